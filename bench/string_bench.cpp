@@ -1,0 +1,96 @@
+// TQString against std::string, the reference, on the operations the whole
+// system leans on: construction from a C text, copying, appending,
+// concatenation and destruction. Short texts stay inline in both; the long
+// pair goes through the string heaps on one side and malloc on the other.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "TQString.h"
+
+namespace {
+
+const char kShort[] = "customer_name";  // fits inline in both
+const char kTail[] = "_id";
+const char kLong[] =
+    "SELECT ITEMID, COMPONENTID, VERSIONID FROM ICMUT01001001 WHERE ATTR0000001021 = ?";
+
+template <class String>
+void constructDestroy(benchmark::State& state) {
+    for (auto _ : state) {
+        String s(kShort);
+        benchmark::DoNotOptimize(s);
+    }
+}
+
+template <class String>
+void copy(benchmark::State& state) {
+    const String original(kShort);
+    for (auto _ : state) {
+        String s(original);
+        benchmark::DoNotOptimize(s);
+    }
+}
+
+template <class String>
+void assignAppend(benchmark::State& state) {
+    String s;
+    for (auto _ : state) {
+        s = kShort;
+        s += kTail;
+        s += '!';
+        benchmark::DoNotOptimize(s);
+    }
+}
+
+template <class String>
+void concatenate(benchmark::State& state) {
+    const String left(kShort);
+    for (auto _ : state) {
+        String joined = left + kTail;
+        benchmark::DoNotOptimize(joined);
+    }
+}
+
+template <class String>
+void longBuildAppend(benchmark::State& state) {
+    for (auto _ : state) {
+        String s(kLong);
+        s += kLong;
+        benchmark::DoNotOptimize(s);
+    }
+}
+
+void BM_TQStringConstructDestroy(benchmark::State& s) { constructDestroy<TQString>(s); }
+void BM_StdStringConstructDestroy(benchmark::State& s) { constructDestroy<std::string>(s); }
+void BM_TQStringCopy(benchmark::State& s) { copy<TQString>(s); }
+void BM_StdStringCopy(benchmark::State& s) { copy<std::string>(s); }
+void BM_TQStringAssignAppend(benchmark::State& s) { assignAppend<TQString>(s); }
+void BM_StdStringAssignAppend(benchmark::State& s) { assignAppend<std::string>(s); }
+void BM_TQStringConcatenate(benchmark::State& s) { concatenate<TQString>(s); }
+void BM_StdStringConcatenate(benchmark::State& s) { concatenate<std::string>(s); }
+void BM_TQStringLongBuildAppend(benchmark::State& s) { longBuildAppend<TQString>(s); }
+void BM_StdStringLongBuildAppend(benchmark::State& s) { longBuildAppend<std::string>(s); }
+
+}  // namespace
+
+#define VLO_STRING_BENCH(name) \
+    BENCHMARK(name)->Threads(1)->Threads(4)->Threads(16)->Threads(64)->UseRealTime()
+
+VLO_STRING_BENCH(BM_TQStringConstructDestroy);
+VLO_STRING_BENCH(BM_StdStringConstructDestroy);
+VLO_STRING_BENCH(BM_TQStringCopy);
+VLO_STRING_BENCH(BM_StdStringCopy);
+VLO_STRING_BENCH(BM_TQStringAssignAppend);
+VLO_STRING_BENCH(BM_StdStringAssignAppend);
+VLO_STRING_BENCH(BM_TQStringConcatenate);
+VLO_STRING_BENCH(BM_StdStringConcatenate);
+VLO_STRING_BENCH(BM_TQStringLongBuildAppend);
+VLO_STRING_BENCH(BM_StdStringLongBuildAppend);
+
+// ---------------------------------------------------------------------------
+// Throw cost: the benchmark of raising and catching an exception of the
+// exception tree goes here, beside the string figures it depends on.
+// ---------------------------------------------------------------------------
+
+BENCHMARK_MAIN();

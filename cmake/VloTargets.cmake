@@ -1,0 +1,41 @@
+# Helpers shared by every deliverable of the system.
+
+set(VLO_WARNINGS -Wall -Wextra -Werror -Woverloaded-virtual)
+
+# vlo_library(<name> SOURCES ... [LINKS ...]): a deliverable lib<name>.so
+# built from our own code, with the house warnings and hidden-by-default
+# symbols (exported classes carry VLO_EXPORT).
+function(vlo_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS;PUBLIC_DIRS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${VLO_WARNINGS})
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN OFF)
+  target_compile_definitions(${name} PRIVATE VLO_BUILDING)
+  foreach(dir IN LISTS A_PUBLIC_DIRS)
+    target_include_directories(${name} PUBLIC
+      $<BUILD_INTERFACE:${dir}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  endforeach()
+  if(A_LINKS)
+    target_link_libraries(${name} PUBLIC ${A_LINKS})
+  endif()
+  target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+  add_library(vlo::${name} ALIAS ${name})
+  set_property(GLOBAL APPEND PROPERTY VLO_DELIVERABLES ${name})
+endfunction()
+
+# vlo_catalogue(<name> <source.txt>): a resource-only library lib<name>.so
+# holding one message table, generated from its text source at build time.
+function(vlo_catalogue name source)
+  set(generated "${CMAKE_CURRENT_BINARY_DIR}/${name}_table.cpp")
+  add_custom_command(OUTPUT "${generated}"
+    COMMAND vlomsgc "${source}" "${generated}"
+    DEPENDS vlomsgc "${source}"
+    COMMENT "Generating message table ${name}")
+  add_library(${name} MODULE "${generated}")
+  set_target_properties(${name} PROPERTIES PREFIX "lib" SUFFIX ".so")
+  set_property(GLOBAL APPEND PROPERTY VLO_CATALOGUES ${name})
+endfunction()
+
+find_package(Threads REQUIRED)

@@ -1,0 +1,36 @@
+#include "PDynamicLoader.h"
+
+#include "PThrow.h"
+#include "os/OsLibrary.h"
+
+PDynamicLoader::PDynamicLoader(const char* libraryFile) : _library(libraryFile), _module(nullptr) {}
+
+PDynamicLoader::PDynamicLoader(const PDynamicLoader& other) : _library(other._library), _module(nullptr) {}
+
+PDynamicLoader& PDynamicLoader::operator=(const PDynamicLoader& other) {
+    _library = other._library;
+    return *this;
+}
+
+PDynamicLoader::~PDynamicLoader() = default;
+
+void PDynamicLoader::open() {
+    _module = os::openLibrary(_library);
+    if (!_module) {
+        TQString appended = TQString(" [") + _library + "]";
+        throwSystemError(301, "PDynamicLoader::open", __FILE__, __LINE__, appended);
+    }
+}
+
+void* PDynamicLoader::getProcAddress(const char* entryName) {
+    void* address = _module ? os::findSymbol(_module, entryName) : nullptr;
+    if (!address) {
+        TQString appended = TQString(" [") + entryName + "]" + " [" + _library + "]";
+        throwSystemError(428, "PDynamicLoader::getProcAddress", __FILE__, __LINE__, appended);
+    }
+    return address;
+}
+
+void PDynamicLoader::close() {}
+
+TQString PDynamicLoader::library() { return _library; }

@@ -1,0 +1,117 @@
+#include "PLogStatics.h"
+
+#include <pthread.h>
+
+#include "PMutex.h"
+#include "TQLogPriority_default.h"
+#include "os/OsProcess.h"
+#include "tqLogManagerFactory.h"
+
+// Built before the library's ordinary load-time objects (which may already
+// log or fill insert tables) and destroyed after them (their destructors may
+// still log). Within this group the order is the order of definition below.
+#define VLO_LOG_STATIC __attribute__((init_priority(1000)))
+
+namespace plog {
+namespace {
+
+PMutex gAccessorMutex VLO_LOG_STATIC;
+_AccessorState gAccessorState VLO_LOG_STATIC;
+PMutex gOutputMutex VLO_LOG_STATIC;
+PMutex gConfigMutex VLO_LOG_STATIC;
+_StreamHolder gStreamHolder VLO_LOG_STATIC;
+TQLogPriority_default gCurrentPriority VLO_LOG_STATIC(TQLogPriority_default::ERROR_INT,
+                                                       TQLogPriority_default::ERROR_STR);
+PMutex gSizeMutex VLO_LOG_STATIC;
+PMutex gCountMutex VLO_LOG_STATIC;
+PMutex gSubstitutionMutex VLO_LOG_STATIC;
+_HostFacts gHostFacts VLO_LOG_STATIC;
+PMutex gHashTableMutex VLO_LOG_STATIC;
+// Last, so that it is destroyed first: its destructor joins the watcher,
+// which uses everything above.
+_LogState gLogState VLO_LOG_STATIC;
+
+// A forked child has no watcher thread even when its parent had one; the
+// child must neither join nor wake it.
+void _forgetWatcherInChild() {
+    gLogState.watcher = nullptr;
+}
+
+}  // namespace
+
+PMutex& _accessorMutex() { return gAccessorMutex; }
+_AccessorState& _accessorState() { return gAccessorState; }
+PMutex& _outputMutex() { return gOutputMutex; }
+PMutex& _configMutex() { return gConfigMutex; }
+_StreamHolder& _streamHolder() { return gStreamHolder; }
+TQLogPriority_default& _currentPriority() { return gCurrentPriority; }
+PMutex& _sizeMutex() { return gSizeMutex; }
+PMutex& _countMutex() { return gCountMutex; }
+PMutex& _substitutionMutex() { return gSubstitutionMutex; }
+_HostFacts& _hostFacts() { return gHostFacts; }
+PMutex& _hashTableMutex() { return gHashTableMutex; }
+_LogState& _logState() { return gLogState; }
+
+_AccessorState::~_AccessorState() {
+    if (!defaultFactory) return;
+    if (factory == defaultFactory) {
+        factory = nullptr;
+        log = nullptr;
+    }
+    delete defaultFactory;
+    defaultFactory = nullptr;
+}
+
+_StreamHolder::~_StreamHolder() {
+    delete stream;
+    stream = nullptr;
+}
+
+const std::string& _hostName() {
+    _HostFacts& facts = gHostFacts;
+    std::call_once(facts.hostOnce, [&facts] {
+        std::string name;
+        facts.hostName = os::hostName(name) && !name.empty() ? name : "unknown host";
+        std::string dotted;
+        facts.hostAddress = !name.empty() && os::hostAddress(name, dotted) ? dotted : "unknown ip";
+    });
+    return facts.hostName;
+}
+
+const std::string& _hostAddress() {
+    _hostName();
+    return gHostFacts.hostAddress;
+}
+
+const std::string& _userName() {
+    _HostFacts& facts = gHostFacts;
+    std::call_once(facts.userOnce, [&facts] {
+        std::string name;
+        if (os::userName(name) && !name.empty())
+            facts.userName = name.substr(0, 127);
+        else
+            facts.userName = "unknown user";
+    });
+    return facts.userName;
+}
+
+_LogState::_LogState() {
+    pthread_atfork(nullptr, nullptr, &_forgetWatcherInChild);
+}
+
+_LogState::~_LogState() {
+    if (!watcher) return;
+    {
+        std::lock_guard<std::mutex> guard(wakeMutex);
+        stopWatcher = true;
+    }
+    wake.notify_all();
+    if (watcher->get_id() == std::this_thread::get_id())
+        watcher->detach();
+    else if (watcher->joinable())
+        watcher->join();
+    delete watcher;
+    watcher = nullptr;
+}
+
+}  // namespace plog

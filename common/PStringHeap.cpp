@@ -1,0 +1,129 @@
+#include "PStringHeap.h"
+
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A freed block stays poisoned until the heap hands it out again, so the
+// address sanitizer still sees use-after-free of string storage.
+#define VLO_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define VLO_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define VLO_POISON(p, n) ((void)(p), (void)(n))
+#define VLO_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+// Sits in front of every block. A free block links through `next`; a block in
+// use keeps its class (or, for a malloc block, its size) there instead.
+struct PStringHeap::_Header {
+    PStringHeap* heap;  // null for a block from malloc
+    union {
+        uint64_t sizeClass;
+        _Header* next;
+    };
+};
+static_assert(sizeof(void*) == 8 && sizeof(unsigned long) == 8);
+
+namespace {
+
+constexpr unsigned long kHeaderSize = 16;
+static_assert(kHeaderSize >= sizeof(void*) * 2);
+
+// Usable sizes of the classes: each step about 1.5x the one before, every
+// size a multiple of 16 so that blocks stay aligned.
+constexpr unsigned long kClassSizes[] = {32,  48,  64,   96,   128,  192,  256, 384,
+                                         512, 768, 1024, 1536, 2048, 3072, 4096};
+constexpr unsigned long kLargest = kClassSizes[sizeof(kClassSizes) / sizeof(kClassSizes[0]) - 1];
+constexpr unsigned long kSpanSize = 64 * 1024;
+
+unsigned int classFor(unsigned long bytes) {
+    unsigned int c = 0;
+    while (kClassSizes[c] < bytes) ++c;
+    return c;
+}
+
+}  // namespace
+
+static_assert(sizeof(kClassSizes) / sizeof(kClassSizes[0]) == 15);
+
+PStringHeap::PStringHeap() : _freeLists(), _spanCursor(nullptr), _spanEnd(nullptr) {}
+
+// Only a heap that outlives none of its blocks may be destroyed; the pool's
+// heaps never are. Spans are linked through their first word.
+PStringHeap::~PStringHeap() {
+    char* span = _spanEnd ? _spanEnd - kSpanSize : nullptr;
+    while (span) {
+        VLO_UNPOISON(span, kSpanSize);
+        char* previous = *reinterpret_cast<char**>(span);
+        free(span);
+        span = previous;
+    }
+}
+
+PStringHeap::_Header* PStringHeap::_carve(unsigned int sizeClass) {
+    unsigned long chunk = kHeaderSize + kClassSizes[sizeClass];
+    if (_spanCursor == nullptr || static_cast<unsigned long>(_spanEnd - _spanCursor) < chunk) {
+        char* span = static_cast<char*>(aligned_alloc(16, kSpanSize));
+        if (!span) throw std::bad_alloc();
+        *reinterpret_cast<char**>(span) = _spanEnd ? _spanEnd - kSpanSize : nullptr;
+        // The tail of the previous span is too small for this class; it is
+        // given up rather than split, which wastes at most one block.
+        _spanCursor = span + kHeaderSize;
+        _spanEnd = span + kSpanSize;
+        VLO_POISON(_spanCursor, kSpanSize - kHeaderSize);
+    }
+    _Header* header = reinterpret_cast<_Header*>(_spanCursor);
+    _spanCursor += chunk;
+    VLO_UNPOISON(header, kHeaderSize);
+    return header;
+}
+
+char* PStringHeap::allocate(unsigned long bytes, unsigned long* granted) {
+    if (bytes > kLargest) {
+        if (bytes > static_cast<unsigned long>(-1) - kHeaderSize) throw std::bad_alloc();
+        _Header* header = static_cast<_Header*>(malloc(kHeaderSize + bytes));
+        if (!header) throw std::bad_alloc();
+        header->heap = nullptr;
+        header->sizeClass = bytes;
+        *granted = bytes;
+        return reinterpret_cast<char*>(header) + kHeaderSize;
+    }
+    unsigned int sizeClass = classFor(bytes);
+    _Header* header;
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        header = _freeLists[sizeClass];
+        if (header)
+            _freeLists[sizeClass] = header->next;
+        else
+            header = _carve(sizeClass);
+    }
+    header->heap = this;
+    header->sizeClass = sizeClass;
+    char* block = reinterpret_cast<char*>(header) + kHeaderSize;
+    VLO_UNPOISON(block, kClassSizes[sizeClass]);
+    *granted = kClassSizes[sizeClass];
+    return block;
+}
+
+void PStringHeap::_free(_Header* header) {
+    unsigned int sizeClass = static_cast<unsigned int>(header->sizeClass);
+    VLO_POISON(reinterpret_cast<char*>(header) + kHeaderSize, kClassSizes[sizeClass]);
+    std::lock_guard<std::mutex> guard(_lock);
+    header->next = _freeLists[sizeClass];
+    _freeLists[sizeClass] = header;
+}
+
+void PStringHeap::release(char* block) {
+    if (!block) return;
+    _Header* header = reinterpret_cast<_Header*>(block - kHeaderSize);
+    if (header->heap)
+        header->heap->_free(header);
+    else
+        free(header);
+}
+
+PStringHeap* PStringHeap::owner(const char* block) {
+    return reinterpret_cast<const _Header*>(block - kHeaderSize)->heap;
+}

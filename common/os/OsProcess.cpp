@@ -1,0 +1,111 @@
+#include "os/OsProcess.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace os {
+
+uint32_t currentThreadId() {
+    static thread_local uint32_t id = static_cast<uint32_t>(syscall(SYS_gettid));
+    return id;
+}
+
+uint32_t currentProcessId() { return static_cast<uint32_t>(getpid()); }
+
+SystemTime systemTime() {
+    struct timeval tv{};
+    gettimeofday(&tv, nullptr);
+    return SystemTime{tv.tv_sec, static_cast<int>(tv.tv_usec / 1000)};
+}
+
+std::string environment(const char* name) {
+    const char* value = name ? getenv(name) : nullptr;
+    return value ? value : "";
+}
+
+bool hostName(std::string& name) {
+    char buffer[256] = {};
+    if (gethostname(buffer, sizeof buffer - 1) != 0) return false;
+    name = buffer;
+    return true;
+}
+
+bool hostAddress(const std::string& host, std::string& dotted) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* result = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &result) != 0 || !result) return false;
+    char text[INET_ADDRSTRLEN] = {};
+    bool ok = inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr, text,
+                        sizeof text) != nullptr;
+    freeaddrinfo(result);
+    if (ok) dotted = text;
+    return ok;
+}
+
+bool userName(std::string& name) {
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name) {
+        name = found->pw_name;
+        return true;
+    }
+    const char* login = getenv("USER");
+    if (login && *login) {
+        name = login;
+        return true;
+    }
+    return false;
+}
+
+std::string currentDirectory() {
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+void sleepMillis(unsigned long milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+time_t fileModificationTime(const char* path) {
+    struct stat st{};
+    if (!path || stat(path, &st) != 0) return 0;
+    return st.st_mtime;
+}
+
+}  // namespace os
+
+#include <sys/utsname.h>
+
+namespace os {
+
+OsVersion osVersion() {
+    OsVersion version{0, 0, 0, ""};
+    struct utsname names{};
+    if (uname(&names) != 0) return version;
+    const char* cursor = names.release;
+    unsigned long* fields[] = {&version.major, &version.minor, &version.build};
+    for (int i = 0; i < 3; ++i) {
+        if (*cursor < '0' || *cursor > '9') break;
+        char* end = nullptr;
+        *fields[i] = strtoul(cursor, &end, 10);
+        cursor = end;
+        if (i < 2 && *cursor == '.' && cursor[1] >= '0' && cursor[1] <= '9') ++cursor;
+        else break;
+    }
+    version.servicePack = cursor;
+    return version;
+}
+
+}  // namespace os

@@ -1,0 +1,3 @@
+#include "tqLogManagerFactory.h"
+
+tqLogManagerFactory::~tqLogManagerFactory() = default;
