@@ -4,13 +4,15 @@
 // pair goes through the string heaps on one side and malloc on the other.
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
 #include <string>
 
+#include "PThrow.h"
 #include "TQString.h"
 
 namespace {
 
-const char kShort[] = "customer_name";  // fits inline in both
+const char kShort[] = "item_name";  // with "_id!" still fits inline in both
 const char kTail[] = "_id";
 const char kLong[] =
     "SELECT ITEMID, COMPONENTID, VERSIONID FROM ICMUT01001001 WHERE ATTR0000001021 = ?";
@@ -89,8 +91,38 @@ VLO_STRING_BENCH(BM_TQStringLongBuildAppend);
 VLO_STRING_BENCH(BM_StdStringLongBuildAppend);
 
 // ---------------------------------------------------------------------------
-// Throw cost: the benchmark of raising and catching an exception of the
-// exception tree goes here, beside the string figures it depends on.
+// Throw cost: one failure through the whole throw sequence (catalogue lookup
+// with its load and unload, construction, location, the error log's
+// decision, throw by value, catch), against a plain standard exception.
+// After the first five, the log suppresses further entries of one number, so
+// the steady state measures everything but the file write.
 // ---------------------------------------------------------------------------
+
+namespace {
+
+void BM_ThrowUsageError341(benchmark::State& s) {
+    for (auto _ : s) {
+        try {
+            throwUsageError(341, "tqDatastore::connect", __FILE__, __LINE__);
+        } catch (const TQUsageError& e) {
+            benchmark::DoNotOptimize(e.errorId());
+        }
+    }
+}
+
+void BM_ThrowStdRuntimeError(benchmark::State& s) {
+    for (auto _ : s) {
+        try {
+            throw std::runtime_error(std::string("Function not available :") + "tqDatastore::connect");
+        } catch (const std::runtime_error& e) {
+            benchmark::DoNotOptimize(e.what());
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ThrowUsageError341)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_ThrowStdRuntimeError)->Threads(1)->Threads(4)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -8,7 +8,9 @@ set(VLO_WARNINGS -Wall -Wextra -Werror -Woverloaded-virtual)
 function(vlo_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LINKS;PUBLIC_DIRS" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES})
-  target_compile_options(${name} PRIVATE ${VLO_WARNINGS})
+  # Calls between a library's own functions need not go through the PLT:
+  # nothing interposes on them.
+  target_compile_options(${name} PRIVATE ${VLO_WARNINGS} -fno-semantic-interposition)
   set_target_properties(${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN OFF)

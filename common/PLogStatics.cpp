@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <new>
+
 #include "PMutex.h"
 #include "TQLogPriority_default.h"
 #include "os/OsProcess.h"
@@ -32,9 +34,16 @@ PMutex gHashTableMutex VLO_LOG_STATIC;
 _LogState gLogState VLO_LOG_STATIC;
 
 // A forked child has no watcher thread even when its parent had one; the
-// child must neither join nor wake it.
+// child must neither join nor wake it. The copied condition variable still
+// counts the parent's watcher as a waiter (destroying it would wait for that
+// thread forever) and the copied mutex may be held by it: both are made
+// anew, the copies abandoned without being destroyed.
 void _forgetWatcherInChild() {
+    if (!gLogState.watcher) return;
+    gLogState.parentWatcher = gLogState.watcher;
     gLogState.watcher = nullptr;
+    new (&gLogState.wakeMutex) std::mutex();
+    new (&gLogState.wake) std::condition_variable();
 }
 
 }  // namespace

@@ -103,6 +103,9 @@ struct _LogState {
 
     // The watcher: started by a load, stopped and joined here at unload.
     std::thread* watcher = nullptr;
+    // In a forked child: the parent's thread object, kept (it cannot be
+    // destroyed while it looks joinable) but never used.
+    std::thread* parentWatcher = nullptr;
     std::mutex wakeMutex;
     std::condition_variable wake;
     bool stopWatcher = false;

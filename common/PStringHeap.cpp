@@ -1,5 +1,7 @@
 #include "PStringHeap.h"
 
+#include <sched.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -37,17 +39,35 @@ constexpr unsigned long kClassSizes[] = {32,  48,  64,   96,   128,  192,  256, 
 constexpr unsigned long kLargest = kClassSizes[sizeof(kClassSizes) / sizeof(kClassSizes[0]) - 1];
 constexpr unsigned long kSpanSize = 64 * 1024;
 
+// Classes come in pairs, 2^k and 1.5 * 2^k, from 32 upwards.
 unsigned int classFor(unsigned long bytes) {
-    unsigned int c = 0;
-    while (kClassSizes[c] < bytes) ++c;
-    return c;
+    if (bytes <= 32) return 0;
+    unsigned int k = 63 - __builtin_clzl(bytes - 1);  // 2^k < bytes <= 2^(k+1)
+    unsigned long half = 3UL << (k - 1);              // 1.5 * 2^k
+    return bytes <= half ? 2 * (k - 5) + 1 : 2 * (k - 4);
 }
 
 }  // namespace
 
 static_assert(sizeof(kClassSizes) / sizeof(kClassSizes[0]) == 15);
 
-PStringHeap::PStringHeap() : _freeLists(), _spanCursor(nullptr), _spanEnd(nullptr) {}
+PStringHeap::PStringHeap() : _held(false), _freeLists(), _spanCursor(nullptr), _spanEnd(nullptr) {}
+
+void PStringHeap::_lock() {
+    unsigned int spins = 0;
+    while (_held.exchange(true, std::memory_order_acquire)) {
+        while (_held.load(std::memory_order_relaxed)) {
+            if (++spins < 100)
+                __builtin_ia32_pause();
+            else
+                sched_yield();
+        }
+    }
+}
+
+void PStringHeap::_unlock() {
+    _held.store(false, std::memory_order_release);
+}
 
 // Only a heap that outlives none of its blocks may be destroyed; the pool's
 // heaps never are. Spans are linked through their first word.
@@ -91,14 +111,19 @@ char* PStringHeap::allocate(unsigned long bytes, unsigned long* granted) {
     }
     unsigned int sizeClass = classFor(bytes);
     _Header* header;
-    {
-        std::lock_guard<std::mutex> guard(_lock);
-        header = _freeLists[sizeClass];
-        if (header)
-            _freeLists[sizeClass] = header->next;
-        else
+    _lock();
+    header = _freeLists[sizeClass];
+    if (header) {
+        _freeLists[sizeClass] = header->next;
+    } else {
+        try {
             header = _carve(sizeClass);
+        } catch (...) {
+            _unlock();
+            throw;
+        }
     }
+    _unlock();
     header->heap = this;
     header->sizeClass = sizeClass;
     char* block = reinterpret_cast<char*>(header) + kHeaderSize;
@@ -110,9 +135,10 @@ char* PStringHeap::allocate(unsigned long bytes, unsigned long* granted) {
 void PStringHeap::_free(_Header* header) {
     unsigned int sizeClass = static_cast<unsigned int>(header->sizeClass);
     VLO_POISON(reinterpret_cast<char*>(header) + kHeaderSize, kClassSizes[sizeClass]);
-    std::lock_guard<std::mutex> guard(_lock);
+    _lock();
     header->next = _freeLists[sizeClass];
     _freeLists[sizeClass] = header;
+    _unlock();
 }
 
 void PStringHeap::release(char* block) {

@@ -1,6 +1,6 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "vloexport.h"
 
@@ -9,7 +9,8 @@
 // for the life of the process and reuses freed blocks of the same class.
 // Blocks above the largest class come straight from malloc. Every block
 // carries a header naming its heap, so any thread may free it: the heap's own
-// lock guards its lists.
+// lock guards its lists. Each heap has cache lines of its own, so that
+// threads on neighbouring heaps do not slow each other down.
 class VLO_EXPORT PStringHeap {
 public:
     PStringHeap();
@@ -30,9 +31,14 @@ private:
     struct _Header;
     void _free(_Header* header);
     _Header* _carve(unsigned int sizeClass);
+    // The heap's lock is held for a handful of instructions and is nearly
+    // always free, so it spins briefly instead of entering the kernel; a
+    // waiter that keeps finding it taken (its holder was preempted) yields.
+    void _lock();
+    void _unlock();
 
     enum { _CLASS_COUNT = 15 };
-    std::mutex _lock;
+    alignas(64) std::atomic<bool> _held;
     _Header* _freeLists[_CLASS_COUNT];
     char* _spanCursor;
     char* _spanEnd;

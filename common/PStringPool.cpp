@@ -19,16 +19,16 @@ thread_local bool t_building = false;
 
 std::atomic<uint32_t> g_boundThreads{0};
 
-// The thread's manager once bound, so that only a thread's first string pays
-// for the slot lookup.
-thread_local PStringManager* t_manager = nullptr;
-
 PMutex& poolMutex() {
     static PMutex mutex;
     return mutex;
 }
 
-PStringManager* bindThread() {
+}  // namespace
+
+constinit thread_local PStringManager* PStringPool::_threadManager = nullptr;
+
+PStringManager* PStringPool::_bindThread() {
     PStringPool* pool = PStringPool::instance();
     if (!pool->slot()) return pool->manager(0);
     auto* manager = static_cast<PStringManager*>(pool->slot()->get());
@@ -39,11 +39,9 @@ PStringManager* bindThread() {
         manager = pool->manager(turn % PStringPool::HEAP_COUNT);
         pool->slot()->set(manager);
     }
-    t_manager = manager;
+    _threadManager = manager;
     return manager;
 }
-
-}  // namespace
 
 PStringPool::PStringPool() : _managers(), _slot(nullptr) {
     for (unsigned long i = 0; i < HEAP_COUNT; ++i) _managers[i] = new PStringManager(i);
@@ -84,9 +82,4 @@ PStringManager* PStringPool::manager(unsigned long index) const {
 
 PThreadLocalStorage* PStringPool::slot() const {
     return _slot;
-}
-
-PStringManager* getStringManager() {
-    PStringManager* manager = t_manager;
-    return manager ? manager : bindThread();
 }

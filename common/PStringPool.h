@@ -4,6 +4,8 @@
 class PStringManager;
 class PThreadLocalStorage;
 
+inline PStringManager* getStringManager();
+
 // The process-wide pool of string heaps. Threads that build and drop many
 // strings would all queue on one heap's lock; spreading them over private
 // heaps, one per thread in turn, keeps them apart. Built by the first string
@@ -24,6 +26,16 @@ public:
     virtual ~PStringPool();
 
 private:
+    friend PStringManager* getStringManager();
+
+    // The calling thread's manager once bound, null before. Every string
+    // constructor reads it, so it is a plain thread-local in static TLS (one
+    // load off the thread pointer); the slot stays the record of the binding.
+    static constinit thread_local PStringManager* _threadManager
+        __attribute__((tls_model("initial-exec")));
+    // Binds the calling thread on its first string (see getStringManager).
+    static PStringManager* _bindThread();
+
     PStringPool();
     PStringPool(const PStringPool&) = delete;
     PStringPool& operator=(const PStringPool&) = delete;
@@ -35,4 +47,7 @@ private:
 // The calling thread's string manager. At a thread's first call it is bound
 // to manager (n - 1) mod HEAP_COUNT, n counting the threads bound so far, and
 // keeps that manager for the rest of its life.
-VLO_EXPORT PStringManager* getStringManager();
+inline PStringManager* getStringManager() {
+    PStringManager* manager = PStringPool::_threadManager;
+    return manager ? manager : PStringPool::_bindThread();
+}

@@ -31,6 +31,8 @@ namespace {
 
 constexpr const char* CONFIG_FILE = "vlologconfig.properties";
 constexpr const char* FALLBACK_LOG = "tqlog.log";
+constexpr const char* UNREADABLE_TEXT =
+    " (the log configuration file) can not be found or an error was encountered while it was being read.";
 constexpr unsigned long MEGABYTE = 1048576UL;
 constexpr unsigned long DEFAULT_SIZE_LIMIT = 5UL * MEGABYTE;
 constexpr long DEFAULT_WATCHER_DELAY = 300000;
@@ -363,10 +365,7 @@ std::string _header(const _LogState& state) {
     if (!(state.warnings & WARN_CONFIG_UNREADABLE)) header += "\nLog Config      : " + state.shownConfigPath + "\n";
     header += "\n";
     if (state.warnings & WARN_CONFIG_UNREADABLE)
-        header += std::string("\n\n[ WARN] ") + CONFIG_FILE +
-                  " (the log configuration file) can not be found or an error was encountered while it was being "
-                  "read. (" +
-                  state.shownConfigPath + ")\n";
+        header += std::string("\n\n[ WARN] ") + CONFIG_FILE + UNREADABLE_TEXT + " (" + state.shownConfigPath + ")\n";
     if (state.warnings & WARN_OUTPUT_INVALID)
         header += "\n\n[ WARN] The log output setting in the log configuration file is invalid.\n";
     header += "\n\n";

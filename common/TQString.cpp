@@ -13,11 +13,6 @@
 
 namespace {
 
-// A null text reads as the empty text throughout.
-inline const char* textOf(const char* text) {
-    return text ? text : "";
-}
-
 inline bool isWhite(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -27,23 +22,6 @@ inline bool isWhite(char c) {
 constexpr int kNumberRoom = 330;
 
 }  // namespace
-
-TQString::TQString() : PBaseString(getStringManager()) {}
-
-TQString::TQString(const char* text) : PBaseString(getStringManager()) {
-    if (text) SetString(text, strlen(text));
-}
-
-TQString::TQString(char* text) : PBaseString(getStringManager()) {
-    if (text) SetString(text, strlen(text));
-}
-
-TQString::TQString(char c) : PBaseString(&c, 1, getStringManager()) {}
-
-TQString::TQString(const void* buffer, unsigned long length)
-    : PBaseString(static_cast<const char*>(buffer), buffer ? length : 0, getStringManager()) {}
-
-TQString::TQString(const TQString& other) : PBaseString(other, getStringManager()) {}
 
 #define VLO_FORMATTED(format, value)                              \
     PBaseString(getStringManager()) {                             \
@@ -63,88 +41,6 @@ TQString::TQString(double value) : VLO_FORMATTED("%f", value)
 #undef VLO_FORMATTED
 
 TQString::~TQString() {}
-
-const TQString TQString::operator=(const TQString& other) {
-    if (this != &other) SetString(other.GetString(), other.GetLength());
-    return *this;
-}
-
-const TQString TQString::operator=(const PBaseString& other) {
-    if (this != &other) SetString(other.GetString(), other.GetLength());
-    return *this;
-}
-
-const TQString TQString::operator=(const char* text) {
-    text = textOf(text);
-    SetString(text, strlen(text));
-    return *this;
-}
-
-const TQString TQString::operator=(char c) {
-    SetString(&c, 1);
-    return *this;
-}
-
-const TQString TQString::operator+=(const TQString& other) {
-    Append(other.GetString(), other.GetLength());
-    return *this;
-}
-
-const TQString TQString::operator+=(const PBaseString& other) {
-    Append(other.GetString(), other.GetLength());
-    return *this;
-}
-
-const TQString TQString::operator+=(const char* text) {
-    text = textOf(text);
-    Append(text, strlen(text));
-    return *this;
-}
-
-const TQString TQString::operator+=(char c) {
-    AppendChar(c);
-    return *this;
-}
-
-namespace {
-
-// The joined text read as a C text: the right side counts only when the left
-// holds no NUL byte, and only up to its own first NUL.
-TQString joined(const char* left, unsigned long leftLength, const char* right,
-                unsigned long rightLength) {
-    unsigned long leftText = strnlen(left, leftLength);
-    TQString result(left, leftText);
-    if (leftText == leftLength) result.Append(right, strnlen(right, rightLength));
-    return result;
-}
-
-}  // namespace
-
-const TQString TQString::operator+(const TQString& other) const {
-    return joined(GetString(), GetLength(), other.GetString(), other.GetLength());
-}
-
-const TQString TQString::operator+(const PBaseString& other) const {
-    return joined(GetString(), GetLength(), other.GetString(), other.GetLength());
-}
-
-const TQString TQString::operator+(const char* text) const {
-    text = textOf(text);
-    return joined(GetString(), GetLength(), text, strlen(text));
-}
-
-const TQString TQString::operator+(char c) const {
-    return joined(GetString(), GetLength(), &c, 1);
-}
-
-const TQString operator+(const char* left, const TQString& right) {
-    left = textOf(left);
-    return joined(left, strlen(left), right.GetString(), right.GetLength());
-}
-
-const TQString operator+(const PBaseString& left, const TQString& right) {
-    return joined(left.GetString(), left.GetLength(), right.GetString(), right.GetLength());
-}
 
 int TQString::operator==(const TQString& other) const {
     return Compare(other.GetString()) == 0;
@@ -184,14 +80,6 @@ int operator==(const char* left, const TQString& right) {
 
 int operator!=(const char* left, const TQString& right) {
     return right.Compare(left) != 0;
-}
-
-unsigned long TQString::length() const {
-    return GetLength();
-}
-
-unsigned long TQString::size() const {
-    return GetLength();
 }
 
 unsigned long TQString::indexOf(char c) const {

@@ -1,6 +1,8 @@
 #pragma once
 #include <iosfwd>
 
+#include "PStringManager.h"
+#include "PStringPool.h"
 #include "os/PBaseString.h"
 #include "vloexport.h"
 
@@ -78,10 +80,22 @@ public:
 
     // The string's own text; callers only read through it.
     operator char*();
+
+private:
+    // A copy of another string's bytes bound to `manager`.
+    TQString(const PBaseString& other, PBaseStringManager* manager) : PBaseString(other, manager) {}
+    // The joined text read as a C text: the left side up to its first NUL,
+    // then, when it holds none, the first `rightText` bytes of `right`
+    // (which hold no NUL).
+    static TQString _join(const PBaseString& left, const char* right, unsigned long rightText);
+    static const char* _textOf(const char* text) { return text ? text : ""; }
+
+    friend const TQString operator+(const char* left, const TQString& right);
+    friend const TQString operator+(const PBaseString& left, const TQString& right);
 };
 
-VLO_EXPORT const TQString operator+(const char* left, const TQString& right);
-VLO_EXPORT const TQString operator+(const PBaseString& left, const TQString& right);
+const TQString operator+(const char* left, const TQString& right);
+const TQString operator+(const PBaseString& left, const TQString& right);
 VLO_EXPORT int operator==(const char* left, const TQString& right);
 VLO_EXPORT int operator!=(const char* left, const TQString& right);
 
@@ -91,3 +105,113 @@ VLO_EXPORT std::ostream& operator<<(std::ostream& out, const TQString& text);
 // the word ends before white space or the end of input, and a width above 0
 // allows at most width - 1 bytes. Sets failbit when no byte was read.
 VLO_EXPORT std::istream& operator>>(std::istream& in, TQString& text);
+
+// Construction, assignment, appending and concatenation of short strings are
+// the hottest paths of the system: they are inline, and leave the library only
+// when a string outgrows its inline bytes.
+
+inline TQString::TQString() : PBaseString(getStringManager()) {}
+
+inline TQString::TQString(const char* text)
+    : PBaseString(_textOf(text), __builtin_strlen(_textOf(text)), getStringManager()) {}
+
+inline TQString::TQString(char* text)
+    : PBaseString(_textOf(text), __builtin_strlen(_textOf(text)), getStringManager()) {}
+
+inline TQString::TQString(char c) : PBaseString(&c, 1, getStringManager()) {}
+
+inline TQString::TQString(const void* buffer, unsigned long length)
+    : PBaseString(buffer ? static_cast<const char*>(buffer) : "", buffer ? length : 0,
+                  getStringManager()) {}
+
+inline TQString::TQString(const TQString& other) : PBaseString(other, getStringManager()) {}
+
+inline const TQString TQString::operator=(const TQString& other) {
+    _assign(other);
+    return *this;
+}
+
+inline const TQString TQString::operator=(const PBaseString& other) {
+    _assign(other);
+    return *this;
+}
+
+inline const TQString TQString::operator=(const char* text) {
+    text = _textOf(text);
+    SetString(text, __builtin_strlen(text));
+    return *this;
+}
+
+inline const TQString TQString::operator=(char c) {
+    SetString(&c, 1);
+    return *this;
+}
+
+inline const TQString TQString::operator+=(const TQString& other) {
+    Append(other.GetString(), other.GetLength());
+    return *this;
+}
+
+inline const TQString TQString::operator+=(const PBaseString& other) {
+    Append(other.GetString(), other.GetLength());
+    return *this;
+}
+
+inline const TQString TQString::operator+=(const char* text) {
+    text = _textOf(text);
+    Append(text, __builtin_strlen(text));
+    return *this;
+}
+
+inline const TQString TQString::operator+=(char c) {
+    AppendChar(c);
+    return *this;
+}
+
+inline TQString TQString::_join(const PBaseString& left, const char* right,
+                                unsigned long rightText) {
+    // One result object on every path, so that it is built in place.
+    TQString result(left, getStringManager());
+    unsigned long leftText = _textLength(left);
+    if (leftText == left.GetLength())
+        result.Append(right, rightText);
+    else
+        result.Truncate(leftText);
+    return result;
+}
+
+inline const TQString TQString::operator+(const TQString& other) const {
+    return _join(*this, other.GetString(), _textLength(other));
+}
+
+inline const TQString TQString::operator+(const PBaseString& other) const {
+    return _join(*this, other.GetString(), _textLength(other));
+}
+
+inline const TQString TQString::operator+(const char* text) const {
+    text = _textOf(text);
+    return _join(*this, text, __builtin_strlen(text));
+}
+
+inline const TQString TQString::operator+(char c) const {
+    return _join(*this, &c, c ? 1 : 0);
+}
+
+inline const TQString operator+(const char* left, const TQString& right) {
+    left = TQString::_textOf(left);
+    TQString result(left);
+    result.Append(right.GetString(), TQString::_textLength(right));
+    return result;
+}
+
+inline const TQString operator+(const PBaseString& left, const TQString& right) {
+    return TQString::_join(left, right.GetString(), TQString::_textLength(right));
+}
+
+inline unsigned long TQString::length() const {
+    return GetLength();
+}
+
+inline unsigned long TQString::size() const {
+    return GetLength();
+}

@@ -34,3 +34,10 @@
 #include "TQEnvironment.h"
 #include "TQLocale.h"
 #include "TQOpCode.h"
+
+// Containers and counted-string identifiers
+#include "KeyObject.h"
+#include "PCollection.h"
+#include "PKeyCollection.h"
+#include "PStringId.h"
+#include "PVector.h"

@@ -58,15 +58,40 @@ public:
 protected:
     // The writable bytes; valid until the length next changes.
     char* _bytes() { return _data; }
+    // The length of the C text: the bytes before the first NUL. An inline
+    // string is searched a word at a time; the NUL after the last byte
+    // bounds the search.
+    static unsigned long _textLength(const PBaseString& s) {
+        if (!s._isInline()) return __builtin_strlen(s._data);
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+        const unsigned long long ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+        unsigned long long words[2];
+        __builtin_memcpy(words, s._inline, sizeof(words));
+        unsigned long long zero = (words[0] - ones) & ~words[0] & highs;
+        if (zero) return __builtin_ctzll(zero) >> 3;
+        zero = (words[1] - ones) & ~words[1] & highs;
+        return 8 + (__builtin_ctzll(zero) >> 3);
+    }
+    // Replaces the content with another string's bytes.
+    void _assign(const PBaseString& other) {
+        if (this == &other) return;
+        if (_isInline() && other._isInline())
+            _copyInline(other);
+        else
+            SetString(other._data, other._length);
+    }
 
 private:
     bool _isInline() const { return _data == _inline; }
+    unsigned long _room() const { return _isInline() ? (unsigned long)INLINE_CAPACITY : _capacity; }
     // Room for at least `length` bytes plus the NUL, keeping the first
     // `keep` bytes; `extra` and `extraLength` are appended after them before
     // the old block is released, so they may point into it.
     void _grow(unsigned long length, unsigned long keep, const char* extra,
                unsigned long extraLength);
-    void _freeStorage();
+    void _appendGrowing(const char* bytes, unsigned long length);
+    // For two inline strings: takes over the other's whole buffer.
+    void _copyInline(const PBaseString& other);
 
     char* _data;
     unsigned long _length;
@@ -79,3 +104,78 @@ private:
 
 VLO_EXPORT bool operator<(const PBaseString& left, const PBaseString& right);
 VLO_EXPORT bool operator>(const PBaseString& left, const PBaseString& right);
+
+// The short paths are inline: construction, assignment and appending of
+// short text are among the most frequent operations of the whole system.
+
+inline PBaseString::PBaseString(PBaseStringManager* manager)
+    : _data(_inline), _length(0), _manager(manager) {
+    _inline[0] = '\0';
+}
+
+inline PBaseString::PBaseString(const char* bytes, unsigned long length,
+                                PBaseStringManager* manager)
+    : _data(_inline), _length(length), _manager(manager) {
+    if (length <= INLINE_CAPACITY) {
+        __builtin_memcpy(_inline, bytes, length);
+        _inline[length] = '\0';
+    } else {
+        _length = 0;
+        _grow(length, 0, bytes, length);
+    }
+}
+
+// An inline source is copied as its whole buffer: one fixed-size move instead
+// of a byte count, which is what makes copies of short strings cheap.
+inline PBaseString::PBaseString(const PBaseString& other, PBaseStringManager* manager)
+    : _data(_inline), _length(other._length), _manager(manager) {
+    if (other._isInline()) {
+        __builtin_memcpy(_inline, other._inline, sizeof(_inline));
+    } else {
+        _length = 0;
+        _grow(other._length, 0, other._data, other._length);
+    }
+}
+
+inline PBaseString::PBaseString(const PBaseString& other)
+    : PBaseString(other, other._manager) {}
+
+inline void PBaseString::_copyInline(const PBaseString& other) {
+    __builtin_memcpy(_inline, other._inline, sizeof(_inline));
+    _length = other._length;
+}
+
+inline void PBaseString::SetString(const char* bytes, unsigned long length) {
+    if (length > _room()) {
+        _grow(length, 0, bytes, length);
+        return;
+    }
+    __builtin_memmove(_data, bytes, length);
+    _data[length] = '\0';
+    _length = length;
+}
+
+inline void PBaseString::Append(const char* bytes, unsigned long length) {
+    unsigned long total = _length + length;
+    if (total > _room()) {
+        _appendGrowing(bytes, length);
+        return;
+    }
+    __builtin_memmove(_data + _length, bytes, length);
+    _data[total] = '\0';
+    _length = total;
+}
+
+inline void PBaseString::AppendChar(char c) {
+    Append(&c, 1);
+}
+
+inline void PBaseString::Truncate(unsigned long length) {
+    if (length >= _length) return;
+    _data[length] = '\0';
+    _length = length;
+}
+
+inline void PBaseString::Empty() {
+    Truncate(0);
+}

@@ -148,6 +148,16 @@ TEST(TQStringTest, ConcatenationReadsTheJoinedTextAsCText) {
     EXPECT_EQ(bytesOf(ab + withNul), "aba");
     EXPECT_EQ(bytesOf(ab + '\0'), "ab");
 
+    // A NUL anywhere in the left side ends the result there, inline or not.
+    for (unsigned long length : {1UL, 8UL, 9UL, 15UL, 40UL})
+        for (unsigned long nul = 0; nul < length; ++nul) {
+            std::string bytes(length, 'k');
+            bytes[nul] = '\0';
+            EXPECT_EQ(bytesOf(TQString(bytes.data(), length) + "z"), std::string(nul, 'k'))
+                << "length " << length << ", NUL at " << nul;
+            EXPECT_EQ(bytesOf(ab + TQString(bytes.data(), length)), "ab" + std::string(nul, 'k'));
+        }
+
     std::string longText(300, 'L');
     EXPECT_EQ(bytesOf(TQString(longText.c_str()) + longText.c_str()), longText + longText);
 }

@@ -1,0 +1,69 @@
+#include "PVector.h"
+
+#include <cstring>
+
+#include "PClsEnv.h"
+#include "PThrow.h"
+#include "TQException.h"
+#include "TQString.h"
+
+namespace {
+
+// Out-of-range texts read "<392 text> : <index + 1> > <size>", or
+// " < 1 " in place of the size part when the position is below 1.
+[[noreturn]] void raiseOutOfBounds(const TQString& position, bool belowOne, unsigned long size,
+                                   const char* function, unsigned long line) {
+    TQString text = PClsEnv::gantryMsg(392);
+    text += " : ";
+    text += position;
+    if (belowOne) {
+        text += " < 1 ";
+    } else {
+        text += " > ";
+        text += TQString(size);
+    }
+    vloRaise<TQUsageError>(text, 392, PThrowSite{__FILE__, function, line});
+}
+
+}  // namespace
+
+PVector::PVector(unsigned long capacity, unsigned long increment)
+    : _size(0),
+      _capacity(capacity),
+      _increment(increment != 0 ? increment : (capacity != 0 ? capacity : 10)),
+      _elements(new void*[capacity]) {}
+
+PVector::~PVector() {
+    delete[] _elements;
+}
+
+void PVector::_grow() {
+    resize(_capacity + _increment);
+}
+
+void PVector::resize(unsigned long capacity) {
+    if (capacity <= _capacity) return;
+    void** elements = new void*[capacity];
+    if (_size != 0) std::memcpy(elements, _elements, _size * sizeof(void*));
+    delete[] _elements;
+    _elements = elements;
+    _capacity = capacity;
+}
+
+void PVector::remove(unsigned long index) {
+    if (index >= _size) return;
+    std::memmove(_elements + index, _elements + index + 1, (_size - index - 1) * sizeof(void*));
+    --_size;
+}
+
+void PVector::replace(void* element, long index) {
+    if (index < 0 || static_cast<unsigned long>(index) >= _size)
+        raiseOutOfBounds(TQString(index + 1), index < 0, _size, "PVector::replace", __LINE__);
+    _elements[index] = element;
+}
+
+void PVector::_raiseIndex(unsigned long index) const {
+    // The largest index wraps to position 0.
+    raiseOutOfBounds(TQString(index + 1), index + 1 == 0, _size, "PVector::operator`[]'",
+                     __LINE__);
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "vloexport.h"
+
+// A bare growable array of untyped pointers, indexed from 0: the plain list
+// of definition objects, property lists, query expressions and pools. It
+// never deletes what its elements point to, and it never shrinks.
+class VLO_EXPORT PVector {
+public:
+    // The increment is `increment` when non-zero, else `capacity` when
+    // non-zero, else 10.
+    PVector(unsigned long capacity = 10, unsigned long increment = 0);
+    ~PVector();
+
+    PVector(const PVector&) = delete;
+    PVector& operator=(const PVector&) = delete;
+
+    unsigned long size() const { return _size; }
+    unsigned long maxSize() const { return _capacity; }
+    // Grows to exactly `capacity` when that is larger; never shrinks.
+    void resize(unsigned long capacity);
+    // Returns the new size.
+    unsigned long addLast(void* element) {
+        if (_size >= _capacity) _grow();
+        _elements[_size] = element;
+        return ++_size;
+    }
+    void* operator[](unsigned long index) const {
+        if (index >= _size) _raiseIndex(index);
+        return _elements[index];
+    }
+    // An index at or past the size leaves the vector as it is.
+    void remove(unsigned long index);
+    void replace(void* element, long index);
+
+private:
+    void _grow();
+    [[noreturn]] void _raiseIndex(unsigned long index) const;
+
+    unsigned long _size;
+    unsigned long _capacity;
+    unsigned long _increment;
+    void** _elements;
+};

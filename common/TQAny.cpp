@@ -1,0 +1,391 @@
+#include "TQAny.h"
+
+#include <cstring>
+#include <ostream>
+
+#include "PThrow.h"
+#include "TQByteArray.h"
+#include "TQDate.h"
+#include "TQDecimal.h"
+#include "TQNVPair.h"
+#include "TQTime.h"
+#include "TQTimestamp.h"
+
+namespace {
+
+TQString _address(const char* prefix, const void* address) {
+    return TQString(prefix) + TQString(static_cast<long>(reinterpret_cast<intptr_t>(address)));
+}
+
+}  // namespace
+
+// --- ownership ------------------------------------------------------------
+
+bool TQAny::_isOwned(TypeCode code) {
+    switch (code) {
+        case tc_string: case tc_decimal: case tc_nvpair: case tc_date: case tc_time:
+        case tc_timestamp: case tc_bytearray:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void* TQAny::_copyOwned(TypeCode code, const void* object) {
+    if (!object) return nullptr;
+    switch (code) {
+        case tc_string: return new TQString(*static_cast<const TQString*>(object));
+        case tc_decimal: return new TQDecimal(*static_cast<const TQDecimal*>(object));
+        case tc_nvpair: return new TQNVPair(*static_cast<const TQNVPair*>(object));
+        case tc_date: return new TQDate(*static_cast<const TQDate*>(object));
+        case tc_time: return new TQTime(*static_cast<const TQTime*>(object));
+        case tc_timestamp: return new TQTimestamp(*static_cast<const TQTimestamp*>(object));
+        case tc_bytearray: return new TQByteArray(*static_cast<const TQByteArray*>(object));
+        default: return nullptr;
+    }
+}
+
+void TQAny::_destroyOwned(TypeCode code, void* object) {
+    switch (code) {
+        case tc_string: delete static_cast<TQString*>(object); break;
+        case tc_decimal: delete static_cast<TQDecimal*>(object); break;
+        case tc_nvpair: delete static_cast<TQNVPair*>(object); break;
+        case tc_date: delete static_cast<TQDate*>(object); break;
+        case tc_time: delete static_cast<TQTime*>(object); break;
+        case tc_timestamp: delete static_cast<TQTimestamp*>(object); break;
+        case tc_bytearray: delete static_cast<TQByteArray*>(object); break;
+        default: break;
+    }
+}
+
+void TQAny::_clearValue() { std::memset(&_value, 0, sizeof(_value)); }
+
+void TQAny::_release() {
+    if (_isOwned(_typeCode)) _destroyOwned(_typeCode, _value.p);
+    _typeCode = tc_null;
+    _subType = 0;
+    _clearValue();
+}
+
+void TQAny::_setPlain(TypeCode code, const Value& value) {
+    _release();
+    _typeCode = code;
+    _value = value;
+}
+
+void TQAny::_setOwned(TypeCode code, void* copy) {
+    // `copy` was made before the old value goes, so a value that this TQAny
+    // holds itself can be assigned to it.
+    _release();
+    _typeCode = code;
+    _value.p = copy;
+}
+
+// --- construction ---------------------------------------------------------
+
+#define VLO_PLAIN(Type, member, code)                               \
+    TQAny::TQAny(Type value) : _typeCode(code), _subType(0) {       \
+        _clearValue();                                              \
+        _value.member = value;                                      \
+    }                                                               \
+    TQAny& TQAny::operator=(Type value) {                           \
+        Value v;                                                    \
+        std::memset(&v, 0, sizeof(v));                              \
+        v.member = value;                                           \
+        _setPlain(code, v);                                         \
+        return *this;                                               \
+    }
+
+VLO_PLAIN(short, s, tc_short)
+VLO_PLAIN(unsigned short, us, tc_ushort)
+VLO_PLAIN(long, l, tc_long)
+VLO_PLAIN(unsigned long, ul, tc_ulong)
+VLO_PLAIN(double, d, tc_double)
+VLO_PLAIN(float, f, tc_float)
+VLO_PLAIN(int, i, tc_boolean)
+VLO_PLAIN(char, c, tc_char)
+VLO_PLAIN(TypeCode, tc, tc_typecode)
+VLO_PLAIN(tqDataObjectBase*, p, tc_dobase)
+VLO_PLAIN(tqCollection*, p, tc_collection)
+VLO_PLAIN(void*, p, tc_voidptr)
+#undef VLO_PLAIN
+
+#define VLO_OWNED(Type, code)                                       \
+    TQAny::TQAny(const Type& value) : _typeCode(code), _subType(0) { \
+        _clearValue();                                              \
+        _value.p = new Type(value);                                 \
+    }                                                               \
+    TQAny& TQAny::operator=(const Type& value) {                    \
+        _setOwned(code, new Type(value));                           \
+        return *this;                                               \
+    }
+
+VLO_OWNED(TQString, tc_string)
+VLO_OWNED(TQDecimal, tc_decimal)
+VLO_OWNED(TQNVPair, tc_nvpair)
+VLO_OWNED(TQDate, tc_date)
+VLO_OWNED(TQTime, tc_time)
+VLO_OWNED(TQTimestamp, tc_timestamp)
+VLO_OWNED(TQByteArray, tc_bytearray)
+#undef VLO_OWNED
+
+TQAny::TQAny() : _typeCode(tc_null), _subType(0) { _clearValue(); }
+
+TQAny::TQAny(const char* text) : _typeCode(tc_voidptr), _subType(0) {
+    _clearValue();
+    _value.p = const_cast<char*>(text);
+}
+
+TQAny& TQAny::operator=(const char* text) { return *this = static_cast<void*>(const_cast<char*>(text)); }
+
+TQAny::TQAny(TypeCode code, void* value, short subType) : _typeCode(code), _subType(subType) {
+    _clearValue();
+    _value.p = value;
+}
+
+TQAny::TQAny(const TQAny& other) : _typeCode(other._typeCode), _subType(other._subType) {
+    _clearValue();
+    if (_isOwned(_typeCode)) {
+        _value.p = _copyOwned(_typeCode, other._value.p);
+        if (!_value.p && _typeCode == tc_string) _value.p = new TQString();
+    } else {
+        _value = other._value;
+    }
+}
+
+TQAny::~TQAny() { _release(); }
+
+TQAny& TQAny::operator=(const TQAny& other) {
+    if (this == &other) return *this;
+    Value copy = other._value;
+    if (_isOwned(other._typeCode)) copy.p = _copyOwned(other._typeCode, other._value.p);
+    // Two TQAny can hold the very same object only through the raw forms;
+    // the other one keeps it, so it is not destroyed here.
+    if (_isOwned(_typeCode) && _value.p == other._value.p) _clearValue();
+    _release();
+    _typeCode = other._typeCode;
+    _subType = other._subType;
+    _value = copy;
+    return *this;
+}
+
+void TQAny::replace(TypeCode code, void* value, short subType) {
+    _release();
+    _typeCode = code;
+    _subType = subType;
+    if (!value || code == tc_null) return;
+    switch (code) {
+        case tc_ushort: case tc_short: std::memcpy(&_value.us, value, sizeof(_value.us)); break;
+        case tc_double: std::memcpy(&_value.d, value, sizeof(_value.d)); break;
+        case tc_char: std::memcpy(&_value.c, value, sizeof(_value.c)); break;
+        case tc_ulong: case tc_long: std::memcpy(&_value.ul, value, sizeof(_value.ul)); break;
+        case tc_boolean: std::memcpy(&_value.i, value, sizeof(_value.i)); break;
+        case tc_float: std::memcpy(&_value.f, value, sizeof(_value.f)); break;
+        case tc_typecode: std::memcpy(&_value.tc, value, sizeof(_value.tc)); break;
+        default: _value.p = value; break;
+    }
+}
+
+// --- queries --------------------------------------------------------------
+
+TQAny::TypeCode TQAny::typeCode() const { return _typeCode; }
+
+void* TQAny::value() const { return _value.p; }
+
+int TQAny::isNull() const { return _typeCode == tc_null; }
+
+void TQAny::setNull() { _release(); }
+
+short TQAny::getSubType() const { return _subType; }
+
+void TQAny::setSubType(short subType) { _subType = subType; }
+
+// --- conversions ----------------------------------------------------------
+
+void TQAny::_wrongType(const char* function, const char* expected) const {
+    vloRaiseCore<TQException>(418, function, __FILE__, __LINE__, expected);
+}
+
+TQAny::operator short() const {
+    if (_typeCode != tc_short && _typeCode != tc_ushort) _wrongType("TQAny::operator short", " tc_short");
+    return _value.s;
+}
+
+TQAny::operator unsigned short() const {
+    if (_typeCode != tc_ushort && _typeCode != tc_short)
+        _wrongType("TQAny::operator unsigned short", " tc_ushort");
+    return _value.us;
+}
+
+TQAny::operator long() const {
+    switch (_typeCode) {
+        case tc_long: return _value.l;
+        case tc_ulong: return static_cast<long>(_value.ul);
+        case tc_short: return _value.s;
+        case tc_ushort: return _value.us;
+        default: _wrongType("TQAny::operator long", " tc_long");
+    }
+}
+
+TQAny::operator unsigned long() const {
+    switch (_typeCode) {
+        case tc_ulong: return _value.ul;
+        case tc_long: return static_cast<unsigned long>(_value.l);
+        // A short widens to 32 bits with its sign: -1 reads as 4294967295.
+        case tc_short: return static_cast<uint32_t>(static_cast<int32_t>(_value.s));
+        case tc_ushort: return _value.us;
+        default: _wrongType("TQAny::operator unsigned long", " tc_ulong");
+    }
+}
+
+TQAny::operator double() const {
+    if (_typeCode != tc_double) _wrongType("TQAny::operator double", " tc_double");
+    return _value.d;
+}
+
+TQAny::operator float() const {
+    if (_typeCode != tc_float) _wrongType("TQAny::operator float", " tc_float");
+    return _value.f;
+}
+
+TQAny::operator int() const {
+    if (_typeCode != tc_boolean) _wrongType("TQAny::operator int", " tc_boolean");
+    return _value.i;
+}
+
+TQAny::operator TypeCode() const {
+    if (_typeCode != tc_typecode) _wrongType("TQAny::operator TypeCode", " tc_typecode");
+    return _value.tc;
+}
+
+TQAny::operator TQString() const {
+    if (_typeCode != tc_string) _wrongType("TQAny::operator TQString", " tc_string");
+    return _value.p ? *static_cast<const TQString*>(_value.p) : TQString();
+}
+
+#define VLO_OWNED_CONVERSION(Type, code, expected)                              \
+    TQAny::operator Type() const {                                              \
+        if (_typeCode != code) _wrongType("TQAny::operator " #Type, expected); \
+        return _value.p ? *static_cast<const Type*>(_value.p) : Type();         \
+    }
+
+VLO_OWNED_CONVERSION(TQDecimal, tc_decimal, " tc_decimal")
+VLO_OWNED_CONVERSION(TQNVPair, tc_nvpair, " tc_nvpair")
+VLO_OWNED_CONVERSION(TQDate, tc_date, " tc_date")
+VLO_OWNED_CONVERSION(TQTime, tc_time, " tc_time")
+VLO_OWNED_CONVERSION(TQTimestamp, tc_timestamp, " tc_timestamp")
+VLO_OWNED_CONVERSION(TQByteArray, tc_bytearray, " tc_bytearray")
+#undef VLO_OWNED_CONVERSION
+
+TQAny::operator tqDataObjectBase*() const {
+    if (_typeCode != tc_dobase) _wrongType("TQAny::operator tqDataObjectBase*", " tc_dobase");
+    return static_cast<tqDataObjectBase*>(_value.p);
+}
+
+TQAny::operator tqCollection*() const {
+    if (_typeCode != tc_collection) _wrongType("TQAny::operator tqCollection*", " tc_collection");
+    return static_cast<tqCollection*>(_value.p);
+}
+
+TQAny::operator void*() const {
+    if (_typeCode != tc_voidptr) _wrongType("TQAny::operator void*", " tc_voidptr");
+    return _value.p;
+}
+
+// --- equality and text ----------------------------------------------------
+
+namespace {
+
+template <class T>
+int _sameContent(const void* a, const void* b) {
+    if (!a || !b) return !a && !b;
+    return *static_cast<const T*>(a) == *static_cast<const T*>(b) ? 1 : 0;
+}
+
+}  // namespace
+
+int TQAny::operator==(const TQAny& other) const {
+    if (this == &other) return 1;
+    if (_typeCode != other._typeCode) return 0;
+    switch (_typeCode) {
+        case tc_null: return 1;
+        case tc_ushort: case tc_short: return _value.us == other._value.us;
+        case tc_double: return _value.d == other._value.d;
+        case tc_float: return _value.f == other._value.f;
+        case tc_char: return _value.c == other._value.c;
+        case tc_boolean: return _value.i == other._value.i;
+        case tc_typecode: return _value.tc == other._value.tc;
+        case tc_string: return _sameContent<TQString>(_value.p, other._value.p);
+        case tc_decimal: return _sameContent<TQDecimal>(_value.p, other._value.p);
+        case tc_date: return _sameContent<TQDate>(_value.p, other._value.p);
+        case tc_time: return _sameContent<TQTime>(_value.p, other._value.p);
+        case tc_timestamp: return _sameContent<TQTimestamp>(_value.p, other._value.p);
+        case tc_bytearray: return _sameContent<TQByteArray>(_value.p, other._value.p);
+        default:
+            // Pairs, collections and data objects by identity; longs, raw
+            // words and untyped pointers by their whole value.
+            return _value.ul == other._value.ul;
+    }
+}
+
+int TQAny::operator!=(const TQAny& other) const { return !(*this == other); }
+
+TQString TQAny::toString() const {
+    switch (_typeCode) {
+        case tc_null: return TQString("NULL");
+        case tc_ushort: return TQString(_value.us);
+        case tc_short: return TQString(_value.s);
+        case tc_ulong: return TQString(_value.ul);
+        case tc_long: return TQString(_value.l);
+        case tc_boolean: return TQString(_value.i);
+        case tc_typecode: return TQString(static_cast<int>(_value.tc));
+        case tc_double: return TQString(_value.d);
+        case tc_float: return TQString(static_cast<double>(_value.f));
+        case tc_char: return TQString(_value.c);
+        default: break;
+    }
+    if (!_value.p) return TQString("NULL");
+    switch (_typeCode) {
+        case tc_string: return *static_cast<const TQString*>(_value.p);
+        case tc_decimal: return static_cast<const TQDecimal*>(_value.p)->toString();
+        case tc_date: return static_cast<const TQDate*>(_value.p)->asString(nullptr);
+        case tc_time: return static_cast<const TQTime*>(_value.p)->asString(nullptr);
+        case tc_timestamp: return static_cast<const TQTimestamp*>(_value.p)->asString(nullptr);
+        case tc_bytearray: return static_cast<const TQByteArray*>(_value.p)->asString();
+        case tc_nvpair: return _address("(TQNVPair*)", _value.p);
+        case tc_collection: return _address("(tqCollection*)", _value.p);
+        case tc_dobase: return _address("(tqDataObjectBase*)", _value.p);
+        default: return _address("(void*)", _value.p);
+    }
+}
+
+std::ostream& operator<<(std::ostream& out, const TQAny& any) {
+    const TQAny::Value& v = any._value;
+    switch (any._typeCode) {
+        case TQAny::tc_null: return out << "NULL";
+        case TQAny::tc_ushort: return out << v.us;
+        case TQAny::tc_short: return out << v.s;
+        case TQAny::tc_ulong: return out << v.ul;
+        case TQAny::tc_long: return out << v.l;
+        case TQAny::tc_boolean: return out << v.i;
+        case TQAny::tc_typecode: return out << static_cast<int>(v.tc);
+        case TQAny::tc_double: return out << v.d;
+        case TQAny::tc_float: return out << v.f;
+        case TQAny::tc_char: return out << v.c;
+        default: break;
+    }
+    if (!v.p) return out << "NULL";
+    const long address = static_cast<long>(reinterpret_cast<intptr_t>(v.p));
+    switch (any._typeCode) {
+        case TQAny::tc_string: return out << *static_cast<const TQString*>(v.p);
+        case TQAny::tc_decimal: return out << *static_cast<const TQDecimal*>(v.p);
+        case TQAny::tc_date: return out << *static_cast<const TQDate*>(v.p);
+        case TQAny::tc_time: return out << *static_cast<const TQTime*>(v.p);
+        case TQAny::tc_timestamp: return out << *static_cast<const TQTimestamp*>(v.p);
+        case TQAny::tc_bytearray: return out << *static_cast<const TQByteArray*>(v.p);
+        case TQAny::tc_nvpair: return out << "(TQNVPair*)" << address;
+        case TQAny::tc_collection: return out << "(tqCollection*)" << address;
+        case TQAny::tc_dobase: return out << "(tqDataObjectBase*)" << address;
+        default: return out << "(void*)" << address;
+    }
+}

@@ -1,0 +1,28 @@
+#include "TQNVPair.h"
+
+TQNVPair::TQNVPair(const char* name) : _name(name) {}
+
+TQNVPair::TQNVPair(const char* name, const TQAny& value) : _name(name), _value(value) {}
+
+TQNVPair::TQNVPair(const TQNVPair& other) : _name(other._name), _value(other._value) {}
+
+TQNVPair& TQNVPair::operator=(const TQNVPair& other) {
+    _name = other._name;
+    _value = other._value;
+    return *this;
+}
+
+TQNVPair::~TQNVPair() {}
+
+TQString TQNVPair::getName() const { return _name; }
+
+TQAny TQNVPair::getValue() const { return _value; }
+
+void TQNVPair::setName(const char* name) { _name = TQString(name); }
+
+void TQNVPair::setValue(const TQAny& value) { _value = value; }
+
+void TQNVPair::set(const char* name, const TQAny& value) {
+    setName(name);
+    setValue(value);
+}

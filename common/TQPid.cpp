@@ -1,0 +1,151 @@
+#include "TQPid.h"
+
+#include "PStringId.h"
+#include "PThrow.h"
+
+TQPid::TQPid() : _idStringCount(0) { setIdStringCount(1); }
+
+TQPid::TQPid(long count) : _idStringCount(0) { setIdStringCount(count); }
+
+TQPid::TQPid(const char* pidString) : _idStringCount(0) {
+    try {
+        _parse(pidString);
+    } catch (...) {
+        _deleteIdStrings();
+        throw;
+    }
+}
+
+TQPid::TQPid(const TQPid& other)
+    : _datastoreType(other._datastoreType),
+      _datastoreName(other._datastoreName),
+      _objectType(other._objectType),
+      _idStringCount(0) {
+    try {
+        setIdString(const_cast<TQPid&>(other).getIdString());
+    } catch (...) {
+        _deleteIdStrings();
+        throw;
+    }
+}
+
+TQPid& TQPid::operator=(const TQPid& other) {
+    if (this == &other) return *this;
+    TQString ids = const_cast<TQPid&>(other).getIdString();
+    _datastoreType = other._datastoreType;
+    _datastoreName = other._datastoreName;
+    _objectType = other._objectType;
+    setIdString(ids);
+    return *this;
+}
+
+TQPid::~TQPid() { _deleteIdStrings(); }
+
+void TQPid::_deleteIdStrings() {
+    RedBlackTree<long>::Cursor cursor(_idStrings);
+    for (int on = cursor.setToFirst(); on; on = cursor.setToNext())
+        delete static_cast<TQString*>(cursor.element());
+    _idStrings.removeAll();
+}
+
+void TQPid::_parse(const char* pidString) {
+    PStringId outer(pidString);
+    if (outer.numElements() != 1) throwUsageError(303, "TQPid::TQPid", __FILE__, __LINE__, "");
+    PStringId inner(outer[0]);
+    if (inner.numElements() < 4) throwUsageError(303, "TQPid::TQPid", __FILE__, __LINE__, "");
+    _datastoreType = inner[0];
+    _datastoreName = inner[1];
+    _objectType = inner[2];
+    setIdString(inner[3]);
+}
+
+void TQPid::_badIndex(const char* function, unsigned long line, long) {
+    throwUsageError(303, function, __FILE__, line);
+}
+
+TQString TQPid::getDatastoreType() const { return _datastoreType; }
+
+void TQPid::setDatastoreType(const char* datastoreType) { _datastoreType = datastoreType; }
+
+TQString TQPid::getDatastoreName() const { return _datastoreName; }
+
+void TQPid::setDatastoreName(const char* datastoreName) { _datastoreName = datastoreName; }
+
+TQString TQPid::getId() const { return const_cast<TQPid*>(this)->getPrimaryId(); }
+
+void TQPid::setId(const char* id) { setPrimaryId(id); }
+
+// A negative index is refused like one past the end: it names no id string.
+TQString TQPid::getIdString(long index) {
+    if (index < 0 || index >= _idStringCount) _badIndex("TQPid::getIdString", __LINE__, index);
+    return *static_cast<TQString*>(_idStrings.elementWithKey(index));
+}
+
+TQString TQPid::getIdString() {
+    PStringId ids;
+    for (long i = 0; i < _idStringCount; ++i) ids.addString(getIdString(i));
+    return ids.totalString();
+}
+
+void TQPid::setIdString(long index, const char* text) {
+    if (index < 0 || index >= _idStringCount) _badIndex("TQPid::setIdString", __LINE__, index);
+    TQString* copy = new TQString(text);
+    TQString* old = static_cast<TQString*>(_idStrings.elementWithKey(index));
+    if (old != nullptr) {
+        _idStrings.replaceElementWithKey(copy, index);
+        delete old;
+    } else {
+        _idStrings.add(copy, index);
+    }
+}
+
+void TQPid::setIdString(const char* text) {
+    PStringId ids(text);  // a malformed text raises before anything changes
+    long count = static_cast<long>(ids.numElements());
+    _idStringCount = count;
+    for (long i = 0; i < count; ++i) setIdString(i, ids[static_cast<unsigned long>(i)]);
+}
+
+TQString TQPid::getPrimaryId() {
+    PStringId ids(getIdString());
+    return ids[0];
+}
+
+void TQPid::setPrimaryId(const char* id) {
+    PStringId ids;
+    ids.addString(id);
+    setIdString(ids.totalString());
+}
+
+TQString TQPid::pidString() {
+    PStringId inner;
+    inner.addString(getDatastoreType());
+    inner.addString(getDatastoreName());
+    inner.addString(getObjectType());
+    inner.addString(getIdString());
+    PStringId outer;
+    outer.addString(inner.totalString());
+    return outer.totalString();
+}
+
+TQString TQPid::getObjectType() const { return _objectType; }
+
+void TQPid::setObjectType(const char* objectType) { _objectType = objectType; }
+
+int TQPid::isSet() const {
+    return getDatastoreType().length() != 0 && getDatastoreName().length() != 0 &&
+                   getObjectType().length() != 0 && const_cast<TQPid*>(this)->getIdString(0).length() != 0
+               ? 1
+               : 0;
+}
+
+long TQPid::getIdStringCount() { return _idStringCount; }
+
+void TQPid::setIdStringCount(long count) {
+    _idStringCount = count;
+    for (long i = 0; i < count; ++i) setIdString(i, "");
+}
+
+TQPid* TQPid::clone() { return new TQPid(*this); }
+
+TQString TQPid::pidType() const { return TQString("TQPid"); }

@@ -1,0 +1,70 @@
+#pragma once
+#include "PKeyCollection.h"
+#include "TQString.h"
+#include "vloexport.h"
+
+// The persistent identifier of a data object: the type and name of the
+// datastore that holds it, the object (entity) type and an ordered list of
+// id strings, the first of which is the primary id. Connectors that need a
+// multi-part identifier keep the further parts in id strings 1, 2, ...
+//
+// Its text form, the pid string, is the counted-string form applied twice:
+// the four fields (the last being the counted-string form of the id
+// strings) make one inner list, which is the only element of the outer one:
+// "19 2 XY2 LS3 Doc4 2 A1". Connectors derive their own identifier classes
+// and override the operations, which call one another through the virtual
+// table for that reason.
+class VLO_EXPORT TQPid {
+public:
+    // Count 1, id string 0 empty.
+    TQPid();
+    explicit TQPid(long count);
+    // Parses a pid string; a malformed one raises TQUsageError 303.
+    TQPid(const char* pidString);
+    TQPid(const TQPid& other);
+    TQPid& operator=(const TQPid& other);
+    virtual ~TQPid();
+
+    virtual TQString getDatastoreType() const;
+    virtual void setDatastoreType(const char* datastoreType);
+    virtual TQString getDatastoreName() const;
+    virtual void setDatastoreName(const char* datastoreName);
+    virtual TQString getId() const;
+    virtual void setId(const char* id);
+    // Indexes run from 0 to getIdStringCount() - 1; any other index raises
+    // TQUsageError 303.
+    virtual TQString getIdString(long index);
+    // The counted-string form of all id strings.
+    virtual TQString getIdString();
+    virtual void setIdString(long index, const char* text);
+    // Takes a counted-string form: its elements become the id strings.
+    virtual void setIdString(const char* text);
+    virtual TQString getPrimaryId();
+    // Afterwards the identifier has the one id string `id`.
+    virtual void setPrimaryId(const char* id);
+    virtual TQString pidString();
+    virtual TQString getObjectType() const;
+    virtual void setObjectType(const char* objectType);
+    // 1 when the three names and the primary id are all non-empty.
+    virtual int isSet() const;
+    virtual long getIdStringCount();
+    // Sets the count and clears every id string.
+    virtual void setIdStringCount(long count);
+    // A new copy of the same class; the caller owns it.
+    virtual TQPid* clone();
+    virtual TQString pidType() const;
+
+private:
+    void _parse(const char* pidString);
+    void _deleteIdStrings();
+    [[noreturn]] static void _badIndex(const char* function, unsigned long line, long index);
+
+    TQString _datastoreType;
+    TQString _datastoreName;
+    TQString _objectType;
+    // Index -> heap TQString owned by the identifier (the tree deletes
+    // nothing). Entries at or above the count may linger after the count
+    // shrinks; nothing reads them and the destructor frees them.
+    PKeyLongCollection _idStrings;
+    long _idStringCount;
+};

@@ -1,0 +1,77 @@
+#include "TQTime.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+#include "PCalendar.h"
+#include "PThrow.h"
+
+namespace {
+
+time_t _onTheDay(int hours, int minutes, int seconds, int daylightSaving) {
+    return PCalendar::makeLocal(1997, 1, 1, hours, minutes, seconds, daylightSaving);
+}
+
+}  // namespace
+
+TQTime::TQTime(int hours, int minutes, int seconds, int daylightSaving)
+    : _time(new time_t(_onTheDay(hours, minutes, seconds, daylightSaving))) {}
+
+TQTime::TQTime() : _time(nullptr) {
+    const struct tm now = PCalendar::breakDown(time(nullptr));
+    _time = new time_t(_onTheDay(now.tm_hour, now.tm_min, now.tm_sec, -1));
+}
+
+TQTime::TQTime(const char* text) : _time(nullptr) {
+    const TQTime parsed = fromString(text);
+    _time = new time_t(_onTheDay(parsed.getHours(), parsed.getMinutes(), parsed.getSeconds(), -1));
+}
+
+TQTime::TQTime(const TQTime& other) : _time(new time_t(*other._time)) {}
+
+TQTime& TQTime::operator=(const TQTime& other) {
+    if (this != &other) *_time = *other._time;
+    return *this;
+}
+
+TQTime::~TQTime() { delete _time; }
+
+TQTime TQTime::fromString(const char* text) {
+    static const char* const kFunction = "TQTime::fromString";
+    if (!text) throwUsageError(303, kFunction, __FILE__, __LINE__, ": Time null ");
+    const long length = static_cast<long>(std::strlen(text));
+    const long first = PCalendar::findBeforeLast(text, length, '.', 0);
+    const long second = first < 0 ? -1 : PCalendar::findBeforeLast(text, length, '.', first + 1);
+    const int hours = std::atoi(text);
+    int minutes = -1, seconds = -1;
+    if (second >= 0) {
+        minutes = std::atoi(text + first + 1);
+        seconds = std::atoi(text + second + 1);
+    }
+    if (second < 0 || hours < 0 || hours > 24 || minutes < 0 || minutes > 60 || seconds < 0 ||
+        seconds > 60)
+        throwUsageError(303, kFunction, __FILE__, __LINE__, TQString(": Time :") + text);
+    return TQTime(hours, minutes, seconds, -1);
+}
+
+int TQTime::operator==(const TQTime& other) const {
+    return getHours() == other.getHours() && getMinutes() == other.getMinutes() &&
+           getSeconds() == other.getSeconds();
+}
+
+int TQTime::operator!=(const TQTime& other) const { return !(*this == other); }
+
+TQString TQTime::asString(const char* format) const {
+    return PCalendar::format(*_time, 0, format ? format : "%H.%M.%S");
+}
+
+int TQTime::getHours() const { return PCalendar::breakDown(*_time).tm_hour; }
+
+int TQTime::getMinutes() const { return PCalendar::breakDown(*_time).tm_min; }
+
+int TQTime::getSeconds() const { return PCalendar::breakDown(*_time).tm_sec; }
+
+std::ostream& operator<<(std::ostream& out, const TQTime& time) {
+    return out << static_cast<const char*>(time.asString("%H.%M.%S"));
+}

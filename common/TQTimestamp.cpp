@@ -1,0 +1,165 @@
+#include "TQTimestamp.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+#include "PCalendar.h"
+#include "PThrow.h"
+
+namespace {
+
+time_t _make(int year, int month, int day, int hours, int minutes, int seconds, int daylightSaving,
+             int& yearOffset) {
+    int calendarYear = 0;
+    PCalendar::splitYear(year, calendarYear, yearOffset);
+    return PCalendar::makeLocal(calendarYear, month, day, hours, minutes, seconds, daylightSaving);
+}
+
+// The fraction after the third "." in microseconds. A fraction of fewer
+// than six digits is completed with zeros (".5" is half a second), as its
+// digits are read left to right.
+int _microseconds(const char* fraction) {
+    const char* digits = fraction;
+    while (std::isspace(static_cast<unsigned char>(*digits))) ++digits;
+    if (*digits == '+' || *digits == '-') ++digits;
+    int count = 0;
+    while (count < 6 && std::isdigit(static_cast<unsigned char>(digits[count]))) ++count;
+    int value = std::atoi(fraction);
+    if (count >= 1 && count < 6)
+        for (int i = count; i < 6; ++i) value *= 10;
+    return value;
+}
+
+}  // namespace
+
+TQTimestamp::TQTimestamp(int year, int month, int day, int hours, int minutes, int seconds,
+                         int nanos, int daylightSaving, char separator)
+    : _nanos(nanos), _yearOffset(0), _time(nullptr), _separator(separator) {
+    _time = new time_t(_make(year, month, day, hours, minutes, seconds, daylightSaving, _yearOffset));
+}
+
+TQTimestamp::TQTimestamp() : _nanos(0), _yearOffset(0), _time(nullptr), _separator('-') {
+    time_t clock = time(nullptr);
+    const struct tm now = PCalendar::breakDown(clock);
+    const int year = now.tm_year + 1900;
+    if (year < PCalendar::kFirstYear || year > PCalendar::kLastYear)
+        clock = _make(year, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec, -1,
+                      _yearOffset);
+    _time = new time_t(clock);
+}
+
+TQTimestamp::TQTimestamp(const char* text) : _nanos(0), _yearOffset(0), _time(nullptr), _separator('-') {
+    const TQTimestamp parsed = fromString(text);
+    _nanos = parsed._nanos;
+    _separator = parsed._separator;
+    _time = new time_t(_make(parsed.getYear(), parsed.getMonth(), parsed.getDay(), parsed.getHours(),
+                             parsed.getMinutes(), parsed.getSeconds(), -1, _yearOffset));
+}
+
+TQTimestamp::TQTimestamp(const TQTimestamp& other)
+    : _nanos(other._nanos),
+      _yearOffset(other._yearOffset),
+      _time(new time_t(*other._time)),
+      _separator(other._separator) {}
+
+TQTimestamp& TQTimestamp::operator=(const TQTimestamp& other) {
+    if (this != &other) {
+        _nanos = other._nanos;
+        _yearOffset = other._yearOffset;
+        *_time = *other._time;
+        _separator = other._separator;
+    }
+    return *this;
+}
+
+TQTimestamp::~TQTimestamp() { delete _time; }
+
+TQTimestamp TQTimestamp::fromString(const char* text) {
+    static const char* const kFunction = "TQTimestamp::fromString";
+    if (!text) throwUsageError(303, kFunction, __FILE__, __LINE__, ": Timestamp null ");
+    const long length = static_cast<long>(std::strlen(text));
+    auto reject = [&]() {
+        throwUsageError(303, kFunction, __FILE__, __LINE__, TQString(": Timestamp : ") + text);
+    };
+    if (length < 19) reject();
+    const long last = length - 1;
+    const long dash1 = PCalendar::findBeforeLast(text, length, '-', 0);
+    if (dash1 < 0) reject();
+    const int year = std::atoi(text);
+    const long dash2 = PCalendar::findBeforeLast(text, length, '-', dash1 + 1);
+    if (dash2 < 0) reject();
+    const int month = std::atoi(text + dash1 + 1);
+    // The day has at most two digits; the character after them separates
+    // date and time, whatever it is.
+    long at = dash2 + 1;
+    for (int skipped = 0; skipped < 2 && std::isdigit(static_cast<unsigned char>(text[at])); ++skipped) ++at;
+    if (at >= last || month < 1 || month > 12) reject();
+    const char separator = text[at];
+    const int day = std::atoi(text + dash2 + 1);
+    const long dot1 = PCalendar::findBeforeLast(text, length, '.', at + 1);
+    if (dot1 < 0 || day < 1 || day > 31) reject();
+    const int hours = std::atoi(text + at + 1);
+    const long dot2 = PCalendar::findBeforeLast(text, length, '.', dot1 + 1);
+    if (dot2 < 0 || hours < 0 || hours > 24) reject();
+    const int minutes = std::atoi(text + dot1 + 1);
+    if (minutes < 0 || minutes > 60) reject();
+    const long dot3 = PCalendar::findBeforeLast(text, length, '.', dot2 + 1);
+    const int seconds = std::atoi(text + dot2 + 1);
+    if (seconds < 0 || seconds > 60) reject();
+    int nanos = 0;
+    if (dot3 >= 0) {
+        const int fraction = _microseconds(text + dot3 + 1);
+        if (fraction < 0 || fraction > 999999) reject();
+        nanos = fraction * 1000;
+    }
+    return TQTimestamp(year, month, day, hours, minutes, seconds, nanos, -1, separator);
+}
+
+int TQTimestamp::operator==(const TQTimestamp& other) const {
+    return getYear() == other.getYear() && getMonth() == other.getMonth() &&
+           getDay() == other.getDay() && getHours() == other.getHours() &&
+           getMinutes() == other.getMinutes() && getSeconds() == other.getSeconds() &&
+           _nanos == other._nanos && _separator == other._separator;
+}
+
+int TQTimestamp::operator!=(const TQTimestamp& other) const { return !(*this == other); }
+
+TQString TQTimestamp::asString(const char* format) const {
+    char standard[] = "%Y-%m-%d-%H.%M.%S";
+    standard[8] = _separator;
+    TQString text = PCalendar::format(*_time, _yearOffset, format ? format : standard);
+    // Nine digits of nanoseconds, of which the first six are written.
+    char nanos[24];
+    snprintf(nanos, sizeof(nanos), "%09d", _nanos);
+    nanos[6] = '\0';
+    text += ".";
+    text += nanos;
+    return text;
+}
+
+int TQTimestamp::getYear() const { return PCalendar::breakDown(*_time).tm_year + 1900 + _yearOffset; }
+
+int TQTimestamp::getMonth() const { return PCalendar::breakDown(*_time).tm_mon + 1; }
+
+int TQTimestamp::getDay() const { return PCalendar::breakDown(*_time).tm_mday; }
+
+int TQTimestamp::getHours() const { return PCalendar::breakDown(*_time).tm_hour; }
+
+int TQTimestamp::getMinutes() const { return PCalendar::breakDown(*_time).tm_min; }
+
+int TQTimestamp::getSeconds() const { return PCalendar::breakDown(*_time).tm_sec; }
+
+int TQTimestamp::getNanos() const { return _nanos; }
+
+void TQTimestamp::setNanos(int nanos) { _nanos = nanos; }
+
+char TQTimestamp::getDateTimeSeparator() const { return _separator; }
+
+void TQTimestamp::setDateTimeSeparator(char separator) { _separator = separator; }
+
+std::ostream& operator<<(std::ostream& out, const TQTimestamp& timestamp) {
+    return out << static_cast<const char*>(timestamp.asString());
+}

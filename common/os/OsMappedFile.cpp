@@ -1,0 +1,84 @@
+#include "os/OsMappedFile.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "os/OsError.h"
+
+namespace os {
+
+int allocationGranularity() {
+    long page = sysconf(_SC_PAGESIZE);
+    return page > 0 ? static_cast<int>(page) : 0;
+}
+
+bool fileExists(const char* path) {
+    struct stat status;
+    return path && ::stat(path, &status) == 0;
+}
+
+bool isSameFile(const char* first, const char* second) {
+    struct stat a, b;
+    return first && second && ::stat(first, &a) == 0 && ::stat(second, &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+int fileOpenRead(const char* path) {
+    int handle = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (handle < 0) setLastErrorFromErrno();
+    return handle;
+}
+
+int fileCreate(const char* path) {
+    int handle = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (handle < 0) {
+        if (errno == ELOOP)
+            setLastError(ERROR_ACCESS_DENIED_CODE);
+        else
+            setLastErrorFromErrno();
+    }
+    return handle;
+}
+
+int64_t fileSize(int handle) {
+    struct stat status;
+    if (::fstat(handle, &status) != 0) {
+        setLastErrorFromErrno();
+        return -1;
+    }
+    return status.st_size;
+}
+
+bool fileSetLength(int handle, uint64_t length) {
+    if (::ftruncate(handle, static_cast<off_t>(length)) == 0) return true;
+    setLastErrorFromErrno();
+    return false;
+}
+
+bool fileClose(int handle) {
+    if (::close(handle) == 0) return true;
+    setLastErrorFromErrno();
+    return false;
+}
+
+void* mapView(int handle, uint64_t offset, uint64_t length, bool writable) {
+    void* view = ::mmap(nullptr, length, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED,
+                        handle, static_cast<off_t>(offset));
+    if (view == MAP_FAILED) {
+        setLastErrorFromErrno();
+        return nullptr;
+    }
+    return view;
+}
+
+bool unmapView(void* view, uint64_t length) {
+    if (::munmap(view, length) == 0) return true;
+    setLastErrorFromErrno();
+    return false;
+}
+
+}  // namespace os

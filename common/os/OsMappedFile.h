@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+
+#include "vloexport.h"
+
+// Local files read and written through memory mappings. Every failure
+// leaves the Windows error number as the thread's last error.
+namespace os {
+
+// The granularity of mapping offsets (the page size).
+VLO_EXPORT int allocationGranularity();
+
+// True when a file-status query on `path` succeeds.
+VLO_EXPORT bool fileExists(const char* path);
+
+// True when both names lead to one and the same existing file.
+VLO_EXPORT bool isSameFile(const char* first, const char* second);
+
+// Opens an existing file for reading; -1 on failure.
+VLO_EXPORT int fileOpenRead(const char* path);
+// Opens `path` for reading and writing, creating it or cutting it to length
+// 0. A symbolic link in the last component is never followed: such a name is
+// refused with ERROR_ACCESS_DENIED (5). -1 on failure.
+VLO_EXPORT int fileCreate(const char* path);
+// The size of an open file, or -1.
+VLO_EXPORT int64_t fileSize(int handle);
+// Sets the file's length, so that a writable mapping of that length has
+// storage behind every page; false on failure.
+VLO_EXPORT bool fileSetLength(int handle, uint64_t length);
+VLO_EXPORT bool fileClose(int handle);
+
+// A view of `length` bytes (above 0) at `offset` (a multiple of the
+// granularity); null on failure.
+VLO_EXPORT void* mapView(int handle, uint64_t offset, uint64_t length, bool writable);
+VLO_EXPORT bool unmapView(void* view, uint64_t length);
+
+}  // namespace os

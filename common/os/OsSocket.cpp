@@ -1,0 +1,125 @@
+#include "os/OsSocket.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "os/OsError.h"
+
+namespace os {
+
+namespace {
+
+int failed() {
+    setLastError(windowsSocketError(errno));
+    return -1;
+}
+
+}  // namespace
+
+int socketCreate(int family, int type, int protocol) {
+    int handle = ::socket(family, type | SOCK_CLOEXEC, protocol);
+    return handle < 0 ? failed() : handle;
+}
+
+int socketClose(int handle) { return ::close(handle) == 0 ? 0 : failed(); }
+
+int socketConnect(int handle, const sockaddr* address, socklen_t length) {
+    int rc;
+    do {
+        rc = ::connect(handle, address, length);
+    } while (rc < 0 && errno == EINTR);
+    return rc < 0 ? failed() : 0;
+}
+
+long socketSend(int handle, const void* bytes, size_t length) {
+    ssize_t sent;
+    do {
+        sent = ::send(handle, bytes, length, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent < 0 ? failed() : sent;
+}
+
+long socketRecv(int handle, void* bytes, size_t length) {
+    ssize_t got;
+    do {
+        got = ::recv(handle, bytes, length, 0);
+    } while (got < 0 && errno == EINTR);
+    return got < 0 ? failed() : got;
+}
+
+int socketWaitReadable(int handle, int seconds, int microseconds) {
+    long long ms = static_cast<long long>(seconds) * 1000 + (microseconds + 999) / 1000;
+    if (ms < 0) ms = 0;
+    if (ms > 0x7fffffff) ms = 0x7fffffff;
+    pollfd entry{handle, POLLIN, 0};
+    int rc;
+    do {
+        rc = ::poll(&entry, 1, static_cast<int>(ms));
+    } while (rc < 0 && errno == EINTR);
+    if (rc < 0) return failed();
+    if (rc == 0) {
+        setLastError(WSAETIMEDOUT_CODE);
+        return 0;
+    }
+    if (entry.revents & POLLNVAL) {
+        setLastError(WSAENOTSOCK_CODE);
+        return -1;
+    }
+    return 1;
+}
+
+int socketSetOption(int handle, int level, int name, const void* value, socklen_t length) {
+    return ::setsockopt(handle, level, name, value, length) == 0 ? 0 : failed();
+}
+
+int socketGetOption(int handle, int level, int name, void* value, socklen_t* length) {
+    return ::getsockopt(handle, level, name, value, length) == 0 ? 0 : failed();
+}
+
+int socketGetName(int handle, sockaddr* address, socklen_t* length) {
+    return ::getsockname(handle, address, length) == 0 ? 0 : failed();
+}
+
+int socketGetPeerName(int handle, sockaddr* address, socklen_t* length) {
+    return ::getpeername(handle, address, length) == 0 ? 0 : failed();
+}
+
+uint32_t resolveIPv4(const char* name, uint32_t* address) {
+    addrinfo hints;
+    memset(&hints, 0, sizeof(hints));
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    int rc = ::getaddrinfo(name, nullptr, &hints, &found);
+    if (rc != 0) {
+        uint32_t code = windowsResolverError(rc);
+        setLastError(code);
+        return code;
+    }
+    uint32_t code = WSANO_DATA_CODE;
+    for (addrinfo* entry = found; entry; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET && entry->ai_addr) {
+            *address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr;
+            code = 0;
+            break;
+        }
+    }
+    ::freeaddrinfo(found);
+    if (code) setLastError(code);
+    return code;
+}
+
+bool parseIPv4(const char* text, uint32_t* address) {
+    in_addr parsed;
+    if (!text || ::inet_aton(text, &parsed) == 0) return false;
+    *address = parsed.s_addr;
+    return true;
+}
+
+}  // namespace os

@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdarg>
+#include <initializer_list>
+
+#include "vloexport.h"
+
+// One detail of a pError: a text, a signed or unsigned number, or a
+// pointer-sized number shown in hexadecimal.
+struct VLO_EXPORT pErrorItem {
+    enum Kind { TEXT = 0, SIGNED = 1, UNSIGNED = 2, POINTER = 3 };
+
+    pErrorItem(const char* value) : kind(TEXT), text(value), number(0), unsignedNumber(0), pointer(nullptr) {}
+    pErrorItem(int value) : kind(SIGNED), text(nullptr), number(value), unsignedNumber(0), pointer(nullptr) {}
+    pErrorItem(long value) : kind(SIGNED), text(nullptr), number(value), unsignedNumber(0), pointer(nullptr) {}
+    pErrorItem(unsigned int value)
+        : kind(UNSIGNED), text(nullptr), number(0), unsignedNumber(value), pointer(nullptr) {}
+    pErrorItem(unsigned long value)
+        : kind(UNSIGNED), text(nullptr), number(0), unsignedNumber(value), pointer(nullptr) {}
+    pErrorItem(const void* value) : kind(POINTER), text(nullptr), number(0), unsignedNumber(0), pointer(value) {}
+
+    Kind kind;
+    const char* text;
+    long number;
+    unsigned long unsignedNumber;
+    const void* pointer;
+};
+
+// Turns an operating-system or Windows Sockets error number and a list of
+// details into a logged and thrown TQXDOError: error id 0, the number as
+// error code, its symbolic name as error state, and its fixed text followed
+// by " :: " and the details. Socket, name-resolution, time-out and file
+// failures of the URL reader all leave through here. Internal to the core
+// library; exported only for its tests.
+class VLO_EXPORT pError {
+public:
+    // The items follow as pairs of a kind (0 text, 1 signed long, 2 unsigned
+    // long, 3 pointer) and a value; `items` counts the pairs. Never returns.
+    pError(int code, int items, ...);
+
+    // The same from a typed list, for the library's own callers.
+    [[noreturn]] static void raise(int code, std::initializer_list<pErrorItem> items = {});
+
+    // "Unknown" for a number without a table entry, "unrecoverable" for -1.
+    static const char* nameOf(int code);
+    static const char* textOf(int code);
+
+private:
+    [[noreturn]] static void _raise(int code, const pErrorItem* items, int count);
+};

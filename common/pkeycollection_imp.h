@@ -1,0 +1,582 @@
+#pragma once
+#include <cstring>
+#include <type_traits>
+
+#include "PClsEnv.h"
+#include "PThrow.h"
+#include "TQException.h"
+#include "TQString.h"
+
+// The system's ordered map: unique keys to untyped element pointers, kept as
+// a red-black tree so that lookup, insertion and removal stay logarithmic.
+// It is compiled into every library that uses it; the exported parts are the
+// keyed collections built on it (PKeyCollection.h). A tree, its cursors and
+// its elements belong to one thread at a time.
+//
+// The tree never touches its elements unless a delete option says so:
+//   0  never;
+//   1  an element leaving the tree (removeElementWithKey, removeAt,
+//      removeAll, destruction) or replaced by replaceElementWithKey;
+//   2  an element replaced by updateAt;
+//   3  both.
+// The two replacing operations answer to different options; callers choose
+// their option by that, so it stays as it is.
+
+// How each key type is passed and how exception locations name the tree.
+template <class K>
+struct RedBlackTreeKey;
+
+template <>
+struct RedBlackTreeKey<long> {
+    using Arg = long;
+    static constexpr const char* NAME = "RedBlackTree<long>";
+};
+
+template <>
+struct RedBlackTreeKey<short> {
+    using Arg = short;
+    static constexpr const char* NAME = "RedBlackTree<short>";
+};
+
+// String keys order by unsigned bytes up to the first NUL, a proper prefix
+// first, so "B" sorts before "a". They are passed by reference: a key copy
+// per lookup would cost an allocation for every long key.
+template <>
+struct RedBlackTreeKey<TQString> {
+    using Arg = const TQString&;
+    static constexpr const char* NAME = "RedBlackTree<class TQString>";
+};
+
+template <class K>
+class RedBlackTree {
+public:
+    using KeyArg = typename RedBlackTreeKey<K>::Arg;
+    using Deleter = void (*)(void* element);
+
+private:
+    struct Node;
+
+public:
+    class Cursor;
+
+    // `sizeHint` is kept for callers that read it back; nothing sizes by it.
+    // `unique` must be non-zero: trees with duplicate keys do not exist.
+    RedBlackTree(unsigned long sizeHint, int unique);
+    // Every cursor of the tree must be destroyed before the tree.
+    ~RedBlackTree();
+
+    RedBlackTree(const RedBlackTree&) = delete;
+    RedBlackTree& operator=(const RedBlackTree&) = delete;
+
+    // Returns 1; a key already present raises 306 and changes nothing.
+    int add(void* element, KeyArg key);
+    void* elementWithKey(KeyArg key) const;
+    int locateElementWithKey(KeyArg key, Cursor& cursor) const;
+    int replaceElementWithKey(void* element, KeyArg key);
+    int removeElementWithKey(KeyArg key);
+    long numberOfElements() const { return _count; }
+    int isEmpty() const { return _count == 0 ? 1 : 0; }
+    void setDeleteOption(int option, Deleter deleter);
+
+    void* elementAt(const Cursor& cursor) const;
+    K keyAt(const Cursor& cursor) const;
+    void updateAt(const Cursor& cursor, void* element);
+    // The element that was under the cursor; under options 1 and 3 it has
+    // already gone to the deleter, so the result only identifies it.
+    void* removeAt(const Cursor& cursor);
+    void removeAll();
+
+    // Walks the keys in ascending order. Registered with its tree for its
+    // whole life: every insertion and removal invalidates it.
+    class Cursor {
+    public:
+        explicit Cursor(const RedBlackTree& tree);
+        ~Cursor();
+
+        Cursor(const Cursor&) = delete;
+        Cursor& operator=(const Cursor&) = delete;
+
+        int setToFirst();
+        int setToNext();
+        void* element() const;
+        int isValid() const { return _node != nullptr ? 1 : 0; }
+        void invalidate() { _node = nullptr; }
+
+    private:
+        friend class RedBlackTree;
+
+        const RedBlackTree* _tree;
+        Node* _node;
+    };
+
+private:
+    template <class>
+    friend struct RedBlackTreeInspector;  // lets tests check the colour rules
+
+    enum { RED = 0, BLACK = 1 };
+    enum { CURSOR_TABLE_STEP = 5 };
+
+    struct Node {
+        Node* parent;
+        Node* left;
+        Node* right;
+        int colour;
+        void* element;
+        K key;
+    };
+
+    static int _compare(KeyArg a, const K& b) {
+        if constexpr (std::is_integral_v<K>)
+            return a < b ? -1 : (b < a ? 1 : 0);
+        else
+            return std::strcmp(a, b);
+    }
+    static bool _isBlack(const Node* node) { return node == nullptr || node->colour == BLACK; }
+    bool _dropsOnRemove() const { return _deleteOption == 1 || _deleteOption == 3; }
+
+    Node* _find(KeyArg key) const;
+    void _rotateLeft(Node* x);
+    void _rotateRight(Node* x);
+    void _replaceInParent(Node* node, Node* replacement);
+    void _insertFixup(Node* node);
+    void _remove(Node* node);
+    void _unlink(Node* node);
+    void _removeFixup(Node* x, Node* parent);
+    void _invalidateCursors() const;
+    void _register(Cursor* cursor) const;
+    void _unregister(Cursor* cursor) const;
+
+    [[noreturn]] __attribute__((noinline, cold)) static void _raise(int messageId,
+                                                                    const char* method,
+                                                                    unsigned long line);
+
+    Node* _root;
+    long _count;
+    unsigned long _sizeHint;
+    // Cursors register on const trees too, so the table is not part of the
+    // tree's value.
+    mutable unsigned long _cursorCount;
+    mutable unsigned long _cursorCapacity;
+    mutable Cursor** _cursors;
+    int _deleteOption;
+    Deleter _deleter;
+};
+
+// ---------------------------------------------------------------------------
+
+template <class K>
+void RedBlackTree<K>::_raise(int messageId, const char* method, unsigned long line) {
+    // Container misuse reports the bare catalogue text under error id 0.
+    TQString function = TQString(RedBlackTreeKey<K>::NAME) + method;
+    vloRaise<TQUsageError>(PClsEnv::gantryMsg(messageId), 0,
+                           PThrowSite{__FILE__, function, line});
+}
+
+template <class K>
+RedBlackTree<K>::RedBlackTree(unsigned long sizeHint, int unique)
+    : _root(nullptr),
+      _count(0),
+      _sizeHint(sizeHint),
+      _cursorCount(0),
+      _cursorCapacity(0),
+      _cursors(nullptr),
+      _deleteOption(0),
+      _deleter(nullptr) {
+    if (unique == 0) _raise(303, "::__ctor", __LINE__);
+}
+
+template <class K>
+RedBlackTree<K>::~RedBlackTree() {
+    removeAll();
+    delete[] _cursors;
+}
+
+template <class K>
+typename RedBlackTree<K>::Node* RedBlackTree<K>::_find(KeyArg key) const {
+    Node* node = _root;
+    while (node != nullptr) {
+        int c = _compare(key, node->key);
+        if (c < 0)
+            node = node->left;
+        else if (c > 0)
+            node = node->right;
+        else
+            return node;
+    }
+    return nullptr;
+}
+
+template <class K>
+int RedBlackTree<K>::add(void* element, KeyArg key) {
+    Node* parent = nullptr;
+    Node** link = &_root;
+    while (*link != nullptr) {
+        parent = *link;
+        int c = _compare(key, parent->key);
+        if (c < 0)
+            link = &parent->left;
+        else if (c > 0)
+            link = &parent->right;
+        else
+            _raise(306, "::add", __LINE__);
+    }
+    Node* node = new Node{parent, nullptr, nullptr, parent == nullptr ? BLACK : RED, element, key};
+    *link = node;
+    ++_count;
+    _insertFixup(node);
+    _invalidateCursors();
+    return 1;
+}
+
+template <class K>
+void* RedBlackTree<K>::elementWithKey(KeyArg key) const {
+    Node* node = _find(key);
+    return node != nullptr ? node->element : nullptr;
+}
+
+template <class K>
+int RedBlackTree<K>::locateElementWithKey(KeyArg key, Cursor& cursor) const {
+    cursor._node = _find(key);
+    return cursor._node != nullptr ? 1 : 0;
+}
+
+template <class K>
+int RedBlackTree<K>::replaceElementWithKey(void* element, KeyArg key) {
+    Node* node = _find(key);
+    if (node == nullptr) return 0;
+    if (_dropsOnRemove()) _deleter(node->element);
+    node->element = element;
+    return 1;
+}
+
+template <class K>
+int RedBlackTree<K>::removeElementWithKey(KeyArg key) {
+    Node* node = _find(key);
+    if (node == nullptr) return 0;
+    _remove(node);
+    return 1;
+}
+
+template <class K>
+void RedBlackTree<K>::_remove(Node* node) {
+    _unlink(node);
+    if (_dropsOnRemove()) _deleter(node->element);
+    delete node;
+    --_count;
+    _invalidateCursors();
+}
+
+template <class K>
+void RedBlackTree<K>::setDeleteOption(int option, Deleter deleter) {
+    if (option != 0 && deleter == nullptr) _raise(303, "::setDeleteOption", __LINE__);
+    _deleteOption = option;
+    _deleter = deleter;
+}
+
+template <class K>
+void* RedBlackTree<K>::elementAt(const Cursor& cursor) const {
+    if (cursor._node == nullptr) _raise(304, "::Cursor::element", __LINE__);
+    return cursor._node->element;
+}
+
+template <class K>
+K RedBlackTree<K>::keyAt(const Cursor& cursor) const {
+    if (cursor._node == nullptr) _raise(304, "::keyAt", __LINE__);
+    return cursor._node->key;
+}
+
+template <class K>
+void RedBlackTree<K>::updateAt(const Cursor& cursor, void* element) {
+    if (cursor._node == nullptr) _raise(304, "::updateAt", __LINE__);
+    if (_deleteOption == 2 || _deleteOption == 3) _deleter(cursor._node->element);
+    cursor._node->element = element;
+}
+
+template <class K>
+void* RedBlackTree<K>::removeAt(const Cursor& cursor) {
+    if (cursor._node == nullptr) _raise(304, "::removeAt", __LINE__);
+    void* element = cursor._node->element;
+    // The cursor's node is the key's node in its own tree; a cursor of
+    // another tree names its key only.
+    if (cursor._tree == this)
+        _remove(cursor._node);
+    else
+        removeElementWithKey(cursor._node->key);
+    return element;
+}
+
+template <class K>
+void RedBlackTree<K>::removeAll() {
+    // Post-order without recursion or extra memory: descend preferring the
+    // right subtree, free a node once both its subtrees are gone.
+    Node* node = _root;
+    while (node != nullptr) {
+        if (node->right != nullptr) {
+            node = node->right;
+        } else if (node->left != nullptr) {
+            node = node->left;
+        } else {
+            Node* parent = node->parent;
+            if (parent != nullptr) (parent->right == node ? parent->right : parent->left) = nullptr;
+            if (_dropsOnRemove()) _deleter(node->element);
+            delete node;
+            node = parent;
+        }
+    }
+    _invalidateCursors();
+    _root = nullptr;
+    _count = 0;
+}
+
+// --- balancing --------------------------------------------------------------
+
+template <class K>
+void RedBlackTree<K>::_replaceInParent(Node* node, Node* replacement) {
+    Node* parent = node->parent;
+    if (replacement != nullptr) replacement->parent = parent;
+    if (parent == nullptr)
+        _root = replacement;
+    else if (parent->left == node)
+        parent->left = replacement;
+    else
+        parent->right = replacement;
+}
+
+template <class K>
+void RedBlackTree<K>::_rotateLeft(Node* x) {
+    Node* y = x->right;
+    x->right = y->left;
+    if (y->left != nullptr) y->left->parent = x;
+    _replaceInParent(x, y);
+    y->left = x;
+    x->parent = y;
+}
+
+template <class K>
+void RedBlackTree<K>::_rotateRight(Node* x) {
+    Node* y = x->left;
+    x->left = y->right;
+    if (y->right != nullptr) y->right->parent = x;
+    _replaceInParent(x, y);
+    y->right = x;
+    x->parent = y;
+}
+
+template <class K>
+void RedBlackTree<K>::_insertFixup(Node* node) {
+    while (node->parent != nullptr && node->parent->colour == RED &&
+           node->parent->parent != nullptr) {
+        Node* parent = node->parent;
+        Node* grand = parent->parent;
+        if (parent == grand->left) {
+            Node* uncle = grand->right;
+            if (!_isBlack(uncle)) {
+                parent->colour = BLACK;
+                uncle->colour = BLACK;
+                grand->colour = RED;
+                node = grand;
+                continue;
+            }
+            if (node == parent->right) {
+                _rotateLeft(parent);
+                node = parent;
+                parent = node->parent;
+            }
+            parent->colour = BLACK;
+            grand->colour = RED;
+            _rotateRight(grand);
+            break;
+        } else {
+            Node* uncle = grand->left;
+            if (!_isBlack(uncle)) {
+                parent->colour = BLACK;
+                uncle->colour = BLACK;
+                grand->colour = RED;
+                node = grand;
+                continue;
+            }
+            if (node == parent->left) {
+                _rotateRight(parent);
+                node = parent;
+                parent = node->parent;
+            }
+            parent->colour = BLACK;
+            grand->colour = RED;
+            _rotateLeft(grand);
+            break;
+        }
+    }
+    _root->colour = BLACK;
+}
+
+// Takes `node` out of the tree and restores the colour rules. A node with two
+// children trades places (links and colour) with its in-order predecessor
+// first: the resulting tree is the one that moving the predecessor's key and
+// element into `node` would give, without copying a key.
+template <class K>
+void RedBlackTree<K>::_unlink(Node* node) {
+    Node* child;
+    Node* childParent;
+    int removedColour;
+    if (node->left != nullptr && node->right != nullptr) {
+        Node* pred = node->left;
+        while (pred->right != nullptr) pred = pred->right;
+        child = pred->left;
+        if (pred == node->left) {
+            childParent = pred;
+        } else {
+            childParent = pred->parent;
+            childParent->right = child;
+            if (child != nullptr) child->parent = childParent;
+            pred->left = node->left;
+            node->left->parent = pred;
+        }
+        pred->right = node->right;
+        node->right->parent = pred;
+        _replaceInParent(node, pred);
+        removedColour = pred->colour;
+        pred->colour = node->colour;
+    } else {
+        child = node->left != nullptr ? node->left : node->right;
+        childParent = node->parent;
+        _replaceInParent(node, child);
+        removedColour = node->colour;
+    }
+    if (removedColour == BLACK) _removeFixup(child, childParent);
+}
+
+// `x` (possibly missing, then counting as black) carries an extra black;
+// `parent` is its parent.
+template <class K>
+void RedBlackTree<K>::_removeFixup(Node* x, Node* parent) {
+    while (x != _root && _isBlack(x)) {
+        if (x == parent->left) {
+            Node* w = parent->right;
+            if (w->colour == RED) {
+                w->colour = BLACK;
+                parent->colour = RED;
+                _rotateLeft(parent);
+                w = parent->right;
+            }
+            if (_isBlack(w->left) && _isBlack(w->right)) {
+                w->colour = RED;
+                x = parent;
+                parent = x->parent;
+            } else {
+                if (_isBlack(w->right)) {
+                    w->left->colour = BLACK;
+                    w->colour = RED;
+                    _rotateRight(w);
+                    w = parent->right;
+                }
+                w->colour = parent->colour;
+                parent->colour = BLACK;
+                w->right->colour = BLACK;
+                _rotateLeft(parent);
+                x = _root;
+            }
+        } else {
+            Node* w = parent->left;
+            if (w->colour == RED) {
+                w->colour = BLACK;
+                parent->colour = RED;
+                _rotateRight(parent);
+                w = parent->left;
+            }
+            if (_isBlack(w->left) && _isBlack(w->right)) {
+                w->colour = RED;
+                x = parent;
+                parent = x->parent;
+            } else {
+                if (_isBlack(w->left)) {
+                    w->right->colour = BLACK;
+                    w->colour = RED;
+                    _rotateLeft(w);
+                    w = parent->left;
+                }
+                w->colour = parent->colour;
+                parent->colour = BLACK;
+                w->left->colour = BLACK;
+                _rotateRight(parent);
+                x = _root;
+            }
+        }
+    }
+    if (x != nullptr) x->colour = BLACK;
+}
+
+// --- cursor table -----------------------------------------------------------
+
+template <class K>
+void RedBlackTree<K>::_invalidateCursors() const {
+    for (unsigned long i = 0; i < _cursorCount; ++i) _cursors[i]->_node = nullptr;
+}
+
+template <class K>
+void RedBlackTree<K>::_register(Cursor* cursor) const {
+    if (_cursorCount == _cursorCapacity) {
+        unsigned long capacity = _cursorCapacity + CURSOR_TABLE_STEP;
+        Cursor** table = new Cursor*[capacity];
+        for (unsigned long i = 0; i < _cursorCount; ++i) table[i] = _cursors[i];
+        delete[] _cursors;
+        _cursors = table;
+        _cursorCapacity = capacity;
+    }
+    _cursors[_cursorCount++] = cursor;
+}
+
+template <class K>
+void RedBlackTree<K>::_unregister(Cursor* cursor) const {
+    for (unsigned long i = 0; i < _cursorCount; ++i) {
+        if (_cursors[i] != cursor) continue;
+        for (unsigned long j = i + 1; j < _cursorCount; ++j) _cursors[j - 1] = _cursors[j];
+        --_cursorCount;
+        return;
+    }
+}
+
+// --- cursor -----------------------------------------------------------------
+
+template <class K>
+RedBlackTree<K>::Cursor::Cursor(const RedBlackTree& tree) : _tree(&tree), _node(nullptr) {
+    _tree->_register(this);
+}
+
+template <class K>
+RedBlackTree<K>::Cursor::~Cursor() {
+    _tree->_unregister(this);
+}
+
+template <class K>
+int RedBlackTree<K>::Cursor::setToFirst() {
+    Node* node = _tree->_root;
+    if (node != nullptr)
+        while (node->left != nullptr) node = node->left;
+    _node = node;
+    return _node != nullptr ? 1 : 0;
+}
+
+template <class K>
+int RedBlackTree<K>::Cursor::setToNext() {
+    if (_node == nullptr) RedBlackTree::_raise(304, "::Cursor::setToNext", __LINE__);
+    Node* node = _node;
+    if (node->right != nullptr) {
+        node = node->right;
+        while (node->left != nullptr) node = node->left;
+    } else {
+        Node* parent = node->parent;
+        while (parent != nullptr && node == parent->right) {
+            node = parent;
+            parent = parent->parent;
+        }
+        node = parent;
+    }
+    _node = node;
+    return _node != nullptr ? 1 : 0;
+}
+
+template <class K>
+void* RedBlackTree<K>::Cursor::element() const {
+    if (_node == nullptr) RedBlackTree::_raise(304, "::Cursor::element", __LINE__);
+    return _node->element;
+}

@@ -1,0 +1,7 @@
+#include "tqQueryEvaluator.h"
+
+tqQueryEvaluator::tqQueryEvaluator() = default;
+
+tqQueryEvaluator::tqQueryEvaluator(const tqQueryEvaluator&) = default;
+
+tqQueryEvaluator::~tqQueryEvaluator() = default;

@@ -1,0 +1,236 @@
+#pragma once
+// The client's handles. An environment owns connections, a connection owns
+// its SQLite connection, its statements and the large-object locators they
+// produced. Every call on a connection or one of its statements holds the
+// connection's mutex, so one connection may be shared between threads; two
+// connections to one file work side by side (WAL, busy time-out).
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "CliSqlText.h"
+#include "CliTypes.h"
+#include "TabraProcedures.h"
+#include "tabracli.h"
+
+namespace tabracli::detail {
+
+struct DiagRecord {
+    std::string state;
+    int native = 0;
+    std::string message;
+};
+
+struct Handle {
+    uint32_t magic;
+    SQLSMALLINT type;
+    std::vector<DiagRecord> diags;
+    size_t nextError = 0;   // SQLError hands out each record once
+
+    Handle(uint32_t m, SQLSMALLINT t) : magic(m), type(t) {}
+    virtual ~Handle();
+    void clearDiags() {
+        diags.clear();
+        nextError = 0;
+    }
+    SQLRETURN error(const char* state, int native, const std::string& message);
+    void warn(const char* state, const std::string& message);
+};
+
+const uint32_t kEnvMagic = 0x54454e56, kDbcMagic = 0x54444243, kStmtMagic = 0x5453544d;
+
+struct Conn;
+struct Stmt;
+
+struct Env : Handle {
+    std::mutex mutex;
+    std::vector<Conn*> conns;
+    std::vector<std::string> sourceNames;   // SQLDataSources snapshot
+    size_t nextSource = 0;
+    bool listing = false;
+    Env() : Handle(kEnvMagic, SQL_HANDLE_ENV) {}
+};
+
+struct Locator {
+    SQLSMALLINT cType;
+    std::string data;    // DBCLOB locators hold UTF-16
+    Stmt* owner;
+};
+
+struct Conn : Handle {
+    Env* env;
+    std::recursive_mutex mutex;
+    sqlite3* db = nullptr;
+    bool autocommit = true;
+    SQLUINTEGER accessMode = SQL_MODE_READ_WRITE;
+    SQLUINTEGER isolation = SQL_TXN_READ_COMMITTED;
+    std::string alias, user, schema, path;
+    std::vector<std::string> locks;
+    std::unordered_map<SQLINTEGER, Locator> locators;
+    SQLINTEGER nextLocator = 1;
+    std::vector<Stmt*> stmts;
+    unsigned cursorSeq = 0;
+    bool catalogReady = false;
+
+    explicit Conn(Env* e) : Handle(kDbcMagic, SQL_HANDLE_DBC), env(e) {}
+    SQLRETURN beginIfNeeded(Handle& reporter);
+    SQLRETURN endTransaction(bool commit, Handle& reporter);
+    void disconnect();
+    void noteCreated(const std::string& table, const std::string& schema);
+    void noteDropped(const std::string& table);
+    std::string schemaOf(const std::string& table);
+};
+
+struct ColumnInfo {
+    std::string name;
+    TypeInfo type;
+    SQLSMALLINT nullable = SQL_NULLABLE;
+    std::string table;
+};
+
+// A result set being read: rows of a query still stepping in SQLite, or rows
+// already held (procedure results, catalogue listings).
+class ResultSource {
+public:
+    virtual ~ResultSource();
+    std::vector<ColumnInfo> columns;
+    virtual int step() = 0;                 // SQLITE_ROW, SQLITE_DONE or an error code
+    virtual Cell cell(int column) = 0;      // 0-based, on the current row
+    virtual bool rowid(int64_t&) { return false; }
+};
+
+class SqliteResult : public ResultSource {
+public:
+    SqliteResult(sqlite3* db, sqlite3_stmt* st, bool hiddenRowid);
+    int prefetch();                          // steps once; the first step() hands that row out
+    int step() override;
+    Cell cell(int column) override;
+    bool rowid(int64_t& out) override;
+
+private:
+    sqlite3_stmt* _st;
+    bool _hidden;
+    int _pending = -1;
+    bool _done = false;
+};
+
+class RowsResult : public ResultSource {
+public:
+    explicit RowsResult(ResultRows rows);
+    int step() override;
+    Cell cell(int column) override;
+
+private:
+    ResultRows _rows;
+    size_t _next = 0;
+};
+
+// Column information of a prepared SQLite statement; with a row at hand,
+// columns without a declared type are typed from their values.
+std::vector<ColumnInfo> describeColumns(sqlite3* db, sqlite3_stmt* st, int count, bool haveRow);
+ResultRows materialise(sqlite3* db, const std::string& select, std::string& error);
+
+struct ParamBinding {
+    bool bound = false;
+    SQLSMALLINT direction = SQL_PARAM_INPUT;
+    SQLSMALLINT cType = SQL_C_CHAR;
+    SQLSMALLINT sqlType = SQL_VARCHAR;
+    SQLULEN columnSize = 0;
+    SQLSMALLINT digits = 0;
+    void* value = nullptr;
+    SQLLEN capacity = 0;
+    SQLLEN* indicator = nullptr;
+    // SQLBindFileToParam
+    bool file = false;
+    SQLCHAR* fileName = nullptr;
+    SQLSMALLINT* fileNameLength = nullptr;
+    SQLUINTEGER* fileOptions = nullptr;
+    SQLINTEGER* fileIndicator = nullptr;
+};
+
+struct ColBinding {
+    bool bound = false;
+    SQLSMALLINT cType = SQL_C_CHAR;
+    void* buffer = nullptr;
+    SQLLEN capacity = 0;
+    SQLLEN* indicator = nullptr;
+    // SQLBindFileToCol
+    bool file = false;
+    SQLCHAR* fileName = nullptr;
+    SQLSMALLINT* fileNameLength = nullptr;
+    SQLUINTEGER* fileOptions = nullptr;
+    SQLINTEGER* fileLength = nullptr;
+    SQLINTEGER* fileIndicator = nullptr;
+};
+
+struct Stmt : Handle {
+    Conn* conn;
+    Analysis analysis;
+    bool prepared = false;
+    sqlite3_stmt* st = nullptr;
+    bool hiddenRowid = false;
+    std::vector<ColumnInfo> preparedColumns;
+    std::vector<ParamBinding> params;     // index = number - 1
+    std::vector<ColBinding> cols;         // index = column - 1
+    std::unique_ptr<ResultSource> current;
+    std::deque<std::unique_ptr<ResultSource>> pending;
+    bool onRow = false;
+    SQLLEN rowCount = -1;
+    std::string cursorName;
+    // block fetch
+    SQLULEN rowArraySize = 1;
+    SQLULEN bindType = SQL_BIND_BY_COLUMN;
+    SQLUSMALLINT* rowStatus = nullptr;
+    SQLULEN* rowsFetched = nullptr;
+    SQLLEN* bindOffset = nullptr;
+    // SQLGetData progress
+    int gdColumn = 0;
+    SQLLEN gdOffset = 0;
+    bool gdDone = false;
+    // literal arguments of a CALL, kept while the handler runs
+    std::deque<std::string> literals;
+    std::deque<SQLLEN> literalLengths;
+
+    explicit Stmt(Conn* c) : Handle(kStmtMagic, SQL_HANDLE_STMT), conn(c) {}
+    ~Stmt() override;
+
+    SQLRETURN prepare(std::string_view text);
+    SQLRETURN execute();
+    void closeCursor();
+    void finalize();
+    SQLRETURN fetch(SQLULEN rows);
+    SQLRETURN getData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER buffer, SQLLEN capacity, SQLLEN* ind);
+    SQLRETURN moreResults();
+    const std::vector<ColumnInfo>* columns() const;
+    void setResult(std::unique_ptr<ResultSource> r);
+
+    // catalogue functions
+    SQLRETURN tables(const char* schema, const char* table, const char* types);
+    SQLRETURN columnsOf(const char* schema, const char* table, const char* column);
+    SQLRETURN primaryKeys(const char* schema, const char* table);
+    SQLRETURN foreignKeys(const char* pkSchema, const char* pkTable, const char* fkSchema, const char* fkTable);
+
+    // large objects
+    SQLINTEGER addLocator(SQLSMALLINT cType, std::string data);
+
+private:
+    SQLRETURN _bindAll(sqlite3_stmt* target);
+    SQLRETURN _bindOne(sqlite3_stmt* target, int index, const ParamBinding& b, std::string& scratch);
+    SQLRETURN _runPlain();
+    SQLRETURN _runPositioned();
+    SQLRETURN _runCall();
+    SQLRETURN _writeColumn(const Cell& cell, const ColumnInfo& info, const ColBinding& b, SQLULEN row);
+    SQLRETURN _sqliteError(int rc);
+};
+
+SQLRETURN sqliteError(Handle& h, sqlite3* db, int rc, bool isDelete);
+std::string upperAscii(std::string s);
+
+}  // namespace tabracli::detail

@@ -1,0 +1,174 @@
+#include <cstring>
+
+#include "CliHandles.h"
+
+namespace tabracli::detail {
+
+ResultSource::~ResultSource() = default;
+
+SqliteResult::SqliteResult(sqlite3*, sqlite3_stmt* st, bool hiddenRowid) : _st(st), _hidden(hiddenRowid) {}
+
+int SqliteResult::prefetch() {
+    _pending = sqlite3_step(_st);
+    return _pending;
+}
+
+int SqliteResult::step() {
+    if (_done) return SQLITE_DONE;   // SQLite would run the statement again
+    int rc;
+    if (_pending >= 0) {
+        rc = _pending;
+        _pending = -1;
+    } else {
+        rc = sqlite3_step(_st);
+    }
+    if (rc != SQLITE_ROW) _done = true;
+    return rc;
+}
+
+Cell SqliteResult::cell(int i) {
+    Cell c;
+    c.kind = sqlite3_column_type(_st, i);
+    switch (c.kind) {
+    case SQLITE_INTEGER: c.i = sqlite3_column_int64(_st, i); break;
+    case SQLITE_FLOAT: c.d = sqlite3_column_double(_st, i); break;
+    case SQLITE_TEXT:
+        c.p = reinterpret_cast<const char*>(sqlite3_column_text(_st, i));
+        c.n = size_t(sqlite3_column_bytes(_st, i));
+        break;
+    case SQLITE_BLOB:
+        c.p = static_cast<const char*>(sqlite3_column_blob(_st, i));
+        c.n = size_t(sqlite3_column_bytes(_st, i));
+        if (!c.p) c.p = "";
+        break;
+    default: break;
+    }
+    return c;
+}
+
+bool SqliteResult::rowid(int64_t& out) {
+    if (!_hidden) return false;
+    int last = sqlite3_column_count(_st) - 1;
+    if (sqlite3_column_type(_st, last) != SQLITE_INTEGER) return false;
+    out = sqlite3_column_int64(_st, last);
+    return true;
+}
+
+RowsResult::RowsResult(ResultRows rows) : _rows(std::move(rows)) {
+    for (const ResultColumn& c : _rows.columns) {
+        ColumnInfo info;
+        info.name = c.name;
+        info.type = TypeInfo{c.sqlType, c.size, c.scale};
+        info.nullable = c.nullable;
+        columns.push_back(info);
+    }
+}
+
+int RowsResult::step() {
+    if (_next >= _rows.rows.size()) {
+        _next = _rows.rows.size() + 1;
+        return SQLITE_DONE;
+    }
+    ++_next;
+    return SQLITE_ROW;
+}
+
+Cell RowsResult::cell(int column) {
+    Cell c;
+    if (_next == 0 || _next > _rows.rows.size()) return c;
+    const auto& row = _rows.rows[_next - 1];
+    if (size_t(column) >= row.size()) return c;
+    const ResultValue& v = row[size_t(column)];
+    switch (v.kind) {
+    case ResultValue::integer: c.kind = SQLITE_INTEGER; c.i = v.i; break;
+    case ResultValue::real: c.kind = SQLITE_FLOAT; c.d = v.d; break;
+    case ResultValue::text: c.kind = SQLITE_TEXT; c.p = v.s.data(); c.n = v.s.size(); break;
+    case ResultValue::bytes: c.kind = SQLITE_BLOB; c.p = v.s.data(); c.n = v.s.size(); break;
+    default: break;
+    }
+    return c;
+}
+
+std::vector<ColumnInfo> describeColumns(sqlite3* db, sqlite3_stmt* st, int count, bool haveRow) {
+    std::vector<ColumnInfo> out;
+    out.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        ColumnInfo c;
+        const char* name = sqlite3_column_name(st, i);
+        c.name = name ? name : "";
+        if (!parseDeclaredType(sqlite3_column_decltype(st, i), c.type) && haveRow) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: {
+                sqlite3_int64 v = sqlite3_column_int64(st, i);
+                c.type = v >= INT32_MIN && v <= INT32_MAX ? TypeInfo{SQL_INTEGER, 10, 0} : TypeInfo{SQL_BIGINT, 19, 0};
+                break;
+            }
+            case SQLITE_FLOAT: c.type = TypeInfo{SQL_DOUBLE, 15, 0}; break;
+            case SQLITE_BLOB: c.type = TypeInfo{SQL_BLOB, SQLULEN(sqlite3_column_bytes(st, i)), 0}; break;
+            default: break;
+            }
+        }
+        const char* table = sqlite3_column_table_name(st, i);
+        const char* origin = sqlite3_column_origin_name(st, i);
+        const char* dbName = sqlite3_column_database_name(st, i);
+        if (table && origin) {
+            c.table = table;
+            int notNull = 0, primaryKey = 0, autoinc = 0;
+            if (sqlite3_table_column_metadata(db, dbName, table, origin, nullptr, nullptr, &notNull, &primaryKey,
+                                              &autoinc) == SQLITE_OK)
+                c.nullable = (notNull || primaryKey) ? SQL_NO_NULLS : SQL_NULLABLE;
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+ResultRows materialise(sqlite3* db, const std::string& select, std::string& error) {
+    ResultRows rows;
+    Analysis a = analyse(select);
+    if (!a.error.empty()) {
+        error = a.error;
+        return rows;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, a.sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return rows;
+    }
+    int count = sqlite3_column_count(st);
+    int rc;
+    bool described = false;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!described) {
+            for (const ColumnInfo& c : describeColumns(db, st, count, true))
+                rows.columns.push_back(ResultColumn{c.name, c.type.sqlType, c.type.size, c.type.scale, c.nullable});
+            described = true;
+        }
+        std::vector<ResultValue> row;
+        for (int i = 0; i < count; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: row.push_back(ResultValue::ofInteger(sqlite3_column_int64(st, i))); break;
+            case SQLITE_FLOAT: row.push_back(ResultValue::ofReal(sqlite3_column_double(st, i))); break;
+            case SQLITE_TEXT:
+                row.push_back(ResultValue::ofText(std::string(
+                    reinterpret_cast<const char*>(sqlite3_column_text(st, i)), size_t(sqlite3_column_bytes(st, i)))));
+                break;
+            case SQLITE_BLOB: {
+                const char* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+                row.push_back(ResultValue::ofBytes(std::string(p ? p : "", size_t(sqlite3_column_bytes(st, i)))));
+                break;
+            }
+            default: row.push_back(ResultValue{}); break;
+            }
+        }
+        rows.rows.push_back(std::move(row));
+    }
+    if (!described)
+        for (const ColumnInfo& c : describeColumns(db, st, count, false))
+            rows.columns.push_back(ResultColumn{c.name, c.type.sqlType, c.type.size, c.type.scale, c.nullable});
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    return rows;
+}
+
+}  // namespace tabracli::detail

@@ -1,0 +1,697 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "CliHandles.h"
+#include "TabraFaults.h"
+
+namespace tabracli::detail {
+
+Handle::~Handle() = default;
+
+SQLRETURN Handle::error(const char* state, int native, const std::string& message) {
+    diags.push_back(DiagRecord{state, native, "[tabracli] " + message});
+    return SQL_ERROR;
+}
+
+void Handle::warn(const char* state, const std::string& message) {
+    diags.push_back(DiagRecord{state, 0, "[tabracli] " + message});
+}
+
+std::string upperAscii(std::string s) {
+    for (auto& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+SQLRETURN sqliteError(Handle& h, sqlite3* db, int rc, bool isDelete) {
+    int ext = db ? sqlite3_extended_errcode(db) : rc;
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    switch (ext) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE: return h.error("23505", -803, "Duplicate key: " + msg);
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return isDelete ? h.error("23504", -532, "Delete restricted by a foreign key: " + msg)
+                        : h.error("23503", -530, "Foreign key value not found: " + msg);
+    case SQLITE_CONSTRAINT_NOTNULL: return h.error("23502", -407, "NULL assigned to a NOT NULL column: " + msg);
+    case SQLITE_CONSTRAINT_CHECK: return h.error("23513", -545, "Check constraint violated: " + msg);
+    default: break;
+    }
+    switch (ext & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return h.error("57033", -913, "Lock wait timed out: " + msg);
+    case SQLITE_READONLY: return h.error("25006", -817, "The database is read-only: " + msg);
+    case SQLITE_CONSTRAINT: return h.error("23000", -803, "Constraint violated: " + msg);
+    case SQLITE_ERROR:
+        if (msg.find("no such table") != std::string::npos) return h.error("42704", -204, msg);
+        if (msg.find("no such column") != std::string::npos) return h.error("42703", -206, msg);
+        if (msg.find("already exists") != std::string::npos) return h.error("42710", -601, msg);
+        if (msg.find("no such function") != std::string::npos) return h.error("42884", -440, msg);
+        if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos)
+            return h.error("42601", -104, msg);
+        return h.error("42000", -901, msg);
+    default: return h.error("HY000", -901, msg);
+    }
+}
+
+// ---------------------------------------------------------------- connection
+
+SQLRETURN Conn::beginIfNeeded(Handle& reporter) {
+    if (autocommit || !sqlite3_get_autocommit(db)) return SQL_SUCCESS;
+    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? SQL_SUCCESS : sqliteError(reporter, db, rc, false);
+}
+
+SQLRETURN Conn::endTransaction(bool commit, Handle& reporter) {
+    if (!db) return reporter.error("08003", -900, "The connection is not open.");
+    if (sqlite3_get_autocommit(db)) return SQL_SUCCESS;
+    int rc = sqlite3_exec(db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? SQL_SUCCESS : sqliteError(reporter, db, rc, false);
+}
+
+void Conn::disconnect() {
+    for (Stmt* s : stmts) s->finalize();
+    if (db) {
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+    }
+    db = nullptr;
+    locators.clear();
+    locks.clear();
+    path.clear();
+    catalogReady = false;
+}
+
+// Schema names of tables live beside them: SQLite has one namespace per file.
+static const char* kSchemaTable =
+    "CREATE TABLE IF NOT EXISTS TABRACLI_SCHEMA(TABNAME TEXT PRIMARY KEY, TABSCHEMA TEXT NOT NULL)";
+
+void Conn::noteCreated(const std::string& table, const std::string& tableSchema) {
+    sqlite3_exec(db, kSchemaTable, nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO TABRACLI_SCHEMA VALUES(?, ?)", -1, &st, nullptr) == SQLITE_OK) {
+        const std::string& sch = tableSchema.empty() ? schema : tableSchema;
+        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, sch.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+}
+
+void Conn::noteDropped(const std::string& table) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "DELETE FROM TABRACLI_SCHEMA WHERE TABNAME = ?", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+}
+
+std::string Conn::schemaOf(const std::string& table) {
+    std::string out = schema;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT TABSCHEMA FROM TABRACLI_SCHEMA WHERE TABNAME = ?", -1, &st, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+// ----------------------------------------------------------------- statement
+
+Stmt::~Stmt() { finalize(); }
+
+void Stmt::closeCursor() {
+    current.reset();
+    pending.clear();
+    onRow = false;
+    gdColumn = 0;
+    if (st) sqlite3_reset(st);
+    for (auto it = conn->locators.begin(); it != conn->locators.end();) {
+        if (it->second.owner == this) it = conn->locators.erase(it);
+        else ++it;
+    }
+}
+
+void Stmt::finalize() {
+    closeCursor();
+    if (st) sqlite3_finalize(st);
+    st = nullptr;
+    prepared = false;
+    hiddenRowid = false;
+    preparedColumns.clear();
+}
+
+void Stmt::setResult(std::unique_ptr<ResultSource> r) {
+    closeCursor();
+    current = std::move(r);
+    rowCount = -1;
+}
+
+const std::vector<ColumnInfo>* Stmt::columns() const {
+    if (current) return &current->columns;
+    if (prepared && analysis.kind == StatementKind::plain && st) return &preparedColumns;
+    return nullptr;
+}
+
+SQLINTEGER Stmt::addLocator(SQLSMALLINT cType, std::string data) {
+    SQLINTEGER id = conn->nextLocator++;
+    conn->locators[id] = Locator{cType, std::move(data), this};
+    return id;
+}
+
+SQLRETURN Stmt::_sqliteError(int rc) { return sqliteError(*this, conn->db, rc, analysis.isDelete); }
+
+SQLRETURN Stmt::prepare(std::string_view text) {
+    finalize();
+    analysis = analyse(text);
+    if (!analysis.error.empty()) return error("42601", -104, analysis.error);
+    if (analysis.kind == StatementKind::plain) {
+        if (!analysis.sqlWithRowid.empty() &&
+            sqlite3_prepare_v3(conn->db, analysis.sqlWithRowid.c_str(), int(analysis.sqlWithRowid.size()),
+                               SQLITE_PREPARE_PERSISTENT, &st, nullptr) == SQLITE_OK && st) {
+            hiddenRowid = true;
+        } else {
+            if (st) sqlite3_finalize(st);
+            st = nullptr;
+            const char* tail = nullptr;
+            int rc = sqlite3_prepare_v3(conn->db, analysis.sql.c_str(), int(analysis.sql.size()),
+                                        SQLITE_PREPARE_PERSISTENT, &st, &tail);
+            if (rc != SQLITE_OK) return _sqliteError(rc);
+            while (tail && (*tail == ' ' || *tail == ';')) ++tail;
+            if (!st || (tail && *tail)) {
+                finalize();
+                return error("42601", -104, "Exactly one statement is expected.");
+            }
+        }
+        preparedColumns = describeColumns(conn->db, st, sqlite3_column_count(st) - (hiddenRowid ? 1 : 0), false);
+    }
+    prepared = true;
+    return SQL_SUCCESS;
+}
+
+SQLRETURN Stmt::execute() {
+    if (!prepared) return error("HY010", -99999, "Function sequence error: no statement prepared.");
+    closeCursor();
+    rowCount = -1;
+    SQLRETURN rc = conn->beginIfNeeded(*this);
+    if (rc != SQL_SUCCESS) return rc;
+    switch (analysis.kind) {
+    case StatementKind::plain: return _runPlain();
+    case StatementKind::positioned: return _runPositioned();
+    case StatementKind::call: return _runCall();
+    case StatementKind::setPath: conn->path = analysis.path; return SQL_SUCCESS;
+    case StatementKind::lock: conn->locks.push_back(analysis.sql); return SQL_SUCCESS;
+    }
+    return SQL_SUCCESS;
+}
+
+SQLRETURN Stmt::_bindAll(sqlite3_stmt* target) {
+    int n = sqlite3_bind_parameter_count(target);
+    std::string scratch;
+    for (int i = 1; i <= n; ++i) {
+        if (size_t(i) > params.size() || !params[size_t(i - 1)].bound)
+            return error("07002", -313, "Parameter " + std::to_string(i) + " is not bound.");
+        SQLRETURN rc = _bindOne(target, i, params[size_t(i - 1)], scratch);
+        if (rc != SQL_SUCCESS) return rc;
+    }
+    return SQL_SUCCESS;
+}
+
+static std::string fileNameOf(SQLCHAR* name, SQLSMALLINT* length) {
+    if (!name) return std::string();
+    const char* p = reinterpret_cast<const char*>(name);
+    if (!length || *length == SQL_NTS || *length < 0) return std::string(p);
+    return std::string(p, size_t(*length));
+}
+
+SQLRETURN Stmt::_bindOne(sqlite3_stmt* target, int index, const ParamBinding& b, std::string& scratch) {
+    bool binaryStore = isBinarySqlType(b.sqlType);
+    if (b.file) {
+        if (b.fileIndicator && *b.fileIndicator == SQL_NULL_DATA) {
+            sqlite3_bind_null(target, index);
+            return SQL_SUCCESS;
+        }
+        std::string name = fileNameOf(b.fileName, b.fileNameLength);
+        std::ifstream in(name, std::ios::binary);
+        if (!in) return error("HY000", -904, "Cannot read the file bound to parameter " + std::to_string(index) + ".");
+        std::ostringstream content;
+        content << in.rdbuf();
+        scratch = content.str();
+        if (binaryStore) sqlite3_bind_blob(target, index, scratch.data(), int(scratch.size()), SQLITE_TRANSIENT);
+        else sqlite3_bind_text(target, index, scratch.data(), int(scratch.size()), SQLITE_TRANSIENT);
+        return SQL_SUCCESS;
+    }
+    if ((b.indicator && *b.indicator == SQL_NULL_DATA) || !b.value) {
+        sqlite3_bind_null(target, index);
+        return SQL_SUCCESS;
+    }
+    SQLLEN ind = b.indicator ? *b.indicator : SQL_NTS;
+    if (b.indicator && (ind == SQL_DATA_AT_EXEC || ind <= -100))
+        return error("HYC00", -99999, "Data at execution time is not supported.");
+    const char* p = static_cast<const char*>(b.value);
+    switch (b.cType) {
+    case SQL_C_CHAR:
+    case SQL_C_BINARY: {
+        size_t len;
+        if (b.cType == SQL_C_BINARY && !b.indicator) len = size_t(b.capacity > 0 ? b.capacity : SQLLEN(b.columnSize));
+        else if (ind == SQL_NTS || !b.indicator) len = b.capacity > 0 ? strnlen(p, size_t(b.capacity)) : std::strlen(p);
+        else len = size_t(ind < 0 ? 0 : ind);
+        if (binaryStore || (b.cType == SQL_C_BINARY && !isCharacterSqlType(b.sqlType)))
+            sqlite3_bind_blob(target, index, p, int(len), SQLITE_STATIC);
+        else
+            sqlite3_bind_text(target, index, p, int(len), SQLITE_STATIC);
+        return SQL_SUCCESS;
+    }
+    case SQL_C_DBCHAR: {
+        size_t len;
+        if (ind == SQL_NTS || !b.indicator) {
+            len = 0;
+            while ((b.capacity <= 0 || SQLLEN(len + 1) < b.capacity) && (p[len] || p[len + 1])) len += 2;
+        } else {
+            len = size_t(ind < 0 ? 0 : ind);
+        }
+        scratch = utf16ToUtf8(std::string_view(p, len));
+        sqlite3_bind_text(target, index, scratch.data(), int(scratch.size()), SQLITE_TRANSIENT);
+        return SQL_SUCCESS;
+    }
+    case SQL_C_SHORT:
+    case SQL_C_SSHORT: sqlite3_bind_int64(target, index, *reinterpret_cast<const int16_t*>(p)); return SQL_SUCCESS;
+    case SQL_C_USHORT: sqlite3_bind_int64(target, index, *reinterpret_cast<const uint16_t*>(p)); return SQL_SUCCESS;
+    case SQL_C_LONG:
+    case SQL_C_SLONG: sqlite3_bind_int64(target, index, *reinterpret_cast<const int32_t*>(p)); return SQL_SUCCESS;
+    case SQL_C_ULONG: sqlite3_bind_int64(target, index, *reinterpret_cast<const uint32_t*>(p)); return SQL_SUCCESS;
+    case SQL_C_SBIGINT:
+    case SQL_C_UBIGINT: sqlite3_bind_int64(target, index, *reinterpret_cast<const int64_t*>(p)); return SQL_SUCCESS;
+    case SQL_C_TINYINT:
+    case SQL_C_STINYINT: sqlite3_bind_int64(target, index, *reinterpret_cast<const int8_t*>(p)); return SQL_SUCCESS;
+    case SQL_C_UTINYINT:
+    case SQL_C_BIT: sqlite3_bind_int64(target, index, *reinterpret_cast<const uint8_t*>(p)); return SQL_SUCCESS;
+    case SQL_C_DOUBLE: sqlite3_bind_double(target, index, *reinterpret_cast<const double*>(p)); return SQL_SUCCESS;
+    case SQL_C_FLOAT: sqlite3_bind_double(target, index, *reinterpret_cast<const float*>(p)); return SQL_SUCCESS;
+    case SQL_C_DATE:
+    case SQL_C_TYPE_DATE: scratch = formatDate(*reinterpret_cast<const DATE_STRUCT*>(p)); break;
+    case SQL_C_TIME:
+    case SQL_C_TYPE_TIME: scratch = formatTime(*reinterpret_cast<const TIME_STRUCT*>(p)); break;
+    case SQL_C_TIMESTAMP:
+    case SQL_C_TYPE_TIMESTAMP: {
+        const auto& ts = *reinterpret_cast<const TIMESTAMP_STRUCT*>(p);
+        if (b.sqlType == SQL_TYPE_DATE || b.sqlType == SQL_DATE) scratch = formatDate(DATE_STRUCT{ts.year, ts.month, ts.day});
+        else if (b.sqlType == SQL_TYPE_TIME || b.sqlType == SQL_TIME) scratch = formatTime(TIME_STRUCT{ts.hour, ts.minute, ts.second});
+        else scratch = formatTimestamp(ts);
+        break;
+    }
+    case SQL_C_BLOB_LOCATOR:
+    case SQL_C_CLOB_LOCATOR:
+    case SQL_C_DBCLOB_LOCATOR: {
+        auto it = conn->locators.find(*reinterpret_cast<const SQLINTEGER*>(p));
+        if (it == conn->locators.end()) return error("0F001", -423, "The locator is not valid.");
+        if (b.cType == SQL_C_BLOB_LOCATOR)
+            sqlite3_bind_blob(target, index, it->second.data.data(), int(it->second.data.size()), SQLITE_TRANSIENT);
+        else if (b.cType == SQL_C_DBCLOB_LOCATOR)
+            scratch = utf16ToUtf8(it->second.data);
+        else
+            scratch = it->second.data;
+        if (b.cType == SQL_C_BLOB_LOCATOR) return SQL_SUCCESS;
+        break;
+    }
+    default: return error("HY003", -99999, "C type " + std::to_string(b.cType) + " is not supported.");
+    }
+    sqlite3_bind_text(target, index, scratch.data(), int(scratch.size()), SQLITE_TRANSIENT);
+    return SQL_SUCCESS;
+}
+
+SQLRETURN Stmt::_runPlain() {
+    SQLRETURN b = _bindAll(st);
+    if (b != SQL_SUCCESS) return b;
+    int count = sqlite3_column_count(st) - (hiddenRowid ? 1 : 0);
+    if (count > 0) {
+        auto r = std::make_unique<SqliteResult>(conn->db, st, hiddenRowid);
+        int rc = r->prefetch();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            SQLRETURN e = _sqliteError(rc);
+            sqlite3_reset(st);
+            return e;
+        }
+        r->columns = describeColumns(conn->db, st, count, rc == SQLITE_ROW);
+        current = std::move(r);
+        return SQL_SUCCESS;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        SQLRETURN e = _sqliteError(rc);
+        sqlite3_reset(st);
+        return e;
+    }
+    rowCount = analysis.changesRows ? SQLLEN(sqlite3_changes64(conn->db)) : -1;
+    sqlite3_reset(st);
+    if (!analysis.createdTable.empty()) conn->noteCreated(analysis.createdTable, analysis.createdSchema);
+    if (!analysis.droppedTable.empty()) conn->noteDropped(analysis.droppedTable);
+    if (analysis.searchedChange && rowCount == 0) return SQL_NO_DATA;
+    return SQL_SUCCESS;
+}
+
+SQLRETURN Stmt::_runPositioned() {
+    Stmt* cursor = nullptr;
+    for (Stmt* s : conn->stmts)
+        if (s != this && upperAscii(s->cursorName) == upperAscii(analysis.cursor)) cursor = s;
+    if (!cursor) return error("34000", -504, "Cursor " + analysis.cursor + " is not defined.");
+    int64_t rowid = 0;
+    if (!cursor->current || !cursor->onRow) return error("24504", -508, "Cursor " + analysis.cursor + " is not on a row.");
+    if (!cursor->current->rowid(rowid))
+        return error("42828", -510, "Cursor " + analysis.cursor + " cannot be used to change rows.");
+    std::string sql = analysis.sql + " WHERE _ROWID_ = " + std::to_string(rowid);
+    sqlite3_stmt* change = nullptr;
+    int rc = sqlite3_prepare_v2(conn->db, sql.c_str(), int(sql.size()), &change, nullptr);
+    if (rc != SQLITE_OK) return _sqliteError(rc);
+    SQLRETURN b = _bindAll(change);
+    if (b != SQL_SUCCESS) {
+        sqlite3_finalize(change);
+        return b;
+    }
+    rc = sqlite3_step(change);
+    if (rc != SQLITE_DONE) {
+        SQLRETURN e = _sqliteError(rc);
+        sqlite3_finalize(change);
+        return e;
+    }
+    sqlite3_finalize(change);
+    rowCount = SQLLEN(sqlite3_changes64(conn->db));
+    if (rowCount == 0) return error("24504", -508, "Cursor " + analysis.cursor + " is not on a row.");
+    if (analysis.isDelete) cursor->onRow = false;   // between rows until the next fetch
+    return SQL_SUCCESS;
+}
+
+static std::string unquoteLiteral(const std::string& text) {
+    if (text.size() < 2 || text.front() != '\'') return text;
+    std::string out;
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == '\'') ++i;
+    }
+    return out;
+}
+
+SQLRETURN Stmt::_runCall() {
+    ProcedureCall call;
+    call.name = analysis.procedure;
+    call.kind = DatabaseKind::tabra;
+    call.alias = conn->alias;
+    call.user = conn->user;
+    call.schema = conn->schema;
+    call.path = conn->path;
+    call.db = conn->db;
+    literals.clear();
+    literalLengths.clear();
+    int marker = 0;
+    for (size_t k = 0; k < analysis.arguments.size(); ++k) {
+        ProcedureParam p;
+        p.number = int(k + 1);
+        const std::string& arg = analysis.arguments[k];
+        if (arg == "?") {
+            ++marker;
+            if (size_t(marker) > params.size() || !params[size_t(marker - 1)].bound)
+                return error("07002", -313, "Parameter " + std::to_string(marker) + " is not bound.");
+            const ParamBinding& b = params[size_t(marker - 1)];
+            p.direction = b.direction;
+            p.cType = b.cType;
+            p.sqlType = b.sqlType;
+            p.columnSize = b.columnSize;
+            p.decimalDigits = b.digits;
+            p.buffer = b.value;
+            p.capacity = b.capacity;
+            p.lengthOrIndicator = b.indicator;
+        } else {
+            bool isNull = upperAscii(arg) == "NULL";
+            literals.push_back(isNull ? std::string() : unquoteLiteral(arg));
+            literalLengths.push_back(isNull ? SQL_NULL_DATA : SQLLEN(literals.back().size()));
+            p.buffer = literals.back().data();
+            p.capacity = SQLLEN(literals.back().size() + 1);
+            p.lengthOrIndicator = &literalLengths.back();
+            p.columnSize = literals.back().size();
+        }
+        call.params.push_back(p);
+    }
+
+    CallRecord rec;
+    rec.name = call.name;
+    rec.alias = call.alias;
+    rec.user = call.user;
+    rec.path = call.path;
+    for (const ProcedureParam& p : call.params) {
+        RecordedParam r;
+        r.number = p.number;
+        r.direction = p.direction;
+        r.cType = p.cType;
+        r.sqlType = p.sqlType;
+        r.columnSize = p.columnSize;
+        r.capacity = p.capacity;
+        if (p.isInput()) {
+            r.inputNull = p.isNull();
+            r.input = p.bytes();
+        }
+        rec.params.push_back(r);
+    }
+
+    std::string state, message;
+    int native = 0;
+    if (Faults::take(("CALL " + call.name).c_str(), state, native, message)) {
+        rec.failed = true;
+        Procedures::record(rec);
+        return error(state.c_str(), native, message);
+    }
+    ProcedureHandler handler;
+    if (!(analysis.procedureSchema.size() && Procedures::find(analysis.procedureSchema + "." + call.name, handler)) &&
+        !Procedures::find(call.name, handler)) {
+        rec.failed = true;
+        Procedures::record(rec);
+        return error("42884", -440, "No procedure " + call.name + " with " + std::to_string(call.params.size()) +
+                                        " parameters was found.");
+    }
+    try {
+        handler(call);
+    } catch (const ProcedureError& e) {
+        rec.failed = true;
+        Procedures::record(rec);
+        return error(e.sqlState.c_str(), e.nativeError, e.message);
+    } catch (const std::exception& e) {
+        rec.failed = true;
+        Procedures::record(rec);
+        return error("38000", -443, "Procedure " + call.name + " failed: " + e.what());
+    }
+    for (size_t k = 0; k < call.params.size(); ++k) {
+        const ProcedureParam& p = call.params[k];
+        if (!p.isOutput()) continue;
+        rec.params[k].outputNull = p.isNull();
+        rec.params[k].output = p.bytes();
+    }
+    Procedures::record(rec);
+    for (size_t i = 0; i < call.results.size(); ++i) {
+        auto r = std::make_unique<RowsResult>(std::move(call.results[i]));
+        if (i == 0) current = std::move(r);
+        else pending.push_back(std::move(r));
+    }
+    return SQL_SUCCESS;
+}
+
+static SQLSMALLINT defaultCType(SQLSMALLINT sqlType) {
+    switch (sqlType) {
+    case SQL_SMALLINT: return SQL_C_SHORT;
+    case SQL_INTEGER: return SQL_C_LONG;
+    case SQL_BIGINT: return SQL_C_SBIGINT;
+    case SQL_REAL: return SQL_C_FLOAT;
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return SQL_C_DOUBLE;
+    case SQL_TYPE_DATE: return SQL_C_TYPE_DATE;
+    case SQL_TYPE_TIME: return SQL_C_TYPE_TIME;
+    case SQL_TYPE_TIMESTAMP: return SQL_C_TYPE_TIMESTAMP;
+    default:
+        if (isBinarySqlType(sqlType)) return SQL_C_BINARY;
+        if (isGraphicSqlType(sqlType)) return SQL_C_DBCHAR;
+        return SQL_C_CHAR;
+    }
+}
+
+static bool isLocatorCType(SQLSMALLINT c) {
+    return c == SQL_C_BLOB_LOCATOR || c == SQL_C_CLOB_LOCATOR || c == SQL_C_DBCLOB_LOCATOR;
+}
+
+SQLRETURN Stmt::_writeColumn(const Cell& cell, const ColumnInfo& info, const ColBinding& b, SQLULEN row) {
+    SQLSMALLINT cType = b.cType == SQL_C_DEFAULT ? defaultCType(info.type.sqlType) : b.cType;
+    char* base = static_cast<char*>(b.buffer);
+    char* ind = reinterpret_cast<char*>(b.indicator);
+    SQLLEN offset = bindOffset ? *bindOffset : 0;
+    if (bindType == SQL_BIND_BY_COLUMN) {
+        size_t element = fixedSize(cType);
+        if (!element) element = size_t(b.capacity);
+        if (base) base += row * element;
+        if (ind) ind += row * sizeof(SQLLEN);
+    } else {
+        if (base) base += row * bindType;
+        if (ind) ind += row * bindType;
+    }
+    if (base) base += offset;
+    if (ind) ind += offset;
+    SQLLEN* indicator = reinterpret_cast<SQLLEN*>(ind);
+
+    std::string scratch;
+    if (b.file) {
+        if (cell.kind == SQLITE_NULL) {
+            if (b.fileIndicator) *b.fileIndicator = SQL_NULL_DATA;
+            return SQL_SUCCESS;
+        }
+        std::string_view data = charForm(cell, info.type, scratch);
+        std::string name = fileNameOf(b.fileName, b.fileNameLength);
+        SQLUINTEGER options = b.fileOptions ? *b.fileOptions : SQL_FILE_OVERWRITE;
+        int flags = O_WRONLY | O_CREAT | (options == SQL_FILE_CREATE ? O_EXCL : options == SQL_FILE_APPEND ? O_APPEND : O_TRUNC);
+        int fd = ::open(name.c_str(), flags, 0644);
+        if (fd < 0) return error("HY000", -904, "Cannot write the file bound to a column.");
+        ssize_t written = ::write(fd, data.data(), data.size());
+        ::close(fd);
+        if (written != ssize_t(data.size())) return error("HY000", -904, "Cannot write the file bound to a column.");
+        if (b.fileLength) *b.fileLength = SQLINTEGER(data.size());
+        if (b.fileIndicator) *b.fileIndicator = SQLINTEGER(data.size());
+        return SQL_SUCCESS;
+    }
+    if (cell.kind == SQLITE_NULL) {
+        if (!indicator) return error("22002", -305, "A NULL value needs an indicator variable.");
+        *indicator = SQL_NULL_DATA;
+        return SQL_SUCCESS;
+    }
+    if (isLocatorCType(cType)) {
+        std::string_view data = charForm(cell, info.type, scratch);
+        SQLINTEGER loc = addLocator(cType, cType == SQL_C_DBCLOB_LOCATOR ? utf8ToUtf16(data) : std::string(data));
+        if (base) std::memcpy(base, &loc, sizeof loc);
+        if (indicator) *indicator = sizeof loc;
+        return SQL_SUCCESS;
+    }
+    Outcome o;
+    if (cType == SQL_C_CHAR || cType == SQL_C_BINARY) {
+        o = writeVariable(charForm(cell, info.type, scratch), 0, base, b.capacity, indicator,
+                          cType == SQL_C_CHAR ? 1 : 0, nullptr);
+    } else if (cType == SQL_C_DBCHAR) {
+        std::string wide = utf8ToUtf16(charForm(cell, info.type, scratch));
+        o = writeVariable(wide, 0, base, b.capacity, indicator, 2, nullptr);
+    } else {
+        if (!base) return SQL_SUCCESS;
+        o = writeFixed(cell, cType, base);
+        if (o.rc == SQL_SUCCESS && indicator) *indicator = SQLLEN(fixedSize(cType));
+    }
+    if (o.rc == SQL_ERROR) return error(o.state, -302, o.message);
+    if (o.rc == SQL_SUCCESS_WITH_INFO) warn(o.state, o.message);
+    return o.rc;
+}
+
+SQLRETURN Stmt::fetch(SQLULEN rows) {
+    if (!current) return error("24000", -501, "The cursor is not open.");
+    gdColumn = 0;
+    if (rows == 0) rows = 1;
+    SQLULEN fetched = 0;
+    SQLRETURN result = SQL_SUCCESS;
+    size_t bound = std::min(cols.size(), current->columns.size());
+    for (SQLULEN r = 0; r < rows; ++r) {
+        int rc = current->step();
+        if (rc == SQLITE_ROW) {
+            onRow = true;
+            SQLUSMALLINT status = SQL_ROW_SUCCESS;
+            for (size_t c = 0; c < bound; ++c) {
+                if (!cols[c].bound) continue;
+                SQLRETURN w = _writeColumn(current->cell(int(c)), current->columns[c], cols[c], r);
+                if (w == SQL_ERROR) status = SQL_ROW_ERROR;
+                else if (w == SQL_SUCCESS_WITH_INFO && status == SQL_ROW_SUCCESS) status = SQL_ROW_SUCCESS_WITH_INFO;
+            }
+            if (rowStatus) rowStatus[r] = status;
+            if (status == SQL_ROW_ERROR) result = rows == 1 ? SQL_ERROR : SQL_SUCCESS_WITH_INFO;
+            else if (status == SQL_ROW_SUCCESS_WITH_INFO && result == SQL_SUCCESS) result = SQL_SUCCESS_WITH_INFO;
+            ++fetched;
+            continue;
+        }
+        onRow = false;
+        if (rc != SQLITE_DONE) {
+            SQLRETURN e = _sqliteError(rc);
+            if (fetched == 0) {
+                if (rowsFetched) *rowsFetched = 0;
+                return e;
+            }
+            result = SQL_SUCCESS_WITH_INFO;
+        }
+        break;
+    }
+    if (rowStatus)
+        for (SQLULEN r = fetched; r < rows; ++r) rowStatus[r] = SQL_ROW_NOROW;
+    if (rowsFetched) *rowsFetched = fetched;
+    if (fetched == 0) return SQL_NO_DATA;
+    return result;
+}
+
+SQLRETURN Stmt::getData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER buffer, SQLLEN capacity, SQLLEN* ind) {
+    if (!current || !onRow) return error("24000", -501, "The cursor is not on a row.");
+    if (column < 1 || column > current->columns.size()) return error("07009", -99999, "Invalid column number.");
+    if (column != gdColumn) {
+        gdColumn = column;
+        gdOffset = 0;
+        gdDone = false;
+    }
+    if (gdDone) return SQL_NO_DATA;
+    const ColumnInfo& info = current->columns[column - 1];
+    Cell cell = current->cell(column - 1);
+    if (cType == SQL_C_DEFAULT) cType = defaultCType(info.type.sqlType);
+    if (cell.kind == SQLITE_NULL) {
+        gdDone = true;
+        if (!ind) return error("22002", -305, "A NULL value needs an indicator variable.");
+        *ind = SQL_NULL_DATA;
+        return SQL_SUCCESS;
+    }
+    std::string scratch;
+    if (isLocatorCType(cType)) {
+        std::string_view data = charForm(cell, info.type, scratch);
+        SQLINTEGER loc = addLocator(cType, cType == SQL_C_DBCLOB_LOCATOR ? utf8ToUtf16(data) : std::string(data));
+        if (buffer) std::memcpy(buffer, &loc, sizeof loc);
+        if (ind) *ind = sizeof loc;
+        gdDone = true;
+        return SQL_SUCCESS;
+    }
+    Outcome o;
+    if (cType == SQL_C_CHAR || cType == SQL_C_BINARY || cType == SQL_C_DBCHAR) {
+        std::string_view data = charForm(cell, info.type, scratch);
+        std::string wide;
+        if (cType == SQL_C_DBCHAR) {
+            wide = utf8ToUtf16(data);
+            data = wide;
+        }
+        SQLLEN consumed = 0;
+        o = writeVariable(data, gdOffset, buffer, capacity, ind, cType == SQL_C_CHAR ? 1 : cType == SQL_C_DBCHAR ? 2 : 0,
+                          &consumed);
+        gdOffset += consumed;
+    } else {
+        if (!buffer) return error("HY009", -99999, "No buffer given.");
+        o = writeFixed(cell, cType, buffer);
+        if (o.rc == SQL_SUCCESS && ind) *ind = SQLLEN(fixedSize(cType));
+    }
+    if (o.rc == SQL_ERROR) return error(o.state, -302, o.message);
+    if (o.rc == SQL_SUCCESS_WITH_INFO) warn(o.state, o.message);
+    else gdDone = true;
+    return o.rc;
+}
+
+SQLRETURN Stmt::moreResults() {
+    current.reset();
+    onRow = false;
+    gdColumn = 0;
+    if (pending.empty()) {
+        if (st) sqlite3_reset(st);
+        return SQL_NO_DATA;
+    }
+    current = std::move(pending.front());
+    pending.pop_front();
+    return SQL_SUCCESS;
+}
+
+}  // namespace tabracli::detail

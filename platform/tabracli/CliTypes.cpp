@@ -1,0 +1,542 @@
+#include "CliTypes.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace tabracli::detail {
+namespace {
+
+std::string upperTrim(const char* s) {
+    std::string out;
+    for (; *s; ++s) {
+        char c = *s;
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// A size argument with an optional K, M or G multiplier.
+bool parseSize(const std::string& text, SQLULEN& out) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    SQLULEN v = 0;
+    size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + SQLULEN(text[i++] - '0');
+    if (i == start) return false;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size()) {
+        if (text[i] == 'K') v *= 1024;
+        else if (text[i] == 'M') v *= 1024 * 1024;
+        else if (text[i] == 'G') v *= 1024 * 1024 * 1024;
+    }
+    out = v;
+    return true;
+}
+
+Outcome fail(const char* state, const char* message) { return Outcome{SQL_ERROR, state, message}; }
+
+bool toInteger(const Cell& c, int64_t& out) {
+    switch (c.kind) {
+    case SQLITE_INTEGER: out = c.i; return true;
+    case SQLITE_FLOAT:
+        if (!(c.d > -9.3e18 && c.d < 9.3e18)) return false;
+        out = int64_t(c.d);
+        return true;
+    case SQLITE_TEXT: {
+        std::string t(c.p, c.n);
+        const char* s = t.c_str();
+        while (*s == ' ') ++s;
+        char* end = nullptr;
+        errno = 0;
+        long long v = std::strtoll(s, &end, 10);
+        while (end && *end == ' ') ++end;
+        if (end != s && end && *end == '\0' && errno == 0) {
+            out = v;
+            return true;
+        }
+        double d = std::strtod(s, &end);
+        while (end && *end == ' ') ++end;
+        if (end == s || !end || *end != '\0' || !(d > -9.3e18 && d < 9.3e18)) return false;
+        out = int64_t(d);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool toDouble(const Cell& c, double& out) {
+    switch (c.kind) {
+    case SQLITE_INTEGER: out = double(c.i); return true;
+    case SQLITE_FLOAT: out = c.d; return true;
+    case SQLITE_TEXT: {
+        std::string t(c.p, c.n);
+        const char* s = t.c_str();
+        char* end = nullptr;
+        out = std::strtod(s, &end);
+        while (end && *end == ' ') ++end;
+        return end != s && end && *end == '\0';
+    }
+    default: return false;
+    }
+}
+
+// The digit groups of a date/time text, with the length of each.
+struct Groups {
+    std::vector<uint64_t> value;
+    std::vector<int> digits;
+};
+
+Groups scan(std::string_view text) {
+    Groups g;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            uint64_t v = 0;
+            int n = 0;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+                if (n < 18) v = v * 10 + uint64_t(text[i] - '0');
+                ++n;
+                ++i;
+            }
+            g.value.push_back(v);
+            g.digits.push_back(n);
+        } else if (std::strchr("-.: T", text[i])) {
+            ++i;
+        } else {
+            return Groups{};
+        }
+    }
+    return g;
+}
+
+bool validDate(uint64_t m, uint64_t d) { return m >= 1 && m <= 12 && d >= 1 && d <= 31; }
+bool validTime(uint64_t h, uint64_t m, uint64_t s) { return h <= 24 && m <= 59 && s <= 60; }
+
+}  // namespace
+
+bool parseDeclaredType(const char* declared, TypeInfo& info) {
+    info = TypeInfo{};
+    if (!declared || !*declared) return false;
+    std::string t = upperTrim(declared);
+    std::string base = t, args;
+    size_t open = t.find('(');
+    if (open != std::string::npos) {
+        size_t close = t.find(')', open);
+        base = t.substr(0, open);
+        args = t.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+        while (!base.empty() && base.back() == ' ') base.pop_back();
+    }
+    bool forBitData = t.find("FOR BIT DATA") != std::string::npos;
+    SQLULEN a1 = 0, a2 = 0;
+    bool has1 = false, has2 = false;
+    if (!args.empty()) {
+        size_t comma = args.find(',');
+        has1 = parseSize(args.substr(0, comma), a1);
+        if (comma != std::string::npos) has2 = parseSize(args.substr(comma + 1), a2);
+    }
+    auto set = [&](SQLSMALLINT type, SQLULEN defSize, SQLSMALLINT scale = 0) {
+        info.sqlType = type;
+        info.size = has1 ? a1 : defSize;
+        info.scale = scale;
+        return true;
+    };
+    if (base == "CHAR" || base == "CHARACTER") return set(forBitData ? SQL_BINARY : SQL_CHAR, 1);
+    if (base == "VARCHAR" || base == "CHARACTER VARYING" || base == "CHAR VARYING")
+        return set(forBitData ? SQL_VARBINARY : SQL_VARCHAR, 254);
+    if (base == "LONG VARCHAR") return set(forBitData ? SQL_LONGVARBINARY : SQL_LONGVARCHAR, 32700);
+    if (base == "CLOB" || base == "CHARACTER LARGE OBJECT") return set(SQL_CLOB, 1048576);
+    if (base == "BLOB" || base == "BINARY LARGE OBJECT") return set(SQL_BLOB, 1048576);
+    if (base == "DBCLOB") return set(SQL_DBCLOB, 1048576);
+    if (base == "GRAPHIC") return set(SQL_GRAPHIC, 1);
+    if (base == "VARGRAPHIC") return set(SQL_VARGRAPHIC, 128);
+    if (base == "LONG VARGRAPHIC") return set(SQL_LONGVARGRAPHIC, 16350);
+    if (base == "BINARY") return set(SQL_BINARY, 1);
+    if (base == "VARBINARY") return set(SQL_VARBINARY, 254);
+    if (base == "SMALLINT") return set(SQL_SMALLINT, 5);
+    if (base == "INTEGER" || base == "INT") return set(SQL_INTEGER, 10);
+    if (base == "BIGINT") return set(SQL_BIGINT, 19);
+    if (base == "DECIMAL" || base == "DEC") return set(SQL_DECIMAL, 5, has2 ? SQLSMALLINT(a2) : 0);
+    if (base == "NUMERIC" || base == "NUM") return set(SQL_NUMERIC, 5, has2 ? SQLSMALLINT(a2) : 0);
+    if (base == "REAL") return set(SQL_REAL, 7);
+    if (base == "FLOAT") {
+        has1 = false;
+        return set(SQL_FLOAT, 15);
+    }
+    if (base == "DOUBLE" || base == "DOUBLE PRECISION") return set(SQL_DOUBLE, 15);
+    if (base == "DATE") return set(SQL_TYPE_DATE, 10);
+    if (base == "TIME") return set(SQL_TYPE_TIME, 8);
+    if (base == "TIMESTAMP") {
+        has1 = false;
+        return set(SQL_TYPE_TIMESTAMP, 26, 6);
+    }
+    info = TypeInfo{};
+    return false;
+}
+
+SQLLEN displaySize(const TypeInfo& t) {
+    switch (t.sqlType) {
+    case SQL_SMALLINT: return 6;
+    case SQL_INTEGER: return 11;
+    case SQL_BIGINT: return 20;
+    case SQL_REAL: return 14;
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return 24;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC: return SQLLEN(t.size) + 2;
+    case SQL_TYPE_DATE: return 10;
+    case SQL_TYPE_TIME: return 8;
+    case SQL_TYPE_TIMESTAMP: return 26;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+    case SQL_BLOB: return SQLLEN(t.size) * 2;
+    default: return SQLLEN(t.size);
+    }
+}
+
+SQLLEN octetLength(const TypeInfo& t) {
+    switch (t.sqlType) {
+    case SQL_SMALLINT: return 2;
+    case SQL_INTEGER: return 4;
+    case SQL_BIGINT: return 8;
+    case SQL_REAL: return 4;
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return 8;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC: return SQLLEN(t.size) + 2;
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME: return 6;
+    case SQL_TYPE_TIMESTAMP: return 16;
+    case SQL_GRAPHIC:
+    case SQL_VARGRAPHIC:
+    case SQL_LONGVARGRAPHIC:
+    case SQL_DBCLOB: return SQLLEN(t.size) * 2;
+    default: return SQLLEN(t.size);
+    }
+}
+
+const char* typeName(SQLSMALLINT t) {
+    switch (t) {
+    case SQL_CHAR: return "CHAR";
+    case SQL_VARCHAR: return "VARCHAR";
+    case SQL_LONGVARCHAR: return "LONG VARCHAR";
+    case SQL_CLOB: return "CLOB";
+    case SQL_BLOB: return "BLOB";
+    case SQL_DBCLOB: return "DBCLOB";
+    case SQL_GRAPHIC: return "GRAPHIC";
+    case SQL_VARGRAPHIC: return "VARGRAPHIC";
+    case SQL_LONGVARGRAPHIC: return "LONG VARGRAPHIC";
+    case SQL_BINARY: return "BINARY";
+    case SQL_VARBINARY: return "VARBINARY";
+    case SQL_LONGVARBINARY: return "LONG VARBINARY";
+    case SQL_SMALLINT: return "SMALLINT";
+    case SQL_INTEGER: return "INTEGER";
+    case SQL_BIGINT: return "BIGINT";
+    case SQL_DECIMAL: return "DECIMAL";
+    case SQL_NUMERIC: return "NUMERIC";
+    case SQL_REAL: return "REAL";
+    case SQL_FLOAT: return "FLOAT";
+    case SQL_DOUBLE: return "DOUBLE";
+    case SQL_TYPE_DATE: return "DATE";
+    case SQL_TYPE_TIME: return "TIME";
+    case SQL_TYPE_TIMESTAMP: return "TIMESTAMP";
+    default: return "VARCHAR";
+    }
+}
+
+bool isBinarySqlType(SQLSMALLINT t) {
+    return t == SQL_BINARY || t == SQL_VARBINARY || t == SQL_LONGVARBINARY || t == SQL_BLOB;
+}
+
+bool isGraphicSqlType(SQLSMALLINT t) {
+    return t == SQL_GRAPHIC || t == SQL_VARGRAPHIC || t == SQL_LONGVARGRAPHIC || t == SQL_DBCLOB;
+}
+
+bool isCharacterSqlType(SQLSMALLINT t) {
+    return t == SQL_CHAR || t == SQL_VARCHAR || t == SQL_LONGVARCHAR || t == SQL_CLOB || isGraphicSqlType(t) ||
+           t == SQL_TYPE_DATE || t == SQL_TYPE_TIME || t == SQL_TYPE_TIMESTAMP || t == SQL_DATE ||
+           t == SQL_TIME || t == SQL_TIMESTAMP || t == SQL_DECIMAL || t == SQL_NUMERIC;
+}
+
+std::string_view charForm(const Cell& c, const TypeInfo& type, std::string& scratch) {
+    bool decimal = (type.sqlType == SQL_DECIMAL || type.sqlType == SQL_NUMERIC) && type.scale > 0;
+    switch (c.kind) {
+    case SQLITE_INTEGER:
+        scratch = std::to_string(c.i);
+        if (decimal) {
+            scratch.push_back('.');
+            scratch.append(size_t(type.scale), '0');
+        }
+        return scratch;
+    case SQLITE_FLOAT: {
+        char buf[64];
+        if (decimal) {
+            std::snprintf(buf, sizeof buf, "%.*f", int(type.scale), c.d);
+        } else {
+            auto r = std::to_chars(buf, buf + sizeof buf, c.d);
+            *r.ptr = '\0';
+        }
+        scratch = buf;
+        return scratch;
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: return std::string_view(c.p, c.n);
+    default: return std::string_view();
+    }
+}
+
+size_t fixedSize(SQLSMALLINT cType) {
+    switch (cType) {
+    case SQL_C_SHORT:
+    case SQL_C_SSHORT:
+    case SQL_C_USHORT: return 2;
+    case SQL_C_LONG:
+    case SQL_C_SLONG:
+    case SQL_C_ULONG: return 4;
+    case SQL_C_SBIGINT:
+    case SQL_C_UBIGINT: return 8;
+    case SQL_C_TINYINT:
+    case SQL_C_STINYINT:
+    case SQL_C_UTINYINT:
+    case SQL_C_BIT: return 1;
+    case SQL_C_FLOAT: return 4;
+    case SQL_C_DOUBLE: return 8;
+    case SQL_C_DATE:
+    case SQL_C_TYPE_DATE:
+    case SQL_C_TIME:
+    case SQL_C_TYPE_TIME: return 6;
+    case SQL_C_TIMESTAMP:
+    case SQL_C_TYPE_TIMESTAMP: return 16;
+    case SQL_C_BLOB_LOCATOR:
+    case SQL_C_CLOB_LOCATOR:
+    case SQL_C_DBCLOB_LOCATOR: return 4;
+    default: return 0;
+    }
+}
+
+Outcome writeFixed(const Cell& c, SQLSMALLINT cType, void* buffer) {
+    const Outcome badValue = fail("22018", "Invalid character value for cast.");
+    const Outcome range = fail("22003", "Numeric value out of range.");
+    auto integer = [&](int64_t lo, int64_t hi, auto store) -> Outcome {
+        int64_t v;
+        if (!toInteger(c, v)) return c.kind == SQLITE_FLOAT ? range : badValue;
+        if (v < lo || v > hi) return range;
+        store(v);
+        return Outcome{};
+    };
+    switch (cType) {
+    case SQL_C_SHORT:
+    case SQL_C_SSHORT:
+        return integer(-32768, 32767, [&](int64_t v) { int16_t x = int16_t(v); std::memcpy(buffer, &x, 2); });
+    case SQL_C_USHORT:
+        return integer(0, 65535, [&](int64_t v) { uint16_t x = uint16_t(v); std::memcpy(buffer, &x, 2); });
+    case SQL_C_LONG:
+    case SQL_C_SLONG:
+        return integer(INT32_MIN, INT32_MAX, [&](int64_t v) { int32_t x = int32_t(v); std::memcpy(buffer, &x, 4); });
+    case SQL_C_ULONG:
+        return integer(0, UINT32_MAX, [&](int64_t v) { uint32_t x = uint32_t(v); std::memcpy(buffer, &x, 4); });
+    case SQL_C_SBIGINT:
+    case SQL_C_UBIGINT:
+        return integer(cType == SQL_C_SBIGINT ? INT64_MIN : 0, INT64_MAX,
+                       [&](int64_t v) { std::memcpy(buffer, &v, 8); });
+    case SQL_C_TINYINT:
+    case SQL_C_STINYINT:
+        return integer(-128, 127, [&](int64_t v) { int8_t x = int8_t(v); std::memcpy(buffer, &x, 1); });
+    case SQL_C_UTINYINT:
+        return integer(0, 255, [&](int64_t v) { uint8_t x = uint8_t(v); std::memcpy(buffer, &x, 1); });
+    case SQL_C_BIT:
+        return integer(0, 1, [&](int64_t v) { uint8_t x = uint8_t(v); std::memcpy(buffer, &x, 1); });
+    case SQL_C_FLOAT:
+    case SQL_C_DOUBLE: {
+        double d;
+        if (!toDouble(c, d)) return badValue;
+        if (cType == SQL_C_DOUBLE) {
+            std::memcpy(buffer, &d, 8);
+        } else {
+            if (std::fabs(d) > double(std::numeric_limits<float>::max())) return range;
+            float f = float(d);
+            std::memcpy(buffer, &f, 4);
+        }
+        return Outcome{};
+    }
+    case SQL_C_DATE:
+    case SQL_C_TYPE_DATE:
+    case SQL_C_TIME:
+    case SQL_C_TYPE_TIME:
+    case SQL_C_TIMESTAMP:
+    case SQL_C_TYPE_TIMESTAMP: {
+        if (c.kind != SQLITE_TEXT) return fail("07006", "Restricted data type attribute violation.");
+        std::string_view text(c.p, c.n);
+        bool ok;
+        if (cType == SQL_C_DATE || cType == SQL_C_TYPE_DATE) {
+            DATE_STRUCT d{};
+            ok = parseDate(text, d);
+            if (ok) std::memcpy(buffer, &d, sizeof d);
+        } else if (cType == SQL_C_TIME || cType == SQL_C_TYPE_TIME) {
+            TIME_STRUCT t{};
+            ok = parseTime(text, t);
+            if (ok) std::memcpy(buffer, &t, sizeof t);
+        } else {
+            TIMESTAMP_STRUCT ts{};
+            ok = parseTimestamp(text, ts);
+            if (ok) std::memcpy(buffer, &ts, sizeof ts);
+        }
+        return ok ? Outcome{} : fail("22007", "Invalid datetime format.");
+    }
+    default: return fail("HY003", "Program type out of range.");
+    }
+}
+
+Outcome writeVariable(std::string_view data, SQLLEN offset, void* buffer, SQLLEN capacity, SQLLEN* indicator,
+                      int nulBytes, SQLLEN* consumed) {
+    SQLLEN available = offset < SQLLEN(data.size()) ? SQLLEN(data.size()) - offset : 0;
+    SQLLEN room = capacity > nulBytes ? capacity - nulBytes : 0;
+    if (nulBytes == 2) room &= ~SQLLEN(1);
+    SQLLEN copy = available < room ? available : room;
+    if (buffer && capacity > 0) {
+        if (copy > 0) std::memcpy(buffer, data.data() + offset, size_t(copy));
+        if (capacity >= copy + nulBytes)
+            std::memset(static_cast<char*>(buffer) + copy, 0, size_t(nulBytes));
+    } else {
+        copy = 0;
+    }
+    if (indicator) *indicator = available;
+    if (consumed) *consumed = copy;
+    if (copy < available) return Outcome{SQL_SUCCESS_WITH_INFO, "01004", "String data, right truncated."};
+    return Outcome{};
+}
+
+std::string utf8ToUtf16(std::string_view in) {
+    std::string out;
+    out.reserve(in.size() * 2);
+    auto put = [&](uint32_t u) {
+        out += char(u & 0xff);
+        out += char((u >> 8) & 0xff);
+    };
+    for (size_t i = 0; i < in.size();) {
+        unsigned char c = static_cast<unsigned char>(in[i]);
+        uint32_t cp;
+        int extra;
+        if (c < 0x80) { cp = c; extra = 0; }
+        else if ((c >> 5) == 6) { cp = c & 0x1f; extra = 1; }
+        else if ((c >> 4) == 14) { cp = c & 0x0f; extra = 2; }
+        else if ((c >> 3) == 30) { cp = c & 0x07; extra = 3; }
+        else { cp = 0xfffd; extra = 0; }
+        ++i;
+        for (int k = 0; k < extra && i < in.size(); ++k, ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(in[i]) & 0x3f);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            put(0xd800 + (cp >> 10));
+            put(0xdc00 + (cp & 0x3ff));
+        } else {
+            put(cp);
+        }
+    }
+    return out;
+}
+
+std::string utf16ToUtf8(std::string_view in) {
+    std::string out;
+    for (size_t i = 0; i + 1 < in.size(); i += 2) {
+        uint32_t u = static_cast<unsigned char>(in[i]) | (uint32_t(static_cast<unsigned char>(in[i + 1])) << 8);
+        if (u >= 0xd800 && u < 0xdc00 && i + 3 < in.size()) {
+            uint32_t lo = static_cast<unsigned char>(in[i + 2]) |
+                          (uint32_t(static_cast<unsigned char>(in[i + 3])) << 8);
+            u = 0x10000 + ((u - 0xd800) << 10) + (lo - 0xdc00);
+            i += 2;
+        }
+        if (u < 0x80) {
+            out += char(u);
+        } else if (u < 0x800) {
+            out += char(0xc0 | (u >> 6));
+            out += char(0x80 | (u & 0x3f));
+        } else if (u < 0x10000) {
+            out += char(0xe0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3f));
+            out += char(0x80 | (u & 0x3f));
+        } else {
+            out += char(0xf0 | (u >> 18));
+            out += char(0x80 | ((u >> 12) & 0x3f));
+            out += char(0x80 | ((u >> 6) & 0x3f));
+            out += char(0x80 | (u & 0x3f));
+        }
+    }
+    return out;
+}
+
+bool parseDate(std::string_view text, DATE_STRUCT& out) {
+    Groups g = scan(text);
+    if (g.value.size() < 3 || g.digits[0] != 4 || !validDate(g.value[1], g.value[2])) return false;
+    out.year = SQLSMALLINT(g.value[0]);
+    out.month = SQLUSMALLINT(g.value[1]);
+    out.day = SQLUSMALLINT(g.value[2]);
+    return true;
+}
+
+bool parseTime(std::string_view text, TIME_STRUCT& out) {
+    Groups g = scan(text);
+    size_t at = (!g.digits.empty() && g.digits[0] == 4) ? 3 : 0;   // a timestamp: take its time part
+    if (g.value.size() < at + 3 || !validTime(g.value[at], g.value[at + 1], g.value[at + 2])) return false;
+    out.hour = SQLUSMALLINT(g.value[at]);
+    out.minute = SQLUSMALLINT(g.value[at + 1]);
+    out.second = SQLUSMALLINT(g.value[at + 2]);
+    return true;
+}
+
+bool parseTimestamp(std::string_view text, TIMESTAMP_STRUCT& out) {
+    Groups g = scan(text);
+    if (g.value.size() < 3 || g.digits[0] != 4 || !validDate(g.value[1], g.value[2])) return false;
+    out = TIMESTAMP_STRUCT{};
+    out.year = SQLSMALLINT(g.value[0]);
+    out.month = SQLUSMALLINT(g.value[1]);
+    out.day = SQLUSMALLINT(g.value[2]);
+    if (g.value.size() >= 6) {
+        if (!validTime(g.value[3], g.value[4], g.value[5])) return false;
+        out.hour = SQLUSMALLINT(g.value[3]);
+        out.minute = SQLUSMALLINT(g.value[4]);
+        out.second = SQLUSMALLINT(g.value[5]);
+    } else if (g.value.size() != 3) {
+        return false;
+    }
+    if (g.value.size() >= 7) {
+        uint64_t f = g.value[6];
+        int d = g.digits[6] > 18 ? 18 : g.digits[6];
+        for (; d < 9; ++d) f *= 10;
+        for (; d > 9; --d) f /= 10;
+        out.fraction = SQLUINTEGER(f);
+    }
+    return true;
+}
+
+std::string formatDate(const DATE_STRUCT& d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", int(d.year), unsigned(d.month), unsigned(d.day));
+    return buf;
+}
+
+std::string formatTime(const TIME_STRUCT& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02u.%02u.%02u", unsigned(t.hour), unsigned(t.minute), unsigned(t.second));
+    return buf;
+}
+
+std::string formatTimestamp(const TIMESTAMP_STRUCT& ts) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u-%02u.%02u.%02u.%06u", int(ts.year), unsigned(ts.month),
+                  unsigned(ts.day), unsigned(ts.hour), unsigned(ts.minute), unsigned(ts.second),
+                  unsigned(ts.fraction / 1000));
+    return buf;
+}
+
+}  // namespace tabracli::detail

@@ -1,0 +1,75 @@
+#pragma once
+// The client's directory of data sources. An alias names a database (one
+// SQLite file) and is usable only once it is catalogued; each database keeps
+// its logins. Everything lives in one registry file, datasources.db, in the
+// folder named by the setting TABRACLI_DATASOURCES (else $HOME/.tabracli), so
+// the client, the command processor and test fixtures all see one directory.
+// Passwords are kept only as salted, iterated hashes.
+
+#include <string>
+#include <vector>
+
+#include "tabracli.h"
+
+namespace tabracli {
+
+struct Login {
+    std::string user;
+    std::string password;
+    bool expired = false;
+};
+
+struct DataSourceDefinition {
+    std::string alias;          // also the database name
+    std::string file;           // SQLite file; relative to the registry folder
+    std::vector<Login> logins;
+    bool catalogued = true;     // false: connects fail as an unknown alias until catalogued
+    std::string schema;         // schema of unqualified tables; default: upper-cased first user, else the alias
+};
+
+struct DataSourceInfo {
+    std::string alias;
+    std::string database;
+    std::string file;           // absolute path
+    bool catalogued = false;
+    bool odbc = false;
+    std::string node;
+};
+
+class TABRACLI_API DataSources {
+public:
+    // The registry folder: the override when set, else the setting, else
+    // $HOME/.tabracli. The override serves tests in one process.
+    static std::string folder();
+    static void setFolder(const std::string& path);   // "" drops the override
+
+    // Creates (or replaces) a database and its alias; throws
+    // std::runtime_error when the registry cannot be written.
+    static void create(const DataSourceDefinition& source);
+    static void remove(const std::string& alias);
+    static void setExpired(const std::string& alias, const std::string& user, bool expired);
+    static std::vector<DataSourceInfo> list();
+    static bool find(const std::string& alias, DataSourceInfo& info);
+
+    // Directory commands, as the command processor issues them.
+    static void catalogNode(const std::string& node, const std::string& host,
+                            const std::string& port, const std::string& osType);
+    static void catalogDcs(const std::string& database, const std::string& target);
+    // Returns false when the database is unknown to the registry.
+    static bool catalogDatabase(const std::string& database, const std::string& alias,
+                                const std::string& node);
+    static bool catalogOdbc(const std::string& alias);
+
+    // The argument vectors the command processor received, passwords masked,
+    // oldest first.
+    static void recordCommand(const std::vector<std::string>& argv);
+    static std::vector<std::vector<std::string>> recordedCommands();
+
+    // For the client. Result of a logon check.
+    enum class Logon { ok, unknownAlias, unknownDatabase, badPassword, expired };
+    static Logon logon(const std::string& alias, const std::string& user,
+                       const std::string& password, const std::string& newPassword,
+                       std::string& file, std::string& schema);
+};
+
+}  // namespace tabracli

@@ -1,0 +1,232 @@
+#include "TabraProcedures.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include "CliHandles.h"
+
+namespace tabracli {
+namespace {
+
+std::mutex& registryMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, ProcedureHandler>& handlers() {
+    static std::map<std::string, ProcedureHandler> h;
+    return h;
+}
+std::vector<CallRecord>& records() {
+    static std::vector<CallRecord> r;
+    return r;
+}
+
+}  // namespace
+
+bool ProcedureParam::isInput() const {
+    return direction == SQL_PARAM_INPUT || direction == SQL_PARAM_INPUT_OUTPUT;
+}
+
+bool ProcedureParam::isOutput() const {
+    return direction == SQL_PARAM_OUTPUT || direction == SQL_PARAM_INPUT_OUTPUT;
+}
+
+bool ProcedureParam::isNull() const {
+    return !buffer || (lengthOrIndicator && *lengthOrIndicator == SQL_NULL_DATA);
+}
+
+std::string ProcedureParam::bytes() const {
+    if (isNull()) return std::string();
+    const char* p = static_cast<const char*>(buffer);
+    SQLLEN ind = lengthOrIndicator ? *lengthOrIndicator : SQL_NTS;
+    switch (cType) {
+    case SQL_C_CHAR:
+        if (ind == SQL_NTS || !lengthOrIndicator)
+            return std::string(p, capacity > 0 ? strnlen(p, size_t(capacity)) : std::strlen(p));
+        return std::string(p, size_t(ind < 0 ? 0 : ind));
+    case SQL_C_BINARY:
+    case SQL_C_DBCHAR:
+        if (ind >= 0 && lengthOrIndicator) return std::string(p, size_t(ind));
+        return std::string(p, size_t(capacity > 0 ? capacity : SQLLEN(columnSize)));
+    case SQL_C_DOUBLE:
+    case SQL_C_FLOAT: {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", real());
+        return buf;
+    }
+    case SQL_C_TYPE_DATE:
+    case SQL_C_DATE: return detail::formatDate(*static_cast<const DATE_STRUCT*>(buffer));
+    case SQL_C_TYPE_TIME:
+    case SQL_C_TIME: return detail::formatTime(*static_cast<const TIME_STRUCT*>(buffer));
+    case SQL_C_TYPE_TIMESTAMP:
+    case SQL_C_TIMESTAMP: return detail::formatTimestamp(*static_cast<const TIMESTAMP_STRUCT*>(buffer));
+    default: return std::to_string(integer());
+    }
+}
+
+long long ProcedureParam::integer() const {
+    if (isNull()) return 0;
+    switch (cType) {
+    case SQL_C_SHORT:
+    case SQL_C_SSHORT: return *static_cast<const int16_t*>(buffer);
+    case SQL_C_USHORT: return *static_cast<const uint16_t*>(buffer);
+    case SQL_C_LONG:
+    case SQL_C_SLONG: return *static_cast<const int32_t*>(buffer);
+    case SQL_C_ULONG: return *static_cast<const uint32_t*>(buffer);
+    case SQL_C_SBIGINT:
+    case SQL_C_UBIGINT: return *static_cast<const int64_t*>(buffer);
+    case SQL_C_TINYINT:
+    case SQL_C_STINYINT: return *static_cast<const int8_t*>(buffer);
+    case SQL_C_UTINYINT:
+    case SQL_C_BIT: return *static_cast<const uint8_t*>(buffer);
+    case SQL_C_DOUBLE:
+    case SQL_C_FLOAT: return static_cast<long long>(real());
+    default: return std::strtoll(bytes().c_str(), nullptr, 10);
+    }
+}
+
+double ProcedureParam::real() const {
+    if (isNull()) return 0;
+    if (cType == SQL_C_DOUBLE) return *static_cast<const double*>(buffer);
+    if (cType == SQL_C_FLOAT) return *static_cast<const float*>(buffer);
+    if (cType == SQL_C_CHAR) return std::strtod(bytes().c_str(), nullptr);
+    return double(integer());
+}
+
+void ProcedureParam::setBytes(std::string_view value) {
+    if (!buffer) {
+        if (lengthOrIndicator) *lengthOrIndicator = SQLLEN(value.size());
+        return;
+    }
+    detail::Cell cell;
+    cell.kind = SQLITE_TEXT;
+    cell.p = value.data();
+    cell.n = value.size();
+    switch (cType) {
+    case SQL_C_CHAR:
+    case SQL_C_BINARY:
+    case SQL_C_DBCHAR: {
+        int nul = cType == SQL_C_CHAR ? 1 : cType == SQL_C_DBCHAR ? 2 : 0;
+        SQLLEN available = 0;
+        detail::writeVariable(value, 0, buffer, capacity, &available, nul, nullptr);
+        if (lengthOrIndicator) *lengthOrIndicator = available;
+        return;
+    }
+    default:
+        detail::writeFixed(cell, cType, buffer);
+        if (lengthOrIndicator) *lengthOrIndicator = SQLLEN(detail::fixedSize(cType));
+    }
+}
+
+void ProcedureParam::setInteger(long long value) {
+    if (cType == SQL_C_CHAR || cType == SQL_C_BINARY || cType == SQL_C_DBCHAR) {
+        setBytes(std::to_string(value));
+        return;
+    }
+    detail::Cell cell;
+    cell.kind = SQLITE_INTEGER;
+    cell.i = value;
+    if (buffer) detail::writeFixed(cell, cType, buffer);
+    if (lengthOrIndicator) *lengthOrIndicator = SQLLEN(detail::fixedSize(cType));
+}
+
+void ProcedureParam::setReal(double value) {
+    detail::Cell cell;
+    cell.kind = SQLITE_FLOAT;
+    cell.d = value;
+    if (cType == SQL_C_CHAR || cType == SQL_C_BINARY || cType == SQL_C_DBCHAR) {
+        std::string scratch;
+        setBytes(detail::charForm(cell, detail::TypeInfo{SQL_DOUBLE, 15, 0}, scratch));
+        return;
+    }
+    if (buffer) detail::writeFixed(cell, cType, buffer);
+    if (lengthOrIndicator) *lengthOrIndicator = SQLLEN(detail::fixedSize(cType));
+}
+
+void ProcedureParam::setNull() {
+    if (lengthOrIndicator) *lengthOrIndicator = SQL_NULL_DATA;
+}
+
+ResultValue ResultValue::ofInteger(long long v) {
+    ResultValue r;
+    r.kind = integer;
+    r.i = v;
+    return r;
+}
+ResultValue ResultValue::ofReal(double v) {
+    ResultValue r;
+    r.kind = real;
+    r.d = v;
+    return r;
+}
+ResultValue ResultValue::ofText(std::string v) {
+    ResultValue r;
+    r.kind = text;
+    r.s = std::move(v);
+    return r;
+}
+ResultValue ResultValue::ofBytes(std::string v) {
+    ResultValue r;
+    r.kind = bytes;
+    r.s = std::move(v);
+    return r;
+}
+
+ProcedureParam& ProcedureCall::param(int number) {
+    if (number < 1 || size_t(number) > params.size())
+        throw std::out_of_range("procedure " + name + " has no parameter " + std::to_string(number));
+    return params[size_t(number - 1)];
+}
+
+void ProcedureCall::addResultSet(ResultRows rows) { results.push_back(std::move(rows)); }
+
+void ProcedureCall::addResultSet(const std::string& select) {
+    std::string error;
+    ResultRows rows = detail::materialise(db, select, error);
+    if (!error.empty()) throw ProcedureError{-901, "58004", "result set of " + name + ": " + error};
+    results.push_back(std::move(rows));
+}
+
+void Procedures::add(const std::string& name, ProcedureHandler handler) {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    handlers()[detail::upperAscii(name)] = std::move(handler);
+}
+
+void Procedures::remove(const std::string& name) {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    handlers().erase(detail::upperAscii(name));
+}
+
+void Procedures::clear() {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    handlers().clear();
+    records().clear();
+}
+
+bool Procedures::find(const std::string& name, ProcedureHandler& handler) {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    auto it = handlers().find(detail::upperAscii(name));
+    if (it == handlers().end()) return false;
+    handler = it->second;
+    return true;
+}
+
+std::vector<CallRecord> Procedures::calls() {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    return records();
+}
+
+void Procedures::clearCalls() {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    records().clear();
+}
+
+void Procedures::record(CallRecord record) {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    records().push_back(std::move(record));
+}
+
+}  // namespace tabracli

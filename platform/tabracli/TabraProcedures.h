@@ -1,0 +1,135 @@
+#pragma once
+// Stored procedures of the stand-in. The database has no procedures of its
+// own: a CALL statement goes to a handler registered here by name (tests and
+// fixtures play the server's part). The handler sees every parameter exactly
+// as the caller bound it, writes output values into the caller's buffers,
+// may return any number of result sets, and reports a failure by throwing
+// ProcedureError. Every call is recorded so that a test can assert what was
+// sent.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tabracli.h"
+
+struct sqlite3;
+
+namespace tabracli {
+
+enum class DatabaseKind { tabra, oracle };
+
+// One parameter as bound by the caller. Accessors read the input value the
+// way the client would; setters write an output value within the bound
+// capacity and set the caller's length/indicator.
+struct TABRACLI_API ProcedureParam {
+    int number = 0;
+    SQLSMALLINT direction = SQL_PARAM_INPUT;
+    SQLSMALLINT cType = SQL_C_CHAR;
+    SQLSMALLINT sqlType = SQL_VARCHAR;
+    SQLULEN columnSize = 0;
+    SQLSMALLINT decimalDigits = 0;
+    void* buffer = nullptr;
+    SQLLEN capacity = 0;
+    SQLLEN* lengthOrIndicator = nullptr;
+
+    bool isInput() const;
+    bool isOutput() const;
+    bool isNull() const;
+    std::string bytes() const;     // character and binary values (CHAR, BINARY, DBCHAR)
+    long long integer() const;     // integer C types; text is parsed
+    double real() const;
+
+    void setBytes(std::string_view value);
+    void setInteger(long long value);
+    void setReal(double value);
+    void setNull();
+};
+
+struct TABRACLI_API ResultValue {
+    enum Kind { null, integer, real, text, bytes } kind = null;
+    long long i = 0;
+    double d = 0;
+    std::string s;
+    static ResultValue ofInteger(long long v);
+    static ResultValue ofReal(double v);
+    static ResultValue ofText(std::string v);
+    static ResultValue ofBytes(std::string v);
+};
+
+struct ResultColumn {
+    std::string name;
+    SQLSMALLINT sqlType = SQL_VARCHAR;
+    SQLULEN size = 254;
+    SQLSMALLINT scale = 0;
+    SQLSMALLINT nullable = SQL_NULLABLE;
+};
+
+struct ResultRows {
+    std::vector<ResultColumn> columns;
+    std::vector<std::vector<ResultValue>> rows;
+};
+
+struct TABRACLI_API ProcedureError {
+    int nativeError;
+    std::string sqlState;
+    std::string message;
+};
+
+class TABRACLI_API ProcedureCall {
+public:
+    std::string name;              // upper case, without schema
+    DatabaseKind kind = DatabaseKind::tabra;
+    std::string alias;             // data source of the session
+    std::string user;
+    std::string schema;            // the session's default schema
+    std::string path;              // the session's SQL path ("SET PATH = ..."), empty when never set
+    sqlite3* db = nullptr;         // the session's connection, inside its transaction
+    std::vector<ProcedureParam> params;   // in argument order; number = position
+    std::vector<ResultRows> results;
+
+    ProcedureParam& param(int number);    // 1-based; throws std::out_of_range
+    void addResultSet(ResultRows rows);
+    // Runs a query on the session's connection now and returns its rows as a
+    // result set, typed from the declared column types.
+    void addResultSet(const std::string& select);
+};
+
+using ProcedureHandler = std::function<void(ProcedureCall&)>;
+
+struct RecordedParam {
+    int number = 0;
+    SQLSMALLINT direction = 0;
+    SQLSMALLINT cType = 0;
+    SQLSMALLINT sqlType = 0;
+    SQLULEN columnSize = 0;
+    SQLLEN capacity = 0;
+    bool inputNull = false;
+    std::string input;       // the value sent (input and in/out parameters), as bytes() reads it
+    bool outputNull = false;
+    std::string output;      // the value written back (output and in/out parameters)
+};
+
+struct CallRecord {
+    std::string name;
+    std::string alias;
+    std::string user;
+    std::string path;
+    std::vector<RecordedParam> params;
+    bool failed = false;
+};
+
+class TABRACLI_API Procedures {
+public:
+    static void add(const std::string& name, ProcedureHandler handler);
+    static void remove(const std::string& name);
+    static void clear();                       // handlers and records
+    static bool find(const std::string& name, ProcedureHandler& handler);
+
+    static std::vector<CallRecord> calls();
+    static void clearCalls();
+    static void record(CallRecord record);
+};
+
+}  // namespace tabracli

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "TQByteArray.h"
+#include "TQHandle.h"
+
+TEST(TQByteArray, CopyModeCopiesAndTakeModeAdopts) {
+    char buf[] = "abcde";
+    TQByteArray copied(buf, 5, 0);
+    buf[0] = 'X';
+    EXPECT_EQ(copied.length(), 5);
+    EXPECT_EQ(std::memcmp(copied.getData(), "abcde", 5), 0);
+
+    char* owned = new char[5];
+    std::memcpy(owned, "12345", 5);
+    TQByteArray taken(owned, 5, 1);  // frees `owned` itself; ASan catches a mismatch
+    EXPECT_EQ(taken.getData(), owned);
+    EXPECT_EQ(taken.length(), 5);
+}
+
+TEST(TQByteArray, NothingToStoreLeavesNoBuffer) {
+    char buf[] = "abcde";
+    const TQByteArray empties[] = {TQByteArray(), TQByteArray(buf, 5, 2), TQByteArray(nullptr, 5, 0),
+                                   TQByteArray(buf, 0, 0), TQByteArray(buf, -3, 0)};
+    for (const TQByteArray& e : empties) {
+        EXPECT_EQ(e.length(), 0);
+        EXPECT_EQ(e.getData(), nullptr);
+        EXPECT_TRUE(e == TQByteArray());
+        EXPECT_EQ(TQByteArray(e).getData(), nullptr);
+    }
+    // Assigning or setting 0 bytes stores an empty buffer.
+    TQByteArray assigned(buf, 5, 0);
+    assigned = TQByteArray();
+    EXPECT_EQ(assigned.length(), 0);
+    EXPECT_NE(assigned.getData(), nullptr);
+    TQByteArray set;
+    set.setData(nullptr, 4);
+    EXPECT_EQ(set.length(), 0);
+}
+
+TEST(TQByteArray, EqualityComparesLengthAndEveryByte) {
+    char a[] = "abcde", b[] = "abcde", c[] = "abXde";
+    EXPECT_TRUE(TQByteArray(a, 5, 0) == TQByteArray(b, 5, 0));
+    EXPECT_TRUE(TQByteArray(a, 5, 0) != TQByteArray(b, 4, 0));
+    EXPECT_TRUE(TQByteArray(a, 5, 0) != TQByteArray(c, 5, 0));
+    EXPECT_FALSE(TQByteArray(a, 5, 0) != TQByteArray(b, 5, 0));
+}
+
+TEST(TQByteArray, AppendAssignAndSelfUse) {
+    char ab[] = "ab", cde[] = "cde";
+    TQByteArray v(ab, 2, 0);
+    v += TQByteArray(cde, 3, 0);
+    EXPECT_EQ(v.length(), 5);
+    EXPECT_EQ(std::memcmp(v.getData(), "abcde", 5), 0);
+    v += v;
+    EXPECT_EQ(v.length(), 10);
+    EXPECT_EQ(std::memcmp(v.getData(), "abcdeabcde", 10), 0);
+    v = v;
+    EXPECT_EQ(v.length(), 10);
+    TQByteArray copy(v);
+    v.setData("zz", 2);
+    EXPECT_EQ(copy.length(), 10);
+    EXPECT_EQ(std::memcmp(v.getData(), "zz", 2), 0);
+    TQByteArray empty;
+    empty += copy;
+    EXPECT_TRUE(empty == copy);
+}
+
+TEST(TQByteArray, TextFormsKeepOrStopAtNul) {
+    char bytes[] = {'a', '\0', 'b'};
+    TQByteArray v(bytes, 3, 0);
+    TQString text = v.asString();
+    EXPECT_EQ(text.length(), 3u);
+    EXPECT_EQ(std::memcmp(static_cast<const char*>(text), bytes, 3), 0);
+    std::ostringstream out;
+    out << v << "|";
+    EXPECT_EQ(out.str(), "a|");
+}
+
+TEST(TQHandle, CarriesTheHandleAndItsTypeName) {
+    int native = 0;
+    TQHandle h(&native, "DSKYT");
+    EXPECT_STREQ(h.type(), "DSKYT");
+    EXPECT_EQ(h.handle(), &native);
+    TQHandle copy(h);
+    TQHandle other(nullptr, nullptr);
+    EXPECT_STREQ(other.type(), "");
+    other = copy;
+    EXPECT_EQ(other.handle(), &native);
+    EXPECT_STREQ(other.type(), "DSKYT");
+}

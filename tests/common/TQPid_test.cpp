@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "TQException.h"
+#include "TQPid.h"
+#include "TQPidXDO.h"
+#include "tqDataObject.h"
+
+namespace {
+
+TQPid makePid(const char* type, const char* name, const char* objectType, std::initializer_list<const char*> ids) {
+    TQPid pid(static_cast<long>(ids.size()));
+    pid.setDatastoreType(type);
+    pid.setDatastoreName(name);
+    pid.setObjectType(objectType);
+    long i = 0;
+    for (const char* id : ids) pid.setIdString(i++, id);
+    return pid;
+}
+
+// The text of a usage error raised by `call`, or "" when it raised none.
+std::string usageErrorText(const std::function<void()>& call, unsigned long wantId = 303) {
+    try {
+        call();
+    } catch (const TQUsageError& e) {
+        EXPECT_EQ(e.errorId(), wantId);
+        return e.text(0);
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(TQPid, DefaultIdentifier) {
+    TQPid pid;
+    EXPECT_EQ(pid.getIdStringCount(), 1);
+    EXPECT_EQ(std::string(pid.getIdString()), std::string("0 "));
+    EXPECT_STREQ(pid.getPrimaryId(), "");
+    EXPECT_EQ(pid.isSet(), 0);
+    EXPECT_EQ(std::string(pid.pidString()), std::string("10 0 0 0 2 0 "));
+    EXPECT_STREQ(pid.pidType(), "TQPid");
+}
+
+TEST(TQPid, IdStringsThroughTheCountedForm) {
+    TQPid pid(3);
+    pid.setPrimaryId("A1");
+    EXPECT_EQ(pid.getIdStringCount(), 1);
+    EXPECT_STREQ(pid.getIdString(), "2 A1");
+    EXPECT_STREQ(pid.getId(), "A1");
+
+    pid.setIdString("2 A13 B22");
+    EXPECT_EQ(pid.getIdStringCount(), 2);
+    EXPECT_STREQ(pid.getIdString(0L), "A1");
+    EXPECT_STREQ(pid.getIdString(1L), "B22");
+    EXPECT_STREQ(pid.getPrimaryId(), "A1");
+
+    pid.setIdStringCount(2);
+    EXPECT_STREQ(pid.getIdString(0L), "");
+    EXPECT_EQ(std::string(pid.getIdString()), std::string("0 0 "));
+
+    pid.setId("Z");
+    EXPECT_STREQ(pid.getIdString(), "1 Z");
+}
+
+TEST(TQPid, BadIndexesAndMalformedTextsRaise303AndChangeNothing) {
+    TQPid pid = makePid("XY", "LS", "Doc", {"A1", "B2"});
+    const struct {
+        std::function<void()> call;
+        const char* wantText;
+    } cases[] = {
+        {[&] { pid.getIdString(2L); }, "PAV0303A: Invalid parameterTQPid::getIdString "},
+        {[&] { pid.getIdString(5L); }, "PAV0303A: Invalid parameterTQPid::getIdString "},
+        {[&] { pid.getIdString(-1L); }, "PAV0303A: Invalid parameterTQPid::getIdString "},
+        {[&] { pid.setIdString(2L, "x"); }, "PAV0303A: Invalid parameterTQPid::setIdString "},
+        {[&] { pid.setIdString(-1L, "x"); }, "PAV0303A: Invalid parameterTQPid::setIdString "},
+        {[&] { pid.setIdString("3 ab"); }, "PAV0303A: Invalid parameter[3 ab] "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(usageErrorText(c.call), c.wantText);
+    EXPECT_EQ(std::string(pid.pidString()), "23 2 XY2 LS3 Doc8 2 A12 B2");
+}
+
+TEST(TQPid, PidStringRoundTrips) {
+    const TQPid cases[] = {
+        makePid("XY", "LS", "Doc", {"A1"}),
+        makePid("XY", "LS", "Doc", {"A1", "B2"}),
+        makePid("KYT", "ICMNLSDB", "Item Type 7", {"12 34", "", "8 x9 y", "A1001001A21L05B15505D58618"}),
+        makePid("", "", "", {}),
+    };
+    EXPECT_STREQ(TQPid(cases[0]).pidString(), "19 2 XY2 LS3 Doc4 2 A1");
+    EXPECT_STREQ(TQPid(cases[1]).pidString(), "23 2 XY2 LS3 Doc8 2 A12 B2");
+    for (const TQPid& original : cases) {
+        TQPid source(original);
+        TQPid parsed(source.pidString());
+        EXPECT_STREQ(parsed.getDatastoreType(), source.getDatastoreType());
+        EXPECT_STREQ(parsed.getDatastoreName(), source.getDatastoreName());
+        EXPECT_STREQ(parsed.getObjectType(), source.getObjectType());
+        ASSERT_EQ(parsed.getIdStringCount(), source.getIdStringCount());
+        for (long i = 0; i < source.getIdStringCount(); ++i)
+            EXPECT_STREQ(parsed.getIdString(i), source.getIdString(i)) << i;
+        EXPECT_STREQ(parsed.pidString(), source.pidString());
+    }
+}
+
+TEST(TQPid, MalformedPidStrings) {
+    EXPECT_EQ(usageErrorText([] { TQPid("6 1 a1 b"); }), "PAV0303A: Invalid parameter ");
+    EXPECT_EQ(usageErrorText([] { TQPid("1 a1 b"); }), "PAV0303A: Invalid parameter ");
+    EXPECT_EQ(usageErrorText([] { TQPid("3 abc"); }), "PAV0303A: Invalid parameter[abc] ");
+    EXPECT_EQ(usageErrorText([] { TQPid("x"); }), "PAV0303A: Invalid parameter[x] ");
+    EXPECT_EQ(usageErrorText([] { TQPidXDO("1 a1 b"); }), "PAV0303A: Invalid parameter ");
+
+    // Elements after the fourth are ignored; an empty fourth one gives no
+    // id strings at all, and then the primary id cannot be read.
+    TQPid extra("16 1 a1 b1 c2 1 d1 e");
+    EXPECT_STREQ(extra.getPrimaryId(), "d");
+    TQPid noIds("12 1 a1 b1 c0 ");
+    EXPECT_EQ(noIds.getIdStringCount(), 0);
+    EXPECT_EQ(usageErrorText([&] { noIds.isSet(); }), "PAV0303A: Invalid parameterTQPid::getIdString ");
+}
+
+TEST(TQPid, AssignmentCopiesAndIsSetNeedsAllFour) {
+    TQPid a = makePid("XY", "LS", "Doc", {"A1", "B2"});
+    EXPECT_EQ(a.isSet(), 1);
+    TQPid b;
+    b = a;
+    b = b;
+    EXPECT_STREQ(b.pidString(), a.pidString());
+    b.setIdString(1L, "C3");
+    EXPECT_STREQ(a.getIdString(1L), "B2");
+    for (int field = 0; field < 4; ++field) {
+        TQPid c(a);
+        if (field == 0) c.setDatastoreType("");
+        if (field == 1) c.setDatastoreName("");
+        if (field == 2) c.setObjectType("");
+        if (field == 3) c.setIdString(0L, "");
+        EXPECT_EQ(c.isSet(), 0) << field;
+    }
+}
+
+TEST(TQPidXDO, KeepsItsClassThroughClones) {
+    TQPidXDO x;
+    EXPECT_STREQ(x.pidType(), "TQPidXDO");
+    EXPECT_EQ(x.isSet(), TQPid().isSet());
+    x.setDatastoreType("XY");
+    x.setObjectType("Part");
+    x.setPrimaryId("P1");
+    TQPidXDO parsed(x.pidString());
+    EXPECT_STREQ(parsed.getPrimaryId(), "P1");
+    TQPid* copy = x.clone();
+    EXPECT_NE(dynamic_cast<TQPidXDO*>(copy), nullptr);
+    EXPECT_STREQ(copy->pidString(), x.pidString());
+    delete copy;
+    EXPECT_STREQ(x.getObjectType(), "Part");
+}
+
+TEST(tqDataObject, HoldsAClonedIdentifierOfItsOwn) {
+    tqDataObjectBase base;
+    EXPECT_EQ(base.protocol(), 0);
+    EXPECT_STREQ(base.getObjectType(), "");
+    EXPECT_EQ(base.getParent(), nullptr);
+    base.setParent(&base);
+    base.setRootObject(&base);
+    EXPECT_EQ(base.getParent(), &base);
+    EXPECT_EQ(base.getRootObject(), &base);
+
+    tqDataObject o;
+    EXPECT_EQ(const_cast<TQPid&>(o.getPid()).getIdStringCount(), 1);
+    const TQPid* held = o.getPidObject();
+    o.setPid(o.getPid());
+    o.setPidObject(held);
+    EXPECT_EQ(o.getPidObject(), held);
+
+    TQPidXDO mine;
+    mine.setPrimaryId("A1");
+    o.setPid(mine);
+    EXPECT_NE(o.getPidObject(), &mine);
+    EXPECT_NE(dynamic_cast<const TQPidXDO*>(o.getPidObject()), nullptr);
+    mine.setPrimaryId("changed");
+    EXPECT_STREQ(const_cast<TQPid&>(o.getPid()).getPrimaryId(), "A1");
+
+    tqDataObject fromPid(mine);
+    EXPECT_STREQ(const_cast<TQPid*>(fromPid.getPidObject())->getPrimaryId(), "changed");
+    EXPECT_STREQ(fromPid.getPidObject()->pidType(), "TQPidXDO");
+}

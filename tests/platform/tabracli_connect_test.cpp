@@ -1,0 +1,132 @@
+// Logon, the data-source registry and cataloguing through tabracmd.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "CliFixture.h"
+
+using namespace clitest;
+
+namespace {
+
+std::string programDir() {
+    char buf[PATH_MAX] = {0};
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string path(buf, n > 0 ? size_t(n) : 0);
+    return path.substr(0, path.rfind('/'));
+}
+
+// Starts tabracmd with an argument vector, as the system does, with its
+// standard output in a log file; returns the exit status.
+int tabracmd(const std::string& registry, std::vector<std::string> args, const std::string& log,
+             const std::string& input = "") {
+    std::string program = programDir() + "/tabracmd";
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string setting = "TABRACLI_DATASOURCES=" + registry;
+    std::vector<char*> envp{setting.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string inputFile = log + ".in";
+    vlotest::writeFile(inputFile, input);
+    posix_spawn_file_actions_addopen(&actions, 0, inputFile.c_str(), O_RDONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST_F(CliTest, LogonFailuresCarryTheCodesTheCallersBranchOn) {
+    tabracli::DataSources::create({"OTHER", "other.sqlite", {{"bob", "pw;x}y", false}, {"carol", "old", true}}, true, ""});
+    tabracli::DataSources::create({"HIDDEN", "hidden.sqlite", {{"bob", "pw", false}}, false, ""});
+    struct Case { const char* text; const char* state; SQLINTEGER native; };
+    const Case cases[] = {
+        {"DSN=OTHER;UID=bob;PWD={pw;x}}y}", "", 0},             // brace-quoted value holding ; and }
+        {"DSN=OTHER;UID=bob;PWD=pw;x}y", "28000", -30082},       // unquoted: the value ends at ;
+        {"DSN=OTHER;UID=bob;PWD={nope};UID=carol", "28000", -30082},
+        {"DSN=OTHER;UID=mallory;PWD=pw", "28000", -30082},
+        {"DSN=OTHER;UID=carol;PWD=old", "08004", -1404},          // expired
+        {"DSN=HIDDEN;UID=bob;PWD=pw", "08001", -1013},            // not catalogued
+        {"DSN=NOWHERE;UID=bob;PWD=pw", "08001", -1013},
+        {"DSN=OTHER;UID=carol;PWD=wrong;NEWPWD=new", "28000", -30082},
+        {"DSN=OTHER;UID=carol;PWD=old;NEWPWD=new", "", 0},        // changes the password
+        {"DSN=OTHER;UID=carol;PWD=old", "28000", -30082},
+        {"DSN=OTHER;UID=carol;PWD=new", "", 0},
+    };
+    for (const Case& c : cases) {
+        lastDiag = Diag{};
+        SQLHDBC conn = connect(c.text);
+        EXPECT_EQ(conn != nullptr, !*c.state) << c.text;
+        EXPECT_EQ(lastDiag.state, c.state) << c.text;
+        EXPECT_EQ(lastDiag.native, c.native) << c.text;
+        EXPECT_EQ(lastDiag.message.find("pw"), std::string::npos) << "password in a diagnostic: " << lastDiag.message;
+    }
+    // The registry keeps no password in clear.
+    EXPECT_EQ(vlotest::readFile(dir.file("datasources.db")).find("pw;x}y"), std::string::npos);
+}
+
+TEST_F(CliTest, UncataloguedAliasConnectsAfterTabracmdCataloguesIt) {
+    tabracli::DataSources::create({"ICMNLSDB", "nls.sqlite", {{"icmadmin", "pw", false}}, false, ""});
+    ASSERT_EQ(connect("DSN=ICMNLSDB;UID=icmadmin;PWD=pw"), nullptr);
+    EXPECT_EQ(lastDiag.native, -1013);
+
+    // Not listed while uncatalogued.
+    SQLCHAR name[33];
+    SQLSMALLINT nameLength, descriptionLength;
+    SQLCHAR description[255];
+    std::vector<std::string> listed;
+    while (SQLDataSources(env, SQL_FETCH_NEXT, name, 33, &nameLength, description, 255, &descriptionLength) == SQL_SUCCESS)
+        listed.push_back(reinterpret_cast<char*>(name));
+    EXPECT_EQ(listed, (std::vector<std::string>{"TESTDB"}));
+
+    std::string log = dir.file("vlodcat");
+    const std::vector<std::vector<std::string>> commands = {
+        {"/c", "/w", "/i", "tabra", "catalog", "tcpip", "node", "NODE1", "remote", "db.example", "server", "50000", "ostype", "QOR"},
+        {"/c", "/w", "/i", "tabra", "catalog", "dcs", "database", "ICMNLSDB", "as", "ICMNLSDB"},
+        {"/c", "/w", "/i", "tabra", "catalog", "database", "ICMNLSDB", "as", "ICMNLSDB", "at", "node", "NODE1",
+         "AUTHENTICATION", "DCS"},
+        {"/c", "/w", "/i", "tabra", "catalog", "system", "odbc", "data", "source", "ICMNLSDB"},
+    };
+    for (const auto& c : commands) EXPECT_EQ(tabracmd(dir.path(), c, log), 0) << vlotest::readFile(log);
+    EXPECT_NE(vlotest::readFile(log).find("completed successfully"), std::string::npos);
+
+    SQLHDBC conn = connect("DSN=ICMNLSDB;UID=icmadmin;PWD=pw");
+    EXPECT_NE(conn, nullptr) << lastDiag.message;
+    listed.clear();
+    while (SQLDataSources(env, SQL_FETCH_NEXT, name, 33, &nameLength, description, 255, &descriptionLength) == SQL_SUCCESS)
+        listed.push_back(reinterpret_cast<char*>(name));
+    EXPECT_EQ(listed, (std::vector<std::string>{"ICMNLSDB", "TESTDB"}));
+
+    auto recorded = tabracli::DataSources::recordedCommands();
+    ASSERT_EQ(recorded.size(), commands.size());
+    for (size_t i = 0; i < commands.size(); ++i) {
+        ASSERT_EQ(recorded[i].size(), commands[i].size() + 1);
+        EXPECT_EQ(std::vector<std::string>(recorded[i].begin() + 1, recorded[i].end()), commands[i]);
+    }
+}
+
+TEST_F(CliTest, TabracmdCreatesDataSourcesWithoutPasswordsOnItsCommandLine) {
+    std::string log = dir.file("create.log");
+    ASSERT_EQ(tabracmd(dir.path(), {"tabra", "create", "database", "NEWDB", "file", "new.sqlite", "user", "dave"}, log,
+                       "s3cret\n"),
+              0)
+        << vlotest::readFile(log);
+    EXPECT_NE(connect("DSN=NEWDB;UID=dave;PWD=s3cret"), nullptr) << lastDiag.message;
+    EXPECT_EQ(tabracmd(dir.path(), {"tabra", "catalog", "database", "NOSUCH", "as", "X"}, log), 4);
+    // A password given on the command line anyway is never recorded in clear.
+    tabracmd(dir.path(), {"tabra", "connect", "to", "NEWDB", "user", "dave", "using", "s3cret"}, log);
+    for (const auto& argv : tabracli::DataSources::recordedCommands())
+        for (const auto& a : argv) EXPECT_EQ(a.find("s3cret"), std::string::npos);
+}

@@ -1,0 +1,133 @@
+// CALL statements and the procedure registry.
+
+#include <cstring>
+
+#include "CliFixture.h"
+
+using namespace clitest;
+using tabracli::ProcedureCall;
+using tabracli::ResultValue;
+
+// The parameter block pair of a library-server call: a CLOB and a BLOB bound
+// in/out in the caller's buffers; the handler's answer must be in those same
+// buffers when SQLExecDirect returns, before any result set is read.
+TEST_F(CliTest, InOutLargeObjectPairIsWrittenBackInPlace) {
+    std::string seenPath, seenClob, seenBlob;
+    short seenShort = 0;
+    tabracli::Procedures::add("KYTSTORE", [&](ProcedureCall& call) {
+        seenPath = call.path;
+        seenShort = short(call.param(1).integer());
+        seenClob = call.param(2).bytes();
+        seenBlob = call.param(3).bytes();
+        call.param(2).setBytes("reply text");
+        call.param(3).setBytes(std::string("\x07\x00\x08", 3));
+        call.param(4).setInteger(7005);
+        call.addResultSet(tabracli::ResultRows{{{"X", SQL_INTEGER, 10, 0, SQL_NULLABLE}}, {{ResultValue::ofInteger(1)}}});
+    });
+    exec("SET PATH = SYSORVANE, SYSFUN, ICMADMIN");
+    char clob[64] = "request text";
+    char blob[32] = {'\x01', '\x02'};
+    short traceLevel = 3;
+    SQLINTEGER rc = 0;
+    SQLLEN clobInd = 12, blobInd = 2, shortInd = 0, rcInd = 0;
+    SQLHSTMT s = stmt();
+    ASSERT_EQ(SQLBindParameter(s, 1, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, 0, &traceLevel, 0, &shortInd), SQL_SUCCESS);
+    ASSERT_EQ(SQLBindParameter(s, 2, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CLOB, 63, 0, clob, 64, &clobInd), SQL_SUCCESS);
+    ASSERT_EQ(SQLBindParameter(s, 3, SQL_PARAM_INPUT_OUTPUT, SQL_C_BINARY, SQL_BLOB, 32, 0, blob, 32, &blobInd), SQL_SUCCESS);
+    ASSERT_EQ(SQLBindParameter(s, 4, SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &rc, 0, &rcInd), SQL_SUCCESS);
+    ASSERT_EQ(SQLExecDirect(s, sql("CALL ICMADMIN.KYTSTORE(?, ?, ?, ?)"), SQL_NTS), SQL_SUCCESS)
+        << diagOf(nullptr, nullptr, s).message;
+    EXPECT_EQ(seenPath, "SYSORVANE, SYSFUN, ICMADMIN");
+    EXPECT_EQ(seenShort, 3);
+    EXPECT_EQ(seenClob, "request text");
+    EXPECT_EQ(seenBlob, std::string("\x01\x02", 2));
+    EXPECT_STREQ(clob, "reply text");
+    EXPECT_EQ(clobInd, 10);
+    EXPECT_EQ(blobInd, 3);
+    EXPECT_EQ(std::memcmp(blob, "\x07\x00\x08", 3), 0);
+    EXPECT_EQ(rc, 7005);
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
+
+    auto calls = tabracli::Procedures::calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].name, "KYTSTORE");
+    EXPECT_EQ(calls[0].user, "ALICE");
+    ASSERT_EQ(calls[0].params.size(), 4u);
+    EXPECT_EQ(calls[0].params[1].direction, SQL_PARAM_INPUT_OUTPUT);
+    EXPECT_EQ(calls[0].params[1].sqlType, SQL_CLOB);
+    EXPECT_EQ(calls[0].params[1].columnSize, 63u);
+    EXPECT_EQ(calls[0].params[1].input, "request text");
+    EXPECT_EQ(calls[0].params[1].output, "reply text");
+    EXPECT_EQ(calls[0].params[3].output, "7005");
+}
+
+TEST_F(CliTest, TwoResultSetsKeepTheirBindingsAcrossMoreResults) {
+    exec("create table priv (id integer, name varchar(10))");
+    exec("insert into priv values(1, 'read')");
+    exec("insert into priv values(2, 'write')");
+    tabracli::Procedures::add("KYTLOGON", [](ProcedureCall& call) {
+        call.addResultSet("select id, name from priv order by id");
+        call.addResultSet(tabracli::ResultRows{{{"A", SQL_INTEGER, 10, 0, SQL_NULLABLE},
+                                                {"B", SQL_VARCHAR, 10, 0, SQL_NULLABLE},
+                                                {"C", SQL_SMALLINT, 5, 0, SQL_NULLABLE}},
+                                               {{ResultValue::ofInteger(42), ResultValue::ofText("cfg"), ResultValue{}}}});
+    });
+    SQLHSTMT s = stmt();
+    SQLINTEGER id = 0;
+    char name[11] = {0};
+    short third = 5;
+    SQLLEN idInd, nameInd, thirdInd = 0;
+    ASSERT_EQ(SQLExecDirect(s, sql("CALL KYTLOGON()"), SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLBindCol(s, 1, SQL_C_LONG, &id, 0, &idInd), SQL_SUCCESS);
+    ASSERT_EQ(SQLBindCol(s, 2, SQL_C_CHAR, name, sizeof name, &nameInd), SQL_SUCCESS);
+    // Column 3 exists only in the second result.
+    ASSERT_EQ(SQLBindCol(s, 3, SQL_C_SHORT, &third, 0, &thirdInd), SQL_SUCCESS);
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(s, &count);
+    EXPECT_EQ(count, 2);
+    std::vector<std::string> first;
+    while (SQLFetch(s) == SQL_SUCCESS) first.push_back(std::to_string(id) + name);
+    EXPECT_EQ(first, (std::vector<std::string>{"1read", "2write"}));
+    ASSERT_EQ(SQLMoreResults(s), SQL_SUCCESS);
+    SQLNumResultCols(s, &count);
+    EXPECT_EQ(count, 3);
+    ASSERT_EQ(SQLFetch(s), SQL_SUCCESS);
+    EXPECT_EQ(id, 42);
+    EXPECT_STREQ(name, "cfg");
+    EXPECT_EQ(thirdInd, SQL_NULL_DATA);
+    EXPECT_EQ(SQLFetch(s), SQL_NO_DATA);
+    EXPECT_EQ(SQLMoreResults(s), SQL_NO_DATA);
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
+}
+
+TEST_F(CliTest, ProcedureFailuresReachTheCaller) {
+    tabracli::Procedures::add("FAILS", [](ProcedureCall&) { throw tabracli::ProcedureError{-438, "38001", "server said no"}; });
+    tabracli::Procedures::add("WORKS", [](ProcedureCall& call) { call.param(1).setBytes(call.param(2).bytes() + "!"); });
+    tabracli::Faults::failOnce("CALL WORKS", "40001", -911, "injected deadlock");
+    char out[16] = {0};
+    SQLLEN outInd = 0;
+    struct Case { const char* text; const char* state; SQLINTEGER native; };
+    const Case cases[] = {
+        {"CALL FAILS()", "38001", -438},
+        {"CALL NOSUCH(1)", "42884", -440},
+        {"CALL WORKS(?, 'hi')", "40001", -911},   // the injected failure, once
+        {"CALL WORKS(?, 'hi')", "", 0},
+        {"CALL WORKS(?)", "38000", -443},         // the handler asked for a parameter that is not there
+    };
+    for (const Case& c : cases) {
+        SQLHSTMT s = stmt();
+        SQLBindParameter(s, 1, SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 15, 0, out, sizeof out, &outInd);
+        SQLRETURN rc = SQLExecDirect(s, sql(c.text), SQL_NTS);
+        Diag d = diagOf(nullptr, nullptr, s);
+        EXPECT_EQ(rc, *c.state ? SQL_ERROR : SQL_SUCCESS) << c.text;
+        EXPECT_EQ(d.state, c.state) << c.text;
+        EXPECT_EQ(d.native, c.native) << c.text;
+        SQLFreeHandle(SQL_HANDLE_STMT, s);
+    }
+    EXPECT_STREQ(out, "hi!");
+    auto calls = tabracli::Procedures::calls();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_TRUE(calls[0].failed);
+    EXPECT_FALSE(calls[3].failed);
+    EXPECT_EQ(calls[3].params[1].input, "hi");
+}
