@@ -19,6 +19,7 @@ function(vlo_library name)
     target_include_directories(${name} PUBLIC
       $<BUILD_INTERFACE:${dir}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   endforeach()
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
   if(A_LINKS)
     target_link_libraries(${name} PUBLIC ${A_LINKS})
   endif()

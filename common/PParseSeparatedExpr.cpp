@@ -27,13 +27,20 @@ PParseSeparatedExpr::PParseSeparatedExpr(const char* text, const char** separato
     }
     for (unsigned long k = 0; k < count; ++k) _separators.push_back(separators[k] ? separators[k] : "");
     _text.strip();
-    unsigned long position = 0;
-    while (position < _text.GetLength()) {
-        TQString token = _getKeyword(&position);
-        if (token.GetLength() == 0 && rejectEmpty != 0)
-            throwUsageError(303, "PParseSeparatedExpr::PParseSeparatedExpr", __FILE__, __LINE__, "");
-        _getSeparator(&position);
-        _tokens.add(new TQString(token));
+    // A failure part-way leaves nothing behind: the tokens cut so far go.
+    try {
+        unsigned long position = 0;
+        while (position < _text.GetLength()) {
+            TQString token = _getKeyword(&position);
+            if (token.GetLength() == 0 && rejectEmpty != 0)
+                throwUsageError(303, "PParseSeparatedExpr::PParseSeparatedExpr", __FILE__, __LINE__, "");
+            _getSeparator(&position);
+            _tokens.add(new TQString(token));
+        }
+    } catch (...) {
+        pparse::deleteTokens(_tokens);
+        pparse::deleteTokens(_found);
+        throw;
     }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "PCollection.h"
 #include "PParseTokenString.h"
 #include "TQString.h"

@@ -33,13 +33,19 @@ PParseSeparatedParen::PParseSeparatedParen(const char* text, int rejectEmpty)
             }
         }
     }
-    unsigned long position = 0;
-    while (position < _text.GetLength()) {
-        TQString token = _getKeyword(&position);
-        if (token.GetLength() == 0 && rejectEmpty == 1)
-            throwUsageError(303, "PParseSeparatedParen::PParseSeparatedParen", __FILE__, __LINE__,
-                            "");
-        _tokens.add(new TQString(token));
+    // A failure part-way leaves nothing behind: the tokens cut so far go.
+    try {
+        unsigned long position = 0;
+        while (position < _text.GetLength()) {
+            TQString token = _getKeyword(&position);
+            if (token.GetLength() == 0 && rejectEmpty == 1)
+                throwUsageError(303, "PParseSeparatedParen::PParseSeparatedParen", __FILE__, __LINE__,
+                                "");
+            _tokens.add(new TQString(token));
+        }
+    } catch (...) {
+        pparse::deleteTokens(_tokens);
+        throw;
     }
 }
 

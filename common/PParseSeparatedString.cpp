@@ -8,14 +8,20 @@ PParseSeparatedString::PParseSeparatedString(const char* text, char separator, i
     : _text(text ? text : ""), _separator(separator), dbcsMode(initDBCSTable()) {
     _text.strip();
     // Positions here are 0-based indexes; the text is not changed any more.
-    unsigned long position = 0;
-    while (position < _text.GetLength()) {
-        TQString token = _getKeyword(&position);
-        if (token.GetLength() == 0 && rejectEmpty == 1)
-            throwUsageError(303, "PParseSeparatedString::PParseSeparatedString", __FILE__,
-                            __LINE__, "");
-        _getSeparator(&position);
-        _tokens.add(new TQString(token));
+    // A failure part-way leaves nothing behind: the tokens cut so far go.
+    try {
+        unsigned long position = 0;
+        while (position < _text.GetLength()) {
+            TQString token = _getKeyword(&position);
+            if (token.GetLength() == 0 && rejectEmpty == 1)
+                throwUsageError(303, "PParseSeparatedString::PParseSeparatedString", __FILE__,
+                                __LINE__, "");
+            _getSeparator(&position);
+            _tokens.add(new TQString(token));
+        }
+    } catch (...) {
+        pparse::deleteTokens(_tokens);
+        throw;
     }
 }
 

@@ -7,13 +7,19 @@
 PParseSeparatedToken::PParseSeparatedToken(const char* text, int rejectEmpty)
     : _text(text ? text : ""), dbcsMode(initDBCSTable()) {
     _text.strip();
-    unsigned long position = 0;
-    while (position < _text.GetLength()) {
-        TQString token = _getKeyword(&position);
-        if (token.GetLength() == 0 && rejectEmpty == 1)
-            throwUsageError(303, "PParseSeparatedToken::PParseSeparatedToken", __FILE__, __LINE__,
-                            "");
-        _tokens.add(new TQString(token));
+    // A failure part-way leaves nothing behind: the tokens cut so far go.
+    try {
+        unsigned long position = 0;
+        while (position < _text.GetLength()) {
+            TQString token = _getKeyword(&position);
+            if (token.GetLength() == 0 && rejectEmpty == 1)
+                throwUsageError(303, "PParseSeparatedToken::PParseSeparatedToken", __FILE__, __LINE__,
+                                "");
+            _tokens.add(new TQString(token));
+        }
+    } catch (...) {
+        pparse::deleteTokens(_tokens);
+        throw;
     }
 }
 

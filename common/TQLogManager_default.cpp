@@ -517,13 +517,18 @@ void TQLogManager_default::_plain(int level, const tqLogException& e) {
 }
 
 void TQLogManager_default::_errorEntry(const char* exceptionName, const char* message) {
+    // The first call looks the host up; no lock is held meanwhile, so
+    // exceptions being built on other threads do not wait for it.
+    const std::string& host = plog::_hostName();
+    const std::string& address = plog::_hostAddress();
+    const std::string& user = plog::_userName();
     std::string entry;
     {
         PMutexWrapper guard(&plog::_substitutionMutex(), 1);
         std::string directory = os::currentDirectory();
         if (directory.size() > 127) directory.clear();
-        entry = "\n[EXC]: " + _timeStamp() + " @ " + plog::_hostName() + " (" + plog::_hostAddress() + "); " +
-                exceptionName + " # " + static_cast<const char*>(_name) + "\n[USR]: " + plog::_userName() + " (" +
+        entry = "\n[EXC]: " + _timeStamp() + " @ " + host + " (" + address + "); " + exceptionName + " # " +
+                static_cast<const char*>(_name) + "\n[USR]: " + user + " (" +
                 _userProfile() + ") @ " + directory + "\n[THD]: " + _hex8(os::currentThreadId()) +
                 "\n[PRS]: " + _hex8(os::currentProcessId()) + "\n" + message;
     }

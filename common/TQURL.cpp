@@ -33,7 +33,7 @@ bool isPlainFileName(const char* name) {
 
 TQURL::TQURL() : _stream(new pHTTPStream()), _port(0), _content(nullptr) {}
 
-TQURL::TQURL(const char* spec) : _stream(new pHTTPStream()), _port(0), _spec(spec ? spec : ""), _content(nullptr) {
+TQURL::TQURL(const char* address) : _stream(new pHTTPStream()), _port(0), _address(address ? address : ""), _content(nullptr) {
     try {
         parseURL();
     } catch (...) {
@@ -54,7 +54,7 @@ TQURL::TQURL(const char* protocol, const char* host, const char* file) : TQURL(p
 
 TQURL::TQURL(TQURL*) : TQURL() {}
 
-TQURL::TQURL(TQURL*, const char* spec) : TQURL(spec) {}
+TQURL::TQURL(TQURL*, const char* address) : TQURL(address) {}
 
 TQURL::~TQURL() {
     delete _stream;
@@ -104,8 +104,8 @@ int TQURL::hashCode() { return _content ? static_cast<signed char>(_content[0]) 
 // the host starts the port, and the path splits at its last "/" into ref
 // (the directory, with both slashes) and file.
 void TQURL::parseURL() {
-    if (_spec.GetLength() == 0) throwUsageError(303, "TQURL::parseURL", __FILE__, __LINE__, "TQURL::parseURL()");
-    std::string text(_spec.GetString(), _spec.GetLength());
+    if (_address.GetLength() == 0) throwUsageError(303, "TQURL::parseURL", __FILE__, __LINE__, "TQURL::parseURL()");
+    std::string text(_address.GetString(), _address.GetLength());
     for (char& c : text)
         if (c == '\\') c = '/';
     const size_t colon = text.find(':');
@@ -152,7 +152,7 @@ void TQURL::parseURL() {
         _ref = "";
         _file = path.c_str();
     }
-    _spec = "";
+    _address = "";
 }
 
 // One request: the method line, then the fixed header lines. The reader

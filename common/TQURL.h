@@ -19,13 +19,13 @@ class pHTTPStream;
 class VLO_EXPORT TQURL {
 public:
     TQURL();
-    TQURL(const char* spec);
+    TQURL(const char* address);
     TQURL(const char* protocol, const char* host, int port, const char* file);
     TQURL(const char* protocol, const char* host, const char* file);
     // An empty address; the argument is not read.
     TQURL(TQURL* url);
-    // The same as TQURL(spec); the context is not read.
-    TQURL(TQURL* context, const char* spec);
+    // The same as TQURL(address); the context is not read.
+    TQURL(TQURL* context, const char* address);
     virtual ~TQURL();
 
     TQString getProtocol();
@@ -70,7 +70,7 @@ private:
     int _port;
     TQString _host;
     TQString _protocol;
-    TQString _spec;
+    TQString _address;
     TQString _file;
     TQString _ref;
     char* _content;

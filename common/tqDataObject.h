@@ -24,6 +24,10 @@ public:
     // `pid` must not be null; the caller keeps it.
     virtual void setPidObject(const TQPid* pid);
 
+protected:
+    // The held identifier, for subclasses that change it in place.
+    TQPid& _heldPid() { return *_pid; }
+
 private:
     void _hold(const TQPid& pid);
 

@@ -41,3 +41,13 @@
 #include "PKeyCollection.h"
 #include "PStringId.h"
 #include "PVector.h"
+
+// Keyword scanners and the URL reader
+#include "PDBCSTable.h"
+#include "PParseQuoteString.h"
+#include "PParseSeparatedExpr.h"
+#include "PParseSeparatedParen.h"
+#include "PParseSeparatedString.h"
+#include "PParseSeparatedToken.h"
+#include "PParseTokenString.h"
+#include "TQURL.h"

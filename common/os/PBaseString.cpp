@@ -9,12 +9,6 @@ PBaseString& PBaseString::operator=(const PBaseString& other) {
     return *this;
 }
 
-PBaseString::~PBaseString() {
-    // The block knows its own heap: a string may be freed on a thread bound
-    // to another heap than the one that grew it.
-    if (!_isInline()) _manager->release(_data);
-}
-
 void PBaseString::_grow(unsigned long length, unsigned long keep, const char* extra,
                         unsigned long extraLength) {
     unsigned long granted = 0;

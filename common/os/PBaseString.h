@@ -34,7 +34,13 @@ public:
     // A copy bound to the same manager as `other`.
     PBaseString(const PBaseString& other);
     PBaseString& operator=(const PBaseString& other);
-    virtual ~PBaseString();
+    // Not virtual, like the class-library string it stands for: TQString
+    // adds the virtual destructor. Inline, because every string ends here.
+    ~PBaseString() {
+        // The block knows its own heap: a string may be freed on a thread
+        // bound to another heap than the one that grew it.
+        if (!_isInline()) _manager->release(_data);
+    }
 
     unsigned long GetLength() const { return _length; }
     bool IsEmpty() const { return _length == 0; }

@@ -112,9 +112,9 @@ TEST(TQPid, MalformedPidStrings) {
 
     // Elements after the fourth are ignored; an empty fourth one gives no
     // id strings at all, and then the primary id cannot be read.
-    TQPid extra("16 1 a1 b1 c2 1 d1 e");
+    TQPid extra("17 1 a1 b1 c3 1 d1 e");
     EXPECT_STREQ(extra.getPrimaryId(), "d");
-    TQPid noIds("12 1 a1 b1 c0 ");
+    TQPid noIds("11 1 a1 b1 c0 ");
     EXPECT_EQ(noIds.getIdStringCount(), 0);
     EXPECT_EQ(usageErrorText([&] { noIds.isSet(); }), "PAV0303A: Invalid parameterTQPid::getIdString ");
 }

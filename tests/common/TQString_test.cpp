@@ -376,9 +376,9 @@ TEST(TQStringTest, ReadingTakesOneWord) {
     EXPECT_TRUE(words.eof());
 }
 
-TEST(TQStringTest, DeletesThroughBasePointersAndArrays) {
-    PBaseString* base = new TQString(std::string(64, 'b').c_str());
-    delete base;  // the address sanitizer reports a leak if this misses the storage
+TEST(TQStringTest, DeletesThroughPointersAndArrays) {
+    TQString* text = new TQString(std::string(64, 'b').c_str());
+    delete text;  // the address sanitizer reports a leak if this misses the storage
     TQString* names = new TQString[3];
     names[2] = std::string(50, 'n').c_str();
     EXPECT_EQ(names[2].length(), 50u);

@@ -41,7 +41,7 @@ const char kBadResponse[] = "PAV0370A: The specified file does not exist:TQURL::
 
 TEST(TQURL, ParsesAddressesIntoTheirParts) {
     struct Case {
-        const char* spec;
+        const char* address;
         const char* protocol;
         const char* host;
         int port;
@@ -61,12 +61,12 @@ TEST(TQURL, ParsesAddressesIntoTheirParts) {
         {"http://host", "http", "host", 80, "", ""},
     };
     for (const Case& c : cases) {
-        TQURL url(c.spec);
-        EXPECT_STREQ(url.getProtocol(), c.protocol) << c.spec;
-        EXPECT_STREQ(url.getHost(), c.host) << c.spec;
-        EXPECT_EQ(url.getPort(), c.port) << c.spec;
-        EXPECT_STREQ(url.getRef(), c.ref) << c.spec;
-        EXPECT_STREQ(url.getFile(), c.file) << c.spec;
+        TQURL url(c.address);
+        EXPECT_STREQ(url.getProtocol(), c.protocol) << c.address;
+        EXPECT_STREQ(url.getHost(), c.host) << c.address;
+        EXPECT_EQ(url.getPort(), c.port) << c.address;
+        EXPECT_STREQ(url.getRef(), c.ref) << c.address;
+        EXPECT_STREQ(url.getFile(), c.file) << c.address;
     }
     EXPECT_STREQ(TQURL("http://cfgserver:8080/config/vlokytsrvs.ini").toExternalForm(),
                  "http://cfgserver:8080/config/vlokytsrvs.ini");
@@ -75,13 +75,13 @@ TEST(TQURL, ParsesAddressesIntoTheirParts) {
 
 TEST(TQURL, TheSchemeIsTheTextBeforeTheFirstColon) {
     // "http" elsewhere in the text does not make an http address.
-    for (const char* spec : {"", "HTTP://host/x.ini", "gopher://http/x.ini", "C:/cfg/http.ini", "nocolon/http"}) {
+    for (const char* address : {"", "HTTP://host/x.ini", "gopher://http/x.ini", "C:/cfg/http.ini", "nocolon/http"}) {
         try {
-            TQURL url(spec);
-            ADD_FAILURE() << spec;
+            TQURL url(address);
+            ADD_FAILURE() << address;
         } catch (const TQUsageError& e) {
             EXPECT_EQ(e.errorId(), 303u);
-            EXPECT_STREQ(e.text(0), "PAV0303A: Invalid parameterTQURL::parseURL() ") << spec;
+            EXPECT_STREQ(e.text(0), "PAV0303A: Invalid parameterTQURL::parseURL() ") << address;
             EXPECT_STREQ(e.locationAtIndex(0)->functionName(), "TQURL::parseURL");
         }
     }
@@ -200,8 +200,8 @@ TEST(TQURL, ABodyCutShortRaisesInsteadOfPassingAsComplete) {
 
 TEST(TQURL, ARefusedPortGivesWSAECONNREFUSED) {
     vlotest::RefusingPort refusing;
-    const std::string spec = "http://127.0.0.1:" + std::to_string(refusing.port()) + "/x.ini";
-    TQURL url(spec.c_str());
+    const std::string address = "http://127.0.0.1:" + std::to_string(refusing.port()) + "/x.ini";
+    TQURL url(address.c_str());
     try {
         url.getContentToBuffer();
         FAIL();
@@ -245,8 +245,8 @@ TEST(TQURL, ASilentServerTimesOut) {
 
 TEST(TQURL, LineBreaksInTheAddressCannotSplitTheRequest) {
     LoopbackHttpServer server;
-    const std::string spec = server.url("/a.ini\r\nX-Injected: 1");
-    TQURL url(spec.c_str());
+    const std::string address = server.url("/a.ini\r\nX-Injected: 1");
+    TQURL url(address.c_str());
     try {
         url.getContentToBuffer();
         FAIL();
@@ -295,8 +295,8 @@ TEST_F(TQURLFiles, GetContentWritesAPlainFileAndNeverThroughALink) {
 TEST_F(TQURLFiles, FileAddressesReadAndCopyLocalFiles) {
     vlotest::writeFile(_dir.file("src/servers.ini"), "A=1\nB=2\n");
     vlotest::writeFile(_dir.file("src/empty.ini"), "");
-    const std::string spec = "file:" + _dir.file("src/servers.ini");
-    TQURL url(spec.c_str());
+    const std::string address = "file:" + _dir.file("src/servers.ini");
+    TQURL url(address.c_str());
     EXPECT_EQ(url.isFileFound(), 1);
     EXPECT_STREQ(url.getContentToBuffer(), "A=1\nB=2\n");
     EXPECT_EQ(readAllLines(url), "A=1\n|B=2\n|");

@@ -1,0 +1,29 @@
+#pragma once
+#include "PProperty.h"
+#include "TQString.h"
+#include "vloexport.h"
+
+// One data item of a data-object definition: its name, its name space, its
+// data properties (such as its "type") and whether it is frozen, that is
+// whether a value has been stored in it once all its data properties were
+// set.
+class VLO_EXPORT PDataItemProperty {
+public:
+    PDataItemProperty(const char* nameSpace, const char* name);
+    // A deep copy that is not frozen.
+    PDataItemProperty(const PDataItemProperty& other);
+    virtual ~PDataItemProperty();
+
+    PDataItemProperty& operator=(const PDataItemProperty&) = delete;
+
+    // Raise 379 when a non-empty name is taken within the item.
+    unsigned short addProperty(const char* name);
+    unsigned short addProperty(const char* name, const TQAny& value);
+    // Same name space, name, frozen flag and equal properties.
+    int operator==(const PDataItemProperty& other) const;
+
+    TQString name;
+    TQString nameSpace;
+    int frozen;
+    PPropertyVector properties;
+};

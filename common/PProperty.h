@@ -1,0 +1,65 @@
+#pragma once
+#include "TQAny.h"
+#include "TQString.h"
+#include "vloexport.h"
+
+class PVector;
+
+// One named value with its two flags: set (a value has been stored) and
+// changed (stored since the last reset of the changed flags). Object
+// properties of a data object and data properties of its items are kept in
+// these records, so a connector can send only what the application changed.
+struct VLO_EXPORT PProperty {
+    // A name only: null value, neither set nor changed.
+    explicit PProperty(const char* name);
+    // A value: set and changed.
+    PProperty(const char* name, const TQAny& value);
+    PProperty(const PProperty& other) = default;
+
+    void store(const TQAny& newValue);
+    // Same name, value and flags.
+    int operator==(const PProperty& other) const;
+
+    TQString name;
+    TQAny value;
+    int set;
+    int changed;
+};
+
+// An owned list of properties with ids from 1. Non-empty names are unique;
+// any number of properties may have the empty name. An id of 0 or past the
+// end raises the vector's TQUsageError 392.
+class VLO_EXPORT PPropertyVector {
+public:
+    PPropertyVector();
+    PPropertyVector(const PPropertyVector& other);  // deep
+    virtual ~PPropertyVector();
+
+    PPropertyVector& operator=(const PPropertyVector&) = delete;
+
+    // Both raise 379 under `function` when a non-empty name is taken.
+    unsigned short addProperty(const char* name, const char* function = "PPropertyVector::addProperty");
+    unsigned short addProperty(const char* name, const TQAny& value,
+                               const char* function = "PPropertyVector::addProperty");
+    unsigned short count() const;
+    PProperty& at(unsigned short id) const;
+    // The first property with the name, or 0 / null.
+    unsigned short propertyId(const char* name) const;
+    PProperty* find(const char* name) const;
+    // Renames property `id`; another property holding the name raises 379
+    // under `function`.
+    void rename(unsigned short id, const char* name, const char* function);
+    void resetChanged();
+    // Same count, and each property found by name in the other is equal.
+    int operator==(const PPropertyVector& other) const;
+    int isAllSet() const;
+
+private:
+    unsigned short _add(PProperty* property, const char* function);
+
+    PVector* _properties;
+};
+
+// Raises 379 "Property name already exists :" with ": " and the name.
+[[noreturn]] VLO_EXPORT void vloRaiseDuplicateProperty(const char* function, const char* name, const char* file,
+                                                        unsigned long line);

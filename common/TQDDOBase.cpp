@@ -1,0 +1,331 @@
+#include "TQDDOBase.h"
+
+#include <memory>
+
+#include "PProperty.h"
+#include "PThrow.h"
+#include "PVector.h"
+#include "TQDDODef.h"
+#include "TQPid.h"
+#include "tqCollection.h"
+
+// The value of one data item with its two flags.
+struct TQDDOBase::PDataItemValue {
+    TQAny value;
+    int set = 0;
+    int changed = 0;
+};
+
+namespace {
+
+// The "type" codes the connectors give to the items that hold collections:
+// child components, link collections, child collections, the parts.
+bool _bindsCollection(unsigned short type) { return type == 1024 || type == 1071 || type == 1072 || type == 1073; }
+
+bool _holdsObject(const TQAny& value) {
+    return value.typeCode() == TQAny::tc_collection || value.typeCode() == TQAny::tc_dobase ||
+           value.typeCode() == TQAny::tc_voidptr;
+}
+
+}  // namespace
+
+TQDDOBase::TQDDOBase(unsigned short size) { _start(nullptr, size); }
+
+TQDDOBase::TQDDOBase(const char* objectType, unsigned short size) {
+    _start(nullptr, size);
+    _heldPid().setObjectType(objectType);
+}
+
+TQDDOBase::TQDDOBase(const TQPid& pid, unsigned short size) : tqDataObject(pid) { _start(nullptr, size); }
+
+TQDDOBase::TQDDOBase(TQDDODef* definition) { _start(definition, 10); }
+
+TQDDOBase::~TQDDOBase() { _releaseAll(); }
+
+// A definition given by the caller is shared: one more reference, no longer
+// modifiable. Without one the object makes its own.
+void TQDDOBase::_start(TQDDODef* definition, unsigned short size) {
+    _updatable = 1;
+    if (definition != nullptr) {
+        ++definition->_referenceCount;
+        if (definition->modifiable()) definition->setNotModifiable();
+        _definition = definition;
+    } else {
+        _definition = new TQDDODef(size);
+    }
+    unsigned short items = _definition->dataCount();
+    _values = new PVector(items > size ? items : size, size);
+    _properties = new PPropertyVector();
+    for (unsigned short id = 1; id <= items; ++id) _appendValue(nullptr);
+}
+
+void TQDDOBase::_releaseAll() {
+    for (unsigned long i = 0; i < _values->size(); ++i) {
+        PDataItemValue* item = static_cast<PDataItemValue*>((*_values)[i]);
+        _release(item->value);
+        delete item;
+    }
+    delete _values;
+    delete _properties;
+    if (--_definition->_referenceCount == 0) delete _definition;
+    _values = nullptr;
+    _properties = nullptr;
+    _definition = nullptr;
+}
+
+// Deletes the collection or data object an item owns; untyped pointers are
+// never the object's to delete.
+void TQDDOBase::_release(TQAny& value) {
+    if (value.typeCode() == TQAny::tc_collection)
+        delete static_cast<tqCollection*>(value.value());
+    else if (value.typeCode() == TQAny::tc_dobase)
+        delete static_cast<tqDataObjectBase*>(value.value());
+    else
+        return;
+    value.setNull();
+}
+
+// Id 0 reaches the vector as the largest index, which it reports as "< 1".
+TQDDOBase::PDataItemValue& TQDDOBase::_value(unsigned short id) const {
+    return *static_cast<PDataItemValue*>((*_values)[static_cast<unsigned long>(id) - 1]);
+}
+
+TQDDOBase::PDataItemValue& TQDDOBase::_checkedValue(unsigned short id, const char* function) const {
+    if (id == 0) throwUsageError(376, function, __FILE__, __LINE__, "");
+    return _value(id);
+}
+
+unsigned short TQDDOBase::_appendValue(const TQAny* value) {
+    auto item = std::make_unique<PDataItemValue>();
+    if (value != nullptr) {
+        item->value = *value;
+        item->set = 1;
+    }
+    _values->addLast(item.release());
+    return dataCount();
+}
+
+short TQDDOBase::protocol() const { return 1; }
+
+TQString TQDDOBase::getObjectType() const { return getPid().getObjectType(); }
+
+void TQDDOBase::setObjectType(const char* objectType) { _heldPid().setObjectType(objectType); }
+
+int TQDDOBase::updatable() const { return _updatable; }
+
+unsigned short TQDDOBase::addData(const char* nameSpace, const char* name) {
+    _definition->addData(nameSpace, name);
+    return _appendValue(nullptr);
+}
+
+unsigned short TQDDOBase::addData(const char* name, const TQAny& value) {
+    _definition->addData(name);
+    return _appendValue(&value);
+}
+
+unsigned short TQDDOBase::addData(const char* name) {
+    _definition->addData(name);
+    return _appendValue(nullptr);
+}
+
+unsigned short TQDDOBase::addDataProperty(unsigned short id, const char* name, const TQAny& value) {
+    return _definition->addDataProperty(id, name, value);
+}
+
+unsigned short TQDDOBase::addDataProperty(unsigned short id, const char* name) {
+    return _definition->addDataProperty(id, name);
+}
+
+unsigned short TQDDOBase::dataCount() const { return static_cast<unsigned short>(_values->size()); }
+
+unsigned short TQDDOBase::dataPropertyCount(unsigned short id) const { return _definition->dataPropertyCount(id); }
+
+void TQDDOBase::setDataProperty(unsigned short id, unsigned short propertyId, const TQAny& value) {
+    _definition->setDataProperty(id, propertyId, value);
+}
+
+TQAny TQDDOBase::getDataProperty(unsigned short id, unsigned short propertyId) const {
+    return _definition->getDataProperty(id, propertyId);
+}
+
+void TQDDOBase::setDataPropertyName(unsigned short id, unsigned short propertyId, const char* name) {
+    _definition->setDataPropertyName(id, propertyId, name);
+}
+
+TQString TQDDOBase::getDataPropertyName(unsigned short id, unsigned short propertyId) const {
+    return _definition->getDataPropertyName(id, propertyId);
+}
+
+// Stores a value once every data property of the item is set. A collection
+// or data object the item held is deleted unless the new value holds the
+// same one. A collection stored in an item whose "type" marks a collection
+// item learns its owner and the item's name.
+void TQDDOBase::setData(unsigned short id, const TQAny& value) {
+    PDataItemValue& item = _value(id);
+    _definition->freezeDataProperties(id);
+    if (!(_holdsObject(value) && value.value() == item.value.value())) _release(item.value);
+    item.value = value;
+    item.set = 1;
+    item.changed = 1;
+
+    unsigned short typeId = _definition->dataPropertyId(id, "type");
+    if (typeId == 0) return;
+    unsigned short type = _definition->getDataProperty(id, typeId);
+    if (_bindsCollection(type) && value.typeCode() == TQAny::tc_collection) {
+        tqCollection* collection = static_cast<tqCollection*>(value.value());
+        collection->setAssociatedAttrName(getDataName(id));
+        collection->setOwner(this);
+    }
+}
+
+TQAny TQDDOBase::getData(unsigned short id) const { return _checkedValue(id, "TQDDOBase::getData").value; }
+
+void TQDDOBase::setDataName(unsigned short id, const char* nameSpace, const char* name) {
+    _definition->setDataName(id, nameSpace, name);
+}
+
+void TQDDOBase::setDataName(unsigned short id, const char* name) { _definition->setDataName(id, name); }
+
+TQString TQDDOBase::getDataName(unsigned short id) const { return _definition->getDataName(id); }
+
+unsigned short TQDDOBase::dataId(const char* nameSpace, const char* name) {
+    return _definition->dataId(nameSpace, name);
+}
+
+unsigned short TQDDOBase::dataId(const char* name) const {
+    return static_cast<const TQDDODef*>(_definition)->dataId(name);
+}
+
+unsigned short TQDDOBase::dataPropertyId(unsigned short id, const char* name) const {
+    return _definition->dataPropertyId(id, name);
+}
+
+TQAny TQDDOBase::getDataByName(const char* nameSpace, const char* name) {
+    unsigned short id = dataId(nameSpace, name);
+    if (id == 0) throwUsageError(376, "TQDDOBase::getDataByName", __FILE__, __LINE__, TQString(": ") + name);
+    return _value(id).value;
+}
+
+TQAny TQDDOBase::getDataByName(const char* name) {
+    unsigned short id = dataId(name);
+    if (id == 0) throwUsageError(376, "TQDDOBase::getDataByName", __FILE__, __LINE__, TQString(": ") + name);
+    return _value(id).value;
+}
+
+TQAny TQDDOBase::getDataPropertyByName(const char* nameSpace, const char* name, const char* propertyName) {
+    return _definition->getDataPropertyByName(nameSpace, name, propertyName);
+}
+
+TQAny TQDDOBase::getDataPropertyByName(const char* name, const char* propertyName) const {
+    return static_cast<const TQDDODef*>(_definition)->getDataPropertyByName(name, propertyName);
+}
+
+TQAny TQDDOBase::getDataPropertyByName(unsigned short id, const char* propertyName) const {
+    return _definition->getDataPropertyByName(id, propertyName);
+}
+
+void TQDDOBase::setNull(unsigned short id) {
+    PDataItemValue& item = _checkedValue(id, "TQDDOBase::setNull");
+    _release(item.value);
+    item.value.setNull();
+    item.set = 1;
+    item.changed = 1;
+}
+
+int TQDDOBase::isNull(unsigned short id) const { return _checkedValue(id, "TQDDOBase::isNull").value.isNull(); }
+
+int TQDDOBase::isDataSet(unsigned short id) const { return _checkedValue(id, "TQDDOBase::isDataSet").set; }
+
+int TQDDOBase::isDataPropertySet(unsigned short id, unsigned short propertyId) const {
+    return _definition->isDataPropertySet(id, propertyId);
+}
+
+unsigned short TQDDOBase::addProperty(const char* name, const TQAny& value) {
+    return _properties->addProperty(name, value);
+}
+
+unsigned short TQDDOBase::addProperty(const char* name) { return _properties->addProperty(name); }
+
+unsigned short TQDDOBase::propertyCount() const { return _properties->count(); }
+
+void TQDDOBase::setProperty(unsigned short propertyId, const TQAny& value) {
+    _properties->at(propertyId).store(value);
+}
+
+TQAny TQDDOBase::getProperty(unsigned short propertyId) const { return _properties->at(propertyId).value; }
+
+void TQDDOBase::setPropertyName(unsigned short propertyId, const char* name) {
+    _properties->rename(propertyId, name, "TQDDOBase::setPropertyName");
+}
+
+TQString TQDDOBase::getPropertyName(unsigned short propertyId) const { return _properties->at(propertyId).name; }
+
+unsigned short TQDDOBase::propertyId(const char* name) const { return _properties->propertyId(name); }
+
+TQAny TQDDOBase::getPropertyByName(const char* name) const {
+    const PProperty* property = _properties->find(name);
+    if (property == nullptr)
+        throwUsageError(377, "TQDDOBase::getPropertyByName", __FILE__, __LINE__, TQString(": ") + name);
+    return property->value;
+}
+
+int TQDDOBase::isPropertySet(unsigned short propertyId) const { return _properties->at(propertyId).set; }
+
+TQString TQDDOBase::getDefObjectType() const { return _definition->getObjectType(); }
+
+void TQDDOBase::setDefObjectType(const char* objectType) { _definition->setObjectType(objectType); }
+
+// The new definition takes its reference before the old one drops, so
+// resetting onto the definition already held never deletes it under us.
+void TQDDOBase::reset(TQDDODef* definition) {
+    if (definition != nullptr) ++definition->_referenceCount;
+    _releaseAll();
+    _start(definition, 10);
+    if (definition != nullptr) --definition->_referenceCount;
+}
+
+void TQDDOBase::resetDataChanged() {
+    for (unsigned long i = 0; i < _values->size(); ++i) static_cast<PDataItemValue*>((*_values)[i])->changed = 0;
+}
+
+int TQDDOBase::isDataChanged(unsigned short id) const {
+    return _checkedValue(id, "TQDDOBase::isDataChanged").changed;
+}
+
+unsigned short TQDDOBase::dataNameSpaceCount() { return _definition->dataNameSpaceCount(); }
+
+unsigned short* TQDDOBase::dataIdsByNameSpace(const char* nameSpace, long& count) {
+    return _definition->dataIdsByNameSpace(nameSpace, count);
+}
+
+void TQDDOBase::setDataNameSpace(unsigned short id, const char* nameSpace) {
+    _definition->setDataNameSpace(id, nameSpace);
+}
+
+TQString TQDDOBase::getDataNameSpace(unsigned short id) { return _definition->getDataNameSpace(id); }
+
+void TQDDOBase::resetPropertyChanged() { _properties->resetChanged(); }
+
+int TQDDOBase::isPropertyChanged(unsigned short propertyId) const { return _properties->at(propertyId).changed; }
+
+void TQDDOBase::resetDataPropertyChanged() { _definition->resetDataPropertyChanged(); }
+
+int TQDDOBase::isDataPropertyChanged(unsigned short id, unsigned short propertyId) const {
+    return _definition->isDataPropertyChanged(id, propertyId);
+}
+
+void TQDDOBase::resetData(unsigned short id) {
+    PDataItemValue& item = _checkedValue(id, "TQDDOBase::resetData");
+    item.value.setNull();
+    item.set = 1;
+    item.changed = 1;
+}
+
+void TQDDOBase::setUpdatable(int updatable) { _updatable = updatable; }
+
+int TQDDOBase::isXDO(unsigned short id) {
+    const TQAny& value = _value(id).value;
+    if (value.typeCode() != TQAny::tc_dobase || value.value() == nullptr) return 0;
+    short kind = static_cast<tqDataObjectBase*>(value.value())->protocol();
+    return kind == 2 || kind == 12 ? 1 : 0;
+}

@@ -1,0 +1,126 @@
+#pragma once
+#include "TQAny.h"
+#include "TQString.h"
+#include "tqDataObject.h"
+#include "vloexport.h"
+
+class PPropertyVector;
+class PVector;
+class TQDDODef;
+class TQPid;
+
+// The dynamic data object: the one record in which every connector hands
+// items, documents, folders, parts, rows and catalogue entries to the
+// application and takes them back. It has no fixed fields: data items
+// numbered from 1 (name, name space, value, data properties) and object
+// properties (named values describing the whole object). Every value and
+// property carries a set flag and a changed flag, so a connector sends only
+// what changed.
+//
+// The shape (item names, name spaces, data properties) lives in a TQDDODef
+// that the object owns alone or shares with others by reference count; the
+// values and object properties are the object's own. Attributes live in the
+// name space "ATTR", child collections in "CHILD", link collections in
+// "LINK".
+//
+// A data item holding a collection or a data object owns it: storing
+// another value, setNull, reset and destruction delete it. Values read back
+// are copies that carry the same pointer, still owned here.
+class VLO_EXPORT TQDDOBase : public tqDataObject {
+public:
+    // `size` is the initial room for data items, not a number of items.
+    TQDDOBase(unsigned short size = 10);
+    TQDDOBase(const char* objectType, unsigned short size = 10);
+    TQDDOBase(const TQPid& pid, unsigned short size = 10);
+    // Shares `definition` (one more reference, made not modifiable) and
+    // starts with one empty value per item of it.
+    explicit TQDDOBase(TQDDODef* definition);
+    ~TQDDOBase() override;
+
+    TQDDOBase(const TQDDOBase&) = delete;
+    TQDDOBase& operator=(const TQDDOBase&) = delete;
+
+    short protocol() const override;
+    // The object type of the identifier.
+    TQString getObjectType() const override;
+    virtual void setObjectType(const char* objectType);
+    virtual int updatable() const;
+    virtual unsigned short addData(const char* nameSpace, const char* name);
+    virtual unsigned short addData(const char* name, const TQAny& value);
+    virtual unsigned short addData(const char* name);
+    virtual unsigned short addDataProperty(unsigned short id, const char* name, const TQAny& value);
+    virtual unsigned short addDataProperty(unsigned short id, const char* name);
+    virtual unsigned short dataCount() const;
+    virtual unsigned short dataPropertyCount(unsigned short id) const;
+    virtual void setDataProperty(unsigned short id, unsigned short propertyId, const TQAny& value);
+    virtual TQAny getDataProperty(unsigned short id, unsigned short propertyId) const;
+    virtual void setDataPropertyName(unsigned short id, unsigned short propertyId, const char* name);
+    virtual TQString getDataPropertyName(unsigned short id, unsigned short propertyId) const;
+    virtual void setData(unsigned short id, const TQAny& value);
+    virtual TQAny getData(unsigned short id) const;
+    virtual void setDataName(unsigned short id, const char* nameSpace, const char* name);
+    virtual void setDataName(unsigned short id, const char* name);
+    virtual TQString getDataName(unsigned short id) const;
+    virtual unsigned short dataId(const char* nameSpace, const char* name);
+    virtual unsigned short dataId(const char* name) const;
+    virtual unsigned short dataPropertyId(unsigned short id, const char* name) const;
+    virtual TQAny getDataByName(const char* nameSpace, const char* name);
+    virtual TQAny getDataByName(const char* name);
+    virtual TQAny getDataPropertyByName(const char* nameSpace, const char* name, const char* propertyName);
+    virtual TQAny getDataPropertyByName(const char* name, const char* propertyName) const;
+    virtual TQAny getDataPropertyByName(unsigned short id, const char* propertyName) const;
+    virtual void setNull(unsigned short id);
+    virtual int isNull(unsigned short id) const;
+    virtual int isDataSet(unsigned short id) const;
+    virtual int isDataPropertySet(unsigned short id, unsigned short propertyId) const;
+    virtual unsigned short addProperty(const char* name, const TQAny& value);
+    virtual unsigned short addProperty(const char* name);
+    virtual unsigned short propertyCount() const;
+    virtual void setProperty(unsigned short propertyId, const TQAny& value);
+    virtual TQAny getProperty(unsigned short propertyId) const;
+    virtual void setPropertyName(unsigned short propertyId, const char* name);
+    virtual TQString getPropertyName(unsigned short propertyId) const;
+    virtual unsigned short propertyId(const char* name) const;
+    virtual TQAny getPropertyByName(const char* name) const;
+    virtual int isPropertySet(unsigned short propertyId) const;
+    // The definition's own object type, apart from the identifier's.
+    virtual TQString getDefObjectType() const;
+    virtual void setDefObjectType(const char* objectType);
+    // Drops every value, object property and the definition, then starts
+    // again on `definition` (shared) or, when null, a new private one. The
+    // identifier stays.
+    virtual void reset(TQDDODef* definition);
+    virtual void resetDataChanged();
+    virtual int isDataChanged(unsigned short id) const;
+    virtual unsigned short dataNameSpaceCount();
+    virtual unsigned short* dataIdsByNameSpace(const char* nameSpace, long& count);
+    virtual void setDataNameSpace(unsigned short id, const char* nameSpace);
+    virtual TQString getDataNameSpace(unsigned short id);
+    virtual void resetPropertyChanged();
+    virtual int isPropertyChanged(unsigned short propertyId) const;
+    virtual void resetDataPropertyChanged();
+    virtual int isDataPropertyChanged(unsigned short id, unsigned short propertyId) const;
+
+    // Makes the value null without releasing what it held; both flags 1.
+    void resetData(unsigned short id);
+
+protected:
+    void setUpdatable(int updatable);
+    // 1 when item `id` holds a content object.
+    int isXDO(unsigned short id);
+
+private:
+    struct PDataItemValue;
+
+    void _start(TQDDODef* definition, unsigned short size);
+    void _releaseAll();
+    PDataItemValue& _value(unsigned short id) const;
+    PDataItemValue& _checkedValue(unsigned short id, const char* function) const;
+    unsigned short _appendValue(const TQAny* value);
+    static void _release(TQAny& value);
+
+    TQDDODef* _definition;
+    int _updatable;
+    PVector* _values;
+    PPropertyVector* _properties;
+};

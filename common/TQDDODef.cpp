@@ -1,0 +1,231 @@
+#include "TQDDODef.h"
+
+#include <cstring>
+#include <memory>
+
+#include "PDataItemProperty.h"
+#include "PThrow.h"
+#include "PVector.h"
+
+namespace {
+bool _same(const TQString& text, const char* wanted) { return std::strcmp(text, wanted ? wanted : "") == 0; }
+}  // namespace
+
+TQDDODef::TQDDODef(unsigned long size)
+    : _size(size), _items(new PVector(size, size)), _modifiable(1), _referenceCount(1) {}
+
+TQDDODef::TQDDODef(const TQDDODef& other)
+    : _size(other._size),
+      _items(new PVector(other._size, other._size)),
+      _modifiable(1),
+      _referenceCount(1),
+      _objectType(other._objectType) {
+    try {
+        _copyItems(other);
+    } catch (...) {
+        _deleteItems();
+        delete _items;
+        throw;
+    }
+}
+
+TQDDODef& TQDDODef::operator=(const TQDDODef& other) {
+    if (this == &other) return *this;
+    _modifiable = other._modifiable;
+    _deleteItems();
+    _copyItems(other);
+    return *this;
+}
+
+TQDDODef::~TQDDODef() {
+    _deleteItems();
+    delete _items;
+}
+
+void TQDDODef::_copyItems(const TQDDODef& other) {
+    for (unsigned long i = 0; i < other._items->size(); ++i)
+        _items->addLast(new PDataItemProperty(*static_cast<PDataItemProperty*>((*other._items)[i])));
+}
+
+// PVector cannot shrink, so a fresh vector replaces the emptied one.
+void TQDDODef::_deleteItems() {
+    for (unsigned long i = 0; i < _items->size(); ++i) delete static_cast<PDataItemProperty*>((*_items)[i]);
+    if (_items->size() != 0) {
+        delete _items;
+        _items = nullptr;
+        _items = new PVector(_size, _size);
+    }
+}
+
+int TQDDODef::operator==(const TQDDODef& other) const {
+    if (_modifiable != other._modifiable || dataCount() != other.dataCount()) return 0;
+    for (unsigned short id = 1; id <= dataCount(); ++id) {
+        const PDataItemProperty& mine = _item(id);
+        unsigned short theirs = other.dataId(mine.name);
+        if (theirs == 0 || !(mine == other._item(theirs))) return 0;
+    }
+    return 1;
+}
+
+int TQDDODef::operator!=(const TQDDODef& other) const { return *this == other ? 0 : 1; }
+
+void TQDDODef::_raise(unsigned long messageId, const char* function, const char* name, unsigned long line) {
+    throwUsageError(messageId, function, __FILE__, line, TQString(": ") + name);
+}
+
+// Id 0 reaches the vector as the largest index, which it reports as "< 1".
+PDataItemProperty& TQDDODef::_item(unsigned short id) const {
+    return *static_cast<PDataItemProperty*>((*_items)[static_cast<unsigned long>(id) - 1]);
+}
+
+unsigned short TQDDODef::_append(const char* nameSpace, const char* name) {
+    _items->addLast(new PDataItemProperty(nameSpace, name));
+    return dataCount();
+}
+
+int TQDDODef::modifiable() const { return _modifiable; }
+
+unsigned short TQDDODef::addData(const char* nameSpace, const char* name) {
+    if (dataId(nameSpace, name) != 0) _raise(378, "TQDDODef::addData", name, __LINE__);
+    return _append(nameSpace, name);
+}
+
+unsigned short TQDDODef::addData(const char* name) {
+    if (dataId(name) != 0) _raise(378, "TQDDODef::addData", name, __LINE__);
+    return _append("ATTR", name);
+}
+
+unsigned short TQDDODef::addDataProperty(unsigned short id, const char* name, const TQAny& value) {
+    return _item(id).addProperty(name, value);
+}
+
+unsigned short TQDDODef::addDataProperty(unsigned short id, const char* name) { return _item(id).addProperty(name); }
+
+unsigned short TQDDODef::dataCount() const { return static_cast<unsigned short>(_items->size()); }
+
+unsigned short TQDDODef::dataPropertyCount(unsigned short id) const { return _item(id).properties.count(); }
+
+void TQDDODef::setDataProperty(unsigned short id, unsigned short propertyId, const TQAny& value) {
+    _item(id).properties.at(propertyId).store(value);
+}
+
+TQAny TQDDODef::getDataProperty(unsigned short id, unsigned short propertyId) const {
+    return _item(id).properties.at(propertyId).value;
+}
+
+void TQDDODef::setDataPropertyName(unsigned short id, unsigned short propertyId, const char* name) {
+    _item(id).properties.rename(propertyId, name, "TQDDODef::setDataPropertyName");
+}
+
+TQString TQDDODef::getDataPropertyName(unsigned short id, unsigned short propertyId) const {
+    return _item(id).properties.at(propertyId).name;
+}
+
+void TQDDODef::setDataName(unsigned short id, const char* nameSpace, const char* name) {
+    PDataItemProperty& item = _item(id);
+    unsigned short holder = dataId(nameSpace, name);
+    if (holder == id) return;
+    if (holder != 0) _raise(378, "TQDDODef::setDataName", name, __LINE__);
+    item.name = name;
+}
+
+void TQDDODef::setDataName(unsigned short id, const char* name) {
+    PDataItemProperty& item = _item(id);
+    unsigned short holder = dataId(name);
+    if (holder == id) return;
+    if (holder != 0) _raise(378, "TQDDODef::setDataName", name, __LINE__);
+    item.name = name;
+}
+
+TQString TQDDODef::getDataName(unsigned short id) const { return _item(id).name; }
+
+unsigned short TQDDODef::dataId(const char* nameSpace, const char* name) {
+    for (unsigned long i = 0; i < _items->size(); ++i) {
+        const PDataItemProperty* item = static_cast<PDataItemProperty*>((*_items)[i]);
+        if (_same(item->name, name) && _same(item->nameSpace, nameSpace)) return static_cast<unsigned short>(i + 1);
+    }
+    return 0;
+}
+
+unsigned short TQDDODef::dataId(const char* name) const {
+    for (unsigned long i = 0; i < _items->size(); ++i)
+        if (_same(static_cast<PDataItemProperty*>((*_items)[i])->name, name)) return static_cast<unsigned short>(i + 1);
+    return 0;
+}
+
+unsigned short TQDDODef::dataPropertyId(unsigned short id, const char* name) const {
+    return _item(id).properties.propertyId(name);
+}
+
+TQAny TQDDODef::getDataPropertyByName(const char* nameSpace, const char* name, const char* propertyName) {
+    unsigned short id = dataId(nameSpace, name);
+    if (id == 0) _raise(376, "TQDDODef::getDataPropertyByName", name, __LINE__);
+    return getDataPropertyByName(id, propertyName);
+}
+
+TQAny TQDDODef::getDataPropertyByName(const char* name, const char* propertyName) const {
+    unsigned short id = dataId(name);
+    if (id == 0) _raise(376, "TQDDODef::getDataPropertyByName", name, __LINE__);
+    return getDataPropertyByName(id, propertyName);
+}
+
+TQAny TQDDODef::getDataPropertyByName(unsigned short id, const char* propertyName) const {
+    const PProperty* property = _item(id).properties.find(propertyName);
+    if (property == nullptr) _raise(380, "TQDDODef::getDataPropertyByName", propertyName, __LINE__);
+    return property->value;
+}
+
+int TQDDODef::isDataPropertySet(unsigned short id, unsigned short propertyId) const {
+    return _item(id).properties.at(propertyId).set;
+}
+
+TQString TQDDODef::getObjectType() const { return _objectType; }
+
+void TQDDODef::setObjectType(const char* objectType) { _objectType = objectType; }
+
+unsigned short TQDDODef::dataNameSpaceCount() {
+    unsigned short distinct = 0;
+    for (unsigned long i = 0; i < _items->size(); ++i) {
+        const TQString& nameSpace = static_cast<PDataItemProperty*>((*_items)[i])->nameSpace;
+        unsigned long j = 0;
+        while (j < i && !_same(static_cast<PDataItemProperty*>((*_items)[j])->nameSpace, nameSpace)) ++j;
+        if (j == i) ++distinct;
+    }
+    return distinct;
+}
+
+unsigned short* TQDDODef::dataIdsByNameSpace(const char* nameSpace, long& count) {
+    count = 0;
+    for (unsigned long i = 0; i < _items->size(); ++i)
+        if (_same(static_cast<PDataItemProperty*>((*_items)[i])->nameSpace, nameSpace)) ++count;
+    if (count == 0) return nullptr;
+    unsigned short* ids = new unsigned short[static_cast<unsigned long>(count)];
+    long n = 0;
+    for (unsigned long i = 0; i < _items->size(); ++i)
+        if (_same(static_cast<PDataItemProperty*>((*_items)[i])->nameSpace, nameSpace))
+            ids[n++] = static_cast<unsigned short>(i + 1);
+    return ids;
+}
+
+void TQDDODef::setDataNameSpace(unsigned short id, const char* nameSpace) { _item(id).nameSpace = nameSpace; }
+
+TQString TQDDODef::getDataNameSpace(unsigned short id) { return _item(id).nameSpace; }
+
+void TQDDODef::resetDataPropertyChanged() {
+    for (unsigned long i = 0; i < _items->size(); ++i)
+        static_cast<PDataItemProperty*>((*_items)[i])->properties.resetChanged();
+}
+
+int TQDDODef::isDataPropertyChanged(unsigned short id, unsigned short propertyId) const {
+    return _item(id).properties.at(propertyId).changed;
+}
+
+void TQDDODef::setNotModifiable() { _modifiable = 0; }
+
+void TQDDODef::freezeDataProperties(unsigned short id) {
+    PDataItemProperty& item = _item(id);
+    if (!item.properties.isAllSet()) throwUsageError(381, "TQDDODef::freezeDataProperties", __FILE__, __LINE__, "");
+    item.frozen = 1;
+}
+
+TQDDODef* TQDDODef::clone() { return new TQDDODef(*this); }

@@ -1,0 +1,219 @@
+#include "PTraceLogMgmtAPI.h"
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "PThrow.h"
+#include "TQLogMessageInserts.h"
+#include "os/OsProcess.h"
+
+namespace {
+
+const char* const PRIORITY_KEYS[] = {"TQLogPriority", "TQAPIJavaLogLevel", "TQAdminLogLevel", "TQLDAPLogLevel",
+                                     "TQBeansLogLevel"};
+
+const char* const SIZE_KEYS[] = {"TQLogOutputFileSize", "log4j.appender.apiAppender.MaxFileSize",
+                                 "log4j.appender.adminAppender.MaxFileSize",
+                                 "log4j.appender.ldapAppender.MaxFileSize",
+                                 "log4j.appender.beansAppender.MaxFileSize"};
+
+const char* const SAVED_COPIES_KEYS[] = {"TQLogOutputFileSave", "log4j.appender.apiAppender.MaxBackupIndex",
+                                         "log4j.appender.adminAppender.MaxBackupIndex",
+                                         "log4j.appender.ldapAppender.MaxBackupIndex",
+                                         "log4j.appender.beansAppender.MaxBackupIndex"};
+
+const char* const KNOWN_KEYS[] = {
+    "TQLogOutputFileName", "TQLogOutputFileSize", "TQLogOutputFileSave", "TQLogPriority",
+    "log4j.appender.apiAppender.File", "log4j.appender.apiAppender.MaxFileSize",
+    "log4j.appender.apiAppender.MaxBackupIndex", "TQAPIJavaLogLevel", "log4j.appender.adminAppender.File",
+    "log4j.appender.adminAppender.MaxFileSize", "log4j.appender.adminAppender.MaxBackupIndex", "TQAdminLogLevel",
+    "log4j.appender.ldapAppender.File", "log4j.appender.ldapAppender.MaxFileSize",
+    "log4j.appender.ldapAppender.MaxBackupIndex", "TQLDAPLogLevel", "log4j.appender.beansAppender.File",
+    "log4j.appender.beansAppender.MaxFileSize", "log4j.appender.beansAppender.MaxBackupIndex", "TQBeansLogLevel"};
+
+// Priority names: what the application sees, and what the file holds.
+struct PriorityName {
+    const char* shown;
+    const char* stored;
+};
+const PriorityName PRIORITY_NAMES[] = {
+    {"ERROR", "ERROR"}, {"PERFORMANCE", "PERF"},   {"WARNING", "INFO"},
+    {"INFO", "INFO"},   {"TRACE_ENTRY_EXIT", "TRACE_ENTRY_EXIT"}, {"TRACE_FULL", "TRACE"},
+};
+
+const char CONFIG_FILE[] = "vlologconfig.properties";
+
+template <size_t N>
+bool _isOneOf(const TQString& key, const char* const (&keys)[N]) {
+    for (const char* k : keys)
+        if (key == k) return true;
+    return false;
+}
+
+// The file's name for a shown priority name, and the other way round (the
+// first row wins, so "INFO" in the file reads as "WARNING").
+TQString _stored(const TQString& value) {
+    for (const PriorityName& p : PRIORITY_NAMES)
+        if (value == p.shown) return p.stored;
+    return value;
+}
+
+TQString _shown(const TQString& value) {
+    for (const PriorityName& p : PRIORITY_NAMES)
+        if (value == p.stored) return p.shown;
+    return value;
+}
+
+bool _isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string _trim(const std::string& text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && _isWhite(text[begin])) ++begin;
+    while (end > begin && _isWhite(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+bool _endsWithSeparator(const std::string& path) {
+    return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
+// The directory that holds the log configuration, found as the log manager
+// finds it: ORVANELUROOT names the product root, whose
+// lugmt/orvaneluconfig.properties names the working directory under the key
+// ORVANELUWorkingDirectory; the settings lie in its lugmt/connectors/.
+// Empty when any of that is missing.
+std::string _configurationDirectory() {
+    std::string root = os::environment("ORVANELUROOT");
+    if (root.empty()) return "";
+    if (!_endsWithSeparator(root)) root += '/';
+    std::ifstream in(root + "lugmt/orvaneluconfig.properties");
+    if (!in) return "";
+    const std::string key = "ORVANELUWorkingDirectory";
+    std::string line;
+    while (std::getline(in, line)) {
+        line = _trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos || _trim(line.substr(0, equals)) != key) continue;
+        std::string value = _trim(line.substr(equals + 1));
+        if (value.empty()) continue;
+        if (!_endsWithSeparator(value)) value += '/';
+        return value + "lugmt/connectors/";
+    }
+    return "";
+}
+
+[[noreturn]] void _raise(unsigned long id, const char* function, const char* file, unsigned long line,
+                         const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts()) {
+    vloRaiseCore<TQException>(id, function, file, line, "", inserts);
+}
+
+bool _digitsOnly(const TQString& text) {
+    for (unsigned long i = 0; i < text.GetLength(); ++i)
+        if (text.GetString()[i] < '0' || text.GetString()[i] > '9') return false;
+    return true;
+}
+
+// A size for a Java-side appender: digits, optionally followed by one unit
+// (MB, KB or GB, in any case) that ends the value.
+bool _isAppenderSize(const TQString& value) {
+    TQString upper(value);
+    upper.upperCase();
+    const std::string text(upper.GetString(), upper.GetLength());
+    for (const char* unit : {"MB", "KB", "GB"}) {
+        const size_t at = text.find(unit);
+        if (at == std::string::npos) continue;
+        if (at + 2 != text.size()) return false;
+        TQString number(text.data(), at);
+        number.strip();
+        return _digitsOnly(number);
+    }
+    return _digitsOnly(upper);
+}
+
+}  // namespace
+
+PTraceLogMgmtAPI::PTraceLogMgmtAPI() { localInitialize(); }
+
+PTraceLogMgmtAPI::~PTraceLogMgmtAPI() {}
+
+void PTraceLogMgmtAPI::localInitialize() {
+    const std::string directory = _configurationDirectory();
+    if (directory.empty()) _raise(486, "PTraceLogMgmtAPI::localInitialize", __FILE__, __LINE__);
+    initialize(TQString((directory + CONFIG_FILE).c_str()));
+}
+
+void PTraceLogMgmtAPI::mapKeyToActualKey(const TQString& key, TQString& actualKey) { actualKey = key; }
+
+void PTraceLogMgmtAPI::mapActualKeyToKey(const TQString& actualKey, TQString& key) { key = actualKey; }
+
+int PTraceLogMgmtAPI::isLineValid(TQString& line) {
+    if (!PConfigMgmtFile::isLineValid(line)) return 0;
+    line.strip();
+    return line.GetLength() > 0 && line.GetString()[0] == '#' ? 0 : 1;
+}
+
+int PTraceLogMgmtAPI::doesKeyMatch(const TQString& line, const TQString& key) {
+    TQString actual;
+    mapKeyToActualKey(key, actual);
+    return PConfigMgmtFile::doesKeyMatch(line, actual);
+}
+
+int PTraceLogMgmtAPI::getValue(const TQString& line, const TQString& key, TQString& value) {
+    TQString actual;
+    mapKeyToActualKey(key, actual);
+    if (!PConfigMgmtFile::getValue(line, actual, value)) return 0;
+    if (_isOneOf(key, PRIORITY_KEYS)) value = _shown(value);
+    return 1;
+}
+
+void PTraceLogMgmtAPI::getKeyAndValue(const TQString& line, TQString& key, TQString& value) {
+    TQString actual;
+    PConfigMgmtFile::getKeyAndValue(line, actual, value);
+    mapActualKeyToKey(actual, key);
+    if (_isOneOf(key, PRIORITY_KEYS)) value = _shown(value);
+}
+
+void PTraceLogMgmtAPI::getLineToWrite(const TQString& key, const TQString& value, TQString& line) {
+    TQString actual;
+    mapKeyToActualKey(key, actual);
+    PConfigMgmtFile::getLineToWrite(actual, _isOneOf(key, PRIORITY_KEYS) ? _stored(value) : value, line);
+}
+
+void PTraceLogMgmtAPI::checkKeyAndValue(const TQString& key, const TQString& value) {
+    PConfigMgmtFile::checkKeyAndValue(key, value);
+    if (value.GetLength() == 0) {
+        TQLogMessageInserts inserts;
+        inserts.insert(key);
+        _raise(701, "PTraceLogMgmtAPI::checkKeyAndValue", __FILE__, __LINE__, inserts);
+    }
+    bool valid = true;
+    if (_isOneOf(key, SAVED_COPIES_KEYS)) {
+        valid = _digitsOnly(value);
+    } else if (_isOneOf(key, SIZE_KEYS)) {
+        valid = strstr(key.GetString(), "log4j") ? _isAppenderSize(value) : _digitsOnly(value);
+    } else if (_isOneOf(key, PRIORITY_KEYS)) {
+        valid = false;
+        for (const PriorityName& p : PRIORITY_NAMES)
+            if (value == p.shown) valid = true;
+    }
+    if (!valid) {
+        TQLogMessageInserts inserts;
+        inserts.insert(value);
+        inserts.insert(key);
+        _raise(702, "PTraceLogMgmtAPI::checkKeyAndValue", __FILE__, __LINE__, inserts);
+    }
+}
+
+int PTraceLogMgmtAPI::isLogPropertySupported(const TQString& key) {
+    TQString k(key);
+    k.strip();
+    if (_isOneOf(k, KNOWN_KEYS)) return 1;
+    try {
+        return getLogProperty(k).GetLength() != 0 ? 1 : 0;
+    } catch (const TQException& e) {
+        if (e.errorId() == 703) return 0;
+        throw;
+    }
+}

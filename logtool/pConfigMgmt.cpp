@@ -1,0 +1,3 @@
+#include "pConfigMgmt.h"
+
+pConfigMgmt::~pConfigMgmt() {}

@@ -1,0 +1,3 @@
+#include "tqTraceLogMgmt.h"
+
+tqTraceLogMgmt::~tqTraceLogMgmt() {}
