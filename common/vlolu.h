@@ -51,3 +51,35 @@
 #include "PParseSeparatedToken.h"
 #include "PParseTokenString.h"
 #include "TQURL.h"
+
+// Password scrambler and the content-class to MIME table
+#include "PEnDeCrypt.h"
+#include "TQCC2Mime.h"
+
+// Data objects, identifiers and links
+#include "PDataItemProperty.h"
+#include "PProperty.h"
+#include "TQDDO.h"
+#include "TQDDOBase.h"
+#include "TQDDODef.h"
+#include "TQLink.h"
+#include "TQPid.h"
+#include "TQPidXDO.h"
+#include "tqDataObject.h"
+#include "tqDataObjectBase.h"
+
+// Collection and query interfaces
+#include "tqCollection.h"
+#include "tqIterator.h"
+#include "tqQueryEvaluator.h"
+#include "tqQueryManager.h"
+
+// Datastore framework: datastore, cursor and extensions
+#include "tqAnnotationExt.h"
+#include "tqDatastore.h"
+#include "tqDatastoreExt.h"
+#include "tqExtension.h"
+#include "tqMediaStreamInfo.h"
+#include "tqResultSetCursor.h"
+#include "tqSearchEngineInfo.h"
+#include "tqStorageManageInfo.h"

@@ -1,0 +1,219 @@
+#include "TQQExpr.h"
+
+#include <vector>
+
+#include "PNVPairVector.h"
+#include "PThrow.h"
+#include "PVector.h"
+#include "TQNVPair.h"
+#include "TQOpCode.h"
+#include "TQQSubExpr.h"
+
+namespace {
+
+const short OP_AND = 6;
+const short OP_OR = 7;
+const short OP_NOT = 8;
+
+template <class T>
+T* toArray(const std::vector<T>& items, long& count) {
+    count = static_cast<long>(items.size());
+    T* array = new T[items.size()];
+    for (size_t i = 0; i < items.size(); ++i) array[i] = items[i];
+    return array;
+}
+
+// Appends the `count` entries of `array` to `items` and frees the array.
+template <class T>
+void takeAll(std::vector<T>& items, T* array, long count) {
+    for (long i = 0; i < count; ++i) items.push_back(array[i]);
+    delete[] array;
+}
+
+}  // namespace
+
+TQQExpr::TQQExpr()
+    : _qlType(0), _opCode(0), _left(nullptr), _right(nullptr), _subQueries(nullptr), _options(nullptr),
+      _parameters(nullptr) {}
+
+TQQExpr::TQQExpr(TQQExpr* left, short op, TQQExpr* right) : TQQExpr() {
+    bool accepted = op == OP_NOT ? left == nullptr : (op == OP_AND || op == OP_OR) && left && right;
+    if (!accepted) {
+        // An out-of-range code has no text: TQOpCode raises 392 for it here.
+        TQString appended = TQString(": ") + TQOpCode::toString(op);
+        throwUsageError(303, "TQQExpr::TQQExpr", __FILE__, __LINE__, appended);
+    }
+    _opCode = op;
+    _left = left;
+    _right = right;
+}
+
+TQQExpr::~TQQExpr() {
+    delete _left;
+    delete _right;
+    if (_subQueries) {
+        for (long i = static_cast<long>(_subQueries->size()) - 1; i >= 0; --i) delete _subAt(i);
+        delete _subQueries;
+    }
+    PNVPairVector::clear(_options);
+    PNVPairVector::clear(_parameters);
+}
+
+TQQSubExpr* TQQExpr::_subAt(long position) {
+    return static_cast<TQQSubExpr*>((*_subQueries)[static_cast<unsigned long>(position)]);
+}
+
+long TQQExpr::_subCount() const { return _subQueries ? static_cast<long>(_subQueries->size()) : 0; }
+
+short TQQExpr::getQLType() { return _qlType; }
+
+void TQQExpr::setQLType(short qlType) { _qlType = qlType; }
+
+TQString TQQExpr::getDatastoreType() { return _datastoreType; }
+
+void TQQExpr::setDatastoreType(const char* type) { _datastoreType = type; }
+
+TQString TQQExpr::getDatastoreName() { return _datastoreName; }
+
+void TQQExpr::setDatastoreName(const char* name) { _datastoreName = name; }
+
+int TQQExpr::isTranslation() {
+    if (isLeaf()) {
+        for (long i = 0; i < _subCount(); ++i)
+            if (_subAt(i)->isTranslation() != 0) return 1;
+        return 0;
+    }
+    return (_left && _left->isTranslation()) || (_right && _right->isTranslation()) ? 1 : 0;
+}
+
+TQString* TQQExpr::getMappingNames(long& count) {
+    std::vector<TQString> names;
+    if (isLeaf()) {
+        for (long i = 0; i < _subCount(); ++i) names.push_back(_subAt(i)->getMappingName());
+    } else {
+        long n = 0;
+        if (_left) takeAll(names, _left->getMappingNames(n), n);
+        if (_right) takeAll(names, _right->getMappingNames(n), n);
+    }
+    return toArray(names, count);
+}
+
+int* TQQExpr::getMappingTypes(long& count) {
+    std::vector<int> types;
+    if (isLeaf()) {
+        for (long i = 0; i < _subCount(); ++i) types.push_back(_subAt(i)->getMappingType());
+    } else {
+        long n = 0;
+        if (_left) takeAll(types, _left->getMappingTypes(n), n);
+        if (_right) takeAll(types, _right->getMappingTypes(n), n);
+    }
+    return toArray(types, count);
+}
+
+TQString TQQExpr::getAssociatedMapping() { return _associatedMapping; }
+
+void TQQExpr::setAssociatedMapping(const char* mapping) { _associatedMapping = mapping; }
+
+TQString* TQQExpr::getEntityNames(long& count) {
+    std::vector<TQString> names;
+    long n = 0;
+    if (isLeaf()) {
+        // Sub-expressions from the last to the first, each with its names
+        // in their own order.
+        for (long i = _subCount() - 1; i >= 0; --i) takeAll(names, _subAt(i)->getEntityNames(n), n);
+    } else {
+        if (_left) takeAll(names, _left->getEntityNames(n), n);
+        if (_right) takeAll(names, _right->getEntityNames(n), n);
+    }
+    return toArray(names, count);
+}
+
+TQString TQQExpr::getAssociatedEntityName() {
+    if (!isLeaf() || _subCount() == 0) return TQString();
+    return _subAt(0)->getAssociatedEntityName();
+}
+
+long TQQExpr::subQueryCount() { return _subCount(); }
+
+long TQQExpr::addSubQuery(TQQSubExpr* sub) {
+    if (!_subQueries) _subQueries = new PVector();
+    return static_cast<long>(_subQueries->addLast(sub));
+}
+
+void TQQExpr::removeSubQuery(long position) {
+    if (!_subQueries || position >= _subCount()) return;
+    TQQSubExpr* removed = _subAt(position);
+    _subQueries->remove(static_cast<unsigned long>(position));
+    delete removed;
+}
+
+long TQQExpr::removeSubQuery(TQQSubExpr* sub) {
+    for (long i = _subCount() - 1; i >= 0; --i) {
+        if (_subAt(i) == sub) {
+            _subQueries->remove(static_cast<unsigned long>(i));
+            return i;
+        }
+    }
+    return -1;
+}
+
+TQQSubExpr* TQQExpr::getSubQuery(long position) {
+    if (!_subQueries || position >= _subCount()) return nullptr;
+    return _subAt(position);
+}
+
+long TQQExpr::optionCount() { return PNVPairVector::count(_options); }
+
+TQNVPair* TQQExpr::getOptionList(long& count) { return PNVPairVector::copies(_options, count); }
+
+void TQQExpr::setOptionList(const TQNVPair* pairs, long count) { PNVPairVector::assign(_options, pairs, count); }
+
+TQNVPair* TQQExpr::getOption(const char* name) { return PNVPairVector::copyOfLast(_options, name); }
+
+TQNVPair* TQQExpr::getOption(long position) { return PNVPairVector::copyAt(_options, position); }
+
+void TQQExpr::setOption(const char* name, const TQAny& value) { PNVPairVector::set(_options, name, value); }
+
+void TQQExpr::setOption(long position, const TQNVPair& pair) { PNVPairVector::set(_options, position, pair); }
+
+long TQQExpr::removeOption(const char* name) { return PNVPairVector::removeLast(_options, name); }
+
+void TQQExpr::removeOption(long position) { PNVPairVector::removeAt(_options, position); }
+
+long TQQExpr::parameterCount() { return PNVPairVector::count(_parameters); }
+
+TQNVPair* TQQExpr::getParameterList(long& count) { return PNVPairVector::copies(_parameters, count); }
+
+void TQQExpr::setParameterList(const TQNVPair* pairs, long count) {
+    PNVPairVector::assign(_parameters, pairs, count);
+}
+
+TQNVPair* TQQExpr::getParameter(const char* name) { return PNVPairVector::copyOfLast(_parameters, name); }
+
+TQNVPair* TQQExpr::getParameter(long position) { return PNVPairVector::copyAt(_parameters, position); }
+
+void TQQExpr::setParameter(const char* name, const TQAny& value) { PNVPairVector::set(_parameters, name, value); }
+
+void TQQExpr::setParameter(long position, const TQNVPair& pair) {
+    PNVPairVector::set(_parameters, position, pair);
+}
+
+long TQQExpr::removeParameter(const char* name) { return PNVPairVector::removeLast(_parameters, name); }
+
+void TQQExpr::removeParameter(long position) { PNVPairVector::removeAt(_parameters, position); }
+
+short TQQExpr::opCode() { return _opCode; }
+
+TQQExpr* TQQExpr::left() { return _left; }
+
+TQQExpr* TQQExpr::right() { return _right; }
+
+int TQQExpr::isLeaf() { return !_left && !_right ? 1 : 0; }
+
+TQQExpr* TQQExpr::and_(TQQExpr* other) { return new TQQExpr(this, OP_AND, other); }
+
+TQQExpr* TQQExpr::or_(TQQExpr* other) { return new TQQExpr(this, OP_OR, other); }
+
+void TQQExpr::setLeft(TQQExpr* left) { _left = left; }
+
+void TQQExpr::setRight(TQQExpr* right) { _right = right; }

@@ -1,0 +1,456 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "TQByteArray.h"
+#include "TQDDO.h"
+#include "TQDDODef.h"
+#include "TQDate.h"
+#include "TQDecimal.h"
+#include "TQException.h"
+#include "TQNVPair.h"
+#include "TQPid.h"
+#include "TQTime.h"
+#include "TQTimestamp.h"
+#include "VectorCollection.h"
+#include "VtableSlot.h"
+#include "tqDatastore.h"
+
+namespace {
+
+// Collections and data objects that report their own destruction, to see
+// who deletes what.
+int destroyedCollections = 0;
+int destroyedObjects = 0;
+struct CountedCollection : VectorCollection {
+    ~CountedCollection() override { ++destroyedCollections; }
+};
+struct CountedObject : tqDataObjectBase {
+    ~CountedObject() override { ++destroyedObjects; }
+};
+
+// Counts the object operations that reach it and records their arguments.
+class CountingDatastore : public tqDatastore {
+public:
+    CountingDatastore() : tqDatastore("TEST", "COUNTING") {}
+    using tqDatastore::addObject;
+    using tqDatastore::deleteObject;
+    using tqDatastore::retrieveObject;
+    using tqDatastore::updateObject;
+
+    void addObject(tqDataObject* o) override { _note("add", o, nullptr, 0, 0); }
+    void addObject(tqDataObject* o, long option) override { _note("add(option)", o, nullptr, 0, option); }
+    void retrieveObject(tqDataObject* o, long option) override { _note("retrieve(option)", o, nullptr, 0, option); }
+    void updateObject(tqDataObject* o, const TQNVPair* p, long n) override { _note("update(options)", o, p, n, 0); }
+    void deleteObject(tqDataObject* o) override { _note("del", o, nullptr, 0, 0); }
+
+    int calls = 0;
+    std::string last;
+    tqDataObject* object = nullptr;
+    const TQNVPair* parms = nullptr;
+    long count = 0;
+    long option = 0;
+
+private:
+    void _note(const char* what, tqDataObject* o, const TQNVPair* p, long n, long opt) {
+        ++calls;
+        last = what;
+        object = o;
+        parms = p;
+        count = n;
+        option = opt;
+    }
+};
+
+struct Raised {
+    unsigned long id;
+    std::string text;
+    std::string function;
+};
+
+Raised raised(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const TQUsageError& e) {
+        return {e.errorId(), e.text(0), e.locationAtIndex(0)->functionName()};
+    }
+    return {0, "", ""};
+}
+
+}  // namespace
+
+// Items of every kind of value, read back by id, by name and by name space.
+TEST(TQDDO, AttributeItemsOfEveryKindReadBack) {
+    TQDDO ddo("Invoice");
+    const TQDate date(2024, 2, 29);
+    const TQTimestamp stamp("2023-12-31-23.59.58.123456");
+    const TQDecimal amount("123456789012345.25");
+    char raw[] = {'a', '\0', 'b', '\xff'};
+    const TQByteArray bytes(raw, 4, 0);
+    auto* lines = new CountedCollection;
+    lines->addElement(TQAny(TQString("line 1")));
+
+    const struct {
+        const char* name;
+        TQAny value;
+    } items[] = {
+        {"title", TQAny(TQString("Quarterly report"))},
+        {"count", TQAny(42L)},
+        {"ratio", TQAny(0.25)},
+        {"flag", TQAny(static_cast<unsigned short>(7))},
+        {"due", TQAny(date)},
+        {"stamp", TQAny(stamp)},
+        {"amount", TQAny(amount)},
+        {"scan", TQAny(bytes)},
+    };
+    for (const auto& item : items) {
+        unsigned short id = ddo.addData(item.name);
+        ddo.addDataProperty(id, "type", TQAny(static_cast<unsigned short>(item.value.typeCode())));
+        ddo.setData(id, item.value);
+    }
+    unsigned short childId = ddo.addData("CHILD", "lines");
+    ddo.addDataProperty(childId, "type", TQAny(static_cast<unsigned short>(1072)));
+    ddo.setData(childId, TQAny(static_cast<tqCollection*>(lines)));
+
+    ASSERT_EQ(ddo.dataCount(), 9);
+    EXPECT_STREQ(ddo.getObjectType(), "Invoice");
+    long attrCount = 0;
+    unsigned short* attrIds = ddo.dataIdsByNameSpace("ATTR", attrCount);
+    ASSERT_EQ(attrCount, 8);
+    for (unsigned short i = 0; i < 8; ++i) {
+        const auto& item = items[i];
+        unsigned short id = ddo.dataId(item.name);
+        EXPECT_EQ(id, i + 1);
+        EXPECT_EQ(attrIds[i], id);
+        EXPECT_TRUE(ddo.getData(id) == item.value) << item.name;
+        EXPECT_TRUE(ddo.getDataByName(item.name) == item.value) << item.name;
+        EXPECT_TRUE(ddo.getDataByName("ATTR", item.name) == item.value) << item.name;
+        EXPECT_EQ(ddo.isDataSet(id), 1);
+        EXPECT_EQ(ddo.isDataChanged(id), 1);
+    }
+    delete[] attrIds;
+
+    EXPECT_EQ(static_cast<TQTimestamp>(ddo.getDataByName("stamp")).getNanos(), 123456000);
+    EXPECT_STREQ(static_cast<TQDecimal>(ddo.getDataByName("amount")).toString(), "123456789012345.25");
+    TQByteArray back = ddo.getDataByName("scan");
+    ASSERT_EQ(back.length(), 4);
+    EXPECT_EQ(back.getData()[3], '\xff');
+    EXPECT_TRUE(static_cast<TQDate>(ddo.getData(5)) == date);
+
+    // The nested collection comes back as the same object, bound to its item.
+    long childCount = 0;
+    unsigned short* childIds = ddo.dataIdsByNameSpace("CHILD", childCount);
+    ASSERT_EQ(childCount, 1);
+    EXPECT_EQ(static_cast<tqCollection*>(ddo.getData(childIds[0])), lines);
+    EXPECT_EQ(static_cast<tqCollection*>(ddo.getDataByName("CHILD", "lines")), lines);
+    delete[] childIds;
+    EXPECT_STREQ(lines->getAssociatedAttrName(), "lines");
+    EXPECT_EQ(lines->getOwner(), &ddo);
+    EXPECT_EQ(ddo.dataNameSpaceCount(), 2);
+
+    destroyedCollections = 0;
+    {
+        TQDDO scoped;
+        scoped.addData("c", TQAny(static_cast<tqCollection*>(new CountedCollection)));
+    }
+    EXPECT_EQ(destroyedCollections, 1);  // destroying the object deletes what its items own
+}
+
+TEST(TQDDOBase, NewItemsFlagsAndResets) {
+    TQDDOBase base(10);
+    EXPECT_EQ(base.dataCount(), 0);
+    EXPECT_EQ(base.propertyCount(), 0);
+    EXPECT_EQ(base.protocol(), 1);
+    EXPECT_EQ(base.updatable(), 1);
+
+    EXPECT_EQ(base.addData("title"), 1);
+    EXPECT_STREQ(base.getDataNameSpace(1), "ATTR");
+    EXPECT_EQ(base.addData("CHILD", "title"), 2);
+    EXPECT_EQ(base.dataId("title"), 1);
+    EXPECT_EQ(base.dataId("CHILD", "title"), 2);
+    EXPECT_EQ(base.dataId("Title"), 0);
+
+    EXPECT_EQ(base.isNull(1), 1);
+    EXPECT_EQ(base.isDataSet(1), 0);
+    EXPECT_EQ(base.isDataChanged(1), 0);
+    base.setData(1, TQAny(TQString("x")));
+    EXPECT_EQ(base.isDataSet(1), 1);
+    EXPECT_EQ(base.isDataChanged(1), 1);
+    base.resetDataChanged();
+    EXPECT_EQ(base.isDataChanged(1), 0);
+    EXPECT_EQ(base.isDataSet(1), 1);
+
+    EXPECT_EQ(base.addData("given", TQAny(5L)), 3);  // added with a value: set, not changed
+    EXPECT_EQ(base.isDataSet(3), 1);
+    EXPECT_EQ(base.isDataChanged(3), 0);
+    base.setNull(3);
+    EXPECT_EQ(base.isNull(3), 1);
+    EXPECT_EQ(base.isDataChanged(3), 1);
+
+    base.setObjectType("Doc");
+    base.setDefObjectType("DefType");
+    EXPECT_STREQ(base.getObjectType(), "Doc");
+    EXPECT_STREQ(base.getPid().getObjectType(), "Doc");
+    EXPECT_STREQ(base.getDefObjectType(), "DefType");
+}
+
+TEST(TQDDOBase, ObjectProperties) {
+    TQDDOBase base;
+    EXPECT_EQ(base.addProperty(""), 1);
+    EXPECT_EQ(base.addProperty(""), 2);
+    EXPECT_EQ(base.addProperty("SYSROOTATTRS.ACLCODE", TQAny(1L)), 3);
+    EXPECT_EQ(base.isPropertySet(1), 0);
+    EXPECT_EQ(base.isPropertySet(3), 1);
+    EXPECT_EQ(base.isPropertyChanged(3), 1);
+    base.resetPropertyChanged();
+    EXPECT_EQ(base.isPropertyChanged(3), 0);
+    base.setProperty(1, TQAny(TQString("v")));
+    EXPECT_EQ(base.isPropertyChanged(1), 1);
+    base.setPropertyName(1, "named");
+    base.setPropertyName(1, "named");
+    EXPECT_EQ(base.propertyId("named"), 1);
+    EXPECT_STREQ(base.getPropertyName(1), "named");
+    EXPECT_STREQ(static_cast<TQString>(base.getPropertyByName("named")), "v");
+    EXPECT_EQ(static_cast<long>(base.getProperty(3)), 1);
+}
+
+TEST(TQDDOBase, MisuseRaisesTheCatalogueErrors) {
+    TQDDOBase base;
+    base.addData("a");
+    base.addData("b");
+    base.addDataProperty(2, "type");
+    base.addProperty("p");
+    base.addProperty("q");
+    const struct {
+        std::function<void()> call;
+        unsigned long id;
+        const char* text;
+        const char* function;
+    } cases[] = {
+        {[&] { base.getData(0); }, 376, "PAV0376A: Data Item not found : ", "TQDDOBase::getData"},
+        {[&] { base.setNull(0); }, 376, "PAV0376A: Data Item not found : ", "TQDDOBase::setNull"},
+        {[&] { base.isNull(0); }, 376, "PAV0376A: Data Item not found : ", "TQDDOBase::isNull"},
+        {[&] { base.isDataSet(0); }, 376, "PAV0376A: Data Item not found : ", "TQDDOBase::isDataSet"},
+        {[&] { base.isDataChanged(0); }, 376, "PAV0376A: Data Item not found : ", "TQDDOBase::isDataChanged"},
+        {[&] { base.resetData(0); }, 376, "PAV0376A: Data Item not found : ", "TQDDOBase::resetData"},
+        {[&] { base.getDataByName("zz"); }, 376, "PAV0376A: Data Item not found :: zz ", "TQDDOBase::getDataByName"},
+        {[&] { base.getDataByName("LINK", "a"); }, 376, "PAV0376A: Data Item not found :: a ",
+         "TQDDOBase::getDataByName"},
+        {[&] { base.addData("a"); }, 378, "PAV0378A: Data name already exists :: a ", "TQDDODef::addData"},
+        {[&] { base.setDataName(1, "b"); }, 378, "PAV0378A: Data name already exists :: b ", "TQDDODef::setDataName"},
+        {[&] { base.addDataProperty(2, "type"); }, 379, "PAV0379A: Property name already exists :: type ",
+         "PDataItemProperty::addProperty"},
+        {[&] { base.addProperty("p"); }, 379, "PAV0379A: Property name already exists :: p ",
+         "PPropertyVector::addProperty"},
+        {[&] { base.setPropertyName(2, "p"); }, 379, "PAV0379A: Property name already exists :: p ",
+         "TQDDOBase::setPropertyName"},
+        {[&] { base.getPropertyByName("zz"); }, 377, "PAV0377A: Property not found :: zz ",
+         "TQDDOBase::getPropertyByName"},
+        {[&] { base.getDataPropertyByName("b", "size"); }, 380, "PAV0380A: Data item property not found :: size ",
+         "TQDDODef::getDataPropertyByName"},
+        {[&] { base.setData(2, TQAny(1L)); }, 381, "PAV0381A: Some properties are not set yet ",
+         "TQDDODef::freezeDataProperties"},
+        {[&] { base.getData(3); }, 392, nullptr, nullptr},
+        {[&] { base.setData(3, TQAny(1L)); }, 392, nullptr, nullptr},
+        {[&] { base.isNull(3); }, 392, nullptr, nullptr},
+        {[&] { base.getProperty(0); }, 392, nullptr, nullptr},
+        {[&] { base.getProperty(3); }, 392, nullptr, nullptr},
+        {[&] { base.getDataName(0); }, 392, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        Raised r = raised(c.call);
+        EXPECT_EQ(r.id, c.id) << r.text;
+        if (c.text) {
+            EXPECT_EQ(r.text, c.text);
+            EXPECT_EQ(r.function, c.function);
+        }
+    }
+    // Nothing changed; once the property is set the value can be stored.
+    EXPECT_EQ(base.dataCount(), 2);
+    EXPECT_EQ(base.isDataSet(2), 0);
+    base.setDataProperty(2, 1, TQAny(static_cast<unsigned short>(4)));
+    base.setData(2, TQAny(1L));
+    EXPECT_EQ(static_cast<long>(base.getData(2)), 1);
+}
+
+TEST(TQDDOBase, ItemsOwnTheirCollectionsAndDataObjects) {
+    destroyedCollections = 0;
+    destroyedObjects = 0;
+    TQDDOBase base;
+    base.addData("c");
+    base.addData("o");
+    base.addData("p");
+    auto* first = new CountedCollection;
+    auto* second = new CountedCollection;
+    base.setData(1, TQAny(static_cast<tqCollection*>(first)));
+    base.setData(1, TQAny(static_cast<tqCollection*>(first)));  // the same one again
+    EXPECT_EQ(destroyedCollections, 0);
+    base.setData(1, TQAny(static_cast<tqCollection*>(second)));
+    EXPECT_EQ(destroyedCollections, 1);
+    base.resetData(1);  // forgets without deleting
+    EXPECT_EQ(destroyedCollections, 1);
+    base.setData(1, TQAny(static_cast<tqCollection*>(second)));
+    base.setNull(1);
+    EXPECT_EQ(destroyedCollections, 2);
+
+    base.setData(2, TQAny(static_cast<tqDataObjectBase*>(new CountedObject)));
+    base.setData(2, TQAny(3L));
+    EXPECT_EQ(destroyedObjects, 1);
+    base.setData(2, TQAny(static_cast<tqDataObjectBase*>(new CountedObject)));
+
+    CountedObject notOwned;
+    base.setData(3, TQAny(static_cast<void*>(&notOwned)));
+    base.setData(3, TQAny(4L));  // untyped pointers are never deleted
+    EXPECT_EQ(destroyedObjects, 1);
+
+    base.reset(nullptr);
+    EXPECT_EQ(destroyedObjects, 2);
+    EXPECT_EQ(base.dataCount(), 0);
+}
+
+TEST(TQDDOBase, CollectionItemsLearnTheirOwnerOnlyForCollectionTypes) {
+    for (unsigned short type : {1024, 1071, 1072, 1073, 1, 15}) {
+        TQDDOBase base;
+        base.addData("LINK", "links");
+        base.addDataProperty(1, "type", TQAny(type));
+        auto* links = new VectorCollection;
+        base.setData(1, TQAny(static_cast<tqCollection*>(links)));
+        bool binds = type >= 1024;
+        EXPECT_EQ(links->getOwner(), binds ? &base : nullptr) << type;
+        EXPECT_STREQ(links->getAssociatedAttrName(), binds ? "links" : "") << type;
+    }
+    // Stored with addData(name, value), a collection is not bound.
+    TQDDOBase base;
+    auto* parts = new VectorCollection;
+    base.addData("TQParts", TQAny(static_cast<tqCollection*>(parts)));
+    EXPECT_EQ(parts->getOwner(), nullptr);
+}
+
+TEST(TQDDOBase, SharedDefinitions) {
+    auto* def = new TQDDODef(4);
+    def->addData("a");
+    def->addData("LINK", "b");
+    def->addDataProperty(1, "type", TQAny(static_cast<unsigned short>(8)));
+    {
+        TQDDOBase one(def);
+        TQDDOBase two(def);
+        EXPECT_EQ(def->modifiable(), 0);
+        EXPECT_EQ(one.dataCount(), 2);
+        one.setData(1, TQAny(TQString("mine")));
+        EXPECT_EQ(two.isNull(1), 1);  // values are each object's own
+        EXPECT_STREQ(two.getDataName(2), "b");
+        EXPECT_EQ(static_cast<unsigned short>(two.getDataPropertyByName("a", "type")), 8);
+
+        TQPid pid;
+        pid.setPrimaryId("kept");
+        one.setPid(pid);
+        one.addProperty("p");
+        one.reset(def);  // again on the same definition
+        EXPECT_EQ(one.dataCount(), 2);
+        EXPECT_EQ(one.propertyCount(), 0);
+        EXPECT_EQ(one.isNull(1), 1);
+        EXPECT_STREQ(const_cast<TQPid&>(one.getPid()).getPrimaryId(), "kept");
+        one.reset(nullptr);
+        EXPECT_EQ(one.dataCount(), 0);
+        one.addData("own");
+        EXPECT_EQ(def->dataId("own"), 0);
+    }
+    // Both objects are gone; the definition is still the creator's.
+    EXPECT_EQ(def->dataCount(), 2);
+    delete def;
+}
+
+TEST(TQDDO, OperationsForwardToTheBoundDatastore) {
+    TQDDO ddo;
+    EXPECT_EQ(ddo.protocol(), 5);
+    EXPECT_EQ(ddo.getDatastore(), nullptr);
+    EXPECT_EQ(ddo.dataCount(), 0);
+
+    const std::function<void()> unbound[] = {
+        [&] { ddo.add(); },      [&] { ddo.add(1L); },      [&] { ddo.add(nullptr, 0); },
+        [&] { ddo.retrieve(); }, [&] { ddo.retrieve(1L); }, [&] { ddo.retrieve(nullptr, 0); },
+        [&] { ddo.update(); },   [&] { ddo.update(1L); },   [&] { ddo.update(nullptr, 0); },
+        [&] { ddo.del(); },      [&] { ddo.del(1L); },      [&] { ddo.del(nullptr, 0); },
+    };
+    const char* functions[] = {"TQDDO::add", "TQDDO::retrieve", "TQDDO::update", "TQDDO::del"};
+    for (int i = 0; i < 12; ++i) {
+        Raised r = raised(unbound[i]);
+        EXPECT_EQ(r.id, 422u);
+        EXPECT_EQ(r.text, "PAV0422A: DDO is not associated with any datastore ");
+        EXPECT_EQ(r.function, functions[i / 3]);
+    }
+
+    CountingDatastore ds;
+    ddo.setDatastore(&ds);
+    EXPECT_EQ(ddo.getDatastore(), &ds);
+    EXPECT_EQ(&ddo.add(), &ddo);
+    EXPECT_EQ(ds.calls, 1);
+    EXPECT_EQ(ds.last, "add");
+    EXPECT_EQ(ds.object, &ddo);
+
+    ddo.retrieve(77L);
+    EXPECT_EQ(ds.last, "retrieve(option)");
+    EXPECT_EQ(ds.option, 77);
+    TQNVPair options[3] = {TQNVPair("a", TQAny(1L)), TQNVPair("b", TQAny(2L)), TQNVPair("End")};
+    ddo.update(options, 3);
+    EXPECT_EQ(ds.last, "update(options)");
+    EXPECT_EQ(ds.parms, options);
+    EXPECT_EQ(ds.count, 3);
+    EXPECT_EQ(ds.calls, 3);
+
+    // A form the datastore does not override answers with its own 341.
+    Raised notOverridden = raised([&] { ddo.retrieve(); });
+    EXPECT_EQ(notOverridden.id, 341u);
+    EXPECT_EQ(notOverridden.function, "tqDatastore::retrieveObject");
+
+    ddo.setDatastore(nullptr);
+    EXPECT_EQ(raised([&] { ddo.del(); }).id, 422u);
+    EXPECT_EQ(ds.calls, 3);
+}
+
+TEST(TQDDO, Constructors) {
+    CountingDatastore ds;
+    TQPid pid;
+    pid.setDatastoreType("TEST");
+    pid.setPrimaryId("A1");
+    auto* def = new TQDDODef();
+    for (const char* name : {"a", "b", "c", "d"}) def->addData(name);
+
+    TQDDO typed("Doc");
+    TQDDO bound(&ds, "Doc");
+    TQDDO withPid(pid);
+    TQDDO boundWithPid(&ds, pid, 4);
+    TQDDO fromDef(&ds, pid, def);
+    EXPECT_STREQ(typed.getObjectType(), "Doc");
+    EXPECT_EQ(typed.getDatastore(), nullptr);
+    EXPECT_EQ(bound.getDatastore(), &ds);
+    EXPECT_STREQ(bound.getObjectType(), "Doc");
+    EXPECT_EQ(withPid.getDatastore(), nullptr);
+    EXPECT_STREQ(const_cast<TQPid*>(withPid.getPidObject())->pidString(), pid.pidString());
+    EXPECT_EQ(boundWithPid.getDatastore(), &ds);
+    EXPECT_EQ(fromDef.dataCount(), 0);
+    EXPECT_EQ(fromDef.getDatastore(), &ds);
+    EXPECT_STREQ(const_cast<TQPid*>(fromDef.getPidObject())->pidString(), pid.pidString());
+    EXPECT_EQ(def->modifiable(), 1);  // neither shared nor copied
+    fromDef.addData("a");
+    EXPECT_EQ(def->dataCount(), 4);
+    delete def;
+}
+
+// Connectors and collections in other libraries reach these by position.
+TEST(TQDDO, OperationsKeepTheirSlots) {
+    EXPECT_EQ(vtableSlot(&tqDataObjectBase::protocol), 1);
+    EXPECT_EQ(vtableSlot(&tqDataObjectBase::setRootObject), 6);
+    EXPECT_EQ(vtableSlot(&tqDataObject::setPidObject), 10);
+    EXPECT_EQ(vtableSlot(&TQDDOBase::setObjectType), 11);
+    EXPECT_EQ(vtableSlot(static_cast<unsigned short (TQDDOBase::*)(const char*, const char*)>(&TQDDOBase::addData)), 13);
+    EXPECT_EQ(vtableSlot(&TQDDOBase::setData), 24);
+    EXPECT_EQ(vtableSlot(&TQDDOBase::setNull), 37);
+    EXPECT_EQ(vtableSlot(&TQDDOBase::reset), 53);
+    EXPECT_EQ(vtableSlot(&TQDDOBase::isDataPropertyChanged), 63);
+    EXPECT_EQ(vtableSlot(&TQDDO::setDatastore), 64);
+    EXPECT_EQ(vtableSlot(static_cast<tqDataObjectBase& (TQDDO::*)()>(&TQDDO::del)), 77);
+    EXPECT_EQ(vtableSlot(&TQDDODef::isDataPropertyChanged), 29);
+    EXPECT_EQ(vtableSlot(&TQPid::pidType), 20);
+}

@@ -1,0 +1,237 @@
+#include "KYTStatement.h"
+
+#include "KYTDateTime.h"
+#include "KYTResultSet.h"
+#include "PThrow.h"
+
+namespace KYT {
+
+struct LobRecord {
+    IBlob* blob = nullptr;        // one of the two driver objects, null once released
+    IClob* clob = nullptr;
+    DataType type = DT_BLOB;
+    StatementRecord* statement = nullptr;
+
+    void release() {
+        delete blob;
+        delete clob;
+        blob = nullptr;
+        clob = nullptr;
+    }
+};
+
+struct StatementRecord {
+    IConnection* connection = nullptr;
+    IStatement* statement = nullptr;
+    int capacity = 4;
+    LobRecord** lobs = nullptr;
+
+    void add(LobRecord* lob) {
+        for (int i = 0; i < capacity; ++i)
+            if (!lobs[i]) {
+                lobs[i] = lob;
+                return;
+            }
+        LobRecord** grown = new LobRecord*[capacity * 2];
+        for (int i = 0; i < capacity; ++i) grown[i] = lobs[i];
+        grown[capacity] = lob;
+        for (int i = capacity + 1; i < capacity * 2; ++i) grown[i] = nullptr;
+        delete[] lobs;
+        lobs = grown;
+        capacity *= 2;
+    }
+    void remove(LobRecord* lob) {
+        for (int i = 0; i < capacity; ++i)
+            if (lobs[i] == lob) lobs[i] = nullptr;
+    }
+};
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(Connection& connection, const char* sql, const CallSpec* spec) : _record(nullptr) {
+    _name = sql ? sql : "";
+    IConnection* driver = connection._driverConnection();
+    const char* driverSql = nullptr;
+    const StatementCallSpec* driverSpec = nullptr;
+    _choose(connection.getDBType(), sql, spec, driverSql, driverSpec);
+    IStatement* statement = driver->createStatement(driverSql, driverSpec);
+    StatementRecord* record = new StatementRecord();
+    record->connection = driver;
+    record->statement = statement;
+    record->lobs = new LobRecord*[record->capacity]();
+    _record = record;
+}
+
+Statement::~Statement() {
+    for (int i = 0; i < _record->capacity; ++i) {
+        LobRecord* lob = _record->lobs[i];
+        if (!lob) continue;
+        lob->release();
+        lob->statement = nullptr;
+        _record->lobs[i] = nullptr;
+    }
+    delete[] _record->lobs;
+    delete _record->statement;
+    delete _record;
+}
+
+void Statement::_choose(DBType dbType, const char* sql, const CallSpec* spec, const char*& driverSql,
+                        const StatementCallSpec*& driverSpec) {
+    if (spec) {
+        driverSql = nullptr;
+        driverSpec = spec->getStatementCallSpec(dbType, sql);
+    } else {
+        driverSql = sql;
+        driverSpec = nullptr;
+    }
+}
+
+void Statement::bindSql(const char* sql, const CallSpec* spec) {
+    _name = sql ? sql : "";
+    const char* driverSql = nullptr;
+    const StatementCallSpec* driverSpec = nullptr;
+    _choose(_record->connection->getDBType(), sql, spec, driverSql, driverSpec);
+    _record->statement->bindSql(driverSql, driverSpec);
+}
+
+void Statement::execute() { _record->statement->execute(); }
+void Statement::close() {}
+void Statement::setNull(unsigned int param) { _record->statement->setNull(param); }
+
+void Statement::bind(unsigned int param, int& value, ParamType type, long* indicator) {
+    _record->statement->bind(param, value, type, indicator);
+}
+void Statement::bind(unsigned int param, unsigned int& value, ParamType type, long* indicator) {
+    _record->statement->bind(param, value, type, indicator);
+}
+void Statement::bind(unsigned int param, long& value, ParamType type, long* indicator) {
+    _record->statement->bind(param, value, type, indicator);
+}
+void Statement::bind(unsigned int param, unsigned long& value, ParamType type, long* indicator) {
+    _record->statement->bind(param, value, type, indicator);
+}
+void Statement::bind(unsigned int param, short& value, ParamType type, long* indicator) {
+    _record->statement->bind(param, value, type, indicator);
+}
+void Statement::bind(unsigned int param, unsigned short& value, ParamType type, long* indicator) {
+    _record->statement->bind(param, value, type, indicator);
+}
+void Statement::bind(unsigned int param, float& value, ParamType type, long* indicator) {
+    _record->statement->bind(param, value, type, indicator);
+}
+void Statement::bind(unsigned int param, double& value, ParamType type, long* indicator) {
+    _record->statement->bind(param, value, type, indicator);
+}
+void Statement::bindChar(unsigned int param, char* buffer, unsigned int length, ParamType type, long* indicator) {
+    _record->statement->bindChar(param, buffer, length, type, indicator);
+}
+void Statement::bindVarchar(unsigned int param, char* buffer, unsigned int length, ParamType type,
+                            long* indicator) {
+    _record->statement->bindVarchar(param, buffer, length, type, indicator);
+}
+void Statement::bindCharA(unsigned int param, char* buffer, unsigned int length, ParamType type, long* indicator) {
+    _record->statement->bindCharA(param, buffer, length, type, indicator);
+}
+void Statement::bindVarcharA(unsigned int param, char* buffer, unsigned int length, ParamType type,
+                             long* indicator) {
+    _record->statement->bindVarcharA(param, buffer, length, type, indicator);
+}
+void Statement::bindBytes(unsigned int param, char* buffer, unsigned int length, ParamType type, long* indicator) {
+    _record->statement->bindBytes(param, buffer, length, type, indicator);
+}
+void Statement::bind(unsigned int param, Date& date, ParamType type, long* indicator) {
+    _record->statement->bind(param, date._driverDate(), type, indicator);
+}
+void Statement::bind(unsigned int param, Timestamp& timestamp, ParamType type, long* indicator) {
+    _record->statement->bind(param, timestamp._driverTimestamp(), type, indicator);
+}
+void Statement::bind(unsigned int param, Blob& lob, ParamType type, long* indicator) {
+    _record->statement->bind(param, lob._driverLob(), type, indicator);
+}
+void Statement::bind(unsigned int param, Clob& lob, ParamType type, long* indicator) {
+    _record->statement->bind(param, lob._driverLob(), type, indicator);
+}
+void Statement::bind(unsigned int param, ResultSet& resultSet) {
+    IResultSet* driver = _record->connection->createResultSet(resultSet._columnSlots());
+    resultSet._attach(driver);
+    _record->statement->bind(param, driver);
+}
+void Statement::bind(ResultSetList& list) { list._attach(_record->statement); }
+
+const TQString& Statement::getName() const { return _name; }
+StatementRecord* Statement::_recordOf() const { return _record; }
+
+// ---------------------------------------------------------------- large objects
+
+namespace {
+
+LobRecord* registerLob(Statement& statement, IBlob* blob, IClob* clob, DataType type) {
+    StatementRecord* owner = statement._recordOf();
+    LobRecord* record = new LobRecord();
+    record->blob = blob;
+    record->clob = clob;
+    record->type = type;
+    record->statement = owner;
+    owner->add(record);
+    return record;
+}
+
+void unregisterLob(LobRecord* record) {
+    if (record->statement) record->statement->remove(record);
+    record->release();
+    delete record;
+}
+
+[[noreturn]] void released(const char* function) {
+    // The statement that made the object is gone, and with it the driver
+    // object: only deletion is left.
+    throwUsageError(341, function, __FILE__, __LINE__);
+}
+
+}  // namespace
+
+Clob::Clob(Statement& statement, short column) : _record(nullptr) {
+    IClob* driver = statement._recordOf()->connection->createClob(column);
+    _record = registerLob(statement, nullptr, driver, DT_CLOB);
+}
+Clob::~Clob() { unregisterLob(_record); }
+
+IClob* Clob::_lob() const {
+    if (!_record->clob) released("KYT::Clob");
+    return _record->clob;
+}
+IClob* Clob::_driverLob() const { return _lob(); }
+unsigned int Clob::getChunkSize() const { return _lob()->getChunkSize(); }
+unsigned int Clob::length() const { return _lob()->length(); }
+int Clob::readBuffer(char* buffer, unsigned int offset, unsigned int amount) {
+    return _lob()->readBuffer(buffer, offset, amount);
+}
+int Clob::writeBuffer(char* buffer, unsigned int bufferSize, unsigned int offset, unsigned int amount) {
+    return _lob()->writeBuffer(buffer, bufferSize, offset, amount);
+}
+void Clob::close() { _lob()->close(); }
+DataType Clob::getLobType() { return DT_CLOB; }
+
+Blob::Blob(Statement& statement, short column) : _record(nullptr) {
+    IBlob* driver = statement._recordOf()->connection->createBlob(column);
+    _record = registerLob(statement, driver, nullptr, DT_BLOB);
+}
+Blob::~Blob() { unregisterLob(_record); }
+
+IBlob* Blob::_lob() const {
+    if (!_record->blob) released("KYT::Blob");
+    return _record->blob;
+}
+IBlob* Blob::_driverLob() const { return _lob(); }
+unsigned int Blob::getChunkSize() const { return _lob()->getChunkSize(); }
+unsigned int Blob::length() const { return _lob()->length(); }
+int Blob::readBuffer(char* buffer, unsigned int offset, unsigned int amount) {
+    return _lob()->readBuffer(buffer, offset, amount);
+}
+int Blob::writeBuffer(char* buffer, unsigned int bufferSize, unsigned int offset, unsigned int amount) {
+    return _lob()->writeBuffer(buffer, bufferSize, offset, amount);
+}
+void Blob::close() { _lob()->close(); }
+DataType Blob::getLobType() { return DT_BLOB; }
+
+}  // namespace KYT
