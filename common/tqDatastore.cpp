@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "PThrow.h"
+#include "TQAny.h"
+#include "tqDataObject.h"
 #include "TQException.h"
 #include "TQExceptionLocation.h"
 #include "tqCollection.h"
@@ -22,8 +24,14 @@ void _forEachObject(tqCollection* objects, const char* function, unsigned long l
     std::unique_ptr<tqIterator> it(objects->createIterator());
     try {
         while (it->more()) {
+            // Only data objects can be stored; any other element would be
+            // read as one and crash the connector, so it is refused.
             TQAny* element = it->next();
-            call(static_cast<tqDataObject*>(element ? element->value() : nullptr));
+            tqDataObject* object = nullptr;
+            if (element && element->typeCode() == TQAny::tc_dobase)
+                object = dynamic_cast<tqDataObject*>(static_cast<tqDataObjectBase*>(element->value()));
+            if (!object) throwUsageError(400, function, __FILE__, line);
+            call(object);
         }
     } catch (TQException& e) {
         it.reset();

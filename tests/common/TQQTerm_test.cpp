@@ -58,7 +58,7 @@ TEST(TQQTerm, PrintsQueryTextAndSQL) {
         {[] { return multi("c", 11, {"'a'", "'b'"}); }, "c IN ('a','b')", "c IN ('a','b')"},
         {[] { return multi("c", 12, {"'a'", "'b'"}); }, "c NOTIN ('a','b')", "c NOT IN ('a','b')"},
         {[] { return multi("c", 11, {}); }, "c IN ()", "c IN ()"},
-        {[] { return cmp("c", 11, "'a'"); }, "c IN 'a'", "c IN 'a'"},
+        {[] { return cmp("c", 11, "'a'"); }, "c IN ('a')", "c IN ('a')"},
         {[] { return cmp("S.T.c", 0, "1"); }, "S.T.c  1", "S.T.c  1"},
         {[] { return cmp("a", 1, "1")->and_(cmp("b", 3, "'x'")); }, "(a == 1) AND (b > 'x')", "(a = 1) AND (b > 'x')"},
         {[] { return cmp("a", 1, "1")->or_(cmp("b", 4, "2")); }, "(a == 1) OR (b < 2)", "(a = 1) OR (b < 2)"},
@@ -92,7 +92,7 @@ TEST(TQQTerm, ConstructorsRefuseOperatorsTheyCannotHold) {
     expectUsageError([&] { TQQTerm t(&t1, 8, &t2); }, 303, p + " NOT ", ctor);
     expectUsageError([&] { TQQTerm t(&t1, 6, nullptr); }, 303, p + " AND ", ctor);
     expectUsageError([&] { TQQTerm t(&t1, 1, &t2); }, 303, p + " == ", ctor);
-    expectUsageError([&] { TQQTerm t(&t1, 99, &t2); }, 392, "PAV0392A: Index out of bounds : ", "TQOpCode::toString");
+    expectUsageError([&] { TQQTerm t(&t1, 99, &t2); }, 392, "PAV0392A: Index out of bounds :", "TQOpCode::toString");
     for (short op : {6, 7, 8, 10, 15}) {
         try {
             TQQTerm t("a", op, "1");
@@ -133,8 +133,8 @@ TEST(TQQTerm, IncompleteTermsAreRefusedWhenPrinted) {
     TQQTerm defaulted;
     defaulted.setName("a");
     defaulted.setValue("1");
-    expectUsageError([&] { defaulted.toString(); }, 392, "PAV0392A: Index out of bounds : ", "TQOpCode::toString");
-    expectUsageError([&] { defaulted.toSQL(); }, 392, "PAV0392A: Index out of bounds : ", "TQOpCode::toString");
+    expectUsageError([&] { defaulted.toString(); }, 392, "PAV0392A: Index out of bounds :", "TQOpCode::toString");
+    expectUsageError([&] { defaulted.toSQL(); }, 392, "PAV0392A: Index out of bounds :", "TQOpCode::toString");
 }
 
 // The SQL form is run by a connector: names and values that would change

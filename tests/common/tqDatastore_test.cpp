@@ -160,7 +160,8 @@ TEST(tqDatastore, OperationsNotOverriddenRaise341NamingThemselves) {
     // A collection form on a datastore that overrides nothing reports the
     // single-object operation it reached, and adds itself as a location.
     VectorCollection objects;
-    objects.addElement(TQAny(static_cast<void*>(nullptr)));
+    tqDataObject element;
+    objects.addElement(TQAny(static_cast<tqDataObjectBase*>(&element)));
     try {
         d.addObjects(&objects);
         ADD_FAILURE();
@@ -217,6 +218,24 @@ TEST(tqDatastore, CollectionFormsCallTheMatchingSingleObjectFormOncePerElement) 
     }
     EXPECT_EQ(ds.calls[3].option, 42);
     EXPECT_EQ(ds.calls[12].option, 7);
+    EXPECT_EQ(c.liveIterators, 0);
+}
+
+TEST(tqDatastore, CollectionFormsRefuseElementsThatAreNotDataObjects) {
+    RecordingDatastore ds;
+    tqDataObject first;
+    VectorCollection c;
+    c.addElement(TQAny(static_cast<tqDataObjectBase*>(&first)));
+    c.addElement(TQAny(static_cast<void*>(&first)));  // the right address, but not held as a data object
+    c.addElement(TQAny(TQString("text")));
+    try {
+        ds.retrieveObjects(&c, 3L);
+        ADD_FAILURE();
+    } catch (const TQUsageError& e) {
+        EXPECT_EQ(e.errorId(), 400u);
+        EXPECT_STREQ(e.text(0), "PAV0400A: Invalid object type :tqDatastore::retrieveObjects ");
+    }
+    ASSERT_EQ(ds.calls.size(), 1u);  // the data object before the bad element was reached
     EXPECT_EQ(c.liveIterators, 0);
 }
 

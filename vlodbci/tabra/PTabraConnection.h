@@ -1,0 +1,84 @@
+#pragma once
+// The Tabra database driver's connection over the SQL/CLI client: client
+// handles, the connect string, connection attributes, transactions, the
+// schema path, and the status handling that turns every failing client call
+// into an exception of the core library. A database the client does not
+// know yet is catalogued through the command processor tabracmd.
+#include "KYTDriver.h"
+#include "PTabraClient.h"
+#include "TQString.h"
+
+class tqLog;
+
+namespace KYT {
+
+class PTabraConnection : public IConnection {
+public:
+    PTabraConnection(const char* dbName, const char* connString);
+    ~PTabraConnection() override;
+
+    void setSchema(const char* schema) override;
+    DBType getDBType() override;
+    void open(const char* userName, const char* password, const char* newPassword) override;
+    void close() override;
+    bool isOpen() override;
+    void commit() override;
+    void rollback() override;
+    void setAutoCommit(bool autoCommit) override;
+    bool getAutoCommit() const override;
+    IStatement* createStatement(const char* sql, const StatementCallSpec* spec) override;
+    ITimestamp* createTimestamp() override;
+    IDate* createDate() override;
+    ITime* createTime() override;
+    IBlob* createBlob(short column) override;
+    IClob* createClob(short column) override;
+    IResultSet* createResultSet(int columnSlots) override;
+    bool isDBCataloged(long returnCode) override;
+    void catalogDatabase(void* catalogInfo) override;
+    void setIsolationLevel(unsigned int level) override;
+    void setAccessMode(unsigned int mode) override;
+
+    const char* getSchema();
+    // Returns for the success codes 0, 1 and 100; raises for every other.
+    void handleStatus(short status, void* statementHandle);
+    [[noreturn]] void throwException(long code, const char* sqlState, const char* text);
+    // Writes every diagnostic record of the handle to the log.
+    void getDiagnosticsInfo(short handleType, long handle);
+
+    // For the statement, result-set and large-object objects of the driver.
+    const PTabraClient& _client() const;
+    SQLHDBC _connectionHandle() const;
+
+    // The text, native code and state of a failing status, read from the
+    // handles; split from handleStatus so a statement can read them before
+    // it releases its handle.
+    struct Failure {
+        long code = 0;
+        char sqlState[SQL_SQLSTATE_SIZE + 1] = {};
+        TQString text;
+    };
+    Failure _diagnose(short status, void* statementHandle);
+
+private:
+    PTabraConnection(const PTabraConnection&) = delete;
+    PTabraConnection& operator=(const PTabraConnection&) = delete;
+
+    void initParams(const char* dbName, const char* connString);
+    void cleanup();
+    void setPreConnectAttrInfo();
+    void catalogNode(CatalogInfo* info);
+    void catalogDB(CatalogInfo* info);
+    void _trace(const char* line);
+
+    const PTabraClient& _cli;
+    SQLHENV _henv;
+    SQLHDBC _hdbc;
+    bool _autoCommit;
+    bool _open;
+    TQString _dbName;
+    TQString _schema;
+    tqLog* _log;
+    unsigned int _accessMode;
+};
+
+}  // namespace KYT
