@@ -1,8 +1,8 @@
 #pragma once
 
-// Checks on the pieces that the query classes print into SQL statements.
+// Checks on the fragments that the query classes print into SQL statements.
 // Entity, attribute and display names and term values are held as plain
-// text and printed as they are held; these checks keep a piece that would
+// text and printed as they are held; these checks keep a fragment that would
 // change the shape of the statement from ever reaching a connector.
 namespace PSqlText {
 

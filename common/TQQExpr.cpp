@@ -23,9 +23,11 @@ T* toArray(const std::vector<T>& items, long& count) {
     return array;
 }
 
-// Appends the `count` entries of `array` to `items` and frees the array.
-template <class T>
-void takeAll(std::vector<T>& items, T* array, long count) {
+// Appends what `list(count)` returns to `items` and frees the array.
+template <class T, class List>
+void takeAll(std::vector<T>& items, List list) {
+    long count = 0;
+    T* array = list(count);
     for (long i = 0; i < count; ++i) items.push_back(array[i]);
     delete[] array;
 }
@@ -91,9 +93,8 @@ TQString* TQQExpr::getMappingNames(long& count) {
     if (isLeaf()) {
         for (long i = 0; i < _subCount(); ++i) names.push_back(_subAt(i)->getMappingName());
     } else {
-        long n = 0;
-        if (_left) takeAll(names, _left->getMappingNames(n), n);
-        if (_right) takeAll(names, _right->getMappingNames(n), n);
+        if (_left) takeAll(names, [&](long& n) { return _left->getMappingNames(n); });
+        if (_right) takeAll(names, [&](long& n) { return _right->getMappingNames(n); });
     }
     return toArray(names, count);
 }
@@ -103,9 +104,8 @@ int* TQQExpr::getMappingTypes(long& count) {
     if (isLeaf()) {
         for (long i = 0; i < _subCount(); ++i) types.push_back(_subAt(i)->getMappingType());
     } else {
-        long n = 0;
-        if (_left) takeAll(types, _left->getMappingTypes(n), n);
-        if (_right) takeAll(types, _right->getMappingTypes(n), n);
+        if (_left) takeAll(types, [&](long& n) { return _left->getMappingTypes(n); });
+        if (_right) takeAll(types, [&](long& n) { return _right->getMappingTypes(n); });
     }
     return toArray(types, count);
 }
@@ -116,14 +116,13 @@ void TQQExpr::setAssociatedMapping(const char* mapping) { _associatedMapping = m
 
 TQString* TQQExpr::getEntityNames(long& count) {
     std::vector<TQString> names;
-    long n = 0;
     if (isLeaf()) {
         // Sub-expressions from the last to the first, each with its names
         // in their own order.
-        for (long i = _subCount() - 1; i >= 0; --i) takeAll(names, _subAt(i)->getEntityNames(n), n);
+        for (long i = _subCount() - 1; i >= 0; --i) takeAll(names, [&](long& n) { return _subAt(i)->getEntityNames(n); });
     } else {
-        if (_left) takeAll(names, _left->getEntityNames(n), n);
-        if (_right) takeAll(names, _right->getEntityNames(n), n);
+        if (_left) takeAll(names, [&](long& n) { return _left->getEntityNames(n); });
+        if (_right) takeAll(names, [&](long& n) { return _right->getEntityNames(n); });
     }
     return toArray(names, count);
 }

@@ -83,3 +83,15 @@
 #include "tqResultSetCursor.h"
 #include "tqSearchEngineInfo.h"
 #include "tqStorageManageInfo.h"
+
+// Datastore framework: plug-in factories, definitions and query expressions
+#include "PDSFactory.h"
+#include "TQCQExpr.h"
+#include "TQQExpr.h"
+#include "TQQSubExpr.h"
+#include "TQQTerm.h"
+#include "TQThirdPartyServerDef.h"
+#include "tqAttrDef.h"
+#include "tqDatastoreDef.h"
+#include "tqEntityDef.h"
+#include "tqServerDef.h"

@@ -1,0 +1,36 @@
+#include "tqAccessControlList.h"
+
+#include "PThrow.h"
+
+#define VLO_ACL_NOT_AVAILABLE(operation) \
+    throwUsageError(341, "tqAccessControlList::" operation, __FILE__, __LINE__)
+
+tqAccessControlList::tqAccessControlList() : _datastore(nullptr) {}
+
+tqAccessControlList::~tqAccessControlList() = default;
+
+void tqAccessControlList::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
+
+tqDatastore* tqAccessControlList::getDatastore() { return _datastore; }
+
+void tqAccessControlList::setName(const char* name) { _name = name; }
+
+TQString tqAccessControlList::getName() { return _name; }
+
+void tqAccessControlList::setDescription(const char* description) { _description = description; }
+
+TQString tqAccessControlList::getDescription() { return _description; }
+
+tqCollection* tqAccessControlList::listACLData() { VLO_ACL_NOT_AVAILABLE("listACLData"); }
+
+TQString* tqAccessControlList::listUsrGrps(long&) { VLO_ACL_NOT_AVAILABLE("listUsrGrps"); }
+
+TQString* tqAccessControlList::listUsers(long&) { VLO_ACL_NOT_AVAILABLE("listUsers"); }
+
+TQString* tqAccessControlList::listGroups(long&) { VLO_ACL_NOT_AVAILABLE("listGroups"); }
+
+void tqAccessControlList::addACLData(TQACLData*) { VLO_ACL_NOT_AVAILABLE("addACLData"); }
+
+void tqAccessControlList::removeACLData(TQACLData*) { VLO_ACL_NOT_AVAILABLE("removeACLData"); }
+
+void tqAccessControlList::clearCache() { VLO_ACL_NOT_AVAILABLE("clearCache"); }

@@ -1,0 +1,39 @@
+#pragma once
+#include "TQString.h"
+#include "vloexport.h"
+
+class TQACLData;
+class tqCollection;
+class tqDatastore;
+
+// An access-control list: who may do what to the items it is attached to.
+// The base keeps the datastore (not owned), the name and the description;
+// the entry operations raise TQUsageError 341 until a connector overrides
+// them. Connectors keep this order of operations (setters before getters).
+class VLO_EXPORT tqAccessControlList {
+public:
+    tqAccessControlList();
+    virtual ~tqAccessControlList();
+
+    virtual void setDatastore(tqDatastore* datastore);
+    virtual tqDatastore* getDatastore();
+    virtual void setName(const char* name);
+    virtual TQString getName();
+    virtual void setDescription(const char* description);
+    virtual TQString getDescription();
+    // A new collection of TQAny values pointing to TQACLData entries.
+    virtual tqCollection* listACLData();
+    // Name lists: a new array (delete[] by the caller); count receives its
+    // length. All entries, the user entries, the group entries.
+    virtual TQString* listUsrGrps(long& count);
+    virtual TQString* listUsers(long& count);
+    virtual TQString* listGroups(long& count);
+    virtual void addACLData(TQACLData* entry);
+    virtual void removeACLData(TQACLData* entry);
+    virtual void clearCache();
+
+private:
+    tqDatastore* _datastore;
+    TQString _name;
+    TQString _description;
+};

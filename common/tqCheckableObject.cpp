@@ -1,0 +1,5 @@
+#include "tqCheckableObject.h"
+
+tqCheckableObject::tqCheckableObject() = default;
+
+tqCheckableObject::~tqCheckableObject() = default;

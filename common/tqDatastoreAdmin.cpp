@@ -1,0 +1,28 @@
+#include "tqDatastoreAdmin.h"
+
+#include "PThrow.h"
+
+#define VLO_ADMIN_NOT_AVAILABLE(operation) \
+    throwUsageError(341, "tqDatastoreAdmin::" operation, __FILE__, __LINE__)
+
+tqDatastoreAdmin::tqDatastoreAdmin() : _datastore(nullptr) {}
+
+tqDatastoreAdmin::~tqDatastoreAdmin() = default;
+
+tqDatastore* tqDatastoreAdmin::getDatastore() { return _datastore; }
+
+void tqDatastoreAdmin::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
+
+tqAccessControl* tqDatastoreAdmin::accessControl() { VLO_ADMIN_NOT_AVAILABLE("accessControl"); }
+
+tqAuthorizationMgmt* tqDatastoreAdmin::authorizationMgmt() { VLO_ADMIN_NOT_AVAILABLE("authorizationMgmt"); }
+
+tqConfigurationMgmt* tqDatastoreAdmin::configurationManagement() {
+    VLO_ADMIN_NOT_AVAILABLE("configurationManagement");
+}
+
+tqUserManagement* tqDatastoreAdmin::userManagement() { VLO_ADMIN_NOT_AVAILABLE("userManagement"); }
+
+tqWorkFlowMgmt* tqDatastoreAdmin::workFlowManagement() { VLO_ADMIN_NOT_AVAILABLE("workFlowManagement"); }
+
+void tqDatastoreAdmin::clearCache() { VLO_ADMIN_NOT_AVAILABLE("clearCache"); }

@@ -1,0 +1,17 @@
+#include "tqImportDataSources.h"
+
+#include "PThrow.h"
+
+tqImportDataSources::tqImportDataSources() = default;
+
+tqImportDataSources::~tqImportDataSources() = default;
+
+void tqImportDataSources::setConfiguration(const char*) {}
+
+tqCollection* tqImportDataSources::listDataSources() {
+    throwUsageError(341, "tqImportDataSources::listDataSources", __FILE__, __LINE__);
+}
+
+TQString* tqImportDataSources::listDataSourceNames(long&) {
+    throwUsageError(341, "tqImportDataSources::listDataSourceNames", __FILE__, __LINE__);
+}

@@ -1,0 +1,33 @@
+#include "tqPrivilegeSet.h"
+
+#include "PThrow.h"
+
+#define VLO_SET_NOT_AVAILABLE(operation) throwUsageError(341, "tqPrivilegeSet::" operation, __FILE__, __LINE__)
+
+tqPrivilegeSet::tqPrivilegeSet() : _datastore(nullptr) {}
+
+tqPrivilegeSet::~tqPrivilegeSet() = default;
+
+void tqPrivilegeSet::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
+
+tqDatastore* tqPrivilegeSet::getDatastore() { return _datastore; }
+
+void tqPrivilegeSet::setName(const char* name) { _name = name; }
+
+TQString tqPrivilegeSet::getName() { return _name; }
+
+void tqPrivilegeSet::setDescription(const char* description) { _description = description; }
+
+TQString tqPrivilegeSet::getDescription() { return _description; }
+
+tqCollection* tqPrivilegeSet::listPrivileges() { VLO_SET_NOT_AVAILABLE("listPrivileges"); }
+
+TQString* tqPrivilegeSet::listPrivilegeNames(long&) { VLO_SET_NOT_AVAILABLE("listPrivilegeNames"); }
+
+void tqPrivilegeSet::addPrivilege(tqPrivilege*) { VLO_SET_NOT_AVAILABLE("addPrivilege"); }
+
+void tqPrivilegeSet::removePrivilege(const char*) { VLO_SET_NOT_AVAILABLE("removePrivilege"); }
+
+void tqPrivilegeSet::addPrivilegeGroup(tqPrivilegeGroup*) { VLO_SET_NOT_AVAILABLE("addPrivilegeGroup"); }
+
+void tqPrivilegeSet::clearCache() { VLO_SET_NOT_AVAILABLE("clearCache"); }

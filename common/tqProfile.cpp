@@ -1,0 +1,5 @@
+#include "tqProfile.h"
+
+tqProfile::tqProfile() = default;
+
+tqProfile::~tqProfile() = default;

@@ -1,0 +1,35 @@
+#include "tqUserGroupDef.h"
+
+#include "PThrow.h"
+#include "tqDatastore.h"
+
+#define VLO_USERGROUP_NOT_AVAILABLE(operation) \
+    throwUsageError(341, "tqUserGroupDef::" operation, __FILE__, __LINE__)
+
+tqUserGroupDef::tqUserGroupDef() : _datastore(nullptr) {}
+
+tqUserGroupDef::~tqUserGroupDef() = default;
+
+void tqUserGroupDef::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
+
+tqDatastore* tqUserGroupDef::getDatastore() { return _datastore; }
+
+void tqUserGroupDef::setName(const char* name) { _name = name; }
+
+TQString tqUserGroupDef::getName() { return _name; }
+
+TQString tqUserGroupDef::datastoreType() { return _datastore ? _datastore->datastoreType() : TQString(); }
+
+void tqUserGroupDef::setDescription(const char* description) { _description = description; }
+
+TQString tqUserGroupDef::getDescription() { return _description; }
+
+tqCollection* tqUserGroupDef::listUsers() { VLO_USERGROUP_NOT_AVAILABLE("listUsers"); }
+
+TQString* tqUserGroupDef::listUserNames(long&) { VLO_USERGROUP_NOT_AVAILABLE("listUserNames"); }
+
+void tqUserGroupDef::addUser(tqUserDef*) { VLO_USERGROUP_NOT_AVAILABLE("addUser"); }
+
+void tqUserGroupDef::removeUser(const char*) { VLO_USERGROUP_NOT_AVAILABLE("removeUser"); }
+
+void tqUserGroupDef::clearCache() { VLO_USERGROUP_NOT_AVAILABLE("clearCache"); }

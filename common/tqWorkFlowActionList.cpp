@@ -1,0 +1,63 @@
+#include "tqWorkFlowActionList.h"
+
+#include "PThrow.h"
+
+#define VLO_LIST_NOT_AVAILABLE(operation) \
+    throwUsageError(341, "tqWorkFlowActionList::" operation, __FILE__, __LINE__)
+
+tqWorkFlowActionList::tqWorkFlowActionList() : _datastore(nullptr) {}
+
+tqWorkFlowActionList::tqWorkFlowActionList(tqDatastore* datastore) : _datastore(datastore) {}
+
+tqWorkFlowActionList::tqWorkFlowActionList(tqDatastore* datastore, const char* name, const char* description)
+    : _datastore(datastore), _name(name), _description(description) {}
+
+tqWorkFlowActionList::~tqWorkFlowActionList() = default;
+
+void tqWorkFlowActionList::checkin() { VLO_LIST_NOT_AVAILABLE("checkin"); }
+
+void tqWorkFlowActionList::checkout() { VLO_LIST_NOT_AVAILABLE("checkout"); }
+
+void tqWorkFlowActionList::unlockCheckedOut() { VLO_LIST_NOT_AVAILABLE("unlockCheckedOut"); }
+
+TQString tqWorkFlowActionList::getCheckedOutUserid() { VLO_LIST_NOT_AVAILABLE("getCheckedOutUserid"); }
+
+TQString tqWorkFlowActionList::getItemId() const { return _itemId; }
+
+void tqWorkFlowActionList::setItemId(const char* itemId) { _itemId = itemId; }
+
+TQString tqWorkFlowActionList::getCompId() const { return _compId; }
+
+void tqWorkFlowActionList::setCompId(const char* compId) { _compId = compId; }
+
+tqCollection* tqWorkFlowActionList::getWorkFlowActions() { VLO_LIST_NOT_AVAILABLE("getWorkFlowActions"); }
+
+void tqWorkFlowActionList::addWorkFlowAction(tqWorkFlowAction*) { VLO_LIST_NOT_AVAILABLE("addWorkFlowAction"); }
+
+TQString* tqWorkFlowActionList::listWorkFlowActionNames(long&) { VLO_LIST_NOT_AVAILABLE("listWorkFlowActionNames"); }
+
+void tqWorkFlowActionList::removeAllWorkFlowActions() { VLO_LIST_NOT_AVAILABLE("removeAllWorkFlowActions"); }
+
+void tqWorkFlowActionList::removeWorkFlowAction(const char*) { VLO_LIST_NOT_AVAILABLE("removeWorkFlowAction"); }
+
+void tqWorkFlowActionList::setWorkFlowActions(tqCollection*) { VLO_LIST_NOT_AVAILABLE("setWorkFlowActions"); }
+
+void tqWorkFlowActionList::add() { VLO_LIST_NOT_AVAILABLE("add"); }
+
+void tqWorkFlowActionList::del() { VLO_LIST_NOT_AVAILABLE("del"); }
+
+void tqWorkFlowActionList::update() { VLO_LIST_NOT_AVAILABLE("update"); }
+
+void tqWorkFlowActionList::retrieve() { VLO_LIST_NOT_AVAILABLE("retrieve"); }
+
+void tqWorkFlowActionList::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
+
+tqDatastore* tqWorkFlowActionList::getDatastore() { return _datastore; }
+
+TQString tqWorkFlowActionList::getDescription() const { return _description; }
+
+TQString tqWorkFlowActionList::getName() const { return _name; }
+
+void tqWorkFlowActionList::setDescription(const char* description) { _description = description; }
+
+void tqWorkFlowActionList::setName(const char* name) { _name = name; }

@@ -1,0 +1,305 @@
+// Statements, stored-procedure calls, result sets and large objects through
+// the call interface and the Tabra driver, against handlers registered in
+// the stand-in client.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DbciFixture.h"
+#include "PDBCallSpecKYT.h"
+#include "TQException.h"
+
+using namespace dbcitest;
+using tabracli::ProcedureCall;
+using tabracli::ResultColumn;
+using tabracli::ResultRows;
+using tabracli::ResultValue;
+
+namespace {
+
+ResultRows rows(const char* column, std::vector<long long> values) {
+    ResultRows r;
+    r.columns.push_back(ResultColumn{column, SQL_INTEGER, 10, 0, SQL_NULLABLE});
+    for (long long v : values) r.rows.push_back({ResultValue::ofInteger(v)});
+    return r;
+}
+
+}  // namespace
+
+TEST_F(DbciTest, LogoffCallSendsTheRegistryTextReadsOutputsAndWalksTwoResultSets) {
+    tabracli::Procedures::add("KYTLOGOFF", [](ProcedureCall& call) {
+        EXPECT_EQ(call.params.size(), 9u);
+        call.param(3).setInteger(call.param(1).integer() * 2);
+        call.param(4).setInteger(-7);
+        call.param(5).setBytes("answer:" + call.param(5).bytes());
+        call.param(6).setInteger(3000000000LL);
+        call.addResultSet(rows("A", {1, 2, 3}));
+        call.addResultSet(rows("B", {40, 50}));
+    });
+    KYT::Statement st(*conn, "KYTLOGOFF", PDBCallSpecKYT::getInstance());
+    EXPECT_EQ(st.getName(), "KYTLOGOFF");
+    long in = 21, doubled = 0, small = 0, wide = -1;
+    char text[32] = "token";
+    char bytes[48];
+    std::memset(bytes, 0xAB, sizeof bytes);
+    long bytesIndicator = 48;
+    st.bind(1, in, KYT::PARAM_IN, nullptr);
+    st.setNull(2);
+    st.bind(3, doubled, KYT::PARAM_OUT, nullptr);
+    st.bind(4, small, KYT::PARAM_OUT, nullptr);
+    st.bindVarchar(5, text, sizeof text, KYT::PARAM_INOUT, nullptr);
+    st.bind(6, wide, KYT::PARAM_OUT, nullptr);
+    st.bindBytes(7, bytes, sizeof bytes, KYT::PARAM_IN, &bytesIndicator);
+    short s8 = 8;
+    int i9 = 9;
+    st.bind(8, s8, KYT::PARAM_IN, nullptr);
+    st.bind(9, i9, KYT::PARAM_IN, nullptr);
+    KYT::ResultSet rs;
+    KYT::ResultSetList list(rs);
+    st.bind(list);
+    st.execute();
+
+    EXPECT_EQ(doubled, 42);
+    EXPECT_EQ(small, -7);
+    EXPECT_EQ(wide, 3000000000L);   // the whole 64-bit variable is set
+    EXPECT_STREQ(text, "answer:token");
+    EXPECT_EQ(bytesIndicator, 48);  // the caller's indicator is never written
+
+    auto calls = tabracli::Procedures::calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].params[1].inputNull);
+    EXPECT_EQ(calls[0].params[6].input, std::string(48, '\xAB'));
+
+    std::vector<long> seen;
+    int sets = 0;
+    while (list.next()) {
+        ++sets;
+        long value = 0;
+        rs.bind(1, value);
+        while (rs.next()) seen.push_back(value);
+    }
+    EXPECT_EQ(sets, 2);
+    EXPECT_EQ(seen, (std::vector<long>{1, 2, 3, 40, 50}));
+    EXPECT_FALSE(list.next());   // and again after the end
+}
+
+TEST_F(DbciTest, TheRegistrySpecReachesTheDriverWithItsCallText) {
+    std::string name;
+    size_t count = 0;
+    tabracli::Procedures::add("KYTLISTNLSLANG", [&](ProcedureCall& call) {
+        name = call.name;
+        count = call.params.size();
+    });
+    KYT::Statement st(*conn, "KYTLISTNLSLANG", PDBCallSpecKYT::getInstance());
+    std::vector<long> values(9, 0);
+    for (unsigned i = 0; i < 9; ++i) st.bind(i + 1, values[i], KYT::PARAM_IN, nullptr);
+    st.execute();
+    EXPECT_EQ(name, "KYTLISTNLSLANG");
+    EXPECT_EQ(count, 9u);
+    // Positions past the procedure's parameters are refused, not written.
+    EXPECT_THROW(st.bind(10, values[0], KYT::PARAM_IN, nullptr), TQUsageError);
+    EXPECT_THROW(KYT::Statement(*conn, "NOSUCHPROC", PDBCallSpecKYT::getInstance()), TQUsageError);
+}
+
+TEST_F(DbciTest, ProcedureFailuresAndResultSetFailuresAreRaised) {
+    tabracli::Procedures::add("FAILS", [](ProcedureCall&) {
+        throw tabracli::ProcedureError{-438, "38001", "the procedure failed"};
+    });
+    KYT::Statement st(*conn, "CALL FAILS()", nullptr);
+    try {
+        st.execute();
+        FAIL() << "no exception";
+    } catch (const TQDatastoreAccessError& e) {
+        EXPECT_EQ(e.errorCode(), -438);
+        EXPECT_STREQ(e.errorState(), "38001");
+    }
+    // A failure to move to the next result is not the end of the results.
+    tabracli::Procedures::add("TWO", [](ProcedureCall& call) {
+        call.addResultSet(rows("A", {1}));
+        call.addResultSet(rows("B", {2}));
+    });
+    KYT::Statement two(*conn, "CALL TWO()", nullptr);
+    KYT::ResultSet rs;
+    KYT::ResultSetList list(rs);
+    two.bind(list);
+    two.execute();
+    ASSERT_TRUE(list.next());
+    tabracli::Faults::failOnce("SQLMoreResults", "HY000", -901, "lost");
+    EXPECT_THROW(list.next(), TQDatastoreAccessError);
+}
+
+TEST_F(DbciTest, ExecuteWithoutTextAndUnsupportedBindsAreRefused) {
+    KYT::Statement st(*conn, nullptr, nullptr);
+    EXPECT_EQ(st.getName(), "");
+    try {
+        st.execute();
+        FAIL() << "no exception";
+    } catch (const TQDatastoreAccessError& e) {
+        EXPECT_EQ(e.errorId(), 562u);
+    }
+    EXPECT_THROW(st.bindSql(nullptr, nullptr), TQDatastoreAccessError);
+    KYT::Timestamp ts(*conn);
+    KYT::Date date(*conn);
+    EXPECT_THROW(st.bind(1, ts, KYT::PARAM_IN, nullptr), TQUsageError);
+    EXPECT_THROW(st.bind(1, date, KYT::PARAM_IN, nullptr), TQUsageError);
+    st.bindSql("CREATE TABLE Z(A INTEGER)", nullptr);
+    EXPECT_EQ(st.getName(), "CREATE TABLE Z(A INTEGER)");
+    st.execute();
+}
+
+TEST_F(DbciTest, ColumnsAreDescribedAndValuesFetched) {
+    exec("CREATE TABLE T(S SMALLINT, V VARCHAR(10), AVERYLONGCOLUMNNAME1 VARCHAR(10), D DATE, TM TIME, "
+         "TS TIMESTAMP, R REAL, N INTEGER, BL BLOB(1K))");
+    exec("INSERT INTO T VALUES (5, 'abc', 'x', '2004-03-05', '13.07.09', '2004-03-05-13.07.09.000250', 1.5, NULL, "
+         "X'00FF10')");
+    KYT::Statement st(*conn, "SELECT S, V, AVERYLONGCOLUMNNAME1, D, TM, TS, R, N, BL FROM T", nullptr);
+    KYT::ResultSet rs;
+    KYT::ResultSetList list(rs);
+    st.bind(list);
+    st.execute();
+    ASSERT_TRUE(list.next());
+    EXPECT_EQ(rs.getColumnCount(), 9);
+    struct Want {
+        short column;
+        KYT::DataType type;
+        long size;
+        const char* name;
+    };
+    const Want wants[] = {{1, KYT::DT_SHORT, 0, "S"},
+                          {2, KYT::DT_CHAR, 11, "V"},
+                          {3, KYT::DT_CHAR, 21, "AVERYLONGCOLUMNNAME1"},
+                          {4, KYT::DT_DATE, 11, "D"},
+                          {9, KYT::DT_BLOB, 0, "BL"}};
+    for (const Want& w : wants) {
+        char name[257] = {};
+        KYT::DataType type = KYT::DT_UNKNOWN;
+        long size = -1;
+        rs.describeColumn(w.column, name, type, size);
+        EXPECT_STREQ(name, w.name);
+        EXPECT_EQ(type, w.type) << w.name;
+        EXPECT_EQ(size, w.size) << w.name;
+    }
+    char name[257];
+    KYT::DataType type;
+    long size;
+    EXPECT_THROW(rs.describeColumn(7, name, type, size), TQException);   // REAL is not in the table
+
+    short s = 0;
+    char v[11] = {};
+    KYT::Date d(*conn);
+    KYT::Time t(*conn);
+    KYT::Timestamp stamp(*conn);
+    long n = 99;
+    char bytes[8] = {};
+    unsigned int byteLength = 123;
+    rs.bind(1, s);
+    rs.bind(2, v, 10);
+    rs.bind(4, d);
+    rs.bind(5, t);
+    rs.bind(6, stamp);
+    rs.bind(8, n);
+    rs.bindBytes(9, bytes, byteLength, sizeof bytes);
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(s, 5);
+    EXPECT_STREQ(v, "abc");
+    EXPECT_TRUE(rs.isNull(8));
+    EXPECT_FALSE(rs.isNull(1));
+    EXPECT_EQ(byteLength, 3u);
+    EXPECT_EQ(std::string(bytes, 3), std::string("\x00\xFF\x10", 3));
+    char buffer[32];
+    d.getDateString(buffer, const_cast<char*>("%4.4d-%2.2d-%2.2d"));
+    EXPECT_STREQ(buffer, "2004-03-05");
+    t.getTimeString(buffer, const_cast<char*>("%2.2d.%2.2d.%2.2d"));
+    EXPECT_STREQ(buffer, "13.07.09");
+    stamp.getTimestampString(buffer, const_cast<char*>("%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d"));
+    EXPECT_STREQ(buffer, "2004-03-05-13.07.09.000250");
+    EXPECT_FALSE(rs.next());
+    EXPECT_FALSE(list.next());
+}
+
+TEST_F(DbciTest, LargeObjectsRoundTripWholeAndInPieces) {
+    exec("CREATE TABLE L(ID INTEGER, B BLOB(1M), C CLOB(1M))");
+    std::string binary(5000, '\0');
+    for (size_t i = 0; i < binary.size(); ++i) binary[i] = char(i * 7 + 1);
+    std::string text;
+    for (int i = 0; i < 500; ++i) text += "line " + std::to_string(i) + ";";
+
+    {
+        KYT::Statement insert(*conn, "INSERT INTO L VALUES (1, ?, ?)", nullptr);
+        KYT::Blob b(insert, 0);
+        KYT::Clob c(insert, 0);
+        std::string bbuf = binary, cbuf = text;
+        EXPECT_EQ(b.writeBuffer(bbuf.data(), unsigned(bbuf.size()), 0, unsigned(bbuf.size())), int(bbuf.size()));
+        EXPECT_EQ(c.writeBuffer(cbuf.data(), unsigned(cbuf.size()), 0, unsigned(cbuf.size())), int(cbuf.size()));
+        EXPECT_EQ(b.getChunkSize(), bbuf.size());
+        EXPECT_EQ(b.getLobType(), KYT::DT_BLOB);
+        EXPECT_EQ(c.getLobType(), KYT::DT_CLOB);
+        EXPECT_EQ(b.readBuffer(bbuf.data(), 0, 10), 0);   // a parameter object has nothing to read
+        insert.bind(1, b, KYT::PARAM_IN, nullptr);
+        insert.bind(2, c, KYT::PARAM_IN, nullptr);
+        insert.execute();
+    }
+
+    for (unsigned piece : {100000u, 777u}) {
+        KYT::Statement select(*conn, "SELECT B, C FROM L WHERE ID = 1", nullptr);
+        KYT::ResultSet rs;
+        KYT::ResultSetList list(rs);
+        select.bind(list);
+        select.execute();
+        ASSERT_TRUE(list.next());
+        KYT::Blob b(select, 1);
+        KYT::Clob c(select, 2);
+        rs.bind(1, b);
+        rs.bind(2, c);
+        ASSERT_TRUE(rs.next());
+        ASSERT_EQ(b.length(), binary.size());
+        ASSERT_EQ(c.length(), text.size());
+        std::string gotB, gotC;
+        std::vector<char> buffer(piece);
+        for (int n; (n = b.readBuffer(buffer.data(), 0, piece)) > 0;) gotB.append(buffer.data(), size_t(n));
+        while (gotC.size() < text.size()) {
+            int n = c.readBuffer(buffer.data(), 0, piece);
+            ASSERT_GT(n, 0);
+            ASSERT_LT(unsigned(n), piece);   // room is left for the terminator
+            gotC.append(buffer.data(), size_t(n));
+        }
+        EXPECT_EQ(gotB, binary) << piece;
+        EXPECT_EQ(gotC, text) << piece;
+        EXPECT_FALSE(rs.next());
+    }
+}
+
+TEST_F(DbciTest, InOutLargeObjectsAreWrittenBackWithinTheirBuffers) {
+    tabracli::Procedures::add("BLOCK", [](ProcedureCall& call) {
+        call.param(1).setBytes(std::string(17, 'c'));   // one more than fits with its terminator
+        call.param(2).setBytes(std::string("\x01\x02\x03", 3));
+    });
+    KYT::Statement st(*conn, "CALL BLOCK(?, ?)", nullptr);
+    KYT::Clob c(st, 0);
+    KYT::Blob b(st, 0);
+    std::vector<char> cbuf(17, 'x'), bbuf(8, 'y');
+    cbuf.push_back('#');   // a guard just past the capacity
+    c.writeBuffer(cbuf.data(), 17, 0, 4);
+    b.writeBuffer(bbuf.data(), 8, 0, 2);
+    st.bind(1, c, KYT::PARAM_INOUT, nullptr);
+    st.bind(2, b, KYT::PARAM_INOUT, nullptr);
+    st.execute();
+    EXPECT_EQ(std::string(cbuf.data()), std::string(16, 'c'));
+    EXPECT_EQ(cbuf[17], '#');
+    EXPECT_EQ(std::string(bbuf.data(), 3), "\x01\x02\x03");
+}
+
+TEST_F(DbciTest, LargeObjectsOutliveTheirStatementOnlyForDeletion) {
+    auto st = std::make_unique<KYT::Statement>(*conn, "SELECT 1 FROM SYSIBM.SYSDUMMY1", nullptr);
+    std::vector<std::unique_ptr<KYT::Blob>> blobs;
+    for (int i = 0; i < 9; ++i) blobs.push_back(std::make_unique<KYT::Blob>(*st, 0));   // grows the table twice
+    blobs[1].reset();
+    blobs[6].reset();
+    blobs[0].reset();
+    for (int i = 0; i < 3; ++i) blobs.push_back(std::make_unique<KYT::Blob>(*st, 0));   // reuse the holes
+    auto clob = std::make_unique<KYT::Clob>(*st, 0);
+    st.reset();
+    EXPECT_THROW(clob->length(), TQUsageError);
+    clob.reset();
+    blobs.clear();
+}

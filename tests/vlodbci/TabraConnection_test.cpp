@@ -1,0 +1,258 @@
+// The call interface's connections over the Tabra driver plug-in: driver
+// loading, the stored credentials, the connect failures the driver maps,
+// connection attributes and cataloguing through tabracmd.
+#include <sys/stat.h>
+
+#include <string>
+#include <typeinfo>
+
+#include "DbciFixture.h"
+#include "PClsEnv.h"
+#include "TQException.h"
+
+using namespace dbcitest;
+
+namespace {
+
+std::string textOf(const TQException& e) { return e.text(0) ? e.text(0) : ""; }
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+TEST(KYTConnectionLoading, MissingDriverAndUnknownKindAreRefused) {
+    if (exists(std::string(VLO_TEST_LIB_DIR) + "/libvloluora8171d.so")) GTEST_SKIP() << "the Oracle driver is built";
+    for (int attempt = 0; attempt < 2; ++attempt) {   // a failed load can be retried
+        try {
+            KYT::Connection c(KYT::DB_ORACLE, "ORCL", "");
+            FAIL() << "no exception";
+        } catch (const TQSystemError& e) {
+            EXPECT_EQ(e.errorId(), 301u);
+            EXPECT_EQ(textOf(e).rfind(std::string(PClsEnv::gantryMsg(301)) + " [vloluora8171d.dll]", 0), 0u)
+                << textOf(e);
+        }
+    }
+    try {
+        KYT::Connection c(static_cast<KYT::DBType>(7), "X", "");
+        FAIL() << "no exception";
+    } catch (const TQUsageError& e) {
+        EXPECT_EQ(e.errorId(), 303u);
+    }
+}
+
+TEST_F(DbciTest, StoredCredentialsFollowSuccessfulOpensOnly) {
+    KYT::Connection c(KYT::DB_TABRA, "TESTDB", "conn string");
+    EXPECT_EQ(c.getUserName(), nullptr);
+    EXPECT_EQ(c.getPassword(), nullptr);
+    EXPECT_STREQ(c.getDBName(), "TESTDB");
+    EXPECT_STREQ(c.getConnectionString(), "conn string");
+    EXPECT_EQ(c.getDBType(), KYT::DB_TABRA);
+    EXPECT_THROW(c.open("alice", "wrong", nullptr), TQDatastoreAccessError);
+    EXPECT_EQ(c.getUserName(), nullptr);
+    c.open("alice", "secret1", nullptr);
+    EXPECT_STREQ(c.getUserName(), "alice");
+    EXPECT_STREQ(c.getPassword(), "secret1");
+    c.close();
+    EXPECT_THROW(c.open("bob", "x", nullptr), TQDatastoreAccessError);
+    EXPECT_STREQ(c.getUserName(), "alice");
+
+    // disconnect drops the driver connection; reopen makes and opens a new one.
+    c.disconnect();
+    EXPECT_FALSE(c.isConnected());
+    c.reopen();
+    EXPECT_TRUE(c.isConnected());
+    EXPECT_TRUE(c.isOpen());
+    c.reopen();   // already open: nothing to do
+    EXPECT_TRUE(c.isOpen());
+}
+
+TEST_F(DbciTest, ChangedPasswordIsTheOneReopenUses) {
+    KYT::Connection c(KYT::DB_TABRA, "TESTDB", "");
+    c.open("alice", "secret1", "secret2");
+    EXPECT_STREQ(c.getPassword(), "secret2");
+    c.disconnect();
+    c.reopen();
+    EXPECT_TRUE(c.isOpen());
+}
+
+TEST_F(DbciTest, ConnectFailuresBecomeTheMappedExceptions) {
+    struct Case {
+        int native;
+        const char* state;
+        const char* className;
+        unsigned long id;
+        std::string prefix;   // the text before the driver's diagnostics
+    };
+    const std::string err = "Error - SQL_ERROR\n";
+    const Case cases[] = {
+        {100, "02000", "TQDataObjectNotFound", 491, std::string(PClsEnv::gantryMsg(491)) + err},
+        {-1, "23505", "TQDataObjectNotUnique", 306, std::string(PClsEnv::gantryMsg(306)) + err},
+        {2112, "23505", "TQDataObjectNotUnique", 306, std::string(PClsEnv::gantryMsg(306)) + err},
+        {955, "42710", "TQDataObjectAlreadyExists", 378, std::string(PClsEnv::gantryMsg(378)) + "TABLE NAME" + err},
+        {-942, "42710", "TQDataObjectAlreadyExists", 378,
+         std::string(PClsEnv::gantryMsg(378)) + " View name already exist. " + err},
+        {2291, "23503", "TQException", 394, "Invalid foreign key value " + err},
+        {2292, "23504", "TQException", 394, "Delete restriction violated " + err},
+        {903, "42000", "TQException", 543, std::string(PClsEnv::gantryMsg(543)) + " Or not set " + err},
+        {600, "57014", "TQException", 543, " Request timed out " + err},
+        {1000000, "HY000", "TQException", 394, err},
+        {1017, "28000", "TQDatabaseLogonFailure", 394, std::string(PClsEnv::gantryMsg(394)) + err},
+        {-1013, "08001", "TQDatastoreAccessError", 394, std::string(PClsEnv::gantryMsg(394)) + err},
+        {-30082, "28000", "TQDatastoreAccessError", 394, std::string(PClsEnv::gantryMsg(394)) + err},
+        {-1404, "08004", "TQDatastoreAccessError", 394, std::string(PClsEnv::gantryMsg(394)) + err},
+    };
+    for (const Case& c : cases) {
+        KYT::Connection connection(KYT::DB_TABRA, "TESTDB", "");
+        tabracli::Faults::failOnce("SQLDriverConnect", c.state, c.native, "injected failure");
+        try {
+            connection.open("alice", "secret1", nullptr);
+            ADD_FAILURE() << c.native << ": no exception";
+        } catch (const TQException& e) {
+            EXPECT_STREQ(e.name(), c.className) << c.native;
+            EXPECT_EQ(e.errorId(), c.id) << c.native;
+            EXPECT_EQ(e.errorCode(), c.native);
+            EXPECT_STREQ(e.errorState(), c.state) << c.native;
+            EXPECT_EQ(textOf(e).rfind(c.prefix + "[tabracli] injected failure", 0), 0u) << c.native << ": "
+                                                                                       << textOf(e);
+        }
+        // The failed open left the driver closed but usable.
+        connection.open("alice", "secret1", nullptr);
+        EXPECT_TRUE(connection.isOpen());
+    }
+}
+
+TEST_F(DbciTest, RealConnectFailuresCarryTheClientsCodeAndState) {
+    tabracli::DataSources::setExpired("TESTDB", "alice", true);
+    struct Case {
+        const char* db;
+        const char* password;
+        long code;
+        const char* state;
+    };
+    const Case cases[] = {{"NOSUCHDB", "secret1", -1013, "08001"},
+                          {"TESTDB", "wrong", -30082, "28000"},
+                          {"TESTDB", "secret1", -1404, "08004"}};
+    for (const Case& c : cases) {
+        KYT::Connection connection(KYT::DB_TABRA, c.db, "");
+        try {
+            connection.open("alice", c.password, nullptr);
+            ADD_FAILURE() << c.db << ": no exception";
+        } catch (const TQDatastoreAccessError& e) {
+            EXPECT_EQ(e.errorCode(), c.code);
+            EXPECT_STREQ(e.errorState(), c.state);
+            EXPECT_EQ(connection.isDBCataloged(e.errorCode()), c.code != -1013);
+        }
+    }
+    // The expired password is changed at open.
+    KYT::Connection connection(KYT::DB_TABRA, "TESTDB", "");
+    connection.open("alice", "secret1", "secret3");
+    EXPECT_TRUE(connection.isOpen());
+}
+
+TEST_F(DbciTest, ConnectStringValuesCannotAddKeys) {
+    tabracli::DataSources::create({"QUOTED", "q.sqlite", {{"carol", "pa;ss}{word", false}}, true, ""});
+    KYT::Connection c(KYT::DB_TABRA, "QUOTED", "");
+    c.open("carol", "pa;ss}{word", nullptr);
+    EXPECT_TRUE(c.isOpen());
+    c.close();
+    // A user name that tries to replace the data source stays one value.
+    KYT::Connection d(KYT::DB_TABRA, "QUOTED", "");
+    EXPECT_THROW(d.open("carol;DSN=TESTDB;UID=alice;PWD=secret1", "x", nullptr), TQDatastoreAccessError);
+    // Too long for the connect string: refused, never cut.
+    EXPECT_THROW(d.open("carol", std::string(300, 'p').c_str(), nullptr), TQUsageError);
+}
+
+TEST(KYTConnectionCataloged, OnlyTheUncataloguedCodesSayNotCatalogued) {
+    vlotest::TempDir dir("vlodbci");
+    tabracli::DataSources::setFolder(dir.path());
+    KYT::Connection c(KYT::DB_TABRA, "X", "");
+    for (long code : {0L, -30082L, -1L, 100L}) EXPECT_TRUE(c.isDBCataloged(code)) << code;
+    for (long code : {-1013L, -1031L}) EXPECT_FALSE(c.isDBCataloged(code)) << code;
+    tabracli::DataSources::setFolder("");
+}
+
+TEST_F(DbciTest, SchemaSetsThePathAndRefusesNonIdentifiers) {
+    std::string seenPath;
+    tabracli::Procedures::add("PEEK", [&](tabracli::ProcedureCall& call) { seenPath = call.path; });
+    conn->setSchema("ALICE");
+    exec("CALL PEEK()");
+    EXPECT_EQ(seenPath, "SYSORVANE, SYSFUN, ALICE");
+    for (const char* bad : {"A B", "X;DROP TABLE T", "1ABC", ""}) {
+        EXPECT_THROW(conn->setSchema(bad), TQUsageError) << bad;
+        EXPECT_TRUE(conn->isOpen()) << bad;   // refused before anything was sent
+    }
+    // A failing schema statement closes the connection.
+    tabracli::Faults::failOnce("SQLExecute", "42000", -901, "no path");
+    EXPECT_THROW(conn->setSchema("ALICE"), TQDatastoreAccessError);
+    EXPECT_FALSE(conn->isOpen());
+}
+
+TEST_F(DbciTest, IsolationLevelsAndAutoCommit) {
+    for (unsigned level = 0; level < 4; ++level) conn->setIsolationLevel(level);
+    try {
+        conn->setIsolationLevel(4);
+        FAIL() << "no exception";
+    } catch (const TQDatastoreAccessError& e) {
+        EXPECT_EQ(e.errorId(), 394u);
+        EXPECT_EQ(e.errorCode(), 0);
+        EXPECT_STREQ(e.errorState(), "");
+    }
+    // Auto-commit off (the default): work is undone by rollback.
+    exec("CREATE TABLE T(A INTEGER)");
+    conn->commit();
+    exec("INSERT INTO T VALUES (1)");
+    conn->rollback();
+    KYT::Statement count(*conn, "SELECT COUNT(*) FROM T", nullptr);
+    count.execute();
+    KYT::ResultSet rs;
+    KYT::ResultSetList list(rs);
+    count.bind(list);
+    ASSERT_TRUE(list.next());
+    long n = -1;
+    rs.bind(1, n);
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(n, 0);
+}
+
+TEST_F(DbciTest, CatalogDatabaseRunsTabracmdAndTheAliasConnects) {
+    tabracli::DataSources::create({"REMOTEDB", "remote.sqlite", {{"alice", "secret1", false}}, false, ""});
+    KYT::Connection c(KYT::DB_TABRA, "REMOTEDB", "");
+    long code = 0;
+    try {
+        c.open("alice", "secret1", nullptr);
+    } catch (const TQDatastoreAccessError& e) {
+        code = e.errorCode();
+    }
+    ASSERT_FALSE(c.isDBCataloged(code));
+    KYT::CatalogInfo info;
+    info.serverName = "REMOTEDB";
+    info.hostName = "db.example";
+    info.port = "50000";
+    info.remoteDatabase = "REMOTEDB";
+    info.nodeName = "NODE1";
+    info.osType = "QOR";
+    c.catalogDatabase(&info);
+    c.open("alice", "secret1", nullptr);
+    EXPECT_TRUE(c.isOpen());
+
+    auto commands = tabracli::DataSources::recordedCommands();
+    ASSERT_EQ(commands.size(), 4u);   // the dcs command runs for QOR
+    EXPECT_EQ(commands[2], (std::vector<std::string>{"tabracmd", "/c", "/w", "/i", "tabra", "catalog", "database",
+                                                     "REMOTEDB", "as", "REMOTEDB", "at", "node", "NODE1",
+                                                     "AUTHENTICATION", "DCS"}));
+
+    // A value that could end the command or add another is refused before
+    // anything runs.
+    info.nodeName = "N1; rm -rf /";
+    EXPECT_THROW(c.catalogDatabase(&info), TQUsageError);
+    EXPECT_EQ(tabracli::DataSources::recordedCommands().size(), 4u);
+
+    // A command that fails is reported.
+    info.nodeName = "NODE2";
+    info.osType = "LINUX";
+    info.remoteDatabase = "UNKNOWNDB";
+    EXPECT_THROW(c.catalogDatabase(&info), TQDatastoreAccessError);
+}

@@ -1,0 +1,269 @@
+#include "PTabraCallableStatement.h"
+
+#include <cstring>
+
+#include "PClsEnv.h"
+#include "PTabraConnection.h"
+#include "PTabraLob.h"
+#include "PTabraResultSet.h"
+#include "PThrow.h"
+
+namespace KYT {
+
+namespace {
+
+constexpr int DEFAULT_PARAMETERS = 30;
+
+[[noreturn]] void statementError(unsigned long id, const char* text, const char* function) {
+    TQString full = PClsEnv::gantryMsg(static_cast<int>(id)) + text;
+    vloRaise<TQDatastoreAccessError>(full, id, PThrowSite{"PTabraCallableStatement", function, __LINE__});
+}
+
+[[noreturn]] void notAvailable(const char* text, const char* function) {
+    TQString full = PClsEnv::gantryMsg(341) + text;
+    vloRaise<TQUsageError>(full, 341, PThrowSite{"PTabraCallableStatement", function, __LINE__});
+}
+
+SQLSMALLINT direction(ParamType type) {
+    switch (type) {
+    case PARAM_IN: return SQL_PARAM_INPUT;
+    case PARAM_OUT: return SQL_PARAM_OUTPUT;
+    case PARAM_INOUT: return SQL_PARAM_INPUT_OUTPUT;
+    }
+    return 0;
+}
+
+}  // namespace
+
+PTabraCallableStatement::PTabraCallableStatement(PTabraConnection* connection, const char* sql, int paramCount, int)
+    : _paramCount(paramCount), _connection(connection), _params(nullptr), _recordCount(0), _hstmt(nullptr),
+      _text(sql), _nullPlaceholder(0), _firstPending(true) {
+    SQLRETURN rc = _connection->_client().SQLAllocHandle(SQL_HANDLE_STMT, _connection->_connectionHandle(), &_hstmt);
+    _check(rc);
+    if (_paramCount <= 0) _paramCount = DEFAULT_PARAMETERS;
+    _recordCount = _paramCount;
+    _params = new ParamRecord[size_t(_recordCount)]();
+}
+
+PTabraCallableStatement::~PTabraCallableStatement() {
+    try {
+        _release();
+    } catch (...) {
+        // A destructor reports nothing: the handle is gone either way.
+    }
+}
+
+void PTabraCallableStatement::_release() {
+    if (_hstmt) {
+        const PTabraClient& cli = _connection->_client();
+        SQLHSTMT h = _hstmt;
+        _hstmt = nullptr;
+        cli.SQLFreeStmt(h, SQL_UNBIND);
+        cli.SQLFreeStmt(h, SQL_RESET_PARAMS);
+        cli.SQLFreeStmt(h, SQL_CLOSE);
+        cli.SQLFreeHandle(SQL_HANDLE_STMT, h);
+    }
+    delete[] _params;
+    _params = nullptr;
+    _recordCount = 0;
+    _text = nullptr;
+}
+
+// A failing call releases the statement; its diagnostics are read from the
+// handle before the handle goes.
+void PTabraCallableStatement::_check(SQLRETURN rc) {
+    if (SQL_SUCCEEDED(rc)) return;
+    PTabraConnection::Failure f = _connection->_diagnose(rc, _hstmt);
+    _release();
+    _connection->throwException(f.code, f.sqlState, f.text);
+}
+
+void PTabraCallableStatement::_checkPosition(unsigned int param, const char* function) {
+    if (param < 1 || int(param) > _recordCount)
+        throwUsageError(303, function, __FILE__, __LINE__, TQString(" [parameter ") + TQString(param) + "]");
+}
+
+IConnection* PTabraCallableStatement::getConnection() { return _connection; }
+
+void PTabraCallableStatement::bindSql(const char* sql, const StatementCallSpec* spec) {
+    if (spec) {
+        _text = spec->getCallText();
+        _paramCount = spec->getParamCount();
+    } else if (sql) {
+        _text = sql;
+    } else {
+        statementError(562, "PTabraCallableStatement StatementCallSpec undefined ",
+                       "KYT::PTabraCallableStatement::bindSql");
+    }
+}
+
+void PTabraCallableStatement::execute() {
+    if (!_text || !_hstmt)
+        statementError(562, "PTabraCallableStatement::execute()---->FAILED stmtStr is NULL",
+                       "KYT::PTabraCallableStatement::execute");
+    SQLRETURN rc = _connection->_client().SQLExecDirect(_hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(_text)),
+                                                        SQL_NTS);
+    _connection->handleStatus(rc, _hstmt);
+}
+
+IResultSet* PTabraCallableStatement::getNextResultSet() {
+    if (!_hstmt) return nullptr;
+    if (_firstPending) {
+        _firstPending = false;
+        PTabraResultSet* rs = new PTabraResultSet(0);
+        rs->_attach(this, _hstmt, true);
+        return rs;
+    }
+    SQLRETURN rc = _connection->_client().SQLMoreResults(_hstmt);
+    if (rc == SQL_NO_DATA) return nullptr;
+    // A failure is not the end of the results: it is reported.
+    _connection->handleStatus(rc, _hstmt);
+    PTabraResultSet* rs = new PTabraResultSet(0);
+    rs->_attach(this, _hstmt, true);
+    return rs;
+}
+
+void PTabraCallableStatement::setNull(unsigned int param) {
+    _checkPosition(param, "KYT::PTabraCallableStatement::setNull");
+    ParamRecord& r = _params[param - 1];
+    r.type = DT_CHAR;
+    r.paramType = PARAM_IN;
+    r.value = nullptr;
+    r.lengthOrIndicator = SQL_NULL_DATA;
+    SQLRETURN rc = _connection->_client().SQLBindParameter(_hstmt, SQLUSMALLINT(param), SQL_PARAM_INPUT, SQL_C_CHAR,
+                                                           SQL_VARCHAR, 0, 0, nullptr, 0, &r.lengthOrIndicator);
+    _connection->handleStatus(rc, _hstmt);
+}
+
+void PTabraCallableStatement::bind(unsigned int param, IResultSet* resultSet) {
+    PTabraResultSet* rs = dynamic_cast<PTabraResultSet*>(resultSet);
+    if (!rs) throwUsageError(303, "KYT::PTabraCallableStatement::bind", __FILE__, __LINE__, " [result set]");
+    rs->_attach(this, _hstmt, int(param) == _paramCount + 1);
+}
+
+void PTabraCallableStatement::_bindLob(unsigned int param, PTabraLob* lob, bool binary, ParamType paramType) {
+    _checkPosition(param, "KYT::PTabraCallableStatement::bind");
+    unsigned int length = lob->_length();
+    void* buffer = lob->_buffer;
+    SQLLEN capacity = SQLLEN(length);
+    if (!buffer) {
+        lob->_indicator = SQL_NULL_DATA;
+        if (!binary) {
+            buffer = &_nullPlaceholder;
+            capacity = 1;
+        }
+    }
+    SQLSMALLINT dir = paramType == PARAM_IN ? SQL_PARAM_INPUT
+                      : paramType == PARAM_INOUT ? SQL_PARAM_INPUT_OUTPUT
+                                                 : SQL_PARAM_OUTPUT;
+    // The buffer is bound in place with its real capacity, so that an
+    // output value can never be written past it.
+    SQLRETURN rc = _connection->_client().SQLBindParameter(
+        _hstmt, SQLUSMALLINT(param), dir, binary ? SQL_C_BINARY : SQL_C_CHAR, binary ? SQL_BLOB : SQL_CLOB,
+        SQLULEN(length), 0, buffer, capacity, &lob->_indicator);
+    _check(rc);
+}
+
+void PTabraCallableStatement::bind(unsigned int param, IClob* lob, ParamType type, long*) {
+    _bindLob(param, static_cast<PTabraClob*>(lob), false, type);
+}
+
+void PTabraCallableStatement::bind(unsigned int param, IBlob* lob, ParamType type, long*) {
+    _bindLob(param, static_cast<PTabraBlob*>(lob), true, type);
+}
+
+void PTabraCallableStatement::bind(unsigned int, ITime*, ParamType, long*) {
+    notAvailable("PTabraCallableStatement::bind(ITime)", "KYT::PTabraCallableStatement::bind");
+}
+void PTabraCallableStatement::bind(unsigned int, ITimestamp*, ParamType, long*) {
+    notAvailable("PTabraCallableStatement::bind(ITimestamp)", "KYT::PTabraCallableStatement::bind");
+}
+void PTabraCallableStatement::bind(unsigned int, IDate*, ParamType, long*) {
+    notAvailable("PTabraCallableStatement::bind(IDate)", "KYT::PTabraCallableStatement::bind");
+}
+
+void PTabraCallableStatement::_bindValue(unsigned int param, void* value, unsigned int length, DataType type,
+                                         SQLSMALLINT cType, SQLSMALLINT sqlType, ParamType paramType,
+                                         long* indicator, bool variable) {
+    _checkPosition(param, "KYT::PTabraCallableStatement::bind");
+    ParamRecord& r = _params[param - 1];
+    r.type = type;
+    r.paramType = paramType;
+    r.value = value;
+    if (indicator) {
+        SQLLEN given = *indicator;
+        if (!value || given == SQL_NULL_DATA) r.lengthOrIndicator = SQL_NULL_DATA;
+        else if (variable && (type == DT_CHAR || type == DT_VARCHAR))
+            r.lengthOrIndicator = SQLLEN(strnlen(static_cast<const char*>(value), length));
+        else if (variable && type == DT_BYTES) r.lengthOrIndicator = given == 0 ? SQLLEN(length) : given;
+        else r.lengthOrIndicator = given;
+    } else {
+        if (!value) r.lengthOrIndicator = SQL_NULL_DATA;
+        else if (variable && (type == DT_CHAR || type == DT_VARCHAR))
+            r.lengthOrIndicator = SQLLEN(strnlen(static_cast<const char*>(value), length));
+        else if (variable && type == DT_BYTES) r.lengthOrIndicator = SQLLEN(length);
+        else r.lengthOrIndicator = 0;
+    }
+    SQLSMALLINT dir = direction(paramType);
+    if (!dir) return;
+    // The capacity is the caller's buffer length itself: the client writes
+    // an output value, terminator included, within it.
+    SQLRETURN rc = _connection->_client().SQLBindParameter(_hstmt, SQLUSMALLINT(param), dir, cType, sqlType,
+                                                           SQLULEN(length), 0, value,
+                                                           variable ? SQLLEN(length) : SQLLEN(length + 1),
+                                                           &r.lengthOrIndicator);
+    _connection->handleStatus(rc, _hstmt);
+}
+
+// 64-bit long values are bound as 8-byte integers: a 4-byte binding would
+// leave the upper half of an output variable untouched.
+void PTabraCallableStatement::bind(unsigned int param, double& value, ParamType type, long* indicator) {
+    _bindValue(param, &value, 0, DT_DOUBLE, SQL_C_DOUBLE, SQL_DOUBLE, type, indicator, false);
+}
+void PTabraCallableStatement::bind(unsigned int param, float& value, ParamType type, long* indicator) {
+    _bindValue(param, &value, 0, DT_FLOAT, SQL_C_FLOAT, SQL_FLOAT, type, indicator, false);
+}
+void PTabraCallableStatement::bind(unsigned int param, unsigned long& value, ParamType type, long* indicator) {
+    _bindValue(param, &value, 0, DT_LONG, SQL_C_SBIGINT, SQL_INTEGER, type, indicator, false);
+}
+void PTabraCallableStatement::bind(unsigned int param, long& value, ParamType type, long* indicator) {
+    _bindValue(param, &value, 0, DT_LONG, SQL_C_SBIGINT, SQL_INTEGER, type, indicator, false);
+}
+void PTabraCallableStatement::bind(unsigned int param, unsigned short& value, ParamType type, long* indicator) {
+    _bindValue(param, &value, 0, DT_SHORT, SQL_C_SHORT, SQL_SMALLINT, type, indicator, false);
+}
+void PTabraCallableStatement::bind(unsigned int param, short& value, ParamType type, long* indicator) {
+    _bindValue(param, &value, 0, DT_SHORT, SQL_C_SHORT, SQL_SMALLINT, type, indicator, false);
+}
+void PTabraCallableStatement::bind(unsigned int param, unsigned int& value, ParamType type, long* indicator) {
+    _bindValue(param, &value, 0, DT_LONG, SQL_C_LONG, SQL_INTEGER, type, indicator, false);
+}
+void PTabraCallableStatement::bind(unsigned int param, int& value, ParamType type, long* indicator) {
+    _bindValue(param, &value, 0, DT_LONG, SQL_C_LONG, SQL_INTEGER, type, indicator, false);
+}
+void PTabraCallableStatement::bindChar(unsigned int param, char* buffer, unsigned int length, ParamType type,
+                                       long* indicator) {
+    _bindValue(param, buffer, length, DT_CHAR, SQL_C_CHAR, SQL_CHAR, type, indicator, true);
+}
+void PTabraCallableStatement::bindVarchar(unsigned int param, char* buffer, unsigned int length, ParamType type,
+                                          long* indicator) {
+    _bindValue(param, buffer, length, DT_CHAR, SQL_C_CHAR, SQL_VARCHAR, type, indicator, true);
+}
+void PTabraCallableStatement::bindCharA(unsigned int param, char* buffer, unsigned int length, ParamType type,
+                                        long* indicator) {
+    bindChar(param, buffer, length, type, indicator);
+}
+void PTabraCallableStatement::bindVarcharA(unsigned int param, char* buffer, unsigned int length, ParamType type,
+                                           long* indicator) {
+    bindVarchar(param, buffer, length, type, indicator);
+}
+void PTabraCallableStatement::bindBytes(unsigned int param, char* buffer, unsigned int length, ParamType type,
+                                        long* indicator) {
+    _bindValue(param, buffer, length, DT_BYTES, SQL_C_BINARY, SQL_BINARY, type, indicator, true);
+}
+
+int PTabraCallableStatement::_parameterCount() const { return _paramCount; }
+PTabraConnection* PTabraCallableStatement::_tabraConnection() const { return _connection; }
+SQLHSTMT PTabraCallableStatement::_statementHandle() const { return _hstmt; }
+
+}  // namespace KYT

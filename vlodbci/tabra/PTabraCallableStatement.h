@@ -1,0 +1,77 @@
+#pragma once
+// One SQL statement or stored-procedure call of the Tabra driver with its
+// bound parameters. Values are bound by address: the caller's variables and
+// buffers must stay valid until the last execute that uses them.
+#include "KYTDriver.h"
+#include "PTabraClient.h"
+
+namespace KYT {
+
+class PTabraConnection;
+
+class PTabraCallableStatement : public IStatement {
+public:
+    PTabraCallableStatement(PTabraConnection* connection, const char* sql, int paramCount, int cursorCount);
+    ~PTabraCallableStatement() override;
+
+    IConnection* getConnection() override;
+    void bindSql(const char* sql, const StatementCallSpec* spec) override;
+    void execute() override;
+    IResultSet* getNextResultSet() override;
+    void setNull(unsigned int param) override;
+    void bind(unsigned int param, IResultSet* resultSet) override;
+    void bind(unsigned int param, IClob* lob, ParamType type, long* indicator) override;
+    void bind(unsigned int param, IBlob* lob, ParamType type, long* indicator) override;
+    void bind(unsigned int param, ITime* time, ParamType type, long* indicator) override;
+    void bind(unsigned int param, ITimestamp* ts, ParamType type, long* indicator) override;
+    void bind(unsigned int param, IDate* date, ParamType type, long* indicator) override;
+    void bind(unsigned int param, double& value, ParamType type, long* indicator) override;
+    void bind(unsigned int param, float& value, ParamType type, long* indicator) override;
+    void bind(unsigned int param, unsigned long& value, ParamType type, long* indicator) override;
+    void bind(unsigned int param, long& value, ParamType type, long* indicator) override;
+    void bind(unsigned int param, unsigned short& value, ParamType type, long* indicator) override;
+    void bind(unsigned int param, short& value, ParamType type, long* indicator) override;
+    void bind(unsigned int param, unsigned int& value, ParamType type, long* indicator) override;
+    void bind(unsigned int param, int& value, ParamType type, long* indicator) override;
+    void bindChar(unsigned int param, char* buffer, unsigned int length, ParamType type, long* indicator) override;
+    void bindVarchar(unsigned int param, char* buffer, unsigned int length, ParamType type, long* indicator) override;
+    void bindCharA(unsigned int param, char* buffer, unsigned int length, ParamType type, long* indicator) override;
+    void bindVarcharA(unsigned int param, char* buffer, unsigned int length, ParamType type,
+                      long* indicator) override;
+    void bindBytes(unsigned int param, char* buffer, unsigned int length, ParamType type, long* indicator) override;
+
+    int _parameterCount() const;
+    PTabraConnection* _tabraConnection() const;
+    SQLHSTMT _statementHandle() const;
+
+private:
+    PTabraCallableStatement(const PTabraCallableStatement&) = delete;
+    PTabraCallableStatement& operator=(const PTabraCallableStatement&) = delete;
+
+    // One bound parameter. The length/indicator field is the client's
+    // 8-byte length, whose address the client keeps.
+    struct ParamRecord {
+        DataType type;
+        ParamType paramType;
+        void* value;
+        SQLLEN lengthOrIndicator;
+    };
+
+    void _release();
+    void _check(SQLRETURN rc);
+    void _checkPosition(unsigned int param, const char* function);
+    void _bindValue(unsigned int param, void* value, unsigned int length, DataType type, SQLSMALLINT cType,
+                    SQLSMALLINT sqlType, ParamType paramType, long* indicator, bool variable);
+    void _bindLob(unsigned int param, class PTabraLob* lob, bool binary, ParamType paramType);
+
+    int _paramCount;
+    PTabraConnection* _connection;
+    ParamRecord* _params;
+    int _recordCount;
+    SQLHSTMT _hstmt;
+    const char* _text;
+    char _nullPlaceholder;
+    bool _firstPending;
+};
+
+}  // namespace KYT

@@ -1,0 +1,94 @@
+#include "PTabraLob.h"
+
+#include "PTabraConnection.h"
+#include "PThrow.h"
+
+namespace KYT {
+
+namespace {
+
+[[noreturn]] void lobError(unsigned long id, const char* text, const char* function) {
+    vloRaise<TQException>(text, id, PThrowSite{"PTabraLob", function, __LINE__});
+}
+
+}  // namespace
+
+PTabraLob::PTabraLob(PTabraConnection* connection, SQLHDBC connectionHandle, short locatorType, short column)
+    : _connection(connection), _locator(0), _lengthField(0), _hdbc(connectionHandle), _locatorType(locatorType),
+      _buffer(nullptr), _indicator(0), _column(column), _hstmt(nullptr) {}
+
+PTabraLob::~PTabraLob() = default;
+
+unsigned int PTabraLob::_length() const {
+    if (_column > 0) {
+        const PTabraClient& cli = _connection->_client();
+        SQLHSTMT temporary = nullptr;
+        SQLRETURN rc = cli.SQLAllocHandle(SQL_HANDLE_STMT, _hdbc, &temporary);
+        if (!SQL_SUCCEEDED(rc)) lobError(394, "[SQLAllocHandle] fail", "KYT::PTabraLob::length");
+        SQLINTEGER length = 0;
+        rc = cli.SQLGetLength(temporary, _locatorType, _locator, &length, nullptr);
+        if (!SQL_SUCCEEDED(rc)) {
+            cli.SQLFreeHandle(SQL_HANDLE_STMT, temporary);
+            lobError(0, "[SQLGetLength] fail", "KYT::PTabraLob::length");
+        }
+        cli.SQLFreeHandle(SQL_HANDLE_STMT, temporary);
+        _lengthField = length;
+    }
+    return _lengthField < 0 ? 0 : static_cast<unsigned int>(_lengthField);
+}
+
+// Successive calls deliver successive pieces of the value; the result is the
+// number of bytes placed in `buffer` (a character piece leaves room for its
+// terminator).
+int PTabraLob::_read(char* buffer, unsigned int amount, SQLSMALLINT cType) {
+    if (_column <= 0 || _lengthField <= 0) return 0;
+    const PTabraClient& cli = _connection->_client();
+    SQLLEN result = 0;
+    SQLRETURN rc = cli.SQLGetData(_hstmt, static_cast<SQLUSMALLINT>(_column), cType, buffer, SQLLEN(amount), &result);
+    if (cType == SQL_C_BINARY) _connection->handleStatus(rc, _hstmt);
+    else if (!SQL_SUCCEEDED(rc)) lobError(0, "[SQLGetData] fail", "KYT::PTabraLob::readBuffer");
+    if (rc == SQL_NO_DATA || result == SQL_NULL_DATA) return 0;
+    SQLLEN room = SQLLEN(amount) - (cType == SQL_C_CHAR ? 1 : 0);
+    if (room < 0) room = 0;
+    if (result == SQL_NO_TOTAL || result > room) return static_cast<int>(room);
+    return result < 0 ? 0 : static_cast<int>(result);
+}
+
+int PTabraLob::_write(char* buffer, unsigned int bufferSize, unsigned int amount) {
+    _buffer = buffer;
+    _lengthField = bufferSize;
+    _indicator = amount;
+    return static_cast<int>(amount);
+}
+
+void PTabraLob::_close() {
+    _locator = 0;
+    _buffer = nullptr;
+    _indicator = 0;
+}
+
+PTabraBlob::PTabraBlob(PTabraConnection* connection, SQLHDBC connectionHandle, short column)
+    : PTabraLob(connection, connectionHandle, SQL_C_BLOB_LOCATOR, column) {}
+PTabraBlob::~PTabraBlob() { _close(); }
+unsigned int PTabraBlob::getChunkSize() const { return _lengthField < 0 ? 0 : static_cast<unsigned int>(_lengthField); }
+unsigned int PTabraBlob::length() const { return _length(); }
+int PTabraBlob::readBuffer(char* buffer, unsigned int, unsigned int amount) {
+    return _read(buffer, amount, SQL_C_BINARY);
+}
+int PTabraBlob::writeBuffer(char* buffer, unsigned int bufferSize, unsigned int, unsigned int amount) {
+    return _write(buffer, bufferSize, amount);
+}
+void PTabraBlob::close() { _close(); }
+
+PTabraClob::PTabraClob(PTabraConnection* connection, SQLHDBC connectionHandle, short column)
+    : PTabraLob(connection, connectionHandle, SQL_C_CLOB_LOCATOR, column) {}
+PTabraClob::~PTabraClob() { _close(); }
+unsigned int PTabraClob::getChunkSize() const { return _lengthField < 0 ? 0 : static_cast<unsigned int>(_lengthField); }
+unsigned int PTabraClob::length() const { return _length(); }
+int PTabraClob::readBuffer(char* buffer, unsigned int, unsigned int amount) { return _read(buffer, amount, SQL_C_CHAR); }
+int PTabraClob::writeBuffer(char* buffer, unsigned int bufferSize, unsigned int, unsigned int amount) {
+    return _write(buffer, bufferSize, amount);
+}
+void PTabraClob::close() { _close(); }
+
+}  // namespace KYT
