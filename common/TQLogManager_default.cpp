@@ -100,7 +100,7 @@ std::string _userProfile() {
     return profile;
 }
 
-int64_t _modified(const std::string& path) {
+int64_t _modified(const fs::path& path) {
     std::error_code ec;
     fs::file_time_type when = fs::last_write_time(path, ec);
     if (ec) return 0;
@@ -438,12 +438,20 @@ void _watch() {
     _LogState& state = plog::_logState();
     // A wait longer than a day is cut into days; nothing else changes.
     constexpr long MAX_WAIT = 86400000L;
+    // The directory is fixed by the first load. Built once, so that a check
+    // that finds nothing new allocates nothing: a process that forks while
+    // this thread sits in the allocator would leave its child a locked heap.
+    fs::path configPath;
+    {
+        PMutexWrapper config(&plog::_configMutex(), 1);
+        configPath = state.configDirectory + CONFIG_FILE;
+    }
     for (;;) {
         bool reload = false;
         long delay;
         {
             PMutexWrapper config(&plog::_configMutex(), 1);
-            int64_t modified = _modified(state.configDirectory + CONFIG_FILE);
+            int64_t modified = _modified(configPath);
             if (modified > state.configModified) {
                 state.configModified = modified;
                 state.loaded.store(0);

@@ -2,11 +2,10 @@
 
 #include <cstring>
 
-#include "PDynamicLoader.h"
+#include "PDSFactory.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
 #include "PThrow.h"
-#include "TQExceptionLocation.h"
 
 namespace KYT {
 
@@ -47,42 +46,16 @@ void freeSecret(char*& text) {
     text = nullptr;
 }
 
-// Keeps a driver library loaded and holds its entry point. Opening a library
-// that lacks either entry point is refused, as every plug-in of the system
-// must export both.
-class DriverLoader {
-public:
-    explicit DriverLoader(const char* libraryFile) : _loader(new PDynamicLoader(libraryFile)) {
-        try {
-            _loader->open();
-            createObject = reinterpret_cast<KYTCreateObjectFn>(_loader->getProcAddress("createObject"));
-            createObjectWithConfig =
-                reinterpret_cast<KYTCreateObjectWithConfigFn>(_loader->getProcAddress("createObjectWithConfig"));
-        } catch (TQException& e) {
-            delete _loader;
-            _loader = nullptr;
-            TQExceptionBase::setThrown(1);
-            e.addLocation(TQExceptionLocation(__FILE__, "KYT::Connection::Connection", __LINE__));
-            throw;
-        }
-    }
-    ~DriverLoader() {
-        if (_loader) _loader->close();
-        delete _loader;
-    }
-
-    KYTCreateObjectFn createObject = nullptr;
-    KYTCreateObjectWithConfigFn createObjectWithConfig = nullptr;
-
-private:
-    PDynamicLoader* _loader;
-};
+// The driver family's signature of the factory entry point.
+KYTCreateObjectFn createObjectOf(PDSFactory* loader) {
+    return reinterpret_cast<KYTCreateObjectFn>(loader->createObject);
+}
 
 }  // namespace
 
 struct ConnectionRecord {
     IConnection* driver = nullptr;
-    DriverLoader* loader = nullptr;
+    PDSFactory* loader = nullptr;   // keeps the driver library loaded
     DBType dbType = DB_TABRA;
     char* dbName = nullptr;
     char* userName = nullptr;
@@ -108,8 +81,8 @@ Connection::Connection(DBType dbType, const char* dbName, const char* connectStr
                         TQString(" [database type ") + TQString(static_cast<long>(dbType)) + "]");
     ConnectionRecord* record = new ConnectionRecord();
     try {
-        record->loader = new DriverLoader(library);
-        record->driver = record->loader->createObject(dbName, connectString);
+        record->loader = new PDSFactory(library);
+        record->driver = createObjectOf(record->loader)(dbName, connectString);
     } catch (...) {
         delete record;
         throw;
@@ -148,7 +121,7 @@ void Connection::close() {
 void Connection::reopen() {
     IConnection*& driver = _record->driver;
     if (driver && driver->isOpen()) return;
-    if (!driver) driver = _record->loader->createObject(_record->dbName, _record->connectString);
+    if (!driver) driver = createObjectOf(_record->loader)(_record->dbName, _record->connectString);
     driver->open(_record->userName, _record->password, nullptr);
 }
 

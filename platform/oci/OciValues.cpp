@@ -321,9 +321,10 @@ sword fetchInto(const tabracli::ResultValue& v, const Column& column, Define& d,
     case SQLT_AVC:
     case SQLT_LNG:
     case SQLT_BIN: {
-        std::string data = d.dty == SQLT_BIN && v.kind != tabracli::ResultValue::bytes ? v.s : textOf(v, column);
-        if (d.dty == SQLT_BIN && (v.kind == tabracli::ResultValue::integer || v.kind == tabracli::ResultValue::real))
-            data = numberText(v);
+        // Raw bytes go out as they are; a character define sees RAW as hex.
+        bool raw = d.dty == SQLT_BIN &&
+                   (v.kind == tabracli::ResultValue::bytes || v.kind == tabracli::ResultValue::text);
+        std::string data = raw ? v.s : textOf(v, column);
         size_t room = d.size > 0 ? size_t(d.size) : 0;
         if (d.dty == SQLT_STR && room > 0) --room;   // the terminator
         size_t n = std::min(room, data.size());
@@ -392,9 +393,9 @@ bool readBind(const Bind& b, tabracli::ResultValue& out, bool& isDate, Diagnosti
         bool s = b.dty == SQLT_INT;
         long long v = 0;
         switch (b.size) {
-        case 1: v = s ? *static_cast<const int8_t*>(b.valuep) : *static_cast<const uint8_t*>(b.valuep); break;
-        case 2: v = s ? *static_cast<const int16_t*>(b.valuep) : *static_cast<const uint16_t*>(b.valuep); break;
-        case 4: v = s ? *static_cast<const int32_t*>(b.valuep) : *static_cast<const uint32_t*>(b.valuep); break;
+        case 1: v = s ? (long long)*static_cast<const int8_t*>(b.valuep) : (long long)*static_cast<const uint8_t*>(b.valuep); break;
+        case 2: v = s ? (long long)*static_cast<const int16_t*>(b.valuep) : (long long)*static_cast<const uint16_t*>(b.valuep); break;
+        case 4: v = s ? (long long)*static_cast<const int32_t*>(b.valuep) : (long long)*static_cast<const uint32_t*>(b.valuep); break;
         case 8: {
             if (!s && *static_cast<const uint64_t*>(b.valuep) > uint64_t(std::numeric_limits<int64_t>::max())) {
                 out = tabracli::ResultValue::ofReal(double(*static_cast<const uint64_t*>(b.valuep)));

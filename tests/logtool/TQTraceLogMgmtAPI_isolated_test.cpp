@@ -13,9 +13,9 @@
 #include "TQAny.h"
 #include "TQException.h"
 #include "TQNVPair.h"
-#include "TQSequentialCollection.h"
 #include "TQTraceLogMgmtAPI.h"
 #include "TempConfigTree.h"
+#include "VectorCollection.h"
 #include "os/OsFileReplace.h"
 #include "tqIterator.h"
 
@@ -181,14 +181,15 @@ TEST_F(LogConfig, MissingKeysAndEmptyInput) {
 TEST_F(LogConfig, SetAllWritesEveryPairInOneRewrite) {
     write("");
     PTraceLogMgmtAPI api;
-    TQSequentialCollection pairs;
+    VectorCollection pairs;
     pairs.addElement(TQAny(TQNVPair("TQLogPriority", TQAny(TQString("TRACE_ENTRY_EXIT")))));
     pairs.addElement(TQAny(TQNVPair("TQLogOutputFileSave", TQAny(TQString("4")))));
     api.setAllLogProperties(pairs);
     EXPECT_EQ(content(), "TQLogPriority = TRACE_ENTRY_EXIT\nTQLogOutputFileSave = 4\n");
+    EXPECT_EQ(pairs.liveIterators, 0);
 
     write("TQLogOutputFileSave=1\n# keep\nTQLogPriority=ERROR\n");
-    TQSequentialCollection more;
+    VectorCollection more;
     more.addElement(TQAny(TQNVPair(" TQLogPriority ", TQAny(TQString(" TRACE_FULL ")))));
     more.addElement(TQAny(TQNVPair("Extra", TQAny(TQString("e")))));
     more.addElement(TQAny(TQNVPair("TQLogOutputFileSave", TQAny(TQString("9")))));
@@ -197,10 +198,11 @@ TEST_F(LogConfig, SetAllWritesEveryPairInOneRewrite) {
 
     // One bad pair stops the whole rewrite, wherever it stands.
     const std::string before = content();
-    TQSequentialCollection bad;
+    VectorCollection bad;
     bad.addElement(TQAny(TQNVPair("TQLogOutputFileSave", TQAny(TQString("5")))));
     bad.addElement(TQAny(TQNVPair("TQLogPriority", TQAny(TQString("LOUD")))));
     raised(702, [&] { api.setAllLogProperties(bad); });
+    EXPECT_EQ(bad.liveIterators, 0);
     EXPECT_EQ(content(), before);
     EXPECT_TRUE(strayFiles().empty());
 }

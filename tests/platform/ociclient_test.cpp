@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sqlite3.h>
+
 #include "OciFixture.h"
 
 using namespace ocitest;

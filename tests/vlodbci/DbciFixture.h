@@ -21,12 +21,16 @@ class DbciTest : public ::testing::Test {
 protected:
     vlotest::TempDir dir{"vlodbci"};
     std::unique_ptr<KYT::Connection> conn;
+    std::string savedTmp;
 
     void SetUp() override {
         tabracli::DataSources::setFolder(dir.path());
         setenv("TABRACLI_DATASOURCES", dir.path().c_str(), 1);
         static const std::string path = std::string(VLO_TEST_BIN_DIR) + ":" + (getenv("PATH") ? getenv("PATH") : "");
         setenv("PATH", path.c_str(), 1);
+        // tabracmd's log directories go under the test's own directory.
+        savedTmp = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+        setenv("TMPDIR", dir.path().c_str(), 1);
         tabracli::Procedures::clear();
         tabracli::Faults::clear();
         tabracli::DataSources::create({"TESTDB", "test.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
@@ -37,6 +41,8 @@ protected:
 
     void TearDown() override {
         conn.reset();
+        if (savedTmp.empty()) unsetenv("TMPDIR");
+        else setenv("TMPDIR", savedTmp.c_str(), 1);
         tabracli::Procedures::clear();
         tabracli::Faults::clear();
         tabracli::DataSources::setFolder("");

@@ -1,6 +1,7 @@
 // The call interface's connections over the Tabra driver plug-in: driver
 // loading, the stored credentials, the connect failures the driver maps,
 // connection attributes and cataloguing through tabracmd.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -237,6 +238,19 @@ TEST_F(DbciTest, CatalogDatabaseRunsTabracmdAndTheAliasConnects) {
     c.catalogDatabase(&info);
     c.open("alice", "secret1", nullptr);
     EXPECT_TRUE(c.isOpen());
+
+    // The command processor's output is kept in a directory of our own.
+    std::string logs;
+    if (DIR* d = opendir(dir.path().c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name).rfind("vlodcat.", 0) == 0) logs = dir.file(e->d_name);
+        closedir(d);
+    }
+    ASSERT_FALSE(logs.empty());
+    struct stat st;
+    ASSERT_EQ(stat(logs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_NE(vlotest::readFile(logs + "/vlodcat3.log").find("completed successfully"), std::string::npos);
 
     auto commands = tabracli::DataSources::recordedCommands();
     ASSERT_EQ(commands.size(), 4u);   // the dcs command runs for QOR

@@ -273,18 +273,6 @@ IResultSet* PTabraConnection::createResultSet(int columnSlots) { return new PTab
 
 bool PTabraConnection::isDBCataloged(long returnCode) { return returnCode != -1013 && returnCode != -1031; }
 
-void PTabraConnection::catalogDatabase(void* catalogInfo) {
-    CatalogInfo* info = static_cast<CatalogInfo*>(catalogInfo);
-    checkCatalogValue(info->serverName, "serverName");
-    checkCatalogValue(info->hostName, "hostName");
-    checkCatalogValue(info->port, "port");
-    checkCatalogValue(info->remoteDatabase, "remoteDatabase");
-    checkCatalogValue(info->nodeName, "nodeName");
-    checkCatalogValue(info->osType, "osType");
-    catalogNode(info);
-    catalogDB(info);
-}
-
 namespace {
 
 std::string logDirectory() {
@@ -300,8 +288,22 @@ std::string text(const TQString& s) { return std::string(static_cast<const char*
 
 }  // namespace
 
+void PTabraConnection::catalogDatabase(void* catalogInfo) {
+    CatalogInfo* info = static_cast<CatalogInfo*>(catalogInfo);
+    checkCatalogValue(info->serverName, "serverName");
+    checkCatalogValue(info->hostName, "hostName");
+    checkCatalogValue(info->port, "port");
+    checkCatalogValue(info->remoteDatabase, "remoteDatabase");
+    checkCatalogValue(info->nodeName, "nodeName");
+    checkCatalogValue(info->osType, "osType");
+    _catalogLogs = logDirectory();
+    catalogNode(info);
+    catalogDB(info);
+}
+
+
 void PTabraConnection::catalogNode(CatalogInfo* info) {
-    std::string directory = logDirectory();
+    const std::string& directory = _catalogLogs;
     runCatalogCommand({"catalog", "tcpip", "node", text(info->nodeName), "remote", text(info->hostName), "server",
                        text(info->port), "ostype", text(info->osType)},
                       directory, "vlodcat1.log");
@@ -311,7 +313,7 @@ void PTabraConnection::catalogNode(CatalogInfo* info) {
 }
 
 void PTabraConnection::catalogDB(CatalogInfo* info) {
-    std::string directory = logDirectory();
+    const std::string& directory = _catalogLogs;
     std::vector<std::string> words = {"catalog", "database", text(info->remoteDatabase), "as", text(info->serverName),
                                       "at",      "node",     text(info->nodeName)};
     if (info->osType == "QOR") {

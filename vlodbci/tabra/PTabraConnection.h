@@ -4,6 +4,8 @@
 // schema path, and the status handling that turns every failing client call
 // into an exception of the core library. A database the client does not
 // know yet is catalogued through the command processor tabracmd.
+#include <string>
+
 #include "KYTDriver.h"
 #include "PTabraClient.h"
 #include "TQString.h"
@@ -79,6 +81,7 @@ private:
     TQString _schema;
     tqLog* _log;
     unsigned int _accessMode;
+    std::string _catalogLogs;   // the log directory of the cataloguing under way
 };
 
 }  // namespace KYT

@@ -1,0 +1,75 @@
+#pragma once
+#include "TQString.h"
+#include "tqCollection.h"
+#include "vloexport.h"
+
+class TQAny;
+class TQSequentialIterator;
+class tqDataObjectBase;
+class tqSort;
+
+// The one concrete collection: an ordered, doubly linked list of TQAny
+// copies with an optional owner data object, an associated attribute name
+// and an optional sort function. Every other collection of the system
+// derives from it. The collection owns its nodes and the copy in each
+// node; a TQAny only refers to data objects, so this class never deletes
+// them (the owning subclasses do).
+//
+// Positional operations take a TQSequentialIterator made by this
+// collection that stands on an element; anything else raises
+// TQUsageError 382.
+class VLO_EXPORT TQSequentialCollection : public tqCollection {
+public:
+    struct PNode {
+        PNode* next;
+        PNode* previous;
+        TQAny* value;
+    };
+
+    TQSequentialCollection();
+    ~TQSequentialCollection() override;
+
+    unsigned long cardinality() override;
+    TQAny* retrieveElementAt(tqIterator& where) override;
+    tqIterator* createIterator() const override;
+    void addElement(const TQAny& element) override;
+    // Inserts after the element the iterator stands on and moves the
+    // iterator onto the new element.
+    void insertElementAt(const TQAny& element, tqIterator& where) override;
+    void replaceElementAt(const TQAny& element, tqIterator& where) override;
+    // Moves the iterator onto the element that followed the removed one.
+    void removeElementAt(tqIterator& where) override;
+    void removeAllElements() override;
+    void setOwner(tqDataObjectBase* owner) override;
+    tqDataObjectBase* getOwner() override;
+    void setAssociatedAttrName(const char* name) override;
+    TQString getAssociatedAttrName() override;
+    // Order non-zero sorts ascending. The sorter is only borrowed.
+    virtual void sort(tqSort* sorter, int order);
+    virtual void sort(int order);
+    // Takes the sorter over; the one held before is deleted.
+    virtual void setSortFunction(tqSort* sorter);
+    virtual tqSort* getSortFunction() const;
+
+protected:
+    PNode* _getHead() const;
+    PNode* _getTail() const;
+    // The node `where` stands on; TQUsageError 382 naming `function` when
+    // it is not an iterator of this collection standing on an element.
+    PNode* _nodeAt(tqIterator& where, const char* function) const;
+    // Unlinks `node` and frees it with its copy.
+    void _unlink(PNode* node);
+
+private:
+    TQSequentialCollection(const TQSequentialCollection&) = delete;
+    TQSequentialCollection& operator=(const TQSequentialCollection&) = delete;
+
+    tqSort* _sortFunction;
+    tqDataObjectBase* _owner;
+    TQString _associatedAttrName;
+    unsigned long _cardinality;
+    PNode* _head;
+    PNode* _tail;
+
+    friend class TQSequentialIterator;
+};

@@ -1,0 +1,43 @@
+#include "TQSortDDOIdPart.h"
+
+#include "PSortKeys.h"
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQDDOBase.h"
+#include "TQSortString.h"
+
+TQSortDDOIdPart::TQSortDDOIdPart() = default;
+
+TQSortDDOIdPart::~TQSortDDOIdPart() = default;
+
+TQAny TQSortDDOIdPart::getKey(const TQAny* element) const {
+    TQDDOBase* object = psortkeys::dataObjectOf(element);
+    unsigned short itemId = object ? object->dataId("TQPXItemId") : 0;
+    unsigned short partId = object ? object->dataId("TQPartNo") : 0;
+    TQAny part = partId > 0 ? object->getData(partId) : TQAny();
+    if (itemId == 0 || partId == 0 ||
+        (part.typeCode() != TQAny::tc_long && part.typeCode() != TQAny::tc_string))
+        throwUsageError(400, "TQSortDDOIdPart::getKey", __FILE__, __LINE__, " TQSortDDOIdPart::getKey() ");
+    TQString key = object->getData(itemId);
+    if (part.typeCode() == TQAny::tc_long) key += TQString(static_cast<long>(part));
+    else key += static_cast<TQString>(part);
+    return TQAny(key);
+}
+
+int TQSortDDOIdPart::compare(const TQAny* a, const TQAny* b) const {
+    TQAny left = getKey(a);
+    TQAny right = getKey(b);
+    return TQSortString().compareTo(&left, &right);
+}
+
+int TQSortDDOIdPart::lessThan(const TQAny* a, const TQAny* b) const { return compare(a, b) < 0 ? 1 : 0; }
+
+int TQSortDDOIdPart::greaterThan(const TQAny* a, const TQAny* b) const { return compare(a, b) > 0 ? 1 : 0; }
+
+int TQSortDDOIdPart::equals(const TQAny* a, const TQAny* b) const { return compare(a, b) == 0 ? 1 : 0; }
+
+void TQSortDDOIdPart::sort(TQAny** elements, int count, int order) {
+    auto keys = psortkeys::build(elements, count, [this](const TQAny* e) { return getKey(e); });
+    std::vector<TQAny*> keyArray = psortkeys::pointers(keys);
+    TQSortString().quickSort(keyArray.data(), elements, 0, count - 1, order);
+}

@@ -1,0 +1,3 @@
+#include "tqSort.h"
+
+tqSort::~tqSort() = default;

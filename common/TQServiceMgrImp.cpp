@@ -1,0 +1,5 @@
+#include "TQServiceMgrImp.h"
+
+TQServiceMgrImp::TQServiceMgrImp() = default;
+
+TQServiceMgrImp::~TQServiceMgrImp() = default;
