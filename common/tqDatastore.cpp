@@ -4,11 +4,14 @@
 
 #include "PThrow.h"
 #include "TQAny.h"
+#include "TQCQExpr.h"
+#include "TQServiceMgrImp.h"
 #include "tqDataObject.h"
 #include "TQException.h"
 #include "TQExceptionLocation.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
+#include "tqSearchTemplate.h"
 
 // The not-available answer of an operation the connector does not override.
 #define VLO_NOT_AVAILABLE(operation) throwUsageError(341, "tqDatastore::" operation, __FILE__, __LINE__)
@@ -47,9 +50,9 @@ tqDatastore::tqDatastore(const char* datastoreType, const char* datastoreName)
     : _datastoreName(datastoreName), _datastoreType(datastoreType), _serviceMgr(nullptr) {}
 
 tqDatastore::~tqDatastore() {
-    // The service registry is only ever created by serviceMgr(), which
-    // cannot create one until the registry class is part of the library;
-    // until then the field stays null and there is nothing to release.
+    // The registry made by serviceMgr() is ours; the services in it are not.
+    delete _serviceMgr;
+    _serviceMgr = nullptr;
 }
 
 TQAny tqDatastore::evaluate(const char*, short, const TQNVPair*) { VLO_NOT_AVAILABLE("evaluate"); }
@@ -65,12 +68,13 @@ void tqDatastore::getOption(long, TQAny&) { VLO_NOT_AVAILABLE("getOption"); }
 void tqDatastore::setOption(long, TQAny&) { VLO_NOT_AVAILABLE("setOption"); }
 
 // The search-template forms run the template's query expression through the
-// expression forms. A null template is refused with 303; a template can only
-// be run once the search-template classes are part of the library, and
-// until then the forms answer as not available.
+// expression forms, so a connector that implements those runs templates
+// too. The expression is made for this one call and deleted after it, also
+// when the call fails. A null template is refused with 303.
 TQAny tqDatastore::evaluate(tqSearchTemplate* searchTemplate) {
     if (searchTemplate == nullptr) throwUsageError(303, "tqDatastore::evaluate", __FILE__, __LINE__, "");
-    VLO_NOT_AVAILABLE("evaluate");
+    std::unique_ptr<TQCQExpr> expr(searchTemplate->createQueryExpr());
+    return evaluate(expr.get());
 }
 
 TQAny tqDatastore::evaluate(TQCQExpr*) { VLO_NOT_AVAILABLE("evaluate"); }
@@ -79,7 +83,8 @@ TQAny tqDatastore::evaluate(tqQuery*) { VLO_NOT_AVAILABLE("evaluate"); }
 
 tqResultSetCursor* tqDatastore::execute(tqSearchTemplate* searchTemplate) {
     if (searchTemplate == nullptr) throwUsageError(303, "tqDatastore::execute", __FILE__, __LINE__, "");
-    VLO_NOT_AVAILABLE("execute");
+    std::unique_ptr<TQCQExpr> expr(searchTemplate->createQueryExpr());
+    return execute(expr.get());
 }
 
 tqResultSetCursor* tqDatastore::execute(TQCQExpr*) { VLO_NOT_AVAILABLE("execute"); }
@@ -88,10 +93,11 @@ tqResultSetCursor* tqDatastore::execute(tqQuery*) { VLO_NOT_AVAILABLE("execute")
 
 tqResultSetCursor* tqDatastore::execute(const char*, short, const TQNVPair*) { VLO_NOT_AVAILABLE("execute"); }
 
-void tqDatastore::executeWithCallback(tqSearchTemplate* searchTemplate, tqCallback*) {
+void tqDatastore::executeWithCallback(tqSearchTemplate* searchTemplate, tqCallback* callback) {
     if (searchTemplate == nullptr)
         throwUsageError(303, "tqDatastore::executeWithCallback", __FILE__, __LINE__, "");
-    VLO_NOT_AVAILABLE("executeWithCallback");
+    std::unique_ptr<TQCQExpr> expr(searchTemplate->createQueryExpr());
+    executeWithCallback(expr.get(), callback);
 }
 
 void tqDatastore::executeWithCallback(TQCQExpr*, tqCallback*) { VLO_NOT_AVAILABLE("executeWithCallback"); }
@@ -254,13 +260,12 @@ void tqDatastore::clearCache(long) {
 
 void tqDatastore::clearCache() { VLO_NOT_AVAILABLE("clearCache"); }
 
-// Only a connected datastore has a service registry. The registry class
-// joins the library with the service framework; until then a connected
-// datastore answers as not available.
+// Only a connected datastore has a service registry; it is made at the
+// first call and kept, and the destructor deletes it.
 tqServiceMgr* tqDatastore::serviceMgr() {
     if (!isConnected())
         vloRaiseCore<TQDatastoreError>(310, "tqDatastore::serviceMgr", __FILE__, __LINE__, "");
-    if (_serviceMgr == nullptr) VLO_NOT_AVAILABLE("serviceMgr");
+    if (_serviceMgr == nullptr) _serviceMgr = new TQServiceMgrImp();
     return _serviceMgr;
 }
 

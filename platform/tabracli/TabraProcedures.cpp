@@ -42,14 +42,20 @@ std::string ProcedureParam::bytes() const {
     if (isNull()) return std::string();
     const char* p = static_cast<const char*>(buffer);
     SQLLEN ind = lengthOrIndicator ? *lengthOrIndicator : SQL_NTS;
+    // After a truncated output the indicator holds the full length, which
+    // can exceed the buffer: never read past what the buffer holds.
+    auto held = [&](SQLLEN length) {
+        SQLLEN n = length < 0 ? 0 : length;
+        return size_t(capacity > 0 && n > capacity ? capacity : n);
+    };
     switch (cType) {
     case SQL_C_CHAR:
         if (ind == SQL_NTS || !lengthOrIndicator)
             return std::string(p, capacity > 0 ? strnlen(p, size_t(capacity)) : std::strlen(p));
-        return std::string(p, size_t(ind < 0 ? 0 : ind));
+        return std::string(p, held(ind));
     case SQL_C_BINARY:
     case SQL_C_DBCHAR:
-        if (ind >= 0 && lengthOrIndicator) return std::string(p, size_t(ind));
+        if (ind >= 0 && lengthOrIndicator) return std::string(p, held(ind));
         return std::string(p, size_t(capacity > 0 ? capacity : SQLLEN(columnSize)));
     case SQL_C_DOUBLE:
     case SQL_C_FLOAT: {
