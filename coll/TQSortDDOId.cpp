@@ -7,19 +7,6 @@
 #include "TQPid.h"
 #include "TQSortString.h"
 
-namespace psortkeys {
-
-TQDDOBase* dataObjectOf(const TQAny* element) {
-    if (element == nullptr || element->typeCode() != TQAny::tc_dobase || element->value() == nullptr)
-        return nullptr;
-    tqDataObjectBase* object = static_cast<tqDataObjectBase*>(element->value());
-    short kind = object->protocol();
-    if (kind != 5 && kind != 1) return nullptr;
-    return dynamic_cast<TQDDOBase*>(object);
-}
-
-}  // namespace psortkeys
-
 TQSortDDOId::TQSortDDOId() = default;
 
 TQSortDDOId::~TQSortDDOId() = default;

@@ -13,6 +13,8 @@ tqXDO::tqXDO(const tqXDO& other) : tqXDOBase(other), _pid(nullptr), _datastore(n
 
 tqXDO::~tqXDO() = default;
 
+short tqXDO::protocol() const { return 12; }
+
 tqDataObjectBase& tqXDO::operator=(const tqDataObjectBase&) {
     TQString text = TQString("operator= ") + PClsEnv::gantryMsg(341);
     vloRaise<TQUsageError>(text, 341, PThrowSite{__FILE__, "tqXDO::operator`='", __LINE__});

@@ -20,6 +20,8 @@ class VLO_EXPORT tqXDO : public tqXDOBase {
 public:
     ~tqXDO() override;
 
+    // 12 for every content object unless a subclass says otherwise.
+    short protocol() const override;
     tqDataObjectBase& operator=(const tqDataObjectBase& other) override;
     virtual void setPid(const TQPid* pid);
     virtual const TQPid* getPid() const;

@@ -95,3 +95,62 @@
 #include "tqDatastoreDef.h"
 #include "tqEntityDef.h"
 #include "tqServerDef.h"
+
+// Content objects: extended data objects, blobs, clobs, content definitions,
+// user exits and resources
+#include "tqBlob.h"
+#include "tqClob.h"
+#include "tqContentDef.h"
+#include "tqDBClob.h"
+#include "tqResource.h"
+#include "tqUserExit.h"
+#include "tqXDO.h"
+#include "tqXDOBase.h"
+
+// Collections, iterators, sorters and change tracking
+#include "PItemTrack.h"
+#include "TQChildCollection.h"
+#include "TQFolder.h"
+#include "TQLinkCollection.h"
+#include "TQLinkIterator.h"
+#include "TQParts.h"
+#include "TQResults.h"
+#include "TQSegmentedParts.h"
+#include "TQSequentialCollection.h"
+#include "TQSequentialIterator.h"
+#include "TQSortDDOId.h"
+#include "TQSortDDOIdPart.h"
+#include "TQSortDDORank.h"
+#include "TQSortString.h"
+#include "tqQueryableCollection.h"
+#include "tqResultSetCursorScrollable.h"
+#include "tqSort.h"
+
+// Query objects
+#include "PQueryExecution.h"
+#include "TQImageQuery.h"
+#include "TQParametricQuery.h"
+#include "TQSQLQuery.h"
+#include "TQTextQuery.h"
+#include "tqQuery.h"
+#include "tqQueryBase.h"
+
+// Search templates, schema mappings and services
+#include "TQAttrMapDef.h"
+#include "TQPredefinedValues.h"
+#include "TQSearchCriteria.h"
+#include "TQServiceMgrImp.h"
+#include "tqAttrMapping.h"
+#include "tqSchemaMapping.h"
+#include "tqSearchTemplate.h"
+#include "tqService.h"
+#include "tqServiceMgr.h"
+
+// The datastore pool and the connection-pool interface
+#include "PConnectionTimed.h"
+#include "PDSourceFreePool.h"
+#include "PDSourceUsedPool.h"
+#include "PTimeoutThread.h"
+#include "TQDatastorePool.h"
+#include "TQDatastoreSession.h"
+#include "tqPool.h"

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "PCoreStatics.h"
+#include "StubResource.h"
+#include "TQAny.h"
 #include "TQException.h"
 #include "tqAccessControlList.h"
 #include "tqAdminDomainDef.h"
@@ -354,5 +356,32 @@ TEST(AdminNotAvailable, WorkflowAndDomains) {
     };
     for (const auto& [name, op] : listers)
         add(f, c, [&, op = op](long& n) { (domains.*op)("d", n); }, std::string(name) + "()", name);
+    checkAll(cases);
+}
+
+TEST(AdminNotAvailable, ResourceContentFace) {
+    StubResource resource;
+    tqXDO& x = resource;
+    TQAny value;
+    std::vector<Case> cases;
+    auto add = [&](std::function<void(long&)> call, const char* appended, const char* function) {
+        cases.push_back({std::move(call), appended, function, "common/tqResource.cpp"});
+    };
+    add([&](long&) { x.add("f"); }, "tqResource::add(fn)", "tqResource::add");
+    add([&](long&) { x.retrieve("f"); }, "tqResource::retrieve(fn)", "tqResource::retrieve");
+    add([&](long&) { x.update("f"); }, "tqResource::update(fn)", "tqResource::update");
+    add([&](long&) { x.del(1); }, "tqResource::del(flush)", "tqResource::del");
+    add([&](long&) { x.compareData(x); }, "tqResource::compareData()", "tqResource::compareData");
+    add([&](long&) { x.length(); }, "tqResource::length()", "tqResource::length");
+    add([&](long&) { x.size(); }, "tqResource::size()", "tqResource::size");
+    add([&](long&) { x.setAffiliatedType(3); }, "tqResource::setAffiliatedType()", "tqResource::setAffiliatedType");
+    add([&](long&) { x.setMimeType("text/plain"); }, "tqResource::setMimeType()", "tqResource::setMimeType");
+    add([&](long&) { x.setContentType("t"); }, "tqResource::setContentType()", "tqResource::setContentType");
+    add([&](long&) { x.getOption(1, value); }, "tqResource::getOption()", "tqResource::getOption");
+    add([&](long&) { x.setOption(1, value); }, "tqResource::setOption()", "tqResource::setOption");
+    add([&](long&) { x.addExtension("e", nullptr); }, "tqResource::addExtension", "tqResource::addExtension");
+    add([&](long&) { x.removeExtension("e"); }, "tqResource::removeExtension", "tqResource::removeExtension");
+    add([&](long&) { x.getExtension("e"); }, "tqResource::getExtension", "tqResource::getExtension");
+    add([&](long&) { x.setKeyValues(nullptr, 0); }, "tqResource::setKeyValues", "tqResource::setKeyValues");
     checkAll(cases);
 }

@@ -84,6 +84,17 @@ size_t threadCount() {
     return count;
 }
 
+// True when every thread but the calling one sits in a futex wait.
+bool otherThreadsWait() {
+    const std::string self = std::to_string(syscall(SYS_gettid));
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (entry.path().filename() == self) continue;
+        std::string call = readFile((entry.path() / "syscall").string());
+        if (call.rfind(std::to_string(SYS_futex) + " ", 0) != 0) return false;
+    }
+    return true;
+}
+
 template <class Done>
 bool pollFor(Done done) {
     for (int i = 0; i < 200 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -479,6 +490,10 @@ TEST_F(LogManagerTest, ForkedChildOfAWatchingProcessEndsCleanly) {
     configure("TQLogConfigWatcherDelay=100\n");
     EXPECT_TRUE(runInChild([] {
         TQLogAccessor::getInstance()->error("parent");
+        // The sanitizers' allocator is not fork-safe: a fork while the new
+        // thread is still setting itself up can leave the child a locked
+        // heap. Fork once the watcher waits.
+        EXPECT_TRUE(pollFor(otherThreadsWait));
         EXPECT_TRUE(runInChild([] { TQLogAccessor::getInstance()->error("grandchild"); }));
     }));
     EXPECT_EQ(countOf(readFile(logFile()), "[MSG]: grandchild"), 1u);

@@ -1,9 +1,9 @@
 #pragma once
 // A statement of the Oracle driver: plain SQL, or a stored-procedure call
-// described by a call specification. For a call that returns results it
+// described by a call description. For a call that returns results it
 // binds the procedure's cursor parameters itself, hands their result sets
 // out one by one and fetches further result sets page by page through the
-// specification's follow-up procedure.
+// description's follow-up procedure.
 #include <deque>
 #include <vector>
 

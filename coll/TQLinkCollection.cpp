@@ -1,0 +1,239 @@
+#include "TQLinkCollection.h"
+
+#include <memory>
+
+#include "PCollectionSupport.h"
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQDDO.h"
+#include "TQLink.h"
+#include "TQLinkIterator.h"
+#include "tqDatastoreExt.h"
+
+namespace {
+
+void _destroyLink(void* link) { delete static_cast<TQLink*>(link); }
+
+TQLink* _linkOf(const TQAny& element) {
+    if (element.typeCode() != TQAny::tc_voidptr) return nullptr;
+    return static_cast<TQLink*>(element.value());
+}
+
+int _isItem(tqDataObjectBase* object) {
+    if (object == nullptr) return 0;
+    short kind = object->protocol();
+    return kind == 5 || kind == 1 || kind == 13 ? 1 : 0;
+}
+
+// A copy of one end for a removal record: what deleting the link on the
+// server needs (identifier and properties), without child collections.
+tqDataObject* _endCopy(tqDataObject* end) {
+    if (!_isItem(end)) return nullptr;
+    std::unique_ptr<tqDataObjectBase> copy(pcoll::skeletonOf(end));
+    tqDataObject* data = dynamic_cast<tqDataObject*>(copy.get());
+    if (data) copy.release();
+    return data;
+}
+
+TQLink* _linkCopy(TQLink* link) {
+    auto copy = std::make_unique<TQLink>();
+    TQString typeName = link->getTypeName();
+    copy->setTypeName(typeName);
+    if (link->getSource()) copy->setSource(_endCopy(link->getSource()), 0);
+    if (link->getTarget()) copy->setTarget(_endCopy(link->getTarget()), 0);
+    if (link->getLinkItem()) copy->setLinkItem(_endCopy(link->getLinkItem()), 0);
+    return copy.release();
+}
+
+tqDatastore* _datastoreOf(tqDataObject* object) {
+    TQDDO* item = dynamic_cast<TQDDO*>(object);
+    return item ? item->getDatastore() : nullptr;
+}
+
+}  // namespace
+
+TQLinkCollection::TQLinkCollection() : _tracker(&_destroyLink) { setName("TQLinkCollection"); }
+
+TQLinkCollection::~TQLinkCollection() {
+    _deleteLinks();
+    TQSequentialCollection::removeAllElements();
+    _tracker.clear();
+}
+
+void TQLinkCollection::_deleteLinks() {
+    for (PNode* node = _getHead(); node; node = node->next) {
+        if (TQLink* link = _linkOf(*node->value)) {
+            delete link;
+            node->value->setNull();
+        }
+    }
+}
+
+// With an owner the far end is the source, unless the source is missing
+// or is the owner itself; it must be an item. A link with no far end, or a
+// null link, cannot be tracked.
+TQLink* TQLinkCollection::_trackable(const TQAny& element, TQString& key) {
+    TQLink* link = _linkOf(element);
+    if (link == nullptr) throwUsageError(400, "TQLinkCollection::_updateItemList", __FILE__, __LINE__, "");
+    key = TQString();
+    tqDataObjectBase* owner = const_cast<TQLinkCollection*>(this)->getOwner();
+    if (owner == nullptr) return link;
+    TQString ownerText = pcoll::pidText(owner);
+    tqDataObject* far = link->getSource();
+    if (far == nullptr || pcoll::pidText(far) == ownerText) far = link->getTarget();
+    if (!_isItem(far)) throwUsageError(400, "TQLinkCollection::_updateItemList", __FILE__, __LINE__, "");
+    key = pcoll::pidText(far);
+    return link;
+}
+
+void TQLinkCollection::_updateItemList(const TQAny& element, char action) {
+    TQString key;
+    TQLink* link = _trackable(element, key);
+    _tracker.record(link, key, action, [link] { return static_cast<void*>(_linkCopy(link)); });
+}
+
+// The collection deletes its links; holding one twice would delete it twice.
+void TQLinkCollection::_refuseDuplicate(const TQAny& element, const char* function) {
+    TQLink* link = _linkOf(element);
+    if (link == nullptr) return;
+    for (PNode* node = _getHead(); node; node = node->next)
+        if (_linkOf(*node->value) == link) throwUsageError(306, function, __FILE__, __LINE__);
+}
+
+void TQLinkCollection::_forget(const TQAny& element) { _tracker.forget(_linkOf(element)); }
+
+void TQLinkCollection::addElement(const TQAny& element) {
+    _refuseDuplicate(element, "TQLinkCollection::addElement");
+    if (_tracker.isTracking()) _updateItemList(element, 'a');
+    else _forget(element);
+    TQSequentialCollection::addElement(element);
+}
+
+// The iterator is checked first: a refused insertion must leave no record.
+void TQLinkCollection::insertElementAt(const TQAny& element, tqIterator& where) {
+    _nodeAt(where, "TQSequentialCollection::insertElementAt");
+    _refuseDuplicate(element, "TQLinkCollection::insertElementAt");
+    if (_tracker.isTracking()) _updateItemList(element, 'a');
+    else _forget(element);
+    TQSequentialCollection::insertElementAt(element, where);
+}
+
+void TQLinkCollection::replaceElementAt(const TQAny& element, tqIterator& where) {
+    TQAny* old = _nodeAt(where, "TQSequentialCollection::replaceElementAt")->value;
+    if (_linkOf(*old) != nullptr && _linkOf(*old) == _linkOf(element)) return;
+    _refuseDuplicate(element, "TQLinkCollection::replaceElementAt");
+    if (_tracker.isTracking()) {
+        TQString key;
+        _trackable(*old, key);
+        _trackable(element, key);
+        _updateItemList(*old, 'r');
+        _updateItemList(element, 'a');
+    } else {
+        _forget(*old);
+        _forget(element);
+    }
+    TQSequentialCollection::replaceElementAt(element, where);
+}
+
+void TQLinkCollection::removeElementAt(tqIterator& where) {
+    TQAny* element = _nodeAt(where, "TQSequentialCollection::removeElementAt")->value;
+    if (_tracker.isTracking()) _updateItemList(*element, 'r');
+    else _forget(*element);
+    TQSequentialCollection::removeElementAt(where);
+}
+
+void TQLinkCollection::removeAllElements() {
+    const int tracking = _tracker.isTracking();
+    TQString key;
+    if (tracking) {
+        for (PNode* node = _getHead(); node; node = node->next) _trackable(*node->value, key);
+    }
+    for (PNode* node = _getHead(); node; node = node->next) {
+        if (tracking) _updateItemList(*node->value, 'r');
+        else _forget(*node->value);
+    }
+    _deleteLinks();
+    TQSequentialCollection::removeAllElements();
+}
+
+// The link enters the collection only once the server has stored it.
+void TQLinkCollection::addMember(TQLink* link) {
+    if (link == nullptr || link->getSource() == nullptr)
+        throwUsageError(303, "TQLinkCollection::addMember", __FILE__, __LINE__, "");
+    tqDatastore* datastore = _datastoreOf(link->getSource());
+    if (datastore == nullptr) throwUsageError(422, "TQLinkCollection::addMember", __FILE__, __LINE__, "");
+    TQAny element(static_cast<void*>(link));
+    _refuseDuplicate(element, "TQLinkCollection::addMember");
+    tqDatastoreExt* extension =
+        pcoll::extensionFor(datastore, "addLink", "TQLinkCollection::addMember", __FILE__, __LINE__);
+    extension->addLink(link);
+    TQSequentialCollection::addElement(element);
+    _tracker.forget(link);
+}
+
+namespace {
+
+TQString _endText(tqDataObject* end) { return end ? pcoll::pidText(end) : TQString(); }
+
+}  // namespace
+
+// The element leaves the collection only once the server has deleted the
+// link, so a refused or failed call changes nothing.
+void TQLinkCollection::removeMember(TQLink* link) {
+    if (link == nullptr || link->getSource() == nullptr)
+        throwUsageError(303, "TQLinkCollection::removeMember", __FILE__, __LINE__, "");
+    tqDatastore* datastore = _datastoreOf(link->getSource());
+    if (datastore == nullptr) throwUsageError(422, "TQLinkCollection::removeMember", __FILE__, __LINE__, "");
+    TQString source = _endText(link->getSource());
+    TQString target = _endText(link->getTarget());
+    PNode* found = nullptr;
+    for (PNode* node = _getHead(); node && !found; node = node->next) {
+        TQLink* candidate = _linkOf(*node->value);
+        if (candidate && _endText(candidate->getSource()) == source && _endText(candidate->getTarget()) == target)
+            found = node;
+    }
+    if (found == nullptr) throwUsageError(419, "TQLinkCollection::removeMember", __FILE__, __LINE__, "");
+    tqDatastoreExt* extension =
+        pcoll::extensionFor(datastore, "removeLink", "TQLinkCollection::removeMember", __FILE__, __LINE__);
+    extension->removeLink(link);
+    TQLink* removed = _linkOf(*found->value);
+    _unlink(found);
+    _tracker.forget(removed);
+    // Matched by its ends, the element's own link has no other owner left.
+    if (removed != link) delete removed;
+}
+
+void TQLinkCollection::removeAllMembers() {
+    PNode* first = _getHead();
+    if (first == nullptr) return;
+    TQLink* link = _linkOf(*first->value);
+    if (link == nullptr || link->getSource() == nullptr)
+        throwUsageError(303, "TQLinkCollection::removeAllMembers", __FILE__, __LINE__, "");
+    tqDatastore* datastore = _datastoreOf(link->getSource());
+    if (datastore == nullptr) throwUsageError(422, "TQLinkCollection::removeAllMembers", __FILE__, __LINE__, "");
+    tqDatastoreExt* extension =
+        pcoll::extensionFor(datastore, "removeLinks", "TQLinkCollection::removeAllMembers", __FILE__, __LINE__);
+    extension->removeLinks(this);
+    for (PNode* node = _getHead(); node; node = node->next) _forget(*node->value);
+    TQSequentialCollection::removeAllElements();
+}
+
+int TQLinkCollection::isTracking() { return _tracker.isTracking(); }
+
+void TQLinkCollection::setTracking(int on) { _tracker.setTracking(on); }
+
+void TQLinkCollection::_deleteItemList() { _tracker.clear(); }
+
+tqCollection* TQLinkCollection::listTracking() { return _tracker.records(); }
+
+void** TQLinkCollection::listAddedTracks(long& count) { return _tracker.list('a', count); }
+
+void** TQLinkCollection::listRemovedTracks(long& count) { return _tracker.list('r', count); }
+
+tqIterator* TQLinkCollection::createOutboundIterator() const {
+    return new TQLinkIterator(*this, 0, const_cast<TQLinkCollection*>(this)->getOwner());
+}
+
+tqIterator* TQLinkCollection::createInboundIterator() const {
+    return new TQLinkIterator(*this, 1, const_cast<TQLinkCollection*>(this)->getOwner());
+}

@@ -1,0 +1,160 @@
+#include "tqSchemaMapping.h"
+
+#include <memory>
+
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQSequentialCollection.h"
+#include "tqAttrDef.h"
+#include "tqAttrMapping.h"
+#include "tqIterator.h"
+
+namespace {
+
+tqAttrMapping* _mappingOf(TQAny* element) { return static_cast<tqAttrMapping*>(element->value()); }
+
+}  // namespace
+
+tqSchemaMapping::tqSchemaMapping()
+    : _mappedEntityType(0), _attrMappings(new TQSequentialCollection()), _assocEntityTextSearchable(0) {}
+
+tqSchemaMapping::~tqSchemaMapping() {
+    std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
+    while (it->more()) delete _mappingOf(it->next());
+    it.reset();
+    delete _attrMappings;
+}
+
+TQString tqSchemaMapping::getName() {
+    if (_name.length() == 0) _name = _mappedEntityName + ";" + _serverName + ";" + _entityName;
+    return _name;
+}
+
+void tqSchemaMapping::setName(const char* name) { _name = name; }
+
+TQString tqSchemaMapping::getServerName() { return _serverName; }
+
+void tqSchemaMapping::setServerName(const char* name) { _serverName = name; }
+
+TQString tqSchemaMapping::getServerType() { return _serverType; }
+
+void tqSchemaMapping::setServerType(const char* type) { _serverType = type; }
+
+TQString tqSchemaMapping::getEntityName() { return _entityName; }
+
+void tqSchemaMapping::setEntityName(const char* name) { _entityName = name; }
+
+TQString tqSchemaMapping::getMappedEntityName() { return _mappedEntityName; }
+
+void tqSchemaMapping::setMappedEntityName(const char* name) { _mappedEntityName = name; }
+
+short tqSchemaMapping::getMappedEntityType() { return _mappedEntityType; }
+
+void tqSchemaMapping::setMappedEntityType(short type) { _mappedEntityType = type; }
+
+TQString tqSchemaMapping::getAssocMappedEntityName() { return _assocMappedEntityName; }
+
+void tqSchemaMapping::setAssocMappedEntityName(const char* name) { _assocMappedEntityName = name; }
+
+TQString tqSchemaMapping::getAssocEntityName() { return _assocEntityName; }
+
+void tqSchemaMapping::setAssocEntityName(const char* name) { _assocEntityName = name; }
+
+TQString tqSchemaMapping::getAssocServerName() { return _assocServerName; }
+
+void tqSchemaMapping::setAssocServerName(const char* name) { _assocServerName = name; }
+
+void tqSchemaMapping::addAttrMapping(tqAttrMapping* mapping) {
+    if (mapping == nullptr) throwUsageError(303, "tqSchemaMapping::addAttrMapping", __FILE__, __LINE__, "");
+    if (_attrMappings->cardinality() > 0) {
+        short count = mapping->numberOfMappedAttr();
+        for (short i = 1; i <= count; ++i) {
+            TQString name = mapping->getMappedAttr(i)->getName();
+            std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
+            while (it->more()) {
+                tqAttrMapping* held = _mappingOf(it->next());
+                short heldCount = held->numberOfMappedAttr();
+                for (short j = 1; j <= heldCount; ++j)
+                    if (held->getMappedAttrName(j) == name)
+                        throwUsageError(433, "tqSchemaMapping::addAttrMapping", __FILE__, __LINE__, "");
+            }
+        }
+    }
+    mapping->setSchemaMapping(this);
+    _attrMappings->addElement(TQAny(static_cast<void*>(mapping)));
+}
+
+void tqSchemaMapping::removeAttrMapping(const char* name) {
+    TQString wanted(name);
+    std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
+    while (it->more()) {
+        if (_mappingOf(it->next())->getName() == wanted) {
+            _attrMappings->removeElementAt(*it);
+            return;
+        }
+    }
+}
+
+tqAttrMapping* tqSchemaMapping::getAttrMapping(const char* name) {
+    TQString wanted(name);
+    std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
+    while (it->more()) {
+        tqAttrMapping* mapping = _mappingOf(it->next());
+        if (mapping->getName() == wanted) return mapping;
+    }
+    return nullptr;
+}
+
+tqCollection* tqSchemaMapping::listAttrMappings() {
+    TQSequentialCollection* list = new TQSequentialCollection();
+    std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
+    while (it->more()) list->addElement(*it->next());
+    return list;
+}
+
+TQString* tqSchemaMapping::listAttrMappingNames(long& count) {
+    count = static_cast<long>(_attrMappings->cardinality());
+    if (count == 0) return nullptr;
+    TQString* names = new TQString[count];
+    std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
+    for (long i = 0; it->more(); ++i) names[i] = _mappingOf(it->next())->getName();
+    return names;
+}
+
+void tqSchemaMapping::retrieve() {}
+
+void tqSchemaMapping::update() {}
+
+void tqSchemaMapping::add() {}
+
+void tqSchemaMapping::del() {}
+
+tqAttrMapping* tqSchemaMapping::getAttrMappingByMappedName(const char* name) {
+    TQString wanted(name);
+    std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
+    while (it->more()) {
+        tqAttrMapping* mapping = _mappingOf(it->next());
+        short count = mapping->numberOfMappedAttr();
+        for (short i = 1; i <= count; ++i)
+            if (mapping->getMappedAttrName(i) == wanted) return mapping;
+    }
+    return nullptr;
+}
+
+tqAttrMapping* tqSchemaMapping::getAttrMappingByMapToName(const char* name) {
+    TQString wanted(name);
+    std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
+    while (it->more()) {
+        tqAttrMapping* mapping = _mappingOf(it->next());
+        short count = mapping->numberOfMapToAttr();
+        for (short i = 1; i <= count; ++i)
+            if (mapping->getMapToAttrName(i) == wanted) return mapping;
+    }
+    return nullptr;
+}
+
+int tqSchemaMapping::isAssocEntityTextSearchable() { return _assocEntityTextSearchable; }
+
+void tqSchemaMapping::setAssocEntityTextSearchable(int flag) { _assocEntityTextSearchable = flag; }
+
+void tqSchemaMapping::clearCache() { throwUsageError(341, "tqSchemaMapping::clearCache", __FILE__, __LINE__); }

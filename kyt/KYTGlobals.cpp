@@ -1,0 +1,98 @@
+// The load-time constants of the main connector. They live in this one file
+// so that they are built in the order written here and destroyed in reverse
+// order when the library is unloaded.
+#include "KYTGlobals.h"
+
+#include "PLogManagerKYT.h"
+#include "PMutex.h"
+#include "PThreadLocalStorage.h"
+#include "TQLogMessageInserts.h"
+#include "TQNVPair.h"
+#include "TQTextIndexTypeKYT.h"
+
+namespace {
+
+TQString upperCased(const char* text) {
+    TQString s(text);
+    s.upperCase();
+    return s;
+}
+
+// A thread-local slot that is given back when the library is unloaded.
+struct SlotOwner {
+    PThreadLocalStorage* slot = PThreadLocalStorage::createInstance();
+    ~SlotOwner() { PThreadLocalStorage::destroyInstance(slot); }
+};
+
+}  // namespace
+
+const TQLogMessageInserts fileNoInserts;
+const TQString defaultLanguageCode("ENU");
+const TQString sysReferenceAttrsName("SYSREFERENCEATTRS");
+
+// Made once and never released: modules log through them until the end.
+PLogManagerKYT* componentTypeDefLogManager = PLogManagerKYT::makeLogManager("TQComponentTypeDefKYT");
+PLogManagerKYT* semanticsLogManager = PLogManagerKYT::makeLogManager("xqpeSemantics");
+
+const TQString publicDomainName("PublicDomain");
+const TQString superDomainName("SuperDomain");
+const TQString defaultDomainName("DefaultDomain");
+const TQString superDomainAdminName("SystemSuperDomainAdmin");
+const TQString replicaKeySeparator(";");
+const TQString replicaTupleListSeparator(",");
+const TQString replicaTupleFieldSeparator(":");
+const TQString startNodeName(upperCased("START"));
+const TQString endNodeName(upperCased("END"));
+const TQString unauthorizedNodeName("********");
+const TQString unauthorizedNodeNameUpper(upperCased("********"));
+
+const TQString optimizerStateKey("STATE");
+const TQString optimizerStmtKey("STMT");
+const TQString optimizerUnionStatusKey("UNIONSTATUS");
+const TQString optimizerCompAliasKey("KEY_COMPALIAS");
+const TQString optimizerNotOneCompAliasKey("NOT_ONE_COMPALIAS");
+const TQString optimizerReplMapKey("KEY_REPLMAP");
+
+const TQString operatorText[OPERATOR_TEXT_COUNT] = {
+    "  ",       " = ",      " != ",          " > ",       " < ",          " LIKE ",
+    " AND ",    " OR ",     " NOT ",         " NOT LIKE ", " BETWEEN ",   " IN ",
+    " NOT IN ", " >= ",     " <= ",          " NOT BETWEEN ", " contains-text-basic ", " contains-text-basic ",
+};
+
+TQNVPair workNodeRetrieveOptions[4] = {
+    TQNVPair("RETRIEVE_OPTION", TQAny(32L)),
+    TQNVPair("PROJECTION_LIST_SIZE", TQAny(1L)),
+    TQNVPair("PROJECTION_LIST", TQAny(static_cast<void*>(nullptr))),
+    TQNVPair("End", TQAny(0L)),
+};
+TQString workNodeAllAttrs;
+TQString workNodeAttrPath;
+TQNVPair workNodeProjection;
+
+namespace {
+SlotOwner callbackTxSlotOwner;
+SlotOwner lexerSlotOwner;
+SlotOwner queryTreeSlotOwner;
+}  // namespace
+
+PThreadLocalStorage* callbackTxSlot = callbackTxSlotOwner.slot;
+PThreadLocalStorage* lexerSlot = lexerSlotOwner.slot;
+PThreadLocalStorage* queryTreeSlot = queryTreeSlotOwner.slot;
+
+const TQTextIndexTypeKYT TQTextIndexTypeKYT::ORACLE(1);
+const TQTextIndexTypeKYT TQTextIndexTypeKYT::Tabra(2);
+const tqGenericTextIndexOptionsKYT::Filter tqGenericTextIndexOptionsKYT::Filter::NO_FILTER;
+const tqGenericTextIndexOptionsKYT::Filter tqGenericTextIndexOptionsKYT::Filter::INSO;
+const tqGenericTextIndexOptionsKYT::ContentLocation tqGenericTextIndexOptionsKYT::ContentLocation::ATTRIBUTE;
+const tqGenericTextIndexOptionsKYT::ContentLocation tqGenericTextIndexOptionsKYT::ContentLocation::RESOURCE_MGR;
+const TextIndexImpl::OptionKind TextIndexImpl::OptionKind::PREFERENCE(1);
+const TextIndexImpl::OptionKind TextIndexImpl::OptionKind::SYNC(2);
+const TextIndexImpl::OptionKind TextIndexImpl::OptionKind::OPTIMIZE(3);
+const TextIndexImpl::OptionKind TextIndexImpl::OptionKind::OTHER(4);
+
+PMutex genericOptionsManagerMutex;
+PManagerHolder genericOptionsManagerHolder;
+PMutex oracleIndexManagerMutex;
+PManagerHolder oracleIndexManagerHolder;
+PMutex tabraIndexManagerMutex;
+PManagerHolder tabraIndexManagerHolder;

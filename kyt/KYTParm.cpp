@@ -1,0 +1,511 @@
+#include "KYTParm.h"
+
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "PLogManagerKYT.h"
+
+namespace {
+
+// The block functions log through the process-wide default logger.
+PLogManagerKYT* const fileLogManager = PLogManagerKYT::getDefaultLogManager();
+
+bool tracing() { return fileLogManager->isEnabled_trace(); }
+
+void traceText(const std::string& text) { fileLogManager->trace(text.c_str()); }
+
+std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string printed(const char* format, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+void traceBlock(const char* event, long first, long second) {
+    if (!tracing()) return;
+    traceText(printed("  ---------------------------------------\n  --> %s\n    --> Clob len -> %d\n"
+                      "    --> Blob len -> %d\n",
+                      event, static_cast<int>(first), static_cast<int>(second)));
+}
+
+void traceDetail(const _KYTPARMLOB_STRUCT* b, const char* message, long id, long type, long length) {
+    if (!tracing()) return;
+    traceText(printed("-->%s\n  elementID: %ld\n  dataType: %ld\n  length: %ld\n  Blob offset: %d\n  Blob len: %d\n"
+                      "  Clob offset: %d\n  Clob len: %d",
+                      message, id, type, length, b->blobUsed, b->blobSize, b->clobUsed, b->clobSize));
+}
+
+void traceMismatch(const _KYTPARMLOB_STRUCT* b, const char* message, const char* what, long read, long expected) {
+    if (!tracing()) return;
+    traceText(printed("-->%s\n  %s read: %ld\n  %s expected: %ld\n  Blob offset: %d\n  Blob len: %d\n"
+                      "  Clob offset: %d\n  Clob len: %d",
+                      message, what, read, what, expected, b->blobUsed, b->blobSize, b->clobUsed, b->clobSize));
+}
+
+bool validType(unsigned dataType) { return (dataType >= 1 && dataType <= 6) || (dataType >= 501 && dataType <= 506); }
+unsigned baseType(unsigned dataType) { return dataType > 500 ? dataType - 500 : dataType; }
+
+// Fixed-width fields are copied byte by byte: elements are not aligned.
+template <class T>
+T readField(const char* at, bool swap) {
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, at, sizeof(T));
+    if (swap)
+        for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(bytes[i], bytes[sizeof(T) - 1 - i]);
+    T value;
+    std::memcpy(&value, bytes, sizeof(T));
+    return value;
+}
+
+template <class T>
+void writeField(char* at, T value) {
+    std::memcpy(at, &value, sizeof(T));
+}
+
+// Room for `needed` more bytes after `used`; grows by the usual step, or by
+// the amount plus the step for a large value. False when the part would
+// leave the 32-bit range or memory is short; the buffer is then unchanged.
+bool ensureRoom(char*& buffer, int32_t& size, int32_t used, int64_t needed, int64_t amount, const char* which) {
+    if (static_cast<int64_t>(size) >= static_cast<int64_t>(used) + needed) return true;
+    const int64_t increment = amount >= KYTPARM_GROWTH ? amount + KYTPARM_GROWTH : KYTPARM_GROWTH;
+    const int64_t newSize = static_cast<int64_t>(size) + increment;
+    if (newSize > INT32_MAX || newSize < static_cast<int64_t>(used) + needed) return false;
+    char* grown = static_cast<char*>(std::realloc(buffer, static_cast<size_t>(newSize)));
+    if (grown == nullptr) return false;
+    std::memset(grown + size, 0, static_cast<size_t>(newSize - size));
+    if (tracing())
+        traceText(printed("  ******** Reallocate %s from %d to %d", which, size, static_cast<int>(newSize)));
+    buffer = grown;
+    size = static_cast<int32_t>(newSize);
+    return true;
+}
+
+std::string doubleText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%-.32e", value);
+    for (char* p = text; *p != '\0'; ++p)
+        if (*p == ',') *p = '.';
+    return text;
+}
+
+std::string binaryDescription(const unsigned char* v, long n) {
+    if (n <= 0) return " Binary: ";
+    if (n < 6) {
+        std::string text = " Binary:";
+        for (long i = 0; i < n; ++i) text += printed(" %X", v[i]);
+        return text;
+    }
+    return printed(" Binary: %X %X %X ... %X %X %X", v[0], v[1], v[2], v[n - 3], v[n - 2], v[n - 1]);
+}
+
+std::string textDescription(const char* label, const char* text, long length) {
+    std::string shown(text, static_cast<size_t>(length));
+    if (shown.size() >= 257) shown.resize(255);
+    return printed("%s: [%s] len=%ld", label, shown.c_str(), length);
+}
+
+void traceValue(const char* direction, short id, unsigned type, long length, const std::string& description) {
+    if (!tracing()) return;
+    traceText(printed("  %s %s (elementID: %d dataType: %u length: %ld)\n", direction, description.c_str(), id, type,
+                      length));
+}
+
+}  // namespace
+
+long KYTParmInitNULL(_KYTPARMLOB_STRUCT* block) {
+    block->marker = 0;
+    block->clobSize = block->clobUsed = 0;
+    block->clob = nullptr;
+    block->blobSize = block->blobUsed = 0;
+    block->blob = nullptr;
+    traceBlock("Init NULL ", 0, 0);
+    return KYTPARM_OK;
+}
+
+long KYTParmInitForBuild(_KYTPARMLOB_STRUCT* block, long size) {
+    if (size < KYTPARM_HEADER_SIZE || size > INT32_MAX) size = KYTPARM_DEFAULT_SIZE;
+    block->clob = static_cast<char*>(std::calloc(static_cast<size_t>(size), 1));
+    block->blob = static_cast<char*>(std::calloc(static_cast<size_t>(size), 1));
+    block->marker = KYTPARM_MARKER;
+    block->clobSize = block->blobSize = static_cast<int32_t>(size);
+    block->clobUsed = 0;
+    block->blobUsed = KYTPARM_HEADER_SIZE;
+    if (block->clob == nullptr || block->blob == nullptr) {
+        // Out of memory: an empty block that refuses every element.
+        std::free(block->clob);
+        std::free(block->blob);
+        block->clob = block->blob = nullptr;
+        block->clobSize = block->blobSize = block->blobUsed = 0;
+        return KYTPARM_TOO_LONG;
+    }
+    writeField<int16_t>(block->blob, KYTPARM_MARKER);
+    traceBlock("Init Build", size, size);
+    return KYTPARM_OK;
+}
+
+long KYTParmInitForBuildDefault(_KYTPARMLOB_STRUCT* block) { return KYTParmInitForBuild(block, KYTPARM_DEFAULT_SIZE); }
+
+long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
+                  const void* value) {
+    if (elementId == 0) {
+        if (tracing()) traceText("--> *** Error: Element ID is 0");
+        return KYTPARM_ID_ZERO;
+    }
+    if (!validType(dataType)) {
+        if (tracing()) {
+            traceText(printed(" Build -> elementID: %d", elementId));
+            traceText(printed(" *** Error: Unknown data type: %u", dataType));
+        }
+        return KYTPARM_UNKNOWN_TYPE;
+    }
+    const bool isNull = length < 0;
+    if (isNull && dataType < 7) {
+        traceDetail(block, " *** Error: Build-> NULL not allowed for type", elementId, dataType, length);
+        return KYTPARM_NULL_NOT_ALLOWED;
+    }
+    if (!isNull && value == nullptr) {
+        traceDetail(block, " *** Error: Build-> Value is NULL but length in not -1", elementId, dataType, length);
+        return KYTPARM_NO_VALUE;
+    }
+    if (block->blob == nullptr || length > INT32_MAX) {
+        traceDetail(block, " *** Error: Build-> Value length exceeds size of buffer", elementId, dataType, length);
+        return KYTPARM_TOO_LONG;
+    }
+
+    // What the element adds to each part.
+    const unsigned type = baseType(dataType);
+    int64_t blobValue = 0;
+    int64_t clobValue = 0;
+    std::string text;
+    if (!isNull) {
+        switch (type) {
+        case KYTPARM_CHAR: clobValue = length; break;
+        case KYTPARM_DOUBLE:
+            text = doubleText(*static_cast<const double*>(value));
+            clobValue = static_cast<int64_t>(text.size());
+            break;
+        case KYTPARM_SHORT: blobValue = 2; break;
+        case KYTPARM_LONG: blobValue = 4; break;
+        case KYTPARM_BIGINT: blobValue = 8; break;
+        default: blobValue = length; break;
+        }
+    }
+    const bool inClob = !isNull && (type == KYTPARM_CHAR || type == KYTPARM_DOUBLE);
+    const bool room =
+        ensureRoom(block->blob, block->blobSize, block->blobUsed, 10, 0, "BLOB") &&
+        ensureRoom(block->blob, block->blobSize, block->blobUsed, KYTPARM_ELEMENT_HEADER_SIZE + blobValue, blobValue,
+                   "BLOB") &&
+        (!inClob || ensureRoom(block->clob, block->clobSize, block->clobUsed, clobValue + 4, clobValue + 4, "Clob"));
+    if (!room) {
+        traceDetail(block, " *** Error: Build-> Value length exceeds size of buffer", elementId, dataType, length);
+        return KYTPARM_TOO_LONG;
+    }
+
+    char* at = block->blob + block->blobUsed;
+    writeField<int16_t>(at, elementId);
+    writeField<uint16_t>(at + 2, dataType);
+    writeField<int32_t>(at + 4, static_cast<int32_t>(isNull ? -1 : length));
+    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE;
+    if (isNull) {
+        traceValue("--> Build -> ", elementId, dataType, length, "NULL");
+        return KYTPARM_OK;
+    }
+
+    std::string description;
+    switch (type) {
+    case KYTPARM_CHAR:
+    case KYTPARM_DOUBLE: {
+        const char* bytes = type == KYTPARM_CHAR ? static_cast<const char*>(value) : text.data();
+        std::memcpy(block->clob + block->clobUsed, bytes, static_cast<size_t>(clobValue));
+        std::memset(block->clob + block->clobUsed + clobValue, 0, 4);
+        block->clobUsed += static_cast<int32_t>(clobValue + 4);
+        if (tracing()) description = textDescription(type == KYTPARM_CHAR ? "char" : "double", bytes, clobValue);
+        break;
+    }
+    default:
+        std::memcpy(block->blob + block->blobUsed, value, static_cast<size_t>(blobValue));
+        block->blobUsed += static_cast<int32_t>(blobValue);
+        if (tracing()) {
+            if (type == KYTPARM_SHORT) description = printed("short: %d", *static_cast<const int16_t*>(value));
+            else if (type == KYTPARM_LONG) description = printed("long: %d", readField<int32_t>(static_cast<const char*>(value), false));
+            else if (type == KYTPARM_BIGINT)
+                description = printed("big int: %d", static_cast<int32_t>(readField<int64_t>(static_cast<const char*>(value), false)));
+            else description = binaryDescription(static_cast<const unsigned char*>(value), length);
+        }
+        break;
+    }
+    traceValue("--> Build -> ", elementId, dataType, length, description);
+    return KYTPARM_OK;
+}
+
+long KYTParmBuildList(_KYTPARMLOB_STRUCT* block, ...) {
+    va_list args;
+    va_start(args, block);
+    long result = KYTPARM_OK;
+    for (;;) {
+        const int id = va_arg(args, int);
+        if (id == -1) break;
+        const unsigned type = va_arg(args, unsigned);
+        const long length = va_arg(args, long);
+        const void* value = va_arg(args, const void*);
+        result = KYTParmBuild(block, static_cast<short>(id), static_cast<unsigned short>(type), length, value);
+        if (result > 0) break;
+    }
+    va_end(args);
+    return result > 0 ? result : KYTPARM_OK;
+}
+
+long KYTParmPrepForSend(_KYTPARMLOB_STRUCT* block) {
+    if (block->blob == nullptr) return KYTPARM_OK;
+    if (block->clobUsed == 0) block->clobUsed = 1;
+    writeField<int32_t>(block->blob + 2, block->clobUsed);
+    writeField<int32_t>(block->blob + 6, block->blobUsed);
+    traceBlock("Prep to send", block->clobUsed, block->blobUsed);
+    if (tracing()) {
+        KYTParmDump("<First 100 byte of BLOB> ", block->blob,
+                    static_cast<unsigned>(block->blobUsed < 100 ? block->blobUsed : 100));
+        if (block->clob != nullptr)
+            KYTParmDump("<First 100 byte of CLOB> ", block->clob,
+                        static_cast<unsigned>(block->clobUsed < 100 ? block->clobUsed : 100));
+    }
+    return KYTPARM_OK;
+}
+
+long KYTParmInitForParseBounded(_KYTPARMLOB_STRUCT* block, char* clob, long clobCapacity, char* blob,
+                                long blobCapacity, long prefixLength) {
+    if (prefixLength < 0) prefixLength = 0;
+    block->clob = clob != nullptr ? clob + prefixLength : nullptr;
+    block->blob = blob != nullptr ? blob + prefixLength : nullptr;
+    block->clobUsed = 0;
+    block->blobUsed = 0;
+    block->marker = KYTPARM_MARKER;
+    block->clobSize = block->blobSize = 0;
+    // Capacities < 0 stand for "as the header says" (the unbounded form).
+    const int64_t clobRoom = clobCapacity < 0 ? INT32_MAX : clobCapacity - prefixLength;
+    const int64_t blobRoom = blobCapacity < 0 ? INT32_MAX : blobCapacity - prefixLength;
+    if (block->blob == nullptr || blobRoom < KYTPARM_HEADER_SIZE) {
+        if (tracing()) traceText("--> *** Error: Parse -> BLOB part shorter than its header");
+        return KYTPARM_TOO_LONG;
+    }
+    block->marker = readField<int16_t>(block->blob, false);
+    block->blobUsed = 2;
+    const bool swap = block->marker != KYTPARM_MARKER;
+    if (swap && tracing()) {
+        const int16_t expected = KYTPARM_MARKER;
+        KYTParmDump("  server marker:", reinterpret_cast<const char*>(&expected), 2);
+        KYTParmDump("  client marker:", block->blob, 2);
+        traceText("-->  Byte swapping must be done!!!");
+    }
+    const int32_t clobLength = readField<int32_t>(block->blob + 2, swap);
+    const int32_t blobLength = readField<int32_t>(block->blob + 6, swap);
+    block->blobUsed = KYTPARM_HEADER_SIZE;
+    long result = KYTPARM_OK;
+    block->clobSize = clobLength;
+    block->blobSize = blobLength;
+    if (clobLength < 0 || clobLength > clobRoom || (block->clob == nullptr && clobLength > 0)) {
+        block->clobSize = clobLength < 0 || block->clob == nullptr ? 0 : static_cast<int32_t>(clobRoom);
+        result = KYTPARM_TOO_LONG;
+    }
+    if (blobLength < KYTPARM_HEADER_SIZE || blobLength > blobRoom) {
+        block->blobSize = blobLength < KYTPARM_HEADER_SIZE ? KYTPARM_HEADER_SIZE : static_cast<int32_t>(blobRoom);
+        result = KYTPARM_TOO_LONG;
+    }
+    if (result != KYTPARM_OK && tracing())
+        traceText(printed("--> *** Error: Parse -> part lengths do not fit the buffers (Clob len %d, Blob len %d)",
+                          clobLength, blobLength));
+    traceBlock("Init Parse ", block->clobSize, block->blobSize);
+    return result;
+}
+
+long KYTParmInitForParse(_KYTPARMLOB_STRUCT* block, char* clob, char* blob, long prefixLength) {
+    return KYTParmInitForParseBounded(block, clob, -1, blob, -1, prefixLength);
+}
+
+long KYTParmInitForParseNoOffset(_KYTPARMLOB_STRUCT* block, char* clob, char* blob) {
+    return KYTParmInitForParse(block, clob, blob, 0);
+}
+
+long KYTParmExtract(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long bufferLength,
+                    short* nullIndicator, void* destination) {
+    if (nullIndicator != nullptr) *nullIndicator = 0;
+    const bool swap = block->marker != KYTPARM_MARKER;
+    if (block->blob == nullptr || block->blobUsed < 0 ||
+        static_cast<int64_t>(block->blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE > block->blobSize) {
+        traceDetail(block, " *** Error: Parse -> ElementID mismatch (no element left)", elementId, dataType, 0);
+        return KYTPARM_ID_MISMATCH;
+    }
+    const char* at = block->blob + block->blobUsed;
+    const int16_t id = readField<int16_t>(at, swap);
+    block->blobUsed += 2;
+    if (id != elementId) {
+        traceMismatch(block, " *** Error: Parse -> ElementID mismatch", "elementID", id, elementId);
+        return KYTPARM_ID_MISMATCH;
+    }
+    const uint16_t type = readField<uint16_t>(at + 2, swap);
+    block->blobUsed += 2;
+    if (type != dataType && type + 500 != dataType) {
+        traceMismatch(block, " *** Error: Parse -> Data type mismatch", "dataType", type, dataType);
+        return KYTPARM_TYPE_MISMATCH;
+    }
+    const int32_t length = readField<int32_t>(at + 4, swap);
+    block->blobUsed += 4;
+    if (length > bufferLength) {
+        traceDetail(block, " *** Error: Parse -> Value length exceeds size of buffer", elementId, dataType, length);
+        return KYTPARM_TOO_LONG;
+    }
+    if (length < 0) {
+        if (dataType < 7) {
+            traceDetail(block, " *** Error: Parse -> NULL not allowed for value", elementId, dataType, length);
+            return KYTPARM_NULL_NOT_ALLOWED;
+        }
+        if (nullIndicator != nullptr) *nullIndicator = static_cast<short>(length < -32768 ? -1 : length);
+        return KYTPARM_OK;
+    }
+    if (destination == nullptr) {
+        traceDetail(block, " *** Error: Parse -> Value is null, but length is not -1", elementId, dataType, length);
+        return KYTPARM_NO_VALUE;
+    }
+
+    const unsigned base = baseType(dataType);
+    std::string description;
+    if (base == KYTPARM_CHAR || base == KYTPARM_DOUBLE) {
+        // The text ends at the next four zero bytes inside the part.
+        if (base == KYTPARM_CHAR && bufferLength > 0) std::memset(destination, 0, static_cast<size_t>(bufferLength));
+        int64_t end = -1;
+        if (block->clob != nullptr && block->clobUsed >= 0) {
+            for (int64_t i = block->clobUsed; i + 4 <= block->clobSize; ++i) {
+                if (block->clob[i] == 0 && block->clob[i + 1] == 0 && block->clob[i + 2] == 0 && block->clob[i + 3] == 0) {
+                    end = i;
+                    break;
+                }
+            }
+        }
+        const int64_t limit = base == KYTPARM_CHAR ? bufferLength : 64;
+        if (end < 0 || end - block->clobUsed > limit) {
+            traceDetail(block, " *** Error: Parse -> String value length exceeds size of buffer", elementId, dataType,
+                        length);
+            return KYTPARM_TOO_LONG;
+        }
+        const int32_t count = static_cast<int32_t>(end - block->clobUsed);
+        const char* text = block->clob + block->clobUsed;
+        if (base == KYTPARM_CHAR) {
+            std::memcpy(destination, text, static_cast<size_t>(count));
+            block->clobUsed += count + 4;
+            if (tracing()) description = textDescription("Char", text, count);
+        } else {
+            char work[65] = {};
+            std::memcpy(work, text, static_cast<size_t>(count));
+            block->clobUsed += count + 4;
+            const char point = std::localeconv()->decimal_point[0];
+            const char other = point == ',' ? '.' : ',';
+            bool replaced = false;
+            for (char* p = work; *p != '\0'; ++p)
+                if (*p == other) {
+                    *p = point;
+                    replaced = true;
+                }
+            if (replaced && tracing())
+                traceText(printed("--> Parse -> [double: -- replaced decimal point in string, new string: %s\n", work));
+            const double number = std::strtod(work, nullptr);
+            std::memcpy(destination, &number, sizeof number);
+            if (tracing()) description = printed("double: %-.32e", number);
+        }
+    } else if (base == KYTPARM_SHORT || base == KYTPARM_LONG || base == KYTPARM_BIGINT || base == KYTPARM_BYTES) {
+        const int64_t width = base == KYTPARM_SHORT ? 2 : base == KYTPARM_LONG ? 4 : base == KYTPARM_BIGINT ? 8 : length;
+        if (static_cast<int64_t>(block->blobUsed) + width > block->blobSize) {
+            traceDetail(block, " *** Error: Parse -> Value length exceeds size of buffer", elementId, dataType, length);
+            return KYTPARM_TOO_LONG;
+        }
+        const char* value = block->blob + block->blobUsed;
+        if (base == KYTPARM_SHORT) {
+            const int16_t v = readField<int16_t>(value, swap);
+            std::memcpy(destination, &v, 2);
+            if (tracing()) description = printed("short: %d", v);
+        } else if (base == KYTPARM_LONG) {
+            const int32_t v = readField<int32_t>(value, swap);
+            std::memcpy(destination, &v, 4);
+            if (tracing()) description = printed("long: %d", v);
+        } else if (base == KYTPARM_BIGINT) {
+            const int64_t v = readField<int64_t>(value, swap);
+            std::memcpy(destination, &v, 8);
+            if (tracing()) description = printed("big int: %d", static_cast<int32_t>(v));
+        } else {
+            std::memcpy(destination, value, static_cast<size_t>(width));
+            if (tracing()) description = binaryDescription(reinterpret_cast<const unsigned char*>(value), length);
+        }
+        block->blobUsed += static_cast<int32_t>(width);
+    } else {
+        traceDetail(block, " *** Error: Parse -> Unknown data type", elementId, dataType, length);
+        return KYTPARM_UNKNOWN_TYPE;
+    }
+    traceValue("--> Parse -> ", elementId, dataType, length, description);
+    return KYTPARM_OK;
+}
+
+long KYTParmExtractNotNull(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long bufferLength,
+                           void* destination) {
+    short indicator = 0;
+    const long result = KYTParmExtract(block, elementId, dataType, bufferLength, &indicator, destination);
+    if (result == KYTPARM_OK && indicator < 0) return KYTPARM_TYPE_MISMATCH;
+    return result;
+}
+
+long KYTParmExtractList(_KYTPARMLOB_STRUCT* block, ...) {
+    va_list args;
+    va_start(args, block);
+    long result = KYTPARM_OK;
+    for (;;) {
+        const int id = va_arg(args, int);
+        if (id == -1) break;
+        const unsigned type = va_arg(args, unsigned);
+        const long bufferLength = va_arg(args, long);
+        short* indicator = va_arg(args, short*);
+        void* destination = va_arg(args, void*);
+        result = KYTParmExtract(block, static_cast<short>(id), static_cast<unsigned short>(type), bufferLength,
+                                indicator, destination);
+        if (result > 0) break;
+    }
+    va_end(args);
+    return result > 0 ? result : KYTPARM_OK;
+}
+
+long KYTParmExtractNotNullList(_KYTPARMLOB_STRUCT* block, ...) {
+    va_list args;
+    va_start(args, block);
+    long result = KYTPARM_OK;
+    for (;;) {
+        const int id = va_arg(args, int);
+        if (id == -1) break;
+        const unsigned type = va_arg(args, unsigned);
+        const long bufferLength = va_arg(args, long);
+        void* destination = va_arg(args, void*);
+        result = KYTParmExtractNotNull(block, static_cast<short>(id), static_cast<unsigned short>(type), bufferLength,
+                                       destination);
+        if (result > 0) break;
+    }
+    va_end(args);
+    return result > 0 ? result : KYTPARM_OK;
+}
+
+long KYTParmFree(_KYTPARMLOB_STRUCT* block) {
+    std::free(block->blob);
+    std::free(block->clob);
+    return KYTPARM_OK;
+}
+
+void KYTParmDump(const char* label, const char* bytes, unsigned length) {
+    if (!tracing()) return;
+    // Three characters per byte within the 1024-byte work buffer.
+    if (length > 300) length = 300;
+    std::string hex;
+    hex.reserve(length * 3);
+    for (unsigned i = 0; i < length; ++i) hex += printed("%02X ", static_cast<unsigned char>(bytes[i]));
+    traceText(printed("  Parse/build \n  --> Dump %s-> %s", label != nullptr ? label : "", hex.c_str()));
+}

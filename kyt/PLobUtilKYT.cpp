@@ -1,0 +1,4 @@
+#include "PLobUtilKYT.h"
+
+PLobUtilKYT::PLobUtilKYT() = default;
+PLobUtilKYT::~PLobUtilKYT() = default;

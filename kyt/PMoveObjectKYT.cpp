@@ -1,0 +1,4 @@
+#include "PMoveObjectKYT.h"
+
+PMoveObjectKYT::PMoveObjectKYT() = default;
+PMoveObjectKYT::~PMoveObjectKYT() = default;

@@ -1,0 +1,214 @@
+#include "PSpParmKYT.h"
+
+#include <cstring>
+#include <limits>
+
+#include "KYTStatement.h"
+#include "PConnectHandleKYT.h"
+#include "PThrow.h"
+
+PSpParmKYT::PSpParmKYT(KYT::Statement* statement, int useParmLobs, PConnectHandleKYT* handle, int bindCommon,
+                       int commonInOut) {
+    _initAllParameters();
+    _statement = statement;
+    _useParmLobs = useParmLobs;
+    if (handle != nullptr) _dbType = handle->getDBType();
+    if (bindCommon != 0) initCommonParameters(handle, commonInOut);
+    if (useParmLobs != 0) initLobsForBuild();
+}
+
+PSpParmKYT::PSpParmKYT(KYT::Statement* statement, int useParmLobs, long initialSize, PConnectHandleKYT* handle,
+                       int bindCommon, int commonInOut) {
+    _initAllParameters();
+    _statement = statement;
+    _useParmLobs = useParmLobs;
+    if (handle != nullptr) _dbType = handle->getDBType();
+    if (bindCommon != 0) initCommonParameters(handle, commonInOut);
+    if (useParmLobs != 0) {
+        if (initialSize > 0) initLobsForBuild(initialSize);
+        else initLobsForBuild();
+    }
+}
+
+PSpParmKYT::~PSpParmKYT() {
+    if (_useParmLobs != 0) KYTParmFree(&_block);
+    delete _clob;
+    delete _blob;
+}
+
+void PSpParmKYT::_initAllParameters() {
+    _statement = nullptr;
+    _returnCode = _reasonCode = _extReturnCode = _extReasonCode = -1;
+    _ninth = 0;
+    _sixth = -1;
+    _useParmLobs = 0;
+    std::memset(&_block, 0, sizeof _block);
+    _clob = nullptr;
+    _blob = nullptr;
+    _dbType = 0;
+    _traceLevel = 0;
+    _buildFailed = 0;
+    _clobCapacity = _blobCapacity = 0;
+}
+
+void PSpParmKYT::initLobsForBuild() {
+    KYTParmInitNULL(&_block);
+    KYTParmInitForBuildDefault(&_block);
+}
+
+void PSpParmKYT::initLobsForBuild(long size) {
+    KYTParmInitNULL(&_block);
+    KYTParmInitForBuild(&_block, size);
+}
+
+void PSpParmKYT::initCommonParameters(PConnectHandleKYT* handle, int inOut) {
+    if (handle != nullptr) _dbType = handle->getDBType();
+    const KYT::ParamType textDirection = inOut != 0 ? KYT::PARAM_INOUT : KYT::PARAM_IN;
+    _statement->bind(1, _returnCode, KYT::PARAM_OUT, nullptr);
+    _statement->bind(2, _reasonCode, KYT::PARAM_OUT, nullptr);
+    _statement->bind(3, _extReturnCode, KYT::PARAM_OUT, nullptr);
+    _statement->bind(4, _extReasonCode, KYT::PARAM_OUT, nullptr);
+    _traceLevel = handle != nullptr ? handle->getTraceServerLevel() : 0;
+    _statement->bind(5, _traceLevel, KYT::PARAM_IN, nullptr);
+    _statement->bind(6, _sixth, KYT::PARAM_IN, nullptr);
+    if (handle != nullptr) {
+        // The handle's own fields: an answer of the server lands there.
+        _statement->bindVarchar(7, handle->getClientInfo(), PSPClientInfoKYT::CLIENT_INFO_SIZE, textDirection, nullptr);
+        _statement->bindChar(8, handle->getUserToken(), PSPClientInfoKYT::TOKEN_SIZE, textDirection, nullptr);
+    } else {
+        _statement->setNull(7);
+        _statement->setNull(8);
+    }
+    _statement->bind(9, _ninth, KYT::PARAM_OUT, nullptr);
+}
+
+void PSpParmKYT::_build(short elementId, unsigned short dataType, long length, const void* value) {
+    const long result = KYTParmBuild(&_block, elementId, dataType, length, value);
+    if (result == KYTPARM_OK) return;
+    // A refused element would leave the server a block that says something
+    // else than the caller meant: never send it.
+    _buildFailed = 1;
+    throwUsageError(303, "PSpParmKYT::store", __FILE__, __LINE__,
+                    TQString(" [elementID = ") + TQString(static_cast<int>(elementId)) + ", dataType = " +
+                        TQString(static_cast<int>(dataType)) + ", RC = " + TQString(result) + "]");
+}
+
+void PSpParmKYT::store(short elementId, long value) {
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+        _buildFailed = 1;
+        throwUsageError(303, "PSpParmKYT::store", __FILE__, __LINE__,
+                        TQString(" [elementID = ") + TQString(static_cast<int>(elementId)) + ", value = " +
+                            TQString(value) + " does not fit 32 bits]");
+    }
+    const int32_t v = static_cast<int32_t>(value);
+    _build(elementId, KYTPARM_LONG, 4, &v);
+}
+
+void PSpParmKYT::store(short elementId, short value) { _build(elementId, KYTPARM_SHORT, 2, &value); }
+
+void PSpParmKYT::store(short elementId, double value) { _build(elementId, KYTPARM_DOUBLE, 8, &value); }
+
+void PSpParmKYT::store(short elementId, const char* text) {
+    _build(elementId, KYTPARM_CHAR, text != nullptr ? static_cast<long>(std::strlen(text)) : 0, text);
+}
+
+void PSpParmKYT::store(short elementId, const char* data, long length) {
+    _build(elementId, KYTPARM_CHAR, length, data);
+}
+
+void PSpParmKYT::store(short elementId, const char* data, long length, short dataType) {
+    _build(elementId, static_cast<unsigned short>(dataType), length, data);
+}
+
+void PSpParmKYT::bind(int index, KYT::ParamType type) {
+    if (_block.clobSize > MAX_PART_SIZE || _block.blobSize > MAX_PART_SIZE)
+        vloRaise<TQException>("Clob/Blob size exceeds 5MB limit of library server", 0,
+                              PThrowSite{__FILE__, "PSpParmKYT::bind", __LINE__});
+    if (_buildFailed != 0)
+        throwUsageError(303, "PSpParmKYT::bind", __FILE__, __LINE__, " [an element of the parameter block was refused]");
+    KYTParmPrepForSend(&_block);
+    _clobCapacity = _block.clobSize;
+    _blobCapacity = _block.blobSize;
+    const unsigned int clobIndex = static_cast<unsigned int>(index);
+    if (_block.clob != nullptr) {
+        delete _clob;
+        _clob = nullptr;
+        _clob = new KYT::Clob(*_statement, 0);
+        _clob->writeBuffer(_block.clob, static_cast<unsigned int>(_block.clobSize), 0,
+                           static_cast<unsigned int>(_block.clobUsed));
+        _statement->bind(clobIndex, *_clob, type, nullptr);
+    } else {
+        _statement->setNull(clobIndex);
+    }
+    if (_block.blob != nullptr) {
+        delete _blob;
+        _blob = nullptr;
+        _blob = new KYT::Blob(*_statement, 0);
+        _blob->writeBuffer(_block.blob, static_cast<unsigned int>(_block.blobSize), 0,
+                           static_cast<unsigned int>(_block.blobUsed));
+        _statement->bind(clobIndex + 1, *_blob, type, nullptr);
+    } else {
+        _statement->setNull(clobIndex + 1);
+    }
+}
+
+void PSpParmKYT::setLobParameters(int index) { bind(index, KYT::PARAM_IN); }
+
+void PSpParmKYT::setLobParametersForOutput(int index) { bind(index, KYT::PARAM_INOUT); }
+
+long PSpParmKYT::callSP() {
+    _statement->execute();
+    setReturnCodes();
+    return 0;
+}
+
+void PSpParmKYT::setReturnCodes() {}
+
+long PSpParmKYT::returnCode() { return _returnCode; }
+long PSpParmKYT::reasonCode() { return _reasonCode; }
+long PSpParmKYT::extReturnCode() { return _extReturnCode; }
+long PSpParmKYT::extReasonCode() { return _extReasonCode; }
+
+TQString PSpParmKYT::getState() {
+    if (_returnCode == 0 && _extReturnCode == 0) return TQString();
+    TQString state = TQString("[LS RC = ") + TQString(static_cast<long>(_returnCode));
+    if (_reasonCode != 0) state += TQString(", LS reasonCode = ") + TQString(static_cast<long>(_reasonCode));
+    if (_extReturnCode != 0) state += TQString(", SQL RC = ") + TQString(static_cast<long>(_extReturnCode));
+    if (_extReasonCode != 0) state += TQString(", SQL state = ") + TQString(static_cast<long>(_extReasonCode));
+    state += "]";
+    return state;
+}
+
+const TQString& PSpParmKYT::getName() { return _statement->getName(); }
+
+long PSpParmKYT::clobLength() { return _block.clobSize; }
+long PSpParmKYT::blobLength() { return _block.blobSize; }
+
+void PSpParmKYT::extractLobParameters() {
+    // The answer came back in the buffers that were sent: read it only
+    // within their real sizes, whatever its header claims.
+    if (_clobCapacity == 0 && _blobCapacity == 0) {
+        _clobCapacity = _block.clobSize;
+        _blobCapacity = _block.blobSize;
+    }
+    KYTParmInitForParseBounded(&_block, _block.clob, _clobCapacity, _block.blob, _blobCapacity, 0);
+}
+
+long PSpParmKYT::extractShort(short elementId, short& value) {
+    return KYTParmExtractNotNull(&_block, elementId, KYTPARM_SHORT, 2, &value);
+}
+
+long PSpParmKYT::extractLong(short elementId, long& value) {
+    int32_t v = 0;
+    const long result = KYTParmExtractNotNull(&_block, elementId, KYTPARM_LONG, 4, &v);
+    if (result == KYTPARM_OK) value = v;
+    return result;
+}
+
+long PSpParmKYT::extractDouble(short elementId, double& value) {
+    return KYTParmExtractNotNull(&_block, elementId, KYTPARM_DOUBLE, 64, &value);
+}
+
+long PSpParmKYT::extractString(short elementId, long bufferLength, char* text) {
+    return KYTParmExtractNotNull(&_block, elementId, KYTPARM_CHAR, bufferLength, text);
+}

@@ -1,0 +1,5 @@
+#include "PTimeoutConnKYT.h"
+
+PTimeoutConnKYT::PTimeoutConnKYT(tqDatastore* ds, long timeoutSeconds) : _ds(ds), _timeoutSeconds(timeoutSeconds) {}
+
+PTimeoutConnKYT::~PTimeoutConnKYT() = default;

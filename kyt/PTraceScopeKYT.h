@@ -1,0 +1,32 @@
+#pragma once
+// The entry and exit lines of a method: "+ " and "- " followed by the
+// scope's name, at trace level (kind 0) or at perf level (kind 1, content
+// transfers and block fetches). The level is asked again at exit.
+#include "TQString.h"
+#include "vloexport.h"
+
+class tqLog;
+
+class VLO_EXPORT PTraceScopeKYT {
+public:
+    static constexpr int TRACE_SCOPE = 0;
+    static constexpr int PERF_SCOPE = 1;
+
+    PTraceScopeKYT(tqLog* logger, const char* name, int kind = TRACE_SCOPE);
+    ~PTraceScopeKYT();
+
+    TQString* getName();
+
+    // The line a catch-all handler writes before it rethrows.
+    static void tracePropagated(tqLog* logger, const char* name);
+
+private:
+    PTraceScopeKYT(const PTraceScopeKYT&) = delete;
+    PTraceScopeKYT& operator=(const PTraceScopeKYT&) = delete;
+
+    void _line(const char* sign);
+
+    int _kind;
+    TQString* _name;
+    tqLog* _logger;
+};

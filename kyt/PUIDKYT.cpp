@@ -1,0 +1,58 @@
+#include "PUIDKYT.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "os/OsProcess.h"
+
+namespace {
+
+// The wall clock as 100-ns units since 1601, the form the id was defined on,
+// then seconds since 1970 by the same arithmetic.
+double secondsSince1970() {
+    using namespace std::chrono;
+    const uint64_t unitsSince1970 =
+        static_cast<uint64_t>(duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100);
+    const uint64_t fileTime = unitsSince1970 + 116444736000000000ULL;
+    const uint32_t high = static_cast<uint32_t>(fileTime >> 32);
+    const uint32_t low = static_cast<uint32_t>(fileTime);
+    return high * 429.4967296 - 11644473600.0 + low * 1e-7;
+}
+
+}  // namespace
+
+uint32_t PUIDKYT::addressNumber(const char* dotted) {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    char tail = 0;
+    if (dotted == nullptr || std::sscanf(dotted, "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) != 4 || a > 255 || b > 255 ||
+        c > 255 || d > 255)
+        return 0xFFFFFFFFu;   // what the address parser answers for a text it cannot read
+    return static_cast<uint32_t>(a | (b << 8) | (c << 16) | (d << 24));
+}
+
+void PUIDKYT::format(char* out, uint32_t time, uint32_t address, uint32_t thread, uint32_t process) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%u%u%u%u", time, address, thread, process);
+    std::strncpy(out, text, MAX_LENGTH);
+    out[MAX_LENGTH] = '\0';
+}
+
+PUIDKYT::PUIDKYT() {
+    const double now = secondsSince1970();
+    const uint32_t seconds = static_cast<uint32_t>(static_cast<int64_t>(now));
+    const uint32_t micros = static_cast<uint32_t>((now - static_cast<double>(static_cast<int64_t>(now))) * 1000000.0);
+    const uint32_t value = seconds * 1000000u + micros;   // wraps modulo 2^32 by design
+
+    std::string address = "127.0.0.1";
+    std::string host;
+    std::string dotted;
+    if (os::hostName(host) && os::hostAddress(host, dotted)) address = dotted;
+
+    format(_uid, value, addressNumber(address.c_str()), os::currentThreadId(), os::currentProcessId());
+}
+
+PUIDKYT::~PUIDKYT() = default;
+
+TQString PUIDKYT::getUID() { return TQString(_uid); }

@@ -1,0 +1,5 @@
+#include "TQDatastoreDefKYT.h"
+
+TQDatastoreDefKYT::TQDatastoreDefKYT(tqDatastore* ds) : tqDatastoreDef(ds) {}
+
+TQDatastoreDefKYT::~TQDatastoreDefKYT() = default;

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CollFixture.h"
+#include "TQResults.h"
+#include "TQSequentialCollection.h"
+#include "TQSequentialIterator.h"
+#include "TQSortString.h"
+#include "VtableSlot.h"
+
+using namespace colltest;
+
+namespace {
+
+std::string textOf(const TQAny* value) {
+    if (value == nullptr) return "null";
+    return std::string(static_cast<const char*>(static_cast<TQString>(*value)));
+}
+
+// The elements, first to last, as one text.
+std::string walk(TQSequentialCollection& c) {
+    std::string out;
+    std::unique_ptr<tqIterator> it(c.createIterator());
+    while (it->more()) out += textOf(it->next());
+    return out;
+}
+
+void fill(TQSequentialCollection& c, const char* letters) {
+    for (const char* p = letters; *p; ++p) c.addElement(TQAny(TQString(std::string(1, *p).c_str())));
+}
+
+TQSequentialIterator on(TQSequentialCollection& c, const char* letter) {
+    TQSequentialIterator it(c);
+    while (TQAny* e = it.next())
+        if (textOf(e) == letter) return it;
+    return it;
+}
+
+}  // namespace
+
+TEST(TQSequentialCollection, AFreshCollectionAndIterator) {
+    TQSequentialCollection c;
+    EXPECT_EQ(c.cardinality(), 0u);
+    EXPECT_STREQ(c.getName(), "TQSequentialCollection");
+    EXPECT_EQ(c.getOwner(), nullptr);
+    EXPECT_STREQ(c.getAssociatedAttrName(), "");
+    EXPECT_EQ(c.getSortFunction(), nullptr);
+    TQSequentialIterator it(c);
+    EXPECT_EQ(it.getType(), 1);
+    EXPECT_EQ(it.more(), 0);
+    EXPECT_EQ(it.at(), nullptr);
+    EXPECT_EQ(it.next(), nullptr);  // past the end of an empty collection
+    EXPECT_EQ(it.setToFirst(), 0);
+}
+
+TEST(TQSequentialCollection, IteratorStatesWalkBothWays) {
+    TQSequentialCollection c;
+    fill(c, "abc");
+    TQSequentialIterator it(c);
+    std::string seen;
+    while (it.more()) seen += textOf(it.next());
+    EXPECT_EQ(seen, "abc");
+    EXPECT_EQ(it.more(), 0);
+    EXPECT_EQ(textOf(it.at()), "c");
+    EXPECT_EQ(it.next(), nullptr);         // past the end
+    EXPECT_EQ(it.setToNext(), 0);          // stays past the end
+    EXPECT_EQ(it.previous(), nullptr);     // and backward from there too
+    EXPECT_EQ(textOf(it.next()), "a");     // the walk starts again
+
+    EXPECT_EQ(it.setToLast(), 1);
+    EXPECT_EQ(textOf(it.previous()), "b");
+    EXPECT_EQ(textOf(it.previous()), "a");
+    EXPECT_EQ(it.previous(), nullptr);     // before the first element now
+    EXPECT_EQ(it.more(), 1);
+    EXPECT_EQ(it.setToPrevious(), 0);
+    EXPECT_EQ(textOf(it.next()), "a");
+
+    TQSequentialIterator copy(it);
+    EXPECT_EQ(textOf(copy.at()), "a");
+    EXPECT_EQ(copy.setToNext(), 1);
+    EXPECT_EQ(textOf(copy.at()), "b");
+    EXPECT_EQ(textOf(it.at()), "a");       // copies move on their own
+    it.reset();
+    EXPECT_EQ(it.at(), nullptr);
+    EXPECT_EQ(it.setToNext(), 1);
+    EXPECT_EQ(textOf(it.at()), "a");
+}
+
+TEST(TQSequentialCollection, PositionalOperations) {
+    TQSequentialCollection c;
+    fill(c, "abc");
+    TQSequentialIterator it = on(c, "a");
+    c.insertElementAt(TQAny(TQString("x")), it);  // after the element, iterator follows
+    EXPECT_EQ(walk(c), "axbc");
+    EXPECT_EQ(textOf(it.at()), "x");
+    TQSequentialIterator back(c);
+    back.setToLast();
+    std::string reverse = textOf(back.at());
+    while (TQAny* e = back.previous()) reverse += textOf(e);
+    EXPECT_EQ(reverse, "cbxa");
+
+    TQSequentialIterator last = on(c, "c");
+    c.insertElementAt(TQAny(TQString("z")), last);  // after the tail: the new tail
+    TQSequentialIterator tail(c);
+    tail.setToLast();
+    EXPECT_EQ(textOf(tail.at()), "z");
+
+    TQAny* shown = it.at();
+    c.replaceElementAt(TQAny(TQString("y")), it);
+    EXPECT_EQ(shown, it.at());  // same copy, new value
+    EXPECT_EQ(textOf(shown), "y");
+
+    TQSequentialIterator b = on(c, "b");
+    c.removeElementAt(b);
+    EXPECT_EQ(walk(c), "aycz");
+    EXPECT_EQ(textOf(b.at()), "c");
+    TQSequentialIterator z = on(c, "z");
+    c.removeElementAt(z);
+    EXPECT_EQ(z.at(), nullptr);
+    EXPECT_EQ(z.more(), 0);
+    EXPECT_EQ(c.cardinality(), 3u);
+}
+
+TEST(TQSequentialCollection, PositionalOperationsNeedAnIteratorOnOneOfItsElements) {
+    TQSequentialCollection c, other;
+    fill(c, "ab");
+    fill(other, "q");
+    TQSequentialIterator fresh(c);
+    TQSequentialIterator past(c);
+    past.setToLast();
+    past.next();
+    TQSequentialIterator foreign(other);
+    foreign.next();
+    for (TQSequentialIterator* it : {&fresh, &past, &foreign}) {
+        EXPECT_EQ(raised([&] { c.retrieveElementAt(*it); }).id, 382u);
+        EXPECT_EQ(raised([&] { c.insertElementAt(TQAny(1L), *it); }).id, 382u);
+        EXPECT_EQ(raised([&] { c.replaceElementAt(TQAny(1L), *it); }).id, 382u);
+        EXPECT_EQ(raised([&] { c.removeElementAt(*it); }).id, 382u);
+    }
+    EXPECT_EQ(raised([&] { c.removeElementAt(fresh); }).text, "PAV0382A: Invalid iterator ");
+    EXPECT_EQ(walk(c), "ab");
+    EXPECT_EQ(walk(other), "q");
+}
+
+TEST(TQSequentialCollection, RemovingWhileWalkingSkipsTheFollowingElement) {
+    TQSequentialCollection c;
+    fill(c, "aabac");
+    std::unique_ptr<tqIterator> it(c.createIterator());
+    while (it->more())
+        if (textOf(it->next()) == "a") c.removeElementAt(*it);
+    EXPECT_EQ(walk(c), "abc");  // the second a followed a removed one
+}
+
+TEST(TQSequentialCollection, ApplyChangesElementsInPlace) {
+    TQSequentialCollection c;
+    for (long n : {1L, 2L, 3L}) c.addElement(TQAny(n));
+    c.apply(nullptr);
+    c.apply([](TQAny& e) { e = static_cast<long>(e) + 1; });
+    std::vector<long> seen;
+    std::unique_ptr<tqIterator> it(c.createIterator());
+    while (it->more()) seen.push_back(*it->next());
+    EXPECT_EQ(seen, (std::vector<long>{2, 3, 4}));
+}
+
+TEST(TQSequentialCollection, OwnerAndAttributeName) {
+    TQSequentialCollection c;
+    TQDDO owner;
+    c.setOwner(&owner);
+    c.setAssociatedAttrName("Notes");
+    EXPECT_EQ(c.getOwner(), &owner);
+    EXPECT_STREQ(c.getAssociatedAttrName(), "Notes");
+}
+
+TEST(TQSequentialCollection, SortWithoutSorterUsesTheFirstElement) {
+    TQSequentialCollection c;
+    fill(c, "bac");
+    TQSequentialIterator it = on(c, "b");  // the node stays, its element changes
+    c.sort(1);
+    EXPECT_EQ(walk(c), "abc");
+    EXPECT_EQ(textOf(it.at()), "a");
+    c.sort(0);
+    EXPECT_EQ(walk(c), "cba");
+
+    TQSequentialCollection numbers;
+    numbers.addElement(TQAny(2L));
+    EXPECT_EQ(raised([&] { numbers.sort(1); }).id, 0u);  // one element: nothing to do
+    numbers.addElement(TQAny(1L));
+    Raised r = raised([&] { numbers.sort(1); });
+    EXPECT_EQ(r.id, 416u);
+    EXPECT_EQ(r.text, "PAV0416A: Sort function not specified nor set ");
+    EXPECT_EQ(raised([&] { numbers.sort(nullptr, 1); }).id, 416u);
+}
+
+namespace {
+
+struct CountingSort : TQSortString {
+    int* destroyed;
+    explicit CountingSort(int* counter) : destroyed(counter) {}
+    ~CountingSort() override { ++*destroyed; }
+};
+
+// Fails on its second comparison, when part of the order is already done.
+struct FailingSort : TQSortString {
+    mutable int compared = 0;
+    int compare(const TQAny* a, const TQAny* b) const override {
+        if (++compared == 2) vloRaise<TQUsageError>("boom", 999, PThrowSite{__FILE__, "FailingSort", __LINE__});
+        return TQSortString::compare(a, b);
+    }
+};
+
+}  // namespace
+
+TEST(TQSequentialCollection, SortFunctionsAreOwnedAndFailuresKeepTheOrder) {
+    int destroyed = 0;
+    {
+        TQSequentialCollection c;
+        c.setSortFunction(new CountingSort(&destroyed));
+        c.setSortFunction(new CountingSort(&destroyed));
+        EXPECT_EQ(destroyed, 1);
+        fill(c, "ca");
+        c.sort(1);  // the held sorter decides
+        EXPECT_EQ(walk(c), "ac");
+    }
+    EXPECT_EQ(destroyed, 2);
+
+    TQSequentialCollection c;
+    fill(c, "dcba");
+    FailingSort failing;
+    try {
+        c.sort(&failing, 1);
+        ADD_FAILURE() << "no exception";
+    } catch (TQUsageError&) {
+        ADD_FAILURE() << "passed on as its own class";
+    } catch (TQException& e) {
+        EXPECT_EQ(e.errorId(), 999u);
+        ASSERT_GE(e.locationCount(), 2u);
+        EXPECT_STREQ(e.locationAtIndex(e.locationCount() - 1)->functionName(), "TQSequentialCollection::sort");
+    }
+    EXPECT_EQ(walk(c), "dcba");
+}
+
+TEST(TQResults, OwnsItsObjectsAndPassesQueriesOn) {
+    TestDatastore ds;
+    {
+        TQResults results(ds);
+        EXPECT_STREQ(results.getName(), "TQResults");
+        EXPECT_EQ(results.evaluate("/Doc", 7, nullptr).typeCode(), TQAny::tc_null);
+        EXPECT_EQ(ds.evaluations, 0);
+        results.addElement(TQAny(static_cast<tqDataObjectBase*>(item(&ds, "R1"))));
+        results.addElement(TQAny(5L));  // not an object: released as a value
+        EXPECT_EQ(static_cast<long>(results.evaluate("/Doc", 7, nullptr)), 42L);
+        EXPECT_EQ(ds.evaluations, 1);
+    }  // the item is deleted with the results (the sanitizer checks)
+}
+
+TEST(TQSequentialCollection, SlotOrderOfAddedOperations) {
+    EXPECT_EQ(vtableSlot(static_cast<void (TQSequentialCollection::*)(tqSort*, int)>(&TQSequentialCollection::sort)), 16);
+    EXPECT_EQ(vtableSlot(static_cast<void (TQSequentialCollection::*)(int)>(&TQSequentialCollection::sort)), 17);
+    EXPECT_EQ(vtableSlot(&TQSequentialCollection::getSortFunction), 19);
+    EXPECT_EQ(vtableSlot(&TQSequentialIterator::at), 10);
+}
