@@ -1,6 +1,8 @@
 # Helpers shared by every deliverable of the system.
 
-set(VLO_WARNINGS -Wall -Wextra -Werror -Woverloaded-virtual)
+# g++ 12 reports false -Wrestrict overlaps inside libstdc++'s own string code
+# at -O3 (std::string concatenation); it finds nothing in ours.
+set(VLO_WARNINGS -Wall -Wextra -Werror -Woverloaded-virtual -Wno-restrict)
 
 # vlo_library(<name> SOURCES ... [LINKS ...]): a deliverable lib<name>.so
 # built from our own code, with the house warnings and hidden-by-default

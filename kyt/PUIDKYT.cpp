@@ -1,5 +1,6 @@
 #include "PUIDKYT.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -35,8 +36,9 @@ uint32_t PUIDKYT::addressNumber(const char* dotted) {
 void PUIDKYT::format(char* out, uint32_t time, uint32_t address, uint32_t thread, uint32_t process) {
     char text[64];
     std::snprintf(text, sizeof text, "%u%u%u%u", time, address, thread, process);
-    std::strncpy(out, text, MAX_LENGTH);
-    out[MAX_LENGTH] = '\0';
+    const size_t length = std::min<size_t>(std::strlen(text), MAX_LENGTH);
+    std::memcpy(out, text, length);
+    out[length] = '\0';
 }
 
 PUIDKYT::PUIDKYT() {

@@ -1,7 +1,16 @@
 #pragma once
-// The main connector: message lookup, the connector's hash table and string
-// set, and the registry of the library server's stored procedures.
+// The main connector: the datastore's session side, the stored-procedure
+// call with its parameter block, the session handle, class loggers, message
+// lookup, hash table and call-spec registry.
+#include "KYTParm.h"
 #include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
+#include "PLogManagerKYT.h"
+#include "PSpParmKYT.h"
 #include "PStringSet.h"
+#include "PTraceScopeKYT.h"
+#include "PUIDKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQTextIndexTypeKYT.h"
 #include "pHashTableKYT.h"

@@ -23,6 +23,14 @@
 
 // The log keeps its configuration, counts and output for the whole process,
 // so every scenario here runs in a forked child of its own.
+// The leak checker of the sanitizer build asks this at exit. A child forked
+// from a multi-threaded process has lost the other threads, and what only
+// their stacks referred to looks leaked there; such a child opts out.
+namespace {
+bool gSkipLeakCheck = false;
+}
+extern "C" __attribute__((visibility("default"), used)) int __lsan_is_turned_off() { return gSkipLeakCheck ? 1 : 0; }
+
 namespace {
 
 using vlotest::countOf;
@@ -494,7 +502,10 @@ TEST_F(LogManagerTest, ForkedChildOfAWatchingProcessEndsCleanly) {
         // thread is still setting itself up can leave the child a locked
         // heap. Fork once the watcher waits.
         EXPECT_TRUE(pollFor(otherThreadsWait));
-        EXPECT_TRUE(runInChild([] { TQLogAccessor::getInstance()->error("grandchild"); }));
+        EXPECT_TRUE(runInChild([] {
+            gSkipLeakCheck = true;
+            TQLogAccessor::getInstance()->error("grandchild");
+        }));
     }));
     EXPECT_EQ(countOf(readFile(logFile()), "[MSG]: grandchild"), 1u);
 }

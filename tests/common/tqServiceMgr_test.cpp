@@ -27,7 +27,8 @@ private:
     TQString _category;
 };
 
-std::vector<std::string> ids(TQString* array, long count) {
+// `count` is read after the listing has set it.
+std::vector<std::string> ids(TQString* array, const long& count) {
     std::vector<std::string> out;
     for (long i = 0; i < count; ++i) out.emplace_back(array[i]);
     delete[] array;

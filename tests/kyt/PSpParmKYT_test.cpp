@@ -76,7 +76,7 @@ TEST_F(SpCallTest, EveryDataTypeGoesOutAndTheAnswerComesBackInTheSameBlock) {
             .longValue(2, seen[1].asLong() * 2)
             .doubleValue(3, seen[2].asDouble() / 2)
             .text(4, seen[3].value + "!")
-            .null(5, 503);
+            .null(5, 3);
         lsdouble::answerBlock(call, 10, answer.parts());
         lsdouble::answerCodes(call, 0);
     });

@@ -93,13 +93,14 @@ TEST_F(DatastoreTest, ConfigurationStringKeys) {
 }
 
 TEST_F(DatastoreTest, ConstructionErrors) {
-    EXPECT_TRUE(endsWith(usageText("KYTSERVERSURL=http://x"), " [http://x]")) << usageText("KYTSERVERSURL=http://x");
-    EXPECT_TRUE(endsWith(usageText("KYTSERVERSFILE=(f.ini;KYTENVFILE=(e)"), "]"));
+    EXPECT_TRUE(endsWith(usageText("KYTSERVERSURL=http://x"), " [http://x] "));
+    const std::string unbracketed = usageText("KYTSERVERSFILE=(f);KYTENVFILE=x(e.ini)");
+    EXPECT_TRUE(endsWith(unbracketed, " [x(e.ini)] ")) << unbracketed;
     EXPECT_TRUE(usageText("KYTSERVERSFILE=(f);KYTENVFILE=(e);LANCACHE=MAYBE").find("[") == std::string::npos);
     usageText("KYTSERVERSFILE=(f);;KYTENVFILE=(e)");
     unsetenv("ORVANELUROOT");
     const std::string text = usageText("");
-    EXPECT_NE(text.find("[ ORVANELUROOT ]"), std::string::npos) << text;
+    EXPECT_TRUE(endsWith(text, "[ ORVANELUROOT ] ")) << text;
     try {
         TQDatastoreKYT ds;
         FAIL();

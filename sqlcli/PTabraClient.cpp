@@ -6,8 +6,6 @@
 #include "os/OsLibrary.h"
 #include "os/OsProcess.h"
 
-namespace KYT {
-
 namespace {
 
 template <class F>
@@ -15,7 +13,7 @@ void bindFunction(void* library, const std::string& file, const char* name, F& t
     void* address = os::findSymbol(library, name);
     if (!address) {
         TQString appended = TQString(" [") + name + "]" + " [" + file.c_str() + "]";
-        throwSystemError(428, "KYT::PTabraClient::get", __FILE__, __LINE__, appended);
+        throwSystemError(428, "PTabraClient::get", __FILE__, __LINE__, appended);
     }
     target = reinterpret_cast<F>(address);
 }
@@ -26,7 +24,7 @@ PTabraClient load() {
     void* library = os::openLibrary(file.c_str());
     if (!library) {
         TQString appended = TQString(" [") + file.c_str() + "]";
-        throwSystemError(301, "KYT::PTabraClient::get", __FILE__, __LINE__, appended);
+        throwSystemError(301, "PTabraClient::get", __FILE__, __LINE__, appended);
     }
     PTabraClient c{};
 #define VLO_BIND(name) bindFunction(library, file, #name, c.name)
@@ -36,19 +34,31 @@ PTabraClient load() {
     VLO_BIND(SQLDriverConnect);
     VLO_BIND(SQLDisconnect);
     VLO_BIND(SQLSetConnectAttr);
+    VLO_BIND(SQLDataSources);
     VLO_BIND(SQLPrepare);
     VLO_BIND(SQLExecute);
     VLO_BIND(SQLExecDirect);
     VLO_BIND(SQLBindParameter);
     VLO_BIND(SQLMoreResults);
+    VLO_BIND(SQLRowCount);
     VLO_BIND(SQLBindCol);
     VLO_BIND(SQLFetch);
+    VLO_BIND(SQLFetchScroll);
+    VLO_BIND(SQLSetStmtAttr);
     VLO_BIND(SQLFreeStmt);
     VLO_BIND(SQLNumResultCols);
     VLO_BIND(SQLDescribeCol);
     VLO_BIND(SQLColAttribute);
     VLO_BIND(SQLGetData);
+    VLO_BIND(SQLGetCursorName);
+    VLO_BIND(SQLTables);
+    VLO_BIND(SQLColumns);
+    VLO_BIND(SQLPrimaryKeys);
+    VLO_BIND(SQLForeignKeys);
     VLO_BIND(SQLGetLength);
+    VLO_BIND(SQLGetSubString);
+    VLO_BIND(SQLBindFileToParam);
+    VLO_BIND(SQLBindFileToCol);
     VLO_BIND(SQLError);
     VLO_BIND(SQLGetDiagRec);
 #undef VLO_BIND
@@ -62,5 +72,3 @@ const PTabraClient& PTabraClient::get() {
     static const PTabraClient client = load();
     return client;
 }
-
-}  // namespace KYT

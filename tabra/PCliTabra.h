@@ -1,0 +1,50 @@
+#pragma once
+// What every part of the relational connector does around an SQL/CLI call:
+// reach the client (bound by name at run time), turn a failed call into the
+// diagnostic text the connector reports, raise it, and write names into SQL
+// text. Internal to the connector: the client's types stay out of its
+// public headers.
+#include "PTabraClient.h"
+#include "PCoreStatics.h"
+#include "PThrow.h"
+#include "TQString.h"
+
+namespace PCliTabra {
+
+// The SQL/CLI client; raises TQSystemError 301 or 428 when it cannot be
+// loaded.
+inline const PTabraClient& cli() { return PTabraClient::get(); }
+
+// 1 for SQL_SUCCESS and SQL_SUCCESS_WITH_INFO.
+inline bool ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+// The text of a failed call: the client's diagnostic message, the call's
+// tag ("[SQLFetch]"), " [SQLCODE=", the native code, ",SQLSTATE=", the
+// state, "]" and `extra`. The most specific handles given are asked (the
+// statement only together with a connection). When the diagnostic itself
+// cannot be read the text is the core text of 394, the tag and
+// " [SQLCODE=<rc of SQLError>,SQLSTATE=0]", and `sqlCode` and `sqlState`
+// keep what they held; otherwise they take the diagnostic's values.
+TQString errorText(void* environment, void* connection, void* statement, const char* call,
+                   const char* extra, long& sqlCode, TQString& sqlState);
+
+// Raises E with message number 394, `text`, and the native code and
+// SQLSTATE as error code and state.
+template <class E>
+[[noreturn]] void raise(const TQString& text, long sqlCode, const TQString& sqlState, const char* file,
+                        const char* function, unsigned long line) {
+    vloRaise<E>(text, 394, PThrowSite{file, function, line}, PCoreStatics::emptyInserts(), sqlCode,
+                sqlState);
+}
+
+// A name written as a delimited identifier: an ordinary identifier (a
+// letter, then letters, digits or underscores) is upper-cased first, so it
+// names the same object as without delimiters; every '"' is doubled and the
+// whole enclosed in '"'. A name with dots is quoted part by part.
+TQString quotedName(const char* name);
+
+// A name as a search-pattern argument of the catalogue functions that
+// matches only itself: '\', '_' and '%' are escaped with '\'.
+TQString literalPattern(const char* name);
+
+}  // namespace PCliTabra

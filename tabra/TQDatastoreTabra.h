@@ -1,0 +1,181 @@
+#pragma once
+#include <condition_variable>
+#include <mutex>
+
+#include "PKeyCollection.h"
+#include "TQAny.h"
+#include "TQString.h"
+#include "tqDatastore.h"
+#include "vloexport.h"
+
+class PCallbackThreadTabra;
+class PVector;
+class TQColumnDefTabra;
+class TQDatastoreDefTabra;
+class TQResultSetCursorEmptyTabra;
+class TQResultSetCursorTabra;
+class TQQExpr;
+class TQQTerm;
+
+// The datastore of the relational connector: one data source of the Tabra
+// database, reached through the SQL/CLI client, whose tables and views are
+// seen as data objects. A row is a TQDDO whose pid names the table and
+// whose primary id identifies the row by its key columns.
+//
+// One application thread uses a datastore at a time. The only other threads
+// that reach it are the callback workers of executeWithCallback; the
+// registries of cursors and workers, which those threads change when they
+// end, are guarded, and disconnect waits until every worker has ended.
+class VLO_EXPORT TQDatastoreTabra : public tqDatastore {
+public:
+    TQDatastoreTabra();
+    // Keys DSNAME, AUTOCOMMIT (ON/OFF) and CC2MIMEFILE ((file)).
+    explicit TQDatastoreTabra(const char* configuration);
+    ~TQDatastoreTabra() override;
+
+    using tqDatastore::addObject;
+    using tqDatastore::createQuery;
+    using tqDatastore::deleteObject;
+    using tqDatastore::evaluate;
+    using tqDatastore::execute;
+    using tqDatastore::executeWithCallback;
+    using tqDatastore::retrieveObject;
+    using tqDatastore::updateObject;
+
+    TQAny evaluate(const char* command, short commandLangType, const TQNVPair* parms) override;
+    tqQuery* createQuery(const char* command, short commandLangType, const TQNVPair* parms) override;
+    // Connect string keys: NATIVECONNECTSTRING ((keywords)) and SCHEMA.
+    void connect(const char* datastoreName, const char* userName, const char* password,
+                 const char* connectString) override;
+    void disconnect() override;
+    void getOption(long option, TQAny& value) override;
+    void setOption(long option, TQAny& value) override;
+
+    TQAny evaluate(TQCQExpr* queryExpr) override;
+    TQAny evaluate(tqQuery* query) override;
+    tqResultSetCursor* execute(TQCQExpr* queryExpr) override;
+    tqResultSetCursor* execute(tqQuery* query) override;
+    tqResultSetCursor* execute(const char* command, short commandLangType, const TQNVPair* parms) override;
+    void executeWithCallback(TQCQExpr* queryExpr, tqCallback* callback) override;
+    void executeWithCallback(tqQuery* query, tqCallback* callback) override;
+    void executeWithCallback(const char* command, short commandLangType, const TQNVPair* parms,
+                             tqCallback* callback) override;
+    tqQuery* createQuery(TQCQExpr* queryExpr) override;
+
+    void addObject(tqDataObject* object) override;
+    void deleteObject(tqDataObject* object) override;
+    void retrieveObject(tqDataObject* object) override;
+    void updateObject(tqDataObject* object) override;
+
+    void commit() override;
+    void rollback() override;
+    int isConnected() override;
+    // The SQL/CLI connection handle object; null when not connected. The
+    // datastore keeps it.
+    TQHandle* connection() override;
+    // Null for every name: callers use connection() and environment().
+    TQHandle* handle(const char* handleType) override;
+
+    tqCollection* listDataSources() override;
+    TQString* listDataSourceNames(long& arraySize) override;
+    tqCollection* listEntities() override;
+    TQString* listEntityNames(long& arraySize) override;
+    tqCollection* listEntityAttrs(const char* entityName) override;
+    TQString* listEntityAttrNames(const char* entityName, long& arraySize) override;
+    tqDatastoreDef* datastoreDef() override;
+
+    TQString registerMapping(TQNVPair* sourceMap) override;
+    void unRegisterMapping(const char* mappingName) override;
+    TQString* listMappingNames(long& arraySize) override;
+    tqSchemaMapping* getMapping(const char* mappingName) override;
+
+    tqExtension* getExtension(const char* extensionName) override;
+    void addExtension(const char* extensionName, tqExtension* extensionObj) override;
+    void removeExtension(const char* extensionName) override;
+    TQString* listExtensionNames(long& arraySize) override;
+
+    TQDDO* createDDO(const char* objectType, long flags) override;
+
+    // The SQL/CLI environment handle object; null when not connected.
+    virtual TQHandle* environment();
+
+    // Option identifiers of this datastore.
+    static constexpr long OPT_TYPED_ACCESS = 58;
+    static constexpr long OPT_ACCESS_MODE = 60;
+    static constexpr long OPT_CC2MIME = 70;
+    static constexpr long OPT_AUTOCOMMIT = 1001;
+    static constexpr long OPT_ISOLATION = 1002;
+    static constexpr long OPT_LOB_ACCESS = 1004;
+
+private:
+    friend class PCallbackThreadTabra;
+    friend class TQResultSetCursorTabra;
+    friend class TQResultSetCursorEmptyTabra;
+
+    struct PBinding;
+    struct PRowPlan;
+
+    TQDatastoreTabra(const TQDatastoreTabra&) = delete;
+    TQDatastoreTabra& operator=(const TQDatastoreTabra&) = delete;
+
+    void _construct();
+    void _createDefaultMime();
+    void _configure(const char* configuration);
+    TQString _getSQLErrorText(void* environment, void* connection, void* statement, const char* where,
+                              const char* extra);
+    void _releaseConnection(int endTransaction);
+    void _resetConnectionState();
+    int _exceptionPending() const;
+    long _optionLong(long option);
+
+    // Registries of cursors and callback workers (ids "1".."90000000").
+    TQString _registerCursor(tqResultSetCursor* cursor);
+    void _unregisterCursor(tqResultSetCursor* cursor);
+    TQString _registerCallbackThread(PCallbackThreadTabra* worker);
+    void _unregisterCallbackThread(PCallbackThreadTabra* worker);
+    static TQString _nextId(long& counter);
+    void _startWorker(tqResultSetCursor* cursor, tqCallback* callback);
+
+    // Queries.
+    tqResultSetCursor* _runStatement(const TQString& text, const TQNVPair* options, TQCQExpr* expression,
+                                     int ownsExpression, int textForm, const char* function);
+    [[noreturn]] void _classify(const TQString& text, int executeFailed, int textForm, const char* function,
+                                unsigned long line);
+    TQAny _gather(tqResultSetCursor* cursor);
+    TQCQExpr* _translate(TQCQExpr* expression);
+    TQQExpr* _translateQExpr(TQQExpr* node);
+    TQQTerm* _translateQTerm(TQQTerm* term, tqSchemaMapping* mapping);
+
+    // Schema mappings.
+    void _removeAllMappings();
+
+    // Row operations (TQDatastoreCRUDTabra.cpp).
+    void _verifyObject(tqDataObject* object);
+    short _convertTQTypeToSQLType(short code);
+    short _convertTQTypeToDataItemType(short code);
+    void _planRow(tqDataObject* object, const char* operation, PRowPlan& plan);
+    void _runChange(PRowPlan& plan, const TQString& text, PBinding* bindings, unsigned long count,
+                    const char* function, int keepUnderSavepoint);
+    void _savepoint(const char* statement, const char* function);
+    void _execDirect(void* statement, const char* text, const char* where, const char* function);
+
+    TQHandle* _connectionHandle;
+    TQHandle* _environmentHandle;
+    int _connected;
+    PKeyLongCollection* _options;
+    PKeyStringCollection* _callbackThreads;
+    PKeyStringCollection* _cursors;
+    PKeyStringCollection* _extensions;
+    long _sqlCode;
+    TQString _sqlState;
+    TQDatastoreDefTabra* _definition;
+    long _cursorCount;
+    long _callbackCount;
+    PVector* _mappings;
+
+    // Guards the cursor and worker registries and their counters; workers
+    // that are ending are counted so that disconnect waits for them too.
+    std::mutex _registryMutex;
+    std::condition_variable _workersEnded;
+    long _workersEnding;
+};

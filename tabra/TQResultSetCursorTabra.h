@@ -1,0 +1,127 @@
+#pragma once
+#include "TQAny.h"
+#include "TQString.h"
+#include "tqResultSetCursor.h"
+#include "vloexport.h"
+
+class TQCQExpr;
+class TQDDO;
+class TQDatastoreTabra;
+class TQHandle;
+class TQNVPair;
+class TQQExpr;
+class tqCollection;
+class tqDataObjectBase;
+
+// The relational connector's cursor over the result set of one prepared SQL
+// statement. It moves forward only; each row it reaches becomes a TQDDO
+// whose pid names the table and identifies the row by its key columns.
+// Every object it hands out is a new copy that the caller owns. Only
+// TQDatastoreTabra::execute makes cursors; the application owns them, but a
+// cursor still registered when its datastore disconnects is destroyed and
+// deleted by the datastore.
+class VLO_EXPORT TQResultSetCursorTabra : public tqResultSetCursor {
+public:
+    TQResultSetCursorTabra(TQDatastoreTabra* datastore, const char* queryText, const TQNVPair* options,
+                           TQHandle* statement, unsigned short columnCount);
+    TQResultSetCursorTabra(TQDatastoreTabra* datastore, TQCQExpr* expression, int ownsExpression,
+                           TQHandle* statement, unsigned short columnCount);
+    ~TQResultSetCursorTabra() override;
+
+    int isScrollable() const override;
+    int isUpdatable() const override;
+    int isValid() const override;
+    int isOpen() const override;
+    int isBegin() const override;
+    int isEnd() const override;
+    int isInBetween() const override;
+    long getPosition() const override;
+    void setPosition(long posType, const TQAny& val) override;
+    void setToNext() override;
+    TQDDO* fetchObject() override;
+    TQDDO* fetchNext() override;
+    int fetchNextN(long howMany, tqCollection& coll) override;
+    TQAny fetchObjectByName(const char* name) override;
+    TQAny fetchNextByName(const char* name) override;
+    int fetchNextNByName(const char* name, long howMany, TQAny* array, long arraySize) override;
+    TQDDO* findObject(long pos, const char* predicate) override;
+    void deleteObject() override;
+    void updateObject(TQDDO* ddo) override;
+    TQDDO* newObject() override;
+    void addObject(TQDDO* ddo) override;
+    void open(const TQNVPair* parms) override;
+    void open() override;
+    void close() override;
+    void destroy() override;
+    TQString datastoreName() const override;
+    TQString datastoreType() const override;
+    using tqResultSetCursor::handle;
+    TQHandle* handle(const char* handleType) override;
+    unsigned long cardinality() override;
+    TQString objectType() override;
+
+    // For the datastore's disconnect: destroy without the connection check
+    // and without unregistering.
+    void destroyByDS();
+    TQString cursorId();
+
+private:
+    struct PColumn;
+
+    TQResultSetCursorTabra(const TQResultSetCursorTabra&) = delete;
+    TQResultSetCursorTabra& operator=(const TQResultSetCursorTabra&) = delete;
+
+    void _init(TQDatastoreTabra* datastore, TQHandle* statement, unsigned short columnCount);
+    void _finishConstruction(int prepareOnly);
+    void _releaseColumns();
+    void bindCols();
+    void getDDO();
+    int _isPrimaryKeyColumn(const char* name);
+    TQDDO* _copyDDO(tqDataObjectBase* source);
+    TQString _getSQLErrorText(void* environment, void* connection, void* statement, const char* where,
+                              const char* extra);
+    [[noreturn]] void _raiseSQL(const char* where, const char* function, unsigned long line);
+    void _checkConnected(const char* function, unsigned long line) const;
+    void _checkUsable(const char* function, unsigned long line) const;
+    void _checkUpdatable(const char* function, unsigned long line) const;
+    TQString _positionedTable(TQDDO* object, int renameItems);
+    void _runPositioned(const TQString& text, const char* function, struct PPositionedValues* values);
+    void* _env() const;
+    void* _dbc() const;
+    void* _stmt() const;
+
+    TQDatastoreTabra* _datastore;
+    tqCollection* _tables;
+    TQString* _primaryKeyNames;
+    long _primaryKeyCount;
+    TQHandle* _connHandle;
+    TQHandle* _envHandle;
+    TQHandle* _stmtHandle;
+    int _atEnd;
+    int _valid;
+    unsigned long _position;
+    int _open;
+    int _updatable;
+    TQDDO* _currentDDO;
+    TQString _queryText;
+    TQString _countStatement;
+    int _datastoreConnected;
+    TQString _cursorId;
+    TQString _cursorName;
+    unsigned short _columnCount;
+    PColumn* _columns;
+    int _columnsBound;
+    // The options the columns were bound with: every row is converted as
+    // it was bound, whatever the datastore's options say later.
+    int _boundTyped;
+    int _boundLocators;
+    long _sqlCode;
+    TQString _sqlState;
+    int _cardinalityKnown;
+    unsigned long _cardinality;
+    unsigned long _maxResults;
+    int _fetchContent;
+    TQCQExpr* _combinedExpression;
+    TQQExpr* _queryExpression;
+    int _ownsExpression;
+};
