@@ -10,6 +10,7 @@
 
 class PCallbackThreadTabra;
 class PVector;
+class TQCC2Mime;
 class TQColumnDefTabra;
 class TQDatastoreDefTabra;
 class TQResultSetCursorEmptyTabra;
@@ -119,6 +120,7 @@ private:
     TQDatastoreTabra& operator=(const TQDatastoreTabra&) = delete;
 
     void _construct();
+    void _destroyMembers();
     void _createDefaultMime();
     void _configure(const char* configuration);
     TQString _getSQLErrorText(void* environment, void* connection, void* statement, const char* where,
@@ -172,6 +174,10 @@ private:
     long _cursorCount;
     long _callbackCount;
     PVector* _mappings;
+    // The content-class table the datastore made itself (option 70's
+    // default); an object the application stores under option 70 stays
+    // the application's.
+    TQCC2Mime* _ownMime;
 
     // Guards the cursor and worker registries and their counters; workers
     // that are ending are counted so that disconnect waits for them too.
