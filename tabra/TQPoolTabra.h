@@ -75,8 +75,7 @@ private:
     void _putConToUsedPool(TQConnectionTabra* connection, const char* user, const char* password);
     void _putConToFreePool(TQConnectionTabra* connection, const char* user, const char* password);
     void _putConToFreePoolNoCrypt(TQConnectionTabra* connection, const char* user, const char* scrambledPassword);
-    void _fileFree(TQConnectionTabra* connection, const char* user, const TQString& scrambledPassword, bool scrambledGiven,
-                   const char* password);
+    void _fileFree(TQConnectionTabra* connection, const char* user, const TQString& scrambledPassword);
     TQConnectionTabra* _createNewConnection(const char* user, const char* password);
     TQString _sqlErrorText(void* environment, void* connection, void* statement, const char* callName,
                            const char* extra);
