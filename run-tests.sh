@@ -12,3 +12,5 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 (cd "$build" && ctest --output-on-failure -j "$(nproc)")
 # The datastore-pool suite once more, under ThreadSanitizer.
 scripts/tsan-pool.sh
+# The relational connection pool and its reaper, under ThreadSanitizer.
+scripts/tsan-tabra-pool.sh

@@ -1,11 +1,15 @@
 #include "PCollectionSupport.h"
 
 #include <memory>
+#include <utility>
 
+#include "PItemTrack.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDDO.h"
 #include "TQPid.h"
+#include "TQSequentialCollection.h"
+#include "TQSequentialIterator.h"
 #include "tqCollection.h"
 #include "tqDatastore.h"
 #include "tqDatastoreExt.h"
@@ -17,6 +21,12 @@ namespace pcoll {
 tqDataObjectBase* objectOf(const TQAny& element) {
     if (element.typeCode() != TQAny::tc_dobase) return nullptr;
     return static_cast<tqDataObjectBase*>(element.value());
+}
+
+int isItem(tqDataObjectBase* object) {
+    if (object == nullptr) return 0;
+    short kind = object->protocol();
+    return kind == 5 || kind == 1 || kind == 13 ? 1 : 0;
 }
 
 tqDataObjectBase* identity(tqDataObjectBase* object) {
@@ -123,5 +133,125 @@ int holdsCollection(TQDDOBase* item, const char* name, tqCollection* collection)
 }
 
 TQString address(const void* pointer) { return TQString(static_cast<long>(reinterpret_cast<intptr_t>(pointer))); }
+
+namespace {
+
+void* _heldObject(const TQAny& element) { return identity(objectOf(element)); }
+
+}  // namespace
+
+PTrackedSteps::PTrackedSteps(PItemTracker& tracker, ObjectOf objectOf, Destroy destroy, Trackable trackable,
+                             CopyOf copyOf, RefuseDuplicate refuseDuplicate)
+    : _tracker(tracker),
+      _objectOf(objectOf),
+      _destroy(destroy),
+      _check(std::move(trackable)),
+      _copyOf(std::move(copyOf)),
+      _refuseDuplicate(std::move(refuseDuplicate)) {}
+
+PTrackedSteps PTrackedSteps::ofDataObjects(PItemTracker& tracker,
+                                           std::function<tqDataObjectBase*(const TQAny& element)> trackable,
+                                           std::function<tqDataObjectBase*(tqDataObjectBase* object)> copyOf,
+                                           RefuseDuplicate refuseDuplicate) {
+    return PTrackedSteps(
+        tracker, &_heldObject, &destroyDataObject,
+        [trackable](const TQAny& element, TQString& key) -> void* {
+            tqDataObjectBase* object = trackable(element);
+            key = pidText(object);
+            return object;
+        },
+        [copyOf](void* object) -> void* { return copyOf(static_cast<tqDataObjectBase*>(object)); },
+        std::move(refuseDuplicate));
+}
+
+void* PTrackedSteps::_trackable(const TQAny& element, TQString& key) const { return _check(element, key); }
+
+void PTrackedSteps::check(const TQAny& element) const {
+    TQString key;
+    _trackable(element, key);
+}
+
+void PTrackedSteps::record(const TQAny& element, char action) const {
+    TQString key;
+    void* object = _trackable(element, key);
+    _tracker.record(object, key, action, [this, object] { return _copyOf(object); });
+}
+
+void PTrackedSteps::note(const TQAny& element, char action) const {
+    if (_tracker.isTracking()) record(element, action);
+    else _tracker.forget(_objectOf(element));
+}
+
+void PTrackedSteps::adding(const TQAny& element, const char* function) const {
+    _refuseDuplicate(element, function);
+    note(element, 'a');
+}
+
+bool PTrackedSteps::replacing(const TQAny* old, const TQAny& element, const char* function) const {
+    void* before = old ? _objectOf(*old) : nullptr;
+    void* after = _objectOf(element);
+    if (before != nullptr && before == after) return false;
+    _refuseDuplicate(element, function);
+    if (_tracker.isTracking()) {
+        if (old) check(*old);
+        check(element);
+        if (old) record(*old, 'r');
+        record(element, 'a');
+    } else {
+        _tracker.forget(before);
+        _tracker.forget(after);
+    }
+    return true;
+}
+
+void PTrackedSteps::removingAll(TQSequentialCollection& list, bool destroy) const {
+    const int tracking = _tracker.isTracking();
+    if (tracking) {
+        TQSequentialIterator all(list);
+        while (TQAny* element = all.next()) check(*element);
+    }
+    TQSequentialIterator it(list);
+    while (TQAny* element = it.next()) {
+        void* object = _objectOf(*element);
+        if (tracking) record(*element, 'r');
+        else _tracker.forget(object);
+        if (destroy && object) {
+            _destroy(object);
+            element->setNull();
+        }
+    }
+}
+
+void PTrackedSteps::onServer(tqDatastore* datastore, const char* function, const PThrowSite& site,
+                             const ServerCall& call) {
+    call(*extensionFor(datastore, function, site.function, site.file, site.line));
+}
+
+void PTrackedSteps::serverAdd(const TQAny& element, tqDatastore* datastore, const char* function,
+                              const PThrowSite& site, const ServerCall& call) const {
+    _refuseDuplicate(element, site.function);
+    onServer(datastore, function, site, call);
+}
+
+void PTrackedSteps::addMember(TQSequentialCollection& list, const TQAny& element, tqDatastore* datastore,
+                              const char* function, const PThrowSite& site, const ServerCall& call) const {
+    serverAdd(element, datastore, function, site, call);
+    list.TQSequentialCollection::addElement(element);
+    _tracker.forget(_objectOf(element));
+}
+
+void PTrackedSteps::removeMember(TQSequentialCollection& list, const TQAny& member, const Matches& matches,
+                                 tqDatastore* datastore, const char* function, const PThrowSite& site,
+                                 const ServerCall& call) const {
+    TQSequentialIterator it(list);
+    TQAny* found = it.next();
+    while (found && !matches(*found)) found = it.next();
+    if (found == nullptr) throwUsageError(419, site.function, site.file, site.line, "");
+    onServer(datastore, function, site, call);
+    void* object = _objectOf(*found);
+    list.TQSequentialCollection::removeElementAt(it);
+    _tracker.forget(object);
+    if (object != _objectOf(member)) _destroy(object);
+}
 
 }  // namespace pcoll

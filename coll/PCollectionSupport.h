@@ -1,8 +1,13 @@
 #pragma once
+#include <functional>
+
+#include "PThrow.h"
 #include "TQString.h"
 
+class PItemTracker;
 class TQAny;
 class TQDDOBase;
+class TQSequentialCollection;
 class tqCollection;
 class tqDataObjectBase;
 class tqDatastore;
@@ -10,12 +15,16 @@ class tqDatastoreExt;
 
 // Helpers that the owning and tracked collections share: reading data
 // objects out of elements, their identity and pid text, the skeleton
-// copies kept by removal records, and the datastore extension behind the
-// member operations. Internal to the core library.
+// copies kept by removal records, the datastore extension behind the
+// member operations, and the element and member steps themselves.
+// Internal to the core library.
 namespace pcoll {
 
 // The data object of a data-object element (type code 16), else null.
 tqDataObjectBase* objectOf(const TQAny& element);
+
+// 1 for an item: a TQDDO (protocol 5), a TQDDOBase (1) or a resource (13).
+int isItem(tqDataObjectBase* object);
 
 // One address per object: a resource (a TQDDO and a tqXDO in one object) is
 // reached through its TQDDO side whichever side an element holds.
@@ -52,5 +61,97 @@ int holdsCollection(TQDDOBase* item, const char* name, tqCollection* collection)
 
 // An address in decimal, as trace lines show it.
 TQString address(const void* pointer);
+
+// The element and member steps that the tracked collections (folders,
+// parts, segmented parts, child and link collections) take alike; the
+// collection says how it reads its elements. The steps keep the order that
+// lets a refused or failed operation leave neither a record nor a change:
+// everything is checked first, the server is called next, and only then do
+// the collection and its records change. Made for one operation.
+class PTrackedSteps {
+public:
+    // The object whose records follow an element (a data object's identity,
+    // a link); null when the element holds none.
+    using ObjectOf = void* (*)(const TQAny& element);
+    // Deletes an object the collection owns.
+    using Destroy = void (*)(void* object);
+    // The object to record for an element, its record key set in `key`;
+    // the collection's own error when tracking cannot take the element.
+    using Trackable = std::function<void*(const TQAny& element, TQString& key)>;
+    // A new removal copy of a recorded object, which the tracker then owns.
+    using CopyOf = std::function<void*(void* object)>;
+    // TQUsageError 306 at `function` when the collection holds the
+    // element's object already.
+    using RefuseDuplicate = std::function<void(const TQAny& element, const char* function)>;
+    // What a member operation asks of the server.
+    using ServerCall = std::function<void(tqDatastoreExt& server)>;
+    // Whether an element is the one a removeMember looks for.
+    using Matches = std::function<bool(const TQAny& element)>;
+
+    PTrackedSteps(PItemTracker& tracker, ObjectOf objectOf, Destroy destroy, Trackable trackable, CopyOf copyOf,
+                  RefuseDuplicate refuseDuplicate);
+
+    // The steps of a collection of data objects: elements are followed by
+    // identity and recorded under their pid text; `trackable` answers the
+    // identity of an element's object or raises the collection's error.
+    static PTrackedSteps ofDataObjects(PItemTracker& tracker,
+                                       std::function<tqDataObjectBase*(const TQAny& element)> trackable,
+                                       std::function<tqDataObjectBase*(tqDataObjectBase* object)> copyOf,
+                                       RefuseDuplicate refuseDuplicate);
+
+    // Raises the collection's error unless tracking can take the element.
+    void check(const TQAny& element) const;
+    // Records the element's change ('a' added, 'r' removed).
+    void record(const TQAny& element, char action) const;
+    // While tracking, records the change; otherwise the records of the
+    // element's object go, as it enters or leaves unrecorded.
+    void note(const TQAny& element, char action) const;
+    // addElement and insertElementAt: refused when held already, then noted
+    // as added.
+    void adding(const TQAny& element, const char* function) const;
+    // replaceElementAt, before the collection changes: false when the
+    // element holds the very object `old` holds, and nothing is to be done.
+    // `old` is null for an empty slot. While tracking, both elements are
+    // checked before either change is recorded, so a refused element leaves
+    // no removal behind.
+    bool replacing(const TQAny* old, const TQAny& element, const char* function) const;
+    // removeAllElements, before the list is emptied: every element is
+    // checked before any removal is recorded; then each is noted as removed
+    // and, when `destroy`, its object deleted and the element emptied.
+    void removingAll(TQSequentialCollection& list, bool destroy) const;
+
+    // The server part of a member operation: the extension of `datastore`
+    // that implements `function` (TQUsageError 459 at `site` otherwise)
+    // carries out `call`.
+    static void onServer(tqDatastore* datastore, const char* function, const PThrowSite& site,
+                         const ServerCall& call);
+    // addMember up to the server: a held object is refused (306 at `site`),
+    // then the server adds it.
+    void serverAdd(const TQAny& element, tqDatastore* datastore, const char* function, const PThrowSite& site,
+                   const ServerCall& call) const;
+    // addMember of a list whose member operations record nothing: the
+    // server adds the element first, then the list, and the records of its
+    // object go.
+    void addMember(TQSequentialCollection& list, const TQAny& element, tqDatastore* datastore, const char* function,
+                   const PThrowSite& site, const ServerCall& call) const;
+    // removeMember of such a list: the first element `matches` picks
+    // (TQUsageError 419 at `site` when none), the server removal, and only
+    // then does the element leave the list, its object's records with it.
+    // An element whose object is not `member`'s own was matched by what it
+    // names, and nothing else owns its object: it is deleted.
+    void removeMember(TQSequentialCollection& list, const TQAny& member, const Matches& matches,
+                      tqDatastore* datastore, const char* function, const PThrowSite& site,
+                      const ServerCall& call) const;
+
+private:
+    void* _trackable(const TQAny& element, TQString& key) const;
+
+    PItemTracker& _tracker;
+    ObjectOf _objectOf;
+    Destroy _destroy;
+    Trackable _check;
+    CopyOf _copyOf;
+    RefuseDuplicate _refuseDuplicate;
+};
 
 }  // namespace pcoll

@@ -6,8 +6,8 @@
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDDO.h"
-#include "TQSequentialIterator.h"
 #include "tqDatastoreExt.h"
+#include "tqIterator.h"
 
 TQChildCollection::TQChildCollection() : _tracker(&pcoll::destroyDataObject) { setName("TQChildCollection"); }
 
@@ -20,15 +20,16 @@ TQChildCollection::~TQChildCollection() {
 // A null value or a value that is no data object cannot be tracked.
 tqDataObjectBase* TQChildCollection::_trackable(const TQAny& element) {
     tqDataObjectBase* object = pcoll::objectOf(element);
-    short kind = object ? object->protocol() : 0;
-    if (kind != 5 && kind != 1 && kind != 13)
+    if (!pcoll::isItem(object))
         throwUsageError(400, "TQChildCollection::_updateItemList", __FILE__, __LINE__, "");
     return pcoll::identity(object);
 }
 
-void TQChildCollection::_updateItemList(const TQAny& element, char action) {
-    tqDataObjectBase* object = _trackable(element);
-    _tracker.record(object, pcoll::pidText(object), action, [this, object] { return _cloneForTracking(object); });
+pcoll::PTrackedSteps TQChildCollection::_steps() {
+    return pcoll::PTrackedSteps::ofDataObjects(
+        _tracker, [this](const TQAny& element) { return _trackable(element); },
+        [this](tqDataObjectBase* object) { return _cloneForTracking(object); },
+        [this](const TQAny& element, const char* function) { _refuseDuplicate(element, function); });
 }
 
 // The copy carries what deleting the component and its own components on
@@ -76,9 +77,7 @@ void TQChildCollection::_refuseDuplicate(const TQAny& element, const char* funct
 }
 
 void TQChildCollection::addElement(const TQAny& element) {
-    _refuseDuplicate(element, "TQChildCollection::addElement");
-    if (_tracker.isTracking()) _updateItemList(element, 'a');
-    else _tracker.forget(pcoll::identity(pcoll::objectOf(element)));
+    _steps().adding(element, "TQChildCollection::addElement");
     TQSequentialCollection::addElement(element);
 }
 
@@ -86,51 +85,23 @@ void TQChildCollection::addElement(const TQAny& element) {
 // or the connector would create a component that is not there.
 void TQChildCollection::insertElementAt(const TQAny& element, tqIterator& where) {
     _nodeAt(where, "TQSequentialCollection::insertElementAt");
-    _refuseDuplicate(element, "TQChildCollection::insertElementAt");
-    if (_tracker.isTracking()) _updateItemList(element, 'a');
-    else _tracker.forget(pcoll::identity(pcoll::objectOf(element)));
+    _steps().adding(element, "TQChildCollection::insertElementAt");
     TQSequentialCollection::insertElementAt(element, where);
 }
 
 void TQChildCollection::replaceElementAt(const TQAny& element, tqIterator& where) {
     TQAny* old = _nodeAt(where, "TQSequentialCollection::replaceElementAt")->value;
-    tqDataObjectBase* before = pcoll::identity(pcoll::objectOf(*old));
-    tqDataObjectBase* after = pcoll::identity(pcoll::objectOf(element));
-    if (before != nullptr && before == after) return;
-    _refuseDuplicate(element, "TQChildCollection::replaceElementAt");
-    if (_tracker.isTracking()) {
-        _trackable(*old);
-        _trackable(element);
-        _updateItemList(*old, 'r');
-        _updateItemList(element, 'a');
-    } else {
-        _tracker.forget(before);
-        _tracker.forget(after);
-    }
-    TQSequentialCollection::replaceElementAt(element, where);
+    if (_steps().replacing(old, element, "TQChildCollection::replaceElementAt"))
+        TQSequentialCollection::replaceElementAt(element, where);
 }
 
 void TQChildCollection::removeElementAt(tqIterator& where) {
-    TQAny* element = _nodeAt(where, "TQSequentialCollection::removeElementAt")->value;
-    if (_tracker.isTracking()) _updateItemList(*element, 'r');
-    else _tracker.forget(pcoll::identity(pcoll::objectOf(*element)));
+    _steps().note(*_nodeAt(where, "TQSequentialCollection::removeElementAt")->value, 'r');
     TQSequentialCollection::removeElementAt(where);
 }
 
 void TQChildCollection::removeAllElements() {
-    const int tracking = _tracker.isTracking();
-    if (tracking) {
-        for (PNode* node = _getHead(); node; node = node->next) _trackable(*node->value);
-    }
-    for (PNode* node = _getHead(); node; node = node->next) {
-        tqDataObjectBase* object = pcoll::objectOf(*node->value);
-        if (tracking) _updateItemList(*node->value, 'r');
-        else _tracker.forget(pcoll::identity(object));
-        if (object) {
-            delete object;
-            node->value->setNull();
-        }
-    }
+    _steps().removingAll(*this, true);
     TQSequentialCollection::removeAllElements();
 }
 
@@ -138,17 +109,16 @@ void TQChildCollection::addMember(TQDDO* child) {
     if (child == nullptr)
         throwUsageError(303, "TQChildCollection::addMember", __FILE__, __LINE__, ": TQChildCollection::addMember() ");
     if (child->getDatastore() == nullptr) throwUsageError(422, "TQChildCollection::addMember", __FILE__, __LINE__, "");
-    TQAny element(static_cast<tqDataObjectBase*>(child));
-    _refuseDuplicate(element, "TQChildCollection::addMember");
-    tqDatastoreExt* extension = pcoll::extensionFor(child->getDatastore(), "addChild", "TQChildCollection::addMember",
-                                                    __FILE__, __LINE__);
-    extension->addChild(dynamic_cast<tqDataObject*>(getOwner()), child);
-    TQSequentialCollection::addElement(element);
-    _tracker.forget(pcoll::identity(child));
+    _steps().addMember(*this, TQAny(static_cast<tqDataObjectBase*>(child)), child->getDatastore(), "addChild",
+                       PThrowSite{__FILE__, "TQChildCollection::addMember", __LINE__},
+                       [&](tqDatastoreExt& server) {
+                           server.addChild(dynamic_cast<tqDataObject*>(getOwner()), child);
+                       });
 }
 
 // The element leaves the collection only once the server has removed the
-// child, so a refused or failed call changes nothing.
+// child, so a refused or failed call changes nothing. Matched by pid text,
+// the element's own object has no other owner left and is deleted.
 void TQChildCollection::removeMember(TQDDO* child) {
     if (child == nullptr)
         throwUsageError(303, "TQChildCollection::removeMember", __FILE__, __LINE__,
@@ -157,23 +127,14 @@ void TQChildCollection::removeMember(TQDDO* child) {
         throwUsageError(422, "TQChildCollection::removeMember", __FILE__, __LINE__, "");
     TQString wanted = pcoll::pidText(child);
     tqDataObjectBase* self = pcoll::identity(child);
-    PNode* found = nullptr;
-    for (PNode* node = _getHead(); node && !found; node = node->next) {
-        tqDataObjectBase* object = pcoll::objectOf(*node->value);
-        if (object == nullptr) continue;
-        short kind = object->protocol();
-        if (kind != 1 && kind != 5 && kind != 13) continue;
-        if (pcoll::identity(object) == self || pcoll::pidText(object) == wanted) found = node;
-    }
-    if (found == nullptr) throwUsageError(419, "TQChildCollection::removeMember", __FILE__, __LINE__, "");
-    tqDatastoreExt* extension = pcoll::extensionFor(child->getDatastore(), "removeChild",
-                                                    "TQChildCollection::removeMember", __FILE__, __LINE__);
-    extension->removeChild(dynamic_cast<tqDataObject*>(getOwner()), child);
-    tqDataObjectBase* object = pcoll::objectOf(*found->value);
-    _unlink(found);
-    _tracker.forget(pcoll::identity(object));
-    // Matched by pid text, the element's own object has no other owner left.
-    if (pcoll::identity(object) != self) delete object;
+    _steps().removeMember(
+        *this, TQAny(static_cast<tqDataObjectBase*>(child)),
+        [&](const TQAny& element) {
+            tqDataObjectBase* object = pcoll::objectOf(element);
+            return pcoll::isItem(object) && (pcoll::identity(object) == self || pcoll::pidText(object) == wanted);
+        },
+        child->getDatastore(), "removeChild", PThrowSite{__FILE__, "TQChildCollection::removeMember", __LINE__},
+        [&](tqDatastoreExt& server) { server.removeChild(dynamic_cast<tqDataObject*>(getOwner()), child); });
 }
 
 int TQChildCollection::isTracking() { return _tracker.isTracking(); }

@@ -5,6 +5,9 @@
 
 class TQDDO;
 class TQDDOBase;
+namespace pcoll {
+class PTrackedSteps;
+}
 
 // The child components of one child component type of an item: the value
 // of a data item in name space "CHILD" whose "type" is 1072. Elements are
@@ -41,7 +44,7 @@ public:
 
 private:
     tqDataObjectBase* _trackable(const TQAny& element);
-    void _updateItemList(const TQAny& element, char action);
+    pcoll::PTrackedSteps _steps();
     TQDDOBase* _cloneForTracking(tqDataObjectBase* object);
     void _refuseDuplicate(const TQAny& element, const char* function);
 

@@ -1,13 +1,10 @@
 #include "TQFolder.h"
 
-#include <memory>
-
 #include "PCollectionSupport.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDDO.h"
 #include "TQLogAccessor.h"
-#include "TQSequentialIterator.h"
 #include "tqDatastoreExt.h"
 #include "tqLog.h"
 
@@ -49,16 +46,19 @@ tqDataObjectBase* TQFolder::_trackable(const TQAny& element) {
     tqDataObjectBase* object = pcoll::objectOf(element);
     if (object == nullptr) throwUsageError(400, "TQFolder::_updateItemList", __FILE__, __LINE__, ": TQFolder element ");
     short kind = object->protocol();
-    if (kind != 5 && kind != 1 && kind != 13)
+    if (!pcoll::isItem(object))
         throwUsageError(400, "TQFolder::_updateItemList", __FILE__, __LINE__,
                         TQString(": ") + object->getObjectType() + ", protocol : " + TQString(kind));
     return pcoll::identity(object);
 }
 
-void TQFolder::_updateItemList(const TQAny& element, char action) {
-    tqDataObjectBase* object = _trackable(element);
-    _tracker.record(object, pcoll::pidText(object), action, [object] { return pcoll::skeletonOf(object); });
+pcoll::PTrackedSteps TQFolder::_steps() {
+    return pcoll::PTrackedSteps::ofDataObjects(
+        _tracker, [this](const TQAny& element) { return _trackable(element); }, &pcoll::skeletonOf,
+        [this](const TQAny& element, const char* function) { _refuseDuplicate(element, function); });
 }
+
+void TQFolder::_updateItemList(const TQAny& element, char action) { _steps().record(element, action); }
 
 // The folder deletes its members; holding one object twice would delete
 // it twice.
@@ -67,62 +67,30 @@ void TQFolder::_refuseDuplicate(const TQAny& element, const char* function) {
 }
 
 void TQFolder::addElement(const TQAny& element) {
-    _refuseDuplicate(element, "TQFolder::addElement");
-    if (_tracker.isTracking()) _updateItemList(element, 'a');
-    else _tracker.forget(pcoll::identity(pcoll::objectOf(element)));
+    _steps().adding(element, "TQFolder::addElement");
     TQSequentialCollection::addElement(element);
 }
 
 // The iterator is checked first: a refused insertion must leave no record.
 void TQFolder::insertElementAt(const TQAny& element, tqIterator& where) {
     _nodeAt(where, "TQSequentialCollection::insertElementAt");
-    _refuseDuplicate(element, "TQFolder::insertElementAt");
-    if (_tracker.isTracking()) _updateItemList(element, 'a');
-    else _tracker.forget(pcoll::identity(pcoll::objectOf(element)));
+    _steps().adding(element, "TQFolder::insertElementAt");
     TQSequentialCollection::insertElementAt(element, where);
 }
 
 void TQFolder::replaceElementAt(const TQAny& element, tqIterator& where) {
     TQAny* old = _nodeAt(where, "TQSequentialCollection::replaceElementAt")->value;
-    tqDataObjectBase* before = pcoll::identity(pcoll::objectOf(*old));
-    tqDataObjectBase* after = pcoll::identity(pcoll::objectOf(element));
-    if (before != nullptr && before == after) return;
-    _refuseDuplicate(element, "TQFolder::replaceElementAt");
-    if (_tracker.isTracking()) {
-        // Both elements are checked before either change is recorded, so a
-        // refused element leaves no removal behind.
-        _trackable(*old);
-        _trackable(element);
-        _updateItemList(*old, 'r');
-        _updateItemList(element, 'a');
-    } else {
-        _tracker.forget(before);
-        _tracker.forget(after);
-    }
-    TQSequentialCollection::replaceElementAt(element, where);
+    if (_steps().replacing(old, element, "TQFolder::replaceElementAt"))
+        TQSequentialCollection::replaceElementAt(element, where);
 }
 
 void TQFolder::removeElementAt(tqIterator& where) {
-    TQAny* element = _nodeAt(where, "TQSequentialCollection::removeElementAt")->value;
-    if (_tracker.isTracking()) _updateItemList(*element, 'r');
-    else _tracker.forget(pcoll::identity(pcoll::objectOf(*element)));
+    _steps().note(*_nodeAt(where, "TQSequentialCollection::removeElementAt")->value, 'r');
     TQSequentialCollection::removeElementAt(where);
 }
 
 void TQFolder::removeAllElements() {
-    const int tracking = _tracker.isTracking();
-    if (tracking) {
-        for (PNode* node = _getHead(); node; node = node->next) _trackable(*node->value);
-    }
-    for (PNode* node = _getHead(); node; node = node->next) {
-        tqDataObjectBase* object = pcoll::objectOf(*node->value);
-        if (tracking) _updateItemList(*node->value, 'r');
-        else _tracker.forget(pcoll::identity(object));
-        if (object) {
-            delete object;
-            node->value->setNull();
-        }
-    }
+    _steps().removingAll(*this, true);
     TQSequentialCollection::removeAllElements();
 }
 
@@ -136,13 +104,9 @@ void TQFolder::addMember(TQDDO* folder, TQDDO* member) {
     _trace("+ TQFolder::addMember(TQDDO,TQDDO) ");
     _debug("TQFolder::addMember(TQDDO,TQDDO) folder: ", folder, member);
     _checkItem(folder, member, "TQFolder::addMember", ": TQFolder::addMember() ");
-    TQAny element(static_cast<tqDataObjectBase*>(member));
-    _refuseDuplicate(element, "TQFolder::addMember");
-    tqDatastoreExt* extension =
-        pcoll::extensionFor(folder->getDatastore(), "addToFolder", "TQFolder::addMember", __FILE__, __LINE__);
-    extension->addToFolder(folder, member);
-    TQSequentialCollection::addElement(element);
-    _tracker.forget(pcoll::identity(member));
+    _steps().addMember(*this, TQAny(static_cast<tqDataObjectBase*>(member)), folder->getDatastore(), "addToFolder",
+                       PThrowSite{__FILE__, "TQFolder::addMember", __LINE__},
+                       [&](tqDatastoreExt& server) { server.addToFolder(folder, member); });
     _trace("- TQFolder::addMember(TQDDO,TQDDO) ");
 }
 
@@ -154,22 +118,14 @@ void TQFolder::removeMember(TQDDO* folder, TQDDO* member) {
     _debug("TQFolder::removeMember(TQDDO,TQDDO) folder: ", folder, member);
     _checkItem(folder, member, "TQFolder::removeMember", ": TQFolder::removeMember() ");
     TQString wanted = pcoll::pidText(member);
-    PNode* found = nullptr;
-    for (PNode* node = _getHead(); node && !found; node = node->next) {
-        tqDataObjectBase* object = pcoll::objectOf(*node->value);
-        if (object == nullptr) continue;
-        short kind = object->protocol();
-        if (kind != 1 && kind != 5 && kind != 13) continue;
-        if (pcoll::pidText(object) == wanted) found = node;
-    }
-    if (found == nullptr) throwUsageError(419, "TQFolder::removeMember", __FILE__, __LINE__, "");
-    tqDatastoreExt* extension = pcoll::extensionFor(folder->getDatastore(), "removeFromFolder",
-                                                    "TQFolder::removeMember", __FILE__, __LINE__);
-    extension->removeFromFolder(folder, member);
-    tqDataObjectBase* object = pcoll::objectOf(*found->value);
-    _unlink(found);
-    _tracker.forget(pcoll::identity(object));
-    if (pcoll::identity(object) != pcoll::identity(member)) delete object;
+    _steps().removeMember(
+        *this, TQAny(static_cast<tqDataObjectBase*>(member)),
+        [&](const TQAny& element) {
+            tqDataObjectBase* object = pcoll::objectOf(element);
+            return pcoll::isItem(object) && pcoll::pidText(object) == wanted;
+        },
+        folder->getDatastore(), "removeFromFolder", PThrowSite{__FILE__, "TQFolder::removeMember", __LINE__},
+        [&](tqDatastoreExt& server) { server.removeFromFolder(folder, member); });
     _trace("- TQFolder::removeMember(TQDDO,TQDDO) ");
 }
 

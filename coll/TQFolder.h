@@ -5,6 +5,9 @@
 
 class TQDDO;
 class tqLog;
+namespace pcoll {
+class PTrackedSteps;
+}
 
 // The logger of a folder and the two trace switches, read once when the
 // folder is made.
@@ -57,6 +60,7 @@ private:
     // The member object of an element that tracking accepts; TQUsageError
     // 400 otherwise.
     tqDataObjectBase* _trackable(const TQAny& element);
+    pcoll::PTrackedSteps _steps();
     void _refuseDuplicate(const TQAny& element, const char* function);
     void _checkItem(TQDDO* folder, TQDDO* member, const char* function, const char* appended);
     void _trace(const char* text);

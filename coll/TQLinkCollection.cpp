@@ -19,16 +19,10 @@ TQLink* _linkOf(const TQAny& element) {
     return static_cast<TQLink*>(element.value());
 }
 
-int _isItem(tqDataObjectBase* object) {
-    if (object == nullptr) return 0;
-    short kind = object->protocol();
-    return kind == 5 || kind == 1 || kind == 13 ? 1 : 0;
-}
-
 // A copy of one end for a removal record: what deleting the link on the
 // server needs (identifier and properties), without child collections.
 tqDataObject* _endCopy(tqDataObject* end) {
-    if (!_isItem(end)) return nullptr;
+    if (!pcoll::isItem(end)) return nullptr;
     std::unique_ptr<tqDataObjectBase> copy(pcoll::skeletonOf(end));
     tqDataObject* data = dynamic_cast<tqDataObject*>(copy.get());
     if (data) copy.release();
@@ -81,15 +75,17 @@ TQLink* TQLinkCollection::_trackable(const TQAny& element, TQString& key) {
     TQString ownerText = pcoll::pidText(owner);
     tqDataObject* far = link->getSource();
     if (far == nullptr || pcoll::pidText(far) == ownerText) far = link->getTarget();
-    if (!_isItem(far)) throwUsageError(400, "TQLinkCollection::_updateItemList", __FILE__, __LINE__, "");
+    if (!pcoll::isItem(far)) throwUsageError(400, "TQLinkCollection::_updateItemList", __FILE__, __LINE__, "");
     key = pcoll::pidText(far);
     return link;
 }
 
-void TQLinkCollection::_updateItemList(const TQAny& element, char action) {
-    TQString key;
-    TQLink* link = _trackable(element, key);
-    _tracker.record(link, key, action, [link] { return static_cast<void*>(_linkCopy(link)); });
+pcoll::PTrackedSteps TQLinkCollection::_steps() {
+    return pcoll::PTrackedSteps(
+        _tracker, [](const TQAny& element) -> void* { return _linkOf(element); }, &_destroyLink,
+        [this](const TQAny& element, TQString& key) -> void* { return _trackable(element, key); },
+        [](void* link) -> void* { return _linkCopy(static_cast<TQLink*>(link)); },
+        [this](const TQAny& element, const char* function) { _refuseDuplicate(element, function); });
 }
 
 // The collection deletes its links; holding one twice would delete it twice.
@@ -100,58 +96,31 @@ void TQLinkCollection::_refuseDuplicate(const TQAny& element, const char* functi
         if (_linkOf(*node->value) == link) throwUsageError(306, function, __FILE__, __LINE__);
 }
 
-void TQLinkCollection::_forget(const TQAny& element) { _tracker.forget(_linkOf(element)); }
-
 void TQLinkCollection::addElement(const TQAny& element) {
-    _refuseDuplicate(element, "TQLinkCollection::addElement");
-    if (_tracker.isTracking()) _updateItemList(element, 'a');
-    else _forget(element);
+    _steps().adding(element, "TQLinkCollection::addElement");
     TQSequentialCollection::addElement(element);
 }
 
 // The iterator is checked first: a refused insertion must leave no record.
 void TQLinkCollection::insertElementAt(const TQAny& element, tqIterator& where) {
     _nodeAt(where, "TQSequentialCollection::insertElementAt");
-    _refuseDuplicate(element, "TQLinkCollection::insertElementAt");
-    if (_tracker.isTracking()) _updateItemList(element, 'a');
-    else _forget(element);
+    _steps().adding(element, "TQLinkCollection::insertElementAt");
     TQSequentialCollection::insertElementAt(element, where);
 }
 
 void TQLinkCollection::replaceElementAt(const TQAny& element, tqIterator& where) {
     TQAny* old = _nodeAt(where, "TQSequentialCollection::replaceElementAt")->value;
-    if (_linkOf(*old) != nullptr && _linkOf(*old) == _linkOf(element)) return;
-    _refuseDuplicate(element, "TQLinkCollection::replaceElementAt");
-    if (_tracker.isTracking()) {
-        TQString key;
-        _trackable(*old, key);
-        _trackable(element, key);
-        _updateItemList(*old, 'r');
-        _updateItemList(element, 'a');
-    } else {
-        _forget(*old);
-        _forget(element);
-    }
-    TQSequentialCollection::replaceElementAt(element, where);
+    if (_steps().replacing(old, element, "TQLinkCollection::replaceElementAt"))
+        TQSequentialCollection::replaceElementAt(element, where);
 }
 
 void TQLinkCollection::removeElementAt(tqIterator& where) {
-    TQAny* element = _nodeAt(where, "TQSequentialCollection::removeElementAt")->value;
-    if (_tracker.isTracking()) _updateItemList(*element, 'r');
-    else _forget(*element);
+    _steps().note(*_nodeAt(where, "TQSequentialCollection::removeElementAt")->value, 'r');
     TQSequentialCollection::removeElementAt(where);
 }
 
 void TQLinkCollection::removeAllElements() {
-    const int tracking = _tracker.isTracking();
-    TQString key;
-    if (tracking) {
-        for (PNode* node = _getHead(); node; node = node->next) _trackable(*node->value, key);
-    }
-    for (PNode* node = _getHead(); node; node = node->next) {
-        if (tracking) _updateItemList(*node->value, 'r');
-        else _forget(*node->value);
-    }
+    _steps().removingAll(*this, false);
     _deleteLinks();
     TQSequentialCollection::removeAllElements();
 }
@@ -162,13 +131,9 @@ void TQLinkCollection::addMember(TQLink* link) {
         throwUsageError(303, "TQLinkCollection::addMember", __FILE__, __LINE__, "");
     tqDatastore* datastore = _datastoreOf(link->getSource());
     if (datastore == nullptr) throwUsageError(422, "TQLinkCollection::addMember", __FILE__, __LINE__, "");
-    TQAny element(static_cast<void*>(link));
-    _refuseDuplicate(element, "TQLinkCollection::addMember");
-    tqDatastoreExt* extension =
-        pcoll::extensionFor(datastore, "addLink", "TQLinkCollection::addMember", __FILE__, __LINE__);
-    extension->addLink(link);
-    TQSequentialCollection::addElement(element);
-    _tracker.forget(link);
+    _steps().addMember(*this, TQAny(static_cast<void*>(link)), datastore, "addLink",
+                       PThrowSite{__FILE__, "TQLinkCollection::addMember", __LINE__},
+                       [link](tqDatastoreExt& server) { server.addLink(link); });
 }
 
 namespace {
@@ -178,7 +143,8 @@ TQString _endText(tqDataObject* end) { return end ? pcoll::pidText(end) : TQStri
 }  // namespace
 
 // The element leaves the collection only once the server has deleted the
-// link, so a refused or failed call changes nothing.
+// link, so a refused or failed call changes nothing. Matched by its ends,
+// the element's own link has no other owner left and is deleted.
 void TQLinkCollection::removeMember(TQLink* link) {
     if (link == nullptr || link->getSource() == nullptr)
         throwUsageError(303, "TQLinkCollection::removeMember", __FILE__, __LINE__, "");
@@ -186,21 +152,15 @@ void TQLinkCollection::removeMember(TQLink* link) {
     if (datastore == nullptr) throwUsageError(422, "TQLinkCollection::removeMember", __FILE__, __LINE__, "");
     TQString source = _endText(link->getSource());
     TQString target = _endText(link->getTarget());
-    PNode* found = nullptr;
-    for (PNode* node = _getHead(); node && !found; node = node->next) {
-        TQLink* candidate = _linkOf(*node->value);
-        if (candidate && _endText(candidate->getSource()) == source && _endText(candidate->getTarget()) == target)
-            found = node;
-    }
-    if (found == nullptr) throwUsageError(419, "TQLinkCollection::removeMember", __FILE__, __LINE__, "");
-    tqDatastoreExt* extension =
-        pcoll::extensionFor(datastore, "removeLink", "TQLinkCollection::removeMember", __FILE__, __LINE__);
-    extension->removeLink(link);
-    TQLink* removed = _linkOf(*found->value);
-    _unlink(found);
-    _tracker.forget(removed);
-    // Matched by its ends, the element's own link has no other owner left.
-    if (removed != link) delete removed;
+    _steps().removeMember(
+        *this, TQAny(static_cast<void*>(link)),
+        [&](const TQAny& element) {
+            TQLink* candidate = _linkOf(element);
+            return candidate && _endText(candidate->getSource()) == source &&
+                   _endText(candidate->getTarget()) == target;
+        },
+        datastore, "removeLink", PThrowSite{__FILE__, "TQLinkCollection::removeMember", __LINE__},
+        [link](tqDatastoreExt& server) { server.removeLink(link); });
 }
 
 void TQLinkCollection::removeAllMembers() {
@@ -214,7 +174,7 @@ void TQLinkCollection::removeAllMembers() {
     tqDatastoreExt* extension =
         pcoll::extensionFor(datastore, "removeLinks", "TQLinkCollection::removeAllMembers", __FILE__, __LINE__);
     extension->removeLinks(this);
-    for (PNode* node = _getHead(); node; node = node->next) _forget(*node->value);
+    for (PNode* node = _getHead(); node; node = node->next) _tracker.forget(_linkOf(*node->value));
     TQSequentialCollection::removeAllElements();
 }
 

@@ -4,6 +4,9 @@
 #include "vloexport.h"
 
 class TQLink;
+namespace pcoll {
+class PTrackedSteps;
+}
 
 // The links of an item: the value of a data item in name space "LINK"
 // whose "type" is 1071. Each element is an untyped-pointer value (type code
@@ -46,9 +49,8 @@ private:
     // The link of an element and its record key; TQUsageError 400 when
     // tracking cannot accept it.
     TQLink* _trackable(const TQAny& element, TQString& key);
-    void _updateItemList(const TQAny& element, char action);
+    pcoll::PTrackedSteps _steps();
     void _refuseDuplicate(const TQAny& element, const char* function);
-    void _forget(const TQAny& element);
     // Deletes the links of all link elements and nulls them.
     void _deleteLinks();
 

@@ -6,10 +6,20 @@
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDDO.h"
-#include "TQSequentialIterator.h"
 #include "tqDatastoreExt.h"
 #include "tqLog.h"
 #include "tqXDO.h"
+
+namespace {
+
+// A content part: a content object (protocol 12) or a resource (13).
+bool _isPart(tqDataObjectBase* object) {
+    if (object == nullptr) return false;
+    short kind = object->protocol();
+    return kind == 12 || kind == 13;
+}
+
+}  // namespace
 
 PParts_Extra::PParts_Extra() : PFolder_Extra("TQParts") {}
 
@@ -43,19 +53,18 @@ void TQParts::_debug(const char* text, TQDDO* item, tqXDO* part) {
 tqDataObjectBase* TQParts::_trackablePart(const TQAny& element, const char* location) {
     tqDataObjectBase* object = element;  // 418 for anything but a data object
     if (object == nullptr) throwUsageError(400, location, __FILE__, __LINE__, "");
-    short kind = object->protocol();
-    if (kind != 12 && kind != 13) throwUsageError(400, location, __FILE__, __LINE__, "");
+    if (!_isPart(object)) throwUsageError(400, location, __FILE__, __LINE__, "");
     return pcoll::identity(object);
 }
 
-void TQParts::_recordPart(const TQAny& element, char action, const char* location) {
-    tqDataObjectBase* object = _trackablePart(element, location);
-    _tracker.record(object, pcoll::pidText(object), action, [object] { return pcoll::skeletonOf(object); });
+pcoll::PTrackedSteps TQParts::_steps() {
+    return pcoll::PTrackedSteps::ofDataObjects(
+        _tracker, [](const TQAny& element) { return _trackablePart(element, "TQParts::_updateItemList"); },
+        &pcoll::skeletonOf,
+        [this](const TQAny& element, const char* function) { _refuseDuplicate(element, function); });
 }
 
-void TQParts::_updateItemList(const TQAny& element, char action) {
-    _recordPart(element, action, "TQParts::_updateItemList");
-}
+void TQParts::_updateItemList(const TQAny& element, char action) { _steps().record(element, action); }
 
 // The collection deletes its parts; holding one twice would delete it twice.
 void TQParts::_refuseDuplicate(const TQAny& element, const char* function) {
@@ -63,60 +72,30 @@ void TQParts::_refuseDuplicate(const TQAny& element, const char* function) {
 }
 
 void TQParts::addElement(const TQAny& element) {
-    _refuseDuplicate(element, "TQParts::addElement");
-    if (_tracker.isTracking()) _updateItemList(element, 'a');
-    else _tracker.forget(pcoll::identity(pcoll::objectOf(element)));
+    _steps().adding(element, "TQParts::addElement");
     TQSequentialCollection::addElement(element);
 }
 
 // The iterator is checked first: a refused insertion must leave no record.
 void TQParts::insertElementAt(const TQAny& element, tqIterator& where) {
     _nodeAt(where, "TQSequentialCollection::insertElementAt");
-    _refuseDuplicate(element, "TQParts::insertElementAt");
-    if (_tracker.isTracking()) _updateItemList(element, 'a');
-    else _tracker.forget(pcoll::identity(pcoll::objectOf(element)));
+    _steps().adding(element, "TQParts::insertElementAt");
     TQSequentialCollection::insertElementAt(element, where);
 }
 
 void TQParts::replaceElementAt(const TQAny& element, tqIterator& where) {
     TQAny* old = _nodeAt(where, "TQSequentialCollection::replaceElementAt")->value;
-    tqDataObjectBase* before = pcoll::identity(pcoll::objectOf(*old));
-    tqDataObjectBase* after = pcoll::identity(pcoll::objectOf(element));
-    if (before != nullptr && before == after) return;
-    _refuseDuplicate(element, "TQParts::replaceElementAt");
-    if (_tracker.isTracking()) {
-        _trackablePart(*old, "TQParts::_updateItemList");
-        _trackablePart(element, "TQParts::_updateItemList");
-        _updateItemList(*old, 'r');
-        _updateItemList(element, 'a');
-    } else {
-        _tracker.forget(before);
-        _tracker.forget(after);
-    }
-    TQSequentialCollection::replaceElementAt(element, where);
+    if (_steps().replacing(old, element, "TQParts::replaceElementAt"))
+        TQSequentialCollection::replaceElementAt(element, where);
 }
 
 void TQParts::removeElementAt(tqIterator& where) {
-    TQAny* element = _nodeAt(where, "TQSequentialCollection::removeElementAt")->value;
-    if (_tracker.isTracking()) _updateItemList(*element, 'r');
-    else _tracker.forget(pcoll::identity(pcoll::objectOf(*element)));
+    _steps().note(*_nodeAt(where, "TQSequentialCollection::removeElementAt")->value, 'r');
     TQSequentialCollection::removeElementAt(where);
 }
 
 void TQParts::removeAllElements() {
-    const int tracking = _tracker.isTracking();
-    if (tracking) {
-        for (PNode* node = _getHead(); node; node = node->next) _trackablePart(*node->value, "TQParts::_updateItemList");
-    }
-    for (PNode* node = _getHead(); node; node = node->next) {
-        tqDataObjectBase* object = pcoll::objectOf(*node->value);
-        if (tracking) _updateItemList(*node->value, 'r');
-        else _tracker.forget(pcoll::identity(object));
-        if (object) {
-            delete object;
-            node->value->setNull();
-        }
-    }
+    _steps().removingAll(*this, true);
     TQSequentialCollection::removeAllElements();
 }
 
@@ -130,13 +109,9 @@ void TQParts::addMember(TQDDO* item, tqXDO* part) {
     _trace("+ TQParts::addMember(TQDDO,tqXDO) ");
     _debug("TQParts::addMember(TQDDO,tqXDO) item: ", item, part);
     _checkItem(item, part, "TQParts::addMember", ": TQParts::addMember() ");
-    TQAny element(static_cast<tqDataObjectBase*>(part));
-    _refuseDuplicate(element, "TQParts::addMember");
-    tqDatastoreExt* extension =
-        pcoll::extensionFor(item->getDatastore(), "addPart", "TQParts::addMember", __FILE__, __LINE__);
-    extension->addPart(item, part);
-    TQSequentialCollection::addElement(element);
-    _tracker.forget(pcoll::identity(part));
+    _steps().addMember(*this, TQAny(static_cast<tqDataObjectBase*>(part)), item->getDatastore(), "addPart",
+                       PThrowSite{__FILE__, "TQParts::addMember", __LINE__},
+                       [&](tqDatastoreExt& server) { server.addPart(item, part); });
     _trace("- TQParts::addMember(TQDDO,tqXDO) ");
 }
 
@@ -147,19 +122,14 @@ void TQParts::removeMember(TQDDO* item, tqXDO* part) {
     _debug("TQParts::removeMember(TQDDO,tqXDO) item: ", item, part);
     _checkItem(item, part, "TQParts::removeMember", ": TQParts::removeMember() ");
     tqDataObjectBase* wanted = pcoll::identity(part);
-    PNode* found = nullptr;
-    for (PNode* node = _getHead(); node && !found; node = node->next) {
-        tqDataObjectBase* object = pcoll::objectOf(*node->value);
-        if (object == nullptr) continue;
-        short kind = object->protocol();
-        if ((kind == 12 || kind == 13) && pcoll::identity(object) == wanted) found = node;
-    }
-    if (found == nullptr) throwUsageError(419, "TQParts::removeMember", __FILE__, __LINE__, "");
-    tqDatastoreExt* extension =
-        pcoll::extensionFor(item->getDatastore(), "removePart", "TQParts::removeMember", __FILE__, __LINE__);
-    extension->removePart(item, part);
-    _unlink(found);
-    _tracker.forget(wanted);
+    _steps().removeMember(
+        *this, TQAny(static_cast<tqDataObjectBase*>(part)),
+        [wanted](const TQAny& element) {
+            tqDataObjectBase* object = pcoll::objectOf(element);
+            return _isPart(object) && pcoll::identity(object) == wanted;
+        },
+        item->getDatastore(), "removePart", PThrowSite{__FILE__, "TQParts::removeMember", __LINE__},
+        [&](tqDatastoreExt& server) { server.removePart(item, part); });
     _trace("- TQParts::removeMember(TQDDO,tqXDO) ");
 }
 

@@ -6,6 +6,9 @@
 
 class TQDDO;
 class tqXDO;
+namespace pcoll {
+class PTrackedSteps;
+}
 
 // The logger of a parts collection, laid out as a folder's.
 class VLO_EXPORT PParts_Extra : public PFolder_Extra {
@@ -50,7 +53,6 @@ protected:
     // value that is not a data object, TQUsageError 400 (at `location`) for
     // a null one or one that is not a content part.
     static tqDataObjectBase* _trackablePart(const TQAny& element, const char* location);
-    void _recordPart(const TQAny& element, char action, const char* location);
     // The checks shared by the member operations: 303, 420 and 422.
     void _checkItem(TQDDO* item, tqXDO* part, const char* function, const char* appended);
     void _trace(const char* text);
@@ -58,6 +60,7 @@ protected:
     PItemTracker& _changes() { return _tracker; }
 
 private:
+    pcoll::PTrackedSteps _steps();
     void _refuseDuplicate(const TQAny& element, const char* function);
 
     PItemTracker _tracker;

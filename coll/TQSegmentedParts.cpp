@@ -40,8 +40,11 @@ void TQSegmentedParts::_resize(long size, long keep) {
     _capacity = size;
 }
 
-void TQSegmentedParts::_updateItemList(const TQAny& element, char action) {
-    _recordPart(element, action, "TQSegmentedParts::_updateItemList");
+pcoll::PTrackedSteps TQSegmentedParts::_steps() {
+    return pcoll::PTrackedSteps::ofDataObjects(
+        _changes(), [](const TQAny& element) { return _trackablePart(element, "TQSegmentedParts::_updateItemList"); },
+        &pcoll::skeletonOf,
+        [this](const TQAny& element, const char* function) { _refuseDuplicate(element, function); });
 }
 
 unsigned long TQSegmentedParts::cardinality() { return static_cast<unsigned long>(_count); }
@@ -74,16 +77,16 @@ void TQSegmentedParts::_refuseDuplicate(const TQAny& element, const char* functi
 
 void TQSegmentedParts::_checkReleasable(long first, long end) {
     if (!_changes().isTracking()) return;
+    const pcoll::PTrackedSteps steps = _steps();
     for (long k = first; k < end; ++k)
-        if (_segments[k]) _trackablePart(*_segments[k], "TQSegmentedParts::_updateItemList");
+        if (_segments[k]) steps.check(*_segments[k]);
 }
 
 void TQSegmentedParts::_releaseSlot(long index, bool destroy) {
     TQAny* holder = _segments[index];
     if (holder == nullptr) return;
     tqDataObjectBase* object = pcoll::objectOf(*holder);
-    if (_changes().isTracking()) _updateItemList(*holder, 'r');
-    else _changes().forget(pcoll::identity(object));
+    _steps().note(*holder, 'r');
     if (destroy) delete object;
     delete holder;
     _segments[index] = nullptr;
@@ -101,8 +104,7 @@ void TQSegmentedParts::addElement(const TQAny& element) {
     auto holder = std::make_unique<TQAny>(element);
     _resize(_count + 1, _count);
     _segments[_count++] = holder.release();
-    if (_changes().isTracking()) _updateItemList(element, 'a');
-    else _changes().forget(pcoll::identity(pcoll::objectOf(element)));
+    _steps().note(element, 'a');
 }
 
 void TQSegmentedParts::addAllElements(tqCollection* source) {
@@ -130,10 +132,10 @@ void TQSegmentedParts::addAllElements(tqCollection* source) {
     long next = _count;
     _resize(_count + n, _count);
     _count += n;
+    const pcoll::PTrackedSteps steps = _steps();
     for (const TQAny& element : incoming) {
         _segments[next++] = new TQAny(element);
-        if (_changes().isTracking()) _updateItemList(element, 'a');
-        else _changes().forget(pcoll::identity(pcoll::objectOf(element)));
+        steps.note(element, 'a');
     }
 }
 
@@ -145,8 +147,7 @@ void TQSegmentedParts::insertElementAt(const TQAny& element, tqIterator& where) 
     const long i = _indexAt(where, "TQSegmentedParts::insertElementAt");
     _refuseDuplicate(element, "TQSegmentedParts::insertElementAt");
     auto holder = std::make_unique<TQAny>(element);
-    if (_changes().isTracking()) _updateItemList(element, 'a');
-    else _changes().forget(pcoll::identity(pcoll::objectOf(element)));
+    _steps().note(element, 'a');
     const long count = _count + 1;
     if (count > _capacity) {
         TQAny** grown = new TQAny*[count]();
@@ -168,20 +169,10 @@ void TQSegmentedParts::insertElementAt(const TQAny& element, tqIterator& where) 
 void TQSegmentedParts::replaceElementAt(const TQAny& element, tqIterator& where) {
     const long i = _indexAt(where, "TQSegmentedParts::replaceElementAt");
     TQAny* old = _segments[i];
-    tqDataObjectBase* before = old ? pcoll::identity(pcoll::objectOf(*old)) : nullptr;
-    tqDataObjectBase* after = pcoll::identity(pcoll::objectOf(element));
-    if (before != nullptr && before == after) return;
-    _refuseDuplicate(element, "TQSegmentedParts::replaceElementAt");
-    auto holder = std::make_unique<TQAny>(element);
-    if (_changes().isTracking()) {
-        if (old) _trackablePart(*old, "TQSegmentedParts::_updateItemList");
-        _trackablePart(element, "TQSegmentedParts::_updateItemList");
-        if (old) _updateItemList(*old, 'r');
-        _updateItemList(element, 'a');
-    } else {
-        _changes().forget(before);
-        _changes().forget(after);
-    }
+    // An empty segment takes a new holder, made before any change is
+    // recorded.
+    std::unique_ptr<TQAny> holder(old ? nullptr : new TQAny(element));
+    if (!_steps().replacing(old, element, "TQSegmentedParts::replaceElementAt")) return;
     if (old) *old = element;
     else _segments[i] = holder.release();
 }
@@ -231,9 +222,7 @@ void TQSegmentedParts::setSegment(long index, tqXDO* part) {
     _checkReleasable(index, index + 1);
     _releaseSlot(index, true);
     _segments[index] = holder.release();
-    if (part == nullptr) return;
-    if (_changes().isTracking()) _updateItemList(*_segments[index], 'a');
-    else _changes().forget(pcoll::identity(object));
+    if (part) _steps().note(*_segments[index], 'a');
 }
 
 tqXDO** TQSegmentedParts::getSegmentRange(long start, long count, long& returned) {
@@ -308,10 +297,9 @@ void TQSegmentedParts::sort(tqSort* sorter, int order) {
 void TQSegmentedParts::addMember(TQDDO* item, tqXDO* part) {
     _checkItem(item, part, "TQSegmentedParts::addMember", ": TQSegmentedParts::addMember() ");
     TQAny element(static_cast<tqDataObjectBase*>(part));
-    _refuseDuplicate(element, "TQSegmentedParts::addMember");
-    tqDatastoreExt* extension =
-        pcoll::extensionFor(item->getDatastore(), "addPart", "TQSegmentedParts::addMember", __FILE__, __LINE__);
-    extension->addPart(item, part);
+    _steps().serverAdd(element, item->getDatastore(), "addPart",
+                       PThrowSite{__FILE__, "TQSegmentedParts::addMember", __LINE__},
+                       [&](tqDatastoreExt& server) { server.addPart(item, part); });
     addElement(element);
 }
 
@@ -326,9 +314,9 @@ void TQSegmentedParts::removeMember(TQDDO* item, tqXDO* part) {
         if (object && object->protocol() == 12 && pcoll::identity(object) == wanted) found = k;
     }
     if (found < 0) throwUsageError(419, "TQSegmentedParts::removeMember", __FILE__, __LINE__, "");
-    tqDatastoreExt* extension = pcoll::extensionFor(item->getDatastore(), "removePart",
-                                                    "TQSegmentedParts::removeMember", __FILE__, __LINE__);
-    extension->removePart(item, part);
+    pcoll::PTrackedSteps::onServer(item->getDatastore(), "removePart",
+                                   PThrowSite{__FILE__, "TQSegmentedParts::removeMember", __LINE__},
+                                   [&](tqDatastoreExt& server) { server.removePart(item, part); });
     _removeAt(found, false);
 }
 

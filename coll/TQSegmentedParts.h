@@ -53,7 +53,7 @@ protected:
     void arraycopy(TQAny** source, long sourceStart, TQAny** target, long targetStart, long length);
 
 private:
-    void _updateItemList(const TQAny& element, char action);
+    pcoll::PTrackedSteps _steps();
     // The index of `where`; TQUsageError 382 naming `function` unless it is
     // an iterator of this collection over the current array, on a segment.
     long _indexAt(tqIterator& where, const char* function);

@@ -27,21 +27,10 @@ PParseSeparatedExpr::PParseSeparatedExpr(const char* text, const char** separato
     }
     for (unsigned long k = 0; k < count; ++k) _separators.push_back(separators[k] ? separators[k] : "");
     _text.strip();
-    // A failure part-way leaves nothing behind: the tokens cut so far go.
-    try {
-        unsigned long position = 0;
-        while (position < _text.GetLength()) {
-            TQString token = _getKeyword(&position);
-            if (token.GetLength() == 0 && rejectEmpty != 0)
-                throwUsageError(303, "PParseSeparatedExpr::PParseSeparatedExpr", __FILE__, __LINE__, "");
-            _getSeparator(&position);
-            _tokens.add(new TQString(token));
-        }
-    } catch (...) {
-        pparse::deleteTokens(_tokens);
-        pparse::deleteTokens(_found);
-        throw;
-    }
+    pparse::cutAll(
+        _tokens, _text, rejectEmpty != 0, PThrowSite{__FILE__, "PParseSeparatedExpr::PParseSeparatedExpr", __LINE__},
+        [this](unsigned long* position) { return _getKeyword(position); },
+        [this](unsigned long* position) { _getSeparator(position); }, &_found);
 }
 
 PParseSeparatedExpr::~PParseSeparatedExpr() {
@@ -62,11 +51,7 @@ PParseTokenString PParseSeparatedExpr::tokenString(unsigned long i) {
 }
 
 unsigned long PParseSeparatedExpr::tokenStringNumber(const char* name) {
-    for (unsigned long i = 1; i <= _tokens.numberOfElements(); ++i) {
-        PParseTokenString token(pparse::tokenAt(_tokens, i));
-        if (token.name() == (name ? name : "")) return i;
-    }
-    return 0;
+    return pparse::tokenNumber(_tokens, name);
 }
 
 TQString PParseSeparatedExpr::seperator(unsigned long i) {
@@ -94,46 +79,8 @@ bool PParseSeparatedExpr::_separatorAt(unsigned long p) const {
 }
 
 TQString PParseSeparatedExpr::_getKeyword(unsigned long* position) {
-    const char* s = _text.GetString();
-    const unsigned long n = _text.GetLength();
-    const unsigned long start = pparse::skipWhite(s, n, *position);
-    long depth = 0;
-    bool test = true;
-    unsigned long j = start;
-    for (; j < n; ++j) {
-        const char c = s[j];
-        if (!test) {
-            test = true;
-            continue;
-        }
-        if (pparse::isLead(dbcsMode, c)) {
-            test = false;
-            continue;
-        }
-        if (c == '\n' || c == '\r') break;
-        if (c == '"' || c == '\'') {
-            bool closed = false;
-            j = pparse::quotedSection(s, n, j, dbcsMode, &closed);
-            if (!closed) break;
-            continue;
-        }
-        if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            --depth;
-        } else if (depth == 0 && _separatorAt(j)) {
-            break;
-        }
-    }
-    if (depth != 0) throwUsageError(303, "PParseSeparatedExpr::_getKeyword", __FILE__, __LINE__, "");
-    if (j == start) {
-        *position = start + 1;
-        return TQString();
-    }
-    TQString token(static_cast<const void*>(s + start), j - start);
-    token.strip();
-    *position = j;
-    return token;
+    return pparse::cutSeparated(_text, position, dbcsMode, [this](unsigned long j) { return _separatorAt(j); },
+                                PThrowSite{__FILE__, "PParseSeparatedExpr::_getKeyword", __LINE__});
 }
 
 void PParseSeparatedExpr::_getSeparator(unsigned long* position) {

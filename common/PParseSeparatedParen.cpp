@@ -10,43 +10,21 @@ PParseSeparatedParen::PParseSeparatedParen(const char* text, int rejectEmpty)
     const char* s = _text.GetString();
     const unsigned long n = _text.GetLength();
     if (n > 0 && s[0] == '(') {
+        // Unlike a bracketed token, the enclosing pair may span line breaks.
         long depth = 0;
-        bool test = true;
-        for (unsigned long j = 0; j < n; ++j) {
-            const char c = s[j];
-            if (!test) {
-                test = true;
-                continue;
-            }
-            if (pparse::isLead(dbcsMode, c)) {
-                test = false;
-                continue;
-            }
-            if (c == '(') {
-                ++depth;
-            } else if (c == ')' && --depth == 0) {
-                if (j == n - 1) {
-                    _text = TQString(static_cast<const void*>(s + 1), n - 2);
-                    _enclosed = 1;
-                }
-                break;
-            }
+        const unsigned long close = pparse::walk(s, n, 0, dbcsMode, [&](unsigned long& j) {
+            if (s[j] == '(') ++depth;
+            else if (s[j] == ')' && --depth == 0) return false;
+            return true;
+        });
+        if (close == n - 1) {
+            _text = TQString(static_cast<const void*>(s + 1), n - 2);
+            _enclosed = 1;
         }
     }
-    // A failure part-way leaves nothing behind: the tokens cut so far go.
-    try {
-        unsigned long position = 0;
-        while (position < _text.GetLength()) {
-            TQString token = _getKeyword(&position);
-            if (token.GetLength() == 0 && rejectEmpty == 1)
-                throwUsageError(303, "PParseSeparatedParen::PParseSeparatedParen", __FILE__, __LINE__,
-                                "");
-            _tokens.add(new TQString(token));
-        }
-    } catch (...) {
-        pparse::deleteTokens(_tokens);
-        throw;
-    }
+    pparse::cutAll(
+        _tokens, _text, rejectEmpty == 1, PThrowSite{__FILE__, "PParseSeparatedParen::PParseSeparatedParen", __LINE__},
+        [this](unsigned long* position) { return _getKeyword(position); }, pparse::noSeparator);
 }
 
 PParseSeparatedParen::~PParseSeparatedParen() {
@@ -76,33 +54,14 @@ TQString PParseSeparatedParen::_getKeyword(unsigned long* position) {
     } else {
         // A run up to the next "(" or carriage return; quoted sections are
         // stepped over, blanks and line feeds belong to the run.
-        bool test = true;
-        unsigned long j = start;
-        for (; j < n; ++j) {
+        end = pparse::walk(s, n, start, dbcsMode, [&](unsigned long& j) {
             const char c = s[j];
-            if (!test) {
-                test = true;
-                continue;
-            }
-            if (pparse::isLead(dbcsMode, c)) {
-                test = false;
-                continue;
-            }
-            if (c == '(' || c == '\r') break;
-            if (c == '"' || c == '\'') {
-                bool closed = false;
-                j = pparse::quotedSection(s, n, j, dbcsMode, &closed);
-                if (!closed) break;
-            }
-        }
-        end = j;
+            if (c == '(' || c == '\r') return false;
+            if (c != '"' && c != '\'') return true;
+            bool closed = false;
+            j = pparse::quotedSection(s, n, j, dbcsMode, &closed);
+            return closed;
+        });
     }
-    if (end == start) {
-        *position = start + 1;
-        return TQString();
-    }
-    TQString token(static_cast<const void*>(s + start), end - start);
-    token.strip();
-    *position = pparse::skipWhite(s, n, end);
-    return token;
+    return pparse::cutToken(s, start, end, pparse::skipWhite(s, n, end), position);
 }

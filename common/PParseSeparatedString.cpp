@@ -8,21 +8,11 @@ PParseSeparatedString::PParseSeparatedString(const char* text, char separator, i
     : _text(text ? text : ""), _separator(separator), dbcsMode(initDBCSTable()) {
     _text.strip();
     // Positions here are 0-based indexes; the text is not changed any more.
-    // A failure part-way leaves nothing behind: the tokens cut so far go.
-    try {
-        unsigned long position = 0;
-        while (position < _text.GetLength()) {
-            TQString token = _getKeyword(&position);
-            if (token.GetLength() == 0 && rejectEmpty == 1)
-                throwUsageError(303, "PParseSeparatedString::PParseSeparatedString", __FILE__,
-                                __LINE__, "");
-            _getSeparator(&position);
-            _tokens.add(new TQString(token));
-        }
-    } catch (...) {
-        pparse::deleteTokens(_tokens);
-        throw;
-    }
+    pparse::cutAll(
+        _tokens, _text, rejectEmpty == 1,
+        PThrowSite{__FILE__, "PParseSeparatedString::PParseSeparatedString", __LINE__},
+        [this](unsigned long* position) { return _getKeyword(position); },
+        [this](unsigned long* position) { _getSeparator(position); });
 }
 
 PParseSeparatedString::~PParseSeparatedString() {
@@ -41,58 +31,15 @@ PParseTokenString PParseSeparatedString::tokenString(unsigned long i) {
 }
 
 unsigned long PParseSeparatedString::tokenStringNumber(const char* name) {
-    for (unsigned long i = 1; i <= _tokens.numberOfElements(); ++i) {
-        PParseTokenString token(pparse::tokenAt(_tokens, i));
-        if (token.name() == (name ? name : "")) return i;
-    }
-    return 0;
+    return pparse::tokenNumber(_tokens, name);
 }
 
 int PParseSeparatedString::isdbcs(char c) { return dbcsIsLeadByte(c); }
 
 TQString PParseSeparatedString::_getKeyword(unsigned long* position) {
-    const char* s = _text.GetString();
-    const unsigned long n = _text.GetLength();
-    const unsigned long start = pparse::skipWhite(s, n, *position);
-    long depth = 0;
-    bool test = true;
-    unsigned long j = start;
-    for (; j < n; ++j) {
-        const char c = s[j];
-        if (!test) {
-            test = true;
-            continue;
-        }
-        if (pparse::isLead(dbcsMode, c)) {
-            test = false;
-            continue;
-        }
-        if (c == '\n' || c == '\r') break;
-        if (c == '"' || c == '\'') {
-            bool closed = false;
-            j = pparse::quotedSection(s, n, j, dbcsMode, &closed);
-            if (!closed) break;  // a carriage return or the end stopped it
-            continue;
-        }
-        if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            --depth;
-        } else if (depth == 0 && c == _separator) {
-            break;
-        }
-    }
-    if (depth != 0)
-        throwUsageError(303, "PParseSeparatedString::_getKeyword", __FILE__, __LINE__, "");
-    if (j == start) {
-        // Nothing cut out: consume the character that stopped the scan.
-        *position = start + 1;
-        return TQString();
-    }
-    TQString token(static_cast<const void*>(s + start), j - start);
-    token.strip();
-    *position = j;
-    return token;
+    return pparse::cutSeparated(
+        _text, position, dbcsMode, [this](unsigned long j) { return _text.GetString()[j] == _separator; },
+        PThrowSite{__FILE__, "PParseSeparatedString::_getKeyword", __LINE__});
 }
 
 void PParseSeparatedString::_getSeparator(unsigned long* position) {

@@ -7,20 +7,9 @@
 PParseSeparatedToken::PParseSeparatedToken(const char* text, int rejectEmpty)
     : _text(text ? text : ""), dbcsMode(initDBCSTable()) {
     _text.strip();
-    // A failure part-way leaves nothing behind: the tokens cut so far go.
-    try {
-        unsigned long position = 0;
-        while (position < _text.GetLength()) {
-            TQString token = _getKeyword(&position);
-            if (token.GetLength() == 0 && rejectEmpty == 1)
-                throwUsageError(303, "PParseSeparatedToken::PParseSeparatedToken", __FILE__, __LINE__,
-                                "");
-            _tokens.add(new TQString(token));
-        }
-    } catch (...) {
-        pparse::deleteTokens(_tokens);
-        throw;
-    }
+    pparse::cutAll(
+        _tokens, _text, rejectEmpty == 1, PThrowSite{__FILE__, "PParseSeparatedToken::PParseSeparatedToken", __LINE__},
+        [this](unsigned long* position) { return _getKeyword(position); }, pparse::noSeparator);
 }
 
 PParseSeparatedToken::~PParseSeparatedToken() {
@@ -40,10 +29,7 @@ TQString PParseSeparatedToken::_getKeyword(unsigned long* position) {
     const char* s = _text.GetString();
     const unsigned long n = _text.GetLength();
     const unsigned long start = pparse::skipWhite(s, n, *position);
-    if (start >= n) {
-        *position = start + 1;
-        return TQString();
-    }
+    if (start >= n) return pparse::cutToken(s, start, start, start, position);
     const char first = s[start];
     unsigned long end;  // one past the token's last character
     bool closed = false;
@@ -58,59 +44,27 @@ TQString PParseSeparatedToken::_getKeyword(unsigned long* position) {
         // A term runs to the next "$" (included); a quoted value after the
         // term's first "=" is stepped over whole, blanks and "$" included.
         bool seenEquals = false;
-        bool test = true;
-        unsigned long j = start + 1;
-        end = n;
-        for (; j < n; ++j) {
+        bool dollar = false;
+        end = pparse::walk(s, n, start + 1, dbcsMode, [&](unsigned long& j) {
             const char c = s[j];
-            if (!test) {
-                test = true;
-                continue;
-            }
-            if (pparse::isLead(dbcsMode, c)) {
-                test = false;
-                continue;
-            }
-            if (c == '\r' || c == ' ') {
-                end = j;
-                break;
-            }
+            if (c == '\r' || c == ' ') return false;
             if (c == '$') {
-                end = j + 1;
-                break;
+                dollar = true;
+                return false;
             }
             if (c == '=' && !seenEquals) {
                 seenEquals = true;
                 if (j + 1 < n && (s[j + 1] == '\'' || s[j + 1] == '"')) {
-                    bool quoted = false;
-                    j = pparse::quotedSection(s, n, j + 1, dbcsMode, &quoted);
-                    if (!quoted) {
-                        end = j;
-                        break;
-                    }
+                    j = pparse::quotedSection(s, n, j + 1, dbcsMode, &closed);
+                    return closed;
                 }
             }
-        }
+            return true;
+        });
+        if (dollar) ++end;
     } else {
-        bool test = true;
-        unsigned long j = start;
-        for (; j < n; ++j) {
-            const char c = s[j];
-            if (!test) {
-                test = true;
-                continue;
-            }
-            if (pparse::isLead(dbcsMode, c)) {
-                test = false;
-                continue;
-            }
-            if (c == '\r' || c == ' ') break;
-        }
-        end = j;
+        end = pparse::walk(s, n, start, dbcsMode, [s](unsigned long& j) { return s[j] != '\r' && s[j] != ' '; });
     }
 
-    TQString token(static_cast<const void*>(s + start), end - start);
-    token.strip();
-    *position = pparse::skipWhite(s, n, end);
-    return token;
+    return pparse::cutToken(s, start, end, pparse::skipWhite(s, n, end), position);
 }

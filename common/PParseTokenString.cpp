@@ -20,12 +20,6 @@ const char* const kSpacedOperators[] = {
     "NEQ", "NEAR", "NAND", "LIKE", "NOTIN", "NOTLIKE", "BETWEEN", "AND NOT", "NOTBETWEEN",
     "CONTAINS_TEXT"};
 
-TQString stripped(const char* bytes, unsigned long length) {
-    TQString text(static_cast<const void*>(bytes), length);
-    text.strip();
-    return text;
-}
-
 // The length of the longest operator of the list that matches at `at`, 0
 // when none does.
 unsigned long matchOperator(const char* s, unsigned long n, unsigned long at, bool afterBlank) {
@@ -85,7 +79,7 @@ int PParseTokenString::isdbcs(char c) { return dbcsIsLeadByte(c); }
 // The parts are assigned only once the whole text has been read, so a failed
 // parse leaves them empty.
 void PParseTokenString::parseString(const char* text) {
-    using pparse::isLead;
+    using pparse::stripped;
     const char* s = text;
     const unsigned long n = strlen(text);
     unsigned long i = pparse::skipWhite(s, n, 0);
@@ -93,49 +87,18 @@ void PParseTokenString::parseString(const char* text) {
     TQString name;
 
     if (i < n && (s[i] == '"' || s[i] == '\'')) {
-        const char quote = s[i];
+        // A quoted name ends at a line feed as well as a carriage return.
         bool closed = false;
-        bool test = true;
-        unsigned long j = i + 1;
-        for (; j < n; ++j) {
-            const char c = s[j];
-            if (!test) {
-                test = true;
-                continue;
-            }
-            if (isLead(dbcsMode, c)) {
-                test = false;
-                continue;
-            }
-            if (c == '\r' || c == '\n') break;
-            if (c == quote) {
-                if (j + 1 < n && s[j + 1] == quote) {
-                    ++j;
-                    continue;
-                }
-                closed = true;
-                break;
-            }
-        }
+        const unsigned long j = pparse::quotedSection(s, n, i, dbcsMode, &closed, true);
         if (!closed)
             throwUsageError(303, "PParseTokenString::parseString", __FILE__, __LINE__, "");
         name = stripped(s + i, j - i + 1);
         p = j + 1;
     } else {
-        unsigned long j = i;
-        bool test = true;
-        for (; j < n; ++j) {
-            const char c = s[j];
-            if (!test) {
-                test = true;
-                continue;
-            }
-            if (isLead(dbcsMode, c)) {
-                test = false;
-                continue;
-            }
-            if (c == ' ' || c == '\r' || c == '\n' || c == '=' || c == '<' || c == '>') break;
-        }
+        const unsigned long j = pparse::walk(s, n, i, dbcsMode, [s](unsigned long& k) {
+            const char c = s[k];
+            return c != ' ' && c != '\r' && c != '\n' && c != '=' && c != '<' && c != '>';
+        });
         name = stripped(s + i, j - i);
         p = (j < n && (s[j] == '=' || s[j] == '<' || s[j] == '>')) ? j : j + 1;
     }
@@ -152,21 +115,13 @@ void PParseTokenString::parseString(const char* text) {
 
     // Operator search: the first position where an operator of the list
     // that applies there matches; the longest operator wins.
-    bool test = true;
-    for (unsigned long k = p; k < n; ++k) {
-        const char c = s[k];
-        if (!test) {
-            test = true;
-            continue;
-        }
-        if (isLead(dbcsMode, c)) {
-            test = false;
-            continue;
-        }
-        if (c == '\r' || c == '\n') break;
-        const bool afterBlank = k > 0 && s[k - 1] == ' ';
-        const unsigned long length = matchOperator(s, n, k, afterBlank);
-        if (length == 0) continue;
+    unsigned long length = 0;
+    const unsigned long k = pparse::walk(s, n, p, dbcsMode, [&](unsigned long& at) {
+        if (s[at] == '\r' || s[at] == '\n') return false;
+        length = matchOperator(s, n, at, at > 0 && s[at - 1] == ' ');
+        return length == 0;
+    });
+    if (length > 0) {
         _name = name;
         _op = TQString(static_cast<const void*>(s + k), length);
         const unsigned long valueStart = k + length;

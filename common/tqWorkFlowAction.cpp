@@ -1,34 +1,13 @@
 #include "tqWorkFlowAction.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <new>
 
+#include "PFileData.h"
 #include "PThrow.h"
 
 #define VLO_ACTION_NOT_AVAILABLE(operation) \
     throwUsageError(341, "tqWorkFlowAction::" operation, __FILE__, __LINE__)
-
-namespace {
-
-// Closes the file on every way out, exceptions included.
-struct FileCloser {
-    FILE* file;
-    ~FileCloser() {
-        if (file) std::fclose(file);
-    }
-    // Closes now; false when buffered bytes could not be written.
-    bool close() {
-        FILE* f = file;
-        file = nullptr;
-        return std::fclose(f) == 0;
-    }
-};
-
-TQString inParentheses(const char* path) { return TQString("(") + TQString(path) + ")"; }
-
-}  // namespace
 
 tqWorkFlowAction::tqWorkFlowAction() : tqWorkFlowAction(nullptr) {}
 
@@ -65,29 +44,10 @@ TQString tqWorkFlowAction::getCompId() const { return _compId; }
 void tqWorkFlowAction::setCompId(const char* compId) { _compId = compId; }
 
 void tqWorkFlowAction::setIconDataFromFile(const char* path) {
-    static const char* const kFunction = "tqWorkFlowAction::setIconDataFromFile";
-    FileCloser in{path ? std::fopen(path, "rb") : nullptr};
-    if (!in.file) vloRaiseCore<TQXDOError>(358, kFunction, __FILE__, __LINE__, inParentheses(path));
-    // A size that cannot be told, or does not fit the 32-bit icon length,
-    // counts as a file that cannot be read.
-    long size = std::fseek(in.file, 0, SEEK_END) == 0 ? std::ftell(in.file) : -1L;
-    if (size < 0 || size > INT32_MAX) vloRaiseCore<TQXDOError>(358, kFunction, __FILE__, __LINE__, inParentheses(path));
-    if (size == 0) {
-        _iconDataLen = 0;  // the buffer stays as it was
-        return;
-    }
-    char* buffer = new (std::nothrow) char[size + 1];
-    if (!buffer) vloRaiseCore<TQXDOError>(358, kFunction, __FILE__, __LINE__, inParentheses(path));
-    // Only a complete read replaces the icon: the file may shrink or fail
-    // between telling its size and reading it.
-    if (std::fseek(in.file, 0, SEEK_SET) != 0 ||
-        std::fread(buffer, 1, static_cast<size_t>(size), in.file) != static_cast<size_t>(size)) {
-        delete[] buffer;
-        vloRaiseCore<TQXDOError>(358, kFunction, __FILE__, __LINE__, inParentheses(path));
-    }
-    buffer[size] = '\0';
-    _takeIcon(buffer, static_cast<int32_t>(size));
-    _iconDataLen = static_cast<int32_t>(size);
+    pfile::PFileBytes icon =
+        pfile::readWhole(path, PThrowSite{__FILE__, "tqWorkFlowAction::setIconDataFromFile", __LINE__});
+    if (icon.length > 0) _takeIcon(icon.bytes.release(), icon.length);
+    _iconDataLen = icon.length;  // an empty file keeps the buffer as it was
 }
 
 void tqWorkFlowAction::getIconDataToFile(const char* path) {
@@ -95,13 +55,7 @@ void tqWorkFlowAction::getIconDataToFile(const char* path) {
     // Refused before the file is touched: the length promises more bytes
     // than the buffer holds.
     if (_iconDataLen > _iconCapacity) throwUsageError(303, kFunction, __FILE__, __LINE__);
-    FileCloser out{path ? std::fopen(path, "wb+") : nullptr};
-    if (!out.file) vloRaiseCore<TQXDOError>(360, kFunction, __FILE__, __LINE__, inParentheses(path));
-    if (_iconDataLen == 0) return;
-    size_t length = static_cast<size_t>(_iconDataLen);
-    size_t written = std::fwrite(_iconData, 1, length, out.file);
-    // A failure may show only when the buffered bytes are flushed.
-    if (!out.close() || written != length) vloRaiseCore<TQXDOError>(362, kFunction, __FILE__, __LINE__, "");
+    pfile::writeWhole(path, _iconData, static_cast<size_t>(_iconDataLen), PThrowSite{__FILE__, kFunction, __LINE__});
 }
 
 void tqWorkFlowAction::setIconDataLen(long length) {

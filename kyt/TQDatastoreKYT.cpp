@@ -174,6 +174,10 @@ void TQDatastoreKYT::_initMembers() {
     _watchdog = nullptr;
     _watchdogRunning = 0;
     _applName = _lugmtDir = _schemaName = _sqlUser = _sqlPassword = "";
+    _lastErrorCode = 0;
+    _lastErrorState = _connectUserID = _serverName = _dbUser = "";
+    _directLogon = 0;
+    _idleTimeout = 0;
 
     void* threshold = TQLogAccessor::getOptionValue(reinterpret_cast<void*>(1));
     if (threshold != nullptr) _timing->threshold = static_cast<long>(reinterpret_cast<intptr_t>(threshold));
@@ -481,18 +485,4 @@ long TQDatastoreKYT::callSP(PSpParmKYT* parms) {
         PTraceScopeKYT::tracePropagated(_log, scopeName);
         throw;
     }
-}
-
-short TQDatastoreKYT::getUserTraceLevel() const {
-    return _connectHandle != nullptr ? _connectHandle->getTraceServerLevel() : 0;
-}
-
-TQString TQDatastoreKYT::getLogID() const {
-    PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread();
-    if (manager == nullptr) manager = _txManager;
-    return manager != nullptr ? manager->getLogID() : TQString("?");
-}
-
-TQString TQDatastoreKYT::getSessionID() const {
-    return _connectHandle != nullptr ? TQString(_connectHandle->getSessionId()) : TQString();
 }

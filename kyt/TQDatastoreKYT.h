@@ -3,17 +3,20 @@
 // connects and uses for every operation against one library server.
 //
 // This file holds the session side: construction with the locations of the
-// server list and the environment file, the options, the stored-procedure
-// call and the small state queries that the loggers read. The operation
-// side, connect, logon and the connection management append their members
-// and virtual operations here in the order the datastore's interface fixes
-// (the connector's own virtual operations follow those of tqDatastore).
+// server list and the environment file, the options, connect, logon and
+// logoff, the server list and the environment file, the library-server
+// connections with the idle protocol, transactions and the state queries.
+// The operation side appends its members and virtual operations here in the
+// order the datastore's interface fixes (the connector's own virtual
+// operations follow those of tqDatastore; the ones declared below already
+// stand in their relative order).
 #include <cstdint>
 
 #include "TQString.h"
 #include "tqDatastore.h"
 #include "vloexport.h"
 
+class PCallbackThreadKYT;
 class PConnectHandleKYT;
 class PDSFactory;
 class PKeyLongCollection;
@@ -28,6 +31,14 @@ class PTxManagerKYT;
 class PVector;
 class TQDatastoreDefKYT;
 class TQHandle;
+class TQServerDefKYT;
+
+namespace KYT {
+class Connection;
+}
+
+// The connector's flag type: an int holding 0 or 1.
+using TQBoolean = int;
 
 // Timing of stored-procedure calls and commands, and the busy and closing
 // flags that the idle watchdog and disconnect share.
@@ -59,12 +70,48 @@ public:
     explicit TQDatastoreKYT(const char* configString);
     ~TQDatastoreKYT() override;
 
+    // --- operations of tqDatastore, in their order ---
+    // Connect string: ';'-separated KEY=value settings (TRACESERVERLEVEL,
+    // LANG, HOSTNAME, SQLUID, SQLPWD, NPWD, SCHEMA, APPLNAME, DBAUTH, SSO,
+    // REPTYPE, LANCACHE); may be empty.
+    void connect(const char* datastoreName, const char* userName, const char* password,
+                 const char* connectString) override;
+    void disconnect() override;
     void getOption(long option, TQAny& value) override;
     void setOption(long option, TQAny& value) override;
+    void startTransaction() override;
+    void commit() override;
+    void rollback() override;
+    int isConnected() override;
+    // The "DSKYT" handle, after reopening a connection the idle watchdog
+    // closed; null before the first connect.
+    TQHandle* connection() override;
     // "DSKYT": the session's connect handle; "PTXTMGR": the datastore's own
     // transaction manager.
     TQHandle* handle(const char* handleType) override;
+    // The server list as new TQServerDefKYT entries that the caller deletes,
+    // with the collection.
+    tqCollection* listDataSources() override;
+    TQString* listDataSourceNames(long& arraySize) override;
+    tqDatastoreDef* datastoreDef() override;
     tqExtension* getExtension(const char* extensionName) override;
+    int setLocaleAndCodePage(char* locale, char* codePage) override;
+    void getLocaleAndCodePage(TQString& locale, TQString& codePage) override;
+    // 0 valid, 1 the check failed (the connection is reopened before the
+    // next operation), 2 not connected.
+    short validateConnection() override;
+
+    // --- the connector's own virtual operations, in their relative order ---
+    // The flag queries need a connected datastore (TQDatastoreError 310).
+    virtual int adminDomainEnabled();
+    virtual int informationMiningEnabled();
+    virtual int LDAPEnabled();
+    virtual short platform();
+    virtual int textSearchEnabled();
+    virtual int workflowEnabled();
+    // A user's own password needs the old one, checked by a logon with it;
+    // another user's password is an administrative reset and needs none.
+    virtual void changePassword(const char* userId, const char* oldPwd, const char* newPwd);
 
     // Runs a prepared stored-procedure call, one at a time per datastore,
     // timed in the performance log; return codes 7215, 7000, 7978 and 7162
@@ -75,6 +122,40 @@ public:
     short getUserTraceLevel() const;
     TQString getLogID() const;
     TQString getSessionID() const;
+    // 0 Tabra, 1 Oracle; TQDatastoreError 310 before connect.
+    short getDBType();
+    TQString getLSVersion();
+    TQString schemaName();
+    long getRSCCnt();
+    long getCallbkCnt();
+
+    // Transaction managers: the calling thread's (a callback thread brings
+    // its own), a new one with a connection of its own (owned by the
+    // caller), and the lookup without creation that the log id uses.
+    PTxManagerKYT* getTxManagerKYT();
+    PTxManagerKYT* getNewTxManager();
+    PTxManagerKYT* getTxManagerForLog() const;
+    int isCallbackThread(TQBoolean* allowDatastoreActions);
+    PCallbackThreadKYT* getCallbackForCurrentThread(TQBoolean* allowDatastoreActions);
+    // A callback thread that ends takes its record out of the list and
+    // deletes it, unless a disconnect is clearing the list itself.
+    void removeCallbackThread(void* callbackThread);
+    // "[LS RC = 7001, LS reasonCode = 4, SQL RC = -30081, SQL state = 8001]";
+    // empty when both return codes are 0.
+    TQString _packageErrorStateKYT(const int returnCode, const int reasonCode, const int sqlReturnCode,
+                                   const int sqlReasonCode);
+
+    // The idle protocol and the library-server connections. The watchdog
+    // calls disconnectDB; transaction managers with a connection of their
+    // own take one with getNewConnection and give it back.
+    void startTiming();
+    void stopTiming();
+    void disconnectDB();
+    void disconnectDB_Imp(void* conn, TQBoolean fromDisconnectDB);
+    void createDBConnection();
+    KYT::Connection* createDBConnection_Imp(TQBoolean from_createDBCon);
+    KYT::Connection* getNewConnection();
+    void returnNewConnection(void* conn);
 
 private:
     TQDatastoreKYT(const TQDatastoreKYT&) = delete;
@@ -89,6 +170,27 @@ private:
     void _releaseMembers();
     void processVLOLUENV();
     void _deleteSMap();
+
+    // connect
+    void catalogServer(KYT::Connection* conn, TQServerDefKYT* entry);
+    TQServerDefKYT* getServerDef(const char* name);
+    TQString processKYTENV(const char* dsName);
+    void _handleEnvLine(const TQString& line, const TQString& wanted, TQString& result);
+    void _handleServerLine(const TQString& line, TQString* values, tqCollection* result);
+    void _releaseSession(KYT::Connection*& conn);
+
+    // logon, logoff
+    void logon(const char* user_name, const char* szPassword, const char* szNewPassword,
+               const char* datastore_name);
+    void logoff();
+    void _checkPassword(const char* userId, const char* password);
+
+    // disconnect
+    void _resetParameters();
+    void removeAllFromCallbackList();
+    void removeAllCursors();
+    void _setIsolation(KYT::Connection* conn);
+    void _requireConnectHandle(const char* function, unsigned long line);
 
     TQHandle* _dsHandle;
     TQHandle* _txMgrHandle;
@@ -134,6 +236,15 @@ private:
     PMutex* _connMutex;
     PDSFactory* _factory;
     PTimingRecordKYT* _timing;
+
+    // Owned by connect, logon and disconnect.
+    long _lastErrorCode;
+    TQString _lastErrorState;
+    TQString _connectUserID;
+    TQString _serverName;
+    TQString _dbUser;
+    int _directLogon;
+    long _idleTimeout;
 
     friend class TQDatastoreKYTTestAccess;
 };

@@ -8,6 +8,7 @@
 #include "PCoreStatics.h"
 #include "PThrow.h"
 #include "TQString.h"
+#include "vloexport.h"
 
 namespace PCliTabra {
 
@@ -25,7 +26,7 @@ inline bool ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WIT
 // cannot be read the text is the core text of 394, the tag and
 // " [SQLCODE=<rc of SQLError>,SQLSTATE=0]", and `sqlCode` and `sqlState`
 // keep what they held; otherwise they take the diagnostic's values.
-TQString errorText(void* environment, void* connection, void* statement, const char* call,
+VLO_EXPORT TQString errorText(void* environment, void* connection, void* statement, const char* call,
                    const char* extra, long& sqlCode, TQString& sqlState);
 
 // Raises E with message number 394, `text`, and the native code and
@@ -41,10 +42,10 @@ template <class E>
 // letter, then letters, digits or underscores) is upper-cased first, so it
 // names the same object as without delimiters; every '"' is doubled and the
 // whole enclosed in '"'. A name with dots is quoted part by part.
-TQString quotedName(const char* name);
+VLO_EXPORT TQString quotedName(const char* name);
 
 // A name as a search-pattern argument of the catalogue functions that
 // matches only itself: '\', '_' and '%' are escaped with '\'.
-TQString literalPattern(const char* name);
+VLO_EXPORT TQString literalPattern(const char* name);
 
 }  // namespace PCliTabra

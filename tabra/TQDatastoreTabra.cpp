@@ -15,6 +15,7 @@
 #include "PVector.h"
 #include "TQCC2Mime.h"
 #include "TQCQExpr.h"
+#include "TQDDO.h"
 #include "TQDatastoreDefTabra.h"
 #include "TQHandle.h"
 #include "TQNVPair.h"

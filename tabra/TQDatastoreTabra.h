@@ -1,6 +1,7 @@
 #pragma once
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "PKeyCollection.h"
 #include "TQAny.h"
@@ -9,6 +10,7 @@
 #include "vloexport.h"
 
 class PCallbackThreadTabra;
+struct PRowValueTabra;
 class PVector;
 class TQCC2Mime;
 class TQColumnDefTabra;
@@ -113,7 +115,6 @@ private:
     friend class TQResultSetCursorTabra;
     friend class TQResultSetCursorEmptyTabra;
 
-    struct PBinding;
     struct PRowPlan;
 
     TQDatastoreTabra(const TQDatastoreTabra&) = delete;
@@ -156,10 +157,11 @@ private:
     short _convertTQTypeToSQLType(short code);
     short _convertTQTypeToDataItemType(short code);
     void _planRow(tqDataObject* object, const char* operation, PRowPlan& plan);
-    void _runChange(PRowPlan& plan, const TQString& text, PBinding* bindings, unsigned long count,
-                    const char* function, int keepUnderSavepoint);
+    void _whereClause(PRowPlan& plan, int fromPrimaryId, const char* function);
+    void _runChange(PRowPlan& plan, const TQString& text, std::vector<PRowValueTabra>& values,
+                    const char* function, int underSavepoint);
     void _savepoint(const char* statement, const char* function);
-    void _execDirect(void* statement, const char* text, const char* where, const char* function);
+    void _bindValue(PRowPlan& plan, size_t column, PRowValueTabra& value, const char* function);
 
     TQHandle* _connectionHandle;
     TQHandle* _environmentHandle;

@@ -124,4 +124,9 @@ private:
     TQCQExpr* _combinedExpression;
     TQQExpr* _queryExpression;
     int _ownsExpression;
+    // The single table reference of the query, split once.
+    int _tableParsed;
+    TQString _qualifiedTable;
+    TQString _plainTable;
+    TQString _tableSchema;
 };

@@ -2,9 +2,14 @@
 // What the tests read and set inside a datastore before connect exists to
 // do it: the locations worked out at construction, and a session handle over
 // a test connection (the datastore takes it over).
+#include "PCallbackThreadKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PKeyCollection.h"
+#include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
+#include "TQServerDefKYT.h"
+#include "tqResultSetCursor.h"
 
 class TQDatastoreKYTTestAccess {
 public:
@@ -20,4 +25,38 @@ public:
     static int serverAuth(TQDatastoreKYT& ds) { return ds._serverAuth; }
     static int serverAuthGiven(TQDatastoreKYT& ds) { return ds._serverAuthGiven; }
     static long threshold(TQDatastoreKYT& ds) { return ds._timing->threshold; }
+
+    // Connect's and disconnect's state.
+    static TQString processKYTENV(TQDatastoreKYT& ds, const char* name) { return ds.processKYTENV(name); }
+    static const TQString& connectUserID(TQDatastoreKYT& ds) { return ds._connectUserID; }
+    static TQServerDefKYT* getServerDef(TQDatastoreKYT& ds, const char* name) { return ds.getServerDef(name); }
+    static PConnectHandleKYT* connectHandle(TQDatastoreKYT& ds) { return ds._connectHandle; }
+    static int dbconnected(TQDatastoreKYT& ds) { return ds._dbconnected; }
+    static int busy(TQDatastoreKYT& ds) { return ds._timing->busy; }
+    static int closing(TQDatastoreKYT& ds) { return ds._timing->closing; }
+    static const TQString& sqlUser(TQDatastoreKYT& ds) { return ds._sqlUser; }
+    static const TQString& dbUser(TQDatastoreKYT& ds) { return ds._dbUser; }
+    static int directLogon(TQDatastoreKYT& ds) { return ds._directLogon; }
+    static const TQString& serverName(TQDatastoreKYT& ds) { return ds._serverName; }
+    static void logon(TQDatastoreKYT& ds, const char* user, const char* pwd, const char* list, const char* name) {
+        ds.logon(user, pwd, list, name);
+    }
+    // What the operation side will register.
+    static void addCallbackThread(TQDatastoreKYT& ds, const char* key, PCallbackThreadKYT* record) {
+        ds._callbackThreads->add(record, TQString(key));
+    }
+    static long callbackThreadCount(TQDatastoreKYT& ds) { return ds._callbackThreads->numberOfElements(); }
+    static void addCursor(TQDatastoreKYT& ds, const char* key, tqResultSetCursor* cursor) {
+        ds._cursors->add(cursor, TQString(key));
+    }
+    static long cursorCount(TQDatastoreKYT& ds) { return ds._cursors->numberOfElements(); }
+    static void setRscCount(TQDatastoreKYT& ds, long value) { ds._rscCount = value; }
+    static bool hasDefinition(TQDatastoreKYT& ds) { return ds._datastoreDef != nullptr; }
+    // Puts a manager of the test's own in place of the datastore's.
+    static void replaceTxManager(TQDatastoreKYT& ds, PTxManagerKYT* manager) {
+        delete ds._txMgrHandle;
+        delete ds._txManager;
+        ds._txManager = manager;
+        ds._txMgrHandle = new TQHandle(manager, "PTXTMGR");
+    }
 };

@@ -30,6 +30,48 @@ void answerBlock(tabracli::ProcedureCall& call, int clobParam, const Parts& part
 // privilege of that code, or with no row.
 void addPrivilegeList(const std::map<long, std::string>& privileges);
 
+// A library-server user as the canned logon knows it.
+struct LogonUser {
+    std::string password;
+    bool expired = false;
+};
+
+// What the canned "KYTLOGON" answers. With `users` empty it accepts any
+// user and password; otherwise an unknown user or a wrong password is
+// return code 7172 and an expired password 7171. `returnCode` other than 0
+// is answered whatever was sent.
+struct LogonAnswer {
+    std::map<std::string, LogonUser> users;   // keyed by the user ID as sent
+    long returnCode = 0;
+    long reasonCode = 0;
+    std::string token = "TOKEN-0001";
+    std::string userName = "Alice Example";
+    long privSetCode = 7;
+    std::string privSetName = "ALLPRIVS";
+    std::string grantSetName = "GRANTS";
+    std::string rmName = "RMDB";
+    std::string collName = "CBR.CLLCT001";
+    short systemFlags = 0;
+    short platform = 1;
+    short traceLevel = 0;
+    std::vector<long> privileges = {40, 41, 42};
+    int settingsColumns = 31;   // 26: no version; 27 to 30: no extended flags
+    std::string version = "8.3.0.100";
+    short dbType = 0;
+    long maxTxDuration = 600;
+    short idleTimeout = 0;
+    std::string lsTuple = "ICMNLSDB";
+    long extendedFlags = 0;
+};
+
+// Registers the canned "KYTLOGON".
+void addLogon(const LogonAnswer& answer);
+// Registers "KYTLOGOFF": return code 0.
+void addLogoff();
+// The password a logon call sent (parameter 12, Base64 decoded by the
+// double's own decoder); "" for 48 zero bytes.
+std::string sentPassword(const tabracli::RecordedParam& parameter12);
+
 // A procedure that only sets its return codes.
 void addReturnCodes(const std::string& name, long returnCode, long reasonCode, long sqlCode, long sqlState);
 

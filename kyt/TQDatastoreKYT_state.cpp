@@ -1,0 +1,237 @@
+// Transactions, callback threads and the small state queries of the
+// datastore: what the application and the other subsystems ask about the
+// session and the connected library server.
+#include "KYTConnection.h"
+#include "PCallbackThreadKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PKeyCollection.h"
+#include "PLogManagerKYT.h"
+#include "PMethodFrameKYT.h"
+#include "PMutex.h"
+#include "PMutexWrapper.h"
+#include "PThrow.h"
+#include "PTxManagerKYT.h"
+#include "PUserMgmtImpKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+
+namespace {
+
+// The sequence numbers that name cursors and callbacks stay within a
+// signed 32-bit range and are never 0 once handed out.
+long nextSequence(PMutex* mutex, long& counter) {
+    PMutexWrapper lock(mutex, 1);
+    ++counter;
+    if (counter > 90000000) counter = 1;
+    return counter;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- transactions
+
+void TQDatastoreKYT::startTransaction() {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::startTransaction()", [&] { getTxManagerKYT()->startExplicitTx(); });
+}
+
+void TQDatastoreKYT::commit() {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::commit()", [&] {
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::commit", __FILE__, __LINE__, "");
+        getTxManagerKYT()->commitExplicitTx();
+    });
+}
+
+void TQDatastoreKYT::rollback() {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::rollback()", [&] {
+        if (isConnected() == 0)
+            vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::rollback", __FILE__, __LINE__, "");
+        getTxManagerKYT()->rollbackExplicitTx();
+    });
+}
+
+PTxManagerKYT* TQDatastoreKYT::getTxManagerKYT() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::getTxManagerKYT()", [&] {
+        PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread();
+        if (manager != nullptr) return manager;
+        if (_txManager == nullptr) _txManager = new PTxManagerKYT(this, 0);
+        return _txManager;
+    });
+}
+
+PTxManagerKYT* TQDatastoreKYT::getNewTxManager() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::getNewTxManager()", [&] { return new PTxManagerKYT(this, 1); });
+}
+
+PTxManagerKYT* TQDatastoreKYT::getTxManagerForLog() const {
+    PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread();
+    return manager != nullptr ? manager : _txManager;
+}
+
+PCallbackThreadKYT* TQDatastoreKYT::getCallbackForCurrentThread(TQBoolean* allowDatastoreActions) {
+    return inMethodFrameKYT(
+        _log, "TQDatastoreKYT::getCallbackForCurrentThread(TQBoolean* allowDatastoreActions)",
+        [&]() -> PCallbackThreadKYT* {
+            PMutexWrapper lock(_callbackMutex, 1);
+            if (_callbackThreads == nullptr || _callbackThreads->isEmpty() != 0) return nullptr;
+            PKeyStringCollection::Cursor cursor(*_callbackThreads);
+            for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext()) {
+                PCallbackThreadKYT* record = static_cast<PCallbackThreadKYT*>(cursor.element());
+                if (record->isCurrentThread() == 0) continue;
+                if (allowDatastoreActions != nullptr) *allowDatastoreActions = record->getAllowDatastoreActions();
+                return record;
+            }
+            return nullptr;
+        });
+}
+
+int TQDatastoreKYT::isCallbackThread(TQBoolean* allowDatastoreActions) {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::isCallbackThread(TQBoolean* allowDatastoreActions)", [&] {
+        return getCallbackForCurrentThread(allowDatastoreActions) != nullptr ? 1 : 0;
+    });
+}
+
+void TQDatastoreKYT::removeCallbackThread(void* callbackThread) {
+    PMutexWrapper lock(_callbackMutex, 1);
+    if (_timing->closing != 0) return;   // disconnect deletes the records itself
+    PKeyStringCollection::Cursor cursor(*_callbackThreads);
+    for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext()) {
+        if (cursor.element() != callbackThread) continue;
+        _callbackThreads->removeAt(cursor);
+        delete static_cast<PCallbackThreadKYT*>(callbackThread);
+        return;
+    }
+}
+
+TQString TQDatastoreKYT::_packageErrorStateKYT(const int returnCode, const int reasonCode, const int sqlReturnCode,
+                                               const int sqlReasonCode) {
+    return inMethodFrameKYT(_log,
+                            "TQDatastoreKYT::_packageErrorStateKYT(const int returnCode,const int reasonCode,const "
+                            "int sqlReturnCode,const int sqlReasonCode)",
+                            [&] {
+                                if (returnCode == 0 && sqlReturnCode == 0) return TQString();
+                                TQString text = TQString("[LS RC = ") + TQString(returnCode);
+                                if (reasonCode != 0) text += TQString(", LS reasonCode = ") + TQString(reasonCode);
+                                if (sqlReturnCode != 0) text += TQString(", SQL RC = ") + TQString(sqlReturnCode);
+                                if (sqlReasonCode != 0) text += TQString(", SQL state = ") + TQString(sqlReasonCode);
+                                text += "]";
+                                return text;
+                            });
+}
+
+int TQDatastoreKYT::setLocaleAndCodePage(char*, char*) {
+    PTraceScopeKYT scope(_log, "TQDatastoreKYT::setLocaleAndCodePage(char * locale, char * codePage)");
+    return 0;
+}
+
+void TQDatastoreKYT::getLocaleAndCodePage(TQString&, TQString&) {
+    PTraceScopeKYT scope(_log, "TQDatastoreKYT::getLocaleAndCodePage(TQString & locale, TQString & codePage)");
+}
+
+// ---------------------------------------------------------------- state queries
+
+int TQDatastoreKYT::isConnected() { return _connected; }
+
+TQHandle* TQDatastoreKYT::connection() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::connection()", [&] {
+        PMutexWrapper lock(_connMutex, 1);
+        if (_watchdogRunning != 0 && _dbconnected == 0) createDBConnection();
+        return _dsHandle;
+    });
+}
+
+// Before connect there is no connect handle to answer from.
+void TQDatastoreKYT::_requireConnectHandle(const char* function, unsigned long line) {
+    if (_connectHandle == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, line, "");
+}
+
+int TQDatastoreKYT::informationMiningEnabled() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::informationMiningEnabled()", [&] {
+        _requireConnectHandle("TQDatastoreKYT::informationMiningEnabled", __LINE__);
+        return _connectHandle->informationMiningEnabled();
+    });
+}
+
+int TQDatastoreKYT::LDAPEnabled() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::LDAPEnabled()", [&] {
+        _requireConnectHandle("TQDatastoreKYT::LDAPEnabled", __LINE__);
+        return _connectHandle->LDAPEnabled();
+    });
+}
+
+int TQDatastoreKYT::adminDomainEnabled() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::adminDomainEnabled()", [&] {
+        _requireConnectHandle("TQDatastoreKYT::adminDomainEnabled", __LINE__);
+        return _connectHandle->adminDomainEnabled();
+    });
+}
+
+int TQDatastoreKYT::textSearchEnabled() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::textSearchEnabled()", [&] {
+        _requireConnectHandle("TQDatastoreKYT::textSearchEnabled", __LINE__);
+        return _connectHandle->textSearchEnabled();
+    });
+}
+
+int TQDatastoreKYT::workflowEnabled() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::workflowEnabled()", [&] {
+        _requireConnectHandle("TQDatastoreKYT::workflowEnabled", __LINE__);
+        if (platform() == 3) return 0;
+        if (_connectHandle->textSearchEnabled() != 0) return 1;   // bit 0 also switches workflow on
+        PUserMgmtImpKYT worker(this);
+        return worker.workflowEnabled();
+    });
+}
+
+short TQDatastoreKYT::platform() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::platform()", [&] {
+        _requireConnectHandle("TQDatastoreKYT::platform", __LINE__);
+        return _connectHandle->platform();
+    });
+}
+
+short TQDatastoreKYT::getDBType() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::getDBType()", [&] {
+        _requireConnectHandle("TQDatastoreKYT::getDBType", __LINE__);
+        return _connectHandle->getDBType();
+    });
+}
+
+short TQDatastoreKYT::getUserTraceLevel() const {
+    return _connectHandle != nullptr ? _connectHandle->getTraceServerLevel() : 0;
+}
+
+TQString TQDatastoreKYT::getLogID() const {
+    PTxManagerKYT* manager = getTxManagerForLog();
+    return manager != nullptr ? manager->getLogID() : TQString("?");
+}
+
+TQString TQDatastoreKYT::getSessionID() const {
+    return _connectHandle != nullptr ? TQString(_connectHandle->getSessionId()) : TQString();
+}
+
+TQString TQDatastoreKYT::getLSVersion() {
+    if (isConnected() != 1) return TQString("");
+    TQHandle* session = handle("DSKYT");
+    if (session == nullptr) return TQString("");
+    return static_cast<PConnectHandleKYT*>(session->handle())->getLSVersion();
+}
+
+TQString TQDatastoreKYT::schemaName() { return _schemaName; }
+
+long TQDatastoreKYT::getRSCCnt() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::getRSCCnt()", [&] { return nextSequence(_cursorMutex, _rscCount); });
+}
+
+long TQDatastoreKYT::getCallbkCnt() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::getCallbkCnt()",
+                            [&] { return nextSequence(_callbackMutex, _callbackCount); });
+}
+
+tqDatastoreDef* TQDatastoreKYT::datastoreDef() {
+    if (_datastoreDef == nullptr) {
+        if (_connected != 1) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::datastoreDef", __FILE__, __LINE__, "");
+        _datastoreDef = new TQDatastoreDefKYT(this);
+    }
+    return _datastoreDef;
+}

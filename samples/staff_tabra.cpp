@@ -1,0 +1,85 @@
+// Shows the relational connector at work on the embedded SQL/CLI stand-in:
+// a data source in a temporary folder, a connected TQDatastoreTabra, a table
+// whose rows are data objects, a query, an update, a delete and a disconnect.
+#include <stdlib.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "TabraDataSources.h"
+#include "TQDate.h"
+#include "TQPid.h"
+#include "vlotabra.h"
+
+namespace {
+
+void addStaff(TQDatastoreTabra& ds, long id, const char* name, const char* salary, const TQDate& hired) {
+    std::unique_ptr<TQDDO> row(ds.createDDO("STAFF", 0));
+    row->setData(row->dataId("ID"), TQAny(id));
+    row->setData(row->dataId("NAME"), TQAny(TQString(name)));
+    row->setData(row->dataId("SALARY"), TQAny(TQString(salary)));
+    row->setData(row->dataId("HIRED"), TQAny(hired));
+    row->add();
+    std::cout << "added    " << TQPid(row->getPid()).getPrimaryId() << "\n";
+}
+
+void printStaff(TQDatastoreTabra& ds) {
+    std::unique_ptr<tqResultSetCursor> cursor(ds.execute("SELECT ID, NAME, SALARY, HIRED FROM STAFF ORDER BY ID", 4,
+                                                         nullptr));
+    std::cout << "query    " << cursor->cardinality() << " rows\n";
+    while (TQDDO* fetched = cursor->fetchNext()) {
+        std::unique_ptr<TQDDO> row(fetched);
+        std::cout << "  " << static_cast<long>(row->getDataByName("ID")) << "  "
+                  << static_cast<TQString>(row->getDataByName("NAME")) << "  "
+                  << static_cast<TQString>(row->getDataByName("SALARY")) << "  "
+                  << row->getDataByName("HIRED").toString() << "\n";
+    }
+}
+
+}  // namespace
+
+int main() {
+    char folder[] = "/tmp/vlo-staff-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    tabracli::DataSources::setFolder(folder);
+    tabracli::DataSources::create({"STAFFDB", "staff.sqlite", {{"alice", "sample-only", false}}, true, "ALICE"});
+    std::cout << "data source STAFFDB in " << folder << "\n";
+
+    try {
+        TQDatastoreTabra ds;
+        ds.connect("STAFFDB", "alice", "sample-only", "");
+        std::cout << "connected as " << ds.userName() << ", type " << ds.datastoreType() << "\n";
+        ds.execute("CREATE TABLE STAFF(ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
+                   "SALARY DECIMAL(9,2), HIRED DATE, PHOTO BLOB)",
+                   4, nullptr);
+
+        addStaff(ds, 1, "Ada", "5200.00", TQDate(2019, 3, 1));
+        addStaff(ds, 2, "Grace", "6100.50", TQDate(2020, 7, 15));
+        addStaff(ds, 3, "Linus", "4800.25", TQDate(2021, 11, 30));
+        ds.commit();
+        printStaff(ds);
+
+        // Read one row by its key, raise the salary, write it back.
+        std::unique_ptr<TQDDO> grace(ds.createDDO("STAFF", 0));
+        grace->setData(grace->dataId("ID"), TQAny(2L));
+        grace->retrieve();
+        grace->setData(grace->dataId("SALARY"), TQAny(TQString("6500.00")));
+        grace->update();
+        std::cout << "updated  " << TQPid(grace->getPid()).getPrimaryId() << "\n";
+
+        std::unique_ptr<TQDDO> linus(ds.createDDO("STAFF", 0));
+        linus->setData(linus->dataId("ID"), TQAny(3L));
+        linus->del();
+        std::cout << "deleted  " << TQPid(linus->getPid()).getPrimaryId() << "\n";
+        ds.commit();
+        printStaff(ds);
+
+        ds.disconnect();
+        std::cout << "disconnected\n";
+    } catch (const TQException& e) {
+        std::cerr << "failed: " << e.text(0) << "\n";
+        return 1;
+    }
+    return 0;
+}

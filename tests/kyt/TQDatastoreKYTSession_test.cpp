@@ -1,0 +1,344 @@
+// A connected datastore's library-server connections, transactions,
+// callback threads and state queries, and the same queries before connect.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "ConnectFixture.h"
+#include "DatastoreAccess.h"
+#include "KYTConnection.h"
+#include "PTxManagerKYT.h"
+#include "TQAny.h"
+#include "TQException.h"
+#include "TQResultSetCursorKYT.h"
+#include "TabraFaults.h"
+
+namespace {
+
+using Access = TQDatastoreKYTTestAccess;
+using kyttest::ConnectTest;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+template <class E, class F>
+unsigned long errorOf(F&& call) {
+    try {
+        call();
+    } catch (const E& e) {
+        return e.errorId();
+    }
+    return 0;
+}
+
+TEST(DatastoreState, ANewDatastore) {
+    TQDatastoreKYT ds("KYTSERVERSFILE=(/nonexistent/s.ini);KYTENVFILE=(/nonexistent/e.ini)");
+    EXPECT_EQ(ds.isConnected(), 0);
+    EXPECT_EQ(ds.connection(), nullptr);
+    EXPECT_EQ(ds.handle("DSKYT"), nullptr);
+    EXPECT_NE(ds.handle("PTXTMGR"), nullptr);
+    EXPECT_EQ(ds.getUserTraceLevel(), 0);
+    EXPECT_EQ(ds.getSessionID(), "");
+    EXPECT_EQ(ds.getLSVersion(), "");
+    EXPECT_EQ(ds.schemaName(), "");
+    EXPECT_EQ(ds.getLogID(), "?");
+    EXPECT_EQ(ds.validateConnection(), 2);
+    // Before connect there is no connect handle to answer from.
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { ds.textSearchEnabled(); }), 310u);
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { ds.workflowEnabled(); }), 310u);
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { ds.adminDomainEnabled(); }), 310u);
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { ds.LDAPEnabled(); }), 310u);
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { ds.informationMiningEnabled(); }), 310u);
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { ds.platform(); }), 310u);
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { ds.getDBType(); }), 310u);
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { ds.commit(); }), 310u);
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { ds.rollback(); }), 310u);
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { ds.getNewConnection(); }), 310u);
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { ds.datastoreDef(); }), 310u);
+    long size = 5;
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { ds.listDataSourceNames(size); }), 310u);
+    EXPECT_EQ(size, 0);
+    for (const char* type : {"dskyt", ""}) {
+        try {
+            ds.handle(type);
+            ADD_FAILURE() << type;
+        } catch (const TQUsageError& e) {
+            EXPECT_EQ(e.errorId(), 5021u);
+            EXPECT_TRUE(contains(e.text(0), std::string("  Handle Specified = '") + type + "'")) << e.text(0);
+        }
+    }
+    try {
+        ds.returnNewConnection(nullptr);
+        FAIL();
+    } catch (const TQUsageError& e) {
+        EXPECT_EQ(e.errorId(), 303u);
+        EXPECT_TRUE(contains(e.text(0), " [ Connection Object conn NULL]")) << e.text(0);
+    }
+    // Disconnect without a session: 310, unless it clears up after another
+    // error.
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { ds.disconnect(); }), 310u);
+    TQExceptionBase::setThrown(1);
+    ds.disconnect();
+    TQExceptionBase::setThrown(0);
+}
+
+TEST(DatastoreState, CountersAndErrorTexts) {
+    TQDatastoreKYT ds("KYTSERVERSFILE=(/nonexistent/s.ini);KYTENVFILE=(/nonexistent/e.ini)");
+    EXPECT_EQ(ds.getRSCCnt(), 1);
+    EXPECT_EQ(ds.getRSCCnt(), 2);
+    EXPECT_EQ(ds.getCallbkCnt(), 1);   // counted apart
+    Access::setRscCount(ds, 90000000);
+    EXPECT_EQ(ds.getRSCCnt(), 1);
+
+    struct Case {
+        int rc, reason, sqlRc, sqlState;
+        const char* want;
+    };
+    const Case cases[] = {{7001, 0, 0, 0, "[LS RC = 7001]"},
+                          {0, 0, -30081, 8001, "[LS RC = 0, SQL RC = -30081, SQL state = 8001]"},
+                          {0, 4, 0, 7, ""},
+                          {12, 4, 0, 0, "[LS RC = 12, LS reasonCode = 4]"},
+                          {-1, -1, -1, -1, "[LS RC = -1, LS reasonCode = -1, SQL RC = -1, SQL state = -1]"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ds._packageErrorStateKYT(c.rc, c.reason, c.sqlRc, c.sqlState), c.want) << c.want;
+    EXPECT_EQ(ds.setLocaleAndCodePage(nullptr, nullptr), 0);
+    PTxManagerKYT* mine = ds.getTxManagerKYT();
+    EXPECT_EQ(ds.getTxManagerKYT(), mine);
+    PTxManagerKYT* a = ds.getNewTxManager();
+    PTxManagerKYT* b = ds.getNewTxManager();
+    EXPECT_NE(a, b);
+    delete a;
+    delete b;
+    TQBoolean allow = 7;
+    EXPECT_EQ(ds.isCallbackThread(nullptr), 0);
+    EXPECT_EQ(ds.isCallbackThread(&allow), 0);
+    EXPECT_EQ(allow, 7);
+}
+
+// A callback thread as the operation side starts it: it runs `body`, then
+// takes itself out of the datastore's list.
+class TestCallback : public PCallbackThreadKYT {
+public:
+    void run(TQDatastoreKYT& ds, std::function<void()> body) {
+        _startThread([this, &ds, body] {
+            body();
+            ds.removeCallbackThread(this);
+        });
+    }
+};
+
+// A cursor that counts the datastore's releases.
+class TestCursor : public TQResultSetCursorKYT {
+public:
+    int destroyed = 0;
+    void destroyByDS() override {
+        ++destroyed;
+        TQResultSetCursorKYT::destroyByDS();
+    }
+};
+
+class SessionTest : public ConnectTest {
+protected:
+    std::unique_ptr<TQDatastoreKYT> holder;   // made once ORVANELUROOT is set
+
+    void SetUp() override {
+        ConnectTest::SetUp();
+        holder = std::make_unique<TQDatastoreKYT>();
+    }
+    void TearDown() override {
+        holder.reset();
+        ConnectTest::TearDown();
+    }
+
+    void connect(short idleTimeout = 0, short systemFlags = 0) {
+        TQDatastoreKYT& ds = *holder;
+        lsdouble::LogonAnswer answer;
+        answer.idleTimeout = idleTimeout;
+        answer.systemFlags = systemFlags;
+        lsdouble::addLogon(answer);
+        ds.connect("ICMNLSDB", "alice", "secret1", "");
+        ASSERT_EQ(ds.isConnected(), 1);
+    }
+};
+
+TEST_F(SessionTest, CallbackThreadsAndCursorsAreClearedByDisconnect) {
+    TQDatastoreKYT& ds = *holder;
+    connect();
+    std::atomic<int> seen{-1};
+    TestCallback* running = new TestCallback;
+    running->setAllowDatastoreActions(0);
+    Access::addCallbackThread(ds, "1", running);
+    running->run(ds, [&] {
+        TQBoolean allow = 9;
+        seen = ds.isCallbackThread(&allow) * 10 + allow;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    // A record whose thread never ran must not keep disconnect waiting.
+    Access::addCallbackThread(ds, "2", new TestCallback);
+    TestCursor cursor;
+    Access::addCursor(ds, "c1", &cursor);
+
+    ds.disconnect();   // ASan reports a record deleted twice or used after deletion
+    EXPECT_EQ(seen.load(), 10);   // a callback thread, datastore actions not allowed
+    EXPECT_EQ(Access::callbackThreadCount(ds), 0);
+    EXPECT_EQ(Access::cursorCount(ds), 0);
+    EXPECT_EQ(cursor.destroyed, 1);
+
+    // After a reconnect, a callback thread that ends deletes its own record.
+    ds.connect("ICMNLSDB", "alice", "secret1", "");
+    TestCallback* later = new TestCallback;
+    Access::addCallbackThread(ds, "3", later);
+    later->run(ds, [] {});
+    for (int i = 0; i < 200 && Access::callbackThreadCount(ds) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(Access::callbackThreadCount(ds), 0);
+}
+
+// A manager whose rollback leaves the transaction open, as a server that
+// keeps failed transactions doomed does.
+class StickyManager : public PTxManagerKYT {
+public:
+    explicit StickyManager(TQDatastoreKYT* ds) : PTxManagerKYT(ds, 0) {}
+    int getState() override { return TX_EXPLICIT_FAILED; }
+    void rollbackTx(int) override { ++rollbacks; }
+    int rollbacks = 0;
+};
+
+TEST_F(SessionTest, DisconnectInATransaction) {
+    TQDatastoreKYT& ds = *holder;
+    connect();
+    ds.startTransaction();
+    EXPECT_EQ(ds.getTxManagerKYT()->getState(), PTxManagerKYT::TX_EXPLICIT);
+    ds.disconnect();   // rolled back, reset: no warning
+    EXPECT_EQ(ds.getTxManagerKYT()->getState(), PTxManagerKYT::TX_NONE);
+    EXPECT_EQ(callsOf("KYTLOGOFF").size(), 1u);
+
+    // A transaction still open after the rollback: the disconnect completes
+    // (definition, connection and options go) and then warns with 401.
+    ds.connect("ICMNLSDB", "alice", "secret1", "");
+    EXPECT_TRUE(Access::hasDefinition(ds));
+    ds.commit();   // no explicit transaction: nothing
+    StickyManager* sticky = new StickyManager(&ds);
+    Access::replaceTxManager(ds, sticky);
+    TQAny on(1L);
+    ds.setOption(1009, on);
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { ds.disconnect(); }), 401u);
+    EXPECT_EQ(sticky->rollbacks, 1);
+    EXPECT_EQ(ds.isConnected(), 0);
+    EXPECT_FALSE(Access::hasDefinition(ds));
+    EXPECT_EQ(ds.handle("DSKYT"), nullptr);
+    TQAny value;
+    ds.getOption(1009, value);
+    EXPECT_EQ(static_cast<long>(value), 0);
+    Access::replaceTxManager(ds, new PTxManagerKYT(&ds, 0));
+    ds.connect("ICMNLSDB", "alice", "secret1", "");
+    EXPECT_EQ(ds.isConnected(), 1);
+}
+
+TEST_F(SessionTest, TheIdleProtocol) {
+    TQDatastoreKYT& ds = *holder;
+    connect(3600);   // the watchdog runs (its first look comes after seconds)
+    // While an operation runs the watchdog's close does nothing.
+    ds.stopTiming();
+    ds.disconnectDB();
+    EXPECT_EQ(Access::dbconnected(ds), 1);
+    ds.startTiming();
+    EXPECT_EQ(Access::busy(ds), 0);
+    ds.disconnectDB();
+    EXPECT_EQ(Access::dbconnected(ds), 0);
+    EXPECT_FALSE(Access::connectHandle(ds)->getConnection()->isOpen());
+    // connection() reopens what the watchdog closed.
+    EXPECT_NE(ds.connection(), nullptr);
+    EXPECT_EQ(Access::dbconnected(ds), 1);
+    EXPECT_TRUE(Access::connectHandle(ds)->getConnection()->isOpen());
+    // So does the next operation, and disconnect after a close.
+    ds.startTiming();
+    ds.disconnectDB();
+    ds.stopTiming();
+    EXPECT_EQ(Access::busy(ds), 1);
+    EXPECT_EQ(Access::dbconnected(ds), 1);
+    ds.startTiming();
+    ds.disconnectDB();
+    ds.disconnect();
+    EXPECT_EQ(callsOf("KYTLOGOFF").size(), 1u);
+}
+
+TEST_F(SessionTest, ExtraConnectionsAndTheConnectionTest) {
+    TQDatastoreKYT& ds = *holder;
+    connect();
+    EXPECT_EQ(ds.validateConnection(), 0);
+    KYT::Connection* extra = ds.getNewConnection();
+    ASSERT_NE(extra, nullptr);
+    EXPECT_TRUE(extra->isOpen());
+    EXPECT_NE(extra, Access::connectHandle(ds)->getConnection());
+    ds.returnNewConnection(extra);
+
+    // A failed test leaves the connection marked closed, and the next
+    // operation opens it again instead of using a dead one.
+    tabracli::Faults::failOnce("SQLEndTran", "08S01", -30081, "SQL30081N A communication error");
+    EXPECT_EQ(ds.validateConnection(), 1);
+    EXPECT_EQ(Access::dbconnected(ds), 0);
+    EXPECT_EQ(ds.validateConnection(), 0);
+    EXPECT_EQ(Access::dbconnected(ds), 1);
+    EXPECT_TRUE(Access::connectHandle(ds)->getConnection()->isOpen());
+}
+
+TEST_F(SessionTest, FeatureFlagsAndTheWorkflowQuestion) {
+    TQDatastoreKYT& ds = *holder;
+    // Only administration domains: workflow is the library server's answer.
+    lsdouble::LogonAnswer answer;
+    answer.systemFlags = 0x10;
+    answer.platform = 2;
+    lsdouble::addLogon(answer);
+    conn->setSchema("ALICE");
+    KYT::Statement create(*conn, "CREATE TABLE FAOPTIONS(CONTROL INTEGER)", nullptr);
+    create.execute();
+    KYT::Statement insert(*conn, "INSERT INTO FAOPTIONS VALUES (1)", nullptr);
+    insert.execute();
+    conn->commit();
+    ds.connect("ICMNLSDB", "alice", "secret1", "SCHEMA=ALICE;REPTYPE=TABRA;DBAUTH=SERVER");
+    EXPECT_EQ(ds.adminDomainEnabled(), 1);
+    EXPECT_EQ(ds.textSearchEnabled(), 0);
+    EXPECT_EQ(ds.LDAPEnabled(), 0);
+    EXPECT_EQ(ds.workflowEnabled(), 1);
+    EXPECT_EQ(ds.platform(), 2);
+    long size = 0;
+    TQString* names = ds.listDataSourceNames(size);
+    ASSERT_EQ(size, 1);
+    EXPECT_EQ(names[0], "ICMNLSDB");
+    delete[] names;
+    ds.disconnect();
+
+    // Platform 3 has no workflow whatever the flags.
+    answer.systemFlags = 0x1;
+    answer.platform = 3;
+    lsdouble::addLogon(answer);
+    ds.connect("ICMNLSDB", "alice", "secret1", "");
+    EXPECT_EQ(ds.textSearchEnabled(), 1);
+    EXPECT_EQ(ds.workflowEnabled(), 0);
+}
+
+TEST_F(SessionTest, ChangingAPasswordNeedsTheOldOneForTheUsersOwn) {
+    TQDatastoreKYT& ds = *holder;
+    connect();
+    const size_t before = callsOf("KYTLOGON").size();
+    // The user's own password with a wrong old one: refused by the check.
+    EXPECT_EQ(errorOf<TQLogonFailure>([&] { ds.changePassword("alice", "wrong", "new1"); }), 394u);
+    EXPECT_EQ(callsOf("KYTLOGON").size(), before + 1);
+    EXPECT_EQ(ds.isConnected(), 1);
+    EXPECT_STREQ(Access::connectHandle(ds)->getUserToken(), "TOKEN-0001");   // the session is untouched
+    // With the right old one the check passes, is logged off again, and the
+    // change goes on to the user management.
+    EXPECT_EQ(errorOf<TQUsageError>([&] { ds.changePassword("ALICE", "secret1", "new1"); }), 341u);
+    EXPECT_EQ(callsOf("KYTLOGON").size(), before + 2);
+    EXPECT_EQ(callsOf("KYTLOGOFF").size(), 1u);
+    // Another user's password is an administrative reset: no check.
+    EXPECT_EQ(errorOf<TQUsageError>([&] { ds.changePassword("bob", "", "new1"); }), 341u);
+    EXPECT_EQ(callsOf("KYTLOGON").size(), before + 2);
+    EXPECT_EQ(errorOf<TQException>([&] { ds.changePassword("bob", "", ""); }), 7175u);
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// The relational result cursor: rows as typed data objects, positions and
+// the fetch family, counting, positioned changes, and the empty cursor.
+#include <gtest/gtest.h>
+
+#include "TQResultSetCursorEmptyTabra.h"
+#include "TabraFaults.h"
+#include "TabraStaffFixture.h"
+
+using namespace tabratest;
+
+namespace {
+
+TQAny property(TQDDO& row, const char* item, const char* name) {
+    unsigned short id = row.dataId(item);
+    unsigned short p = row.dataPropertyId(id, name);
+    return p ? row.getDataProperty(id, p) : TQAny();
+}
+
+std::unique_ptr<tqResultSetCursor> cursorOf(TQDatastoreTabra& ds, const char* sql, const TQNVPair* options = nullptr) {
+    return std::unique_ptr<tqResultSetCursor>(ds.execute(sql, 4, options));
+}
+
+}  // namespace
+
+TEST_F(StaffTest, RowsAreTypedDataObjectsWithTheirRowPredicate) {
+    run("INSERT INTO STAFF VALUES(42, 'O''Brien', 12.50, '2004-05-06', NULL)");
+    auto r = rows("SELECT * FROM staff");
+    ASSERT_EQ(r.size(), 1u);
+    TQDDO& row = *r[0];
+    struct Case {
+        const char* item;
+        unsigned short type;
+        TQAny::TypeCode valueCode;
+    };
+    const Case cases[] = {{"ID", 4, TQAny::tc_long},
+                          {"NAME", 1, TQAny::tc_string},
+                          {"SALARY", 1, TQAny::tc_string},
+                          {"HIRED", 7, TQAny::tc_date},
+                          {"PHOTO", 49, TQAny::tc_null}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(static_cast<unsigned short>(property(row, c.item, "type")), c.type) << c.item;
+        EXPECT_EQ(row.getDataByName(c.item).typeCode(), c.valueCode) << c.item;
+    }
+    EXPECT_EQ(static_cast<long>(property(row, "ID", "primary key")), 1);
+    EXPECT_TRUE(property(row, "NAME", "primary key").isNull());
+    EXPECT_EQ(static_cast<int>(property(row, "NAME", "nullable")), 1);
+    EXPECT_EQ(static_cast<unsigned short>(row.getPropertyByName("item-type")), 4);
+    TQPid pid(row.getPid());
+    EXPECT_STREQ(pid.getObjectType(), "STAFF");
+    EXPECT_STREQ(pid.getPrimaryId(), "ID = '42'");
+    EXPECT_STREQ(pid.getDatastoreType(), "TABRA");
+}
+
+TEST_F(StaffTest, LargeObjectsOfARowKnowTheirRow) {
+    run("INSERT INTO STAFF VALUES(1, 'A', 1, '2020-01-01', X'00FF00')");
+    auto r = rows("SELECT ID, PHOTO FROM STAFF");
+    ASSERT_EQ(r.size(), 1u);
+    tqXDO* photo = static_cast<tqXDO*>(static_cast<tqDataObjectBase*>(r[0]->getDataByName("PHOTO")));
+    ASSERT_NE(photo, nullptr);
+    EXPECT_STREQ(photo->getObjectType(), "TQBlobTabra");
+    TQPidXDOTabra pid(*static_cast<const TQPidXDOTabra*>(photo->getPidObject()));
+    EXPECT_STREQ(pid.getTable(), "STAFF");
+    EXPECT_STREQ(pid.getColumn(), "PHOTO");
+    EXPECT_STREQ(pid.getDataPredicate(), "ID = '1'");
+}
+
+TEST_F(StaffTest, StepsPositionsAndTheEnd) {
+    insertStaff(1, 2);
+    auto cursor = cursorOf(*ds, "SELECT ID FROM STAFF ORDER BY ID");
+    EXPECT_EQ(cursor->isBegin(), 1);
+    EXPECT_EQ(cursor->fetchObject(), nullptr);
+    EXPECT_TRUE(cursor->fetchObjectByName("ID").isNull());
+    std::unique_ptr<TQDDO> first(cursor->fetchNext());
+    std::unique_ptr<TQDDO> second(cursor->fetchNext());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(static_cast<long>(second->getDataByName("ID")), 2);
+    std::unique_ptr<TQDDO> again(cursor->fetchObject());
+    EXPECT_EQ(static_cast<long>(again->getDataByName("ID")), 2);
+    EXPECT_EQ(cursor->fetchNext(), nullptr);
+    EXPECT_EQ(cursor->isEnd(), 1);
+    EXPECT_EQ(cursor->getPosition(), 3);
+    EXPECT_EQ(cursor->fetchNext(), nullptr);
+    EXPECT_EQ(cursor->isValid(), 0);
+    EXPECT_THROW(cursor->isEnd(), TQUsageError);
+    // Closed and opened again, the same statement runs once more.
+    cursor->close();
+    EXPECT_THROW(cursor->close(), TQUsageError);
+    cursor->open();
+    std::unique_ptr<TQDDO> reread(cursor->fetchNext());
+    EXPECT_EQ(static_cast<long>(reread->getDataByName("ID")), 1);
+}
+
+TEST_F(StaffTest, FetchNextNAndSetPosition) {
+    insertStaff(1, 3);
+    struct Case {
+        long n;
+        int result;
+        unsigned long added;
+    };
+    const Case cases[] = {{0, 0, 3}, {2, 1, 2}, {5, 0, 3}};
+    for (const Case& c : cases) {
+        auto cursor = cursorOf(*ds, "SELECT ID FROM STAFF");
+        TQSequentialCollection into;
+        EXPECT_EQ(cursor->fetchNextN(c.n, into), c.result) << c.n;
+        EXPECT_EQ(into.cardinality(), c.added) << c.n;
+        std::unique_ptr<tqIterator> it(into.createIterator());
+        while (it->more()) delete static_cast<tqDataObjectBase*>(*it->next());
+    }
+    auto cursor = cursorOf(*ds, "SELECT ID FROM STAFF ORDER BY ID");
+    cursor->setPosition(2, TQAny(2L));
+    EXPECT_EQ(static_cast<long>(cursor->fetchObjectByName("ID")), 2);
+    EXPECT_THROW(cursor->setPosition(2, TQAny(-1L)), TQUsageError);
+    EXPECT_THROW(cursor->setPosition(2, TQAny(static_cast<short>(1))), TQUsageError);
+    cursor->setPosition(7, TQAny());
+    EXPECT_EQ(cursor->getPosition(), 3);
+}
+
+TEST_F(StaffTest, FindObjectComparesTextAndNumbers) {
+    insertStaff(1, 5);
+    auto cursor = cursorOf(*ds, "SELECT ID, NAME FROM STAFF ORDER BY ID");
+    std::unique_ptr<TQDDO> found(cursor->findObject(7, "NAME > N3"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(static_cast<long>(found->getDataByName("ID")), 4);
+    auto numbers = cursorOf(*ds, "SELECT ID, NAME FROM STAFF ORDER BY ID");
+    std::unique_ptr<TQDDO> second(numbers->findObject(7, "ID >= 2"));
+    EXPECT_EQ(static_cast<long>(second->getDataByName("ID")), 2);
+    EXPECT_THROW(numbers->findObject(7, "NOSUCH = 1"), TQUsageError);
+    EXPECT_THROW(numbers->findObject(2, "ID = 1"), TQUsageError);
+}
+
+TEST_F(StaffTest, CardinalityIsCappedCachedAndNeverMadeUp) {
+    insertStaff(1, 5);
+    TQNVPair options[] = {TQNVPair("MAX_RESULTS", TQAny(TQString("2"))), TQNVPair("End")};
+    auto capped = cursorOf(*ds, "SELECT ID FROM STAFF", options);
+    EXPECT_EQ(capped->cardinality(), 2u);
+    std::unique_ptr<TQDDO> a(capped->fetchNext()), b(capped->fetchNext());
+    EXPECT_TRUE(a && b);
+    EXPECT_EQ(capped->fetchNext(), nullptr);
+    EXPECT_EQ(capped->isEnd(), 1);
+
+    auto cursor = cursorOf(*ds, "SELECT ID FROM STAFF");
+    EXPECT_EQ(cursor->cardinality(), 5u);
+    run("DELETE FROM STAFF WHERE ID = 5");
+    EXPECT_EQ(cursor->cardinality(), 5u);  // cached until close
+    cursor->close();
+    EXPECT_EQ(cursor->cardinality(), 4u);
+    // A count that fails is reported, not turned into a count of 1.
+    auto failing = cursorOf(*ds, "SELECT ID FROM STAFF");
+    tabracli::Faults::failOnce("SQLExecDirect", "57011", -904, "resource unavailable");
+    try {
+        failing->cardinality();
+        FAIL();
+    } catch (const TQDatastoreAccessError& e) {
+        EXPECT_EQ(e.errorId(), 394u);
+        EXPECT_STREQ(e.errorState(), "57011");
+    }
+    EXPECT_EQ(failing->cardinality(), 4u);
+}
+
+TEST_F(StaffTest, PositionedDeleteRemovesTheCurrentRow) {
+    insertStaff(1, 3);
+    auto cursor = cursorOf(*ds, "SELECT ID, NAME FROM STAFF ORDER BY ID");
+    std::unique_ptr<TQDDO> first(cursor->fetchNext());
+    cursor->deleteObject();
+    EXPECT_EQ(cursor->isInBetween(), 1);
+    EXPECT_EQ(cursor->fetchObject(), nullptr);
+    std::unique_ptr<TQDDO> next(cursor->fetchNext());
+    EXPECT_EQ(static_cast<long>(next->getDataByName("ID")), 2);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count("WHERE ID = 1"), 0);
+}
+
+TEST_F(StaffTest, PositionedUpdateBindsValuesAndChecksNames) {
+    insertStaff(1, 2);
+    auto cursor = cursorOf(*ds, "SELECT ID, NAME, SALARY FROM STAFF ORDER BY ID");
+    std::unique_ptr<TQDDO> row(cursor->fetchNext());
+    row->setData(row->dataId("NAME"), TQAny(TQString("O'Brien', SALARY = '0")));
+    cursor->updateObject(row.get());
+    auto check = rows("SELECT NAME, SALARY FROM STAFF WHERE ID = 1");
+    EXPECT_STREQ(static_cast<TQString>(check[0]->getDataByName("NAME")), "O'Brien', SALARY = '0");
+    EXPECT_STREQ(static_cast<TQString>(check[0]->getDataByName("SALARY")), "100.50");
+    // An item that is not a column of the table never reaches the statement.
+    TQDDO bad(ds.get(), TQPid(row->getPid()), 10);
+    unsigned short id = bad.addData("NAME = 'x', SALARY");
+    bad.setData(id, TQAny(TQString("1")));
+    EXPECT_THROW(cursor->updateObject(&bad), TQUsageError);
+    EXPECT_EQ(count("WHERE SALARY = 1"), 0);
+}
+
+TEST_F(StaffTest, ContentNoGivesRowsWithoutItems) {
+    insertStaff(1, 1);
+    TQNVPair options[] = {TQNVPair("CONTENT", TQAny(TQString("NO"))), TQNVPair("End")};
+    auto r = rows("SELECT ID, NAME FROM STAFF", options);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0]->dataCount(), 0);
+    EXPECT_STREQ(TQPid(r[0]->getPid()).getPrimaryId(), "ID = '1'");
+}
+
+TEST_F(StaffTest, NewObjectAndHandles) {
+    insertStaff(1, 1);
+    auto single = cursorOf(*ds, "SELECT s.ID FROM staff s");
+    std::unique_ptr<TQDDO> made(single->newObject());
+    EXPECT_STREQ(TQPid(made->getPid()).getObjectType(), "STAFF");
+    EXPECT_NE(single->handle("HSTMT"), nullptr);
+    EXPECT_EQ(single->handle("hstmt"), nullptr);
+    auto join = cursorOf(*ds, "SELECT a.ID FROM STAFF a, STAFF b WHERE a.ID = b.ID");
+    std::unique_ptr<TQDDO> none(join->newObject());
+    EXPECT_STREQ(TQPid(none->getPid()).getObjectType(), "");
+    std::unique_ptr<TQDDO> row(join->fetchNext());
+    EXPECT_STREQ(TQPid(row->getPid()).getPrimaryId(), "");
+    join->destroy();
+    EXPECT_THROW(join->destroy(), TQDatastoreError);
+    EXPECT_THROW(join->open(), TQDatastoreError);
+}
+
+TEST_F(StaffTest, EmptyCursorWalksItsStatesWithoutRows) {
+    TQResultSetCursorEmptyTabra cursor(ds.get(), nullptr);
+    EXPECT_EQ(cursor.isOpen(), 1);
+    EXPECT_EQ(cursor.isBegin(), 1);
+    EXPECT_EQ(cursor.cardinality(), 0u);
+    EXPECT_EQ(cursor.fetchNext(), nullptr);
+    EXPECT_EQ(cursor.isEnd(), 1);
+    EXPECT_THROW(cursor.deleteObject(), TQUsageError);
+    EXPECT_EQ(cursor.fetchNext(), nullptr);
+    EXPECT_EQ(cursor.isValid(), 0);
+    EXPECT_THROW(cursor.getPosition(), TQUsageError);
+    cursor.close();
+    EXPECT_THROW(cursor.close(), TQUsageError);
+    cursor.open();
+    EXPECT_THROW(cursor.open(), TQUsageError);
+
+    TQNVPair prepare[] = {TQNVPair("Prepare Query", TQAny(1L)), TQNVPair("End")};
+    TQResultSetCursorEmptyTabra prepared(ds.get(), prepare);
+    EXPECT_EQ(prepared.isOpen(), 0);
+    EXPECT_THROW(prepared.isBegin(), TQUsageError);
+}
