@@ -6,8 +6,11 @@
 PCallbackThreadKYT::PCallbackThreadKYT() : _running(0), _allowDatastoreActions(0) {}
 
 PCallbackThreadKYT::~PCallbackThreadKYT() {
-    // A thread still running must not outlive the record it reads.
-    if (_thread.joinable()) _thread.join();
+    // A thread still running must not outlive the record it reads; a thread
+    // that ends by deleting its own record lets itself go.
+    if (!_thread.joinable()) return;
+    if (_thread.get_id() == std::this_thread::get_id()) _thread.detach();
+    else _thread.join();
 }
 
 PTxManagerKYT* PCallbackThreadKYT::getTxManagerForCurrentThread() {

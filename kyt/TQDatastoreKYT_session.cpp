@@ -98,21 +98,25 @@ void TQDatastoreKYT::disconnect() {
 
 void TQDatastoreKYT::removeAllFromCallbackList() {
     _callbackMutex->lock();
-    PCallbackThreadKYT* record = nullptr;
     try {
         for (;;) {
-            PKeyStringCollection::Cursor cursor(*_callbackThreads);
-            if (cursor.setToFirst() == 0 || cursor.isValid() == 0) break;
-            record = static_cast<PCallbackThreadKYT*>(cursor.element());
-            // Out of the list before it is deleted: nothing can find a
-            // deleted record, and a record whose thread never ran cannot keep
-            // the loop going.
-            _callbackThreads->removeAt(cursor);
+            PCallbackThreadKYT* record = nullptr;
+            TQString key;
+            {
+                PKeyStringCollection::Cursor cursor(*_callbackThreads);
+                if (cursor.setToFirst() == 0 || cursor.isValid() == 0) break;
+                record = static_cast<PCallbackThreadKYT*>(cursor.element());
+                key = _callbackThreads->keyAt(cursor);
+            }
+            // The record stays listed while its thread ends (the thread
+            // still finds itself as a callback thread), then leaves the list
+            // before it is deleted: nothing can find a deleted record, and a
+            // record whose thread never ran is dropped as well.
             _callbackMutex->unlock();
             record->waitForCompletion();
-            delete record;
-            record = nullptr;
             _callbackMutex->lock();
+            if (_callbackThreads->elementWithKey(key) == record) _callbackThreads->removeElementWithKey(key);
+            delete record;
         }
     } catch (TQException& e) {
         TQException copy(e);

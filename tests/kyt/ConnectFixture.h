@@ -12,6 +12,12 @@
 #include "TQDatastoreKYT.h"
 #include "TempConfigTree.h"
 
+// The suite's own executable knows where tabracmd is built; an isolated
+// test that never catalogues goes without.
+#ifndef VLO_TEST_BIN_DIR
+#define VLO_TEST_BIN_DIR ""
+#endif
+
 namespace kyttest {
 
 // Base64 written from the standard alone, for the environment file.

@@ -30,6 +30,9 @@ unsigned long errorOf(F&& call) {
         call();
     } catch (const E& e) {
         return e.errorId();
+    } catch (const TQExceptionBase& other) {
+        ADD_FAILURE() << "other exception: " << other.text(0);
+        return 1;
     }
     return 0;
 }
@@ -156,6 +159,7 @@ protected:
     void connect(short idleTimeout = 0, short systemFlags = 0) {
         TQDatastoreKYT& ds = *holder;
         lsdouble::LogonAnswer answer;
+        answer.users = {{"alice", {"secret1", false}}};
         answer.idleTimeout = idleTimeout;
         answer.systemFlags = systemFlags;
         lsdouble::addLogon(answer);
@@ -332,7 +336,7 @@ TEST_F(SessionTest, ChangingAPasswordNeedsTheOldOneForTheUsersOwn) {
     EXPECT_STREQ(Access::connectHandle(ds)->getUserToken(), "TOKEN-0001");   // the session is untouched
     // With the right old one the check passes, is logged off again, and the
     // change goes on to the user management.
-    EXPECT_EQ(errorOf<TQUsageError>([&] { ds.changePassword("ALICE", "secret1", "new1"); }), 341u);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { ds.changePassword("alice", "secret1", "new1"); }), 341u);
     EXPECT_EQ(callsOf("KYTLOGON").size(), before + 2);
     EXPECT_EQ(callsOf("KYTLOGOFF").size(), 1u);
     // Another user's password is an administrative reset: no check.
