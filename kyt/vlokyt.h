@@ -1,7 +1,8 @@
 #pragma once
-// The main connector: the datastore's session side, the stored-procedure
-// call with its parameter block, the session handle, class loggers, message
-// lookup, hash table and call-spec registry.
+// The main connector: the datastore's session side (connect, logon,
+// library-server connections, transactions, state queries), the server-list
+// entry, the stored-procedure call with its parameter block, the session
+// handle, class loggers, message lookup, hash table and call-spec registry.
 #include "KYTParm.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
@@ -11,6 +12,11 @@
 #include "PStringSet.h"
 #include "PTraceScopeKYT.h"
 #include "PUIDKYT.h"
+#include "TQDatastoreAdminKYT.h"
+#include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
+#include "TQResultSetCursorKYT.h"
+#include "TQServerDefKYT.h"
 #include "TQTextIndexTypeKYT.h"
+#include "TQUserMgmtKYT.h"
 #include "pHashTableKYT.h"

@@ -786,7 +786,8 @@ void PLobImpTabra::openV(char* fileName) {
     if (!fileName || !*fileName) {
         // A file of a unique name, created by us alone (mode 0600), in the
         // temporary directory: never a predictable name in the current one.
-        char number[16];
+        // Room for any long, which -O3 cannot tell is at most seven digits.
+        char number[24];
         std::snprintf(number, sizeof number, "%07ld", nextTempNumber());
         std::string pattern = tempDirectory() + "/" + _fileLetter + number + ".XXXXXX.DAT";
         if (pattern.size() > 251) throwUsageError(303, function, SOURCE, __LINE__, (" [" + pattern + "]").c_str());
