@@ -24,7 +24,8 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-TEST(KYTConnectionLoading, MissingDriverAndUnknownKindAreRefused) {
+// Runs only in a tree built without the Oracle driver plug-in.
+TEST(KYTConnectionLoading, MissingDriverIsRefused) {
     if (exists(std::string(VLO_TEST_LIB_DIR) + "/libvloluora8171d.so")) GTEST_SKIP() << "the Oracle driver is built";
     for (int attempt = 0; attempt < 2; ++attempt) {   // a failed load can be retried
         try {
@@ -36,6 +37,9 @@ TEST(KYTConnectionLoading, MissingDriverAndUnknownKindAreRefused) {
                 << textOf(e);
         }
     }
+}
+
+TEST(KYTConnectionLoading, UnknownKindIsRefused) {
     try {
         KYT::Connection c(static_cast<KYT::DBType>(7), "X", "");
         FAIL() << "no exception";
