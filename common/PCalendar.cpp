@@ -3,7 +3,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace PCalendar {
@@ -21,8 +25,68 @@ void splitYear(int year, int& calendarYear, int& offset) {
     }
 }
 
+namespace {
+
+// mktime re-reads the zone (the TZ setting and, without one, the zone file's
+// status) at every call, which cost a file-system call for every date a
+// cursor fetched. The zone is now taken as it is when first used and again
+// whenever the TZ setting changes; the conversions made under it are kept,
+// per thread, by their parts, so a date seen again costs no conversion.
+struct PLocalConversion {
+    int parts[7];
+    unsigned long zone;  // 0: never filled
+    time_t result;
+};
+
+constexpr unsigned kConversions = 256;
+
+// The TZ text of the zone in force and its number, 0 before the first use;
+// each thread remembers the last pair it saw, so that the lock is taken only
+// when the setting differs from it.
+std::mutex zoneLock;
+std::string zoneText;
+bool zoneTextSet = false;
+unsigned long zoneNumber = 0;
+
+bool sameText(const char* text, bool set, const std::string& known) {
+    return (text != nullptr) == set && (text == nullptr || known == text);
+}
+
+unsigned long currentZone() {
+    static thread_local std::string seenText;
+    static thread_local bool seenSet = false;
+    static thread_local unsigned long seenZone = 0;
+    const char* text = getenv("TZ");
+    if (seenZone != 0 && sameText(text, seenSet, seenText)) return seenZone;
+    std::lock_guard<std::mutex> hold(zoneLock);
+    if (zoneNumber == 0 || !sameText(text, zoneTextSet, zoneText)) {
+        tzset();
+        zoneTextSet = text != nullptr;
+        zoneText = text ? text : "";
+        ++zoneNumber;
+    }
+    seenSet = zoneTextSet;
+    seenText = zoneText;
+    seenZone = zoneNumber;
+    return seenZone;
+}
+
+unsigned conversionSlot(const int (&parts)[7]) {
+    uint64_t h = 1469598103934665603ULL;
+    for (int part : parts) h = (h ^ static_cast<uint32_t>(part)) * 1099511628211ULL;
+    return static_cast<unsigned>(h ^ (h >> 29)) % kConversions;
+}
+
+}  // namespace
+
 time_t makeLocal(int year, int month, int day, int hours, int minutes, int seconds,
                  int daylightSaving) {
+    static thread_local PLocalConversion conversions[kConversions];
+    const int key[7] = {year, month, day, hours, minutes, seconds, daylightSaving};
+    const unsigned long zone = currentZone();
+    PLocalConversion& slot = conversions[conversionSlot(key)];
+    if (slot.zone == zone && std::memcmp(slot.parts, key, sizeof key) == 0) return slot.result;
+
     struct tm parts;
     std::memset(&parts, 0, sizeof(parts));
     parts.tm_year = year - 1900;
@@ -36,6 +100,9 @@ time_t makeLocal(int year, int month, int day, int hours, int minutes, int secon
     const time_t result = mktime(&parts);
     if (result == static_cast<time_t>(-1) && errno != 0)
         throw std::invalid_argument("local time conversion failed");
+    std::memcpy(slot.parts, key, sizeof key);
+    slot.zone = zone;
+    slot.result = result;
     return result;
 }
 

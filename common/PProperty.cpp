@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
+#include <utility>
 
 #include "PThrow.h"
 #include "PVector.h"
@@ -24,45 +26,112 @@ void vloRaiseDuplicateProperty(const char* function, const char* name, const cha
     throwUsageError(379, function, file, line, TQString(": ") + name);
 }
 
-PPropertyVector::PPropertyVector() : _properties(new PVector(5, 5)) {}
+PPropertyVector::PPropertyVector() : _count(0), _moreCapacity(0), _more(nullptr) {}
 
-PPropertyVector::PPropertyVector(const PPropertyVector& other) : _properties(new PVector(5, 5)) {
-    for (unsigned short id = 1; id <= other.count(); ++id) _properties->addLast(new PProperty(other.at(id)));
+PPropertyVector::PPropertyVector(const PPropertyVector& other) : _count(0), _moreCapacity(0), _more(nullptr) {
+    try {
+        for (unsigned long i = 0; i < other._count; ++i) _emplace(*other._slot(i));
+    } catch (...) {
+        _clear();
+        throw;
+    }
 }
 
-PPropertyVector::~PPropertyVector() {
-    for (unsigned long i = 0; i < _properties->size(); ++i) delete static_cast<PProperty*>((*_properties)[i]);
-    delete _properties;
+PPropertyVector::~PPropertyVector() { _clear(); }
+
+void PPropertyVector::_clear() {
+    for (unsigned long i = 0; i < _count; ++i) {
+        if (i < _INLINE)
+            _slot(i)->~PProperty();
+        else
+            delete _more[i - _INLINE];
+    }
+    delete[] _more;
+    _count = 0;
+    _moreCapacity = 0;
+    _more = nullptr;
 }
 
-unsigned short PPropertyVector::_add(PProperty* property, const char* function) {
-    std::unique_ptr<PProperty> owned(property);
-    if (property->name.length() != 0 && propertyId(property->name) != 0)
-        vloRaiseDuplicateProperty(function, property->name, __FILE__, __LINE__);
-    _properties->addLast(owned.release());
+// Room for the next property: its place in the vector, or a heap block
+// that `_more` is ready to take. The property is built there by the caller
+// and counted by _commit.
+void* PPropertyVector::_reserve() {
+    if (_count < _INLINE) return _inline + _count * sizeof(PProperty);
+    if (_count - _INLINE >= _moreCapacity) {
+        const unsigned long capacity = _moreCapacity + 5;
+        PProperty** more = new PProperty*[capacity];
+        for (unsigned long i = 0; i < _moreCapacity; ++i) more[i] = _more[i];
+        delete[] _more;
+        _more = more;
+        _moreCapacity = capacity;
+    }
+    return ::operator new(sizeof(PProperty));
+}
+
+void PPropertyVector::_commit(PProperty* property) {
+    if (_count >= _INLINE) _more[_count - _INLINE] = property;
+    ++_count;
+}
+
+// Builds a property in the next place; a place taken from the heap is given
+// back when the property cannot be built.
+template <class... Args>
+void PPropertyVector::_emplace(Args&&... args) {
+    const bool onHeap = _count >= _INLINE;
+    void* place = _reserve();
+    try {
+        _commit(new (place) PProperty(std::forward<Args>(args)...));
+    } catch (...) {
+        if (onHeap) ::operator delete(place);
+        throw;
+    }
+}
+
+PProperty* PPropertyVector::_slot(unsigned long index) const {
+    if (index < _INLINE)
+        return reinterpret_cast<PProperty*>(const_cast<unsigned char*>(_inline) + index * sizeof(PProperty));
+    return _more[index - _INLINE];
+}
+
+// An id outside the list raises exactly what the plain vector it replaces
+// raised (same text, function and place), so one is made for the failure.
+void PPropertyVector::_checkId(unsigned short id) const {
+    if (id != 0 && id <= _count) return;
+    PVector same(_count != 0 ? _count : 1);
+    for (unsigned long i = 0; i < _count; ++i) same.addLast(nullptr);
+    (void)same[static_cast<unsigned long>(id) - 1];
+}
+
+unsigned short PPropertyVector::_add(const char* name, const TQAny* value, const char* function) {
+    const char* wanted = name ? name : "";
+    if (*wanted != '\0' && propertyId(wanted) != 0) vloRaiseDuplicateProperty(function, wanted, __FILE__, __LINE__);
+    if (value != nullptr)
+        _emplace(name, *value);
+    else
+        _emplace(name);
     return count();
 }
 
 unsigned short PPropertyVector::addProperty(const char* name, const char* function) {
-    return _add(new PProperty(name), function);
+    return _add(name, nullptr, function);
 }
 
 unsigned short PPropertyVector::addProperty(const char* name, const TQAny& value, const char* function) {
-    return _add(new PProperty(name, value), function);
+    return _add(name, &value, function);
 }
 
-unsigned short PPropertyVector::count() const { return static_cast<unsigned short>(_properties->size()); }
+unsigned short PPropertyVector::count() const { return static_cast<unsigned short>(_count); }
 
 // Id 0 reaches the vector as the largest index, which it reports as "< 1".
 PProperty& PPropertyVector::at(unsigned short id) const {
-    return *static_cast<PProperty*>((*_properties)[static_cast<unsigned long>(id) - 1]);
+    _checkId(id);
+    return *_slot(static_cast<unsigned long>(id) - 1);
 }
 
 unsigned short PPropertyVector::propertyId(const char* name) const {
     const char* wanted = name ? name : "";
-    for (unsigned long i = 0; i < _properties->size(); ++i)
-        if (std::strcmp(static_cast<PProperty*>((*_properties)[i])->name, wanted) == 0)
-            return static_cast<unsigned short>(i + 1);
+    for (unsigned long i = 0; i < _count; ++i)
+        if (std::strcmp(_slot(i)->name, wanted) == 0) return static_cast<unsigned short>(i + 1);
     return 0;
 }
 
@@ -80,7 +149,7 @@ void PPropertyVector::rename(unsigned short id, const char* name, const char* fu
 }
 
 void PPropertyVector::resetChanged() {
-    for (unsigned long i = 0; i < _properties->size(); ++i) static_cast<PProperty*>((*_properties)[i])->changed = 0;
+    for (unsigned long i = 0; i < _count; ++i) _slot(i)->changed = 0;
 }
 
 int PPropertyVector::operator==(const PPropertyVector& other) const {
@@ -94,7 +163,7 @@ int PPropertyVector::operator==(const PPropertyVector& other) const {
 }
 
 int PPropertyVector::isAllSet() const {
-    for (unsigned short id = 1; id <= count(); ++id)
-        if (!at(id).set) return 0;
+    for (unsigned long i = 0; i < _count; ++i)
+        if (!_slot(i)->set) return 0;
     return 1;
 }

@@ -3,8 +3,6 @@
 #include "TQString.h"
 #include "vloexport.h"
 
-class PVector;
-
 // One named value with its two flags: set (a value has been stored) and
 // changed (stored since the last reset of the changed flags). Object
 // properties of a data object and data properties of its items are kept in
@@ -55,9 +53,26 @@ public:
     int isAllSet() const;
 
 private:
-    unsigned short _add(PProperty* property, const char* function);
+    // Properties live in place: the first few in the vector itself, the rest
+    // one by one on the heap. A data object carries a handful of them on
+    // every item and two objects are made for every row a cursor reads, so
+    // a heap block per property was most of the cost of a row. Addresses
+    // never move once a property is added.
+    enum { _INLINE = 3 };
 
-    PVector* _properties;
+    PProperty* _slot(unsigned long index) const;
+    void _checkId(unsigned short id) const;
+    unsigned short _add(const char* name, const TQAny* value, const char* function);
+    void* _reserve();
+    void _commit(PProperty* property);
+    template <class... Args>
+    void _emplace(Args&&... args);
+    void _clear();
+
+    unsigned long _count;
+    unsigned long _moreCapacity;
+    PProperty** _more;  // ids past _INLINE
+    alignas(PProperty) unsigned char _inline[_INLINE * sizeof(PProperty)];
 };
 
 // Raises 379 "Property name already exists :" with ": " and the name.

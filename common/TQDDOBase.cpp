@@ -1,6 +1,7 @@
 #include "TQDDOBase.h"
 
 #include <memory>
+#include <new>
 
 #include "PProperty.h"
 #include "PThrow.h"
@@ -54,23 +55,37 @@ void TQDDOBase::_start(TQDDODef* definition, unsigned short size) {
         _definition = new TQDDODef(size);
     }
     unsigned short items = _definition->dataCount();
-    _values = new PVector(items > size ? items : size, size);
-    _properties = new PPropertyVector();
+    _valueCount = 0;
+    _moreValues = nullptr;
+    if (items > _INLINE_VALUES) {
+        unsigned long room = (items > size ? items : size) - _INLINE_VALUES;
+        _moreValues = new PVector(room, size);
+    }
     for (unsigned short id = 1; id <= items; ++id) _appendValue(nullptr);
 }
 
 void TQDDOBase::_releaseAll() {
-    for (unsigned long i = 0; i < _values->size(); ++i) {
-        PDataItemValue* item = static_cast<PDataItemValue*>((*_values)[i]);
+    for (unsigned long i = 0; i < _valueCount; ++i) {
+        PDataItemValue* item = _valueAt(i);
         _release(item->value);
-        delete item;
+        if (i < _INLINE_VALUES)
+            item->~PDataItemValue();
+        else
+            delete item;
     }
-    delete _values;
-    delete _properties;
+    delete _moreValues;
     if (--_definition->_referenceCount == 0) delete _definition;
-    _values = nullptr;
-    _properties = nullptr;
+    _valueCount = 0;
+    _moreValues = nullptr;
     _definition = nullptr;
+}
+
+TQDDOBase::PDataItemValue* TQDDOBase::_valueAt(unsigned long index) const {
+    static_assert(sizeof(PDataItemValue) == _VALUE_BYTES && alignof(PDataItemValue) <= 8,
+                  "the room kept in the object for each value");
+    if (index < _INLINE_VALUES)
+        return reinterpret_cast<PDataItemValue*>(const_cast<unsigned char*>(_inlineValues) + index * _VALUE_BYTES);
+    return static_cast<PDataItemValue*>((*_moreValues)[index - _INLINE_VALUES]);
 }
 
 // Deletes the collection or data object an item owns; untyped pointers are
@@ -85,9 +100,17 @@ void TQDDOBase::_release(TQAny& value) {
     value.setNull();
 }
 
-// Id 0 reaches the vector as the largest index, which it reports as "< 1".
+// An id outside the items raises what the plain vector the values once lived
+// in raised (same text, function and place), so one is made for the failure.
+// Id 0 reaches it as the largest index, which it reports as "< 1".
 TQDDOBase::PDataItemValue& TQDDOBase::_value(unsigned short id) const {
-    return *static_cast<PDataItemValue*>((*_values)[static_cast<unsigned long>(id) - 1]);
+    const unsigned long index = static_cast<unsigned long>(id) - 1;
+    if (index >= _valueCount) {
+        PVector same(_valueCount != 0 ? _valueCount : 1);
+        for (unsigned long i = 0; i < _valueCount; ++i) same.addLast(nullptr);
+        (void)same[index];
+    }
+    return *_valueAt(index);
 }
 
 TQDDOBase::PDataItemValue& TQDDOBase::_checkedValue(unsigned short id, const char* function) const {
@@ -96,12 +119,28 @@ TQDDOBase::PDataItemValue& TQDDOBase::_checkedValue(unsigned short id, const cha
 }
 
 unsigned short TQDDOBase::_appendValue(const TQAny* value) {
+    if (_valueCount < _INLINE_VALUES) {
+        PDataItemValue* item = new (_inlineValues + _valueCount * _VALUE_BYTES) PDataItemValue();
+        if (value != nullptr) {
+            try {
+                item->value = *value;
+            } catch (...) {
+                item->~PDataItemValue();
+                throw;
+            }
+            item->set = 1;
+        }
+        ++_valueCount;
+        return dataCount();
+    }
     auto item = std::make_unique<PDataItemValue>();
     if (value != nullptr) {
         item->value = *value;
         item->set = 1;
     }
-    _values->addLast(item.release());
+    if (_moreValues == nullptr) _moreValues = new PVector(10, 10);
+    _moreValues->addLast(item.release());
+    ++_valueCount;
     return dataCount();
 }
 
@@ -136,7 +175,7 @@ unsigned short TQDDOBase::addDataProperty(unsigned short id, const char* name) {
     return _definition->addDataProperty(id, name);
 }
 
-unsigned short TQDDOBase::dataCount() const { return static_cast<unsigned short>(_values->size()); }
+unsigned short TQDDOBase::dataCount() const { return static_cast<unsigned short>(_valueCount); }
 
 unsigned short TQDDOBase::dataPropertyCount(unsigned short id) const { return _definition->dataPropertyCount(id); }
 
@@ -241,35 +280,35 @@ int TQDDOBase::isDataPropertySet(unsigned short id, unsigned short propertyId) c
 }
 
 unsigned short TQDDOBase::addProperty(const char* name, const TQAny& value) {
-    return _properties->addProperty(name, value);
+    return _properties.addProperty(name, value);
 }
 
-unsigned short TQDDOBase::addProperty(const char* name) { return _properties->addProperty(name); }
+unsigned short TQDDOBase::addProperty(const char* name) { return _properties.addProperty(name); }
 
-unsigned short TQDDOBase::propertyCount() const { return _properties->count(); }
+unsigned short TQDDOBase::propertyCount() const { return _properties.count(); }
 
 void TQDDOBase::setProperty(unsigned short propertyId, const TQAny& value) {
-    _properties->at(propertyId).store(value);
+    _properties.at(propertyId).store(value);
 }
 
-TQAny TQDDOBase::getProperty(unsigned short propertyId) const { return _properties->at(propertyId).value; }
+TQAny TQDDOBase::getProperty(unsigned short propertyId) const { return _properties.at(propertyId).value; }
 
 void TQDDOBase::setPropertyName(unsigned short propertyId, const char* name) {
-    _properties->rename(propertyId, name, "TQDDOBase::setPropertyName");
+    _properties.rename(propertyId, name, "TQDDOBase::setPropertyName");
 }
 
-TQString TQDDOBase::getPropertyName(unsigned short propertyId) const { return _properties->at(propertyId).name; }
+TQString TQDDOBase::getPropertyName(unsigned short propertyId) const { return _properties.at(propertyId).name; }
 
-unsigned short TQDDOBase::propertyId(const char* name) const { return _properties->propertyId(name); }
+unsigned short TQDDOBase::propertyId(const char* name) const { return _properties.propertyId(name); }
 
 TQAny TQDDOBase::getPropertyByName(const char* name) const {
-    const PProperty* property = _properties->find(name);
+    const PProperty* property = _properties.find(name);
     if (property == nullptr)
         throwUsageError(377, "TQDDOBase::getPropertyByName", __FILE__, __LINE__, TQString(": ") + name);
     return property->value;
 }
 
-int TQDDOBase::isPropertySet(unsigned short propertyId) const { return _properties->at(propertyId).set; }
+int TQDDOBase::isPropertySet(unsigned short propertyId) const { return _properties.at(propertyId).set; }
 
 TQString TQDDOBase::getDefObjectType() const { return _definition->getObjectType(); }
 
@@ -280,12 +319,14 @@ void TQDDOBase::setDefObjectType(const char* objectType) { _definition->setObjec
 void TQDDOBase::reset(TQDDODef* definition) {
     if (definition != nullptr) ++definition->_referenceCount;
     _releaseAll();
+    _properties.~PPropertyVector();
+    new (&_properties) PPropertyVector();
     _start(definition, 10);
     if (definition != nullptr) --definition->_referenceCount;
 }
 
 void TQDDOBase::resetDataChanged() {
-    for (unsigned long i = 0; i < _values->size(); ++i) static_cast<PDataItemValue*>((*_values)[i])->changed = 0;
+    for (unsigned long i = 0; i < _valueCount; ++i) _valueAt(i)->changed = 0;
 }
 
 int TQDDOBase::isDataChanged(unsigned short id) const {
@@ -304,9 +345,9 @@ void TQDDOBase::setDataNameSpace(unsigned short id, const char* nameSpace) {
 
 TQString TQDDOBase::getDataNameSpace(unsigned short id) { return _definition->getDataNameSpace(id); }
 
-void TQDDOBase::resetPropertyChanged() { _properties->resetChanged(); }
+void TQDDOBase::resetPropertyChanged() { _properties.resetChanged(); }
 
-int TQDDOBase::isPropertyChanged(unsigned short propertyId) const { return _properties->at(propertyId).changed; }
+int TQDDOBase::isPropertyChanged(unsigned short propertyId) const { return _properties.at(propertyId).changed; }
 
 void TQDDOBase::resetDataPropertyChanged() { _definition->resetDataPropertyChanged(); }
 

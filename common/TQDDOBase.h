@@ -1,10 +1,10 @@
 #pragma once
+#include "PProperty.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "tqDataObject.h"
 #include "vloexport.h"
 
-class PPropertyVector;
 class PVector;
 class TQDDODef;
 class TQPid;
@@ -116,11 +116,20 @@ private:
     void _releaseAll();
     PDataItemValue& _value(unsigned short id) const;
     PDataItemValue& _checkedValue(unsigned short id, const char* function) const;
+    PDataItemValue* _valueAt(unsigned long index) const;
     unsigned short _appendValue(const TQAny* value);
     static void _release(TQAny& value);
 
+    // The values of the first items live in the object itself, those past
+    // them one by one on the heap: a cursor makes two objects for every row
+    // it reads, and a heap block per value was much of the cost of a row.
+    // A value never moves once its item is added.
+    enum { _INLINE_VALUES = 10, _VALUE_BYTES = 24 };
+
     TQDDODef* _definition;
     int _updatable;
-    PVector* _values;
-    PPropertyVector* _properties;
+    unsigned long _valueCount;
+    PVector* _moreValues;  // items past _INLINE_VALUES; null until needed
+    alignas(8) unsigned char _inlineValues[_INLINE_VALUES * _VALUE_BYTES];
+    PPropertyVector _properties;
 };

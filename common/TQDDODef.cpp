@@ -37,8 +37,10 @@ TQDDODef& TQDDODef::operator=(const TQDDODef& other) {
     return *this;
 }
 
+// The items go with the vector: emptying it first would make a fresh one
+// only to delete it.
 TQDDODef::~TQDDODef() {
-    _deleteItems();
+    for (unsigned long i = 0; i < _items->size(); ++i) delete static_cast<PDataItemProperty*>((*_items)[i]);
     delete _items;
 }
 

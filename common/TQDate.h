@@ -57,7 +57,8 @@ private:
     static time_t _make(int year, int month, int day, int& yearOffset);
 
     int _yearOffset;
-    time_t* _time;  // a heap cell of its own, so that const dates can move
+    // Held in place; mutable so that a const date can still move.
+    mutable time_t _time;
 };
 
 VLO_EXPORT std::ostream& operator<<(std::ostream& out, const TQDate& date);

@@ -1,5 +1,7 @@
 #include "TQPid.h"
 
+#include <typeinfo>
+
 #include "PStringId.h"
 #include "PThrow.h"
 
@@ -22,7 +24,10 @@ TQPid::TQPid(const TQPid& other)
       _objectType(other._objectType),
       _idStringCount(0) {
     try {
-        setIdString(const_cast<TQPid&>(other).getIdString());
+        if (_isPlain(other))
+            _copyIdStrings(other);
+        else
+            setIdString(const_cast<TQPid&>(other).getIdString());
     } catch (...) {
         _deleteIdStrings();
         throw;
@@ -31,12 +36,32 @@ TQPid::TQPid(const TQPid& other)
 
 TQPid& TQPid::operator=(const TQPid& other) {
     if (this == &other) return *this;
+    if (_isPlain(other) && _isPlain(*this)) {
+        _datastoreType = other._datastoreType;
+        _datastoreName = other._datastoreName;
+        _objectType = other._objectType;
+        _copyIdStrings(other);
+        return *this;
+    }
     TQString ids = const_cast<TQPid&>(other).getIdString();
     _datastoreType = other._datastoreType;
     _datastoreName = other._datastoreName;
     _objectType = other._objectType;
     setIdString(ids);
     return *this;
+}
+
+// Copies, clones and the primary id of an identifier of this very class
+// skip the round trip through the counted-string form: no override can
+// stand between the id strings and the text, so the strings are copied as
+// they are, which gives the same identifier for a fraction of the work. A
+// connector's identifier class still goes through its own operations.
+bool TQPid::_isPlain(const TQPid& pid) { return typeid(pid) == typeid(TQPid); }
+
+void TQPid::_copyIdStrings(const TQPid& other) {
+    _idStringCount = other._idStringCount;
+    for (long i = 0; i < other._idStringCount; ++i)
+        setIdString(i, *static_cast<TQString*>(other._idStrings.elementWithKey(i)));
 }
 
 TQPid::~TQPid() { _deleteIdStrings(); }
@@ -89,14 +114,11 @@ TQString TQPid::getIdString() {
 
 void TQPid::setIdString(long index, const char* text) {
     if (index < 0 || index >= _idStringCount) _badIndex("TQPid::setIdString", __LINE__, index);
-    TQString* copy = new TQString(text);
-    TQString* old = static_cast<TQString*>(_idStrings.elementWithKey(index));
-    if (old != nullptr) {
-        _idStrings.replaceElementWithKey(copy, index);
-        delete old;
-    } else {
-        _idStrings.add(copy, index);
-    }
+    TQString* held = static_cast<TQString*>(_idStrings.elementWithKey(index));
+    if (held != nullptr)
+        *held = text;  // never the held string's own bytes: only copies leave the identifier
+    else
+        _idStrings.add(new TQString(text), index);
 }
 
 void TQPid::setIdString(const char* text) {
@@ -107,11 +129,17 @@ void TQPid::setIdString(const char* text) {
 }
 
 TQString TQPid::getPrimaryId() {
+    if (_isPlain(*this) && _idStringCount > 0) return *static_cast<TQString*>(_idStrings.elementWithKey(0));
     PStringId ids(getIdString());
     return ids[0];
 }
 
 void TQPid::setPrimaryId(const char* id) {
+    if (_isPlain(*this)) {
+        _idStringCount = 1;
+        setIdString(0, id != nullptr ? id : "");
+        return;
+    }
     PStringId ids;
     ids.addString(id);
     setIdString(ids.totalString());

@@ -57,6 +57,8 @@ public:
 private:
     void _parse(const char* pidString);
     void _deleteIdStrings();
+    static bool _isPlain(const TQPid& pid);
+    void _copyIdStrings(const TQPid& other);
     [[noreturn]] static void _badIndex(const char* function, unsigned long line, long index);
 
     TQString _datastoreType;

@@ -18,27 +18,57 @@ inline bool isWhite(char c) {
 }
 
 // Room for any "%f" of a double (309 integral digits, sign, point, six
-// decimals) and every integer format.
+// decimals).
 constexpr int kNumberRoom = 330;
 
 }  // namespace
 
-#define VLO_FORMATTED(format, value)                              \
-    PBaseString(getStringManager()) {                             \
-        char text[kNumberRoom];                                   \
-        int length = snprintf(text, sizeof(text), format, value); \
-        SetString(text, length > 0 ? length : 0);                 \
+// Integers are written directly: the same text as "%d", "%u", "%ld" and
+// "%lu", without the cost of the formatter, since numbers become text on
+// every row a cursor reads (identifier lengths, key values).
+namespace {
+
+constexpr int kIntegerRoom = 24;
+
+// The digits of `magnitude`, with a sign when asked, ending at `end`;
+// returns where they begin.
+char* writeInteger(char* end, unsigned long magnitude, bool negative) {
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) *--p = '-';
+    return p;
+}
+
+unsigned long magnitudeOf(long value) {
+    return value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+}
+
+}  // namespace
+
+#define VLO_INTEGER(magnitude, negative)                                         \
+    PBaseString(getStringManager()) {                                            \
+        char text[kIntegerRoom];                                                 \
+        char* first = writeInteger(text + kIntegerRoom, (magnitude), (negative)); \
+        SetString(first, static_cast<unsigned long>(text + kIntegerRoom - first)); \
     }
 
-TQString::TQString(int value) : VLO_FORMATTED("%d", value)
-TQString::TQString(unsigned int value) : VLO_FORMATTED("%u", value)
-TQString::TQString(short value) : VLO_FORMATTED("%d", static_cast<int>(value))
-TQString::TQString(long value) : VLO_FORMATTED("%ld", value)
-TQString::TQString(unsigned short value) : VLO_FORMATTED("%u", static_cast<unsigned int>(value))
-TQString::TQString(unsigned long value) : VLO_FORMATTED("%lu", value)
-TQString::TQString(double value) : VLO_FORMATTED("%f", value)
+TQString::TQString(int value) : VLO_INTEGER(magnitudeOf(value), value < 0)
+TQString::TQString(unsigned int value) : VLO_INTEGER(value, false)
+TQString::TQString(short value) : VLO_INTEGER(magnitudeOf(value), value < 0)
+TQString::TQString(long value) : VLO_INTEGER(magnitudeOf(value), value < 0)
+TQString::TQString(unsigned short value) : VLO_INTEGER(value, false)
+TQString::TQString(unsigned long value) : VLO_INTEGER(value, false)
 
-#undef VLO_FORMATTED
+#undef VLO_INTEGER
+
+TQString::TQString(double value) : PBaseString(getStringManager()) {
+    char text[kNumberRoom];
+    int length = snprintf(text, sizeof(text), "%f", value);
+    SetString(text, length > 0 ? length : 0);
+}
 
 TQString::~TQString() {}
 

@@ -16,26 +16,26 @@ time_t _onTheDay(int hours, int minutes, int seconds, int daylightSaving) {
 }  // namespace
 
 TQTime::TQTime(int hours, int minutes, int seconds, int daylightSaving)
-    : _time(new time_t(_onTheDay(hours, minutes, seconds, daylightSaving))) {}
+    : _time(_onTheDay(hours, minutes, seconds, daylightSaving)) {}
 
-TQTime::TQTime() : _time(nullptr) {
+TQTime::TQTime() : _time(0) {
     const struct tm now = PCalendar::breakDown(time(nullptr));
-    _time = new time_t(_onTheDay(now.tm_hour, now.tm_min, now.tm_sec, -1));
+    _time = _onTheDay(now.tm_hour, now.tm_min, now.tm_sec, -1);
 }
 
-TQTime::TQTime(const char* text) : _time(nullptr) {
+TQTime::TQTime(const char* text) : _time(0) {
     const TQTime parsed = fromString(text);
-    _time = new time_t(_onTheDay(parsed.getHours(), parsed.getMinutes(), parsed.getSeconds(), -1));
+    _time = _onTheDay(parsed.getHours(), parsed.getMinutes(), parsed.getSeconds(), -1);
 }
 
-TQTime::TQTime(const TQTime& other) : _time(new time_t(*other._time)) {}
+TQTime::TQTime(const TQTime& other) : _time(other._time) {}
 
 TQTime& TQTime::operator=(const TQTime& other) {
-    if (this != &other) *_time = *other._time;
+    if (this != &other) _time = other._time;
     return *this;
 }
 
-TQTime::~TQTime() { delete _time; }
+TQTime::~TQTime() {}
 
 TQTime TQTime::fromString(const char* text) {
     static const char* const kFunction = "TQTime::fromString";
@@ -63,14 +63,14 @@ int TQTime::operator==(const TQTime& other) const {
 int TQTime::operator!=(const TQTime& other) const { return !(*this == other); }
 
 TQString TQTime::asString(const char* format) const {
-    return PCalendar::format(*_time, 0, format ? format : "%H.%M.%S");
+    return PCalendar::format(_time, 0, format ? format : "%H.%M.%S");
 }
 
-int TQTime::getHours() const { return PCalendar::breakDown(*_time).tm_hour; }
+int TQTime::getHours() const { return PCalendar::breakDown(_time).tm_hour; }
 
-int TQTime::getMinutes() const { return PCalendar::breakDown(*_time).tm_min; }
+int TQTime::getMinutes() const { return PCalendar::breakDown(_time).tm_min; }
 
-int TQTime::getSeconds() const { return PCalendar::breakDown(*_time).tm_sec; }
+int TQTime::getSeconds() const { return PCalendar::breakDown(_time).tm_sec; }
 
 std::ostream& operator<<(std::ostream& out, const TQTime& time) {
     return out << static_cast<const char*>(time.asString("%H.%M.%S"));

@@ -36,7 +36,7 @@ public:
     int getSeconds() const;
 
 private:
-    time_t* _time;  // a heap cell of its own
+    time_t _time;
 };
 
 VLO_EXPORT std::ostream& operator<<(std::ostream& out, const TQTime& time);

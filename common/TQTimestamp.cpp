@@ -37,45 +37,45 @@ int _microseconds(const char* fraction) {
 
 TQTimestamp::TQTimestamp(int year, int month, int day, int hours, int minutes, int seconds,
                          int nanos, int daylightSaving, char separator)
-    : _nanos(nanos), _yearOffset(0), _time(nullptr), _separator(separator) {
-    _time = new time_t(_make(year, month, day, hours, minutes, seconds, daylightSaving, _yearOffset));
+    : _nanos(nanos), _yearOffset(0), _time(0), _separator(separator) {
+    _time = _make(year, month, day, hours, minutes, seconds, daylightSaving, _yearOffset);
 }
 
-TQTimestamp::TQTimestamp() : _nanos(0), _yearOffset(0), _time(nullptr), _separator('-') {
+TQTimestamp::TQTimestamp() : _nanos(0), _yearOffset(0), _time(0), _separator('-') {
     time_t clock = time(nullptr);
     const struct tm now = PCalendar::breakDown(clock);
     const int year = now.tm_year + 1900;
     if (year < PCalendar::kFirstYear || year > PCalendar::kLastYear)
         clock = _make(year, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec, -1,
                       _yearOffset);
-    _time = new time_t(clock);
+    _time = clock;
 }
 
-TQTimestamp::TQTimestamp(const char* text) : _nanos(0), _yearOffset(0), _time(nullptr), _separator('-') {
+TQTimestamp::TQTimestamp(const char* text) : _nanos(0), _yearOffset(0), _time(0), _separator('-') {
     const TQTimestamp parsed = fromString(text);
     _nanos = parsed._nanos;
     _separator = parsed._separator;
-    _time = new time_t(_make(parsed.getYear(), parsed.getMonth(), parsed.getDay(), parsed.getHours(),
-                             parsed.getMinutes(), parsed.getSeconds(), -1, _yearOffset));
+    _time = _make(parsed.getYear(), parsed.getMonth(), parsed.getDay(), parsed.getHours(), parsed.getMinutes(),
+                  parsed.getSeconds(), -1, _yearOffset);
 }
 
 TQTimestamp::TQTimestamp(const TQTimestamp& other)
     : _nanos(other._nanos),
       _yearOffset(other._yearOffset),
-      _time(new time_t(*other._time)),
+      _time(other._time),
       _separator(other._separator) {}
 
 TQTimestamp& TQTimestamp::operator=(const TQTimestamp& other) {
     if (this != &other) {
         _nanos = other._nanos;
         _yearOffset = other._yearOffset;
-        *_time = *other._time;
+        _time = other._time;
         _separator = other._separator;
     }
     return *this;
 }
 
-TQTimestamp::~TQTimestamp() { delete _time; }
+TQTimestamp::~TQTimestamp() {}
 
 TQTimestamp TQTimestamp::fromString(const char* text) {
     static const char* const kFunction = "TQTimestamp::fromString";
@@ -130,7 +130,7 @@ int TQTimestamp::operator!=(const TQTimestamp& other) const { return !(*this == 
 TQString TQTimestamp::asString(const char* format) const {
     char standard[] = "%Y-%m-%d-%H.%M.%S";
     standard[8] = _separator;
-    TQString text = PCalendar::format(*_time, _yearOffset, format ? format : standard);
+    TQString text = PCalendar::format(_time, _yearOffset, format ? format : standard);
     // Nine digits of nanoseconds, of which the first six are written.
     char nanos[24];
     snprintf(nanos, sizeof(nanos), "%09d", _nanos);
@@ -140,17 +140,17 @@ TQString TQTimestamp::asString(const char* format) const {
     return text;
 }
 
-int TQTimestamp::getYear() const { return PCalendar::breakDown(*_time).tm_year + 1900 + _yearOffset; }
+int TQTimestamp::getYear() const { return PCalendar::breakDown(_time).tm_year + 1900 + _yearOffset; }
 
-int TQTimestamp::getMonth() const { return PCalendar::breakDown(*_time).tm_mon + 1; }
+int TQTimestamp::getMonth() const { return PCalendar::breakDown(_time).tm_mon + 1; }
 
-int TQTimestamp::getDay() const { return PCalendar::breakDown(*_time).tm_mday; }
+int TQTimestamp::getDay() const { return PCalendar::breakDown(_time).tm_mday; }
 
-int TQTimestamp::getHours() const { return PCalendar::breakDown(*_time).tm_hour; }
+int TQTimestamp::getHours() const { return PCalendar::breakDown(_time).tm_hour; }
 
-int TQTimestamp::getMinutes() const { return PCalendar::breakDown(*_time).tm_min; }
+int TQTimestamp::getMinutes() const { return PCalendar::breakDown(_time).tm_min; }
 
-int TQTimestamp::getSeconds() const { return PCalendar::breakDown(*_time).tm_sec; }
+int TQTimestamp::getSeconds() const { return PCalendar::breakDown(_time).tm_sec; }
 
 int TQTimestamp::getNanos() const { return _nanos; }
 

@@ -52,7 +52,7 @@ public:
 private:
     int _nanos;
     int _yearOffset;
-    time_t* _time;  // a heap cell of its own
+    time_t _time;
     char _separator;
 };
 

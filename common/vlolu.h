@@ -49,6 +49,7 @@
 #include "PParseSeparatedParen.h"
 #include "PParseSeparatedString.h"
 #include "PParseSeparatedToken.h"
+#include "PParseSQLString.h"
 #include "PParseTokenString.h"
 #include "TQURL.h"
 
@@ -184,3 +185,7 @@
 #include "tqWorkFlowActionList.h"
 #include "tqWorkFlowDiagram.h"
 #include "tqWorkFlowMgmt.h"
+
+// Log-configuration management
+#include "TQTraceLogMgmtAPI.h"
+#include "tqTraceLogMgmt.h"

@@ -836,7 +836,9 @@ void TQResultSetCursorTabra::getDDO() {
     }
 
     // Every large-object value of the row learns which row it belongs to.
-    for (unsigned short id = 1; id <= row->dataCount(); ++id) {
+    // Only this function stores values in the row, and it stores data
+    // objects only for large objects: without one there is nothing to visit.
+    for (unsigned short id = 1; lobPid && id <= row->dataCount(); ++id) {
         TQAny item = row->getData(id);
         if (item.typeCode() != TQAny::tc_dobase) continue;
         tqDataObjectBase* object = static_cast<tqDataObjectBase*>(item);

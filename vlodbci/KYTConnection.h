@@ -4,6 +4,9 @@
 // driver connection and forwards to it; it remembers the database name,
 // connect string and the credentials of the last successful open, so that a
 // dropped driver connection can be made and opened again without the caller.
+// Closing, disconnecting or deleting it closes the statements, result sets
+// and large objects still made on it: their client handles are released
+// then, and every later use of them but deletion is refused (341).
 #include "KYTDriver.h"
 #include "vloexport.h"
 

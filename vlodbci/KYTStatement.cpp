@@ -21,7 +21,6 @@ struct LobRecord {
 };
 
 struct StatementRecord {
-    IConnection* connection = nullptr;
     IStatement* statement = nullptr;
     int capacity = 4;
     LobRecord** lobs = nullptr;
@@ -46,6 +45,25 @@ struct StatementRecord {
     }
 };
 
+namespace {
+
+[[noreturn]] void released(const char* function) {
+    // The statement that made the object is gone, or the connection was
+    // closed, and with it the driver object: only deletion is left.
+    throwUsageError(341, function, __FILE__, __LINE__);
+}
+
+// The driver connection is asked for through the driver statement each
+// time: a closed connection has detached the statement, and a disconnected
+// one no longer exists.
+IConnection* connectionOf(const StatementRecord* record, const char* function) {
+    IConnection* connection = record->statement->getConnection();
+    if (!connection) released(function);
+    return connection;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- Statement
 
 Statement::Statement(Connection& connection, const char* sql, const CallSpec* spec) : _record(nullptr) {
@@ -56,7 +74,6 @@ Statement::Statement(Connection& connection, const char* sql, const CallSpec* sp
     _choose(connection.getDBType(), sql, spec, driverSql, driverSpec);
     IStatement* statement = driver->createStatement(driverSql, driverSpec);
     StatementRecord* record = new StatementRecord();
-    record->connection = driver;
     record->statement = statement;
     record->lobs = new LobRecord*[record->capacity]();
     _record = record;
@@ -90,7 +107,7 @@ void Statement::bindSql(const char* sql, const CallSpec* spec) {
     _name = sql ? sql : "";
     const char* driverSql = nullptr;
     const StatementCallSpec* driverSpec = nullptr;
-    _choose(_record->connection->getDBType(), sql, spec, driverSql, driverSpec);
+    _choose(connectionOf(_record, "KYT::Statement::bindSql")->getDBType(), sql, spec, driverSql, driverSpec);
     _record->statement->bindSql(driverSql, driverSpec);
 }
 
@@ -152,7 +169,7 @@ void Statement::bind(unsigned int param, Clob& lob, ParamType type, long* indica
     _record->statement->bind(param, lob._driverLob(), type, indicator);
 }
 void Statement::bind(unsigned int param, ResultSet& resultSet) {
-    IResultSet* driver = _record->connection->createResultSet(resultSet._columnSlots());
+    IResultSet* driver = connectionOf(_record, "KYT::Statement::bind")->createResultSet(resultSet._columnSlots());
     resultSet._attach(driver);
     _record->statement->bind(param, driver);
 }
@@ -182,16 +199,10 @@ void unregisterLob(LobRecord* record) {
     delete record;
 }
 
-[[noreturn]] void released(const char* function) {
-    // The statement that made the object is gone, and with it the driver
-    // object: only deletion is left.
-    throwUsageError(341, function, __FILE__, __LINE__);
-}
-
 }  // namespace
 
 Clob::Clob(Statement& statement, short column) : _record(nullptr) {
-    IClob* driver = statement._recordOf()->connection->createClob(column);
+    IClob* driver = connectionOf(statement._recordOf(), "KYT::Clob::Clob")->createClob(column);
     _record = registerLob(statement, nullptr, driver, DT_CLOB);
 }
 Clob::~Clob() { unregisterLob(_record); }
@@ -213,7 +224,7 @@ void Clob::close() { _lob()->close(); }
 DataType Clob::getLobType() { return DT_CLOB; }
 
 Blob::Blob(Statement& statement, short column) : _record(nullptr) {
-    IBlob* driver = statement._recordOf()->connection->createBlob(column);
+    IBlob* driver = connectionOf(statement._recordOf(), "KYT::Blob::Blob")->createBlob(column);
     _record = registerLob(statement, driver, nullptr, DT_BLOB);
 }
 Blob::~Blob() { unregisterLob(_record); }

@@ -62,7 +62,7 @@ Env::~Env() {
     for (Handle* h : handles)
         if (h->type == OCI_HTYPE_STMT) destroy(h);
     for (Handle* h : handles)
-        if (h->type != OCI_HTYPE_STMT && lookup(h, 0)) destroy(h);
+        if (lookup(h, 0)) destroy(h);   // the statements are gone: only the registry may be asked
 }
 
 Session::~Session() {

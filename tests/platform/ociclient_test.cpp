@@ -397,3 +397,12 @@ TEST_F(OciTest, StaleAndForeignHandlesAreRefused) {
     EXPECT_EQ(OCITransCommit(reinterpret_cast<OCISvcCtx*>(&notAHandle), main.err, OCI_DEFAULT), OCI_INVALID_HANDLE);
     EXPECT_EQ(OCIHandleFree(main.err, OCI_HTYPE_STMT), OCI_INVALID_HANDLE);   // wrong type
 }
+
+TEST_F(OciTest, FreeingTheEnvironmentFreesTheStatementsLeftInIt) {
+    OCIEnv* env = nullptr;
+    ASSERT_EQ(OCIEnvCreate(&env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr), OCI_SUCCESS);
+    OCIStmt* left = nullptr;
+    ASSERT_EQ(OCIHandleAlloc(env, reinterpret_cast<void**>(&left), OCI_HTYPE_STMT, 0, nullptr), OCI_SUCCESS);
+    EXPECT_EQ(OCIHandleFree(env, OCI_HTYPE_ENV), OCI_SUCCESS);
+    EXPECT_EQ(OCIHandleFree(left, OCI_HTYPE_STMT), OCI_INVALID_HANDLE);
+}

@@ -33,12 +33,24 @@ POraCallableStatement::POraCallableStatement(POraConnection* connection, const c
         delete _followUp;
         throw;
     }
+    _conn->_adopt(this);
 }
 
 POraCallableStatement::~POraCallableStatement() {
     if (_handle) _conn->_client().OCIHandleFree(_handle, OCI_HTYPE_STMT);
     _deleteResultSets();
     delete _followUp;
+    if (_conn) _conn->_forget(this);
+}
+
+void POraCallableStatement::_detach() {
+    if (_handle) _conn->_client().OCIHandleFree(_handle, OCI_HTYPE_STMT);
+    _handle = nullptr;
+    _conn = nullptr;
+}
+
+void POraCallableStatement::_checkAttached(const char* function) const {
+    if (!_conn) throwUsageError(341, function, __FILE__, __LINE__);
 }
 
 void POraCallableStatement::_check(int status) { _conn->handleStatus(status, _conn->_errorHandle()); }
@@ -76,7 +88,10 @@ void POraCallableStatement::_prepare(const char* sql, const StatementCallSpec* s
     }
 }
 
-void POraCallableStatement::bindSql(const char* sql, const StatementCallSpec* spec) { _prepare(sql, spec, false); }
+void POraCallableStatement::bindSql(const char* sql, const StatementCallSpec* spec) {
+    _checkAttached("KYT::POraCallableStatement::bindSql");
+    _prepare(sql, spec, false);
+}
 
 IConnection* POraCallableStatement::getConnection() { return _conn; }
 
@@ -87,6 +102,7 @@ POraCallableStatement::BindRecord& POraCallableStatement::_record(unsigned int p
 
 void POraCallableStatement::_set(unsigned int param, void* value, sb4 size, ub2 externalType, DataType dataType,
                                  ParamType type, long* indicator) {
+    _checkAttached("KYT::POraCallableStatement::bind");
     if (param == 0) throwUsageError(303, "KYT::POraCallableStatement::bind", __FILE__, __LINE__, " [position 0]");
     BindRecord& r = _record(param);
     r.value = value;
@@ -103,6 +119,7 @@ void POraCallableStatement::_set(unsigned int param, void* value, sb4 size, ub2 
 }
 
 void POraCallableStatement::setNull(unsigned int param) {
+    _checkAttached("KYT::POraCallableStatement::setNull");
     // NULL through the indicator: the record sends no value.
     if (param == 0) throwUsageError(303, "KYT::POraCallableStatement::setNull", __FILE__, __LINE__, " [position 0]");
     BindRecord& r = _record(param);
@@ -182,6 +199,7 @@ void POraCallableStatement::bind(unsigned int param, ITimestamp* ts, ParamType t
 }
 
 void POraCallableStatement::bind(unsigned int param, IBlob* lob, ParamType type, long* indicator) {
+    _checkAttached("KYT::POraCallableStatement::bind");
     POraBlob* b = dynamic_cast<POraBlob*>(lob);
     if (!b) throwUsageError(303, "KYT::POraCallableStatement::bind", __FILE__, __LINE__, " [large object]");
     b->_lob()._createTemporary();
@@ -189,6 +207,7 @@ void POraCallableStatement::bind(unsigned int param, IBlob* lob, ParamType type,
     _binds[param - 1].lob = &b->_lob();
 }
 void POraCallableStatement::bind(unsigned int param, IClob* lob, ParamType type, long* indicator) {
+    _checkAttached("KYT::POraCallableStatement::bind");
     POraClob* c = dynamic_cast<POraClob*>(lob);
     if (!c) throwUsageError(303, "KYT::POraCallableStatement::bind", __FILE__, __LINE__, " [large object]");
     c->_lob()._createTemporary();
@@ -204,6 +223,7 @@ void POraCallableStatement::bind(unsigned int param, IResultSet* resultSet) {
 }
 
 void POraCallableStatement::execute() {
+    _checkAttached("KYT::POraCallableStatement::execute");
     const POraClient& oci = _conn->_client();
     OCIError* err = _conn->_errorHandle();
     unsigned int cursors = 0;
@@ -257,6 +277,7 @@ void POraCallableStatement::execute() {
 }
 
 IResultSet* POraCallableStatement::getNextResultSet() {
+    _checkAttached("KYT::POraCallableStatement::getNextResultSet");
     if (_handedOut < _ownCount) {
         POraResultSet* rs = _resultSets[_handedOut];
         _resultSets[_handedOut] = nullptr;

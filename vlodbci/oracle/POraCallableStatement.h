@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KYTDriver.h"
+#include "POraDependent.h"
 #include "oci.h"
 
 namespace KYT {
@@ -16,7 +17,7 @@ class POraConnection;
 class POraResultSet;
 class POraLob;
 
-class POraCallableStatement : public IStatement {
+class POraCallableStatement : public IStatement, public POraDependent {
 public:
     POraCallableStatement(POraConnection* connection, const char* sql, const StatementCallSpec* spec);
     ~POraCallableStatement() override;
@@ -46,6 +47,10 @@ public:
     void bindVarcharA(unsigned int param, char* buffer, unsigned int length, ParamType type, long* indicator) override;
     void bindBytes(unsigned int param, char* buffer, unsigned int length, ParamType type, long* indicator) override;
 
+    // Frees the statement handle; the statement then has no connection.
+    // Its result sets and follow-up statement are detached by themselves.
+    void _detach() override;
+
 private:
     // One parameter position. A new record sends NULL.
     struct BindRecord {
@@ -70,8 +75,9 @@ private:
               long* indicator);
     void _deleteResultSets();
     void _check(int status);
+    void _checkAttached(const char* function) const;
 
-    POraConnection* _conn;
+    POraConnection* _conn;   // null once detached
     const StatementCallSpec* _spec;
     OCIStmt* _handle;
     std::deque<BindRecord> _binds;   // a deque: the client keeps the addresses of the fields

@@ -1,5 +1,6 @@
 #include "POraConnection.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "PCoreStatics.h"
 #include "POraCallableStatement.h"
 #include "POraDateTime.h"
+#include "POraDependent.h"
 #include "POraLob.h"
 #include "POraResultSet.h"
 #include "PThrow.h"
@@ -88,6 +90,7 @@ void POraConnection::_forgetPassword() {
 void POraConnection::cleanup() {
     _trace("+ void POraConnection::cleanup()");
     close();
+    _detachAll(true);
     if (_attached) {
         _oci.OCIServerDetach(_srv, _err, OCI_DEFAULT);
         _attached = false;
@@ -136,12 +139,36 @@ void POraConnection::open(const char* userName, const char* password, const char
 
 void POraConnection::close() {
     _trace("+ void POraConnection::close()");
+    // While the session still exists, so that temporaries are freed in it.
+    _detachAll(false);
+    _endSession();
+    _trace("- void POraConnection::close()");
+}
+
+// Ends the session only: the restart of checkToFreeLobs keeps the objects
+// made on the connection.
+void POraConnection::_endSession() {
     if (_open) {
         _oci.OCISessionEnd(_svc, _err, _session, OCI_DEFAULT);
         _open = false;
         _tempLobs = 0;
     }
-    _trace("- void POraConnection::close()");
+}
+
+void POraConnection::_adopt(POraDependent* dependent) { _dependents.push_back(dependent); }
+
+void POraConnection::_forget(POraDependent* dependent) {
+    // Objects mostly go in the reverse order of their making.
+    auto it = std::find(_dependents.rbegin(), _dependents.rend(), dependent);
+    if (it != _dependents.rend()) _dependents.erase(std::next(it).base());
+}
+
+void POraConnection::_detachAll(bool everything) {
+    std::vector<POraDependent*> detached, kept;
+    for (POraDependent* dependent : _dependents)
+        (everything || !dependent->_outlivesSession() ? detached : kept).push_back(dependent);
+    _dependents.swap(kept);
+    for (POraDependent* dependent : detached) dependent->_detach();
 }
 
 bool POraConnection::isOpen() { return _open; }
@@ -165,7 +192,7 @@ void POraConnection::checkToFreeLobs() {
     if (_tempLobs >= FREE_LOBS_THRESHOLD) {
         std::string user = static_cast<const char*>(_userName);
         std::string password = _password;
-        close();
+        _endSession();
         open(user.c_str(), password.c_str(), nullptr);
         volatile char* p = password.data();
         for (size_t i = 0; i < password.size(); ++i) p[i] = 0;

@@ -5,6 +5,7 @@
 // result sets, large objects and date/time values of the driver, which
 // report every failing OCI status through its handleStatus.
 #include <string>
+#include <vector>
 
 #include "KYTDriver.h"
 #include "POraClient.h"
@@ -15,6 +16,7 @@ class tqLog;
 namespace KYT {
 
 class POraCallableStatement;
+class POraDependent;
 class POraResultSet;
 class POraLob;
 class POraTimestamp;
@@ -56,6 +58,11 @@ public:
     OCIError* _errorHandle() const { return _err; }
     OCISvcCtx* _serviceContext() const { return _svc; }
     int& _temporaryLobCount() { return _tempLobs; }
+    // The statements, result sets, large objects and timestamps made from
+    // this connection's environment, detached by close and by the
+    // destructor.
+    void _adopt(POraDependent* dependent);
+    void _forget(POraDependent* dependent);
 
     static constexpr int FREE_LOBS_THRESHOLD = 2000;
     static constexpr int LOB_LIMIT = 15000;
@@ -72,6 +79,8 @@ private:
 
     void handleStatus(int status, OCIError* errorHandle);
     void cleanup();
+    void _endSession();
+    void _detachAll(bool everything);
     void _trace(const char* line);
     void _forgetPassword();
 
@@ -90,6 +99,7 @@ private:
     std::string _password;   // for the reconnect of checkToFreeLobs; wiped when replaced
     TQString _schema;        // the last schema set, set again after a reconnect
     int _tempLobs;
+    std::vector<POraDependent*> _dependents;
 };
 
 }  // namespace KYT

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "POraConnection.h"
+#include "PThrow.h"
 
 namespace KYT {
 
@@ -44,14 +45,25 @@ POraTimestamp::POraTimestamp(POraConnection* connection) : _conn(connection), _d
     _conn->handleStatus(_conn->_client().OCIDescriptorAlloc(_conn->_environment(), reinterpret_cast<void**>(&_descriptor),
                                                             OCI_DTYPE_TIMESTAMP, 0, nullptr),
                         _conn->_errorHandle());
+    _conn->_adopt(this);
 }
 
 POraTimestamp::~POraTimestamp() {
+    POraConnection* connection = _conn;
+    if (!connection) return;   // detached: the descriptor went then
+    _detach();
+    connection->_forget(this);
+}
+
+void POraTimestamp::_detach() {
     if (_descriptor) _conn->_client().OCIDescriptorFree(_descriptor, OCI_DTYPE_TIMESTAMP);
+    _descriptor = nullptr;
+    _conn = nullptr;
 }
 
 void POraTimestamp::getTimestamp(int& year, unsigned int& month, unsigned int& day, unsigned int& hour,
                                  unsigned int& minute, unsigned int& second, unsigned int& fraction) {
+    if (!_conn) throwUsageError(341, "KYT::POraTimestamp::getTimestamp", __FILE__, __LINE__);
     const POraClient& oci = _conn->_client();
     sb2 y = 0;
     ub1 mo = 0, d = 0, h = 0, mi = 0, s = 0;

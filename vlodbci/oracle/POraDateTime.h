@@ -3,6 +3,7 @@
 // from the database to the program: a date or time holds the seven bytes of
 // Oracle's date form, a timestamp an OCI timestamp descriptor.
 #include "KYTDriver.h"
+#include "POraDependent.h"
 #include "oci.h"
 
 namespace KYT {
@@ -35,10 +36,14 @@ private:
     unsigned char _value[7];
 };
 
-class POraTimestamp : public ITimestamp {
+class POraTimestamp : public ITimestamp, public POraDependent {
 public:
     explicit POraTimestamp(POraConnection* connection);
     ~POraTimestamp() override;
+    // The descriptor belongs to the environment, not to the session: it goes
+    // when the connection does, and the value with it.
+    void _detach() override;
+    bool _outlivesSession() const override { return true; }
     void getTimestamp(int& year, unsigned int& month, unsigned int& day, unsigned int& hour, unsigned int& minute,
                       unsigned int& second, unsigned int& fraction) override;
     OCIDateTime** _descriptorAddress() { return &_descriptor; }
@@ -47,7 +52,7 @@ private:
     POraTimestamp(const POraTimestamp&) = delete;
     POraTimestamp& operator=(const POraTimestamp&) = delete;
 
-    POraConnection* _conn;
+    POraConnection* _conn;   // null once detached
     OCIDateTime* _descriptor;
 };
 

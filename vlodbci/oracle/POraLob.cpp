@@ -18,15 +18,30 @@ POraLob::POraLob(POraConnection* connection, ub1 kind)
                               PCoreStatics::emptyInserts(), 0, "");
     }
     _ensureLocator();
+    _conn->_adopt(this);
 }
 
 POraLob::~POraLob() {
-    close();
+    POraConnection* connection = _conn;
+    if (!connection) return;   // detached: locator and temporary went then
+    _detach();
+    connection->_forget(this);
+}
+
+void POraLob::_detach() {
+    _release();
     // A temporary's locator outlives close; it goes with the object.
     if (_locator) _conn->_client().OCIDescriptorFree(_locator, OCI_DTYPE_LOB);
+    _locator = nullptr;
+    _conn = nullptr;
+}
+
+void POraLob::_checkAttached(const char* function) const {
+    if (!_conn) throwUsageError(341, function, __FILE__, __LINE__);
 }
 
 void POraLob::_ensureLocator() {
+    _checkAttached("KYT::POraLob::bind");
     if (_locator) return;
     _conn->handleStatus(_conn->_client().OCIDescriptorAlloc(_conn->_environment(), reinterpret_cast<void**>(&_locator),
                                                             OCI_DTYPE_LOB, 0, nullptr),
@@ -57,6 +72,7 @@ void POraLob::_markBound() {
 }
 
 unsigned int POraLob::getChunkSize() const {
+    _checkAttached("KYT::POraLob::getChunkSize");
     if (_empty) return 0;
     if (_chunkSize == 0)
         _conn->handleStatus(
@@ -66,6 +82,7 @@ unsigned int POraLob::getChunkSize() const {
 }
 
 unsigned int POraLob::length() const {
+    _checkAttached("KYT::POraLob::length");
     if (_empty) return 0;
     ub4 n = 0;
     _conn->handleStatus(_conn->_client().OCILobGetLength(_conn->_serviceContext(), _conn->_errorHandle(), _locator, &n),
@@ -74,6 +91,7 @@ unsigned int POraLob::length() const {
 }
 
 int POraLob::readBuffer(char* buffer, unsigned int offset, unsigned int amount) {
+    _checkAttached("KYT::POraLob::readBuffer");
     if (_empty) return 0;
     ub4 n = amount;
     _conn->handleStatus(_conn->_client().OCILobRead(_conn->_serviceContext(), _conn->_errorHandle(), _locator, &n,
@@ -83,6 +101,7 @@ int POraLob::readBuffer(char* buffer, unsigned int offset, unsigned int amount) 
 }
 
 int POraLob::writeBuffer(char* buffer, unsigned int bufferSize, unsigned int offset, unsigned int amount) {
+    _checkAttached("KYT::POraLob::writeBuffer");
     // A value written before the object is bound lives in a temporary LOB; a
     // bound one already has it.
     if (!_bound || !_temporary) _createTemporary();
@@ -97,6 +116,11 @@ int POraLob::writeBuffer(char* buffer, unsigned int bufferSize, unsigned int off
 }
 
 void POraLob::close() {
+    _checkAttached("KYT::POraLob::close");
+    _release();
+}
+
+void POraLob::_release() {
     if (_empty) return;
     _empty = true;
     _bound = false;

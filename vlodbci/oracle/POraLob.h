@@ -3,16 +3,17 @@
 // in a temporary large object of the session; the connection counts them,
 // since the database frees their space only when the session ends.
 #include "KYTDriver.h"
+#include "POraDependent.h"
 #include "oci.h"
 
 namespace KYT {
 
 class POraConnection;
 
-class POraLob {
+class POraLob : public POraDependent {
 public:
     POraLob(POraConnection* connection, ub1 kind);
-    ~POraLob();
+    virtual ~POraLob();
 
     unsigned int getChunkSize() const;
     unsigned int length() const;
@@ -28,12 +29,18 @@ public:
     unsigned int _writeBufferSize() const { return _bufferSize; }
     ub1 _kind() const { return _type; }
 
+    // Frees the temporary and the locator while the session still exists;
+    // the object then has no connection.
+    void _detach() override;
+
 private:
     POraLob(const POraLob&) = delete;
     POraLob& operator=(const POraLob&) = delete;
     void _ensureLocator();
+    void _release();
+    void _checkAttached(const char* function) const;
 
-    POraConnection* _conn;
+    POraConnection* _conn;   // null once detached
     OCILobLocator* _locator;
     mutable ub4 _chunkSize;
     ub1 _type;   // OCI_TEMP_BLOB or OCI_TEMP_CLOB

@@ -43,10 +43,23 @@ POraResultSet::POraResultSet(POraConnection* connection, int columnSlots)
     _check(_conn->_client().OCIHandleAlloc(_conn->_environment(), reinterpret_cast<void**>(&_handle), OCI_HTYPE_STMT, 0,
                                            nullptr));
     _defines.resize(size_t(columnSlots > 0 ? columnSlots : DEFAULT_COLUMN_SLOTS));
+    _conn->_adopt(this);
 }
 
 POraResultSet::~POraResultSet() {
+    if (!_conn) return;   // detached: the handle went then
     if (_handle) _conn->_client().OCIHandleFree(_handle, OCI_HTYPE_STMT);
+    _conn->_forget(this);
+}
+
+void POraResultSet::_detach() {
+    if (_handle) _conn->_client().OCIHandleFree(_handle, OCI_HTYPE_STMT);
+    _handle = nullptr;
+    _conn = nullptr;
+}
+
+void POraResultSet::_checkAttached(const char* function) const {
+    if (!_conn) throwUsageError(341, function, __FILE__, __LINE__);
 }
 
 void POraResultSet::_check(int status) { _conn->handleStatus(status, _conn->_errorHandle()); }
@@ -56,6 +69,7 @@ IStatement* POraResultSet::getStatement() { return _statement; }
 void POraResultSet::close() {}
 
 void POraResultSet::_define(unsigned int column, void* value, sb4 size, ub2 externalType, unsigned int* length) {
+    _checkAttached("KYT::POraResultSet::bind");
     if (column == 0) throwUsageError(303, "KYT::POraResultSet::bind", __FILE__, __LINE__, " [column 0]");
     while (_defines.size() < column) _defines.resize(_defines.size() + RECORD_GROWTH);
     DefineRecord& d = _defines[column - 1];
@@ -90,27 +104,32 @@ void POraResultSet::bindBytes(unsigned int column, char* buffer, unsigned int& l
     _define(column, buffer, sb4(size), SQLT_BIN, &length);
 }
 void POraResultSet::bind(unsigned int column, IDate* date) {
+    _checkAttached("KYT::POraResultSet::bind");
     POraDate* d = dynamic_cast<POraDate*>(date);
     if (!d) throwUsageError(303, "KYT::POraResultSet::bind", __FILE__, __LINE__, " [date]");
     _define(column, d->_buffer(), 7, SQLT_DAT, nullptr);
 }
 void POraResultSet::bind(unsigned int column, ITime* time) {
+    _checkAttached("KYT::POraResultSet::bind");
     POraTime* t = dynamic_cast<POraTime*>(time);
     if (!t) throwUsageError(303, "KYT::POraResultSet::bind", __FILE__, __LINE__, " [time]");
     _define(column, t->_buffer(), 7, SQLT_DAT, nullptr);
 }
 void POraResultSet::bind(unsigned int column, ITimestamp* ts) {
+    _checkAttached("KYT::POraResultSet::bind");
     POraTimestamp* t = dynamic_cast<POraTimestamp*>(ts);
     if (!t) throwUsageError(303, "KYT::POraResultSet::bind", __FILE__, __LINE__, " [timestamp]");
     _define(column, t->_descriptorAddress(), sizeof(OCIDateTime*), SQLT_TIMESTAMP, nullptr);
 }
 void POraResultSet::bind(unsigned int column, IBlob* lob) {
+    _checkAttached("KYT::POraResultSet::bind");
     POraBlob* b = dynamic_cast<POraBlob*>(lob);
     if (!b) throwUsageError(303, "KYT::POraResultSet::bind", __FILE__, __LINE__, " [large object]");
     b->_lob()._markBound();
     _define(column, b->_lob()._locatorAddress(), sizeof(OCILobLocator*), SQLT_BLOB, nullptr);
 }
 void POraResultSet::bind(unsigned int column, IClob* lob) {
+    _checkAttached("KYT::POraResultSet::bind");
     POraClob* c = dynamic_cast<POraClob*>(lob);
     if (!c) throwUsageError(303, "KYT::POraResultSet::bind", __FILE__, __LINE__, " [large object]");
     c->_lob()._markBound();
@@ -118,6 +137,7 @@ void POraResultSet::bind(unsigned int column, IClob* lob) {
 }
 
 bool POraResultSet::next() {
+    _checkAttached("KYT::POraResultSet::next");
     const POraClient& oci = _conn->_client();
     OCIError* err = _conn->_errorHandle();
     if (_firstFetch) {
@@ -138,11 +158,13 @@ bool POraResultSet::next() {
 }
 
 bool POraResultSet::isNull(unsigned int column) {
+    _checkAttached("KYT::POraResultSet::isNull");
     if (column == 0 || column > _defines.size()) return true;
     return _defines[column - 1].indicator == -1;
 }
 
 short POraResultSet::getColumnCount() {
+    _checkAttached("KYT::POraResultSet::getColumnCount");
     if (_columnCount == 0) {
         const POraClient& oci = _conn->_client();
         short n = 0;
@@ -154,6 +176,7 @@ short POraResultSet::getColumnCount() {
 }
 
 void POraResultSet::describeColumn(short column, char* name, DataType& type, long& size) {
+    _checkAttached("KYT::POraResultSet::describeColumn");
     const POraClient& oci = _conn->_client();
     OCIError* err = _conn->_errorHandle();
     void* param = nullptr;

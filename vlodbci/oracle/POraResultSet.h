@@ -4,13 +4,14 @@
 #include <deque>
 
 #include "KYTDriver.h"
+#include "POraDependent.h"
 #include "oci.h"
 
 namespace KYT {
 
 class POraConnection;
 
-class POraResultSet : public IResultSet {
+class POraResultSet : public IResultSet, public POraDependent {
 public:
     POraResultSet(POraConnection* connection, int columnSlots);
     ~POraResultSet() override;
@@ -41,6 +42,8 @@ public:
     // The cursor the statement binds (SQLT_RSET takes the handle's address).
     OCIStmt** _cursor() { return &_handle; }
     void _setStatement(IStatement* statement) { _statement = statement; }
+    // Frees the cursor handle; the result set then has no connection.
+    void _detach() override;
 
     // Column names are copied into the caller's buffer up to this many
     // characters; the main connector passes 33 bytes.
@@ -59,8 +62,9 @@ private:
 
     void _define(unsigned int column, void* value, sb4 size, ub2 externalType, unsigned int* length);
     void _check(int status);
+    void _checkAttached(const char* function) const;
 
-    POraConnection* _conn;
+    POraConnection* _conn;   // null once detached
     IStatement* _statement;
     OCIStmt* _handle;
     sb2 _cursorIndicator;

@@ -43,14 +43,30 @@ PTabraCallableStatement::PTabraCallableStatement(PTabraConnection* connection, c
     if (_paramCount <= 0) _paramCount = DEFAULT_PARAMETERS;
     _recordCount = _paramCount;
     _params = new ParamRecord[size_t(_recordCount)]();
+    _connection->_adopt(this);
 }
 
 PTabraCallableStatement::~PTabraCallableStatement() {
+    if (!_connection) return;   // detached: the handle went then
     try {
         _release();
     } catch (...) {
         // A destructor reports nothing: the handle is gone either way.
     }
+    _connection->_forget(this);
+}
+
+void PTabraCallableStatement::_detach() {
+    try {
+        _release();
+    } catch (...) {
+        // The connection is closing: the handle is gone either way.
+    }
+    _connection = nullptr;
+}
+
+void PTabraCallableStatement::_checkAttached(const char* function) const {
+    if (!_connection) throwUsageError(341, function, __FILE__, __LINE__);
 }
 
 void PTabraCallableStatement::_release() {
@@ -86,6 +102,7 @@ void PTabraCallableStatement::_checkPosition(unsigned int param, const char* fun
 IConnection* PTabraCallableStatement::getConnection() { return _connection; }
 
 void PTabraCallableStatement::bindSql(const char* sql, const StatementCallSpec* spec) {
+    _checkAttached("KYT::PTabraCallableStatement::bindSql");
     if (spec) {
         _text = spec->getCallText();
         _paramCount = spec->getParamCount();
@@ -98,6 +115,7 @@ void PTabraCallableStatement::bindSql(const char* sql, const StatementCallSpec* 
 }
 
 void PTabraCallableStatement::execute() {
+    _checkAttached("KYT::PTabraCallableStatement::execute");
     if (!_text || !_hstmt)
         statementError(562, "PTabraCallableStatement::execute()---->FAILED stmtStr is NULL",
                        "KYT::PTabraCallableStatement::execute");
@@ -107,6 +125,7 @@ void PTabraCallableStatement::execute() {
 }
 
 IResultSet* PTabraCallableStatement::getNextResultSet() {
+    _checkAttached("KYT::PTabraCallableStatement::getNextResultSet");
     if (!_hstmt) return nullptr;
     if (_firstPending) {
         _firstPending = false;
@@ -124,6 +143,7 @@ IResultSet* PTabraCallableStatement::getNextResultSet() {
 }
 
 void PTabraCallableStatement::setNull(unsigned int param) {
+    _checkAttached("KYT::PTabraCallableStatement::setNull");
     _checkPosition(param, "KYT::PTabraCallableStatement::setNull");
     ParamRecord& r = _params[param - 1];
     r.type = DT_CHAR;
@@ -136,12 +156,14 @@ void PTabraCallableStatement::setNull(unsigned int param) {
 }
 
 void PTabraCallableStatement::bind(unsigned int param, IResultSet* resultSet) {
+    _checkAttached("KYT::PTabraCallableStatement::bind");
     PTabraResultSet* rs = dynamic_cast<PTabraResultSet*>(resultSet);
     if (!rs) throwUsageError(303, "KYT::PTabraCallableStatement::bind", __FILE__, __LINE__, " [result set]");
     rs->_attach(this, _hstmt, int(param) == _paramCount + 1);
 }
 
 void PTabraCallableStatement::_bindLob(unsigned int param, PTabraLob* lob, bool binary, ParamType paramType) {
+    _checkAttached("KYT::PTabraCallableStatement::bind");
     _checkPosition(param, "KYT::PTabraCallableStatement::bind");
     unsigned int length = lob->_length();
     void* buffer = lob->_buffer;
@@ -173,18 +195,22 @@ void PTabraCallableStatement::bind(unsigned int param, IBlob* lob, ParamType typ
 }
 
 void PTabraCallableStatement::bind(unsigned int, ITime*, ParamType, long*) {
+    _checkAttached("KYT::PTabraCallableStatement::bind");
     notAvailable("PTabraCallableStatement::bind(ITime)", "KYT::PTabraCallableStatement::bind");
 }
 void PTabraCallableStatement::bind(unsigned int, ITimestamp*, ParamType, long*) {
+    _checkAttached("KYT::PTabraCallableStatement::bind");
     notAvailable("PTabraCallableStatement::bind(ITimestamp)", "KYT::PTabraCallableStatement::bind");
 }
 void PTabraCallableStatement::bind(unsigned int, IDate*, ParamType, long*) {
+    _checkAttached("KYT::PTabraCallableStatement::bind");
     notAvailable("PTabraCallableStatement::bind(IDate)", "KYT::PTabraCallableStatement::bind");
 }
 
 void PTabraCallableStatement::_bindValue(unsigned int param, void* value, unsigned int length, DataType type,
                                          SQLSMALLINT cType, SQLSMALLINT sqlType, ParamType paramType,
                                          long* indicator, bool variable) {
+    _checkAttached("KYT::PTabraCallableStatement::bind");
     _checkPosition(param, "KYT::PTabraCallableStatement::bind");
     ParamRecord& r = _params[param - 1];
     r.type = type;

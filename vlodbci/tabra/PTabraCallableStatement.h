@@ -4,12 +4,13 @@
 // buffers must stay valid until the last execute that uses them.
 #include "KYTDriver.h"
 #include "PTabraClient.h"
+#include "PTabraDependent.h"
 
 namespace KYT {
 
 class PTabraConnection;
 
-class PTabraCallableStatement : public IStatement {
+class PTabraCallableStatement : public IStatement, public PTabraDependent {
 public:
     PTabraCallableStatement(PTabraConnection* connection, const char* sql, int paramCount, int cursorCount);
     ~PTabraCallableStatement() override;
@@ -40,6 +41,10 @@ public:
                       long* indicator) override;
     void bindBytes(unsigned int param, char* buffer, unsigned int length, ParamType type, long* indicator) override;
 
+    // Frees the handle while the connection handle still exists; the
+    // statement then has no connection.
+    void _detach() override;
+
     int _parameterCount() const;
     PTabraConnection* _tabraConnection() const;
     SQLHSTMT _statementHandle() const;
@@ -58,6 +63,7 @@ private:
     };
 
     void _release();
+    void _checkAttached(const char* function) const;
     void _check(SQLRETURN rc);
     void _checkPosition(unsigned int param, const char* function);
     void _bindValue(unsigned int param, void* value, unsigned int length, DataType type, SQLSMALLINT cType,
@@ -65,7 +71,7 @@ private:
     void _bindLob(unsigned int param, class PTabraLob* lob, bool binary, ParamType paramType);
 
     int _paramCount;
-    PTabraConnection* _connection;
+    PTabraConnection* _connection;   // null once detached
     ParamRecord* _params;
     int _recordCount;
     SQLHSTMT _hstmt;

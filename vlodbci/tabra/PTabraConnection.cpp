@@ -1,5 +1,6 @@
 #include "PTabraConnection.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "PTabraCallableStatement.h"
 #include "PTabraCommand.h"
 #include "PTabraDateTime.h"
+#include "PTabraDependent.h"
 #include "PTabraLob.h"
 #include "PTabraResultSet.h"
 #include "PThrow.h"
@@ -124,6 +126,7 @@ void PTabraConnection::initParams(const char* dbName, const char*) {
 void PTabraConnection::cleanup() {
     _trace("+ void PTabraConnection::cleanup()");
     if (_open) close();
+    _detachAll();
     if (_hdbc) {
         // A handle left by a failed open.
         _cli.SQLFreeHandle(SQL_HANDLE_DBC, _hdbc);
@@ -183,6 +186,7 @@ void PTabraConnection::open(const char* userName, const char* password, const ch
 
 void PTabraConnection::close() {
     _trace("+ void PTabraConnection::close()");
+    _detachAll();
     if (_open) {
         _cli.SQLDisconnect(_hdbc);
         _cli.SQLFreeHandle(SQL_HANDLE_DBC, _hdbc);
@@ -398,6 +402,20 @@ void PTabraConnection::getDiagnosticsInfo(short handleType, long handle) {
 
 const PTabraClient& PTabraConnection::_client() const { return _cli; }
 SQLHDBC PTabraConnection::_connectionHandle() const { return _hdbc; }
+
+void PTabraConnection::_adopt(PTabraDependent* dependent) { _dependents.push_back(dependent); }
+
+void PTabraConnection::_forget(PTabraDependent* dependent) {
+    // Objects mostly go in the reverse order of their making.
+    auto it = std::find(_dependents.rbegin(), _dependents.rend(), dependent);
+    if (it != _dependents.rend()) _dependents.erase(std::next(it).base());
+}
+
+void PTabraConnection::_detachAll() {
+    std::vector<PTabraDependent*> dependents;
+    dependents.swap(_dependents);
+    for (PTabraDependent* dependent : dependents) dependent->_detach();
+}
 
 }  // namespace KYT
 

@@ -5,6 +5,7 @@
 // into an exception of the core library. A database the client does not
 // know yet is catalogued through the command processor tabracmd.
 #include <string>
+#include <vector>
 
 #include "KYTDriver.h"
 #include "PTabraClient.h"
@@ -13,6 +14,8 @@
 class tqLog;
 
 namespace KYT {
+
+class PTabraDependent;
 
 class PTabraConnection : public IConnection {
 public:
@@ -50,6 +53,10 @@ public:
     // For the statement, result-set and large-object objects of the driver.
     const PTabraClient& _client() const;
     SQLHDBC _connectionHandle() const;
+    // The statements, result sets and large objects that use this
+    // connection's handles, detached by close and by the destructor.
+    void _adopt(PTabraDependent* dependent);
+    void _forget(PTabraDependent* dependent);
 
     // The text, native code and state of a failing status, read from the
     // handles; split from handleStatus so a statement can read them before
@@ -67,6 +74,7 @@ private:
 
     void initParams(const char* dbName, const char* connString);
     void cleanup();
+    void _detachAll();
     void setPreConnectAttrInfo();
     void catalogNode(CatalogInfo* info);
     void catalogDB(CatalogInfo* info);
@@ -82,6 +90,7 @@ private:
     tqLog* _log;
     unsigned int _accessMode;
     std::string _catalogLogs;   // the log directory of the cataloguing under way
+    std::vector<PTabraDependent*> _dependents;
 };
 
 }  // namespace KYT

@@ -15,9 +15,24 @@ namespace {
 
 PTabraLob::PTabraLob(PTabraConnection* connection, SQLHDBC connectionHandle, short locatorType, short column)
     : _connection(connection), _locator(0), _lengthField(0), _hdbc(connectionHandle), _locatorType(locatorType),
-      _buffer(nullptr), _indicator(0), _column(column), _hstmt(nullptr) {}
+      _buffer(nullptr), _indicator(0), _column(column), _hstmt(nullptr) {
+    _connection->_adopt(this);
+}
 
-PTabraLob::~PTabraLob() = default;
+PTabraLob::~PTabraLob() {
+    if (_connection) _connection->_forget(this);
+}
+
+void PTabraLob::_detach() {
+    _close();
+    _connection = nullptr;
+    _hdbc = nullptr;
+    _hstmt = nullptr;
+}
+
+void PTabraLob::_checkAttached(const char* function) const {
+    if (!_connection) throwUsageError(341, function, __FILE__, __LINE__);
+}
 
 unsigned int PTabraLob::_length() const {
     if (_column > 0) {
@@ -70,25 +85,49 @@ void PTabraLob::_close() {
 PTabraBlob::PTabraBlob(PTabraConnection* connection, SQLHDBC connectionHandle, short column)
     : PTabraLob(connection, connectionHandle, SQL_C_BLOB_LOCATOR, column) {}
 PTabraBlob::~PTabraBlob() { _close(); }
-unsigned int PTabraBlob::getChunkSize() const { return _lengthField < 0 ? 0 : static_cast<unsigned int>(_lengthField); }
-unsigned int PTabraBlob::length() const { return _length(); }
+unsigned int PTabraBlob::getChunkSize() const {
+    _checkAttached("KYT::PTabraBlob::getChunkSize");
+    return _lengthField < 0 ? 0 : static_cast<unsigned int>(_lengthField);
+}
+unsigned int PTabraBlob::length() const {
+    _checkAttached("KYT::PTabraBlob::length");
+    return _length();
+}
 int PTabraBlob::readBuffer(char* buffer, unsigned int, unsigned int amount) {
+    _checkAttached("KYT::PTabraBlob::readBuffer");
     return _read(buffer, amount, SQL_C_BINARY);
 }
 int PTabraBlob::writeBuffer(char* buffer, unsigned int bufferSize, unsigned int, unsigned int amount) {
+    _checkAttached("KYT::PTabraBlob::writeBuffer");
     return _write(buffer, bufferSize, amount);
 }
-void PTabraBlob::close() { _close(); }
+void PTabraBlob::close() {
+    _checkAttached("KYT::PTabraBlob::close");
+    _close();
+}
 
 PTabraClob::PTabraClob(PTabraConnection* connection, SQLHDBC connectionHandle, short column)
     : PTabraLob(connection, connectionHandle, SQL_C_CLOB_LOCATOR, column) {}
 PTabraClob::~PTabraClob() { _close(); }
-unsigned int PTabraClob::getChunkSize() const { return _lengthField < 0 ? 0 : static_cast<unsigned int>(_lengthField); }
-unsigned int PTabraClob::length() const { return _length(); }
-int PTabraClob::readBuffer(char* buffer, unsigned int, unsigned int amount) { return _read(buffer, amount, SQL_C_CHAR); }
+unsigned int PTabraClob::getChunkSize() const {
+    _checkAttached("KYT::PTabraClob::getChunkSize");
+    return _lengthField < 0 ? 0 : static_cast<unsigned int>(_lengthField);
+}
+unsigned int PTabraClob::length() const {
+    _checkAttached("KYT::PTabraClob::length");
+    return _length();
+}
+int PTabraClob::readBuffer(char* buffer, unsigned int, unsigned int amount) {
+    _checkAttached("KYT::PTabraClob::readBuffer");
+    return _read(buffer, amount, SQL_C_CHAR);
+}
 int PTabraClob::writeBuffer(char* buffer, unsigned int bufferSize, unsigned int, unsigned int amount) {
+    _checkAttached("KYT::PTabraClob::writeBuffer");
     return _write(buffer, bufferSize, amount);
 }
-void PTabraClob::close() { _close(); }
+void PTabraClob::close() {
+    _checkAttached("KYT::PTabraClob::close");
+    _close();
+}
 
 }  // namespace KYT

@@ -4,22 +4,27 @@
 // each fetch writes and reads its value through the statement handle.
 #include "KYTDriver.h"
 #include "PTabraClient.h"
+#include "PTabraDependent.h"
 
 namespace KYT {
 
 class PTabraConnection;
 
-class PTabraLob {
+class PTabraLob : public PTabraDependent {
 public:
     PTabraLob(PTabraConnection* connection, SQLHDBC connectionHandle, short locatorType, short column);
     virtual ~PTabraLob();
+
+    // Forgets the connection and statement handles, which their owners free.
+    void _detach() override;
+    void _checkAttached(const char* function) const;
 
     unsigned int _length() const;
     int _read(char* buffer, unsigned int amount, SQLSMALLINT cType);
     int _write(char* buffer, unsigned int bufferSize, unsigned int amount);
     void _close();
 
-    PTabraConnection* _connection;
+    PTabraConnection* _connection;   // null once detached
     SQLINTEGER _locator;          // the client's locators are 32-bit
     mutable long _lengthField;
     SQLHDBC _hdbc;

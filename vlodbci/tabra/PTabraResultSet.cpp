@@ -22,8 +22,8 @@ constexpr SQLSMALLINT NAME_BUFFER = 257;
 }  // namespace
 
 PTabraResultSet::PTabraResultSet(int columnSlots)
-    : _hstmt(nullptr), _statement(nullptr), _slots(nullptr), _slotCount(columnSlots > 0 ? columnSlots : DEFAULT_SLOTS),
-      _current(false), _moved(false) {
+    : _hstmt(nullptr), _statement(nullptr), _connection(nullptr), _detached(false), _slots(nullptr),
+      _slotCount(columnSlots > 0 ? columnSlots : DEFAULT_SLOTS), _current(false), _moved(false) {
     _slots = new SQLLEN[size_t(_slotCount)]();
 }
 
@@ -32,14 +32,34 @@ PTabraResultSet::~PTabraResultSet() {
         close();
     } catch (...) {
     }
+    if (_connection) _connection->_forget(this);
 }
 
 const PTabraClient& PTabraResultSet::_cli() const { return PTabraClient::get(); }
 
 void PTabraResultSet::_attach(PTabraCallableStatement* statement, SQLHSTMT handle, bool current) {
+    _checkAttached("KYT::PTabraResultSet::bind");
+    PTabraConnection* connection = statement->_tabraConnection();
+    if (connection != _connection) {
+        if (_connection) _connection->_forget(this);
+        connection->_adopt(this);
+        _connection = connection;
+    }
     _statement = statement;
     _hstmt = handle;
     _current = current;
+}
+
+void PTabraResultSet::_detach() {
+    _hstmt = nullptr;
+    _statement = nullptr;
+    _connection = nullptr;
+    _detached = true;
+    close();
+}
+
+void PTabraResultSet::_checkAttached(const char* function) const {
+    if (_detached) throwUsageError(341, function, __FILE__, __LINE__);
 }
 
 IStatement* PTabraResultSet::getStatement() { return _statement; }
@@ -78,6 +98,7 @@ void PTabraResultSet::_checkColumn(unsigned int column) {
 }
 
 bool PTabraResultSet::next() {
+    _checkAttached("KYT::PTabraResultSet::next");
     if (!_hstmt) return false;
     const PTabraClient& cli = _cli();
     if (!_current && !_moved) cli.SQLMoreResults(_hstmt);
@@ -102,6 +123,7 @@ bool PTabraResultSet::next() {
 
 void PTabraResultSet::_bindColumn(unsigned int column, SQLSMALLINT cType, void* buffer, SQLLEN capacity,
                                   const SQLLEN* start) {
+    _checkAttached("KYT::PTabraResultSet::bind");
     _checkColumn(column);
     _slots[column - 1] = start ? *start : 0;
     SQLRETURN rc = _cli().SQLBindCol(_hstmt, SQLUSMALLINT(column), cType, buffer, capacity, &_slots[column - 1]);
@@ -109,12 +131,14 @@ void PTabraResultSet::_bindColumn(unsigned int column, SQLSMALLINT cType, void* 
 }
 
 void PTabraResultSet::bind(unsigned int column, IClob* lob) {
+    _checkAttached("KYT::PTabraResultSet::bind");
     PTabraClob* l = static_cast<PTabraClob*>(lob);
     l->_hstmt = _hstmt;
     _bindColumn(column, SQL_C_CLOB_LOCATOR, &l->_locator, sizeof l->_locator, nullptr);
 }
 
 void PTabraResultSet::bind(unsigned int column, IBlob* lob) {
+    _checkAttached("KYT::PTabraResultSet::bind");
     PTabraBlob* l = static_cast<PTabraBlob*>(lob);
     l->_hstmt = _hstmt;
     _bindColumn(column, SQL_C_BLOB_LOCATOR, &l->_locator, sizeof l->_locator, nullptr);
@@ -174,11 +198,13 @@ void PTabraResultSet::bindBytes(unsigned int column, char* buffer, unsigned int&
 }
 
 bool PTabraResultSet::isNull(unsigned int column) {
+    _checkAttached("KYT::PTabraResultSet::isNull");
     if (column < 1 || int(column) > _slotCount) return false;
     return _slots[column - 1] == SQL_NULL_DATA;
 }
 
 short PTabraResultSet::getColumnCount() {
+    _checkAttached("KYT::PTabraResultSet::getColumnCount");
     if (!_hstmt) return -1;
     if (!_current && !_moved) {
         _check(_cli().SQLMoreResults(_hstmt));
@@ -190,6 +216,7 @@ short PTabraResultSet::getColumnCount() {
 }
 
 void PTabraResultSet::describeColumn(short column, char* name, DataType& type, long& size) {
+    _checkAttached("KYT::PTabraResultSet::describeColumn");
     char local[NAME_BUFFER] = {};
     SQLSMALLINT nameLength = 0, sqlType = 0;
     SQLULEN columnSize = 0;

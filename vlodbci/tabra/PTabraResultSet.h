@@ -1,17 +1,19 @@
 #pragma once
 // One result set of a Tabra statement: column bindings and the fetch. It
 // uses the statement's handle without owning it, so it is closed or deleted
-// before its statement.
+// before its statement, or detached with it when the connection closes.
 #include <vector>
 
 #include "KYTDriver.h"
 #include "PTabraClient.h"
+#include "PTabraDependent.h"
 
 namespace KYT {
 
 class PTabraCallableStatement;
+class PTabraConnection;
 
-class PTabraResultSet : public IResultSet {
+class PTabraResultSet : public IResultSet, public PTabraDependent {
 public:
     static constexpr int DEFAULT_SLOTS = 1012;
 
@@ -44,18 +46,23 @@ public:
     // Attaches the result set to a statement; `current` when the statement
     // handle is positioned on this result set's result already.
     void _attach(PTabraCallableStatement* statement, SQLHSTMT handle, bool current);
+    // Forgets the statement handle, which the statement frees.
+    void _detach() override;
 
 private:
     PTabraResultSet(const PTabraResultSet&) = delete;
     PTabraResultSet& operator=(const PTabraResultSet&) = delete;
 
     void _check(SQLRETURN rc);
+    void _checkAttached(const char* function) const;
     void _checkColumn(unsigned int column);
     void _bindColumn(unsigned int column, SQLSMALLINT cType, void* buffer, SQLLEN capacity, const SQLLEN* start);
     const PTabraClient& _cli() const;
 
     SQLHSTMT _hstmt;
     PTabraCallableStatement* _statement;
+    PTabraConnection* _connection;   // of the statement attached last
+    bool _detached;
     SQLLEN* _slots;
     int _slotCount;
     bool _current;
