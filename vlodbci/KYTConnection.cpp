@@ -152,4 +152,10 @@ const char* Connection::getConnectionString() const { return _record->connectStr
 
 IConnection* Connection::_driverConnection() const { return _record ? _record->driver : nullptr; }
 
+IConnection* Connection::_requireDriver(const char* function) const {
+    IConnection* driver = _driverConnection();
+    if (!driver) throwUsageError(341, function, __FILE__, __LINE__);
+    return driver;
+}
+
 }  // namespace KYT

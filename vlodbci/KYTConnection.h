@@ -45,6 +45,9 @@ public:
     // The driver connection, for the statement and value fronts; null after
     // disconnect.
     IConnection* _driverConnection() const;
+    // The driver connection, or TQUsageError 341 naming `function` when the
+    // connection was disconnected: objects cannot be made on a released one.
+    IConnection* _requireDriver(const char* function) const;
 
 protected:
     Connection();

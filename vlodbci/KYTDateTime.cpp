@@ -9,7 +9,7 @@ namespace KYT {
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
 
-Date::Date(Connection& connection) : _date(connection._driverConnection()->createDate()) {}
+Date::Date(Connection& connection) : _date(connection._requireDriver("KYT::Date::Date")->createDate()) {}
 Date::~Date() { delete _date; }
 
 void Date::getDate(int& year, unsigned int& month, unsigned int& day, unsigned int& hour, unsigned int& minute,
@@ -33,7 +33,7 @@ void Date::getTimeString(char* buffer, char* format) {
 
 IDate* Date::_driverDate() const { return _date; }
 
-Time::Time(Connection& connection) : _time(connection._driverConnection()->createTime()) {}
+Time::Time(Connection& connection) : _time(connection._requireDriver("KYT::Time::Time")->createTime()) {}
 Time::~Time() { delete _time; }
 
 void Time::setTime(unsigned int hour, unsigned int minute, unsigned int second) {
@@ -50,7 +50,7 @@ void Time::getTimeString(char* buffer, char* format) {
 
 ITime* Time::_driverTime() const { return _time; }
 
-Timestamp::Timestamp(Connection& connection) : _timestamp(connection._driverConnection()->createTimestamp()) {}
+Timestamp::Timestamp(Connection& connection) : _timestamp(connection._requireDriver("KYT::Timestamp::Timestamp")->createTimestamp()) {}
 Timestamp::~Timestamp() { delete _timestamp; }
 
 void Timestamp::getTimestampString(char* buffer, char* format) {

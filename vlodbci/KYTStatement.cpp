@@ -68,7 +68,7 @@ IConnection* connectionOf(const StatementRecord* record, const char* function) {
 
 Statement::Statement(Connection& connection, const char* sql, const CallSpec* spec) : _record(nullptr) {
     _name = sql ? sql : "";
-    IConnection* driver = connection._driverConnection();
+    IConnection* driver = connection._requireDriver("KYT::Statement::Statement");
     const char* driverSql = nullptr;
     const StatementCallSpec* driverSpec = nullptr;
     _choose(connection.getDBType(), sql, spec, driverSql, driverSpec);

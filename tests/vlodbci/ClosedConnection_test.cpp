@@ -53,6 +53,7 @@ TEST_P(ClosedConnectionTest, HeldObjectsAreReleasedOnceAndOnlyDeletable) {
     exec("CREATE TABLE L(K INTEGER, B BLOB)");
     exec("INSERT INTO L VALUES (1, X'0102')");
     exec("INSERT INTO L VALUES (2, X'0304')");
+    conn->commit();
     catalog.add("ROWS", 0, 1);
     tabracli::Procedures::add("ROWS", [](tabracli::ProcedureCall& call) {
         announceResults(call, 0, 1);
@@ -78,11 +79,11 @@ TEST_P(ClosedConnectionTest, HeldObjectsAreReleasedOnceAndOnlyDeletable) {
     end();
 
     expectReleased([&] { st->execute(); }, "statement");
-    expectReleased([&] { list.next(); }, "result-set list");
     expectReleased([&] { KYT::Blob another(*st, 0); }, "new large object of the statement");
     expectReleased([&] { rs->next(); }, "result set");
     expectReleased([&] { column->length(); }, "result-column large object");
     expectReleased([&] { written->length(); }, "written large object");
+    expectReleased([&] { list.next(); }, "result-set list");   // lets go of the result set first
     // Each goes by itself, the statement last: none may free what the
     // connection already released.
     timestamp.reset();
@@ -92,6 +93,12 @@ TEST_P(ClosedConnectionTest, HeldObjectsAreReleasedOnceAndOnlyDeletable) {
     st.reset();
 
     if (ending() == Ending::destroy) return;
+    if (ending() == Ending::disconnect) {
+        // Nothing new can be made on a disconnected connection either.
+        expectReleased([&] { KYT::Statement another(*conn, "ROWS", &catalog); }, "new statement");
+        expectReleased([&] { KYT::Timestamp another(*conn); }, "new timestamp");
+        expectReleased([&] { KYT::Date another(*conn); }, "new date");
+    }
     conn->reopen();   // the connection itself stays usable
     exec("INSERT INTO L VALUES (3, NULL)");
 }
