@@ -274,6 +274,63 @@ TEST(TQDDOBase, MisuseRaisesTheCatalogueErrors) {
     EXPECT_EQ(static_cast<long>(base.getData(2)), 1);
 }
 
+// Far more items and properties than a row has: each keeps its own value,
+// flags and name, reset drops them all, and ids past the end are refused
+// with the vector's text, however many there are.
+TEST(TQDDOBase, ManyItemsAndPropertiesKeepTheirValuesAndBounds) {
+    TQDDOBase base(4);
+    for (long i = 1; i <= 25; ++i) {
+        const std::string name = "item" + std::to_string(i);
+        EXPECT_EQ(base.addData(name.c_str()), i);
+        for (long j = 1; j <= 6; ++j)
+            EXPECT_EQ(base.addDataProperty(static_cast<unsigned short>(i), ("p" + std::to_string(j)).c_str(),
+                                           TQAny(i * 10 + j)),
+                      j);
+        base.setData(static_cast<unsigned short>(i), TQAny(TQString(name.c_str())));
+        EXPECT_EQ(base.addProperty(name.c_str(), TQAny(i)), i);
+    }
+    base.resetDataChanged();
+    base.setNull(13);
+    base.setProperty(20, TQAny(TQString("changed")));
+    for (unsigned short i = 1; i <= 25; ++i) {
+        const std::string name = "item" + std::to_string(i);
+        EXPECT_EQ(base.dataId(name.c_str()), i);
+        EXPECT_EQ(base.dataPropertyCount(i), 6);
+        EXPECT_EQ(static_cast<long>(base.getDataPropertyByName(i, "p6")), i * 10 + 6);
+        EXPECT_EQ(base.isNull(i), i == 13 ? 1 : 0) << name;
+        EXPECT_EQ(base.isDataChanged(i), i == 13 ? 1 : 0) << name;
+        if (i != 13) {
+            EXPECT_STREQ(static_cast<TQString>(base.getData(i)), name.c_str());
+        }
+        EXPECT_STREQ(base.getPropertyName(i), name.c_str());
+        EXPECT_EQ(base.isPropertyChanged(i), 1);
+        if (i != 20) {
+            EXPECT_EQ(static_cast<long>(base.getPropertyByName(name.c_str())), i);
+        }
+    }
+    EXPECT_STREQ(static_cast<TQString>(base.getProperty(20)), "changed");
+    EXPECT_EQ(raised([&] { base.addProperty("item7"); }).id, 379u);
+
+    const struct {
+        std::function<void()> call;
+        const char* text;
+    } refused[] = {
+        {[&] { base.getData(26); }, "PAV0392A: Index out of bounds : : 26 > 25 "},
+        {[&] { base.isDataSet(0); }, "PAV0376A: Data Item not found : "},
+        {[&] { base.getProperty(26); }, "PAV0392A: Index out of bounds : : 26 > 25 "},
+        {[&] { base.getProperty(0); }, "PAV0392A: Index out of bounds : : 0 < 1  "},
+        {[&] { base.getDataProperty(25, 7); }, "PAV0392A: Index out of bounds : : 7 > 6 "},
+        {[&] { base.getDataProperty(25, 0); }, "PAV0392A: Index out of bounds : : 0 < 1  "},
+    };
+    for (const auto& r : refused) EXPECT_EQ(raised(r.call).text, r.text);
+
+    base.reset(nullptr);
+    EXPECT_EQ(base.dataCount(), 0);
+    EXPECT_EQ(base.propertyCount(), 0);
+    EXPECT_EQ(base.addData("again"), 1);
+    EXPECT_EQ(raised([&] { base.getData(2); }).text, "PAV0392A: Index out of bounds : : 2 > 1 ");
+}
+
 TEST(TQDDOBase, ItemsOwnTheirCollectionsAndDataObjects) {
     destroyedCollections = 0;
     destroyedObjects = 0;

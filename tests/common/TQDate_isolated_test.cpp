@@ -217,3 +217,20 @@ TEST(TQTimestamp, EqualityTakesEveryPartAndTheSeparator) {
     EXPECT_EQ(now.getNanos(), 0);
     EXPECT_EQ(now.getDateTimeSeparator(), '-');
 }
+
+// A new TZ setting governs the dates made after it, as the runtime's own
+// conversion would, even for parts converted before under another zone.
+TEST(TQDate, FollowsAChangedZoneSetting) {
+    const TQDate eastern(2004, 7, 1);
+    EXPECT_STREQ(eastern.asString("%H:%M"), "00:00");
+    setenv("TZ", "UTC0", 1);
+    const TQDate utc(2004, 7, 1);
+    const TQTimestamp noon(2004, 7, 1, 12, 0, 0, 0);
+    EXPECT_STREQ(utc.asString("%H:%M"), "00:00");
+    EXPECT_STREQ(eastern.asString("%Y-%m-%d %H:%M"), "2004-07-01 04:00");
+    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+    const TQDate again(2004, 7, 1);
+    EXPECT_STREQ(again.asString("%H:%M"), "00:00");
+    EXPECT_STREQ(utc.asString("%Y-%m-%d %H:%M"), "2004-06-30 20:00");
+    EXPECT_STREQ(noon.asString(), "2004-07-01-08.00.00.000000");
+}
