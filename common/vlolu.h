@@ -111,6 +111,8 @@
 // Collections, iterators, sorters and change tracking
 #include "PItemTrack.h"
 #include "TQChildCollection.h"
+#include "TQFederatedCollection.h"
+#include "TQFederatedIterator.h"
 #include "TQFolder.h"
 #include "TQLinkCollection.h"
 #include "TQLinkIterator.h"

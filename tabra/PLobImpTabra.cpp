@@ -895,30 +895,25 @@ void PLobImpTabra::_raiseCli(void* statement, const char* call, const char* extr
     PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, SOURCE, function, line);
 }
 
-void PLobImpTabra::allocateStmtHandler() {
-    if (_stmt && _stmt->handle()) {
-        _stmtAllocated = 1;
+void PLobImpTabra::_allocateStatement(TQHandle*& handle, int& allocated, const char* function) {
+    if (handle && handle->handle()) {
+        allocated = 1;
         return;
     }
-    SQLHSTMT handle = nullptr;
-    if (PCliTabra::cli().SQLAllocHandle(SQL_HANDLE_STMT, _dbc(), &handle) != SQL_SUCCESS)
-        _raiseCli(nullptr, "[SQLAllocHandle]", "", "PLobImpTabra::allocateStmtHandler", __LINE__);
-    delete _stmt;
-    _stmt = new TQHandle(handle, "TABRA");
-    _stmtAllocated = 1;
+    SQLHSTMT made = nullptr;
+    if (PCliTabra::cli().SQLAllocHandle(SQL_HANDLE_STMT, _dbc(), &made) != SQL_SUCCESS)
+        _raiseCli(nullptr, "[SQLAllocHandle]", "", function, __LINE__);
+    delete handle;
+    handle = new TQHandle(made, "TABRA");
+    allocated = 1;
+}
+
+void PLobImpTabra::allocateStmtHandler() {
+    _allocateStatement(_stmt, _stmtAllocated, "PLobImpTabra::allocateStmtHandler");
 }
 
 void PLobImpTabra::allocateLLStmtHandler() {
-    if (_llStmt && _llStmt->handle()) {
-        _llStmtAllocated = 1;
-        return;
-    }
-    SQLHSTMT handle = nullptr;
-    if (PCliTabra::cli().SQLAllocHandle(SQL_HANDLE_STMT, _dbc(), &handle) != SQL_SUCCESS)
-        _raiseCli(nullptr, "[SQLAllocHandle]", "", "PLobImpTabra::allocateLLStmtHandler", __LINE__);
-    delete _llStmt;
-    _llStmt = new TQHandle(handle, "TABRA");
-    _llStmtAllocated = 1;
+    _allocateStatement(_llStmt, _llStmtAllocated, "PLobImpTabra::allocateLLStmtHandler");
 }
 
 void PLobImpTabra::closeStmtHandler() {

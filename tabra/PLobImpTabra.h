@@ -108,6 +108,8 @@ private:
     void _prepareLocator();
     TQString cliErrorText(void* environment, void* connection, void* statement, const char* call,
                           const char* extra);
+    // Makes the statement of `handle` unless it is there; marks it allocated.
+    void _allocateStatement(TQHandle*& handle, int& allocated, const char* function);
     [[noreturn]] void _raiseCli(void* statement, const char* call, const char* extra, const char* function,
                                 unsigned long line);
     void* _env() const;

@@ -111,6 +111,17 @@ PRowValueTabra rawBinding(SQLSMALLINT cType, SQLSMALLINT sqlType, const T& value
     return b;
 }
 
+// A value of fixed size: a null keeps its types and binds no bytes, and its
+// item is then never read, so `make` only runs for a set value.
+template <class Make>
+PRowValueTabra fixedBinding(SQLSMALLINT cType, SQLSMALLINT sqlType, bool null, Make make) {
+    if (!null) return rawBinding(cType, sqlType, make());
+    PRowValueTabra b;
+    b.cType = cType;
+    b.sqlType = sqlType;
+    return b;
+}
+
 unsigned short itemType(TQDDO* ddo, unsigned short id) {
     unsigned short property = ddo->dataPropertyId(id, "type");
     if (!property || !ddo->isDataPropertySet(id, property)) return 0;
@@ -392,59 +403,43 @@ void TQDatastoreTabra::_bindValue(PRowPlan& plan, size_t index, PRowValueTabra& 
         return;
     }
     case 3:
-        out = null ? PRowValueTabra{} : rawBinding(SQL_C_SHORT, SQL_SMALLINT,
-                                                  static_cast<int16_t>(static_cast<short>(ddo->getData(column.item))));
-        out.cType = SQL_C_SHORT;
-        out.sqlType = SQL_SMALLINT;
+        out = fixedBinding(SQL_C_SHORT, SQL_SMALLINT, null, [&] {
+            return static_cast<int16_t>(static_cast<short>(ddo->getData(column.item)));
+        });
         return;
     case 4:
         // Bound at full width: a long of this platform does not fit SQL_C_LONG.
-        out = null ? PRowValueTabra{} : rawBinding(SQL_C_SBIGINT, SQL_INTEGER,
-                                                  static_cast<int64_t>(static_cast<long>(ddo->getData(column.item))));
-        out.cType = SQL_C_SBIGINT;
-        out.sqlType = SQL_INTEGER;
+        out = fixedBinding(SQL_C_SBIGINT, SQL_INTEGER, null, [&] {
+            return static_cast<int64_t>(static_cast<long>(ddo->getData(column.item)));
+        });
         return;
-    case 7: {
-        out.cType = SQL_C_DATE;
-        out.sqlType = SQL_TYPE_DATE;
-        if (null) return;
-        TQDate d = static_cast<TQDate>(ddo->getData(column.item));
-        DATE_STRUCT s{static_cast<SQLSMALLINT>(d.getYear()), static_cast<SQLUSMALLINT>(d.getMonth()),
-                      static_cast<SQLUSMALLINT>(d.getDay())};
-        out = rawBinding(SQL_C_DATE, SQL_TYPE_DATE, s);
+    case 7:
+        out = fixedBinding(SQL_C_DATE, SQL_TYPE_DATE, null, [&] {
+            TQDate d = static_cast<TQDate>(ddo->getData(column.item));
+            return DATE_STRUCT{static_cast<SQLSMALLINT>(d.getYear()), static_cast<SQLUSMALLINT>(d.getMonth()),
+                               static_cast<SQLUSMALLINT>(d.getDay())};
+        });
         return;
-    }
-    case 8: {
-        out.cType = SQL_C_TIME;
-        out.sqlType = SQL_TYPE_TIME;
-        if (null) return;
-        TQTime t = static_cast<TQTime>(ddo->getData(column.item));
-        TIME_STRUCT s{static_cast<SQLUSMALLINT>(t.getHours()), static_cast<SQLUSMALLINT>(t.getMinutes()),
-                      static_cast<SQLUSMALLINT>(t.getSeconds())};
-        out = rawBinding(SQL_C_TIME, SQL_TYPE_TIME, s);
+    case 8:
+        out = fixedBinding(SQL_C_TIME, SQL_TYPE_TIME, null, [&] {
+            TQTime t = static_cast<TQTime>(ddo->getData(column.item));
+            return TIME_STRUCT{static_cast<SQLUSMALLINT>(t.getHours()), static_cast<SQLUSMALLINT>(t.getMinutes()),
+                               static_cast<SQLUSMALLINT>(t.getSeconds())};
+        });
         return;
-    }
-    case 9: {
-        out.cType = SQL_C_TIMESTAMP;
-        out.sqlType = SQL_TYPE_TIMESTAMP;
-        if (null) return;
-        TQTimestamp t = static_cast<TQTimestamp>(ddo->getData(column.item));
-        TIMESTAMP_STRUCT s{static_cast<SQLSMALLINT>(t.getYear()),    static_cast<SQLUSMALLINT>(t.getMonth()),
-                           static_cast<SQLUSMALLINT>(t.getDay()),    static_cast<SQLUSMALLINT>(t.getHours()),
-                           static_cast<SQLUSMALLINT>(t.getMinutes()), static_cast<SQLUSMALLINT>(t.getSeconds()),
-                           static_cast<SQLUINTEGER>(t.getNanos())};
-        out = rawBinding(SQL_C_TIMESTAMP, SQL_TYPE_TIMESTAMP, s);
+    case 9:
+        out = fixedBinding(SQL_C_TIMESTAMP, SQL_TYPE_TIMESTAMP, null, [&] {
+            TQTimestamp t = static_cast<TQTimestamp>(ddo->getData(column.item));
+            return TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(t.getYear()),     static_cast<SQLUSMALLINT>(t.getMonth()),
+                                    static_cast<SQLUSMALLINT>(t.getDay()),     static_cast<SQLUSMALLINT>(t.getHours()),
+                                    static_cast<SQLUSMALLINT>(t.getMinutes()), static_cast<SQLUSMALLINT>(t.getSeconds()),
+                                    static_cast<SQLUINTEGER>(t.getNanos())};
+        });
         return;
-    }
-    case 10: {
-        out.cType = SQL_C_DOUBLE;
-        out.sqlType = _convertTQTypeToSQLType(column.type);
-        if (null) return;
-        double d = static_cast<double>(ddo->getData(column.item));
-        SQLSMALLINT sqlType = out.sqlType;
-        out = rawBinding(SQL_C_DOUBLE, sqlType, d);
+    case 10:
+        out = fixedBinding(SQL_C_DOUBLE, _convertTQTypeToSQLType(column.type), null,
+                           [&] { return static_cast<double>(ddo->getData(column.item)); });
         return;
-    }
     case 49: {
         short sqlType = _convertTQTypeToSQLType(column.type);
         if (sqlType == SQL_DBCLOB || sqlType == SQL_LONGVARGRAPHIC) out.cType = SQL_C_DBCHAR;
