@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -73,6 +74,47 @@ struct TQDatastoreTabra::PRowPlan {
 namespace {
 
 constexpr const char* SAVEPOINT = "VLOROWOP";
+
+// How a row operation reports what the client said. Reading the client's
+// diagnostics (for a statement, or for the connection when it is null)
+// sets the datastore's code and state, so each report reads them first and
+// uses the code and state after.
+struct PClientReport {
+    std::function<TQString(void* stmt, const char* where, const char* extra)> errorText;
+    const long& sqlCode;
+    const TQString& sqlState;
+    const char* function;
+
+    [[noreturn]] void raise(void* stmt, const char* where, const char* extra, unsigned long line) const {
+        TQString error = errorText(stmt, where, extra);
+        PCliTabra::raise<TQDatastoreAccessError>(error, sqlCode, sqlState, __FILE__, function, line);
+    }
+    // Success with information is shown, and the operation goes on.
+    void show(void* stmt, const char* where) const {
+        TQString info = errorText(stmt, where, "");
+        std::cout << " *** " << info << ", SQLCode= " << sqlCode << ", SQLState= " << sqlState << " *** "
+                  << std::endl;
+    }
+    // A refused handle is left null, so that no clean-up drops what the
+    // client never gave.
+    void allocate(const PTabraClient& c, void* dbc, SQLHANDLE& stmt, unsigned long line) const {
+        if (c.SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) != SQL_SUCCESS) {
+            stmt = nullptr;
+            raise(nullptr, "[SQLAllocHandle]", "", line);
+        }
+    }
+    // The statement's diagnostics are read before it is dropped: dropping
+    // it loses them.
+    [[noreturn]] void raiseDropping(const PTabraClient& c, SQLHANDLE stmt, const char* where,
+                                    unsigned long line) const {
+        TQString error = errorText(stmt, where, "");
+        c.SQLFreeStmt(stmt, SQL_DROP);
+        PCliTabra::raise<TQDatastoreAccessError>(error, sqlCode, sqlState, __FILE__, function, line);
+    }
+    void drop(const PTabraClient& c, SQLHANDLE stmt, unsigned long line) const {
+        if (c.SQLFreeStmt(stmt, SQL_DROP) != SQL_SUCCESS) raise(nullptr, "[SQLFreeStmt]", "", line);
+    }
+};
 
 struct TypeRow {
     short code;
@@ -370,18 +412,16 @@ void TQDatastoreTabra::_savepoint(const char* statement, const char* function) {
     const PTabraClient& c = cli();
     void* env = _environmentHandle->handle();
     void* dbc = _connectionHandle->handle();
+    const PClientReport report{[&](void* s, const char* where, const char* extra) {
+                                   return _getSQLErrorText(env, dbc, s, where, extra);
+                               },
+                               _sqlCode, _sqlState, function};
     SQLHANDLE stmt = nullptr;
-    if (c.SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) != SQL_SUCCESS) {
-        TQString error = _getSQLErrorText(env, dbc, nullptr, "[SQLAllocHandle]", "");
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, __FILE__, function, __LINE__);
-    }
+    report.allocate(c, dbc, stmt, __LINE__);
     std::string text = statement;
     SQLRETURN rc = c.SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
-    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) {
-        TQString error = _getSQLErrorText(env, dbc, stmt, "[SQLExecDirect]", "");
-        c.SQLFreeStmt(stmt, SQL_DROP);
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, __FILE__, function, __LINE__);
-    }
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA)
+        report.raiseDropping(c, stmt, "[SQLExecDirect]", __LINE__);
     c.SQLFreeStmt(stmt, SQL_DROP);
 }
 
@@ -468,6 +508,10 @@ void TQDatastoreTabra::_runChange(PRowPlan& plan, const TQString& text, std::vec
     const PTabraClient& c = cli();
     void* env = _environmentHandle->handle();
     void* dbc = _connectionHandle->handle();
+    const PClientReport report{[&](void* s, const char* where, const char* extra) {
+                                   return _getSQLErrorText(env, dbc, s, where, extra);
+                               },
+                               _sqlCode, _sqlState, function};
     const bool isDelete = plan.operation == "deleteObject";
     TQString pidString = const_cast<TQPid*>(plan.object->getPidObject())->pidString();
     if (underSavepoint) _savepoint((std::string("SAVEPOINT ") + SAVEPOINT).c_str(), function);
@@ -481,18 +525,10 @@ void TQDatastoreTabra::_runChange(PRowPlan& plan, const TQString& text, std::vec
         }
     };
     try {
-        if (c.SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) != SQL_SUCCESS) {
-            stmt = nullptr;
-            TQString error = _getSQLErrorText(env, dbc, nullptr, "[SQLAllocHandle]", "");
-            PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, __FILE__, function, __LINE__);
-        }
-        auto fail = [&](const char* where, const char* extra, unsigned long line) {
-            TQString error = _getSQLErrorText(env, dbc, stmt, where, extra);
-            PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, __FILE__, function, line);
-        };
+        report.allocate(c, dbc, stmt, __LINE__);
         std::string statement(static_cast<const char*>(text), text.length());
         SQLRETURN rc = c.SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(statement.data()), SQL_NTS);
-        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) fail("[SQLPrepare]", "", __LINE__);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) report.raise(stmt, "[SQLPrepare]", "", __LINE__);
         SQLUSMALLINT number = 0;
         for (size_t i = 0; i < values.size(); ++i) {
             PRowValueTabra& v = values[i];
@@ -502,14 +538,12 @@ void TQDatastoreTabra::_runChange(PRowPlan& plan, const TQString& text, std::vec
             if (c.SQLBindParameter(stmt, ++number, SQL_PARAM_INPUT, v.cType, v.sqlType,
                                    static_cast<SQLULEN>(v.length), v.digits, v.buffer.data(), v.length,
                                    &v.length) != SQL_SUCCESS)
-                fail("[SQLBindParameter]", (TQString(", param no: ") + TQString(static_cast<unsigned long>(i))),
-                     __LINE__);
+                report.raise(stmt, "[SQLBindParameter]",
+                             (TQString(", param no: ") + TQString(static_cast<unsigned long>(i))), __LINE__);
         }
         rc = c.SQLExecute(stmt);
         if (rc == SQL_SUCCESS_WITH_INFO) {
-            TQString info = _getSQLErrorText(env, dbc, stmt, "[SQLExecute:SQL_SUCCESS_WITH_INFO]", "");
-            std::cout << " *** " << info << ", SQLCode= " << _sqlCode << ", SQLState= " << _sqlState << " *** "
-                      << std::endl;
+            report.show(stmt, "[SQLExecute:SQL_SUCCESS_WITH_INFO]");
         } else if (rc == SQL_NO_DATA) {
             vloRaiseCore<TQDataObjectNotFound>(491, function, __FILE__, __LINE__, pidString);
         } else if (rc != SQL_SUCCESS) {
@@ -521,8 +555,9 @@ void TQDatastoreTabra::_runChange(PRowPlan& plan, const TQString& text, std::vec
         SQLLEN count = 0;
         if (c.SQLRowCount(stmt, &count) != SQL_SUCCESS) {
             if (isDelete)
-                fail(" [SQLRowCount]", TQString(", RowCount=") + TQString(static_cast<long>(count)), __LINE__);
-            fail("[SQLRowCount]", "", __LINE__);
+                report.raise(stmt, " [SQLRowCount]", TQString(", RowCount=") + TQString(static_cast<long>(count)),
+                             __LINE__);
+            report.raise(stmt, "[SQLRowCount]", "", __LINE__);
         }
         if (count != 1) {
             // Never leave a change of several rows behind: it is undone
@@ -531,10 +566,7 @@ void TQDatastoreTabra::_runChange(PRowPlan& plan, const TQString& text, std::vec
         }
         SQLHANDLE done = stmt;
         stmt = nullptr;
-        if (c.SQLFreeStmt(done, SQL_DROP) != SQL_SUCCESS) {
-            TQString error = _getSQLErrorText(env, dbc, nullptr, "[SQLFreeStmt]", "");
-            PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, __FILE__, function, __LINE__);
-        }
+        report.drop(c, done, __LINE__);
     } catch (...) {
         if (stmt) c.SQLFreeStmt(stmt, SQL_DROP);
         undo();
@@ -644,6 +676,14 @@ void chooseBinding(PResultColumn& col, bool textMode, bool locators) {
     unsigned long long bytes = 0;
     col.cType = SQL_C_CHAR;
     col.itemType = 1;
+    // Typed access reads a large object as one; with locators on, it is
+    // fetched as a four-byte locator instead of its bytes.
+    auto largeObject = [&](SQLSMALLINT locatorType) {
+        if (!textMode) {
+            col.itemType = 49;
+            if (locators) col.cType = locatorType, length = 4;
+        }
+    };
     switch (col.sqlType) {
     case SQL_NUMERIC:
     case SQL_DECIMAL: length = s + 3; break;
@@ -672,23 +712,12 @@ void chooseBinding(PResultColumn& col, bool textMode, bool locators) {
         break;
     case SQL_DBCLOB:
         col.cType = SQL_C_DBCHAR, length = 2 * s;
-        if (!textMode) {
-            col.itemType = 49;
-            if (locators) col.cType = SQL_C_DBCLOB_LOCATOR, length = 4;
-        }
+        largeObject(SQL_C_DBCLOB_LOCATOR);
         break;
-    case SQL_CLOB:
-        if (!textMode) {
-            col.itemType = 49;
-            if (locators) col.cType = SQL_C_CLOB_LOCATOR, length = 4;
-        }
-        break;
+    case SQL_CLOB: largeObject(SQL_C_CLOB_LOCATOR); break;
     case SQL_BLOB:
         col.cType = SQL_C_BINARY, length = 2 * s;
-        if (!textMode) {
-            col.itemType = 49;
-            if (locators) col.cType = SQL_C_BLOB_LOCATOR, length = 4;
-        }
+        largeObject(SQL_C_BLOB_LOCATOR);
         break;
     case SQL_LONGVARGRAPHIC:
         col.cType = SQL_C_DBCHAR, length = 2 * s;
@@ -736,39 +765,35 @@ void TQDatastoreTabra::retrieveObject(tqDataObject* object) {
     const PTabraClient& c = cli();
     void* env = _environmentHandle->handle();
     void* dbc = _connectionHandle->handle();
+    const PClientReport report{[&](void* s, const char* where, const char* extra) {
+                                   return _getSQLErrorText(env, dbc, s, where, extra);
+                               },
+                               _sqlCode, _sqlState, function};
     SQLHANDLE stmt = nullptr;
-    if (c.SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) != SQL_SUCCESS) {
-        TQString error = _getSQLErrorText(env, dbc, nullptr, "[SQLAllocHandle]", "");
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, __FILE__, function, __LINE__);
-    }
+    report.allocate(c, dbc, stmt, __LINE__);
     std::vector<PResultColumn> columns;
     try {
-        auto fail = [&](const char* where, const TQString& extra, unsigned long line) {
-            TQString error = _getSQLErrorText(env, dbc, stmt, where, extra);
-            PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, __FILE__, function, line);
-        };
         std::string statement(static_cast<const char*>(text), text.length());
         SQLRETURN rc = c.SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(statement.data()), SQL_NTS);
-        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) fail("[SQLPrepare]", "", __LINE__);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) report.raise(stmt, "[SQLPrepare]", "", __LINE__);
         SQLUSMALLINT number = 0;
         for (PRowValueTabra& v : plan.whereValues)
             if (c.SQLBindParameter(stmt, ++number, SQL_PARAM_INPUT, v.cType, v.sqlType,
                                    static_cast<SQLULEN>(v.length), 0, v.buffer.data(), v.length, &v.length) !=
                 SQL_SUCCESS)
-                fail("[SQLBindParameter]", TQString(", param no: ") + TQString(static_cast<long>(number - 1)),
-                     __LINE__);
+                report.raise(stmt, "[SQLBindParameter]",
+                             TQString(", param no: ") + TQString(static_cast<long>(number - 1)), __LINE__);
         SQLSMALLINT count = 0;
         if (c.SQLNumResultCols(stmt, &count) != SQL_SUCCESS || static_cast<size_t>(count) != plan.columns.size())
-            fail("[SQLNumResultCols]", TQString(", numCols=") + TQString(static_cast<long>(count)), __LINE__);
+            report.raise(stmt, "[SQLNumResultCols]", TQString(", numCols=") + TQString(static_cast<long>(count)),
+                         __LINE__);
         rc = c.SQLExecute(stmt);
         if (rc == SQL_SUCCESS_WITH_INFO) {
-            TQString info = _getSQLErrorText(env, dbc, stmt, "[SQLExecute:SQL_SUCCESS_WITH_INFO]", "");
-            std::cout << " *** " << info << ", SQLCode= " << _sqlCode << ", SQLState= " << _sqlState << " *** "
-                      << std::endl;
+            report.show(stmt, "[SQLExecute:SQL_SUCCESS_WITH_INFO]");
         } else if (rc == SQL_NO_DATA) {
             vloRaiseCore<TQDataObjectNotFound>(491, function, __FILE__, __LINE__, pidString);
         } else if (rc != SQL_SUCCESS) {
-            fail("[SQLExecute]", "", __LINE__);
+            report.raise(stmt, "[SQLExecute]", "", __LINE__);
         }
         TQAny option;
         getOption(OPT_TYPED_ACCESS, option);
@@ -784,7 +809,7 @@ void TQDatastoreTabra::retrieveObject(tqDataObject* object) {
             if (c.SQLDescribeCol(stmt, static_cast<SQLUSMALLINT>(i + 1), reinterpret_cast<SQLCHAR*>(col.name),
                                  sizeof col.name, &nameLength, &col.sqlType, &col.size, &digits,
                                  &col.nullable) != SQL_SUCCESS)
-                fail("[SQLDescribeCol]", "", __LINE__);
+                report.raise(stmt, "[SQLDescribeCol]", "", __LINE__);
             bool textMode = !typed;
             if (planned.key && planned.item) {
                 unsigned short declared = itemType(plan.ddo, planned.item);
@@ -796,26 +821,21 @@ void TQDatastoreTabra::retrieveObject(tqDataObject* object) {
             chooseBinding(col, textMode, locators);
             if (c.SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), col.cType, col.buffer.data(), col.bufferLength,
                              &col.indicator) != SQL_SUCCESS)
-                fail("[SQLBindCol]", "", __LINE__);
+                report.raise(stmt, "[SQLBindCol]", "", __LINE__);
         }
         rc = c.SQLFetch(stmt);
         if (rc == SQL_SUCCESS_WITH_INFO) {
-            TQString info = _getSQLErrorText(env, dbc, stmt, "[SQLFetch:SQL_SUCCESS_WITH_INFO]", "");
-            std::cout << " *** " << info << ", SQLCode= " << _sqlCode << ", SQLState= " << _sqlState << " *** "
-                      << std::endl;
+            report.show(stmt, "[SQLFetch:SQL_SUCCESS_WITH_INFO]");
         } else if (rc == SQL_NO_DATA) {
             vloRaiseCore<TQDataObjectNotFound>(491, function, __FILE__, __LINE__, pidString);
         } else if (rc != SQL_SUCCESS) {
-            fail("[SQLFetch]", "", __LINE__);
+            report.raise(stmt, "[SQLFetch]", "", __LINE__);
         }
     } catch (...) {
         c.SQLFreeStmt(stmt, SQL_DROP);
         throw;
     }
-    if (c.SQLFreeStmt(stmt, SQL_DROP) != SQL_SUCCESS) {
-        TQString error = _getSQLErrorText(env, dbc, nullptr, "[SQLFreeStmt]", "");
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, __FILE__, function, __LINE__);
-    }
+    report.drop(c, stmt, __LINE__);
 
     TQDDO* ddo = plan.ddo;
     for (size_t i = 0; i < columns.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +155,33 @@ TQString delimited(const TQString& name) {
     return TQString(out.data(), out.size());
 }
 
+
+// A statement of its own beside the cursor's, for a count or a positioned
+// change. Reading the client's diagnostics (for the statement, or for the
+// connection when it is null) sets the cursor's code and state, so each
+// failure reads them first and raises them after.
+struct PSideStatement {
+    const PTabraClient& c;
+    std::function<TQString(void* stmt, const char* where)> errorText;
+    const long& sqlCode;
+    const TQString& sqlState;
+    const char* function;
+    SQLHANDLE stmt = nullptr;
+
+    void allocate(void* dbc, unsigned long line) {
+        if (c.SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) != SQL_SUCCESS) {
+            TQString text = errorText(nullptr, "[SQLAllocHandle]");
+            PCliTabra::raise<TQDatastoreAccessError>(text, sqlCode, sqlState, __FILE__, function, line);
+        }
+    }
+    // The diagnostics are read before the statement is dropped: dropping it
+    // loses them.
+    [[noreturn]] void fail(const char* where, unsigned long line) {
+        TQString text = errorText(stmt, where);
+        c.SQLFreeStmt(stmt, SQL_DROP);
+        PCliTabra::raise<TQDatastoreAccessError>(text, sqlCode, sqlState, __FILE__, function, line);
+    }
+};
 
 }  // namespace
 
@@ -677,6 +705,15 @@ void TQResultSetCursorTabra::getDDO() {
         int lobKind = 0;  // 1 blob, 2 clob, 3 dbclob
         TQString lobContent;
         bool lobHasContent = false;
+        auto binary = [&]() { return TQString(col.buffer, binaryLength); };
+        auto graphic = [&]() { return TQString(col.buffer, doubleLength); };
+        // A large object fetched as a locator has no content here, so it
+        // gives no search term; otherwise its content is the term.
+        auto largeObject = [&](int kind, bool asLocator, auto content) {
+            type = 49, lobKind = kind;
+            if (asLocator) hasTerm = false;
+            else lobHasContent = true, lobContent = content(), predicateText = lobContent;
+        };
         if (!typed) {
             switch (col.sqlType) {
             case SQL_CHAR:
@@ -695,7 +732,7 @@ void TQResultSetCursorTabra::getDDO() {
             case SQL_GRAPHIC:
             case SQL_VARGRAPHIC:
             case SQL_LONGVARGRAPHIC:
-            case SQL_DBCLOB: predicateText = TQString(col.buffer, doubleLength); break;
+            case SQL_DBCLOB: predicateText = graphic(); break;
             default: predicateText = lBytes(); break;
             }
             if (!isNull) value = predicateText;
@@ -765,34 +802,14 @@ void TQResultSetCursorTabra::getDDO() {
                 }
                 break;
             }
-            case SQL_LONGVARCHAR:
-                type = 49, lobKind = 2, lobHasContent = true, lobContent = text(), predicateText = lobContent;
-                break;
-            case SQL_CLOB:
-                type = 49, lobKind = 2;
-                if (locators) hasTerm = false;
-                else lobHasContent = true, lobContent = text(), predicateText = lobContent;
-                break;
-            case SQL_LONGVARBINARY:
-                type = 49, lobKind = 1, lobHasContent = true;
-                lobContent = TQString(col.buffer, binaryLength), predicateText = lobContent;
-                break;
-            case SQL_BLOB:
-                type = 49, lobKind = 1;
-                if (locators) hasTerm = false;
-                else lobHasContent = true, lobContent = TQString(col.buffer, binaryLength), predicateText = lobContent;
-                break;
-            case SQL_LONGVARGRAPHIC:
-                type = 49, lobKind = 3, lobHasContent = true;
-                lobContent = TQString(col.buffer, doubleLength), predicateText = lobContent;
-                break;
-            case SQL_DBCLOB:
-                type = 49, lobKind = 3;
-                if (locators) hasTerm = false;
-                else lobHasContent = true, lobContent = TQString(col.buffer, doubleLength), predicateText = lobContent;
-                break;
+            case SQL_LONGVARCHAR: largeObject(2, false, text); break;
+            case SQL_CLOB: largeObject(2, locators, text); break;
+            case SQL_LONGVARBINARY: largeObject(1, false, binary); break;
+            case SQL_BLOB: largeObject(1, locators, binary); break;
+            case SQL_LONGVARGRAPHIC: largeObject(3, false, graphic); break;
+            case SQL_DBCLOB: largeObject(3, locators, graphic); break;
             case SQL_GRAPHIC:
-            case SQL_VARGRAPHIC: predicateText = TQString(col.buffer, doubleLength); break;
+            case SQL_VARGRAPHIC: predicateText = graphic(); break;
             default: predicateText = lBytes(); break;
             }
             if (type == 1 && !isNull) value = predicateText;
@@ -1076,28 +1093,23 @@ unsigned long TQResultSetCursorTabra::cardinality() {
     const char* function = "TQResultSetCursorTabra::cardinality";
     _checkConnected(function, __LINE__);
     if (_cardinalityKnown) return _cardinality;
-    const PTabraClient& c = cli();
-    SQLHANDLE stmt = nullptr;
-    if (c.SQLAllocHandle(SQL_HANDLE_STMT, _dbc(), &stmt) != SQL_SUCCESS) {
-        TQString text = _getSQLErrorText(_env(), _dbc(), nullptr, "[SQLAllocHandle]", "");
-        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, __FILE__, function, __LINE__);
-    }
+    PSideStatement side{cli(),
+                        [&](void* s, const char* where) { return _getSQLErrorText(_env(), _dbc(), s, where, ""); },
+                        _sqlCode, _sqlState, function};
+    side.allocate(_dbc(), __LINE__);
+    const PTabraClient& c = side.c;
+    SQLHANDLE& stmt = side.stmt;
     // A count that cannot be had is reported as a failure, never as a
     // number of rows.
-    auto fail = [&](const char* where, unsigned long line) {
-        TQString text = _getSQLErrorText(_env(), _dbc(), stmt, where, "");
-        c.SQLFreeStmt(stmt, SQL_DROP);
-        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, __FILE__, function, line);
-    };
     std::string query(static_cast<const char*>(_countStatement), _countStatement.length());
     SQLRETURN rc = c.SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(query.data()), SQL_NTS);
-    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) fail("[SQLExecDirect]", __LINE__);
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) side.fail("[SQLExecDirect]", __LINE__);
     int32_t count = 0;
     SQLLEN indicator = 0;
     if (c.SQLBindCol(stmt, 1, SQL_C_LONG, &count, sizeof count, &indicator) != SQL_SUCCESS)
-        fail("[SQLBindCol]", __LINE__);
+        side.fail("[SQLBindCol]", __LINE__);
     rc = c.SQLFetch(stmt);
-    if (rc != SQL_SUCCESS && rc != SQL_NO_DATA) fail("[SQLFetch]", __LINE__);
+    if (rc != SQL_SUCCESS && rc != SQL_NO_DATA) side.fail("[SQLFetch]", __LINE__);
     unsigned long result = 0;
     if (rc == SQL_SUCCESS && indicator != SQL_NULL_DATA && count > 0) result = static_cast<unsigned long>(count);
     if (_maxResults > 0 && result > _maxResults) result = _maxResults;
@@ -1147,17 +1159,12 @@ TQString TQResultSetCursorTabra::_positionedTable(TQDDO* object, int renameItems
 }
 
 void TQResultSetCursorTabra::_runPositioned(const TQString& text, const char* function, PPositionedValues* values) {
-    const PTabraClient& c = cli();
-    SQLHANDLE stmt = nullptr;
-    if (c.SQLAllocHandle(SQL_HANDLE_STMT, _dbc(), &stmt) != SQL_SUCCESS) {
-        TQString error = _getSQLErrorText(_env(), _dbc(), nullptr, "[SQLAllocHandle]", "");
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, __FILE__, function, __LINE__);
-    }
-    auto fail = [&](const char* where, unsigned long line) {
-        TQString error = _getSQLErrorText(_env(), _dbc(), stmt, where, "");
-        c.SQLFreeStmt(stmt, SQL_DROP);
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, __FILE__, function, line);
-    };
+    PSideStatement side{cli(),
+                        [&](void* s, const char* where) { return _getSQLErrorText(_env(), _dbc(), s, where, ""); },
+                        _sqlCode, _sqlState, function};
+    side.allocate(_dbc(), __LINE__);
+    const PTabraClient& c = side.c;
+    SQLHANDLE& stmt = side.stmt;
     if (values) {
         SQLUSMALLINT number = 0;
         for (PPositionedValues::Value& v : values->values) {
@@ -1165,12 +1172,12 @@ void TQResultSetCursorTabra::_runPositioned(const TQString& text, const char* fu
             if (c.SQLBindParameter(stmt, number, SQL_PARAM_INPUT, v.cType, v.sqlType,
                                    static_cast<SQLULEN>(v.bytes.size()), 0, v.bytes.data(),
                                    static_cast<SQLLEN>(v.bytes.size()), &v.length) != SQL_SUCCESS)
-                fail("[SQLBindParameter]", __LINE__);
+                side.fail("[SQLBindParameter]", __LINE__);
         }
     }
     std::string statement(static_cast<const char*>(text), text.length());
     SQLRETURN rc = c.SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(statement.data()), SQL_NTS);
-    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) fail("[SQLExecDirect]", __LINE__);
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) side.fail("[SQLExecDirect]", __LINE__);
     c.SQLFreeStmt(stmt, SQL_DROP);
 }
 

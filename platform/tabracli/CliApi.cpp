@@ -91,6 +91,47 @@ bool parseConnectString(const std::string& s, std::vector<std::pair<std::string,
     return true;
 }
 
+std::mutex& mutexOf(Env* env) { return env->mutex; }
+std::recursive_mutex& mutexOf(Conn* c) { return c->mutex; }
+std::recursive_mutex& mutexOf(Stmt* s) { return s->conn->mutex; }
+
+// What an entry does before its own work: an unknown handle is refused
+// untouched; under the handle's lock the diagnostics of the previous call
+// are dropped, and an injected failure stands in for the call itself.
+// (Statement entries that also need an open connection use STMT_ENTRY.)
+template <class H, class Body>
+SQLRETURN enter(H* h, const char* function, Body body) {
+    if (!h) return SQL_INVALID_HANDLE;
+    std::lock_guard lock(mutexOf(h));
+    h->clearDiags();
+    SQLRETURN rc;
+    if (injected(h, function, rc)) return rc;
+    return body(h);
+}
+
+// Copies one diagnostic record out; the state is always five characters
+// and a terminator, whatever the record holds.
+SQLRETURN putDiag(const DiagRecord& d, SQLCHAR* sqlState, SQLINTEGER* nativeError, SQLCHAR* message,
+                  SQLSMALLINT capacity, SQLSMALLINT* length) {
+    if (sqlState) {
+        std::memset(sqlState, 0, 6);
+        std::memcpy(sqlState, d.state.c_str(), std::min<size_t>(5, d.state.size()));
+    }
+    if (nativeError) *nativeError = d.native;
+    Outcome o = writeVariable(d.message, 0, message, capacity, nullptr, 1, nullptr);
+    if (length) *length = SQLSMALLINT(d.message.size());
+    return o.rc;
+}
+
+// The described column, or nullptr with the failure recorded.
+const ColumnInfo* describedColumn(Stmt* s, SQLUSMALLINT column, SQLRETURN& rc) {
+    const auto* cols = s->columns();
+    if (!cols) rc = s->error("07005", -99999, "The statement has no result columns.");
+    else if (column < 1 || column > cols->size()) rc = s->error("07009", -99999, "Invalid column number.");
+    else return &(*cols)[column - 1];
+    return nullptr;
+}
+
 #define STMT_ENTRY(function)                                              \
     Stmt* s = stmtOf(stmt);                                               \
     if (!s) return SQL_INVALID_HANDLE;                                    \
@@ -111,32 +152,22 @@ SQLRETURN SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output) {
     case SQL_HANDLE_ENV:
         *output = new Env();
         return SQL_SUCCESS;
-    case SQL_HANDLE_DBC: {
-        Env* env = envOf(input);
-        if (!env) return SQL_INVALID_HANDLE;
-        std::lock_guard<std::mutex> lock(env->mutex);
-        env->clearDiags();
-        SQLRETURN rc;
-        if (injected(env, "SQLAllocHandle", rc)) return rc;
-        Conn* c = new Conn(env);
-        env->conns.push_back(c);
-        *output = c;
-        return SQL_SUCCESS;
-    }
-    case SQL_HANDLE_STMT: {
-        Conn* c = connOf(input);
-        if (!c) return SQL_INVALID_HANDLE;
-        std::lock_guard<std::recursive_mutex> lock(c->mutex);
-        c->clearDiags();
-        SQLRETURN rc;
-        if (injected(c, "SQLAllocHandle", rc)) return rc;
-        if (!c->db) return c->error("08003", -900, "The connection is not open.");
-        Stmt* s = new Stmt(c);
-        s->cursorName = "SQL_CUR" + std::to_string(++c->cursorSeq);
-        c->stmts.push_back(s);
-        *output = s;
-        return SQL_SUCCESS;
-    }
+    case SQL_HANDLE_DBC:
+        return enter(envOf(input), "SQLAllocHandle", [&](Env* env) -> SQLRETURN {
+            Conn* c = new Conn(env);
+            env->conns.push_back(c);
+            *output = c;
+            return SQL_SUCCESS;
+        });
+    case SQL_HANDLE_STMT:
+        return enter(connOf(input), "SQLAllocHandle", [&](Conn* c) -> SQLRETURN {
+            if (!c->db) return c->error("08003", -900, "The connection is not open.");
+            Stmt* s = new Stmt(c);
+            s->cursorName = "SQL_CUR" + std::to_string(++c->cursorSeq);
+            c->stmts.push_back(s);
+            *output = s;
+            return SQL_SUCCESS;
+        });
     default: return SQL_ERROR;
     }
 }
@@ -185,117 +216,100 @@ SQLRETURN SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) {
 
 SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in, SQLSMALLINT inLength, SQLCHAR* out,
                            SQLSMALLINT outCapacity, SQLSMALLINT* outLength, SQLUSMALLINT) {
-    Conn* c = connOf(dbc);
-    if (!c) return SQL_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(c->mutex);
-    c->clearDiags();
-    SQLRETURN rc;
-    if (injected(c, "SQLDriverConnect", rc)) return rc;
-    if (c->db) return c->error("08002", -99999, "The connection is already open.");
-    std::vector<std::pair<std::string, std::string>> keys;
-    if (!parseConnectString(textArg(in, inLength), keys))
-        return c->error("08001", -99999, "The connection string is malformed.");
-    std::string dsn, uid, pwd, newPwd;
-    for (const auto& [k, v] : keys) {
-        if (k == "DSN" || k == "DATABASE" || k == "DB") dsn = dsn.empty() ? v : dsn;
-        else if (k == "UID") uid = v;
-        else if (k == "PWD") pwd = v;
-        else if (k == "NEWPWD") newPwd = v;
-    }
-    if (dsn.empty()) return c->error("IM002", -1013, "No data source was named.");
-    std::string file, schema;
-    DataSources::Logon logon;
-    try {
-        logon = DataSources::logon(dsn, uid, pwd, newPwd, file, schema);
-    } catch (const std::exception& e) {
-        return c->error("08001", -30081, std::string("The data-source registry cannot be read: ") + e.what());
-    }
-    switch (logon) {
-    case DataSources::Logon::unknownAlias:
-        return c->error("08001", -1013, "The database alias \"" + upperAscii(dsn) + "\" is not catalogued on this client.");
-    case DataSources::Logon::unknownDatabase:
-        return c->error("08004", -30061, "The database of alias \"" + upperAscii(dsn) + "\" does not exist.");
-    case DataSources::Logon::badPassword:
-        return c->error("28000", -30082, "Security processing failed with reason \"24\" (user name or password invalid).");
-    case DataSources::Logon::expired:
-        return c->error("08004", -1404, "The password of user \"" + uid + "\" has expired.");
-    case DataSources::Logon::ok: break;
-    }
-    sqlite3* db = nullptr;
-    int orc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (orc != SQLITE_OK) {
-        std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        return c->error("08001", -30080, "The database file cannot be opened: " + msg);
-    }
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
-    c->db = db;
-    c->alias = upperAscii(dsn);
-    c->user = upperAscii(uid);
-    c->schema = schema;
-    c->path.clear();
-    std::string completed = "DSN=" + c->alias + ";UID=" + uid + ";PWD=********";
-    if (out && outCapacity > 0) return putText(c, completed, out, outCapacity, outLength);
-    if (outLength) *outLength = SQLSMALLINT(completed.size());
-    return SQL_SUCCESS;
+    return enter(connOf(dbc), "SQLDriverConnect", [&](Conn* c) -> SQLRETURN {
+        if (c->db) return c->error("08002", -99999, "The connection is already open.");
+        std::vector<std::pair<std::string, std::string>> keys;
+        if (!parseConnectString(textArg(in, inLength), keys))
+            return c->error("08001", -99999, "The connection string is malformed.");
+        std::string dsn, uid, pwd, newPwd;
+        for (const auto& [k, v] : keys) {
+            if (k == "DSN" || k == "DATABASE" || k == "DB") dsn = dsn.empty() ? v : dsn;
+            else if (k == "UID") uid = v;
+            else if (k == "PWD") pwd = v;
+            else if (k == "NEWPWD") newPwd = v;
+        }
+        if (dsn.empty()) return c->error("IM002", -1013, "No data source was named.");
+        std::string file, schema;
+        DataSources::Logon logon;
+        try {
+            logon = DataSources::logon(dsn, uid, pwd, newPwd, file, schema);
+        } catch (const std::exception& e) {
+            return c->error("08001", -30081, std::string("The data-source registry cannot be read: ") + e.what());
+        }
+        switch (logon) {
+        case DataSources::Logon::unknownAlias:
+            return c->error("08001", -1013, "The database alias \"" + upperAscii(dsn) + "\" is not catalogued on this client.");
+        case DataSources::Logon::unknownDatabase:
+            return c->error("08004", -30061, "The database of alias \"" + upperAscii(dsn) + "\" does not exist.");
+        case DataSources::Logon::badPassword:
+            return c->error("28000", -30082, "Security processing failed with reason \"24\" (user name or password invalid).");
+        case DataSources::Logon::expired:
+            return c->error("08004", -1404, "The password of user \"" + uid + "\" has expired.");
+        case DataSources::Logon::ok: break;
+        }
+        sqlite3* db = nullptr;
+        int orc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (orc != SQLITE_OK) {
+            std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close(db);
+            return c->error("08001", -30080, "The database file cannot be opened: " + msg);
+        }
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+        c->db = db;
+        c->alias = upperAscii(dsn);
+        c->user = upperAscii(uid);
+        c->schema = schema;
+        c->path.clear();
+        std::string completed = "DSN=" + c->alias + ";UID=" + uid + ";PWD=********";
+        if (out && outCapacity > 0) return putText(c, completed, out, outCapacity, outLength);
+        if (outLength) *outLength = SQLSMALLINT(completed.size());
+        return SQL_SUCCESS;
+    });
 }
 
 SQLRETURN SQLDisconnect(SQLHDBC dbc) {
-    Conn* c = connOf(dbc);
-    if (!c) return SQL_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(c->mutex);
-    c->clearDiags();
-    SQLRETURN rc;
-    if (injected(c, "SQLDisconnect", rc)) return rc;
-    if (!c->db) return c->error("08003", -900, "The connection is not open.");
-    c->disconnect();
-    return SQL_SUCCESS;
+    return enter(connOf(dbc), "SQLDisconnect", [&](Conn* c) -> SQLRETURN {
+        if (!c->db) return c->error("08003", -900, "The connection is not open.");
+        c->disconnect();
+        return SQL_SUCCESS;
+    });
 }
 
 SQLRETURN SQLSetConnectAttr(SQLHDBC dbc, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER) {
-    Conn* c = connOf(dbc);
-    if (!c) return SQL_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(c->mutex);
-    c->clearDiags();
-    SQLRETURN rc;
-    if (injected(c, "SQLSetConnectAttr", rc)) return rc;
-    SQLULEN v = SQLULEN(reinterpret_cast<uintptr_t>(value));
-    switch (attribute) {
-    case SQL_ATTR_AUTOCOMMIT:
-        if (v != SQL_AUTOCOMMIT_ON && v != SQL_AUTOCOMMIT_OFF) return c->error("HY024", -99999, "Invalid attribute value.");
-        if (v == SQL_AUTOCOMMIT_ON && !c->autocommit && c->db) {
-            SQLRETURN e = c->endTransaction(true, *c);
-            if (e != SQL_SUCCESS) return e;
+    return enter(connOf(dbc), "SQLSetConnectAttr", [&](Conn* c) -> SQLRETURN {
+        SQLULEN v = SQLULEN(reinterpret_cast<uintptr_t>(value));
+        switch (attribute) {
+        case SQL_ATTR_AUTOCOMMIT:
+            if (v != SQL_AUTOCOMMIT_ON && v != SQL_AUTOCOMMIT_OFF) return c->error("HY024", -99999, "Invalid attribute value.");
+            if (v == SQL_AUTOCOMMIT_ON && !c->autocommit && c->db) {
+                SQLRETURN e = c->endTransaction(true, *c);
+                if (e != SQL_SUCCESS) return e;
+            }
+            c->autocommit = v == SQL_AUTOCOMMIT_ON;
+            return SQL_SUCCESS;
+        case SQL_ATTR_ACCESS_MODE:
+            // Advisory, as the standard allows: nothing is refused for it.
+            if (v != SQL_MODE_READ_WRITE && v != SQL_MODE_READ_ONLY) return c->error("HY024", -99999, "Invalid attribute value.");
+            c->accessMode = SQLUINTEGER(v);
+            return SQL_SUCCESS;
+        case SQL_ATTR_TXN_ISOLATION:
+            if (v != SQL_TXN_READ_UNCOMMITTED && v != SQL_TXN_READ_COMMITTED && v != SQL_TXN_REPEATABLE_READ &&
+                v != SQL_TXN_SERIALIZABLE)
+                return c->error("HY024", -99999, "Invalid attribute value.");
+            c->isolation = SQLUINTEGER(v);   // SQLite's transactions are serializable in every case
+            return SQL_SUCCESS;
+        case SQL_ATTR_LOGIN_TIMEOUT: return SQL_SUCCESS;
+        default: return c->error("HY092", -99999, "Attribute " + std::to_string(attribute) + " is not supported.");
         }
-        c->autocommit = v == SQL_AUTOCOMMIT_ON;
-        return SQL_SUCCESS;
-    case SQL_ATTR_ACCESS_MODE:
-        // Advisory, as the standard allows: nothing is refused for it.
-        if (v != SQL_MODE_READ_WRITE && v != SQL_MODE_READ_ONLY) return c->error("HY024", -99999, "Invalid attribute value.");
-        c->accessMode = SQLUINTEGER(v);
-        return SQL_SUCCESS;
-    case SQL_ATTR_TXN_ISOLATION:
-        if (v != SQL_TXN_READ_UNCOMMITTED && v != SQL_TXN_READ_COMMITTED && v != SQL_TXN_REPEATABLE_READ &&
-            v != SQL_TXN_SERIALIZABLE)
-            return c->error("HY024", -99999, "Invalid attribute value.");
-        c->isolation = SQLUINTEGER(v);   // SQLite's transactions are serializable in every case
-        return SQL_SUCCESS;
-    case SQL_ATTR_LOGIN_TIMEOUT: return SQL_SUCCESS;
-    default: return c->error("HY092", -99999, "Attribute " + std::to_string(attribute) + " is not supported.");
-    }
+    });
 }
 
 SQLRETURN SQLEndTran(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT completion) {
     if (completion != SQL_COMMIT && completion != SQL_ROLLBACK) return SQL_ERROR;
     if (type == SQL_HANDLE_DBC) {
-        Conn* c = connOf(handle);
-        if (!c) return SQL_INVALID_HANDLE;
-        std::lock_guard<std::recursive_mutex> lock(c->mutex);
-        c->clearDiags();
-        SQLRETURN rc;
-        if (injected(c, "SQLEndTran", rc)) return rc;
-        return c->endTransaction(completion == SQL_COMMIT, *c);
+        return enter(connOf(handle), "SQLEndTran",
+                     [&](Conn* c) { return c->endTransaction(completion == SQL_COMMIT, *c); });
     }
     if (type == SQL_HANDLE_ENV) {
         Env* env = envOf(handle);
@@ -315,31 +329,27 @@ SQLRETURN SQLEndTran(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT completion)
 SQLRETURN SQLDataSources(SQLHENV henv, SQLUSMALLINT direction, SQLCHAR* name, SQLSMALLINT nameCapacity,
                          SQLSMALLINT* nameLength, SQLCHAR* description, SQLSMALLINT descriptionCapacity,
                          SQLSMALLINT* descriptionLength) {
-    Env* env = envOf(henv);
-    if (!env) return SQL_INVALID_HANDLE;
-    std::lock_guard<std::mutex> lock(env->mutex);
-    env->clearDiags();
-    SQLRETURN rc;
-    if (injected(env, "SQLDataSources", rc)) return rc;
-    if (direction == SQL_FETCH_FIRST || !env->listing) {
-        env->sourceNames.clear();
-        try {
-            for (const DataSourceInfo& i : DataSources::list())
-                if (i.catalogued) env->sourceNames.push_back(i.alias);
-        } catch (const std::exception& e) {
-            return env->error("HY000", -30081, std::string("The data-source registry cannot be read: ") + e.what());
+    return enter(envOf(henv), "SQLDataSources", [&](Env* env) -> SQLRETURN {
+        if (direction == SQL_FETCH_FIRST || !env->listing) {
+            env->sourceNames.clear();
+            try {
+                for (const DataSourceInfo& i : DataSources::list())
+                    if (i.catalogued) env->sourceNames.push_back(i.alias);
+            } catch (const std::exception& e) {
+                return env->error("HY000", -30081, std::string("The data-source registry cannot be read: ") + e.what());
+            }
+            env->nextSource = 0;
+            env->listing = true;
         }
-        env->nextSource = 0;
-        env->listing = true;
-    }
-    if (env->nextSource >= env->sourceNames.size()) {
-        env->listing = false;
-        return SQL_NO_DATA;
-    }
-    const std::string& alias = env->sourceNames[env->nextSource++];
-    SQLRETURN r1 = putText(env, alias, name, nameCapacity, nameLength);
-    SQLRETURN r2 = putText(env, "Tabra database " + alias, description, descriptionCapacity, descriptionLength);
-    return r1 != SQL_SUCCESS ? r1 : r2;
+        if (env->nextSource >= env->sourceNames.size()) {
+            env->listing = false;
+            return SQL_NO_DATA;
+        }
+        const std::string& alias = env->sourceNames[env->nextSource++];
+        SQLRETURN r1 = putText(env, alias, name, nameCapacity, nameLength);
+        SQLRETURN r2 = putText(env, "Tabra database " + alias, description, descriptionCapacity, descriptionLength);
+        return r1 != SQL_SUCCESS ? r1 : r2;
+    });
 }
 
 SQLRETURN SQLPrepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) {
@@ -391,10 +401,10 @@ SQLRETURN SQLDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLCHAR* name, SQLS
                          SQLSMALLINT* nameLength, SQLSMALLINT* sqlType, SQLULEN* size, SQLSMALLINT* digits,
                          SQLSMALLINT* nullable) {
     STMT_ENTRY("SQLDescribeCol");
-    const auto* cols = s->columns();
-    if (!cols) return s->error("07005", -99999, "The statement has no result columns.");
-    if (column < 1 || column > cols->size()) return s->error("07009", -99999, "Invalid column number.");
-    const ColumnInfo& c = (*cols)[column - 1];
+    SQLRETURN rc;
+    const ColumnInfo* described = describedColumn(s, column, rc);
+    if (!described) return rc;
+    const ColumnInfo& c = *described;
     if (sqlType) *sqlType = c.type.sqlType;
     if (size) *size = c.type.size;
     if (digits) *digits = c.type.scale;
@@ -405,10 +415,10 @@ SQLRETURN SQLDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLCHAR* name, SQLS
 SQLRETURN SQLColAttribute(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER text,
                           SQLSMALLINT textCapacity, SQLSMALLINT* textLength, SQLLEN* number) {
     STMT_ENTRY("SQLColAttribute");
-    const auto* cols = s->columns();
-    if (!cols) return s->error("07005", -99999, "The statement has no result columns.");
-    if (column < 1 || column > cols->size()) return s->error("07009", -99999, "Invalid column number.");
-    const ColumnInfo& c = (*cols)[column - 1];
+    SQLRETURN rc;
+    const ColumnInfo* described = describedColumn(s, column, rc);
+    if (!described) return rc;
+    const ColumnInfo& c = *described;
     SQLLEN value = 0;
     switch (field) {
     case SQL_DESC_DISPLAY_SIZE: value = displaySize(c.type); break;
@@ -499,18 +509,14 @@ SQLRETURN SQLGetCursorName(SQLHSTMT stmt, SQLCHAR* name, SQLSMALLINT capacity, S
 
 SQLRETURN SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) {
     if (option == SQL_DROP) return SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-    Stmt* s = stmtOf(stmt);
-    if (!s) return SQL_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(s->conn->mutex);
-    s->clearDiags();
-    SQLRETURN rc;
-    if (injected(s, "SQLFreeStmt", rc)) return rc;
-    switch (option) {
-    case SQL_CLOSE: s->closeCursor(); return SQL_SUCCESS;
-    case SQL_UNBIND: s->cols.clear(); return SQL_SUCCESS;
-    case SQL_RESET_PARAMS: s->params.clear(); return SQL_SUCCESS;
-    default: return s->error("HY092", -99999, "Invalid option.");
-    }
+    return enter(stmtOf(stmt), "SQLFreeStmt", [&](Stmt* s) -> SQLRETURN {
+        switch (option) {
+        case SQL_CLOSE: s->closeCursor(); return SQL_SUCCESS;
+        case SQL_UNBIND: s->cols.clear(); return SQL_SUCCESS;
+        case SQL_RESET_PARAMS: s->params.clear(); return SQL_SUCCESS;
+        default: return s->error("HY092", -99999, "Invalid option.");
+        }
+    });
 }
 
 SQLRETURN SQLTables(SQLHSTMT stmt, SQLCHAR*, SQLSMALLINT, SQLCHAR* schema, SQLSMALLINT schemaLength, SQLCHAR* table,
@@ -643,15 +649,7 @@ SQLRETURN SQLError(SQLHENV henv, SQLHDBC hdbc, SQLHSTMT hstmt, SQLCHAR* sqlState
         return SQL_INVALID_HANDLE;
     }
     if (h->nextError >= h->diags.size()) return SQL_NO_DATA;
-    const DiagRecord& d = h->diags[h->nextError++];
-    if (sqlState) {
-        std::memset(sqlState, 0, 6);
-        std::memcpy(sqlState, d.state.c_str(), std::min<size_t>(5, d.state.size()));
-    }
-    if (nativeError) *nativeError = d.native;
-    Outcome o = writeVariable(d.message, 0, message, capacity, nullptr, 1, nullptr);
-    if (length) *length = SQLSMALLINT(d.message.size());
-    return o.rc;
+    return putDiag(h->diags[h->nextError++], sqlState, nativeError, message, capacity, length);
 }
 
 SQLRETURN SQLGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record, SQLCHAR* sqlState,
@@ -664,15 +662,7 @@ SQLRETURN SQLGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record, 
     if (type == SQL_HANDLE_STMT) lock = std::unique_lock<std::recursive_mutex>(static_cast<Stmt*>(h)->conn->mutex);
     if (record < 1) return SQL_ERROR;
     if (size_t(record) > h->diags.size()) return SQL_NO_DATA;
-    const DiagRecord& d = h->diags[size_t(record - 1)];
-    if (sqlState) {
-        std::memset(sqlState, 0, 6);
-        std::memcpy(sqlState, d.state.c_str(), std::min<size_t>(5, d.state.size()));
-    }
-    if (nativeError) *nativeError = d.native;
-    Outcome o = writeVariable(d.message, 0, message, capacity, nullptr, 1, nullptr);
-    if (length) *length = SQLSMALLINT(d.message.size());
-    return o.rc;
+    return putDiag(h->diags[size_t(record - 1)], sqlState, nativeError, message, capacity, length);
 }
 
 }  // extern "C"
