@@ -8,6 +8,10 @@ scripts/deps.sh
 build=${VLO_TEST_BUILD:-build-test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVLO_SANITIZE=ON
 cmake --build "$build"
+# The optimised build that users make (README) must compile too: g++ warns
+# about some things only when optimising.
+cmake -S . -B "${VLO_OPT_BUILD:-build-opt}" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "${VLO_OPT_BUILD:-build-opt}"
 # The datastore pool and the relational connection pool with its reaper.
 scripts/tsan-pool.sh
 scripts/tsan-tabra-pool.sh

@@ -2,6 +2,7 @@
 // KYTLOGON, which checks the user and returns everything later calls carry,
 // logoff with KYTLOGOFF, and the password change.
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -269,13 +270,15 @@ void TQDatastoreKYT::logon(const char* user_name, const char* szPassword, const 
             call.traceLevel = _traceServerLevel;
             PBase64 base64;
             if (szPassword != nullptr && szPassword[0] != '\0') {
+                // A 36-byte password encodes to exactly the 48 bytes of the
+                // field, which is sent by length and needs no terminator.
                 TQString encoded = base64.encode(szPassword);
-                std::strncpy(call.password, encoded, PASSWORD_PARM_SIZE);
+                std::memcpy(call.password, encoded, std::min<size_t>(encoded.length(), PASSWORD_PARM_SIZE));
             }
             const bool hasNewPassword = !list.newPassword.empty();
             if (hasNewPassword) {
                 TQString encoded = base64.encode(list.newPassword.c_str());
-                std::strncpy(call.newPassword, encoded, PASSWORD_PARM_SIZE);
+                std::memcpy(call.newPassword, encoded, std::min<size_t>(encoded.length(), PASSWORD_PARM_SIZE));
             }
 
             // The statement is let go before a retry closes its connection:
