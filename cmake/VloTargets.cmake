@@ -32,7 +32,9 @@ endfunction()
 
 # vlo_catalogue(<name> <source.txt>): a resource-only library lib<name>.so
 # holding one message table, generated from its text source at build time.
+# With NO_INSTALL (test catalogues) the library is built but not installed.
 function(vlo_catalogue name source)
+  cmake_parse_arguments(A "NO_INSTALL" "" "" ${ARGN})
   set(generated "${CMAKE_CURRENT_BINARY_DIR}/${name}_table.cpp")
   add_custom_command(OUTPUT "${generated}"
     COMMAND vlomsgc "${source}" "${generated}"
@@ -40,7 +42,9 @@ function(vlo_catalogue name source)
     COMMENT "Generating message table ${name}")
   add_library(${name} MODULE "${generated}")
   set_target_properties(${name} PROPERTIES PREFIX "lib" SUFFIX ".so")
-  set_property(GLOBAL APPEND PROPERTY VLO_CATALOGUES ${name})
+  if(NOT A_NO_INSTALL)
+    set_property(GLOBAL APPEND PROPERTY VLO_CATALOGUES ${name})
+  endif()
 endfunction()
 
 find_package(Threads REQUIRED)
