@@ -173,16 +173,16 @@ PDBCallSpecKYT::PDBCallSpecKYT() : _holder(new PCallSpecHandleKYT()) {
     OraStmtCallSpec* getItem2 = new OraStmtCallSpec("KYTGETITEM2", 12, true, false, 10, nullptr);
     for (const Row& row : kRows) {
         if (row.oracle < 0 || std::strcmp(row.name, "KYTGETITEM2") == 0) continue;
-        OraStmtCallSpec* spec;
+        OraStmtCallSpec* callSpec;
         if (std::strcmp(row.name, "KYTGETITEM") == 0)
-            spec = new OraStmtCallSpec(row.name, row.oracle, true, true, 10, getItem2);
+            callSpec = new OraStmtCallSpec(row.name, row.oracle, true, true, 10, getItem2);
         else if (std::strcmp(row.name, "KYTGETITEMTYPE") == 0)
-            spec = new OraStmtCallSpec(row.name, row.oracle, true, true, 10, nullptr);
+            callSpec = new OraStmtCallSpec(row.name, row.oracle, true, true, 10, nullptr);
         else if (std::strcmp(row.name, "KYTSEARCH") == 0)
-            spec = new OraStmtCallSpec(row.name, row.oracle, true, false, 1, nullptr);
+            callSpec = new OraStmtCallSpec(row.name, row.oracle, true, false, 1, nullptr);
         else
-            spec = new OraStmtCallSpec(row.name, row.oracle, false, false, 0, nullptr);
-        _holder->oracle().add(spec, row.name);
+            callSpec = new OraStmtCallSpec(row.name, row.oracle, false, false, 0, nullptr);
+        _holder->oracle().add(callSpec, row.name);
     }
     for (const Row& row : kRows) {
         if (row.tabra < 0) continue;
@@ -197,16 +197,16 @@ PDBCallSpecKYT::~PDBCallSpecKYT() = default;
 KYT::CallSpec* PDBCallSpecKYT::getInstance() { return &g_registry; }
 
 const KYT::StatementCallSpec* PDBCallSpecKYT::getStatementCallSpec(KYT::DBType kind, const char* name) const {
-    const KYT::StatementCallSpec* spec = nullptr;
+    const KYT::StatementCallSpec* callSpec = nullptr;
     if (name) {
-        if (kind == KYT::DB_TABRA) spec = static_cast<const KYT::StatementCallSpec*>(_holder->tabra().find(name));
+        if (kind == KYT::DB_TABRA) callSpec = static_cast<const KYT::StatementCallSpec*>(_holder->tabra().find(name));
         else if (kind == KYT::DB_ORACLE)
-            spec = static_cast<const KYT::StatementCallSpec*>(_holder->oracle().find(name));
+            callSpec = static_cast<const KYT::StatementCallSpec*>(_holder->oracle().find(name));
     }
-    if (!spec) {
+    if (!callSpec) {
         TQString what = TQString(name ? name : "") + " (database type " + TQString(static_cast<long>(kind)) + ")";
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(303, what), 303,
                                PThrowSite{__FILE__, "PDBCallSpecKYT::getStatementCallSpec", __LINE__});
     }
-    return spec;
+    return callSpec;
 }

@@ -21,7 +21,7 @@ std::string tabraText(const char* name, int markers) {
     return t + ")";
 }
 
-const KYT::StatementCallSpec* spec(int kind, const char* name) {
+const KYT::StatementCallSpec* callSpec(int kind, const char* name) {
     return PDBCallSpecKYT::getInstance()->getStatementCallSpec(static_cast<KYT::DBType>(kind), name);
 }
 
@@ -44,7 +44,7 @@ TEST(PDBCallSpecKYT, DescriptionsOfBothKinds) {
         {1, "KYTCTXSYNC_WRAPPER", 3, 3, 0, 0, false},
     };
     for (const Case& c : cases) {
-        const KYT::StatementCallSpec* s = spec(c.kind, c.name);
+        const KYT::StatementCallSpec* s = callSpec(c.kind, c.name);
         ASSERT_NE(s, nullptr) << c.name;
         EXPECT_EQ(std::string(s->getCallText()), c.kind ? oracleText(c.name, c.markers) : tabraText(c.name, c.markers))
             << c.name;
@@ -52,11 +52,11 @@ TEST(PDBCallSpecKYT, DescriptionsOfBothKinds) {
         EXPECT_EQ(s->hasExtraParam(), c.extra) << c.name;
         EXPECT_EQ(s->getCursorParamCount(), c.cursors) << c.name;
         EXPECT_EQ(s->returnsResult(), c.returns) << c.name;
-        EXPECT_EQ(s == spec(c.kind, c.name), true) << c.name;   // one object per name and kind
+        EXPECT_EQ(s == callSpec(c.kind, c.name), true) << c.name;   // one object per name and kind
     }
-    EXPECT_EQ(std::string(spec(0, "KYTLOGOFF")->getCallText()), "CALL KYTLOGOFF(?,?,?,?,?,?,?,?,?)");
+    EXPECT_EQ(std::string(callSpec(0, "KYTLOGOFF")->getCallText()), "CALL KYTLOGOFF(?,?,?,?,?,?,?,?,?)");
 
-    const KYT::StatementCallSpec* chained = spec(1, "KYTGETITEM")->getNextSpec();
+    const KYT::StatementCallSpec* chained = callSpec(1, "KYTGETITEM")->getNextSpec();
     ASSERT_NE(chained, nullptr);
     EXPECT_EQ(std::string(chained->getCallText()), oracleText("KYTGETITEM2", 22));
     EXPECT_EQ(chained->getParamCount(), 12);
@@ -64,7 +64,7 @@ TEST(PDBCallSpecKYT, DescriptionsOfBothKinds) {
     EXPECT_EQ(chained->hasExtraParam(), 0);
     EXPECT_TRUE(chained->returnsResult());
     EXPECT_EQ(chained->getNextSpec(), nullptr);
-    EXPECT_EQ(spec(0, "KYTGETITEM")->getNextSpec(), nullptr);
+    EXPECT_EQ(callSpec(0, "KYTGETITEM")->getNextSpec(), nullptr);
 }
 
 TEST(PDBCallSpecKYT, MissingDescriptionsAreUsageErrorsNamingTheProcedure) {
@@ -76,7 +76,7 @@ TEST(PDBCallSpecKYT, MissingDescriptionsAreUsageErrorsNamingTheProcedure) {
                           {1, "KYTLISTUPDITEMS"}, {0, "kytlogoff"}, {2, "KYTLOGOFF"}};
     for (const Case& c : cases) {
         try {
-            spec(c.kind, c.name);
+            callSpec(c.kind, c.name);
             ADD_FAILURE() << c.name << ": no exception";
         } catch (const TQUsageError& e) {
             EXPECT_NE(std::string(e.text(0)).find(c.name), std::string::npos) << e.text(0);
@@ -90,7 +90,7 @@ TEST(PDBCallSpecKYT, NameListHoldsEveryProcedure) {
     for (int i = 0; i < spNameCount; ++i) {
         for (int kind : {0, 1}) {
             try {
-                spec(kind, spNameTable[i]);
+                callSpec(kind, spNameTable[i]);
                 ++(kind ? oracle : tabra);
             } catch (const TQUsageError&) {
             }
