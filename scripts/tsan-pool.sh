@@ -11,6 +11,6 @@ tsan="-fsanitize=thread"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVLO_SANITIZE=OFF -DVLO_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$tsan -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS="$tsan" \
   -DCMAKE_SHARED_LINKER_FLAGS="$tsan" -DCMAKE_MODULE_LINKER_FLAGS="$tsan" >/dev/null
-cmake --build "$build" --target common_TQDatastorePool_isolated_test
+cmake --build "$build" --target core_datastore_TQDatastorePool_isolated_test
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cd "$build" && ctest --output-on-failure -R '^PoolTest\.' -j "$(nproc)"

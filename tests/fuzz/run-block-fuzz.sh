@@ -21,8 +21,8 @@ ninja -C "$build" vlokyt8171d
 
 mkdir -p "$build/fuzz/corpus"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$repo/kyt" -I"$repo/common" \
-  "$here/block_parser_fuzz.cpp" "$repo/kyt/KYTParm.cpp" \
+  -I"$repo/kyt/session" -I"$repo/core" $(printf -- ' -I%s' "$repo"/core/*/) \
+  "$here/block_parser_fuzz.cpp" "$repo/kyt/session/KYTParm.cpp" \
   -L"$build/lib" -Wl,-rpath,"$build/lib" -lvlokyt8171d -lvlolu8171d \
   -o "$build/fuzz/block_parser_fuzz"
 

@@ -1,0 +1,60 @@
+#pragma once
+#include "PCoreStatics.h"
+#include "TQException.h"
+#include "TQExceptionBase.h"
+#include "TQExceptionLocation.h"
+#include "TQString.h"
+#include "vloexport.h"
+
+class TQLogMessageInserts;
+
+// Where a throw happens: source file, qualified method name, line.
+struct PThrowSite {
+    const char* file;
+    const char* function;
+    unsigned long line;
+};
+
+// The location a site is recorded as: the file is named without its
+// suffix ("common/tqDatastore"), as the system's locations always read.
+VLO_EXPORT TQExceptionLocation vloLocation(const char* file, const char* function,
+                                           unsigned long line);
+
+// The steps of every throw that come after construction: mark the exception
+// as on its way, record the site, log it at error level.
+VLO_EXPORT void vloPrepareThrow(TQExceptionBase& exception, const PThrowSite& site);
+
+// The one throw sequence of the system: the exception of class E is built
+// from an already composed message text, marked, located, logged and thrown
+// by value. Connectors compose the text from their own catalogues.
+template <class E>
+[[noreturn]] void vloRaise(const char* text, unsigned long errorId, const PThrowSite& site,
+                           const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts(),
+                           long errorCode = 0, const char* errorState = "") {
+    E exception(text, errorId, TQExceptionBase::TQ_SEVERITY_DEFAULT, errorCode, errorState, inserts);
+    vloPrepareThrow(exception, site);
+    throw exception;
+}
+
+// Throws E with the core catalogue's text of `messageId` followed by
+// `appended`; a null `appended` appends the qualified method name, the most
+// common form ("Function not available :tqDatastore::connect").
+template <class E>
+[[noreturn]] void vloRaiseCore(unsigned long messageId, const char* function, const char* file,
+                               unsigned long line, const char* appended = nullptr,
+                               const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts()) {
+    TQString text = PCoreStatics::coreMessage(messageId, appended ? appended : function);
+    vloRaise<E>(text, messageId, PThrowSite{file, function, line}, inserts);
+}
+
+[[noreturn]] inline void throwUsageError(unsigned long messageId, const char* function,
+                                         const char* file, unsigned long line,
+                                         const char* appended = nullptr) {
+    vloRaiseCore<TQUsageError>(messageId, function, file, line, appended);
+}
+
+[[noreturn]] inline void throwSystemError(unsigned long messageId, const char* function,
+                                          const char* file, unsigned long line,
+                                          const char* appended = nullptr) {
+    vloRaiseCore<TQSystemError>(messageId, function, file, line, appended);
+}

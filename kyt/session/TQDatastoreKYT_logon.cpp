@@ -1,0 +1,539 @@
+// The library-server session on top of the database connection: logon with
+// KYTLOGON, which checks the user and returns everything later calls carry,
+// logoff with KYTLOGOFF, and the password change.
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "KYTConnection.h"
+#include "KYTResultSet.h"
+#include "KYTStatement.h"
+#include "PBase64.h"
+#include "PClsEnv.h"
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
+#include "PLogManagerKYT.h"
+#include "PMethodFrameKYT.h"
+#include "PParseSeparatedString.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "PVector.h"
+#include "TQDatastoreAdminKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQExceptionLocation.h"
+#include "TQHandle.h"
+#include "TQUserMgmtKYT.h"
+#include "os/OsProcess.h"
+
+namespace {
+
+constexpr unsigned int USER_ID_SIZE = 33;
+constexpr unsigned int PASSWORD_LIMIT = 36;
+constexpr unsigned int PASSWORD_PARM_SIZE = 48;
+constexpr unsigned int APPL_NAME_SIZE = 17;
+constexpr unsigned int CLIENT_INFO_SIZE = 255;
+
+// Copies at most `width` characters into a zeroed buffer of width + 1.
+void copyInto(char* buffer, unsigned int width, const char* text) {
+    std::memset(buffer, 0, width + 1);
+    if (text != nullptr) std::strncpy(buffer, text, width);
+}
+
+void wipe(std::string& secret) {
+    for (char& c : secret) c = '\0';
+    secret.clear();
+}
+
+// The new-password list: "C" allows the connect-user retry, "H" names the
+// client host in the next item, anything else is the new password. The
+// forwarded list is what a retry passes on ("C" never is).
+struct NewPasswordList {
+    int connectUser = 0;
+    TQString host;
+    std::string newPassword;
+    TQString forwarded;
+
+    ~NewPasswordList() { wipe(newPassword); }
+
+    void parse(const char* text) {
+        TQString list(text);
+        list.strip();
+        if (list.length() == 0) return;
+        PParseSeparatedString items(list, ';', 1);
+        const unsigned long n = items.numberOfStrings();
+        for (unsigned long i = 1; i <= n; ++i) {
+            TQString item = items.string(i);
+            if (item == "C") {
+                connectUser = 1;
+            } else if (item == "H") {
+                if (i < n) host = items.string(++i);
+                else host = "";
+                if (forwarded.length() == 0) forwarded = TQString("H;") + host;
+                else forwarded += TQString(";H;") + host;
+            } else {
+                newPassword = static_cast<const char*>(item);
+                forwarded = item;
+            }
+        }
+    }
+};
+
+// One KYTLOGON call: its buffers, the binds of its 29 parameters and two
+// result sets, and what the result sets bring back. The password buffers
+// are wiped when the call goes.
+struct LogonCall {
+    int32_t returnCode = -1, reasonCode = -1, sqlCode = -1, sqlState = -1;
+    short traceLevel = 0;
+    int32_t sixth = -1;
+    char clientInfo[CLIENT_INFO_SIZE + 1] = {};
+    char token[PSPClientInfoKYT::TOKEN_SIZE + 1] = {};
+    int32_t ninth = -1;
+    char language[5] = {};
+    char userId[USER_ID_SIZE + 1] = {};
+    char password[PASSWORD_PARM_SIZE] = {};
+    char newPassword[PASSWORD_PARM_SIZE] = {};
+    char applName[APPL_NAME_SIZE + 1] = {};
+    char userName[130] = {};
+    int32_t privSetCode = 0, grantCode = 0, thirdCode = 0;
+    short rmCode = 0, collCode = 0;
+    char privSetName[33] = {}, grantSetName[33] = {}, thirdName[33] = {};
+    char rmName[129] = {};
+    char collName[45] = {};
+    short systemFlags = 0;
+    int32_t flags27 = 0;
+    short platform = 0;
+    int32_t last29 = -1;
+
+    // Result set 2, the library server's settings.
+    int32_t s1 = 0;
+    char s2[5] = {};
+    short s3 = 0;
+    int32_t s4 = 0;
+    short s5 = 0;
+    int32_t s6 = 0;
+    short s7 = 0, s8 = 0, s9 = 0, s10 = 0;
+    int32_t s11 = 0;
+    short s12 = 0;
+    int32_t s13 = 0;
+    short s14 = 0, s15 = 0, s16 = 0, s17 = 0;
+    int32_t s18 = 0;
+    short s19 = 0;
+    int32_t s20 = 0;
+    short s21 = 0;
+    char s22[34] = {};
+    char s23[130] = {}, s24[130] = {}, s25[130] = {};
+    short s26 = 0;
+    char s27[130] = {};
+    int32_t s31 = 0;
+
+    PVector* privileges = nullptr;
+
+    ~LogonCall() {
+        std::memset(password, 0, sizeof password);
+        std::memset(newPassword, 0, sizeof newPassword);
+        delete privileges;
+    }
+
+    void bind(KYT::Statement& st, KYT::Connection& conn, bool hasNewPassword, KYT::ResultSet& rs1,
+              KYT::ResultSet& rs2) {
+        st.bind(1, returnCode, KYT::PARAM_OUT, nullptr);
+        st.bind(2, reasonCode, KYT::PARAM_OUT, nullptr);
+        st.bind(3, sqlCode, KYT::PARAM_OUT, nullptr);
+        st.bind(4, sqlState, KYT::PARAM_OUT, nullptr);
+        st.bind(5, traceLevel, KYT::PARAM_INOUT, nullptr);
+        st.bind(6, sixth, KYT::PARAM_IN, nullptr);
+        st.bindVarchar(7, clientInfo, CLIENT_INFO_SIZE, KYT::PARAM_INOUT, nullptr);
+        st.bindChar(8, token, PSPClientInfoKYT::TOKEN_SIZE, KYT::PARAM_INOUT, nullptr);
+        st.bind(9, ninth, KYT::PARAM_INOUT, nullptr);
+        st.bindChar(10, language, 4, KYT::PARAM_INOUT, nullptr);
+        st.bindVarchar(11, userId, USER_ID_SIZE, KYT::PARAM_INOUT, nullptr);
+        long passwordLength = PASSWORD_PARM_SIZE;
+        st.bindBytes(12, password, PASSWORD_PARM_SIZE, KYT::PARAM_IN, &passwordLength);
+        long newPasswordLength = PASSWORD_PARM_SIZE;
+        if (conn.getDBType() == KYT::DB_ORACLE && !hasNewPassword) {
+            std::memset(newPassword, 0, sizeof newPassword);
+            newPasswordLength = -1;
+        }
+        st.bindBytes(13, newPassword, PASSWORD_PARM_SIZE, KYT::PARAM_IN, &newPasswordLength);
+        st.bindVarchar(14, applName, APPL_NAME_SIZE, KYT::PARAM_IN, nullptr);
+        st.bindVarchar(15, userName, 129, KYT::PARAM_OUT, nullptr);
+        st.bind(16, privSetCode, KYT::PARAM_OUT, nullptr);
+        st.bind(17, grantCode, KYT::PARAM_OUT, nullptr);
+        st.bind(18, thirdCode, KYT::PARAM_OUT, nullptr);
+        st.bind(19, rmCode, KYT::PARAM_OUT, nullptr);
+        st.bind(20, collCode, KYT::PARAM_OUT, nullptr);
+        st.bindVarchar(21, privSetName, 32, KYT::PARAM_OUT, nullptr);
+        st.bindVarchar(22, grantSetName, 32, KYT::PARAM_OUT, nullptr);
+        st.bindVarchar(23, thirdName, 32, KYT::PARAM_OUT, nullptr);
+        st.bindVarchar(24, rmName, 128, KYT::PARAM_OUT, nullptr);
+        st.bindVarchar(25, collName, 44, KYT::PARAM_OUT, nullptr);
+        st.bind(26, systemFlags, KYT::PARAM_OUT, nullptr);
+        st.bind(27, flags27, KYT::PARAM_OUT, nullptr);
+        st.bind(28, platform, KYT::PARAM_OUT, nullptr);
+        st.bind(29, last29, KYT::PARAM_OUT, nullptr);
+        st.bind(30, rs1);
+        st.bind(31, rs2);
+    }
+
+    void readPrivileges(KYT::ResultSet& rs1) {
+        privileges = new PVector(10, 10);
+        int32_t code = 0;
+        char name[34] = {};
+        char description[256] = {};
+        rs1.bind(1, code);
+        rs1.bind(2, name, 33);
+        rs1.bind(3, description, 255);
+        while (rs1.next()) privileges->addLast(reinterpret_cast<void*>(static_cast<intptr_t>(code)));
+        rs1.close();
+    }
+
+    void readSettings(KYT::ResultSet& rs2) {
+        rs2.bind(1, s1);
+        rs2.bind(2, s2, 4);
+        rs2.bind(3, s3);
+        rs2.bind(4, s4);
+        rs2.bind(5, s5);
+        rs2.bind(6, s6);
+        rs2.bind(7, s7);
+        rs2.bind(8, s8);
+        rs2.bind(9, s9);
+        rs2.bind(10, s10);
+        rs2.bind(11, s11);
+        rs2.bind(12, s12);
+        rs2.bind(13, s13);
+        rs2.bind(14, s14);
+        rs2.bind(15, s15);
+        rs2.bind(16, s16);
+        rs2.bind(17, s17);
+        rs2.bind(18, s18);
+        rs2.bind(19, s19);
+        rs2.bind(20, s20);
+        rs2.bind(21, s21);
+        rs2.bind(22, s22, 33);
+        rs2.bind(23, s23, 129);
+        rs2.bind(24, s24, 129);
+        rs2.bind(25, s25, 129);
+        rs2.bind(26, s26);
+        const short columns = rs2.getColumnCount();
+        if (columns > 26) rs2.bind(27, s27, 129);
+        if (columns > 30) rs2.bind(31, s31);
+        rs2.next();
+        rs2.close();
+    }
+};
+
+}  // namespace
+
+void TQDatastoreKYT::logon(const char* user_name, const char* szPassword, const char* szNewPassword,
+                           const char* datastore_name) {
+    inMethodFrameKYT(
+        _log,
+        "TQDatastoreKYT::logon(const char* user_name, const char* szPassword, const char* szNewPassword,const "
+        "char* datastore_name)",
+        [&] {
+            const char* const function = "TQDatastoreKYT::logon";
+            const TQString user(user_name != nullptr ? user_name : "");
+            const TQString dsName(datastore_name != nullptr ? datastore_name : "");
+            KYT::Connection* connection = _connectHandle->getConnection();
+
+            // Values the fixed parameters cannot hold are refused, never cut:
+            // a cut password or user would log on as somebody else.
+            if (user.length() > USER_ID_SIZE)
+                throwUsageError(303, function, __FILE__, __LINE__, TQString(" [") + user + "]");
+            if (szPassword != nullptr && std::strlen(szPassword) > PASSWORD_LIMIT)
+                throwUsageError(303, function, __FILE__, __LINE__, " [password longer than 36 bytes]");
+            NewPasswordList list;
+            if (szNewPassword != nullptr && szNewPassword[0] != '\0') list.parse(szNewPassword);
+            if (list.newPassword.size() > PASSWORD_LIMIT)
+                throwUsageError(303, function, __FILE__, __LINE__, " [new password longer than 36 bytes]");
+
+            LogonCall call;
+            copyInto(call.userId, USER_ID_SIZE, user);
+            if (_applName.length() == 0) _applName = "KYT Connector";
+            copyInto(call.applName, APPL_NAME_SIZE, _applName);
+
+            std::string host = static_cast<const char*>(list.host);
+            bool haveHost = list.host.length() != 0;
+            if (!haveHost) haveHost = os::hostName(host);
+            std::string info;
+            if (haveHost) info = "HOSTNAME=" + host.substr(0, 150);
+            info += ";AL=";
+            info += "0803000000";
+            info += ";";
+            copyInto(call.clientInfo, CLIENT_INFO_SIZE, info.c_str());
+
+            copyInto(call.language, 4, _language);
+            call.traceLevel = _traceServerLevel;
+            PBase64 base64;
+            if (szPassword != nullptr && szPassword[0] != '\0') {
+                // A 36-byte password encodes to exactly the 48 bytes of the
+                // field, which is sent by length and needs no terminator.
+                TQString encoded = base64.encode(szPassword);
+                std::memcpy(call.password, encoded, std::min<size_t>(encoded.length(), PASSWORD_PARM_SIZE));
+            }
+            const bool hasNewPassword = !list.newPassword.empty();
+            if (hasNewPassword) {
+                TQString encoded = base64.encode(list.newPassword.c_str());
+                std::memcpy(call.newPassword, encoded, std::min<size_t>(encoded.length(), PASSWORD_PARM_SIZE));
+            }
+
+            // The statement is let go before a retry closes its connection:
+            // a driver statement must not outlive the connection it reads
+            // through.
+            auto statementHolder =
+                std::make_unique<KYT::Statement>(*connection, "KYTLOGON", PDBCallSpecKYT::getInstance());
+            KYT::Statement& statement = *statementHolder;
+            KYT::ResultSet privilegeRows(3);
+            KYT::ResultSet settingsRow(31);
+            call.bind(statement, *connection, hasNewPassword, privilegeRows, settingsRow);
+
+            // The database layer's failures become access errors carrying
+            // the return codes as they stand.
+            auto raiseDatabaseError = [&](const TQException& caught) {
+                _lastErrorCode = caught.errorCode();
+                const TQString state =
+                    _packageErrorStateKYT(call.returnCode, call.reasonCode, call.sqlCode, call.sqlState);
+                const unsigned long id = caught.errorCode() == -1109 ? 595 : 394;
+                const TQString text = PClsEnv::gantryMsg(static_cast<int>(id)) + " TQDatastoreKYT.connect [SERVER = " +
+                                      dsName + ", USERID = " + user + "];  " + PClsEnvLS::gantryMsg(call.returnCode);
+                vloRaise<TQDatastoreAccessError>(text, id, PThrowSite{__FILE__, function, __LINE__},
+                                                 PCoreStatics::emptyInserts(), call.returnCode, state);
+            };
+
+            const bool timed = _log->isEnabled_perf();
+            if (timed) {
+                const os::SystemTime now = os::systemTime();
+                _timing->spStartSeconds = static_cast<int64_t>(now.seconds);
+                _timing->spStartMillis = now.milliseconds;
+                _timing->spName = "KYTLOGON";
+            }
+            try {
+                statement.execute();
+            } catch (TQException& e) {
+                if (_log->isEnabled_perf()) {
+                    _timing->spStartSeconds = 0;
+                    _timing->spStartMillis = 0;
+                    _log->error("TQDatastoreKYT::callSP [?], cardinality = ?, elapsed time = ? msecs.");
+                }
+                raiseDatabaseError(e);
+            }
+            if (timed && _log->isEnabled_perf()) {
+                const os::SystemTime now = os::systemTime();
+                const long elapsed = static_cast<long>(
+                    (static_cast<int64_t>(now.seconds) - _timing->spStartSeconds) * 1000 +
+                    (now.milliseconds - _timing->spStartMillis));
+                if (elapsed >= _timing->threshold || _log->isEnabled_trace_native_api())
+                    _log->perf(TQString("TQDatastoreKYT::callSP [KYTLOGON], cardinality = n/a, elapsed time = ") +
+                               TQString(elapsed) + " msecs.");
+                _timing->spStartSeconds = 0;
+                _timing->spStartMillis = 0;
+            }
+
+            if (call.returnCode != 0) {
+                TQString state;
+                try {
+                    // Result sets and statement go before the connection
+                    // they read through may be closed.
+                    privilegeRows.close();
+                    settingsRow.close();
+                    statement.close();
+                    statementHolder.reset();
+                    connection->commit();
+                    _dbconnected = 0;
+                    state = _packageErrorStateKYT(call.returnCode, call.reasonCode, call.sqlCode, call.sqlState);
+                    if (list.connectUser != 0 && call.returnCode == 7172 && call.reasonCode == 9) {
+                        // The server wants this user's own database connection.
+                        connection->close();
+                        connection->setAutoCommit(false);
+                        TQAny mode;
+                        getOption(60, mode);
+                        connection->setAccessMode(static_cast<long>(mode) == 62 ? 1 : 0);
+                        connection->open(user, szPassword != nullptr ? szPassword : "", nullptr);
+                        _sqlUser = user;
+                        _sqlPassword = szPassword != nullptr ? szPassword : "";
+                        _dbconnected = 1;
+                        _dbUser = user;
+                        _directLogon = 1;
+                        _setIsolation(connection);
+                        if (_schemaName.length() != 0) connection->setSchema(_schemaName);
+                    } else {
+                        list.connectUser = -1;   // no retry
+                    }
+                } catch (TQException& e) {
+                    if (list.connectUser == 1) {
+                        try {
+                            connection->close();
+                        } catch (...) {
+                            // Already closed.
+                        }
+                    }
+                    raiseDatabaseError(e);
+                }
+                if (list.connectUser == 1) {
+                    _serverName = dsName;
+                    delete _dsHandle;
+                    _dsHandle = nullptr;
+                    delete _connectHandle;
+                    _connectHandle = new PConnectHandleKYT(connection, this);
+                    _dsHandle = new TQHandle(_connectHandle, "DSKYT");
+                    const TQString forwarded = list.forwarded;
+                    logon(user, szPassword, forwarded, dsName);
+                    return;
+                }
+                const TQString serverText = PClsEnvLS::gantryMsg(call.returnCode);
+                const TQString where = TQString(" TQDatastoreKYT.connect [SERVER = ") + dsName + ", USERID = " + user +
+                                       "];  " + serverText;
+                const PThrowSite site{__FILE__, function, __LINE__};
+                switch (call.returnCode) {
+                case 7172: case 7127: case 7191: case 7198:
+                    vloRaise<TQLogonFailure>(PClsEnv::gantryMsg(394) + where, 394, site, PCoreStatics::emptyInserts(),
+                                             call.returnCode, state);
+                case 7171:
+                    vloRaise<TQPasswordExpiredException>(PClsEnv::gantryMsg(586) + where, 586, site,
+                                                         PCoreStatics::emptyInserts(), call.returnCode, state);
+                default:
+                    break;
+                }
+                if (_log->isEnabled_error())
+                    _log->error(
+                        "\n------------------------------------------------------------------\n"
+                        " LOGON ERROR DETECTED!\n"
+                        " The library server refused the logon with an error that counts as internal.\n"
+                        " Review the usual causes:\n"
+                        "  - a library that could not be loaded: missing, deleted or moved;\n"
+                        "  - a wrong SCHEMA name at logon, or in the server-list and data-source\n"
+                        "    configuration files (the connect string may give SCHEMA, typically\n"
+                        "    KYTADMIN, to override them; the configuration files must lie where\n"
+                        "    ORVANELUROOT points);\n"
+                        "  - an erroneous environment configuration.\n"
+                        "------------------------------------------------------------------\n");
+                if (_lastErrorCode == -1109)
+                    vloRaise<TQDatastoreAccessError>(PClsEnvKYT::gantryMsg(7225) + where, 595, site,
+                                                     PCoreStatics::emptyInserts(), call.returnCode, state);
+                vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + where, 394, site,
+                                                 PCoreStatics::emptyInserts(), call.returnCode, state);
+            }
+
+            call.readPrivileges(privilegeRows);
+            if (_log->isEnabled_debug())
+                // The token is the session's credential: it stays out of the
+                // log like the passwords.
+                _log->debug(TQString("  TQDatastoreKYT: -> userInfo = ") + call.clientInfo + ", userToken = " +
+                            "********" + ", userName = " + call.userName + ", userPrivSetCode = " +
+                            TQString(static_cast<long>(call.privSetCode)) + ", userPrivSet = " + call.privSetName +
+                            ", userGrantSet = " + call.grantSetName + ", rmName = " + call.rmName +
+                            ", SMSCollectionName: = " + call.collName);
+            call.readSettings(settingsRow);
+            statement.close();
+            connection->commit();
+
+            _connectHandle->setLSTuple(call.s23);
+            _connectHandle->setConnectionTimeout(call.s26);
+            _connectHandle->setDBType(call.s17);
+            _connectHandle->setMaxTxDuration(call.s18);
+            _connectHandle->setLSVersion(call.s27);
+            _connectHandle->setLSTraceLevel(call.s10);
+            _connectHandle->setLSTraceFileName(call.s25);
+            _connectHandle->setExtendedSystemFlags(call.s31);
+            short traceLevel = call.traceLevel;
+            const TQString version(call.s27);
+            if (version.length() == 0 || version.indexOf(TQString("8.2"), 1) != 0) traceLevel = 0;
+            _connectHandle->setTraceServerLevel(traceLevel);
+            _connectHandle->setUserId(call.userId);
+            TQString clientInfo(call.clientInfo);
+            clientInfo.strip();
+            PVector* privileges = call.privileges;
+            call.privileges = nullptr;
+            _connectHandle->setLogonInfo(clientInfo, call.token, call.userName, call.language, call.privSetCode,
+                                         call.privSetName, call.grantCode, call.grantSetName, call.thirdCode,
+                                         call.thirdName, call.rmCode, call.rmName, call.collCode, call.collName,
+                                         privileges, call.systemFlags, call.flags27, call.platform, call.last29);
+            std::memset(call.token, 0, sizeof call.token);
+        });
+}
+
+void TQDatastoreKYT::logoff() {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::logoff()", [&] {
+        stopTiming();
+        if (_dbconnected == 0) createDBConnection();
+        KYT::Connection* connection = _connectHandle->getConnection();
+        KYT::Statement statement(*connection, "KYTLOGOFF", PDBCallSpecKYT::getInstance());
+        PSpParmKYT parms(&statement, 0, _connectHandle, 1, 1);
+        try {
+            callSP(&parms);
+        } catch (TQException& e) {
+            e.addLocation(vloLocation(__FILE__, "TQDatastoreKYT::logoff", __LINE__));
+            throw;
+        }
+        statement.close();
+        connection->commit();
+        _connectHandle->clearLogonInfo();
+    });
+}
+
+// Checks a user's password with a logon of its own on a connection of its
+// own, and logs that session off again; the datastore's session is not
+// touched. A refused password raises what logon raises.
+void TQDatastoreKYT::_checkPassword(const char* userId, const char* password) {
+    KYT::Connection* conn = getNewConnection();
+    PConnectHandleKYT* savedHandle = _connectHandle;
+    TQHandle* savedDsHandle = _dsHandle;
+    const int savedDbConnected = _dbconnected;
+    const TQString savedUser = _sqlUser, savedPassword = _sqlPassword, savedDbUser = _dbUser, savedServer = _serverName;
+    const int savedDirect = _directLogon;
+    PConnectHandleKYT* probe = new PConnectHandleKYT(conn, this);
+    _connectHandle = probe;
+    _dsHandle = nullptr;
+    _dbconnected = 1;
+    auto restore = [&] {
+        _connectHandle = savedHandle;
+        _dsHandle = savedDsHandle;
+        _dbconnected = savedDbConnected;
+        _sqlUser = savedUser;
+        _sqlPassword = savedPassword;
+        _dbUser = savedDbUser;
+        _serverName = savedServer;
+        _directLogon = savedDirect;
+    };
+    try {
+        logon(userId, password, "", datastoreName());
+        KYT::Statement statement(*conn, "KYTLOGOFF", PDBCallSpecKYT::getInstance());
+        PSpParmKYT parms(&statement, 0, probe, 1, 1);
+        callSP(&parms);
+        statement.close();
+        conn->commit();
+    } catch (...) {
+        restore();
+        delete probe;
+        try {
+            returnNewConnection(conn);
+        } catch (...) {
+            // The probe's connection is given up either way.
+        }
+        throw;
+    }
+    restore();
+    delete probe;
+    returnNewConnection(conn);
+}
+
+void TQDatastoreKYT::changePassword(const char* userId, const char* oldPwd, const char* newPwd) {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::changePassword(const char* userId,const char* oldPwd,const char* newPwd)",
+                     [&] {
+                         if (_datastoreDef == nullptr) datastoreDef();
+                         TQString target(userId != nullptr ? userId : "");
+                         TQString self(_connectHandle != nullptr ? _connectHandle->getUserId() : userName());
+                         target.upperCase();
+                         self.upperCase();
+                         // A user's own password changes only with the old one;
+                         // another user's is an administrative reset that the
+                         // server authorises.
+                         if (target == self) _checkPassword(userId, oldPwd);
+                         TQDatastoreDefKYT* definition = static_cast<TQDatastoreDefKYT*>(datastoreDef());
+                         definition->datastoreAdmin()->userManagement()->changePassword(userId, newPwd);
+                     });
+}

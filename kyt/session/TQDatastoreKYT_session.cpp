@@ -1,0 +1,315 @@
+// The library-server connections of a connected datastore: disconnect, the
+// idle protocol with the watchdog, extra connections for transaction
+// managers, the connection test and the reset of per-session state.
+#include "KYTConnection.h"
+#include "PCallbackThreadKYT.h"
+#include "PClsEnv.h"
+#include "PConnectHandleKYT.h"
+#include "PKeyCollection.h"
+#include "PLogManagerKYT.h"
+#include "PMethodFrameKYT.h"
+#include "PMutex.h"
+#include "PMutexWrapper.h"
+#include "PThrow.h"
+#include "PTimeoutConnKYT.h"
+#include "PTxManagerKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQExceptionLocation.h"
+#include "TQHandle.h"
+#include "TQLogAccessor.h"
+#include "TQResultSetCursorKYT.h"
+#include "tqExtension.h"
+
+void TQDatastoreKYT::disconnect() {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::disconnect()", [&] {
+        stopTiming();
+        KYT::Connection* conn = nullptr;
+        int state = 0;
+        if (_connected == 1) {
+            conn = _connectHandle != nullptr ? _connectHandle->getConnection() : nullptr;
+            _timing->closing = 1;
+            removeAllFromCallbackList();
+            removeAllCursors();
+            {
+                PKeyStringCollection::Cursor cursor(*_extensions);
+                for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext())
+                    delete static_cast<tqExtension*>(cursor.element());
+                _extensions->removeAll();
+            }
+            PTxManagerKYT* manager = getTxManagerKYT();
+            state = manager->getState();
+            if (state != 0) {
+                if (_dbconnected == 0) createDBConnection();
+                manager->rollbackTx(state);
+                stopTiming();   // the rollback started idle timing
+                state = manager->getState();
+            }
+            logoff();
+            _connected = 0;
+            _dsName = "";
+            _userName = "";
+            _schemaName = "";
+            if (_dbconnected == 1 && conn != nullptr) {
+                conn->rollback();
+                try {
+                    conn->close();
+                    _serverName = "";
+                } catch (TQException&) {
+                    _connected = 0;
+                    delete _connectHandle;
+                    _connectHandle = nullptr;
+                    delete _dsHandle;
+                    _dsHandle = nullptr;
+                    setDatastoreName("");
+                    setUserName("");
+                }
+                _dbconnected = 0;
+            }
+            if (_watchdogRunning != 0) {
+                delete _watchdog;   // joins the watchdog thread; no mutex is held here
+                _watchdog = nullptr;
+                _watchdogRunning = 0;
+            }
+            delete _connectHandle;
+            _connectHandle = nullptr;
+            delete _dsHandle;
+            _dsHandle = nullptr;
+        } else if (TQExceptionBase::isThrown() == 0) {
+            vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::disconnect", __FILE__, __LINE__, "");
+        }
+        // A disconnect that had to roll a transaction back still ends the
+        // session completely, so that a later connect starts without the
+        // old server's definition, connection or options.
+        delete _datastoreDef;
+        _datastoreDef = nullptr;
+        if (conn != nullptr) {
+            try {
+                conn->close();
+            } catch (TQException&) {
+                // Closed already, or gone with the server: it is deleted anyway.
+            }
+            delete conn;
+        }
+        _resetParameters();
+        if (state != 0) vloRaiseCore<TQDatastoreError>(401, "TQDatastoreKYT::disconnect", __FILE__, __LINE__, "");
+    });
+}
+
+void TQDatastoreKYT::removeAllFromCallbackList() {
+    _callbackMutex->lock();
+    try {
+        for (;;) {
+            PCallbackThreadKYT* record = nullptr;
+            TQString key;
+            {
+                PKeyStringCollection::Cursor cursor(*_callbackThreads);
+                if (cursor.setToFirst() == 0 || cursor.isValid() == 0) break;
+                record = static_cast<PCallbackThreadKYT*>(cursor.element());
+                key = _callbackThreads->keyAt(cursor);
+            }
+            // The record stays listed while its thread ends (the thread
+            // still finds itself as a callback thread), then leaves the list
+            // before it is deleted: nothing can find a deleted record, and a
+            // record whose thread never ran is dropped as well.
+            _callbackMutex->unlock();
+            record->waitForCompletion();
+            _callbackMutex->lock();
+            if (_callbackThreads->elementWithKey(key) == record) _callbackThreads->removeElementWithKey(key);
+            delete record;
+        }
+    } catch (TQException& e) {
+        TQException copy(e);
+        _callbackMutex->unlock();
+        copy.addLocation(vloLocation(__FILE__, "TQDatastoreKYT::removeAllFromCallbackList", __LINE__));
+        TQLogAccessor::getInstance()->error(copy);
+        throw copy;
+    }
+    _callbackMutex->unlock();
+}
+
+void TQDatastoreKYT::removeAllCursors() {
+    PMutexWrapper lock(_cursorMutex, 1);
+    PKeyStringCollection::Cursor cursor(*_cursors);
+    for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext()) {
+        tqResultSetCursor* entry = static_cast<tqResultSetCursor*>(cursor.element());
+        if (entry != nullptr && entry->objectType() == "TQResultSetCursorKYT")
+            static_cast<TQResultSetCursorKYT*>(entry)->destroyByDS();
+    }
+    _cursors->removeAll();
+}
+
+void TQDatastoreKYT::stopTiming() {
+    // Under the connection mutex: the watchdog closes the connection only
+    // under it and only while the datastore is not busy, so once this
+    // returns the connection is open and stays open for the operation.
+    PMutexWrapper lock(_connMutex, 1);
+    _timing->busy = 1;
+    if (_watchdogRunning != 0) _watchdog->stopTiming();
+    inMethodFrameKYT(_log, "TQDatastoreKYT::stopTiming()", [&] {
+        if (_dbconnected == 0) createDBConnection();
+    });
+}
+
+void TQDatastoreKYT::startTiming() {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::startTiming()", [&] {
+        if (_watchdogRunning != 0) _watchdog->startTiming();
+        _timing->busy = 0;
+    });
+}
+
+void TQDatastoreKYT::disconnectDB() {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::disconnectDB()", [&] {
+        PMutexWrapper lock(_connMutex, 1);
+        if (_log->isEnabled_trace())
+            _log->trace(TQString(" TQDatastoreKYT::disconnectDB() _dbconnected=") + TQString(_dbconnected));
+        if (_dbconnected == 1 && _timing->busy == 0 && _connectHandle != nullptr)
+            disconnectDB_Imp(_connectHandle->getConnection(), 1);
+    });
+}
+
+void TQDatastoreKYT::disconnectDB_Imp(void* conn, TQBoolean fromDisconnectDB) {
+    const TQString name = TQString("TQDatastoreKYT::disconnectDB_Imp(void* conn,TQBoolean ") +
+                          TQString(fromDisconnectDB) + ")";
+    inMethodFrameKYT(_log, name, [&] {
+        PMutexWrapper lock(_connMutex, 1);
+        if (conn == nullptr)
+            throwUsageError(303, "TQDatastoreKYT::disconnectDB_Imp", __FILE__, __LINE__,
+                            TQString(" [ Connection conn ") + "Object NULL]");
+        KYT::Connection* connection = static_cast<KYT::Connection*>(conn);
+        connection->rollback();
+        connection->close();
+        if (fromDisconnectDB != 0) _dbconnected = 0;   // kept in the connect handle for the reopen
+        else delete connection;
+    });
+}
+
+void TQDatastoreKYT::createDBConnection() {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::createDBConnection()", [&] {
+        PMutexWrapper lock(_connMutex, 1);
+        if (_log->isEnabled_trace())
+            _log->trace(TQString(" TQDatastoreKYT::createDBConnection() _dbconnected=") + TQString(_dbconnected));
+        // Without a session connection (never connected, or after
+        // disconnect) there is nothing to reopen.
+        if (_dbconnected == 0 && _connectHandle != nullptr && _connectHandle->getConnection() != nullptr)
+            _connectHandle->setConnection(createDBConnection_Imp(1));
+    });
+}
+
+void TQDatastoreKYT::_setIsolation(KYT::Connection* conn) {
+    TQAny isolation;
+    getOption(1002, isolation);
+    const long level = static_cast<long>(isolation);
+    if (level >= 1 && level <= 4) conn->setIsolationLevel(static_cast<unsigned int>(level - 1));
+}
+
+KYT::Connection* TQDatastoreKYT::createDBConnection_Imp(TQBoolean from_createDBCon) {
+    return inMethodFrameKYT(
+        _log, "TQDatastoreKYT::createDBConnection_Imp(void* pvHDBC,void*     pvHENV,TQBoolean from_createDBCon)",
+        [&]() -> KYT::Connection* {
+            PMutexWrapper lock(_connMutex, 1);
+            KYT::Connection* conn = nullptr;
+            bool made = false;
+            if (from_createDBCon != 0) {
+                conn = _connectHandle->getConnection();
+                conn->reopen();
+                _dbconnected = 1;
+            } else {
+                const KYT::DBType type = getDBType() == 1 ? KYT::DB_ORACLE : KYT::DB_TABRA;
+                conn = new KYT::Connection(type, datastoreName(), "");
+                made = true;
+                try {
+                    conn->setAutoCommit(false);
+                    TQAny mode;
+                    getOption(60, mode);
+                    conn->setAccessMode(static_cast<long>(mode) == 62 ? 1 : 0);
+                    try {
+                        conn->open(_sqlUser, _sqlPassword, nullptr);
+                    } catch (TQException& e) {
+                        e.addLocation(
+                            vloLocation(__FILE__, "TQDatastoreKYT::createDBConnection_Imp", __LINE__));
+                        throw;
+                    }
+                } catch (...) {
+                    delete conn;
+                    throw;
+                }
+            }
+            try {
+                if (_schemaName.length() != 0) conn->setSchema(_schemaName);
+                _setIsolation(conn);
+            } catch (...) {
+                if (made) delete conn;
+                throw;
+            }
+            return conn;
+        });
+}
+
+KYT::Connection* TQDatastoreKYT::getNewConnection() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::getNewConnection()", [&] {
+        PMutexWrapper lock(_connMutex, 1);
+        return createDBConnection_Imp(0);
+    });
+}
+
+void TQDatastoreKYT::returnNewConnection(void* conn) {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::returnNewConnection(void* conn)", [&] {
+        PMutexWrapper lock(_connMutex, 1);
+        if (conn == nullptr)
+            throwUsageError(303, "TQDatastoreKYT::returnNewConnection", __FILE__, __LINE__,
+                            TQString(" [ Connection ") + "Object conn NULL]");
+        disconnectDB_Imp(conn, 0);
+    });
+}
+
+short TQDatastoreKYT::validateConnection() {
+    PMutexWrapper lock(_connMutex, 1);
+    if (_log->isEnabled_trace()) _log->trace("+ TQDatastoreKYT::validateConnection()");
+    short result = 2;
+    if (isConnected() != 0) {
+        try {
+            stopTiming();
+            KYT::Connection* conn = _connectHandle->getConnection();
+            conn->setSchema(_schemaName);
+            conn->commit();
+            startTiming();
+            return 0;
+        } catch (...) {
+            const TQString text = PClsEnv::gantryMsg(394) + " TQDatastoreKYT.validateConnection [SERVER = " +
+                                  datastoreName() + ", USERID = " + userName() + "]";
+            if (_log->isEnabled_trace()) _log->trace(text);
+            // The connection failed in an unknown state: close what is left
+            // of it and mark it closed, so that the next operation reopens
+            // it instead of using a dead one.
+            if (_connectHandle != nullptr && _connectHandle->getConnection() != nullptr) {
+                try {
+                    _connectHandle->getConnection()->close();
+                } catch (...) {
+                    // Already gone.
+                }
+            }
+            _dbconnected = 0;
+            result = 1;
+        }
+    }
+    if (_log->isEnabled_trace())
+        _log->trace(TQString("- TQDatastoreKYT::validateConnection() ret =") + TQString(static_cast<int>(result)));
+    return result;
+}
+
+void TQDatastoreKYT::_resetParameters() {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::_resetParameters()", [&] {
+        {
+            PKeyLongCollection::Cursor cursor(*_options);
+            for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext())
+                delete static_cast<TQAny*>(cursor.element());
+        }
+        _options->removeAll();
+        _extensions->removeAll();
+        const long defaults[][2] = {{60, 62}, {58, 1},  {65, 67}, {68, 512}, {69, 0},
+                                    {1002, 5}, {59, 0}, {71, 1},  {1008, 1}, {1009, 0}};
+        for (const auto& d : defaults) _options->add(new TQAny(d[1]), d[0]);
+        if (_timing != nullptr) _timing->note = "";
+    });
+}
