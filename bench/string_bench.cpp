@@ -15,7 +15,7 @@ namespace {
 const char kShort[] = "item_name";  // with "_id!" still fits inline in both
 const char kTail[] = "_id";
 const char kLong[] =
-    "SELECT ITEMID, COMPONENTID, VERSIONID FROM ICMUT01001001 WHERE ATTR0000001021 = ?";
+    "SELECT ITEMID, COMPONENTID, VERSIONID FROM KYTUT01001001 WHERE ATTR0000001021 = ?";
 
 template <class String>
 void constructDestroy(benchmark::State& state) {

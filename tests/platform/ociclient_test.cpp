@@ -377,7 +377,7 @@ TEST_F(OciTest, SchemaStatementTakesOnlyIdentifiers) {
         const char* sql;
         sword rc;
     } cases[] = {
-        {"ALTER SESSION SET CURRENT_SCHEMA=ICMADMIN", OCI_SUCCESS},
+        {"ALTER SESSION SET CURRENT_SCHEMA=KYTADMIN", OCI_SUCCESS},
         {"ALTER SESSION SET CURRENT_SCHEMA = \"Mixed\"", OCI_SUCCESS},
         {"ALTER SESSION SET CURRENT_SCHEMA=A B", OCI_ERROR},
         {"ALTER SESSION SET CURRENT_SCHEMA=x'; DROP TABLE T", OCI_ERROR},

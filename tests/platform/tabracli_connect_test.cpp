@@ -78,8 +78,8 @@ TEST_F(CliTest, LogonFailuresCarryTheCodesTheCallersBranchOn) {
 }
 
 TEST_F(CliTest, UncataloguedAliasConnectsAfterTabracmdCataloguesIt) {
-    tabracli::DataSources::create({"ICMNLSDB", "nls.sqlite", {{"icmadmin", "pw", false}}, false, ""});
-    ASSERT_EQ(connect("DSN=ICMNLSDB;UID=icmadmin;PWD=pw"), nullptr);
+    tabracli::DataSources::create({"VLOLIB", "vlolib.sqlite", {{"alice", "pw", false}}, false, ""});
+    ASSERT_EQ(connect("DSN=VLOLIB;UID=alice;PWD=pw"), nullptr);
     EXPECT_EQ(lastDiag.native, -1013);
 
     // Not listed while uncatalogued.
@@ -94,20 +94,20 @@ TEST_F(CliTest, UncataloguedAliasConnectsAfterTabracmdCataloguesIt) {
     std::string log = dir.file("vlodcat");
     const std::vector<std::vector<std::string>> commands = {
         {"/c", "/w", "/i", "tabra", "catalog", "tcpip", "node", "NODE1", "remote", "db.example", "server", "50000", "ostype", "QOR"},
-        {"/c", "/w", "/i", "tabra", "catalog", "dcs", "database", "ICMNLSDB", "as", "ICMNLSDB"},
-        {"/c", "/w", "/i", "tabra", "catalog", "database", "ICMNLSDB", "as", "ICMNLSDB", "at", "node", "NODE1",
+        {"/c", "/w", "/i", "tabra", "catalog", "dcs", "database", "VLOLIB", "as", "VLOLIB"},
+        {"/c", "/w", "/i", "tabra", "catalog", "database", "VLOLIB", "as", "VLOLIB", "at", "node", "NODE1",
          "AUTHENTICATION", "DCS"},
-        {"/c", "/w", "/i", "tabra", "catalog", "system", "odbc", "data", "source", "ICMNLSDB"},
+        {"/c", "/w", "/i", "tabra", "catalog", "system", "odbc", "data", "source", "VLOLIB"},
     };
     for (const auto& c : commands) EXPECT_EQ(tabracmd(dir.path(), c, log), 0) << vlotest::readFile(log);
     EXPECT_NE(vlotest::readFile(log).find("completed successfully"), std::string::npos);
 
-    SQLHDBC conn = connect("DSN=ICMNLSDB;UID=icmadmin;PWD=pw");
+    SQLHDBC conn = connect("DSN=VLOLIB;UID=alice;PWD=pw");
     EXPECT_NE(conn, nullptr) << lastDiag.message;
     listed.clear();
     while (SQLDataSources(env, SQL_FETCH_NEXT, name, 33, &nameLength, description, 255, &descriptionLength) == SQL_SUCCESS)
         listed.push_back(reinterpret_cast<char*>(name));
-    EXPECT_EQ(listed, (std::vector<std::string>{"ICMNLSDB", "TESTDB"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"TESTDB", "VLOLIB"}));
 
     auto recorded = tabracli::DataSources::recordedCommands();
     ASSERT_EQ(recorded.size(), commands.size());

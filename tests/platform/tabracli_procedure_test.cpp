@@ -24,7 +24,7 @@ TEST_F(CliTest, InOutLargeObjectPairIsWrittenBackInPlace) {
         call.param(4).setInteger(7005);
         call.addResultSet(tabracli::ResultRows{{{"X", SQL_INTEGER, 10, 0, SQL_NULLABLE}}, {{ResultValue::ofInteger(1)}}});
     });
-    exec("SET PATH = SYSORVANE, SYSFUN, ICMADMIN");
+    exec("SET PATH = SYSORVANE, SYSFUN, KYTADMIN");
     char clob[64] = "request text";
     char blob[32] = {'\x01', '\x02'};
     short traceLevel = 3;
@@ -35,9 +35,9 @@ TEST_F(CliTest, InOutLargeObjectPairIsWrittenBackInPlace) {
     ASSERT_EQ(SQLBindParameter(s, 2, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CLOB, 63, 0, clob, 64, &clobInd), SQL_SUCCESS);
     ASSERT_EQ(SQLBindParameter(s, 3, SQL_PARAM_INPUT_OUTPUT, SQL_C_BINARY, SQL_BLOB, 32, 0, blob, 32, &blobInd), SQL_SUCCESS);
     ASSERT_EQ(SQLBindParameter(s, 4, SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &rc, 0, &rcInd), SQL_SUCCESS);
-    ASSERT_EQ(SQLExecDirect(s, sql("CALL ICMADMIN.KYTSTORE(?, ?, ?, ?)"), SQL_NTS), SQL_SUCCESS)
+    ASSERT_EQ(SQLExecDirect(s, sql("CALL KYTADMIN.KYTSTORE(?, ?, ?, ?)"), SQL_NTS), SQL_SUCCESS)
         << diagOf(nullptr, nullptr, s).message;
-    EXPECT_EQ(seenPath, "SYSORVANE, SYSFUN, ICMADMIN");
+    EXPECT_EQ(seenPath, "SYSORVANE, SYSFUN, KYTADMIN");
     EXPECT_EQ(seenShort, 3);
     EXPECT_EQ(seenClob, "request text");
     EXPECT_EQ(seenBlob, std::string("\x01\x02", 2));

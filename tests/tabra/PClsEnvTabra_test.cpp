@@ -20,8 +20,8 @@ TEST(PCliTabra, WritesNamesAsDelimitedIdentifiers) {
         const char* want;
     };
     const Case cases[] = {
-        {"emp", "\"EMP\""},
-        {"alice.emp_1", "\"ALICE\".\"EMP_1\""},
+        {"player", "\"PLAYER\""},
+        {"alice.player_1", "\"ALICE\".\"PLAYER_1\""},
         {"Odd Name", "\"Odd Name\""},
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
         {"1abc", "\"1abc\""},

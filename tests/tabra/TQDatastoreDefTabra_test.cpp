@@ -44,10 +44,10 @@ protected:
 
     void SetUp() override {
         TabraDatastoreTest::SetUp();
-        sql("CREATE TABLE DEPT (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
-        sql("CREATE TABLE EMP (ID INTEGER NOT NULL PRIMARY KEY, DEPT_ID INTEGER REFERENCES DEPT(ID),"
+        sql("CREATE TABLE TEAM (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
+        sql("CREATE TABLE PLAYER (ID INTEGER NOT NULL PRIMARY KEY, TEAM_ID INTEGER REFERENCES TEAM(ID),"
             " NOTE CLOB(1M), PIC BLOB(1M), SALARY DECIMAL(9,2) NOT NULL)");
-        sql("CREATE VIEW RICH AS SELECT ID FROM EMP");
+        sql("CREATE VIEW RICH AS SELECT ID FROM PLAYER");
         def = static_cast<TQDatastoreDefTabra*>(ds->datastoreDef());
     }
 };
@@ -61,7 +61,7 @@ TEST_F(CatalogueTest, ListsTablesAndViewsOfTheSchema) {
         EXPECT_STREQ(t->getSchemaName(), "ALICE");
         EXPECT_EQ(t->getType(), std::string(t->getName()) == "ALICE.RICH" ? 4098 : 1) << t->getName();
     }
-    EXPECT_EQ(seen, (std::set<std::string>{"ALICE.DEPT", "ALICE.EMP", "ALICE.RICH"}));
+    EXPECT_EQ(seen, (std::set<std::string>{"ALICE.TEAM", "ALICE.PLAYER", "ALICE.RICH"}));
     long count = -1;
     auto namesListed = names(def->listEntityNames(count), count);
     EXPECT_EQ(namesListed.size(), 3u);
@@ -87,10 +87,10 @@ TEST_F(CatalogueTest, ManyTablesComeInSeveralBlocks) {
 }
 
 TEST_F(CatalogueTest, GetEntityByQualifiedOrBareNameInAnyCase) {
-    for (const char* name : {"alice.emp", "ALICE.EMP", "emp", " EMP "}) {
+    for (const char* name : {"alice.player", "ALICE.PLAYER", "player", " PLAYER "}) {
         std::unique_ptr<tqEntityDef> found(def->getEntity(name));
         ASSERT_NE(found, nullptr) << name;
-        EXPECT_STREQ(found->getName(), "ALICE.EMP") << name;
+        EXPECT_STREQ(found->getName(), "ALICE.PLAYER") << name;
     }
     struct Bad {
         const char* name;
@@ -107,32 +107,32 @@ TEST_F(CatalogueTest, GetEntityByQualifiedOrBareNameInAnyCase) {
         }
         EXPECT_THROW(delete def->listEntityAttrs(bad.name), TQUsageError);
     }
-    for (const char* empty : {".EMP", "ALICE.", "A..EMP"}) EXPECT_THROW(delete def->getEntity(empty), TQUsageError) << empty;
+    for (const char* empty : {".PLAYER", "ALICE.", "A..PLAYER"}) EXPECT_THROW(delete def->getEntity(empty), TQUsageError) << empty;
 }
 
 TEST_F(CatalogueTest, ColumnsCarryTypeSizeScaleAndNullability) {
-    auto columns = take<TQColumnDefTabra>(def->listEntityAttrs("EMP"));
+    auto columns = take<TQColumnDefTabra>(def->listEntityAttrs("PLAYER"));
     ASSERT_EQ(columns.size(), 5u);
     struct Want {
         const char* name;
         unsigned short type;
         int nullable;
     };
-    const Want want[] = {{"ID", 4, 0}, {"DEPT_ID", 4, 1}, {"NOTE", 19, 1}, {"PIC", 18, 1}, {"SALARY", 6, 0}};
+    const Want want[] = {{"ID", 4, 0}, {"TEAM_ID", 4, 1}, {"NOTE", 19, 1}, {"PIC", 18, 1}, {"SALARY", 6, 0}};
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_STREQ(columns[i]->getName(), want[i].name);
         EXPECT_EQ(columns[i]->getType(), want[i].type) << want[i].name;
         EXPECT_EQ(columns[i]->isNullable(), want[i].nullable) << want[i].name;
         EXPECT_EQ(columns[i]->isUpdatable(), 1);
         ASSERT_NE(columns[i]->getEntity(), nullptr);
-        EXPECT_STREQ(columns[i]->getEntity()->getName(), "ALICE.EMP");
+        EXPECT_STREQ(columns[i]->getEntity()->getName(), "ALICE.PLAYER");
     }
     EXPECT_EQ(columns[4]->getSize(), 9);
     EXPECT_EQ(columns[4]->getScale(), 2);
     // Each column has a table of its own: freeing one leaves the others.
     EXPECT_NE(columns[0]->getEntity(), columns[1]->getEntity());
     columns[0].reset();
-    EXPECT_STREQ(columns[1]->getEntity()->getName(), "ALICE.EMP");
+    EXPECT_STREQ(columns[1]->getEntity()->getName(), "ALICE.PLAYER");
 }
 
 TEST_F(CatalogueTest, ColumnsOfANameWithPatternCharactersAreOnlyItsOwn) {
@@ -145,25 +145,25 @@ TEST_F(CatalogueTest, ColumnsOfANameWithPatternCharactersAreOnlyItsOwn) {
 
 TEST_F(CatalogueTest, PrimaryAndForeignKeys) {
     long count = -1;
-    EXPECT_EQ(names(def->listPrimaryKeyNames("EMP", count), count), std::vector<std::string>{"ID"});
-    EXPECT_EQ(names(def->listForeignKeyNames("ALICE.EMP", count), count), std::vector<std::string>{"DEPT_ID"});
+    EXPECT_EQ(names(def->listPrimaryKeyNames("PLAYER", count), count), std::vector<std::string>{"ID"});
+    EXPECT_EQ(names(def->listForeignKeyNames("ALICE.PLAYER", count), count), std::vector<std::string>{"TEAM_ID"});
     sql("CREATE TABLE LOOSE (X INTEGER)");
     count = -1;
     EXPECT_EQ(def->listPrimaryKeyNames("LOOSE", count), nullptr);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(def->listForeignKeyNames("DEPT", count), nullptr);
+    EXPECT_EQ(def->listForeignKeyNames("TEAM", count), nullptr);
     EXPECT_EQ(count, 0);
 
-    std::unique_ptr<TQTableDefTabra> emp(static_cast<TQTableDefTabra*>(def->getEntity("EMP")));
-    std::unique_ptr<TQColumnDefTabra> id(static_cast<TQColumnDefTabra*>(emp->getAttr("ID")));
-    std::unique_ptr<TQColumnDefTabra> dept(static_cast<TQColumnDefTabra*>(emp->getAttr("DEPT_ID")));
+    std::unique_ptr<TQTableDefTabra> player(static_cast<TQTableDefTabra*>(def->getEntity("PLAYER")));
+    std::unique_ptr<TQColumnDefTabra> id(static_cast<TQColumnDefTabra*>(player->getAttr("ID")));
+    std::unique_ptr<TQColumnDefTabra> team(static_cast<TQColumnDefTabra*>(player->getAttr("TEAM_ID")));
     ASSERT_NE(id, nullptr);
-    ASSERT_NE(dept, nullptr);
-    EXPECT_EQ(emp->getAttr("id"), nullptr);  // exact names only
+    ASSERT_NE(team, nullptr);
+    EXPECT_EQ(player->getAttr("id"), nullptr);  // exact names only
     EXPECT_EQ(id->isPrimaryKey(), 1);
     EXPECT_EQ(id->isForeignKey(), 0);
-    EXPECT_EQ(dept->isPrimaryKey(), 0);
-    EXPECT_EQ(dept->isForeignKey(), 1);
+    EXPECT_EQ(team->isPrimaryKey(), 0);
+    EXPECT_EQ(team->isForeignKey(), 1);
     TQColumnDefTabra loose;
     EXPECT_EQ(loose.isPrimaryKey(), 0);
 }
@@ -236,7 +236,7 @@ TEST_F(CatalogueTest, ListingsNeedAConnection) {
         EXPECT_EQ(e.errorId(), 310u);
     }
     long count = 0;
-    EXPECT_THROW(def->listPrimaryKeyNames("EMP", count), TQDatastoreError);
+    EXPECT_THROW(def->listPrimaryKeyNames("PLAYER", count), TQDatastoreError);
 }
 
 TEST(TQDatastoreDefTabraTypes, MapsCatalogueTypesToAttributeTypes) {

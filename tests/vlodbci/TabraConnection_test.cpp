@@ -29,7 +29,7 @@ TEST(KYTConnectionLoading, MissingDriverIsRefused) {
     if (exists(std::string(VLO_TEST_LIB_DIR) + "/libvloluora8171d.so")) GTEST_SKIP() << "the Oracle driver is built";
     for (int attempt = 0; attempt < 2; ++attempt) {   // a failed load can be retried
         try {
-            KYT::Connection c(KYT::DB_ORACLE, "ORCL", "");
+            KYT::Connection c(KYT::DB_ORACLE, "ORADB", "");
             FAIL() << "no exception";
         } catch (const TQSystemError& e) {
             EXPECT_EQ(e.errorId(), 301u);

@@ -56,9 +56,9 @@ TEST(PStringId, MalformedTextRaises303WithTheInput) {
 
 TEST(PStringId, BuiltListsRoundTripAndNest) {
     PStringId inner;
-    for (const char* e : {"ICM", "lib 1", "", "A1001001A05A12B34567G12345"}) inner.addString(e);
+    for (const char* e : {"KYT", "lib 1", "", "VLO00000000000000000000042"}) inner.addString(e);
     TQString innerText = inner.totalString();
-    EXPECT_STREQ(innerText, "3 ICM5 lib 10 26 A1001001A05A12B34567G12345");
+    EXPECT_STREQ(innerText, "3 KYT5 lib 10 26 VLO00000000000000000000042");
 
     PStringId outer;
     outer.addString(innerText);
@@ -66,7 +66,7 @@ TEST(PStringId, BuiltListsRoundTripAndNest) {
     ASSERT_EQ(parsedOuter.numElements(), 1u);
     PStringId parsedInner(parsedOuter[0]);
     EXPECT_EQ(parsedInner == inner, 1);
-    EXPECT_EQ(elements(parsedInner), (std::vector<std::string>{"ICM", "lib 1", "", "A1001001A05A12B34567G12345"}));
+    EXPECT_EQ(elements(parsedInner), (std::vector<std::string>{"KYT", "lib 1", "", "VLO00000000000000000000042"}));
 }
 
 TEST(PStringId, EqualityIsElementwise) {

@@ -20,8 +20,8 @@ TEST(TQLink, DeletesOnlyWhatItOwns) {
     Tracked shared;
     auto* source = new Tracked;
     {
-        TQLink link("DKCONTAINS", source, &shared, 0, 1);
-        EXPECT_STREQ(link.getTypeName(), "DKCONTAINS");
+        TQLink link("TQFolder", source, &shared, 0, 1);
+        EXPECT_STREQ(link.getTypeName(), "TQFolder");
         EXPECT_EQ(link.getSource(), source);
         EXPECT_EQ(link.getTarget(), &shared);
         EXPECT_EQ(link.getLinkItem(), nullptr);

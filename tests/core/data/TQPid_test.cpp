@@ -85,7 +85,7 @@ TEST(TQPid, PidStringRoundTrips) {
     const TQPid cases[] = {
         makePid("XY", "LS", "Doc", {"A1"}),
         makePid("XY", "LS", "Doc", {"A1", "B2"}),
-        makePid("KYT", "ICMNLSDB", "Item Type 7", {"12 34", "", "8 x9 y", "A1001001A21L05B15505D58618"}),
+        makePid("KYT", "VLOLIB", "Item Type 7", {"12 34", "", "8 x9 y", "VLO00000000000000000007070"}),
         makePid("", "", "", {}),
     };
     EXPECT_STREQ(TQPid(cases[0]).pidString(), "19 2 XY2 LS3 Doc4 2 A1");

@@ -1,5 +1,5 @@
 #pragma once
-// A library server to connect to: the double's data source ICMNLSDB (user
+// A library server to connect to: the double's data source VLOLIB (user
 // alice), a temporary ORVANELUROOT whose vloluenv.properties points at a
 // configuration folder with a server list and an environment file, tabracmd
 // on PATH, and the canned KYTLOGON and KYTLOGOFF.
@@ -44,7 +44,7 @@ inline std::string base64(const std::string& bytes) {
 
 class ConnectTest : public lsdouble::LibraryServerTest {
 protected:
-    static constexpr const char* kServerLine = "KYTSERVER=ICMNLSDB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=ICMADMIN;KYTOSTYPE=LINUX";
+    static constexpr const char* kServerLine = "KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN;KYTOSTYPE=LINUX";
 
     std::string cfg;
 
@@ -58,7 +58,7 @@ protected:
         vlotest::writeFile(root + "/lugmt/vloluenv.properties", "LUCFGDIR=" + cfg + "\n");
         setenv("ORVANELUROOT", root.c_str(), 1);
         writeServers(std::string(kServerLine) + "\n");
-        writeEnv("ICMNLSDB=(" + base64("alice;secret1") + ")\n");
+        writeEnv("VLOLIB=(" + base64("alice;secret1") + ")\n");
         lsdouble::LogonAnswer answer;
         answer.users = {{"BOB", {"bobpw", false}}, {"alice", {"secret1", false}}};
         lsdouble::addLogon(answer);

@@ -157,7 +157,7 @@ TEST_F(ConfigTest, EnvironmentFile) {
         const char* password;
     };
     const Case cases[] = {
-        {"case-insensitive name, quotes", "icmnlsdb=\"" + base64("conuser;pw1") + "\"\n", "ICMNLSDB", "conuser", "pw1"},
+        {"case-insensitive name, quotes", "vlolib=\"" + base64("conuser;pw1") + "\"\n", "VLOLIB", "conuser", "pw1"},
         {"single quotes, padding", "LIB='" + base64("u;p") + "'\n", "lib", "u", "p"},
         {"parentheses, other lines", "OTHER=(" + base64("x;y") + ")\n  LIB=(" + base64("ab;cd") + ")  \n", "LIB",
          "ab", "cd"},

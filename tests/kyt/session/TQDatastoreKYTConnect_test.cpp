@@ -32,15 +32,15 @@ TEST_F(ConnectTest, SharedUserFallbackLogsOnAndDisconnectLogsOff) {
     // bob is a library-server user, not a database user: the direct open
     // fails with 28000 and the shared connect user of the environment file
     // opens the connection; bob's own credentials go to KYTLOGON.
-    ds.connect("ICMNLSDB", "bob", "bobpw", "");
+    ds.connect("VLOLIB", "bob", "bobpw", "");
 
     EXPECT_EQ(ds.isConnected(), 1);
     EXPECT_EQ(Access::dbUser(ds), "alice");
     EXPECT_EQ(Access::connectUserID(ds), "alice");
     EXPECT_EQ(Access::directLogon(ds), 0);
     EXPECT_EQ(ds.userName(), "BOB");
-    EXPECT_EQ(ds.datastoreName(), "ICMNLSDB");
-    EXPECT_EQ(ds.schemaName(), "ICMADMIN");
+    EXPECT_EQ(ds.datastoreName(), "VLOLIB");
+    EXPECT_EQ(ds.schemaName(), "KYTADMIN");
     EXPECT_STREQ(Access::connectHandle(ds)->getUserToken(), "TOKEN-0001");
     EXPECT_EQ(ds.getLSVersion(), "8.3.0.100");
     EXPECT_EQ(Access::connectHandle(ds)->isLSVersionMajorMinor83(), 1);
@@ -74,16 +74,16 @@ TEST_F(ConnectTest, SharedUserFallbackLogsOnAndDisconnectLogsOff) {
     EXPECT_EQ(static_cast<long>(value), 62);
 
     // The same object connects again.
-    ds.connect("ICMNLSDB", "bob", "bobpw", "");
+    ds.connect("VLOLIB", "bob", "bobpw", "");
     EXPECT_EQ(ds.isConnected(), 1);
 }
 
 TEST_F(ConnectTest, AnUncataloguedAliasIsCataloguedAndTheOpenRetriedOnce) {
-    tabracli::DataSources::create({"REMOTEDB", "remote.sqlite", {{"alice", "secret1", false}}, false, "ICMADMIN"});
+    tabracli::DataSources::create({"REMOTEDB", "remote.sqlite", {{"alice", "secret1", false}}, false, "KYTADMIN"});
     // Lines are read in pieces of 124 characters: the entry takes two
     // lines, the second inheriting the first one's values.
     writeServers(std::string(kServerLine) +
-                 "\nKYTSERVER=REMOTEDB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=ICMADMIN;KYTREMOTE=TRUE;"
+                 "\nKYTSERVER=REMOTEDB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN;KYTREMOTE=TRUE;"
                  "KYTHOSTNAME=db.example;KYTPORT=50000\nKYTREMOTEDB=REMOTEDB;KYTNODENAME=NODE1;KYTOSTYPE=LINUX\n");
     TQDatastoreKYT ds;
     ds.connect("REMOTEDB", "alice", "secret1", "");
@@ -102,10 +102,10 @@ TEST_F(ConnectTest, AnUncataloguedAliasIsCataloguedAndTheOpenRetriedOnce) {
 }
 
 TEST_F(ConnectTest, AnUncataloguedAliasWithoutAServerListEntryIsReported) {
-    tabracli::DataSources::create({"REMOTEDB", "remote.sqlite", {{"alice", "secret1", false}}, false, "ICMADMIN"});
+    tabracli::DataSources::create({"REMOTEDB", "remote.sqlite", {{"alice", "secret1", false}}, false, "KYTADMIN"});
     TQDatastoreKYT ds;
     try {
-        ds.connect("REMOTEDB", "alice", "secret1", "SCHEMA=ICMADMIN");
+        ds.connect("REMOTEDB", "alice", "secret1", "SCHEMA=KYTADMIN");
         FAIL();
     } catch (const TQDatabaseLogonFailure& e) {
         EXPECT_EQ(e.errorCode(), -1013);
@@ -129,14 +129,14 @@ TEST_F(ConnectTest, RefusedLogonsReachTheCallerAndLeaveNoSessionBehind) {
     for (const Case& c : cases) {
         TQDatastoreKYT ds;
         try {
-            ds.connect("ICMNLSDB", c.user, c.password, "");
+            ds.connect("VLOLIB", c.user, c.password, "");
             ADD_FAILURE() << c.user;
         } catch (const TQLogonFailure& e) {
             EXPECT_EQ(e.errorId(), c.id) << c.user;
             EXPECT_EQ(e.errorCode(), c.code) << c.user;
             EXPECT_EQ(dynamic_cast<const TQPasswordExpiredException*>(&e) != nullptr, c.id == 586) << c.user;
             const std::string text = e.text(0);
-            EXPECT_TRUE(contains(text, "TQDatastoreKYT.connect [SERVER = ICMNLSDB, USERID = ")) << text;
+            EXPECT_TRUE(contains(text, "TQDatastoreKYT.connect [SERVER = VLOLIB, USERID = ")) << text;
             EXPECT_FALSE(contains(text, c.password)) << text;
             EXPECT_STREQ(e.errorState(), (std::string("[LS RC = ") + std::to_string(c.code) + "]").c_str());
         }
@@ -150,7 +150,7 @@ TEST_F(ConnectTest, RefusedLogonsReachTheCallerAndLeaveNoSessionBehind) {
 
 TEST_F(ConnectTest, FailedOpensBecomeTheirExceptions) {
     tabracli::DataSources::create(
-        {"ICMNLSDB", "lib.sqlite", {{"alice", "secret1", false}, {"carol", "old", true}}, true, "ALICE"});
+        {"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}, {"carol", "old", true}}, true, "ALICE"});
     struct Case {
         const char* name;
         const char* fault;   // a failure of the next connect, or null
@@ -162,12 +162,12 @@ TEST_F(ConnectTest, FailedOpensBecomeTheirExceptions) {
     };
     const Case cases[] = {
         // The server is down: reported, never answered by the shared user.
-        {"server down", "08001", "", 394, -30081, "[SERVER=ICMNLSDB:USERID=bob]", false},
+        {"server down", "08001", "", 394, -30081, "[SERVER=VLOLIB:USERID=bob]", false},
         {"expired database password", nullptr, "SQLUID=carol;SQLPWD=old", 586, -1404,
-         "[SERVER=ICMNLSDB:USERID=carol]", true},
+         "[SERVER=VLOLIB:USERID=carol]", true},
         {"wrong database password", nullptr, "SQLUID=alice;SQLPWD=nope", 394, -30082,
-         "[SERVER=ICMNLSDB:USERID=alice]", false},
-        {"client authentication refused", nullptr, "DBAUTH=CLIENT", 394, -30082, "[SERVER=ICMNLSDB:USERID=]",
+         "[SERVER=VLOLIB:USERID=alice]", false},
+        {"client authentication refused", nullptr, "DBAUTH=CLIENT", 394, -30082, "[SERVER=VLOLIB:USERID=]",
          false},
     };
     for (const Case& c : cases) {
@@ -176,7 +176,7 @@ TEST_F(ConnectTest, FailedOpensBecomeTheirExceptions) {
             tabracli::Faults::failOnce("SQLDriverConnect", c.fault, -30081, "SQL30081N A communication error");
         TQDatastoreKYT ds;
         try {
-            ds.connect("ICMNLSDB", "bob", "bobpw", c.connectString);
+            ds.connect("VLOLIB", "bob", "bobpw", c.connectString);
             ADD_FAILURE() << c.name;
         } catch (const TQDatabaseLogonFailure& e) {
             EXPECT_FALSE(c.expired) << c.name;
@@ -199,7 +199,7 @@ TEST_F(ConnectTest, TheSharedUserNeverStandsInForTheCallersOwnLogon) {
     {   // the shared user's name with another password
         TQDatastoreKYT ds;
         try {
-            ds.connect("ICMNLSDB", "alice", "nope", "");
+            ds.connect("VLOLIB", "alice", "nope", "");
             FAIL();
         } catch (const TQDatastoreAccessError& e) {
             EXPECT_EQ(e.errorId(), 394u);
@@ -210,7 +210,7 @@ TEST_F(ConnectTest, TheSharedUserNeverStandsInForTheCallersOwnLogon) {
     {   // the shared user's password in other letter case
         TQDatastoreKYT ds;
         try {
-            ds.connect("ICMNLSDB", "Alice", "SECRET1", "");
+            ds.connect("VLOLIB", "Alice", "SECRET1", "");
             FAIL();
         } catch (const TQLogonFailure& e) {
             EXPECT_EQ(e.errorId(), 464u);
@@ -239,7 +239,7 @@ TEST_F(ConnectTest, ConnectStringRefusals) {
     for (const Case& c : cases) {
         TQDatastoreKYT ds;
         try {
-            ds.connect("ICMNLSDB", c.user, c.password, c.connectString);
+            ds.connect("VLOLIB", c.user, c.password, c.connectString);
             ADD_FAILURE() << c.connectString;
         } catch (const TQUsageError& e) {
             EXPECT_EQ(e.errorId(), c.id) << c.connectString;
@@ -248,10 +248,10 @@ TEST_F(ConnectTest, ConnectStringRefusals) {
         EXPECT_EQ(ds.isConnected(), 0);
     }
     // No schema from the connect string or the server list.
-    writeServers("KYTSERVER=ICMNLSDB;KYTSERVERREPTYPE=TABRA;KYTOSTYPE=LINUX\n");
+    writeServers("KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTOSTYPE=LINUX\n");
     TQDatastoreKYT ds;
     try {
-        ds.connect("ICMNLSDB", "bob", "bobpw", "");
+        ds.connect("VLOLIB", "bob", "bobpw", "");
         FAIL();
     } catch (const TQUsageError& e) {
         EXPECT_EQ(e.errorId(), 587u);
@@ -260,22 +260,22 @@ TEST_F(ConnectTest, ConnectStringRefusals) {
     // A connected datastore refuses a second connect and stays as it was.
     // The entry would replace the connect string's schema with its empty
     // one; schema, repository type and authentication skip the list.
-    EXPECT_THROW(ds.connect("ICMNLSDB", "bob", "bobpw", "SCHEMA=LIB"), TQUsageError);
-    ds.connect("ICMNLSDB", "bob", "bobpw", "SCHEMA=lib;REPTYPE=TABRA;DBAUTH=SERVER");
+    EXPECT_THROW(ds.connect("VLOLIB", "bob", "bobpw", "SCHEMA=LIB"), TQUsageError);
+    ds.connect("VLOLIB", "bob", "bobpw", "SCHEMA=lib;REPTYPE=TABRA;DBAUTH=SERVER");
     try {
         ds.connect("OTHER", "bob", "bobpw", "");
         FAIL();
     } catch (const TQDatastoreError& e) {
         EXPECT_EQ(e.errorId(), 309u);
     }
-    EXPECT_EQ(ds.datastoreName(), "ICMNLSDB");
+    EXPECT_EQ(ds.datastoreName(), "VLOLIB");
     EXPECT_EQ(ds.schemaName(), "LIB");
     EXPECT_EQ(ds.isConnected(), 1);
 }
 
 TEST_F(ConnectTest, ConnectStringValuesReachLogon) {
     TQDatastoreKYT ds;
-    ds.connect("ICMNLSDB", "bob", "bobpw", "HOSTNAME=( myhost );LANG=DEU;TRACESERVERLEVEL=2;LANCACHE=NO");
+    ds.connect("VLOLIB", "bob", "bobpw", "HOSTNAME=( myhost );LANG=DEU;TRACESERVERLEVEL=2;LANCACHE=NO");
     const auto logons = callsOf("KYTLOGON");
     ASSERT_EQ(logons.size(), 1u);
     EXPECT_EQ(logons[0].params[6].input, "HOSTNAME=myhost;AL=0803000000;");
@@ -301,9 +301,9 @@ TEST_F(ConnectTest, TheConnectUserRetryReopensWithTheCallersOwnUser) {
         call.addResultSet(none);
     });
     tabracli::DataSources::create(
-        {"ICMNLSDB", "lib.sqlite", {{"alice", "secret1", false}, {"BOB", "bobpw", false}}, true, "ALICE"});
+        {"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}, {"BOB", "bobpw", false}}, true, "ALICE"});
     TQDatastoreKYT ds;
-    ds.connect("ICMNLSDB", "bob", "bobpw", "REPTYPE=TABRACON;HOSTNAME=(h1)");
+    ds.connect("VLOLIB", "bob", "bobpw", "REPTYPE=TABRACON;HOSTNAME=(h1)");
     const auto logons = callsOf("KYTLOGON");
     ASSERT_EQ(logons.size(), 2u);
     EXPECT_EQ(logons[0].user, "ALICE");            // shared user: REPTYPE=TABRACON skips the direct open

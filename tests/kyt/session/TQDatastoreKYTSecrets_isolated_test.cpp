@@ -74,14 +74,14 @@ protected:
 TEST_F(SecretsTest, NoSecretInAnyLogLine) {
     {
         TQDatastoreKYT ds;
-        ds.connect("ICMNLSDB", "bob", "bobpw", "");   // through the shared connect user
+        ds.connect("VLOLIB", "bob", "bobpw", "");   // through the shared connect user
         EXPECT_EQ(ds.isConnected(), 1);
         EXPECT_THROW(ds.changePassword("BOB", "wrongold", "newpw1"), TQLogonFailure);
         ds.disconnect();
     }
     {
         TQDatastoreKYT ds;
-        EXPECT_THROW(ds.connect("ICMNLSDB", "bob", "badpw", "LANG=DEU"), TQLogonFailure);
+        EXPECT_THROW(ds.connect("VLOLIB", "bob", "badpw", "LANG=DEU"), TQLogonFailure);
     }
     ASSERT_FALSE(factory.log.lines.empty());
     bool sawLogon = false;

@@ -163,7 +163,7 @@ protected:
         answer.idleTimeout = idleTimeout;
         answer.systemFlags = systemFlags;
         lsdouble::addLogon(answer);
-        ds.connect("ICMNLSDB", "alice", "secret1", "");
+        ds.connect("VLOLIB", "alice", "secret1", "");
         ASSERT_EQ(ds.isConnected(), 1);
     }
 };
@@ -192,7 +192,7 @@ TEST_F(SessionTest, CallbackThreadsAndCursorsAreClearedByDisconnect) {
     EXPECT_EQ(cursor.destroyed, 1);
 
     // After a reconnect, a callback thread that ends deletes its own record.
-    ds.connect("ICMNLSDB", "alice", "secret1", "");
+    ds.connect("VLOLIB", "alice", "secret1", "");
     TestCallback* later = new TestCallback;
     Access::addCallbackThread(ds, "3", later);
     later->run(ds, [] {});
@@ -222,7 +222,7 @@ TEST_F(SessionTest, DisconnectInATransaction) {
 
     // A transaction still open after the rollback: the disconnect completes
     // (definition, connection and options go) and then warns with 401.
-    ds.connect("ICMNLSDB", "alice", "secret1", "");
+    ds.connect("VLOLIB", "alice", "secret1", "");
     EXPECT_TRUE(Access::hasDefinition(ds));
     ds.commit();   // no explicit transaction: nothing
     StickyManager* sticky = new StickyManager(&ds);
@@ -238,7 +238,7 @@ TEST_F(SessionTest, DisconnectInATransaction) {
     ds.getOption(1009, value);
     EXPECT_EQ(static_cast<long>(value), 0);
     Access::replaceTxManager(ds, new PTxManagerKYT(&ds, 0));
-    ds.connect("ICMNLSDB", "alice", "secret1", "");
+    ds.connect("VLOLIB", "alice", "secret1", "");
     EXPECT_EQ(ds.isConnected(), 1);
 }
 
@@ -303,7 +303,7 @@ TEST_F(SessionTest, FeatureFlagsAndTheWorkflowQuestion) {
     KYT::Statement insert(*conn, "INSERT INTO FAOPTIONS VALUES (1)", nullptr);
     insert.execute();
     conn->commit();
-    ds.connect("ICMNLSDB", "alice", "secret1", "SCHEMA=ALICE;REPTYPE=TABRA;DBAUTH=SERVER");
+    ds.connect("VLOLIB", "alice", "secret1", "SCHEMA=ALICE;REPTYPE=TABRA;DBAUTH=SERVER");
     EXPECT_EQ(ds.adminDomainEnabled(), 1);
     EXPECT_EQ(ds.textSearchEnabled(), 0);
     EXPECT_EQ(ds.LDAPEnabled(), 0);
@@ -312,7 +312,7 @@ TEST_F(SessionTest, FeatureFlagsAndTheWorkflowQuestion) {
     long size = 0;
     TQString* names = ds.listDataSourceNames(size);
     ASSERT_EQ(size, 1);
-    EXPECT_EQ(names[0], "ICMNLSDB");
+    EXPECT_EQ(names[0], "VLOLIB");
     delete[] names;
     ds.disconnect();
 
@@ -320,7 +320,7 @@ TEST_F(SessionTest, FeatureFlagsAndTheWorkflowQuestion) {
     answer.systemFlags = 0x1;
     answer.platform = 3;
     lsdouble::addLogon(answer);
-    ds.connect("ICMNLSDB", "alice", "secret1", "");
+    ds.connect("VLOLIB", "alice", "secret1", "");
     EXPECT_EQ(ds.textSearchEnabled(), 1);
     EXPECT_EQ(ds.workflowEnabled(), 0);
 }

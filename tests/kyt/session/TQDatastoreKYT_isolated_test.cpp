@@ -55,7 +55,7 @@ TEST_F(DatastoreTest, LocationsFromThePropertiesFile) {
         EXPECT_EQ(Access::envURL(ds), "");
     }
     writeProperties("  LUCFGDIR=C:\\\\cfg\\\\dir\\x ; LUCOMMON_URL=http://h/c  \n\nOTHER=1\n");
-    for (const char* config : {"", "DSNAME=ICMNLSDB"}) {
+    for (const char* config : {"", "DSNAME=VLOLIB"}) {
         TQDatastoreKYT ds(config);
         EXPECT_EQ(Access::cfgDir(ds), "C:\\cfg\\dir\\x") << config;
         EXPECT_EQ(Access::serversFile(ds), "C:\\cfg\\dir\\x/vlokytsrvs.ini") << config;

@@ -162,8 +162,8 @@ void LibraryServerTest::SetUp() {
     setenv("TMPDIR", dir.path().c_str(), 1);
     tabracli::Procedures::clear();
     tabracli::Faults::clear();
-    tabracli::DataSources::create({"ICMNLSDB", "lib.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
-    conn = std::make_unique<KYT::Connection>(KYT::DB_TABRA, "ICMNLSDB", "");
+    tabracli::DataSources::create({"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
+    conn = std::make_unique<KYT::Connection>(KYT::DB_TABRA, "VLOLIB", "");
     conn->setAccessMode(0);
     conn->open("alice", "secret1", nullptr);
 }

@@ -47,10 +47,10 @@ struct LogonAnswer {
     std::string token = "TOKEN-0001";
     std::string userName = "Alice Example";
     long privSetCode = 7;
-    std::string privSetName = "ALLPRIVS";
+    std::string privSetName = "FULLACCESS";
     std::string grantSetName = "GRANTS";
-    std::string rmName = "RMDB";
-    std::string collName = "CBR.CLLCT001";
+    std::string rmName = "VLORM";
+    std::string collName = "VLO.COLL01";
     short systemFlags = 0;
     short platform = 1;
     short traceLevel = 0;
@@ -60,7 +60,7 @@ struct LogonAnswer {
     short dbType = 0;
     long maxTxDuration = 600;
     short idleTimeout = 0;
-    std::string lsTuple = "ICMNLSDB";
+    std::string lsTuple = "VLOLIB";
     long extendedFlags = 0;
 };
 
