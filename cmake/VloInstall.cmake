@@ -18,3 +18,20 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/vloConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/vloConfig.cmake ${CMAKE_BINARY_DIR}/vloConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/vlo)
+
+# Every build checks the installed headers against their umbrellas (see
+# VloHeaderCheck.cmake); it runs again whenever a header changes.
+get_property(public_headers GLOBAL PROPERTY VLO_PUBLIC_HEADERS)
+set(header_manifest "${CMAKE_BINARY_DIR}/vlo_public_headers.cmake")
+file(CONFIGURE OUTPUT "${header_manifest}" CONTENT "set(VLO_PUBLIC_HEADERS \"@public_headers@\")\n" @ONLY)
+set(header_sources)
+foreach(entry IN LISTS public_headers)
+  string(REGEX REPLACE "\\|.*" "" source "${entry}")
+  list(APPEND header_sources "${source}")
+endforeach()
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/vlo_header_check.stamp"
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${header_manifest} -DSTAMP=${CMAKE_BINARY_DIR}/vlo_header_check.stamp
+    -P ${CMAKE_CURRENT_LIST_DIR}/VloHeaderCheck.cmake
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/VloHeaderCheck.cmake "${header_manifest}" ${header_sources}
+  COMMENT "Checking that every installed header is reachable from its umbrella")
+add_custom_target(vlo_header_check ALL DEPENDS "${CMAKE_BINARY_DIR}/vlo_header_check.stamp")

@@ -48,3 +48,36 @@ function(vlo_catalogue name source)
 endfunction()
 
 find_package(Threads REQUIRED)
+
+# vlo_public_headers(<umbrella> HEADERS <files...> [PRIVATE <names...>]
+#                    [DESTINATION <folder under include/>]): installs a
+# library's public headers and records each with its library's umbrella, for
+# the build-time check that every installed header is reachable from it.
+# PRIVATE names headers of the list that stay internal: implementation
+# classes that no public header includes, which applications never see.
+function(vlo_public_headers umbrella)
+  cmake_parse_arguments(A "" "DESTINATION" "HEADERS;PRIVATE" ${ARGN})
+  set(names)
+  foreach(header IN LISTS A_HEADERS)
+    get_filename_component(name ${header} NAME)
+    list(APPEND names ${name})
+  endforeach()
+  foreach(name IN LISTS A_PRIVATE)
+    if(NOT name IN_LIST names)
+      message(FATAL_ERROR "${name} is listed as private to ${umbrella} but is not one of its headers")
+    endif()
+  endforeach()
+  set(prefix "")
+  if(A_DESTINATION)
+    set(prefix "${A_DESTINATION}/")
+  endif()
+  set(public)
+  foreach(header IN LISTS A_HEADERS)
+    get_filename_component(name ${header} NAME)
+    if(NOT name IN_LIST A_PRIVATE)
+      list(APPEND public ${header})
+      set_property(GLOBAL APPEND PROPERTY VLO_PUBLIC_HEADERS "${header}|${prefix}${name}|${umbrella}")
+    endif()
+  endforeach()
+  install(FILES ${public} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${A_DESTINATION})
+endfunction()

@@ -9,6 +9,17 @@
 #include "PThreadLocalStorage.h"
 #include "TQString.h"
 
+// Value types: the any-value, decimals, dates and times, byte arrays, native
+// handles and name/value pairs
+#include "TQAny.h"
+#include "TQByteArray.h"
+#include "TQDate.h"
+#include "TQDecimal.h"
+#include "TQHandle.h"
+#include "TQNVPair.h"
+#include "TQTime.h"
+#include "TQTimestamp.h"
+
 // Exceptions, messages and loading
 #include "PClsEnv.h"
 #include "PDynamicLoader.h"

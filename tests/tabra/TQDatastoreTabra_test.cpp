@@ -83,6 +83,8 @@ TEST_F(StaffTest, ConnectStringAndStateErrors) {
         EXPECT_EQ(e.errorId(), 303u);
         std::string text = textOf(e);
         EXPECT_NE(text.find("Invalid parameter [x(abc)]"), std::string::npos) << text;
+        // The connector's locations name its files "tabra/<file>", without the suffix.
+        EXPECT_STREQ(e.locationAtIndex(0)->fileName(), "tabra/TQDatastoreTabra");
     }
     EXPECT_THROW(other.disconnect(), TQDatastoreError);
     EXPECT_THROW(other.commit(), TQDatastoreError);

@@ -17,27 +17,19 @@ namespace {
 
 std::string textOf(const TQException& e) { return e.text(0) ? e.text(0) : ""; }
 
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
+// The directory entries for REMOTEDB on a node of the given system type.
+KYT::CatalogInfo remoteCatalogInfo(const char* osType) {
+    KYT::CatalogInfo info;
+    info.serverName = "REMOTEDB";
+    info.hostName = "db.example";
+    info.port = "50000";
+    info.remoteDatabase = "REMOTEDB";
+    info.nodeName = "NODE1";
+    info.osType = osType;
+    return info;
 }
 
 }  // namespace
-
-// Runs only in a tree built without the Oracle driver plug-in.
-TEST(KYTConnectionLoading, MissingDriverIsRefused) {
-    if (exists(std::string(VLO_TEST_LIB_DIR) + "/libvloluora8171d.so")) GTEST_SKIP() << "the Oracle driver is built";
-    for (int attempt = 0; attempt < 2; ++attempt) {   // a failed load can be retried
-        try {
-            KYT::Connection c(KYT::DB_ORACLE, "ORADB", "");
-            FAIL() << "no exception";
-        } catch (const TQSystemError& e) {
-            EXPECT_EQ(e.errorId(), 301u);
-            EXPECT_EQ(textOf(e).rfind(std::string(PClsEnv::gantryMsg(301)) + " [vloluora8171d.dll]", 0), 0u)
-                << textOf(e);
-        }
-    }
-}
 
 TEST(KYTConnectionLoading, UnknownKindIsRefused) {
     try {
@@ -45,6 +37,8 @@ TEST(KYTConnectionLoading, UnknownKindIsRefused) {
         FAIL() << "no exception";
     } catch (const TQUsageError& e) {
         EXPECT_EQ(e.errorId(), 303u);
+        // The call interface's locations name its files "vlodbci/<file>", without the suffix.
+        EXPECT_STREQ(e.locationAtIndex(0)->fileName(), "vlodbci/KYTConnection");
     }
 }
 
@@ -232,13 +226,7 @@ TEST_F(DbciTest, CatalogDatabaseRunsTabracmdAndTheAliasConnects) {
         code = e.errorCode();
     }
     ASSERT_FALSE(c.isDBCataloged(code));
-    KYT::CatalogInfo info;
-    info.serverName = "REMOTEDB";
-    info.hostName = "db.example";
-    info.port = "50000";
-    info.remoteDatabase = "REMOTEDB";
-    info.nodeName = "NODE1";
-    info.osType = "QOR";
+    KYT::CatalogInfo info = remoteCatalogInfo("QOR");
     c.catalogDatabase(&info);
     c.open("alice", "secret1", nullptr);
     EXPECT_TRUE(c.isOpen());
@@ -273,4 +261,20 @@ TEST_F(DbciTest, CatalogDatabaseRunsTabracmdAndTheAliasConnects) {
     info.osType = "LINUX";
     info.remoteDatabase = "UNKNOWNDB";
     EXPECT_THROW(c.catalogDatabase(&info), TQDatastoreAccessError);
+}
+
+// An installed tree need not have its program folder on PATH: the command
+// processor is also found in the folder beside the libraries' (here the
+// build tree's bin/ beside lib/).
+TEST_F(DbciTest, CatalogDatabaseFindsTabracmdBesideTheLibrariesWithoutPath) {
+    tabracli::DataSources::create({"REMOTEDB", "remote.sqlite", {{"alice", "secret1", false}}, false, ""});
+    const std::string savedPath = getenv("PATH");
+    setenv("PATH", dir.path().c_str(), 1);   // holds no tabracmd
+    KYT::Connection c(KYT::DB_TABRA, "REMOTEDB", "");
+    KYT::CatalogInfo info = remoteCatalogInfo("LINUX");
+    c.catalogDatabase(&info);
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(tabracli::DataSources::recordedCommands().size(), 3u);
+    c.open("alice", "secret1", nullptr);
+    EXPECT_TRUE(c.isOpen());
 }

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "os/OsLibrary.h"
+
 extern char** environ;
 
 namespace KYT {
@@ -38,6 +40,10 @@ int PTabraCommand::run(const std::vector<std::string>& args, const std::string& 
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    if (rc == ENOENT && !os::coreLibraryDirectory().empty()) {
+        std::string installed = os::coreLibraryDirectory() + VLO_BIN_FROM_LIB "/" + program;
+        rc = posix_spawn(&pid, installed.c_str(), &actions, nullptr, argv.data(), environ);
+    }
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
     int status = 0;

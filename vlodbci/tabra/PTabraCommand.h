@@ -15,9 +15,12 @@ public:
     // $TMPDIR (else /tmp); empty when none can be made.
     static std::string makeLogDirectory();
 
-    // Runs PROGRAM (found through PATH) with `args` after the program name,
-    // standard output and error to `logFile`. Returns the exit status, or -1
-    // when the program could not be started or did not end normally.
+    // Runs PROGRAM with `args` after the program name, standard output and
+    // error to `logFile`. The program is looked for through PATH, so that a
+    // client's own command processor wins, then in the installed tree's
+    // program folder beside the core library's (where the embedded default
+    // lives). Returns the exit status, or -1 when the program could not be
+    // started or did not end normally.
     static int run(const std::vector<std::string>& args, const std::string& logFile);
 };
 

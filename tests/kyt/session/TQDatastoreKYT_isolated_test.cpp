@@ -155,6 +155,8 @@ TEST_F(DatastoreTest, OptionsWithTheirDefaultsAndChecks) {
             FAIL() << missing;
         } catch (const TQUsageError& e) {
             EXPECT_EQ(e.errorId(), 311u);
+            // The connector's locations name its files "kyt/<file>", without the suffix.
+            EXPECT_STREQ(e.locationAtIndex(0)->fileName(), "kyt/TQDatastoreKYT");
         }
     }
     TQDatastoreKYT lanCacheNo("KYTSERVERSFILE=(f);KYTENVFILE=(e);LANCACHE=NO");
