@@ -23,7 +23,7 @@ TEST(KYTConnectionLoading, MissingDriverIsRefused) {
     ASSERT_FALSE(exists(os::coreLibraryDirectory() + "libvloluora8171d.so"));
     for (int attempt = 0; attempt < 2; ++attempt) {   // a failed load can be retried
         try {
-            KYT::Connection c(KYT::DB_ORACLE, "ORCL", "");
+            KYT::Connection c(KYT::DB_ORACLE, "ORADB", "");
             FAIL() << "no exception";
         } catch (const TQSystemError& e) {
             EXPECT_EQ(e.errorId(), 301u);
