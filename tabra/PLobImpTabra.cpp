@@ -16,6 +16,7 @@
 
 #include "PCliTabra.h"
 #include "PClsEnvTabra.h"
+#include "PSqlText.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQCC2Mime.h"
@@ -61,19 +62,22 @@ long nextTempNumber() {
     return next;
 }
 
-// A name of the large-object statements as a delimited identifier: one
-// already enclosed in double quotes stays as it is; any other is folded to
-// upper case, its double quotes doubled, and enclosed. A table name is
-// handled part by part (parts split at periods outside double quotes).
-std::string lobNamePart(const std::string& part) {
-    if (part.size() >= 2 && part.front() == '"' && part.back() == '"') return part;
-    std::string out = "\"";
-    for (char c : part) {
+std::string upperCased(std::string text) {
+    for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
+    return text;
+}
+
+// A name of the large-object statements as a delimited identifier: one
+// already written as a complete delimited identifier stays as it is; any
+// other is folded to upper case and quoted. A table name is handled part by
+// part (parts split at periods outside double quotes).
+std::string lobNamePart(const std::string& part) {
+    TQString text(part.data(), part.size());
+    if (PSqlText::isDelimitedIdentifier(text)) return part;
+    std::string upper = upperCased(part);
+    TQString quoted = PSqlText::quoteIdentifier(TQString(upper.data(), upper.size()), PSqlText::Kind::tabra);
+    return std::string(static_cast<const char*>(quoted), quoted.length());
 }
 
 std::vector<std::string> splitOutsideQuotes(const std::string& name) {
@@ -100,20 +104,12 @@ std::string lobName(const char* name) {
 }
 
 // The name a catalogue function expects for one part: a delimited name
-// without its quotes, an ordinary one in upper case.
+// without its quotes, any other in upper case (as the statements fold it).
 std::string catalogueName(const std::string& part) {
-    if (part.size() >= 2 && part.front() == '"' && part.back() == '"') {
-        std::string out;
-        for (size_t i = 1; i + 1 < part.size(); ++i) {
-            out += part[i];
-            if (part[i] == '"' && i + 2 < part.size() && part[i + 1] == '"') ++i;
-        }
-        return out;
-    }
-    std::string out = part;
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
+    TQString text(part.data(), part.size());
+    if (!PSqlText::isDelimitedIdentifier(text)) return upperCased(part);
+    TQString inner = PSqlText::undelimited(text);
+    return std::string(static_cast<const char*>(inner), inner.length());
 }
 
 // The connector's own row predicate: terms "column = literal" joined by

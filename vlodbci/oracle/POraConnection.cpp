@@ -1,7 +1,6 @@
 #include "POraConnection.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -13,6 +12,7 @@
 #include "POraDependent.h"
 #include "POraLob.h"
 #include "POraResultSet.h"
+#include "PSqlText.h"
 #include "PThrow.h"
 #include "TQLogAccessor.h"
 #include "TQLogMessageInserts.h"
@@ -25,20 +25,6 @@ namespace {
 
 constexpr size_t SCHEMA_STATEMENT_SIZE = 1000;
 constexpr size_t ERROR_TEXT_SIZE = 512;
-constexpr size_t IDENTIFIER_LIMIT = 30;
-
-// A plain Oracle identifier: a letter, then letters, digits, "_", "$" or
-// "#", at most 30 characters. Only such a name goes into the schema
-// statement, so that it can only ever name a schema.
-bool isPlainIdentifier(const char* name) {
-    if (!name || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-    size_t n = 0;
-    for (const char* p = name; *p; ++p, ++n) {
-        char c = *p;
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '#') return false;
-    }
-    return n <= IDENTIFIER_LIMIT;
-}
 
 }  // namespace
 
@@ -208,7 +194,9 @@ void POraConnection::checkToFreeLobs() {
 
 void POraConnection::setSchema(const char* schemaName) {
     _trace("+ void POraConnection::setSchema(const char* schemaName)");
-    if (!isPlainIdentifier(schemaName))
+    // Only a plain identifier goes into the statement, so that the name can
+    // only ever name a schema.
+    if (!PSqlText::isPlainIdentifier(schemaName, PSqlText::Kind::oracle))
         throwUsageError(303, "KYT::POraConnection::setSchema", __FILE__, __LINE__, " [schema name]");
     char text[SCHEMA_STATEMENT_SIZE];
     std::snprintf(text, sizeof text, "ALTER SESSION SET CURRENT_SCHEMA=%s", schemaName);

@@ -8,6 +8,7 @@
 
 #include "PClsEnv.h"
 #include "PCoreStatics.h"
+#include "PSqlText.h"
 #include "PTabraCallableStatement.h"
 #include "PTabraCommand.h"
 #include "PTabraDateTime.h"
@@ -43,17 +44,6 @@ std::string connectValue(const char* value) {
         if (c == '}') quoted += '}';
     }
     return quoted + "}";
-}
-
-bool isIdentifier(const char* name) {
-    if (!name || !*name) return false;
-    if (*name >= '0' && *name <= '9') return false;
-    for (const char* p = name; *p; ++p) {
-        char c = *p;
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!ok) return false;
-    }
-    return true;
 }
 
 bool isCatalogValue(const char* value) {
@@ -225,7 +215,8 @@ void PTabraConnection::setSchema(const char* schema) {
     static const char prefix[] = "SET PATH = SYSORVANE, SYSFUN, ";
     // Only an ordinary identifier goes into the statement: anything else
     // could change what the statement does.
-    if (!isIdentifier(schema) || sizeof prefix + std::strlen(schema) > SCHEMA_STATEMENT_SIZE)
+    if (!PSqlText::isPlainIdentifier(schema, PSqlText::Kind::tabra) ||
+        sizeof prefix + std::strlen(schema) > SCHEMA_STATEMENT_SIZE)
         throwUsageError(303, "KYT::PTabraConnection::setSchema", __FILE__, __LINE__, " [schema name]");
     _schema = schema;
     char statement[SCHEMA_STATEMENT_SIZE] = {};
