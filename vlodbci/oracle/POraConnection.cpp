@@ -18,6 +18,7 @@
 #include "TQLogMessageInserts.h"
 #include "tqLog.h"
 #include "vloexport.h"
+#include "os/OsWipe.h"
 
 namespace KYT {
 
@@ -67,11 +68,7 @@ void POraConnection::_trace(const char* line) {
     if (_log && _log->isEnabled_trace()) _log->trace(line);
 }
 
-void POraConnection::_forgetPassword() {
-    volatile char* p = _password.data();
-    for (size_t i = 0; i < _password.size(); ++i) p[i] = 0;
-    _password.clear();
-}
+void POraConnection::_forgetPassword() { os::wipe(_password); }
 
 void POraConnection::cleanup() {
     _trace("+ void POraConnection::cleanup()");
@@ -180,8 +177,7 @@ void POraConnection::checkToFreeLobs() {
         std::string password = _password;
         _endSession();
         open(user.c_str(), password.c_str(), nullptr);
-        volatile char* p = password.data();
-        for (size_t i = 0; i < password.size(); ++i) p[i] = 0;
+        os::wipe(password);
         // The new session starts in the user's own schema: set the one the
         // caller chose again.
         if (_schema.length() > 0) {

@@ -20,6 +20,7 @@
 #include "TQLogAccessor.h"
 #include "tqLog.h"
 #include "vloexport.h"
+#include "os/OsWipe.h"
 
 namespace KYT {
 
@@ -158,17 +159,17 @@ void PTabraConnection::open(const char* userName, const char* password, const ch
     if (connect.size() > CONNECT_STRING_SIZE) {
         // Never cut: a cut string could connect with other values. The text
         // names no value, as it would hold the password.
-        std::memset(connect.data(), 0, connect.size());
+        os::wipe(connect);
         throwUsageError(303, "KYT::PTabraConnection::open", __FILE__, __LINE__, " [connect string too long]");
     }
     char in[CONNECT_STRING_SIZE + 1] = {};
     std::memcpy(in, connect.c_str(), connect.size() + 1);
-    std::memset(connect.data(), 0, connect.size());
+    os::wipe(connect);
     SQLCHAR out[CONNECT_STRING_SIZE + 1] = {};
     SQLSMALLINT outLength = 0;
     SQLRETURN rc = _cli.SQLDriverConnect(_hdbc, nullptr, reinterpret_cast<SQLCHAR*>(in), SQL_NTS, out,
                                          SQLSMALLINT(CONNECT_STRING_SIZE), &outLength, SQL_DRIVER_NOPROMPT);
-    std::memset(in, 0, sizeof in);
+    os::wipe(in, sizeof in);
     handleStatus(rc, nullptr);
     _open = true;
     _trace("+PTabraConnection::open(const char* userName, const char* password, const char* newPassword)");
