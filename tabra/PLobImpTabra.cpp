@@ -1,9 +1,5 @@
 #include "PLobImpTabra.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -24,8 +20,8 @@
 #include "TQException.h"
 #include "TQHandle.h"
 #include "TQPidXDOTabra.h"
-
-extern char** environ;
+#include "os/OsSpawn.h"
+#include "os/OsTempFile.h"
 
 namespace {
 
@@ -190,13 +186,6 @@ bool sameColumn(const std::string& term, const std::string& key) {
         if (a != b) return false;
     }
     return true;
-}
-
-std::string tempDirectory() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string out = dir && *dir ? dir : "/tmp";
-    while (out.size() > 1 && out.back() == '/') out.pop_back();
-    return out;
 }
 
 }  // namespace
@@ -785,14 +774,9 @@ void PLobImpTabra::openV(char* fileName) {
         // Room for any long, which -O3 cannot tell is at most seven digits.
         char number[24];
         std::snprintf(number, sizeof number, "%07ld", nextTempNumber());
-        std::string pattern = tempDirectory() + "/" + _fileLetter + number + ".XXXXXX.DAT";
-        if (pattern.size() > 251) throwUsageError(303, function, SOURCE, __LINE__, (" [" + pattern + "]").c_str());
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        int fd = ::mkstemps(buffer.data(), 4);
-        if (fd < 0) raiseXdo(360, function, __LINE__, (TQString("(") + buffer.data() + ")"));
-        ::close(fd);
-        name = buffer.data();
+        name = os::tempDirectory() + "/" + _fileLetter + number + ".XXXXXX.DAT";
+        if (name.size() > 251) throwUsageError(303, function, SOURCE, __LINE__, (" [" + name + "]").c_str());
+        if (os::makeTempFile(name, 4) != 0) raiseXdo(360, function, __LINE__, (TQString("(") + name.c_str() + ")"));
         generated = true;
     } else {
         name = fileName;
@@ -808,13 +792,8 @@ void PLobImpTabra::openV(char* fileName) {
     }
 
     std::string program = static_cast<const char*>(_openHandler);
-    std::vector<char> programArg(program.begin(), program.end());
-    programArg.push_back('\0');
-    std::vector<char> fileArg(name.begin(), name.end());
-    fileArg.push_back('\0');
-    char* argv[] = {programArg.data(), fileArg.data(), nullptr};
     pid_t child = 0;
-    int rc = program.empty() ? ENOENT : ::posix_spawnp(&child, programArg.data(), nullptr, nullptr, argv, environ);
+    int rc = os::startProgram({program, name}, os::ProgramStreams(), child);
     if (rc != 0) {
         if (generated || _openSynchronous == 1) {
             std::remove(name.c_str());
@@ -829,20 +808,14 @@ void PLobImpTabra::openV(char* fileName) {
         vloRaise<TQSystemError>(text, 1203, PThrowSite{SOURCE, function, __LINE__});
     }
     if (_openSynchronous == 1) {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        os::waitProgram(child);
         std::remove(name.c_str());
         _tempFileName = "";
     } else {
         // Nobody waits for the program; a thread of its own collects it when
         // it ends, so no finished child lingers.
         try {
-            std::thread([child] {
-                int status = 0;
-                while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-                }
-            }).detach();
+            std::thread([child] { os::waitProgram(child); }).detach();
         } catch (const std::system_error&) {
         }
     }
