@@ -38,12 +38,6 @@ template <class E>
                 sqlState);
 }
 
-// A name written as a delimited identifier: an ordinary identifier (a
-// letter, then letters, digits or underscores) is upper-cased first, so it
-// names the same object as without delimiters; every '"' is doubled and the
-// whole enclosed in '"'. A name with dots is quoted part by part.
-VLO_EXPORT TQString quotedName(const char* name);
-
 // A name as a search-pattern argument of the catalogue functions that
 // matches only itself: '\', '_' and '%' are escaped with '\'.
 VLO_EXPORT TQString literalPattern(const char* name);

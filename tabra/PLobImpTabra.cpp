@@ -1,9 +1,5 @@
 #include "PLobImpTabra.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +12,7 @@
 
 #include "PCliTabra.h"
 #include "PClsEnvTabra.h"
+#include "PSqlText.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQCC2Mime.h"
@@ -23,8 +20,8 @@
 #include "TQException.h"
 #include "TQHandle.h"
 #include "TQPidXDOTabra.h"
-
-extern char** environ;
+#include "os/OsSpawn.h"
+#include "os/OsTempFile.h"
 
 namespace {
 
@@ -61,19 +58,22 @@ long nextTempNumber() {
     return next;
 }
 
-// A name of the large-object statements as a delimited identifier: one
-// already enclosed in double quotes stays as it is; any other is folded to
-// upper case, its double quotes doubled, and enclosed. A table name is
-// handled part by part (parts split at periods outside double quotes).
-std::string lobNamePart(const std::string& part) {
-    if (part.size() >= 2 && part.front() == '"' && part.back() == '"') return part;
-    std::string out = "\"";
-    for (char c : part) {
+std::string upperCased(std::string text) {
+    for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
+    return text;
+}
+
+// A name of the large-object statements as a delimited identifier: one
+// already written as a complete delimited identifier stays as it is; any
+// other is folded to upper case and quoted. A table name is handled part by
+// part (parts split at periods outside double quotes).
+std::string lobNamePart(const std::string& part) {
+    TQString text(part.data(), part.size());
+    if (PSqlText::isDelimitedIdentifier(text)) return part;
+    std::string upper = upperCased(part);
+    TQString quoted = PSqlText::quoteIdentifier(TQString(upper.data(), upper.size()), PSqlText::Kind::tabra);
+    return std::string(static_cast<const char*>(quoted), quoted.length());
 }
 
 std::vector<std::string> splitOutsideQuotes(const std::string& name) {
@@ -100,20 +100,12 @@ std::string lobName(const char* name) {
 }
 
 // The name a catalogue function expects for one part: a delimited name
-// without its quotes, an ordinary one in upper case.
+// without its quotes, any other in upper case (as the statements fold it).
 std::string catalogueName(const std::string& part) {
-    if (part.size() >= 2 && part.front() == '"' && part.back() == '"') {
-        std::string out;
-        for (size_t i = 1; i + 1 < part.size(); ++i) {
-            out += part[i];
-            if (part[i] == '"' && i + 2 < part.size() && part[i + 1] == '"') ++i;
-        }
-        return out;
-    }
-    std::string out = part;
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
+    TQString text(part.data(), part.size());
+    if (!PSqlText::isDelimitedIdentifier(text)) return upperCased(part);
+    TQString inner = PSqlText::undelimited(text);
+    return std::string(static_cast<const char*>(inner), inner.length());
 }
 
 // The connector's own row predicate: terms "column = literal" joined by
@@ -194,13 +186,6 @@ bool sameColumn(const std::string& term, const std::string& key) {
         if (a != b) return false;
     }
     return true;
-}
-
-std::string tempDirectory() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string out = dir && *dir ? dir : "/tmp";
-    while (out.size() > 1 && out.back() == '/') out.pop_back();
-    return out;
 }
 
 }  // namespace
@@ -789,14 +774,9 @@ void PLobImpTabra::openV(char* fileName) {
         // Room for any long, which -O3 cannot tell is at most seven digits.
         char number[24];
         std::snprintf(number, sizeof number, "%07ld", nextTempNumber());
-        std::string pattern = tempDirectory() + "/" + _fileLetter + number + ".XXXXXX.DAT";
-        if (pattern.size() > 251) throwUsageError(303, function, SOURCE, __LINE__, (" [" + pattern + "]").c_str());
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        int fd = ::mkstemps(buffer.data(), 4);
-        if (fd < 0) raiseXdo(360, function, __LINE__, (TQString("(") + buffer.data() + ")"));
-        ::close(fd);
-        name = buffer.data();
+        name = os::tempDirectory() + "/" + _fileLetter + number + ".XXXXXX.DAT";
+        if (name.size() > 251) throwUsageError(303, function, SOURCE, __LINE__, (" [" + name + "]").c_str());
+        if (os::makeTempFile(name, 4) != 0) raiseXdo(360, function, __LINE__, (TQString("(") + name.c_str() + ")"));
         generated = true;
     } else {
         name = fileName;
@@ -812,13 +792,8 @@ void PLobImpTabra::openV(char* fileName) {
     }
 
     std::string program = static_cast<const char*>(_openHandler);
-    std::vector<char> programArg(program.begin(), program.end());
-    programArg.push_back('\0');
-    std::vector<char> fileArg(name.begin(), name.end());
-    fileArg.push_back('\0');
-    char* argv[] = {programArg.data(), fileArg.data(), nullptr};
     pid_t child = 0;
-    int rc = program.empty() ? ENOENT : ::posix_spawnp(&child, programArg.data(), nullptr, nullptr, argv, environ);
+    int rc = os::startProgram({program, name}, os::ProgramStreams(), child);
     if (rc != 0) {
         if (generated || _openSynchronous == 1) {
             std::remove(name.c_str());
@@ -833,20 +808,14 @@ void PLobImpTabra::openV(char* fileName) {
         vloRaise<TQSystemError>(text, 1203, PThrowSite{SOURCE, function, __LINE__});
     }
     if (_openSynchronous == 1) {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        os::waitProgram(child);
         std::remove(name.c_str());
         _tempFileName = "";
     } else {
         // Nobody waits for the program; a thread of its own collects it when
         // it ends, so no finished child lingers.
         try {
-            std::thread([child] {
-                int status = 0;
-                while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-                }
-            }).detach();
+            std::thread([child] { os::waitProgram(child); }).detach();
         } catch (const std::system_error&) {
         }
     }

@@ -12,6 +12,7 @@
 
 #include "PCliTabra.h"
 #include "PClsEnv.h"
+#include "PSqlText.h"
 #include "PThrow.h"
 #include "TQBlobTabra.h"
 #include "TQClobTabra.h"
@@ -24,7 +25,6 @@
 #include "TQHandle.h"
 #include "TQPid.h"
 #include "TQPidXDOTabra.h"
-#include "TQQTerm.h"
 #include "TQTime.h"
 #include "TQTimestamp.h"
 #include "tqAttrDef.h"
@@ -318,7 +318,7 @@ void TQDatastoreTabra::_planRow(tqDataObject* object, const char* operation, PRo
                 else if (column.type == 7 || column.type == 8 || column.type == 9)
                     literal = TQString("'") + text + "'";
                 else
-                    literal = TQQTerm::formatWithSingleQuotes(text);
+                    literal = PSqlText::quoteLiteral(text, PSqlText::Kind::tabra);
                 if (plan.predicate.length() > 0) plan.predicate += " AND ";
                 plan.predicate += column.name + " = " + literal;
                 const TypeRow* row = typeRow(column.type);

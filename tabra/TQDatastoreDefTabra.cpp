@@ -7,6 +7,7 @@
 
 #include "PCliTabra.h"
 #include "PParseSeparatedString.h"
+#include "PSqlText.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQColumnDefTabra.h"
@@ -94,40 +95,13 @@ void TQDatastoreDefTabra::_requireConnection(const char* function) {
     if (!datastore || !datastore->isConnected()) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
 }
 
-namespace {
-
-// One part of a name as the catalogue holds it: an ordinary identifier in
-// upper case (as the database folds it), a delimited one without its
-// quotes, anything else as written.
-TQString catalogueName(const TQString& part) {
-    const char* p = part;
-    unsigned long n = part.length();
-    if (n >= 2 && p[0] == '"' && p[n - 1] == '"') {
-        std::string out;
-        for (unsigned long i = 1; i + 1 < n; ++i) {
-            out += p[i];
-            if (p[i] == '"' && i + 2 < n && p[i + 1] == '"') ++i;
-        }
-        return TQString(out.c_str());
-    }
-    bool ordinary = n > 0 && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
-    for (unsigned long i = 1; ordinary && i < n; ++i)
-        ordinary = (p[i] >= 'A' && p[i] <= 'Z') || (p[i] >= 'a' && p[i] <= 'z') || (p[i] >= '0' && p[i] <= '9') ||
-                   p[i] == '_';
-    TQString out(part);
-    if (ordinary) out.upperCase();
-    return out;
-}
-
-}  // namespace
-
 void TQDatastoreDefTabra::_split(const char* name, TQString& schema, TQString& table, int& qualified) {
     PParseSeparatedString parts(name ? name : "", '.', 1);
     unsigned long n = parts.numberOfStrings();
     if (n == 0) throwUsageError(303, "TQDatastoreDefTabra::_split", __FILE__, __LINE__, "");
-    table = catalogueName(parts.string(n));
+    table = PSqlText::catalogueName(parts.string(n), PSqlText::Kind::tabra);
     qualified = n >= 2 ? 1 : 0;
-    schema = qualified ? catalogueName(parts.string(n - 1)) : _schemaName;
+    schema = qualified ? PSqlText::catalogueName(parts.string(n - 1), PSqlText::Kind::tabra) : _schemaName;
 }
 
 tqEntityDef* TQDatastoreDefTabra::createEntity() { return new TQTableDefTabra(getDatastore()); }

@@ -35,6 +35,7 @@
 #include "tqIterator.h"
 #include "tqQuery.h"
 #include "tqSchemaMapping.h"
+#include "os/OsWipe.h"
 
 using PCliTabra::cli;
 
@@ -68,12 +69,6 @@ std::string connectValue(const char* value) {
     }
     quoted += '}';
     return quoted;
-}
-
-void wipe(std::string& text) {
-    volatile char* p = text.data();
-    for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
-    text.clear();
 }
 
 // A text in one pair of double quotes without a further double quote
@@ -246,21 +241,21 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
                        ";PWD=" + connectValue(password);
     if (native.length() > 0) text += std::string(";") + static_cast<const char*>(native);
     if (text.size() > CONNECT_TEXT_MAX) {
-        wipe(text);
+        os::wipe(text);
         throwUsageError(303, function, __FILE__, __LINE__, " [connect string longer than 256 characters]");
     }
 
     const PTabraClient& c = cli();
     SQLHANDLE env = nullptr;
     if (c.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) != SQL_SUCCESS) {
-        wipe(text);
+        os::wipe(text);
         TQString error = _getSQLErrorText(env, nullptr, nullptr, "[SQLAllocHandle]", "");
         PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, __FILE__, function, __LINE__);
     }
     _environmentHandle = new TQHandle(env, TYPE_NAME);
     SQLHANDLE dbc = nullptr;
     if (c.SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc) != SQL_SUCCESS) {
-        wipe(text);
+        os::wipe(text);
         TQString error = _getSQLErrorText(env, nullptr, nullptr, "[SQLAllocHandle]", "");
         c.SQLFreeHandle(SQL_HANDLE_ENV, env);
         delete _environmentHandle;
@@ -284,7 +279,7 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
             SQL_SUCCESS ||
         c.SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(autoCommit), SQL_IS_UINTEGER) !=
             SQL_SUCCESS) {
-        wipe(text);
+        os::wipe(text);
         TQString error = _getSQLErrorText(env, dbc, nullptr, "[SQLSetConnectAttr]", "");
         release();
         PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, __FILE__, function, __LINE__);
@@ -295,8 +290,8 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
     SQLRETURN rc = c.SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, output,
                                       static_cast<SQLSMALLINT>(CONNECT_TEXT_MAX), &outputLength,
                                       SQL_DRIVER_NOPROMPT);
-    wipe(text);
-    std::memset(output, 0, sizeof output);
+    os::wipe(text);
+    os::wipe(output, sizeof output);
     if (rc != SQL_SUCCESS) {
         TQString error = _getSQLErrorText(env, dbc, nullptr, "[SQLDriverConnect]", "");
         release();

@@ -53,8 +53,8 @@ TQPoolManagerTabra::TQPoolManagerTabra()
       _propertyFileName("vlopooltabra.ini"),
       _propertyObject(nullptr),
       _pools(nullptr) {
-    std::string root = os::environment("ORVANELUROOT");
-    if (root.empty() && !std::getenv("ORVANELUROOT"))
+    std::string root;
+    if (!os::findEnvironment("ORVANELUROOT", root))
         throwUsageError(370, "TQPoolManagerTabra::TQPoolManagerTabra", __FILE__, __LINE__, "");
     std::string path = root + "/lugmt" + "/" + static_cast<const char*>(_propertyFileName);
     std::unique_ptr<TQPropertyPoolTabra> settings(new TQPropertyPoolTabra(path.c_str()));

@@ -13,6 +13,7 @@
 #include "PClsEnv.h"
 #include "PParseSeparatedString.h"
 #include "PParseTokenString.h"
+#include "PSqlText.h"
 #include "PThrow.h"
 #include "TQBlobTabra.h"
 #include "TQCQExpr.h"
@@ -131,30 +132,6 @@ TQString firstWord(const TQString& text) {
     PParseSeparatedString words(text, ' ', 1);
     return words.numberOfStrings() > 0 ? words.string(1) : TQString();
 }
-
-TQString sqlLiteral(const TQString& text) {
-    std::string out = "'";
-    const char* p = text;
-    for (unsigned long i = 0; i < text.length(); ++i) {
-        out += p[i];
-        if (p[i] == '\'') out += '\'';
-    }
-    out += "'";
-    return TQString(out.data(), out.size());
-}
-
-// An identifier exactly as the catalogue names it, delimited.
-TQString delimited(const TQString& name) {
-    std::string out = "\"";
-    const char* p = name;
-    for (unsigned long i = 0; i < name.length(); ++i) {
-        out += p[i];
-        if (p[i] == '"') out += '"';
-    }
-    out += "\"";
-    return TQString(out.data(), out.size());
-}
-
 
 // A statement of its own beside the cursor's, for a count or a positioned
 // change. Reading the client's diagnostics (for the statement, or for the
@@ -653,7 +630,7 @@ void TQResultSetCursorTabra::getDDO() {
         if (predicate.length() > 0) predicate += " AND ";
         predicate += name;
         predicate += " = ";
-        predicate += sqlLiteral(text);
+        predicate += PSqlText::quoteLiteral(text, PSqlText::Kind::tabra);
     };
 
     std::unique_ptr<TQPidXDOTabra> lobPid;
@@ -1278,7 +1255,7 @@ void TQResultSetCursorTabra::updateObject(TQDDO* ddo) {
         for (const TQString& column : columnNames) known = known || column == name;
         if (!known) throwUsageError(303, function, __FILE__, __LINE__, TQString(" [") + name + "]");
         if (assignments.length() > 0) assignments += ", ";
-        assignments += delimited(name);
+        assignments += PSqlText::quoteIdentifier(name, PSqlText::Kind::tabra);
         if (isNullValue) {
             assignments += " = NULL";
         } else {

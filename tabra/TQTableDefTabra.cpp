@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "PCliTabra.h"
+#include "PSqlText.h"
 #include "PThrow.h"
 #include "PVector.h"
 #include "TQAny.h"
@@ -43,7 +43,7 @@ void TQTableDefTabra::_clearClauses() {
 }
 
 TQString TQTableDefTabra::_columnClause(tqAttrDef* column) {
-    TQString clause = PCliTabra::quotedName(column->getName());
+    TQString clause = PSqlText::quoteName(column->getName(), PSqlText::Kind::tabra);
     switch (column->getType()) {
         case 1: clause += TQString(" VARCHAR(") + TQString(column->getSize()) + ") "; break;
         case 2: clause += TQString(" CHAR(") + TQString(column->getSize()) + ") "; break;
@@ -70,7 +70,7 @@ void TQTableDefTabra::add(tqAttrDef* column) {
 }
 
 void TQTableDefTabra::add() {
-    TQString statement = TQString("CREATE TABLE ") + PCliTabra::quotedName(getName()) + " ( ";
+    TQString statement = TQString("CREATE TABLE ") + PSqlText::quoteName(getName(), PSqlText::Kind::tabra) + " ( ";
     for (unsigned long i = 0; i < _columnClauses->size(); ++i) {
         if (i > 0) statement += " , ";
         statement += *static_cast<TQString*>((*_columnClauses)[i]);
@@ -88,7 +88,7 @@ void TQTableDefTabra::del(tqAttrDef*) {
 
 void TQTableDefTabra::del() {
     if (getName().length() == 0) throwUsageError(303, "TQTableDefTabra::del", __FILE__, __LINE__);
-    TQString statement = TQString("DROP TABLE ") + PCliTabra::quotedName(getName());
+    TQString statement = TQString("DROP TABLE ") + PSqlText::quoteName(getName(), PSqlText::Kind::tabra);
     tqDatastore* datastore = getDatastore();
     delete datastore->execute(statement, 4, nullptr);
     datastore->commit();

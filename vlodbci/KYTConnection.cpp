@@ -6,6 +6,7 @@
 #include "PMutex.h"
 #include "PMutexWrapper.h"
 #include "PThrow.h"
+#include "os/OsWipe.h"
 
 namespace KYT {
 
@@ -39,8 +40,7 @@ char* copyOf(const char* text) {
 // Wipes a secret before its storage is released.
 void freeSecret(char*& text) {
     if (text) {
-        volatile char* p = text;
-        while (*p) *p++ = 0;
+        os::wipe(text, std::strlen(text));
         delete[] text;
     }
     text = nullptr;

@@ -1,6 +1,7 @@
 #include "tqUserDef.h"
 
 #include "tqDatastore.h"
+#include "os/OsWipe.h"
 
 tqUserDef::tqUserDef() : _datastore(nullptr) {}
 
@@ -40,7 +41,6 @@ const TQString& tqUserDef::_heldPassword() const { return _password; }
 // that no copy of the password stays behind in freed memory. The bytes
 // after the text were zeroed by earlier wipes or never held a password.
 void tqUserDef::_wipePassword() {
-    volatile char* bytes = static_cast<char*>(_password);
-    for (unsigned long i = 0, n = _password.length(); i < n; ++i) bytes[i] = '\0';
+    os::wipe(static_cast<char*>(_password), _password.length());
     _password.Empty();
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "os/OsProcess.h"
+
 namespace PCalendar {
 
 void splitYear(int year, int& calendarYear, int& offset) {
@@ -48,21 +50,25 @@ std::string zoneText;
 bool zoneTextSet = false;
 unsigned long zoneNumber = 0;
 
-bool sameText(const char* text, bool set, const std::string& known) {
-    return (text != nullptr) == set && (text == nullptr || known == text);
+bool sameText(bool textSet, const std::string& text, bool set, const std::string& known) {
+    return textSet == set && (!textSet || known == text);
 }
 
 unsigned long currentZone() {
     static thread_local std::string seenText;
     static thread_local bool seenSet = false;
     static thread_local unsigned long seenZone = 0;
-    const char* text = getenv("TZ");
-    if (seenZone != 0 && sameText(text, seenSet, seenText)) return seenZone;
+    // Kept per thread so that reading the setting allocates nothing once
+    // the buffer has grown to it.
+    static thread_local std::string text;
+    text.clear();
+    bool textSet = os::findEnvironment("TZ", text);
+    if (seenZone != 0 && sameText(textSet, text, seenSet, seenText)) return seenZone;
     std::lock_guard<std::mutex> hold(zoneLock);
-    if (zoneNumber == 0 || !sameText(text, zoneTextSet, zoneText)) {
+    if (zoneNumber == 0 || !sameText(textSet, text, zoneTextSet, zoneText)) {
         tzset();
-        zoneTextSet = text != nullptr;
-        zoneText = text ? text : "";
+        zoneTextSet = textSet;
+        zoneText = text;
         ++zoneNumber;
     }
     seenSet = zoneTextSet;

@@ -1,16 +1,49 @@
 #include "PSqlText.h"
 
-#include <cctype>
 #include <cstring>
+#include <string>
+
+#include "PThrow.h"
 
 namespace {
 
-bool isLetter(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return std::isalpha(u) || c == '_' || c == '$' || c == '#' || c == '@';
+using PSqlText::Kind;
+
+// ASCII only: a byte of another code page is never part of a plain name,
+// whatever locale the application has set.
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+constexpr size_t ORACLE_IDENTIFIER_LIMIT = 30;
+
+bool startsPlain(char c, Kind kind) {
+    switch (kind) {
+    case Kind::tabra: return isLetter(c) || c == '_';
+    case Kind::oracle: return isLetter(c);
+    case Kind::query: return isLetter(c) || c == '_' || c == '$' || c == '#' || c == '@';
+    }
+    return false;
 }
 
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool continuesPlain(char c, Kind kind) {
+    if (isLetter(c) || isDigit(c) || c == '_') return true;
+    switch (kind) {
+    case Kind::tabra: return false;
+    case Kind::oracle: return c == '$' || c == '#';
+    case Kind::query: return c == '$' || c == '#' || c == '@';
+    }
+    return false;
+}
+
+// The length of the plain identifier at p, or 0 when none starts there.
+size_t plainLength(const char* p, size_t n, Kind kind) {
+    if (n == 0 || !startsPlain(p[0], kind)) return 0;
+    size_t i = 1;
+    while (i < n && continuesPlain(p[i], kind)) ++i;
+    if (kind == Kind::oracle && i > ORACLE_IDENTIFIER_LIMIT) return 0;
+    return i;
+}
 
 bool isNumber(const char* p) {
     if (*p == '+' || *p == '-') ++p;
@@ -44,30 +77,133 @@ bool isQuotedString(const char* p) {
 bool isNull(const char* p) {
     static const char null[] = "NULL";
     for (size_t i = 0; i < 4; ++i)
-        if (std::toupper(static_cast<unsigned char>(p[i])) != null[i]) return false;
+        if (upper(p[i]) != null[i]) return false;
     return p[4] == '\0';
 }
+
+// Encloses n bytes in `quote`, doubling every quote inside.
+void appendQuoted(std::string& out, const char* p, size_t n, char quote) {
+    out += quote;
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] == quote) out += quote;
+        out += p[i];
+    }
+    out += quote;
+}
+
+// A name as a delimited identifier; empty or with a NUL it cannot be one.
+void appendDelimited(std::string& out, const char* p, size_t n, const char* function) {
+    if (n == 0 || std::memchr(p, '\0', n))
+        throwUsageError(303, function, __FILE__, __LINE__, " [identifier]");
+    appendQuoted(out, p, n, '"');
+}
+
+std::string folded(const char* p, size_t n) {
+    std::string out(p, n);
+    for (char& c : out) c = upper(c);
+    return out;
+}
+
+TQString toText(const std::string& s) { return TQString(s.data(), s.size()); }
 
 }  // namespace
 
 namespace PSqlText {
 
-bool isIdentifier(const char* text) {
+bool isPlainIdentifier(const char* text, Kind kind) {
+    if (!text) return false;
+    size_t n = std::strlen(text);
+    return n > 0 && plainLength(text, n, kind) == n;
+}
+
+bool isIdentifier(const char* text, Kind kind) {
     if (!text || !*text) return false;
-    const char* p = text;
-    for (;;) {
-        if (!isLetter(*p)) return false;
-        ++p;
-        while (isLetter(*p) || isDigit(*p)) ++p;
-        if (*p == '\0') return true;
-        if (*p != '.') return false;
-        ++p;
+    for (const char* p = text;;) {
+        const char* dot = std::strchr(p, '.');
+        size_t n = dot ? static_cast<size_t>(dot - p) : std::strlen(p);
+        if (n == 0 || plainLength(p, n, kind) != n) return false;
+        if (!dot) return true;
+        p = dot + 1;
     }
+}
+
+bool isDelimitedIdentifier(const TQString& text) {
+    const char* p = text;
+    unsigned long n = text.length();
+    if (n < 3 || p[0] != '"' || p[n - 1] != '"') return false;
+    for (unsigned long i = 1; i + 1 < n; ++i) {
+        if (p[i] == '\0') return false;
+        if (p[i] != '"') continue;
+        if (i + 2 >= n || p[i + 1] != '"') return false;  // a lone quote would end the name early
+        ++i;
+    }
+    return true;
 }
 
 bool isLiteral(const char* text) {
     if (!text || !*text) return false;
     return isNumber(text) || isNull(text) || isQuotedString(text);
+}
+
+TQString quoteIdentifier(const TQString& name, Kind) {
+    std::string out;
+    appendDelimited(out, name, name.length(), "PSqlText::quoteIdentifier");
+    return toText(out);
+}
+
+TQString quoteName(const TQString& name, Kind kind) {
+    const char* p = name;
+    unsigned long n = name.length();
+    std::string out;
+    unsigned long start = 0;
+    for (unsigned long i = 0; i <= n; ++i) {
+        if (i < n && p[i] != '.') continue;
+        if (start > 0) out += '.';
+        size_t length = i - start;
+        std::string part = plainLength(p + start, length, kind) == length && length > 0
+                               ? folded(p + start, length)
+                               : std::string(p + start, length);
+        appendDelimited(out, part.data(), part.size(), "PSqlText::quoteName");
+        start = i + 1;
+    }
+    return toText(out);
+}
+
+TQString quoteLiteral(const TQString& value, Kind kind) {
+    const char* p = value;
+    unsigned long n = value.length();
+    const char* nul = kind == Kind::tabra ? "X'00'" : "CHR(0)";
+    std::string out = "'";
+    for (unsigned long i = 0; i < n; ++i) {
+        if (p[i] == '\0') {
+            if (kind == Kind::query) throwUsageError(303, "PSqlText::quoteLiteral", __FILE__, __LINE__, " [NUL]");
+            out += "'||";
+            out += nul;
+            out += "||'";
+            continue;
+        }
+        if (p[i] == '\'') out += '\'';
+        out += p[i];
+    }
+    out += "'";
+    return toText(out);
+}
+
+TQString undelimited(const TQString& text) {
+    const char* p = text;
+    unsigned long n = text.length();
+    std::string out;
+    for (unsigned long i = 1; i + 1 < n; ++i) {
+        out += p[i];
+        if (p[i] == '"' && i + 2 < n && p[i + 1] == '"') ++i;
+    }
+    return toText(out);
+}
+
+TQString catalogueName(const TQString& part, Kind kind) {
+    if (isDelimitedIdentifier(part)) return undelimited(part);
+    if (plainLength(part, part.length(), kind) != part.length() || part.length() == 0) return part;
+    return toText(folded(part, part.length()));
 }
 
 }  // namespace PSqlText

@@ -238,7 +238,7 @@ TQString TQQTerm::_print(bool sql) {
         out += sql ? _left->toSQL() : _left->toString();
         out += ")";
     } else if (_opCode != OP_NOT && _name.length() > 0) {
-        if (sql && !PSqlText::isIdentifier(_name))
+        if (sql && !PSqlText::isIdentifier(_name, PSqlText::Kind::query))
             throwUsageError(303, function, __FILE__, __LINE__, TQString(" [") + _name + "]");
         out += _name;
     }

@@ -29,8 +29,16 @@ SystemTime systemTime() {
 }
 
 std::string environment(const char* name) {
-    const char* value = name ? getenv(name) : nullptr;
-    return value ? value : "";
+    std::string value;
+    findEnvironment(name, value);
+    return value;
+}
+
+bool findEnvironment(const char* name, std::string& value) {
+    const char* found = name ? getenv(name) : nullptr;
+    if (!found) return false;
+    value = found;
+    return true;
 }
 
 bool hostName(std::string& name) {

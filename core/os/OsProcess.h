@@ -23,6 +23,10 @@ VLO_EXPORT SystemTime systemTime();
 // The value of an environment variable, or "" when it is unset.
 VLO_EXPORT std::string environment(const char* name);
 
+// The value of an environment variable in `value`; false, with `value`
+// left as it is, when the variable is unset (set but empty is true).
+VLO_EXPORT bool findEnvironment(const char* name, std::string& value);
+
 // Host facts; each returns false when the platform cannot tell.
 VLO_EXPORT bool hostName(std::string& name);
 VLO_EXPORT bool hostAddress(const std::string& host, std::string& dotted);

@@ -8,6 +8,7 @@
 #include "PThrow.h"
 #include "PUIDKYT.h"
 #include "PVector.h"
+#include "os/OsWipe.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 void PSPClientInfoKYT::reset() {
     std::memset(clientInfo, 0, sizeof clientInfo);
-    std::memset(userToken, 0, sizeof userToken);
+    os::wipe(userToken, sizeof userToken);
     dbType = -1;
 }
 
@@ -55,6 +56,7 @@ PConnectHandleKYT::PConnectHandleKYT(void*, void*)
 
 PConnectHandleKYT::~PConnectHandleKYT() {
     _deletePrivileges();
+    if (_clientInfo) _clientInfo->reset();  // the token must not outlive the handle in freed memory
     delete _clientInfo;
     PLogManagerKYT::releaseLogManager(_log);
 }
@@ -81,7 +83,7 @@ void PConnectHandleKYT::setLogonInfo(const char* clientInfo, const char* token, 
     copyField(tokenCopy, sizeof tokenCopy, token);
     std::memcpy(_clientInfo->clientInfo, info, sizeof info);
     std::memcpy(_clientInfo->userToken, tokenCopy, sizeof tokenCopy);
-    std::memset(tokenCopy, 0, sizeof tokenCopy);
+    os::wipe(tokenCopy, sizeof tokenCopy);
     _userName = orEmpty(userName);
     _languageCode = orEmpty(languageCode);
     _privSetCode = privSetCode;

@@ -184,9 +184,10 @@ void TQDatastoreKYT::_initMembers() {
 }
 
 void TQDatastoreKYT::_readRoot() {
-    const char* root = std::getenv("ORVANELUROOT");
-    if (root == nullptr) throwUsageError(303, kConstructor, __FILE__, __LINE__, "[ ORVANELUROOT ]");
-    _propertiesFile = TQString(root) + "/lugmt";
+    std::string root;
+    if (!os::findEnvironment("ORVANELUROOT", root))
+        throwUsageError(303, kConstructor, __FILE__, __LINE__, "[ ORVANELUROOT ]");
+    _propertiesFile = TQString(root.c_str()) + "/lugmt";
     _lugmtDir = _propertiesFile;
     _propertiesFile += TQString("/") + "vloluenv.properties";
     processVLOLUENV();

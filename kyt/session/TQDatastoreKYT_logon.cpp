@@ -28,6 +28,7 @@
 #include "TQHandle.h"
 #include "TQUserMgmtKYT.h"
 #include "os/OsProcess.h"
+#include "os/OsWipe.h"
 
 namespace {
 
@@ -43,11 +44,6 @@ void copyInto(char* buffer, unsigned int width, const char* text) {
     if (text != nullptr) std::strncpy(buffer, text, width);
 }
 
-void wipe(std::string& secret) {
-    for (char& c : secret) c = '\0';
-    secret.clear();
-}
-
 // The new-password list: "C" allows the connect-user retry, "H" names the
 // client host in the next item, anything else is the new password. The
 // forwarded list is what a retry passes on ("C" never is).
@@ -57,7 +53,7 @@ struct NewPasswordList {
     std::string newPassword;
     TQString forwarded;
 
-    ~NewPasswordList() { wipe(newPassword); }
+    ~NewPasswordList() { os::wipe(newPassword); }
 
     void parse(const char* text) {
         TQString list(text);
@@ -133,8 +129,8 @@ struct LogonCall {
     PVector* privileges = nullptr;
 
     ~LogonCall() {
-        std::memset(password, 0, sizeof password);
-        std::memset(newPassword, 0, sizeof newPassword);
+        os::wipe(password, sizeof password);
+        os::wipe(newPassword, sizeof newPassword);
         delete privileges;
     }
 
@@ -452,7 +448,7 @@ void TQDatastoreKYT::logon(const char* user_name, const char* szPassword, const 
                                          call.privSetName, call.grantCode, call.grantSetName, call.thirdCode,
                                          call.thirdName, call.rmCode, call.rmName, call.collCode, call.collName,
                                          privileges, call.systemFlags, call.flags27, call.platform, call.last29);
-            std::memset(call.token, 0, sizeof call.token);
+            os::wipe(call.token, sizeof call.token);
         });
 }
 

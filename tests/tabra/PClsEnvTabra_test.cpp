@@ -14,21 +14,6 @@ TEST(PClsEnvTabra, ReadsTheConnectorCatalogueAndFallsBackToMessage1201) {
     EXPECT_NE(missing.find(" [ID = 9876]"), std::string::npos) << missing;
 }
 
-TEST(PCliTabra, WritesNamesAsDelimitedIdentifiers) {
-    struct Case {
-        const char* name;
-        const char* want;
-    };
-    const Case cases[] = {
-        {"player", "\"PLAYER\""},
-        {"alice.player_1", "\"ALICE\".\"PLAYER_1\""},
-        {"Odd Name", "\"Odd Name\""},
-        {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"1abc", "\"1abc\""},
-    };
-    for (const Case& c : cases) EXPECT_STREQ(PCliTabra::quotedName(c.name), c.want) << c.name;
-}
-
 TEST(PCliTabra, EscapesSearchPatternCharacters) {
     EXPECT_STREQ(PCliTabra::literalPattern("A_B%C\\D"), "A\\_B\\%C\\\\D");
     EXPECT_STREQ(PCliTabra::literalPattern("PLAIN"), "PLAIN");

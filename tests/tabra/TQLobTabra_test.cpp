@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,6 +18,7 @@
 #include "TQException.h"
 #include "TQPidXDOTabra.h"
 #include "TabraDatastoreFixture.h"
+#include "os/OsFault.h"
 
 namespace {
 
@@ -246,6 +250,40 @@ TEST_F(LobTest, OpenWritesAPrivateTemporaryFileAndReportsAProgramThatCannotStart
         ::pclose(p);
     }
     EXPECT_EQ(left, 0);
+}
+
+// Failures the system can only meet on a full disk or process table come
+// from the port layer: each is a clean exception of the system's tree, no
+// file is left behind, and the value opens again afterwards.
+TEST_F(LobTest, OpenReportsAFailedTemporaryFileOrProgramStartCleanly) {
+    TQBlobTabra blob(ds.get(), TQString(binary.data(), binary.size()));
+    place(blob, "B");
+    blob.setInstanceOpenHandler("true", 1);
+    auto filesLeft = [&] {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            n += entry.path().extension() == ".DAT" ? 1 : 0;
+        return n;
+    };
+
+    os::failNext(os::Call::makeTempFile, ENOSPC);
+    try {
+        blob.open();
+        FAIL();
+    } catch (const TQXDOError& e) {
+        EXPECT_EQ(e.errorId(), 360u);
+    }
+    os::failNext(os::Call::startProgram, EAGAIN);
+    try {
+        blob.open();
+        FAIL();
+    } catch (const TQSystemError& e) {
+        EXPECT_EQ(e.errorId(), 1203u);
+        EXPECT_NE(std::string(e.text(0)).find(std::strerror(EAGAIN)), std::string::npos) << e.text(0);
+    }
+    EXPECT_EQ(filesLeft(), 0);
+    blob.open();
+    EXPECT_EQ(filesLeft(), 0);
 }
 
 TEST_F(LobTest, AsynchronousOpenLeavesAUniqueFileInTheTemporaryDirectory) {

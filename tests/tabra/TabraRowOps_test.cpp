@@ -110,17 +110,25 @@ TEST_F(StaffTest, UpdateWritesNullToColumnsWithoutAnItem) {
 
 TEST_F(StaffTest, KeyTextsTravelAsParameters) {
     run("CREATE TABLE PEOPLE(NAME VARCHAR(30) NOT NULL PRIMARY KEY, AGE SMALLINT)");
-    std::unique_ptr<TQDDO> person(ds->createDDO("PEOPLE", 0));
-    person->setData(person->dataId("NAME"), TQAny(TQString("O'Brien")));
-    person->setData(person->dataId("AGE"), TQAny(static_cast<short>(40)));
-    person->add();
-    EXPECT_STREQ(TQPid(person->getPid()).getPrimaryId(), "NAME = 'O''Brien'");
-    std::unique_ptr<TQDDO> again(ds->createDDO("PEOPLE", 0));
-    again->setData(again->dataId("NAME"), TQAny(TQString("O'Brien")));
-    again->retrieve();
-    EXPECT_EQ(static_cast<short>(again->getDataByName("AGE")), 40);
-    again->del();
-    EXPECT_EQ(rows("SELECT NAME FROM PEOPLE").size(), 0u);
+    // A key text is a literal of the row's predicate, never a word of it:
+    // the name "NULL" stays a quoted text.
+    const struct {
+        const char* name;
+        const char* primaryId;
+    } cases[] = {{"O'Brien", "NAME = 'O''Brien'"}, {"NULL", "NAME = 'NULL'"}};
+    for (const auto& c : cases) {
+        std::unique_ptr<TQDDO> person(ds->createDDO("PEOPLE", 0));
+        person->setData(person->dataId("NAME"), TQAny(TQString(c.name)));
+        person->setData(person->dataId("AGE"), TQAny(static_cast<short>(40)));
+        person->add();
+        EXPECT_STREQ(TQPid(person->getPid()).getPrimaryId(), c.primaryId);
+        std::unique_ptr<TQDDO> again(ds->createDDO("PEOPLE", 0));
+        again->setData(again->dataId("NAME"), TQAny(TQString(c.name)));
+        again->retrieve();
+        EXPECT_EQ(static_cast<short>(again->getDataByName("AGE")), 40) << c.name;
+        again->del();
+        EXPECT_EQ(rows("SELECT NAME FROM PEOPLE").size(), 0u) << c.name;
+    }
 }
 
 TEST_F(StaffTest, APrimaryIdMustBeTheConnectorsOwnPredicate) {

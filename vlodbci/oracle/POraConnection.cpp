@@ -1,7 +1,6 @@
 #include "POraConnection.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -13,11 +12,13 @@
 #include "POraDependent.h"
 #include "POraLob.h"
 #include "POraResultSet.h"
+#include "PSqlText.h"
 #include "PThrow.h"
 #include "TQLogAccessor.h"
 #include "TQLogMessageInserts.h"
 #include "tqLog.h"
 #include "vloexport.h"
+#include "os/OsWipe.h"
 
 namespace KYT {
 
@@ -25,20 +26,6 @@ namespace {
 
 constexpr size_t SCHEMA_STATEMENT_SIZE = 1000;
 constexpr size_t ERROR_TEXT_SIZE = 512;
-constexpr size_t IDENTIFIER_LIMIT = 30;
-
-// A plain Oracle identifier: a letter, then letters, digits, "_", "$" or
-// "#", at most 30 characters. Only such a name goes into the schema
-// statement, so that it can only ever name a schema.
-bool isPlainIdentifier(const char* name) {
-    if (!name || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-    size_t n = 0;
-    for (const char* p = name; *p; ++p, ++n) {
-        char c = *p;
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '#') return false;
-    }
-    return n <= IDENTIFIER_LIMIT;
-}
 
 }  // namespace
 
@@ -81,11 +68,7 @@ void POraConnection::_trace(const char* line) {
     if (_log && _log->isEnabled_trace()) _log->trace(line);
 }
 
-void POraConnection::_forgetPassword() {
-    volatile char* p = _password.data();
-    for (size_t i = 0; i < _password.size(); ++i) p[i] = 0;
-    _password.clear();
-}
+void POraConnection::_forgetPassword() { os::wipe(_password); }
 
 void POraConnection::cleanup() {
     _trace("+ void POraConnection::cleanup()");
@@ -194,8 +177,7 @@ void POraConnection::checkToFreeLobs() {
         std::string password = _password;
         _endSession();
         open(user.c_str(), password.c_str(), nullptr);
-        volatile char* p = password.data();
-        for (size_t i = 0; i < password.size(); ++i) p[i] = 0;
+        os::wipe(password);
         // The new session starts in the user's own schema: set the one the
         // caller chose again.
         if (_schema.length() > 0) {
@@ -208,7 +190,9 @@ void POraConnection::checkToFreeLobs() {
 
 void POraConnection::setSchema(const char* schemaName) {
     _trace("+ void POraConnection::setSchema(const char* schemaName)");
-    if (!isPlainIdentifier(schemaName))
+    // Only a plain identifier goes into the statement, so that the name can
+    // only ever name a schema.
+    if (!PSqlText::isPlainIdentifier(schemaName, PSqlText::Kind::oracle))
         throwUsageError(303, "KYT::POraConnection::setSchema", __FILE__, __LINE__, " [schema name]");
     char text[SCHEMA_STATEMENT_SIZE];
     std::snprintf(text, sizeof text, "ALTER SESSION SET CURRENT_SCHEMA=%s", schemaName);

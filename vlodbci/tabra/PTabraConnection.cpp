@@ -8,6 +8,7 @@
 
 #include "PClsEnv.h"
 #include "PCoreStatics.h"
+#include "PSqlText.h"
 #include "PTabraCallableStatement.h"
 #include "PTabraCommand.h"
 #include "PTabraDateTime.h"
@@ -19,6 +20,7 @@
 #include "TQLogAccessor.h"
 #include "tqLog.h"
 #include "vloexport.h"
+#include "os/OsWipe.h"
 
 namespace KYT {
 
@@ -43,17 +45,6 @@ std::string connectValue(const char* value) {
         if (c == '}') quoted += '}';
     }
     return quoted + "}";
-}
-
-bool isIdentifier(const char* name) {
-    if (!name || !*name) return false;
-    if (*name >= '0' && *name <= '9') return false;
-    for (const char* p = name; *p; ++p) {
-        char c = *p;
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!ok) return false;
-    }
-    return true;
 }
 
 bool isCatalogValue(const char* value) {
@@ -168,17 +159,17 @@ void PTabraConnection::open(const char* userName, const char* password, const ch
     if (connect.size() > CONNECT_STRING_SIZE) {
         // Never cut: a cut string could connect with other values. The text
         // names no value, as it would hold the password.
-        std::memset(connect.data(), 0, connect.size());
+        os::wipe(connect);
         throwUsageError(303, "KYT::PTabraConnection::open", __FILE__, __LINE__, " [connect string too long]");
     }
     char in[CONNECT_STRING_SIZE + 1] = {};
     std::memcpy(in, connect.c_str(), connect.size() + 1);
-    std::memset(connect.data(), 0, connect.size());
+    os::wipe(connect);
     SQLCHAR out[CONNECT_STRING_SIZE + 1] = {};
     SQLSMALLINT outLength = 0;
     SQLRETURN rc = _cli.SQLDriverConnect(_hdbc, nullptr, reinterpret_cast<SQLCHAR*>(in), SQL_NTS, out,
                                          SQLSMALLINT(CONNECT_STRING_SIZE), &outLength, SQL_DRIVER_NOPROMPT);
-    std::memset(in, 0, sizeof in);
+    os::wipe(in, sizeof in);
     handleStatus(rc, nullptr);
     _open = true;
     _trace("+PTabraConnection::open(const char* userName, const char* password, const char* newPassword)");
@@ -225,7 +216,8 @@ void PTabraConnection::setSchema(const char* schema) {
     static const char prefix[] = "SET PATH = SYSORVANE, SYSFUN, ";
     // Only an ordinary identifier goes into the statement: anything else
     // could change what the statement does.
-    if (!isIdentifier(schema) || sizeof prefix + std::strlen(schema) > SCHEMA_STATEMENT_SIZE)
+    if (!PSqlText::isPlainIdentifier(schema, PSqlText::Kind::tabra) ||
+        sizeof prefix + std::strlen(schema) > SCHEMA_STATEMENT_SIZE)
         throwUsageError(303, "KYT::PTabraConnection::setSchema", __FILE__, __LINE__, " [schema name]");
     _schema = schema;
     char statement[SCHEMA_STATEMENT_SIZE] = {};
