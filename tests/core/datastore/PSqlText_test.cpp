@@ -34,10 +34,10 @@ TEST(PSqlText, JudgesPlainAndDottedIdentifiersByKind) {
         bool tabra, oracle, query;  // as one plain identifier
     };
     const Case cases[] = {
-        {"EMP", true, true, true},
-        {"emp_1", true, true, true},
-        {"_emp", true, false, true},
-        {"1emp", false, false, false},
+        {"PLAYER", true, true, true},
+        {"player_1", true, true, true},
+        {"_player", true, false, true},
+        {"1player", false, false, false},
         {"E$#", false, true, true},
         {"@E", false, false, true},
         {"$E", false, false, true},
@@ -102,8 +102,8 @@ TEST(PSqlText, WritesNamesAsDelimitedIdentifiers) {
         const char* exact;       // quoteIdentifier: as named
     };
     const Case cases[] = {
-        {"emp", "\"EMP\"", "\"emp\""},
-        {"alice.emp_1", "\"ALICE\".\"EMP_1\"", "\"alice.emp_1\""},
+        {"player", "\"PLAYER\"", "\"player\""},
+        {"alice.player_1", "\"ALICE\".\"PLAYER_1\"", "\"alice.player_1\""},
         {"Odd Name", "\"Odd Name\"", "\"Odd Name\""},
         {"say \"hi\"", "\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\""},
         {"1abc", "\"1abc\"", "\"1abc\""},
@@ -123,7 +123,7 @@ TEST(PSqlText, WritesNamesAsDelimitedIdentifiers) {
         const char* want;
     };
     const Catalogue catalogue[] = {
-        {"emp", "EMP"}, {"\"emp\"", "emp"}, {"\"say \"\"hi\"\"\"", "say \"hi\""}, {"odd name", "odd name"},
+        {"player", "PLAYER"}, {"\"player\"", "player"}, {"\"say \"\"hi\"\"\"", "say \"hi\""}, {"odd name", "odd name"},
         {"\"a\"b\"", "\"a\"b\""},
     };
     for (const Catalogue& c : catalogue)
