@@ -4,25 +4,14 @@
 
 #include <string>
 
+#include "ErrorOf.h"
 #include "TQException.h"
 
 using contract::DatastoreContract;
 
 namespace {
 
-// The exception `call` raised, as its error id; 0 when it raised none.
-template <class E, class F>
-unsigned long errorOf(F&& call) {
-    try {
-        call();
-    } catch (const E& e) {
-        return e.errorId();
-    } catch (const TQException& other) {
-        ADD_FAILURE() << "another exception: " << other.name() << " " << other.errorId() << " " << other.text(0);
-        return 1;
-    }
-    return 0;
-}
+using vlotest::errorOf;
 
 // Whether `call` raised an exception of the system's tree.
 template <class F>
