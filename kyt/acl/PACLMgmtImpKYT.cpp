@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "KYTResultSet.h"
 #include "KYTStatement.h"
@@ -42,8 +43,9 @@ tqPrivilege* PACLMgmtImpKYT::retrievePrivilege(long code) {
                               PCoreStatics::emptyInserts(), parms.returnCode(), parms.getState());
     }
 
-    // When several rows come, the last one counts.
-    tqPrivilege* privilege = nullptr;
+    // When several rows come, the last one counts; a fetch that fails
+    // after a row drops the privilege made from it.
+    std::unique_ptr<tqPrivilege> privilege;
     if (results.next()) {
         int32_t rowCode = 0;
         char name[33] = {};
@@ -52,13 +54,12 @@ tqPrivilege* PACLMgmtImpKYT::retrievePrivilege(long code) {
         rows.bind(2, name, sizeof name);
         rows.bind(3, description, sizeof description);
         while (rows.next()) {
-            delete privilege;
-            privilege = new tqPrivilege;
+            privilege = std::make_unique<tqPrivilege>();
             privilege->setDatastore(_ds);
             privilege->setName(name);
             privilege->setDescription(description);
         }
         rows.close();
     }
-    return privilege;
+    return privilege.release();
 }

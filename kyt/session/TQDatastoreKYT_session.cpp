@@ -1,6 +1,8 @@
 // The library-server connections of a connected datastore: disconnect, the
 // idle protocol with the watchdog, extra connections for transaction
 // managers, the connection test and the reset of per-session state.
+#include <exception>
+
 #include "KYTConnection.h"
 #include "PCallbackThreadKYT.h"
 #include "PClsEnv.h"
@@ -26,6 +28,7 @@ void TQDatastoreKYT::disconnect() {
         stopTiming();
         KYT::Connection* conn = nullptr;
         int state = 0;
+        std::exception_ptr rollbackFailure;
         if (_connected == 1) {
             conn = _connectHandle != nullptr ? _connectHandle->getConnection() : nullptr;
             _timing->closing = 1;
@@ -51,7 +54,14 @@ void TQDatastoreKYT::disconnect() {
             _userName = "";
             _schemaName = "";
             if (_dbconnected == 1 && conn != nullptr) {
-                conn->rollback();
+                // A failed rollback still lets the session end (closing
+                // drops the open work anyway); the failure is raised once
+                // nothing is left behind.
+                try {
+                    conn->rollback();
+                } catch (TQException&) {
+                    rollbackFailure = std::current_exception();
+                }
                 try {
                     conn->close();
                     _serverName = "";
@@ -92,6 +102,7 @@ void TQDatastoreKYT::disconnect() {
             delete conn;
         }
         _resetParameters();
+        if (rollbackFailure) std::rethrow_exception(rollbackFailure);
         if (state != 0) vloRaiseCore<TQDatastoreError>(401, "TQDatastoreKYT::disconnect", __FILE__, __LINE__, "");
     });
 }

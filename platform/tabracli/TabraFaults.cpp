@@ -10,6 +10,7 @@ namespace {
 struct Fault {
     std::string function, sqlState, message;
     int nativeError;
+    unsigned long due;   // calls of the function until it fails, this one included
 };
 
 std::mutex& faultMutex() {
@@ -21,34 +22,43 @@ std::deque<Fault>& faults() {
     return f;
 }
 // Lets every client call skip the lock while nothing is armed.
-std::atomic<size_t> pending{0};
+std::atomic<size_t> armed{0};
 
 }  // namespace
 
 void Faults::failOnce(const std::string& function, const std::string& sqlState, int nativeError,
                       const std::string& message) {
-    std::lock_guard<std::mutex> lock(faultMutex());
-    faults().push_back(Fault{function, sqlState, message, nativeError});
-    pending = faults().size();
+    failNth(function, 1, sqlState, nativeError, message);
 }
+
+void Faults::failNth(const std::string& function, unsigned long n, const std::string& sqlState, int nativeError,
+                     const std::string& message) {
+    if (n == 0) return;
+    std::lock_guard<std::mutex> lock(faultMutex());
+    faults().push_back(Fault{function, sqlState, message, nativeError, n});
+    armed = faults().size();
+}
+
+size_t Faults::pending() { return armed.load(); }
 
 void Faults::clear() {
     std::lock_guard<std::mutex> lock(faultMutex());
     faults().clear();
-    pending = 0;
+    armed = 0;
 }
 
 bool Faults::take(const char* function, std::string& sqlState, int& nativeError, std::string& message) {
-    if (pending.load(std::memory_order_relaxed) == 0) return false;
+    if (armed.load(std::memory_order_relaxed) == 0) return false;
     std::lock_guard<std::mutex> lock(faultMutex());
     auto& all = faults();
     for (auto it = all.begin(); it != all.end(); ++it) {
         if (it->function == function) {
+            if (--it->due > 0) return false;
             sqlState = it->sqlState;
             nativeError = it->nativeError;
             message = it->message;
             all.erase(it);
-            pending = all.size();
+            armed = all.size();
             return true;
         }
     }

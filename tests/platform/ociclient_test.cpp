@@ -60,6 +60,18 @@ TEST_F(OciTest, WarningStateMakesTheCallSucceedWithInformation) {
     OCIHandleFree(st, OCI_HTYPE_STMT);
 }
 
+TEST_F(OciTest, TheNthCallFailsAndOnlyIt) {
+    OCIStmt* st = main.prepare("SELECT 1 FROM DUAL");
+    tabracli::Faults::failNth("OCIStmtExecute", 2, "", 1013, "user requested cancel of current operation");
+    EXPECT_EQ(main.execute(st), OCI_SUCCESS);
+    EXPECT_EQ(tabracli::Faults::pending(), 1u);
+    EXPECT_EQ(main.execute(st), OCI_ERROR);
+    EXPECT_EQ(main.code(), 1013);
+    EXPECT_EQ(tabracli::Faults::pending(), 0u);
+    EXPECT_EQ(main.execute(st), OCI_SUCCESS);
+    OCIHandleFree(st, OCI_HTYPE_STMT);
+}
+
 TEST_F(OciTest, PlainSqlBindsByPositionAndFetchesIntoDefines) {
     main.run("CREATE TABLE T(I INTEGER, N NUMBER(10), F FLOAT, S VARCHAR2(20), C CHAR(4), R RAW(8), D DATE, TS TIMESTAMP)");
     OCIStmt* ins = main.prepare("INSERT INTO T VALUES(:1,:2,:3,:4,:5,:6,:7,:8)");

@@ -1,6 +1,7 @@
 // Declared types, typed binds and fetches, and the statements SQLite lacks.
 
 #include <cstring>
+#include <vector>
 
 #include "CliFixture.h"
 
@@ -428,5 +429,22 @@ TEST_F(CliTest, InjectedFailureHitsOnceThenTheCallWorks) {
     EXPECT_NE(d.message.find("injected resource shortage"), std::string::npos);
     EXPECT_EQ(diagOf(nullptr, nullptr, s).state, "");   // SQLError hands each record out once
     EXPECT_EQ(SQLExecDirect(s, sql("select 1"), SQL_NTS), SQL_SUCCESS);
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
+}
+
+TEST_F(CliTest, TheNthCallFailsAndOnlyIt) {
+    SQLHSTMT s = stmt();
+    tabracli::Faults::failNth("SQLExecDirect", 3, "57011", -904, "injected");
+    tabracli::Faults::failNth("SQLFetch", 0, "57011", -904, "never armed");
+    EXPECT_EQ(tabracli::Faults::pending(), 1u);
+    std::vector<SQLRETURN> got;
+    for (int i = 0; i < 4; ++i) {
+        got.push_back(SQLExecDirect(s, sql("select 1"), SQL_NTS));
+        SQLFreeStmt(s, SQL_CLOSE);
+        // Calls of other functions do not count.
+        SQLRowCount(s, nullptr);
+    }
+    EXPECT_EQ(got, (std::vector<SQLRETURN>{SQL_SUCCESS, SQL_SUCCESS, SQL_ERROR, SQL_SUCCESS}));
+    EXPECT_EQ(tabracli::Faults::pending(), 0u);
     SQLFreeHandle(SQL_HANDLE_STMT, s);
 }

@@ -10,6 +10,7 @@
 
 #include "ConnectFixture.h"
 #include "DatastoreAccess.h"
+#include "ErrorOf.h"
 #include "KYTConnection.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
@@ -24,18 +25,7 @@ using kyttest::ConnectTest;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-template <class E, class F>
-unsigned long errorOf(F&& call) {
-    try {
-        call();
-    } catch (const E& e) {
-        return e.errorId();
-    } catch (const TQExceptionBase& other) {
-        ADD_FAILURE() << "other exception: " << other.text(0);
-        return 1;
-    }
-    return 0;
-}
+using vlotest::errorOf;
 
 TEST(DatastoreState, ANewDatastore) {
     TQDatastoreKYT ds("KYTSERVERSFILE=(/nonexistent/s.ini);KYTENVFILE=(/nonexistent/e.ini)");
