@@ -5,7 +5,7 @@
 // difference is a field of Connector, never a copy of a test.
 //
 // All connectors meet the same repository: the library-server double's
-// data source ICMNLSDB, a server list and an environment file naming it
+// data source VLOLIB, a server list and an environment file naming it
 // (the main connector's shared user alice), and the canned logon. The
 // contract logs on as bob (password bobpw), a user of the library server
 // and of the database alike.
@@ -37,7 +37,7 @@ struct Connector {
     // Whether disconnect deletes the cursors it keeps (else it closes them
     // and they stay the caller's).
     bool disconnectDeletesCursors;
-    // The longest password for bob at ICMNLSDB that the connector can
+    // The longest password for bob at VLOLIB that the connector can
     // hand on whole; one byte more is refused (303), never cut.
     size_t longestPassword;
 };
@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         ConnectTest::SetUp();
         tabracli::DataSources::create(
-            {"ICMNLSDB", "lib.sqlite", {{"alice", "secret1", false}, {"bob", "bobpw", false}}, true, "ALICE"});
+            {"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}, {"bob", "bobpw", false}}, true, "ALICE"});
         lsdouble::LogonAnswer answer;
         answer.users = {{"alice", {"secret1", false}}, {"bob", {"bobpw", false}}};
         lsdouble::addLogon(answer);
@@ -60,7 +60,7 @@ protected:
         ds.reset();
         ConnectTest::TearDown();
     }
-    void connect() { ds->connect("ICMNLSDB", "bob", "bobpw", ""); }
+    void connect() { ds->connect("VLOLIB", "bob", "bobpw", ""); }
 };
 
 inline void PrintTo(const Connector& connector, std::ostream* out) { *out << connector.name; }

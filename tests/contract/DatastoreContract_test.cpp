@@ -30,7 +30,7 @@ TEST_P(DatastoreContract, ConnectsDisconnectsAndConnectsAgain) {
     EXPECT_EQ(ds->isConnected(), 0);
     connect();
     EXPECT_EQ(ds->isConnected(), 1);
-    EXPECT_EQ(ds->datastoreName(), "ICMNLSDB");
+    EXPECT_EQ(ds->datastoreName(), "VLOLIB");
     GetParam().use(*ds);
     ds->disconnect();
     EXPECT_EQ(ds->isConnected(), 0);
@@ -43,7 +43,7 @@ TEST_P(DatastoreContract, ConnectsDisconnectsAndConnectsAgain) {
 
 TEST_P(DatastoreContract, ARefusedLogonLeavesNothingConnected) {
     for (const char* password : {"wrong", ""}) {
-        EXPECT_EQ(errorOf<TQLogonFailure>([&] { ds->connect("ICMNLSDB", "bob", password, ""); }), 394u) << password;
+        EXPECT_EQ(errorOf<TQLogonFailure>([&] { ds->connect("VLOLIB", "bob", password, ""); }), 394u) << password;
         EXPECT_EQ(ds->isConnected(), 0);
         EXPECT_EQ(ds->connection(), nullptr);
         EXPECT_TRUE(raises([&] { GetParam().use(*ds); }));
@@ -73,10 +73,10 @@ TEST_P(DatastoreContract, ValuesAreRefusedRatherThanCut) {
     const size_t longest = GetParam().longestPassword;
     // The longest password reaches the server whole (and is wrong there);
     // one byte more is refused before anything is sent.
-    EXPECT_EQ(errorOf<TQLogonFailure>([&] { ds->connect("ICMNLSDB", "bob", std::string(longest, 'p').c_str(), ""); }),
+    EXPECT_EQ(errorOf<TQLogonFailure>([&] { ds->connect("VLOLIB", "bob", std::string(longest, 'p').c_str(), ""); }),
               394u);
     EXPECT_EQ(errorOf<TQUsageError>([&] {
-                  ds->connect("ICMNLSDB", "bob", std::string(longest + 1, 'p').c_str(), "");
+                  ds->connect("VLOLIB", "bob", std::string(longest + 1, 'p').c_str(), "");
               }),
               303u);
     EXPECT_EQ(ds->isConnected(), 0);

@@ -25,8 +25,8 @@ tqResultSetCursor* openCursor(tqDatastore& ds) {
     return query(ds);
 }
 
-// "DSN=ICMNLSDB;UID=bob;PWD=" leaves 231 of the connect string's 256.
-const contract::Connector kTabra{"Tabra", make, use, failingCall, openCursor, true, 231};
+// "DSN=VLOLIB;UID=bob;PWD=" leaves 233 of the connect string's 256.
+const contract::Connector kTabra{"Tabra", make, use, failingCall, openCursor, true, 233};
 
 }  // namespace
 

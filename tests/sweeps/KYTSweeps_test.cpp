@@ -32,7 +32,7 @@ protected:
 
     void connect() {
         if (!ds) ds = std::make_unique<TQDatastoreKYT>();
-        if (!ds->isConnected()) ds->connect("ICMNLSDB", "alice", "secret1", "");
+        if (!ds->isConnected()) ds->connect("VLOLIB", "alice", "secret1", "");
     }
 
     // After a fault: the session commits, or there is none and a new logon
@@ -59,7 +59,7 @@ TEST_F(KYTSweep, Logon) {
     s.name = "logon";
     s.prepare = [&] { ds = std::make_unique<TQDatastoreKYT>(); };
     s.run = [&] {
-        ds->connect("ICMNLSDB", "alice", "secret1", "");
+        ds->connect("VLOLIB", "alice", "secret1", "");
         ds->disconnect();
     };
     s.verify = [&] {
