@@ -30,6 +30,20 @@ function(vlo_library name)
   set_property(GLOBAL APPEND PROPERTY VLO_DELIVERABLES ${name})
 endfunction()
 
+# vlo_static_part(<name> <folder>): a static, position-independent library
+# with hidden symbols, built from the folder's sources with the house
+# warnings and linked into each deliverable that shares it. It adds nothing
+# to any deliverable's interface: every user carries its own copy.
+function(vlo_static_part name folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_compile_options(${name} PRIVATE ${VLO_WARNINGS})
+  target_compile_definitions(${name} PRIVATE VLO_BUILDING)
+  target_include_directories(${name} PUBLIC ${folder})
+endfunction()
+
 # vlo_catalogue(<name> <source.txt>): a resource-only library lib<name>.so
 # holding one message table, generated from its text source at build time.
 # With NO_INSTALL (test catalogues) the library is built but not installed.

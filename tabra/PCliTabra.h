@@ -1,9 +1,11 @@
 #pragma once
 // What every part of the relational connector does around an SQL/CLI call:
-// reach the client (bound by name at run time), turn a failed call into the
-// diagnostic text the connector reports, raise it, and write names into SQL
-// text. Internal to the connector: the client's types stay out of its
-// public headers.
+// reach the client (bound by name at run time), raise a failed call with
+// the diagnostic text of PCliDiagnostic, and escape search patterns of the
+// catalogue functions.
+// Internal to the connector: the client's types stay out of its public
+// headers.
+#include "PCliDiagnostic.h"
 #include "PTabraClient.h"
 #include "PCoreStatics.h"
 #include "PThrow.h"
@@ -18,16 +20,6 @@ inline const PTabraClient& cli() { return PTabraClient::get(); }
 
 // 1 for SQL_SUCCESS and SQL_SUCCESS_WITH_INFO.
 inline bool ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
-
-// The text of a failed call: the client's diagnostic message, the call's
-// tag ("[SQLFetch]"), " [SQLCODE=", the native code, ",SQLSTATE=", the
-// state, "]" and `extra`. The most specific handles given are asked (the
-// statement only together with a connection). When the diagnostic itself
-// cannot be read the text is the core text of 394, the tag and
-// " [SQLCODE=<rc of SQLError>,SQLSTATE=0]", and `sqlCode` and `sqlState`
-// keep what they held; otherwise they take the diagnostic's values.
-VLO_EXPORT TQString errorText(void* environment, void* connection, void* statement, const char* call,
-                   const char* extra, long& sqlCode, TQString& sqlState);
 
 // Raises E with message number 394, `text`, and the native code and
 // SQLSTATE as error code and state.

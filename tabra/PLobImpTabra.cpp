@@ -855,7 +855,7 @@ void* PLobImpTabra::_dbc() const { return _connection ? _connection->handle() : 
 
 TQString PLobImpTabra::cliErrorText(void* environment, void* connection, void* statement, const char* call,
                                     const char* extra) {
-    return PCliTabra::errorText(environment, connection, statement, call, extra, _sqlCode, _sqlState);
+    return PCliDiagnostic::errorText(environment, connection, statement, call, extra, _sqlCode, _sqlState);
 }
 
 void PLobImpTabra::_raiseCli(void* statement, const char* call, const char* extra, const char* function,

@@ -87,7 +87,7 @@ unsigned short TQDatastoreDefTabra::_mapSQLTypeToAttrType(short sqlType) {
 }
 
 TQString TQDatastoreDefTabra::_sqlErrorText(void* environment, void* connection, void* statement, const char* tag) {
-    return PCliTabra::errorText(environment, connection, statement, tag, "", _sqlCode, _sqlState);
+    return PCliDiagnostic::errorText(environment, connection, statement, tag, "", _sqlCode, _sqlState);
 }
 
 void TQDatastoreDefTabra::_requireConnection(const char* function) {

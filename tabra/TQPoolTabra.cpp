@@ -238,7 +238,7 @@ void TQPoolTabra::_fileFree(TQConnectionTabra* connection, const char* user, con
 
 TQString TQPoolTabra::_sqlErrorText(void* environment, void* connection, void* statement, const char* callName,
                                     const char* extra) {
-    return PCliTabra::errorText(environment, connection, statement, callName, extra, _sqlCode, _sqlState);
+    return PCliDiagnostic::errorText(environment, connection, statement, callName, extra, _sqlCode, _sqlState);
 }
 
 TQConnectionTabra* TQPoolTabra::_createNewConnection(const char* user, const char* password) {

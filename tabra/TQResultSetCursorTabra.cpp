@@ -325,32 +325,7 @@ void* TQResultSetCursorTabra::_stmt() const { return _stmtHandle ? _stmtHandle->
 
 TQString TQResultSetCursorTabra::_getSQLErrorText(void* environment, void* connection, void* statement,
                                                   const char* where, const char* extra) {
-    SQLCHAR state[6] = {0};
-    SQLINTEGER native = 0;
-    SQLCHAR message[1025] = {0};
-    SQLSMALLINT length = 0;
-    SQLRETURN rc = cli().SQLError(environment, connection, connection ? statement : nullptr, state, &native, message,
-                                  sizeof message, &length);
-    TQString text;
-    if (rc != SQL_SUCCESS) {
-        text = PClsEnv::gantryMsg(394);
-        text += where;
-        text += " [SQLCODE=";
-        text += TQString(static_cast<unsigned long>(static_cast<uint32_t>(static_cast<int32_t>(rc))));
-        text += ",SQLSTATE=0]";
-        return text;
-    }
-    _sqlCode = native;
-    _sqlState = TQString(reinterpret_cast<const char*>(state));
-    text = TQString(reinterpret_cast<const char*>(message));
-    text += where;
-    text += " [SQLCODE=";
-    text += TQString(static_cast<long>(native));
-    text += ",SQLSTATE=";
-    text += _sqlState;
-    text += "]";
-    if (extra && *extra) text += extra;
-    return text;
+    return PCliDiagnostic::errorText(environment, connection, statement, where, extra, _sqlCode, _sqlState);
 }
 
 void TQResultSetCursorTabra::_raiseSQL(const char* where, const char* function, unsigned long line) {

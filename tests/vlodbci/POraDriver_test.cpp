@@ -1,6 +1,7 @@
-// What only the Oracle driver does: its connect failures and warnings, the
-// schema statement, paging through a follow-up procedure, temporary large
-// objects and the session restart they force, and its own column details.
+// What only the Oracle driver does: a warning at logon, refused cataloguing,
+// paging through a follow-up procedure, temporary large objects and the
+// session restart they force, and its own column details. Connect failures
+// and the schema statement are in the two-driver suite (DriverConnect_test).
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,34 +43,6 @@ ResultRows single(long long value) {
 
 }  // namespace
 
-TEST_F(OracleTest, ConnectFailuresCarryTheOracleCodes) {
-    try {
-        KYT::Connection unknown(KYT::DB_ORACLE, "NOSUCH", "");
-        FAIL() << "attached to an unknown service";
-    } catch (const TQDatastoreAccessError& e) {
-        EXPECT_EQ(e.errorCode(), 12154);
-    }
-    EXPECT_FALSE(conn->isDBCataloged(12154));
-    EXPECT_TRUE(conn->isDBCataloged(1017));
-
-    KYT::Connection other(KYT::DB_ORACLE, "TESTDB", "");
-    try {
-        other.open("alice", "wrong", nullptr);
-        FAIL() << "opened with a wrong password";
-    } catch (const TQDatabaseLogonFailure& e) {
-        EXPECT_EQ(e.errorCode(), 1017);
-        EXPECT_EQ(std::string(e.text(0)).find("wrong"), std::string::npos);
-    }
-    EXPECT_FALSE(other.isOpen());
-    EXPECT_EQ(other.getUserName(), nullptr);
-    try {
-        other.open("bob", "old", nullptr);
-        FAIL() << "opened with an expired password";
-    } catch (const TQDatastoreAccessError& e) {
-        EXPECT_EQ(e.errorCode(), 28001);
-    }
-}
-
 TEST_F(OracleTest, AWarningAtLogonLeavesAnOpenUsableSession) {
     KYT::Connection other(KYT::DB_ORACLE, "TESTDB", "");
     tabracli::Faults::failOnce("OCISessionBegin", "01000", 28002, "the password will expire within 7 days");
@@ -95,15 +68,6 @@ TEST_F(OracleTest, CatalogingIsRefusedWithTheClientFileNamed) {
     }
     conn->setIsolationLevel(7);   // ignored
     conn->setAccessMode(9);
-}
-
-TEST_F(OracleTest, SchemaIsSetOnlyFromAPlainIdentifier) {
-    conn->setSchema("APPSCHEMA");
-    EXPECT_EQ(schemaSeen(), "APPSCHEMA");
-    for (const char* bad : {"A B", "X'Y", "1ABC", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE", "S;DROP"}) {
-        EXPECT_THROW(conn->setSchema(bad), TQUsageError) << bad;
-        EXPECT_EQ(schemaSeen(), "APPSCHEMA") << bad;
-    }
 }
 
 TEST_F(OracleTest, ResultsPageThroughTheFollowUpProcedure) {

@@ -1,11 +1,11 @@
 // The call interface's connections over the Tabra driver plug-in: driver
-// loading, the stored credentials, the connect failures the driver maps,
-// connection attributes and cataloguing through tabracmd.
+// loading, the stored credentials, connect-string quoting, connection
+// attributes and cataloguing through tabracmd. Connect failures and the
+// schema statement are in the two-driver suite (DriverConnect_test).
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <string>
-#include <typeinfo>
 
 #include "DbciFixture.h"
 #include "PClsEnv.h"
@@ -14,8 +14,6 @@
 using namespace dbcitest;
 
 namespace {
-
-std::string textOf(const TQException& e) { return e.text(0) ? e.text(0) : ""; }
 
 // The directory entries for REMOTEDB on a node of the given system type.
 KYT::CatalogInfo remoteCatalogInfo(const char* osType) {
@@ -77,80 +75,6 @@ TEST_F(DbciTest, ChangedPasswordIsTheOneReopenUses) {
     EXPECT_TRUE(c.isOpen());
 }
 
-TEST_F(DbciTest, ConnectFailuresBecomeTheMappedExceptions) {
-    struct Case {
-        int native;
-        const char* state;
-        const char* className;
-        unsigned long id;
-        std::string prefix;   // the text before the driver's diagnostics
-    };
-    const std::string err = "Error - SQL_ERROR\n";
-    const Case cases[] = {
-        {100, "02000", "TQDataObjectNotFound", 491, std::string(PClsEnv::gantryMsg(491)) + err},
-        {-1, "23505", "TQDataObjectNotUnique", 306, std::string(PClsEnv::gantryMsg(306)) + err},
-        {2112, "23505", "TQDataObjectNotUnique", 306, std::string(PClsEnv::gantryMsg(306)) + err},
-        {955, "42710", "TQDataObjectAlreadyExists", 378, std::string(PClsEnv::gantryMsg(378)) + "TABLE NAME" + err},
-        {-942, "42710", "TQDataObjectAlreadyExists", 378,
-         std::string(PClsEnv::gantryMsg(378)) + " View name already exist. " + err},
-        {2291, "23503", "TQException", 394, "Invalid foreign key value " + err},
-        {2292, "23504", "TQException", 394, "Delete restriction violated " + err},
-        {903, "42000", "TQException", 543, std::string(PClsEnv::gantryMsg(543)) + " Or not set " + err},
-        {600, "57014", "TQException", 543, " Request timed out " + err},
-        {1000000, "HY000", "TQException", 394, err},
-        {1017, "28000", "TQDatabaseLogonFailure", 394, std::string(PClsEnv::gantryMsg(394)) + err},
-        {-1013, "08001", "TQDatastoreAccessError", 394, std::string(PClsEnv::gantryMsg(394)) + err},
-        {-30082, "28000", "TQDatastoreAccessError", 394, std::string(PClsEnv::gantryMsg(394)) + err},
-        {-1404, "08004", "TQDatastoreAccessError", 394, std::string(PClsEnv::gantryMsg(394)) + err},
-    };
-    for (const Case& c : cases) {
-        KYT::Connection connection(KYT::DB_TABRA, "TESTDB", "");
-        tabracli::Faults::failOnce("SQLDriverConnect", c.state, c.native, "injected failure");
-        try {
-            connection.open("alice", "secret1", nullptr);
-            ADD_FAILURE() << c.native << ": no exception";
-        } catch (const TQException& e) {
-            EXPECT_STREQ(e.name(), c.className) << c.native;
-            EXPECT_EQ(e.errorId(), c.id) << c.native;
-            EXPECT_EQ(e.errorCode(), c.native);
-            EXPECT_STREQ(e.errorState(), c.state) << c.native;
-            EXPECT_EQ(textOf(e).rfind(c.prefix + "[tabracli] injected failure", 0), 0u) << c.native << ": "
-                                                                                       << textOf(e);
-        }
-        // The failed open left the driver closed but usable.
-        connection.open("alice", "secret1", nullptr);
-        EXPECT_TRUE(connection.isOpen());
-    }
-}
-
-TEST_F(DbciTest, RealConnectFailuresCarryTheClientsCodeAndState) {
-    tabracli::DataSources::setExpired("TESTDB", "alice", true);
-    struct Case {
-        const char* db;
-        const char* password;
-        long code;
-        const char* state;
-    };
-    const Case cases[] = {{"NOSUCHDB", "secret1", -1013, "08001"},
-                          {"TESTDB", "wrong", -30082, "28000"},
-                          {"TESTDB", "secret1", -1404, "08004"}};
-    for (const Case& c : cases) {
-        KYT::Connection connection(KYT::DB_TABRA, c.db, "");
-        try {
-            connection.open("alice", c.password, nullptr);
-            ADD_FAILURE() << c.db << ": no exception";
-        } catch (const TQDatastoreAccessError& e) {
-            EXPECT_EQ(e.errorCode(), c.code);
-            EXPECT_STREQ(e.errorState(), c.state);
-            EXPECT_EQ(connection.isDBCataloged(e.errorCode()), c.code != -1013);
-        }
-    }
-    // The expired password is changed at open.
-    KYT::Connection connection(KYT::DB_TABRA, "TESTDB", "");
-    connection.open("alice", "secret1", "secret3");
-    EXPECT_TRUE(connection.isOpen());
-}
-
 TEST_F(DbciTest, ConnectStringValuesCannotAddKeys) {
     tabracli::DataSources::create({"QUOTED", "q.sqlite", {{"carol", "pa;ss}{word", false}}, true, ""});
     KYT::Connection c(KYT::DB_TABRA, "QUOTED", "");
@@ -162,31 +86,6 @@ TEST_F(DbciTest, ConnectStringValuesCannotAddKeys) {
     EXPECT_THROW(d.open("carol;DSN=TESTDB;UID=alice;PWD=secret1", "x", nullptr), TQDatastoreAccessError);
     // Too long for the connect string: refused, never cut.
     EXPECT_THROW(d.open("carol", std::string(300, 'p').c_str(), nullptr), TQUsageError);
-}
-
-TEST(KYTConnectionCataloged, OnlyTheUncataloguedCodesSayNotCatalogued) {
-    vlotest::TempDir dir("vlodbci");
-    tabracli::DataSources::setFolder(dir.path());
-    KYT::Connection c(KYT::DB_TABRA, "X", "");
-    for (long code : {0L, -30082L, -1L, 100L}) EXPECT_TRUE(c.isDBCataloged(code)) << code;
-    for (long code : {-1013L, -1031L}) EXPECT_FALSE(c.isDBCataloged(code)) << code;
-    tabracli::DataSources::setFolder("");
-}
-
-TEST_F(DbciTest, SchemaSetsThePathAndRefusesNonIdentifiers) {
-    std::string seenPath;
-    tabracli::Procedures::add("PEEK", [&](tabracli::ProcedureCall& call) { seenPath = call.path; });
-    conn->setSchema("ALICE");
-    exec("CALL PEEK()");
-    EXPECT_EQ(seenPath, "SYSORVANE, SYSFUN, ALICE");
-    for (const char* bad : {"A B", "X;DROP TABLE T", "1ABC", ""}) {
-        EXPECT_THROW(conn->setSchema(bad), TQUsageError) << bad;
-        EXPECT_TRUE(conn->isOpen()) << bad;   // refused before anything was sent
-    }
-    // A failing schema statement closes the connection.
-    tabracli::Faults::failOnce("SQLExecute", "42000", -901, "no path");
-    EXPECT_THROW(conn->setSchema("ALICE"), TQDatastoreAccessError);
-    EXPECT_FALSE(conn->isOpen());
 }
 
 TEST_F(DbciTest, IsolationLevelsAndAutoCommit) {

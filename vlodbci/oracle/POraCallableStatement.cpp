@@ -33,14 +33,14 @@ POraCallableStatement::POraCallableStatement(POraConnection* connection, const c
         delete _followUp;
         throw;
     }
-    _conn->_adopt(this);
+    _conn->_dependents().adopt(this);
 }
 
 POraCallableStatement::~POraCallableStatement() {
     if (_handle) _conn->_client().OCIHandleFree(_handle, OCI_HTYPE_STMT);
     _deleteResultSets();
     delete _followUp;
-    if (_conn) _conn->_forget(this);
+    if (_conn) _conn->_dependents().forget(this);
 }
 
 void POraCallableStatement::_detach() {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "KYTDriver.h"
-#include "POraDependent.h"
+#include "PDriverDependent.h"
 #include "oci.h"
 
 namespace KYT {
@@ -17,7 +17,7 @@ class POraConnection;
 class POraResultSet;
 class POraLob;
 
-class POraCallableStatement : public IStatement, public POraDependent {
+class POraCallableStatement : public IStatement, public PDriverDependent {
 public:
     POraCallableStatement(POraConnection* connection, const char* sql, const StatementCallSpec* spec);
     ~POraCallableStatement() override;

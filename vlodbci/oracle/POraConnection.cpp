@@ -6,10 +6,9 @@
 #include <new>
 
 #include "PClsEnv.h"
-#include "PCoreStatics.h"
+#include "PDriverErrors.h"
 #include "POraCallableStatement.h"
 #include "POraDateTime.h"
-#include "POraDependent.h"
 #include "POraLob.h"
 #include "POraResultSet.h"
 #include "PSqlText.h"
@@ -26,6 +25,12 @@ namespace {
 
 constexpr size_t SCHEMA_STATEMENT_SIZE = 1000;
 constexpr size_t ERROR_TEXT_SIZE = 512;
+// The client's own codes; the server's follow.
+const PDriverError ERROR_ROWS[] = {
+    {1403, nullptr, &vloRaise<TQDataObjectNotFound>, 491, true, ""},
+};
+const PDriverErrorTable ERRORS = {ERROR_ROWS, &SERVER_ERRORS};
+
 
 }  // namespace
 
@@ -73,7 +78,7 @@ void POraConnection::_forgetPassword() { os::wipe(_password); }
 void POraConnection::cleanup() {
     _trace("+ void POraConnection::cleanup()");
     close();
-    _detachAll(true);
+    _registry.detachAll();
     if (_attached) {
         _oci.OCIServerDetach(_srv, _err, OCI_DEFAULT);
         _attached = false;
@@ -123,7 +128,7 @@ void POraConnection::open(const char* userName, const char* password, const char
 void POraConnection::close() {
     _trace("+ void POraConnection::close()");
     // While the session still exists, so that temporaries are freed in it.
-    _detachAll(false);
+    _registry.detachSessionBound();
     _endSession();
     _trace("- void POraConnection::close()");
 }
@@ -136,22 +141,6 @@ void POraConnection::_endSession() {
         _open = false;
         _tempLobs = 0;
     }
-}
-
-void POraConnection::_adopt(POraDependent* dependent) { _dependents.push_back(dependent); }
-
-void POraConnection::_forget(POraDependent* dependent) {
-    // Objects mostly go in the reverse order of their making.
-    auto it = std::find(_dependents.rbegin(), _dependents.rend(), dependent);
-    if (it != _dependents.rend()) _dependents.erase(std::next(it).base());
-}
-
-void POraConnection::_detachAll(bool everything) {
-    std::vector<POraDependent*> detached, kept;
-    for (POraDependent* dependent : _dependents)
-        (everything || !dependent->_outlivesSession() ? detached : kept).push_back(dependent);
-    _dependents.swap(kept);
-    for (POraDependent* dependent : detached) dependent->_detach();
 }
 
 bool POraConnection::isOpen() { return _open; }
@@ -264,22 +253,8 @@ void POraConnection::handleStatus(int status, OCIError* errorHandle) {
 }
 
 void POraConnection::throwException(int errorCode, const char* sqlState, const char* text) {
-    const PThrowSite site{"POraConnection", "KYT::POraConnection::throwException", __LINE__};
-    const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
-    const char* t = text ? text : "";
-    const char* s = sqlState ? sqlState : "";
-    long code = errorCode;
-    switch (errorCode) {
-    case 1403: vloRaise<TQDataObjectNotFound>(PClsEnv::gantryMsg(491) + t, 491, site, none, code, s);
-    case 2112: vloRaise<TQDataObjectNotUnique>(PClsEnv::gantryMsg(306) + t, 306, site, none, code, s);
-    case 955: vloRaise<TQDataObjectAlreadyExists>(PClsEnv::gantryMsg(378) + "TABLE NAME" + t, 378, site, none, code, s);
-    case 2291: vloRaise<TQException>(TQString("Invalid foreign key value ") + t, 394, site, none, code, s);
-    case 2292: vloRaise<TQException>(TQString("Delete restriction violated ") + t, 394, site, none, code, s);
-    case 903: vloRaise<TQException>(PClsEnv::gantryMsg(543) + " Or not set " + t, 543, site, none, code, s);
-    case 600: vloRaise<TQException>(TQString(" Request timed out ") + t, 543, site, none, code, s);
-    case 1017: vloRaise<TQDatabaseLogonFailure>(PClsEnv::gantryMsg(394) + t, 394, site, none, code, s);
-    default: vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + t, 394, site, none, code, s);
-    }
+    raiseDriverError(ERRORS, errorCode, sqlState, text,
+                     PThrowSite{"POraConnection", "KYT::POraConnection::throwException", __LINE__});
 }
 
 }  // namespace KYT

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KYTDriver.h"
+#include "PDriverDependents.h"
 #include "POraClient.h"
 #include "TQString.h"
 
@@ -16,7 +17,6 @@ class tqLog;
 namespace KYT {
 
 class POraCallableStatement;
-class POraDependent;
 class POraResultSet;
 class POraLob;
 class POraTimestamp;
@@ -61,8 +61,7 @@ public:
     // The statements, result sets, large objects and timestamps made from
     // this connection's environment, detached by close and by the
     // destructor.
-    void _adopt(POraDependent* dependent);
-    void _forget(POraDependent* dependent);
+    PDriverDependents& _dependents() { return _registry; }
 
     static constexpr int FREE_LOBS_THRESHOLD = 2000;
     static constexpr int LOB_LIMIT = 15000;
@@ -80,7 +79,6 @@ private:
     void handleStatus(int status, OCIError* errorHandle);
     void cleanup();
     void _endSession();
-    void _detachAll(bool everything);
     void _trace(const char* line);
     void _forgetPassword();
 
@@ -99,7 +97,7 @@ private:
     std::string _password;   // for the reconnect of checkToFreeLobs; wiped when replaced
     TQString _schema;        // the last schema set, set again after a reconnect
     int _tempLobs;
-    std::vector<POraDependent*> _dependents;
+    PDriverDependents _registry;
 };
 
 }  // namespace KYT

@@ -45,14 +45,14 @@ POraTimestamp::POraTimestamp(POraConnection* connection) : _conn(connection), _d
     _conn->handleStatus(_conn->_client().OCIDescriptorAlloc(_conn->_environment(), reinterpret_cast<void**>(&_descriptor),
                                                             OCI_DTYPE_TIMESTAMP, 0, nullptr),
                         _conn->_errorHandle());
-    _conn->_adopt(this);
+    _conn->_dependents().adopt(this);
 }
 
 POraTimestamp::~POraTimestamp() {
     POraConnection* connection = _conn;
     if (!connection) return;   // detached: the descriptor went then
     _detach();
-    connection->_forget(this);
+    connection->_dependents().forget(this);
 }
 
 void POraTimestamp::_detach() {

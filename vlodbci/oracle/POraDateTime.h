@@ -3,7 +3,7 @@
 // from the database to the program: a date or time holds the seven bytes of
 // Oracle's date form, a timestamp an OCI timestamp descriptor.
 #include "KYTDriver.h"
-#include "POraDependent.h"
+#include "PDriverDependent.h"
 #include "oci.h"
 
 namespace KYT {
@@ -36,7 +36,7 @@ private:
     unsigned char _value[7];
 };
 
-class POraTimestamp : public ITimestamp, public POraDependent {
+class POraTimestamp : public ITimestamp, public PDriverDependent {
 public:
     explicit POraTimestamp(POraConnection* connection);
     ~POraTimestamp() override;

@@ -18,14 +18,14 @@ POraLob::POraLob(POraConnection* connection, ub1 kind)
                               PCoreStatics::emptyInserts(), 0, "");
     }
     _ensureLocator();
-    _conn->_adopt(this);
+    _conn->_dependents().adopt(this);
 }
 
 POraLob::~POraLob() {
     POraConnection* connection = _conn;
     if (!connection) return;   // detached: locator and temporary went then
     _detach();
-    connection->_forget(this);
+    connection->_dependents().forget(this);
 }
 
 void POraLob::_detach() {

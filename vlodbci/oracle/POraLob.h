@@ -3,14 +3,14 @@
 // in a temporary large object of the session; the connection counts them,
 // since the database frees their space only when the session ends.
 #include "KYTDriver.h"
-#include "POraDependent.h"
+#include "PDriverDependent.h"
 #include "oci.h"
 
 namespace KYT {
 
 class POraConnection;
 
-class POraLob : public POraDependent {
+class POraLob : public PDriverDependent {
 public:
     POraLob(POraConnection* connection, ub1 kind);
     virtual ~POraLob();

@@ -43,13 +43,13 @@ POraResultSet::POraResultSet(POraConnection* connection, int columnSlots)
     _check(_conn->_client().OCIHandleAlloc(_conn->_environment(), reinterpret_cast<void**>(&_handle), OCI_HTYPE_STMT, 0,
                                            nullptr));
     _defines.resize(size_t(columnSlots > 0 ? columnSlots : DEFAULT_COLUMN_SLOTS));
-    _conn->_adopt(this);
+    _conn->_dependents().adopt(this);
 }
 
 POraResultSet::~POraResultSet() {
     if (!_conn) return;   // detached: the handle went then
     if (_handle) _conn->_client().OCIHandleFree(_handle, OCI_HTYPE_STMT);
-    _conn->_forget(this);
+    _conn->_dependents().forget(this);
 }
 
 void POraResultSet::_detach() {

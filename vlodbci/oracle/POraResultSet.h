@@ -4,14 +4,14 @@
 #include <deque>
 
 #include "KYTDriver.h"
-#include "POraDependent.h"
+#include "PDriverDependent.h"
 #include "oci.h"
 
 namespace KYT {
 
 class POraConnection;
 
-class POraResultSet : public IResultSet, public POraDependent {
+class POraResultSet : public IResultSet, public PDriverDependent {
 public:
     POraResultSet(POraConnection* connection, int columnSlots);
     ~POraResultSet() override;

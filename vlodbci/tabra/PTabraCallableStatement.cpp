@@ -43,7 +43,7 @@ PTabraCallableStatement::PTabraCallableStatement(PTabraConnection* connection, c
     if (_paramCount <= 0) _paramCount = DEFAULT_PARAMETERS;
     _recordCount = _paramCount;
     _params = new ParamRecord[size_t(_recordCount)]();
-    _connection->_adopt(this);
+    _connection->_dependents().adopt(this);
 }
 
 PTabraCallableStatement::~PTabraCallableStatement() {
@@ -53,7 +53,7 @@ PTabraCallableStatement::~PTabraCallableStatement() {
     } catch (...) {
         // A destructor reports nothing: the handle is gone either way.
     }
-    _connection->_forget(this);
+    _connection->_dependents().forget(this);
 }
 
 void PTabraCallableStatement::_detach() {

@@ -4,13 +4,13 @@
 // buffers must stay valid until the last execute that uses them.
 #include "KYTDriver.h"
 #include "PTabraClient.h"
-#include "PTabraDependent.h"
+#include "PDriverDependent.h"
 
 namespace KYT {
 
 class PTabraConnection;
 
-class PTabraCallableStatement : public IStatement, public PTabraDependent {
+class PTabraCallableStatement : public IStatement, public PDriverDependent {
 public:
     PTabraCallableStatement(PTabraConnection* connection, const char* sql, int paramCount, int cursorCount);
     ~PTabraCallableStatement() override;

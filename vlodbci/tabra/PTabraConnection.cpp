@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "PClsEnv.h"
-#include "PCoreStatics.h"
+#include "PCliDiagnostic.h"
+#include "PDriverErrors.h"
 #include "PSqlText.h"
 #include "PTabraCallableStatement.h"
 #include "PTabraCommand.h"
 #include "PTabraDateTime.h"
-#include "PTabraDependent.h"
 #include "PTabraLob.h"
 #include "PTabraResultSet.h"
 #include "PThrow.h"
@@ -28,9 +28,18 @@ namespace {
 
 constexpr size_t CONNECT_STRING_SIZE = 256;   // characters, terminator not counted
 constexpr size_t SCHEMA_STATEMENT_SIZE = 512;
-constexpr size_t MESSAGE_SIZE = 1025;
+constexpr size_t MESSAGE_SIZE = 1025;   // of a record read for the log
 constexpr size_t DIAGNOSTICS_LINE_SIZE = 2049;
 constexpr size_t CATALOG_VALUE_LIMIT = 255;
+
+// The SQL/CLI driver's own codes; the server's codes it hands on follow.
+const PDriverError ERROR_ROWS[] = {
+    {100, nullptr, &vloRaise<TQDataObjectNotFound>, 491, true, ""},
+    {-1, nullptr, &vloRaise<TQDataObjectNotUnique>, 306, true, ""},
+    {-942, nullptr, &vloRaise<TQDataObjectAlreadyExists>, 378, true, " View name already exist. "},
+    {1000000, nullptr, &vloRaise<TQException>, 394, false, ""},
+};
+const PDriverErrorTable ERRORS = {ERROR_ROWS, &SERVER_ERRORS};
 
 SQLPOINTER attributeValue(unsigned long value) { return reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(value)); }
 
@@ -117,7 +126,7 @@ void PTabraConnection::initParams(const char* dbName, const char*) {
 void PTabraConnection::cleanup() {
     _trace("+ void PTabraConnection::cleanup()");
     if (_open) close();
-    _detachAll();
+    _registry.detachAll();
     if (_hdbc) {
         // A handle left by a failed open.
         _cli.SQLFreeHandle(SQL_HANDLE_DBC, _hdbc);
@@ -177,7 +186,7 @@ void PTabraConnection::open(const char* userName, const char* password, const ch
 
 void PTabraConnection::close() {
     _trace("+ void PTabraConnection::close()");
-    _detachAll();
+    _registry.detachAll();
     if (_open) {
         _cli.SQLDisconnect(_hdbc);
         _cli.SQLFreeHandle(SQL_HANDLE_DBC, _hdbc);
@@ -322,17 +331,12 @@ void PTabraConnection::catalogDB(CatalogInfo* info) {
 }
 
 PTabraConnection::Failure PTabraConnection::_diagnose(short status, void* statementHandle) {
+    // SQLError's own return is not examined: when it finds nothing the code
+    // stays 0 and the text holds the status alone.
+    PCliDiagnostic d = PCliDiagnostic::read(_henv, _hdbc, statementHandle);
     Failure f;
-    SQLINTEGER native = 0;
-    SQLCHAR message[MESSAGE_SIZE] = {};
-    SQLSMALLINT length = 0;
-    SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
-    _cli.SQLError(_henv, _hdbc, _hdbc ? statementHandle : nullptr, state, &native, message, SQLSMALLINT(MESSAGE_SIZE),
-                  &length);
-    message[MESSAGE_SIZE - 1] = 0;
-    state[SQL_SQLSTATE_SIZE] = 0;
-    f.code = native;
-    std::memcpy(f.sqlState, state, sizeof f.sqlState);
+    f.code = d.nativeCode;
+    std::memcpy(f.sqlState, d.sqlState, sizeof f.sqlState);
     switch (status) {
     case SQL_STILL_EXECUTING: f.text = "Error - SQL_STILL_EXECUTING. "; break;
     case SQL_NEED_DATA: f.text = "Error - SQL_NEED_DATA. "; break;
@@ -340,7 +344,7 @@ PTabraConnection::Failure PTabraConnection::_diagnose(short status, void* statem
     case SQL_ERROR: f.text = "Error - SQL_ERROR\n"; break;
     default: break;
     }
-    if (message[0]) f.text += reinterpret_cast<const char*>(message);
+    f.text += d.text();
     return f;
 }
 
@@ -352,26 +356,8 @@ void PTabraConnection::handleStatus(short status, void* statementHandle) {
 }
 
 void PTabraConnection::throwException(long code, const char* sqlState, const char* text) {
-    const PThrowSite site{"PTabraConnection", "KYT::PTabraConnection::throwException", __LINE__};
-    const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
-    const char* t = text ? text : "";
-    const char* s = sqlState ? sqlState : "";
-    switch (code) {
-    case 100: vloRaise<TQDataObjectNotFound>(PClsEnv::gantryMsg(491) + t, 491, site, none, code, s);
-    case -1:
-    case 2112: vloRaise<TQDataObjectNotUnique>(PClsEnv::gantryMsg(306) + t, 306, site, none, code, s);
-    case 955: vloRaise<TQDataObjectAlreadyExists>(PClsEnv::gantryMsg(378) + "TABLE NAME" + t, 378, site, none, code, s);
-    case -942:
-        vloRaise<TQDataObjectAlreadyExists>(PClsEnv::gantryMsg(378) + " View name already exist. " + t, 378, site, none,
-                                            code, s);
-    case 2291: vloRaise<TQException>(TQString("Invalid foreign key value ") + t, 394, site, none, code, s);
-    case 2292: vloRaise<TQException>(TQString("Delete restriction violated ") + t, 394, site, none, code, s);
-    case 903: vloRaise<TQException>(PClsEnv::gantryMsg(543) + " Or not set " + t, 543, site, none, code, s);
-    case 600: vloRaise<TQException>(TQString(" Request timed out ") + t, 543, site, none, code, s);
-    case 1000000: vloRaise<TQException>(t, 394, site, none, code, s);
-    case 1017: vloRaise<TQDatabaseLogonFailure>(PClsEnv::gantryMsg(394) + t, 394, site, none, code, s);
-    default: vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + t, 394, site, none, code, s);
-    }
+    raiseDriverError(ERRORS, code, sqlState, text,
+                     PThrowSite{"PTabraConnection", "KYT::PTabraConnection::throwException", __LINE__});
 }
 
 void PTabraConnection::getDiagnosticsInfo(short handleType, long handle) {
@@ -394,20 +380,6 @@ void PTabraConnection::getDiagnosticsInfo(short handleType, long handle) {
 
 const PTabraClient& PTabraConnection::_client() const { return _cli; }
 SQLHDBC PTabraConnection::_connectionHandle() const { return _hdbc; }
-
-void PTabraConnection::_adopt(PTabraDependent* dependent) { _dependents.push_back(dependent); }
-
-void PTabraConnection::_forget(PTabraDependent* dependent) {
-    // Objects mostly go in the reverse order of their making.
-    auto it = std::find(_dependents.rbegin(), _dependents.rend(), dependent);
-    if (it != _dependents.rend()) _dependents.erase(std::next(it).base());
-}
-
-void PTabraConnection::_detachAll() {
-    std::vector<PTabraDependent*> dependents;
-    dependents.swap(_dependents);
-    for (PTabraDependent* dependent : dependents) dependent->_detach();
-}
 
 }  // namespace KYT
 

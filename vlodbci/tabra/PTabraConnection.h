@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "KYTDriver.h"
+#include "PDriverDependents.h"
 #include "PTabraClient.h"
 #include "TQString.h"
 
 class tqLog;
 
 namespace KYT {
-
-class PTabraDependent;
 
 class PTabraConnection : public IConnection {
 public:
@@ -55,8 +54,7 @@ public:
     SQLHDBC _connectionHandle() const;
     // The statements, result sets and large objects that use this
     // connection's handles, detached by close and by the destructor.
-    void _adopt(PTabraDependent* dependent);
-    void _forget(PTabraDependent* dependent);
+    PDriverDependents& _dependents() { return _registry; }
 
     // The text, native code and state of a failing status, read from the
     // handles; split from handleStatus so a statement can read them before
@@ -74,7 +72,6 @@ private:
 
     void initParams(const char* dbName, const char* connString);
     void cleanup();
-    void _detachAll();
     void setPreConnectAttrInfo();
     void catalogNode(CatalogInfo* info);
     void catalogDB(CatalogInfo* info);
@@ -90,7 +87,7 @@ private:
     tqLog* _log;
     unsigned int _accessMode;
     std::string _catalogLogs;   // the log directory of the cataloguing under way
-    std::vector<PTabraDependent*> _dependents;
+    PDriverDependents _registry;
 };
 
 }  // namespace KYT

@@ -16,11 +16,11 @@ namespace {
 PTabraLob::PTabraLob(PTabraConnection* connection, SQLHDBC connectionHandle, short locatorType, short column)
     : _connection(connection), _locator(0), _lengthField(0), _hdbc(connectionHandle), _locatorType(locatorType),
       _buffer(nullptr), _indicator(0), _column(column), _hstmt(nullptr) {
-    _connection->_adopt(this);
+    _connection->_dependents().adopt(this);
 }
 
 PTabraLob::~PTabraLob() {
-    if (_connection) _connection->_forget(this);
+    if (_connection) _connection->_dependents().forget(this);
 }
 
 void PTabraLob::_detach() {

@@ -4,13 +4,13 @@
 // each fetch writes and reads its value through the statement handle.
 #include "KYTDriver.h"
 #include "PTabraClient.h"
-#include "PTabraDependent.h"
+#include "PDriverDependent.h"
 
 namespace KYT {
 
 class PTabraConnection;
 
-class PTabraLob : public PTabraDependent {
+class PTabraLob : public PDriverDependent {
 public:
     PTabraLob(PTabraConnection* connection, SQLHDBC connectionHandle, short locatorType, short column);
     virtual ~PTabraLob();

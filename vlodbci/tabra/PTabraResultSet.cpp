@@ -32,7 +32,7 @@ PTabraResultSet::~PTabraResultSet() {
         close();
     } catch (...) {
     }
-    if (_connection) _connection->_forget(this);
+    if (_connection) _connection->_dependents().forget(this);
 }
 
 const PTabraClient& PTabraResultSet::_cli() const { return PTabraClient::get(); }
@@ -41,8 +41,8 @@ void PTabraResultSet::_attach(PTabraCallableStatement* statement, SQLHSTMT handl
     _checkAttached("KYT::PTabraResultSet::bind");
     PTabraConnection* connection = statement->_tabraConnection();
     if (connection != _connection) {
-        if (_connection) _connection->_forget(this);
-        connection->_adopt(this);
+        if (_connection) _connection->_dependents().forget(this);
+        connection->_dependents().adopt(this);
         _connection = connection;
     }
     _statement = statement;

@@ -6,14 +6,14 @@
 
 #include "KYTDriver.h"
 #include "PTabraClient.h"
-#include "PTabraDependent.h"
+#include "PDriverDependent.h"
 
 namespace KYT {
 
 class PTabraCallableStatement;
 class PTabraConnection;
 
-class PTabraResultSet : public IResultSet, public PTabraDependent {
+class PTabraResultSet : public IResultSet, public PDriverDependent {
 public:
     static constexpr int DEFAULT_SLOTS = 1012;
 
