@@ -39,7 +39,6 @@ KindTypes typesOf(int kind) {
 
 }  // namespace
 
-
 // --- statement handles and SQL/CLI errors -----------------------------------------------------
 
 void* PLobImpTabra::_env() const { return _environment ? _environment->handle() : nullptr; }

@@ -30,7 +30,6 @@ constexpr const char* TYPE_NAME = "TABRA";
 // characters; a longer text is refused rather than cut.
 constexpr size_t CONNECT_TEXT_MAX = 256;
 
-
 void* raw(TQHandle* handle) { return handle ? handle->handle() : nullptr; }
 
 // A connect-string value as the client reads it back unchanged: a value
