@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PCliConnectText.h"
 #include "PCliTabra.h"
 #include "PParseSeparatedString.h"
 #include "PThrow.h"
@@ -31,21 +32,6 @@ constexpr const char* TYPE_NAME = "TABRA";
 constexpr size_t CONNECT_TEXT_MAX = 256;
 
 void* raw(TQHandle* handle) { return handle ? handle->handle() : nullptr; }
-
-// A connect-string value as the client reads it back unchanged: a value
-// holding ";", "{" or "}" goes between braces with every "}" doubled, so
-// that no value can add a keyword of its own.
-std::string connectValue(const char* value) {
-    std::string text = value ? value : "";
-    if (text.find_first_of(";{}") == std::string::npos) return text;
-    std::string quoted = "{";
-    for (char c : text) {
-        quoted += c;
-        if (c == '}') quoted += '}';
-    }
-    quoted += '}';
-    return quoted;
-}
 
 bool oneOf(const TQString& state, std::initializer_list<const char*> states) {
     for (const char* s : states)
@@ -87,8 +73,8 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
 
     // The password serves only this text, which is wiped once the client
     // has read it.
-    std::string text = "DSN=" + connectValue(datastoreName) + ";UID=" + connectValue(userName) +
-                       ";PWD=" + connectValue(password);
+    std::string text = "DSN=" + PCliConnectText::value(datastoreName) +
+                       ";UID=" + PCliConnectText::value(userName) + ";PWD=" + PCliConnectText::value(password);
     if (native.length() > 0) text += std::string(";") + static_cast<const char*>(native);
     if (text.size() > CONNECT_TEXT_MAX) {
         os::wipe(text);

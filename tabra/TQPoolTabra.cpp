@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "PCliConnectText.h"
 #include "PCliTabra.h"
 #include "PConnectionTimed.h"
 #include "PDSourceFreePool.h"
@@ -26,20 +27,6 @@ PEnDeCrypt& scrambler() {
 TQString scramble(const char* password) {
     std::string copy = password ? password : "";
     return scrambler().encrypt(copy.data());
-}
-
-// A connection-string value that cannot add a keyword: one holding ';',
-// '{' or '}' is enclosed in braces with every '}' doubled.
-std::string connectValue(const char* value) {
-    std::string v = value ? value : "";
-    if (v.find_first_of(";{}") == std::string::npos) return v;
-    std::string out = "{";
-    for (char c : v) {
-        out += c;
-        if (c == '}') out += '}';
-    }
-    out += "}";
-    return out;
 }
 
 SQLPOINTER attributeValue(uintptr_t value) { return reinterpret_cast<SQLPOINTER>(value); }
@@ -279,8 +266,8 @@ TQConnectionTabra* TQPoolTabra::_createNewConnection(const char* user, const cha
     if (!PCliTabra::ok(cli.SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, attributeValue(autoCommit), SQL_IS_UINTEGER)))
         fail("[SQLSetConnectAttr]", false);
 
-    std::string in = "DSN=" + connectValue(_serverName) + ";" + "UID=" + connectValue(user) + ";" +
-                     "PWD=" + connectValue(password);
+    std::string in = "DSN=" + PCliConnectText::value(_serverName) + ";" + "UID=" + PCliConnectText::value(user) +
+                     ";" + "PWD=" + PCliConnectText::value(password);
     SQLCHAR out[257] = {0};
     SQLSMALLINT outLength = 0;
     SQLRETURN rc = cli.SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS, out,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PClsEnv.h"
+#include "PCliConnectText.h"
 #include "PCliDiagnostic.h"
 #include "PDriverErrors.h"
 #include "PSqlText.h"
@@ -42,19 +43,6 @@ const PDriverError ERROR_ROWS[] = {
 const PDriverErrorTable ERRORS = {ERROR_ROWS, &SERVER_ERRORS};
 
 SQLPOINTER attributeValue(unsigned long value) { return reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(value)); }
-
-// A connect-string value that holds a separator or a brace is enclosed in
-// braces (a closing brace doubled), so that it cannot add or change keys.
-std::string connectValue(const char* value) {
-    std::string v = value ? value : "";
-    if (v.find_first_of(";{}") == std::string::npos) return v;
-    std::string quoted = "{";
-    for (char c : v) {
-        quoted += c;
-        if (c == '}') quoted += '}';
-    }
-    return quoted + "}";
-}
 
 bool isCatalogValue(const char* value) {
     if (!value || std::strlen(value) > CATALOG_VALUE_LIMIT) return false;
@@ -162,9 +150,10 @@ void PTabraConnection::open(const char* userName, const char* password, const ch
     }
     setPreConnectAttrInfo();
 
-    std::string connect = "DSN=" + connectValue(_dbName) + ";" + "UID=" + connectValue(userName) + ";" +
-                          "PWD=" + connectValue(password);
-    if (newPassword && *newPassword) connect += std::string(";") + "NEWPWD=" + connectValue(newPassword);
+    std::string connect = "DSN=" + PCliConnectText::value(_dbName) + ";" +
+                          "UID=" + PCliConnectText::value(userName) + ";" + "PWD=" + PCliConnectText::value(password);
+    if (newPassword && *newPassword)
+        connect += std::string(";") + "NEWPWD=" + PCliConnectText::value(newPassword);
     if (connect.size() > CONNECT_STRING_SIZE) {
         // Never cut: a cut string could connect with other values. The text
         // names no value, as it would hold the password.
