@@ -118,6 +118,10 @@ private:
     // The statements over the persistent id, after the predicate check.
     TQString _writeStatement();
     TQString _readStatement();
+    // The main statement, made ready, with the write statement prepared or
+    // the read statement run.
+    void* _preparedWrite(const char* function);
+    void* _executedRead(const char* function);
     void _checkPredicate();
     TQString _bytesOf(const char* buffer, long returned, long capacity);
 

@@ -191,14 +191,30 @@ TQString PLobImpTabra::_readStatement() {
     return PLobSqlTabra::selectText(_pid->getTable(), _pid->getColumn(), _pid->getDataPredicate());
 }
 
-int PLobImpTabra::strToDb() {
-    const char* const function = "PLobImpTabra::strToDb";
+void* PLobImpTabra::_preparedWrite(const char* function) {
     TQString statement = _writeStatement();
     _prepareMain();
-    const PTabraClient& cli = PCliTabra::cli();
     void* stmt = _stmt->handle();
-    if (!PCliTabra::ok(cli.SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(static_cast<char*>(statement)), SQL_NTS)))
+    if (!PCliTabra::ok(PCliTabra::cli().SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(static_cast<char*>(statement)),
+                                                   SQL_NTS)))
         _raiseCli(stmt, "[SQLPrepare]", "", function, __LINE__);
+    return stmt;
+}
+
+void* PLobImpTabra::_executedRead(const char* function) {
+    TQString statement = _readStatement();
+    _prepareMain();
+    void* stmt = _stmt->handle();
+    if (!PCliTabra::ok(PCliTabra::cli().SQLExecDirect(
+            stmt, reinterpret_cast<SQLCHAR*>(static_cast<char*>(statement)), SQL_NTS)))
+        _raiseCli(stmt, "[SQLExecDirect]", "", function, __LINE__);
+    return stmt;
+}
+
+int PLobImpTabra::strToDb() {
+    const char* const function = "PLobImpTabra::strToDb";
+    void* stmt = _preparedWrite(function);
+    const PTabraClient& cli = PCliTabra::cli();
     KindTypes types = typesOf(_kind);
     SQLLEN indicator = _length;
     if (!PCliTabra::ok(cli.SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, types.cType, types.sqlType,
@@ -213,12 +229,8 @@ int PLobImpTabra::strToDb(const char* fileName) {
     const char* const function = "PLobImpTabra::strToDb";
     std::string name = fileName ? fileName : "";
     if (name.size() > 255) throwUsageError(303, function, SOURCE, __LINE__, (" [" + name + "]").c_str());
-    TQString statement = _writeStatement();
-    _prepareMain();
+    void* stmt = _preparedWrite(function);
     const PTabraClient& cli = PCliTabra::cli();
-    void* stmt = _stmt->handle();
-    if (!PCliTabra::ok(cli.SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(static_cast<char*>(statement)), SQL_NTS)))
-        _raiseCli(stmt, "[SQLPrepare]", "", function, __LINE__);
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
     SQLSMALLINT nameLength = SQL_NTS;
@@ -234,12 +246,8 @@ int PLobImpTabra::strToDb(const char* fileName) {
 
 int PLobImpTabra::dbToLoc(long& locator) {
     const char* const function = "PLobImpTabra::dbToLoc";
-    TQString statement = _readStatement();
-    _prepareMain();
+    void* stmt = _executedRead(function);
     const PTabraClient& cli = PCliTabra::cli();
-    void* stmt = _stmt->handle();
-    if (!PCliTabra::ok(cli.SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(static_cast<char*>(statement)), SQL_NTS)))
-        _raiseCli(stmt, "[SQLExecDirect]", "", function, __LINE__);
     // Locators are 4 bytes: bound to a 4-byte variable, never to a long.
     SQLINTEGER value = 0;
     SQLLEN indicator = 0;
@@ -351,12 +359,8 @@ void PLobImpTabra::colToFile(const char* fileName, int option) {
         case 3: options = SQL_FILE_APPEND; break;
         default: raiseXdo(363, function, __LINE__);
     }
-    TQString statement = _readStatement();
-    _prepareMain();
+    void* stmt = _executedRead(function);
     const PTabraClient& cli = PCliTabra::cli();
-    void* stmt = _stmt->handle();
-    if (!PCliTabra::ok(cli.SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(static_cast<char*>(statement)), SQL_NTS)))
-        _raiseCli(stmt, "[SQLExecDirect]", "", function, __LINE__);
     char buffer[256] = {0};
     std::memcpy(buffer, name.data(), name.size());
     SQLSMALLINT nameLength = SQL_NTS;

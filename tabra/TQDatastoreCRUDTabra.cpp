@@ -43,14 +43,19 @@ PRowValueTabra fixedBinding(SQLSMALLINT cType, SQLSMALLINT sqlType, bool null, M
 
 }  // namespace
 
-void TQDatastoreTabra::_savepoint(const char* statement, const char* function) {
-    const PTabraClient& c = cli();
+PRowReportTabra TQDatastoreTabra::_rowReport(const char* function) {
     void* env = _environmentHandle->handle();
     void* dbc = _connectionHandle->handle();
-    const PRowReportTabra report{[&](void* s, const char* where, const char* extra) {
-                                     return _getSQLErrorText(env, dbc, s, where, extra);
-                                 },
-                                 _sqlCode, _sqlState, function};
+    return PRowReportTabra{[this, env, dbc](void* s, const char* where, const char* extra) {
+                               return _getSQLErrorText(env, dbc, s, where, extra);
+                           },
+                           _sqlCode, _sqlState, function};
+}
+
+void TQDatastoreTabra::_savepoint(const char* statement, const char* function) {
+    const PTabraClient& c = cli();
+    void* dbc = _connectionHandle->handle();
+    const PRowReportTabra report = _rowReport(function);
     SQLHANDLE stmt = nullptr;
     report.allocate(c, dbc, stmt, __LINE__);
     std::string text = statement;
@@ -141,12 +146,8 @@ void TQDatastoreTabra::_bindValue(PRowPlan& plan, size_t index, PRowValueTabra& 
 void TQDatastoreTabra::_runChange(PRowPlan& plan, const TQString& text, std::vector<PRowValueTabra>& values,
                                   const char* function, int underSavepoint) {
     const PTabraClient& c = cli();
-    void* env = _environmentHandle->handle();
     void* dbc = _connectionHandle->handle();
-    const PRowReportTabra report{[&](void* s, const char* where, const char* extra) {
-                                     return _getSQLErrorText(env, dbc, s, where, extra);
-                                 },
-                                 _sqlCode, _sqlState, function};
+    const PRowReportTabra report = _rowReport(function);
     const bool isDelete = plan.operation == "deleteObject";
     TQString pidString = const_cast<TQPid*>(plan.object->getPidObject())->pidString();
     if (underSavepoint) _savepoint((std::string("SAVEPOINT ") + SAVEPOINT).c_str(), function);
@@ -182,7 +183,7 @@ void TQDatastoreTabra::_runChange(PRowPlan& plan, const TQString& text, std::vec
         } else if (rc == SQL_NO_DATA) {
             vloRaiseCore<TQDataObjectNotFound>(491, function, __FILE__, __LINE__, pidString);
         } else if (rc != SQL_SUCCESS) {
-            TQString error = _getSQLErrorText(env, dbc, stmt, "[SQLExecute]", "");
+            TQString error = report.errorText(stmt, "[SQLExecute]", "");
             if (!isDelete && _sqlState == "23505")
                 vloRaise<TQDataObjectAlreadyExists>(error, 306, PThrowSite{__FILE__, function, __LINE__});
             PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, __FILE__, function, __LINE__);

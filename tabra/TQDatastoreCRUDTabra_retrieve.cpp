@@ -35,12 +35,8 @@ void TQDatastoreTabra::retrieveObject(tqDataObject* object) {
     TQString pidString = const_cast<TQPid*>(object->getPidObject())->pidString();
 
     const PTabraClient& c = cli();
-    void* env = _environmentHandle->handle();
     void* dbc = _connectionHandle->handle();
-    const PRowReportTabra report{[&](void* s, const char* where, const char* extra) {
-                                     return _getSQLErrorText(env, dbc, s, where, extra);
-                                 },
-                                 _sqlCode, _sqlState, function};
+    const PRowReportTabra report = _rowReport(function);
     SQLHANDLE stmt = nullptr;
     report.allocate(c, dbc, stmt, __LINE__);
     std::vector<PResultColumnTabra> columns;

@@ -10,6 +10,7 @@
 #include "vloexport.h"
 
 class PCallbackThreadTabra;
+struct PRowReportTabra;
 struct PRowValueTabra;
 class PVector;
 class TQCC2Mime;
@@ -139,7 +140,7 @@ private:
     static TQString _nextId(long& counter);
     void _startWorker(tqResultSetCursor* cursor, tqCallback* callback);
 
-    // Queries.
+    // Queries and their translation (TQDatastoreTabra_query.cpp).
     tqResultSetCursor* _runStatement(const TQString& text, const TQNVPair* options, TQCQExpr* expression,
                                      int ownsExpression, int textForm, const char* function);
     [[noreturn]] void _classify(const TQString& text, int executeFailed, int textForm, const char* function,
@@ -152,7 +153,7 @@ private:
     // Schema mappings.
     void _removeAllMappings();
 
-    // Row operations (TQDatastoreCRUDTabra.cpp).
+    // Row operations (TQDatastoreCRUDTabra*.cpp).
     void _verifyObject(tqDataObject* object);
     short _convertTQTypeToSQLType(short code);
     short _convertTQTypeToDataItemType(short code);
@@ -162,6 +163,7 @@ private:
                     const char* function, int underSavepoint);
     void _savepoint(const char* statement, const char* function);
     void _bindValue(PRowPlan& plan, size_t column, PRowValueTabra& value, const char* function);
+    PRowReportTabra _rowReport(const char* function);
 
     TQHandle* _connectionHandle;
     TQHandle* _environmentHandle;
