@@ -4,24 +4,13 @@
 # the test run: start it by hand.
 #   tests/fuzz/run-block-fuzz.sh [seconds]
 set -euo pipefail
-seconds="${1:-60}"
-here="$(cd "$(dirname "$0")" && pwd)"
-repo="$(cd "$here/../.." && pwd)"
-build="$repo/build-fuzz"
-
-if ! command -v clang++ >/dev/null 2>&1; then
-  apt-get update -qq && apt-get install -y -qq clang
-fi
-
-# The libraries the reader logs through, built as usual without sanitizers
-# (clang++ links them: both use the same C++ standard library); the reader
-# itself is compiled into the fuzzer with the sanitizers.
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLO_SANITIZE=OFF >/dev/null
+source "$(dirname "$0")/fuzz-setup.sh"
+# The libraries the reader logs through; the reader itself goes into the
+# fuzzer.
 ninja -C "$build" vlokyt8171d
 
 mkdir -p "$build/fuzz/corpus"
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$repo/kyt/session" -I"$repo/core" $(printf -- ' -I%s' "$repo"/core/*/) \
+clang++ "${fuzzflags[@]}" -I"$repo/kyt/session" \
   "$here/block_parser_fuzz.cpp" "$repo/kyt/session/KYTParm.cpp" \
   -L"$build/lib" -Wl,-rpath,"$build/lib" -lvlokyt8171d -lvlolu8171d \
   -o "$build/fuzz/block_parser_fuzz"
