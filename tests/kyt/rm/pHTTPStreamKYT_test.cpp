@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ExchangeFixture.h"
 #include "PClsEnvKYT.h"
@@ -404,6 +406,58 @@ TEST(pSocketKYT, CloseOfAClosedSocketDoesNothing) {
     EXPECT_THROW(socket.closeSocket(), TQXDOError);
     EXPECT_EQ(socket.getSocket(), 123456);  // a failed close keeps the handle
     socket.setSocket(-1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace rmtest;
+
+// Content beyond 4 GB through mapped files, views crossing the 4 GB offset.
+// Opt-in (VLO_RM_5GB=1): it needs 5 GB of disk and minutes, not CI time.
+TEST_F(ExchangeTest, FiveGigabytesThroughMappedFiles) {
+    if (getenv("VLO_RM_5GB") == nullptr) GTEST_SKIP() << "set VLO_RM_5GB=1 to run";
+    const uint64_t length = 5ull << 30;
+    rm.setKeepLimit(0);
+    rm.putGenerated("coll.one", "big", length);
+    auto r = exchange("big");
+    r->setTimeOut(60, 0);
+    r->BuildRetrieve();
+    r->Connect();
+    r->SendHeader();
+    r->GetObjectInfo(true);
+    ASSERT_EQ(r->getContentLength(), static_cast<double>(length));
+    r->OpenFile(file("big.bin").c_str(), pHTTPStreamKYT::GENERIC_READ_ACCESS | pHTTPStreamKYT::GENERIC_WRITE_ACCESS,
+                pHTTPStreamKYT::CREATE_ALWAYS_DISPOSITION, false);
+    r->CreateFileMap(pHTTPStreamKYT::PAGE_READWRITE_PROTECT);
+    r->RecvMap();
+    r->disconnect();
+    struct stat status;
+    ASSERT_EQ(stat(file("big.bin").c_str(), &status), 0);
+    EXPECT_EQ(static_cast<uint64_t>(status.st_size), length);
+
+    auto s = exchange("big-back");
+    s->setTimeOut(60, 0);
+    s->OpenFile(file("big.bin").c_str(), pHTTPStreamKYT::GENERIC_READ_ACCESS, pHTTPStreamKYT::OPEN_EXISTING_DISPOSITION,
+                true);
+    s->BuildStore();
+    s->CreateFileMap(pHTTPStreamKYT::PAGE_READONLY_PROTECT);
+    s->Connect();
+    s->SendHeader();
+    s->SendMap();
+    s->GetObjectInfo(false);
+    EXPECT_TRUE(s->isStatusOK());
+    const vlotest::RMRequest stored = rm.requests().back();
+    EXPECT_EQ(stored.field("content-length"), std::to_string(length));
+    EXPECT_EQ(stored.bodyLength, length);
+    uint64_t expected = RM::checksum(nullptr, 0);
+    std::vector<char> piece(1 << 20);
+    for (uint64_t offset = 0; offset < length; offset += piece.size()) {
+        for (size_t i = 0; i < piece.size(); ++i) piece[i] = RM::patternByte(offset + i);
+        expected = RM::checksum(piece.data(), piece.size(), expected);
+    }
+    EXPECT_EQ(stored.bodyChecksum, expected);
 }
 
 }  // namespace
