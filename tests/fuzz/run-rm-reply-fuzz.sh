@@ -4,28 +4,15 @@
 # UndefinedBehaviorSanitizer with libFuzzer. Not part of the test run:
 # start it by hand.
 #   tests/fuzz/run-rm-reply-fuzz.sh [seconds]
-set -euo pipefail
-seconds="${1:-60}"
-here="$(cd "$(dirname "$0")" && pwd)"
-repo="$(cd "$here/../.." && pwd)"
-build="$repo/build-fuzz"
+source "$(dirname "$0")/fuzz-common.sh"
 
-if ! command -v clang++ >/dev/null 2>&1; then
-  apt-get update -qq && apt-get install -y -qq clang
-fi
-
-# The libraries the reader raises and logs through, built as usual without
-# sanitizers; the reader itself is compiled into the fuzzer with them.
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLO_SANITIZE=OFF >/dev/null
-ninja -C "$build" vlokyt8171d vlomsgkyt8171d
+# The libraries the reader raises and logs through come as usual; the reader
+# itself is compiled into the fuzzer with the sanitizers.
+fuzz_libraries vlokyt8171d vlomsgkyt8171d
+fuzz_compile rm_reply_fuzz -I"$repo/kyt/rm" -I"$repo/kyt/session" \
+  "$here/rm_reply_fuzz.cpp" "$repo/kyt/rm/pRMReplyKYT.cpp" -lvlokyt8171d -lvlolu8171d
 
 mkdir -p "$build/fuzz/rm-corpus"
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$repo/kyt/rm" -I"$repo/kyt/session" -I"$repo/core" $(printf -- ' -I%s' "$repo"/core/*/) \
-  "$here/rm_reply_fuzz.cpp" "$repo/kyt/rm/pRMReplyKYT.cpp" \
-  -L"$build/lib" -Wl,-rpath,"$build/lib" -lvlokyt8171d -lvlolu8171d \
-  -o "$build/fuzz/rm_reply_fuzz"
-
 # A few well-formed replies as a start.
 printf '\x00HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=UTF-8\r\nContent-Length: 60\r\n\r\n<kytrm>\n<status-vzz>0</status-vzz>\n<rm-msg-szz>ok</rm-msg-szz>\n' \
   > "$build/fuzz/rm-corpus/seed1"

@@ -4,17 +4,14 @@
 # input is sent as a server's reply from a loopback peer. Not part of the
 # test run: start it by hand.
 #   tests/fuzz/run-url-fuzz.sh [seconds]
-set -euo pipefail
-source "$(dirname "$0")/fuzz-setup.sh"
+source "$(dirname "$0")/fuzz-common.sh"
+
 # The core library and its catalogue; the reader, its transfer object and
 # the loopback peer go into the fuzzer.
-ninja -C "$build" vlolu8171d vlomsg8171d
-
-clang++ "${fuzzflags[@]}" -I"$repo/tests/support" \
+fuzz_libraries vlolu8171d vlomsg8171d
+fuzz_compile url_reply_fuzz -I"$repo/tests/support" \
   "$here/url_reply_fuzz.cpp" "$repo/core/net/TQURL.cpp" "$repo/core/net/pHTTPStream.cpp" \
-  "$repo/core/net/pSocket.cpp" "$repo/tests/support/LoopbackHttpServer.cpp" \
-  -L"$build/lib" -Wl,-rpath,"$build/lib" -lvlolu8171d -lpthread \
-  -o "$build/fuzz/url_reply_fuzz"
+  "$repo/core/net/pSocket.cpp" "$repo/tests/support/LoopbackHttpServer.cpp" -lvlolu8171d -lpthread
 
 # A few replies as a start: sized, read to the close, into a file, missing,
 # and one announcing a length no buffer can take.
