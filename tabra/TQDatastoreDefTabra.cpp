@@ -121,13 +121,15 @@ TQString catalogueName(const TQString& part) {
 
 }  // namespace
 
-void TQDatastoreDefTabra::_split(const char* name, TQString& schema, TQString& table, int& qualified) {
+void TQDatastoreDefTabra::_split(const char* name, TQString& schema, TQString& table, int& qualified,
+                                 const char* bareSchema) {
     PParseSeparatedString parts(name ? name : "", '.', 1);
     unsigned long n = parts.numberOfStrings();
     if (n == 0) throwUsageError(303, "TQDatastoreDefTabra::_split", __FILE__, __LINE__, "");
     table = catalogueName(parts.string(n));
     qualified = n >= 2 ? 1 : 0;
-    schema = qualified ? catalogueName(parts.string(n - 1)) : _schemaName;
+    if (qualified) schema = catalogueName(parts.string(n - 1));
+    else schema = bareSchema && *bareSchema ? TQString(bareSchema) : _schemaName;
 }
 
 tqEntityDef* TQDatastoreDefTabra::createEntity() { return new TQTableDefTabra(getDatastore()); }
@@ -352,11 +354,12 @@ TQString* TQDatastoreDefTabra::listEntityAttrNames(const char* table, long& coun
     return names;
 }
 
-TQString* TQDatastoreDefTabra::_listKeys(const char* tableName, long& count, int foreign, const char* function) {
+TQString* TQDatastoreDefTabra::_listKeys(const char* bareSchema, const char* tableName, long& count, int foreign,
+                                         const char* function) {
     _requireConnection(function);
     TQString schema, table;
     int qualified = 0;
-    _split(tableName, schema, table, qualified);
+    _split(tableName, schema, table, qualified, bareSchema);
     auto* datastore = static_cast<TQDatastoreTabra*>(getDatastore());
     const PTabraClient& cli = PCliTabra::cli();
     void* env = handleOf(datastore->environment());
@@ -413,11 +416,15 @@ TQString* TQDatastoreDefTabra::_listKeys(const char* tableName, long& count, int
 }
 
 TQString* TQDatastoreDefTabra::listPrimaryKeyNames(const char* table, long& count) {
-    return _listKeys(table, count, 0, "TQDatastoreDefTabra::listPrimaryKeyNames");
+    return _listKeys(nullptr, table, count, 0, "TQDatastoreDefTabra::listPrimaryKeyNames");
+}
+
+TQString* TQDatastoreDefTabra::listPrimaryKeyNames(const char* schema, const char* table, long& count) {
+    return _listKeys(schema, table, count, 0, "TQDatastoreDefTabra::listPrimaryKeyNames");
 }
 
 TQString* TQDatastoreDefTabra::listForeignKeyNames(const char* table, long& count) {
-    return _listKeys(table, count, 1, "TQDatastoreDefTabra::listForeignKeyNames");
+    return _listKeys(nullptr, table, count, 1, "TQDatastoreDefTabra::listForeignKeyNames");
 }
 
 void TQDatastoreDefTabra::add(tqEntityDef* entity) {

@@ -585,12 +585,13 @@ void TQResultSetCursorTabra::getDDO() {
             _tableParsed = 1;
         }
         if (_primaryKeyCount == 0) {
+            // The definition is shared with every other user of the datastore,
+            // callback workers included: the schema goes to the lookup, never
+            // into the definition.
             TQDatastoreDefTabra* definition = static_cast<TQDatastoreDefTabra*>(_datastore->datastoreDef());
-            TQString remembered = definition->getSchemaName();
-            if (_tableSchema.length() > 0) definition->setSchemaName(TQString(_tableSchema).upperCase());
             long count = 0;
-            TQString* names = definition->listPrimaryKeyNames(_plainTable, count);
-            definition->setSchemaName(remembered);
+            TQString* names =
+                definition->listPrimaryKeyNames(TQString(_tableSchema).upperCase(), _plainTable, count);
             delete[] _primaryKeyNames;
             _primaryKeyNames = names;
             _primaryKeyCount = names ? count : 0;
