@@ -162,12 +162,17 @@ TQString firstWord(const TQString& text) {
 
 // Appends the text as an SQL character literal.
 void appendLiteral(std::string& out, const TQString& text) {
-    out += '\'';
     const char* p = text;
-    for (unsigned long i = 0; i < text.length(); ++i) {
-        out += p[i];
-        if (p[i] == '\'') out += '\'';
+    const unsigned long n = text.length();
+    out += '\'';
+    unsigned long from = 0;
+    for (unsigned long i = 0; i < n; ++i) {
+        if (p[i] != '\'') continue;
+        out.append(p + from, i + 1 - from);
+        out += '\'';
+        from = i + 1;
     }
+    out.append(p + from, n - from);
     out += '\'';
 }
 
@@ -747,7 +752,8 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
                                         : col.bufferBytes;
         if (!shaped) col.key = _primaryKeyCount > 0 && _isPrimaryKeyColumn(name) != 0;
         const bool key = col.key;
-        const size_t textLength = strnlen(col.buffer, col.bufferBytes);
+        // Only a column bound as text is read up to its terminator.
+        const size_t textLength = col.cType == SQL_C_CHAR ? strnlen(col.buffer, col.bufferBytes) : 0;
         // L bytes of a column bound as text never run past its terminator.
         const size_t lLength = col.cType == SQL_C_CHAR && binaryLength > textLength ? textLength : binaryLength;
         auto text = [&]() { return TQString(col.buffer, textLength); };
