@@ -22,14 +22,13 @@ targets=(
   tabra_tests                                  # callback workers, the pool's reaper, the viewer reaper
   tabra_TQPoolTabraThreads_isolated_test       # application threads and the reaper
   tabra_TQPoolManagerTabra_isolated_test       # pools made per data source
+  tabra_TabraCallbackSchemas_isolated_test     # callback workers over tables of several schemas
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
-suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest'
+suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
 
 # Tests kept out, one line each with the reason.
 excluded=(
-  # the relational cursor's getDDO sets and restores the definition's schema name unlocked on every worker (being mended)
-  'CallbackTest\.ManyWorkersEndBeforeDisconnectReturns'
   # unlocks a mutex it does not hold on purpose, to see the failure reported; ThreadSanitizer reports every such unlock
   'PMutex\.UnlockByANonOwnerIsReportedAndChangesNothing'
   # forks from a child whose watcher runs, once every other thread waits in a futex: ThreadSanitizer's own thread never does
