@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs the whole test suite; the two pools shared with threads of their own
-# also run under ThreadSanitizer. The whole suite's CTest summary comes last.
+# runs the whole test suite; the suites that start threads also run under
+# ThreadSanitizer. The whole suite's CTest summary comes last.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -12,9 +12,8 @@ cmake --build "$build"
 # about some things only when optimising.
 cmake -S . -B "${VLO_OPT_BUILD:-build-opt}" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "${VLO_OPT_BUILD:-build-opt}"
-# The datastore pool and the relational connection pool with its reaper.
-scripts/tsan-pool.sh
-scripts/tsan-tabra-pool.sh
+# Every suite that starts threads, in a build of its own.
+scripts/tsan.sh
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build" && ctest --output-on-failure -j "$(nproc)"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "PThrow.h"
+#include "RatioReporter.h"
 #include "TQString.h"
 
 namespace {
@@ -125,4 +126,13 @@ void BM_ThrowStdRuntimeError(benchmark::State& s) {
 BENCHMARK(BM_ThrowUsageError341)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_ThrowStdRuntimeError)->Threads(1)->Threads(4)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Assignment and appending hand back a copy where std::string hands back
+    // a reference, which is why that pair has more room than the rest.
+    return bench::runWithRatios(argc, argv,
+                                {{"BM_TQStringConstructDestroy", "BM_StdStringConstructDestroy", 2.5},
+                                 {"BM_TQStringCopy", "BM_StdStringCopy", 2.5},
+                                 {"BM_TQStringAssignAppend", "BM_StdStringAssignAppend", 3.0},
+                                 {"BM_TQStringConcatenate", "BM_StdStringConcatenate", 2.5},
+                                 {"BM_TQStringLongBuildAppend", "BM_StdStringLongBuildAppend", 2.5}});
+}

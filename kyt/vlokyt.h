@@ -2,7 +2,8 @@
 // The main connector: the datastore's session side (connect, logon,
 // library-server connections, transactions, state queries), the server-list
 // entry, the stored-procedure call with its parameter block, the session
-// handle, class loggers, message lookup, hash table and call-spec registry.
+// handle, class loggers, message lookup, hash table and call-spec registry;
+// the datastore definition and the definition objects it hands out.
 #include "KYTParm.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
@@ -12,9 +13,14 @@
 #include "PStringSet.h"
 #include "PTraceScopeKYT.h"
 #include "PUIDKYT.h"
+#include "TQAttrDefKYT.h"
+#include "TQAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
 #include "TQResultSetCursorKYT.h"
 #include "TQServerDefKYT.h"
 #include "TQTextIndexTypeKYT.h"

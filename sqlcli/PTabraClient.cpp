@@ -1,33 +1,14 @@
 #include "PTabraClient.h"
 
-#include <string>
-
-#include "PThrow.h"
-#include "os/OsLibrary.h"
-#include "os/OsProcess.h"
+#include "PClientLibrary.h"
 
 namespace {
 
-template <class F>
-void bindFunction(void* library, const std::string& file, const char* name, F& target) {
-    void* address = os::findSymbol(library, name);
-    if (!address) {
-        TQString appended = TQString(" [") + name + "]" + " [" + file.c_str() + "]";
-        throwSystemError(428, "PTabraClient::get", __FILE__, __LINE__, appended);
-    }
-    target = reinterpret_cast<F>(address);
-}
-
 PTabraClient load() {
-    std::string file = os::environment(PTabraClient::LIBRARY_SETTING);
-    if (file.empty()) file = PTabraClient::DEFAULT_LIBRARY;
-    void* library = os::openLibrary(file.c_str());
-    if (!library) {
-        TQString appended = TQString(" [") + file.c_str() + "]";
-        throwSystemError(301, "PTabraClient::get", __FILE__, __LINE__, appended);
-    }
+    const PClientLibrary library(PTabraClient::LIBRARY_SETTING, PTabraClient::DEFAULT_LIBRARY,
+                                 PThrowSite{__FILE__, "PTabraClient::get", __LINE__});
     PTabraClient c{};
-#define VLO_BIND(name) bindFunction(library, file, #name, c.name)
+#define VLO_BIND(name) library.bind(#name, c.name)
     VLO_BIND(SQLAllocHandle);
     VLO_BIND(SQLFreeHandle);
     VLO_BIND(SQLEndTran);

@@ -95,13 +95,15 @@ void TQDatastoreDefTabra::_requireConnection(const char* function) {
     if (!datastore || !datastore->isConnected()) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
 }
 
-void TQDatastoreDefTabra::_split(const char* name, TQString& schema, TQString& table, int& qualified) {
+void TQDatastoreDefTabra::_split(const char* name, TQString& schema, TQString& table, int& qualified,
+                                 const char* bareSchema) {
     PParseSeparatedString parts(name ? name : "", '.', 1);
     unsigned long n = parts.numberOfStrings();
     if (n == 0) throwUsageError(303, "TQDatastoreDefTabra::_split", __FILE__, __LINE__, "");
     table = PSqlText::catalogueName(parts.string(n), PSqlText::Kind::tabra);
     qualified = n >= 2 ? 1 : 0;
-    schema = qualified ? PSqlText::catalogueName(parts.string(n - 1), PSqlText::Kind::tabra) : _schemaName;
+    if (qualified) schema = PSqlText::catalogueName(parts.string(n - 1), PSqlText::Kind::tabra);
+    else schema = bareSchema && *bareSchema ? TQString(bareSchema) : _schemaName;
 }
 
 tqEntityDef* TQDatastoreDefTabra::createEntity() { return new TQTableDefTabra(getDatastore()); }
@@ -326,11 +328,12 @@ TQString* TQDatastoreDefTabra::listEntityAttrNames(const char* table, long& coun
     return names;
 }
 
-TQString* TQDatastoreDefTabra::_listKeys(const char* tableName, long& count, int foreign, const char* function) {
+TQString* TQDatastoreDefTabra::_listKeys(const char* bareSchema, const char* tableName, long& count, int foreign,
+                                         const char* function) {
     _requireConnection(function);
     TQString schema, table;
     int qualified = 0;
-    _split(tableName, schema, table, qualified);
+    _split(tableName, schema, table, qualified, bareSchema);
     auto* datastore = static_cast<TQDatastoreTabra*>(getDatastore());
     const PTabraClient& cli = PCliTabra::cli();
     void* env = handleOf(datastore->environment());
@@ -387,11 +390,15 @@ TQString* TQDatastoreDefTabra::_listKeys(const char* tableName, long& count, int
 }
 
 TQString* TQDatastoreDefTabra::listPrimaryKeyNames(const char* table, long& count) {
-    return _listKeys(table, count, 0, "TQDatastoreDefTabra::listPrimaryKeyNames");
+    return _listKeys(nullptr, table, count, 0, "TQDatastoreDefTabra::listPrimaryKeyNames");
+}
+
+TQString* TQDatastoreDefTabra::listPrimaryKeyNames(const char* schema, const char* table, long& count) {
+    return _listKeys(schema, table, count, 0, "TQDatastoreDefTabra::listPrimaryKeyNames");
 }
 
 TQString* TQDatastoreDefTabra::listForeignKeyNames(const char* table, long& count) {
-    return _listKeys(table, count, 1, "TQDatastoreDefTabra::listForeignKeyNames");
+    return _listKeys(nullptr, table, count, 1, "TQDatastoreDefTabra::listForeignKeyNames");
 }
 
 void TQDatastoreDefTabra::add(tqEntityDef* entity) {

@@ -33,6 +33,10 @@ public:
     virtual void setSchemaName(const char* schema);
     // Null, with count 0, when the table has no such keys.
     virtual TQString* listPrimaryKeyNames(const char* table, long& count);
+    // The same for a table named without schema, looked up in `schema`, or
+    // in the schema name above when it is empty. The schema name is left
+    // alone: threads that share the definition may look up keys at once.
+    TQString* listPrimaryKeyNames(const char* schema, const char* table, long& count);
     virtual TQString* listForeignKeyNames(const char* table, long& count);
 
     // The attribute type of an SQL data type code of the catalogue; 0 for
@@ -44,11 +48,13 @@ private:
     TQDatastoreDefTabra& operator=(const TQDatastoreDefTabra&) = delete;
 
     tqCollection* _listEntities(const char* tablePattern, const char* schemaPattern, const char* tableTypes);
-    TQString* _listKeys(const char* table, long& count, int foreign, const char* function);
+    TQString* _listKeys(const char* schema, const char* table, long& count, int foreign, const char* function);
     TQString _sqlErrorText(void* environment, void* connection, void* statement, const char* tag);
     void _requireConnection(const char* function);
-    // Schema and table of a name; a bare name takes _schemaName.
-    void _split(const char* name, TQString& schema, TQString& table, int& qualified);
+    // Schema and table of a name; a bare name takes `bareSchema`, or
+    // _schemaName when that is null or empty.
+    void _split(const char* name, TQString& schema, TQString& table, int& qualified,
+                const char* bareSchema = nullptr);
 
     long _sqlCode;
     TQString _sqlState;

@@ -52,6 +52,19 @@ struct TQResultSetCursorTabra::PColumn {
     size_t bufferBytes = 0;  // allocated
     SQLLEN bufferLength = 0;  // declared to the client
     SQLLEN indicator = 0;
+    // Where the column goes in rows of the cursor's shared shape: its data
+    // item (0 for none), whether it is a primary-key column, and whether the
+    // item carries "primary key" in that shape.
+    unsigned short item = 0;
+    bool key = false;
+    bool keyedItem = false;  // an item that carries "primary key" when the value is not NULL
+    bool shapedKey = false;
+    bool lob = false;  // its values are large objects
+    // The column's predicate text and its owned value (text, date, time,
+    // timestamp), kept from row to row and overwritten in place: the row
+    // takes its own copy, so reading a value costs no other heap traffic.
+    TQString text;
+    TQAny value;
 };
 
 // Values of a positioned update, bound as parameters.
@@ -68,6 +81,21 @@ struct PPositionedValues {
 namespace {
 
 constexpr const char* CLASS = "TQResultSetCursorTabra";
+
+// `slot` holding a copy of `value`; an object of that kind already held is
+// assigned in place.
+template <class T>
+const TQAny& reuse(TQAny& slot, TQAny::TypeCode code, const T& value) {
+    if (slot.typeCode() == code && slot.value()) *static_cast<T*>(slot.value()) = value;
+    else slot = value;
+    return slot;
+}
+
+const TQAny& reuse(TQAny& slot, const TQString& text) {
+    if (slot.typeCode() != TQAny::tc_string || !slot.value()) slot = TQString();
+    static_cast<TQString*>(slot.value())->SetString(text, text.length());
+    return slot;
+}
 constexpr unsigned short ROW_CAPACITY = 10;
 
 bool isWordChar(char c) {
@@ -180,6 +208,8 @@ void TQResultSetCursorTabra::_init(TQDatastoreTabra* datastore, TQHandle* statem
     _valid = 1;
     _position = 0;
     _currentDDO = nullptr;
+    _currentLent = 0;
+    _rowShape = nullptr;
     _columnCount = columnCount;
     _columns = nullptr;
     _columnsBound = 0;
@@ -314,6 +344,7 @@ TQResultSetCursorTabra::~TQResultSetCursorTabra() {
     _tables = nullptr;
     delete[] _primaryKeyNames;
     delete _currentDDO;
+    delete _rowShape;
     if (_ownsExpression == 1) delete _combinedExpression;
 }
 
@@ -487,8 +518,7 @@ void TQResultSetCursorTabra::setToNext() {
     }
     if (_maxResults > 0 && _position > _maxResults) {
         _atEnd = 1;
-        delete _currentDDO;
-        _currentDDO = nullptr;
+        _dropCurrent();
         return;
     }
     getDDO();
@@ -508,16 +538,30 @@ void TQResultSetCursorTabra::getDDO() {
     SQLRETURN rc = cli().SQLFetch(_stmt());
     if (rc == SQL_NO_DATA) {
         _atEnd = 1;
-        delete _currentDDO;
-        _currentDDO = nullptr;
+        _dropCurrent();
         return;
     }
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) _raiseSQL("[SQLFetch]", function, __LINE__);
+    _buildCurrent(1);
+}
 
-    delete _currentDDO;
-    _currentDDO = new TQDDO(_datastore, "", ROW_CAPACITY);
-    TQDDO* row = _currentDDO;
-    TQPid pid;
+void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
+    // A row whose key columns are NULL where those of the shared shape are
+    // takes that shape; any other is built item by item, and its shape is
+    // shared from then on.
+    bool shaped = _rowShape != nullptr;
+    for (unsigned short i = 0; shaped && i < _columnCount; ++i)
+        shaped = _columns[i].shapedKey == (_columns[i].keyedItem && _columns[i].indicator != SQL_NULL_DATA);
+    auto newRow = [&] {
+        _dropCurrent();
+        _currentDDO = shaped ? new TQDDO(_datastore, "", *_rowShape) : new TQDDO(_datastore, "", ROW_CAPACITY);
+        if (!shaped) {
+            delete _rowShape;
+            _rowShape = nullptr;
+        }
+        return _currentDDO;
+    };
+    TQDDO* row = newRow();
 
     TQString tableText;
     if (_tables && _tables->cardinality() == 1) {
@@ -534,23 +578,30 @@ void TQResultSetCursorTabra::getDDO() {
                 _plainTable = parts.string(n);
                 _tableSchema = parts.string(n - 1);
             }
+            // The table text and the schema of the key lookup, in upper case.
+            _qualifiedTable.upperCase();
+            _tableSchema.upperCase();
             _tableParsed = 1;
         }
-        if (_primaryKeyCount == 0) {
+        if (_primaryKeyCount == 0 && lookUpKeys) {
+            // The definition is shared with every other user of the datastore,
+            // callback workers included: the schema goes to the lookup, never
+            // into the definition.
             TQDatastoreDefTabra* definition = static_cast<TQDatastoreDefTabra*>(_datastore->datastoreDef());
-            TQString remembered = definition->getSchemaName();
-            if (_tableSchema.length() > 0) definition->setSchemaName(TQString(_tableSchema).upperCase());
             long count = 0;
-            TQString* names = definition->listPrimaryKeyNames(_plainTable, count);
-            definition->setSchemaName(remembered);
+            TQString* names = definition->listPrimaryKeyNames(_tableSchema, _plainTable, count);
             delete[] _primaryKeyNames;
             _primaryKeyNames = names;
             _primaryKeyCount = names ? count : 0;
+            // Keys found now change the shape of the rows.
+            if (names && shaped) {
+                shaped = false;
+                row = newRow();
+            }
         }
         tableText = _qualifiedTable;
-        tableText.upperCase();
     }
-    pid.setObjectType(tableText);
+    TQString objectType = tableText;
 
     const int typed = _boundTyped;
     const int locators = _boundLocators;
@@ -569,11 +620,11 @@ void TQResultSetCursorTabra::getDDO() {
         }
         if (sub) {
             TQString mappingName = sub->getMappingName();
-            long displayCount = 0;
-            std::unique_ptr<TQString[]> display(sub->getDisplayList(displayCount));
             tqSchemaMapping* mapping = mappingName.length() ? _datastore->getMapping(mappingName) : nullptr;
-            if (mapping) {
-                pid.setObjectType(mappingName);
+            if (mapping) objectType = mappingName;
+            long displayCount = 0;
+            std::unique_ptr<TQString[]> display(mapping && !shaped ? sub->getDisplayList(displayCount) : nullptr);
+            if (mapping && !shaped) {
                 if (displayCount > 0) {
                     for (long d = 0; d < displayCount; ++d) {
                         tqAttrMapping* attr = mapping->getAttrMappingByMapToName(display[d]);
@@ -593,19 +644,20 @@ void TQResultSetCursorTabra::getDDO() {
     }
     // The sub-query that selects columns (compared without upper-casing).
     TQQSubExpr* selecting = nullptr;
-    if (_queryExpression) {
+    if (_queryExpression && !shaped) {
         long count = _queryExpression->subQueryCount();
         for (long i = 0; i < count && !selecting; ++i)
             if (_queryExpression->getSubQuery(i)->getEntityName() == tableText)
                 selecting = _queryExpression->getSubQuery(i);
     }
 
-    TQString predicate;
+    std::string terms;
     auto addTerm = [&](const char* name, const TQString& text) {
-        if (predicate.length() > 0) predicate += " AND ";
-        predicate += name;
-        predicate += " = ";
-        predicate += PSqlText::quoteLiteral(text, PSqlText::Kind::tabra);
+        if (!terms.empty()) terms += " AND ";
+        terms += name;
+        terms += " = ";
+        const TQString literal = PSqlText::quoteLiteral(text, PSqlText::Kind::tabra);
+        terms.append(static_cast<const char*>(literal), literal.length());
     };
 
     std::unique_ptr<TQPidXDOTabra> lobPid;
@@ -613,26 +665,29 @@ void TQResultSetCursorTabra::getDDO() {
     for (unsigned short i = 0; i < _columnCount; ++i) {
         PColumn& col = _columns[i];
         const char* name = col.name;
-        // Which data item the column fills.
-        unsigned short id = 0;
-        if (!_queryExpression) {
-            if (_fetchContent) id = row->addData(name);
-        } else if (selecting) {
-            long displayCount = 0;
-            std::unique_ptr<TQString[]> display(selecting->getDisplayList(displayCount));
-            bool selected = displayCount == 0;
-            for (long d = 0; d < displayCount && !selected; ++d) selected = display[d] == name;
-            TQString mappingName = selecting->getMappingName();
-            if (selected && mappingName.length() > 0) {
-                tqSchemaMapping* mapping = _datastore->getMapping(mappingName);
-                tqAttrMapping* attr = mapping ? mapping->getAttrMappingByMapToName(name) : nullptr;
-                if (attr) {
-                    if (_fetchContent) id = row->dataId(attr->getMappedAttrName());
+        // Which data item the column fills; the shared shape knows it.
+        if (!shaped) {
+            col.item = 0;
+            if (!_queryExpression) {
+                if (_fetchContent) col.item = row->addData(name);
+            } else if (selecting) {
+                long displayCount = 0;
+                std::unique_ptr<TQString[]> display(selecting->getDisplayList(displayCount));
+                bool selected = displayCount == 0;
+                for (long d = 0; d < displayCount && !selected; ++d) selected = display[d] == name;
+                TQString mappingName = selecting->getMappingName();
+                if (selected && mappingName.length() > 0) {
+                    tqSchemaMapping* mapping = _datastore->getMapping(mappingName);
+                    tqAttrMapping* attr = mapping ? mapping->getAttrMappingByMapToName(name) : nullptr;
+                    if (attr) {
+                        if (_fetchContent) col.item = row->dataId(attr->getMappedAttrName());
+                    }
+                } else if (selected && _fetchContent) {
+                    col.item = row->addData(name);
                 }
-            } else if (selected && _fetchContent) {
-                id = row->addData(name);
             }
         }
+        const unsigned short id = col.item;
 
         // The value, its data-item type and its text for the row predicate.
         const bool isNull = col.indicator == SQL_NULL_DATA;
@@ -643,16 +698,19 @@ void TQResultSetCursorTabra::getDDO() {
         const size_t doubleLength = 2 * static_cast<size_t>(reported) < col.bufferBytes
                                         ? 2 * static_cast<size_t>(reported)
                                         : col.bufferBytes;
-        const bool key = _primaryKeyCount > 0 && _isPrimaryKeyColumn(name) != 0;
-        const size_t textLength = strnlen(col.buffer, col.bufferBytes);
-        auto text = [&]() { return TQString(col.buffer, textLength); };
+        if (!shaped) col.key = _primaryKeyCount > 0 && _isPrimaryKeyColumn(name) != 0;
+        const bool key = col.key;
+        // Only a column bound as text is read up to its terminator.
+        const size_t textLength = col.cType == SQL_C_CHAR ? strnlen(col.buffer, col.bufferBytes) : 0;
         // L bytes of a column bound as text never run past its terminator.
-        auto lBytes = [&]() {
-            return TQString(col.buffer, col.cType == SQL_C_CHAR && binaryLength > textLength ? textLength : binaryLength);
-        };
+        const size_t lLength = col.cType == SQL_C_CHAR && binaryLength > textLength ? textLength : binaryLength;
+        auto text = [&]() { return TQString(col.buffer, textLength); };
         unsigned short type = 1;
         TQAny value;
-        TQString predicateText;
+        const TQAny* stored = &value;
+        TQString& predicateText = col.text;
+        auto setText = [&](size_t length) { predicateText.SetString(col.buffer, length); };
+        setText(0);
         bool hasTerm = true;
         int lobKind = 0;  // 1 blob, 2 clob, 3 dbclob
         TQString lobContent;
@@ -664,7 +722,7 @@ void TQResultSetCursorTabra::getDDO() {
         auto largeObject = [&](int kind, bool asLocator, auto content) {
             type = 49, lobKind = kind;
             if (asLocator) hasTerm = false;
-            else lobHasContent = true, lobContent = content(), predicateText = lobContent;
+            else lobHasContent = true, lobContent = content(), predicateText.SetString(lobContent, lobContent.length());
         };
         if (!typed) {
             switch (col.sqlType) {
@@ -680,21 +738,21 @@ void TQResultSetCursorTabra::getDDO() {
             case SQL_TYPE_TIME:
             case SQL_TYPE_TIMESTAMP:
             case SQL_LONGVARCHAR:
-            case SQL_CLOB: predicateText = text(); break;
+            case SQL_CLOB: setText(textLength); break;
             case SQL_GRAPHIC:
             case SQL_VARGRAPHIC:
             case SQL_LONGVARGRAPHIC:
-            case SQL_DBCLOB: predicateText = graphic(); break;
-            default: predicateText = lBytes(); break;
+            case SQL_DBCLOB: setText(doubleLength); break;
+            default: setText(lLength); break;
             }
-            if (!isNull) value = predicateText;
+            if (!isNull) stored = &reuse(col.value, predicateText);
         } else {
             switch (col.sqlType) {
             case SQL_CHAR:
             case SQL_NUMERIC:
             case SQL_DECIMAL:
-            case SQL_REAL: predicateText = text(); break;
-            case SQL_VARCHAR: predicateText = lBytes(); break;
+            case SQL_REAL: setText(textLength); break;
+            case SQL_VARCHAR: setText(lLength); break;
             case SQL_INTEGER: {
                 int32_t v;
                 std::memcpy(&v, col.buffer, sizeof v);
@@ -726,7 +784,7 @@ void TQResultSetCursorTabra::getDDO() {
                 type = 7;
                 if (!isNull) {
                     TQDate date(d.year, d.month, d.day);
-                    value = date;
+                    stored = &reuse(col.value, TQAny::tc_date, date);
                     if (key) predicateText = date.asString();
                 }
                 break;
@@ -737,7 +795,7 @@ void TQResultSetCursorTabra::getDDO() {
                 type = 8;
                 if (!isNull) {
                     TQTime time(t.hour, t.minute, t.second, -1);
-                    value = time;
+                    stored = &reuse(col.value, TQAny::tc_time, time);
                     if (key) predicateText = time.asString();
                 }
                 break;
@@ -749,7 +807,7 @@ void TQResultSetCursorTabra::getDDO() {
                 if (!isNull) {
                     TQTimestamp stamp(t.year, t.month, t.day, t.hour, t.minute, t.second,
                                       static_cast<int>(t.fraction), -1, '-');
-                    value = stamp;
+                    stored = &reuse(col.value, TQAny::tc_timestamp, stamp);
                     if (key) predicateText = stamp.asString();
                 }
                 break;
@@ -761,18 +819,24 @@ void TQResultSetCursorTabra::getDDO() {
             case SQL_LONGVARGRAPHIC: largeObject(3, false, graphic); break;
             case SQL_DBCLOB: largeObject(3, locators, graphic); break;
             case SQL_GRAPHIC:
-            case SQL_VARGRAPHIC: predicateText = graphic(); break;
-            default: predicateText = lBytes(); break;
+            case SQL_VARGRAPHIC: setText(doubleLength); break;
+            default: setText(lLength); break;
             }
-            if (type == 1 && !isNull) value = predicateText;
+            if (type == 1 && !isNull) stored = &reuse(col.value, predicateText);
         }
 
+        if (!shaped) {
+            col.keyedItem = id != 0 && key && hasTerm;
+            col.lob = lobKind != 0;
+        }
         if (id == 0) {
             if (key && !isNull && hasTerm) addTerm(name, predicateText);
             continue;
         }
-        row->addDataProperty(id, "nullable", TQAny(static_cast<int>(col.nullable == SQL_NULLABLE ? 1 : 0)));
-        row->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(type)));
+        if (!shaped) {
+            row->addDataProperty(id, "nullable", TQAny(static_cast<int>(col.nullable == SQL_NULLABLE ? 1 : 0)));
+            row->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(type)));
+        }
         if (isNull) {
             row->setNull(id);
             continue;
@@ -796,13 +860,16 @@ void TQResultSetCursorTabra::getDDO() {
                 lob = lobHasContent ? new TQDBClobTabra(_datastore, lobContent) : new TQDBClobTabra(_datastore);
             lob->setPidObject(lobPid.get());
             value = static_cast<tqDataObjectBase*>(lob);
+            stored = &value;
         }
         if (key && hasTerm) {
-            row->addDataProperty(id, "primary key", TQAny(1L));
+            if (!shaped) row->addDataProperty(id, "primary key", TQAny(1L));
             addTerm(name, predicateText);
         }
-        row->setData(id, value);
+        row->setData(id, *stored);
     }
+
+    const TQString predicate(terms.data(), terms.size());
 
     // Every large-object value of the row learns which row it belongs to.
     // Only this function stores values in the row, and it stores data
@@ -819,23 +886,38 @@ void TQResultSetCursorTabra::getDDO() {
         lob->setPidObject(clone.get());
     }
 
-    pid.setDatastoreType(_datastore->datastoreType());
-    pid.setDatastoreName(_datastore->datastoreName());
-    pid.setPrimaryId(predicate);
-    row->setPidObject(&pid);
+    // The row's identifier is still the fresh one it was made with: it is
+    // filled in place rather than replaced by a copy.
+    TQPid* pid = const_cast<TQPid*>(row->getPidObject());
+    pid->setObjectType(objectType);
+    pid->setDatastoreType(_datastore->datastoreType());
+    pid->setDatastoreName(_datastore->datastoreName());
+    pid->setPrimaryId(predicate);
+
+    if (!shaped) {
+        for (unsigned short i = 0; i < _columnCount; ++i)
+            _columns[i].shapedKey = _columns[i].keyedItem && _columns[i].indicator != SQL_NULL_DATA;
+        _rowShape = new TQDDO(_datastore, "", *row);
+    }
 }
 
 TQDDO* TQResultSetCursorTabra::_copyDDO(tqDataObjectBase* source) {
-    TQDDO* from = source ? static_cast<TQDDO*>(source) : _currentDDO;
+    TQDDO* from = source ? static_cast<TQDDO*>(source) : _current();
     if (!from) return nullptr;
-    std::unique_ptr<TQDDO> copy(new TQDDO(_datastore, "", ROW_CAPACITY));
+    // A copy of the cursor's own row takes the row's shape as it is, shared;
+    // any other object is copied item by item.
+    const bool shaped = from == _currentDDO;
+    std::unique_ptr<TQDDO> copy(shaped ? new TQDDO(_datastore, "", *from) : new TQDDO(_datastore, "", ROW_CAPACITY));
     copy->setPidObject(from->getPidObject());
     for (unsigned short k = 1; k <= from->propertyCount(); ++k)
         copy->addProperty(from->getPropertyName(k), from->getProperty(k));
     for (unsigned short id = 1; id <= from->dataCount(); ++id) {
-        unsigned short to = copy->addData(from->getDataName(id));
-        for (unsigned short j = 1; j <= from->dataPropertyCount(id); ++j)
-            copy->addDataProperty(to, from->getDataPropertyName(id, j), from->getDataProperty(id, j));
+        unsigned short to = id;
+        if (!shaped) {
+            to = copy->addData(from->getDataName(id));
+            for (unsigned short j = 1; j <= from->dataPropertyCount(id); ++j)
+                copy->addDataProperty(to, from->getDataPropertyName(id, j), from->getDataProperty(id, j));
+        }
         if (!from->isDataSet(id)) continue;
         if (from->isNull(id)) {
             copy->setNull(to);
@@ -847,16 +929,8 @@ TQDDO* TQResultSetCursorTabra::_copyDDO(tqDataObjectBase* source) {
             if (object && object->protocol() == 5) {
                 copy->setData(to, TQAny(static_cast<tqDataObjectBase*>(_copyDDO(object))));
             } else if (object && object->protocol() == 12) {
-                tqXDO* lob = static_cast<tqXDO*>(object);
-                TQString type = lob->getObjectType();
-                tqXDO* made = nullptr;
-                if (type == "TQBlobTabra") made = new TQBlobTabra(_datastore);
-                else if (type == "TQClobTabra") made = new TQClobTabra(_datastore);
-                else if (type == "TQDBClobTabra") made = new TQDBClobTabra(_datastore);
-                if (made) {
-                    made->setPidObject(lob->getPidObject());
+                if (tqXDO* made = _contentlessCopy(static_cast<tqXDO*>(object)))
                     copy->setData(to, TQAny(static_cast<tqDataObjectBase*>(made)));
-                }
                 // Any other content object cannot be copied here and is left
                 // out, so that no object is owned by two rows.
             }
@@ -865,6 +939,16 @@ TQDDO* TQResultSetCursorTabra::_copyDDO(tqDataObjectBase* source) {
         copy->setData(to, value);
     }
     return copy.release();
+}
+
+tqXDO* TQResultSetCursorTabra::_contentlessCopy(tqXDO* lob) {
+    TQString type = lob->getObjectType();
+    std::unique_ptr<tqXDO> made;
+    if (type == "TQBlobTabra") made.reset(new TQBlobTabra(_datastore));
+    else if (type == "TQClobTabra") made.reset(new TQClobTabra(_datastore));
+    else if (type == "TQDBClobTabra") made.reset(new TQDBClobTabra(_datastore));
+    if (made) made->setPidObject(lob->getPidObject());
+    return made.release();
 }
 
 // -------------------------------------------------------------- state queries
@@ -901,7 +985,7 @@ int TQResultSetCursorTabra::isEnd() const {
 
 int TQResultSetCursorTabra::isInBetween() const {
     _checkUsable("TQResultSetCursorTabra::isInBetween", __LINE__);
-    return (!_currentDDO && !isBegin() && !isEnd()) ? 1 : 0;
+    return (!_currentDDO && !_currentLent && !isBegin() && !isEnd()) ? 1 : 0;
 }
 
 long TQResultSetCursorTabra::getPosition() const {
@@ -930,10 +1014,43 @@ TQDDO* TQResultSetCursorTabra::fetchObject() {
     return _copyDDO(nullptr);
 }
 
+// The caller receives the current row object itself, in the form a copy of
+// it has (large-object values without their content, as _copyDDO makes
+// them): building a second object for every row was half the cost of a
+// fetch. The cursor rebuilds its own from the bound buffers only when it is
+// asked for it before the next fetch.
 TQDDO* TQResultSetCursorTabra::fetchNext() {
     _checkUsable("TQResultSetCursorTabra::fetchNext", __LINE__);
     setToNext();
-    return _copyDDO(nullptr);
+    if (!_currentDDO) return nullptr;
+    std::unique_ptr<TQDDO> row(_currentDDO);
+    _currentDDO = nullptr;
+    _currentLent = 1;
+    for (unsigned short i = 0; i < _columnCount; ++i) {
+        const unsigned short id = _columns[i].item;
+        if (!_columns[i].lob || id == 0 || !row->isDataSet(id) || row->isNull(id)) continue;
+        TQAny value = row->getData(id);
+        if (value.typeCode() != TQAny::tc_dobase) continue;
+        tqDataObjectBase* object = static_cast<tqDataObjectBase*>(value);
+        if (!object || object->protocol() != 12) continue;
+        if (tqXDO* made = _contentlessCopy(static_cast<tqXDO*>(object)))
+            row->setData(id, TQAny(static_cast<tqDataObjectBase*>(made)));
+    }
+    return row.release();
+}
+
+TQDDO* TQResultSetCursorTabra::_current() {
+    if (_currentLent) {
+        _currentLent = 0;
+        _buildCurrent(0);
+    }
+    return _currentDDO;
+}
+
+void TQResultSetCursorTabra::_dropCurrent() {
+    delete _currentDDO;
+    _currentDDO = nullptr;
+    _currentLent = 0;
 }
 
 int TQResultSetCursorTabra::fetchNextN(long howMany, tqCollection& coll) {
@@ -954,7 +1071,7 @@ int TQResultSetCursorTabra::fetchNextN(long howMany, tqCollection& coll) {
 
 TQAny TQResultSetCursorTabra::fetchObjectByName(const char* name) {
     _checkUsable("TQResultSetCursorTabra::fetchObjectByName", __LINE__);
-    if (_atEnd || _position == 0 || !_currentDDO) return TQAny();
+    if (_atEnd || _position == 0 || !_current()) return TQAny();
     return _currentDDO->getDataByName(name);
 }
 
@@ -962,12 +1079,11 @@ TQAny TQResultSetCursorTabra::fetchNextByName(const char* name) {
     _checkUsable("TQResultSetCursorTabra::fetchNextByName", __LINE__);
     if (_atEnd) {
         _valid = 0;
-        delete _currentDDO;
-        _currentDDO = nullptr;
+        _dropCurrent();
         return TQAny();
     }
     setToNext();
-    if (!_currentDDO) return TQAny();
+    if (!_current()) return TQAny();
     return _currentDDO->getDataByName(name);
 }
 
@@ -1136,12 +1252,11 @@ void TQResultSetCursorTabra::_runPositioned(const TQString& text, const char* fu
 void TQResultSetCursorTabra::deleteObject() {
     const char* function = "TQResultSetCursorTabra::deleteObject";
     _checkUpdatable(function, __LINE__);
-    if (!_currentDDO) return;
+    if (!_current()) return;
     TQString table = _positionedTable(_currentDDO, 0);
     if (table.length() == 0) return;
     _runPositioned(TQString("DELETE FROM ") + table + " WHERE CURRENT OF " + _cursorName, function, nullptr);
-    delete _currentDDO;
-    _currentDDO = nullptr;
+    _dropCurrent();
 }
 
 void TQResultSetCursorTabra::updateObject(TQDDO* ddo) {
@@ -1253,8 +1368,7 @@ void TQResultSetCursorTabra::close() {
     _atEnd = 0;
     _valid = 0;
     _position = 0;
-    delete _currentDDO;
-    _currentDDO = nullptr;
+    _dropCurrent();
     _cardinalityKnown = 0;
     _cardinality = 0;
 }

@@ -12,6 +12,7 @@ class TQNVPair;
 class TQQExpr;
 class tqCollection;
 class tqDataObjectBase;
+class tqXDO;
 
 // The relational connector's cursor over the result set of one prepared SQL
 // statement. It moves forward only; each row it reaches becomes a TQDDO
@@ -76,8 +77,18 @@ private:
     void _releaseColumns();
     void bindCols();
     void getDDO();
+    // Builds the current row object from the bound buffers; the key lookup
+    // runs only when asked (once per fetched row).
+    void _buildCurrent(int lookUpKeys);
+    // The current row object, rebuilt from the buffers when it was lent to
+    // the caller of fetchNext; null when there is none.
+    TQDDO* _current();
+    void _dropCurrent();
     int _isPrimaryKeyColumn(const char* name);
     TQDDO* _copyDDO(tqDataObjectBase* source);
+    // A new large object of the same class and identifier without content,
+    // as copies of rows carry them; null for any other content object.
+    tqXDO* _contentlessCopy(tqXDO* lob);
     TQString _getSQLErrorText(void* environment, void* connection, void* statement, const char* where,
                               const char* extra);
     [[noreturn]] void _raiseSQL(const char* where, const char* function, unsigned long line);
@@ -103,6 +114,13 @@ private:
     int _open;
     int _updatable;
     TQDDO* _currentDDO;
+    // 1 when fetchNext handed the current row object itself to its caller:
+    // the row is still current and the buffers still hold it.
+    int _currentLent;
+    // The shape every row of the cursor shares (items, names, data
+    // properties, without values), taken from the first row built item by
+    // item; null until then and whenever a row needs another shape.
+    TQDDO* _rowShape;
     TQString _queryText;
     TQString _countStatement;
     int _datastoreConnected;
@@ -124,7 +142,8 @@ private:
     TQCQExpr* _combinedExpression;
     TQQExpr* _queryExpression;
     int _ownsExpression;
-    // The single table reference of the query, split once.
+    // The single table reference of the query, split once; the qualified
+    // table and the schema in upper case.
     int _tableParsed;
     TQString _qualifiedTable;
     TQString _plainTable;

@@ -17,9 +17,18 @@ namespace {
 
 constexpr unsigned long kMaxText = 128;
 constexpr unsigned long kMaxDigits = 18;
+// The widest scale a decimal takes: far beyond any database's decimal
+// columns, yet small enough that the text of such a value (about a megabyte)
+// and the arithmetic on it stay cheap. An exponent of a few characters could
+// otherwise ask for a text of gigabytes.
+constexpr long kMaxScale = 1000000;
 
 [[noreturn]] void _invalid(const char* function, unsigned long line) {
     throwUsageError(303, function, __FILE__, line, "");
+}
+
+void _checkScale(long scale, const char* function, unsigned long line) {
+    if (scale < 0 || scale > kMaxScale) _invalid(function, line);
 }
 
 bool _isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -51,7 +60,7 @@ TQDecimal::TQDecimal(unsigned long value) : _sign(0), _scale(0), _value(nullptr)
 TQDecimal::TQDecimal(int unscaled, long scale) : TQDecimal(static_cast<long>(unscaled), scale) {}
 
 TQDecimal::TQDecimal(long unscaled, long scale) : _sign(0), _scale(0), _value(nullptr) {
-    if (scale < 0) _invalid("TQDecimal::TQDecimal", __LINE__);
+    _checkScale(scale, "TQDecimal::TQDecimal", __LINE__);
     _setValue(PBigInteger(unscaled), scale);
 }
 
@@ -184,8 +193,11 @@ void TQDecimal::_applyExponent(const TQString& exponent) {
     const long value = sign < 0 ? -number : number;
     if (value == 0 || errno == ERANGE || value == LONG_MIN) _invalid("TQDecimal::TQDecimal", __LINE__);
     if (value < 0) {
-        // A negative exponent moves the point left: the scale grows.
-        if (__builtin_add_overflow(_scale, -value, &_scale)) _invalid("TQDecimal::TQDecimal", __LINE__);
+        // A negative exponent moves the point left: the scale grows. The
+        // mantissa's scale is below the text's length, so the sum is only
+        // formed once it is known to stay within the limit.
+        if (-value > kMaxScale - _scale) _invalid("TQDecimal::TQDecimal", __LINE__);
+        _scale -= value;
         return;
     }
     // A positive exponent moves the point right: first through the fraction
@@ -243,7 +255,7 @@ TQString TQDecimal::toString() const {
 long TQDecimal::getScale() const { return _scale; }
 
 TQDecimal& TQDecimal::setScale(long scale) {
-    if (scale < 0) _invalid("TQDecimal::setScale", __LINE__);
+    _checkScale(scale, "TQDecimal::setScale", __LINE__);
     if (scale == _scale) return *this;
     PBigInteger value(*_value);
     const PBigInteger ten(10);

@@ -9,8 +9,10 @@ class PBigInteger;
 // The fixed-point decimal of the system: the value of decimal attributes,
 // built from default-value texts, from doubles read from the database or
 // from integers. It keeps an unscaled integer of up to 18 digits and a
-// scale, so that a decimal text converts back to the same digits. Text is
-// read and written in the "C" convention whatever the process's locale.
+// scale, so that a decimal text converts back to the same digits. The scale
+// lies between 0 and one million: whatever would go beyond raises
+// TQUsageError 303. Text is read and written in the "C" convention whatever
+// the process's locale.
 class VLO_EXPORT TQDecimal {
 public:
     // 0 with sign 0.
@@ -20,7 +22,7 @@ public:
     TQDecimal(long value);
     TQDecimal(unsigned int value);
     TQDecimal(unsigned long value);
-    // unscaled x 10^-scale: TQDecimal(150, 2) is 1.50. A negative scale
+    // unscaled x 10^-scale: TQDecimal(150, 2) is 1.50. A scale out of range
     // raises TQUsageError 303.
     TQDecimal(int unscaled, long scale);
     TQDecimal(long unscaled, long scale);
@@ -28,7 +30,8 @@ public:
     TQDecimal(double value);
     // A decimal text: optional sign, digits with "." or "," as the point,
     // optional exponent ("1.5e-1" is 0.15, "1.5e3" is 1500). A malformed
-    // text, or one needing more than 18 digits, raises TQUsageError 303.
+    // text, or one needing more than 18 digits or a scale out of range,
+    // raises TQUsageError 303.
     TQDecimal(const char* text);
     TQDecimal(const TQDecimal& other);
     TQDecimal& operator=(const TQDecimal& other);
@@ -46,8 +49,8 @@ public:
     // Exactly getScale() digits after the point: 0 at scale 2 is "0.00".
     TQString toString() const;
     long getScale() const;
-    // Cuts digits off (no rounding) or adds zeros; a negative scale raises
-    // TQUsageError 303 and leaves the decimal unchanged.
+    // Cuts digits off (no rounding) or adds zeros; a scale out of range
+    // raises TQUsageError 303 and leaves the decimal unchanged.
     TQDecimal& setScale(long scale);
 
     // 1 when digits, scale and sign are all equal: 1.5 and 1.50 differ.

@@ -70,7 +70,7 @@ TQString::TQString(double value) : PBaseString(getStringManager()) {
     SetString(text, length > 0 ? length : 0);
 }
 
-TQString::~TQString() {}
+void TQString::_anchor() {}
 
 int TQString::operator==(const TQString& other) const {
     return Compare(other.GetString()) == 0;

@@ -29,7 +29,9 @@ public:
     TQString(unsigned short value);
     TQString(unsigned long value);
     TQString(double value);
-    virtual ~TQString();
+    // Inline, so that the copy that assignment and appending hand back, when
+    // the caller drops it, vanishes with its destructor for short strings.
+    virtual ~TQString() {}
 
     // Assignment and appending hand back a copy of the new value, not a
     // reference: changing what they return leaves this string alone.
@@ -82,6 +84,10 @@ public:
     operator char*();
 
 private:
+    // Defined in the library, so that the class's virtual table and type
+    // information live there alone, as they did when the destructor was out
+    // of line.
+    virtual void _anchor();
     // A copy of another string's bytes bound to `manager`.
     TQString(const PBaseString& other, PBaseStringManager* manager) : PBaseString(other, manager) {}
     // The joined text read as a C text: the left side up to its first NUL,

@@ -26,6 +26,9 @@ TQDDO::TQDDO(tqDatastore* datastore, const TQPid& pid, unsigned short size)
 TQDDO::TQDDO(tqDatastore* datastore, const TQPid& pid, TQDDODef* definition)
     : TQDDOBase(pid, _roomFor(definition)), _datastore(datastore) {}
 
+TQDDO::TQDDO(tqDatastore* datastore, const char* objectType, TQDDOBase& model)
+    : TQDDOBase(objectType, model), _datastore(datastore) {}
+
 TQDDO::~TQDDO() = default;
 
 short TQDDO::protocol() const { return 5; }

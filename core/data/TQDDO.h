@@ -22,6 +22,9 @@ public:
     // `definition` only sizes the room for items; it is neither shared nor
     // copied.
     TQDDO(tqDatastore* datastore, const TQPid& pid, TQDDODef* definition);
+    // The shape of `model`, shared until either object changes its own (see
+    // TQDDOBase), with empty values and a new identifier.
+    TQDDO(tqDatastore* datastore, const char* objectType, TQDDOBase& model);
     ~TQDDO() override;
 
     short protocol() const override;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "PDataItemProperty.h"
 #include "PProperty.h"
 #include "PThrow.h"
 #include "PVector.h"
@@ -41,12 +42,20 @@ TQDDOBase::TQDDOBase(const TQPid& pid, unsigned short size) : tqDataObject(pid) 
 
 TQDDOBase::TQDDOBase(TQDDODef* definition) { _start(definition, 10); }
 
+TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
+    _start(model._definition, 10);
+    _heldPid().setObjectType(objectType);
+    _shapeShared = 1;
+    model._shapeShared = 1;
+}
+
 TQDDOBase::~TQDDOBase() { _releaseAll(); }
 
 // A definition given by the caller is shared: one more reference, no longer
 // modifiable. Without one the object makes its own.
 void TQDDOBase::_start(TQDDODef* definition, unsigned short size) {
     _updatable = 1;
+    _shapeShared = 0;
     if (definition != nullptr) {
         ++definition->_referenceCount;
         if (definition->modifiable()) definition->setNotModifiable();
@@ -78,6 +87,19 @@ void TQDDOBase::_releaseAll() {
     _valueCount = 0;
     _moreValues = nullptr;
     _definition = nullptr;
+}
+
+// The holders of a shared shape may live on different threads (a callback
+// worker hands its rows on), so the shared definition is only read and its
+// count is changed atomically; the copy is made before the reference goes.
+void TQDDOBase::_ownShape() {
+    if (!_shapeShared) return;
+    if (_definition->_referenceCount > 1) {
+        TQDDODef* own = _definition->clone();
+        if (--_definition->_referenceCount == 0) delete _definition;
+        _definition = own;
+    }
+    _shapeShared = 0;
 }
 
 TQDDOBase::PDataItemValue* TQDDOBase::_valueAt(unsigned long index) const {
@@ -153,25 +175,30 @@ void TQDDOBase::setObjectType(const char* objectType) { _heldPid().setObjectType
 int TQDDOBase::updatable() const { return _updatable; }
 
 unsigned short TQDDOBase::addData(const char* nameSpace, const char* name) {
+    _ownShape();
     _definition->addData(nameSpace, name);
     return _appendValue(nullptr);
 }
 
 unsigned short TQDDOBase::addData(const char* name, const TQAny& value) {
+    _ownShape();
     _definition->addData(name);
     return _appendValue(&value);
 }
 
 unsigned short TQDDOBase::addData(const char* name) {
+    _ownShape();
     _definition->addData(name);
     return _appendValue(nullptr);
 }
 
 unsigned short TQDDOBase::addDataProperty(unsigned short id, const char* name, const TQAny& value) {
+    _ownShape();
     return _definition->addDataProperty(id, name, value);
 }
 
 unsigned short TQDDOBase::addDataProperty(unsigned short id, const char* name) {
+    _ownShape();
     return _definition->addDataProperty(id, name);
 }
 
@@ -180,6 +207,7 @@ unsigned short TQDDOBase::dataCount() const { return static_cast<unsigned short>
 unsigned short TQDDOBase::dataPropertyCount(unsigned short id) const { return _definition->dataPropertyCount(id); }
 
 void TQDDOBase::setDataProperty(unsigned short id, unsigned short propertyId, const TQAny& value) {
+    _ownShape();
     _definition->setDataProperty(id, propertyId, value);
 }
 
@@ -188,6 +216,7 @@ TQAny TQDDOBase::getDataProperty(unsigned short id, unsigned short propertyId) c
 }
 
 void TQDDOBase::setDataPropertyName(unsigned short id, unsigned short propertyId, const char* name) {
+    _ownShape();
     _definition->setDataPropertyName(id, propertyId, name);
 }
 
@@ -201,15 +230,20 @@ TQString TQDDOBase::getDataPropertyName(unsigned short id, unsigned short proper
 // item learns its owner and the item's name.
 void TQDDOBase::setData(unsigned short id, const TQAny& value) {
     PDataItemValue& item = _value(id);
-    _definition->freezeDataProperties(id);
+    // A definition shared by shape is not written: its items are not marked
+    // frozen, as a copy of it would not be either.
+    if (_shapeShared && _definition->_referenceCount > 1)
+        _definition->_requireDataProperties(id);
+    else
+        _definition->freezeDataProperties(id);
     if (!(_holdsObject(value) && value.value() == item.value.value())) _release(item.value);
     item.value = value;
     item.set = 1;
     item.changed = 1;
 
-    unsigned short typeId = _definition->dataPropertyId(id, "type");
-    if (typeId == 0) return;
-    unsigned short type = _definition->getDataProperty(id, typeId);
+    const PProperty* typed = _definition->_item(id).properties.find("type");
+    if (typed == nullptr) return;
+    unsigned short type = typed->value;
     if (_bindsCollection(type) && value.typeCode() == TQAny::tc_collection) {
         tqCollection* collection = static_cast<tqCollection*>(value.value());
         collection->setAssociatedAttrName(getDataName(id));
@@ -220,10 +254,14 @@ void TQDDOBase::setData(unsigned short id, const TQAny& value) {
 TQAny TQDDOBase::getData(unsigned short id) const { return _checkedValue(id, "TQDDOBase::getData").value; }
 
 void TQDDOBase::setDataName(unsigned short id, const char* nameSpace, const char* name) {
+    _ownShape();
     _definition->setDataName(id, nameSpace, name);
 }
 
-void TQDDOBase::setDataName(unsigned short id, const char* name) { _definition->setDataName(id, name); }
+void TQDDOBase::setDataName(unsigned short id, const char* name) {
+    _ownShape();
+    _definition->setDataName(id, name);
+}
 
 TQString TQDDOBase::getDataName(unsigned short id) const { return _definition->getDataName(id); }
 
@@ -312,7 +350,10 @@ int TQDDOBase::isPropertySet(unsigned short propertyId) const { return _properti
 
 TQString TQDDOBase::getDefObjectType() const { return _definition->getObjectType(); }
 
-void TQDDOBase::setDefObjectType(const char* objectType) { _definition->setObjectType(objectType); }
+void TQDDOBase::setDefObjectType(const char* objectType) {
+    _ownShape();
+    _definition->setObjectType(objectType);
+}
 
 // The new definition takes its reference before the old one drops, so
 // resetting onto the definition already held never deletes it under us.
@@ -340,6 +381,7 @@ unsigned short* TQDDOBase::dataIdsByNameSpace(const char* nameSpace, long& count
 }
 
 void TQDDOBase::setDataNameSpace(unsigned short id, const char* nameSpace) {
+    _ownShape();
     _definition->setDataNameSpace(id, nameSpace);
 }
 
@@ -349,7 +391,10 @@ void TQDDOBase::resetPropertyChanged() { _properties.resetChanged(); }
 
 int TQDDOBase::isPropertyChanged(unsigned short propertyId) const { return _properties.at(propertyId).changed; }
 
-void TQDDOBase::resetDataPropertyChanged() { _definition->resetDataPropertyChanged(); }
+void TQDDOBase::resetDataPropertyChanged() {
+    _ownShape();
+    _definition->resetDataPropertyChanged();
+}
 
 int TQDDOBase::isDataPropertyChanged(unsigned short id, unsigned short propertyId) const {
     return _definition->isDataPropertyChanged(id, propertyId);

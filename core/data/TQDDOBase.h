@@ -35,6 +35,14 @@ public:
     // Shares `definition` (one more reference, made not modifiable) and
     // starts with one empty value per item of it.
     explicit TQDDOBase(TQDDODef* definition);
+    // The shape of `model` (its items with their names, name spaces and data
+    // properties) with empty values, under a new identifier of `objectType`.
+    // The two share one definition, yet neither sees the other's changes:
+    // whichever of them changes its shape while the definition is still
+    // shared takes a copy of its own first. A cursor gives all its rows one
+    // definition this way, and each row still behaves as an object of its
+    // own.
+    TQDDOBase(const char* objectType, TQDDOBase& model);
     ~TQDDOBase() override;
 
     TQDDOBase(const TQDDOBase&) = delete;
@@ -113,6 +121,9 @@ private:
     struct PDataItemValue;
 
     void _start(TQDDODef* definition, unsigned short size);
+    // Before a change of shape: a definition shared with objects that must
+    // not see the change is copied first.
+    void _ownShape();
     void _releaseAll();
     PDataItemValue& _value(unsigned short id) const;
     PDataItemValue& _checkedValue(unsigned short id, const char* function) const;
@@ -127,6 +138,9 @@ private:
     enum { _INLINE_VALUES = 10, _VALUE_BYTES = 24 };
 
     TQDDODef* _definition;
+    // 1 while the definition is shared by shape (see the constructor from a
+    // model): it is read, never changed, until this object takes its own.
+    int _shapeShared;
     int _updatable;
     unsigned long _valueCount;
     PVector* _moreValues;  // items past _INLINE_VALUES; null until needed

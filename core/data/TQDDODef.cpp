@@ -224,10 +224,12 @@ int TQDDODef::isDataPropertyChanged(unsigned short id, unsigned short propertyId
 
 void TQDDODef::setNotModifiable() { _modifiable = 0; }
 
-void TQDDODef::freezeDataProperties(unsigned short id) {
+PDataItemProperty& TQDDODef::_requireDataProperties(unsigned short id) const {
     PDataItemProperty& item = _item(id);
     if (!item.properties.isAllSet()) throwUsageError(381, "TQDDODef::freezeDataProperties", __FILE__, __LINE__, "");
-    item.frozen = 1;
+    return item;
 }
+
+void TQDDODef::freezeDataProperties(unsigned short id) { _requireDataProperties(id).frozen = 1; }
 
 TQDDODef* TQDDODef::clone() { return new TQDDODef(*this); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -74,6 +76,8 @@ private:
     friend class TQDDOBase;
 
     PDataItemProperty& _item(unsigned short id) const;
+    // 381 unless every data property of the item is set.
+    PDataItemProperty& _requireDataProperties(unsigned short id) const;
     void _copyItems(const TQDDODef& other);
     void _deleteItems();
     unsigned short _append(const char* nameSpace, const char* name);
@@ -83,6 +87,7 @@ private:
     unsigned long _size;
     PVector* _items;
     int _modifiable;
-    int _referenceCount;
+    // Objects that share a definition by shape may be on different threads.
+    std::atomic<int> _referenceCount;
     TQString _objectType;
 };

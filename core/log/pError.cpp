@@ -140,6 +140,7 @@ pError::pError(int code, int items, ...) {
         case pErrorItem::TEXT: list.emplace_back(va_arg(args, const char*)); break;
         case pErrorItem::SIGNED: list.emplace_back(va_arg(args, long)); break;
         case pErrorItem::UNSIGNED: list.emplace_back(va_arg(args, unsigned long)); break;
+        case pErrorItem::DOUBLE: list.emplace_back(va_arg(args, double)); break;
         default: list.emplace_back(va_arg(args, const void*)); break;
         }
     }
@@ -151,7 +152,7 @@ void pError::raise(int code, std::initializer_list<pErrorItem> items) {
     _raise(code, items.begin(), static_cast<int>(items.size()));
 }
 
-void pError::_raise(int code, const pErrorItem* items, int count) {
+std::string pError::formatItems(const pErrorItem* items, int count) {
     // Details are kept whole, however long: a host or file name is never cut.
     std::string details;
     for (int i = 0; i < count; ++i) {
@@ -166,10 +167,15 @@ void pError::_raise(int code, const pErrorItem* items, int count) {
         case pErrorItem::POINTER:
             appendFormatted(details, "0x%.8lx ", reinterpret_cast<unsigned long>(item.pointer));
             break;
+        case pErrorItem::DOUBLE: appendFormatted(details, "%1.0f", item.real); break;
         }
     }
+    return details;
+}
+
+void pError::_raise(int code, const pErrorItem* items, int count) {
     std::string text = code == -1 ? "Unknown" : textOf(code);
-    if (count > 0) text += " :: " + details;
+    if (count > 0) text += " :: " + formatItems(items, count);
     vloRaise<TQXDOError>(text.c_str(), 0, PThrowSite{__FILE__, "pError::pError", __LINE__},
                          PCoreStatics::emptyInserts(), code, nameOf(code));
 }

@@ -1,13 +1,15 @@
 #pragma once
 #include <cstdarg>
 #include <initializer_list>
+#include <string>
 
 #include "vloexport.h"
 
-// One detail of a pError: a text, a signed or unsigned number, or a
-// pointer-sized number shown in hexadecimal.
+// One detail of a pError: a text, a signed or unsigned number, a
+// pointer-sized number shown in hexadecimal, or a double (a content length
+// beyond 4 GB) shown without fraction digits and without a blank after it.
 struct VLO_EXPORT pErrorItem {
-    enum Kind { TEXT = 0, SIGNED = 1, UNSIGNED = 2, POINTER = 3 };
+    enum Kind { TEXT = 0, SIGNED = 1, UNSIGNED = 2, POINTER = 3, DOUBLE = 4 };
 
     pErrorItem(const char* value) : kind(TEXT), text(value), number(0), unsignedNumber(0), pointer(nullptr) {}
     pErrorItem(int value) : kind(SIGNED), text(nullptr), number(value), unsignedNumber(0), pointer(nullptr) {}
@@ -18,12 +20,17 @@ struct VLO_EXPORT pErrorItem {
         : kind(UNSIGNED), text(nullptr), number(0), unsignedNumber(value), pointer(nullptr) {}
     pErrorItem(const void* value) : kind(POINTER), text(nullptr), number(0), unsignedNumber(0), pointer(value) {}
 
+    pErrorItem(double value)
+        : kind(DOUBLE), text(nullptr), number(0), unsignedNumber(0), pointer(nullptr), real(value) {}
+
     Kind kind;
     const char* text;
     long number;
     unsigned long unsignedNumber;
     const void* pointer;
+    double real = 0;
 };
+
 
 // Turns an operating-system or Windows Sockets error number and a list of
 // details into a logged and thrown TQXDOError: error id 0, the number as
@@ -43,6 +50,10 @@ public:
     // "Unknown" for a number without a table entry, "unrecoverable" for -1.
     static const char* nameOf(int code);
     static const char* textOf(int code);
+
+    // The details as every raiser of the system writes them: each item and
+    // a blank (a double without the blank), kept whole.
+    static std::string formatItems(const pErrorItem* items, int count);
 
 private:
     [[noreturn]] static void _raise(int code, const pErrorItem* items, int count);

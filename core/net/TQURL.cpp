@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "PThrow.h"
@@ -11,6 +12,8 @@
 #include "pHTTPStream.h"
 
 namespace {
+
+const char kContentBadResponse[] = "TQURL::getContentToBuffer():BadResponse";
 
 // Passes a failure on from one of the reading operations: the exception
 // gains this operation's location, is logged again, and leaves as a plain
@@ -27,6 +30,26 @@ namespace {
 bool isPlainFileName(const char* name) {
     return name && *name && strchr(name, '/') == nullptr && strcmp(name, ".") != 0 &&
            strcmp(name, "..") != 0;
+}
+
+// A reply body longer than the library holds in memory cannot be used: it
+// is refused as a bad response, before anything is received into a buffer
+// sized from it.
+void refuseLongBody(pHTTPStream* stream, unsigned long length, const char* function, const char* appended) {
+    if (length <= pHTTPStream::kMaxBodyLength) return;
+    stream->disconnect();
+    throwUsageError(370, function, __FILE__, __LINE__, appended);
+}
+
+// A buffer for `length` content bytes and the closing zero; a length beyond
+// the body limit is refused as storage the library will not give.
+char* newContentBuffer(unsigned long length, const char* label) {
+    unsigned long size = 0;
+    char* buffer = nullptr;
+    if (length <= pHTTPStream::kMaxBodyLength && !__builtin_add_overflow(length, 1UL, &size))
+        buffer = new (std::nothrow) char[size];
+    if (!buffer) pError::raise(static_cast<int>(os::ERROR_NOT_ENOUGH_MEMORY_CODE), {label, length});
+    return buffer;
 }
 
 }  // namespace
@@ -206,11 +229,11 @@ char* TQURL::getContentToBuffer() {
         if (_protocol == "file") return getFileToBuffer(_file);
         initConnection("GET ");
         const unsigned long announced = _stream->isLengthAnnounced() ? _stream->getContentLength() : 0;
-        buffer = new (std::nothrow) char[announced + 1];
-        if (!buffer)
-            pError::raise(static_cast<int>(os::ERROR_NOT_ENOUGH_MEMORY_CODE), {"[Content length]", announced});
+        refuseLongBody(_stream, announced, "TQURL::getContentToBuffer", kContentBadResponse);
+        buffer = newContentBuffer(announced, "[Content length]");
         _stream->RecvBuffer(&buffer);
         _stream->disconnect();
+        refuseLongBody(_stream, _stream->getContentLength(), "TQURL::getContentToBuffer", kContentBadResponse);
         buffer[_stream->getContentLength()] = '\0';
         _content = buffer;
         _stream->setContent(_content);
@@ -228,10 +251,11 @@ char* TQURL::getFileToBuffer(TQString path) {
         _freeContent();
         _stream->OpenFile(path, pHTTPStream::ACCESS_READ, pHTTPStream::OPEN_EXISTING, true);
         const unsigned long length = _stream->getContentLength();
-        buffer = new (std::nothrow) char[length + 1];
-        if (!buffer) {
+        try {
+            buffer = newContentBuffer(length, "[File size]");
+        } catch (...) {
             _stream->CloseFile();
-            pError::raise(static_cast<int>(os::ERROR_NOT_ENOUGH_MEMORY_CODE), {"[File size]", length});
+            throw;
         }
         _stream->CopyMap(buffer);
         buffer[length] = '\0';
@@ -276,14 +300,11 @@ TQString TQURL::getContent() {
             // No length announced: the body runs to the close.
             char* body = nullptr;
             _stream->RecvBuffer(&body);
+            const std::unique_ptr<char[]> owned(body);
             _stream->setContent(_content);
-            try {
-                _stream->WriteFile(_file, body, _stream->getContentLength());
-            } catch (...) {
-                delete[] body;
-                throw;
-            }
-            delete[] body;
+            refuseLongBody(_stream, _stream->getContentLength(), "TQURL::getContent",
+                           "TQURL::getContent():BadResponse");
+            _stream->WriteFile(_file, body, _stream->getContentLength());
         }
         _stream->disconnect();
     } catch (const TQException& e) {

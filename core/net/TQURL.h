@@ -13,7 +13,8 @@ class pHTTPStream;
 // Addresses other than "file" are read with one HTTP/1.1 request over a TCP
 // connection of its own ("ftp" addresses too, on port 21). Failures inside
 // the reading operations reach the caller as TQException (message 370 for a
-// reply that is not a success, 303 for a bad address or local file name,
+// reply that is not a success or whose body is longer than the library
+// holds in memory, 303 for a bad address or local file name,
 // message id 0 with the Windows Sockets code and name for socket, time-out
 // and file failures).
 class VLO_EXPORT TQURL {

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -29,6 +30,23 @@ bool isHeader(const std::string& line, const char* name) {
     const size_t length = strlen(name);
     return line.size() > length && strncasecmp(line.c_str(), name, length) == 0 &&
            line[length] == ':';
+}
+
+// The announced body length: a number too large for an unsigned long reads
+// as the largest one, which every limit on a body refuses, never as what it
+// would wrap to.
+unsigned long parseLength(const char* digits) {
+    errno = 0;
+    const unsigned long value = strtoul(digits, nullptr, 10);
+    return errno == ERANGE ? ULONG_MAX : value;
+}
+
+// The status code after the version; a number that does not fit an int is
+// no status (0), not the success code it might wrap to.
+int parseStatus(const char* text) {
+    errno = 0;
+    const long value = strtol(text, nullptr, 10);
+    return errno == ERANGE || value < INT_MIN || value > INT_MAX ? 0 : static_cast<int>(value);
 }
 
 }  // namespace
@@ -223,7 +241,7 @@ void pHTTPStream::GetObjectInfo(bool stopAtHeaderEnd) {
                 const char* value = line.c_str() + strlen("Content-Length:");
                 while (*value == ' ' || *value == '\t') ++value;
                 if (isdigit(static_cast<unsigned char>(*value))) {
-                    expected = strtoul(value, nullptr, 10);
+                    expected = parseLength(value);
                     _contentLength = expected;
                     _lengthAnnounced = true;
                 }
@@ -233,7 +251,7 @@ void pHTTPStream::GetObjectInfo(bool stopAtHeaderEnd) {
             } else if (line.compare(0, 6, "HTTP/1") == 0) {
                 _statusLine = line.substr(0, line.find_first_of("\r\n"));
                 const size_t blank = _statusLine.find(' ');
-                _statusCode = blank == std::string::npos ? 0 : atoi(_statusLine.c_str() + blank + 1);
+                _statusCode = blank == std::string::npos ? 0 : parseStatus(_statusLine.c_str() + blank + 1);
                 if (!isStatusOK()) break;
             }
         }
@@ -249,18 +267,23 @@ const char* pHTTPStream::getRequest() { return _request.c_str(); }
 
 // Everything up to the peer's close, into a buffer that grows by doubling;
 // the number of bytes becomes the content length. A failed receive raises:
-// a cut-off body is never passed on as complete.
+// a cut-off body is never passed on as complete. Receiving stops one byte
+// past the body limit: the caller sees a length above the limit and
+// refuses the body, and the buffer never grows beyond the limit plus two.
 void pHTTPStream::_recvToClose(char** buffer) {
+    constexpr unsigned long kMostBytes = kMaxBodyLength + 2;
     unsigned long size = 1024;
     char* bytes = new char[size]();
     unsigned long received = 0;
     for (;;) {
         if (size - received < 2) {
-            char* larger = new char[size * 2]();
+            if (size == kMostBytes) break;
+            const unsigned long grown = size > kMostBytes / 2 ? kMostBytes : size * 2;
+            char* larger = new char[grown]();
             memcpy(larger, bytes, received);
             delete[] bytes;
             bytes = larger;
-            size *= 2;
+            size = grown;
         }
         try {
             _waitReadable(received, true);
@@ -366,7 +389,7 @@ void pHTTPStream::CreateFileMap(int protection) {
 
 char* pHTTPStream::MapView(unsigned long offset, int access) {
     unsigned long length = _contentLength - offset;
-    if (_bufferSize != 0 && offset + static_cast<unsigned long>(_bufferSize) <= _contentLength)
+    if (_bufferSize != 0 && static_cast<unsigned long>(_bufferSize) <= length)
         length = static_cast<unsigned long>(_bufferSize);
     _viewLength = length;
     // Empty content needs no mapping.

@@ -25,6 +25,12 @@ public:
     enum Creation { CREATE_ALWAYS = 2, OPEN_EXISTING = 3 };
     enum Protection { PROTECT_READ = 2, PROTECT_READWRITE = 4 };
 
+    // The most body bytes the library receives into memory from one reply
+    // (1 GiB: far above any configuration file or server list). A longer
+    // announced length is refused before a buffer is made; a body read to
+    // the close stops one byte past it, so the caller can tell.
+    static constexpr unsigned long kMaxBodyLength = 1UL << 30;
+
     pHTTPStream();
     ~pHTTPStream();
 
@@ -52,7 +58,8 @@ public:
     bool isStatusOK();
     // Receives the body into *buffer (content length plus one bytes). When
     // the reply announced no length, or in variable-length mode, *buffer is
-    // replaced by a new buffer holding everything up to the close.
+    // replaced by a new buffer holding everything up to the close, or up to
+    // one byte past kMaxBodyLength when the peer sends more.
     void RecvBuffer(char** buffer);
     // Receives the body into the open, writably mapped file.
     void RecvMap();

@@ -134,6 +134,7 @@ const char* errorName(uint32_t code) {
     case 26: return "ERROR_NOT_DOS_DISK";
     case 29: return "ERROR_WRITE_FAULT";
     case 30: return "ERROR_READ_FAULT";
+    case 32: return "ERROR_SHARING_VIOLATION";
     case 38: return "ERROR_HANDLE_EOF";
     case 39: return "ERROR_HANDLE_DISK_FULL";
     case 80: return "ERROR_FILE_EXISTS";

@@ -11,6 +11,19 @@
 
 namespace os {
 
+namespace {
+
+// A symbolic link met where none may be followed reads as access denied.
+int refusedOrFailed() {
+    if (errno == ELOOP)
+        setLastError(ERROR_ACCESS_DENIED_CODE);
+    else
+        setLastErrorFromErrno();
+    return -1;
+}
+
+}  // namespace
+
 int allocationGranularity() {
     long page = sysconf(_SC_PAGESIZE);
     return page > 0 ? static_cast<int>(page) : 0;
@@ -33,15 +46,14 @@ int fileOpenRead(const char* path) {
     return handle;
 }
 
+int fileOpenReadNoFollow(const char* path) {
+    int handle = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    return handle < 0 ? refusedOrFailed() : handle;
+}
+
 int fileCreate(const char* path) {
     int handle = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (handle < 0) {
-        if (errno == ELOOP)
-            setLastError(ERROR_ACCESS_DENIED_CODE);
-        else
-            setLastErrorFromErrno();
-    }
-    return handle;
+    return handle < 0 ? refusedOrFailed() : handle;
 }
 
 int64_t fileSize(int handle) {

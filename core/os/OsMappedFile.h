@@ -18,6 +18,9 @@ VLO_EXPORT bool isSameFile(const char* first, const char* second);
 
 // Opens an existing file for reading; -1 on failure.
 VLO_EXPORT int fileOpenRead(const char* path);
+// The same, refusing a symbolic link in the last component with
+// ERROR_ACCESS_DENIED (5): for names that come from outside.
+VLO_EXPORT int fileOpenReadNoFollow(const char* path);
 // Opens `path` for reading and writing, creating it or cutting it to length
 // 0. A symbolic link in the last component is never followed: such a name is
 // refused with ERROR_ACCESS_DENIED (5). -1 on failure.

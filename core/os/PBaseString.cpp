@@ -22,6 +22,13 @@ void PBaseString::_grow(unsigned long length, unsigned long keep, const char* ex
     _length = keep + extraLength;
 }
 
+void PBaseString::_copyHeap(const PBaseString& other, PBaseStringManager* manager) {
+    _data = _inline;
+    _length = 0;
+    _manager = manager;
+    _grow(other._length, 0, other._data, other._length);
+}
+
 void PBaseString::_appendGrowing(const char* bytes, unsigned long length) {
     // Doubling keeps a run of appends linear.
     unsigned long total = _length + length;

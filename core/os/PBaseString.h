@@ -96,6 +96,8 @@ private:
     void _grow(unsigned long length, unsigned long keep, const char* extra,
                unsigned long extraLength);
     void _appendGrowing(const char* bytes, unsigned long length);
+    // Builds this string as a copy of `other`'s heap-held bytes.
+    void _copyHeap(const PBaseString& other, PBaseStringManager* manager);
     // For two inline strings: takes over the other's whole buffer.
     void _copyInline(const PBaseString& other);
 
@@ -133,13 +135,16 @@ inline PBaseString::PBaseString(const char* bytes, unsigned long length,
 
 // An inline source is copied as its whole buffer: one fixed-size move instead
 // of a byte count, which is what makes copies of short strings cheap.
-inline PBaseString::PBaseString(const PBaseString& other, PBaseStringManager* manager)
-    : _data(_inline), _length(other._length), _manager(manager) {
-    if (other._isInline()) {
+// Each path sets every member itself: when a caller drops the copy of a short
+// string (the value assignment hands back), nothing of it is left to store.
+inline PBaseString::PBaseString(const PBaseString& other, PBaseStringManager* manager) {
+    if (__builtin_expect(other._isInline(), 1)) {
+        _data = _inline;
+        _length = other._length;
+        _manager = manager;
         __builtin_memcpy(_inline, other._inline, sizeof(_inline));
     } else {
-        _length = 0;
-        _grow(other._length, 0, other._data, other._length);
+        _copyHeap(other, manager);
     }
 }
 

@@ -1,22 +1,154 @@
 #pragma once
-// The definition of a main-connector datastore.
+// The definition of a main-connector datastore: every definition look-up
+// and change of the connector goes through it to the datastore's
+// definition cache, which it owns. The datastore makes it while connected
+// and deletes it.
 //
-// Interface that the definition objects complete (caches, entities); today
-// the datastore owns and deletes it, and it hands out the administration
-// facade.
+// Ownership of results: get... and retrieve... of a single definition
+// return a new copy that the caller deletes (null: none has that name or
+// id). list... returns a new collection of new copies held as pointer
+// values; the caller deletes the copies and the collection. list...Names
+// returns a new array (delete[]) with its length in count; null with count
+// 0 when there are none, except listAttrNames, which answers an array of no
+// elements for an empty list. The ..._RO forms set mustDelete: 1 means the
+// result is a copy the caller deletes; 0 means it is the cache's own object
+// (or, for a list, a new collection of the cache's objects: delete only the
+// collection), valid only until the cache next changes (a definition
+// change, clearCache): use it within one operation, one thread per
+// datastore. Objects passed in stay the caller's.
+//
+// The virtual operations keep tqDatastoreDef's order, then append update,
+// getEntity(long), listAttrs() and listAttrNames(long&) in this order.
 #include "TQDatastoreAdminKYT.h"
+#include "TQTextIndexTypeKYT.h"
 #include "tqDatastoreDef.h"
 #include "vloexport.h"
 
+class PDatastoreDefCacheKYT;
+class PMutex;
+class PTextIndexManagersKYT;
+class TQAttrDefKYT;
+class TQAttrGroupDefKYT;
+class TQComponentTypeDefKYT;
+class TQDatastoreKYT;
+class TQItemTypeViewDefKYT;
+class tqAttrDef;
+class tqAttrGroupDef;
+
 class VLO_EXPORT TQDatastoreDefKYT : public tqDatastoreDef {
 public:
+    // Throws TQDatastoreError 310 when the datastore is not connected.
     explicit TQDatastoreDefKYT(tqDatastore* ds);
     ~TQDatastoreDefKYT() override;
 
-    // Made on the first call and owned by the definition.
+    using tqDatastoreDef::listEntityNames;
+
+    // Slots of tqDatastoreDef, in its order.
+    tqEntityDef* createEntity() override;
+    tqEntityDef* getEntity(const char* entityName) override;
+    tqEntityDef* retrieveEntity(const char* entityName) override;
+    tqCollection* listEntities(const TQNVPair* parms, long arraySize) override;
+    tqCollection* listEntities(long option) override;
+    tqCollection* listEntities() override;
+    TQString* listEntityNames(long option, long& count) override;
+    TQString* listEntityNames(long& count) override;
+    tqCollection* listEntityAttrs(const char* entityName) override;
+    TQString* listEntityAttrNames(const char* entityName, long& count) override;
+    // Made on the first call, once, and owned by the definition.
     TQDatastoreAdminKYT* datastoreAdmin() override;
+    void clearCache() override;
+    // Appended slots.
+    virtual void update(tqEntityDef* entityDef);
+    virtual tqEntityDef* getEntity(long id);
+    virtual tqCollection* listAttrs();
+    virtual TQString* listAttrNames(long& count);
+
+    // Factories: new objects bound to the datastore, owned by the caller.
+    tqEntityDef* createItemType();
+    tqAttrDef* createAttr();
+    tqAttrGroupDef* createAttrGroup();
+    tqAttrGroupDef* createAttrGroup(long kind);
+
+    short getEntityClassification(const char* name);
+    static short conConstantKYTToLU(short code);
+    // Borrowed: the definition owns the managers.
+    tqTextIndexKYT::Manager* textIndexManager();
+    tqTextIndexKYT::Manager* textIndexManager(const TQTextIndexTypeKYT& type);
+    tqGenericTextIndexOptionsKYT::Manager* genericTextIndexOptionsManager();
+    // Deletes a user group on the server and from the cache; the group
+    // stays the caller's. Failures arrive as TQException.
+    void del(tqAttrGroupDef* group);
+    using tqDatastoreDef::del;
+
+    // Names and ids by keyword class: -1 or the empty text for none.
+    TQString retrieveName(short keywordClass, long id);
+    long retrieveID(short keywordClass, const char* name);
+
+    // Item types and their views.
+    tqEntityDef* retrieveEntity(long id);
+    long getEntityIdByName(const char* name);
+    TQString getEntityNameById(long id);
+    TQString* listDefinedPartTypeNames(long& count);
+    TQItemTypeViewDefKYT* retrieveItemTypeView(const char* name);
+    TQItemTypeViewDefKYT* retrieveItemTypeView(long id);
+    TQString* listItemTypeViewNames(long filter, long itemTypeId, long& count);
+    TQString* listItemTypeViewNames(long itemTypeId, long& count);
+    TQString* listItemTypeViewNames(const char* itemTypeName, long& count);
+    TQString* listItemTypeViewNames(long& count);
+
+    // Component types. getComponentType refuses with caching off (3918).
+    TQComponentTypeDefKYT* getComponentType(const char* name);
+    TQComponentTypeDefKYT* getComponentType(long id);
+    long getCompIdByName(const char* name);
+    TQString getCompNameById(long id);
+    tqCollection* listComponentTypes(long filter);
+    tqCollection* listComponentTypes();
+
+    // Attributes and attribute groups.
+    TQAttrDefKYT* retrieveAttr(long id);
+    TQAttrDefKYT* getAttr(long id);
+    TQAttrDefKYT* retrieveAttr(const char* name);
+    TQAttrDefKYT* getAttr(const char* name);
+    long getAttrIdByName(const char* name);
+    TQString getAttrNameByID(long id);
+    tqCollection* listAttrs(long filter);
+    TQString* listAttrNames(long filter, long& count);
+    TQAttrGroupDefKYT* retrieveAttrGroup(const char* name);
+    TQAttrGroupDefKYT* retrieveAttrGroup(long id);
+    TQAttrGroupDefKYT* getAttrGroup(const char* name);
+    TQAttrGroupDefKYT* getAttrGroup(long id);
+    long getAttrGroupIdByName(const char* name);
+    TQString getAttrGroupNameById(long id);
+    tqCollection* listAttrGroup(long filter);
+    tqCollection* listAttrGroup();
+    TQString* listAttrGroupNames(long filter, long& count);
+    TQString* listAttrGroupNames(long& count);
+
+    // The connector's internal look-ups, without copies when caching is on
+    // (see mustDelete above). Option 71 other than 0 or 1: TQUsageError 313.
+    tqEntityDef* retrieveEntity_RO(long id, int& mustDelete);
+    tqEntityDef* retrieveEntity_RO(const char* name, int& mustDelete);
+    TQComponentTypeDefKYT* getComponentType_RO(const char* name, int& mustDelete);
+    TQComponentTypeDefKYT* getComponentType_RO(long id, int& mustDelete);
+    TQItemTypeViewDefKYT* retrieveItemTypeView_RO(const char* name, int& mustDelete);
+    TQItemTypeViewDefKYT* retrieveItemTypeView_RO(long id, int& mustDelete);
+    TQAttrDefKYT* retrieveAttr_RO(const char* name, int& mustDelete);
+    TQAttrDefKYT* retrieveAttr_RO(long id, int& mustDelete);
+    tqCollection* listAttrGroup_RO(long filter, int& mustDelete);
+
+    // 1 when the two texts are equal, case kept, after surrounding white
+    // space is stripped from both.
+    static int isSameName(const char* a, const char* b);
 
 private:
     TQDatastoreDefKYT(const TQDatastoreDefKYT&) = delete;
     TQDatastoreDefKYT& operator=(const TQDatastoreDefKYT&) = delete;
+
+    void checkConnected();
+    int isCached();
+
+    TQDatastoreKYT* _datastoreKYT;
+    PDatastoreDefCacheKYT* _cache;
+    PTextIndexManagersKYT* _textIndexManagers;
+    PMutex* _adminMutex;
 };

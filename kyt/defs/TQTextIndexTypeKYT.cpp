@@ -12,3 +12,9 @@ tqGenericTextIndexOptionsKYT::~tqGenericTextIndexOptionsKYT() = default;
 
 TextIndexImpl::OptionKind::OptionKind(short id) : _id(id) {}
 short TextIndexImpl::OptionKind::id() const { return _id; }
+
+tqGenericTextIndexOptionsKYT::Manager::~Manager() = default;
+
+tqTextIndexKYT::Manager::~Manager() = default;
+
+tqTextIndexKYT::~tqTextIndexKYT() = default;

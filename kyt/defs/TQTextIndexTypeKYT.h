@@ -44,10 +44,30 @@ public:
         ContentLocation& operator=(const ContentLocation&) = delete;
     };
 
+    // The maker of generic text-index options; the datastore definition
+    // owns it, callers borrow it.
+    class VLO_EXPORT Manager {
+    public:
+        virtual ~Manager();
+    };
+
     virtual ~tqGenericTextIndexOptionsKYT();
 
 protected:
     tqGenericTextIndexOptionsKYT();
+};
+
+// A text index of a component type.
+class VLO_EXPORT tqTextIndexKYT {
+public:
+    // The maker of the text indexes of one database kind; the datastore
+    // definition owns it, callers borrow it.
+    class VLO_EXPORT Manager {
+    public:
+        virtual ~Manager();
+    };
+
+    virtual ~tqTextIndexKYT();
 };
 
 namespace TextIndexImpl {

@@ -31,7 +31,12 @@ void TQDatastoreKYT::disconnect() {
         std::exception_ptr rollbackFailure;
         if (_connected == 1) {
             conn = _connectHandle != nullptr ? _connectHandle->getConnection() : nullptr;
-            _timing->closing = 1;
+            {
+                // Callback threads that end now read the flag under this
+                // mutex to leave their records to removeAllFromCallbackList.
+                PMutexWrapper lock(_callbackMutex, 1);
+                _timing->closing = 1;
+            }
             removeAllFromCallbackList();
             removeAllCursors();
             {

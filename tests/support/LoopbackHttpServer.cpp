@@ -47,6 +47,23 @@ void sendAll(int connection, const std::string& bytes) {
     }
 }
 
+void sendGenerated(int connection, const HttpReply& reply) {
+    std::vector<char> piece(1 << 20);
+    uint64_t limit = reply.generatedLength;
+    if (reply.bodyBytesToSend < limit) limit = reply.bodyBytesToSend;
+    for (uint64_t offset = 0; offset < limit;) {
+        const size_t count = limit - offset < piece.size() ? static_cast<size_t>(limit - offset) : piece.size();
+        reply.generator(offset, piece.data(), count);
+        size_t sent = 0;
+        while (sent < count) {
+            ssize_t n = ::send(connection, piece.data() + sent, count - sent, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            sent += static_cast<size_t>(n);
+        }
+        offset += count;
+    }
+}
+
 std::string trim(const std::string& text) {
     size_t begin = text.find_first_not_of(" \t");
     if (begin == std::string::npos) return "";
@@ -118,6 +135,11 @@ void LoopbackHttpServer::on(const std::string& method, const std::string& target
 void LoopbackHttpServer::setDefault(const HttpReply& reply) {
     std::lock_guard<std::mutex> lock(_mutex);
     _default = reply;
+}
+
+void LoopbackHttpServer::setBodyConsumer(std::function<BodyConsumer(const HttpRequest&)> factory) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _bodyConsumer = std::move(factory);
 }
 
 void LoopbackHttpServer::setHandler(std::function<HttpReply(const HttpRequest&)> handler) {
@@ -192,13 +214,28 @@ void LoopbackHttpServer::_serve(int connection) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxHoldMs);
     HttpRequest request;
     bool complete = false;
-    while (!_stopping && std::chrono::steady_clock::now() < deadline && raw.size() < kMaxRequestBytes) {
+    BodyConsumer consumer;
+    uint64_t bodyLeft = 0;
+    std::vector<char> chunk(65536);
+    while (!_stopping && std::chrono::steady_clock::now() < deadline &&
+           (consumer || raw.size() < kMaxRequestBytes)) {
         pollfd entry{connection, POLLIN, 0};
         if (::poll(&entry, 1, kTickMs) <= 0) continue;
-        char chunk[4096];
-        ssize_t n = ::recv(connection, chunk, sizeof(chunk), 0);
+        ssize_t n = ::recv(connection, chunk.data(), chunk.size(), 0);
         if (n <= 0) break;
-        raw.append(chunk, static_cast<size_t>(n));
+        if (consumer) {
+            // A streamed body: hand the bytes on, keep nothing.
+            const size_t take = static_cast<size_t>(n) < bodyLeft ? static_cast<size_t>(n) : bodyLeft;
+            consumer(chunk.data(), take);
+            bodyLeft -= take;
+            deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxHoldMs);
+            if (bodyLeft == 0) {
+                complete = true;
+                break;
+            }
+            continue;
+        }
+        raw.append(chunk.data(), static_cast<size_t>(n));
         if (headerEnd == std::string::npos) {
             headerEnd = raw.find("\r\n\r\n");
             if (headerEnd == std::string::npos) continue;
@@ -221,7 +258,28 @@ void LoopbackHttpServer::_serve(int connection) {
                 at = end + 2;
             }
             std::string length = request.header("Content-Length");
-            wanted = headerEnd + 4 + (length.empty() ? 0 : strtoul(length.c_str(), nullptr, 10));
+            const uint64_t bodyLength = length.empty() ? 0 : strtoull(length.c_str(), nullptr, 10);
+            wanted = headerEnd + 4 + bodyLength;
+            std::function<BodyConsumer(const HttpRequest&)> factory;
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                factory = _bodyConsumer;
+            }
+            if (factory) consumer = factory(request);
+            if (consumer) {
+                const std::string early = raw.substr(headerEnd + 4);
+                raw.resize(headerEnd + 4);
+                wanted = raw.size();
+                bodyLeft = bodyLength;
+                const size_t take = early.size() < bodyLeft ? early.size() : bodyLeft;
+                consumer(early.data(), take);
+                bodyLeft -= take;
+                if (bodyLeft == 0) {
+                    complete = true;
+                    break;
+                }
+                continue;
+            }
         }
         if (raw.size() >= wanted) {
             complete = true;
@@ -252,11 +310,16 @@ void LoopbackHttpServer::_serve(int connection) {
             } else {
                 std::string head = reply.statusLine + "\r\n";
                 for (const auto& entry : reply.headers) head += entry.first + ": " + entry.second + "\r\n";
-                if (reply.contentLength) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+                const uint64_t bodySize = reply.generator ? reply.generatedLength : reply.body.size();
+                if (reply.contentLength) head += "Content-Length: " + std::to_string(bodySize) + "\r\n";
                 head += "\r\n";
                 sendAll(connection, head);
-                if (request.method != "HEAD" && _sleep(reply.bodyDelayMs))
-                    sendAll(connection, reply.body.substr(0, reply.bodyBytesToSend));
+                if (request.method != "HEAD" && _sleep(reply.bodyDelayMs)) {
+                    if (reply.generator)
+                        sendGenerated(connection, reply);
+                    else
+                        sendAll(connection, reply.body.substr(0, reply.bodyBytesToSend));
+                }
             }
         }
     }

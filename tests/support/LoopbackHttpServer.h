@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -65,6 +66,10 @@ struct HttpReply {
     int bodyDelayMs = 0;
     // Sends only this many body bytes, then closes.
     size_t bodyBytesToSend = static_cast<size_t>(-1);
+    // A body of `generatedLength` bytes made piece by piece as it is sent
+    // (contents far larger than memory): generator(offset, out, count).
+    uint64_t generatedLength = 0;
+    std::function<void(uint64_t, char*, size_t)> generator;
 
     static HttpReply ok(const std::string& body);
     static HttpReply status(const std::string& statusLine, const std::string& body = "");
@@ -89,6 +94,13 @@ public:
     void on(const std::string& method, const std::string& target, const HttpReply& reply);
     void setDefault(const HttpReply& reply);
     void setHandler(std::function<HttpReply(const HttpRequest&)> handler);
+
+    // Bodies that need not be kept: once a request's header is read, the
+    // factory may return a consumer that takes its body bytes as they
+    // arrive (however many); the recorded request then holds the header in
+    // `raw` and an empty `body`. A null consumer keeps the body as usual.
+    using BodyConsumer = std::function<void(const char*, size_t)>;
+    void setBodyConsumer(std::function<BodyConsumer(const HttpRequest&)> factory);
 
     // The requests received so far, in order of arrival.
     std::vector<HttpRequest> requests() const;
@@ -116,6 +128,7 @@ private:
     std::vector<Route> _routes;
     HttpReply _default;
     std::function<HttpReply(const HttpRequest&)> _handler;
+    std::function<BodyConsumer(const HttpRequest&)> _bodyConsumer;
     std::vector<HttpRequest> _requests;
     std::vector<std::thread> _workers;
     std::thread _acceptor;

@@ -1,5 +1,5 @@
 // Eight application threads and the reaper share one pool. Run under
-// ThreadSanitizer by scripts/tsan-tabra-pool.sh; here it checks that the
+// ThreadSanitizer by scripts/tsan.sh; here it checks that the
 // counts stay consistent and nothing is lost.
 #include <gtest/gtest.h>
 

@@ -196,6 +196,55 @@ TEST_F(StaffTest, ContentNoGivesRowsWithoutItems) {
     EXPECT_STREQ(TQPid(r[0]->getPid()).getPrimaryId(), "ID = '1'");
 }
 
+// The rows of one cursor share their shape; each still changes alone: a row
+// that a retrieve extends or that is renamed leaves the others and the rows
+// fetched after it as the query made them.
+TEST_F(StaffTest, RowsOfOneCursorChangeAlone) {
+    insertStaff(1, 4);
+    auto cursor = cursorOf(*ds, "SELECT ID FROM STAFF ORDER BY ID");
+    std::unique_ptr<TQDDO> first(cursor->fetchNext());
+    std::unique_ptr<TQDDO> second(cursor->fetchNext());
+    ASSERT_TRUE(first && second);
+    first->retrieve();  // adds the other columns to this row only
+    EXPECT_EQ(first->dataCount(), 5);
+    EXPECT_STREQ(static_cast<TQString>(first->getDataByName("NAME")), "N1");
+    EXPECT_EQ(second->dataCount(), 1);
+    second->setDataName(1, "KEY");
+    std::unique_ptr<TQDDO> third(cursor->fetchNext());
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->dataCount(), 1);
+    EXPECT_STREQ(third->getDataName(1), "ID");
+    EXPECT_EQ(static_cast<long>(property(*third, "ID", "primary key")), 1);
+    third->retrieve();
+    EXPECT_STREQ(static_cast<TQString>(third->getDataByName("NAME")), "N3");
+    // The cursor's own row is the one the buffers hold.
+    std::unique_ptr<TQDDO> current(cursor->fetchObject());
+    EXPECT_EQ(current->dataCount(), 1);
+    EXPECT_EQ(static_cast<long>(current->getDataByName("ID")), 3);
+    EXPECT_EQ(static_cast<long>(cursor->fetchObjectByName("ID")), 3);
+    std::unique_ptr<TQDDO> fourth(cursor->fetchNext());
+    ASSERT_TRUE(fourth);
+    EXPECT_STREQ(TQPid(fourth->getPid()).getPrimaryId(), "ID = '4'");
+}
+
+// A key column that is NULL in some rows: those rows carry no "primary key"
+// on it and no term, the others do, in whatever order they come.
+TEST_F(StaffTest, RowsWithAndWithoutTheirKeyValue) {
+    run("CREATE TABLE CODES(CODE VARCHAR(8) PRIMARY KEY, LABEL VARCHAR(8))");
+    for (const char* values : {"('A', 'one')", "(NULL, 'two')", "('C', 'three')", "(NULL, 'four')", "('E', 'five')"})
+        run((std::string("INSERT INTO CODES VALUES ") + values).c_str());
+    auto r = rows("SELECT CODE, LABEL FROM CODES ORDER BY LABEL");
+    ASSERT_EQ(r.size(), 5u);
+    const char* const predicates[] = {"CODE = 'E'", "", "CODE = 'A'", "CODE = 'C'", ""};  // five four one three two
+    for (size_t i = 0; i < r.size(); ++i) {
+        const bool keyed = *predicates[i] != '\0';
+        EXPECT_STREQ(TQPid(r[i]->getPid()).getPrimaryId(), predicates[i]) << i;
+        EXPECT_EQ(property(*r[i], "CODE", "primary key").isNull(), !keyed) << i;
+        EXPECT_EQ(r[i]->dataPropertyCount(1), keyed ? 3 : 2) << i;
+        EXPECT_EQ(r[i]->isNull(1), keyed ? 0 : 1) << i;
+    }
+}
+
 TEST_F(StaffTest, NewObjectAndHandles) {
     insertStaff(1, 1);
     auto single = cursorOf(*ds, "SELECT s.ID FROM staff s");

@@ -1,35 +1,16 @@
 #include "POraClient.h"
 
-#include <string>
-
-#include "PThrow.h"
-#include "os/OsLibrary.h"
-#include "os/OsProcess.h"
+#include "PClientLibrary.h"
 
 namespace KYT {
 
 namespace {
 
-template <class F>
-void bindFunction(void* library, const std::string& file, const char* name, F& target) {
-    void* address = os::findSymbol(library, name);
-    if (!address) {
-        TQString appended = TQString(" [") + name + "]" + " [" + file.c_str() + "]";
-        throwSystemError(428, "KYT::POraClient::get", __FILE__, __LINE__, appended);
-    }
-    target = reinterpret_cast<F>(address);
-}
-
 POraClient load() {
-    std::string file = os::environment(POraClient::LIBRARY_SETTING);
-    if (file.empty()) file = POraClient::DEFAULT_LIBRARY;
-    void* library = os::openLibrary(file.c_str());
-    if (!library) {
-        TQString appended = TQString(" [") + file.c_str() + "]";
-        throwSystemError(301, "KYT::POraClient::get", __FILE__, __LINE__, appended);
-    }
+    const PClientLibrary library(POraClient::LIBRARY_SETTING, POraClient::DEFAULT_LIBRARY,
+                                 PThrowSite{__FILE__, "KYT::POraClient::get", __LINE__});
     POraClient c{};
-#define VLO_BIND(name) bindFunction(library, file, #name, c.name)
+#define VLO_BIND(name) library.bind(#name, c.name)
     VLO_BIND(OCIEnvCreate);
     VLO_BIND(OCIHandleAlloc);
     VLO_BIND(OCIHandleFree);

@@ -117,6 +117,47 @@ TEST(TQDecimal, SetScaleCutsOrPads) {
     EXPECT_STREQ(big.toString(), "99999999999999999.9");  // unchanged after the failure
 }
 
+// A scale of a million is the widest there is: a few characters of exponent
+// must not ask for a text of gigabytes, nor let a standard exception out.
+TEST(TQDecimal, ScaleIsBoundedAtOneMillion) {
+    struct Accepted { const char* text; long scale; };
+    const Accepted accepted[] = {
+        {"1e-1000000", 1000000}, {"0e-1000000", 1000000}, {"-1.5e-999999", 1000000}, {"2.5e-12", 13},
+    };
+    for (const Accepted& c : accepted) {
+        const TQDecimal d(c.text);
+        EXPECT_EQ(d.getScale(), c.scale) << c.text;
+        EXPECT_EQ(d.toString().length(), static_cast<unsigned long>(c.scale) + (c.text[0] == '-' ? 3 : 2))
+            << c.text;
+    }
+    const char* refused[] = {
+        "1e-1000001", "1.5e-1000000", "0e-9999999999", "1e-999999999", "1e-9999999999",
+        "1e-9223372036854775807", "-0.000001e-999995",
+    };
+    for (const char* text : refused)
+        EXPECT_EQ(failure([&] { TQDecimal d(text); }), "PAV0303A: Invalid parameter @TQDecimal::TQDecimal")
+            << text;
+    EXPECT_EQ(TQDecimal(7L, 1000000L).getScale(), 1000000);
+    EXPECT_EQ(failure([] { TQDecimal d(7L, 1000001L); }), "PAV0303A: Invalid parameter @TQDecimal::TQDecimal");
+
+    TQDecimal d("1.25");
+    for (long scale : {1000001L, 9223372036854775807L})
+        EXPECT_EQ(failure([&] { d.setScale(scale); }), "PAV0303A: Invalid parameter @TQDecimal::setScale")
+            << scale;
+    EXPECT_STREQ(d.toString(), "1.25");
+    EXPECT_EQ(TQDecimal().setScale(1000000).getScale(), 1000000);
+
+    // Arithmetic at the widest scale carries it, and goes no further: only
+    // zero has room for a million digits after the point.
+    const TQDecimal tiny("1e-1000000");
+    const TQDecimal sum = tiny + TQDecimal("0e-3");
+    EXPECT_EQ(sum.getScale(), 1000000);
+    EXPECT_TRUE(sum.toString() == tiny.toString());
+    EXPECT_EQ((TQDecimal("0e-1000000") - 0L).getScale(), 1000000);
+    EXPECT_THROW(tiny + TQDecimal("2.5"), TQUsageError);
+    EXPECT_THROW(tiny / TQDecimal("3"), TQUsageError);
+}
+
 TEST(TQDecimal, EqualityComparesDigitsScaleAndSign) {
     EXPECT_TRUE(TQDecimal("1.5") == TQDecimal("1.5"));
     EXPECT_FALSE(TQDecimal("1.5") == TQDecimal("1.50"));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <string>
+#include <vector>
 
 #include "TQByteArray.h"
 #include "TQDDO.h"
@@ -416,6 +418,71 @@ TEST(TQDDOBase, SharedDefinitions) {
     // Both objects are gone; the definition is still the creator's.
     EXPECT_EQ(def->dataCount(), 2);
     delete def;
+}
+
+// Objects made on another's shape share one definition, yet every change of
+// shape stays with the object that makes it, whichever of them makes it.
+TEST(TQDDOBase, SharedShapesStayApartOnChange) {
+    TQDDO model("ROWS", 10);
+    model.addData("id");
+    model.addDataProperty(1, "type", TQAny(static_cast<unsigned short>(4)));
+    model.addData("name");
+    model.setData(1, TQAny(7L));
+
+    using Change = std::function<void(TQDDOBase&)>;
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"addData", [](TQDDOBase& o) { o.addData("extra"); }},
+        {"addData in a name space", [](TQDDOBase& o) { o.addData("LINK", "extra"); }},
+        {"addData with a value", [](TQDDOBase& o) { o.addData("extra", TQAny(1L)); }},
+        {"addDataProperty", [](TQDDOBase& o) { o.addDataProperty(2, "nullable", TQAny(1)); }},
+        {"setDataProperty", [](TQDDOBase& o) { o.setDataProperty(1, 1, TQAny(static_cast<unsigned short>(9))); }},
+        {"setDataPropertyName", [](TQDDOBase& o) { o.setDataPropertyName(1, 1, "kind"); }},
+        {"setDataName", [](TQDDOBase& o) { o.setDataName(2, "label"); }},
+        {"setDataNameSpace", [](TQDDOBase& o) { o.setDataNameSpace(2, "CHILD"); }},
+        {"resetDataPropertyChanged", [](TQDDOBase& o) { o.resetDataPropertyChanged(); }},
+    };
+    auto unchanged = [](TQDDOBase& o, const char* what) {
+        EXPECT_EQ(o.dataCount(), 2) << what;
+        EXPECT_STREQ(o.getDataName(2), "name") << what;
+        EXPECT_STREQ(o.getDataNameSpace(2), "ATTR") << what;
+        EXPECT_EQ(o.dataPropertyCount(2), 0) << what;
+        EXPECT_STREQ(o.getDataPropertyName(1, 1), "type") << what;
+        EXPECT_EQ(static_cast<unsigned short>(o.getDataProperty(1, 1)), 4) << what;
+        EXPECT_EQ(o.isDataPropertyChanged(1, 1), 1) << what;
+    };
+    for (const auto& [what, change] : changes) {
+        TQDDO row(nullptr, "ROWS", model);
+        TQDDO other(nullptr, "ROWS", model);
+        EXPECT_EQ(row.dataCount(), 2) << what;
+        EXPECT_EQ(row.isDataSet(1), 0) << what;  // values are each object's own
+        EXPECT_STREQ(row.getObjectType(), "ROWS") << what;
+        change(row);
+        unchanged(model, what);
+        unchanged(other, what);
+        // The model changing afterwards leaves the shaped objects alone too.
+        TQDDO later(nullptr, "ROWS", model);
+        change(model);
+        unchanged(later, what);
+        unchanged(other, what);
+        model.reset(nullptr);
+        model.addData("id");
+        model.addDataProperty(1, "type", TQAny(static_cast<unsigned short>(4)));
+        model.addData("name");
+    }
+    // A value still needs every data property of its item set.
+    TQDDO unset("ROWS", 10);
+    unset.addData("a");
+    unset.addDataProperty(1, "type");
+    TQDDO shaped(nullptr, "ROWS", unset);
+    EXPECT_THROW(shaped.setData(1, TQAny(1L)), TQUsageError);
+    // The last holder of a shape may outlive the model.
+    auto* first = new TQDDO("ROWS", 10);
+    first->addData("a");
+    auto* second = new TQDDO(nullptr, "ROWS", *first);
+    delete first;
+    second->addData("b");
+    EXPECT_EQ(second->dataCount(), 2);
+    delete second;
 }
 
 TEST(TQDDO, OperationsForwardToTheBoundDatastore) {

@@ -9,6 +9,7 @@
 #include "TQException.h"
 #include "TQURL.h"
 #include "TempConfigTree.h"
+#include "pHTTPStream.h"
 
 using vlotest::HttpReply;
 using vlotest::LoopbackHttpServer;
@@ -159,6 +160,54 @@ TEST(TQURL, AnySuccessCodeCountsAndHeaderNamesMatchInAnyCase) {
     TQURL url(server.url("/x.ini").c_str());
     EXPECT_STREQ(url.getContentToBuffer(), "A=1\nB");
     EXPECT_EQ(url.getContentLength(), 5u);
+}
+
+// A length the library will not hold in memory (or that no unsigned long
+// holds) is refused before anything is allocated or received: a buffer
+// sized from it plus one would wrap to nothing and the body would overrun it.
+TEST(TQURL, AnAnnouncedLengthBeyondTheContentLimitIsRefused) {
+    LoopbackHttpServer server;
+    const std::string limit = std::to_string(pHTTPStream::kMaxBodyLength);
+    const std::string overLimit = std::to_string(pHTTPStream::kMaxBodyLength + 1);
+    for (const std::string& length : {std::string("18446744073709551615"), std::string("18446744073709551616"),
+                                      std::string("99999999999999999999999999"), overLimit}) {
+        server.setDefault(HttpReply::rawBytes("HTTP/1.1 200 OK\r\nContent-Length: " + length +
+                                              "\r\n\r\n" + std::string(64, 'z')));
+        TQURL url(server.url("/huge.ini").c_str());
+        try {
+            url.getContentToBuffer();
+            ADD_FAILURE() << length;
+        } catch (const TQException& e) {
+            EXPECT_EQ(e.errorId(), 370u) << length;
+            EXPECT_EQ(std::string(e.text(0)).rfind("PAV0370A: The specified file does not exist:"
+                                                   "TQURL::getContentToBuffer():BadResponse", 0),
+                      0u) << e.text(0);
+            EXPECT_STREQ(e.locationAtIndex(e.locationCount() - 1)->functionName(), "TQURL::getContentToBuffer");
+        }
+        EXPECT_EQ(url.hashCode(), 0) << length;
+    }
+    // The limit itself is still a length, not a refusal: the short body is
+    // then reported as cut off.
+    server.setDefault(HttpReply::rawBytes("HTTP/1.1 200 OK\r\nContent-Length: " + limit + "\r\n\r\nabc"));
+    TQURL url(server.url("/limit.ini").c_str());
+    try {
+        url.getContentToBuffer();
+        FAIL();
+    } catch (const TQException& e) {
+        EXPECT_STREQ(e.errorState(), "WSAEDISCON") << e.text(0);
+    }
+}
+
+// A status number that does not fit an int is no status at all, not
+// whatever it wraps to.
+TEST(TQURL, AStatusCodeThatOverflowsIsNoSuccess) {
+    LoopbackHttpServer server;
+    for (const char* status : {"4294967496", "-4294967096"}) {
+        server.setDefault(HttpReply::rawBytes(std::string("HTTP/1.1 ") + status + " OK\r\nContent-Length: 1\r\n\r\nx"));
+        TQURL url(server.url("/s.ini").c_str());
+        EXPECT_EQ(url.isFileFound(), 0) << status;
+        EXPECT_THROW(url.getContentToBuffer(), TQException) << status;
+    }
 }
 
 TEST(TQURL, AReplyWithoutALengthIsReadToTheClose) {

@@ -5,6 +5,7 @@
 #include "PCallbackThreadKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PKeyCollection.h"
+#include "PMutexWrapper.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
@@ -41,11 +42,17 @@ public:
     static void logon(TQDatastoreKYT& ds, const char* user, const char* pwd, const char* list, const char* name) {
         ds.logon(user, pwd, list, name);
     }
-    // What the operation side will register.
+    // What the operation side will register. The list is shared with the
+    // callback threads, so it is touched under their mutex, as the datastore
+    // does.
     static void addCallbackThread(TQDatastoreKYT& ds, const char* key, PCallbackThreadKYT* record) {
+        PMutexWrapper lock(ds._callbackMutex, 1);
         ds._callbackThreads->add(record, TQString(key));
     }
-    static long callbackThreadCount(TQDatastoreKYT& ds) { return ds._callbackThreads->numberOfElements(); }
+    static long callbackThreadCount(TQDatastoreKYT& ds) {
+        PMutexWrapper lock(ds._callbackMutex, 1);
+        return ds._callbackThreads->numberOfElements();
+    }
     static void addCursor(TQDatastoreKYT& ds, const char* key, tqResultSetCursor* cursor) {
         ds._cursors->add(cursor, TQString(key));
     }

@@ -191,6 +191,21 @@ TEST_F(SessionTest, CallbackThreadsAndCursorsAreClearedByDisconnect) {
     EXPECT_EQ(Access::callbackThreadCount(ds), 0);
 }
 
+// A callback thread that ended, and took its record out, before disconnect
+// began. Only time orders the thread's reading of the closing flag before
+// disconnect's writing of it, so the two must be ordered by the callback
+// mutex; under ThreadSanitizer an unlocked write is reported here.
+TEST_F(SessionTest, ACallbackThreadThatEndedBeforeDisconnect) {
+    TQDatastoreKYT& ds = *holder;
+    connect();
+    TestCallback* ended = new TestCallback;
+    Access::addCallbackThread(ds, "1", ended);
+    ended->run(ds, [] {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ds.disconnect();
+    EXPECT_EQ(Access::callbackThreadCount(ds), 0);
+}
+
 // A manager whose rollback leaves the transaction open, as a server that
 // keeps failed transactions doomed does.
 class StickyManager : public PTxManagerKYT {

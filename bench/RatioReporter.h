@@ -1,0 +1,85 @@
+#pragma once
+// The console report of a benchmark program, followed by the figures that
+// matter: each measured operation's time over its reference's, measured in
+// the same run, beside the ratio it must stay within. Timings differ from
+// machine to machine and from hour to hour; the ratio of two runs side by
+// side does not.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <ostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// `subject` and `reference` are benchmark function names; the two must be
+// registered with the same arguments and thread counts, so that their runs
+// pair up by the rest of the name ("/real_time/threads:4").
+struct Ratio {
+    std::string subject;
+    std::string reference;
+    double limit;
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RatioReporter(std::vector<Ratio> ratios) : _ratios(std::move(ratios)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the group; without, the
+        // single run does.
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median) continue;
+            std::string name = run.run_name.str();
+            if (!_times.count(name)) _order.push_back(name);
+            _times[name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::ostream& out = GetOutputStream();
+        char line[256];
+        std::snprintf(line, sizeof line, "\n%-50s %-28s %7s %8s\n", "subject", "reference", "ratio",
+                      "at most");
+        out << line;
+        for (const Ratio& ratio : _ratios) {
+            for (const std::string& name : _order) {
+                double time = _times[name];
+                if (name.compare(0, ratio.subject.size(), ratio.subject) != 0) continue;
+                std::string rest = name.substr(ratio.subject.size());
+                if (!rest.empty() && rest[0] != '/') continue;
+                auto reference = _times.find(ratio.reference + rest);
+                if (reference == _times.end() || reference->second <= 0) continue;
+                double value = time / reference->second;
+                std::snprintf(line, sizeof line, "%-50s %-28s %6.2fx %7.1fx%s\n", name.c_str(),
+                              ratio.reference.c_str(), value, ratio.limit,
+                              value > ratio.limit ? "  over" : "");
+                out << line;
+            }
+        }
+        out.flush();
+    }
+
+private:
+    std::vector<Ratio> _ratios;
+    std::vector<std::string> _order;        // run names as they ran
+    std::map<std::string, double> _times;  // by run name, in the report's unit
+};
+
+// The body of main() for a program whose ratios are reported.
+inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter(std::move(ratios));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,103 @@
+// Look-ups of the datastore definition with caching on, beside std::map
+// look-ups of the same names: the read-only forms should stay within a small
+// factor of a plain map because they hand out the cache's own objects.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "PDefSourceKYT.h"
+#include "TQAny.h"
+#include "TQAttrDefKYT.h"
+#include "TQAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQSequentialCollection.h"
+#include "tqDatastore.h"
+
+namespace {
+
+constexpr int kNames = 200;
+constexpr int kLookups = 10000;
+
+std::string nameOf(int i) { return "Name" + std::to_string(i); }
+
+class BenchDatastore : public tqDatastore {
+public:
+    BenchDatastore() : tqDatastore("KYT", "BENCH") {}
+    int isConnected() override { return 1; }
+    void getOption(long, TQAny& value) override { value = 1L; }
+};
+
+// Attributes and component types of the same names, from memory.
+class BenchSource : public PDefSourceKYT {
+public:
+    tqCollection* readItemTypes() override { return new TQSequentialCollection(); }
+    tqCollection* readItemTypeViews() override { return new TQSequentialCollection(); }
+    tqCollection* readComponentTypes() override {
+        auto* c = new TQSequentialCollection();
+        for (int i = 0; i < kNames; ++i) {
+            auto* d = new TQComponentTypeDefKYT();
+            d->setName(nameOf(i).c_str());
+            d->setComponentTypeId(1000 + i);
+            c->addElement(TQAny(static_cast<void*>(static_cast<tqEntityDef*>(d))));
+        }
+        return c;
+    }
+    tqCollection* readAttrs() override {
+        auto* c = new TQSequentialCollection();
+        for (int i = 0; i < kNames; ++i) {
+            auto* d = new TQAttrDefKYT();
+            d->setName(nameOf(i).c_str());
+            d->setIntId(1000 + i);
+            c->addElement(TQAny(static_cast<void*>(static_cast<tqAttrDef*>(d))));
+        }
+        return c;
+    }
+    tqCollection* readAttrGroups() override { return new TQSequentialCollection(); }
+    long readID(short, const char*) override { return -1; }
+    TQString readName(short, long) override { return TQString(); }
+    long defineAttr(TQAttrDefKYT*, short) override { return -1; }
+    long defineAttrGroup(TQAttrGroupDefKYT*, short) override { return -1; }
+};
+
+std::vector<std::string> lookupNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < kLookups; ++i) names.push_back(nameOf((i * 37) % kNames));
+    return names;
+}
+
+void BM_DefinitionLookups(benchmark::State& state) {
+    PDefSourceKYT::install([](tqDatastore*) { return new BenchSource(); });
+    BenchDatastore ds;
+    TQDatastoreDefKYT def(&ds);
+    const auto names = lookupNames();
+    for (auto _ : state) {
+        for (const auto& name : names) {
+            int flag = 0;
+            benchmark::DoNotOptimize(def.retrieveAttr_RO(name.c_str(), flag));
+            benchmark::DoNotOptimize(def.getComponentType_RO(name.c_str(), flag));
+        }
+    }
+    PDefSourceKYT::install(nullptr);
+}
+
+// The reference: two std::map look-ups of the same names.
+void BM_StdMapLookups(benchmark::State& state) {
+    std::map<std::string, int> attrs, comps;
+    for (int i = 0; i < kNames; ++i) attrs[nameOf(i)] = comps[nameOf(i)] = i;
+    const auto names = lookupNames();
+    for (auto _ : state) {
+        for (const auto& name : names) {
+            benchmark::DoNotOptimize(attrs.find(name));
+            benchmark::DoNotOptimize(comps.find(name));
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_DefinitionLookups);
+BENCHMARK(BM_StdMapLookups);
+BENCHMARK_MAIN();

@@ -1,0 +1,259 @@
+#include "PDatastoreDefCacheKYT.h"
+
+#include <type_traits>
+
+#include "PClsEnvKYT.h"
+#include "PDefSourceKYT.h"
+#include "PMutex.h"
+#include "PMutexWrapper.h"
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQAttrDefKYT.h"
+#include "TQAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQNVPair.h"
+#include "tqDatastore.h"
+
+namespace {
+
+constexpr long CACHING_OPTION = 71;
+
+// A look-up by name, answered from the table's name index.
+struct ByName {
+    const char* name;
+};
+
+// The default view of an item type carries the item type's id.
+int isDefaultView(TQItemTypeViewDefKYT* view) { return view->getIntId() == view->getItemTypeId(); }
+
+int keepsItemTypeId(long filter, long id) {
+    switch (filter) {
+        case 2: return 1;
+        case 3: return id < 1000;
+        case 4: return id >= 300 && id <= 304;
+        default: return id >= 1000;
+    }
+}
+
+TQString* nameArray(const std::vector<TQString>& names, long& count) {
+    count = static_cast<long>(names.size());
+    if (names.empty()) return nullptr;
+    TQString* out = new TQString[names.size()];
+    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
+    return out;
+}
+
+}  // namespace
+
+PDatastoreDefCacheKYT::PDatastoreDefCacheKYT(tqDatastore* datastore)
+    : _datastore(datastore), _sourceImpl(PDefSourceKYT::make(datastore)), _mutex(new PMutex()) {}
+
+PDatastoreDefCacheKYT::~PDatastoreDefCacheKYT() {
+    clear();
+    delete _sourceImpl;
+    delete _mutex;
+}
+
+void PDatastoreDefCacheKYT::clear() {
+    PMutexWrapper lock(_mutex, 1);
+    _itemTypes.clear();
+    _itemTypeViews.clear();
+    _compTypes.clear();
+    _attrs.clear();
+    _attrGroups.clear();
+}
+
+int PDatastoreDefCacheKYT::_isCached() {
+    TQAny value;
+    _datastore->getOption(CACHING_OPTION, value);
+    const long caching = value;
+    if (caching != 0 && caching != 1)
+        throwUsageError(313, "PDatastoreDefCacheKYT::isCached", __FILE__, __LINE__, "");
+    return static_cast<int>(caching);
+}
+
+PDefSourceKYT& PDatastoreDefCacheKYT::_source(const char* function) {
+    // No server side is installed: refused, never answered as "none".
+    if (_sourceImpl == nullptr) throwUsageError(341, function, __FILE__, __LINE__);
+    return *_sourceImpl;
+}
+
+// With caching on, the cache's own table, loaded by its first full read;
+// with caching off, the scratch table filled for this one call.
+template <class T>
+PDefTableKYT<T>& PDatastoreDefCacheKYT::_table(PDefTableKYT<T>& cached, PDefTableKYT<T>& scratch,
+                                               tqCollection* (PDefSourceKYT::*read)(), int caching) {
+    PDefTableKYT<T>& table = caching ? cached : scratch;
+    if (!table.loaded()) table.fill((_source("PDatastoreDefCacheKYT::read").*read)());
+    return table;
+}
+
+template <class T, class Match>
+T* PDatastoreDefCacheKYT::_find(PDefTableKYT<T>& cached, tqCollection* (PDefSourceKYT::*read)(), Match match,
+                                int readOnly) {
+    PMutexWrapper lock(_mutex, 1);
+    const int caching = _isCached();
+    PDefTableKYT<T> scratch;
+    PDefTableKYT<T>& table = _table(cached, scratch, read, caching);
+    T* found = nullptr;
+    if constexpr (std::is_same_v<Match, ByName>) found = table.findNamed(match.name);
+    else found = table.find(match);
+    if (found == nullptr) return nullptr;
+    return readOnly && caching ? found : found->clone();
+}
+
+template <class T>
+tqCollection* PDatastoreDefCacheKYT::_copies(PDefTableKYT<T>& cached, tqCollection* (PDefSourceKYT::*read)()) {
+    PMutexWrapper lock(_mutex, 1);
+    PDefTableKYT<T> scratch;
+    const auto& all = _table(cached, scratch, read, _isCached()).all();
+    std::vector<T*> copies;
+    for (T* def : all) copies.push_back(def->clone());
+    return PDefCollectionKYT::collect(copies);
+}
+
+TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemType(const char* name) {
+    return _find(_itemTypes, &PDefSourceKYT::readItemTypes,
+                 ByName{name}, 0);
+}
+
+TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemType(long id) {
+    return _find(_itemTypes, &PDefSourceKYT::readItemTypes, [id](TQItemTypeDefKYT* d) { return d->getIntId() == id; },
+                 0);
+}
+
+TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getItemTypeView(const char* name, int readOnly) {
+    return _find(_itemTypeViews, &PDefSourceKYT::readItemTypeViews,
+                 ByName{name}, readOnly);
+}
+
+TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getItemTypeView(long id, int readOnly) {
+    return _find(_itemTypeViews, &PDefSourceKYT::readItemTypeViews,
+                 [id](TQItemTypeViewDefKYT* d) { return d->getIntId() == id; }, readOnly);
+}
+
+tqEntityDef* PDatastoreDefCacheKYT::retrieveEntityInternal(long id, int kind, int readOnly) {
+    if (kind == 1) {
+        tqEntityDef* itemType = _find(_itemTypes, &PDefSourceKYT::readItemTypes,
+                                      [id](TQItemTypeDefKYT* d) { return d->getIntId() == id; }, readOnly);
+        if (itemType != nullptr) return itemType;
+    }
+    return getItemTypeView(id, readOnly);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listItemTypes(const TQNVPair* options, long* count) {
+    long kind = 3;
+    if (options != nullptr && count != nullptr && *count > 0) kind = static_cast<long>(options[0].getValue());
+    // A privilege filter would read through the item-type procedure, which
+    // the server side does not offer yet; every item type is listed.
+    PMutexWrapper lock(_mutex, 1);
+    const int caching = _isCached();
+    PDefTableKYT<TQItemTypeDefKYT> scratchTypes;
+    PDefTableKYT<TQItemTypeViewDefKYT> scratchViews;
+    const auto& types = _table(_itemTypes, scratchTypes, &PDefSourceKYT::readItemTypes, caching).all();
+    const std::vector<TQItemTypeViewDefKYT*>* views = nullptr;
+    if (kind != 1) views = &_table(_itemTypeViews, scratchViews, &PDefSourceKYT::readItemTypeViews, caching).all();
+    std::vector<TQComponentTypeDefKYT*> out;
+    for (TQItemTypeDefKYT* type : types) {
+        if (kind != 2) out.push_back(type->clone());
+        if (views == nullptr) continue;
+        for (TQItemTypeViewDefKYT* view : *views)
+            if (view->getItemTypeId() == type->getIntId() && !isDefaultView(view)) out.push_back(view->clone());
+    }
+    return PDefCollectionKYT::collect(out);
+}
+
+TQString* PDatastoreDefCacheKYT::listItemTypeNames(long filter, long& count) {
+    PMutexWrapper lock(_mutex, 1);
+    PDefTableKYT<TQItemTypeDefKYT> scratch;
+    // A loaded map answers whatever the option says now.
+    PDefTableKYT<TQItemTypeDefKYT>& table =
+        _itemTypes.loaded() ? _itemTypes : _table(_itemTypes, scratch, &PDefSourceKYT::readItemTypes, 0);
+    std::vector<TQString> names;
+    for (TQItemTypeDefKYT* type : table.all())
+        if (keepsItemTypeId(filter, type->getIntId())) names.push_back(type->getName());
+    return nameArray(names, count);
+}
+
+TQString* PDatastoreDefCacheKYT::listItemTypeViewNames(long filter, long itemTypeId, long& count) {
+    PMutexWrapper lock(_mutex, 1);
+    PDefTableKYT<TQItemTypeViewDefKYT> scratch;
+    PDefTableKYT<TQItemTypeViewDefKYT>& table =
+        _itemTypeViews.loaded() ? _itemTypeViews
+                                : _table(_itemTypeViews, scratch, &PDefSourceKYT::readItemTypeViews, 0);
+    std::vector<TQString> names;
+    for (TQItemTypeViewDefKYT* view : table.all()) {
+        if (itemTypeId != -1 && view->getItemTypeId() != itemTypeId) continue;
+        if (filter == 120 && (view->getIntId() <= 999 || isDefaultView(view))) continue;
+        names.push_back(view->getName());
+    }
+    return nameArray(names, count);
+}
+
+TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompType(const char* name, int readOnly) {
+    return _find(_compTypes, &PDefSourceKYT::readComponentTypes,
+                 ByName{name}, readOnly);
+}
+
+TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompType(long id, int readOnly) {
+    return _find(_compTypes, &PDefSourceKYT::readComponentTypes,
+                 [id](TQComponentTypeDefKYT* d) { return d->getComponentTypeId() == id; }, readOnly);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypes() { return _copies(_compTypes, &PDefSourceKYT::readComponentTypes); }
+
+TQAttrDefKYT* PDatastoreDefCacheKYT::getAttr(const char* name) { return retrieveAttrInternal(name, -1, 0); }
+
+TQAttrDefKYT* PDatastoreDefCacheKYT::getAttr(long id) { return retrieveAttrInternal(nullptr, id, 0); }
+
+TQAttrDefKYT* PDatastoreDefCacheKYT::retrieveAttrInternal(const char* name, long id, int readOnly) {
+    if (name != nullptr)
+        return _find(_attrs, &PDefSourceKYT::readAttrs,
+                     ByName{name}, readOnly);
+    return _find(_attrs, &PDefSourceKYT::readAttrs, [id](TQAttrDefKYT* d) { return d->getIntId() == id; }, readOnly);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listAttrs() { return _copies(_attrs, &PDefSourceKYT::readAttrs); }
+
+TQAttrGroupDefKYT* PDatastoreDefCacheKYT::getAttrGroup(const char* name, int readOnly) {
+    return _find(_attrGroups, &PDefSourceKYT::readAttrGroups,
+                 ByName{name}, readOnly);
+}
+
+TQAttrGroupDefKYT* PDatastoreDefCacheKYT::getAttrGroup(long id, int readOnly) {
+    return _find(_attrGroups, &PDefSourceKYT::readAttrGroups, [id](TQAttrGroupDefKYT* d) { return d->getID() == id; },
+                 readOnly);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listAttrGroups(long filter, int readOnly) {
+    PMutexWrapper lock(_mutex, 1);
+    const int caching = _isCached();
+    PDefTableKYT<TQAttrGroupDefKYT> scratch;
+    const auto& all = _table(_attrGroups, scratch, &PDefSourceKYT::readAttrGroups, caching).all();
+    std::vector<TQAttrGroupDefKYT*> out;
+    for (TQAttrGroupDefKYT* group : all) {
+        if (caching && filter == 96 && group->getID() < 1000) continue;
+        out.push_back(readOnly && caching ? group : group->clone());
+    }
+    return PDefCollectionKYT::collect(out);
+}
+
+void PDatastoreDefCacheKYT::delAttrGroup(TQAttrGroupDefKYT* group) {
+    PMutexWrapper lock(_mutex, 1);
+    _source("PDatastoreDefCacheKYT::delAttrGroup").defineAttrGroup(group, PDefSourceKYT::DELETE);
+    const long id = group->getID();
+    if (TQAttrGroupDefKYT* held = _attrGroups.find([id](TQAttrGroupDefKYT* d) { return d->getID() == id; }))
+        _attrGroups.erase(held);
+}
+
+long PDatastoreDefCacheKYT::retrieveID(short keywordClass, const char* name) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::retrieveID").readID(keywordClass, name);
+}
+
+TQString PDatastoreDefCacheKYT::retrieveName(short keywordClass, long id) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::retrieveName").readName(keywordClass, id);
+}

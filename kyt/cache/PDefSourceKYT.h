@@ -1,0 +1,56 @@
+#pragma once
+// The server side of the definition cache: what the cache reads from the
+// library server and the define actions it sends.
+//
+// PLACEHOLDER: the least the datastore definition's look-ups need. The
+// stored-procedure source that speaks to the library server installs its
+// factory here; until one is installed a cache has no source and every
+// read it cannot answer from memory is refused.
+#include <functional>
+
+#include "TQString.h"
+#include "vloexport.h"
+
+class TQAttrDefKYT;
+class TQAttrGroupDefKYT;
+class tqCollection;
+class tqDatastore;
+
+class VLO_EXPORT PDefSourceKYT {
+public:
+    // Define actions.
+    static constexpr short ADD = 1;
+    static constexpr short UPDATE = 2;
+    static constexpr short DELETE = 3;
+
+    using Factory = std::function<PDefSourceKYT*(tqDatastore*)>;
+
+    virtual ~PDefSourceKYT();
+
+    // Reads: each returns a new collection of new definitions held as
+    // pointer values (TQItemTypeDefKYT, TQItemTypeViewDefKYT,
+    // TQComponentTypeDefKYT, TQAttrDefKYT, TQAttrGroupDefKYT), which the
+    // caller deletes with the collection. A failing read throws; it never
+    // answers an empty list for a failure.
+    virtual tqCollection* readItemTypes() = 0;
+    virtual tqCollection* readItemTypeViews() = 0;
+    virtual tqCollection* readComponentTypes() = 0;
+    virtual tqCollection* readAttrs() = 0;
+    virtual tqCollection* readAttrGroups() = 0;
+    // The id or name of a definition of the keyword class; -1 or the empty
+    // text when there is none.
+    virtual long readID(short keywordClass, const char* name) = 0;
+    virtual TQString readName(short keywordClass, long id) = 0;
+
+    // Define actions 1, 2, 3. The definition stays the caller's; ADD
+    // answers the new id.
+    virtual long defineAttr(TQAttrDefKYT* attr, short action) = 0;
+    virtual long defineAttrGroup(TQAttrGroupDefKYT* group, short action) = 0;
+
+    // The source a new cache of `datastore` reads through; the cache owns
+    // it. Null when no factory is installed.
+    static PDefSourceKYT* make(tqDatastore* datastore);
+    // Installs the factory (an empty one removes it); caches made before
+    // keep their source.
+    static void install(Factory factory);
+};

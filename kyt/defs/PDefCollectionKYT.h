@@ -1,0 +1,82 @@
+#pragma once
+// The walks that every definition listing makes over a collection of
+// definitions. A collection of entities holds tqEntityDef pointers, one of
+// attributes tqAttrDef pointers, one of groups tqAttrGroupDef pointers, all
+// as untyped pointer values: the holder of the collection owns them.
+#include <type_traits>
+#include <vector>
+
+#include "TQAny.h"
+#include "TQSequentialCollection.h"
+#include "TQString.h"
+#include "tqCollection.h"
+#include "tqAttrDef.h"
+#include "tqAttrGroupDef.h"
+#include "tqEntityDef.h"
+#include "tqIterator.h"
+
+namespace PDefCollectionKYT {
+
+// The pointer type a collection of T holds.
+template <class T>
+using BaseOf = std::conditional_t<std::is_base_of_v<tqEntityDef, T>, tqEntityDef,
+                                  std::conditional_t<std::is_base_of_v<tqAttrDef, T>, tqAttrDef, tqAttrGroupDef>>;
+
+// The element as the base pointer the collection holds.
+template <class T>
+BaseOf<T>* at(TQAny* element) {
+    return static_cast<BaseOf<T>*>(element->value());
+}
+
+// Calls f with every element in order; the iterator is freed on every path.
+// T is the collection's base type or a class that every element has.
+template <class T, class F>
+void forEach(tqCollection* list, F f) {
+    if (list == nullptr) return;
+    tqIterator* it = list->createIterator();
+    try {
+        while (it->more()) f(static_cast<T*>(at<T>(it->next())));
+    } catch (...) {
+        delete it;
+        throw;
+    }
+    delete it;
+}
+
+template <class T>
+void add(tqCollection* list, T* element) {
+    list->addElement(TQAny(static_cast<void*>(static_cast<BaseOf<T>*>(element))));
+}
+
+// Deletes the elements and the collection.
+template <class T>
+void deleteAll(tqCollection* list) {
+    forEach<T>(list, [](T* element) { delete element; });
+    delete list;
+}
+
+// A new collection holding the given pointers.
+template <class T>
+tqCollection* collect(const std::vector<T*>& elements) {
+    tqCollection* list = new TQSequentialCollection();
+    for (T* element : elements) add(list, element);
+    return list;
+}
+
+// The names of the elements in order, as a new array (null and count 0 when
+// there are none); the list and, when ownsElements, its elements are
+// deleted on every path.
+template <class T>
+TQString* names(tqCollection* list, long& count, int ownsElements, int emptyArray = 0) {
+    count = 0;
+    TQString* out = nullptr;
+    if (list != nullptr && (list->cardinality() > 0 || emptyArray)) {
+        out = new TQString[list->cardinality()];
+        forEach<T>(list, [&](T* element) { out[count++] = element->getName(); });
+    }
+    if (ownsElements) deleteAll<T>(list);
+    else delete list;
+    return out;
+}
+
+}  // namespace PDefCollectionKYT

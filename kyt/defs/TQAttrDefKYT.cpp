@@ -1,0 +1,27 @@
+#include "TQAttrDefKYT.h"
+
+TQAttrDefKYT::TQAttrDefKYT(tqDatastore* datastore)
+    : tqAttrDef(datastore), _intId(-1), _groupMemberId(-1), _rmAttr(0), _selectable(0) {}
+
+TQAttrDefKYT::TQAttrDefKYT(const TQAttrDefKYT& other)
+    : tqAttrDef(other),
+      _intId(other._intId),
+      _groupMemberId(other._groupMemberId),
+      _groupMemberName(other._groupMemberName),
+      _rmAttr(other._rmAttr),
+      _selectable(other._selectable) {}
+
+TQAttrDefKYT::~TQAttrDefKYT() = default;
+
+TQAttrDefKYT* TQAttrDefKYT::clone() const { return new TQAttrDefKYT(*this); }
+
+long TQAttrDefKYT::getIntId() const { return _intId; }
+void TQAttrDefKYT::setIntId(long id) { _intId = id; }
+long TQAttrDefKYT::getGroupMemberId() const { return _groupMemberId; }
+void TQAttrDefKYT::setGroupMemberId(long id) { _groupMemberId = id; }
+TQString TQAttrDefKYT::getAttrGroupMemberName() const { return _groupMemberName; }
+void TQAttrDefKYT::setAttrGroupMemberName(const char* name) { _groupMemberName = name ? name : ""; }
+int TQAttrDefKYT::isRMAttr() const { return _rmAttr; }
+void TQAttrDefKYT::setRMAttr(int flag) { _rmAttr = flag; }
+int TQAttrDefKYT::isSelectable() const { return _selectable; }
+void TQAttrDefKYT::setSelectable(int flag) { _selectable = flag; }

@@ -1,0 +1,41 @@
+#pragma once
+// An attribute of the main connector's data model.
+//
+// PLACEHOLDER: only the fields, accessors and copies that the datastore
+// definition and its cache read today; the attribute's own operations
+// (storing, its place in groups) arrive with the definition classes of the
+// data model and keep the base's slot order ahead of their own.
+#include "tqAttrDef.h"
+#include "vloexport.h"
+
+class VLO_EXPORT TQAttrDefKYT : public tqAttrDef {
+public:
+    explicit TQAttrDefKYT(tqDatastore* datastore = nullptr);
+    TQAttrDefKYT(const TQAttrDefKYT& other);
+    ~TQAttrDefKYT() override;
+
+    // A new copy that the caller deletes.
+    virtual TQAttrDefKYT* clone() const;
+
+    long getIntId() const;
+    void setIntId(long id);
+    // The attribute's member id inside its group: 1000 and up for user
+    // attributes.
+    long getGroupMemberId() const;
+    void setGroupMemberId(long id);
+    TQString getAttrGroupMemberName() const;
+    void setAttrGroupMemberName(const char* name);
+    int isRMAttr() const;
+    void setRMAttr(int flag);
+    int isSelectable() const;
+    void setSelectable(int flag);
+
+private:
+    TQAttrDefKYT& operator=(const TQAttrDefKYT&) = delete;
+
+    long _intId;
+    long _groupMemberId;
+    TQString _groupMemberName;
+    int _rmAttr;
+    int _selectable;
+};

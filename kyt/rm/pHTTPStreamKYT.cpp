@@ -1,0 +1,300 @@
+#include "pHTTPStreamKYT.h"
+
+#include <arpa/inet.h>
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+#include "PLogManagerKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQString.h"
+#include "os/OsError.h"
+#include "os/OsMappedFile.h"
+#include "os/OsSocket.h"
+#include "pRMByteSourceKYT.h"
+#include "pSocketKYT.h"
+#include "pXDOErrorKYT.h"
+
+// The reply is read from the exchange's socket: one byte per receive for
+// the header, each receive after a wait under the time-out.
+class pHTTPStreamKYT::SocketSource : public pRMByteSourceKYT {
+public:
+    explicit SocketSource(pHTTPStreamKYT& stream) : _stream(stream) {}
+
+    bool nextByte(char& byte) override {
+        _stream._waitReadable(0, false);
+        const long n = _stream._socket->recv(&byte, 1, 0);
+        if (n < 0) _fail(os::getLastError());
+        return n == 1;
+    }
+
+    long read(char* bytes, size_t size) override {
+        _stream._waitReadable(0, false);
+        const long n = _stream._socket->recv(bytes, size > INT_MAX ? INT_MAX : static_cast<int>(size), 0);
+        if (n < 0) _fail(os::getLastError());
+        return n;
+    }
+
+    // A reply cut off inside its header is a lost connection, not a reply.
+    void endedInHeader() override { _fail(os::WSAEDISCON_CODE); }
+
+private:
+    [[noreturn]] void _fail(uint32_t code) {
+        _stream.disconnect();
+        _stream._raiseSocket(code);
+    }
+
+    pHTTPStreamKYT& _stream;
+};
+
+pHTTPStreamKYT::pHTTPStreamKYT() : _reply(nullptr) { _init(nullptr); }
+
+pHTTPStreamKYT::pHTTPStreamKYT(tqDatastore* datastore) : _reply(nullptr) { _init(datastore); }
+
+pHTTPStreamKYT::pHTTPStreamKYT(const pHTTPStreamKYT& other) : _reply(nullptr) {
+    _init(other._datastore);
+    // Every field but the owned objects is a plain copy.
+    _servlet = other._servlet, _host = other._host, _collection = other._collection;
+    _targetCollection = other._targetCollection, _contentType = other._contentType;
+    _libName = other._libName, _user = other._user, _txId = other._txId, _itemId = other._itemId;
+    _token = other._token, _txToken = other._txToken, _fileName = other._fileName;
+    _filePath = other._filePath, _fileList = other._fileList, _hostName = other._hostName;
+    _userId = other._userId, _password = other._password, _protocol = other._protocol;
+    _createDate = other._createDate, _updateDate = other._updateDate;
+    _contentRange = other._contentRange, _mode = other._mode, _streamMode = other._streamMode;
+    _startTime = other._startTime, _stopTime = other._stopTime, _group = other._group;
+    _objName = other._objName, _authorization = other._authorization;
+    _endTransPath = other._endTransPath, _retrieveToProtocol = other._retrieveToProtocol;
+    _port = other._port, _version = other._version, _contentLength = other._contentLength;
+    _thirdPartyPort = other._thirdPartyPort, _serverPort = other._serverPort;
+    _offline = other._offline, _bitRate = other._bitRate, _duration = other._duration;
+    _address = other._address;
+    _timeOutSeconds = other._timeOutSeconds, _timeOutMicroseconds = other._timeOutMicroseconds;
+    _granularityFactor = other._granularityFactor, _bufferSize = other._bufferSize;
+    _limitValue = other._limitValue;
+    _reply.setText(pRMReplyKYT::ORG_FILE_NAME, other._reply.text(pRMReplyKYT::ORG_FILE_NAME));
+    *_options = *other._options;
+}
+
+void pHTTPStreamKYT::_init(tqDatastore* datastore) {
+    _port = 0;
+    _version = 0;
+    _contentLength = 0;
+    _thirdPartyPort = _serverPort = _offline = _bitRate = _duration = 0;
+    _options = new pHTTPOptionsKYT();
+    _socket = nullptr;
+    memset(&_address, 0, sizeof(_address));
+    _address.sin_family = AF_INET;
+    _timeOutSeconds = -1;
+    _timeOutMicroseconds = -1;
+    _granularity = GRANULARITY;
+    _granularityFactor = 1;
+    _bufferSize = _granularity;
+    _appliedBufferSize = 0;
+    _limitValue = 500000000;
+    _file = -1;
+    _mapped = false;
+    _mapWritable = false;
+    _retrieveToProtocol = "POST";
+    _datastore = nullptr;
+    _logger = nullptr;
+    setDatastore(datastore);
+}
+
+pHTTPStreamKYT::~pHTTPStreamKYT() {
+    _closeFileHandles();
+    delete _socket;
+    delete _options;
+    PLogManagerKYT::releaseLogManager(_logger);
+}
+
+void pHTTPStreamKYT::setDatastore(tqDatastore* datastore) {
+    PLogManagerKYT* logger = datastore ? PLogManagerKYT::makeLogManager("pHTTPStreamKYT", datastore)
+                                       : PLogManagerKYT::makeLogManager("pHTTPStreamKYT");
+    if (_logger) PLogManagerKYT::releaseLogManager(_logger);
+    _logger = logger;
+    _datastore = datastore;
+    _reply = pRMReplyKYT(_logger);
+}
+
+pSocketKYT* pHTTPStreamKYT::socket() { return _socket; }
+
+void pHTTPStreamKYT::_log(const char* level, const std::string& text) {
+    const std::string line = masked(text);
+    switch (level[0]) {
+    case 'd':
+        if (_logger->isEnabled_debug()) _logger->debug(line.c_str());
+        break;
+    case 'p':
+        if (_logger->isEnabled_perf()) _logger->perf(line.c_str());
+        break;
+    case 't':
+        if (_logger->isEnabled_trace()) _logger->trace(line.c_str());
+        break;
+    case 'e':
+        if (_logger->isEnabled_error()) _logger->error(line.c_str());
+        break;
+    default:
+        if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(line.c_str());
+        break;
+    }
+}
+
+short pHTTPStreamKYT::_userTraceLevel() const {
+    const TQDatastoreKYT* ds = dynamic_cast<const TQDatastoreKYT*>(_datastore);
+    return ds ? ds->getUserTraceLevel() : 0;
+}
+
+std::string pHTTPStreamKYT::_logId() const {
+    TQDatastoreKYT* ds = dynamic_cast<TQDatastoreKYT*>(_datastore);
+    std::string id = ds ? static_cast<const char*>(ds->getLogID()) : "";
+    return id.empty() ? "?" : id;
+}
+
+// ---- host, port, socket --------------------------------------------------
+
+void pHTTPStreamKYT::setHost(const char* name) {
+    _host = name ? name : "";
+    _log("debug", "Hostname: " + _host);
+    uint32_t address = 0;
+    bool byName = false;
+    for (unsigned char c : _host)
+        if (c >= 64) byName = true;
+    if (byName) {
+        const uint32_t code = os::resolveIPv4(_host.c_str(), &address);
+        if (code != 0) pXDOErrorKYT::raise(static_cast<int>(code), {"[Host]", _host.c_str()});
+    } else if (!os::parseIPv4(_host.c_str(), &address)) {
+        // Not a dotted address either: nothing to connect to.
+        pXDOErrorKYT::raise(static_cast<int>(os::WSAHOST_NOT_FOUND_CODE), {"[Host]", _host.c_str()});
+    }
+    _address.sin_addr.s_addr = address;
+}
+
+void pHTTPStreamKYT::setPort(int port) {
+    _port = port;
+    _address.sin_port = htons(static_cast<uint16_t>(port));
+}
+
+void pHTTPStreamKYT::_makeSocket() {
+    if (_socket) return;
+    _socket = new pSocketKYT();
+    _applyBufferSize(static_cast<int>(_bufferSize));
+}
+
+void pHTTPStreamKYT::_applyBufferSize(int size) {
+    _socket->setSockOpt(SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
+    _socket->setSockOpt(SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+    // Linux reads back twice what was set; the size applied is the answer.
+    _appliedBufferSize = size;
+}
+
+void pHTTPStreamKYT::_raiseSocket(uint32_t code) {
+    pXDOErrorKYT::raise(static_cast<int>(code), {"[Remote host name]", _host.c_str(), "[Port]", _port,
+                                                 "[Socket]", _socket ? _socket->getSocket() : -1});
+}
+
+void pHTTPStreamKYT::Connect() {
+    _makeSocket();
+    _socket->resetSocket();
+    _applyBufferSize(_appliedBufferSize > 0 ? _appliedBufferSize : static_cast<int>(_bufferSize));
+    // A reply field never outlives the exchange that set it.
+    _reply.clear();
+    if (_socket->connect(reinterpret_cast<const sockaddr*>(&_address), sizeof(_address)) != 0) {
+        const uint32_t code = os::getLastError();
+        const int handle = _socket->getSocket();
+        disconnect();
+        pXDOErrorKYT::raise(static_cast<int>(code), {"[Remote host name]", _host.c_str(), "[Port]", _port,
+                                                     "[Socket]", handle, "[Addr]",
+                                                     static_cast<const void*>(&_address)});
+    }
+    _log("perf", "pHTTPStreamKYT::connect -> connected to " + _host + " on port: " + std::to_string(_port));
+}
+
+void pHTTPStreamKYT::SendHeader() {
+    _makeSocket();
+    size_t sent = 0;
+    while (sent < _header.size()) {
+        const size_t left = _header.size() - sent;
+        const long n = _socket->send(_header.data() + sent, left > INT_MAX ? INT_MAX : static_cast<int>(left), 0);
+        if (n < 0) {
+            const uint32_t code = os::getLastError();
+            disconnect();
+            _raiseSocket(code);
+        }
+        sent += static_cast<size_t>(n);
+    }
+    _log("perf", "pHTTPSreamKYT::SendHeader() sent");
+}
+
+void pHTTPStreamKYT::_waitReadable(double received, bool withCount) {
+    int ready;
+    if (_timeOutSeconds == -1 && _timeOutMicroseconds == -1) {
+        // No limit: wait in long steps until something arrives.
+        do {
+            ready = os::socketWaitReadable(_socket->getSocket(), INT_MAX / 1000, 0);
+        } while (ready == 0);
+    } else {
+        const long seconds = _timeOutSeconds > INT_MAX / 1000 ? INT_MAX / 1000 : _timeOutSeconds;
+        ready = os::socketWaitReadable(_socket->getSocket(), static_cast<int>(seconds),
+                                       static_cast<int>(_timeOutMicroseconds));
+    }
+    if (ready > 0) return;
+    const uint32_t code = ready == 0 ? os::WSAETIMEDOUT_CODE : os::getLastError();
+    const int handle = _socket->getSocket();
+    disconnect();
+    if (withCount)
+        pXDOErrorKYT::raise(static_cast<int>(code),
+                            {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]", handle,
+                             "[Bytes received]", received, "[Time out]", _timeOutSeconds, "//",
+                             _timeOutMicroseconds});
+    pXDOErrorKYT::raise(static_cast<int>(code),
+                        {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]", handle,
+                         "[Time out]", _timeOutSeconds, "//", _timeOutMicroseconds});
+}
+
+void pHTTPStreamKYT::GetObjectInfo(bool keepLength) {
+    _log("entry", " + ::GetObjectInfo");
+    _makeSocket();
+    SocketSource source(*this);
+    const std::string header = _reply.read(source, keepLength, _contentLength);
+    _log("debug", header);
+    _log("entry", " - ::GetObjectInfo");
+}
+
+bool pHTTPStreamKYT::isStatusOK() const { return _reply.isStatusOK(); }
+
+void pHTTPStreamKYT::disconnect() {
+    if (!_socket) return;
+    _socket->resetSocket();
+    _log("perf", "pHTTPStreamKYT::disconnect -> disconnected from " + _host + " on port: " + std::to_string(_port));
+}
+
+long pHTTPStreamKYT::getStatus() const { return _reply.rmReturnCode(); }
+
+const char* pHTTPStreamKYT::getRMReturnCode() const { return _reply.statusLine().c_str(); }
+
+const char* pHTTPStreamKYT::getRMMessage() const { return _reply.rmMessage().c_str(); }
+
+const pRMReplyKYT& pHTTPStreamKYT::reply() const { return _reply; }
+
+void pHTTPStreamKYT::resetReturnInfo() { _reply.resetReturnInfo(); }
+
+void pHTTPStreamKYT::logReturnInfo() {
+    _log("trace", "HTTP Status    = " + _reply.statusLine() + "RM Return Code = " +
+                      std::to_string(_reply.rmReturnCode()) + "\nRM Message     = " + _reply.rmMessage());
+}
+
+void pHTTPStreamKYT::setTimeOut(long seconds, long microseconds) {
+    _timeOutSeconds = seconds;
+    _timeOutMicroseconds = microseconds;
+}
+
+void pHTTPStreamKYT::getTimeOut(long& seconds, long& microseconds) const {
+    seconds = _timeOutSeconds;
+    microseconds = _timeOutMicroseconds;
+}
+
+char* pHTTPStreamKYT::decodeUTF8String(const char* bytes, int count, int* outCount) {
+    return pRMReplyKYT::decodeUTF8String(bytes, count, outCount);
+}

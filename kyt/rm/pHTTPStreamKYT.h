@@ -1,0 +1,230 @@
+#pragma once
+// One resource-manager exchange at a time: the request fields, the request
+// header (or content URL) built from them, the connection, the reply, and
+// the content moved from or into memory, a stream or a mapped file. Every
+// content object owns one and reuses it; an end-of-transaction worker makes
+// one per notice. Network and file failures leave through pXDOErrorKYT.
+// Internal to the connector; exported only for its tests.
+//
+// Fields are held whole: a value is sent exactly as set or, when it holds a
+// CR, LF or other control byte that would split the request, refused before
+// anything is sent. Reply fields are cleared at every connect, so no reply
+// shows a field of an earlier one.
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "pHTTPOptionsKYT.h"
+#include "pRMReplyKYT.h"
+#include "vloexport.h"
+
+class PLogManagerKYT;
+class TQString;
+class pSocketKYT;
+class tqDatastore;
+
+namespace std {
+class strstream;
+}
+
+class VLO_EXPORT pHTTPStreamKYT {
+public:
+    // File access, disposition and mapping protection, numbered as the
+    // Windows calls the content objects were written for number them.
+    static constexpr uint32_t GENERIC_READ_ACCESS = 0x80000000u;
+    static constexpr uint32_t GENERIC_WRITE_ACCESS = 0x40000000u;
+    static constexpr uint32_t CREATE_ALWAYS_DISPOSITION = 2;
+    static constexpr uint32_t OPEN_EXISTING_DISPOSITION = 3;
+    static constexpr uint32_t PAGE_READONLY_PROTECT = 2;
+    static constexpr uint32_t PAGE_READWRITE_PROTECT = 4;
+    // Views and socket buffers move in units of 64 KB, whatever the page.
+    static constexpr uint32_t GRANULARITY = 65536;
+
+    pHTTPStreamKYT();
+    explicit pHTTPStreamKYT(tqDatastore* datastore);
+    pHTTPStreamKYT(const pHTTPStreamKYT& other);
+    ~pHTTPStreamKYT();
+
+    void setDatastore(tqDatastore* datastore);
+
+    // Request fields.
+    void setServlet(const char* path);
+    // Keeps the name and resolves it: by name when it holds a byte of 64
+    // or above, else as a dotted IPv4 address.
+    void setHost(const char* name);
+    void setPort(int port);
+    void setCollection(const char* name);
+    void setTargetCollection(const char* name);
+    void setContentType(const char* mime);
+    void setLibName(const char* tuple);
+    void setVersion(short version);
+    void setUser(const char* user);
+    void setTxId(const char* id);
+    void setItemId(const char* id);
+    void setToken(const char* token);
+    void setTxToken(const char* token);
+    void setFileName(const char* name);
+    void setFilePath(const char* path);
+    void setFileList(const char* list);
+    void setContentLength(double length);
+    double getContentLength() const;
+    void setHostName(const char* name);
+    void setUserId(const char* id);
+    void setPassword(const char* password);
+    void setProtocol(const char* protocol);
+    void setThirdPartyPort(int port);
+    void setCreateDate(const char* date);
+    void setUpdateDate(const char* date);
+    void setContentRange(const char* range);
+    void setMode(const char* mode);
+    void setStreamMode(const char* mode);
+    void setStartTime(const char* time);
+    void setStopTime(const char* time);
+    void setGroup(const char* group);
+    void setServerPort(int port);
+    void setOffline(int offline);
+    void setBitRate(int rate);
+    void setDuration(int duration);
+    void setObjName(const char* name);
+    void setAuthorization(const char* credentials);
+    void setOrgFileName(const char* name);
+    const char* getOrgFileName() const;
+    void setEndTransPath(const char* path);
+    void setRetrieveToProtocol(const char* protocol);
+
+    // Request options.
+    void setRCList(const char* list);
+    std::string getRCList() const;
+    void setRMName(const char* name);
+    std::string getRMName() const;
+    void setRangeLength(double length);
+    double getRangeLength() const;
+    void setUseRangeLength(bool use);
+    bool getUseRangeLength() const;
+
+    // Request builders: each writes one complete request header.
+    void BuildStore();
+    void BuildStoreFrom();
+    void BuildStoreFromAsync();
+    void BuildReplaceFrom();
+    void BuildReplaceFromAsync();
+    void BuildReplace();
+    void BuildRetrieve();
+    void BuildRetrieveTo();
+    void BuildRetrieveToAsync();
+    void BuildCacheRetrieve();
+    void BuildCatalog();
+    void BuildChangeSMS();
+    void BuildPlay();
+    void BuildDelete();
+    // Function 1 rolls back, any other commits.
+    void BuildEndTrans(short function);
+    // The content URL of a retrieve, every value encoded; with
+    // `withAuthorization` an authorization line follows it.
+    const char* buildURL(const char* order, int withAuthorization);
+    // The request header (or URL) built last.
+    const std::string& getHeader() const;
+
+    // The exchange.
+    void Connect();
+    void SendHeader();
+    // Reads the reply header and, unless the body is content (keepLength)
+    // and the status says success, the reply document.
+    void GetObjectInfo(bool keepLength);
+    bool isStatusOK() const;
+    void disconnect();
+    void logReturnInfo();
+    void resetReturnInfo();
+
+    // The resource manager's return code and message, and the HTTP status
+    // line, under their historical names.
+    long getStatus() const;
+    const char* getRMReturnCode() const;
+    const char* getRMMessage() const;
+    const pRMReplyKYT& reply() const;
+
+    // Content transfer.
+    void OpenFile(const char* name, uint32_t access, uint32_t disposition, bool record);
+    void CreateFileMap(uint32_t protect);
+    void SendBuffer(const char* data);
+    void SendStream(std::strstream* stream);
+    void SendMap();
+    void RecvBuffer(char* data);
+    void RecvStream(std::iostream** stream);
+    void RecvMap();
+
+    void setTimeOut(long seconds, long microseconds);
+    void getTimeOut(long& seconds, long& microseconds) const;
+    void setGranularityFactor(int factor);
+    void setBufferSize(int size);
+    int getBufferSize();
+    void setLimitValue(int value);
+
+    static TQString URLEncode(const char* text);
+    static char* decodeUTF8String(const char* bytes, int count, int* outCount);
+    // A header or URL with credentials, tokens and passwords masked.
+    static std::string masked(const std::string& text);
+
+    pSocketKYT* socket();
+
+private:
+    pHTTPStreamKYT& operator=(const pHTTPStreamKYT&) = delete;
+
+    class SocketSource;
+
+    void _init(tqDatastore* datastore);
+    void _makeSocket();
+    void _applyBufferSize(int size);
+    void _waitReadable(double received, bool withCount);
+    [[noreturn]] void _raiseSocket(uint32_t code);
+    [[noreturn]] void _raiseReceive(uint32_t code, const void* buffer, double received, double remaining);
+    void _receiveInto(char* buffer, double length, double done);
+    void _sendAll(const char* bytes, double length, bool fromStream);
+    void _closeFileHandles();
+    void _removeCreatedFile();
+    void _buildBase(const char* method, const char* order, bool thirdParty, bool encodeContentLength);
+    void _buildFrom(const char* order, bool withDates);
+    void _buildRetrieveTo(const char* order);
+    void _line(const std::string& text);
+    void _endHeader();
+    void _checkValue(const std::string& value) const;
+    void _log(const char* level, const std::string& text);
+    short _userTraceLevel() const;
+    std::string _logId() const;
+
+    // Request fields.
+    std::string _servlet, _host, _collection, _targetCollection, _contentType, _libName;
+    std::string _user, _txId, _itemId, _token, _txToken, _fileName, _filePath, _fileList;
+    std::string _hostName, _userId, _password, _protocol, _createDate, _updateDate;
+    std::string _contentRange, _mode, _streamMode, _startTime, _stopTime, _group, _objName;
+    std::string _authorization, _endTransPath, _retrieveToProtocol, _acceptLanguage;
+    int _port;
+    short _version;
+    double _contentLength;
+    int _thirdPartyPort, _serverPort, _offline, _bitRate, _duration;
+    pHTTPOptionsKYT* _options;
+    std::string _header;
+
+    // Connection.
+    pSocketKYT* _socket;
+    sockaddr_in _address;
+    long _timeOutSeconds;
+    long _timeOutMicroseconds;
+
+    // Content transfer.
+    uint32_t _granularity;
+    int _granularityFactor;
+    uint32_t _bufferSize;
+    int _appliedBufferSize;
+    int _limitValue;
+    int _file;
+    bool _mapped;
+    bool _mapWritable;
+    std::string _createdFile;
+
+    pRMReplyKYT _reply;
+    tqDatastore* _datastore;
+    PLogManagerKYT* _logger;
+};

@@ -1,0 +1,343 @@
+// The request side of the exchange: field setters, the request headers of
+// every order, the content URL and its encoding, and the masking of secrets
+// in what is logged.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "PLanguageKYT.h"
+#include "TQString.h"
+#include "pHTTPStreamKYT.h"
+#include "pXDOErrorKYT.h"
+
+namespace {
+
+std::string text(const char* value) { return value ? value : ""; }
+
+// Lengths are written without fraction digits, so contents beyond 4 GB are
+// exact.
+std::string length(double value) {
+    char buffer[64];
+    snprintf(buffer, sizeof(buffer), "%1.0f", value);
+    return buffer;
+}
+
+const char kAgent[] = "user-agent: KYT/8.3.0.00";
+const char kNoTx[] = "0000-00-00-00.00.00.000000";
+
+}  // namespace
+
+void pHTTPStreamKYT::setServlet(const char* path) { _servlet = text(path); }
+void pHTTPStreamKYT::setCollection(const char* name) { _collection = text(name); }
+void pHTTPStreamKYT::setTargetCollection(const char* name) { _targetCollection = text(name); }
+void pHTTPStreamKYT::setContentType(const char* mime) { _contentType = text(mime); }
+void pHTTPStreamKYT::setLibName(const char* tuple) { _libName = text(tuple); }
+void pHTTPStreamKYT::setVersion(short version) { _version = version; }
+void pHTTPStreamKYT::setUser(const char* user) { _user = text(user); }
+void pHTTPStreamKYT::setTxId(const char* id) { _txId = text(id); }
+void pHTTPStreamKYT::setItemId(const char* id) { _itemId = text(id); }
+void pHTTPStreamKYT::setToken(const char* token) { _token = text(token); }
+void pHTTPStreamKYT::setTxToken(const char* token) { _txToken = text(token); }
+void pHTTPStreamKYT::setFileName(const char* name) { _fileName = text(name); }
+void pHTTPStreamKYT::setFilePath(const char* path) { _filePath = text(path); }
+void pHTTPStreamKYT::setFileList(const char* list) { _fileList = text(list); }
+void pHTTPStreamKYT::setContentLength(double value) { _contentLength = value; }
+double pHTTPStreamKYT::getContentLength() const { return _contentLength; }
+void pHTTPStreamKYT::setHostName(const char* name) { _hostName = text(name); }
+void pHTTPStreamKYT::setUserId(const char* id) { _userId = text(id); }
+void pHTTPStreamKYT::setPassword(const char* password) { _password = text(password); }
+void pHTTPStreamKYT::setProtocol(const char* protocol) {
+    _protocol = text(protocol);
+    for (char& c : _protocol) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+}
+void pHTTPStreamKYT::setThirdPartyPort(int port) { _thirdPartyPort = port; }
+void pHTTPStreamKYT::setCreateDate(const char* date) { _createDate = text(date); }
+void pHTTPStreamKYT::setUpdateDate(const char* date) { _updateDate = text(date); }
+void pHTTPStreamKYT::setContentRange(const char* range) { _contentRange = text(range); }
+void pHTTPStreamKYT::setMode(const char* mode) { _mode = text(mode); }
+void pHTTPStreamKYT::setStreamMode(const char* mode) { _streamMode = text(mode); }
+void pHTTPStreamKYT::setStartTime(const char* time) { _startTime = text(time); }
+void pHTTPStreamKYT::setStopTime(const char* time) { _stopTime = text(time); }
+void pHTTPStreamKYT::setGroup(const char* group) { _group = text(group); }
+void pHTTPStreamKYT::setServerPort(int port) { _serverPort = port; }
+void pHTTPStreamKYT::setOffline(int offline) { _offline = offline; }
+void pHTTPStreamKYT::setBitRate(int rate) { _bitRate = rate; }
+void pHTTPStreamKYT::setDuration(int duration) { _duration = duration; }
+void pHTTPStreamKYT::setObjName(const char* name) { _objName = text(name); }
+void pHTTPStreamKYT::setAuthorization(const char* credentials) { _authorization = text(credentials); }
+void pHTTPStreamKYT::setOrgFileName(const char* name) { _reply.setText(pRMReplyKYT::ORG_FILE_NAME, text(name)); }
+const char* pHTTPStreamKYT::getOrgFileName() const { return _reply.text(pRMReplyKYT::ORG_FILE_NAME).c_str(); }
+void pHTTPStreamKYT::setEndTransPath(const char* path) { _endTransPath = text(path); }
+void pHTTPStreamKYT::setRetrieveToProtocol(const char* protocol) { _retrieveToProtocol = text(protocol); }
+
+void pHTTPStreamKYT::setRCList(const char* list) { _options->rcList = text(list); }
+std::string pHTTPStreamKYT::getRCList() const { return _options->rcList; }
+void pHTTPStreamKYT::setRMName(const char* name) { _options->rmName = text(name); }
+std::string pHTTPStreamKYT::getRMName() const { return _options->rmName; }
+void pHTTPStreamKYT::setRangeLength(double value) { _options->rangeLength = value; }
+double pHTTPStreamKYT::getRangeLength() const { return _options->rangeLength; }
+void pHTTPStreamKYT::setUseRangeLength(bool use) { _options->useRangeLength = use; }
+bool pHTTPStreamKYT::getUseRangeLength() const { return _options->useRangeLength; }
+
+const std::string& pHTTPStreamKYT::getHeader() const { return _header; }
+
+// A value goes out exactly as set; one that holds a line break or another
+// control byte would end its line early and inject lines of its own.
+void pHTTPStreamKYT::_checkValue(const std::string& value) const {
+    for (unsigned char c : value)
+        if (c < 0x20 || c == 0x7f) pXDOErrorKYT::raise(-1, {"Control character in request header"});
+}
+
+void pHTTPStreamKYT::_line(const std::string& line) {
+    _checkValue(line);
+    _header += line;
+    _header += "\r\n";
+}
+
+void pHTTPStreamKYT::_endHeader() {
+    _header += "\r\n";
+    _log("debug", _header);
+}
+
+void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thirdParty, bool encodeContentLength) {
+    _header.clear();
+    _acceptLanguage = PLanguageKYT::acceptLanguage();
+    std::string requestLine = std::string(method) + " " + _servlet;
+    if (encodeContentLength) {
+        // A range asked for is written once; the next request writes the
+        // content length again.
+        requestLine += "?content-length=" + length(_options->useRangeLength ? _options->rangeLength : _contentLength);
+        _options->useRangeLength = false;
+    }
+    _line(requestLine + " HTTP/1.1");
+    _line("accept: */*");
+    _line("authorization: Basic " + _authorization);
+    _line("accept-language: " + _acceptLanguage);
+    _line("accept-encoding: gzip, deflate");
+    _line(kAgent);
+    _line("cache-control: no-transform");
+    _line("host: " + _host + ":" + std::to_string(_port));
+    _line("connection: Keep-Alive");
+    _line(std::string("order: ") + order);
+    _line("version: " + std::to_string(_version));
+    _line("collection: " + _collection);
+    _line("user: " + _user);
+    _line("objname: " + _objName);
+    _line("token: " + _token);
+    _line("libname: " + _libName);
+    _line("filename: " + _fileName);
+    _line("item-id: " + _itemId);
+    _line("txid: " + (_txId.empty() ? std::string(kNoTx) : _txId));
+    _line("log-id: " + _logId());
+    if (_userTraceLevel() != 0) _line("log-level: TRACE_FULL");
+    if (thirdParty) {
+        _line("hostname: " + _hostName);
+        _line("userid: " + _userId);
+        _line("password: " + _password);
+        _line("protocol: " + _protocol);
+        _line("port: " + std::to_string(_thirdPartyPort));
+        _line("bit-rate: " + std::to_string(_bitRate));
+        _line("mode: " + _mode);
+        _line("duration: " + std::to_string(_duration));
+        _line("group: " + _group);
+        _line("filepath: " + _filePath);
+    }
+}
+
+void pHTTPStreamKYT::BuildStore() {
+    _buildBase("POST", "store", false, false);
+    if (!_options->rcList.empty()) _line("rclist: " + _options->rcList);
+    _line("content-type: " + _contentType);
+    _line("content-length: " + length(_contentLength));
+    _endHeader();
+}
+
+void pHTTPStreamKYT::BuildReplace() {
+    _buildBase("POST", "replace", false, false);
+    if (!_options->rcList.empty()) _line("rclist: " + _options->rcList);
+    _line("content-type: " + _contentType);
+    _line("create-date: " + _createDate);
+    _line("update-date: " + _updateDate);
+    _line("content-length: " + length(_contentLength));
+    _endHeader();
+}
+
+// Store-from and replace-from, and their asynchronous forms: the resource
+// manager fetches the content from the outside location itself.
+void pHTTPStreamKYT::_buildFrom(const char* order, bool withDates) {
+    _buildBase("POST", order, true, true);
+    if (!_fileList.empty()) _line("filelist: " + _fileList);
+    if (!_options->rcList.empty()) _line("rclist: " + _options->rcList);
+    _line("content-type: " + _contentType);
+    if (withDates) {
+        _line("create-date: " + _createDate);
+        _line("update-date: " + _updateDate);
+    }
+    _endHeader();
+}
+
+void pHTTPStreamKYT::BuildStoreFrom() { _buildFrom("store-from", false); }
+void pHTTPStreamKYT::BuildStoreFromAsync() { _buildFrom("store-from-async", false); }
+void pHTTPStreamKYT::BuildReplaceFrom() { _buildFrom("replace-from", true); }
+void pHTTPStreamKYT::BuildReplaceFromAsync() { _buildFrom("replace-from-async", true); }
+
+void pHTTPStreamKYT::BuildRetrieve() {
+    _buildBase("GET", "retrieve", false, true);
+    _line("content-range: " + _contentRange);
+    if (!_options->rmName.empty()) _line("rm-name: " + _options->rmName);
+    _line("update-date: " + _updateDate);
+    _endHeader();
+}
+
+void pHTTPStreamKYT::BuildCacheRetrieve() {
+    _buildBase("GET", "cache-retrieve", false, true);
+    _line("content-range: " + _contentRange);
+    _endHeader();
+}
+
+void pHTTPStreamKYT::_buildRetrieveTo(const char* order) {
+    _buildBase("POST", order, true, true);
+    _line("content-type: " + _contentType);
+    if (!_options->rmName.empty()) _line("rm-name: " + _options->rmName);
+    _line("update-date: " + _updateDate);
+    _endHeader();
+}
+
+void pHTTPStreamKYT::BuildRetrieveTo() { _buildRetrieveTo("retrieve-to"); }
+void pHTTPStreamKYT::BuildRetrieveToAsync() { _buildRetrieveTo("retrieve-to-async"); }
+
+void pHTTPStreamKYT::BuildCatalog() {
+    _buildBase("POST", "catalog", true, false);
+    if (!_options->rcList.empty()) _line("rclist: " + _options->rcList);
+    _line("content-type: " + _contentType);
+    _endHeader();
+}
+
+void pHTTPStreamKYT::BuildChangeSMS() {
+    _buildBase("POST", "changeSMS", false, false);
+    _line("target-collection: " + _targetCollection);
+    _endHeader();
+}
+
+void pHTTPStreamKYT::BuildPlay() {
+    _buildBase("POST", "play", false, false);
+    _line("stream-mode: " + _streamMode);
+    _line("server-port: " + std::to_string(_serverPort));
+    _line("offline: " + std::to_string(_offline));
+    _line("start-time: " + _startTime);
+    _line("stop-time: " + _stopTime);
+    _endHeader();
+}
+
+void pHTTPStreamKYT::BuildDelete() {
+    _buildBase("POST", "delete", false, false);
+    _endHeader();
+}
+
+void pHTTPStreamKYT::BuildEndTrans(short function) {
+    _header.clear();
+    _acceptLanguage = PLanguageKYT::acceptLanguage();
+    _line("POST " + _servlet + _endTransPath + " HTTP/1.1");
+    _line("connection: Keep-Alive");
+    _line("accept: */*");
+    _line("accept-language: " + _acceptLanguage);
+    _line("accept-encoding: gzip, deflate");
+    _line(kAgent);
+    _line("host: " + _host + ":" + std::to_string(_port));
+    _line("order: end-trans");
+    _line(std::string("function: ") + (function == 1 ? "rollback" : "commit"));
+    _line("user: " + _user);
+    _line("token: " + _txToken);
+    _line("libname: " + _libName);
+    _line("txid: " + _txId);
+    _line("authorization: Basic " + _authorization);
+    _endHeader();
+}
+
+TQString pHTTPStreamKYT::URLEncode(const char* value) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string encoded;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(value ? value : ""); *p; ++p) {
+        const unsigned char c = *p;
+        if (isalnum(c) && c < 0x80) {
+            encoded += static_cast<char>(c);
+        } else if (c == '-' || c == '_' || c == '.' || c == '*') {
+            encoded += static_cast<char>(c);
+        } else if (c == ' ') {
+            encoded += '+';
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 0x0f];
+        }
+    }
+    return TQString(encoded.c_str());
+}
+
+// Every value is encoded, the library-server tuple, original file name, log
+// id and resource-manager name too: an "&", "=" or "#" in any of them would
+// otherwise rewrite the URL's parameters.
+const char* pHTTPStreamKYT::buildURL(const char* order, int withAuthorization) {
+    _header.clear();
+    if (!order || strcmp(order, "retrieve") != 0) return _header.c_str();
+    auto E = [](const std::string& value) { return std::string(URLEncode(value.c_str())); };
+    _checkValue(_host);
+    _checkValue(_servlet);
+    std::string url = "http://" + _host + ":" + std::to_string(_port) + _servlet;
+    url += "?order=retrieve&libname=" + E(_libName);
+    url += "&token=" + E(_token);
+    url += "&objname=" + E(_objName);
+    url += "&item-id=" + E(_itemId);
+    url += "&version=" + std::to_string(_version);
+    url += "&collection=" + E(_collection);
+    url += "&content-length=" + length(_options->useRangeLength ? _options->rangeLength : _contentLength);
+    url += "&content-range=" + E(_contentRange);
+    url += "&update-date=" + E(_updateDate);
+    const std::string& orgFileName = _reply.text(pRMReplyKYT::ORG_FILE_NAME);
+    if (!orgFileName.empty() && orgFileName != "#") url += "&org-filename=" + E(orgFileName);
+    url += "&log-id=" + E(_logId());
+    if (_userTraceLevel() != 0) url += "&log-level=TRACE_FULL";
+    if (!_options->rmName.empty()) url += "&rm-name=+" + E(_options->rmName);
+    if (withAuthorization) {
+        _checkValue(_authorization);
+        url += "\r\nAuthorization: Basic " + _authorization + "\r\n\r\n";
+    }
+    _header = url;
+    _log("debug", _header);
+    return _header.c_str();
+}
+
+// The values of credentials, tokens and outside passwords, in request
+// lines and in URL parameters, become a mask.
+std::string pHTTPStreamKYT::masked(const std::string& text) {
+    static const char* const kLines[] = {"authorization: Basic ", "Authorization: Basic ", "token: ", "password: "};
+    static const char* const kParameters[] = {"&token="};
+    static const char kMask[] = "********";
+    std::string out = text;
+    for (const char* prefix : kLines) {
+        size_t at = 0;
+        while ((at = out.find(prefix, at)) != std::string::npos) {
+            // Only at the start of a line (or of the text).
+            if (at != 0 && out[at - 1] != '\n') {
+                at += strlen(prefix);
+                continue;
+            }
+            const size_t begin = at + strlen(prefix);
+            size_t end = out.find_first_of("\r\n", begin);
+            if (end == std::string::npos) end = out.size();
+            out.replace(begin, end - begin, kMask);
+            at = begin + strlen(kMask);
+        }
+    }
+    for (const char* prefix : kParameters) {
+        size_t at = 0;
+        while ((at = out.find(prefix, at)) != std::string::npos) {
+            const size_t begin = at + strlen(prefix);
+            size_t end = out.find_first_of("&\r\n", begin);
+            if (end == std::string::npos) end = out.size();
+            out.replace(begin, end - begin, kMask);
+            at = begin + strlen(kMask);
+        }
+    }
+    return out;
+}

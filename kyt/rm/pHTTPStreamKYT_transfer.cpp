@@ -1,0 +1,237 @@
+// The body half of the exchange: local files and their mappings, sending
+// and receiving content from and into memory and mapped files one view at a
+// time, and the buffer sizes of socket and views.
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "PLogManagerKYT.h"
+#include "PThrow.h"
+#include "os/OsError.h"
+#include "os/OsFileReplace.h"
+#include "os/OsMappedFile.h"
+#include "pHTTPStreamKYT.h"
+#include "pSocketKYT.h"
+#include "pXDOErrorKYT.h"
+
+namespace {
+
+const void* handleItem(int handle) { return reinterpret_cast<const void*>(static_cast<intptr_t>(handle)); }
+
+int chunk(uint64_t left) { return left > INT_MAX ? INT_MAX : static_cast<int>(left); }
+
+}  // namespace
+
+void pHTTPStreamKYT::setLimitValue(int value) { _limitValue = value; }
+
+void pHTTPStreamKYT::setGranularityFactor(int factor) {
+    _makeSocket();
+    const double size = static_cast<double>(_granularity) * factor;
+    if (!(size > 0 && size < 4294967295.0))
+        pXDOErrorKYT::raise(-1, {"Overflow (granularity factor set too high)"});
+    _granularityFactor = factor;
+    _bufferSize = static_cast<uint32_t>(size);
+    _applyBufferSize(size > INT_MAX ? INT_MAX : static_cast<int>(size));
+}
+
+void pHTTPStreamKYT::setBufferSize(int size) {
+    if (size < 0 || static_cast<uint32_t>(size) < _bufferSize)
+        pXDOErrorKYT::raise(-1, {"Buffer size must be larger than granularity setting"});
+    _makeSocket();
+    _applyBufferSize(size);
+}
+
+int pHTTPStreamKYT::getBufferSize() {
+    _makeSocket();
+    return _appliedBufferSize;
+}
+
+void pHTTPStreamKYT::_closeFileHandles() {
+    if (_file >= 0) os::fileClose(_file);
+    _file = -1;
+    _mapped = false;
+}
+
+// A receive into a new file that fails leaves no partial file behind.
+void pHTTPStreamKYT::_removeCreatedFile() {
+    if (!_createdFile.empty()) os::removeFile(_createdFile.c_str());
+    _createdFile.clear();
+}
+
+void pHTTPStreamKYT::OpenFile(const char* name, uint32_t access, uint32_t disposition, bool record) {
+    _log("entry", " + ::OpenFile");
+    _closeFileHandles();
+    _createdFile.clear();
+    // Only a name the caller gives is opened: the original file name may
+    // come from a reply, and a symbolic link is never followed.
+    const std::string path = name ? name : "";
+    const bool create = disposition == CREATE_ALWAYS_DISPOSITION;
+    if (!path.empty()) _file = create ? os::fileCreate(path.c_str()) : os::fileOpenReadNoFollow(path.c_str());
+    if (_file < 0) {
+        const uint32_t code = path.empty() ? os::ERROR_FILE_NOT_FOUND_CODE : os::getLastError();
+        _log("error", "pHTTPStreamKYT::OpenFile, File open failed - " + path + ", user - " + _user +
+                          ", itemID - " + _itemId + ", txID - " + _txId + ", txToken - ********, libName - " +
+                          _libName + ", version - " + std::to_string(_version));
+        disconnect();
+        try {
+            pXDOErrorKYT::raise(static_cast<int>(code), {"[File name]", path.c_str(), "[Access]",
+                                                          static_cast<unsigned int>(access), "[Creation]",
+                                                          static_cast<unsigned int>(disposition)});
+        } catch (const TQXDOError& e) {
+            vloRaise<TQException>(e.text(0), e.errorId(),
+                                  PThrowSite{__FILE__, "pHTTPStreamKYT::OpenFile", __LINE__},
+                                  PCoreStatics::emptyInserts(), e.errorCode(), e.errorState());
+        }
+    }
+    if (create) _createdFile = path;
+    if (record) {
+        _fileName = path;
+        if (disposition == OPEN_EXISTING_DISPOSITION) {
+            const int64_t size = os::fileSize(_file);
+            if (size < 0) {
+                _closeFileHandles();
+                vloRaiseCore<TQUsageError>(370, "pHTTPStreamKYT::OpenFile", __FILE__, __LINE__, path.c_str());
+            }
+            _contentLength = static_cast<double>(size);
+        }
+    }
+    _log("entry", " - ::OpenFile");
+}
+
+void pHTTPStreamKYT::CreateFileMap(uint32_t protect) {
+    _mapWritable = protect == PAGE_READWRITE_PROTECT;
+    // A writable mapping grows the new file to the content length first:
+    // pages past a file's end have no storage behind them.
+    if (_mapWritable && !os::fileSetLength(_file, static_cast<uint64_t>(_contentLength))) {
+        const uint32_t code = os::getLastError();
+        disconnect();
+        pXDOErrorKYT::raise(static_cast<int>(code), {"[File handle]", handleItem(_file), "[Access]",
+                                                      static_cast<int>(protect), "[File size]", _contentLength});
+    }
+    _mapped = true;
+}
+
+void pHTTPStreamKYT::_sendAll(const char* bytes, double total, bool fromStream) {
+    _makeSocket();
+    const uint64_t length = static_cast<uint64_t>(total);
+    uint64_t sent = 0;
+    while (sent < length) {
+        if (_logger->isEnabled_debug())
+            _log("debug", "Processed: " + std::to_string(sent) + "\nContentLength: " + std::to_string(length));
+        const long n = _socket->send(bytes + sent, chunk(length - sent), 0);
+        if (n < 0) {
+            const uint32_t code = os::getLastError();
+            if (fromStream)
+                pXDOErrorKYT::raise(static_cast<int>(code),
+                                    {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
+                                     _socket->getSocket(), "[pBuffer]", static_cast<const void*>(bytes),
+                                     "[Bytes sent]", static_cast<double>(sent)});
+            pXDOErrorKYT::raise(static_cast<int>(code),
+                                {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
+                                 _socket->getSocket(), "[pBuffer]", static_cast<const void*>(bytes),
+                                 "[Content Length]", total});
+        }
+        sent += static_cast<uint64_t>(n);
+    }
+}
+
+void pHTTPStreamKYT::SendBuffer(const char* data) {
+    _log("entry", " + ::SendBuffer");
+    _sendAll(data, _contentLength, false);
+    _log("perf", "pHTTPSreamKYT::SendBuffer(char*) sent");
+    _log("entry", " - ::SendBuffer");
+}
+
+void pHTTPStreamKYT::_raiseReceive(uint32_t code, const void* buffer, double received, double remaining) {
+    const int handle = _socket->getSocket();
+    disconnect();
+    pXDOErrorKYT::raise(static_cast<int>(code),
+                        {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]", handle, "[pBuffer]",
+                         buffer, "[Bytes received]", received, "[Bytes remaining for chunk]", remaining});
+}
+
+// Receives exactly `length` bytes into `buffer`; `done` counts the bytes
+// of the whole content received before, for the texts.
+void pHTTPStreamKYT::_receiveInto(char* buffer, double total, double done) {
+    _makeSocket();
+    const uint64_t length = static_cast<uint64_t>(total);
+    uint64_t received = 0;
+    while (received < length) {
+        _waitReadable(done + static_cast<double>(received), true);
+        const long n = _socket->recv(buffer + received, chunk(length - received), 0);
+        if (n <= 0)
+            _raiseReceive(n == 0 ? os::WSAEDISCON_CODE : os::getLastError(), buffer,
+                          done + static_cast<double>(received), static_cast<double>(length - received));
+        received += static_cast<uint64_t>(n);
+    }
+}
+
+void pHTTPStreamKYT::RecvBuffer(char* data) {
+    _log("entry", " + ::RecvBuffer");
+    _receiveInto(data, _contentLength, 0);
+    _log("entry", " - ::RecvBuffer");
+}
+
+// One view after another, each of the buffer size or the rest of the
+// content; offsets are multiples of the buffer size and so of the
+// granularity.
+void pHTTPStreamKYT::SendMap() {
+    _log("entry", " + ::SendMap");
+    const uint64_t total = static_cast<uint64_t>(_contentLength);
+    for (uint64_t offset = 0; offset < total;) {
+        const uint64_t size = total - offset < _bufferSize ? total - offset : _bufferSize;
+        void* view = os::mapView(_file, offset, size, false);
+        if (!view) {
+            const uint32_t code = os::getLastError();
+            _closeFileHandles();
+            disconnect();
+            pXDOErrorKYT::raise(static_cast<int>(code), {"[Buffer size]", static_cast<unsigned int>(_bufferSize),
+                                                          "[File map]", handleItem(_file), "[Access]", 4,
+                                                          "[File Buffer]", static_cast<const void*>(nullptr)});
+        }
+        try {
+            _sendAll(static_cast<const char*>(view), static_cast<double>(size), true);
+        } catch (...) {
+            os::unmapView(view, size);
+            _closeFileHandles();
+            disconnect();
+            throw;
+        }
+        os::unmapView(view, size);
+        offset += size;
+    }
+    _closeFileHandles();
+    _log("perf", "pHTTPSreamKYT::SendMap() sent");
+    _log("entry", " - ::SendMap");
+}
+
+void pHTTPStreamKYT::RecvMap() {
+    _log("entry", " + ::RecvMap");
+    const uint64_t total = static_cast<uint64_t>(_contentLength);
+    for (uint64_t offset = 0; offset < total;) {
+        const uint64_t size = total - offset < _bufferSize ? total - offset : _bufferSize;
+        void* view = os::mapView(_file, offset, size, true);
+        if (!view) {
+            const uint32_t code = os::getLastError();
+            _closeFileHandles();
+            _removeCreatedFile();
+            disconnect();
+            pXDOErrorKYT::raise(static_cast<int>(code), {"[Buffer size]", static_cast<unsigned int>(_bufferSize),
+                                                          "[File map]", handleItem(_file), "[Access]", 2,
+                                                          "[File Buffer]", static_cast<const void*>(nullptr)});
+        }
+        try {
+            _receiveInto(static_cast<char*>(view), static_cast<double>(size), static_cast<double>(offset));
+        } catch (...) {
+            os::unmapView(view, size);
+            _closeFileHandles();
+            _removeCreatedFile();
+            throw;
+        }
+        os::unmapView(view, size);
+        offset += size;
+    }
+    _closeFileHandles();
+    _createdFile.clear();
+    _log("entry", " - ::RecvMap");
+}

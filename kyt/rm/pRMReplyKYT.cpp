@@ -1,0 +1,322 @@
+#include "pRMReplyKYT.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <new>
+
+#include "PClsEnvKYT.h"
+#include "PLogManagerKYT.h"
+#include "PThrow.h"
+#include "pRMByteSourceKYT.h"
+
+namespace {
+
+const char kFunction[] = "pHTTPStreamKYT::GetObjectInfo";
+
+// Largest length a double holds exactly: beyond it a count is not exact.
+constexpr double kMaxExactLength = 9007199254740992.0;
+
+bool contains(const std::string& line, const char* part) { return line.find(part) != std::string::npos; }
+
+// The text after `prefix` up to, not including, the line's CR LF (or LF).
+std::string valueAfter(const std::string& line, size_t at) {
+    size_t end = line.size();
+    if (end > at && line[end - 1] == '\n') --end;
+    if (end > at && line[end - 1] == '\r') --end;
+    return end > at ? line.substr(at, end - at) : std::string();
+}
+
+// A plain decimal count: digits only, at least one, exact in a double.
+bool readCount(const std::string& text, double& value) {
+    if (text.empty() || text.size() > 16) return false;
+    double result = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        result = result * 10 + (c - '0');
+    }
+    if (result > kMaxExactLength) return false;
+    value = result;
+    return true;
+}
+
+// An optionally signed decimal that fits the range; false otherwise.
+bool readInteger(const std::string& text, long low, long high, long& value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long result = strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || text[0] == ' ' || text[0] == '+')
+        return false;
+    if (result < low || result > high) return false;
+    value = result;
+    return true;
+}
+
+bool startsWithIgnoringCase(const std::string& line, const char* prefix) {
+    return strncasecmp(line.c_str(), prefix, strlen(prefix)) == 0;
+}
+
+// True for well-formed UTF-8: shortest forms, no surrogates, at most
+// U+10FFFF.
+bool wellFormedUTF8(const unsigned char* bytes, size_t count) {
+    size_t i = 0;
+    while (i < count) {
+        const unsigned char lead = bytes[i];
+        size_t follow;
+        unsigned long code;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xc2 && lead <= 0xdf) {
+            follow = 1, code = lead & 0x1f;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            follow = 2, code = lead & 0x0f;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            follow = 3, code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (count - i <= follow) return false;
+        for (size_t k = 1; k <= follow; ++k) {
+            if ((bytes[i + k] & 0xc0) != 0x80) return false;
+            code = (code << 6) | (bytes[i + k] & 0x3f);
+        }
+        const unsigned long shortest = follow == 1 ? 0x80 : follow == 2 ? 0x800 : 0x10000;
+        if (code < shortest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
+[[noreturn]] void raise3854(tqLog* log, const std::string& debugLine) {
+    if (log && log->isEnabled_debug()) log->debug(debugLine.c_str());
+    vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, kFunction, __LINE__});
+}
+
+}  // namespace
+
+const pRMReplyKYT::Field pRMReplyKYT::kFields[] = {
+    {RM_MESSAGE, Kind::TEXT},     {RM_RETURN_CODE, Kind::INT32}, {CONTENT_LENGTH, Kind::INT32},
+    {CREATED, Kind::TEXT},        {UPDATED, Kind::TEXT},         {RM_TIMESTAMP, Kind::TEXT},
+    {ORG_FILE_NAME, Kind::TEXT},  {MIME_TYPE, Kind::TEXT},       {RESOURCE_NAME, Kind::TEXT},
+    {STREAM_BITRATE, Kind::INT32}, {STREAM_DURATION, Kind::INT32}, {RM_ATTR1, Kind::TEXT},
+    {RM_ATTR2, Kind::TEXT},       {RM_ATTR3, Kind::INT32},       {RM_ATTR4, Kind::TEXT},
+    {RM_ATTR5, Kind::TEXT},       {RM_ATTR6, Kind::TEXT},        {RM_ATTR7, Kind::TEXT},
+    {RM_ATTR8, Kind::TEXT},       {RM_ATTR9, Kind::TEXT},
+    // Fields that the protocol fills and nothing reads.
+    {1167, Kind::TEXT},           {1046, Kind::TEXT},            {1184, Kind::INT16},
+    {1478, Kind::TEXT},           {1394, Kind::INT32},           {1074, Kind::TEXT},
+    {1736, Kind::INT32},          {1376, Kind::TEXT},            {1686, Kind::TEXT},
+    {1692, Kind::TEXT},
+};
+
+
+pRMByteSourceKYT::~pRMByteSourceKYT() = default;
+
+pRMReplyKYT::pRMReplyKYT(tqLog* log) : _log(log) { clear(); }
+
+int pRMReplyKYT::_index(int sum) {
+    for (int i = 0; i < FIELD_COUNT; ++i)
+        if (kFields[i].sum == sum) return i;
+    return -1;
+}
+
+void pRMReplyKYT::clear() {
+    for (int i = 0; i < FIELD_COUNT; ++i) {
+        _texts[i].clear();
+        _numbers[i] = 0;
+    }
+    _statusLine.clear();
+    _statusCode = 0;
+    _replyLength = 0;
+    _utf8 = false;
+}
+
+void pRMReplyKYT::resetReturnInfo() {
+    _statusLine.clear();
+    _statusCode = 0;
+    _texts[_index(RM_MESSAGE)].clear();
+    _numbers[_index(RM_RETURN_CODE)] = 0;
+}
+
+const std::string& pRMReplyKYT::text(int sum) const {
+    static const std::string empty;
+    const int i = _index(sum);
+    return i < 0 ? empty : _texts[i];
+}
+
+long pRMReplyKYT::number(int sum) const {
+    const int i = _index(sum);
+    return i < 0 ? 0 : _numbers[i];
+}
+
+void pRMReplyKYT::setText(int sum, const std::string& value) {
+    const int i = _index(sum);
+    if (i >= 0) _texts[i] = value;
+}
+
+bool pRMReplyKYT::isStatusOK() const {
+    return (_statusCode == 200 || _statusCode == 201) && number(RM_RETURN_CODE) == 0;
+}
+
+void pRMReplyKYT::_refuse(const char* debugLine) const { raise3854(_log, debugLine); }
+
+std::string pRMReplyKYT::read(pRMByteSourceKYT& source, bool keepLength, double& contentLength) {
+    std::string header;
+    std::string line;
+    bool informational = false;
+    _replyLength = 0;
+    _utf8 = false;
+    for (;;) {
+        char byte;
+        if (!source.nextByte(byte)) source.endedInHeader();
+        line += byte;
+        if (line.size() > MAX_LINE) _refuse("Received bytes greater than length 512");
+        if (byte != '\n') continue;
+        header += line;
+        const bool ended = _headerLine(line, keepLength, contentLength);
+        informational = informational || (_statusCode >= 100 && _statusCode < 200);
+        line.clear();
+        if (!ended) continue;
+        if (!keepLength && _replyLength > 0) _readDocument(source);
+        if (!informational) return header;
+        // The final response follows on the same connection.
+        informational = false;
+        contentLength = 0;
+        _replyLength = 0;
+        _utf8 = false;
+        _texts[_index(ORG_FILE_NAME)].clear();
+        _statusLine.clear();
+        _statusCode = 0;
+    }
+}
+
+bool pRMReplyKYT::_headerLine(const std::string& line, bool& keepLength, double& contentLength) {
+    // Content coding is advertised to proxies but never undone here: a
+    // coded body would be taken for the content itself.
+    if (startsWithIgnoringCase(line, "content-encoding:")) {
+        std::string value = valueAfter(line, strlen("content-encoding:"));
+        const size_t begin = value.find_first_not_of(" \t");
+        const size_t end = value.find_last_not_of(" \t");
+        value = begin == std::string::npos ? "" : value.substr(begin, end - begin + 1);
+        if (strcasecmp(value.c_str(), "identity") != 0) _refuse("Content-Encoding not supported");
+        return false;
+    }
+    size_t at = line.find("Content-Length: ");
+    if (at != std::string::npos) {
+        double length = 0;
+        if (!readCount(valueAfter(line, at + strlen("Content-Length: ")), length))
+            _refuse("Invalid Content-Length");
+        _replyLength = length;
+        if (keepLength) contentLength = length;
+        return false;
+    }
+    at = line.find("filename: ");
+    if (at != std::string::npos) {
+        _texts[_index(ORG_FILE_NAME)] = valueAfter(line, at + strlen("filename: "));
+        return false;
+    }
+    at = line.find("HTTP/1");
+    if (at != std::string::npos) {
+        _statusLine = line.substr(0, STATUS_WIDTH);
+        // The code is the three digits after "HTTP/1.x ", nowhere else.
+        _statusCode = 0;
+        const char* p = line.c_str() + at + strlen("HTTP/1");
+        if (p[0] == '.' && p[1] >= '0' && p[1] <= '9' && p[2] == ' ' && p[3] >= '1' && p[3] <= '9' &&
+            p[4] >= '0' && p[4] <= '9' && p[5] >= '0' && p[5] <= '9' && (p[6] == ' ' || p[6] == '\r' || p[6] == '\n'))
+            _statusCode = (p[3] - '0') * 100 + (p[4] - '0') * 10 + (p[5] - '0');
+        const bool informational = _statusCode >= 100 && _statusCode < 200;
+        if (!informational && _statusCode != 200 && _statusCode != 201) keepLength = false;
+        return false;
+    }
+    if (contains(line, "UTF-8")) {
+        _utf8 = true;
+        return false;
+    }
+    return line == "\r\n";
+}
+
+void pRMReplyKYT::_readDocument(pRMByteSourceKYT& source) {
+    if (_replyLength > MAX_DOCUMENT) _refuse("Reply document larger than 1 MB");
+    const size_t length = static_cast<size_t>(_replyLength);
+    std::string document(length, '\0');
+    size_t received = 0;
+    while (received < length) {
+        const long n = source.read(&document[received], length - received);
+        if (n <= 0) break;  // an early close ends the document
+        received += static_cast<size_t>(n);
+    }
+    document.resize(received);
+    if (_utf8) {
+        int count = 0;
+        char* decoded = decodeUTF8String(document.data(), static_cast<int>(document.size()), &count, _log);
+        parseDocument(decoded, static_cast<size_t>(count));
+        delete[] decoded;
+    } else {
+        parseDocument(document.data(), document.size());
+    }
+}
+
+void pRMReplyKYT::parseDocument(const char* text, size_t length) {
+    // Lines end at LF; a last line without one is not parsed.
+    size_t at = 0;
+    while (at < length) {
+        const char* end = static_cast<const char*>(memchr(text + at, '\n', length - at));
+        if (!end) return;
+        const std::string line(text + at, static_cast<size_t>(end - (text + at)));
+        at = static_cast<size_t>(end - text) + 1;
+        if (contains(line, "</kytrm>")) return;
+        if (contains(line, "</")) _setVariable(line);
+    }
+}
+
+void pRMReplyKYT::_setVariable(const std::string& line) {
+    const size_t open = line.find('<');
+    const size_t close = line.find('>');
+    if (open == std::string::npos || close == std::string::npos || close < open) return;
+    const size_t valueEnd = line.find("</", close + 1);
+    if (valueEnd == std::string::npos) return;
+    int sum = 0;
+    for (size_t i = open + 1; i < close; ++i) sum += static_cast<signed char>(line[i]);
+    const int i = _index(sum);
+    if (i < 0) return;
+    std::string value = line.substr(close + 1, valueEnd - close - 1);
+    switch (kFields[i].kind) {
+    case Kind::TEXT:
+        if (sum == RM_TIMESTAMP) {
+            // The resource manager's stamp lacks the last five fraction
+            // digits and uses blanks and colons where the server's form has
+            // "-" and ".".
+            value += "00000";
+            if (value.size() > 16) value[10] = '-', value[13] = '.', value[16] = '.';
+        }
+        _texts[i] = value;
+        break;
+    case Kind::INT32:
+    case Kind::INT16: {
+        const long high = kFields[i].kind == Kind::INT16 ? SHRT_MAX : INT_MAX;
+        const long low = kFields[i].kind == Kind::INT16 ? SHRT_MIN : INT_MIN;
+        long number = 0;
+        if (!readInteger(value, low, high, number)) number = sum == RM_RETURN_CODE ? -1 : 0;
+        _numbers[i] = number;
+        break;
+    }
+    }
+}
+
+char* pRMReplyKYT::decodeUTF8String(const char* bytes, int count, int* outCount, tqLog* log) {
+    if (!bytes || count <= 0 || !wellFormedUTF8(reinterpret_cast<const unsigned char*>(bytes), static_cast<size_t>(count)))
+        raise3854(log, "MultiByteToWideChar failed. The error code is: 1113");
+    char* text = new (std::nothrow) char[static_cast<size_t>(count) + 1];
+    if (!text) {
+        if (log && log->isEnabled_debug()) log->debug("malloc failure.");
+        vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375, PThrowSite{__FILE__, kFunction, __LINE__});
+    }
+    memcpy(text, bytes, static_cast<size_t>(count));
+    text[count] = '\0';
+    if (outCount) *outCount = count;
+    return text;
+}

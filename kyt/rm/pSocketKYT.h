@@ -1,0 +1,51 @@
+#pragma once
+// One stream socket of a resource-manager exchange. Creation, closing,
+// option and address failures raise pXDOErrorKYT; send, recv and connect
+// hand the system's answer back unchanged (the exchange judges them). The
+// calls go through the core's socket layer: no SIGPIPE, interrupted calls
+// repeated. Internal to the connector; exported only for its tests.
+#include <sys/socket.h>
+
+#include "vloexport.h"
+
+class PLogManagerKYT;
+
+class VLO_EXPORT pSocketKYT {
+public:
+    // An IPv4 stream socket.
+    pSocketKYT();
+    pSocketKYT(int family, int type, int protocol);
+    ~pSocketKYT();
+
+    // Closes the socket (a failure ignored) and makes a new one.
+    void resetSocket();
+    // Closes a valid handle; -1 afterwards. A failed close keeps the handle.
+    void closeSocket();
+
+    // `length` is in and out: the size of `value`, then the size read.
+    void getSockOpt(int level, int name, char* value, int* length);
+    void setSockOpt(int level, int name, const void* value, int length);
+    void getLocalAddress(sockaddr* address);
+    void getRemoteAddress(sockaddr* address);
+    void sockReuseAddr();
+
+    int getSocket();
+    void setSocket(int handle);
+
+    long send(const char* bytes, int length, int flags);
+    long recv(char* bytes, int size, int flags);
+    int connect(const sockaddr* address, int length);
+
+private:
+    pSocketKYT(const pSocketKYT&) = delete;
+    pSocketKYT& operator=(const pSocketKYT&) = delete;
+
+    void _create();
+    void _entry(const char* sign, const char* name);
+
+    int _socket;
+    int _family;
+    int _type;
+    int _protocol;
+    PLogManagerKYT* _log;
+};

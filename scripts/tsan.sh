@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs every suite that starts threads under ThreadSanitizer, in one build
+# directory of its own that builds only those suites' executables and what
+# they load: the callback workers of both connectors, the log
+# configuration watcher, the datastore pool with its time-out thread, the
+# relational pool with its reaper, the main connector's idle watchdog, and
+# the core's own thread-shared parts (string heaps, thread-local storage,
+# mutexes, the thrown flag).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${VLO_TSAN_BUILD:-build-tsan}
+tsan="-fsanitize=thread"
+
+# Test executables, and the GoogleTest suites of each that start threads.
+targets=(
+  core_base_tests                              # string heaps, thread-local storage, mutexes
+  core_log_tests                               # the thrown flag read on another thread
+  core_log_TQLogAccessor_isolated_test         # loggers shared by threads
+  core_log_TQLogManager_default_isolated_test  # the configuration watcher
+  core_datastore_TQDatastorePool_isolated_test # the pool and its time-out thread
+  kyt_session_tests                            # callback threads, the idle watchdog
+  tabra_tests                                  # callback workers, the pool's reaper, the viewer reaper
+  tabra_TQPoolTabraThreads_isolated_test       # application threads and the reaper
+  tabra_TQPoolManagerTabra_isolated_test       # pools made per data source
+  tabra_TabraCallbackSchemas_isolated_test     # callback workers over tables of several schemas
+)
+suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
+suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
+
+# Tests kept out, one line each with the reason.
+excluded=(
+  # unlocks a mutex it does not hold on purpose, to see the failure reported; ThreadSanitizer reports every such unlock
+  'PMutex\.UnlockByANonOwnerIsReportedAndChangesNothing'
+  # forks from a child whose watcher runs, once every other thread waits in a futex: ThreadSanitizer's own thread never does
+  'LogManagerTest\.ForkedChildOfAWatchingProcessEndsCleanly'
+  # counts the process's threads to see the watcher end, and ThreadSanitizer starts threads of its own
+  'LogManagerTest\.WatcherStopsWhenTheDelayDropsToZero'
+)
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVLO_SANITIZE=OFF -DVLO_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="$tsan -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS="$tsan" \
+  -DCMAKE_SHARED_LINKER_FLAGS="$tsan" -DCMAKE_MODULE_LINKER_FLAGS="$tsan" >/dev/null
+cmake --build "$build" --target "${targets[@]}"
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+exclude=$(IFS='|'; echo "${excluded[*]}")
+cd "$build" && ctest --output-on-failure -j "$(nproc)" -R "^($suites)\." ${exclude:+-E "^($exclude)\$"}

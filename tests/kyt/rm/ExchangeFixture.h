@@ -1,0 +1,123 @@
+#pragma once
+// A resource-manager exchange set up against the loopback resource manager,
+// with store and retrieve in each of the three forms of content.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "KYTStrStream.h"
+#include "LoopbackResourceManager.h"
+#include "pHTTPStreamKYT.h"
+
+namespace rmtest {
+
+using RM = vlotest::LoopbackResourceManager;
+enum class Form { Memory, Stream, MappedFile };
+
+inline std::string pattern(size_t length) {
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i) bytes[i] = RM::patternByte(i);
+    return bytes;
+}
+
+class ExchangeTest : public ::testing::Test {
+protected:
+    RM rm;
+    std::string dir;
+
+    void SetUp() override {
+        char name[] = "/tmp/vlormXXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    std::unique_ptr<pHTTPStreamKYT> exchange(const char* objName = "obj-1") {
+        auto s = std::make_unique<pHTTPStreamKYT>();
+        s->setHost("127.0.0.1");
+        s->setPort(rm.port());
+        s->setServlet(RM::servlet());
+        s->setCollection("coll.one");
+        s->setObjName(objName);
+        s->setUser("kira");
+        s->setLibName("lib.tuple.one");
+        s->setToken("tok-secret-77");
+        s->setItemId("A1001");
+        s->setAuthorization("cm11c2VyOnJtcGFzcw==");
+        s->setContentType("application/octet-stream");
+        s->setTimeOut(10, 0);
+        return s;
+    }
+
+    std::string file(const std::string& name) const { return dir + "/" + name; }
+
+    static void write(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+    void store(pHTTPStreamKYT& s, const std::string& bytes, Form form) {
+        s.setContentLength(static_cast<double>(bytes.size()));
+        if (form == Form::MappedFile) {
+            write(file("out.bin"), bytes);
+            s.OpenFile(file("out.bin").c_str(), pHTTPStreamKYT::GENERIC_READ_ACCESS,
+                       pHTTPStreamKYT::OPEN_EXISTING_DISPOSITION, true);
+        }
+        s.BuildStore();
+        if (form == Form::MappedFile) s.CreateFileMap(pHTTPStreamKYT::PAGE_READONLY_PROTECT);
+        s.Connect();
+        s.SendHeader();
+        if (form == Form::Memory) {
+            s.SendBuffer(bytes.data());
+        } else if (form == Form::Stream) {
+            std::strstream source;
+            source.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            s.SendStream(&source);
+        } else {
+            s.SendMap();
+        }
+        s.GetObjectInfo(false);
+        s.disconnect();
+    }
+
+    std::string retrieve(pHTTPStreamKYT& s, Form form) {
+        s.BuildRetrieve();
+        s.Connect();
+        s.SendHeader();
+        s.GetObjectInfo(true);
+        std::string bytes;
+        if (!s.isStatusOK()) return bytes;
+        const size_t length = static_cast<size_t>(s.getContentLength());
+        if (form == Form::Memory) {
+            bytes.resize(length);
+            s.RecvBuffer(bytes.data());
+        } else if (form == Form::Stream) {
+            std::iostream* received = nullptr;
+            s.RecvStream(&received);
+            std::ostringstream out;
+            out << received->rdbuf();
+            bytes = out.str();
+            delete received;
+        } else {
+            s.OpenFile(file("in.bin").c_str(), pHTTPStreamKYT::GENERIC_READ_ACCESS | pHTTPStreamKYT::GENERIC_WRITE_ACCESS,
+                       pHTTPStreamKYT::CREATE_ALWAYS_DISPOSITION, false);
+            s.CreateFileMap(pHTTPStreamKYT::PAGE_READWRITE_PROTECT);
+            s.RecvMap();
+            bytes = read(file("in.bin"));
+        }
+        s.disconnect();
+        return bytes;
+    }
+};
+
+}  // namespace rmtest

@@ -1,0 +1,463 @@
+// Resource-manager exchanges against the loopback resource manager: content
+// in every form, the request format as the manager reads it, reply edge
+// cases, socket failures and the requests that are refused before sending.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ExchangeFixture.h"
+#include "PClsEnvKYT.h"
+#include "PLanguageKYT.h"
+#include "TQException.h"
+#include "TQString.h"
+#include "pSocketKYT.h"
+
+namespace {
+
+using namespace rmtest;
+using vlotest::RMScript;
+
+// The message text, without the state that the exception appends.
+std::string textOf(const TQException& e) {
+    const std::string text = e.text(0);
+    return text.substr(0, text.find("  (STATE) : "));
+}
+
+TEST_F(ExchangeTest, StoreAndRetrieveEveryFormGiveTheSameBytes) {
+    const Form forms[] = {Form::Memory, Form::Stream, Form::MappedFile};
+    for (size_t length : {size_t(1) << 20, (size_t(1) << 20) + 12345}) {
+        const std::string bytes = pattern(length);
+        for (Form from : forms) {
+            auto s = exchange();
+            store(*s, bytes, from);
+            ASSERT_TRUE(s->isStatusOK()) << s->getRMMessage();
+            EXPECT_EQ(rm.object("coll.one", "obj-1"), bytes);
+            for (Form into : forms) {
+                auto r = exchange();
+                EXPECT_EQ(retrieve(*r, into), bytes) << int(from) << "->" << int(into) << " " << length;
+            }
+        }
+    }
+    for (const vlotest::RMRequest& request : rm.requests()) {
+        const auto problems = request.checkProtocol();
+        EXPECT_TRUE(problems.empty()) << request.raw << "\n" << (problems.empty() ? "" : problems[0]);
+    }
+    const vlotest::RMRequest first = rm.requests()[0];
+    EXPECT_EQ(first.lines[0], std::string("POST ") + RM::servlet() + " HTTP/1.1");
+    EXPECT_EQ(first.bodyLength, size_t(1) << 20);
+    EXPECT_EQ(first.bodyChecksum, RM::checksum(pattern(size_t(1) << 20).data(), size_t(1) << 20));
+    EXPECT_EQ(first.field("txid"), "0000-00-00-00.00.00.000000");
+    EXPECT_EQ(first.field("log-id"), "?");
+}
+
+TEST_F(ExchangeTest, EveryOrderWritesTheRequestFormat) {
+    auto s = exchange();
+    s->setRCList("rm2.coll.two");
+    s->setFileList("a.txt");
+    s->setHostName("far.example");
+    s->setPassword("outside-pw");
+    s->setProtocol("FTP");
+    s->setTargetCollection("coll.two");
+    s->setRMName("rm2");
+    s->setContentRange("bytes 0-9/10");
+    using Build = void (pHTTPStreamKYT::*)();
+    const Build builds[] = {
+        &pHTTPStreamKYT::BuildStoreFrom,     &pHTTPStreamKYT::BuildStoreFromAsync, &pHTTPStreamKYT::BuildReplaceFrom,
+        &pHTTPStreamKYT::BuildReplaceFromAsync, &pHTTPStreamKYT::BuildRetrieveTo, &pHTTPStreamKYT::BuildRetrieveToAsync,
+        &pHTTPStreamKYT::BuildCacheRetrieve, &pHTTPStreamKYT::BuildCatalog,        &pHTTPStreamKYT::BuildChangeSMS,
+        &pHTTPStreamKYT::BuildPlay,          &pHTTPStreamKYT::BuildDelete,
+    };
+    for (Build build : builds) {
+        (s.get()->*build)();
+        s->Connect();
+        s->SendHeader();
+        s->GetObjectInfo(false);
+        s->disconnect();
+    }
+    s->setTxToken("tx-token-9");
+    s->setTxId("2024-01-02-03.04.05.000006");
+    s->BuildEndTrans(1);
+    s->Connect();
+    s->SendHeader();
+    s->GetObjectInfo(false);
+    const auto requests = rm.requests();
+    ASSERT_EQ(requests.size(), 12u);
+    for (const vlotest::RMRequest& request : requests) {
+        const auto problems = request.checkProtocol();
+        EXPECT_TRUE(problems.empty()) << request.raw << "\n" << (problems.empty() ? "" : problems[0]);
+    }
+    EXPECT_EQ(requests[0].field("protocol"), "ftp");
+    EXPECT_EQ(requests[11].field("function"), "rollback");
+    EXPECT_EQ(requests[11].field("token"), "tx-token-9");
+}
+
+TEST_F(ExchangeTest, EmptyStoreSendsLengthZeroAndNoBody) {
+    auto s = exchange();
+    store(*s, "", Form::Memory);
+    EXPECT_TRUE(s->isStatusOK());
+    const vlotest::RMRequest request = rm.requests()[0];
+    EXPECT_EQ(request.field("content-length"), "0");
+    EXPECT_EQ(request.bodyLength, 0u);
+    // An empty file needs no mapping either way.
+    auto m = exchange("empty");
+    store(*m, "", Form::MappedFile);
+    EXPECT_TRUE(m->isStatusOK());
+    auto r = exchange("empty");
+    EXPECT_EQ(retrieve(*r, Form::MappedFile), "");
+    struct stat status;
+    ASSERT_EQ(stat(file("in.bin").c_str(), &status), 0);
+    EXPECT_EQ(status.st_size, 0);
+}
+
+TEST_F(ExchangeTest, RangeLengthIsWrittenOnce) {
+    auto s = exchange();
+    s->setContentLength(100);
+    s->setRangeLength(10);
+    s->setUseRangeLength(true);
+    s->BuildRetrieve();
+    EXPECT_EQ(s->getHeader().find("?content-length=10 HTTP/1.1"), 4 + strlen(RM::servlet()));
+    EXPECT_FALSE(s->getUseRangeLength());
+    s->BuildRetrieve();
+    EXPECT_NE(s->getHeader().find("?content-length=100 HTTP/1.1"), std::string::npos);
+}
+
+TEST_F(ExchangeTest, ReplyEdgeCases) {
+    rm.putObject("coll.one", "obj-1", "0123456789");
+    {
+        rm.script(RMScript::Continue100);
+        auto s = exchange();
+        EXPECT_EQ(retrieve(*s, Form::Memory), "0123456789");
+        EXPECT_EQ(s->getContentLength(), 10);
+        EXPECT_EQ(std::string(s->getRMReturnCode()), "HTTP/1.1 200 OK\r\n");
+    }
+    {
+        rm.script(RMScript::ReturnCode5);
+        auto s = exchange();
+        store(*s, "abc", Form::Memory);
+        EXPECT_FALSE(s->isStatusOK());
+        EXPECT_EQ(s->getStatus(), 5);
+    }
+    {
+        rm.script(RMScript::NotFound404);
+        auto s = exchange();
+        EXPECT_EQ(retrieve(*s, Form::Memory), "");
+        EXPECT_EQ(s->getStatus(), 16);
+        EXPECT_STREQ(s->getRMMessage(), "object not found");
+    }
+    {
+        rm.script(RMScript::LowerCaseLength);
+        auto s = exchange();
+        store(*s, "abc", Form::Memory);
+        EXPECT_EQ(s->reply().replyLength(), 0);  // ignored: no document read
+        EXPECT_STREQ(s->getRMMessage(), "");
+    }
+    {
+        rm.script(RMScript::LastLineNoLF);
+        auto s = exchange();
+        store(*s, "abc", Form::Memory);
+        EXPECT_EQ(s->reply().text(pRMReplyKYT::RM_TIMESTAMP), "");  // the last variable is lost
+        EXPECT_EQ(s->reply().text(pRMReplyKYT::UPDATED), "2024-05-06 07:08:09.1");
+    }
+    for (RMScript script : {RMScript::BadUTF8, RMScript::LongLine512, RMScript::GzipEncoded}) {
+        rm.script(script);
+        auto s = exchange();
+        try {
+            store(*s, "abc", Form::Memory);
+            ADD_FAILURE() << int(script);
+        } catch (const TQException& e) {
+            EXPECT_EQ(e.errorId(), 3854u) << int(script);
+        }
+    }
+}
+
+TEST_F(ExchangeTest, ReplyFieldsDoNotOutliveTheirExchange) {
+    auto s = exchange();
+    store(*s, "abc", Form::Memory);
+    EXPECT_EQ(s->reply().text(pRMReplyKYT::RESOURCE_NAME), "obj-1");
+    s->BuildDelete();
+    s->setObjName("missing");
+    rm.script(RMScript::NotFound404);
+    s->Connect();
+    s->SendHeader();
+    s->GetObjectInfo(false);
+    EXPECT_EQ(s->reply().text(pRMReplyKYT::RESOURCE_NAME), "");
+    EXPECT_EQ(s->reply().text(pRMReplyKYT::CREATED), "");
+}
+
+TEST_F(ExchangeTest, LongFieldsGoOutWhole) {
+    const std::string name(300, 'n');
+    const std::string tuple(2000, 't');
+    auto s = exchange(name.c_str());
+    s->setLibName(tuple.c_str());
+    s->setRCList(std::string(5000, 'r').c_str());
+    store(*s, "abc", Form::Memory);
+    EXPECT_TRUE(s->isStatusOK());
+    const vlotest::RMRequest request = rm.requests()[0];
+    EXPECT_EQ(request.field("objname"), name);
+    EXPECT_EQ(request.field("libname"), tuple);
+    EXPECT_EQ(s->reply().text(pRMReplyKYT::RESOURCE_NAME), name);
+}
+
+TEST_F(ExchangeTest, ControlBytesAreRefusedBeforeSending) {
+    struct Case { const char* what; void (pHTTPStreamKYT::*set)(const char*); const char* value; };
+    const Case cases[] = {
+        {"objname", &pHTTPStreamKYT::setObjName, "a\r\nx-injected: 1"},
+        {"collection", &pHTTPStreamKYT::setCollection, "c\n"},
+        {"servlet", &pHTTPStreamKYT::setServlet, "/p HTTP/1.1\r\nx: y\r\n\r\nGET /"},
+        {"token", &pHTTPStreamKYT::setToken, "t\x01"},
+        {"user", &pHTTPStreamKYT::setUser, "u\x7f"},
+        {"content type", &pHTTPStreamKYT::setContentType, "text/plain\tx"},
+    };
+    for (const Case& c : cases) {
+        auto s = exchange();
+        (s.get()->*c.set)(c.value);
+        try {
+            s->BuildStore();
+            ADD_FAILURE() << c.what;
+        } catch (const TQXDOError& e) {
+            EXPECT_EQ(e.errorCode(), -1) << c.what;
+        }
+    }
+    EXPECT_EQ(rm.requests().size(), 0u);
+}
+
+TEST(URLEncode, EncodesEveryByteButTheSafeOnes) {
+    EXPECT_STREQ(pHTTPStreamKYT::URLEncode("a b&c=d#\xe9\n-_.*~Z9"), "a+b%26c%3dd%23%e9%0a-_.*%7eZ9");
+}
+
+TEST_F(ExchangeTest, ContentURLEncodesEveryValue) {
+    auto s = exchange("obj 1&x");
+    s->setLibName("lib&version=9");
+    s->setOrgFileName("my file#1.txt");
+    s->setRMName("rm two");
+    s->setContentLength(10);
+    const std::string url = s->buildURL("retrieve", 0);
+    const std::string base = "http://127.0.0.1:" + std::to_string(rm.port()) + RM::servlet();
+    EXPECT_EQ(url, base + "?order=retrieve&libname=lib%26version%3d9&token=tok-secret-77&objname=obj+1%26x"
+                          "&item-id=A1001&version=0&collection=coll.one&content-length=10&content-range="
+                          "&update-date=&org-filename=my+file%231.txt&log-id=%3f&rm-name=+rm+two");
+    s->setOrgFileName("#");
+    EXPECT_EQ(std::string(s->buildURL("retrieve", 0)).find("org-filename"), std::string::npos);
+    EXPECT_STREQ(s->buildURL("store", 0), "");
+    const std::string withAuthorization = s->buildURL("retrieve", 1);
+    EXPECT_EQ(withAuthorization.substr(withAuthorization.find("\r\n")),
+              "\r\nAuthorization: Basic cm11c2VyOnJtcGFzcw==\r\n\r\n");
+}
+
+TEST_F(ExchangeTest, SocketFailuresCarryCodeStateAndText) {
+    {
+        vlotest::RefusingPort refusing;
+        auto s = exchange();
+        s->setPort(refusing.port());
+        s->BuildDelete();
+        try {
+            s->Connect();
+            ADD_FAILURE();
+        } catch (const TQXDOError& e) {
+            EXPECT_EQ(e.errorCode(), 10061);
+            EXPECT_STREQ(e.errorState(), "WSAECONNREFUSED");
+            EXPECT_EQ(textOf(e).find(std::string(PClsEnvKYT::gantryMsg(5326))), 0u);
+        }
+    }
+    {
+        rm.script(RMScript::Silent);
+        auto s = exchange();
+        s->setTimeOut(1, 0);
+        s->BuildDelete();
+        s->Connect();
+        s->SendHeader();
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            s->GetObjectInfo(false);
+            ADD_FAILURE();
+        } catch (const TQXDOError& e) {
+            EXPECT_EQ(e.errorCode(), 10060);
+            EXPECT_STREQ(e.errorState(), "WSAETIMEDOUT");
+            const std::string text = textOf(e);
+            EXPECT_EQ(text.find(std::string(PClsEnvKYT::gantryMsg(5332)) + " :: [Remote host name] 127.0.0.1 [Port] " +
+                                std::to_string(rm.port()) + " [Socket] "),
+                      0u)
+                << text;
+            EXPECT_NE(text.find("[Time out] 1 // 0 "), std::string::npos) << text;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+    {
+        auto s = exchange();
+        try {
+            s->setHost("no-such-host.invalid");
+            ADD_FAILURE();
+        } catch (const TQXDOError& e) {
+            EXPECT_EQ(e.errorCode(), 11001);
+            EXPECT_STREQ(e.errorState(), "WSAHOST_NOT_FOUND");
+            EXPECT_NE(textOf(e).find("[Host] no-such-host.invalid "), std::string::npos);
+        }
+    }
+}
+
+TEST_F(ExchangeTest, EarlyCloseRaisesAtOnce) {
+    rm.putObject("coll.one", "obj-1", pattern(200000));
+    for (RMScript script : {RMScript::CloseInHeader, RMScript::CloseInContent}) {
+        for (Form form : {Form::Memory, Form::Stream, Form::MappedFile}) {
+            if (script == RMScript::CloseInHeader && form != Form::Memory) continue;
+            rm.script(script);
+            auto s = exchange();
+            s->setTimeOut(-1, -1);  // no limit: only the close can end the wait
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                retrieve(*s, form);
+                ADD_FAILURE() << int(script) << " " << int(form);
+            } catch (const TQXDOError& e) {
+                EXPECT_EQ(e.errorCode(), 10101) << int(script);
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+            if (form == Form::MappedFile) {
+                EXPECT_NE(access(file("in.bin").c_str(), F_OK), 0) << "partial file kept";
+            }
+        }
+    }
+}
+
+TEST_F(ExchangeTest, OpenFileUsesOnlyTheCallersNameAndNoLinks) {
+    auto s = exchange();
+    s->setOrgFileName(file("victim").c_str());
+    write(file("victim"), "keep me");
+    for (const char* name : {"", static_cast<const char*>(nullptr)}) {
+        try {
+            s->OpenFile(name, pHTTPStreamKYT::GENERIC_WRITE_ACCESS, pHTTPStreamKYT::CREATE_ALWAYS_DISPOSITION, false);
+            ADD_FAILURE();
+        } catch (const TQException& e) {
+            EXPECT_EQ(e.errorCode(), 2);
+        }
+    }
+    EXPECT_EQ(read(file("victim")), "keep me");
+    ASSERT_EQ(symlink(file("victim").c_str(), file("link").c_str()), 0);
+    for (uint32_t disposition : {pHTTPStreamKYT::CREATE_ALWAYS_DISPOSITION, pHTTPStreamKYT::OPEN_EXISTING_DISPOSITION}) {
+        try {
+            s->OpenFile(file("link").c_str(), pHTTPStreamKYT::GENERIC_READ_ACCESS, disposition, true);
+            ADD_FAILURE() << disposition;
+        } catch (const TQException& e) {
+            EXPECT_EQ(e.errorCode(), 5) << disposition;
+            EXPECT_STREQ(e.errorState(), "ERROR_ACCESS_DENIED");
+        }
+    }
+    EXPECT_EQ(read(file("victim")), "keep me");
+    // A name given with `record` becomes the request's file name and, for
+    // an existing file, its size the content length.
+    write(file("seven"), "1234567");
+    s->OpenFile(file("seven").c_str(), pHTTPStreamKYT::GENERIC_READ_ACCESS, pHTTPStreamKYT::OPEN_EXISTING_DISPOSITION,
+                true);
+    EXPECT_EQ(s->getContentLength(), 7);
+    s->BuildStore();
+    EXPECT_NE(s->getHeader().find("\r\nfilename: " + file("seven") + "\r\n"), std::string::npos);
+}
+
+TEST(pHTTPStreamKYTBuffers, GranularityFactorAndBufferSize) {
+    pHTTPStreamKYT s;
+    EXPECT_EQ(s.getBufferSize(), 65536);
+    s.setGranularityFactor(2);
+    EXPECT_EQ(s.getBufferSize(), 131072);
+    for (int factor : {0, -1, 65536}) {
+        try {
+            s.setGranularityFactor(factor);
+            ADD_FAILURE() << factor;
+        } catch (const TQXDOError& e) {
+            EXPECT_NE(textOf(e).find("Overflow (granularity factor set too high)"), std::string::npos);
+        }
+    }
+    try {
+        s.setBufferSize(65536);
+        ADD_FAILURE();
+    } catch (const TQXDOError& e) {
+        EXPECT_NE(textOf(e).find("Buffer size must be larger than granularity setting"), std::string::npos);
+    }
+    s.setBufferSize(262144);
+    EXPECT_EQ(s.getBufferSize(), 262144);
+}
+
+TEST(PLanguageKYT, LocaleToLanguageIdAndTag) {
+    struct Case { const char* locale; int id; const char* tag; };
+    const Case cases[] = {
+        {"de_DE.UTF-8", 1031, "de"}, {"de_CH", 2055, "de"}, {"C", 1033, "en-US"}, {"POSIX", 1033, "en-US"},
+        {"ja_JP.UTF-8", 1041, "ja, ja-JP"}, {"pt_BR", 1046, "pt_BR"}, {"pt_PT", 2070, "pt"},
+        {"zh_TW.UTF-8", 1028, "zh-TW"}, {"zh_CN", 2052, "zh"}, {"dem_XX", 1033, "en-US"}, {nullptr, 1033, "en-US"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PLanguageKYT::languageId(c.locale), c.id) << (c.locale ? c.locale : "null");
+        EXPECT_STREQ(PLanguageKYT::languageTag(c.id), c.tag);
+    }
+    EXPECT_EQ(PLanguageKYT::acceptLanguage(), "en-US, en-US");  // the test runs in the C locale
+}
+
+TEST(pSocketKYT, CloseOfAClosedSocketDoesNothing) {
+    pSocketKYT socket;
+    EXPECT_GE(socket.getSocket(), 0);
+    socket.closeSocket();
+    EXPECT_EQ(socket.getSocket(), -1);
+    socket.closeSocket();
+    socket.resetSocket();
+    EXPECT_GE(socket.getSocket(), 0);
+    socket.setSocket(123456);
+    EXPECT_THROW(socket.closeSocket(), TQXDOError);
+    EXPECT_EQ(socket.getSocket(), 123456);  // a failed close keeps the handle
+    socket.setSocket(-1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace rmtest;
+
+// Content beyond 4 GB through mapped files, views crossing the 4 GB offset.
+// Opt-in (VLO_RM_5GB=1): it needs 5 GB of disk and minutes, not CI time.
+TEST_F(ExchangeTest, FiveGigabytesThroughMappedFiles) {
+    if (getenv("VLO_RM_5GB") == nullptr) GTEST_SKIP() << "set VLO_RM_5GB=1 to run";
+    const uint64_t length = 5ull << 30;
+    rm.setKeepLimit(0);
+    rm.putGenerated("coll.one", "big", length);
+    auto r = exchange("big");
+    r->setTimeOut(60, 0);
+    r->BuildRetrieve();
+    r->Connect();
+    r->SendHeader();
+    r->GetObjectInfo(true);
+    ASSERT_EQ(r->getContentLength(), static_cast<double>(length));
+    r->OpenFile(file("big.bin").c_str(), pHTTPStreamKYT::GENERIC_READ_ACCESS | pHTTPStreamKYT::GENERIC_WRITE_ACCESS,
+                pHTTPStreamKYT::CREATE_ALWAYS_DISPOSITION, false);
+    r->CreateFileMap(pHTTPStreamKYT::PAGE_READWRITE_PROTECT);
+    r->RecvMap();
+    r->disconnect();
+    struct stat status;
+    ASSERT_EQ(stat(file("big.bin").c_str(), &status), 0);
+    EXPECT_EQ(static_cast<uint64_t>(status.st_size), length);
+
+    auto s = exchange("big-back");
+    s->setTimeOut(60, 0);
+    s->OpenFile(file("big.bin").c_str(), pHTTPStreamKYT::GENERIC_READ_ACCESS, pHTTPStreamKYT::OPEN_EXISTING_DISPOSITION,
+                true);
+    s->BuildStore();
+    s->CreateFileMap(pHTTPStreamKYT::PAGE_READONLY_PROTECT);
+    s->Connect();
+    s->SendHeader();
+    s->SendMap();
+    s->GetObjectInfo(false);
+    EXPECT_TRUE(s->isStatusOK());
+    const vlotest::RMRequest stored = rm.requests().back();
+    EXPECT_EQ(stored.field("content-length"), std::to_string(length));
+    EXPECT_EQ(stored.bodyLength, length);
+    uint64_t expected = RM::checksum(nullptr, 0);
+    std::vector<char> piece(1 << 20);
+    for (uint64_t offset = 0; offset < length; offset += piece.size()) {
+        for (size_t i = 0; i < piece.size(); ++i) piece[i] = RM::patternByte(offset + i);
+        expected = RM::checksum(piece.data(), piece.size(), expected);
+    }
+    EXPECT_EQ(stored.bodyChecksum, expected);
+}
+
+}  // namespace

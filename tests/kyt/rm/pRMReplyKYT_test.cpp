@@ -1,0 +1,168 @@
+// The reply reader: status judgement, lengths, reply documents and their
+// variables, and the limits that keep a hostile reply harmless.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LoopbackResourceManager.h"
+#include "RMBufferSource.h"
+#include "TQException.h"
+#include "pRMReplyKYT.h"
+
+namespace {
+
+using RM = vlotest::LoopbackResourceManager;
+
+std::string reply(const std::string& status, const std::string& headers, const std::string& document) {
+    return status + "\r\n" + headers + "Content-Length: " + std::to_string(document.size()) + "\r\n\r\n" + document;
+}
+
+// Reads one reply; the thrown message number, 0 when none.
+long readReply(pRMReplyKYT& parser, const std::string& bytes, bool keepLength, double& length) {
+    RMBufferSource source(bytes);
+    try {
+        parser.read(source, keepLength, length);
+    } catch (const TQException& e) {
+        return static_cast<long>(e.errorId());
+    }
+    return 0;
+}
+
+TEST(pRMReplyKYT, VariableNamesOfTheTestManagerHitTheSums) {
+    ASSERT_EQ(RM::variableNames().size(), 30u);
+    for (const auto& entry : RM::variableNames()) {
+        int sum = 0;
+        for (const char* p = entry.second; *p; ++p) sum += static_cast<signed char>(*p);
+        EXPECT_EQ(sum, entry.first) << entry.second;
+    }
+}
+
+TEST(pRMReplyKYT, StatusCodeIsTheThreeDigitsAfterTheVersion) {
+    struct Case { const char* status; bool ok; };
+    const Case cases[] = {
+        {"HTTP/1.1 200 OK", true}, {"HTTP/1.0 201 Created", true}, {"HTTP/1.1 404 Not Found 200", false},
+        {"HTTP/1.1 500 Error 201", false}, {"HTTP/1.1 2001 OK", false}, {"HTTP/1.1 100200", false},
+        {"HTTP/1.1  200 OK", false}, {"HTTP/1.1 302 Found at /200", false},
+    };
+    for (const Case& c : cases) {
+        pRMReplyKYT parser;
+        double length = 0;
+        EXPECT_EQ(readReply(parser, reply(c.status, "", RM::document({{1083, "0"}})), false, length), 0) << c.status;
+        EXPECT_EQ(parser.isStatusOK(), c.ok) << c.status;
+    }
+}
+
+TEST(pRMReplyKYT, ContinueThenFinalResponse) {
+    pRMReplyKYT parser;
+    double length = 0;
+    const std::string bytes = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789";
+    RMBufferSource source(bytes);
+    parser.read(source, true, length);
+    EXPECT_EQ(length, 10);
+    EXPECT_TRUE(parser.isStatusOK());
+    EXPECT_EQ(parser.statusLine(), "HTTP/1.1 200 OK\r\n");
+    EXPECT_EQ(source.left(), 10u);  // the content stays for the receiver
+}
+
+TEST(pRMReplyKYT, LengthsThatAreNotPlainCountsFail) {
+    for (const char* value : {"-1", "+5", "abc", "12x", "", "99999999999999999999", " 7", "1e3"}) {
+        pRMReplyKYT parser;
+        double length = 0;
+        const std::string bytes = std::string("HTTP/1.1 200 OK\r\nContent-Length: ") + value + "\r\n\r\n";
+        EXPECT_EQ(readReply(parser, bytes, true, length), 3854) << value;
+    }
+    pRMReplyKYT parser;
+    double length = 0;
+    // Lengths beyond 4 GB are exact.
+    EXPECT_EQ(readReply(parser, "HTTP/1.1 200 OK\r\nContent-Length: 5368709120\r\n\r\n", true, length), 0);
+    EXPECT_EQ(length, 5368709120.0);
+}
+
+TEST(pRMReplyKYT, DocumentsAboveOneMegabyteAreRefused) {
+    pRMReplyKYT parser;
+    double length = 0;
+    EXPECT_EQ(readReply(parser, "HTTP/1.1 200 OK\r\nContent-Length: 1048577\r\n\r\n", false, length), 3854);
+}
+
+TEST(pRMReplyKYT, HeaderLinesOfMoreThan511BytesFail) {
+    for (size_t size : {511u, 512u}) {
+        pRMReplyKYT parser;
+        double length = 0;
+        const std::string filler = "X-Filler: " + std::string(size - 12, 'x') + "\r\n";
+        ASSERT_EQ(filler.size(), size);
+        EXPECT_EQ(readReply(parser, reply("HTTP/1.1 200 OK", filler, ""), false, length), size == 512 ? 3854 : 0);
+    }
+}
+
+TEST(pRMReplyKYT, ContentCodingOtherThanIdentityFails) {
+    for (const char* coding : {"gzip", "deflate", "br"}) {
+        pRMReplyKYT parser;
+        double length = 0;
+        EXPECT_EQ(readReply(parser, reply("HTTP/1.1 200 OK", std::string("Content-Encoding: ") + coding + "\r\n", ""),
+                            true, length),
+                  3854)
+            << coding;
+    }
+    pRMReplyKYT parser;
+    double length = 0;
+    EXPECT_EQ(readReply(parser, reply("HTTP/1.1 200 OK", "content-encoding: identity\r\n", ""), true, length), 0);
+}
+
+TEST(pRMReplyKYT, ReturnCodeThatCannotBeReadIsAFailure) {
+    struct Case { const char* value; long code; bool ok; };
+    const Case cases[] = {{"0", 0, true}, {"5", 5, false}, {"", -1, false}, {"zero", -1, false},
+                          {"0x", -1, false}, {"99999999999", -1, false}, {"-3", -3, false}};
+    for (const Case& c : cases) {
+        pRMReplyKYT parser;
+        parser.parseDocument(RM::document({{1083, c.value}}).c_str(), RM::document({{1083, c.value}}).size());
+        EXPECT_EQ(parser.rmReturnCode(), c.code) << c.value;
+    }
+}
+
+TEST(pRMReplyKYT, DocumentVariablesFillTheFieldsOfTheirSums) {
+    pRMReplyKYT parser;
+    const std::string text = RM::document({{999, "stored fine"}, {1458, std::string(300, 'n')},
+                                           {1767, "2024-05-06 07:08:09.1"}, {853, "1234"}, {1184, "70000"},
+                                           {4242, "ignored"}});
+    parser.parseDocument(text.c_str(), text.size());
+    EXPECT_EQ(parser.rmMessage(), "stored fine");
+    EXPECT_EQ(parser.text(pRMReplyKYT::RESOURCE_NAME), std::string(300, 'n'));  // whole, not cut
+    EXPECT_EQ(parser.text(pRMReplyKYT::RM_TIMESTAMP), "2024-05-06-07.08.09.100000");
+    EXPECT_EQ(parser.number(pRMReplyKYT::CONTENT_LENGTH), 1234);
+    EXPECT_EQ(parser.number(1184), 0);  // out of 16-bit range
+}
+
+TEST(pRMReplyKYT, LastLineWithoutLineFeedIsLost) {
+    pRMReplyKYT parser;
+    const std::string text = RM::document({{999, "kept"}, {1284, "text/plain"}}, false);
+    parser.parseDocument(text.c_str(), text.size());
+    EXPECT_EQ(parser.rmMessage(), "kept");
+    EXPECT_EQ(parser.text(pRMReplyKYT::MIME_TYPE), "");
+}
+
+TEST(pRMReplyKYT, NotFoundReplyReadsTheDocumentEvenWhenContentWasWanted) {
+    pRMReplyKYT parser;
+    double length = 0;
+    EXPECT_EQ(readReply(parser, reply("HTTP/1.1 404 Not Found", "", RM::document({{1083, "16"}, {999, "gone"}})),
+                        true, length),
+              0);
+    EXPECT_EQ(parser.rmReturnCode(), 16);
+    EXPECT_EQ(parser.rmMessage(), "gone");
+    EXPECT_EQ(length, 0);
+}
+
+TEST(pRMReplyKYT, DeclaredUTF8IsChecked) {
+    pRMReplyKYT parser;
+    double length = 0;
+    const std::string good = RM::document({{999, "caf\xc3\xa9"}});
+    EXPECT_EQ(readReply(parser, reply("HTTP/1.1 200 OK", "Content-Type: text/xml; charset=UTF-8\r\n", good), false, length), 0);
+    EXPECT_EQ(parser.rmMessage(), "caf\xc3\xa9");
+    for (const char* bad : {"\xff", "\xc0\xaf", "\xed\xa0\x80", "\xe9t\xe9"}) {
+        const std::string text = RM::document({{999, bad}});
+        EXPECT_EQ(readReply(parser, reply("HTTP/1.1 200 OK", "Content-Type: text/xml; charset=UTF-8\r\n", text),
+                            false, length),
+                  3854);
+    }
+}
+
+}  // namespace

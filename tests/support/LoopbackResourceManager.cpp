@@ -1,0 +1,371 @@
+#include "LoopbackResourceManager.h"
+
+#include <memory>
+
+namespace vlotest {
+
+namespace {
+
+// What arrives of one request's body: counted and summed, and kept while
+// it stays below the keep limit. Each connection is served on a thread of
+// its own, body first, then the answer, so the thread holds its body.
+struct Body {
+    uint64_t length = 0;
+    uint64_t checksum = LoopbackResourceManager::checksum(nullptr, 0);
+    std::string bytes;
+    bool kept = true;
+};
+thread_local std::shared_ptr<Body> tCurrentBody;
+
+const char kCRLF[] = "\r\n";
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The base block: names in order, and the value when it is fixed.
+struct BaseLine {
+    const char* name;
+    const char* fixed;  // null: any value
+};
+const BaseLine kBase[] = {
+    {"accept", "*/*"}, {"authorization", nullptr}, {"accept-language", nullptr},
+    {"accept-encoding", "gzip, deflate"}, {"user-agent", "KYT/8.3.0.00"}, {"cache-control", "no-transform"},
+    {"host", nullptr}, {"connection", "Keep-Alive"}, {"order", nullptr}, {"version", nullptr},
+    {"collection", nullptr}, {"user", nullptr}, {"objname", nullptr}, {"token", nullptr},
+    {"libname", nullptr}, {"filename", nullptr}, {"item-id", nullptr}, {"txid", nullptr}, {"log-id", nullptr},
+};
+const char* const kOutside[] = {"hostname", "userid", "password", "protocol", "port",
+                                "bit-rate", "mode", "duration", "group", "filepath"};
+
+struct OrderLine {
+    const char* name;
+    bool optional;
+};
+struct Order {
+    const char* order;
+    bool get, outside, lengthInLine, body;
+    std::vector<OrderLine> lines;
+};
+const std::vector<Order>& orders() {
+    static const std::vector<Order> table = {
+        {"store", false, false, false, true, {{"rclist", true}, {"content-type", false}, {"content-length", false}}},
+        {"store-from", false, true, true, false, {{"filelist", true}, {"rclist", true}, {"content-type", false}}},
+        {"store-from-async", false, true, true, false, {{"filelist", true}, {"rclist", true}, {"content-type", false}}},
+        {"replace-from", false, true, true, false,
+         {{"filelist", true}, {"rclist", true}, {"content-type", false}, {"create-date", false}, {"update-date", false}}},
+        {"replace-from-async", false, true, true, false,
+         {{"filelist", true}, {"rclist", true}, {"content-type", false}, {"create-date", false}, {"update-date", false}}},
+        {"replace", false, false, false, true,
+         {{"rclist", true}, {"content-type", false}, {"create-date", false}, {"update-date", false},
+          {"content-length", false}}},
+        {"retrieve", true, false, true, false, {{"content-range", false}, {"rm-name", true}, {"update-date", false}}},
+        {"cache-retrieve", true, false, true, false, {{"content-range", false}}},
+        {"retrieve-to", false, true, true, false, {{"content-type", false}, {"rm-name", true}, {"update-date", false}}},
+        {"retrieve-to-async", false, true, true, false,
+         {{"content-type", false}, {"rm-name", true}, {"update-date", false}}},
+        {"catalog", false, true, false, false, {{"rclist", true}, {"content-type", false}}},
+        {"changeSMS", false, false, false, false, {{"target-collection", false}}},
+        {"play", false, false, false, false,
+         {{"stream-mode", false}, {"server-port", false}, {"offline", false}, {"start-time", false}, {"stop-time", false}}},
+        {"delete", false, false, false, false, {}},
+    };
+    return table;
+}
+
+const char* const kEndTrans[] = {"connection", "accept", "accept-language", "accept-encoding", "user-agent",
+                                 "host", "order", "function", "user", "token", "libname", "txid", "authorization"};
+
+// "name: value" split at the first ": "; false when the line has none.
+bool splitLine(const std::string& line, std::string& name, std::string& value) {
+    const size_t at = line.find(": ");
+    if (at == std::string::npos) return false;
+    name = line.substr(0, at);
+    value = line.substr(at + 2);
+    return true;
+}
+
+}  // namespace
+
+std::string RMRequest::field(const std::string& name) const {
+    std::string n, v;
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (splitLine(lines[i], n, v) && n == name) return v;
+    return "";
+}
+
+bool RMRequest::hasField(const std::string& name) const {
+    std::string n, v;
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (splitLine(lines[i], n, v) && n == name) return true;
+    return false;
+}
+
+std::vector<std::string> RMRequest::checkProtocol() const {
+    std::vector<std::string> problems;
+    auto expectName = [&](size_t i, const std::string& name) -> std::string {
+        std::string n, v;
+        if (i >= lines.size()) {
+            problems.push_back("line " + std::to_string(i) + ": missing " + name);
+            return "";
+        }
+        if (!splitLine(lines[i], n, v) || n != name)
+            problems.push_back("line " + std::to_string(i) + ": \"" + lines[i] + "\" where " + name + " belongs");
+        return v;
+    };
+    if (raw.size() < 4 || raw.compare(raw.size() - 4, 4, "\r\n\r\n") != 0) problems.push_back("no empty line");
+    if (lines.empty()) return {"no request line"};
+    const std::string& requestLine = lines[0];
+    size_t i = 1;
+    if (order == "end-trans") {
+        if (requestLine != std::string("POST ") + LoopbackResourceManager::servlet() + " HTTP/1.1")
+            problems.push_back("request line \"" + requestLine + "\"");
+        for (const char* name : kEndTrans) expectName(i++, name);
+    } else {
+        const Order* spec = nullptr;
+        for (const Order& o : orders())
+            if (o.order == order) spec = &o;
+        if (!spec) return {"unknown order \"" + order + "\""};
+        std::string want = std::string(spec->get ? "GET " : "POST ") + LoopbackResourceManager::servlet();
+        if (spec->lengthInLine) want += "?content-length=";
+        if (!startsWith(requestLine, want) || requestLine.size() < 9 ||
+            requestLine.compare(requestLine.size() - 9, 9, " HTTP/1.1") != 0)
+            problems.push_back("request line \"" + requestLine + "\"");
+        for (const BaseLine& base : kBase) {
+            const std::string value = expectName(i++, base.name);
+            if (base.fixed && value != base.fixed) problems.push_back(std::string(base.name) + ": \"" + value + "\"");
+        }
+        if (i < lines.size() && lines[i] == "log-level: TRACE_FULL") ++i;
+        if (spec->outside)
+            for (const char* name : kOutside) expectName(i++, name);
+        for (const OrderLine& line : spec->lines) {
+            std::string n, v;
+            const bool present = i < lines.size() && splitLine(lines[i], n, v) && n == line.name;
+            if (line.optional && !present) continue;
+            if (line.optional && v.empty()) problems.push_back(std::string(line.name) + " written empty");
+            expectName(i++, line.name);
+        }
+        if (spec->body && field("content-length") != std::to_string(bodyLength))
+            problems.push_back("content-length " + field("content-length") + " for a body of " +
+                               std::to_string(bodyLength));
+    }
+    if (i != lines.size()) problems.push_back("unexpected line \"" + (i < lines.size() ? lines[i] : "") + "\"");
+    return problems;
+}
+
+uint64_t LoopbackResourceManager::checksum(const char* bytes, size_t count, uint64_t seed) {
+    uint64_t hash = seed;
+    for (size_t i = 0; i < count; ++i) {
+        hash ^= static_cast<unsigned char>(bytes[i]);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+char LoopbackResourceManager::patternByte(uint64_t offset) {
+    return static_cast<char>((offset * 131 + (offset >> 16) * 7 + (offset >> 32)) & 0xff);
+}
+
+const std::vector<std::pair<int, const char*>>& LoopbackResourceManager::variableNames() {
+    // Names of our own; the client knows a variable by the sum of its
+    // name's character codes, and each of these hits one sum.
+    static const std::vector<std::pair<int, const char*>> names = {
+        {999, "rm-msg-szz"},          {1083, "status-vzz"},         {853, "lengthar"},
+        {1452, "created-texthz"},     {1467, "updated-texthz"},     {1767, "store-stamp-textv"},
+        {1571, "client-file-tagn"},   {1284, "mime-type-rma"},      {1458, "object-name-rma"},
+        {1669, "bit-rate-text-rmo"},  {1568, "duration-valuep"},    {839, "attr1-aal"},
+        {1243, "attr-b-nameab"},      {1505, "extra-c-valueiz"},    {1086, "attr-d-text"},
+        {1462, "attr-e-text-rmk"},    {1272, "attr-f-namebz"},      {1278, "attr-g-valuee"},
+        {1524, "extra-h-valuewz"},    {1423, "attr-i-valuezz"},     {1167, "spare-a-keyp"},
+        {1046, "spare-b-hub"},        {1184, "spare-c-twon"},       {1478, "spare-d-valueao"},
+        {1394, "spare-e-textar"},     {1074, "spare-f-rmx"},        {1736, "spare-g-value-tagf"},
+        {1376, "spare-h-valuef"},     {1686, "spare-i-text-setz"},  {1692, "spare-j-text-twoq"},
+    };
+    return names;
+}
+
+const char* LoopbackResourceManager::variableName(int sum) {
+    for (const auto& entry : variableNames())
+        if (entry.first == sum) return entry.second;
+    return "unknown";
+}
+
+std::string LoopbackResourceManager::document(const std::vector<std::pair<int, std::string>>& variables,
+                                              bool lastLF) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kytrm>\n";
+    for (size_t i = 0; i < variables.size(); ++i) {
+        const char* name = variableName(variables[i].first);
+        text += std::string("<") + name + ">" + variables[i].second + "</" + name + ">";
+        if (lastLF || i + 1 < variables.size()) text += "\n";
+    }
+    if (lastLF) text += "</kytrm>\n";
+    return text;
+}
+
+LoopbackResourceManager::LoopbackResourceManager() {
+    _server.setBodyConsumer([this](const HttpRequest&) -> LoopbackHttpServer::BodyConsumer {
+        tCurrentBody = std::make_shared<Body>();
+        std::shared_ptr<Body> body = tCurrentBody;
+        const uint64_t keep = _keepLimit;
+        return [body, keep](const char* bytes, size_t count) {
+            body->length += count;
+            body->checksum = checksum(bytes, count, body->checksum);
+            if (body->kept && body->bytes.size() + count <= keep)
+                body->bytes.append(bytes, count);
+            else
+                body->kept = false, body->bytes.clear();
+        };
+    });
+    _server.setHandler([this](const HttpRequest& request) { return _answer(request); });
+}
+
+LoopbackResourceManager::~LoopbackResourceManager() { _server.stop(); }
+
+void LoopbackResourceManager::script(RMScript kind, int delayMs) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _scripts.emplace_back(kind, delayMs);
+}
+
+std::vector<RMRequest> LoopbackResourceManager::requests() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _requests;
+}
+
+std::string LoopbackResourceManager::object(const std::string& collection, const std::string& name) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto found = _objects.find({collection, name});
+    return found == _objects.end() ? "" : found->second.bytes;
+}
+
+void LoopbackResourceManager::putObject(const std::string& collection, const std::string& name,
+                                        const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _objects[{collection, name}] = Object{bytes, 0};
+}
+
+void LoopbackResourceManager::putGenerated(const std::string& collection, const std::string& name, uint64_t length) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _objects[{collection, name}] = Object{"", length};
+}
+
+HttpReply LoopbackResourceManager::_reply(const std::string& status, const std::string& document, RMScript script,
+                                          bool scripted, int delayMs) {
+    std::string head = status + kCRLF;
+    std::string body = document;
+    if (scripted && script == RMScript::GzipEncoded) head += std::string("Content-Encoding: gzip") + kCRLF;
+    if (scripted && script == RMScript::LongLine512) {
+        const std::string prefix = "X-Filler: ";
+        head += prefix + std::string(512 - prefix.size() - 2, 'x') + kCRLF;
+    }
+    head += std::string("Content-Type: text/xml; charset=UTF-8") + kCRLF;
+    head += std::string(scripted && script == RMScript::LowerCaseLength ? "content-length: " : "Content-Length: ") +
+            std::to_string(body.size()) + kCRLF + kCRLF;
+    std::string raw = head + body;
+    if (scripted && script == RMScript::Continue100) raw = std::string("HTTP/1.1 100 Continue") + kCRLF + kCRLF + raw;
+    HttpReply reply = HttpReply::rawBytes(raw);
+    reply.delayMs = delayMs;
+    return reply;
+}
+
+HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
+    std::shared_ptr<Body> body = tCurrentBody ? tCurrentBody : std::make_shared<Body>();
+    tCurrentBody.reset();
+
+    // The manager's own reading of the request.
+    RMRequest request;
+    request.raw = received.raw;
+    size_t at = 0;
+    while (at < request.raw.size()) {
+        const size_t end = request.raw.find(kCRLF, at);
+        if (end == std::string::npos || end == at) break;
+        request.lines.push_back(request.raw.substr(at, end - at));
+        at = end + 2;
+    }
+    if (!request.lines.empty()) {
+        const std::string& first = request.lines[0];
+        const size_t a = first.find(' ');
+        const size_t b = first.rfind(' ');
+        request.method = first.substr(0, a);
+        if (a != std::string::npos && b > a) request.target = first.substr(a + 1, b - a - 1);
+    }
+    request.order = request.field("order");
+    request.bodyLength = body->length;
+    request.bodyChecksum = body->checksum;
+
+    bool scripted = false;
+    RMScript script = RMScript::Delay;
+    int delayMs = 0;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _requests.push_back(request);
+        if (!_scripts.empty()) {
+            scripted = true;
+            script = _scripts.front().first;
+            delayMs = _scripts.front().second;
+            _scripts.pop_front();
+        }
+    }
+    if (scripted && script == RMScript::Silent) return HttpReply::silent();
+    if (scripted && script == RMScript::CloseInHeader) return HttpReply::rawBytes("HTTP/1.1 20");
+
+    const std::string collection = request.field("collection");
+    const std::string name = request.field("objname");
+    const std::string& order = request.order;
+    std::vector<std::pair<int, std::string>> variables = {{1083, "0"}, {999, "done"}};
+
+    if (scripted && script == RMScript::NotFound404)
+        return _reply("HTTP/1.1 404 Not Found", document({{1083, "16"}, {999, "object not found"}}), script, true,
+                      delayMs);
+
+    if (order == "store" || order == "replace") {
+        std::lock_guard<std::mutex> lock(_mutex);
+        Object& object = _objects[{collection, name}];
+        object.bytes = body->kept ? body->bytes : std::string();
+        object.generated = 0;
+        variables.push_back({1458, name});
+        variables.push_back({853, body->length < 0x7fffffff ? std::to_string(body->length) : "0"});
+        variables.push_back({1452, "2024-05-06 07:08:09.1"});
+        variables.push_back({1467, "2024-05-06 07:08:09.1"});
+        variables.push_back({1767, "2024-05-06 07:08:09.1"});
+    } else if (order == "retrieve" || order == "cache-retrieve") {
+        Object object;
+        bool found;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            auto entry = _objects.find({collection, name});
+            found = entry != _objects.end();
+            if (found) object = entry->second;
+        }
+        if (!found)
+            return _reply("HTTP/1.1 404 Not Found", document({{1083, "16"}, {999, "object not found"}}), script,
+                          scripted, delayMs);
+        if (object.generated > 0) {
+            HttpReply reply;
+            reply.generatedLength = object.generated;
+            reply.generator = [](uint64_t offset, char* out, size_t count) {
+                for (size_t i = 0; i < count; ++i) out[i] = patternByte(offset + i);
+            };
+            if (scripted && script == RMScript::CloseInContent) reply.bodyBytesToSend = object.generated / 2;
+            reply.delayMs = delayMs;
+            return reply;
+        }
+        std::string content = object.bytes;
+        if (scripted && script == RMScript::CloseInContent) content.resize(content.size() / 2);
+        std::string head = std::string("HTTP/1.1 200 OK") + kCRLF + "Content-Type: application/octet-stream" + kCRLF;
+        if (scripted && script == RMScript::GzipEncoded) head += std::string("Content-Encoding: gzip") + kCRLF;
+        head += "Content-Length: " + std::to_string(object.bytes.size()) + kCRLF + "filename: " + name + kCRLF + kCRLF;
+        if (scripted && script == RMScript::Continue100) head = std::string("HTTP/1.1 100 Continue") + kCRLF + kCRLF + head;
+        HttpReply reply = HttpReply::rawBytes(head + content);
+        reply.delayMs = delayMs;
+        return reply;
+    } else if (order == "delete") {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _objects.erase({collection, name});
+    }
+    if (scripted && script == RMScript::ReturnCode5) variables[0].second = "5";
+    std::string text = document(variables, !(scripted && script == RMScript::LastLineNoLF));
+    if (scripted && script == RMScript::BadUTF8) text.insert(text.find("done"), "\xff");
+    return _reply("HTTP/1.1 200 OK", text, script, scripted, delayMs);
+}
+
+}  // namespace vlotest

@@ -1,0 +1,75 @@
+#pragma once
+// A library server's data model in memory, for the definition objects'
+// tests: plain records of item types, views, component types, attributes
+// and groups, handed to the definition cache through its source interface.
+// Every call is counted by name; a test can make the next call of one name
+// fail once. Records become definition objects through their public
+// setters only.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PDefSourceKYT.h"
+
+namespace defstore {
+
+struct ItemType {
+    long id;
+    std::string name;
+    short classification = 0;
+};
+struct View {
+    long id;
+    long itemTypeId;
+    std::string name;
+    short classification = 0;
+};
+struct CompType {
+    long id;
+    long itemTypeId;
+    std::string name;
+    long parentId = 0;
+    short compClass = 0;
+};
+struct Attr {
+    long id;
+    std::string name;
+    long memberId = -1;
+    int rm = 0;
+    int selectable = 0;
+};
+struct Group {
+    long id;
+    std::string name;
+};
+
+class DefStore {
+public:
+    std::vector<ItemType> itemTypes;
+    std::vector<View> views;
+    std::vector<CompType> compTypes;
+    std::vector<Attr> attrs;
+    std::vector<Group> groups;
+
+    // Calls by name: "readItemTypes", "readID", "defineAttrGroup", ...
+    long calls(const std::string& name) const;
+    long totalCalls() const;
+    // The next call of that name throws TQDatastoreError; later ones pass.
+    void failOnce(const std::string& name);
+    // The group ids deleted through define action 3, in order.
+    std::vector<long> deletedGroups;
+
+    // Routes every new definition cache to this store until uninstall.
+    void install();
+    static void uninstall();
+
+    // The source side; public for the adapter.
+    void enter(const std::string& name);
+
+private:
+    std::map<std::string, long> _calls;
+    std::map<std::string, int> _failing;
+};
+
+}  // namespace defstore
