@@ -13,6 +13,7 @@ class TQQExpr;
 class tqCollection;
 class tqDataObjectBase;
 class tqXDO;
+struct PCursorColumnTabra;
 
 // The relational connector's cursor over the result set of one prepared SQL
 // statement. It moves forward only; each row it reaches becomes a TQDDO
@@ -67,8 +68,6 @@ public:
     TQString cursorId();
 
 private:
-    struct PColumn;
-
     TQResultSetCursorTabra(const TQResultSetCursorTabra&) = delete;
     TQResultSetCursorTabra& operator=(const TQResultSetCursorTabra&) = delete;
 
@@ -127,7 +126,7 @@ private:
     TQString _cursorId;
     TQString _cursorName;
     unsigned short _columnCount;
-    PColumn* _columns;
+    PCursorColumnTabra* _columns;
     int _columnsBound;
     // The options the columns were bound with: every row is converted as
     // it was bound, whatever the datastore's options say later.

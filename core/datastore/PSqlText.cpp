@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "PParseSeparatedString.h"
 #include "PThrow.h"
 
 namespace {
@@ -106,6 +107,34 @@ std::string folded(const char* p, size_t n) {
 
 TQString toText(const std::string& s) { return TQString(s.data(), s.size()); }
 
+// The characters of a word of a statement: any byte of another code page
+// counts, so that a name in one is never cut into words.
+bool isWordChar(char c) {
+    return isLetter(c) || isDigit(c) || c == '_' || c == '$' || c == '#' || c == '@' || (c & 0x80);
+}
+
+// Position (0-based) of `word` as a whole word outside quotes in the
+// upper-cased `text`, from `from`; npos when absent.
+size_t findWord(const std::string& text, const char* word, size_t from = 0) {
+    size_t n = std::strlen(word);
+    char quote = 0;
+    for (size_t i = from; i < text.size(); ++i) {
+        char c = text[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            continue;
+        }
+        if (text.compare(i, n, word) == 0 && (i == 0 || !isWordChar(text[i - 1])) &&
+            (i + n >= text.size() || !isWordChar(text[i + n])))
+            return i;
+    }
+    return std::string::npos;
+}
+
 }  // namespace
 
 namespace PSqlText {
@@ -204,6 +233,24 @@ TQString catalogueName(const TQString& part, Kind kind) {
     if (isDelimitedIdentifier(part)) return undelimited(part);
     if (plainLength(part, part.length(), kind) != part.length() || part.length() == 0) return part;
     return toText(folded(part, part.length()));
+}
+
+std::vector<TQString> fromTables(const char* statement) {
+    std::vector<TQString> tables;
+    std::string text = statement ? statement : "";
+    for (char& c : text) c = upper(c);
+    size_t from = findWord(text, "FROM");
+    if (from == std::string::npos) return tables;
+    std::string rest = text.substr(from + 4);
+    size_t cut = std::string::npos;
+    for (const char* word : {"WHERE", "GROUP", "HAVING", "ORDER"}) {
+        size_t at = findWord(rest, word);
+        if (at < cut) cut = at;
+    }
+    if (cut != std::string::npos) rest.resize(cut);
+    PParseSeparatedString parts(rest.c_str(), ',', 1);
+    for (unsigned long i = 1; i <= parts.numberOfStrings(); ++i) tables.push_back(parts.string(i));
+    return tables;
 }
 
 }  // namespace PSqlText

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -57,5 +59,12 @@ VLO_EXPORT TQString undelimited(const TQString& text);
 // without its delimiters, a plain one in upper case, anything else as
 // written.
 VLO_EXPORT TQString catalogueName(const TQString& part, Kind kind);
+
+// The table references of a statement: the text after its first FROM
+// (a whole word outside quotes) up to the first of WHERE, GROUP, HAVING
+// and ORDER, split at commas, in upper case, each with its schema and alias
+// as written. Empty when there is no FROM; an empty reference is refused
+// with 303.
+VLO_EXPORT std::vector<TQString> fromTables(const char* statement);
 
 }  // namespace PSqlText

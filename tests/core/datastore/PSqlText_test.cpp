@@ -139,6 +139,32 @@ TEST(PSqlText, WritesValuesAsLiteralsOfEachKind) {
     expectRefused([&] { PSqlText::quoteLiteral(text(withNul), Kind::query); }, "NUL in a query");
 }
 
+TEST(PSqlText, ReadsTheTableReferencesOfAStatement) {
+    struct Case {
+        const char* statement;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"select * from staff", {"STAFF"}},
+        {"SELECT A FROM hr.staff s WHERE s.id = 1", {"HR.STAFF S"}},
+        {"select a from staff, dept d where a = 1 order by a", {"STAFF", "DEPT D"}},
+        {"select x from t group by x having count(*) > 1", {"T"}},
+        {"select 'from x' as f from t", {"T"}},               // a FROM inside quotes is text
+        {"select \"from\" from t", {"T"}},                     // and so is a delimited name
+        {"select fromage, where_ from t", {"T"}},             // only whole words count
+        {"select \xc3\xa9" "from from t", {"T"}},              // a byte of another code page joins its word
+        {"select 1", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (const TQString& table : PSqlText::fromTables(c.statement)) got.push_back(str(table));
+        EXPECT_EQ(got, c.want) << c.statement;
+    }
+    EXPECT_TRUE(PSqlText::fromTables(nullptr).empty());
+    expectRefused([] { PSqlText::fromTables("select * from a,,b"); }, "an empty reference");
+}
+
 // Each hostile name and value is written into a statement, run on the
 // stand-in's database and read back: it must come back byte for byte.
 class PSqlTextRoundTrip : public clitest::CliTest {

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstddef>
+
+#include "PCliTabra.h"
+#include "TQAny.h"
+#include "TQString.h"
+
+// One result column of a relational cursor: its description, the buffer it
+// is bound to, and where its values go in the rows the cursor builds.
+struct PCursorColumnTabra {
+    char* name = nullptr;  // 255 bytes once described
+    SQLSMALLINT sqlType = 0;
+    SQLULEN size = 0;
+    SQLSMALLINT nullable = 0;
+    SQLSMALLINT cType = 0;
+    char* buffer = nullptr;
+    size_t bufferBytes = 0;  // allocated
+    SQLLEN bufferLength = 0;  // declared to the client
+    SQLLEN indicator = 0;
+    // Where the column goes in rows of the cursor's shared shape: its data
+    // item (0 for none), whether it is a primary-key column, and whether the
+    // item carries "primary key" in that shape.
+    unsigned short item = 0;
+    bool key = false;
+    bool keyedItem = false;  // an item that carries "primary key" when the value is not NULL
+    bool shapedKey = false;
+    bool lob = false;  // its values are large objects
+    // The column's predicate text and its owned value (text, date, time,
+    // timestamp), kept from row to row and overwritten in place: the row
+    // takes its own copy, so reading a value costs no other heap traffic.
+    TQString text;
+    TQAny value;
+};

@@ -1,0 +1,120 @@
+// TQResultSetCursorTabra's binding: each result column described and
+// bound to a buffer of the C type the datastore's options ask for.
+#include <climits>
+#include <cstdint>
+
+#include "PCliTabra.h"
+#include "PCursorColumnTabra.h"
+#include "PThrow.h"
+#include "TQDatastoreTabra.h"
+#include "TQResultSetCursorTabra.h"
+
+using PCliTabra::cli;
+
+namespace {
+
+// Located in the cursor's own file, as the system names its locations.
+const char* const SOURCE = "tabra/TQResultSetCursorTabra.cpp";
+
+}  // namespace
+
+void TQResultSetCursorTabra::bindCols() {
+    const char* function = "TQResultSetCursorTabra::bindCols";
+    if (_columnsBound) return;
+    TQAny value;
+    _datastore->getOption(TQDatastoreTabra::OPT_TYPED_ACCESS, value);
+    int typed = static_cast<long>(value) == 1 ? 1 : 0;
+    _datastore->getOption(TQDatastoreTabra::OPT_LOB_ACCESS, value);
+    int locators = static_cast<long>(value) == 1 ? 1 : 0;
+    const PTabraClient& c = cli();
+    for (unsigned short i = 0; i < _columnCount; ++i) {
+        PCursorColumnTabra& col = _columns[i];
+        delete[] col.name;
+        col.name = new char[255]();
+        delete[] col.buffer;
+        col.buffer = nullptr;
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT digits = 0;
+        if (c.SQLDescribeCol(_stmt(), static_cast<SQLUSMALLINT>(i + 1), reinterpret_cast<SQLCHAR*>(col.name), 255,
+                             &nameLength, &col.sqlType, &col.size, &digits, &col.nullable) != SQL_SUCCESS)
+            _raiseSQL("[SQLDescribeCol]", function, __LINE__);
+        col.name[254] = 0;
+        const unsigned long long s = col.size;
+        unsigned long long length = 0;
+        unsigned long long bytes = 0;
+        switch (col.sqlType) {
+        case SQL_CHAR:
+        case SQL_VARCHAR:
+        case SQL_LONGVARCHAR:
+        case SQL_REAL:
+        case SQL_BIT:
+        case SQL_TINYINT: col.cType = SQL_C_CHAR; length = s + 1; break;
+        case SQL_NUMERIC:
+        case SQL_DECIMAL: col.cType = SQL_C_CHAR; length = s + 2; break;
+        case SQL_INTEGER:
+            if (typed) col.cType = SQL_C_LONG, length = 4;
+            else col.cType = SQL_C_CHAR, length = s + 1;
+            break;
+        case SQL_SMALLINT:
+            if (typed) col.cType = SQL_C_SHORT, length = 2;
+            else col.cType = SQL_C_CHAR, length = s + 1;
+            break;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            if (typed) col.cType = SQL_C_DOUBLE, length = 8;
+            else col.cType = SQL_C_CHAR, length = s + 1;
+            break;
+        case SQL_TYPE_DATE:
+            if (typed) col.cType = SQL_C_TYPE_DATE, length = sizeof(DATE_STRUCT);
+            else col.cType = SQL_C_CHAR, length = s + 1;
+            break;
+        case SQL_TYPE_TIME:
+            if (typed) col.cType = SQL_C_TYPE_TIME, length = sizeof(TIME_STRUCT);
+            else col.cType = SQL_C_CHAR, length = s + 1;
+            break;
+        case SQL_TYPE_TIMESTAMP:
+            if (typed) col.cType = SQL_C_TYPE_TIMESTAMP, length = sizeof(TIMESTAMP_STRUCT);
+            else col.cType = SQL_C_CHAR, length = s + 1;
+            break;
+        case SQL_CLOB:
+            if (typed && locators) col.cType = SQL_C_CLOB_LOCATOR, length = 4;
+            else col.cType = SQL_C_CHAR, length = s + 1;
+            break;
+        case SQL_BLOB:
+            if (typed && locators) col.cType = SQL_C_BLOB_LOCATOR, length = 4;
+            else col.cType = SQL_C_BINARY, length = 2 * s + 2;
+            break;
+        case SQL_DBCLOB:
+            if (typed && locators) col.cType = SQL_C_DBCLOB_LOCATOR, length = 4;
+            else col.cType = SQL_C_DBCHAR, length = 2 * s + 2, bytes = 4 * s + 4;
+            break;
+        case SQL_GRAPHIC:
+        case SQL_VARGRAPHIC:
+        case SQL_LONGVARGRAPHIC: col.cType = SQL_C_DBCHAR; length = 2 * s + 2; bytes = 4 * s + 4; break;
+        case SQL_BINARY:
+        case SQL_VARBINARY:
+        case SQL_LONGVARBINARY: col.cType = SQL_C_BINARY; length = 2 * s + 2; break;
+        default: col.cType = SQL_C_CHAR; length = 2 * s + 2; break;
+        }
+        if (bytes < length) bytes = length;
+        // A buffer the client could not be told about, or one that cannot be
+        // had, fails the open rather than bind less than it declares.
+        if (length > static_cast<unsigned long long>(INT32_MAX) || s > static_cast<unsigned long long>(INT32_MAX))
+            vloRaiseCore<TQDatastoreAccessError>(394, function, SOURCE, __LINE__,
+                                                 TQString("[SQLBindCol] [") + col.name + "]");
+        try {
+            col.buffer = new char[bytes]();
+        } catch (const std::bad_alloc&) {
+            vloRaiseCore<TQDatastoreAccessError>(394, function, SOURCE, __LINE__,
+                                                 TQString("[SQLBindCol] [") + col.name + "]");
+        }
+        col.bufferBytes = bytes;
+        col.bufferLength = static_cast<SQLLEN>(length);
+        if (c.SQLBindCol(_stmt(), static_cast<SQLUSMALLINT>(i + 1), col.cType, col.buffer, col.bufferLength,
+                         &col.indicator) != SQL_SUCCESS)
+            _raiseSQL("[SQLBindCol]", function, __LINE__);
+    }
+    _boundTyped = typed;
+    _boundLocators = locators;
+    _columnsBound = 1;
+}

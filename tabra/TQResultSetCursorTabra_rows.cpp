@@ -1,0 +1,499 @@
+// TQResultSetCursorTabra's row objects: each fetched row built from the
+// bound buffers into a data object of the cursor's shared shape, with its
+// key predicate and large objects; copies of rows; and a new empty row.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "PCliTabra.h"
+#include "PCursorColumnTabra.h"
+#include "PParseSeparatedString.h"
+#include "PSqlText.h"
+#include "TQBlobTabra.h"
+#include "TQClobTabra.h"
+#include "TQDBClobTabra.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefTabra.h"
+#include "TQDatastoreTabra.h"
+#include "TQDate.h"
+#include "TQPid.h"
+#include "TQPidXDOTabra.h"
+#include "TQQExpr.h"
+#include "TQQSubExpr.h"
+#include "TQResultSetCursorTabra.h"
+#include "TQTime.h"
+#include "TQTimestamp.h"
+#include "tqAttrMapping.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
+#include "tqSchemaMapping.h"
+#include "tqXDO.h"
+
+using PCliTabra::cli;
+
+namespace {
+
+// `slot` holding a copy of `value`; an object of that kind already held is
+// assigned in place.
+template <class T>
+const TQAny& reuse(TQAny& slot, TQAny::TypeCode code, const T& value) {
+    if (slot.typeCode() == code && slot.value()) *static_cast<T*>(slot.value()) = value;
+    else slot = value;
+    return slot;
+}
+
+const TQAny& reuse(TQAny& slot, const TQString& text) {
+    if (slot.typeCode() != TQAny::tc_string || !slot.value()) slot = TQString();
+    static_cast<TQString*>(slot.value())->SetString(text, text.length());
+    return slot;
+}
+constexpr unsigned short ROW_CAPACITY = 10;
+
+// The first piece of a text split at blanks.
+TQString firstWord(const TQString& text) {
+    PParseSeparatedString words(text, ' ', 1);
+    return words.numberOfStrings() > 0 ? words.string(1) : TQString();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ row objects
+
+int TQResultSetCursorTabra::_isPrimaryKeyColumn(const char* name) {
+    TQString wanted(name);
+    for (long i = 0; i < _primaryKeyCount; ++i)
+        if (_primaryKeyNames[i] == wanted) return 1;
+    return 0;
+}
+
+void TQResultSetCursorTabra::getDDO() {
+    const char* function = "TQResultSetCursorTabra::getDDO";
+    SQLRETURN rc = cli().SQLFetch(_stmt());
+    if (rc == SQL_NO_DATA) {
+        _atEnd = 1;
+        _dropCurrent();
+        return;
+    }
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) _raiseSQL("[SQLFetch]", function, __LINE__);
+    _buildCurrent(1);
+}
+
+void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
+    // A row whose key columns are NULL where those of the shared shape are
+    // takes that shape; any other is built item by item, and its shape is
+    // shared from then on.
+    bool shaped = _rowShape != nullptr;
+    for (unsigned short i = 0; shaped && i < _columnCount; ++i)
+        shaped = _columns[i].shapedKey == (_columns[i].keyedItem && _columns[i].indicator != SQL_NULL_DATA);
+    auto newRow = [&] {
+        _dropCurrent();
+        _currentDDO = shaped ? new TQDDO(_datastore, "", *_rowShape) : new TQDDO(_datastore, "", ROW_CAPACITY);
+        if (!shaped) {
+            delete _rowShape;
+            _rowShape = nullptr;
+        }
+        return _currentDDO;
+    };
+    TQDDO* row = newRow();
+
+    TQString tableText;
+    if (_tables && _tables->cardinality() == 1) {
+        // The table reference is the same for every row: split it once.
+        if (!_tableParsed) {
+            std::unique_ptr<tqIterator> it(_tables->createIterator());
+            TQString reference = *static_cast<TQString*>(static_cast<void*>(*it->next()));
+            _qualifiedTable = firstWord(reference);
+            PParseSeparatedString parts(_qualifiedTable, '.', 1);
+            _plainTable = _qualifiedTable;
+            _tableSchema = TQString();
+            unsigned long n = parts.numberOfStrings();
+            if (n > 1) {
+                _plainTable = parts.string(n);
+                _tableSchema = parts.string(n - 1);
+            }
+            // The table text and the schema of the key lookup, in upper case.
+            _qualifiedTable.upperCase();
+            _tableSchema.upperCase();
+            _tableParsed = 1;
+        }
+        if (_primaryKeyCount == 0 && lookUpKeys) {
+            // The definition is shared with every other user of the datastore,
+            // callback workers included: the schema goes to the lookup, never
+            // into the definition.
+            TQDatastoreDefTabra* definition = static_cast<TQDatastoreDefTabra*>(_datastore->datastoreDef());
+            long count = 0;
+            TQString* names = definition->listPrimaryKeyNames(_tableSchema, _plainTable, count);
+            delete[] _primaryKeyNames;
+            _primaryKeyNames = names;
+            _primaryKeyCount = names ? count : 0;
+            // Keys found now change the shape of the rows.
+            if (names && shaped) {
+                shaped = false;
+                row = newRow();
+            }
+        }
+        tableText = _qualifiedTable;
+    }
+    TQString objectType = tableText;
+
+    const int typed = _boundTyped;
+    const int locators = _boundLocators;
+    row->addProperty("item-type", TQAny(static_cast<unsigned short>(4)));
+
+    // Mapped data items come first when the cursor runs a query expression.
+    TQQSubExpr* sub = nullptr;
+    if (_queryExpression) {
+        long count = _queryExpression->subQueryCount();
+        for (long i = 0; i < count; ++i) {
+            TQQSubExpr* candidate = _queryExpression->getSubQuery(i);
+            if (TQString(candidate->getEntityName()).upperCase() == tableText) {
+                sub = candidate;
+                break;
+            }
+        }
+        if (sub) {
+            TQString mappingName = sub->getMappingName();
+            tqSchemaMapping* mapping = mappingName.length() ? _datastore->getMapping(mappingName) : nullptr;
+            if (mapping) objectType = mappingName;
+            long displayCount = 0;
+            std::unique_ptr<TQString[]> display(mapping && !shaped ? sub->getDisplayList(displayCount) : nullptr);
+            if (mapping && !shaped) {
+                if (displayCount > 0) {
+                    for (long d = 0; d < displayCount; ++d) {
+                        tqAttrMapping* attr = mapping->getAttrMappingByMapToName(display[d]);
+                        TQString itemName = attr ? attr->getMappedAttrName() : TQString();
+                        if (_fetchContent) row->addData(itemName);
+                    }
+                } else {
+                    std::unique_ptr<tqCollection> attrs(mapping->listAttrMappings());
+                    std::unique_ptr<tqIterator> it(attrs->createIterator());
+                    while (it->more()) {
+                        tqAttrMapping* attr = static_cast<tqAttrMapping*>(static_cast<void*>(*it->next()));
+                        if (_fetchContent) row->addData(attr->getMappedAttrName());
+                    }
+                }
+            }
+        }
+    }
+    // The sub-query that selects columns (compared without upper-casing).
+    TQQSubExpr* selecting = nullptr;
+    if (_queryExpression && !shaped) {
+        long count = _queryExpression->subQueryCount();
+        for (long i = 0; i < count && !selecting; ++i)
+            if (_queryExpression->getSubQuery(i)->getEntityName() == tableText)
+                selecting = _queryExpression->getSubQuery(i);
+    }
+
+    std::string terms;
+    auto addTerm = [&](const char* name, const TQString& text) {
+        if (!terms.empty()) terms += " AND ";
+        terms += name;
+        terms += " = ";
+        const TQString literal = PSqlText::quoteLiteral(text, PSqlText::Kind::tabra);
+        terms.append(static_cast<const char*>(literal), literal.length());
+    };
+
+    std::unique_ptr<TQPidXDOTabra> lobPid;
+
+    for (unsigned short i = 0; i < _columnCount; ++i) {
+        PCursorColumnTabra& col = _columns[i];
+        const char* name = col.name;
+        // Which data item the column fills; the shared shape knows it.
+        if (!shaped) {
+            col.item = 0;
+            if (!_queryExpression) {
+                if (_fetchContent) col.item = row->addData(name);
+            } else if (selecting) {
+                long displayCount = 0;
+                std::unique_ptr<TQString[]> display(selecting->getDisplayList(displayCount));
+                bool selected = displayCount == 0;
+                for (long d = 0; d < displayCount && !selected; ++d) selected = display[d] == name;
+                TQString mappingName = selecting->getMappingName();
+                if (selected && mappingName.length() > 0) {
+                    tqSchemaMapping* mapping = _datastore->getMapping(mappingName);
+                    tqAttrMapping* attr = mapping ? mapping->getAttrMappingByMapToName(name) : nullptr;
+                    if (attr) {
+                        if (_fetchContent) col.item = row->dataId(attr->getMappedAttrName());
+                    }
+                } else if (selected && _fetchContent) {
+                    col.item = row->addData(name);
+                }
+            }
+        }
+        const unsigned short id = col.item;
+
+        // The value, its data-item type and its text for the row predicate.
+        const bool isNull = col.indicator == SQL_NULL_DATA;
+        SQLLEN reported = col.indicator < 0 ? 0 : col.indicator;
+        const size_t binaryLength = static_cast<size_t>(reported) < col.bufferBytes
+                                        ? static_cast<size_t>(reported)
+                                        : col.bufferBytes;
+        const size_t doubleLength = 2 * static_cast<size_t>(reported) < col.bufferBytes
+                                        ? 2 * static_cast<size_t>(reported)
+                                        : col.bufferBytes;
+        if (!shaped) col.key = _primaryKeyCount > 0 && _isPrimaryKeyColumn(name) != 0;
+        const bool key = col.key;
+        // Only a column bound as text is read up to its terminator.
+        const size_t textLength = col.cType == SQL_C_CHAR ? strnlen(col.buffer, col.bufferBytes) : 0;
+        // L bytes of a column bound as text never run past its terminator.
+        const size_t lLength = col.cType == SQL_C_CHAR && binaryLength > textLength ? textLength : binaryLength;
+        auto text = [&]() { return TQString(col.buffer, textLength); };
+        unsigned short type = 1;
+        TQAny value;
+        const TQAny* stored = &value;
+        TQString& predicateText = col.text;
+        auto setText = [&](size_t length) { predicateText.SetString(col.buffer, length); };
+        setText(0);
+        bool hasTerm = true;
+        int lobKind = 0;  // 1 blob, 2 clob, 3 dbclob
+        TQString lobContent;
+        bool lobHasContent = false;
+        auto binary = [&]() { return TQString(col.buffer, binaryLength); };
+        auto graphic = [&]() { return TQString(col.buffer, doubleLength); };
+        // A large object fetched as a locator has no content here, so it
+        // gives no search term; otherwise its content is the term.
+        auto largeObject = [&](int kind, bool asLocator, auto content) {
+            type = 49, lobKind = kind;
+            if (asLocator) hasTerm = false;
+            else lobHasContent = true, lobContent = content(), predicateText.SetString(lobContent, lobContent.length());
+        };
+        if (!typed) {
+            switch (col.sqlType) {
+            case SQL_CHAR:
+            case SQL_NUMERIC:
+            case SQL_DECIMAL:
+            case SQL_REAL:
+            case SQL_INTEGER:
+            case SQL_SMALLINT:
+            case SQL_FLOAT:
+            case SQL_DOUBLE:
+            case SQL_TYPE_DATE:
+            case SQL_TYPE_TIME:
+            case SQL_TYPE_TIMESTAMP:
+            case SQL_LONGVARCHAR:
+            case SQL_CLOB: setText(textLength); break;
+            case SQL_GRAPHIC:
+            case SQL_VARGRAPHIC:
+            case SQL_LONGVARGRAPHIC:
+            case SQL_DBCLOB: setText(doubleLength); break;
+            default: setText(lLength); break;
+            }
+            if (!isNull) stored = &reuse(col.value, predicateText);
+        } else {
+            switch (col.sqlType) {
+            case SQL_CHAR:
+            case SQL_NUMERIC:
+            case SQL_DECIMAL:
+            case SQL_REAL: setText(textLength); break;
+            case SQL_VARCHAR: setText(lLength); break;
+            case SQL_INTEGER: {
+                int32_t v;
+                std::memcpy(&v, col.buffer, sizeof v);
+                type = 4;
+                value = static_cast<long>(v);
+                if (key) predicateText = TQString(static_cast<long>(v));
+                break;
+            }
+            case SQL_SMALLINT: {
+                int16_t v;
+                std::memcpy(&v, col.buffer, sizeof v);
+                type = 3;
+                value = static_cast<short>(v);
+                if (key) predicateText = TQString(static_cast<short>(v));
+                break;
+            }
+            case SQL_FLOAT:
+            case SQL_DOUBLE: {
+                double v;
+                std::memcpy(&v, col.buffer, sizeof v);
+                type = 10;
+                value = v;
+                if (key) predicateText = TQString(v);
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                DATE_STRUCT d;
+                std::memcpy(&d, col.buffer, sizeof d);
+                type = 7;
+                if (!isNull) {
+                    TQDate date(d.year, d.month, d.day);
+                    stored = &reuse(col.value, TQAny::tc_date, date);
+                    if (key) predicateText = date.asString();
+                }
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                TIME_STRUCT t;
+                std::memcpy(&t, col.buffer, sizeof t);
+                type = 8;
+                if (!isNull) {
+                    TQTime time(t.hour, t.minute, t.second, -1);
+                    stored = &reuse(col.value, TQAny::tc_time, time);
+                    if (key) predicateText = time.asString();
+                }
+                break;
+            }
+            case SQL_TYPE_TIMESTAMP: {
+                TIMESTAMP_STRUCT t;
+                std::memcpy(&t, col.buffer, sizeof t);
+                type = 9;
+                if (!isNull) {
+                    TQTimestamp stamp(t.year, t.month, t.day, t.hour, t.minute, t.second,
+                                      static_cast<int>(t.fraction), -1, '-');
+                    stored = &reuse(col.value, TQAny::tc_timestamp, stamp);
+                    if (key) predicateText = stamp.asString();
+                }
+                break;
+            }
+            case SQL_LONGVARCHAR: largeObject(2, false, text); break;
+            case SQL_CLOB: largeObject(2, locators, text); break;
+            case SQL_LONGVARBINARY: largeObject(1, false, binary); break;
+            case SQL_BLOB: largeObject(1, locators, binary); break;
+            case SQL_LONGVARGRAPHIC: largeObject(3, false, graphic); break;
+            case SQL_DBCLOB: largeObject(3, locators, graphic); break;
+            case SQL_GRAPHIC:
+            case SQL_VARGRAPHIC: setText(doubleLength); break;
+            default: setText(lLength); break;
+            }
+            if (type == 1 && !isNull) stored = &reuse(col.value, predicateText);
+        }
+
+        if (!shaped) {
+            col.keyedItem = id != 0 && key && hasTerm;
+            col.lob = lobKind != 0;
+        }
+        if (id == 0) {
+            if (key && !isNull && hasTerm) addTerm(name, predicateText);
+            continue;
+        }
+        if (!shaped) {
+            row->addDataProperty(id, "nullable", TQAny(static_cast<int>(col.nullable == SQL_NULLABLE ? 1 : 0)));
+            row->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(type)));
+        }
+        if (isNull) {
+            row->setNull(id);
+            continue;
+        }
+        if (lobKind) {
+            static const char* const CLASS_NAMES[] = {"", "TQBlobTabra", "TQClobTabra", "TQDBClobTabra"};
+            if (!lobPid) {
+                lobPid.reset(new TQPidXDOTabra());
+                lobPid->setDatastoreType(_datastore->datastoreType());
+                lobPid->setDatastoreName(_datastore->datastoreName());
+                lobPid->setTable(tableText);
+            }
+            lobPid->setObjectType(CLASS_NAMES[lobKind]);
+            lobPid->setColumn(name);
+            tqXDO* lob = nullptr;
+            if (lobKind == 1)
+                lob = lobHasContent ? new TQBlobTabra(_datastore, lobContent) : new TQBlobTabra(_datastore);
+            else if (lobKind == 2)
+                lob = lobHasContent ? new TQClobTabra(_datastore, lobContent) : new TQClobTabra(_datastore);
+            else
+                lob = lobHasContent ? new TQDBClobTabra(_datastore, lobContent) : new TQDBClobTabra(_datastore);
+            lob->setPidObject(lobPid.get());
+            value = static_cast<tqDataObjectBase*>(lob);
+            stored = &value;
+        }
+        if (key && hasTerm) {
+            if (!shaped) row->addDataProperty(id, "primary key", TQAny(1L));
+            addTerm(name, predicateText);
+        }
+        row->setData(id, *stored);
+    }
+
+    const TQString predicate(terms.data(), terms.size());
+
+    // Every large-object value of the row learns which row it belongs to.
+    // Only this function stores values in the row, and it stores data
+    // objects only for large objects: without one there is nothing to visit.
+    for (unsigned short id = 1; lobPid && id <= row->dataCount(); ++id) {
+        TQAny item = row->getData(id);
+        if (item.typeCode() != TQAny::tc_dobase) continue;
+        tqDataObjectBase* object = static_cast<tqDataObjectBase*>(item);
+        if (!object || object->protocol() != 12) continue;
+        tqXDO* lob = static_cast<tqXDO*>(object);
+        std::unique_ptr<TQPid> clone(const_cast<TQPid*>(lob->getPidObject())->clone());
+        if (TQPidXDOTabra* lobId = dynamic_cast<TQPidXDOTabra*>(clone.get())) lobId->setDataPredicate(predicate);
+        else clone->setPrimaryId(predicate);
+        lob->setPidObject(clone.get());
+    }
+
+    // The row's identifier is still the fresh one it was made with: it is
+    // filled in place rather than replaced by a copy.
+    TQPid* pid = const_cast<TQPid*>(row->getPidObject());
+    pid->setObjectType(objectType);
+    pid->setDatastoreType(_datastore->datastoreType());
+    pid->setDatastoreName(_datastore->datastoreName());
+    pid->setPrimaryId(predicate);
+
+    if (!shaped) {
+        for (unsigned short i = 0; i < _columnCount; ++i)
+            _columns[i].shapedKey = _columns[i].keyedItem && _columns[i].indicator != SQL_NULL_DATA;
+        _rowShape = new TQDDO(_datastore, "", *row);
+    }
+}
+
+TQDDO* TQResultSetCursorTabra::_copyDDO(tqDataObjectBase* source) {
+    TQDDO* from = source ? static_cast<TQDDO*>(source) : _current();
+    if (!from) return nullptr;
+    // A copy of the cursor's own row takes the row's shape as it is, shared;
+    // any other object is copied item by item.
+    const bool shaped = from == _currentDDO;
+    std::unique_ptr<TQDDO> copy(shaped ? new TQDDO(_datastore, "", *from) : new TQDDO(_datastore, "", ROW_CAPACITY));
+    copy->setPidObject(from->getPidObject());
+    for (unsigned short k = 1; k <= from->propertyCount(); ++k)
+        copy->addProperty(from->getPropertyName(k), from->getProperty(k));
+    for (unsigned short id = 1; id <= from->dataCount(); ++id) {
+        unsigned short to = id;
+        if (!shaped) {
+            to = copy->addData(from->getDataName(id));
+            for (unsigned short j = 1; j <= from->dataPropertyCount(id); ++j)
+                copy->addDataProperty(to, from->getDataPropertyName(id, j), from->getDataProperty(id, j));
+        }
+        if (!from->isDataSet(id)) continue;
+        if (from->isNull(id)) {
+            copy->setNull(to);
+            continue;
+        }
+        TQAny value = from->getData(id);
+        if (value.typeCode() == TQAny::tc_dobase) {
+            tqDataObjectBase* object = static_cast<tqDataObjectBase*>(value);
+            if (object && object->protocol() == 5) {
+                copy->setData(to, TQAny(static_cast<tqDataObjectBase*>(_copyDDO(object))));
+            } else if (object && object->protocol() == 12) {
+                if (tqXDO* made = _contentlessCopy(static_cast<tqXDO*>(object)))
+                    copy->setData(to, TQAny(static_cast<tqDataObjectBase*>(made)));
+                // Any other content object cannot be copied here and is left
+                // out, so that no object is owned by two rows.
+            }
+            continue;
+        }
+        copy->setData(to, value);
+    }
+    return copy.release();
+}
+
+tqXDO* TQResultSetCursorTabra::_contentlessCopy(tqXDO* lob) {
+    TQString type = lob->getObjectType();
+    std::unique_ptr<tqXDO> made;
+    if (type == "TQBlobTabra") made.reset(new TQBlobTabra(_datastore));
+    else if (type == "TQClobTabra") made.reset(new TQClobTabra(_datastore));
+    else if (type == "TQDBClobTabra") made.reset(new TQDBClobTabra(_datastore));
+    if (made) made->setPidObject(lob->getPidObject());
+    return made.release();
+}
+
+TQDDO* TQResultSetCursorTabra::newObject() {
+    _checkUsable("TQResultSetCursorTabra::newObject", __LINE__);
+    TQPid pid;
+    pid.setDatastoreType(_datastore->datastoreType());
+    pid.setDatastoreName(_datastore->datastoreName());
+    if (_tables && _tables->cardinality() == 1) {
+        std::unique_ptr<tqIterator> it(_tables->createIterator());
+        TQString reference = *static_cast<TQString*>(static_cast<void*>(*it->next()));
+        pid.setObjectType(firstWord(reference).upperCase());
+    }
+    return new TQDDO(_datastore, pid, ROW_CAPACITY);
+}
