@@ -22,6 +22,11 @@
 
 using PCliTabra::cli;
 
+// The cursor's life, position and fetching. Binding its columns is in
+// TQResultSetCursorTabra_bind.cpp, building row objects in
+// TQResultSetCursorTabra_rows.cpp, the row count and positioned changes in
+// TQResultSetCursorTabra_side.cpp.
+
 namespace {
 
 constexpr const char* CLASS = "TQResultSetCursorTabra";
