@@ -1,59 +1,110 @@
 #include "PTimeoutConnKYT.h"
 
 #include <chrono>
+#include <system_error>
 
+#include "PLogManagerKYT.h"
+#include "PThrow.h"
 #include "TQDatastoreKYT.h"
+#include "TQException.h"
 
-PTimeoutConnKYT::PTimeoutConnKYT(tqDatastore* ds, long timeoutSeconds)
-    : _ds(ds), _timeoutSeconds(timeoutSeconds), _running(false), _busy(true), _idleMilliseconds(0) {}
+PTimeoutConnKYT::PTimeoutConnKYT(tqDatastore* ds, int timeoutSeconds)
+    : _stopSignalled(false), _ds(ds), _running(0), _timeout(timeoutSeconds * 1000), _name("PTimeoutConnKYT"),
+      _busy(0), _idleTime(0), _pollInterval(POLL_MILLISECONDS),
+      _logger(PLogManagerKYT::makeLogManager("PTimeoutConnKYT", ds)) {}
 
 PTimeoutConnKYT::~PTimeoutConnKYT() {
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _running = false;
-    }
-    _stop.notify_all();
-    if (_thread.joinable()) _thread.join();
+    _trace("+ PTimeoutConnKYT::~PTimeoutConnKYT");
+    stop();
+    _trace("- out PTimeoutConnKYT::~PTimeoutConnKYT");
+    PLogManagerKYT::releaseLogManager(_logger);
 }
 
+void PTimeoutConnKYT::_trace(const TQString& text) {
+    if (_logger != nullptr && _logger->isEnabled_trace()) _logger->trace(text);
+}
+
+void PTimeoutConnKYT::_record(std::exception_ptr error) {
+    std::lock_guard<std::mutex> lock(_errorLock);
+    _error = error;
+}
+
+std::exception_ptr PTimeoutConnKYT::getError() {
+    std::lock_guard<std::mutex> lock(_errorLock);
+    return _error;
+}
+
+int PTimeoutConnKYT::isRunning() { return _running.load(); }
+
 void PTimeoutConnKYT::start() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_running) return;
-    _running = true;
-    _thread = std::thread(&PTimeoutConnKYT::_run, this);
+    _trace(TQString("+ PTimeoutConnKYT::start() with _timeout(msec)=") + TQString(static_cast<long>(_timeout)));
+    if (_thread.joinable()) return;   // started once already
+    {
+        std::lock_guard<std::mutex> lock(_eventLock);
+        _stopSignalled = false;
+    }
+    _running = 1;
+    try {
+        _thread = std::thread([this] { ThreadMemberFunc(); });
+    } catch (const std::system_error&) {
+        _running = 0;
+        try {
+            vloRaise<TQSystemError>(" create thread fails", 0, PThrowSite{__FILE__, "PTimeoutConnKYT::start", __LINE__});
+        } catch (...) {
+            _record(std::current_exception());
+        }
+    }
+    _trace("- PTimeoutConnKYT::start()");
+}
+
+void PTimeoutConnKYT::stop() {
+    _trace("+ in PTimeoutConnKYT:stop()");
+    _running = 0;
+    {
+        std::lock_guard<std::mutex> lock(_eventLock);
+        _stopSignalled = true;
+    }
+    _stopEvent.notify_all();
+    // Joined also when the thread ended by itself.
+    if (_thread.joinable()) _thread.join();
+    _trace("- out PTimeoutConnKYT:stop()");
 }
 
 void PTimeoutConnKYT::startTiming() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _busy = false;
-    _idleMilliseconds = 0;
+    _busy = 0;
+    _idleTime = 0;
 }
 
 void PTimeoutConnKYT::stopTiming() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _busy = true;
-    _idleMilliseconds = 0;
+    _busy = 1;
+    _idleTime = 0;
 }
 
-void PTimeoutConnKYT::_run() {
-    TQDatastoreKYT* ds = dynamic_cast<TQDatastoreKYT*>(_ds);
-    std::unique_lock<std::mutex> lock(_mutex);
-    while (_running) {
-        _stop.wait_for(lock, std::chrono::milliseconds(POLL_MILLISECONDS), [this] { return !_running; });
-        if (!_running) break;
-        if (_busy) continue;
-        _idleMilliseconds += POLL_MILLISECONDS;
-        if (_idleMilliseconds <= _timeoutSeconds * 1000) continue;
-        _idleMilliseconds = 0;
-        if (ds == nullptr) continue;
-        // The datastore takes its own connection mutex and checks its busy
-        // flag again: an operation may start meanwhile.
-        lock.unlock();
-        try {
-            ds->disconnectDB();
-        } catch (...) {
-            // A failed close leaves the connection to the next operation.
+unsigned PTimeoutConnKYT::ThreadMemberFunc() {
+    // Nothing may leave the thread body: the process would end.
+    try {
+        _trace("+ PTimeoutConnKYT::ThreadMemberFunc()");
+        while (_running.load() == 1) {
+            {
+                std::unique_lock<std::mutex> lock(_eventLock);
+                _stopEvent.wait_for(lock, std::chrono::milliseconds(_pollInterval), [this] { return _stopSignalled; });
+                _stopSignalled = false;
+            }
+            if (_busy.load() == 1 || _running.load() == 0) continue;
+            _idleTime += _pollInterval;
+            if (_idleTime.load() <= _timeout) continue;
+            _trace(".. PTimeoutConnKYT::ThreadMemberFunc, call _ds->disconnectDB()");
+            if (_busy.load() == 0 && _running.load() == 1) {
+                TQDatastoreKYT* ds = dynamic_cast<TQDatastoreKYT*>(_ds);
+                if (ds != nullptr) ds->disconnectDB();
+                _idleTime = 0;
+            }
         }
-        lock.lock();
+        _trace("- PTimeoutConnKYT::ThreadMemberFunc()");
+        return 0;
+    } catch (...) {
+        _record(std::current_exception());
+        _running = 0;
+        return 1;
     }
 }

@@ -1,110 +1,495 @@
 #include "PTxManagerKYT.h"
 
+#include <ctime>
+#include <string>
+
 #include "KYTConnection.h"
 #include "PCallbackThreadKYT.h"
+#include "PClsEnv.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PLogManagerKYT.h"
 #include "PThrow.h"
+#include "PUIDKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
+#include "TQLogMessageInserts.h"
+#include "TQRMInfoKYT.h"
+#include "pEndTranThreadKYT.h"
+#include "pEndTranThreadMgrKYT.h"
+
+std::atomic<int> PTxManagerKYT::_autoRollbackPending{0};
+std::atomic<int> PTxManagerKYT::_autoRollbackNoted{0};
+
+namespace {
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+int32_t now32() { return static_cast<int32_t>(time(nullptr)); }
+
+TQString ctimeOf(int32_t seconds) {
+    time_t t = seconds;
+    char text[32];
+    return TQString(ctime_r(&t, text) != nullptr ? text : "");
+}
+
+// Resource-manager tokens are credentials: debug lines say only whether
+// there is one.
+TQString masked(const TQString& token) { return TQString(token.length() == 0 ? "" : "********"); }
+}  // namespace
 
 PTxManagerKYT::PTxManagerKYT(TQDatastoreKYT* ds, int ownConnection)
-    : _ds(ds), _ownConnection(ownConnection), _state(TX_NONE), _logId("?"), _ownConn(nullptr) {
+    : _txId(NO_TX_ID), _logId("?"), _ownConnection(ownConnection), _connection(nullptr), _state(TX_NONE), _level(0),
+      _threadMgr(nullptr), _logger(nullptr), _ds(ds), _transDoomedFlag(0), _startTime(0), _expireTime(0),
+      _callbackTx(0) {
     if (ds == nullptr)
-        throwUsageError(303, "PTxManagerKYT::PTxManagerKYT", __FILE__, __LINE__, " [Invalid Datastore pointer]");
+        vloRaise<TQUsageError>("Invalid Datastore pointer", 303,
+                               PThrowSite{__FILE__, "PTxManagerKYT::PTxManagerKYT", __LINE__});
+    _rmInfo.reserve(10);
+    _threadMgr = new pEndTranThreadMgrKYT();
+    _logger = PLogManagerKYT::makeLogManager("PTxManagerKYT", ds);
 }
 
 PTxManagerKYT::~PTxManagerKYT() {
-    if (_ownConn != nullptr) {
+    _clearRMInfo();
+    delete _threadMgr;
+    if (_ownConnection != 0 && _connection != nullptr) {
         try {
-            _ds->returnNewConnection(_ownConn);
+            _ds->returnNewConnection(_connection);
         } catch (...) {
             // The connection is gone with the manager either way.
         }
     }
+    PLogManagerKYT::releaseLogManager(_logger);
 }
 
-int PTxManagerKYT::getState() { return _state; }
+// ---------------------------------------------------------------- logging
 
-TQString PTxManagerKYT::getLogID() { return _logId; }
-
-// A query-callback thread may use only its own manager, and only when its
-// callback is allowed datastore actions.
-void PTxManagerKYT::_checkThread(const char* function) {
-    TQBoolean allowed = 0;
-    if (_ds->isCallbackThread(&allowed) == 0) return;
-    if (allowed != 0 && PCallbackThreadKYT::getTxManagerForCurrentThread() == this) return;
-    vloRaise<TQException>(PClsEnvKYT::gantryMsg(5262), 5262, PThrowSite{__FILE__, function, __LINE__});
+void PTxManagerKYT::_trace(const char* sign, const char* operation, const TQString& extra) {
+    if (!_logger->isEnabled_trace_entry_exit()) return;
+    _logger->trace_entry_exit(TQString(" ") + sign + " " + operation + extra + "  state = " + _getStateName(_state) +
+                              "(" + TQString(static_cast<long>(_state)) + ")");
 }
 
-KYT::Connection* PTxManagerKYT::_connection(const char* function) {
-    if (_ownConnection != 0) {
-        if (_ownConn == nullptr) _ownConn = _ds->getNewConnection();
-        return _ownConn;
+void PTxManagerKYT::_debug(const TQString& text) {
+    if (_logger->isEnabled_debug()) _logger->debug(text);
+}
+
+void PTxManagerKYT::_error(const TQString& text) {
+    if (_logger->isEnabled_error()) _logger->error(text);
+}
+
+TQString PTxManagerKYT::_getStateName(int state) {
+    switch (state) {
+        case TX_NONE: return "none";
+        case TX_IMPLICIT: return "implicit";
+        case TX_EXPLICIT: return "explicit";
+        case TX_EXPLICIT_FAILED: return "explicit failed";
+        default: return "unknown";
     }
-    TQHandle* handle = _ds->handle("DSKYT");
-    PConnectHandleKYT* connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
-    if (connectHandle == nullptr || connectHandle->getConnection() == nullptr)
-        vloRaise<TQException>("Connection handle does not exist", 310, PThrowSite{__FILE__, function, __LINE__});
-    return connectHandle->getConnection();
 }
 
-void PTxManagerKYT::startExplicitTx() {
-    const char* const function = "PTxManagerKYT::startExplicitTx";
-    _checkThread(function);
-    if (_state == TX_EXPLICIT || _state == TX_EXPLICIT_FAILED)
-        throwUsageError(303, function, __FILE__, __LINE__, " [a transaction is already open]");
-    TQHandle* handle = _ds->handle("DSKYT");
-    PConnectHandleKYT* connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
-    if (connectHandle == nullptr)
-        vloRaise<TQException>("Connection handle does not exist", 310, PThrowSite{__FILE__, function, __LINE__});
-    if (connectHandle->getMaxTxDuration() == 0)
-        throwUsageError(341, function, __FILE__, __LINE__, " [explicit transactions are not enabled]");
+// ---------------------------------------------------------------- log id
+
+void PTxManagerKYT::_setLogID(const TQString& id) {
+    {
+        std::lock_guard<std::mutex> lock(_logIdLock);
+        _logId = id;
+    }
+    PConnectHandleKYT* handle = _getConnectHandle();
+    if (handle != nullptr) handle->setLogID(id);
+}
+
+void PTxManagerKYT::_newLogID() {
+    PUIDKYT uid;
+    _setLogID(uid.getUID());
+}
+
+void PTxManagerKYT::_resetLogID() { _setLogID("?"); }
+
+TQString PTxManagerKYT::getLogID() {
+    std::lock_guard<std::mutex> lock(_logIdLock);
+    return _logId;
+}
+
+// ---------------------------------------------------------------- checks
+
+PConnectHandleKYT* PTxManagerKYT::_getConnectHandle() {
+    try {
+        TQHandle* handle = _ds->handle("DSKYT");
+        return handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(__FILE__, "PTxManagerKYT::_getConnectHandle", __LINE__));
+        throw;
+    }
+}
+
+void PTxManagerKYT::checkThreadConsistency() {
+    TQBoolean allowed = 0;
+    const int callbackThread = _ds->isCallbackThread(&allowed);
+    if (callbackThread != 0) {
+        if (allowed != 0 && _callbackTx != 0 && PCallbackThreadKYT::getTxManagerForCurrentThread() == this) return;
+        _error(TQString("PTxManagerKYT.checkThreadConsistency(): A transaction (startTx/commitTx/rollbackTx) call was "
+                        "requested from a query callback thread. Transactions are not allowed from callback "
+                        "threads.") +
+               " Allow Datastore actions - " + TQString(static_cast<long>(allowed)) + " isCallbackTransaction - " +
+               TQString(static_cast<long>(_callbackTx)));
+    } else if (_callbackTx != 0) {
+        _error(TQString("   PTxManagerKYT.checkThreadConsistency(): Callback transactions are not allowed from this "
+                        "thread.") +
+               " isCallbackThread - 0 isCallbackTransaction - 1");
+    } else {
+        return;
+    }
+    vloRaise<TQException>(PClsEnvKYT::gantryMsg(5262), 5262,
+                          PThrowSite{__FILE__, "PTxManagerKYT::checkThreadConsistency", __LINE__});
+}
+
+void PTxManagerKYT::validateExplicitTxEnabled() {
+    PConnectHandleKYT* handle = _getConnectHandle();
+    if (handle != nullptr && handle->getMaxTxDuration() != -1) return;
+    _error("ERROR:  PTxManagerKYT.startExplicitTx(): A start explicit transaction request was made, but the maximum "
+           "transaction duration was not registered in the connect handle. The request must come from "
+           "TQDatastoreKYT::startTransaction.");
+    vloRaise<TQUsageError>(PClsEnv::gantryMsg(562) + " :: " + PClsEnv::gantryMsg(402), 402,
+                           PThrowSite{__FILE__, "PTxManagerKYT::validateExplicitTxEnabled", __LINE__});
+}
+
+void PTxManagerKYT::setExplicitTxExpiration() {
+    Lock lock(_mutex);
+    const long duration = _getConnectHandle()->getMaxTxDuration();
+    _startTime = now32();
+    _expireTime = static_cast<int32_t>(static_cast<uint32_t>(_startTime) + static_cast<uint32_t>(duration));
+    _debug(TQString("   PTxManagerKYT::setExplicitTxExpiration(): start time ") + TQString(static_cast<long>(_startTime)) +
+           " (" + ctimeOf(_startTime) + "), maximum duration " + TQString(duration) + " seconds, expire time " +
+           TQString(static_cast<long>(_expireTime)) + " (" + ctimeOf(_expireTime) + ")");
+}
+
+void PTxManagerKYT::validateTxNotExpired() {
+    Lock lock(_mutex);
+    const char* const function = "PTxManagerKYT::validateTxNotExpired";
+    if (_expireTime == 0) {
+        _error("ERROR:  PTxManagerKYT.validateExplicitTxNotExpired(): A commit explicit transaction request was made, "
+               "but the expiration time was never set or was cleared by a successful explicit commit. The explicit "
+               "request must come from one datastore object and not from two threads at once.");
+        vloRaise<TQUsageError>(PClsEnv::gantryMsg(562) + " :: " + PClsEnv::gantryMsg(403), 403,
+                               PThrowSite{__FILE__, function, __LINE__});
+    }
+    const int32_t approximate = now32() + 5;
+    if (approximate >= _expireTime) {
+        const long duration = _getConnectHandle()->getMaxTxDuration();
+        const int32_t current = now32();
+        _error(TQString("ERROR:  PTxManagerKYT.validateExplicitTxNotExpired(): approximate commit time ") +
+               TQString(static_cast<long>(approximate)) + " (" + ctimeOf(approximate) + "), maximum duration " +
+               TQString(duration) + " seconds, start " + TQString(static_cast<long>(_startTime)) + " (" +
+               ctimeOf(_startTime) + "), expire " + TQString(static_cast<long>(_expireTime)) + " (" +
+               ctimeOf(_expireTime) + "), now " + TQString(static_cast<long>(current)) + " (" + ctimeOf(current) +
+               "). The transaction will be rolled back.");
+        rollbackExplicitTx();
+        TQLogMessageInserts inserts;
+        inserts.insert(TQString(static_cast<long>(approximate)));
+        inserts.insert(TQString(duration));
+        vloRaise<TQUsageError>(PClsEnv::gantryMsg(403) + " :: " + PClsEnv::gantryMsg(519), 519,
+                               PThrowSite{__FILE__, function, __LINE__}, inserts);
+    }
+    _debug(TQString("   PTxManagerKYT->commitExplicitTx:  Approximate commit time expected: '") +
+           TQString(static_cast<long>(approximate)) + "'");
+    _startTime = 0;
+    _expireTime = 0;
+}
+
+int PTxManagerKYT::isTransDoomedFlagEnabled() {
+    try {
+        PConnectHandleKYT* handle = _getConnectHandle();
+        if (handle == nullptr) return _transDoomedFlag;
+        _transDoomedFlag = handle->isTransDoomedEnabled() != 0 ? 1 : 0;
+    } catch (TQException&) {
+        if (_logger->isEnabled_info())
+            _logger->info("Transaction Behavior configuration was not retrieved successfully. Using default");
+        _transDoomedFlag = 0;
+    }
+    return _transDoomedFlag;
+}
+
+void PTxManagerKYT::_noteAutoRollback(int) {
+    if (isTransDoomedFlagEnabled() == 1 || _autoRollbackPending.load() != 1 || _autoRollbackNoted.load() == 1) return;
+    if (_logger->isEnabled_info())
+        _logger->info("The application continued on to a new transaction after an explicit transaction ended via a "
+                      "failure and autorollback.");
+    _autoRollbackNoted = 1;
+    _autoRollbackPending = 0;
+}
+
+// ---------------------------------------------------------------- start
+
+KYT::Connection* PTxManagerKYT::startImplicitTx() {
     if (_ownConnection == 0) _ds->stopTiming();
-    _connection(function);
-    _state = TX_EXPLICIT;
+    _noteAutoRollback(102);
+    return startTx(TX_IMPLICIT);
+}
+
+KYT::Connection* PTxManagerKYT::startExplicitTx() {
+    if (_ownConnection == 0) _ds->stopTiming();
+    _noteAutoRollback(101);
+    return startTx(TX_EXPLICIT);
+}
+
+KYT::Connection* PTxManagerKYT::startTx(int type) {
+    Lock lock(_mutex);
+    _trace("+", "PTxManagerKYT::startTx", TQString(" type = ") + _getStateName(type) + "(" + TQString(static_cast<long>(type)) + ")");
+    checkThreadConsistency();
+    if (_state == TX_EXPLICIT_FAILED) {
+        _error("   PTxManagerKYT::startTx(): Attempt to start a transaction within a failed explicit transaction.");
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(5391), 5391, PThrowSite{__FILE__, "PTxManagerKYT::startTx", __LINE__});
+    }
+    if (_state == TX_EXPLICIT) {
+        _debug(type == TX_IMPLICIT ? "   TxMgr: explicit transaction in progress overrides the implicit start"
+                                   : "   TxMgr: another explicit transaction is already in progress");
+        _debug("   TxMgr: --> NOOP");
+        return _connection;
+    }
+    if (type == TX_EXPLICIT) {
+        validateExplicitTxEnabled();
+        _newLogID();
+    }
+    if (_connection == nullptr) {
+        if (_ownConnection != 0) {
+            _connection = _ds->getNewConnection();
+        } else {
+            PConnectHandleKYT* handle = _getConnectHandle();
+            if (handle == nullptr)
+                vloRaise<TQException>("Connection handle does not exist", 310,
+                                      PThrowSite{__FILE__, "PTxManagerKYT::startTx", __LINE__});
+            _connection = handle->getDBConnection();
+        }
+    }
+    if (type == TX_IMPLICIT) {
+        if (_level == 0) {
+            _newLogID();
+            _trace(" ", "   TxMgr: Starting Implicit Tx");
+        }
+        ++_level;
+    } else {
+        _trace(" ", "   TxMgr: Starting Explicit Tx");
+        setExplicitTxExpiration();
+    }
+    _state = type;
+    _trace("-", "PTxManagerKYT::startTx");
+    return _connection;
+}
+
+// ---------------------------------------------------------------- commit
+
+int PTxManagerKYT::commitImplicitTx() {
+    Lock lock(_mutex);
+    _noteAutoRollback(106);
+    if (_state == TX_EXPLICIT_FAILED) {
+        _error("   PTxManagerKYT::commitImplicitTx(): Attempt to commit a failed explicit transaction.");
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(5392), 5392,
+                              PThrowSite{__FILE__, "PTxManagerKYT::commitImplicitTx", __LINE__});
+    }
+    if (_state == TX_IMPLICIT && --_level == 0) commitTx(TX_IMPLICIT);
+    return 0;
 }
 
 void PTxManagerKYT::commitExplicitTx() {
-    const char* const function = "PTxManagerKYT::commitExplicitTx";
-    _checkThread(function);
-    if (_state == TX_EXPLICIT_FAILED)
-        throwUsageError(303, function, __FILE__, __LINE__, " [the transaction failed and cannot be committed]");
-    if (_state != TX_EXPLICIT) return;
-    _connection(function)->commit();
-    _state = TX_NONE;
+    Lock lock(_mutex);
+    _noteAutoRollback(105);
+    if (_state == TX_EXPLICIT_FAILED) {
+        _error("   PTxManagerKYT::commitExplicitTx(): Attempt to commit a failed explicit transaction.");
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(5392), 5392,
+                              PThrowSite{__FILE__, "PTxManagerKYT::commitExplicitTx", __LINE__});
+    }
+    if (_state == TX_EXPLICIT) {
+        commitTx(TX_EXPLICIT);
+        return;
+    }
+    _debug("   PTxManagerKYT::commitExplicitTx(): txState not explicit.");
+    if (_logger->isEnabled_trace()) _logger->trace("   PTxManagerKYT::commitExplicitTx(): --> NOOP");
+}
+
+void PTxManagerKYT::commitTx(int type) {
+    Lock lock(_mutex);
+    _trace("+", "PTxManagerKYT::commitTx", TQString(" type = ") + _getStateName(type) + "(" + TQString(static_cast<long>(type)) + ")");
+    checkThreadConsistency();
+    if (type == TX_EXPLICIT) validateTxNotExpired();
+    // The library server is committed first; until it is, a failure leaves
+    // the transaction as it was, so that the caller's rollback still finds
+    // the work.
+    _connection->commit();
+    if (_txId == NO_TX_ID) {
+        _finish();
+        return;
+    }
+    if (_txId.length() == 0) _error(TQString("PTxManagerKYT::commitTx, txID is invalid - ") + _txId);
+    _notifyResourceManagers(pEndTranThreadKYT::COMMIT, true);
+    _finish();
+    _trace("-", "PTxManagerKYT::commitTx");
+}
+
+// ---------------------------------------------------------------- rollback
+
+void PTxManagerKYT::rollbackImplicitTx() {
+    Lock lock(_mutex);
+    _noteAutoRollback(103);
+    if (isTransDoomedFlagEnabled() == 0 && _state == TX_EXPLICIT && _autoRollbackNoted.load() == 0)
+        _autoRollbackPending = 1;
+    if (_state == TX_NONE) return;
+    if (_state == TX_IMPLICIT) {
+        rollbackTx(TX_IMPLICIT);
+        return;
+    }
+    try {
+        rollbackTx(TX_IMPLICIT);
+    } catch (TQException& e) {
+        if (isTransDoomedFlagEnabled() == 1) _state = TX_EXPLICIT_FAILED;
+        e.addLocation(vloLocation(__FILE__, "PTxManagerKYT::rollbackImplicitTx", __LINE__));
+        if (_logger->isEnabled_error()) _logger->error(e);
+        throw TQException(e);
+    }
+    if (isTransDoomedFlagEnabled() == 1) {
+        _state = TX_EXPLICIT_FAILED;
+        if (_logger->isEnabled_trace())
+            _logger->trace(" PTxManagerKYT::rollbackImplicitTx() changing state to Explicit failed");
+    }
+}
+
+void PTxManagerKYT::rollbackExplicitTx() {
+    Lock lock(_mutex);
+    if (_state == TX_EXPLICIT || _state == TX_EXPLICIT_FAILED) rollbackTx(TX_EXPLICIT);
+}
+
+void PTxManagerKYT::rollbackTx(int type) {
+    Lock lock(_mutex);
+    _trace("+", "PTxManagerKYT::rollbackTx", TQString(" type = ") + _getStateName(type) + "(" + TQString(static_cast<long>(type)) + ")");
+    checkThreadConsistency();
+    KYT::Connection* connection = _connection;
+    if (connection == nullptr) {
+        PConnectHandleKYT* handle = _getConnectHandle();
+        if (handle == nullptr)
+            vloRaise<TQException>("Connection handle does not exist", 310,
+                                  PThrowSite{__FILE__, "PTxManagerKYT::rollbackTx", __LINE__});
+        connection = handle->getConnection();
+    }
+    try {
+        connection->rollback();
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(__FILE__, "PTxManagerKYT::rollbackTx", __LINE__));
+        throw;
+    }
+    if (_txId == NO_TX_ID || _txId.length() == 0)
+        _error(TQString("PTxManagerKYT::rollbackTx, txID is invalid - ") + _txId);
+    const bool keep = (_state == TX_EXPLICIT || _state == TX_EXPLICIT_FAILED) && type == TX_IMPLICIT &&
+                      isTransDoomedFlagEnabled() == 1;
+    try {
+        _notifyResourceManagers(pEndTranThreadKYT::ROLLBACK, false);
+    } catch (TQException&) {
+        if (!keep) _finish();
+        _startTime = _expireTime = 0;
+        throw;
+    }
+    if (keep) {
+        _debug("PTxManagerKYT::rollbackTx(int type) Not resetting PTxManagerKYT expecting an explicit rollback");
+    } else {
+        _debug("PTxManagerKYT::rollbackTx(int type) resetting PTxManagerKYT no more out standing transactions for "
+               "this session");
+        _finish();
+    }
+    _startTime = 0;
+    _expireTime = 0;
+    _trace("-", "PTxManagerKYT::rollbackTx");
+}
+
+// ---------------------------------------------------------------- end
+
+void PTxManagerKYT::_notifyResourceManagers(int function, bool withDatastore) {
+    if (_rmInfo.empty()) return;
+    _debug(TQString("   PTxManagerKYT: resource managers to notify: ") + TQString(static_cast<long>(_rmInfo.size())) +
+           ", txId " + _txId);
+    PConnectHandleKYT* handle = _getConnectHandle();
+    const TQString lsTuple = handle != nullptr ? handle->getLSTuple() : TQString("");
+    for (TQRMInfoKYT* rm : _rmInfo) {
+        const TQString token(rm->getTxToken());
+        _debug(TQString("   PTxManagerKYT: end-trans to RM ") + TQString(static_cast<long>(rm->getRMCode())) +
+               ", token " + masked(token));
+        const long id = withDatastore ? _threadMgr->createThread(lsTuple, _ds, rm, _txId, function, token)
+                                      : _threadMgr->createThread(lsTuple, rm, _txId, function, token);
+        _debug(TQString("   PTxManagerKYT: worker ") + TQString(id));
+        _threadMgr->joinThread(id);
+    }
+}
+
+// A worker that cannot start after the library server has ended its part
+// leaves nothing open either: the manager is reset and the connection
+// released before the failure is raised, so that the next transaction does
+// not send stale notices or keep a connection of its own.
+void PTxManagerKYT::_finish() {
+    reset();
+    KYT::Connection* connection = _connection;
+    _connection = nullptr;
     if (_ownConnection != 0) {
-        KYT::Connection* conn = _ownConn;
-        _ownConn = nullptr;
-        _ds->returnNewConnection(conn);
+        if (connection != nullptr) _ds->returnNewConnection(connection);
     } else {
         _ds->startTiming();
     }
 }
 
-void PTxManagerKYT::rollbackExplicitTx() {
-    _checkThread("PTxManagerKYT::rollbackExplicitTx");
-    if (_state != TX_EXPLICIT && _state != TX_EXPLICIT_FAILED) return;
-    rollbackTx(0);
+void PTxManagerKYT::reset() {
+    Lock lock(_mutex);
+    _state = TX_NONE;
+    _txId = NO_TX_ID;
+    _level = 0;
+    _clearRMInfo();
+    _resetLogID();
 }
 
-void PTxManagerKYT::rollbackTx(int type) {
-    const char* const function = "PTxManagerKYT::rollbackTx";
-    _checkThread(function);
-    _connection(function)->rollback();
-    TQHandle* handle = _ds->handle("DSKYT");
-    PConnectHandleKYT* connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
-    const bool doomed = (_state == TX_EXPLICIT || _state == TX_EXPLICIT_FAILED) && type == 1 &&
-                        connectHandle != nullptr && connectHandle->isTransDoomedEnabled() != 0;
-    if (doomed) {
-        _state = TX_EXPLICIT_FAILED;
-    } else {
-        _state = TX_NONE;
-        if (_ownConn != nullptr) {
-            KYT::Connection* conn = _ownConn;
-            _ownConn = nullptr;
-            _ds->returnNewConnection(conn);
-        }
+void PTxManagerKYT::_clearRMInfo() {
+    for (TQRMInfoKYT* rm : _rmInfo) delete rm;
+    _rmInfo.clear();
+}
+
+// ---------------------------------------------------------------- transaction data
+
+void PTxManagerKYT::setTxID(TQString id) {
+    Lock lock(_mutex);
+    if (_state != TX_NONE) _txId = id;
+}
+
+void PTxManagerKYT::setTxToken(TQString token) {
+    Lock lock(_mutex);
+    if (_ds->getDBType() == 0) {
+        if (token != " " && token != "") _rmToken = token;
+        return;
     }
-    if (_ownConnection == 0) _ds->startTiming();
+    if (token.length() <= 10) return;
+    std::string head(static_cast<const char*>(token), 5);
+    const size_t first = head.find_first_not_of(' ');
+    const size_t last = head.find_last_not_of(' ');
+    const size_t kept = first == std::string::npos ? 0 : last - first + 1;
+    if (kept > 2) _rmToken = token;
+}
+
+TQString PTxManagerKYT::getTxID() { return _txId; }
+TQString PTxManagerKYT::getTxToken() { return _rmToken; }
+int PTxManagerKYT::getState() { return _state; }
+short PTxManagerKYT::getTxState() { return static_cast<short>(_state); }
+short PTxManagerKYT::getTxState(int) { return static_cast<short>(_state); }
+KYT::Connection* PTxManagerKYT::getConnection() { return _connection; }
+void PTxManagerKYT::setCallbackTransaction(int on) { _callbackTx = on; }
+int PTxManagerKYT::isCallbackTransaction() { return _callbackTx; }
+
+int PTxManagerKYT::_isRMInList(TQRMInfoKYT* rm) {
+    for (TQRMInfoKYT* held : _rmInfo)
+        if (held->getRMCode() == rm->getRMCode()) return 1;
+    return 0;
+}
+
+void PTxManagerKYT::updateObject(TQRMInfoKYT* rm, TQLobKYT* lob) {
+    Lock lock(_mutex);
+    if (rm == nullptr || lob == nullptr) return;
+    if (_isRMInList(rm) == 0) _rmInfo.push_back(new TQRMInfoKYT(rm));
+}
+
+unsigned long PTxManagerKYT::getRMInfoCount() {
+    Lock lock(_mutex);
+    return static_cast<unsigned long>(_rmInfo.size());
 }

@@ -1,17 +1,28 @@
 #pragma once
-// The transaction manager of a main-connector datastore.
+// The transaction manager of a main-connector datastore: one transaction
+// spans the library-server connection, on which every stored procedure of
+// the transaction runs, and the resource managers that received content
+// under it, which are told at the end whether to commit or roll back.
 //
-// Interface that the transaction code completes: this holds what the
-// session layer needs today (construction for a datastore, the state, the
-// current log id that every log line of the datastore carries, and the
-// explicit transaction and its rollback on the library-server connection).
-// Resource managers, implicit transactions, expiry and the end-of-
-// transaction notices come with the resource-manager client.
+// Implicit transactions wrap one operation and nest; an explicit one is the
+// application's (startTransaction, commit, rollback) and swallows the
+// implicit ones inside it. The library server is always committed first;
+// only a transaction that received a transaction id sends end-trans orders,
+// one worker at a time, each created and joined before the next.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
 #include "TQString.h"
 #include "vloexport.h"
 
+class PConnectHandleKYT;
 class PLogManagerKYT;
 class TQDatastoreKYT;
+class TQLobKYT;
+class TQRMInfoKYT;
+class pEndTranThreadMgrKYT;
 
 namespace KYT {
 class Connection;
@@ -20,41 +31,93 @@ class Connection;
 class VLO_EXPORT PTxManagerKYT {
 public:
     // 0 none, 1 implicit, 2 explicit, 3 explicit failed.
-    enum State { TX_NONE = 0, TX_IMPLICIT = 1, TX_EXPLICIT = 2, TX_EXPLICIT_FAILED = 3 };
+    enum TxState { TX_NONE = 0, TX_IMPLICIT = 1, TX_EXPLICIT = 2, TX_EXPLICIT_FAILED = 3 };
+    using State = TxState;
+    static constexpr const char* NO_TX_ID = "0000-00-00-00.00.00.000000";
 
-    // ownConnection 0: runs on the datastore's session connection; 1: takes
-    // a connection of its own for each transaction. A null datastore is a
-    // usage error.
+    // ownConnection 0: runs on the datastore's session connection and drives
+    // its idle timing; 1: takes a connection of its own for each
+    // transaction. A null datastore is TQUsageError 303.
     PTxManagerKYT(TQDatastoreKYT* ds, int ownConnection);
     virtual ~PTxManagerKYT();
 
-    virtual int getState();
-    // The log id of the current transaction; "?" while there is none.
-    TQString getLogID();
-
-    // The application's explicit transaction. Starting one needs a server
-    // that allows explicit transactions (a maximum duration above 0).
-    virtual void startExplicitTx();
-    // Commits an open explicit transaction; nothing when none is open; a
-    // failed one cannot be committed.
+    KYT::Connection* startImplicitTx();
+    virtual KYT::Connection* startExplicitTx();
+    KYT::Connection* startTx(int type);
+    int commitImplicitTx();
     virtual void commitExplicitTx();
-    // Rolls back an explicit or failed explicit transaction; else nothing.
+    void commitTx(int type);
+    void rollbackImplicitTx();
     virtual void rollbackExplicitTx();
-    // Rolls back the library-server connection and resets the state, except
-    // that an explicit transaction stays doomed (type 1) on a server that
-    // keeps doomed transactions.
     virtual void rollbackTx(int type);
+
+    void checkThreadConsistency();
+    void validateExplicitTxEnabled();
+    void setExplicitTxExpiration();
+    void validateTxNotExpired();
+    void reset();
+    int isTransDoomedFlagEnabled();
+    PConnectHandleKYT* _getConnectHandle();
+
+    // Set by the stored procedures that return them.
+    void setTxID(TQString id);
+    void setTxToken(TQString token);
+    TQString getTxID();
+    TQString getTxToken();
+    // The log id of the current transaction; "?" while there is none. Safe
+    // from any thread: loggers, the watchdog and the workers read it while
+    // the committing thread holds the manager.
+    TQString getLogID();
+    virtual int getState();
+    short getTxState();
+    short getTxState(int);
+    KYT::Connection* getConnection();
+    void setCallbackTransaction(int on);
+    int isCallbackTransaction();
+
+    // The resource managers the transaction touched: one record per
+    // resource-manager code, copied, in the order of first touch.
+    void updateObject(TQRMInfoKYT* rm, TQLobKYT* lob);
+    unsigned long getRMInfoCount();
 
 private:
     PTxManagerKYT(const PTxManagerKYT&) = delete;
     PTxManagerKYT& operator=(const PTxManagerKYT&) = delete;
 
-    void _checkThread(const char* function);
-    KYT::Connection* _connection(const char* function);
+    void _noteAutoRollback(int code);
+    void _newLogID();
+    void _resetLogID();
+    void _setLogID(const TQString& id);
+    static TQString _getStateName(int state);
+    int _isRMInList(TQRMInfoKYT* rm);
+    void _clearRMInfo();
+    // One end-trans order per touched resource manager, one worker at a time.
+    void _notifyResourceManagers(int function, bool withDatastore);
+    // The end of every finished transaction: reset, drop the connection
+    // (returned, or the datastore's idle timing restarted).
+    void _finish();
+    void _trace(const char* sign, const char* operation, const TQString& extra = TQString(""));
+    void _debug(const TQString& text);
+    void _error(const TQString& text);
 
-    TQDatastoreKYT* _ds;
-    int _ownConnection;
-    int _state;
+    TQString _txId;
+    TQString _rmToken;
+    std::vector<TQRMInfoKYT*> _rmInfo;
     TQString _logId;
-    KYT::Connection* _ownConn;   // while a transaction of a manager with its own connection runs
+    std::mutex _logIdLock;
+    int _ownConnection;
+    KYT::Connection* _connection;
+    std::recursive_mutex _mutex;
+    int _state;
+    int _level;
+    pEndTranThreadMgrKYT* _threadMgr;
+    PLogManagerKYT* _logger;
+    TQDatastoreKYT* _ds;
+    int _transDoomedFlag;
+    int32_t _startTime;
+    int32_t _expireTime;
+    int _callbackTx;
+
+    static std::atomic<int> _autoRollbackPending;
+    static std::atomic<int> _autoRollbackNoted;
 };

@@ -497,7 +497,7 @@ void TQDatastoreKYT::connect(const char* datastoreName, const char* userName, co
             _idleTimeout = _connectHandle->getConnectionTimeout();
             if (_idleTimeout > 0) {
                 if (_watchdogRunning == 0) {
-                    _watchdog = new PTimeoutConnKYT(this, _idleTimeout);
+                    _watchdog = new PTimeoutConnKYT(this, static_cast<int>(_idleTimeout));
                     _watchdog->start();
                     _watchdogRunning = 1;
                 }

@@ -8,8 +8,11 @@ TQServerDefKYT::TQServerDefKYT(tqDatastore* ds)
     : tqServerDef(ds), _singleSignOn(0), _serverAuthentication(1), _remote(0), _portNumber(0) {}
 
 TQServerDefKYT::TQServerDefKYT(const TQServerDefKYT& other)
-    : tqServerDef(const_cast<TQServerDefKYT&>(other).getDatastore()), _singleSignOn(0), _serverAuthentication(1),
-      _remote(0), _portNumber(0) {
+    : tqServerDef(const_cast<TQServerDefKYT&>(other).getDatastore()), _repositoryType(other._repositoryType),
+      _schemaName(other._schemaName), _singleSignOn(other._singleSignOn),
+      _serverAuthentication(other._serverAuthentication), _remote(other._remote), _hostName(other._hostName),
+      _portNumber(other._portNumber), _remoteDatabase(other._remoteDatabase), _nodeName(other._nodeName),
+      _osType(other._osType) {
     setName(const_cast<TQServerDefKYT&>(other).getName());
 }
 

@@ -10,7 +10,8 @@
 class VLO_EXPORT TQServerDefKYT : public tqServerDef {
 public:
     explicit TQServerDefKYT(tqDatastore* ds);
-    // Takes the datastore and the name only; every other field starts anew.
+    // A copy of every field: the datastore's server listing hands out copies
+    // that connect reads whole.
     TQServerDefKYT(const TQServerDefKYT& other);
     ~TQServerDefKYT() override;
 

@@ -200,12 +200,27 @@ TEST(ServerDefKYT, DefaultsAndCopies) {
     d.setHostName("h");
     d.setPortNumber(7);
     d.setRemote(1);
+    d.setSingleSignOn(1);
+    d.setServerAuthentication(0);
+    d.setRepositoryType("TABRA");
+    d.setSchemaName("SCH");
+    d.setRemoteDatabase("RDB");
+    d.setNodeName("N1");
+    d.setOSType("LINUX");
+    // The copy is whole: a listing's copies are what connect reads.
     TQServerDefKYT copy(d);
     EXPECT_EQ(copy.getName(), "S1");
     EXPECT_EQ(copy.getDatastore(), &ds);
-    EXPECT_EQ(copy.getHostName(), "");
-    EXPECT_EQ(copy.getPortNumber(), 0);
-    EXPECT_EQ(copy.isRemote(), 0);
+    EXPECT_EQ(copy.getHostName(), "h");
+    EXPECT_EQ(copy.getPortNumber(), 7);
+    EXPECT_EQ(copy.isRemote(), 1);
+    EXPECT_EQ(copy.isSingleSignOn(), 1);
+    EXPECT_EQ(copy.isServerAuthentication(), 0);
+    EXPECT_EQ(copy.getRepositoryType(), "TABRA");
+    EXPECT_EQ(copy.getSchemaName(), "SCH");
+    EXPECT_EQ(copy.getRemoteDatabase(), "RDB");
+    EXPECT_EQ(copy.getNodeName(), "N1");
+    EXPECT_EQ(copy.getOSType(), "LINUX");
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+#include "TQReplicaInfoKYT.h"
+
+#include "PThrow.h"
+#include "TQRMInfoKYT.h"
+
+namespace {
+[[noreturn]] void notAvailable(const char* signature) {
+    throwUsageError(341, signature, __FILE__, __LINE__, TQString(": ") + signature);
+}
+}  // namespace
+
+TQReplicaInfoKYT::TQReplicaInfoKYT() : _ds(nullptr), _records(new PVector(10)), _tracker(0) {}
+
+TQReplicaInfoKYT::~TQReplicaInfoKYT() {
+    _deleteRecords();
+    delete _records;
+}
+
+void TQReplicaInfoKYT::setDatastore(TQDatastoreKYT* ds) { _ds = ds; }
+TQDatastoreKYT* TQReplicaInfoKYT::getDatastore() { return _ds; }
+
+TQReplicaInfoKYT::Keys TQReplicaInfoKYT::_keysOf(TQRMInfoKYT* rm) {
+    Keys keys;
+    keys.shortKey = std::to_string(rm->getRMCode()) + replicaKeySeparator + std::to_string(rm->getCollectionId());
+    keys.longKey = keys.shortKey + replicaKeySeparator + std::to_string(rm->getPriority());
+    return keys;
+}
+
+void TQReplicaInfoKYT::_checkUnique(TQRMInfoKYT* rm, const Keys& keys, TQRMInfoKYT* except, const char* function) {
+    auto heldByOther = [&](const std::map<std::string, TQRMInfoKYT*>& index, const std::string& key) {
+        auto it = index.find(key);
+        return it != index.end() && it->second != except;
+    };
+    if (!heldByOther(_byKey, keys.shortKey) && !heldByOther(_byKeyWithPriority, keys.longKey)) return;
+    if (rm != except) delete rm;
+    throwUsageError(306, function, __FILE__, __LINE__, TQString(keys.shortKey.c_str()));
+}
+
+void TQReplicaInfoKYT::_file(TQRMInfoKYT* rm, const Keys& keys) {
+    _byKey[keys.shortKey] = rm;
+    _byKeyWithPriority[keys.longKey] = rm;
+    _filedUnder[rm] = keys;
+}
+
+void TQReplicaInfoKYT::_unfile(TQRMInfoKYT* rm) {
+    auto it = _filedUnder.find(rm);
+    if (it == _filedUnder.end()) return;
+    _byKey.erase(it->second.shortKey);
+    _byKeyWithPriority.erase(it->second.longKey);
+    _filedUnder.erase(it);
+}
+
+void TQReplicaInfoKYT::addRMInfo(TQRMInfoKYT* rm) {
+    if (rm == nullptr) return;
+    _completeRMInfo(rm);
+    const Keys keys = _keysOf(rm);
+    _checkUnique(rm, keys, nullptr, "TQReplicaInfoKYT::addRMInfo");
+    _file(rm, keys);
+    _records->addLast(rm);
+}
+
+void TQReplicaInfoKYT::updateRMInfo(TQRMInfoKYT* rm, long index) {
+    if (rm == nullptr) return;
+    if (index >= 0 && static_cast<unsigned long>(index) + 1 > _records->size()) return;
+    TQRMInfoKYT* old = static_cast<TQRMInfoKYT*>((*_records)[static_cast<unsigned long>(index)]);
+    _completeRMInfo(rm);
+    const Keys keys = _keysOf(rm);
+    // Checked before anything is unfiled, so that a refusal leaves the set
+    // as it was.
+    _checkUnique(rm, keys, old, "TQReplicaInfoKYT::updateRMInfo");
+    _unfile(old);
+    _file(rm, keys);
+    _records->replace(rm, index);
+    if (old != rm) delete old;
+}
+
+TQRMInfoKYT* TQReplicaInfoKYT::getRMInfo(int rmCode, int collectionId) {
+    auto it = _byKey.find(std::to_string(rmCode) + replicaKeySeparator + std::to_string(collectionId));
+    return it != _byKey.end() ? it->second : nullptr;
+}
+
+TQRMInfoKYT* TQReplicaInfoKYT::getRMInfo(int rmCode, int collectionId, int priority) {
+    auto it = _byKeyWithPriority.find(std::to_string(rmCode) + replicaKeySeparator + std::to_string(collectionId) +
+                                      replicaKeySeparator + std::to_string(priority));
+    return it != _byKeyWithPriority.end() ? it->second : nullptr;
+}
+
+TQRMInfoKYT* TQReplicaInfoKYT::getRMInfo() { return static_cast<TQRMInfoKYT*>((*_records)[0]); }
+
+TQRMInfoKYT* TQReplicaInfoKYT::getSpecificRMInfo(unsigned long index) {
+    return index < _records->size() ? static_cast<TQRMInfoKYT*>((*_records)[index]) : nullptr;
+}
+
+TQRMInfoKYT* TQReplicaInfoKYT::getNextBestRMInfo() {
+    ++_tracker;
+    return getSpecificRMInfo(_tracker);
+}
+
+void TQReplicaInfoKYT::resetPriorityRMTracker() { _tracker = 0; }
+unsigned long TQReplicaInfoKYT::cardinality() { return _records->size(); }
+int TQReplicaInfoKYT::getCount() { return static_cast<int>(_records->size()); }
+
+void TQReplicaInfoKYT::_deleteRecords() {
+    for (unsigned long i = _records->size(); i > 0; --i) delete static_cast<TQRMInfoKYT*>((*_records)[i - 1]);
+}
+
+void TQReplicaInfoKYT::clearAll() {
+    _byKey.clear();
+    _byKeyWithPriority.clear();
+    _filedUnder.clear();
+    _deleteRecords();
+    delete _records;
+    _records = new PVector(10);
+}
+
+TQString TQReplicaInfoKYT::getReplicaTupleList(int rmCode, int collectionId) {
+    std::string list;
+    bool first = true;
+    for (unsigned long i = 0; i < _records->size(); ++i) {
+        TQRMInfoKYT* rm = static_cast<TQRMInfoKYT*>((*_records)[i]);
+        if (rm != nullptr && rm->getRMCode() == rmCode && rm->getCollectionId() == collectionId) continue;
+        if (!first) list += ",";
+        first = false;
+        if (rm == nullptr) continue;
+        list += std::string(rm->getRMName()) + ":" + rm->getProtocol() + ":" + rm->getHost() + ":" +
+                std::to_string(rm->getPort()) + ":" + rm->getServlet() + ":" + rm->getCollection();
+    }
+    return TQString(list.c_str());
+}
+
+TQReplicaInfoKYT::TQReplicaInfoKYT(TQRMInfoKYT*) : TQReplicaInfoKYT() {
+    notAvailable("TQReplicaInfoKYT::TQReplicaInfoKYT(TQRMInfoKYT*)");
+}
+TQReplicaInfoKYT::TQReplicaInfoKYT(int, TQRMInfoKYT*) : TQReplicaInfoKYT() {
+    notAvailable("TQReplicaInfoKYT::TQReplicaInfoKYT(int, TQRMInfoKYT*)");
+}
+TQReplicaInfoKYT::TQReplicaInfoKYT(char*, TQRMInfoKYT*) : TQReplicaInfoKYT() {
+    notAvailable("TQReplicaInfoKYT::TQReplicaInfoKYT(char*, TQRMInfoKYT*)");
+}
+void TQReplicaInfoKYT::addRMInfo(int, TQRMInfoKYT*) { notAvailable("TQReplicaInfoKYT::addRMInfo(int, TQRMInfoKYT*)"); }
+void TQReplicaInfoKYT::addRMInfo(char*, TQRMInfoKYT*) {
+    notAvailable("TQReplicaInfoKYT::addRMInfo(char*, TQRMInfoKYT*)");
+}
+void TQReplicaInfoKYT::removeRMInfo(int) { notAvailable("TQReplicaInfoKYT::removeRMInfo(int)"); }
+TQRMInfoKYT* TQReplicaInfoKYT::getRMInfo(int) { notAvailable("TQReplicaInfoKYT::getRMInfo(int)"); }
+TQRMInfoKYT* TQReplicaInfoKYT::getRMInfo(char*) { notAvailable("TQReplicaInfoKYT::getRMInfo(char*)"); }
+void TQReplicaInfoKYT::getRMInfos() { notAvailable("TQReplicaInfoKYT::getRMInfos()"); }
+void TQReplicaInfoKYT::copyData(TQReplicaInfoKYT*) { notAvailable("TQReplicaInfoKYT::copyData()"); }

@@ -1,0 +1,86 @@
+#include "pEndTranThreadKYT.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "PLogManagerKYT.h"
+#include "TQRMInfoKYT.h"
+#include "pHTTPStreamKYT.h"
+#include "tqDatastore.h"
+
+namespace {
+std::atomic<long> timeOutSeconds{30};
+
+std::string address(const void* object) {
+    char text[32];
+    snprintf(text, sizeof text, "%p", object);
+    return text;
+}
+}  // namespace
+
+pEndTranThreadKYT::pEndTranThreadKYT(TQString lsTuple, tqDatastore* ds, TQRMInfoKYT* rm, TQString txId,
+                                     int function, TQString token, pEndTranThreadMgrKYT* mgr)
+    : _mgr(mgr), _rm(new TQRMInfoKYT(rm)), _function(function), _token(token), _txId(txId), _lsTuple(lsTuple),
+      _ds(ds) {}
+
+pEndTranThreadKYT::~pEndTranThreadKYT() {
+    join();   // the record copy is the thread's until it ends
+    delete _rm;
+}
+
+void pEndTranThreadKYT::setTimeOutSeconds(long seconds) { timeOutSeconds = seconds; }
+long pEndTranThreadKYT::getTimeOutSeconds() { return timeOutSeconds; }
+
+void pEndTranThreadKYT::_run() {
+    PLogManagerKYT* log = PLogManagerKYT::makeLogManager("PTxManagerKYT");
+    const std::string self = address(this);
+    if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit(("+ pEndTranThreadKYT::_run() " + self).c_str());
+    const bool connector = _ds != nullptr && _ds->datastoreType() == "KYT";
+    std::string failure;
+    std::string status;
+    long returnCode = 0;
+    try {
+        std::unique_ptr<pHTTPStreamKYT> stream(connector ? new pHTTPStreamKYT(_ds) : new pHTTPStreamKYT());
+        if (connector) stream->setUser(_ds->userName());
+        stream->setLibName(_lsTuple);
+        stream->setHost(_rm->getHost());
+        stream->setPort(_rm->getPort());
+        stream->setServlet(_rm->getServlet());
+        stream->setTxId(_rm->getTxId());
+        stream->setTxToken(_rm->getTxToken());
+        stream->setAuthorization(_rm->getRMTuple());
+        stream->setTimeOut(timeOutSeconds, 0);
+        stream->BuildEndTrans(static_cast<short>(_function));
+        stream->Connect();
+        stream->SendHeader();
+        stream->GetObjectInfo(false);
+        stream->disconnect();
+        stream->logReturnInfo();
+        status = stream->reply().statusLine();
+        returnCode = stream->getStatus();
+        if (!stream->isStatusOK() || returnCode != 0) failure = "refused";
+        if (log->isEnabled_debug())
+            log->debug((" pEndTranThreadKYT::_run() HTTP request completed ... " + self).c_str());
+    } catch (const std::bad_alloc&) {
+        if (log->isEnabled_debug()) log->debug("- pEndTranThreadKYT::_run() Error not enough memory ");
+        failure = "not enough memory";
+    } catch (...) {
+        if (log->isEnabled_debug())
+            log->debug((" pEndTranThreadKYT::_run() Error found in catch ... block " + self).c_str());
+        failure = "not reached";
+    }
+    if (!failure.empty() && log->isEnabled_error()) {
+        while (!status.empty() && (status.back() == '\n' || status.back() == '\r')) status.pop_back();
+        log->error((std::string("pEndTranThreadKYT: end-trans ") + (_function == ROLLBACK ? "rollback" : "commit") +
+                    " " + failure + ": RM " + _rm->getRMName() + " (" + _rm->getHost() + ":" +
+                    std::to_string(_rm->getPort()) + "), txid " + _rm->getTxId() + ", status '" + status +
+                    "', code " + std::to_string(returnCode))
+                       .c_str());
+    }
+    if (log->isEnabled_debug())
+        log->debug((" pEndTranThreadKYT::_run() stop Thread for threadId: " + self).c_str());
+    _setState(EXCHANGE_DONE);
+    if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit("- pEndTranThreadKYT::_run() ");
+    PLogManagerKYT::releaseLogManager(log);
+}

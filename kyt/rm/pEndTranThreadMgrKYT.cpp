@@ -1,0 +1,68 @@
+#include "pEndTranThreadMgrKYT.h"
+
+#include <chrono>
+#include <new>
+#include <thread>
+
+#include "PClsEnvKYT.h"
+#include "PThrow.h"
+#include "TQException.h"
+#include "pEndTranThreadKYT.h"
+
+pEndTranThreadMgrKYT::pEndTranThreadMgrKYT() = default;
+
+pEndTranThreadMgrKYT::~pEndTranThreadMgrKYT() {
+    while (getThreadCount() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+long pEndTranThreadMgrKYT::createThread(TQString lsTuple, tqDatastore* ds, TQRMInfoKYT* rm, TQString txId,
+                                        int function, TQString token) {
+    const char* const where = "pEndTranThreadMgrKYT::createThread";
+    if (rm == nullptr)
+        vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(3854) + "\nrmInfo information does not exist.", 3854,
+                                   PThrowSite{__FILE__, where, __LINE__});
+    pEndTranThreadKYT* worker = new (std::nothrow) pEndTranThreadKYT(lsTuple, ds, rm, txId, function, token, this);
+    if (worker == nullptr)
+        vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(5372), 5372, PThrowSite{__FILE__, where, __LINE__});
+    const long id = reinterpret_cast<long>(worker);
+    {
+        std::lock_guard<std::mutex> lock(_tableLock);
+        _table[id] = worker;
+    }
+    if (worker->start() == -1) {
+        {
+            std::lock_guard<std::mutex> lock(_tableLock);
+            _table.erase(id);
+        }
+        delete worker;
+        vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, where, __LINE__});
+    }
+    return id;
+}
+
+long pEndTranThreadMgrKYT::createThread(TQString lsTuple, TQRMInfoKYT* rm, TQString txId, int function,
+                                        TQString token) {
+    return createThread(lsTuple, nullptr, rm, txId, function, token);
+}
+
+long pEndTranThreadMgrKYT::joinThread(long id) {
+    pEndTranThreadKYT* worker = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(_tableLock);
+        auto it = _table.find(id);
+        if (it == _table.end()) return id;
+        worker = it->second;
+    }
+    worker->join();
+    {
+        std::lock_guard<std::mutex> lock(_tableLock);
+        _table.erase(id);
+    }
+    delete worker;
+    return id;
+}
+
+long pEndTranThreadMgrKYT::getThreadCount() {
+    std::lock_guard<std::mutex> lock(_tableLock);
+    return static_cast<long>(_table.size());
+}

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "../session/ConnectFixture.h"
+#include "ErrorOf.h"
+#include "LoopbackResourceManager.h"
+#include "PTxManagerKYT.h"
+#include "TQRMInfoKYT.h"
+#include "pEndTranThreadKYT.h"
+
+namespace {
+
+class TxManagerTest : public kyttest::ConnectTest {
+protected:
+    TQDatastoreKYT* ds = nullptr;
+    vlotest::LoopbackResourceManager rm1, rm2;
+
+    void SetUp() override {
+        kyttest::ConnectTest::SetUp();
+        ds = new TQDatastoreKYT("");
+        ds->connect("VLOLIB", "alice", "secret1", "");
+    }
+    void TearDown() override {
+        ds->disconnect();
+        delete ds;
+        pEndTranThreadKYT::setTimeOutSeconds(30);
+        kyttest::ConnectTest::TearDown();
+    }
+
+    // The access record a content object reports after storing on `rm`.
+    static TQRMInfoKYT* record(int code, int collection, vlotest::LoopbackResourceManager& rm, const char* token,
+                               const char* tuple) {
+        TQRMInfoKYT* r = new TQRMInfoKYT();
+        r->setRMInfo(const_cast<char*>("2024-05-01-10.00.00.000001"), code, const_cast<char*>("RM"),
+                     const_cast<char*>("http"), rm.port(), const_cast<char*>(vlotest::LoopbackResourceManager::servlet()),
+                     const_cast<char*>("C"), collection, const_cast<char*>(""));
+        r->setHost(const_cast<char*>("127.0.0.1"));
+        r->setTxToken(const_cast<char*>(token));
+        r->setRMTuple(const_cast<char*>(tuple));
+        return r;
+    }
+
+    void touch(PTxManagerKYT* m, TQRMInfoKYT* r) {
+        m->updateObject(r, reinterpret_cast<TQLobKYT*>(r));   // only its presence is read
+        delete r;
+    }
+};
+
+TEST_F(TxManagerTest, CommitNotifiesEachTouchedResourceManagerOnceAfterTheLibraryServer) {
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    ASSERT_NE(m->startImplicitTx(), nullptr);
+    EXPECT_EQ(m->getLogID().length(), 20u);
+    m->setTxID("2024-05-01-10.00.00.000001");
+    const std::string longTuple(120, 'Q');
+    touch(m, record(1, 10, rm1, "TOK1", longTuple.c_str()));
+    touch(m, record(1, 11, rm1, "TOK1b", "x"));   // a second collection of RM 1: no second notice
+    touch(m, record(2, 20, rm2, "TOK2", "y"));
+    EXPECT_EQ(m->getRMInfoCount(), 2u);
+    m->commitImplicitTx();
+    EXPECT_EQ(m->getState(), PTxManagerKYT::TX_NONE);
+    EXPECT_EQ(m->getLogID(), "?");
+    EXPECT_EQ(m->getRMInfoCount(), 0u);
+    ASSERT_EQ(rm1.requests().size(), 1u);
+    ASSERT_EQ(rm2.requests().size(), 1u);
+    const vlotest::RMRequest r = rm1.requests()[0];
+    EXPECT_TRUE(r.checkProtocol().empty());
+    EXPECT_EQ(r.order, "end-trans");
+    EXPECT_EQ(r.field("function"), "commit");
+    EXPECT_EQ(r.field("txid"), "2024-05-01-10.00.00.000001");
+    EXPECT_EQ(r.field("token"), "TOK1");
+    EXPECT_EQ(r.field("authorization"), "Basic " + longTuple);
+    EXPECT_EQ(r.field("user"), std::string(ds->userName()));
+    EXPECT_EQ(rm2.requests()[0].field("token"), "TOK2");
+}
+
+TEST_F(TxManagerTest, RollbackSendsNoUserAndNoIdSendsNothing) {
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    m->startImplicitTx();
+    m->setTxID("2024-05-01-10.00.00.000001");
+    touch(m, record(1, 10, rm1, "TOK1", "t"));
+    m->rollbackImplicitTx();
+    ASSERT_EQ(rm1.requests().size(), 1u);
+    EXPECT_EQ(rm1.requests()[0].field("function"), "rollback");
+    EXPECT_EQ(rm1.requests()[0].field("user"), "");
+
+    m->startImplicitTx();   // no transaction id: the resource managers are not told
+    touch(m, record(1, 10, rm1, "TOK1", "t"));
+    m->commitImplicitTx();
+    EXPECT_EQ(rm1.requests().size(), 1u);
+    EXPECT_EQ(m->getRMInfoCount(), 0u);
+}
+
+TEST_F(TxManagerTest, NestingAndAMuteResourceManager) {
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    m->startImplicitTx();
+    m->startImplicitTx();
+    m->commitImplicitTx();
+    EXPECT_EQ(m->getState(), PTxManagerKYT::TX_IMPLICIT);
+    m->setTxID("2024-05-01-10.00.00.000002");
+    pEndTranThreadKYT::setTimeOutSeconds(1);
+    rm1.script(vlotest::RMScript::Silent);
+    touch(m, record(1, 10, rm1, "T", "t"));
+    const auto start = std::chrono::steady_clock::now();
+    m->commitImplicitTx();   // the notice times out; the commit stands
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(m->getState(), PTxManagerKYT::TX_NONE);
+    m->setTxID("ignored");   // state 0: ignored
+    EXPECT_EQ(m->getTxID(), PTxManagerKYT::NO_TX_ID);
+}
+
+TEST_F(TxManagerTest, ExplicitTransactions) {
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    ds->startTransaction();
+    EXPECT_EQ(m->getState(), PTxManagerKYT::TX_EXPLICIT);
+    m->startImplicitTx();   // swallowed
+    m->commitImplicitTx();
+    EXPECT_EQ(m->getState(), PTxManagerKYT::TX_EXPLICIT);
+    ds->commit();
+    EXPECT_EQ(m->getState(), PTxManagerKYT::TX_NONE);
+    ds->commit();   // nothing open: nothing
+}
+
+TEST_F(TxManagerTest, ExplicitStartNeedsARegisteredDuration) {
+    ds->disconnect();
+    lsdouble::LogonAnswer answer;
+    answer.users = {{"alice", {"secret1", false}}};
+    answer.maxTxDuration = -1;
+    lsdouble::addLogon(answer);
+    ds->connect("VLOLIB", "alice", "secret1", "");
+    try {
+        ds->startTransaction();
+        FAIL();
+    } catch (TQUsageError& e) {
+        EXPECT_EQ(e.errorId(), 402u);
+        const std::string text(static_cast<const char*>(e.text(0)));
+        EXPECT_NE(text.find(" :: "), std::string::npos);
+    }
+}
+
+TEST_F(TxManagerTest, AnExpiredExplicitTransactionIsRolledBack) {
+    ds->disconnect();
+    lsdouble::LogonAnswer answer;
+    answer.users = {{"alice", {"secret1", false}}};
+    answer.maxTxDuration = 5;
+    lsdouble::addLogon(answer);
+    ds->connect("VLOLIB", "alice", "secret1", "");
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    ds->startTransaction();
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds->commit(); }), 519u);
+    EXPECT_EQ(m->getState(), PTxManagerKYT::TX_NONE);
+}
+
+TEST_F(TxManagerTest, ADoomedExplicitTransactionRefusesUntilRolledBack) {
+    ds->disconnect();
+    lsdouble::LogonAnswer answer;
+    answer.users = {{"alice", {"secret1", false}}};
+    answer.systemFlags = 0x800;
+    lsdouble::addLogon(answer);
+    ds->connect("VLOLIB", "alice", "secret1", "");
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    ds->startTransaction();
+    m->startImplicitTx();
+    m->rollbackImplicitTx();   // the failing operation
+    EXPECT_EQ(m->getState(), PTxManagerKYT::TX_EXPLICIT_FAILED);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { m->startImplicitTx(); }), 5391u);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { m->commitImplicitTx(); }), 5392u);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { ds->commit(); }), 5392u);
+    ds->rollback();
+    EXPECT_EQ(m->getState(), PTxManagerKYT::TX_NONE);
+}
+
+}  // namespace
