@@ -73,9 +73,10 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
 
     // The password serves only this text, which is wiped once the client
     // has read it.
-    std::string text = "DSN=" + PCliConnectText::value(datastoreName) +
-                       ";UID=" + PCliConnectText::value(userName) + ";PWD=" + PCliConnectText::value(password);
-    if (native.length() > 0) text += std::string(";") + static_cast<const char*>(native);
+    std::string text = PCliConnectText::build({{"DSN", datastoreName},
+                                               {"UID", userName},
+                                               {"PWD", password},
+                                               {nullptr, static_cast<const char*>(native), true}});
     if (text.size() > CONNECT_TEXT_MAX) {
         os::wipe(text);
         throwUsageError(303, function, SOURCE, __LINE__, " [connect string longer than 256 characters]");

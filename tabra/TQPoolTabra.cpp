@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PCliConnectText.h"
+#include "os/OsWipe.h"
 #include "PCliTabra.h"
 #include "PConnectionTimed.h"
 #include "PDSourceFreePool.h"
@@ -266,14 +267,13 @@ TQConnectionTabra* TQPoolTabra::_createNewConnection(const char* user, const cha
     if (!PCliTabra::ok(cli.SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, attributeValue(autoCommit), SQL_IS_UINTEGER)))
         fail("[SQLSetConnectAttr]", false);
 
-    std::string in = "DSN=" + PCliConnectText::value(_serverName) + ";" + "UID=" + PCliConnectText::value(user) +
-                     ";" + "PWD=" + PCliConnectText::value(password);
+    std::string in = PCliConnectText::build({{"DSN", _serverName}, {"UID", user}, {"PWD", password}});
     SQLCHAR out[257] = {0};
     SQLSMALLINT outLength = 0;
     SQLRETURN rc = cli.SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS, out,
                                         256, &outLength, SQL_DRIVER_NOPROMPT);
     // The connection string holds the password: it does not outlive the call.
-    in.assign(in.size(), '\0');
+    os::wipe(in);
     if (!PCliTabra::ok(rc)) {
         TQString text = _sqlErrorText(env, dbc, nullptr, "[SQLDriverConnect]", "");
         release(false);

@@ -24,4 +24,17 @@ TEST(PCliConnectText, OnlyValuesThatCouldAddAKeywordAreBraced) {
     EXPECT_EQ(PCliConnectText::value(nullptr), "");
 }
 
+// Fields join with ';'; an optional field without a value is left out, and a
+// field without keyword goes as written.
+TEST(PCliConnectText, BuildsTheStringFromFields) {
+    const std::string plain = PCliConnectText::build(
+        {{"DSN", "LIB"}, {"UID", "alice"}, {"PWD", "p;w}"}, {"NEWPWD", "", true}, {nullptr, "TXNISOLATION=2", true}});
+    EXPECT_EQ(plain, "DSN=LIB;UID=alice;PWD={p;w}}};TXNISOLATION=2");
+    EXPECT_EQ(PCliConnectText::build({{"DSN", "LIB"}, {"PWD", nullptr}, {"NEWPWD", "n", true}}), "DSN=LIB;PWD=;NEWPWD=n");
+
+    const std::string worst(300, '}');
+    const std::string built = PCliConnectText::build({{"DSN", "LIB"}, {"PWD", worst.c_str()}});
+    EXPECT_EQ(built, "DSN=LIB;PWD={" + std::string(600, '}') + "}");
+}
+
 }  // namespace

@@ -150,10 +150,8 @@ void PTabraConnection::open(const char* userName, const char* password, const ch
     }
     setPreConnectAttrInfo();
 
-    std::string connect = "DSN=" + PCliConnectText::value(_dbName) + ";" +
-                          "UID=" + PCliConnectText::value(userName) + ";" + "PWD=" + PCliConnectText::value(password);
-    if (newPassword && *newPassword)
-        connect += std::string(";") + "NEWPWD=" + PCliConnectText::value(newPassword);
+    std::string connect = PCliConnectText::build(
+        {{"DSN", _dbName}, {"UID", userName}, {"PWD", password}, {"NEWPWD", newPassword, true}});
     if (connect.size() > CONNECT_STRING_SIZE) {
         // Never cut: a cut string could connect with other values. The text
         // names no value, as it would hold the password.
