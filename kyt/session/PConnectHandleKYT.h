@@ -5,6 +5,7 @@
 // and what the logon procedure reported about the user and the server.
 // Connect makes it, logon fills it, logoff clears it; the datastore hands it
 // out behind its "DSKYT" handle.
+#include <atomic>
 #include <cstdint>
 
 #include "TQString.h"
@@ -143,7 +144,9 @@ private:
     TQString _collName;
     TQString _userId;
     TQString _lsTuple;
-    short _traceServerLevel;
+    // Read by the loggers of every thread of the session (the idle watchdog,
+    // end-of-transaction workers) while logoff clears it.
+    std::atomic<short> _traceServerLevel;
     long _privSetCode;
     long _grantSetCode;
     long _thirdCode;
