@@ -1,0 +1,94 @@
+#pragma once
+#include "vloexport.h"
+// The abstract levels of the parse tree. The chain from Expression down to
+// ArithmeticPrimitive follows the precedence levels of the grammar, so a
+// node of a tighter level stands wherever a looser one is expected.
+#include "QEClassInstance.h"
+
+class PQueryEngineKYT;
+class SqlRelativeContext;
+class SqlPrimitiveStatement;
+
+class VLO_EXPORT ExpressionWithOptionalSortBy : public QEClassInstance {
+public:
+    // Translation into the SQL tree comes with the query engine; until then
+    // every node refuses it with the internal error.
+    virtual QEClassInstance* getSql(SqlRelativeContext* context, PQueryEngineKYT* qe);
+    virtual int yieldsNodes() = 0;
+    virtual int yieldsValues() = 0;
+    virtual int yieldsBoolean() = 0;
+    virtual int isCondition() = 0;
+    virtual int isSingleValuedPath() = 0;
+    virtual int32_t getLeft() { return left; }
+    virtual int32_t getRight() { return right; }
+
+    int32_t left;
+    int32_t right;
+
+protected:
+    ExpressionWithOptionalSortBy(long leftPos, long rightPos);
+};
+
+class VLO_EXPORT Expression : public ExpressionWithOptionalSortBy {
+protected:
+    Expression(long leftPos, long rightPos);
+};
+
+class VLO_EXPORT LogicalOrSetExpression : public Expression {
+public:
+    // Folds the statement of one operand into that of another; comes with
+    // the translation, refused until then.
+    virtual void merge(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source);
+
+protected:
+    using Expression::Expression;
+};
+
+#define XQPE_LEVEL(Name, Base)            \
+    class VLO_EXPORT Name : public Base { \
+    protected:                            \
+        using Base::Base;                 \
+    };
+XQPE_LEVEL(LogicalOrSetTerm, LogicalOrSetExpression)
+XQPE_LEVEL(LogicalOrSetPrimitive, LogicalOrSetTerm)
+XQPE_LEVEL(SequencedValue, LogicalOrSetPrimitive)
+XQPE_LEVEL(ValueExpression, SequencedValue)
+XQPE_LEVEL(Comparison, ValueExpression)
+XQPE_LEVEL(ArithmeticExpression, Comparison)
+XQPE_LEVEL(ArithmeticTerm, ArithmeticExpression)
+XQPE_LEVEL(ArithmeticFactor, ArithmeticTerm)
+XQPE_LEVEL(ArithmeticPrimitive, ArithmeticFactor)
+XQPE_LEVEL(PathExpression, ArithmeticPrimitive)
+XQPE_LEVEL(BasicExpression, ArithmeticPrimitive)
+#undef XQPE_LEVEL
+
+class VLO_EXPORT Path : public PathExpression {
+public:
+    virtual int endsWithAttribute() = 0;
+    virtual int isPlainElementPath() = 0;
+
+protected:
+    using PathExpression::PathExpression;
+};
+
+// The node test of a path step.
+class VLO_EXPORT NodeGenerator : public QEClassInstance {
+public:
+    virtual QEClassInstance* getSql(SqlRelativeContext* context, PQueryEngineKYT* qe);
+    virtual int isSingleValuedStep() = 0;
+    virtual int32_t getLeft() { return left; }
+    virtual int32_t getRight() { return right; }
+
+    int32_t left;
+    int32_t right;
+
+protected:
+    NodeGenerator(long leftPos, long rightPos);
+};
+
+// Deletes a string or vector a node owns.
+template <class T>
+void xqpeDeleteOwned(T*& owned) {
+    delete owned;
+    owned = nullptr;
+}

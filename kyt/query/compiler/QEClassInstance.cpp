@@ -1,0 +1,47 @@
+#include "QEClassInstance.h"
+
+#include "PThreadLocalStorage.h"
+#include "PVector.h"
+#include "XQPEErrors.h"
+
+namespace {
+// Made while the library loads, as every compiling thread needs it.
+PThreadLocalStorage* const instanceListSlot = PThreadLocalStorage::createInstance();
+}  // namespace
+
+QEClassInstance::QEClassInstance() : classId(0) {
+    PVector* list = static_cast<PVector*>(instanceListSlot->get());
+    // A node nobody will sweep would leak: refuse to make it.
+    if (!list) xqpe::internalError("QEClassInstance::QEClassInstance");
+    list->addLast(this);
+}
+
+QEClassInstance::~QEClassInstance() = default;
+
+int QEClassInstance::isSqlLogicalExpression() { return 0; }
+int QEClassInstance::isSqlLogicalTerm() { return 0; }
+int QEClassInstance::isSqlLogicalPrimitive() { return 0; }
+int QEClassInstance::isSqlComparison() { return 0; }
+int QEClassInstance::isSqlArithmeticExpression() { return 0; }
+int QEClassInstance::isSqlArithmeticTerm() { return 0; }
+int QEClassInstance::isSqlArithmeticFactor() { return 0; }
+int QEClassInstance::isSqlArithmeticPrimitive() { return 0; }
+int QEClassInstance::isComponentTableAlias() { return 0; }
+
+void QEClassInstance::InitializeForCurrentThread() {
+    deleteInstanceList(DetachForCurrentThread());
+    instanceListSlot->set(new PVector(100, 100));
+}
+
+PVector* QEClassInstance::DetachForCurrentThread() {
+    PVector* list = static_cast<PVector*>(instanceListSlot->get());
+    instanceListSlot->set(nullptr);
+    return list;
+}
+
+void QEClassInstance::deleteInstanceList(PVector* list) {
+    if (!list) return;
+    for (unsigned long i = 0; i < list->size(); ++i)
+        delete static_cast<QEClassInstance*>((*list)[i]);
+    delete list;
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include "vloexport.h"
+// The root of every object a compile builds, parse-tree and SQL-tree nodes
+// alike. Each object joins the list of the thread that made it, and the
+// list is swept in one pass when the compile is over, whether it succeeded
+// or not: no node ever deletes another, so one node may sit under several
+// parents and a failed compile leaks nothing.
+#include <cstdint>
+
+class PVector;
+
+class VLO_EXPORT QEClassInstance {
+public:
+    QEClassInstance();
+    virtual ~QEClassInstance();
+
+    virtual int isSqlLogicalExpression();
+    virtual int isSqlLogicalTerm();
+    virtual int isSqlLogicalPrimitive();
+    virtual int isSqlComparison();
+    virtual int isSqlArithmeticExpression();
+    virtual int isSqlArithmeticTerm();
+    virtual int isSqlArithmeticFactor();
+    virtual int isSqlArithmeticPrimitive();
+    virtual int isComponentTableAlias();
+
+    // Gives the calling thread a fresh, empty list. A list still installed
+    // is swept first, so a compile that never detached leaks nothing.
+    static void InitializeForCurrentThread();
+    // The calling thread's list (null when none), now the caller's.
+    static PVector* DetachForCurrentThread();
+    // Deletes every object of a detached list, then the list; null is ignored.
+    static void deleteInstanceList(PVector* list);
+
+    int32_t classId;
+
+private:
+    QEClassInstance(const QEClassInstance&) = delete;
+    QEClassInstance& operator=(const QEClassInstance&) = delete;
+};

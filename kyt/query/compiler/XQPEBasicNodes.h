@@ -1,0 +1,162 @@
+#pragma once
+#include "vloexport.h"
+// The basic expressions of the parse tree (literals, lists, function calls,
+// parentheses, the dot), the root with its sort keys, and the lists that
+// hold arguments and list items.
+#include "ParseNode.h"
+
+class PVector;
+class TQString;
+
+// A list of expression nodes in source order; owns the vector, not the nodes.
+class VLO_EXPORT ExpressionList : public QEClassInstance {
+public:
+    ExpressionList(PVector* expressions, long leftPos, long rightPos);
+    ~ExpressionList() override;
+    // Appends a node; the list's right position becomes the node's.
+    void addExpression(ExpressionWithOptionalSortBy* expression, long rightPos);
+
+    PVector* expressions;
+    int32_t left;
+    int32_t right;
+};
+
+class VLO_EXPORT ListContent : public QEClassInstance {
+public:
+    ListContent(PVector* items, long leftPos, long rightPos);
+    ~ListContent() override;
+
+    PVector* items;
+    int32_t left;
+    int32_t right;
+};
+
+class VLO_EXPORT ParenthesizedExpression : public BasicExpression {
+public:
+    ParenthesizedExpression(ExpressionWithOptionalSortBy* expression, long leftPos, long rightPos);
+    int yieldsNodes() override { return expression->yieldsNodes(); }
+    int yieldsValues() override { return expression->yieldsValues(); }
+    int yieldsBoolean() override { return expression->yieldsBoolean(); }
+    int isCondition() override { return expression->isCondition(); }
+    int isSingleValuedPath() override { return expression->isSingleValuedPath(); }
+
+    ExpressionWithOptionalSortBy* expression;
+};
+
+class VLO_EXPORT Dot : public BasicExpression {
+public:
+    Dot(long leftPos, long rightPos);
+    int yieldsNodes() override { return 1; }
+    int yieldsValues() override { return 0; }
+    int yieldsBoolean() override { return 0; }
+    int isCondition() override { return 0; }
+    int isSingleValuedPath() override { return 1; }
+};
+
+class VLO_EXPORT ListConstructor : public BasicExpression {
+public:
+    ListConstructor(ListContent* content, long leftPos, long rightPos);
+    int yieldsNodes() override { return 1; }
+    int yieldsValues() override { return 0; }
+    int yieldsBoolean() override { return 0; }
+    int isCondition() override { return 0; }
+    int isSingleValuedPath() override;
+
+    ListContent* content;
+};
+
+class VLO_EXPORT FunctionInvocation : public BasicExpression {
+public:
+    FunctionInvocation(TQString* name, ExpressionList* arguments, long leftPos, long rightPos);
+    ~FunctionInvocation() override;
+    int yieldsNodes() override;
+    int yieldsValues() override { return !_isPredicateFunction(); }
+    int yieldsBoolean() override { return _isPredicateFunction(); }
+    int isCondition() override { return 0; }
+    int isSingleValuedPath() override;
+
+    TQString* name;
+    ExpressionList* arguments;
+
+private:
+    int _isPredicateFunction();
+};
+
+class VLO_EXPORT Literal : public BasicExpression {
+public:
+    enum Kind { STRING = 0, INTEGER = 1, DECIMAL = 2, BOOLEAN = 3, NULLKIND = 4 };
+
+    Literal(long leftPos, long rightPos);
+    Literal(TQString* text, long leftPos, long rightPos);
+    Literal(long value, long leftPos, long rightPos);
+    Literal(double value, long leftPos, long rightPos);
+    Literal(bool value, long leftPos, long rightPos);
+    ~Literal() override;
+    int yieldsNodes() override { return 0; }
+    int yieldsValues() override { return kind <= DECIMAL; }
+    int yieldsBoolean() override { return kind == BOOLEAN; }
+    int isCondition() override { return 0; }
+    int isSingleValuedPath() override { return 0; }
+
+    virtual Literal* checkDatetimeType(long type);
+    virtual Literal* clearDatetimeType();
+    virtual int hasDatetimeType() { return datetimeType != -2; }
+
+    int32_t kind;
+    TQString* text;
+    int32_t intValue;
+    double doubleValue;
+    int32_t boolValue;
+    int32_t doubleQuotes;
+    int16_t datetimeType;
+};
+
+// The literal list of IN and NOT IN; keeps the class id of Literal.
+class VLO_EXPORT InLiteralExpressions : public Literal {
+public:
+    InLiteralExpressions(ExpressionList* list, long leftPos, long rightPos);
+    Literal* checkDatetimeType(long type) override;
+    Literal* clearDatetimeType() override;
+
+    ExpressionList* list;
+};
+
+class VLO_EXPORT SortSpec : public QEClassInstance {
+public:
+    SortSpec(ExpressionWithOptionalSortBy* key, TQString* direction, long leftPos, long rightPos);
+    SortSpec(ExpressionWithOptionalSortBy* key, long leftPos, long rightPos);
+    ~SortSpec() override;
+    int32_t getLeft() const { return left; }
+    int32_t getRight() const { return right; }
+
+    ExpressionWithOptionalSortBy* key;
+    TQString* direction;
+    int32_t left;
+    int32_t right;
+};
+
+class VLO_EXPORT SortSpecList : public QEClassInstance {
+public:
+    SortSpecList(PVector* sortSpecs, long leftPos, long rightPos);
+    ~SortSpecList() override;
+    int32_t getLeft() const { return left; }
+    int32_t getRight() const { return right; }
+    void addSortSpec(SortSpec* spec, long leftPos, long rightPos);
+
+    PVector* sortSpecs;
+    int32_t left;
+    int32_t right;
+};
+
+class VLO_EXPORT ExpressionWithSortBy : public ExpressionWithOptionalSortBy {
+public:
+    ExpressionWithSortBy(Expression* expression, SortSpecList* sortSpecs, long leftPos, long rightPos);
+    int yieldsNodes() override { return 1; }
+    int yieldsValues() override { return 0; }
+    int yieldsBoolean() override { return 0; }
+    int isCondition() override { return 0; }
+    int isSingleValuedPath() override;
+
+    Expression* logicalOrSetExpression;
+    SortSpecList* sortSpecs;
+};

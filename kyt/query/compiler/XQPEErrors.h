@@ -1,0 +1,23 @@
+#pragma once
+#include "vloexport.h"
+// The compiler's throws: every query error takes its text from the
+// connector's catalogue and is located in the file the system has always
+// named for it ("kyt/xqpeSemantics", "kyt/xqpe_tab").
+#include "TQString.h"
+
+class TQLogMessageInserts;
+
+namespace xqpe {
+constexpr const char* SEMANTICS_FILE = "kyt/xqpeSemantics";
+constexpr const char* PARSER_FILE = "kyt/xqpe_tab";
+constexpr const char* LEXER_FILE = "kyt/PQueryEngineKYT";
+
+[[noreturn]] VLO_EXPORT void raiseQueryError(long messageId, long left, long right, const char* file,
+                                  const char* function, unsigned long line);
+[[noreturn]] VLO_EXPORT void raiseQueryError(long messageId, TQLogMessageInserts& inserts, long left,
+                                  long right, const char* file, const char* function,
+                                  unsigned long line);
+// The internal error 5002 of an impossible state or of an operation that
+// this build of the compiler does not provide.
+[[noreturn]] VLO_EXPORT void internalError(const char* function);
+}  // namespace xqpe
