@@ -267,9 +267,10 @@ TQAny TQDatastoreAdminKYT::_listKeywords(const char* operation, const char* proc
             call.statement->bind(13, *call.rows);
         },
         [&](Call& call) {
-            // A failure needs both codes: the library server may answer a
-            // listing with a warning code and its rows.
-            if (call.lsReturnCode != 0 && call.callReturnCode != 0) _refuse(3772, call, orEmpty(languageCode), operation);
+            // The call's own code is 0 whenever the call ran, so the library
+            // server's code alone tells a refused listing: read as empty, it
+            // would let a duplicate keyword be added.
+            if (call.lsReturnCode != 0 || call.callReturnCode != 0) _refuse(3772, call, orEmpty(languageCode), operation);
         },
         [&](Call& call) {
             std::memset(row.language, 0, kCodeField);
