@@ -322,7 +322,12 @@ void PTxManagerKYT::commitTx(int type) {
         return;
     }
     if (_txId.length() == 0) _error(TQString("PTxManagerKYT::commitTx, txID is invalid - ") + _txId);
-    _notifyResourceManagers(pEndTranThreadKYT::COMMIT, true);
+    try {
+        _notifyResourceManagers(pEndTranThreadKYT::COMMIT, true);
+    } catch (TQException&) {
+        _finish();   // the library server has committed: nothing stays open
+        throw;
+    }
     _finish();
     _trace("-", "PTxManagerKYT::commitTx");
 }
