@@ -11,7 +11,7 @@
 
 #include "vloexport.h"
 
-class PDefSourceKYT;
+class PDefReaderKYT;
 class TQMimeTypeDefKYT;
 class tqDatastore;
 
@@ -31,12 +31,10 @@ private:
     TQMimeTypeMgmtKYT(const TQMimeTypeMgmtKYT&) = delete;
     TQMimeTypeMgmtKYT& operator=(const TQMimeTypeMgmtKYT&) = delete;
 
-    PDefSourceKYT* _source(const char* function);
-    int _isCached();
     TQMimeTypeDefKYT* _keep(TQMimeTypeDefKYT* read);
 
     tqDatastore* _ds;
-    std::unique_ptr<PDefSourceKYT> _sourceImpl;
+    std::unique_ptr<PDefReaderKYT> _reader;
     std::mutex _mutex;
     std::map<long, std::unique_ptr<TQMimeTypeDefKYT>> _byId;
 };

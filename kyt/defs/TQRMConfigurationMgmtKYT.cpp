@@ -1,35 +1,19 @@
 #include "TQRMConfigurationMgmtKYT.h"
 
 #include "PClsEnvKYT.h"
+#include "PDefReaderKYT.h"
 #include "PDefSourceKYT.h"
 #include "PThrow.h"
-#include "TQAny.h"
 #include "TQResourceMgrDefKYT.h"
 #include "TQSMSCollectionDefKYT.h"
-#include "tqDatastore.h"
 
 namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
 }
 
-TQRMConfigurationMgmtKYT::TQRMConfigurationMgmtKYT(tqDatastore* ds) : _ds(ds), _sourceImpl(PDefSourceKYT::make(ds)) {}
+TQRMConfigurationMgmtKYT::TQRMConfigurationMgmtKYT(tqDatastore* ds) : _reader(new PDefReaderKYT(ds)) {}
 
 TQRMConfigurationMgmtKYT::~TQRMConfigurationMgmtKYT() = default;
-
-// Until the library server's configuration reads are installed there is
-// nothing to read from.
-PDefSourceKYT* TQRMConfigurationMgmtKYT::_source(const char* function) {
-    if (_sourceImpl == nullptr) throwUsageError(341, function, __FILE__, __LINE__);
-    return _sourceImpl.get();
-}
-
-int TQRMConfigurationMgmtKYT::_isCached() {
-    TQAny value;
-    _ds->getOption(71, value);
-    const long caching = static_cast<long>(value);
-    if (caching != 0 && caching != 1) throwUsageError(313, "TQRMConfigurationMgmtKYT::_isCached", __FILE__, __LINE__, "");
-    return caching == 1;
-}
 
 void TQRMConfigurationMgmtKYT::_checkCode(short code, const char* function) {
     if (code > 0) return;
@@ -44,9 +28,9 @@ TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO(short r
     _checkCode(rmCode, function);
     auto held = _rms.find(rmCode);
     if (held != _rms.end()) return held->second.get();
-    std::unique_ptr<TQResourceMgrDefKYT> read(_source(function)->readResourceMgr(rmCode));
+    std::unique_ptr<TQResourceMgrDefKYT> read(_reader->source(function)->readResourceMgr(rmCode));
     if (read == nullptr) return nullptr;
-    if (!_isCached()) {
+    if (!_reader->isCached(function)) {
         if (callerOwns != nullptr) *callerOwns = 1;
         return read.release();
     }
@@ -71,9 +55,9 @@ TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollectionByID(short
     const auto key = std::make_pair(rmCode, collectionCode);
     auto held = _collections.find(key);
     if (held != _collections.end()) return new TQSMSCollectionDefKYT(*held->second);
-    std::unique_ptr<TQSMSCollectionDefKYT> read(_source(function)->readSMSCollection(collectionCode, rmCode));
+    std::unique_ptr<TQSMSCollectionDefKYT> read(_reader->source(function)->readSMSCollection(collectionCode, rmCode));
     if (read == nullptr) return nullptr;
-    if (!_isCached()) return read.release();
+    if (!_reader->isCached(function)) return read.release();
     auto* copy = new TQSMSCollectionDefKYT(*read);
     _collections[key] = std::move(read);
     return copy;
@@ -83,14 +67,14 @@ TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollection(const cha
     const char* const function = "TQRMConfigurationMgmtKYT::retrieveSMSCollection";
     Lock lock(_mutex);
     _checkCode(rmCode, function);
-    return _source(function)->readSMSCollection(collectionName, rmCode);
+    return _reader->source(function)->readSMSCollection(collectionName, rmCode);
 }
 
 TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollection(const char* collectionName,
                                                                       const char* rmName) {
     const char* const function = "TQRMConfigurationMgmtKYT::retrieveSMSCollection";
     Lock lock(_mutex);
-    const short rmCode = _source(function)->readResourceMgrCode(rmName);
+    const short rmCode = _reader->source(function)->readResourceMgrCode(rmName);
     if (rmCode <= 0) return nullptr;
     return retrieveSMSCollection(collectionName, rmCode);
 }

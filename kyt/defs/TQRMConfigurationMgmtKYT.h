@@ -15,7 +15,7 @@
 
 #include "vloexport.h"
 
-class PDefSourceKYT;
+class PDefReaderKYT;
 class TQResourceMgrDefKYT;
 class TQSMSCollectionDefKYT;
 class tqDatastore;
@@ -41,12 +41,9 @@ private:
     TQRMConfigurationMgmtKYT(const TQRMConfigurationMgmtKYT&) = delete;
     TQRMConfigurationMgmtKYT& operator=(const TQRMConfigurationMgmtKYT&) = delete;
 
-    PDefSourceKYT* _source(const char* function);
-    int _isCached();
     static void _checkCode(short code, const char* function);
 
-    tqDatastore* _ds;
-    std::unique_ptr<PDefSourceKYT> _sourceImpl;
+    std::unique_ptr<PDefReaderKYT> _reader;
     std::recursive_mutex _mutex;
     std::map<short, std::unique_ptr<TQResourceMgrDefKYT>> _rms;
     std::map<std::pair<short, short>, std::unique_ptr<TQSMSCollectionDefKYT>> _collections;
