@@ -17,6 +17,7 @@
 #include "KYTConnection.h"
 #include "LibraryServerDouble.h"
 #include "LoopbackResourceManager.h"
+#include "PBase64.h"
 #include "PConnectHandleKYT.h"
 #include "PTxManagerKYT.h"
 #include "RatioReporter.h"
@@ -52,7 +53,11 @@ struct Session {
         const std::string cfg = dir.file("cfg");
         vlotest::writeFile(dir.file("root") + "/lugmt/vloluenv.properties", "LUCFGDIR=" + cfg + "\n");
         setenv("ORVANELUROOT", dir.file("root").c_str(), 1);
-        vlotest::writeFile(cfg + "/vlokytsrvs.ini", "KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN\n");
+        vlotest::writeFile(cfg + "/vlokytsrvs.ini",
+                           "KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN;KYTOSTYPE=LINUX\n");
+        PBase64 encoder;
+        vlotest::writeFile(cfg + "/vlokytenv.ini",
+                           std::string("VLOLIB=(") + static_cast<const char*>(encoder.encode("alice;secret1")) + ")\n");
         lsdouble::addLogon(lsdouble::LogonAnswer());
         lsdouble::addLogoff();
         ds = new TQDatastoreKYT("");

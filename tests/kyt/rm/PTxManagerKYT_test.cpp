@@ -11,6 +11,7 @@
 #include "NLSDouble.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
+#include "TabraFaults.h"
 #include "PTxManagerKYT.h"
 #include "TQRMInfoKYT.h"
 #include "pEndTranThreadKYT.h"
@@ -116,6 +117,29 @@ TEST_F(TxManagerTest, EachResourceManagerSeesTheLibraryServersRowWhenItsEndTrans
     EXPECT_EQ(seen2.load(), 1);
     EXPECT_EQ(rm1.requests().size(), 1u);
     EXPECT_EQ(rm2.requests().size(), 1u);
+}
+
+// A library-server commit that fails leaves the transaction open, so that
+// the caller's rollback still finds the work; no resource manager is told.
+TEST_F(TxManagerTest, AFailedLibraryServerCommitLeavesTheTransactionToRollBack) {
+    lsdouble::addNLS();
+    TQDatastoreAdminKYT* admin = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin();
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    for (const char* txId : {PTxManagerKYT::NO_TX_ID, "2024-05-01-10.00.00.000004"}) {
+        m->startImplicitTx();
+        admin->addNLSLanguage("FRA", "French");
+        m->setTxID(txId);
+        touch(m, record(1, 10, rm1, "TOK1", "t1"));
+        const size_t told = rm1.requests().size();
+        tabracli::Faults::failOnce("SQLEndTran", "08S01", -30081, "SQL30081N A communication error");
+        EXPECT_THROW(m->commitImplicitTx(), TQException) << txId;
+        EXPECT_EQ(m->getState(), PTxManagerKYT::TX_IMPLICIT) << txId;
+        EXPECT_EQ(m->getRMInfoCount(), 1u) << txId;
+        EXPECT_EQ(rm1.requests().size(), told) << txId;
+        m->rollbackImplicitTx();
+        EXPECT_EQ(m->getState(), PTxManagerKYT::TX_NONE) << txId;
+        EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { admin->retrieveNLSLanguage("FRA"); }), 3832u) << txId;
+    }
 }
 
 TEST_F(TxManagerTest, RollbackSendsNoUserAndNoIdSendsNothing) {
