@@ -19,14 +19,14 @@ targets=(
   core_log_TQLogManager_default_isolated_test  # the configuration watcher
   core_datastore_TQDatastorePool_isolated_test # the pool and its time-out thread
   kyt_session_tests                            # callback threads, the idle watchdog
-  kyt_rm_tests                                 # end-trans workers of the transaction manager
+  kyt_rm_tests                                 # end-trans workers, the idle watchdog
   tabra_tests                                  # callback workers, the pool's reaper, the viewer reaper
   tabra_TQPoolTabraThreads_isolated_test       # application threads and the reaper
   tabra_TQPoolManagerTabra_isolated_test       # pools made per data source
   tabra_TabraCallbackSchemas_isolated_test     # callback workers over tables of several schemas
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
-suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest|TxManagerTest'
+suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest|TxManagerTest|IdleWatchdogTest'
 
 # Tests kept out, one line each with the reason.
 excluded=(

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "PThrow.h"
+
 namespace {
 std::mutex& factoryMutex() {
     static std::mutex mutex;
@@ -14,6 +16,25 @@ PDefSourceKYT::Factory& factorySlot() {
 }  // namespace
 
 PDefSourceKYT::~PDefSourceKYT() = default;
+
+TQResourceMgrDefKYT* PDefSourceKYT::readResourceMgr(short) {
+    throwUsageError(341, "PDefSourceKYT::readResourceMgr", __FILE__, __LINE__);
+}
+short PDefSourceKYT::readResourceMgrCode(const char*) {
+    throwUsageError(341, "PDefSourceKYT::readResourceMgrCode", __FILE__, __LINE__);
+}
+TQSMSCollectionDefKYT* PDefSourceKYT::readSMSCollection(short, short) {
+    throwUsageError(341, "PDefSourceKYT::readSMSCollection", __FILE__, __LINE__);
+}
+TQSMSCollectionDefKYT* PDefSourceKYT::readSMSCollection(const char*, short) {
+    throwUsageError(341, "PDefSourceKYT::readSMSCollection", __FILE__, __LINE__);
+}
+TQMimeTypeDefKYT* PDefSourceKYT::readMimeType(long) {
+    throwUsageError(341, "PDefSourceKYT::readMimeType", __FILE__, __LINE__);
+}
+TQMimeTypeDefKYT* PDefSourceKYT::readMimeType(const char*) {
+    throwUsageError(341, "PDefSourceKYT::readMimeType", __FILE__, __LINE__);
+}
 
 PDefSourceKYT* PDefSourceKYT::make(tqDatastore* datastore) {
     Factory factory;

@@ -13,6 +13,9 @@
 
 class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
+class TQMimeTypeDefKYT;
+class TQResourceMgrDefKYT;
+class TQSMSCollectionDefKYT;
 class tqCollection;
 class tqDatastore;
 
@@ -46,6 +49,17 @@ public:
     // answers the new id.
     virtual long defineAttr(TQAttrDefKYT* attr, short action) = 0;
     virtual long defineAttrGroup(TQAttrGroupDefKYT* group, short action) = 0;
+
+    // Resource-manager configuration and MIME types. Each answers a new
+    // definition that the caller deletes, or null when the server has none;
+    // the code look-up answers -1 then. A source that does not read them
+    // refuses with TQUsageError 341.
+    virtual TQResourceMgrDefKYT* readResourceMgr(short rmCode);
+    virtual short readResourceMgrCode(const char* rmName);
+    virtual TQSMSCollectionDefKYT* readSMSCollection(short collectionCode, short rmCode);
+    virtual TQSMSCollectionDefKYT* readSMSCollection(const char* collectionName, short rmCode);
+    virtual TQMimeTypeDefKYT* readMimeType(long id);
+    virtual TQMimeTypeDefKYT* readMimeType(const char* mimeType);
 
     // The source a new cache of `datastore` reads through; the cache owns
     // it. Null when no factory is installed.

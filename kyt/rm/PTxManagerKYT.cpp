@@ -13,6 +13,7 @@
 #include "PUIDKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
+#include "TQLobKYT.h"
 #include "TQLogMessageInserts.h"
 #include "TQRMInfoKYT.h"
 #include "pEndTranThreadKYT.h"
@@ -321,7 +322,12 @@ void PTxManagerKYT::commitTx(int type) {
         return;
     }
     if (_txId.length() == 0) _error(TQString("PTxManagerKYT::commitTx, txID is invalid - ") + _txId);
-    _notifyResourceManagers(pEndTranThreadKYT::COMMIT, true);
+    try {
+        _notifyResourceManagers(pEndTranThreadKYT::COMMIT, true);
+    } catch (TQException&) {
+        _finish();   // the library server has committed: nothing stays open
+        throw;
+    }
     _finish();
     _trace("-", "PTxManagerKYT::commitTx");
 }
@@ -487,6 +493,14 @@ void PTxManagerKYT::updateObject(TQRMInfoKYT* rm, TQLobKYT* lob) {
     Lock lock(_mutex);
     if (rm == nullptr || lob == nullptr) return;
     if (_isRMInList(rm) == 0) _rmInfo.push_back(new TQRMInfoKYT(rm));
+}
+
+void PTxManagerKYT::updateObjectData(TQLobKYT* lob) {
+    Lock lock(_mutex);
+    if (lob == nullptr) return;
+    TQRMInfoKYT* rm = lob->getReplicaInfo()->getRMInfo(lob->_getRMCode(), lob->_getCollCode());
+    if (rm == nullptr) rm = lob->getORCreateRMInfo(lob->_getRMCode(), lob->_getCollCode());
+    updateObject(rm, lob);
 }
 
 unsigned long PTxManagerKYT::getRMInfoCount() {

@@ -78,6 +78,10 @@ public:
     // The resource managers the transaction touched: one record per
     // resource-manager code, copied, in the order of first touch.
     void updateObject(TQRMInfoKYT* rm, TQLobKYT* lob);
+    // A content object stored content on a resource manager under this
+    // transaction: its record of that resource manager and collection
+    // (made when the object has none) goes to updateObject.
+    void updateObjectData(TQLobKYT* lob);
     unsigned long getRMInfoCount();
 
 private:

@@ -9,14 +9,17 @@ namespace {
 }
 }  // namespace
 
-TQReplicaInfoKYT::TQReplicaInfoKYT() : _ds(nullptr), _records(new PVector(10)), _tracker(0) {}
+TQReplicaInfoKYT::TQReplicaInfoKYT() : _ds(nullptr), _rmConfig(nullptr), _records(new PVector(10)), _tracker(0) {}
 
 TQReplicaInfoKYT::~TQReplicaInfoKYT() {
     _deleteRecords();
     delete _records;
 }
 
-void TQReplicaInfoKYT::setDatastore(TQDatastoreKYT* ds) { _ds = ds; }
+void TQReplicaInfoKYT::setDatastore(TQDatastoreKYT* ds) {
+    if (ds != _ds) _rmConfig = nullptr;
+    _ds = ds;
+}
 TQDatastoreKYT* TQReplicaInfoKYT::getDatastore() { return _ds; }
 
 TQReplicaInfoKYT::Keys TQReplicaInfoKYT::_keysOf(TQRMInfoKYT* rm) {
@@ -50,9 +53,20 @@ void TQReplicaInfoKYT::_unfile(TQRMInfoKYT* rm) {
     _filedUnder.erase(it);
 }
 
+// The set took `rm`: a record whose look-ups fail is deleted like a refused
+// one (unless it is the slot's own record), then the failure passes on.
+void TQReplicaInfoKYT::_complete(TQRMInfoKYT* rm, TQRMInfoKYT* held) {
+    try {
+        _completeRMInfo(rm);
+    } catch (...) {
+        if (rm != held) delete rm;
+        throw;
+    }
+}
+
 void TQReplicaInfoKYT::addRMInfo(TQRMInfoKYT* rm) {
     if (rm == nullptr) return;
-    _completeRMInfo(rm);
+    _complete(rm, nullptr);
     const Keys keys = _keysOf(rm);
     _checkUnique(rm, keys, nullptr, "TQReplicaInfoKYT::addRMInfo");
     _file(rm, keys);
@@ -63,7 +77,7 @@ void TQReplicaInfoKYT::updateRMInfo(TQRMInfoKYT* rm, long index) {
     if (rm == nullptr) return;
     if (index >= 0 && static_cast<unsigned long>(index) + 1 > _records->size()) return;
     TQRMInfoKYT* old = static_cast<TQRMInfoKYT*>((*_records)[static_cast<unsigned long>(index)]);
-    _completeRMInfo(rm);
+    _complete(rm, old);
     const Keys keys = _keysOf(rm);
     // Checked before anything is unfiled, so that a refusal leaves the set
     // as it was.

@@ -12,6 +12,7 @@
 #include "vloexport.h"
 
 class TQDatastoreKYT;
+class TQRMConfigurationMgmtKYT;
 class TQRMInfoKYT;
 
 class VLO_EXPORT TQReplicaInfoKYT {
@@ -22,9 +23,10 @@ public:
     void setDatastore(TQDatastoreKYT* ds);
     TQDatastoreKYT* getDatastore();
 
-    // Takes `rm` (null is ignored). A record whose resource manager and
+    // Takes `rm` (null is ignored) and completes it from the datastore's
+    // resource-manager configuration. A record whose resource manager and
     // collection are already held is refused with TQUsageError 306 and
-    // deleted: the set took it.
+    // deleted: the set took it; so is one whose look-ups fail.
     void addRMInfo(TQRMInfoKYT* rm);
     // Puts `rm` in slot `index` and deletes the record that was there
     // (unless it is `rm`); nothing when `rm` is null or the slot is not
@@ -70,6 +72,8 @@ private:
     };
     static Keys _keysOf(TQRMInfoKYT* rm);
     void _completeRMInfo(TQRMInfoKYT* rm);
+    void _complete(TQRMInfoKYT* rm, TQRMInfoKYT* held);
+    TQRMConfigurationMgmtKYT* _rmConfiguration();
     // Refuses `rm` (deleting it) when one of its keys is held by a record
     // other than `except`.
     void _checkUnique(TQRMInfoKYT* rm, const Keys& keys, TQRMInfoKYT* except, const char* function);
@@ -78,6 +82,7 @@ private:
     void _deleteRecords();
 
     TQDatastoreKYT* _ds;
+    TQRMConfigurationMgmtKYT* _rmConfig;   // the datastore's; not owned
     std::map<std::string, TQRMInfoKYT*> _byKeyWithPriority;
     std::map<std::string, TQRMInfoKYT*> _byKey;
     std::map<TQRMInfoKYT*, Keys> _filedUnder;

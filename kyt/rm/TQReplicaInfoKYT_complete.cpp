@@ -1,9 +1,51 @@
+#include <memory>
+
+#include "PLobUtilKYT.h"
+#include "TQAccessTypeDef.h"
+#include "TQConfigurationMgmtKYT.h"
+#include "TQDatastoreAdminKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQRMConfigurationMgmtKYT.h"
 #include "TQRMInfoKYT.h"
 #include "TQReplicaInfoKYT.h"
+#include "TQResourceMgrDefKYT.h"
+#include "TQSMSCollectionDefKYT.h"
+#include "tqDatastoreDef.h"
+
+namespace {
+// The buffers the record copies from are its own texts.
+char* text(const TQString& value) { return const_cast<char*>(static_cast<const char*>(value)); }
+}  // namespace
+
+TQRMConfigurationMgmtKYT* TQReplicaInfoKYT::_rmConfiguration() {
+    if (_rmConfig == nullptr) {
+        auto* admin = static_cast<TQDatastoreAdminKYT*>(_ds->datastoreDef()->datastoreAdmin());
+        _rmConfig = static_cast<TQConfigurationMgmtKYT*>(admin->configurationManagement())->rmConfigurationMgmt();
+    }
+    return _rmConfig;
+}
 
 // A record that names no resource manager or collection, or a set that has
-// no datastore to look them up in, is filed as it is.
+// no datastore to look them up in, is filed as it is. Otherwise the
+// resource manager's name, host, "http" access data and the collection's
+// name come from the configuration; what a look-up does not find stays as
+// it was, and what a look-up raises passes on.
 void TQReplicaInfoKYT::_completeRMInfo(TQRMInfoKYT* rm) {
     if (rm->getRMCode() == -1 || rm->getCollectionId() == -1) return;
     if (_ds == nullptr) return;
+    TQRMConfigurationMgmtKYT* config = _rmConfiguration();
+    const short rmCode = static_cast<short>(rm->getRMCode());
+    std::unique_ptr<TQResourceMgrDefKYT> def(config->retrieveResourceMgrByID(rmCode));
+    if (def == nullptr) return;
+    rm->setRMName(text(def->getName()));
+    std::unique_ptr<TQSMSCollectionDefKYT> collection(
+        config->retrieveSMSCollectionByID(static_cast<short>(rm->getCollectionId()), rmCode));
+    if (collection != nullptr) rm->setCollection(text(collection->getName()));
+    PLobUtilKYT helper(_ds);
+    std::unique_ptr<TQAccessTypeDef> http(helper.getHttpAccessType(def.get()));
+    rm->setHost(text(def->getINETAddress()));
+    if (http == nullptr) return;
+    rm->setProtocol(text(http->getName()));
+    rm->setPort(static_cast<int>(http->getPortNumber()));
+    rm->setServlet(text(http->getAccessData()));
 }

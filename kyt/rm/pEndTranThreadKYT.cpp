@@ -51,6 +51,7 @@ void pEndTranThreadKYT::_run() {
         stream->setTxToken(_rm->getTxToken());
         stream->setAuthorization(_rm->getRMTuple());
         stream->setTimeOut(timeOutSeconds, 0);
+        stream->setConnectTimeOut(timeOutSeconds);
         stream->BuildEndTrans(static_cast<short>(_function));
         stream->Connect();
         stream->SendHeader();

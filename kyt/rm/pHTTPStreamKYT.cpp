@@ -1,6 +1,7 @@
 #include "pHTTPStreamKYT.h"
 
 #include <arpa/inet.h>
+#include <sys/time.h>
 
 #include <cctype>
 #include <climits>
@@ -71,6 +72,7 @@ pHTTPStreamKYT::pHTTPStreamKYT(const pHTTPStreamKYT& other) : _reply(nullptr) {
     _offline = other._offline, _bitRate = other._bitRate, _duration = other._duration;
     _address = other._address;
     _timeOutSeconds = other._timeOutSeconds, _timeOutMicroseconds = other._timeOutMicroseconds;
+    _connectTimeOutSeconds = other._connectTimeOutSeconds;
     _granularityFactor = other._granularityFactor, _bufferSize = other._bufferSize;
     _limitValue = other._limitValue;
     _reply.setText(pRMReplyKYT::ORG_FILE_NAME, other._reply.text(pRMReplyKYT::ORG_FILE_NAME));
@@ -88,6 +90,7 @@ void pHTTPStreamKYT::_init(tqDatastore* datastore) {
     _address.sin_family = AF_INET;
     _timeOutSeconds = -1;
     _timeOutMicroseconds = -1;
+    _connectTimeOutSeconds = -1;
     _granularity = GRANULARITY;
     _granularityFactor = 1;
     _bufferSize = _granularity;
@@ -198,6 +201,11 @@ void pHTTPStreamKYT::Connect() {
     _makeSocket();
     _socket->resetSocket();
     _applyBufferSize(_appliedBufferSize > 0 ? _appliedBufferSize : static_cast<int>(_bufferSize));
+    if (_connectTimeOutSeconds >= 0) {
+        // The send time-out bounds a blocking connect as well as each send.
+        timeval limit{static_cast<time_t>(_connectTimeOutSeconds), 0};
+        _socket->setSockOpt(SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    }
     // A reply field never outlives the exchange that set it.
     _reply.clear();
     if (_socket->connect(reinterpret_cast<const sockaddr*>(&_address), sizeof(_address)) != 0) {
@@ -289,6 +297,8 @@ void pHTTPStreamKYT::setTimeOut(long seconds, long microseconds) {
     _timeOutSeconds = seconds;
     _timeOutMicroseconds = microseconds;
 }
+
+void pHTTPStreamKYT::setConnectTimeOut(long seconds) { _connectTimeOutSeconds = seconds; }
 
 void pHTTPStreamKYT::getTimeOut(long& seconds, long& microseconds) const {
     seconds = _timeOutSeconds;

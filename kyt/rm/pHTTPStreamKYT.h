@@ -157,6 +157,9 @@ public:
 
     void setTimeOut(long seconds, long microseconds);
     void getTimeOut(long& seconds, long& microseconds) const;
+    // Bounds connecting and each send of later exchanges (-1, the default:
+    // the system's own limits). The receive wait is bounded by setTimeOut.
+    void setConnectTimeOut(long seconds);
     void setGranularityFactor(int factor);
     void setBufferSize(int size);
     int getBufferSize();
@@ -212,6 +215,7 @@ private:
     sockaddr_in _address;
     long _timeOutSeconds;
     long _timeOutMicroseconds;
+    long _connectTimeOutSeconds;
 
     // Content transfer.
     uint32_t _granularity;

@@ -22,6 +22,19 @@ double secondsSince1970() {
     return high * 429.4967296 - 11644473600.0 + low * 1e-7;
 }
 
+// The host's address, looked up once per process: a look-up reads the
+// resolver's files, and every transaction makes an id.
+uint32_t hostAddressNumber() {
+    static const uint32_t number = [] {
+        std::string host;
+        std::string dotted;
+        const std::string address =
+            os::hostName(host) && os::hostAddress(host, dotted) ? dotted : std::string("127.0.0.1");
+        return PUIDKYT::addressNumber(address.c_str());
+    }();
+    return number;
+}
+
 }  // namespace
 
 uint32_t PUIDKYT::addressNumber(const char* dotted) {
@@ -47,12 +60,7 @@ PUIDKYT::PUIDKYT() {
     const uint32_t micros = static_cast<uint32_t>((now - static_cast<double>(static_cast<int64_t>(now))) * 1000000.0);
     const uint32_t value = seconds * 1000000u + micros;   // wraps modulo 2^32 by design
 
-    std::string address = "127.0.0.1";
-    std::string host;
-    std::string dotted;
-    if (os::hostName(host) && os::hostAddress(host, dotted)) address = dotted;
-
-    format(_uid, value, addressNumber(address.c_str()), os::currentThreadId(), os::currentProcessId());
+    format(_uid, value, hostAddressNumber(), os::currentThreadId(), os::currentProcessId());
 }
 
 PUIDKYT::~PUIDKYT() = default;

@@ -30,6 +30,14 @@ void TQDatastoreKYT::disconnect() {
         int state = 0;
         std::exception_ptr rollbackFailure;
         if (_connected == 1) {
+            // The watchdog goes first: its thread reads the session (the
+            // connection, the logger's trace level) that the rest of the
+            // disconnect takes apart.
+            if (_watchdogRunning != 0) {
+                delete _watchdog;   // joins the watchdog thread; no mutex is held here
+                _watchdog = nullptr;
+                _watchdogRunning = 0;
+            }
             conn = _connectHandle != nullptr ? _connectHandle->getConnection() : nullptr;
             {
                 // Callback threads that end now read the flag under this
@@ -80,11 +88,6 @@ void TQDatastoreKYT::disconnect() {
                     setUserName("");
                 }
                 _dbconnected = 0;
-            }
-            if (_watchdogRunning != 0) {
-                delete _watchdog;   // joins the watchdog thread; no mutex is held here
-                _watchdog = nullptr;
-                _watchdogRunning = 0;
             }
             delete _connectHandle;
             _connectHandle = nullptr;

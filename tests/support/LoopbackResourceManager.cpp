@@ -267,6 +267,11 @@ HttpReply LoopbackResourceManager::_reply(const std::string& status, const std::
     return reply;
 }
 
+void LoopbackResourceManager::onArrival(std::function<void(const RMRequest&)> hook) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _onArrival = std::move(hook);
+}
+
 HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
     std::shared_ptr<Body> body = tCurrentBody ? tCurrentBody : std::make_shared<Body>();
     tCurrentBody.reset();
@@ -291,6 +296,13 @@ HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
     request.order = request.field("order");
     request.bodyLength = body->length;
     request.bodyChecksum = body->checksum;
+
+    std::function<void(const RMRequest&)> onArrival;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        onArrival = _onArrival;
+    }
+    if (onArrival) onArrival(request);
 
     bool scripted = false;
     RMScript script = RMScript::Delay;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -72,6 +73,9 @@ public:
     static const char* servlet() { return "/vlorm/store"; }
 
     void script(RMScript kind, int delayMs = 0);
+    // Called with each request as it arrives, on the connection's thread,
+    // before it is recorded and answered.
+    void onArrival(std::function<void(const RMRequest&)> hook);
     std::vector<RMRequest> requests() const;
 
     // The bytes of an object, "" when there is none.
@@ -105,6 +109,7 @@ private:
     LoopbackHttpServer _server;
     mutable std::mutex _mutex;
     std::deque<std::pair<RMScript, int>> _scripts;
+    std::function<void(const RMRequest&)> _onArrival;
     std::vector<RMRequest> _requests;
     std::map<std::pair<std::string, std::string>, Object> _objects;
     uint64_t _keepLimit = 64ull << 20;

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
 #include "../session/ConnectFixture.h"
 #include "ErrorOf.h"
 #include "LoopbackResourceManager.h"
+#include "NLSDouble.h"
+#include "TQDatastoreAdminKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TabraFaults.h"
 #include "PTxManagerKYT.h"
 #include "TQRMInfoKYT.h"
 #include "pEndTranThreadKYT.h"
@@ -73,6 +79,67 @@ TEST_F(TxManagerTest, CommitNotifiesEachTouchedResourceManagerOnceAfterTheLibrar
     EXPECT_EQ(r.field("authorization"), "Basic " + longTuple);
     EXPECT_EQ(r.field("user"), std::string(ds->userName()));
     EXPECT_EQ(rm2.requests()[0].field("token"), "TOK2");
+}
+
+// The library server commits first: each resource manager, when its
+// end-trans arrives, already sees the row the transaction wrote.
+TEST_F(TxManagerTest, EachResourceManagerSeesTheLibraryServersRowWhenItsEndTransArrives) {
+    lsdouble::addNLS();
+    const std::string file = dir.file("lib.sqlite");
+    auto committedRows = [file] {
+        sqlite3* db = nullptr;
+        int rows = 0;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+            sqlite3_exec(db, "SELECT COUNT(*) FROM NLSLANG WHERE CODE = 'FRA'",
+                         [](void* out, int, char** values, char**) {
+                             *static_cast<int*>(out) = values[0] ? std::stoi(values[0]) : 0;
+                             return 0;
+                         },
+                         &rows, nullptr);
+        sqlite3_close(db);
+        return rows;
+    };
+    std::atomic<int> seen1{-1}, seen2{-1};
+    rm1.onArrival([&](const vlotest::RMRequest& r) { if (r.order == "end-trans") seen1 = committedRows(); });
+    rm2.onArrival([&](const vlotest::RMRequest& r) { if (r.order == "end-trans") seen2 = committedRows(); });
+
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    m->startImplicitTx();
+    // The facade's own implicit transaction nests in this one.
+    static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin()->addNLSLanguage("FRA", "French");
+    m->setTxID("2024-05-01-10.00.00.000003");
+    touch(m, record(1, 10, rm1, "TOK1", "t1"));
+    touch(m, record(1, 11, rm1, "TOK1", "t1"));
+    touch(m, record(2, 20, rm2, "TOK2", "t2"));
+    EXPECT_EQ(committedRows(), 0);
+    m->commitImplicitTx();
+    EXPECT_EQ(seen1.load(), 1);
+    EXPECT_EQ(seen2.load(), 1);
+    EXPECT_EQ(rm1.requests().size(), 1u);
+    EXPECT_EQ(rm2.requests().size(), 1u);
+}
+
+// A library-server commit that fails leaves the transaction open, so that
+// the caller's rollback still finds the work; no resource manager is told.
+TEST_F(TxManagerTest, AFailedLibraryServerCommitLeavesTheTransactionToRollBack) {
+    lsdouble::addNLS();
+    TQDatastoreAdminKYT* admin = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin();
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    for (const char* txId : {PTxManagerKYT::NO_TX_ID, "2024-05-01-10.00.00.000004"}) {
+        m->startImplicitTx();
+        admin->addNLSLanguage("FRA", "French");
+        m->setTxID(txId);
+        touch(m, record(1, 10, rm1, "TOK1", "t1"));
+        const size_t told = rm1.requests().size();
+        tabracli::Faults::failOnce("SQLEndTran", "08S01", -30081, "SQL30081N A communication error");
+        EXPECT_THROW(m->commitImplicitTx(), TQException) << txId;
+        EXPECT_EQ(m->getState(), PTxManagerKYT::TX_IMPLICIT) << txId;
+        EXPECT_EQ(m->getRMInfoCount(), 1u) << txId;
+        EXPECT_EQ(rm1.requests().size(), told) << txId;
+        m->rollbackImplicitTx();
+        EXPECT_EQ(m->getState(), PTxManagerKYT::TX_NONE) << txId;
+        EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { admin->retrieveNLSLanguage("FRA"); }), 3832u) << txId;
+    }
 }
 
 TEST_F(TxManagerTest, RollbackSendsNoUserAndNoIdSendsNothing) {

@@ -33,6 +33,11 @@ public:
     static TQServerDefKYT* getServerDef(TQDatastoreKYT& ds, const char* name) { return ds.getServerDef(name); }
     static PConnectHandleKYT* connectHandle(TQDatastoreKYT& ds) { return ds._connectHandle; }
     static int dbconnected(TQDatastoreKYT& ds) { return ds._dbconnected; }
+    // Read under the connection mutex, as the idle watchdog writes it.
+    static int dbconnectedLocked(TQDatastoreKYT& ds) {
+        PMutexWrapper lock(ds._connMutex, 1);
+        return ds._dbconnected;
+    }
     static int busy(TQDatastoreKYT& ds) { return ds._timing->busy; }
     static int closing(TQDatastoreKYT& ds) { return ds._timing->closing; }
     static const TQString& sqlUser(TQDatastoreKYT& ds) { return ds._sqlUser; }

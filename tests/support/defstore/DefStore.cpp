@@ -8,6 +8,9 @@
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLogMessageInserts.h"
+#include "TQMimeTypeDefKYT.h"
+#include "TQResourceMgrDefKYT.h"
+#include "TQSMSCollectionDefKYT.h"
 #include "TQSequentialCollection.h"
 
 namespace defstore {
@@ -151,7 +154,64 @@ public:
         return -1;
     }
 
+
+    TQResourceMgrDefKYT* readResourceMgr(short rmCode) override {
+        _store.enter("readResourceMgr");
+        for (auto& r : _store.rms) {
+            if (r.code != rmCode) continue;
+            auto* d = new TQResourceMgrDefKYT();
+            d->setCode(r.code);
+            d->setName(r.name.c_str());
+            d->setINETAddress(r.inetAddress.c_str());
+            for (auto& a : r.accessTypes) {
+                TQAccessTypeDef type(a.type, a.name.c_str(), "", a.accessData.c_str());
+                type.setPortNumber(a.port);
+                d->addAccessType(type);
+            }
+            return d;
+        }
+        return nullptr;
+    }
+    short readResourceMgrCode(const char* rmName) override {
+        _store.enter("readResourceMgrCode");
+        for (auto& r : _store.rms)
+            if (r.name == (rmName ? rmName : "")) return r.code;
+        return -1;
+    }
+    TQSMSCollectionDefKYT* readSMSCollection(short collectionCode, short rmCode) override {
+        _store.enter("readSMSCollection");
+        for (auto& c : _store.collections)
+            if (c.rmCode == rmCode && c.code == collectionCode) return collection(c);
+        return nullptr;
+    }
+    TQSMSCollectionDefKYT* readSMSCollection(const char* name, short rmCode) override {
+        _store.enter("readSMSCollection");
+        for (auto& c : _store.collections)
+            if (c.rmCode == rmCode && c.name == (name ? name : "")) return collection(c);
+        return nullptr;
+    }
+    TQMimeTypeDefKYT* readMimeType(long id) override {
+        _store.enter("readMimeType");
+        for (auto& m : _store.mimeTypes)
+            if (m.id == id) return new TQMimeTypeDefKYT(m.id, m.text.c_str());
+        return nullptr;
+    }
+    TQMimeTypeDefKYT* readMimeType(const char* text) override {
+        _store.enter("readMimeType");
+        for (auto& m : _store.mimeTypes)
+            if (m.text == (text ? text : "")) return new TQMimeTypeDefKYT(m.id, m.text.c_str());
+        return nullptr;
+    }
+
 private:
+    static TQSMSCollectionDefKYT* collection(const Collection& c) {
+        auto* d = new TQSMSCollectionDefKYT();
+        d->setRMCode(c.rmCode);
+        d->setSMSCollectionCode(c.code);
+        d->setName(c.name.c_str());
+        return d;
+    }
+
     DefStore& _store;
     tqDatastore* _ds;
 };

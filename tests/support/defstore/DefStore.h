@@ -43,6 +43,27 @@ struct Group {
     long id;
     std::string name;
 };
+struct AccessType {
+    long type;
+    std::string name;
+    long port;
+    std::string accessData;
+};
+struct ResourceMgr {
+    short code;
+    std::string name;
+    std::string inetAddress;
+    std::vector<AccessType> accessTypes;
+};
+struct Collection {
+    short rmCode;
+    short code;
+    std::string name;
+};
+struct MimeType {
+    long id;
+    std::string text;
+};
 
 class DefStore {
 public:
@@ -51,6 +72,9 @@ public:
     std::vector<CompType> compTypes;
     std::vector<Attr> attrs;
     std::vector<Group> groups;
+    std::vector<ResourceMgr> rms;
+    std::vector<Collection> collections;
+    std::vector<MimeType> mimeTypes;
 
     // Calls by name: "readItemTypes", "readID", "defineAttrGroup", ...
     long calls(const std::string& name) const;

@@ -1,0 +1,152 @@
+// The transaction manager beside the library-server connection it drives:
+// an implicit start and commit against a plain commit of the same
+// connection (goal: at most 1.3 times), and a commit that sends one
+// end-trans order to a loopback resource manager against that plain commit
+// followed by a raw-socket round trip of the same request bytes (goal: at
+// most 1.5 times).
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "KYTConnection.h"
+#include "LibraryServerDouble.h"
+#include "LoopbackResourceManager.h"
+#include "PBase64.h"
+#include "PConnectHandleKYT.h"
+#include "PTxManagerKYT.h"
+#include "RatioReporter.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+#include "TQRMInfoKYT.h"
+#include "TabraDataSources.h"
+#include "TabraProcedures.h"
+#include "TempConfigTree.h"
+
+#ifndef VLO_BENCH_BIN_DIR
+#define VLO_BENCH_BIN_DIR ""
+#endif
+
+namespace {
+
+using RM = vlotest::LoopbackResourceManager;
+constexpr const char* kTxId = "2024-05-01-10.00.00.000001";
+
+// A library-server data source, its configuration and a connected datastore,
+// made once for the program.
+struct Session {
+    vlotest::TempDir dir{"vlotxbench"};
+    RM rm;
+    TQDatastoreKYT* ds = nullptr;
+
+    Session() {
+        setenv("TMPDIR", dir.path().c_str(), 1);
+        setenv("PATH", (std::string(VLO_BENCH_BIN_DIR) + ":" + getenv("PATH")).c_str(), 1);
+        tabracli::DataSources::setFolder(dir.path());
+        setenv("TABRACLI_DATASOURCES", dir.path().c_str(), 1);
+        tabracli::DataSources::create({"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
+        const std::string cfg = dir.file("cfg");
+        vlotest::writeFile(dir.file("root") + "/lugmt/vloluenv.properties", "LUCFGDIR=" + cfg + "\n");
+        setenv("ORVANELUROOT", dir.file("root").c_str(), 1);
+        vlotest::writeFile(cfg + "/vlokytsrvs.ini",
+                           "KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN;KYTOSTYPE=LINUX\n");
+        PBase64 encoder;
+        vlotest::writeFile(cfg + "/vlokytenv.ini",
+                           std::string("VLOLIB=(") + static_cast<const char*>(encoder.encode("alice;secret1")) + ")\n");
+        lsdouble::addLogon(lsdouble::LogonAnswer());
+        lsdouble::addLogoff();
+        ds = new TQDatastoreKYT("");
+        ds->connect("VLOLIB", "alice", "secret1", "");
+    }
+
+    KYT::Connection* connection() {
+        return static_cast<PConnectHandleKYT*>(ds->handle("DSKYT")->handle())->getDBConnection();
+    }
+
+    // The record a content object reports after storing on the manager.
+    void touch(PTxManagerKYT* m) {
+        TQRMInfoKYT rmInfo;
+        rmInfo.setRMInfo(const_cast<char*>(kTxId), 1, const_cast<char*>("RM"), const_cast<char*>("http"), rm.port(),
+                         const_cast<char*>(RM::servlet()), const_cast<char*>("C"), 1, const_cast<char*>(""));
+        rmInfo.setHost(const_cast<char*>("127.0.0.1"));
+        rmInfo.setTxToken(const_cast<char*>("TOKEN"));
+        m->updateObject(&rmInfo, reinterpret_cast<TQLobKYT*>(&rmInfo));   // only its presence is read
+    }
+};
+
+Session& session() {
+    static Session* made = new Session();
+    return *made;
+}
+
+void BM_ImplicitStartCommit(benchmark::State& state) {
+    PTxManagerKYT* m = session().ds->getTxManagerKYT();
+    for (auto _ : state) {
+        m->startImplicitTx();
+        m->commitImplicitTx();
+    }
+}
+
+void BM_ConnectionCommit(benchmark::State& state) {
+    KYT::Connection* connection = session().connection();
+    for (auto _ : state) connection->commit();
+}
+
+void BM_CommitWithOneResourceManager(benchmark::State& state) {
+    PTxManagerKYT* m = session().ds->getTxManagerKYT();
+    for (auto _ : state) {
+        m->startImplicitTx();
+        m->setTxID(kTxId);
+        session().touch(m);
+        m->commitImplicitTx();
+    }
+}
+
+// The same end-trans bytes as the manager sends, taken from the resource
+// manager's record of one, over a plain socket.
+void BM_CommitAndRawRoundTrip(benchmark::State& state) {
+    Session& s = session();
+    PTxManagerKYT* m = s.ds->getTxManagerKYT();
+    m->startImplicitTx();
+    m->setTxID(kTxId);
+    s.touch(m);
+    m->commitImplicitTx();
+    const std::string request = s.rm.requests().back().raw;
+    KYT::Connection* connection = s.connection();
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(s.rm.port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<char> reply(65536);
+    for (auto _ : state) {
+        connection->commit();
+        const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) std::abort();
+        for (size_t sent = 0; sent < request.size();) {
+            const ssize_t n = ::send(handle, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) std::abort();
+            sent += static_cast<size_t>(n);
+        }
+        while (::recv(handle, reply.data(), reply.size(), 0) > 0) {
+        }
+        ::close(handle);
+    }
+}
+
+BENCHMARK(BM_ImplicitStartCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ConnectionCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CommitWithOneResourceManager)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CommitAndRawRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::runWithRatios(argc, argv,
+                                {{"BM_ImplicitStartCommit", "BM_ConnectionCommit", 1.3},
+                                 {"BM_CommitWithOneResourceManager", "BM_CommitAndRawRoundTrip", 1.5}});
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The access-control administration of a main-connector datastore.
+//
+// PLACEHOLDER: made and owned by the administration facade; the
+// access-control administration completes it (privileges, privilege sets
+// and groups, ACLs). Today it only refuses a datastore that is not
+// connected, as the finished class does.
+#include "tqAuthorizationMgmt.h"
+#include "vloexport.h"
+
+class VLO_EXPORT TQAuthorizationMgmtKYT : public tqAuthorizationMgmt {
+public:
+    // A datastore that is not connected is TQDatastoreError 310.
+    explicit TQAuthorizationMgmtKYT(tqDatastore* ds);
+    ~TQAuthorizationMgmtKYT() override;
+};

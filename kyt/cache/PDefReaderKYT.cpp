@@ -1,0 +1,22 @@
+#include "PDefReaderKYT.h"
+
+#include "PDefSourceKYT.h"
+#include "PThrow.h"
+#include "TQAny.h"
+#include "tqDatastore.h"
+
+PDefReaderKYT::PDefReaderKYT(tqDatastore* ds) : _ds(ds), _source(PDefSourceKYT::make(ds)) {}
+PDefReaderKYT::~PDefReaderKYT() = default;
+
+PDefSourceKYT* PDefReaderKYT::source(const char* function) {
+    if (_source == nullptr) throwUsageError(341, function, __FILE__, __LINE__);
+    return _source.get();
+}
+
+int PDefReaderKYT::isCached(const char* function) {
+    TQAny value;
+    _ds->getOption(71, value);
+    const long caching = static_cast<long>(value);
+    if (caching != 0 && caching != 1) throwUsageError(313, function, __FILE__, __LINE__, "");
+    return caching == 1;
+}

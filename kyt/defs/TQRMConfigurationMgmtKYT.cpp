@@ -1,0 +1,86 @@
+#include "TQRMConfigurationMgmtKYT.h"
+
+#include "PClsEnvKYT.h"
+#include "PDefReaderKYT.h"
+#include "PDefSourceKYT.h"
+#include "PThrow.h"
+#include "TQResourceMgrDefKYT.h"
+#include "TQSMSCollectionDefKYT.h"
+
+namespace {
+using Lock = std::lock_guard<std::recursive_mutex>;
+}
+
+TQRMConfigurationMgmtKYT::TQRMConfigurationMgmtKYT(tqDatastore* ds) : _reader(new PDefReaderKYT(ds)) {}
+
+TQRMConfigurationMgmtKYT::~TQRMConfigurationMgmtKYT() = default;
+
+void TQRMConfigurationMgmtKYT::_checkCode(short code, const char* function) {
+    if (code > 0) return;
+    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3901, TQString(static_cast<long>(code))), 3901,
+                           PThrowSite{__FILE__, function, __LINE__});
+}
+
+TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO(short rmCode, int* callerOwns) {
+    const char* const function = "TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO";
+    Lock lock(_mutex);
+    if (callerOwns != nullptr) *callerOwns = 0;
+    _checkCode(rmCode, function);
+    auto held = _rms.find(rmCode);
+    if (held != _rms.end()) return held->second.get();
+    std::unique_ptr<TQResourceMgrDefKYT> read(_reader->source(function)->readResourceMgr(rmCode));
+    if (read == nullptr) return nullptr;
+    if (!_reader->isCached(function)) {
+        if (callerOwns != nullptr) *callerOwns = 1;
+        return read.release();
+    }
+    TQResourceMgrDefKYT* kept = read.get();
+    _rms[rmCode] = std::move(read);
+    return kept;
+}
+
+TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::retrieveResourceMgrByID(short rmCode) {
+    Lock lock(_mutex);
+    int owns = 0;
+    TQResourceMgrDefKYT* rm = _getResourceMgrDefById_RO(rmCode, &owns);
+    if (rm == nullptr || owns) return rm;
+    return new TQResourceMgrDefKYT(*rm);
+}
+
+TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollectionByID(short collectionCode, short rmCode) {
+    const char* const function = "TQRMConfigurationMgmtKYT::retrieveSMSCollectionByID";
+    Lock lock(_mutex);
+    _checkCode(collectionCode, function);
+    _checkCode(rmCode, function);
+    const auto key = std::make_pair(rmCode, collectionCode);
+    auto held = _collections.find(key);
+    if (held != _collections.end()) return new TQSMSCollectionDefKYT(*held->second);
+    std::unique_ptr<TQSMSCollectionDefKYT> read(_reader->source(function)->readSMSCollection(collectionCode, rmCode));
+    if (read == nullptr) return nullptr;
+    if (!_reader->isCached(function)) return read.release();
+    auto* copy = new TQSMSCollectionDefKYT(*read);
+    _collections[key] = std::move(read);
+    return copy;
+}
+
+TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollection(const char* collectionName, short rmCode) {
+    const char* const function = "TQRMConfigurationMgmtKYT::retrieveSMSCollection";
+    Lock lock(_mutex);
+    _checkCode(rmCode, function);
+    return _reader->source(function)->readSMSCollection(collectionName, rmCode);
+}
+
+TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollection(const char* collectionName,
+                                                                      const char* rmName) {
+    const char* const function = "TQRMConfigurationMgmtKYT::retrieveSMSCollection";
+    Lock lock(_mutex);
+    const short rmCode = _reader->source(function)->readResourceMgrCode(rmName);
+    if (rmCode <= 0) return nullptr;
+    return retrieveSMSCollection(collectionName, rmCode);
+}
+
+void TQRMConfigurationMgmtKYT::clearCache() {
+    Lock lock(_mutex);
+    _rms.clear();
+    _collections.clear();
+}

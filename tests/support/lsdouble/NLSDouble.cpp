@@ -1,0 +1,139 @@
+#include "NLSDouble.h"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+#include "LibraryServerDouble.h"
+
+namespace lsdouble {
+
+namespace {
+
+std::string untilZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+void ensureTables(sqlite3* db) {
+    sqlite3_exec(db,
+                 "CREATE TABLE IF NOT EXISTS NLSLANG(CODE TEXT PRIMARY KEY, NAME TEXT);"
+                 "CREATE TABLE IF NOT EXISTS NLSKEYWORD(LANG TEXT, KWCLASS INTEGER, CODE INTEGER, NAME TEXT,"
+                 " DESCRIPTION TEXT);",
+                 nullptr, nullptr, nullptr);
+}
+
+// Runs one statement with text and integer arguments; answers the rows.
+using Value = tabracli::ResultValue;
+std::vector<std::vector<Value>> run(sqlite3* db, const std::string& sql, const std::vector<Value>& args) {
+    sqlite3_stmt* st = nullptr;
+    std::vector<std::vector<Value>> rows;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return rows;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i].kind == Value::integer) sqlite3_bind_int64(st, int(i + 1), args[i].i);
+        else sqlite3_bind_text(st, int(i + 1), args[i].s.c_str(), -1, SQLITE_TRANSIENT);
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::vector<Value> row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_INTEGER) row.push_back(Value::ofInteger(sqlite3_column_int64(st, c)));
+            else {
+                const unsigned char* t = sqlite3_column_text(st, c);
+                row.push_back(Value::ofText(t ? reinterpret_cast<const char*>(t) : ""));
+            }
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+Value text(const std::string& s) { return Value::ofText(s); }
+Value number(long long n) { return Value::ofInteger(n); }
+
+// The five columns of the keyword listings; the code in 32 bits.
+tabracli::ResultRows keywordRows(const std::vector<std::vector<Value>>& found) {
+    tabracli::ResultRows rows;
+    rows.columns = {{"LANG", SQL_CHAR, 3, 0, SQL_NO_NULLS},
+                    {"KWCLASS", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
+                    {"CODE", SQL_INTEGER, 10, 0, SQL_NO_NULLS},
+                    {"NAME", SQL_VARCHAR, 32, 0, SQL_NO_NULLS},
+                    {"DESCRIPTION", SQL_VARCHAR, 254, 0, SQL_NULLABLE}};
+    rows.rows = found;
+    return rows;
+}
+
+const char* const kKeywordColumns = "SELECT LANG, KWCLASS, CODE, NAME, DESCRIPTION FROM NLSKEYWORD ";
+
+}  // namespace
+
+void addNLS() {
+    tabracli::Procedures::add("KYTDEFINENLSLANG", [](tabracli::ProcedureCall& call) {
+        ensureTables(call.db);
+        const long action = static_cast<long>(call.param(10).integer());
+        const std::string code = untilZero(call.param(11).bytes());
+        const std::string name = untilZero(call.param(12).bytes());
+        const bool exists = !run(call.db, "SELECT 1 FROM NLSLANG WHERE CODE = ?", {text(code)}).empty();
+        long rc = 0;
+        if (action == 1 && exists) rc = 7123;
+        else if (action != 1 && !exists) rc = 7124;
+        else if (action == 1) run(call.db, "INSERT INTO NLSLANG VALUES(?, ?)", {text(code), text(name)});
+        else if (action == 2) run(call.db, "UPDATE NLSLANG SET NAME = ? WHERE CODE = ?", {text(name), text(code)});
+        else run(call.db, "DELETE FROM NLSLANG WHERE CODE = ?", {text(code)});
+        answerCodes(call, rc);
+    });
+    tabracli::Procedures::add("KYTLISTNLSLANG", [](tabracli::ProcedureCall& call) {
+        ensureTables(call.db);
+        answerCodes(call, 0);
+        tabracli::ResultRows rows;
+        rows.columns = {{"NAME", SQL_VARCHAR, 32, 0, SQL_NO_NULLS}, {"CODE", SQL_CHAR, 3, 0, SQL_NO_NULLS}};
+        rows.rows = run(call.db, "SELECT NAME, CODE FROM NLSLANG ORDER BY CODE", {});
+        call.addResultSet(rows);
+    });
+    tabracli::Procedures::add("KYTDEFINENLSKEYWRD", [](tabracli::ProcedureCall& call) {
+        ensureTables(call.db);
+        const long action = static_cast<long>(call.param(10).integer());
+        const long kwClass = static_cast<long>(call.param(11).integer());
+        long code = static_cast<long>(call.param(12).integer());
+        const std::string lang = untilZero(call.param(13).bytes());
+        const std::string name = untilZero(call.param(14).bytes());
+        const std::string description = untilZero(call.param(15).bytes());
+        if (action == 1) {
+            if (code == -1) {
+                auto max = run(call.db, "SELECT MAX(CODE) FROM NLSKEYWORD WHERE KWCLASS = ?", {number(kwClass)});
+                code = max.empty() || max[0][0].kind != Value::integer || max[0][0].i < 1000 ? 1000 : max[0][0].i + 1;
+            }
+            run(call.db, "INSERT INTO NLSKEYWORD VALUES(?, ?, ?, ?, ?)",
+                {text(lang), number(kwClass), number(code), text(name), text(description)});
+        } else if (action == 2) {
+            run(call.db, "UPDATE NLSKEYWORD SET DESCRIPTION = ? WHERE KWCLASS = ? AND CODE = ? AND LANG = ?",
+                {text(description), number(kwClass), number(code), text(lang)});
+        } else if (lang.empty()) {
+            run(call.db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = ? AND CODE = ?", {number(kwClass), number(code)});
+        } else {
+            run(call.db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = ? AND CODE = ? AND LANG = ?",
+                {number(kwClass), number(code), text(lang)});
+        }
+        answerCodes(call, 0);
+    });
+    tabracli::Procedures::add("KYTLISTNLSKEYWRD", [](tabracli::ProcedureCall& call) {
+        ensureTables(call.db);
+        const long kwClass = static_cast<long>(call.param(10).integer());
+        const long code = static_cast<long>(call.param(11).integer());
+        const std::string lang = untilZero(call.param(12).bytes());
+        answerCodes(call, 0);
+        call.addResultSet(keywordRows(
+            code == -1 ? run(call.db, std::string(kKeywordColumns) + "WHERE KWCLASS = ? AND LANG = ? ORDER BY CODE",
+                             {number(kwClass), text(lang)})
+                       : run(call.db, std::string(kKeywordColumns) + "WHERE KWCLASS = ? AND CODE = ? AND LANG = ?",
+                             {number(kwClass), number(code), text(lang)})));
+    });
+    tabracli::Procedures::add("KYTLISTNLSKWNAME", [](tabracli::ProcedureCall& call) {
+        ensureTables(call.db);
+        const long kwClass = static_cast<long>(call.param(10).integer());
+        const std::string name = untilZero(call.param(11).bytes());
+        const std::string lang = untilZero(call.param(12).bytes());
+        answerCodes(call, 0);
+        call.addResultSet(keywordRows(run(call.db, std::string(kKeywordColumns) + "WHERE KWCLASS = ? AND NAME = ? AND LANG = ?",
+                                          {number(kwClass), text(name), text(lang)})));
+    });
+}
+
+}  // namespace lsdouble
