@@ -60,6 +60,14 @@ public:
     TQString readName(short, long) override { return TQString(); }
     long defineAttr(TQAttrDefKYT*, short) override { return -1; }
     long defineAttrGroup(TQAttrGroupDefKYT*, short) override { return -1; }
+    tqCollection* readComponentTypeAttrs(const char*) override { return new TQSequentialCollection(); }
+    tqCollection* readComponentTypeAttrGroups(const char*) override { return new TQSequentialCollection(); }
+    tqCollection* readForeignKeys(const char*) override { return new TQSequentialCollection(); }
+    tqCollection* readItemTypeRelations() override { return new TQSequentialCollection(); }
+    tqCollection* readXDOClasses() override { return new TQSequentialCollection(); }
+    long defineEntity(tqEntityDef*, short) override { return -1; }
+    long defineLinkType(TQLinkTypeDefKYT*, short) override { return -1; }
+    long defineItemTypeRelation(TQItemTypeRelationDefKYT*, short) override { return -1; }
 };
 
 std::vector<std::string> lookupNames() {

@@ -6,7 +6,8 @@
 #include "PDefSourceKYT.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
-#include "PThrow.h"
+#include "PRaiseKYT.h"
+#include "TQItemTypeRelationDefKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
@@ -256,4 +257,71 @@ long PDatastoreDefCacheKYT::retrieveID(short keywordClass, const char* name) {
 TQString PDatastoreDefCacheKYT::retrieveName(short keywordClass, long id) {
     PMutexWrapper lock(_mutex, 1);
     return _source("PDatastoreDefCacheKYT::retrieveName").readName(keywordClass, id);
+}
+
+// Data-model reads and changes.
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrs(const char* compTypeName) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listCompTypeAttrs").readComponentTypeAttrs(compTypeName);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrGroups(const char* compTypeName) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listCompTypeAttrGroups").readComponentTypeAttrGroups(compTypeName);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listForeignKeys(const char* compTypeName) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listForeignKeys").readForeignKeys(compTypeName);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listItemTypeRelations() {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listItemTypeRelations").readItemTypeRelations();
+}
+
+tqCollection* PDatastoreDefCacheKYT::listXDOClasses() {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listXDOClasses").readXDOClasses();
+}
+
+void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    _source("PDatastoreDefCacheKYT::defineEntity").defineEntity(entity, action);
+    _itemTypes.clear();
+    _itemTypeViews.clear();
+    _compTypes.clear();
+}
+
+void PDatastoreDefCacheKYT::defineAttr(TQAttrDefKYT* attr, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    _source("PDatastoreDefCacheKYT::defineAttr").defineAttr(attr, action);
+    _attrs.clear();
+}
+
+long PDatastoreDefCacheKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    const long id = _source("PDatastoreDefCacheKYT::defineAttrGroup").defineAttrGroup(group, action);
+    _attrGroups.clear();
+    return id;
+}
+
+long PDatastoreDefCacheKYT::defineLinkType(TQLinkTypeDefKYT* linkType, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::defineLinkType").defineLinkType(linkType, action);
+}
+
+void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    const int caching = _isCached();
+    PDefTableKYT<TQItemTypeDefKYT> scratch;
+    PDefTableKYT<TQItemTypeDefKYT>& types = _table(_itemTypes, scratch, &PDefSourceKYT::readItemTypes, caching);
+    const long sourceId = relation->getSourceItemTypeID();
+    TQItemTypeDefKYT* source = sourceId >= 1 ? types.find([sourceId](TQItemTypeDefKYT* d) { return d->getIntId() == sourceId; })
+                                             : types.findNamed(relation->getSourceItemTypeName());
+    if ((source == nullptr && caching) || (source != nullptr && source->getClassification() != 2))
+        raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation", __FILE__, __LINE__);
+    _source("PDatastoreDefCacheKYT::defineItemTypeRelation").defineItemTypeRelation(relation, action);
+    _itemTypes.clear();
 }

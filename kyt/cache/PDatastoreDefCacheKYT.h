@@ -22,6 +22,8 @@ class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
 class TQComponentTypeDefKYT;
 class TQItemTypeDefKYT;
+class TQItemTypeRelationDefKYT;
+class TQLinkTypeDefKYT;
 class TQItemTypeViewDefKYT;
 class TQNVPair;
 class tqCollection;
@@ -75,6 +77,24 @@ public:
 
     long retrieveID(short keywordClass, const char* name);
     TQString retrieveName(short keywordClass, long id);
+
+    // Data-model reads and changes of the component and item types. The
+    // reads answer new collections of new objects, read at every call (the
+    // component types keep caches of their own). A change goes to the
+    // server first; the maps it touches are then emptied and fill again on
+    // their next read. Definitions passed in stay the caller's.
+    tqCollection* listCompTypeAttrs(const char* compTypeName);
+    tqCollection* listCompTypeAttrGroups(const char* compTypeName);
+    tqCollection* listForeignKeys(const char* compTypeName);
+    tqCollection* listItemTypeRelations();
+    tqCollection* listXDOClasses();
+    void defineEntity(tqEntityDef* entity, short action);
+    void defineAttr(TQAttrDefKYT* attr, short action);
+    long defineAttrGroup(TQAttrGroupDefKYT* group, short action);
+    long defineLinkType(TQLinkTypeDefKYT* linkType, short action);
+    // Refuses (TQUsageError 4023) a source item type that is not a
+    // document, or, with caching on, one the cache does not know.
+    void defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action);
 
 private:
     PDatastoreDefCacheKYT(const PDatastoreDefCacheKYT&) = delete;

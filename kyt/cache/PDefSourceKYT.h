@@ -13,8 +13,11 @@
 
 class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
+class TQItemTypeRelationDefKYT;
+class TQLinkTypeDefKYT;
 class tqCollection;
 class tqDatastore;
+class tqEntityDef;
 
 class VLO_EXPORT PDefSourceKYT {
 public:
@@ -46,6 +49,21 @@ public:
     // answers the new id.
     virtual long defineAttr(TQAttrDefKYT* attr, short action) = 0;
     virtual long defineAttrGroup(TQAttrGroupDefKYT* group, short action) = 0;
+
+    // Data-model reads and changes of the component and item types. Reads
+    // answer new collections of new objects as above (TQAttrDefKYT,
+    // TQAttrGroupDefKYT, TQForeignKeyDefKYT, TQItemTypeRelationDefKYT).
+    // The definitions passed to define... stay the caller's; ADD answers
+    // the new id or code.
+    virtual tqCollection* readComponentTypeAttrs(const char* compTypeName) = 0;
+    virtual tqCollection* readComponentTypeAttrGroups(const char* compTypeName) = 0;
+    virtual tqCollection* readForeignKeys(const char* compTypeName) = 0;
+    virtual tqCollection* readItemTypeRelations() = 0;
+    // TQXDOClassificationDefKYT.
+    virtual tqCollection* readXDOClasses() = 0;
+    virtual long defineEntity(tqEntityDef* entity, short action) = 0;
+    virtual long defineLinkType(TQLinkTypeDefKYT* linkType, short action) = 0;
+    virtual long defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) = 0;
 
     // The source a new cache of `datastore` reads through; the cache owns
     // it. Null when no factory is installed.

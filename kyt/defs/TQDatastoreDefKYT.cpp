@@ -5,6 +5,7 @@
 #include "PDefCollectionKYT.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
+#include "PRaiseKYT.h"
 #include "PTextIndexManagersKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -27,14 +28,6 @@ constexpr short KW_ITEM_TYPE = 2;
 constexpr short KW_COMP_TYPE = 5;
 constexpr short KW_ATTR_GROUP = 6;
 constexpr short KW_ITEM_TYPE_VIEW = 18;
-
-template <class E>
-[[noreturn]] void raiseKYT(unsigned long id, const char* insert, const char* function, const char* file,
-                           unsigned long line) {
-    TQString text = PClsEnvKYT::gantryMsg(static_cast<int>(id));
-    text += insert ? insert : "";
-    vloRaise<E>(text, id, PThrowSite{file, function, line});
-}
 
 tqCollection* orEmpty(tqCollection* list) { return list ? list : new TQSequentialCollection(); }
 
@@ -163,32 +156,7 @@ short TQDatastoreDefKYT::getEntityClassification(const char* name) {
     return result;
 }
 
-void TQDatastoreDefKYT::del(tqAttrGroupDef* group) {
-    if (group == nullptr)
-        vloRaiseCore<TQUsageError>(303, "TQDatastoreDefKYT::del", __FILE__, __LINE__, "attrGroupObj NULL");
-    auto* groupKYT = dynamic_cast<TQAttrGroupDefKYT*>(group);
-    const long id = groupKYT ? groupKYT->getID() : -1;
-    checkConnected();
-    try {
-        if (id < 1000 && id != -1)
-            raiseKYT<TQUsageError>(3882, group->getName(), "TQDatastoreDefKYT::del", __FILE__, __LINE__);
-        if (groupKYT == nullptr)
-            vloRaiseCore<TQUsageError>(303, "TQDatastoreDefKYT::del", __FILE__, __LINE__, "attrGroupObj NULL");
-        _cache->delAttrGroup(groupKYT);
-    } catch (TQException& e) {
-        // Callers see the failure as TQException, with this method's site.
-        TQException copy(e);
-        vloPrepareThrow(copy, PThrowSite{__FILE__, "TQDatastoreDefKYT::del", __LINE__});
-        throw copy;
-    }
-}
-
 void TQDatastoreDefKYT::clearCache() { _cache->clear(); }
-
-void TQDatastoreDefKYT::update(tqEntityDef*) {
-    // Data-model changes are not built yet: refused, never reported done.
-    throwUsageError(341, "TQDatastoreDefKYT::update", __FILE__, __LINE__);
-}
 
 // Names and ids.
 
@@ -350,10 +318,7 @@ tqCollection* TQDatastoreDefKYT::listComponentTypes(long filter) {
 
 tqCollection* TQDatastoreDefKYT::listComponentTypes() { return listComponentTypes(111L); }
 
-tqCollection* TQDatastoreDefKYT::listEntityAttrs(const char*) {
-    // Attributes of a component type arrive with the component-type reads.
-    throwUsageError(341, "TQDatastoreDefKYT::listEntityAttrs", __FILE__, __LINE__);
-}
+tqCollection* TQDatastoreDefKYT::listEntityAttrs(const char* entityName) { return listComponentTypeAttrs(entityName); }
 
 TQString* TQDatastoreDefKYT::listEntityAttrNames(const char* entityName, long& count) {
     count = 0;

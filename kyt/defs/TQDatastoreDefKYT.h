@@ -31,7 +31,10 @@ class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
 class TQComponentTypeDefKYT;
 class TQDatastoreKYT;
+class TQItemTypeRelationDefKYT;
 class TQItemTypeViewDefKYT;
+class TQLinkTypeDefKYT;
+class TQXDOClassificationDefKYT;
 class tqAttrDef;
 class tqAttrGroupDef;
 
@@ -78,7 +81,6 @@ public:
     // Deletes a user group on the server and from the cache; the group
     // stays the caller's. Failures arrive as TQException.
     void del(tqAttrGroupDef* group);
-    using tqDatastoreDef::del;
 
     // Names and ids by keyword class: -1 or the empty text for none.
     TQString retrieveName(short keywordClass, long id);
@@ -136,6 +138,51 @@ public:
     TQAttrDefKYT* retrieveAttr_RO(long id, int& mustDelete);
     tqCollection* listAttrGroup_RO(long filter, int& mustDelete);
 
+    // Members of one component type, read for it (new objects that the
+    // caller deletes, null: none).
+    tqCollection* listComponentTypeAttrs(const char* compTypeName);  // never null
+    tqAttrDef* retrieveSubEntityAttr(const char* compTypeName, const char* attrName);
+    tqAttrDef* retrieveEntityAttr(const char* entityName, const char* attrName);
+    tqCollection* listComponentTypeAttrGroups(const char* compTypeName);  // never null
+    tqAttrGroupDef* retrieveEntityAttrGroup(const char* entityName, const char* groupName);
+    tqCollection* listSubEntities(long compTypeId);  // never null
+    tqEntityDef* retrieveSubEntity(long compTypeId, const char* name);
+    tqCollection* listForeignKeys(const char* compTypeName);  // never null
+    tqEntityDef* retrieveComponentType(long id);
+    tqEntityDef* retrieveComponentType(const char* name);
+    // 1 when every attribute of `containedGroup` is also in `groupName`;
+    // 0 when either group does not exist.
+    int isContainsAttrGroup(const char* groupName, const char* containedGroup);
+    // A new copy, or null.
+    TQXDOClassificationDefKYT* retrieveXdoClassification(const char* name);
+    TQXDOClassificationDefKYT* retrieveXdoClassification(long id);
+
+    // Item-type relations (new objects; failures in their own class).
+    tqCollection* listItemTypeRelations();
+    tqCollection* retrieveItemTypeRelations(long sourceItemTypeId);
+    TQItemTypeRelationDefKYT* retrieveItemTypeRelation(long sourceItemTypeId, long targetItemTypeId);
+    void add(TQItemTypeRelationDefKYT* relation);
+    void add(tqCollection* relations);
+    void del(TQItemTypeRelationDefKYT* relation);
+    void del(tqCollection* relations);
+    void update(TQItemTypeRelationDefKYT* relation);
+    void update(tqCollection* relations);
+
+    // Data-model changes. Null arguments: TQUsageError core 303; a
+    // definition without datastore: core 458. The refusals of system
+    // definitions and every failure of the server reach the caller as
+    // TQException with their number.
+    void add(tqEntityDef* entityDef) override;
+    void del(tqEntityDef* entityDef) override;
+    void add(tqAttrDef* attr);
+    void del(tqAttrDef* attr);
+    void update(tqAttrDef* attr);
+    long add(tqAttrGroupDef* group);
+    void update(tqAttrGroupDef* group);
+    long add(TQLinkTypeDefKYT* linkType);
+    void del(TQLinkTypeDefKYT* linkType);
+    void update(TQLinkTypeDefKYT* linkType);
+
     // 1 when the two texts are equal, case kept, after surrounding white
     // space is stripped from both.
     static int isSameName(const char* a, const char* b);
@@ -146,6 +193,9 @@ private:
 
     void checkConnected();
     int isCached();
+    void _verifyItemType(tqEntityDef* entity);
+    void _deleteEntity(tqEntityDef* entity);
+    void _relations(tqCollection* relations, short action, const char* function);
 
     TQDatastoreKYT* _datastoreKYT;
     PDatastoreDefCacheKYT* _cache;

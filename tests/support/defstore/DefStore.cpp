@@ -5,6 +5,10 @@
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQException.h"
+#include "TQForeignKeyDefKYT.h"
+#include "TQItemTypeRelationDefKYT.h"
+#include "TQLinkTypeDefKYT.h"
+#include "TQXDOClassificationDefKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLogMessageInserts.h"
@@ -41,6 +45,10 @@ namespace {
 void put(tqCollection* c, tqEntityDef* e) { c->addElement(TQAny(static_cast<void*>(e))); }
 void put(tqCollection* c, tqAttrDef* a) { c->addElement(TQAny(static_cast<void*>(a))); }
 void put(tqCollection* c, tqAttrGroupDef* g) { c->addElement(TQAny(static_cast<void*>(g))); }
+template <class T>
+void putPlain(tqCollection* c, T* value) {
+    c->addElement(TQAny(static_cast<void*>(value)));
+}
 
 class Source : public PDefSourceKYT {
 public:
@@ -107,6 +115,7 @@ public:
             auto* d = new TQAttrGroupDefKYT(_ds);
             d->setName(r.name.c_str());
             d->setID(r.id);
+            addMembers(d);
             put(c, static_cast<tqAttrGroupDef*>(d));
         }
         return c;
@@ -126,6 +135,9 @@ public:
         if (keywordClass == 6)
             for (auto& r : _store.groups)
                 if (r.name == n) return r.id;
+        if (keywordClass == 13)
+            for (auto& [id, name] : _store.acls)
+                if (name == n) return id;
         return -1;
     }
     TQString readName(short keywordClass, long id) override {
@@ -136,10 +148,12 @@ public:
         if (keywordClass == 18)
             for (auto& r : _store.views)
                 if (r.id == id) return TQString(r.name.c_str());
+        if (keywordClass == 13 && _store.acls.count(id)) return TQString(_store.acls[id].c_str());
         return TQString();
     }
-    long defineAttr(TQAttrDefKYT*, short) override {
+    long defineAttr(TQAttrDefKYT* attr, short action) override {
         _store.enter("defineAttr");
+        _store.defines.push_back("defineAttr " + std::to_string(action) + " " + std::string((char*)attr->getName()));
         return -1;
     }
     long defineAttrGroup(TQAttrGroupDefKYT* group, short action) override {
@@ -151,7 +165,103 @@ public:
         return -1;
     }
 
+    tqCollection* readComponentTypeAttrs(const char* compTypeName) override {
+        _store.enter("readComponentTypeAttrs");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _store.compAttrs) {
+            if (r.compType != compTypeName) continue;
+            auto* d = new TQAttrDefKYT(_ds);
+            d->setName(r.name.c_str());
+            d->setIntId(r.id);
+            d->setGroupMemberId(r.memberId == -1 ? r.id : r.memberId);
+            put(c, static_cast<tqAttrDef*>(d));
+        }
+        return c;
+    }
+    tqCollection* readComponentTypeAttrGroups(const char* compTypeName) override {
+        _store.enter("readComponentTypeAttrGroups");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _store.compGroups) {
+            if (r.compType != compTypeName) continue;
+            auto* d = new TQAttrGroupDefKYT(_ds);
+            d->setName(r.name.c_str());
+            d->setID(r.id);
+            addMembers(d);
+            put(c, static_cast<tqAttrGroupDef*>(d));
+        }
+        return c;
+    }
+    tqCollection* readForeignKeys(const char* compTypeName) override {
+        _store.enter("readForeignKeys");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _store.foreignKeys) {
+            if (r.compType != compTypeName) continue;
+            auto* k = new TQForeignKeyDefKYT(_ds);
+            k->setConstraintName(r.constraint.c_str());
+            k->setSourceCompTypeName(r.compType.c_str());
+            long seq = 1;
+            for (auto& s : r.sources) k->addForeignKeyAttr(seq++, s.c_str(), "TARGET");
+            putPlain(c, k);
+        }
+        return c;
+    }
+    tqCollection* readItemTypeRelations() override {
+        _store.enter("readItemTypeRelations");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _store.relations) {
+            auto* d = new TQItemTypeRelationDefKYT(_ds);
+            d->setSourceItemTypeID(r.sourceId);
+            d->setTargetItemTypeID(r.targetId);
+            d->setSourceItemTypeName(r.sourceName.c_str());
+            d->setTargetItemTypeName(r.targetName.c_str());
+            putPlain(c, d);
+        }
+        return c;
+    }
+    tqCollection* readXDOClasses() override {
+        _store.enter("readXDOClasses");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _store.xdoClasses) {
+            auto* d = new TQXDOClassificationDefKYT();
+            d->setId(r.id);
+            d->setName(r.name.c_str());
+            d->setAttrGroupName(r.attrGroup.c_str());
+            putPlain(c, d);
+        }
+        return c;
+    }
+    long defineEntity(tqEntityDef* entity, short action) override {
+        _store.enter("defineEntity");
+        _store.defines.push_back("defineEntity " + std::to_string(action) + " " + std::string((char*)entity->getName()));
+        return -1;
+    }
+    long defineLinkType(TQLinkTypeDefKYT* linkType, short action) override {
+        _store.enter("defineLinkType");
+        _store.defines.push_back("defineLinkType " + std::to_string(action) + " " +
+                                 std::string((char*)linkType->getName()));
+        return 1000;
+    }
+    long defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) override {
+        _store.enter("defineItemTypeRelation");
+        _store.defines.push_back("defineItemTypeRelation " + std::to_string(action) + " " +
+                                 std::to_string(relation->getTargetItemTypeID()));
+        return -1;
+    }
+
 private:
+    // The store's members of the group, held by it.
+    void addMembers(TQAttrGroupDefKYT* group) {
+        const std::string name = (char*)group->getName();
+        for (auto& m : _store.groupMembers) {
+            if (m.group != name) continue;
+            auto* a = new TQAttrDefKYT(_ds);
+            a->setName((m.group + "." + m.member).c_str());
+            a->setAttrGroupMemberName(m.member.c_str());
+            a->setAttrGroupName(m.group.c_str());
+            group->addAttr(a);
+        }
+    }
+
     DefStore& _store;
     tqDatastore* _ds;
 };

@@ -44,6 +44,40 @@ struct Group {
     std::string name;
 };
 
+// Members of one component type, by its name.
+struct CompAttr {
+    std::string compType;
+    long id;
+    std::string name;
+    long memberId = -1;
+};
+struct CompGroup {
+    std::string compType;
+    long id;
+    std::string name;
+};
+struct ForeignKey {
+    std::string compType;
+    std::string constraint;
+    std::vector<std::string> sources;
+};
+struct Relation {
+    long sourceId;
+    long targetId;
+    std::string sourceName;
+    std::string targetName;
+};
+struct XDOClass {
+    long id;
+    std::string name;
+    std::string attrGroup;
+};
+// A group's member attributes, by the group's name.
+struct GroupMember {
+    std::string group;
+    std::string member;
+};
+
 class DefStore {
 public:
     std::vector<ItemType> itemTypes;
@@ -51,6 +85,16 @@ public:
     std::vector<CompType> compTypes;
     std::vector<Attr> attrs;
     std::vector<Group> groups;
+    std::vector<CompAttr> compAttrs;
+    std::vector<CompGroup> compGroups;
+    std::vector<ForeignKey> foreignKeys;
+    std::vector<Relation> relations;
+    std::vector<XDOClass> xdoClasses;
+    std::vector<GroupMember> groupMembers;
+    // Names and ids of ACLs (keyword class 13).
+    std::map<long, std::string> acls;
+    // The define actions received, as "defineEntity 3 Claim".
+    std::vector<std::string> defines;
 
     // Calls by name: "readItemTypes", "readID", "defineAttrGroup", ...
     long calls(const std::string& name) const;

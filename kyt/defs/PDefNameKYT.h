@@ -1,0 +1,19 @@
+#pragma once
+// How definition names are compared: "match" strips surrounding white
+// space from both and ignores case; "exact" is byte equality.
+#include <string>
+
+#include "PDefTableKYT.h"
+#include "TQString.h"
+
+namespace PDefNameKYT {
+
+inline std::string text(TQString s) { return std::string((char*)s); }
+
+inline int matches(const TQString& a, const TQString& b) {
+    return PDefTableKYT<int>::key(a) == PDefTableKYT<int>::key(b);
+}
+
+inline int startsWith(const TQString& s, const char* prefix) { return text(s).rfind(prefix, 0) == 0; }
+
+}  // namespace PDefNameKYT

@@ -1,0 +1,218 @@
+// The foreign keys whose source is a component type.
+#include "PDefCollectionKYT.h"
+#include "PDefNameKYT.h"
+#include "PRaiseKYT.h"
+#include "TQAttrDefKYT.h"
+#include "TQComponentTypeAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQForeignKeyDefKYT.h"
+#include "TQSequentialCollection.h"
+#include "tqIterator.h"
+
+namespace {
+
+// Keys of reference attributes: the listings leave them out.
+int isReferenceKey(TQForeignKeyDefKYT* key) { return PDefNameKYT::startsWith(key->getConstraintName(), "REFATTR"); }
+
+// The source attribute names of a key, in sequence order.
+std::vector<TQString> sourceAttrs(TQForeignKeyDefKYT* key) {
+    std::vector<TQString> names;
+    tqCollection* triples = key->listForeignKeyAttrInfo();
+    tqIterator* it = triples->createIterator();
+    while (it->more()) {
+        auto* triple = static_cast<TQString*>(it->next()->value());
+        names.push_back(triple[1]);
+        delete[] triple;
+    }
+    delete it;
+    delete triples;
+    return names;
+}
+
+tqCollection* collectKeys(const std::vector<TQForeignKeyDefKYT*>& keys) {
+    tqCollection* list = new TQSequentialCollection();
+    for (TQForeignKeyDefKYT* k : keys) list->addElement(TQAny(static_cast<void*>(k)));
+    return list;
+}
+
+template <class F>
+void forEachKey(tqCollection* list, F f) {
+    if (list == nullptr) return;
+    tqIterator* it = list->createIterator();
+    while (it->more()) f(static_cast<TQForeignKeyDefKYT*>(it->next()->value()));
+    delete it;
+}
+
+}  // namespace
+
+TQForeignKeyDefKYT* TQComponentTypeDefKYT::createForeignKey() {
+    auto* key = new TQForeignKeyDefKYT(getDatastore());
+    key->setSourceCompTypeName(getName());
+    return key;
+}
+
+void TQComponentTypeDefKYT::_storeForeignKey(TQForeignKeyDefKYT* key) {
+    _keyCache = 1;
+    _keys.push_back(key);
+    _hasKeys = 1;
+    _keysAdded = 1;
+}
+
+int TQComponentTypeDefKYT::_hasSourceAttr(const TQString& name) {
+    if (name.length() == 0) return 0;
+    const unsigned long dot = name.indexOf('.');
+    if (dot < name.length()) {
+        if (!_groupCache) return 0;
+        const TQString group = name.subString(0, dot);
+        const TQString member = name.subString(dot + 1, name.length());
+        for (TQComponentTypeAttrGroupDefKYT* g : _groups)
+            if (g->getName() == group && g->getAttr(member) != nullptr) return 1;
+        return 0;
+    }
+    if (!_attrCache) return 0;
+    for (TQAttrDefKYT* a : _attrs)
+        if (PDefNameKYT::matches(a->getName(), name)) return 1;
+    return 0;
+}
+
+void TQComponentTypeDefKYT::addForeignKeyInternal(TQForeignKeyDefKYT* key, int checkSourceAttributes) {
+    if (key == nullptr) return;
+    _keyCache = 1;
+    const std::vector<TQString> sources = sourceAttrs(key);
+    if (sources.empty()) {
+        // Nothing to constrain: not kept.
+        delete key;
+        return;
+    }
+    const char* site = "TQComponentTypeDefKYT::addForeignKeyInternal";
+    const TQString name = key->getConstraintName();
+    for (const TQString& source : sources) {
+        for (TQForeignKeyDefKYT* held : _keys) {
+            const TQString heldName = held->getConstraintName();
+            if (heldName.length() > 0 && PDefNameKYT::matches(heldName, name))
+                raiseKYT<TQAlreadyExistException>(3954, "", site, __FILE__, __LINE__);
+            const std::vector<TQString> heldSources = sourceAttrs(held);
+            if (!heldSources.empty() && PDefNameKYT::matches(heldSources[0], source)) {
+                const TQString text = TQString("The source attribute (") + source + ") exists in foreign key (" +
+                                      heldName + ") and foreign key (" + name + ")";
+                raiseTextKYT<TQUsageError>(3949, text, site, __FILE__, __LINE__);
+            }
+        }
+        if (checkSourceAttributes && !_hasSourceAttr(source)) {
+            const TQString text =
+                TQString("The source attribute (") + source + ") does not exist in Item type ";
+            raiseTextKYT<TQUsageError>(3841, text, site, __FILE__, __LINE__);
+        }
+    }
+    _storeForeignKey(key);
+}
+
+void TQComponentTypeDefKYT::addForeignKey(TQForeignKeyDefKYT* key) { addForeignKeyInternal(key, 1); }
+
+void TQComponentTypeDefKYT::removeForeignKey(const char* constraintName) {
+    if (!_keyCache) return;
+    const TQString wanted(constraintName ? constraintName : "");
+    for (auto it = _keys.begin(); it != _keys.end(); ++it)
+        if ((*it)->getConstraintName() == wanted) {
+            delete *it;
+            _keys.erase(it);
+            return;
+        }
+    raiseKYT<TQNotExistException>(3953, "", "TQComponentTypeDefKYT::removeForeignKey", __FILE__, __LINE__);
+}
+
+void TQComponentTypeDefKYT::updateForeignKey(TQForeignKeyDefKYT* key) {
+    if (key == nullptr) return;
+    _keyCache = 1;
+    for (auto it = _keys.begin(); it != _keys.end(); ++it)
+        if (PDefNameKYT::matches((*it)->getConstraintName(), key->getConstraintName())) {
+            auto* copy = new TQForeignKeyDefKYT(*key);
+            delete *it;
+            _keys.erase(it);
+            _keys.push_back(copy);
+            return;
+        }
+    raiseKYT<TQNotExistException>(3953, "", "TQComponentTypeDefKYT::updateForeignKey", __FILE__, __LINE__);
+}
+
+TQForeignKeyDefKYT* TQComponentTypeDefKYT::getForeignKey(const char* constraintName) {
+    if (constraintName == nullptr) return nullptr;
+    for (TQForeignKeyDefKYT* k : _keys)
+        if (PDefNameKYT::matches(k->getConstraintName(), constraintName)) return k;
+    return nullptr;
+}
+
+tqCollection* TQComponentTypeDefKYT::getForeignKeys() { return collectKeys(_keys); }
+
+tqCollection* TQComponentTypeDefKYT::listForeignKeys() {
+    checkConnected();
+    const int caching = isCached();
+    std::vector<TQForeignKeyDefKYT*> result;
+    _keyCache = 1;
+    if (caching && (_keysRetrieved || _keysAdded)) {
+        for (TQForeignKeyDefKYT* k : _keys)
+            if (!isReferenceKey(k)) result.push_back(new TQForeignKeyDefKYT(*k));
+        return collectKeys(result);
+    }
+    if (_componentTypeId == -1) _componentTypeId = datastoreDefKYT()->retrieveID(5, getName());
+    tqCollection* list = datastoreDefKYT()->listForeignKeys(getName());
+    if (list == nullptr || list->cardinality() == 0) {
+        _hasKeys = 0;
+        delete list;
+        return collectKeys(result);
+    }
+    forEachKey(list, [&](TQForeignKeyDefKYT* key) {
+        if (isReferenceKey(key)) {
+            delete key;
+            return;
+        }
+        result.push_back(key);
+        // A held key of the same name is replaced: repeated listings never
+        // pile up copies.
+        auto* copy = new TQForeignKeyDefKYT(*key);
+        for (auto it = _keys.begin(); it != _keys.end(); ++it)
+            if (PDefNameKYT::matches((*it)->getConstraintName(), key->getConstraintName())) {
+                delete *it;
+                _keys.erase(it);
+                break;
+            }
+        _storeForeignKey(copy);
+    });
+    delete list;
+    _hasKeys = 1;
+    _keysRetrieved = 1;
+    return collectKeys(result);
+}
+
+TQString* TQComponentTypeDefKYT::listForeignKeyNames(long& count) {
+    count = 0;
+    tqCollection* list = listForeignKeys();
+    TQString* names = list->cardinality() > 0 ? new TQString[list->cardinality()] : nullptr;
+    forEachKey(list, [&](TQForeignKeyDefKYT* key) {
+        names[count++] = key->getConstraintName();
+        delete key;
+    });
+    delete list;
+    return names;
+}
+
+TQForeignKeyDefKYT* TQComponentTypeDefKYT::retrieveForeignKey(const char* constraintName) {
+    tqCollection* list = listForeignKeys();
+    const TQString wanted(constraintName ? constraintName : "");
+    TQForeignKeyDefKYT* result = nullptr;
+    forEachKey(list, [&](TQForeignKeyDefKYT* key) {
+        if (PDefNameKYT::matches(key->getConstraintName(), wanted)) {
+            // The last match wins; an earlier one is not leaked.
+            delete result;
+            result = key;
+        } else {
+            delete key;
+        }
+    });
+    delete list;
+    return result;
+}
+
+int TQComponentTypeDefKYT::hasForeignKeys() const { return _hasKeys; }
+void TQComponentTypeDefKYT::setForeignKeyRetrieved(int flag) { _keysRetrieved = flag; }

@@ -1,0 +1,182 @@
+// The datastore definition of a connected datastore, and the data-model
+// changes made through it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "ConnectedDefsFixture.h"
+#include "ErrorOf.h"
+#include "PDefCollectionKYT.h"
+#include "TQAttrDefKYT.h"
+#include "TQAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQLinkTypeDefKYT.h"
+
+using defstest::ConnectedDefsTest;
+using defstest::namesOf;
+using vlotest::errorOf;
+using Names = std::vector<std::string>;
+
+namespace {
+
+long countOf(tqCollection* list) {
+    const long n = list->cardinality();
+    PDefCollectionKYT::deleteAll<tqEntityDef>(list);
+    return n;
+}
+
+}  // namespace
+
+TEST_F(ConnectedDefsTest, EntityListingsOfAConnectedDatastore) {
+    EXPECT_EQ(countOf(def().listEntities(2L)), 8);  // six item types, two views that are not a default
+    EXPECT_EQ(countOf(def().listEntities(4L)), 2);
+    EXPECT_EQ(countOf(def().listEntities(114L)), 5);
+    long n = 0;
+    TQString* names = def().listEntityNames(114L, n);
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(namesOf(names, n), (Names{"Claim", "Policy", "Scan", "ClaimShort", "PolicyBrief"}));
+
+    tqEntityDef* view = def().getEntity("ClaimShort");
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(dynamic_cast<TQItemTypeViewDefKYT*>(view), nullptr);
+    delete view;
+}
+
+TEST_F(ConnectedDefsTest, ReadOnlyFormsRefuseAnUnknownCachingValue) {
+    ds().forcedCaching = 2;
+    int mustDelete = 0;
+    const std::vector<std::function<void()>> calls = {
+        [&] { def().retrieveEntity_RO(1000L, mustDelete); },
+        [&] { def().retrieveEntity_RO("Claim", mustDelete); },
+        [&] { def().getComponentType_RO("Claim", mustDelete); },
+        [&] { def().getComponentType_RO(1000L, mustDelete); },
+        [&] { def().retrieveItemTypeView_RO("ClaimShort", mustDelete); },
+        [&] { def().retrieveItemTypeView_RO(1003L, mustDelete); },
+        [&] { def().retrieveAttr_RO("Amount", mustDelete); },
+        [&] { def().retrieveAttr_RO(1100L, mustDelete); },
+        [&] { def().listAttrGroup_RO(96L, mustDelete); },
+    };
+    for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(errorOf<TQUsageError>(calls[i]), 313u) << i;
+}
+
+TEST_F(ConnectedDefsTest, CachingOnReachesTheStoreOnceOffEveryTime) {
+    caching(1);
+    for (int i = 0; i < 3; ++i) delete def().getEntity("Policy");
+    EXPECT_EQ(store.calls("readItemTypes"), 1);
+    caching(0);
+    for (int i = 0; i < 3; ++i) delete def().getEntity("Policy");
+    EXPECT_EQ(store.calls("readItemTypes"), 4);
+}
+
+TEST_F(ConnectedDefsTest, ADisconnectedDatastoreRefusesReads) {
+    TQDatastoreDefKYT own(&ds());
+    ds().disconnect();
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { delete own.listEntities(2L); }), 310u);
+}
+
+TEST_F(ConnectedDefsTest, ComponentTypeMembersAreReadForTheirType) {
+    long n = 0;
+    TQString* names = def().listEntityAttrNames("Claim", n);
+    EXPECT_EQ(namesOf(names, n), (Names{"Amount", "Filed", "Status", "KYTSTAMP"}));
+    tqEntityDef* witness = def().retrieveSubEntity(1000L, "witness ");
+    ASSERT_NE(witness, nullptr);
+    EXPECT_EQ(std::string((char*)witness->getName()), "Witness");
+    delete witness;
+    EXPECT_EQ(def().isContainsAttrGroup("ScanText", "RESOURCETEXT"), 1);
+    EXPECT_EQ(def().isContainsAttrGroup("ScanBare", "RESOURCETEXT"), 0);
+    EXPECT_EQ(def().isContainsAttrGroup("Nowhere", "RESOURCETEXT"), 0);
+}
+
+// Every refusal of a change reaches the caller as a plain TQException with
+// its number, before anything is sent.
+TEST_F(ConnectedDefsTest, DataModelChangesRefuseSystemDefinitions) {
+    TQLinkTypeDefKYT linkType(&ds());
+    linkType.setName("Cites");
+    linkType.setCode(-5);
+    TQItemTypeDefKYT system199(&ds()), system305(&ds()), part(&ds());
+    system199.setName("Old199");
+    system199.setIntId(199);
+    system305.setName("Old305");
+    system305.setIntId(305);
+    part.setName("ClaimPart");
+    part.setIntId(1060);
+    part.setClassification(3);
+    TQAttrDefKYT sysAttr(&ds());
+    sysAttr.setName("SYSDATE");
+    sysAttr.setGroupMemberId(1);
+    TQAttrGroupDefKYT newGroup(&ds());
+    newGroup.setName("Fresh");
+
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        unsigned long id;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {"delete link type -5", [&] { def().del(&linkType); }, 3868, ":Cites"},
+        {"update item type 199", [&] { def().update(&system199); }, 3891, ":Old199"},
+        {"update item type 305", [&] { def().update(&system305); }, 3891, ":Old305"},
+        {"delete part type in use", [&] { def().del(static_cast<tqEntityDef*>(&part)); }, 3888,
+         ", Part item type in use"},
+        {"delete system attribute", [&] { def().del(&sysAttr); }, 3880, ":SYSDATE"},
+        {"update group without id", [&] { def().update(static_cast<tqAttrGroupDef*>(&newGroup)); }, 3885, ":Fresh"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.what << ": no throw";
+        } catch (const TQException& e) {
+            EXPECT_TRUE(typeid(e) == typeid(TQException)) << c.what << " " << e.name();
+            EXPECT_EQ(e.errorId(), c.id) << c.what;
+            const std::string text = e.text(0);
+            EXPECT_NE(text.find(c.tail), std::string::npos) << c.what << ": " << text;
+        }
+    }
+    EXPECT_TRUE(store.defines.empty());
+    EXPECT_EQ(store.calls("defineEntity"), 0);
+}
+
+TEST_F(ConnectedDefsTest, DataModelChangesThatPassReachTheStore) {
+    TQItemTypeDefKYT sys200(&ds()), part304(&ds()), unused(&ds());
+    sys200.setName("KYTSYS");
+    sys200.setIntId(200);
+    part304.setName("KYTLASTPART");
+    part304.setIntId(304);
+    unused.setName("Spare");
+    unused.setIntId(1050);
+    unused.setClassification(3);
+    def().update(&sys200);
+    def().update(&part304);
+    def().del(static_cast<tqEntityDef*>(&unused));
+    EXPECT_EQ(store.defines, (Names{"defineEntity 2 KYTSYS", "defineEntity 2 KYTLASTPART", "defineEntity 3 Spare"}));
+}
+
+TEST_F(ConnectedDefsTest, NullArgumentsAreRefusedWithTheirTexts) {
+    struct Case {
+        std::function<void()> call;
+        const char* text;
+    };
+    const Case cases[] = {
+        {[&] { def().add(static_cast<tqEntityDef*>(nullptr)); }, "entityObj NULL"},
+        {[&] { def().del(static_cast<tqEntityDef*>(nullptr)); }, "entityObj NULL"},
+        {[&] { def().update(static_cast<tqEntityDef*>(nullptr)); }, "entityObj NULL"},
+        {[&] { def().add(static_cast<tqAttrDef*>(nullptr)); }, "attrObj NULL"},
+        {[&] { def().update(static_cast<tqAttrGroupDef*>(nullptr)); }, "attrGroupObj NULL"},
+        {[&] { def().del(static_cast<TQLinkTypeDefKYT*>(nullptr)); }, "linkTypeObj NULL"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.text << ": no throw";
+        } catch (const TQUsageError& e) {
+            EXPECT_EQ(e.errorId(), 303u);
+            const std::string text = e.text(0);
+            EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        }
+    }
+}
