@@ -14,6 +14,11 @@ inline int matches(const TQString& a, const TQString& b) {
     return PDefTableKYT<int>::key(a) == PDefTableKYT<int>::key(b);
 }
 
+// A qualified attribute name: group name, '.', member name.
+inline int isQualified(const TQString& s) { return s.indexOf('.') != 0; }
+inline TQString groupPart(const TQString& s) { return s.subString(1, s.indexOf('.') - 1); }
+inline TQString memberPart(const TQString& s) { return s.subString(s.indexOf('.') + 1, s.length()); }
+
 inline int startsWith(const TQString& s, const char* prefix) { return text(s).rfind(prefix, 0) == 0; }
 
 }  // namespace PDefNameKYT

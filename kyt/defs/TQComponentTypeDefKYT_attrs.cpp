@@ -149,7 +149,7 @@ void TQComponentTypeDefKYT::setAttrs(tqCollection* attrs) {
 
 tqAttrDef* TQComponentTypeDefKYT::retrieveAttr(const char* name) {
     const TQString wanted(name ? name : "");
-    const int qualified = wanted.indexOf('.') < wanted.length();
+    const int qualified = PDefNameKYT::isQualified(wanted);
     checkConnected();
     if (!isCached()) return qualified ? _qualifiedAttr(name) : retrieveAttrInternal(name);
     if (_attrsRetrieved) {
@@ -171,7 +171,7 @@ tqAttrDef* TQComponentTypeDefKYT::retrieveAttr(const char* name) {
 tqAttrDef* TQComponentTypeDefKYT::_qualifiedAttr(const char* name) {
     checkConnected();
     const TQString wanted(name);
-    const TQString groupName = wanted.subString(0, wanted.indexOf('.'));
+    const TQString groupName = PDefNameKYT::groupPart(wanted);
     tqAttrGroupDef* found = nullptr;
     for (TQComponentTypeAttrGroupDefKYT* g : _groups)
         if (PDefNameKYT::matches(g->getName(), groupName)) {
@@ -204,10 +204,9 @@ tqAttrDef* TQComponentTypeDefKYT::_qualifiedAttr(const char* name) {
 tqAttrDef* TQComponentTypeDefKYT::retrieveAttr_RO(const char* name, int& mustDelete) {
     mustDelete = 0;
     const TQString wanted(name ? name : "");
-    const unsigned long dot = wanted.indexOf('.');
-    if (dot < wanted.length()) {
-        const TQString groupName = wanted.subString(0, dot);
-        const TQString member = wanted.subString(dot + 1, wanted.length());
+    if (PDefNameKYT::isQualified(wanted)) {
+        const TQString groupName = PDefNameKYT::groupPart(wanted);
+        const TQString member = PDefNameKYT::memberPart(wanted);
         for (auto it = _groups.rbegin(); it != _groups.rend(); ++it)
             if (PDefNameKYT::matches((*it)->getName(), groupName)) return (*it)->getAttr(member);
         return nullptr;

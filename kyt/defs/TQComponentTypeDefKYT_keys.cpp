@@ -61,11 +61,10 @@ void TQComponentTypeDefKYT::_storeForeignKey(TQForeignKeyDefKYT* key) {
 
 int TQComponentTypeDefKYT::_hasSourceAttr(const TQString& name) {
     if (name.length() == 0) return 0;
-    const unsigned long dot = name.indexOf('.');
-    if (dot < name.length()) {
+    if (PDefNameKYT::isQualified(name)) {
         if (!_groupCache) return 0;
-        const TQString group = name.subString(0, dot);
-        const TQString member = name.subString(dot + 1, name.length());
+        const TQString group = PDefNameKYT::groupPart(name);
+        const TQString member = PDefNameKYT::memberPart(name);
         for (TQComponentTypeAttrGroupDefKYT* g : _groups)
             if (g->getName() == group && g->getAttr(member) != nullptr) return 1;
         return 0;
