@@ -65,8 +65,13 @@ public:
     tqCollection* readForeignKeys(const char*) override { return new TQSequentialCollection(); }
     tqCollection* readItemTypeRelations() override { return new TQSequentialCollection(); }
     tqCollection* readXDOClasses() override { return new TQSequentialCollection(); }
+    tqCollection* readSemanticTypes() override { return new TQSequentialCollection(); }
+    tqCollection* readLinkTypes() override { return new TQSequentialCollection(); }
+    tqCollection* readComponentTypeIndexes() override { return new TQSequentialCollection(); }
     long defineEntity(tqEntityDef*, short) override { return -1; }
     long defineLinkType(TQLinkTypeDefKYT*, short) override { return -1; }
+    long defineSemanticType(TQSemanticTypeDefKYT*, short) override { return -1; }
+    long defineComponentTypeIndex(TQComponentTypeIndexDefKYT*, short) override { return -1; }
     long defineItemTypeRelation(TQItemTypeRelationDefKYT*, short) override { return -1; }
 };
 

@@ -286,6 +286,31 @@ tqCollection* PDatastoreDefCacheKYT::listXDOClasses() {
     return _source("PDatastoreDefCacheKYT::listXDOClasses").readXDOClasses();
 }
 
+tqCollection* PDatastoreDefCacheKYT::listSemanticTypes() {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listSemanticTypes").readSemanticTypes();
+}
+
+tqCollection* PDatastoreDefCacheKYT::listLinkTypes() {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listLinkTypes").readLinkTypes();
+}
+
+tqCollection* PDatastoreDefCacheKYT::listComponentTypeIndexes() {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listComponentTypeIndexes").readComponentTypeIndexes();
+}
+
+long PDatastoreDefCacheKYT::defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::defineSemanticType").defineSemanticType(semanticType, action);
+}
+
+long PDatastoreDefCacheKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::defineComponentTypeIndex").defineComponentTypeIndex(index, action);
+}
+
 void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {
     PMutexWrapper lock(_mutex, 1);
     _source("PDatastoreDefCacheKYT::defineEntity").defineEntity(entity, action);

@@ -20,6 +20,8 @@ class PDefSourceKYT;
 class PMutex;
 class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
+class TQComponentTypeIndexDefKYT;
+class TQSemanticTypeDefKYT;
 class TQComponentTypeDefKYT;
 class TQItemTypeDefKYT;
 class TQItemTypeRelationDefKYT;
@@ -88,10 +90,15 @@ public:
     tqCollection* listForeignKeys(const char* compTypeName);
     tqCollection* listItemTypeRelations();
     tqCollection* listXDOClasses();
+    tqCollection* listSemanticTypes();
+    tqCollection* listLinkTypes();
+    tqCollection* listComponentTypeIndexes();
     void defineEntity(tqEntityDef* entity, short action);
     void defineAttr(TQAttrDefKYT* attr, short action);
     long defineAttrGroup(TQAttrGroupDefKYT* group, short action);
     long defineLinkType(TQLinkTypeDefKYT* linkType, short action);
+    long defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action);
+    long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action);
     // Refuses (TQUsageError 4023) a source item type that is not a
     // document, or, with caching on, one the cache does not know.
     void defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action);

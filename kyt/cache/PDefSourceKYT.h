@@ -13,6 +13,8 @@
 
 class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
+class TQComponentTypeIndexDefKYT;
+class TQSemanticTypeDefKYT;
 class TQItemTypeRelationDefKYT;
 class TQLinkTypeDefKYT;
 class tqCollection;
@@ -59,10 +61,16 @@ public:
     virtual tqCollection* readComponentTypeAttrGroups(const char* compTypeName) = 0;
     virtual tqCollection* readForeignKeys(const char* compTypeName) = 0;
     virtual tqCollection* readItemTypeRelations() = 0;
-    // TQXDOClassificationDefKYT.
+    // TQXDOClassificationDefKYT, TQSemanticTypeDefKYT, TQLinkTypeDefKYT,
+    // TQComponentTypeIndexDefKYT (of every component type).
     virtual tqCollection* readXDOClasses() = 0;
+    virtual tqCollection* readSemanticTypes() = 0;
+    virtual tqCollection* readLinkTypes() = 0;
+    virtual tqCollection* readComponentTypeIndexes() = 0;
     virtual long defineEntity(tqEntityDef* entity, short action) = 0;
     virtual long defineLinkType(TQLinkTypeDefKYT* linkType, short action) = 0;
+    virtual long defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action) = 0;
+    virtual long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) = 0;
     virtual long defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) = 0;
 
     // The source a new cache of `datastore` reads through; the cache owns

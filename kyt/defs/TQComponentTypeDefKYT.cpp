@@ -5,6 +5,7 @@
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeAttrGroupDefKYT.h"
+#include "TQComponentTypeIndexDefKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQForeignKeyDefKYT.h"
 #include "tqDatastore.h"
@@ -36,6 +37,7 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(tqDatastore* datastore)
       _childrenRetrieved(0),
       _childrenAdded(0),
       _hasChildren(0),
+      _indexesRetrieved(0),
       _keysRetrieved(0),
       _keysAdded(0),
       _hasKeys(0),
@@ -67,6 +69,7 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
       _childrenRetrieved(other._childrenRetrieved),
       _childrenAdded(other._childrenAdded),
       _hasChildren(other._hasChildren),
+      _indexesRetrieved(other._indexesRetrieved),
       _keysRetrieved(other._keysRetrieved),
       _keysAdded(other._keysAdded),
       _hasKeys(other._hasKeys),
@@ -74,6 +77,7 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
     try {
         for (TQAttrDefKYT* a : other._attrs) _attrs.push_back(a->clone());
         for (TQComponentTypeAttrGroupDefKYT* g : other._groups) _groups.push_back(g->clone());
+        for (TQComponentTypeIndexDefKYT* i : other._indexes) _indexes.push_back(new TQComponentTypeIndexDefKYT(*i));
         for (TQForeignKeyDefKYT* k : other._keys) _keys.push_back(new TQForeignKeyDefKYT(*k));
         for (tqEntityDef* c : other._children) {
             auto* child = dynamic_cast<TQComponentTypeDefKYT*>(c);
@@ -99,6 +103,8 @@ void TQComponentTypeDefKYT::_clearAll() {
     for (TQComponentTypeAttrGroupDefKYT* g : _groups) delete g;
     for (tqEntityDef* c : _children) delete c;
     for (TQForeignKeyDefKYT* k : _keys) delete k;
+    for (TQComponentTypeIndexDefKYT* i : _indexes) delete i;
+    _indexes.clear();
     _attrs.clear();
     _groups.clear();
     _children.clear();
@@ -111,7 +117,7 @@ int TQComponentTypeDefKYT::isView() const { return 0; }
 
 void TQComponentTypeDefKYT::clearCache() {
     _clearAll();
-    _attrsRetrieved = _groupsRetrieved = _childrenRetrieved = _keysRetrieved = 0;
+    _attrsRetrieved = _groupsRetrieved = _childrenRetrieved = _keysRetrieved = _indexesRetrieved = 0;
 }
 
 // Connection and caching.

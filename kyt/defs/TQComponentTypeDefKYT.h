@@ -37,6 +37,7 @@ class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
 class TQComponentTypeAttrGroupDefKYT;
 class TQDatastoreDefKYT;
+class TQComponentTypeIndexDefKYT;
 class TQForeignKeyDefKYT;
 class tqAttrGroupDef;
 
@@ -158,6 +159,15 @@ public:
     long getParentId() const;
     void setParentId(long id);
 
+    // Component-type indexes (defined through the datastore definition).
+    TQComponentTypeIndexDefKYT* getComponentTypeIndex(const char* name);
+    // Held, last stored first.
+    tqCollection* getComponentTypeIndexes();
+    tqCollection* listComponentTypeIndexes();
+    TQString* listComponentTypeIndexNames(long& count);
+    TQComponentTypeIndexDefKYT* retrieveComponentTypeIndex(const char* name);
+    void setComponentTypeIndexRetrieved(int flag);
+
     // Foreign keys.
     TQForeignKeyDefKYT* createForeignKey();
     void addForeignKey(TQForeignKeyDefKYT* key);
@@ -227,6 +237,8 @@ private:
     int _childrenRetrieved;
     int _childrenAdded;
     int _hasChildren;
+    std::vector<TQComponentTypeIndexDefKYT*> _indexes;
+    int _indexesRetrieved;
     std::vector<TQForeignKeyDefKYT*> _keys;
     int _keysRetrieved;
     int _keysAdded;

@@ -1,10 +1,11 @@
-// The foreign keys whose source is a component type.
+// The indexes of a component type and the foreign keys whose source it is.
 #include "PDefCollectionKYT.h"
 #include "PDefNameKYT.h"
 #include "PRaiseKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
+#include "TQComponentTypeIndexDefKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQForeignKeyDefKYT.h"
 #include "TQSequentialCollection.h"
@@ -30,21 +31,83 @@ std::vector<TQString> sourceAttrs(TQForeignKeyDefKYT* key) {
     return names;
 }
 
-tqCollection* collectKeys(const std::vector<TQForeignKeyDefKYT*>& keys) {
-    tqCollection* list = new TQSequentialCollection();
-    for (TQForeignKeyDefKYT* k : keys) list->addElement(TQAny(static_cast<void*>(k)));
-    return list;
+template <class T, class F>
+void forEachPlain(tqCollection* list, F f) {
+    if (list == nullptr) return;
+    tqIterator* it = list->createIterator();
+    while (it->more()) f(static_cast<T*>(it->next()->value()));
+    delete it;
 }
 
 template <class F>
 void forEachKey(tqCollection* list, F f) {
-    if (list == nullptr) return;
-    tqIterator* it = list->createIterator();
-    while (it->more()) f(static_cast<TQForeignKeyDefKYT*>(it->next()->value()));
-    delete it;
+    forEachPlain<TQForeignKeyDefKYT>(list, f);
+}
+
+template <class T>
+tqCollection* collectPlain(const std::vector<T*>& items) {
+    tqCollection* list = new TQSequentialCollection();
+    for (T* x : items) list->addElement(TQAny(static_cast<void*>(x)));
+    return list;
 }
 
 }  // namespace
+
+// Indexes.
+
+TQComponentTypeIndexDefKYT* TQComponentTypeDefKYT::getComponentTypeIndex(const char* name) {
+    const TQString wanted(name ? name : "");
+    for (TQComponentTypeIndexDefKYT* i : _indexes)
+        if (PDefNameKYT::matches(i->getName(), wanted)) return i;
+    return nullptr;
+}
+
+tqCollection* TQComponentTypeDefKYT::getComponentTypeIndexes() {
+    return collectPlain(std::vector<TQComponentTypeIndexDefKYT*>(_indexes.rbegin(), _indexes.rend()));
+}
+
+tqCollection* TQComponentTypeDefKYT::listComponentTypeIndexes() {
+    const int caching = isCached();
+    checkConnected();
+    if (caching && _indexesRetrieved) {
+        std::vector<TQComponentTypeIndexDefKYT*> copies;
+        for (TQComponentTypeIndexDefKYT* i : _indexes) copies.push_back(new TQComponentTypeIndexDefKYT(*i));
+        return collectPlain(copies);
+    }
+    tqCollection* list = datastoreDefKYT()->listComponentTypeIndexes(getName());
+    if (caching && list->cardinality() > 0) {
+        forEachPlain<TQComponentTypeIndexDefKYT>(
+            list, [&](TQComponentTypeIndexDefKYT* i) { _indexes.push_back(new TQComponentTypeIndexDefKYT(*i)); });
+        _indexesRetrieved = 1;
+    }
+    return list;
+}
+
+TQString* TQComponentTypeDefKYT::listComponentTypeIndexNames(long& count) {
+    checkConnected();
+    return datastoreDefKYT()->listComponentTypeIndexNames(getName(), count);
+}
+
+TQComponentTypeIndexDefKYT* TQComponentTypeDefKYT::retrieveComponentTypeIndex(const char* name) {
+    tqCollection* list = listComponentTypeIndexes();
+    const TQString wanted(name ? name : "");
+    TQComponentTypeIndexDefKYT* result = nullptr;
+    forEachPlain<TQComponentTypeIndexDefKYT>(list, [&](TQComponentTypeIndexDefKYT* i) {
+        if (PDefNameKYT::matches(i->getName(), wanted)) {
+            // The last match wins; an earlier one is not leaked.
+            delete result;
+            result = i;
+        } else {
+            delete i;
+        }
+    });
+    delete list;
+    return result;
+}
+
+void TQComponentTypeDefKYT::setComponentTypeIndexRetrieved(int flag) { _indexesRetrieved = flag; }
+
+// Foreign keys.
 
 TQForeignKeyDefKYT* TQComponentTypeDefKYT::createForeignKey() {
     auto* key = new TQForeignKeyDefKYT(getDatastore());
@@ -142,7 +205,7 @@ TQForeignKeyDefKYT* TQComponentTypeDefKYT::getForeignKey(const char* constraintN
     return nullptr;
 }
 
-tqCollection* TQComponentTypeDefKYT::getForeignKeys() { return collectKeys(_keys); }
+tqCollection* TQComponentTypeDefKYT::getForeignKeys() { return collectPlain(_keys); }
 
 tqCollection* TQComponentTypeDefKYT::listForeignKeys() {
     checkConnected();
@@ -152,14 +215,14 @@ tqCollection* TQComponentTypeDefKYT::listForeignKeys() {
     if (caching && (_keysRetrieved || _keysAdded)) {
         for (TQForeignKeyDefKYT* k : _keys)
             if (!isReferenceKey(k)) result.push_back(new TQForeignKeyDefKYT(*k));
-        return collectKeys(result);
+        return collectPlain(result);
     }
     if (_componentTypeId == -1) _componentTypeId = datastoreDefKYT()->retrieveID(5, getName());
     tqCollection* list = datastoreDefKYT()->listForeignKeys(getName());
     if (list == nullptr || list->cardinality() == 0) {
         _hasKeys = 0;
         delete list;
-        return collectKeys(result);
+        return collectPlain(result);
     }
     forEachKey(list, [&](TQForeignKeyDefKYT* key) {
         if (isReferenceKey(key)) {
@@ -181,7 +244,7 @@ tqCollection* TQComponentTypeDefKYT::listForeignKeys() {
     delete list;
     _hasKeys = 1;
     _keysRetrieved = 1;
-    return collectKeys(result);
+    return collectPlain(result);
 }
 
 TQString* TQComponentTypeDefKYT::listForeignKeyNames(long& count) {

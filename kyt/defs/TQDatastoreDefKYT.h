@@ -33,7 +33,9 @@ class TQComponentTypeDefKYT;
 class TQDatastoreKYT;
 class TQItemTypeRelationDefKYT;
 class TQItemTypeViewDefKYT;
+class TQComponentTypeIndexDefKYT;
 class TQLinkTypeDefKYT;
+class TQSemanticTypeDefKYT;
 class TQXDOClassificationDefKYT;
 class tqAttrDef;
 class tqAttrGroupDef;
@@ -153,9 +155,42 @@ public:
     // 1 when every attribute of `containedGroup` is also in `groupName`;
     // 0 when either group does not exist.
     int isContainsAttrGroup(const char* groupName, const char* containedGroup);
-    // A new copy, or null.
+
+    // Other definitions of the data model: a copy, or null; lists are new
+    // collections of new objects held as pointer values, never null.
     TQXDOClassificationDefKYT* retrieveXdoClassification(const char* name);
     TQXDOClassificationDefKYT* retrieveXdoClassification(long id);
+    TQXDOClassificationDefKYT* getXdoClassification(const char* name);
+    TQXDOClassificationDefKYT* getXdoClassification(long id);
+    tqCollection* listXdoClassifications();
+    TQString* listXdoClassificationNames(long& count);
+    long getXdoClassificationIDByName(const char* name);  // -1: none
+    TQString getXdoClassificationNameByID(long id);
+    TQSemanticTypeDefKYT* getSemanticType(const char* name);
+    TQSemanticTypeDefKYT* getSemanticType(long code);
+    TQSemanticTypeDefKYT* retrieveSemanticType(const char* name);
+    TQSemanticTypeDefKYT* retrieveSemanticType(long code);
+    tqCollection* listSemanticTypes();
+    TQString* listSemanticTypeNames(long& count);
+    TQLinkTypeDefKYT* getLinkType(const char* name);
+    TQLinkTypeDefKYT* getLinkType(long code);
+    TQLinkTypeDefKYT* retrieveLinkType(const char* name);
+    TQLinkTypeDefKYT* retrieveLinkType(long code);
+    tqCollection* listLinkTypes();
+    TQString* listLinkTypeNames(long& count);
+    long getLinkTypeIDByName(const char* name);  // 0: none
+    TQString getLinkTypeNameByID(long code);
+    // Of one component type, or of all when no name is given.
+    tqCollection* listComponentTypeIndexes(const char* compTypeName);
+    tqCollection* listComponentTypeIndexes();
+    TQString* listComponentTypeIndexNames(const char* compTypeName, long& count);
+    TQString* listComponentTypeIndexNames(long& count);
+    // A component-type name the server does not know: TQUsageError 3898.
+    TQComponentTypeIndexDefKYT* retrieveComponentTypeIndex(const char* indexName, const char* compTypeName);
+    TQComponentTypeIndexDefKYT* getComponentTypeIndex(const char* indexName, const char* compTypeName);
+    TQComponentTypeIndexDefKYT* retrieveComponentTypeIndex(const char* indexName);
+    TQComponentTypeIndexDefKYT* getComponentTypeIndex(const char* indexName);
+    TQString* listForeignKeyNames(const char* compTypeName, long& count);
 
     // Item-type relations (new objects; failures in their own class).
     tqCollection* listItemTypeRelations();
@@ -182,6 +217,11 @@ public:
     long add(TQLinkTypeDefKYT* linkType);
     void del(TQLinkTypeDefKYT* linkType);
     void update(TQLinkTypeDefKYT* linkType);
+    long add(TQSemanticTypeDefKYT* semanticType);
+    void del(TQSemanticTypeDefKYT* semanticType);
+    void update(TQSemanticTypeDefKYT* semanticType);
+    void add(TQComponentTypeIndexDefKYT* index);
+    void del(TQComponentTypeIndexDefKYT* index);
 
     // 1 when the two texts are equal, case kept, after surrounding white
     // space is stripped from both.

@@ -10,7 +10,9 @@
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
+#include "TQComponentTypeIndexDefKYT.h"
 #include "TQLinkTypeDefKYT.h"
+#include "TQSemanticTypeDefKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqDatastore.h"
 #include "tqIterator.h"
@@ -236,6 +238,54 @@ void TQDatastoreDefKYT::update(TQLinkTypeDefKYT* linkType) {
             raiseKYT<TQUsageError>(3872, linkType->getName(), "TQDatastoreDefKYT::update", __FILE__, __LINE__);
         checkConnected();
         _cache->defineLinkType(linkType, PDefSourceKYT::UPDATE);
+    });
+}
+
+// Semantic types.
+
+long TQDatastoreDefKYT::add(TQSemanticTypeDefKYT* semanticType) {
+    requireArg(semanticType, "semanticTypeObj NULL", "TQDatastoreDefKYT::add", __LINE__);
+    return guarded("TQDatastoreDefKYT::add", __LINE__, [&] {
+        checkConnected();
+        return _cache->defineSemanticType(semanticType, PDefSourceKYT::ADD);
+    });
+}
+
+void TQDatastoreDefKYT::del(TQSemanticTypeDefKYT* semanticType) {
+    requireArg(semanticType, "semanticTypeObj NULL", "TQDatastoreDefKYT::del", __LINE__);
+    guarded("TQDatastoreDefKYT::del", __LINE__, [&] {
+        if (isSystemId(semanticType->getCode()))
+            raiseKYT<TQUsageError>(3870, semanticType->getName(), "TQDatastoreDefKYT::del", __FILE__, __LINE__);
+        checkConnected();
+        _cache->defineSemanticType(semanticType, PDefSourceKYT::DELETE);
+    });
+}
+
+void TQDatastoreDefKYT::update(TQSemanticTypeDefKYT* semanticType) {
+    requireArg(semanticType, "semanticTypeObj NULL", "TQDatastoreDefKYT::update", __LINE__);
+    guarded("TQDatastoreDefKYT::update", __LINE__, [&] {
+        if (semanticType->getCode() == -1)
+            raiseKYT<TQUsageError>(3873, semanticType->getName(), "TQDatastoreDefKYT::update", __FILE__, __LINE__);
+        checkConnected();
+        _cache->defineSemanticType(semanticType, PDefSourceKYT::UPDATE);
+    });
+}
+
+// Component-type indexes.
+
+void TQDatastoreDefKYT::add(TQComponentTypeIndexDefKYT* index) {
+    requireArg(index, "ComponentTypeIndexObj NULL", "TQDatastoreDefKYT::add", __LINE__);
+    guarded("TQDatastoreDefKYT::add", __LINE__, [&] {
+        checkConnected();
+        _cache->defineComponentTypeIndex(index, PDefSourceKYT::ADD);
+    });
+}
+
+void TQDatastoreDefKYT::del(TQComponentTypeIndexDefKYT* index) {
+    requireArg(index, "componentTypeIndexObj NULL", "TQDatastoreDefKYT::del", __LINE__);
+    guarded("TQDatastoreDefKYT::del", __LINE__, [&] {
+        checkConnected();
+        _cache->defineComponentTypeIndex(index, PDefSourceKYT::DELETE);
     });
 }
 

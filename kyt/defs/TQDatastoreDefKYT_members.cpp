@@ -8,6 +8,11 @@
 #include "TQComponentTypeDefKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
+#include "PRaiseKYT.h"
+#include "TQComponentTypeIndexDefKYT.h"
+#include "TQForeignKeyDefKYT.h"
+#include "TQLinkTypeDefKYT.h"
+#include "TQSemanticTypeDefKYT.h"
 #include "TQXDOClassificationDefKYT.h"
 #include "tqIterator.h"
 
@@ -29,12 +34,51 @@ T* takeNamed(tqCollection* list, const char* name) {
     return found;
 }
 
-template <class F>
-void forEachRelation(tqCollection* list, F f) {
+// Walks of collections of the plain definition classes, held as pointer
+// values of their own class.
+template <class T, class F>
+void forEachPlain(tqCollection* list, F f) {
     if (list == nullptr) return;
     tqIterator* it = list->createIterator();
-    while (it->more()) f(static_cast<TQItemTypeRelationDefKYT*>(it->next()->value()));
+    while (it->more()) f(static_cast<T*>(it->next()->value()));
     delete it;
+}
+
+// The first element that matches, taken out; the rest and the list are
+// deleted.
+template <class T, class Match>
+T* takeMatch(tqCollection* list, Match match) {
+    T* found = nullptr;
+    forEachPlain<T>(list, [&](T* x) {
+        if (found == nullptr && match(x)) found = x;
+        else delete x;
+    });
+    delete list;
+    return found;
+}
+
+// The names in list order (null and count 0 when there are none); the
+// elements and the list are deleted.
+template <class T, class Name>
+TQString* takeNames(tqCollection* list, long& count, Name name) {
+    count = 0;
+    TQString* out = list != nullptr && list->cardinality() > 0 ? new TQString[list->cardinality()] : nullptr;
+    forEachPlain<T>(list, [&](T* x) {
+        out[count++] = name(x);
+        delete x;
+    });
+    delete list;
+    return out;
+}
+
+template <class T>
+auto byName(const char* name) {
+    return [wanted = TQString(name ? name : "")](T* x) { return PDefNameKYT::matches(x->getName(), wanted); };
+}
+
+template <class F>
+void forEachRelation(tqCollection* list, F f) {
+    forEachPlain<TQItemTypeRelationDefKYT>(list, f);
 }
 
 }  // namespace
@@ -137,33 +181,152 @@ TQItemTypeRelationDefKYT* TQDatastoreDefKYT::retrieveItemTypeRelation(long sourc
     return found;
 }
 
-namespace {
+// XDO classifications.
 
-template <class Match>
-TQXDOClassificationDefKYT* takeXDOClass(tqCollection* all, Match match) {
-    TQXDOClassificationDefKYT* found = nullptr;
-    if (all == nullptr) return nullptr;
-    tqIterator* it = all->createIterator();
-    while (it->more()) {
-        auto* x = static_cast<TQXDOClassificationDefKYT*>(it->next()->value());
-        if (found == nullptr && match(x)) found = x;
-        else delete x;
-    }
-    delete it;
-    delete all;
-    return found;
+tqCollection* TQDatastoreDefKYT::listXdoClassifications() {
+    checkConnected();
+    return orEmptyList(_cache->listXDOClasses());
 }
 
-}  // namespace
+TQXDOClassificationDefKYT* TQDatastoreDefKYT::getXdoClassification(const char* name) {
+    return takeMatch<TQXDOClassificationDefKYT>(listXdoClassifications(), byName<TQXDOClassificationDefKYT>(name));
+}
+
+TQXDOClassificationDefKYT* TQDatastoreDefKYT::getXdoClassification(long id) {
+    return takeMatch<TQXDOClassificationDefKYT>(listXdoClassifications(),
+                                                [id](TQXDOClassificationDefKYT* x) { return x->getId() == id; });
+}
 
 TQXDOClassificationDefKYT* TQDatastoreDefKYT::retrieveXdoClassification(const char* name) {
-    checkConnected();
-    const TQString wanted(name ? name : "");
-    return takeXDOClass(_cache->listXDOClasses(),
-                        [&](TQXDOClassificationDefKYT* x) { return PDefNameKYT::matches(x->getName(), wanted); });
+    return getXdoClassification(name);
 }
 
-TQXDOClassificationDefKYT* TQDatastoreDefKYT::retrieveXdoClassification(long id) {
+TQXDOClassificationDefKYT* TQDatastoreDefKYT::retrieveXdoClassification(long id) { return getXdoClassification(id); }
+
+TQString* TQDatastoreDefKYT::listXdoClassificationNames(long& count) {
+    return takeNames<TQXDOClassificationDefKYT>(listXdoClassifications(), count,
+                                                [](TQXDOClassificationDefKYT* x) { return x->getName(); });
+}
+
+long TQDatastoreDefKYT::getXdoClassificationIDByName(const char* name) {
+    TQXDOClassificationDefKYT* x = getXdoClassification(name);
+    const long id = x ? x->getId() : -1;
+    delete x;
+    return id;
+}
+
+TQString TQDatastoreDefKYT::getXdoClassificationNameByID(long id) {
+    TQXDOClassificationDefKYT* x = getXdoClassification(id);
+    TQString name = x ? x->getName() : TQString();
+    delete x;
+    return name;
+}
+
+// Semantic types and link types.
+
+tqCollection* TQDatastoreDefKYT::listSemanticTypes() {
     checkConnected();
-    return takeXDOClass(_cache->listXDOClasses(), [&](TQXDOClassificationDefKYT* x) { return x->getId() == id; });
+    return orEmptyList(_cache->listSemanticTypes());
+}
+
+TQSemanticTypeDefKYT* TQDatastoreDefKYT::getSemanticType(const char* name) {
+    return takeMatch<TQSemanticTypeDefKYT>(listSemanticTypes(), byName<TQSemanticTypeDefKYT>(name));
+}
+
+TQSemanticTypeDefKYT* TQDatastoreDefKYT::getSemanticType(long code) {
+    return takeMatch<TQSemanticTypeDefKYT>(listSemanticTypes(),
+                                           [code](TQSemanticTypeDefKYT* x) { return x->getCode() == code; });
+}
+
+TQSemanticTypeDefKYT* TQDatastoreDefKYT::retrieveSemanticType(const char* name) { return getSemanticType(name); }
+TQSemanticTypeDefKYT* TQDatastoreDefKYT::retrieveSemanticType(long code) { return getSemanticType(code); }
+
+TQString* TQDatastoreDefKYT::listSemanticTypeNames(long& count) {
+    return takeNames<TQSemanticTypeDefKYT>(listSemanticTypes(), count, [](TQSemanticTypeDefKYT* x) { return x->getName(); });
+}
+
+tqCollection* TQDatastoreDefKYT::listLinkTypes() {
+    checkConnected();
+    return orEmptyList(_cache->listLinkTypes());
+}
+
+TQLinkTypeDefKYT* TQDatastoreDefKYT::getLinkType(const char* name) {
+    return takeMatch<TQLinkTypeDefKYT>(listLinkTypes(), byName<TQLinkTypeDefKYT>(name));
+}
+
+TQLinkTypeDefKYT* TQDatastoreDefKYT::getLinkType(long code) {
+    return takeMatch<TQLinkTypeDefKYT>(listLinkTypes(), [code](TQLinkTypeDefKYT* x) { return x->getCode() == code; });
+}
+
+TQLinkTypeDefKYT* TQDatastoreDefKYT::retrieveLinkType(const char* name) { return getLinkType(name); }
+TQLinkTypeDefKYT* TQDatastoreDefKYT::retrieveLinkType(long code) { return getLinkType(code); }
+
+TQString* TQDatastoreDefKYT::listLinkTypeNames(long& count) {
+    return takeNames<TQLinkTypeDefKYT>(listLinkTypes(), count, [](TQLinkTypeDefKYT* x) { return x->getName(); });
+}
+
+long TQDatastoreDefKYT::getLinkTypeIDByName(const char* name) {
+    TQLinkTypeDefKYT* x = retrieveLinkType(name);
+    const long code = x ? x->getCode() : 0;
+    delete x;
+    return code;
+}
+
+TQString TQDatastoreDefKYT::getLinkTypeNameByID(long code) {
+    TQLinkTypeDefKYT* x = retrieveLinkType(code);
+    TQString name = x ? x->getName() : TQString();
+    delete x;
+    return name;
+}
+
+// Component-type indexes.
+
+tqCollection* TQDatastoreDefKYT::listComponentTypeIndexes(const char* compTypeName) {
+    checkConnected();
+    tqCollection* all = orEmptyList(_cache->listComponentTypeIndexes());
+    if (compTypeName == nullptr) return all;
+    const TQString wanted(compTypeName);
+    tqCollection* out = new TQSequentialCollection();
+    forEachPlain<TQComponentTypeIndexDefKYT>(all, [&](TQComponentTypeIndexDefKYT* x) {
+        if (PDefNameKYT::matches(x->getCompTypeName(), wanted)) out->addElement(TQAny(static_cast<void*>(x)));
+        else delete x;
+    });
+    delete all;
+    return out;
+}
+
+tqCollection* TQDatastoreDefKYT::listComponentTypeIndexes() { return listComponentTypeIndexes(nullptr); }
+
+TQString* TQDatastoreDefKYT::listComponentTypeIndexNames(const char* compTypeName, long& count) {
+    return takeNames<TQComponentTypeIndexDefKYT>(listComponentTypeIndexes(compTypeName), count,
+                                                 [](TQComponentTypeIndexDefKYT* x) { return x->getName(); });
+}
+
+TQString* TQDatastoreDefKYT::listComponentTypeIndexNames(long& count) {
+    return listComponentTypeIndexNames(nullptr, count);
+}
+
+TQComponentTypeIndexDefKYT* TQDatastoreDefKYT::getComponentTypeIndex(const char* indexName, const char* compTypeName) {
+    if (compTypeName != nullptr && retrieveID(5, compTypeName) == -1)
+        raiseKYT<TQUsageError>(3898, "", "TQDatastoreDefKYT::getComponentTypeIndex", __FILE__, __LINE__);
+    return takeMatch<TQComponentTypeIndexDefKYT>(listComponentTypeIndexes(compTypeName),
+                                                 byName<TQComponentTypeIndexDefKYT>(indexName));
+}
+
+TQComponentTypeIndexDefKYT* TQDatastoreDefKYT::retrieveComponentTypeIndex(const char* indexName,
+                                                                          const char* compTypeName) {
+    return getComponentTypeIndex(indexName, compTypeName);
+}
+
+TQComponentTypeIndexDefKYT* TQDatastoreDefKYT::getComponentTypeIndex(const char* indexName) {
+    return getComponentTypeIndex(indexName, nullptr);
+}
+
+TQComponentTypeIndexDefKYT* TQDatastoreDefKYT::retrieveComponentTypeIndex(const char* indexName) {
+    return getComponentTypeIndex(indexName, nullptr);
+}
+
+TQString* TQDatastoreDefKYT::listForeignKeyNames(const char* compTypeName, long& count) {
+    return takeNames<TQForeignKeyDefKYT>(listForeignKeys(compTypeName), count,
+                                         [](TQForeignKeyDefKYT* x) { return x->getConstraintName(); });
 }

@@ -9,12 +9,16 @@
 #include "ConnectedDefsFixture.h"
 #include "ErrorOf.h"
 #include "PDefCollectionKYT.h"
+#include "tqIterator.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
+#include "TQComponentTypeIndexDefKYT.h"
 #include "TQLinkTypeDefKYT.h"
+#include "TQSemanticTypeDefKYT.h"
+#include "TQXDOClassificationDefKYT.h"
 
 using defstest::ConnectedDefsTest;
 using defstest::namesOf;
@@ -91,6 +95,54 @@ TEST_F(ConnectedDefsTest, ComponentTypeMembersAreReadForTheirType) {
     EXPECT_EQ(def().isContainsAttrGroup("Nowhere", "RESOURCETEXT"), 0);
 }
 
+TEST_F(ConnectedDefsTest, LookUpsOfTheOtherDefinitions) {
+    EXPECT_EQ(def().getLinkTypeIDByName(" cites "), 1700);
+    EXPECT_EQ(def().getLinkTypeIDByName("Nothing"), 0);
+    EXPECT_EQ(std::string((char*)def().getLinkTypeNameByID(1L)), "KYTCONTAINS");
+    EXPECT_EQ(def().getXdoClassificationIDByName("Nothing"), -1);
+    EXPECT_EQ(def().getXdoClassificationIDByName("ScanTextClass"), 1400);
+    long n = 0;
+    TQString* names = def().listSemanticTypeNames(n);
+    EXPECT_EQ(namesOf(names, n), (Names{"KYTBASE", "Evidence"}));
+    names = def().listComponentTypeIndexNames("Claim", n);
+    EXPECT_EQ(namesOf(names, n), (Names{"ClaimByAmount", "ClaimByDate"}));
+    names = def().listComponentTypeIndexNames(n);
+    EXPECT_EQ(n, 3);
+    delete[] names;
+    names = def().listForeignKeyNames("Nothing", n);
+    EXPECT_EQ(names, nullptr);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().getComponentTypeIndex("ClaimByDate", "NoSuchType"); }), 3898u);
+    TQComponentTypeIndexDefKYT* index = def().retrieveComponentTypeIndex("PolicyByNo");
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(std::string((char*)index->getCompTypeName()), "Policy");
+    delete index;
+}
+
+TEST_F(ConnectedDefsTest, ComponentTypeIndexesAreHeldOnceListed) {
+    caching(1);
+    TQComponentTypeDefKYT claim(&ds());
+    claim.setName("Claim");
+    for (int i = 0; i < 2; ++i) {
+        tqCollection* list = claim.listComponentTypeIndexes();
+        EXPECT_EQ(list->cardinality(), 2);
+        tqIterator* it = list->createIterator();
+        while (it->more()) delete static_cast<TQComponentTypeIndexDefKYT*>(it->next()->value());
+        delete it;
+        delete list;
+    }
+    EXPECT_EQ(store.calls("readComponentTypeIndexes"), 1);
+    tqCollection* held = claim.getComponentTypeIndexes();  // last stored first
+    tqIterator* it = held->createIterator();
+    EXPECT_EQ(std::string((char*)static_cast<TQComponentTypeIndexDefKYT*>(it->next()->value())->getName()),
+              "ClaimByDate");
+    delete it;
+    delete held;
+    TQComponentTypeIndexDefKYT* one = claim.retrieveComponentTypeIndex("claimbyamount");
+    ASSERT_NE(one, nullptr);
+    delete one;
+}
+
 // Every refusal of a change reaches the caller as a plain TQException with
 // its number, before anything is sent.
 TEST_F(ConnectedDefsTest, DataModelChangesRefuseSystemDefinitions) {
@@ -110,6 +162,11 @@ TEST_F(ConnectedDefsTest, DataModelChangesRefuseSystemDefinitions) {
     sysAttr.setGroupMemberId(1);
     TQAttrGroupDefKYT newGroup(&ds());
     newGroup.setName("Fresh");
+    TQSemanticTypeDefKYT neverAdded;
+    neverAdded.setName("Draft");
+    TQSemanticTypeDefKYT unnumbered;
+    unnumbered.setName("Loose");
+    unnumbered.setCode(-1);
 
     struct Case {
         const char* what;
@@ -125,6 +182,8 @@ TEST_F(ConnectedDefsTest, DataModelChangesRefuseSystemDefinitions) {
          ", Part item type in use"},
         {"delete system attribute", [&] { def().del(&sysAttr); }, 3880, ":SYSDATE"},
         {"update group without id", [&] { def().update(static_cast<tqAttrGroupDef*>(&newGroup)); }, 3885, ":Fresh"},
+        {"delete semantic type never added", [&] { def().del(&neverAdded); }, 3870, ":Draft"},
+        {"update semantic type without code", [&] { def().update(&unnumbered); }, 3873, ":Loose"},
     };
     for (const Case& c : cases) {
         try {
@@ -168,6 +227,9 @@ TEST_F(ConnectedDefsTest, NullArgumentsAreRefusedWithTheirTexts) {
         {[&] { def().add(static_cast<tqAttrDef*>(nullptr)); }, "attrObj NULL"},
         {[&] { def().update(static_cast<tqAttrGroupDef*>(nullptr)); }, "attrGroupObj NULL"},
         {[&] { def().del(static_cast<TQLinkTypeDefKYT*>(nullptr)); }, "linkTypeObj NULL"},
+        {[&] { def().add(static_cast<TQSemanticTypeDefKYT*>(nullptr)); }, "semanticTypeObj NULL"},
+        {[&] { def().add(static_cast<TQComponentTypeIndexDefKYT*>(nullptr)); }, "ComponentTypeIndexObj NULL"},
+        {[&] { def().del(static_cast<TQComponentTypeIndexDefKYT*>(nullptr)); }, "componentTypeIndexObj NULL"},
     };
     for (const Case& c : cases) {
         try {

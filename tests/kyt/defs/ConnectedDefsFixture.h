@@ -75,6 +75,9 @@ protected:
         store.relations = {{1000, 301, "Claim", "KYTBASETEXT"}, {1000, 1060, "Claim", "ClaimPart"}};
         store.xdoClasses = {{1400, "ScanTextClass", "ScanText"}, {1401, "ScanBareClass", "ScanBare"}};
         store.acls = {{3, "KYTPUBLIC"}, {1500, "ClaimsOnly"}};
+        store.semanticTypes = {{1, "KYTBASE"}, {1600, "Evidence"}};
+        store.linkTypes = {{1, "KYTCONTAINS"}, {1700, "Cites"}};
+        store.indexes = {{"Claim", "ClaimByAmount"}, {"Claim", "ClaimByDate"}, {"Policy", "PolicyByNo"}};
     }
 };
 

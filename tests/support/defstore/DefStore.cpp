@@ -5,7 +5,9 @@
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQException.h"
+#include "TQComponentTypeIndexDefKYT.h"
 #include "TQForeignKeyDefKYT.h"
+#include "TQSemanticTypeDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
 #include "TQLinkTypeDefKYT.h"
 #include "TQXDOClassificationDefKYT.h"
@@ -229,6 +231,51 @@ public:
             putPlain(c, d);
         }
         return c;
+    }
+    tqCollection* readSemanticTypes() override {
+        _store.enter("readSemanticTypes");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _store.semanticTypes) {
+            auto* d = new TQSemanticTypeDefKYT();
+            d->setCode(r.code);
+            d->setName(r.name.c_str());
+            putPlain(c, d);
+        }
+        return c;
+    }
+    tqCollection* readLinkTypes() override {
+        _store.enter("readLinkTypes");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _store.linkTypes) {
+            auto* d = new TQLinkTypeDefKYT(_ds);
+            d->setCode(r.code);
+            d->setName(r.name.c_str());
+            putPlain(c, d);
+        }
+        return c;
+    }
+    tqCollection* readComponentTypeIndexes() override {
+        _store.enter("readComponentTypeIndexes");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _store.indexes) {
+            auto* d = new TQComponentTypeIndexDefKYT();
+            d->setCompTypeName(r.compType.c_str());
+            d->setName(r.name.c_str());
+            putPlain(c, d);
+        }
+        return c;
+    }
+    long defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action) override {
+        _store.enter("defineSemanticType");
+        _store.defines.push_back("defineSemanticType " + std::to_string(action) + " " +
+                                 std::string((char*)semanticType->getName()));
+        return 1000;
+    }
+    long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) override {
+        _store.enter("defineComponentTypeIndex");
+        _store.defines.push_back("defineComponentTypeIndex " + std::to_string(action) + " " +
+                                 std::string((char*)index->getName()));
+        return -1;
     }
     long defineEntity(tqEntityDef* entity, short action) override {
         _store.enter("defineEntity");

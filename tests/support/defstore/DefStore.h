@@ -72,6 +72,15 @@ struct XDOClass {
     std::string name;
     std::string attrGroup;
 };
+// Semantic types and link types.
+struct Coded {
+    long code;
+    std::string name;
+};
+struct Index {
+    std::string compType;
+    std::string name;
+};
 // A group's member attributes, by the group's name.
 struct GroupMember {
     std::string group;
@@ -91,6 +100,9 @@ public:
     std::vector<Relation> relations;
     std::vector<XDOClass> xdoClasses;
     std::vector<GroupMember> groupMembers;
+    std::vector<Coded> semanticTypes;
+    std::vector<Coded> linkTypes;
+    std::vector<Index> indexes;
     // Names and ids of ACLs (keyword class 13).
     std::map<long, std::string> acls;
     // The define actions received, as "defineEntity 3 Claim".
