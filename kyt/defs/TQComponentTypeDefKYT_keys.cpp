@@ -1,6 +1,7 @@
 // The indexes of a component type and the foreign keys whose source it is.
 #include "PDefCollectionKYT.h"
 #include "PDefNameKYT.h"
+#include "PPlainCollectionKYT.h"
 #include "PRaiseKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeAttrGroupDefKYT.h"
@@ -31,26 +32,6 @@ std::vector<TQString> sourceAttrs(TQForeignKeyDefKYT* key) {
     return names;
 }
 
-template <class T, class F>
-void forEachPlain(tqCollection* list, F f) {
-    if (list == nullptr) return;
-    tqIterator* it = list->createIterator();
-    while (it->more()) f(static_cast<T*>(it->next()->value()));
-    delete it;
-}
-
-template <class F>
-void forEachKey(tqCollection* list, F f) {
-    forEachPlain<TQForeignKeyDefKYT>(list, f);
-}
-
-template <class T>
-tqCollection* collectPlain(const std::vector<T*>& items) {
-    tqCollection* list = new TQSequentialCollection();
-    for (T* x : items) list->addElement(TQAny(static_cast<void*>(x)));
-    return list;
-}
-
 }  // namespace
 
 // Indexes.
@@ -63,7 +44,7 @@ TQComponentTypeIndexDefKYT* TQComponentTypeDefKYT::getComponentTypeIndex(const c
 }
 
 tqCollection* TQComponentTypeDefKYT::getComponentTypeIndexes() {
-    return collectPlain(std::vector<TQComponentTypeIndexDefKYT*>(_indexes.rbegin(), _indexes.rend()));
+    return PPlainCollectionKYT::collect(std::vector<TQComponentTypeIndexDefKYT*>(_indexes.rbegin(), _indexes.rend()));
 }
 
 tqCollection* TQComponentTypeDefKYT::listComponentTypeIndexes() {
@@ -72,11 +53,11 @@ tqCollection* TQComponentTypeDefKYT::listComponentTypeIndexes() {
     if (caching && _indexesRetrieved) {
         std::vector<TQComponentTypeIndexDefKYT*> copies;
         for (TQComponentTypeIndexDefKYT* i : _indexes) copies.push_back(new TQComponentTypeIndexDefKYT(*i));
-        return collectPlain(copies);
+        return PPlainCollectionKYT::collect(copies);
     }
     tqCollection* list = datastoreDefKYT()->listComponentTypeIndexes(getName());
     if (caching && list->cardinality() > 0) {
-        forEachPlain<TQComponentTypeIndexDefKYT>(
+        PPlainCollectionKYT::forEach<TQComponentTypeIndexDefKYT>(
             list, [&](TQComponentTypeIndexDefKYT* i) { _indexes.push_back(new TQComponentTypeIndexDefKYT(*i)); });
         _indexesRetrieved = 1;
     }
@@ -89,20 +70,9 @@ TQString* TQComponentTypeDefKYT::listComponentTypeIndexNames(long& count) {
 }
 
 TQComponentTypeIndexDefKYT* TQComponentTypeDefKYT::retrieveComponentTypeIndex(const char* name) {
-    tqCollection* list = listComponentTypeIndexes();
     const TQString wanted(name ? name : "");
-    TQComponentTypeIndexDefKYT* result = nullptr;
-    forEachPlain<TQComponentTypeIndexDefKYT>(list, [&](TQComponentTypeIndexDefKYT* i) {
-        if (PDefNameKYT::matches(i->getName(), wanted)) {
-            // The last match wins; an earlier one is not leaked.
-            delete result;
-            result = i;
-        } else {
-            delete i;
-        }
-    });
-    delete list;
-    return result;
+    return PPlainCollectionKYT::takeLastMatch<TQComponentTypeIndexDefKYT>(
+        listComponentTypeIndexes(), [&](TQComponentTypeIndexDefKYT* i) { return PDefNameKYT::matches(i->getName(), wanted); });
 }
 
 void TQComponentTypeDefKYT::setComponentTypeIndexRetrieved(int flag) { _indexesRetrieved = flag; }
@@ -205,7 +175,7 @@ TQForeignKeyDefKYT* TQComponentTypeDefKYT::getForeignKey(const char* constraintN
     return nullptr;
 }
 
-tqCollection* TQComponentTypeDefKYT::getForeignKeys() { return collectPlain(_keys); }
+tqCollection* TQComponentTypeDefKYT::getForeignKeys() { return PPlainCollectionKYT::collect(_keys); }
 
 tqCollection* TQComponentTypeDefKYT::listForeignKeys() {
     checkConnected();
@@ -215,16 +185,16 @@ tqCollection* TQComponentTypeDefKYT::listForeignKeys() {
     if (caching && (_keysRetrieved || _keysAdded)) {
         for (TQForeignKeyDefKYT* k : _keys)
             if (!isReferenceKey(k)) result.push_back(new TQForeignKeyDefKYT(*k));
-        return collectPlain(result);
+        return PPlainCollectionKYT::collect(result);
     }
     if (_componentTypeId == -1) _componentTypeId = datastoreDefKYT()->retrieveID(5, getName());
     tqCollection* list = datastoreDefKYT()->listForeignKeys(getName());
     if (list == nullptr || list->cardinality() == 0) {
         _hasKeys = 0;
         delete list;
-        return collectPlain(result);
+        return PPlainCollectionKYT::collect(result);
     }
-    forEachKey(list, [&](TQForeignKeyDefKYT* key) {
+    PPlainCollectionKYT::forEach<TQForeignKeyDefKYT>(list, [&](TQForeignKeyDefKYT* key) {
         if (isReferenceKey(key)) {
             delete key;
             return;
@@ -244,36 +214,18 @@ tqCollection* TQComponentTypeDefKYT::listForeignKeys() {
     delete list;
     _hasKeys = 1;
     _keysRetrieved = 1;
-    return collectPlain(result);
+    return PPlainCollectionKYT::collect(result);
 }
 
 TQString* TQComponentTypeDefKYT::listForeignKeyNames(long& count) {
-    count = 0;
-    tqCollection* list = listForeignKeys();
-    TQString* names = list->cardinality() > 0 ? new TQString[list->cardinality()] : nullptr;
-    forEachKey(list, [&](TQForeignKeyDefKYT* key) {
-        names[count++] = key->getConstraintName();
-        delete key;
-    });
-    delete list;
-    return names;
+    return PPlainCollectionKYT::takeNames<TQForeignKeyDefKYT>(
+        listForeignKeys(), count, [](TQForeignKeyDefKYT* k) { return k->getConstraintName(); });
 }
 
 TQForeignKeyDefKYT* TQComponentTypeDefKYT::retrieveForeignKey(const char* constraintName) {
-    tqCollection* list = listForeignKeys();
     const TQString wanted(constraintName ? constraintName : "");
-    TQForeignKeyDefKYT* result = nullptr;
-    forEachKey(list, [&](TQForeignKeyDefKYT* key) {
-        if (PDefNameKYT::matches(key->getConstraintName(), wanted)) {
-            // The last match wins; an earlier one is not leaked.
-            delete result;
-            result = key;
-        } else {
-            delete key;
-        }
-    });
-    delete list;
-    return result;
+    return PPlainCollectionKYT::takeLastMatch<TQForeignKeyDefKYT>(
+        listForeignKeys(), [&](TQForeignKeyDefKYT* k) { return PDefNameKYT::matches(k->getConstraintName(), wanted); });
 }
 
 int TQComponentTypeDefKYT::hasForeignKeys() const { return _hasKeys; }

@@ -3,6 +3,7 @@
 // as a plain TQException.
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefSourceKYT.h"
+#include "PPlainCollectionKYT.h"
 #include "PRaiseKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
@@ -93,13 +94,10 @@ void TQDatastoreDefKYT::_deleteEntity(tqEntityDef* entity) {
             // sent to the server.
             int inUse = 0;
             tqCollection* relations = listItemTypeRelations();
-            tqIterator* it = relations->createIterator();
-            while (it->more()) {
-                auto* r = static_cast<TQItemTypeRelationDefKYT*>(it->next()->value());
+            PPlainCollectionKYT::forEach<TQItemTypeRelationDefKYT>(relations, [&](TQItemTypeRelationDefKYT* r) {
                 inUse |= r->getTargetItemTypeID() == id;
                 delete r;
-            }
-            delete it;
+            });
             delete relations;
             if (inUse)
                 raiseKYT<TQException>(3888, ", Part item type in use", "TQDatastoreDefKYT::del", __FILE__, __LINE__);
@@ -315,15 +313,8 @@ void TQDatastoreDefKYT::update(TQItemTypeRelationDefKYT* relation) {
 void TQDatastoreDefKYT::_relations(tqCollection* relations, short action, const char* function) {
     requireArg(relations, "", function, __LINE__);
     checkConnected();
-    tqIterator* it = relations->createIterator();
-    try {
-        while (it->more())
-            _cache->defineItemTypeRelation(static_cast<TQItemTypeRelationDefKYT*>(it->next()->value()), action);
-    } catch (...) {
-        delete it;
-        throw;
-    }
-    delete it;
+    PPlainCollectionKYT::forEach<TQItemTypeRelationDefKYT>(
+        relations, [&](TQItemTypeRelationDefKYT* r) { _cache->defineItemTypeRelation(r, action); });
 }
 
 void TQDatastoreDefKYT::add(tqCollection* relations) { _relations(relations, PDefSourceKYT::ADD, "TQDatastoreDefKYT::add"); }

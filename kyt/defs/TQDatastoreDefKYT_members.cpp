@@ -3,6 +3,7 @@
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefNameKYT.h"
+#include "PPlainCollectionKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
@@ -34,43 +35,6 @@ T* takeNamed(tqCollection* list, const char* name) {
     return found;
 }
 
-// Walks of collections of the plain definition classes, held as pointer
-// values of their own class.
-template <class T, class F>
-void forEachPlain(tqCollection* list, F f) {
-    if (list == nullptr) return;
-    tqIterator* it = list->createIterator();
-    while (it->more()) f(static_cast<T*>(it->next()->value()));
-    delete it;
-}
-
-// The first element that matches, taken out; the rest and the list are
-// deleted.
-template <class T, class Match>
-T* takeMatch(tqCollection* list, Match match) {
-    T* found = nullptr;
-    forEachPlain<T>(list, [&](T* x) {
-        if (found == nullptr && match(x)) found = x;
-        else delete x;
-    });
-    delete list;
-    return found;
-}
-
-// The names in list order (null and count 0 when there are none); the
-// elements and the list are deleted.
-template <class T, class Name>
-TQString* takeNames(tqCollection* list, long& count, Name name) {
-    count = 0;
-    TQString* out = list != nullptr && list->cardinality() > 0 ? new TQString[list->cardinality()] : nullptr;
-    forEachPlain<T>(list, [&](T* x) {
-        out[count++] = name(x);
-        delete x;
-    });
-    delete list;
-    return out;
-}
-
 template <class T>
 auto byName(const char* name) {
     return [wanted = TQString(name ? name : "")](T* x) { return PDefNameKYT::matches(x->getName(), wanted); };
@@ -78,7 +42,7 @@ auto byName(const char* name) {
 
 template <class F>
 void forEachRelation(tqCollection* list, F f) {
-    forEachPlain<TQItemTypeRelationDefKYT>(list, f);
+    PPlainCollectionKYT::forEach<TQItemTypeRelationDefKYT>(list, f);
 }
 
 }  // namespace
@@ -189,11 +153,11 @@ tqCollection* TQDatastoreDefKYT::listXdoClassifications() {
 }
 
 TQXDOClassificationDefKYT* TQDatastoreDefKYT::getXdoClassification(const char* name) {
-    return takeMatch<TQXDOClassificationDefKYT>(listXdoClassifications(), byName<TQXDOClassificationDefKYT>(name));
+    return PPlainCollectionKYT::takeMatch<TQXDOClassificationDefKYT>(listXdoClassifications(), byName<TQXDOClassificationDefKYT>(name));
 }
 
 TQXDOClassificationDefKYT* TQDatastoreDefKYT::getXdoClassification(long id) {
-    return takeMatch<TQXDOClassificationDefKYT>(listXdoClassifications(),
+    return PPlainCollectionKYT::takeMatch<TQXDOClassificationDefKYT>(listXdoClassifications(),
                                                 [id](TQXDOClassificationDefKYT* x) { return x->getId() == id; });
 }
 
@@ -204,7 +168,7 @@ TQXDOClassificationDefKYT* TQDatastoreDefKYT::retrieveXdoClassification(const ch
 TQXDOClassificationDefKYT* TQDatastoreDefKYT::retrieveXdoClassification(long id) { return getXdoClassification(id); }
 
 TQString* TQDatastoreDefKYT::listXdoClassificationNames(long& count) {
-    return takeNames<TQXDOClassificationDefKYT>(listXdoClassifications(), count,
+    return PPlainCollectionKYT::takeNames<TQXDOClassificationDefKYT>(listXdoClassifications(), count,
                                                 [](TQXDOClassificationDefKYT* x) { return x->getName(); });
 }
 
@@ -230,11 +194,11 @@ tqCollection* TQDatastoreDefKYT::listSemanticTypes() {
 }
 
 TQSemanticTypeDefKYT* TQDatastoreDefKYT::getSemanticType(const char* name) {
-    return takeMatch<TQSemanticTypeDefKYT>(listSemanticTypes(), byName<TQSemanticTypeDefKYT>(name));
+    return PPlainCollectionKYT::takeMatch<TQSemanticTypeDefKYT>(listSemanticTypes(), byName<TQSemanticTypeDefKYT>(name));
 }
 
 TQSemanticTypeDefKYT* TQDatastoreDefKYT::getSemanticType(long code) {
-    return takeMatch<TQSemanticTypeDefKYT>(listSemanticTypes(),
+    return PPlainCollectionKYT::takeMatch<TQSemanticTypeDefKYT>(listSemanticTypes(),
                                            [code](TQSemanticTypeDefKYT* x) { return x->getCode() == code; });
 }
 
@@ -242,7 +206,7 @@ TQSemanticTypeDefKYT* TQDatastoreDefKYT::retrieveSemanticType(const char* name) 
 TQSemanticTypeDefKYT* TQDatastoreDefKYT::retrieveSemanticType(long code) { return getSemanticType(code); }
 
 TQString* TQDatastoreDefKYT::listSemanticTypeNames(long& count) {
-    return takeNames<TQSemanticTypeDefKYT>(listSemanticTypes(), count, [](TQSemanticTypeDefKYT* x) { return x->getName(); });
+    return PPlainCollectionKYT::takeNames<TQSemanticTypeDefKYT>(listSemanticTypes(), count, [](TQSemanticTypeDefKYT* x) { return x->getName(); });
 }
 
 tqCollection* TQDatastoreDefKYT::listLinkTypes() {
@@ -251,18 +215,18 @@ tqCollection* TQDatastoreDefKYT::listLinkTypes() {
 }
 
 TQLinkTypeDefKYT* TQDatastoreDefKYT::getLinkType(const char* name) {
-    return takeMatch<TQLinkTypeDefKYT>(listLinkTypes(), byName<TQLinkTypeDefKYT>(name));
+    return PPlainCollectionKYT::takeMatch<TQLinkTypeDefKYT>(listLinkTypes(), byName<TQLinkTypeDefKYT>(name));
 }
 
 TQLinkTypeDefKYT* TQDatastoreDefKYT::getLinkType(long code) {
-    return takeMatch<TQLinkTypeDefKYT>(listLinkTypes(), [code](TQLinkTypeDefKYT* x) { return x->getCode() == code; });
+    return PPlainCollectionKYT::takeMatch<TQLinkTypeDefKYT>(listLinkTypes(), [code](TQLinkTypeDefKYT* x) { return x->getCode() == code; });
 }
 
 TQLinkTypeDefKYT* TQDatastoreDefKYT::retrieveLinkType(const char* name) { return getLinkType(name); }
 TQLinkTypeDefKYT* TQDatastoreDefKYT::retrieveLinkType(long code) { return getLinkType(code); }
 
 TQString* TQDatastoreDefKYT::listLinkTypeNames(long& count) {
-    return takeNames<TQLinkTypeDefKYT>(listLinkTypes(), count, [](TQLinkTypeDefKYT* x) { return x->getName(); });
+    return PPlainCollectionKYT::takeNames<TQLinkTypeDefKYT>(listLinkTypes(), count, [](TQLinkTypeDefKYT* x) { return x->getName(); });
 }
 
 long TQDatastoreDefKYT::getLinkTypeIDByName(const char* name) {
@@ -287,7 +251,7 @@ tqCollection* TQDatastoreDefKYT::listComponentTypeIndexes(const char* compTypeNa
     if (compTypeName == nullptr) return all;
     const TQString wanted(compTypeName);
     tqCollection* out = new TQSequentialCollection();
-    forEachPlain<TQComponentTypeIndexDefKYT>(all, [&](TQComponentTypeIndexDefKYT* x) {
+    PPlainCollectionKYT::forEach<TQComponentTypeIndexDefKYT>(all, [&](TQComponentTypeIndexDefKYT* x) {
         if (PDefNameKYT::matches(x->getCompTypeName(), wanted)) out->addElement(TQAny(static_cast<void*>(x)));
         else delete x;
     });
@@ -298,7 +262,7 @@ tqCollection* TQDatastoreDefKYT::listComponentTypeIndexes(const char* compTypeNa
 tqCollection* TQDatastoreDefKYT::listComponentTypeIndexes() { return listComponentTypeIndexes(nullptr); }
 
 TQString* TQDatastoreDefKYT::listComponentTypeIndexNames(const char* compTypeName, long& count) {
-    return takeNames<TQComponentTypeIndexDefKYT>(listComponentTypeIndexes(compTypeName), count,
+    return PPlainCollectionKYT::takeNames<TQComponentTypeIndexDefKYT>(listComponentTypeIndexes(compTypeName), count,
                                                  [](TQComponentTypeIndexDefKYT* x) { return x->getName(); });
 }
 
@@ -309,7 +273,7 @@ TQString* TQDatastoreDefKYT::listComponentTypeIndexNames(long& count) {
 TQComponentTypeIndexDefKYT* TQDatastoreDefKYT::getComponentTypeIndex(const char* indexName, const char* compTypeName) {
     if (compTypeName != nullptr && retrieveID(5, compTypeName) == -1)
         raiseKYT<TQUsageError>(3898, "", "TQDatastoreDefKYT::getComponentTypeIndex", __FILE__, __LINE__);
-    return takeMatch<TQComponentTypeIndexDefKYT>(listComponentTypeIndexes(compTypeName),
+    return PPlainCollectionKYT::takeMatch<TQComponentTypeIndexDefKYT>(listComponentTypeIndexes(compTypeName),
                                                  byName<TQComponentTypeIndexDefKYT>(indexName));
 }
 
@@ -327,6 +291,6 @@ TQComponentTypeIndexDefKYT* TQDatastoreDefKYT::retrieveComponentTypeIndex(const 
 }
 
 TQString* TQDatastoreDefKYT::listForeignKeyNames(const char* compTypeName, long& count) {
-    return takeNames<TQForeignKeyDefKYT>(listForeignKeys(compTypeName), count,
+    return PPlainCollectionKYT::takeNames<TQForeignKeyDefKYT>(listForeignKeys(compTypeName), count,
                                          [](TQForeignKeyDefKYT* x) { return x->getConstraintName(); });
 }

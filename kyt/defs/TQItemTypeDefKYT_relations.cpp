@@ -2,6 +2,7 @@
 // changed through the datastore definition.
 #include "PDefCollectionKYT.h"
 #include "PDefNameKYT.h"
+#include "PPlainCollectionKYT.h"
 #include "PRaiseKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQItemTypeDefKYT.h"
@@ -12,21 +13,7 @@ namespace {
 
 template <class F>
 void forEachRelation(tqCollection* list, F f) {
-    if (list == nullptr) return;
-    tqIterator* it = list->createIterator();
-    try {
-        while (it->more()) f(static_cast<TQItemTypeRelationDefKYT*>(it->next()->value()));
-    } catch (...) {
-        delete it;
-        throw;
-    }
-    delete it;
-}
-
-tqCollection* collectRelations(const std::vector<TQItemTypeRelationDefKYT*>& relations) {
-    tqCollection* list = new TQSequentialCollection();
-    for (TQItemTypeRelationDefKYT* r : relations) list->addElement(TQAny(static_cast<void*>(r)));
-    return list;
+    PPlainCollectionKYT::forEach<TQItemTypeRelationDefKYT>(list, f);
 }
 
 }  // namespace
@@ -79,7 +66,7 @@ void TQItemTypeDefKYT::updateItemTypeRelation(TQItemTypeRelationDefKYT* relation
 
 tqCollection* TQItemTypeDefKYT::getItemTypeRelations() {
     if (!_hasRelations) return nullptr;
-    return collectRelations(_relations);
+    return PPlainCollectionKYT::collect(_relations);
 }
 
 void TQItemTypeDefKYT::setItemTypeRelations(tqCollection* relations) {
@@ -106,7 +93,7 @@ tqCollection* TQItemTypeDefKYT::retrieveItemTypeRelations() {
     if (caching && _hasRelations) {
         for (auto it = _relations.rbegin(); it != _relations.rend(); ++it)
             copies.push_back(new TQItemTypeRelationDefKYT(**it));
-        return collectRelations(copies);
+        return PPlainCollectionKYT::collect(copies);
     }
     tqCollection* list = datastoreDefKYT()->retrieveItemTypeRelations(id);
     if (caching && list->cardinality() > 0) {

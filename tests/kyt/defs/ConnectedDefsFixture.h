@@ -7,6 +7,7 @@
 
 #include "../session/ConnectFixture.h"
 #include "DefStore.h"
+#include "DefsFixture.h"
 #include "TQAny.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
@@ -80,12 +81,5 @@ protected:
         store.indexes = {{"Claim", "ClaimByAmount"}, {"Claim", "ClaimByDate"}, {"Policy", "PolicyByNo"}};
     }
 };
-
-inline std::vector<std::string> namesOf(TQString* names, long count) {
-    std::vector<std::string> out;
-    for (long i = 0; i < count; ++i) out.push_back(std::string((char*)names[i]));
-    delete[] names;
-    return out;
-}
 
 }  // namespace defstest

@@ -208,62 +208,47 @@ public:
         return c;
     }
     tqCollection* readItemTypeRelations() override {
-        _store.enter("readItemTypeRelations");
-        auto* c = new TQSequentialCollection();
-        for (auto& r : _store.relations) {
+        return readPlain("readItemTypeRelations", _store.relations, [&](const Relation& r) {
             auto* d = new TQItemTypeRelationDefKYT(_ds);
             d->setSourceItemTypeID(r.sourceId);
             d->setTargetItemTypeID(r.targetId);
             d->setSourceItemTypeName(r.sourceName.c_str());
             d->setTargetItemTypeName(r.targetName.c_str());
-            putPlain(c, d);
-        }
-        return c;
+            return d;
+        });
     }
     tqCollection* readXDOClasses() override {
-        _store.enter("readXDOClasses");
-        auto* c = new TQSequentialCollection();
-        for (auto& r : _store.xdoClasses) {
+        return readPlain("readXDOClasses", _store.xdoClasses, [](const XDOClass& r) {
             auto* d = new TQXDOClassificationDefKYT();
             d->setId(r.id);
             d->setName(r.name.c_str());
             d->setAttrGroupName(r.attrGroup.c_str());
-            putPlain(c, d);
-        }
-        return c;
+            return d;
+        });
     }
     tqCollection* readSemanticTypes() override {
-        _store.enter("readSemanticTypes");
-        auto* c = new TQSequentialCollection();
-        for (auto& r : _store.semanticTypes) {
+        return readPlain("readSemanticTypes", _store.semanticTypes, [](const Coded& r) {
             auto* d = new TQSemanticTypeDefKYT();
             d->setCode(r.code);
             d->setName(r.name.c_str());
-            putPlain(c, d);
-        }
-        return c;
+            return d;
+        });
     }
     tqCollection* readLinkTypes() override {
-        _store.enter("readLinkTypes");
-        auto* c = new TQSequentialCollection();
-        for (auto& r : _store.linkTypes) {
+        return readPlain("readLinkTypes", _store.linkTypes, [&](const Coded& r) {
             auto* d = new TQLinkTypeDefKYT(_ds);
             d->setCode(r.code);
             d->setName(r.name.c_str());
-            putPlain(c, d);
-        }
-        return c;
+            return d;
+        });
     }
     tqCollection* readComponentTypeIndexes() override {
-        _store.enter("readComponentTypeIndexes");
-        auto* c = new TQSequentialCollection();
-        for (auto& r : _store.indexes) {
+        return readPlain("readComponentTypeIndexes", _store.indexes, [](const Index& r) {
             auto* d = new TQComponentTypeIndexDefKYT();
             d->setCompTypeName(r.compType.c_str());
             d->setName(r.name.c_str());
-            putPlain(c, d);
-        }
-        return c;
+            return d;
+        });
     }
     long defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action) override {
         _store.enter("defineSemanticType");
@@ -296,6 +281,15 @@ public:
     }
 
 private:
+    // A read of one kind of plain definitions: one made per record.
+    template <class Rows, class Make>
+    tqCollection* readPlain(const char* call, const Rows& rows, Make make) {
+        _store.enter(call);
+        auto* c = new TQSequentialCollection();
+        for (auto& r : rows) putPlain(c, make(r));
+        return c;
+    }
+
     // The store's members of the group, held by it.
     void addMembers(TQAttrGroupDefKYT* group) {
         const std::string name = (char*)group->getName();
