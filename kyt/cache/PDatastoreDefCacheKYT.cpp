@@ -193,6 +193,16 @@ TQString* PDatastoreDefCacheKYT::listItemTypeViewNames(long filter, long itemTyp
     return nameArray(names, count);
 }
 
+tqCollection* PDatastoreDefCacheKYT::listItemTypeViews(long itemTypeId) {
+    PMutexWrapper lock(_mutex, 1);
+    PDefTableKYT<TQItemTypeViewDefKYT> scratch;
+    const auto& all = _table(_itemTypeViews, scratch, &PDefSourceKYT::readItemTypeViews, _isCached()).all();
+    std::vector<TQItemTypeViewDefKYT*> copies;
+    for (TQItemTypeViewDefKYT* view : all)
+        if (itemTypeId == -1 || view->getItemTypeId() == itemTypeId) copies.push_back(view->clone());
+    return PDefCollectionKYT::collect(copies);
+}
+
 TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompType(const char* name, int readOnly) {
     return _find(_compTypes, &PDefSourceKYT::readComponentTypes,
                  ByName{name}, readOnly);

@@ -57,6 +57,8 @@ public:
     // not their item type's default view. Filter 1: the views of that item
     // type. Any other filter: every view (of that item type unless -1).
     TQString* listItemTypeViewNames(long filter, long itemTypeId, long& count);
+    // Copies of the views of that item type (-1: of all).
+    tqCollection* listItemTypeViews(long itemTypeId);
 
     TQComponentTypeDefKYT* getCompType(const char* name, int readOnly);
     TQComponentTypeDefKYT* getCompType(long id, int readOnly);

@@ -99,6 +99,10 @@ public:
     TQString* listItemTypeViewNames(long itemTypeId, long& count);
     TQString* listItemTypeViewNames(const char* itemTypeName, long& count);
     TQString* listItemTypeViewNames(long& count);
+    // New collections of copies: every view, or the views of one item type.
+    tqCollection* listItemTypeViews();
+    tqCollection* listItemTypeViews(long itemTypeId);
+    tqCollection* listItemTypeViews(const char* itemTypeName);
 
     // Component types. getComponentType refuses with caching off (3918).
     TQComponentTypeDefKYT* getComponentType(const char* name);
@@ -141,12 +145,16 @@ public:
     tqCollection* listAttrGroup_RO(long filter, int& mustDelete);
 
     // Members of one component type, read for it (new objects that the
-    // caller deletes, null: none).
+    // caller deletes, null: none). The single look-ups compare names with
+    // isSameName; the ...SubEntity... forms match an attribute by its
+    // member name. A null name: TQUsageError 303 (connector) from the
+    // ...SubEntity... forms, TQDatastoreError core 303 from the others.
     tqCollection* listComponentTypeAttrs(const char* compTypeName);  // never null
     tqAttrDef* retrieveSubEntityAttr(const char* compTypeName, const char* attrName);
     tqAttrDef* retrieveEntityAttr(const char* entityName, const char* attrName);
     tqCollection* listComponentTypeAttrGroups(const char* compTypeName);  // never null
     tqAttrGroupDef* retrieveEntityAttrGroup(const char* entityName, const char* groupName);
+    tqAttrGroupDef* retrieveSubEntityAttrGroup(const char* compTypeName, const char* groupName);
     tqCollection* listSubEntities(long compTypeId);  // never null
     tqEntityDef* retrieveSubEntity(long compTypeId, const char* name);
     tqCollection* listForeignKeys(const char* compTypeName);  // never null

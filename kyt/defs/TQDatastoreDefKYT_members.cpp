@@ -4,35 +4,46 @@
 #include "PDefCollectionKYT.h"
 #include "PDefNameKYT.h"
 #include "PPlainCollectionKYT.h"
+#include "PRaiseKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
-#include "TQDatastoreDefKYT.h"
-#include "TQItemTypeRelationDefKYT.h"
-#include "PRaiseKYT.h"
 #include "TQComponentTypeIndexDefKYT.h"
+#include "TQDatastoreDefKYT.h"
 #include "TQForeignKeyDefKYT.h"
+#include "TQItemTypeRelationDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
 #include "TQLinkTypeDefKYT.h"
 #include "TQSemanticTypeDefKYT.h"
 #include "TQXDOClassificationDefKYT.h"
-#include "tqIterator.h"
 
 namespace {
 
 tqCollection* orEmptyList(tqCollection* list) { return list ? list : new TQSequentialCollection(); }
 
-// The element whose name matches, taken out of the list; the rest and the
-// list are deleted.
-template <class T>
-T* takeNamed(tqCollection* list, const char* name) {
+// Member look-up: the element whose name (as `nameOf` reads it) is the
+// asked one, case kept; a later match replaces an earlier one, which is
+// deleted with every other element and the list.
+template <class T, class NameOf>
+T* memberLookUp(tqCollection* list, const char* name, NameOf nameOf) {
     T* found = nullptr;
-    const TQString wanted(name ? name : "");
     PDefCollectionKYT::forEach<T>(list, [&](T* element) {
-        if (found == nullptr && PDefNameKYT::matches(element->getName(), wanted)) found = element;
-        else delete element;
+        if (TQDatastoreDefKYT::isSameName(nameOf(element), name)) {
+            delete found;
+            found = element;
+        } else {
+            delete element;
+        }
     });
     delete list;
     return found;
+}
+
+TQString plainName(tqAttrDef* a) { return a->getName(); }
+TQString groupName(tqAttrGroupDef* g) { return g->getName(); }
+TQString memberName(tqAttrDef* a) {
+    auto* attr = dynamic_cast<TQAttrDefKYT*>(a);
+    return attr ? attr->getAttrGroupMemberName() : a->getName();
 }
 
 template <class T>
@@ -53,11 +64,15 @@ tqCollection* TQDatastoreDefKYT::listComponentTypeAttrs(const char* compTypeName
 }
 
 tqAttrDef* TQDatastoreDefKYT::retrieveSubEntityAttr(const char* compTypeName, const char* attrName) {
-    return takeNamed<tqAttrDef>(listComponentTypeAttrs(compTypeName), attrName);
+    if (compTypeName == nullptr || attrName == nullptr)
+        raiseKYT<TQUsageError>(303, "", "TQDatastoreDefKYT::retrieveSubEntityAttr", __FILE__, __LINE__);
+    return memberLookUp<tqAttrDef>(listComponentTypeAttrs(compTypeName), attrName, memberName);
 }
 
 tqAttrDef* TQDatastoreDefKYT::retrieveEntityAttr(const char* entityName, const char* attrName) {
-    return retrieveSubEntityAttr(entityName, attrName);
+    if (entityName == nullptr || attrName == nullptr)
+        vloRaiseCore<TQDatastoreError>(303, "TQDatastoreDefKYT::retrieveEntityAttr", __FILE__, __LINE__, "");
+    return memberLookUp<tqAttrDef>(listEntityAttrs(entityName), attrName, plainName);
 }
 
 tqCollection* TQDatastoreDefKYT::listComponentTypeAttrGroups(const char* compTypeName) {
@@ -65,8 +80,16 @@ tqCollection* TQDatastoreDefKYT::listComponentTypeAttrGroups(const char* compTyp
     return orEmptyList(_cache->listCompTypeAttrGroups(compTypeName));
 }
 
-tqAttrGroupDef* TQDatastoreDefKYT::retrieveEntityAttrGroup(const char* entityName, const char* groupName) {
-    return takeNamed<tqAttrGroupDef>(listComponentTypeAttrGroups(entityName), groupName);
+tqAttrGroupDef* TQDatastoreDefKYT::retrieveEntityAttrGroup(const char* entityName, const char* name) {
+    if (entityName == nullptr || name == nullptr)
+        vloRaiseCore<TQDatastoreError>(303, "TQDatastoreDefKYT::retrieveEntityAttrGroup", __FILE__, __LINE__, "");
+    return memberLookUp<tqAttrGroupDef>(listComponentTypeAttrGroups(entityName), name, groupName);
+}
+
+tqAttrGroupDef* TQDatastoreDefKYT::retrieveSubEntityAttrGroup(const char* compTypeName, const char* name) {
+    if (compTypeName == nullptr || name == nullptr)
+        raiseKYT<TQUsageError>(303, "", "TQDatastoreDefKYT::retrieveSubEntityAttrGroup", __FILE__, __LINE__);
+    return memberLookUp<tqAttrGroupDef>(listComponentTypeAttrGroups(compTypeName), name, groupName);
 }
 
 tqCollection* TQDatastoreDefKYT::listSubEntities(long compTypeId) {
@@ -82,7 +105,18 @@ tqCollection* TQDatastoreDefKYT::listSubEntities(long compTypeId) {
 }
 
 tqEntityDef* TQDatastoreDefKYT::retrieveSubEntity(long compTypeId, const char* name) {
-    return takeNamed<tqEntityDef>(listSubEntities(compTypeId), name);
+    return memberLookUp<tqEntityDef>(listSubEntities(compTypeId), name, [](tqEntityDef* e) { return e->getName(); });
+}
+
+tqCollection* TQDatastoreDefKYT::listItemTypeViews(long itemTypeId) {
+    checkConnected();
+    return orEmptyList(_cache->listItemTypeViews(itemTypeId));
+}
+
+tqCollection* TQDatastoreDefKYT::listItemTypeViews() { return listItemTypeViews(-1L); }
+
+tqCollection* TQDatastoreDefKYT::listItemTypeViews(const char* itemTypeName) {
+    return listItemTypeViews(retrieveID(2, itemTypeName));
 }
 
 tqCollection* TQDatastoreDefKYT::listForeignKeys(const char* compTypeName) {

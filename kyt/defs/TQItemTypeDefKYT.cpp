@@ -161,3 +161,55 @@ tqCollection* TQItemTypeDefKYT::getItemTypeViewFromMemory() {
     std::vector<tqEntityDef*> held(_views.rbegin(), _views.rend());
     return PDefCollectionKYT::collect(held);
 }
+
+void TQItemTypeDefKYT::setItemTypeView(tqCollection* views) {
+    for (TQItemTypeViewDefKYT* v : _views) delete v;
+    _views.clear();
+    PDefCollectionKYT::forEach<tqEntityDef>(views, [&](tqEntityDef* e) {
+        auto* view = dynamic_cast<TQItemTypeViewDefKYT*>(e);
+        if (view == nullptr) return;
+        TQItemTypeViewDefKYT* copy = view->clone();
+        const size_t before = _views.size();
+        addItemTypeView(copy);
+        if (_views.size() == before) delete copy;  // an equal view is held
+    });
+}
+
+tqCollection* TQItemTypeDefKYT::listItemTypeViews() {
+    checkConnected();
+    if (_viewsLoaded && isCached()) {
+        std::vector<tqEntityDef*> copies;
+        for (auto it = _views.rbegin(); it != _views.rend(); ++it) copies.push_back((*it)->clone());
+        return PDefCollectionKYT::collect(copies);
+    }
+    if (getIntId() == -1) setIntId(datastoreDefKYT()->retrieveID(2, getName()));
+    tqCollection* list = datastoreDefKYT()->listItemTypeViews(getIntId());
+    if (!_viewsLoaded) {
+        PDefCollectionKYT::forEach<tqEntityDef>(list, [&](tqEntityDef* e) {
+            auto* view = static_cast<TQItemTypeViewDefKYT*>(e);
+            TQItemTypeViewDefKYT* copy = view->clone();
+            const size_t before = _views.size();
+            addItemTypeView(copy);
+            if (_views.size() == before) delete copy;
+        });
+        _viewsLoaded = 1;
+    }
+    return list;
+}
+
+TQString* TQItemTypeDefKYT::listItemTypeViewNames(long& count) { return listItemTypeViewNames(1L, count); }
+
+TQString* TQItemTypeDefKYT::listItemTypeViewNames(long kind, long& count) {
+    tqCollection* list = listItemTypeViews();
+    count = list->cardinality();
+    TQString* names = new TQString[count > 0 ? count : 0];
+    long i = 0;
+    PDefCollectionKYT::forEach<tqEntityDef>(list, [&](tqEntityDef* e) {
+        auto* view = static_cast<TQItemTypeViewDefKYT*>(e);
+        if (kind == 1 || view->getItemTypeViewId() != view->getItemTypeId()) names[i] = view->getName();
+        ++i;
+        delete e;
+    });
+    delete list;
+    return names;
+}

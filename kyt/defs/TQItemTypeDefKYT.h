@@ -66,6 +66,14 @@ public:
     void addItemTypeView(TQItemTypeViewDefKYT* view);
     void removeItemTypeView(const char* name);
     tqCollection* getItemTypeViewFromMemory();
+    // Holds clones of the collection's views; it stays the caller's.
+    void setItemTypeView(tqCollection* views);
+    // New copies: held ones (last first) once loaded and with caching on,
+    // else the server's.
+    tqCollection* listItemTypeViews();
+    TQString* listItemTypeViewNames(long& count);
+    // Kind 1: every name; any other: the default view's entry stays empty.
+    TQString* listItemTypeViewNames(long kind, long& count);
 
     // Relations held in memory.
     void addItemTypeRelation(TQItemTypeRelationDefKYT* relation);

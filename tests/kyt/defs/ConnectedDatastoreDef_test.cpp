@@ -86,10 +86,13 @@ TEST_F(ConnectedDefsTest, ComponentTypeMembersAreReadForTheirType) {
     long n = 0;
     TQString* names = def().listEntityAttrNames("Claim", n);
     EXPECT_EQ(namesOf(names, n), (Names{"Amount", "Filed", "Status", "KYTSTAMP"}));
-    tqEntityDef* witness = def().retrieveSubEntity(1000L, "witness ");
+    tqEntityDef* witness = def().retrieveSubEntity(1000L, " Witness ");
     ASSERT_NE(witness, nullptr);
     EXPECT_EQ(std::string((char*)witness->getName()), "Witness");
     delete witness;
+    EXPECT_EQ(def().retrieveSubEntity(1000L, "witness"), nullptr);  // case kept
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().retrieveSubEntityAttr("Claim", nullptr); }), 303u);
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { def().retrieveEntityAttr("Claim", nullptr); }), 303u);
     EXPECT_EQ(def().isContainsAttrGroup("ScanText", "RESOURCETEXT"), 1);
     EXPECT_EQ(def().isContainsAttrGroup("ScanBare", "RESOURCETEXT"), 0);
     EXPECT_EQ(def().isContainsAttrGroup("Nowhere", "RESOURCETEXT"), 0);

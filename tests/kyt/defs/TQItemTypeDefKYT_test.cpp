@@ -153,3 +153,20 @@ TEST_F(ConnectedDefsTest, TheRelationListFollowsWhatTheServerChanged) {
     delete refused;
     EXPECT_EQ(store.calls("defineItemTypeRelation"), 3);
 }
+
+TEST_F(ConnectedDefsTest, ViewsAreReadOnceThenHeld) {
+    caching(1);
+    TQItemTypeDefKYT claim(&ds());
+    claim.setName("Claim");  // the id is resolved from the name
+    long n = 0;
+    TQString* names = claim.listItemTypeViewNames(2L, n);
+    EXPECT_EQ(defstest::namesOf(names, n), (std::vector<std::string>{"", "ClaimShort"}));
+    EXPECT_EQ(claim.getIntId(), 1000);
+    names = claim.listItemTypeViewNames(n);  // held, last first
+    EXPECT_EQ(defstest::namesOf(names, n), (std::vector<std::string>{"ClaimShort", "Claim"}));
+    EXPECT_EQ(store.calls("readItemTypeViews"), 1);
+    EXPECT_EQ(errorOf<TQNotExistException>([&] { claim.removeItemTypeView("claimshort"); }), 3955u);
+    claim.removeItemTypeView("ClaimShort");
+    names = claim.listItemTypeViewNames(n);
+    EXPECT_EQ(defstest::namesOf(names, n), (std::vector<std::string>{"Claim"}));
+}

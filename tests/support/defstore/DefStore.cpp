@@ -176,6 +176,7 @@ public:
             d->setName(r.name.c_str());
             d->setIntId(r.id);
             d->setGroupMemberId(r.memberId == -1 ? r.id : r.memberId);
+            d->setAttrGroupMemberName(r.name.c_str());
             put(c, static_cast<tqAttrDef*>(d));
         }
         return c;
