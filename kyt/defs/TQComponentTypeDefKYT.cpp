@@ -170,8 +170,8 @@ void TQComponentTypeDefKYT::update() {
 
 // Identity, resolved lazily; a failing look-up leaves the field as it is.
 
-short TQComponentTypeDefKYT::getId() { return static_cast<short>(getComponentTypeId()); }
-void TQComponentTypeDefKYT::setId(short id) { setComponentTypeId(id); }
+short TQComponentTypeDefKYT::getId() { return static_cast<short>(getIntId()); }
+void TQComponentTypeDefKYT::setId(short id) { setIntId(id); }
 long TQComponentTypeDefKYT::getIntId() { return getComponentTypeId(); }
 void TQComponentTypeDefKYT::setIntId(long id) { setComponentTypeId(id); }
 long TQComponentTypeDefKYT::getComponentViewId() { return getComponentTypeId(); }

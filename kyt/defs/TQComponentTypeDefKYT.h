@@ -154,7 +154,8 @@ public:
     void clearSubEntityCache();
     // A new copy of the parent, or null (no server call without a name).
     tqEntityDef* getParent();
-    // Held, not owned: the parent object stays the caller's.
+    // Held, not owned: the parent object stays the caller's. Null: no
+    // parent (id 0).
     void setParent(tqEntityDef* parent);
     long getParentId() const;
     void setParentId(long id);
@@ -205,6 +206,7 @@ private:
     TQComponentTypeAttrGroupDefKYT* _asComponentGroup(tqAttrGroupDef* group);
     int _checkAlreadyExist(tqEntityDef* child);
     void _addSubEntityToCache(tqEntityDef* child);
+    void _ownParent(tqEntityDef* parent);
     tqCollection* _filterChildren(long filter, tqCollection* list, int readOnly);
     int _hasSourceAttr(const TQString& name);
     void _storeForeignKey(TQForeignKeyDefKYT* key);

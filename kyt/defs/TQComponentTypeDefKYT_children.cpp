@@ -220,22 +220,40 @@ void TQComponentTypeDefKYT::clearSubEntityCache() {
 
 // The parent.
 
+// Held, not copied. A parent this object loaded and owned is deleted when
+// another replaces it; the new one stays the caller's.
 void TQComponentTypeDefKYT::setParent(tqEntityDef* parent) {
     if (_deleteParentRequired && _parent != parent) delete _parent;
-    _parent = parent;
     _deleteParentRequired = 0;
-    if (parent == nullptr) return;
+    _parent = parent;
+    if (parent == nullptr) {
+        _parentId = 0;
+        _parentName = "";
+        return;
+    }
     _parentName = parent->getName();
     if (TQComponentTypeDefKYT* p = asComp(parent)) _parentId = p->getComponentTypeId();
 }
 
+void TQComponentTypeDefKYT::_ownParent(tqEntityDef* parent) {
+    setParent(parent);
+    _deleteParentRequired = parent != nullptr;
+}
+
 tqEntityDef* TQComponentTypeDefKYT::retrieveParentInternal(int readOnly) {
-    if (_parent == nullptr && _parentId > 0) {
-        int mustDelete = 0;
-        TQComponentTypeDefKYT* held = datastoreDefKYT()->getComponentType_RO(_parentId, mustDelete);
-        if (held != nullptr) {
-            _parent = mustDelete ? held : held->clone();
-            _deleteParentRequired = 1;
+    if (_parent == nullptr) {
+        if (_parentId == 0) return nullptr;
+        checkConnected();
+        if (_parentId == -1) {
+            TQString name = getName();
+            if (name.length() == 0) name = getComponentTypeName();
+            if (name.length() > 0) {
+                tqEntityDef* fetched = datastoreDefKYT()->retrieveComponentType(name);
+                if (TQComponentTypeDefKYT* self = asComp(fetched)) _ownParent(self->getParent());
+                delete fetched;
+            }
+        } else {
+            _ownParent(datastoreDefKYT()->retrieveComponentType(_parentId));
         }
     }
     if (_parent == nullptr) return nullptr;
@@ -251,9 +269,18 @@ tqEntityDef* TQComponentTypeDefKYT::retrieveParent_RO(int& mustDelete) {
     return retrieveParentInternal(1);
 }
 
-tqEntityDef* TQComponentTypeDefKYT::getParent_RO(int& mustDelete) { return retrieveParent_RO(mustDelete); }
+tqEntityDef* TQComponentTypeDefKYT::getParent_RO(int& mustDelete) {
+    mustDelete = 0;
+    if (_parent == nullptr && (_parentId > 0 || _parentName.length() > 0)) retrieveParentInternal(1);
+    return _parent;
+}
 
 tqEntityDef* TQComponentTypeDefKYT::getParent() {
-    if (_parent == nullptr && _parentName.length() == 0) return nullptr;
-    return retrieveParentInternal(0);
+    if (_parent == nullptr && _parentName.length() > 0) {
+        checkConnected();
+        // Views of component types arrive with the view classes.
+        if (getType() == 1) _ownParent(datastoreDefKYT()->retrieveComponentType(_parentName));
+    }
+    TQComponentTypeDefKYT* p = asComp(_parent);
+    return p ? p->clone() : nullptr;
 }

@@ -12,6 +12,8 @@
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQForeignKeyDefKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "VtableSlot.h"
 #include "tqIterator.h"
 
 using defstest::ConnectedDefsTest;
@@ -236,4 +238,36 @@ TEST_F(ConnectedDefsTest, CopiesAndClearingKeepTheFlags) {
     EXPECT_EQ(comp.isSubEntityRetrieved(), 0);
     EXPECT_EQ(comp.hasSubEntities(), 1);
     EXPECT_EQ(store.calls("readComponentTypes"), 1);
+}
+
+TEST_F(ConnectedDefsTest, TheParentIsLoadedOnceAndOwned) {
+    TQComponentTypeDefKYT witness(&ds());
+    witness.setName("Witness");
+    EXPECT_EQ(witness.getParent(), nullptr);  // no parent name: nobody asked
+    witness.setParentId(0);
+    EXPECT_EQ(witness.retrieveParent(), nullptr);
+    EXPECT_EQ(store.totalCalls(), 0);
+    witness.setParentId(1000);
+    tqEntityDef* first = witness.retrieveParent();
+    tqEntityDef* second = witness.retrieveParent();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(std::string((char*)first->getName()), "Claim");
+    delete first;
+    delete second;
+    TQComponentTypeDefKYT other(&ds());
+    witness.setParent(&other);  // the loaded parent is freed, this one stays ours
+}
+
+TEST(ComponentTypeSlots, AppendedOperationsFollowTheBaseInOrder) {
+    using C = TQComponentTypeDefKYT;
+    const long base = vtableSlot(&tqEntityDef::setTextSearchable);
+    EXPECT_EQ(vtableSlot(&C::clone), base + 1);
+    EXPECT_EQ(vtableSlot(static_cast<void (C::*)(long)>(&C::removeAttr)), base + 3);
+    EXPECT_EQ(vtableSlot(static_cast<tqCollection* (C::*)(long)>(&C::listSubEntities)), base + 22);
+    EXPECT_EQ(vtableSlot(static_cast<void (C::*)()>(&C::update)), base + 30);
+    EXPECT_EQ(vtableSlot(&C::getComponentTypeId), base + 33);
+    EXPECT_EQ(vtableSlot(&C::retrieveAttrGroupInternal), base + 42);
+    // The item type adds none of its own.
+    EXPECT_EQ(vtableSlot(&TQItemTypeDefKYT::getIntId), vtableSlot(&C::getIntId));
 }
