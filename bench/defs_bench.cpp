@@ -68,6 +68,7 @@ public:
     tqCollection* readSemanticTypes() override { return new TQSequentialCollection(); }
     tqCollection* readLinkTypes() override { return new TQSequentialCollection(); }
     tqCollection* readComponentTypeIndexes() override { return new TQSequentialCollection(); }
+    short readAccessModuleStatus(long, long) override { return 0; }
     long defineEntity(tqEntityDef*, short) override { return -1; }
     long defineLinkType(TQLinkTypeDefKYT*, short) override { return -1; }
     long defineSemanticType(TQSemanticTypeDefKYT*, short) override { return -1; }

@@ -321,6 +321,11 @@ long PDatastoreDefCacheKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT*
     return _source("PDatastoreDefCacheKYT::defineComponentTypeIndex").defineComponentTypeIndex(index, action);
 }
 
+short PDatastoreDefCacheKYT::getAccessModuleStatus(long itemTypeId, long componentViewId) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::getAccessModuleStatus").readAccessModuleStatus(itemTypeId, componentViewId);
+}
+
 void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {
     PMutexWrapper lock(_mutex, 1);
     _source("PDatastoreDefCacheKYT::defineEntity").defineEntity(entity, action);

@@ -95,6 +95,7 @@ public:
     tqCollection* listSemanticTypes();
     tqCollection* listLinkTypes();
     tqCollection* listComponentTypeIndexes();
+    short getAccessModuleStatus(long itemTypeId, long componentViewId);
     void defineEntity(tqEntityDef* entity, short action);
     void defineAttr(TQAttrDefKYT* attr, short action);
     long defineAttrGroup(TQAttrGroupDefKYT* group, short action);

@@ -67,6 +67,7 @@ public:
     virtual tqCollection* readSemanticTypes() = 0;
     virtual tqCollection* readLinkTypes() = 0;
     virtual tqCollection* readComponentTypeIndexes() = 0;
+    virtual short readAccessModuleStatus(long itemTypeId, long componentViewId) = 0;
     virtual long defineEntity(tqEntityDef* entity, short action) = 0;
     virtual long defineLinkType(TQLinkTypeDefKYT* linkType, short action) = 0;
     virtual long defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action) = 0;

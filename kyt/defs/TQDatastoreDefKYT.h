@@ -160,9 +160,11 @@ public:
     tqCollection* listForeignKeys(const char* compTypeName);  // never null
     tqEntityDef* retrieveComponentType(long id);
     tqEntityDef* retrieveComponentType(const char* name);
-    // 1 when every attribute of `containedGroup` is also in `groupName`;
-    // 0 when either group does not exist.
-    int isContainsAttrGroup(const char* groupName, const char* containedGroup);
+    // 1 when every attribute of group `inner` (by id) is also in group
+    // `outer`; 0 when either is missing or has no attributes.
+    int isContainsAttrGroup(const char* outer, const char* inner);
+    // Read from the server at every call.
+    short getAccessModuleStatus(long itemTypeId, long componentViewId);
 
     // Other definitions of the data model: a copy, or null; lists are new
     // collections of new objects held as pointer values, never null.

@@ -1,5 +1,7 @@
 // The datastore definition's reads for one component type: its attributes,
 // groups, children and foreign keys, and the item-type relations.
+#include <algorithm>
+
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefNameKYT.h"
@@ -127,26 +129,32 @@ tqCollection* TQDatastoreDefKYT::listForeignKeys(const char* compTypeName) {
 tqEntityDef* TQDatastoreDefKYT::retrieveComponentType(long id) { return _cache->getCompType(id, 0); }
 tqEntityDef* TQDatastoreDefKYT::retrieveComponentType(const char* name) { return _cache->getCompType(name, 0); }
 
-int TQDatastoreDefKYT::isContainsAttrGroup(const char* groupName, const char* containedGroup) {
-    int mustDelete = 0;
-    tqCollection* groups = listAttrGroup_RO(95L, mustDelete);
-    TQAttrGroupDefKYT* outer = nullptr;
-    TQAttrGroupDefKYT* inner = nullptr;
-    PDefCollectionKYT::forEach<TQAttrGroupDefKYT>(groups, [&](TQAttrGroupDefKYT* g) {
-        if (outer == nullptr && PDefNameKYT::matches(g->getName(), groupName)) outer = g;
-        if (inner == nullptr && PDefNameKYT::matches(g->getName(), containedGroup)) inner = g;
-    });
-    int contains = outer != nullptr && inner != nullptr;
-    if (contains) {
-        tqCollection* members = inner->getAttrs(90L);
-        PDefCollectionKYT::forEach<TQAttrDefKYT>(members, [&](TQAttrDefKYT* a) {
-            contains &= outer->getAttr(a->getAttrGroupMemberName()) != nullptr;
+// Every attribute of inner (by id) is also in outer; an empty group on
+// either side, or a missing one, contains nothing.
+int TQDatastoreDefKYT::isContainsAttrGroup(const char* outerName, const char* innerName) {
+    TQAttrGroupDefKYT* outer = retrieveAttrGroup(outerName);
+    TQAttrGroupDefKYT* inner = retrieveAttrGroup(innerName);
+    int contains = 0;
+    if (outer != nullptr && inner != nullptr) {
+        tqCollection* outerAttrs = outer->getAttrs(90L);
+        tqCollection* innerAttrs = inner->getAttrs(90L);
+        std::vector<short> outerIds;
+        PDefCollectionKYT::forEach<tqAttrDef>(outerAttrs, [&](tqAttrDef* a) { outerIds.push_back(a->getId()); });
+        contains = !outerIds.empty() && innerAttrs->cardinality() > 0;
+        PDefCollectionKYT::forEach<tqAttrDef>(innerAttrs, [&](tqAttrDef* a) {
+            contains &= std::find(outerIds.begin(), outerIds.end(), a->getId()) != outerIds.end();
         });
-        delete members;
+        delete outerAttrs;
+        delete innerAttrs;
     }
-    if (mustDelete) PDefCollectionKYT::deleteAll<tqAttrGroupDef>(groups);
-    else delete groups;
+    delete outer;
+    delete inner;
     return contains;
+}
+
+short TQDatastoreDefKYT::getAccessModuleStatus(long itemTypeId, long componentViewId) {
+    checkConnected();
+    return _cache->getAccessModuleStatus(itemTypeId, componentViewId);
 }
 
 tqCollection* TQDatastoreDefKYT::listItemTypeRelations() {

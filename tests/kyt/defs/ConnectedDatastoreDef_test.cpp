@@ -93,9 +93,17 @@ TEST_F(ConnectedDefsTest, ComponentTypeMembersAreReadForTheirType) {
     EXPECT_EQ(def().retrieveSubEntity(1000L, "witness"), nullptr);  // case kept
     EXPECT_EQ(errorOf<TQUsageError>([&] { def().retrieveSubEntityAttr("Claim", nullptr); }), 303u);
     EXPECT_EQ(errorOf<TQDatastoreError>([&] { def().retrieveEntityAttr("Claim", nullptr); }), 303u);
-    EXPECT_EQ(def().isContainsAttrGroup("ScanText", "RESOURCETEXT"), 1);
-    EXPECT_EQ(def().isContainsAttrGroup("ScanBare", "RESOURCETEXT"), 0);
-    EXPECT_EQ(def().isContainsAttrGroup("Nowhere", "RESOURCETEXT"), 0);
+    struct Case {
+        const char* outer;
+        const char* inner;
+        int want;
+    };
+    for (const Case& c : {Case{"ScanText", "RESOURCETEXT", 1}, Case{"RESOURCETEXT", "ScanText", 0},
+                          Case{"ScanBare", "RESOURCETEXT", 0}, Case{"Nowhere", "RESOURCETEXT", 0},
+                          Case{"Contact", "Contact", 0}, Case{"Address", "Address", 1}})
+        EXPECT_EQ(def().isContainsAttrGroup(c.outer, c.inner), c.want) << c.outer << " " << c.inner;
+    store.accessModuleStatus = 2;
+    EXPECT_EQ(def().getAccessModuleStatus(1000, 1000), 2);
 }
 
 TEST_F(ConnectedDefsTest, LookUpsOfTheOtherDefinitions) {

@@ -65,9 +65,9 @@ protected:
         store.attrs = {{1, "SYSDATE", -1, 0, 1}, {20, "KYTTEXT", 20}, {1100, "Amount", 1100}};
         store.groups = {{5, "KYTSYSGROUP"}, {1200, "Address"}, {1300, "RESOURCETEXT"}, {1301, "ScanText"},
                         {1302, "ScanBare"}};
-        store.groupMembers = {{"Address", "Street"}, {"Address", "Town"}, {"RESOURCETEXT", "Body"},
-                              {"RESOURCETEXT", "Lang"}, {"ScanText", "Body"}, {"ScanText", "Lang"},
-                              {"ScanBare", "Body"}};
+        store.groupMembers = {{"Address", "Street", 3}, {"Address", "Town", 4},     {"RESOURCETEXT", "Body", 1},
+                              {"RESOURCETEXT", "Lang", 2}, {"ScanText", "Body", 1}, {"ScanText", "Lang", 2},
+                              {"ScanText", "Size", 5},     {"ScanBare", "Body", 1}};
         store.compAttrs = {{"Claim", 1100, "Amount"}, {"Claim", 1101, "Filed"}, {"Claim", 1102, "Status"},
                            {"Claim", 30, "KYTSTAMP"}};
         store.compGroups = {{"Claim", 1200, "Address"}, {"Claim", 1201, "Contact"}, {"Claim", 10, "KYTCORE"}};

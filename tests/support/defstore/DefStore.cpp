@@ -263,6 +263,10 @@ public:
                                  std::string((char*)index->getName()));
         return -1;
     }
+    short readAccessModuleStatus(long, long) override {
+        _store.enter("readAccessModuleStatus");
+        return _store.accessModuleStatus;
+    }
     long defineEntity(tqEntityDef* entity, short action) override {
         _store.enter("defineEntity");
         _store.defines.push_back("defineEntity " + std::to_string(action) + " " + std::string((char*)entity->getName()));
@@ -300,6 +304,7 @@ private:
             a->setName((m.group + "." + m.member).c_str());
             a->setAttrGroupMemberName(m.member.c_str());
             a->setAttrGroupName(m.group.c_str());
+            a->setId(m.id);
             group->addAttr(a);
         }
     }

@@ -85,6 +85,7 @@ struct Index {
 struct GroupMember {
     std::string group;
     std::string member;
+    short id;
 };
 
 class DefStore {
@@ -103,6 +104,8 @@ public:
     std::vector<Coded> semanticTypes;
     std::vector<Coded> linkTypes;
     std::vector<Index> indexes;
+    // The access-module status the server reports.
+    short accessModuleStatus = 0;
     // Names and ids of ACLs (keyword class 13).
     std::map<long, std::string> acls;
     // The define actions received, as "defineEntity 3 Claim".
