@@ -73,6 +73,9 @@ public:
     long defineLinkType(TQLinkTypeDefKYT*, short) override { return -1; }
     long defineSemanticType(TQSemanticTypeDefKYT*, short) override { return -1; }
     long defineComponentTypeIndex(TQComponentTypeIndexDefKYT*, short) override { return -1; }
+    long defineXDOClass(TQXDOClassificationDefKYT*, short) override { return -1; }
+    void maintainTextIndexes(long, short) override {}
+    short generateAccessModule(long) override { return 0; }
     long defineItemTypeRelation(TQItemTypeRelationDefKYT*, short) override { return -1; }
 };
 

@@ -321,6 +321,21 @@ long PDatastoreDefCacheKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT*
     return _source("PDatastoreDefCacheKYT::defineComponentTypeIndex").defineComponentTypeIndex(index, action);
 }
 
+long PDatastoreDefCacheKYT::defineXDOClass(TQXDOClassificationDefKYT* xdoClass, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::defineXDOClass").defineXDOClass(xdoClass, action);
+}
+
+void PDatastoreDefCacheKYT::maintainTextIndexes(long componentTypeId, short operation) {
+    PMutexWrapper lock(_mutex, 1);
+    _source("PDatastoreDefCacheKYT::maintainTextIndexes").maintainTextIndexes(componentTypeId, operation);
+}
+
+short PDatastoreDefCacheKYT::generateAccessModule(long componentTypeId) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::generateAccessModule").generateAccessModule(componentTypeId);
+}
+
 short PDatastoreDefCacheKYT::getAccessModuleStatus(long itemTypeId, long componentViewId) {
     PMutexWrapper lock(_mutex, 1);
     return _source("PDatastoreDefCacheKYT::getAccessModuleStatus").readAccessModuleStatus(itemTypeId, componentViewId);

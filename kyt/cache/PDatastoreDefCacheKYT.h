@@ -22,6 +22,7 @@ class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
 class TQComponentTypeIndexDefKYT;
 class TQSemanticTypeDefKYT;
+class TQXDOClassificationDefKYT;
 class TQComponentTypeDefKYT;
 class TQItemTypeDefKYT;
 class TQItemTypeRelationDefKYT;
@@ -102,6 +103,9 @@ public:
     long defineLinkType(TQLinkTypeDefKYT* linkType, short action);
     long defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action);
     long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action);
+    long defineXDOClass(TQXDOClassificationDefKYT* xdoClass, short action);
+    void maintainTextIndexes(long componentTypeId, short operation);
+    short generateAccessModule(long componentTypeId);
     // Refuses (TQUsageError 4023) a source item type that is not a
     // document, or, with caching on, one the cache does not know.
     void defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action);

@@ -15,6 +15,7 @@ class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
 class TQComponentTypeIndexDefKYT;
 class TQSemanticTypeDefKYT;
+class TQXDOClassificationDefKYT;
 class TQItemTypeRelationDefKYT;
 class TQLinkTypeDefKYT;
 class tqCollection;
@@ -72,6 +73,10 @@ public:
     virtual long defineLinkType(TQLinkTypeDefKYT* linkType, short action) = 0;
     virtual long defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action) = 0;
     virtual long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) = 0;
+    virtual long defineXDOClass(TQXDOClassificationDefKYT* xdoClass, short action) = 0;
+    // Text indexes of a component type: 1 update, 2 reorganise, 3 re-create.
+    virtual void maintainTextIndexes(long componentTypeId, short operation) = 0;
+    virtual short generateAccessModule(long componentTypeId) = 0;
     virtual long defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) = 0;
 
     // The source a new cache of `datastore` reads through; the cache owns

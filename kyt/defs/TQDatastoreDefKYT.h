@@ -29,6 +29,7 @@ class PMutex;
 class PTextIndexManagersKYT;
 class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
+class TQComponentTypeAttrGroupDefKYT;
 class TQComponentTypeDefKYT;
 class TQDatastoreKYT;
 class TQItemTypeRelationDefKYT;
@@ -232,6 +233,20 @@ public:
     void update(TQSemanticTypeDefKYT* semanticType);
     void add(TQComponentTypeIndexDefKYT* index);
     void del(TQComponentTypeIndexDefKYT* index);
+    long add(TQXDOClassificationDefKYT* xdoClass);
+    void del(TQXDOClassificationDefKYT* xdoClass);
+    void update(TQXDOClassificationDefKYT* xdoClass);
+    // A new, empty group bound to this datastore, owned by the caller.
+    TQComponentTypeAttrGroupDefKYT* createComponentTypeAttrGroup();
+    // Text indexes and access modules of one component type. An empty
+    // name: recreateTextIndexes refuses (core 303), rebuildComponentType
+    // does nothing; an unknown name does nothing in both.
+    void updateTextIndexes(long componentTypeId);
+    void reorgTextIndexes(long componentTypeId);
+    void recreateTextIndexes(long componentTypeId);
+    void recreateTextIndexes(const char* compTypeName);
+    void rebuildComponentType(long componentTypeId);
+    void rebuildComponentType(const char* compTypeName);
 
     // 1 when the two texts are equal, case kept, after surrounding white
     // space is stripped from both.

@@ -11,9 +11,11 @@
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
+#include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeIndexDefKYT.h"
 #include "TQLinkTypeDefKYT.h"
 #include "TQSemanticTypeDefKYT.h"
+#include "TQXDOClassificationDefKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqDatastore.h"
 #include "tqIterator.h"
@@ -285,6 +287,74 @@ void TQDatastoreDefKYT::del(TQComponentTypeIndexDefKYT* index) {
         checkConnected();
         _cache->defineComponentTypeIndex(index, PDefSourceKYT::DELETE);
     });
+}
+
+// XDO classifications.
+
+long TQDatastoreDefKYT::add(TQXDOClassificationDefKYT* xdoClass) {
+    requireArg(xdoClass, "xdoClassificationObj NULL", "TQDatastoreDefKYT::add", __LINE__);
+    return guarded("TQDatastoreDefKYT::add", __LINE__, [&] {
+        checkConnected();
+        return _cache->defineXDOClass(xdoClass, PDefSourceKYT::ADD);
+    });
+}
+
+void TQDatastoreDefKYT::del(TQXDOClassificationDefKYT* xdoClass) {
+    requireArg(xdoClass, "xdoClassificationObj NULL", "TQDatastoreDefKYT::del", __LINE__);
+    guarded("TQDatastoreDefKYT::del", __LINE__, [&] {
+        if (isSystemId(xdoClass->getId())) raiseKYT<TQUsageError>(3928, "", "TQDatastoreDefKYT::del", __FILE__, __LINE__);
+        checkConnected();
+        _cache->defineXDOClass(xdoClass, PDefSourceKYT::DELETE);
+    });
+}
+
+void TQDatastoreDefKYT::update(TQXDOClassificationDefKYT* xdoClass) {
+    requireArg(xdoClass, "xdoClassificationObj NULL", "TQDatastoreDefKYT::update", __LINE__);
+    guarded("TQDatastoreDefKYT::update", __LINE__, [&] {
+        if (xdoClass->getId() == -1) raiseKYT<TQUsageError>(3930, "", "TQDatastoreDefKYT::update", __FILE__, __LINE__);
+        checkConnected();
+        _cache->defineXDOClass(xdoClass, PDefSourceKYT::UPDATE);
+    });
+}
+
+TQComponentTypeAttrGroupDefKYT* TQDatastoreDefKYT::createComponentTypeAttrGroup() {
+    return new TQComponentTypeAttrGroupDefKYT(getDatastore());
+}
+
+// Text indexes and access modules.
+
+void TQDatastoreDefKYT::updateTextIndexes(long componentTypeId) {
+    checkConnected();
+    _cache->maintainTextIndexes(componentTypeId, 1);
+}
+
+void TQDatastoreDefKYT::reorgTextIndexes(long componentTypeId) {
+    checkConnected();
+    _cache->maintainTextIndexes(componentTypeId, 2);
+}
+
+void TQDatastoreDefKYT::recreateTextIndexes(long componentTypeId) {
+    checkConnected();
+    _cache->maintainTextIndexes(componentTypeId, 3);
+}
+
+void TQDatastoreDefKYT::recreateTextIndexes(const char* compTypeName) {
+    if (compTypeName == nullptr || *compTypeName == '\0')
+        vloRaiseCore<TQUsageError>(303, "TQDatastoreDefKYT::recreateTextIndexes", __FILE__, __LINE__,
+                                   "compTypeName NULL");
+    const long id = retrieveID(5, compTypeName);
+    if (id > 0) recreateTextIndexes(id);
+}
+
+void TQDatastoreDefKYT::rebuildComponentType(long componentTypeId) {
+    checkConnected();
+    _cache->generateAccessModule(componentTypeId);
+}
+
+void TQDatastoreDefKYT::rebuildComponentType(const char* compTypeName) {
+    if (compTypeName == nullptr || *compTypeName == '\0') return;
+    const long id = retrieveID(5, compTypeName);
+    if (id > 0) rebuildComponentType(id);
 }
 
 // Item-type relations: not guarded, failures keep their class.

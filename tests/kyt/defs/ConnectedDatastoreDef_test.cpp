@@ -173,6 +173,8 @@ TEST_F(ConnectedDefsTest, DataModelChangesRefuseSystemDefinitions) {
     sysAttr.setGroupMemberId(1);
     TQAttrGroupDefKYT newGroup(&ds());
     newGroup.setName("Fresh");
+    TQXDOClassificationDefKYT systemXDO, newXDO;
+    systemXDO.setId(12);
     TQSemanticTypeDefKYT neverAdded;
     neverAdded.setName("Draft");
     TQSemanticTypeDefKYT unnumbered;
@@ -195,6 +197,8 @@ TEST_F(ConnectedDefsTest, DataModelChangesRefuseSystemDefinitions) {
         {"update group without id", [&] { def().update(static_cast<tqAttrGroupDef*>(&newGroup)); }, 3885, ":Fresh"},
         {"delete semantic type never added", [&] { def().del(&neverAdded); }, 3870, ":Draft"},
         {"update semantic type without code", [&] { def().update(&unnumbered); }, 3873, ":Loose"},
+        {"delete system XDO class", [&] { def().del(&systemXDO); }, 3928, ":"},
+        {"update XDO class without id", [&] { def().update(&newXDO); }, 3930, ":"},
     };
     for (const Case& c : cases) {
         try {
@@ -223,7 +227,13 @@ TEST_F(ConnectedDefsTest, DataModelChangesThatPassReachTheStore) {
     def().update(&sys200);
     def().update(&part304);
     def().del(static_cast<tqEntityDef*>(&unused));
-    EXPECT_EQ(store.defines, (Names{"defineEntity 2 KYTSYS", "defineEntity 2 KYTLASTPART", "defineEntity 3 Spare"}));
+    def().rebuildComponentType("");
+    def().rebuildComponentType("NoSuchType");
+    def().recreateTextIndexes("NoSuchType");
+    def().recreateTextIndexes("Witness");
+    def().rebuildComponentType("Witness");
+    EXPECT_EQ(store.defines, (Names{"defineEntity 2 KYTSYS", "defineEntity 2 KYTLASTPART", "defineEntity 3 Spare",
+                                    "maintainTextIndexes 3 1010", "generateAccessModule 1010"}));
 }
 
 TEST_F(ConnectedDefsTest, NullArgumentsAreRefusedWithTheirTexts) {
@@ -241,6 +251,8 @@ TEST_F(ConnectedDefsTest, NullArgumentsAreRefusedWithTheirTexts) {
         {[&] { def().add(static_cast<TQSemanticTypeDefKYT*>(nullptr)); }, "semanticTypeObj NULL"},
         {[&] { def().add(static_cast<TQComponentTypeIndexDefKYT*>(nullptr)); }, "ComponentTypeIndexObj NULL"},
         {[&] { def().del(static_cast<TQComponentTypeIndexDefKYT*>(nullptr)); }, "componentTypeIndexObj NULL"},
+        {[&] { def().add(static_cast<TQXDOClassificationDefKYT*>(nullptr)); }, "xdoClassificationObj NULL"},
+        {[&] { def().recreateTextIndexes(""); }, "compTypeName NULL"},
     };
     for (const Case& c : cases) {
         try {

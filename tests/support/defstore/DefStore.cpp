@@ -267,6 +267,22 @@ public:
         _store.enter("readAccessModuleStatus");
         return _store.accessModuleStatus;
     }
+    long defineXDOClass(TQXDOClassificationDefKYT* xdoClass, short action) override {
+        _store.enter("defineXDOClass");
+        _store.defines.push_back("defineXDOClass " + std::to_string(action) + " " +
+                                 std::string((char*)xdoClass->getName()));
+        return 1450;
+    }
+    void maintainTextIndexes(long componentTypeId, short operation) override {
+        _store.enter("maintainTextIndexes");
+        _store.defines.push_back("maintainTextIndexes " + std::to_string(operation) + " " +
+                                 std::to_string(componentTypeId));
+    }
+    short generateAccessModule(long componentTypeId) override {
+        _store.enter("generateAccessModule");
+        _store.defines.push_back("generateAccessModule " + std::to_string(componentTypeId));
+        return 0;
+    }
     long defineEntity(tqEntityDef* entity, short action) override {
         _store.enter("defineEntity");
         _store.defines.push_back("defineEntity " + std::to_string(action) + " " + std::string((char*)entity->getName()));
