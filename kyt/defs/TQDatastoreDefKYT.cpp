@@ -318,6 +318,13 @@ tqCollection* TQDatastoreDefKYT::listComponentTypes(long filter) {
 
 tqCollection* TQDatastoreDefKYT::listComponentTypes() { return listComponentTypes(111L); }
 
+TQString* TQDatastoreDefKYT::listComponentTypeNames(long filter, long& count) {
+    count = 0;
+    return PDefCollectionKYT::names<tqEntityDef>(listComponentTypes(filter), count, 1);
+}
+
+TQString* TQDatastoreDefKYT::listComponentTypeNames(long& count) { return listComponentTypeNames(111L, count); }
+
 tqCollection* TQDatastoreDefKYT::listEntityAttrs(const char* entityName) { return listComponentTypeAttrs(entityName); }
 
 TQString* TQDatastoreDefKYT::listEntityAttrNames(const char* entityName, long& count) {

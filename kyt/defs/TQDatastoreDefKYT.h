@@ -112,6 +112,8 @@ public:
     TQString getCompNameById(long id);
     tqCollection* listComponentTypes(long filter);
     tqCollection* listComponentTypes();
+    TQString* listComponentTypeNames(long filter, long& count);
+    TQString* listComponentTypeNames(long& count);
 
     // Attributes and attribute groups.
     TQAttrDefKYT* retrieveAttr(long id);
@@ -157,6 +159,13 @@ public:
     tqAttrGroupDef* retrieveEntityAttrGroup(const char* entityName, const char* groupName);
     tqAttrGroupDef* retrieveSubEntityAttrGroup(const char* compTypeName, const char* groupName);
     tqCollection* listSubEntities(long compTypeId);  // never null
+    TQString* listSubEntityNames(long compTypeId, long& count);
+    TQString* listComponentAttrNames(const char* compTypeName, long& count);
+    TQString* listComponentAttrGroupNames(const char* compTypeName, long& count);
+    tqCollection* listEntityAttrGroup(const char* entityName);  // never null
+    TQString* listEntityAttrGroupNames(const char* entityName, long& count);
+    // Copies of the members of the attribute group with that id; never null.
+    tqCollection* listAttrInGroup(long groupId);
     tqEntityDef* retrieveSubEntity(long compTypeId, const char* name);
     tqCollection* listForeignKeys(const char* compTypeName);  // never null
     tqEntityDef* retrieveComponentType(long id);

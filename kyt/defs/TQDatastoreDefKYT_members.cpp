@@ -106,6 +106,36 @@ tqCollection* TQDatastoreDefKYT::listSubEntities(long compTypeId) {
     return PDefCollectionKYT::collect(children);
 }
 
+TQString* TQDatastoreDefKYT::listSubEntityNames(long compTypeId, long& count) {
+    return PDefCollectionKYT::names<tqEntityDef>(listSubEntities(compTypeId), count, 1);
+}
+
+TQString* TQDatastoreDefKYT::listComponentAttrNames(const char* compTypeName, long& count) {
+    return PDefCollectionKYT::names<tqAttrDef>(listComponentTypeAttrs(compTypeName), count, 1);
+}
+
+TQString* TQDatastoreDefKYT::listComponentAttrGroupNames(const char* compTypeName, long& count) {
+    return PDefCollectionKYT::names<tqAttrGroupDef>(listComponentTypeAttrGroups(compTypeName), count, 1);
+}
+
+tqCollection* TQDatastoreDefKYT::listEntityAttrGroup(const char* entityName) {
+    return listComponentTypeAttrGroups(entityName);
+}
+
+TQString* TQDatastoreDefKYT::listEntityAttrGroupNames(const char* entityName, long& count) {
+    return PDefCollectionKYT::names<tqAttrGroupDef>(listEntityAttrGroup(entityName), count, 1);
+}
+
+tqCollection* TQDatastoreDefKYT::listAttrInGroup(long groupId) {
+    int mustDelete = 0;
+    checkConnected();
+    TQAttrGroupDefKYT* group = _cache->getAttrGroup(groupId, 1);
+    mustDelete = !isCached();
+    tqCollection* members = group ? group->listAttrs(90L) : new TQSequentialCollection();
+    if (mustDelete) delete group;
+    return members;
+}
+
 tqEntityDef* TQDatastoreDefKYT::retrieveSubEntity(long compTypeId, const char* name) {
     return memberLookUp<tqEntityDef>(listSubEntities(compTypeId), name, [](tqEntityDef* e) { return e->getName(); });
 }

@@ -91,6 +91,15 @@ TEST_F(ConnectedDefsTest, ComponentTypeMembersAreReadForTheirType) {
     EXPECT_EQ(std::string((char*)witness->getName()), "Witness");
     delete witness;
     EXPECT_EQ(def().retrieveSubEntity(1000L, "witness"), nullptr);  // case kept
+    names = def().listSubEntityNames(1000L, n);
+    EXPECT_EQ(namesOf(names, n), (Names{"Witness", "ClaimVer", "Payment"}));
+    names = def().listComponentTypeNames(n);
+    EXPECT_EQ(namesOf(names, n), (Names{"Claim", "Witness", "ClaimRoot", "Payment"}));
+    names = def().listEntityAttrGroupNames("Claim", n);
+    EXPECT_EQ(namesOf(names, n), (Names{"Address", "Contact", "KYTCORE"}));
+    tqCollection* members = def().listAttrInGroup(1200L);
+    EXPECT_EQ(members->cardinality(), 2);
+    PDefCollectionKYT::deleteAll<tqAttrDef>(members);
     EXPECT_EQ(errorOf<TQUsageError>([&] { def().retrieveSubEntityAttr("Claim", nullptr); }), 303u);
     EXPECT_EQ(errorOf<TQDatastoreError>([&] { def().retrieveEntityAttr("Claim", nullptr); }), 303u);
     struct Case {
