@@ -69,6 +69,8 @@ public:
     tqCollection* readLinkTypes() override { return new TQSequentialCollection(); }
     tqCollection* readComponentTypeIndexes() override { return new TQSequentialCollection(); }
     short readAccessModuleStatus(long, long) override { return 0; }
+    TQString readDescription(short, long, const char*) override { return TQString(); }
+    void defineNLSKeyword(TQNLSKeywordDefKYT*, short) override {}
     long defineEntity(tqEntityDef*, short) override { return -1; }
     long defineLinkType(TQLinkTypeDefKYT*, short) override { return -1; }
     long defineSemanticType(TQSemanticTypeDefKYT*, short) override { return -1; }

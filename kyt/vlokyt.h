@@ -26,6 +26,7 @@
 #include "TQItemTypeRelationDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLinkTypeDefKYT.h"
+#include "TQNLSKeywordDefKYT.h"
 #include "TQResultSetCursorKYT.h"
 #include "TQSemanticTypeDefKYT.h"
 #include "TQServerDefKYT.h"

@@ -336,6 +336,16 @@ short PDatastoreDefCacheKYT::generateAccessModule(long componentTypeId) {
     return _source("PDatastoreDefCacheKYT::generateAccessModule").generateAccessModule(componentTypeId);
 }
 
+TQString PDatastoreDefCacheKYT::retrieveDesc(short keywordClass, long id, const char* language) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::retrieveDesc").readDescription(keywordClass, id, language);
+}
+
+void PDatastoreDefCacheKYT::defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    _source("PDatastoreDefCacheKYT::defineNLSKeyword").defineNLSKeyword(keyword, action);
+}
+
 short PDatastoreDefCacheKYT::getAccessModuleStatus(long itemTypeId, long componentViewId) {
     PMutexWrapper lock(_mutex, 1);
     return _source("PDatastoreDefCacheKYT::getAccessModuleStatus").readAccessModuleStatus(itemTypeId, componentViewId);

@@ -27,6 +27,7 @@ class TQComponentTypeDefKYT;
 class TQItemTypeDefKYT;
 class TQItemTypeRelationDefKYT;
 class TQLinkTypeDefKYT;
+class TQNLSKeywordDefKYT;
 class TQItemTypeViewDefKYT;
 class TQNVPair;
 class tqCollection;
@@ -97,6 +98,8 @@ public:
     tqCollection* listLinkTypes();
     tqCollection* listComponentTypeIndexes();
     short getAccessModuleStatus(long itemTypeId, long componentViewId);
+    TQString retrieveDesc(short keywordClass, long id, const char* language);
+    void defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action);
     void defineEntity(tqEntityDef* entity, short action);
     void defineAttr(TQAttrDefKYT* attr, short action);
     long defineAttrGroup(TQAttrGroupDefKYT* group, short action);

@@ -14,10 +14,11 @@
 class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
 class TQComponentTypeIndexDefKYT;
-class TQSemanticTypeDefKYT;
-class TQXDOClassificationDefKYT;
 class TQItemTypeRelationDefKYT;
 class TQLinkTypeDefKYT;
+class TQNLSKeywordDefKYT;
+class TQSemanticTypeDefKYT;
+class TQXDOClassificationDefKYT;
 class tqCollection;
 class tqDatastore;
 class tqEntityDef;
@@ -54,30 +55,35 @@ public:
     virtual long defineAttrGroup(TQAttrGroupDefKYT* group, short action) = 0;
 
     // Data-model reads and changes of the component and item types. Reads
-    // answer new collections of new objects as above (TQAttrDefKYT,
-    // TQAttrGroupDefKYT, TQForeignKeyDefKYT, TQItemTypeRelationDefKYT).
-    // The definitions passed to define... stay the caller's; ADD answers
-    // the new id or code.
+    // answer new collections of new objects as above, here of
+    // TQAttrDefKYT and TQAttrGroupDefKYT (the members of one component
+    // type), TQForeignKeyDefKYT (its keys), TQItemTypeRelationDefKYT,
+    // TQXDOClassificationDefKYT, TQSemanticTypeDefKYT, TQLinkTypeDefKYT and
+    // TQComponentTypeIndexDefKYT (of every component type). The
+    // definitions passed to define... stay the caller's; ADD answers the
+    // new id or code.
     virtual tqCollection* readComponentTypeAttrs(const char* compTypeName) = 0;
     virtual tqCollection* readComponentTypeAttrGroups(const char* compTypeName) = 0;
     virtual tqCollection* readForeignKeys(const char* compTypeName) = 0;
     virtual tqCollection* readItemTypeRelations() = 0;
-    // TQXDOClassificationDefKYT, TQSemanticTypeDefKYT, TQLinkTypeDefKYT,
-    // TQComponentTypeIndexDefKYT (of every component type).
     virtual tqCollection* readXDOClasses() = 0;
     virtual tqCollection* readSemanticTypes() = 0;
     virtual tqCollection* readLinkTypes() = 0;
     virtual tqCollection* readComponentTypeIndexes() = 0;
     virtual short readAccessModuleStatus(long itemTypeId, long componentViewId) = 0;
+    // The description of a definition (keyword class, id) in a language;
+    // empty when there is none.
+    virtual TQString readDescription(short keywordClass, long id, const char* language) = 0;
     virtual long defineEntity(tqEntityDef* entity, short action) = 0;
+    virtual long defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) = 0;
     virtual long defineLinkType(TQLinkTypeDefKYT* linkType, short action) = 0;
     virtual long defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action) = 0;
     virtual long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) = 0;
     virtual long defineXDOClass(TQXDOClassificationDefKYT* xdoClass, short action) = 0;
+    virtual void defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action) = 0;
     // Text indexes of a component type: 1 update, 2 reorganise, 3 re-create.
     virtual void maintainTextIndexes(long componentTypeId, short operation) = 0;
     virtual short generateAccessModule(long componentTypeId) = 0;
-    virtual long defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) = 0;
 
     // The source a new cache of `datastore` reads through; the cache owns
     // it. Null when no factory is installed.

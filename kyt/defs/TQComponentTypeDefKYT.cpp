@@ -8,6 +8,7 @@
 #include "TQComponentTypeIndexDefKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQForeignKeyDefKYT.h"
+#include "TQNLSKeywordDefKYT.h"
 #include "tqDatastore.h"
 
 namespace {
@@ -41,7 +42,9 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(tqDatastore* datastore)
       _keysRetrieved(0),
       _keysAdded(0),
       _hasKeys(0),
-      _datastoreDef(nullptr) {
+      _datastoreDef(nullptr),
+      _nlsKeyword(nullptr),
+      _descriptionChanged(false) {
     if (getType() == 0) setType(1);
 }
 
@@ -73,7 +76,9 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
       _keysRetrieved(other._keysRetrieved),
       _keysAdded(other._keysAdded),
       _hasKeys(other._hasKeys),
-      _datastoreDef(other._datastoreDef) {
+      _datastoreDef(other._datastoreDef),
+      _nlsKeyword(other._nlsKeyword ? new TQNLSKeywordDefKYT(*other._nlsKeyword) : nullptr),
+      _descriptionChanged(other._descriptionChanged) {
     try {
         for (TQAttrDefKYT* a : other._attrs) _attrs.push_back(a->clone());
         for (TQComponentTypeAttrGroupDefKYT* g : other._groups) _groups.push_back(g->clone());
@@ -88,6 +93,7 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
         }
     } catch (...) {
         _clearAll();
+        delete _nlsKeyword;
         throw;
     }
 }
@@ -96,6 +102,7 @@ TQComponentTypeDefKYT::~TQComponentTypeDefKYT() {
     // The caches own every entry, those of a group included.
     _clearAll();
     if (_deleteParentRequired) delete _parent;
+    delete _nlsKeyword;
 }
 
 void TQComponentTypeDefKYT::_clearAll() {
@@ -236,3 +243,46 @@ int TQComponentTypeDefKYT::isComponentModified() const { return _componentModifi
 void TQComponentTypeDefKYT::setComponentModified(int flag) { _componentModified = flag; }
 long TQComponentTypeDefKYT::getParentId() const { return _parentId; }
 void TQComponentTypeDefKYT::setParentId(long id) { _parentId = id; }
+
+// Descriptions by language.
+
+TQString TQComponentTypeDefKYT::getDescription(const char* language) {
+    TQDatastoreDefKYT* def = datastoreDefKYT();
+    short keywordClass = 5;
+    long id = -1;
+    if (isRoot() && isView()) {
+        keywordClass = 18;
+        id = getIntId();
+    } else if (isRoot()) {
+        keywordClass = 2;
+        id = getItemTypeId();
+    } else if (isView()) {
+        keywordClass = 3;
+        id = getComponentViewId();
+    } else {
+        id = getComponentTypeId();
+    }
+    if (id == -1 && getName().length() > 0) id = def->retrieveID(keywordClass, getName());
+    TQString description = id > 0 ? def->getDescription(keywordClass, id, language) : TQString();
+    if (_descriptionChanged && _nlsKeyword != nullptr && _nlsKeyword->getLanguageCode() == TQString(language ? language : ""))
+        description = _nlsKeyword->getDescription();
+    return description;
+}
+
+void TQComponentTypeDefKYT::setDescription(const char* text, const char* language) {
+    checkConnected();
+    if (_nlsKeyword == nullptr) _nlsKeyword = new TQNLSKeywordDefKYT(getDatastore());
+    _nlsKeyword->setName(getName());
+    _nlsKeyword->setDescription(text);
+    _nlsKeyword->setKeywordClass(5);
+    _nlsKeyword->setKeywordCode(getComponentTypeId());
+    _nlsKeyword->setLanguageCode(language);
+    _descriptionChanged = true;
+}
+
+TQNLSKeywordDefKYT* TQComponentTypeDefKYT::getNLSKeywordObject() { return _nlsKeyword; }
+bool TQComponentTypeDefKYT::isDescriptionChanged() const { return _nlsKeyword != nullptr && _descriptionChanged; }
+
+void TQComponentTypeDefKYT::setDescriptionChanged(bool changed) {
+    if (_nlsKeyword != nullptr) _descriptionChanged = changed;
+}

@@ -39,6 +39,7 @@ class TQComponentTypeAttrGroupDefKYT;
 class TQDatastoreDefKYT;
 class TQComponentTypeIndexDefKYT;
 class TQForeignKeyDefKYT;
+class TQNLSKeywordDefKYT;
 class tqAttrGroupDef;
 
 class VLO_EXPORT TQComponentTypeDefKYT : public tqEntityDef {
@@ -129,6 +130,17 @@ public:
     void setComponentTypeClass(short componentTypeClass);
     int isComponentModified() const;
     void setComponentModified(int flag);
+
+    // Descriptions by language. One language is held at a time and sent
+    // with the next add or update; until then it overlays the server's.
+    using tqEntityDef::getDescription;
+    using tqEntityDef::setDescription;
+    TQString getDescription(const char* language);
+    void setDescription(const char* text, const char* language);
+    // Held; null until a description was set by language.
+    TQNLSKeywordDefKYT* getNLSKeywordObject();
+    bool isDescriptionChanged() const;
+    void setDescriptionChanged(bool changed);
 
     // Attributes (held, no server access unless said).
     tqCollection* getAttrs(long filter);
@@ -247,4 +259,8 @@ private:
     int _hasKeys;
 
     TQDatastoreDefKYT* _datastoreDef;
+    // The description being set for one language (owned), and whether it
+    // still has to be sent.
+    TQNLSKeywordDefKYT* _nlsKeyword;
+    bool _descriptionChanged;
 };

@@ -36,6 +36,7 @@ class TQItemTypeRelationDefKYT;
 class TQItemTypeViewDefKYT;
 class TQComponentTypeIndexDefKYT;
 class TQLinkTypeDefKYT;
+class TQNLSKeywordDefKYT;
 class TQSemanticTypeDefKYT;
 class TQXDOClassificationDefKYT;
 class tqAttrDef;
@@ -256,6 +257,10 @@ public:
     void recreateTextIndexes(const char* compTypeName);
     void rebuildComponentType(long componentTypeId);
     void rebuildComponentType(const char* compTypeName);
+    // Descriptions by language: read from the server; the keyword stays
+    // the caller's.
+    TQString getDescription(short keywordClass, long id, const char* language);
+    void setDescription(TQNLSKeywordDefKYT* keyword);
 
     // 1 when the two texts are equal, case kept, after surrounding white
     // space is stripped from both.

@@ -357,6 +357,16 @@ void TQDatastoreDefKYT::rebuildComponentType(const char* compTypeName) {
     if (id > 0) rebuildComponentType(id);
 }
 
+TQString TQDatastoreDefKYT::getDescription(short keywordClass, long id, const char* language) {
+    checkConnected();
+    return _cache->retrieveDesc(keywordClass, id, language);
+}
+
+void TQDatastoreDefKYT::setDescription(TQNLSKeywordDefKYT* keyword) {
+    checkConnected();
+    _cache->defineNLSKeyword(keyword, PDefSourceKYT::UPDATE);
+}
+
 // Item-type relations: not guarded, failures keep their class.
 
 void TQDatastoreDefKYT::add(TQItemTypeRelationDefKYT* relation) {

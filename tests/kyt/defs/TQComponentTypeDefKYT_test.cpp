@@ -13,6 +13,7 @@
 #include "TQComponentTypeDefKYT.h"
 #include "TQForeignKeyDefKYT.h"
 #include "TQItemTypeDefKYT.h"
+#include "TQNLSKeywordDefKYT.h"
 #include "VtableSlot.h"
 #include "tqIterator.h"
 
@@ -270,4 +271,22 @@ TEST(ComponentTypeSlots, AppendedOperationsFollowTheBaseInOrder) {
     EXPECT_EQ(vtableSlot(&C::retrieveAttrGroupInternal), base + 42);
     // The item type adds none of its own.
     EXPECT_EQ(vtableSlot(&TQItemTypeDefKYT::getIntId), vtableSlot(&C::getIntId));
+}
+
+TEST_F(ConnectedDefsTest, ADescriptionSetByLanguageOverlaysTheServers) {
+    store.descriptions = {{"5/1010/ENU", "A witness"}, {"5/1010/DEU", "Ein Zeuge"}};
+    TQComponentTypeDefKYT witness(&ds());
+    witness.setName("Witness");
+    witness.setComponentTypeId(1010);
+    EXPECT_EQ(witness.getNLSKeywordObject(), nullptr);
+    EXPECT_FALSE(witness.isDescriptionChanged());
+    witness.setDescription("Who saw it", "ENU");
+    EXPECT_TRUE(witness.isDescriptionChanged());
+    EXPECT_EQ(str(witness.getDescription("ENU")), "Who saw it");
+    EXPECT_EQ(str(witness.getDescription("DEU")), "Ein Zeuge");
+    witness.setDescription("Zeugin", "DEU");  // one language at a time
+    EXPECT_EQ(str(witness.getDescription("ENU")), "A witness");
+    TQComponentTypeDefKYT* copy = witness.clone();
+    EXPECT_EQ(str(copy->getNLSKeywordObject()->getDescription()), "Zeugin");
+    delete copy;
 }

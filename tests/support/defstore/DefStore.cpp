@@ -10,6 +10,7 @@
 #include "TQSemanticTypeDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
 #include "TQLinkTypeDefKYT.h"
+#include "TQNLSKeywordDefKYT.h"
 #include "TQXDOClassificationDefKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
@@ -262,6 +263,16 @@ public:
         _store.defines.push_back("defineComponentTypeIndex " + std::to_string(action) + " " +
                                  std::string((char*)index->getName()));
         return -1;
+    }
+    TQString readDescription(short keywordClass, long id, const char* language) override {
+        _store.enter("readDescription");
+        auto it = _store.descriptions.find(std::to_string(keywordClass) + "/" + std::to_string(id) + "/" + language);
+        return TQString(it == _store.descriptions.end() ? "" : it->second.c_str());
+    }
+    void defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action) override {
+        _store.enter("defineNLSKeyword");
+        _store.defines.push_back("defineNLSKeyword " + std::to_string(action) + " " +
+                                 std::string((char*)keyword->getDescription()));
     }
     short readAccessModuleStatus(long, long) override {
         _store.enter("readAccessModuleStatus");

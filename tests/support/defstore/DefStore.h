@@ -104,6 +104,8 @@ public:
     std::vector<Coded> semanticTypes;
     std::vector<Coded> linkTypes;
     std::vector<Index> indexes;
+    // Descriptions by "class/id/language".
+    std::map<std::string, std::string> descriptions;
     // The access-module status the server reports.
     short accessModuleStatus = 0;
     // Names and ids of ACLs (keyword class 13).
