@@ -71,6 +71,7 @@ public:
     short readAccessModuleStatus(long, long) override { return 0; }
     TQString readDescription(short, long, const char*) override { return TQString(); }
     void defineNLSKeyword(TQNLSKeywordDefKYT*, short) override {}
+    void defineAutoLink(TQAutoLinkDefKYT*, short) override {}
     long defineEntity(tqEntityDef*, short) override { return -1; }
     long defineLinkType(TQLinkTypeDefKYT*, short) override { return -1; }
     long defineSemanticType(TQSemanticTypeDefKYT*, short) override { return -1; }

@@ -15,6 +15,7 @@
 #include "PUIDKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
+#include "TQAutoLinkDefKYT.h"
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQComponentTypeIndexDefKYT.h"

@@ -346,6 +346,11 @@ void PDatastoreDefCacheKYT::defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short 
     _source("PDatastoreDefCacheKYT::defineNLSKeyword").defineNLSKeyword(keyword, action);
 }
 
+void PDatastoreDefCacheKYT::defineAutoLink(TQAutoLinkDefKYT* rule, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    _source("PDatastoreDefCacheKYT::defineAutoLink").defineAutoLink(rule, action);
+}
+
 short PDatastoreDefCacheKYT::getAccessModuleStatus(long itemTypeId, long componentViewId) {
     PMutexWrapper lock(_mutex, 1);
     return _source("PDatastoreDefCacheKYT::getAccessModuleStatus").readAccessModuleStatus(itemTypeId, componentViewId);

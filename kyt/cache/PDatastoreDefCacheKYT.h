@@ -20,6 +20,7 @@ class PDefSourceKYT;
 class PMutex;
 class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
+class TQAutoLinkDefKYT;
 class TQComponentTypeIndexDefKYT;
 class TQSemanticTypeDefKYT;
 class TQXDOClassificationDefKYT;
@@ -100,6 +101,8 @@ public:
     short getAccessModuleStatus(long itemTypeId, long componentViewId);
     TQString retrieveDesc(short keywordClass, long id, const char* language);
     void defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action);
+    // The cache holds no auto-link rules.
+    void defineAutoLink(TQAutoLinkDefKYT* rule, short action);
     void defineEntity(tqEntityDef* entity, short action);
     void defineAttr(TQAttrDefKYT* attr, short action);
     long defineAttrGroup(TQAttrGroupDefKYT* group, short action);

@@ -13,6 +13,7 @@
 
 class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
+class TQAutoLinkDefKYT;
 class TQComponentTypeIndexDefKYT;
 class TQItemTypeRelationDefKYT;
 class TQLinkTypeDefKYT;
@@ -76,6 +77,7 @@ public:
     virtual TQString readDescription(short keywordClass, long id, const char* language) = 0;
     virtual long defineEntity(tqEntityDef* entity, short action) = 0;
     virtual long defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) = 0;
+    virtual void defineAutoLink(TQAutoLinkDefKYT* rule, short action) = 0;
     virtual long defineLinkType(TQLinkTypeDefKYT* linkType, short action) = 0;
     virtual long defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action) = 0;
     virtual long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) = 0;

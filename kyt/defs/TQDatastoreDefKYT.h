@@ -29,6 +29,7 @@ class PMutex;
 class PTextIndexManagersKYT;
 class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
+class TQAutoLinkDefKYT;
 class TQComponentTypeAttrGroupDefKYT;
 class TQComponentTypeDefKYT;
 class TQDatastoreKYT;
@@ -223,6 +224,11 @@ public:
     void del(tqCollection* relations);
     void update(TQItemTypeRelationDefKYT* relation);
     void update(tqCollection* relations);
+    // Auto-link rules, defined on the server only (core 303 for null); the
+    // rule stays the caller's.
+    void addAutoLink(TQAutoLinkDefKYT* rule);
+    void updateAutoLink(TQAutoLinkDefKYT* rule);
+    void deleteAutoLink(TQAutoLinkDefKYT* rule);
 
     // Data-model changes. Null arguments: TQUsageError core 303; a
     // definition without datastore: core 458. The refusals of system

@@ -390,6 +390,24 @@ void TQDatastoreDefKYT::update(TQItemTypeRelationDefKYT* relation) {
     _cache->defineItemTypeRelation(relation, PDefSourceKYT::UPDATE);
 }
 
+void TQDatastoreDefKYT::addAutoLink(TQAutoLinkDefKYT* rule) {
+    requireArg(rule, "", "TQDatastoreDefKYT::addAutoLink", __LINE__);
+    checkConnected();
+    _cache->defineAutoLink(rule, PDefSourceKYT::ADD);
+}
+
+void TQDatastoreDefKYT::updateAutoLink(TQAutoLinkDefKYT* rule) {
+    requireArg(rule, "", "TQDatastoreDefKYT::updateAutoLink", __LINE__);
+    checkConnected();
+    _cache->defineAutoLink(rule, PDefSourceKYT::UPDATE);
+}
+
+void TQDatastoreDefKYT::deleteAutoLink(TQAutoLinkDefKYT* rule) {
+    requireArg(rule, "", "TQDatastoreDefKYT::deleteAutoLink", __LINE__);
+    checkConnected();
+    _cache->defineAutoLink(rule, PDefSourceKYT::DELETE);
+}
+
 void TQDatastoreDefKYT::_relations(tqCollection* relations, short action, const char* function) {
     requireArg(relations, "", function, __LINE__);
     checkConnected();

@@ -6,6 +6,7 @@
 #include "PDefNameKYT.h"
 #include "PRaiseKYT.h"
 #include "TQAttrDefKYT.h"
+#include "TQAutoLinkDefKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
@@ -45,6 +46,7 @@ TQItemTypeDefKYT::TQItemTypeDefKYT(const TQItemTypeDefKYT& other)
       _partNamesById(other._partNamesById) {
     // The ACL name is derived again from the code when asked.
     for (auto it = other._views.rbegin(); it != other._views.rend(); ++it) _views.push_back((*it)->clone());
+    for (TQAutoLinkDefKYT* rule : other._rules) _rules.push_back(new TQAutoLinkDefKYT(*rule));
     for (auto it = other._relations.rbegin(); it != other._relations.rend(); ++it)
         _relations.push_back(new TQItemTypeRelationDefKYT(**it));
 }
@@ -52,6 +54,7 @@ TQItemTypeDefKYT::TQItemTypeDefKYT(const TQItemTypeDefKYT& other)
 TQItemTypeDefKYT::~TQItemTypeDefKYT() {
     for (TQItemTypeViewDefKYT* v : _views) delete v;
     for (TQItemTypeRelationDefKYT* r : _relations) delete r;
+    for (TQAutoLinkDefKYT* rule : _rules) delete rule;
     delete _textSearchAttr;
 }
 

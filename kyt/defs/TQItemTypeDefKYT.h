@@ -11,9 +11,9 @@
 // add(relation), del(relation) and the collection forms leave the argument
 // (and the collection) the caller's; the held list takes copies.
 //
-// PLACEHOLDER beside the Part: retention, auto-link rules, text-index
-// definitions and workflow process fields other than the default ACL
-// choice are still to come.
+// PLACEHOLDER beside the Part: retention, text-index definitions and
+// workflow process fields other than the default ACL choice are still to
+// come.
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +22,7 @@
 #include "vloexport.h"
 
 class TQAttrDefKYT;
+class TQAutoLinkDefKYT;
 class TQItemTypeRelationDefKYT;
 class TQItemTypeViewDefKYT;
 
@@ -83,6 +84,20 @@ public:
     void setItemTypeRelations(tqCollection* relations);
     long getPartIDByName(const char* name);
 
+    // Auto-link rules held in memory; the server learns them when the item
+    // type is added or updated. Rules given to addAutoLinkRule, setAutoLinks
+    // and a matching updateAutoLinkRule are the item type's; the argument of
+    // deleteAutoLinkRule, and of an updateAutoLinkRule that matches none,
+    // stays the caller's. getAutoLinkRule: a new collection of the held rules.
+    void addAutoLinkRule(TQAutoLinkDefKYT* rule);
+    void addAutoLinkRule(tqCollection* rules);
+    void setAutoLinks(tqCollection* rules);
+    tqCollection* getAutoLinkRule();
+    void deleteAutoLinkRule(TQAutoLinkDefKYT* rule);
+    void deleteAutoLinkRule(tqCollection* rules);
+    void updateAutoLinkRule(TQAutoLinkDefKYT* rule);
+    void updateAutoLinkRule(tqCollection* rules);
+
     // Relations through the server; the held list follows every change
     // the server made.
     tqCollection* retrieveItemTypeRelations();
@@ -105,6 +120,7 @@ private:
     void _forget(const TQString& targetName);
     void _replace(TQItemTypeRelationDefKYT* relation);
     void _notePart(TQItemTypeRelationDefKYT* relation);
+    std::vector<TQAutoLinkDefKYT*>::iterator _sameRule(TQAutoLinkDefKYT* rule);
 
     short _classification;
     short _itemLevelACL;
@@ -116,6 +132,7 @@ private:
     TQAttrDefKYT* _textSearchAttr;
     std::vector<TQItemTypeViewDefKYT*> _views;
     int _viewsLoaded;
+    std::vector<TQAutoLinkDefKYT*> _rules;
     std::vector<TQItemTypeRelationDefKYT*> _relations;
     int _hasRelations;
     std::map<std::string, std::string> _partIdsByName;

@@ -8,6 +8,7 @@
 #include "ConnectedDefsFixture.h"
 #include "ErrorOf.h"
 #include "TQAttrDefKYT.h"
+#include "TQAutoLinkDefKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
@@ -169,4 +170,42 @@ TEST_F(ConnectedDefsTest, ViewsAreReadOnceThenHeld) {
     claim.removeItemTypeView("ClaimShort");
     names = claim.listItemTypeViewNames(n);
     EXPECT_EQ(defstest::namesOf(names, n), (std::vector<std::string>{"Claim"}));
+}
+
+TEST_F(ConnectedDefsTest, AutoLinkRulesAreMatchedByTheirKey) {
+    auto rule = [&](long attrId, long groupId) {
+        auto* r = new TQAutoLinkDefKYT(&ds());
+        r->setAttrId(attrId);
+        r->setAttrGroupId(groupId);
+        return r;
+    };
+    TQItemTypeDefKYT claim(&ds());
+    claim.setName("Claim");
+    tqCollection* none = claim.getAutoLinkRule();
+    EXPECT_EQ(none->cardinality(), 0);
+    delete none;
+    TQAutoLinkDefKYT* first = rule(1100, -1);
+    claim.addAutoLinkRule(first);
+    EXPECT_EQ(str(first->getTargetEntityName()), "Claim");
+    claim.addAutoLinkRule(rule(1101, 0));
+
+    TQAutoLinkDefKYT probe(&ds());
+    probe.setAttrId(1100);
+    probe.setAttrGroupId(0);  // -1 counts as 0
+    claim.deleteAutoLinkRule(&probe);  // the held rule goes, the probe stays ours
+    TQAutoLinkDefKYT* stranger = rule(7, 7);
+    claim.updateAutoLinkRule(stranger);  // matches none: still ours
+    delete stranger;
+    TQItemTypeDefKYT* copy = claim.clone();
+    tqCollection* held = copy->getAutoLinkRule();
+    ASSERT_EQ(held->cardinality(), 1);
+    tqIterator* it = held->createIterator();
+    EXPECT_EQ(static_cast<TQAutoLinkDefKYT*>(it->next()->value())->getAttrId(), 1101);
+    delete it;
+    delete held;
+    delete copy;
+
+    def().addAutoLink(&probe);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().deleteAutoLink(nullptr); }), 303u);
+    EXPECT_EQ(store.defines, (std::vector<std::string>{"defineAutoLink 1 1100"}));
 }

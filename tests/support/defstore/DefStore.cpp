@@ -3,6 +3,7 @@
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
+#include "TQAutoLinkDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQException.h"
 #include "TQComponentTypeIndexDefKYT.h"
@@ -273,6 +274,11 @@ public:
         _store.enter("defineNLSKeyword");
         _store.defines.push_back("defineNLSKeyword " + std::to_string(action) + " " +
                                  std::string((char*)keyword->getDescription()));
+    }
+    void defineAutoLink(TQAutoLinkDefKYT* rule, short action) override {
+        _store.enter("defineAutoLink");
+        _store.defines.push_back("defineAutoLink " + std::to_string(action) + " " +
+                                 std::to_string(rule->getAttrId()));
     }
     short readAccessModuleStatus(long, long) override {
         _store.enter("readAccessModuleStatus");
