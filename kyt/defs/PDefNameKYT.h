@@ -3,16 +3,19 @@
 // space from both and ignores case; "exact" is byte equality.
 #include <string>
 
-#include "PDefTableKYT.h"
 #include "TQString.h"
 
 namespace PDefNameKYT {
 
 inline std::string text(TQString s) { return std::string((char*)s); }
 
-inline int matches(const TQString& a, const TQString& b) {
-    return PDefTableKYT<int>::key(a) == PDefTableKYT<int>::key(b);
+// The form under which names match.
+inline std::string key(TQString name) {
+    name.strip();
+    return std::string((char*)name.upperCase());
 }
+
+inline int matches(const TQString& a, const TQString& b) { return key(a) == key(b); }
 
 // A qualified attribute name: group name, '.', member name.
 inline int isQualified(const TQString& s) { return s.indexOf('.') != 0; }

@@ -78,4 +78,14 @@ TQString* takeNames(tqCollection* list, long& count, Name name) {
     return out;
 }
 
+// One field of a copy that a look-up answered (or `none` without one); the
+// copy is deleted.
+template <class T, class Field, class R>
+R takeField(T* copy, Field field, R none) {
+    if (copy == nullptr) return none;
+    R value = field(copy);
+    delete copy;
+    return value;
+}
+
 }  // namespace PPlainCollectionKYT

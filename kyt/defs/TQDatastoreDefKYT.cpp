@@ -5,6 +5,7 @@
 #include "PDefCollectionKYT.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
+#include "PPlainCollectionKYT.h"
 #include "PRaiseKYT.h"
 #include "PTextIndexManagersKYT.h"
 #include "PThrow.h"
@@ -340,17 +341,11 @@ TQAttrDefKYT* TQDatastoreDefKYT::retrieveAttr(const char* name) { return _cache-
 TQAttrDefKYT* TQDatastoreDefKYT::getAttr(const char* name) { return _cache->getAttr(name); }
 
 long TQDatastoreDefKYT::getAttrIdByName(const char* name) {
-    TQAttrDefKYT* attr = getAttr(name);
-    const long id = attr ? attr->getIntId() : -1;
-    delete attr;
-    return id;
+    return PPlainCollectionKYT::takeField(getAttr(name), [](TQAttrDefKYT* a) { return a->getIntId(); }, -1L);
 }
 
 TQString TQDatastoreDefKYT::getAttrNameByID(long id) {
-    TQAttrDefKYT* attr = getAttr(id);
-    TQString name = attr ? attr->getName() : TQString();
-    delete attr;
-    return name;
+    return PPlainCollectionKYT::takeField(getAttr(id), [](TQAttrDefKYT* a) { return a->getName(); }, TQString());
 }
 
 tqCollection* TQDatastoreDefKYT::listAttrs(long filter) {

@@ -245,17 +245,13 @@ TQString* TQDatastoreDefKYT::listXdoClassificationNames(long& count) {
 }
 
 long TQDatastoreDefKYT::getXdoClassificationIDByName(const char* name) {
-    TQXDOClassificationDefKYT* x = getXdoClassification(name);
-    const long id = x ? x->getId() : -1;
-    delete x;
-    return id;
+    return PPlainCollectionKYT::takeField(getXdoClassification(name), [](TQXDOClassificationDefKYT* x) { return x->getId(); },
+                                          -1L);
 }
 
 TQString TQDatastoreDefKYT::getXdoClassificationNameByID(long id) {
-    TQXDOClassificationDefKYT* x = getXdoClassification(id);
-    TQString name = x ? x->getName() : TQString();
-    delete x;
-    return name;
+    return PPlainCollectionKYT::takeField(getXdoClassification(id),
+                                          [](TQXDOClassificationDefKYT* x) { return x->getName(); }, TQString());
 }
 
 // Semantic types and link types.
@@ -302,17 +298,12 @@ TQString* TQDatastoreDefKYT::listLinkTypeNames(long& count) {
 }
 
 long TQDatastoreDefKYT::getLinkTypeIDByName(const char* name) {
-    TQLinkTypeDefKYT* x = retrieveLinkType(name);
-    const long code = x ? x->getCode() : 0;
-    delete x;
-    return code;
+    return PPlainCollectionKYT::takeField(retrieveLinkType(name), [](TQLinkTypeDefKYT* x) { return x->getCode(); }, 0L);
 }
 
 TQString TQDatastoreDefKYT::getLinkTypeNameByID(long code) {
-    TQLinkTypeDefKYT* x = retrieveLinkType(code);
-    TQString name = x ? x->getName() : TQString();
-    delete x;
-    return name;
+    return PPlainCollectionKYT::takeField(retrieveLinkType(code), [](TQLinkTypeDefKYT* x) { return x->getName(); },
+                                          TQString());
 }
 
 // Component-type indexes.
