@@ -72,6 +72,10 @@ public:
     TQString readDescription(short, long, const char*) override { return TQString(); }
     void defineNLSKeyword(TQNLSKeywordDefKYT*, short) override {}
     void defineAutoLink(TQAutoLinkDefKYT*, short) override {}
+    tqCollection* readEventTypes() override { return new TQSequentialCollection(); }
+    tqCollection* readEvents(const char*, long, short) override { return new TQSequentialCollection(); }
+    void defineEventType(TQEventTypeDefKYT*, short) override {}
+    void writeEvent(TQEventDefKYT*) override {}
     long defineEntity(tqEntityDef*, short) override { return -1; }
     long defineLinkType(TQLinkTypeDefKYT*, short) override { return -1; }
     long defineSemanticType(TQSemanticTypeDefKYT*, short) override { return -1; }

@@ -22,6 +22,8 @@
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
+#include "TQEventDefKYT.h"
+#include "TQEventTypeDefKYT.h"
 #include "TQForeignKeyDefKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"

@@ -311,6 +311,26 @@ tqCollection* PDatastoreDefCacheKYT::listComponentTypeIndexes() {
     return _source("PDatastoreDefCacheKYT::listComponentTypeIndexes").readComponentTypeIndexes();
 }
 
+tqCollection* PDatastoreDefCacheKYT::listEventTypes() {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listEventTypes").readEventTypes();
+}
+
+tqCollection* PDatastoreDefCacheKYT::listEvents(const char* name, long id, short code) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listEvents").readEvents(name, id, code);
+}
+
+void PDatastoreDefCacheKYT::defineEventType(TQEventTypeDefKYT* eventType, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    _source("PDatastoreDefCacheKYT::defineEventType").defineEventType(eventType, action);
+}
+
+void PDatastoreDefCacheKYT::writeEvent(TQEventDefKYT* event) {
+    PMutexWrapper lock(_mutex, 1);
+    _source("PDatastoreDefCacheKYT::writeEvent").writeEvent(event);
+}
+
 long PDatastoreDefCacheKYT::defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action) {
     PMutexWrapper lock(_mutex, 1);
     return _source("PDatastoreDefCacheKYT::defineSemanticType").defineSemanticType(semanticType, action);

@@ -15,6 +15,8 @@ class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
 class TQAutoLinkDefKYT;
 class TQComponentTypeIndexDefKYT;
+class TQEventDefKYT;
+class TQEventTypeDefKYT;
 class TQItemTypeRelationDefKYT;
 class TQLinkTypeDefKYT;
 class TQNLSKeywordDefKYT;
@@ -60,7 +62,9 @@ public:
     // TQAttrDefKYT and TQAttrGroupDefKYT (the members of one component
     // type), TQForeignKeyDefKYT (its keys), TQItemTypeRelationDefKYT,
     // TQXDOClassificationDefKYT, TQSemanticTypeDefKYT, TQLinkTypeDefKYT and
-    // TQComponentTypeIndexDefKYT (of every component type). The
+    // TQComponentTypeIndexDefKYT (of every component type), TQEventTypeDefKYT
+    // and TQEventDefKYT (the events of a definition name, of an event id,
+    // or all with a null name and id -1; code 0: any). The
     // definitions passed to define... stay the caller's; ADD answers the
     // new id or code.
     virtual tqCollection* readComponentTypeAttrs(const char* compTypeName) = 0;
@@ -71,6 +75,8 @@ public:
     virtual tqCollection* readSemanticTypes() = 0;
     virtual tqCollection* readLinkTypes() = 0;
     virtual tqCollection* readComponentTypeIndexes() = 0;
+    virtual tqCollection* readEventTypes() = 0;
+    virtual tqCollection* readEvents(const char* name, long id, short code) = 0;
     virtual short readAccessModuleStatus(long itemTypeId, long componentViewId) = 0;
     // The description of a definition (keyword class, id) in a language;
     // empty when there is none.
@@ -83,6 +89,8 @@ public:
     virtual long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) = 0;
     virtual long defineXDOClass(TQXDOClassificationDefKYT* xdoClass, short action) = 0;
     virtual void defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action) = 0;
+    virtual void defineEventType(TQEventTypeDefKYT* eventType, short action) = 0;
+    virtual void writeEvent(TQEventDefKYT* event) = 0;
     // Text indexes of a component type: 1 update, 2 reorganise, 3 re-create.
     virtual void maintainTextIndexes(long componentTypeId, short operation) = 0;
     virtual short generateAccessModule(long componentTypeId) = 0;

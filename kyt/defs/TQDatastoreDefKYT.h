@@ -36,6 +36,8 @@ class TQDatastoreKYT;
 class TQItemTypeRelationDefKYT;
 class TQItemTypeViewDefKYT;
 class TQComponentTypeIndexDefKYT;
+class TQEventDefKYT;
+class TQEventTypeDefKYT;
 class TQLinkTypeDefKYT;
 class TQNLSKeywordDefKYT;
 class TQSemanticTypeDefKYT;
@@ -213,6 +215,18 @@ public:
     TQComponentTypeIndexDefKYT* retrieveComponentTypeIndex(const char* indexName);
     TQComponentTypeIndexDefKYT* getComponentTypeIndex(const char* indexName);
     TQString* listForeignKeyNames(const char* compTypeName, long& count);
+    tqCollection* listEventTypes();
+    TQString* listEventTypeNames(long& count);
+    TQEventTypeDefKYT* getEventType(const char* name);
+    TQEventTypeDefKYT* getEventType(long code);
+    // Logged events: all, of an administration code, of a definition name,
+    // or of one event id (code 0: any); never null.
+    tqCollection* listEvents();
+    tqCollection* listAdminEvents(short code);
+    tqCollection* listEvents(const char* name);
+    tqCollection* listEvents(const char* name, short code);
+    tqCollection* retrieveEvent(long id);
+    tqCollection* retrieveEvent(long id, short code);
 
     // Item-type relations (new objects; failures in their own class).
     tqCollection* listItemTypeRelations();
@@ -249,6 +263,11 @@ public:
     void update(TQSemanticTypeDefKYT* semanticType);
     void add(TQComponentTypeIndexDefKYT* index);
     void del(TQComponentTypeIndexDefKYT* index);
+    // Not guarded: failures keep their class. Null: core 303.
+    void addEventType(TQEventTypeDefKYT* eventType);
+    void delEventType(TQEventTypeDefKYT* eventType);
+    void updateEventType(TQEventTypeDefKYT* eventType);
+    void writeEvent(TQEventDefKYT* event);
     long add(TQXDOClassificationDefKYT* xdoClass);
     void del(TQXDOClassificationDefKYT* xdoClass);
     void update(TQXDOClassificationDefKYT* xdoClass);

@@ -13,6 +13,8 @@
 #include "TQItemTypeViewDefKYT.h"
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeIndexDefKYT.h"
+#include "TQEventDefKYT.h"
+#include "TQEventTypeDefKYT.h"
 #include "TQLinkTypeDefKYT.h"
 #include "TQSemanticTypeDefKYT.h"
 #include "TQXDOClassificationDefKYT.h"
@@ -287,6 +289,31 @@ void TQDatastoreDefKYT::del(TQComponentTypeIndexDefKYT* index) {
         checkConnected();
         _cache->defineComponentTypeIndex(index, PDefSourceKYT::DELETE);
     });
+}
+
+// Event types and events.
+
+void TQDatastoreDefKYT::addEventType(TQEventTypeDefKYT* eventType) {
+    requireArg(eventType, "aEventType NULL", "TQDatastoreDefKYT::addEventType", __LINE__);
+    checkConnected();
+    _cache->defineEventType(eventType, PDefSourceKYT::ADD);
+}
+
+void TQDatastoreDefKYT::delEventType(TQEventTypeDefKYT* eventType) {
+    requireArg(eventType, "aEventType NULL", "TQDatastoreDefKYT::delEventType", __LINE__);
+    checkConnected();
+    _cache->defineEventType(eventType, PDefSourceKYT::DELETE);
+}
+
+void TQDatastoreDefKYT::updateEventType(TQEventTypeDefKYT* eventType) {
+    requireArg(eventType, "aEventType NULL", "TQDatastoreDefKYT::updateEventType", __LINE__);
+    checkConnected();
+    _cache->defineEventType(eventType, PDefSourceKYT::UPDATE);
+}
+
+void TQDatastoreDefKYT::writeEvent(TQEventDefKYT* event) {
+    checkConnected();
+    _cache->writeEvent(event);
 }
 
 // XDO classifications.

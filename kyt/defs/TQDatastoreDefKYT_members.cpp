@@ -12,6 +12,8 @@
 #include "TQComponentTypeDefKYT.h"
 #include "TQComponentTypeIndexDefKYT.h"
 #include "TQDatastoreDefKYT.h"
+#include "TQEventDefKYT.h"
+#include "TQEventTypeDefKYT.h"
 #include "TQForeignKeyDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
@@ -356,4 +358,46 @@ TQComponentTypeIndexDefKYT* TQDatastoreDefKYT::retrieveComponentTypeIndex(const 
 TQString* TQDatastoreDefKYT::listForeignKeyNames(const char* compTypeName, long& count) {
     return PPlainCollectionKYT::takeNames<TQForeignKeyDefKYT>(listForeignKeys(compTypeName), count,
                                          [](TQForeignKeyDefKYT* x) { return x->getConstraintName(); });
+}
+
+// Event types and logged events.
+
+tqCollection* TQDatastoreDefKYT::listEventTypes() {
+    checkConnected();
+    return orEmptyList(_cache->listEventTypes());
+}
+
+TQString* TQDatastoreDefKYT::listEventTypeNames(long& count) {
+    return PPlainCollectionKYT::takeNames<TQEventTypeDefKYT>(listEventTypes(), count,
+                                                             [](TQEventTypeDefKYT* x) { return x->getName(); });
+}
+
+TQEventTypeDefKYT* TQDatastoreDefKYT::getEventType(const char* name) {
+    return PPlainCollectionKYT::takeMatch<TQEventTypeDefKYT>(listEventTypes(), byName<TQEventTypeDefKYT>(name));
+}
+
+TQEventTypeDefKYT* TQDatastoreDefKYT::getEventType(long code) {
+    return PPlainCollectionKYT::takeMatch<TQEventTypeDefKYT>(listEventTypes(),
+                                                             [code](TQEventTypeDefKYT* x) { return x->getCode() == code; });
+}
+
+tqCollection* TQDatastoreDefKYT::listEvents() { return listAdminEvents(0); }
+
+tqCollection* TQDatastoreDefKYT::listAdminEvents(short code) {
+    checkConnected();
+    return orEmptyList(_cache->listEvents(nullptr, -1, code));
+}
+
+tqCollection* TQDatastoreDefKYT::listEvents(const char* name) { return listEvents(name, 0); }
+
+tqCollection* TQDatastoreDefKYT::listEvents(const char* name, short code) {
+    checkConnected();
+    return orEmptyList(_cache->listEvents(name, -1, code));
+}
+
+tqCollection* TQDatastoreDefKYT::retrieveEvent(long id) { return retrieveEvent(id, 0); }
+
+tqCollection* TQDatastoreDefKYT::retrieveEvent(long id, short code) {
+    checkConnected();
+    return orEmptyList(_cache->listEvents(nullptr, id, code));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -15,7 +16,10 @@
 #include "TQComponentTypeDefKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
+#include "PPlainCollectionKYT.h"
 #include "TQComponentTypeIndexDefKYT.h"
+#include "TQEventDefKYT.h"
+#include "TQEventTypeDefKYT.h"
 #include "TQLinkTypeDefKYT.h"
 #include "TQSemanticTypeDefKYT.h"
 #include "TQXDOClassificationDefKYT.h"
@@ -273,4 +277,36 @@ TEST_F(ConnectedDefsTest, NullArgumentsAreRefusedWithTheirTexts) {
             EXPECT_NE(text.find(c.text), std::string::npos) << text;
         }
     }
+}
+
+TEST_F(ConnectedDefsTest, EventsAreReadByNameIdAndCode) {
+    tqCollection* none = def().listEvents();
+    EXPECT_EQ(none->cardinality(), 0);  // never null
+    delete none;
+    for (auto [id, code, name] : {std::tuple{1L, short(1), "Claim"}, {2L, short(2), "Claim"}, {3L, short(1), "Policy"}}) {
+        TQEventDefKYT event;
+        event.setId(id);
+        event.setCode(code);
+        event.setName(name);
+        def().writeEvent(&event);
+    }
+    auto count = [](tqCollection* list) {
+        const long n = list->cardinality();
+        PPlainCollectionKYT::forEach<TQEventDefKYT>(list, [](TQEventDefKYT* e) { delete e; });
+        delete list;
+        return n;
+    };
+    EXPECT_EQ(count(def().listEvents()), 3);
+    EXPECT_EQ(count(def().listAdminEvents(1)), 2);
+    EXPECT_EQ(count(def().listEvents("Claim")), 2);
+    EXPECT_EQ(count(def().listEvents("Claim", 2)), 1);
+    EXPECT_EQ(count(def().retrieveEvent(3L)), 1);
+    store.eventTypes = {{1, "Created"}, {2, "Changed"}};
+    TQEventTypeDefKYT* changed = def().getEventType(2L);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(std::string((char*)changed->getName()), "Changed");
+    def().updateEventType(changed);
+    delete changed;
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().addEventType(nullptr); }), 303u);
+    EXPECT_EQ(store.defines, (Names{"defineEventType 2 Changed"}));
 }

@@ -7,6 +7,8 @@
 #include "TQComponentTypeDefKYT.h"
 #include "TQException.h"
 #include "TQComponentTypeIndexDefKYT.h"
+#include "TQEventDefKYT.h"
+#include "TQEventTypeDefKYT.h"
 #include "TQForeignKeyDefKYT.h"
 #include "TQSemanticTypeDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
@@ -279,6 +281,38 @@ public:
         _store.enter("defineAutoLink");
         _store.defines.push_back("defineAutoLink " + std::to_string(action) + " " +
                                  std::to_string(rule->getAttrId()));
+    }
+    tqCollection* readEventTypes() override {
+        return readPlain("readEventTypes", _store.eventTypes, [](const Coded& r) {
+            auto* d = new TQEventTypeDefKYT();
+            d->setCode(r.code);
+            d->setName(r.name.c_str());
+            return d;
+        });
+    }
+    tqCollection* readEvents(const char* name, long id, short code) override {
+        std::vector<Event> rows;
+        for (auto& e : _store.events)
+            if ((name == nullptr || e.name == name) && (id == -1 || e.id == id) && (code == 0 || e.code == code))
+                rows.push_back(e);
+        return readPlain("readEvents", rows, [](const Event& r) {
+            auto* d = new TQEventDefKYT();
+            d->setId(r.id);
+            d->setCode(r.code);
+            d->setName(r.name.c_str());
+            d->setText(r.text.c_str());
+            return d;
+        });
+    }
+    void defineEventType(TQEventTypeDefKYT* eventType, short action) override {
+        _store.enter("defineEventType");
+        _store.defines.push_back("defineEventType " + std::to_string(action) + " " +
+                                 std::string((char*)eventType->getName()));
+    }
+    void writeEvent(TQEventDefKYT* event) override {
+        _store.enter("writeEvent");
+        _store.events.push_back({event->getId(), event->getCode(), std::string((char*)event->getName()),
+                                 std::string((char*)event->getText())});
     }
     short readAccessModuleStatus(long, long) override {
         _store.enter("readAccessModuleStatus");

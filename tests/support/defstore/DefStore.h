@@ -81,6 +81,12 @@ struct Index {
     std::string compType;
     std::string name;
 };
+struct Event {
+    long id;
+    short code;
+    std::string name;
+    std::string text;
+};
 // A group's member attributes, by the group's name.
 struct GroupMember {
     std::string group;
@@ -104,6 +110,8 @@ public:
     std::vector<Coded> semanticTypes;
     std::vector<Coded> linkTypes;
     std::vector<Index> indexes;
+    std::vector<Coded> eventTypes;
+    std::vector<Event> events;
     // Descriptions by "class/id/language".
     std::map<std::string, std::string> descriptions;
     // The access-module status the server reports.
