@@ -62,6 +62,9 @@ public:
     long defineAttrGroup(TQAttrGroupDefKYT*, short) override { return -1; }
     tqCollection* readComponentTypeAttrs(const char*) override { return new TQSequentialCollection(); }
     tqCollection* readComponentTypeAttrGroups(const char*) override { return new TQSequentialCollection(); }
+    tqCollection* readComponentTypeViews() override { return new TQSequentialCollection(); }
+    tqCollection* readComponentTypeViewAttrs(const char*) override { return new TQSequentialCollection(); }
+    tqCollection* readComponentTypeViewAttrGroups(const char*) override { return new TQSequentialCollection(); }
     tqCollection* readForeignKeys(const char*) override { return new TQSequentialCollection(); }
     tqCollection* readItemTypeRelations() override { return new TQSequentialCollection(); }
     tqCollection* readXDOClasses() override { return new TQSequentialCollection(); }

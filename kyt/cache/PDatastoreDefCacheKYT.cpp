@@ -6,12 +6,14 @@
 #include "PDefSourceKYT.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
+#include "PDefNameKYT.h"
 #include "PRaiseKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQNVPair.h"
@@ -53,6 +55,8 @@ PDatastoreDefCacheKYT::PDatastoreDefCacheKYT(tqDatastore* datastore)
 
 PDatastoreDefCacheKYT::~PDatastoreDefCacheKYT() {
     clear();
+    for (auto& [id, view] : _activeViews) delete view;
+    for (TQComponentTypeViewDefKYT* view : _activeCompViews) delete view;
     delete _sourceImpl;
     delete _mutex;
 }
@@ -62,6 +66,7 @@ void PDatastoreDefCacheKYT::clear() {
     _itemTypes.clear();
     _itemTypeViews.clear();
     _compTypes.clear();
+    _compTypeViews.clear();
     _attrs.clear();
     _attrGroups.clear();
 }
@@ -414,4 +419,107 @@ void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* rel
         raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation", __FILE__, __LINE__);
     _source("PDatastoreDefCacheKYT::defineItemTypeRelation").defineItemTypeRelation(relation, action);
     _itemTypes.clear();
+}
+
+// Component-type views and active views.
+
+TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getCompTypeView(const char* name, int readOnly) {
+    return _find(_compTypeViews, &PDefSourceKYT::readComponentTypeViews, ByName{name}, readOnly);
+}
+
+TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getCompTypeView(long id, int readOnly) {
+    return _find(_compTypeViews, &PDefSourceKYT::readComponentTypeViews,
+                 [id](TQComponentTypeViewDefKYT* d) { return d->getComponentViewId() == id; }, readOnly);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeViews() {
+    return _copies(_compTypeViews, &PDefSourceKYT::readComponentTypeViews);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listChildCompTypeViews(long parentViewId) {
+    PMutexWrapper lock(_mutex, 1);
+    PDefTableKYT<TQComponentTypeViewDefKYT> scratch;
+    const auto& all = _table(_compTypeViews, scratch, &PDefSourceKYT::readComponentTypeViews, _isCached()).all();
+    std::vector<TQComponentTypeViewDefKYT*> children;
+    for (TQComponentTypeViewDefKYT* view : all)
+        if (view->getParentId() == parentViewId) children.push_back(view->clone());
+    return PDefCollectionKYT::collect(children);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrs(const char* viewName) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listCompTypeViewAttrs").readComponentTypeViewAttrs(viewName);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrGroups(const char* viewName) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listCompTypeViewAttrGroups").readComponentTypeViewAttrGroups(viewName);
+}
+
+void PDatastoreDefCacheKYT::makeViewActive(TQItemTypeViewDefKYT* view) {
+    PMutexWrapper lock(_mutex, 1);
+    const long itemTypeId = view->getItemTypeId();
+    PDefTableKYT<TQComponentTypeViewDefKYT> scratch;
+    std::vector<TQComponentTypeViewDefKYT*> parts;
+    try {
+        const auto& all = _table(_compTypeViews, scratch, &PDefSourceKYT::readComponentTypeViews, _isCached()).all();
+        for (TQComponentTypeViewDefKYT* c : all)
+            if (c->getItemTypeViewId() == view->getItemTypeViewId()) parts.push_back(c->clone());
+    } catch (...) {
+        for (TQComponentTypeViewDefKYT* c : parts) delete c;
+        delete view;
+        throw;
+    }
+    auto held = _activeViews.find(itemTypeId);
+    if (held != _activeViews.end()) {
+        // The previous view's component views go with it.
+        const long oldViewId = held->second->getItemTypeViewId();
+        std::erase_if(_activeCompViews, [&](TQComponentTypeViewDefKYT* c) {
+            if (c->getItemTypeViewId() != oldViewId) return false;
+            delete c;
+            return true;
+        });
+        delete held->second;
+    }
+    _activeViews[itemTypeId] = view;
+    _activeCompViews.insert(_activeCompViews.end(), parts.begin(), parts.end());
+}
+
+TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveItemTypeView(const char* name, int readOnly) {
+    PMutexWrapper lock(_mutex, 1);
+    const int caching = _isCached();
+    const std::string wanted = PDefNameKYT::key(TQString(name ? name : ""));
+    for (auto& [id, view] : _activeViews) {
+        int match = PDefNameKYT::key(view->getName()) == wanted;
+        // With caching on, a view's name also stands for its item type.
+        if (!match && caching)
+            if (TQItemTypeDefKYT* type = _itemTypes.find([id](TQItemTypeDefKYT* t) { return t->getIntId() == id; }))
+                match = PDefNameKYT::key(type->getName()) == wanted;
+        if (match) return readOnly ? view : view->clone();
+    }
+    return nullptr;
+}
+
+TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveCompTypeView(const char* name, int readOnly) {
+    PMutexWrapper lock(_mutex, 1);
+    const std::string wanted = PDefNameKYT::key(TQString(name ? name : ""));
+    for (TQComponentTypeViewDefKYT* view : _activeCompViews)
+        if (PDefNameKYT::key(view->getName()) == wanted) return readOnly ? view : view->clone();
+    return nullptr;
+}
+
+tqCollection* PDatastoreDefCacheKYT::listActiveItemTypeViews(long filter, int readOnly) {
+    PMutexWrapper lock(_mutex, 1);
+    std::vector<TQItemTypeViewDefKYT*> out;
+    for (auto& [id, view] : _activeViews)
+        if (filter == 2 || view->getItemTypeViewId() >= 1000) out.push_back(readOnly ? view : view->clone());
+    return PDefCollectionKYT::collect(out);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listActiveCompTypeViews(long filter, int readOnly) {
+    PMutexWrapper lock(_mutex, 1);
+    std::vector<TQComponentTypeViewDefKYT*> out;
+    for (TQComponentTypeViewDefKYT* view : _activeCompViews)
+        if (filter == 2 || view->getComponentViewId() >= 1000) out.push_back(readOnly ? view : view->clone());
+    return PDefCollectionKYT::collect(out);
 }

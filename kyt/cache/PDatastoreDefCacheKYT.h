@@ -12,6 +12,9 @@
 // changes (a definition change, clear()). One thread per datastore uses
 // such objects; the cache's mutex guards its maps, not what it handed out.
 // With caching off nothing is kept, so readOnly answers are copies too.
+#include <map>
+#include <vector>
+
 #include "PDefTableKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -27,6 +30,7 @@ class TQEventTypeDefKYT;
 class TQSemanticTypeDefKYT;
 class TQXDOClassificationDefKYT;
 class TQComponentTypeDefKYT;
+class TQComponentTypeViewDefKYT;
 class TQItemTypeDefKYT;
 class TQItemTypeRelationDefKYT;
 class TQLinkTypeDefKYT;
@@ -94,6 +98,25 @@ public:
     // their next read. Definitions passed in stay the caller's.
     tqCollection* listCompTypeAttrs(const char* compTypeName);
     tqCollection* listCompTypeAttrGroups(const char* compTypeName);
+
+    // Component-type views, loaded like the other maps.
+    TQComponentTypeViewDefKYT* getCompTypeView(const char* name, int readOnly);
+    TQComponentTypeViewDefKYT* getCompTypeView(long id, int readOnly);
+    tqCollection* listCompTypeViews();
+    tqCollection* listChildCompTypeViews(long parentViewId);
+    tqCollection* listCompTypeViewAttrs(const char* viewName);
+    tqCollection* listCompTypeViewAttrGroups(const char* viewName);
+    // The active views, kept also with caching off. makeViewActive takes
+    // the view over, in place of its item type's previous one; the
+    // component views of the same item-type view become active with it.
+    void makeViewActive(TQItemTypeViewDefKYT* view);
+    TQItemTypeViewDefKYT* getActiveItemTypeView(const char* name, int readOnly);
+    TQComponentTypeViewDefKYT* getActiveCompTypeView(const char* name, int readOnly);
+    // Filter 2: all; 1 (item-type views) and 111 (component views): those
+    // with ids of 1000 and up; new collections of copies, or of the held
+    // views when read-only.
+    tqCollection* listActiveItemTypeViews(long filter, int readOnly);
+    tqCollection* listActiveCompTypeViews(long filter, int readOnly);
     tqCollection* listForeignKeys(const char* compTypeName);
     tqCollection* listItemTypeRelations();
     tqCollection* listXDOClasses();
@@ -142,6 +165,10 @@ private:
     PDefTableKYT<TQItemTypeDefKYT> _itemTypes;
     PDefTableKYT<TQItemTypeViewDefKYT> _itemTypeViews;
     PDefTableKYT<TQComponentTypeDefKYT> _compTypes;
+    PDefTableKYT<TQComponentTypeViewDefKYT> _compTypeViews;
+    // Active views by item-type id, and their component views.
+    std::map<long, TQItemTypeViewDefKYT*> _activeViews;
+    std::vector<TQComponentTypeViewDefKYT*> _activeCompViews;
     PDefTableKYT<TQAttrDefKYT> _attrs;
     PDefTableKYT<TQAttrGroupDefKYT> _attrGroups;
 };

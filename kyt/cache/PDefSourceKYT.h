@@ -69,6 +69,12 @@ public:
     // new id or code.
     virtual tqCollection* readComponentTypeAttrs(const char* compTypeName) = 0;
     virtual tqCollection* readComponentTypeAttrGroups(const char* compTypeName) = 0;
+    // Every component-type view (TQComponentTypeViewDefKYT, with its
+    // item-type view and parent view), and the attributes and groups of
+    // one of them.
+    virtual tqCollection* readComponentTypeViews() = 0;
+    virtual tqCollection* readComponentTypeViewAttrs(const char* viewName) = 0;
+    virtual tqCollection* readComponentTypeViewAttrGroups(const char* viewName) = 0;
     virtual tqCollection* readForeignKeys(const char* compTypeName) = 0;
     virtual tqCollection* readItemTypeRelations() = 0;
     virtual tqCollection* readXDOClasses() = 0;

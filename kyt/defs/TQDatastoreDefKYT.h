@@ -32,6 +32,7 @@ class TQAttrGroupDefKYT;
 class TQAutoLinkDefKYT;
 class TQComponentTypeAttrGroupDefKYT;
 class TQComponentTypeDefKYT;
+class TQComponentTypeViewDefKYT;
 class TQDatastoreKYT;
 class TQItemTypeRelationDefKYT;
 class TQItemTypeViewDefKYT;
@@ -109,6 +110,35 @@ public:
     tqCollection* listItemTypeViews(long itemTypeId);
     tqCollection* listItemTypeViews(const char* itemTypeName);
 
+    // Component-type views: copies, or null; lists never null.
+    TQComponentTypeViewDefKYT* getComponentTypeView(const char* name);
+    TQComponentTypeViewDefKYT* getComponentTypeView(long id);
+    TQComponentTypeViewDefKYT* retrieveComponentTypeView(const char* name);
+    TQComponentTypeViewDefKYT* retrieveComponentTypeView(long id);
+    tqCollection* listComponentTypeViews();
+    TQString* listComponentTypeViewNames(long& count);
+    tqCollection* listSubEntityViews(long parentViewId);
+    tqEntityDef* retrieveSubEntityView(long parentViewId, const char* name);
+    tqCollection* listEntityAttrViews(const char* viewName);
+    TQString* listEntityAttrViewNames(const char* viewName, long& count);
+    // Matched on the member name; a null name matches nothing.
+    tqAttrDef* retrieveEntityAttrView(const char* viewName, const char* attrName);
+    tqCollection* listEntityAttrGroupViews(const char* viewName);
+    TQString* listEntityAttrGroupViewNames(const char* viewName, long& count);
+    // An empty entity or group name: TQUsageError 400.
+    tqAttrGroupDef* retrieveEntityAttrGroupView(const char* entityName, const char* groupName);
+
+    // Active views: the views the connector uses at run time. makeViewActive
+    // keeps a clone (null: core 303); the argument stays the caller's.
+    TQItemTypeViewDefKYT* getActiveItemTypeView(const char* name);
+    TQComponentTypeViewDefKYT* getActiveComponentTypeView(const char* name);
+    void makeViewActive(TQItemTypeViewDefKYT* view);
+    void makeViewsActive(tqCollection* views);
+    tqCollection* listActiveItemTypeViews(long filter);
+    tqCollection* listActiveItemTypeViews();
+    tqCollection* listActiveComponentTypeViews(long filter);
+    tqCollection* listActiveComponentTypeViews();
+
     // Component types. getComponentType refuses with caching off (3918).
     TQComponentTypeDefKYT* getComponentType(const char* name);
     TQComponentTypeDefKYT* getComponentType(long id);
@@ -150,6 +180,13 @@ public:
     TQAttrDefKYT* retrieveAttr_RO(const char* name, int& mustDelete);
     TQAttrDefKYT* retrieveAttr_RO(long id, int& mustDelete);
     tqCollection* listAttrGroup_RO(long filter, int& mustDelete);
+    TQComponentTypeViewDefKYT* getComponentTypeView_RO(const char* name, int& mustDelete);
+    TQComponentTypeViewDefKYT* getComponentTypeView_RO(long id, int& mustDelete);
+    // The active views are always held: mustDelete is always 0.
+    TQItemTypeViewDefKYT* getActiveItemTypeView_RO(const char* name, int& mustDelete);
+    TQComponentTypeViewDefKYT* getActiveComponentTypeView_RO(const char* name, int& mustDelete);
+    tqCollection* listActiveItemTypeViews_RO(long filter, int& mustDelete);
+    tqCollection* listActiveComponentTypeViews_RO(long filter, int& mustDelete);
 
     // Members of one component type, read for it (new objects that the
     // caller deletes, null: none). The single look-ups compare names with

@@ -18,6 +18,7 @@
 #include "TQItemTypeViewDefKYT.h"
 #include "PPlainCollectionKYT.h"
 #include "TQComponentTypeIndexDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
 #include "TQEventDefKYT.h"
 #include "TQEventTypeDefKYT.h"
 #include "TQLinkTypeDefKYT.h"
@@ -309,4 +310,38 @@ TEST_F(ConnectedDefsTest, EventsAreReadByNameIdAndCode) {
     delete changed;
     EXPECT_EQ(errorOf<TQUsageError>([&] { def().addEventType(nullptr); }), 303u);
     EXPECT_EQ(store.defines, (Names{"defineEventType 2 Changed"}));
+}
+
+TEST_F(ConnectedDefsTest, ComponentTypeViewsAndTheActiveViews) {
+    long n = 0;
+    TQString* names = def().listComponentTypeViewNames(n);
+    EXPECT_EQ(namesOf(names, n), (Names{"ClaimShort", "WitnessShort", "PolicyBrief"}));
+    tqEntityDef* child = def().retrieveSubEntityView(2000L, " WitnessShort");
+    ASSERT_NE(child, nullptr);
+    delete child;
+    tqAttrDef* amount = def().retrieveEntityAttrView("ClaimShort", "Amount");
+    ASSERT_NE(amount, nullptr);
+    delete amount;
+    EXPECT_EQ(def().retrieveEntityAttrView("ClaimShort", nullptr), nullptr);
+    // Two groups of one name: the last wins, the first is not leaked.
+    auto* group = dynamic_cast<TQAttrGroupDefKYT*>(def().retrieveEntityAttrGroupView("ClaimShort", " Address "));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->getID(), 1201);
+    delete group;
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().retrieveEntityAttrGroupView("", "Address"); }), 400u);
+
+    TQItemTypeViewDefKYT* brief = def().retrieveItemTypeView("ClaimShort");
+    ASSERT_NE(brief, nullptr);
+    def().makeViewActive(brief);
+    def().makeViewActive(brief);  // replaces the first, with its component views
+    delete brief;
+    int mustDelete = 1;
+    TQItemTypeViewDefKYT* active = def().getActiveItemTypeView_RO("ClaimShort", mustDelete);
+    EXPECT_EQ(mustDelete, 0);
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(def().getActiveComponentTypeView_RO("witnessshort", mustDelete)->getComponentViewId(), 2001);
+    tqCollection* parts = def().listActiveComponentTypeViews_RO(2L, mustDelete);
+    EXPECT_EQ(parts->cardinality(), 2);
+    delete parts;
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().makeViewActive(nullptr); }), 303u);
 }

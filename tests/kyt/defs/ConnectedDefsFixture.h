@@ -76,6 +76,10 @@ protected:
         store.relations = {{1000, 301, "Claim", "KYTBASETEXT"}, {1000, 1060, "Claim", "ClaimPart"}};
         store.xdoClasses = {{1400, "ScanTextClass", "ScanText"}, {1401, "ScanBareClass", "ScanBare"}};
         store.acls = {{3, "KYTPUBLIC"}, {1500, "ClaimsOnly"}};
+        store.compViews = {{2000, 1000, 1003, "ClaimShort"}, {2001, 1010, 1003, "WitnessShort", 2000},
+                           {2002, 1001, 1004, "PolicyBrief"}};
+        store.viewAttrs = {{"ClaimShort", 1100, "Amount"}};
+        store.viewGroups = {{"ClaimShort", 1200, "Address"}, {"ClaimShort", 1201, "Address"}};
         store.semanticTypes = {{1, "KYTBASE"}, {1600, "Evidence"}};
         store.linkTypes = {{1, "KYTCONTAINS"}, {1700, "Cites"}};
         store.indexes = {{"Claim", "ClaimByAmount"}, {"Claim", "ClaimByDate"}, {"Policy", "PolicyByNo"}};

@@ -7,6 +7,7 @@
 #include "TQComponentTypeDefKYT.h"
 #include "TQException.h"
 #include "TQComponentTypeIndexDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
 #include "TQEventDefKYT.h"
 #include "TQEventTypeDefKYT.h"
 #include "TQForeignKeyDefKYT.h"
@@ -173,28 +174,31 @@ public:
 
     tqCollection* readComponentTypeAttrs(const char* compTypeName) override {
         _store.enter("readComponentTypeAttrs");
-        auto* c = new TQSequentialCollection();
-        for (auto& r : _store.compAttrs) {
-            if (r.compType != compTypeName) continue;
-            auto* d = new TQAttrDefKYT(_ds);
-            d->setName(r.name.c_str());
-            d->setIntId(r.id);
-            d->setGroupMemberId(r.memberId == -1 ? r.id : r.memberId);
-            d->setAttrGroupMemberName(r.name.c_str());
-            put(c, static_cast<tqAttrDef*>(d));
-        }
-        return c;
+        return memberAttrs(_store.compAttrs, compTypeName);
     }
     tqCollection* readComponentTypeAttrGroups(const char* compTypeName) override {
         _store.enter("readComponentTypeAttrGroups");
+        return memberGroups(_store.compGroups, compTypeName);
+    }
+    tqCollection* readComponentTypeViewAttrs(const char* viewName) override {
+        _store.enter("readComponentTypeViewAttrs");
+        return memberAttrs(_store.viewAttrs, viewName);
+    }
+    tqCollection* readComponentTypeViewAttrGroups(const char* viewName) override {
+        _store.enter("readComponentTypeViewAttrGroups");
+        return memberGroups(_store.viewGroups, viewName);
+    }
+    tqCollection* readComponentTypeViews() override {
+        _store.enter("readComponentTypeViews");
         auto* c = new TQSequentialCollection();
-        for (auto& r : _store.compGroups) {
-            if (r.compType != compTypeName) continue;
-            auto* d = new TQAttrGroupDefKYT(_ds);
+        for (auto& r : _store.compViews) {
+            auto* d = new TQComponentTypeViewDefKYT(_ds);
             d->setName(r.name.c_str());
-            d->setID(r.id);
-            addMembers(d);
-            put(c, static_cast<tqAttrGroupDef*>(d));
+            d->setComponentViewId(r.id);
+            d->setComponentTypeId(r.compTypeId);
+            d->setItemTypeViewId(r.itemTypeViewId);
+            d->setParentId(r.parentViewId);
+            put(c, static_cast<tqEntityDef*>(d));
         }
         return c;
     }
@@ -353,6 +357,33 @@ public:
     }
 
 private:
+    // The attributes or groups of one component type or view.
+    tqCollection* memberAttrs(const std::vector<CompAttr>& rows, const char* owner) {
+        auto* c = new TQSequentialCollection();
+        for (auto& r : rows) {
+            if (r.compType != owner) continue;
+            auto* d = new TQAttrDefKYT(_ds);
+            d->setName(r.name.c_str());
+            d->setIntId(r.id);
+            d->setGroupMemberId(r.memberId == -1 ? r.id : r.memberId);
+            d->setAttrGroupMemberName(r.name.c_str());
+            put(c, static_cast<tqAttrDef*>(d));
+        }
+        return c;
+    }
+    tqCollection* memberGroups(const std::vector<CompGroup>& rows, const char* owner) {
+        auto* c = new TQSequentialCollection();
+        for (auto& r : rows) {
+            if (r.compType != owner) continue;
+            auto* d = new TQAttrGroupDefKYT(_ds);
+            d->setName(r.name.c_str());
+            d->setID(r.id);
+            addMembers(d);
+            put(c, static_cast<tqAttrGroupDef*>(d));
+        }
+        return c;
+    }
+
     // A read of one kind of plain definitions: one made per record.
     template <class Rows, class Make>
     tqCollection* readPlain(const char* call, const Rows& rows, Make make) {

@@ -81,6 +81,13 @@ struct Index {
     std::string compType;
     std::string name;
 };
+struct CompView {
+    long id;
+    long compTypeId;
+    long itemTypeViewId;
+    std::string name;
+    long parentViewId = 0;
+};
 struct Event {
     long id;
     short code;
@@ -103,6 +110,10 @@ public:
     std::vector<Group> groups;
     std::vector<CompAttr> compAttrs;
     std::vector<CompGroup> compGroups;
+    // Component-type views and their members (by the view's name).
+    std::vector<CompView> compViews;
+    std::vector<CompAttr> viewAttrs;
+    std::vector<CompGroup> viewGroups;
     std::vector<ForeignKey> foreignKeys;
     std::vector<Relation> relations;
     std::vector<XDOClass> xdoClasses;
