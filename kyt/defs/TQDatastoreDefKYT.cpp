@@ -30,8 +30,6 @@ constexpr short KW_COMP_TYPE = 5;
 constexpr short KW_ATTR_GROUP = 6;
 constexpr short KW_ITEM_TYPE_VIEW = 18;
 
-tqCollection* orEmpty(tqCollection* list) { return list ? list : new TQSequentialCollection(); }
-
 // Keeps the elements that keep() accepts, deletes the others and the list.
 template <class T, class Keep>
 tqCollection* filtered(tqCollection* list, Keep keep) {
@@ -205,7 +203,7 @@ TQString TQDatastoreDefKYT::getEntityNameById(long id) {
 
 tqCollection* TQDatastoreDefKYT::listEntities(const TQNVPair* parms, long arraySize) {
     checkConnected();
-    return orEmpty(_cache->listItemTypes(parms, &arraySize));
+    return PDefCollectionKYT::orEmpty(_cache->listItemTypes(parms, &arraySize));
 }
 
 tqCollection* TQDatastoreDefKYT::listEntities(long option) {
@@ -215,7 +213,7 @@ tqCollection* TQDatastoreDefKYT::listEntities(long option) {
     options[1].set("PRIV_TYPE", TQAny(0L));
     tqCollection* list = nullptr;
     try {
-        list = orEmpty(listEntities(options, 2));
+        list = PDefCollectionKYT::orEmpty(listEntities(options, 2));
     } catch (...) {
         delete[] options;
         throw;
@@ -306,7 +304,7 @@ long TQDatastoreDefKYT::getCompIdByName(const char* name) { return retrieveID(KW
 TQString TQDatastoreDefKYT::getCompNameById(long id) { return retrieveName(KW_COMP_TYPE, id); }
 
 tqCollection* TQDatastoreDefKYT::listComponentTypes(long filter) {
-    tqCollection* list = orEmpty(_cache->listCompTypes());
+    tqCollection* list = PDefCollectionKYT::orEmpty(_cache->listCompTypes());
     if (filter == 112 || list->cardinality() == 0) return list;
     return filtered<TQComponentTypeDefKYT>(list, [filter](TQComponentTypeDefKYT* c) {
         const long id = c->getComponentTypeId();

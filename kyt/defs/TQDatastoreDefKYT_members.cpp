@@ -5,6 +5,7 @@
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefNameKYT.h"
+#include "PMemberLookUpKYT.h"
 #include "PPlainCollectionKYT.h"
 #include "PRaiseKYT.h"
 #include "TQAttrDefKYT.h"
@@ -23,32 +24,8 @@
 
 namespace {
 
-tqCollection* orEmptyList(tqCollection* list) { return list ? list : new TQSequentialCollection(); }
-
-// Member look-up: the element whose name (as `nameOf` reads it) is the
-// asked one, case kept; a later match replaces an earlier one, which is
-// deleted with every other element and the list.
-template <class T, class NameOf>
-T* memberLookUp(tqCollection* list, const char* name, NameOf nameOf) {
-    T* found = nullptr;
-    PDefCollectionKYT::forEach<T>(list, [&](T* element) {
-        if (TQDatastoreDefKYT::isSameName(nameOf(element), name)) {
-            delete found;
-            found = element;
-        } else {
-            delete element;
-        }
-    });
-    delete list;
-    return found;
-}
-
 TQString plainName(tqAttrDef* a) { return a->getName(); }
 TQString groupName(tqAttrGroupDef* g) { return g->getName(); }
-TQString memberName(tqAttrDef* a) {
-    auto* attr = dynamic_cast<TQAttrDefKYT*>(a);
-    return attr ? attr->getAttrGroupMemberName() : a->getName();
-}
 
 template <class T>
 auto byName(const char* name) {
@@ -64,36 +41,36 @@ void forEachRelation(tqCollection* list, F f) {
 
 tqCollection* TQDatastoreDefKYT::listComponentTypeAttrs(const char* compTypeName) {
     checkConnected();
-    return orEmptyList(_cache->listCompTypeAttrs(compTypeName));
+    return PDefCollectionKYT::orEmpty(_cache->listCompTypeAttrs(compTypeName));
 }
 
 tqAttrDef* TQDatastoreDefKYT::retrieveSubEntityAttr(const char* compTypeName, const char* attrName) {
     if (compTypeName == nullptr || attrName == nullptr)
         raiseKYT<TQUsageError>(303, "", "TQDatastoreDefKYT::retrieveSubEntityAttr", __FILE__, __LINE__);
-    return memberLookUp<tqAttrDef>(listComponentTypeAttrs(compTypeName), attrName, memberName);
+    return memberLookUpKYT<tqAttrDef>(listComponentTypeAttrs(compTypeName), attrName, memberNameKYT);
 }
 
 tqAttrDef* TQDatastoreDefKYT::retrieveEntityAttr(const char* entityName, const char* attrName) {
     if (entityName == nullptr || attrName == nullptr)
         vloRaiseCore<TQDatastoreError>(303, "TQDatastoreDefKYT::retrieveEntityAttr", __FILE__, __LINE__, "");
-    return memberLookUp<tqAttrDef>(listEntityAttrs(entityName), attrName, plainName);
+    return memberLookUpKYT<tqAttrDef>(listEntityAttrs(entityName), attrName, plainName);
 }
 
 tqCollection* TQDatastoreDefKYT::listComponentTypeAttrGroups(const char* compTypeName) {
     checkConnected();
-    return orEmptyList(_cache->listCompTypeAttrGroups(compTypeName));
+    return PDefCollectionKYT::orEmpty(_cache->listCompTypeAttrGroups(compTypeName));
 }
 
 tqAttrGroupDef* TQDatastoreDefKYT::retrieveEntityAttrGroup(const char* entityName, const char* name) {
     if (entityName == nullptr || name == nullptr)
         vloRaiseCore<TQDatastoreError>(303, "TQDatastoreDefKYT::retrieveEntityAttrGroup", __FILE__, __LINE__, "");
-    return memberLookUp<tqAttrGroupDef>(listComponentTypeAttrGroups(entityName), name, groupName);
+    return memberLookUpKYT<tqAttrGroupDef>(listComponentTypeAttrGroups(entityName), name, groupName);
 }
 
 tqAttrGroupDef* TQDatastoreDefKYT::retrieveSubEntityAttrGroup(const char* compTypeName, const char* name) {
     if (compTypeName == nullptr || name == nullptr)
         raiseKYT<TQUsageError>(303, "", "TQDatastoreDefKYT::retrieveSubEntityAttrGroup", __FILE__, __LINE__);
-    return memberLookUp<tqAttrGroupDef>(listComponentTypeAttrGroups(compTypeName), name, groupName);
+    return memberLookUpKYT<tqAttrGroupDef>(listComponentTypeAttrGroups(compTypeName), name, groupName);
 }
 
 tqCollection* TQDatastoreDefKYT::listSubEntities(long compTypeId) {
@@ -139,12 +116,12 @@ tqCollection* TQDatastoreDefKYT::listAttrInGroup(long groupId) {
 }
 
 tqEntityDef* TQDatastoreDefKYT::retrieveSubEntity(long compTypeId, const char* name) {
-    return memberLookUp<tqEntityDef>(listSubEntities(compTypeId), name, [](tqEntityDef* e) { return e->getName(); });
+    return memberLookUpKYT<tqEntityDef>(listSubEntities(compTypeId), name, [](tqEntityDef* e) { return e->getName(); });
 }
 
 tqCollection* TQDatastoreDefKYT::listItemTypeViews(long itemTypeId) {
     checkConnected();
-    return orEmptyList(_cache->listItemTypeViews(itemTypeId));
+    return PDefCollectionKYT::orEmpty(_cache->listItemTypeViews(itemTypeId));
 }
 
 tqCollection* TQDatastoreDefKYT::listItemTypeViews() { return listItemTypeViews(-1L); }
@@ -155,7 +132,7 @@ tqCollection* TQDatastoreDefKYT::listItemTypeViews(const char* itemTypeName) {
 
 tqCollection* TQDatastoreDefKYT::listForeignKeys(const char* compTypeName) {
     checkConnected();
-    return orEmptyList(_cache->listForeignKeys(compTypeName));
+    return PDefCollectionKYT::orEmpty(_cache->listForeignKeys(compTypeName));
 }
 
 tqEntityDef* TQDatastoreDefKYT::retrieveComponentType(long id) { return _cache->getCompType(id, 0); }
@@ -191,7 +168,7 @@ short TQDatastoreDefKYT::getAccessModuleStatus(long itemTypeId, long componentVi
 
 tqCollection* TQDatastoreDefKYT::listItemTypeRelations() {
     checkConnected();
-    return orEmptyList(_cache->listItemTypeRelations());
+    return PDefCollectionKYT::orEmpty(_cache->listItemTypeRelations());
 }
 
 tqCollection* TQDatastoreDefKYT::retrieveItemTypeRelations(long sourceItemTypeId) {
@@ -223,7 +200,7 @@ TQItemTypeRelationDefKYT* TQDatastoreDefKYT::retrieveItemTypeRelation(long sourc
 
 tqCollection* TQDatastoreDefKYT::listXdoClassifications() {
     checkConnected();
-    return orEmptyList(_cache->listXDOClasses());
+    return PDefCollectionKYT::orEmpty(_cache->listXDOClasses());
 }
 
 TQXDOClassificationDefKYT* TQDatastoreDefKYT::getXdoClassification(const char* name) {
@@ -260,7 +237,7 @@ TQString TQDatastoreDefKYT::getXdoClassificationNameByID(long id) {
 
 tqCollection* TQDatastoreDefKYT::listSemanticTypes() {
     checkConnected();
-    return orEmptyList(_cache->listSemanticTypes());
+    return PDefCollectionKYT::orEmpty(_cache->listSemanticTypes());
 }
 
 TQSemanticTypeDefKYT* TQDatastoreDefKYT::getSemanticType(const char* name) {
@@ -281,7 +258,7 @@ TQString* TQDatastoreDefKYT::listSemanticTypeNames(long& count) {
 
 tqCollection* TQDatastoreDefKYT::listLinkTypes() {
     checkConnected();
-    return orEmptyList(_cache->listLinkTypes());
+    return PDefCollectionKYT::orEmpty(_cache->listLinkTypes());
 }
 
 TQLinkTypeDefKYT* TQDatastoreDefKYT::getLinkType(const char* name) {
@@ -312,7 +289,7 @@ TQString TQDatastoreDefKYT::getLinkTypeNameByID(long code) {
 
 tqCollection* TQDatastoreDefKYT::listComponentTypeIndexes(const char* compTypeName) {
     checkConnected();
-    tqCollection* all = orEmptyList(_cache->listComponentTypeIndexes());
+    tqCollection* all = PDefCollectionKYT::orEmpty(_cache->listComponentTypeIndexes());
     if (compTypeName == nullptr) return all;
     const TQString wanted(compTypeName);
     tqCollection* out = new TQSequentialCollection();
@@ -364,7 +341,7 @@ TQString* TQDatastoreDefKYT::listForeignKeyNames(const char* compTypeName, long&
 
 tqCollection* TQDatastoreDefKYT::listEventTypes() {
     checkConnected();
-    return orEmptyList(_cache->listEventTypes());
+    return PDefCollectionKYT::orEmpty(_cache->listEventTypes());
 }
 
 TQString* TQDatastoreDefKYT::listEventTypeNames(long& count) {
@@ -385,19 +362,19 @@ tqCollection* TQDatastoreDefKYT::listEvents() { return listAdminEvents(0); }
 
 tqCollection* TQDatastoreDefKYT::listAdminEvents(short code) {
     checkConnected();
-    return orEmptyList(_cache->listEvents(nullptr, -1, code));
+    return PDefCollectionKYT::orEmpty(_cache->listEvents(nullptr, -1, code));
 }
 
 tqCollection* TQDatastoreDefKYT::listEvents(const char* name) { return listEvents(name, 0); }
 
 tqCollection* TQDatastoreDefKYT::listEvents(const char* name, short code) {
     checkConnected();
-    return orEmptyList(_cache->listEvents(name, -1, code));
+    return PDefCollectionKYT::orEmpty(_cache->listEvents(name, -1, code));
 }
 
 tqCollection* TQDatastoreDefKYT::retrieveEvent(long id) { return retrieveEvent(id, 0); }
 
 tqCollection* TQDatastoreDefKYT::retrieveEvent(long id, short code) {
     checkConnected();
-    return orEmptyList(_cache->listEvents(nullptr, id, code));
+    return PDefCollectionKYT::orEmpty(_cache->listEvents(nullptr, id, code));
 }

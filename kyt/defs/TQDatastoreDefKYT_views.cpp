@@ -2,35 +2,13 @@
 // active views.
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
+#include "PMemberLookUpKYT.h"
 #include "PRaiseKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
-
-namespace {
-
-tqCollection* orEmptyList(tqCollection* list) { return list ? list : new TQSequentialCollection(); }
-
-// The last element whose name (as nameOf reads it) is the asked one by
-// isSameName; every other element and the list are deleted.
-template <class T, class NameOf>
-T* lastSameName(tqCollection* list, const char* name, NameOf nameOf) {
-    T* found = nullptr;
-    PDefCollectionKYT::forEach<T>(list, [&](T* element) {
-        if (name != nullptr && TQDatastoreDefKYT::isSameName(nameOf(element), name)) {
-            delete found;
-            found = element;
-        } else {
-            delete element;
-        }
-    });
-    delete list;
-    return found;
-}
-
-}  // namespace
 
 TQComponentTypeViewDefKYT* TQDatastoreDefKYT::getComponentTypeView(const char* name) {
     checkConnected();
@@ -50,7 +28,7 @@ TQComponentTypeViewDefKYT* TQDatastoreDefKYT::retrieveComponentTypeView(long id)
 
 tqCollection* TQDatastoreDefKYT::listComponentTypeViews() {
     checkConnected();
-    return orEmptyList(_cache->listCompTypeViews());
+    return PDefCollectionKYT::orEmpty(_cache->listCompTypeViews());
 }
 
 TQString* TQDatastoreDefKYT::listComponentTypeViewNames(long& count) {
@@ -59,17 +37,17 @@ TQString* TQDatastoreDefKYT::listComponentTypeViewNames(long& count) {
 
 tqCollection* TQDatastoreDefKYT::listSubEntityViews(long parentViewId) {
     checkConnected();
-    return orEmptyList(_cache->listChildCompTypeViews(parentViewId));
+    return PDefCollectionKYT::orEmpty(_cache->listChildCompTypeViews(parentViewId));
 }
 
 tqEntityDef* TQDatastoreDefKYT::retrieveSubEntityView(long parentViewId, const char* name) {
-    return lastSameName<tqEntityDef>(listSubEntityViews(parentViewId), name,
+    return memberLookUpKYT<tqEntityDef>(listSubEntityViews(parentViewId), name,
                                      [](tqEntityDef* e) { return e->getName(); });
 }
 
 tqCollection* TQDatastoreDefKYT::listEntityAttrViews(const char* viewName) {
     checkConnected();
-    return orEmptyList(_cache->listCompTypeViewAttrs(viewName));
+    return PDefCollectionKYT::orEmpty(_cache->listCompTypeViewAttrs(viewName));
 }
 
 TQString* TQDatastoreDefKYT::listEntityAttrViewNames(const char* viewName, long& count) {
@@ -77,15 +55,12 @@ TQString* TQDatastoreDefKYT::listEntityAttrViewNames(const char* viewName, long&
 }
 
 tqAttrDef* TQDatastoreDefKYT::retrieveEntityAttrView(const char* viewName, const char* attrName) {
-    return lastSameName<tqAttrDef>(listEntityAttrViews(viewName), attrName, [](tqAttrDef* a) {
-        auto* attr = dynamic_cast<TQAttrDefKYT*>(a);
-        return attr ? attr->getAttrGroupMemberName() : a->getName();
-    });
+    return memberLookUpKYT<tqAttrDef>(listEntityAttrViews(viewName), attrName, memberNameKYT);
 }
 
 tqCollection* TQDatastoreDefKYT::listEntityAttrGroupViews(const char* viewName) {
     checkConnected();
-    return orEmptyList(_cache->listCompTypeViewAttrGroups(viewName));
+    return PDefCollectionKYT::orEmpty(_cache->listCompTypeViewAttrGroups(viewName));
 }
 
 TQString* TQDatastoreDefKYT::listEntityAttrGroupViewNames(const char* viewName, long& count) {
@@ -95,7 +70,7 @@ TQString* TQDatastoreDefKYT::listEntityAttrGroupViewNames(const char* viewName, 
 tqAttrGroupDef* TQDatastoreDefKYT::retrieveEntityAttrGroupView(const char* entityName, const char* groupName) {
     if (entityName == nullptr || *entityName == '\0' || groupName == nullptr || *groupName == '\0')
         raiseKYT<TQUsageError>(400, entityName, "TQDatastoreDefKYT::retrieveEntityAttrGroupView", __FILE__, __LINE__);
-    return lastSameName<tqAttrGroupDef>(listEntityAttrGroupViews(entityName), groupName,
+    return memberLookUpKYT<tqAttrGroupDef>(listEntityAttrGroupViews(entityName), groupName,
                                         [](tqAttrGroupDef* g) { return g->getName(); });
 }
 
