@@ -19,6 +19,7 @@ targets=(
   core_log_TQLogManager_default_isolated_test  # the configuration watcher
   core_datastore_TQDatastorePool_isolated_test # the pool and its time-out thread
   kyt_session_tests                            # callback threads, the idle watchdog
+  kyt_defs_tests                               # the definition's shared objects, made once for two threads
   tabra_tests                                  # callback workers, the pool's reaper, the viewer reaper
   tabra_TQPoolTabraThreads_isolated_test       # application threads and the reaper
   tabra_TQPoolManagerTabra_isolated_test       # pools made per data source
@@ -26,6 +27,7 @@ targets=(
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
+suites+='|DefsTest'
 
 # Tests kept out, one line each with the reason.
 excluded=(
