@@ -60,6 +60,33 @@ public:
     TQString readName(short, long) override { return TQString(); }
     long defineAttr(TQAttrDefKYT*, short) override { return -1; }
     long defineAttrGroup(TQAttrGroupDefKYT*, short) override { return -1; }
+    tqCollection* readComponentTypeAttrs(const char*) override { return new TQSequentialCollection(); }
+    tqCollection* readComponentTypeAttrGroups(const char*) override { return new TQSequentialCollection(); }
+    tqCollection* readComponentTypeViews() override { return new TQSequentialCollection(); }
+    tqCollection* readComponentTypeViewAttrs(const char*) override { return new TQSequentialCollection(); }
+    tqCollection* readComponentTypeViewAttrGroups(const char*) override { return new TQSequentialCollection(); }
+    tqCollection* readForeignKeys(const char*) override { return new TQSequentialCollection(); }
+    tqCollection* readItemTypeRelations() override { return new TQSequentialCollection(); }
+    tqCollection* readXDOClasses() override { return new TQSequentialCollection(); }
+    tqCollection* readSemanticTypes() override { return new TQSequentialCollection(); }
+    tqCollection* readLinkTypes() override { return new TQSequentialCollection(); }
+    tqCollection* readComponentTypeIndexes() override { return new TQSequentialCollection(); }
+    short readAccessModuleStatus(long, long) override { return 0; }
+    TQString readDescription(short, long, const char*) override { return TQString(); }
+    void defineNLSKeyword(TQNLSKeywordDefKYT*, short) override {}
+    void defineAutoLink(TQAutoLinkDefKYT*, short) override {}
+    tqCollection* readEventTypes() override { return new TQSequentialCollection(); }
+    tqCollection* readEvents(const char*, long, short) override { return new TQSequentialCollection(); }
+    void defineEventType(TQEventTypeDefKYT*, short) override {}
+    void writeEvent(TQEventDefKYT*) override {}
+    long defineEntity(tqEntityDef*, short) override { return -1; }
+    long defineLinkType(TQLinkTypeDefKYT*, short) override { return -1; }
+    long defineSemanticType(TQSemanticTypeDefKYT*, short) override { return -1; }
+    long defineComponentTypeIndex(TQComponentTypeIndexDefKYT*, short) override { return -1; }
+    long defineXDOClass(TQXDOClassificationDefKYT*, short) override { return -1; }
+    void maintainTextIndexes(long, short) override {}
+    short generateAccessModule(long) override { return 0; }
+    long defineItemTypeRelation(TQItemTypeRelationDefKYT*, short) override { return -1; }
 };
 
 std::vector<std::string> lookupNames() {

@@ -6,11 +6,14 @@
 #include "PDefSourceKYT.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
-#include "PThrow.h"
+#include "PDefNameKYT.h"
+#include "PRaiseKYT.h"
+#include "TQItemTypeRelationDefKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQNVPair.h"
@@ -52,6 +55,8 @@ PDatastoreDefCacheKYT::PDatastoreDefCacheKYT(tqDatastore* datastore)
 
 PDatastoreDefCacheKYT::~PDatastoreDefCacheKYT() {
     clear();
+    for (auto& [id, view] : _activeViews) delete view;
+    for (TQComponentTypeViewDefKYT* view : _activeCompViews) delete view;
     delete _sourceImpl;
     delete _mutex;
 }
@@ -61,6 +66,7 @@ void PDatastoreDefCacheKYT::clear() {
     _itemTypes.clear();
     _itemTypeViews.clear();
     _compTypes.clear();
+    _compTypeViews.clear();
     _attrs.clear();
     _attrGroups.clear();
 }
@@ -192,6 +198,16 @@ TQString* PDatastoreDefCacheKYT::listItemTypeViewNames(long filter, long itemTyp
     return nameArray(names, count);
 }
 
+tqCollection* PDatastoreDefCacheKYT::listItemTypeViews(long itemTypeId) {
+    PMutexWrapper lock(_mutex, 1);
+    PDefTableKYT<TQItemTypeViewDefKYT> scratch;
+    const auto& all = _table(_itemTypeViews, scratch, &PDefSourceKYT::readItemTypeViews, _isCached()).all();
+    std::vector<TQItemTypeViewDefKYT*> copies;
+    for (TQItemTypeViewDefKYT* view : all)
+        if (itemTypeId == -1 || view->getItemTypeId() == itemTypeId) copies.push_back(view->clone());
+    return PDefCollectionKYT::collect(copies);
+}
+
 TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompType(const char* name, int readOnly) {
     return _find(_compTypes, &PDefSourceKYT::readComponentTypes,
                  ByName{name}, readOnly);
@@ -256,4 +272,254 @@ long PDatastoreDefCacheKYT::retrieveID(short keywordClass, const char* name) {
 TQString PDatastoreDefCacheKYT::retrieveName(short keywordClass, long id) {
     PMutexWrapper lock(_mutex, 1);
     return _source("PDatastoreDefCacheKYT::retrieveName").readName(keywordClass, id);
+}
+
+// Data-model reads and changes.
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrs(const char* compTypeName) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listCompTypeAttrs").readComponentTypeAttrs(compTypeName);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrGroups(const char* compTypeName) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listCompTypeAttrGroups").readComponentTypeAttrGroups(compTypeName);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listForeignKeys(const char* compTypeName) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listForeignKeys").readForeignKeys(compTypeName);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listItemTypeRelations() {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listItemTypeRelations").readItemTypeRelations();
+}
+
+tqCollection* PDatastoreDefCacheKYT::listXDOClasses() {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listXDOClasses").readXDOClasses();
+}
+
+tqCollection* PDatastoreDefCacheKYT::listSemanticTypes() {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listSemanticTypes").readSemanticTypes();
+}
+
+tqCollection* PDatastoreDefCacheKYT::listLinkTypes() {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listLinkTypes").readLinkTypes();
+}
+
+tqCollection* PDatastoreDefCacheKYT::listComponentTypeIndexes() {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listComponentTypeIndexes").readComponentTypeIndexes();
+}
+
+tqCollection* PDatastoreDefCacheKYT::listEventTypes() {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listEventTypes").readEventTypes();
+}
+
+tqCollection* PDatastoreDefCacheKYT::listEvents(const char* name, long id, short code) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listEvents").readEvents(name, id, code);
+}
+
+void PDatastoreDefCacheKYT::defineEventType(TQEventTypeDefKYT* eventType, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    _source("PDatastoreDefCacheKYT::defineEventType").defineEventType(eventType, action);
+}
+
+void PDatastoreDefCacheKYT::writeEvent(TQEventDefKYT* event) {
+    PMutexWrapper lock(_mutex, 1);
+    _source("PDatastoreDefCacheKYT::writeEvent").writeEvent(event);
+}
+
+long PDatastoreDefCacheKYT::defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::defineSemanticType").defineSemanticType(semanticType, action);
+}
+
+long PDatastoreDefCacheKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::defineComponentTypeIndex").defineComponentTypeIndex(index, action);
+}
+
+long PDatastoreDefCacheKYT::defineXDOClass(TQXDOClassificationDefKYT* xdoClass, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::defineXDOClass").defineXDOClass(xdoClass, action);
+}
+
+void PDatastoreDefCacheKYT::maintainTextIndexes(long componentTypeId, short operation) {
+    PMutexWrapper lock(_mutex, 1);
+    _source("PDatastoreDefCacheKYT::maintainTextIndexes").maintainTextIndexes(componentTypeId, operation);
+}
+
+short PDatastoreDefCacheKYT::generateAccessModule(long componentTypeId) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::generateAccessModule").generateAccessModule(componentTypeId);
+}
+
+TQString PDatastoreDefCacheKYT::retrieveDesc(short keywordClass, long id, const char* language) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::retrieveDesc").readDescription(keywordClass, id, language);
+}
+
+void PDatastoreDefCacheKYT::defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    _source("PDatastoreDefCacheKYT::defineNLSKeyword").defineNLSKeyword(keyword, action);
+}
+
+void PDatastoreDefCacheKYT::defineAutoLink(TQAutoLinkDefKYT* rule, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    _source("PDatastoreDefCacheKYT::defineAutoLink").defineAutoLink(rule, action);
+}
+
+short PDatastoreDefCacheKYT::getAccessModuleStatus(long itemTypeId, long componentViewId) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::getAccessModuleStatus").readAccessModuleStatus(itemTypeId, componentViewId);
+}
+
+void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    _source("PDatastoreDefCacheKYT::defineEntity").defineEntity(entity, action);
+    _itemTypes.clear();
+    _itemTypeViews.clear();
+    _compTypes.clear();
+}
+
+void PDatastoreDefCacheKYT::defineAttr(TQAttrDefKYT* attr, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    _source("PDatastoreDefCacheKYT::defineAttr").defineAttr(attr, action);
+    _attrs.clear();
+}
+
+long PDatastoreDefCacheKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    const long id = _source("PDatastoreDefCacheKYT::defineAttrGroup").defineAttrGroup(group, action);
+    _attrGroups.clear();
+    return id;
+}
+
+long PDatastoreDefCacheKYT::defineLinkType(TQLinkTypeDefKYT* linkType, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::defineLinkType").defineLinkType(linkType, action);
+}
+
+void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) {
+    PMutexWrapper lock(_mutex, 1);
+    const int caching = _isCached();
+    PDefTableKYT<TQItemTypeDefKYT> scratch;
+    PDefTableKYT<TQItemTypeDefKYT>& types = _table(_itemTypes, scratch, &PDefSourceKYT::readItemTypes, caching);
+    const long sourceId = relation->getSourceItemTypeID();
+    TQItemTypeDefKYT* source = sourceId >= 1 ? types.find([sourceId](TQItemTypeDefKYT* d) { return d->getIntId() == sourceId; })
+                                             : types.findNamed(relation->getSourceItemTypeName());
+    if ((source == nullptr && caching) || (source != nullptr && source->getClassification() != 2))
+        raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation", __FILE__, __LINE__);
+    _source("PDatastoreDefCacheKYT::defineItemTypeRelation").defineItemTypeRelation(relation, action);
+    _itemTypes.clear();
+}
+
+// Component-type views and active views.
+
+TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getCompTypeView(const char* name, int readOnly) {
+    return _find(_compTypeViews, &PDefSourceKYT::readComponentTypeViews, ByName{name}, readOnly);
+}
+
+TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getCompTypeView(long id, int readOnly) {
+    return _find(_compTypeViews, &PDefSourceKYT::readComponentTypeViews,
+                 [id](TQComponentTypeViewDefKYT* d) { return d->getComponentViewId() == id; }, readOnly);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeViews() {
+    return _copies(_compTypeViews, &PDefSourceKYT::readComponentTypeViews);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listChildCompTypeViews(long parentViewId) {
+    PMutexWrapper lock(_mutex, 1);
+    PDefTableKYT<TQComponentTypeViewDefKYT> scratch;
+    const auto& all = _table(_compTypeViews, scratch, &PDefSourceKYT::readComponentTypeViews, _isCached()).all();
+    std::vector<TQComponentTypeViewDefKYT*> children;
+    for (TQComponentTypeViewDefKYT* view : all)
+        if (view->getParentId() == parentViewId) children.push_back(view->clone());
+    return PDefCollectionKYT::collect(children);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrs(const char* viewName) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listCompTypeViewAttrs").readComponentTypeViewAttrs(viewName);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrGroups(const char* viewName) {
+    PMutexWrapper lock(_mutex, 1);
+    return _source("PDatastoreDefCacheKYT::listCompTypeViewAttrGroups").readComponentTypeViewAttrGroups(viewName);
+}
+
+void PDatastoreDefCacheKYT::makeViewActive(TQItemTypeViewDefKYT* view) {
+    PMutexWrapper lock(_mutex, 1);
+    const long itemTypeId = view->getItemTypeId();
+    PDefTableKYT<TQComponentTypeViewDefKYT> scratch;
+    std::vector<TQComponentTypeViewDefKYT*> parts;
+    try {
+        const auto& all = _table(_compTypeViews, scratch, &PDefSourceKYT::readComponentTypeViews, _isCached()).all();
+        for (TQComponentTypeViewDefKYT* c : all)
+            if (c->getItemTypeViewId() == view->getItemTypeViewId()) parts.push_back(c->clone());
+    } catch (...) {
+        for (TQComponentTypeViewDefKYT* c : parts) delete c;
+        delete view;
+        throw;
+    }
+    auto held = _activeViews.find(itemTypeId);
+    if (held != _activeViews.end()) {
+        // The previous view's component views go with it.
+        const long oldViewId = held->second->getItemTypeViewId();
+        std::erase_if(_activeCompViews, [&](TQComponentTypeViewDefKYT* c) {
+            if (c->getItemTypeViewId() != oldViewId) return false;
+            delete c;
+            return true;
+        });
+        delete held->second;
+    }
+    _activeViews[itemTypeId] = view;
+    _activeCompViews.insert(_activeCompViews.end(), parts.begin(), parts.end());
+}
+
+TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveItemTypeView(const char* name, int readOnly) {
+    PMutexWrapper lock(_mutex, 1);
+    const int caching = _isCached();
+    const std::string wanted = PDefNameKYT::key(TQString(name ? name : ""));
+    for (auto& [id, view] : _activeViews) {
+        int match = PDefNameKYT::key(view->getName()) == wanted;
+        // With caching on, a view's name also stands for its item type.
+        if (!match && caching)
+            if (TQItemTypeDefKYT* type = _itemTypes.find([id](TQItemTypeDefKYT* t) { return t->getIntId() == id; }))
+                match = PDefNameKYT::key(type->getName()) == wanted;
+        if (match) return readOnly ? view : view->clone();
+    }
+    return nullptr;
+}
+
+TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveCompTypeView(const char* name, int readOnly) {
+    PMutexWrapper lock(_mutex, 1);
+    const std::string wanted = PDefNameKYT::key(TQString(name ? name : ""));
+    for (TQComponentTypeViewDefKYT* view : _activeCompViews)
+        if (PDefNameKYT::key(view->getName()) == wanted) return readOnly ? view : view->clone();
+    return nullptr;
+}
+
+tqCollection* PDatastoreDefCacheKYT::listActiveItemTypeViews(long filter, int readOnly) {
+    PMutexWrapper lock(_mutex, 1);
+    std::vector<TQItemTypeViewDefKYT*> out;
+    for (auto& [id, view] : _activeViews)
+        if (filter == 2 || view->getItemTypeViewId() >= 1000) out.push_back(readOnly ? view : view->clone());
+    return PDefCollectionKYT::collect(out);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listActiveCompTypeViews(long filter, int readOnly) {
+    PMutexWrapper lock(_mutex, 1);
+    std::vector<TQComponentTypeViewDefKYT*> out;
+    for (TQComponentTypeViewDefKYT* view : _activeCompViews)
+        if (filter == 2 || view->getComponentViewId() >= 1000) out.push_back(readOnly ? view : view->clone());
+    return PDefCollectionKYT::collect(out);
 }

@@ -12,6 +12,9 @@
 // changes (a definition change, clear()). One thread per datastore uses
 // such objects; the cache's mutex guards its maps, not what it handed out.
 // With caching off nothing is kept, so readOnly answers are copies too.
+#include <map>
+#include <vector>
+
 #include "PDefTableKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -20,8 +23,18 @@ class PDefSourceKYT;
 class PMutex;
 class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
+class TQAutoLinkDefKYT;
+class TQComponentTypeIndexDefKYT;
+class TQEventDefKYT;
+class TQEventTypeDefKYT;
+class TQSemanticTypeDefKYT;
+class TQXDOClassificationDefKYT;
 class TQComponentTypeDefKYT;
+class TQComponentTypeViewDefKYT;
 class TQItemTypeDefKYT;
+class TQItemTypeRelationDefKYT;
+class TQLinkTypeDefKYT;
+class TQNLSKeywordDefKYT;
 class TQItemTypeViewDefKYT;
 class TQNVPair;
 class tqCollection;
@@ -53,6 +66,8 @@ public:
     // not their item type's default view. Filter 1: the views of that item
     // type. Any other filter: every view (of that item type unless -1).
     TQString* listItemTypeViewNames(long filter, long itemTypeId, long& count);
+    // Copies of the views of that item type (-1: of all).
+    tqCollection* listItemTypeViews(long itemTypeId);
 
     TQComponentTypeDefKYT* getCompType(const char* name, int readOnly);
     TQComponentTypeDefKYT* getCompType(long id, int readOnly);
@@ -76,6 +91,60 @@ public:
     long retrieveID(short keywordClass, const char* name);
     TQString retrieveName(short keywordClass, long id);
 
+    // Data-model reads and changes of the component and item types. The
+    // reads answer new collections of new objects, read at every call (the
+    // component types keep caches of their own). A change goes to the
+    // server first; the maps it touches are then emptied and fill again on
+    // their next read. Definitions passed in stay the caller's.
+    tqCollection* listCompTypeAttrs(const char* compTypeName);
+    tqCollection* listCompTypeAttrGroups(const char* compTypeName);
+
+    // Component-type views, loaded like the other maps.
+    TQComponentTypeViewDefKYT* getCompTypeView(const char* name, int readOnly);
+    TQComponentTypeViewDefKYT* getCompTypeView(long id, int readOnly);
+    tqCollection* listCompTypeViews();
+    tqCollection* listChildCompTypeViews(long parentViewId);
+    tqCollection* listCompTypeViewAttrs(const char* viewName);
+    tqCollection* listCompTypeViewAttrGroups(const char* viewName);
+    // The active views, kept also with caching off. makeViewActive takes
+    // the view over, in place of its item type's previous one; the
+    // component views of the same item-type view become active with it.
+    void makeViewActive(TQItemTypeViewDefKYT* view);
+    TQItemTypeViewDefKYT* getActiveItemTypeView(const char* name, int readOnly);
+    TQComponentTypeViewDefKYT* getActiveCompTypeView(const char* name, int readOnly);
+    // Filter 2: all; 1 (item-type views) and 111 (component views): those
+    // with ids of 1000 and up; new collections of copies, or of the held
+    // views when read-only.
+    tqCollection* listActiveItemTypeViews(long filter, int readOnly);
+    tqCollection* listActiveCompTypeViews(long filter, int readOnly);
+    tqCollection* listForeignKeys(const char* compTypeName);
+    tqCollection* listItemTypeRelations();
+    tqCollection* listXDOClasses();
+    tqCollection* listSemanticTypes();
+    tqCollection* listLinkTypes();
+    tqCollection* listComponentTypeIndexes();
+    tqCollection* listEventTypes();
+    tqCollection* listEvents(const char* name, long id, short code);
+    void defineEventType(TQEventTypeDefKYT* eventType, short action);
+    void writeEvent(TQEventDefKYT* event);
+    short getAccessModuleStatus(long itemTypeId, long componentViewId);
+    TQString retrieveDesc(short keywordClass, long id, const char* language);
+    void defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action);
+    // The cache holds no auto-link rules.
+    void defineAutoLink(TQAutoLinkDefKYT* rule, short action);
+    void defineEntity(tqEntityDef* entity, short action);
+    void defineAttr(TQAttrDefKYT* attr, short action);
+    long defineAttrGroup(TQAttrGroupDefKYT* group, short action);
+    long defineLinkType(TQLinkTypeDefKYT* linkType, short action);
+    long defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action);
+    long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action);
+    long defineXDOClass(TQXDOClassificationDefKYT* xdoClass, short action);
+    void maintainTextIndexes(long componentTypeId, short operation);
+    short generateAccessModule(long componentTypeId);
+    // Refuses (TQUsageError 4023) a source item type that is not a
+    // document, or, with caching on, one the cache does not know.
+    void defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action);
+
 private:
     PDatastoreDefCacheKYT(const PDatastoreDefCacheKYT&) = delete;
     PDatastoreDefCacheKYT& operator=(const PDatastoreDefCacheKYT&) = delete;
@@ -96,6 +165,10 @@ private:
     PDefTableKYT<TQItemTypeDefKYT> _itemTypes;
     PDefTableKYT<TQItemTypeViewDefKYT> _itemTypeViews;
     PDefTableKYT<TQComponentTypeDefKYT> _compTypes;
+    PDefTableKYT<TQComponentTypeViewDefKYT> _compTypeViews;
+    // Active views by item-type id, and their component views.
+    std::map<long, TQItemTypeViewDefKYT*> _activeViews;
+    std::vector<TQComponentTypeViewDefKYT*> _activeCompViews;
     PDefTableKYT<TQAttrDefKYT> _attrs;
     PDefTableKYT<TQAttrGroupDefKYT> _attrGroups;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PDefCollectionKYT.h"
+#include "PDefNameKYT.h"
 #include "TQString.h"
 
 template <class T>
@@ -68,10 +69,7 @@ public:
     }
 
     // The form under which a name is matched.
-    static std::string key(TQString name) {
-        name.strip();
-        return std::string((char*)name.upperCase());
-    }
+    static std::string key(TQString name) { return PDefNameKYT::key(name); }
 
 private:
     PDefTableKYT(const PDefTableKYT&) = delete;

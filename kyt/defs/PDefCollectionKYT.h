@@ -63,6 +63,26 @@ tqCollection* collect(const std::vector<T*>& elements) {
     return list;
 }
 
+// The list itself, or a new empty collection for none.
+inline tqCollection* orEmpty(tqCollection* list) { return list ? list : new TQSequentialCollection(); }
+
+// The last element that matches, taken out; the rest and the list are
+// deleted.
+template <class T, class Match>
+T* takeLastMatch(tqCollection* list, Match match) {
+    T* found = nullptr;
+    forEach<T>(list, [&](T* element) {
+        if (match(element)) {
+            delete found;
+            found = element;
+        } else {
+            delete element;
+        }
+    });
+    delete list;
+    return found;
+}
+
 // The names of the elements in order, as a new array (null and count 0 when
 // there are none); the list and, when ownsElements, its elements are
 // deleted on every path.

@@ -1,7 +1,7 @@
 #include "TQAttrDefKYT.h"
 
 TQAttrDefKYT::TQAttrDefKYT(tqDatastore* datastore)
-    : tqAttrDef(datastore), _intId(-1), _groupMemberId(-1), _rmAttr(0), _selectable(0) {}
+    : tqAttrDef(datastore), _intId(-1), _groupMemberId(-1), _rmAttr(0), _selectable(0), _sequenceNo(0), _reference(0) {}
 
 TQAttrDefKYT::TQAttrDefKYT(const TQAttrDefKYT& other)
     : tqAttrDef(other),
@@ -9,7 +9,10 @@ TQAttrDefKYT::TQAttrDefKYT(const TQAttrDefKYT& other)
       _groupMemberId(other._groupMemberId),
       _groupMemberName(other._groupMemberName),
       _rmAttr(other._rmAttr),
-      _selectable(other._selectable) {}
+      _selectable(other._selectable),
+      _groupName(other._groupName),
+      _sequenceNo(other._sequenceNo),
+      _reference(other._reference) {}
 
 TQAttrDefKYT::~TQAttrDefKYT() = default;
 
@@ -25,3 +28,9 @@ int TQAttrDefKYT::isRMAttr() const { return _rmAttr; }
 void TQAttrDefKYT::setRMAttr(int flag) { _rmAttr = flag; }
 int TQAttrDefKYT::isSelectable() const { return _selectable; }
 void TQAttrDefKYT::setSelectable(int flag) { _selectable = flag; }
+TQString TQAttrDefKYT::getAttrGroupName() const { return _groupName; }
+void TQAttrDefKYT::setAttrGroupName(const char* name) { _groupName = name ? name : ""; }
+short TQAttrDefKYT::getSequenceNo() const { return _sequenceNo; }
+void TQAttrDefKYT::setSequenceNo(short number) { _sequenceNo = number; }
+int TQAttrDefKYT::isReference() const { return _reference; }
+void TQAttrDefKYT::setReference(int flag) { _reference = flag; }

@@ -29,6 +29,14 @@ public:
     void setRMAttr(int flag);
     int isSelectable() const;
     void setSelectable(int flag);
+    // The group the attribute belongs to; empty for an attribute of its own.
+    TQString getAttrGroupName() const;
+    void setAttrGroupName(const char* name);
+    short getSequenceNo() const;
+    void setSequenceNo(short number);
+    // A reference attribute points to another item.
+    int isReference() const;
+    void setReference(int flag);
 
 private:
     TQAttrDefKYT& operator=(const TQAttrDefKYT&) = delete;
@@ -38,4 +46,7 @@ private:
     TQString _groupMemberName;
     int _rmAttr;
     int _selectable;
+    TQString _groupName;
+    short _sequenceNo;
+    int _reference;
 };

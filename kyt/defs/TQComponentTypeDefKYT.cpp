@@ -1,30 +1,288 @@
 #include "TQComponentTypeDefKYT.h"
 
+#include "PDefCollectionKYT.h"
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQAttrDefKYT.h"
+#include "TQComponentTypeAttrGroupDefKYT.h"
+#include "TQComponentTypeIndexDefKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQForeignKeyDefKYT.h"
+#include "TQNLSKeywordDefKYT.h"
+#include "tqDatastore.h"
+
+namespace {
+constexpr long CACHING_OPTION = 71;
+constexpr short KW_ITEM_TYPE = 2;
+constexpr short KW_COMP_TYPE = 5;
+}  // namespace
+
 TQComponentTypeDefKYT::TQComponentTypeDefKYT(tqDatastore* datastore)
-    : tqEntityDef(datastore), _itemTypeId(-1), _componentTypeId(-1), _componentTypeClass(0), _parentId(-1) {
+    : tqEntityDef(datastore),
+      _itemTypeId(-1),
+      _componentTypeId(-1),
+      _cardinalityMin(0),
+      _cardinalityMax(0),
+      _deleteRule(1),
+      _componentTypeClass(0),
+      _parentId(-1),
+      _parent(nullptr),
+      _deleteParentRequired(0),
+      _componentModified(0),
+      _attrCache(0),
+      _groupCache(0),
+      _childCache(0),
+      _keyCache(0),
+      _attrsRetrieved(0),
+      _groupsRetrieved(0),
+      _childrenRetrieved(0),
+      _childrenAdded(0),
+      _hasChildren(0),
+      _indexesRetrieved(0),
+      _keysRetrieved(0),
+      _keysAdded(0),
+      _hasKeys(0),
+      _datastoreDef(nullptr),
+      _nlsKeyword(nullptr),
+      _descriptionChanged(false) {
     if (getType() == 0) setType(1);
 }
 
 TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
     : tqEntityDef(other),
       _itemTypeId(other._itemTypeId),
+      _itemTypeName(other._itemTypeName),
       _componentTypeId(other._componentTypeId),
+      _componentTypeName(other._componentTypeName),
+      _cardinalityMin(other._cardinalityMin),
+      _cardinalityMax(other._cardinalityMax),
+      _deleteRule(other._deleteRule),
       _componentTypeClass(other._componentTypeClass),
-      _parentId(other._parentId) {}
+      _parentId(other._parentId),
+      _parentName(other._parentName),
+      _parent(nullptr),
+      _deleteParentRequired(0),
+      _componentModified(other._componentModified),
+      _attrCache(other._attrCache),
+      _groupCache(other._groupCache),
+      _childCache(other._childCache),
+      _keyCache(other._keyCache),
+      _attrsRetrieved(other._attrsRetrieved),
+      _groupsRetrieved(other._groupsRetrieved),
+      _childrenRetrieved(other._childrenRetrieved),
+      _childrenAdded(other._childrenAdded),
+      _hasChildren(other._hasChildren),
+      _indexesRetrieved(other._indexesRetrieved),
+      _keysRetrieved(other._keysRetrieved),
+      _keysAdded(other._keysAdded),
+      _hasKeys(other._hasKeys),
+      _datastoreDef(other._datastoreDef),
+      _nlsKeyword(other._nlsKeyword ? new TQNLSKeywordDefKYT(*other._nlsKeyword) : nullptr),
+      _descriptionChanged(other._descriptionChanged) {
+    try {
+        for (TQAttrDefKYT* a : other._attrs) _attrs.push_back(a->clone());
+        for (TQComponentTypeAttrGroupDefKYT* g : other._groups) _groups.push_back(g->clone());
+        for (TQComponentTypeIndexDefKYT* i : other._indexes) _indexes.push_back(new TQComponentTypeIndexDefKYT(*i));
+        for (TQForeignKeyDefKYT* k : other._keys) _keys.push_back(new TQForeignKeyDefKYT(*k));
+        for (tqEntityDef* c : other._children) {
+            auto* child = dynamic_cast<TQComponentTypeDefKYT*>(c);
+            if (child == nullptr) continue;
+            TQComponentTypeDefKYT* copy = child->clone();
+            _children.push_back(copy);
+            copy->setParent(this);
+        }
+    } catch (...) {
+        _clearAll();
+        delete _nlsKeyword;
+        throw;
+    }
+}
 
-TQComponentTypeDefKYT::~TQComponentTypeDefKYT() = default;
+TQComponentTypeDefKYT::~TQComponentTypeDefKYT() {
+    // The caches own every entry, those of a group included.
+    _clearAll();
+    if (_deleteParentRequired) delete _parent;
+    delete _nlsKeyword;
+}
+
+void TQComponentTypeDefKYT::_clearAll() {
+    for (TQAttrDefKYT* a : _attrs) delete a;
+    for (TQComponentTypeAttrGroupDefKYT* g : _groups) delete g;
+    for (tqEntityDef* c : _children) delete c;
+    for (TQForeignKeyDefKYT* k : _keys) delete k;
+    for (TQComponentTypeIndexDefKYT* i : _indexes) delete i;
+    _indexes.clear();
+    _attrs.clear();
+    _groups.clear();
+    _children.clear();
+    _keys.clear();
+}
 
 TQComponentTypeDefKYT* TQComponentTypeDefKYT::clone() const { return new TQComponentTypeDefKYT(*this); }
 int TQComponentTypeDefKYT::isRoot() const { return 0; }
 int TQComponentTypeDefKYT::isView() const { return 0; }
-long TQComponentTypeDefKYT::getIntId() const { return _componentTypeId; }
-void TQComponentTypeDefKYT::setIntId(long id) { _componentTypeId = id; }
 
-long TQComponentTypeDefKYT::getComponentTypeId() const { return _componentTypeId; }
+void TQComponentTypeDefKYT::clearCache() {
+    _clearAll();
+    _attrsRetrieved = _groupsRetrieved = _childrenRetrieved = _keysRetrieved = _indexesRetrieved = 0;
+}
+
+// Connection and caching.
+
+void TQComponentTypeDefKYT::checkConnected() {
+    tqDatastore* ds = getDatastore();
+    if (ds == nullptr || !ds->isConnected())
+        vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeDefKYT::checkConnected", __FILE__, __LINE__, "");
+    if (_datastoreDef == nullptr) _datastoreDef = dynamic_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+    if (_datastoreDef == nullptr)
+        vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeDefKYT::checkConnected", __FILE__, __LINE__, "");
+}
+
+TQDatastoreDefKYT* TQComponentTypeDefKYT::datastoreDefKYT() {
+    checkConnected();
+    return _datastoreDef;
+}
+
+int TQComponentTypeDefKYT::isCached() {
+    tqDatastore* ds = getDatastore();
+    if (ds == nullptr)
+        vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeDefKYT::isCached", __FILE__, __LINE__, "");
+    TQAny value;
+    ds->getOption(CACHING_OPTION, value);
+    const long caching = value;
+    if (caching != 0 && caching != 1) throwUsageError(313, "TQComponentTypeDefKYT::isCached", __FILE__, __LINE__, "");
+    return static_cast<int>(caching);
+}
+
+// Defining.
+
+void TQComponentTypeDefKYT::add() {
+    if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(458, "TQComponentTypeDefKYT::add", __FILE__, __LINE__, "");
+    datastoreDefKYT()->add(this);
+    _attrsRetrieved = 0;
+    _groupsRetrieved = 0;
+    _componentModified = 0;
+}
+
+void TQComponentTypeDefKYT::del() {
+    if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(458, "TQComponentTypeDefKYT::del", __FILE__, __LINE__, "");
+    datastoreDefKYT()->del(this);
+}
+
+void TQComponentTypeDefKYT::update() {
+    if (getDatastore() == nullptr)
+        vloRaiseCore<TQUsageError>(458, "TQComponentTypeDefKYT::update", __FILE__, __LINE__, "");
+    datastoreDefKYT()->update(this);
+}
+
+// Identity, resolved lazily; a failing look-up leaves the field as it is.
+
+short TQComponentTypeDefKYT::getId() { return static_cast<short>(getIntId()); }
+void TQComponentTypeDefKYT::setId(short id) { setIntId(id); }
+long TQComponentTypeDefKYT::getIntId() { return getComponentTypeId(); }
+void TQComponentTypeDefKYT::setIntId(long id) { setComponentTypeId(id); }
+long TQComponentTypeDefKYT::getComponentViewId() { return getComponentTypeId(); }
+
+long TQComponentTypeDefKYT::getComponentTypeId() {
+    if (_componentTypeId == -1 && _componentTypeName.length() > 0) {
+        try {
+            _componentTypeId = datastoreDefKYT()->retrieveID(KW_COMP_TYPE, _componentTypeName);
+        } catch (TQException&) {
+        }
+    }
+    return _componentTypeId;
+}
+
 void TQComponentTypeDefKYT::setComponentTypeId(long id) { _componentTypeId = id; }
-long TQComponentTypeDefKYT::getItemTypeId() const { return _itemTypeId; }
+
+TQString TQComponentTypeDefKYT::getComponentTypeName() {
+    if (_componentTypeName.length() == 0 && _componentTypeId > 0) {
+        try {
+            _componentTypeName = datastoreDefKYT()->retrieveName(KW_COMP_TYPE, _componentTypeId);
+        } catch (TQException&) {
+        }
+    }
+    return _componentTypeName;
+}
+
+void TQComponentTypeDefKYT::setComponentTypeName(const char* name) { _componentTypeName = name ? name : ""; }
+
+long TQComponentTypeDefKYT::getItemTypeId() {
+    if (_itemTypeId == -1 && _itemTypeName.length() > 0) {
+        try {
+            _itemTypeId = datastoreDefKYT()->retrieveID(KW_ITEM_TYPE, _itemTypeName);
+        } catch (TQException&) {
+        }
+    }
+    return _itemTypeId;
+}
+
 void TQComponentTypeDefKYT::setItemTypeId(long id) { _itemTypeId = id; }
-long TQComponentTypeDefKYT::getParentId() const { return _parentId; }
-void TQComponentTypeDefKYT::setParentId(long id) { _parentId = id; }
+
+TQString TQComponentTypeDefKYT::getItemTypeName() {
+    if (_itemTypeName.length() == 0 && _itemTypeId > 0) {
+        try {
+            _itemTypeName = datastoreDefKYT()->retrieveName(KW_ITEM_TYPE, _itemTypeId);
+        } catch (TQException&) {
+        }
+    }
+    return _itemTypeName;
+}
+
+void TQComponentTypeDefKYT::setItemTypeName(const char* name) { _itemTypeName = name ? name : ""; }
+
+short TQComponentTypeDefKYT::getCardinalityMin() const { return _cardinalityMin; }
+void TQComponentTypeDefKYT::setCardinalityMin(short n) { _cardinalityMin = n; }
+short TQComponentTypeDefKYT::getCardinalityMax() const { return _cardinalityMax; }
+void TQComponentTypeDefKYT::setCardinalityMax(short n) { _cardinalityMax = n; }
+short TQComponentTypeDefKYT::getDeleteRule() const { return _deleteRule; }
+void TQComponentTypeDefKYT::setDeleteRule(short rule) { _deleteRule = rule; }
 short TQComponentTypeDefKYT::getComponentTypeClass() const { return _componentTypeClass; }
 void TQComponentTypeDefKYT::setComponentTypeClass(short c) { _componentTypeClass = c; }
+int TQComponentTypeDefKYT::isComponentModified() const { return _componentModified; }
+void TQComponentTypeDefKYT::setComponentModified(int flag) { _componentModified = flag; }
+long TQComponentTypeDefKYT::getParentId() const { return _parentId; }
+void TQComponentTypeDefKYT::setParentId(long id) { _parentId = id; }
+
+// Descriptions by language.
+
+TQString TQComponentTypeDefKYT::getDescription(const char* language) {
+    TQDatastoreDefKYT* def = datastoreDefKYT();
+    short keywordClass = 5;
+    long id = -1;
+    if (isRoot() && isView()) {
+        keywordClass = 18;
+        id = getIntId();
+    } else if (isRoot()) {
+        keywordClass = 2;
+        id = getItemTypeId();
+    } else if (isView()) {
+        keywordClass = 3;
+        id = getComponentViewId();
+    } else {
+        id = getComponentTypeId();
+    }
+    if (id == -1 && getName().length() > 0) id = def->retrieveID(keywordClass, getName());
+    TQString description = id > 0 ? def->getDescription(keywordClass, id, language) : TQString();
+    if (_descriptionChanged && _nlsKeyword != nullptr && _nlsKeyword->getLanguageCode() == TQString(language ? language : ""))
+        description = _nlsKeyword->getDescription();
+    return description;
+}
+
+void TQComponentTypeDefKYT::setDescription(const char* text, const char* language) {
+    checkConnected();
+    if (_nlsKeyword == nullptr) _nlsKeyword = new TQNLSKeywordDefKYT(getDatastore());
+    _nlsKeyword->setName(getName());
+    _nlsKeyword->setDescription(text);
+    _nlsKeyword->setClass(TQNLSKeywordClassKYT::COMPONENT_TYPE);
+    _nlsKeyword->setCode(getComponentTypeId());
+    _nlsKeyword->setLanguageCode(language);
+    _descriptionChanged = true;
+}
+
+TQNLSKeywordDefKYT* TQComponentTypeDefKYT::getNLSKeywordObject() { return _nlsKeyword; }
+bool TQComponentTypeDefKYT::isDescriptionChanged() const { return _nlsKeyword != nullptr && _descriptionChanged; }
+
+void TQComponentTypeDefKYT::setDescriptionChanged(bool changed) {
+    if (_nlsKeyword != nullptr) _descriptionChanged = changed;
+}

@@ -5,6 +5,8 @@
 #include "PDefCollectionKYT.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
+#include "PPlainCollectionKYT.h"
+#include "PRaiseKYT.h"
 #include "PTextIndexManagersKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -27,16 +29,6 @@ constexpr short KW_ITEM_TYPE = 2;
 constexpr short KW_COMP_TYPE = 5;
 constexpr short KW_ATTR_GROUP = 6;
 constexpr short KW_ITEM_TYPE_VIEW = 18;
-
-template <class E>
-[[noreturn]] void raiseKYT(unsigned long id, const char* insert, const char* function, const char* file,
-                           unsigned long line) {
-    TQString text = PClsEnvKYT::gantryMsg(static_cast<int>(id));
-    text += insert ? insert : "";
-    vloRaise<E>(text, id, PThrowSite{file, function, line});
-}
-
-tqCollection* orEmpty(tqCollection* list) { return list ? list : new TQSequentialCollection(); }
 
 // Keeps the elements that keep() accepts, deletes the others and the list.
 template <class T, class Keep>
@@ -163,32 +155,7 @@ short TQDatastoreDefKYT::getEntityClassification(const char* name) {
     return result;
 }
 
-void TQDatastoreDefKYT::del(tqAttrGroupDef* group) {
-    if (group == nullptr)
-        vloRaiseCore<TQUsageError>(303, "TQDatastoreDefKYT::del", __FILE__, __LINE__, "attrGroupObj NULL");
-    auto* groupKYT = dynamic_cast<TQAttrGroupDefKYT*>(group);
-    const long id = groupKYT ? groupKYT->getID() : -1;
-    checkConnected();
-    try {
-        if (id < 1000 && id != -1)
-            raiseKYT<TQUsageError>(3882, group->getName(), "TQDatastoreDefKYT::del", __FILE__, __LINE__);
-        if (groupKYT == nullptr)
-            vloRaiseCore<TQUsageError>(303, "TQDatastoreDefKYT::del", __FILE__, __LINE__, "attrGroupObj NULL");
-        _cache->delAttrGroup(groupKYT);
-    } catch (TQException& e) {
-        // Callers see the failure as TQException, with this method's site.
-        TQException copy(e);
-        vloPrepareThrow(copy, PThrowSite{__FILE__, "TQDatastoreDefKYT::del", __LINE__});
-        throw copy;
-    }
-}
-
 void TQDatastoreDefKYT::clearCache() { _cache->clear(); }
-
-void TQDatastoreDefKYT::update(tqEntityDef*) {
-    // Data-model changes are not built yet: refused, never reported done.
-    throwUsageError(341, "TQDatastoreDefKYT::update", __FILE__, __LINE__);
-}
 
 // Names and ids.
 
@@ -236,7 +203,7 @@ TQString TQDatastoreDefKYT::getEntityNameById(long id) {
 
 tqCollection* TQDatastoreDefKYT::listEntities(const TQNVPair* parms, long arraySize) {
     checkConnected();
-    return orEmpty(_cache->listItemTypes(parms, &arraySize));
+    return PDefCollectionKYT::orEmpty(_cache->listItemTypes(parms, &arraySize));
 }
 
 tqCollection* TQDatastoreDefKYT::listEntities(long option) {
@@ -246,7 +213,7 @@ tqCollection* TQDatastoreDefKYT::listEntities(long option) {
     options[1].set("PRIV_TYPE", TQAny(0L));
     tqCollection* list = nullptr;
     try {
-        list = orEmpty(listEntities(options, 2));
+        list = PDefCollectionKYT::orEmpty(listEntities(options, 2));
     } catch (...) {
         delete[] options;
         throw;
@@ -337,7 +304,7 @@ long TQDatastoreDefKYT::getCompIdByName(const char* name) { return retrieveID(KW
 TQString TQDatastoreDefKYT::getCompNameById(long id) { return retrieveName(KW_COMP_TYPE, id); }
 
 tqCollection* TQDatastoreDefKYT::listComponentTypes(long filter) {
-    tqCollection* list = orEmpty(_cache->listCompTypes());
+    tqCollection* list = PDefCollectionKYT::orEmpty(_cache->listCompTypes());
     if (filter == 112 || list->cardinality() == 0) return list;
     return filtered<TQComponentTypeDefKYT>(list, [filter](TQComponentTypeDefKYT* c) {
         const long id = c->getComponentTypeId();
@@ -350,10 +317,14 @@ tqCollection* TQDatastoreDefKYT::listComponentTypes(long filter) {
 
 tqCollection* TQDatastoreDefKYT::listComponentTypes() { return listComponentTypes(111L); }
 
-tqCollection* TQDatastoreDefKYT::listEntityAttrs(const char*) {
-    // Attributes of a component type arrive with the component-type reads.
-    throwUsageError(341, "TQDatastoreDefKYT::listEntityAttrs", __FILE__, __LINE__);
+TQString* TQDatastoreDefKYT::listComponentTypeNames(long filter, long& count) {
+    count = 0;
+    return PDefCollectionKYT::names<tqEntityDef>(listComponentTypes(filter), count, 1);
 }
+
+TQString* TQDatastoreDefKYT::listComponentTypeNames(long& count) { return listComponentTypeNames(111L, count); }
+
+tqCollection* TQDatastoreDefKYT::listEntityAttrs(const char* entityName) { return listComponentTypeAttrs(entityName); }
 
 TQString* TQDatastoreDefKYT::listEntityAttrNames(const char* entityName, long& count) {
     count = 0;
@@ -368,17 +339,11 @@ TQAttrDefKYT* TQDatastoreDefKYT::retrieveAttr(const char* name) { return _cache-
 TQAttrDefKYT* TQDatastoreDefKYT::getAttr(const char* name) { return _cache->getAttr(name); }
 
 long TQDatastoreDefKYT::getAttrIdByName(const char* name) {
-    TQAttrDefKYT* attr = getAttr(name);
-    const long id = attr ? attr->getIntId() : -1;
-    delete attr;
-    return id;
+    return PPlainCollectionKYT::takeField(getAttr(name), [](TQAttrDefKYT* a) { return a->getIntId(); }, -1L);
 }
 
 TQString TQDatastoreDefKYT::getAttrNameByID(long id) {
-    TQAttrDefKYT* attr = getAttr(id);
-    TQString name = attr ? attr->getName() : TQString();
-    delete attr;
-    return name;
+    return PPlainCollectionKYT::takeField(getAttr(id), [](TQAttrDefKYT* a) { return a->getName(); }, TQString());
 }
 
 tqCollection* TQDatastoreDefKYT::listAttrs(long filter) {

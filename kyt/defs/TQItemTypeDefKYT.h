@@ -1,29 +1,140 @@
 #pragma once
-// An item type: the root component type of its tree.
+// An item type: the root component type of its tree, with what only the
+// root carries (classification, item-type ACL, text search, default ACL
+// choice, its views and its relations to part item types).
 //
-// PLACEHOLDER: the id (the item type's own, kept with the root component's)
-// and the classification, which the datastore definition reads today; the
-// item type's own fields and operations are still to come.
+// Ownership: the item type owns the views given to addItemTypeView and the
+// relations given to addItemTypeRelation, updateItemTypeRelation and
+// setItemTypeRelations; getItemTypeRelations and
+// getItemTypeViewFromMemory answer new collections of the held objects
+// (delete only the collection). retrieve... and list... answer new objects.
+// add(relation), del(relation) and the collection forms leave the argument
+// (and the collection) the caller's; the held list takes copies.
+//
+// PLACEHOLDER beside the Part: retention, text-index definitions and
+// workflow process fields other than the default ACL choice are still to
+// come.
+#include <map>
+#include <string>
+#include <vector>
+
 #include "TQComponentTypeDefKYT.h"
 #include "vloexport.h"
+
+class TQAttrDefKYT;
+class TQAutoLinkDefKYT;
+class TQItemTypeRelationDefKYT;
+class TQItemTypeViewDefKYT;
 
 class VLO_EXPORT TQItemTypeDefKYT : public TQComponentTypeDefKYT {
 public:
     explicit TQItemTypeDefKYT(tqDatastore* datastore = nullptr);
+    // Views and relations are copied from the source's last to its first.
     TQItemTypeDefKYT(const TQItemTypeDefKYT& other);
     ~TQItemTypeDefKYT() override;
 
+    int isTextSearchable() override;
+    // 1 on a plain item type: TQUsageError 3937. On a resource item or part
+    // the XDO class in use must carry every attribute of RESOURCETEXT:
+    // TQUsageError 3930.
+    void setTextSearchable(int flag) override;
     TQItemTypeDefKYT* clone() const override;
     int isRoot() const override;
-    long getIntId() const override;
     void setIntId(long id) override;
+    long getIntId() override;
 
     // 0 plain item, 1 resource item, 2 document, 3 part.
     short getClassification() const;
     void setClassification(short classification);
+    short getItemLevelACLFlag() const;
+    void setItemLevelACLFlag(short flag);
+    // 3 until a name is set; then the named ACL's code (-1: none).
+    long getItemTypeACLCode();
+    void setItemTypeACLCode(long code);
+    TQString getItemTypeACLName();
+    void setItemTypeACLName(const char* name);
+    long getXDOClassID() const;
+    void setXDOClassID(long id);
+    TQString getXDOClassName() const;
+    void setXDOClassName(const char* name);
+    // -1 until set; only 0 and 1 are taken (else TQUsageError 3634).
+    short getDefaultACLChoice() const;
+    void setDefaultACLChoice(short choice);
+    // Held; null while the type is not text searchable.
+    TQAttrDefKYT* getTextSearchAttr() const;
+
+    // Views held in memory.
+    void addItemTypeView(TQItemTypeViewDefKYT* view);
+    void removeItemTypeView(const char* name);
+    tqCollection* getItemTypeViewFromMemory();
+    // Holds clones of the collection's views; it stays the caller's.
+    void setItemTypeView(tqCollection* views);
+    // New copies: held ones (last first) once loaded and with caching on,
+    // else the server's.
+    tqCollection* listItemTypeViews();
+    TQString* listItemTypeViewNames(long& count);
+    // Kind 1: every name; any other: the default view's entry stays empty.
+    TQString* listItemTypeViewNames(long kind, long& count);
+
+    // Relations held in memory.
+    void addItemTypeRelation(TQItemTypeRelationDefKYT* relation);
+    void removeItemTypeRelation(const char* targetName);
+    void updateItemTypeRelation(TQItemTypeRelationDefKYT* relation);
+    tqCollection* getItemTypeRelations();
+    void setItemTypeRelations(tqCollection* relations);
+    long getPartIDByName(const char* name);
+
+    // Auto-link rules held in memory; the server learns them when the item
+    // type is added or updated. Rules given to addAutoLinkRule, setAutoLinks
+    // and a matching updateAutoLinkRule are the item type's; the argument of
+    // deleteAutoLinkRule, and of an updateAutoLinkRule that matches none,
+    // stays the caller's. getAutoLinkRule: a new collection of the held rules.
+    void addAutoLinkRule(TQAutoLinkDefKYT* rule);
+    void addAutoLinkRule(tqCollection* rules);
+    void setAutoLinks(tqCollection* rules);
+    tqCollection* getAutoLinkRule();
+    void deleteAutoLinkRule(TQAutoLinkDefKYT* rule);
+    void deleteAutoLinkRule(tqCollection* rules);
+    void updateAutoLinkRule(TQAutoLinkDefKYT* rule);
+    void updateAutoLinkRule(tqCollection* rules);
+
+    // Relations through the server; the held list follows every change
+    // the server made.
+    tqCollection* retrieveItemTypeRelations();
+    tqCollection* listItemTypeRelations();
+    using TQComponentTypeDefKYT::add;
+    using TQComponentTypeDefKYT::del;
+    using TQComponentTypeDefKYT::update;
+    void add(TQItemTypeRelationDefKYT* relation);
+    void add(tqCollection* relations);
+    void del(TQItemTypeRelationDefKYT* relation);
+    void del(tqCollection* relations);
+    void update(TQItemTypeRelationDefKYT* relation);
+    void update(tqCollection* relations);
 
 private:
     TQItemTypeDefKYT& operator=(const TQItemTypeDefKYT&) = delete;
 
+    long _sourceIdFor(const char* function);
+    void _keep(TQItemTypeRelationDefKYT* relation);
+    void _forget(const TQString& targetName);
+    void _replace(TQItemTypeRelationDefKYT* relation);
+    void _notePart(TQItemTypeRelationDefKYT* relation);
+    std::vector<TQAutoLinkDefKYT*>::iterator _sameRule(TQAutoLinkDefKYT* rule);
+
     short _classification;
+    short _itemLevelACL;
+    long _aclCode;
+    TQString _aclName;
+    long _xdoClassId;
+    TQString _xdoClassName;
+    short _defaultACLChoice;
+    TQAttrDefKYT* _textSearchAttr;
+    std::vector<TQItemTypeViewDefKYT*> _views;
+    int _viewsLoaded;
+    std::vector<TQAutoLinkDefKYT*> _rules;
+    std::vector<TQItemTypeRelationDefKYT*> _relations;
+    int _hasRelations;
+    std::map<std::string, std::string> _partIdsByName;
+    std::map<long, std::string> _partNamesById;
 };

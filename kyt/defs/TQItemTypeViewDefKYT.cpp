@@ -13,7 +13,7 @@ TQItemTypeViewDefKYT::~TQItemTypeViewDefKYT() = default;
 TQItemTypeViewDefKYT* TQItemTypeViewDefKYT::clone() const { return new TQItemTypeViewDefKYT(*this); }
 int TQItemTypeViewDefKYT::isRoot() const { return 1; }
 int TQItemTypeViewDefKYT::isView() const { return 1; }
-long TQItemTypeViewDefKYT::getIntId() const { return _viewId; }
+long TQItemTypeViewDefKYT::getIntId() { return _viewId; }
 void TQItemTypeViewDefKYT::setIntId(long id) { _viewId = id; }
 long TQItemTypeViewDefKYT::getItemTypeViewId() const { return _viewId; }
 void TQItemTypeViewDefKYT::setItemTypeViewId(long id) { _viewId = id; }

@@ -16,7 +16,7 @@ public:
     TQItemTypeViewDefKYT* clone() const override;
     int isRoot() const override;
     int isView() const override;
-    long getIntId() const override;
+    long getIntId() override;
     void setIntId(long id) override;
 
     long getItemTypeViewId() const;

@@ -272,7 +272,7 @@ TEST_F(DefsTest, SharedObjectsAreMadeOnceAcrossThreads) {
 
 TEST_F(DefsTest, AppendedSlotsFollowTheBaseInOrder) {
     const long base = vtableSlot(&tqDatastoreDef::clearCache);
-    EXPECT_EQ(vtableSlot(&TQDatastoreDefKYT::update), base + 1);
+    EXPECT_EQ(vtableSlot(static_cast<void (TQDatastoreDefKYT::*)(tqEntityDef*)>(&TQDatastoreDefKYT::update)), base + 1);
     EXPECT_EQ(vtableSlot(static_cast<tqEntityDef* (TQDatastoreDefKYT::*)(long)>(&TQDatastoreDefKYT::getEntity)), base + 2);
     EXPECT_EQ(vtableSlot(static_cast<tqCollection* (TQDatastoreDefKYT::*)()>(&TQDatastoreDefKYT::listAttrs)), base + 3);
     EXPECT_EQ(vtableSlot(static_cast<TQString* (TQDatastoreDefKYT::*)(long&)>(&TQDatastoreDefKYT::listAttrNames)),

@@ -3,8 +3,19 @@
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
+#include "TQAutoLinkDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQException.h"
+#include "TQComponentTypeIndexDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQEventDefKYT.h"
+#include "TQEventTypeDefKYT.h"
+#include "TQForeignKeyDefKYT.h"
+#include "TQSemanticTypeDefKYT.h"
+#include "TQItemTypeRelationDefKYT.h"
+#include "TQLinkTypeDefKYT.h"
+#include "TQNLSKeywordDefKYT.h"
+#include "TQXDOClassificationDefKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLogMessageInserts.h"
@@ -44,6 +55,10 @@ namespace {
 void put(tqCollection* c, tqEntityDef* e) { c->addElement(TQAny(static_cast<void*>(e))); }
 void put(tqCollection* c, tqAttrDef* a) { c->addElement(TQAny(static_cast<void*>(a))); }
 void put(tqCollection* c, tqAttrGroupDef* g) { c->addElement(TQAny(static_cast<void*>(g))); }
+template <class T>
+void putPlain(tqCollection* c, T* value) {
+    c->addElement(TQAny(static_cast<void*>(value)));
+}
 
 class Source : public PDefSourceKYT {
 public:
@@ -110,6 +125,7 @@ public:
             auto* d = new TQAttrGroupDefKYT(_ds);
             d->setName(r.name.c_str());
             d->setID(r.id);
+            addMembers(d);
             put(c, static_cast<tqAttrGroupDef*>(d));
         }
         return c;
@@ -129,6 +145,9 @@ public:
         if (keywordClass == 6)
             for (auto& r : _store.groups)
                 if (r.name == n) return r.id;
+        if (keywordClass == 13)
+            for (auto& [id, name] : _store.acls)
+                if (name == n) return id;
         return -1;
     }
     TQString readName(short keywordClass, long id) override {
@@ -139,10 +158,12 @@ public:
         if (keywordClass == 18)
             for (auto& r : _store.views)
                 if (r.id == id) return TQString(r.name.c_str());
+        if (keywordClass == 13 && _store.acls.count(id)) return TQString(_store.acls[id].c_str());
         return TQString();
     }
-    long defineAttr(TQAttrDefKYT*, short) override {
+    long defineAttr(TQAttrDefKYT* attr, short action) override {
         _store.enter("defineAttr");
+        _store.defines.push_back("defineAttr " + std::to_string(action) + " " + std::string((char*)attr->getName()));
         return -1;
     }
     long defineAttrGroup(TQAttrGroupDefKYT* group, short action) override {
@@ -203,6 +224,190 @@ public:
         return nullptr;
     }
 
+    tqCollection* readComponentTypeAttrs(const char* compTypeName) override {
+        _store.enter("readComponentTypeAttrs");
+        return memberAttrs(_store.compAttrs, compTypeName);
+    }
+    tqCollection* readComponentTypeAttrGroups(const char* compTypeName) override {
+        _store.enter("readComponentTypeAttrGroups");
+        return memberGroups(_store.compGroups, compTypeName);
+    }
+    tqCollection* readComponentTypeViewAttrs(const char* viewName) override {
+        _store.enter("readComponentTypeViewAttrs");
+        return memberAttrs(_store.viewAttrs, viewName);
+    }
+    tqCollection* readComponentTypeViewAttrGroups(const char* viewName) override {
+        _store.enter("readComponentTypeViewAttrGroups");
+        return memberGroups(_store.viewGroups, viewName);
+    }
+    tqCollection* readComponentTypeViews() override {
+        _store.enter("readComponentTypeViews");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _store.compViews) {
+            auto* d = new TQComponentTypeViewDefKYT(_ds);
+            d->setName(r.name.c_str());
+            d->setComponentViewId(r.id);
+            d->setComponentTypeId(r.compTypeId);
+            d->setItemTypeViewId(r.itemTypeViewId);
+            d->setParentId(r.parentViewId);
+            put(c, static_cast<tqEntityDef*>(d));
+        }
+        return c;
+    }
+    tqCollection* readForeignKeys(const char* compTypeName) override {
+        _store.enter("readForeignKeys");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _store.foreignKeys) {
+            if (r.compType != compTypeName) continue;
+            auto* k = new TQForeignKeyDefKYT(_ds);
+            k->setConstraintName(r.constraint.c_str());
+            k->setSourceCompTypeName(r.compType.c_str());
+            long seq = 1;
+            for (auto& s : r.sources) k->addForeignKeyAttr(seq++, s.c_str(), "TARGET");
+            putPlain(c, k);
+        }
+        return c;
+    }
+    tqCollection* readItemTypeRelations() override {
+        return readPlain("readItemTypeRelations", _store.relations, [&](const Relation& r) {
+            auto* d = new TQItemTypeRelationDefKYT(_ds);
+            d->setSourceItemTypeID(r.sourceId);
+            d->setTargetItemTypeID(r.targetId);
+            d->setSourceItemTypeName(r.sourceName.c_str());
+            d->setTargetItemTypeName(r.targetName.c_str());
+            return d;
+        });
+    }
+    tqCollection* readXDOClasses() override {
+        return readPlain("readXDOClasses", _store.xdoClasses, [](const XDOClass& r) {
+            auto* d = new TQXDOClassificationDefKYT();
+            d->setId(r.id);
+            d->setName(r.name.c_str());
+            d->setAttrGroupName(r.attrGroup.c_str());
+            return d;
+        });
+    }
+    tqCollection* readSemanticTypes() override {
+        return readPlain("readSemanticTypes", _store.semanticTypes, [](const Coded& r) {
+            auto* d = new TQSemanticTypeDefKYT();
+            d->setCode(r.code);
+            d->setName(r.name.c_str());
+            return d;
+        });
+    }
+    tqCollection* readLinkTypes() override {
+        return readPlain("readLinkTypes", _store.linkTypes, [&](const Coded& r) {
+            auto* d = new TQLinkTypeDefKYT(_ds);
+            d->setCode(r.code);
+            d->setName(r.name.c_str());
+            return d;
+        });
+    }
+    tqCollection* readComponentTypeIndexes() override {
+        return readPlain("readComponentTypeIndexes", _store.indexes, [](const Index& r) {
+            auto* d = new TQComponentTypeIndexDefKYT();
+            d->setCompTypeName(r.compType.c_str());
+            d->setName(r.name.c_str());
+            return d;
+        });
+    }
+    long defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action) override {
+        _store.enter("defineSemanticType");
+        _store.defines.push_back("defineSemanticType " + std::to_string(action) + " " +
+                                 std::string((char*)semanticType->getName()));
+        return 1000;
+    }
+    long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) override {
+        _store.enter("defineComponentTypeIndex");
+        _store.defines.push_back("defineComponentTypeIndex " + std::to_string(action) + " " +
+                                 std::string((char*)index->getName()));
+        return -1;
+    }
+    TQString readDescription(short keywordClass, long id, const char* language) override {
+        _store.enter("readDescription");
+        auto it = _store.descriptions.find(std::to_string(keywordClass) + "/" + std::to_string(id) + "/" + language);
+        return TQString(it == _store.descriptions.end() ? "" : it->second.c_str());
+    }
+    void defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action) override {
+        _store.enter("defineNLSKeyword");
+        _store.defines.push_back("defineNLSKeyword " + std::to_string(action) + " " +
+                                 std::string((char*)keyword->getDescription()));
+    }
+    void defineAutoLink(TQAutoLinkDefKYT* rule, short action) override {
+        _store.enter("defineAutoLink");
+        _store.defines.push_back("defineAutoLink " + std::to_string(action) + " " +
+                                 std::to_string(rule->getAttrId()));
+    }
+    tqCollection* readEventTypes() override {
+        return readPlain("readEventTypes", _store.eventTypes, [](const Coded& r) {
+            auto* d = new TQEventTypeDefKYT();
+            d->setCode(r.code);
+            d->setName(r.name.c_str());
+            return d;
+        });
+    }
+    tqCollection* readEvents(const char* name, long id, short code) override {
+        std::vector<Event> rows;
+        for (auto& e : _store.events)
+            if ((name == nullptr || e.name == name) && (id == -1 || e.id == id) && (code == 0 || e.code == code))
+                rows.push_back(e);
+        return readPlain("readEvents", rows, [](const Event& r) {
+            auto* d = new TQEventDefKYT();
+            d->setId(r.id);
+            d->setCode(r.code);
+            d->setName(r.name.c_str());
+            d->setText(r.text.c_str());
+            return d;
+        });
+    }
+    void defineEventType(TQEventTypeDefKYT* eventType, short action) override {
+        _store.enter("defineEventType");
+        _store.defines.push_back("defineEventType " + std::to_string(action) + " " +
+                                 std::string((char*)eventType->getName()));
+    }
+    void writeEvent(TQEventDefKYT* event) override {
+        _store.enter("writeEvent");
+        _store.events.push_back({event->getId(), event->getCode(), std::string((char*)event->getName()),
+                                 std::string((char*)event->getText())});
+    }
+    short readAccessModuleStatus(long, long) override {
+        _store.enter("readAccessModuleStatus");
+        return _store.accessModuleStatus;
+    }
+    long defineXDOClass(TQXDOClassificationDefKYT* xdoClass, short action) override {
+        _store.enter("defineXDOClass");
+        _store.defines.push_back("defineXDOClass " + std::to_string(action) + " " +
+                                 std::string((char*)xdoClass->getName()));
+        return 1450;
+    }
+    void maintainTextIndexes(long componentTypeId, short operation) override {
+        _store.enter("maintainTextIndexes");
+        _store.defines.push_back("maintainTextIndexes " + std::to_string(operation) + " " +
+                                 std::to_string(componentTypeId));
+    }
+    short generateAccessModule(long componentTypeId) override {
+        _store.enter("generateAccessModule");
+        _store.defines.push_back("generateAccessModule " + std::to_string(componentTypeId));
+        return 0;
+    }
+    long defineEntity(tqEntityDef* entity, short action) override {
+        _store.enter("defineEntity");
+        _store.defines.push_back("defineEntity " + std::to_string(action) + " " + std::string((char*)entity->getName()));
+        return -1;
+    }
+    long defineLinkType(TQLinkTypeDefKYT* linkType, short action) override {
+        _store.enter("defineLinkType");
+        _store.defines.push_back("defineLinkType " + std::to_string(action) + " " +
+                                 std::string((char*)linkType->getName()));
+        return 1000;
+    }
+    long defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) override {
+        _store.enter("defineItemTypeRelation");
+        _store.defines.push_back("defineItemTypeRelation " + std::to_string(action) + " " +
+                                 std::to_string(relation->getTargetItemTypeID()));
+        return -1;
+    }
+
 private:
     static TQSMSCollectionDefKYT* collection(const Collection& c) {
         auto* d = new TQSMSCollectionDefKYT();
@@ -210,6 +415,56 @@ private:
         d->setSMSCollectionCode(c.code);
         d->setName(c.name.c_str());
         return d;
+    }
+
+    // The attributes or groups of one component type or view.
+    tqCollection* memberAttrs(const std::vector<CompAttr>& rows, const char* owner) {
+        auto* c = new TQSequentialCollection();
+        for (auto& r : rows) {
+            if (r.compType != owner) continue;
+            auto* d = new TQAttrDefKYT(_ds);
+            d->setName(r.name.c_str());
+            d->setIntId(r.id);
+            d->setGroupMemberId(r.memberId == -1 ? r.id : r.memberId);
+            d->setAttrGroupMemberName(r.name.c_str());
+            put(c, static_cast<tqAttrDef*>(d));
+        }
+        return c;
+    }
+    tqCollection* memberGroups(const std::vector<CompGroup>& rows, const char* owner) {
+        auto* c = new TQSequentialCollection();
+        for (auto& r : rows) {
+            if (r.compType != owner) continue;
+            auto* d = new TQAttrGroupDefKYT(_ds);
+            d->setName(r.name.c_str());
+            d->setID(r.id);
+            addMembers(d);
+            put(c, static_cast<tqAttrGroupDef*>(d));
+        }
+        return c;
+    }
+
+    // A read of one kind of plain definitions: one made per record.
+    template <class Rows, class Make>
+    tqCollection* readPlain(const char* call, const Rows& rows, Make make) {
+        _store.enter(call);
+        auto* c = new TQSequentialCollection();
+        for (auto& r : rows) putPlain(c, make(r));
+        return c;
+    }
+
+    // The store's members of the group, held by it.
+    void addMembers(TQAttrGroupDefKYT* group) {
+        const std::string name = (char*)group->getName();
+        for (auto& m : _store.groupMembers) {
+            if (m.group != name) continue;
+            auto* a = new TQAttrDefKYT(_ds);
+            a->setName((m.group + "." + m.member).c_str());
+            a->setAttrGroupMemberName(m.member.c_str());
+            a->setAttrGroupName(m.group.c_str());
+            a->setId(m.id);
+            group->addAttr(a);
+        }
     }
 
     DefStore& _store;

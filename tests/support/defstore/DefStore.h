@@ -65,6 +65,63 @@ struct MimeType {
     std::string text;
 };
 
+// Members of one component type, by its name.
+struct CompAttr {
+    std::string compType;
+    long id;
+    std::string name;
+    long memberId = -1;
+};
+struct CompGroup {
+    std::string compType;
+    long id;
+    std::string name;
+};
+struct ForeignKey {
+    std::string compType;
+    std::string constraint;
+    std::vector<std::string> sources;
+};
+struct Relation {
+    long sourceId;
+    long targetId;
+    std::string sourceName;
+    std::string targetName;
+};
+struct XDOClass {
+    long id;
+    std::string name;
+    std::string attrGroup;
+};
+// Semantic types and link types.
+struct Coded {
+    long code;
+    std::string name;
+};
+struct Index {
+    std::string compType;
+    std::string name;
+};
+struct CompView {
+    long id;
+    long compTypeId;
+    long itemTypeViewId;
+    std::string name;
+    long parentViewId = 0;
+};
+struct Event {
+    long id;
+    short code;
+    std::string name;
+    std::string text;
+};
+// A group's member attributes, by the group's name.
+struct GroupMember {
+    std::string group;
+    std::string member;
+    short id;
+};
+
 class DefStore {
 public:
     std::vector<ItemType> itemTypes;
@@ -75,6 +132,29 @@ public:
     std::vector<ResourceMgr> rms;
     std::vector<Collection> collections;
     std::vector<MimeType> mimeTypes;
+    std::vector<CompAttr> compAttrs;
+    std::vector<CompGroup> compGroups;
+    // Component-type views and their members (by the view's name).
+    std::vector<CompView> compViews;
+    std::vector<CompAttr> viewAttrs;
+    std::vector<CompGroup> viewGroups;
+    std::vector<ForeignKey> foreignKeys;
+    std::vector<Relation> relations;
+    std::vector<XDOClass> xdoClasses;
+    std::vector<GroupMember> groupMembers;
+    std::vector<Coded> semanticTypes;
+    std::vector<Coded> linkTypes;
+    std::vector<Index> indexes;
+    std::vector<Coded> eventTypes;
+    std::vector<Event> events;
+    // Descriptions by "class/id/language".
+    std::map<std::string, std::string> descriptions;
+    // The access-module status the server reports.
+    short accessModuleStatus = 0;
+    // Names and ids of ACLs (keyword class 13).
+    std::map<long, std::string> acls;
+    // The define actions received, as "defineEntity 3 Claim".
+    std::vector<std::string> defines;
 
     // Calls by name: "readItemTypes", "readID", "defineAttrGroup", ...
     long calls(const std::string& name) const;

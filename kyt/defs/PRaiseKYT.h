@@ -1,0 +1,20 @@
+#pragma once
+// The throws of the definition objects with a text of the connector's
+// catalogue: the catalogue text of the number, then the insert appended
+// directly; or, where a check builds its own text, that text as it is.
+#include "PClsEnvKYT.h"
+#include "PThrow.h"
+
+template <class E>
+[[noreturn]] void raiseKYT(unsigned long id, const char* insert, const char* function, const char* file,
+                           unsigned long line) {
+    TQString text = PClsEnvKYT::gantryMsg(static_cast<int>(id));
+    text += insert ? insert : "";
+    vloRaise<E>(text, id, PThrowSite{file, function, line});
+}
+
+template <class E>
+[[noreturn]] void raiseTextKYT(unsigned long id, const char* text, const char* function, const char* file,
+                               unsigned long line) {
+    vloRaise<E>(text, id, PThrowSite{file, function, line});
+}

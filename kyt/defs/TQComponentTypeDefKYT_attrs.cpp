@@ -1,0 +1,303 @@
+// The attributes of a component type and their cache.
+#include "PAttrFilterKYT.h"
+#include "PDefCollectionKYT.h"
+#include "PDefNameKYT.h"
+#include "PRaiseKYT.h"
+#include "TQAttrDefKYT.h"
+#include "TQComponentTypeAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQDatastoreDefKYT.h"
+
+namespace {
+
+TQAttrDefKYT* asAttr(tqAttrDef* attr) { return dynamic_cast<TQAttrDefKYT*>(attr); }
+
+// Keeps what the filter keeps, deleting the rest and the list.
+tqCollection* filterAttrs(tqCollection* list, long filter) {
+    if (filter == 90) return list;
+    std::vector<TQAttrDefKYT*> kept;
+    PDefCollectionKYT::forEach<tqAttrDef>(list, [&](tqAttrDef* a) {
+        TQAttrDefKYT* attr = asAttr(a);
+        if (attr != nullptr && PAttrFilterKYT::keeps(filter, attr)) kept.push_back(attr);
+        else delete a;
+    });
+    delete list;
+    return PDefCollectionKYT::collect(kept);
+}
+
+}  // namespace
+
+// Appends unless an attribute of the same int id is held: 1 when stored.
+int TQComponentTypeDefKYT::_addEntityAttrToCache(TQAttrDefKYT* attr) {
+    _attrCache = 1;
+    for (TQAttrDefKYT* held : _attrs)
+        if (held->getIntId() == attr->getIntId()) return 0;
+    _attrs.push_back(attr);
+    return 1;
+}
+
+tqAttrDef* TQComponentTypeDefKYT::createAttr() {
+    auto* attr = new TQAttrDefKYT(getDatastore());
+    attr->setEntityName(getName());
+    attr->setEntity(this);
+    return attr;
+}
+
+void TQComponentTypeDefKYT::addAttr(tqAttrDef* a) {
+    _attrCache = 1;
+    _componentModified = 1;
+    TQAttrDefKYT* attr = asAttr(a);
+    if (attr == nullptr) {
+        delete a;
+        return;
+    }
+    const TQString name = attr->getName();
+    for (TQAttrDefKYT* held : _attrs) {
+        if (held == attr) return;
+        if (name.length() > 0 && PDefNameKYT::matches(held->getName(), name)) {
+            delete attr;
+            return;
+        }
+    }
+    if (!_addEntityAttrToCache(attr)) delete attr;
+}
+
+void TQComponentTypeDefKYT::removeAttr(const char* name) {
+    if (!_attrCache) return;
+    const TQString wanted(name ? name : "");
+    for (auto it = _attrs.begin(); it != _attrs.end(); ++it)
+        if (PDefNameKYT::matches((*it)->getName(), wanted)) {
+            delete *it;
+            _attrs.erase(it);
+            return;
+        }
+    raiseKYT<TQNotExistException>(3841, "", "TQComponentTypeDefKYT::removeAttr", __FILE__, __LINE__);
+}
+
+void TQComponentTypeDefKYT::removeAttr(long id) {
+    if (!_attrCache) return;
+    for (auto it = _attrs.begin(); it != _attrs.end(); ++it)
+        if ((*it)->getGroupMemberId() == id) {
+            delete *it;
+            _attrs.erase(it);
+            return;
+        }
+    raiseKYT<TQNotExistException>(3841, "", "TQComponentTypeDefKYT::removeAttr", __FILE__, __LINE__);
+}
+
+void TQComponentTypeDefKYT::updateAttr(tqAttrDef* a) {
+    if (a == nullptr) return;
+    if (!_attrCache) {
+        // Taken over but not kept.
+        delete a;
+        return;
+    }
+    TQAttrDefKYT* attr = asAttr(a);
+    for (auto it = _attrs.rbegin(); attr != nullptr && it != _attrs.rend(); ++it)
+        if ((*it)->getGroupMemberId() == attr->getGroupMemberId()) {
+            if (*it != attr) delete *it;
+            _attrs.erase(std::next(it).base());
+            _attrs.push_back(attr);
+            return;
+        }
+    raiseKYT<TQNotExistException>(3841, "", "TQComponentTypeDefKYT::updateAttr", __FILE__, __LINE__);
+}
+
+tqAttrDef* TQComponentTypeDefKYT::getAttr(const char* name) {
+    const TQString wanted(name ? name : "");
+    for (auto it = _attrs.rbegin(); it != _attrs.rend(); ++it)
+        if ((*it)->getName() == wanted) return *it;
+    return nullptr;
+}
+
+tqAttrDef* TQComponentTypeDefKYT::getAttr(long id) {
+    for (auto it = _attrs.rbegin(); it != _attrs.rend(); ++it)
+        if ((*it)->getGroupMemberId() == id) return *it;
+    return nullptr;
+}
+
+tqCollection* TQComponentTypeDefKYT::getAttrs(long filter) {
+    std::vector<TQAttrDefKYT*> kept;
+    for (TQAttrDefKYT* attr : _attrs) {
+        const long id = attr->getGroupMemberId();
+        int keep = 0;
+        if (filter == 106) {
+            const long refIds[] = {20, 100, 101, 105, 110, 115, 120};
+            int ref = 0;
+            for (long r : refIds) ref |= id == r;
+            keep = attr->getAttrGroupName().length() == 0 && (PAttrFilterKYT::isUserId(id) || ref);
+        } else {
+            keep = PAttrFilterKYT::keeps(filter, attr);
+        }
+        if (keep) kept.push_back(attr);
+    }
+    return PDefCollectionKYT::collect(kept);
+}
+
+tqCollection* TQComponentTypeDefKYT::getAttrs() { return getAttrs(93L); }
+
+void TQComponentTypeDefKYT::setAttrs(tqCollection* attrs) {
+    if (attrs == nullptr) return;
+    for (TQAttrDefKYT* held : _attrs) delete held;
+    _attrs.clear();
+    _attrCache = 1;
+    PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) {
+        TQAttrDefKYT* attr = asAttr(a);
+        if (attr == nullptr || !_addEntityAttrToCache(attr)) delete a;
+    });
+}
+
+tqAttrDef* TQComponentTypeDefKYT::retrieveAttr(const char* name) {
+    const TQString wanted(name ? name : "");
+    const int qualified = PDefNameKYT::isQualified(wanted);
+    checkConnected();
+    if (!isCached()) return qualified ? _qualifiedAttr(name) : retrieveAttrInternal(name);
+    if (_attrsRetrieved) {
+        for (auto it = _attrs.rbegin(); it != _attrs.rend(); ++it)
+            if (PDefNameKYT::matches((*it)->getName(), wanted)) return (*it)->clone();
+        if (qualified) return _qualifiedAttr(name);
+        return datastoreDefKYT()->retrieveEntityAttr(getName(), name);
+    }
+    tqAttrDef* fetched = qualified ? _qualifiedAttr(name) : retrieveAttrInternal(name);
+    if (TQAttrDefKYT* attr = asAttr(fetched)) {
+        // Held for later look-ups, but the cache is not complete: a later
+        // listing still reads the server.
+        TQAttrDefKYT* copy = attr->clone();
+        if (!_addEntityAttrToCache(copy)) delete copy;
+    }
+    return fetched;
+}
+
+tqAttrDef* TQComponentTypeDefKYT::_qualifiedAttr(const char* name) {
+    checkConnected();
+    const TQString wanted(name);
+    const TQString groupName = PDefNameKYT::groupPart(wanted);
+    tqAttrGroupDef* found = nullptr;
+    for (TQComponentTypeAttrGroupDefKYT* g : _groups)
+        if (PDefNameKYT::matches(g->getName(), groupName)) {
+            found = g->clone();
+            break;
+        }
+    if (found == nullptr) found = retrieveAttrGroupInternal(groupName);
+    auto* group = dynamic_cast<TQAttrGroupDefKYT*>(found);
+    if (group == nullptr) {
+        delete found;
+        return nullptr;
+    }
+    tqAttrDef* result = nullptr;
+    tqCollection* members = nullptr;
+    try {
+        members = group->listAttrs(90L);
+    } catch (...) {
+        delete group;
+        throw;
+    }
+    PDefCollectionKYT::forEach<tqAttrDef>(members, [&](tqAttrDef* a) {
+        if (result == nullptr && PDefNameKYT::matches(a->getName(), wanted)) result = a;
+        else delete a;
+    });
+    delete members;
+    delete group;
+    return result;
+}
+
+tqAttrDef* TQComponentTypeDefKYT::retrieveAttr_RO(const char* name, int& mustDelete) {
+    mustDelete = 0;
+    const TQString wanted(name ? name : "");
+    if (PDefNameKYT::isQualified(wanted)) {
+        const TQString groupName = PDefNameKYT::groupPart(wanted);
+        const TQString member = PDefNameKYT::memberPart(wanted);
+        for (auto it = _groups.rbegin(); it != _groups.rend(); ++it)
+            if (PDefNameKYT::matches((*it)->getName(), groupName)) return (*it)->getAttr(member);
+        return nullptr;
+    }
+    for (auto it = _attrs.rbegin(); it != _attrs.rend(); ++it)
+        if (PDefNameKYT::matches((*it)->getName(), wanted)) return *it;
+    return nullptr;
+}
+
+tqCollection* TQComponentTypeDefKYT::listAttrsInternal() {
+    checkConnected();
+    TQString name = getName();
+    if (name.length() == 0) name = getComponentTypeName();
+    return datastoreDefKYT()->listComponentTypeAttrs(name);
+}
+
+tqAttrDef* TQComponentTypeDefKYT::retrieveAttrInternal(const char* attrName) {
+    checkConnected();
+    TQString name = getName();
+    if (name.length() == 0) name = getComponentTypeName();
+    return datastoreDefKYT()->retrieveSubEntityAttr(name, attrName);
+}
+
+tqCollection* TQComponentTypeDefKYT::listAttrs(long filter) {
+    const int caching = isCached();
+    checkConnected();
+    tqCollection* list = nullptr;
+    if (caching && _attrsRetrieved) {
+        std::vector<TQAttrDefKYT*> copies;
+        for (TQAttrDefKYT* attr : _attrs) copies.push_back(attr->clone());
+        list = PDefCollectionKYT::collect(copies);
+    } else if (caching) {
+        for (TQAttrDefKYT* held : _attrs) delete held;
+        _attrs.clear();
+        _attrCache = 1;
+        _attrsRetrieved = 0;
+        list = listAttrsInternal();
+        if (list != nullptr) {
+            PDefCollectionKYT::forEach<tqAttrDef>(list, [&](tqAttrDef* a) {
+                if (TQAttrDefKYT* attr = asAttr(a)) {
+                    TQAttrDefKYT* copy = attr->clone();
+                    if (!_addEntityAttrToCache(copy)) delete copy;
+                }
+            });
+            _attrsRetrieved = 1;
+        }
+    } else {
+        list = listAttrsInternal();
+    }
+    if (list == nullptr) return PDefCollectionKYT::collect(std::vector<TQAttrDefKYT*>{});
+    return filterAttrs(list, filter);
+}
+
+tqCollection* TQComponentTypeDefKYT::listAttrs() { return listAttrs(93L); }
+
+TQString* TQComponentTypeDefKYT::listAttrNames(long filter, long& count) {
+    count = 0;
+    return PDefCollectionKYT::names<tqAttrDef>(listAttrs(filter), count, 1);
+}
+
+TQString* TQComponentTypeDefKYT::listAttrNames(long& count) { return listAttrNames(93L, count); }
+
+tqCollection* TQComponentTypeDefKYT::listAllAttributes_RO(long filter, int& mustDelete) {
+    mustDelete = 0;
+    std::vector<TQAttrDefKYT*> all(_attrs.begin(), _attrs.end());
+    for (TQComponentTypeAttrGroupDefKYT* group : _groups) {
+        tqCollection* members = group->getAttrs(filter);
+        PDefCollectionKYT::forEach<tqAttrDef>(members, [&](tqAttrDef* a) {
+            TQAttrDefKYT* attr = asAttr(a);
+            for (TQAttrDefKYT* listed : all)
+                if (PDefNameKYT::matches(listed->getName(), attr->getName())) return;
+            all.push_back(attr);
+        });
+        delete members;
+    }
+    std::vector<TQAttrDefKYT*> kept;
+    for (TQAttrDefKYT* attr : all)
+        if (PAttrFilterKYT::keeps(filter, attr)) kept.push_back(attr);
+    return PDefCollectionKYT::collect(kept);
+}
+
+tqCollection* TQComponentTypeDefKYT::listAllAttributes(long filter) {
+    int mustDelete = 0;
+    tqCollection* held = listAllAttributes_RO(filter, mustDelete);
+    std::vector<TQAttrDefKYT*> copies;
+    PDefCollectionKYT::forEach<tqAttrDef>(held, [&](tqAttrDef* a) { copies.push_back(asAttr(a)->clone()); });
+    delete held;
+    return PDefCollectionKYT::collect(copies);
+}
+
+tqCollection* TQComponentTypeDefKYT::listAllAttributes() { return listAllAttributes(93L); }
+
+int TQComponentTypeDefKYT::entityAttrsRetrieved() const { return _attrsRetrieved; }
+void TQComponentTypeDefKYT::setEntityAttrRetrieved(int flag) { _attrsRetrieved = flag; }

@@ -1,0 +1,22 @@
+#pragma once
+// An event type of the data model: its code and name.
+//
+// PLACEHOLDER: what the datastore definition's look-ups and changes read
+// today.
+#include "TQString.h"
+#include "vloexport.h"
+
+class VLO_EXPORT TQEventTypeDefKYT {
+public:
+    TQEventTypeDefKYT();
+    virtual ~TQEventTypeDefKYT();
+
+    long getCode() const;
+    void setCode(long code);
+    TQString getName() const;
+    void setName(const char* name);
+
+private:
+    long _code;
+    TQString _name;
+};

@@ -1,0 +1,347 @@
+// The datastore definition of a connected datastore, and the data-model
+// changes made through it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <typeinfo>
+#include <vector>
+
+#include "ConnectedDefsFixture.h"
+#include "ErrorOf.h"
+#include "PDefCollectionKYT.h"
+#include "tqIterator.h"
+#include "TQAttrDefKYT.h"
+#include "TQAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "PPlainCollectionKYT.h"
+#include "TQComponentTypeIndexDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQEventDefKYT.h"
+#include "TQEventTypeDefKYT.h"
+#include "TQLinkTypeDefKYT.h"
+#include "TQSemanticTypeDefKYT.h"
+#include "TQXDOClassificationDefKYT.h"
+
+using defstest::ConnectedDefsTest;
+using defstest::namesOf;
+using vlotest::errorOf;
+using Names = std::vector<std::string>;
+
+namespace {
+
+long countOf(tqCollection* list) {
+    const long n = list->cardinality();
+    PDefCollectionKYT::deleteAll<tqEntityDef>(list);
+    return n;
+}
+
+}  // namespace
+
+TEST_F(ConnectedDefsTest, EntityListingsOfAConnectedDatastore) {
+    EXPECT_EQ(countOf(def().listEntities(2L)), 8);  // six item types, two views that are not a default
+    EXPECT_EQ(countOf(def().listEntities(4L)), 2);
+    EXPECT_EQ(countOf(def().listEntities(114L)), 5);
+    long n = 0;
+    TQString* names = def().listEntityNames(114L, n);
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(namesOf(names, n), (Names{"Claim", "Policy", "Scan", "ClaimShort", "PolicyBrief"}));
+
+    tqEntityDef* view = def().getEntity("ClaimShort");
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(dynamic_cast<TQItemTypeViewDefKYT*>(view), nullptr);
+    delete view;
+}
+
+TEST_F(ConnectedDefsTest, ReadOnlyFormsRefuseAnUnknownCachingValue) {
+    ds().forcedCaching = 2;
+    int mustDelete = 0;
+    const std::vector<std::function<void()>> calls = {
+        [&] { def().retrieveEntity_RO(1000L, mustDelete); },
+        [&] { def().retrieveEntity_RO("Claim", mustDelete); },
+        [&] { def().getComponentType_RO("Claim", mustDelete); },
+        [&] { def().getComponentType_RO(1000L, mustDelete); },
+        [&] { def().retrieveItemTypeView_RO("ClaimShort", mustDelete); },
+        [&] { def().retrieveItemTypeView_RO(1003L, mustDelete); },
+        [&] { def().retrieveAttr_RO("Amount", mustDelete); },
+        [&] { def().retrieveAttr_RO(1100L, mustDelete); },
+        [&] { def().listAttrGroup_RO(96L, mustDelete); },
+    };
+    for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(errorOf<TQUsageError>(calls[i]), 313u) << i;
+}
+
+TEST_F(ConnectedDefsTest, CachingOnReachesTheStoreOnceOffEveryTime) {
+    caching(1);
+    for (int i = 0; i < 3; ++i) delete def().getEntity("Policy");
+    EXPECT_EQ(store.calls("readItemTypes"), 1);
+    caching(0);
+    for (int i = 0; i < 3; ++i) delete def().getEntity("Policy");
+    EXPECT_EQ(store.calls("readItemTypes"), 4);
+}
+
+TEST_F(ConnectedDefsTest, ADisconnectedDatastoreRefusesReads) {
+    TQDatastoreDefKYT own(&ds());
+    ds().disconnect();
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { delete own.listEntities(2L); }), 310u);
+}
+
+TEST_F(ConnectedDefsTest, ComponentTypeMembersAreReadForTheirType) {
+    long n = 0;
+    TQString* names = def().listEntityAttrNames("Claim", n);
+    EXPECT_EQ(namesOf(names, n), (Names{"Amount", "Filed", "Status", "KYTSTAMP"}));
+    tqEntityDef* witness = def().retrieveSubEntity(1000L, " Witness ");
+    ASSERT_NE(witness, nullptr);
+    EXPECT_EQ(std::string((char*)witness->getName()), "Witness");
+    delete witness;
+    EXPECT_EQ(def().retrieveSubEntity(1000L, "witness"), nullptr);  // case kept
+    names = def().listSubEntityNames(1000L, n);
+    EXPECT_EQ(namesOf(names, n), (Names{"Witness", "ClaimVer", "Payment"}));
+    names = def().listComponentTypeNames(n);
+    EXPECT_EQ(namesOf(names, n), (Names{"Claim", "Witness", "ClaimRoot", "Payment"}));
+    names = def().listEntityAttrGroupNames("Claim", n);
+    EXPECT_EQ(namesOf(names, n), (Names{"Address", "Contact", "KYTCORE"}));
+    tqCollection* members = def().listAttrInGroup(1200L);
+    EXPECT_EQ(members->cardinality(), 2);
+    PDefCollectionKYT::deleteAll<tqAttrDef>(members);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().retrieveSubEntityAttr("Claim", nullptr); }), 303u);
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { def().retrieveEntityAttr("Claim", nullptr); }), 303u);
+    struct Case {
+        const char* outer;
+        const char* inner;
+        int want;
+    };
+    for (const Case& c : {Case{"ScanText", "RESOURCETEXT", 1}, Case{"RESOURCETEXT", "ScanText", 0},
+                          Case{"ScanBare", "RESOURCETEXT", 0}, Case{"Nowhere", "RESOURCETEXT", 0},
+                          Case{"Contact", "Contact", 0}, Case{"Address", "Address", 1}})
+        EXPECT_EQ(def().isContainsAttrGroup(c.outer, c.inner), c.want) << c.outer << " " << c.inner;
+    store.accessModuleStatus = 2;
+    EXPECT_EQ(def().getAccessModuleStatus(1000, 1000), 2);
+}
+
+TEST_F(ConnectedDefsTest, LookUpsOfTheOtherDefinitions) {
+    EXPECT_EQ(def().getLinkTypeIDByName(" cites "), 1700);
+    EXPECT_EQ(def().getLinkTypeIDByName("Nothing"), 0);
+    EXPECT_EQ(std::string((char*)def().getLinkTypeNameByID(1L)), "KYTCONTAINS");
+    EXPECT_EQ(def().getXdoClassificationIDByName("Nothing"), -1);
+    EXPECT_EQ(def().getXdoClassificationIDByName("ScanTextClass"), 1400);
+    long n = 0;
+    TQString* names = def().listSemanticTypeNames(n);
+    EXPECT_EQ(namesOf(names, n), (Names{"KYTBASE", "Evidence"}));
+    names = def().listComponentTypeIndexNames("Claim", n);
+    EXPECT_EQ(namesOf(names, n), (Names{"ClaimByAmount", "ClaimByDate"}));
+    names = def().listComponentTypeIndexNames(n);
+    EXPECT_EQ(n, 3);
+    delete[] names;
+    names = def().listForeignKeyNames("Nothing", n);
+    EXPECT_EQ(names, nullptr);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().getComponentTypeIndex("ClaimByDate", "NoSuchType"); }), 3898u);
+    TQComponentTypeIndexDefKYT* index = def().retrieveComponentTypeIndex("PolicyByNo");
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(std::string((char*)index->getCompTypeName()), "Policy");
+    delete index;
+}
+
+TEST_F(ConnectedDefsTest, ComponentTypeIndexesAreHeldOnceListed) {
+    caching(1);
+    TQComponentTypeDefKYT claim(&ds());
+    claim.setName("Claim");
+    for (int i = 0; i < 2; ++i) {
+        tqCollection* list = claim.listComponentTypeIndexes();
+        EXPECT_EQ(list->cardinality(), 2);
+        tqIterator* it = list->createIterator();
+        while (it->more()) delete static_cast<TQComponentTypeIndexDefKYT*>(it->next()->value());
+        delete it;
+        delete list;
+    }
+    EXPECT_EQ(store.calls("readComponentTypeIndexes"), 1);
+    tqCollection* held = claim.getComponentTypeIndexes();  // last stored first
+    tqIterator* it = held->createIterator();
+    EXPECT_EQ(std::string((char*)static_cast<TQComponentTypeIndexDefKYT*>(it->next()->value())->getName()),
+              "ClaimByDate");
+    delete it;
+    delete held;
+    TQComponentTypeIndexDefKYT* one = claim.retrieveComponentTypeIndex("claimbyamount");
+    ASSERT_NE(one, nullptr);
+    delete one;
+}
+
+// Every refusal of a change reaches the caller as a plain TQException with
+// its number, before anything is sent.
+TEST_F(ConnectedDefsTest, DataModelChangesRefuseSystemDefinitions) {
+    TQLinkTypeDefKYT linkType(&ds());
+    linkType.setName("Cites");
+    linkType.setCode(-5);
+    TQItemTypeDefKYT system199(&ds()), system305(&ds()), part(&ds());
+    system199.setName("Old199");
+    system199.setIntId(199);
+    system305.setName("Old305");
+    system305.setIntId(305);
+    part.setName("ClaimPart");
+    part.setIntId(1060);
+    part.setClassification(3);
+    TQAttrDefKYT sysAttr(&ds());
+    sysAttr.setName("SYSDATE");
+    sysAttr.setGroupMemberId(1);
+    TQAttrGroupDefKYT newGroup(&ds());
+    newGroup.setName("Fresh");
+    TQXDOClassificationDefKYT systemXDO, newXDO;
+    systemXDO.setId(12);
+    TQSemanticTypeDefKYT neverAdded;
+    neverAdded.setName("Draft");
+    TQSemanticTypeDefKYT unnumbered;
+    unnumbered.setName("Loose");
+    unnumbered.setCode(-1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        unsigned long id;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {"delete link type -5", [&] { def().del(&linkType); }, 3868, ":Cites"},
+        {"update item type 199", [&] { def().update(&system199); }, 3891, ":Old199"},
+        {"update item type 305", [&] { def().update(&system305); }, 3891, ":Old305"},
+        {"delete part type in use", [&] { def().del(static_cast<tqEntityDef*>(&part)); }, 3888,
+         ", Part item type in use"},
+        {"delete system attribute", [&] { def().del(&sysAttr); }, 3880, ":SYSDATE"},
+        {"update group without id", [&] { def().update(static_cast<tqAttrGroupDef*>(&newGroup)); }, 3885, ":Fresh"},
+        {"delete semantic type never added", [&] { def().del(&neverAdded); }, 3870, ":Draft"},
+        {"update semantic type without code", [&] { def().update(&unnumbered); }, 3873, ":Loose"},
+        {"delete system XDO class", [&] { def().del(&systemXDO); }, 3928, ":"},
+        {"update XDO class without id", [&] { def().update(&newXDO); }, 3930, ":"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.what << ": no throw";
+        } catch (const TQException& e) {
+            EXPECT_TRUE(typeid(e) == typeid(TQException)) << c.what << " " << e.name();
+            EXPECT_EQ(e.errorId(), c.id) << c.what;
+            const std::string text = e.text(0);
+            EXPECT_NE(text.find(c.tail), std::string::npos) << c.what << ": " << text;
+        }
+    }
+    EXPECT_TRUE(store.defines.empty());
+    EXPECT_EQ(store.calls("defineEntity"), 0);
+}
+
+TEST_F(ConnectedDefsTest, DataModelChangesThatPassReachTheStore) {
+    TQItemTypeDefKYT sys200(&ds()), part304(&ds()), unused(&ds());
+    sys200.setName("KYTSYS");
+    sys200.setIntId(200);
+    part304.setName("KYTLASTPART");
+    part304.setIntId(304);
+    unused.setName("Spare");
+    unused.setIntId(1050);
+    unused.setClassification(3);
+    def().update(&sys200);
+    def().update(&part304);
+    def().del(static_cast<tqEntityDef*>(&unused));
+    def().rebuildComponentType("");
+    def().rebuildComponentType("NoSuchType");
+    def().recreateTextIndexes("NoSuchType");
+    def().recreateTextIndexes("Witness");
+    def().rebuildComponentType("Witness");
+    EXPECT_EQ(store.defines, (Names{"defineEntity 2 KYTSYS", "defineEntity 2 KYTLASTPART", "defineEntity 3 Spare",
+                                    "maintainTextIndexes 3 1010", "generateAccessModule 1010"}));
+}
+
+TEST_F(ConnectedDefsTest, NullArgumentsAreRefusedWithTheirTexts) {
+    struct Case {
+        std::function<void()> call;
+        const char* text;
+    };
+    const Case cases[] = {
+        {[&] { def().add(static_cast<tqEntityDef*>(nullptr)); }, "entityObj NULL"},
+        {[&] { def().del(static_cast<tqEntityDef*>(nullptr)); }, "entityObj NULL"},
+        {[&] { def().update(static_cast<tqEntityDef*>(nullptr)); }, "entityObj NULL"},
+        {[&] { def().add(static_cast<tqAttrDef*>(nullptr)); }, "attrObj NULL"},
+        {[&] { def().update(static_cast<tqAttrGroupDef*>(nullptr)); }, "attrGroupObj NULL"},
+        {[&] { def().del(static_cast<TQLinkTypeDefKYT*>(nullptr)); }, "linkTypeObj NULL"},
+        {[&] { def().add(static_cast<TQSemanticTypeDefKYT*>(nullptr)); }, "semanticTypeObj NULL"},
+        {[&] { def().add(static_cast<TQComponentTypeIndexDefKYT*>(nullptr)); }, "ComponentTypeIndexObj NULL"},
+        {[&] { def().del(static_cast<TQComponentTypeIndexDefKYT*>(nullptr)); }, "componentTypeIndexObj NULL"},
+        {[&] { def().add(static_cast<TQXDOClassificationDefKYT*>(nullptr)); }, "xdoClassificationObj NULL"},
+        {[&] { def().recreateTextIndexes(""); }, "compTypeName NULL"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.text << ": no throw";
+        } catch (const TQUsageError& e) {
+            EXPECT_EQ(e.errorId(), 303u);
+            const std::string text = e.text(0);
+            EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        }
+    }
+}
+
+TEST_F(ConnectedDefsTest, EventsAreReadByNameIdAndCode) {
+    tqCollection* none = def().listEvents();
+    EXPECT_EQ(none->cardinality(), 0);  // never null
+    delete none;
+    for (auto [id, code, name] : {std::tuple{1L, short(1), "Claim"}, {2L, short(2), "Claim"}, {3L, short(1), "Policy"}}) {
+        TQEventDefKYT event;
+        event.setId(id);
+        event.setCode(code);
+        event.setName(name);
+        def().writeEvent(&event);
+    }
+    auto count = [](tqCollection* list) {
+        const long n = list->cardinality();
+        PPlainCollectionKYT::forEach<TQEventDefKYT>(list, [](TQEventDefKYT* e) { delete e; });
+        delete list;
+        return n;
+    };
+    EXPECT_EQ(count(def().listEvents()), 3);
+    EXPECT_EQ(count(def().listAdminEvents(1)), 2);
+    EXPECT_EQ(count(def().listEvents("Claim")), 2);
+    EXPECT_EQ(count(def().listEvents("Claim", 2)), 1);
+    EXPECT_EQ(count(def().retrieveEvent(3L)), 1);
+    store.eventTypes = {{1, "Created"}, {2, "Changed"}};
+    TQEventTypeDefKYT* changed = def().getEventType(2L);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(std::string((char*)changed->getName()), "Changed");
+    def().updateEventType(changed);
+    delete changed;
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().addEventType(nullptr); }), 303u);
+    EXPECT_EQ(store.defines, (Names{"defineEventType 2 Changed"}));
+}
+
+TEST_F(ConnectedDefsTest, ComponentTypeViewsAndTheActiveViews) {
+    long n = 0;
+    TQString* names = def().listComponentTypeViewNames(n);
+    EXPECT_EQ(namesOf(names, n), (Names{"ClaimShort", "WitnessShort", "PolicyBrief"}));
+    tqEntityDef* child = def().retrieveSubEntityView(2000L, " WitnessShort");
+    ASSERT_NE(child, nullptr);
+    delete child;
+    tqAttrDef* amount = def().retrieveEntityAttrView("ClaimShort", "Amount");
+    ASSERT_NE(amount, nullptr);
+    delete amount;
+    EXPECT_EQ(def().retrieveEntityAttrView("ClaimShort", nullptr), nullptr);
+    // Two groups of one name: the last wins, the first is not leaked.
+    auto* group = dynamic_cast<TQAttrGroupDefKYT*>(def().retrieveEntityAttrGroupView("ClaimShort", " Address "));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->getID(), 1201);
+    delete group;
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().retrieveEntityAttrGroupView("", "Address"); }), 400u);
+
+    TQItemTypeViewDefKYT* brief = def().retrieveItemTypeView("ClaimShort");
+    ASSERT_NE(brief, nullptr);
+    def().makeViewActive(brief);
+    def().makeViewActive(brief);  // replaces the first, with its component views
+    delete brief;
+    int mustDelete = 1;
+    TQItemTypeViewDefKYT* active = def().getActiveItemTypeView_RO("ClaimShort", mustDelete);
+    EXPECT_EQ(mustDelete, 0);
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(def().getActiveComponentTypeView_RO("witnessshort", mustDelete)->getComponentViewId(), 2001);
+    tqCollection* parts = def().listActiveComponentTypeViews_RO(2L, mustDelete);
+    EXPECT_EQ(parts->cardinality(), 2);
+    delete parts;
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().makeViewActive(nullptr); }), 303u);
+}

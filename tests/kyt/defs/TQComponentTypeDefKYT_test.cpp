@@ -1,0 +1,292 @@
+// Component types on a connected datastore: members, their caches and the
+// checks made before a member is kept.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConnectedDefsFixture.h"
+#include "ErrorOf.h"
+#include "PDefCollectionKYT.h"
+#include "TQAttrDefKYT.h"
+#include "TQComponentTypeAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQForeignKeyDefKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQNLSKeywordDefKYT.h"
+#include "VtableSlot.h"
+#include "tqIterator.h"
+
+using defstest::ConnectedDefsTest;
+using defstest::namesOf;
+using vlotest::errorOf;
+using Names = std::vector<std::string>;
+
+namespace {
+
+std::string str(TQString s) { return std::string((char*)s); }
+
+Names attrNames(tqCollection* list, int owned = 1) {
+    Names out;
+    PDefCollectionKYT::forEach<tqAttrDef>(list, [&](tqAttrDef* a) { out.push_back(str(a->getName())); });
+    if (owned) PDefCollectionKYT::deleteAll<tqAttrDef>(list);
+    else delete list;
+    return out;
+}
+
+long heldKeys(TQComponentTypeDefKYT& comp) {
+    tqCollection* held = comp.getForeignKeys();
+    const long n = held->cardinality();
+    delete held;
+    return n;
+}
+
+Names keyNames(tqCollection* list) {
+    Names out;
+    tqIterator* it = list->createIterator();
+    while (it->more()) {
+        auto* k = static_cast<TQForeignKeyDefKYT*>(it->next()->value());
+        out.push_back(str(k->getConstraintName()));
+        delete k;
+    }
+    delete it;
+    delete list;
+    return out;
+}
+
+TQForeignKeyDefKYT* key(const char* name, std::vector<const char*> sources) {
+    auto* k = new TQForeignKeyDefKYT();
+    k->setConstraintName(name);
+    long seq = 1;
+    for (const char* s : sources) k->addForeignKeyAttr(seq++, s, "T");
+    return k;
+}
+
+TQAttrDefKYT* attr(tqDatastore* ds, const char* name, long id) {
+    auto* a = new TQAttrDefKYT(ds);
+    a->setName(name);
+    a->setIntId(id);
+    a->setGroupMemberId(id);
+    return a;
+}
+
+}  // namespace
+
+TEST_F(ConnectedDefsTest, NewChildrenHangUnderTheirParentOncePerName) {
+    TQComponentTypeDefKYT parent(&ds());
+    parent.setName("Folder");
+    parent.setComponentTypeId(2001);
+    auto* first = static_cast<TQComponentTypeDefKYT*>(parent.createSubEntity());
+    auto* second = static_cast<TQComponentTypeDefKYT*>(parent.createSubEntity());
+    EXPECT_EQ(first->getParentId(), 2001);
+    first->setName("Note");
+    second->setName("Note");
+    parent.addSubEntity(first);
+    EXPECT_EQ(errorOf<TQAlreadyExistException>([&] { parent.addSubEntity(second); }), 4011u);
+    delete second;  // refused: still the caller's
+    parent.addSubEntity(first);  // the held child again: kept once
+    EXPECT_EQ(parent.hasSubEntities(), 1);
+    long n = 0;
+    caching(1);
+    TQString* children = parent.listSubEntityNames(112L, n);
+    EXPECT_EQ(namesOf(children, n), (Names{"Note"}));
+    EXPECT_EQ(store.calls("readComponentTypes"), 0);  // locally added: no server read
+    parent.removeSubEntity("note");
+    EXPECT_EQ(parent.hasSubEntities(), 0);
+}
+
+TEST_F(ConnectedDefsTest, AttributeCacheOwnsEveryEntryAndRefusesMisses) {
+    TQComponentTypeDefKYT comp(&ds());
+    comp.setName("Claim");
+    comp.removeAttr("Nothing");  // no cache yet: nothing to refuse
+    comp.addAttr(attr(&ds(), "Amount", 1100));
+    TQAttrDefKYT* grouped = attr(&ds(), "Address.Street", 1201);
+    grouped->setAttrGroupName("Address");
+    comp.addAttr(grouped);
+    comp.addAttr(attr(&ds(), " amount ", 1190));  // the same name: deleted, not kept
+    EXPECT_EQ(comp.isComponentModified(), 1);
+    EXPECT_EQ(attrNames(comp.getAttrs(90L), 0), (Names{"Amount", "Address.Street"}));
+    EXPECT_EQ(errorOf<TQNotExistException>([&] { comp.removeAttr("Missing"); }), 3841u);
+    EXPECT_EQ(errorOf<TQNotExistException>([&] { comp.removeAttr(77L); }), 3841u);
+    comp.updateAttr(attr(&ds(), "Amount", 1100));  // replaces the held one, which is deleted
+    TQComponentTypeDefKYT empty(&ds());
+    empty.updateAttr(attr(&ds(), "Lost", 5));  // no cache: taken over and deleted
+    // The leak check of the run shows that the group's attribute is freed
+    // with the component type.
+}
+
+TEST_F(ConnectedDefsTest, OneRetrieveMarksNoCacheComplete) {
+    caching(1);
+    TQComponentTypeDefKYT comp(&ds());
+    comp.setName("Claim");
+    tqAttrDef* one = comp.retrieveAttr("Filed");
+    ASSERT_NE(one, nullptr);
+    delete one;
+    EXPECT_EQ(comp.entityAttrsRetrieved(), 0);
+    EXPECT_EQ(attrNames(comp.listAttrs(90L)), (Names{"Amount", "Filed", "Status", "KYTSTAMP"}));
+    EXPECT_EQ(attrNames(comp.listAttrs()), (Names{"Amount", "Filed", "Status"}));
+    EXPECT_EQ(store.calls("readComponentTypeAttrs"), 2);  // the retrieve and the first listing
+
+    tqAttrGroupDef* address = comp.retrieveAttrGroup("Address");
+    ASSERT_NE(address, nullptr);
+    delete address;
+    tqAttrGroupDef* contact = comp.retrieveAttrGroup("Contact");
+    ASSERT_NE(contact, nullptr) << "a group the server has";
+    delete contact;
+    long n = 0;
+    TQString* groups = comp.listAttrGroupNames(95L, n);
+    EXPECT_EQ(namesOf(groups, n), (Names{"Address", "Contact", "KYTCORE"}));
+}
+
+TEST_F(ConnectedDefsTest, ReferenceGroupsNumberTheirAttributes) {
+    struct Case {
+        long first;
+        std::vector<short> want;
+    };
+    for (const Case& c : {Case{10, {10, 11, 12}}, Case{0, {4, 4, 4}}}) {
+        TQComponentTypeDefKYT comp(&ds());
+        comp.setName("Claim");
+        comp.setComponentTypeId(1000);
+        auto* group = new TQAttrGroupDefKYT(&ds());
+        group->setName("Refs");
+        group->setReferenceAttributeGroup(1);
+        group->setReferenceSequenceNumber(c.first);
+        for (const char* m : {"A", "B", "C"}) {
+            TQAttrDefKYT* a = attr(&ds(), m, -1);
+            a->setReference(1);
+            a->setSequenceNo(4);
+            a->setAttrGroupMemberName(m);
+            group->addAttr(a);
+        }
+        comp.addAttrGroup(group);  // converted: the plain group is deleted
+        auto* held = dynamic_cast<TQComponentTypeAttrGroupDefKYT*>(comp.getAttrGroup("Refs"));
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->getComponentTypeId(), 1000);
+        std::vector<short> got;
+        for (const char* m : {"A", "B", "C"}) {
+            got.push_back(held->getAttr(m)->getSequenceNo());
+            EXPECT_EQ(str(held->getAttr(m)->getAttrGroupName()), "Refs");
+        }
+        EXPECT_EQ(got, c.want) << c.first;
+        auto* again = new TQAttrGroupDefKYT(&ds());
+        again->setName("REFS");
+        comp.addAttrGroup(again);  // a duplicate: deleted, not kept
+        EXPECT_EQ(errorOf<TQNotExistException>([&] { comp.removeAttrGroup("Other"); }), 3842u);
+    }
+}
+
+TEST_F(ConnectedDefsTest, ForeignKeysAreCheckedBeforeTheyAreKept) {
+    TQComponentTypeDefKYT comp(&ds());
+    comp.setName("Claim");
+    comp.addAttr(attr(&ds(), "Amount", 1100));
+    comp.addAttr(attr(&ds(), "Filed", 1101));
+    comp.addForeignKey(key("FK_ONE", {"Amount"}));
+    comp.addForeignKey(key("FK_NONE", {}));  // no pairs: not kept
+    EXPECT_EQ(heldKeys(comp), 1);
+    comp.addForeignKey(key("FK_TWO", {"Filed"}));
+    struct Case {
+        TQForeignKeyDefKYT* key;
+        unsigned long id;
+    };
+    const Case cases[] = {
+        {key("fk_one", {"Amount"}), 3954},           // name clash comes first
+        {key("FK_THREE", {"Amount"}), 3949},         // a held key's first source
+        {key("FK_FOUR", {"Status"}), 3841},          // not an attribute of the type
+    };
+    for (const Case& c : cases) {
+        unsigned long got = 0;
+        try {
+            comp.addForeignKey(c.key);
+        } catch (const TQException& e) {
+            got = e.errorId();
+        }
+        EXPECT_EQ(got, c.id);
+        delete c.key;  // refused: still the caller's
+    }
+    comp.addForeignKeyInternal(key("FK_FIVE", {"Status"}), 0);  // readers skip the attribute check
+    EXPECT_EQ(heldKeys(comp), 3);
+    EXPECT_EQ(errorOf<TQNotExistException>([&] { comp.removeForeignKey("FK_NINE"); }), 3953u);
+}
+
+TEST_F(ConnectedDefsTest, ListedForeignKeysHideReferenceKeysAndNeverPileUp) {
+    caching(0);
+    TQComponentTypeDefKYT comp(&ds());
+    comp.setName("Claim");
+    comp.setComponentTypeId(1000);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(keyNames(comp.listForeignKeys()), (Names{"FK_POLICY", "FK"}));
+    EXPECT_EQ(heldKeys(comp), 2);
+    EXPECT_EQ(comp.hasForeignKeys(), 1);
+    TQForeignKeyDefKYT* one = comp.retrieveForeignKey("fk");
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(str(one->getConstraintName()), "FK");
+    delete one;
+}
+
+TEST_F(ConnectedDefsTest, CopiesAndClearingKeepTheFlags) {
+    caching(1);
+    TQComponentTypeDefKYT comp(&ds());
+    comp.setName("Claim");
+    comp.setComponentTypeId(1000);
+    PDefCollectionKYT::deleteAll<tqEntityDef>(comp.listSubEntities());
+    EXPECT_EQ(comp.hasSubEntities(), 1);
+    EXPECT_EQ(comp.isSubEntityRetrieved(), 1);
+    TQComponentTypeDefKYT* copy = comp.clone();
+    long n = 0;
+    TQString* children = copy->listSubEntityNames(n);
+    EXPECT_EQ(namesOf(children, n), (Names{"Witness", "Payment"}));
+    delete copy;
+    comp.clearCache();
+    EXPECT_EQ(comp.isSubEntityRetrieved(), 0);
+    EXPECT_EQ(comp.hasSubEntities(), 1);
+    EXPECT_EQ(store.calls("readComponentTypes"), 1);
+}
+
+TEST_F(ConnectedDefsTest, TheParentIsLoadedOnceAndOwned) {
+    TQComponentTypeDefKYT witness(&ds());
+    witness.setName("Witness");
+    EXPECT_EQ(witness.getParent(), nullptr);  // no parent name: nobody asked
+    witness.setParentId(0);
+    EXPECT_EQ(witness.retrieveParent(), nullptr);
+    EXPECT_EQ(store.totalCalls(), 0);
+    witness.setParentId(1000);
+    tqEntityDef* first = witness.retrieveParent();
+    tqEntityDef* second = witness.retrieveParent();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(std::string((char*)first->getName()), "Claim");
+    delete first;
+    delete second;
+    TQComponentTypeDefKYT other(&ds());
+    witness.setParent(&other);  // the loaded parent is freed, this one stays ours
+}
+
+TEST(ComponentTypeSlots, AppendedOperationsFollowTheBaseInOrder) {
+    using C = TQComponentTypeDefKYT;
+    const long base = vtableSlot(&tqEntityDef::setTextSearchable);
+    EXPECT_EQ(vtableSlot(&C::clone), base + 1);
+    EXPECT_EQ(vtableSlot(static_cast<void (C::*)(long)>(&C::removeAttr)), base + 3);
+    EXPECT_EQ(vtableSlot(static_cast<tqCollection* (C::*)(long)>(&C::listSubEntities)), base + 22);
+    EXPECT_EQ(vtableSlot(static_cast<void (C::*)()>(&C::update)), base + 30);
+    EXPECT_EQ(vtableSlot(&C::getComponentTypeId), base + 33);
+    EXPECT_EQ(vtableSlot(&C::retrieveAttrGroupInternal), base + 42);
+    // The item type adds none of its own.
+    EXPECT_EQ(vtableSlot(&TQItemTypeDefKYT::getIntId), vtableSlot(&C::getIntId));
+}
+
+TEST_F(ConnectedDefsTest, ADescriptionSetByLanguageOverlaysTheServers) {
+    store.descriptions = {{"5/1010/ENU", "A witness"}, {"5/1010/DEU", "Ein Zeuge"}};
+    TQComponentTypeDefKYT witness(&ds());
+    witness.setName("Witness");
+    witness.setComponentTypeId(1010);
+    EXPECT_EQ(witness.getNLSKeywordObject(), nullptr);
+    EXPECT_FALSE(witness.isDescriptionChanged());
+    witness.setDescription("Who saw it", "ENU");
+    EXPECT_TRUE(witness.isDescriptionChanged());
+    EXPECT_EQ(str(witness.getDescription("ENU")), "Who saw it");
+    EXPECT_EQ(str(witness.getDescription("DEU")), "Ein Zeuge");
+    witness.setDescription("Zeugin", "DEU");  // one language at a time
+    EXPECT_EQ(str(witness.getDescription("ENU")), "A witness");
+    TQComponentTypeDefKYT* copy = witness.clone();
+    EXPECT_EQ(str(copy->getNLSKeywordObject()->getDescription()), "Zeugin");
+    delete copy;
+}

@@ -1,0 +1,211 @@
+// Item types on a connected datastore: the ACL, text search, the default
+// ACL choice, copies, and the relation list kept in line with the server.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConnectedDefsFixture.h"
+#include "ErrorOf.h"
+#include "TQAttrDefKYT.h"
+#include "TQAutoLinkDefKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeRelationDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQSequentialCollection.h"
+#include "tqIterator.h"
+
+using defstest::ConnectedDefsTest;
+using vlotest::errorOf;
+
+namespace {
+
+std::string str(TQString s) { return std::string((char*)s); }
+
+TQItemTypeRelationDefKYT* relation(tqDatastore* ds, long target, const char* targetName) {
+    auto* r = new TQItemTypeRelationDefKYT(ds);
+    r->setSourceItemTypeID(1000);
+    r->setSourceItemTypeName("Claim");
+    r->setTargetItemTypeID(target);
+    r->setTargetItemTypeName(targetName);
+    return r;
+}
+
+std::vector<long> targetsOf(tqCollection* held) {
+    std::vector<long> out;
+    if (held == nullptr) return out;
+    tqIterator* it = held->createIterator();
+    while (it->more()) out.push_back(static_cast<TQItemTypeRelationDefKYT*>(it->next()->value())->getTargetItemTypeID());
+    delete it;
+    delete held;
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ConnectedDefsTest, TheACLCodeResolvesOnlyOnceANameIsSet) {
+    TQItemTypeDefKYT claim(&ds());
+    EXPECT_EQ(claim.getItemTypeACLCode(), 3);
+    EXPECT_EQ(store.calls("readID"), 0);
+    claim.setItemTypeACLName("ClaimsOnly");
+    EXPECT_EQ(claim.getItemTypeACLCode(), 1500);
+    TQItemTypeDefKYT fresh(&ds());
+    EXPECT_EQ(str(fresh.getItemTypeACLName()), "KYTPUBLIC");
+}
+
+TEST_F(ConnectedDefsTest, TextSearchNeedsAClassificationAndAFittingXDOClass) {
+    TQItemTypeDefKYT plain(&ds());
+    EXPECT_EQ(errorOf<TQUsageError>([&] { plain.setTextSearchable(1); }), 3937u);
+    EXPECT_EQ(plain.isTextSearchable(), 0);
+
+    TQItemTypeDefKYT bare(&ds());
+    bare.setClassification(1);
+    bare.setXDOClassName("ScanBareClass");
+    try {
+        bare.setTextSearchable(1);
+        ADD_FAILURE() << "no throw";
+    } catch (const TQUsageError& e) {
+        EXPECT_EQ(e.errorId(), 3930u);
+        EXPECT_NE(std::string(e.text(0)).find(", INVALID XDO CLASS IN USE FOR TEXT SEARCH"), std::string::npos);
+    }
+    EXPECT_EQ(bare.isTextSearchable(), 0);
+
+    TQItemTypeDefKYT scan(&ds());
+    scan.setClassification(1);
+    scan.setXDOClassName("ScanTextClass");
+    scan.setTextSearchable(1);
+    ASSERT_EQ(scan.isTextSearchable(), 1);
+    EXPECT_EQ(scan.getTextSearchAttr()->getGroupMemberId(), 20);
+    scan.setTextSearchable(0);
+    EXPECT_EQ(scan.isTextSearchable(), 0);
+
+    TQItemTypeDefKYT resource(&ds());
+    resource.setClassification(1);
+    resource.setTextSearchable(1);  // no class yet: the text class, nothing looked up
+    EXPECT_EQ(str(resource.getXDOClassName()), "TQTextKYT");
+    EXPECT_EQ(store.calls("readXDOClasses"), 2);
+}
+
+TEST_F(ConnectedDefsTest, DefaultACLChoiceTakesZeroOrOne) {
+    TQItemTypeDefKYT claim(&ds());
+    EXPECT_EQ(claim.getDefaultACLChoice(), -1);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { claim.setDefaultACLChoice(2); }), 3634u);
+    claim.setDefaultACLChoice(1);
+    EXPECT_EQ(claim.getDefaultACLChoice(), 1);
+}
+
+TEST_F(ConnectedDefsTest, PartNamesAndCopiesOfViewsAndRelations) {
+    TQItemTypeDefKYT claim(&ds());
+    claim.setName("Claim");
+    claim.setIntId(1000);
+    claim.setItemTypeName("Claim");
+    claim.addItemTypeRelation(relation(&ds(), 301, "KYTBASETEXT"));
+    claim.addItemTypeRelation(relation(&ds(), 1060, "ClaimPart"));
+    TQItemTypeRelationDefKYT* again = relation(&ds(), 301, "KYTBASETEXT");
+    EXPECT_EQ(errorOf<TQUsageError>([&] { claim.addItemTypeRelation(again); }), 4017u);
+    delete again;
+    EXPECT_EQ(claim.getPartIDByName("KYTBASETEXT"), 301);
+    EXPECT_EQ(claim.getPartIDByName("kytbasetext"), -1);
+    for (const char* name : {"Claim", "ClaimShort"}) {
+        auto* view = new TQItemTypeViewDefKYT(&ds());
+        view->setName(name);
+        claim.addItemTypeView(view);
+    }
+    TQItemTypeDefKYT* copy = claim.clone();
+    EXPECT_EQ(targetsOf(copy->getItemTypeRelations()), (std::vector<long>{1060, 301}));
+    tqCollection* views = copy->getItemTypeViewFromMemory();  // held, last first
+    std::vector<std::string> names;
+    tqIterator* it = views->createIterator();
+    while (it->more()) names.push_back(str(static_cast<tqEntityDef*>(it->next()->value())->getName()));
+    delete it;
+    delete views;
+    EXPECT_EQ(names, (std::vector<std::string>{"Claim", "ClaimShort"}));
+    delete copy;
+}
+
+// Once the server made a change, the held list follows it without
+// refusing: a relation never held, or one already held, is no error.
+TEST_F(ConnectedDefsTest, TheRelationListFollowsWhatTheServerChanged) {
+    TQItemTypeDefKYT claim(&ds());
+    claim.setName("Claim");
+    claim.setIntId(1000);
+    claim.setItemTypeName("Claim");
+    claim.addItemTypeRelation(relation(&ds(), 301, "KYTBASETEXT"));
+
+    TQItemTypeRelationDefKYT* unheld = relation(&ds(), 304, "KYTLASTPART");
+    claim.del(unheld);
+    claim.update(unheld);  // now held as a copy
+    delete unheld;
+
+    tqCollection* added = new TQSequentialCollection();
+    TQItemTypeRelationDefKYT* held = relation(&ds(), 301, "KYTBASETEXT");
+    added->addElement(TQAny(static_cast<void*>(held)));
+    claim.add(added);
+    delete held;
+    delete added;
+    EXPECT_EQ(targetsOf(claim.getItemTypeRelations()), (std::vector<long>{301, 304}));
+    EXPECT_EQ(store.calls("defineItemTypeRelation"), 3);
+
+    TQItemTypeRelationDefKYT* refused = relation(&ds(), 301, "KYTBASETEXT");
+    refused->setSourceItemTypeID(1001);
+    TQItemTypeDefKYT policy(&ds());
+    policy.setIntId(1001);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { policy.del(refused); }), 4023u);  // not a document
+    delete refused;
+    EXPECT_EQ(store.calls("defineItemTypeRelation"), 3);
+}
+
+TEST_F(ConnectedDefsTest, ViewsAreReadOnceThenHeld) {
+    caching(1);
+    TQItemTypeDefKYT claim(&ds());
+    claim.setName("Claim");  // the id is resolved from the name
+    long n = 0;
+    TQString* names = claim.listItemTypeViewNames(2L, n);
+    EXPECT_EQ(defstest::namesOf(names, n), (std::vector<std::string>{"", "ClaimShort"}));
+    EXPECT_EQ(claim.getIntId(), 1000);
+    names = claim.listItemTypeViewNames(n);  // held, last first
+    EXPECT_EQ(defstest::namesOf(names, n), (std::vector<std::string>{"ClaimShort", "Claim"}));
+    EXPECT_EQ(store.calls("readItemTypeViews"), 1);
+    EXPECT_EQ(errorOf<TQNotExistException>([&] { claim.removeItemTypeView("claimshort"); }), 3955u);
+    claim.removeItemTypeView("ClaimShort");
+    names = claim.listItemTypeViewNames(n);
+    EXPECT_EQ(defstest::namesOf(names, n), (std::vector<std::string>{"Claim"}));
+}
+
+TEST_F(ConnectedDefsTest, AutoLinkRulesAreMatchedByTheirKey) {
+    auto rule = [&](long attrId, long groupId) {
+        auto* r = new TQAutoLinkDefKYT(&ds());
+        r->setAttrId(attrId);
+        r->setAttrGroupId(groupId);
+        return r;
+    };
+    TQItemTypeDefKYT claim(&ds());
+    claim.setName("Claim");
+    tqCollection* none = claim.getAutoLinkRule();
+    EXPECT_EQ(none->cardinality(), 0);
+    delete none;
+    TQAutoLinkDefKYT* first = rule(1100, -1);
+    claim.addAutoLinkRule(first);
+    EXPECT_EQ(str(first->getTargetEntityName()), "Claim");
+    claim.addAutoLinkRule(rule(1101, 0));
+
+    TQAutoLinkDefKYT probe(&ds());
+    probe.setAttrId(1100);
+    probe.setAttrGroupId(0);  // -1 counts as 0
+    claim.deleteAutoLinkRule(&probe);  // the held rule goes, the probe stays ours
+    TQAutoLinkDefKYT* stranger = rule(7, 7);
+    claim.updateAutoLinkRule(stranger);  // matches none: still ours
+    delete stranger;
+    TQItemTypeDefKYT* copy = claim.clone();
+    tqCollection* held = copy->getAutoLinkRule();
+    ASSERT_EQ(held->cardinality(), 1);
+    tqIterator* it = held->createIterator();
+    EXPECT_EQ(static_cast<TQAutoLinkDefKYT*>(it->next()->value())->getAttrId(), 1101);
+    delete it;
+    delete held;
+    delete copy;
+
+    def().addAutoLink(&probe);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().deleteAutoLink(nullptr); }), 303u);
+    EXPECT_EQ(store.defines, (std::vector<std::string>{"defineAutoLink 1 1100"}));
+}
