@@ -12,10 +12,12 @@ class PConfigLinesFed {
 public:
     using LineHandler = std::function<void(const TQString& line)>;
 
-    // Calls `each` with every line of the file, its line end included (the
-    // handlers strip). False when the file cannot be opened. An exception of
-    // `each` ends the reading and passes on; the file is closed either way.
-    static bool readFile(const char* path, const char* mode, const LineHandler& each);
+    // Calls `opened` once the file is open, then `each` with every line of
+    // the file, its line end included (the handlers strip). False when the
+    // file cannot be opened. An exception of `each` ends the reading and
+    // passes on; the file is closed either way.
+    static bool readFile(const char* path, const char* mode, const std::function<void()>& opened,
+                         const LineHandler& each);
 
 private:
     PConfigLinesFed() = delete;

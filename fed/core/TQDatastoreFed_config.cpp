@@ -80,9 +80,12 @@ void TQDatastoreFed::processVLOLUENV() {
         }
         _cfgDir = out.c_str();
     };
-    if (_debugEnabled != 0)
-        _log->debug(TQString("Obtaining the config params LUCFGDIR and LUCOMMON_URL via file :") + _envPropertiesFile);
-    if (!PConfigLinesFed::readFile(_envPropertiesFile, "r", handle) && _debugEnabled != 0)
+    auto opened = [&] {
+        if (_debugEnabled != 0)
+            _log->debug(TQString("Obtaining the config params LUCFGDIR and LUCOMMON_URL via file :") +
+                        _envPropertiesFile);
+    };
+    if (!PConfigLinesFed::readFile(_envPropertiesFile, "r", opened, handle) && _debugEnabled != 0)
         _log->debug(TQString("The file specified ") + _envPropertiesFile + " does not exists");
     _debug(TQString("TQDatastoreFed::processVLOLUENV() _strLUURLPath: ") + _commonURL);
     _debug(TQString("TQDatastoreFed::processVLOLUENV() _strLUCOMMONPath: ") + _cfgDir);
@@ -124,8 +127,10 @@ TQString TQDatastoreFed::_getConnectInfo(const char* name) {
     TQString password;
     auto handle = [&](const TQString& line) { _handleEnvLine(line, key, password); };
     auto readFile = [&]() {
-        if (_debugEnabled != 0) _log->debug(TQString("Obtaining the connect info via file ") + _envFile);
-        if (!PConfigLinesFed::readFile(_envFile, "rb", handle) && _debugEnabled != 0)
+        auto opened = [&] {
+            if (_debugEnabled != 0) _log->debug(TQString("Obtaining the connect info via file ") + _envFile);
+        };
+        if (!PConfigLinesFed::readFile(_envFile, "rb", opened, handle) && _debugEnabled != 0)
             _log->debug(TQString("The file specified ") + _envFile + " does not exists");
     };
     if (_envURL.length() != 0) {
@@ -191,10 +196,12 @@ tqCollection* TQDatastoreFed::listDataSources() {
     tqCollection* result = new TQSequentialCollection();
     auto handle = [&](const TQString& line) { _handleServerLine(line, result); };
     auto readFile = [&](const char* mode) {
-        if (_debugEnabled != 0)
-            _log->debug(TQString("  TQDatastoreFed::listDatasources -> obtaining datastore listing via file = ") +
-                        _serversFile);
-        if (!PConfigLinesFed::readFile(_serversFile, mode, handle))
+        auto opened = [&] {
+            if (_debugEnabled != 0)
+                _log->debug(TQString("  TQDatastoreFed::listDatasources -> obtaining datastore listing via file = ") +
+                            _serversFile);
+        };
+        if (!PConfigLinesFed::readFile(_serversFile, mode, opened, handle))
             vloRaiseCore<TQUsageError>(370, "TQDatastoreFed::listDataSources", __FILE__, __LINE__, _serversFile);
     };
     try {
