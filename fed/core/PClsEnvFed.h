@@ -1,0 +1,28 @@
+#pragma once
+// Message lookup of the federated connector: its own catalogue, and the
+// library server's catalogue of procedure return codes, which the connector
+// reads for itself (it does not load the main connector). Every lookup goes
+// to the catalogue afresh and frees it again; lookups never throw.
+#include "TQString.h"
+#include "vloexport.h"
+
+class VLO_EXPORT PClsEnvFed {
+public:
+    static constexpr const char* CATALOGUE = "vlomsgfed8171d.dll";
+    static constexpr int FALLBACK_MESSAGE = 2401;
+    static constexpr const char* LS_CATALOGUE = "vlomsgls8171d.dll";
+    static constexpr int LS_FALLBACK_MESSAGE = 1;
+
+    static TQString gantryMsg(int id);
+    // The text of `id`, ";  ", then the library server's text of `lsId`.
+    static TQString gantryMsg(int id, int lsId);
+    // The text of `id`, " [", `detail`, "];  ", then the library server's text.
+    static TQString gantryMsg(int id, int lsId, const char* detail);
+    // The text of `id`, " [", `detail`, "]".
+    static TQString gantryMsg(int id, const char* detail);
+    // The library server's text of a return code.
+    static TQString lsMsg(int lsId);
+
+private:
+    PClsEnvFed() = delete;
+};

@@ -1,0 +1,175 @@
+// Construction and destruction of the federated datastore: where its
+// configuration files lie, its options, and the catalogue datastore it keeps
+// for its whole life.
+#include "TQDatastoreFed.h"
+
+#include <cstdlib>
+
+#include "PDatastoreFed_Extra.h"
+#include "PParseSeparatedString.h"
+#include "PParseTokenString.h"
+#include "PThrow.h"
+#include "PVector.h"
+#include "TQDatastoreTabra.h"
+#include "TQLogAccessor.h"
+#include "tqLog.h"
+
+namespace {
+
+const char* const ROOT_VARIABLE = "ORVANELUROOT";
+const char* const SERVERS_FILE = "vlods.ini";
+const char* const ENV_FILE = "vlofedenv.ini";
+
+TQString addressOf(const void* object) { return TQString(static_cast<long>(reinterpret_cast<intptr_t>(object))); }
+
+}  // namespace
+
+void TQDatastoreFed::_trace(const char* text) {
+    if (_traceEnabled != 0) _log->trace_entry_exit(TQString(text) + addressOf(this));
+}
+
+void TQDatastoreFed::_debug(const TQString& text) {
+    if (_debugEnabled != 0) _log->debug(text + " " + addressOf(this));
+}
+
+void TQDatastoreFed::_beginConstruction(const char* entryLine) {
+    _extra = new PDatastoreFed_Extra();
+    _extra->_requestedUserMaps = new PVector(10, 0);
+    _log = TQLogAccessor::getInstance("TQDatastoreFed");
+    _debugEnabled = _log->isEnabled_debug() ? 1 : 0;
+    _traceEnabled = _log->isEnabled_trace_entry_exit() ? 1 : 0;
+    _trace(entryLine);
+}
+
+TQDatastoreFed::TQDatastoreFed()
+    : tqDatastore("Fed", ""), _connected(0), _serverAuthentication(1), _dbAuthFromConfig(0), _loggedOn(0),
+      _options(nullptr), _catalogDatastore(nullptr), _nextCursorId(0), _nextCallbackId(0), _traceServerLevel(0),
+      _cacheEnabled(1), _queryActive(0), _log(nullptr), _debugEnabled(0), _traceEnabled(0), _extra(nullptr) {
+    _beginConstruction("Entry TQDatastoreFed::TQDatastoreFed() ");
+    try {
+        _readEnvironment("TQDatastoreFed::TQDatastoreFed");
+        if (_commonURL.length() != 0) {
+            _serversURL = _commonURL + "/" + SERVERS_FILE;
+            _envURL = _commonURL + "/" + ENV_FILE;
+        }
+        if (_serversFile.length() == 0) _serversFile = _cfgDir + "/" + SERVERS_FILE;
+        if (_envFile.length() == 0) _envFile = _cfgDir + "/" + ENV_FILE;
+        _createOwned();
+    } catch (...) {
+        _release();
+        throw;
+    }
+    _queryActive = 0;
+    _traceLocations("TQDatastoreFed::TQDatastoreFed() ");
+    _trace("Exit TQDatastoreFed::TQDatastoreFed() ");
+}
+
+TQDatastoreFed::TQDatastoreFed(const char* configuration)
+    : tqDatastore("Fed", ""), _connected(0), _serverAuthentication(1), _dbAuthFromConfig(0), _loggedOn(0),
+      _options(nullptr), _catalogDatastore(nullptr), _configString(configuration != nullptr ? configuration : ""),
+      _nextCursorId(0), _nextCallbackId(0), _traceServerLevel(0), _cacheEnabled(1), _queryActive(0),
+      _log(nullptr), _debugEnabled(0), _traceEnabled(0), _extra(nullptr) {
+    static const char* const FUNCTION = "TQDatastoreFed::TQDatastoreFed";
+    _beginConstruction("Entry TQDatastoreFed::TQDatastoreFed(config) ");
+    try {
+        _createOwned();
+        _debug(TQString("TQDatastoreFed::TQDatastoreFed(config) config string: ") + _configString);
+        PParseSeparatedString items(_configString, ';', 1);
+        auto valueOf = [&](const char* key, TQString& into) {
+            const unsigned long n = items.tokenStringNumber(key);
+            if (n == 0) return false;
+            into = items.tokenString(n).value();
+            return true;
+        };
+        TQString value;
+        if (valueOf("DSNAME", value)) setDatastoreName(value);
+        if (valueOf("FEDSERVERSURL", value)) _serversURL = _parenthesised(value, FUNCTION);
+        if (_serversURL.length() == 0 && valueOf("FEDSERVERSFILE", value))
+            _serversFile = _parenthesised(value, FUNCTION);
+        bool environmentRead = false;
+        if (_serversFile.length() == 0 && _serversURL.length() == 0) {
+            _readEnvironment(FUNCTION);
+            environmentRead = true;
+        }
+        if (_serversURL.length() == 0 && _commonURL.length() != 0) _serversURL = _commonURL + "/" + SERVERS_FILE;
+        if (_serversFile.length() == 0) _serversFile = _cfgDir + "/" + SERVERS_FILE;
+        if (valueOf("FEDENVURL", value)) _envURL = _parenthesised(value, FUNCTION);
+        if (_envURL.length() == 0 && valueOf("FEDENVFILE", value)) _envFile = _parenthesised(value, FUNCTION);
+        if (_envFile.length() == 0 && _envURL.length() == 0 && !environmentRead) _readEnvironment(FUNCTION);
+        if (_envURL.length() == 0 && _commonURL.length() != 0) _envURL = _commonURL + "/" + ENV_FILE;
+        if (_envFile.length() == 0) _envFile = _cfgDir + "/" + ENV_FILE;
+        if (valueOf("DBAUTH", value)) {
+            if (value == "CLIENT") {
+                _serverAuthentication = 0;
+                _dbAuthFromConfig = 1;
+            } else if (value == "SERVER") {
+                _serverAuthentication = 1;
+                _dbAuthFromConfig = 1;
+            }
+        }
+    } catch (...) {
+        _release();
+        throw;
+    }
+    _traceLocations("TQDatastoreFed::TQDatastoreFed(config) ");
+    _queryActive = 0;
+    _trace("Exit TQDatastoreFed::TQDatastoreFed(config) ");
+}
+
+TQString TQDatastoreFed::_parenthesised(const TQString& value, const char* function) {
+    const unsigned long length = value.length();
+    if (length == 0) return value;
+    const char* text = value;
+    if (length < 2 || text[0] != '(' || text[length - 1] != ')')
+        vloRaiseCore<TQUsageError>(303, function, __FILE__, __LINE__, TQString(" [") + value + "]");
+    return TQString(text + 1, length - 2);
+}
+
+void TQDatastoreFed::_readEnvironment(const char* function) {
+    const char* root = std::getenv(ROOT_VARIABLE);
+    if (root == nullptr)
+        vloRaiseCore<TQUsageError>(303, function, __FILE__, __LINE__, TQString("[ ") + ROOT_VARIABLE + " ]");
+    _lugmtDir = TQString(root) + "/lugmt";
+    _envPropertiesFile = _lugmtDir + "/" + "vloluenv.properties";
+    processVLOLUENV();
+}
+
+void TQDatastoreFed::_createOwned() {
+    _options = new std::map<long, TQAny>();
+    (*_options)[58] = TQAny(1L);
+    (*_options)[60] = TQAny(61L);
+    (*_options)[300] = TQAny(static_cast<unsigned short>(32));
+    (*_options)[69] = TQAny(0L);
+    (*_options)[71] = TQAny(1L);
+    _cacheEnabled = 1;
+    (*_options)[72] = TQAny(0L);
+    _catalogDatastore = new TQDatastoreTabra();
+}
+
+void TQDatastoreFed::_traceLocations(const char* prefix) {
+    if (_debugEnabled == 0) return;
+    const TQString head(prefix);
+    _debug(head + "vloluenv.properties path: " + _envPropertiesFile);
+    _debug(head + "file vlods.ini path: " + _serversFile);
+    _debug(head + "url vlods.ini path: " + _serversURL);
+    _debug(head + "file vlofedenv.ini path: " + _envFile);
+    _debug(head + "url vlofedenv.ini path: " + _envURL);
+}
+
+void TQDatastoreFed::_release() {
+    delete _options;
+    _options = nullptr;
+    delete _catalogDatastore;
+    _catalogDatastore = nullptr;
+    if (_extra != nullptr) {
+        delete _extra->_requestedUserMaps;
+        delete _extra;
+        _extra = nullptr;
+    }
+}
+
+TQDatastoreFed::~TQDatastoreFed() {
+    _trace("Entry TQDatastoreFed::~TQDatastoreFed() ");
+    _release();
+    _trace("Exit TQDatastoreFed::~TQDatastoreFed() ");
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The datastore of the federated connector. One object stands for one
+// federation: it keeps a relational datastore on the federated catalogue
+// database, its options, and the locations of its two configuration files,
+// the server list vlods.ini and the environment file vlofedenv.ini, which
+// the constructors find from ORVANELUROOT, vloluenv.properties and the
+// configuration string.
+#include <map>
+
+#include "TQAny.h"
+#include "TQString.h"
+#include "tqDatastore.h"
+#include "vloexport.h"
+
+class PDatastoreFed_Extra;
+class TQDatastoreTabra;
+class tqLog;
+
+class VLO_EXPORT TQDatastoreFed : public tqDatastore {
+public:
+    TQDatastoreFed();
+    explicit TQDatastoreFed(const char* configuration);
+    ~TQDatastoreFed() override;
+
+    void getOption(long option, TQAny& value) override;
+    void setOption(long option, TQAny& value) override;
+
+    tqCollection* listDataSources() override;
+    TQString* listDataSourceNames(long& arraySize) override;
+
+private:
+    friend class TQDatastoreFedAccess;  // tests read the derived locations
+
+    TQDatastoreFed(const TQDatastoreFed&) = delete;
+    TQDatastoreFed& operator=(const TQDatastoreFed&) = delete;
+
+    // Construction.
+    void _beginConstruction(const char* entryLine);
+    void _readEnvironment(const char* function);
+    void _createOwned();
+    void _traceLocations(const char* prefix);
+    void _release();
+    static TQString _parenthesised(const TQString& value, const char* function);
+
+    // Configuration files.
+    void processVLOLUENV();
+    TQString _getConnectInfo(const char* name);
+    void _handleEnvLine(const TQString& text, const TQString& key, TQString& password);
+    void _handleServerLine(const TQString& text, tqCollection* result);
+
+    // Trace and debug lines, each followed by the object's address.
+    void _trace(const char* text);
+    void _debug(const TQString& text);
+
+    int _connected;
+    int _serverAuthentication;
+    int _dbAuthFromConfig;
+    TQString _serversFile;
+    TQString _envFile;
+    TQString _envPropertiesFile;
+    TQString _cfgDir;
+    TQString _commonURL;
+    TQString _serversURL;
+    TQString _envURL;
+    TQString _connectInfoUserId;
+    TQString _sqlUserId;
+    TQString _sqlPassword;
+    TQString _userId;
+    int _loggedOn;
+    std::map<long, TQAny>* _options;
+    TQString _password;
+    TQDatastoreTabra* _catalogDatastore;
+    TQString _configString;
+    long _nextCursorId;
+    long _nextCallbackId;
+    TQString _language;
+    short _traceServerLevel;
+    TQString _schema;
+    TQString _applicationName;
+    TQString _lugmtDir;
+    int _cacheEnabled;
+    int _queryActive;
+    tqLog* _log;
+    int _debugEnabled;
+    int _traceEnabled;
+    PDatastoreFed_Extra* _extra;
+};

@@ -1,0 +1,42 @@
+// The six federated options. Each accepts one value type and a fixed set of
+// values; a refused value leaves the option as it was.
+#include "PThrow.h"
+#include "TQDatastoreFed.h"
+
+void TQDatastoreFed::getOption(long option, TQAny& value) {
+    const auto found = _options->find(option);
+    if (found == _options->end())
+        vloRaiseCore<TQUsageError>(311, "TQDatastoreFed::getOption", __FILE__, __LINE__, "");
+    value = found->second;
+}
+
+void TQDatastoreFed::setOption(long option, TQAny& value) {
+    static const char* const FUNCTION = "TQDatastoreFed::setOption";
+    auto require = [&](TQAny::TypeCode type, bool (*accepted)(long)) {
+        if (value.typeCode() != type) vloRaiseCore<TQUsageError>(313, FUNCTION, __FILE__, __LINE__, "");
+        const long v = type == TQAny::tc_ushort ? static_cast<long>(static_cast<unsigned short>(value))
+                                                : static_cast<long>(value);
+        if (!accepted(v)) vloRaiseCore<TQUsageError>(314, FUNCTION, __FILE__, __LINE__, "");
+        return v;
+    };
+    auto flag = [](long v) { return v == 0 || v == 1; };
+    switch (option) {
+    case 58:
+    case 69:
+    case 72:
+        require(TQAny::tc_long, flag);
+        break;
+    case 60:
+        require(TQAny::tc_long, [](long v) { return v == 61 || v == 62; });
+        break;
+    case 71:
+        _cacheEnabled = static_cast<int>(require(TQAny::tc_long, flag));
+        break;
+    case 300:
+        require(TQAny::tc_ushort, [](long v) { return v == 8 || v == 16 || v == 32; });
+        break;
+    default:
+        vloRaiseCore<TQUsageError>(312, FUNCTION, __FILE__, __LINE__, "");
+    }
+    (*_options)[option] = value;
+}

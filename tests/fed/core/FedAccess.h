@@ -1,0 +1,22 @@
+#pragma once
+// What the federated tests read of a datastore's private state.
+#include <string>
+
+#include "TQDatastoreFed.h"
+
+class TQDatastoreFedAccess {
+public:
+    static std::string serversFile(TQDatastoreFed& ds) { return s(ds._serversFile); }
+    static std::string serversURL(TQDatastoreFed& ds) { return s(ds._serversURL); }
+    static std::string envFile(TQDatastoreFed& ds) { return s(ds._envFile); }
+    static std::string envURL(TQDatastoreFed& ds) { return s(ds._envURL); }
+    static std::string cfgDir(TQDatastoreFed& ds) { return s(ds._cfgDir); }
+    static int serverAuthentication(TQDatastoreFed& ds) { return ds._serverAuthentication; }
+    static int dbAuthFromConfig(TQDatastoreFed& ds) { return ds._dbAuthFromConfig; }
+    static int cacheEnabled(TQDatastoreFed& ds) { return ds._cacheEnabled; }
+    static std::string connectInfo(TQDatastoreFed& ds, const char* name) { return s(ds._getConnectInfo(name)); }
+    static std::string connectInfoUserId(TQDatastoreFed& ds) { return s(ds._connectInfoUserId); }
+
+private:
+    static std::string s(const TQString& t) { return static_cast<const char*>(t); }
+};
