@@ -17,10 +17,13 @@ namespace bench {
 // `subject` and `reference` are benchmark function names; the two must be
 // registered with the same arguments and thread counts, so that their runs
 // pair up by the rest of the name ("/real_time/threads:4").
+// With `cpuTime` the two are compared by processor time: on a machine shared
+// with other work the real time also counts the waits for a processor.
 struct Ratio {
     std::string subject;
     std::string reference;
     double limit;
+    bool cpuTime = false;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -38,6 +41,7 @@ public:
             std::string name = run.run_name.str();
             if (!_times.count(name)) _order.push_back(name);
             _times[name] = run.GetAdjustedRealTime();
+            _cpuTimes[name] = run.GetAdjustedCPUTime();
         }
     }
 
@@ -49,16 +53,17 @@ public:
                       "at most");
         out << line;
         for (const Ratio& ratio : _ratios) {
+            const std::map<std::string, double>& times = ratio.cpuTime ? _cpuTimes : _times;
             for (const std::string& name : _order) {
-                double time = _times[name];
+                double time = times.at(name);
                 if (name.compare(0, ratio.subject.size(), ratio.subject) != 0) continue;
                 std::string rest = name.substr(ratio.subject.size());
                 if (!rest.empty() && rest[0] != '/') continue;
-                auto reference = _times.find(ratio.reference + rest);
-                if (reference == _times.end() || reference->second <= 0) continue;
+                auto reference = times.find(ratio.reference + rest);
+                if (reference == times.end() || reference->second <= 0) continue;
                 double value = time / reference->second;
-                std::snprintf(line, sizeof line, "%-50s %-28s %6.2fx %7.1fx%s\n", name.c_str(),
-                              ratio.reference.c_str(), value, ratio.limit,
+                std::snprintf(line, sizeof line, "%-50s %-28s %6.2fx %7.1fx%s%s\n", name.c_str(),
+                              ratio.reference.c_str(), value, ratio.limit, ratio.cpuTime ? " (CPU)" : "",
                               value > ratio.limit ? "  over" : "");
                 out << line;
             }
@@ -69,11 +74,19 @@ public:
 private:
     std::vector<Ratio> _ratios;
     std::vector<std::string> _order;        // run names as they ran
-    std::map<std::string, double> _times;  // by run name, in the report's unit
+    std::map<std::string, double> _times;     // real time by run name, in the report's unit
+    std::map<std::string, double> _cpuTimes;  // processor time by run name
 };
 
-// The body of main() for a program whose ratios are reported.
-inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios) {
+// The body of main() for a program whose ratios are reported. `defaults` are
+// flags put before the command line's, which win over them.
+inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios,
+                         std::vector<std::string> defaults = {}) {
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, defaults.size(), nullptr);
+    for (size_t i = 0; i < defaults.size(); ++i) args[i + 1] = defaults[i].data();
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter(std::move(ratios));

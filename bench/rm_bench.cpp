@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "LoopbackResourceManager.h"
+#include "RatioReporter.h"
 #include "pHTTPStreamKYT.h"
 
 namespace {
@@ -178,31 +179,9 @@ BENCHMARK(BM_RawSocket256MB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(BM_ClientSmallExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RawSmallExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
-            seconds[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void ratio(const char* client, const char* raw, double goal) {
-        if (!seconds.count(client) || !seconds.count(raw)) return;
-        const double value = seconds[client] / seconds[raw];
-        printf("%-28s %.2fx of %-22s goal <= %.1fx  %s\n", client, value, raw, goal, value <= goal ? "met" : "NOT MET");
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.ratio("BM_ClientMappedFile256MB", "BM_RawSocket256MB", 1.5);
-    reporter.ratio("BM_ClientSmallExchange", "BM_RawSmallExchange", 4.0);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithRatios(argc, argv, {{"BM_ClientMappedFile256MB", "BM_RawSocket256MB", 1.5},
+                                             {"BM_ClientSmallExchange", "BM_RawSmallExchange", 4.0}});
 }

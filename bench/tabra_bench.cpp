@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "TQHandle.h"
 #include "TabraDataSources.h"
 #include "tabracli.h"
@@ -110,40 +111,6 @@ void BM_RawSQLCLI(benchmark::State& state) {
     ds.disconnect();
 }
 
-// The console report, keeping each benchmark's CPU time (the median when the
-// runs are repeated) for the ratio: on a machine shared with other work the
-// real time also counts the waits for a processor.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                _times[name] = run.GetAdjustedCPUTime();
-                _medians[name] = true;
-            } else if (run.run_type == Run::RT_Iteration && !_medians[name]) {
-                _times[name] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio() {
-        auto ddo = _times.find("BM_TabraExecuteDDOs");
-        auto raw = _times.find("BM_RawSQLCLI");
-        if (ddo == _times.end() || raw == _times.end() || raw->second <= 0) return;
-        std::printf("BM_TabraExecuteDDOs / BM_RawSQLCLI (CPU time) = %.2f (bound %.2f)\n", ddo->second / raw->second,
-                    BOUND);
-    }
-
-private:
-    std::map<std::string, double> _times;
-    std::map<std::string, bool> _medians;
-};
-
 }  // namespace
 
 BENCHMARK(BM_TabraExecuteDDOs)->Unit(benchmark::kMillisecond);
@@ -152,17 +119,6 @@ BENCHMARK(BM_RawSQLCLI)->Unit(benchmark::kMillisecond);
 // Repeated runs of the two in random order by default, so that a change of
 // load on the machine falls on both; flags given on the command line win.
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    static char repetitions[] = "--benchmark_repetitions=5";
-    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, {repetitions, interleaving});
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithRatios(argc, argv, {{"BM_TabraExecuteDDOs", "BM_RawSQLCLI", BOUND, true}},
+                                {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
 }
