@@ -230,3 +230,25 @@ TEST(AttrTextIndex, FlagWordAndDefinitionsGiveTextIndexes) {
     attr.setTextIndex(nullptr);
     EXPECT_EQ(process->handles()->handleCount(), before);
 }
+
+TEST(TabraTextIndexManager, GenericOptionsChooseTheFeedingFunction) {
+    auto manager = Tabra::create(nullptr);
+    using G = tqGenericTextIndexOptionsKYT;
+    struct Case { const G::Filter* filter; const G::ContentLocation* location; const char* udf; };
+    const Case cases[] = {
+        {&G::Filter::INSO, &G::ContentLocation::RESOURCE_MGR, "KYTFETCHFILTER"},
+        {&G::Filter::INSO, &G::ContentLocation::ATTRIBUTE, "KYTFILTER"},
+        {&G::Filter::INSO, nullptr, "KYTFILTER"},
+        {nullptr, &G::ContentLocation::RESOURCE_MGR, "KYTFETCHCONTENT"},
+        {&G::Filter::NO_FILTER, &G::ContentLocation::ATTRIBUTE, ""},
+    };
+    for (const Case& c : cases) {
+        GenericTextIndexOptionsImpl options;
+        options.filter(c.filter);
+        options.contentLocation(c.location);
+        std::unique_ptr<TQTextIndexDefKYT> record(manager->indexDefinition(&options));
+        EXPECT_STREQ(record->getUDFName(), c.udf);
+        EXPECT_STREQ(record->getUpdateFrequency(), "");
+    }
+    manager->detach();
+}
