@@ -49,6 +49,8 @@
 #include "TQSMSCollectionDefKYT.h"
 #include "TQServerDefKYT.h"
 #include "TQTextIndexTypeKYT.h"
+#include "TQTextIndexDefKYT.h"
+#include "tqTabraTextIndexKYT.h"
 #include "TQUserMgmtKYT.h"
 #include "TQXDOClassificationDefKYT.h"
 #include "pHashTableKYT.h"

@@ -9,12 +9,14 @@ OracleTextIndexImpl::ManagerImpl::ManagerImpl(tqDatastore* datastore) : _datasto
 OracleTextIndexImpl::ManagerImpl::~ManagerImpl() = default;
 tqDatastore* OracleTextIndexImpl::ManagerImpl::getDatastore() const { return _datastore; }
 
-TabraTextIndexImpl::ManagerImpl::ManagerImpl(tqDatastore* datastore) : _datastore(datastore) {}
-TabraTextIndexImpl::ManagerImpl::~ManagerImpl() = default;
-tqDatastore* TabraTextIndexImpl::ManagerImpl::getDatastore() const { return _datastore; }
-
-GenericTextIndexOptionsImpl::ManagerImpl::ManagerImpl() = default;
-GenericTextIndexOptionsImpl::ManagerImpl::~ManagerImpl() = default;
+tqTextIndexOptionKYT* OracleTextIndexImpl::ManagerImpl::createTextIndexOption() { return nullptr; }
+tqTextIndexKYT* OracleTextIndexImpl::ManagerImpl::createTextIndex(const tqGenericTextIndexOptionsKYT*) { return nullptr; }
+tqTextIndexKYT* OracleTextIndexImpl::ManagerImpl::createTextIndex() { return nullptr; }
+void OracleTextIndexImpl::ManagerImpl::reserved1() {}
+void OracleTextIndexImpl::ManagerImpl::reserved2() {}
+void OracleTextIndexImpl::ManagerImpl::reserved3() {}
+void OracleTextIndexImpl::ManagerImpl::reserved4() {}
+void OracleTextIndexImpl::ManagerImpl::reserved5() {}
 
 }  // namespace TextIndexImpl
 
@@ -32,6 +34,7 @@ PTextIndexManagersKYT::PTextIndexManagersKYT() : _mutex(new PMutex()) {}
 
 PTextIndexManagersKYT::~PTextIndexManagersKYT() {
     _oracle.reset();
+    if (_tabra) _tabra->detach();
     _tabra.reset();
     _generic.reset();
     delete _mutex;
@@ -42,7 +45,9 @@ tqTextIndexKYT::Manager* PTextIndexManagersKYT::oracle(tqDatastore* datastore) {
 }
 
 tqTextIndexKYT::Manager* PTextIndexManagersKYT::tabra(tqDatastore* datastore) {
-    return heldOrMade(_mutex, _tabra, [datastore] { return new TextIndexImpl::TabraTextIndexImpl::ManagerImpl(datastore); });
+    PMutexWrapper lock(_mutex, 1);
+    if (!_tabra) _tabra = TextIndexImpl::TabraTextIndexImpl::ManagerImpl::create(datastore);
+    return _tabra.get();
 }
 
 tqGenericTextIndexOptionsKYT::Manager* PTextIndexManagersKYT::genericOptions() {

@@ -2,11 +2,15 @@
 // The text-index managers of one datastore definition, each made on first
 // request, once, under the holder's mutex, and shared by every caller.
 //
-// PLACEHOLDER managers: they keep their datastore; the index operations
-// arrive with the text-index classes.
+// Destroying the holder detaches each manager: handles that definition
+// objects still hold keep their manager's objects until given back.
+//
+// PLACEHOLDER Oracle manager: it keeps its datastore; its index operations
+// arrive with the Oracle text-index classes.
 #include <memory>
 
-#include "TQTextIndexTypeKYT.h"
+#include "TabraTextIndexImpl.h"
+#include "TextIndexOptionsImpl.h"
 
 class PMutex;
 class tqDatastore;
@@ -19,29 +23,17 @@ struct VLO_EXPORT OracleTextIndexImpl {
         explicit ManagerImpl(tqDatastore* datastore);
         ~ManagerImpl() override;
         tqDatastore* getDatastore() const;
+        tqTextIndexOptionKYT* createTextIndexOption() override;
+        tqTextIndexKYT* createTextIndex(const tqGenericTextIndexOptionsKYT* options) override;
+        tqTextIndexKYT* createTextIndex() override;
+        void reserved1() override;
+        void reserved2() override;
+        void reserved3() override;
+        void reserved4() override;
+        void reserved5() override;
 
     private:
         tqDatastore* _datastore;
-    };
-};
-
-struct VLO_EXPORT TabraTextIndexImpl {
-    class VLO_EXPORT ManagerImpl : public tqTextIndexKYT::Manager {
-    public:
-        explicit ManagerImpl(tqDatastore* datastore);
-        ~ManagerImpl() override;
-        tqDatastore* getDatastore() const;
-
-    private:
-        tqDatastore* _datastore;
-    };
-};
-
-struct VLO_EXPORT GenericTextIndexOptionsImpl {
-    class VLO_EXPORT ManagerImpl : public tqGenericTextIndexOptionsKYT::Manager {
-    public:
-        ManagerImpl();
-        ~ManagerImpl() override;
     };
 };
 
@@ -61,7 +53,7 @@ private:
     PTextIndexManagersKYT& operator=(const PTextIndexManagersKYT&) = delete;
 
     std::unique_ptr<TextIndexImpl::OracleTextIndexImpl::ManagerImpl> _oracle;
-    std::unique_ptr<TextIndexImpl::TabraTextIndexImpl::ManagerImpl> _tabra;
+    std::shared_ptr<TextIndexImpl::TabraTextIndexImpl::ManagerImpl> _tabra;
     std::unique_ptr<TextIndexImpl::GenericTextIndexOptionsImpl::ManagerImpl> _generic;
     PMutex* _mutex;
 };

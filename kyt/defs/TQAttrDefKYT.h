@@ -5,8 +5,12 @@
 // definition and its cache read today; the attribute's own operations
 // (storing, its place in groups) arrive with the definition classes of the
 // data model and keep the base's slot order ahead of their own.
+#include "TQTextIndexDefKYT.h"
+#include "TQTextIndexTypeKYT.h"
 #include "tqAttrDef.h"
 #include "vloexport.h"
+
+class TQDatastoreDefKYT;
 
 class VLO_EXPORT TQAttrDefKYT : public tqAttrDef {
 public:
@@ -38,8 +42,31 @@ public:
     int isReference() const;
     void setReference(int flag);
 
+    // Bit 0x10 of the flag word means text-searchable; a word with it gives
+    // an attribute without a text index the default one.
+    short getAttrFlag() const;
+    void setAttrFlag(short flags);
+
+    // The attribute owns one text-index handle or none. getTextIndex and
+    // getTextIndexDef first make the held handle private, so they change the
+    // attribute: not for objects the cache hands out read-only. The handle
+    // getTextIndex returns is the caller's to release; changes through it
+    // reach the attribute.
+    int isTextSearchable() override;
+    void setTextSearchable(int flag) override;
+    void setTextIndex(tqTextIndexKYT* index);
+    void setTextIndexDef(TQTextIndexDefKYT* definition);
+    tqTextIndexKYT* getTextIndex();
+    TQTextIndexDefKYT* getTextIndexDef();
+
+    // The datastore's definition, asked for at each use: a pointer kept
+    // across copies would dangle once the datastore disconnects.
+    TQDatastoreDefKYT* datastoreDef();
+
 private:
     TQAttrDefKYT& operator=(const TQAttrDefKYT&) = delete;
+    void _holdTextIndex(tqTextIndexKYT* index);
+    void _makeTextIndexPrivate();
 
     long _intId;
     long _groupMemberId;
@@ -49,4 +76,6 @@ private:
     TQString _groupName;
     short _sequenceNo;
     int _reference;
+    short _attrFlags;
+    tqTextIndexKYT* _textIndex;
 };

@@ -1,0 +1,247 @@
+#include "TabraTextIndexImpl.h"
+
+#include "KYTGlobals.h"
+#include "PMutexWrapper.h"
+#include "PThrow.h"
+#include "TQDatastoreKYT.h"
+
+tqTabraTextIndexKYT::Manager::~Manager() = default;
+tqTabraTextIndexKYT::~tqTabraTextIndexKYT() = default;
+
+namespace TextIndexImpl {
+
+namespace {
+[[noreturn]] void invalid(const char* function, unsigned long line) {
+    vloRaiseCore<TQInvalidParameterException>(303, function, __FILE__, line, "");
+}
+}  // namespace
+
+TabraTextIndex::~TabraTextIndex() = default;
+
+TabraTextIndexImpl::TabraTextIndexImpl(TQTextIndexDefKYT* definition) : _definition(definition), _componentTypeId(0) {}
+TabraTextIndexImpl::TabraTextIndexImpl(TQTextIndexDefKYT* definition, const TQString& attrName, long componentTypeId)
+    : _definition(definition), _attrName(attrName), _componentTypeId(componentTypeId) {}
+TabraTextIndexImpl::TabraTextIndexImpl(const TabraTextIndex& source)
+    : _definition(new TQTextIndexDefKYT(*source.definition())),
+      _attrName(source.attrName()),
+      _componentTypeId(source.componentTypeId()) {}
+TabraTextIndexImpl::~TabraTextIndexImpl() = default;
+
+TQTextIndexTypeKYT TabraTextIndexImpl::type() const { return TQTextIndexTypeKYT::Tabra; }
+void TabraTextIndexImpl::addOption(tqTextIndexOptionKYT*) {}
+void TabraTextIndexImpl::removeOption(const TQString&) {}
+tqTextIndexOptionsKYT* TabraTextIndexImpl::options() { return nullptr; }
+void TabraTextIndexImpl::reserved1() {}
+void TabraTextIndexImpl::reserved2() {}
+void TabraTextIndexImpl::reserved3() {}
+void TabraTextIndexImpl::reserved4() {}
+void TabraTextIndexImpl::reserved5() {}
+void TabraTextIndexImpl::reserved6() {}
+void TabraTextIndexImpl::reserved7() {}
+void TabraTextIndexImpl::reserved8() {}
+void TabraTextIndexImpl::reserved9() {}
+void TabraTextIndexImpl::reserved10() {}
+
+void TabraTextIndexImpl::indexDefinition(const TQTextIndexDefKYT* definition) {
+    if (definition == nullptr) invalid("TextIndexImpl::TabraTextIndexImpl::indexDefinition", __LINE__);
+    _definition.reset(new TQTextIndexDefKYT(*definition));
+}
+TQTextIndexDefKYT* TabraTextIndexImpl::indexDefinition() const { return new TQTextIndexDefKYT(*_definition); }
+TQString TabraTextIndexImpl::attrName() const { return _attrName; }
+void TabraTextIndexImpl::attrName(const TQString& name) { _attrName = name; }
+long TabraTextIndexImpl::componentTypeId() const { return _componentTypeId; }
+void TabraTextIndexImpl::componentTypeId(long id) { _componentTypeId = id; }
+const TQTextIndexDefKYT* TabraTextIndexImpl::definition() const { return _definition.get(); }
+
+using TabraManager = TabraTextIndexImpl::ManagerImpl;
+
+std::shared_ptr<TabraManager> TabraManager::create(tqDatastore* datastore) {
+    return std::shared_ptr<TabraManager>(new TabraManager(datastore));
+}
+
+TabraManager::ManagerImpl(tqDatastore* datastore) : _datastore(datastore), _defaultHandle(nullptr), _handles(this) {}
+
+TabraManager::~ManagerImpl() {
+    // Handles keep the manager alive, so none is left but those of a
+    // manager that was never detached; index objects go first either way,
+    // handle destructors do not touch them.
+    for (TabraTextIndex* index : _madeIndexes) delete index;
+}
+
+void TabraManager::detach() {
+    _datastore = nullptr;
+    {
+        PMutexWrapper lock(&_defaultMutex, 1);
+        _defaultHandle = nullptr;   // never kept: freed with the others below
+    }
+    _handles.detach();
+}
+
+BaseWrapper::Manager* TabraManager::handles() { return &_handles; }
+tqDatastore* TabraManager::datastore() const { return _datastore; }
+
+tqTextIndexOptionKYT* TabraManager::createTextIndexOption() { return nullptr; }
+
+tqTextIndexKYT* TabraManager::createTextIndex(const tqGenericTextIndexOptionsKYT* options) {
+    if (options == nullptr || _datastore == nullptr) return nullptr;
+    return createTextIndex(indexDefinition(options), false);
+}
+
+tqTextIndexKYT* TabraManager::createTextIndex() { return createTextIndex(new TQTextIndexDefKYT(), false); }
+
+tqTabraTextIndexKYT* TabraManager::createTextIndex(const TQTextIndexDefKYT* definition) {
+    return createTextIndex(const_cast<TQTextIndexDefKYT*>(definition), true);
+}
+
+tqTabraTextIndexKYT* TabraManager::_handleOn(TabraTextIndex* index, bool shared) {
+    return new TabraTextIndexWrapper(index, shared, &_handles, shared_from_this());
+}
+
+tqTabraTextIndexKYT* TabraManager::createTextIndex(TQTextIndexDefKYT* definition, bool copyDefinition) {
+    if (definition == nullptr) invalid("TextIndexImpl::TabraTextIndexImpl::ManagerImpl::createTextIndex", __LINE__);
+    auto* index = new TabraTextIndexImpl(copyDefinition ? new TQTextIndexDefKYT(*definition) : definition);
+    registerTextIndex(index);
+    return _handleOn(index, false);
+}
+
+tqTabraTextIndexKYT* TabraManager::createReadOnlyTextIndex(TQTextIndexDefKYT* definition, const TQString& attrName,
+                                                      long componentTypeId) {
+    if (definition == nullptr)
+        invalid("TextIndexImpl::TabraTextIndexImpl::ManagerImpl::createReadOnlyTextIndex", __LINE__);
+    auto* index = new TabraTextIndexImpl(definition, attrName, componentTypeId);
+    registerTextIndex(index);
+    return _handleOn(index, true);
+}
+
+tqTabraTextIndexKYT* TabraManager::defaultTextIndex() {
+    PMutexWrapper lock(&_defaultMutex, 1);
+    if (_defaultHandle == nullptr) {
+        auto* index = new TabraTextIndexImpl(new TQTextIndexDefKYT());
+        registerTextIndex(index);
+        _defaultHandle = dynamic_cast<BaseWrapper*>(_handleOn(index, true));
+    }
+    return dynamic_cast<tqTabraTextIndexKYT*>(_defaultHandle->sharedCopy());
+}
+
+TQTextIndexDefKYT* TabraManager::indexDefinition(const tqGenericTextIndexOptionsKYT* options) {
+    auto* record = new TQTextIndexDefKYT();
+    auto* kyt = dynamic_cast<TQDatastoreKYT*>(_datastore);
+    const TQString schema = kyt != nullptr ? kyt->schemaName() : TQString("");
+    const bool fromRM = options->contentLocation() == &tqGenericTextIndexOptionsKYT::ContentLocation::RESOURCE_MGR;
+    if (options->filter() == &tqGenericTextIndexOptionsKYT::Filter::INSO) {
+        record->setUDFSchema(schema);
+        record->setUDFName(fromRM ? "KYTFETCHFILTER" : "KYTFILTER");
+    } else if (fromRM) {
+        record->setUDFSchema(schema);
+        record->setUDFName("KYTFETCHCONTENT");
+    }
+    if (options->frequency() != nullptr) record->setUpdateFrequency(updateFrequencyText(options->frequency()));
+    return record;
+}
+
+TQString TabraManager::frequencyList(long step, long limit) {
+    if (step == 0) return "*";
+    // A frequency this manager did not make may report a negative step,
+    // which would never reach the limit.
+    if (step < 0) invalid("TextIndexImpl::TabraTextIndexImpl::ManagerImpl::frequencyList", __LINE__);
+    TQString list("0");
+    for (long v = step; v < limit; v += step) list += TQString(",") + TQString(v);
+    return list;
+}
+
+TQString TabraManager::updateFrequencyText(const tqGenericTextIndexOptionsKYT::Frequency* frequency) {
+    return TQString("D(") + frequencyList(frequency->days(), 7) + ")H(" + frequencyList(frequency->hours(), 24) +
+           ")M(" + frequencyList(frequency->minutes(), 60) + ")";
+}
+
+void TabraManager::registerTextIndex(TabraTextIndex* index) {
+    PMutexWrapper lock(&_indexesMutex, 1);
+    _madeIndexes.push_back(index);
+}
+
+TabraTextIndex* TabraManager::copyTextIndex(const TabraTextIndex* index) {
+    auto* copy = new TabraTextIndexImpl(*index);
+    registerTextIndex(copy);
+    return copy;
+}
+
+void TabraManager::reserved1() {}
+void TabraManager::reserved2() {}
+void TabraManager::reserved3() {}
+void TabraManager::reserved4() {}
+void TabraManager::reserved5() {}
+void TabraManager::reserved6() {}
+void TabraManager::reserved7() {}
+void TabraManager::reserved8() {}
+void TabraManager::reserved9() {}
+void TabraManager::reserved10() {}
+
+TabraTextIndexWrapper::TabraTextIndexWrapper(TabraTextIndex* index, bool shared, BaseWrapper::Manager* registry,
+                                             std::shared_ptr<TabraTextIndexImpl::ManagerImpl> manager)
+    : BaseWrapper(index, shared, registry, manager), _manager(manager.get()) {}
+TabraTextIndexWrapper::~TabraTextIndexWrapper() = default;
+
+tqTextIndexKYT* TabraTextIndexWrapper::cloneWrapped(tqTextIndexKYT*) { return _manager->copyTextIndex(wrappedIndex()); }
+tqTextIndexKYT* TabraTextIndexWrapper::newWrapper(tqTextIndexKYT* index, bool shared) {
+    auto* typed = dynamic_cast<TabraTextIndex*>(index);
+    return static_cast<TabraTextIndex*>(new TabraTextIndexWrapper(
+        typed, shared, wrapperManager(), std::static_pointer_cast<TabraTextIndexImpl::ManagerImpl>(core())));
+}
+TabraTextIndex* TabraTextIndexWrapper::wrappedIndex() const { return dynamic_cast<TabraTextIndex*>(wrapped()); }
+TabraTextIndexImpl::ManagerImpl* TabraTextIndexWrapper::indexManager() const { return _manager; }
+
+TQTextIndexTypeKYT TabraTextIndexWrapper::type() const { return wrappedIndex()->type(); }
+void TabraTextIndexWrapper::addOption(tqTextIndexOptionKYT* option) {
+    setShared(false);
+    wrappedIndex()->addOption(option);
+}
+void TabraTextIndexWrapper::removeOption(const TQString& name) {
+    setShared(false);
+    wrappedIndex()->removeOption(name);
+}
+tqTextIndexOptionsKYT* TabraTextIndexWrapper::options() { return wrappedIndex()->options(); }
+void TabraTextIndexWrapper::indexDefinition(const TQTextIndexDefKYT* definition) {
+    setShared(false);
+    wrappedIndex()->indexDefinition(definition);
+}
+TQTextIndexDefKYT* TabraTextIndexWrapper::indexDefinition() const { return wrappedIndex()->indexDefinition(); }
+TQString TabraTextIndexWrapper::attrName() const { return wrappedIndex()->attrName(); }
+void TabraTextIndexWrapper::attrName(const TQString& name) {
+    setShared(false);
+    wrappedIndex()->attrName(name);
+}
+long TabraTextIndexWrapper::componentTypeId() const { return wrappedIndex()->componentTypeId(); }
+void TabraTextIndexWrapper::componentTypeId(long id) {
+    setShared(false);
+    wrappedIndex()->componentTypeId(id);
+}
+const TQTextIndexDefKYT* TabraTextIndexWrapper::definition() const { return wrappedIndex()->definition(); }
+void TabraTextIndexWrapper::reserved1() {}
+void TabraTextIndexWrapper::reserved2() {}
+void TabraTextIndexWrapper::reserved3() {}
+void TabraTextIndexWrapper::reserved4() {}
+void TabraTextIndexWrapper::reserved5() {}
+void TabraTextIndexWrapper::reserved6() {}
+void TabraTextIndexWrapper::reserved7() {}
+void TabraTextIndexWrapper::reserved8() {}
+void TabraTextIndexWrapper::reserved9() {}
+void TabraTextIndexWrapper::reserved10() {}
+
+namespace {
+void disposeTabra(void* held) {
+    auto* manager = static_cast<std::shared_ptr<TabraManager>*>(held);
+    (*manager)->detach();
+    delete manager;
+}
+}  // namespace
+
+TabraManager* processTabraManager() {
+    PMutexWrapper lock(&tabraIndexManagerMutex, 1);
+    if (tabraIndexManagerHolder.manager == nullptr) {
+        tabraIndexManagerHolder.manager = new std::shared_ptr<TabraManager>(TabraManager::create(nullptr));
+        tabraIndexManagerHolder.dispose = disposeTabra;
+    }
+    return static_cast<std::shared_ptr<TabraManager>*>(tabraIndexManagerHolder.manager)->get();
+}
+
+}  // namespace TextIndexImpl

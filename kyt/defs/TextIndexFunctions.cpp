@@ -1,0 +1,70 @@
+#include "TextIndexFunctions.h"
+
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TabraTextIndexImpl.h"
+
+namespace TextIndexImpl {
+
+namespace {
+BaseWrapper* handleOf(tqTextIndexKYT* index) { return dynamic_cast<BaseWrapper*>(index); }
+
+TQDatastoreDefKYT* definitionOf(tqDatastore* datastore) {
+    return datastore != nullptr ? dynamic_cast<TQDatastoreDefKYT*>(datastore->datastoreDef()) : nullptr;
+}
+}  // namespace
+
+tqTextIndexKYT::Manager* managerFor(const TQTextIndexTypeKYT& type, tqDatastore* datastore) {
+    TQDatastoreDefKYT* def = definitionOf(datastore);
+    if (def != nullptr) return def->textIndexManager(type);
+    // No Oracle manager without a datastore yet: the Oracle kind needs one.
+    return processTabraManager();
+}
+
+tqTextIndexKYT* textIndexFromDef(TQTextIndexDefKYT* definition, tqDatastore* datastore) {
+    if (definition == nullptr) return nullptr;
+    auto* manager = dynamic_cast<TabraTextIndexImpl::ManagerImpl*>(managerFor(TQTextIndexTypeKYT::Tabra, datastore));
+    return manager->createTextIndex(definition, false);
+}
+
+TQTextIndexDefKYT* textIndexDefFrom(tqTextIndexKYT* index) {
+    auto* tabra = dynamic_cast<TabraTextIndex*>(index);
+    if (tabra == nullptr || index->type() == TQTextIndexTypeKYT::ORACLE) return nullptr;
+    return const_cast<TQTextIndexDefKYT*>(tabra->definition());
+}
+
+tqTextIndexKYT* sameTextIndex(tqTextIndexKYT* index) {
+    BaseWrapper* handle = handleOf(index);
+    if (handle == nullptr) return nullptr;
+    return handle->isShared() ? handle->sharedCopy() : handle->privateCopy();
+}
+
+tqTextIndexKYT* sharedTextIndex(tqTextIndexKYT* index) {
+    BaseWrapper* handle = handleOf(index);
+    return handle != nullptr ? handle->sharedCopy() : nullptr;
+}
+
+tqTextIndexKYT* privateTextIndex(tqTextIndexKYT* index) {
+    BaseWrapper* handle = handleOf(index);
+    return handle != nullptr ? handle->privateCopy() : nullptr;
+}
+
+void releaseTextIndex(tqTextIndexKYT* index) {
+    BaseWrapper* handle = handleOf(index);
+    if (handle != nullptr) handle->wrapperManager()->release(handle);
+}
+
+tqTextIndexKYT* defaultTextIndexFor(tqDatastore* datastore) {
+    auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
+    auto* manager =
+        dynamic_cast<TabraTextIndexImpl::ManagerImpl*>(managerFor(TQTextIndexTypeKYT::Tabra, kyt));
+    return manager->defaultTextIndex();
+}
+
+tqTextIndexKYT* keepTextIndex(tqTextIndexKYT* index) {
+    BaseWrapper* handle = handleOf(index);
+    if (handle != nullptr) handle->keep();
+    return index;
+}
+
+}  // namespace TextIndexImpl
