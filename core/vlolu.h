@@ -61,6 +61,7 @@
 #include "PParseSeparatedString.h"
 #include "PParseSeparatedToken.h"
 #include "PParseSQLString.h"
+#include "PServerListDef.h"
 #include "PParseTokenString.h"
 #include "TQURL.h"
 
