@@ -231,7 +231,12 @@ Analysis analyse(std::string_view text) {
         }
         return a;
     }
-    if (first == "SET" && (is(v, 1, "PATH") || is(v, 1, "CURRENT_PATH") || (is(v, 1, "CURRENT") && is(v, 2, "PATH")))) {
+    // The federated connector names its catalogue schema with SET CURRENT
+    // SQLID; the database would resolve unqualified procedure names through
+    // it, so it is recorded where a handler looks for the path.
+    const bool sqlId = is(v, 1, "CURRENT") && is(v, 2, "SQLID");
+    if (first == "SET" &&
+        (sqlId || is(v, 1, "PATH") || is(v, 1, "CURRENT_PATH") || (is(v, 1, "CURRENT") && is(v, 2, "PATH")))) {
         a.kind = StatementKind::setPath;
         size_t i = is(v, 1, "CURRENT") ? 3 : 2;
         if (isPunct(v, i, '=')) ++i;

@@ -131,3 +131,21 @@ TEST_F(CliTest, ProcedureFailuresReachTheCaller) {
     EXPECT_FALSE(calls[3].failed);
     EXPECT_EQ(calls[3].params[1].input, "hi");
 }
+
+// Each way of naming the session's path reaches the handler; the latest wins.
+TEST_F(CliTest, PathAndCurrentSqlidAreSeenByTheHandler) {
+    std::string seenPath;
+    tabracli::Procedures::add("SEEPATH", [&](ProcedureCall& call) { seenPath = call.path; });
+    struct Case { const char* set; const char* want; };
+    const Case cases[] = {
+        {"SET CURRENT SQLID = \"FEDADMIN\"", "\"FEDADMIN\""},
+        {"SET PATH = SYSFUN, FEDADMIN", "SYSFUN, FEDADMIN"},
+        {"set current sqlid = \"lower\"", "\"lower\""},
+        {"SET CURRENT PATH = A", "A"},
+    };
+    for (const Case& c : cases) {
+        exec(c.set);
+        exec("CALL SEEPATH()");
+        EXPECT_EQ(seenPath, c.want) << c.set;
+    }
+}
