@@ -31,6 +31,7 @@
 #include "TQMimeTypeDefKYT.h"
 #include "TQMimeTypeMgmtKYT.h"
 #include "TQNLSKeywordDefKYT.h"
+#include "TQPidKYT.h"
 #include "TQRMConfigurationMgmtKYT.h"
 #include "TQRMInfoKYT.h"
 #include "TQReplicaInfoKYT.h"
