@@ -40,6 +40,7 @@
 #include "TQMimeTypeDefKYT.h"
 #include "TQMimeTypeMgmtKYT.h"
 #include "TQNLSKeywordDefKYT.h"
+#include "TQPidKYT.h"
 #include "TQReplicaInfoKYT.h"
 #include "TQResourceMgrDefKYT.h"
 #include "TQResultSetCursorKYT.h"

@@ -1,8 +1,10 @@
 #include "PLobUtilKYT.h"
 
 #include <memory>
+#include <new>
 
 #include "PClsEnvKYT.h"
+#include "PCreateUpdateItemKYT.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
 #include "TQAccessTypeDef.h"
@@ -11,18 +13,51 @@
 #include "TQDatastoreAdminKYT.h"
 #include "TQRMConfigurationMgmtKYT.h"
 #include "TQResourceMgrDefKYT.h"
+#include "TQSMSCollectionDefKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQLobKYT.h"
+#include "PResourceMetaKYT.h"
+#include "PUtilCRUDKYT.h"
+#include "tqEntityDef.h"
 #include "tqCollection.h"
 #include "tqDatastore.h"
 #include "tqDatastoreDef.h"
 #include "tqIterator.h"
 
+namespace {
+
+[[noreturn]] void raiseNotFound(int id, TQString insert, const char* function, unsigned long line) {
+    vloRaise<TQException>(PClsEnvKYT::gantryMsg(id, static_cast<char*>(insert)), static_cast<unsigned long>(id),
+                          PThrowSite{__FILE__, function, line});
+}
+
+}  // namespace
+
 PLobUtilKYT::PLobUtilKYT()
     : _logger(PLogManagerKYT::makeLogManager("PLobUtilKYT")), _ds(nullptr), _dsDef(nullptr), _rmConfig(nullptr),
-      _lsConfig(nullptr) {}
+      _lsConfig(nullptr), _itemHelper(nullptr) {
+    _initDataMembers();
+}
 
 PLobUtilKYT::PLobUtilKYT(tqDatastore* ds) : PLobUtilKYT() { _bind(ds, "PLobUtilKYT::PLobUtilKYT"); }
 
-PLobUtilKYT::~PLobUtilKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+PLobUtilKYT::~PLobUtilKYT() {
+    delete _itemHelper;
+    PLogManagerKYT::releaseLogManager(_logger);
+}
+
+void PLobUtilKYT::_initDataMembers() {
+    _itemHelper = new (std::nothrow) PCreateUpdateItemKYT();
+    if (_itemHelper == nullptr)
+        vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375,
+                                PThrowSite{__FILE__, "PLobUtilKYT::_initDataMembers", __LINE__});
+    _ds = nullptr;
+    _dsDef = nullptr;
+    _rmConfig = nullptr;
+    _lsConfig = nullptr;
+}
 
 void PLobUtilKYT::_bind(tqDatastore* ds, const char* function) {
     if (ds == nullptr) vloRaiseCore<TQDatastoreAccessError>(391, function, __FILE__, __LINE__, "");
@@ -30,10 +65,15 @@ void PLobUtilKYT::_bind(tqDatastore* ds, const char* function) {
     _logger = PLogManagerKYT::makeLogManager("PLobUtilKYT", ds);
     _ds = ds;
     _dsDef = ds->datastoreDef();
+    _rmConfig = nullptr;
+    _lsConfig = nullptr;
     getConfigurationMgmt();
 }
 
-void PLobUtilKYT::setDatastore(tqDatastore* ds) { _bind(ds, "PLobUtilKYT::setDatastore"); }
+void PLobUtilKYT::setDatastore(tqDatastore* ds) {
+    _bind(ds, "PLobUtilKYT::setDatastore");
+    _itemHelper->setDatastore(ds);
+}
 
 tqDatastore* PLobUtilKYT::getDatastore() { return _ds; }
 
@@ -68,10 +108,113 @@ TQAccessTypeDef* PLobUtilKYT::getHttpAccessType(TQResourceMgrDefKYT* rm) {
 
 TQAccessTypeDef* PLobUtilKYT::getHttpAccessType(int rmCode) {
     const char* const function = "PLobUtilKYT::getHttpAccessType";
-    if (_rmConfig == nullptr) getConfigurationMgmt();
-    std::unique_ptr<TQResourceMgrDefKYT> rm(_rmConfig->retrieveResourceMgrByID(static_cast<short>(rmCode)));
-    if (rm == nullptr)
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854, TQString(static_cast<long>(rmCode))), 3854,
-                              PThrowSite{__FILE__, function, __LINE__});
+    std::unique_ptr<TQResourceMgrDefKYT> rm(_rm()->retrieveResourceMgrByID(static_cast<short>(rmCode)));
+    if (rm == nullptr) raiseNotFound(3854, TQString(static_cast<long>(rmCode)), function, __LINE__);
     return getHttpAccessType(rm.get());
 }
+
+void PLobUtilKYT::_perf(const char* text) {
+    if (_logger->isEnabled_perf()) _logger->perf(text);
+}
+
+TQRMConfigurationMgmtKYT* PLobUtilKYT::_rm() {
+    if (_rmConfig == nullptr) getConfigurationMgmt();
+    return _rmConfig;
+}
+
+TQResourceMgrDefKYT* PLobUtilKYT::getRM(short rmCode) { return _rm()->retrieveResourceMgrByID(rmCode); }
+
+TQResourceMgrDefKYT* PLobUtilKYT::getRM_RO(short rmCode, int* mustDelete) {
+    return _rm()->_getResourceMgrDefById_RO(rmCode, mustDelete);
+}
+
+TQString PLobUtilKYT::getRMNameById(short rmCode) {
+    std::unique_ptr<TQResourceMgrDefKYT> rm(_rm()->retrieveResourceMgrByID(rmCode));
+    if (rm == nullptr) raiseNotFound(3854, TQString(rmCode), "PLobUtilKYT::getRMNameById", __LINE__);
+    return rm->getName();
+}
+
+short PLobUtilKYT::getCollIdByName(TQString collName, short rmCode) {
+    std::unique_ptr<TQSMSCollectionDefKYT> coll(_rm()->retrieveSMSCollection(static_cast<char*>(collName), rmCode));
+    if (coll == nullptr) raiseNotFound(3854, collName, "PLobUtilKYT::getCollIdByName", __LINE__);
+    return coll->getSMSCollectionCode();
+}
+
+TQString PLobUtilKYT::getCollNameById(short rmCode, int collId) {
+    std::unique_ptr<TQSMSCollectionDefKYT> coll(_rm()->retrieveSMSCollectionByID(static_cast<short>(collId), rmCode));
+    if (coll == nullptr) raiseNotFound(3916, TQString(collId), "PLobUtilKYT::getCollNameById", __LINE__);
+    return coll->getName();
+}
+
+int PLobUtilKYT::validateSMSCollection(TQString collName, short rmCode) {
+    std::unique_ptr<TQSMSCollectionDefKYT> coll(_rm()->retrieveSMSCollection(static_cast<char*>(collName), rmCode));
+    return coll != nullptr ? 1 : 0;
+}
+
+int PLobUtilKYT::checkResourceFlagForRetrieve(PResourceMetaKYT* meta) {
+    // Tested in this order: a pending copy outranks a pending replace, and
+    // both outrank a missing replica.
+    static const struct {
+        short bit;
+        const char* text;
+        unsigned long message;
+    } refusals[] = {{16, "The object is copy in pending state.", 7152},
+                    {32, "The object is replace in pending state.", 7153},
+                    {8, "***This item has not been replicated yet***", 7161}};
+    const short flag = meta->getResourceFlag();
+    for (const auto& r : refusals) {
+        if ((flag & r.bit) == 0) continue;
+        if (_logger->isEnabled_info()) _logger->info(r.text);
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(static_cast<int>(r.message)), r.message,
+                               PThrowSite{__FILE__, "PLobUtilKYT::checkResourceFlagForRetrieve", __LINE__});
+    }
+    if ((flag & 4) != 0) {
+        if (_logger->isEnabled_info()) _logger->info("There is not content set for the object.So retrieved the meta data only");
+        return 0;
+    }
+    return 1;
+}
+
+int PLobUtilKYT::validateResourceMeta(PResourceMetaKYT*) { return 1; }
+
+bool PLobUtilKYT::isPart(TQLobKYT* lob) {
+    tqDatastore* ds = lob->getDatastore();
+    auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+    TQString type = PUtilCRUDKYT::getObjectType(ds, lob->getPidObject(), 0);
+    int mustDelete = 0;
+    tqEntityDef* entity = def->retrieveEntity_RO(static_cast<char*>(type), mustDelete);
+    if (entity == nullptr) raiseNotFound(3854, type, "PLobUtilKYT::isPart", __LINE__);
+    // The name may resolve to an item-type view: read the classification by
+    // the kind of definition that came back.
+    short classification = -1;
+    if (auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity)) classification = itemType->getClassification();
+    else if (auto* view = dynamic_cast<TQItemTypeViewDefKYT*>(entity)) classification = view->getClassification();
+    if (mustDelete) delete entity;
+    return classification == 3;
+}
+
+void PLobUtilKYT::createItem(TQLobKYT* lob, int options) {
+    _perf("+ PLobUtilKYT::createItem");
+    _itemHelper->createItem(lob, options, false);
+    _perf("- PLobUtilKYT::createItem");
+}
+
+void PLobUtilKYT::updateItem(TQLobKYT* lob, int options) {
+    _perf("+ PLobUtilKYT::updateItem");
+    _itemHelper->updateItem(lob, options, false);
+    _perf("- PLobUtilKYT::updateItem");
+}
+
+void PLobUtilKYT::prepCreateItem(TQLobKYT* lob, int options) {
+    _perf("+ PLobUtilKYT::prepCreateItem");
+    _itemHelper->prepCreateItem(lob, options);
+    _perf("- PLobUtilKYT::prepCreateItem");
+}
+
+void PLobUtilKYT::prepareUpdateItem(TQLobKYT* lob, int options) {
+    _perf("+ PLobUtilKYT::prepareUpdateItem");
+    _itemHelper->prepUpdateItem(lob, options);
+    _perf("- PLobUtilKYT::prepareUpdateItem");
+}
+
+void PLobUtilKYT::prepSMSToken(TQLobKYT* lob) { _itemHelper->prepSMSToken(lob); }

@@ -3,13 +3,15 @@
 // datastore's resource-manager configuration, what a transfer must settle
 // before it talks to a resource manager. The replica set makes a short-lived
 // one to read the "http" access type of a resource manager.
-//
-// PARTIAL: binding and the "http" access type; the content code completes
-// it (names and codes of resource managers and collections, the resource
-// flag check, the item forwarding).
+// For a stand-alone resource item it forwards creation and update, and
+// their prepare calls, to the item operations.
+#include "TQString.h"
 #include "vloexport.h"
 
+class PCreateUpdateItemKYT;
 class PLogManagerKYT;
+class PResourceMetaKYT;
+class TQLobKYT;
 class TQAccessTypeDef;
 class TQLSConfigurationMgmtKYT;
 class TQRMConfigurationMgmtKYT;
@@ -29,8 +31,22 @@ public:
     void setDatastore(tqDatastore* ds);
     tqDatastore* getDatastore();
     // Binds the library-server and resource-manager configuration of the
-    // datastore's administration facade.
+    // datastore's administration facade. Every look-up binds it first; on
+    // an unbound helper that is TQDatastoreAccessError 391.
     void getConfigurationMgmt();
+
+    // A new copy, or null when the server has no such resource manager.
+    TQResourceMgrDefKYT* getRM(short rmCode);
+    // The cached definition; *mustDelete becomes 1 when it is a copy.
+    TQResourceMgrDefKYT* getRM_RO(short rmCode, int* mustDelete);
+    // None is TQException 3854.
+    TQString getRMNameById(short rmCode);
+    // None is TQException 3854.
+    short getCollIdByName(TQString collName, short rmCode);
+    // None is TQException 3916.
+    TQString getCollNameById(short rmCode, int collId);
+    // 1 when the resource manager has that collection, else 0.
+    int validateSMSCollection(TQString collName, short rmCode);
 
     // A new copy of the resource manager's access type named "http"
     // (exactly; the last one when several are), or null when it has none.
@@ -39,16 +55,36 @@ public:
     // 3854.
     TQAccessTypeDef* getHttpAccessType(int rmCode);
 
+    // 1 when the content may be fetched, 0 for a part that has only
+    // metadata; a pending copy or replace (7152, 7153) or a part not yet
+    // replicated (7161) is refused with TQUsageError.
+    int checkResourceFlagForRetrieve(PResourceMetaKYT* meta);
+    int validateResourceMeta(PResourceMetaKYT* meta);
+    // True when the object's item type is a part type (classification 3);
+    // an item type nobody defines is TQException 3854.
+    bool isPart(TQLobKYT* lob);
+
+    // Forwarded to the item operations; need setDatastore first.
+    void createItem(TQLobKYT* lob, int options);
+    void updateItem(TQLobKYT* lob, int options);
+    void prepCreateItem(TQLobKYT* lob, int options);
+    void prepareUpdateItem(TQLobKYT* lob, int options);
+    void prepSMSToken(TQLobKYT* lob);
+
 private:
     PLobUtilKYT(const PLobUtilKYT&) = delete;
     PLobUtilKYT& operator=(const PLobUtilKYT&) = delete;
 
+    void _initDataMembers();
     void _bind(tqDatastore* ds, const char* function);
     void _trace(const char* text);
+    void _perf(const char* text);
+    TQRMConfigurationMgmtKYT* _rm();
 
     PLogManagerKYT* _logger;
     tqDatastore* _ds;
     tqDatastoreDef* _dsDef;
     TQRMConfigurationMgmtKYT* _rmConfig;
     TQLSConfigurationMgmtKYT* _lsConfig;
+    PCreateUpdateItemKYT* _itemHelper;
 };

@@ -10,7 +10,11 @@
 TQLobKYT::TQLobKYT(TQDatastoreKYT* ds, const char* objectType)
     : tqResource(ds, objectType, 0), _ds(ds), _rmCode(-1), _collCode(-1) {
     _replicaInfo.setDatastore(ds);
+    const TQPidKYT pid(objectType);
+    setPidObject(&pid);
 }
+
+const TQPidKYT* TQLobKYT::getPidObject() { return dynamic_cast<const TQPidKYT*>(tqResource::getPidObject()); }
 
 TQLobKYT::~TQLobKYT() = default;
 

@@ -9,6 +9,7 @@
 // resource manager and collection, the report after a transfer); the
 // content objects complete it. Content operations raise TQUsageError 341
 // until then.
+#include "TQPidKYT.h"
 #include "TQReplicaInfoKYT.h"
 #include "tqResource.h"
 #include "vloexport.h"
@@ -24,6 +25,9 @@ public:
     using tqResource::isNull;
     using tqResource::setNull;
     using tqResource::operator=;
+
+    // The object's identifier, whose object type names the item type.
+    const TQPidKYT* getPidObject() override;
 
     int _getRMCode();
     void _setRMCode(int rmCode);

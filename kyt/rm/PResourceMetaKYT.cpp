@@ -1,0 +1,197 @@
+#include "PResourceMetaKYT.h"
+
+#include <cstring>
+#include <memory>
+
+#include "PClsEnvKYT.h"
+#include "PLogManagerKYT.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "PVersionRecordKYT.h"
+#include "TQDatastoreAdminKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQMimeTypeDefKYT.h"
+#include "TQMimeTypeMgmtKYT.h"
+#include "TQNVPair.h"
+#include "tqDatastore.h"
+
+namespace {
+
+// Parameter-block elements of one system attribute.
+constexpr short kAttributeId = 16;
+constexpr short kCompositeAttrId = 36;
+constexpr short kAttributeLength = 18;
+constexpr short kAttributeType = 19;
+constexpr short kAttributeValue = 20;
+// The server's code of a small integer.
+constexpr short kSmallIntType = 500;
+
+[[noreturn]] void raiseUnknownMime(const TQString& mime, const char* function, unsigned long line) {
+    TQString text = mime;
+    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7177, static_cast<char*>(text)), 7177,
+                           PThrowSite{__FILE__, function, line});
+}
+
+}  // namespace
+
+PResourceMetaKYT::PResourceMetaKYT()
+    : _logger(PLogManagerKYT::makeLogManager("PResourceMetaKYT")), _ds(nullptr), _versionRecord(new PVersionRecordKYT()) {}
+
+PResourceMetaKYT::PResourceMetaKYT(const PResourceMetaKYT* other)
+    : _logger(PLogManagerKYT::makeLogManager("PResourceMetaKYT", other->_ds)), _ds(other->_ds), _v(other->_v),
+      _versionRecord(new PVersionRecordKYT(other->_versionRecord)) {
+    for (unsigned long i = 0; i < other->_resAttrsToUpdate.size(); ++i)
+        _resAttrsToUpdate.addLast(new TQNVPair(*static_cast<TQNVPair*>(other->_resAttrsToUpdate[i])));
+}
+
+PResourceMetaKYT::~PResourceMetaKYT() {
+    clearResAttrsToUpdate();
+    delete _versionRecord;
+    PLogManagerKYT::releaseLogManager(_logger);
+}
+
+void PResourceMetaKYT::setDatastore(tqDatastore* ds) {
+    PLogManagerKYT::releaseLogManager(_logger);
+    _logger = PLogManagerKYT::makeLogManager("PResourceMetaKYT", ds);
+    _ds = ds;
+    if (ds != nullptr) _v.datastoreDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+}
+
+void PResourceMetaKYT::setResourceName(TQString name) {
+    _v.resourceName = name;
+    _v.metaChanged = 1;
+}
+void PResourceMetaKYT::setOrgFileName(TQString name) {
+    _v.orgFileName = name;
+    _v.orgFileNameChanged = 1;
+}
+void PResourceMetaKYT::setTextSearchable(int flag) {
+    _v.textSearchable = flag;
+    _v.metaChanged = 1;
+}
+void PResourceMetaKYT::setLanguageCode(TQString code) {
+    _v.languageCode = code;
+    _v.metaChanged = 1;
+}
+void PResourceMetaKYT::setFormat(TQString format) {
+    _v.format = format;
+    _v.metaChanged = 1;
+}
+void PResourceMetaKYT::setCCSID(int ccsid) {
+    _v.ccsid = ccsid;
+    _v.metaChanged = 1;
+}
+
+void PResourceMetaKYT::setRMAttribute(int number, TQString value) {
+    if (number >= 1 && number <= 11 && number != 3) _v.rmAttributes[number - 1] = value;
+}
+
+void PResourceMetaKYT::setVersionFlag(short flag) { _versionRecord->setVersionFlag(flag); }
+short PResourceMetaKYT::getVersionFlag() const { return _versionRecord->getVersionFlag(); }
+
+void PResourceMetaKYT::_traceText(TQString text) const {
+    if (_logger->isEnabled_trace()) _logger->trace(static_cast<char*>(text));
+}
+
+void PResourceMetaKYT::setReplacePending(bool on) {
+    _setBit(32, on);
+    if (_logger->isEnabled_debug())
+        _logger->debug(on ? "PResourceMetaKYT::replacePendingFlag=true" : "PResourceMetaKYT::replacePendingFlag=false");
+}
+
+TQMimeTypeMgmtKYT* PResourceMetaKYT::_mimeTypes() {
+    if (_v.datastoreAdmin == nullptr) _v.datastoreAdmin = _v.datastoreDef->datastoreAdmin();
+    if (_v.mimeTypeMgmt == nullptr) _v.mimeTypeMgmt = _v.datastoreAdmin->mimeTypeMgmt();
+    return _v.mimeTypeMgmt;
+}
+
+TQString PResourceMetaKYT::getMime() {
+    if (_v.mimeType.length() == 0 && _v.mimeTypeId != -1 && _v.datastoreDef != nullptr) {
+        std::unique_ptr<TQMimeTypeDefKYT> def(_mimeTypes()->retrieveMimeType(static_cast<long>(_v.mimeTypeId)));
+        if (def != nullptr) _v.mimeType = def->getMimeType();
+    }
+    return _v.mimeType;
+}
+
+void PResourceMetaKYT::setMime(TQString mime) {
+    if (_v.mimeTypeId == -1 && _v.datastoreDef != nullptr) {
+        std::unique_ptr<TQMimeTypeDefKYT> def(_mimeTypes()->retrieveMimeType(static_cast<char*>(mime)));
+        if (def == nullptr) raiseUnknownMime(mime, "PResourceMetaKYT::setMime", __LINE__);
+        _v.mimeTypeId = static_cast<int>(def->getId());
+        _v.mimeType = mime;
+    }
+    _v.metaChanged = 1;
+}
+
+int PResourceMetaKYT::getMimeTypeId() {
+    if (_v.mimeTypeId != -1) return _v.mimeTypeId;
+    if (_v.datastoreDef != nullptr && _v.mimeType.length() != 0) {
+        std::unique_ptr<TQMimeTypeDefKYT> def;
+        try {
+            def.reset(_mimeTypes()->retrieveMimeType(static_cast<char*>(_v.mimeType)));
+        } catch (const TQException&) {
+            raiseUnknownMime(_v.mimeType, "PResourceMetaKYT::getMimeTypeId", __LINE__);
+        }
+        if (def != nullptr) _v.mimeTypeId = static_cast<int>(def->getId());
+    } else if (isMetaDataOnly()) {
+        // A part without content still needs a MIME type on the server.
+        _v.mimeType = "dummy";
+        return 0;
+    }
+    return _v.mimeTypeId;
+}
+
+void PResourceMetaKYT::addResAttrToUpdate(TQNVPair* pair) { _resAttrsToUpdate.addLast(pair); }
+
+TQNVPair** PResourceMetaKYT::getResAttrsToUpdate(int* count) const {
+    *count = static_cast<int>(_resAttrsToUpdate.size());
+    if (*count == 0) return nullptr;
+    auto** pairs = new TQNVPair*[*count];
+    for (int i = 0; i < *count; ++i) pairs[i] = static_cast<TQNVPair*>(_resAttrsToUpdate[i]);
+    return pairs;
+}
+
+void PResourceMetaKYT::clearResAttrsToUpdate() {
+    while (_resAttrsToUpdate.size() > 0) {
+        delete static_cast<TQNVPair*>(_resAttrsToUpdate[_resAttrsToUpdate.size() - 1]);
+        _resAttrsToUpdate.remove(_resAttrsToUpdate.size() - 1);
+    }
+}
+
+int PResourceMetaKYT::getObjectTypeCode() const {
+    return (_v.xdoClassId >= 1 && _v.xdoClassId <= 4) ? _v.xdoClassId + 2 : 0;
+}
+
+void PResourceMetaKYT::storeRMSystemAttrs(PSpParmKYT* parms) const {
+    // Attribute 11 holds the resource manager, 12 the collection.
+    const struct {
+        long attributeId;
+        int value;
+    } attrs[] = {{11, _v.rmCode}, {12, _v.collCode}};
+    for (const auto& a : attrs) {
+        parms->store(kAttributeId, a.attributeId);
+        parms->store(kCompositeAttrId, static_cast<long>(getObjectTypeCode()));
+        parms->store(kAttributeLength, 2L);
+        parms->store(kAttributeType, kSmallIntType);
+        parms->store(kAttributeValue, static_cast<short>(a.value));
+    }
+}
+
+TQString PResourceMetaKYT::_convertToLSDate(TQString ts) {
+    char work[27] = {};
+    // The server reads the text up to its first zero byte.
+    const char* text = static_cast<char*>(ts);
+    const unsigned long length = strnlen(text, 26);
+    for (unsigned long i = 0; i < length; ++i) work[i] = text[i];
+    // The three positions are written whatever the length: one just past a
+    // shorter text shows, anything further is cut off by the end marker.
+    work[10] = '-';
+    work[13] = '.';
+    work[16] = '.';
+    TQString out;
+    for (unsigned long i = 0; i < 26; ++i) {
+        if (i >= length && !(i == length && (i == 10 || i == 13 || i == 16))) break;
+        out += work[i];
+    }
+    return out;
+}

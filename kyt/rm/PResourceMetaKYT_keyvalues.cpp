@@ -1,0 +1,133 @@
+// The key/value form of the metadata: the server keeps a part's system
+// attributes as named attributes of its XDO classification, and item
+// retrieval, creation and update exchange them with the record as pairs.
+#include <memory>
+
+#include "PClsEnvKYT.h"
+#include "PLogManagerKYT.h"
+#include "PResourceMetaKYT.h"
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQNVPair.h"
+
+namespace {
+
+constexpr int kLobPairs = 9;
+constexpr int kExtraPairs = 3;
+
+bool isTextPart(int xdoClassId) { return xdoClassId == 2; }
+bool isStreamPart(int xdoClassId) { return xdoClassId == 4 || xdoClassId == 5; }
+
+[[noreturn]] void raiseNoMemory(const char* function, unsigned long line) {
+    vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(5372), 5372, PThrowSite{__FILE__, function, line});
+}
+
+}  // namespace
+
+void PResourceMetaKYT::_applyPair(const TQNVPair& pair) {
+    TQString name = pair.getName();
+    const TQAny value = pair.getValue();
+    if (name.length() == 0 || value.isNull()) return;
+    if (name == "RMCODE") setRMCode(static_cast<short>(value));
+    else if (name == "SMSCOLLCODE") setCollCode(static_cast<short>(value));
+    else if (name == "RESOURCELENGTH") setContentLength(static_cast<double>(value));
+    else if (name == "MIMETYPEID") setMimeTypeId(static_cast<int>(static_cast<long>(value)));
+    else if (name == "RMOBJTS") setRMObjectTimestamp(value.toString());
+    else if (name == "OBJECTCREATED") setCreatedTimestamp(value.toString());
+    else if (name == "OBJECTUPDATED") setUpdatedTimestamp(value.toString());
+    else if (name == "RESOURCEFLAG") {
+        setResourceFlag(static_cast<short>(value));
+        // An empty part arrives as a length of 0 before its flag word.
+        if (getContentLength() == 0.0) setMetaDataOnly(1);
+    } else if (name == "EXTOBJECTNAME") setResourceName(value.toString());
+    else if (name == "ORIFNAME") setOrgFileName(value.toString());
+    else if (name == "NUVFLAG") setTextSearchable(static_cast<short>(value));
+    else if (name == "NUVREF") setNuvReference(value.toString());
+    else if (name == "LANGUAGECODE") setLanguageCode(value.toString());
+    else if (name == "FORMAT") setFormat(value.toString());
+    else if (name == "CCSID") setCCSID(static_cast<int>(static_cast<long>(value)));
+    else return;   // not a key of the record, or XDOCLASSID, which the record keeps itself
+    if (_logger->isEnabled_debug()) {
+        TQString line = "  " + name + " = " + value.toString();
+        _logger->debug(static_cast<char*>(line));
+    }
+}
+
+void PResourceMetaKYT::setKeyValues(TQNVPair* pairs, int num) {
+    for (int i = 0; i < num; ++i) _applyPair(pairs[i]);
+}
+
+void PResourceMetaKYT::setKeyValues(PVector* pairs) {
+    if (pairs == nullptr || pairs->size() == 0) raiseNoMemory("PResourceMetaKYT::setKeyValues", __LINE__);
+    const unsigned long n = pairs->size();
+    std::unique_ptr<TQNVPair[]> array(new TQNVPair[n]);
+    for (unsigned long i = 0; i < n; ++i) {
+        auto* pair = static_cast<TQNVPair*>((*pairs)[i]);
+        if (pair != nullptr) array[i] = *pair;
+    }
+    setKeyValues(array.get(), static_cast<int>(n));
+}
+
+int PResourceMetaKYT::_pairsFor(int xdoClassId) {
+    return kLobPairs + ((isTextPart(xdoClassId) || isStreamPart(xdoClassId)) ? kExtraPairs : 0);
+}
+
+// PLACEHOLDER: the datastore definition offers no XDO classifications yet,
+// so the attribute count of the classification's group cannot be read; the
+// count answered is the number of pairs the record writes for it.
+int PResourceMetaKYT::getKeyValueCount(int xdoClassId) { return _pairsFor(xdoClassId); }
+
+int PResourceMetaKYT::getLobAttrKeyValues(TQNVPair** out) {
+    out[0] = new TQNVPair("RMCODE", TQAny(static_cast<short>(getRMCode())));
+    out[1] = new TQNVPair("SMSCOLLCODE", TQAny(static_cast<short>(getCollCode())));
+    out[2] = new TQNVPair("RESOURCELENGTH", TQAny(getContentLength()));
+    out[3] = new TQNVPair("MIMETYPEID", TQAny(static_cast<long>(getMimeTypeId())));
+    out[4] = new TQNVPair("OBJECTUPDATED", TQAny(_convertToLSDate(getUpdatedTimestamp())));
+    out[5] = new TQNVPair("RESOURCEFLAG", TQAny(getResourceFlag()));
+    out[6] = new TQNVPair("XDOCLASSID", TQAny(static_cast<long>(getObjectType())));
+    out[7] = new TQNVPair("EXTOBJECTNAME", TQAny(getResourceName()));
+    out[8] = new TQNVPair("OBJECTCREATED", TQAny(_convertToLSDate(getCreatedTimestamp())));
+    return kLobPairs;
+}
+
+int PResourceMetaKYT::getTextAttrKeyValues(TQNVPair** out) {
+    out[9] = new TQNVPair("CCSID", TQAny(static_cast<long>(getCCSID())));
+    out[10] = new TQNVPair("LANGUAGECODE", TQAny(getLanguageCode()));
+    out[11] = new TQNVPair("FORMAT", TQAny(getFormat()));
+    return kExtraPairs;
+}
+
+int PResourceMetaKYT::getStreamAttrKeyValues(TQNVPair** out) {
+    out[9] = new TQNVPair("MEDIAASSETGRP", TQAny(getStreamGroup()));
+    out[10] = new TQNVPair("MEDIADURSECONDS", TQAny(static_cast<long>(getStreamDuration())));
+    out[11] = new TQNVPair("MEDIABITRATE", TQAny(static_cast<long>(getStreamBitrate())));
+    return kExtraPairs;
+}
+
+TQNVPair** PResourceMetaKYT::getKeyValues(int* count) {
+    // Sized by the pairs written, never by the group's attribute count: a
+    // group that holds fewer attributes must not make the writes overrun.
+    const int slots = _pairsFor(getObjectType());
+    auto** out = new TQNVPair*[slots]();
+    int written = 0;
+    try {
+        written = getLobAttrKeyValues(out);
+        if (isTextPart(getObjectType())) written += getTextAttrKeyValues(out);
+        else if (isStreamPart(getObjectType())) written += getStreamAttrKeyValues(out);
+    } catch (...) {
+        for (int i = 0; i < slots; ++i) delete out[i];
+        delete[] out;
+        throw;
+    }
+    *count = written;
+    return out;
+}
+
+PVector* PResourceMetaKYT::getResAttrs() {
+    int count = 0;
+    TQNVPair** pairs = getKeyValues(&count);
+    auto* vector = new PVector(10);
+    for (int i = 0; i < count; ++i) vector->addLast(pairs[i]);
+    delete[] pairs;
+    return vector;
+}
