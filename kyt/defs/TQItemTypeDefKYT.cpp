@@ -4,6 +4,7 @@
 
 #include "PDefCollectionKYT.h"
 #include "PDefNameKYT.h"
+#include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQAutoLinkDefKYT.h"
@@ -92,8 +93,13 @@ void TQItemTypeDefKYT::setItemTypeACLName(const char* name) { _aclName = name ? 
 short TQItemTypeDefKYT::getDefaultACLChoice() const { return _defaultACLChoice; }
 
 void TQItemTypeDefKYT::setDefaultACLChoice(short choice) {
-    if (choice != 0 && choice != 1)
+    if (choice != 0 && choice != 1) {
+        PLogManagerKYT* log = logger();
+        if (log->isEnabled_error())
+            log->error(TQString("+ TQItemTypeDefImpKYT::setDefaultACLChoice() - invalid default ACL code supplied : ") +
+                       TQString(static_cast<long>(choice)));
         raiseKYT<TQUsageError>(3634, "", "TQItemTypeDefKYT::setDefaultACLChoice", __FILE__, __LINE__);
+    }
     _defaultACLChoice = choice;
 }
 
