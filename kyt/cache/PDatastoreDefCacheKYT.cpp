@@ -281,6 +281,20 @@ tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrs(const char* compTypeName)
     return _source("PDatastoreDefCacheKYT::listCompTypeAttrs").readComponentTypeAttrs(compTypeName);
 }
 
+tqCollection* PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup(const char* compTypeName) {
+    PMutexWrapper lock(_mutex, 1);
+    tqCollection* all = _source("PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup").readComponentTypeAttrs(compTypeName);
+    if (all == nullptr) return nullptr;
+    std::vector<tqAttrDef*> grouped;
+    PDefCollectionKYT::forEach<tqAttrDef>(all, [&](tqAttrDef* a) {
+        auto* attr = dynamic_cast<TQAttrDefKYT*>(a);
+        if (attr != nullptr && attr->getAttrGroupName().length() > 0) grouped.push_back(a);
+        else delete a;
+    });
+    delete all;
+    return PDefCollectionKYT::collect(grouped);
+}
+
 tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrGroups(const char* compTypeName) {
     PMutexWrapper lock(_mutex, 1);
     return _source("PDatastoreDefCacheKYT::listCompTypeAttrGroups").readComponentTypeAttrGroups(compTypeName);
@@ -454,6 +468,29 @@ tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrs(const char* viewName)
 tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrGroups(const char* viewName) {
     PMutexWrapper lock(_mutex, 1);
     return _source("PDatastoreDefCacheKYT::listCompTypeViewAttrGroups").readComponentTypeViewAttrGroups(viewName);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrs(long viewId) {
+    return _readOfView(viewId, &PDefSourceKYT::readComponentTypeViewAttrs, "PDatastoreDefCacheKYT::listCompTypeViewAttrs");
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrGroups(long viewId) {
+    return _readOfView(viewId, &PDefSourceKYT::readComponentTypeViewAttrGroups,
+                       "PDatastoreDefCacheKYT::listCompTypeViewAttrGroups");
+}
+
+// The server reads the members of a view by its name: the id is resolved
+// through the view map first.
+tqCollection* PDatastoreDefCacheKYT::_readOfView(long viewId, tqCollection* (PDefSourceKYT::*read)(const char*),
+                                                 const char* function) {
+    PMutexWrapper lock(_mutex, 1);
+    PDefTableKYT<TQComponentTypeViewDefKYT> scratch;
+    TQComponentTypeViewDefKYT* view =
+        _table(_compTypeViews, scratch, &PDefSourceKYT::readComponentTypeViews, _isCached())
+            .find([viewId](TQComponentTypeViewDefKYT* d) { return d->getComponentViewId() == viewId; });
+    if (view == nullptr) return nullptr;
+    const TQString name = view->getName();
+    return (_source(function).*read)(name);
 }
 
 void PDatastoreDefCacheKYT::makeViewActive(TQItemTypeViewDefKYT* view) {

@@ -98,6 +98,9 @@ public:
     // their next read. Definitions passed in stay the caller's.
     tqCollection* listCompTypeAttrs(const char* compTypeName);
     tqCollection* listCompTypeAttrGroups(const char* compTypeName);
+    // The attributes of the component type that belong to an attribute
+    // group; always read from the server, whatever option 71 says.
+    tqCollection* listComponentTypeAttrsInGroup(const char* compTypeName);
 
     // Component-type views, loaded like the other maps.
     TQComponentTypeViewDefKYT* getCompTypeView(const char* name, int readOnly);
@@ -106,6 +109,10 @@ public:
     tqCollection* listChildCompTypeViews(long parentViewId);
     tqCollection* listCompTypeViewAttrs(const char* viewName);
     tqCollection* listCompTypeViewAttrGroups(const char* viewName);
+    // The same of the view with that component view id; null when no view
+    // has it.
+    tqCollection* listCompTypeViewAttrs(long viewId);
+    tqCollection* listCompTypeViewAttrGroups(long viewId);
     // The active views, kept also with caching off. makeViewActive takes
     // the view over, in place of its item type's previous one; the
     // component views of the same item-type view become active with it.
@@ -156,6 +163,7 @@ private:
                             tqCollection* (PDefSourceKYT::*read)(), int caching);
     template <class T, class Match>
     T* _find(PDefTableKYT<T>& cached, tqCollection* (PDefSourceKYT::*read)(), Match match, int readOnly);
+    tqCollection* _readOfView(long viewId, tqCollection* (PDefSourceKYT::*read)(const char*), const char* function);
     template <class T>
     tqCollection* _copies(PDefTableKYT<T>& cached, tqCollection* (PDefSourceKYT::*read)());
 

@@ -1,6 +1,7 @@
 #include "TQComponentTypeDefKYT.h"
 
 #include "PDefCollectionKYT.h"
+#include "PLogManagerKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
@@ -44,7 +45,8 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(tqDatastore* datastore)
       _hasKeys(0),
       _datastoreDef(nullptr),
       _nlsKeyword(nullptr),
-      _descriptionChanged(false) {
+      _descriptionChanged(false),
+      _log(PLogManagerKYT::makeLogManager("TQComponentTypeDefKYT")) {
     if (getType() == 0) setType(1);
 }
 
@@ -78,7 +80,8 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
       _hasKeys(other._hasKeys),
       _datastoreDef(other._datastoreDef),
       _nlsKeyword(other._nlsKeyword ? new TQNLSKeywordDefKYT(*other._nlsKeyword) : nullptr),
-      _descriptionChanged(other._descriptionChanged) {
+      _descriptionChanged(other._descriptionChanged),
+      _log(PLogManagerKYT::makeLogManager("TQComponentTypeDefKYT")) {
     try {
         for (TQAttrDefKYT* a : other._attrs) _attrs.push_back(a->clone());
         for (TQComponentTypeAttrGroupDefKYT* g : other._groups) _groups.push_back(g->clone());
@@ -94,6 +97,7 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
     } catch (...) {
         _clearAll();
         delete _nlsKeyword;
+        PLogManagerKYT::releaseLogManager(_log);
         throw;
     }
 }
@@ -103,7 +107,10 @@ TQComponentTypeDefKYT::~TQComponentTypeDefKYT() {
     _clearAll();
     if (_deleteParentRequired) delete _parent;
     delete _nlsKeyword;
+    PLogManagerKYT::releaseLogManager(_log);
 }
+
+PLogManagerKYT* TQComponentTypeDefKYT::logger() const { return _log; }
 
 void TQComponentTypeDefKYT::_clearAll() {
     for (TQAttrDefKYT* a : _attrs) delete a;

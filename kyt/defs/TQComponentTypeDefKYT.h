@@ -40,6 +40,7 @@ class TQDatastoreDefKYT;
 class TQComponentTypeIndexDefKYT;
 class TQForeignKeyDefKYT;
 class TQNLSKeywordDefKYT;
+class PLogManagerKYT;
 class tqAttrGroupDef;
 
 class VLO_EXPORT TQComponentTypeDefKYT : public tqEntityDef {
@@ -207,6 +208,8 @@ protected:
 
     int isCached();
     void checkConnected();
+    // The object's own logger (held).
+    PLogManagerKYT* logger() const;
     TQDatastoreDefKYT* datastoreDefKYT();
 
 private:
@@ -263,4 +266,5 @@ private:
     // still has to be sent.
     TQNLSKeywordDefKYT* _nlsKeyword;
     bool _descriptionChanged;
+    PLogManagerKYT* _log;
 };

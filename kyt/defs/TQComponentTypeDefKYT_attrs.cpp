@@ -2,13 +2,39 @@
 #include "PAttrFilterKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefNameKYT.h"
+#include "PLogManagerKYT.h"
+#include "PMethodFrameKYT.h"
 #include "PRaiseKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQDatastoreDefKYT.h"
 
+#include <cstdint>
+#include <cstdio>
+
 namespace {
+
+// The entry and exit lines of the attribute look-ups go to one logger of
+// the class, made once and never released.
+PLogManagerKYT* classLog() {
+    static PLogManagerKYT* const log = PLogManagerKYT::makeLogManager("TQComponentTypeDefKYT");
+    return log;
+}
+
+// A debug line of the attribute look-ups: a tab, the text, and with an
+// address the address in hexadecimal and ")".
+void debugLine(PLogManagerKYT* log, const char* text, const char* name) {
+    if (log->isEnabled_debug()) log->debug(TQString("\t") + text + (name ? name : ""));
+}
+
+void debugAddress(PLogManagerKYT* log, const char* text, const void* address) {
+    if (!log->isEnabled_debug()) return;
+    char hex[2 * sizeof(void*) + 1];
+    std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(address)));
+    log->debug(TQString("\t") + text + hex + ")");
+}
+
 
 TQAttrDefKYT* asAttr(tqAttrDef* attr) { return dynamic_cast<TQAttrDefKYT*>(attr); }
 
@@ -104,10 +130,18 @@ void TQComponentTypeDefKYT::updateAttr(tqAttrDef* a) {
 }
 
 tqAttrDef* TQComponentTypeDefKYT::getAttr(const char* name) {
+    PTraceScopeKYT scope(classLog(), "TQComponentTypeDefKYT::getAttr(const char* attrName)");
+    debugLine(_log, "attrName : ", name);
+    if (!_attrCache) {
+        debugLine(_log, "returning NULL", "");
+        return nullptr;
+    }
     const TQString wanted(name ? name : "");
-    for (auto it = _attrs.rbegin(); it != _attrs.rend(); ++it)
-        if ((*it)->getName() == wanted) return *it;
-    return nullptr;
+    tqAttrDef* found = nullptr;
+    for (auto it = _attrs.rbegin(); it != _attrs.rend() && found == nullptr; ++it)
+        if ((*it)->getName() == wanted) found = *it;
+    debugAddress(_log, "to return tqAttrDef(", found);
+    return found;
 }
 
 tqAttrDef* TQComponentTypeDefKYT::getAttr(long id) {
@@ -148,24 +182,34 @@ void TQComponentTypeDefKYT::setAttrs(tqCollection* attrs) {
 }
 
 tqAttrDef* TQComponentTypeDefKYT::retrieveAttr(const char* name) {
-    const TQString wanted(name ? name : "");
-    const int qualified = PDefNameKYT::isQualified(wanted);
-    checkConnected();
-    if (!isCached()) return qualified ? _qualifiedAttr(name) : retrieveAttrInternal(name);
-    if (_attrsRetrieved) {
-        for (auto it = _attrs.rbegin(); it != _attrs.rend(); ++it)
-            if (PDefNameKYT::matches((*it)->getName(), wanted)) return (*it)->clone();
-        if (qualified) return _qualifiedAttr(name);
-        return datastoreDefKYT()->retrieveEntityAttr(getName(), name);
-    }
-    tqAttrDef* fetched = qualified ? _qualifiedAttr(name) : retrieveAttrInternal(name);
-    if (TQAttrDefKYT* attr = asAttr(fetched)) {
-        // Held for later look-ups, but the cache is not complete: a later
-        // listing still reads the server.
-        TQAttrDefKYT* copy = attr->clone();
-        if (!_addEntityAttrToCache(copy)) delete copy;
-    }
-    return fetched;
+    return inMethodFrameKYT(classLog(), "TQComponentTypeDefKYT::retrieveAttr(const char* attrName)", [&] {
+        debugLine(_log, "attrName : ", name);
+        const TQString wanted(name ? name : "");
+        const int qualified = PDefNameKYT::isQualified(wanted);
+        checkConnected();
+        if (!isCached()) {
+            tqAttrDef* found = qualified ? _qualifiedAttr(name) : retrieveAttrInternal(name);
+            debugAddress(_log, qualified ? "going to return tqAttrDef(" : "returning tqAttrDef(", found);
+            return found;
+        }
+        tqAttrDef* found = nullptr;
+        if (_attrsRetrieved) {
+            for (auto it = _attrs.rbegin(); it != _attrs.rend() && found == nullptr; ++it)
+                if (PDefNameKYT::matches((*it)->getName(), wanted)) found = (*it)->clone();
+            if (found == nullptr)
+                found = qualified ? _qualifiedAttr(name) : datastoreDefKYT()->retrieveEntityAttr(getName(), name);
+        } else {
+            found = qualified ? _qualifiedAttr(name) : retrieveAttrInternal(name);
+            if (TQAttrDefKYT* attr = asAttr(found)) {
+                // Held for later look-ups, but the cache is not complete: a
+                // later listing still reads the server.
+                TQAttrDefKYT* copy = attr->clone();
+                if (!_addEntityAttrToCache(copy)) delete copy;
+            }
+        }
+        debugAddress(_log, "now returning tqAttrDef(", found);
+        return found;
+    });
 }
 
 tqAttrDef* TQComponentTypeDefKYT::_qualifiedAttr(const char* name) {
@@ -202,18 +246,24 @@ tqAttrDef* TQComponentTypeDefKYT::_qualifiedAttr(const char* name) {
 }
 
 tqAttrDef* TQComponentTypeDefKYT::retrieveAttr_RO(const char* name, int& mustDelete) {
+    PTraceScopeKYT scope(classLog(), "TQComponentTypeDefKYT::retrieveAttr_RO(const char* attrName)");
+    debugLine(_log, "attrName : ", name);
     mustDelete = 0;
     const TQString wanted(name ? name : "");
+    tqAttrDef* found = nullptr;
     if (PDefNameKYT::isQualified(wanted)) {
         const TQString groupName = PDefNameKYT::groupPart(wanted);
-        const TQString member = PDefNameKYT::memberPart(wanted);
         for (auto it = _groups.rbegin(); it != _groups.rend(); ++it)
-            if (PDefNameKYT::matches((*it)->getName(), groupName)) return (*it)->getAttr(member);
-        return nullptr;
+            if (PDefNameKYT::matches((*it)->getName(), groupName)) {
+                found = (*it)->getAttr(PDefNameKYT::memberPart(wanted));
+                break;
+            }
+    } else {
+        for (auto it = _attrs.rbegin(); it != _attrs.rend() && found == nullptr; ++it)
+            if (PDefNameKYT::matches((*it)->getName(), wanted)) found = *it;
     }
-    for (auto it = _attrs.rbegin(); it != _attrs.rend(); ++it)
-        if (PDefNameKYT::matches((*it)->getName(), wanted)) return *it;
-    return nullptr;
+    debugAddress(_log, "return with tqAttrDef(", found);
+    return found;
 }
 
 tqCollection* TQComponentTypeDefKYT::listAttrsInternal() {

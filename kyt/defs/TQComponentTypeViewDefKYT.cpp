@@ -18,3 +18,4 @@ void TQComponentTypeViewDefKYT::setIntId(long id) { _componentViewId = id; }
 void TQComponentTypeViewDefKYT::setComponentViewId(long id) { _componentViewId = id; }
 long TQComponentTypeViewDefKYT::getItemTypeViewId() { return _itemTypeViewId; }
 void TQComponentTypeViewDefKYT::setItemTypeViewId(long id) { _itemTypeViewId = id; }
+void TQComponentTypeViewDefKYT::setParent(tqEntityDef* parent) { TQComponentTypeDefKYT::setParent(parent); }

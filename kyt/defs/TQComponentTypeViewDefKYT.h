@@ -3,9 +3,9 @@
 // beside the viewed component type's id, and the item-type view it belongs
 // to.
 //
-// PLACEHOLDER: the ids and copies that the datastore definition and its
-// cache read today; the view's own reads are still to come. The appended
-// slots follow the component type's.
+// PLACEHOLDER: the ids, copies and the appended slots that the datastore
+// definition and its cache read today; the view's own reads are still to
+// come. The appended slots follow the component type's.
 #include "TQComponentTypeDefKYT.h"
 #include "vloexport.h"
 
@@ -25,6 +25,8 @@ public:
     virtual void setComponentViewId(long id);
     virtual long getItemTypeViewId();
     virtual void setItemTypeViewId(long id);
+    // Held, not owned, as the component type's setParent.
+    virtual void setParent(tqEntityDef* parent);
 
 private:
     TQComponentTypeViewDefKYT& operator=(const TQComponentTypeViewDefKYT&) = delete;

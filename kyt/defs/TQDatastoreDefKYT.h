@@ -120,10 +120,12 @@ public:
     tqCollection* listSubEntityViews(long parentViewId);
     tqEntityDef* retrieveSubEntityView(long parentViewId, const char* name);
     tqCollection* listEntityAttrViews(const char* viewName);
+    tqCollection* listEntityAttrViews(long viewId);
     TQString* listEntityAttrViewNames(const char* viewName, long& count);
     // Matched on the member name; a null name matches nothing.
     tqAttrDef* retrieveEntityAttrView(const char* viewName, const char* attrName);
     tqCollection* listEntityAttrGroupViews(const char* viewName);
+    tqCollection* listEntityAttrGroupViews(long viewId);
     TQString* listEntityAttrGroupViewNames(const char* viewName, long& count);
     // An empty entity or group name: TQUsageError 400.
     tqAttrGroupDef* retrieveEntityAttrGroupView(const char* entityName, const char* groupName);
@@ -197,6 +199,9 @@ public:
     tqAttrDef* retrieveSubEntityAttr(const char* compTypeName, const char* attrName);
     tqAttrDef* retrieveEntityAttr(const char* entityName, const char* attrName);
     tqCollection* listComponentTypeAttrGroups(const char* compTypeName);  // never null
+    // The attributes that belong to attribute groups, always read from the
+    // server; never null.
+    tqCollection* listComponentTypeAttrsInGroup(const char* compTypeName);
     tqAttrGroupDef* retrieveEntityAttrGroup(const char* entityName, const char* groupName);
     tqAttrGroupDef* retrieveSubEntityAttrGroup(const char* compTypeName, const char* groupName);
     tqCollection* listSubEntities(long compTypeId);  // never null

@@ -44,6 +44,11 @@ tqCollection* TQDatastoreDefKYT::listComponentTypeAttrs(const char* compTypeName
     return PDefCollectionKYT::orEmpty(_cache->listCompTypeAttrs(compTypeName));
 }
 
+tqCollection* TQDatastoreDefKYT::listComponentTypeAttrsInGroup(const char* compTypeName) {
+    checkConnected();
+    return PDefCollectionKYT::orEmpty(_cache->listComponentTypeAttrsInGroup(compTypeName));
+}
+
 tqAttrDef* TQDatastoreDefKYT::retrieveSubEntityAttr(const char* compTypeName, const char* attrName) {
     if (compTypeName == nullptr || attrName == nullptr)
         raiseKYT<TQUsageError>(303, "", "TQDatastoreDefKYT::retrieveSubEntityAttr", __FILE__, __LINE__);

@@ -50,6 +50,11 @@ tqCollection* TQDatastoreDefKYT::listEntityAttrViews(const char* viewName) {
     return PDefCollectionKYT::orEmpty(_cache->listCompTypeViewAttrs(viewName));
 }
 
+tqCollection* TQDatastoreDefKYT::listEntityAttrViews(long viewId) {
+    checkConnected();
+    return PDefCollectionKYT::orEmpty(_cache->listCompTypeViewAttrs(viewId));
+}
+
 TQString* TQDatastoreDefKYT::listEntityAttrViewNames(const char* viewName, long& count) {
     return PDefCollectionKYT::names<tqAttrDef>(listEntityAttrViews(viewName), count, 1);
 }
@@ -61,6 +66,11 @@ tqAttrDef* TQDatastoreDefKYT::retrieveEntityAttrView(const char* viewName, const
 tqCollection* TQDatastoreDefKYT::listEntityAttrGroupViews(const char* viewName) {
     checkConnected();
     return PDefCollectionKYT::orEmpty(_cache->listCompTypeViewAttrGroups(viewName));
+}
+
+tqCollection* TQDatastoreDefKYT::listEntityAttrGroupViews(long viewId) {
+    checkConnected();
+    return PDefCollectionKYT::orEmpty(_cache->listCompTypeViewAttrGroups(viewId));
 }
 
 TQString* TQDatastoreDefKYT::listEntityAttrGroupViewNames(const char* viewName, long& count) {

@@ -4,6 +4,7 @@
 
 #include "PDefCollectionKYT.h"
 #include "PDefNameKYT.h"
+#include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQAutoLinkDefKYT.h"
@@ -23,7 +24,8 @@ TQItemTypeDefKYT::TQItemTypeDefKYT(tqDatastore* datastore)
       _itemLevelACL(0),
       _aclCode(3),
       _xdoClassId(0),
-      _defaultACLChoice(-1),
+      _retentionUnit(0),
+      _itemRetention(0),
       _textSearchAttr(nullptr),
       _viewsLoaded(0),
       _hasRelations(0) {
@@ -38,7 +40,9 @@ TQItemTypeDefKYT::TQItemTypeDefKYT(const TQItemTypeDefKYT& other)
       _aclCode(other._aclCode),
       _xdoClassId(other._xdoClassId),
       _xdoClassName(other._xdoClassName),
-      _defaultACLChoice(other._defaultACLChoice),
+      _retentionUnit(other._retentionUnit),
+      _itemRetention(other._itemRetention),
+      _workflow(other._workflow),
       _textSearchAttr(other._textSearchAttr ? other._textSearchAttr->clone() : nullptr),
       _viewsLoaded(other._viewsLoaded),
       _hasRelations(other._hasRelations),
@@ -89,12 +93,25 @@ TQString TQItemTypeDefKYT::getItemTypeACLName() {
 
 void TQItemTypeDefKYT::setItemTypeACLName(const char* name) { _aclName = name ? name : ""; }
 
-short TQItemTypeDefKYT::getDefaultACLChoice() const { return _defaultACLChoice; }
+short TQItemTypeDefKYT::getDefaultRetentionUnit() const { return _retentionUnit; }
+void TQItemTypeDefKYT::setDefaultRetentionUnit(short unit) { _retentionUnit = unit; }
+long TQItemTypeDefKYT::getDefaultItemRetention() const { return _itemRetention; }
+void TQItemTypeDefKYT::setDefaultItemRetention(long retention) { _itemRetention = retention; }
+TQString TQItemTypeDefKYT::getProcessName() const { return _workflow.processName; }
+void TQItemTypeDefKYT::setProcessName(const char* name) { _workflow.processName = name ? name : ""; }
+long TQItemTypeDefKYT::getDefaultPriority() const { return _workflow.defaultPriority; }
+void TQItemTypeDefKYT::setDefaultPriority(long priority) { _workflow.defaultPriority = priority; }
+short TQItemTypeDefKYT::getDefaultACLChoice() const { return _workflow.defaultACLChoice; }
 
 void TQItemTypeDefKYT::setDefaultACLChoice(short choice) {
-    if (choice != 0 && choice != 1)
+    if (choice != 0 && choice != 1) {
+        PLogManagerKYT* log = logger();
+        if (log->isEnabled_error())
+            log->error(TQString("+ TQItemTypeDefImpKYT::setDefaultACLChoice() - invalid default ACL code supplied : ") +
+                       TQString(static_cast<long>(choice)));
         raiseKYT<TQUsageError>(3634, "", "TQItemTypeDefKYT::setDefaultACLChoice", __FILE__, __LINE__);
-    _defaultACLChoice = choice;
+    }
+    _workflow.defaultACLChoice = choice;
 }
 
 // Text search.

@@ -11,9 +11,7 @@
 // add(relation), del(relation) and the collection forms leave the argument
 // (and the collection) the caller's; the held list takes copies.
 //
-// PLACEHOLDER beside the Part: retention, text-index definitions and
-// workflow process fields other than the default ACL choice are still to
-// come.
+// PLACEHOLDER beside the Part: text-index definitions are still to come.
 #include <map>
 #include <string>
 #include <vector>
@@ -57,7 +55,18 @@ public:
     void setXDOClassID(long id);
     TQString getXDOClassName() const;
     void setXDOClassName(const char* name);
-    // -1 until set; only 0 and 1 are taken (else TQUsageError 3634).
+    short getDefaultRetentionUnit() const;
+    void setDefaultRetentionUnit(short unit);
+    long getDefaultItemRetention() const;
+    void setDefaultItemRetention(long retention);
+
+    // Workflow defaults of new items.
+    TQString getProcessName() const;
+    void setProcessName(const char* name);
+    long getDefaultPriority() const;
+    void setDefaultPriority(long priority);
+    // -1 until set; only 0 and 1 are taken (else TQUsageError 3634, and
+    // the error line of the object's logger).
     short getDefaultACLChoice() const;
     void setDefaultACLChoice(short choice);
     // Held; null while the type is not text searchable.
@@ -128,7 +137,15 @@ private:
     TQString _aclName;
     long _xdoClassId;
     TQString _xdoClassName;
-    short _defaultACLChoice;
+    short _retentionUnit;
+    long _itemRetention;
+    // Always present: a copy takes it whole.
+    struct Workflow {
+        TQString processName;
+        long defaultPriority = 0;
+        short defaultACLChoice = -1;
+    };
+    Workflow _workflow;
     TQAttrDefKYT* _textSearchAttr;
     std::vector<TQItemTypeViewDefKYT*> _views;
     int _viewsLoaded;

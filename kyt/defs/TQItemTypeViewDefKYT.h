@@ -1,9 +1,9 @@
 #pragma once
 // A view of an item type: entity type 2, its own id beside the item type's.
 //
-// PLACEHOLDER: the ids, the classification and copies, which the datastore
-// definition reads today; the view's reads and parent operations are still
-// to come.
+// PLACEHOLDER: the ids, the classification, copies and the appended
+// slots; the view's reads and its other parent operations are still to
+// come.
 #include "TQComponentTypeDefKYT.h"
 #include "vloexport.h"
 
@@ -19,8 +19,15 @@ public:
     long getIntId() override;
     void setIntId(long id) override;
 
-    long getItemTypeViewId() const;
-    void setItemTypeViewId(long id);
+    // Appended slots, as the component-type view has them.
+    // The component view id of an item-type view is its root component
+    // type's id.
+    virtual void setComponentViewId(long id);
+    virtual long getItemTypeViewId() const;
+    virtual void setItemTypeViewId(long id);
+    // Held, not owned, as the component type's setParent.
+    virtual void setParent(tqEntityDef* parent);
+
     short getClassification() const;
     void setClassification(short classification);
 

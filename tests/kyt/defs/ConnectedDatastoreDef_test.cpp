@@ -345,3 +345,48 @@ TEST_F(ConnectedDefsTest, ComponentTypeViewsAndTheActiveViews) {
     delete parts;
     EXPECT_EQ(errorOf<TQUsageError>([&] { def().makeViewActive(nullptr); }), 303u);
 }
+
+TEST_F(ConnectedDefsTest, ViewMembersByIdAndTheGroupedAttributesOfAType) {
+    store.viewAttrs.push_back({"PolicyBrief", 1101, "Filed"});
+    store.viewGroups.push_back({"PolicyBrief", 1201, "Contact"});
+    // By id the view is found in the view map, then its members by its name.
+    struct Case {
+        long viewId;
+        Names attrs;
+        Names groups;
+    };
+    for (const Case& c : {Case{2000, {"Amount"}, {"Address", "Address"}}, Case{2002, {"Filed"}, {"Contact"}},
+                          Case{2999, {}, {}}}) {
+        tqCollection* attrs = def().listEntityAttrViews(c.viewId);
+        ASSERT_NE(attrs, nullptr) << c.viewId;
+        Names got;
+        PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) { got.push_back((char*)a->getName()); });
+        PDefCollectionKYT::deleteAll<tqAttrDef>(attrs);
+        EXPECT_EQ(got, c.attrs) << c.viewId;
+        tqCollection* groups = def().listEntityAttrGroupViews(c.viewId);
+        ASSERT_NE(groups, nullptr) << c.viewId;
+        got.clear();
+        PDefCollectionKYT::forEach<tqAttrGroupDef>(groups, [&](tqAttrGroupDef* g) { got.push_back((char*)g->getName()); });
+        PDefCollectionKYT::deleteAll<tqAttrGroupDef>(groups);
+        EXPECT_EQ(got, c.groups) << c.viewId;
+    }
+
+    // Only the attributes that belong to a group, read from the server at
+    // every call even with caching on.
+    caching(1);
+    store.compAttrs[1].group = "Contact";
+    store.compAttrs[3].group = "KYTCORE";
+    const long before = store.calls("readComponentTypeAttrs");
+    for (int round = 0; round < 2; ++round) {
+        tqCollection* grouped = def().listComponentTypeAttrsInGroup("Claim");
+        Names got;
+        PDefCollectionKYT::forEach<tqAttrDef>(grouped, [&](tqAttrDef* a) { got.push_back((char*)a->getName()); });
+        PDefCollectionKYT::deleteAll<tqAttrDef>(grouped);
+        EXPECT_EQ(got, (Names{"Filed", "KYTSTAMP"}));
+    }
+    EXPECT_EQ(store.calls("readComponentTypeAttrs"), before + 2);
+    tqCollection* none = def().listComponentTypeAttrsInGroup("Nowhere");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->cardinality(), 0);
+    delete none;
+}

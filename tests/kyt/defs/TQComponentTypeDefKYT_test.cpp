@@ -12,7 +12,9 @@
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQForeignKeyDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
 #include "TQItemTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "VtableSlot.h"
 #include "tqIterator.h"
@@ -271,6 +273,28 @@ TEST(ComponentTypeSlots, AppendedOperationsFollowTheBaseInOrder) {
     EXPECT_EQ(vtableSlot(&C::retrieveAttrGroupInternal), base + 42);
     // The item type adds none of its own.
     EXPECT_EQ(vtableSlot(&TQItemTypeDefKYT::getIntId), vtableSlot(&C::getIntId));
+    // The views append four after the protected parent reads.
+    using CV = TQComponentTypeViewDefKYT;
+    using IV = TQItemTypeViewDefKYT;
+    EXPECT_EQ(vtableSlot(&CV::setComponentViewId), base + 46);
+    EXPECT_EQ(vtableSlot(&CV::setParent), base + 49);
+    EXPECT_EQ(vtableSlot(&IV::setComponentViewId), base + 46);
+    EXPECT_EQ(vtableSlot(&IV::getItemTypeViewId), base + 47);
+    EXPECT_EQ(vtableSlot(&IV::setParent), base + 49);
+}
+
+TEST(ComponentTypeSlots, AViewsSetParentTakesTheParentsIdAndName) {
+    TQComponentTypeDefKYT parent;
+    parent.setName("ClaimShort");
+    parent.setComponentTypeId(2000);
+    TQComponentTypeViewDefKYT child;
+    TQItemTypeViewDefKYT root;
+    child.setParent(&parent);
+    root.setParent(&parent);
+    EXPECT_EQ(child.getParentId(), 2000);
+    EXPECT_EQ(root.getParentId(), 2000);
+    child.setParent(nullptr);
+    EXPECT_EQ(child.getParentId(), 0);
 }
 
 TEST_F(ConnectedDefsTest, ADescriptionSetByLanguageOverlaysTheServers) {

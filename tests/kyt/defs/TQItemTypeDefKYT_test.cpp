@@ -94,6 +94,28 @@ TEST_F(ConnectedDefsTest, DefaultACLChoiceTakesZeroOrOne) {
     EXPECT_EQ(claim.getDefaultACLChoice(), 1);
 }
 
+TEST_F(ConnectedDefsTest, RetentionAndWorkflowDefaultsAreKeptAndCopied) {
+    TQItemTypeDefKYT claim(&ds());
+    EXPECT_EQ(claim.getDefaultRetentionUnit(), 0);
+    EXPECT_EQ(claim.getDefaultItemRetention(), 0);
+    EXPECT_EQ(claim.getProcessName().length(), 0u);
+    EXPECT_EQ(claim.getDefaultPriority(), 0);
+    claim.setDefaultRetentionUnit(2);
+    claim.setDefaultItemRetention(365);
+    claim.setProcessName("ClaimReview");
+    claim.setDefaultPriority(7);
+    claim.setDefaultACLChoice(0);
+    TQItemTypeDefKYT* copy = claim.clone();
+    claim.setProcessName(nullptr);  // the copy's record is its own
+    EXPECT_EQ(claim.getProcessName().length(), 0u);
+    EXPECT_EQ(copy->getDefaultRetentionUnit(), 2);
+    EXPECT_EQ(copy->getDefaultItemRetention(), 365);
+    EXPECT_EQ(str(copy->getProcessName()), "ClaimReview");
+    EXPECT_EQ(copy->getDefaultPriority(), 7);
+    EXPECT_EQ(copy->getDefaultACLChoice(), 0);
+    delete copy;
+}
+
 TEST_F(ConnectedDefsTest, PartNamesAndCopiesOfViewsAndRelations) {
     TQItemTypeDefKYT claim(&ds());
     claim.setName("Claim");

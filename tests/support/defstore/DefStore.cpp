@@ -427,6 +427,7 @@ private:
             d->setIntId(r.id);
             d->setGroupMemberId(r.memberId == -1 ? r.id : r.memberId);
             d->setAttrGroupMemberName(r.name.c_str());
+            d->setAttrGroupName(r.group.c_str());
             put(c, static_cast<tqAttrDef*>(d));
         }
         return c;

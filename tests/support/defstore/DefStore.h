@@ -71,6 +71,7 @@ struct CompAttr {
     long id;
     std::string name;
     long memberId = -1;
+    std::string group{};  // empty: an attribute of its own
 };
 struct CompGroup {
     std::string compType;
