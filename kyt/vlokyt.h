@@ -51,6 +51,7 @@
 #include "TQServerDefKYT.h"
 #include "TQTextIndexTypeKYT.h"
 #include "TQTextIndexDefKYT.h"
+#include "tqOracleTextIndexKYT.h"
 #include "tqTabraTextIndexKYT.h"
 #include "TQUserMgmtKYT.h"
 #include "TQXDOClassificationDefKYT.h"

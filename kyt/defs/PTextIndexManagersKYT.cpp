@@ -3,23 +3,6 @@
 #include "PMutex.h"
 #include "PMutexWrapper.h"
 
-namespace TextIndexImpl {
-
-OracleTextIndexImpl::ManagerImpl::ManagerImpl(tqDatastore* datastore) : _datastore(datastore) {}
-OracleTextIndexImpl::ManagerImpl::~ManagerImpl() = default;
-tqDatastore* OracleTextIndexImpl::ManagerImpl::getDatastore() const { return _datastore; }
-
-tqTextIndexOptionKYT* OracleTextIndexImpl::ManagerImpl::createTextIndexOption() { return nullptr; }
-tqTextIndexKYT* OracleTextIndexImpl::ManagerImpl::createTextIndex(const tqGenericTextIndexOptionsKYT*) { return nullptr; }
-tqTextIndexKYT* OracleTextIndexImpl::ManagerImpl::createTextIndex() { return nullptr; }
-void OracleTextIndexImpl::ManagerImpl::reserved1() {}
-void OracleTextIndexImpl::ManagerImpl::reserved2() {}
-void OracleTextIndexImpl::ManagerImpl::reserved3() {}
-void OracleTextIndexImpl::ManagerImpl::reserved4() {}
-void OracleTextIndexImpl::ManagerImpl::reserved5() {}
-
-}  // namespace TextIndexImpl
-
 namespace {
 // Makes the held manager on first request, under the holder's lock.
 template <class M, class Make>
@@ -33,6 +16,7 @@ M* heldOrMade(PMutex* mutex, std::unique_ptr<M>& held, Make make) {
 PTextIndexManagersKYT::PTextIndexManagersKYT() : _mutex(new PMutex()) {}
 
 PTextIndexManagersKYT::~PTextIndexManagersKYT() {
+    if (_oracle) _oracle->detach();
     _oracle.reset();
     if (_tabra) _tabra->detach();
     _tabra.reset();
@@ -41,7 +25,9 @@ PTextIndexManagersKYT::~PTextIndexManagersKYT() {
 }
 
 tqTextIndexKYT::Manager* PTextIndexManagersKYT::oracle(tqDatastore* datastore) {
-    return heldOrMade(_mutex, _oracle, [datastore] { return new TextIndexImpl::OracleTextIndexImpl::ManagerImpl(datastore); });
+    PMutexWrapper lock(_mutex, 1);
+    if (!_oracle) _oracle = TextIndexImpl::OracleTextIndexImpl::ManagerImpl::create(datastore);
+    return _oracle.get();
 }
 
 tqTextIndexKYT::Manager* PTextIndexManagersKYT::tabra(tqDatastore* datastore) {

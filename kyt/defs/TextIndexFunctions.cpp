@@ -2,6 +2,7 @@
 
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
+#include "OracleTextIndexManager.h"
 #include "TabraTextIndexImpl.h"
 
 namespace TextIndexImpl {
@@ -17,7 +18,7 @@ TQDatastoreDefKYT* definitionOf(tqDatastore* datastore) {
 tqTextIndexKYT::Manager* managerFor(const TQTextIndexTypeKYT& type, tqDatastore* datastore) {
     TQDatastoreDefKYT* def = definitionOf(datastore);
     if (def != nullptr) return def->textIndexManager(type);
-    // No Oracle manager without a datastore yet: the Oracle kind needs one.
+    if (type == TQTextIndexTypeKYT::ORACLE) return processOracleManager();
     return processTabraManager();
 }
 
@@ -56,6 +57,9 @@ void releaseTextIndex(tqTextIndexKYT* index) {
 
 tqTextIndexKYT* defaultTextIndexFor(tqDatastore* datastore) {
     auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
+    if (kyt != nullptr && kyt->getDBType() == 1)
+        return dynamic_cast<OracleTextIndexImpl::ManagerImpl*>(managerFor(TQTextIndexTypeKYT::ORACLE, kyt))
+            ->defaultTextIndex();
     auto* manager =
         dynamic_cast<TabraTextIndexImpl::ManagerImpl*>(managerFor(TQTextIndexTypeKYT::Tabra, kyt));
     return manager->defaultTextIndex();

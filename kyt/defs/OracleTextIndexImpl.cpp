@@ -1,0 +1,253 @@
+#include "OracleTextIndexImpl.h"
+
+#include <string>
+
+#include "OracleTextIndexManager.h"
+
+tqOracleTextIndexKYT::~tqOracleTextIndexKYT() = default;
+tqOracleTextIndexKYT::Manager::~Manager() = default;
+tqOracleTextIndexKYT::ParallelDegree::~ParallelDegree() = default;
+tqOracleTextIndexKYT::Minutes::~Minutes() = default;
+tqOracleTextIndexKYT::Memory::~Memory() = default;
+tqOracleTextIndexKYT::UpdateFrequency::~UpdateFrequency() = default;
+tqOracleTextIndexKYT::OptimizationFrequency::~OptimizationFrequency() = default;
+tqOracleTextIndexKYT::DefinedPreferences::~DefinedPreferences() = default;
+tqOracleTextIndexKYT::DefinedPreferences::PreferenceNames::~PreferenceNames() = default;
+
+namespace TextIndexImpl {
+
+namespace {
+const OptionKind& kindOf(const tqTextIndexOptionKYT* option) {
+    auto* made = dynamic_cast<const TextIndexOptionImpl*>(option);
+    // An option object of the application's own is a free option.
+    return made != nullptr ? OptionKind::fromId(made->kind().id()) : OptionKind::OTHER;
+}
+
+TQString decimal(unsigned long value) { return TQString(std::to_string(value).c_str()); }
+}  // namespace
+
+ComponentTypeId::ComponentTypeId(long value) : _value(value) {}
+long ComponentTypeId::value() const { return _value; }
+
+OracleTextIndex::~OracleTextIndex() = default;
+
+OracleTextIndexImpl::OracleTextIndexImpl(ManagerImpl* manager)
+    : _updateFrequency(nullptr), _optimizationFrequency(nullptr), _manager(manager) {}
+
+OracleTextIndexImpl::OracleTextIndexImpl(const TQString& indexName, const TQString& attrName,
+                                         const ComponentTypeId* id, ManagerImpl* manager)
+    : _updateFrequency(nullptr),
+      _optimizationFrequency(nullptr),
+      _indexName(indexName),
+      _attrName(attrName),
+      _componentTypeId(id != nullptr ? new ComponentTypeId(id->value()) : nullptr),
+      _manager(manager) {}
+
+OracleTextIndexImpl::OracleTextIndexImpl(const OracleTextIndexImpl& source)
+    : OracleTextIndex(),
+      _options(source._options),
+      _updateFrequency(nullptr),
+      _optimizationFrequency(nullptr),
+      _indexName(source._indexName),
+      _attrName(source._attrName),
+      _componentTypeId(source._componentTypeId ? new ComponentTypeId(source._componentTypeId->value()) : nullptr),
+      _manager(source._manager) {
+    if (const UpdateFrequency* from = source._updateFrequency) {
+        _updateFrequency = _manager->createUpdateFrequency(from->interval());
+        if (from->parallelDegree() != nullptr)
+            _updateFrequency->parallelDegree(_manager->createParallelDegree(from->parallelDegree()->degree()));
+        if (from->memory() != nullptr) _updateFrequency->memory(_manager->createMemory(from->memory()->size()));
+    }
+    if (const OptimizationFrequency* from = source._optimizationFrequency) {
+        _optimizationFrequency = _manager->createOptimizationFrequency(from->interval());
+        if (from->parallelDegree() != nullptr)
+            _optimizationFrequency->parallelDegree(_manager->createParallelDegree(from->parallelDegree()->degree()));
+        if (from->maxTime() != nullptr)
+            _optimizationFrequency->maxTime(_manager->createMinutes(from->maxTime()->minutes()));
+    }
+}
+
+OracleTextIndexImpl::~OracleTextIndexImpl() = default;
+
+TQTextIndexTypeKYT OracleTextIndexImpl::type() const { return TQTextIndexTypeKYT::ORACLE; }
+void OracleTextIndexImpl::addOption(tqTextIndexOptionKYT* option) {
+    if (option != nullptr) _options.addOption(option);
+}
+void OracleTextIndexImpl::removeOption(const TQString& name) { _options.removeOption(name); }
+
+tqTextIndexOptionsKYT* OracleTextIndexImpl::options() {
+    TextIndexOptionsImpl* rendered = _manager->createTextIndexOptions(_options);
+    addOptimizeOptions(rendered);
+    addSyncOptions(rendered);
+    return rendered;
+}
+
+void OracleTextIndexImpl::addOptimizeOptions(TextIndexOptionsImpl* options) {
+    if (_optimizationFrequency == nullptr) return;
+    const TQString interval = _optimizationFrequency->interval();
+    if (interval.length() > 0)
+        options->addOption(_manager->createTextIndexOption("OPT_INTERVAL", interval, OptionKind::OPTIMIZE));
+    if (ParallelDegree* degree = _optimizationFrequency->parallelDegree())
+        options->addOption(
+            _manager->createTextIndexOption("OPT_PARALLEL", decimal(degree->degree()), OptionKind::OPTIMIZE));
+    if (Minutes* maxTime = _optimizationFrequency->maxTime())
+        options->addOption(
+            _manager->createTextIndexOption("OPT_MAXTIME", decimal(maxTime->minutes()), OptionKind::OPTIMIZE));
+}
+
+void OracleTextIndexImpl::addSyncOptions(TextIndexOptionsImpl* options) {
+    if (_updateFrequency == nullptr) return;
+    const TQString interval = _updateFrequency->interval();
+    if (interval.length() > 0)
+        options->addOption(_manager->createTextIndexOption("SYNC_INTERVAL", interval, OptionKind::SYNC));
+    if (ParallelDegree* degree = _updateFrequency->parallelDegree())
+        options->addOption(_manager->createTextIndexOption("SYNC_PARALLEL", decimal(degree->degree()), OptionKind::SYNC));
+    if (Memory* memory = _updateFrequency->memory())
+        options->addOption(_manager->createTextIndexOption("SYNC_MEMORY", decimal(memory->size()), OptionKind::SYNC));
+}
+
+tqTextIndexOptionsKYT* OracleTextIndexImpl::otherOptions() {
+    TextIndexOptionsImpl* others = nullptr;
+    for (unsigned long i = 0; i < _options.count(); ++i) {
+        tqTextIndexOptionKYT* option = _options.option(i);
+        if (kindOf(option) != OptionKind::OTHER) continue;
+        if (others == nullptr) others = _manager->createTextIndexOptions();
+        others->addOption(_manager->createTextIndexOption(*option));
+    }
+    return others;
+}
+
+TQString OracleTextIndexImpl::preference(const TQString& preferenceClass) const {
+    tqTextIndexOptionKYT* row = _options.option(preferenceClass);
+    return row != nullptr ? row->value() : TQString("");
+}
+
+void OracleTextIndexImpl::setPreference(const TQString& preferenceClass, const TQString& value) {
+    if (value.length() == 0) {
+        _options.removeOption(preferenceClass);
+        return;
+    }
+    tqTextIndexOptionKYT* row = _manager->createTextIndexOption();
+    row->name(preferenceClass);
+    row->value(value);   // refuses an overlong value before the row is stored
+    dynamic_cast<TextIndexOptionImpl*>(row)->kind(OptionKind::PREFERENCE);
+    _options.addOption(row);
+}
+
+TQString OracleTextIndexImpl::datastore() const { return preference("DATASTORE"); }
+void OracleTextIndexImpl::datastore(const TQString& value) { setPreference("DATASTORE", value); }
+TQString OracleTextIndexImpl::filter() const { return preference("FILTER"); }
+void OracleTextIndexImpl::filter(const TQString& value) { setPreference("FILTER", value); }
+TQString OracleTextIndexImpl::lexer() const { return preference("LEXER"); }
+void OracleTextIndexImpl::lexer(const TQString& value) { setPreference("LEXER", value); }
+TQString OracleTextIndexImpl::wordlist() const { return preference("WORDLIST"); }
+void OracleTextIndexImpl::wordlist(const TQString& value) { setPreference("WORDLIST", value); }
+TQString OracleTextIndexImpl::storage() const { return preference("STORAGE"); }
+void OracleTextIndexImpl::storage(const TQString& value) { setPreference("STORAGE", value); }
+TQString OracleTextIndexImpl::stoplist() const { return preference("STOPLIST"); }
+void OracleTextIndexImpl::stoplist(const TQString& value) { setPreference("STOPLIST", value); }
+TQString OracleTextIndexImpl::sectionGroup() const { return preference("SECTIONGROUP"); }
+void OracleTextIndexImpl::sectionGroup(const TQString& value) { setPreference("SECTIONGROUP", value); }
+
+tqOracleTextIndexKYT::UpdateFrequency* OracleTextIndexImpl::updateFrequency() { return _updateFrequency; }
+void OracleTextIndexImpl::updateFrequency(UpdateFrequency* frequency) { _updateFrequency = frequency; }
+tqOracleTextIndexKYT::OptimizationFrequency* OracleTextIndexImpl::optimizationFrequency() {
+    return _optimizationFrequency;
+}
+void OracleTextIndexImpl::optimizationFrequency(OptimizationFrequency* frequency) {
+    _optimizationFrequency = frequency;
+}
+TQString OracleTextIndexImpl::indexName() const { return _indexName; }
+TQString OracleTextIndexImpl::attrName() const { return _attrName; }
+ComponentTypeId* OracleTextIndexImpl::componentTypeId() const { return _componentTypeId.get(); }
+OracleTextIndexImpl::ManagerImpl* OracleTextIndexImpl::manager() const { return _manager; }
+
+void OracleTextIndexImpl::reserved1() {}
+void OracleTextIndexImpl::reserved2() {}
+void OracleTextIndexImpl::reserved3() {}
+void OracleTextIndexImpl::reserved4() {}
+void OracleTextIndexImpl::reserved5() {}
+void OracleTextIndexImpl::reserved6() {}
+void OracleTextIndexImpl::reserved7() {}
+void OracleTextIndexImpl::reserved8() {}
+void OracleTextIndexImpl::reserved9() {}
+void OracleTextIndexImpl::reserved10() {}
+
+// ---------------------------------------------------------------- handle
+
+OracleTextIndexWrapper::OracleTextIndexWrapper(OracleTextIndex* index, bool shared, BaseWrapper::Manager* registry,
+                                               std::shared_ptr<OracleTextIndexImpl::ManagerImpl> manager)
+    : BaseWrapper(index, shared, registry, manager), _manager(manager.get()) {}
+OracleTextIndexWrapper::~OracleTextIndexWrapper() = default;
+
+tqTextIndexKYT* OracleTextIndexWrapper::cloneWrapped(tqTextIndexKYT*) {
+    return static_cast<OracleTextIndex*>(_manager->copyTextIndex(*wrappedIndex()));
+}
+tqTextIndexKYT* OracleTextIndexWrapper::newWrapper(tqTextIndexKYT* index, bool shared) {
+    auto* typed = dynamic_cast<OracleTextIndex*>(index);
+    return static_cast<OracleTextIndex*>(new OracleTextIndexWrapper(
+        typed, shared, wrapperManager(), std::static_pointer_cast<OracleTextIndexImpl::ManagerImpl>(core())));
+}
+OracleTextIndex* OracleTextIndexWrapper::wrappedIndex() const { return dynamic_cast<OracleTextIndex*>(wrapped()); }
+OracleTextIndexImpl::ManagerImpl* OracleTextIndexWrapper::indexManager() const { return _manager; }
+
+TQTextIndexTypeKYT OracleTextIndexWrapper::type() const { return wrappedIndex()->type(); }
+void OracleTextIndexWrapper::addOption(tqTextIndexOptionKYT* option) {
+    setShared(false);
+    wrappedIndex()->addOption(option);
+}
+void OracleTextIndexWrapper::removeOption(const TQString& name) {
+    setShared(false);
+    wrappedIndex()->removeOption(name);
+}
+tqTextIndexOptionsKYT* OracleTextIndexWrapper::options() { return wrappedIndex()->options(); }
+
+#define VLO_ORACLE_PREFERENCE(getter)                                          \
+    TQString OracleTextIndexWrapper::getter() const { return wrappedIndex()->getter(); } \
+    void OracleTextIndexWrapper::getter(const TQString& value) {               \
+        setShared(false);                                                      \
+        wrappedIndex()->getter(value);                                         \
+    }
+VLO_ORACLE_PREFERENCE(datastore)
+VLO_ORACLE_PREFERENCE(filter)
+VLO_ORACLE_PREFERENCE(lexer)
+VLO_ORACLE_PREFERENCE(wordlist)
+VLO_ORACLE_PREFERENCE(storage)
+VLO_ORACLE_PREFERENCE(stoplist)
+VLO_ORACLE_PREFERENCE(sectionGroup)
+#undef VLO_ORACLE_PREFERENCE
+
+// The frequency handed out can be changed in place: the copy comes first.
+tqOracleTextIndexKYT::UpdateFrequency* OracleTextIndexWrapper::updateFrequency() {
+    setShared(false);
+    return wrappedIndex()->updateFrequency();
+}
+void OracleTextIndexWrapper::updateFrequency(UpdateFrequency* frequency) {
+    setShared(false);
+    wrappedIndex()->updateFrequency(frequency);
+}
+tqOracleTextIndexKYT::OptimizationFrequency* OracleTextIndexWrapper::optimizationFrequency() {
+    setShared(false);
+    return wrappedIndex()->optimizationFrequency();
+}
+void OracleTextIndexWrapper::optimizationFrequency(OptimizationFrequency* frequency) {
+    setShared(false);
+    wrappedIndex()->optimizationFrequency(frequency);
+}
+tqTextIndexOptionsKYT* OracleTextIndexWrapper::otherOptions() { return wrappedIndex()->otherOptions(); }
+TQString OracleTextIndexWrapper::indexName() const { return wrappedIndex()->indexName(); }
+TQString OracleTextIndexWrapper::attrName() const { return wrappedIndex()->attrName(); }
+ComponentTypeId* OracleTextIndexWrapper::componentTypeId() const { return wrappedIndex()->componentTypeId(); }
+
+void OracleTextIndexWrapper::reserved1() {}
+void OracleTextIndexWrapper::reserved2() {}
+void OracleTextIndexWrapper::reserved3() {}
+void OracleTextIndexWrapper::reserved4() {}
+void OracleTextIndexWrapper::reserved5() {}
+void OracleTextIndexWrapper::reserved6() {}
+void OracleTextIndexWrapper::reserved7() {}
+void OracleTextIndexWrapper::reserved8() {}
+void OracleTextIndexWrapper::reserved9() {}
+void OracleTextIndexWrapper::reserved10() {}
+
+}  // namespace TextIndexImpl

@@ -1,0 +1,95 @@
+#pragma once
+// The maker and owner of every object of the Oracle text-index model. Like
+// the Tabra manager it lives in a shared core: handles that definition
+// objects keep hold it alive after its datastore definition has gone.
+#include <memory>
+#include <vector>
+
+#include "OracleTextIndexSettings.h"
+
+class tqDatastore;
+namespace KYT {
+class ResultSet;
+}
+
+namespace TextIndexImpl {
+
+class VLO_EXPORT OracleTextIndexImpl::ManagerImpl : public tqOracleTextIndexKYT::Manager,
+                                                    public std::enable_shared_from_this<ManagerImpl> {
+public:
+    static std::shared_ptr<ManagerImpl> create(tqDatastore* datastore);
+    ~ManagerImpl() override;
+
+    tqTextIndexOptionKYT* createTextIndexOption() override;
+    tqTextIndexKYT* createTextIndex(const tqGenericTextIndexOptionsKYT* options) override;
+    tqTextIndexKYT* createTextIndex() override;
+    void reserved1() override;
+    void reserved2() override;
+    void reserved3() override;
+    void reserved4() override;
+    void reserved5() override;
+    OptimizationFrequency* createOptimizationFrequency(const TQString& interval) override;
+    UpdateFrequency* createUpdateFrequency(const TQString& interval) override;
+    ParallelDegree* createParallelDegree(unsigned long degree) override;
+    Memory* createMemory(unsigned long size) override;
+    Minutes* createMinutes(unsigned long minutes) override;
+    DefinedPreferences* definedPreferences() override;
+    void reserved6() override;
+    void reserved7() override;
+    void reserved8() override;
+    void reserved9() override;
+    void reserved10() override;
+
+    virtual tqTextIndexOptionKYT* createTextIndexOption(const TQString& name, const TQString& value,
+                                                       const OptionKind& kind);
+    virtual tqTextIndexOptionKYT* createTextIndexOption(const tqTextIndexOptionKYT& source);
+    virtual tqTextIndexKYT* createTextIndex(const TQString& indexName, const TQString& attrName,
+                                            const ComponentTypeId& id);
+    virtual TextIndexOptionsImpl* createTextIndexOptions(const tqTextIndexOptionsKYT& source);
+    virtual TextIndexOptionsImpl* createTextIndexOptions();
+    virtual tqTextIndexKYT* defaultTextIndex();
+    virtual DefinedPreferencesImpl* readDefinedPreferences();
+    virtual void fillDefinedPreferences(KYT::ResultSet& rows, DefinedPreferencesImpl* preferences);
+    virtual OracleTextIndexImpl* copyTextIndex(const OracleTextIndex& source);
+    virtual void registerTextIndex(OracleTextIndexImpl* index);
+    virtual void registerTextIndexOption(tqTextIndexOptionKYT* option);
+
+    BaseWrapper::Manager* handles();
+    tqDatastore* datastore() const;
+    // The datastore definition goes: frees the handles no definition holds.
+    void detach();
+
+private:
+    // Objects of one sort, owned until the manager goes.
+    template <class T>
+    struct Registry {
+        std::vector<std::unique_ptr<T>> made;
+        PMutex mutex;
+        T* add(T* object);
+        void clear();
+    };
+
+    explicit ManagerImpl(tqDatastore* datastore);
+    ManagerImpl(const ManagerImpl&) = delete;
+    ManagerImpl& operator=(const ManagerImpl&) = delete;
+    tqTextIndexKYT* _handleOn(OracleTextIndexImpl* index, bool shared);
+
+    tqDatastore* _datastore;
+    BaseWrapper::Manager _handles;
+    BaseWrapper* _defaultHandle;
+    PMutex _defaultMutex;
+    Registry<OracleTextIndexImpl> _textIndexes;
+    Registry<TextIndexOptionsImpl> _optionLists;
+    Registry<tqTextIndexOptionKYT> _options;
+    Registry<OptimizationFrequency> _optimizationFrequencies;
+    Registry<UpdateFrequency> _updateFrequencies;
+    Registry<Memory> _memories;
+    Registry<Minutes> _minutes;
+    Registry<ParallelDegree> _parallelDegrees;
+    Registry<DefinedPreferencesImpl> _definedPreferences;
+};
+
+// The process-wide manager for work without a datastore.
+VLO_EXPORT OracleTextIndexImpl::ManagerImpl* processOracleManager();
+
+}  // namespace TextIndexImpl

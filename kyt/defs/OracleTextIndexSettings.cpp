@@ -1,0 +1,160 @@
+#include "OracleTextIndexSettings.h"
+
+#include "PMutexWrapper.h"
+#include "PThrow.h"
+
+namespace TextIndexImpl {
+
+namespace {
+const unsigned long intervalLimit = 100;
+
+[[noreturn]] void invalid(const char* function, unsigned long line) {
+    vloRaiseCore<TQInvalidParameterException>(303, function, __FILE__, line, "");
+}
+unsigned long counted(unsigned long value, const char* function, unsigned long line) {
+    if (value == 0) invalid(function, line);
+    return value;
+}
+const TQString& checkedInterval(const TQString& text, const char* function, unsigned long line) {
+    if (text.length() > intervalLimit) invalid(function, line);
+    return text;
+}
+}  // namespace
+
+using Impl = OracleTextIndexImpl;
+
+Impl::ParallelDegreeImpl::ParallelDegreeImpl(unsigned long degree)
+    : _degree(counted(degree, "TextIndexImpl::OracleTextIndexImpl::ParallelDegreeImpl::ParallelDegreeImpl", __LINE__)) {}
+Impl::ParallelDegreeImpl::~ParallelDegreeImpl() = default;
+unsigned long Impl::ParallelDegreeImpl::degree() const { return _degree; }
+void Impl::ParallelDegreeImpl::degree(unsigned long degree) {
+    _degree = counted(degree, "TextIndexImpl::OracleTextIndexImpl::ParallelDegreeImpl::degree", __LINE__);
+}
+void Impl::ParallelDegreeImpl::reserved1() {}
+void Impl::ParallelDegreeImpl::reserved2() {}
+void Impl::ParallelDegreeImpl::reserved3() {}
+void Impl::ParallelDegreeImpl::reserved4() {}
+void Impl::ParallelDegreeImpl::reserved5() {}
+
+Impl::MinutesImpl::MinutesImpl(unsigned long minutes)
+    : _minutes(counted(minutes, "TextIndexImpl::OracleTextIndexImpl::MinutesImpl::MinutesImpl", __LINE__)) {}
+Impl::MinutesImpl::~MinutesImpl() = default;
+unsigned long Impl::MinutesImpl::minutes() const { return _minutes; }
+void Impl::MinutesImpl::minutes(unsigned long minutes) {
+    _minutes = counted(minutes, "TextIndexImpl::OracleTextIndexImpl::MinutesImpl::minutes", __LINE__);
+}
+void Impl::MinutesImpl::reserved1() {}
+void Impl::MinutesImpl::reserved2() {}
+void Impl::MinutesImpl::reserved3() {}
+void Impl::MinutesImpl::reserved4() {}
+void Impl::MinutesImpl::reserved5() {}
+
+Impl::MemoryImpl::MemoryImpl(unsigned long size)
+    : _size(counted(size, "TextIndexImpl::OracleTextIndexImpl::MemoryImpl::MemoryImpl", __LINE__)) {}
+Impl::MemoryImpl::~MemoryImpl() = default;
+unsigned long Impl::MemoryImpl::size() const { return _size; }
+void Impl::MemoryImpl::size(unsigned long size) {
+    _size = counted(size, "TextIndexImpl::OracleTextIndexImpl::MemoryImpl::size", __LINE__);
+}
+void Impl::MemoryImpl::reserved1() {}
+void Impl::MemoryImpl::reserved2() {}
+void Impl::MemoryImpl::reserved3() {}
+void Impl::MemoryImpl::reserved4() {}
+void Impl::MemoryImpl::reserved5() {}
+
+Impl::UpdateFrequencyImpl::UpdateFrequencyImpl(const TQString& text)
+    : _interval(checkedInterval(text, "TextIndexImpl::OracleTextIndexImpl::UpdateFrequencyImpl::UpdateFrequencyImpl",
+                         __LINE__)),
+      _parallelDegree(nullptr),
+      _memory(nullptr) {}
+Impl::UpdateFrequencyImpl::~UpdateFrequencyImpl() = default;
+TQString Impl::UpdateFrequencyImpl::interval() const { return _interval; }
+void Impl::UpdateFrequencyImpl::interval(const TQString& text) {
+    _interval = checkedInterval(text, "TextIndexImpl::OracleTextIndexImpl::UpdateFrequencyImpl::interval",
+                                        __LINE__);
+}
+tqOracleTextIndexKYT::ParallelDegree* Impl::UpdateFrequencyImpl::parallelDegree() const { return _parallelDegree; }
+void Impl::UpdateFrequencyImpl::parallelDegree(ParallelDegree* degree) { _parallelDegree = degree; }
+tqOracleTextIndexKYT::Memory* Impl::UpdateFrequencyImpl::memory() const { return _memory; }
+void Impl::UpdateFrequencyImpl::memory(Memory* memory) { _memory = memory; }
+void Impl::UpdateFrequencyImpl::reserved1() {}
+void Impl::UpdateFrequencyImpl::reserved2() {}
+void Impl::UpdateFrequencyImpl::reserved3() {}
+void Impl::UpdateFrequencyImpl::reserved4() {}
+void Impl::UpdateFrequencyImpl::reserved5() {}
+
+Impl::OptimizationFrequencyImpl::OptimizationFrequencyImpl(const TQString& text)
+    : _interval(checkedInterval(
+          text, "TextIndexImpl::OracleTextIndexImpl::OptimizationFrequencyImpl::OptimizationFrequencyImpl", __LINE__)),
+      _parallelDegree(nullptr),
+      _maxTime(nullptr) {}
+Impl::OptimizationFrequencyImpl::~OptimizationFrequencyImpl() = default;
+TQString Impl::OptimizationFrequencyImpl::interval() const { return _interval; }
+void Impl::OptimizationFrequencyImpl::interval(const TQString& text) {
+    _interval = checkedInterval(
+        text, "TextIndexImpl::OracleTextIndexImpl::OptimizationFrequencyImpl::interval", __LINE__);
+}
+tqOracleTextIndexKYT::ParallelDegree* Impl::OptimizationFrequencyImpl::parallelDegree() const {
+    return _parallelDegree;
+}
+void Impl::OptimizationFrequencyImpl::parallelDegree(ParallelDegree* degree) { _parallelDegree = degree; }
+tqOracleTextIndexKYT::Minutes* Impl::OptimizationFrequencyImpl::maxTime() const { return _maxTime; }
+void Impl::OptimizationFrequencyImpl::maxTime(Minutes* maxTime) { _maxTime = maxTime; }
+void Impl::OptimizationFrequencyImpl::reserved1() {}
+void Impl::OptimizationFrequencyImpl::reserved2() {}
+void Impl::OptimizationFrequencyImpl::reserved3() {}
+void Impl::OptimizationFrequencyImpl::reserved4() {}
+void Impl::OptimizationFrequencyImpl::reserved5() {}
+
+using Preferences = Impl::DefinedPreferencesImpl;
+
+Preferences::PreferenceNamesImpl::PreferenceNamesImpl() = default;
+Preferences::PreferenceNamesImpl::~PreferenceNamesImpl() = default;
+unsigned long Preferences::PreferenceNamesImpl::count() const {
+    PMutexWrapper lock(&_mutex, 1);
+    return static_cast<unsigned long>(_names.size());
+}
+TQString Preferences::PreferenceNamesImpl::name(unsigned long index) const {
+    PMutexWrapper lock(&_mutex, 1);
+    return index < _names.size() ? _names[index] : TQString("");
+}
+void Preferences::PreferenceNamesImpl::addName(const TQString& name) {
+    PMutexWrapper lock(&_mutex, 1);
+    _names.push_back(name);
+}
+void Preferences::PreferenceNamesImpl::reserved1() {}
+void Preferences::PreferenceNamesImpl::reserved2() {}
+void Preferences::PreferenceNamesImpl::reserved3() {}
+void Preferences::PreferenceNamesImpl::reserved4() {}
+void Preferences::PreferenceNamesImpl::reserved5() {}
+
+Preferences::DefinedPreferencesImpl() = default;
+Preferences::~DefinedPreferencesImpl() = default;
+
+void Preferences::_add(Class preferenceClass, const TQString& name) {
+    if (!_lists[preferenceClass]) _lists[preferenceClass] = std::make_unique<PreferenceNamesImpl>();
+    _lists[preferenceClass]->addName(name);
+}
+
+using Names = tqOracleTextIndexKYT::DefinedPreferences::PreferenceNames;
+Names* Preferences::datastore() const { return _lists[DATASTORE].get(); }
+Names* Preferences::filter() const { return _lists[FILTER].get(); }
+Names* Preferences::lexer() const { return _lists[LEXER].get(); }
+Names* Preferences::wordlist() const { return _lists[WORDLIST].get(); }
+Names* Preferences::storage() const { return _lists[STORAGE].get(); }
+Names* Preferences::stoplist() const { return _lists[STOPLIST].get(); }
+Names* Preferences::sectionGroup() const { return _lists[SECTIONGROUP].get(); }
+void Preferences::addDatastore(const TQString& name) { _add(DATASTORE, name); }
+void Preferences::addFilter(const TQString& name) { _add(FILTER, name); }
+void Preferences::addLexer(const TQString& name) { _add(LEXER, name); }
+void Preferences::addWordlist(const TQString& name) { _add(WORDLIST, name); }
+void Preferences::addStorage(const TQString& name) { _add(STORAGE, name); }
+void Preferences::addStoplist(const TQString& name) { _add(STOPLIST, name); }
+void Preferences::addSectionGroup(const TQString& name) { _add(SECTIONGROUP, name); }
+void Preferences::reserved1() {}
+void Preferences::reserved2() {}
+void Preferences::reserved3() {}
+void Preferences::reserved4() {}
+void Preferences::reserved5() {}
+
+}  // namespace TextIndexImpl

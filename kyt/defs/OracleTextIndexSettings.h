@@ -1,0 +1,154 @@
+#pragma once
+// The settings of an Oracle text index and the lists of preferences the
+// library server defines. Counts are never 0 and intervals fit 100
+// characters: both are refused with core message 303.
+#include <memory>
+#include <vector>
+
+#include "OracleTextIndexImpl.h"
+#include "PMutex.h"
+
+namespace TextIndexImpl {
+
+class VLO_EXPORT OracleTextIndexImpl::ParallelDegreeImpl : public tqOracleTextIndexKYT::ParallelDegree {
+public:
+    explicit ParallelDegreeImpl(unsigned long degree);
+    ~ParallelDegreeImpl() override;
+    unsigned long degree() const override;
+    void degree(unsigned long degree) override;
+    void reserved1() override;
+    void reserved2() override;
+    void reserved3() override;
+    void reserved4() override;
+    void reserved5() override;
+
+private:
+    unsigned long _degree;
+};
+
+class VLO_EXPORT OracleTextIndexImpl::MinutesImpl : public tqOracleTextIndexKYT::Minutes {
+public:
+    explicit MinutesImpl(unsigned long minutes);
+    ~MinutesImpl() override;
+    unsigned long minutes() const override;
+    void minutes(unsigned long minutes) override;
+    void reserved1() override;
+    void reserved2() override;
+    void reserved3() override;
+    void reserved4() override;
+    void reserved5() override;
+
+private:
+    unsigned long _minutes;
+};
+
+class VLO_EXPORT OracleTextIndexImpl::MemoryImpl : public tqOracleTextIndexKYT::Memory {
+public:
+    explicit MemoryImpl(unsigned long size);
+    ~MemoryImpl() override;
+    unsigned long size() const override;
+    void size(unsigned long size) override;
+    void reserved1() override;
+    void reserved2() override;
+    void reserved3() override;
+    void reserved4() override;
+    void reserved5() override;
+
+private:
+    unsigned long _size;
+};
+
+class VLO_EXPORT OracleTextIndexImpl::UpdateFrequencyImpl : public tqOracleTextIndexKYT::UpdateFrequency {
+public:
+    explicit UpdateFrequencyImpl(const TQString& interval);
+    ~UpdateFrequencyImpl() override;
+    TQString interval() const override;
+    void interval(const TQString& interval) override;
+    ParallelDegree* parallelDegree() const override;
+    void parallelDegree(ParallelDegree* degree) override;
+    Memory* memory() const override;
+    void memory(Memory* memory) override;
+    void reserved1() override;
+    void reserved2() override;
+    void reserved3() override;
+    void reserved4() override;
+    void reserved5() override;
+
+private:
+    TQString _interval;
+    ParallelDegree* _parallelDegree;
+    Memory* _memory;
+};
+
+class VLO_EXPORT OracleTextIndexImpl::OptimizationFrequencyImpl : public tqOracleTextIndexKYT::OptimizationFrequency {
+public:
+    explicit OptimizationFrequencyImpl(const TQString& interval);
+    ~OptimizationFrequencyImpl() override;
+    TQString interval() const override;
+    void interval(const TQString& interval) override;
+    ParallelDegree* parallelDegree() const override;
+    void parallelDegree(ParallelDegree* degree) override;
+    Minutes* maxTime() const override;
+    void maxTime(Minutes* maxTime) override;
+    void reserved1() override;
+    void reserved2() override;
+    void reserved3() override;
+    void reserved4() override;
+    void reserved5() override;
+
+private:
+    TQString _interval;
+    ParallelDegree* _parallelDegree;
+    Minutes* _maxTime;
+};
+
+class VLO_EXPORT OracleTextIndexImpl::DefinedPreferencesImpl : public tqOracleTextIndexKYT::DefinedPreferences {
+public:
+    class VLO_EXPORT PreferenceNamesImpl : public PreferenceNames {
+    public:
+        PreferenceNamesImpl();
+        ~PreferenceNamesImpl() override;
+        unsigned long count() const override;
+        TQString name(unsigned long index) const override;
+        void reserved1() override;
+        void reserved2() override;
+        void reserved3() override;
+        void reserved4() override;
+        void reserved5() override;
+        virtual void addName(const TQString& name);
+
+    private:
+        std::vector<TQString> _names;
+        mutable PMutex _mutex;
+    };
+
+    DefinedPreferencesImpl();
+    ~DefinedPreferencesImpl() override;
+    PreferenceNames* datastore() const override;
+    PreferenceNames* filter() const override;
+    PreferenceNames* lexer() const override;
+    PreferenceNames* wordlist() const override;
+    PreferenceNames* storage() const override;
+    PreferenceNames* stoplist() const override;
+    PreferenceNames* sectionGroup() const override;
+    void reserved1() override;
+    void reserved2() override;
+    void reserved3() override;
+    void reserved4() override;
+    void reserved5() override;
+    virtual void addDatastore(const TQString& name);
+    virtual void addFilter(const TQString& name);
+    virtual void addLexer(const TQString& name);
+    virtual void addWordlist(const TQString& name);
+    virtual void addStorage(const TQString& name);
+    virtual void addStoplist(const TQString& name);
+    virtual void addSectionGroup(const TQString& name);
+
+private:
+    enum Class { DATASTORE, FILTER, LEXER, WORDLIST, STORAGE, STOPLIST, SECTIONGROUP, CLASSES };
+    void _add(Class preferenceClass, const TQString& name);
+
+    std::unique_ptr<PreferenceNamesImpl> _lists[CLASSES];
+};
+
+}  // namespace TextIndexImpl
