@@ -63,10 +63,10 @@ long SqlArithmeticExpressionResult::isEquivalent(SqlResult* other) {
 SqlComponentResult::SqlComponentResult(ComponentTableAlias* alias_) : alias(alias_) { classId = 30; }
 
 TQString* SqlComponentResult::toString(PQueryEngineKYT* qe) {
-    return xqpe::traced("SQLCOMPONENTRESULT::TOSTRING()", [&] { return componentList(qe); });
+    return xqpe::traced("SQLCOMPONENTRESULT::TOSTRING()", [&] { return _componentList(qe); });
 }
 
-TQString* SqlComponentResult::componentList(PQueryEngineKYT* qe) {
+TQString* SqlComponentResult::_componentList(PQueryEngineKYT* qe) {
     static constexpr const char* WHERE = "SqlComponentResult::toString";
     TQString* own = alias->toString(qe);
     aliasText = *own;
@@ -175,7 +175,7 @@ void SqlGeneralResult::addResult(SqlComponentResult* result) {
 TQString* SqlGeneralResult::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLGENERALRESULT::TOSTRING(qe)", [&] {
         if (!alias) xqpe::internalError("SqlGeneralResult::toString", 4);
-        std::unique_ptr<TQString> text(componentList(qe));
+        std::unique_ptr<TQString> text(_componentList(qe));
         for (unsigned long i = 0; results && i < results->size(); ++i) {
             auto* column = static_cast<SqlArithmeticExpressionResult*>((*results)[i]);
             *text += ", ";

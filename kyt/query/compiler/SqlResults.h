@@ -50,7 +50,7 @@ public:
 
 protected:
     // The five id columns, read according to the table and how it was reached.
-    TQString* componentList(PQueryEngineKYT* qe);
+    TQString* _componentList(PQueryEngineKYT* qe);
 };
 
 class PVector;

@@ -245,7 +245,7 @@ SqlUnionStatement::SqlUnionStatement() : contentType(NO_STMT), contents(nullptr)
 
 SqlUnionStatement::~SqlUnionStatement() { deleteContents(); }
 
-SqlStatement* SqlUnionStatement::statementAt(unsigned long i) {
+SqlStatement* SqlUnionStatement::_statementAt(unsigned long i) {
     return static_cast<SqlSingleStatement*>((*contents)[i])->getStatement();
 }
 
@@ -258,7 +258,7 @@ TQString* SqlUnionStatement::toString(PQueryEngineKYT* qe) {
         for (unsigned long i = 0; contents && i < contents->size(); ++i) {
             if (i != 0) *text += " UNION ";
             *text += "(";
-            xqpe::appendAndFree(*text, statementAt(i)->toString(qe));
+            xqpe::appendAndFree(*text, _statementAt(i)->toString(qe));
             *text += ")";
         }
         return text.release();
@@ -295,7 +295,7 @@ PVector* SqlUnionStatement::getResultItemTypes(PQueryEngineKYT* qe) {
         refuseContents("SqlUnionStatement::getResultItemTypes", "Called getResultItemTypes when not SINGLE_STMT.");
     auto* types = new PVector(10, 0);
     for (unsigned long i = 0; contents && i < contents->size(); ++i) {
-        PVector* more = statementAt(i)->getResultItemTypes(qe);
+        PVector* more = _statementAt(i)->getResultItemTypes(qe);
         if (isAllItemTypes(more)) {
             freeTypes(more);
             freeTypes(types);
@@ -313,7 +313,7 @@ long SqlUnionStatement::isEmpty() {
     if (contentType != SINGLE_STMT)
         refuseContents("SqlUnionStatement::isEmpty", "Attempted to call isEmpty when when not SqlStatement*.");
     for (unsigned long i = 0; contents && i < contents->size(); ++i)
-        if (statementAt(i)->isEmpty() == 0) return 0;
+        if (_statementAt(i)->isEmpty() == 0) return 0;
     return 1;
 }
 

@@ -116,7 +116,7 @@ private:
     void setStatements(PVector* contents, long owned, long contentType);
     void deleteContents();
     // The statement the i-th single-statement entry wraps.
-    SqlStatement* statementAt(unsigned long i);
+    SqlStatement* _statementAt(unsigned long i);
 };
 
 class VLO_EXPORT SqlPrimitiveStatement : public SqlStatement {
