@@ -46,6 +46,12 @@ PVector* uniteThree(PVector* a, PVector* b, PVector* c) {
 
 PVector* walk(QEClassInstance* node);
 
+template <class Binary>
+PVector* bothOperands(QEClassInstance* node) {
+    auto* binary = static_cast<Binary*>(node);
+    return unite(walk(binary->leftOperand), walk(binary->rightOperand));
+}
+
 PVector* walkList(PVector* elements) {
     if (!elements) return nullptr;
     auto* all = new PVector(10, 10);
@@ -72,26 +78,11 @@ PVector* walk(QEClassInstance* node) {
     case 59: return walk(static_cast<ParenthesizedExpression*>(node)->expression);
     case 64: return walk(static_cast<Predicate*>(node)->expression);
     case 62: return walk(static_cast<ListConstructor*>(node)->content);
-    case 41: {
-        auto* n = static_cast<LogicalOrSetExpressionWithBinaryOperator*>(node);
-        return unite(walk(n->leftOperand), walk(n->rightOperand));
-    }
-    case 42: {
-        auto* n = static_cast<LogicalOrSetTermWithBinaryOperator*>(node);
-        return unite(walk(n->leftOperand), walk(n->rightOperand));
-    }
-    case 44: {
-        auto* n = static_cast<ComparisonWithOperator*>(node);
-        return unite(walk(n->leftOperand), walk(n->rightOperand));
-    }
-    case 46: {
-        auto* n = static_cast<ArithmeticExpressionWithBinaryOperator*>(node);
-        return unite(walk(n->leftOperand), walk(n->rightOperand));
-    }
-    case 47: {
-        auto* n = static_cast<ArithmeticTermWithBinaryOperator*>(node);
-        return unite(walk(n->leftOperand), walk(n->rightOperand));
-    }
+    case 41: return bothOperands<LogicalOrSetExpressionWithBinaryOperator>(node);
+    case 42: return bothOperands<LogicalOrSetTermWithBinaryOperator>(node);
+    case 44: return bothOperands<ComparisonWithOperator>(node);  // never the escape text
+    case 46: return bothOperands<ArithmeticExpressionWithBinaryOperator>(node);
+    case 47: return bothOperands<ArithmeticTermWithBinaryOperator>(node);
     case 49: {
         auto* n = static_cast<BasicExpressionWithPredicate*>(node);
         return unite(walk(n->expression), walk(n->predicate));
