@@ -1,6 +1,7 @@
 #include "TreeWalker.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "PVector.h"
 #include "XQPEBasicNodes.h"
@@ -18,8 +19,14 @@ PVector* single(long id) {
     return ids;
 }
 
+// The walk writes its deletions at trace level, not at debug level.
 void dropVector(PVector* vector) {
-    xqpe::traceDelete(SCOPE, vector);
+    PLogManagerKYT* log = xqpe::semanticsLog();
+    if (log->isEnabled_trace()) {
+        char line[48];
+        std::snprintf(line, sizeof line, "about to delete addr: %p", static_cast<void*>(vector));
+        log->trace(line);
+    }
     delete vector;
 }
 
