@@ -234,7 +234,8 @@ SqlArithmeticExpressionList::~SqlArithmeticExpressionList() {
 TQString* SqlArithmeticExpressionList::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLARITHMETICEXPRESSIONLIST::TOSTRING(qe)", [&] {
         auto text = std::make_unique<TQString>();
-        for (unsigned long i = 0; i < expressions->size(); ++i) {
+        // The optimizer may leave a list without a vector: no arguments.
+        for (unsigned long i = 0; expressions && i < expressions->size(); ++i) {
             if (i != 0) *text += ", ";
             xqpe::appendAndFree(*text, static_cast<SqlArithmeticExpression*>((*expressions)[i])->toString(qe));
         }

@@ -157,6 +157,7 @@ TEST_F(SqlTree, LiteralsAndFunctionsPrintAsSqlWritesThem) {
              new SqlArithmeticTermWithBinaryOperator(new SqlLiteral(2L), str("*"),
                                                      new SqlArithmeticFactorWithUnaryOperator(str("-"), column(j, 11)))),
          "Journal_1.COL10 + 2 * - Journal_1.COL11"},
+        {new SqlFunctionInvocation(str("f"), new SqlArithmeticExpressionList(nullptr)), "f()"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text(c.value->toString(&qe)), c.text);
