@@ -8,12 +8,13 @@
 class PQueryEngineKYT;
 class SqlRelativeContext;
 class SqlPrimitiveStatement;
+class SqlStatement;
 
 class VLO_EXPORT ExpressionWithOptionalSortBy : public QEClassInstance {
 public:
     // Translation into the SQL tree comes with the query engine; until then
     // every node refuses it with the internal error.
-    virtual QEClassInstance* getSql(SqlRelativeContext* context, PQueryEngineKYT* qe);
+    virtual SqlStatement* getSql(SqlRelativeContext* context, PQueryEngineKYT* qe);
     virtual int yieldsNodes() = 0;
     virtual int yieldsValues() = 0;
     virtual int yieldsBoolean() = 0;
@@ -74,7 +75,7 @@ protected:
 // The node test of a path step.
 class VLO_EXPORT NodeGenerator : public QEClassInstance {
 public:
-    virtual QEClassInstance* getSql(SqlRelativeContext* context, PQueryEngineKYT* qe);
+    virtual SqlStatement* getSql(SqlRelativeContext* context, PQueryEngineKYT* qe);
     virtual int isSingleValuedStep() = 0;
     virtual int32_t getLeft() { return left; }
     virtual int32_t getRight() { return right; }

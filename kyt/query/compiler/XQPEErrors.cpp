@@ -35,4 +35,10 @@ void internalError(const char* function) {
     raise(exception, SEMANTICS_FILE, function, 0);
 }
 
+void internalError(const char* function, long reason) {
+    TQString text = PClsEnvKYT::gantryMsg(5002);
+    TQQueryException exception(5002L, reason, static_cast<const char*>(text));
+    raise(exception, SEMANTICS_FILE, function, 0);
+}
+
 }  // namespace xqpe

@@ -20,4 +20,6 @@ constexpr const char* LEXER_FILE = "kyt/PQueryEngineKYT";
 // The internal error 5002 of an impossible state or of an operation that
 // this build of the compiler does not provide.
 [[noreturn]] VLO_EXPORT void internalError(const char* function);
+// The same with the reason code that tells the impossible states apart.
+[[noreturn]] VLO_EXPORT void internalError(const char* function, long reason);
 }  // namespace xqpe

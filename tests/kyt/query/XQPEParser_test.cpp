@@ -276,8 +276,12 @@ TEST_F(XQPEParser, RefusesTreesDeeperThanTheLimit) {
     for (int i = 0; i < 1100; ++i) ors += " or Doc";
     EXPECT_EQ(fail(ors.c_str()).id, 5020);
     // Right-recursive chains stop at the parser's stack limit.
-    std::string minus(10001, '-');
-    EXPECT_EQ(fail((minus + "1").c_str()).id, 5020);
+    // Blanks between the signs: "--" would open a comment.
+    std::string minus;
+    for (int i = 0; i < 10001; ++i) minus += "- ";
+    Failure stack = fail((minus + "1").c_str());
+    EXPECT_EQ(stack.id, 5020);
+    EXPECT_GT(stack.right, 0);
 }
 
 TEST_F(XQPEParser, ThreadsParseApart) {

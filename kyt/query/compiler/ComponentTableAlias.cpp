@@ -1,0 +1,77 @@
+#include "ComponentTableAlias.h"
+
+#include "PQueryEngineKYT.h"
+#include "PTraceScopeKYT.h"
+#include "TQLogMessageInserts.h"
+#include "XQPEErrors.h"
+#include "XQPELog.h"
+
+namespace {
+constexpr unsigned long MAX_ALIAS = 18;
+
+[[noreturn]] void refuse(long messageId, long value, const char* function) {
+    TQLogMessageInserts inserts;
+    inserts.insert(TQString(value));
+    xqpe::raiseQueryError(messageId, inserts, 0, 0, xqpe::SEMANTICS_FILE, function, __LINE__);
+}
+}  // namespace
+
+ComponentTableAlias::ComponentTableAlias(long compTypeViewId_, long aliasNumber_, long referenceStatus_,
+                                         long referenceAttrID_, long dereferenceTargetId_)
+    : compTypeViewId(compTypeViewId_),
+      aliasNumber(aliasNumber_),
+      referenceStatus(referenceStatus_),
+      referenceAttrID(referenceAttrID_),
+      dereferenceTargetId(dereferenceTargetId_),
+      amtpMarking(1),
+      amMarking(1) {
+    classId = 36;
+}
+
+long ComponentTableAlias::isEquivalent(ComponentTableAlias* other) {
+    PTraceScopeKYT scope(xqpe::semanticsLog(), "COMPONENTTABLEALIAS::ISEQUIVALENT(-)");
+    return other && compTypeViewId == other->compTypeViewId && referenceAttrID == other->referenceAttrID &&
+           referenceStatus == other->referenceStatus && dereferenceTargetId == other->dereferenceTargetId &&
+           amtpMarking == other->amtpMarking && amMarking == other->amMarking;
+}
+
+ComponentTableAlias* ComponentTableAlias::copy() {
+    return new ComponentTableAlias(compTypeViewId, aliasNumber, referenceStatus, referenceAttrID,
+                                   dereferenceTargetId);
+}
+
+TQString* ComponentTableAlias::getComponentName(PQueryEngineKYT* qe) {
+    return new TQString(qe->getComponentName(compTypeViewId));
+}
+
+TQString* ComponentTableAlias::getTableName(PQueryEngineKYT* qe) {
+    return new TQString(qe->createTableName(compTypeViewId));
+}
+
+TQString* ComponentTableAlias::toString(PQueryEngineKYT* qe) {
+    static constexpr const char* SCOPE = "COMPONENTTABLEALIAS::TOSTRING(qe)";
+    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
+    try {
+        TQString number(aliasNumber);
+        TQString name = qe->getComponentName(compTypeViewId);
+        unsigned long room = MAX_ALIAS - 1 - number.length();
+        auto* text = new TQString(name.length() < room ? name : name.subString(1, room));
+        *text += "_";
+        *text += number;
+        return text;
+    } catch (...) {
+        PTraceScopeKYT::tracePropagated(xqpe::semanticsLog(), SCOPE);
+        throw;
+    }
+}
+
+void ComponentTableAlias::setReferenceStatus(long status) {
+    if (status < QE_NO_REFERENCE_STATUS || status > QE_AFTER_BACKWARD_REFERENCE_STATUS)
+        refuse(7125, status, "ComponentTableAlias::setReferenceStatus");
+    referenceStatus = status;
+}
+
+void ComponentTableAlias::setReferenceAttrID(long id) {
+    if (id < 0) refuse(7126, id, "ComponentTableAlias::setReferenceAttrID");
+    referenceAttrID = id;
+}

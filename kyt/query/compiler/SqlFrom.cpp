@@ -1,0 +1,49 @@
+#include "SqlFrom.h"
+
+#include <memory>
+
+#include "ComponentTableAlias.h"
+#include "PQueryEngineKYT.h"
+#include "PTraceScopeKYT.h"
+#include "PVector.h"
+#include "TQString.h"
+#include "XQPELog.h"
+
+SqlFrom::SqlFrom(PVector* components_) : components(components_) { classId = 33; }
+
+SqlFrom::~SqlFrom() {
+    PTraceScopeKYT scope(xqpe::semanticsLog(), "SQLFROM::~SQLFROM()");
+    xqpe::freeVector("SQLFROM::~SQLFROM()", components);
+}
+
+TQString* SqlFrom::toString(PQueryEngineKYT* qe) {
+    static constexpr const char* SCOPE = "SQLFROM::TOSTRING(qe)";
+    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
+    try {
+        auto text = std::make_unique<TQString>("FROM ");
+        if (components->size() == 0) {
+            *text += qe->getFictitiousTableName();
+            *text += " ONE";
+            return text.release();
+        }
+        for (unsigned long i = 0; i < components->size(); ++i) {
+            auto* alias = static_cast<ComponentTableAlias*>((*components)[i]);
+            if (i != 0) *text += ", ";
+            TQString* table = alias->getTableName(qe);
+            *text += *table;
+            delete table;
+            *text += " ";
+            TQString* name = alias->toString(qe);
+            *text += *name;
+            delete name;
+        }
+        return text.release();
+    } catch (...) {
+        PTraceScopeKYT::tracePropagated(xqpe::semanticsLog(), SCOPE);
+        throw;
+    }
+}
+
+SqlFrom* SqlFrom::copy() {
+    return new SqlFrom(xqpe::sameElements(components));
+}

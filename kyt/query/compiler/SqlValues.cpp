@@ -1,0 +1,305 @@
+#include "SqlValues.h"
+
+#include <memory>
+
+#include "ComponentTableAlias.h"
+#include "PQueryEngineKYT.h"
+#include "PVector.h"
+#include "TQString.h"
+#include "XQPEErrors.h"
+#include "XQPELog.h"
+
+namespace {
+TQString* copyOf(const TQString* text) { return text ? new TQString(*text) : nullptr; }
+
+using Printer = TQString* (SqlArithmeticExpression::*)(PQueryEngineKYT*);
+
+// left, " ", op, " ", right, each operand printed by the same printer.
+TQString* binary(PQueryEngineKYT* qe, Printer print, SqlArithmeticExpression* left, const TQString& op,
+                 SqlArithmeticExpression* right) {
+    auto text = std::make_unique<TQString>();
+    xqpe::appendAndFree(*text, (left->*print)(qe));
+    *text += " ";
+    *text += op;
+    *text += " ";
+    xqpe::appendAndFree(*text, (right->*print)(qe));
+    return text.release();
+}
+
+TQString* unary(PQueryEngineKYT* qe, Printer print, const TQString& op, SqlArithmeticExpression* operand) {
+    auto text = std::make_unique<TQString>(op);
+    *text += " ";
+    xqpe::appendAndFree(*text, (operand->*print)(qe));
+    return text.release();
+}
+}  // namespace
+
+// --- arithmetic -----------------------------------------------------------
+
+SqlArithmeticExpressionWithBinaryOperator::SqlArithmeticExpressionWithBinaryOperator(
+    SqlArithmeticExpression* left_, TQString* op_, SqlArithmeticTerm* right_)
+    : left(left_), op(op_), right(right_) {
+    classId = 16;
+}
+
+SqlArithmeticExpressionWithBinaryOperator::~SqlArithmeticExpressionWithBinaryOperator() {
+    static constexpr const char* SCOPE =
+        "SQLARITHMETICEXPRESSIONWITHBINARYOPERATOR::~SQLARITHMETICEXPRESSIONWITHBINARYOPERATOR()";
+    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
+    xqpe::freeText(SCOPE, op);
+}
+
+TQString* SqlArithmeticExpressionWithBinaryOperator::toString(PQueryEngineKYT* qe) {
+    return xqpe::traced("SQLARITHMETICEXPRESSIONWITHBINARYOPERATOR::TOSTRING(qe)",
+                        [&] { return binary(qe, &SqlArithmeticExpression::toString, left, *op, right); });
+}
+
+TQString* SqlArithmeticExpressionWithBinaryOperator::toStringNoAlias(PQueryEngineKYT* qe) {
+    return xqpe::traced("SQLARITHMETICEXPRESSIONWITHBINARYOPERATOR::TOSTRINGNOALIAS(qe)", [&] {
+        return binary(qe, &SqlArithmeticExpression::toStringNoAlias, left, *op, right);
+    });
+}
+
+SqlLogicalExpression* SqlArithmeticExpressionWithBinaryOperator::deepCopy() {
+    auto* copy = new SqlArithmeticExpressionWithBinaryOperator(nullptr, nullptr, nullptr);
+    copy->left = static_cast<SqlArithmeticExpression*>(left->deepCopy());
+    copy->op = copyOf(op);
+    copy->right = static_cast<SqlArithmeticTerm*>(right->deepCopy());
+    return copy;
+}
+
+SqlArithmeticTermWithBinaryOperator::SqlArithmeticTermWithBinaryOperator(SqlArithmeticTerm* left_, TQString* op_,
+                                                                         SqlArithmeticFactor* right_)
+    : left(left_), op(op_), right(right_) {
+    classId = 17;
+}
+
+SqlArithmeticTermWithBinaryOperator::~SqlArithmeticTermWithBinaryOperator() {
+    static constexpr const char* SCOPE =
+        "SQLARITHMETICTERMWITHBINARYOPERATOR::~SQLARITHMETICTERMWITHBINARYOPERATOR()";
+    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
+    xqpe::freeText(SCOPE, op);
+}
+
+TQString* SqlArithmeticTermWithBinaryOperator::toString(PQueryEngineKYT* qe) {
+    return xqpe::traced("SQLARITHMETICTERMWITHBINARYOPERATOR::TOSTRING(qe)",
+                        [&] { return binary(qe, &SqlArithmeticExpression::toString, left, *op, right); });
+}
+
+TQString* SqlArithmeticTermWithBinaryOperator::toStringNoAlias(PQueryEngineKYT* qe) {
+    return xqpe::traced("SQLARITHMETICTERMWITHBINARYOPERATOR::TOSTRINGNOALIAS(qe)", [&] {
+        return binary(qe, &SqlArithmeticExpression::toStringNoAlias, left, *op, right);
+    });
+}
+
+SqlLogicalExpression* SqlArithmeticTermWithBinaryOperator::deepCopy() {
+    auto* copy = new SqlArithmeticTermWithBinaryOperator(nullptr, nullptr, nullptr);
+    copy->left = static_cast<SqlArithmeticTerm*>(left->deepCopy());
+    copy->op = copyOf(op);
+    copy->right = static_cast<SqlArithmeticFactor*>(right->deepCopy());
+    return copy;
+}
+
+SqlArithmeticFactorWithUnaryOperator::SqlArithmeticFactorWithUnaryOperator(TQString* op_,
+                                                                           SqlArithmeticPrimitive* operand_)
+    : op(op_), operand(operand_) {
+    classId = 18;
+}
+
+SqlArithmeticFactorWithUnaryOperator::~SqlArithmeticFactorWithUnaryOperator() {
+    static constexpr const char* SCOPE =
+        "SQLARITHMETICFACTORWITHUNARYOPERATOR::~SQLARITHMETICFACTORWITHUNARYOPERATOR()";
+    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
+    xqpe::freeText(SCOPE, op);
+}
+
+TQString* SqlArithmeticFactorWithUnaryOperator::toString(PQueryEngineKYT* qe) {
+    return xqpe::traced("SQLARITHMETICFACTORWITHUNARYOPERATOR::TOSTRING(qe)",
+                        [&] { return unary(qe, &SqlArithmeticExpression::toString, *op, operand); });
+}
+
+TQString* SqlArithmeticFactorWithUnaryOperator::toStringNoAlias(PQueryEngineKYT* qe) {
+    return xqpe::traced("SQLARITHMETICFACTORWITHUNARYOPERATOR::TOSTRINGNOALIAS(qe)",
+                        [&] { return unary(qe, &SqlArithmeticExpression::toStringNoAlias, *op, operand); });
+}
+
+SqlLogicalExpression* SqlArithmeticFactorWithUnaryOperator::deepCopy() {
+    auto* copy = new SqlArithmeticFactorWithUnaryOperator(nullptr, nullptr);
+    copy->op = copyOf(op);
+    copy->operand = static_cast<SqlArithmeticPrimitive*>(operand->deepCopy());
+    return copy;
+}
+
+// --- column references ----------------------------------------------------
+
+SqlColumnReference::SqlColumnReference(ComponentTableAlias* alias_, long attrID_)
+    : SqlColumnReference(alias_, 0, attrID_) {}
+
+SqlColumnReference::SqlColumnReference(ComponentTableAlias* alias_, long groupID_, long attrID_)
+    : alias(alias_), attrID(static_cast<int32_t>(attrID_)), groupID(static_cast<int32_t>(groupID_)) {
+    classId = 19;
+}
+
+TQString* SqlColumnReference::toString(PQueryEngineKYT* qe) {
+    return xqpe::traced("SQLCOLUMNREFERENCE::TOSTRING(qe)", [&] {
+        std::unique_ptr<TQString> text(alias->toString(qe));
+        *text += ".";
+        *text += qe->createColumnName(groupID, attrID);
+        return text.release();
+    });
+}
+
+TQString* SqlColumnReference::toStringNoAlias(PQueryEngineKYT* qe) {
+    return new TQString(qe->createColumnName(groupID, attrID));
+}
+
+SqlLogicalExpression* SqlColumnReference::deepCopy() {
+    return new SqlColumnReference(alias->copy(), groupID, attrID);
+}
+
+int32_t SqlColumnReference::isEquivalent(SqlColumnReference* other) {
+    return xqpe::traced("SQLCOLUMNREFERENCE::ISEQUIVALENT(-)", [&]() -> int32_t {
+        return other && attrID == other->attrID && groupID == other->groupID && alias && other->alias &&
+               alias->isEquivalent(other->alias) != 0;
+    });
+}
+
+// --- literals -------------------------------------------------------------
+
+SqlLiteral::SqlLiteral()
+    : kind(NULLKIND), text(nullptr), intValue(0), decimalValue(0), boolValue(0), doubleQuotes(0), quoted(1) {
+    classId = 20;
+}
+
+SqlLiteral::SqlLiteral(TQString* text_) : SqlLiteral() {
+    kind = STRING;
+    text = text_;
+}
+
+SqlLiteral::SqlLiteral(long value) : SqlLiteral() {
+    kind = INTEGER;
+    intValue = static_cast<int32_t>(value);
+}
+
+SqlLiteral* SqlLiteral::boolean(int32_t value) {
+    auto* literal = new SqlLiteral();
+    literal->kind = BOOLEAN;
+    literal->boolValue = value;
+    return literal;
+}
+
+SqlLiteral::~SqlLiteral() {
+    static constexpr const char* SCOPE = "SQLLITERAL::~SQLLITERAL()";
+    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
+    xqpe::freeText(SCOPE, text);
+}
+
+TQString* SqlLiteral::toString(PQueryEngineKYT*) {
+    switch (kind) {
+    case STRING: {
+        TQString body = doubleQuotes == 1 ? xqpe::doubleSingleQuotes(*text) : *text;
+        return new TQString(quoted ? TQString("'") + body + "'" : body);
+    }
+    case INTEGER: return new TQString(static_cast<long>(intValue));
+    case BOOLEAN: return new TQString(boolValue == 1 ? "true" : "false");
+    case NULLKIND: return new TQString("null");
+    default: return new TQString(*text);  // decimal and unquoted texts
+    }
+}
+
+SqlLogicalExpression* SqlLiteral::deepCopy() {
+    auto* copy = new SqlLiteral();
+    copy->kind = kind;
+    copy->text = copyOf(text);
+    copy->intValue = intValue;
+    copy->decimalValue = decimalValue;
+    copy->boolValue = boolValue;
+    copy->doubleQuotes = doubleQuotes;
+    copy->quoted = quoted;
+    return copy;
+}
+
+// --- function calls -------------------------------------------------------
+
+SqlArithmeticExpressionList::SqlArithmeticExpressionList(PVector* expressions_) : expressions(expressions_) {
+    classId = 23;
+}
+
+SqlArithmeticExpressionList::~SqlArithmeticExpressionList() {
+    static constexpr const char* SCOPE = "SQLARITHMETICEXPRESSIONLIST::~SQLARITHMETICEXPRESSIONLIST()";
+    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
+    xqpe::freeVector(SCOPE, expressions);
+}
+
+TQString* SqlArithmeticExpressionList::toString(PQueryEngineKYT* qe) {
+    return xqpe::traced("SQLARITHMETICEXPRESSIONLIST::TOSTRING(qe)", [&] {
+        auto text = std::make_unique<TQString>();
+        // The optimizer may leave a list without a vector: no arguments.
+        for (unsigned long i = 0; expressions && i < expressions->size(); ++i) {
+            if (i != 0) *text += ", ";
+            xqpe::appendAndFree(*text, static_cast<SqlArithmeticExpression*>((*expressions)[i])->toString(qe));
+        }
+        return text.release();
+    });
+}
+
+SqlArithmeticExpressionList* SqlArithmeticExpressionList::copy() {
+    return new SqlArithmeticExpressionList(xqpe::sameElements(expressions));
+}
+
+SqlFunctionInvocation::SqlFunctionInvocation(TQString* name_, SqlArithmeticExpressionList* arguments_)
+    : name(name_), arguments(arguments_) {
+    classId = 21;
+    static constexpr const char* RENAMES[][2] = {
+        {"contains-text", "contains"}, {"contains-text-basic", "contains"}, {"score-basic", "score"}};
+    for (const auto& rename : RENAMES) {
+        if (!equalsIgnoreCase(static_cast<const char*>(*name), rename[0])) continue;
+        delete name;
+        name = new TQString(rename[1]);
+        break;
+    }
+}
+
+SqlFunctionInvocation::~SqlFunctionInvocation() {
+    static constexpr const char* SCOPE = "SQLFUNCTIONINVOCATION::~SQLFUNCTIONINVOCATION()";
+    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
+    xqpe::freeText(SCOPE, name);
+}
+
+TQString* SqlFunctionInvocation::toString(PQueryEngineKYT* qe) {
+    return xqpe::traced("SQLFUNCTIONINVOCATION::TOSTRING()", [&] {
+        auto text = std::make_unique<TQString>(*name);
+        *text += "(";
+        xqpe::appendAndFree(*text, arguments->toString(qe));
+        *text += ")";
+        return text.release();
+    });
+}
+
+SqlLogicalExpression* SqlFunctionInvocation::deepCopy() {
+    return new SqlFunctionInvocation(copyOf(name), arguments->copy());
+}
+
+// --- conditions in parentheses --------------------------------------------
+
+SqlParenthesizedLogicalExpression::SqlParenthesizedLogicalExpression(SqlLogicalExpression* expression_)
+    : expression(expression_) {
+    classId = 24;
+}
+
+TQString* SqlParenthesizedLogicalExpression::toString(PQueryEngineKYT* qe) {
+    return xqpe::traced("SQLPARENTHESIZEDLOGICALEXPRESSION::TOSTRING(qe)", [&] {
+        auto text = std::make_unique<TQString>("(");
+        xqpe::appendAndFree(*text, expression->toString(qe));
+        *text += ")";
+        return text.release();
+    });
+}
+
+TQString* SqlParenthesizedLogicalExpression::toStringNoAlias(PQueryEngineKYT*) {
+    xqpe::internalError("SqlParenthesizedLogicalExpression::toStringNoAlias", 2);
+}
+
+SqlLogicalExpression* SqlParenthesizedLogicalExpression::deepCopy() {
+    return new SqlParenthesizedLogicalExpression(expression->deepCopy());
+}

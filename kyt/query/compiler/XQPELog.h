@@ -1,0 +1,34 @@
+#pragma once
+#include "vloexport.h"
+// The one log manager every class of the compiler writes through, and the
+// trace conventions its operations share.
+#include "PLogManagerKYT.h"
+#include "PTraceScopeKYT.h"
+
+class PVector;
+class TQString;
+
+namespace xqpe {
+VLO_EXPORT PLogManagerKYT* semanticsLog();
+// The debug line written before a node frees something it owns.
+VLO_EXPORT void traceDelete(const char* scope, const void* address);
+// Frees an owned text after its debug line and clears the member.
+VLO_EXPORT void freeText(const char* scope, TQString*& text);
+// The same for an owned vector (never its elements).
+VLO_EXPORT void freeVector(const char* scope, PVector*& vector);
+// A new vector holding the same element pointers; an empty one for null.
+VLO_EXPORT PVector* sameElements(PVector* from);
+
+// Runs body inside the entry and exit scope of the compiler's trace; an
+// exception passing through is traced and rethrown unchanged.
+template <class Body>
+auto traced(const char* scope, Body&& body) {
+    PTraceScopeKYT lines(semanticsLog(), scope);
+    try {
+        return body();
+    } catch (...) {
+        PTraceScopeKYT::tracePropagated(semanticsLog(), scope);
+        throw;
+    }
+}
+}  // namespace xqpe
