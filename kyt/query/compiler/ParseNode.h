@@ -4,6 +4,7 @@
 // ArithmeticPrimitive follows the precedence levels of the grammar, so a
 // node of a tighter level stands wherever a looser one is expected.
 #include "QEClassInstance.h"
+#include "XQPELog.h"
 
 class PQueryEngineKYT;
 class SqlRelativeContext;
@@ -87,9 +88,10 @@ protected:
     NodeGenerator(long leftPos, long rightPos);
 };
 
-// Deletes a string or vector a node owns.
-template <class T>
-void xqpeDeleteOwned(T*& owned) {
-    delete owned;
-    owned = nullptr;
+// A destructor's work: inside its trace scope, named after the class, each
+// owned string or vector is deleted.
+template <class... T>
+void xqpeDeleteAllOwned(const char* scope, T*&... owned) {
+    PTraceScopeKYT lines(xqpe::semanticsLog(), scope);
+    (xqpe::freeOwned(scope, owned), ...);
 }

@@ -3,6 +3,7 @@
 #include "PThreadLocalStorage.h"
 #include "PVector.h"
 #include "XQPEErrors.h"
+#include "XQPELog.h"
 
 namespace {
 // Made while the library loads, as every compiling thread needs it.
@@ -32,8 +33,10 @@ int QEClassInstance::isSqlArithmeticPrimitive() { return 0; }
 int QEClassInstance::isComponentTableAlias() { return 0; }
 
 void QEClassInstance::InitializeForCurrentThread() {
-    deleteInstanceList(DetachForCurrentThread());
-    instanceListSlot->set(new PVector(100, 100));
+    xqpe::traced("QEClassInstance::InitializeForCurrentThread()", [] {
+        deleteInstanceList(DetachForCurrentThread());
+        instanceListSlot->set(new PVector(100, 100));
+    });
 }
 
 PVector* QEClassInstance::DetachForCurrentThread() {
@@ -44,7 +47,13 @@ PVector* QEClassInstance::DetachForCurrentThread() {
 
 void QEClassInstance::deleteInstanceList(PVector* list) {
     if (!list) return;
-    for (unsigned long i = 0; i < list->size(); ++i)
-        delete static_cast<QEClassInstance*>((*list)[i]);
-    delete list;
+    // The engine's clean-up owns the sweep, so its lines carry that name.
+    static constexpr const char* SCOPE = "PQUERYENGINEKYT::CLEANUPTREES()";
+    for (unsigned long i = 0; i < list->size(); ++i) {
+        auto* node = static_cast<QEClassInstance*>((*list)[i]);
+        if (!node) continue;
+        xqpe::traceDelete(SCOPE, node);
+        delete node;
+    }
+    xqpe::freeVector(SCOPE, list);
 }

@@ -14,15 +14,18 @@ TQString* copyOf(const TQString* text) { return text ? new TQString(*text) : nul
 
 using Printer = TQString* (SqlArithmeticExpression::*)(PQueryEngineKYT*);
 
-// left, " ", op, " ", right, each operand printed by the same printer.
+// left, " ", op, " ", right, each operand printed by the same printer. With
+// a scope, the freeing of the right operand's text is written under it.
 TQString* binary(PQueryEngineKYT* qe, Printer print, SqlArithmeticExpression* left, const TQString& op,
-                 SqlArithmeticExpression* right) {
+                 SqlArithmeticExpression* right, const char* scope = nullptr) {
     auto text = std::make_unique<TQString>();
     xqpe::appendAndFree(*text, (left->*print)(qe));
     *text += " ";
     *text += op;
     *text += " ";
-    xqpe::appendAndFree(*text, (right->*print)(qe));
+    std::unique_ptr<TQString> rightText((right->*print)(qe));
+    *text += *rightText;
+    if (scope) xqpe::traceDelete(scope, rightText.get());
     return text.release();
 }
 
@@ -82,8 +85,8 @@ SqlArithmeticTermWithBinaryOperator::~SqlArithmeticTermWithBinaryOperator() {
 }
 
 TQString* SqlArithmeticTermWithBinaryOperator::toString(PQueryEngineKYT* qe) {
-    return xqpe::traced("SQLARITHMETICTERMWITHBINARYOPERATOR::TOSTRING(qe)",
-                        [&] { return binary(qe, &SqlArithmeticExpression::toString, left, *op, right); });
+    static constexpr const char* SCOPE = "SQLARITHMETICTERMWITHBINARYOPERATOR::TOSTRING(qe)";
+    return xqpe::traced(SCOPE, [&] { return binary(qe, &SqlArithmeticExpression::toString, left, *op, right, SCOPE); });
 }
 
 TQString* SqlArithmeticTermWithBinaryOperator::toStringNoAlias(PQueryEngineKYT* qe) {

@@ -14,7 +14,9 @@ ExpressionList::ExpressionList(PVector* e, long leftPos, long rightPos)
     : expressions(e), left(static_cast<int32_t>(leftPos)), right(static_cast<int32_t>(rightPos)) {
     classId = 57;
 }
-ExpressionList::~ExpressionList() { xqpeDeleteOwned(expressions); }
+ExpressionList::~ExpressionList() {
+    xqpeDeleteAllOwned("EXPRESSIONLIST::~EXPRESSIONLIST()", expressions);
+}
 void ExpressionList::addExpression(ExpressionWithOptionalSortBy* expression, long rightPos) {
     expressions->addLast(expression);
     right = static_cast<int32_t>(rightPos);
@@ -24,7 +26,9 @@ ListContent::ListContent(PVector* i, long leftPos, long rightPos)
     : items(i), left(static_cast<int32_t>(leftPos)), right(static_cast<int32_t>(rightPos)) {
     classId = 61;
 }
-ListContent::~ListContent() { xqpeDeleteOwned(items); }
+ListContent::~ListContent() {
+    xqpeDeleteAllOwned("LISTCONTENT::~LISTCONTENT()", items);
+}
 
 ParenthesizedExpression::ParenthesizedExpression(ExpressionWithOptionalSortBy* e, long leftPos, long rightPos)
     : BasicExpression(leftPos, rightPos), expression(e) {
@@ -47,7 +51,9 @@ FunctionInvocation::FunctionInvocation(TQString* n, ExpressionList* a, long left
     : BasicExpression(leftPos, rightPos), name(n), arguments(a) {
     classId = 58;
 }
-FunctionInvocation::~FunctionInvocation() { xqpeDeleteOwned(name); }
+FunctionInvocation::~FunctionInvocation() {
+    xqpeDeleteAllOwned("FUNCTIONINVOCATION::~FUNCTIONINVOCATION()", name);
+}
 int FunctionInvocation::_isPredicateFunction() {
     return name && (equalsIgnoreCase(static_cast<const char*>(*name), "like") ||
                     equalsIgnoreCase(static_cast<const char*>(*name), "between"));
@@ -89,7 +95,9 @@ Literal::Literal(bool value, long leftPos, long rightPos) : Literal(leftPos, rig
     kind = BOOLEAN;
     boolValue = value ? 1 : 0;
 }
-Literal::~Literal() { xqpeDeleteOwned(text); }
+Literal::~Literal() {
+    xqpeDeleteAllOwned("LITERAL::~LITERAL()", text);
+}
 
 Literal* Literal::checkDatetimeType(long type) {
     if (kind != STRING) return this;
@@ -146,13 +154,17 @@ SortSpec::SortSpec(ExpressionWithOptionalSortBy* k, TQString* d, long leftPos, l
 }
 SortSpec::SortSpec(ExpressionWithOptionalSortBy* k, long leftPos, long rightPos)
     : SortSpec(k, new TQString("ASCENDING"), leftPos, rightPos) {}
-SortSpec::~SortSpec() { xqpeDeleteOwned(direction); }
+SortSpec::~SortSpec() {
+    xqpeDeleteAllOwned("SORTSPEC::~SORTSPEC()", direction);
+}
 
 SortSpecList::SortSpecList(PVector* s, long leftPos, long rightPos)
     : sortSpecs(s), left(static_cast<int32_t>(leftPos)), right(static_cast<int32_t>(rightPos)) {
     classId = 39;
 }
-SortSpecList::~SortSpecList() { xqpeDeleteOwned(sortSpecs); }
+SortSpecList::~SortSpecList() {
+    xqpeDeleteAllOwned("SORTSPECLIST::~SORTSPECLIST()", sortSpecs);
+}
 void SortSpecList::addSortSpec(SortSpec* spec, long leftPos, long rightPos) {
     if (!sortSpecs) xqpe::internalError("SortSpecList::addSortSpec");
     if (sortSpecs->size() == 0) left = static_cast<int32_t>(leftPos);

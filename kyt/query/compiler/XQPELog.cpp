@@ -21,19 +21,9 @@ void traceDelete(const char* scope, const void* address) {
     log->debug(TQString("  ") + scope + line);
 }
 
-void freeText(const char* scope, TQString*& text) {
-    if (!text) return;
-    traceDelete(scope, text);
-    delete text;
-    text = nullptr;
-}
+void freeText(const char* scope, TQString*& text) { freeOwned(scope, text); }
 
-void freeVector(const char* scope, PVector*& vector) {
-    if (!vector) return;
-    traceDelete(scope, vector);
-    delete vector;
-    vector = nullptr;
-}
+void freeVector(const char* scope, PVector*& vector) { freeOwned(scope, vector); }
 
 PVector* sameElements(PVector* from) {
     auto* list = new PVector(10, 0);

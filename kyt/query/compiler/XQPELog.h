@@ -12,9 +12,17 @@ namespace xqpe {
 VLO_EXPORT PLogManagerKYT* semanticsLog();
 // The debug line written before a node frees something it owns.
 VLO_EXPORT void traceDelete(const char* scope, const void* address);
-// Frees an owned text after its debug line and clears the member.
+// Frees an owned string or vector (never a vector's elements) after its
+// debug line and clears the member; nothing for null.
+template <class T>
+void freeOwned(const char* scope, T*& owned) {
+    if (!owned) return;
+    traceDelete(scope, owned);
+    delete owned;
+    owned = nullptr;
+}
+// The same for a text and a vector, for callers without the full types.
 VLO_EXPORT void freeText(const char* scope, TQString*& text);
-// The same for an owned vector (never its elements).
 VLO_EXPORT void freeVector(const char* scope, PVector*& vector);
 // A new vector holding the same element pointers; an empty one for null.
 VLO_EXPORT PVector* sameElements(PVector* from);

@@ -16,7 +16,9 @@ LogicalOrSetExpressionWithBinaryOperator::LogicalOrSetExpressionWithBinaryOperat
         op = new TQString("UNION");
     }
 }
-LogicalOrSetExpressionWithBinaryOperator::~LogicalOrSetExpressionWithBinaryOperator() { xqpeDeleteOwned(op); }
+LogicalOrSetExpressionWithBinaryOperator::~LogicalOrSetExpressionWithBinaryOperator() {
+    xqpeDeleteAllOwned("LOGICALORSETEXPRESSIONWITHBINARYOPERATOR::~LOGICALORSETEXPRESSIONWITHBINARYOPERATOR()", op);
+}
 int LogicalOrSetExpressionWithBinaryOperator::yieldsNodes() { return is(op, "or") ? 0 : 1; }
 int LogicalOrSetExpressionWithBinaryOperator::yieldsValues() {
     return !is(op, "or") && leftOperand->yieldsValues() && rightOperand->yieldsValues();
@@ -28,7 +30,9 @@ LogicalOrSetTermWithBinaryOperator::LogicalOrSetTermWithBinaryOperator(
     : LogicalOrSetTerm(leftPos, rightPos), leftOperand(l), op(o), rightOperand(r) {
     classId = 42;
 }
-LogicalOrSetTermWithBinaryOperator::~LogicalOrSetTermWithBinaryOperator() { xqpeDeleteOwned(op); }
+LogicalOrSetTermWithBinaryOperator::~LogicalOrSetTermWithBinaryOperator() {
+    xqpeDeleteAllOwned("LOGICALORSETTERMWITHBINARYOPERATOR::~LOGICALORSETTERMWITHBINARYOPERATOR()", op);
+}
 int LogicalOrSetTermWithBinaryOperator::yieldsNodes() { return is(op, "and") ? 0 : 1; }
 int LogicalOrSetTermWithBinaryOperator::yieldsValues() {
     return !is(op, "and") && leftOperand->yieldsValues() && rightOperand->yieldsValues();
@@ -40,7 +44,9 @@ SequencedValueWithUnaryOperator::SequencedValueWithUnaryOperator(TQString* o, Se
     : XQPECondition(leftPos, rightPos), op(o), operand(operandNode) {
     classId = 43;
 }
-SequencedValueWithUnaryOperator::~SequencedValueWithUnaryOperator() { xqpeDeleteOwned(op); }
+SequencedValueWithUnaryOperator::~SequencedValueWithUnaryOperator() {
+    xqpeDeleteAllOwned("SEQUENCEDVALUEWITHUNARYOPERATOR::~SEQUENCEDVALUEWITHUNARYOPERATOR()", op);
+}
 
 ComparisonWithOperator::ComparisonWithOperator(ExpressionWithOptionalSortBy* l, TQString* o,
                                                ExpressionWithOptionalSortBy* r, long leftPos, long rightPos)
@@ -52,8 +58,7 @@ ComparisonWithOperator::ComparisonWithOperator(ExpressionWithOptionalSortBy* l, 
     classId = 44;
 }
 ComparisonWithOperator::~ComparisonWithOperator() {
-    xqpeDeleteOwned(op);
-    xqpeDeleteOwned(escape);
+    xqpeDeleteAllOwned("COMPARISONWITHOPERATOR::~COMPARISONWITHOPERATOR()", op, escape);
 }
 
 ComparisonWithBetween::ComparisonWithBetween(ExpressionWithOptionalSortBy* v, TQString* o,
@@ -62,7 +67,9 @@ ComparisonWithBetween::ComparisonWithBetween(ExpressionWithOptionalSortBy* v, TQ
     : XQPEComparison(leftPos, rightPos), value(v), low(lo), high(hi), op(o) {
     classId = 45;
 }
-ComparisonWithBetween::~ComparisonWithBetween() { xqpeDeleteOwned(op); }
+ComparisonWithBetween::~ComparisonWithBetween() {
+    xqpeDeleteAllOwned("COMPARISONWITHBETWEEN::~COMPARISONWITHBETWEEN()", op);
+}
 
 int xqpeArithmeticYieldsNodes(ExpressionWithOptionalSortBy* a, ExpressionWithOptionalSortBy* b) {
     return a->yieldsNodes() || b->yieldsNodes();
@@ -79,7 +86,9 @@ ArithmeticExpressionWithBinaryOperator::ArithmeticExpressionWithBinaryOperator(
     : ArithmeticExpression(leftPos, rightPos), leftOperand(l), op(o), rightOperand(r) {
     classId = 46;
 }
-ArithmeticExpressionWithBinaryOperator::~ArithmeticExpressionWithBinaryOperator() { xqpeDeleteOwned(op); }
+ArithmeticExpressionWithBinaryOperator::~ArithmeticExpressionWithBinaryOperator() {
+    xqpeDeleteAllOwned("ARITHMETICEXPRESSIONWITHBINARYOPERATOR::~ARITHMETICEXPRESSIONWITHBINARYOPERATOR()", op);
+}
 
 ArithmeticTermWithBinaryOperator::ArithmeticTermWithBinaryOperator(ArithmeticTerm* l, TQString* o,
                                                                    ArithmeticFactor* r, long leftPos,
@@ -87,11 +96,15 @@ ArithmeticTermWithBinaryOperator::ArithmeticTermWithBinaryOperator(ArithmeticTer
     : ArithmeticTerm(leftPos, rightPos), leftOperand(l), op(o), rightOperand(r) {
     classId = 47;
 }
-ArithmeticTermWithBinaryOperator::~ArithmeticTermWithBinaryOperator() { xqpeDeleteOwned(op); }
+ArithmeticTermWithBinaryOperator::~ArithmeticTermWithBinaryOperator() {
+    xqpeDeleteAllOwned("ARITHMETICTERMWITHBINARYOPERATOR::~ARITHMETICTERMWITHBINARYOPERATOR()", op);
+}
 
 ArithmeticFactorWithUnaryOperator::ArithmeticFactorWithUnaryOperator(TQString* o, ArithmeticFactor* operandNode,
                                                                      long leftPos, long rightPos)
     : ArithmeticFactor(leftPos, rightPos), op(o), operand(operandNode) {
     classId = 48;
 }
-ArithmeticFactorWithUnaryOperator::~ArithmeticFactorWithUnaryOperator() { xqpeDeleteOwned(op); }
+ArithmeticFactorWithUnaryOperator::~ArithmeticFactorWithUnaryOperator() {
+    xqpeDeleteAllOwned("ARITHMETICFACTORWITHUNARYOPERATOR::~ARITHMETICFACTORWITHUNARYOPERATOR()", op);
+}

@@ -21,7 +21,9 @@ AbsolutePathExpression::AbsolutePathExpression(TQString* o, Path* p, long leftPo
     : PathExpression(leftPos, rightPos), op(o), path(p) {
     classId = 50;
 }
-AbsolutePathExpression::~AbsolutePathExpression() { xqpeDeleteOwned(op); }
+AbsolutePathExpression::~AbsolutePathExpression() {
+    xqpeDeleteAllOwned("ABSOLUTEPATHEXPRESSION::~ABSOLUTEPATHEXPRESSION()", op);
+}
 int AbsolutePathExpression::yieldsValues() { return path->yieldsValues(); }
 int AbsolutePathExpression::isSingleValuedPath() { return isSlash(op) && path->isSingleValuedPath(); }
 
@@ -30,7 +32,9 @@ SpecialPathExpression::SpecialPathExpression(BasicExpression* e, Predicate* p, T
     : PathExpression(leftPos, rightPos), expression(e), predicate(p), op(o), path(pa) {
     classId = 51;
 }
-SpecialPathExpression::~SpecialPathExpression() { xqpeDeleteOwned(op); }
+SpecialPathExpression::~SpecialPathExpression() {
+    xqpeDeleteAllOwned("SPECIALPATHEXPRESSION::~SPECIALPATHEXPRESSION()", op);
+}
 int SpecialPathExpression::yieldsValues() { return path->yieldsValues(); }
 int SpecialPathExpression::isSingleValuedPath() {
     return expression->isSingleValuedPath() && !predicate && isSlash(op) && path->isSingleValuedPath();
@@ -40,7 +44,9 @@ ComplexPath::ComplexPath(Path* l, TQString* o, Step* r, long leftPos, long right
     : Path(leftPos, rightPos), leftPath(l), op(o), rightStep(r) {
     classId = 52;
 }
-ComplexPath::~ComplexPath() { xqpeDeleteOwned(op); }
+ComplexPath::~ComplexPath() {
+    xqpeDeleteAllOwned("COMPLEXPATH::~COMPLEXPATH()", op);
+}
 int ComplexPath::yieldsValues() { return rightStep->yieldsValues(); }
 int ComplexPath::isSingleValuedPath() {
     return isSlash(op) && leftPath->isSingleValuedPath() && rightStep->isSingleValuedPath();
