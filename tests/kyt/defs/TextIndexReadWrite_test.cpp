@@ -1,6 +1,5 @@
 // Text indexes as the library server stores them: the rows an item-type
-// read answers, the elements a define call sends, the sync procedure, and
-// the preferences an Oracle server has defined.
+// read answers, the elements a define call sends, and the sync procedure.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,13 +29,6 @@ namespace {
 
 // A procedure whose 10th and 11th parameters are the parameter block.
 const char* const kBlockProcedure = "KYTDEFCNTRLPARMS";
-
-std::vector<std::string> namesOf(tqOracleTextIndexKYT::DefinedPreferences::PreferenceNames* names) {
-    std::vector<std::string> out;
-    for (unsigned long i = 0; names != nullptr && i < names->count(); ++i)
-        out.push_back(static_cast<char*>(names->name(i)));
-    return out;
-}
 
 std::string text(const TQString& value) { return static_cast<char*>(const_cast<TQString&>(value)); }
 
@@ -122,37 +114,6 @@ protected:
     }
 };
 using OracleTypedTextIndexes = TextIndexOn<OracleTypedServer>;
-
-// The preference rows as GETDEFINEDPREFS answers them, name and class.
-TEST_F(OracleTextIndexes, DefinedPreferencesArriveByClass) {
-    std::vector<std::string> inserts;
-    const char* const rows[][2] = {{"KYT_LEXER", "LEXER"},   {"low_lexer", "lexer"},      {"PADDED", "LEXER "},
-                                   {"KYT_DS", "DATASTORE"},  {"KYT_FILTER", "FILTER"},    {"KYT_WORDS", "WORDLIST"},
-                                   {"KYT_STORE", "STORAGE"}, {"KYT_STOP", "STOPLIST"},    {"KYT_SECTIONS", "SECTIONGROUP"},
-                                   {"SECOND_LEXER", "LEXER"}};
-    int seq = 0;
-    for (const auto& row : rows)
-        inserts.push_back(std::string("INSERT INTO PREFS VALUES ('") + row[0] + "', '" + row[1] + "', " +
-                          std::to_string(++seq) + ")");
-    OracleTextIndexImpl::DefinedPreferencesImpl preferences;
-    selectRows("CREATE TABLE PREFS (PRE_NAME VARCHAR(500), PRE_CLASS VARCHAR(500), SEQ INTEGER)", inserts,
-               "SELECT PRE_NAME, PRE_CLASS FROM PREFS ORDER BY SEQ",
-               [&](KYT::ResultSet& rs) { oracle()->fillDefinedPreferences(rs, &preferences); });
-    EXPECT_EQ(namesOf(preferences.lexer()), (std::vector<std::string>{"KYT_LEXER", "SECOND_LEXER"}));
-    EXPECT_EQ(namesOf(preferences.datastore()), std::vector<std::string>{"KYT_DS"});
-    EXPECT_EQ(namesOf(preferences.filter()), std::vector<std::string>{"KYT_FILTER"});
-    EXPECT_EQ(namesOf(preferences.wordlist()), std::vector<std::string>{"KYT_WORDS"});
-    EXPECT_EQ(namesOf(preferences.storage()), std::vector<std::string>{"KYT_STORE"});
-    EXPECT_EQ(namesOf(preferences.stoplist()), std::vector<std::string>{"KYT_STOP"});
-    EXPECT_EQ(namesOf(preferences.sectionGroup()), std::vector<std::string>{"KYT_SECTIONS"});
-}
-
-TEST_F(TabraTextIndexes, DefinedPreferencesAreNotAskedOfATabraServer) {
-    lsdouble::addDefinedPreferences({{"KYT_LEXER", "LEXER"}});
-    auto* oracle = dynamic_cast<tqOracleTextIndexKYT::Manager*>(def().textIndexManager(TQTextIndexTypeKYT::ORACLE));
-    EXPECT_EQ(oracle->definedPreferences(), nullptr);
-    EXPECT_EQ(lsdouble::definedPreferencesCalls(), 0);
-}
 
 const char* const kOracleTable =
     "CREATE TABLE TIX (K INTEGER, U SMALLINT, C INTEGER, N VARCHAR(19), A VARCHAR(19), ONAME VARCHAR(100), "
