@@ -2,6 +2,7 @@
 
 #include "TQDatastoreDefKYT.h"
 #include "TextIndexFunctions.h"
+#include "TextIndexWrapper.h"
 #include "tqDatastore.h"
 
 namespace {
@@ -88,6 +89,9 @@ void TQAttrDefKYT::setTextIndexDef(TQTextIndexDefKYT* definition) {
 }
 
 void TQAttrDefKYT::_makeTextIndexPrivate() {
+    // A handle already private needs no copy: one wrapper less per call.
+    auto* held = dynamic_cast<TextIndexImpl::BaseWrapper*>(_textIndex);
+    if (held != nullptr && !held->isShared()) return;
     tqTextIndexKYT* own = TextIndexImpl::privateTextIndex(_textIndex);
     if (own != nullptr && own != _textIndex) _holdTextIndex(own);
 }

@@ -23,7 +23,8 @@ public:
     }
 };
 
-class ConnectedDefsTest : public kyttest::ConnectTest {
+template <class Server>
+class ConnectedDefsOn : public Server {
 protected:
     defstore::DefStore store;
     // Made once the configuration tree is in place.
@@ -32,7 +33,7 @@ protected:
     DefsDatastore& ds() { return *dsRef; }
 
     void SetUp() override {
-        kyttest::ConnectTest::SetUp();
+        Server::SetUp();
         store.install();
         fillModel();
         dsHolder = std::make_unique<DefsDatastore>();
@@ -43,7 +44,7 @@ protected:
         if (dsRef->isConnected()) dsRef->disconnect();
         dsHolder.reset();
         defstore::DefStore::uninstall();
-        kyttest::ConnectTest::TearDown();
+        Server::TearDown();
     }
 
     TQDatastoreDefKYT& def() { return *static_cast<TQDatastoreDefKYT*>(dsRef->datastoreDef()); }
@@ -85,5 +86,7 @@ protected:
         store.indexes = {{"Claim", "ClaimByAmount"}, {"Claim", "ClaimByDate"}, {"Policy", "PolicyByNo"}};
     }
 };
+
+using ConnectedDefsTest = ConnectedDefsOn<kyttest::ConnectTest>;
 
 }  // namespace defstest
