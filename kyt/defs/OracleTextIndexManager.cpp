@@ -167,21 +167,25 @@ OracleTextIndexImpl::DefinedPreferencesImpl* OracleManager::readDefinedPreferenc
     TQHandle* handle = kyt->connection();
     auto* session = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     if (session == nullptr || session->getConnection() == nullptr) return nullptr;
+    // The column buffers are declared before the statement and its rows, so
+    // they outlive every fetch and close that may still write into them.
+    ColumnBuffers buffers;
     KYT::Statement statement(*session->getConnection(), "GETDEFINEDPREFS", PDBCallSpecKYT::getInstance());
     KYT::ResultSet rows(2);
     statement.bind(1, rows);
     statement.execute();
     DefinedPreferencesImpl* preferences = _definedPreferences.add(new DefinedPreferencesImpl());
-    fillDefinedPreferences(rows, preferences);
+    fillDefinedPreferences(rows, buffers, preferences);
     rows.close();
     statement.close();
     return preferences;
 }
 
-void OracleManager::fillDefinedPreferences(KYT::ResultSet& rows, DefinedPreferencesImpl* preferences) {
-    static const unsigned int field = 500;
-    char name[field];
-    char preferenceClass[field];
+void OracleManager::fillDefinedPreferences(KYT::ResultSet& rows, ColumnBuffers& buffers,
+                                           DefinedPreferencesImpl* preferences) {
+    const unsigned int field = ColumnBuffers::FIELD;
+    char* name = buffers.name;
+    char* preferenceClass = buffers.preferenceClass;
     rows.bind(1, name, field);
     rows.bind(2, preferenceClass, field);
     using Add = void (DefinedPreferencesImpl::*)(const TQString&);

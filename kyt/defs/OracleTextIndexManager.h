@@ -49,7 +49,14 @@ public:
     virtual TextIndexOptionsImpl* createTextIndexOptions();
     virtual tqTextIndexKYT* defaultTextIndex();
     virtual DefinedPreferencesImpl* readDefinedPreferences();
-    virtual void fillDefinedPreferences(KYT::ResultSet& rows, DefinedPreferencesImpl* preferences);
+    // The two 500-byte columns that GETDEFINEDPREFS's rows are fetched into.
+    struct ColumnBuffers {
+        static constexpr unsigned int FIELD = 500;
+        char name[FIELD] = {};
+        char preferenceClass[FIELD] = {};
+    };
+    virtual void fillDefinedPreferences(KYT::ResultSet& rows, ColumnBuffers& buffers,
+                                        DefinedPreferencesImpl* preferences);
     virtual OracleTextIndexImpl* copyTextIndex(const OracleTextIndex& source);
     virtual void registerTextIndex(OracleTextIndexImpl* index);
     virtual void registerTextIndexOption(tqTextIndexOptionKYT* option);
