@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ErrorOf.h"
-#include "FedCatalog.h"
+#include "FedConnection.h"
 #include "KYTParm.h"
 #include "PConnectHandleFed.h"
 #include "PSpParmFed.h"
@@ -18,35 +18,21 @@
 
 namespace {
 
-using fedtest::FedCatalogTest;
-
 std::string str(const TQString& s) { return static_cast<const char*>(s); }
 
-// An open catalogue connection with one statement, as the connector holds it.
-class FedCallTest : public FedCatalogTest {
+// One statement on an open catalogue connection, as the connector holds it.
+class FedCallTest : public fedtest::FedConnectionTest {
 protected:
-    SQLHENV env = nullptr;
-    SQLHDBC dbc = nullptr;
     SQLHSTMT stmt = nullptr;
 
     void SetUp() override {
-        FedCatalogTest::SetUp();
-        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-        SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-        const std::string text = std::string("DSN=") + fedtest::DATA_SOURCE + ";UID=" + fedtest::USER +
-                                 ";PWD=" + fedtest::PASSWORD;
-        ASSERT_EQ(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())),
-                                   SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
-                  SQL_SUCCESS);
+        FedConnectionTest::SetUp();
         SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
     }
     void TearDown() override {
         tabracli::Procedures::clear();
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-        SQLDisconnect(dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, env);
-        FedCatalogTest::TearDown();
+        FedConnectionTest::TearDown();
     }
 };
 
