@@ -12,7 +12,9 @@
 #include "tqDatastore.h"
 #include "vloexport.h"
 
+class PConnectHandleFed;
 class PDatastoreFed_Extra;
+class TQHandle;
 class TQDatastoreTabra;
 class tqLog;
 
@@ -47,6 +49,14 @@ private:
     TQString _getConnectInfo(const char* name);
     void _handleEnvLine(const TQString& text, const TQString& key, TQString& password);
     void _handleServerLine(const TQString& text, tqCollection* result);
+
+    // Logon and logoff of the federated library server over the catalogue
+    // connection, and the session handle they fill.
+    void _newConnectHandle();
+    void logon(const char* userId, const char* password, const char* options, const char* datastoreName);
+    void logoff();
+    TQString errorRtn(void* henv, void* hdbc, void* hstmt, const char* callName, const char* addition);
+    [[noreturn]] void _raiseCliFailure(const TQString& text, const char* function);
 
     // Trace and debug lines, each followed by the object's address.
     void _trace(const char* text);
@@ -84,4 +94,8 @@ private:
     int _debugEnabled;
     int _traceEnabled;
     PDatastoreFed_Extra* _extra;
+    PConnectHandleFed* _connectHandle = nullptr;
+    TQHandle* _fedHandle = nullptr;
+    long _lastSQLCode = 0;
+    TQString _lastSQLState;
 };
