@@ -53,6 +53,10 @@ private:
     // Logon and logoff of the federated library server over the catalogue
     // connection, and the session handle they fill.
     void _newConnectHandle();
+    void* _newStatement(const char* procedure, const char* function);
+    void _setSchemaPath();
+    void _retryWithNewPassword(const char* userId, const char* password, const TQString& newPassword,
+                               const TQString& remainingOptions, const char* datastoreName);
     void logon(const char* userId, const char* password, const char* options, const char* datastoreName);
     void logoff();
     TQString errorRtn(void* henv, void* hdbc, void* hstmt, const char* callName, const char* addition);

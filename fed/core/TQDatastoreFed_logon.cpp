@@ -15,6 +15,7 @@
 #include "PSPClientInfoKYT.h"
 #include "PSpCallCodes.h"
 #include "PSpParmFed.h"
+#include "PSqlText.h"
 #include "PTabraClient.h"
 #include "PThrow.h"
 #include "PVector.h"
@@ -22,6 +23,7 @@
 #include "TQDatastoreTabra.h"
 #include "TQException.h"
 #include "TQHandle.h"
+#include "tqResultSetCursor.h"
 #include "os/OsProcess.h"
 #include "os/OsWipe.h"
 #include "tqLog.h"
@@ -94,6 +96,14 @@ TQString TQDatastoreFed::errorRtn(void* henv, void* hdbc, void* hstmt, const cha
                                      PCoreStatics::emptyInserts(), _lastSQLCode, _lastSQLState);
 }
 
+void* TQDatastoreFed::_newStatement(const char* procedure, const char* function) {
+    void* hdbc = _connectHandle->getHDBC();
+    SQLHSTMT hstmt = nullptr;
+    if (PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &hstmt) != SQL_SUCCESS)
+        _raiseCliFailure(errorRtn(_connectHandle->getHENV(), hdbc, hstmt, "SQLAllocHandle", procedure), function);
+    return hstmt;
+}
+
 void TQDatastoreFed::_newConnectHandle() {
     void* hdbc = _catalogDatastore->connection()->handle();
     void* henv = _catalogDatastore->environment()->handle();
@@ -102,6 +112,54 @@ void TQDatastoreFed::_newConnectHandle() {
     delete _connectHandle;
     _connectHandle = new PConnectHandleFed(hdbc, henv);
     _fedHandle = new TQHandle(_connectHandle, "DSFED");
+}
+
+// The catalogue connection's SQL path and current SQL id: the schema as a
+// delimited identifier, so that no schema name changes the statements.
+void TQDatastoreFed::_setSchemaPath() {
+    const TQString schema = PSqlText::quoteIdentifier(_schema, PSqlText::Kind::tabra);
+    for (const TQString& statement :
+         {TQString("SET PATH = SYSORVANE, SYSFUN, ") + schema, TQString("SET CURRENT SQLID = ") + schema}) {
+        delete _catalogDatastore->execute(statement, 4, nullptr);
+        _catalogDatastore->commit();
+    }
+}
+
+// The library server refused the password of a TABRACON repository as due
+// for change: the catalogue database takes the new password at connect, and
+// the logon runs once more without the retry.
+void TQDatastoreFed::_retryWithNewPassword(const char* userId, const char* password, const TQString& newPassword,
+                                           const TQString& remainingOptions, const char* datastoreName) {
+    static const char* const FUNCTION = "TQDatastoreFed::logon";
+    try {
+        TQString native;
+        if (newPassword.length() != 0) native = TQString("NATIVECONNECTSTRING=(NEWPWD=") + newPassword + ")";
+        try {
+            _catalogDatastore->connect(datastoreName, userId, password, native);
+        } catch (...) {
+            os::wipe(const_cast<char*>(static_cast<const char*>(native)), native.length());
+            throw;
+        }
+        os::wipe(const_cast<char*>(static_cast<const char*>(native)), native.length());
+        _userId = userId != nullptr ? userId : "";
+        _loggedOn = 1;
+        _setSchemaPath();
+        _newConnectHandle();
+        logon(userId, password, remainingOptions, datastoreName);
+    } catch (const TQLogonFailure& e) {
+        const long code = e.errorCode();
+        const TQString state = e.errorState() != nullptr ? e.errorState() : "";
+        const std::string first = e.textCount() > 0 ? e.text(0) : "";
+        const bool expired = (state == "08001" && code == -30082 && first.find("\"1\"") != std::string::npos) ||
+                             (state == "08004" && code == -1404);
+        const PThrowSite site{__FILE__, FUNCTION, __LINE__};
+        if (expired)
+            vloRaise<TQPasswordExpiredException>(
+                first.empty() ? PClsEnv::gantryMsg(586) + " " : TQString(first.c_str()), 586, site,
+                PCoreStatics::emptyInserts(), code, state);
+        vloRaise<TQDatabaseLogonFailure>(first.empty() ? PClsEnv::gantryMsg(394) + " " : TQString(first.c_str()), 394,
+                                         site, PCoreStatics::emptyInserts(), code, state);
+    }
 }
 
 void TQDatastoreFed::logon(const char* userId, const char* password, const char* options, const char* datastoreName) {
@@ -152,9 +210,7 @@ void TQDatastoreFed::logon(const char* userId, const char* password, const char*
     const PTabraClient& cli = PTabraClient::get();
     void* hdbc = _connectHandle->getHDBC();
     void* henv = _connectHandle->getHENV();
-    SQLHSTMT hstmt = nullptr;
-    if (cli.SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &hstmt) != SQL_SUCCESS)
-        _raiseCliFailure(errorRtn(henv, hdbc, hstmt, "SQLAllocHandle", "KYTLOGON"), FUNCTION);
+    SQLHSTMT hstmt = _newStatement("KYTLOGON", FUNCTION);
     // Frees the statement on every way out; the privileges until the handle
     // takes them over.
     struct Statement {
@@ -232,6 +288,10 @@ void TQDatastoreFed::logon(const char* userId, const char* password, const char*
         if (executed != SQL_SUCCESS) state += TQString(" [ODBC/CLI RC = ") + TQString(static_cast<long>(executed)) + "]";
         const TQString where = TQString(" TQDatastoreFed.connect [SERVER = ") + datastoreName + ", USERID = " +
                                (userId != nullptr ? userId : "") + "];  " + PClsEnvFed::lsMsg(returnCode);
+        if (parsed.tabracon && returnCode == 7172 && reasonCode == 9) {
+            _retryWithNewPassword(userId, password, parsed.newPassword, parsed.remaining, datastoreName);
+            return;
+        }
         const PThrowSite site{__FILE__, FUNCTION, __LINE__};
         switch (returnCode) {
         case 7172: case 7127: case 7191: case 7198:
@@ -319,9 +379,7 @@ void TQDatastoreFed::logoff() {
     const PTabraClient& cli = PTabraClient::get();
     void* hdbc = _connectHandle->getHDBC();
     void* henv = _connectHandle->getHENV();
-    SQLHSTMT hstmt = nullptr;
-    if (cli.SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &hstmt) != SQL_SUCCESS)
-        _raiseCliFailure(errorRtn(henv, hdbc, hstmt, "SQLAllocHandle", "KYTLOGOFF"), FUNCTION);
+    SQLHSTMT hstmt = _newStatement("KYTLOGOFF", FUNCTION);
     long returnCode = 0;
     TQString state;
     SQLRETURN executed = SQL_SUCCESS;

@@ -182,6 +182,67 @@ TEST_F(FedLogonTest, RefusalsByReturnCode) {
     }
 }
 
+// A TABRACON repository whose library server asks for the password to be
+// changed: the catalogue database takes the new password at a reconnect,
+// and the logon runs once more, without a further retry.
+TEST_F(FedLogonTest, APasswordDueForChangeReconnectsWithTheNewOne) {
+    int calls = 0;
+    std::vector<std::string> paths;
+    Answer ok;
+    addLogon(ok);
+    tabracli::ProcedureHandler accept;
+    ASSERT_TRUE(tabracli::Procedures::find("KYTLOGON", accept));
+    tabracli::Procedures::add("KYTLOGON", [&](ProcedureCall& call) {
+        paths.push_back(call.path);
+        if (++calls == 1) {
+            call.param(1).setInteger(7172);
+            call.param(2).setInteger(9);
+            call.param(3).setInteger(0);
+            call.param(4).setInteger(0);
+            return;
+        }
+        accept(call);
+    });
+    TQDatastoreFed ds;
+    open(ds);
+    TQDatastoreFedAccess::setSchema(ds, fedtest::SCHEMA);
+    TQDatastoreFedAccess::logon(ds, fedtest::USER, fedtest::PASSWORD, "fresh9pw;C;H;far.example", "FEDDB");
+
+    ASSERT_EQ(calls, 2);
+    EXPECT_NE(paths[1].find(fedtest::SCHEMA), std::string::npos) << paths[1];
+    const auto sent = lastCall("KYTLOGON");
+    PBase64 base64;
+    const std::string encoded = static_cast<const char*>(base64.encode("fresh9pw"));
+    EXPECT_EQ(sent[12].input.substr(0, encoded.size()), encoded);
+    EXPECT_EQ(sent[6].input.substr(0, 21), "HOSTNAME=far.example");
+    EXPECT_STREQ(TQDatastoreFedAccess::session(ds)->getUserToken(), "TOKEN-F1");
+    // The database now holds the new password, and the old one is refused.
+    TQDatastoreFed old;
+    EXPECT_THROW(TQDatastoreFedAccess::openCatalogue(old, fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD),
+                 TQLogonFailure);
+    TQDatastoreFed again;
+    EXPECT_NO_THROW(TQDatastoreFedAccess::openCatalogue(again, fedtest::DATA_SOURCE, fedtest::USER, "fresh9pw"));
+}
+
+// Without "C" the same answer is a plain refusal, and a refusal of the
+// nested logon is a database logon failure, never a second retry.
+TEST_F(FedLogonTest, ARefusedRetryIsADatabaseLogonFailure) {
+    Answer refuse;
+    refuse.returnCode = 7172;
+    refuse.reasonCode = 9;
+    addLogon(refuse);
+    TQDatastoreFed ds;
+    open(ds);
+    TQDatastoreFedAccess::setSchema(ds, fedtest::SCHEMA);
+    EXPECT_EQ(vlotest::errorOf<TQDatabaseLogonFailure>([&] {
+                  TQDatastoreFedAccess::logon(ds, fedtest::USER, fedtest::PASSWORD, "fresh9pw;C", "FEDDB");
+              }),
+              394u);
+    size_t logons = 0;
+    for (const auto& c : tabracli::Procedures::calls()) logons += c.name == "KYTLOGON" ? 1 : 0;
+    EXPECT_EQ(logons, 2u);
+}
+
 // Nothing is cut to fit a field and nothing is sent: a value wider than its
 // field is refused with 303 before the call.
 TEST_F(FedLogonTest, OverlongValuesAreRefusedBeforeSending) {
