@@ -163,6 +163,8 @@ void TQDatastoreFed::_release() {
     _options = nullptr;
     delete _fedHandle;
     _fedHandle = nullptr;
+    delete _catalogHandle;
+    _catalogHandle = nullptr;
     delete _connectHandle;
     _connectHandle = nullptr;
     delete _catalogDatastore;

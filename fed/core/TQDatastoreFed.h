@@ -27,6 +27,15 @@ public:
     void getOption(long option, TQAny& value) override;
     void setOption(long option, TQAny& value) override;
 
+    void connect(const char* datastoreName, const char* userId, const char* password,
+                 const char* connectString) override;
+    void disconnect() override;
+    int isConnected() override;
+    // The embedded relational datastore on the catalogue database ("DSTABRA").
+    TQHandle* connection() override;
+    // "DSFED": the session of the federated library server; null otherwise.
+    TQHandle* handle(const char* handleType) override;
+
     tqCollection* listDataSources() override;
     TQString* listDataSourceNames(long& arraySize) override;
 
@@ -52,6 +61,8 @@ private:
 
     // Logon and logoff of the federated library server over the catalogue
     // connection, and the session handle they fill.
+    void _lookUpDataSource(const TQString& name, bool kindDetermined, bool ssoGiven, bool& sso, TQString& schema,
+                           TQString& repositoryType, bool& tabracon, bool explicitAccount, bool& accountUndecided);
     void _newConnectHandle();
     void* _newStatement(const char* procedure, const char* function);
     void _setSchemaPath();
@@ -100,6 +111,7 @@ private:
     PDatastoreFed_Extra* _extra;
     PConnectHandleFed* _connectHandle = nullptr;
     TQHandle* _fedHandle = nullptr;
+    TQHandle* _catalogHandle = nullptr;
     long _lastSQLCode = 0;
     TQString _lastSQLState;
 };

@@ -14,6 +14,7 @@
 #include "PVector.h"
 #include "TQDatastoreFed.h"
 #include "TQException.h"
+#include "TQHandle.h"
 #include "TabraProcedures.h"
 
 namespace {
@@ -269,6 +270,77 @@ TEST_F(FedLogonTest, OverlongValuesAreRefusedBeforeSending) {
     TQDatastoreFedAccess::logon(ds, std::string(32, 'u').c_str(), std::string(36, 'p').c_str(),
                                 std::string(36, 'n').c_str(), "FEDDB");
     EXPECT_EQ(lastCall("KYTLOGON")[12].input.find('\0'), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class FedConnectTest : public FedLogonTest {
+protected:
+    void SetUp() override {
+        FedLogonTest::SetUp();
+        // Server authentication under the user's own account.
+        writeServers(std::string("FEDSERVER=") + fedtest::DATA_SOURCE + ";FEDSCHEMA=" + fedtest::SCHEMA +
+                     ";FEDDBAUTH=SERVER;FEDREMOTE=FALSE;FEDOSTYPE=LNX\n");
+        addLogon(Answer{});
+    }
+};
+
+// The schema comes from the server list, the logon runs under it, the
+// session is handed out as "DSFED", and disconnect logs off; a second
+// connect works.
+TEST_F(FedConnectTest, ConnectLogsOnUnderTheListedSchemaAndDisconnectLogsOff) {
+    TQDatastoreFed ds;
+    for (int round = 0; round < 2; ++round) {
+        tabracli::Procedures::clearCalls();
+        try {
+            ds.connect("FEDDB", fedtest::USER, fedtest::PASSWORD, "HOSTNAME=( far.example )");
+        } catch (const TQException& e) {
+            FAIL() << e.errorId() << " " << e.text(0);
+        }
+        EXPECT_EQ(ds.isConnected(), 1);
+        std::string path;
+        for (const auto& c : tabracli::Procedures::calls())
+            if (c.name == "KYTLOGON") path = c.path;
+        EXPECT_NE(path.find(fedtest::SCHEMA), std::string::npos) << path;
+        EXPECT_EQ(lastCall("KYTLOGON")[6].input.substr(0, 20), "HOSTNAME=far.example");
+        TQHandle* session = ds.handle("DSFED");
+        ASSERT_NE(session, nullptr);
+        EXPECT_STREQ(static_cast<PConnectHandleFed*>(session->handle())->getUserToken(), "TOKEN-F1");
+        EXPECT_NE(ds.connection()->handle(), nullptr);
+        EXPECT_STREQ(ds.userName(), fedtest::USER);
+        ds.disconnect();
+        EXPECT_EQ(ds.isConnected(), 0);
+        EXPECT_EQ(lastCall("KYTLOGOFF").size(), 9u);
+    }
+}
+
+TEST_F(FedConnectTest, RefusalsBeforeAndAfterConnecting) {
+    TQDatastoreFed ds;
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { ds.disconnect(); }), 310u);
+    struct Case { const char* user; const char* password; const char* connectString; const char* ending; };
+    const Case cases[] = {
+        {"u", "p", "LANG=ENUS", "[ENUS]"},
+        {"u", "p", "SSO=TRUE;DBAUTH=SERVER", "FEDSSO=TRUE;FEDDBAUTH=SERVER"},
+        {"", "", "", "FEDSSO=FALSE"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ds.connect("FEDDB", c.user, c.password, c.connectString);
+            ADD_FAILURE() << c.connectString;
+        } catch (const TQUsageError& e) {
+            EXPECT_EQ(e.errorId(), 303u) << c.connectString;
+            const std::string text = e.text(0);
+            EXPECT_NE(text.find(c.ending), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(ds.isConnected(), 0);
+    ds.connect("FEDDB", fedtest::USER, fedtest::PASSWORD, "");
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { ds.connect("FEDDB", fedtest::USER, fedtest::PASSWORD, ""); }),
+              309u);
+    EXPECT_EQ(ds.isConnected(), 1);
+    ds.disconnect();
 }
 
 }  // namespace
