@@ -64,6 +64,7 @@ private:
     void _lookUpDataSource(const TQString& name, bool kindDetermined, bool ssoGiven, bool& sso, TQString& schema,
                            TQString& repositoryType, bool& tabracon, bool explicitAccount, bool& accountUndecided);
     void _newConnectHandle();
+    TQString _mapUser(const TQString& userId);
     void* _newStatement(const char* procedure, const char* function);
     void _setSchemaPath();
     void _retryWithNewPassword(const char* userId, const char* password, const TQString& newPassword,

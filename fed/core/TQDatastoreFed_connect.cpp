@@ -2,10 +2,14 @@
 // connection under the account that the connect string, the configuration
 // and the server list decide, its schema, the session handle and the logon
 // of the federated library server.
+#include <cstring>
 #include <memory>
 
+#include "PCliStatementFed.h"
 #include "PClsEnv.h"
+#include "PClsEnvFed.h"
 #include "PConnectHandleFed.h"
+#include "PEnDeCrypt.h"
 #include "PParseSeparatedString.h"
 #include "PParseTokenString.h"
 #include "PThrow.h"
@@ -14,6 +18,7 @@
 #include "TQException.h"
 #include "TQHandle.h"
 #include "TQServerDefFed.h"
+#include "tabracli.h"
 #include "os/OsWipe.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
@@ -171,13 +176,59 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
     _newConnectHandle();
     logon(user, pass, d.logonOptions(), name);
 
-    TQString userName = user;
-    if (userName.length() == 0) userName = _connectHandle->getUserId();
-    setUserName(userName);
-    _password = pass;
+    const TQString mapped = connectString != nullptr && std::strstr(connectString, "DESAPPID") != nullptr &&
+                                    std::strstr(connectString, "DESAPPPW") != nullptr
+                                ? _mapUser(user)
+                                : TQString();
+    if (mapped.length() == 0) {
+        TQString userName = user;
+        if (userName.length() == 0) userName = _connectHandle->getUserId();
+        setUserName(userName);
+        _password = pass;
+    }
     setDatastoreName(name);
     _connected = 1;
     _trace("Exit TQDatastoreFed::connect() ");
+}
+
+// The member-server account of a federated user from FAUSERS: its user
+// name, and its password kept scrambled in the catalogue. The user id is a
+// bound value, never part of the statement text.
+TQString TQDatastoreFed::_mapUser(const TQString& userId) {
+    TQString userName;
+    bool found = false;
+    {
+        PCliStatementFed statement(_connectHandle->getHENV(), _connectHandle->getHDBC());
+        statement.prepare("SELECT AUTHORITY, USERNAME, USERPW FROM FAUSERS WHERE LONGNAME = ?");
+        char longName[255] = {};
+        std::strncpy(longName, userId, sizeof longName - 1);
+        statement.bindParameter(1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 254, longName, sizeof longName, nullptr);
+        short authority = 0;
+        char name[255] = {};
+        char stored[255] = {};
+        long nameIndicator = 0, storedIndicator = 0;
+        statement.bindColumn(1, SQL_C_SHORT, &authority, 0, nullptr);
+        statement.bindColumn(2, SQL_C_CHAR, name, sizeof name, &nameIndicator);
+        statement.bindColumn(3, SQL_C_CHAR, stored, sizeof stored, &storedIndicator);
+        statement.execute();
+        if (statement.fetch()) {
+            found = true;
+            if (nameIndicator != SQL_NULL_DATA) userName = name;
+            if (userName.length() != 0) {
+                setUserName(userName);
+                PEnDeCrypt cipher;
+                _password = storedIndicator != SQL_NULL_DATA ? cipher.decrypt(stored) : TQString();
+            }
+        }
+        os::wipe(stored, sizeof stored);
+    }
+    _catalogDatastore->commit();
+    if (!found) {
+        if (_catalogDatastore->isConnected() == 1) _catalogDatastore->disconnect();
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2407), 2407,
+                               PThrowSite{__FILE__, "TQDatastoreFed::connect", __LINE__});
+    }
+    return userName;
 }
 
 void TQDatastoreFed::_lookUpDataSource(const TQString& name, bool kindDetermined, bool ssoGiven, bool& sso,

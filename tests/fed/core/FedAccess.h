@@ -33,6 +33,7 @@ public:
     static void logoff(TQDatastoreFed& ds) { ds.logoff(); }
     static PConnectHandleFed* session(TQDatastoreFed& ds) { return ds._connectHandle; }
     static void setSchema(TQDatastoreFed& ds, const char* schema) { ds._schema = schema; }
+    static std::string memberPassword(TQDatastoreFed& ds) { return s(ds._password); }
     static std::string applicationName(TQDatastoreFed& ds) { return s(ds._applicationName); }
 
 private:

@@ -11,6 +11,7 @@
 #include "FedCatalog.h"
 #include "PBase64.h"
 #include "PConnectHandleFed.h"
+#include "PEnDeCrypt.h"
 #include "PVector.h"
 #include "TQDatastoreFed.h"
 #include "TQException.h"
@@ -340,6 +341,36 @@ TEST_F(FedConnectTest, RefusalsBeforeAndAfterConnecting) {
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { ds.connect("FEDDB", fedtest::USER, fedtest::PASSWORD, ""); }),
               309u);
     EXPECT_EQ(ds.isConnected(), 1);
+    ds.disconnect();
+}
+
+// With DESAPPID and DESAPPPW in the connect string the user is mapped
+// through FAUSERS: the member user name and the unscrambled password.
+TEST_F(FedConnectTest, DesignatedApplicationUsersMapThroughTheCatalogue) {
+    PEnDeCrypt cipher;
+    char plain[] = "m3mb3r";
+    fedtest::addUser(fedtest::USER, "member-ann", static_cast<const char*>(cipher.encrypt(plain)));
+    TQDatastoreFed ds;
+    ds.connect("FEDDB", fedtest::USER, fedtest::PASSWORD, "DESAPPID=a;DESAPPPW=b");
+    EXPECT_STREQ(ds.userName(), "member-ann");
+    EXPECT_EQ(TQDatastoreFedAccess::memberPassword(ds), "m3mb3r");
+    ds.disconnect();
+}
+
+TEST_F(FedConnectTest, AnUnmappedUserIsRefusedAfterTheLogon) {
+    TQDatastoreFed ds;
+    try {
+        ds.connect("FEDDB", fedtest::USER, fedtest::PASSWORD, "DESAPPID=a;DESAPPPW=b");
+        ADD_FAILURE() << "an unmapped user was connected";
+    } catch (const TQUsageError& e) {
+        EXPECT_EQ(e.errorId(), 2407u);
+        EXPECT_NE(std::string(e.text(0)).find("Invalid user ID or password"), std::string::npos) << e.text(0);
+    }
+    EXPECT_EQ(ds.isConnected(), 0);
+    EXPECT_EQ(TQDatastoreFedAccess::catalogueConnected(ds), 0);
+    // Only one of the two keys asks for no mapping.
+    ds.connect("FEDDB", fedtest::USER, fedtest::PASSWORD, "DESAPPID=a");
+    EXPECT_STREQ(ds.userName(), fedtest::USER);
     ds.disconnect();
 }
 
