@@ -113,6 +113,10 @@ private:
     PConnectHandleFed* _connectHandle = nullptr;
     TQHandle* _fedHandle = nullptr;
     TQHandle* _catalogHandle = nullptr;
+    // Kept from the connect string into later connects.
+    TQString _loadSM;
+    TQString _reqMulConn;
+    TQString _queryOnly;
     long _lastSQLCode = 0;
     TQString _lastSQLState;
 };

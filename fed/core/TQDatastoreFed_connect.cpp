@@ -13,6 +13,7 @@
 #include "PParseSeparatedString.h"
 #include "PParseTokenString.h"
 #include "PThrow.h"
+#include "TQAny.h"
 #include "TQDatastoreFed.h"
 #include "TQDatastoreTabra.h"
 #include "TQException.h"
@@ -107,6 +108,9 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
         }
         if (valueOf("SSO", v)) { d.ssoGiven = true; d.sso = v == "TRUE"; }
         if (valueOf("REPTYPE", v)) { d.repositoryType = v; d.tabracon = v == "TABRACON"; }
+        if (valueOf("LOADSM", v)) _loadSM = v;
+        if (valueOf("REQMULCONN", v)) _reqMulConn = v;
+        if (valueOf("QUERYONLY", v)) _queryOnly = v;
         os::wipe(const_cast<char*>(static_cast<const char*>(v)), v.length());
     }
     _debug(TQString("  TQDatastoreFed::connect() -> SQLUID = ") + _sqlUserId + ", SCHEMA = " + d.schema +
@@ -188,6 +192,11 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
     }
     setDatastoreName(name);
     _connected = 1;
+    // Schema mappings loaded at connect are kept in the catalogue cache.
+    if (_loadSM.upperCase() == "TRUE") {
+        TQAny on(1L);
+        setOption(71, on);
+    }
     _trace("Exit TQDatastoreFed::connect() ");
 }
 

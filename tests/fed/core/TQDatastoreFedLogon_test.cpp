@@ -13,6 +13,7 @@
 #include "PConnectHandleFed.h"
 #include "PEnDeCrypt.h"
 #include "PVector.h"
+#include "TQAny.h"
 #include "TQDatastoreFed.h"
 #include "TQException.h"
 #include "TQHandle.h"
@@ -372,6 +373,19 @@ TEST_F(FedConnectTest, AnUnmappedUserIsRefusedAfterTheLogon) {
     ds.connect("FEDDB", fedtest::USER, fedtest::PASSWORD, "DESAPPID=a");
     EXPECT_STREQ(ds.userName(), fedtest::USER);
     ds.disconnect();
+}
+
+TEST_F(FedConnectTest, LoadSchemaMappingsTurnsTheCatalogueCacheOn) {
+    struct Case { const char* value; long want; };
+    const Case cases[] = {{"true", 1}, {"TRUE", 1}, {"yes", 0}};
+    for (const Case& c : cases) {
+        TQDatastoreFed ds;
+        TQAny off(0L);
+        ds.setOption(71, off);
+        ds.connect("FEDDB", fedtest::USER, fedtest::PASSWORD, (std::string("LOADSM=") + c.value).c_str());
+        EXPECT_EQ(TQDatastoreFedAccess::cacheEnabled(ds), c.want) << c.value;
+        ds.disconnect();
+    }
 }
 
 }  // namespace
