@@ -388,4 +388,28 @@ TEST_F(FedConnectTest, LoadSchemaMappingsTurnsTheCatalogueCacheOn) {
     }
 }
 
+// A TABRACON repository makes no attempt under the user's own account: the
+// shared connect account of vlofedenv.ini opens the catalogue, and a user
+// who names that account with another password is refused.
+TEST_F(FedConnectTest, TheSharedConnectAccountAndItsPasswordRule) {
+    writeServers(std::string("FEDSERVER=") + fedtest::DATA_SOURCE + ";FEDSCHEMA=" + fedtest::SCHEMA +
+                 ";FEDSERVERREPTYPE=TABRACON;FEDDBAUTH=SERVER;FEDREMOTE=FALSE;FEDOSTYPE=LNX\n");
+    PBase64 base64;
+    writeFedEnvironment(std::string("FEDDB=(") +
+                        static_cast<const char*>(base64.encode((std::string(fedtest::USER) + ";" +
+                                                                fedtest::PASSWORD).c_str())) +
+                        ")\n");
+    TQDatastoreFed ds;
+    ds.connect("FEDDB", "alice", "her-own", "");
+    EXPECT_EQ(ds.isConnected(), 1);
+    EXPECT_STREQ(ds.userName(), "alice");
+    EXPECT_EQ(lastCall("KYTLOGON")[10].input.substr(0, 5), "alice");
+    ds.disconnect();
+
+    TQDatastoreFed other;
+    EXPECT_EQ(vlotest::errorOf<TQLogonFailure>([&] { other.connect("FEDDB", "FEDADM", "not-shared", ""); }), 464u);
+    EXPECT_EQ(TQDatastoreFedAccess::catalogueConnected(other), 0);
+    EXPECT_EQ(TQDatastoreFedAccess::session(other), nullptr);
+}
+
 }  // namespace
