@@ -4,7 +4,7 @@
 // entry, the stored-procedure call with its parameter block, the session
 // handle, class loggers, message lookup, hash table and call-spec registry;
 // the datastore definition and the definition objects it hands out.
-#include "KYTParm.h"
+#include "KYTParmBlock.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"

@@ -5,12 +5,14 @@
 
 #include <cstdlib>
 
+#include "PConnectHandleFed.h"
 #include "PDatastoreFed_Extra.h"
 #include "PParseSeparatedString.h"
 #include "PParseTokenString.h"
 #include "PThrow.h"
 #include "PVector.h"
 #include "TQDatastoreTabra.h"
+#include "TQHandle.h"
 #include "TQLogAccessor.h"
 #include "tqLog.h"
 
@@ -159,6 +161,12 @@ void TQDatastoreFed::_traceLocations(const char* prefix) {
 void TQDatastoreFed::_release() {
     delete _options;
     _options = nullptr;
+    delete _fedHandle;
+    _fedHandle = nullptr;
+    delete _catalogHandle;
+    _catalogHandle = nullptr;
+    delete _connectHandle;
+    _connectHandle = nullptr;
     delete _catalogDatastore;
     _catalogDatastore = nullptr;
     if (_extra != nullptr) {

@@ -12,7 +12,9 @@
 #include "tqDatastore.h"
 #include "vloexport.h"
 
+class PConnectHandleFed;
 class PDatastoreFed_Extra;
+class TQHandle;
 class TQDatastoreTabra;
 class tqLog;
 
@@ -24,6 +26,15 @@ public:
 
     void getOption(long option, TQAny& value) override;
     void setOption(long option, TQAny& value) override;
+
+    void connect(const char* datastoreName, const char* userId, const char* password,
+                 const char* connectString) override;
+    void disconnect() override;
+    int isConnected() override;
+    // The embedded relational datastore on the catalogue database ("DSTABRA").
+    TQHandle* connection() override;
+    // "DSFED": the session of the federated library server; null otherwise.
+    TQHandle* handle(const char* handleType) override;
 
     tqCollection* listDataSources() override;
     TQString* listDataSourceNames(long& arraySize) override;
@@ -47,6 +58,21 @@ private:
     TQString _getConnectInfo(const char* name);
     void _handleEnvLine(const TQString& text, const TQString& key, TQString& password);
     void _handleServerLine(const TQString& text, tqCollection* result);
+
+    // Logon and logoff of the federated library server over the catalogue
+    // connection, and the session handle they fill.
+    void _lookUpDataSource(const TQString& name, bool kindDetermined, bool ssoGiven, bool& sso, TQString& schema,
+                           TQString& repositoryType, bool& tabracon, bool explicitAccount, bool& accountUndecided);
+    void _newConnectHandle();
+    TQString _mapUser(const TQString& userId);
+    void* _newStatement(const char* procedure, const char* function);
+    void _setSchemaPath();
+    void _retryWithNewPassword(const char* userId, const char* password, const TQString& newPassword,
+                               const TQString& remainingOptions, const char* datastoreName);
+    void logon(const char* userId, const char* password, const char* options, const char* datastoreName);
+    void logoff();
+    TQString errorRtn(void* henv, void* hdbc, void* hstmt, const char* callName, const char* addition);
+    [[noreturn]] void _raiseCliFailure(const TQString& text, const char* function);
 
     // Trace and debug lines, each followed by the object's address.
     void _trace(const char* text);
@@ -84,4 +110,13 @@ private:
     int _debugEnabled;
     int _traceEnabled;
     PDatastoreFed_Extra* _extra;
+    PConnectHandleFed* _connectHandle = nullptr;
+    TQHandle* _fedHandle = nullptr;
+    TQHandle* _catalogHandle = nullptr;
+    // Kept from the connect string into later connects.
+    TQString _loadSM;
+    TQString _reqMulConn;
+    TQString _queryOnly;
+    long _lastSQLCode = 0;
+    TQString _lastSQLState;
 };

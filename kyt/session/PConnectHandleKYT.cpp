@@ -5,10 +5,10 @@
 #include <string>
 
 #include "PLogManagerKYT.h"
+#include "PSPClientInfoKYT.h"
 #include "PThrow.h"
 #include "PUIDKYT.h"
 #include "PVector.h"
-#include "os/OsWipe.h"
 
 namespace {
 
@@ -22,12 +22,6 @@ void copyField(char* field, int size, const char* text) {
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
-
-void PSPClientInfoKYT::reset() {
-    std::memset(clientInfo, 0, sizeof clientInfo);
-    os::wipe(userToken, sizeof userToken);
-    dbType = -1;
-}
 
 PConnectHandleKYT::PConnectHandleKYT(KYT::Connection* connection, tqDatastore* datastore)
     : _traceServerLevel(0), _privSetCode(0), _grantSetCode(0), _thirdCode(0), _rmCode(0), _collCode(0),
@@ -74,16 +68,7 @@ void PConnectHandleKYT::setLogonInfo(const char* clientInfo, const char* token, 
                                      const char* thirdName, short rmCode, const char* rmName, short collCode,
                                      const char* collName, PVector* privileges, short systemFlags, long logon27,
                                      short platform, long logon29) {
-    // The server's answers may fill or overrun the fields: copy bounded and
-    // terminated. Copying a field onto itself (the in/out form of logon
-    // leaves the answer in place) needs a detour.
-    char info[PSPClientInfoKYT::CLIENT_INFO_SIZE];
-    char tokenCopy[PSPClientInfoKYT::TOKEN_SIZE];
-    copyField(info, sizeof info, clientInfo);
-    copyField(tokenCopy, sizeof tokenCopy, token);
-    std::memcpy(_clientInfo->clientInfo, info, sizeof info);
-    std::memcpy(_clientInfo->userToken, tokenCopy, sizeof tokenCopy);
-    os::wipe(tokenCopy, sizeof tokenCopy);
+    _clientInfo->setTexts(clientInfo, token);
     _userName = orEmpty(userName);
     _languageCode = orEmpty(languageCode);
     _privSetCode = privSetCode;

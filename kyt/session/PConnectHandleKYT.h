@@ -12,25 +12,13 @@
 #include "vloexport.h"
 
 class PLogManagerKYT;
+struct PSPClientInfoKYT;
 class PVector;
 class tqDatastore;
 
 namespace KYT {
 class Connection;
 }
-
-// The two texts of common parameters 7 and 8, bound in place so that a
-// server answer lands here; always zero-terminated.
-struct PSPClientInfoKYT {
-    static constexpr int CLIENT_INFO_SIZE = 255;
-    static constexpr int TOKEN_SIZE = 33;
-
-    char clientInfo[CLIENT_INFO_SIZE];
-    char userToken[TOKEN_SIZE];
-    short dbType;   // -1 until logon; 0 Tabra, 1 Oracle
-
-    void reset();
-};
 
 class VLO_EXPORT PConnectHandleKYT {
 public:

@@ -1,10 +1,12 @@
 #include "PSpParmKYT.h"
 
 #include <cstring>
-#include <limits>
 
+#include "KYTParm.h"
 #include "KYTStatement.h"
 #include "PConnectHandleKYT.h"
+#include "PSPClientInfoKYT.h"
+#include "PSpCallCodes.h"
 #include "PThrow.h"
 
 PSpParmKYT::PSpParmKYT(KYT::Statement* statement, int useParmLobs, PConnectHandleKYT* handle, int bindCommon,
@@ -88,19 +90,14 @@ void PSpParmKYT::_build(short elementId, unsigned short dataType, long length, c
     // A refused element would leave the server a block that says something
     // else than the caller meant: never send it.
     _buildFailed = 1;
-    throwUsageError(303, "PSpParmKYT::store", __FILE__, __LINE__,
-                    TQString(" [elementID = ") + TQString(static_cast<int>(elementId)) + ", dataType = " +
-                        TQString(static_cast<int>(dataType)) + ", RC = " + TQString(result) + "]");
+    raiseRefusedElement("PSpParmKYT::store", __FILE__, __LINE__, elementId, dataType, result);
 }
 
 void PSpParmKYT::store(short elementId, long value) {
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-        _buildFailed = 1;
-        throwUsageError(303, "PSpParmKYT::store", __FILE__, __LINE__,
-                        TQString(" [elementID = ") + TQString(static_cast<int>(elementId)) + ", value = " +
-                            TQString(value) + " does not fit 32 bits]");
-    }
-    const int32_t v = static_cast<int32_t>(value);
+    const int previous = _buildFailed;
+    _buildFailed = 1;  // until the value is known to fit
+    const int32_t v = elementLong("PSpParmKYT::store", __FILE__, __LINE__, elementId, value);
+    _buildFailed = previous;
     _build(elementId, KYTPARM_LONG, 4, &v);
 }
 
@@ -170,13 +167,7 @@ long PSpParmKYT::extReturnCode() { return _extReturnCode; }
 long PSpParmKYT::extReasonCode() { return _extReasonCode; }
 
 TQString PSpParmKYT::getState() {
-    if (_returnCode == 0 && _extReturnCode == 0) return TQString();
-    TQString state = TQString("[LS RC = ") + TQString(static_cast<long>(_returnCode));
-    if (_reasonCode != 0) state += TQString(", LS reasonCode = ") + TQString(static_cast<long>(_reasonCode));
-    if (_extReturnCode != 0) state += TQString(", SQL RC = ") + TQString(static_cast<long>(_extReturnCode));
-    if (_extReasonCode != 0) state += TQString(", SQL state = ") + TQString(static_cast<long>(_extReasonCode));
-    state += "]";
-    return state;
+    return spCallState(_returnCode, _reasonCode, _extReturnCode, _extReasonCode);
 }
 
 const TQString& PSpParmKYT::getName() { return _statement->getName(); }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "KYTDriver.h"
-#include "KYTParm.h"
+#include "KYTParmBlock.h"
 #include "TQString.h"
 #include "vloexport.h"
 

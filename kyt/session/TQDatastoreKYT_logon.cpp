@@ -10,6 +10,7 @@
 #include "KYTConnection.h"
 #include "KYTResultSet.h"
 #include "KYTStatement.h"
+#include "PSPClientInfoKYT.h"
 #include "PBase64.h"
 #include "PClsEnv.h"
 #include "PClsEnvKYT.h"

@@ -7,9 +7,9 @@ source "$(dirname "$0")/fuzz-common.sh"
 
 # The libraries the reader logs through come as usual; the reader itself is
 # compiled into the fuzzer with the sanitizers.
-fuzz_libraries vlokyt8171d
-fuzz_compile block_parser_fuzz -I"$repo/kyt/session" \
-  "$here/block_parser_fuzz.cpp" "$repo/kyt/session/KYTParm.cpp" -lvlokyt8171d -lvlolu8171d
+fuzz_libraries vlolu8171d
+fuzz_compile block_parser_fuzz -I"$repo/parmblock" \
+  "$here/block_parser_fuzz.cpp" "$repo/parmblock/KYTParm.cpp" -lvlolu8171d
 
 # A few well-formed answers as a start.
 mkdir -p "$build/fuzz/corpus"

@@ -2,7 +2,9 @@
 // What the federated tests read of a datastore's private state.
 #include <string>
 
+#include "PConnectHandleFed.h"
 #include "TQDatastoreFed.h"
+#include "TQDatastoreTabra.h"
 
 class TQDatastoreFedAccess {
 public:
@@ -16,6 +18,23 @@ public:
     static int cacheEnabled(TQDatastoreFed& ds) { return ds._cacheEnabled; }
     static std::string connectInfo(TQDatastoreFed& ds, const char* name) { return s(ds._getConnectInfo(name)); }
     static std::string connectInfoUserId(TQDatastoreFed& ds) { return s(ds._connectInfoUserId); }
+
+    // The catalogue connection and a fresh session handle, as connect
+    // leaves them before it logs on.
+    static void openCatalogue(TQDatastoreFed& ds, const char* dataSource, const char* user, const char* password) {
+        ds._catalogDatastore->connect(dataSource, user, password, "");
+        ds._newConnectHandle();
+    }
+    static int catalogueConnected(TQDatastoreFed& ds) { return ds._catalogDatastore->isConnected(); }
+    static void logon(TQDatastoreFed& ds, const char* user, const char* password, const char* options,
+                      const char* dataSource) {
+        ds.logon(user, password, options, dataSource);
+    }
+    static void logoff(TQDatastoreFed& ds) { ds.logoff(); }
+    static PConnectHandleFed* session(TQDatastoreFed& ds) { return ds._connectHandle; }
+    static void setSchema(TQDatastoreFed& ds, const char* schema) { ds._schema = schema; }
+    static std::string memberPassword(TQDatastoreFed& ds) { return s(ds._password); }
+    static std::string applicationName(TQDatastoreFed& ds) { return s(ds._applicationName); }
 
 private:
     static std::string s(const TQString& t) { return static_cast<const char*>(t); }

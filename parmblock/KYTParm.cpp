@@ -7,16 +7,19 @@
 #include <cstring>
 #include <string>
 
-#include "PLogManagerKYT.h"
+#include "TQLogAccessor.h"
+#include "tqLog.h"
 
 namespace {
 
-// The block functions log through the process-wide default logger.
-PLogManagerKYT* const fileLogManager = PLogManagerKYT::getDefaultLogManager();
+// The block functions log through the process-wide default logger of the
+// core: each connector carries its own copy of them, and neither connector's
+// logger is at hand here.
+tqLog* defaultLog() { return TQLogAccessor::getInstance(); }
 
-bool tracing() { return fileLogManager->isEnabled_trace(); }
+bool tracing() { return defaultLog()->isEnabled_trace(); }
 
-void traceText(const std::string& text) { fileLogManager->trace(text.c_str()); }
+void traceText(const std::string& text) { defaultLog()->trace(text.c_str()); }
 
 std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string printed(const char* format, ...) {

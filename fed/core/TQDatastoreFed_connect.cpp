@@ -1,0 +1,296 @@
+// Connect and disconnect of the federated datastore: the catalogue
+// connection under the account that the connect string, the configuration
+// and the server list decide, its schema, the session handle and the logon
+// of the federated library server.
+#include <cstring>
+#include <memory>
+
+#include "PCliStatementFed.h"
+#include "PClsEnv.h"
+#include "PClsEnvFed.h"
+#include "PConnectHandleFed.h"
+#include "PEnDeCrypt.h"
+#include "PParseSeparatedString.h"
+#include "PParseTokenString.h"
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQDatastoreFed.h"
+#include "TQDatastoreTabra.h"
+#include "TQException.h"
+#include "TQHandle.h"
+#include "TQServerDefFed.h"
+#include "tabracli.h"
+#include "os/OsWipe.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
+#include "tqLog.h"
+
+namespace {
+
+// What one connect decides; none of it outlives the call.
+struct ConnectDecision {
+    TQString hostName;
+    TQString newPassword;
+    TQString schema;
+    TQString repositoryType;
+    bool tabracon = false;
+    bool sso = false;
+    bool ssoGiven = false;
+    bool kindDetermined = false;
+    bool sqlUidGiven = false;
+    bool sqlPwdGiven = false;
+    bool accountUndecided = true;
+
+    ~ConnectDecision() { os::wipe(const_cast<char*>(static_cast<const char*>(newPassword)), newPassword.length()); }
+
+    TQString logonOptions() const {
+        TQString options = newPassword;
+        if (tabracon) options += options.length() == 0 ? "C" : ";C";
+        if (hostName.length() != 0) {
+            options += options.length() == 0 ? "H;" : ";H;";
+            options += hostName;
+        }
+        return options;
+    }
+};
+
+[[noreturn]] void raiseInvalid(const char* appended) {
+    throwUsageError(303, "TQDatastoreFed::connect", __FILE__, __LINE__, appended);
+}
+
+}  // namespace
+
+void TQDatastoreFed::connect(const char* datastoreName, const char* userId, const char* password,
+                             const char* connectString) {
+    static const char* const FUNCTION = "TQDatastoreFed::connect";
+    const TQString name = datastoreName != nullptr ? datastoreName : "";
+    const TQString user = userId != nullptr ? userId : "";
+    const TQString pass = password != nullptr ? password : "";
+    _loggedOn = 0;
+    _trace("Entry TQDatastoreFed::connect() ");
+    if (datastoreType() != "Fed") vloRaiseCore<TQDatastoreError>(307, FUNCTION, __FILE__, __LINE__);
+    _debug(TQString("TQDatastoreFed::connect() dsname: ") + name + " user_name: " + user);
+    if (_connected != 0) vloRaiseCore<TQDatastoreError>(309, FUNCTION, __FILE__, __LINE__);
+
+    ConnectDecision d;
+    if (connectString != nullptr && connectString[0] != '\0') {
+        PParseSeparatedString items(connectString, ';', 1);
+        auto valueOf = [&](const char* key, TQString& into) {
+            const unsigned long n = items.tokenStringNumber(key);
+            if (n == 0) return false;
+            into = items.tokenString(n).value();
+            return true;
+        };
+        TQString v;
+        if (valueOf("TRACESERVERLEVEL", v)) _traceServerLevel = static_cast<short>(v.asInt());
+        if (valueOf("LANG", v)) {
+            if (v.length() > 3) raiseInvalid(TQString(" [") + v + "]");
+            _language = v;
+        }
+        if (valueOf("HOSTNAME", v)) {
+            TQString host = v;
+            if (v.length() > 0 && static_cast<const char*>(v)[0] == '(') {
+                if (static_cast<const char*>(v)[v.length() - 1] != ')' || v.length() < 2)
+                    raiseInvalid(TQString(" [") + v + "]");
+                host = TQString(std::string(static_cast<const char*>(v) + 1, v.length() - 2).c_str());
+            }
+            host.strip();
+            d.hostName = host;
+        }
+        if (valueOf("SQLUID", v)) { _sqlUserId = v; d.sqlUidGiven = true; }
+        if (valueOf("SQLPWD", v)) { _sqlPassword = v; d.sqlPwdGiven = true; }
+        if (valueOf("NPWD", v)) d.newPassword = v;
+        if (valueOf("SCHEMA", v)) d.schema = v.upperCase();
+        if (valueOf("APPLNAME", v)) _applicationName = v;
+        if (valueOf("DBAUTH", v)) {
+            if (v == "CLIENT") { _serverAuthentication = 0; d.kindDetermined = true; }
+            if (v == "SERVER") { _serverAuthentication = 1; d.kindDetermined = true; }
+        }
+        if (valueOf("SSO", v)) { d.ssoGiven = true; d.sso = v == "TRUE"; }
+        if (valueOf("REPTYPE", v)) { d.repositoryType = v; d.tabracon = v == "TABRACON"; }
+        if (valueOf("LOADSM", v)) _loadSM = v;
+        if (valueOf("REQMULCONN", v)) _reqMulConn = v;
+        if (valueOf("QUERYONLY", v)) _queryOnly = v;
+        os::wipe(const_cast<char*>(static_cast<const char*>(v)), v.length());
+    }
+    _debug(TQString("  TQDatastoreFed::connect() -> SQLUID = ") + _sqlUserId + ", SCHEMA = " + d.schema +
+           ", APPLNAME = " + _applicationName + ", LANG = " + _language + ", TRACESERVERLEVEL = " +
+           TQString(static_cast<long>(_traceServerLevel)));
+    if (_dbAuthFromConfig == 1) d.kindDetermined = true;
+    const bool listNeeded = !(d.schema.length() != 0 && d.kindDetermined && d.repositoryType.length() != 0 &&
+                              (user.length() != 0 || pass.length() != 0));
+    d.accountUndecided = !(d.kindDetermined && (_serverAuthentication == 0 || (d.sqlUidGiven && d.sqlPwdGiven)));
+    if (listNeeded) _lookUpDataSource(name, d.kindDetermined, d.ssoGiven, d.sso, d.schema, d.repositoryType,
+                                      d.tabracon, d.sqlUidGiven && d.sqlPwdGiven, d.accountUndecided);
+
+    if (d.sso && _serverAuthentication == 1) raiseInvalid(" FEDSSO=TRUE;FEDDBAUTH=SERVER");
+    if (!d.sso && user.length() == 0 && pass.length() == 0) raiseInvalid(" FEDSSO=FALSE");
+
+    TQString native;
+    if (d.newPassword.length() != 0) native = TQString("NATIVECONNECTSTRING=(NEWPWD=") + d.newPassword + ")";
+    struct Wipe {
+        TQString& text;
+        ~Wipe() { os::wipe(const_cast<char*>(static_cast<const char*>(text)), text.length()); }
+    } wipeNative{native};
+
+    if (_serverAuthentication == 0) {
+        _catalogDatastore->connect(name, "", "", native);
+        _userId = "";
+    } else if (!d.accountUndecided) {
+        _catalogDatastore->connect(name, _sqlUserId, _sqlPassword, native);
+        _userId = _sqlUserId;
+    } else {
+        if (!d.tabracon) {
+            try {
+                _catalogDatastore->connect(name, user, pass, native);
+                _userId = user;
+                _loggedOn = 1;
+            } catch (const TQPasswordExpiredException&) {
+                throw;
+            } catch (const TQException& e) {
+                _debug(TQString("TQDatastoreFed::connect() own account refused: ") +
+                       TQString(static_cast<long>(e.errorCode())));
+            }
+        }
+        if (_catalogDatastore->isConnected() == 0) {
+            _sqlPassword = _getConnectInfo(name);
+            if (_sqlPassword.length() != 0) _sqlUserId = _connectInfoUserId;
+            d.accountUndecided = false;
+            _catalogDatastore->connect(name, _sqlUserId, _sqlPassword, "");
+            _userId = _sqlUserId;
+        }
+        TQString upperUser = user, upperSql = _sqlUserId, upperPass = pass, upperSqlPass = _sqlPassword;
+        if (_loggedOn == 0 && _serverAuthentication == 1 && !d.sqlUidGiven && !d.sqlPwdGiven && pass.length() != 0 &&
+            upperUser.upperCase() == upperSql.upperCase() && upperPass.upperCase() != upperSqlPass.upperCase()) {
+            if (_catalogDatastore->isConnected() == 1) {
+                _catalogDatastore->commit();
+                _catalogDatastore->disconnect();
+            }
+            delete _fedHandle;
+            _fedHandle = nullptr;
+            delete _connectHandle;
+            _connectHandle = nullptr;
+            vloRaiseCore<TQLogonFailure>(464, FUNCTION, __FILE__, __LINE__);
+        }
+    }
+
+    if (d.schema.length() == 0) vloRaiseCore<TQUsageError>(587, FUNCTION, __FILE__, __LINE__);
+    _schema = d.schema;
+    _setSchemaPath();
+    _newConnectHandle();
+    logon(user, pass, d.logonOptions(), name);
+
+    const TQString mapped = connectString != nullptr && std::strstr(connectString, "DESAPPID") != nullptr &&
+                                    std::strstr(connectString, "DESAPPPW") != nullptr
+                                ? _mapUser(user)
+                                : TQString();
+    if (mapped.length() == 0) {
+        TQString userName = user;
+        if (userName.length() == 0) userName = _connectHandle->getUserId();
+        setUserName(userName);
+        _password = pass;
+    }
+    setDatastoreName(name);
+    _connected = 1;
+    // Schema mappings loaded at connect are kept in the catalogue cache.
+    if (_loadSM.upperCase() == "TRUE") {
+        TQAny on(1L);
+        setOption(71, on);
+    }
+    _trace("Exit TQDatastoreFed::connect() ");
+}
+
+// The member-server account of a federated user from FAUSERS: its user
+// name, and its password kept scrambled in the catalogue. The user id is a
+// bound value, never part of the statement text.
+TQString TQDatastoreFed::_mapUser(const TQString& userId) {
+    TQString userName;
+    bool found = false;
+    {
+        PCliStatementFed statement(_connectHandle->getHENV(), _connectHandle->getHDBC());
+        statement.prepare("SELECT AUTHORITY, USERNAME, USERPW FROM FAUSERS WHERE LONGNAME = ?");
+        char longName[255] = {};
+        std::strncpy(longName, userId, sizeof longName - 1);
+        statement.bindParameter(1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 254, longName, sizeof longName, nullptr);
+        short authority = 0;
+        char name[255] = {};
+        char stored[255] = {};
+        long nameIndicator = 0, storedIndicator = 0;
+        statement.bindColumn(1, SQL_C_SHORT, &authority, 0, nullptr);
+        statement.bindColumn(2, SQL_C_CHAR, name, sizeof name, &nameIndicator);
+        statement.bindColumn(3, SQL_C_CHAR, stored, sizeof stored, &storedIndicator);
+        statement.execute();
+        if (statement.fetch()) {
+            found = true;
+            if (nameIndicator != SQL_NULL_DATA) userName = name;
+            if (userName.length() != 0) {
+                setUserName(userName);
+                PEnDeCrypt cipher;
+                _password = storedIndicator != SQL_NULL_DATA ? cipher.decrypt(stored) : TQString();
+            }
+        }
+        os::wipe(stored, sizeof stored);
+    }
+    _catalogDatastore->commit();
+    if (!found) {
+        if (_catalogDatastore->isConnected() == 1) _catalogDatastore->disconnect();
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2407), 2407,
+                               PThrowSite{__FILE__, "TQDatastoreFed::connect", __LINE__});
+    }
+    return userName;
+}
+
+void TQDatastoreFed::_lookUpDataSource(const TQString& name, bool kindDetermined, bool ssoGiven, bool& sso,
+                                       TQString& schema, TQString& repositoryType, bool& tabracon,
+                                       bool explicitAccount, bool& accountUndecided) {
+    try {
+        std::unique_ptr<tqCollection> list(listDataSources());
+        std::unique_ptr<tqIterator> it(list->createIterator());
+        TQString wanted = name;
+        wanted.upperCase();
+        bool found = false;
+        while (it->more()) {
+            std::unique_ptr<TQServerDefFed> entry(static_cast<TQServerDefFed*>(it->next()->value()));
+            TQString entryName = entry->getName();
+            if (found || entryName.upperCase() != wanted) continue;
+            found = true;
+            TQString entrySchema = entry->getSchemaName();
+            schema = entrySchema.upperCase();
+            if (!ssoGiven) sso = entry->isSingleSignOn() != 0;
+            repositoryType = entry->getRepositoryType();
+            if (repositoryType == "TABRACON") tabracon = true;
+            if (!kindDetermined) {
+                _serverAuthentication = entry->isServerAuthentication();
+                if (_serverAuthentication == 1 && explicitAccount) accountUndecided = false;
+            }
+        }
+    } catch (const TQException&) {
+        // Connect goes on with what it has: the entry counts as not found.
+    }
+}
+
+void TQDatastoreFed::disconnect() {
+    static const char* const FUNCTION = "TQDatastoreFed::disconnect";
+    _trace("Entry TQDatastoreFed::disconnect() ");
+    if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, FUNCTION, __FILE__, __LINE__);
+    logoff();
+    _connected = 0;
+    _schema = "";
+    if (_catalogDatastore->isConnected() == 1) {
+        _catalogDatastore->commit();
+        _catalogDatastore->disconnect();
+    }
+    _trace("Exit TQDatastoreFed::disconnect() ");
+}
+
+int TQDatastoreFed::isConnected() { return _connected; }
+
+TQHandle* TQDatastoreFed::connection() {
+    if (_catalogHandle == nullptr) _catalogHandle = new TQHandle(_catalogDatastore, "DSTABRA");
+    return _catalogHandle;
+}
+
+TQHandle* TQDatastoreFed::handle(const char* handleType) {
+    if (handleType != nullptr && TQString(handleType) == "DSFED") return _fedHandle;
+    return nullptr;
+}
