@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PDefSourceKYT.h"
+#include "RatioReporter.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
@@ -127,4 +128,6 @@ void BM_StdMapLookups(benchmark::State& state) {
 
 BENCHMARK(BM_DefinitionLookups);
 BENCHMARK(BM_StdMapLookups);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runWithRatios(argc, argv, {{"BM_DefinitionLookups", "BM_StdMapLookups", 3.0}});
+}

@@ -2,7 +2,7 @@
 // The main connector: the datastore's session side (connect, logon,
 // library-server connections, transactions, state queries), the server-list
 // entry, the stored-procedure call with its parameter block, the session
-// handle, class loggers, message lookup, hash table and call-spec registry;
+// handle, class loggers, message lookup, hash table and stored-procedure registry;
 // the datastore definition and the definition objects it hands out.
 #include "KYTParmBlock.h"
 #include "PClsEnvKYT.h"

@@ -122,12 +122,12 @@ std::vector<std::string> RMRequest::checkProtocol() const {
             problems.push_back("request line \"" + requestLine + "\"");
         for (const char* name : kEndTrans) expectName(i++, name);
     } else {
-        const Order* spec = nullptr;
+        const Order* expected = nullptr;
         for (const Order& o : orders())
-            if (o.order == order) spec = &o;
-        if (!spec) return {"unknown order \"" + order + "\""};
-        std::string want = std::string(spec->get ? "GET " : "POST ") + LoopbackResourceManager::servlet();
-        if (spec->lengthInLine) want += "?content-length=";
+            if (o.order == order) expected = &o;
+        if (!expected) return {"unknown order \"" + order + "\""};
+        std::string want = std::string(expected->get ? "GET " : "POST ") + LoopbackResourceManager::servlet();
+        if (expected->lengthInLine) want += "?content-length=";
         if (!startsWith(requestLine, want) || requestLine.size() < 9 ||
             requestLine.compare(requestLine.size() - 9, 9, " HTTP/1.1") != 0)
             problems.push_back("request line \"" + requestLine + "\"");
@@ -136,16 +136,16 @@ std::vector<std::string> RMRequest::checkProtocol() const {
             if (base.fixed && value != base.fixed) problems.push_back(std::string(base.name) + ": \"" + value + "\"");
         }
         if (i < lines.size() && lines[i] == "log-level: TRACE_FULL") ++i;
-        if (spec->outside)
+        if (expected->outside)
             for (const char* name : kOutside) expectName(i++, name);
-        for (const OrderLine& line : spec->lines) {
+        for (const OrderLine& line : expected->lines) {
             std::string n, v;
             const bool present = i < lines.size() && splitLine(lines[i], n, v) && n == line.name;
             if (line.optional && !present) continue;
             if (line.optional && v.empty()) problems.push_back(std::string(line.name) + " written empty");
             expectName(i++, line.name);
         }
-        if (spec->body && field("content-length") != std::to_string(bodyLength))
+        if (expected->body && field("content-length") != std::to_string(bodyLength))
             problems.push_back("content-length " + field("content-length") + " for a body of " +
                                std::to_string(bodyLength));
     }

@@ -241,9 +241,9 @@ SqlOrderBy::~SqlOrderBy() {
     xqpe::freeVector(SCOPE, specs);
 }
 
-void SqlOrderBy::addSpec(SqlOrderBySpec* spec) {
+void SqlOrderBy::addSpec(SqlOrderBySpec* orderBySpec) {
     if (!specs) specs = new PVector(10, 0);
-    specs->addLast(spec);
+    specs->addLast(orderBySpec);
 }
 
 TQString* SqlOrderBy::toString(PQueryEngineKYT* qe) {

@@ -98,7 +98,7 @@ public:
     explicit SqlOrderBy(PVector* specs);
     explicit SqlOrderBy(SqlOrderBySpec* first);
     ~SqlOrderBy() override;
-    void addSpec(SqlOrderBySpec* spec);
+    void addSpec(SqlOrderBySpec* orderBySpec);
     // " ORDER BY " and the items, or null when there is none.
     TQString* toString(PQueryEngineKYT* qe);
     SqlOrderBy* copy();

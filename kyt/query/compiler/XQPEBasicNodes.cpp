@@ -165,11 +165,11 @@ SortSpecList::SortSpecList(PVector* s, long leftPos, long rightPos)
 SortSpecList::~SortSpecList() {
     xqpeDeleteAllOwned("SORTSPECLIST::~SORTSPECLIST()", sortSpecs);
 }
-void SortSpecList::addSortSpec(SortSpec* spec, long leftPos, long rightPos) {
+void SortSpecList::addSortSpec(SortSpec* sortSpec, long leftPos, long rightPos) {
     if (!sortSpecs) xqpe::internalError("SortSpecList::addSortSpec");
     if (sortSpecs->size() == 0) left = static_cast<int32_t>(leftPos);
     right = static_cast<int32_t>(rightPos);
-    sortSpecs->addLast(spec);
+    sortSpecs->addLast(sortSpec);
 }
 
 ExpressionWithSortBy::ExpressionWithSortBy(Expression* e, SortSpecList* s, long leftPos, long rightPos)

@@ -141,7 +141,7 @@ public:
     ~SortSpecList() override;
     int32_t getLeft() const { return left; }
     int32_t getRight() const { return right; }
-    void addSortSpec(SortSpec* spec, long leftPos, long rightPos);
+    void addSortSpec(SortSpec* sortSpec, long leftPos, long rightPos);
 
     PVector* sortSpecs;
     int32_t left;
