@@ -14,6 +14,8 @@
 
 class PConnectHandleFed;
 class PDatastoreFed_Extra;
+struct PConnectStateFed;
+struct PDataSourceEntryFed;
 class TQHandle;
 class TQDatastoreTabra;
 class tqLog;
@@ -61,8 +63,12 @@ private:
 
     // Logon and logoff of the federated library server over the catalogue
     // connection, and the session handle they fill.
-    void _lookUpDataSource(const TQString& name, bool kindDetermined, bool ssoGiven, bool& sso, TQString& schema,
-                           TQString& repositoryType, bool& tabracon, bool explicitAccount, bool& accountUndecided);
+    // The accounts under which connect opens the catalogue connection.
+    enum class CatalogAccount { client, explicitAccount, own, shared };
+    void _lookUpDataSource(const TQString& name, PConnectStateFed& state);
+    bool _openCatalogConnection(const char* datastoreName, const char* userId, const char* password,
+                                const char* nativeConnectString, CatalogAccount account, PConnectStateFed& state);
+    void _catalogDataSource(const PDataSourceEntryFed& entry);
     void _newConnectHandle();
     TQString _mapUser(const TQString& userId);
     void* _newStatement(const char* procedure, const char* function);
