@@ -5,13 +5,17 @@
 
 #include <cstdlib>
 
+#include "PCallbackThreadFed.h"
 #include "PConnectHandleFed.h"
 #include "PDatastoreFed_Extra.h"
 #include "PParseSeparatedString.h"
 #include "PParseTokenString.h"
 #include "PThrow.h"
 #include "PVector.h"
+#include "TQDatastoreDefFed.h"
 #include "TQDatastoreTabra.h"
+#include "TQException.h"
+#include "TQResultSetCursorFed.h"
 #include "TQHandle.h"
 #include "TQLogAccessor.h"
 #include "tqLog.h"
@@ -159,6 +163,8 @@ void TQDatastoreFed::_traceLocations(const char* prefix) {
 }
 
 void TQDatastoreFed::_release() {
+    delete _datastoreDef;
+    _datastoreDef = nullptr;
     delete _options;
     _options = nullptr;
     delete _fedHandle;
@@ -178,6 +184,16 @@ void TQDatastoreFed::_release() {
 
 TQDatastoreFed::~TQDatastoreFed() {
     _trace("Entry TQDatastoreFed::~TQDatastoreFed() ");
+    // A datastore that goes away connected logs off its library server and
+    // closes its catalogue connection first; nothing leaves a destructor.
+    if (_connected == 1) {
+        try {
+            disconnect();
+        } catch (const TQException&) {
+        }
+    }
+    for (auto& [id, worker] : _callbacks) worker->_datastore = nullptr;
+    for (auto& [id, cursor] : _cursors) cursor->datastoreDisconnected();
     _release();
     _trace("Exit TQDatastoreFed::~TQDatastoreFed() ");
 }

@@ -6,13 +6,17 @@
 // the constructors find from ORVANELUROOT, vloluenv.properties and the
 // configuration string.
 #include <map>
+#include <string>
 
 #include "TQAny.h"
 #include "TQString.h"
 #include "tqDatastore.h"
 #include "vloexport.h"
 
+class PCallbackThreadFed;
 class PConnectHandleFed;
+class TQDatastoreDefFed;
+class TQResultSetCursorFed;
 class PDatastoreFed_Extra;
 struct PConnectStateFed;
 struct PDataSourceEntryFed;
@@ -43,6 +47,8 @@ public:
 
 private:
     friend class TQDatastoreFedAccess;  // tests read the derived locations
+    friend class TQResultSetCursorFed;  // cursors and callback workers join and leave the registries
+    friend class PCallbackThreadFed;
 
     TQDatastoreFed(const TQDatastoreFed&) = delete;
     TQDatastoreFed& operator=(const TQDatastoreFed&) = delete;
@@ -79,6 +85,19 @@ private:
     void logoff();
     TQString errorRtn(void* henv, void* hdbc, void* hstmt, const char* callName, const char* addition);
     [[noreturn]] void _raiseCliFailure(const TQString& text, const char* function);
+
+    // The registries of cursors and callback workers, by id text: the
+    // decimal text of a counter that runs from 1 to 90000000 and starts
+    // again at 1.
+    TQString _addCursor(TQResultSetCursorFed* cursor);
+    void _removeCursor(const TQString& cursorId);
+    TQString _addCallback(PCallbackThreadFed* worker);
+    void _removeCallback(const TQString& callbackId);
+    static TQString _nextId(long& counter);
+    // Reads and caches the schema mappings of every member server; the
+    // member servers are named by the administration layer, so until it
+    // joins there is nothing to read.
+    void _cacheAllMappings();
 
     // Trace and debug lines, each followed by the object's address.
     void _trace(const char* text);
@@ -123,6 +142,9 @@ private:
     TQString _loadSM;
     TQString _reqMulConn;
     TQString _queryOnly;
+    TQDatastoreDefFed* _datastoreDef = nullptr;
+    std::map<std::string, TQResultSetCursorFed*> _cursors;    // not owned
+    std::map<std::string, PCallbackThreadFed*> _callbacks;    // not owned
     long _lastSQLCode = 0;
     TQString _lastSQLState;
 };

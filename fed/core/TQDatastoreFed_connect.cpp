@@ -10,7 +10,9 @@
 #include "PClsEnvFed.h"
 #include "PConnectStateFed.h"
 #include "PConnectHandleFed.h"
-#include "PEnDeCrypt.h"
+#include "PCallbackThreadFed.h"
+#include "PUserMgmtImpFed.h"
+#include "TQResultSetCursorFed.h"
 #include "PParseSeparatedString.h"
 #include "PParseTokenString.h"
 #include "PThrow.h"
@@ -160,6 +162,7 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
     if (_loadSM.upperCase() == "TRUE") {
         TQAny on(1L);
         setOption(71, on);
+        _cacheAllMappings();
     }
     _trace("Exit TQDatastoreFed::connect() ");
 }
@@ -189,8 +192,7 @@ TQString TQDatastoreFed::_mapUser(const TQString& userId) {
             if (nameIndicator != SQL_NULL_DATA) userName = name;
             if (userName.length() != 0) {
                 setUserName(userName);
-                PEnDeCrypt cipher;
-                _password = storedIndicator != SQL_NULL_DATA ? cipher.decrypt(stored) : TQString();
+                _password = storedIndicator != SQL_NULL_DATA ? PUserMgmtImpFed::decryptPassword(stored) : TQString();
             }
         }
         os::wipe(stored, sizeof stored);
@@ -244,6 +246,26 @@ void TQDatastoreFed::disconnect() {
     static const char* const FUNCTION = "TQDatastoreFed::disconnect";
     _trace("Entry TQDatastoreFed::disconnect() ");
     if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, FUNCTION, __FILE__, __LINE__);
+    // Every started callback worker ends before the connection it reads
+    // goes; a worker may leave the registry while it is waited for, so the
+    // walk starts again after each wait.
+    for (auto it = _callbacks.begin(); it != _callbacks.end();) {
+        if (it->second->isThreadStarted() != 0) {
+            it->second->waitForThread();
+            it = _callbacks.begin();
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [id, worker] : _callbacks) worker->_datastore = nullptr;
+    _callbacks.clear();
+    // A cursor of this datastore is gone after disconnect.
+    while (!_cursors.empty()) {
+        TQResultSetCursorFed* cursor = _cursors.begin()->second;
+        _cursors.erase(_cursors.begin());
+        cursor->datastoreDisconnected();
+        delete cursor;
+    }
     logoff();
     _connected = 0;
     _schema = "";
@@ -253,6 +275,31 @@ void TQDatastoreFed::disconnect() {
     }
     _trace("Exit TQDatastoreFed::disconnect() ");
 }
+
+TQString TQDatastoreFed::_nextId(long& counter) {
+    counter = counter >= 90000000 ? 1 : counter + 1;
+    return TQString(counter);
+}
+
+TQString TQDatastoreFed::_addCursor(TQResultSetCursorFed* cursor) {
+    const TQString id = _nextId(_nextCursorId);
+    _cursors[static_cast<const char*>(id)] = cursor;
+    return id;
+}
+
+void TQDatastoreFed::_removeCursor(const TQString& cursorId) { _cursors.erase(static_cast<const char*>(cursorId)); }
+
+TQString TQDatastoreFed::_addCallback(PCallbackThreadFed* worker) {
+    const TQString id = _nextId(_nextCallbackId);
+    _callbacks[static_cast<const char*>(id)] = worker;
+    return id;
+}
+
+void TQDatastoreFed::_removeCallback(const TQString& callbackId) {
+    _callbacks.erase(static_cast<const char*>(callbackId));
+}
+
+void TQDatastoreFed::_cacheAllMappings() {}
 
 int TQDatastoreFed::isConnected() { return _connected; }
 

@@ -111,7 +111,7 @@ void TQDatastoreFed::_newConnectHandle() {
     _fedHandle = nullptr;
     delete _connectHandle;
     _connectHandle = new PConnectHandleFed(hdbc, henv);
-    _fedHandle = new TQHandle(_connectHandle, "DSFED");
+    _fedHandle = new TQHandle(_connectHandle, datastoreType());
 }
 
 // The catalogue connection's SQL path and current SQL id: the schema as a

@@ -141,14 +141,14 @@ TEST_F(FedCatalogueTest, AQORHostAlsoCataloguesItsDcsDatabase) {
 // attempt is reported as it came.
 TEST_F(FedCatalogueTest, NoUsableEntryRunsNothing) {
     const std::string notRemote = std::string("FEDSERVER=FEDDB;FEDSCHEMA=") + fedtest::SCHEMA +
-                                  ";FEDDBAUTH=SERVER;FEDREMOTE=FALSE\n";
+                                  ";FEDDBAUTH=SERVER;FEDREMOTE=FALSE;FEDOSTYPE=LNX\n";
     const std::string blankHost = "db host.example";
     struct Case { const char* name; std::string servers; };
     writeRemote(blankHost);
     std::vector<Case> cases;
     cases.push_back({"host with a blank", ""});
     cases.push_back({"not remote", notRemote});
-    cases.push_back({"missing", "FEDSERVER=OTHERDB;FEDSCHEMA=X;FEDREMOTE=FALSE\n"});
+    cases.push_back({"missing", "FEDSERVER=OTHERDB;FEDSCHEMA=X;FEDREMOTE=FALSE;FEDOSTYPE=LNX\n"});
     for (const Case& c : cases) {
         if (!c.servers.empty()) writeServers(c.servers);
         TQDatastoreFed ds;
