@@ -39,6 +39,7 @@ public:
     int isConnected() override;
     // The embedded relational datastore on the catalogue database ("DSTABRA").
     TQHandle* connection() override;
+    // "DSTABRA": the handle connection() made (null before its first call);
     // "DSFED": the session of the federated library server; null otherwise.
     TQHandle* handle(const char* handleType) override;
 
@@ -81,6 +82,9 @@ private:
     void _setSchemaPath();
     void _retryWithNewPassword(const char* userId, const char* password, const TQString& newPassword,
                                const TQString& remainingOptions, const char* datastoreName);
+    // The widths that logon can send whole; connect refuses wider values
+    // before it opens anything.
+    static void _requireLogonWidths(const char* userId, const char* password, const char* newPassword);
     void logon(const char* userId, const char* password, const char* options, const char* datastoreName);
     void logoff();
     TQString errorRtn(void* henv, void* hdbc, void* hstmt, const char* callName, const char* addition);

@@ -101,6 +101,9 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
     if (d.sso && _serverAuthentication == 1) raiseInvalid(" FEDSSO=TRUE;FEDDBAUTH=SERVER");
     if (!d.sso && user.length() == 0 && pass.length() == 0) raiseInvalid(" FEDSSO=FALSE");
 
+    // Nothing is opened for values that the logon would refuse.
+    _requireLogonWidths(user, pass, d.newPassword);
+
     TQString native;
     if (d.newPassword.length() != 0) native = TQString("NATIVECONNECTSTRING=(NEWPWD=") + d.newPassword + ")";
     struct Wipe {
@@ -309,6 +312,9 @@ TQHandle* TQDatastoreFed::connection() {
 }
 
 TQHandle* TQDatastoreFed::handle(const char* handleType) {
-    if (handleType != nullptr && TQString(handleType) == "DSFED") return _fedHandle;
+    if (handleType == nullptr) return nullptr;
+    const TQString type(handleType);
+    if (type == "DSTABRA") return _catalogHandle;
+    if (type == "DSFED") return _fedHandle;
     return nullptr;
 }

@@ -14,6 +14,7 @@
 #include "PCallbackThreadFed.h"
 #include "TQDatastoreFed.h"
 #include "TQException.h"
+#include "TQHandle.h"
 #include "TQResultSetCursorFed.h"
 #include "TabraProcedures.h"
 
@@ -115,6 +116,24 @@ TEST_F(FedDisconnectTest, DestroyingAConnectedDatastoreLogsOff) {
         connect(ds);
     }
     EXPECT_EQ(callsOf("KYTLOGOFF"), 2u);
+}
+
+// "DSTABRA" is the handle that connection() made, "DSFED" the session that
+// connect made; any other name, or one in another case, is none.
+TEST_F(FedDisconnectTest, HandlesByName) {
+    TQDatastoreFed ds;
+    EXPECT_EQ(ds.handle("DSTABRA"), nullptr);
+    EXPECT_EQ(ds.handle("DSFED"), nullptr);
+    TQHandle* catalogue = ds.connection();
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_EQ(ds.connection(), catalogue);
+    EXPECT_EQ(ds.handle("DSTABRA"), catalogue);
+    connect(ds);
+    ASSERT_NE(ds.handle("DSFED"), nullptr);
+    EXPECT_EQ(ds.handle("DSFED")->type(), "Fed");
+    EXPECT_EQ(ds.handle("dsfed"), nullptr);
+    EXPECT_EQ(ds.handle("OTHER"), nullptr);
+    ds.disconnect();
 }
 
 }  // namespace
