@@ -17,6 +17,7 @@
 #include "TQDatastoreFed.h"
 #include "TQException.h"
 #include "TQHandle.h"
+#include "TabraFaults.h"
 #include "TabraProcedures.h"
 
 namespace {
@@ -244,6 +245,30 @@ TEST_F(FedLogonTest, ARefusedRetryIsADatabaseLogonFailure) {
     size_t logons = 0;
     for (const auto& c : tabracli::Procedures::calls()) logons += c.name == "KYTLOGON" ? 1 : 0;
     EXPECT_EQ(logons, 2u);
+}
+
+// A privilege row that cannot be fetched fails the logon with the client's
+// diagnostics, never a shorter privilege list; the session keeps nothing.
+TEST_F(FedLogonTest, AFailedPrivilegeFetchIsAnAccessError) {
+    addLogon(Answer{});
+    for (unsigned long n : {1UL, 2UL, 3UL}) {
+        TQDatastoreFed ds;
+        open(ds);
+        tabracli::Faults::failNth("SQLFetch", n, "HY000", -99, "the row went missing");
+        try {
+            TQDatastoreFedAccess::logon(ds, "alice", "secret", "", "FEDDB");
+            ADD_FAILURE() << "fetch " << n << " failed and the logon passed";
+        } catch (const TQDatastoreAccessError& e) {
+            EXPECT_EQ(e.errorId(), 394u);
+            EXPECT_EQ(e.errorCode(), -99);
+            const std::string text = e.text(0);
+            EXPECT_NE(text.find("SQLFetch [SQLCODE=-99,SQLSTATE=HY000]"), std::string::npos) << text;
+            EXPECT_NE(text.find("KYTLOGON"), std::string::npos) << text;
+        }
+        EXPECT_EQ(TQDatastoreFedAccess::session(ds)->getGeneralPrivileges(), nullptr) << n;
+        EXPECT_STREQ(TQDatastoreFedAccess::session(ds)->getUserToken(), "") << n;
+        tabracli::Faults::clear();
+    }
 }
 
 // Nothing is cut to fit a field and nothing is sent: a value wider than its
