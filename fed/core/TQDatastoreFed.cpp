@@ -3,7 +3,7 @@
 // for its whole life.
 #include "TQDatastoreFed.h"
 
-#include <cstdlib>
+#include <string>
 
 #include "PCallbackThreadFed.h"
 #include "PConnectHandleFed.h"
@@ -18,6 +18,7 @@
 #include "TQResultSetCursorFed.h"
 #include "TQHandle.h"
 #include "TQLogAccessor.h"
+#include "os/OsProcess.h"
 #include "tqLog.h"
 
 namespace {
@@ -132,10 +133,10 @@ TQString TQDatastoreFed::_parenthesised(const TQString& value, const char* funct
 }
 
 void TQDatastoreFed::_readEnvironment(const char* function) {
-    const char* root = std::getenv(ROOT_VARIABLE);
-    if (root == nullptr)
+    std::string root;
+    if (!os::findEnvironment(ROOT_VARIABLE, root))
         vloRaiseCore<TQUsageError>(303, function, __FILE__, __LINE__, TQString("[ ") + ROOT_VARIABLE + " ]");
-    _lugmtDir = TQString(root) + "/lugmt";
+    _lugmtDir = TQString(root.c_str()) + "/lugmt";
     _envPropertiesFile = _lugmtDir + "/" + "vloluenv.properties";
     processVLOLUENV();
 }

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "FedAccess.h"
 #include "FedCatalog.h"
 #include "LibraryServerDouble.h"
+#include "os/OsFault.h"
 #include "PBase64.h"
 #include "TQDatastoreFed.h"
 #include "TQException.h"
@@ -168,6 +170,33 @@ TEST_F(FedCatalogueTest, NoUsableEntryRunsNothing) {
         EXPECT_TRUE(tabracli::DataSources::recordedCommands().empty()) << c.name;
     }
     EXPECT_TRUE(logFolders().empty());
+}
+
+// Cataloguing never fails connect by itself: without a private folder for
+// the logs nothing runs and the retry reports what it meets; a command
+// processor that cannot be started is passed over and the others run.
+TEST_F(FedCatalogueTest, CataloguingThatCannotRunIsPassedOver) {
+    writeRemote("db.example");
+    const std::string account = explicitAccount() + ";DBAUTH=SERVER";
+    os::failNext(os::Call::makeTempDirectory, ENOSPC);
+    TQDatastoreFed ds;
+    try {
+        ds.connect("FEDDB", fedtest::USER, fedtest::PASSWORD, account.c_str());
+        ADD_FAILURE() << "connected without cataloguing";
+    } catch (const TQDatabaseLogonFailure& e) {
+        EXPECT_EQ(e.errorId(), 394u);
+        EXPECT_EQ(e.errorCode(), -1013);
+    }
+    EXPECT_TRUE(tabracli::DataSources::recordedCommands().empty());
+
+    os::failNext(os::Call::startProgram, EAGAIN);
+    ds.connect("FEDDB", fedtest::USER, fedtest::PASSWORD, account.c_str());
+    EXPECT_EQ(ds.isConnected(), 1);
+    const Commands ran = tabracli::DataSources::recordedCommands();
+    ASSERT_EQ(ran.size(), 2u);
+    EXPECT_EQ(ran[0][5], "catalog");
+    EXPECT_EQ(ran[0][6], "database");
+    ds.disconnect();
 }
 
 // The client's refusals of the first attempt, by account: an expired
