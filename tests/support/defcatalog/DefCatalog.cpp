@@ -131,7 +131,12 @@ public:
     }
     long defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action) override {
         enter("defineNLSKeyword");
-        _s.defines.push_back("defineNLSKeyword " + std::to_string(action) + " " + str(keyword->getDescription()));
+        // An event type is recorded by its name, any other keyword by its
+        // description.
+        if (keyword->getClass() == 16)
+            _s.defines.push_back("defineEventType " + std::to_string(action) + " " + str(keyword->getName()));
+        else if (keyword->getClass() != 4 && keyword->getClass() != 14)
+            _s.defines.push_back("defineNLSKeyword " + std::to_string(action) + " " + str(keyword->getDescription()));
         std::vector<Coded>* rows = keyword->getClass() == 16 ? &_s.eventTypes : keyword->getClass() == 4 ? &_s.linkTypes
                                    : keyword->getClass() == 14                 ? &_s.semanticTypes
                                                                                 : nullptr;
