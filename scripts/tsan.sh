@@ -30,7 +30,7 @@ targets=(
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
 suites+='|TxManagerTest|IdleWatchdogTest|DefsTest|TextIndexThreadsTest'
-suites+='|CacheTest'
+suites+='|CacheTest|CacheThroughDefTest'
 
 # Tests kept out, one line each with the reason.
 excluded=(

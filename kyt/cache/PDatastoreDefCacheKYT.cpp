@@ -424,6 +424,8 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::retrieveAttrInternal(const char* name, long
     return located(__FILE__, "PDatastoreDefCacheKYT::retrieveAttrInternal", __LINE__, [&]() -> TQAttrDefKYT* {
         if (!_caching()) {
             TQAny out;
+            // The server reads -1 as "all" and would answer an unrelated one.
+            if (name == nullptr && id < 1) return nullptr;
             if (name != nullptr) datastoreDefImp->listAttrsByCaller(out, name, 2, -1);
             else datastoreDefImp->listAttrsByCaller(out, "", 3, id);
             return _attrsOf(out);
@@ -891,13 +893,17 @@ void PDatastoreDefCacheKYT::clearAttrGroupCollection(tqCollection* coll) {
 
 // The datastore definition's define calls.
 
+// A definition of another class arrives as null: refused, not followed.
 void PDatastoreDefCacheKYT::defineAttr(TQAttrDefKYT* attr, short action) {
+    if (attr == nullptr) throwUsageError(303, "PDatastoreDefCacheKYT::defineAttr", __FILE__, __LINE__, "attrObj NULL");
     if (action == 1) addAttr(attr);
     else if (action == 2) updateAttr(attr);
     else delAttr(attr);
 }
 
 long PDatastoreDefCacheKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action) {
+    if (group == nullptr)
+        throwUsageError(303, "PDatastoreDefCacheKYT::defineAttrGroup", __FILE__, __LINE__, "attrGroupObj NULL");
     if (action == 1) return addAttrGroup(group);
     if (action == 2) updateAttrGroup(group);
     else delAttrGroup(group);

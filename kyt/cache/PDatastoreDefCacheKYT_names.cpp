@@ -876,7 +876,11 @@ TQSemanticTypeDefKYT* PDatastoreDefCacheKYT::getSemanticType(const char* name) {
         loadSemanticTypeCache();
         if (TQSemanticTypeDefKYT* copy = _getSemanticTypeObject(name)) return copy;
         TQSemanticTypeDefKYT* found = semanticTypeDefImp->getSemanticType(name);
-        if (found != nullptr) _addToCache(new TQSemanticTypeDefKYT(*found));
+        if (found != nullptr) {
+            // The server strips blanks: a miss may answer one held already.
+            _removeFromCache(found, found->getCode());
+            _addToCache(new TQSemanticTypeDefKYT(*found));
+        }
         return found;
     });
 }
@@ -888,11 +892,7 @@ TQSemanticTypeDefKYT* PDatastoreDefCacheKYT::getSemanticType(long code) {
         loadSemanticTypeCache();
         if (TQSemanticTypeDefKYT* copy = _getSemanticTypeObject(code)) return copy;
         TQSemanticTypeDefKYT* found = semanticTypeDefImp->getSemanticType(code);
-        if (found != nullptr) {
-            // The server strips blanks: a miss may answer one held already.
-            _removeFromCache(found, found->getCode());
-            _addToCache(new TQSemanticTypeDefKYT(*found));
-        }
+        if (found != nullptr) _addToCache(new TQSemanticTypeDefKYT(*found));
         return found;
     });
 }
