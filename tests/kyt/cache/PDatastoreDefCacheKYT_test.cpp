@@ -382,3 +382,49 @@ TEST_F(CacheTest, AWorkerRefusingTheDatastoreLeavesNoCache) {
               }),
               310u);
 }
+
+TEST_F(CacheTest, TheKeywordCacheKeepsClassesApartAndFirstNames) {
+    store.views = {{1000, 1000, "ClaimView"}};
+    EXPECT_EQ(str(cache->retrieveName(2, 1000)), "Claim");
+    EXPECT_EQ(str(cache->retrieveName(18, 1000)), "ClaimView");  // same code, another class
+    cache->addToKeywordCache(2, 1000, "Other");
+    EXPECT_EQ(str(cache->retrieveName(2, 1000)), "Claim");  // never overwritten
+    cache->removeFromKeywordCache(2, 4242, "Nothing");     // not cached: nothing happens
+    cache->removeFromKeywordCache(2, 1000, "Claim");
+    const long before = store.calls("retrieveName");
+    EXPECT_EQ(str(cache->retrieveName(2, 1000)), "Claim");  // from the server again
+    EXPECT_EQ(store.calls("retrieveName"), before + 1);
+
+    cache->clearNLSKeywordsCache();
+    for (short keywordClass : {2, 3, 5, 13, 18}) EXPECT_EQ(cache->isKeywordCacheLoaded(keywordClass), 0);
+    EXPECT_EQ(cache->isKeywordCacheLoaded(7), 0);
+
+    long n = -1;
+    EXPECT_EQ(cache->listNLSKeywordNames(7, n), nullptr);  // the server answers no vector
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(namesOf(cache->listNLSKeywordNames(13, n), n), (Names{"KYTPUBLIC", "ClaimsOnly"}));
+}
+
+TEST_F(CacheTest, SharedHelpers) {
+    EXPECT_EQ(cache->isSameName(" Claim ", "Claim"), 1);
+    EXPECT_EQ(cache->isSameName("claim", "Claim"), 0);
+    EXPECT_EQ(cache->getObjectFromPKeyColl(static_cast<PKeyLongCollection*>(nullptr), 1), nullptr);
+    PKeyStringCollection empty(0, 1);
+    EXPECT_EQ(cache->getObjectFromPKeyColl(&empty, "x"), nullptr);
+    EXPECT_EQ(cache->cacheIsOn(), 1);
+    ds.connected = 0;
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { cache->checkConnected(); }), 310u);
+    ds.connected = 1;
+
+    std::unique_ptr<PTempAttrDefCacheKYT> attrs(cache->createTempAttrDefCache());
+    EXPECT_EQ(attrs->attrs()->cardinality(), 4);
+    std::unique_ptr<PTempAttrGroupDefCacheKYT> groups(cache->createTempAttrGroupDefCache());
+    EXPECT_EQ(groups->groups()->cardinality(), 4);
+
+    // After clear() every kind loads again at its next look-up.
+    cache->clear();
+    delete cache->getAttr("X");
+    delete cache->getSemanticType(1L);
+    EXPECT_EQ(store.calls("listAttrsByCaller"), 2);
+    EXPECT_EQ(store.calls("listSemanticTypes"), 1);
+}
