@@ -7,7 +7,7 @@
 #include "PClsEnvKYT.h"
 #include "PDefSourceKYT.h"
 #include "PMutex.h"
-#include "PMutexWrapper.h"
+#include "PCacheCallKYT.h"
 #include "PDefNameKYT.h"
 #include "PRaiseKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr long CACHING_OPTION = 71;
 
 // A look-up by name, answered from the table's name index.
 struct ByName {
@@ -52,14 +51,8 @@ TQString* nameArray(const std::vector<TQString>& names, long& count) {
 
 }  // namespace
 
-int PDatastoreDefCacheKYT::_isCached() {
-    TQAny value;
-    _datastore->getOption(CACHING_OPTION, value);
-    const long caching = value;
-    if (caching != 0 && caching != 1)
-        throwUsageError(313, "PDatastoreDefCacheKYT::isCached", __FILE__, __LINE__, "");
-    return static_cast<int>(caching);
-}
+// Option 71 as read once for the public call in progress.
+int PDatastoreDefCacheKYT::_isCached() { return _caching(); }
 
 PDefSourceKYT& PDatastoreDefCacheKYT::_source(const char* function) {
     // No server side is installed: refused, never answered as "none".
@@ -80,7 +73,7 @@ PDefTableKYT<T>& PDatastoreDefCacheKYT::_table(PDefTableKYT<T>& cached, PDefTabl
 template <class T, class Match>
 T* PDatastoreDefCacheKYT::_find(PDefTableKYT<T>& cached, tqCollection* (PDefSourceKYT::*read)(), Match match,
                                 int readOnly) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     const int caching = _isCached();
     PDefTableKYT<T> scratch;
     PDefTableKYT<T>& table = _table(cached, scratch, read, caching);
@@ -93,7 +86,7 @@ T* PDatastoreDefCacheKYT::_find(PDefTableKYT<T>& cached, tqCollection* (PDefSour
 
 template <class T>
 tqCollection* PDatastoreDefCacheKYT::_copies(PDefTableKYT<T>& cached, tqCollection* (PDefSourceKYT::*read)()) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     PDefTableKYT<T> scratch;
     const auto& all = _table(cached, scratch, read, _isCached()).all();
     std::vector<T*> copies;
@@ -135,7 +128,7 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypes(const TQNVPair* options, long
     if (options != nullptr && count != nullptr && *count > 0) kind = static_cast<long>(options[0].getValue());
     // A privilege filter would read through the item-type procedure, which
     // the server side does not offer yet; every item type is listed.
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     const int caching = _isCached();
     PDefTableKYT<TQItemTypeDefKYT> scratchTypes;
     PDefTableKYT<TQItemTypeViewDefKYT> scratchViews;
@@ -153,7 +146,7 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypes(const TQNVPair* options, long
 }
 
 TQString* PDatastoreDefCacheKYT::listItemTypeNames(long filter, long& count) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     PDefTableKYT<TQItemTypeDefKYT> scratch;
     // A loaded map answers whatever the option says now.
     PDefTableKYT<TQItemTypeDefKYT>& table =
@@ -165,7 +158,7 @@ TQString* PDatastoreDefCacheKYT::listItemTypeNames(long filter, long& count) {
 }
 
 TQString* PDatastoreDefCacheKYT::listItemTypeViewNames(long filter, long itemTypeId, long& count) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     PDefTableKYT<TQItemTypeViewDefKYT> scratch;
     PDefTableKYT<TQItemTypeViewDefKYT>& table =
         _itemTypeViews.loaded() ? _itemTypeViews
@@ -180,7 +173,7 @@ TQString* PDatastoreDefCacheKYT::listItemTypeViewNames(long filter, long itemTyp
 }
 
 tqCollection* PDatastoreDefCacheKYT::listItemTypeViews(long itemTypeId) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     PDefTableKYT<TQItemTypeViewDefKYT> scratch;
     const auto& all = _table(_itemTypeViews, scratch, &PDefSourceKYT::readItemTypeViews, _isCached()).all();
     std::vector<TQItemTypeViewDefKYT*> copies;
@@ -204,12 +197,12 @@ tqCollection* PDatastoreDefCacheKYT::listCompTypes() { return _copies(_compTypes
 // Data-model reads and changes.
 
 tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrs(const char* compTypeName) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     return _source("PDatastoreDefCacheKYT::listCompTypeAttrs").readComponentTypeAttrs(compTypeName);
 }
 
 tqCollection* PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup(const char* compTypeName) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     tqCollection* all = _source("PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup").readComponentTypeAttrs(compTypeName);
     if (all == nullptr) return nullptr;
     std::vector<tqAttrDef*> grouped;
@@ -223,52 +216,52 @@ tqCollection* PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup(const char* c
 }
 
 tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrGroups(const char* compTypeName) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     return _source("PDatastoreDefCacheKYT::listCompTypeAttrGroups").readComponentTypeAttrGroups(compTypeName);
 }
 
 tqCollection* PDatastoreDefCacheKYT::listForeignKeys(const char* compTypeName) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     return _source("PDatastoreDefCacheKYT::listForeignKeys").readForeignKeys(compTypeName);
 }
 
 tqCollection* PDatastoreDefCacheKYT::listItemTypeRelations() {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     return _source("PDatastoreDefCacheKYT::listItemTypeRelations").readItemTypeRelations();
 }
 
 tqCollection* PDatastoreDefCacheKYT::listComponentTypeIndexes() {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     return _source("PDatastoreDefCacheKYT::listComponentTypeIndexes").readComponentTypeIndexes();
 }
 
 long PDatastoreDefCacheKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     return _source("PDatastoreDefCacheKYT::defineComponentTypeIndex").defineComponentTypeIndex(index, action);
 }
 
 void PDatastoreDefCacheKYT::maintainTextIndexes(long componentTypeId, short operation) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     _source("PDatastoreDefCacheKYT::maintainTextIndexes").maintainTextIndexes(componentTypeId, operation);
 }
 
 short PDatastoreDefCacheKYT::generateAccessModule(long componentTypeId) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     return _source("PDatastoreDefCacheKYT::generateAccessModule").generateAccessModule(componentTypeId);
 }
 
 void PDatastoreDefCacheKYT::defineAutoLink(TQAutoLinkDefKYT* rule, short action) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     _source("PDatastoreDefCacheKYT::defineAutoLink").defineAutoLink(rule, action);
 }
 
 short PDatastoreDefCacheKYT::getAccessModuleStatus(long itemTypeId, long componentViewId) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     return _source("PDatastoreDefCacheKYT::getAccessModuleStatus").readAccessModuleStatus(itemTypeId, componentViewId);
 }
 
 void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     _source("PDatastoreDefCacheKYT::defineEntity").defineEntity(entity, action);
     _itemTypes.clear();
     _itemTypeViews.clear();
@@ -276,7 +269,7 @@ void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {
 }
 
 void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     const int caching = _isCached();
     PDefTableKYT<TQItemTypeDefKYT> scratch;
     PDefTableKYT<TQItemTypeDefKYT>& types = _table(_itemTypes, scratch, &PDefSourceKYT::readItemTypes, caching);
@@ -305,7 +298,7 @@ tqCollection* PDatastoreDefCacheKYT::listCompTypeViews() {
 }
 
 tqCollection* PDatastoreDefCacheKYT::listChildCompTypeViews(long parentViewId) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     PDefTableKYT<TQComponentTypeViewDefKYT> scratch;
     const auto& all = _table(_compTypeViews, scratch, &PDefSourceKYT::readComponentTypeViews, _isCached()).all();
     std::vector<TQComponentTypeViewDefKYT*> children;
@@ -315,12 +308,12 @@ tqCollection* PDatastoreDefCacheKYT::listChildCompTypeViews(long parentViewId) {
 }
 
 tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrs(const char* viewName) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     return _source("PDatastoreDefCacheKYT::listCompTypeViewAttrs").readComponentTypeViewAttrs(viewName);
 }
 
 tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrGroups(const char* viewName) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     return _source("PDatastoreDefCacheKYT::listCompTypeViewAttrGroups").readComponentTypeViewAttrGroups(viewName);
 }
 
@@ -337,7 +330,7 @@ tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrGroups(long viewId) {
 // through the view map first.
 tqCollection* PDatastoreDefCacheKYT::_readOfView(long viewId, tqCollection* (PDefSourceKYT::*read)(const char*),
                                                  const char* function) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     PDefTableKYT<TQComponentTypeViewDefKYT> scratch;
     TQComponentTypeViewDefKYT* view =
         _table(_compTypeViews, scratch, &PDefSourceKYT::readComponentTypeViews, _isCached())
@@ -348,7 +341,7 @@ tqCollection* PDatastoreDefCacheKYT::_readOfView(long viewId, tqCollection* (PDe
 }
 
 void PDatastoreDefCacheKYT::makeViewActive(TQItemTypeViewDefKYT* view) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     const long itemTypeId = view->getItemTypeId();
     PDefTableKYT<TQComponentTypeViewDefKYT> scratch;
     std::vector<TQComponentTypeViewDefKYT*> parts;
@@ -377,7 +370,7 @@ void PDatastoreDefCacheKYT::makeViewActive(TQItemTypeViewDefKYT* view) {
 }
 
 TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveItemTypeView(const char* name, int readOnly) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     const int caching = _isCached();
     const std::string wanted = PDefNameKYT::key(TQString(name ? name : ""));
     for (auto& [id, view] : _activeViews) {
@@ -392,7 +385,7 @@ TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveItemTypeView(const char* n
 }
 
 TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveCompTypeView(const char* name, int readOnly) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     const std::string wanted = PDefNameKYT::key(TQString(name ? name : ""));
     for (TQComponentTypeViewDefKYT* view : _activeCompViews)
         if (PDefNameKYT::key(view->getName()) == wanted) return readOnly ? view : view->clone();
@@ -400,7 +393,7 @@ TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveCompTypeView(const ch
 }
 
 tqCollection* PDatastoreDefCacheKYT::listActiveItemTypeViews(long filter, int readOnly) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     std::vector<TQItemTypeViewDefKYT*> out;
     for (auto& [id, view] : _activeViews)
         if (filter == 2 || view->getItemTypeViewId() >= 1000) out.push_back(readOnly ? view : view->clone());
@@ -408,7 +401,7 @@ tqCollection* PDatastoreDefCacheKYT::listActiveItemTypeViews(long filter, int re
 }
 
 tqCollection* PDatastoreDefCacheKYT::listActiveCompTypeViews(long filter, int readOnly) {
-    PMutexWrapper lock(&_mutex, 1);
+    Call call(this);
     std::vector<TQComponentTypeViewDefKYT*> out;
     for (TQComponentTypeViewDefKYT* view : _activeCompViews)
         if (filter == 2 || view->getComponentViewId() >= 1000) out.push_back(readOnly ? view : view->clone());
