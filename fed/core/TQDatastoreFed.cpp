@@ -14,6 +14,7 @@
 #include "TQDatastoreTabra.h"
 #include "TQHandle.h"
 #include "TQLogAccessor.h"
+#include "tqDatastoreDef.h"
 #include "tqLog.h"
 
 namespace {
@@ -159,6 +160,8 @@ void TQDatastoreFed::_traceLocations(const char* prefix) {
 }
 
 void TQDatastoreFed::_release() {
+    delete _datastoreDef;
+    _datastoreDef = nullptr;
     delete _options;
     _options = nullptr;
     delete _fedHandle;

@@ -39,6 +39,12 @@ public:
     tqCollection* listDataSources() override;
     TQString* listDataSourceNames(long& arraySize) override;
 
+    // The datastore's TQDatastoreDefFed, made on first use and kept.
+    tqDatastoreDef* datastoreDef() override;
+    // 1 while the catalogue-cache option (71) is 1 and a query is executing:
+    // the definition keeps its catalogue cache only then.
+    int _isQueryCacheActive() { return _cacheEnabled == 1 && _queryActive == 1 ? 1 : 0; }
+
 private:
     friend class TQDatastoreFedAccess;  // tests read the derived locations
 
@@ -119,4 +125,5 @@ private:
     TQString _queryOnly;
     long _lastSQLCode = 0;
     TQString _lastSQLState;
+    tqDatastoreDef* _datastoreDef = nullptr;
 };
