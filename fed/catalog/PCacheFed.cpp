@@ -20,8 +20,11 @@ void deleteLists(Map& map) {
     typename Map::Cursor cursor(map);
     for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext()) {
         auto* list = static_cast<PCollection*>(cursor.element());
-        PCollection::Cursor item(list);
-        for (item.setToFirst(); item.isValid(); item.setToNext()) delete static_cast<T*>(item.element());
+        {
+            // A list's cursor must go before the list.
+            PCollection::Cursor item(list);
+            for (item.setToFirst(); item.isValid(); item.setToNext()) delete static_cast<T*>(item.element());
+        }
         delete list;
     }
     map.removeAll();
