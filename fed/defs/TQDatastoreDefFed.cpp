@@ -12,7 +12,8 @@ TQDatastoreDefFed::~TQDatastoreDefFed() { delete fedCache; }
 void* TQDatastoreDefFed::_catalogueConnection() {
     // The catalogue connection of a connected datastore: its "DSTABRA"
     // handle holds the relational datastore whose handle is the client's.
-    if (hdbc != nullptr) return hdbc;
+    // Read afresh for each new cache: a reconnect changes it.
+    hdbc = nullptr;
     tqDatastore* datastore = getDatastore();
     if (datastore == nullptr || datastore->isConnected() == 0) return nullptr;
     TQHandle* catalogue = datastore->connection();
