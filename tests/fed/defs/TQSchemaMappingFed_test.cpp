@@ -342,3 +342,34 @@ TEST_F(TQSchemaMappingFedTest, LargeIdsQuotesAndOverlongNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// An attribute mapping added on its own takes the mapping tables' locks
+// and commits by itself; its update and delete leave the catalogue alone.
+TEST_F(TQSchemaMappingFedTest, AnAttributeMappingAddedOnItsOwn) {
+    journal()->add();
+    tabracli::Locks::clear();
+    auto m = journal(false);
+    auto* pages = new TQAttrMappingFed(m.get());
+    pages->addMappedAttr(attr(ds.get(), "PAGES"));
+    pages->addMapToAttr(attr(ds.get(), "JPAGES"));
+    m->addAttrMapping(pages);
+    pages->add();
+    const std::vector<std::string> locks = {
+        "Lock table FANLSWORD in  EXCLUSIVE MODE", "Lock table FAFEDENTITY in  EXCLUSIVE MODE",
+        "Lock table FAFEDATTRIBUTE in  EXCLUSIVE MODE", "Lock table FANATIVEENTITYATTR in  EXCLUSIVE MODE"};
+    EXPECT_EQ(tabracli::Locks::taken(), locks);
+    EXPECT_EQ(rowCount("FAFEDATTRMAP"), 5);
+    EXPECT_EQ(rowCount("FAFEDENTITY"), 1);
+
+    const std::string counts = mappingTableCounts();
+    pages->update();
+    pages->del();
+    EXPECT_EQ(mappingTableCounts(), counts);
+    auto read = journal(false);
+    read->retrieve();
+    EXPECT_NE(read->getAttrMappingByMappedName("PAGES"), nullptr);
+}
+
+}  // namespace
