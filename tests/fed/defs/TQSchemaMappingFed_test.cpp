@@ -373,3 +373,42 @@ TEST_F(TQSchemaMappingFedTest, AnAttributeMappingAddedOnItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which sets of attribute mappings can be stored side by side: a mapping of
+// several attributes needs a conversion function, and two mappings must
+// not name the same functions.
+TEST_F(TQSchemaMappingFedTest, AttributeMappingsStoredSideBySide) {
+    struct Exits { const char* from; const char* to; int mapped; };
+    struct Case { Exits first, second; bool refused; };
+    const Case cases[] = {
+        {{"", "", 1}, {"", "", 1}, false},
+        {{"", "", 2}, {"", "", 1}, true},
+        {{"", "joinIt", 2}, {"", "", 1}, false},
+        {{"f", "t", 1}, {"f", "t", 1}, true},
+        {{"f", "t", 1}, {"f", "u", 1}, false},
+        {{"", "t", 1}, {"", "t", 1}, true},
+        {{"f", "", 1}, {"f", "", 1}, true},
+        {{"f", "", 1}, {"", "t", 1}, false},
+        {{"f", "t", 1}, {"", "t", 1}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        auto m = journal(false);
+        const std::string entity = "NATIVE" + std::to_string(++n);
+        m->setEntityName(entity.c_str());
+        int attrs = 0;
+        for (const Exits& e : {c.first, c.second}) {
+            auto* am = new TQAttrMappingFed(m.get());
+            for (int i = 0; i < e.mapped; ++i) am->addMappedAttr(attr(ds.get(), ("A" + std::to_string(++attrs)).c_str()));
+            am->addMapToAttr(attr(ds.get(), ("N" + std::to_string(attrs)).c_str()));
+            am->setFromNative(e.from);
+            am->setToNative(e.to);
+            m->addAttrMapping(am);
+        }
+        EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { m->add(); }), c.refused ? 433u : 0u) << "case " << n;
+    }
+}
+
+}  // namespace
