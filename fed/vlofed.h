@@ -1,10 +1,14 @@
 #pragma once
 // The federated connector: the federated datastore with its configuration,
-// options and server list, the server-list entry, and the definition,
-// extension, cursor and user-mapping objects it hands out.
+// options and server list, the server-list entry, the definition,
+// extension, cursor and user-mapping objects it hands out, and the schema
+// and attribute mappings kept in its catalogue.
+#include "TQAttrDefFed.h"
+#include "TQAttrMappingFed.h"
 #include "TQDatastoreDefFed.h"
 #include "TQDatastoreExtFed.h"
 #include "TQDatastoreFed.h"
 #include "TQResultSetCursorFed.h"
+#include "TQSchemaMappingFed.h"
 #include "TQServerDefFed.h"
 #include "TQUserMapDataFed.h"

@@ -46,6 +46,12 @@ public:
     tqCollection* listDataSources() override;
     TQString* listDataSourceNames(long& arraySize) override;
 
+    // The datastore's TQDatastoreDefFed, made on first use and kept.
+    tqDatastoreDef* datastoreDef() override;
+    // 1 while the catalogue-cache option (71) is 1 and a query is executing:
+    // the definition keeps its catalogue cache only then.
+    int _isQueryCacheActive() { return _cacheEnabled == 1 && _queryActive == 1 ? 1 : 0; }
+
 private:
     friend class TQDatastoreFedAccess;  // tests read the derived locations
     friend class TQResultSetCursorFed;  // cursors and callback workers join and leave the registries
