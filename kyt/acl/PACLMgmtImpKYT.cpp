@@ -1003,10 +1003,10 @@ void PACLMgmtImpKYT::setACL(long aclCode, TQACLData* rule, short action) {
     long domainCode = -1;
     bool known = true;
     if (patronType == 0) {
-        std::unique_ptr<TQUserDefKYT> user(_userImp()->retrieveUserDef(name));
+        std::unique_ptr<TQUserDefKYT> user(_userImp()->retrieveUserDef(upper(name)));
         domainCode = user->getDomainId();
     } else if (patronType == 1) {
-        std::unique_ptr<TQUserGroupDefKYT> group(_userImp()->retrieveUserGroupDef(name));
+        std::unique_ptr<TQUserGroupDefKYT> group(_userImp()->retrieveUserGroupDef(upper(name)));
         domainCode = group->getDomainId();
     } else {
         known = false;

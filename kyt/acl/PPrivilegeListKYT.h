@@ -2,6 +2,8 @@
 // What privilege sets, privilege groups and ACLs share: their owned lists of
 // pointer elements, the caching option, and the datastore's authorization
 // management.
+#include <memory>
+
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
 #include "tqCollection.h"
@@ -17,12 +19,11 @@ namespace pacl {
 template <class T, class F>
 void forEach(tqCollection* list, F each) {
     if (list == nullptr) return;
-    tqIterator* it = list->createIterator();
+    std::unique_ptr<tqIterator> it(list->createIterator());
     while (it->more()) {
         TQAny* any = it->next();
         each(static_cast<T*>(any->value()));
     }
-    delete it;
 }
 
 // Deletes every element and empties the list.
