@@ -627,8 +627,10 @@ PKeyLongCollection* PACLMgmtImpKYT::listCompiledACL(const char* userName) {
     std::unique_ptr<PKeyLongCollection> table;
     auto dropTable = [&] {
         if (!table) return;
-        PKeyLongCollection::Cursor at(*table);
-        for (at.setToFirst(); at.isValid(); at.setToNext()) delete static_cast<PVector*>(at.element());
+        {
+            PKeyLongCollection::Cursor at(*table);
+            for (at.setToFirst(); at.isValid(); at.setToNext()) delete static_cast<PVector*>(at.element());
+        }
         table.reset();
     };
     runSpKYT(_ds, _handle, site(method), "KYTLISTCOMPILEDACL", 1, 5022,
