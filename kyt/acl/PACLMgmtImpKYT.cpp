@@ -79,6 +79,53 @@ void checkCount(long count, const char* method) {
     if (count < 0 || count > 32767) throwUsageError(303, method, __FILE__, __LINE__, " [count]");
 }
 
+// What a listing built before a later step of its call failed: freed by
+// the kind (P privileges, G groups, S sets, A ACLs) and the request.
+void dropResult(TQAny& result, char kind, short request) {
+    void* made = result.value();
+    if (made == nullptr || (result.typeCode() != TQAny::tc_collection && result.typeCode() != TQAny::tc_voidptr))
+        return;
+    auto* list = static_cast<tqCollection*>(made);
+    switch (kind == 'A' ? request + 100 : request) {
+    case 1:
+        if (kind == 'P') pacl::destroy<TQPrivilegeKYT>(list);
+        else if (kind == 'G') pacl::destroy<TQPrivilegeGroupKYT>(list);
+        else pacl::destroy<TQPrivilegeSetKYT>(list);
+        break;
+    case 2: pacl::destroy<TQString>(list); break;
+    case 6:
+    case 7:
+        if (kind == 'P') delete static_cast<TQPrivilegeKYT*>(made);
+        else if (kind == 'G') delete static_cast<TQPrivilegeGroupKYT*>(made);
+        else delete static_cast<TQPrivilegeSetKYT*>(made);
+        break;
+    case 8:
+    case 108: PACLMgmtImpKYT::freeKeywords(static_cast<PVector*>(made)); break;
+    case 102: {
+        auto* names = static_cast<PVector*>(made);
+        for (unsigned long i = 0; i < names->size(); ++i) delete static_cast<TQString*>((*names)[i]);
+        delete names;
+        break;
+    }
+    case 103: delete static_cast<PVector*>(made); break;
+    case 104: pacl::destroy<TQACLData>(list); break;
+    case 105:
+    case 107: delete static_cast<TQAccessControlListKYT*>(made); break;
+    case 111: {
+        auto* table = static_cast<PKeyLongCollection*>(made);
+        {
+            PKeyLongCollection::Cursor at(*table);
+            for (at.setToFirst(); at.isValid(); at.setToNext())
+                delete static_cast<TQAccessControlListKYT*>(at.element());
+        }
+        delete table;
+        break;
+    }
+    default: break;
+    }
+    result = TQAny();
+}
+
 }  // namespace
 
 PACLMgmtImpKYT::PACLMgmtImpKYT(tqDatastore* ds)
@@ -93,7 +140,6 @@ PACLMgmtImpKYT::PACLMgmtImpKYT(tqDatastore* ds)
         vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpKYT::PACLMgmtImpKYT", __FILE__, __LINE__, "");
     }
     _handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
-    _admin = static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef())->datastoreAdmin();
 }
 
 PACLMgmtImpKYT::~PACLMgmtImpKYT() {
@@ -237,7 +283,8 @@ TQAny PACLMgmtImpKYT::listOrRetrievePrivileges(const char* name, short request, 
                  call.resultSet(13, 3);
              },
              nullptr,
-             [&](PSpCallKYT& call) { result = buildPlain<TQPrivilegeKYT>(_ds, *call.rows, request, wanted, true); });
+             [&](PSpCallKYT& call) { result = buildPlain<TQPrivilegeKYT>(_ds, *call.rows, request, wanted, true); },
+             [&] { dropResult(result, 'P', request); });
     if (request < 1 || request > 10 || request == 3 || request == 4 || request == 5)
         if (_log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::listOrRetrievePrivileges");
     return result;
@@ -260,7 +307,8 @@ TQAny PACLMgmtImpKYT::listOrRetrievePrivilegeGroups(const char* name, short requ
              nullptr,
              [&](PSpCallKYT& call) {
                  result = buildPlain<TQPrivilegeGroupKYT>(_ds, *call.rows, request, wanted, false);
-             });
+             },
+             [&] { dropResult(result, 'G', request); });
     return result;
 }
 
@@ -365,7 +413,8 @@ TQAny PACLMgmtImpKYT::listOrRetrievePrivilegeSets(const char* name, short reques
                  case 8: {
                      auto keywords = std::make_unique<PVector>(10, 10);
                      try {
-                         while (next()) keywords->addLast(newKeyword(_ds, row.code, trimmed(row.name), row.description));
+                         while (next())
+                             keywords->addLast(newKeyword(_ds, row.code, trimmed(row.name), row.description));
                      } catch (...) {
                          freeKeywords(keywords.release());
                          throw;
@@ -386,7 +435,8 @@ TQAny PACLMgmtImpKYT::listOrRetrievePrivilegeSets(const char* name, short reques
                      break;
                  default: break;
                  }
-             });
+             },
+             [&] { dropResult(result, 'S', request); });
     return result;
 }
 
@@ -532,7 +582,8 @@ TQAny PACLMgmtImpKYT::listOrRetrieveACLs(const char* name, short request, long c
                      while (next()) {
                          if (row.code != codeValue && row.code != code) continue;
                          if (!acl) acl.reset(row.acl(_ds, row.name));
-                         acl->getAdminDomains()->addElement(TQAny(static_cast<void*>(domainOf(trimmed(row.domainName)))));
+                         TQAdminDomainDefKYT* domain = domainOf(trimmed(row.domainName));
+                         acl->getAdminDomains()->addElement(TQAny(static_cast<void*>(domain)));
                      }
                      result = TQAny(static_cast<void*>(acl.release()));
                      break;
@@ -615,7 +666,8 @@ TQAny PACLMgmtImpKYT::listOrRetrieveACLs(const char* name, short request, long c
                      if (_log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::listACLs");
                      break;
                  }
-             });
+             },
+             [&] { dropResult(result, 'A', request); });
     return result;
 }
 
@@ -806,7 +858,8 @@ TQString* PACLMgmtImpKYT::defineUserACL(TQAccessControlListKYT* acl, short actio
                          const TQString userName = static_cast<TQString>(*it->next());
                          TQACLData* first = nullptr;
                          pacl::forEach<TQACLData>(rules, [&](TQACLData* r) {
-                             if (first == nullptr && r != nullptr && upper(r->getUserGroupName()) == userName) first = r;
+                             if (first == nullptr && r != nullptr && upper(r->getUserGroupName()) == userName)
+                                 first = r;
                          });
                          if (first == nullptr) continue;
                          char nameField[kName];
@@ -1052,6 +1105,9 @@ long PACLMgmtImpKYT::retrieveID(short keywordClass, const char* name) {
     case 11: return static_cast<long>(listOrRetrievePrivilegeSets(name, 9, -1, 0));
     case 12: return static_cast<long>(listOrRetrievePrivilegeGroups(name, 9, -1, 0));
     case 13: {
+        // The administration object is taken when first needed: a datastore
+        // whose definition is not loaded yet can still run the other calls.
+        if (_admin == nullptr) _admin = static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef())->datastoreAdmin();
         std::unique_ptr<TQNLSKeywordDefKYT> keyword(
             _admin->retrieveNLSKeyword(_handle->getLanguageCode(), 13, orEmpty(name)));
         return keyword->getCode();

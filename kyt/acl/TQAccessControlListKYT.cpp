@@ -158,11 +158,13 @@ void TQAccessControlListKYT::addACLData(TQACLData* rule) {
         try {
             auto* def = static_cast<TQDatastoreDefKYT*>(getDatastore()->datastoreDef());
             TQDatastoreAdminKYT* admin = def->datastoreAdmin();
-            std::unique_ptr<TQUserDefKYT> user(static_cast<TQUserDefKYT*>(admin->userManagement()->retrieveUserDef(name)));
+            std::unique_ptr<TQUserDefKYT> user(
+                static_cast<TQUserDefKYT*>(admin->userManagement()->retrieveUserDef(name)));
             auto* authorization = static_cast<TQAuthorizationMgmtKYT*>(admin->authorizationMgmt());
             std::unique_ptr<TQPrivilegeSetKYT> set(
-                user != nullptr ? static_cast<TQPrivilegeSetKYT*>(authorization->retrievePrivilegeSet(user->getPrivSetName()))
-                                : nullptr);
+                user != nullptr
+                    ? static_cast<TQPrivilegeSetKYT*>(authorization->retrievePrivilegeSet(user->getPrivSetName()))
+                    : nullptr);
             // A set the server cannot find holds nothing to refuse.
             tqCollection* privileges = set != nullptr ? set->listPrivileges() : nullptr;
             pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) {

@@ -117,6 +117,29 @@ TQAny PAdminDomainsMgmtImpKYT::listOrRetrieveAdminDomains(const char* name, shor
                      break;
                  default: break;
                  }
+             },
+             [&] {
+                 // What was built before a later step failed.
+                 void* made = result.value();
+                 if (made == nullptr || result.typeCode() == TQAny::tc_long || result.typeCode() == TQAny::tc_string)
+                     return;
+                 if (request == 1 || request == 4) {
+                     auto* list = static_cast<tqCollection*>(made);
+                     std::unique_ptr<tqIterator> it(list->createIterator());
+                     while (it->more()) {
+                         void* element = it->next()->value();
+                         if (request == 1) delete static_cast<TQAdminDomainDefKYT*>(element);
+                         else delete static_cast<TQString*>(element);
+                     }
+                     delete list;
+                 } else if (request == 2) delete static_cast<TQAdminDomainDefKYT*>(made);
+                 else if (request == 5) {
+                     auto* keywords = static_cast<PVector*>(made);
+                     for (unsigned long i = 0; i < keywords->size(); ++i)
+                         delete static_cast<TQNLSKeywordDefKYT*>((*keywords)[i]);
+                     delete keywords;
+                 }
+                 result = TQAny();
              });
     return result;
 }

@@ -410,8 +410,8 @@ TQHandle* TQDatastoreKYT::handle(const char* handleType) {
 }
 
 // Interface that the operation side completes: today the access-control
-// extension that names the privilege of return code 7215, and any extension
-// registered before.
+// extension (which also names the privilege of return code 7215), the
+// user-management extension, and any extension registered before.
 tqExtension* TQDatastoreKYT::getExtension(const char* extensionName) {
     const TQString name(extensionName != nullptr ? extensionName : "");
     tqExtension* found = static_cast<tqExtension*>(_extensions->elementWithKey(name));

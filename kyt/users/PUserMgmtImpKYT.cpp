@@ -189,7 +189,8 @@ void PUserMgmtImpKYT::defineUser(TQUserDefKYT* user, short action) {
                  [&](PSpCallKYT& call) {
                      const long rc = call.returnCode;
                      if (rc == 0) return;
-                     if (rc == 7010 || rc == 7027) raiseLSKYT<TQAlreadyExistException>(site(method), 3821, call, insert);
+                     if (rc == 7010 || rc == 7027)
+                         raiseLSKYT<TQAlreadyExistException>(site(method), 3821, call, insert);
                      if (rc == 7023) raiseLSKYT(site(method), 3823, call, insert);
                      if (rc == 7051) raiseLSKYT(site(method), 3813, call, insert);
                      if (rc == 7052) raiseLSKYT(site(method), 3814, call, insert);
