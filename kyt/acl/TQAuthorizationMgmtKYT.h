@@ -13,4 +13,12 @@ public:
     // A datastore that is not connected is TQDatastoreError 310.
     explicit TQAuthorizationMgmtKYT(tqDatastore* ds);
     ~TQAuthorizationMgmtKYT() override;
+
+    // PLACEHOLDER until the public listings come: the calls that the value
+    // objects make, answered straight by the datastore's access-control
+    // implementation, without caches.
+    tqPrivilegeSet* retrievePrivilegeSet(const char* name) override;
+    tqCollection* listPrivInSet(const char* name);
+    tqCollection* listPrivInGroup(const char* name);
+    tqCollection* listACLData(const char* aclName);
 };

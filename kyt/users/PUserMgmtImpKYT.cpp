@@ -1,22 +1,88 @@
 #include "PUserMgmtImpKYT.h"
 
-#include "KYTResultSet.h"
-#include "KYTStatement.h"
-#include "PConnectHandleKYT.h"
-#include "PThrow.h"
-#include "TQDatastoreKYT.h"
-#include "TQHandle.h"
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
 
-PUserMgmtImpKYT::PUserMgmtImpKYT(tqDatastore* ds) : _ds(dynamic_cast<TQDatastoreKYT*>(ds)) {
-    if (_ds == nullptr || _ds->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpKYT::PUserMgmtImpKYT", __FILE__, __LINE__, "");
+#include "KYTDateTime.h"
+#include "os/OsWipe.h"
+#include "PACLMgmtImpKYT.h"
+#include "PAdminDomainsMgmtImpKYT.h"
+#include "PBase64.h"
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PLogManagerKYT.h"
+#include "PPrivilegeListKYT.h"
+#include "PPswdExpiryKYT.h"
+#include "PSpCallKYT.h"
+#include "PVector.h"
+#include "TQConfigurationMgmtKYT.h"
+#include "TQDatastoreAdminKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQDate.h"
+#include "TQHandle.h"
+#include "TQNLSKeywordDefKYT.h"
+#include "TQRMConfigurationMgmtKYT.h"
+#include "TQResourceMgrDefKYT.h"
+#include "TQSMSCollectionDefKYT.h"
+#include "TQUserDefKYT.h"
+#include "TQUserGroupDefKYT.h"
+
+namespace {
+
+constexpr unsigned kId = 33;
+constexpr unsigned kUserDescription = 129;
+constexpr unsigned kPassword = 48;
+constexpr unsigned kExpiry = 11;
+constexpr unsigned kDN = 1025;
+
+PSpSiteKYT site(const char* method) { return PSpSiteKYT{__FILE__, method}; }
+
+const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+TQString stripped(const char* text) {
+    TQString t(orEmpty(text));
+    t.strip();
+    return t;
 }
 
-PUserMgmtImpKYT::~PUserMgmtImpKYT() = default;
+// Deletes what a listing's elements point to, as `T`.
+template <class T>
+void dropAll(tqCollection* list) {
+    pacl::destroy<T>(list);
+}
+
+}  // namespace
+
+PUserMgmtImpKYT::PUserMgmtImpKYT(tqDatastore* ds)
+    : _handle(nullptr),
+      _connection(nullptr),
+      _ds(dynamic_cast<TQDatastoreKYT*>(ds)),
+      _log(nullptr),
+      _sysPswdDuration(-999),
+      _domains(nullptr),
+      _authorization(nullptr),
+      _admin(nullptr),
+      _config(nullptr),
+      _rmConfigMgmt(nullptr) {
+    if (_ds == nullptr || _ds->isConnected() == 0)
+        vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpKYT::PUserMgmtImpKYT", __FILE__, __LINE__, "");
+    _log = PLogManagerKYT::makeLogManager("PUserMgmtImpKYT", ds);
+    _connection = _ds->connection();
+    _handle = static_cast<PConnectHandleKYT*>(_connection->handle());
+}
+
+PUserMgmtImpKYT::~PUserMgmtImpKYT() {
+    delete _domains;
+    PLogManagerKYT::releaseLogManager(_log);
+}
+
+int PUserMgmtImpKYT::isOracle() { return _ds->getDBType() == 1 ? 1 : 0; }
 
 int PUserMgmtImpKYT::workflowEnabled() {
-    TQHandle* handle = _ds->connection();
-    PConnectHandleKYT* connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
+    PConnectHandleKYT* connectHandle = _handle;
     if (connectHandle == nullptr || connectHandle->getConnection() == nullptr)
         vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpKYT::workflowEnabled", __FILE__, __LINE__, "");
     KYT::Statement statement(*connectHandle->getConnection(), "SELECT control FROM FAOPTIONS", nullptr);
@@ -34,3 +100,632 @@ int PUserMgmtImpKYT::workflowEnabled() {
     statement.close();
     return found && control != 0 ? 1 : 0;
 }
+
+PAdminDomainsMgmtImpKYT* PUserMgmtImpKYT::_domainImp() {
+    if (_domains == nullptr) _domains = new PAdminDomainsMgmtImpKYT(_ds);
+    return _domains;
+}
+
+TQRMConfigurationMgmtKYT* PUserMgmtImpKYT::_rmConfig() {
+    if (_rmConfigMgmt == nullptr) {
+        if (_admin == nullptr) _admin = static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef())->datastoreAdmin();
+        if (_config == nullptr) _config = static_cast<TQConfigurationMgmtKYT*>(_admin->configurationManagement());
+        _rmConfigMgmt = _config->rmConfigurationMgmt();
+    }
+    return _rmConfigMgmt;
+}
+
+// ---------------------------------------------------------------- define
+
+void PUserMgmtImpKYT::defineUser(TQUserDefKYT* user, short action) {
+    const char* const method = "PUserMgmtImpKYT::defineUser";
+    if (_log->isEnabled_trace()) _log->trace("PUserMgmtImpKYT::defineUser()");
+    const TQString userId = user->getName();
+    const TQString description = user->getDescription();
+    const TQString insert = userId + " : " + description;
+    // Refused before anything is read or sent, whoever calls: a longer
+    // password's Base64 text does not fit the parameter.
+    {
+        const TQString password = user->getUserPWD();
+        const unsigned long length = password.length();
+        if (length > 0) os::wipe(static_cast<char*>(const_cast<TQString&>(password)), length);
+        if (length > MAX_PASSWORD_LENGTH) throwUsageError(583, method, __FILE__, __LINE__, "");
+    }
+    long domain = user->getDomainId();
+    const TQString domainName = user->getDomainName();
+    if (domainName.length() > 0) {
+        domain = retrieveID(17, domainName);
+        // With domains on, an unknown name must not quietly become the
+        // default domain.
+        if (domain == -1 && _ds->adminDomainEnabled() != 0)
+            vloRaise<TQException>(PClsEnvKYT::gantryMsg(4169) + domainName, 4169,
+                                  PThrowSite{__FILE__, method, __LINE__});
+    }
+    if (domain == -1) domain = 1000;
+
+    int32_t domainValue = static_cast<int32_t>(domain);
+    int32_t privSet = static_cast<int32_t>(user->getPrivSetCode());
+    int32_t grantSet = static_cast<int32_t>(user->getGrantPrivSetCode());
+    int32_t aclCode = static_cast<int32_t>(user->getDflItemACLCode());
+    short rmCode = user->getObjServerCode();
+    short collCode = user->getCollCode();
+    short actionValue = action;
+    char id[kId];
+    char text[kUserDescription];
+    char dn[kDN];
+    char expiry[kExpiry];
+    char password[kPassword] = {};
+    long passwordLength = kPassword;
+    copyFieldKYT(id, kId, userId, "userId", PFieldKYT::userId, site(method));
+    copyFieldKYT(text, kUserDescription, description, "description", PFieldKYT::other, site(method));
+    copyFieldKYT(dn, kDN, user->getUserDN(), "userDN", PFieldKYT::other, site(method));
+    std::memset(expiry, 0, sizeof expiry);
+    if (user->isSysPswd() == 0)
+        copyFieldKYT(expiry, kExpiry, pswdExpireDate(user->getPwdExpire()), "pwdExpire", PFieldKYT::other,
+                     site(method));
+    try {
+        runSpKYT(_ds, _handle, site(method), "KYTDEFINEUSER", 0, 0,
+                 [&](PSpCallKYT& call) {
+                     TQString plain = user->getUserPWD();
+                     if (plain.length() > 0) {
+                         TQString encoded = PBase64().encode(plain);
+                         os::wipe(static_cast<char*>(plain), plain.length());
+                         std::memcpy(password, static_cast<const char*>(encoded), encoded.length());
+                         os::wipe(static_cast<char*>(encoded), encoded.length());
+                     }
+                     call.statement->bind(10, actionValue, KYT::PARAM_IN, nullptr);
+                     call.statement->bindVarchar(11, id, kId, KYT::PARAM_IN, nullptr);
+                     call.statement->bindVarchar(12, text, kUserDescription, KYT::PARAM_IN, nullptr);
+                     call.statement->bind(13, domainValue, KYT::PARAM_IN, nullptr);
+                     call.statement->bind(14, privSet, KYT::PARAM_IN, nullptr);
+                     call.statement->bind(15, grantSet, KYT::PARAM_IN, nullptr);
+                     call.statement->bind(16, aclCode, KYT::PARAM_IN, nullptr);
+                     call.statement->bind(17, rmCode, KYT::PARAM_IN, nullptr);
+                     call.statement->bind(18, collCode, KYT::PARAM_IN, nullptr);
+                     call.statement->bindBytes(19, password, kPassword, KYT::PARAM_IN, &passwordLength);
+                     call.statement->bindVarchar(20, expiry, kExpiry, KYT::PARAM_INOUT, nullptr);
+                     call.statement->bindChar(21, dn, kDN, KYT::PARAM_IN, nullptr);
+                 },
+                 [&](PSpCallKYT& call) {
+                     const long rc = call.returnCode;
+                     if (rc == 0) return;
+                     if (rc == 7010 || rc == 7027)
+                         raiseLSKYT<TQAlreadyExistException>(site(method), 3821, call, insert);
+                     if (rc == 7023) raiseLSKYT(site(method), 3823, call, insert);
+                     if (rc == 7051) raiseLSKYT(site(method), 3813, call, insert);
+                     if (rc == 7052) raiseLSKYT(site(method), 3814, call, insert);
+                     const int message = action == 1 ? 3824 : action == 2 ? 3804 : action == 3 ? 3825 : 7175;
+                     raiseLSKYT(site(method), message, call, insert);
+                 },
+                 nullptr);
+    } catch (...) {
+        os::wipe(password, sizeof password);
+        throw;
+    }
+    os::wipe(password, sizeof password);
+    if (_log->isEnabled_trace()) _log->trace("- defineUser()");
+}
+
+void PUserMgmtImpKYT::defineUserGroup(TQUserGroupDefKYT* group, short action) {
+    const char* const method = "PUserMgmtImpKYT::defineUserGroup";
+    if (_log->isEnabled_trace()) _log->trace("+ defineUserGroup()");
+    const TQString groupName = group->getName();
+    const TQString description = group->getDescription();
+    const TQString insert = groupName + " : " + description;
+    int32_t domain = 2;
+    const TQString domainName = group->getDomainName();
+    if (domainName.length() > 0) {
+        const long found = retrieveID(17, domainName);
+        if (found == -1)
+            vloRaise<TQException>(PClsEnvKYT::gantryMsg(4169) + domainName, 4169,
+                                  PThrowSite{__FILE__, method, __LINE__});
+        domain = static_cast<int32_t>(found);
+    }
+    short actionValue = action;
+    int32_t members = 0;
+    char name[kId];
+    char text[kUserDescription];
+    copyFieldKYT(name, kId, groupName, "groupName", PFieldKYT::groupName, site(method));
+    copyFieldKYT(text, kUserDescription - 1, description, "description", PFieldKYT::other, site(method));
+    runSpKYT(_ds, _handle, site(method), "KYTDEFINEGROUP", 1, 0,
+             [&](PSpCallKYT& call) {
+                 if ((action == 1 || action == 3) && group->getUsers() != nullptr) {
+                     members = static_cast<int32_t>(group->getUsers()->cardinality());
+                     pacl::forEach<TQUserDefKYT>(group->getUsers(), [&](TQUserDefKYT* u) {
+                         const TQString member = u != nullptr ? u->getName() : TQString("");
+                         if (member.length() == 0) raiseKYT(site(method), 5255);
+                         char field[kId];
+                         copyFieldKYT(field, kId, member, "userId", PFieldKYT::userId, site(method));
+                         call.parms->store(static_cast<short>(105), field);
+                     });
+                 }
+                 call.statement->bind(10, actionValue, KYT::PARAM_IN, nullptr);
+                 call.statement->bindVarchar(11, name, kId, KYT::PARAM_IN, nullptr);
+                 call.statement->bindVarchar(12, text, kUserDescription - 1, KYT::PARAM_IN, nullptr);
+                 call.statement->bind(13, domain, KYT::PARAM_IN, nullptr);
+                 call.statement->bind(14, members, KYT::PARAM_IN, nullptr);
+                 call.parms->bind(15, KYT::PARAM_IN);
+             },
+             [&](PSpCallKYT& call) {
+                 const long rc = call.returnCode;
+                 if (rc == 0) return;
+                 if (rc == 7010 || rc == 7027) raiseLSKYT<TQAlreadyExistException>(site(method), 3822, call, insert);
+                 if (rc == 7023) raiseLSKYT(site(method), 3823, call, insert);
+                 if (rc == 7051) raiseLSKYT(site(method), 3815, call, insert);
+                 if (rc == 7052) raiseLSKYT(site(method), 3816, call, insert);
+                 raiseLSKYT(site(method), action == 1 ? 3805 : action == 2 ? 3807 : 3806, call, insert);
+             },
+             nullptr);
+    if (_log->isEnabled_trace()) _log->trace("- defineUserGroup()");
+}
+
+// ---------------------------------------------------------------- list
+
+TQAny PUserMgmtImpKYT::listRetrieveUsers(const char* description, const char* userId, long domainCode,
+                                         short request) {
+    const char* const method = "PUserMgmtImpKYT::listRetrieveUsers";
+    if (_log->isEnabled_trace())
+        _log->trace("In PUserMgmtImpKYT + listRetrieveUsers() modify to match update interface + userDesc + userName");
+    PVector* domainKeywords = listDomainKeywords();
+    PVector* setKeywords = nullptr;
+    try {
+        setKeywords = listPrivSetKeywords();
+    } catch (...) {
+        freeKeywords(domainKeywords);
+        throw;
+    }
+    int32_t domainValue = static_cast<int32_t>(domainCode);
+    short activeOnly = request == 5 ? 1 : 0;
+    char id[kId];
+    char text[kUserDescription];
+    long idIndicator = -1;
+    long textIndicator = -1;
+    std::vector<TQUserDefKYT*> users;
+    auto ids = std::make_unique<TQSequentialCollection>();
+    auto dropMade = [&] {
+        for (auto* u : users) delete u;
+        users.clear();
+        pacl::clear<TQString>(ids.get());
+    };
+    try {
+        runSpKYT(_ds, _handle, site(method), "KYTLISTUSER", 0, 3811,
+                 [&](PSpCallKYT& call) {
+                     copyFieldKYT(id, kId, userId, "userId", PFieldKYT::userId, site(method));
+                     copyFieldKYT(text, kUserDescription, description, "description", PFieldKYT::other, site(method));
+                     if (id[0] != '\0') idIndicator = 0;
+                     if (text[0] != '\0') textIndicator = 0;
+                     call.statement->bind(10, domainValue, KYT::PARAM_IN, nullptr);
+                     call.statement->bind(11, activeOnly, KYT::PARAM_IN, nullptr);
+                     call.statement->bindChar(12, id, kId, KYT::PARAM_IN, &idIndicator);
+                     call.statement->bindChar(13, text, kUserDescription, KYT::PARAM_IN, &textIndicator);
+                     call.resultSet(14, 11);
+                 },
+                 nullptr,
+                 [&](PSpCallKYT& call) {
+                     KYT::ResultSet& rows = *call.rows;
+                     char rowId[kId] = {};
+                     char rowText[kUserDescription] = {};
+                     int32_t rowDomain = 0, rowSet = 0, rowGrant = 0, rowAcl = 0;
+                     short rowRm = 0, rowColl = 0;
+                     KYT::Date expiry(*_handle->getConnection());
+                     char stored[18] = {};
+                     char rowDN[1026] = {};
+                     const bool definitions = request >= 1 && request <= 3;
+                     rows.bind(1, rowId, kId - 1);
+                     if (definitions) {
+                         rows.bind(2, rowText, kUserDescription - 1);
+                         rows.bind(3, rowDomain);
+                         rows.bind(4, rowSet);
+                         rows.bind(5, rowGrant);
+                         rows.bind(6, rowAcl);
+                         rows.bind(7, rowRm);
+                         rows.bind(8, rowColl);
+                         rows.bind(9, expiry);
+                         rows.bind(10, stored, sizeof stored - 1);
+                         rows.bind(11, rowDN, sizeof rowDN - 1);
+                     }
+                     for (;;) {
+                         std::memset(rowId, 0, sizeof rowId);
+                         std::memset(rowText, 0, sizeof rowText);
+                         std::memset(stored, 0, sizeof stored);
+                         std::memset(rowDN, 0, sizeof rowDN);
+                         if (!rows.next()) break;
+                         if (!definitions) {
+                             if (request >= 4 && request <= 6)
+                                 ids->addElement(TQAny(static_cast<void*>(new TQString(stripped(rowId)))));
+                             continue;
+                         }
+                         auto user = std::make_unique<TQUserDefKYT>(_ds);
+                         user->setName(stripped(rowId));
+                         user->setDescription(stripped(rowText));
+                         user->setDomainId(rowDomain);
+                         user->setPrivSetCode(rowSet);
+                         user->setGrantPrivSetCode(rowGrant);
+                         user->setDflItemACLCode(rowAcl);
+                         user->setObjServerCode(rowRm);
+                         user->setCollCode(rowColl);
+                         if (!rows.isNull(9)) {
+                             char date[32] = {};
+                             char format[] = "%4.4d-%2.2d-%2.2d";
+                             expiry.getDateString(date, format);
+                             const TQString dateText = stripped(date);
+                             if (dateText.length() > 0) user->setPwdExpire(pswdExpireDurationTime(dateText));
+                         }
+                         // The value the server keeps is never handed out:
+                         // the definition only records that there is one.
+                         user->_setServerHoldsPassword(stripped(stored).length() > 0 ? 1 : 0);
+                         os::wipe(stored, sizeof stored);
+                         if (!rows.isNull(11)) user->setUserDN(stripped(rowDN));
+                         users.push_back(user.release());
+                     }
+                 },
+                 dropMade);
+        if (request >= 1 && request <= 3) {
+            for (auto* user : users) {
+                user->setDomainName(findKeywordName(user->getDomainId(), domainKeywords));
+                user->setPrivSetName(findKeywordName(user->getPrivSetCode(), setKeywords));
+                user->setGrantPrivSetName(findKeywordName(user->getGrantPrivSetCode(), setKeywords));
+                user->setDflItemACLName(retrieveACLName(user->getDflItemACLCode()));
+                user->setObjServerName(retrieveRMName(user->getObjServerCode()));
+                user->setCollName(retrieveCollName(user->getCollCode(), user->getObjServerCode()));
+            }
+        }
+    } catch (...) {
+        dropMade();
+        freeKeywords(domainKeywords);
+        freeKeywords(setKeywords);
+        throw;
+    }
+    freeKeywords(domainKeywords);
+    freeKeywords(setKeywords);
+    switch (request) {
+    case 1:
+    case 3: {
+        auto* list = new TQSequentialCollection();
+        for (auto* u : users) list->addElement(TQAny(static_cast<void*>(u)));
+        return TQAny(static_cast<tqCollection*>(list));
+    }
+    case 2: {
+        TQUserDefKYT* last = nullptr;
+        for (auto* u : users) {
+            delete last;
+            last = u;
+        }
+        return TQAny(static_cast<void*>(last));
+    }
+    case 4:
+    case 5:
+    case 6: return TQAny(static_cast<tqCollection*>(ids.release()));
+    default: return TQAny();
+    }
+}
+
+TQAny PUserMgmtImpKYT::listRetrieveUserGroups(const char* description, const char* groupName, long domainCode,
+                                              short request) {
+    const char* const method = "PUserMgmtImpKYT::listRetrieveUserGroups";
+    if (_log->isEnabled_trace()) _log->trace("+ listRetrieveUserGroups()");
+    const bool definitions = request >= 1 && request <= 3;
+    PVector* domainKeywords = definitions ? listDomainKeywords() : nullptr;
+    char name[kId];
+    char text[kUserDescription];
+    int32_t domainValue = static_cast<int32_t>(domainCode);
+    std::vector<TQUserGroupDefKYT*> groups;
+    auto names = std::make_unique<TQSequentialCollection>();
+    auto dropMade = [&] {
+        for (auto* g : groups) delete g;
+        groups.clear();
+        pacl::clear<TQString>(names.get());
+    };
+    try {
+        runSpKYT(_ds, _handle, site(method), "KYTLISTGROUP", 0, 3811,
+                 [&](PSpCallKYT& call) {
+                     copyFieldKYT(name, kId, groupName, "groupName", PFieldKYT::groupName, site(method));
+                     copyFieldKYT(text, kUserDescription, description, "description", PFieldKYT::other, site(method));
+                     call.statement->bindVarchar(10, name[0] != '\0' ? name : nullptr, kId, KYT::PARAM_IN, nullptr);
+                     call.statement->bindVarchar(11, text[0] != '\0' ? text : nullptr, kUserDescription, KYT::PARAM_IN,
+                                                 nullptr);
+                     call.statement->bind(12, domainValue, KYT::PARAM_IN, nullptr);
+                     call.resultSet(13, 3);
+                 },
+                 nullptr,
+                 [&](PSpCallKYT& call) {
+                     KYT::ResultSet& rows = *call.rows;
+                     char rowName[kId] = {};
+                     int32_t rowDomain = 0;
+                     char rowText[kUserDescription] = {};
+                     rows.bind(1, rowName, kId - 1);
+                     rows.bind(2, rowDomain);
+                     rows.bind(3, rowText, kUserDescription - 1);
+                     for (;;) {
+                         std::memset(rowName, 0, sizeof rowName);
+                         std::memset(rowText, 0, sizeof rowText);
+                         rowDomain = 0;
+                         if (!rows.next()) break;
+                         if (definitions) {
+                             auto* group = new TQUserGroupDefKYT(_ds);
+                             groups.push_back(group);
+                             group->setName(stripped(rowName));
+                             group->setDescription(stripped(rowText));
+                             group->setDomainId(rowDomain);
+                         } else if (request == 4) {
+                             names->addElement(TQAny(static_cast<void*>(new TQString(stripped(rowName)))));
+                         }
+                     }
+                 },
+                 dropMade);
+    } catch (...) {
+        freeKeywords(domainKeywords);
+        throw;
+    }
+    for (auto* g : groups) g->setDomainName(findKeywordName(g->getDomainId(), domainKeywords));
+    freeKeywords(domainKeywords);
+    switch (request) {
+    case 1: {
+        auto* list = new TQSequentialCollection();
+        for (auto* g : groups) list->addElement(TQAny(static_cast<void*>(g)));
+        return TQAny(static_cast<tqCollection*>(list));
+    }
+    case 2:
+    case 3: {
+        TQUserGroupDefKYT* last = nullptr;
+        for (auto* g : groups) {
+            delete last;
+            last = g;
+        }
+        return TQAny(static_cast<void*>(last));
+    }
+    case 4: return TQAny(static_cast<tqCollection*>(names.release()));
+    default:
+        if (_log->isEnabled_trace()) _log->trace("- listRetrieveUserGroups()");
+        return TQAny();
+    }
+}
+
+// ---------------------------------------------------------------- names and codes
+
+long PUserMgmtImpKYT::retrieveID(short keywordClass, const char* name) {
+    if (keywordClass != 17) return -1;
+    return _domainImp()->retrieveID(name);
+}
+
+TQString PUserMgmtImpKYT::retrieveName(short keywordClass, long code) {
+    if (keywordClass != 17) return TQString("");
+    return _domainImp()->retrieveName(code);
+}
+
+PVector* PUserMgmtImpKYT::listDomainKeywords() { return _domainImp()->listNLSKeywords(); }
+
+PVector* PUserMgmtImpKYT::listPrivSetKeywords() {
+    return static_cast<PACLMgmtImpKYT*>(_ds->getExtension("PACLMgmtKYT"))->listNLSKeywords(11);
+}
+
+TQString PUserMgmtImpKYT::findKeywordName(long code, PVector* keywords) {
+    for (unsigned long i = 0; keywords != nullptr && i < keywords->size(); ++i) {
+        auto* k = static_cast<TQNLSKeywordDefKYT*>((*keywords)[i]);
+        if (k->getCode() == code) return k->getName();
+    }
+    return TQString("");
+}
+
+void PUserMgmtImpKYT::freeKeywords(PVector* keywords) { PACLMgmtImpKYT::freeKeywords(keywords); }
+
+long PUserMgmtImpKYT::retrievePrivSetCode(TQString name) {
+    return static_cast<PACLMgmtImpKYT*>(_ds->getExtension("PACLMgmtKYT"))->retrieveID(11, name);
+}
+
+TQString PUserMgmtImpKYT::retrieveACLName(long code) {
+    return static_cast<PACLMgmtImpKYT*>(_ds->getExtension("PACLMgmtKYT"))->retrieveName(13, code);
+}
+
+long PUserMgmtImpKYT::retrieveACLCode(TQString name) {
+    return static_cast<PACLMgmtImpKYT*>(_ds->getExtension("PACLMgmtKYT"))->retrieveID(13, name);
+}
+
+TQString PUserMgmtImpKYT::retrieveRMName(short rmCode) {
+    // A user without a default resource manager lists with an empty name.
+    if (rmCode <= 0) return TQString("");
+    std::unique_ptr<TQResourceMgrDefKYT> rm(_rmConfig()->retrieveResourceMgrByID(rmCode));
+    return rm ? rm->getName() : TQString("");
+}
+
+TQString PUserMgmtImpKYT::retrieveCollName(short collCode, short rmCode) {
+    if (collCode <= 0 || rmCode <= 0) return TQString("");
+    std::unique_ptr<TQSMSCollectionDefKYT> coll(_rmConfig()->retrieveSMSCollectionByID(collCode, rmCode));
+    return coll ? coll->getName() : TQString("");
+}
+
+// ---------------------------------------------------------------- memberships
+
+namespace {
+
+// Reads the one-column listing of ids or names into `found`.
+void readNames(KYT::ResultSet& rows, std::vector<TQString>& found) {
+    char column[kId] = {};
+    rows.bind(1, column, kId - 1);
+    for (;;) {
+        std::memset(column, 0, sizeof column);
+        if (!rows.next()) break;
+        found.emplace_back(column);
+    }
+}
+
+}  // namespace
+
+tqCollection* PUserMgmtImpKYT::listUsersInGroup(const char* groupName) {
+    const char* const method = "PUserMgmtImpKYT::listUsersInGroup";
+    if (_log->isEnabled_trace()) _log->trace("+ listUsersInGroup()");
+    char name[kId];
+    copyFieldKYT(name, kId, groupName, "groupName", PFieldKYT::groupName, site(method));
+    std::vector<TQString> ids;
+    runSpKYT(_ds, _handle, site(method), "KYTLISTUSERSINGRP", 0, 3811,
+             [&](PSpCallKYT& call) {
+                 call.statement->bindVarchar(10, name, kId, KYT::PARAM_IN, nullptr);
+                 call.resultSet(11, 1);
+             },
+             nullptr, [&](PSpCallKYT& call) { readNames(*call.rows, ids); });
+    auto result = std::make_unique<TQSequentialCollection>();
+    try {
+        guardedKYT(site(method), [&] {
+            for (auto& id : ids) result->addElement(listRetrieveUsers("", id, -1, 2));
+        });
+    } catch (...) {
+        dropAll<TQUserDefKYT>(result.release());
+        throw;
+    }
+    if (_log->isEnabled_trace()) _log->trace("- listUsersInGroup()");
+    return result.release();
+}
+
+tqCollection* PUserMgmtImpKYT::listGroupsForTheUser(const char* userId, int /*unused*/) {
+    const char* const method = "PUserMgmtImpKYT::listGroupsForTheUser";
+    if (_log->isEnabled_trace()) _log->trace("+ listGroupsForTheUser()");
+    char id[kId];
+    copyFieldKYT(id, kId, userId, "userId", PFieldKYT::userId, site(method));
+    std::vector<TQString> names;
+    // Column 1 gets the full 33 bytes: a 32-character group name must not
+    // come back cut.
+    runSpKYT(_ds, _handle, site(method), "KYTLISTGRPFORUSER", 0, 3812,
+             [&](PSpCallKYT& call) {
+                 call.statement->bindVarchar(10, id, kId, KYT::PARAM_IN, nullptr);
+                 call.resultSet(11, 1);
+             },
+             nullptr, [&](PSpCallKYT& call) { readNames(*call.rows, names); });
+    auto result = std::make_unique<TQSequentialCollection>();
+    try {
+        guardedKYT(site(method), [&] {
+            for (auto& name : names) result->addElement(listRetrieveUserGroups("", name, -1, 2));
+        });
+    } catch (...) {
+        dropAll<TQUserGroupDefKYT>(result.release());
+        throw;
+    }
+    if (_log->isEnabled_trace()) _log->trace("- listGroupsForTheUser()");
+    return result.release();
+}
+
+TQUserDefKYT* PUserMgmtImpKYT::retrieveUserDef(const char* userId) {
+    auto* user = static_cast<TQUserDefKYT*>(listRetrieveUsers("", userId, -1, 2).value());
+    if (user == nullptr)
+        vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3819, orEmpty(userId)), 3819,
+                                      PThrowSite{__FILE__, "PUserMgmtImpKYT::retrieveUserDef", __LINE__});
+    return user;
+}
+
+TQUserGroupDefKYT* PUserMgmtImpKYT::retrieveUserGroupDef(const char* groupName) {
+    std::unique_ptr<TQUserGroupDefKYT> group(
+        static_cast<TQUserGroupDefKYT*>(listRetrieveUserGroups("", groupName, -1, 2).value()));
+    if (!group)
+        vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3820, orEmpty(groupName)), 3820,
+                                      PThrowSite{__FILE__, "PUserMgmtImpKYT::retrieveUserGroupDef", __LINE__});
+    tqCollection* members = listUsersInGroup(group->getName());
+    pacl::forEach<TQUserDefKYT>(members, [&](TQUserDefKYT* u) {
+        if (u != nullptr) group->addUser(u);
+    });
+    delete members;
+    group->setRetrieved(1);
+    return group.release();
+}
+
+TQString* PUserMgmtImpKYT::_names(TQAny listed, long& count) {
+    std::unique_ptr<tqCollection> list(static_cast<tqCollection*>(listed.value()));
+    if (!list || list->cardinality() == 0) return nullptr;
+    count = static_cast<long>(list->cardinality());
+    auto* names = new TQString[static_cast<size_t>(count)];
+    long i = 0;
+    pacl::forEach<TQString>(list.get(), [&](TQString* s) {
+        names[i++] = *s;
+        delete s;
+    });
+    return names;
+}
+
+TQString* PUserMgmtImpKYT::listUserNames(long& count) {
+    count = 0;
+    return _names(listRetrieveUsers("", "", -1, 4), count);
+}
+
+TQString* PUserMgmtImpKYT::listUserNames(const char* domain, long& count) {
+    count = 0;
+    return _names(listRetrieveUsers("", "", retrieveID(17, domain), 4), count);
+}
+
+TQString* PUserMgmtImpKYT::listActiveUserNames(long& count) {
+    count = 0;
+    return _names(listRetrieveUsers("", "", -1, 5), count);
+}
+
+TQString* PUserMgmtImpKYT::listActiveUserNames(const char* domain, long& count) {
+    count = 0;
+    return _names(listRetrieveUsers("", "", retrieveID(17, domain), 5), count);
+}
+
+TQString* PUserMgmtImpKYT::listUserGroupNames(long& count) {
+    count = 0;
+    return _names(listRetrieveUserGroups("", "", -1, 4), count);
+}
+
+TQString* PUserMgmtImpKYT::listUserGroupNames(const char* domain, long& count) {
+    count = 0;
+    return _names(listRetrieveUserGroups("", "", retrieveID(17, domain), 4), count);
+}
+
+tqCollection* PUserMgmtImpKYT::listUserDefs() {
+    return static_cast<tqCollection*>(listRetrieveUsers("", "", -1, 1).value());
+}
+
+tqCollection* PUserMgmtImpKYT::listUserGroupDefs() { return listUserGroupDefs(nullptr); }
+
+tqCollection* PUserMgmtImpKYT::listUserGroupDefs(const char* domain) {
+    const long code = domain != nullptr ? retrieveID(17, domain) : -1;
+    std::unique_ptr<tqCollection> groups(
+        static_cast<tqCollection*>(listRetrieveUserGroups("", "", code, 1).value()));
+    try {
+        pacl::forEach<TQUserGroupDefKYT>(groups.get(), [&](TQUserGroupDefKYT* g) {
+            tqCollection* members = listUsersInGroup(g->getName());
+            pacl::forEach<TQUserDefKYT>(members, [&](TQUserDefKYT* u) {
+                if (u != nullptr) g->addUser(u);
+            });
+            g->setRetrieved(1);
+            delete members;
+        });
+    } catch (...) {
+        dropAll<TQUserGroupDefKYT>(groups.release());
+        throw;
+    }
+    return groups.release();
+}
+
+// ---------------------------------------------------------------- password expiry
+
+short PUserMgmtImpKYT::getSysPswdDurationTime() {
+    const char* const method = "PUserMgmtImpKYT::getSysPswdDurationTime";
+    short duration = 0;
+    int32_t all = -1;
+    char language[4] = {};
+    std::strncpy(language, _handle->getLanguageCode(), 3);
+    runSpKYT(_ds, _handle, site(method), "KYTLISTCNTRLPARM", 0, 3919,
+             [&](PSpCallKYT& call) {
+                 call.statement->bind(10, all, KYT::PARAM_IN, nullptr);
+                 call.statement->bindChar(11, language, 4, KYT::PARAM_IN, nullptr);
+                 call.resultSet(12, 17);
+             },
+             nullptr,
+             [&](PSpCallKYT& call) {
+                 call.rows->bind(17, duration);
+                 call.rows->next();
+             });
+    return duration;
+}
+
+TQString PUserMgmtImpKYT::pswdExpireDate(long days) {
+    if (_sysPswdDuration == -999) _sysPswdDuration = getSysPswdDurationTime();
+    return expireDateOf(days, _sysPswdDuration, TQDate());
+}
+
+long PUserMgmtImpKYT::pswdExpireDurationTime(TQString date) { return expireDurationOf(date, TQDate()); }
+
+TQString PUserMgmtImpKYT::expireDateOf(long days, short systemDuration, const TQDate& today) {
+    return pexpiry::dateOf(days, systemDuration, today);
+}
+
+long PUserMgmtImpKYT::expireDurationOf(TQString date, const TQDate& today) { return pexpiry::durationOf(date, today); }

@@ -18,6 +18,12 @@ public:
     virtual void changePassword(const char* userId, const char* newPassword);
     using tqUserManagement::changePassword;
 
+    // PLACEHOLDER until the public user administration comes: the calls that
+    // the definitions make, answered straight by the datastore's user
+    // implementation, without caches.
+    tqUserDef* retrieveUserDef(const char* userName) override;
+    tqCollection* listUsersInGroup(const char* groupName);
+
 private:
     TQUserMgmtKYT(const TQUserMgmtKYT&) = delete;
     TQUserMgmtKYT& operator=(const TQUserMgmtKYT&) = delete;
