@@ -242,14 +242,16 @@ PVector* PQueryEngineKYT::getIntermediate(long contextCompId, long compId, int c
             }
             if (compId == -208) {
                 int mustDelete = 0;
-                qwalk::eachView(listActiveCompTypeViewsWithReferences(0, mustDelete, -3), mustDelete,
+                tqCollection* views = listActiveCompTypeViewsWithReferences(0, mustDelete, -3);
+                qwalk::eachView(views, mustDelete,
                                 [&](TQComponentTypeDefKYT* view) -> int {
                                     addPathsToChildren(result.v, view->getComponentViewId(), view, child, 1);
                                     return 0;
                                 });
             } else if (isLinkOrRefTable(compId) || compId == -216) {
                 int mustDelete = 0;
-                qwalk::eachView(listActiveCompTypeViewsWithReferences(1, mustDelete, -3), mustDelete,
+                tqCollection* views = listActiveCompTypeViewsWithReferences(1, mustDelete, -3);
+                qwalk::eachView(views, mustDelete,
                                 [&](TQComponentTypeDefKYT* view) -> int {
                                     const long v = view->getComponentViewId();
                                     if (compId != -216) {
@@ -533,7 +535,8 @@ PVector* PQueryEngineKYT::attrGetIntermediate(long contextCompId, long attrId, i
                 return result.release();
             }
             int mustDelete = 0;
-            qwalk::eachView(listActiveCompTypeViewsWithReferences(0, mustDelete, -3), mustDelete,
+            tqCollection* views = listActiveCompTypeViewsWithReferences(0, mustDelete, -3);
+            qwalk::eachView(views, mustDelete,
                             [&](TQComponentTypeDefKYT* view) -> int {
                                 const long v = view->getComponentViewId();
                                 if (containsAttr(view, attrId, isRefAttr)) result.add({v});
