@@ -171,7 +171,6 @@ private:
     // A view that must exist: 7088 (reason 7) with the id otherwise.
     TQComponentTypeDefKYT* _viewOrRaise(long id, int& mustDelete, const char* function);
     int _filtered(long id);
-    int _admits(long includeFilteredViews, long viewId, const char* function);
     void _debug(const char* scope, const TQString& text);
     [[noreturn]] void _internal(const char* scope, const TQString& text, const char* function);
 

@@ -293,19 +293,6 @@ int PQueryEngineKYT::containsReferenceAttr(TQComponentTypeDefKYT* view) {
     });
 }
 
-int PQueryEngineKYT::_admits(long selector, long viewId, const char* function) {
-    switch (selector) {
-        case -1:
-        case -4: return 1;
-        case -2: return _filtered(viewId);
-        case -3: return !_filtered(viewId);
-        case -5: return _filtered(getRootCompTypeViewId(viewId));
-        case -6: return !_filtered(getRootCompTypeViewId(viewId));
-        default:
-            _internal(function, TQString("Unknown value includeFilteredViews = ") + TQString(selector), function);
-    }
-}
-
 tqCollection* PQueryEngineKYT::listActiveCompTypeViewsWithReferences(int isRootOnly, int& mustDelete,
                                                                       long includeFilteredViews) {
     const char* scope = "PQUERYENGINEKYT::LISTACTIVECOMPTYPEVIEWSWITHREFERENCES(-)";

@@ -17,6 +17,7 @@ void QueryCatalogue::addItemType(long id, const char* name, short classification
     view->setComponentViewId(id);
     view->setItemTypeId(id);
     view->setClassification(classification);
+    _viewByName.emplace(name, _views.size());
     _views.push_back(std::move(view));
 }
 
@@ -32,14 +33,19 @@ void QueryCatalogue::addView(long id, long compTypeId, long parentId, const char
     view->setItemTypeId(parent->getItemTypeId());
     view->setComponentTypeClass(compClass);
     if (ignored) delete parent;
+    _viewByName.emplace(name, _views.size());
     _views.push_back(std::move(view));
 }
 
-void QueryCatalogue::addAttr(long id, const char* name, short type) { _attrs.push_back({id, name, type, 0, id}); }
+void QueryCatalogue::addAttr(long id, const char* name, short type) {
+    _attrByName.emplace(name, _attrs.size());
+    _attrs.push_back({id, name, type, 0, id});
+}
 
 void QueryCatalogue::addGroup(long id, const char* name, bool reference) { _groups.push_back({id, name, reference}); }
 
 void QueryCatalogue::addMember(long groupId, long memberId, const char* name, short type) {
+    _attrByName.emplace(name, _attrs.size());
     _attrs.push_back({groupId << 16 | memberId, name, type, groupId, memberId});
 }
 
@@ -129,8 +135,8 @@ TQComponentTypeDefKYT* QueryCatalogue::getView(long id, int& mustDelete) {
 
 TQComponentTypeDefKYT* QueryCatalogue::getView(const char* name, int& mustDelete) {
     ++lookUps;
-    for (auto& view : _views)
-        if (view->getName() == name) return _out(view.get(), mustDelete);
+    auto found = _viewByName.find(name);
+    if (found != _viewByName.end()) return _out(_views[found->second].get(), mustDelete);
     mustDelete = 0;
     return nullptr;
 }
@@ -188,9 +194,8 @@ short QueryCatalogue::getAttrType(long attrId) {
 
 long QueryCatalogue::getAttrIdByName(const char* name) {
     ++lookUps;
-    for (const AttrRec& a : _attrs)
-        if (a.name == name) return a.intId;
-    return -1;
+    auto found = _attrByName.find(name);
+    return found == _attrByName.end() ? -1 : _attrs[found->second].intId;
 }
 
 TQString QueryCatalogue::getAttrNameByID(long id) {

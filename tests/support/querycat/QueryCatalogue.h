@@ -101,6 +101,9 @@ private:
     std::map<long, std::vector<long>> _carriedAttrs;
     std::map<long, std::vector<long>> _carriedGroups;
     std::map<std::string, long> _linkTypes;
+    // Positions in _views and _attrs by name, as a cache keeps them.
+    std::map<std::string, size_t> _viewByName;
+    std::map<std::string, size_t> _attrByName;
 };
 
 }  // namespace querycat
