@@ -1,5 +1,6 @@
 #include "QueryCatalogue.h"
 
+#include "PThrow.h"
 #include "TQAny.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
@@ -111,6 +112,10 @@ void QueryCatalogue::standard(QueryCatalogue& c) {
     c.addLinkType("Supersedes", 4100);
 }
 
+void QueryCatalogue::_read() {
+    if (++reads == failAt) vloRaiseCore<TQDatastoreError>(310, "QueryCatalogue::read", __FILE__, __LINE__);
+}
+
 TQComponentTypeDefKYT* QueryCatalogue::_out(TQComponentTypeDefKYT* held, int& mustDelete) {
     mustDelete = held != nullptr && copies ? 1 : 0;
     return mustDelete ? held->clone() : held;
@@ -127,6 +132,7 @@ tqCollection* QueryCatalogue::_list(const std::vector<TQComponentTypeDefKYT*>& v
 }
 
 TQComponentTypeDefKYT* QueryCatalogue::getView(long id, int& mustDelete) {
+    _read();
     for (auto& view : _views)
         if (view->getComponentViewId() == id) return _out(view.get(), mustDelete);
     mustDelete = 0;
@@ -134,6 +140,7 @@ TQComponentTypeDefKYT* QueryCatalogue::getView(long id, int& mustDelete) {
 }
 
 TQComponentTypeDefKYT* QueryCatalogue::getView(const char* name, int& mustDelete) {
+    _read();
     ++lookUps;
     auto found = _viewByName.find(name);
     if (found != _viewByName.end()) return _out(_views[found->second].get(), mustDelete);
@@ -142,6 +149,7 @@ TQComponentTypeDefKYT* QueryCatalogue::getView(const char* name, int& mustDelete
 }
 
 TQComponentTypeDefKYT* QueryCatalogue::getParent(TQComponentTypeDefKYT* view, int& mustDelete) {
+    _read();
     mustDelete = 0;
     if (view->isRoot() || view->getParentId() == 0) return nullptr;
     return getView(view->getParentId(), mustDelete);
@@ -158,6 +166,7 @@ short QueryCatalogue::getClassification(TQComponentTypeDefKYT* view) {
 }
 
 tqCollection* QueryCatalogue::listActiveItemTypeViews(int& mustDelete) {
+    _read();
     std::vector<TQComponentTypeDefKYT*> roots;
     for (auto& view : _views)
         if (view->isRoot()) roots.push_back(view.get());
@@ -165,12 +174,14 @@ tqCollection* QueryCatalogue::listActiveItemTypeViews(int& mustDelete) {
 }
 
 tqCollection* QueryCatalogue::listActiveCompTypeViews(int& mustDelete) {
+    _read();
     std::vector<TQComponentTypeDefKYT*> all;
     for (auto& view : _views) all.push_back(view.get());
     return _list(all, mustDelete);
 }
 
 tqCollection* QueryCatalogue::listChildren(TQComponentTypeDefKYT* parent, int& mustDelete) {
+    _read();
     std::vector<TQComponentTypeDefKYT*> children;
     const long id = parent->getComponentViewId();
     for (auto& view : _views)
@@ -179,6 +190,7 @@ tqCollection* QueryCatalogue::listChildren(TQComponentTypeDefKYT* parent, int& m
 }
 
 tqCollection* QueryCatalogue::listItemTypeViews() {
+    _read();
     auto* list = new TQSequentialCollection();
     for (auto& view : _views)
         if (view->isRoot())
@@ -187,41 +199,48 @@ tqCollection* QueryCatalogue::listItemTypeViews() {
 }
 
 short QueryCatalogue::getAttrType(long attrId) {
+    _read();
     for (const AttrRec& a : _attrs)
         if (a.intId == attrId) return a.type;
     return -3;
 }
 
 long QueryCatalogue::getAttrIdByName(const char* name) {
+    _read();
     ++lookUps;
     auto found = _attrByName.find(name);
     return found == _attrByName.end() ? -1 : _attrs[found->second].intId;
 }
 
 TQString QueryCatalogue::getAttrNameByID(long id) {
+    _read();
     for (const AttrRec& a : _attrs)
         if (a.intId == id) return TQString(a.name.c_str());
     return TQString("");
 }
 
 long QueryCatalogue::getAttrGroupIdByName(const char* name) {
+    _read();
     for (const GroupRec& g : _groups)
         if (g.name == name) return g.id;
     return -1;
 }
 
 TQString QueryCatalogue::getAttrGroupNameById(long id) {
+    _read();
     for (const GroupRec& g : _groups)
         if (g.id == id) return TQString(g.name.c_str());
     return TQString("");
 }
 
 long QueryCatalogue::getLinkTypeCode(const char* name) {
+    _read();
     auto found = _linkTypes.find(name);
     return found == _linkTypes.end() ? -1 : found->second;
 }
 
 std::vector<PQueryCatalogueKYT::Group> QueryCatalogue::listReferenceGroups() {
+    _read();
     std::vector<Group> out;
     for (const GroupRec& g : _groups)
         if (g.reference) out.push_back({g.id, TQString(g.name.c_str())});
@@ -229,6 +248,7 @@ std::vector<PQueryCatalogueKYT::Group> QueryCatalogue::listReferenceGroups() {
 }
 
 std::vector<PQueryCatalogueKYT::Group> QueryCatalogue::listReferenceGroups(TQComponentTypeDefKYT* view) {
+    _read();
     std::vector<Group> out;
     for (long id : _carriedGroups[view->getComponentViewId()])
         for (const GroupRec& g : _groups)
@@ -237,6 +257,7 @@ std::vector<PQueryCatalogueKYT::Group> QueryCatalogue::listReferenceGroups(TQCom
 }
 
 std::vector<PQueryCatalogueKYT::Attr> QueryCatalogue::listAllAttributes(TQComponentTypeDefKYT* view) {
+    _read();
     std::vector<Attr> out;
     const long id = view->getComponentViewId();
     for (long attrId : _carriedAttrs[id])

@@ -39,6 +39,10 @@ public:
     int version[4] = {8, 3, 0, 0};
     // Look-ups by name, for the benchmark's and tests' counts.
     long lookUps = 0;
+    // Reads so far; when failAt is reached, that read throws
+    // TQDatastoreError as a lost connection would (0: never).
+    long reads = 0;
+    long failAt = 0;
 
     // An item type and its item-type view: the root of a tree, whose view
     // id, component type id and item type id are all `id`.
@@ -79,6 +83,7 @@ public:
     int isLSVersionAtLeast(int major, int minor, int release, int fix) override;
 
 private:
+    void _read();
     struct AttrRec {
         long intId;
         std::string name;
