@@ -1,6 +1,8 @@
 // Alias numbers, access-control markers and the split of the printed SQL
 // into query parts; the query utilities.
 #include "EngineFixture.h"
+#include "PQuerySyntaxExceptionKYT.h"
+#include "TQLogMessageInserts.h"
 
 using namespace enginetest;
 
@@ -194,4 +196,14 @@ TEST(QueryUtil, QuotesAreDoubledOnceAndInternalErrorsAre5002) {
         EXPECT_EQ(str(text), c.quoted);
     }
     EXPECT_EQ(queryErrorOf([] { PQueryUtilKYT::internalError("whatever went wrong"); }).id, 5002);
+}
+
+TEST(QuerySyntaxException, CarriesItsTextAndNumber) {
+    PQuerySyntaxExceptionKYT plain("empty search text");
+    EXPECT_EQ(plain.errorId(), 0u);
+    EXPECT_EQ(std::string(plain.text(0)).rfind("empty search text", 0), 0u);
+    TQLogMessageInserts inserts;
+    PQuerySyntaxExceptionKYT numbered("unbalanced quotes", 5040, inserts);
+    EXPECT_EQ(numbered.errorId(), 5040u);
+    EXPECT_STREQ(numbered.name(), plain.name());
 }
