@@ -111,9 +111,13 @@ void PQueryEngineKYT::_internal(const char* scope, const TQString& text, const c
     qerr::raise(5002, function);
 }
 
+PQueryCatalogueKYT* PQueryEngineKYT::_cat() {
+    if (_catalogue == nullptr) PQueryUtilKYT::internalError("PQueryEngineKYT: no catalogue to read");
+    return _catalogue;
+}
+
 TQComponentTypeDefKYT* PQueryEngineKYT::_viewOrRaise(long id, int& mustDelete, const char* function) {
-    if (_catalogue == nullptr) PQueryUtilKYT::internalError("PQueryEngineKYT: no catalogue");
-    TQComponentTypeDefKYT* view = _catalogue->getView(id, mustDelete);
+    TQComponentTypeDefKYT* view = _cat()->getView(id, mustDelete);
     if (view == nullptr) qerr::noComponent(id, function);
     return view;
 }
@@ -156,7 +160,7 @@ const char* PQueryEngineKYT::getFictitiousTableName() {
 }
 
 short PQueryEngineKYT::getAttrType(long attrID) {
-    if (attrID > 0) return _catalogue != nullptr ? _catalogue->getAttrType(attrID) : static_cast<short>(-3);
+    if (attrID > 0) return _cat()->getAttrType(attrID);
     if (attrID == -117) return 9;
     return -3;
 }
@@ -173,12 +177,12 @@ KYTDBType PQueryEngineKYT::getDBType() { return *_dbType; }
 
 tqCollection* PQueryEngineKYT::listActiveItemTypeViews(int& mustDelete) {
     return inMethodFrameKYT(_logger, "PQUERYENGINEKYT::LISTACTIVEITEMTYPEVIEWS()",
-                            [&] { return _catalogue->listActiveItemTypeViews(mustDelete); });
+                            [&] { return _cat()->listActiveItemTypeViews(mustDelete); });
 }
 
 tqCollection* PQueryEngineKYT::listActiveCompTypeViews(int& mustDelete) {
     return inMethodFrameKYT(_logger, "PQUERYENGINEKYT::LISTACTIVECOMPTYPEVIEWS()",
-                            [&] { return _catalogue->listActiveCompTypeViews(mustDelete); });
+                            [&] { return _cat()->listActiveCompTypeViews(mustDelete); });
 }
 
 tqCollection* PQueryEngineKYT::listChildren(TQComponentTypeDefKYT* view, int& mustDelete) {
@@ -187,7 +191,7 @@ tqCollection* PQueryEngineKYT::listChildren(TQComponentTypeDefKYT* view, int& mu
         _debug(scope, format("parm compTypeView null?: %d", view == nullptr ? 1 : 0));
         _debug(scope, format("compTypeId: %ld", view->getComponentTypeId()));
         _debug(scope, format("compViewId: %ld", view->getComponentViewId()));
-        return _catalogue->listChildren(view, mustDelete);
+        return _cat()->listChildren(view, mustDelete);
     });
 }
 

@@ -168,6 +168,8 @@ private:
     void deleteQueryParts();
     void deleteMarkers();
 
+    // The catalogue; an engine made without one raises 5002.
+    PQueryCatalogueKYT* _cat();
     // A view that must exist: 7088 (reason 7) with the id otherwise.
     TQComponentTypeDefKYT* _viewOrRaise(long id, int& mustDelete, const char* function);
     int _filtered(long id);

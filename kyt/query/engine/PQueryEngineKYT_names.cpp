@@ -51,7 +51,7 @@ long PQueryEngineKYT::getCompIDByName(const char* name, long left, long right) {
     const char* scope = "PQUERYENGINEKYT::GETCOMPIDBYNAME(name,l,r)";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
         qwalk::View view;
-        view.view = _catalogue->getView(name, view.mustDelete);
+        view.view = _cat()->getView(name, view.mustDelete);
         if (!view) qerr::raise(7087, "PQueryEngineKYT::getCompIDByName", {TQString(name)}, left, right);
         return view->getComponentViewId();
     });
@@ -61,7 +61,7 @@ TQString PQueryEngineKYT::getCompNameByID(long compID) {
     const char* scope = "PQUERYENGINEKYT::GETCOMPNAMEBYID(compID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
         qwalk::View view;
-        view.view = _catalogue->getView(compID, view.mustDelete);
+        view.view = _cat()->getView(compID, view.mustDelete);
         TQString name = view ? view->getName() : TQString("");
         _debug(scope, quoted("comp name: ", name));
         return name;
@@ -122,7 +122,7 @@ long PQueryEngineKYT::getAttrID(const char* name, int isRefAttr, long left, long
                        {"REFERENCER", -72}, {"KYTCHKOUTUSER", -116}, {"KYTCHKOUTTS", -117}};
         for (const auto& s : special)
             if (same(name, s.name)) return s.id;
-        const long id = _catalogue->getAttrIdByName(name);
+        const long id = _cat()->getAttrIdByName(name);
         if (id == -1) qerr::raise(7089, "PQueryEngineKYT::getAttrID", {TQString(name)}, left, right);
         _debug(scope, fmt("id: %ld", id));
         return id;
@@ -139,7 +139,7 @@ long PQueryEngineKYT::getDereferenceAttrID(const char* attrName, long left, long
         if (same(attrName, "TARGETITEMREF")) return -106;
         if (same(attrName, "LINKITEMREF")) return -107;
         if (same(attrName, "REFERENCER")) return -72;
-        const long id = _catalogue->getAttrGroupIdByName(attrName);
+        const long id = _cat()->getAttrGroupIdByName(attrName);
         if (id == -1) qerr::raise(7090, function, {TQString(attrName)}, left, right);
         return id;
     });
@@ -151,9 +151,9 @@ TQString PQueryEngineKYT::getAttrName(long attrID, int isRefAttr) {
         _debug(scope, fmt("parm attrID: %ld", attrID));
         if (isRefAttr == 1) {
             if (isReferenceAttr(attrID) != 1) qerr::raise(7091, "PQueryEngineKYT::getAttrName", {TQString(attrID)});
-            return _catalogue->getAttrGroupNameById(attrID);
+            return _cat()->getAttrGroupNameById(attrID);
         }
-        TQString name = _catalogue->getAttrNameByID(attrID);
+        TQString name = _cat()->getAttrNameByID(attrID);
         _debug(scope, quoted("name: ", name));
         return name;
     });
@@ -164,7 +164,7 @@ long PQueryEngineKYT::getLinkTypeID(const char* linkTypeName) {
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
         _debug(scope, quoted("parm linkTypeName: ", linkTypeName));
         // A name that names no link type gives -1.
-        return _catalogue->getLinkTypeCode(linkTypeName);
+        return _cat()->getLinkTypeCode(linkTypeName);
     });
 }
 
@@ -220,7 +220,7 @@ int PQueryEngineKYT::isFirstLevelChildComp(long componentID) {
         qwalk::View view;
         view.view = _viewOrRaise(componentID, view.mustDelete, "PQueryEngineKYT::isFirstLevelChildComp");
         qwalk::View parent;
-        parent.view = _catalogue->getParent(view.view, parent.mustDelete);
+        parent.view = _cat()->getParent(view.view, parent.mustDelete);
         return parent && parent->isRoot() ? 1 : 0;
     });
 }
@@ -236,7 +236,7 @@ int PQueryEngineKYT::isMappedAttr(TQComponentTypeDefKYT* comp, long attrId, int 
         _debug(scope, fmt("parm attrId: %ld", attrId));
         _debug(scope, fmt("parm isRefAttr?: %d", isRefAttr));
         if (isRefAttr == 1 || attrId >= 1000) return 0;
-        for (const PQueryCatalogueKYT::Attr& a : _catalogue->listAllAttributes(comp))
+        for (const PQueryCatalogueKYT::Attr& a : _cat()->listAllAttributes(comp))
             if (a.groupId < 1000 && a.memberId == attrId) return 1;
         return 0;
     });
@@ -307,7 +307,7 @@ TQString PQueryEngineKYT::createColumnName(long groupID, long attrID) {
             if (isSysAttr(attrID)) {
                 const long systemID = attrID;
                 try {
-                    memberID = _catalogue->getAttrIdByName(getSysAttrName(systemID));
+                    memberID = _cat()->getAttrIdByName(getSysAttrName(systemID));
                 } catch (TQException&) {
                     memberID = -1;
                 }

@@ -46,7 +46,7 @@ PVector* PQueryEngineKYT::getDirectPath(long contextCompID, TQComponentTypeDefKY
         current.view = target;  // the caller's: never deleted here
         for (;;) {
             qwalk::View parent;
-            parent.view = _catalogue->getParent(current.view, parent.mustDelete);
+            parent.view = _cat()->getParent(current.view, parent.mustDelete);
             current.reset();
             if (!parent) return nullptr;
             if (parent->getComponentViewId() == contextCompID) break;
@@ -276,7 +276,7 @@ PVector* PQueryEngineKYT::getIntermediate(long contextCompId, long compId, int c
                 current.view = _viewOrRaise(compId, current.mustDelete, function);
                 for (;;) {
                     qwalk::View ancestor;
-                    ancestor.view = _catalogue->getParent(current.view, ancestor.mustDelete);
+                    ancestor.view = _cat()->getParent(current.view, ancestor.mustDelete);
                     current.reset();
                     if (!ancestor) break;
                     const long a = ancestor->getComponentViewId();
@@ -371,13 +371,13 @@ int PQueryEngineKYT::containsAttr(TQComponentTypeDefKYT* comp, long attrId, int 
         if (isPIDAttr(attrId, isRefAttr) || isMappedAttr(comp, attrId, isRefAttr)) {
             result = 1;
         } else if (isRefAttr == 0) {
-            for (const PQueryCatalogueKYT::Attr& a : _catalogue->listAllAttributes(comp))
+            for (const PQueryCatalogueKYT::Attr& a : _cat()->listAllAttributes(comp))
                 if (a.intId == attrId) {
                     result = 1;
                     break;
                 }
         } else {
-            for (const PQueryCatalogueKYT::Group& g : _catalogue->listReferenceGroups(comp))
+            for (const PQueryCatalogueKYT::Group& g : _cat()->listReferenceGroups(comp))
                 if (g.id == attrId) result = 1;
         }
         _debug(scope, fmt("result: %d", result));

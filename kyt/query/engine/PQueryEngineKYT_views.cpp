@@ -186,7 +186,7 @@ long PQueryEngineKYT::getCompTypeId(long compTypeViewId) {
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
         _debug(scope, fmt("parm compTypeViewId: %ld", compTypeViewId));
         qwalk::View view;
-        view.view = _catalogue->getView(compTypeViewId, view.mustDelete);
+        view.view = _cat()->getView(compTypeViewId, view.mustDelete);
         if (!view) qerr::raise(7088, "PQueryEngineKYT::getCompTypeId", {TQString(compTypeViewId)});
         const long id = view->getComponentTypeId();
         _debug(scope, fmt("got comp type ID: %ld", id));
@@ -201,7 +201,7 @@ long PQueryEngineKYT::getRootCompTypeViewId(long compTypeViewId) {
         _debug(scope, fmt("parm compTypeViewId: %ld", compTypeViewId));
         qwalk::View view;
         view.view = _viewOrRaise(compTypeViewId, view.mustDelete, function);
-        const long rootId = _catalogue->getItemTypeViewId(view.view);
+        const long rootId = _cat()->getItemTypeViewId(view.view);
         view.reset();
         qwalk::View root;
         root.view = _viewOrRaise(rootId, root.mustDelete, function);
@@ -216,7 +216,7 @@ long PQueryEngineKYT::getParentCompId(long compId) {
         qwalk::View view;
         view.view = _viewOrRaise(compId, view.mustDelete, "PQueryEngineKYT::getParentCompId");
         qwalk::View parent;
-        parent.view = _catalogue->getParent(view.view, parent.mustDelete);
+        parent.view = _cat()->getParent(view.view, parent.mustDelete);
         return parent ? parent->getComponentViewId() : 0L;
     });
 }
@@ -265,8 +265,8 @@ int PQueryEngineKYT::isReferenceAttr(long attrID) {
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
         _debug(scope, fmt("parm attrID: %ld", attrID));
         int result = 0;
-        if (attrID != -72 && _catalogue != nullptr)
-            for (const PQueryCatalogueKYT::Group& g : _catalogue->listReferenceGroups())
+        if (attrID != -72)
+            for (const PQueryCatalogueKYT::Group& g : _cat()->listReferenceGroups())
                 if (g.id == attrID) result = 1;
         _debug(scope, fmt("result: %d", result));
         return result;
@@ -277,8 +277,8 @@ int PQueryEngineKYT::isReferenceAttr(const char* attrName) {
     const char* scope = "PQUERYENGINEKYT::ISREFERENCEATTR(attrName)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
         int result = 0;
-        if (!same(attrName, "REFERENCER") && _catalogue != nullptr)
-            for (const PQueryCatalogueKYT::Group& g : _catalogue->listReferenceGroups())
+        if (!same(attrName, "REFERENCER"))
+            for (const PQueryCatalogueKYT::Group& g : _cat()->listReferenceGroups())
                 if (g.name == attrName) result = 1;
         _debug(scope, fmt("result: %d", result));
         return result;
@@ -289,7 +289,7 @@ int PQueryEngineKYT::containsReferenceAttr(TQComponentTypeDefKYT* view) {
     const char* scope = "PQUERYENGINEKYT::CONTAINSREFERENCEATTR(view)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
         _debug(scope, fmt("parm view null?: %d", view == nullptr ? 1 : 0));
-        return _catalogue->listReferenceGroups(view).empty() ? 0 : 1;
+        return _cat()->listReferenceGroups(view).empty() ? 0 : 1;
     });
 }
 
@@ -331,7 +331,7 @@ int PQueryEngineKYT::isDocumentComponentTypeView(TQComponentTypeDefKYT* view) {
         qwalk::View root;
         root.view = _viewOrRaise(view->getComponentViewId(), root.mustDelete,
                                  "PQueryEngineKYT::isDocumentComponentTypeView");
-        const int result = _catalogue->getClassification(root.view) == 2 ? 1 : 0;
+        const int result = _cat()->getClassification(root.view) == 2 ? 1 : 0;
         _debug(scope, fmt("result: %d", result));
         return result;
     });
@@ -375,7 +375,7 @@ PVector* PQueryEngineKYT::getAllKYTPARTSComponents(long includeFilteredViews) {
     return inMethodFrameKYT(_logger, scope, [&]() -> PVector* {
         _debug(scope, fmt("parm includeFilteredViews: %ld", includeFilteredViews));
         qwalk::Ids result;
-        qwalk::eachView(_catalogue->listItemTypeViews(), 1, [&](TQComponentTypeDefKYT* view) -> int {
+        qwalk::eachView(_cat()->listItemTypeViews(), 1, [&](TQComponentTypeDefKYT* view) -> int {
             if (!isDocumentComponentTypeView(view)) return 0;
             const int filtered = _filtered(view->getComponentViewId());
             int keep = 0;
@@ -400,7 +400,7 @@ long* PQueryEngineKYT::getItemIdInfo(long compId) {
         view.view = _viewOrRaise(compId, view.mustDelete, "PQueryEngineKYT::getItemIdInfo");
         long* info = new long[2];
         info[0] = view->getItemTypeId();
-        info[1] = _catalogue->getItemTypeViewId(view.view);
+        info[1] = _cat()->getItemTypeViewId(view.view);
         _debug(scope, fmt("item: %ld", info[0]));
         _debug(scope, fmt("view: %ld", info[1]));
         return info;
