@@ -259,12 +259,9 @@ void PQueryEngineKYT::parseRawQuery() {
             // taken yet.
             const std::string digits = work.substr(open + 1, close - open - 1);
             long number = digits.empty() || digits.size() > 9 ? -1 : 0;
-            for (char c : digits) {
-                if (c < '0' || c > '9') {
-                    number = -1;
-                    break;
-                }
-                number = number * 10 + (c - '0');
+            for (size_t i = 0; number >= 0 && i < digits.size(); ++i) {
+                const char c = digits[i];
+                number = c >= '0' && c <= '9' ? number * 10 + (c - '0') : -1;
             }
             if (number < 0 || number >= markers || (*_markers)[static_cast<unsigned long>(number)] == nullptr ||
                 part >= _numQueryParts - 1)

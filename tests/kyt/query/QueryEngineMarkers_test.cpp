@@ -97,7 +97,8 @@ TEST_F(EngineMarkers, TextsWithoutMarkersAndLiteralFormFeeds) {
 // most and is freed exactly once (AddressSanitizer), whatever the text.
 TEST_F(EngineMarkers, DamagedMarkersAreRefused) {
     for (const char* raw : {"A\f", "A(\f0", "A(\fx\f)", "A(\f\f0\f)", "A(\f-1\f)", "A(\f2\f)", "A(\f0\f)(\f0\f)",
-                            "A(\f 1\f)", "A(\f99999999999\f)"}) {
+                            "A(\f 1\f)", "A(\f99999999999\f)",
+                            "A(\f1111111111111111111111111\f)"}) {
         PQueryEngineKYT engine(nullptr, &kind, &cat);
         engine.addMarker(new MarkerInfo("T1", "ITEMID", "ITEMTYPEID", "VERSIONID"));
         engine.addMarker(new MarkerInfo("T2", "ITEMID", "ITEMTYPEID", "VERSIONID"));
