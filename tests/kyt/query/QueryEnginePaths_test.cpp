@@ -56,6 +56,15 @@ TEST_P(EnginePaths, SystemContextsAndReferences) {
     EXPECT_EQ(step(-215, 1003, 0, 0, -208, 1), Paths({{1003}}));
     EXPECT_EQ(step(-215, 1001, 0, 0, -208, 1), Paths{});
 
+    // "*" with the filter check asked for: one path per candidate, or the
+    // default path when only wildcard attributes are checked and nothing
+    // needs filtering.
+    EXPECT_EQ(pathsOf(qe->getIntermediate(-203, -208, 0, 1, 0, -208, 1, 0)), Paths({{1001}, {1002}, {1003}, {1004}}));
+    EXPECT_EQ(pathsOf(qe->getIntermediate(-203, -208, 0, 1, 0, -208, 1, 1)), Paths({{-210}}));
+    EXPECT_EQ(pathsOf(qe->getIntermediate(-215, -208, 0, 1, 0, -208, 1, 0)), Paths({{1003}}));
+    EXPECT_EQ(pathsOf(qe->getIntermediate(1030, -208, 0, 0, 1, -208, 1, 0)), Paths({{1001}, {1002}, {1003}, {1004}}));
+    for (long status : {0L, 1L, 2L, 3L}) EXPECT_EQ(step(-215, -1, 0, status), Paths{}) << status;
+
     // After a forward reference, to the target's view or to anything.
     EXPECT_EQ(step(1030, 1011, 0, QE_AFTER_REFERENCE_STATUS, 1010), Paths({{1011}}));
     EXPECT_EQ(step(1030, -203, 0, QE_AFTER_REFERENCE_STATUS, 1001), Paths({{-203}}));
