@@ -5,6 +5,8 @@
 set(ZPA_DIR ${CMAKE_BINARY_DIR}/wfengine)
 set(wf_dir ${CMAKE_CURRENT_SOURCE_DIR}/fed/workflow)
 file(GLOB wf_sources CONFIGURE_DEPENDS ${wf_dir}/*_test.cpp)
+file(GLOB wf_isolated CONFIGURE_DEPENDS ${wf_dir}/*_isolated_test.cpp)
+list(REMOVE_ITEM wf_sources ${wf_isolated} "")
 add_executable(fed_workflow_tests ${wf_sources})
 target_link_libraries(fed_workflow_tests PRIVATE vlofed8171d zpaengine vlotestsupport GTest::gtest_main)
 target_compile_options(fed_workflow_tests PRIVATE ${VLO_WARNINGS})
@@ -21,4 +23,17 @@ foreach(folder lib2-missing lib3-no-templatename lib2-no-itemname lib1-no-discon
   add_test(NAME WorkflowLibraries.${folder} COMMAND fed_workflow_libraries --gtest_filter=WorkflowLibraries.*)
   set_tests_properties(WorkflowLibraries.${folder} PROPERTIES TIMEOUT 300
     ENVIRONMENT "LD_LIBRARY_PATH=${ZPA_DIR}/${folder};ZPA_FOLDER=${folder}")
+endforeach()
+
+# Suites that set process-wide state (ORVANELUROOT) run in their own process,
+# over the federated catalogue fixture.
+foreach(file IN LISTS wf_isolated)
+  get_filename_component(name ${file} NAME_WE)
+  add_executable(fed_workflow_${name} ${file})
+  target_link_libraries(fed_workflow_${name} PRIVATE vlofed8171d vlotabra8171d zpaengine tabracli vlofedsupport
+    vlotestsupport GTest::gtest_main)
+  target_compile_options(fed_workflow_${name} PRIVATE ${VLO_WARNINGS})
+  add_dependencies(fed_workflow_${name} zpaclients vlomsgfed8171d vlomsgls8171d vlomsg8171d)
+  gtest_discover_tests(fed_workflow_${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "LD_LIBRARY_PATH=${ZPA_DIR}/full")
 endforeach()
