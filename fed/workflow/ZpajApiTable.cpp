@@ -9,12 +9,10 @@ ZpajApiTable::ZpajApiTable(const char* lib1, const char* lib2, const char* lib3,
         for (PDynamicLoader* loader : loaders) loader->open();
         for (int lib = 1; lib <= 4; ++lib) {
             PDynamicLoader* loader = loaders[lib - 1];
-#define H ZpajHandle
 #define ZPAJ_ENTRY(entryLib, ret, name, params) \
     if (entryLib == lib) name = reinterpret_cast<ret(*) params>(loader->getProcAddress(#name));
 #include "ZpajEntries.h"
 #undef ZPAJ_ENTRY
-#undef H
         }
     } catch (...) {
         close();

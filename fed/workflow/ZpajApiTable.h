@@ -34,11 +34,9 @@ public:
     // stay loaded until the process ends.
     void close();
 
-#define H ZpajHandle
 #define ZPAJ_ENTRY(lib, ret, name, params) ret(*name) params = nullptr;
 #include "ZpajEntries.h"
 #undef ZPAJ_ENTRY
-#undef H
 
     PDynamicLoader* loaders[4] = {nullptr, nullptr, nullptr, nullptr};
 
