@@ -30,10 +30,14 @@ endforeach()
 foreach(file IN LISTS wf_isolated)
   get_filename_component(name ${file} NAME_WE)
   add_executable(fed_workflow_${name} ${file})
-  target_link_libraries(fed_workflow_${name} PRIVATE vlofed8171d vlotabra8171d zpaengine tabracli vlofedsupport
-    vlotestsupport GTest::gtest_main)
+  target_link_libraries(fed_workflow_${name} PRIVATE vlofed8171d vlotabra8171d vlokyt8171d zpaengine tabracli
+    vlofedsupport vlolsdouble vloparmblock vlotestsupport GTest::gtest_main)
   target_compile_options(fed_workflow_${name} PRIVATE ${VLO_WARNINGS})
-  add_dependencies(fed_workflow_${name} zpaclients vlomsgfed8171d vlomsgls8171d vlomsg8171d)
+  # The main connector's connect fixture, and what its connect starts.
+  target_include_directories(fed_workflow_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/kyt/session)
+  target_compile_definitions(fed_workflow_${name} PRIVATE VLO_TEST_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  add_dependencies(fed_workflow_${name} zpaclients vlomsgfed8171d vlomsgls8171d vlomsg8171d vlomsgkyt8171d
+    vlolutabra8171d tabracmd)
   gtest_discover_tests(fed_workflow_${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES TIMEOUT 300 ENVIRONMENT "LD_LIBRARY_PATH=${ZPA_DIR}/full")
 endforeach()
