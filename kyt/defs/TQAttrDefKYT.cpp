@@ -55,7 +55,7 @@ TQAttrDefKYT::TQAttrDefKYT(const TQAttrDefKYT& other)
       _qualifiedName(other._qualifiedName),
       _viewOperator(other._viewOperator),
       _viewCompareValue(other._viewCompareValue),
-      _textIndex(TextIndexImpl::keepTextIndex(TextIndexImpl::sharedTextIndex(other._textIndex))),
+      _textIndex(TextIndexImpl::keepTextIndex(TextIndexImpl::textIndexForCopy(other._textIndex))),
       _nlsDescription(other._nlsDescription != nullptr
                           ? new PNLSDescriptionKYT(*other._nlsDescription, const_cast<TQAttrDefKYT&>(other).tqAttrDef::getDatastore())
                           : nullptr) {}
@@ -309,7 +309,7 @@ void TQAttrDefKYT::setTextIndexDef(TQTextIndexDefKYT* definition) {
 
 void TQAttrDefKYT::_makeTextIndexPrivate() {
     // A handle already private needs no copy: one wrapper less per call.
-    auto* held = dynamic_cast<TextIndexImpl::BaseWrapper*>(_textIndex);
+    TextIndexImpl::BaseWrapper* held = TextIndexImpl::handleOf(_textIndex);
     if (held != nullptr && !held->isShared()) return;
     tqTextIndexKYT* own = TextIndexImpl::privateTextIndex(_textIndex);
     if (own != nullptr && own != _textIndex) _holdTextIndex(own);
