@@ -252,3 +252,69 @@ TEST(TabraTextIndexManager, GenericOptionsChooseTheFeedingFunction) {
     }
     manager->detach();
 }
+
+namespace {
+
+// An index object goes with the last handle on it; a manager would
+// otherwise keep one per attribute copy until it went itself.
+TEST(TextIndexHandles, IndexObjectsGoWithTheirLastHandle) {
+    auto manager = Tabra::create(nullptr);
+    BaseWrapper::Manager* registry = manager->handles();
+    tqTextIndexKYT* made = manager->createTextIndex();
+    EXPECT_EQ(registry->indexCount(), 1u);
+    tqTextIndexKYT* snapshot = sharedTextIndex(made);   // of a private handle: a copy
+    tqTextIndexKYT* view = privateTextIndex(made);       // the same object
+    EXPECT_EQ(registry->indexCount(), 2u);
+    releaseTextIndex(snapshot);
+    EXPECT_EQ(registry->indexCount(), 1u);
+    releaseTextIndex(made);
+    EXPECT_EQ(registry->indexCount(), 1u);   // the view still reads it
+    tabraOf(view)->attrName("BODY");
+    delete view;                             // deleted directly: it leaves once
+    EXPECT_EQ(registry->indexCount(), 0u);
+    EXPECT_EQ(registry->handleCount(), 0u);
+    manager->detach();
+}
+
+// A copy borrows a private index that nothing else sees, and either side's
+// first change gives that side its own; a live handle handed out earlier
+// makes the copy take its own at once.
+TEST(AttrTextIndex, ACopyBorrowsALoneIndexUntilEitherSideChanges) {
+    auto manager = Tabra::create(nullptr);
+    BaseWrapper::Manager* registry = manager->handles();
+    tqTextIndexKYT* made = manager->createTextIndex();
+    TQAttrDefKYT source;
+    source.setTextIndex(made);
+    releaseTextIndex(made);
+    const unsigned long indexes = registry->indexCount();
+
+    auto* copy = new TQAttrDefKYT(source);
+    EXPECT_EQ(registry->indexCount(), indexes);
+    TQTextIndexDefKYT changed;
+    changed.setFormat("XML");
+    tqTextIndexKYT* live = source.getTextIndex();
+    dynamic_cast<tqTabraTextIndexKYT*>(live)->indexDefinition(&changed);
+    EXPECT_STREQ(source.getTextIndexDef()->getFormat(), "XML");
+    EXPECT_STREQ(copy->getTextIndexDef()->getFormat(), "");
+    auto* second = new TQAttrDefKYT(*copy);
+    copy->getTextIndexDef()->setModelName("LEGAL");
+    EXPECT_STREQ(second->getTextIndexDef()->getModelName(), "");
+
+    // The live handle still reaches the source: a copy made now must not
+    // see what is written through it.
+    auto* third = new TQAttrDefKYT(source);
+    changed.setFormat("HTML");
+    dynamic_cast<tqTabraTextIndexKYT*>(live)->indexDefinition(&changed);
+    EXPECT_STREQ(source.getTextIndexDef()->getFormat(), "HTML");
+    EXPECT_STREQ(third->getTextIndexDef()->getFormat(), "XML");
+    releaseTextIndex(live);
+    delete copy;
+    delete second;
+    delete third;
+    source.setTextIndex(nullptr);
+    EXPECT_EQ(registry->indexCount(), 0u);
+    EXPECT_EQ(registry->handleCount(), 0u);
+    manager->detach();
+}
+
+}  // namespace
