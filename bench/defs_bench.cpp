@@ -4,10 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "PDatastoreDefImpKYT.h"
 #include "PDefSourceKYT.h"
+#include "PDefWorkerFactoryKYT.h"
 #include "RatioReporter.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
@@ -90,6 +93,22 @@ public:
     long defineItemTypeRelation(TQItemTypeRelationDefKYT*, short) override { return -1; }
 };
 
+// The attributes through the cache's worker, as the server lists them.
+class BenchDefs : public PDatastoreDefImpKYT {
+public:
+    using PDatastoreDefImpKYT::PDatastoreDefImpKYT;
+    void listAttrsByCaller(TQAny& out, const char*, short request, long) override {
+        if (request == 1) out = TQAny(static_cast<void*>(BenchSource().readAttrs()));
+    }
+};
+
+class BenchFactory : public PDefWorkerFactoryKYT {
+public:
+    PDatastoreDefImpKYT* makeDatastoreDefs(tqDatastore* ds, PDatastoreDefCacheKYT* cache) override {
+        return new BenchDefs(ds, cache);
+    }
+};
+
 std::vector<std::string> lookupNames() {
     std::vector<std::string> names;
     for (int i = 0; i < kLookups; ++i) names.push_back(nameOf((i * 37) % kNames));
@@ -98,6 +117,7 @@ std::vector<std::string> lookupNames() {
 
 void BM_DefinitionLookups(benchmark::State& state) {
     PDefSourceKYT::install([](tqDatastore*) { return new BenchSource(); });
+    PDefWorkerFactoryKYT::Scope workers(std::make_shared<BenchFactory>());
     BenchDatastore ds;
     TQDatastoreDefKYT def(&ds);
     const auto names = lookupNames();

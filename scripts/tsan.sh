@@ -20,15 +20,19 @@ targets=(
   core_datastore_TQDatastorePool_isolated_test # the pool and its time-out thread
   kyt_session_tests                            # callback threads, the idle watchdog
   kyt_rm_tests                                 # end-trans workers, the idle watchdog
+  kyt_cache_tests                              # a worker's call-back beside a waiting thread; read-only results during updates
   kyt_defs_tests                               # the definition's shared objects, made once for two threads; text-index managers and handles
   tabra_tests                                  # callback workers, the pool's reaper, the viewer reaper
   tabra_TQPoolTabraThreads_isolated_test       # application threads and the reaper
   tabra_TQPoolManagerTabra_isolated_test       # pools made per data source
   tabra_TabraCallbackSchemas_isolated_test     # callback workers over tables of several schemas
+  fed_core_tests                               # federated callback workers waited for at disconnect
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
 suites+='|TxManagerTest|IdleWatchdogTest|DefsTest|TextIndexThreadsTest'
+suites+='|FedDisconnectTest'
+suites+='|CacheTest|CacheThroughDefTest'
 
 # Tests kept out, one line each with the reason.
 excluded=(

@@ -28,7 +28,7 @@ int startProgram(const std::vector<std::string>& argv, const ProgramStreams& str
         rc = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, streams.input.c_str(), O_RDONLY, 0);
     if (rc == 0 && !streams.output.empty())
         rc = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, streams.output.c_str(),
-                                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                                              O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
     if (rc == 0 && streams.errorToOutput) rc = posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     if (rc == 0) rc = posix_spawnp(&child, pointers[0], &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

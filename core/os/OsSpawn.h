@@ -13,7 +13,7 @@ namespace os {
 // Where a started program's standard streams go; unset ones are inherited.
 struct ProgramStreams {
     std::string input;                // opened for reading
-    std::string output;               // created or truncated, mode 0600
+    std::string output;               // created or truncated, mode 0600; never through a link
     bool errorToOutput = false;       // standard error joins the output
 };
 

@@ -3,17 +3,22 @@
 // for its whole life.
 #include "TQDatastoreFed.h"
 
-#include <cstdlib>
+#include <string>
 
+#include "PCallbackThreadFed.h"
 #include "PConnectHandleFed.h"
 #include "PDatastoreFed_Extra.h"
 #include "PParseSeparatedString.h"
 #include "PParseTokenString.h"
 #include "PThrow.h"
 #include "PVector.h"
+#include "TQDatastoreDefFed.h"
 #include "TQDatastoreTabra.h"
+#include "TQException.h"
+#include "TQResultSetCursorFed.h"
 #include "TQHandle.h"
 #include "TQLogAccessor.h"
+#include "os/OsProcess.h"
 #include "tqLog.h"
 
 namespace {
@@ -128,10 +133,10 @@ TQString TQDatastoreFed::_parenthesised(const TQString& value, const char* funct
 }
 
 void TQDatastoreFed::_readEnvironment(const char* function) {
-    const char* root = std::getenv(ROOT_VARIABLE);
-    if (root == nullptr)
+    std::string root;
+    if (!os::findEnvironment(ROOT_VARIABLE, root))
         vloRaiseCore<TQUsageError>(303, function, __FILE__, __LINE__, TQString("[ ") + ROOT_VARIABLE + " ]");
-    _lugmtDir = TQString(root) + "/lugmt";
+    _lugmtDir = TQString(root.c_str()) + "/lugmt";
     _envPropertiesFile = _lugmtDir + "/" + "vloluenv.properties";
     processVLOLUENV();
 }
@@ -159,6 +164,8 @@ void TQDatastoreFed::_traceLocations(const char* prefix) {
 }
 
 void TQDatastoreFed::_release() {
+    delete _datastoreDef;
+    _datastoreDef = nullptr;
     delete _options;
     _options = nullptr;
     delete _fedHandle;
@@ -178,6 +185,16 @@ void TQDatastoreFed::_release() {
 
 TQDatastoreFed::~TQDatastoreFed() {
     _trace("Entry TQDatastoreFed::~TQDatastoreFed() ");
+    // A datastore that goes away connected logs off its library server and
+    // closes its catalogue connection first; nothing leaves a destructor.
+    if (_connected == 1) {
+        try {
+            disconnect();
+        } catch (const TQException&) {
+        }
+    }
+    for (auto& [id, worker] : _callbacks) worker->_datastore = nullptr;
+    for (auto& [id, cursor] : _cursors) cursor->datastoreDisconnected();
     _release();
     _trace("Exit TQDatastoreFed::~TQDatastoreFed() ");
 }

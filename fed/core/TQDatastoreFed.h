@@ -6,14 +6,20 @@
 // the constructors find from ORVANELUROOT, vloluenv.properties and the
 // configuration string.
 #include <map>
+#include <string>
 
 #include "TQAny.h"
 #include "TQString.h"
 #include "tqDatastore.h"
 #include "vloexport.h"
 
+class PCallbackThreadFed;
 class PConnectHandleFed;
+class TQDatastoreDefFed;
+class TQResultSetCursorFed;
 class PDatastoreFed_Extra;
+struct PConnectStateFed;
+struct PDataSourceEntryFed;
 class TQHandle;
 class TQDatastoreTabra;
 class tqLog;
@@ -33,6 +39,7 @@ public:
     int isConnected() override;
     // The embedded relational datastore on the catalogue database ("DSTABRA").
     TQHandle* connection() override;
+    // "DSTABRA": the handle connection() made (null before its first call);
     // "DSFED": the session of the federated library server; null otherwise.
     TQHandle* handle(const char* handleType) override;
 
@@ -41,6 +48,8 @@ public:
 
 private:
     friend class TQDatastoreFedAccess;  // tests read the derived locations
+    friend class TQResultSetCursorFed;  // cursors and callback workers join and leave the registries
+    friend class PCallbackThreadFed;
 
     TQDatastoreFed(const TQDatastoreFed&) = delete;
     TQDatastoreFed& operator=(const TQDatastoreFed&) = delete;
@@ -61,18 +70,38 @@ private:
 
     // Logon and logoff of the federated library server over the catalogue
     // connection, and the session handle they fill.
-    void _lookUpDataSource(const TQString& name, bool kindDetermined, bool ssoGiven, bool& sso, TQString& schema,
-                           TQString& repositoryType, bool& tabracon, bool explicitAccount, bool& accountUndecided);
+    // The accounts under which connect opens the catalogue connection.
+    enum class CatalogAccount { client, explicitAccount, own, shared };
+    void _lookUpDataSource(const TQString& name, PConnectStateFed& state);
+    bool _openCatalogConnection(const char* datastoreName, const char* userId, const char* password,
+                                const char* nativeConnectString, CatalogAccount account, PConnectStateFed& state);
+    void _catalogDataSource(const PDataSourceEntryFed& entry);
     void _newConnectHandle();
     TQString _mapUser(const TQString& userId);
     void* _newStatement(const char* procedure, const char* function);
     void _setSchemaPath();
     void _retryWithNewPassword(const char* userId, const char* password, const TQString& newPassword,
                                const TQString& remainingOptions, const char* datastoreName);
+    // The widths that logon can send whole; connect refuses wider values
+    // before it opens anything.
+    static void _requireLogonWidths(const char* userId, const char* password, const char* newPassword);
     void logon(const char* userId, const char* password, const char* options, const char* datastoreName);
     void logoff();
     TQString errorRtn(void* henv, void* hdbc, void* hstmt, const char* callName, const char* addition);
     [[noreturn]] void _raiseCliFailure(const TQString& text, const char* function);
+
+    // The registries of cursors and callback workers, by id text: the
+    // decimal text of a counter that runs from 1 to 90000000 and starts
+    // again at 1.
+    TQString _addCursor(TQResultSetCursorFed* cursor);
+    void _removeCursor(const TQString& cursorId);
+    TQString _addCallback(PCallbackThreadFed* worker);
+    void _removeCallback(const TQString& callbackId);
+    static TQString _nextId(long& counter);
+    // Reads and caches the schema mappings of every member server; the
+    // member servers are named by the administration layer, so until it
+    // joins there is nothing to read.
+    void _cacheAllMappings();
 
     // Trace and debug lines, each followed by the object's address.
     void _trace(const char* text);
@@ -117,6 +146,9 @@ private:
     TQString _loadSM;
     TQString _reqMulConn;
     TQString _queryOnly;
+    TQDatastoreDefFed* _datastoreDef = nullptr;
+    std::map<std::string, TQResultSetCursorFed*> _cursors;    // not owned
+    std::map<std::string, PCallbackThreadFed*> _callbacks;    // not owned
     long _lastSQLCode = 0;
     TQString _lastSQLState;
 };

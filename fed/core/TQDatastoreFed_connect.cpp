@@ -8,8 +8,11 @@
 #include "PCliStatementFed.h"
 #include "PClsEnv.h"
 #include "PClsEnvFed.h"
+#include "PConnectStateFed.h"
 #include "PConnectHandleFed.h"
-#include "PEnDeCrypt.h"
+#include "PCallbackThreadFed.h"
+#include "PUserMgmtImpFed.h"
+#include "TQResultSetCursorFed.h"
 #include "PParseSeparatedString.h"
 #include "PParseTokenString.h"
 #include "PThrow.h"
@@ -26,33 +29,6 @@
 #include "tqLog.h"
 
 namespace {
-
-// What one connect decides; none of it outlives the call.
-struct ConnectDecision {
-    TQString hostName;
-    TQString newPassword;
-    TQString schema;
-    TQString repositoryType;
-    bool tabracon = false;
-    bool sso = false;
-    bool ssoGiven = false;
-    bool kindDetermined = false;
-    bool sqlUidGiven = false;
-    bool sqlPwdGiven = false;
-    bool accountUndecided = true;
-
-    ~ConnectDecision() { os::wipe(const_cast<char*>(static_cast<const char*>(newPassword)), newPassword.length()); }
-
-    TQString logonOptions() const {
-        TQString options = newPassword;
-        if (tabracon) options += options.length() == 0 ? "C" : ";C";
-        if (hostName.length() != 0) {
-            options += options.length() == 0 ? "H;" : ";H;";
-            options += hostName;
-        }
-        return options;
-    }
-};
 
 [[noreturn]] void raiseInvalid(const char* appended) {
     throwUsageError(303, "TQDatastoreFed::connect", __FILE__, __LINE__, appended);
@@ -72,7 +48,7 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
     _debug(TQString("TQDatastoreFed::connect() dsname: ") + name + " user_name: " + user);
     if (_connected != 0) vloRaiseCore<TQDatastoreError>(309, FUNCTION, __FILE__, __LINE__);
 
-    ConnectDecision d;
+    PConnectStateFed d;
     if (connectString != nullptr && connectString[0] != '\0') {
         PParseSeparatedString items(connectString, ';', 1);
         auto valueOf = [&](const char* key, TQString& into) {
@@ -120,11 +96,13 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
     const bool listNeeded = !(d.schema.length() != 0 && d.kindDetermined && d.repositoryType.length() != 0 &&
                               (user.length() != 0 || pass.length() != 0));
     d.accountUndecided = !(d.kindDetermined && (_serverAuthentication == 0 || (d.sqlUidGiven && d.sqlPwdGiven)));
-    if (listNeeded) _lookUpDataSource(name, d.kindDetermined, d.ssoGiven, d.sso, d.schema, d.repositoryType,
-                                      d.tabracon, d.sqlUidGiven && d.sqlPwdGiven, d.accountUndecided);
+    if (listNeeded) _lookUpDataSource(name, d);
 
     if (d.sso && _serverAuthentication == 1) raiseInvalid(" FEDSSO=TRUE;FEDDBAUTH=SERVER");
     if (!d.sso && user.length() == 0 && pass.length() == 0) raiseInvalid(" FEDSSO=FALSE");
+
+    // Nothing is opened for values that the logon would refuse.
+    _requireLogonWidths(user, pass, d.newPassword);
 
     TQString native;
     if (d.newPassword.length() != 0) native = TQString("NATIVECONNECTSTRING=(NEWPWD=") + d.newPassword + ")";
@@ -134,34 +112,25 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
     } wipeNative{native};
 
     if (_serverAuthentication == 0) {
-        _catalogDatastore->connect(name, "", "", native);
-        _userId = "";
+        _openCatalogConnection(name, "", "", native, CatalogAccount::client, d);
     } else if (!d.accountUndecided) {
-        _catalogDatastore->connect(name, _sqlUserId, _sqlPassword, native);
-        _userId = _sqlUserId;
+        _openCatalogConnection(name, _sqlUserId, _sqlPassword, native, CatalogAccount::explicitAccount, d);
     } else {
-        if (!d.tabracon) {
-            try {
-                _catalogDatastore->connect(name, user, pass, native);
-                _userId = user;
-                _loggedOn = 1;
-            } catch (const TQPasswordExpiredException&) {
-                throw;
-            } catch (const TQException& e) {
-                _debug(TQString("TQDatastoreFed::connect() own account refused: ") +
-                       TQString(static_cast<long>(e.errorCode())));
-            }
-        }
-        if (_catalogDatastore->isConnected() == 0) {
+        if (!d.tabracon) _openCatalogConnection(name, user, pass, native, CatalogAccount::own, d);
+        if (_catalogDatastore->isConnected() == 0 && d.accountUndecided) {
             _sqlPassword = _getConnectInfo(name);
             if (_sqlPassword.length() != 0) _sqlUserId = _connectInfoUserId;
             d.accountUndecided = false;
-            _catalogDatastore->connect(name, _sqlUserId, _sqlPassword, "");
-            _userId = _sqlUserId;
+            _openCatalogConnection(name, _sqlUserId, _sqlPassword, "", CatalogAccount::shared, d);
         }
         TQString upperUser = user, upperSql = _sqlUserId, upperPass = pass, upperSqlPass = _sqlPassword;
-        if (_loggedOn == 0 && _serverAuthentication == 1 && !d.sqlUidGiven && !d.sqlPwdGiven && pass.length() != 0 &&
-            upperUser.upperCase() == upperSql.upperCase() && upperPass.upperCase() != upperSqlPass.upperCase()) {
+        const bool sharedPasswordMissed = _loggedOn == 0 && _serverAuthentication == 1 && !d.sqlUidGiven &&
+                                          !d.sqlPwdGiven && pass.length() != 0 &&
+                                          upperUser.upperCase() == upperSql.upperCase() &&
+                                          upperPass.upperCase() != upperSqlPass.upperCase();
+        for (TQString* secret : {&upperPass, &upperSqlPass})
+            os::wipe(const_cast<char*>(static_cast<const char*>(*secret)), secret->length());
+        if (sharedPasswordMissed) {
             if (_catalogDatastore->isConnected() == 1) {
                 _catalogDatastore->commit();
                 _catalogDatastore->disconnect();
@@ -196,6 +165,7 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
     if (_loadSM.upperCase() == "TRUE") {
         TQAny on(1L);
         setOption(71, on);
+        _cacheAllMappings();
     }
     _trace("Exit TQDatastoreFed::connect() ");
 }
@@ -225,8 +195,7 @@ TQString TQDatastoreFed::_mapUser(const TQString& userId) {
             if (nameIndicator != SQL_NULL_DATA) userName = name;
             if (userName.length() != 0) {
                 setUserName(userName);
-                PEnDeCrypt cipher;
-                _password = storedIndicator != SQL_NULL_DATA ? cipher.decrypt(stored) : TQString();
+                _password = storedIndicator != SQL_NULL_DATA ? PUserMgmtImpFed::decryptPassword(stored) : TQString();
             }
         }
         os::wipe(stored, sizeof stored);
@@ -240,32 +209,39 @@ TQString TQDatastoreFed::_mapUser(const TQString& userId) {
     return userName;
 }
 
-void TQDatastoreFed::_lookUpDataSource(const TQString& name, bool kindDetermined, bool ssoGiven, bool& sso,
-                                       TQString& schema, TQString& repositoryType, bool& tabracon,
-                                       bool explicitAccount, bool& accountUndecided) {
+void TQDatastoreFed::_lookUpDataSource(const TQString& name, PConnectStateFed& d) {
+    d.serverListRead = true;
     try {
         std::unique_ptr<tqCollection> list(listDataSources());
         std::unique_ptr<tqIterator> it(list->createIterator());
         TQString wanted = name;
         wanted.upperCase();
-        bool found = false;
         while (it->more()) {
             std::unique_ptr<TQServerDefFed> entry(static_cast<TQServerDefFed*>(it->next()->value()));
             TQString entryName = entry->getName();
-            if (found || entryName.upperCase() != wanted) continue;
-            found = true;
+            if (d.entry.found || TQString(entryName).upperCase() != wanted) continue;
+            d.entry.found = true;
+            d.entry.name = entryName;
             TQString entrySchema = entry->getSchemaName();
-            schema = entrySchema.upperCase();
-            if (!ssoGiven) sso = entry->isSingleSignOn() != 0;
-            repositoryType = entry->getRepositoryType();
-            if (repositoryType == "TABRACON") tabracon = true;
-            if (!kindDetermined) {
+            d.schema = entrySchema.upperCase();
+            if (!d.ssoGiven) d.sso = entry->isSingleSignOn() != 0;
+            d.repositoryType = entry->getRepositoryType();
+            if (d.repositoryType == "TABRACON") d.tabracon = true;
+            if (!d.kindDetermined) {
                 _serverAuthentication = entry->isServerAuthentication();
-                if (_serverAuthentication == 1 && explicitAccount) accountUndecided = false;
+                if (_serverAuthentication == 1 && d.sqlUidGiven && d.sqlPwdGiven) d.accountUndecided = false;
+            }
+            if (entry->isRemote() == 1) {
+                d.entry.hostName = entry->getHostName();
+                d.entry.port = TQString(entry->getPortNumber());
+                d.entry.remoteDatabase = entry->getRemoteDatabase();
+                d.entry.nodeName = entry->getNodeName();
+                d.entry.osType = entry->getOSType();
             }
         }
     } catch (const TQException&) {
         // Connect goes on with what it has: the entry counts as not found.
+        d.entry = PDataSourceEntryFed();
     }
 }
 
@@ -273,6 +249,26 @@ void TQDatastoreFed::disconnect() {
     static const char* const FUNCTION = "TQDatastoreFed::disconnect";
     _trace("Entry TQDatastoreFed::disconnect() ");
     if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, FUNCTION, __FILE__, __LINE__);
+    // Every started callback worker ends before the connection it reads
+    // goes; a worker may leave the registry while it is waited for, so the
+    // walk starts again after each wait.
+    for (auto it = _callbacks.begin(); it != _callbacks.end();) {
+        if (it->second->isThreadStarted() != 0) {
+            it->second->waitForThread();
+            it = _callbacks.begin();
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [id, worker] : _callbacks) worker->_datastore = nullptr;
+    _callbacks.clear();
+    // A cursor of this datastore is gone after disconnect.
+    while (!_cursors.empty()) {
+        TQResultSetCursorFed* cursor = _cursors.begin()->second;
+        _cursors.erase(_cursors.begin());
+        cursor->datastoreDisconnected();
+        delete cursor;
+    }
     logoff();
     _connected = 0;
     _schema = "";
@@ -283,6 +279,31 @@ void TQDatastoreFed::disconnect() {
     _trace("Exit TQDatastoreFed::disconnect() ");
 }
 
+TQString TQDatastoreFed::_nextId(long& counter) {
+    counter = counter >= 90000000 ? 1 : counter + 1;
+    return TQString(counter);
+}
+
+TQString TQDatastoreFed::_addCursor(TQResultSetCursorFed* cursor) {
+    const TQString id = _nextId(_nextCursorId);
+    _cursors[static_cast<const char*>(id)] = cursor;
+    return id;
+}
+
+void TQDatastoreFed::_removeCursor(const TQString& cursorId) { _cursors.erase(static_cast<const char*>(cursorId)); }
+
+TQString TQDatastoreFed::_addCallback(PCallbackThreadFed* worker) {
+    const TQString id = _nextId(_nextCallbackId);
+    _callbacks[static_cast<const char*>(id)] = worker;
+    return id;
+}
+
+void TQDatastoreFed::_removeCallback(const TQString& callbackId) {
+    _callbacks.erase(static_cast<const char*>(callbackId));
+}
+
+void TQDatastoreFed::_cacheAllMappings() {}
+
 int TQDatastoreFed::isConnected() { return _connected; }
 
 TQHandle* TQDatastoreFed::connection() {
@@ -291,6 +312,9 @@ TQHandle* TQDatastoreFed::connection() {
 }
 
 TQHandle* TQDatastoreFed::handle(const char* handleType) {
-    if (handleType != nullptr && TQString(handleType) == "DSFED") return _fedHandle;
+    if (handleType == nullptr) return nullptr;
+    const TQString type(handleType);
+    if (type == "DSTABRA") return _catalogHandle;
+    if (type == "DSFED") return _fedHandle;
     return nullptr;
 }

@@ -78,13 +78,20 @@ struct Field {
 // Refuses a value wider than its field before anything is sent: a password
 // cut short would log on as somebody else's mistake, and a longer one would
 // not fit the field. The value itself stays out of the text.
-void requireWidth(const char* value, size_t width, const char* what) {
+void requireWidth(const char* value, size_t width, const char* what, const char* function = "TQDatastoreFed::logon") {
     if (value != nullptr && std::strlen(value) > width)
-        throwUsageError(303, "TQDatastoreFed::logon", __FILE__, __LINE__,
+        throwUsageError(303, function, __FILE__, __LINE__,
                         (TQString(" [") + what + " longer than " + TQString(static_cast<long>(width)) + "]"));
 }
 
 }  // namespace
+
+void TQDatastoreFed::_requireLogonWidths(const char* userId, const char* password, const char* newPassword) {
+    static const char* const FUNCTION = "TQDatastoreFed::connect";
+    requireWidth(userId, USER_ID_SIZE, "user id", FUNCTION);
+    requireWidth(password, PASSWORD_SIZE, "password", FUNCTION);
+    requireWidth(newPassword, PASSWORD_SIZE, "new password", FUNCTION);
+}
 
 TQString TQDatastoreFed::errorRtn(void* henv, void* hdbc, void* hstmt, const char* callName, const char* addition) {
     return PCliDiagnostic::errorText(henv, hdbc, hdbc != nullptr ? hstmt : nullptr, callName, addition,
@@ -111,7 +118,7 @@ void TQDatastoreFed::_newConnectHandle() {
     _fedHandle = nullptr;
     delete _connectHandle;
     _connectHandle = new PConnectHandleFed(hdbc, henv);
-    _fedHandle = new TQHandle(_connectHandle, "DSFED");
+    _fedHandle = new TQHandle(_connectHandle, datastoreType());
 }
 
 // The catalogue connection's SQL path and current SQL id: the schema as a

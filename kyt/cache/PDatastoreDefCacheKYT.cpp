@@ -1,562 +1,911 @@
+// The cache's core: construction, the lock and the caching switch, clear()
+// and retirement, and the attribute and attribute-group kinds.
 #include "PDatastoreDefCacheKYT.h"
 
-#include <type_traits>
+#include <memory>
 
-#include "PClsEnvKYT.h"
+#include "PCacheCallKYT.h"
+#include "PDatastoreDefImpKYT.h"
+#include "PDefCollectionKYT.h"
+#include "PDefManagementImpKYT.h"
 #include "PDefSourceKYT.h"
-#include "PMutex.h"
-#include "PMutexWrapper.h"
-#include "PDefNameKYT.h"
-#include "PRaiseKYT.h"
-#include "TQItemTypeRelationDefKYT.h"
-#include "TQAny.h"
+#include "PDefWorkerFactoryKYT.h"
+#include "PLogManagerKYT.h"
+#include "PVector.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
+#include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
-#include "TQNVPair.h"
+#include "TQLinkTypeDefKYT.h"
+#include "TQSemanticTypeDefKYT.h"
+#include "TQSequentialCollection.h"
+#include "TQXDOClassificationDefKYT.h"
 #include "tqDatastore.h"
+
+using PCacheCallKYT::located;
 
 namespace {
 
 constexpr long CACHING_OPTION = 71;
+constexpr long GROUP_ATTR_SHIFT = 65536;
 
-// A look-up by name, answered from the table's name index.
-struct ByName {
-    const char* name;
-};
-
-// The default view of an item type carries the item type's id.
-int isDefaultView(TQItemTypeViewDefKYT* view) { return view->getIntId() == view->getItemTypeId(); }
-
-int keepsItemTypeId(long filter, long id) {
-    switch (filter) {
-        case 2: return 1;
-        case 3: return id < 1000;
-        case 4: return id >= 300 && id <= 304;
-        default: return id >= 1000;
-    }
+TQString memberNameOf(TQAttrDefKYT* attr) {
+    TQString name = attr->getAttrGroupMemberName();
+    return name.length() > 0 ? name : attr->getName();
 }
 
-TQString* nameArray(const std::vector<TQString>& names, long& count) {
-    count = static_cast<long>(names.size());
-    if (names.empty()) return nullptr;
-    TQString* out = new TQString[names.size()];
-    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
-    return out;
+// The attributes of a collection held as tqAttrDef pointers.
+template <class F>
+void eachAttr(tqCollection* coll, F f) {
+    PDefCollectionKYT::forEach<tqAttrDef>(coll, [&](tqAttrDef* a) { f(static_cast<TQAttrDefKYT*>(a)); });
+}
+
+template <class F>
+void eachGroup(tqCollection* coll, F f) {
+    PDefCollectionKYT::forEach<tqAttrGroupDef>(coll, [&](tqAttrGroupDef* g) { f(static_cast<TQAttrGroupDefKYT*>(g)); });
 }
 
 }  // namespace
 
+PReservedWordSetKYT::PReservedWordSetKYT() : dbType(0), words(nullptr), wordValue(nullptr), loaded(0) {}
+
+PReservedWordSetKYT::~PReservedWordSetKYT() {
+    delete words;
+    delete wordValue;
+}
+
 PDatastoreDefCacheKYT::PDatastoreDefCacheKYT(tqDatastore* datastore)
-    : _datastore(datastore), _sourceImpl(PDefSourceKYT::make(datastore)), _mutex(new PMutex()) {}
+    : _datastore(datastore), _logManager(nullptr), _callDepth(0), _callCaching(-1), _sourceImpl(nullptr) {
+    std::shared_ptr<PDefWorkerFactoryKYT> factory = PDefWorkerFactoryKYT::current();
+    _build(*factory);
+}
+
+PDatastoreDefCacheKYT::PDatastoreDefCacheKYT(tqDatastore* datastore, PDefWorkerFactoryKYT& factory)
+    : _datastore(datastore), _logManager(nullptr), _callDepth(0), _callCaching(-1), _sourceImpl(nullptr) {
+    _build(factory);
+}
+
+void PDatastoreDefCacheKYT::_build(PDefWorkerFactoryKYT& factory) {
+    attrCacheLoaded = 0;
+    attrsByName = nullptr;
+    attrsById = nullptr;
+    attrGroupCacheLoaded = 0;
+    attrGroupsByName = nullptr;
+    attrGroupsById = nullptr;
+    attrGroupList = nullptr;
+    linkTypeCacheLoaded = 0;
+    linkTypesByName = nullptr;
+    linkTypesByCode = nullptr;
+    linkTypeList = nullptr;
+    semanticTypeCacheLoaded = 0;
+    semanticTypeList = nullptr;
+    xdoClassCacheLoaded = 0;
+    xdoClassList = nullptr;
+    keywordNamesByCode = nullptr;
+    keywordCodesByName = nullptr;
+    aclNamesByCode = nullptr;
+    aclCodesByName = nullptr;
+    aclKeywordsLoaded = itemTypeKeywordsLoaded = compTypeKeywordsLoaded = 0;
+    itemTypeViewKeywordsLoaded = compTypeViewKeywordsLoaded = 0;
+
+    // A worker refusing the datastore must not leave the ones made before.
+    std::unique_ptr<PLinkTypeDefImpKYT> linkTypes(factory.makeLinkTypes(_datastore, this));
+    std::unique_ptr<PSemanticTypeDefImpKYT> semanticTypes(factory.makeSemanticTypes(_datastore, this));
+    std::unique_ptr<PItemTypeDefImpKYT> itemTypes(factory.makeItemTypes(_datastore, this));
+    std::unique_ptr<PItemTypeViewDefImpKYT> views(factory.makeViews(_datastore, this, itemTypes.get()));
+    std::unique_ptr<PDatastoreDefImpKYT> datastoreDefs(factory.makeDatastoreDefs(_datastore, this));
+    std::unique_ptr<PXDOClassDefImpKYT> xdoClasses(factory.makeXDOClasses(_datastore, this, datastoreDefs.get()));
+    auto reserved = std::make_unique<PReservedWordSetKYT>();
+    if (auto* kyt = dynamic_cast<TQDatastoreKYT*>(_datastore)) reserved->dbType = kyt->getDBType();
+    // PLACEHOLDER kinds read through the definition source.
+    std::unique_ptr<PDefSourceKYT> source(PDefSourceKYT::make(_datastore));
+
+    linkTypeDefImp = linkTypes.release();
+    semanticTypeDefImp = semanticTypes.release();
+    itemTypeDefImp = itemTypes.release();
+    itemTypeViewDefImp = views.release();
+    datastoreDefImp = datastoreDefs.release();
+    xdoClassDefImp = xdoClasses.release();
+    reservedWords = reserved.release();
+    _sourceImpl = source.release();
+    // The logger reads the session of a main-connector datastore only.
+    _logManager = PLogManagerKYT::makeLogManager(
+        "PDatastoreDefCacheKYT", dynamic_cast<TQDatastoreKYT*>(_datastore) ? _datastore : nullptr);
+}
 
 PDatastoreDefCacheKYT::~PDatastoreDefCacheKYT() {
-    clear();
+    _trace("+ ~PDatastoreDefCacheKYT()");
+    delete linkTypeDefImp;
+    delete semanticTypeDefImp;
+    delete xdoClassDefImp;
+    delete itemTypeDefImp;
+    delete itemTypeViewDefImp;
+    delete datastoreDefImp;
+    linkTypeDefImp = nullptr;
+    semanticTypeDefImp = nullptr;
+    xdoClassDefImp = nullptr;
+    itemTypeDefImp = nullptr;
+    itemTypeViewDefImp = nullptr;
+    datastoreDefImp = nullptr;
+    try {
+        clear();
+    } catch (...) {
+        // Nothing is asked of the server while clearing; a destructor throws
+        // nothing.
+    }
+    delete attrsById;
+    delete attrsByName;
+    delete attrGroupList;
+    delete attrGroupsById;
+    delete attrGroupsByName;
+    delete linkTypeList;
+    delete linkTypesByCode;
+    delete linkTypesByName;
+    delete semanticTypeList;
+    delete xdoClassList;
     for (auto& [id, view] : _activeViews) delete view;
     for (TQComponentTypeViewDefKYT* view : _activeCompViews) delete view;
     delete _sourceImpl;
-    delete _mutex;
+    delete reservedWords;
+    _trace("- ~PDatastoreDefCacheKYT()");
+    PLogManagerKYT::releaseLogManager(_logManager);
+}
+
+void PDatastoreDefCacheKYT::_trace(const char* text) {
+    if (_logManager != nullptr && _logManager->isEnabled_trace()) _logManager->trace(text);
+}
+
+void PDatastoreDefCacheKYT::_freeRetired() {
+    for (auto& [object, free] : _retired) free(object);
+    _retired.clear();
+}
+
+int PDatastoreDefCacheKYT::_caching() {
+    if (_callDepth > 0 && _callCaching >= 0) return _callCaching;
+    long caching = 0;
+    located(__FILE__, "PDatastoreDefCacheKYT::cacheIsOn", __LINE__, [&] {
+        TQAny value;
+        _datastore->getOption(CACHING_OPTION, value);
+        caching = value;
+    });
+    if (caching != 0 && caching != 1)
+        throwUsageError(313, "PDatastoreDefCacheKYT::cacheIsOn", __FILE__, __LINE__, "");
+    if (_callDepth > 0) _callCaching = static_cast<int>(caching);
+    return static_cast<int>(caching);
+}
+
+int PDatastoreDefCacheKYT::cacheIsOn() {
+    Call call(this);
+    return _caching();
+}
+
+void PDatastoreDefCacheKYT::checkConnected() {
+    Call call(this);
+    if (_datastore == nullptr || !_datastore->isConnected())
+        vloRaiseCore<TQDatastoreError>(310, "PDatastoreDefCacheKYT::checkConnected", __FILE__, __LINE__, "");
 }
 
 void PDatastoreDefCacheKYT::clear() {
-    PMutexWrapper lock(_mutex, 1);
+    Call call(this);
+    _trace("+ PDatastoreDefCacheKYT::clear()");
+    clearAttrCache();
+    clearAttrGroupCache();
     _itemTypes.clear();
     _itemTypeViews.clear();
     _compTypes.clear();
     _compTypeViews.clear();
-    _attrs.clear();
-    _attrGroups.clear();
+    clearLinkTypeCache();
+    clearSemanticTypeCache();
+    clearXDOClassCache();
+    clearNLSKeywordsCache();
+    _freeRetired();
+    _trace("- PDatastoreDefCacheKYT::clear()");
 }
 
-int PDatastoreDefCacheKYT::_isCached() {
-    TQAny value;
-    _datastore->getOption(CACHING_OPTION, value);
-    const long caching = value;
-    if (caching != 0 && caching != 1)
-        throwUsageError(313, "PDatastoreDefCacheKYT::isCached", __FILE__, __LINE__, "");
-    return static_cast<int>(caching);
+void* PDatastoreDefCacheKYT::getObjectFromPKeyColl(PKeyLongCollection* coll, long id) {
+    Call call(this);
+    if (coll == nullptr || coll->isEmpty()) return nullptr;
+    return coll->elementWithKey(id);
 }
 
-PDefSourceKYT& PDatastoreDefCacheKYT::_source(const char* function) {
-    // No server side is installed: refused, never answered as "none".
-    if (_sourceImpl == nullptr) throwUsageError(341, function, __FILE__, __LINE__);
-    return *_sourceImpl;
+void* PDatastoreDefCacheKYT::getObjectFromPKeyColl(PKeyStringCollection* coll, const char* name) {
+    Call call(this);
+    if (coll == nullptr || coll->isEmpty()) return nullptr;
+    return coll->elementWithKey(TQString(name));
 }
 
-// With caching on, the cache's own table, loaded by its first full read;
-// with caching off, the scratch table filled for this one call.
-template <class T>
-PDefTableKYT<T>& PDatastoreDefCacheKYT::_table(PDefTableKYT<T>& cached, PDefTableKYT<T>& scratch,
-                                               tqCollection* (PDefSourceKYT::*read)(), int caching) {
-    PDefTableKYT<T>& table = caching ? cached : scratch;
-    if (!table.loaded()) table.fill((_source("PDatastoreDefCacheKYT::read").*read)());
-    return table;
+int PDatastoreDefCacheKYT::isSameName(const char* a, const char* b) {
+    Call call(this);
+    TQString left(a);
+    TQString right(b);
+    left.strip();
+    right.strip();
+    return left == right ? 1 : 0;
 }
 
-template <class T, class Match>
-T* PDatastoreDefCacheKYT::_find(PDefTableKYT<T>& cached, tqCollection* (PDefSourceKYT::*read)(), Match match,
-                                int readOnly) {
-    PMutexWrapper lock(_mutex, 1);
-    const int caching = _isCached();
-    PDefTableKYT<T> scratch;
-    PDefTableKYT<T>& table = _table(cached, scratch, read, caching);
-    T* found = nullptr;
-    if constexpr (std::is_same_v<Match, ByName>) found = table.findNamed(match.name);
-    else found = table.find(match);
-    if (found == nullptr) return nullptr;
-    return readOnly && caching ? found : found->clone();
+PTempAttrDefCacheKYT* PDatastoreDefCacheKYT::createTempAttrDefCache() {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::createTempAttrDefCache", __LINE__,
+                   [&] { return new PTempAttrDefCacheKYT(this); });
 }
 
-template <class T>
-tqCollection* PDatastoreDefCacheKYT::_copies(PDefTableKYT<T>& cached, tqCollection* (PDefSourceKYT::*read)()) {
-    PMutexWrapper lock(_mutex, 1);
-    PDefTableKYT<T> scratch;
-    const auto& all = _table(cached, scratch, read, _isCached()).all();
-    std::vector<T*> copies;
-    for (T* def : all) copies.push_back(def->clone());
-    return PDefCollectionKYT::collect(copies);
+PTempAttrGroupDefCacheKYT* PDatastoreDefCacheKYT::createTempAttrGroupDefCache() {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::createTempAttrGroupDefCache", __LINE__,
+                   [&] { return new PTempAttrGroupDefCacheKYT(this); });
 }
 
-TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemType(const char* name) {
-    return _find(_itemTypes, &PDefSourceKYT::readItemTypes,
-                 ByName{name}, 0);
+// Attributes.
+
+void PDatastoreDefCacheKYT::loadAttrCache() {
+    Call call(this);
+    located(__FILE__, "PDatastoreDefCacheKYT::loadAttrCache", __LINE__, [&] {
+        if (attrCacheLoaded) return;
+        if (attrsByName == nullptr) attrsByName = new PKeyStringCollection(0, 1);
+        if (attrsById == nullptr) attrsById = new PKeyLongCollection(0, 1);
+        TQAny out;
+        datastoreDefImp->listAttrsByCaller(out, "", 1, -1);
+        auto* listing = static_cast<tqCollection*>(out.isNull() ? nullptr : out.value());
+        std::vector<TQAttrDefKYT*> listed;
+        eachAttr(listing, [&](TQAttrDefKYT* a) { listed.push_back(a); });
+        delete listing;
+        size_t entered = 0;
+        try {
+            for (; entered < listed.size(); ++entered) {
+                TQAttrDefKYT* a = listed[entered];
+                attrsById->add(a, a->getIntId());
+                try {
+                    attrsByName->add(a, a->getName());
+                } catch (...) {
+                    attrsById->removeElementWithKey(a->getIntId());
+                    throw;
+                }
+            }
+        } catch (...) {
+            // A load that fails part way leaves the kind empty, so the next
+            // load starts clean instead of meeting the keys entered here.
+            attrsById->removeAll();
+            attrsByName->removeAll();
+            for (TQAttrDefKYT* a : listed) delete a;
+            throw;
+        }
+        attrCacheLoaded = 1;
+    });
 }
 
-TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemType(long id) {
-    return _find(_itemTypes, &PDefSourceKYT::readItemTypes, [id](TQItemTypeDefKYT* d) { return d->getIntId() == id; },
-                 0);
-}
-
-TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getItemTypeView(const char* name, int readOnly) {
-    return _find(_itemTypeViews, &PDefSourceKYT::readItemTypeViews,
-                 ByName{name}, readOnly);
-}
-
-TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getItemTypeView(long id, int readOnly) {
-    return _find(_itemTypeViews, &PDefSourceKYT::readItemTypeViews,
-                 [id](TQItemTypeViewDefKYT* d) { return d->getIntId() == id; }, readOnly);
-}
-
-tqEntityDef* PDatastoreDefCacheKYT::retrieveEntityInternal(long id, int kind, int readOnly) {
-    if (kind == 1) {
-        tqEntityDef* itemType = _find(_itemTypes, &PDefSourceKYT::readItemTypes,
-                                      [id](TQItemTypeDefKYT* d) { return d->getIntId() == id; }, readOnly);
-        if (itemType != nullptr) return itemType;
+// Enters the attribute; one cached under the same number or name first
+// leaves (the server strips blanks, so a miss may answer a cached one).
+void PDatastoreDefCacheKYT::_addToCache(TQAttrDefKYT* attr) {
+    std::unique_ptr<TQAttrDefKYT> held(attr);
+    if (attrsByName == nullptr) attrsByName = new PKeyStringCollection(0, 1);
+    if (attrsById == nullptr) attrsById = new PKeyLongCollection(0, 1);
+    const TQString name = attr->getName();
+    if (auto* old = static_cast<TQAttrDefKYT*>(attrsById->elementWithKey(attr->getIntId()))) _removeFromCache(old);
+    if (auto* old = static_cast<TQAttrDefKYT*>(attrsByName->elementWithKey(name))) _removeFromCache(old);
+    attrsById->add(attr, attr->getIntId());
+    try {
+        attrsByName->add(attr, name);
+    } catch (...) {
+        attrsById->removeElementWithKey(attr->getIntId());
+        throw;
     }
-    return getItemTypeView(id, readOnly);
+    held.release();
 }
 
-tqCollection* PDatastoreDefCacheKYT::listItemTypes(const TQNVPair* options, long* count) {
-    long kind = 3;
-    if (options != nullptr && count != nullptr && *count > 0) kind = static_cast<long>(options[0].getValue());
-    // A privilege filter would read through the item-type procedure, which
-    // the server side does not offer yet; every item type is listed.
-    PMutexWrapper lock(_mutex, 1);
-    const int caching = _isCached();
-    PDefTableKYT<TQItemTypeDefKYT> scratchTypes;
-    PDefTableKYT<TQItemTypeViewDefKYT> scratchViews;
-    const auto& types = _table(_itemTypes, scratchTypes, &PDefSourceKYT::readItemTypes, caching).all();
-    const std::vector<TQItemTypeViewDefKYT*>* views = nullptr;
-    if (kind != 1) views = &_table(_itemTypeViews, scratchViews, &PDefSourceKYT::readItemTypeViews, caching).all();
-    std::vector<TQComponentTypeDefKYT*> out;
-    for (TQItemTypeDefKYT* type : types) {
-        if (kind != 2) out.push_back(type->clone());
-        if (views == nullptr) continue;
-        for (TQItemTypeViewDefKYT* view : *views)
-            if (view->getItemTypeId() == type->getIntId() && !isDefaultView(view)) out.push_back(view->clone());
+void PDatastoreDefCacheKYT::_removeFromCache(TQAttrDefKYT* attr) {
+    if (attr == nullptr || attrsById == nullptr) return;
+    auto* held = static_cast<TQAttrDefKYT*>(attrsById->elementWithKey(attr->getIntId()));
+    if (held == nullptr) return;
+    attrsById->removeElementWithKey(held->getIntId());
+    attrsByName->removeElementWithKey(held->getName());
+    _retire(held);
+}
+
+TQAttrDefKYT* PDatastoreDefCacheKYT::_getAttrObject(const char* name) {
+    if (attrsByName == nullptr) return nullptr;
+    auto* held = static_cast<TQAttrDefKYT*>(attrsByName->elementWithKey(TQString(name)));
+    return held ? held->clone() : nullptr;
+}
+
+TQAttrDefKYT* PDatastoreDefCacheKYT::_getAttrObject(long id) {
+    if (attrsById == nullptr) return nullptr;
+    auto* held = static_cast<TQAttrDefKYT*>(attrsById->elementWithKey(id));
+    return held ? held->clone() : nullptr;
+}
+
+TQAttrDefKYT* PDatastoreDefCacheKYT::_attrsOf(TQAny& out) {
+    return out.isNull() ? nullptr : static_cast<TQAttrDefKYT*>(static_cast<tqAttrDef*>(out.value()));
+}
+
+TQAttrDefKYT* PDatastoreDefCacheKYT::getAttr(const char* name) {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::getAttr", __LINE__, [&]() -> TQAttrDefKYT* {
+        if (name != nullptr && TQString(name).indexOf('.') > 0) return getGroupAttr(name);
+        if (_caching()) {
+            if (!attrCacheLoaded) loadAttrCache();
+            if (TQAttrDefKYT* copy = _getAttrObject(name)) return copy;
+        }
+        TQAny out;
+        datastoreDefImp->listAttrsByCaller(out, name, 2, -1);
+        TQAttrDefKYT* found = _attrsOf(out);
+        if (found != nullptr && _caching()) {
+            std::unique_ptr<TQAttrDefKYT> owned(found);
+            _addToCache(found->clone());
+            return owned.release();
+        }
+        return found;
+    });
+}
+
+TQAttrDefKYT* PDatastoreDefCacheKYT::getAttr(long id) {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::getAttr", __LINE__, [&]() -> TQAttrDefKYT* {
+        if (id > 65535) return getGroupAttr(id);
+        // The server reads -1 as "all" and would answer an unrelated one.
+        if (id < 1) return nullptr;
+        if (_caching()) {
+            if (!attrCacheLoaded) loadAttrCache();
+            if (TQAttrDefKYT* copy = _getAttrObject(id)) return copy;
+        }
+        TQAny out;
+        datastoreDefImp->listAttrsByCaller(out, "", 3, id);
+        TQAttrDefKYT* found = _attrsOf(out);
+        if (found != nullptr && _caching()) {
+            std::unique_ptr<TQAttrDefKYT> owned(found);
+            _addToCache(found->clone());
+            return owned.release();
+        }
+        return found;
+    });
+}
+
+// Names the member copy M after its group G and enters a copy when the
+// cache is on and loaded and has no entry of that name.
+void PDatastoreDefCacheKYT::_enterGroupAttr(TQAttrDefKYT* attr) {
+    if (_caching() && attrsByName != nullptr && attrsByName->elementWithKey(attr->getName()) == nullptr)
+        _addToCache(attr->clone());
+}
+
+TQAttrDefKYT* PDatastoreDefCacheKYT::getGroupAttr(const char* qualifiedName) {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::getGroupAttr", __LINE__, [&]() -> TQAttrDefKYT* {
+        const TQString whole(qualifiedName);
+        if (attrsByName != nullptr)
+            if (auto* held = static_cast<TQAttrDefKYT*>(attrsByName->elementWithKey(whole))) return held->clone();
+        const unsigned long dot = whole.indexOf('.');
+        if (dot == 0) return getAttr(qualifiedName);
+        const TQString groupName = whole.subString(1, dot - 1);
+        const TQString memberName = whole.subString(dot + 1, whole.length());
+        std::unique_ptr<TQAttrDefKYT> member(getAttr(static_cast<const char*>(memberName)));
+        if (!member) return nullptr;
+        int mustDelete = 0;
+        TQAttrGroupDefKYT* group = getAttrGroup(static_cast<const char*>(groupName), 1, &mustDelete);
+        std::unique_ptr<TQAttrGroupDefKYT> ownedGroup(mustDelete ? group : nullptr);
+        if (group == nullptr) return nullptr;
+        const long memberId = member->getIntId();
+        member->setAttrGroupMemberName(memberName);
+        member->setAttrGroupName(groupName);
+        member->setName(groupName + "." + memberName);
+        member->setIntId(group->getID() * GROUP_ATTR_SHIFT + memberId);
+        _enterGroupAttr(member.get());
+        return member.release();
+    });
+}
+
+TQAttrDefKYT* PDatastoreDefCacheKYT::getGroupAttr(long groupAttrId) {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::getGroupAttr", __LINE__, [&]() -> TQAttrDefKYT* {
+        if (attrsById != nullptr)
+            if (auto* held = static_cast<TQAttrDefKYT*>(attrsById->elementWithKey(groupAttrId))) return held->clone();
+        const long groupId = groupAttrId >> 16;
+        const long memberId = groupAttrId & 0xFFFF;
+        std::unique_ptr<TQAttrDefKYT> member(getAttr(memberId));
+        if (!member) return nullptr;
+        int mustDelete = 0;
+        TQAttrGroupDefKYT* group = getAttrGroup(groupId, 1, &mustDelete);
+        std::unique_ptr<TQAttrGroupDefKYT> ownedGroup(mustDelete ? group : nullptr);
+        if (group == nullptr) return nullptr;
+        const TQString memberName = memberNameOf(member.get());
+        member->setAttrGroupMemberName(memberName);
+        member->setAttrGroupName(group->getName());
+        member->setName(group->getName() + "." + memberName);
+        member->setIntId(group->getID() * GROUP_ATTR_SHIFT + memberId);
+        _enterGroupAttr(member.get());
+        return member.release();
+    });
+}
+
+TQAttrDefKYT* PDatastoreDefCacheKYT::retrieveAttrInternal(const char* name, long id, int readOnly, int* mustDelete) {
+    Call call(this);
+    if (mustDelete != nullptr) *mustDelete = 1;
+    return located(__FILE__, "PDatastoreDefCacheKYT::retrieveAttrInternal", __LINE__, [&]() -> TQAttrDefKYT* {
+        if (!_caching()) {
+            TQAny out;
+            // The server reads -1 as "all" and would answer an unrelated one.
+            if (name == nullptr && id < 1) return nullptr;
+            if (name != nullptr) datastoreDefImp->listAttrsByCaller(out, name, 2, -1);
+            else datastoreDefImp->listAttrsByCaller(out, "", 3, id);
+            return _attrsOf(out);
+        }
+        if (!attrCacheLoaded) loadAttrCache();
+        TQAttrDefKYT* held = nullptr;
+        if (name != nullptr) {
+            held = static_cast<TQAttrDefKYT*>(attrsByName->elementWithKey(TQString(name)));
+        } else {
+            if (id < 1) return nullptr;
+            held = static_cast<TQAttrDefKYT*>(attrsById->elementWithKey(id));
+        }
+        if (held != nullptr) {
+            if (!readOnly) return held->clone();
+            if (mustDelete != nullptr) *mustDelete = 0;
+            return held;
+        }
+        // A group attribute not yet cached is built from the cached member.
+        std::unique_ptr<TQAttrDefKYT> member;
+        TQAttrGroupDefKYT* group = nullptr;
+        int groupMustDelete = 0;
+        long memberId = 0;
+        TQString groupName;
+        TQString memberName;
+        if (name != nullptr) {
+            const TQString whole(name);
+            const unsigned long dot = whole.indexOf('.');
+            if (dot == 0) return nullptr;
+            groupName = whole.subString(1, dot - 1);
+            memberName = whole.subString(dot + 1, whole.length());
+            member.reset(_getAttrObject(static_cast<const char*>(memberName)));
+            if (!member) return nullptr;
+            memberId = member->getIntId();
+            group = getAttrGroup(static_cast<const char*>(groupName), 1, &groupMustDelete);
+        } else {
+            if (id <= 65535) return nullptr;
+            memberId = id & 0xFFFF;
+            member.reset(_getAttrObject(memberId));
+            if (!member) return nullptr;
+            memberName = memberNameOf(member.get());
+            group = getAttrGroup(id >> 16, 1, &groupMustDelete);
+            if (group != nullptr) groupName = group->getName();
+        }
+        std::unique_ptr<TQAttrGroupDefKYT> ownedGroup(groupMustDelete ? group : nullptr);
+        if (group == nullptr) return nullptr;
+        member->setAttrGroupMemberName(memberName);
+        member->setAttrGroupName(groupName);
+        member->setName(groupName + "." + memberName);
+        member->setIntId(group->getID() * GROUP_ATTR_SHIFT + memberId);
+        if (readOnly) {
+            TQAttrDefKYT* entered = member.release();
+            _addToCache(entered);
+            if (mustDelete != nullptr) *mustDelete = 0;
+            return entered;
+        }
+        _addToCache(member->clone());
+        return member.release();
+    });
+}
+
+TQString* PDatastoreDefCacheKYT::listAttrNames(long& count) {
+    Call call(this);
+    count = 0;
+    return located(__FILE__, "PDatastoreDefCacheKYT::listAttrNames", __LINE__, [&]() -> TQString* {
+        if (_caching()) {
+            loadAttrCache();
+            if (attrsById == nullptr || attrsById->numberOfElements() == 0) return nullptr;
+            TQString* names = new TQString[attrsById->numberOfElements()];
+            PKeyLongCollection::Cursor c(*attrsById);
+            long i = 0;
+            for (c.setToFirst(); c.isValid(); c.setToNext())
+                names[i++] = static_cast<TQAttrDefKYT*>(c.element())->getName();
+            count = i;
+            return names;
+        }
+        TQAny out;
+        datastoreDefImp->listAttrsByCaller(out, "", 1, -1);
+        auto* listing = static_cast<tqCollection*>(out.isNull() ? nullptr : out.value());
+        if (listing == nullptr) return nullptr;
+        std::vector<TQString> found;
+        eachAttr(listing, [&](TQAttrDefKYT* a) {
+            found.push_back(a->getName());
+            delete a;
+        });
+        delete listing;
+        TQString* names = new TQString[found.size()];
+        for (size_t i = 0; i < found.size(); ++i) names[i] = found[i];
+        count = static_cast<long>(found.size());
+        return names;
+    });
+}
+
+tqCollection* PDatastoreDefCacheKYT::_getClonedAttrCollection() {
+    auto* out = new TQSequentialCollection();
+    if (attrsById == nullptr) return out;
+    PKeyLongCollection::Cursor c(*attrsById);
+    for (c.setToFirst(); c.isValid(); c.setToNext())
+        PDefCollectionKYT::add<tqAttrDef>(out, static_cast<TQAttrDefKYT*>(c.element())->clone());
+    return out;
+}
+
+tqCollection* PDatastoreDefCacheKYT::listAttrs() {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::listAttrs", __LINE__, [&]() -> tqCollection* {
+        if (_caching()) {
+            loadAttrCache();
+            return _getClonedAttrCollection();
+        }
+        TQAny out;
+        datastoreDefImp->listAttrsByCaller(out, "", 1, -1);
+        return static_cast<tqCollection*>(out.isNull() ? nullptr : out.value());
+    });
+}
+
+// After a server change succeeded, a cache step that cannot apply resets
+// the kind: the server holds the truth and the next look-up reloads it.
+void PDatastoreDefCacheKYT::addAttr(TQAttrDefKYT* attr) {
+    Call call(this);
+    located(__FILE__, "PDatastoreDefCacheKYT::addAttr", __LINE__, [&] {
+        datastoreDefImp->addAttr(attr);
+        if (!attrCacheLoaded) return;
+        try {
+            _addToCache(attr->clone());
+        } catch (const TQException&) {
+            clearAttrCache();
+        }
+    });
+}
+
+void PDatastoreDefCacheKYT::delAttr(TQAttrDefKYT* attr) {
+    Call call(this);
+    located(__FILE__, "PDatastoreDefCacheKYT::delAttr", __LINE__, [&] {
+        datastoreDefImp->delAttr(attr);
+        if (attrCacheLoaded) _removeFromCache(attr);
+    });
+}
+
+void PDatastoreDefCacheKYT::updateAttr(TQAttrDefKYT* attr) {
+    Call call(this);
+    located(__FILE__, "PDatastoreDefCacheKYT::updateAttr", __LINE__, [&] {
+        datastoreDefImp->updateAttr(attr);
+        if (!attrCacheLoaded) return;
+        try {
+            _removeFromCache(attr);
+            _addToCache(attr->clone());
+        } catch (const TQException&) {
+            clearAttrCache();
+        }
+    });
+}
+
+void PDatastoreDefCacheKYT::clearAttrCache() {
+    Call call(this);
+    if (attrsById == nullptr) return;
+    attrCacheLoaded = 0;
+    attrsByName->removeAll();
+    PKeyLongCollection::Cursor c(*attrsById);
+    for (c.setToFirst(); c.isValid(); c.setToNext()) _retire(static_cast<TQAttrDefKYT*>(c.element()));
+    attrsById->removeAll();
+}
+
+tqCollection* PDatastoreDefCacheKYT::cloneAttrCollection(tqCollection* coll) {
+    if (coll == nullptr) return nullptr;
+    auto* out = new TQSequentialCollection();
+    eachAttr(coll, [&](TQAttrDefKYT* a) { PDefCollectionKYT::add<tqAttrDef>(out, a->clone()); });
+    return out;
+}
+
+void PDatastoreDefCacheKYT::clearAttrCollection(tqCollection* coll) {
+    eachAttr(coll, [](TQAttrDefKYT* a) { delete a; });
+}
+
+// Attribute groups.
+
+void PDatastoreDefCacheKYT::loadAttrGroupCache() {
+    Call call(this);
+    located(__FILE__, "PDatastoreDefCacheKYT::loadAttrGroupCache", __LINE__, [&] {
+        if (attrGroupCacheLoaded) return;
+        TQAny out;
+        datastoreDefImp->listAttrGroupByCaller(out, "", 1, -1);
+        auto* listing = static_cast<tqCollection*>(out.isNull() ? nullptr : out.value());
+        if (listing == nullptr) return;
+        if (attrGroupList == nullptr) attrGroupList = new PVector(10, 0);
+        if (attrGroupsByName == nullptr) attrGroupsByName = new PKeyStringCollection(0, 1);
+        if (attrGroupsById == nullptr) attrGroupsById = new PKeyLongCollection(0, 1);
+        eachGroup(listing, [&](TQAttrGroupDefKYT* g) {
+            // A group whose name or id is taken is dropped, not half held.
+            if (attrGroupsByName->elementWithKey(g->getName()) != nullptr ||
+                attrGroupsById->elementWithKey(g->getID()) != nullptr) {
+                delete g;
+                return;
+            }
+            attrGroupsByName->add(g, g->getName());
+            attrGroupsById->add(g, g->getID());
+            attrGroupList->addLast(g);
+        });
+        delete listing;
+        attrGroupCacheLoaded = 1;
+    });
+}
+
+void PDatastoreDefCacheKYT::_addToCache(TQAttrGroupDefKYT* group) {
+    std::unique_ptr<TQAttrGroupDefKYT> held(group);
+    if (attrGroupList == nullptr) attrGroupList = new PVector(10, 0);
+    if (attrGroupsByName == nullptr) attrGroupsByName = new PKeyStringCollection(0, 1);
+    if (attrGroupsById == nullptr) attrGroupsById = new PKeyLongCollection(0, 1);
+    if (auto* old = static_cast<TQAttrGroupDefKYT*>(attrGroupsById->elementWithKey(group->getID())))
+        _removeFromCache(old);
+    if (auto* old = static_cast<TQAttrGroupDefKYT*>(attrGroupsByName->elementWithKey(group->getName())))
+        _removeFromCache(old);
+    attrGroupsByName->add(group, group->getName());
+    try {
+        attrGroupsById->add(group, group->getID());
+    } catch (...) {
+        attrGroupsByName->removeElementWithKey(group->getName());
+        throw;
     }
-    return PDefCollectionKYT::collect(out);
+    attrGroupList->addLast(held.release());
 }
 
-TQString* PDatastoreDefCacheKYT::listItemTypeNames(long filter, long& count) {
-    PMutexWrapper lock(_mutex, 1);
-    PDefTableKYT<TQItemTypeDefKYT> scratch;
-    // A loaded map answers whatever the option says now.
-    PDefTableKYT<TQItemTypeDefKYT>& table =
-        _itemTypes.loaded() ? _itemTypes : _table(_itemTypes, scratch, &PDefSourceKYT::readItemTypes, 0);
-    std::vector<TQString> names;
-    for (TQItemTypeDefKYT* type : table.all())
-        if (keepsItemTypeId(filter, type->getIntId())) names.push_back(type->getName());
-    return nameArray(names, count);
-}
-
-TQString* PDatastoreDefCacheKYT::listItemTypeViewNames(long filter, long itemTypeId, long& count) {
-    PMutexWrapper lock(_mutex, 1);
-    PDefTableKYT<TQItemTypeViewDefKYT> scratch;
-    PDefTableKYT<TQItemTypeViewDefKYT>& table =
-        _itemTypeViews.loaded() ? _itemTypeViews
-                                : _table(_itemTypeViews, scratch, &PDefSourceKYT::readItemTypeViews, 0);
-    std::vector<TQString> names;
-    for (TQItemTypeViewDefKYT* view : table.all()) {
-        if (itemTypeId != -1 && view->getItemTypeId() != itemTypeId) continue;
-        if (filter == 120 && (view->getIntId() <= 999 || isDefaultView(view))) continue;
-        names.push_back(view->getName());
+void PDatastoreDefCacheKYT::_removeFromCache(TQAttrGroupDefKYT* group) {
+    if (group == nullptr || attrGroupList == nullptr) return;
+    for (unsigned long i = attrGroupList->size(); i-- > 0;) {
+        auto* held = static_cast<TQAttrGroupDefKYT*>((*attrGroupList)[i]);
+        if (held->getID() != group->getID()) continue;
+        attrGroupList->remove(i);
+        attrGroupsByName->removeElementWithKey(held->getName());
+        attrGroupsById->removeElementWithKey(held->getID());
+        _retire(held);
+        return;
     }
-    return nameArray(names, count);
 }
 
-tqCollection* PDatastoreDefCacheKYT::listItemTypeViews(long itemTypeId) {
-    PMutexWrapper lock(_mutex, 1);
-    PDefTableKYT<TQItemTypeViewDefKYT> scratch;
-    const auto& all = _table(_itemTypeViews, scratch, &PDefSourceKYT::readItemTypeViews, _isCached()).all();
-    std::vector<TQItemTypeViewDefKYT*> copies;
-    for (TQItemTypeViewDefKYT* view : all)
-        if (itemTypeId == -1 || view->getItemTypeId() == itemTypeId) copies.push_back(view->clone());
-    return PDefCollectionKYT::collect(copies);
+TQAttrGroupDefKYT* PDatastoreDefCacheKYT::_getAttrGroupObject(long id, int readOnly) {
+    if (attrGroupsById == nullptr) return nullptr;
+    auto* held = static_cast<TQAttrGroupDefKYT*>(attrGroupsById->elementWithKey(id));
+    if (held == nullptr) return nullptr;
+    return readOnly ? held : held->clone();
 }
 
-TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompType(const char* name, int readOnly) {
-    return _find(_compTypes, &PDefSourceKYT::readComponentTypes,
-                 ByName{name}, readOnly);
+TQAttrGroupDefKYT* PDatastoreDefCacheKYT::_getAttrGroupObject(const char* name, int readOnly) {
+    if (attrGroupsByName == nullptr) return nullptr;
+    auto* held = static_cast<TQAttrGroupDefKYT*>(attrGroupsByName->elementWithKey(TQString(name)));
+    if (held == nullptr) return nullptr;
+    return readOnly ? held : held->clone();
 }
 
-TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompType(long id, int readOnly) {
-    return _find(_compTypes, &PDefSourceKYT::readComponentTypes,
-                 [id](TQComponentTypeDefKYT* d) { return d->getComponentTypeId() == id; }, readOnly);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listCompTypes() { return _copies(_compTypes, &PDefSourceKYT::readComponentTypes); }
-
-TQAttrDefKYT* PDatastoreDefCacheKYT::getAttr(const char* name) { return retrieveAttrInternal(name, -1, 0); }
-
-TQAttrDefKYT* PDatastoreDefCacheKYT::getAttr(long id) { return retrieveAttrInternal(nullptr, id, 0); }
-
-TQAttrDefKYT* PDatastoreDefCacheKYT::retrieveAttrInternal(const char* name, long id, int readOnly) {
-    if (name != nullptr)
-        return _find(_attrs, &PDefSourceKYT::readAttrs,
-                     ByName{name}, readOnly);
-    return _find(_attrs, &PDefSourceKYT::readAttrs, [id](TQAttrDefKYT* d) { return d->getIntId() == id; }, readOnly);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listAttrs() { return _copies(_attrs, &PDefSourceKYT::readAttrs); }
-
-TQAttrGroupDefKYT* PDatastoreDefCacheKYT::getAttrGroup(const char* name, int readOnly) {
-    return _find(_attrGroups, &PDefSourceKYT::readAttrGroups,
-                 ByName{name}, readOnly);
-}
-
-TQAttrGroupDefKYT* PDatastoreDefCacheKYT::getAttrGroup(long id, int readOnly) {
-    return _find(_attrGroups, &PDefSourceKYT::readAttrGroups, [id](TQAttrGroupDefKYT* d) { return d->getID() == id; },
-                 readOnly);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listAttrGroups(long filter, int readOnly) {
-    PMutexWrapper lock(_mutex, 1);
-    const int caching = _isCached();
-    PDefTableKYT<TQAttrGroupDefKYT> scratch;
-    const auto& all = _table(_attrGroups, scratch, &PDefSourceKYT::readAttrGroups, caching).all();
-    std::vector<TQAttrGroupDefKYT*> out;
-    for (TQAttrGroupDefKYT* group : all) {
-        if (caching && filter == 96 && group->getID() < 1000) continue;
-        out.push_back(readOnly && caching ? group : group->clone());
+// The server's group G after a miss: read-only, G itself is entered and
+// answered; else a copy is entered and G answered.
+TQAttrGroupDefKYT* PDatastoreDefCacheKYT::_enterServerGroup(TQAttrGroupDefKYT* group, int readOnly) {
+    if (readOnly) {
+        _addToCache(group);
+        return group;
     }
-    return PDefCollectionKYT::collect(out);
+    std::unique_ptr<TQAttrGroupDefKYT> owned(group);
+    _addToCache(group->clone());
+    return owned.release();
+}
+
+TQAttrGroupDefKYT* PDatastoreDefCacheKYT::getAttrGroup(const char* name, int readOnly, int* mustDelete) {
+    Call call(this);
+    if (mustDelete != nullptr) *mustDelete = 1;
+    return located(__FILE__, "PDatastoreDefCacheKYT::getAttrGroup", __LINE__, [&]() -> TQAttrGroupDefKYT* {
+        const int caching = _caching();
+        if (caching) {
+            if (!attrGroupCacheLoaded) loadAttrGroupCache();
+            if (TQAttrGroupDefKYT* found = _getAttrGroupObject(name, readOnly)) {
+                if (readOnly && mustDelete != nullptr) *mustDelete = 0;
+                return found;
+            }
+        }
+        TQAny out;
+        datastoreDefImp->listAttrGroupByCaller(out, name, 2, -1);
+        auto* found = static_cast<TQAttrGroupDefKYT*>(
+            static_cast<tqAttrGroupDef*>(out.isNull() ? nullptr : out.value()));
+        if (found == nullptr || !caching) return found;
+        if (readOnly && mustDelete != nullptr) *mustDelete = 0;
+        return _enterServerGroup(found, readOnly);
+    });
+}
+
+TQAttrGroupDefKYT* PDatastoreDefCacheKYT::getAttrGroup(long id, int readOnly, int* mustDelete) {
+    Call call(this);
+    if (mustDelete != nullptr) *mustDelete = 1;
+    return located(__FILE__, "PDatastoreDefCacheKYT::getAttrGroup", __LINE__, [&]() -> TQAttrGroupDefKYT* {
+        // The server reads -1 as "all" and would answer an unrelated one.
+        if (id < 1) return nullptr;
+        const int caching = _caching();
+        if (caching) {
+            if (!attrGroupCacheLoaded) loadAttrGroupCache();
+            if (TQAttrGroupDefKYT* found = _getAttrGroupObject(id, readOnly)) {
+                if (readOnly && mustDelete != nullptr) *mustDelete = 0;
+                return found;
+            }
+        }
+        TQAny out;
+        datastoreDefImp->listAttrGroupByCaller(out, nullptr, 3, id);
+        auto* found = static_cast<TQAttrGroupDefKYT*>(
+            static_cast<tqAttrGroupDef*>(out.isNull() ? nullptr : out.value()));
+        if (found == nullptr || !caching) return found;
+        if (readOnly && mustDelete != nullptr) *mustDelete = 0;
+        return _enterServerGroup(found, readOnly);
+    });
+}
+
+TQString* PDatastoreDefCacheKYT::listAttrGroupNames(long& count) {
+    Call call(this);
+    count = 0;
+    return located(__FILE__, "PDatastoreDefCacheKYT::listAttrGroupNames", __LINE__, [&]() -> TQString* {
+        if (_caching()) {
+            if (!attrGroupCacheLoaded) loadAttrGroupCache();
+            if (attrGroupList == nullptr || attrGroupList->size() == 0) return nullptr;
+            const unsigned long n = attrGroupList->size();
+            TQString* names = new TQString[n];
+            for (unsigned long i = 0; i < n; ++i) names[i] = static_cast<TQAttrGroupDefKYT*>((*attrGroupList)[i])->getName();
+            count = static_cast<long>(n);
+            return names;
+        }
+        TQAny out;
+        datastoreDefImp->listAttrGroupByCaller(out, "", 1, -1);
+        auto* listing = static_cast<tqCollection*>(out.isNull() ? nullptr : out.value());
+        std::vector<TQString> found;
+        eachGroup(listing, [&](TQAttrGroupDefKYT* g) {
+            found.push_back(g->getName());
+            delete g;
+        });
+        delete listing;
+        if (found.empty()) return nullptr;
+        TQString* names = new TQString[found.size()];
+        for (size_t i = 0; i < found.size(); ++i) names[i] = found[i];
+        count = static_cast<long>(found.size());
+        return names;
+    });
+}
+
+namespace {
+
+int selectsGroup(long option, TQAttrGroupDefKYT* g) {
+    const long id = g->getID();
+    const int reference = g->isReferenceAttributeGroup() != 0;
+    const TQString name = g->getName();
+    const int resource = id < 1000 && name.length() > 8 && name.subString(1, 8) == "RESOURCE";
+    switch (option) {
+        case 95: return 1;
+        case 96: return id >= 1000;
+        case 97: return id < 1000;
+        case 99: return reference;
+        case 101: return reference && id < 1000;
+        case 102: return reference && id >= 1000;
+        case 103: return !reference && id < 1000;
+        case 104: return !reference && id >= 1000;
+        case 107: return resource;
+        case 108: return resource || (!reference && id >= 1000);
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+tqCollection* PDatastoreDefCacheKYT::_getAttrGroupInternal(long option, int readOnly) {
+    _trace("+ PDatastoreDefCacheKYT::getAttrGroupInternal()");
+    auto* out = new TQSequentialCollection();
+    if (attrGroupList != nullptr)
+        for (unsigned long i = 0; i < attrGroupList->size(); ++i) {
+            auto* g = static_cast<TQAttrGroupDefKYT*>((*attrGroupList)[i]);
+            if (selectsGroup(option, g)) PDefCollectionKYT::add<tqAttrGroupDef>(out, readOnly ? g : g->clone());
+        }
+    _trace("- PDatastoreDefCacheKYT::getAttrGroupInternal()");
+    return out;
+}
+
+tqCollection* PDatastoreDefCacheKYT::listAttrGroups(long option, int readOnly, int* mustDelete) {
+    Call call(this);
+    if (mustDelete != nullptr) *mustDelete = 1;
+    return located(__FILE__, "PDatastoreDefCacheKYT::listAttrGroups", __LINE__, [&]() -> tqCollection* {
+        if (_caching()) {
+            if (!attrGroupCacheLoaded) loadAttrGroupCache();
+            if (readOnly && mustDelete != nullptr) *mustDelete = 0;
+            return _getAttrGroupInternal(option, readOnly);
+        }
+        TQAny out;
+        datastoreDefImp->listAttrGroupByCaller(out, "", 1, -1);
+        return static_cast<tqCollection*>(out.isNull() ? nullptr : out.value());
+    });
+}
+
+tqCollection* PDatastoreDefCacheKYT::listAttrsInGroup(long groupId) {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::listAttrsInGroup", __LINE__, [&]() -> tqCollection* {
+        if (_caching()) {
+            if (!attrGroupCacheLoaded) loadAttrGroupCache();
+            int mustDelete = 0;
+            TQAttrGroupDefKYT* group = getAttrGroup(groupId, 1, &mustDelete);
+            std::unique_ptr<TQAttrGroupDefKYT> owned(mustDelete ? group : nullptr);
+            if (group == nullptr) return nullptr;
+            tqCollection* members = group->getAttrs(90);
+            tqCollection* copies = cloneAttrCollection(members);
+            delete members;
+            return copies;
+        }
+        TQAny out;
+        datastoreDefImp->listAttrGroupByCaller(out, "", 7, groupId);
+        return static_cast<tqCollection*>(out.isNull() ? nullptr : out.value());
+    });
+}
+
+long PDatastoreDefCacheKYT::addAttrGroup(TQAttrGroupDefKYT* group) {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::addAttrGroup", __LINE__, [&] {
+        const long id = datastoreDefImp->addAttrGroup(group);
+        if (attrGroupCacheLoaded) try {
+                _addToCache(group->clone());
+            } catch (const TQException&) {
+                clearAttrGroupCache();
+            }
+        return id;
+    });
 }
 
 void PDatastoreDefCacheKYT::delAttrGroup(TQAttrGroupDefKYT* group) {
-    PMutexWrapper lock(_mutex, 1);
-    _source("PDatastoreDefCacheKYT::delAttrGroup").defineAttrGroup(group, PDefSourceKYT::DELETE);
-    const long id = group->getID();
-    if (TQAttrGroupDefKYT* held = _attrGroups.find([id](TQAttrGroupDefKYT* d) { return d->getID() == id; }))
-        _attrGroups.erase(held);
-}
-
-long PDatastoreDefCacheKYT::retrieveID(short keywordClass, const char* name) {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::retrieveID").readID(keywordClass, name);
-}
-
-TQString PDatastoreDefCacheKYT::retrieveName(short keywordClass, long id) {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::retrieveName").readName(keywordClass, id);
-}
-
-// Data-model reads and changes.
-
-tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrs(const char* compTypeName) {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::listCompTypeAttrs").readComponentTypeAttrs(compTypeName);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup(const char* compTypeName) {
-    PMutexWrapper lock(_mutex, 1);
-    tqCollection* all = _source("PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup").readComponentTypeAttrs(compTypeName);
-    if (all == nullptr) return nullptr;
-    std::vector<tqAttrDef*> grouped;
-    PDefCollectionKYT::forEach<tqAttrDef>(all, [&](tqAttrDef* a) {
-        auto* attr = dynamic_cast<TQAttrDefKYT*>(a);
-        if (attr != nullptr && attr->getAttrGroupName().length() > 0) grouped.push_back(a);
-        else delete a;
+    Call call(this);
+    located(__FILE__, "PDatastoreDefCacheKYT::delAttrGroup", __LINE__, [&] {
+        datastoreDefImp->delAttrGroup(group);
+        if (attrGroupCacheLoaded) _removeFromCache(group);
     });
-    delete all;
-    return PDefCollectionKYT::collect(grouped);
 }
 
-tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrGroups(const char* compTypeName) {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::listCompTypeAttrGroups").readComponentTypeAttrGroups(compTypeName);
+void PDatastoreDefCacheKYT::updateAttrGroup(TQAttrGroupDefKYT* group) {
+    Call call(this);
+    located(__FILE__, "PDatastoreDefCacheKYT::updateAttrGroup", __LINE__, [&] {
+        datastoreDefImp->updateAttrGroup(group);
+        if (!attrGroupCacheLoaded) return;
+        try {
+            _removeFromCache(group);
+            _addToCache(group->clone());
+        } catch (const TQException&) {
+            clearAttrGroupCache();
+        }
+    });
 }
 
-tqCollection* PDatastoreDefCacheKYT::listForeignKeys(const char* compTypeName) {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::listForeignKeys").readForeignKeys(compTypeName);
+void PDatastoreDefCacheKYT::clearAttrGroupCache() {
+    Call call(this);
+    if (attrGroupList == nullptr) return;
+    attrGroupCacheLoaded = 0;
+    attrGroupsById->removeAll();
+    attrGroupsByName->removeAll();
+    for (unsigned long i = attrGroupList->size(); i-- > 0;) {
+        auto* g = static_cast<TQAttrGroupDefKYT*>((*attrGroupList)[i]);
+        attrGroupList->remove(i);
+        _retire(g);
+    }
 }
 
-tqCollection* PDatastoreDefCacheKYT::listItemTypeRelations() {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::listItemTypeRelations").readItemTypeRelations();
+tqCollection* PDatastoreDefCacheKYT::cloneAttrGroupCollection(tqCollection* coll) {
+    if (coll == nullptr) return nullptr;
+    auto* out = new TQSequentialCollection();
+    eachGroup(coll, [&](TQAttrGroupDefKYT* g) { PDefCollectionKYT::add<tqAttrGroupDef>(out, g->clone()); });
+    return out;
 }
 
-tqCollection* PDatastoreDefCacheKYT::listXDOClasses() {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::listXDOClasses").readXDOClasses();
+void PDatastoreDefCacheKYT::clearAttrGroupCollection(tqCollection* coll) {
+    eachGroup(coll, [](TQAttrGroupDefKYT* g) { delete g; });
 }
 
-tqCollection* PDatastoreDefCacheKYT::listSemanticTypes() {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::listSemanticTypes").readSemanticTypes();
-}
+// The datastore definition's define calls.
 
-tqCollection* PDatastoreDefCacheKYT::listLinkTypes() {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::listLinkTypes").readLinkTypes();
-}
-
-tqCollection* PDatastoreDefCacheKYT::listComponentTypeIndexes() {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::listComponentTypeIndexes").readComponentTypeIndexes();
-}
-
-tqCollection* PDatastoreDefCacheKYT::listEventTypes() {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::listEventTypes").readEventTypes();
-}
-
-tqCollection* PDatastoreDefCacheKYT::listEvents(const char* name, long id, short code) {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::listEvents").readEvents(name, id, code);
-}
-
-void PDatastoreDefCacheKYT::defineEventType(TQEventTypeDefKYT* eventType, short action) {
-    PMutexWrapper lock(_mutex, 1);
-    _source("PDatastoreDefCacheKYT::defineEventType").defineEventType(eventType, action);
-}
-
-void PDatastoreDefCacheKYT::writeEvent(TQEventDefKYT* event) {
-    PMutexWrapper lock(_mutex, 1);
-    _source("PDatastoreDefCacheKYT::writeEvent").writeEvent(event);
-}
-
-long PDatastoreDefCacheKYT::defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action) {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::defineSemanticType").defineSemanticType(semanticType, action);
-}
-
-long PDatastoreDefCacheKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::defineComponentTypeIndex").defineComponentTypeIndex(index, action);
-}
-
-long PDatastoreDefCacheKYT::defineXDOClass(TQXDOClassificationDefKYT* xdoClass, short action) {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::defineXDOClass").defineXDOClass(xdoClass, action);
-}
-
-void PDatastoreDefCacheKYT::maintainTextIndexes(long componentTypeId, short operation) {
-    PMutexWrapper lock(_mutex, 1);
-    _source("PDatastoreDefCacheKYT::maintainTextIndexes").maintainTextIndexes(componentTypeId, operation);
-}
-
-short PDatastoreDefCacheKYT::generateAccessModule(long componentTypeId) {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::generateAccessModule").generateAccessModule(componentTypeId);
-}
-
-TQString PDatastoreDefCacheKYT::retrieveDesc(short keywordClass, long id, const char* language) {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::retrieveDesc").readDescription(keywordClass, id, language);
-}
-
-void PDatastoreDefCacheKYT::defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action) {
-    PMutexWrapper lock(_mutex, 1);
-    _source("PDatastoreDefCacheKYT::defineNLSKeyword").defineNLSKeyword(keyword, action);
-}
-
-void PDatastoreDefCacheKYT::defineAutoLink(TQAutoLinkDefKYT* rule, short action) {
-    PMutexWrapper lock(_mutex, 1);
-    _source("PDatastoreDefCacheKYT::defineAutoLink").defineAutoLink(rule, action);
-}
-
-short PDatastoreDefCacheKYT::getAccessModuleStatus(long itemTypeId, long componentViewId) {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::getAccessModuleStatus").readAccessModuleStatus(itemTypeId, componentViewId);
-}
-
-void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {
-    PMutexWrapper lock(_mutex, 1);
-    _source("PDatastoreDefCacheKYT::defineEntity").defineEntity(entity, action);
-    _itemTypes.clear();
-    _itemTypeViews.clear();
-    _compTypes.clear();
-}
-
+// A definition of another class arrives as null: refused, not followed.
 void PDatastoreDefCacheKYT::defineAttr(TQAttrDefKYT* attr, short action) {
-    PMutexWrapper lock(_mutex, 1);
-    _source("PDatastoreDefCacheKYT::defineAttr").defineAttr(attr, action);
-    _attrs.clear();
+    if (attr == nullptr) throwUsageError(303, "PDatastoreDefCacheKYT::defineAttr", __FILE__, __LINE__, "attrObj NULL");
+    if (action == 1) addAttr(attr);
+    else if (action == 2) updateAttr(attr);
+    else delAttr(attr);
 }
 
 long PDatastoreDefCacheKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action) {
-    PMutexWrapper lock(_mutex, 1);
-    const long id = _source("PDatastoreDefCacheKYT::defineAttrGroup").defineAttrGroup(group, action);
-    _attrGroups.clear();
-    return id;
-}
-
-long PDatastoreDefCacheKYT::defineLinkType(TQLinkTypeDefKYT* linkType, short action) {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::defineLinkType").defineLinkType(linkType, action);
-}
-
-void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) {
-    PMutexWrapper lock(_mutex, 1);
-    const int caching = _isCached();
-    PDefTableKYT<TQItemTypeDefKYT> scratch;
-    PDefTableKYT<TQItemTypeDefKYT>& types = _table(_itemTypes, scratch, &PDefSourceKYT::readItemTypes, caching);
-    const long sourceId = relation->getSourceItemTypeID();
-    TQItemTypeDefKYT* source = sourceId >= 1 ? types.find([sourceId](TQItemTypeDefKYT* d) { return d->getIntId() == sourceId; })
-                                             : types.findNamed(relation->getSourceItemTypeName());
-    if ((source == nullptr && caching) || (source != nullptr && source->getClassification() != 2))
-        raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation", __FILE__, __LINE__);
-    _source("PDatastoreDefCacheKYT::defineItemTypeRelation").defineItemTypeRelation(relation, action);
-    _itemTypes.clear();
-}
-
-// Component-type views and active views.
-
-TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getCompTypeView(const char* name, int readOnly) {
-    return _find(_compTypeViews, &PDefSourceKYT::readComponentTypeViews, ByName{name}, readOnly);
-}
-
-TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getCompTypeView(long id, int readOnly) {
-    return _find(_compTypeViews, &PDefSourceKYT::readComponentTypeViews,
-                 [id](TQComponentTypeViewDefKYT* d) { return d->getComponentViewId() == id; }, readOnly);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listCompTypeViews() {
-    return _copies(_compTypeViews, &PDefSourceKYT::readComponentTypeViews);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listChildCompTypeViews(long parentViewId) {
-    PMutexWrapper lock(_mutex, 1);
-    PDefTableKYT<TQComponentTypeViewDefKYT> scratch;
-    const auto& all = _table(_compTypeViews, scratch, &PDefSourceKYT::readComponentTypeViews, _isCached()).all();
-    std::vector<TQComponentTypeViewDefKYT*> children;
-    for (TQComponentTypeViewDefKYT* view : all)
-        if (view->getParentId() == parentViewId) children.push_back(view->clone());
-    return PDefCollectionKYT::collect(children);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrs(const char* viewName) {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::listCompTypeViewAttrs").readComponentTypeViewAttrs(viewName);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrGroups(const char* viewName) {
-    PMutexWrapper lock(_mutex, 1);
-    return _source("PDatastoreDefCacheKYT::listCompTypeViewAttrGroups").readComponentTypeViewAttrGroups(viewName);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrs(long viewId) {
-    return _readOfView(viewId, &PDefSourceKYT::readComponentTypeViewAttrs, "PDatastoreDefCacheKYT::listCompTypeViewAttrs");
-}
-
-tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrGroups(long viewId) {
-    return _readOfView(viewId, &PDefSourceKYT::readComponentTypeViewAttrGroups,
-                       "PDatastoreDefCacheKYT::listCompTypeViewAttrGroups");
-}
-
-// The server reads the members of a view by its name: the id is resolved
-// through the view map first.
-tqCollection* PDatastoreDefCacheKYT::_readOfView(long viewId, tqCollection* (PDefSourceKYT::*read)(const char*),
-                                                 const char* function) {
-    PMutexWrapper lock(_mutex, 1);
-    PDefTableKYT<TQComponentTypeViewDefKYT> scratch;
-    TQComponentTypeViewDefKYT* view =
-        _table(_compTypeViews, scratch, &PDefSourceKYT::readComponentTypeViews, _isCached())
-            .find([viewId](TQComponentTypeViewDefKYT* d) { return d->getComponentViewId() == viewId; });
-    if (view == nullptr) return nullptr;
-    const TQString name = view->getName();
-    return (_source(function).*read)(name);
-}
-
-void PDatastoreDefCacheKYT::makeViewActive(TQItemTypeViewDefKYT* view) {
-    PMutexWrapper lock(_mutex, 1);
-    const long itemTypeId = view->getItemTypeId();
-    PDefTableKYT<TQComponentTypeViewDefKYT> scratch;
-    std::vector<TQComponentTypeViewDefKYT*> parts;
-    try {
-        const auto& all = _table(_compTypeViews, scratch, &PDefSourceKYT::readComponentTypeViews, _isCached()).all();
-        for (TQComponentTypeViewDefKYT* c : all)
-            if (c->getItemTypeViewId() == view->getItemTypeViewId()) parts.push_back(c->clone());
-    } catch (...) {
-        for (TQComponentTypeViewDefKYT* c : parts) delete c;
-        delete view;
-        throw;
-    }
-    auto held = _activeViews.find(itemTypeId);
-    if (held != _activeViews.end()) {
-        // The previous view's component views go with it.
-        const long oldViewId = held->second->getItemTypeViewId();
-        std::erase_if(_activeCompViews, [&](TQComponentTypeViewDefKYT* c) {
-            if (c->getItemTypeViewId() != oldViewId) return false;
-            delete c;
-            return true;
-        });
-        delete held->second;
-    }
-    _activeViews[itemTypeId] = view;
-    _activeCompViews.insert(_activeCompViews.end(), parts.begin(), parts.end());
-}
-
-TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveItemTypeView(const char* name, int readOnly) {
-    PMutexWrapper lock(_mutex, 1);
-    const int caching = _isCached();
-    const std::string wanted = PDefNameKYT::key(TQString(name ? name : ""));
-    for (auto& [id, view] : _activeViews) {
-        int match = PDefNameKYT::key(view->getName()) == wanted;
-        // With caching on, a view's name also stands for its item type.
-        if (!match && caching)
-            if (TQItemTypeDefKYT* type = _itemTypes.find([id](TQItemTypeDefKYT* t) { return t->getIntId() == id; }))
-                match = PDefNameKYT::key(type->getName()) == wanted;
-        if (match) return readOnly ? view : view->clone();
-    }
-    return nullptr;
-}
-
-TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveCompTypeView(const char* name, int readOnly) {
-    PMutexWrapper lock(_mutex, 1);
-    const std::string wanted = PDefNameKYT::key(TQString(name ? name : ""));
-    for (TQComponentTypeViewDefKYT* view : _activeCompViews)
-        if (PDefNameKYT::key(view->getName()) == wanted) return readOnly ? view : view->clone();
-    return nullptr;
-}
-
-tqCollection* PDatastoreDefCacheKYT::listActiveItemTypeViews(long filter, int readOnly) {
-    PMutexWrapper lock(_mutex, 1);
-    std::vector<TQItemTypeViewDefKYT*> out;
-    for (auto& [id, view] : _activeViews)
-        if (filter == 2 || view->getItemTypeViewId() >= 1000) out.push_back(readOnly ? view : view->clone());
-    return PDefCollectionKYT::collect(out);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listActiveCompTypeViews(long filter, int readOnly) {
-    PMutexWrapper lock(_mutex, 1);
-    std::vector<TQComponentTypeViewDefKYT*> out;
-    for (TQComponentTypeViewDefKYT* view : _activeCompViews)
-        if (filter == 2 || view->getComponentViewId() >= 1000) out.push_back(readOnly ? view : view->clone());
-    return PDefCollectionKYT::collect(out);
+    if (group == nullptr)
+        throwUsageError(303, "PDatastoreDefCacheKYT::defineAttrGroup", __FILE__, __LINE__, "attrGroupObj NULL");
+    if (action == 1) return addAttrGroup(group);
+    if (action == 2) updateAttrGroup(group);
+    else delAttrGroup(group);
+    return group->getID();
 }

@@ -1,26 +1,46 @@
 #pragma once
 // The definition cache of one datastore: every read and change of a
 // definition passes through it, and with definition caching on (datastore
-// option 71, read at every call) it keeps what it read from the library
-// server in maps that fill on first use.
+// option 71, read once per public call) it keeps what it read from the
+// library server in maps that fill on first use. It owns the six
+// stored-procedure workers, which call back into it on the same thread
+// while it holds its lock.
 //
-// PLACEHOLDER: the calls that the datastore definition makes today.
+// Attributes, attribute groups, link types, semantic types, XDO
+// classifications, NLS keyword names and codes, name checks and events are
+// built here. PLACEHOLDER (marked below): item types, component types,
+// views, active views and the data-model calls still read through the
+// definition-source interface until their own workers arrive.
 //
-// Ownership: a copy is a new object that the caller deletes. With readOnly 1
-// and caching on an operation answers the object the cache holds: the
-// caller never deletes it, and it stays valid only until the cache next
-// changes (a definition change, clear()). One thread per datastore uses
-// such objects; the cache's mutex guards its maps, not what it handed out.
-// With caching off nothing is kept, so readOnly answers are copies too.
+// Ownership: a copy is a new object that the caller deletes. With readOnly
+// 1 and caching on an operation answers the object the cache holds: the
+// caller never changes or deletes it. A cached object is never written;
+// one that leaves the cache (update, delete, replacement, reload, a full
+// re-read) is retired, not freed, so a read-only result stays valid until
+// clear(), the datastore's disconnect or the cache's destruction, whatever
+// other threads do meanwhile. No thread may clear while another holds one.
 #include <map>
 #include <vector>
 
 #include "PDefTableKYT.h"
+#include "PKeyCollection.h"
+#include "PMutex.h"
+#include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
 
+class PDatastoreDefImpKYT;
 class PDefSourceKYT;
-class PMutex;
+class PDefWorkerFactoryKYT;
+class PItemTypeDefImpKYT;
+class PItemTypeViewDefImpKYT;
+class PLinkTypeDefImpKYT;
+class PLogManagerKYT;
+class PSemanticTypeDefImpKYT;
+class PTempAttrDefCacheKYT;
+class PTempAttrGroupDefCacheKYT;
+class PVector;
+class PXDOClassDefImpKYT;
 class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
 class TQAutoLinkDefKYT;
@@ -28,6 +48,7 @@ class TQComponentTypeIndexDefKYT;
 class TQEventDefKYT;
 class TQEventTypeDefKYT;
 class TQSemanticTypeDefKYT;
+class TQSequentialCollection;
 class TQXDOClassificationDefKYT;
 class TQComponentTypeDefKYT;
 class TQComponentTypeViewDefKYT;
@@ -41,14 +62,154 @@ class tqCollection;
 class tqDatastore;
 class tqEntityDef;
 
+// The library server's database kind and the Oracle reserved words, filled
+// at the first question.
+class VLO_EXPORT PReservedWordSetKYT {
+public:
+    PReservedWordSetKYT();
+    ~PReservedWordSetKYT();
+
+    short dbType;
+    PKeyStringCollection* words;
+    TQAny* wordValue;
+    int loaded;
+
+private:
+    PReservedWordSetKYT(const PReservedWordSetKYT&) = delete;
+    PReservedWordSetKYT& operator=(const PReservedWordSetKYT&) = delete;
+};
+
 class VLO_EXPORT PDatastoreDefCacheKYT {
 public:
+    // Makes the workers through the installed factory (the standard one
+    // unless a PDefWorkerFactoryKYT::Scope is alive). A worker refusing the
+    // datastore (TQDatastoreError 310) leaves no cache and nothing made.
     explicit PDatastoreDefCacheKYT(tqDatastore* datastore);
+    PDatastoreDefCacheKYT(tqDatastore* datastore, PDefWorkerFactoryKYT& factory);
     virtual ~PDatastoreDefCacheKYT();
 
-    // Empties every map; they fill again on the next read.
+    // Core.
+    int cacheIsOn();
+    void checkConnected();
+    // Empties every cache and frees what was retired; the workers and the
+    // reserved words stay.
     void clear();
+    void* getObjectFromPKeyColl(PKeyLongCollection* coll, long id);
+    void* getObjectFromPKeyColl(PKeyStringCollection* coll, const char* name);
+    int isSameName(const char* a, const char* b);
+    PTempAttrDefCacheKYT* createTempAttrDefCache();
+    PTempAttrGroupDefCacheKYT* createTempAttrGroupDefCache();
 
+    // Attributes. A name G.M or an id above 65535 is a group attribute.
+    TQAttrDefKYT* getAttr(const char* name);
+    TQAttrDefKYT* getAttr(long id);
+    TQAttrDefKYT* getGroupAttr(const char* qualifiedName);
+    TQAttrDefKYT* getGroupAttr(long groupAttrId);
+    // By name when name is given, else by id. mustDelete, when given, says
+    // whether the result is a copy the caller deletes.
+    TQAttrDefKYT* retrieveAttrInternal(const char* name, long id, int readOnly, int* mustDelete = nullptr);
+    TQString* listAttrNames(long& count);
+    tqCollection* listAttrs();
+    void addAttr(TQAttrDefKYT* attr);
+    void delAttr(TQAttrDefKYT* attr);
+    void updateAttr(TQAttrDefKYT* attr);
+    void clearAttrCache();
+    void loadAttrCache();
+    tqCollection* cloneAttrCollection(tqCollection* coll);
+    void clearAttrCollection(tqCollection* coll);
+
+    // Attribute groups.
+    TQAttrGroupDefKYT* getAttrGroup(const char* name, int readOnly, int* mustDelete = nullptr);
+    TQAttrGroupDefKYT* getAttrGroup(long id, int readOnly, int* mustDelete = nullptr);
+    TQString* listAttrGroupNames(long& count);
+    tqCollection* listAttrGroups(long option, int readOnly, int* mustDelete = nullptr);
+    tqCollection* listAttrsInGroup(long groupId);
+    long addAttrGroup(TQAttrGroupDefKYT* group);
+    void delAttrGroup(TQAttrGroupDefKYT* group);
+    void updateAttrGroup(TQAttrGroupDefKYT* group);
+    void clearAttrGroupCache();
+    void loadAttrGroupCache();
+    tqCollection* cloneAttrGroupCollection(tqCollection* coll);
+    void clearAttrGroupCollection(tqCollection* coll);
+
+    // Names, ids and the NLS keyword cache (classes 2, 3, 5, 18 and 13).
+    TQString retrieveName(short keywordClass, long id);
+    long retrieveID(short keywordClass, const char* name);
+    void addToKeywordCache(short keywordClass, long code, const char* name);
+    void removeFromKeywordCache(short keywordClass, long code, const char* name);
+    void clearNLSKeywordsCache();
+    int isACLKeywordsLoaded();
+    int isItemTypeKeywordsLoaded();
+    int isCompTypeKeywordsLoaded();
+    int isItemTypeViewKeywordsLoaded();
+    int isCompTypeViewKeywordsLoaded();
+    int isKeywordCacheLoaded(short keywordClass);
+    TQAny listNLSKeyword(short keywordClass, short request, long code, const char* name);
+    TQString* listNLSKeywordNames(short keywordClass, long& count);
+    long defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action);
+    TQString retrieveDesc(short keywordClass, long code, const char* languageCode);
+
+    // Name checks: 0 valid, 1 empty or a character outside A-Z, a-z, 0-9
+    // and "_", 2 longer than 15, 3 starting with a digit or "_".
+    int isValidName(const char* name);
+    int isOracleKeyword(TQString name);
+
+    // Events and event types, never cached.
+    void addEventType(TQEventTypeDefKYT* eventType);
+    void updateEventType(TQEventTypeDefKYT* eventType);
+    void delEventType(TQEventTypeDefKYT* eventType);
+    void writeEvent(TQEventDefKYT* event);
+    TQSequentialCollection* listEventTypes();
+    TQString* listEventTypeNames(long& count);
+    TQEventTypeDefKYT* getEventType(const char* name);
+    TQEventTypeDefKYT* getEventType(long code);
+    TQSequentialCollection* listEvents(short maxResults);
+    TQSequentialCollection* listEvents(const char* itemId, short maxResults);
+    TQSequentialCollection* retrieveEvent(long code, short maxResults);
+
+    // Link types, semantic types, XDO classifications.
+    TQLinkTypeDefKYT* getLinkType(const char* name);
+    TQLinkTypeDefKYT* getLinkType(long code);
+    tqCollection* listLinkTypes();
+    TQString* listLinkTypeNames(long& count);
+    long addLinkType(TQLinkTypeDefKYT* linkType);
+    void delLinkType(TQLinkTypeDefKYT* linkType);
+    void updateLinkType(TQLinkTypeDefKYT* linkType);
+    void loadLinkTypeCache();
+    void clearLinkTypeCache();
+    TQSemanticTypeDefKYT* getSemanticType(const char* name);
+    TQSemanticTypeDefKYT* getSemanticType(long code);
+    tqCollection* listSemanticTypes();
+    TQString* listSemanticTypeNames(long& count);
+    long addSemanticType(TQSemanticTypeDefKYT* semanticType);
+    void delSemanticType(TQSemanticTypeDefKYT* semanticType);
+    void updateSemanticType(TQSemanticTypeDefKYT* semanticType);
+    void loadSemanticTypeCache();
+    void clearSemanticTypeCache();
+    TQXDOClassificationDefKYT* getXDOClass(const char* name);
+    TQXDOClassificationDefKYT* getXDOClass(long id);
+    tqCollection* listXDOClasses();
+    TQString* listXDOClassNames(long& count);
+    long addXDOClass(TQXDOClassificationDefKYT* xdoClass);
+    void delXDOClass(TQXDOClassificationDefKYT* xdoClass);
+    void updateXDOClass(TQXDOClassificationDefKYT* xdoClass);
+    void loadXDOClassCache();
+    void clearXDOClassCache();
+
+    // The datastore definition's define calls: action 1 add, 2 update,
+    // 3 delete, sent to the operations above.
+    void defineAttr(TQAttrDefKYT* attr, short action);
+    long defineAttrGroup(TQAttrGroupDefKYT* group, short action);
+    long defineLinkType(TQLinkTypeDefKYT* linkType, short action);
+    long defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action);
+    long defineXDOClass(TQXDOClassificationDefKYT* xdoClass, short action);
+    void defineEventType(TQEventTypeDefKYT* eventType, short action);
+    // A name: the events of that item; else an id other than -1: the
+    // events of that event code; else all. At most maxResults (0: all).
+    tqCollection* listEvents(const char* name, long id, short maxResults);
+
+    // PLACEHOLDER: item types, component types and views, over the
+    // definition-source interface.
     TQItemTypeDefKYT* getItemType(const char* name);
     TQItemTypeDefKYT* getItemType(long id);
     TQItemTypeViewDefKYT* getItemTypeView(const char* name, int readOnly);
@@ -56,106 +217,90 @@ public:
     // Kind 1: the item type with that id, else the item-type view; kind 2:
     // the item-type view.
     tqEntityDef* retrieveEntityInternal(long id, int kind, int readOnly);
-    // The options' first value is the entity kind (1 item types, 2 their
-    // views other than the default view, any other both), the second the
-    // privilege filter. A new collection of copies.
     tqCollection* listItemTypes(const TQNVPair* options, long* count);
-    // Filter 2 all, 3 below 1000, 4 from 300 to 304, any other 1000 and up.
     TQString* listItemTypeNames(long filter, long& count);
-    // Filter 120 with item type -1: the views with id above 999 that are
-    // not their item type's default view. Filter 1: the views of that item
-    // type. Any other filter: every view (of that item type unless -1).
     TQString* listItemTypeViewNames(long filter, long itemTypeId, long& count);
-    // Copies of the views of that item type (-1: of all).
     tqCollection* listItemTypeViews(long itemTypeId);
-
     TQComponentTypeDefKYT* getCompType(const char* name, int readOnly);
     TQComponentTypeDefKYT* getCompType(long id, int readOnly);
     tqCollection* listCompTypes();
-
-    TQAttrDefKYT* getAttr(const char* name);
-    TQAttrDefKYT* getAttr(long id);
-    // By name when name is given, else by id.
-    TQAttrDefKYT* retrieveAttrInternal(const char* name, long id, int readOnly);
-    tqCollection* listAttrs();
-
-    TQAttrGroupDefKYT* getAttrGroup(const char* name, int readOnly);
-    TQAttrGroupDefKYT* getAttrGroup(long id, int readOnly);
-    // Filter 96 keeps the user groups (id 1000 and up) when caching is on;
-    // other filters keep every group. With readOnly 1 and caching on the
-    // collection is new but its elements are the cache's.
-    tqCollection* listAttrGroups(long filter, int readOnly);
-    // Deletes the group on the server (define action 3), then from the map.
-    void delAttrGroup(TQAttrGroupDefKYT* group);
-
-    long retrieveID(short keywordClass, const char* name);
-    TQString retrieveName(short keywordClass, long id);
-
-    // Data-model reads and changes of the component and item types. The
-    // reads answer new collections of new objects, read at every call (the
-    // component types keep caches of their own). A change goes to the
-    // server first; the maps it touches are then emptied and fill again on
-    // their next read. Definitions passed in stay the caller's.
     tqCollection* listCompTypeAttrs(const char* compTypeName);
     tqCollection* listCompTypeAttrGroups(const char* compTypeName);
-    // The attributes of the component type that belong to an attribute
-    // group; always read from the server, whatever option 71 says.
     tqCollection* listComponentTypeAttrsInGroup(const char* compTypeName);
-
-    // Component-type views, loaded like the other maps.
     TQComponentTypeViewDefKYT* getCompTypeView(const char* name, int readOnly);
     TQComponentTypeViewDefKYT* getCompTypeView(long id, int readOnly);
     tqCollection* listCompTypeViews();
     tqCollection* listChildCompTypeViews(long parentViewId);
     tqCollection* listCompTypeViewAttrs(const char* viewName);
     tqCollection* listCompTypeViewAttrGroups(const char* viewName);
-    // The same of the view with that component view id; null when no view
-    // has it.
     tqCollection* listCompTypeViewAttrs(long viewId);
     tqCollection* listCompTypeViewAttrGroups(long viewId);
-    // The active views, kept also with caching off. makeViewActive takes
-    // the view over, in place of its item type's previous one; the
-    // component views of the same item-type view become active with it.
     void makeViewActive(TQItemTypeViewDefKYT* view);
     TQItemTypeViewDefKYT* getActiveItemTypeView(const char* name, int readOnly);
     TQComponentTypeViewDefKYT* getActiveCompTypeView(const char* name, int readOnly);
-    // Filter 2: all; 1 (item-type views) and 111 (component views): those
-    // with ids of 1000 and up; new collections of copies, or of the held
-    // views when read-only.
     tqCollection* listActiveItemTypeViews(long filter, int readOnly);
     tqCollection* listActiveCompTypeViews(long filter, int readOnly);
     tqCollection* listForeignKeys(const char* compTypeName);
     tqCollection* listItemTypeRelations();
-    tqCollection* listXDOClasses();
-    tqCollection* listSemanticTypes();
-    tqCollection* listLinkTypes();
     tqCollection* listComponentTypeIndexes();
-    tqCollection* listEventTypes();
-    tqCollection* listEvents(const char* name, long id, short code);
-    void defineEventType(TQEventTypeDefKYT* eventType, short action);
-    void writeEvent(TQEventDefKYT* event);
     short getAccessModuleStatus(long itemTypeId, long componentViewId);
-    TQString retrieveDesc(short keywordClass, long id, const char* language);
-    void defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action);
-    // The cache holds no auto-link rules.
     void defineAutoLink(TQAutoLinkDefKYT* rule, short action);
     void defineEntity(tqEntityDef* entity, short action);
-    void defineAttr(TQAttrDefKYT* attr, short action);
-    long defineAttrGroup(TQAttrGroupDefKYT* group, short action);
-    long defineLinkType(TQLinkTypeDefKYT* linkType, short action);
-    long defineSemanticType(TQSemanticTypeDefKYT* semanticType, short action);
     long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action);
-    long defineXDOClass(TQXDOClassificationDefKYT* xdoClass, short action);
     void maintainTextIndexes(long componentTypeId, short operation);
     short generateAccessModule(long componentTypeId);
-    // Refuses (TQUsageError 4023) a source item type that is not a
-    // document, or, with caching on, one the cache does not know.
     void defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action);
 
 private:
     PDatastoreDefCacheKYT(const PDatastoreDefCacheKYT&) = delete;
     PDatastoreDefCacheKYT& operator=(const PDatastoreDefCacheKYT&) = delete;
 
+    class Call;
+    friend class Call;
+
+    void _build(PDefWorkerFactoryKYT& factory);
+    void _trace(const char* text);
+    int _caching();
+    template <class T>
+    void _retire(T* object) {
+        if (object != nullptr) _retired.emplace_back(object, [](void* p) { delete static_cast<T*>(p); });
+    }
+    void _freeRetired();
+
+    // Attributes.
+    void _addToCache(TQAttrDefKYT* attr);
+    void _removeFromCache(TQAttrDefKYT* attr);
+    TQAttrDefKYT* _getAttrObject(const char* name);
+    TQAttrDefKYT* _getAttrObject(long id);
+    tqCollection* _getClonedAttrCollection();
+    void _enterGroupAttr(TQAttrDefKYT* attr);
+    TQAttrDefKYT* _attrsOf(TQAny& out);
+    // Groups.
+    void _addToCache(TQAttrGroupDefKYT* group);
+    void _removeFromCache(TQAttrGroupDefKYT* group);
+    TQAttrGroupDefKYT* _getAttrGroupObject(long id, int readOnly);
+    TQAttrGroupDefKYT* _getAttrGroupObject(const char* name, int readOnly);
+    tqCollection* _getAttrGroupInternal(long option, int readOnly);
+    TQAttrGroupDefKYT* _enterServerGroup(TQAttrGroupDefKYT* group, int readOnly);
+    // Keywords.
+    void _loadNLSKeywordsCache(short keywordClass);
+    long _getKeywordCode(short keywordClass, const char* name);
+    TQString _getKeywordName(short keywordClass, long code);
+    void _populateORACLEKeywords();
+    // Small kinds.
+    void _addToCache(TQLinkTypeDefKYT* linkType);
+    void _removeFromCache(TQLinkTypeDefKYT* linkType, long code);
+    void _addToCache(TQSemanticTypeDefKYT* semanticType);
+    void _removeFromCache(TQSemanticTypeDefKYT* semanticType, long code);
+    void _addToCache(TQXDOClassificationDefKYT* xdoClass);
+    void _removeFromCache(TQXDOClassificationDefKYT* xdoClass, long id);
+    TQSemanticTypeDefKYT* _getSemanticTypeObject(long code);
+    TQSemanticTypeDefKYT* _getSemanticTypeObject(const char* name);
+    TQXDOClassificationDefKYT* _getXDOClassObject(long id);
+    TQXDOClassificationDefKYT* _getXDOClassObject(const char* name);
+    void _defineEventType(TQEventTypeDefKYT* eventType, short action, const char* function);
+
+    // Placeholder kinds.
     int _isCached();
     PDefSourceKYT& _source(const char* function);
     template <class T>
@@ -168,15 +313,56 @@ private:
     tqCollection* _copies(PDefTableKYT<T>& cached, tqCollection* (PDefSourceKYT::*read)());
 
     tqDatastore* _datastore;
+    PMutex _mutex;
+    PLogManagerKYT* _logManager;
+    // The public call in progress on the thread holding the lock: its
+    // depth, and option 71 as read once for it (-1: not read yet).
+    int _callDepth;
+    int _callCaching;
+
+    int attrCacheLoaded;
+    PKeyStringCollection* attrsByName;
+    PKeyLongCollection* attrsById;
+    int attrGroupCacheLoaded;
+    PKeyStringCollection* attrGroupsByName;
+    PKeyLongCollection* attrGroupsById;
+    PVector* attrGroupList;
+    int linkTypeCacheLoaded;
+    PKeyStringCollection* linkTypesByName;
+    PKeyLongCollection* linkTypesByCode;
+    PVector* linkTypeList;
+    int semanticTypeCacheLoaded;
+    PVector* semanticTypeList;
+    int xdoClassCacheLoaded;
+    PVector* xdoClassList;
+
+    PItemTypeDefImpKYT* itemTypeDefImp;
+    PItemTypeViewDefImpKYT* itemTypeViewDefImp;
+    PLinkTypeDefImpKYT* linkTypeDefImp;
+    PSemanticTypeDefImpKYT* semanticTypeDefImp;
+    PXDOClassDefImpKYT* xdoClassDefImp;
+    PDatastoreDefImpKYT* datastoreDefImp;
+
+    PKeyLongCollection* keywordNamesByCode;
+    PKeyStringCollection* keywordCodesByName;
+    PKeyLongCollection* aclNamesByCode;
+    PKeyStringCollection* aclCodesByName;
+    int aclKeywordsLoaded;
+    int itemTypeKeywordsLoaded;
+    int compTypeKeywordsLoaded;
+    int itemTypeViewKeywordsLoaded;
+    int compTypeViewKeywordsLoaded;
+    PReservedWordSetKYT* reservedWords;
+
+    // Objects that left the cache, freed by clear() and the destructor.
+    std::vector<std::pair<void*, void (*)(void*)>> _retired;
+
+    // Placeholder kinds.
     PDefSourceKYT* _sourceImpl;
-    PMutex* _mutex;
     PDefTableKYT<TQItemTypeDefKYT> _itemTypes;
     PDefTableKYT<TQItemTypeViewDefKYT> _itemTypeViews;
     PDefTableKYT<TQComponentTypeDefKYT> _compTypes;
     PDefTableKYT<TQComponentTypeViewDefKYT> _compTypeViews;
-    // Active views by item-type id, and their component views.
     std::map<long, TQItemTypeViewDefKYT*> _activeViews;
     std::vector<TQComponentTypeViewDefKYT*> _activeCompViews;
-    PDefTableKYT<TQAttrDefKYT> _attrs;
-    PDefTableKYT<TQAttrGroupDefKYT> _attrGroups;
 };

@@ -3,9 +3,14 @@
 // library server and the define actions it sends.
 //
 // PLACEHOLDER: the least the datastore definition's look-ups need. The
-// stored-procedure source that speaks to the library server installs its
-// factory here; until one is installed a cache has no source and every
-// read it cannot answer from memory is refused.
+// cache reads attributes, attribute groups, keywords, link types, semantic
+// types, XDO classifications and events through its workers instead; it
+// still reads item types, component types, views and their data-model
+// calls here until those move onto the item-type and view workers, and the
+// resource-manager configuration and MIME types stay here. The
+// stored-procedure source installs its factory here; until one is
+// installed a cache has no source and every read it cannot answer from
+// memory is refused.
 #include <functional>
 
 #include "TQString.h"

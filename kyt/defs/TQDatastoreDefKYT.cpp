@@ -437,16 +437,13 @@ TQItemTypeViewDefKYT* TQDatastoreDefKYT::retrieveItemTypeView_RO(long id, int& m
 }
 
 TQAttrDefKYT* TQDatastoreDefKYT::retrieveAttr_RO(const char* name, int& mustDelete) {
-    mustDelete = !isCached();
-    return _cache->retrieveAttrInternal(name, -1, 1);
+    return _cache->retrieveAttrInternal(name, -1, 1, &mustDelete);
 }
 
 TQAttrDefKYT* TQDatastoreDefKYT::retrieveAttr_RO(long id, int& mustDelete) {
-    mustDelete = !isCached();
-    return _cache->retrieveAttrInternal(nullptr, id, 1);
+    return _cache->retrieveAttrInternal(nullptr, id, 1, &mustDelete);
 }
 
 tqCollection* TQDatastoreDefKYT::listAttrGroup_RO(long filter, int& mustDelete) {
-    mustDelete = !isCached();
-    return _cache->listAttrGroups(filter, 1);
+    return _cache->listAttrGroups(filter, 1, &mustDelete);
 }

@@ -13,9 +13,10 @@
 // elements for an empty list. The ..._RO forms set mustDelete: 1 means the
 // result is a copy the caller deletes; 0 means it is the cache's own object
 // (or, for a list, a new collection of the cache's objects: delete only the
-// collection), valid only until the cache next changes (a definition
-// change, clearCache): use it within one operation, one thread per
-// datastore. Objects passed in stay the caller's.
+// collection). The cache never writes or frees such an object while it
+// lives: it stays valid until clearCache, disconnect or the definition's
+// destruction, whatever other threads do; no thread may clear while another
+// holds one. Objects passed in stay the caller's.
 //
 // The virtual operations keep tqDatastoreDef's order, then append update,
 // getEntity(long), listAttrs() and listAttrNames(long&) in this order.

@@ -258,7 +258,9 @@ TQSemanticTypeDefKYT* TQDatastoreDefKYT::retrieveSemanticType(const char* name) 
 TQSemanticTypeDefKYT* TQDatastoreDefKYT::retrieveSemanticType(long code) { return getSemanticType(code); }
 
 TQString* TQDatastoreDefKYT::listSemanticTypeNames(long& count) {
-    return PPlainCollectionKYT::takeNames<TQSemanticTypeDefKYT>(listSemanticTypes(), count, [](TQSemanticTypeDefKYT* x) { return x->getName(); });
+    count = 0;
+    checkConnected();
+    return _cache->listSemanticTypeNames(count);
 }
 
 tqCollection* TQDatastoreDefKYT::listLinkTypes() {

@@ -15,8 +15,14 @@ public:
     void setCode(long code);
     TQString getName() const;
     void setName(const char* name);
+    TQString getDescription() const;
+    void setDescription(const char* description);
+    TQString getLanguageCode() const;
+    void setLanguageCode(const char* code);
 
 private:
     long _code;
     TQString _name;
+    TQString _description;
+    TQString _languageCode;
 };

@@ -40,6 +40,9 @@ struct Connector {
     // The longest password for bob at VLOLIB that the connector can
     // hand on whole; one byte more is refused (303), never cut.
     size_t longestPassword;
+    // Whether connection() hands out a handle while not connected: one on an
+    // embedded datastore that the connector keeps for its whole life.
+    bool connectionWhileDisconnected = false;
 };
 
 class DatastoreContract : public kyttest::ConnectTest, public ::testing::WithParamInterface<Connector> {

@@ -45,7 +45,9 @@ TEST_P(DatastoreContract, ARefusedLogonLeavesNothingConnected) {
     for (const char* password : {"wrong", ""}) {
         EXPECT_EQ(errorOf<TQLogonFailure>([&] { ds->connect("VLOLIB", "bob", password, ""); }), 394u) << password;
         EXPECT_EQ(ds->isConnected(), 0);
-        EXPECT_EQ(ds->connection(), nullptr);
+        if (!GetParam().connectionWhileDisconnected) {
+            EXPECT_EQ(ds->connection(), nullptr);
+        }
         EXPECT_TRUE(raises([&] { GetParam().use(*ds); }));
     }
     // The same object connects once the credentials are right.

@@ -17,6 +17,7 @@
 #include "TQDatastoreFed.h"
 #include "TQException.h"
 #include "TQHandle.h"
+#include "TabraFaults.h"
 #include "TabraProcedures.h"
 
 namespace {
@@ -246,6 +247,30 @@ TEST_F(FedLogonTest, ARefusedRetryIsADatabaseLogonFailure) {
     EXPECT_EQ(logons, 2u);
 }
 
+// A privilege row that cannot be fetched fails the logon with the client's
+// diagnostics, never a shorter privilege list; the session keeps nothing.
+TEST_F(FedLogonTest, AFailedPrivilegeFetchIsAnAccessError) {
+    addLogon(Answer{});
+    for (unsigned long n : {1UL, 2UL, 3UL}) {
+        TQDatastoreFed ds;
+        open(ds);
+        tabracli::Faults::failNth("SQLFetch", n, "HY000", -99, "the row went missing");
+        try {
+            TQDatastoreFedAccess::logon(ds, "alice", "secret", "", "FEDDB");
+            ADD_FAILURE() << "fetch " << n << " failed and the logon passed";
+        } catch (const TQDatastoreAccessError& e) {
+            EXPECT_EQ(e.errorId(), 394u);
+            EXPECT_EQ(e.errorCode(), -99);
+            const std::string text = e.text(0);
+            EXPECT_NE(text.find("SQLFetch [SQLCODE=-99,SQLSTATE=HY000]"), std::string::npos) << text;
+            EXPECT_NE(text.find("KYTLOGON"), std::string::npos) << text;
+        }
+        EXPECT_EQ(TQDatastoreFedAccess::session(ds)->getGeneralPrivileges(), nullptr) << n;
+        EXPECT_STREQ(TQDatastoreFedAccess::session(ds)->getUserToken(), "") << n;
+        tabracli::Faults::clear();
+    }
+}
+
 // Nothing is cut to fit a field and nothing is sent: a value wider than its
 // field is refused with 303 before the call.
 TEST_F(FedLogonTest, OverlongValuesAreRefusedBeforeSending) {
@@ -410,6 +435,79 @@ TEST_F(FedConnectTest, TheSharedConnectAccountAndItsPasswordRule) {
     EXPECT_EQ(vlotest::errorOf<TQLogonFailure>([&] { other.connect("FEDDB", "FEDADM", "not-shared", ""); }), 464u);
     EXPECT_EQ(TQDatastoreFedAccess::catalogueConnected(other), 0);
     EXPECT_EQ(TQDatastoreFedAccess::session(other), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The library server's refusals reach the caller of connect unchanged, and
+// nothing stays connected.
+TEST_F(FedConnectTest, TheLibraryServersRefusalsThroughConnect) {
+    tabracli::Procedures::clear();
+    Answer refused;
+    refused.returnCode = 7172;
+    addLogon(refused);
+    TQDatastoreFed ds;
+    try {
+        ds.connect("FEDDB", fedtest::USER, fedtest::PASSWORD, "");
+        ADD_FAILURE() << "a refused logon connected";
+    } catch (const TQLogonFailure& e) {
+        EXPECT_EQ(e.errorId(), 394u);
+        EXPECT_EQ(e.errorCode(), 7172);
+        EXPECT_STREQ(e.errorState(), "[LS RC = 7172]");
+        const std::string text = e.text(0);
+        EXPECT_EQ(text.rfind(std::string("PAV0394A: Error in : TQDatastoreFed.connect [SERVER = FEDDB, USERID = ") +
+                                 fedtest::USER + "]",
+                             0),
+                  0u)
+            << text;
+        EXPECT_EQ(text.find(fedtest::PASSWORD), std::string::npos) << text;
+    }
+    EXPECT_EQ(ds.isConnected(), 0);
+
+    tabracli::Procedures::clear();
+    Answer expired;
+    expired.returnCode = 7171;
+    addLogon(expired);
+    EXPECT_EQ(vlotest::errorOf<TQPasswordExpiredException>(
+                  [&] { ds.connect("FEDDB", fedtest::USER, fedtest::PASSWORD, ""); }),
+              586u);
+    EXPECT_EQ(ds.isConnected(), 0);
+}
+
+// A TABRACON repository opened under the shared connect account, whose
+// library server asks for the user's password to be changed: connect
+// reconnects the catalogue under the user with NEWPWD and logs on again.
+TEST_F(FedConnectTest, ANewPasswordOfATabraconRepositoryThroughConnect) {
+    writeServers(std::string("FEDSERVER=") + fedtest::DATA_SOURCE + ";FEDSCHEMA=" + fedtest::SCHEMA +
+                 ";FEDSERVERREPTYPE=TABRACON;FEDDBAUTH=SERVER;FEDREMOTE=FALSE;FEDOSTYPE=LNX\n");
+    PBase64 base64;
+    writeFedEnvironment(std::string("FEDDB=(") +
+                        static_cast<const char*>(base64.encode((std::string(fedtest::USER) + ";" +
+                                                                fedtest::PASSWORD).c_str())) +
+                        ")\n");
+    tabracli::ProcedureHandler accept;
+    ASSERT_TRUE(tabracli::Procedures::find("KYTLOGON", accept));
+    int calls = 0;
+    tabracli::Procedures::add("KYTLOGON", [&](ProcedureCall& call) {
+        if (++calls == 1) {
+            for (int i = 1; i <= 4; ++i) call.param(i).setInteger(i == 1 ? 7172 : i == 2 ? 9 : 0);
+            return;
+        }
+        accept(call);
+    });
+    TQDatastoreFed ds;
+    ds.connect("FEDDB", fedtest::USER, fedtest::PASSWORD, "NPWD=fresh9pw");
+    EXPECT_EQ(ds.isConnected(), 1);
+    EXPECT_EQ(calls, 2);
+    ds.disconnect();
+    // The catalogue database now takes the new password only.
+    TQDatastoreFed old;
+    EXPECT_THROW(TQDatastoreFedAccess::openCatalogue(old, fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD),
+                 TQLogonFailure);
+    TQDatastoreFed fresh;
+    EXPECT_NO_THROW(TQDatastoreFedAccess::openCatalogue(fresh, fedtest::DATA_SOURCE, fedtest::USER, "fresh9pw"));
 }
 
 }  // namespace

@@ -298,10 +298,12 @@ TEST_F(ConnectedDefsTest, EventsAreReadByNameIdAndCode) {
         return n;
     };
     EXPECT_EQ(count(def().listEvents()), 3);
-    EXPECT_EQ(count(def().listAdminEvents(1)), 2);
+    // The short is the most events to answer; 0 answers all.
+    EXPECT_EQ(count(def().listAdminEvents(1)), 1);
     EXPECT_EQ(count(def().listEvents("Claim")), 2);
-    EXPECT_EQ(count(def().listEvents("Claim", 2)), 1);
-    EXPECT_EQ(count(def().retrieveEvent(3L)), 1);
+    EXPECT_EQ(count(def().listEvents("Claim", 1)), 1);
+    EXPECT_EQ(count(def().retrieveEvent(1L)), 2);
+    EXPECT_EQ(count(def().retrieveEvent(3L)), 0);
     store.eventTypes = {{1, "Created"}, {2, "Changed"}};
     TQEventTypeDefKYT* changed = def().getEventType(2L);
     ASSERT_NE(changed, nullptr);

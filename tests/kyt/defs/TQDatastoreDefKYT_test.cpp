@@ -130,7 +130,7 @@ TEST_F(DefsTest, CachingOnReachesTheStoreOnceOffEveryTime) {
         delete def.getAttr("Amount");
         EXPECT_EQ(def.getComponentType_RO("Witness", flag)->getParentId(), 1000);
     }
-    EXPECT_EQ(store.calls("readAttrs"), 1);
+    EXPECT_EQ(store.calls("listAttrsByCaller"), 1);
     EXPECT_EQ(store.calls("readComponentTypes"), 1);
 
     ds.caching = 0;
@@ -140,7 +140,7 @@ TEST_F(DefsTest, CachingOnReachesTheStoreOnceOffEveryTime) {
         EXPECT_EQ(flag, 1);
         delete attr;
     }
-    EXPECT_EQ(store.calls("readAttrs"), 4);
+    EXPECT_EQ(store.calls("listAttrsByCaller"), 4);
 }
 
 TEST_F(DefsTest, AFailedReadIsRaisedAndTheNextOneLoads) {
@@ -217,7 +217,7 @@ TEST_F(DefsTest, AttrGroupsAndTheirDeletion) {
         EXPECT_EQ(e.errorId(), 3882u);
         EXPECT_NE(std::string(e.text(0)).find(":KYTSYSGROUP"), std::string::npos) << e.text(0);
     }
-    EXPECT_EQ(store.calls("defineAttrGroup"), 0);
+    EXPECT_EQ(store.calls("delAttrGroup"), 0);
 
     TQAttrGroupDefKYT* address = def.retrieveAttrGroup("Address");
     def.del(address);
@@ -226,7 +226,7 @@ TEST_F(DefsTest, AttrGroupsAndTheirDeletion) {
     EXPECT_EQ(def.retrieveAttrGroup("Address"), nullptr);
 
     TQAttrGroupDefKYT fresh(&ds);
-    store.failOnce("defineAttrGroup");
+    store.failOnce("delAttrGroup");
     EXPECT_EQ(errorOf<TQException>([&] { def.del(&fresh); }), 9999u);
     EXPECT_EQ(errorOf<TQUsageError>([&] { def.del(static_cast<tqAttrGroupDef*>(nullptr)); }), 303u);
 }

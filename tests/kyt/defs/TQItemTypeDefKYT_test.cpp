@@ -83,7 +83,7 @@ TEST_F(ConnectedDefsTest, TextSearchNeedsAClassificationAndAFittingXDOClass) {
     resource.setClassification(1);
     resource.setTextSearchable(1);  // no class yet: the text class, nothing looked up
     EXPECT_EQ(str(resource.getXDOClassName()), "TQTextKYT");
-    EXPECT_EQ(store.calls("readXDOClasses"), 2);
+    EXPECT_EQ(store.calls("listXDOClasses"), 1);  // loaded once, then cached
 }
 
 TEST_F(ConnectedDefsTest, DefaultACLChoiceTakesZeroOrOne) {

@@ -1,5 +1,7 @@
 #include "DefStore.h"
 
+#include "DefCatalog.h"
+
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
@@ -480,10 +482,24 @@ private:
 
 }  // namespace
 
+namespace {
+std::unique_ptr<PDefWorkerFactoryKYT::Scope>& catalogScope() {
+    static std::unique_ptr<PDefWorkerFactoryKYT::Scope> scope;
+    return scope;
+}
+}  // namespace
+
+// The definition kinds the cache reads through its workers come from the
+// scripted catalogue; the rest still through the source.
 void DefStore::install() {
     PDefSourceKYT::install([this](tqDatastore* ds) { return new Source(*this, ds); });
+    catalogScope().reset();
+    catalogScope() = std::make_unique<PDefWorkerFactoryKYT::Scope>(defcatalog::factoryOf(*this));
 }
 
-void DefStore::uninstall() { PDefSourceKYT::install(nullptr); }
+void DefStore::uninstall() {
+    PDefSourceKYT::install(nullptr);
+    catalogScope().reset();
+}
 
 }  // namespace defstore

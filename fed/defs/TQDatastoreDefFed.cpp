@@ -1,0 +1,5 @@
+#include "TQDatastoreDefFed.h"
+
+TQDatastoreDefFed::TQDatastoreDefFed(tqDatastore* datastore) : tqDatastoreDef(datastore) {}
+
+TQDatastoreDefFed::~TQDatastoreDefFed() = default;

@@ -1,0 +1,5 @@
+#include "TQDatastoreExtFed.h"
+
+TQDatastoreExtFed::TQDatastoreExtFed(tqDatastore* datastore) { setDatastore(datastore); }
+
+TQDatastoreExtFed::~TQDatastoreExtFed() = default;

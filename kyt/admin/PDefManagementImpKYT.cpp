@@ -1,0 +1,95 @@
+#include "PDefManagementImpKYT.h"
+
+#include "PDatastoreDefCacheKYT.h"
+#include "PDefCollectionKYT.h"
+#include "PThrow.h"
+#include "TQAttrDefKYT.h"
+#include "TQAttrGroupDefKYT.h"
+#include "tqDatastore.h"
+
+namespace {
+
+void requireConnected(tqDatastore* datastore, const char* function) {
+    if (datastore == nullptr || !datastore->isConnected())
+        vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+}
+
+[[noreturn]] void notAvailable(const char* function) { throwUsageError(341, function, __FILE__, __LINE__); }
+
+}  // namespace
+
+PItemTypeDefImpKYT::PItemTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
+    : _datastore(datastore), _cache(cache) {
+    requireConnected(datastore, "PItemTypeDefImpKYT::PItemTypeDefImpKYT");
+}
+PItemTypeDefImpKYT::~PItemTypeDefImpKYT() = default;
+
+PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
+                                               PItemTypeDefImpKYT* itemTypes)
+    : _datastore(datastore), _cache(cache), _itemTypes(itemTypes) {
+    requireConnected(datastore, "PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT");
+}
+PItemTypeViewDefImpKYT::~PItemTypeViewDefImpKYT() = default;
+
+PLinkTypeDefImpKYT::PLinkTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
+    : _datastore(datastore), _cache(cache) {}
+PLinkTypeDefImpKYT::~PLinkTypeDefImpKYT() = default;
+tqCollection* PLinkTypeDefImpKYT::listLinkTypes() { notAvailable("PLinkTypeDefImpKYT::listLinkTypes"); }
+TQString* PLinkTypeDefImpKYT::listLinkTypeNames(long&) { notAvailable("PLinkTypeDefImpKYT::listLinkTypeNames"); }
+TQLinkTypeDefKYT* PLinkTypeDefImpKYT::getLinkType(const char*) { notAvailable("PLinkTypeDefImpKYT::getLinkType"); }
+TQLinkTypeDefKYT* PLinkTypeDefImpKYT::getLinkType(long) { notAvailable("PLinkTypeDefImpKYT::getLinkType"); }
+long PLinkTypeDefImpKYT::addLinkType(TQLinkTypeDefKYT*) { notAvailable("PLinkTypeDefImpKYT::addLinkType"); }
+void PLinkTypeDefImpKYT::delLinkType(TQLinkTypeDefKYT*) { notAvailable("PLinkTypeDefImpKYT::delLinkType"); }
+void PLinkTypeDefImpKYT::updateLinkType(TQLinkTypeDefKYT*) { notAvailable("PLinkTypeDefImpKYT::updateLinkType"); }
+
+PSemanticTypeDefImpKYT::PSemanticTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
+    : _datastore(datastore), _cache(cache) {}
+PSemanticTypeDefImpKYT::~PSemanticTypeDefImpKYT() = default;
+tqCollection* PSemanticTypeDefImpKYT::listSemanticTypes() { notAvailable("PSemanticTypeDefImpKYT::listSemanticTypes"); }
+TQString* PSemanticTypeDefImpKYT::listSemanticTypeNames(long&) {
+    notAvailable("PSemanticTypeDefImpKYT::listSemanticTypeNames");
+}
+TQSemanticTypeDefKYT* PSemanticTypeDefImpKYT::getSemanticType(const char*) {
+    notAvailable("PSemanticTypeDefImpKYT::getSemanticType");
+}
+TQSemanticTypeDefKYT* PSemanticTypeDefImpKYT::getSemanticType(long) {
+    notAvailable("PSemanticTypeDefImpKYT::getSemanticType");
+}
+long PSemanticTypeDefImpKYT::addSemanticType(TQSemanticTypeDefKYT*) {
+    notAvailable("PSemanticTypeDefImpKYT::addSemanticType");
+}
+void PSemanticTypeDefImpKYT::delSemanticType(TQSemanticTypeDefKYT*) {
+    notAvailable("PSemanticTypeDefImpKYT::delSemanticType");
+}
+void PSemanticTypeDefImpKYT::updateSemanticType(TQSemanticTypeDefKYT*) {
+    notAvailable("PSemanticTypeDefImpKYT::updateSemanticType");
+}
+
+PXDOClassDefImpKYT::PXDOClassDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
+                                       PDatastoreDefImpKYT* datastoreDefs)
+    : _datastore(datastore), _cache(cache), _datastoreDefs(datastoreDefs) {}
+PXDOClassDefImpKYT::~PXDOClassDefImpKYT() = default;
+tqCollection* PXDOClassDefImpKYT::listXDOClasses() { notAvailable("PXDOClassDefImpKYT::listXDOClasses"); }
+TQString* PXDOClassDefImpKYT::listXDOClassNames(long&) { notAvailable("PXDOClassDefImpKYT::listXDOClassNames"); }
+TQXDOClassificationDefKYT* PXDOClassDefImpKYT::getXDOClass(const char*) {
+    notAvailable("PXDOClassDefImpKYT::getXDOClass");
+}
+TQXDOClassificationDefKYT* PXDOClassDefImpKYT::getXDOClass(long) { notAvailable("PXDOClassDefImpKYT::getXDOClass"); }
+long PXDOClassDefImpKYT::addXDOClass(TQXDOClassificationDefKYT*) { notAvailable("PXDOClassDefImpKYT::addXDOClass"); }
+void PXDOClassDefImpKYT::delXDOClass(TQXDOClassificationDefKYT*) { notAvailable("PXDOClassDefImpKYT::delXDOClass"); }
+void PXDOClassDefImpKYT::updateXDOClass(TQXDOClassificationDefKYT*) {
+    notAvailable("PXDOClassDefImpKYT::updateXDOClass");
+}
+
+PTempAttrDefCacheKYT::PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache) : _attrs(cache->listAttrs()) {}
+PTempAttrDefCacheKYT::~PTempAttrDefCacheKYT() {
+    PDefCollectionKYT::forEach<tqAttrDef>(_attrs, [](tqAttrDef* a) { delete a; });
+    delete _attrs;
+}
+
+PTempAttrGroupDefCacheKYT::PTempAttrGroupDefCacheKYT(PDatastoreDefCacheKYT* cache)
+    : _groups(cache->listAttrGroups(95, 0)) {}
+PTempAttrGroupDefCacheKYT::~PTempAttrGroupDefCacheKYT() {
+    PDefCollectionKYT::forEach<tqAttrGroupDef>(_groups, [](tqAttrGroupDef* g) { delete g; });
+    delete _groups;
+}

@@ -1,0 +1,152 @@
+#pragma once
+// The stored-procedure workers of definition management that the
+// definition cache owns: item types, views, link types, semantic types and
+// XDO classifications; and the snapshots of all attributes and attribute
+// groups that a worker takes while it reads item types.
+//
+// PLACEHOLDER: the constructors with their connection checks and the
+// operations the definition cache calls today. Each operation refuses with
+// TQUsageError 341 until its stored-procedure calls arrive. They are
+// virtual so that the server calls, and a test's scripted catalogue,
+// replace them without the cache knowing which one it holds.
+#include "TQString.h"
+#include "vloexport.h"
+
+class PDatastoreDefCacheKYT;
+class PDatastoreDefImpKYT;
+class TQLinkTypeDefKYT;
+class TQSemanticTypeDefKYT;
+class TQXDOClassificationDefKYT;
+class TQSequentialCollection;
+class tqCollection;
+class tqDatastore;
+
+// Item types and component types. TQDatastoreError 310 when the datastore
+// is null or not connected.
+class VLO_EXPORT PItemTypeDefImpKYT {
+public:
+    PItemTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache);
+    virtual ~PItemTypeDefImpKYT();
+
+protected:
+    tqDatastore* _datastore;
+    PDatastoreDefCacheKYT* _cache;
+
+private:
+    PItemTypeDefImpKYT(const PItemTypeDefImpKYT&) = delete;
+    PItemTypeDefImpKYT& operator=(const PItemTypeDefImpKYT&) = delete;
+};
+
+// Item-type and component-type views; the same check.
+class VLO_EXPORT PItemTypeViewDefImpKYT {
+public:
+    PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache, PItemTypeDefImpKYT* itemTypes);
+    virtual ~PItemTypeViewDefImpKYT();
+
+protected:
+    tqDatastore* _datastore;
+    PDatastoreDefCacheKYT* _cache;
+    PItemTypeDefImpKYT* _itemTypes;
+
+private:
+    PItemTypeViewDefImpKYT(const PItemTypeViewDefImpKYT&) = delete;
+    PItemTypeViewDefImpKYT& operator=(const PItemTypeViewDefImpKYT&) = delete;
+};
+
+// Link types: NLS keywords of class 4. Results are new and the caller's.
+class VLO_EXPORT PLinkTypeDefImpKYT {
+public:
+    PLinkTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache);
+    virtual ~PLinkTypeDefImpKYT();
+
+    virtual tqCollection* listLinkTypes();
+    virtual TQString* listLinkTypeNames(long& count);
+    virtual TQLinkTypeDefKYT* getLinkType(const char* name);
+    virtual TQLinkTypeDefKYT* getLinkType(long code);
+    virtual long addLinkType(TQLinkTypeDefKYT* linkType);
+    virtual void delLinkType(TQLinkTypeDefKYT* linkType);
+    virtual void updateLinkType(TQLinkTypeDefKYT* linkType);
+
+protected:
+    tqDatastore* _datastore;
+    PDatastoreDefCacheKYT* _cache;
+
+private:
+    PLinkTypeDefImpKYT(const PLinkTypeDefImpKYT&) = delete;
+    PLinkTypeDefImpKYT& operator=(const PLinkTypeDefImpKYT&) = delete;
+};
+
+// Semantic types: NLS keywords of class 14.
+class VLO_EXPORT PSemanticTypeDefImpKYT {
+public:
+    PSemanticTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache);
+    virtual ~PSemanticTypeDefImpKYT();
+
+    virtual tqCollection* listSemanticTypes();
+    virtual TQString* listSemanticTypeNames(long& count);
+    virtual TQSemanticTypeDefKYT* getSemanticType(const char* name);
+    virtual TQSemanticTypeDefKYT* getSemanticType(long code);
+    virtual long addSemanticType(TQSemanticTypeDefKYT* semanticType);
+    virtual void delSemanticType(TQSemanticTypeDefKYT* semanticType);
+    virtual void updateSemanticType(TQSemanticTypeDefKYT* semanticType);
+
+protected:
+    tqDatastore* _datastore;
+    PDatastoreDefCacheKYT* _cache;
+
+private:
+    PSemanticTypeDefImpKYT(const PSemanticTypeDefImpKYT&) = delete;
+    PSemanticTypeDefImpKYT& operator=(const PSemanticTypeDefImpKYT&) = delete;
+};
+
+// XDO classifications; an update of an id above 999 deletes and defines
+// again, so the id changes.
+class VLO_EXPORT PXDOClassDefImpKYT {
+public:
+    PXDOClassDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache, PDatastoreDefImpKYT* datastoreDefs);
+    virtual ~PXDOClassDefImpKYT();
+
+    virtual tqCollection* listXDOClasses();
+    virtual TQString* listXDOClassNames(long& count);
+    virtual TQXDOClassificationDefKYT* getXDOClass(const char* name);
+    virtual TQXDOClassificationDefKYT* getXDOClass(long id);
+    virtual long addXDOClass(TQXDOClassificationDefKYT* xdoClass);
+    virtual void delXDOClass(TQXDOClassificationDefKYT* xdoClass);
+    virtual void updateXDOClass(TQXDOClassificationDefKYT* xdoClass);
+
+protected:
+    tqDatastore* _datastore;
+    PDatastoreDefCacheKYT* _cache;
+    PDatastoreDefImpKYT* _datastoreDefs;
+
+private:
+    PXDOClassDefImpKYT(const PXDOClassDefImpKYT&) = delete;
+    PXDOClassDefImpKYT& operator=(const PXDOClassDefImpKYT&) = delete;
+};
+
+// A snapshot of all attributes (the cache's listAttrs) or all attribute
+// groups (listAttrGroups(95, 0)); the creator deletes it.
+class VLO_EXPORT PTempAttrDefCacheKYT {
+public:
+    explicit PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache);
+    virtual ~PTempAttrDefCacheKYT();
+    // The snapshot's own objects, held as pointer values.
+    tqCollection* attrs() const { return _attrs; }
+
+private:
+    PTempAttrDefCacheKYT(const PTempAttrDefCacheKYT&) = delete;
+    PTempAttrDefCacheKYT& operator=(const PTempAttrDefCacheKYT&) = delete;
+    tqCollection* _attrs;
+};
+
+class VLO_EXPORT PTempAttrGroupDefCacheKYT {
+public:
+    explicit PTempAttrGroupDefCacheKYT(PDatastoreDefCacheKYT* cache);
+    virtual ~PTempAttrGroupDefCacheKYT();
+    tqCollection* groups() const { return _groups; }
+
+private:
+    PTempAttrGroupDefCacheKYT(const PTempAttrGroupDefCacheKYT&) = delete;
+    PTempAttrGroupDefCacheKYT& operator=(const PTempAttrGroupDefCacheKYT&) = delete;
+    tqCollection* _groups;
+};

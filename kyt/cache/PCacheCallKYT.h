@@ -1,0 +1,37 @@
+#pragma once
+// Internal to the definition cache: the frame of one cache operation.
+#include "PDatastoreDefCacheKYT.h"
+#include "PMutexWrapper.h"
+#include "PThrow.h"
+
+// Holds the cache's lock for a whole operation and counts the depth, so
+// that option 71 is read once for the outermost call and shared by every
+// nested step and worker call-back on the same thread.
+class PDatastoreDefCacheKYT::Call {
+public:
+    explicit Call(PDatastoreDefCacheKYT* cache) : _lock(&cache->_mutex, 1), _cache(cache) { ++cache->_callDepth; }
+    ~Call() {
+        if (--_cache->_callDepth == 0) _cache->_callCaching = -1;
+    }
+
+private:
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+    PMutexWrapper _lock;
+    PDatastoreDefCacheKYT* _cache;
+};
+
+namespace PCacheCallKYT {
+
+// Runs f; a TQException passing through gets the operation's location.
+template <class F>
+auto located(const char* file, const char* function, unsigned long line, F f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(file, function, line));
+        throw;
+    }
+}
+
+}  // namespace PCacheCallKYT

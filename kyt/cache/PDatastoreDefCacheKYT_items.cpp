@@ -1,0 +1,409 @@
+// PLACEHOLDER: item types, component types, views and the data-model
+// calls, over the definition-source interface until their workers arrive.
+#include "PDatastoreDefCacheKYT.h"
+
+#include <type_traits>
+
+#include "PClsEnvKYT.h"
+#include "PDefSourceKYT.h"
+#include "PMutex.h"
+#include "PCacheCallKYT.h"
+#include "PDefNameKYT.h"
+#include "PRaiseKYT.h"
+#include "TQItemTypeRelationDefKYT.h"
+#include "TQAny.h"
+#include "TQAttrDefKYT.h"
+#include "TQAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQNVPair.h"
+#include "tqDatastore.h"
+
+namespace {
+
+
+// A look-up by name, answered from the table's name index.
+struct ByName {
+    const char* name;
+};
+
+// The default view of an item type carries the item type's id.
+int isDefaultView(TQItemTypeViewDefKYT* view) { return view->getIntId() == view->getItemTypeId(); }
+
+int keepsItemTypeId(long filter, long id) {
+    switch (filter) {
+        case 2: return 1;
+        case 3: return id < 1000;
+        case 4: return id >= 300 && id <= 304;
+        default: return id >= 1000;
+    }
+}
+
+TQString* nameArray(const std::vector<TQString>& names, long& count) {
+    count = static_cast<long>(names.size());
+    if (names.empty()) return nullptr;
+    TQString* out = new TQString[names.size()];
+    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
+    return out;
+}
+
+}  // namespace
+
+// Option 71 as read once for the public call in progress.
+int PDatastoreDefCacheKYT::_isCached() { return _caching(); }
+
+PDefSourceKYT& PDatastoreDefCacheKYT::_source(const char* function) {
+    // No server side is installed: refused, never answered as "none".
+    if (_sourceImpl == nullptr) throwUsageError(341, function, __FILE__, __LINE__);
+    return *_sourceImpl;
+}
+
+// With caching on, the cache's own table, loaded by its first full read;
+// with caching off, the scratch table filled for this one call.
+template <class T>
+PDefTableKYT<T>& PDatastoreDefCacheKYT::_table(PDefTableKYT<T>& cached, PDefTableKYT<T>& scratch,
+                                               tqCollection* (PDefSourceKYT::*read)(), int caching) {
+    PDefTableKYT<T>& table = caching ? cached : scratch;
+    if (!table.loaded()) table.fill((_source("PDatastoreDefCacheKYT::read").*read)());
+    return table;
+}
+
+template <class T, class Match>
+T* PDatastoreDefCacheKYT::_find(PDefTableKYT<T>& cached, tqCollection* (PDefSourceKYT::*read)(), Match match,
+                                int readOnly) {
+    Call call(this);
+    const int caching = _isCached();
+    PDefTableKYT<T> scratch;
+    PDefTableKYT<T>& table = _table(cached, scratch, read, caching);
+    T* found = nullptr;
+    if constexpr (std::is_same_v<Match, ByName>) found = table.findNamed(match.name);
+    else found = table.find(match);
+    if (found == nullptr) return nullptr;
+    return readOnly && caching ? found : found->clone();
+}
+
+template <class T>
+tqCollection* PDatastoreDefCacheKYT::_copies(PDefTableKYT<T>& cached, tqCollection* (PDefSourceKYT::*read)()) {
+    Call call(this);
+    PDefTableKYT<T> scratch;
+    const auto& all = _table(cached, scratch, read, _isCached()).all();
+    std::vector<T*> copies;
+    for (T* def : all) copies.push_back(def->clone());
+    return PDefCollectionKYT::collect(copies);
+}
+
+TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemType(const char* name) {
+    return _find(_itemTypes, &PDefSourceKYT::readItemTypes,
+                 ByName{name}, 0);
+}
+
+TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemType(long id) {
+    return _find(_itemTypes, &PDefSourceKYT::readItemTypes, [id](TQItemTypeDefKYT* d) { return d->getIntId() == id; },
+                 0);
+}
+
+TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getItemTypeView(const char* name, int readOnly) {
+    return _find(_itemTypeViews, &PDefSourceKYT::readItemTypeViews,
+                 ByName{name}, readOnly);
+}
+
+TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getItemTypeView(long id, int readOnly) {
+    return _find(_itemTypeViews, &PDefSourceKYT::readItemTypeViews,
+                 [id](TQItemTypeViewDefKYT* d) { return d->getIntId() == id; }, readOnly);
+}
+
+tqEntityDef* PDatastoreDefCacheKYT::retrieveEntityInternal(long id, int kind, int readOnly) {
+    if (kind == 1) {
+        tqEntityDef* itemType = _find(_itemTypes, &PDefSourceKYT::readItemTypes,
+                                      [id](TQItemTypeDefKYT* d) { return d->getIntId() == id; }, readOnly);
+        if (itemType != nullptr) return itemType;
+    }
+    return getItemTypeView(id, readOnly);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listItemTypes(const TQNVPair* options, long* count) {
+    long kind = 3;
+    if (options != nullptr && count != nullptr && *count > 0) kind = static_cast<long>(options[0].getValue());
+    // A privilege filter would read through the item-type procedure, which
+    // the server side does not offer yet; every item type is listed.
+    Call call(this);
+    const int caching = _isCached();
+    PDefTableKYT<TQItemTypeDefKYT> scratchTypes;
+    PDefTableKYT<TQItemTypeViewDefKYT> scratchViews;
+    const auto& types = _table(_itemTypes, scratchTypes, &PDefSourceKYT::readItemTypes, caching).all();
+    const std::vector<TQItemTypeViewDefKYT*>* views = nullptr;
+    if (kind != 1) views = &_table(_itemTypeViews, scratchViews, &PDefSourceKYT::readItemTypeViews, caching).all();
+    std::vector<TQComponentTypeDefKYT*> out;
+    for (TQItemTypeDefKYT* type : types) {
+        if (kind != 2) out.push_back(type->clone());
+        if (views == nullptr) continue;
+        for (TQItemTypeViewDefKYT* view : *views)
+            if (view->getItemTypeId() == type->getIntId() && !isDefaultView(view)) out.push_back(view->clone());
+    }
+    return PDefCollectionKYT::collect(out);
+}
+
+TQString* PDatastoreDefCacheKYT::listItemTypeNames(long filter, long& count) {
+    Call call(this);
+    PDefTableKYT<TQItemTypeDefKYT> scratch;
+    // A loaded map answers whatever the option says now.
+    PDefTableKYT<TQItemTypeDefKYT>& table =
+        _itemTypes.loaded() ? _itemTypes : _table(_itemTypes, scratch, &PDefSourceKYT::readItemTypes, 0);
+    std::vector<TQString> names;
+    for (TQItemTypeDefKYT* type : table.all())
+        if (keepsItemTypeId(filter, type->getIntId())) names.push_back(type->getName());
+    return nameArray(names, count);
+}
+
+TQString* PDatastoreDefCacheKYT::listItemTypeViewNames(long filter, long itemTypeId, long& count) {
+    Call call(this);
+    PDefTableKYT<TQItemTypeViewDefKYT> scratch;
+    PDefTableKYT<TQItemTypeViewDefKYT>& table =
+        _itemTypeViews.loaded() ? _itemTypeViews
+                                : _table(_itemTypeViews, scratch, &PDefSourceKYT::readItemTypeViews, 0);
+    std::vector<TQString> names;
+    for (TQItemTypeViewDefKYT* view : table.all()) {
+        if (itemTypeId != -1 && view->getItemTypeId() != itemTypeId) continue;
+        if (filter == 120 && (view->getIntId() <= 999 || isDefaultView(view))) continue;
+        names.push_back(view->getName());
+    }
+    return nameArray(names, count);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listItemTypeViews(long itemTypeId) {
+    Call call(this);
+    PDefTableKYT<TQItemTypeViewDefKYT> scratch;
+    const auto& all = _table(_itemTypeViews, scratch, &PDefSourceKYT::readItemTypeViews, _isCached()).all();
+    std::vector<TQItemTypeViewDefKYT*> copies;
+    for (TQItemTypeViewDefKYT* view : all)
+        if (itemTypeId == -1 || view->getItemTypeId() == itemTypeId) copies.push_back(view->clone());
+    return PDefCollectionKYT::collect(copies);
+}
+
+TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompType(const char* name, int readOnly) {
+    return _find(_compTypes, &PDefSourceKYT::readComponentTypes,
+                 ByName{name}, readOnly);
+}
+
+TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompType(long id, int readOnly) {
+    return _find(_compTypes, &PDefSourceKYT::readComponentTypes,
+                 [id](TQComponentTypeDefKYT* d) { return d->getComponentTypeId() == id; }, readOnly);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypes() { return _copies(_compTypes, &PDefSourceKYT::readComponentTypes); }
+
+// Data-model reads and changes.
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrs(const char* compTypeName) {
+    Call call(this);
+    return _source("PDatastoreDefCacheKYT::listCompTypeAttrs").readComponentTypeAttrs(compTypeName);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup(const char* compTypeName) {
+    Call call(this);
+    tqCollection* all = _source("PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup").readComponentTypeAttrs(compTypeName);
+    if (all == nullptr) return nullptr;
+    std::vector<tqAttrDef*> grouped;
+    PDefCollectionKYT::forEach<tqAttrDef>(all, [&](tqAttrDef* a) {
+        auto* attr = dynamic_cast<TQAttrDefKYT*>(a);
+        if (attr != nullptr && attr->getAttrGroupName().length() > 0) grouped.push_back(a);
+        else delete a;
+    });
+    delete all;
+    return PDefCollectionKYT::collect(grouped);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrGroups(const char* compTypeName) {
+    Call call(this);
+    return _source("PDatastoreDefCacheKYT::listCompTypeAttrGroups").readComponentTypeAttrGroups(compTypeName);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listForeignKeys(const char* compTypeName) {
+    Call call(this);
+    return _source("PDatastoreDefCacheKYT::listForeignKeys").readForeignKeys(compTypeName);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listItemTypeRelations() {
+    Call call(this);
+    return _source("PDatastoreDefCacheKYT::listItemTypeRelations").readItemTypeRelations();
+}
+
+tqCollection* PDatastoreDefCacheKYT::listComponentTypeIndexes() {
+    Call call(this);
+    return _source("PDatastoreDefCacheKYT::listComponentTypeIndexes").readComponentTypeIndexes();
+}
+
+long PDatastoreDefCacheKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) {
+    Call call(this);
+    return _source("PDatastoreDefCacheKYT::defineComponentTypeIndex").defineComponentTypeIndex(index, action);
+}
+
+void PDatastoreDefCacheKYT::maintainTextIndexes(long componentTypeId, short operation) {
+    Call call(this);
+    _source("PDatastoreDefCacheKYT::maintainTextIndexes").maintainTextIndexes(componentTypeId, operation);
+}
+
+short PDatastoreDefCacheKYT::generateAccessModule(long componentTypeId) {
+    Call call(this);
+    return _source("PDatastoreDefCacheKYT::generateAccessModule").generateAccessModule(componentTypeId);
+}
+
+void PDatastoreDefCacheKYT::defineAutoLink(TQAutoLinkDefKYT* rule, short action) {
+    Call call(this);
+    _source("PDatastoreDefCacheKYT::defineAutoLink").defineAutoLink(rule, action);
+}
+
+short PDatastoreDefCacheKYT::getAccessModuleStatus(long itemTypeId, long componentViewId) {
+    Call call(this);
+    return _source("PDatastoreDefCacheKYT::getAccessModuleStatus").readAccessModuleStatus(itemTypeId, componentViewId);
+}
+
+void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {
+    Call call(this);
+    _source("PDatastoreDefCacheKYT::defineEntity").defineEntity(entity, action);
+    _itemTypes.clear();
+    _itemTypeViews.clear();
+    _compTypes.clear();
+}
+
+void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) {
+    Call call(this);
+    const int caching = _isCached();
+    PDefTableKYT<TQItemTypeDefKYT> scratch;
+    PDefTableKYT<TQItemTypeDefKYT>& types = _table(_itemTypes, scratch, &PDefSourceKYT::readItemTypes, caching);
+    const long sourceId = relation->getSourceItemTypeID();
+    TQItemTypeDefKYT* source = sourceId >= 1 ? types.find([sourceId](TQItemTypeDefKYT* d) { return d->getIntId() == sourceId; })
+                                             : types.findNamed(relation->getSourceItemTypeName());
+    if ((source == nullptr && caching) || (source != nullptr && source->getClassification() != 2))
+        raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation", __FILE__, __LINE__);
+    _source("PDatastoreDefCacheKYT::defineItemTypeRelation").defineItemTypeRelation(relation, action);
+    _itemTypes.clear();
+}
+
+// Component-type views and active views.
+
+TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getCompTypeView(const char* name, int readOnly) {
+    return _find(_compTypeViews, &PDefSourceKYT::readComponentTypeViews, ByName{name}, readOnly);
+}
+
+TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getCompTypeView(long id, int readOnly) {
+    return _find(_compTypeViews, &PDefSourceKYT::readComponentTypeViews,
+                 [id](TQComponentTypeViewDefKYT* d) { return d->getComponentViewId() == id; }, readOnly);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeViews() {
+    return _copies(_compTypeViews, &PDefSourceKYT::readComponentTypeViews);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listChildCompTypeViews(long parentViewId) {
+    Call call(this);
+    PDefTableKYT<TQComponentTypeViewDefKYT> scratch;
+    const auto& all = _table(_compTypeViews, scratch, &PDefSourceKYT::readComponentTypeViews, _isCached()).all();
+    std::vector<TQComponentTypeViewDefKYT*> children;
+    for (TQComponentTypeViewDefKYT* view : all)
+        if (view->getParentId() == parentViewId) children.push_back(view->clone());
+    return PDefCollectionKYT::collect(children);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrs(const char* viewName) {
+    Call call(this);
+    return _source("PDatastoreDefCacheKYT::listCompTypeViewAttrs").readComponentTypeViewAttrs(viewName);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrGroups(const char* viewName) {
+    Call call(this);
+    return _source("PDatastoreDefCacheKYT::listCompTypeViewAttrGroups").readComponentTypeViewAttrGroups(viewName);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrs(long viewId) {
+    return _readOfView(viewId, &PDefSourceKYT::readComponentTypeViewAttrs, "PDatastoreDefCacheKYT::listCompTypeViewAttrs");
+}
+
+tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrGroups(long viewId) {
+    return _readOfView(viewId, &PDefSourceKYT::readComponentTypeViewAttrGroups,
+                       "PDatastoreDefCacheKYT::listCompTypeViewAttrGroups");
+}
+
+// The server reads the members of a view by its name: the id is resolved
+// through the view map first.
+tqCollection* PDatastoreDefCacheKYT::_readOfView(long viewId, tqCollection* (PDefSourceKYT::*read)(const char*),
+                                                 const char* function) {
+    Call call(this);
+    PDefTableKYT<TQComponentTypeViewDefKYT> scratch;
+    TQComponentTypeViewDefKYT* view =
+        _table(_compTypeViews, scratch, &PDefSourceKYT::readComponentTypeViews, _isCached())
+            .find([viewId](TQComponentTypeViewDefKYT* d) { return d->getComponentViewId() == viewId; });
+    if (view == nullptr) return nullptr;
+    const TQString name = view->getName();
+    return (_source(function).*read)(name);
+}
+
+void PDatastoreDefCacheKYT::makeViewActive(TQItemTypeViewDefKYT* view) {
+    Call call(this);
+    const long itemTypeId = view->getItemTypeId();
+    PDefTableKYT<TQComponentTypeViewDefKYT> scratch;
+    std::vector<TQComponentTypeViewDefKYT*> parts;
+    try {
+        const auto& all = _table(_compTypeViews, scratch, &PDefSourceKYT::readComponentTypeViews, _isCached()).all();
+        for (TQComponentTypeViewDefKYT* c : all)
+            if (c->getItemTypeViewId() == view->getItemTypeViewId()) parts.push_back(c->clone());
+    } catch (...) {
+        for (TQComponentTypeViewDefKYT* c : parts) delete c;
+        delete view;
+        throw;
+    }
+    auto held = _activeViews.find(itemTypeId);
+    if (held != _activeViews.end()) {
+        // The previous view's component views go with it.
+        const long oldViewId = held->second->getItemTypeViewId();
+        std::erase_if(_activeCompViews, [&](TQComponentTypeViewDefKYT* c) {
+            if (c->getItemTypeViewId() != oldViewId) return false;
+            delete c;
+            return true;
+        });
+        delete held->second;
+    }
+    _activeViews[itemTypeId] = view;
+    _activeCompViews.insert(_activeCompViews.end(), parts.begin(), parts.end());
+}
+
+TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveItemTypeView(const char* name, int readOnly) {
+    Call call(this);
+    const int caching = _isCached();
+    const std::string wanted = PDefNameKYT::key(TQString(name ? name : ""));
+    for (auto& [id, view] : _activeViews) {
+        int match = PDefNameKYT::key(view->getName()) == wanted;
+        // With caching on, a view's name also stands for its item type.
+        if (!match && caching)
+            if (TQItemTypeDefKYT* type = _itemTypes.find([id](TQItemTypeDefKYT* t) { return t->getIntId() == id; }))
+                match = PDefNameKYT::key(type->getName()) == wanted;
+        if (match) return readOnly ? view : view->clone();
+    }
+    return nullptr;
+}
+
+TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveCompTypeView(const char* name, int readOnly) {
+    Call call(this);
+    const std::string wanted = PDefNameKYT::key(TQString(name ? name : ""));
+    for (TQComponentTypeViewDefKYT* view : _activeCompViews)
+        if (PDefNameKYT::key(view->getName()) == wanted) return readOnly ? view : view->clone();
+    return nullptr;
+}
+
+tqCollection* PDatastoreDefCacheKYT::listActiveItemTypeViews(long filter, int readOnly) {
+    Call call(this);
+    std::vector<TQItemTypeViewDefKYT*> out;
+    for (auto& [id, view] : _activeViews)
+        if (filter == 2 || view->getItemTypeViewId() >= 1000) out.push_back(readOnly ? view : view->clone());
+    return PDefCollectionKYT::collect(out);
+}
+
+tqCollection* PDatastoreDefCacheKYT::listActiveCompTypeViews(long filter, int readOnly) {
+    Call call(this);
+    std::vector<TQComponentTypeViewDefKYT*> out;
+    for (TQComponentTypeViewDefKYT* view : _activeCompViews)
+        if (filter == 2 || view->getComponentViewId() >= 1000) out.push_back(readOnly ? view : view->clone());
+    return PDefCollectionKYT::collect(out);
+}

@@ -1,0 +1,534 @@
+#include "DefCatalog.h"
+
+#include <algorithm>
+
+#include "PDatastoreDefCacheKYT.h"
+#include "PDatastoreDefImpKYT.h"
+#include "PDefCollectionKYT.h"
+#include "PDefManagementImpKYT.h"
+#include "PKeyCollection.h"
+#include "PVector.h"
+#include "TQAttrDefKYT.h"
+#include "TQAttrGroupDefKYT.h"
+#include "TQEventDefKYT.h"
+#include "TQEventTypeDefKYT.h"
+#include "TQLinkTypeDefKYT.h"
+#include "TQNLSKeywordDefKYT.h"
+#include "TQSemanticTypeDefKYT.h"
+#include "TQSequentialCollection.h"
+#include "TQXDOClassificationDefKYT.h"
+#include "tqDatastore.h"
+
+namespace defcatalog {
+
+using namespace defstore;
+
+namespace {
+
+// As the server compares names: blanks around stripped, case exact.
+std::string server(const char* name) {
+    std::string s = name ? name : "";
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string str(const TQString& text) { return std::string(static_cast<const char*>(text)); }
+
+template <class T>
+void putPlain(tqCollection* c, T* value) {
+    c->addElement(TQAny(static_cast<void*>(value)));
+}
+
+// Keyword records of one class: code and name.
+std::vector<Coded> keywords(DefStore& s, short keywordClass) {
+    std::vector<Coded> out;
+    switch (keywordClass) {
+        case 1: for (auto& r : s.attrs) out.push_back({r.id, r.name}); break;
+        case 2: for (auto& r : s.itemTypes) out.push_back({r.id, r.name}); break;
+        case 3: for (auto& r : s.compViews) out.push_back({r.id, r.name}); break;
+        case 4: out = s.linkTypes; break;
+        case 5: for (auto& r : s.compTypes) out.push_back({r.id, r.name}); break;
+        case 6: for (auto& r : s.groups) out.push_back({r.id, r.name}); break;
+        case 13: for (auto& [id, name] : s.acls) out.push_back({id, name}); break;
+        case 14: out = s.semanticTypes; break;
+        case 16: out = s.eventTypes; break;
+        case 18: for (auto& r : s.views) out.push_back({r.id, r.name}); break;
+        default: break;
+    }
+    return out;
+}
+
+long nextCode(const std::vector<Coded>& rows) {
+    long code = 999;
+    for (auto& r : rows) code = std::max(code, r.code);
+    return code + 1;
+}
+
+class DatastoreDefs : public PDatastoreDefImpKYT {
+public:
+    DatastoreDefs(tqDatastore* ds, PDatastoreDefCacheKYT* cache, DefStore& store, Factory& factory)
+        : PDatastoreDefImpKYT(ds, cache), _s(store), _f(factory) {}
+
+    long retrieveID(short keywordClass, const char* name) override {
+        enter("retrieveID");
+        for (auto& k : keywords(_s, keywordClass))
+            if (k.name == server(name)) return k.code;
+        return -1;
+    }
+    TQString retrieveName(short keywordClass, long code) override {
+        enter("retrieveName");
+        for (auto& k : keywords(_s, keywordClass))
+            if (k.code == code) return TQString(k.name.c_str());
+        return TQString();
+    }
+    void listNLSKeyword(TQAny& result, short keywordClass, short request, long code, const char* name,
+                        const char* languageCode) override {
+        enter("listNLSKeyword");
+        const auto rows = keywords(_s, keywordClass);
+        if (request == 4) {
+            if (rows.empty()) return;
+            auto* names = new PVector(10, 0);
+            for (auto& k : rows) names->addLast(new TQString(k.name.c_str()));
+            result = TQAny(static_cast<void*>(names));
+        } else if (request == 10) {
+            for (auto& k : rows) {
+                if (k.code != code) continue;
+                auto* keyword = new TQNLSKeywordDefKYT(datastore());
+                keyword->setCode(k.code);
+                keyword->setName(k.name.c_str());
+                keyword->setClass(keywordClass);
+                const std::string language = languageCode ? languageCode : "ENU";
+                auto d = _s.descriptions.find(std::to_string(keywordClass) + "/" + std::to_string(code) + "/" + language);
+                keyword->setDescription(d == _s.descriptions.end() ? "" : d->second.c_str());
+                result = TQAny(static_cast<void*>(keyword));
+                return;
+            }
+        } else if (request == 5) {
+            for (auto& k : rows)
+                if (k.name == server(name)) result = TQAny(k.code);
+        } else if (request == 6) {
+            for (auto& k : rows)
+                if (k.code == code) result = TQAny(TQString(k.name.c_str()));
+        }
+    }
+    void loadNLSKeywordHashTables(short keywordClass, PKeyLongCollection* byCode, PKeyStringCollection* byName) override {
+        enter("loadNLSKeywordHashTables");
+        if (byCode == nullptr || byName == nullptr) return;
+        const char* prefix = keywordClass == 2 ? "ITEMTYPE" : keywordClass == 3 ? "COMPVIEW" : keywordClass == 5 ? "COMPTYPE" : "ITEMVIEW";
+        const long offset = keywordClass == 2 ? 200000 : keywordClass == 3 ? 300000 : keywordClass == 5 ? 500000 : 1800000;
+        for (auto& k : keywords(_s, keywordClass)) {
+            if (k.code == 0) continue;
+            if (keywordClass == 13) {
+                const std::string n = server(k.name.c_str());
+                byCode->add(new TQString(n.c_str()), k.code);
+                byName->add(new long(k.code), TQString(n.c_str()));
+            } else {
+                byCode->add(new TQString(k.name.c_str()), k.code + offset);
+                byName->add(new long(k.code), TQString(server((std::string(prefix) + "." + k.name).c_str()).c_str()));
+            }
+        }
+    }
+    long defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action) override {
+        enter("defineNLSKeyword");
+        // An event type is recorded by its name, any other keyword by its
+        // description.
+        if (keyword->getClass() == 16)
+            _s.defines.push_back("defineEventType " + std::to_string(action) + " " + str(keyword->getName()));
+        else if (keyword->getClass() != 4 && keyword->getClass() != 14)
+            _s.defines.push_back("defineNLSKeyword " + std::to_string(action) + " " + str(keyword->getDescription()));
+        std::vector<Coded>* rows = keyword->getClass() == 16 ? &_s.eventTypes : keyword->getClass() == 4 ? &_s.linkTypes
+                                   : keyword->getClass() == 14                 ? &_s.semanticTypes
+                                                                                : nullptr;
+        long code = keyword->getCode();
+        if (rows != nullptr) code = change(*rows, action, code, str(keyword->getName()));
+        return code;
+    }
+
+    void listAttrsByCaller(TQAny& out, const char* name, short request, long id) override {
+        enter("listAttrsByCaller");
+        if (request == 1) {
+            auto* c = new TQSequentialCollection();
+            for (auto& r : _s.attrs) PDefCollectionKYT::add<tqAttrDef>(c, attr(r));
+            out = TQAny(static_cast<void*>(c));
+            return;
+        }
+        for (auto& r : _s.attrs)
+            if ((request == 2 && r.name == server(name)) || (request == 3 && r.id == id)) {
+                out = TQAny(static_cast<void*>(static_cast<tqAttrDef*>(attr(r))));
+                return;
+            }
+    }
+    void addAttr(TQAttrDefKYT* a) override {
+        enter("addAttr");
+        record("defineAttr 1 ", a->getName());
+        long id = 999;
+        for (auto& r : _s.attrs) id = std::max(id, r.id);
+        a->setIntId(id + 1);
+        _s.attrs.push_back({id + 1, str(a->getName()), a->getGroupMemberId()});
+    }
+    void delAttr(TQAttrDefKYT* a) override {
+        enter("delAttr");
+        record("defineAttr 3 ", a->getName());
+        std::erase_if(_s.attrs, [&](const Attr& r) { return r.id == a->getIntId(); });
+    }
+    void updateAttr(TQAttrDefKYT* a) override {
+        enter("updateAttr");
+        record("defineAttr 2 ", a->getName());
+        for (auto& r : _s.attrs)
+            if (r.id == a->getIntId()) r.name = server(a->getName());
+    }
+
+    void listAttrGroupByCaller(TQAny& out, const char* name, short request, long id) override {
+        enter("listAttrGroupByCaller");
+        if (request == 2) {
+            // The real worker turns the name into an id through the cache.
+            id = cache()->retrieveID(6, name);
+            if (id == -1) return;
+            request = 3;
+        }
+        // With caching on the members come from the attribute cache.
+        if (cache()->cacheIsOn()) cache()->loadAttrCache();
+        if (request == 1) {
+            auto* c = new TQSequentialCollection();
+            for (auto& r : _s.groups) PDefCollectionKYT::add<tqAttrGroupDef>(c, group(r));
+            out = TQAny(static_cast<void*>(c));
+        } else if (request == 3) {
+            for (auto& r : _s.groups)
+                if (r.id == id) out = TQAny(static_cast<void*>(static_cast<tqAttrGroupDef*>(group(r))));
+        } else if (request == 7) {
+            auto* c = new TQSequentialCollection();
+            for (auto& r : _s.groups)
+                if (r.id == id) {
+                    TQAttrGroupDefKYT* g = group(r);
+                    tqCollection* members = g->listAttrs(90);
+                    PDefCollectionKYT::forEach<tqAttrDef>(members, [&](tqAttrDef* a) { PDefCollectionKYT::add<tqAttrDef>(c, a); });
+                    delete members;
+                    delete g;
+                }
+            out = TQAny(static_cast<void*>(c));
+        }
+    }
+    long addAttrGroup(TQAttrGroupDefKYT* g) override {
+        enter("addAttrGroup");
+        record("defineAttrGroup 1 ", g->getName());
+        long id = 999;
+        for (auto& r : _s.groups) id = std::max(id, r.id);
+        g->setID(id + 1);
+        _s.groups.push_back({id + 1, str(g->getName())});
+        return id + 1;
+    }
+    void delAttrGroup(TQAttrGroupDefKYT* g) override {
+        enter("delAttrGroup");
+        record("defineAttrGroup 3 ", g->getName());
+        _s.deletedGroups.push_back(g->getID());
+        std::erase_if(_s.groups, [&](const Group& r) { return r.id == g->getID(); });
+    }
+    void updateAttrGroup(TQAttrGroupDefKYT* g) override {
+        enter("updateAttrGroup");
+        record("defineAttrGroup 2 ", g->getName());
+        for (auto& r : _s.groups)
+            if (r.id == g->getID()) r.name = server(g->getName());
+    }
+
+    TQSequentialCollection* listEventTypes() override {
+        enter("listEventTypes");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _s.eventTypes) putPlain(c, eventType(r));
+        return c;
+    }
+    TQEventTypeDefKYT* getEventTypeByCaller(const char* name, int request, long code) override {
+        enter("getEventTypeByCaller");
+        for (auto& r : _s.eventTypes)
+            if ((request == 2 && cache()->isSameName(r.name.c_str(), name)) || (request == 3 && r.code == code))
+                return eventType(r);
+        return nullptr;
+    }
+    void listEventsByCaller(TQAny& result, const char* name, short request, long code, short maxResults) override {
+        enter("listEventsByCaller");
+        auto* c = new TQSequentialCollection();
+        long n = 0;
+        for (auto& e : _s.events) {
+            if (request == 17 && e.code != code) continue;
+            if (request == 18 && !cache()->isSameName(e.name.c_str(), name)) continue;
+            if (maxResults > 0 && n == maxResults) break;
+            auto* d = new TQEventDefKYT();
+            d->setId(e.id);
+            d->setCode(e.code);
+            d->setName(e.name.c_str());
+            d->setText(e.text.c_str());
+            putPlain(c, d);
+            ++n;
+        }
+        if (n == 0) {
+            delete c;
+            return;
+        }
+        result = TQAny(static_cast<void*>(c));
+    }
+    void writeEvent(TQEventDefKYT* event) override {
+        enter("writeEvent");
+        _s.events.push_back({event->getId(), event->getCode(), str(event->getName()), str(event->getText())});
+    }
+
+private:
+    void enter(const char* call) {
+        _s.enter(call);
+        if (_f.during && _f.duringCall == call) {
+            auto during = std::move(_f.during);
+            _f.during = nullptr;
+            during(cache());
+        }
+    }
+    void record(const char* head, const TQString& name) { _s.defines.push_back(head + str(name)); }
+
+    long change(std::vector<Coded>& rows, short action, long code, const std::string& name) {
+        if (action == 1) {
+            code = nextCode(rows);
+            rows.push_back({code, server(name.c_str())});
+        } else if (action == 3) {
+            std::erase_if(rows, [&](const Coded& r) { return r.code == code; });
+        } else {
+            for (auto& r : rows)
+                if (r.code == code) r.name = server(name.c_str());
+        }
+        return code;
+    }
+
+    TQAttrDefKYT* attr(const Attr& r) {
+        auto* d = new TQAttrDefKYT(datastore());
+        d->setName(r.name.c_str());
+        d->setIntId(r.id);
+        d->setGroupMemberId(r.memberId);
+        d->setRMAttr(r.rm);
+        d->setSelectable(r.selectable);
+        return d;
+    }
+    TQEventTypeDefKYT* eventType(const Coded& r) {
+        auto* d = new TQEventTypeDefKYT();
+        d->setCode(r.code);
+        d->setName(r.name.c_str());
+        return d;
+    }
+    // A group with its members: with caching on the real worker takes them
+    // from the attribute cache (a call-back); a member the cache does not
+    // know is read from the group's own rows.
+    TQAttrGroupDefKYT* group(const Group& r) {
+        auto* g = new TQAttrGroupDefKYT(datastore());
+        g->setName(r.name.c_str());
+        g->setID(r.id);
+        for (auto& m : _s.groupMembers) {
+            if (m.group != r.name) continue;
+            auto* a = new TQAttrDefKYT(datastore());
+            a->setName((m.group + "." + m.member).c_str());
+            a->setAttrGroupMemberName(m.member.c_str());
+            a->setAttrGroupName(m.group.c_str());
+            a->setId(m.id);
+            g->addAttr(a);
+        }
+        return g;
+    }
+
+    DefStore& _s;
+    Factory& _f;
+};
+
+class LinkTypes : public PLinkTypeDefImpKYT {
+public:
+    LinkTypes(tqDatastore* ds, PDatastoreDefCacheKYT* cache, DefStore& s) : PLinkTypeDefImpKYT(ds, cache), _s(s) {}
+    tqCollection* listLinkTypes() override {
+        _s.enter("listLinkTypes");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _s.linkTypes) putPlain(c, make(r));
+        return c;
+    }
+    TQString* listLinkTypeNames(long& count) override {
+        _s.enter("listLinkTypeNames");
+        count = static_cast<long>(_s.linkTypes.size());
+        if (count == 0) return nullptr;
+        TQString* names = new TQString[count];
+        for (long i = 0; i < count; ++i) names[i] = _s.linkTypes[i].name.c_str();
+        return names;
+    }
+    TQLinkTypeDefKYT* getLinkType(const char* name) override {
+        _s.enter("getLinkType");
+        for (auto& r : _s.linkTypes)
+            if (r.name == server(name)) return make(r);
+        return nullptr;
+    }
+    TQLinkTypeDefKYT* getLinkType(long code) override {
+        _s.enter("getLinkType");
+        for (auto& r : _s.linkTypes)
+            if (r.code == code) return make(r);
+        return nullptr;
+    }
+    long addLinkType(TQLinkTypeDefKYT* l) override { return define(l, 1); }
+    void delLinkType(TQLinkTypeDefKYT* l) override { define(l, 3); }
+    void updateLinkType(TQLinkTypeDefKYT* l) override { define(l, 2); }
+
+private:
+    TQLinkTypeDefKYT* make(const Coded& r) {
+        auto* d = new TQLinkTypeDefKYT(_datastore);
+        d->setCode(r.code);
+        d->setName(r.name.c_str());
+        return d;
+    }
+    // Through the cache's keyword definition, as the real worker goes.
+    long define(TQLinkTypeDefKYT* l, short action) {
+        TQNLSKeywordDefKYT keyword(_datastore);
+        keyword.setClass(4);
+        keyword.setCode(l->getCode());
+        keyword.setName(l->getName());
+        _s.defines.push_back("defineLinkType " + std::to_string(action) + " " + str(l->getName()));
+        const long code = _cache->defineNLSKeyword(&keyword, action);
+        if (action == 1) l->setCode(code);
+        return code;
+    }
+    DefStore& _s;
+};
+
+class SemanticTypes : public PSemanticTypeDefImpKYT {
+public:
+    SemanticTypes(tqDatastore* ds, PDatastoreDefCacheKYT* cache, DefStore& s) : PSemanticTypeDefImpKYT(ds, cache), _s(s) {}
+    tqCollection* listSemanticTypes() override {
+        _s.enter("listSemanticTypes");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _s.semanticTypes) putPlain(c, make(r));
+        return c;
+    }
+    TQString* listSemanticTypeNames(long& count) override {
+        _s.enter("listSemanticTypeNames");
+        count = static_cast<long>(_s.semanticTypes.size());
+        if (count == 0) return nullptr;
+        TQString* names = new TQString[count];
+        for (long i = 0; i < count; ++i) names[i] = _s.semanticTypes[i].name.c_str();
+        return names;
+    }
+    TQSemanticTypeDefKYT* getSemanticType(const char* name) override {
+        _s.enter("getSemanticType");
+        for (auto& r : _s.semanticTypes)
+            if (r.name == server(name)) return make(r);
+        return nullptr;
+    }
+    TQSemanticTypeDefKYT* getSemanticType(long code) override {
+        _s.enter("getSemanticType");
+        for (auto& r : _s.semanticTypes)
+            if (r.code == code) return make(r);
+        return nullptr;
+    }
+    long addSemanticType(TQSemanticTypeDefKYT* t) override { return define(t, 1); }
+    void delSemanticType(TQSemanticTypeDefKYT* t) override { define(t, 3); }
+    void updateSemanticType(TQSemanticTypeDefKYT* t) override { define(t, 2); }
+
+private:
+    static TQSemanticTypeDefKYT* make(const Coded& r) {
+        auto* d = new TQSemanticTypeDefKYT();
+        d->setCode(r.code);
+        d->setName(r.name.c_str());
+        return d;
+    }
+    long define(TQSemanticTypeDefKYT* t, short action) {
+        TQNLSKeywordDefKYT keyword(_datastore);
+        keyword.setClass(14);
+        keyword.setCode(t->getCode());
+        keyword.setName(t->getName());
+        _s.defines.push_back("defineSemanticType " + std::to_string(action) + " " + str(t->getName()));
+        const long code = _cache->defineNLSKeyword(&keyword, action);
+        if (action == 1) t->setCode(code);
+        return code;
+    }
+    DefStore& _s;
+};
+
+class XDOClasses : public PXDOClassDefImpKYT {
+public:
+    XDOClasses(tqDatastore* ds, PDatastoreDefCacheKYT* cache, PDatastoreDefImpKYT* defs, DefStore& s)
+        : PXDOClassDefImpKYT(ds, cache, defs), _s(s) {}
+    tqCollection* listXDOClasses() override {
+        _s.enter("listXDOClasses");
+        if (_s.xdoClasses.empty()) return nullptr;
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _s.xdoClasses) putPlain(c, make(r));
+        return c;
+    }
+    TQString* listXDOClassNames(long& count) override {
+        _s.enter("listXDOClassNames");
+        count = static_cast<long>(_s.xdoClasses.size());
+        if (count == 0) return nullptr;
+        TQString* names = new TQString[count];
+        for (long i = 0; i < count; ++i) names[i] = _s.xdoClasses[i].name.c_str();
+        return names;
+    }
+    TQXDOClassificationDefKYT* getXDOClass(const char* name) override {
+        _s.enter("getXDOClass");
+        for (auto& r : _s.xdoClasses)
+            if (r.name == server(name)) return make(r);
+        return nullptr;
+    }
+    TQXDOClassificationDefKYT* getXDOClass(long id) override {
+        _s.enter("getXDOClass");
+        for (auto& r : _s.xdoClasses)
+            if (r.id == id) return make(r);
+        return nullptr;
+    }
+    long addXDOClass(TQXDOClassificationDefKYT* x) override {
+        _s.enter("addXDOClass");
+        _s.defines.push_back("defineXDOClass 1 " + str(x->getName()));
+        long id = 999;
+        for (auto& r : _s.xdoClasses) id = std::max(id, r.id);
+        x->setId(id + 1);
+        _s.xdoClasses.push_back({id + 1, server(x->getName()), str(x->getAttrGroupName())});
+        return id + 1;
+    }
+    void delXDOClass(TQXDOClassificationDefKYT* x) override {
+        _s.enter("delXDOClass");
+        _s.defines.push_back("defineXDOClass 3 " + str(x->getName()));
+        std::erase_if(_s.xdoClasses, [&](const XDOClass& r) { return r.id == x->getId(); });
+    }
+    // An id above 999 is deleted and defined again: it changes.
+    void updateXDOClass(TQXDOClassificationDefKYT* x) override {
+        _s.enter("updateXDOClass");
+        _s.defines.push_back("defineXDOClass 2 " + str(x->getName()));
+        if (x->getId() > 999) {
+            std::erase_if(_s.xdoClasses, [&](const XDOClass& r) { return r.id == x->getId(); });
+            long id = 999;
+            for (auto& r : _s.xdoClasses) id = std::max(id, r.id);
+            id = std::max(id + 1, x->getId() + 1);
+            x->setId(id);
+            _s.xdoClasses.push_back({id, server(x->getName()), str(x->getAttrGroupName())});
+            return;
+        }
+        for (auto& r : _s.xdoClasses)
+            if (r.id == x->getId()) r.name = server(x->getName());
+    }
+
+private:
+    static TQXDOClassificationDefKYT* make(const XDOClass& r) {
+        auto* d = new TQXDOClassificationDefKYT();
+        d->setId(r.id);
+        d->setName(r.name.c_str());
+        d->setAttrGroupName(r.attrGroup.c_str());
+        return d;
+    }
+    DefStore& _s;
+};
+
+}  // namespace
+
+PLinkTypeDefImpKYT* Factory::makeLinkTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) {
+    return new LinkTypes(datastore, cache, _store);
+}
+PSemanticTypeDefImpKYT* Factory::makeSemanticTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) {
+    return new SemanticTypes(datastore, cache, _store);
+}
+PDatastoreDefImpKYT* Factory::makeDatastoreDefs(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) {
+    return new DatastoreDefs(datastore, cache, _store, *this);
+}
+PXDOClassDefImpKYT* Factory::makeXDOClasses(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
+                                            PDatastoreDefImpKYT* datastoreDefs) {
+    return new XDOClasses(datastore, cache, datastoreDefs, _store);
+}
+
+std::shared_ptr<Factory> factoryOf(defstore::DefStore& store) { return std::make_shared<Factory>(store); }
+
+}  // namespace defcatalog

@@ -1,0 +1,40 @@
+#pragma once
+// Scripted catalogue workers for the definition cache: the datastore
+// definition's worker and the link-type, semantic-type and XDO workers,
+// serving a DefStore's records as the library server would (names matched
+// with blanks stripped, case exact), calling back into the cache where the
+// real workers do. Every call counts under its operation's name in the
+// store ("listAttrsByCaller", "addAttrGroup", ...), changes are recorded in
+// store.defines, and store.failOnce(name) makes the next call fail.
+// Item-type and view workers are the standard ones.
+#include <functional>
+#include <memory>
+
+#include "DefStore.h"
+#include "PDefWorkerFactoryKYT.h"
+
+namespace defcatalog {
+
+class Factory : public PDefWorkerFactoryKYT {
+public:
+    explicit Factory(defstore::DefStore& store) : _store(store) {}
+
+    PLinkTypeDefImpKYT* makeLinkTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) override;
+    PSemanticTypeDefImpKYT* makeSemanticTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) override;
+    PDatastoreDefImpKYT* makeDatastoreDefs(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) override;
+    PXDOClassDefImpKYT* makeXDOClasses(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
+                                       PDatastoreDefImpKYT* datastoreDefs) override;
+
+    // Runs inside the datastore worker's next call of that name, on its
+    // thread, while the cache's lock is held; then it is dropped.
+    std::function<void(PDatastoreDefCacheKYT*)> during;
+    std::string duringCall;
+
+private:
+    defstore::DefStore& _store;
+};
+
+// The factory of a store, for PDefWorkerFactoryKYT::Scope.
+std::shared_ptr<Factory> factoryOf(defstore::DefStore& store);
+
+}  // namespace defcatalog
