@@ -10,6 +10,7 @@
 #include "ErrorOf.h"
 #include "TQAttrDefKYT.h"
 #include "TQException.h"
+#include "TQItemTypeViewDefKYT.h"
 #include "TQNLSKeywordDefKYT.h"
 
 using defstest::ConnectedDefsTest;
@@ -252,6 +253,19 @@ TEST_F(ConnectedDefsTest, AttributeChangesGoThroughTheDatastoreDefinition) {
     EXPECT_EQ(errorOf<TQException>([&] { attr.del(); }), 3880u);     // a system attribute
     attr.setGroupMemberId(1150);
     EXPECT_EQ(errorOf<TQException>([&] { attr.add(); }), 0u);
+}
+
+// A connected view takes the server's text attribute to hold its index.
+TEST_F(ConnectedDefsTest, AConnectedViewHoldsItsIndexInTheServersTextAttribute) {
+    TQItemTypeViewDefKYT view(&ds());
+    auto* record = new TQTextIndexDefKYT();
+    record->setFormat("XML");
+    view.setTextIndexDef(record);
+    ASSERT_NE(view.getTextIndexDef(), nullptr);
+    EXPECT_EQ(str(view.getTextIndexDef()->getFormat()), "XML");
+    TQItemTypeViewDefKYT* copy = view.clone();
+    EXPECT_EQ(str(copy->getTextIndexDef()->getFormat()), "XML");
+    delete copy;
 }
 
 }  // namespace

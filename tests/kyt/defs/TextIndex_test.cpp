@@ -5,6 +5,8 @@
 #include <string>
 
 #include "TQAttrDefKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
 #include "TQException.h"
 #include "TabraTextIndexImpl.h"
 #include "TextIndexFunctions.h"
@@ -314,6 +316,55 @@ TEST(AttrTextIndex, ACopyBorrowsALoneIndexUntilEitherSideChanges) {
     source.setTextIndex(nullptr);
     EXPECT_EQ(registry->indexCount(), 0u);
     EXPECT_EQ(registry->handleCount(), 0u);
+    manager->detach();
+}
+
+}  // namespace
+
+namespace {
+
+// Item types and their views keep their index in an attribute of their own
+// and follow its rules: a live handle reaches the owner, copies stay apart.
+TEST(ItemTypeTextIndex, ItemTypesAndViewsPassTheirIndexToAnAttributeOfTheirOwn) {
+    auto manager = Tabra::create(nullptr);
+    tqTextIndexKYT* made = manager->createTextIndex();
+    TQItemTypeDefKYT type;
+    TQItemTypeViewDefKYT view;
+    EXPECT_EQ(type.getTextIndex(), nullptr);
+    EXPECT_EQ(view.getTextIndexDef(), nullptr);
+    type.setTextIndex(made);
+    view.setTextIndex(made);
+    releaseTextIndex(made);
+    ASSERT_NE(type.getTextSearchAttr(), nullptr);
+    EXPECT_EQ(type.getTextSearchAttr()->getGroupMemberId(), 20);
+    EXPECT_EQ(type.getTextSearchAttr()->getSequenceNo(), 1);
+    EXPECT_EQ(type.isTextSearchable(), 1);
+
+    TQItemTypeDefKYT* typeCopy = type.clone();
+    TQItemTypeViewDefKYT* viewCopy = view.clone();
+    tqTextIndexKYT* live = type.getTextIndex();
+    tabraOf(live)->attrName("BODY");
+    EXPECT_STREQ(tabraOf(live)->attrName(), "BODY");
+    releaseTextIndex(live);
+    view.getTextIndexDef()->setModelName("LEGAL");
+    EXPECT_STREQ(view.getTextIndexDef()->getModelName(), "LEGAL");
+    EXPECT_STREQ(viewCopy->getTextIndexDef()->getModelName(), "");
+    tqTextIndexKYT* copied = typeCopy->getTextIndex();
+    EXPECT_STREQ(tabraOf(copied)->attrName(), "");
+    releaseTextIndex(copied);
+
+    auto* record = new TQTextIndexDefKYT();
+    record->setFormat("XML");
+    typeCopy->setTextIndexDef(record);
+    EXPECT_STREQ(typeCopy->getTextIndexDef()->getFormat(), "XML");
+    type.setTextIndex(nullptr);
+    EXPECT_EQ(type.getTextSearchAttr(), nullptr);
+    EXPECT_EQ(type.isTextSearchable(), 0);
+    view.setTextIndexDef(nullptr);
+    EXPECT_EQ(view.getTextIndexDef(), nullptr);
+    delete typeCopy;
+    delete viewCopy;
+    EXPECT_EQ(manager->handles()->handleCount(), 0u);
     manager->detach();
 }
 
