@@ -83,7 +83,8 @@ ByteString CDocument_MST::WritePage(int32_t page, float scale, int16_t rotation,
     if (!engine) return nullptr;
     std::unique_ptr<CPageImage_MST> record(engine->DecompressPage(pageInPart, scale, rotation, 24));
     record->MakeDib();
-    if (annotate) AddAnnotations(callbackContext, *record, number, pageInPart, double(scale), rotation);
+    // Java places its annotations by the scale the page was rendered at.
+    if (annotate) AddAnnotations(callbackContext, *record, number, pageInPart, double(clampScale(scale)), rotation);
     record->InvertColors(invert);
     GlobalHandle buffer = EncodePageGif(*record, nullptr, false, false, true);
     try {

@@ -49,6 +49,8 @@ WindowHandle engineWindow();
 int livePartThreads();
 
 void partThreadMain(InsoEngine* engine);
+// The scale a page is rendered at: at most 2.0, a negative one 0.01.
+inline float clampScale(float scale) { return scale > 2.0f ? 2.0f : scale < 0.0f ? 0.01f : scale; }
 // Rotation by pixel copy into a target of the turned size: 1 a quarter turn
 // clockwise, 2 a half turn, 3 a quarter turn counter-clockwise.
 struct Bitmap;

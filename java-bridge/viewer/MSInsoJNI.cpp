@@ -112,31 +112,27 @@ jbyteArray toJava(JNIEnv* env, const ByteString& bytes) {
     return array;
 }
 
-// The engine starts when the library is loaded and stops when it is unloaded;
-// a library that could not start it refuses to load into Java.
-int32_t gStartFailure = INT32_MIN;
+}  // namespace
 
-__attribute__((constructor)) void loadLibrary() {
+// The engine starts when Java loads the library and stops when Java unloads
+// it. Not from the library's constructor: a thread started while the loader
+// holds its lock would wait for that lock when it first touches its
+// thread-local storage. A library that cannot start the engine refuses to
+// load.
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
     try {
         StartEngine();
-    } catch (const CException_MST& e) {
-        gStartFailure = e.code;
     } catch (...) {
-        gStartFailure = kFailSystemFunction;
+        return JNI_ERR;
     }
+    return JNI_VERSION_1_8;
 }
 
-__attribute__((destructor)) void unloadLibrary() {
+extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) {
     try {
         StopEngine();
     } catch (...) {
     }
-}
-
-}  // namespace
-
-extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
-    return gStartFailure == INT32_MIN ? JNI_VERSION_1_8 : JNI_ERR;
 }
 
 VIEWER_NATIVE(jlong, Initialize)(JNIEnv*, jobject) { return 0; }

@@ -103,8 +103,7 @@ CPageImage_MST* InsoEngine::DecompressPage(int32_t page, float scale, int16_t ro
     draw.target = &memory.surface;
     draw.reference = &screen.surface;
     PreparePageRequest(draw, page - 1);
-    if (scale > 2.0f) scale = 2.0f;
-    else if (scale < 0.0f) scale = 0.01f;
+    scale = clampScale(scale);
     const int32_t width = int32_t(float(draw.right) * scale);
     const int32_t height = int32_t(float(draw.bottom) * scale);
     draw.right = width;
