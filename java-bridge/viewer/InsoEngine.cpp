@@ -210,6 +210,9 @@ void partThreadMain(InsoEngine* self) {
         p.signalCountingDone();
         p.signalRequestDone();
     }
+    // Requests that reach the queue from now on fail at once instead of
+    // waiting for a thread that is gone.
+    p._threadQueue->close();
     adoptThreadQueue(nullptr);
     --engine().liveParts;
 }

@@ -228,4 +228,25 @@ TEST_F(DocumentTest, AFileTheViewerCannotOpenFailsItsPartAtOnce) {
     EXPECT_EQ(part.Close(), -2);
 }
 
+TEST_F(DocumentTest, TheEngineStopsByJoiningItsThreadAndStartsAgain) {
+    WindowHandle before = engineWindow();
+    ASSERT_NE(before, nullptr);
+    const int redrawn = invalidations(before);
+    auto d = load({doc("a", 3)});
+    EXPECT_EQ(d->GetTotalPages(), 3);
+    d->Drop();
+    // Viewers tell their parent, the engine window, what they did.
+    EXPECT_GT(invalidations(before), redrawn);
+    StopEngine();
+    EXPECT_FALSE(engineRunning());
+    EXPECT_EQ(engineWindow(), nullptr);
+    EXPECT_FALSE(isWindow(before));
+    StartEngine();
+    EXPECT_TRUE(engineRunning());
+    EXPECT_TRUE(isWindow(engineWindow()));
+    auto again = load({doc("b", 2)});
+    EXPECT_EQ(again->GetTotalPages(), 2);
+    again->Drop();
+}
+
 }  // namespace
