@@ -259,7 +259,21 @@ public final class ViewerTest extends MSInsoJNI {
         check(!Files.exists(present), "the file is gone");
     }
 
-    void drop() throws IOException {
+    void drop() throws Exception {
+        // One thread loads the parts while another waits for the first and reads it.
+        parts.clear();
+        parts.addAll(Arrays.asList(doc("first", 2, ""), doc("second", 4, "slow 20\n"), doc("third", 3, "")));
+        long loading = LoadDocument(0, 0);
+        Thread loader = new Thread(() -> LoadDocumentInternal("source", parts.get(0), 3, loading));
+        loader.start();
+        checkEquals(0, WaitTillFirstPartIsLoaded(loading), "WaitTillFirstPartIsLoaded while loading");
+        long first = LoadPage(loading, 1);
+        checkEquals(800, GetPageWidth(first), "a page read while later parts load");
+        loader.join();
+        checkEquals(9, GetTotalPages(loading), "pages of the parts loaded meanwhile");
+        checkEquals(0, DropDocument(loading), "DropDocument");
+
+
         // Dropped while its second part still counts its pages: the drop ends it.
         long h = open(doc("quick", 2, ""), doc("slow", 3000, "slow 5\n"));
         checkEquals(1, GetPartNo(LoadPage(h, 3), 0), "a page of the part still counting");
