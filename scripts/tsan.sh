@@ -27,12 +27,14 @@ targets=(
   tabra_TQPoolManagerTabra_isolated_test       # pools made per data source
   tabra_TabraCallbackSchemas_isolated_test     # callback workers over tables of several schemas
   fed_core_tests                               # federated callback workers waited for at disconnect
+  java-bridge_viewer_tests                     # the viewer's engine and part threads, documents used from four threads
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
 suites+='|TxManagerTest|IdleWatchdogTest|DefsTest|TextIndexThreadsTest'
 suites+='|FedDisconnectTest'
 suites+='|CacheTest|CacheThroughDefTest'
+suites+='|ViewerThreads|DocumentTest'
 
 # Tests kept out, one line each with the reason.
 excluded=(
