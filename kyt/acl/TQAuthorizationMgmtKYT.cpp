@@ -157,7 +157,13 @@ TQAuthorizationMgmtKYT::TQAuthorizationMgmtKYT(tqDatastore* ds)
     setDatastore(ds);
     if (ds == nullptr || ds->isConnected() == 0)
         vloRaiseCore<TQDatastoreError>(310, "TQAuthorizationMgmtKYT::TQAuthorizationMgmtKYT", __FILE__, __LINE__, "");
-    _imp = new PACLMgmtImpKYT(ds);
+}
+
+// Made at first use: the facade hands the object out before any server
+// work is asked of it.
+PACLMgmtImpKYT* TQAuthorizationMgmtKYT::_impl() {
+    if (_imp == nullptr) _imp = new PACLMgmtImpKYT(getDatastore());
+    return _imp;
 }
 
 TQAuthorizationMgmtKYT::~TQAuthorizationMgmtKYT() {
@@ -201,12 +207,12 @@ void TQAuthorizationMgmtKYT::add(tqAccessControlList* x) {
     asBase("TQAuthorizationMgmtKYT::add", [&] {
         auto* acl = static_cast<TQAccessControlListKYT*>(x);
         acl->setID(-1);
-        const long code = _imp->addACL(acl);
+        const long code = _impl()->addACL(acl);
         acl->setID(code);
         if (isCached() == 0 || (_acls.filled == 0 && _aclNames.filled == 0)) return;
         const TQString name = acl->getName();
         if (_acls.filled != 0 && findNamed(_acls.items, name) == nullptr) {
-            std::unique_ptr<TQAccessControlListKYT> back(_imp->retrieveACL(code));
+            std::unique_ptr<TQAccessControlListKYT> back(_impl()->retrieveACL(code));
             if (back) _acls.items.push_back(back.release());
         }
         if (_aclNames.filled != 0 && !holdsName(_aclNames.names, name)) _aclNames.names.push_back(name);
@@ -216,7 +222,7 @@ void TQAuthorizationMgmtKYT::add(tqAccessControlList* x) {
 void TQAuthorizationMgmtKYT::add(tqPrivilegeGroup* x) {
     asBase("TQAuthorizationMgmtKYT::add", [&] {
         auto* group = static_cast<TQPrivilegeGroupKYT*>(x);
-        group->setID(_imp->addPrivilegeGroup(group));
+        group->setID(_impl()->addPrivilegeGroup(group));
         if (isCached() == 0) return;
         const TQString name = group->getName();
         if (_groups.filled != 0 && findNamed(_groups.items, name) == nullptr)
@@ -228,7 +234,7 @@ void TQAuthorizationMgmtKYT::add(tqPrivilegeGroup* x) {
 void TQAuthorizationMgmtKYT::add(tqPrivilege* x) {
     asBase("TQAuthorizationMgmtKYT::add", [&] {
         auto* privilege = static_cast<TQPrivilegeKYT*>(x);
-        privilege->setID(_imp->addPrivilege(privilege));
+        privilege->setID(_impl()->addPrivilege(privilege));
         if (isCached() == 0) return;
         const TQString name = privilege->getName();
         if (_privileges.filled != 0 && findNamed(_privileges.items, name) == nullptr)
@@ -242,10 +248,10 @@ void TQAuthorizationMgmtKYT::add(tqPrivilegeSet* x) {
     asBase("TQAuthorizationMgmtKYT::add", [&] {
         auto* set = static_cast<TQPrivilegeSetKYT*>(x);
         set->setID(-1);
-        const long code = _imp->addPrivilegeSet(set);
+        const long code = _impl()->addPrivilegeSet(set);
         set->setID(code);
         if (isCached() == 0 || (_sets.filled == 0 && _setNames.filled == 0)) return;
-        std::unique_ptr<TQPrivilegeSetKYT> back(_imp->retrievePrivilegeSet(code));
+        std::unique_ptr<TQPrivilegeSetKYT> back(_impl()->retrievePrivilegeSet(code));
         if (!back) return;
         const TQString name = back->getName();
         if (_setNames.filled != 0 && !holdsName(_setNames.names, name)) _setNames.names.push_back(name);
@@ -264,7 +270,7 @@ void TQAuthorizationMgmtKYT::del(tqAccessControlList* x) {
         auto* acl = static_cast<TQAccessControlListKYT*>(x);
         const long code = acl->getID();
         if (code < 1000 && code != -1) refuse(3774, acl->getName(), function);
-        _imp->delACL(acl);
+        _impl()->delACL(acl);
         if (isCached() != 0) forget(_acls.items, _aclNames.names, acl->getName(), code);
     });
 }
@@ -275,7 +281,7 @@ void TQAuthorizationMgmtKYT::del(tqPrivilegeGroup* x) {
         auto* group = static_cast<TQPrivilegeGroupKYT*>(x);
         const long code = group->getID();
         if (code < 1000 && code != -1) refuse(3780, group->getName(), function);
-        _imp->delPrivilegeGroup(group);
+        _impl()->delPrivilegeGroup(group);
         if (isCached() != 0) forget(_groups.items, _groupNames.names, group->getName(), code);
     });
 }
@@ -286,7 +292,7 @@ void TQAuthorizationMgmtKYT::del(tqPrivilege* x) {
         auto* privilege = static_cast<TQPrivilegeKYT*>(x);
         const long code = privilege->getID();
         if (code < 1000 && code != -1) refuse(3776, privilege->getName(), function);
-        _imp->delPrivilege(privilege);
+        _impl()->delPrivilege(privilege);
         if (isCached() != 0) forget(_privileges.items, _privilegeNames.names, privilege->getName(), code);
     });
 }
@@ -297,7 +303,7 @@ void TQAuthorizationMgmtKYT::del(tqPrivilegeSet* x) {
         auto* set = static_cast<TQPrivilegeSetKYT*>(x);
         const long code = set->getID();
         if (code < 1000 && code != -1) refuse(3778, set->getName(), function);
-        _imp->delPrivilegeSet(set);
+        _impl()->delPrivilegeSet(set);
         if (isCached() != 0) forget(_sets.items, _setNames.names, set->getName(), code);
     });
 }
@@ -310,7 +316,7 @@ void TQAuthorizationMgmtKYT::update(tqAccessControlList* x) {
         auto* acl = static_cast<TQAccessControlListKYT*>(x);
         const long oldCode = acl->getID();
         if (oldCode == -1) refuse(3785, acl->getName(), function);
-        acl->setID(_imp->updateACL(acl));
+        acl->setID(_impl()->updateACL(acl));
         if (isCached() == 0) return;
         replace(_acls.items, _acls.filled, acl, oldCode);
         rename(_aclNames.names, _aclNames.filled, acl->isNameChanged(), acl->getOldName(), acl->getName());
@@ -323,7 +329,7 @@ void TQAuthorizationMgmtKYT::update(tqPrivilegeGroup* x) {
         auto* group = static_cast<TQPrivilegeGroupKYT*>(x);
         const long oldCode = group->getID();
         if (oldCode == -1) refuse(3784, group->getName(), function);
-        group->setID(_imp->updatePrivilegeGroup(group));
+        group->setID(_impl()->updatePrivilegeGroup(group));
         if (isCached() == 0) return;
         replace(_groups.items, _groups.filled, group, oldCode);
         rename(_groupNames.names, _groupNames.filled, group->isNameChanged(), group->getOldName(), group->getName());
@@ -336,7 +342,7 @@ void TQAuthorizationMgmtKYT::update(tqPrivilege* x) {
         auto* privilege = static_cast<TQPrivilegeKYT*>(x);
         const long oldCode = privilege->getID();
         if (oldCode == -1) refuse(3782, privilege->getName(), function);
-        _imp->updatePrivilege(privilege);
+        _impl()->updatePrivilege(privilege);
         if (isCached() == 0) return;
         replace(_privileges.items, _privileges.filled, privilege, oldCode);
         rename(_privilegeNames.names, _privilegeNames.filled, privilege->isNameChanged(), privilege->getOldName(),
@@ -350,7 +356,7 @@ void TQAuthorizationMgmtKYT::update(tqPrivilegeSet* x) {
         auto* set = static_cast<TQPrivilegeSetKYT*>(x);
         const long oldCode = set->getID();
         if (oldCode == -1) refuse(3783, set->getName(), function);
-        set->setID(_imp->updatePrivilegeSet(set));
+        set->setID(_impl()->updatePrivilegeSet(set));
         if (isCached() == 0) return;
         replace(_sets.items, _sets.filled, set, oldCode);
         rename(_setNames.names, _setNames.filled, set->isNameChanged(), set->getOldName(), set->getName());
@@ -370,21 +376,21 @@ short domainCount(long count, const char* function) {
 }  // namespace
 
 void TQAuthorizationMgmtKYT::addDomainACL(const char* domainName, const char** aclNames, long count) {
-    _imp->addDomainACL(domainName, aclNames, domainCount(count, "TQAuthorizationMgmtKYT::addDomainACL"));
+    _impl()->addDomainACL(domainName, aclNames, domainCount(count, "TQAuthorizationMgmtKYT::addDomainACL"));
 }
 
 void TQAuthorizationMgmtKYT::addDomainPrivilegeSet(const char* domainName, const char** privSetNames, long count) {
-    _imp->addDomainPrivilegeSet(domainName, privSetNames,
+    _impl()->addDomainPrivilegeSet(domainName, privSetNames,
                                 domainCount(count, "TQAuthorizationMgmtKYT::addDomainPrivilegeSet"));
 }
 
 void TQAuthorizationMgmtKYT::removeDomainACL(const char* domainName, const char** aclNames, long count) {
-    _imp->removeDomainACL(domainName, aclNames, count);
+    _impl()->removeDomainACL(domainName, aclNames, count);
 }
 
 void TQAuthorizationMgmtKYT::removeDomainPrivilegeSet(const char* domainName, const char** privilegeSetNames,
                                                       long count) {
-    _imp->removeDomainPrivilegeSet(domainName, privilegeSetNames, count);
+    _impl()->removeDomainPrivilegeSet(domainName, privilegeSetNames, count);
 }
 
 namespace {
@@ -420,7 +426,7 @@ void TQAuthorizationMgmtKYT::addACLRule(long aclCode, const char* userOrGroup, s
         badPatron(patronType, name, false, function);
     }
     try {
-        _imp->setACL(aclCode, name, patronType, privSetCode, 1);
+        _impl()->setACL(aclCode, name, patronType, privSetCode, 1);
     } catch (TQException&) {
         ruleRefused(3760, aclCode, name, &privSetCode, function);
     }
@@ -434,7 +440,7 @@ void TQAuthorizationMgmtKYT::updateACLRule(long aclCode, const char* userOrGroup
     if (std::strcmp(name, "KYTPUBLC") == 0) patronType = 2;
     else if (patronType == 2) badPatron(patronType, name, true, function);
     try {
-        _imp->setACL(aclCode, name, patronType, privSetCode, 2);
+        _impl()->setACL(aclCode, name, patronType, privSetCode, 2);
     } catch (TQException&) {
         ruleRefused(3762, aclCode, name, &privSetCode, function);
     }
@@ -443,7 +449,7 @@ void TQAuthorizationMgmtKYT::updateACLRule(long aclCode, const char* userOrGroup
 void TQAuthorizationMgmtKYT::deleteACLRule(long aclCode, const char* userOrGroup) {
     const char* const function = "TQAuthorizationMgmtKYT::deleteACLRule";
     try {
-        _imp->setACL(aclCode, orEmpty(userOrGroup), 0, 0, 3);
+        _impl()->setACL(aclCode, orEmpty(userOrGroup), 0, 0, 3);
     } catch (TQException&) {
         ruleRefused(3761, aclCode, orEmpty(userOrGroup), nullptr, function);
     }
@@ -466,9 +472,9 @@ TQString* TQAuthorizationMgmtKYT::_filterNames(TQString* names, long length, lon
 
 TQString* TQAuthorizationMgmtKYT::_cachedNames(NameCache& cache, long& count,
                                               TQString* (PACLMgmtImpKYT::*list)(long&)) {
-    if (isCached() == 0) return (_imp->*list)(count);
+    if (isCached() == 0) return (_impl()->*list)(count);
     if (cache.filled != 0) return newNames(cache.names, count);
-    TQString* listed = (_imp->*list)(count);
+    TQString* listed = (_impl()->*list)(count);
     cache.names.clear();
     for (long i = 0; listed != nullptr && i < count; ++i) cache.names.push_back(listed[i]);
     cache.filled = 1;
@@ -510,32 +516,32 @@ TQString* TQAuthorizationMgmtKYT::listPrivilegeSetNames(long& count, int flag) {
 }
 
 TQString* TQAuthorizationMgmtKYT::listAccessControlListNames(const char* domainName, long& count) {
-    return _imp->listACLNames(domainName, count);
+    return _impl()->listACLNames(domainName, count);
 }
 TQString* TQAuthorizationMgmtKYT::listAccessControlListNames(const char* domainName, long& count, int flag) {
     long length = 0;
-    TQString* all = _imp->listACLNames(domainName, length);
+    TQString* all = _impl()->listACLNames(domainName, length);
     return _filterNames(all, length, count, flag);
 }
 TQString* TQAuthorizationMgmtKYT::listPrivilegeSetNames(const char* domainName, long& count) {
-    return _imp->listPrivilegeSetNames(domainName, count);
+    return _impl()->listPrivilegeSetNames(domainName, count);
 }
 TQString* TQAuthorizationMgmtKYT::listPrivilegeSetNames(const char* domainName, long& count, int flag) {
     long length = 0;
-    TQString* all = _imp->listPrivilegeSetNames(domainName, length);
+    TQString* all = _impl()->listPrivilegeSetNames(domainName, length);
     return _filterNames(all, length, count, flag);
 }
 
 TQString* TQAuthorizationMgmtKYT::listUserAccessControlListNames(short listType, long& count) {
-    return _imp->listUserACLNames(listType, nullptr, count);
+    return _impl()->listUserACLNames(listType, nullptr, count);
 }
 TQString* TQAuthorizationMgmtKYT::listUserAccessControlListNames(short listType, const char* userName,
                                                                 long& count) {
-    return _imp->listUserACLNames(listType, userName, count);
+    return _impl()->listUserACLNames(listType, userName, count);
 }
 
 TQString* TQAuthorizationMgmtKYT::search(tqAccessControlList* acl, long& count) {
-    return _imp->search(static_cast<TQAccessControlListKYT*>(acl), 0, count);
+    return _impl()->search(static_cast<TQAccessControlListKYT*>(acl), 0, count);
 }
 
 // ---------------------------------------------------------------- object listings
@@ -586,16 +592,16 @@ tqCollection* selectObjects(tqCollection* listed, int flag) {
 }  // namespace
 
 tqCollection* TQAuthorizationMgmtKYT::listAccessControlLists() {
-    return _cachedObjects(_acls, [&] { return _imp->listACLs(); }, false, false);
+    return _cachedObjects(_acls, [&] { return _impl()->listACLs(); }, false, false);
 }
 tqCollection* TQAuthorizationMgmtKYT::listPrivileges() {
-    return _cachedObjects(_privileges, [&] { return _imp->listPrivileges(); }, true, false);
+    return _cachedObjects(_privileges, [&] { return _impl()->listPrivileges(); }, true, false);
 }
 tqCollection* TQAuthorizationMgmtKYT::listPrivilegeGroups() {
-    return _cachedObjects(_groups, [&] { return _imp->listPrivilegeGroups(); }, true, false);
+    return _cachedObjects(_groups, [&] { return _impl()->listPrivilegeGroups(); }, true, false);
 }
 tqCollection* TQAuthorizationMgmtKYT::listPrivilegeSets() {
-    return _cachedObjects(_sets, [&] { return _imp->listPrivilegeSets(); }, true, true);
+    return _cachedObjects(_sets, [&] { return _impl()->listPrivilegeSets(); }, true, true);
 }
 
 tqCollection* TQAuthorizationMgmtKYT::listAccessControlLists(int flag) {
@@ -611,56 +617,56 @@ tqCollection* TQAuthorizationMgmtKYT::listPrivilegeSets(int flag) {
     return selectObjects<TQPrivilegeSetKYT>(listPrivilegeSets(), flag);
 }
 tqCollection* TQAuthorizationMgmtKYT::listAccessControlLists(const char* domainName) {
-    return _imp->listACLs(domainName);
+    return _impl()->listACLs(domainName);
 }
 tqCollection* TQAuthorizationMgmtKYT::listAccessControlLists(const char* domainName, int flag) {
-    return selectObjects<TQAccessControlListKYT>(_imp->listACLs(domainName), flag);
+    return selectObjects<TQAccessControlListKYT>(_impl()->listACLs(domainName), flag);
 }
 tqCollection* TQAuthorizationMgmtKYT::listPrivilegeSets(const char* domainName) {
-    return _imp->listPrivilegeSets(domainName);
+    return _impl()->listPrivilegeSets(domainName);
 }
 tqCollection* TQAuthorizationMgmtKYT::listPrivilegeSets(const char* domainName, int flag) {
-    return selectObjects<TQPrivilegeSetKYT>(_imp->listPrivilegeSets(domainName), flag);
+    return selectObjects<TQPrivilegeSetKYT>(_impl()->listPrivilegeSets(domainName), flag);
 }
 
 tqCollection* TQAuthorizationMgmtKYT::listACLData(const char* aclName) {
     return guardedRead<tqCollection*>(3759, "TQAuthorizationMgmtKYT::listACLData",
-                                      [&] { return _imp->listACLData(aclName); });
+                                      [&] { return _impl()->listACLData(aclName); });
 }
 tqCollection* TQAuthorizationMgmtKYT::listACLData(long aclCode) {
     return guardedRead<tqCollection*>(3759, "TQAuthorizationMgmtKYT::listACLData",
-                                      [&] { return _imp->listACLData(aclCode); });
+                                      [&] { return _impl()->listACLData(aclCode); });
 }
 tqCollection* TQAuthorizationMgmtKYT::listPrivInGroup(const char* groupName) { return listPrivInGroup(groupName, 0); }
 tqCollection* TQAuthorizationMgmtKYT::listPrivInGroup(long groupCode) { return listPrivInGroup(groupCode, 0); }
 tqCollection* TQAuthorizationMgmtKYT::listPrivInGroup(const char* groupName, int flag) {
     return guardedRead<tqCollection*>(3755, "TQAuthorizationMgmtKYT::listPrivInGroup", [&] {
-        return selectObjects<TQPrivilegeKYT>(_imp->listPrivInGroup(groupName), flag);
+        return selectObjects<TQPrivilegeKYT>(_impl()->listPrivInGroup(groupName), flag);
     });
 }
 tqCollection* TQAuthorizationMgmtKYT::listPrivInGroup(long groupCode, int flag) {
     return guardedRead<tqCollection*>(3755, "TQAuthorizationMgmtKYT::listPrivInGroup", [&] {
-        return selectObjects<TQPrivilegeKYT>(_imp->listPrivInGroup(groupCode), flag);
+        return selectObjects<TQPrivilegeKYT>(_impl()->listPrivInGroup(groupCode), flag);
     });
 }
 tqCollection* TQAuthorizationMgmtKYT::listPrivInSet(const char* setName) { return listPrivInSet(setName, 0); }
 tqCollection* TQAuthorizationMgmtKYT::listPrivInSet(long setCode) { return listPrivInSet(setCode, 0); }
 tqCollection* TQAuthorizationMgmtKYT::listPrivInSet(const char* setName, int flag) {
     return guardedRead<tqCollection*>(3751, "TQAuthorizationMgmtKYT::listPrivInSet", [&] {
-        return selectObjects<TQPrivilegeKYT>(_imp->listPrivInSet(setName), flag);
+        return selectObjects<TQPrivilegeKYT>(_impl()->listPrivInSet(setName), flag);
     });
 }
 tqCollection* TQAuthorizationMgmtKYT::listPrivInSet(long setCode, int flag) {
     return guardedRead<tqCollection*>(3751, "TQAuthorizationMgmtKYT::listPrivInSet", [&] {
-        return selectObjects<TQPrivilegeKYT>(_imp->listPrivInSet(setCode), flag);
+        return selectObjects<TQPrivilegeKYT>(_impl()->listPrivInSet(setCode), flag);
     });
 }
 
 tqCollection* TQAuthorizationMgmtKYT::listUserAccessControlLists(short listType) {
-    return _imp->listUserACLs(listType, nullptr);
+    return _impl()->listUserACLs(listType, nullptr);
 }
 tqCollection* TQAuthorizationMgmtKYT::listUserAccessControlLists(short listType, const char* userName) {
-    return _imp->listUserACLs(listType, userName);
+    return _impl()->listUserACLs(listType, userName);
 }
 
 tqCollection* TQAuthorizationMgmtKYT::listGeneralPrivileges() {
@@ -679,15 +685,15 @@ tqCollection* TQAuthorizationMgmtKYT::listGeneralPrivileges() {
 
 tqAccessControlList* TQAuthorizationMgmtKYT::retrieveAccessControlList(long aclCode) {
     return guardedRead<tqAccessControlList*>(3759, "TQAuthorizationMgmtKYT::retrieveAccessControlList",
-                                             [&] { return _imp->retrieveACL(aclCode); });
+                                             [&] { return _impl()->retrieveACL(aclCode); });
 }
 tqAccessControlList* TQAuthorizationMgmtKYT::retrieveAccessControlList(const char* aclName) {
     return guardedRead<tqAccessControlList*>(3759, "TQAuthorizationMgmtKYT::retrieveAccessControlList",
-                                             [&] { return _imp->retrieveACL(aclName); });
+                                             [&] { return _impl()->retrieveACL(aclName); });
 }
 tqPrivilege* TQAuthorizationMgmtKYT::retrievePrivilege(long code) {
     return guardedRead<tqPrivilege*>(3747, "TQAuthorizationMgmtKYT::retrievePrivilege",
-                                     [&] { return _imp->retrievePrivilege(code); });
+                                     [&] { return _impl()->retrievePrivilege(code); });
 }
 tqPrivilege* TQAuthorizationMgmtKYT::retrievePrivilege(const char* name) {
     const TQString wanted = trimmed(name);
@@ -703,11 +709,11 @@ tqPrivilege* TQAuthorizationMgmtKYT::retrievePrivilege(const char* name) {
 }
 tqPrivilegeGroup* TQAuthorizationMgmtKYT::retrievePrivilegeGroup(long code) {
     return guardedRead<tqPrivilegeGroup*>(3755, "TQAuthorizationMgmtKYT::retrievePrivilegeGroup",
-                                          [&] { return _imp->retrievePrivilegeGroup(code); });
+                                          [&] { return _impl()->retrievePrivilegeGroup(code); });
 }
 tqPrivilegeGroup* TQAuthorizationMgmtKYT::retrievePrivilegeGroup(const char* name) {
     return guardedRead<tqPrivilegeGroup*>(3755, "TQAuthorizationMgmtKYT::retrievePrivilegeGroup",
-                                          [&] { return _imp->retrievePrivilegeGroup(name); });
+                                          [&] { return _impl()->retrievePrivilegeGroup(name); });
 }
 
 namespace {
@@ -724,7 +730,7 @@ tqPrivilegeSet* setFromCache(std::vector<TQPrivilegeSetKYT*>& items, Match match
 tqPrivilegeSet* TQAuthorizationMgmtKYT::retrievePrivilegeSet(long code) {
     return guardedRead<tqPrivilegeSet*>(3751, "TQAuthorizationMgmtKYT::retrievePrivilegeSet",
                                         [&]() -> tqPrivilegeSet* {
-                                            if (isCached() == 0) return _imp->retrievePrivilegeSet(code);
+                                            if (isCached() == 0) return _impl()->retrievePrivilegeSet(code);
                                             if (_sets.filled == 0) {
                                                 tqCollection* all = listPrivilegeSets();
                                                 pacl::destroy<TQPrivilegeSetKYT>(all);
@@ -739,7 +745,7 @@ tqPrivilegeSet* TQAuthorizationMgmtKYT::retrievePrivilegeSet(const char* name) {
     const TQString wanted(orEmpty(name));
     return guardedRead<tqPrivilegeSet*>(3751, "TQAuthorizationMgmtKYT::retrievePrivilegeSet",
                                         [&]() -> tqPrivilegeSet* {
-                                            if (isCached() == 0) return _imp->retrievePrivilegeSet(name);
+                                            if (isCached() == 0) return _impl()->retrievePrivilegeSet(name);
                                             if (_sets.filled == 0) {
                                                 tqCollection* all = listPrivilegeSets();
                                                 pacl::destroy<TQPrivilegeSetKYT>(all);
@@ -752,7 +758,7 @@ tqPrivilegeSet* TQAuthorizationMgmtKYT::retrievePrivilegeSet(const char* name) {
 
 tqPrivilegeSet* TQAuthorizationMgmtKYT::retrieveUserPrivilegeSet(const char* userName) {
     try {
-        return _imp->retrieveUserPrivilegeSet(userName);
+        return _impl()->retrieveUserPrivilegeSet(userName);
     } catch (TQException& e) {
         TQException copy(e);
         vloPrepareThrow(copy, PThrowSite{__FILE__, "TQAuthorizationMgmtKYT::retrieveUserPrivilegeSet", __LINE__});
@@ -762,7 +768,7 @@ tqPrivilegeSet* TQAuthorizationMgmtKYT::retrieveUserPrivilegeSet(const char* use
 
 tqPrivilegeSet* TQAuthorizationMgmtKYT::retrieveUserGroupPrivilegeSet(const char* name) {
     try {
-        return _imp->retrieveUserPrivilegeSet(name);
+        return _impl()->retrieveUserPrivilegeSet(name);
     } catch (TQException& e) {
         TQException copy(e);
         vloPrepareThrow(copy,
@@ -879,7 +885,7 @@ int* TQAuthorizationMgmtKYT::isAuthorized(char** aclNames, long count, char* pri
                                               : "");
     if (cached == 0 || _compiledACLLoaded == 0 || !(_compiledFor == user) || _compiledLogon != logon) {
         _dropCompiledACL();
-        _compiledACL = _imp->listCompiledACL(user);
+        _compiledACL = _impl()->listCompiledACL(user);
         _compiledACLLoaded = 1;
         _compiledFor = user;
         _compiledLogon = logon;

@@ -142,6 +142,7 @@ private:
     };
 
     int isCached();
+    PACLMgmtImpKYT* _impl();
     long _getPrivilegeCode(const char* privilegeName);
     long _getACLCode(const char* aclName);
     long _resolve(const char* name, short keywordClass, std::map<std::string, long>& map, int& loaded);
