@@ -161,9 +161,27 @@ TQAuthorizationMgmtKYT::TQAuthorizationMgmtKYT(tqDatastore* ds)
 
 // Made at first use: the facade hands the object out before any server
 // work is asked of it.
+// A new logon gets a new one: the implementation keeps the connect handle
+// it was made with.
 PACLMgmtImpKYT* TQAuthorizationMgmtKYT::_impl() {
-    if (_imp == nullptr) _imp = new PACLMgmtImpKYT(getDatastore());
+    const std::string logon = _logon();
+    if (_imp != nullptr && logon != _impLogon) {
+        delete _imp;
+        _imp = nullptr;
+    }
+    if (_imp == nullptr) {
+        _imp = new PACLMgmtImpKYT(getDatastore());
+        _impLogon = logon;
+    }
     return _imp;
+}
+
+std::string TQAuthorizationMgmtKYT::_logon() {
+    auto* ds = static_cast<TQDatastoreKYT*>(getDatastore());
+    if (ds == nullptr || ds->isConnected() == 0 || ds->connection() == nullptr) return std::string();
+    auto* handle = static_cast<PConnectHandleKYT*>(ds->connection()->handle());
+    const char* token = handle != nullptr ? handle->getUserToken() : nullptr;
+    return std::to_string(reinterpret_cast<uintptr_t>(handle)) + "/" + (token != nullptr ? token : "");
 }
 
 TQAuthorizationMgmtKYT::~TQAuthorizationMgmtKYT() {
@@ -817,10 +835,10 @@ void TQAuthorizationMgmtKYT::_dropCompiledACL() {
 long TQAuthorizationMgmtKYT::_resolve(const char* name, short keywordClass, std::map<std::string, long>& map,
                                       int& loaded) {
     const TQString wanted = trimmed(name);
-    if (_language.empty()) {
-        _admin = static_cast<TQDatastoreDefKYT*>(getDatastore()->datastoreDef())->datastoreAdmin();
-        _language = key(_admin->getDefaultLanguageCode());
-    }
+    // The administration object goes with the datastore definition, which
+    // a new logon replaces: it is taken afresh at every resolution.
+    _admin = static_cast<TQDatastoreDefKYT*>(getDatastore()->datastoreDef())->datastoreAdmin();
+    if (_language.empty()) _language = key(_admin->getDefaultLanguageCode());
     const int cached = isCached();
     std::map<std::string, long> fresh;
     std::map<std::string, long>* codes = &map;
@@ -876,13 +894,8 @@ int* TQAuthorizationMgmtKYT::isAuthorized(char** aclNames, long count, char* pri
     }
     // The compiled ACL belongs to the user and the logon it was fetched
     // for: another user or a new logon fetches it again.
-    auto* ds = static_cast<TQDatastoreKYT*>(getDatastore());
-    const TQString user = ds->userName();
-    auto* handle = static_cast<PConnectHandleKYT*>(ds->connection()->handle());
-    const std::string logon = std::to_string(reinterpret_cast<uintptr_t>(handle)) + "/" +
-                              std::string(handle != nullptr && handle->getUserToken() != nullptr
-                                              ? handle->getUserToken()
-                                              : "");
+    const TQString user = getDatastore()->userName();
+    const std::string logon = _logon();
     if (cached == 0 || _compiledACLLoaded == 0 || !(_compiledFor == user) || _compiledLogon != logon) {
         _dropCompiledACL();
         _compiledACL = _impl()->listCompiledACL(user);

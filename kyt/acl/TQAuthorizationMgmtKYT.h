@@ -143,6 +143,7 @@ private:
 
     int isCached();
     PACLMgmtImpKYT* _impl();
+    std::string _logon();
     long _getPrivilegeCode(const char* privilegeName);
     long _getACLCode(const char* aclName);
     long _resolve(const char* name, short keywordClass, std::map<std::string, long>& map, int& loaded);
@@ -168,6 +169,7 @@ private:
     TQString _compiledFor;
     std::string _compiledLogon;
     PACLMgmtImpKYT* _imp;
+    std::string _impLogon;
     std::map<std::string, long> _aclCodes;
     int _aclCodesLoaded;
     std::map<std::string, long> _privilegeCodes;

@@ -279,7 +279,9 @@ void addLists(const Catalogue& c) {
     tabracli::Procedures::add("KYTLISTCOMPILEDACL", [c](tabracli::ProcedureCall& call) {
         if (scripted(c, call)) return;
         answerCodes(call, 0);
-        const std::string user = textOf(call, 10);
+        // User ids are the server's upper-case ones, whatever case the logon used.
+        std::string user = textOf(call, 10);
+        std::transform(user.begin(), user.end(), user.begin(), [](unsigned char ch) { return std::toupper(ch); });
         std::vector<std::vector<std::pair<long, long>>> perACL;
         for (auto& a : c->acls) {
             std::vector<long> held;
