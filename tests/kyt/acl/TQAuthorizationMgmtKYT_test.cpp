@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,36 +18,13 @@ namespace {
 using acltest::AccessTest;
 using acltest::own;
 
-// The server's NLS keywords of privileges and ACLs follow the access
-// catalogue: every listing first writes the catalogue's names into the
-// keyword table, then answers as the NLS double does.
-void keywordsFollow(std::shared_ptr<lsdouble::AccessCatalogue> cat) {
-    tabracli::ProcedureHandler original;
-    ASSERT_TRUE(tabracli::Procedures::find("KYTLISTNLSKEYWRD", original));
-    tabracli::Procedures::add("KYTLISTNLSKEYWRD", [cat, original](tabracli::ProcedureCall& call) {
-        const std::string lang = call.param(12).bytes().substr(0, call.param(12).bytes().find('\0'));
-        sqlite3_exec(call.db,
-                     "CREATE TABLE IF NOT EXISTS NLSKEYWORD(LANG TEXT, KWCLASS INTEGER, CODE INTEGER, NAME TEXT,"
-                     " DESCRIPTION TEXT); DELETE FROM NLSKEYWORD WHERE KWCLASS IN (10, 13)",
-                     nullptr, nullptr, nullptr);
-        auto insert = [&](int kwClass, long code, const std::string& name) {
-            const std::string sql = "INSERT INTO NLSKEYWORD VALUES('" + lang + "', " + std::to_string(kwClass) +
-                                    ", " + std::to_string(code) + ", '" + name + "', '')";
-            sqlite3_exec(call.db, sql.c_str(), nullptr, nullptr, nullptr);
-        };
-        for (auto& p : cat->privileges) insert(10, p.code, p.name);
-        for (auto& a : cat->acls) insert(13, a.code, a.name);
-        original(call);
-    });
-}
-
 class AuthorizationTest : public AccessTest {
 protected:
     TQAuthorizationMgmtKYT* mgmt = nullptr;
 
     void SetUp() override {
         AccessTest::SetUp();
-        keywordsFollow(cat);
+        lsdouble::keywordsFollow(cat);
         mgmt = admin()->authorizationMgmt() != nullptr
                    ? static_cast<TQAuthorizationMgmtKYT*>(admin()->authorizationMgmt())
                    : nullptr;

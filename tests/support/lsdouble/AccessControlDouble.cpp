@@ -683,4 +683,30 @@ std::shared_ptr<AccessCatalogue> addAccessControl(AccessCatalogue catalogue) {
     return c;
 }
 
+void keywordsFollow(std::shared_ptr<AccessCatalogue> cat) {
+    tabracli::ProcedureHandler original;
+    if (!tabracli::Procedures::find("KYTLISTNLSKEYWRD", original)) return;
+    tabracli::Procedures::add("KYTLISTNLSKEYWRD", [cat, original](tabracli::ProcedureCall& call) {
+        const std::string lang = untilZero(call.param(12).bytes());
+        sqlite3_exec(call.db,
+                     "CREATE TABLE IF NOT EXISTS NLSKEYWORD(LANG TEXT, KWCLASS INTEGER, CODE INTEGER, NAME TEXT,"
+                     " DESCRIPTION TEXT); DELETE FROM NLSKEYWORD WHERE KWCLASS IN (10, 13)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(call.db, "INSERT INTO NLSKEYWORD VALUES(?, ?, ?, ?, '')", -1, &insert, nullptr);
+        auto add = [&](int kwClass, long code, const std::string& name) {
+            sqlite3_bind_text(insert, 1, lang.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 2, kwClass);
+            sqlite3_bind_int64(insert, 3, code);
+            sqlite3_bind_text(insert, 4, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        };
+        for (auto& p : cat->privileges) add(10, p.code, p.name);
+        for (auto& a : cat->acls) add(13, a.code, a.name);
+        sqlite3_finalize(insert);
+        original(call);
+    });
+}
+
 }  // namespace lsdouble
