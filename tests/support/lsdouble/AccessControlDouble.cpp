@@ -537,7 +537,11 @@ void addDefinitions(const Catalogue& c) {
 void addUsers(const Catalogue& c) {
     tabracli::Procedures::add("KYTDEFINEUSER", [c](tabracli::ProcedureCall& call) {
         journal(c, call);
-        c->lastPassword = decodePasswordParameter(call.param(19).bytes());
+        // The value the server keeps, sent back, leaves the password as it is.
+        const std::string sent = untilZero(call.param(19).bytes());
+        const DoubleUser* before = userOf(c, textOf(call, 11));
+        const bool keeps = before != nullptr && !sent.empty() && sent == before->passwordMarker;
+        c->lastPassword = keeps ? std::string() : decodePasswordParameter(call.param(19).bytes());
         c->lastExpiry = textOf(call, 20);
         if (scripted(c, call)) return;
         const long action = numberOf(call, 10);
