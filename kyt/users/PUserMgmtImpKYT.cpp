@@ -1087,7 +1087,8 @@ void PUserMgmtImpKYT::changePassword(const char* userId, const char* newPassword
     const char* const method = "PUserMgmtImpKYT::changePassword";
     const TQString self = normalisedId(_ds->userName());
     const TQString target = normalisedId(userId);
-    std::unique_ptr<TQUserDefKYT> user(retrieveUserDef(userId));
+    // Looked up by the server's form of the id, as the action is chosen.
+    std::unique_ptr<TQUserDefKYT> user(retrieveUserDef(target));
     if (user->_serverHoldsPassword() == 0 || user->isSysPswd() != 0 || newPassword == nullptr ||
         newPassword[0] == '\0')
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(7175) + target, 7175, PThrowSite{__FILE__, method, __LINE__});

@@ -688,9 +688,10 @@ std::shared_ptr<AccessCatalogue> addAccessControl(AccessCatalogue catalogue) {
 }
 
 void keywordsFollow(std::shared_ptr<AccessCatalogue> cat) {
+    for (const char* procedure : {"KYTLISTNLSKEYWRD", "KYTLISTNLSKWNAME"}) {
     tabracli::ProcedureHandler original;
-    if (!tabracli::Procedures::find("KYTLISTNLSKEYWRD", original)) return;
-    tabracli::Procedures::add("KYTLISTNLSKEYWRD", [cat, original](tabracli::ProcedureCall& call) {
+    if (!tabracli::Procedures::find(procedure, original)) continue;
+    tabracli::Procedures::add(procedure, [cat, original](tabracli::ProcedureCall& call) {
         const std::string lang = untilZero(call.param(12).bytes());
         sqlite3_exec(call.db,
                      "CREATE TABLE IF NOT EXISTS NLSKEYWORD(LANG TEXT, KWCLASS INTEGER, CODE INTEGER, NAME TEXT,"
@@ -711,6 +712,7 @@ void keywordsFollow(std::shared_ptr<AccessCatalogue> cat) {
         sqlite3_finalize(insert);
         original(call);
     });
+    }
 }
 
 }  // namespace lsdouble
