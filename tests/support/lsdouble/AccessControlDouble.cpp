@@ -351,6 +351,30 @@ void addLists(const Catalogue& c) {
 // ---------------------------------------------------------------- definitions
 
 void addDefinitions(const Catalogue& c) {
+    tabracli::Procedures::add("KYTDEFINEDOMAIN", [c](tabracli::ProcedureCall& call) {
+        journal(c, call);
+        if (scripted(c, call)) return;
+        const long action = numberOf(call, 10);
+        const long code = numberOf(call, 12);
+        const std::string name = textOf(call, 13);
+        DoubleDomain* d = byCode(c->domains, code);
+        long rc = 0;
+        if (action == 1) {
+            if (byName(c->domains, name) != nullptr) rc = 7010;
+            else {
+                c->domains.push_back({nextCode(c->domains), name, textOf(call, 14)});
+                call.param(12).setInteger(c->domains.back().code);
+            }
+        } else if (d == nullptr) {
+            rc = 7052;
+        } else if (action == 2) {
+            d->name = name;
+            d->description = textOf(call, 14);
+        } else {
+            c->domains.erase(c->domains.begin() + (d - c->domains.data()));
+        }
+        answerCodes(call, rc);
+    });
     tabracli::Procedures::add("KYTDEFINEACL", [c](tabracli::ProcedureCall& call) {
         journal(c, call);
         if (scripted(c, call)) return;
