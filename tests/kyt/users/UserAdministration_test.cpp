@@ -230,3 +230,31 @@ TEST_F(UserAdminTest, ListingsFillTheirCachesOnceAndHandOutCopiesWithoutPassword
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserAdminTest, PasswordAndDomainRulesHoldBeforeAnyDefinition) {
+    auto* imp = static_cast<PUserMgmtImpKYT*>(ds->getExtension("PUserMgmtKYT"));
+    auto user = newUser("HANK", std::string(31, 'p').c_str());
+    imp->validatePswd(user.get(), 1);
+    user->setUserPWD(std::string(32, 'p').c_str());
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { imp->validatePswd(user.get(), 1); }), 583u);
+    user->setUserPWD("fine");
+    user->setPwdExpire(65536);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { imp->validatePswd(user.get(), 1); }), 585u);
+    // ALICE's server entry holds no password: an update may not give one.
+    auto alice = newUser("ALICE");
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { imp->validatePswd(alice.get(), 2); }), 7175u);
+
+    // A set outside the user's domain and the public one is refused.
+    auto outside = newUser("IVAN");
+    outside->setPrivSetCode(5);   // READERS: SuperDomain and Sales only
+    tabracli::Procedures::clearCalls();
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { mgmt()->add(outside.get()); }), 3824u);
+    EXPECT_EQ(countOf("KYTDEFINEUSER"), 0u);
+    EXPECT_EQ(outside->getDomainName(), "DefaultDomain");
+    // The open fields were settled: grant set and ACL by their codes.
+    EXPECT_EQ(outside->getGrantPrivSetName(), "PUBLICSET");
+}
+
+}  // namespace
