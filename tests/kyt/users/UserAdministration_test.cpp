@@ -255,6 +255,17 @@ TEST_F(UserAdminTest, PasswordAndDomainRulesHoldBeforeAnyDefinition) {
     EXPECT_EQ(outside->getDomainName(), "DefaultDomain");
     // The open fields were settled: grant set and ACL by their codes.
     EXPECT_EQ(outside->getGrantPrivSetName(), "PUBLICSET");
+
+    // The rule an Oracle server applies (594): set 7 or 8, or no password,
+    // waits for an explicit transaction to end.
+    auto limited = newUser("KIM");
+    limited->setPrivSetCode(8);
+    EXPECT_EQ(imp->isUserChangeAllowed(limited.get()), 1);
+    ds->startTransaction();
+    EXPECT_EQ(imp->isUserChangeAllowed(limited.get()), 0);
+    EXPECT_EQ(imp->isUserChangeAllowed(newUser("LEE", "").get()), 0);
+    EXPECT_EQ(imp->isUserChangeAllowed(newUser("LEE").get()), 1);
+    ds->rollback();
 }
 
 }  // namespace
