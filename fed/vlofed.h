@@ -8,6 +8,7 @@
 #include "TQDatastoreDefFed.h"
 #include "TQDatastoreExtFed.h"
 #include "TQDatastoreFed.h"
+#include "TQEntityDefFed.h"
 #include "TQResultSetCursorFed.h"
 #include "TQSchemaMappingFed.h"
 #include "TQServerDefFed.h"
