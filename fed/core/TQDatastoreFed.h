@@ -66,6 +66,9 @@ private:
     void _createOwned();
     void _traceLocations(const char* prefix);
     void _release();
+    // Drops the definition's catalogue cache: its kept statement belongs to
+    // the catalogue connection that a disconnect closes.
+    void _dropCatalogueCache();
     static TQString _parenthesised(const TQString& value, const char* function);
 
     // Configuration files.

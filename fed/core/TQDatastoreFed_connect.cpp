@@ -272,6 +272,7 @@ void TQDatastoreFed::disconnect() {
     logoff();
     _connected = 0;
     _schema = "";
+    _dropCatalogueCache();
     if (_catalogDatastore->isConnected() == 1) {
         _catalogDatastore->commit();
         _catalogDatastore->disconnect();

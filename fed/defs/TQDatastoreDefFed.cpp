@@ -34,6 +34,11 @@ int TQDatastoreDefFed::_checkCacheFlag() {
     return 1;
 }
 
+void TQDatastoreDefFed::_dropCache() {
+    delete fedCache;
+    fedCache = nullptr;
+}
+
 void* TQDatastoreDefFed::_getFedCache() {
     _checkCacheFlag();
     return fedCache;

@@ -50,6 +50,8 @@ public:
     void* _getFedCache();
     // Applies the switch; 1 when a cache exists afterwards.
     int _checkCacheFlag();
+    // Deletes the cache before its catalogue connection closes.
+    void _dropCache();
 
 private:
     TQDatastoreDefFed(const TQDatastoreDefFed&) = delete;
