@@ -5,6 +5,7 @@
 // and attribute mappings kept in its catalogue.
 #include "TQAttrDefFed.h"
 #include "TQAttrMappingFed.h"
+#include "TQDatastoreAdminFed.h"
 #include "TQDatastoreDefFed.h"
 #include "TQDatastoreExtFed.h"
 #include "TQDatastoreFed.h"
@@ -12,7 +13,9 @@
 #include "TQResultSetCursorFed.h"
 #include "TQSchemaMappingFed.h"
 #include "TQServerDefFed.h"
+#include "TQServerMapDefFed.h"
 #include "TQUserMapDataFed.h"
+#include "TQUserMgmtFed.h"
 #include "TQWorkFlowServiceFed.h"
 #include "TQWorkFlowContainerFed.h"
 #include "TQWorkFlowTemplateFed.h"

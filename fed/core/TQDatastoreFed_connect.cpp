@@ -18,6 +18,7 @@
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDatastoreFed.h"
+#include "PDatastoreFed_Extra.h"
 #include "TQDatastoreTabra.h"
 #include "TQException.h"
 #include "TQHandle.h"
@@ -273,6 +274,7 @@ void TQDatastoreFed::disconnect() {
     _connected = 0;
     _schema = "";
     _dropCatalogueCache();
+    _extra->releaseMembers();
     if (_catalogDatastore->isConnected() == 1) {
         _catalogDatastore->commit();
         _catalogDatastore->disconnect();
@@ -302,8 +304,6 @@ TQString TQDatastoreFed::_addCallback(PCallbackThreadFed* worker) {
 void TQDatastoreFed::_removeCallback(const TQString& callbackId) {
     _callbacks.erase(static_cast<const char*>(callbackId));
 }
-
-void TQDatastoreFed::_cacheAllMappings() {}
 
 int TQDatastoreFed::isConnected() { return _connected; }
 

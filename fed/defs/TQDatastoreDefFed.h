@@ -44,6 +44,8 @@ public:
     // Reads id, type, flag and description of the entity of that name;
     // a name the catalogue lacks leaves the definition as it was.
     void retrieve(tqEntityDef* entityDef);
+    // The TQDatastoreAdminFed of this definition, made on first use.
+    tqDatastoreAdmin* datastoreAdmin() override;
 
     // The cache (a PCacheFed) after applying the switch; null when caching
     // is not active.

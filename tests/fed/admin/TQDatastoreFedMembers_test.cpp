@@ -1,0 +1,226 @@
+// Member datastores of a federated datastore over real relational members:
+// data sources MEMBERA and MEMBERB catalogued as servers of type TABRA,
+// made by the test factory plug-in, connected under the federated user's
+// account or its FAUSERMAP account, with the catalogue's mappings
+// registered; the refusals of unknown servers, types and classes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FedMappingCatalog.h"
+#include "PEnDeCrypt.h"
+#include "TQAttrDefFed.h"
+#include "TQAttrMappingFed.h"
+#include "TQDatastoreAdminFed.h"
+#include "TQDatastoreDefFed.h"
+#include "TQDatastoreTabra.h"
+#include "TQException.h"
+#include "TQSchemaMappingFed.h"
+#include "TQServerMapDefFed.h"
+#include "TabraDataSources.h"
+
+namespace {
+
+using fedtest::runStatements;
+
+struct Raised {
+    unsigned long id = 0;
+    std::string text;
+    template <class F>
+    explicit Raised(F&& call) {
+        try {
+            call();
+        } catch (const TQExceptionBase& e) {
+            id = e.errorId();
+            text = e.text(0);
+        }
+    }
+};
+
+class MemberDatastoreTest : public fedtest::FedMappingTest {
+protected:
+    void SetUp() override {
+        FedMappingTest::SetUp();
+        // Two relational members; the mapped account "reader" exists only
+        // on MEMBERA.
+        tabracli::DataSources::create({"MEMBERA", "membera.sqlite",
+                                       {{fedtest::USER, fedtest::PASSWORD, false}, {"reader", "read-a", false}},
+                                       true, "MEMBA"});
+        tabracli::DataSources::create({"MEMBERB", "memberb.sqlite", {{fedtest::USER, fedtest::PASSWORD, false}}, true,
+                                       "MEMBB"});
+        runStatements("MEMBERA", fedtest::USER, fedtest::PASSWORD,
+                      {"CREATE TABLE JOURNALS (JTITLE VARCHAR(40), JISSUE VARCHAR(40))",
+                       "INSERT INTO JOURNALS VALUES ('Annals', '7')"});
+        runStatements("MEMBERB", fedtest::USER, fedtest::PASSWORD,
+                      {"CREATE TABLE ARTICLES (ATITLE VARCHAR(40))", "INSERT INTO ARTICLES VALUES ('Notes')"});
+        // Both servers become TABRA servers; a third names a type whose
+        // plug-in makes no datastore.
+        fedtest::addWord(8, 20, "Relational server");
+        fedtest::addServerType(2, "TABRA", 20);
+        fedtest::addServerType(3, "tabra", 20);
+        fedtest::addWord(7, 21, "No class");
+        fedtest::addServer(3, "NOCLASS", 3, "", 21);
+        runStatements(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD,
+                      {"UPDATE FASERVERS SET TYPE = 2, PARMSTRING = '' WHERE SERVERID IN (1, 2)"});
+        mapping("JOURNAL", "MEMBERA", "JOURNALS", {{"TITLE", "JTITLE"}, {"ISSUE", "JISSUE"}});
+        mapping("JOURNAL", "MEMBERB", "ARTICLES", {{"TITLE", "ATITLE"}});
+        catalogue()->commit();
+    }
+
+    void mapping(const char* entity, const char* server, const char* native,
+                 std::vector<std::pair<const char*, const char*>> pairs) {
+        TQSchemaMappingFed m(ds.get());
+        m.setMappedEntityName(entity);
+        m.setMappedEntityType(1);
+        m.setServerName(server);
+        m.setEntityName(native);
+        for (const auto& p : pairs) {
+            auto* am = new TQAttrMappingFed(&m);
+            for (int side = 0; side < 2; ++side) {
+                auto* a = new TQAttrDefFed(ds.get());
+                a->setName(side == 0 ? p.first : p.second);
+                a->setType(1);
+                a->setSize(40);
+                if (side == 0) am->addMappedAttr(a); else am->addMapToAttr(a);
+            }
+            m.addAttrMapping(am);
+        }
+        m.add();
+    }
+    static std::vector<std::string> registered(tqDatastore* member) {
+        long count = 0;
+        std::unique_ptr<TQString[]> names(member->listMappingNames(count));
+        std::vector<std::string> out;
+        for (long i = 0; i < count; ++i) out.emplace_back(static_cast<char*>(names[i]));
+        return out;
+    }
+};
+
+TEST_F(MemberDatastoreTest, AMemberIsMadeConnectedAndKept) {
+    tqDatastore* a = ds->datastoreByServerName("", "MEMBERA");
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(dynamic_cast<TQDatastoreTabra*>(a), nullptr);
+    EXPECT_EQ(a->isConnected(), 1);
+    EXPECT_STREQ(a->userName(), fedtest::USER);
+    EXPECT_EQ(registered(a), (std::vector<std::string>{"JOURNAL;MEMBERA;JOURNALS"}));
+    tqSchemaMapping* m = a->getMapping("JOURNAL;MEMBERA;JOURNALS");
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->getAttrMappingByMappedName("TITLE"), nullptr);
+    EXPECT_STREQ(m->getAttrMappingByMappedName("TITLE")->getMapToAttrName(1), "JTITLE");
+    // The same object again; the type may be named, in any case.
+    EXPECT_EQ(ds->datastoreByServerName("TABRA", "MEMBERA"), a);
+    EXPECT_EQ(registered(a).size(), 1u);
+    tqDatastore* b = ds->datastoreByServerName("", "MEMBERB");
+    EXPECT_NE(b, a);
+    EXPECT_EQ(registered(b), (std::vector<std::string>{"JOURNAL;MEMBERB;ARTICLES"}));
+
+    // Disconnect lets the members go; a later connect makes new ones.
+    ds->disconnect();
+    ds->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, "");
+    EXPECT_EQ(ds->datastoreByServerName("", "MEMBERA")->isConnected(), 1);
+}
+
+TEST_F(MemberDatastoreTest, TheMappedAccountIsUsedWhileMappingIsOn) {
+    PEnDeCrypt cipher;
+    char plain[] = "read-a";
+    std::string stored;
+    for (char c : std::string(static_cast<char*>(cipher.encrypt(plain)))) stored += c == '\'' ? "''" : std::string(1, c);
+    runStatements(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD,
+                  {"INSERT INTO FAUSERMAP VALUES ('" + std::string(static_cast<char*>(ds->userName())) +
+                       "', 1, 'reader', '" + stored + "')",
+                   "INSERT INTO FAOPTIONS VALUES (1)"});
+    catalogue()->commit();
+    tqDatastore* a = ds->datastoreByServerName("", "MEMBERA");
+    EXPECT_STREQ(a->userName(), "reader");
+    // Mapping off: the federated user's own account.
+    runStatements(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, {"UPDATE FAOPTIONS SET CONTROL = 2"});
+    catalogue()->commit();
+    EXPECT_STREQ(ds->datastoreByServerName("", "MEMBERB")->userName(), fedtest::USER);
+}
+
+TEST_F(MemberDatastoreTest, UnknownServersTypesAndClassesAreRefused) {
+    Raised unknown([&] { ds->datastoreByServerName("", "NOSUCH"); });
+    EXPECT_EQ(unknown.id, 2434u);
+    EXPECT_EQ(unknown.text.rfind("PAV2434A: Server type unknown, server name :NOSUCH", 0), 0u) << unknown.text;
+    // A caller's type other than the catalogued one never picks a library.
+    for (const char* type : {"KYT", "../x", "TA BRA"})
+        EXPECT_EQ(Raised([&] { ds->datastoreByServerName(type, "MEMBERA"); }).id, 2434u) << type;
+
+    Raised request([&] { ds->requestConnection("NOSUCH", "u", "p", ""); });
+    EXPECT_EQ(request.id, 2406u);
+    EXPECT_EQ(request.text.rfind("PAV2406A: Server name does not existTQDatastoreFed::requestConnection ()", 0), 0u)
+        << request.text;
+
+    Raised noClass([&] { ds->datastoreByServerName("", "NOCLASS"); });
+    EXPECT_EQ(noClass.id, 341u);
+    EXPECT_EQ(noClass.text.rfind("PAV0341A: Function not available :TQDatastoretabra", 0), 0u) << noClass.text;
+
+    // A member whose logon fails is not kept, and the federation goes on.
+    EXPECT_NE(Raised([&] { ds->requestConnection("MEMBERA", "reader", "wrong", ""); }).id, 0u);
+    EXPECT_EQ(ds->isConnected(), 1);
+    ds->requestConnection("MEMBERA", "reader", "read-a", "");
+    EXPECT_STREQ(ds->datastoreByServerName("", "MEMBERA")->userName(), "reader");
+}
+
+TEST_F(MemberDatastoreTest, ChangePasswordProvesTheOldOneOnAFreshConnection) {
+    // A pooled member connected under another account does not vouch for it.
+    ds->datastoreByServerName("", "MEMBERA");
+    EXPECT_NE(Raised([&] { ds->changePassword("MEMBERA", "reader", "wrong", "new"); }).id, 341u);
+    // The right one is proved; changing it is not available yet.
+    EXPECT_EQ(Raised([&] { ds->changePassword("MEMBERA", "reader", "read-a", "new"); }).id, 341u);
+    EXPECT_EQ(Raised([&] { ds->changePassword("NOSUCH", "reader", "x", "y"); }).id, 2406u);
+}
+
+TEST_F(MemberDatastoreTest, ExcludedServersByKey) {
+    ds->excludeServer("MEMBERA", "q1");
+    ds->excludeServer("MEMBERA", "q1");
+    long count = 0;
+    std::unique_ptr<TQString[]> names(ds->listExcludedServers("q1", count));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(ds->isServerExcluded("MEMBERA", "q1"), 1);
+    EXPECT_EQ(ds->isServerExcluded("MEMBERA", "q2"), 0);
+    ds->clearExcludedServers("q1");
+    EXPECT_EQ(ds->isServerExcluded("MEMBERA", "q1"), 0);
+    EXPECT_EQ(ds->listExcludedServers("never", count), nullptr);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(MemberDatastoreTest, CataloguedServers) {
+    auto* admin = static_cast<TQDatastoreAdminFed*>(ds->datastoreDef()->datastoreAdmin());
+    long count = 0;
+    std::unique_ptr<TQString[]> names(admin->listServerNames(count));
+    ASSERT_EQ(count, 3);
+    EXPECT_STREQ(names[0], "MEMBERA");
+    std::unique_ptr<TQServerMapDefFed> b(admin->getServer("MEMBERB"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_STREQ(b->getServerType(), "TABRA");
+    EXPECT_STREQ(b->getDescription(), "Search member");
+    EXPECT_STREQ(b->getNewServerName(), "MEMBERB");
+    std::unique_ptr<TQString[]> assoc(admin->listAssocSearchServers("MEMBERA", count));
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(assoc[0], "MEMBERB");
+    EXPECT_EQ(admin->getServer("NOSUCH"), nullptr);
+
+    TQServerMapDefFed c(ds.get());
+    c.setName("MEMBERC");
+    c.setServerType("TABRA");
+    c.setDescription("O'Brien's member");
+    c.add();
+    TQServerMapDefFed read(ds.get());
+    read.setName("MEMBERC");
+    read.retrieve();
+    EXPECT_EQ(read.getServerId(), 4);
+    EXPECT_STREQ(read.getDescription(), "O'Brien's member");
+    read.del();
+    EXPECT_EQ(admin->getServer("MEMBERC"), nullptr);
+    TQServerMapDefFed unknownType(ds.get());
+    unknownType.setName("MEMBERD");
+    unknownType.setServerType("NOPE");
+    EXPECT_EQ(Raised([&] { unknownType.add(); }).id, 2434u);
+    TQServerMapDefFed detached;
+    EXPECT_EQ(Raised([&] { detached.retrieve(); }).id, 458u);
+}
+
+}  // namespace
