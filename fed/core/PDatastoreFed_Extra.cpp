@@ -4,11 +4,22 @@
 #include "TQException.h"
 #include "TQUserMapDataFed.h"
 #include "tqDatastore.h"
+#include "tqExtension.h"
+#include "tqSchemaMapping.h"
 #include "tqServerDef.h"
 
 PDatastoreFed_Extra::PDatastoreFed_Extra() : _requestedUserMaps(nullptr) {}
 
-PDatastoreFed_Extra::~PDatastoreFed_Extra() { releaseMembers(); }
+PDatastoreFed_Extra::~PDatastoreFed_Extra() {
+    releaseMembers();
+    clearMappings();
+    for (auto& [name, extension] : _extensions) delete extension;
+}
+
+void PDatastoreFed_Extra::clearMappings() {
+    for (auto& [name, mapping] : _mappings) delete mapping;
+    _mappings.clear();
+}
 
 void PDatastoreFed_Extra::clearServerList() {
     for (tqServerDef* s : _serverList) delete s;

@@ -18,6 +18,8 @@ class PDSFactory;
 class PVector;
 class TQUserMapDataFed;
 class tqDatastore;
+class tqExtension;
+class tqSchemaMapping;
 class tqServerDef;
 
 class PDatastoreFed_Extra {
@@ -30,6 +32,7 @@ public:
     void releaseMembers();
     void clearServerList();
     void clearUserMaps();
+    void clearMappings();
 
     PVector* _requestedUserMaps;
 
@@ -42,4 +45,8 @@ public:
     bool _userMapsLoaded = false;
     std::vector<TQUserMapDataFed*> _requestedMaps;
     std::map<std::string, std::vector<std::string>> _excludedServers;
+    // The datastore's own registries: schema mappings in registration
+    // order and extensions by name, both owned.
+    std::vector<std::pair<std::string, tqSchemaMapping*>> _mappings;
+    std::map<std::string, tqExtension*> _extensions;
 };

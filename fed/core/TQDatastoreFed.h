@@ -54,6 +54,28 @@ public:
     // the definition keeps its catalogue cache only then.
     int _isQueryCacheActive() { return _cacheEnabled == 1 && _queryActive == 1 ? 1 : 0; }
 
+    // No transaction of its own: 341.
+    void commit() override;
+    void rollback() override;
+    tqCollection* listEntities() override;
+    TQString* listEntityNames(long& count) override;
+    tqCollection* listEntityAttrs(const char* entityName) override;
+    TQString* listEntityAttrNames(const char* entityName, long& count) override;
+    // Mappings are taken only as a pair named "SCHEMA" holding one (303
+    // otherwise), filed under that name and owned from then on.
+    TQString registerMapping(TQNVPair* mapping) override;
+    void unRegisterMapping(const char* name) override;
+    TQString* listMappingNames(long& count) override;
+    tqSchemaMapping* getMapping(const char* name) override;
+    // "DATASTORE_EXTENSION" is made on first request; extensions are owned.
+    tqExtension* getExtension(const char* name) override;
+    void addExtension(const char* name, tqExtension* extension) override;
+    void removeExtension(const char* name) override;
+    TQString* listExtensionNames(long& count) override;
+    // "first;server;rest": made by the member datastore of that server,
+    // with the whole text (389 when empty, 400 without three parts).
+    TQDDO* createDDO(const char* objectType, long flags) override;
+
     // Member datastores. The member of a catalogued server, made by the
     // factory plug-in of its type ("vlo" + type + "fac8171d", class
     // "TQDatastore" + type), connected with the user's account on that

@@ -275,6 +275,7 @@ void TQDatastoreFed::disconnect() {
     _schema = "";
     _dropCatalogueCache();
     _extra->releaseMembers();
+    _extra->clearMappings();
     if (_catalogDatastore->isConnected() == 1) {
         _catalogDatastore->commit();
         _catalogDatastore->disconnect();

@@ -14,7 +14,11 @@
 #include "TQAttrDefFed.h"
 #include "TQAttrMappingFed.h"
 #include "TQDatastoreAdminFed.h"
+#include "TQDDO.h"
 #include "TQDatastoreDefFed.h"
+#include "TQDatastoreExtFed.h"
+#include "TQNVPair.h"
+#include "tqExtension.h"
 #include "TQDatastoreTabra.h"
 #include "TQException.h"
 #include "TQSchemaMappingFed.h"
@@ -221,6 +225,84 @@ TEST_F(MemberDatastoreTest, CataloguedServers) {
     EXPECT_EQ(Raised([&] { unknownType.add(); }).id, 2434u);
     TQServerMapDefFed detached;
     EXPECT_EQ(Raised([&] { detached.retrieve(); }).id, 458u);
+}
+
+}  // namespace
+
+namespace {
+
+// A mapping the test registers on the federated datastore itself.
+tqSchemaMapping* loneMapping(tqDatastore* ds, const char* entity) {
+    auto* m = new TQSchemaMappingFed(ds);
+    m->setMappedEntityName(entity);
+    return m;
+}
+
+TEST_F(MemberDatastoreTest, FacadeOperations) {
+    Raised commit([&] { ds->commit(); });
+    EXPECT_EQ(commit.id, 341u);
+    EXPECT_NE(commit.text.find("TQDatastoreFed::commit()"), std::string::npos) << commit.text;
+    EXPECT_EQ(Raised([&] { ds->rollback(); }).id, 341u);
+    EXPECT_EQ(ds->isConnected(), 1);
+
+    // A fresh datastore has made no catalogue handle yet.
+    TQDatastoreFed fresh;
+    EXPECT_EQ(fresh.handle("DSTABRA"), nullptr);
+    TQHandle* made = fresh.connection();
+    EXPECT_EQ(fresh.handle("DSTABRA"), made);
+    EXPECT_EQ(ds->handle("dsfed"), nullptr);
+    EXPECT_EQ(ds->handle(""), nullptr);
+
+    // Mappings only as "SCHEMA" pairs.
+    tqSchemaMapping* first = loneMapping(ds.get(), "ONE");
+    TQNVPair wrong("MAP", TQAny(static_cast<void*>(first)));
+    Raised notSchema([&] { ds->registerMapping(&wrong); });
+    EXPECT_EQ(notSchema.id, 303u);
+    EXPECT_NE(notSchema.text.find(" != SCHEMA "), std::string::npos);
+    TQNVPair empty("SCHEMA", TQAny(static_cast<void*>(nullptr)));
+    EXPECT_EQ(Raised([&] { ds->registerMapping(&empty); }).id, 303u);
+    TQNVPair one("SCHEMA", TQAny(static_cast<void*>(first)));
+    EXPECT_STREQ(ds->registerMapping(&one), "SCHEMA");
+    tqSchemaMapping* second = loneMapping(ds.get(), "TWO");
+    TQNVPair two("SCHEMA", TQAny(static_cast<void*>(second)));
+    ds->registerMapping(&two);
+    long count = 0;
+    std::unique_ptr<TQString[]> names(ds->listMappingNames(count));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(ds->getMapping("SCHEMA"), second);
+    ds->unRegisterMapping("SCHEMA");
+    EXPECT_EQ(ds->getMapping("SCHEMA"), first);
+
+    // One extension object, kept.
+    tqExtension* ext = ds->getExtension("DATASTORE_EXTENSION");
+    ASSERT_NE(ext, nullptr);
+    EXPECT_EQ(ds->getExtension("DATASTORE_EXTENSION"), ext);
+    EXPECT_EQ(ds->getExtension("OTHER"), nullptr);
+    std::unique_ptr<TQString[]> extNames(ds->listExtensionNames(count));
+    EXPECT_EQ(count, 1);
+    auto* fedExt = static_cast<TQDatastoreExtFed*>(ext);
+    EXPECT_EQ(fedExt->isSupported("changePassword"), 0);
+    std::unique_ptr<TQString[]> functions(fedExt->listFunctions(count));
+    EXPECT_EQ(count, 1);
+    EXPECT_STREQ(functions[0], "changePassword");
+    EXPECT_EQ(Raised([&] { fedExt->changePassword("u", "old", "new"); }).id, 341u);
+    EXPECT_EQ(Raised([&] { fedExt->checkIn(nullptr); }).id, 341u);
+    TQDatastoreExtFed detached;
+    EXPECT_EQ(Raised([&] { detached.changePassword("u", "old", "new"); }).id, 458u);
+    TQDatastoreTabra other;
+    EXPECT_EQ(Raised([&] { detached.setDatastore(&other); }).id, 342u);
+    EXPECT_EQ(detached.getDatastore(), nullptr);
+}
+
+TEST_F(MemberDatastoreTest, DataObjectsAreMadeByTheMemberOfTheNamedServer) {
+    // The whole text reaches the member, which holds no such mapping.
+    Raised whole([&] { delete ds->createDDO("a;MEMBERA;b;c", 0); });
+    EXPECT_EQ(whole.id, 476u);
+    EXPECT_NE(whole.text.find("a;MEMBERA;b;c"), std::string::npos) << whole.text;
+    for (const char* bad : {"a;;b", "a;MEMBERA", ";MEMBERA;b", "a;MEMBERA;"})
+        EXPECT_EQ(Raised([&] { delete ds->createDDO(bad, 0); }).id, 400u) << bad;
+    EXPECT_EQ(Raised([&] { delete ds->createDDO("", 0); }).id, 389u);
+    EXPECT_EQ(Raised([&] { delete ds->createDDO("a;NOSUCH;b", 0); }).id, 2434u);
 }
 
 }  // namespace
