@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FedMappingCatalog.h"
@@ -303,6 +304,58 @@ TEST_F(MemberDatastoreTest, DataObjectsAreMadeByTheMemberOfTheNamedServer) {
         EXPECT_EQ(Raised([&] { delete ds->createDDO(bad, 0); }).id, 400u) << bad;
     EXPECT_EQ(Raised([&] { delete ds->createDDO("", 0); }).id, 389u);
     EXPECT_EQ(Raised([&] { delete ds->createDDO("a;NOSUCH;b", 0); }).id, 2434u);
+}
+
+}  // namespace
+
+namespace {
+
+// Query workers ask for members while the application thread does: the
+// pool hands every thread the one connected member of each server.
+class MemberThreadsTest : public MemberDatastoreTest {};
+
+TEST_F(MemberThreadsTest, ThreadsShareOneMemberPerServer) {
+    constexpr int THREADS = 4;
+    std::vector<tqDatastore*> got(THREADS * 2, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([&, t] {
+            got[t * 2] = ds->datastoreByServerName("", t % 2 == 0 ? "MEMBERA" : "MEMBERB");
+            ds->excludeServer("MEMBERA", "shared");
+            got[t * 2 + 1] = ds->datastoreByServerName("", t % 2 == 0 ? "MEMBERB" : "MEMBERA");
+        });
+    for (std::thread& t : threads) t.join();
+    tqDatastore* a = ds->datastoreByServerName("", "MEMBERA");
+    tqDatastore* b = ds->datastoreByServerName("", "MEMBERB");
+    for (int t = 0; t < THREADS; ++t) {
+        EXPECT_EQ(got[t * 2], t % 2 == 0 ? a : b);
+        EXPECT_EQ(got[t * 2 + 1], t % 2 == 0 ? b : a);
+    }
+    long count = 0;
+    std::unique_ptr<TQString[]> names(ds->listExcludedServers("shared", count));
+    EXPECT_EQ(count, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemberDatastoreTest, LoadingMappingsAtConnectReadsEveryServer) {
+    ds->disconnect();
+    // The cache's server read fails: only a connect that loads the cache
+    // meets it.
+    tabracli::Faults::failOnce("EXECUTE SELECT s.servername, s.serverid", "58004", -1042, "injected failure");
+    ds->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, "");
+    EXPECT_EQ(tabracli::Faults::pending(), 1u);
+    ds->disconnect();
+    EXPECT_EQ(Raised([&] { ds->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, "LOADSM=TRUE"); }).id,
+              394u);
+    EXPECT_EQ(tabracli::Faults::pending(), 0u);
+    if (ds->isConnected() == 1) ds->disconnect();
+    ds->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, "LOADSM=TRUE");
+    // The members still get their mappings.
+    EXPECT_EQ(registered(ds->datastoreByServerName("", "MEMBERB")),
+              (std::vector<std::string>{"JOURNAL;MEMBERB;ARTICLES"}));
 }
 
 }  // namespace
