@@ -15,7 +15,13 @@
 #include "TQAttrDefFed.h"
 #include "TQAttrMappingFed.h"
 #include "TQDatastoreAdminFed.h"
+#include "TQCQExpr.h"
 #include "TQDDO.h"
+#include "TQQExpr.h"
+#include "TQQSubExpr.h"
+#include "TQQTerm.h"
+#include "appendNumber.h"
+#include "tqResultSetCursor.h"
 #include "TQDatastoreDefFed.h"
 #include "TQDatastoreExtFed.h"
 #include "TQNVPair.h"
@@ -68,7 +74,8 @@ protected:
         fedtest::addWord(7, 21, "No class");
         fedtest::addServer(3, "NOCLASS", 3, "", 21);
         runStatements(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD,
-                      {"UPDATE FASERVERS SET TYPE = 2, PARMSTRING = '' WHERE SERVERID IN (1, 2)"});
+                      {"UPDATE FASERVERS SET TYPE = 2, PARMSTRING = 'SCHEMA=MEMBA' WHERE SERVERID = 1",
+                       "UPDATE FASERVERS SET TYPE = 2, PARMSTRING = 'SCHEMA=MEMBB' WHERE SERVERID = 2"});
         mapping("JOURNAL", "MEMBERA", "JOURNALS", {{"TITLE", "JTITLE"}, {"ISSUE", "JISSUE"}});
         mapping("JOURNAL", "MEMBERB", "ARTICLES", {{"TITLE", "ATITLE"}});
         catalogue()->commit();
@@ -356,6 +363,48 @@ TEST_F(MemberDatastoreTest, LoadingMappingsAtConnectReadsEveryServer) {
     // The members still get their mappings.
     EXPECT_EQ(registered(ds->datastoreByServerName("", "MEMBERB")),
               (std::vector<std::string>{"JOURNAL;MEMBERB;ARTICLES"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A parametric query on JOURNAL in federated names, as the query side
+// hands it to one member.
+std::vector<std::string> titles(tqDatastore* member, const char* mappingName, const char* notTitle) {
+    auto* sub = new TQQSubExpr;
+    sub->setEntityName("JOURNAL");
+    sub->setMappingName(mappingName);
+    sub->setTranslation(1);
+    std::vector<TQString> display{"TITLE"};
+    sub->setDisplayList(display.data(), 1);
+    sub->setQueryTerm(new TQQTerm("TITLE", 2, notTitle));   // TITLE <> notTitle
+    auto* leaf = new TQQExpr;
+    leaf->setQLType(3);
+    leaf->addSubQuery(sub);
+    TQCQExpr query(leaf);
+    query.setQLType(3);
+    std::unique_ptr<tqResultSetCursor> cursor;
+    Raised failed([&] { cursor.reset(member->execute(&query)); });
+    EXPECT_EQ(failed.id, 0u) << failed.text;
+    std::vector<std::string> out;
+    while (cursor != nullptr && cursor->isValid() != 0) {
+        std::unique_ptr<TQDDO> row(cursor->fetchNext());
+        if (row == nullptr) break;
+        out.push_back(static_cast<char*>(anyToString(row->getData(1))));
+    }
+    return out;
+}
+
+TEST_F(MemberDatastoreTest, AFederatedQueryRunsOnEachMemberThroughItsMappings) {
+    EXPECT_EQ(titles(ds->datastoreByServerName("", "MEMBERA"), "JOURNAL;MEMBERA;JOURNALS", "'none'"),
+              (std::vector<std::string>{"Annals"}));
+    EXPECT_EQ(titles(ds->datastoreByServerName("", "MEMBERB"), "JOURNAL;MEMBERB;ARTICLES", "'none'"),
+              (std::vector<std::string>{"Notes"}));
+    // A data object of the federated entity, through the mapping.
+    std::unique_ptr<TQDDO> ddo(ds->createDDO("JOURNAL;MEMBERA;JOURNALS", 0));
+    ASSERT_NE(ddo, nullptr);
+    EXPECT_GT(ddo->dataId("TITLE"), 0);
 }
 
 }  // namespace
