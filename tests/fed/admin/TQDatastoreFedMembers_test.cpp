@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "FakeMember.h"
 #include "FedMappingCatalog.h"
 #include "PEnDeCrypt.h"
 #include "TQAttrDefFed.h"
@@ -405,6 +406,61 @@ TEST_F(MemberDatastoreTest, AFederatedQueryRunsOnEachMemberThroughItsMappings) {
     std::unique_ptr<TQDDO> ddo(ds->createDDO("JOURNAL;MEMBERA;JOURNALS", 0));
     ASSERT_NE(ddo, nullptr);
     EXPECT_GT(ddo->dataId("TITLE"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Servers FAKE1 and FAKE2 of type FAKE, whose plug-in records its calls.
+class FakeMemberTest : public MemberDatastoreTest {
+protected:
+    void SetUp() override {
+        MemberDatastoreTest::SetUp();
+        fakemember::reset();
+        fedtest::addServerType(4, "FAKE", 20);
+        // Word ids above those the mapping writers have taken.
+        fedtest::addWord(7, 901, "Fake one");
+        fedtest::addWord(7, 902, "Fake two");
+        fedtest::addServer(4, "FAKE1", 4, "", 901);
+        fedtest::addServer(5, "FAKE2", 4, "", 902);
+        mapping("JOURNAL", "FAKE1", "FJOURNALS", {{"TITLE", "FTITLE"}});
+        catalogue()->commit();
+    }
+    void TearDown() override {
+        MemberDatastoreTest::TearDown();
+        fakemember::reset();
+    }
+};
+
+TEST_F(FakeMemberTest, MembersRecordConnectsMappingsAndObjects) {
+    tqDatastore* fake = nullptr;
+    Raised made([&] { fake = ds->datastoreByServerName("", "FAKE1"); });
+    ASSERT_EQ(made.id, 0u) << made.text;
+    EXPECT_EQ(fakemember::state().connects, (std::vector<std::string>{"FAKE1/" + std::string(fedtest::USER)}));
+    EXPECT_EQ(fakemember::state().mappings, (std::vector<std::string>{"JOURNAL;FAKE1;FJOURNALS"}));
+    EXPECT_EQ(ds->datastoreByServerName("FAKE", "FAKE1"), fake);
+    EXPECT_EQ(fakemember::state().connects.size(), 1u);
+
+    std::unique_ptr<TQDDO> ddo(ds->createDDO("a;FAKE1;b;c", 0));
+    EXPECT_EQ(fakemember::state().objectTypes, (std::vector<std::string>{"a;FAKE1;b;c"}));
+}
+
+TEST_F(FakeMemberTest, ScriptedRefusals) {
+    fakemember::answerNull(true);
+    Raised noObject([&] { ds->datastoreByServerName("", "FAKE2"); });
+    EXPECT_EQ(noObject.id, 341u);
+    EXPECT_EQ(noObject.text.rfind("PAV0341A: Function not available :TQDatastoreFAKE", 0), 0u) << noObject.text;
+    fakemember::answerNull(false);
+
+    // A refused logon keeps nothing and leaves no query marked running.
+    TQAny on(1L);
+    ds->setOption(71, on);
+    fakemember::failLogon("FAKE2");
+    EXPECT_NE(Raised([&] { ds->datastoreByServerName("", "FAKE2"); }).id, 0u);
+    EXPECT_EQ(ds->_isQueryCacheActive(), 0);
+    EXPECT_TRUE(fakemember::state().connects.empty());
+    EXPECT_EQ(ds->isConnected(), 1);
 }
 
 }  // namespace
