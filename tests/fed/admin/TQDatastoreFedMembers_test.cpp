@@ -464,3 +464,19 @@ TEST_F(FakeMemberTest, ScriptedRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemberDatastoreTest, WithoutTheCacheMappingsAreReadOneByOne) {
+    TQAny off(0L);
+    ds->setOption(71, off);
+    tqDatastore* b = ds->datastoreByServerName("", "MEMBERB");
+    EXPECT_EQ(registered(b), (std::vector<std::string>{"JOURNAL;MEMBERB;ARTICLES"}));
+    tqSchemaMapping* m = b->getMapping("JOURNAL;MEMBERB;ARTICLES");
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->getAttrMappingByMappedName("TITLE"), nullptr);
+    EXPECT_STREQ(m->getAttrMappingByMappedName("TITLE")->getMapToAttrName(1), "ATITLE");
+    EXPECT_EQ(static_cast<TQDatastoreDefFed*>(ds->datastoreDef())->_getFedCache(), nullptr);
+}
+
+}  // namespace
