@@ -1,0 +1,165 @@
+#include "DefinitionDouble.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <mutex>
+
+#include "LibraryServerDouble.h"
+
+namespace lsdouble {
+
+namespace {
+
+using Value = tabracli::ResultValue;
+
+struct Script {
+    long returnCode;
+    bool callFails;
+};
+std::mutex scriptLock;
+std::map<std::string, std::vector<Script>> scripts;
+
+std::string untilZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+}  // namespace
+
+std::vector<std::vector<Value>> runSql(tabracli::ProcedureCall& call, const std::string& sql,
+                                       const std::vector<Value>& args) {
+    sqlite3_stmt* st = nullptr;
+    std::vector<std::vector<Value>> rows;
+    if (sqlite3_prepare_v2(call.db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return rows;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i].kind == Value::integer) sqlite3_bind_int64(st, int(i + 1), args[i].i);
+        else sqlite3_bind_text(st, int(i + 1), args[i].s.c_str(), -1, SQLITE_TRANSIENT);
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::vector<Value> row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_INTEGER) row.push_back(Value::ofInteger(sqlite3_column_int64(st, c)));
+            else if (sqlite3_column_type(st, c) == SQLITE_NULL) row.push_back(Value{});
+            else {
+                const unsigned char* t = sqlite3_column_text(st, c);
+                row.push_back(Value::ofText(t ? reinterpret_cast<const char*>(t) : ""));
+            }
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+void scriptReturnCode(const std::string& procedure, long returnCode, bool callFails) {
+    std::lock_guard<std::mutex> lock(scriptLock);
+    scripts[procedure].push_back({returnCode, callFails});
+}
+
+void clearScripts() {
+    std::lock_guard<std::mutex> lock(scriptLock);
+    scripts.clear();
+}
+
+bool scripted(tabracli::ProcedureCall& call) {
+    Script s{};
+    {
+        std::lock_guard<std::mutex> lock(scriptLock);
+        auto found = scripts.find(call.name);
+        if (found == scripts.end() || found->second.empty()) return false;
+        s = found->second.front();
+        found->second.erase(found->second.begin());
+    }
+    answerCodes(call, s.returnCode);
+    if (s.callFails) throw tabracli::ProcedureError{-438, "38000", "scripted failure"};
+    return true;
+}
+
+int callCount(const std::string& procedure) {
+    int n = 0;
+    for (const auto& c : tabracli::Procedures::calls())
+        if (c.name == procedure) ++n;
+    return n;
+}
+
+tabracli::CallRecord lastCall(const std::string& procedure) {
+    tabracli::CallRecord last;
+    for (const auto& c : tabracli::Procedures::calls())
+        if (c.name == procedure) last = c;
+    return last;
+}
+
+void addAttributes(const std::vector<AttrRow>& seed) {
+    auto ensure = [seed](tabracli::ProcedureCall& call) {
+        if (!runSql(call, "SELECT name FROM sqlite_master WHERE name = 'ATTRDEF'").empty()) return;
+        runSql(call,
+               "CREATE TABLE ATTRDEF(ID INTEGER, SQLTYPE INTEGER, LEN INTEGER, SCALE INTEGER, STRTYPE INTEGER,"
+               " NAME TEXT, DESCRIPTION TEXT, USERFLAG INTEGER)");
+        for (const AttrRow& r : seed)
+            runSql(call, "INSERT INTO ATTRDEF VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
+                   {Value::ofInteger(r.id), Value::ofInteger(r.sqlType), Value::ofInteger(r.length),
+                    Value::ofInteger(r.scale), Value::ofInteger(r.stringType), Value::ofText(r.name),
+                    Value::ofText(r.description), Value::ofInteger(r.userFlag)});
+    };
+    tabracli::Procedures::add("KYTGETATTRTYPE", [ensure](tabracli::ProcedureCall& call) {
+        if (scripted(call)) return;
+        ensure(call);
+        const long id = static_cast<long>(call.param(11).integer());
+        const char* columns = "SELECT ID, SQLTYPE, LEN, SCALE, STRTYPE, NAME, DESCRIPTION FROM ATTRDEF ";
+        tabracli::ResultRows rows;
+        rows.columns = {{"ID", SQL_INTEGER, 10, 0, SQL_NO_NULLS},          {"SQLTYPE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
+                        {"LEN", SQL_INTEGER, 10, 0, SQL_NO_NULLS},         {"SCALE", SQL_INTEGER, 10, 0, SQL_NO_NULLS},
+                        {"STRTYPE", SQL_INTEGER, 10, 0, SQL_NO_NULLS},     {"NAME", SQL_CHAR, 32, 0, SQL_NO_NULLS},
+                        {"DESCRIPTION", SQL_VARCHAR, 254, 0, SQL_NULLABLE}};
+        rows.rows = id == -1 ? runSql(call, std::string(columns) + "ORDER BY ID")
+                             : runSql(call, std::string(columns) + "WHERE ID = ?", {Value::ofInteger(id)});
+        answerCodes(call, 0);
+        call.addResultSet(rows);
+        tabracli::ResultRows groups;
+        groups.columns = {{"ID", SQL_INTEGER, 10, 0, SQL_NO_NULLS}};
+        call.addResultSet(groups);
+    });
+    tabracli::Procedures::add("KYTDEFINEATTRIBUTE", [ensure](tabracli::ProcedureCall& call) {
+        if (scripted(call)) return;
+        ensure(call);
+        const long action = static_cast<long>(call.param(10).integer());
+        long id = static_cast<long>(call.param(11).integer());
+        const std::string name = untilZero(call.param(13).bytes());
+        const std::string description = untilZero(call.param(14).bytes());
+        const std::vector<Value> values = {Value::ofInteger(call.param(15).integer()),
+                                           Value::ofInteger(call.param(16).integer()),
+                                           Value::ofInteger(call.param(17).integer()),
+                                           Value::ofText(name),
+                                           Value::ofText(description),
+                                           Value::ofInteger(call.param(18).integer())};
+        if (action == 1) {
+            if (!runSql(call, "SELECT 1 FROM ATTRDEF WHERE NAME = ?", {Value::ofText(name)}).empty()) {
+                answerCodes(call, 7123);
+                return;
+            }
+            auto max = runSql(call, "SELECT MAX(ID) FROM ATTRDEF");
+            id = max.empty() || max[0][0].kind != Value::integer || max[0][0].i < 1000 ? 1000 : max[0][0].i + 1;
+            std::vector<Value> args = {Value::ofInteger(id)};
+            args.insert(args.end(), values.begin(), values.end());
+            runSql(call, "INSERT INTO ATTRDEF(ID, SQLTYPE, LEN, SCALE, NAME, DESCRIPTION, USERFLAG, STRTYPE)"
+                         " VALUES(?, ?, ?, ?, ?, ?, ?, 0)",
+                   args);
+        } else {
+            if (runSql(call, "SELECT 1 FROM ATTRDEF WHERE ID = ?", {Value::ofInteger(id)}).empty()) {
+                answerCodes(call, 7010);
+                return;
+            }
+            if (action == 2) {
+                std::vector<Value> args = values;
+                args.push_back(Value::ofInteger(id));
+                runSql(call, "UPDATE ATTRDEF SET SQLTYPE = ?, LEN = ?, SCALE = ?, NAME = ?, DESCRIPTION = ?,"
+                             " USERFLAG = ? WHERE ID = ?",
+                       args);
+            } else {
+                runSql(call, "DELETE FROM ATTRDEF WHERE ID = ?", {Value::ofInteger(id)});
+            }
+        }
+        call.param(11).setInteger(id);
+        answerCodes(call, 0);
+    });
+}
+
+}  // namespace lsdouble

@@ -1,0 +1,51 @@
+#pragma once
+// The library server's definition procedures for the main connector's
+// tests, over small tables of the session's own database so that a define
+// followed by a listing round-trips:
+//
+//   KYTGETATTRTYPE, KYTDEFINEATTRIBUTE over ATTRDEF(ID, SQLTYPE, LEN, SCALE,
+//   STRTYPE, NAME, DESCRIPTION, USERFLAG); an added attribute gets the next
+//   id from 1000 on, a name that exists answers 7123, an update or delete of
+//   an id that does not exist 7010.
+//
+// Any procedure can be told to answer a return code once (nothing is
+// changed then), and calls are counted from the stand-in's record.
+#include <string>
+#include <vector>
+
+#include "TabraProcedures.h"
+
+namespace lsdouble {
+
+struct AttrRow {
+    long id = 0;
+    short sqlType = 448;
+    long length = 0;
+    long scale = 0;
+    long stringType = 0;
+    std::string name;
+    std::string description;
+    long userFlag = 0;
+};
+
+// Registers the attribute procedures; `seed` rows are there before the
+// first call of each session's database.
+void addAttributes(const std::vector<AttrRow>& seed = {});
+
+// The next call of `procedure` answers `returnCode` (and `callFails`: the
+// driver call itself fails) and changes nothing.
+void scriptReturnCode(const std::string& procedure, long returnCode, bool callFails = false);
+void clearScripts();
+// True (and the script used up) when the call was scripted.
+bool scripted(tabracli::ProcedureCall& call);
+
+// How many calls of `procedure` the stand-in recorded.
+int callCount(const std::string& procedure);
+// The last recorded call of `procedure` (empty record when none).
+tabracli::CallRecord lastCall(const std::string& procedure);
+
+// Runs one statement of the double's tables with text and integer values.
+std::vector<std::vector<tabracli::ResultValue>> runSql(tabracli::ProcedureCall& call, const std::string& sql,
+                                                       const std::vector<tabracli::ResultValue>& args = {});
+
+}  // namespace lsdouble
