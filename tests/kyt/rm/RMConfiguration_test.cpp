@@ -124,8 +124,8 @@ TEST_F(RMConfigurationTest, TheHttpAccessTypeIsTheLastEntryNamedExactlyHttp) {
     for (const Case& c : cases) {
         TQResourceMgrDefKYT rm;
         for (auto& t : c.types) {
-            TQAccessTypeDef type(t.type, t.name.c_str(), "", t.accessData.c_str());
-            type.setPortNumber(t.port);
+            auto* type = new TQAccessTypeDef(t.type, t.name.c_str(), "", t.accessData.c_str());
+            type->setPortNumber(t.port);
             rm.addAccessType(type);
         }
         std::unique_ptr<TQAccessTypeDef> http(helper.getHttpAccessType(&rm));
