@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "LSBlock.h"
 #include "LibraryServerDouble.h"
 
 namespace lsdouble {
@@ -158,6 +159,105 @@ void addAttributes(const std::vector<AttrRow>& seed) {
             }
         }
         call.param(11).setInteger(id);
+        answerCodes(call, 0);
+    });
+}
+
+void addResourceManagers() {
+    auto ensure = [](tabracli::ProcedureCall& call) {
+        runSql(call, "CREATE TABLE IF NOT EXISTS RMDEF(CODE INTEGER, NAME TEXT, PLATFORM INTEGER, INET TEXT,"
+                     " FLAGS INTEGER, TOKENDUR INTEGER, DOMAIN INTEGER, RMUSER TEXT, PASSWORD TEXT, VERSION TEXT,"
+                     " MAXSIZE INTEGER)");
+        runSql(call, "CREATE TABLE IF NOT EXISTS RMACCESS(CODE INTEGER, TYPEID INTEGER, NAME TEXT, PORT INTEGER,"
+                     " DATA TEXT)");
+        runSql(call, "CREATE TABLE IF NOT EXISTS COLL(RMCODE INTEGER, CODE INTEGER, NAME TEXT, DOMAIN INTEGER,"
+                     " PREFETCH INTEGER)");
+    };
+    tabracli::Procedures::add("KYTLISTRESOURCEMGR", [ensure](tabracli::ProcedureCall& call) {
+        tabracli::ResultRows rows;
+        rows.columns = {{"CODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},      {"PLATFORM", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
+                        {"PORT", SQL_INTEGER, 10, 0, SQL_NO_NULLS},      {"USERID", SQL_CHAR, 32, 0, SQL_NO_NULLS},
+                        {"CHANGED", SQL_TYPE_TIMESTAMP, 26, 6, SQL_NULLABLE},
+                        {"FLAGS", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},     {"NAME", SQL_CHAR, 128, 0, SQL_NO_NULLS},
+                        {"INET", SQL_VARCHAR, 128, 0, SQL_NO_NULLS},     {"TOKENDUR", SQL_INTEGER, 10, 0, SQL_NO_NULLS},
+                        {"DOMAIN", SQL_INTEGER, 10, 0, SQL_NO_NULLS},    {"RMUSER", SQL_CHAR, 32, 0, SQL_NO_NULLS},
+                        {"PASSWORD", SQL_VARBINARY, 50, 0, SQL_NULLABLE}, {"TYPEID", SQL_INTEGER, 10, 0, SQL_NO_NULLS},
+                        {"TYPENAME", SQL_CHAR, 32, 0, SQL_NO_NULLS},     {"TYPEDESC", SQL_VARCHAR, 254, 0, SQL_NULLABLE},
+                        {"DATA", SQL_VARCHAR, 128, 0, SQL_NULLABLE},     {"VERSION", SQL_VARCHAR, 128, 0, SQL_NULLABLE},
+                        {"MAXSIZE", SQL_REAL, 24, 0, SQL_NULLABLE}};
+        if (scripted(call)) {
+            call.addResultSet(rows);
+            return;
+        }
+        ensure(call);
+        const long code = static_cast<long>(call.param(11).integer());
+        const std::string select =
+            "SELECT R.CODE, R.PLATFORM, A.PORT, 'admin', NULL, R.FLAGS, R.NAME, R.INET, R.TOKENDUR, R.DOMAIN, R.RMUSER,"
+            " R.PASSWORD, A.TYPEID, A.NAME, '', A.DATA, R.VERSION, R.MAXSIZE FROM RMDEF R JOIN RMACCESS A"
+            " ON A.CODE = R.CODE ";
+        rows.rows = code == -1 ? runSql(call, select + "ORDER BY R.CODE, A.NAME, A.PORT")
+                               : runSql(call, select + "WHERE R.CODE = ? ORDER BY A.NAME, A.PORT", {Value::ofInteger(code)});
+        for (auto& r : rows.rows) {
+            r[11] = Value::ofBytes(r[11].s);
+            r[17] = Value::ofReal(static_cast<double>(r[17].i));
+        }
+        answerCodes(call, 0);
+        call.addResultSet(rows);
+    });
+    tabracli::Procedures::add("KYTDEFINERMS", [ensure](tabracli::ProcedureCall& call) {
+        if (scripted(call)) return;
+        ensure(call);
+        std::vector<Element> elements;
+        std::string error;
+        const Parts parts = receivedBlock(call, 11);
+        if (!readBlock(parts.clob, parts.blob, elements, error)) {
+            answerCodes(call, 7015);
+            return;
+        }
+        std::map<int, std::string> text;
+        std::map<int, long> number;
+        for (const Element& e : elements) {
+            if (e.type == 1 || e.type == 4) text[e.id] = e.value;
+            else if (e.type == 2) number[e.id] = e.asShort();
+            else if (e.type == 3) number[e.id] = e.asLong();
+            else if (e.type == 5) number[e.id] = static_cast<long>(e.asDouble());
+        }
+        // Element 180 comes twice: the release first, the version last.
+        std::string version;
+        for (const Element& e : elements)
+            if (e.id == 180) version = e.value;
+        const long action = number[15];
+        long code = static_cast<long>(call.param(10).integer());
+        const std::string password = untilZero(text[188]);
+        if (action == 1) {
+            auto max = runSql(call, "SELECT MAX(CODE) FROM RMDEF");
+            code = max.empty() || max[0][0].kind != Value::integer ? 1 : max[0][0].i + 1;
+            runSql(call, "INSERT INTO RMDEF VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {Value::ofInteger(code), Value::ofText(text[185]), Value::ofInteger(number[184]),
+                    Value::ofText(text[51]), Value::ofInteger(number[158]), Value::ofInteger(number[186]),
+                    Value::ofInteger(number[187]), Value::ofText(text[105]), Value::ofText(password),
+                    Value::ofText(version), Value::ofInteger(number[87])});
+        } else if (runSql(call, "SELECT 1 FROM RMDEF WHERE CODE = ?", {Value::ofInteger(code)}).empty()) {
+            answerCodes(call, 7010);
+            return;
+        }
+        if (action == 1 || action == 2)
+            runSql(call, "INSERT INTO RMACCESS VALUES(?, ?, ?, ?, ?)",
+                   {Value::ofInteger(code), Value::ofInteger(number[14]), Value::ofText(number[14] == 1 ? "http" : "type" + std::to_string(number[14])),
+                    Value::ofInteger(number[83]), Value::ofText(text[10])});
+        call.param(10).setInteger(code);
+        answerCodes(call, 0);
+    });
+    tabracli::Procedures::add("KYTDEFINECOLL", [ensure](tabracli::ProcedureCall& call) {
+        if (scripted(call)) return;
+        ensure(call);
+        const long rmCode = static_cast<long>(call.param(11).integer());
+        auto max = runSql(call, "SELECT MAX(CODE) FROM COLL WHERE RMCODE = ?", {Value::ofInteger(rmCode)});
+        const long code = max.empty() || max[0][0].kind != Value::integer ? 1 : max[0][0].i + 1;
+        runSql(call, "INSERT INTO COLL VALUES(?, ?, ?, ?, ?)",
+               {Value::ofInteger(rmCode), Value::ofInteger(code), Value::ofText(untilZero(call.param(15).bytes())),
+                Value::ofInteger(call.param(14).integer()), Value::ofInteger(call.param(13).integer())});
+        call.param(12).setInteger(code);
         answerCodes(call, 0);
     });
 }

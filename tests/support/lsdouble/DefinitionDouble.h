@@ -8,6 +8,14 @@
 //   id from 1000 on, a name that exists answers 7123, an update or delete of
 //   an id that does not exist 7010.
 //
+//   KYTLISTRESOURCEMGR, KYTDEFINERMS, KYTDEFINECOLL over RMDEF(CODE, NAME,
+//   PLATFORM, INET, FLAGS, TOKENDUR, DOMAIN, RMUSER, PASSWORD, VERSION,
+//   MAXSIZE), RMACCESS(CODE, TYPEID, NAME, PORT, DATA) and COLL(RMCODE,
+//   CODE, NAME, DOMAIN, PREFETCH). The password is kept as the Base64 text
+//   of element 188, zero bytes cut; a listing gives one row per access type
+//   in code order, 18 columns, the password in column 12. A new manager gets
+//   the next code from 1 on, a new collection the next code of its manager.
+//
 // Any procedure can be told to answer a return code once (nothing is
 // changed then), and calls are counted from the stand-in's record.
 #include <string>
@@ -31,6 +39,8 @@ struct AttrRow {
 // Registers the attribute procedures; `seed` rows are there before the
 // first call of each session's database.
 void addAttributes(const std::vector<AttrRow>& seed = {});
+
+void addResourceManagers();
 
 // The next call of `procedure` answers `returnCode` (and `callFails`: the
 // driver call itself fails) and changes nothing.
