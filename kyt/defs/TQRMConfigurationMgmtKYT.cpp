@@ -35,6 +35,20 @@ TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO(short r
     if (held != _rms.end()) return held->second.get();
     for (auto& [name, listed] : _rmsByName)
         if (listed->getRMCode() == rmCode) return listed.get();
+    if (!_reader->hasSource()) {
+        TQAny result;
+        _listRetrieveResourceMgrs(result, "", 3, rmCode, -1);
+        std::unique_ptr<TQResourceMgrDefKYT> read(static_cast<TQResourceMgrDefKYT*>(result.value()));
+        if (read == nullptr) return nullptr;
+        if (!_reader->isCached(function)) {
+            if (callerOwns != nullptr) *callerOwns = 1;
+            return read.release();
+        }
+        auto& slot = _rmsByName[static_cast<const char*>(read->getName())];
+        if (slot) _retired.push_back(std::move(slot));
+        slot = std::move(read);
+        return slot.get();
+    }
     std::unique_ptr<TQResourceMgrDefKYT> read(_reader->source(function)->readResourceMgr(rmCode));
     if (read == nullptr) return nullptr;
     if (!_reader->isCached(function)) {

@@ -13,9 +13,13 @@
 // replaced one is retired, not freed, so a reader on another thread keeps a
 // valid object.
 //
-// PLACEHOLDER: the look-ups by code and of collections still read through
-// the definition source; updates, deletes, domains and replication rules
-// come with the rest of the configuration administration.
+// Where a test installs a definition source, look-ups by code and of
+// collections read through it; in production a manager is read by code
+// from the library server.
+//
+// PLACEHOLDER: collections still read only through the definition source;
+// updates, deletes, domains and replication rules come with the rest of the
+// configuration administration.
 #include <map>
 #include <memory>
 #include <mutex>

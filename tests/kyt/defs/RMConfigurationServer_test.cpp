@@ -247,4 +247,22 @@ TEST_F(RMServerTest, AReplacedDefinitionIsRetiredNotFreed) {
     EXPECT_NE(config->_getResourceMgrDefById_RO(1, &owns), held);
 }
 
+TEST_F(RMServerTest, ByCodeFromTheServerCachedOrOwned) {
+    addThree("RMONE", "first");
+    config->clearCache();
+    tabracli::Procedures::clearCalls();
+    std::unique_ptr<TQResourceMgrDefKYT> one(config->retrieveResourceMgrByID(1));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(std::string(one->getName()), "RMONE");
+    EXPECT_EQ(std::string(one->getRMPasswd()), "first");
+    EXPECT_EQ(config->retrieveResourceMgrByID(9), nullptr);
+    delete config->retrieveResourceMgrByID(1);   // cached: no further call
+    EXPECT_EQ(lsdouble::callCount("KYTLISTRESOURCEMGR"), 2);
+    ds->caching = 0;
+    config->clearCache();
+    int owns = 0;
+    std::unique_ptr<TQResourceMgrDefKYT> own(config->_getResourceMgrDefById_RO(1, &owns));
+    EXPECT_EQ(owns, 1);
+}
+
 }  // namespace
