@@ -33,8 +33,8 @@ TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO(short r
     _checkCode(rmCode, function);
     auto held = _rms.find(rmCode);
     if (held != _rms.end()) return held->second.get();
-    for (auto& [name, listed] : _rmsByName)
-        if (listed->getRMCode() == rmCode) return listed.get();
+    auto indexed = _rmIndex.find(rmCode);
+    if (indexed != _rmIndex.end()) return indexed->second;
     if (!_reader->hasSource()) {
         TQAny result;
         _listRetrieveResourceMgrs(result, "", 3, rmCode, -1);
@@ -47,7 +47,9 @@ TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO(short r
         auto& slot = _rmsByName[static_cast<const char*>(read->getName())];
         if (slot) _retired.push_back(std::move(slot));
         slot = std::move(read);
-        return slot.get();
+        TQResourceMgrDefKYT* kept = slot.get();
+        _reindex();
+        return kept;
     }
     std::unique_ptr<TQResourceMgrDefKYT> read(_reader->source(function)->readResourceMgr(rmCode));
     if (read == nullptr) return nullptr;
@@ -104,7 +106,13 @@ void TQRMConfigurationMgmtKYT::clearCache() {
     Lock lock(_mutex);
     _rms.clear();
     _rmsByName.clear();
+    _rmIndex.clear();
     _retired.clear();
     _rmListComplete = 0;
     _collections.clear();
+}
+
+void TQRMConfigurationMgmtKYT::_reindex() {
+    _rmIndex.clear();
+    for (auto& [name, rm] : _rmsByName) _rmIndex.emplace(rm->getRMCode(), rm.get());
 }

@@ -91,6 +91,9 @@ private:
     // Listed definitions by name, and those a later listing replaced.
     std::map<std::string, std::unique_ptr<TQResourceMgrDefKYT>> _rmsByName;
     std::vector<std::unique_ptr<TQResourceMgrDefKYT>> _retired;
+    // Code -> the first listed definition of that code in name order.
+    std::map<short, TQResourceMgrDefKYT*> _rmIndex;
+    void _reindex();
     int _rmListComplete = 0;
     std::map<std::pair<short, short>, std::unique_ptr<TQSMSCollectionDefKYT>> _collections;
 };

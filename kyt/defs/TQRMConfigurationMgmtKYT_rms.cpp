@@ -345,6 +345,7 @@ void TQRMConfigurationMgmtKYT::_cacheResourceMgrs(tqCollection* list) {
     // Replaced definitions may still be read through _getResourceMgrDefById_RO.
     for (auto& [name, rm] : _rmsByName) _retired.push_back(std::move(rm));
     _rmsByName.clear();
+    _rmIndex.clear();
     std::unique_ptr<tqIterator> it(list->createIterator());
     while (it->more()) {
         auto* rm = static_cast<TQResourceMgrDefKYT*>(it->next()->value());
@@ -354,7 +355,9 @@ void TQRMConfigurationMgmtKYT::_cacheResourceMgrs(tqCollection* list) {
 
 void TQRMConfigurationMgmtKYT::_cacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm) {
     auto& slot = _rmsByName[name != nullptr ? name : ""];
-    if (!slot) slot = std::make_unique<TQResourceMgrDefKYT>(*rm);
+    if (slot) return;
+    slot = std::make_unique<TQResourceMgrDefKYT>(*rm);
+    _reindex();
 }
 
 tqCollection* TQRMConfigurationMgmtKYT::listResourceMgrs() {
