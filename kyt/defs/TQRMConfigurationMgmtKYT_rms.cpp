@@ -12,6 +12,7 @@
 #include "PDefReaderKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRMRowsKYT.h"
 #include "PVector.h"
 #include "TQAdminDomainDefKYT.h"
 #include "TQRMConfigurationMgmtKYT.h"
@@ -24,69 +25,11 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-constexpr unsigned kShortText = 34;
-constexpr unsigned kLongText = 130;
-constexpr unsigned kDescription = 256;
-constexpr unsigned kPasswordColumn = 50;
 constexpr unsigned kPasswordElement = 48;
 constexpr unsigned kLanguage = 5;
 constexpr unsigned kCollectionName = 45;
 constexpr long kDefaultDomain = 2;
 constexpr const char* kDefaultCollection = "CBR.CLLCT001";
-
-const char* const kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string encode(const std::string& bytes) {
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                           static_cast<unsigned char>(bytes[i + 2]);
-        for (int shift : {18, 12, 6, 0}) out += kAlphabet[v >> shift & 63];
-    }
-    const size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (rest == 2) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += kAlphabet[v >> 18 & 63];
-        out += kAlphabet[v >> 12 & 63];
-        out += rest == 2 ? kAlphabet[v >> 6 & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-// Strict Base64 of at most `size` bytes of `text` (the column need not end
-// in a terminator); false for anything that is not Base64.
-bool decodeBounded(const char* text, size_t size, std::string& out) {
-    out.clear();
-    std::string in(text, strnlen(text, size));
-    const size_t first = in.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return true;
-    in = in.substr(first, in.find_last_not_of(" \t\r\n") - first + 1);
-    if (in.size() % 4 != 0) return false;
-    unsigned buffer = 0;
-    int bits = 0;
-    size_t fill = 0;
-    for (size_t i = 0; i < in.size(); ++i) {
-        const char c = in[i];
-        if (c == '=') {
-            if (i + 2 < in.size() || ++fill > 2) return false;
-            continue;
-        }
-        if (fill > 0) return false;
-        const char* at = std::strchr(kAlphabet, c);
-        if (c == '\0' || at == nullptr) return false;
-        buffer = (buffer << 6) | static_cast<unsigned>(at - kAlphabet);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((buffer >> bits) & 0xff);
-        }
-    }
-    os::wipe(in);
-    return true;
-}
 
 std::string strippedSecret(const TQString& text) {
     std::string s = static_cast<const char*>(text);
@@ -96,85 +39,26 @@ std::string strippedSecret(const TQString& text) {
     return out;
 }
 
-// One row of KYTLISTRESOURCEMGR, bound column by column.
-struct RMRow {
-    short code = 0, platform = 0, flags = 0;
-    int32_t port = 0, tokenDuration = 0, domain = 0, typeId = 0;
-    char userid[kShortText], name[kLongText], inetAddress[kLongText], rmUserid[kShortText];
-    char password[kPasswordColumn];
-    unsigned passwordLength = 0;
-    char typeName[kShortText], typeDescription[kDescription], accessData[kLongText], version[kLongText];
-    float maxFileSize = 0;
-    std::unique_ptr<KYT::Timestamp> lastChanged;
-
-    ~RMRow() { os::wipe(password, sizeof password); }
-    void bindTo(KYT::ResultSet& rows, KYT::Connection& connection) {
-        lastChanged = std::make_unique<KYT::Timestamp>(connection);
-        rows.bind(1, code);
-        rows.bind(2, platform);
-        rows.bind(3, port);
-        rows.bind(4, userid, kShortText - 1);
-        rows.bind(5, *lastChanged);
-        rows.bind(6, flags);
-        rows.bind(7, name, kLongText - 1);
-        rows.bind(8, inetAddress, kLongText - 1);
-        rows.bind(9, tokenDuration);
-        rows.bind(10, domain);
-        rows.bind(11, rmUserid, kShortText - 1);
-        rows.bindBytes(12, password, passwordLength, kPasswordColumn);
-        rows.bind(13, typeId);
-        rows.bind(14, typeName, kShortText - 1);
-        rows.bind(15, typeDescription, kDescription - 1);
-        rows.bind(16, accessData, kLongText - 1);
-        rows.bind(17, version, kLongText - 1);
-        rows.bind(18, maxFileSize);
-    }
-    bool next(KYT::ResultSet& rows) {
-        for (char* text : {userid, name, inetAddress, rmUserid, typeName, accessData, version})
-            std::memset(text, 0, kShortText);
-        std::memset(name, 0, sizeof name);
-        std::memset(inetAddress, 0, sizeof inetAddress);
-        std::memset(accessData, 0, sizeof accessData);
-        std::memset(version, 0, sizeof version);
-        std::memset(typeDescription, 0, sizeof typeDescription);
-        os::wipe(password, sizeof password);
-        passwordLength = 0;
-        return rows.next();
-    }
-    TQString lastChangedText(KYT::ResultSet& rows) {
-        if (rows.isNull(5)) return TQString("");
-        char text[40] = {};
-        char format[] = "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d";
-        lastChanged->getTimestampString(text, format);
-        return TQString(text);
-    }
-    // The manager's values that every row of it repeats.
-    void account(TQResourceMgrDefKYT& rm, const char* operation) {
-        auto* d = new TQAdminDomainDefKYT();
-        d->setID(domain);
-        rm.setAdminDomain(d);
-        rm.setRMUserid(rmUserid);
-        std::string secret;
-        const size_t length = passwordLength < kPasswordColumn ? passwordLength : kPasswordColumn;
-        if (!decodeBounded(password, length, secret))
-            refuseKYT<TQUsageError>(operation, 3905, "resource-manager password");
-        rm.setRMPasswd(secret.c_str());
-        os::wipe(secret);
-        rm.setVersion(version);
-        rm.setMaxFileSize(static_cast<long>(std::trunc(maxFileSize)));
-    }
-    void accessType(TQResourceMgrDefKYT& rm) {
-        auto* t = new TQAccessTypeDef(typeId, typeName, typeDescription, accessData);
-        t->setPortNumber(port);
-        rm.addAccessType(t);
-    }
-};
-
-void freeManagers(tqCollection* list) {
-    if (list == nullptr) return;
-    std::unique_ptr<tqIterator> it(list->createIterator());
-    while (it->more()) delete static_cast<TQResourceMgrDefKYT*>(it->next()->value());
-    delete list;
+// Binds a row's buffers to the result set's 18 columns.
+void bindRow(PRMRowKYT& row, KYT::ResultSet& rows, KYT::Timestamp& lastChanged) {
+    rows.bind(1, row.code);
+    rows.bind(2, row.platform);
+    rows.bind(3, row.port);
+    rows.bind(4, row.userid, PRMRowKYT::SHORT_TEXT - 1);
+    rows.bind(5, lastChanged);
+    rows.bind(6, row.flags);
+    rows.bind(7, row.name, PRMRowKYT::LONG_TEXT - 1);
+    rows.bind(8, row.inetAddress, PRMRowKYT::LONG_TEXT - 1);
+    rows.bind(9, row.tokenDuration);
+    rows.bind(10, row.domain);
+    rows.bind(11, row.rmUserid, PRMRowKYT::SHORT_TEXT - 1);
+    rows.bindBytes(12, row.password, row.passwordLength, PRMRowKYT::PASSWORD);
+    rows.bind(13, row.typeId);
+    rows.bind(14, row.typeName, PRMRowKYT::SHORT_TEXT - 1);
+    rows.bind(15, row.typeDescription, PRMRowKYT::DESCRIPTION - 1);
+    rows.bind(16, row.accessData, PRMRowKYT::LONG_TEXT - 1);
+    rows.bind(17, row.version, PRMRowKYT::LONG_TEXT - 1);
+    rows.bind(18, row.maxFileSize);
 }
 
 }  // namespace
@@ -193,65 +77,33 @@ TQAny& TQRMConfigurationMgmtKYT::_listRetrieveResourceMgrs(TQAny& result, const 
     int32_t domainValue = static_cast<int32_t>(domainCode);
     short codeValue = rmCode;
     char language[kLanguage];
-    RMRow row;
-    TQSequentialCollection* list = nullptr;
-    PVector* names = nullptr;
-    TQResourceMgrDefKYT* current = nullptr;
-    try {
-        runDefSpKYT(
-            _ds, operation, "KYTLISTRESOURCEMGR", 0,
-            [&](PDefSpCallKYT& call) {
-                copyFitKYT(language, kLanguage, call.handle->getLanguageCode());
-                call.statement->bind(10, domainValue, KYT::PARAM_IN, nullptr);
-                call.statement->bind(11, codeValue, KYT::PARAM_IN, nullptr);
-                call.statement->bindChar(12, language, kLanguage, KYT::PARAM_IN, nullptr);
-                call.resultSet(13, 18);
-            },
-            [&](PDefSpCallKYT& call) {
-                if (call.failed()) raiseDefSpKYT<TQUsageError>(operation, 3905, call);
-            },
-            [&](PDefSpCallKYT& call) {
-                KYT::ResultSet& rows = *call.rows;
-                row.bindTo(rows, *call.handle->getConnection());
-                if (request == 1) list = new TQSequentialCollection();
-                if (request == 4) names = new PVector(10, 0);
-                if (request < 1 || request > 4) return;
-                bool first = true;
-                short previous = 0;
-                while (row.next(rows)) {
-                    if (request == 4) {
-                        names->addLast(new TQString(row.name));
-                        continue;
-                    }
-                    if (request == 2 && std::strcmp(row.name, name != nullptr ? name : "") != 0) continue;
-                    const bool starts = request == 1 ? (first || row.code != previous) : current == nullptr;
-                    if (starts) {
-                        current = new TQResourceMgrDefKYT(row.name, row.platform, row.userid,
-                                                          row.lastChangedText(rows), row.flags, row.inetAddress,
-                                                          row.code, row.tokenDuration);
-                        if (request == 1) {
-                            TQAny element(static_cast<void*>(current));
-                            list->addElement(element);
-                        }
-                    }
-                    if (starts || request != 1) row.account(*current, operation);
-                    row.accessType(*current);
-                    first = false;
-                    previous = row.code;
+    PRMRowKYT row;
+    PRMRowsKYT built(request, name, operation);
+    runDefSpKYT(
+        _ds, operation, "KYTLISTRESOURCEMGR", 0,
+        [&](PDefSpCallKYT& call) {
+            copyFitKYT(language, kLanguage, call.handle->getLanguageCode());
+            call.statement->bind(10, domainValue, KYT::PARAM_IN, nullptr);
+            call.statement->bind(11, codeValue, KYT::PARAM_IN, nullptr);
+            call.statement->bindChar(12, language, kLanguage, KYT::PARAM_IN, nullptr);
+            call.resultSet(13, 18);
+        },
+        [&](PDefSpCallKYT& call) {
+            if (call.failed()) raiseDefSpKYT<TQUsageError>(operation, 3905, call);
+        },
+        [&](PDefSpCallKYT& call) {
+            KYT::ResultSet& rows = *call.rows;
+            KYT::Timestamp lastChanged(*call.handle->getConnection());
+            bindRow(row, rows, lastChanged);
+            for (row.clear(); rows.next(); row.clear()) {
+                if (!rows.isNull(5)) {
+                    char format[] = "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d";
+                    lastChanged.getTimestampString(row.lastChanged, format);
                 }
-            });
-    } catch (...) {
-        freeManagers(list);
-        if (list == nullptr) delete current;
-        if (names != nullptr) {
-            for (unsigned long i = 0; i < names->size(); ++i) delete static_cast<TQString*>((*names)[i]);
-            delete names;
-        }
-        throw;
-    }
-    if (request == 1) result = TQAny(static_cast<void*>(static_cast<tqCollection*>(list)));
-    else if (request == 4) result = TQAny(static_cast<void*>(names));
-    else if (current != nullptr) result = TQAny(static_cast<void*>(current));
+                built.add(row);
+            }
+        });
+    result = built.take();
     if (tracing) _logger->trace("- TQRMConfigurationMgmtKYT::_listRetrieveResourceMgrs()");
     return result;
 }
@@ -266,7 +118,7 @@ short TQRMConfigurationMgmtKYT::_defineUpdateResourceMgr(TQResourceMgrDefKYT* rm
         refuseKYT<TQUsageError>(operation, action == 1 ? 3903 : 3904, "password longer than 36 bytes");
     }
     char element[kPasswordElement] = {};
-    std::string encoded = encode(password);
+    std::string encoded = encodePasswordKYT(password);
     os::wipe(password);
     std::memcpy(element, encoded.data(), encoded.size());
     const long elementLength = encoded.empty() ? 0 : static_cast<long>(kPasswordElement);
