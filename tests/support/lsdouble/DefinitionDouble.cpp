@@ -262,4 +262,77 @@ void addResourceManagers() {
     });
 }
 
+void addControlParameters(int columns, int keyBytes) {
+    auto ensure = [](tabracli::ProcedureCall& call) {
+        runSql(call, "CREATE TABLE IF NOT EXISTS CNTRL(ID INTEGER, NAME TEXT, DESCR TEXT, LANG TEXT, ACLCODE INTEGER,"
+                     " MAXUSERS INTEGER, NUVUSER TEXT, PASSWORD TEXT, ENCKEY TEXT, TRACEUSER TEXT, EXTFLAGS INTEGER)");
+    };
+    tabracli::Procedures::add("KYTDEFCNTRLPARMS", [ensure](tabracli::ProcedureCall& call) {
+        if (scripted(call)) return;
+        ensure(call);
+        std::vector<Element> elements;
+        std::string error;
+        const Parts parts = receivedBlock(call, 10);
+        if (!readBlock(parts.clob, parts.blob, elements, error)) {
+            answerCodes(call, 7015);
+            return;
+        }
+        // Ids repeat (15, 197, 204): the first of each is kept.
+        std::map<int, const Element*> first;
+        for (const Element& e : elements) first.emplace(e.id, &e);
+        auto text = [&](int id) { return first.count(id) ? untilZero(first[id]->value) : std::string(); };
+        auto number = [&](int id) -> long long { return first.count(id) ? first[id]->asLong() : 0; };
+        runSql(call, "DELETE FROM CNTRL");
+        runSql(call, "INSERT INTO CNTRL VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               {Value::ofInteger(number(59)), Value::ofText(text(189)), Value::ofText(text(190)), Value::ofText(text(57)),
+                Value::ofInteger(number(136)), Value::ofInteger(number(197)), Value::ofText(text(105)),
+                Value::ofText(text(188)), Value::ofText(text(43)), Value::ofText(text(214)),
+                Value::ofInteger(first.count(223) ? number(223) : 0)});
+        answerCodes(call, 0);
+    });
+    tabracli::Procedures::add("KYTLISTCNTRLPARM", [ensure, columns, keyBytes](tabracli::ProcedureCall& call) {
+        tabracli::ResultRows rows;
+        for (int c = 1; c <= columns; ++c) {
+            const bool text = c == 2 || c == 3 || c == 4 || c == 20 || c == 21 || c == 22 || c == 23 || c == 33;
+            const bool isLong = c == 1 || c == 6 || c == 8 || c == 13 || c == 15 || c == 25 || c == 35 || c == 36;
+            if (c == 24) rows.columns.push_back({"C24", SQL_VARBINARY, 257, 0, SQL_NULLABLE});
+            else if (text) rows.columns.push_back({"C" + std::to_string(c), SQL_VARCHAR, 128, 0, SQL_NULLABLE});
+            else rows.columns.push_back({"C" + std::to_string(c), static_cast<SQLSMALLINT>(isLong ? SQL_INTEGER : SQL_SMALLINT), 10, 0, SQL_NULLABLE});
+        }
+        if (scripted(call)) {
+            call.addResultSet(rows);
+            return;
+        }
+        ensure(call);
+        for (auto& r : runSql(call, "SELECT ID, NAME, DESCR, LANG, ACLCODE, MAXUSERS, NUVUSER, ENCKEY, TRACEUSER,"
+                                    " EXTFLAGS FROM CNTRL")) {
+            std::vector<Value> row(static_cast<size_t>(columns), Value::ofInteger(7));
+            row[0] = r[0];
+            row[1] = r[1];
+            row[2] = r[2];
+            row[3] = r[3];
+            row[7] = r[4];
+            row[12] = r[5];
+            row[19] = r[6];
+            row[20] = Value::ofText("VLODB");
+            row[21] = Value::ofText("VLOSCHEMA");
+            row[22] = Value::ofText("trace.log");
+            std::string key = r[7].s;
+            if (keyBytes > 0) key = std::string(static_cast<size_t>(keyBytes), 'k');
+            row[23] = Value::ofBytes(key);
+            if (columns > 32) {
+                row[32] = r[8];
+                row[35] = r[9];
+            }
+            rows.rows.push_back(row);
+        }
+        answerCodes(call, 0);
+        call.addResultSet(rows);
+    });
+    tabracli::Procedures::add("KYTKEYMGMT", [](tabracli::ProcedureCall& call) {
+        if (scripted(call)) return;
+        answerCodes(call, call.param(10).integer() == 2 ? 0 : 7015);
+    });
+}
+
 }  // namespace lsdouble

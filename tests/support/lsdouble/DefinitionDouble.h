@@ -16,6 +16,13 @@
 //   in code order, 18 columns, the password in column 12. A new manager gets
 //   the next code from 1 on, a new collection the next code of its manager.
 //
+//   KYTDEFCNTRLPARMS, KYTLISTCNTRLPARM, KYTKEYMGMT over CNTRL(ID, NAME,
+//   DESCR, LANG, ACLCODE, MAXUSERS, NUVUSER, PASSWORD, ENCKEY, TRACEUSER,
+//   EXTFLAGS): a define replaces the one row with what the block carried
+//   (the password as its Base64 text, the key as sent); a listing answers it
+//   in `columns` columns (36, or 32 as a server before 8.3 does), the key in
+//   column 24 as `keyBytes` bytes when that is not 0.
+//
 // Any procedure can be told to answer a return code once (nothing is
 // changed then), and calls are counted from the stand-in's record.
 #include <string>
@@ -41,6 +48,7 @@ struct AttrRow {
 void addAttributes(const std::vector<AttrRow>& seed = {});
 
 void addResourceManagers();
+void addControlParameters(int columns = 36, int keyBytes = 0);
 
 // The next call of `procedure` answers `returnCode` (and `callFails`: the
 // driver call itself fails) and changes nothing.
