@@ -11,8 +11,8 @@ source "$(dirname "$0")/fuzz-common.sh"
 # row building itself is compiled into the fuzzer with the sanitizers.
 fuzz_libraries vlokyt8171d vlomsgkyt8171d
 fuzz_compile rm_rows_fuzz -I"$repo/kyt/defs" -I"$repo/kyt/rm" -I"$repo/kyt/admin" -I"$repo/kyt/session" \
-  -I"$repo/vlodbci" -I"$repo/parmblock" \
-  "$here/rm_rows_fuzz.cpp" "$repo/kyt/defs/PRMRowsKYT.cpp" -lvlokyt8171d -lvloludbci8171d -lvlolu8171d
+  -I"$repo/vlodbci" -I"$repo/parmblock" -I"$repo/kyt/cache" -I"$repo/kyt" \
+  "$here/rm_rows_fuzz.cpp" "$repo/kyt/defs/PRMRowsKYT.cpp" "$repo/kyt/defs/PDefSpCallKYT.cpp" -lvlokyt8171d -lvloludbci8171d -lvlolu8171d
 
 mkdir -p "$build/fuzz/rm-rows-corpus"
 # Two rows of one manager and one of another, with a good password.
