@@ -37,6 +37,7 @@ suites+='|FedDisconnectTest'
 suites+='|MemberThreadsTest'
 suites+='|CacheTest|CacheThroughDefTest'
 suites+='|ViewerThreads|DocumentTest'
+suites+='|RMServerTest'
 
 # Tests kept out, one line each with the reason.
 excluded=(

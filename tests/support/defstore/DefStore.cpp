@@ -190,12 +190,12 @@ public:
         for (auto& r : _store.rms) {
             if (r.code != rmCode) continue;
             auto* d = new TQResourceMgrDefKYT();
-            d->setCode(r.code);
+            d->setRMCode(r.code);
             d->setName(r.name.c_str());
             d->setINETAddress(r.inetAddress.c_str());
             for (auto& a : r.accessTypes) {
-                TQAccessTypeDef type(a.type, a.name.c_str(), "", a.accessData.c_str());
-                type.setPortNumber(a.port);
+                auto* type = new TQAccessTypeDef(a.type, a.name.c_str(), "", a.accessData.c_str());
+                type->setPortNumber(a.port);
                 d->addAccessType(type);
             }
             return d;
