@@ -46,6 +46,21 @@ std::string compile(const Query& q) {
     return static_cast<const char*>(qe.process(q.text));
 }
 
+// SQLite takes no parenthesized operand of a set operator: each one that
+// opens a SELECT or a nested operation reads as a subquery instead, the
+// same statement in a form SQLite accepts.
+std::string forSqlite(const std::string& sql) {
+    if (sql.empty() || sql[0] != '(') return sql;
+    std::string out;
+    for (size_t i = 0; i < sql.size(); ++i) {
+        if (sql[i] == '(' && (sql.compare(i + 1, 1, "(") == 0 || sql.compare(i + 1, 7, "SELECT ") == 0))
+            out += "SELECT * FROM (";
+        else
+            out += sql[i];
+    }
+    return out;
+}
+
 void anyValue(sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_int(context, 1); }
 
 // The component tables the six queries read, every one with the columns
@@ -78,7 +93,7 @@ void BM_Compile(benchmark::State& state) {
 }
 
 void BM_SqlitePrepare(benchmark::State& state) {
-    const std::string sql = compile(kQueries[state.range(0)]);
+    const std::string sql = forSqlite(compile(kQueries[state.range(0)]));
     sqlite3* db = database();
     for (auto _ : state) {
         sqlite3_stmt* statement = nullptr;
