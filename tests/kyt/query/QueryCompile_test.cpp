@@ -192,6 +192,91 @@ TEST_P(QueryCompile, ARunawayQueryEndsInError5020) {
     EXPECT_EQ(str(qe->process("//Journal")), JOURNAL_COLUMNS);
 }
 
+TEST_P(QueryCompile, OperatorsParentStepsAndLists) {
+    const std::string entryOfJournal = "(Journal_1.COMPONENTID = Entry_3.PARENTCOMPID) AND (Journal_1.VERSIONID = Entry_3.VERSIONID)";
+    const struct {
+        const char* query;
+        std::string sql;
+    } table[] = {
+        // Two conditions over one table share its WHERE, the operator as written.
+        {"/Journal[@Title = \"a\" or @Title = \"b\"]", journalWhere("(Journal_1.Title = 'a') or (Journal_1.Title = 'b')")},
+        {"/Journal[@Title = \"a\" and not(@Title = \"b\")]",
+         journalWhere("(Journal_1.Title = 'a') and (not (Journal_1.Title = 'b'))")},
+        // A path as a condition is an EXISTS test; NOT of it a NOT EXISTS.
+        {"/Journal[not(Entry)]",
+         journalWhere("not EXISTS (SELECT DISTINCT Entry_3.ITEMID, Entry_3.COMPONENTID, Entry_3.VERSIONID, 1010 AS "
+                      "COMPONENTTYPEID, 1001 AS ITEMTYPEID FROM KYTUT01010001 Entry_3 WHERE " + entryOfJournal + ")")},
+        {"/Journal[@Issued not between \"2001-01-01\" and \"2002-01-01\"]",
+         journalWhere(GetParam() == 1 ? "Journal_1.Issued not between TO_DATE('2001-01-01', 'YYYY-MM-DD') AND "
+                                        "TO_DATE('2002-01-01', 'YYYY-MM-DD')"
+                                      : "Journal_1.Issued not between '2001-01-01' AND '2002-01-01'")},
+        {"/Journal[@Title is not null]", journalWhere("Journal_1.Title is not null")},
+        {"/Journal[@Title != \"x\"]", journalWhere("Journal_1.Title <> 'x'")},
+        {"/Journal[@Title not in (\"a\", 1, 2.50)]", journalWhere("Journal_1.Title not in ('a',1,2.50)")},
+        // The parent step joins the parent's table, the parent on the left.
+        {"//Entry[@Pages > 1]/..",
+         "SELECT DISTINCT Journal_5.ITEMID, Journal_5.COMPONENTID, Journal_5.VERSIONID, 1001 AS COMPONENTTYPEID, 1001 AS "
+         "ITEMTYPEID FROM KYTUT01010001 Entry_1, KYTUT01001001 Journal_5 WHERE (Entry_1.Pages > 1) AND "
+         "((Journal_5.COMPONENTID = Entry_1.PARENTCOMPID) AND (Journal_5.VERSIONID = Entry_1.VERSIONID))"},
+        // The wildcard under the root keeps to the item-version view.
+        {"/*",
+         "SELECT DISTINCT ItemVersions_1.ITEMID, ItemVersions_1.COMPONENTID, ItemVersions_1.VERSIONID, "
+         "ItemVersions_1.COMPONENTTYPEID, ItemVersions_1.ITEMTYPEID FROM KYTSVALLITEM001001 ItemVersions_1"},
+        {"/Journal[contains-text-tabra(@Title, \"'a b' & 'c''d'\") = 1]",
+         GetParam() == 1 ? "error 7227" : journalWhere("contains(Journal_1.Title, '\"a b\" & \"c''d\"') = 1")},
+    };
+    for (const auto& row : table) {
+        std::string got;
+        try {
+            got = str(qe->process(row.query));
+        } catch (TQException& e) {
+            got = "error " + std::to_string(e.errorId());
+        }
+        EXPECT_EQ(got, row.sql) << row.query;
+    }
+}
+
+TEST_P(QueryCompile, ErrorsAtTheirPositions) {
+    const struct {
+        const char* query;
+        long id;
+        long left;
+        long right;
+    } table[] = {
+        {"Journal", 5012, 1, 7},                           // a relative path at the root
+        {".", 5012, 1, 1},                                 // the context item at the root
+        {"/@Title", 5013, 0, 0},                           // an attribute under the root
+        {"/Journal[1]", 5017, 10, 11},                     // a predicate that is a number
+        {"\"a\"[@Title]", 5008, 1, 11},                  // a predicate after a literal
+        {"/Journal[1 or @Title = 1]", 5003, 13, 25},       // a value as a condition: the right operand's positions
+        {"/Journal[Entry = 1]", 5263, 10, 19},             // components compared
+        {"/Journal[@Title in (\"a\", @Title)]", 5274, 21, 32},
+        {"/Journal/Entry/@Pages => Journal", 5014, 16, 22},
+        {"/Journal[current-version(.) = 1]", 7130, 0, 0},
+        {"/Journal[latest-version(@Title) = 1]", 7131, 0, 0},
+        {"latest-version(.)", 7132, 0, 0},
+        {"/Journal[UPPER(Entry) = 1]", 7145, 0, 0},
+        {"/Journal[contains-text-basic(@Title, 3) = 1]", 5016, 39, 39},
+        {"/Journal[contains-text-basic(@Title, \"\") = 1]", 5015, 40, 40},
+        {"/Journal[contains-text-basic(@Title, \"a\\b\") = 1]", 5015, -1, -1},  // a backslash before a letter
+        {"/Journal[contains-text(@Title, \"'a\") = 1]", GetParam() == 1 ? 7227L : 5015L, GetParam() == 1 ? 0L : 36L,
+         GetParam() == 1 ? 0L : 36L},
+        {"/Journal[score-oracle(@Title, \"a\") = 1]", GetParam() == 1 ? 0L : 7227L, 0, 0},
+    };
+    for (const auto& row : table) {
+        QueryError e = queryErrorOf([&] { qe->process(row.query); });
+        EXPECT_EQ(e.id, row.id) << row.query;
+        if (e.id != 0 && row.left >= 0) {
+            EXPECT_EQ(e.left, row.left) << row.query;
+            EXPECT_EQ(e.right, row.right) << row.query;
+        }
+    }
+    // The basic search text's own syntax error is the text of 5015.
+    EXPECT_EQ(queryErrorOf([&] { qe->process("/Journal[contains-text-basic(@Title, \"\") = 1]"); }).text.rfind(
+                  "Tokenizer constructor, query string is empty", 0),
+              0U);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, QueryCompile, ::testing::Values(short{0}, short{1}),
                          [](const ::testing::TestParamInfo<short>& info) {
                              return std::string(info.param == 0 ? "Tabra" : "Oracle");
