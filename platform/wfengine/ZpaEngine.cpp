@@ -1011,8 +1011,8 @@ CORE(int32_t, ZpajProcessTemplateCreateInstance)(H item, const char* name, int32
     *instance = e.add(std::move(o));
     return ZPA_OK;
 }
-CORE(int32_t, ZpajProcessTemplateDelete)(H item) {
-    ENTER("ZpajProcessTemplateDelete", int64_t(item));
+CORE(int32_t, ZpajProcessTemplateDelete)(H item, int32_t instances, int32_t items, int32_t notes) {
+    ENTER("ZpajProcessTemplateDelete", int64_t(item), int64_t(instances), int64_t(items), int64_t(notes));
     INJECT("ZpajProcessTemplateDelete");
     Object* t = e.find(item, Kind::templ);
     if (!t) return ZPA_ERROR_INVALID_HANDLE;
