@@ -536,6 +536,18 @@ ZPA_CORE_EXPORT int32_t ZpaControl(const char* command, const char* argument, ch
         } else if (!e.run("INSERT OR REPLACE INTO accounts(userid, password) VALUES(?, ?)", {id, password})) {
             rc = ZPA_ERROR;
         }
+    } else if (cmd == "rows") {
+        sqlite3_stmt* st = nullptr;
+        if (!e.db() || sqlite3_prepare_v2(e.db(), arg.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            reply = e.db() ? sqlite3_errmsg(e.db()) : "no state file";
+            rc = ZPA_ERROR;
+        } else {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const unsigned char* t = sqlite3_column_text(st, 0);
+                reply += std::string(t ? reinterpret_cast<const char*>(t) : "NULL") + "\n";
+            }
+        }
+        sqlite3_finalize(st);
     } else if (cmd == "fail") {
         size_t eq = arg.find('=');
         if (eq == std::string::npos) rc = ZPA_ERROR;
