@@ -457,6 +457,182 @@ public final class WfTest {
         eq(0, Engine.handles(), "a second unload is harmless");
     }
 
+
+    // ---- the other members of each family ---------------------------------------------
+
+    static boolean called(String prefix) {
+        for (String c : Engine.calls()) if (c.startsWith(prefix)) return true;
+        return false;
+    }
+
+    static String state(String table, String name) {
+        List<String> r = Engine.rows("SELECT state FROM " + table + " WHERE name = '" + name + "'");
+        return r.isEmpty() ? "none" : String.join(",", r);
+    }
+
+    static void families() throws Exception {
+        seed();
+        folder();
+        TQWorkFlowServiceFed s = connected("VLO_ada", "ada pw");
+        Result imp = new Result().with("getVXL", DEFINITION + "PROCESS Spare\n");
+        s.importVXLNative("t.vxl", "t.log", "", "VLO_ada", "ada pw", imp, s);
+        eq(0, imp.rc(), "import");
+        for (String name : new String[] {"P", "P2"}) {
+            Result p = new Result();
+            s.addWFNative(name, "T", p, s);
+            eq(0, p.rc(), "addWF " + name);
+        }
+
+        // Process instances.
+        Result upd = new Result().with("getName", "P");
+        s.updateWFNative(0, "urgent", upd, s);
+        outcome(s, upd, 0, "ZPA_OK", "updateWF");
+        eq(List.of("urgent"), Engine.rows("SELECT description FROM instances WHERE name = 'P'"), "description set");
+        Engine.clearCalls();
+        Result start = new Result().with("getName", "P");
+        s.startWFNative(0, 0, start, s);
+        outcome(s, start, 0, "ZPA_OK", "startWF without filling");
+        check(called("ZpajProcessInstanceInContainer(") && called("ZpajReadWriteContainerDeallocate("),
+              "the input container is still obtained and released");
+        check(!called("ZpajReadWriteContainerSet"), "no member written");
+        check(Engine.calls().stream().anyMatch(c -> c.matches("ZpajProcessInstanceStart\\(\\d+,0\\)")),
+              "started without a container");
+        Engine.clearCalls();
+        Result suspend = new Result().with("getName", "P");
+        s.suspendWFNative(0, 7, suspend, s);
+        outcome(s, suspend, 0, "ZPA_OK", "suspendWF");
+        check(Engine.calls().stream().anyMatch(c -> c.matches("ZpajProcessInstanceSuspend\\(\\d+,1\\)")), "deep 7 is true");
+        eq("16", state("instances", "P"), "suspended");
+        Result susp = new Result();
+        s.retrieveWFNative("P", susp, s);
+        eq(1, susp.of("setSuspensionTime").size(), "suspension time handed over");
+        Engine.clearCalls();
+        Result resume = new Result().with("getName", "P");
+        s.resumeWFNative(0, 0, resume, s);
+        outcome(s, resume, 0, "ZPA_OK", "resumeWF");
+        check(Engine.calls().stream().anyMatch(c -> c.matches("ZpajProcessInstanceResume\\(\\d+,0\\)")), "deep 0 is false");
+        Engine.clearCalls();
+        Result until = new Result().with("getName", "P");
+        s.suspendWFUntilNative(0, 70000, 2, 3, 4, 5, 6, 0, until, s);
+        outcome(s, until, 0, "ZPA_OK", "suspendWFUntil");
+        check(Engine.calls().stream().anyMatch(c -> c.contains("4464-02-03 04:05:06")), "year cut to 16 bits");
+        s.resumeWFNative(0, 1, new Result().with("getName", "P"), s);
+        eq("2", state("instances", "P"), "running again");
+
+        Engine.clearCalls();
+        Result all = new Result();
+        s.listWFNative("", "", -1, all, s);
+        eq(List.of("addWF(P)", "addWF(P2)", "setRC(0)"), all.calls, "listWF of all");
+        check(called("ZpajExecutionServiceQueryProcessInstances(") && Engine.calls().stream().anyMatch(
+                  c -> c.matches("ZpajExecutionServiceQueryProcessInstances\\(\\d+,null,null,null\\)")),
+              "nothing set goes as none");
+        Result none = new Result();
+        s.listWFNative(null, "NAME DESC", 0, none, s);
+        eq(List.of("setRC(0)"), none.calls, "threshold 0 is a threshold");
+        Result one = new Result();
+        s.listWFNative("NAME = \"P2\"", null, -1, one, s);
+        eq(List.of("addWF(P2)", "setRC(0)"), one.calls, "listWF by filter");
+        Result twoNamed = new Result().with("getName", "P");
+        s.addWFNative("P2", "T", new Result(), s);
+        s.terminateWFNative(0, twoNamed.with("getName", "P2"), s);
+        outcome(s, twoNamed, -1, "UNKNOWN", "terminate of a name two instances share");
+        eq("1,1", state("instances", "P2"), "neither terminated");
+
+        // Work items.
+        Engine.clearCalls();
+        Result restart = item("Review", "P", "VLO_ada");
+        s.startWINative(0, 1, restart, s);
+        outcome(s, restart, 0, "ZPA_OK", "startWI force 1");
+        check(called("ZpajWorkitemForceRestart(") && !called("ZpajWorkitemStart("), "only the forced restart");
+        Engine.clearCalls();
+        Result plain = item("Review", "P", "VLO_ada");
+        s.startWINative(0, 2, plain, s);
+        outcome(s, plain, 0, "ZPA_OK", "startWI force 2");
+        check(called("ZpajWorkitemStart(") && !called("ZpajWorkitemForceRestart("), "only the plain start");
+        eq("2", state("workitems", "Review"), "running item");
+        Result cancelOut = item("Review", "P", "VLO_ada");
+        s.cancelCheckOutWINative(0, cancelOut, s);
+        outcome(s, cancelOut, 0, "ZPA_OK", "cancelCheckOutWI");
+        eq("1", state("workitems", "Review"), "ready again");
+        Result finish = item("Approve", "P", "VLO_ada");
+        s.finishWINative(0, finish, s);
+        outcome(s, finish, 0, "ZPA_OK", "finishWI");
+        eq("4", state("workitems", "Approve"), "finished item");
+        Result wi = new Result().with("getOwnerName", "VLO_ada");
+        s.retrieveWINative("Approve", "P", wi, s);
+        outcome(s, wi, 0, "ZPA_OK", "retrieveWI");
+        eq(List.of("setState(4)"), wi.of("setState"), "item state");
+        eq(List.of("setPriority(1)"), wi.of("setPriority"), "item priority");
+        eq(List.of("setOwnerName(VLO_ada)"), wi.of("setOwnerName"), "item owner");
+        check(wi.of("setNotificationTime").isEmpty(), "no absent notification time");
+        Result cancel = item("Review", "P", "VLO_ada");
+        s.cancelWINative(0, cancel, s);
+        outcome(s, cancel, 0, "ZPA_OK", "cancelWI");
+        eq("8", state("workitems", "Review"), "terminated item");
+
+        // Worklists and what they hold.
+        Result box = new Result();
+        s.addWLNative("Box", "", 0, "first", "PROCESS_NAME = \"P\"", "NAME", 5, box, s);
+        outcome(s, box, 0, "ZPA_OK", "addWL");
+        Result content = new Result().with("getName", "Box");
+        s.retrieveWLWINative(0, content, s);
+        eq(List.of("addItem(P,Approve,VLO_ada)", "addItem(P,Review,VLO_ada)", "setRC(0)"), content.calls,
+           "work items of the list");
+        Result changed = new Result().with("getName", "Box");
+        s.updateWLNative(0, "ignored", 0, "second", "NOT A FILTER", "NAME DESC", 9, changed, s);
+        outcome(s, changed, 125, "ZPA_ERROR_INVALID_FILTER", "updateWL with a refused filter");
+        eq(List.of("second|NAME|5"), Engine.rows("SELECT description || '|' || sort || '|' || threshold FROM worklists"),
+           "description changed, the rest untouched");
+        Engine.sql("INSERT INTO notifications(kind, name, process_name, owner) VALUES (3, 'P', 'P', 'VLO_ada'),"
+                   + " (4, 'Review', 'P', 'VLO_ada')");
+        Result pns = new Result().with("getName", "Box");
+        s.retrieveWLPNNative(0, pns, s);
+        eq(List.of("addPN(P,P,VLO_ada)", "setRC(0)"), pns.calls, "process notifications of the list");
+        Result ans = new Result().with("getName", "Box");
+        s.retrieveWLANNative(0, ans, s);
+        eq(List.of("addAN(P,Review,VLO_ada)", "setRC(0)"), ans.calls, "activity notifications of the list");
+
+        // Notifications: kind 3 names its process in getActivityName.
+        Result moved = item("P", "ignored", "VLO_ada");
+        s.transferWNNative(3, "VLO_bob", moved, s);
+        outcome(s, moved, 0, "ZPA_OK", "transferWN kind 3");
+        eq(List.of("VLO_bob"), Engine.rows("SELECT owner FROM notifications WHERE kind = 3"), "notification moved");
+        Result gone = item("Review", "P", "VLO_ada");
+        s.cancelWNNative(4, gone, s);
+        outcome(s, gone, 0, "ZPA_OK", "cancelWN kind 4");
+        eq(List.of("0"), Engine.rows("SELECT count(*) FROM notifications WHERE kind = 4"), "notification deleted");
+        Result delBox = new Result().with("getName", "Box");
+        s.delWLNative(0, delBox, s);
+        outcome(s, delBox, 0, "ZPA_OK", "delWL");
+        eq(List.of("0"), Engine.rows("SELECT count(*) FROM worklists"), "worklist gone");
+
+        // Containers of a process instance and kinds that do not fit.
+        Result pc = item("P", "", "");
+        s.retrieveWCNative(3, pc, s);
+        outcome(s, pc, 0, "ZPA_OK", "retrieveWC kind 3 by the activity-name text");
+        Result both = item("P", "P", "VLO_ada");
+        s.retrieveWCNative(3, both, s);
+        outcome(s, both, -1, "UNKNOWN", "kind 3 with process and owner");
+        Result noOwner = item("Review", "P", "");
+        s.retrieveWCNative(1, noOwner, s);
+        outcome(s, noOwner, -1, "UNKNOWN", "kind 1 without owner");
+
+        // Templates.
+        Engine.clearCalls();
+        Result del = new Result();
+        s.deleteWTNative("Spare", del, s);
+        outcome(s, del, 0, "ZPA_OK", "deleteWT");
+        check(Engine.calls().stream().anyMatch(c -> c.matches("ZpajProcessTemplateDelete\\(\\d+,1,1,1\\)")), "flags 1, 1, 1");
+        eq(List.of(), Engine.rows("SELECT name FROM templates WHERE name = 'Spare'"), "template gone");
+        Result missing = new Result();
+        s.deleteWTNative(null, missing, s);
+        eq(List.of("setRC(-1)"), missing.calls, "a null template name");
+
+        s.disconnectNative(s);
+        s.unloadDLLNative(s);
+        eq(0, Engine.handles(), "every handle released");
+    }
+
     public static void main(String[] args) {
         try {
             switch (args[0]) {
@@ -466,6 +642,7 @@ public final class WfTest {
             case "sessions": sessions(); break;
             case "aclFlag": aclFlag(); break;
             case "nulls": nulls(); break;
+            case "families": families(); break;
             default: check(false, "unknown scenario " + args[0]);
             }
         } catch (Throwable t) {
