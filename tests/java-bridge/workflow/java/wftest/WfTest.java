@@ -314,6 +314,13 @@ public final class WfTest {
             s.retrieveWFNative(name, found, s);
             outcome(s, found, 0, "ZPA_OK", "retrieveWF of a name of " + name.length() + " bytes");
         }
+        // Texts travel as the bytes of the JVM's charset (UTF-8 here) both ways.
+        String accented = "Z\u00fcrich";
+        Result made = new Result();
+        s.addWFNative(accented, "T", made, s);
+        eq(List.of("setName(" + accented + ")"), made.of("setName"), "a non-ASCII name comes back the same");
+        eq(List.of("5AC3BC72696368"), Engine.rows("SELECT hex(name) FROM instances WHERE name LIKE 'Z%'"),
+           "the engine holds the UTF-8 bytes");
         // A work item whose owner text tries to widen the filter.
         Result start = new Result().with("getName", "X");
         s.startWFNative(0, 0, start, s);
