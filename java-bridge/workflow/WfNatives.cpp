@@ -417,7 +417,8 @@ void containerOfCell(JNIEnv* env, jint id, jobject receiver, jobject service,
     ZpaHandle container = 0;
     int32_t rc = -1;
     if (ZpaHandle* c = cell(id); c && s.api) rc = (s.api->*entry)(*c, &container);
-    j.call(receiver, "setContainer", "(I)V", jint(container));
+    // A failed request hands over no container, whatever the engine left.
+    j.call(receiver, "setContainer", "(I)V", jint(rc == 0 ? container : 0));
     report(j, service, receiver, rc);
 }
 
