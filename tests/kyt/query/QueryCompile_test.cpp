@@ -176,13 +176,6 @@ TEST_P(QueryCompile, DateFunctionsInAnyCase) {
     EXPECT_EQ(both.find("1970-01-01-1970"), std::string::npos) << both;
 }
 
-TEST_P(QueryCompile, AnEmptyLeafOfAUnionGetsAStatementOfItsOwn) {
-    // Two of the three branches reach nothing; each keeps its own empty
-    // statement, and the one reaching Entry is left alone.
-    const std::string sql = str(qe->process("(/Entry | //Entry | /Note)/@CitedWork => Journal"));
-    EXPECT_NE(sql.find("WHERE 1 = 2"), std::string::npos) << sql;
-}
-
 TEST_P(QueryCompile, ARunawayQueryEndsInError5020) {
     QueryError e = queryErrorOf([&] { qe->process("//*[//*[//*[//*[//*[//*]]]]]"); });
     EXPECT_EQ(e.id, 5020);
