@@ -27,12 +27,14 @@ targets=(
   tabra_TQPoolManagerTabra_isolated_test       # pools made per data source
   tabra_TabraCallbackSchemas_isolated_test     # callback workers over tables of several schemas
   fed_core_tests                               # federated callback workers waited for at disconnect
+  kyt_query_tests                              # compiles on four threads at once
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
 suites+='|TxManagerTest|IdleWatchdogTest|DefsTest|TextIndexThreadsTest'
 suites+='|FedDisconnectTest'
 suites+='|CacheTest|CacheThroughDefTest'
+suites+='|QueryCompileThreads'
 
 # Tests kept out, one line each with the reason.
 excluded=(

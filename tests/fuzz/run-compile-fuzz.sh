@@ -41,6 +41,7 @@ done <<'QUERIES'
 (//Journal | //Entry)[@Issued = latest-version(.)]
 /Journal[UPPER(@Title) = "X" and @Issued between "2001-01-01" and "2002-01-01"]
 //*[@SEMANTICTYPE = 1]/..
+//*[//*[//*[//*[//*[//*]]]]]
 QUERIES
 
 dict="$build/fuzz/compile.dict"
