@@ -29,6 +29,7 @@ targets=(
   fed_core_tests                               # federated callback workers waited for at disconnect
   java-bridge_viewer_tests                     # the viewer's engine and part threads, documents used from four threads
   fed_admin_tests                              # member datastores asked for by several threads
+  kyt_query_tests                              # compiles on four threads at once
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
@@ -38,6 +39,7 @@ suites+='|MemberThreadsTest'
 suites+='|CacheTest|CacheThroughDefTest'
 suites+='|ViewerThreads|DocumentTest'
 suites+='|RMServerTest'
+suites+='|QueryCompileThreads'
 
 # Tests kept out, one line each with the reason.
 excluded=(
