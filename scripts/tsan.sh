@@ -51,6 +51,12 @@ excluded=(
   'LogManagerTest\.WatcherStopsWhenTheDelayDropsToZero'
 )
 
+# One executable and its suites alone: scripts/tsan.sh <target> <suites>.
+if [ $# -eq 2 ]; then
+  targets=("$1")
+  suites=$2
+fi
+
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVLO_SANITIZE=OFF -DVLO_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$tsan -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS="$tsan" \
   -DCMAKE_SHARED_LINKER_FLAGS="$tsan" -DCMAKE_MODULE_LINKER_FLAGS="$tsan" >/dev/null
