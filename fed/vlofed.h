@@ -19,3 +19,4 @@
 #include "TQWorkItemFed.h"
 #include "TQWorkFlowNotificationFed.h"
 #include "TQWorkListFed.h"
+#include "TQWorkListAdminFed.h"

@@ -1,0 +1,101 @@
+#pragma once
+// The stored-procedure side of the federated connector's routing
+// definitions (work lists, workflow actions, action lists, diagrams with
+// their prompts and check-out state) and of the keyword lookups that turn
+// their names into ids. Calls the library-server procedures directly over
+// SQL/CLI on the catalogue connection of one federated datastore; every
+// definition object and the management facade own one. One object holds at
+// most one statement and serves one thread at a time.
+#include "TQAny.h"
+#include "TQString.h"
+#include "vloexport.h"
+
+class PConnectHandleFed;
+class PSpParmFed;
+class TQHandle;
+class TQWorkListAdminFed;
+class tqCollection;
+class tqDatastore;
+
+class VLO_EXPORT PWFMgmtImpFed {
+public:
+    // Keyword classes of the routing definitions.
+    enum KeywordClass : short { ACL_CLASS = 13, DIAGRAM_CLASS = 21, WORKLIST_CLASS = 23, ACTION_CLASS = 24,
+                                ACTION_LIST_CLASS = 25 };
+    // How a listing's rows become its result.
+    enum Request : short { ALL = 1, BY_NAME = 2, BY_ID = 3, NAMES = 4, CHECKED_OUT_USER = 6, KEYWORD_ID = 7 };
+
+    // A null datastore raises TQException 458, one not connected 310.
+    explicit PWFMgmtImpFed(tqDatastore* datastore);
+    // Frees a statement that a failed call left allocated.
+    virtual ~PWFMgmtImpFed();
+
+    void allocateStmtHandler();
+    void closeStmtHandler();
+    void freeStmtHandler();
+    // The text of the first SQL/CLI diagnostic; keeps its SQL code and
+    // SQLSTATE as the object's last ones.
+    TQString getCLIErrorText(void* henv, void* hdbc, void* hstmt, const char* function, const char* detail);
+
+    TQAny listNLSKeyword(short keywordClass, short request, long id, const char* name);
+    // -1 when the class holds no keyword of that name.
+    long getNLSKeywordId(short keywordClass, const char* name);
+    // "2004-01-31 12:30:45.000000" -> "2004-01-31-12.30.45.000000".
+    static TQString convertTimestamp(const char* text);
+    TQString* getWorkListNames(const char* name, long& count);
+
+    // Work lists.
+    long defineWorkList(TQWorkListAdminFed* workList, short action, long id);
+    long addWorkList(TQWorkListAdminFed* workList);
+    long updateWorkList(TQWorkListAdminFed* workList);
+    void delWorkList(const char* name);
+    void delWorkList(TQWorkListAdminFed* workList);
+    TQAny listOrRetrieveWorkLists(const char* name, short request, long id);
+    tqCollection* listWorkLists();
+    TQString* listWorkListNames(long& count);
+    TQWorkListAdminFed* retrieveWorkList(const char* name);
+    TQWorkListAdminFed* retrieveWorkList(long id);
+
+    tqDatastore* federatedDatastore() const { return _datastore; }
+    tqDatastore* catalogueDatastore() const { return _catalogue; }
+    int commitPending() const { return _commitPending; }
+    void setCommitPending(int pending) { _commitPending = pending; }
+
+    // The longest texts the procedures take.
+    static constexpr long NAME_SIZE = 32;
+    static constexpr long DESCRIPTION_SIZE = 254;
+
+protected:
+    // The common call sequence, in its steps.
+    void* beginCall();                                       // statement: reuse or allocate
+    void checkBind(long result, const char* method);         // parameter and column binds
+    void execute(void* hstmt, const char* callText, const char* procedure, const char* method);
+    // One row: true for a row, false at no more data; a failing fetch raises 394.
+    bool fetch(void* hstmt, const char* method);
+    TQString outcomeState(PSpParmFed& parm, long executeResult);
+    // Ends a define: commit on 0, else rollback and raise `message`.
+    void endDefine(long returnCode, const TQString& state, unsigned long message, const TQString& insert,
+                   const char* method);
+    [[noreturn]] void raiseListing(unsigned long message, long returnCode, const TQString& state,
+                                   const char* method);
+    // Texts longer than the procedure takes are refused with 303 naming the
+    // field, never cut.
+    static void checkLength(const TQString& text, long size, const char* field, const char* method);
+    void copyLanguage(char* out);   // the connection's language code, CHAR(3)
+
+private:
+    PWFMgmtImpFed(const PWFMgmtImpFed&) = delete;
+    PWFMgmtImpFed& operator=(const PWFMgmtImpFed&) = delete;
+
+    [[noreturn]] void _raiseCli(const TQString& text, const char* method, unsigned long line);
+    void* _stmt() const;
+
+    tqDatastore* _catalogue = nullptr;
+    tqDatastore* _datastore = nullptr;
+    PConnectHandleFed* _connectHandle = nullptr;
+    int _statementOpen = 0;
+    TQString _lastSQLState;
+    long _lastSQLCode = 0;
+    TQHandle* _statement = nullptr;
+    int _commitPending = 0;
+};

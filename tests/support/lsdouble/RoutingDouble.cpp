@@ -1,0 +1,172 @@
+#include "RoutingDouble.h"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+#include "LibraryServerDouble.h"
+
+namespace lsdouble {
+
+namespace {
+
+using Value = tabracli::ResultValue;
+using Server = std::shared_ptr<RoutingServer>;
+
+std::string untilZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
+std::string textOf(tabracli::ProcedureCall& call, int n) {
+    return call.param(n).isNull() ? std::string() : untilZero(call.param(n).bytes());
+}
+long numberOf(tabracli::ProcedureCall& call, int n) { return static_cast<long>(call.param(n).integer()); }
+Value text(const std::string& s) { return Value::ofText(s); }
+Value number(long long n) { return Value::ofInteger(n); }
+
+std::vector<std::vector<Value>> run(sqlite3* db, const std::string& sql, const std::vector<Value>& args = {}) {
+    sqlite3_stmt* st = nullptr;
+    std::vector<std::vector<Value>> rows;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return rows;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i].kind == Value::integer) sqlite3_bind_int64(st, int(i + 1), args[i].i);
+        else if (args[i].kind == Value::bytes)
+            sqlite3_bind_blob(st, int(i + 1), args[i].s.data(), int(args[i].s.size()), SQLITE_TRANSIENT);
+        else sqlite3_bind_text(st, int(i + 1), args[i].s.c_str(), -1, SQLITE_TRANSIENT);
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::vector<Value> row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: row.push_back(Value::ofInteger(sqlite3_column_int64(st, c))); break;
+            case SQLITE_NULL: row.push_back(Value{}); break;
+            case SQLITE_BLOB:
+                row.push_back(Value::ofBytes(std::string(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                                                         size_t(sqlite3_column_bytes(st, c)))));
+                break;
+            default: {
+                const unsigned char* t = sqlite3_column_text(st, c);
+                row.push_back(Value::ofText(t ? reinterpret_cast<const char*>(t) : ""));
+            }
+            }
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+bool exists(sqlite3* db, const char* table) {
+    return !run(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {text(table)}).empty();
+}
+
+// The tables, made with the seed rows at the first call on a data source.
+void ensureTables(const Server& s, sqlite3* db) {
+    if (exists(db, "RTWORKLIST")) return;
+    sqlite3_exec(db,
+                 "CREATE TABLE RTACL(CODE INTEGER, NAME TEXT);"
+                 "CREATE TABLE RTWORKLIST(ID INTEGER, NAME TEXT, ACLCODE INTEGER, DESCRIPTION TEXT);",
+                 nullptr, nullptr, nullptr);
+    for (auto& a : s->acls) run(db, "INSERT INTO RTACL VALUES(?, ?)", {number(a.code), text(a.name)});
+    for (auto& w : s->workLists)
+        run(db, "INSERT INTO RTWORKLIST VALUES(?, ?, ?, '')", {number(w.id), text(w.name), number(w.aclCode)});
+}
+
+// A pending one-shot answer of the procedure: true when it was answered.
+bool oneShot(const Server& s, tabracli::ProcedureCall& call) {
+    auto found = s->oneShot.find(call.name);
+    if (found == s->oneShot.end()) return false;
+    answerCodes(call, found->second.returnCode, found->second.reasonCode, found->second.sqlCode, 0);
+    s->oneShot.erase(found);
+    return true;
+}
+
+long nextId(sqlite3* db, const char* table, long from) {
+    auto max = run(db, std::string("SELECT MAX(ID) FROM ") + table);
+    const long top = max.empty() || max[0][0].kind != Value::integer ? 0 : static_cast<long>(max[0][0].i);
+    return top < from ? from : top + 1;
+}
+
+tabracli::ResultColumn integer(const char* name) { return {name, SQL_INTEGER, 10, 0, SQL_NO_NULLS}; }
+tabracli::ResultColumn chars(const char* name, SQLULEN size) { return {name, SQL_VARCHAR, size, 0, SQL_NULLABLE}; }
+
+// Not found, for an update or a delete of an id the server does not hold.
+constexpr long NOT_FOUND = 3657;
+
+void addWorkLists(const Server& s) {
+    tabracli::Procedures::add("KYTDEFINEWORKLIST", [s](tabracli::ProcedureCall& call) {
+        ensureTables(s, call.db);
+        if (oneShot(s, call)) return;
+        const long action = numberOf(call, 10);
+        const long id = numberOf(call, 12);
+        const long acl = numberOf(call, 13);
+        const std::string name = textOf(call, 14);
+        const bool held = !run(call.db, "SELECT 1 FROM RTWORKLIST WHERE ID = ?", {number(id)}).empty();
+        if (action == 1) {
+            if (!run(call.db, "SELECT 1 FROM RTWORKLIST WHERE RTRIM(NAME) = RTRIM(?)", {text(name)}).empty())
+                return answerCodes(call, 7027);
+            const long newId = nextId(call.db, "RTWORKLIST", 5001);
+            run(call.db, "INSERT INTO RTWORKLIST VALUES(?, ?, ?, ?)",
+                {number(newId), text(name), number(acl), text(textOf(call, 15))});
+            call.param(12).setInteger(newId);
+        } else if (!held) {
+            return answerCodes(call, NOT_FOUND);
+        } else if (action == 2) {
+            run(call.db, "UPDATE RTWORKLIST SET NAME = ?, ACLCODE = ? WHERE ID = ?",
+                {text(name), number(acl), number(id)});
+        } else {
+            run(call.db, "DELETE FROM RTWORKLIST WHERE ID = ?", {number(id)});
+        }
+        answerCodes(call, 0);
+    });
+    tabracli::Procedures::add("KYTLISTWORKLIST", [s](tabracli::ProcedureCall& call) {
+        ensureTables(s, call.db);
+        if (oneShot(s, call)) return;
+        answerCodes(call, 0);
+        const long id = numberOf(call, 11);
+        tabracli::ResultRows rows;
+        rows.columns = {integer("ID"), integer("ACLCODE"), chars("NAME", 32), chars("DESCRIPTION", 254),
+                        chars("ACLNAME", 32)};
+        const std::string select =
+            "SELECT W.ID, W.ACLCODE, W.NAME, W.DESCRIPTION, COALESCE(A.NAME, '') FROM RTWORKLIST W"
+            " LEFT JOIN RTACL A ON A.CODE = W.ACLCODE ";
+        rows.rows = id == -1 ? run(call.db, select + "ORDER BY W.ID")
+                             : run(call.db, select + "WHERE W.ID = ?", {number(id)});
+        call.addResultSet(rows);
+    });
+}
+
+void addKeywords(const Server& s) {
+    tabracli::Procedures::add("KYTLISTNLSKEYWRD", [s](tabracli::ProcedureCall& call) {
+        ensureTables(s, call.db);
+        if (oneShot(s, call)) return;
+        const long kwClass = numberOf(call, 10);
+        const long code = numberOf(call, 11);
+        const std::string lang = textOf(call, 12);
+        std::string from;
+        switch (kwClass) {
+        case 13: from = "SELECT CODE, NAME FROM RTACL"; break;
+        case 23: from = "SELECT ID, NAME FROM RTWORKLIST"; break;
+        default: break;
+        }
+        answerCodes(call, 0);
+        tabracli::ResultRows rows;
+        rows.columns = {{"LANG", SQL_CHAR, 3, 0, SQL_NO_NULLS}, {"KWCLASS", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
+                        integer("CODE"), chars("NAME", 32), chars("DESCRIPTION", 254)};
+        if (!from.empty()) {
+            for (auto& row : run(call.db, from + " ORDER BY 1")) {
+                if (code != -1 && row[0].i != code) continue;
+                rows.rows.push_back({text(lang), number(kwClass), row[0], row[1], text("")});
+            }
+        }
+        call.addResultSet(rows);
+    });
+}
+
+}  // namespace
+
+std::shared_ptr<RoutingServer> addRouting(RoutingServer server) {
+    auto s = std::make_shared<RoutingServer>(std::move(server));
+    addWorkLists(s);
+    addKeywords(s);
+    return s;
+}
+
+}  // namespace lsdouble
