@@ -20,3 +20,4 @@
 #include "TQWorkFlowNotificationFed.h"
 #include "TQWorkListFed.h"
 #include "TQWorkListAdminFed.h"
+#include "TQWorkFlowActionFed.h"

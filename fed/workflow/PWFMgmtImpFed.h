@@ -13,6 +13,7 @@
 class PConnectHandleFed;
 class PSpParmFed;
 class TQHandle;
+class TQWorkFlowActionFed;
 class TQWorkListAdminFed;
 class tqCollection;
 class tqDatastore;
@@ -56,6 +57,18 @@ public:
     TQWorkListAdminFed* retrieveWorkList(const char* name);
     TQWorkListAdminFed* retrieveWorkList(long id);
 
+    // Workflow actions.
+    long defineWorkFlowAction(TQWorkFlowActionFed* action, short defineAction, long id);
+    long addWorkFlowAction(TQWorkFlowActionFed* action);
+    void updateWorkFlowAction(TQWorkFlowActionFed* action);
+    void delWorkFlowAction(const char* name);
+    void delWorkFlowAction(TQWorkFlowActionFed* action);
+    TQAny listOrRetrieveWorkFlowActions(const char* name, short request, long id);
+    tqCollection* listWorkFlowActions();
+    TQString* listWorkFlowActionNames(long& count);
+    TQWorkFlowActionFed* retrieveWorkFlowAction(const char* name);
+    TQWorkFlowActionFed* retrieveWorkFlowAction(long id);
+
     tqDatastore* federatedDatastore() const { return _datastore; }
     tqDatastore* catalogueDatastore() const { return _catalogue; }
     int commitPending() const { return _commitPending; }
@@ -64,6 +77,9 @@ public:
     // The longest texts the procedures take.
     static constexpr long NAME_SIZE = 32;
     static constexpr long DESCRIPTION_SIZE = 254;
+    static constexpr long USER_EXIT_SIZE = 200;
+    static constexpr long URL_SIZE = 1024;
+    static constexpr long ICON_SIZE = 4096;
 
 protected:
     // The common call sequence, in its steps.

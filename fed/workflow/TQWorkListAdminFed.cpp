@@ -3,23 +3,9 @@
 #include "PClsEnvFed.h"
 #include "PThrow.h"
 #include "PWFMgmtImpFed.h"
+#include "PWFRethrow.h"
 #include "TQException.h"
-#include "TQLogAccessor.h"
-#include "tqLog.h"
 
-namespace {
-
-// What the procedure object raised, with this method's location, logged and
-// thrown again as the class the application sees.
-template <class E>
-[[noreturn]] void rethrowAs(const E& caught, const char* method, unsigned long line) {
-    E copy(caught);
-    copy.addLocation(vloLocation(__FILE__, method, line));
-    TQLogAccessor::getInstance()->error(copy);
-    throw copy;
-}
-
-}  // namespace
 
 TQWorkListAdminFed::TQWorkListAdminFed() = default;
 
@@ -43,7 +29,7 @@ void TQWorkListAdminFed::add() {
     try {
         _id = impl->addWorkList(this);
     } catch (const TQException& e) {
-        rethrowAs<TQException>(e, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
     }
 }
 
@@ -53,7 +39,7 @@ void TQWorkListAdminFed::update() {
     try {
         impl->updateWorkList(this);
     } catch (const TQException& e) {
-        rethrowAs<TQException>(e, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
     }
 }
 
@@ -63,7 +49,7 @@ void TQWorkListAdminFed::del() {
     try {
         impl->delWorkList(static_cast<const char*>(_name));
     } catch (const TQException& e) {
-        rethrowAs<TQException>(e, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
     }
     _itemId = "";
     _compId = "";
@@ -76,9 +62,9 @@ void TQWorkListAdminFed::retrieve() {
     try {
         found = impl->retrieveWorkList(static_cast<const char*>(_name));
     } catch (const TQNotExistException& e) {
-        rethrowAs<TQNotExistException>(e, METHOD, __LINE__);
+        vloRethrowAs<TQNotExistException>(e, __FILE__, METHOD, __LINE__);
     } catch (const TQException& e) {
-        rethrowAs<TQException>(e, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
     }
     _name = found->getName();
     _aclName = found->getACLName();

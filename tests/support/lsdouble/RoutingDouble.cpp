@@ -62,7 +62,12 @@ void ensureTables(const Server& s, sqlite3* db) {
     if (exists(db, "RTWORKLIST")) return;
     sqlite3_exec(db,
                  "CREATE TABLE RTACL(CODE INTEGER, NAME TEXT);"
-                 "CREATE TABLE RTWORKLIST(ID INTEGER, NAME TEXT, ACLCODE INTEGER, DESCRIPTION TEXT);",
+                 "CREATE TABLE RTWORKLIST(ID INTEGER, NAME TEXT, ACLCODE INTEGER, DESCRIPTION TEXT);"
+                 "CREATE TABLE RTACTION(ID INTEGER, NAME TEXT, DESCRIPTION TEXT, PREDEFINED INTEGER, AUDIT TEXT,"
+                 " PROMPT TEXT, SHORTCUT TEXT, UXFUNC TEXT, UXDLL TEXT, UXCLASS TEXT, COMMAND TEXT, URL TEXT,"
+                 " ICON BLOB);"
+                 "CREATE TABLE RTACTIONLIST(ID INTEGER, NAME TEXT, DESCRIPTION TEXT);"
+                 "CREATE TABLE RTLISTMEMBER(LISTID INTEGER, ACTIONID INTEGER, POS INTEGER);",
                  nullptr, nullptr, nullptr);
     for (auto& a : s->acls) run(db, "INSERT INTO RTACL VALUES(?, ?)", {number(a.code), text(a.name)});
     for (auto& w : s->workLists)
@@ -133,6 +138,71 @@ void addWorkLists(const Server& s) {
     });
 }
 
+void addActions(const Server& s) {
+    tabracli::Procedures::add("KYTDEFINEACTION", [s](tabracli::ProcedureCall& call) {
+        ensureTables(s, call.db);
+        if (oneShot(s, call)) return;
+        const long action = numberOf(call, 10);
+        const long id = numberOf(call, 12);
+        const std::string name = textOf(call, 13);
+        std::vector<Value> values = {text(name),           text(textOf(call, 14)), number(numberOf(call, 15)),
+                                     text(textOf(call, 16)), text(textOf(call, 17)), text(textOf(call, 18)),
+                                     text(textOf(call, 19)), text(textOf(call, 20)), text(textOf(call, 21)),
+                                     text(textOf(call, 22)), text(textOf(call, 23)),
+                                     Value::ofBytes(call.param(24).bytes())};
+        const bool held = !run(call.db, "SELECT 1 FROM RTACTION WHERE ID = ?", {number(id)}).empty();
+        const bool listed = !run(call.db, "SELECT 1 FROM RTLISTMEMBER WHERE ACTIONID = ?", {number(id)}).empty();
+        if (action == 1) {
+            if (!run(call.db, "SELECT 1 FROM RTACTION WHERE RTRIM(NAME) = RTRIM(?)", {text(name)}).empty())
+                return answerCodes(call, 7027);
+            const long newId = nextId(call.db, "RTACTION", 6001);
+            values.insert(values.begin(), number(newId));
+            run(call.db, "INSERT INTO RTACTION VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", values);
+            call.param(12).setInteger(newId);
+        } else if (!held) {
+            return answerCodes(call, NOT_FOUND);
+        } else if (listed) {
+            // An action in an action list is neither changed nor deleted.
+            return answerCodes(call, NOT_FOUND, 0, -532);
+        } else if (action == 2) {
+            values.push_back(number(id));
+            run(call.db,
+                "UPDATE RTACTION SET NAME = ?, DESCRIPTION = ?, PREDEFINED = ?, AUDIT = ?, PROMPT = ?, SHORTCUT = ?,"
+                " UXFUNC = ?, UXDLL = ?, UXCLASS = ?, COMMAND = ?, URL = ?, ICON = ? WHERE ID = ?",
+                values);
+        } else {
+            run(call.db, "DELETE FROM RTACTION WHERE ID = ?", {number(id)});
+        }
+        answerCodes(call, 0);
+    });
+    tabracli::Procedures::add("KYTLISTACTION", [s](tabracli::ProcedureCall& call) {
+        ensureTables(s, call.db);
+        if (oneShot(s, call)) return;
+        answerCodes(call, 0);
+        const long id = numberOf(call, 10);
+        const std::string where = id == -1 ? " ORDER BY ID" : " WHERE ID = ?";
+        const std::vector<Value> args = id == -1 ? std::vector<Value>{} : std::vector<Value>{number(id)};
+        tabracli::ResultRows first;
+        first.columns = {chars("NAME", 32),       chars("DESCRIPTION", 254), integer("ID"),
+                         {"PREDEFINED", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
+                         chars("UNUSED5", 8),     chars("UNUSED6", 8),      chars("UNUSED7", 8),
+                         chars("UXFUNC", 200),    chars("UXDLL", 200),       chars("UXCLASS", 200),
+                         chars("COMMAND", 200),   chars("URL", 1024),
+                         {"ICON", SQL_VARBINARY, 4096, 0, SQL_NULLABLE}};
+        first.rows = run(call.db,
+                         "SELECT NAME, DESCRIPTION, ID, PREDEFINED, '', '', '', UXFUNC, UXDLL, UXCLASS, COMMAND, URL,"
+                         " ICON FROM RTACTION" + where,
+                         args);
+        call.addResultSet(first);
+        for (const char* column : {"AUDIT", "PROMPT", "SHORTCUT"}) {
+            tabracli::ResultRows texts;
+            texts.columns = {integer("ID"), chars(column, 254)};
+            texts.rows = run(call.db, std::string("SELECT ID, ") + column + " FROM RTACTION" + where, args);
+            call.addResultSet(texts);
+        }
+    });
+}
+
 void addKeywords(const Server& s) {
     tabracli::Procedures::add("KYTLISTNLSKEYWRD", [s](tabracli::ProcedureCall& call) {
         ensureTables(s, call.db);
@@ -144,6 +214,8 @@ void addKeywords(const Server& s) {
         switch (kwClass) {
         case 13: from = "SELECT CODE, NAME FROM RTACL"; break;
         case 23: from = "SELECT ID, NAME FROM RTWORKLIST"; break;
+        case 24: from = "SELECT ID, NAME FROM RTACTION"; break;
+        case 25: from = "SELECT ID, NAME FROM RTACTIONLIST"; break;
         default: break;
         }
         answerCodes(call, 0);
@@ -165,6 +237,7 @@ void addKeywords(const Server& s) {
 std::shared_ptr<RoutingServer> addRouting(RoutingServer server) {
     auto s = std::make_shared<RoutingServer>(std::move(server));
     addWorkLists(s);
+    addActions(s);
     addKeywords(s);
     return s;
 }

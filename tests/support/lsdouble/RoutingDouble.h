@@ -6,11 +6,18 @@
 //
 //   ACLs:        RTACL(CODE, NAME)
 //   work lists:  RTWORKLIST(ID, NAME, ACLCODE, DESCRIPTION)
+//   actions:     RTACTION(ID, NAME, DESCRIPTION, PREDEFINED, AUDIT, PROMPT,
+//                SHORTCUT, UXFUNC, UXDLL, UXCLASS, COMMAND, URL, ICON)
+//   action lists: RTACTIONLIST(ID, NAME, DESCRIPTION) and
+//                RTLISTMEMBER(LISTID, ACTIONID, POS)
 //
-// KYTLISTNLSKEYWRD answers class 13 from RTACL and class 23 from
-// RTWORKLIST (code, name as stored, description). A define that adds a
-// name already held answers 7027; a new work list gets the next id from
-// 5001 on. Any procedure can be given a one-shot return code instead.
+// KYTLISTNLSKEYWRD answers class 13 from RTACL, 23 from RTWORKLIST, 24
+// from RTACTION and 25 from RTACTIONLIST (code, name as stored). A define
+// that adds a name already held answers 7027, an update or delete of an id
+// not held 3657; new ids start at 5001 (work lists) and 6001 (actions). An
+// action that a list holds is neither updated nor deleted: 3657 with the
+// extended return code -532. KYTLISTACTION answers four result sets: the
+// actions, then (id, text) rows of audit comments, prompts and shortcuts. Any procedure can be given a one-shot return code instead.
 #include <map>
 #include <memory>
 #include <string>
@@ -45,7 +52,7 @@ struct RoutingServer {
     std::map<std::string, OneShot> oneShot;   // procedure name -> answer, consumed by its next call
 };
 
-// Registers KYTDEFINEWORKLIST, KYTLISTWORKLIST and KYTLISTNLSKEYWRD over
+// Registers the routing procedures and KYTLISTNLSKEYWRD over
 // `server`, and returns it.
 std::shared_ptr<RoutingServer> addRouting(RoutingServer server = {});
 
