@@ -21,3 +21,4 @@
 #include "TQWorkListFed.h"
 #include "TQWorkListAdminFed.h"
 #include "TQWorkFlowActionFed.h"
+#include "TQWorkFlowActionListFed.h"

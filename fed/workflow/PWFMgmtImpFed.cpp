@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "KYTParm.h"
 #include "PCliDiagnostic.h"
 #include "PClsEnv.h"
 #include "PClsEnvFed.h"
@@ -251,3 +252,36 @@ TQString PWFMgmtImpFed::convertTimestamp(const char* text) {
 }
 
 TQString* PWFMgmtImpFed::getWorkListNames(const char*, long&) { return nullptr; }
+
+void PWFMgmtImpFed::bindBlock(PSpParmFed& parm, void* hstmt, int number, long* indicators, const char* method) {
+    _KYTPARMLOB_STRUCT* block = parm.getParm();
+    if (block->clobSize > PSpParmFed::MAX_PART_SIZE || block->blobSize > PSpParmFed::MAX_PART_SIZE)
+        vloRaise<TQException>("Clob/Blob size exceeds 5MB limit of library server", 0,
+                              PThrowSite{__FILE__, method, __LINE__});
+    KYTParmPrepForSend(block);
+    indicators[0] = block->clob != nullptr ? block->clobUsed : SQL_NULL_DATA;
+    indicators[1] = block->blob != nullptr ? block->blobUsed : SQL_NULL_DATA;
+    auto& cli = PTabraClient::get();
+    struct {
+        SQLSMALLINT cType, sqlType;
+        int32_t size;
+        char* data;
+        const char* what;
+    } parts[] = {{SQL_C_CHAR, SQL_CLOB, block->clobSize, block->clob, "CLOB"},
+                 {SQL_C_BINARY, SQL_BLOB, block->blobSize, block->blob, "BLOB"}};
+    for (int i = 0; i < 2; ++i) {
+        const SQLRETURN rc =
+            cli.SQLBindParameter(hstmt, static_cast<SQLUSMALLINT>(number + i), SQL_PARAM_INPUT, parts[i].cType,
+                                 parts[i].sqlType, static_cast<SQLULEN>(parts[i].size), 0, parts[i].data,
+                                 parts[i].size, &indicators[i]);
+        if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) continue;
+        // Sent with a part unbound, the call would reach the server without
+        // its members or prompts: refuse it.
+        TQString text = PClsEnv::gantryMsg(394);
+        text += "[CLI RC = ";
+        text += TQString(static_cast<long>(rc));
+        text += "] binding the ";
+        text += parts[i].what;
+        vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, method, __LINE__});
+    }
+}

@@ -14,6 +14,7 @@ class PConnectHandleFed;
 class PSpParmFed;
 class TQHandle;
 class TQWorkFlowActionFed;
+class TQWorkFlowActionListFed;
 class TQWorkListAdminFed;
 class tqCollection;
 class tqDatastore;
@@ -69,6 +70,21 @@ public:
     TQWorkFlowActionFed* retrieveWorkFlowAction(const char* name);
     TQWorkFlowActionFed* retrieveWorkFlowAction(long id);
 
+    // Workflow action lists. Add, update and delete end their unit of work
+    // on the catalogue; an update's delete and new definition are one unit.
+    long defineWorkFlowActionList(TQWorkFlowActionListFed* list, short action, long id);
+    long addWorkFlowActionList(TQWorkFlowActionListFed* list);
+    long updateWorkFlowActionList(TQWorkFlowActionListFed* list);
+    void delWorkFlowActionList(TQWorkFlowActionListFed* list);
+    void delWorkFlowActionList(const char* name);
+    void listOrRetrieveWorkFlowActionLists(TQAny& result, const char* name, short request, long id);
+    TQString* listWorkFlowActionListNames(long& count);
+    tqCollection* listWorkFlowActionLists();
+    TQWorkFlowActionListFed* retrieveWorkFlowActionList(const char* name);
+    TQWorkFlowActionListFed* retrieveWorkFlowActionList(long id);
+    tqCollection* listActionInList(const char* name);
+    tqCollection* listActionInList(long id);
+
     tqDatastore* federatedDatastore() const { return _datastore; }
     tqDatastore* catalogueDatastore() const { return _catalogue; }
     int commitPending() const { return _commitPending; }
@@ -97,7 +113,14 @@ protected:
     // Texts longer than the procedure takes are refused with 303 naming the
     // field, never cut.
     static void checkLength(const TQString& text, long size, const char* field, const char* method);
-    void copyLanguage(char* out);   // the connection's language code, CHAR(3)
+    void copyLanguage(char* out);
+    // The four result sets of an action listing, from the statement's
+    // current one on: actions, audit comments, prompts, shortcuts.
+    TQAny readActionSets(void* hstmt, short request, const char* name, const char* method);
+    // The parameter block's two parts as parameters `number` (CLOB) and
+    // number + 1 (BLOB); a bind that fails raises 394 rather than let the
+    // call run with a part unbound. `indicators` (two) live until the call.
+    void bindBlock(PSpParmFed& parm, void* hstmt, int number, long* indicators, const char* method);   // the connection's language code, CHAR(3)
 
 private:
     PWFMgmtImpFed(const PWFMgmtImpFed&) = delete;

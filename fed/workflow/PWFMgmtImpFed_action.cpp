@@ -206,6 +206,12 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowActions(const char* name, short reque
         freeStmtHandler();
         return TQAny();
     }
+    TQAny result = readActionSets(hstmt, request, name, METHOD);
+    freeStmtHandler();
+    return result;
+}
+
+TQAny PWFMgmtImpFed::readActionSets(void* hstmt, short request, const char* name, const char* METHOD) {
     auto& cli = PTabraClient::get();
     char rowName[NAME_SIZE + 1], rowDescription[DESCRIPTION_SIZE + 1], rowFunction[USER_EXIT_SIZE + 1],
         rowLibrary[USER_EXIT_SIZE + 1], rowClass[USER_EXIT_SIZE + 1], rowCommand[USER_EXIT_SIZE + 1],
@@ -305,7 +311,6 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowActions(const char* name, short reque
         if (all != nullptr) deleteActions(all);
         throw;
     }
-    freeStmtHandler();
     if (all != nullptr) return TQAny(static_cast<tqCollection*>(all));
     return TQAny(static_cast<void*>(one));
 }

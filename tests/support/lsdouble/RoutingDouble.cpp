@@ -138,6 +138,9 @@ void addWorkLists(const Server& s) {
     });
 }
 
+void addActionSets(tabracli::ProcedureCall& call, const std::string& from, const std::vector<Value>& args,
+                   int unusedAfter);
+
 void addActions(const Server& s) {
     tabracli::Procedures::add("KYTDEFINEACTION", [s](tabracli::ProcedureCall& call) {
         ensureTables(s, call.db);
@@ -180,26 +183,91 @@ void addActions(const Server& s) {
         if (oneShot(s, call)) return;
         answerCodes(call, 0);
         const long id = numberOf(call, 10);
-        const std::string where = id == -1 ? " ORDER BY ID" : " WHERE ID = ?";
-        const std::vector<Value> args = id == -1 ? std::vector<Value>{} : std::vector<Value>{number(id)};
-        tabracli::ResultRows first;
-        first.columns = {chars("NAME", 32),       chars("DESCRIPTION", 254), integer("ID"),
-                         {"PREDEFINED", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
-                         chars("UNUSED5", 8),     chars("UNUSED6", 8),      chars("UNUSED7", 8),
-                         chars("UXFUNC", 200),    chars("UXDLL", 200),       chars("UXCLASS", 200),
-                         chars("COMMAND", 200),   chars("URL", 1024),
-                         {"ICON", SQL_VARBINARY, 4096, 0, SQL_NULLABLE}};
-        first.rows = run(call.db,
-                         "SELECT NAME, DESCRIPTION, ID, PREDEFINED, '', '', '', UXFUNC, UXDLL, UXCLASS, COMMAND, URL,"
-                         " ICON FROM RTACTION" + where,
-                         args);
-        call.addResultSet(first);
-        for (const char* column : {"AUDIT", "PROMPT", "SHORTCUT"}) {
-            tabracli::ResultRows texts;
-            texts.columns = {integer("ID"), chars(column, 254)};
-            texts.rows = run(call.db, std::string("SELECT ID, ") + column + " FROM RTACTION" + where, args);
-            call.addResultSet(texts);
+        if (id == -1) addActionSets(call, "RTACTION A ORDER BY A.ID", {}, 0);
+        else addActionSets(call, "RTACTION A WHERE A.ID = ?", {number(id)}, 0);
+    });
+}
+
+// The first result set of the action listings, then the three text sets,
+// for the actions that `from` selects (a query giving action ids).
+void addActionSets(tabracli::ProcedureCall& call, const std::string& from, const std::vector<Value>& args,
+                   int unusedAfter) {
+    tabracli::ResultRows first;
+    first.columns = {chars("NAME", 32),       chars("DESCRIPTION", 254), integer("ID"),
+                     {"PREDEFINED", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
+                     chars("UNUSED5", 8),     chars("UNUSED6", 8),      chars("UNUSED7", 8),
+                     chars("UXFUNC", 200),    chars("UXDLL", 200),       chars("UXCLASS", 200),
+                     chars("COMMAND", 200),   chars("URL", 1024),
+                     {"ICON", SQL_VARBINARY, 4096, 0, SQL_NULLABLE}};
+    std::string trailing;
+    for (int i = 0; i < unusedAfter; ++i) {
+        first.columns.push_back(chars(("UNUSED" + std::to_string(14 + i)).c_str(), 8));
+        trailing += ", ''";
+    }
+    first.rows = run(call.db,
+                     "SELECT A.NAME, A.DESCRIPTION, A.ID, A.PREDEFINED, '', '', '', A.UXFUNC, A.UXDLL, A.UXCLASS,"
+                     " A.COMMAND, A.URL, A.ICON" + trailing + " FROM " + from,
+                     args);
+    call.addResultSet(first);
+    for (const char* column : {"AUDIT", "PROMPT", "SHORTCUT"}) {
+        tabracli::ResultRows texts;
+        texts.columns = {integer("ID"), chars(column, 254)};
+        texts.rows = run(call.db, std::string("SELECT A.ID, A.") + column + " FROM " + from, args);
+        call.addResultSet(texts);
+    }
+}
+
+void addActionLists(const Server& s) {
+    tabracli::Procedures::add("KYTDEFACTIONLIST", [s](tabracli::ProcedureCall& call) {
+        ensureTables(s, call.db);
+        if (oneShot(s, call)) return;
+        const long action = numberOf(call, 10);
+        long id = numberOf(call, 12);
+        const std::string name = textOf(call, 13);
+        std::vector<Element> elements;
+        std::string error;
+        const Parts parts = receivedBlock(call, 16);
+        if (!readBlock(parts.clob, parts.blob, elements, error)) return answerCodes(call, NOT_FOUND, 1);
+        std::vector<long> members;
+        for (auto& e : elements)
+            if (e.id == 117) members.push_back(e.asLong());
+        if (static_cast<long>(members.size()) != numberOf(call, 15)) return answerCodes(call, NOT_FOUND, 2);
+        s->lastMembers = members;
+        const bool held = !run(call.db, "SELECT 1 FROM RTACTIONLIST WHERE ID = ?", {number(id)}).empty();
+        if (action == 1) {
+            if (!run(call.db, "SELECT 1 FROM RTACTIONLIST WHERE RTRIM(NAME) = RTRIM(?)", {text(name)}).empty())
+                return answerCodes(call, 7010);
+            if (id <= 0 || held) id = nextId(call.db, "RTACTIONLIST", 7001);
+            run(call.db, "INSERT INTO RTACTIONLIST VALUES(?, ?, ?)", {number(id), text(name), text(textOf(call, 14))});
+            for (size_t i = 0; i < members.size(); ++i)
+                run(call.db, "INSERT INTO RTLISTMEMBER VALUES(?, ?, ?)",
+                    {number(id), number(members[i]), number(static_cast<long long>(i))});
+            call.param(12).setInteger(id);
+        } else if (!held) {
+            return answerCodes(call, NOT_FOUND);
+        } else {
+            run(call.db, "DELETE FROM RTLISTMEMBER WHERE LISTID = ?", {number(id)});
+            run(call.db, "DELETE FROM RTACTIONLIST WHERE ID = ?", {number(id)});
         }
+        answerCodes(call, 0);
+    });
+    tabracli::Procedures::add("KYTLISTACTIONLIST", [s](tabracli::ProcedureCall& call) {
+        ensureTables(s, call.db);
+        if (oneShot(s, call)) return;
+        answerCodes(call, 0);
+        const long id = numberOf(call, 10);
+        tabracli::ResultRows rows;
+        rows.columns = {integer("ID"), chars("NAME", 32), chars("DESCRIPTION", 254)};
+        rows.rows = id == -1 ? run(call.db, "SELECT ID, NAME, DESCRIPTION FROM RTACTIONLIST ORDER BY ID")
+                             : run(call.db, "SELECT ID, NAME, DESCRIPTION FROM RTACTIONLIST WHERE ID = ?", {number(id)});
+        call.addResultSet(rows);
+    });
+    tabracli::Procedures::add("KYTLSTACTNINACTN", [s](tabracli::ProcedureCall& call) {
+        ensureTables(s, call.db);
+        if (oneShot(s, call)) return;
+        answerCodes(call, 0);
+        addActionSets(call, "RTLISTMEMBER M JOIN RTACTION A ON A.ID = M.ACTIONID WHERE M.LISTID = ? ORDER BY M.POS",
+                      {number(numberOf(call, 10))}, 3);
     });
 }
 
@@ -238,6 +306,7 @@ std::shared_ptr<RoutingServer> addRouting(RoutingServer server) {
     auto s = std::make_shared<RoutingServer>(std::move(server));
     addWorkLists(s);
     addActions(s);
+    addActionLists(s);
     addKeywords(s);
     return s;
 }

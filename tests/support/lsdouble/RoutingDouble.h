@@ -17,7 +17,11 @@
 // not held 3657; new ids start at 5001 (work lists) and 6001 (actions). An
 // action that a list holds is neither updated nor deleted: 3657 with the
 // extended return code -532. KYTLISTACTION answers four result sets: the
-// actions, then (id, text) rows of audit comments, prompts and shortcuts. Any procedure can be given a one-shot return code instead.
+// actions, then (id, text) rows of audit comments, prompts and shortcuts;
+// KYTLSTACTNINACTN the same for the members of one list, in their order.
+// KYTDEFACTIONLIST reads its members from the parameter block (elements
+// 117), answers 7010 for a name already held and keeps the id it was sent
+// for a list not held (new ids from 7001 on). Any procedure can be given a one-shot return code instead.
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +54,9 @@ struct RoutingServer {
     std::vector<SeedACL> acls;
     std::vector<SeedWorkList> workLists;
     std::map<std::string, OneShot> oneShot;   // procedure name -> answer, consumed by its next call
+    // The member ids (elements 117) that the last KYTDEFACTIONLIST read with
+    // the double's own block reader.
+    std::vector<long> lastMembers;
 };
 
 // Registers the routing procedures and KYTLISTNLSKEYWRD over
