@@ -22,3 +22,4 @@
 #include "TQWorkListAdminFed.h"
 #include "TQWorkFlowActionFed.h"
 #include "TQWorkFlowActionListFed.h"
+#include "TQWorkFlowDiagramFed.h"

@@ -15,6 +15,7 @@ class PSpParmFed;
 class TQHandle;
 class TQWorkFlowActionFed;
 class TQWorkFlowActionListFed;
+class TQWorkFlowDiagramFed;
 class TQWorkListAdminFed;
 class tqCollection;
 class tqDatastore;
@@ -85,6 +86,26 @@ public:
     tqCollection* listActionInList(const char* name);
     tqCollection* listActionInList(long id);
 
+    // Workflow diagrams. Add and update send the diagram and its prompt
+    // variables in one unit of work; a refused check-out raises 2523, a
+    // refused unlock 2533.
+    long defineWorkFlowDiagram(TQWorkFlowDiagramFed* diagram, short action, long id);
+    void defineWorkFlowDiagramPrompt(TQWorkFlowDiagramFed* diagram, short action, long id);
+    long addWorkFlowDiagram(TQWorkFlowDiagramFed* diagram);
+    void updateWorkFlowDiagram(TQWorkFlowDiagramFed* diagram);
+    void delWorkFlowDiagram(const char* name);
+    void delWorkFlowDiagram(TQWorkFlowDiagramFed* diagram);
+    void checkinWorkFlowDiagram(TQWorkFlowDiagramFed* diagram);
+    TQWorkFlowDiagramFed* checkoutWorkFlowDiagram(const char* name);
+    void checkoutDiagram(const char* name);
+    void unlockCheckedout(const char* name);
+    TQString getCheckedOutUserid(const char* name);
+    TQWorkFlowDiagramFed* retrieveWorkFlowDiagram(const char* name);
+    TQWorkFlowDiagramFed* retrieveWorkFlowDiagram(long id);
+    tqCollection* listWorkFlowDiagrams();
+    TQString* listWorkFlowDiagramNames(long& count);
+    TQAny listOrRetrieveWorkFlowDiagrams(const char* name, short request, long id);
+
     tqDatastore* federatedDatastore() const { return _datastore; }
     tqDatastore* catalogueDatastore() const { return _catalogue; }
     int commitPending() const { return _commitPending; }
@@ -96,6 +117,7 @@ public:
     static constexpr long USER_EXIT_SIZE = 200;
     static constexpr long URL_SIZE = 1024;
     static constexpr long ICON_SIZE = 4096;
+    static constexpr long DIAGRAM_TEXT_SIZE = 491520;
 
 protected:
     // The common call sequence, in its steps.

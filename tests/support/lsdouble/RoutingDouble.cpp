@@ -67,7 +67,14 @@ void ensureTables(const Server& s, sqlite3* db) {
                  " PROMPT TEXT, SHORTCUT TEXT, UXFUNC TEXT, UXDLL TEXT, UXCLASS TEXT, COMMAND TEXT, URL TEXT,"
                  " ICON BLOB);"
                  "CREATE TABLE RTACTIONLIST(ID INTEGER, NAME TEXT, DESCRIPTION TEXT);"
-                 "CREATE TABLE RTLISTMEMBER(LISTID INTEGER, ACTIONID INTEGER, POS INTEGER);",
+                 "CREATE TABLE RTLISTMEMBER(LISTID INTEGER, ACTIONID INTEGER, POS INTEGER);"
+                 "CREATE TABLE RTDIAGRAM(ID INTEGER, NAME TEXT, DESCRIPTION TEXT, ACTIONLISTID INTEGER,"
+                 " ACLID INTEGER, NOTIFY INTEGER, SHOWDIALOG INTEGER, ICONSIZE INTEGER, ICONTYPE INTEGER,"
+                 " DIRECTORY TEXT, STAMP TEXT, FONT TEXT, RELEASE TEXT, CODEPAGE TEXT, KELPA TEXT, GRP TEXT,"
+                 " USR TEXT, NOTIFYTO TEXT, DATA TEXT, VXL TEXT, DETAILACL TEXT, NOTIFYAFTER TEXT,"
+                 " CHECKOUTUSER TEXT);"
+                 "CREATE TABLE RTPROMPT(DIAGRAMID INTEGER, NUM INTEGER, FLAG INTEGER, PROMPT TEXT, NAME TEXT,"
+                 " VALUE TEXT);",
                  nullptr, nullptr, nullptr);
     for (auto& a : s->acls) run(db, "INSERT INTO RTACL VALUES(?, ?)", {number(a.code), text(a.name)});
     for (auto& w : s->workLists)
@@ -271,6 +278,139 @@ void addActionLists(const Server& s) {
     });
 }
 
+// "2004-01-31-12.30.45.000000" as the catalogue keeps it:
+// "2004-01-31 12:30:45.000000".
+std::string catalogueStamp(std::string text) {
+    if (text.size() >= 19) {
+        text[10] = ' ';
+        text[13] = ':';
+        text[16] = ':';
+    }
+    return text;
+}
+
+// Refused check-out (held by another user) and unlock (not checked out).
+constexpr long CHECKOUT_HELD = 7211;
+constexpr long NOT_CHECKED_OUT = 7212;
+
+void addDiagrams(const Server& s) {
+    tabracli::Procedures::add("KYTDEFWFDIAGRAM", [s](tabracli::ProcedureCall& call) {
+        ensureTables(s, call.db);
+        if (oneShot(s, call)) return;
+        const long action = numberOf(call, 10);
+        long id = numberOf(call, 12);
+        const std::string name = textOf(call, 13);
+        std::vector<Value> values = {
+            text(name),                 text(textOf(call, 14)), number(numberOf(call, 15)), number(numberOf(call, 16)),
+            number(numberOf(call, 17)), number(numberOf(call, 18)), number(numberOf(call, 19)),
+            number(numberOf(call, 20)), text(textOf(call, 21)), text(catalogueStamp(textOf(call, 22))),
+            text(textOf(call, 23)),     text(textOf(call, 24)), text(textOf(call, 25)), text(textOf(call, 26)),
+            text(textOf(call, 27)),     text(textOf(call, 28)), text(textOf(call, 29)), text(textOf(call, 30)),
+            text(textOf(call, 31)),     text(textOf(call, 32)), text(textOf(call, 33))};
+        auto holder = run(call.db, "SELECT COALESCE(CHECKOUTUSER, '') FROM RTDIAGRAM WHERE ID = ?", {number(id)});
+        if (action == 1) {
+            if (!run(call.db, "SELECT 1 FROM RTDIAGRAM WHERE RTRIM(NAME) = RTRIM(?)", {text(name)}).empty())
+                return answerCodes(call, 7027);
+            id = nextId(call.db, "RTDIAGRAM", 8001);
+            values.insert(values.begin(), number(id));
+            values.push_back(text(""));
+            run(call.db,
+                "INSERT INTO RTDIAGRAM VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                values);
+            call.param(12).setInteger(id);
+            return answerCodes(call, 0);
+        }
+        if (holder.empty()) return answerCodes(call, NOT_FOUND);
+        const std::string heldBy = holder[0][0].s;
+        if (action == 2) {
+            values.push_back(number(id));
+            run(call.db,
+                "UPDATE RTDIAGRAM SET NAME = ?, DESCRIPTION = ?, ACTIONLISTID = ?, ACLID = ?, NOTIFY = ?,"
+                " SHOWDIALOG = ?, ICONSIZE = ?, ICONTYPE = ?, DIRECTORY = ?, STAMP = ?, FONT = ?, RELEASE = ?,"
+                " CODEPAGE = ?, KELPA = ?, GRP = ?, USR = ?, NOTIFYTO = ?, DATA = ?, VXL = ?, DETAILACL = ?,"
+                " NOTIFYAFTER = ? WHERE ID = ?",
+                values);
+        } else if (action == 3) {
+            run(call.db, "DELETE FROM RTPROMPT WHERE DIAGRAMID = ?", {number(id)});
+            run(call.db, "DELETE FROM RTDIAGRAM WHERE ID = ?", {number(id)});
+        } else if (action == 6) {
+            if (!heldBy.empty() && heldBy != call.user) return answerCodes(call, CHECKOUT_HELD);
+            run(call.db, "UPDATE RTDIAGRAM SET CHECKOUTUSER = ? WHERE ID = ?", {text(call.user), number(id)});
+        } else if (action == 5) {
+            if (heldBy.empty()) return answerCodes(call, NOT_CHECKED_OUT);
+            if (heldBy != call.user) return answerCodes(call, CHECKOUT_HELD);
+            run(call.db, "UPDATE RTDIAGRAM SET CHECKOUTUSER = '' WHERE ID = ?", {number(id)});
+        }
+        answerCodes(call, 0);
+    });
+    tabracli::Procedures::add("KYTDEFDIAGPROMPT", [s](tabracli::ProcedureCall& call) {
+        ensureTables(s, call.db);
+        if (oneShot(s, call)) return;
+        const long action = numberOf(call, 10);
+        const long id = numberOf(call, 11);
+        std::vector<Element> elements;
+        std::string error;
+        const Parts parts = receivedBlock(call, 13);
+        if (!readBlock(parts.clob, parts.blob, elements, error)) return answerCodes(call, NOT_FOUND, 1);
+        if (action == 3) {
+            const bool any = !run(call.db, "SELECT 1 FROM RTPROMPT WHERE DIAGRAMID = ?", {number(id)}).empty();
+            run(call.db, "DELETE FROM RTPROMPT WHERE DIAGRAMID = ?", {number(id)});
+            return any ? answerCodes(call, 0) : answerCodes(call, NOT_FOUND, 0, 100);
+        }
+        // Five elements a variable: 118 flag, 119 number, 120 prompt,
+        // 121 name, 122 value.
+        long sent = 0;
+        for (size_t i = 0; i < elements.size(); i += 5) {
+            if (i + 4 >= elements.size() || elements[i].id != 118 || elements[i + 1].id != 119 ||
+                elements[i + 2].id != 120 || elements[i + 3].id != 121 || elements[i + 4].id != 122)
+                return answerCodes(call, NOT_FOUND, 3);
+            run(call.db, "INSERT INTO RTPROMPT VALUES(?, ?, ?, ?, ?, ?)",
+                {number(id), number(elements[i + 1].asLong()), number(elements[i].asShort()),
+                 text(elements[i + 2].value), text(elements[i + 3].value), text(elements[i + 4].value)});
+            ++sent;
+        }
+        if (sent != numberOf(call, 12)) return answerCodes(call, NOT_FOUND, 2);
+        answerCodes(call, 0);
+    });
+    tabracli::Procedures::add("KYTLISTDIAGRAM", [s](tabracli::ProcedureCall& call) {
+        ensureTables(s, call.db);
+        if (oneShot(s, call)) return;
+        answerCodes(call, 0);
+        const long id = numberOf(call, 10);
+        const std::string where = id == -1 ? "" : " WHERE D.ID = ?";
+        const std::vector<Value> args = id == -1 ? std::vector<Value>{} : std::vector<Value>{number(id)};
+        tabracli::ResultRows first;
+        auto smallint = [](const char* n) { return tabracli::ResultColumn{n, SQL_SMALLINT, 5, 0, SQL_NO_NULLS}; };
+        first.columns = {chars("NAME", 32),        chars("DESCRIPTION", 254), integer("ID"),
+                         integer("ACTIONLISTID"),  integer("ACLID"),          smallint("NOTIFY"),
+                         smallint("SHOWDIALOG"),   integer("ICONSIZE"),       smallint("ICONTYPE"),
+                         integer("UNUSED10"),      chars("STAMP", 26),        chars("FONT", 32),
+                         chars("RELEASE", 8),      chars("CODEPAGE", 8),      chars("KELPA", 8),
+                         chars("GRP", 32),         chars("USR", 32),          chars("NOTIFYTO", 32),
+                         chars("CHECKOUTUSER", 32), chars("DATA", 491520),    chars("VXL", 491520),
+                         chars("ACLNAME", 32),     chars("LISTNAME", 32),     chars("DIRECTORY", 254),
+                         chars("DETAILACL", 254),  chars("NOTIFYAFTER", 254)};
+        first.rows = run(call.db,
+                         "SELECT D.NAME, D.DESCRIPTION, D.ID, D.ACTIONLISTID, D.ACLID, D.NOTIFY, D.SHOWDIALOG,"
+                         " D.ICONSIZE, D.ICONTYPE, 0, D.STAMP, D.FONT, D.RELEASE, D.CODEPAGE, D.KELPA, D.GRP, D.USR,"
+                         " D.NOTIFYTO, COALESCE(D.CHECKOUTUSER, ''), D.DATA, D.VXL, COALESCE(A.NAME, ''),"
+                         " COALESCE(L.NAME, ''), D.DIRECTORY, D.DETAILACL, D.NOTIFYAFTER FROM RTDIAGRAM D"
+                         " LEFT JOIN RTACL A ON A.CODE = D.ACLID LEFT JOIN RTACTIONLIST L ON L.ID = D.ACTIONLISTID" +
+                             where + " ORDER BY D.ID",
+                         args);
+        call.addResultSet(first);
+        if (s->omitPromptSet) return;
+        tabracli::ResultRows prompts;
+        prompts.columns = {integer("DIAGRAMID"), smallint("FLAG"),   smallint("NUM"),
+                           chars("PROMPT", 254), chars("VALUE", 254), chars("NAME", 254)};
+        prompts.rows = run(call.db,
+                           "SELECT P.DIAGRAMID, P.FLAG, P.NUM, P.PROMPT, P.VALUE, P.NAME FROM RTPROMPT P"
+                           " JOIN RTDIAGRAM D ON D.ID = P.DIAGRAMID" + where + " ORDER BY P.DIAGRAMID, P.NUM",
+                           args);
+        call.addResultSet(prompts);
+    });
+}
+
 void addKeywords(const Server& s) {
     tabracli::Procedures::add("KYTLISTNLSKEYWRD", [s](tabracli::ProcedureCall& call) {
         ensureTables(s, call.db);
@@ -284,6 +424,7 @@ void addKeywords(const Server& s) {
         case 23: from = "SELECT ID, NAME FROM RTWORKLIST"; break;
         case 24: from = "SELECT ID, NAME FROM RTACTION"; break;
         case 25: from = "SELECT ID, NAME FROM RTACTIONLIST"; break;
+        case 21: from = "SELECT ID, NAME FROM RTDIAGRAM"; break;
         default: break;
         }
         answerCodes(call, 0);
@@ -307,6 +448,7 @@ std::shared_ptr<RoutingServer> addRouting(RoutingServer server) {
     addWorkLists(s);
     addActions(s);
     addActionLists(s);
+    addDiagrams(s);
     addKeywords(s);
     return s;
 }

@@ -10,6 +10,17 @@
 //                SHORTCUT, UXFUNC, UXDLL, UXCLASS, COMMAND, URL, ICON)
 //   action lists: RTACTIONLIST(ID, NAME, DESCRIPTION) and
 //                RTLISTMEMBER(LISTID, ACTIONID, POS)
+//   diagrams:    RTDIAGRAM (the 24 values, the time stamp as the catalogue
+//                keeps it, and CHECKOUTUSER) and RTPROMPT(DIAGRAMID, NUM,
+//                FLAG, PROMPT, NAME, VALUE)
+//
+// Diagrams: KYTDEFWFDIAGRAM answers 7027 for a name held, 3657 for an id
+// not held; a check-out is held per diagram by the session's user: another
+// user's check-out or unlock answers 7211, an unlock of a diagram nobody
+// holds 7212. KYTDEFDIAGPROMPT reads elements 118 to 122 with the double's
+// own block reader; a delete that finds no prompt answers 3657 with the
+// extended return code 100. KYTLISTDIAGRAM answers the diagrams (26
+// columns) and then their prompt variables.
 //
 // KYTLISTNLSKEYWRD answers class 13 from RTACL, 23 from RTWORKLIST, 24
 // from RTACTION and 25 from RTACTIONLIST (code, name as stored). A define
@@ -57,6 +68,8 @@ struct RoutingServer {
     // The member ids (elements 117) that the last KYTDEFACTIONLIST read with
     // the double's own block reader.
     std::vector<long> lastMembers;
+    // KYTLISTDIAGRAM answers its diagrams without the prompt result set.
+    bool omitPromptSet = false;
 };
 
 // Registers the routing procedures and KYTLISTNLSKEYWRD over
