@@ -23,3 +23,4 @@
 #include "TQWorkFlowActionFed.h"
 #include "TQWorkFlowActionListFed.h"
 #include "TQWorkFlowDiagramFed.h"
+#include "TQWorkFlowMgmtFed.h"

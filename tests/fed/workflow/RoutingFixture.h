@@ -32,17 +32,24 @@ protected:
         return s;
     }
 
+    // The logged-on user's privileges as the logon answers them: 800 makes
+    // an administrator.
+    virtual std::vector<long> privileges() { return {40, 800}; }
+
     void SetUp() override {
         FedCatalogTest::SetUp();
         writeServers(std::string("FEDSERVER=") + fedtest::DATA_SOURCE + ";FEDSCHEMA=" + fedtest::SCHEMA +
                      ";FEDDBAUTH=SERVER;FEDREMOTE=FALSE;FEDOSTYPE=LNX\n");
-        tabracli::Procedures::add("KYTLOGON", [](tabracli::ProcedureCall& call) {
+        tabracli::Procedures::add("KYTLOGON", [codes = privileges()](tabracli::ProcedureCall& call) {
             for (int i = 1; i <= 4; ++i) call.param(i).setInteger(0);
             call.param(8).setBytes("TOKEN-R1");
             tabracli::ResultRows privileges;
             privileges.columns = {{"CODE", SQL_INTEGER, 10, 0, SQL_NO_NULLS},
                                   {"NAME", SQL_CHAR, 32, 0, SQL_NO_NULLS},
                                   {"DESCRIPTION", SQL_VARCHAR, 254, 0, SQL_NULLABLE}};
+            for (long code : codes)
+                privileges.rows.push_back({tabracli::ResultValue::ofInteger(code), tabracli::ResultValue::ofText("P"),
+                                           tabracli::ResultValue::ofText("")});
             call.addResultSet(privileges);
         });
         tabracli::Procedures::add("KYTLOGOFF", [](tabracli::ProcedureCall& call) {
