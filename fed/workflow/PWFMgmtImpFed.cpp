@@ -1,7 +1,6 @@
 #include "PWFMgmtImpFed.h"
 
 #include <cstring>
-#include <string>
 
 #include "KYTParm.h"
 #include "PCliDiagnostic.h"
@@ -240,15 +239,6 @@ long PWFMgmtImpFed::getNLSKeywordId(short keywordClass, const char* name) {
     const TQAny found = listNLSKeyword(keywordClass, KEYWORD_ID, -1, name);
     const long id = reinterpret_cast<long>(found.value());
     return id == 0 ? -1 : id;
-}
-
-TQString PWFMgmtImpFed::convertTimestamp(const char* text) {
-    std::string out = text != nullptr ? text : "";
-    for (char& c : out) {
-        if (c == ':') c = '.';
-        else if (c == ' ') c = '-';
-    }
-    return TQString(out.c_str());
 }
 
 TQString* PWFMgmtImpFed::getWorkListNames(const char*, long&) { return nullptr; }

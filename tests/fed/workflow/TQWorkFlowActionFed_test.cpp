@@ -74,6 +74,16 @@ TEST_F(Actions, FullWidthValuesAndAMaximalIconRoundTrip) {
     EXPECT_EQ(std::string(again.getIconData(), static_cast<size_t>(again.getIconDataLen())), icon);
 }
 
+TEST_F(Actions, ALongerStoredIconKeepsOnlyWhatArrived) {
+    TQWorkFlowActionFed a(ds, "Wide", "d");
+    a.add();
+    fedtest::runStatements(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD,
+                           {"UPDATE RTACTION SET ICON = zeroblob(5000) WHERE ID = 6001"});
+    TQWorkFlowActionFed back(ds, "Wide", "");
+    back.retrieve();
+    EXPECT_EQ(back.getIconDataLen(), 4096);
+}
+
 TEST_F(Actions, NoIconReadsBackEmpty) {
     TQWorkFlowActionFed a(ds, "Plain", "d");
     a.add();

@@ -14,6 +14,7 @@
 #include "TQSequentialCollection.h"
 #include "TQWorkFlowActionFed.h"
 #include "TQWorkFlowActionListFed.h"
+#include "TabraFaults.h"
 #include "tqDatastore.h"
 #include "tqIterator.h"
 
@@ -142,6 +143,34 @@ TEST_F(ActionLists, AnUpdateWhoseDefineFailsLeavesTheOldList) {
     list->update();
     EXPECT_EQ(fedtest::queryText("SELECT COUNT(*) FROM RTLISTMEMBER WHERE LISTID = " + std::to_string(list->getID())),
               "1");
+}
+
+TEST_F(ActionLists, APartOfTheBlockThatCannotBeBoundStopsTheCall) {
+    // Nine common parameters and six of the list's own come first; the
+    // members' ids are known, so no lookup binds anything before them.
+    for (unsigned long part : {16ul, 17ul}) {
+        auto list = listL();
+        tqCollection* members = list->getActions();
+        tqIterator* it = members->createIterator();
+        it->next();
+        static_cast<TQWorkFlowActionFed*>(it->next()->value())->setID(idB);
+        delete it;
+        delete members;
+        tabracli::Procedures::clearCalls();
+        tabracli::Faults::failNth("SQLBindParameter", part, "HY000", -99999, "bind refused");
+        try {
+            list->add();
+            ADD_FAILURE() << "added with part " << part << " unbound";
+        } catch (const TQException& e) {
+            EXPECT_EQ(e.errorId(), 394u) << part;
+            EXPECT_NE(std::string(e.text(0)).find(part == 16 ? "binding the CLOB" : "binding the BLOB"),
+                      std::string::npos)
+                << e.text(0);
+        }
+        tabracli::Faults::clear();
+        EXPECT_TRUE(callsOf("KYTDEFACTIONLIST").empty()) << part;
+    }
+    EXPECT_EQ(fedtest::queryText("SELECT COUNT(*) FROM RTACTIONLIST"), "0");
 }
 
 TEST_F(ActionLists, DefineRefusals) {
