@@ -3,6 +3,8 @@
 // refusals reach the application.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <string>
 
 #include "ErrorOf.h"
@@ -77,8 +79,12 @@ TEST_F(WorkLists, UnknownACLIsRefusedBeforeAnyDefine) {
 }
 
 TEST_F(WorkLists, AlreadyExistsIsRolledBackWithTheServersText) {
-    server->oneShot["KYTDEFINEWORKLIST"] = {7027, 0, 0};
-    // Something written in the same unit before the define must go too.
+    // A server that writes before it refuses: the refusal rolls that back.
+    tabracli::Procedures::add("KYTDEFINEWORKLIST", [](tabracli::ProcedureCall& call) {
+        sqlite3_exec(call.db, "INSERT INTO RTWORKLIST VALUES(9999, 'half', 1, '')", nullptr, nullptr, nullptr);
+        call.param(1).setInteger(7027);
+        for (int i = 2; i <= 4; ++i) call.param(i).setInteger(0);
+    });
     TQWorkListAdminFed w(ds, "W", "PUBLIC");
     try {
         w.add();
@@ -93,6 +99,7 @@ TEST_F(WorkLists, AlreadyExistsIsRolledBackWithTheServersText) {
         EXPECT_STREQ(e.errorState(), "[LS RC = 7027]");
     }
     EXPECT_EQ(w.getID(), -1);
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM RTWORKLIST WHERE ID = 9999"), "0");
 }
 
 TEST_F(WorkLists, DefineOutcomesPickTheirMessages) {
