@@ -24,6 +24,9 @@
 #include "appendNumber.h"
 #include "tqResultSetCursor.h"
 #include "TQDatastoreDefFed.h"
+#include "TQEntityDefFed.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
 #include "TQDatastoreExtFed.h"
 #include "TQNVPair.h"
 #include "tqExtension.h"
@@ -215,6 +218,26 @@ TEST_F(MemberDatastoreTest, CataloguedServers) {
     ASSERT_EQ(count, 1);
     EXPECT_STREQ(assoc[0], "MEMBERB");
     EXPECT_EQ(admin->getServer("NOSUCH"), nullptr);
+    std::unique_ptr<TQServerMapDefFed> a(admin->getServer("MEMBERA"));
+    std::unique_ptr<TQString[]> services(a->listSearchServices(count));
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(services[0], "MEMBERB");
+    std::unique_ptr<TQString[]> natives(a->listNativeEntityNames("JOURNAL", count));
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(natives[0], "JOURNALS");
+    a->setDescription("O'Brien");
+    a->setRefreshTime("'never'");
+    a->convertSQL();
+    EXPECT_STREQ(a->getDescription(), "O''Brien");
+    EXPECT_STREQ(a->getRefreshTime(), "'never'");
+
+    // The servers an entity is mapped to, as definitions.
+    std::unique_ptr<TQEntityDefFed> journal(
+        static_cast<TQEntityDefFed*>(ds->datastoreDef()->getEntity("JOURNAL")));
+    std::unique_ptr<tqCollection> sources(journal->listDataSources());
+    EXPECT_EQ(sources->cardinality(), 2u);
+    std::unique_ptr<tqIterator> it(sources->createIterator());
+    while (it->more()) delete static_cast<tqServerDef*>(it->next()->value());
 
     TQServerMapDefFed c(ds.get());
     c.setName("MEMBERC");
