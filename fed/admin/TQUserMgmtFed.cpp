@@ -2,7 +2,12 @@
 
 #include <memory>
 
+#include <cstdint>
+
 #include "PCatalogSqlFed.h"
+#include "PConnectHandleFed.h"
+#include "PVector.h"
+#include "TQHandle.h"
 #include "PThrow.h"
 #include "PUserMgmtImpFed.h"
 #include "TQAny.h"
@@ -44,6 +49,21 @@ tqCollection* TQUserMgmtFed::listMapUsers() {
              });
     sql.commit();
     return collection.release();
+}
+
+int TQUserMgmtFed::isAdminUser(const char* userName) {
+    tqDatastore* ds = getDatastore();
+    if (ds == nullptr || userName == nullptr || ds->userName() != userName) return 0;
+    TQHandle* session = ds->handle("DSFED");
+    auto* handle = session != nullptr ? static_cast<PConnectHandleFed*>(session->handle()) : nullptr;
+    PVector* privileges = handle != nullptr ? handle->getGeneralPrivileges() : nullptr;
+    if (privileges == nullptr) return 0;
+    int admin = 0;
+    for (unsigned long i = 0; i < privileges->size(); ++i) {
+        const long code = static_cast<long>(reinterpret_cast<intptr_t>((*privileges)[i]));
+        if (code == 800 || (code >= 900 && code <= 908)) admin = 1;
+    }
+    return admin;
 }
 
 void TQUserMgmtFed::changePassword(const char*, const char*, const char*) {

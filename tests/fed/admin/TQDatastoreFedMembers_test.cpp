@@ -34,6 +34,7 @@
 #include "TQException.h"
 #include "TQSchemaMappingFed.h"
 #include "TQServerMapDefFed.h"
+#include "TQUserMgmtFed.h"
 #include "TabraDataSources.h"
 
 namespace {
@@ -500,6 +501,38 @@ TEST_F(MemberDatastoreTest, WithoutTheCacheMappingsAreReadOneByOne) {
     ASSERT_NE(m->getAttrMappingByMappedName("TITLE"), nullptr);
     EXPECT_STREQ(m->getAttrMappingByMappedName("TITLE")->getMapToAttrName(1), "ATITLE");
     EXPECT_EQ(static_cast<TQDatastoreDefFed*>(ds->datastoreDef())->_getFedCache(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The logon's privilege codes decide the administrator test.
+void logonWithPrivilege(long code) {
+    tabracli::Procedures::add("KYTLOGON", [code](tabracli::ProcedureCall& call) {
+        for (int i = 1; i <= 4; ++i) call.param(i).setInteger(0);
+        call.param(8).setBytes("TOKEN-M2");
+        call.param(11).setBytes(call.param(11).bytes());
+        call.param(15).setBytes("Admin Tester");
+        tabracli::ResultRows privileges;
+        privileges.columns = {{"CODE", SQL_INTEGER, 10, 0, SQL_NO_NULLS}};
+        privileges.rows.push_back({tabracli::ResultValue::ofInteger(code)});
+        call.addResultSet(privileges);
+    });
+}
+
+TEST_F(MemberDatastoreTest, AdministratorsByLogonPrivilege) {
+    auto* um = static_cast<TQUserMgmtFed*>(ds->datastoreDef()->datastoreAdmin()->userManagement());
+    EXPECT_EQ(um->isAdminUser(ds->userName()), 0);   // privilege 40
+    struct Case { long code; int admin; };
+    for (const Case& c : {Case{800, 1}, Case{904, 1}, Case{899, 0}, Case{909, 0}}) {
+        ds->disconnect();
+        logonWithPrivilege(c.code);
+        ds->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, "");
+        um = static_cast<TQUserMgmtFed*>(ds->datastoreDef()->datastoreAdmin()->userManagement());
+        EXPECT_EQ(um->isAdminUser(ds->userName()), c.admin) << c.code;
+        EXPECT_EQ(um->isAdminUser("someone else"), 0);
+    }
 }
 
 }  // namespace
