@@ -21,6 +21,9 @@ public:
     // 1 when the logged-on user's logon privileges hold 800 or one of 900
     // to 908; another user's privileges are not known here: 0.
     int isAdminUser(const char* userName) override;
+    // The groups of a user (at most 32 characters; 303 otherwise), through
+    // the library server; 2604 when it refuses.
+    TQString* listGroupNamesForUser(const char* userName, long& count);
     // Not available until the old password can be confirmed: 341.
     void changePassword(const char* userId, const char* oldPassword, const char* newPassword) override;
     void changePassword(const char* userId, const char* newPassword);

@@ -536,3 +536,33 @@ TEST_F(MemberDatastoreTest, AdministratorsByLogonPrivilege) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemberDatastoreTest, GroupsOfAUserFromTheLibraryServer) {
+    std::string asked;
+    tabracli::Procedures::add("KYTLISTGRPFORUSER", [&asked](tabracli::ProcedureCall& call) {
+        for (int i = 1; i <= 4; ++i) call.param(i).setInteger(0);
+        asked = call.param(10).bytes();
+        if (asked == "NOBODY") {
+            call.param(1).setInteger(7015);
+            return;
+        }
+        tabracli::ResultRows groups;
+        groups.columns = {{"NAME", SQL_VARCHAR, 32, 0, SQL_NO_NULLS}};
+        groups.rows.push_back({tabracli::ResultValue::ofText("EDITORS   ")});
+        groups.rows.push_back({tabracli::ResultValue::ofText("READERS")});
+        call.addResultSet(groups);
+    });
+    auto* um = static_cast<TQUserMgmtFed*>(ds->datastoreDef()->datastoreAdmin()->userManagement());
+    long count = 0;
+    std::unique_ptr<TQString[]> groups(um->listGroupNamesForUser("ALICE", count));
+    EXPECT_EQ(asked, "ALICE");
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(groups[0], "EDITORS");
+    EXPECT_STREQ(groups[1], "READERS");
+    EXPECT_EQ(Raised([&] { delete[] um->listGroupNamesForUser("NOBODY", count); }).id, 2604u);
+    EXPECT_EQ(Raised([&] { delete[] um->listGroupNamesForUser(std::string(33, 'U').c_str(), count); }).id, 303u);
+}
+
+}  // namespace
