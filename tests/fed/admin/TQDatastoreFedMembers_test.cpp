@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "../core/FedAccess.h"
 #include "FakeMember.h"
 #include "FedMappingCatalog.h"
 #include "PEnDeCrypt.h"
@@ -563,6 +564,24 @@ TEST_F(MemberDatastoreTest, GroupsOfAUserFromTheLibraryServer) {
     EXPECT_STREQ(groups[1], "READERS");
     EXPECT_EQ(Raised([&] { delete[] um->listGroupNamesForUser("NOBODY", count); }).id, 2604u);
     EXPECT_EQ(Raised([&] { delete[] um->listGroupNamesForUser(std::string(33, 'U').c_str(), count); }).id, 303u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemberDatastoreTest, MembersHeldByAQueryComeBackToThePool) {
+    tqDatastore* a = ds->datastoreByServerName("", "MEMBERA");
+    ASSERT_EQ(TQDatastoreFedAccess::takeMember(*ds, "TABRA", "MEMBERA"), a);
+    TQDatastoreFedAccess::holdMembers(*ds, "7", "TABRA", "MEMBERA", a);
+    // While held, a request gets the query's member, and nothing new is made.
+    EXPECT_EQ(ds->datastoreByServerName("", "MEMBERA"), a);
+    TQDatastoreFedAccess::returnMembers(*ds, "7");
+    EXPECT_EQ(ds->datastoreByServerName("", "MEMBERA"), a);
+    // Held at disconnect: disconnected and freed with the rest.
+    TQDatastoreFedAccess::holdMembers(*ds, "8", "TABRA", "MEMBERA",
+                                      TQDatastoreFedAccess::takeMember(*ds, "TABRA", "MEMBERA"));
+    ds->disconnect();
 }
 
 }  // namespace
