@@ -65,6 +65,14 @@ public:
     // access type. A password over 36 bytes is refused before any call.
     void addResourceMgr(TQResourceMgrDefKYT* rm);
 
+    // Sets the collection's code; with replicas (checked against the
+    // collection's domain where domains are enabled) also defines its
+    // replication rules. A name over 44 characters is refused (3913).
+    void addSMSCollection(TQSMSCollectionDefKYT* collection);
+    // A new collection of new definitions, never null.
+    tqCollection* listSMSCollections();
+    void updateReplicaRulesForSMSCollection(TQSMSCollectionDefKYT* collection);
+
     // A password's Base64 text fills a 48-byte element.
     static constexpr unsigned PASSWORD_MAX = 36;
 
@@ -74,7 +82,13 @@ private:
     TQAny& _listRetrieveResourceMgrs(TQAny& result, const char* name, short request, short rmCode, long domainCode);
     short _defineUpdateResourceMgr(TQResourceMgrDefKYT* rm, short action, short rmCode, long domainCode,
                                    TQAccessTypeDef* accessType);
-    void _defineDefaultCollection(short rmCode, long domainCode);
+    // Requests 1 all, 2 by name (a collection), 3 by code (one or null),
+    // 4 names, 5 by name and resource manager (one or null).
+    TQAny& _listRetrieveSMSCollections(TQAny& result, const char* name, short request, short smsCode, short rmCode,
+                                       long domainCode);
+    short _defineUpdateSMSCollection(TQSMSCollectionDefKYT* collection, short action, short smsCode, long domainCode);
+    void _defineUpdateReplicaRules(tqCollection* replicas, short action, short rmCode, short smsCode);
+    void validateDomain(long domainCode, tqCollection* replicas);
     void _cacheResourceMgrs(tqCollection* list);
     void _cacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm);
 

@@ -17,6 +17,7 @@
 #include "TQAdminDomainDefKYT.h"
 #include "TQRMConfigurationMgmtKYT.h"
 #include "TQResourceMgrDefKYT.h"
+#include "TQSMSCollectionDefKYT.h"
 #include "TQSequentialCollection.h"
 #include "os/OsWipe.h"
 #include "tqIterator.h"
@@ -27,7 +28,6 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 constexpr unsigned kPasswordElement = 48;
 constexpr unsigned kLanguage = 5;
-constexpr unsigned kCollectionName = 45;
 constexpr long kDefaultDomain = 2;
 constexpr const char* kDefaultCollection = "CBR.CLLCT001";
 
@@ -162,37 +162,6 @@ short TQRMConfigurationMgmtKYT::_defineUpdateResourceMgr(TQResourceMgrDefKYT* rm
     return codeValue;
 }
 
-void TQRMConfigurationMgmtKYT::_defineDefaultCollection(short rmCode, long domainCode) {
-    const char* const operation = "TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection";
-    if (_logger->isEnabled_trace()) _logger->trace("+ TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection()");
-    short action = 1;
-    short rmValue = rmCode;
-    short collectionValue = -1;
-    short prefetch = 0;
-    int32_t domainValue = static_cast<int32_t>(domainCode);
-    char name[kCollectionName];
-    copyFitKYT(name, kCollectionName, kDefaultCollection);
-    runDefSpKYT(
-        _ds, operation, "KYTDEFINECOLL", 0,
-        [&](PDefSpCallKYT& call) {
-            call.statement->bind(10, action, KYT::PARAM_IN, nullptr);
-            call.statement->bind(11, rmValue, KYT::PARAM_IN, nullptr);
-            call.statement->bind(12, collectionValue, KYT::PARAM_INOUT, nullptr);
-            call.statement->bind(13, prefetch, KYT::PARAM_IN, nullptr);
-            call.statement->bind(14, domainValue, KYT::PARAM_IN, nullptr);
-            call.statement->bindVarchar(15, name, kCollectionName, KYT::PARAM_IN, nullptr);
-        },
-        [&](PDefSpCallKYT& call) {
-            if (!call.failed()) return;
-            int message = 3913;
-            if (call.returnCode == 7010 || call.returnCode == 7027) message = 3910;
-            else if (call.returnCode == 7023) message = 3917;
-            raiseDefSpKYT<TQUsageError>(operation, message, call);
-        },
-        nullptr);
-    if (_logger->isEnabled_trace()) _logger->trace("- TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection()");
-}
-
 void TQRMConfigurationMgmtKYT::_cacheResourceMgrs(tqCollection* list) {
     // Replaced definitions may still be read through _getResourceMgrDefById_RO.
     for (auto& [name, rm] : _rmsByName) _retired.push_back(std::move(rm));
@@ -258,7 +227,12 @@ void TQRMConfigurationMgmtKYT::addResourceMgr(TQResourceMgrDefKYT* rm) {
     for (size_t i = 0; i < copies.size(); ++i)
         code = i == 0 ? _defineUpdateResourceMgr(rm, 1, 0, domain, copies[i].get())
                       : (_defineUpdateResourceMgr(rm, 2, code, domain, copies[i].get()), code);
-    _defineDefaultCollection(code, domain);
+    {
+        TQSMSCollectionDefKYT collection(kDefaultCollection);
+        collection.setRMCode(code);
+        collection.setAdminDomain(new TQAdminDomainDefKYT(*rm->getAdminDomain()));
+        addSMSCollection(&collection);
+    }
     rm->setRMCode(code);
     if (isCached() == 1) _cacheResourceMgr(rm->getName(), rm);
 }

@@ -248,6 +248,47 @@ void addResourceManagers() {
         call.param(10).setInteger(code);
         answerCodes(call, 0);
     });
+    tabracli::Procedures::add("KYTLISTCOLL", [ensure](tabracli::ProcedureCall& call) {
+        tabracli::ResultRows rows;
+        rows.columns = {{"RMCODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},   {"CODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
+                        {"USERID", SQL_CHAR, 32, 0, SQL_NO_NULLS},      {"CREATED", SQL_TYPE_TIMESTAMP, 26, 6, SQL_NULLABLE},
+                        {"PREFETCH", SQL_SMALLINT, 5, 0, SQL_NO_NULLS}, {"DOMAIN", SQL_INTEGER, 10, 0, SQL_NO_NULLS},
+                        {"NAME", SQL_VARCHAR, 44, 0, SQL_NO_NULLS}};
+        if (scripted(call)) {
+            call.addResultSet(rows);
+            return;
+        }
+        ensure(call);
+        const long rmCode = static_cast<long>(call.param(11).integer());
+        const long code = static_cast<long>(call.param(12).integer());
+        rows.rows = runSql(call,
+                           "SELECT RMCODE, CODE, 'admin', NULL, PREFETCH, DOMAIN, NAME FROM COLL"
+                           " WHERE (? = -1 OR RMCODE = ?) AND (? = -1 OR CODE = ?) ORDER BY RMCODE, CODE",
+                           {Value::ofInteger(rmCode), Value::ofInteger(rmCode), Value::ofInteger(code), Value::ofInteger(code)});
+        answerCodes(call, 0);
+        call.addResultSet(rows);
+    });
+    tabracli::Procedures::add("KYTDEFINEREPLRULES", [ensure](tabracli::ProcedureCall& call) {
+        if (scripted(call)) return;
+        ensure(call);
+        runSql(call, "CREATE TABLE IF NOT EXISTS REPL(RMCODE INTEGER, CODE INTEGER, TORM INTEGER, TOCODE INTEGER)");
+        std::vector<Element> elements;
+        std::string error;
+        const Parts parts = receivedBlock(call, 14);
+        if (!readBlock(parts.clob, parts.blob, elements, error)) {
+            answerCodes(call, 7015);
+            return;
+        }
+        const long rmCode = static_cast<long>(call.param(11).integer());
+        const long code = static_cast<long>(call.param(12).integer());
+        if (call.param(10).integer() == 2)
+            runSql(call, "DELETE FROM REPL WHERE RMCODE = ? AND CODE = ?", {Value::ofInteger(rmCode), Value::ofInteger(code)});
+        for (size_t i = 0; i + 1 < elements.size(); i += 2)
+            runSql(call, "INSERT INTO REPL VALUES(?, ?, ?, ?)",
+                   {Value::ofInteger(rmCode), Value::ofInteger(code), Value::ofInteger(elements[i].asShort()),
+                    Value::ofInteger(elements[i + 1].asShort())});
+        answerCodes(call, 0);
+    });
     tabracli::Procedures::add("KYTDEFINECOLL", [ensure](tabracli::ProcedureCall& call) {
         if (scripted(call)) return;
         ensure(call);
