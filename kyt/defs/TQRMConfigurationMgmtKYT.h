@@ -31,6 +31,7 @@
 
 #include "vloexport.h"
 
+class PAdminDomainsMgmtImpKYT;
 class PDefReaderKYT;
 class PLogManagerKYT;
 class TQAccessTypeDef;
@@ -58,8 +59,14 @@ public:
 
     // Datastore option 71: 1 caching on, 0 off; anything else is core 313.
     long isCached();
-    // A new collection of new definitions, never null.
+    // A new collection of new definitions, never null; with a domain, those
+    // of that administration domain (an unknown domain name is
+    // TQNotExistException 4169).
     tqCollection* listResourceMgrs();
+    tqCollection* listResourceMgrs(long domainCode);
+    tqCollection* listResourceMgrs(const char* domainName);
+    // A new copy, or null when no manager has that name.
+    TQResourceMgrDefKYT* retrieveResourceMgr(const char* name);
     // One add call with the first access type, an update for every further
     // one, then the default collection "CBR.CLLCT001"; nothing without an
     // access type. A password over 36 bytes is refused before any call.
@@ -89,6 +96,7 @@ private:
     short _defineUpdateSMSCollection(TQSMSCollectionDefKYT* collection, short action, short smsCode, long domainCode);
     void _defineUpdateReplicaRules(tqCollection* replicas, short action, short rmCode, short smsCode);
     void validateDomain(long domainCode, tqCollection* replicas);
+    long _getAdminDomainCode(const char* domainName);
     void _cacheResourceMgrs(tqCollection* list);
     void _cacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm);
 
@@ -109,5 +117,6 @@ private:
     std::map<short, TQResourceMgrDefKYT*> _rmIndex;
     void _reindex();
     int _rmListComplete = 0;
+    std::unique_ptr<PAdminDomainsMgmtImpKYT> _domains;   // made on first use
     std::map<std::pair<short, short>, std::unique_ptr<TQSMSCollectionDefKYT>> _collections;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "KYTDateTime.h"
+#include "PAdminDomainsMgmtImpKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDefReaderKYT.h"
 #include "PDefSpCallKYT.h"
@@ -235,4 +236,51 @@ void TQRMConfigurationMgmtKYT::addResourceMgr(TQResourceMgrDefKYT* rm) {
     }
     rm->setRMCode(code);
     if (isCached() == 1) _cacheResourceMgr(rm->getName(), rm);
+}
+
+long TQRMConfigurationMgmtKYT::_getAdminDomainCode(const char* domainName) {
+    if (!_domains) _domains = std::make_unique<PAdminDomainsMgmtImpKYT>(_ds);
+    std::unique_ptr<tqAdminDomainDef> domain(_domains->retrieveAdminDomain(domainName));
+    if (domain == nullptr)
+        refuseKYT<TQNotExistException>("TQRMConfigurationMgmtKYT::_getAdminDomainCode", 4169, domainName);
+    return domain->getID();
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::listResourceMgrs(long domainCode) {
+    Lock lock(_mutex);
+    std::unique_ptr<tqCollection> all(listResourceMgrs());
+    auto* kept = new TQSequentialCollection();
+    std::unique_ptr<tqIterator> it(all->createIterator());
+    while (it->more()) {
+        auto* rm = static_cast<TQResourceMgrDefKYT*>(it->next()->value());
+        if (rm->getAdminDomain() != nullptr && rm->getAdminDomain()->getID() == domainCode) {
+            TQAny element(static_cast<void*>(rm));
+            kept->addElement(element);
+        } else {
+            delete rm;
+        }
+    }
+    return kept;
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::listResourceMgrs(const char* domainName) {
+    Lock lock(_mutex);
+    return listResourceMgrs(_getAdminDomainCode(domainName));
+}
+
+TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::retrieveResourceMgr(const char* name) {
+    const std::string key = name != nullptr ? name : "";
+    if (isCached() == 1) {
+        Lock lock(_mutex);
+        auto held = _rmsByName.find(key);
+        if (held != _rmsByName.end()) return new TQResourceMgrDefKYT(*held->second);
+    }
+    TQAny result;
+    _listRetrieveResourceMgrs(result, key.c_str(), 2, -1, -1);
+    auto* rm = static_cast<TQResourceMgrDefKYT*>(result.value());
+    if (rm != nullptr && isCached() == 1) {
+        Lock lock(_mutex);
+        _cacheResourceMgr(key.c_str(), rm);
+    }
+    return rm;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../session/ConnectFixture.h"
+#include "AccessControlDouble.h"
 #include "DefinitionDouble.h"
 #include "ErrorOf.h"
 #include "LSBlock.h"
@@ -263,6 +264,33 @@ TEST_F(RMServerTest, ByCodeFromTheServerCachedOrOwned) {
     int owns = 0;
     std::unique_ptr<TQResourceMgrDefKYT> own(config->_getResourceMgrDefById_RO(1, &owns));
     EXPECT_EQ(owns, 1);
+}
+
+TEST_F(RMServerTest, ByDomainAndByName) {
+    lsdouble::AccessCatalogue domains;
+    domains.domains = {{2, "MAINDOMAIN", "the default"}, {5, "SIDEDOMAIN", "another"}};
+    lsdouble::addAccessControl(domains);
+    addThree("RMONE", "first");
+    TQResourceMgrDefKYT side("RMSIDE");
+    side.addAccessType(type(1, "http", 80, "/side"));
+    auto* five = new TQAdminDomainDefKYT();
+    five->setID(5);
+    side.setAdminDomain(five);
+    config->addResourceMgr(&side);
+
+    auto main = take(config->listResourceMgrs("MAINDOMAIN"));
+    ASSERT_EQ(main.size(), 1u);
+    EXPECT_EQ(std::string(main[0]->getName()), "RMONE");
+    auto other = take(config->listResourceMgrs(5L));
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(std::string(other[0]->getName()), "RMSIDE");
+    EXPECT_EQ(errorOf<TQNotExistException>([&] { config->listResourceMgrs("NODOMAIN"); }), 4169u);
+
+    config->clearCache();
+    std::unique_ptr<TQResourceMgrDefKYT> byName(config->retrieveResourceMgr("RMSIDE"));
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->getAdminDomain()->getID(), 5);
+    EXPECT_EQ(config->retrieveResourceMgr("rmside"), nullptr);
 }
 
 }  // namespace
