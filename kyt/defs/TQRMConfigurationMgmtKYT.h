@@ -67,6 +67,16 @@ public:
     tqCollection* listResourceMgrs(const char* domainName);
     // A new copy, or null when no manager has that name.
     TQResourceMgrDefKYT* retrieveResourceMgr(const char* name);
+    // An array the caller frees with delete[]; null when the server answers
+    // nothing.
+    TQString* listResourceMgrNames(long& count);
+    // Every access type with an update, every removed one with a removal.
+    void updateResourceMgr(TQResourceMgrDefKYT* rm);
+    // The manager's collections first; a manager that does not exist is
+    // TQUsageError 3901.
+    void delResourceMgr(const char* name);
+    void delResourceMgrByID(short rmCode);
+    void delSMSCollectionByRMCode(long domainCode, short rmCode);
     // One add call with the first access type, an update for every further
     // one, then the default collection "CBR.CLLCT001"; nothing without an
     // access type. A password over 36 bytes is refused before any call.
@@ -99,6 +109,10 @@ private:
     long _getAdminDomainCode(const char* domainName);
     void _cacheResourceMgrs(tqCollection* list);
     void _cacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm);
+    // Replaced and dropped definitions are retired, never freed, while a
+    // read-only holder may still use them.
+    void _recacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm);
+    void _uncacheResourceMgr(const char* name);
 
     TQRMConfigurationMgmtKYT(const TQRMConfigurationMgmtKYT&) = delete;
     TQRMConfigurationMgmtKYT& operator=(const TQRMConfigurationMgmtKYT&) = delete;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "KYTDateTime.h"
 #include "PAdminDomainsMgmtImpKYT.h"
@@ -283,4 +284,96 @@ TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::retrieveResourceMgr(const char* n
         _cacheResourceMgr(key.c_str(), rm);
     }
     return rm;
+}
+
+void TQRMConfigurationMgmtKYT::_recacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm) {
+    auto& slot = _rmsByName[name != nullptr ? name : ""];
+    if (slot) _retired.push_back(std::move(slot));
+    slot = std::make_unique<TQResourceMgrDefKYT>(*rm);
+    _reindex();
+}
+
+void TQRMConfigurationMgmtKYT::_uncacheResourceMgr(const char* name) {
+    auto held = _rmsByName.find(name != nullptr ? name : "");
+    if (held == _rmsByName.end()) return;
+    _retired.push_back(std::move(held->second));
+    _rmsByName.erase(held);
+    _reindex();
+}
+
+TQString* TQRMConfigurationMgmtKYT::listResourceMgrNames(long& count) {
+    count = 0;
+    TQAny result;
+    _listRetrieveResourceMgrs(result, "", 4, -1, -1);
+    auto* names = static_cast<PVector*>(result.value());
+    if (names == nullptr) return nullptr;
+    const unsigned long n = names->size();
+    auto* out = new TQString[n];
+    for (unsigned long i = 0; i < n; ++i) {
+        auto* name = static_cast<TQString*>((*names)[i]);
+        out[i] = *name;
+        delete name;
+    }
+    delete names;
+    count = static_cast<long>(n);
+    return out;
+}
+
+void TQRMConfigurationMgmtKYT::updateResourceMgr(TQResourceMgrDefKYT* rm) {
+    const char* const operation = "TQRMConfigurationMgmtKYT::updateResourceMgr";
+    if (rm == nullptr) throwUsageError(303, operation, __FILE__, __LINE__);
+    Lock lock(_mutex);
+    const long domain = rm->getAdminDomain() != nullptr ? rm->getAdminDomain()->getID() : kDefaultDomain;
+    auto each = [&](tqCollection* types, short action) {
+        std::unique_ptr<tqCollection> list(types);
+        std::unique_ptr<tqIterator> it(list->createIterator());
+        std::vector<std::unique_ptr<TQAccessTypeDef>> copies;
+        while (it->more()) copies.emplace_back(static_cast<TQAccessTypeDef*>(it->next()->value()));
+        for (auto& type : copies) _defineUpdateResourceMgr(rm, action, rm->getRMCode(), domain, type.get());
+    };
+    try {
+        each(rm->getAccessType(), 2);
+        each(rm->getRemovedAccessTypes(), 3);
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(__FILE__, operation, __LINE__));
+        throw;
+    }
+    if (isCached() == 1) _recacheResourceMgr(rm->getName(), rm);
+}
+
+void TQRMConfigurationMgmtKYT::delSMSCollectionByRMCode(long domainCode, short rmCode) {
+    Lock lock(_mutex);
+    TQAny result;
+    _listRetrieveSMSCollections(result, "", 1, -1, rmCode, -1);
+    std::unique_ptr<tqCollection> list(static_cast<tqCollection*>(result.value()));
+    std::vector<std::unique_ptr<TQSMSCollectionDefKYT>> collections;
+    std::unique_ptr<tqIterator> it(list->createIterator());
+    while (it->more()) collections.emplace_back(static_cast<TQSMSCollectionDefKYT*>(it->next()->value()));
+    for (auto& c : collections) _defineUpdateSMSCollection(c.get(), 3, c->getSMSCollectionCode(), domainCode);
+}
+
+void TQRMConfigurationMgmtKYT::delResourceMgr(const char* name) {
+    const char* const operation = "TQRMConfigurationMgmtKYT::delResourceMgr";
+    Lock lock(_mutex);
+    std::unique_ptr<TQResourceMgrDefKYT> rm(retrieveResourceMgr(name));
+    if (rm == nullptr) refuseKYT<TQUsageError>(operation, 3901, name);
+    const long domain = rm->getAdminDomain() != nullptr ? rm->getAdminDomain()->getID() : kDefaultDomain;
+    delSMSCollectionByRMCode(domain, rm->getRMCode());
+    _defineUpdateResourceMgr(nullptr, 3, rm->getRMCode(), domain, nullptr);
+    if (isCached() == 1) _uncacheResourceMgr(name);
+}
+
+void TQRMConfigurationMgmtKYT::delResourceMgrByID(short rmCode) {
+    const char* const operation = "TQRMConfigurationMgmtKYT::delResourceMgrByID";
+    Lock lock(_mutex);
+    try {
+        std::unique_ptr<TQResourceMgrDefKYT> rm(retrieveResourceMgrByID(rmCode));
+        if (rm == nullptr) refuseKYT<TQUsageError>(operation, 3901, TQString(static_cast<long>(rmCode)));
+        delSMSCollectionByRMCode(kDefaultDomain, rmCode);
+        _defineUpdateResourceMgr(nullptr, 3, rmCode, kDefaultDomain, nullptr);
+        if (isCached() == 1) _uncacheResourceMgr(rm->getName());
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(__FILE__, operation, __LINE__));
+        throw;
+    }
 }

@@ -293,4 +293,41 @@ TEST_F(RMServerTest, ByDomainAndByName) {
     EXPECT_EQ(config->retrieveResourceMgr("rmside"), nullptr);
 }
 
+TEST_F(RMServerTest, UpdateAndDelete) {
+    addThree("RMONE", "first");
+    addThree("RMTWO", "second");
+    std::unique_ptr<TQResourceMgrDefKYT> one(config->retrieveResourceMgrByID(1));
+    ASSERT_NE(one, nullptr);
+    int owns = 0;
+    TQResourceMgrDefKYT* held = config->_getResourceMgrDefById_RO(1, &owns);
+    one->removeAccessType("ftp", 21);
+    one->setRMPasswd("changed");
+    tabracli::Procedures::clearCalls();
+    config->updateResourceMgr(one.get());
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINERMS"), 3);   // two updates, one removal
+    EXPECT_EQ(std::string(held->getRMPasswd()), "first");   // retired, still readable
+    config->clearCache();
+    std::unique_ptr<TQResourceMgrDefKYT> back(config->retrieveResourceMgrByID(1));
+    EXPECT_EQ(std::string(back->getRMPasswd()), "changed");
+    std::unique_ptr<tqCollection> types(back->getAccessType());
+    EXPECT_EQ(types->cardinality(), 2);
+    std::unique_ptr<tqIterator> it(types->createIterator());
+    while (it->more()) delete static_cast<TQAccessTypeDef*>(it->next()->value());
+
+    one->setRMPasswd(std::string(37, 'p').c_str());
+    tabracli::Procedures::clearCalls();
+    EXPECT_EQ(errorOf<TQUsageError>([&] { config->updateResourceMgr(one.get()); }), 3904u);
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINERMS"), 0);
+
+    config->delResourceMgr("RMONE");
+    config->delResourceMgrByID(2);
+    long count = -1;
+    std::unique_ptr<TQString[]> names(config->listResourceMgrNames(count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { config->delResourceMgr("RMONE"); }), 3901u);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { config->delResourceMgrByID(2); }), 3901u);
+    std::unique_ptr<tqCollection> left(config->listSMSCollections());
+    EXPECT_EQ(left->cardinality(), 0);
+}
+
 }  // namespace

@@ -241,6 +241,18 @@ void addResourceManagers() {
             answerCodes(call, 7010);
             return;
         }
+        if (action == 3 && number[14] == 0) {
+            runSql(call, "DELETE FROM RMACCESS WHERE CODE = ?", {Value::ofInteger(code)});
+            runSql(call, "DELETE FROM RMDEF WHERE CODE = ?", {Value::ofInteger(code)});
+        } else if (action == 3) {
+            runSql(call, "DELETE FROM RMACCESS WHERE CODE = ? AND TYPEID = ? AND PORT = ?",
+                   {Value::ofInteger(code), Value::ofInteger(number[14]), Value::ofInteger(number[83])});
+        } else if (action == 2) {
+            runSql(call, "UPDATE RMDEF SET PASSWORD = ?, RMUSER = ? WHERE CODE = ?",
+                   {Value::ofText(password), Value::ofText(text[105]), Value::ofInteger(code)});
+            runSql(call, "DELETE FROM RMACCESS WHERE CODE = ? AND TYPEID = ? AND PORT = ?",
+                   {Value::ofInteger(code), Value::ofInteger(number[14]), Value::ofInteger(number[83])});
+        }
         if (action == 1 || action == 2)
             runSql(call, "INSERT INTO RMACCESS VALUES(?, ?, ?, ?, ?)",
                    {Value::ofInteger(code), Value::ofInteger(number[14]), Value::ofText(number[14] == 1 ? "http" : "type" + std::to_string(number[14])),
@@ -293,6 +305,13 @@ void addResourceManagers() {
         if (scripted(call)) return;
         ensure(call);
         const long rmCode = static_cast<long>(call.param(11).integer());
+        const long action = static_cast<long>(call.param(10).integer());
+        if (action == 3) {
+            runSql(call, "DELETE FROM COLL WHERE RMCODE = ? AND CODE = ?",
+                   {Value::ofInteger(rmCode), Value::ofInteger(call.param(12).integer())});
+            answerCodes(call, 0);
+            return;
+        }
         auto max = runSql(call, "SELECT MAX(CODE) FROM COLL WHERE RMCODE = ?", {Value::ofInteger(rmCode)});
         const long code = max.empty() || max[0][0].kind != Value::integer ? 1 : max[0][0].i + 1;
         runSql(call, "INSERT INTO COLL VALUES(?, ?, ?, ?, ?)",
