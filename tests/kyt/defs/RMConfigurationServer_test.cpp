@@ -203,8 +203,8 @@ TEST_F(RMServerTest, ReturnCodesRollBack) {
     EXPECT_EQ(errorOf<TQUsageError>([&] { config->listResourceMgrs(); }), 3905u);
 }
 
-// Read-only holders keep a valid definition while another thread adds
-// managers and lists them again.
+// Read-only holders keep a valid definition while another thread updates
+// managers, adds them and lists them again.
 TEST_F(RMServerTest, ReadOnlyReadersSurviveARelisting) {
     addThree("RMONE", "first");
     take(config->listResourceMgrs());
@@ -212,8 +212,11 @@ TEST_F(RMServerTest, ReadOnlyReadersSurviveARelisting) {
     TQResourceMgrDefKYT* held = config->_getResourceMgrDefById_RO(1, &owns);
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(owns, 0);
+    std::unique_ptr<TQResourceMgrDefKYT> changed(config->retrieveResourceMgrByID(1));
     std::thread writer([&] {
         for (int i = 0; i < 3; ++i) {
+            changed->setRMPasswd(("pw" + std::to_string(i)).c_str());
+            config->updateResourceMgr(changed.get());
             addThree(("RMADD" + std::to_string(i)).c_str(), "more");
             take(config->listResourceMgrs());
         }
@@ -226,6 +229,7 @@ TEST_F(RMServerTest, ReadOnlyReadersSurviveARelisting) {
                 TQResourceMgrDefKYT* rm = config->_getResourceMgrDefById_RO(1, &mine);
                 if (rm != nullptr) {
                     EXPECT_EQ(rm->getRMCode(), 1);
+                    EXPECT_EQ(std::string(rm->getName()), "RMONE");
                 }
                 if (mine) delete rm;
             }
