@@ -17,8 +17,8 @@
 // collections read through it; in production a manager is read by code
 // from the library server.
 //
-// PLACEHOLDER: collections still read only through the definition source;
-// updates, deletes, domains and replication rules come with the rest of the
+// PLACEHOLDER: the collection cache, the remaining collection listings and
+// deletes, and the access-type operations come with the rest of the
 // configuration administration.
 #include <map>
 #include <memory>
