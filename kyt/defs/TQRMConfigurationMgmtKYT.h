@@ -35,6 +35,8 @@ class PAdminDomainsMgmtImpKYT;
 class PDefReaderKYT;
 class PLogManagerKYT;
 class TQAccessTypeDef;
+class TQDatastoreAdminKYT;
+class TQNLSKeywordDefKYT;
 class TQResourceMgrDefKYT;
 class tqCollection;
 class TQSMSCollectionDefKYT;
@@ -90,6 +92,14 @@ public:
     tqCollection* listSMSCollections();
     void updateReplicaRulesForSMSCollection(TQSMSCollectionDefKYT* collection);
 
+    // Access types are NLS keywords of class 15, kept by the datastore
+    // administration; no lock, no cache.
+    tqCollection* listRMAccessTypes();
+    TQNLSKeywordDefKYT* retrieveRMAccessType(const char* name);
+    void addRMAccessType(TQNLSKeywordDefKYT* keyword);
+    void updateRMAccessType(TQNLSKeywordDefKYT* keyword);
+    void delRMAccessType(const char* name);
+
     // A password's Base64 text fills a 48-byte element.
     static constexpr unsigned PASSWORD_MAX = 36;
 
@@ -107,6 +117,8 @@ private:
     void _defineUpdateReplicaRules(tqCollection* replicas, short action, short rmCode, short smsCode);
     void validateDomain(long domainCode, tqCollection* replicas);
     long _getAdminDomainCode(const char* domainName);
+    TQDatastoreAdminKYT* _admin(const char* function);
+    const char* _language(const char* function);
     void _cacheResourceMgrs(tqCollection* list);
     void _cacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm);
     // Replaced and dropped definitions are retired, never freed, while a

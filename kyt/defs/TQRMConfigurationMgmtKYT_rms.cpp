@@ -17,6 +17,10 @@
 #include "PRMRowsKYT.h"
 #include "PVector.h"
 #include "TQAdminDomainDefKYT.h"
+#include "TQDatastoreAdminKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQNLSKeywordDefKYT.h"
 #include "TQRMConfigurationMgmtKYT.h"
 #include "TQResourceMgrDefKYT.h"
 #include "TQSMSCollectionDefKYT.h"
@@ -376,4 +380,42 @@ void TQRMConfigurationMgmtKYT::delResourceMgrByID(short rmCode) {
         e.addLocation(vloLocation(__FILE__, operation, __LINE__));
         throw;
     }
+}
+
+TQDatastoreAdminKYT* TQRMConfigurationMgmtKYT::_admin(const char* function) {
+    auto* def = dynamic_cast<TQDatastoreDefKYT*>(connectedKYT(_ds, function)->datastoreDef());
+    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    return def->datastoreAdmin();
+}
+
+const char* TQRMConfigurationMgmtKYT::_language(const char* function) {
+    return sessionOfKYT(_ds, function)->getLanguageCode();
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::listRMAccessTypes() {
+    const char* const function = "TQRMConfigurationMgmtKYT::listRMAccessTypes";
+    return _admin(function)->listNLSKeywords(_language(function), 15);
+}
+
+TQNLSKeywordDefKYT* TQRMConfigurationMgmtKYT::retrieveRMAccessType(const char* name) {
+    const char* const function = "TQRMConfigurationMgmtKYT::retrieveRMAccessType";
+    return _admin(function)->retrieveNLSKeyword(_language(function), 15, name);
+}
+
+void TQRMConfigurationMgmtKYT::addRMAccessType(TQNLSKeywordDefKYT* keyword) {
+    const char* const function = "TQRMConfigurationMgmtKYT::addRMAccessType";
+    if (keyword == nullptr) throwUsageError(303, function, __FILE__, __LINE__);
+    _admin(function)->addNLSKeyword(keyword->getLanguageCode(), keyword->getClass(), keyword->getName(),
+                                    keyword->getDescription());
+}
+
+void TQRMConfigurationMgmtKYT::updateRMAccessType(TQNLSKeywordDefKYT* keyword) {
+    const char* const function = "TQRMConfigurationMgmtKYT::updateRMAccessType";
+    if (keyword == nullptr) throwUsageError(303, function, __FILE__, __LINE__);
+    _admin(function)->updateNLSKeyword(keyword->getLanguageCode(), keyword->getClass(), keyword->getName(),
+                                       keyword->getDescription());
+}
+
+void TQRMConfigurationMgmtKYT::delRMAccessType(const char* name) {
+    _admin("TQRMConfigurationMgmtKYT::delRMAccessType")->removeNLSKeyword(15, name);
 }

@@ -12,6 +12,8 @@
 #include "DefinitionDouble.h"
 #include "ErrorOf.h"
 #include "LSBlock.h"
+#include "NLSDouble.h"
+#include "TQNLSKeywordDefKYT.h"
 #include "TQAdminDomainDefKYT.h"
 #include "TQAny.h"
 #include "PTxManagerKYT.h"
@@ -332,6 +334,25 @@ TEST_F(RMServerTest, UpdateAndDelete) {
     EXPECT_EQ(errorOf<TQUsageError>([&] { config->delResourceMgrByID(2); }), 3901u);
     std::unique_ptr<tqCollection> left(config->listSMSCollections());
     EXPECT_EQ(left->cardinality(), 0);
+}
+
+// Access types are keywords of class 15 in the datastore administration.
+TEST_F(RMServerTest, AccessTypesAreKeywordsOfTheirClass) {
+    lsdouble::addNLS();
+    TQNLSKeywordDefKYT http(ds.get());
+    http.setClass(15);
+    http.setName("http");
+    http.setDescription("plain");
+    config->addRMAccessType(&http);
+    http.setDescription("web");
+    config->updateRMAccessType(&http);
+    std::unique_ptr<TQNLSKeywordDefKYT> back(config->retrieveRMAccessType("http"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::string(back->getDescription()), "web");
+    std::unique_ptr<tqCollection> all(config->listRMAccessTypes());
+    EXPECT_EQ(all->cardinality(), 1);
+    std::unique_ptr<tqIterator> it(all->createIterator());
+    while (it->more()) delete static_cast<TQNLSKeywordDefKYT*>(it->next()->value());
 }
 
 }  // namespace
