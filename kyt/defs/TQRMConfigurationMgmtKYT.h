@@ -91,6 +91,14 @@ public:
     // A new collection of new definitions, never null.
     tqCollection* listSMSCollections();
     void updateReplicaRulesForSMSCollection(TQSMSCollectionDefKYT* collection);
+    // An array the caller frees with delete[]; null when there is none.
+    TQString* listSMSCollectionNames(long& count);
+    // Every collection of that name, on any manager.
+    tqCollection* retrieveSMSCollection(const char* collectionName);
+    // Every collection of that name (on that manager), with the domain of
+    // each.
+    void delSMSCollection(const char* collectionName);
+    void delSMSCollection(const char* collectionName, short rmCode);
 
     // Access types are NLS keywords of class 15, kept by the datastore
     // administration; no lock, no cache.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KYTDateTime.h"
 #include "PClsEnvKYT.h"
@@ -275,4 +276,43 @@ tqCollection* TQRMConfigurationMgmtKYT::listSMSCollections() {
     _listRetrieveSMSCollections(result, "", 1, -1, -1, -1);
     auto* list = static_cast<tqCollection*>(result.value());
     return list != nullptr ? list : new TQSequentialCollection();
+}
+
+TQString* TQRMConfigurationMgmtKYT::listSMSCollectionNames(long& count) {
+    count = 0;
+    TQAny result;
+    _listRetrieveSMSCollections(result, "", 4, -1, -1, -1);
+    std::unique_ptr<tqCollection> names(static_cast<tqCollection*>(result.value()));
+    if (!names || names->cardinality() == 0) return nullptr;
+    auto* out = new TQString[static_cast<size_t>(names->cardinality())];
+    std::unique_ptr<tqIterator> it(names->createIterator());
+    while (it->more()) {
+        std::unique_ptr<TQString> name(static_cast<TQString*>(it->next()->value()));
+        out[count++] = *name;
+    }
+    return out;
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::retrieveSMSCollection(const char* collectionName) {
+    Lock lock(_mutex);
+    TQAny result;
+    _listRetrieveSMSCollections(result, collectionName, 2, -1, -1, -1);
+    auto* list = static_cast<tqCollection*>(result.value());
+    return list != nullptr ? list : new TQSequentialCollection();
+}
+
+void TQRMConfigurationMgmtKYT::delSMSCollection(const char* collectionName) {
+    Lock lock(_mutex);
+    std::unique_ptr<tqCollection> list(retrieveSMSCollection(collectionName));
+    std::vector<std::unique_ptr<TQSMSCollectionDefKYT>> found;
+    std::unique_ptr<tqIterator> it(list->createIterator());
+    while (it->more()) found.emplace_back(static_cast<TQSMSCollectionDefKYT*>(it->next()->value()));
+    for (auto& c : found) _defineUpdateSMSCollection(c.get(), 3, c->getSMSCollectionCode(), domainOf(c.get()));
+}
+
+void TQRMConfigurationMgmtKYT::delSMSCollection(const char* collectionName, short rmCode) {
+    Lock lock(_mutex);
+    std::unique_ptr<TQSMSCollectionDefKYT> c(retrieveSMSCollection(collectionName, rmCode));
+    if (c == nullptr) return;
+    _defineUpdateSMSCollection(c.get(), 3, c->getSMSCollectionCode(), domainOf(c.get()));
 }

@@ -203,4 +203,30 @@ TEST_F(CollectionServerTest, DomainCheckOfReplicas) {
     EXPECT_GT(fine.getSMSCollectionCode(), 0);
 }
 
+TEST_F(CollectionServerTest, NamesRetrievalByNameAndDeletes) {
+    connect(0);
+    TQResourceMgrDefKYT two("RMTWO");
+    auto* http = new TQAccessTypeDef(1, "http", "", "/rm");
+    http->setPortNumber(81);
+    two.addAccessType(http);
+    config->addResourceMgr(&two);   // code 2 with its own CBR.CLLCT001
+    long count = 0;
+    std::unique_ptr<TQString[]> names(config->listSMSCollectionNames(count));
+    EXPECT_EQ(count, 2);
+    std::unique_ptr<tqCollection> both(config->retrieveSMSCollection("CBR.CLLCT001"));
+    EXPECT_EQ(both->cardinality(), 2);
+    std::unique_ptr<tqIterator> it(both->createIterator());
+    while (it->more()) delete static_cast<TQSMSCollectionDefKYT*>(it->next()->value());
+    config->delSMSCollection("CBR.CLLCT001", static_cast<short>(2));
+    std::unique_ptr<tqCollection> one(config->retrieveSMSCollection("CBR.CLLCT001"));
+    ASSERT_EQ(one->cardinality(), 1);
+    std::unique_ptr<tqIterator> first(one->createIterator());
+    std::unique_ptr<TQSMSCollectionDefKYT> left(static_cast<TQSMSCollectionDefKYT*>(first->next()->value()));
+    EXPECT_EQ(left->getRMCode(), 1);
+    config->delSMSCollection("CBR.CLLCT001");
+    names.reset(config->listSMSCollectionNames(count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(names, nullptr);
+}
+
 }  // namespace
