@@ -29,6 +29,7 @@ class PSpParmKYT;
 class PTimeoutConnKYT;
 class PTxManagerKYT;
 class PVector;
+class TQDDO;
 class TQDatastoreDefKYT;
 class TQHandle;
 class TQServerDefKYT;
@@ -157,6 +158,29 @@ public:
     KYT::Connection* getNewConnection();
     void returnNewConnection(void* conn);
 
+    // Folder and document-model tests of a DDO (ops/TQDatastoreKYT_classify.cpp).
+    // A folder DDO without its "ATTR"/"TQFolder" collection gets one.
+    virtual void reSetupAsKYTFolder(TQDDO* ddo);
+    // Root, semantic type 2 and a folder collection.
+    virtual int isSetupLikeKYTFolder(TQDDO* ddo);
+    virtual void setupAsKYTFolder(TQDDO* ddo);
+    // The item type is classified as a document (2). Only a name without a
+    // definition answers 0; other failures propagate.
+    int isDocument(TQDDO* ddo);
+    // Semantic type 2 and a folder collection; reads the DDO only.
+    int isSetupLikeKYTDocumentModelFolder(TQDDO* ddo);
+
+protected:
+    // The object type names an item-type view.
+    virtual int isRoot(TQDDO* ddo);
+    long getSemanticTypeOfDDO(TQDDO* ddo);
+    short getItemTypePropertyOfDDO(TQDDO* ddo);
+    int isSetupLikeKYTDocumentModelDocument(TQDDO* ddo);
+    int isDefinedAsKYTDocumentModel(TQDDO* ddo);
+    int isDefinedAsKYTDocumentModelDocument(TQDDO* ddo);
+
+public:
+
 private:
     TQDatastoreKYT(const TQDatastoreKYT&) = delete;
     TQDatastoreKYT& operator=(const TQDatastoreKYT&) = delete;
@@ -191,6 +215,8 @@ private:
     void removeAllCursors();
     void _setIsolation(KYT::Connection* conn);
     void _requireConnectHandle(const char* function, unsigned long line);
+    void _verifyObject(const void* object);
+    short _classificationOrInvalid(TQDDO* ddo);
 
     TQHandle* _dsHandle;
     TQHandle* _txMgrHandle;

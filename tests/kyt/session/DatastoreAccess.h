@@ -73,4 +73,11 @@ public:
         ds._txManager = manager;
         ds._txMgrHandle = new TQHandle(manager, "PTXTMGR");
     }
+    // The protected folder and document-model tests.
+    static int isRoot(TQDatastoreKYT& ds, TQDDO* ddo) { return ds.isRoot(ddo); }
+    static long semanticType(TQDatastoreKYT& ds, TQDDO* ddo) { return ds.getSemanticTypeOfDDO(ddo); }
+    static short itemTypeProperty(TQDatastoreKYT& ds, TQDDO* ddo) { return ds.getItemTypePropertyOfDDO(ddo); }
+    static int isSetupLikeDocument(TQDatastoreKYT& ds, TQDDO* ddo) { return ds.isSetupLikeKYTDocumentModelDocument(ddo); }
+    static int isDefinedAsDocumentModel(TQDatastoreKYT& ds, TQDDO* ddo) { return ds.isDefinedAsKYTDocumentModel(ddo); }
+    static int isDefinedAsDocument(TQDatastoreKYT& ds, TQDDO* ddo) { return ds.isDefinedAsKYTDocumentModelDocument(ddo); }
 };
