@@ -24,6 +24,8 @@ TQAttrDefKYT::TQAttrDefKYT(const TQAttrDefKYT& other)
       _sequenceNo(other._sequenceNo),
       _reference(other._reference),
       _attrFlags(other._attrFlags),
+      _defaultType(other._defaultType),
+      _defaultValue(other._defaultValue),
       _textIndex(TextIndexImpl::keepTextIndex(TextIndexImpl::sharedTextIndex(other._textIndex))) {}
 
 TQAttrDefKYT::~TQAttrDefKYT() { TextIndexImpl::releaseTextIndex(_textIndex); }
@@ -31,6 +33,10 @@ TQAttrDefKYT::~TQAttrDefKYT() { TextIndexImpl::releaseTextIndex(_textIndex); }
 TQAttrDefKYT* TQAttrDefKYT::clone() const { return new TQAttrDefKYT(*this); }
 
 long TQAttrDefKYT::getIntId() const { return _intId; }
+short TQAttrDefKYT::getDefaultType() const { return _defaultType; }
+void TQAttrDefKYT::setDefaultType(short kind) { _defaultType = kind; }
+TQString TQAttrDefKYT::getDefaultValue() const { return _defaultValue; }
+void TQAttrDefKYT::setDefaultValue(const char* text) { _defaultValue = text != nullptr ? text : ""; }
 void TQAttrDefKYT::setIntId(long id) { _intId = id; }
 long TQAttrDefKYT::getGroupMemberId() const { return _groupMemberId; }
 void TQAttrDefKYT::setGroupMemberId(long id) { _groupMemberId = id; }

@@ -38,6 +38,12 @@ public:
     void setAttrGroupName(const char* name);
     short getSequenceNo() const;
     void setSequenceNo(short number);
+    // The default value as the library server keeps it: a text and a kind
+    // code (1 literal ... 6 literal unless nullable); empty for none.
+    short getDefaultType() const;
+    void setDefaultType(short kind);
+    TQString getDefaultValue() const;
+    void setDefaultValue(const char* text);
     // A reference attribute points to another item.
     int isReference() const;
     void setReference(int flag);
@@ -77,5 +83,7 @@ private:
     short _sequenceNo;
     int _reference;
     short _attrFlags;
+    short _defaultType = 0;
+    TQString _defaultValue;
     tqTextIndexKYT* _textIndex;
 };

@@ -29,6 +29,7 @@ class PSpParmKYT;
 class PTimeoutConnKYT;
 class PTxManagerKYT;
 class PVector;
+class TQAttrDefKYT;
 class TQDDO;
 class TQDatastoreDefKYT;
 class TQHandle;
@@ -158,6 +159,15 @@ public:
     KYT::Connection* getNewConnection();
     void returnNewConnection(void* conn);
 
+    // Attribute lookup and content-class name (ops/TQDatastoreKYT_attrs.cpp).
+    // A new attribute definition the caller deletes, or null.
+    virtual TQAttrDefKYT* getAttr(const char* attrName);
+    // The XDO class name of the last content object createDDO made.
+    virtual TQString getClassName();
+    // Not offered by this datastore: TQUsageError 341.
+    virtual TQString getCompViewName(const char* itemTypeName);
+    void setClassName(const char* cname);
+
     // Folder and document-model tests of a DDO (ops/TQDatastoreKYT_classify.cpp).
     // A folder DDO without its "ATTR"/"TQFolder" collection gets one.
     virtual void reSetupAsKYTFolder(TQDDO* ddo);
@@ -216,6 +226,10 @@ private:
     void _setIsolation(KYT::Connection* conn);
     void _requireConnectHandle(const char* function, unsigned long line);
     void _verifyObject(const void* object);
+    // The attribute's default, converted by its type, as the data item's
+    // value; a default that does not read is TQException 3646.
+    void setAttrDefaultValueInDDO(TQDDO* ddo, short dataid, TQAttrDefKYT* attrDef);
+    static TQString normalizeTimeText(const TQString& text);
     short _classificationOrInvalid(TQDDO* ddo);
 
     TQHandle* _dsHandle;

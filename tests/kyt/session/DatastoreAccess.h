@@ -80,4 +80,7 @@ public:
     static int isSetupLikeDocument(TQDatastoreKYT& ds, TQDDO* ddo) { return ds.isSetupLikeKYTDocumentModelDocument(ddo); }
     static int isDefinedAsDocumentModel(TQDatastoreKYT& ds, TQDDO* ddo) { return ds.isDefinedAsKYTDocumentModel(ddo); }
     static int isDefinedAsDocument(TQDatastoreKYT& ds, TQDDO* ddo) { return ds.isDefinedAsKYTDocumentModelDocument(ddo); }
+    static void setDefault(TQDatastoreKYT& ds, TQDDO* ddo, short id, TQAttrDefKYT* attr) {
+        ds.setAttrDefaultValueInDDO(ddo, id, attr);
+    }
 };
