@@ -31,6 +31,10 @@ class PTxManagerKYT;
 class PVector;
 class TQAttrDefKYT;
 class TQDDO;
+class TQItemTypeViewDefKYT;
+class TQComponentTypeViewDefKYT;
+class TQPidKYT;
+class TQComponentTypeDefKYT;
 class TQDatastoreDefKYT;
 class TQHandle;
 class TQServerDefKYT;
@@ -159,6 +163,21 @@ public:
     KYT::Connection* getNewConnection();
     void returnNewConnection(void* conn);
 
+    // New DDOs shaped from the definitions (ops/TQDatastoreKYT_create.cpp);
+    // the caller owns each. Flags is the semantic type: 1 document, 2
+    // folder, 4 item; -1 gives no attribute defaults.
+    TQDDO* createDDO(const char* objectType, long Flags) override;
+    virtual TQDDO* createDDO(const char* objectType, long Flags, bool setAttrs);
+    // The empty DDO of a child component view of an item-type view.
+    virtual TQDDO* createChildDDO(TQString objectType, TQString componentName);
+    TQDDO* createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQComponentTypeViewDefKYT* subEntityTypeDef);
+    // From a pid string.
+    virtual TQDDO* createDDO(TQString pidString);
+    virtual TQDDO* createDDO(TQPidKYT* pid);
+    // The DDO of the item or component the pid names; a blank datastore
+    // name or version of the caller's pid is filled in.
+    virtual TQDDO* createDDO(TQPidKYT* pid, bool setAttrs);
+
     // Attribute lookup and content-class name (ops/TQDatastoreKYT_attrs.cpp).
     // A new attribute definition the caller deletes, or null.
     virtual TQAttrDefKYT* getAttr(const char* attrName);
@@ -230,6 +249,10 @@ private:
     // value; a default that does not read is TQException 3646.
     void setAttrDefaultValueInDDO(TQDDO* ddo, short dataid, TQAttrDefKYT* attrDef);
     static TQString normalizeTimeText(const TQString& text);
+    void setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entityTypeDef, bool setDefaults);
+    TQDDO* _createContentObject(TQComponentTypeDefKYT* view);
+    // The factory plug-in's library name; tests select a plug-in of their own.
+    TQString _factoryLibrary = "vlokytfac8171d";
     short _classificationOrInvalid(TQDDO* ddo);
 
     TQHandle* _dsHandle;

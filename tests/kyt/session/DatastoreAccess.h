@@ -83,4 +83,7 @@ public:
     static void setDefault(TQDatastoreKYT& ds, TQDDO* ddo, short id, TQAttrDefKYT* attr) {
         ds.setAttrDefaultValueInDDO(ddo, id, attr);
     }
+    // Content objects come from this plug-in library instead.
+    static void setFactoryLibrary(TQDatastoreKYT& ds, const char* name) { ds._factoryLibrary = name; }
+    static PDSFactory* factory(TQDatastoreKYT& ds) { return ds._factory; }
 };
