@@ -13,6 +13,7 @@
 #include <mutex>
 #include <utility>
 
+#include "tqExtension.h"
 #include "vloexport.h"
 
 class PDefReaderKYT;
@@ -20,7 +21,8 @@ class TQResourceMgrDefKYT;
 class TQSMSCollectionDefKYT;
 class tqDatastore;
 
-class VLO_EXPORT TQRMConfigurationMgmtKYT {
+// A datastore hands it out as an extension by name.
+class VLO_EXPORT TQRMConfigurationMgmtKYT : public tqExtension {
 public:
     explicit TQRMConfigurationMgmtKYT(tqDatastore* ds);
     virtual ~TQRMConfigurationMgmtKYT();

@@ -11,6 +11,7 @@
 // operations follow those of tqDatastore; the ones declared below already
 // stand in their relative order).
 #include <cstdint>
+#include <mutex>
 
 #include "TQString.h"
 #include "tqDatastore.h"
@@ -31,6 +32,8 @@ class PTxManagerKYT;
 class PVector;
 class TQAttrDefKYT;
 class TQDDO;
+class TQNVPair;
+class tqSchemaMapping;
 class TQItemTypeViewDefKYT;
 class TQComponentTypeViewDefKYT;
 class TQPidKYT;
@@ -100,7 +103,24 @@ public:
     tqCollection* listDataSources() override;
     TQString* listDataSourceNames(long& arraySize) override;
     tqDatastoreDef* datastoreDef() override;
+    // Catalogue listings through the definition object (ops/TQDatastoreKYT_registries.cpp).
+    tqCollection* listEntities() override;
+    TQString* listEntityNames(long& arraySize) override;
+    tqCollection* listEntityAttrs(const char* entityName) override;
+    TQString* listEntityAttrNames(const char* entityName, long& arraySize) override;
+    // Schema mappings: the pair "SCHEMA" holds the mapping; a later one of
+    // the same name replaces the earlier, the very same object stays.
+    TQString registerMapping(TQNVPair* sourceMap) override;
+    void unRegisterMapping(const char* mappingName) override;
+    TQString* listMappingNames(long& arraySize) override;
+    tqSchemaMapping* getMapping(const char* mappingName) override;
+    // The registered extension, or one of the built-ins made now
+    // ("DATASTORE_EXTENSION", "PACLMgmtKYT", "PUserMgmtKYT",
+    // "TQLSConfigurationMgmtKYT", "TQRMConfigurationMgmtKYT"), or null.
     tqExtension* getExtension(const char* extensionName) override;
+    void addExtension(const char* extensionName, tqExtension* extensionObj) override;
+    void removeExtension(const char* extensionName) override;
+    TQString* listExtensionNames(long& arraySize) override;
     int setLocaleAndCodePage(char* locale, char* codePage) override;
     void getLocaleAndCodePage(TQString& locale, TQString& codePage) override;
     // 0 valid, 1 the check failed (the connection is reopened before the
@@ -187,6 +207,14 @@ public:
     virtual TQString getCompViewName(const char* itemTypeName);
     void setClassName(const char* cname);
 
+    // Event records of the library server; new collections, never null.
+    tqCollection* listEvents();
+    tqCollection* listAdminEvents(short maxResults);
+    tqCollection* listEvents(const char* itemId);
+    tqCollection* listEvents(const char* itemId, short maxResults);
+    tqCollection* retrieveEvent(long eventCode);
+    tqCollection* retrieveEvent(long eventCode, short maxResults);
+
     // Folder and document-model tests of a DDO (ops/TQDatastoreKYT_classify.cpp).
     // A folder DDO without its "ATTR"/"TQFolder" collection gets one.
     virtual void reSetupAsKYTFolder(TQDDO* ddo);
@@ -253,6 +281,11 @@ private:
     TQDDO* _createContentObject(TQComponentTypeDefKYT* view);
     // The factory plug-in's library name; tests select a plug-in of their own.
     TQString _factoryLibrary = "vlokytfac8171d";
+    TQDatastoreDefKYT* _definition();
+    // The mapping list, the extension registry and the members made on
+    // first use (definition object, move worker) are reached from callSP's
+    // error path as well as from the application's threads.
+    std::recursive_mutex _registryMutex;
     short _classificationOrInvalid(TQDDO* ddo);
 
     TQHandle* _dsHandle;

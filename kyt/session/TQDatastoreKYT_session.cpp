@@ -48,6 +48,7 @@ void TQDatastoreKYT::disconnect() {
             removeAllFromCallbackList();
             removeAllCursors();
             {
+                std::lock_guard<std::recursive_mutex> lock(_registryMutex);
                 PKeyStringCollection::Cursor cursor(*_extensions);
                 for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext())
                     delete static_cast<tqExtension*>(cursor.element());
@@ -99,8 +100,11 @@ void TQDatastoreKYT::disconnect() {
         // A disconnect that had to roll a transaction back still ends the
         // session completely, so that a later connect starts without the
         // old server's definition, connection or options.
-        delete _datastoreDef;
-        _datastoreDef = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> lock(_registryMutex);
+            delete _datastoreDef;
+            _datastoreDef = nullptr;
+        }
         if (conn != nullptr) {
             try {
                 conn->close();

@@ -229,6 +229,7 @@ long TQDatastoreKYT::getCallbkCnt() {
 }
 
 tqDatastoreDef* TQDatastoreKYT::datastoreDef() {
+    std::lock_guard<std::recursive_mutex> lock(_registryMutex);
     if (_datastoreDef == nullptr) {
         if (_connected != 1) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::datastoreDef", __FILE__, __LINE__, "");
         _datastoreDef = new TQDatastoreDefKYT(this);
