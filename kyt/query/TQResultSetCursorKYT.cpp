@@ -14,3 +14,7 @@ void TQResultSetCursorKYT::destroyByDS() {
         // The datastore is going away; a cursor that cannot close is dropped.
     }
 }
+
+TQString TQResultSetCursorKYT::cursorName() { return _cursorName; }
+
+void TQResultSetCursorKYT::setCursorName(const TQString& name) { _cursorName = name; }

@@ -18,11 +18,16 @@ public:
     // resources on behalf of the datastore. Leaves the cursor in the
     // datastore's list and does not delete it.
     virtual void destroyByDS();
+    // The key the cursor got from the datastore's open-cursor list.
+    TQString cursorName();
 
 protected:
     TQResultSetCursorKYT();
+    void setCursorName(const TQString& name);
 
 private:
     TQResultSetCursorKYT(const TQResultSetCursorKYT&) = delete;
     TQResultSetCursorKYT& operator=(const TQResultSetCursorKYT&) = delete;
+
+    TQString _cursorName;
 };

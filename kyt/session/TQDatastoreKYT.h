@@ -32,6 +32,7 @@ class PTxManagerKYT;
 class PVector;
 class TQAttrDefKYT;
 class TQDDO;
+class tqResultSetCursor;
 class TQNVPair;
 class tqSchemaMapping;
 class TQItemTypeViewDefKYT;
@@ -165,7 +166,12 @@ public:
     PCallbackThreadKYT* getCallbackForCurrentThread(TQBoolean* allowDatastoreActions);
     // A callback thread that ends takes its record out of the list and
     // deletes it, unless a disconnect is clearing the list itself.
-    void removeCallbackThread(void* callbackThread);
+    void removeCallbackThread(void* iCallbackThread);
+    // The registries of open cursors and callback threads: keys "1" to
+    // "90000000", then "1" again.
+    TQString addCursor(tqResultSetCursor* iCur);
+    void removeCursor(tqResultSetCursor* iCur);
+    TQString addCallbackThread(void* iCallbackThread);
     // "[LS RC = 7001, LS reasonCode = 4, SQL RC = -30081, SQL state = 8001]";
     // empty when both return codes are 0.
     TQString _packageErrorStateKYT(const int returnCode, const int reasonCode, const int sqlReturnCode,
