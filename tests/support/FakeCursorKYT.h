@@ -50,6 +50,13 @@ public:
         return 1;
     }
 
+    // One DDO at a time, null at the end.
+    TQDDO* fetchNext() override {
+        if (_next >= _rows) return nullptr;
+        ++_next;
+        return new TQDDO("Row");
+    }
+
 private:
     long _rows;
     long _next = 0;
