@@ -312,6 +312,7 @@ void TQDatastoreKYT::_releaseMembers() {
         _watchdogRunning = 0;
     }
     _deleteSMap();
+    if (_callbackMutex != nullptr) _reapEndedCallbacks();
     delete _moveWorker;
     _moveWorker = nullptr;
     delete _datastoreDef;

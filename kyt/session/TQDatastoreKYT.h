@@ -11,6 +11,8 @@
 // operations follow those of tqDatastore; the ones declared below already
 // stand in their relative order).
 #include <cstdint>
+#include <functional>
+#include <vector>
 #include <mutex>
 
 #include "TQString.h"
@@ -32,6 +34,9 @@ class PTxManagerKYT;
 class PVector;
 class TQAttrDefKYT;
 class TQDDO;
+class TQCQExpr;
+class TQResultSetCursorKYT;
+class tqCallback;
 class tqResultSetCursor;
 class TQNVPair;
 class tqSchemaMapping;
@@ -189,6 +194,32 @@ public:
     KYT::Connection* getNewConnection();
     void returnNewConnection(void* conn);
 
+    // Query entry points (ops/TQDatastoreKYT_query.cpp). Query text is
+    // XQPE (type 7). evaluate reads every result into a new TQResults;
+    // execute hands back an open cursor the caller owns; executeCount
+    // never opens the cursor; executeWithCallback delivers the results on
+    // a thread of its own.
+    using tqDatastore::evaluate;
+    using tqDatastore::execute;
+    using tqDatastore::executeWithCallback;
+    TQAny evaluate(const char* command, short commandLangType, const TQNVPair* parms) override;
+    TQAny evaluate(TQCQExpr* cqe) override;
+    tqResultSetCursor* execute(const char* command, short commandLangType, const TQNVPair* parms) override;
+    tqResultSetCursor* execute(TQCQExpr* cqe) override;
+    unsigned long executeCount(const char* command, short commandLangType, const TQNVPair* parms);
+    unsigned long executeCount(TQCQExpr* cqe);
+    void executeWithCallback(const char* command, short commandLangType, const TQNVPair* parms,
+                             tqCallback* callbackObj) override;
+    void executeWithCallback(TQCQExpr* cqe, tqCallback* callbackObj) override;
+    // The cursor of one query on the given manager; the cursor owns the
+    // manager only when it was made for this call.
+    tqResultSetCursor* execute(const char* command, short commandLangType, PTxManagerKYT* inTxManager,
+                               const TQNVPair* parms, TQBoolean openCursor);
+    tqResultSetCursor* execute(const char* command, short commandLangType, PTxManagerKYT* inTxManager,
+                               const TQNVPair* parms);
+    tqResultSetCursor* execute(TQCQExpr* cqe, PTxManagerKYT* inTxManager, TQBoolean openCursor);
+    tqResultSetCursor* execute(TQCQExpr* cqe, PTxManagerKYT* inTxManager);
+
     // New DDOs shaped from the definitions (ops/TQDatastoreKYT_create.cpp);
     // the caller owns each. Flags is the semantic type: 1 document, 2
     // folder, 4 item; -1 gives no attribute defaults.
@@ -292,6 +323,28 @@ private:
     // first use (definition object, move worker) are reached from callSP's
     // error path as well as from the application's threads.
     std::recursive_mutex _registryMutex;
+    // Records of callback threads that took themselves out of the list;
+    // joined and freed by the next registration or the disconnect, since
+    // their threads still write a trace line on the way out.
+    std::vector<PCallbackThreadKYT*> _endedCallbacks;
+    void _reapEndedCallbacks();
+
+    // What a cursor is made from; the one maker of the datastore's cursors,
+    // which only the tests replace.
+    struct CursorRequest {
+        const char* command;
+        TQCQExpr* cqe;
+        const TQNVPair* parms;
+        PTxManagerKYT* tx;
+        TQBoolean deleteTx;
+        TQBoolean openCursor;
+    };
+    std::function<TQResultSetCursorKYT*(TQDatastoreKYT*, const CursorRequest&)> _cursorMaker;
+    TQResultSetCursorKYT* _makeCursor(const CursorRequest& request);
+    void _checkQueryText(const char* command, short commandLangType);
+    TQAny _evaluate(const char* traceName, const char* perfName, const TQString& timerText, bool traceBeforeDelete,
+                    const std::function<tqResultSetCursor*(PTxManagerKYT*)>& make);
+    void _startCallback(tqResultSetCursor* cursor, PTxManagerKYT* tx, tqCallback* callbackObj);
     short _classificationOrInvalid(TQDDO* ddo);
 
     TQHandle* _dsHandle;

@@ -114,6 +114,7 @@ void TQDatastoreKYT::removeCursor(tqResultSetCursor* iCur) {
 
 TQString TQDatastoreKYT::addCallbackThread(void* iCallbackThread) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::addCallbackThread(void * iCallbackThread)", [&] {
+        _reapEndedCallbacks();
         PMutexWrapper lock(_callbackMutex, 1);
         TQString key(getCallbkCnt());
         _callbackThreads->add(iCallbackThread, key);
@@ -143,8 +144,20 @@ void TQDatastoreKYT::removeCallbackThread(void* iCallbackThread) {
         record->releaseCursor();
         if (_timing->closing != 0) return;  // disconnect waits for the thread and frees the record
         if (found) _callbackThreads->removeElementWithKey(key);
-        delete record;
+        _endedCallbacks.push_back(record);
     });
+}
+
+void TQDatastoreKYT::_reapEndedCallbacks() {
+    std::vector<PCallbackThreadKYT*> ended;
+    {
+        PMutexWrapper lock(_callbackMutex, 1);
+        ended.swap(_endedCallbacks);
+    }
+    for (PCallbackThreadKYT* record : ended) {
+        record->waitForCompletion();
+        delete record;
+    }
 }
 
 TQString TQDatastoreKYT::_packageErrorStateKYT(const int returnCode, const int reasonCode, const int sqlReturnCode,

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // What the tests read and set inside a datastore before connect exists to
 // do it: the locations worked out at construction, and a session handle over
 // a test connection (the datastore takes it over).
@@ -9,6 +10,7 @@
 #include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
+#include "TQResultSetCursorKYT.h"
 #include "TQServerDefKYT.h"
 #include "tqResultSetCursor.h"
 
@@ -86,4 +88,19 @@ public:
     // Content objects come from this plug-in library instead.
     static void setFactoryLibrary(TQDatastoreKYT& ds, const char* name) { ds._factoryLibrary = name; }
     static PDSFactory* factory(TQDatastoreKYT& ds) { return ds._factory; }
+    // What the datastore asks of its cursor maker.
+    struct CursorOrder {
+        const char* command;
+        bool expression;
+        const TQNVPair* parms;
+        PTxManagerKYT* tx;
+        int deleteTx;
+        int open;
+    };
+    static void setCursorMaker(TQDatastoreKYT& ds, std::function<TQResultSetCursorKYT*(const CursorOrder&)> make) {
+        ds._cursorMaker = [make](TQDatastoreKYT*, const TQDatastoreKYT::CursorRequest& r) {
+            return make({r.command, r.cqe != nullptr, r.parms, r.tx, r.deleteTx, r.openCursor});
+        };
+    }
+    static PTxManagerKYT* ownTxManager(TQDatastoreKYT& ds) { return ds._txManager; }
 };
