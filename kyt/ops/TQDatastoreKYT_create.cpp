@@ -29,6 +29,8 @@
 #include "TQParts.h"
 #include "TQPidKYT.h"
 #include "tqAttrGroupDef.h"
+#include "tqAttrMapping.h"
+#include "tqSchemaMapping.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
 #include "tqLog.h"
@@ -215,7 +217,10 @@ TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool) {
         ddo->addProperty("semantic-type", TQAny(Flags));
         if (PUtilCRUDKYT::isFedEntityName(objectType)) {
             // Schema-mapped entities take their data items from the mapping.
-            vloRaiseCore<TQUsageError>(341, function, __FILE__, __LINE__);
+            setFedAttributesInDDO(ddo.get(), objectType);
+            ddo->resetPropertyChanged();
+            ddo->resetDataChanged();
+            return ddo.release();
         }
         setAttributesInDDO(ddo.get(), view.def, Flags != -1);
         addChildCollections(ddo.get(), view.def);
@@ -360,6 +365,65 @@ TQDDO* TQDatastoreKYT::createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQCom
             auto ddo = std::make_unique<TQDDO>(this, pid, 10);
             setAttributesInDDO(ddo.get(), subEntityTypeDef, true);
             addChildCollections(ddo.get(), subEntityTypeDef);
+            ddo->resetPropertyChanged();
+            ddo->resetDataChanged();
+            return ddo.release();
+        });
+}
+
+int TQDatastoreKYT::isNameInFedAttrList(TQString fedAttrName, TQString* fedAttrList, long numOfAttrs) {
+    for (long i = 0; i < numOfAttrs; ++i)
+        if (fedAttrList[i] == fedAttrName) return 1;
+    return 0;
+}
+
+void TQDatastoreKYT::setFedAttributesInDDO(TQDDO* ddo, TQString mappingName) {
+    setFedAttributesInDDO(ddo, mappingName, nullptr, 0);
+}
+
+void TQDatastoreKYT::setFedAttributesInDDO(TQDDO* ddo, TQString mappingName, TQString* fedAttrList, long numFedAttrs) {
+    tqSchemaMapping* mapping = getMapping(mappingName);
+    if (mapping == nullptr) {
+        TQString insert = TQString(":") + mappingName;
+        vloRaiseCore<TQUsageError>(476, "TQDatastoreKYT::setFedAttributesInDDO", __FILE__, __LINE__, insert);
+    }
+    std::unique_ptr<tqCollection> attrMappings(mapping->listAttrMappings());
+    std::unique_ptr<tqIterator> it(attrMappings->createIterator());
+    for (TQAny* element = it->next(); element != nullptr; element = it->next()) {
+        auto* attrMapping = static_cast<tqAttrMapping*>(element->value());
+        tqAttrDef* attr = attrMapping != nullptr ? attrMapping->getMappedAttr() : nullptr;
+        if (attr == nullptr) continue;
+        if (fedAttrList != nullptr && numFedAttrs != 0 && !isNameInFedAttrList(attr->getName(), fedAttrList, numFedAttrs))
+            continue;
+        unsigned short id = ddo->addData(attr->getName());
+        ddo->addDataProperty(id, "type", TQAny(dataItemType(attr->getType())));
+        ddo->addDataProperty(id, "nullable", TQAny(attr->isNullable() ? 1 : 0));
+    }
+}
+
+TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, TQString* fedAttrList, long numOfFedAttrs) {
+    return inMethodFrameKYT(
+        _log, "TQDatastoreKYT::createDDO(TQPidKYT* pid, TQString* fedAttrList, long numOfFedAttrs)", [&] {
+            const char* function = "TQDatastoreKYT::createDDO";
+            if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+            TQString typeName = PUtilCRUDKYT::getObjectType(pid, 0);
+            TQString objectType = pid->getObjectType();
+            if (_datastoreDef == nullptr) datastoreDef();
+            HeldDef<TQComponentTypeDefKYT> view;
+            view.def = _datastoreDef->getComponentTypeView_RO(typeName, view.mustDelete);
+            if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(typeName, view.mustDelete);
+            if (view.def == nullptr) vloRaiseCore<TQUsageError>(400, function, __FILE__, __LINE__, typeName);
+            if (view.def->getIntId() == -1) raiseKYT<TQUsageError>(3654, typeName, function, __FILE__, __LINE__);
+            if (componentTypeIdOf(_datastoreDef, view.def) == -1)
+                raiseKYT<TQUsageError>(3642, typeName, function, __FILE__, __LINE__);
+            auto* itemTypeView = dynamic_cast<TQItemTypeViewDefKYT*>(view.def);
+            short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
+            std::unique_ptr<TQDDO> ddo;
+            if (classification == 1 || classification == 3) ddo.reset(_createContentObject(view.def));
+            else ddo = std::make_unique<TQDDO>(this, *pid, 10);
+            setFedAttributesInDDO(ddo.get(), objectType, fedAttrList, numOfFedAttrs);
+            ddo->setPidObject(pid);
+            if (classification == 2) addCollectionItem(ddo.get(), "ATTR", "TQParts", 1073, std::make_unique<TQParts>());
             ddo->resetPropertyChanged();
             ddo->resetDataChanged();
             return ddo.release();

@@ -234,6 +234,9 @@ public:
     // The DDO of the item or component the pid names; a blank datastore
     // name or version of the caller's pid is filled in.
     virtual TQDDO* createDDO(TQPidKYT* pid, bool setAttrs);
+    // Data items from the schema mapping the pid's object type names, only
+    // the listed names when a list is given.
+    virtual TQDDO* createDDO(TQPidKYT* pid, TQString* fedAttrList, long numOfFedAttrs);
 
     // Attribute lookup and content-class name (ops/TQDatastoreKYT_attrs.cpp).
     // A new attribute definition the caller deletes, or null.
@@ -316,6 +319,9 @@ private:
     static TQString normalizeTimeText(const TQString& text);
     void setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entityTypeDef, bool setDefaults);
     TQDDO* _createContentObject(TQComponentTypeDefKYT* view);
+    void setFedAttributesInDDO(TQDDO* ddo, TQString mappingName);
+    void setFedAttributesInDDO(TQDDO* ddo, TQString mappingName, TQString* fedAttrList, long numFedAttrs);
+    static int isNameInFedAttrList(TQString fedAttrName, TQString* fedAttrList, long numOfAttrs);
     // The factory plug-in's library name; tests select a plug-in of their own.
     TQString _factoryLibrary = "vlokytfac8171d";
     TQDatastoreDefKYT* _definition();

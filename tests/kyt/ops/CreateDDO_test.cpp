@@ -20,6 +20,9 @@
 #include "TQLobKYT.h"
 #include "TQParts.h"
 #include "TQPidKYT.h"
+#include "TQNVPair.h"
+#include "tqAttrMapping.h"
+#include "tqSchemaMapping.h"
 
 namespace {
 
@@ -195,6 +198,52 @@ TEST_F(CreateDDOTest, PidStringOfAChildViewGivesAChildDDO) {
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { delete ds().createDDO(static_cast<TQPidKYT*>(nullptr)); }), 385u);
     root.setObjectType("Nothing");
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { delete ds().createDDO(&root); }), 3886u);
+}
+
+class FedMapping : public tqSchemaMapping {
+public:
+    explicit FedMapping(const char* name) { setName(name); }
+};
+class FedAttrMapping : public tqAttrMapping {
+public:
+    FedAttrMapping(const char* name, unsigned short type) {
+        auto* attr = new TQAttrDefKYT();
+        attr->setName(name);
+        attr->setType(type);
+        attr->setNullable(type == 18 ? 1 : 0);
+        addMappedAttr(attr);
+    }
+};
+
+// Object types of a schema mapping take their items from the mapping.
+TEST_F(CreateDDOTest, FederatedNamesTakeTheirItemsFromTheMapping) {
+    auto* mapping = new FedMapping("FED;SRC;Invoice");
+    mapping->addAttrMapping(new FedAttrMapping("A", 4));
+    mapping->addAttrMapping(new FedAttrMapping("B", 18));
+    mapping->addAttrMapping(new FedAttrMapping("C", 14));
+    TQNVPair pair("SCHEMA", TQAny(static_cast<void*>(mapping)));
+    ds().registerMapping(&pair);
+
+    std::unique_ptr<TQDDO> ddo(ds().createDDO("FED;SRC;Invoice", 4));
+    EXPECT_EQ(propertyNames(*ddo), (std::vector<std::string>{"item-type", "semantic-type"}));
+    ASSERT_EQ(ddo->dataCount(), 3);
+    EXPECT_EQ(static_cast<unsigned short>(ddo->getDataPropertyByName(2, "type")), 11);
+    EXPECT_EQ(static_cast<unsigned short>(ddo->getDataPropertyByName(3, "type")), 1);
+    EXPECT_EQ(ddo->dataPropertyCount(1), 2);
+
+    TQPidKYT pid;
+    pid.setObjectType("FED;SRC;Invoice");
+    pid.setItemId("X1");
+    TQString only[] = {"C", "A", "Missing"};
+    std::unique_ptr<TQDDO> some(ds().createDDO(&pid, only, 3));
+    EXPECT_EQ(itemName(*some, 1), "ATTR/A");
+    EXPECT_EQ(itemName(*some, 2), "ATTR/C");
+    EXPECT_EQ(itemName(*some, 3), "ATTR/TQParts");
+    std::unique_ptr<TQDDO> all(ds().createDDO(&pid, nullptr, 0));
+    EXPECT_EQ(all->dataCount(), 4);
+
+    pid.setObjectType("FED;SRC;Claim");
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { delete ds().createDDO(&pid, nullptr, 0); }), 476u);
 }
 
 class ContentObjectTest : public CreateDDOTest {
