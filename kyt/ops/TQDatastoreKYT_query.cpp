@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "PCallbackThreadKYT.h"
 #include "PLogManagerKYT.h"
@@ -17,6 +18,7 @@
 #include "TQResultSetCursorKYT.h"
 #include "TQResults.h"
 #include "tqCallback.h"
+#include "tqXDO.h"
 #include "tqLog.h"
 
 namespace {
@@ -244,5 +246,28 @@ void TQDatastoreKYT::executeWithCallback(TQCQExpr* cqe, tqCallback* callbackObj)
         PTxManagerKYT* tx = getNewTxManager();
         tqResultSetCursor* cursor = execute(cqe, tx, 1);
         _startCallback(cursor, tx, callbackObj);
+    });
+}
+
+// The name is one string value of the query whatever it holds: a double
+// quote in it is written twice.
+tqXDO* TQDatastoreKYT::retrieveFormOverlay(const char* id) {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::retrieveFormOverlay(const char* id)", [&]() -> tqXDO* {
+        if (isConnected() == 0)
+            vloRaiseCore<TQDatastoreAccessError>(391, "TQDatastoreKYT::retrieveFormOverlay", __FILE__, __LINE__, "");
+        TQString name(id != nullptr ? id : "");
+        name.strip();
+        std::string quoted;
+        for (const char* c = static_cast<char*>(name); *c != '\0'; ++c) {
+            quoted += *c;
+            if (*c == '"') quoted += '"';
+        }
+        const std::string query = "/KYTFORMS[@KYTFORMNAME=\"" + quoted + "\"]";
+        std::unique_ptr<tqResultSetCursor> cursor(execute(query.c_str(), 7, nullptr));
+        if (!cursor || !cursor->isValid()) return nullptr;
+        std::unique_ptr<TQDDO> found(cursor->fetchNext());
+        auto* xdo = dynamic_cast<tqXDO*>(found.get());
+        if (xdo != nullptr) found.release();
+        return xdo;
     });
 }

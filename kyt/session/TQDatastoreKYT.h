@@ -34,6 +34,7 @@ class PTxManagerKYT;
 class PVector;
 class TQAttrDefKYT;
 class TQDDO;
+class tqXDO;
 class TQCQExpr;
 class TQResultSetCursorKYT;
 class tqCallback;
@@ -228,6 +229,9 @@ public:
     // The empty DDO of a child component view of an item-type view.
     virtual TQDDO* createChildDDO(TQString objectType, TQString componentName);
     TQDDO* createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQComponentTypeViewDefKYT* subEntityTypeDef);
+    // The stored form overlay of that name (blanks around it ignored), as
+    // the content object the query finds first; null when none.
+    tqXDO* retrieveFormOverlay(const char* id);
     // From a pid string.
     virtual TQDDO* createDDO(TQString pidString);
     virtual TQDDO* createDDO(TQPidKYT* pid);

@@ -35,7 +35,8 @@ protected:
     std::shared_ptr<vlotest::FakeCursorLog> log = std::make_shared<vlotest::FakeCursorLog>();
     long rows = 5;
     int failAt = 0;
-    std::vector<Access::CursorOrder> orders;
+    std::vector<Access::CursorOrder> orders;  // the command pointer lives only during the call
+    std::vector<std::string> commands;
     std::mutex ordersMutex;
 
     void SetUp() override {
@@ -45,6 +46,7 @@ protected:
             {
                 std::lock_guard<std::mutex> lock(ordersMutex);
                 orders.push_back(order);
+                commands.push_back(order.command != nullptr ? order.command : "");
             }
             return new vlotest::FakeCursorKYT(rows, log, failAt, order.tx, order.deleteTx, order.open);
         });
@@ -183,6 +185,19 @@ TEST_F(QueryEntryTest, DisconnectOnACallbackThreadIsRefused) {
     callback.wait();
     ds->disconnect();
     EXPECT_EQ(refused.load(), 5262u);
+}
+
+TEST_F(QueryEntryTest, FormOverlayNameStaysOneValue) {
+    rows = 1;
+    EXPECT_EQ(ds->retrieveFormOverlay("  Claim \"A\" form "), nullptr);  // a plain DDO is no overlay
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(commands.at(0), "/KYTFORMS[@KYTFORMNAME=\"Claim \"\"A\"\" form\"]");
+    EXPECT_EQ(log->owner.load(), 1);
+    EXPECT_EQ(log->deleted.load(), 1);
+    rows = 0;
+    EXPECT_EQ(ds->retrieveFormOverlay("None"), nullptr);
+    ds->disconnect();
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreAccessError>([&] { ds->retrieveFormOverlay("x"); }), 391u);
 }
 
 }  // namespace
