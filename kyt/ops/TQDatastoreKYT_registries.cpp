@@ -7,6 +7,7 @@
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
+#include "PMoveObjectKYT.h"
 #include "PThrow.h"
 #include "PUserMgmtImpKYT.h"
 #include "PVector.h"
@@ -16,6 +17,8 @@
 #include "TQDatastoreKYT.h"
 #include "TQLSConfigurationMgmtKYT.h"
 #include "TQNVPair.h"
+#include "TQPidKYT.h"
+#include "tqDataObject.h"
 #include "TQRMConfigurationMgmtKYT.h"
 #include "tqSchemaMapping.h"
 
@@ -207,4 +210,51 @@ TQString* TQDatastoreKYT::listExtensionNames(long& arraySize) {
         for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext()) names[i++] = _extensions->keyAt(cursor);
         return names;
     });
+}
+
+// Moving items: the worker is made on the first move and kept.
+PMoveObjectKYT* TQDatastoreKYT::_mover() {
+    std::lock_guard<std::recursive_mutex> lock(_registryMutex);
+    if (_moveWorker == nullptr) _moveWorker = new PMoveObjectKYT(this, getTxManagerKYT());
+    return _moveWorker;
+}
+
+// "'" + object type + "[ITEMID='" + item id + "']'" of a DDO's pid.
+TQString TQDatastoreKYT::_moveSubject(tqDataObject* ddo) {
+    auto* pid = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+    TQString itemId = pid != nullptr && pid->getIdStringCount() > 0 ? pid->getItemId() : TQString();
+    return TQString("'") + ddo->getPidObject()->getObjectType() + "[ITEMID='" + itemId + "']'";
+}
+
+void TQDatastoreKYT::moveObject(tqDataObject* sourceDDO, tqDataObject* destinationDDO, long options) {
+    const TQString optionText = TQString("options='") + TQString(options) + "')";
+    if (_log->isEnabled_trace_entry_exit()) {
+        if (sourceDDO == nullptr)
+            _log->trace_entry_exit(TQString(" + TQDatastoreKYT::moveObject(sourceDDO*=NULL,destinationDDO*,") + optionText);
+        else
+            _log->trace_entry_exit(TQString(" + TQDatastoreKYT::moveObject(sourceDDO*=") + _moveSubject(sourceDDO) +
+                                   ",destinationDDO," + optionText);
+    }
+    if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::moveObject", __FILE__, __LINE__, "");
+    _mover()->moveObject(sourceDDO, destinationDDO, "0", options, 1);
+    if (_log->isEnabled_trace_entry_exit())
+        _log->trace_entry_exit(TQString(" - TQDatastoreKYT::moveObject(sourceDDO*=") + _moveSubject(sourceDDO) +
+                               ",destinationDDO*," + optionText);
+}
+
+void TQDatastoreKYT::moveObject(tqDataObject* ddo, const char* destinationItemType) {
+    moveObject(ddo, destinationItemType, 0);
+}
+
+void TQDatastoreKYT::moveObject(tqDataObject* ddo, const char* destinationItemType, long options) {
+    const TQString tail = TQString(",destinationItemType='") + (destinationItemType != nullptr ? destinationItemType : "") +
+                          "',options='" + TQString(options) + "')";
+    if (_log->isEnabled_trace_entry_exit()) {
+        if (ddo == nullptr) _log->trace_entry_exit(TQString(" + TQDatastoreKYT::moveObject(ddo*=NULL") + tail);
+        else _log->trace_entry_exit(TQString(" + TQDatastoreKYT::moveObject(ddo*=") + _moveSubject(ddo) + tail);
+    }
+    if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::moveObject", __FILE__, __LINE__, "");
+    _mover()->moveObject(ddo, nullptr, destinationItemType != nullptr ? destinationItemType : "", options, 0);
+    if (_log->isEnabled_trace_entry_exit())
+        _log->trace_entry_exit(TQString(" - TQDatastoreKYT::moveObject(tqDataObject*=") + _moveSubject(ddo) + tail);
 }

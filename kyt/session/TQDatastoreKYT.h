@@ -34,6 +34,7 @@ class PTxManagerKYT;
 class PVector;
 class TQAttrDefKYT;
 class TQDDO;
+class tqDataObject;
 class tqXDO;
 class TQCQExpr;
 class TQResultSetCursorKYT;
@@ -251,6 +252,11 @@ public:
     virtual TQString getCompViewName(const char* itemTypeName);
     void setClassName(const char* cname);
 
+    // Moves the item of a DDO to the item type of another DDO, or to the
+    // item type named, through the datastore's move worker.
+    virtual void moveObject(tqDataObject* sourceDDO, tqDataObject* destinationDDO, long options);
+    virtual void moveObject(tqDataObject* ddo, const char* destinationItemType);
+
     // Event records of the library server; new collections, never null.
     tqCollection* listEvents();
     tqCollection* listAdminEvents(short maxResults);
@@ -272,6 +278,7 @@ public:
     int isSetupLikeKYTDocumentModelFolder(TQDDO* ddo);
 
 protected:
+    void moveObject(tqDataObject* ddo, const char* destinationItemType, long options);
     // The object type names an item-type view.
     virtual int isRoot(TQDDO* ddo);
     long getSemanticTypeOfDDO(TQDDO* ddo);
@@ -329,6 +336,8 @@ private:
     // The factory plug-in's library name; tests select a plug-in of their own.
     TQString _factoryLibrary = "vlokytfac8171d";
     TQDatastoreDefKYT* _definition();
+    PMoveObjectKYT* _mover();
+    static TQString _moveSubject(tqDataObject* ddo);
     // The mapping list, the extension registry and the members made on
     // first use (definition object, move worker) are reached from callSP's
     // error path as well as from the application's threads.

@@ -16,7 +16,9 @@
 #include "TQDatastoreExtKYT.h"
 #include "TQEventDefKYT.h"
 #include "TQLSConfigurationMgmtKYT.h"
+#include "TQDDO.h"
 #include "TQNVPair.h"
+#include "TQPidKYT.h"
 #include "TQRMConfigurationMgmtKYT.h"
 #include "tqCollection.h"
 #include "tqSchemaMapping.h"
@@ -162,6 +164,18 @@ TEST_F(RegistriesTest, ListingsNeedAConnection) {
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { ds().listEntities(); }), 310u);
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { ds().listEvents(); }), 310u);
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { ds().retrieveEvent(1); }), 310u);
+}
+
+// The move goes to the move worker, which is still to come.
+TEST_F(RegistriesTest, MovesGoToTheMoveWorker) {
+    TQPidKYT pid;
+    pid.setObjectType("Claim");
+    pid.setItemId("A1");
+    TQDDO ddo(&ds(), pid);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds().moveObject(&ddo, "Policy"); }), 341u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds().moveObject(&ddo, &ddo, 0); }), 341u);
+    ds().disconnect();
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { ds().moveObject(&ddo, "Policy"); }), 310u);
 }
 
 }  // namespace
