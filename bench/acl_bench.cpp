@@ -1,13 +1,17 @@
 // A user's compiled ACL for 2,000 ACLs of 5 privileges each, read by the
 // access-control implementation into its keyed table of vectors, beside the
 // same procedure's rows fetched through KYT::ResultSet into a
-// std::map<long, std::vector<long>> (goal: under 2 times).
+// std::map<long, std::vector<long>> (goal: under 2 times). And a warm,
+// cached authorization check over 1,000 ACL names beside a std::map name
+// lookup and a std::set probe of the same (ACL, privilege) pairs (goal:
+// under 5 times).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "KYTResultSet.h"
 #include "KYTStatement.h"
 #include "LibraryServerDouble.h"
+#include "NLSDouble.h"
 #include "PACLMgmtImpKYT.h"
 #include "PBase64.h"
 #include "PConnectHandleKYT.h"
@@ -24,6 +29,7 @@
 #include "PSpParmKYT.h"
 #include "PVector.h"
 #include "RatioReporter.h"
+#include "TQAuthorizationMgmtKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TabraDataSources.h"
@@ -59,13 +65,15 @@ struct Session {
                            std::string("VLOLIB=(") + static_cast<const char*>(encoder.encode("alice;secret1")) + ")\n");
         lsdouble::addLogon(lsdouble::LogonAnswer());
         lsdouble::addLogoff();
+        lsdouble::addNLS();
         lsdouble::AccessCatalogue catalogue;
+        for (long p = 1; p <= kPrivileges; ++p) catalogue.privileges.push_back({p, "Priv" + std::to_string(p), ""});
         lsdouble::DoublePrivilegeSet set{1001, "FIVE", "five privileges", {}, {1}};
         for (long p = 1; p <= kPrivileges; ++p) set.privileges.push_back(p);
         catalogue.sets.push_back(set);
         for (long code = 1000; code < 1000 + kACLs; ++code)
-            catalogue.acls.push_back({code, "ACL" + std::to_string(code), "", 0, {{"BOB", 0, 1001}}, {1}});
-        lsdouble::addAccessControl(catalogue);
+            catalogue.acls.push_back({code, "ACL" + std::to_string(code), "", 0, {{"BOB", 0, 1001}, {"ALICE", 0, 1001}}, {1}});
+        lsdouble::keywordsFollow(lsdouble::addAccessControl(catalogue));
         ds = new TQDatastoreKYT("");
         ds->connect("VLOLIB", "alice", "secret1", "");
         // The calls are not kept: they would grow with every iteration.
@@ -121,11 +129,58 @@ void BM_RawCompiledRows(benchmark::State& state) {
     }
 }
 
+constexpr int kChecked = 1000;
+
+std::vector<std::string>& checkedNames() {
+    static std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (long code = 1000; code < 1000 + kChecked; ++code) out.push_back("ACL" + std::to_string(code));
+        return out;
+    }();
+    return names;
+}
+
+void BM_IsAuthorizedWarm(benchmark::State& state) {
+    static TQAuthorizationMgmtKYT* mgmt = new TQAuthorizationMgmtKYT(session().ds);
+    std::vector<char*> names;
+    for (auto& n : checkedNames()) names.push_back(n.data());
+    char privilege[] = "Priv3";
+    delete[] mgmt->isAuthorized(names.data(), kChecked, privilege);   // fills the caches
+    tabracli::Procedures::clearCalls();
+    for (auto _ : state) {
+        int* answer = mgmt->isAuthorized(names.data(), kChecked, privilege);
+        if (answer[kChecked - 1] != 1) std::abort();
+        delete[] answer;
+    }
+}
+
+void BM_MapAndSetProbe(benchmark::State& state) {
+    std::map<std::string, long> codes;
+    std::set<std::pair<long, long>> pairs;
+    for (long code = 1000; code < 1000 + kACLs; ++code) {
+        codes["ACL" + std::to_string(code)] = code;
+        for (long p = 1; p <= kPrivileges; ++p) pairs.insert({code, p});
+    }
+    const std::vector<std::string>& names = checkedNames();
+    for (auto _ : state) {
+        int* answer = new int[kChecked];
+        for (int k = 0; k < kChecked; ++k) {
+            std::string name = names[k];
+            answer[k] = pairs.count({codes.at(name), 3L}) != 0 ? 1 : 0;
+        }
+        if (answer[kChecked - 1] != 1) std::abort();
+        delete[] answer;
+    }
+}
+
+BENCHMARK(BM_IsAuthorizedWarm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapAndSetProbe)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListCompiledACL)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawCompiledRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv, {{"BM_ListCompiledACL", "BM_RawCompiledRows", 2.0}});
+    return bench::runWithRatios(argc, argv, {{"BM_ListCompiledACL", "BM_RawCompiledRows", 2.0},
+                                            {"BM_IsAuthorizedWarm", "BM_MapAndSetProbe", 5.0, true}});
 }

@@ -82,7 +82,6 @@ struct Session {
             auto* attr = new TQAttrDefKYT();
             attr->setName(("A" + std::to_string(i)).c_str());
             attr->setType(static_cast<unsigned short>(1 + i % 10));
-            attr->setIntId(1000 + i);
             attr->setGroupMemberId(1000 + i);
             attr->setSize(32);
             view->addAttr(attr);

@@ -16,6 +16,7 @@
 #include "TQAccessControlListKYT.h"
 #include "TQAccessTypeDef.h"
 #include "TQAdminDomainDefKYT.h"
+#include "TQAdminDomainsMgmtKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQAuthorizationMgmtKYT.h"

@@ -54,6 +54,14 @@ PCachedAttrFed::PCachedAttrFed()
 
 PCachedAttrFed::~PCachedAttrFed() { deleteAll<PCachedNativeAttrFed>(nativeAttrs); }
 
+void PCachedAttrFed::clearNativeAttrs() { deleteAll<PCachedNativeAttrFed>(nativeAttrs); }
+
+void PCachedEntityFed::clearNativeAttrs() {
+    if (attrs == nullptr) return;
+    PKeyLongCollection::Cursor attr(*attrs);
+    for (attr.setToFirst(); attr.isValid(); attr.setToNext()) static_cast<PCachedAttrFed*>(attr.element())->clearNativeAttrs();
+}
+
 PCachedEntityFed::PCachedEntityFed(short type)
     : id(-1), nameNlsId(-1), type(type), mappingsLoaded(0), textSearchable(0), attrs(nullptr), attrsCursor(nullptr),
       textMaps(nullptr), textMapsCursor(nullptr) {

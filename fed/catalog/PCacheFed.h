@@ -8,11 +8,17 @@
 // loading starts again from nothing. One thread uses a cache at a time: the
 // maps' cursors and the bind areas are shared by every lookup.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "PCollection.h"
 #include "PKeyCollection.h"
 #include "TQString.h"
 #include "vloexport.h"
+
+class TQSchemaMappingFed;
+class tqDatastore;
+class tqEntityDef;
 
 // One member server: SERVERID, SERVERNAME and the datastore type of its
 // server type.
@@ -98,6 +104,9 @@ public:
     PKeyStringCollection nativeAttrs;
     PKeyStringCollection::Cursor nativeAttrsCursor{nativeAttrs};
 
+    // Deletes the native attributes.
+    void clearNativeAttrs();
+
 private:
     PCachedAttrFed(const PCachedAttrFed&) = delete;
     PCachedAttrFed& operator=(const PCachedAttrFed&) = delete;
@@ -122,6 +131,9 @@ public:
     PKeyLongCollection::Cursor* attrsCursor;
     PKeyLongCollection* textMaps;
     PKeyLongCollection::Cursor* textMapsCursor;
+
+    // Deletes the native attributes of every attribute.
+    void clearNativeAttrs();
 
 private:
     PCachedEntityFed(const PCachedEntityFed&) = delete;
@@ -176,7 +188,59 @@ public:
     // "12.345": a server id and the NLS id of a native entity's name.
     static TQString serverEntityKey(long serverId, long nativeEntityNlsId);
 
+    // Loaders. A failed catalogue read raises (TQDatastoreAccessError 394
+    // with the client's diagnostic) and marks the cache invalid, so that
+    // nothing half read is trusted by the next lookup; a flag is set only
+    // after its loader succeeded. An id without a catalogue row files no
+    // record: the entity loads answer type 0 for it.
+    short ensureEntityLoadedByName(TQString name);
+    short ensureEntityLoaded(long fedEntityId, int withMappings);
+    PCachedEntityFed* loadFedEntity(long fedEntityId);
+    void loadFedAttributes(PCachedEntityFed* entity);
+    void createNativeAttrHStmt(PCachedEntityFed* entity);
+    // Raises 2408 when the entity has no native attribute at all.
+    void loadNativeAttributes(PCachedEntityFed* entity, int collectServers, PKeyLongCollection** servers,
+                              PKeyLongCollection::Cursor** serverCursor);
+    TQString getQualAttrName(long nlsId);
+    void loadRelatedFedEntitiesAndGetMapping(PKeyLongCollection::Cursor* serverCursor);
+    void loadTextMappingInfo(PCachedEntityFed* entity);
+    void loadFedEntityNames();
+    void loadNativeEntityNames();
+    void loadServerInfo();
+    void loadNativeEntityServerInfo();
+    TQString sqlErrorText(void* hdbc, void* hstmt, const char* tag, const char* extra);
+
+    // Lookups and mapping construction. The operations on one federated
+    // entity raise TQDatastoreAccessError 2408 for an entity the catalogue
+    // does not hold or that has no mapping; a server the cache does not
+    // know gives nothing to register or build.
+    TQString* listSchemaMapsForEntity(TQString fedEntityName, long& count);
+    void registerSchemaMappings(TQString fedEntityName, TQString serverName, tqDatastore* member,
+                                tqDatastore* fedDatastore);
+    TQSchemaMappingFed* buildSchemaMapping(tqDatastore* fedDatastore, long serverId, long fedEntityId,
+                                           long nativeEntityNlsId);
+    TQSchemaMappingFed* createSchemaMapping(tqDatastore* datastore, TQString serverName, TQString fedEntityName,
+                                            TQString textIndex);
+    void fillEntityDef(tqEntityDef* def);
+    long getFedEntityId(TQString name);
+    TQString getFedEntityName(long id);
+    TQString getNativeEntityName(long nlsId);
+    PCachedServerFed* getServerByName(TQString name);
+    PCachedServerFed* getServerById(long serverId);
+    PCachedEntityFed* findEntity(long fedEntityId);
+
 private:
     PCacheFed(const PCacheFed&) = delete;
     PCacheFed& operator=(const PCacheFed&) = delete;
+
+    void _loadGlobals();
+    void _loadEntityNames();
+    // The entity's loaded record; 2408 when the catalogue has none.
+    PCachedEntityFed* _mappedEntity(TQString fedEntityName, const char* function);
+    // Text entities name associated entities that may lead back to one
+    // being registered: `active` holds the entity/server pairs on the way.
+    void _register(TQString fedEntityName, TQString serverName, tqDatastore* member, tqDatastore* fedDatastore,
+                   std::vector<std::string>& active);
+    TQSchemaMappingFed* _textMapping(tqDatastore* datastore, PCachedEntityFed* record, TQString serverName,
+                                     PCachedServerFed* server, PCachedTextMapFed* textMap);
 };

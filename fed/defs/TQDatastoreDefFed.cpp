@@ -3,11 +3,16 @@
 #include "PCacheFed.h"
 #include "TQDatastoreFed.h"
 #include "TQHandle.h"
+#include "tqDatastoreAdmin.h"
 #include "tqDatastore.h"
 
 TQDatastoreDefFed::TQDatastoreDefFed(tqDatastore* datastore) : tqDatastoreDef(datastore) { _checkCacheFlag(); }
 
-TQDatastoreDefFed::~TQDatastoreDefFed() { delete fedCache; }
+TQDatastoreDefFed::~TQDatastoreDefFed() {
+    delete fedCache;
+    delete _datastoreAdmin;
+    _datastoreAdmin = nullptr;
+}
 
 void* TQDatastoreDefFed::_catalogueConnection() {
     // The catalogue connection of a connected datastore: its "DSTABRA"
@@ -32,6 +37,11 @@ int TQDatastoreDefFed::_checkCacheFlag() {
     }
     if (fedCache == nullptr) fedCache = new PCacheFed(_catalogueConnection());
     return 1;
+}
+
+void TQDatastoreDefFed::_dropCache() {
+    delete fedCache;
+    fedCache = nullptr;
 }
 
 void* TQDatastoreDefFed::_getFedCache() {

@@ -7,3 +7,7 @@ tqDatastoreDef* TQDatastoreFed::datastoreDef() {
     if (_datastoreDef == nullptr) _datastoreDef = new TQDatastoreDefFed(this);
     return _datastoreDef;
 }
+
+void TQDatastoreFed::_dropCatalogueCache() {
+    if (_datastoreDef != nullptr) _datastoreDef->_dropCache();
+}

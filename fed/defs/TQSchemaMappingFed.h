@@ -38,6 +38,7 @@ public:
 
 private:
     friend class TQAttrMappingFed;
+    friend class PCacheFed;  // joins the attribute mappings it builds
 
     TQSchemaMappingFed(const TQSchemaMappingFed&) = delete;
     TQSchemaMappingFed& operator=(const TQSchemaMappingFed&) = delete;

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "PLogManagerKYT.h"
 #include "PPrivilegeListKYT.h"
 #include "PSpCallKYT.h"
+#include "PTxManagerKYT.h"
 #include "PUserMgmtImpKYT.h"
 #include "PVector.h"
 #include "TQACLData.h"
@@ -1415,4 +1419,618 @@ tqCollection* PACLMgmtImpKYT::listACLData(const char* name) {
     const long code = retrieveID(13, name);
     if (code == -1) raiseKYT<TQNotExistException>(site("PACLMgmtImpKYT::listACLData"), 3789);
     return listACLData(code);
+}
+
+// ---------------------------------------------------------------- whole definitions
+
+namespace {
+
+// The region of an operation made of several calls: one implicit
+// transaction that the inner calls join; a failure anywhere rolls all of it
+// back and leaves with the method's location (3854 for anything that is
+// not a TQException).
+void composite(TQDatastoreKYT* ds, const char* method, const std::function<void()>& body) {
+    PTxManagerKYT* tx = nullptr;
+    auto rollback = [&] {
+        if (tx == nullptr) return;
+        try {
+            tx->rollbackImplicitTx();
+        } catch (TQException&) {
+            // The failure that made the rollback is the one to report.
+        }
+    };
+    try {
+        tx = ds->getTxManagerKYT();
+        tx->startImplicitTx();
+        body();
+        tx->commitImplicitTx();
+    } catch (TQException& e) {
+        rollback();
+        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        throw;
+    } catch (...) {
+        rollback();
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+    }
+}
+
+template <class T>
+void oracleDescription(PACLMgmtImpKYT* imp, T* object) {
+    if (imp->isOracle() != 0 && object->getDescription().length() == 0) object->setDescription(object->getName());
+}
+
+// The names of a listing's collection of TQString pointers as a name array
+// (null for none); the strings and the collection are freed.
+TQString* namesFromCollection(tqCollection* listed, long& count) {
+    count = 0;
+    TQString* names = nullptr;
+    if (listed != nullptr && listed->cardinality() > 0) {
+        count = static_cast<long>(listed->cardinality());
+        names = new TQString[static_cast<size_t>(count)];
+        long i = 0;
+        pacl::forEach<TQString>(listed, [&](TQString* s) { names[i++] = s != nullptr ? *s : TQString(""); });
+    }
+    pacl::destroy<TQString>(listed);
+    return names;
+}
+
+// The names of a PVector of TQString pointers; an empty vector gives a
+// zero-length array unless `emptyIsNull`.
+TQString* namesFromVector(PVector* vector, long& count, bool emptyIsNull) {
+    count = 0;
+    if (vector == nullptr) return nullptr;
+    count = static_cast<long>(vector->size());
+    TQString* names = nullptr;
+    if (count > 0 || !emptyIsNull) names = new TQString[static_cast<size_t>(count)];
+    for (unsigned long i = 0; i < vector->size(); ++i) {
+        auto* s = static_cast<TQString*>((*vector)[i]);
+        names[i] = *s;
+        delete s;
+    }
+    delete vector;
+    return names;
+}
+
+void deleteTable(PKeyLongCollection* table) {
+    if (table == nullptr) return;
+    {
+        PKeyLongCollection::Cursor at(*table);
+        for (at.setToFirst(); at.isValid(); at.setToNext())
+            delete static_cast<TQAccessControlListKYT*>(at.element());
+    }
+    delete table;
+}
+
+template <class T>
+tqCollection* markedRetrieved(tqCollection* list, PACLMgmtImpKYT* imp, bool ofSet) {
+    pacl::forEach<T>(list, [&](T* owner) {
+        if (owner == nullptr) return;
+        tqCollection* privileges = ofSet ? imp->listPrivInSet(owner->getID()) : imp->listPrivInGroup(owner->getID());
+        pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) { owner->addPrivilege(p); });
+        delete privileges;
+        owner->setRetrieved(1);
+    });
+    return list;
+}
+
+}  // namespace
+
+long PACLMgmtImpKYT::addACL(TQAccessControlListKYT* acl) {
+    const char* const method = "PACLMgmtImpKYT::addACL";
+    long code = -1;
+    composite(_ds, method, [&] {
+        oracleDescription(this, acl);
+        code = defineACL(acl, 1);
+        acl->setID(code);
+        if (_ds->adminDomainEnabled() != 0) {
+            tqCollection* domains = acl->getAdminDomains();
+            if (domains == nullptr || domains->cardinality() == 0) {
+                _log->error("PACLMgmtImpKYT.addACL: domain is enabled but this acl does not "
+                            " have domains associated with it.");
+                vloRaiseCore<TQException>(303, method, __FILE__, __LINE__, "");
+            }
+            pacl::forEach<TQAdminDomainDefKYT>(domains, [&](TQAdminDomainDefKYT* d) {
+                if (d == nullptr) return;
+                const long domainCode = d->getID();
+                const TQString domainName = domainCode > 0 ? TQString("") : d->getName();
+                if (domainCode <= 0 && domainName.length() == 0) return;
+                long codes[1] = {code};
+                defineDomainACL(domainName, nullptr, domainCode, codes, 1, 1);
+            });
+        } else {
+            for (long domainCode : {1L, 2L, 1000L}) {
+                long codes[1] = {code};
+                defineDomainACL("", nullptr, domainCode, codes, 1, 1);
+            }
+        }
+        const short ruleAction = acl->getACLType() == 1 ? 11 : 1;
+        pacl::forEach<TQACLData>(acl->getACLData(), [&](TQACLData* rule) {
+            if (rule != nullptr) setACL(code, rule, ruleAction);
+        });
+        if (acl->getACLType() == 1) delete[] defineUserACL(acl);
+    });
+    return code;
+}
+
+long PACLMgmtImpKYT::addPrivilegeSet(TQPrivilegeSetKYT* set) {
+    const char* const method = "PACLMgmtImpKYT::addPrivilegeSet";
+    long code = -1;
+    composite(_ds, method, [&] {
+        oracleDescription(this, set);
+        code = definePrivilegeSet(set, 1);
+        std::vector<long> domainCodes;
+        if (_ds->adminDomainEnabled() != 0) {
+            tqCollection* domains = set->getAdminDomains();
+            if (domains == nullptr || domains->cardinality() == 0) {
+                _log->error("PACLMgmtImpKYT.addACL: domain is enabled but this privilege set does not "
+                            " have domains associated with it.");
+                vloRaiseCore<TQException>(303, method, __FILE__, __LINE__, "");
+            }
+            pacl::forEach<TQAdminDomainDefKYT>(domains, [&](TQAdminDomainDefKYT* d) {
+                if (d == nullptr) return;
+                const long domainCode = d->getID();
+                const TQString domainName = domainCode > 0 ? TQString("") : d->getName();
+                if (domainCode <= 0 && domainName.length() == 0) return;
+                long codes[1] = {code};
+                defineDomainPrivilegeSet(domainName, nullptr, domainCode, codes, 1, 1);
+            });
+            return;
+        }
+        if (hasPrivilegeNamed("SystemSuperDomainAdmin", set->getPrivileges()) != 0) domainCodes = {1};
+        else domainCodes = {1, 2, 1000};
+        for (long domainCode : domainCodes) {
+            long codes[1] = {code};
+            defineDomainPrivilegeSet("", nullptr, domainCode, codes, 1, 1);
+        }
+    });
+    return code;
+}
+
+long PACLMgmtImpKYT::addPrivilege(TQPrivilegeKYT* privilege) {
+    oracleDescription(this, privilege);
+    return definePrivilege(privilege, 1);
+}
+
+long PACLMgmtImpKYT::addPrivilegeGroup(TQPrivilegeGroupKYT* group) {
+    oracleDescription(this, group);
+    return definePrivilegeGroup(group, 1);
+}
+
+void PACLMgmtImpKYT::delACL(TQAccessControlListKYT* acl) {
+    composite(_ds, "PACLMgmtImpKYT::delACL", [&] { defineACL(acl, 3); });
+}
+
+// A delete sends the set without privileges (with privileges, action 3
+// removes just those): a stand-in carries name, description and code, so
+// the caller's object is never emptied.
+void PACLMgmtImpKYT::delPrivilegeSet(TQPrivilegeSetKYT* set) {
+    composite(_ds, "PACLMgmtImpKYT::delPrivilegeSet", [&] {
+        TQPrivilegeSetKYT bare(_ds);
+        bare.setName(set->getName());
+        bare.setDescription(set->getDescription());
+        bare.setID(set->getID());
+        definePrivilegeSet(&bare, 3);
+    });
+}
+
+void PACLMgmtImpKYT::delPrivilege(TQPrivilegeKYT* privilege) { definePrivilege(privilege, 3); }
+
+void PACLMgmtImpKYT::delPrivilegeGroup(TQPrivilegeGroupKYT* group) {
+    TQPrivilegeGroupKYT bare(_ds);
+    bare.setName(group->getName());
+    bare.setDescription(group->getDescription());
+    bare.setID(group->getID());
+    definePrivilegeGroup(&bare, 3);
+}
+
+void PACLMgmtImpKYT::addDomainACL(const char* domainName, const char** aclNames, short count) {
+    defineDomainACL(domainName, aclNames, -1, nullptr, count, 1);
+}
+
+void PACLMgmtImpKYT::addDomainPrivilegeSet(const char* domainName, const char** setNames, short count) {
+    defineDomainPrivilegeSet(domainName, setNames, -1, nullptr, count, 1);
+}
+
+int PACLMgmtImpKYT::hasPrivilegeNamed(const char* name, tqCollection* privileges) {
+    const TQString wanted(orEmpty(name));
+    int found = 0;
+    pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) {
+        if (p != nullptr && p->getName() == wanted) found = 1;
+    });
+    return found;
+}
+
+long PACLMgmtImpKYT::_domainCode(const char* domainName, const char* method) {
+    const long code = retrieveID(17, domainName);
+    if (code == -1) raiseKYT<TQNotExistException>(site(method), 4169, orEmpty(domainName));
+    return code;
+}
+
+TQString* PACLMgmtImpKYT::listACLNames(const char* domainName, long& count) {
+    const long domain = _domainCode(domainName, "PACLMgmtImpKYT::listACLNames");
+    count = 0;
+    return namesFromVector(static_cast<PVector*>(listOrRetrieveACLs("", 2, -1, domain).value()), count, false);
+}
+
+TQString* PACLMgmtImpKYT::listACLNames(long& count) {
+    count = 0;
+    return namesFromVector(static_cast<PVector*>(listOrRetrieveACLs("", 2, -1, -1).value()), count, false);
+}
+
+tqCollection* PACLMgmtImpKYT::listACLs(const char* domainName) {
+    const long domain = _domainCode(domainName, "PACLMgmtImpKYT::listACLs");
+    std::unique_ptr<PVector> codes(static_cast<PVector*>(listOrRetrieveACLs("", 3, -1, domain).value()));
+    auto result = std::make_unique<TQSequentialCollection>();
+    try {
+        for (unsigned long i = 0; codes && i < codes->size(); ++i) {
+            const long code = static_cast<long>(reinterpret_cast<intptr_t>((*codes)[i]));
+            result->addElement(TQAny(static_cast<void*>(retrieveACL(code))));
+        }
+    } catch (...) {
+        pacl::clear<TQAccessControlListKYT>(result.get());
+        throw;
+    }
+    return result.release();
+}
+
+// Rules read from the server are attached as they are: the checks of
+// addACLData are for what applications add, and would call the server
+// once per rule or refuse a rule the server already holds.
+tqCollection* PACLMgmtImpKYT::_aclsWithRules(PKeyLongCollection* table) {
+    auto result = std::make_unique<TQSequentialCollection>();
+    try {
+        PKeyLongCollection::Cursor at(*table);
+        for (at.setToFirst(); at.isValid(); at.setToNext()) {
+            auto* a = static_cast<TQAccessControlListKYT*>(at.element());
+            std::unique_ptr<tqCollection> rules(listACLData(a->getID()));
+            pacl::forEach<TQACLData>(rules.get(), [&](TQACLData* r) { a->attachACLData(r); });
+            result->addElement(TQAny(static_cast<void*>(a)));
+            table->updateAt(at, nullptr);
+        }
+    } catch (...) {
+        pacl::clear<TQAccessControlListKYT>(result.get());
+        deleteTable(table);
+        throw;
+    }
+    deleteTable(table);
+    return result.release();
+}
+
+tqCollection* PACLMgmtImpKYT::listACLs() {
+    auto* table = static_cast<PKeyLongCollection*>(listOrRetrieveACLs("", 11, -1, -1).value());
+    if (table == nullptr) return new TQSequentialCollection();
+    return _aclsWithRules(table);
+}
+
+tqCollection* PACLMgmtImpKYT::listUserACLs(short listType, const char* userName) {
+    if (listType != 1 && userName != nullptr && userName[0] != '\0') return nullptr;
+    auto* table = static_cast<PKeyLongCollection*>(listUserACLs(listType, TQString(orEmpty(userName)), 11).value());
+    if (table == nullptr) return nullptr;
+    return _aclsWithRules(table);
+}
+
+TQString* PACLMgmtImpKYT::listUserACLNames(short listType, const char* userName, long& count) {
+    if (listType != 1 && userName != nullptr && userName[0] != '\0') return nullptr;
+    count = 0;
+    return namesFromVector(static_cast<PVector*>(listUserACLs(listType, TQString(orEmpty(userName)), 2).value()),
+                           count, true);
+}
+
+TQAny PACLMgmtImpKYT::listUserACLs(short listType, TQString userName, short request) {
+    const char* const method = "PACLMgmtImpKYT::listUserACLs";
+    if (_log->isEnabled_trace()) _log->trace("+ PACLMgmtImpKYT::listUserACLs");
+    int32_t zero = 0;
+    short type = listType;
+    char language[kLanguage] = {};
+    std::strncpy(language, _handle->getLanguageCode(), kLanguage - 1);
+    char user[kName];
+    const bool withType = _handle->isLSVersion83() != 0;
+    TQAny result;
+    runSpKYT(_ds, _handle, site(method), "KYTLISTUSERACL", 0, 3771,
+             [&](PSpCallKYT& call) {
+                 copyFieldKYT(user, kName, userName, "userName", PFieldKYT::userId, site(method));
+                 call.statement->bind(10, zero, KYT::PARAM_IN, nullptr);
+                 call.statement->bind(11, type, KYT::PARAM_IN, nullptr);
+                 call.statement->bindChar(12, language, kLanguage, KYT::PARAM_IN, nullptr);
+                 call.statement->bindVarchar(13, user, kName - 1, KYT::PARAM_IN, nullptr);
+                 call.resultSet(14, 8);
+             },
+             nullptr,
+             [&](PSpCallKYT& call) {
+                 KYT::ResultSet& rows = *call.rows;
+                 AclRow row;
+                 row.bind(rows, false, withType);
+                 auto next = [&] {
+                     row.clear();
+                     return rows.next();
+                 };
+                 if (request == 2) {
+                     auto* names = new PVector(10, 10);
+                     result = TQAny(static_cast<void*>(names));
+                     while (next())
+                         if (isNewName(row.name, names)) names->addLast(new TQString(row.name));
+                 } else if (request == 11) {
+                     auto* table = new PKeyLongCollection();
+                     result = TQAny(static_cast<void*>(table));
+                     while (next()) {
+                         auto* a = static_cast<TQAccessControlListKYT*>(table->elementWithKey(row.code));
+                         if (a == nullptr) {
+                             a = new TQAccessControlListKYT(_ds);
+                             a->setName(trimmed(row.name));
+                             a->setDescription(row.description);
+                             a->setACLType(row.aclType);
+                             a->setID(row.code);
+                             table->add(a, row.code);
+                         }
+                         tqCollection* domains = a->getAdminDomains();
+                         if (domains == nullptr) {
+                             TQSequentialCollection none;
+                             a->setAdminDomains(&none);
+                             domains = a->getAdminDomains();
+                         }
+                         domains->addElement(
+                             TQAny(static_cast<void*>(newDomain(_ds, row.domainCode, row.domainName,
+                                                                row.domainDescription))));
+                     }
+                 }
+             },
+             [&] {
+                 if (request == 2) dropResult(result, 'A', 2);
+                 else if (request == 11) dropResult(result, 'A', 11);
+             });
+    if (request != 2 && request != 11 && _log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::listUserACLs");
+    return result;
+}
+
+tqCollection* PACLMgmtImpKYT::listPrivileges() {
+    return static_cast<tqCollection*>(listOrRetrievePrivileges("", 1, -1, 0).value());
+}
+
+TQString* PACLMgmtImpKYT::listPrivilegeNames(long& count) {
+    count = 0;
+    return namesFromCollection(static_cast<tqCollection*>(listOrRetrievePrivileges("", 2, -1, 0).value()), count);
+}
+
+tqCollection* PACLMgmtImpKYT::listPrivilegeGroups() {
+    auto* groups = static_cast<tqCollection*>(listOrRetrievePrivilegeGroups("", 1, -1, -1).value());
+    try {
+        return markedRetrieved<TQPrivilegeGroupKYT>(groups, this, false);
+    } catch (...) {
+        pacl::destroy<TQPrivilegeGroupKYT>(groups);
+        throw;
+    }
+}
+
+TQString* PACLMgmtImpKYT::listPrivilegeGroupNames(long& count) {
+    count = 0;
+    return namesFromCollection(static_cast<tqCollection*>(listOrRetrievePrivilegeGroups("", 2, -1, -1).value()),
+                               count);
+}
+
+tqCollection* PACLMgmtImpKYT::listPrivilegeSets(const char* domainName) {
+    const long domain = _domainCode(domainName, "PACLMgmtImpKYT::listPrivilegeSets");
+    auto* sets = static_cast<tqCollection*>(listOrRetrievePrivilegeSets("", 1, -1, domain).value());
+    try {
+        return markedRetrieved<TQPrivilegeSetKYT>(sets, this, true);
+    } catch (...) {
+        pacl::destroy<TQPrivilegeSetKYT>(sets);
+        throw;
+    }
+}
+
+tqCollection* PACLMgmtImpKYT::listPrivilegeSets() {
+    auto* sets = static_cast<tqCollection*>(listOrRetrievePrivilegeSets("", 1, -1, -1).value());
+    try {
+        return markedRetrieved<TQPrivilegeSetKYT>(sets, this, true);
+    } catch (...) {
+        pacl::destroy<TQPrivilegeSetKYT>(sets);
+        throw;
+    }
+}
+
+TQString* PACLMgmtImpKYT::listPrivilegeSetNames(const char* domainName, long& count) {
+    const long domain = _domainCode(domainName, "PACLMgmtImpKYT::listPrivilegeSetNames");
+    count = 0;
+    return namesFromCollection(static_cast<tqCollection*>(listOrRetrievePrivilegeSets("", 2, -1, domain).value()),
+                               count);
+}
+
+TQString* PACLMgmtImpKYT::listPrivilegeSetNames(long& count) {
+    count = 0;
+    return namesFromCollection(static_cast<tqCollection*>(listOrRetrievePrivilegeSets("", 2, -1, -1).value()),
+                               count);
+}
+
+// ---------------------------------------------------------------- updates
+
+namespace {
+
+// Domains by name; one name twice is TQUsageError 306.
+std::map<std::string, TQAdminDomainDefKYT*> domainsByName(tqCollection* domains, const char* method) {
+    std::map<std::string, TQAdminDomainDefKYT*> index;
+    pacl::forEach<TQAdminDomainDefKYT>(domains, [&](TQAdminDomainDefKYT* d) {
+        if (d == nullptr) return;
+        const TQString name = d->getName();
+        if (!index.emplace(std::string(static_cast<const char*>(name)), d).second)
+            throwUsageError(306, method, __FILE__, __LINE__, (TQString(" [") + name + "]").operator const char*());
+    });
+    return index;
+}
+
+TQACLData* firstRuleNamed(tqCollection* rules, const TQString& name) {
+    TQACLData* found = nullptr;
+    pacl::forEach<TQACLData>(rules, [&](TQACLData* r) {
+        if (found == nullptr && r != nullptr && r->getUserGroupName() == name) found = r;
+    });
+    return found;
+}
+
+bool holdsPrivilegeNamed(tqCollection* privileges, const TQString& name) {
+    bool found = false;
+    pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) {
+        if (!found && p != nullptr && trimmed(p->getName()) == name) found = true;
+    });
+    return found;
+}
+
+// Copies of the privileges of `from` whose trimmed names `against` lacks.
+void addMissing(tqCollection* into, tqCollection* from, tqCollection* against) {
+    pacl::forEach<TQPrivilegeKYT>(from, [&](TQPrivilegeKYT* p) {
+        if (p != nullptr && !holdsPrivilegeNamed(against, trimmed(p->getName())))
+            into->addElement(TQAny(static_cast<void*>(new TQPrivilegeKYT(*p))));
+    });
+}
+
+}  // namespace
+
+void PACLMgmtImpKYT::_syncDomains(tqCollection* serverDomains, tqCollection* objectDomains, long code, bool ofACL) {
+    const char* const method = ofACL ? "PACLMgmtImpKYT::updateACL" : "PACLMgmtImpKYT::updatePrivilegeSet";
+    const auto held = domainsByName(serverDomains, method);
+    const auto wanted = domainsByName(objectDomains, method);
+    auto send = [&](const char* name, long domainCode, short action) {
+        long codes[1] = {code};
+        if (ofACL) defineDomainACL(name, nullptr, domainCode, codes, 1, action);
+        else defineDomainPrivilegeSet(name, nullptr, domainCode, codes, 1, action);
+    };
+    for (const auto& [name, d] : held)
+        if (wanted.count(name) == 0) send("", d->getID(), 3);
+    for (const auto& [name, d] : wanted) {
+        if (held.count(name) != 0) continue;
+        if (d->getID() >= 1) send("", d->getID(), 1);
+        else send(name.c_str(), -1, 1);
+    }
+}
+
+long PACLMgmtImpKYT::updateACL(TQAccessControlListKYT* acl) {
+    const char* const method = "PACLMgmtImpKYT::updateACL";
+    long code = -1;
+    composite(_ds, method, [&] {
+        oracleDescription(this, acl);
+        if (acl->getID() == -1) {
+            const TQString name = acl->getName();
+            const long found = retrieveID(13, name);
+            if (found == -1)
+                vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3789) + name, 3789,
+                                              PThrowSite{__FILE__, method, __LINE__});
+            acl->setID(found);
+        }
+        code = acl->getID();
+        defineACL(acl, 2);
+        std::unique_ptr<tqCollection, void (*)(tqCollection*)> current(listACLData(code),
+                                                                        &pacl::destroy<TQACLData>);
+        const bool userType = acl->getACLType() == 1;
+        const short addAction = userType ? 11 : 1;
+        const short deleteAction = userType ? 13 : 3;
+        pacl::forEach<TQACLData>(current.get(), [&](TQACLData* held) {
+            if (held == nullptr) return;
+            TQACLData* match = firstRuleNamed(acl->getACLData(), held->getUserGroupName());
+            if (match == nullptr || isSameACLRule(held, match) == 0) setACL(code, held, deleteAction);
+        });
+        if (_ds->adminDomainEnabled() != 0) {
+            std::unique_ptr<TQAccessControlListKYT> onServer(retrieveACL(code));
+            _syncDomains(onServer ? onServer->getAdminDomains() : nullptr, acl->getAdminDomains(), code, true);
+        }
+        pacl::forEach<TQACLData>(acl->getACLData(), [&](TQACLData* rule) {
+            if (rule == nullptr) return;
+            TQACLData* match = firstRuleNamed(current.get(), rule->getUserGroupName());
+            if (match == nullptr || isSameACLRule(match, rule) == 0) setACL(code, rule, addAction);
+        });
+        if (userType) delete[] defineUserACL(acl);
+    });
+    return code;
+}
+
+void PACLMgmtImpKYT::updatePrivilege(TQPrivilegeKYT* privilege) {
+    oracleDescription(this, privilege);
+    if (privilege->getID() == -1) {
+        const TQString name = privilege->getName();
+        const long found = retrieveID(10, name);
+        if (found == -1)
+            vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3786) + name, 3786,
+                                          PThrowSite{__FILE__, "PACLMgmtImpKYT::updatePrivilege", __LINE__});
+        privilege->setID(found);
+    }
+    definePrivilege(privilege, 2);
+}
+
+// The members sent go in stand-in objects of the same name, description
+// and code: the caller's object keeps its own privileges on every path.
+long PACLMgmtImpKYT::updatePrivilegeGroup(TQPrivilegeGroupKYT* group) {
+    const char* const method = "PACLMgmtImpKYT::updatePrivilegeGroup";
+    long code = -1;
+    composite(_ds, method, [&] {
+        oracleDescription(this, group);
+        if (group->getID() == -1) {
+            const TQString name = group->getName();
+            const long found = retrieveID(12, name);
+            if (found == -1)
+                vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3788) + name, 3788,
+                                              PThrowSite{__FILE__, method, __LINE__});
+            group->setID(found);
+        }
+        code = group->getID();
+        if (code < 1000) {
+            definePrivilegeGroup(group, 2);
+            return;
+        }
+        std::unique_ptr<tqCollection, void (*)(tqCollection*)> current(listPrivInGroup(code),
+                                                                        &pacl::destroy<TQPrivilegeKYT>);
+        auto standIn = [&] {
+            auto g = std::make_unique<TQPrivilegeGroupKYT>(_ds);
+            g->setName(group->getName());
+            g->setDescription(group->getDescription());
+            g->setID(code);
+            return g;
+        };
+        auto removal = standIn();
+        auto addition = standIn();
+        addMissing(removal->getPrivileges(), current.get(), group->getPrivileges());
+        addMissing(addition->getPrivileges(), group->getPrivileges(), current.get());
+        definePrivilegeGroup(group, 2);
+        if (removal->getPrivileges()->cardinality() > 0) definePrivilegeGroup(removal.get(), 3);
+        if (addition->getPrivileges()->cardinality() > 0) definePrivilegeGroup(addition.get(), 1);
+    });
+    return code;
+}
+
+long PACLMgmtImpKYT::updatePrivilegeSet(TQPrivilegeSetKYT* set) {
+    const char* const method = "PACLMgmtImpKYT::updatePrivilegeSet";
+    long code = -1;
+    composite(_ds, method, [&] {
+        oracleDescription(this, set);
+        if (set->getID() == -1) {
+            const TQString name = set->getName();
+            const long found = retrieveID(11, name);
+            if (found == -1)
+                vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3787, name), 3787,
+                                              PThrowSite{__FILE__, method, __LINE__});
+            set->setID(found);
+        }
+        code = set->getID();
+        if (code < 1000) {
+            definePrivilegeSet(set, 2);
+            return;
+        }
+        std::unique_ptr<tqCollection, void (*)(tqCollection*)> current(listPrivInSet(code),
+                                                                        &pacl::destroy<TQPrivilegeKYT>);
+        auto standIn = [&] {
+            auto s = std::make_unique<TQPrivilegeSetKYT>(_ds);
+            s->setName(set->getName());
+            s->setDescription(set->getDescription());
+            s->setID(code);
+            return s;
+        };
+        auto removal = standIn();
+        auto addition = standIn();
+        addMissing(removal->getPrivileges(), current.get(), set->getPrivileges());
+        addMissing(addition->getPrivileges(), set->getPrivileges(), current.get());
+        definePrivilegeSet(set, 2);
+        if (removal->getPrivileges()->cardinality() > 0) definePrivilegeSet(removal.get(), 3);
+        if (addition->getPrivileges()->cardinality() > 0) definePrivilegeSet(addition.get(), 1);
+        if (_ds->adminDomainEnabled() != 0) {
+            std::unique_ptr<TQPrivilegeSetKYT> onServer(retrievePrivilegeSet(code));
+            _syncDomains(onServer ? onServer->getAdminDomains() : nullptr, set->getAdminDomains(), code, false);
+        }
+    });
+    return code;
 }

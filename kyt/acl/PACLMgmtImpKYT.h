@@ -99,12 +99,56 @@ public:
     tqCollection* listACLData(long code);
     tqCollection* listACLData(const char* name);
 
+    // ---- whole definitions: add, delete, domain assignment by name, listings
+    // Add and delete of ACLs and sets run as one transaction: a failing
+    // inner call rolls every change of the operation back.
+    long addACL(TQAccessControlListKYT* acl);
+    long addPrivilegeSet(TQPrivilegeSetKYT* set);
+    long addPrivilege(TQPrivilegeKYT* privilege);
+    long addPrivilegeGroup(TQPrivilegeGroupKYT* group);
+    void delACL(TQAccessControlListKYT* acl);
+    // The caller's object keeps its privileges on every path.
+    void delPrivilegeSet(TQPrivilegeSetKYT* set);
+    void delPrivilege(TQPrivilegeKYT* privilege);
+    void delPrivilegeGroup(TQPrivilegeGroupKYT* group);
+    void addDomainACL(const char* domainName, const char** aclNames, short count);
+    void addDomainPrivilegeSet(const char* domainName, const char** setNames, short count);
+    static int hasPrivilegeNamed(const char* name, tqCollection* privileges);
+    TQString* listACLNames(const char* domainName, long& count);
+    TQString* listACLNames(long& count);
+    tqCollection* listACLs(const char* domainName);
+    tqCollection* listACLs();
+    // Null at once for a list type other than 1 with a user name given.
+    tqCollection* listUserACLs(short listType, const char* userName);
+    TQString* listUserACLNames(short listType, const char* userName, long& count);
+    // KYTLISTUSERACL: request 2 names (PVector of TQString*), 11 ACLs keyed by code.
+    TQAny listUserACLs(short listType, TQString userName, short request);
+    tqCollection* listPrivileges();
+    TQString* listPrivilegeNames(long& count);
+    tqCollection* listPrivilegeGroups();
+    TQString* listPrivilegeGroupNames(long& count);
+    tqCollection* listPrivilegeSets(const char* domainName);
+    tqCollection* listPrivilegeSets();
+    TQString* listPrivilegeSetNames(const char* domainName, long& count);
+    TQString* listPrivilegeSetNames(long& count);
+
+    // ---- updates: the server is brought in line with the object; only
+    // differences are sent, deletions before additions.
+    long updateACL(TQAccessControlListKYT* acl);
+    void updatePrivilege(TQPrivilegeKYT* privilege);
+    // The caller's object keeps its own privileges on every path.
+    long updatePrivilegeGroup(TQPrivilegeGroupKYT* group);
+    long updatePrivilegeSet(TQPrivilegeSetKYT* set);
+
 private:
     PACLMgmtImpKYT(const PACLMgmtImpKYT&) = delete;
     PACLMgmtImpKYT& operator=(const PACLMgmtImpKYT&) = delete;
 
     PUserMgmtImpKYT* _userImp();
     PAdminDomainsMgmtImpKYT* _domainImp();
+    long _domainCode(const char* domainName, const char* method);
+    tqCollection* _aclsWithRules(PKeyLongCollection* table);
+    void _syncDomains(tqCollection* serverDomains, tqCollection* objectDomains, long code, bool ofACL);
     void _defineDomain(const char* procedure, const char* method, short keywordClass, short elementId, int noKeyword,
                        int addFailure, int removeFailure, bool codeInOut, const char* domainName,
                        const char** names, long domainCode, long* codes, long count, short action);

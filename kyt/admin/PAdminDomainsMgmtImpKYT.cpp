@@ -179,3 +179,59 @@ long PAdminDomainsMgmtImpKYT::getIDfromName(const char* name) { return retrieveI
 TQString PAdminDomainsMgmtImpKYT::retrieveName(long code) {
     return static_cast<TQString>(listOrRetrieveAdminDomains("", 7, code));
 }
+
+// ---------------------------------------------------------------- define
+
+int PAdminDomainsMgmtImpKYT::isServerDatabaseTypeOne() { return _ds->getDBType() == 1 ? 1 : 0; }
+
+void PAdminDomainsMgmtImpKYT::defineAdminDomain(tqAdminDomainDef* def, const char* name, short action) {
+    const PSpSiteKYT site{__FILE__, "PAdminDomainsMgmtImpKYT::defineAdminDomain"};
+    if (_log->isEnabled_trace()) _log->trace("+ defineAdminDomain()");
+    int32_t code = 0;
+    char nameBuffer[33] = {};
+    char description[255] = {};
+    char language[4] = {};
+    std::strncpy(language, _handle->getLanguageCode(), 3);
+    short actionValue = action;
+    if (def != nullptr) {
+        auto* domain = static_cast<TQAdminDomainDefKYT*>(def);
+        code = static_cast<int32_t>(domain->getID());
+        const TQString domainName = domain->getName();
+        TQString text = domain->getDescription();
+        if (text.length() == 0 && isServerDatabaseTypeOne() != 0) text = domainName;
+        copyFieldKYT(nameBuffer, sizeof nameBuffer, domainName, "domainName", PFieldKYT::other, site);
+        copyFieldKYT(description, sizeof description, text, "description", PFieldKYT::other, site);
+    } else {
+        // A delete goes by the code of the name: one that no domain has is
+        // refused here rather than sent as a code of nothing.
+        const long found = retrieveID(name);
+        if (found <= 0)
+            vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(4169, name != nullptr ? name : ""), 4169,
+                                          PThrowSite{site.file, site.method, __LINE__});
+        code = static_cast<int32_t>(found);
+    }
+    runSpKYT(_ds, _handle, site, "KYTDEFINEDOMAIN", 0, 0,
+             [&](PSpCallKYT& call) {
+                 call.statement->bind(10, actionValue, KYT::PARAM_IN, nullptr);
+                 call.statement->bindChar(11, language, 4, KYT::PARAM_IN, nullptr);
+                 call.statement->bind(12, code, KYT::PARAM_INOUT, nullptr);
+                 call.statement->bindVarchar(13, nameBuffer, 33, KYT::PARAM_IN, nullptr);
+                 call.statement->bindVarchar(14, description, 255, KYT::PARAM_IN, nullptr);
+             },
+             [&](PSpCallKYT& call) {
+                 if (call.returnCode == 0) return;
+                 const unsigned long message = action == 1 ? 556 : action == 2 ? 557 : 558;
+                 const TQString text = PCoreStatics::coreMessage(message, "") + " [" + nameBuffer + "];  " +
+                                       PClsEnvLS::gantryMsg(static_cast<int>(call.returnCode));
+                 vloRaise<TQException>(text, message, PThrowSite{site.file, site.method, __LINE__},
+                                       PCoreStatics::emptyInserts(), call.returnCode, call.state);
+             },
+             nullptr);
+    // The server's code of a new domain is the one to keep.
+    if (action == 1 && def != nullptr && code > 0) static_cast<TQAdminDomainDefKYT*>(def)->setID(code);
+    if (_log->isEnabled_trace()) _log->trace("- defineAdminDomain()");
+}
+
+void PAdminDomainsMgmtImpKYT::add(tqAdminDomainDef* def) { defineAdminDomain(def, nullptr, 1); }
+void PAdminDomainsMgmtImpKYT::update(tqAdminDomainDef* def) { defineAdminDomain(def, nullptr, 2); }
+void PAdminDomainsMgmtImpKYT::del(const char* name) { defineAdminDomain(nullptr, name, 3); }

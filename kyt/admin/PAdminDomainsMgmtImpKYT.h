@@ -1,10 +1,8 @@
 #pragma once
 // The stored-procedure side of administration domains: KYTLISTDOMAIN and
 // what the access-control and user administration need of it (a code for a
-// name, a name for a code, every domain as an NLS keyword).
-//
-// PLACEHOLDER for the write side: adding, updating and deleting domains
-// (KYTDEFINEDOMAIN) come with the domain management.
+// name, a name for a code, every domain as an NLS keyword), and
+// KYTDEFINEDOMAIN, which adds, updates and deletes domains.
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -34,6 +32,16 @@ public:
     long getIDfromName(const char* name);
     // A code that no domain has is TQException 418.
     TQString retrieveName(long code);
+
+    // Actions 1 add, 2 update (with a definition), 3 delete (by name). An
+    // added domain gets the code the server gave it. A name or description
+    // longer than its field is TQUsageError 303; deleting a name that no
+    // domain has is TQNotExistException 4169, before any define call.
+    void defineAdminDomain(tqAdminDomainDef* def, const char* name, short action);
+    void add(tqAdminDomainDef* def);
+    void update(tqAdminDomainDef* def);
+    void del(const char* name);
+    int isServerDatabaseTypeOne();
 
 private:
     PAdminDomainsMgmtImpKYT(const PAdminDomainsMgmtImpKYT&) = delete;

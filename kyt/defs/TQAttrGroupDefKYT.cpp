@@ -60,13 +60,15 @@ TQAttrDefKYT* TQAttrGroupDefKYT::getAttr(const char* memberName) const {
 tqCollection* TQAttrGroupDefKYT::getAttrs(long filter) const {
     std::vector<TQAttrDefKYT*> kept;
     for (TQAttrDefKYT* attr : _attrs)
-        if (filter == 105 ? attr->isReference() != 0 : PAttrFilterKYT::keeps(filter, attr)) kept.push_back(attr);
+        if (filter == 105 ? PAttrFilterKYT::isReferenceId(attr->getGroupMemberId()) : PAttrFilterKYT::keeps(filter, attr))
+            kept.push_back(attr);
     return PDefCollectionKYT::collect(kept);
 }
 
 tqCollection* TQAttrGroupDefKYT::listAttrs(long filter) const {
     std::vector<TQAttrDefKYT*> copies;
     for (TQAttrDefKYT* attr : _attrs)
-        if (filter == 105 ? attr->isReference() != 0 : PAttrFilterKYT::keeps(filter, attr)) copies.push_back(attr->clone());
+        if (filter == 105 ? PAttrFilterKYT::isReferenceId(attr->getGroupMemberId()) : PAttrFilterKYT::keeps(filter, attr))
+            copies.push_back(attr->clone());
     return PDefCollectionKYT::collect(copies);
 }

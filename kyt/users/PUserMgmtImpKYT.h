@@ -4,6 +4,8 @@
 // dates the library server keeps. The datastore holds one as its extension
 // "PUserMgmtKYT"; the user management, the access-control implementation
 // and the datastore's workflow query make their own.
+#include <string>
+
 #include "TQAny.h"
 #include "TQString.h"
 #include "tqExtension.h"
@@ -36,8 +38,32 @@ public:
     ~PUserMgmtImpKYT() override;
 
     int isOracle();
-    // 1 when the library server's FAOPTIONS control value is nonzero.
+    // 0 without a query when the server lacks the workflow option (system
+    // flag 0x40); else 1 when bit 2 of FAOPTIONS' CONTROL is set. No row is
+    // TQDatastoreAccessError 394.
     int workflowEnabled();
+
+    // ---- validation before a user or group is sent
+    // Mode 1 before an add, 2 before an update.
+    void validatePswd(TQUserDefKYT* user, short mode);
+    // Settles the user's domain and the names and codes left open, then
+    // refuses (3824) objects outside the user's and the public domain.
+    void validateDomains(TQUserDefKYT* user);
+    TQString getPrivSetDomain(TQString privSetName);
+    void setGroupDomain(TQUserGroupDefKYT* group);
+
+    // ---- whole operations, one transaction each. The caller's
+    // definitions keep their own member and group lists.
+    void addUserDef(TQUserDefKYT* user);
+    void addUserGroupDef(TQUserGroupDefKYT* group);
+    void changePassword(const char* userId, const char* newPassword);
+    void delUserDef(const char* userId);
+    void delUserDef(TQUserDefKYT* user);
+    void delUserGroupDef(const char* groupName);
+    void delUserGroupDef(TQUserGroupDefKYT* group);
+    void updateUserDef(TQUserDefKYT* user);
+    void updateUserGroupDef(TQUserGroupDefKYT* group);
+    int isUserChangeAllowed(TQUserDefKYT* user);
 
     // ---- user and group procedures
     // Actions: 1 add, 2 update, 3 delete, 4 own password change. A password
@@ -101,6 +127,9 @@ private:
     PAdminDomainsMgmtImpKYT* _domainImp();
     TQRMConfigurationMgmtKYT* _rmConfig();
     TQString* _names(TQAny listed, long& count);
+    TQAuthorizationMgmtKYT* _authorizationMgmt();
+    void _oracleRules(TQUserDefKYT* user, bool withDN, const char* method);
+
 
     PConnectHandleKYT* _handle;
     TQHandle* _connection;
@@ -112,4 +141,8 @@ private:
     TQDatastoreAdminKYT* _admin;
     TQConfigurationMgmtKYT* _config;
     TQRMConfigurationMgmtKYT* _rmConfigMgmt;
+    // The value the server keeps for a user's password, read by an update
+    // that sends no new one and sent back unchanged; wiped after the call.
+    int _captureStored;
+    std::string _stored;
 };

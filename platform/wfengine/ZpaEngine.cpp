@@ -536,6 +536,18 @@ ZPA_CORE_EXPORT int32_t ZpaControl(const char* command, const char* argument, ch
         } else if (!e.run("INSERT OR REPLACE INTO accounts(userid, password) VALUES(?, ?)", {id, password})) {
             rc = ZPA_ERROR;
         }
+    } else if (cmd == "rows") {
+        sqlite3_stmt* st = nullptr;
+        if (!e.db() || sqlite3_prepare_v2(e.db(), arg.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            reply = e.db() ? sqlite3_errmsg(e.db()) : "no state file";
+            rc = ZPA_ERROR;
+        } else {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const unsigned char* t = sqlite3_column_text(st, 0);
+                reply += std::string(t ? reinterpret_cast<const char*>(t) : "NULL") + "\n";
+            }
+        }
+        sqlite3_finalize(st);
     } else if (cmd == "fail") {
         size_t eq = arg.find('=');
         if (eq == std::string::npos) rc = ZPA_ERROR;
@@ -1011,8 +1023,8 @@ CORE(int32_t, ZpajProcessTemplateCreateInstance)(H item, const char* name, int32
     *instance = e.add(std::move(o));
     return ZPA_OK;
 }
-CORE(int32_t, ZpajProcessTemplateDelete)(H item) {
-    ENTER("ZpajProcessTemplateDelete", int64_t(item));
+CORE(int32_t, ZpajProcessTemplateDelete)(H item, int32_t instances, int32_t items, int32_t notes) {
+    ENTER("ZpajProcessTemplateDelete", int64_t(item), int64_t(instances), int64_t(items), int64_t(notes));
     INJECT("ZpajProcessTemplateDelete");
     Object* t = e.find(item, Kind::templ);
     if (!t) return ZPA_ERROR_INVALID_HANDLE;

@@ -9,6 +9,8 @@
 //   "account"    [user name] adds the account "VLO_" + the name with "!"
 //                for "@", whose password is derived from the installation
 //                setting ORVANELUWFLOGON
+//   "rows"       [a query] answer: the first column of each row, one a
+//                line ("NULL" for none), to read the state
 //   "fail"       [entry=code] the next call of the entry returns the code
 //   "calls"      answer: the recorded calls since the last reset or
 //                "clearcalls", one "Entry(arg,...)" a line

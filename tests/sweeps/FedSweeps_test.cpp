@@ -8,6 +8,12 @@
 
 #include "FaultSweep.h"
 #include "FedMappingCatalog.h"
+#include "PCacheFed.h"
+#include "TQDatastoreDefFed.h"
+#include "TQDatastoreTabra.h"
+#include "TQEntityDefFed.h"
+#include "TQHandle.h"
+#include "tqSchemaMapping.h"
 #include "TQAttrDefFed.h"
 #include "TQAttrMappingFed.h"
 #include "TQException.h"
@@ -74,6 +80,73 @@ TEST_F(FedSweep, SchemaMappingAddIsAllOrNothing) {
     // Not SQLBindCol: the relational cursor's rows look their table's keys
     // up on the side and go on without them when that fails, which leaves
     // the values read, and so the mapping, unchanged.
+    for (const char* function : {"SQLExecute", "SQLFetch", "SQLEndTran"})
+        EXPECT_GT(sweep::run(s, {function}), 0) << function;
+}
+
+namespace {
+
+// The catalogue cache under faults: a registration that meets a failed
+// read raises, and the same cache then registers the whole mapping.
+class FedCacheSweep : public FedSweep {};
+
+}  // namespace
+
+TEST_F(FedCacheSweep, ACacheThatMetAFailureLoadsWholeAgain) {
+    addJournal();
+    std::unique_ptr<PCacheFed> cache;
+    std::unique_ptr<TQDatastoreTabra> member;
+    auto names = [&] {
+        long count = 0;
+        std::unique_ptr<TQString[]> list(member->listMappingNames(count));
+        std::string out;
+        for (long i = 0; i < count; ++i) out += std::string(static_cast<char*>(list[i])) + " ";
+        return out;
+    };
+    sweep::Scenario s;
+    s.name = "cacheRegistration";
+    s.prepare = [&] {
+        catalogue()->rollback();
+        cache = std::make_unique<PCacheFed>(catalogue()->connection()->handle());
+        member = std::make_unique<TQDatastoreTabra>();
+    };
+    s.run = [&] { cache->registerSchemaMappings("JOURNAL", "MEMBERA", member.get(), ds.get()); };
+    s.verify = [&] {
+        cache->registerSchemaMappings("JOURNAL", "MEMBERA", member.get(), ds.get());
+        EXPECT_EQ(names(), "JOURNAL;MEMBERA;JOURNALS ");
+        tqSchemaMapping* m = member->getMapping("JOURNAL;MEMBERA;JOURNALS");
+        ASSERT_NE(m, nullptr);
+        EXPECT_NE(m->getAttrMappingByMappedName("TITLE"), nullptr);
+        EXPECT_NE(m->getAttrMappingByMappedName("VOLUME"), nullptr);
+    };
+    s.cleanUp = [&] {
+        member.reset();
+        cache.reset();
+    };
+    for (const char* function : {"SQLPrepare", "SQLExecute", "SQLFetch"})
+        EXPECT_GT(sweep::run(s, {function}), 0) << function;
+}
+
+TEST_F(FedCacheSweep, AnEntityAddIsAllOrNothing) {
+    const std::string none = fedtest::mappingTableCounts();
+    auto add = [&] {
+        TQEntityDefFed e(ds.get());
+        e.setName("LEDGER");
+        e.setDescription("Accounts");
+        static_cast<TQDatastoreDefFed*>(ds->datastoreDef())->add(&e);
+    };
+    add();
+    const std::string whole = fedtest::mappingTableCounts();
+    ASSERT_NE(none, whole);
+    sweep::Scenario s;
+    s.name = "entityAdd";
+    s.prepare = [&] { reset(); };
+    s.run = add;
+    s.verify = [&] {
+        sweep::expectUsableOrDisconnected(*ds, [&] { catalogue()->rollback(); });
+        const std::string now = fedtest::mappingTableCounts();
+        EXPECT_TRUE(now == none || now == whole) << now;
+    };
     for (const char* function : {"SQLExecute", "SQLFetch", "SQLEndTran"})
         EXPECT_GT(sweep::run(s, {function}), 0) << function;
 }

@@ -32,6 +32,11 @@ int QEClassInstance::isSqlArithmeticFactor() { return 0; }
 int QEClassInstance::isSqlArithmeticPrimitive() { return 0; }
 int QEClassInstance::isComponentTableAlias() { return 0; }
 
+void QEClassInstance::checkBudget() {
+    PVector* list = static_cast<PVector*>(instanceListSlot->get());
+    if (list && list->size() >= xqpe::TREE_BUDGET) throw xqpe::TreeBudgetExceeded();
+}
+
 void QEClassInstance::InitializeForCurrentThread() {
     xqpe::traced("QEClassInstance::InitializeForCurrentThread()", [] {
         deleteInstanceList(DetachForCurrentThread());

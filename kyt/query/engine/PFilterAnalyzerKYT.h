@@ -6,7 +6,11 @@
 // (-303, -304), which stand for the views that need none.
 #include "vloexport.h"
 
+class ElementNodeGenerator;
 class PQueryEngineKYT;
+class PVector;
+class SqlContext;
+class SqlStatement;
 class TQDatastoreDefKYT;
 
 constexpr long ROOT_FILTERING_SCOPE = -301;
@@ -34,6 +38,13 @@ public:
 
     // A view id or a filtering scope (-301, -302) or wildcard (-303, -304).
     int isFilteringNecessary(long id);
+    // 1 when any id of the list (of the paths' last components) needs it.
+    int isFilteringNecessaryOnListOfComponents(PVector* components);
+    int isFilteringNecessaryOnPathsToComponents(PVector* paths);
+    // PLACEHOLDER: the filtered translation of a step comes with the
+    // filters; until then it is the internal error 5002.
+    SqlStatement* getSqlUsingListOfComponents(PVector* components, SqlContext* context, ElementNodeGenerator* element);
+    SqlStatement* getSqlUsingPathsToComponents(PVector* paths, SqlContext* context, ElementNodeGenerator* element);
 
 private:
     PQueryEngineKYT* _engine;

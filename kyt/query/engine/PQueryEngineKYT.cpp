@@ -49,6 +49,9 @@ PQueryEngineKYT::PQueryEngineKYT(TQDatastoreKYT* ds, KYTDBType* dbType, PQueryCa
       _ownsDBType(0),
       _logger(nullptr),
       _filterAnalyzer(nullptr),
+      _parseTree(nullptr),
+      _sqlTree(nullptr),
+      _treeObjects(nullptr),
       _catalogue(catalogue),
       _ownsCatalogue(0) {
     _logger = ds != nullptr ? PLogManagerKYT::makeLogManager("PQueryEngineKYT", ds)
@@ -86,6 +89,7 @@ PQueryEngineKYT::~PQueryEngineKYT() {
         delete _options;
         deleteQueryParts();
         deleteMarkers();
+        cleanUpTrees();
         if (_datetimeMap != nullptr) {
             // The map has no virtual destructor: delete it as made.
             if (_dbType->getType() == KYTDBType::Tabra) delete static_cast<TabraDatetimeMap*>(_datetimeMap);

@@ -25,12 +25,14 @@
 #include "TQString.h"
 #include "vloexport.h"
 
+class ExpressionWithOptionalSortBy;
 class LUDatetimeMap;
 class PFilterAnalyzerKYT;
 class PLogManagerKYT;
 class PQueryCatalogueKYT;
 class PQueryOptionsKYT;
 class PVector;
+class SqlStatement;
 class TQComponentTypeDefKYT;
 class TQDatastoreDefKYT;
 class TQDatastoreKYT;
@@ -51,6 +53,21 @@ public:
     virtual ~PQueryEngineKYT();
     PQueryEngineKYT(const PQueryEngineKYT&) = delete;
     PQueryEngineKYT& operator=(const PQueryEngineKYT&) = delete;
+
+    // The compile: process(query) always compiles; process() and
+    // sqlString() compile only when no result is held, and hand back the
+    // final SQL text.
+    TQString process(const char* query);
+    TQString process();
+    TQString sqlString();
+    void setQueryString(const char* text);
+    TQString getQueryString();
+    TQString getOrderByString();
+    // A new vector of new longs: the item types the compiled query returns.
+    PVector* getResultItemTypes();
+    PQueryOptionsKYT* getOptions();
+    // Takes the record over.
+    void setOptions(PQueryOptionsKYT* opts);
 
     // Outputs and flags of the compile.
     QueryPart** getQueryParts(long& num);
@@ -167,6 +184,9 @@ private:
     void parseRawQuery();
     void deleteQueryParts();
     void deleteMarkers();
+    void cleanUpTrees();
+    // Steps 6 to 16 of a compile, the guarded stage.
+    void _translate();
 
     // The catalogue; an engine made without one raises 5002.
     PQueryCatalogueKYT* _cat();
@@ -192,6 +212,11 @@ private:
     int _ownsDBType;
     PLogManagerKYT* _logger;
     PFilterAnalyzerKYT* _filterAnalyzer;
+    TQString _qlString;
+    ExpressionWithOptionalSortBy* _parseTree;
+    SqlStatement* _sqlTree;
+    TQString _orderByString;
+    PVector* _treeObjects;
     PQueryCatalogueKYT* _catalogue;
     int _ownsCatalogue;
 };

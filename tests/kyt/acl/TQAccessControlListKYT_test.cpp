@@ -119,7 +119,7 @@ TEST_F(ACLUserRuleTest, AUserRuleGrantingItemSuperAccessIsRefusedLoudly) {
     acl.addACLData(new TQACLData(new TQPrivilegeSetKYT(ds), "bob", 0));
     EXPECT_EQ(acl.getACLData()->cardinality(), 1u);
     auto* nobody = new TQACLData(new TQPrivilegeSetKYT(ds), "nobody", 0);
-    EXPECT_EQ(vlotest::errorOf<TQNotExistException>([&] { acl.addACLData(nobody); }), 3819u);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { acl.addACLData(nobody); }), 3819u);
     delete nobody;
 }
 

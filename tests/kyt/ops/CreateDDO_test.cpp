@@ -67,7 +67,6 @@ protected:
         auto* a = new TQAttrDefKYT();
         a->setName(name);
         a->setType(type);
-        a->setIntId(id);
         a->setGroupMemberId(id);
         a->setSize(id - 1000);
         a->setNullable(type == 18 ? 1 : 0);

@@ -9,9 +9,13 @@
 
 #include "../acl/AccessFixture.h"
 #include "CapturingLog.h"
+#include "DefStore.h"
+#include "TQDatastoreAdminKYT.h"
+#include "TQDatastoreDefKYT.h"
 #include "TQException.h"
 #include "TQLogAccessor.h"
 #include "TQUserDefKYT.h"
+#include "TQUserMgmtKYT.h"
 
 namespace {
 
@@ -47,6 +51,56 @@ TEST_F(UserSecretsTest, NoPasswordOrItsBase64InAnyLogLine) {
     ASSERT_FALSE(factory.log.lines.empty());
     for (const std::string& line : factory.log.lines)
         for (const std::string& secret : {password, encoded, refused, kyttest::base64(refused)})
+            EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in: " << line;
+}
+
+class UserAdminSecretsTest : public UserSecretsTest {
+protected:
+    defstore::DefStore store;
+    void SetUp() override {
+        store.rms = {{1, "RMONE", "rm1.example.net", {}}};
+        store.collections = {{1, 1, "COLL.ONE"}};
+        store.install();
+        UserSecretsTest::SetUp();
+        cat->sets.push_back({6, "PUBLICSET", "public set", {1}, {2}});
+        cat->acls.push_back({3, "PublicACL", "public", 0, {}, {2}});
+        for (auto& u : cat->users) u.passwordMarker = "#" + u.id;
+        lsdouble::keywordsFollow(cat);
+    }
+    void TearDown() override {
+        UserSecretsTest::TearDown();
+        defstore::DefStore::uninstall();
+    }
+};
+
+TEST_F(UserAdminSecretsTest, AddingUpdatingAndChangingPasswordsLogNoPassword) {
+    const std::string first = "First-pw-9";
+    const std::string second = "Second-pw-8";
+    const std::string third = "Third-pw-7";
+    TQUserMgmtKYT* mgmt = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin()->userManagement();
+    factory.log.lines.clear();
+    {
+        TQUserDefKYT user(ds);
+        user.setName("grace");
+        user.setUserPWD(first.c_str());
+        user.setPrivSetCode(6);
+        user.setGrantPrivSetCode(6);
+        user.setDflItemACLCode(3);
+        mgmt->add(&user);
+        EXPECT_EQ(cat->lastPassword, first);
+        std::unique_ptr<TQUserDefKYT> read(static_cast<TQUserDefKYT*>(mgmt->retrieveUserDef("GRACE")));
+        read->setDescription("read and updated");
+        mgmt->update(read.get());
+        EXPECT_EQ(cat->lastPassword, "");   // what the server keeps went back
+        mgmt->changePassword("GRACE", "ignored", second.c_str());
+        EXPECT_EQ(cat->lastPassword, second);
+        mgmt->changePassword("alice", "secret1", third.c_str());
+        EXPECT_EQ(cat->lastPassword, third);
+    }
+    ASSERT_FALSE(factory.log.lines.empty());
+    for (const std::string& line : factory.log.lines)
+        for (const std::string& secret : {first, second, third, std::string("secret1"), kyttest::base64(first),
+                                          kyttest::base64(second), kyttest::base64(third)})
             EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in: " << line;
 }
 

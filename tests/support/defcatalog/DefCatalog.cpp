@@ -164,7 +164,7 @@ public:
         record("defineAttr 1 ", a->getName());
         long id = 999;
         for (auto& r : _s.attrs) id = std::max(id, r.id);
-        a->setIntId(id + 1);
+        a->setGroupMemberId(id + 1);
         _s.attrs.push_back({id + 1, str(a->getName()), a->getGroupMemberId()});
     }
     void delAttr(TQAttrDefKYT* a) override {
@@ -298,10 +298,12 @@ private:
     TQAttrDefKYT* attr(const Attr& r) {
         auto* d = new TQAttrDefKYT(datastore());
         d->setName(r.name.c_str());
-        d->setIntId(r.id);
-        d->setGroupMemberId(r.memberId);
+        // An id above 65535 names a member of an attribute group.
+        const long id = r.memberId == -1 ? r.id : r.memberId;
+        d->setGroupId(id > 65535 ? id >> 16 : 0);
+        d->setGroupMemberId(id > 65535 ? id & 0xFFFF : id);
         d->setRMAttr(r.rm);
-        d->setSelectable(r.selectable);
+        d->setUserFlag(r.selectable != 0 ? 1 : 0);
         return d;
     }
     TQEventTypeDefKYT* eventType(const Coded& r) {

@@ -1,7 +1,12 @@
 #include "AccessControlDouble.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
 #include <set>
+
+#include <sqlite3.h>
 
 #include "LibraryServerDouble.h"
 
@@ -99,9 +104,90 @@ std::string decode64(const std::string& text) {
     return out;
 }
 
+// The catalogue as it stood when the session's open transaction first
+// changed it: a rollback of that transaction puts it back, a commit drops
+// it. A small write makes the transaction a writing one, so that SQLite
+// reports its commit.
+struct Journal {
+    std::weak_ptr<AccessCatalogue> catalogue;
+    std::unique_ptr<AccessCatalogue> before;
+};
+
+std::mutex journalsMutex;
+std::map<sqlite3*, Journal>& journals() {
+    static std::map<sqlite3*, Journal> all;
+    return all;
+}
+
+int onCommit(void* db) {
+    std::lock_guard<std::mutex> lock(journalsMutex);
+    journals()[static_cast<sqlite3*>(db)].before.reset();
+    return 0;
+}
+
+void onRollback(void* db) {
+    std::lock_guard<std::mutex> lock(journalsMutex);
+    Journal& j = journals()[static_cast<sqlite3*>(db)];
+    auto now = j.catalogue.lock();
+    if (now && j.before) {
+        AccessCatalogue restored = *j.before;
+        restored.scripted = now->scripted;
+        restored.lastPassword = now->lastPassword;
+        restored.lastExpiry = now->lastExpiry;
+        *now = restored;
+    }
+    j.before.reset();
+}
+
+void journal(const Catalogue& c, tabracli::ProcedureCall& call) {
+    if (call.db == nullptr || sqlite3_get_autocommit(call.db) != 0) return;
+    {
+        std::lock_guard<std::mutex> lock(journalsMutex);
+        Journal& j = journals()[call.db];
+        if (j.catalogue.lock() != c) {
+            j.catalogue = c;
+            j.before.reset();
+        }
+        if (j.before) return;
+        j.before = std::make_unique<AccessCatalogue>(*c);
+    }
+    sqlite3_commit_hook(call.db, onCommit, call.db);
+    sqlite3_rollback_hook(call.db, onRollback, call.db);
+    sqlite3_exec(call.db, "CREATE TABLE IF NOT EXISTS lsd_journal(n INTEGER); INSERT INTO lsd_journal VALUES(1)",
+                 nullptr, nullptr, nullptr);
+}
+
 // ---------------------------------------------------------------- lists
 
 void addLists(const Catalogue& c) {
+    // The ACLs whose rules name the user (the session's when none is
+    // given) or a group he belongs to, one row per ACL and domain.
+    tabracli::Procedures::add("KYTLISTUSERACL", [c](tabracli::ProcedureCall& call) {
+        if (scripted(c, call)) return;
+        answerCodes(call, 0);
+        std::string user = textOf(call, 13);
+        if (user.empty()) user = call.user;
+        std::transform(user.begin(), user.end(), user.begin(), [](unsigned char ch) { return std::toupper(ch); });
+        std::set<std::string> patrons = {user};
+        for (auto& g : c->userGroups)
+            if (std::find(g.members.begin(), g.members.end(), user) != g.members.end()) patrons.insert(g.name);
+        tabracli::ResultRows rows;
+        rows.columns = {integer("CODE"),       chars("NAME", 32),        chars("DESCRIPTION", 254),
+                        chars("LANG", 4),      integer("DOMAINCODE"),    chars("DOMAINNAME", 128),
+                        chars("DOMAINDESC", 254), smallint("ACLTYPE")};
+        for (auto& a : c->acls) {
+            bool named = false;
+            for (auto& r : a.rules) named = named || patrons.count(r.name) != 0;
+            if (!named) continue;
+            std::vector<long> domains = a.domains.empty() ? std::vector<long>{0} : a.domains;
+            for (long d : domains) {
+                DoubleDomain* dd = byCode(c->domains, d);
+                rows.rows.push_back({number(a.code), text(a.name), text(a.description), text("ENU"), number(d),
+                                     text(dd ? dd->name : ""), text(dd ? dd->description : ""), number(a.type)});
+            }
+        }
+        call.addResultSet(rows);
+    });
     tabracli::Procedures::add("KYTLISTPRIVILEGE", [c](tabracli::ProcedureCall& call) {
         if (scripted(c, call)) return;
         answerCodes(call, 0);
@@ -181,6 +267,7 @@ void addLists(const Catalogue& c) {
                 std::vector<long> domains = a.domains;
                 if (domains.empty()) domains.push_back(-1);
                 for (long d : domains) {
+                    if (domain > 0 && d != domain) continue;   // the ACLs of one domain
                     DoubleDomain* dd = byCode(c->domains, d);
                     rows.rows.push_back({number(a.code), text(a.name), text(a.description), text(""), number(d),
                                          text(dd ? dd->name : ""), text(dd ? dd->description : ""), number(a.type)});
@@ -192,7 +279,9 @@ void addLists(const Catalogue& c) {
     tabracli::Procedures::add("KYTLISTCOMPILEDACL", [c](tabracli::ProcedureCall& call) {
         if (scripted(c, call)) return;
         answerCodes(call, 0);
-        const std::string user = textOf(call, 10);
+        // User ids are the server's upper-case ones, whatever case the logon used.
+        std::string user = textOf(call, 10);
+        std::transform(user.begin(), user.end(), user.begin(), [](unsigned char ch) { return std::toupper(ch); });
         std::vector<std::vector<std::pair<long, long>>> perACL;
         for (auto& a : c->acls) {
             std::vector<long> held;
@@ -262,7 +351,32 @@ void addLists(const Catalogue& c) {
 // ---------------------------------------------------------------- definitions
 
 void addDefinitions(const Catalogue& c) {
+    tabracli::Procedures::add("KYTDEFINEDOMAIN", [c](tabracli::ProcedureCall& call) {
+        journal(c, call);
+        if (scripted(c, call)) return;
+        const long action = numberOf(call, 10);
+        const long code = numberOf(call, 12);
+        const std::string name = textOf(call, 13);
+        DoubleDomain* d = byCode(c->domains, code);
+        long rc = 0;
+        if (action == 1) {
+            if (byName(c->domains, name) != nullptr) rc = 7010;
+            else {
+                c->domains.push_back({nextCode(c->domains), name, textOf(call, 14)});
+                call.param(12).setInteger(c->domains.back().code);
+            }
+        } else if (d == nullptr) {
+            rc = 7052;
+        } else if (action == 2) {
+            d->name = name;
+            d->description = textOf(call, 14);
+        } else {
+            c->domains.erase(c->domains.begin() + (d - c->domains.data()));
+        }
+        answerCodes(call, rc);
+    });
     tabracli::Procedures::add("KYTDEFINEACL", [c](tabracli::ProcedureCall& call) {
+        journal(c, call);
         if (scripted(c, call)) return;
         const long action = numberOf(call, 10) % 10;
         const long code = numberOf(call, 12);
@@ -292,6 +406,7 @@ void addDefinitions(const Catalogue& c) {
         answerCodes(call, rc);
     });
     tabracli::Procedures::add("KYTDEFINEPRIVILEGE", [c](tabracli::ProcedureCall& call) {
+        journal(c, call);
         if (scripted(c, call)) return;
         const long action = numberOf(call, 10);
         const std::string name = textOf(call, 12);
@@ -315,6 +430,7 @@ void addDefinitions(const Catalogue& c) {
         answerCodes(call, rc);
     });
     tabracli::Procedures::add("KYTDEFINEPRIVSET", [c](tabracli::ProcedureCall& call) {
+        journal(c, call);
         if (scripted(c, call)) return;
         const long action = numberOf(call, 10);
         long code = numberOf(call, 12);
@@ -345,6 +461,7 @@ void addDefinitions(const Catalogue& c) {
         answerCodes(call, rc);
     });
     tabracli::Procedures::add("KYTDEFINEPRIVGROUP", [c](tabracli::ProcedureCall& call) {
+        journal(c, call);
         if (scripted(c, call)) return;
         const long action = numberOf(call, 10);
         const long code = numberOf(call, 12);
@@ -377,6 +494,7 @@ void addDefinitions(const Catalogue& c) {
     for (const char* name : {"KYTDEFINEDOMAINACL", "KYTDEFDOMPRIVSET"}) {
         const bool ofACL = std::string(name) == "KYTDEFINEDOMAINACL";
         tabracli::Procedures::add(name, [c, ofACL](tabracli::ProcedureCall& call) {
+            journal(c, call);
             if (scripted(c, call)) return;
             const long action = numberOf(call, 10);
             const long domain = numberOf(call, 11);
@@ -414,6 +532,7 @@ void addDefinitions(const Catalogue& c) {
         call.addResultSet(rows);
     });
     tabracli::Procedures::add("KYTSETACL", [c](tabracli::ProcedureCall& call) {
+        journal(c, call);
         if (scripted(c, call)) return;
         const long action = numberOf(call, 10) % 10;
         DoubleACL* a = byCode(c->acls, numberOf(call, 11));
@@ -441,7 +560,12 @@ void addDefinitions(const Catalogue& c) {
 
 void addUsers(const Catalogue& c) {
     tabracli::Procedures::add("KYTDEFINEUSER", [c](tabracli::ProcedureCall& call) {
-        c->lastPassword = decodePasswordParameter(call.param(19).bytes());
+        journal(c, call);
+        // The value the server keeps, sent back, leaves the password as it is.
+        const std::string sent = untilZero(call.param(19).bytes());
+        const DoubleUser* before = userOf(c, textOf(call, 11));
+        const bool keeps = before != nullptr && !sent.empty() && sent == before->passwordMarker;
+        c->lastPassword = keeps ? std::string() : decodePasswordParameter(call.param(19).bytes());
         c->lastExpiry = textOf(call, 20);
         if (scripted(c, call)) return;
         const long action = numberOf(call, 10);
@@ -473,6 +597,7 @@ void addUsers(const Catalogue& c) {
         answerCodes(call, rc);
     });
     tabracli::Procedures::add("KYTDEFINEGROUP", [c](tabracli::ProcedureCall& call) {
+        journal(c, call);
         if (scripted(c, call)) return;
         const long action = numberOf(call, 10);
         const std::string name = textOf(call, 11);
@@ -584,6 +709,34 @@ std::shared_ptr<AccessCatalogue> addAccessControl(AccessCatalogue catalogue) {
     addDefinitions(c);
     addUsers(c);
     return c;
+}
+
+void keywordsFollow(std::shared_ptr<AccessCatalogue> cat) {
+    for (const char* procedure : {"KYTLISTNLSKEYWRD", "KYTLISTNLSKWNAME"}) {
+    tabracli::ProcedureHandler original;
+    if (!tabracli::Procedures::find(procedure, original)) continue;
+    tabracli::Procedures::add(procedure, [cat, original](tabracli::ProcedureCall& call) {
+        const std::string lang = untilZero(call.param(12).bytes());
+        sqlite3_exec(call.db,
+                     "CREATE TABLE IF NOT EXISTS NLSKEYWORD(LANG TEXT, KWCLASS INTEGER, CODE INTEGER, NAME TEXT,"
+                     " DESCRIPTION TEXT); DELETE FROM NLSKEYWORD WHERE KWCLASS IN (10, 13)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(call.db, "INSERT INTO NLSKEYWORD VALUES(?, ?, ?, ?, '')", -1, &insert, nullptr);
+        auto add = [&](int kwClass, long code, const std::string& name) {
+            sqlite3_bind_text(insert, 1, lang.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 2, kwClass);
+            sqlite3_bind_int64(insert, 3, code);
+            sqlite3_bind_text(insert, 4, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        };
+        for (auto& p : cat->privileges) add(10, p.code, p.name);
+        for (auto& a : cat->acls) add(13, a.code, a.name);
+        sqlite3_finalize(insert);
+        original(call);
+    });
+    }
 }
 
 }  // namespace lsdouble

@@ -109,6 +109,11 @@ struct AccessCatalogue {
 // Registers every procedure over `catalogue` and returns it.
 std::shared_ptr<AccessCatalogue> addAccessControl(AccessCatalogue catalogue = {});
 
+// Makes the NLS keywords of privileges (class 10) and ACLs (class 13)
+// follow the catalogue: each KYTLISTNLSKEYWRD first rewrites them from it,
+// then the NLS double (registered before) answers.
+void keywordsFollow(std::shared_ptr<AccessCatalogue> catalogue);
+
 // The double's own Base64 reading of a 48-byte password parameter.
 std::string decodePasswordParameter(const std::string& bytes);
 
