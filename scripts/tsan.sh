@@ -22,6 +22,7 @@ targets=(
   kyt_rm_tests                                 # end-trans workers, the idle watchdog
   kyt_cache_tests                              # a worker's call-back beside a waiting thread; read-only results during updates
   kyt_defs_tests                               # the definition's shared objects, made once for two threads; text-index managers and handles
+  kyt_ops_tests                                # query-callback threads delivering blocks, start-then-disconnect loops
   tabra_tests                                  # callback workers, the pool's reaper, the viewer reaper
   tabra_TQPoolTabraThreads_isolated_test       # application threads and the reaper
   tabra_TQPoolManagerTabra_isolated_test       # pools made per data source
@@ -40,6 +41,7 @@ suites+='|CacheTest|CacheThroughDefTest'
 suites+='|ViewerThreads|DocumentTest'
 suites+='|RMServerTest'
 suites+='|QueryCompileThreads'
+suites+='|CallbackThreadTest|QueryEntryTest'
 
 # Tests kept out, one line each with the reason.
 excluded=(

@@ -29,6 +29,7 @@
 
 #include "TQAny.h"
 
+#include "tqExtension.h"
 #include "vloexport.h"
 
 class PAdminDomainsMgmtImpKYT;
@@ -42,7 +43,8 @@ class tqCollection;
 class TQSMSCollectionDefKYT;
 class tqDatastore;
 
-class VLO_EXPORT TQRMConfigurationMgmtKYT {
+// A datastore hands it out as an extension by name.
+class VLO_EXPORT TQRMConfigurationMgmtKYT : public tqExtension {
 public:
     explicit TQRMConfigurationMgmtKYT(tqDatastore* ds);
     virtual ~TQRMConfigurationMgmtKYT();
