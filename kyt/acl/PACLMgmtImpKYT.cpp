@@ -907,33 +907,79 @@ TQString* PACLMgmtImpKYT::defineUserACL(TQAccessControlListKYT* acl, short actio
     return names;
 }
 
+// What tells a privilege set's definition from a privilege group's: the
+// procedure, the kind its name is looked up by, the messages, and how the
+// name, description and count parameters are bound.
+struct PACLMgmtImpKYT::_PrivilegeList {
+    const char* method;
+    const char* enterTrace;
+    const char* leaveTrace;
+    const char* procedure;
+    short idKind;
+    const char* nameField;
+    int notFound;            // also the refusal to delete a system entry, with `systemEntry`
+    int systemEntry;         // and the return code 7051
+    int inUse;               // return code 7052
+    int exists;              // return code 7010
+    bool existsNamesEntry;   // the 7010 message carries the name
+    int duplicate;           // return code 7027
+    int addFailed, updateFailed, deleteFailed;
+    bool copyLanguage;       // binds a copy of the session's language code, not the session's own
+    bool fixedText;          // name and description as fixed character parameters
+    KYT::ParamType countDirection;
+};
+
 long PACLMgmtImpKYT::definePrivilegeSet(TQPrivilegeSetKYT* set, short action) {
-    const char* const method = "PACLMgmtImpKYT::definePrivilegeSet";
-    if (_log->isEnabled_trace()) _log->trace("+ PACLMgmtImpKYT::definePrivSet");
-    const TQString setName = set->getName();
-    const TQString description = set->getDescription();
+    static const _PrivilegeList kSet{"PACLMgmtImpKYT::definePrivilegeSet",
+                                     "+ PACLMgmtImpKYT::definePrivSet",
+                                     "- PACLMgmtImpKYT::definePrivilegeSet",
+                                     "KYTDEFINEPRIVSET",
+                                     11,
+                                     "privilegeSetName",
+                                     3787,
+                                     3778,
+                                     3779,
+                                     3791,
+                                     false,
+                                     3764,
+                                     3748,
+                                     3750,
+                                     3749,
+                                     false,
+                                     false,
+                                     KYT::PARAM_INOUT};
+    if (_log->isEnabled_trace()) _log->trace(kSet.enterTrace);
+    return _definePrivilegeList(kSet, set->getID(), set->getName(), set->getDescription(), set->getPrivileges(),
+                                action);
+}
+
+long PACLMgmtImpKYT::_definePrivilegeList(const _PrivilegeList& kind, long id, const TQString& listName,
+                                          const TQString& description, tqCollection* privileges, short action) {
+    const char* const method = kind.method;
     int32_t code = 0;
     short privilegeCount = 0;
+    char language[kLanguage] = {};
+    if (kind.copyLanguage) std::strncpy(language, _handle->getLanguageCode(), kLanguage - 1);
     char name[kName];
     char text[kDescription];
     PVector* keywords = nullptr;
-    runSpKYT(_ds, _handle, site(method), "KYTDEFINEPRIVSET", 1, 0,
+    runSpKYT(_ds, _handle, site(method), kind.procedure, 1, 0,
              [&](PSpCallKYT& call) {
-                 long known = set->getID();
+                 long known = id;
                  if (action == 1) {
                      if (known == -1) known = 0;
                  } else {
-                     if (known < 0) known = retrieveID(11, setName);
-                     if (known == -1) raiseKYT<TQNotExistException>(site(method), 3787, setName);
-                     if (action == 3 && known < 1000) raiseKYT(site(method), 3778, setName);
+                     if (known < 0) known = retrieveID(kind.idKind, listName);
+                     if (known == -1) raiseKYT<TQNotExistException>(site(method), kind.notFound, listName);
+                     if (action == 3 && known < 1000) raiseKYT(site(method), kind.systemEntry, listName);
                  }
                  code = static_cast<int32_t>(known);
-                 if ((action == 1 || action == 3) && set->getPrivileges() != nullptr) {
-                     const long cardinality = static_cast<long>(set->getPrivileges()->cardinality());
+                 if ((action == 1 || action == 3) && privileges != nullptr) {
+                     const long cardinality = static_cast<long>(privileges->cardinality());
                      checkCount(cardinality, method);
                      privilegeCount = static_cast<short>(cardinality);
                      keywords = listNLSKeywords(10);
-                     pacl::forEach<TQPrivilegeKYT>(set->getPrivileges(), [&](TQPrivilegeKYT* p) {
+                     pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) {
                          if (p == nullptr) return;
                          if (p->getID() == -1) {
                              const TQString privilegeName = p->getName();
@@ -947,32 +993,41 @@ long PACLMgmtImpKYT::definePrivilegeSet(TQPrivilegeSetKYT* set, short action) {
                      freeKeywords(keywords);
                      keywords = nullptr;
                  }
-                 copyFieldKYT(name, kName, setName, "privilegeSetName", PFieldKYT::other, site(method));
+                 copyFieldKYT(name, kName, listName, kind.nameField, PFieldKYT::other, site(method));
                  copyFieldKYT(text, kDescription, description, "description", PFieldKYT::other, site(method));
                  call.statement->bind(10, action, KYT::PARAM_IN, nullptr);
-                 call.statement->bindChar(11, const_cast<char*>(_handle->getLanguageCode()), kLanguage, KYT::PARAM_IN,
-                                          nullptr);
+                 call.statement->bindChar(11, kind.copyLanguage ? language : const_cast<char*>(_handle->getLanguageCode()),
+                                          kLanguage, KYT::PARAM_IN, nullptr);
                  call.statement->bind(12, code, KYT::PARAM_INOUT, nullptr);
-                 call.statement->bindVarchar(13, name, kName, KYT::PARAM_IN, nullptr);
-                 call.statement->bindVarchar(14, text, kDescription, KYT::PARAM_IN, nullptr);
-                 call.statement->bind(15, privilegeCount, KYT::PARAM_INOUT, nullptr);
+                 if (kind.fixedText) {
+                     call.statement->bindChar(13, name, kName, KYT::PARAM_IN, nullptr);
+                     call.statement->bindChar(14, text, kDescription, KYT::PARAM_IN, nullptr);
+                 } else {
+                     call.statement->bindVarchar(13, name, kName, KYT::PARAM_IN, nullptr);
+                     call.statement->bindVarchar(14, text, kDescription, KYT::PARAM_IN, nullptr);
+                 }
+                 call.statement->bind(15, privilegeCount, kind.countDirection, nullptr);
                  call.parms->bind(16, KYT::PARAM_IN);
              },
              [&](PSpCallKYT& call) {
                  const long rc = call.returnCode;
                  if (rc == 0) return;
-                 if (rc == 7010) raiseLSKYT<TQAlreadyExistException>(site(method), 3791, call);
-                 if (rc == 7027) raiseLSKYT<TQAlreadyExistException>(site(method), 3764, call);
-                 if (rc == 7051) raiseLSKYT(site(method), 3778, call);
-                 if (rc == 7052) raiseLSKYT(site(method), 3779, call);
+                 if (rc == 7010) {
+                     if (kind.existsNamesEntry) raiseLSKYT<TQAlreadyExistException>(site(method), kind.exists, call, listName);
+                     raiseLSKYT<TQAlreadyExistException>(site(method), kind.exists, call);
+                 }
+                 if (rc == 7027) raiseLSKYT<TQAlreadyExistException>(site(method), kind.duplicate, call);
+                 if (rc == 7051) raiseLSKYT(site(method), kind.systemEntry, call);
+                 if (rc == 7052) raiseLSKYT(site(method), kind.inUse, call);
                  if (rc == 7023) raiseLSKYT(site(method), 3795, call);
-                 raiseLSKYT(site(method), action == 1 ? 3748 : action == 2 ? 3750 : 3749, call);
+                 raiseLSKYT(site(method), action == 1 ? kind.addFailed : action == 2 ? kind.updateFailed : kind.deleteFailed,
+                            call);
              },
              nullptr, [&] {
                  freeKeywords(keywords);
                  keywords = nullptr;
              });
-    if (_log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::definePrivilegeSet");
+    if (_log->isEnabled_trace()) _log->trace(kind.leaveTrace);
     return code;
 }
 
@@ -1340,73 +1395,27 @@ tqCollection* PACLMgmtImpKYT::listPrivInGroup(const char* name) {
 }
 
 long PACLMgmtImpKYT::definePrivilegeGroup(TQPrivilegeGroupKYT* group, short action) {
-    const char* const method = "PACLMgmtImpKYT::definePrivilegeGroup";
-    if (_log->isEnabled_trace()) _log->trace("+ PACLMgmtImpKYT::definePrivGroup");
-    const TQString groupName = group->getName();
-    const TQString description = group->getDescription();
-    int32_t code = 0;
-    short privilegeCount = 0;
-    char language[kLanguage] = {};
-    std::strncpy(language, _handle->getLanguageCode(), kLanguage - 1);
-    char name[kName];
-    char text[kDescription];
-    PVector* keywords = nullptr;
-    runSpKYT(_ds, _handle, site(method), "KYTDEFINEPRIVGROUP", 1, 0,
-             [&](PSpCallKYT& call) {
-                 long known = group->getID();
-                 if (action == 1) {
-                     if (known == -1) known = 0;
-                 } else {
-                     if (known < 0) known = retrieveID(12, groupName);
-                     if (known == -1) raiseKYT<TQNotExistException>(site(method), 3788, groupName);
-                     if (action == 3 && known < 1000) raiseKYT(site(method), 3780, groupName);
-                 }
-                 code = static_cast<int32_t>(known);
-                 if ((action == 1 || action == 3) && group->getPrivileges() != nullptr) {
-                     const long cardinality = static_cast<long>(group->getPrivileges()->cardinality());
-                     checkCount(cardinality, method);
-                     privilegeCount = static_cast<short>(cardinality);
-                     keywords = listNLSKeywords(10);
-                     pacl::forEach<TQPrivilegeKYT>(group->getPrivileges(), [&](TQPrivilegeKYT* p) {
-                         if (p == nullptr) return;
-                         if (p->getID() == -1) {
-                             const TQString privilegeName = p->getName();
-                             if (privilegeName.length() == 0) raiseKYT(site(method), 5244);
-                             const long found = getKeywordCode(keywords, privilegeName);
-                             if (found == -1) raiseKYT<TQNotExistException>(site(method), 3786, privilegeName);
-                             p->setID(found);
-                         }
-                         call.parms->store(static_cast<short>(85), p->getID());
-                     });
-                     freeKeywords(keywords);
-                     keywords = nullptr;
-                 }
-                 copyFieldKYT(name, kName, groupName, "privilegeGroupName", PFieldKYT::other, site(method));
-                 copyFieldKYT(text, kDescription, description, "description", PFieldKYT::other, site(method));
-                 call.statement->bind(10, action, KYT::PARAM_IN, nullptr);
-                 call.statement->bindChar(11, language, kLanguage, KYT::PARAM_IN, nullptr);
-                 call.statement->bind(12, code, KYT::PARAM_INOUT, nullptr);
-                 call.statement->bindChar(13, name, kName, KYT::PARAM_IN, nullptr);
-                 call.statement->bindChar(14, text, kDescription, KYT::PARAM_IN, nullptr);
-                 call.statement->bind(15, privilegeCount, KYT::PARAM_IN, nullptr);
-                 call.parms->bind(16, KYT::PARAM_IN);
-             },
-             [&](PSpCallKYT& call) {
-                 const long rc = call.returnCode;
-                 if (rc == 0) return;
-                 if (rc == 7010) raiseLSKYT<TQAlreadyExistException>(site(method), 3792, call, groupName);
-                 if (rc == 7027) raiseLSKYT<TQAlreadyExistException>(site(method), 3766, call);
-                 if (rc == 7051) raiseLSKYT(site(method), 3780, call);
-                 if (rc == 7052) raiseLSKYT(site(method), 3781, call);
-                 if (rc == 7023) raiseLSKYT(site(method), 3795, call);
-                 raiseLSKYT(site(method), action == 1 ? 3752 : action == 2 ? 3754 : 3753, call);
-             },
-             nullptr, [&] {
-                 freeKeywords(keywords);
-                 keywords = nullptr;
-             });
-    if (_log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::definePrivilegeGroup");
-    return code;
+    static const _PrivilegeList kGroup{"PACLMgmtImpKYT::definePrivilegeGroup",
+                                       "+ PACLMgmtImpKYT::definePrivGroup",
+                                       "- PACLMgmtImpKYT::definePrivilegeGroup",
+                                       "KYTDEFINEPRIVGROUP",
+                                       12,
+                                       "privilegeGroupName",
+                                       3788,
+                                       3780,
+                                       3781,
+                                       3792,
+                                       true,
+                                       3766,
+                                       3752,
+                                       3754,
+                                       3753,
+                                       true,
+                                       true,
+                                       KYT::PARAM_IN};
+    if (_log->isEnabled_trace()) _log->trace(kGroup.enterTrace);
+    return _definePrivilegeList(kGroup, group->getID(), group->getName(), group->getDescription(),
+                                group->getPrivileges(), action);
 }
 
 // ---------------------------------------------------------------- rules of one ACL
