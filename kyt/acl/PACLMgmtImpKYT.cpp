@@ -1890,6 +1890,47 @@ void addMissing(tqCollection* into, tqCollection* from, tqCollection* against) {
     });
 }
 
+// Brings the privileges of a set or group on the server in line with the
+// object `list`: its code is looked up by name when it has none (`missing`
+// makes the refusal's text), a system entry (code below 1000) is only
+// redefined, any other is redefined and then sent the privileges it lost
+// (action 3) and those it gained (action 1), each in a stand-in of the same
+// name, description and code. Returns whether the privileges were compared.
+template <class List, class Missing, class Current, class Define>
+bool updatePrivilegeMembers(PACLMgmtImpKYT* imp, TQDatastoreKYT* ds, List* list, long& code, const char* method,
+                            short idKind, int notFound, Missing missing, Current current, Define define) {
+    oracleDescription(imp, list);
+    if (list->getID() == -1) {
+        const TQString name = list->getName();
+        const long found = imp->retrieveID(idKind, name);
+        if (found == -1)
+            vloRaise<TQNotExistException>(missing(name), static_cast<unsigned long>(notFound),
+                                          PThrowSite{__FILE__, method, __LINE__});
+        list->setID(found);
+    }
+    code = list->getID();
+    if (code < 1000) {
+        define(list, 2);
+        return false;
+    }
+    std::unique_ptr<tqCollection, void (*)(tqCollection*)> held(current(code), &pacl::destroy<TQPrivilegeKYT>);
+    auto standIn = [&] {
+        auto s = std::make_unique<List>(ds);
+        s->setName(list->getName());
+        s->setDescription(list->getDescription());
+        s->setID(code);
+        return s;
+    };
+    auto removal = standIn();
+    auto addition = standIn();
+    addMissing(removal->getPrivileges(), held.get(), list->getPrivileges());
+    addMissing(addition->getPrivileges(), list->getPrivileges(), held.get());
+    define(list, 2);
+    if (removal->getPrivileges()->cardinality() > 0) define(removal.get(), 3);
+    if (addition->getPrivileges()->cardinality() > 0) define(addition.get(), 1);
+    return true;
+}
+
 }  // namespace
 
 void PACLMgmtImpKYT::_syncDomains(tqCollection* serverDomains, tqCollection* objectDomains, long code, bool ofACL) {
@@ -1968,36 +2009,11 @@ long PACLMgmtImpKYT::updatePrivilegeGroup(TQPrivilegeGroupKYT* group) {
     const char* const method = "PACLMgmtImpKYT::updatePrivilegeGroup";
     long code = -1;
     composite(_ds, method, [&] {
-        oracleDescription(this, group);
-        if (group->getID() == -1) {
-            const TQString name = group->getName();
-            const long found = retrieveID(12, name);
-            if (found == -1)
-                vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3788) + name, 3788,
-                                              PThrowSite{__FILE__, method, __LINE__});
-            group->setID(found);
-        }
-        code = group->getID();
-        if (code < 1000) {
-            definePrivilegeGroup(group, 2);
-            return;
-        }
-        std::unique_ptr<tqCollection, void (*)(tqCollection*)> current(listPrivInGroup(code),
-                                                                        &pacl::destroy<TQPrivilegeKYT>);
-        auto standIn = [&] {
-            auto g = std::make_unique<TQPrivilegeGroupKYT>(_ds);
-            g->setName(group->getName());
-            g->setDescription(group->getDescription());
-            g->setID(code);
-            return g;
-        };
-        auto removal = standIn();
-        auto addition = standIn();
-        addMissing(removal->getPrivileges(), current.get(), group->getPrivileges());
-        addMissing(addition->getPrivileges(), group->getPrivileges(), current.get());
-        definePrivilegeGroup(group, 2);
-        if (removal->getPrivileges()->cardinality() > 0) definePrivilegeGroup(removal.get(), 3);
-        if (addition->getPrivileges()->cardinality() > 0) definePrivilegeGroup(addition.get(), 1);
+        updatePrivilegeMembers(
+            this, _ds, group, code, method, 12, 3788,
+            [](const TQString& name) { return PClsEnvKYT::gantryMsg(3788) + name; },
+            [&](long held) { return listPrivInGroup(held); },
+            [&](TQPrivilegeGroupKYT* sent, short action) { definePrivilegeGroup(sent, action); });
     });
     return code;
 }
@@ -2006,37 +2022,12 @@ long PACLMgmtImpKYT::updatePrivilegeSet(TQPrivilegeSetKYT* set) {
     const char* const method = "PACLMgmtImpKYT::updatePrivilegeSet";
     long code = -1;
     composite(_ds, method, [&] {
-        oracleDescription(this, set);
-        if (set->getID() == -1) {
-            const TQString name = set->getName();
-            const long found = retrieveID(11, name);
-            if (found == -1)
-                vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3787, name), 3787,
-                                              PThrowSite{__FILE__, method, __LINE__});
-            set->setID(found);
-        }
-        code = set->getID();
-        if (code < 1000) {
-            definePrivilegeSet(set, 2);
-            return;
-        }
-        std::unique_ptr<tqCollection, void (*)(tqCollection*)> current(listPrivInSet(code),
-                                                                        &pacl::destroy<TQPrivilegeKYT>);
-        auto standIn = [&] {
-            auto s = std::make_unique<TQPrivilegeSetKYT>(_ds);
-            s->setName(set->getName());
-            s->setDescription(set->getDescription());
-            s->setID(code);
-            return s;
-        };
-        auto removal = standIn();
-        auto addition = standIn();
-        addMissing(removal->getPrivileges(), current.get(), set->getPrivileges());
-        addMissing(addition->getPrivileges(), set->getPrivileges(), current.get());
-        definePrivilegeSet(set, 2);
-        if (removal->getPrivileges()->cardinality() > 0) definePrivilegeSet(removal.get(), 3);
-        if (addition->getPrivileges()->cardinality() > 0) definePrivilegeSet(addition.get(), 1);
-        if (_ds->adminDomainEnabled() != 0) {
+        const bool compared = updatePrivilegeMembers(
+            this, _ds, set, code, method, 11, 3787,
+            [](const TQString& name) { return PClsEnvKYT::gantryMsg(3787, name); },
+            [&](long held) { return listPrivInSet(held); },
+            [&](TQPrivilegeSetKYT* sent, short action) { definePrivilegeSet(sent, action); });
+        if (compared && _ds->adminDomainEnabled() != 0) {
             std::unique_ptr<TQPrivilegeSetKYT> onServer(retrievePrivilegeSet(code));
             _syncDomains(onServer ? onServer->getAdminDomains() : nullptr, set->getAdminDomains(), code, false);
         }
