@@ -1434,33 +1434,9 @@ tqCollection* PACLMgmtImpKYT::listACLData(const char* name) {
 
 namespace {
 
-// The region of an operation made of several calls: one implicit
-// transaction that the inner calls join; a failure anywhere rolls all of it
-// back and leaves with the method's location (3854 for anything that is
-// not a TQException).
+// The composite region of this file's methods, with their locations.
 void composite(TQDatastoreKYT* ds, const char* method, const std::function<void()>& body) {
-    PTxManagerKYT* tx = nullptr;
-    auto rollback = [&] {
-        if (tx == nullptr) return;
-        try {
-            tx->rollbackImplicitTx();
-        } catch (TQException&) {
-            // The failure that made the rollback is the one to report.
-        }
-    };
-    try {
-        tx = ds->getTxManagerKYT();
-        tx->startImplicitTx();
-        body();
-        tx->commitImplicitTx();
-    } catch (TQException& e) {
-        rollback();
-        e.addLocation(vloLocation(__FILE__, method, __LINE__));
-        throw;
-    } catch (...) {
-        rollback();
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
-    }
+    compositeKYT(ds, site(method), body);
 }
 
 template <class T>

@@ -815,31 +815,9 @@ bool inDomain(tqCollection* domains, const TQString& userDomain) {
     return found;
 }
 
-// The composite region: one implicit transaction that the inner define
-// calls join; a failure rolls it all back.
+// The composite region of this file's methods, with their locations.
 void composite(TQDatastoreKYT* ds, const char* method, const std::function<void()>& body) {
-    PTxManagerKYT* tx = nullptr;
-    auto rollback = [&] {
-        if (tx == nullptr) return;
-        try {
-            tx->rollbackImplicitTx();
-        } catch (TQException&) {
-            // The failure that made the rollback is the one to report.
-        }
-    };
-    try {
-        tx = ds->getTxManagerKYT();
-        tx->startImplicitTx();
-        body();
-        tx->commitImplicitTx();
-    } catch (TQException& e) {
-        rollback();
-        e.addLocation(vloLocation(__FILE__, method, __LINE__));
-        throw;
-    } catch (...) {
-        rollback();
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
-    }
+    compositeKYT(ds, site(method), body);
 }
 
 // A group definition of the same name, description and domain with one
