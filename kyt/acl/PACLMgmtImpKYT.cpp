@@ -1209,9 +1209,7 @@ TQAccessControlListKYT* PACLMgmtImpKYT::retrieveACL(long code) {
     a->setRetrieved(1);
     b->setRetrieved(1);
     TQSequentialCollection copies;
-    pacl::forEach<TQAdminDomainDefKYT>(b->getAdminDomains(), [&](TQAdminDomainDefKYT* d) {
-        if (d != nullptr) copies.addElement(TQAny(static_cast<void*>(new TQAdminDomainDefKYT(*d))));
-    });
+    pacl::copyElements<TQAdminDomainDefKYT>(b->getAdminDomains(), &copies);
     a->setAdminDomains(&copies);
     return a.release();
 }

@@ -40,6 +40,14 @@ void destroy(tqCollection* list) {
     delete list;
 }
 
+// Adds a copy of every non-null element of `from` to `into`, in order.
+template <class T>
+void copyElements(tqCollection* from, tqCollection* into) {
+    forEach<T>(from, [&](T* p) {
+        if (p != nullptr) into->addElement(TQAny(static_cast<void*>(new T(*p))));
+    });
+}
+
 // Takes the element pointing to `element` out of the list (not deleted);
 // the others keep their order.
 void removeElement(tqCollection* list, const void* element);

@@ -46,9 +46,7 @@ TQUserDefKYT::TQUserDefKYT(const TQUserDefKYT& other) : TQUserDefKYT() {
     _pwdExpire = other._pwdExpire;
     _sysPswd = other._sysPswd;
     _serverPassword = other._serverPassword;
-    pacl::forEach<TQUserGroupDefKYT>(other._groups, [&](TQUserGroupDefKYT* g) {
-        if (g != nullptr) _groups->addElement(TQAny(static_cast<void*>(new TQUserGroupDefKYT(*g))));
-    });
+    pacl::copyElements<TQUserGroupDefKYT>(other._groups, _groups);
 }
 
 TQUserDefKYT::~TQUserDefKYT() {
