@@ -1199,6 +1199,23 @@ PVector* PACLMgmtImpKYT::listNLSKeywords(short keywordClass) {
 
 // ---------------------------------------------------------------- retrieval
 
+namespace {
+
+// A set or group as retrieved (null for none) with the privileges it holds
+// on the server, marked as read.
+template <class List, class Current>
+List* withPrivileges(void* found, Current current) {
+    std::unique_ptr<List> list(static_cast<List*>(found));
+    if (!list) return nullptr;
+    tqCollection* privileges = current(list->getID());
+    pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) { list->addPrivilege(p); });
+    delete privileges;
+    list->setRetrieved(1);
+    return list.release();
+}
+
+}  // namespace
+
 TQAccessControlListKYT* PACLMgmtImpKYT::retrieveACL(long code) {
     std::unique_ptr<TQAccessControlListKYT> a(
         static_cast<TQAccessControlListKYT*>(listOrRetrieveACLs("", 7, code, -1).value()));
@@ -1221,47 +1238,23 @@ tqPrivilege* PACLMgmtImpKYT::retrievePrivilege(long code) {
 }
 
 TQPrivilegeGroupKYT* PACLMgmtImpKYT::retrievePrivilegeGroup(long code) {
-    std::unique_ptr<TQPrivilegeGroupKYT> group(
-        static_cast<TQPrivilegeGroupKYT*>(listOrRetrievePrivilegeGroups("", 7, code, -1).value()));
-    if (!group) return nullptr;
-    tqCollection* privileges = listPrivInGroup(group->getID());
-    pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) { group->addPrivilege(p); });
-    delete privileges;
-    group->setRetrieved(1);
-    return group.release();
+    return withPrivileges<TQPrivilegeGroupKYT>(listOrRetrievePrivilegeGroups("", 7, code, -1).value(),
+                                             [&](long held) { return listPrivInGroup(held); });
 }
 
 TQPrivilegeGroupKYT* PACLMgmtImpKYT::retrievePrivilegeGroup(const char* name) {
-    std::unique_ptr<TQPrivilegeGroupKYT> group(
-        static_cast<TQPrivilegeGroupKYT*>(listOrRetrievePrivilegeGroups(name, 6, -1, -1).value()));
-    if (!group) return nullptr;
-    tqCollection* privileges = listPrivInGroup(group->getID());
-    pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) { group->addPrivilege(p); });
-    delete privileges;
-    group->setRetrieved(1);
-    return group.release();
+    return withPrivileges<TQPrivilegeGroupKYT>(listOrRetrievePrivilegeGroups(name, 6, -1, -1).value(),
+                                             [&](long held) { return listPrivInGroup(held); });
 }
 
 TQPrivilegeSetKYT* PACLMgmtImpKYT::retrievePrivilegeSet(long code) {
-    std::unique_ptr<TQPrivilegeSetKYT> set(
-        static_cast<TQPrivilegeSetKYT*>(listOrRetrievePrivilegeSets("", 7, code, -1).value()));
-    if (!set) return nullptr;
-    tqCollection* privileges = listPrivInSet(set->getID());
-    pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) { set->addPrivilege(p); });
-    delete privileges;
-    set->setRetrieved(1);
-    return set.release();
+    return withPrivileges<TQPrivilegeSetKYT>(listOrRetrievePrivilegeSets("", 7, code, -1).value(),
+                                             [&](long held) { return listPrivInSet(held); });
 }
 
 TQPrivilegeSetKYT* PACLMgmtImpKYT::retrievePrivilegeSet(const char* name) {
-    std::unique_ptr<TQPrivilegeSetKYT> set(
-        static_cast<TQPrivilegeSetKYT*>(listOrRetrievePrivilegeSets(name, 6, -1, -1).value()));
-    if (!set) return nullptr;
-    tqCollection* privileges = listPrivInSet(set->getID());
-    pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) { set->addPrivilege(p); });
-    delete privileges;
-    set->setRetrieved(1);
-    return set.release();
+    return withPrivileges<TQPrivilegeSetKYT>(listOrRetrievePrivilegeSets(name, 6, -1, -1).value(),
+                                             [&](long held) { return listPrivInSet(held); });
 }
 
 TQPrivilegeSetKYT* PACLMgmtImpKYT::retrieveUserPrivilegeSet(const char* userName) {
