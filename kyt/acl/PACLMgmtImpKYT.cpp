@@ -213,6 +213,37 @@ T* makePlain(tqDatastore* ds, const PlainRow& row, const TQString& name) {
     return made;
 }
 
+// The requests every listing answers alike, over its `next` (clears the
+// row, then fetches it) and the row's name as the listing compares it.
+
+// Request 8: a keyword of each row, as `keyword` makes it.
+template <class Next, class Keyword>
+TQAny readKeywords(Next next, Keyword keyword) {
+    auto keywords = std::make_unique<PVector>(10, 10);
+    try {
+        while (next()) keywords->addLast(keyword());
+    } catch (...) {
+        PACLMgmtImpKYT::freeKeywords(keywords.release());
+        throw;
+    }
+    return TQAny(static_cast<void*>(keywords.release()));
+}
+
+// Request 9: the code of the first row named `wanted`, -1 for none.
+template <class Next, class Name>
+TQAny codeNamed(Next next, const TQString& wanted, Name name, const int32_t& code) {
+    while (next())
+        if (name() == wanted) return TQAny(static_cast<long>(code));
+    return TQAny(-1L);
+}
+
+// Request 10: the name of the first row, nothing for none.
+template <class Next, class Name>
+TQAny firstName(Next next, Name name) {
+    if (next()) return TQAny(name());
+    return TQAny();
+}
+
 // Requests that privileges and privilege groups answer alike; `trim` says
 // whether names are compared and given trimmed (privileges) or as delivered
 // (groups).
@@ -221,6 +252,10 @@ TQAny buildPlain(tqDatastore* ds, KYT::ResultSet& rows, short request, const TQS
     PlainRow row;
     row.bind(rows);
     auto named = [&](const PlainRow& r) { return trim ? trimmed(r.name) : TQString(r.name); };
+    auto next = [&] {
+        row.clear();
+        return rows.next();
+    };
     switch (request) {
     case 1:
     case 2: {
@@ -247,24 +282,9 @@ TQAny buildPlain(tqDatastore* ds, KYT::ResultSet& rows, short request, const TQS
         for (row.clear(); rows.next(); row.clear()) last.reset(makePlain<T>(ds, row, row.name));
         return TQAny(static_cast<void*>(last.release()));
     }
-    case 8: {
-        auto keywords = std::make_unique<PVector>(10, 10);
-        try {
-            for (row.clear(); rows.next(); row.clear())
-                keywords->addLast(newKeyword(ds, row.code, row.name, row.description));
-        } catch (...) {
-            PACLMgmtImpKYT::freeKeywords(keywords.release());
-            throw;
-        }
-        return TQAny(static_cast<void*>(keywords.release()));
-    }
-    case 9:
-        for (row.clear(); rows.next(); row.clear())
-            if (named(row) == wanted) return TQAny(static_cast<long>(row.code));
-        return TQAny(-1L);
-    case 10:
-        for (row.clear(); rows.next(); row.clear()) return TQAny(named(row));
-        return TQAny();
+    case 8: return readKeywords(next, [&] { return newKeyword(ds, row.code, row.name, row.description); });
+    case 9: return codeNamed(next, wanted, [&] { return named(row); }, row.code);
+    case 10: return firstName(next, [&] { return named(row); });
     default: return TQAny();
     }
 }
@@ -414,29 +434,12 @@ TQAny PACLMgmtImpKYT::listOrRetrievePrivilegeSets(const char* name, short reques
                      result = TQAny(static_cast<void*>(set.release()));
                      break;
                  }
-                 case 8: {
-                     auto keywords = std::make_unique<PVector>(10, 10);
-                     try {
-                         while (next())
-                             keywords->addLast(newKeyword(_ds, row.code, trimmed(row.name), row.description));
-                     } catch (...) {
-                         freeKeywords(keywords.release());
-                         throw;
-                     }
-                     result = TQAny(static_cast<void*>(keywords.release()));
+                 case 8:
+                     result = readKeywords(
+                         next, [&] { return newKeyword(_ds, row.code, trimmed(row.name), row.description); });
                      break;
-                 }
-                 case 9:
-                     result = TQAny(-1L);
-                     while (next())
-                         if (trimmed(row.name) == wanted) {
-                             result = TQAny(static_cast<long>(row.code));
-                             break;
-                         }
-                     break;
-                 case 10:
-                     if (next()) result = TQAny(trimmed(row.name));
-                     break;
+                 case 9: result = codeNamed(next, wanted, [&] { return trimmed(row.name); }, row.code); break;
+                 case 10: result = firstName(next, [&] { return trimmed(row.name); }); break;
                  default: break;
                  }
              },
@@ -624,28 +627,11 @@ TQAny PACLMgmtImpKYT::listOrRetrieveACLs(const char* name, short request, long c
                      result = TQAny(static_cast<void*>(acl.release()));
                      break;
                  }
-                 case 8: {
-                     auto keywords = std::make_unique<PVector>(10, 10);
-                     try {
-                         while (next()) keywords->addLast(newKeyword(_ds, row.code, row.name, row.description));
-                     } catch (...) {
-                         freeKeywords(keywords.release());
-                         throw;
-                     }
-                     result = TQAny(static_cast<void*>(keywords.release()));
+                 case 8:
+                     result = readKeywords(next, [&] { return newKeyword(_ds, row.code, row.name, row.description); });
                      break;
-                 }
-                 case 9:
-                     result = TQAny(-1L);
-                     while (next())
-                         if (TQString(row.name) == wanted) {
-                             result = TQAny(static_cast<long>(row.code));
-                             break;
-                         }
-                     break;
-                 case 10:
-                     if (next()) result = TQAny(TQString(row.name));
-                     break;
+                 case 9: result = codeNamed(next, wanted, [&] { return TQString(row.name); }, row.code); break;
+                 case 10: result = firstName(next, [&] { return TQString(row.name); }); break;
                  case 11: {
                      auto table = std::make_unique<PKeyLongCollection>(0, 1);
                      try {
