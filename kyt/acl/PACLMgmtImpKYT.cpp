@@ -1312,16 +1312,29 @@ tqCollection* privilegesOf(const std::vector<long>& codes, tqCollection* all) {
 }  // namespace
 
 tqCollection* PACLMgmtImpKYT::listPrivInSet(long code) {
-    const char* const method = "PACLMgmtImpKYT::listPrivInSet";
-    if (_log->isEnabled_trace()) _log->trace("+ PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInSet");
+    return _privilegesIn("PACLMgmtImpKYT::listPrivInSet", "+ PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInSet",
+                         "- PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInSet", "KYTLISTPRIVINSET", code, true, false);
+}
+
+// The privileges of a set or group: the codes the procedure lists, as
+// privileges of the full listing. A set's code goes in and out and its
+// failure is the plain 3768; a group's only goes in and names the code.
+tqCollection* PACLMgmtImpKYT::_privilegesIn(const char* method, const char* enterTrace, const char* leaveTrace,
+                                            const char* procedure, long code, bool codeInOut, bool namesCode) {
+    if (_log->isEnabled_trace()) _log->trace(enterTrace);
     int32_t codeValue = static_cast<int32_t>(code);
     std::vector<long> codes;
-    runSpKYT(_ds, _handle, site(method), "KYTLISTPRIVINSET", 0, 3768,
+    PSpStepKYT judge;
+    if (namesCode)
+        judge = [&](PSpCallKYT& call) {
+            if (call.returnCode != 0) raiseLSKYT(site(method), 3768, call, TQString(code));
+        };
+    runSpKYT(_ds, _handle, site(method), procedure, 0, namesCode ? 0 : 3768,
              [&](PSpCallKYT& call) {
-                 call.statement->bind(10, codeValue, KYT::PARAM_INOUT, nullptr);
+                 call.statement->bind(10, codeValue, codeInOut ? KYT::PARAM_INOUT : KYT::PARAM_IN, nullptr);
                  call.resultSet(11, 1);
              },
-             nullptr,
+             judge,
              [&](PSpCallKYT& call) {
                  int32_t privilege = -1;
                  call.rows->bind(1, privilege);
@@ -1330,7 +1343,7 @@ tqCollection* PACLMgmtImpKYT::listPrivInSet(long code) {
     std::unique_ptr<tqCollection> all(static_cast<tqCollection*>(listOrRetrievePrivileges("", 1, -1, 0).value()));
     tqCollection* result = privilegesOf(codes, all.get());
     pacl::clear<TQPrivilegeKYT>(all.get());
-    if (_log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInSet");
+    if (_log->isEnabled_trace()) _log->trace(leaveTrace);
     return result;
 }
 
@@ -1341,28 +1354,8 @@ tqCollection* PACLMgmtImpKYT::listPrivInSet(const char* name) {
 }
 
 tqCollection* PACLMgmtImpKYT::listPrivInGroup(long code) {
-    const char* const method = "PACLMgmtImpKYT::listPrivInGroup";
-    if (_log->isEnabled_trace()) _log->trace("+ PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInGroup");
-    int32_t codeValue = static_cast<int32_t>(code);
-    std::vector<long> codes;
-    runSpKYT(_ds, _handle, site(method), "KYTLISTPRIVINGROUP", 0, 0,
-             [&](PSpCallKYT& call) {
-                 call.statement->bind(10, codeValue, KYT::PARAM_IN, nullptr);
-                 call.resultSet(11, 1);
-             },
-             [&](PSpCallKYT& call) {
-                 if (call.returnCode != 0) raiseLSKYT(site(method), 3768, call, TQString(code));
-             },
-             [&](PSpCallKYT& call) {
-                 int32_t privilege = -1;
-                 call.rows->bind(1, privilege);
-                 for (privilege = -1; call.rows->next(); privilege = -1) codes.push_back(privilege);
-             });
-    std::unique_ptr<tqCollection> all(static_cast<tqCollection*>(listOrRetrievePrivileges("", 1, -1, 0).value()));
-    tqCollection* result = privilegesOf(codes, all.get());
-    pacl::clear<TQPrivilegeKYT>(all.get());
-    if (_log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInGroup");
-    return result;
+    return _privilegesIn("PACLMgmtImpKYT::listPrivInGroup", "+ PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInGroup",
+                         "- PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInGroup", "KYTLISTPRIVINGROUP", code, false, true);
 }
 
 tqCollection* PACLMgmtImpKYT::listPrivInGroup(const char* name) {
