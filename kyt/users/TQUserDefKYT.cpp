@@ -60,11 +60,7 @@ void TQUserDefKYT::_wipeUserPassword() {
 }
 
 void TQUserDefKYT::setName(const char* name) {
-    const TQString current = getName();
-    if (current.length() > 0) {
-        _nameChanged = 1;
-        _oldName = current;
-    }
+    pacl::noteRename(getName(), _nameChanged, _oldName);
     tqUserDef::setName(name);
 }
 

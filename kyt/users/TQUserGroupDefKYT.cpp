@@ -35,11 +35,7 @@ TQUserGroupDefKYT::TQUserGroupDefKYT(const TQUserGroupDefKYT& other) : TQUserGro
 TQUserGroupDefKYT::~TQUserGroupDefKYT() { pacl::destroy<TQUserDefKYT>(_users); }
 
 void TQUserGroupDefKYT::setName(const char* name) {
-    const TQString current = getName();
-    if (current.length() > 0) {
-        _nameChanged = 1;
-        _oldName = current;
-    }
+    pacl::noteRename(getName(), _nameChanged, _oldName);
     tqUserGroupDef::setName(name);
 }
 
