@@ -42,6 +42,12 @@ done <<'QUERIES'
 /Journal[UPPER(@Title) = "X" and @Issued between "2001-01-01" and "2002-01-01"]
 //*[@SEMANTICTYPE = 1]/..
 //*[//*[//*[//*[//*[//*]]]]]
+/Ledger/*[@Pages = 1]
+(//Roster | //Tariff | //Almanac)/..
+//Draft/..
+/*[@Title = "a"]
+//Digest/@CitedWork => Journal
+//Folio/KYTPARTS
 QUERIES
 
 dict="$build/fuzz/compile.dict"
@@ -51,7 +57,8 @@ printf '%s\n' '"or"' '"and"' '"not"' '"union"' '"intersect"' '"except"' '"like"'
   '"Remark"' '"Citation"' '"Quote"' '"Dossier"' '"Page"' '"@Title"' '"@Pages"' '"@Issued"' \
   '"@Slot"' '"@Stamp"' '"@CitedWork"' '"@SEMANTICTYPE"' '"ITEMVERSIONS"' '"KYTPARTS"' \
   '"OUTBOUNDLINK"' '"REFERENCEDBY"' '"contains-text-basic("' '"score-basic("' '"latest-version(.)"' \
-  '"LU-DATE("' '"LU-TIME("' '"LU-TIMESTAMP("' > "$dict"
+  '"LU-DATE("' '"LU-TIME("' '"LU-TIMESTAMP("' '"Ledger"' '"Draft"' '"Memo"' '"Roster"' '"Tariff"' \
+  '"Almanac"' '"Digest"' '"Folio"' > "$dict"
 
 "$build/fuzz/compile_fuzz" -max_total_time="$seconds" -max_len=512 -timeout=1 -rss_limit_mb=4096 \
   -dict="$dict" -artifact_prefix="$build/fuzz/compile-" "$corpus"
