@@ -815,6 +815,8 @@ tqCollection* PDatastoreDefCacheKYT::listAttrGroups(long option, int readOnly, i
 tqCollection* PDatastoreDefCacheKYT::listAttrsInGroup(long groupId) {
     Call call(this);
     return located(__FILE__, "PDatastoreDefCacheKYT::listAttrsInGroup", __LINE__, [&]() -> tqCollection* {
+        // The server reads -1 as every group.
+        if (groupId < 1) return nullptr;
         if (_caching()) {
             if (!attrGroupCacheLoaded) loadAttrGroupCache();
             int mustDelete = 0;

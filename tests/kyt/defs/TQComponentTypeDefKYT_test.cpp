@@ -153,8 +153,10 @@ TEST_F(ConnectedDefsTest, ReferenceGroupsNumberTheirAttributes) {
         group->setName("Refs");
         group->setReferenceAttributeGroup(1);
         group->setReferenceSequenceNumber(c.first);
-        for (const char* m : {"A", "B", "C"}) {
-            TQAttrDefKYT* a = attr(&ds(), m, -1);
+        // Reference attributes are known by their member ids.
+        const std::pair<const char*, long> refs[] = {{"A", 100}, {"B", 101}, {"C", 105}};
+        for (const auto& [m, id] : refs) {
+            TQAttrDefKYT* a = attr(&ds(), m, id);
             a->setReference(1);
             a->setSequenceNo(4);
             a->setAttrGroupMemberName(m);

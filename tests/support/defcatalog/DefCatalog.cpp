@@ -201,8 +201,10 @@ public:
             for (auto& r : _s.groups)
                 if (r.id == id) {
                     TQAttrGroupDefKYT* g = group(r);
-                    tqCollection* members = g->listAttrs(90);
-                    PDefCollectionKYT::forEach<tqAttrDef>(members, [&](tqAttrDef* a) { PDefCollectionKYT::add<tqAttrDef>(c, a); });
+                    tqCollection* members = g->getAttrs(90);
+                    PDefCollectionKYT::forEach<tqAttrDef>(members, [&](tqAttrDef* a) {
+                        PDefCollectionKYT::add<tqAttrDef>(c, static_cast<TQAttrDefKYT*>(a)->clone());
+                    });
                     delete members;
                     delete g;
                 }
@@ -324,6 +326,7 @@ private:
             a->setAttrGroupMemberName(m.member.c_str());
             a->setAttrGroupName(m.group.c_str());
             a->setId(m.id);
+            a->setGroupMemberId(m.id);
             g->addAttr(a);
         }
         return g;
