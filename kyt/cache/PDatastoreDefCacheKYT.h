@@ -154,6 +154,17 @@ public:
     int isValidName(const char* name);
     int isOracleKeyword(TQString name);
 
+    // Checks of an item type and its component types before they are sent
+    // to the server: 4161 a component-type name the server keeps for
+    // itself, 4162 a refused attribute name or a system attribute without
+    // the user flag, 5206 text search on a datastore without it. They throw
+    // on the first fault; run under the lock of the call that adds.
+    int isValidCompType(TQComponentTypeDefKYT* compType);
+    int checkCompValid(TQComponentTypeDefKYT* compType);
+    int isValidCompTypeName(const char* name);
+    int isValidAttrName(const char* name);
+    int isUserFlagSet(TQAttrDefKYT* attr);
+
     // Events and event types, never cached.
     void addEventType(TQEventTypeDefKYT* eventType);
     void updateEventType(TQEventTypeDefKYT* eventType);
@@ -261,6 +272,7 @@ private:
     void _build(PDefWorkerFactoryKYT& factory);
     void _trace(const char* text);
     int _caching();
+    int _textSearchEnabled();
     template <class T>
     void _retire(T* object) {
         if (object != nullptr) _retired.emplace_back(object, [](void* p) { delete static_cast<T*>(p); });

@@ -21,6 +21,8 @@
 #include "TQNVPair.h"
 #include "tqDatastore.h"
 
+using PCacheCallKYT::located;
+
 namespace {
 
 
@@ -262,6 +264,15 @@ short PDatastoreDefCacheKYT::getAccessModuleStatus(long itemTypeId, long compone
 
 void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {
     Call call(this);
+    auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity);
+    if (action == PDefSourceKYT::ADD && itemType != nullptr) {
+        // Refused before anything reaches the server.
+        located(__FILE__, "PDatastoreDefCacheKYT::addItemType", __LINE__, [&] {
+            if (itemType->isTextSearchable() && !_textSearchEnabled())
+                raiseKYT<TQUsageError>(5206, "", "PDatastoreDefCacheKYT::addItemType", __FILE__, __LINE__);
+            isValidCompType(itemType);
+        });
+    }
     _source("PDatastoreDefCacheKYT::defineEntity").defineEntity(entity, action);
     _itemTypes.clear();
     _itemTypeViews.clear();
