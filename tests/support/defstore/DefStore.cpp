@@ -466,6 +466,7 @@ private:
             a->setAttrGroupMemberName(m.member.c_str());
             a->setAttrGroupName(m.group.c_str());
             a->setId(m.id);
+            a->setGroupMemberId(m.id);
             group->addAttr(a);
         }
     }
