@@ -23,6 +23,21 @@ PItemTypeDefImpKYT::PItemTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCach
     requireConnected(datastore, "PItemTypeDefImpKYT::PItemTypeDefImpKYT");
 }
 PItemTypeDefImpKYT::~PItemTypeDefImpKYT() = default;
+TQAny* PItemTypeDefImpKYT::retrieveCompTypeColls() { notAvailable("PItemTypeDefImpKYT::retrieveCompTypeColls"); }
+TQItemTypeDefKYT* PItemTypeDefImpKYT::getItemType(const char*) { notAvailable("PItemTypeDefImpKYT::getItemType"); }
+TQItemTypeDefKYT* PItemTypeDefImpKYT::getItemType(long) { notAvailable("PItemTypeDefImpKYT::getItemType"); }
+TQSequentialCollection* PItemTypeDefImpKYT::listItemTypes() { notAvailable("PItemTypeDefImpKYT::listItemTypes"); }
+TQSequentialCollection* PItemTypeDefImpKYT::listItemTypes(TQNVPair*, long*) {
+    notAvailable("PItemTypeDefImpKYT::listItemTypes");
+}
+TQString* PItemTypeDefImpKYT::listItemTypeNames(long, long*) { notAvailable("PItemTypeDefImpKYT::listItemTypeNames"); }
+long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::addItemType"); }
+void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateItemType"); }
+void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::delItemType"); }
+long PItemTypeDefImpKYT::generateAccessModule(long) { notAvailable("PItemTypeDefImpKYT::generateAccessModule"); }
+short PItemTypeDefImpKYT::getAccessModuleStatus(long, long) {
+    notAvailable("PItemTypeDefImpKYT::getAccessModuleStatus");
+}
 
 PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
                                                PItemTypeDefImpKYT* itemTypes)

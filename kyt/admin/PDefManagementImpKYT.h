@@ -14,7 +14,10 @@
 
 class PDatastoreDefCacheKYT;
 class PDatastoreDefImpKYT;
+class TQAny;
+class TQItemTypeDefKYT;
 class TQLinkTypeDefKYT;
+class TQNVPair;
 class TQSemanticTypeDefKYT;
 class TQXDOClassificationDefKYT;
 class TQSequentialCollection;
@@ -27,6 +30,25 @@ class VLO_EXPORT PItemTypeDefImpKYT {
 public:
     PItemTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache);
     virtual ~PItemTypeDefImpKYT();
+
+    // One read of every item type: [0] a new PKeyLongCollection of the item
+    // types by id, [1] one of every component type (roots included) by id;
+    // the receiver frees the array. It clears the cache's loaded item types
+    // first, and works from attribute snapshots with caching off.
+    virtual TQAny* retrieveCompTypeColls();
+    // A new item type with its whole tree, or null.
+    virtual TQItemTypeDefKYT* getItemType(const char* name);
+    virtual TQItemTypeDefKYT* getItemType(long itemTypeId);
+    virtual TQSequentialCollection* listItemTypes();
+    virtual TQSequentialCollection* listItemTypes(TQNVPair* options, long* count);
+    // 2 all, 3 ids below 1000, 4 classification 3, other ids of 1000 and up.
+    virtual TQString* listItemTypeNames(long filter, long* count);
+    // The new id, also stored in the definition.
+    virtual long addItemType(TQItemTypeDefKYT* itemType);
+    virtual void updateItemType(TQItemTypeDefKYT* itemType);
+    virtual void delItemType(TQItemTypeDefKYT* itemType);
+    virtual long generateAccessModule(long componentTypeId);
+    virtual short getAccessModuleStatus(long itemTypeId, long componentTypeId);
 
 protected:
     tqDatastore* _datastore;

@@ -84,6 +84,9 @@ void PDatastoreDefCacheKYT::_build(PDefWorkerFactoryKYT& factory) {
     semanticTypeList = nullptr;
     xdoClassCacheLoaded = 0;
     xdoClassList = nullptr;
+    itemTypeCacheLoaded = compTypeCacheLoaded = 0;
+    itemTypesById = compTypesById = nullptr;
+    itemTypesByName = compTypesByName = nullptr;
     keywordNamesByCode = nullptr;
     keywordCodesByName = nullptr;
     aclNamesByCode = nullptr;
@@ -193,7 +196,7 @@ void PDatastoreDefCacheKYT::clear() {
     _trace("+ PDatastoreDefCacheKYT::clear()");
     clearAttrCache();
     clearAttrGroupCache();
-    _itemTypes.clear();
+    clearItemTypeCache();
     _itemTypeViews.clear();
     _compTypes.clear();
     _compTypeViews.clear();

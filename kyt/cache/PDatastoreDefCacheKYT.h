@@ -6,10 +6,10 @@
 // stored-procedure workers, which call back into it on the same thread
 // while it holds its lock.
 //
-// Attributes, attribute groups, link types, semantic types, XDO
-// classifications, NLS keyword names and codes, name checks and events are
-// built here. PLACEHOLDER (marked below): item types, component types,
-// views, active views and the data-model calls still read through the
+// Attributes, attribute groups, item types, link types, semantic types,
+// XDO classifications, NLS keyword names and codes, name checks and events
+// are built here. PLACEHOLDER (marked below): component types, views,
+// active views and the data-model calls still read through the
 // definition-source interface until their own workers arrive.
 //
 // Ownership: a copy is a new object that the caller deletes. With readOnly
@@ -219,10 +219,36 @@ public:
     // events of that event code; else all. At most maxResults (0: all).
     tqCollection* listEvents(const char* name, long id, short maxResults);
 
-    // PLACEHOLDER: item types, component types and views, over the
-    // definition-source interface.
+    // Item types. With caching on the first request loads every item type
+    // with its component types in one worker call; a change goes to the
+    // worker first, then only that item type is read again by id.
     TQItemTypeDefKYT* getItemType(const char* name);
     TQItemTypeDefKYT* getItemType(long id);
+    tqCollection* listItemTypes();
+    long addItemType(tqEntityDef* itemType);
+    // A failure reaches the caller as a plain TQException.
+    void updateItemType(tqEntityDef* itemType);
+    void delItemType(TQItemTypeDefKYT* itemType);
+    void loadItemTypeCache();
+    void clearItemTypeCache();
+    int isItemTypeCacheLoaded();
+    // [0] item types by id, [1] component types by id; with caching on the
+    // maps are the cache's, else the caller's with every object.
+    TQAny* getCompTypeColls();
+    PKeyLongCollection* getItemTypeIDHashTable();
+    PKeyLongCollection* getCompTypeIDHashTable();
+    // Internal, under the lock of a calling operation.
+    void reloadItemTypeToCache(long itemTypeId, int removeOld, int reload);
+    void addToCache(TQComponentTypeDefKYT* def);
+    void removeFromCache(TQComponentTypeDefKYT* def);
+    void setFullyQualifiedNames(TQComponentTypeDefKYT* root);
+    void listSubEntities(TQComponentTypeDefKYT* parent, const char* prefix);
+    TQItemTypeDefKYT* getItemTypeObject(const char* name);
+    TQItemTypeDefKYT* getItemTypeObject(long itemTypeId);
+    tqCollection* getItemTypeClonedColl();
+
+    // PLACEHOLDER: component types and views, over the definition-source
+    // interface.
     TQItemTypeViewDefKYT* getItemTypeView(const char* name, int readOnly);
     TQItemTypeViewDefKYT* getItemTypeView(long id, int readOnly);
     // Kind 1: the item type with that id, else the item-type view; kind 2:
@@ -254,12 +280,13 @@ public:
     tqCollection* listForeignKeys(const char* compTypeName);
     tqCollection* listItemTypeRelations();
     tqCollection* listComponentTypeIndexes();
-    short getAccessModuleStatus(long itemTypeId, long componentViewId);
+    // Takes no lock.
+    short getAccessModuleStatus(long itemTypeId, long componentTypeId);
     void defineAutoLink(TQAutoLinkDefKYT* rule, short action);
     void defineEntity(tqEntityDef* entity, short action);
     long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action);
     void maintainTextIndexes(long componentTypeId, short operation);
-    short generateAccessModule(long componentTypeId);
+    long generateAccessModule(long componentTypeId);
     void defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action);
 
 private:
@@ -311,6 +338,12 @@ private:
     TQXDOClassificationDefKYT* _getXDOClassObject(long id);
     TQXDOClassificationDefKYT* _getXDOClassObject(const char* name);
     void _defineEventType(TQEventTypeDefKYT* eventType, short action, const char* function);
+
+    // Item types.
+    TQItemTypeDefKYT* _getItemType(const char* name, long id, int readOnly);
+    void _enterTree(TQComponentTypeDefKYT* def);
+    void _dropCompKeys(TQComponentTypeDefKYT* old);
+    void _reloadAfterChange(long itemTypeId);
 
     // Placeholder kinds.
     int _isCached();
@@ -369,9 +402,17 @@ private:
     // Objects that left the cache, freed by clear() and the destructor.
     std::vector<std::pair<void*, void (*)(void*)>> _retired;
 
+    int itemTypeCacheLoaded;
+    int compTypeCacheLoaded;
+    PKeyLongCollection* itemTypesById;
+    PKeyStringCollection* itemTypesByName;
+    PKeyLongCollection* compTypesById;
+    PKeyStringCollection* compTypesByName;
+    // Component types a look-up entered alone; the cache owns them.
+    std::vector<TQComponentTypeDefKYT*> _looseCompTypes;
+
     // Placeholder kinds.
     PDefSourceKYT* _sourceImpl;
-    PDefTableKYT<TQItemTypeDefKYT> _itemTypes;
     PDefTableKYT<TQItemTypeViewDefKYT> _itemTypeViews;
     PDefTableKYT<TQComponentTypeDefKYT> _compTypes;
     PDefTableKYT<TQComponentTypeViewDefKYT> _compTypeViews;

@@ -2,7 +2,9 @@
 // calls, over the definition-source interface until their workers arrive.
 #include "PDatastoreDefCacheKYT.h"
 
+#include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "PClsEnvKYT.h"
 #include "PDefSourceKYT.h"
@@ -33,15 +35,6 @@ struct ByName {
 
 // The default view of an item type carries the item type's id.
 int isDefaultView(TQItemTypeViewDefKYT* view) { return view->getIntId() == view->getItemTypeId(); }
-
-int keepsItemTypeId(long filter, long id) {
-    switch (filter) {
-        case 2: return 1;
-        case 3: return id < 1000;
-        case 4: return id >= 300 && id <= 304;
-        default: return id >= 1000;
-    }
-}
 
 TQString* nameArray(const std::vector<TQString>& names, long& count) {
     count = static_cast<long>(names.size());
@@ -96,16 +89,6 @@ tqCollection* PDatastoreDefCacheKYT::_copies(PDefTableKYT<T>& cached, tqCollecti
     return PDefCollectionKYT::collect(copies);
 }
 
-TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemType(const char* name) {
-    return _find(_itemTypes, &PDefSourceKYT::readItemTypes,
-                 ByName{name}, 0);
-}
-
-TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemType(long id) {
-    return _find(_itemTypes, &PDefSourceKYT::readItemTypes, [id](TQItemTypeDefKYT* d) { return d->getIntId() == id; },
-                 0);
-}
-
 TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getItemTypeView(const char* name, int readOnly) {
     return _find(_itemTypeViews, &PDefSourceKYT::readItemTypeViews,
                  ByName{name}, readOnly);
@@ -118,9 +101,8 @@ TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getItemTypeView(long id, int readOn
 
 tqEntityDef* PDatastoreDefCacheKYT::retrieveEntityInternal(long id, int kind, int readOnly) {
     if (kind == 1) {
-        tqEntityDef* itemType = _find(_itemTypes, &PDefSourceKYT::readItemTypes,
-                                      [id](TQItemTypeDefKYT* d) { return d->getIntId() == id; }, readOnly);
-        if (itemType != nullptr) return itemType;
+        Call call(this);
+        if (tqEntityDef* itemType = _getItemType(nullptr, id, readOnly)) return itemType;
     }
     return getItemTypeView(id, readOnly);
 }
@@ -132,31 +114,29 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypes(const TQNVPair* options, long
     // the server side does not offer yet; every item type is listed.
     Call call(this);
     const int caching = _isCached();
-    PDefTableKYT<TQItemTypeDefKYT> scratchTypes;
-    PDefTableKYT<TQItemTypeViewDefKYT> scratchViews;
-    const auto& types = _table(_itemTypes, scratchTypes, &PDefSourceKYT::readItemTypes, caching).all();
-    const std::vector<TQItemTypeViewDefKYT*>* views = nullptr;
-    if (kind != 1) views = &_table(_itemTypeViews, scratchViews, &PDefSourceKYT::readItemTypeViews, caching).all();
+    std::vector<TQItemTypeDefKYT*> types;
+    tqCollection* listed = listItemTypes();
+    PDefCollectionKYT::forEach<tqEntityDef>(listed, [&](tqEntityDef* e) { types.push_back(static_cast<TQItemTypeDefKYT*>(e)); });
+    delete listed;
     std::vector<TQComponentTypeDefKYT*> out;
-    for (TQItemTypeDefKYT* type : types) {
-        if (kind != 2) out.push_back(type->clone());
-        if (views == nullptr) continue;
-        for (TQItemTypeViewDefKYT* view : *views)
-            if (view->getItemTypeId() == type->getIntId() && !isDefaultView(view)) out.push_back(view->clone());
+    try {
+        PDefTableKYT<TQItemTypeViewDefKYT> scratchViews;
+        const std::vector<TQItemTypeViewDefKYT*>* views = nullptr;
+        if (kind != 1) views = &_table(_itemTypeViews, scratchViews, &PDefSourceKYT::readItemTypeViews, caching).all();
+        for (TQItemTypeDefKYT*& type : types) {
+            const long typeId = type->getIntId();
+            if (kind != 2) out.push_back(std::exchange(type, nullptr));
+            if (views == nullptr) continue;
+            for (TQItemTypeViewDefKYT* view : *views)
+                if (view->getItemTypeId() == typeId && !isDefaultView(view)) out.push_back(view->clone());
+        }
+    } catch (...) {
+        for (TQItemTypeDefKYT* type : types) delete type;
+        for (TQComponentTypeDefKYT* made : out) delete made;
+        throw;
     }
+    for (TQItemTypeDefKYT* type : types) delete type;
     return PDefCollectionKYT::collect(out);
-}
-
-TQString* PDatastoreDefCacheKYT::listItemTypeNames(long filter, long& count) {
-    Call call(this);
-    PDefTableKYT<TQItemTypeDefKYT> scratch;
-    // A loaded map answers whatever the option says now.
-    PDefTableKYT<TQItemTypeDefKYT>& table =
-        _itemTypes.loaded() ? _itemTypes : _table(_itemTypes, scratch, &PDefSourceKYT::readItemTypes, 0);
-    std::vector<TQString> names;
-    for (TQItemTypeDefKYT* type : table.all())
-        if (keepsItemTypeId(filter, type->getIntId())) names.push_back(type->getName());
-    return nameArray(names, count);
 }
 
 TQString* PDatastoreDefCacheKYT::listItemTypeViewNames(long filter, long itemTypeId, long& count) {
@@ -247,50 +227,43 @@ void PDatastoreDefCacheKYT::maintainTextIndexes(long componentTypeId, short oper
     _source("PDatastoreDefCacheKYT::maintainTextIndexes").maintainTextIndexes(componentTypeId, operation);
 }
 
-short PDatastoreDefCacheKYT::generateAccessModule(long componentTypeId) {
-    Call call(this);
-    return _source("PDatastoreDefCacheKYT::generateAccessModule").generateAccessModule(componentTypeId);
-}
-
 void PDatastoreDefCacheKYT::defineAutoLink(TQAutoLinkDefKYT* rule, short action) {
     Call call(this);
     _source("PDatastoreDefCacheKYT::defineAutoLink").defineAutoLink(rule, action);
 }
 
-short PDatastoreDefCacheKYT::getAccessModuleStatus(long itemTypeId, long componentViewId) {
-    Call call(this);
-    return _source("PDatastoreDefCacheKYT::getAccessModuleStatus").readAccessModuleStatus(itemTypeId, componentViewId);
-}
-
 void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {
     Call call(this);
     auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity);
-    if (action == PDefSourceKYT::ADD && itemType != nullptr) {
-        // Refused before anything reaches the server.
-        located(__FILE__, "PDatastoreDefCacheKYT::addItemType", __LINE__, [&] {
-            if (itemType->isTextSearchable() && !_textSearchEnabled())
-                raiseKYT<TQUsageError>(5206, "", "PDatastoreDefCacheKYT::addItemType", __FILE__, __LINE__);
-            isValidCompType(itemType);
-        });
+    if (itemType != nullptr) {
+        if (action == PDefSourceKYT::ADD) addItemType(itemType);
+        else if (action == PDefSourceKYT::UPDATE) updateItemType(itemType);
+        else delItemType(itemType);
+        _itemTypeViews.clear();
+        _compTypes.clear();
+        return;
     }
     _source("PDatastoreDefCacheKYT::defineEntity").defineEntity(entity, action);
-    _itemTypes.clear();
     _itemTypeViews.clear();
     _compTypes.clear();
+    // A changed component type or view: only its item type is read again.
+    auto* comp = dynamic_cast<TQComponentTypeDefKYT*>(entity);
+    if (comp != nullptr && itemTypeCacheLoaded && _isCached()) _reloadAfterChange(comp->getItemTypeId());
 }
 
 void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) {
     Call call(this);
     const int caching = _isCached();
-    PDefTableKYT<TQItemTypeDefKYT> scratch;
-    PDefTableKYT<TQItemTypeDefKYT>& types = _table(_itemTypes, scratch, &PDefSourceKYT::readItemTypes, caching);
     const long sourceId = relation->getSourceItemTypeID();
-    TQItemTypeDefKYT* source = sourceId >= 1 ? types.find([sourceId](TQItemTypeDefKYT* d) { return d->getIntId() == sourceId; })
-                                             : types.findNamed(relation->getSourceItemTypeName());
+    const TQString sourceName = relation->getSourceItemTypeName();
+    TQItemTypeDefKYT* source = sourceId >= 1 ? _getItemType(nullptr, sourceId, 1) : _getItemType(sourceName, -1, 1);
+    // Read-only answers are the cache's own with caching on, new otherwise.
+    std::unique_ptr<TQItemTypeDefKYT> owned(caching ? nullptr : source);
     if ((source == nullptr && caching) || (source != nullptr && source->getClassification() != 2))
         raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation", __FILE__, __LINE__);
+    const long changedId = source != nullptr ? source->getItemTypeId() : sourceId;
     _source("PDatastoreDefCacheKYT::defineItemTypeRelation").defineItemTypeRelation(relation, action);
-    _itemTypes.clear();
+    if (itemTypeCacheLoaded && caching) _reloadAfterChange(changedId);
 }
 
 // Component-type views and active views.
@@ -388,8 +361,9 @@ TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveItemTypeView(const char* n
         int match = PDefNameKYT::key(view->getName()) == wanted;
         // With caching on, a view's name also stands for its item type.
         if (!match && caching)
-            if (TQItemTypeDefKYT* type = _itemTypes.find([id](TQItemTypeDefKYT* t) { return t->getIntId() == id; }))
-                match = PDefNameKYT::key(type->getName()) == wanted;
+            if (itemTypesById != nullptr)
+                if (auto* type = static_cast<TQItemTypeDefKYT*>(itemTypesById->elementWithKey(id)))
+                    match = PDefNameKYT::key(type->getName()) == wanted;
         if (match) return readOnly ? view : view->clone();
     }
     return nullptr;

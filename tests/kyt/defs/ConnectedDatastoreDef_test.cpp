@@ -75,10 +75,12 @@ TEST_F(ConnectedDefsTest, ReadOnlyFormsRefuseAnUnknownCachingValue) {
 TEST_F(ConnectedDefsTest, CachingOnReachesTheStoreOnceOffEveryTime) {
     caching(1);
     for (int i = 0; i < 3; ++i) delete def().getEntity("Policy");
-    EXPECT_EQ(store.calls("readItemTypes"), 1);
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 1);
+    EXPECT_EQ(store.calls("getItemType"), 0);
     caching(0);
     for (int i = 0; i < 3; ++i) delete def().getEntity("Policy");
-    EXPECT_EQ(store.calls("readItemTypes"), 4);
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 1);
+    EXPECT_EQ(store.calls("getItemType"), 3);
 }
 
 TEST_F(ConnectedDefsTest, ADisconnectedDatastoreRefusesReads) {

@@ -71,7 +71,7 @@ void expectRefused(ConnectedDefsOn<Server>& t, tqDatastore* ds, TQDatastoreDefKY
     const Refusal r = refusalOf([&] { def.add(&tree.root); });
     EXPECT_EQ(r.id, id) << added;
     EXPECT_NE(r.text.find(":" + added), std::string::npos) << r.text;
-    EXPECT_EQ(store.calls("defineEntity"), 0);
+    EXPECT_EQ(store.calls("addItemType"), 0);
 }
 
 class OracleServer : public kyttest::ConnectTest {
@@ -115,7 +115,7 @@ TEST_F(ConnectedDefsTest, AnItemTypeIsCheckedWholeBeforeAnythingIsSent) {
     good.part->addAttr(attr(&ds(), "KYTMARK", 30, 1));  // a system attribute flagged for users
     good.root.addAttr(attr(&ds(), "SELECT", 1320));       // a reserved word only on Oracle
     def().add(&good.root);
-    EXPECT_EQ(store.calls("defineEntity"), 1);
+    EXPECT_EQ(store.calls("addItemType"), 1);
 }
 
 TEST_F(OracleDefsTest, AnOracleReservedWordIsRefusedAsAnAttributeName) {

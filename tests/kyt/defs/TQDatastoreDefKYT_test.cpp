@@ -146,7 +146,7 @@ TEST_F(DefsTest, CachingOnReachesTheStoreOnceOffEveryTime) {
 TEST_F(DefsTest, AFailedReadIsRaisedAndTheNextOneLoads) {
     fillModel();
     TQDatastoreDefKYT def(&ds);
-    store.failOnce("readItemTypes");
+    store.failOnce("retrieveCompTypeColls");
     EXPECT_EQ(errorOf<TQDatastoreError>([&] { def.getEntity("Claim"); }), 9999u);
     tqEntityDef* claim = def.getEntity("Claim");
     ASSERT_NE(claim, nullptr);

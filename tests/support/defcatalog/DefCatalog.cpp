@@ -1,6 +1,7 @@
 #include "DefCatalog.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "PDatastoreDefCacheKYT.h"
 #include "PDatastoreDefImpKYT.h"
@@ -10,6 +11,11 @@
 #include "PVector.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
+#include "TQComponentTypeAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQException.h"
+#include "TQItemTypeDefKYT.h"
+#include "PThrow.h"
 #include "TQEventDefKYT.h"
 #include "TQEventTypeDefKYT.h"
 #include "TQLinkTypeDefKYT.h"
@@ -516,7 +522,219 @@ private:
     DefStore& _s;
 };
 
+// Item types with their component-type trees, read from the store's item
+// type, component type and member records as one item-type read brings
+// them.
+class ItemTypes : public PItemTypeDefImpKYT {
+public:
+    ItemTypes(tqDatastore* ds, PDatastoreDefCacheKYT* cache, DefStore& s) : PItemTypeDefImpKYT(ds, cache), _s(s) {}
+
+    TQAny* retrieveCompTypeColls() override {
+        _s.enter("retrieveCompTypeColls");
+        if (_cache->isItemTypeCacheLoaded()) _cache->clearItemTypeCache();
+        const int off = !_cache->cacheIsOn();
+        std::unique_ptr<PTempAttrDefCacheKYT> attrs(off ? _cache->createTempAttrDefCache() : nullptr);
+        std::unique_ptr<PTempAttrGroupDefCacheKYT> groups(off ? _cache->createTempAttrGroupDefCache() : nullptr);
+        if (_s.itemTypes.empty()) raise(3854);
+        auto* types = new PKeyLongCollection(0, 1);
+        auto* comps = new PKeyLongCollection(0, 1);
+        for (auto& r : _s.itemTypes) {
+            TQItemTypeDefKYT* t = tree(r);
+            types->add(t, r.id);
+            enterTree(comps, t);
+        }
+        auto* out = new TQAny[2];
+        out[0] = TQAny(static_cast<void*>(types));
+        out[1] = TQAny(static_cast<void*>(comps));
+        return out;
+    }
+    TQItemTypeDefKYT* getItemType(const char* name) override {
+        _s.enter("getItemType");
+        for (auto& r : _s.itemTypes)
+            if (r.name == server(name)) return tree(r);
+        return nullptr;
+    }
+    TQItemTypeDefKYT* getItemType(long id) override {
+        _s.enter("getItemType");
+        for (auto& r : _s.itemTypes)
+            if (r.id == id) return tree(r);
+        return nullptr;
+    }
+    TQSequentialCollection* listItemTypes() override {
+        _s.enter("listItemTypes");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _s.itemTypes) PDefCollectionKYT::add<tqEntityDef>(c, tree(r));
+        return c;
+    }
+    TQSequentialCollection* listItemTypes(TQNVPair*, long*) override { return listItemTypes(); }
+    TQString* listItemTypeNames(long filter, long* count) override {
+        _s.enter("listItemTypeNames");
+        std::vector<std::string> names;
+        for (auto& r : _s.itemTypes) {
+            const bool admits = filter == 2   ? true
+                                : filter == 3 ? r.id < 1000
+                                : filter == 4 ? r.classification == 3
+                                              : r.id >= 1000;
+            if (admits) names.push_back(r.name);
+        }
+        *count = static_cast<long>(names.size());
+        if (names.empty()) return nullptr;
+        TQString* out = new TQString[names.size()];
+        for (size_t i = 0; i < names.size(); ++i) out[i] = names[i].c_str();
+        return out;
+    }
+    long addItemType(TQItemTypeDefKYT* t) override {
+        enterChange("addItemType", 1, t);
+        long id = 999;
+        for (auto& r : _s.itemTypes) id = std::max(id, r.id);
+        for (auto& r : _s.compTypes) id = std::max(id, r.id);
+        ++id;
+        t->setIntId(id);
+        t->setComponentTypeId(id);
+        _s.itemTypes.push_back({id, server(t->getName()), t->getClassification()});
+        store(t, id, 0, id);
+        if (_cache->isItemTypeKeywordsLoaded()) {
+            _cache->addToKeywordCache(2, id, t->getName());
+            _cache->addToKeywordCache(18, id, t->getName());
+        }
+        return id;
+    }
+    void updateItemType(TQItemTypeDefKYT* t) override {
+        enterChange("updateItemType", 2, t);
+        const long id = t->getIntId();
+        for (auto& r : _s.itemTypes)
+            if (r.id == id) {
+                r.name = server(t->getName());
+                r.classification = t->getClassification();
+            }
+        forget(id);
+        store(t, id, 0, id);
+    }
+    void delItemType(TQItemTypeDefKYT* t) override {
+        enterChange("delItemType", 3, t);
+        const long id = t->getIntId();
+        std::erase_if(_s.itemTypes, [&](const ItemType& r) { return r.id == id; });
+        forget(id);
+        if (_cache->isItemTypeKeywordsLoaded()) _cache->removeFromKeywordCache(2, id, t->getName());
+    }
+    long generateAccessModule(long compTypeId) override {
+        _s.enter("generateAccessModule");
+        _s.defines.push_back("generateAccessModule " + std::to_string(compTypeId));
+        return 0;
+    }
+    short getAccessModuleStatus(long, long) override {
+        _s.enter("getAccessModuleStatus");
+        return _s.accessModuleStatus;
+    }
+
+private:
+    [[noreturn]] static void raise(unsigned long id) {
+        vloRaise<TQException>(TQString("scripted catalogue refusal"), id, PThrowSite{__FILE__, "ItemTypes", __LINE__});
+    }
+    // Changes are recorded as the define procedure receives them.
+    void enterChange(const char* call, int action, TQItemTypeDefKYT* t) {
+        _s.enter(call);
+        _s.defines.push_back("defineEntity " + std::to_string(action) + " " + str(t->getName()));
+    }
+    // The component types of an item type leave the store with their members.
+    void forget(long itemTypeId) {
+        std::vector<std::string> names;
+        for (auto& r : _s.compTypes)
+            if (r.itemTypeId == itemTypeId) names.push_back(r.name);
+        std::erase_if(_s.compTypes, [&](const CompType& r) { return r.itemTypeId == itemTypeId; });
+        std::erase_if(_s.compAttrs, [&](const CompAttr& r) {
+            return std::find(names.begin(), names.end(), r.compType) != names.end();
+        });
+    }
+    // The tree as the server keeps it: new ids for new children.
+    void store(TQComponentTypeDefKYT* c, long id, long parentId, long itemTypeId) {
+        _s.compTypes.push_back({id, itemTypeId, server(c->getName()), parentId});
+        tqCollection* attrs = c->getAttrs(90);
+        PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) {
+            auto* attr = static_cast<TQAttrDefKYT*>(a);
+            _s.compAttrs.push_back({server(c->getName()), attr->getIntId(), server(attr->getName()),
+                                    attr->getGroupMemberId()});
+        });
+        delete attrs;
+        for (TQComponentTypeDefKYT* child : c->getSubEntitiesFromMemory()) {
+            long childId = child->getComponentTypeId();
+            if (childId < 1) {
+                childId = 999;
+                for (auto& r : _s.compTypes) childId = std::max(childId, r.id);
+                ++childId;
+                child->setComponentTypeId(childId);
+            }
+            store(child, childId, id, itemTypeId);
+        }
+    }
+    TQItemTypeDefKYT* tree(const ItemType& r) {
+        auto* t = new TQItemTypeDefKYT(datastore());
+        t->setName(r.name.c_str());
+        t->setIntId(r.id);
+        t->setComponentTypeId(r.id);
+        t->setClassification(r.classification);
+        fill(t, r.id, r.id);
+        return t;
+    }
+    void fill(TQComponentTypeDefKYT* c, long id, long itemTypeId) {
+        const std::string name = str(c->getName());
+        for (auto& a : _s.compAttrs)
+            if (a.compType == name && a.group.empty()) {
+                auto* d = new TQAttrDefKYT(datastore());
+                d->setName(a.name.c_str());
+                d->setIntId(a.id);
+                d->setGroupMemberId(a.memberId == -1 ? a.id : a.memberId);
+                d->setAttrGroupMemberName(a.name.c_str());
+                c->addAttr(d);
+            }
+        for (auto& g : _s.compGroups)
+            if (g.compType == name) {
+                auto* group = new TQComponentTypeAttrGroupDefKYT(datastore());
+                group->setName(g.name.c_str());
+                group->setID(g.id);
+                group->setComponentTypeId(id);
+                group->setComponentTypeName(name.c_str());
+                group->setEntityId(itemTypeId);
+                for (auto& m : _s.groupMembers)
+                    if (m.group == g.name) {
+                        auto* a = new TQAttrDefKYT(datastore());
+                        a->setAttrGroupMemberName(m.member.c_str());
+                        a->setGroupMemberId(m.id);
+                        a->setIntId(g.id * 65536 + m.id);
+                        group->addAttr(a);
+                    }
+                group->setRetrieved(1);
+                c->addAttrGroup(group);
+            }
+        for (auto& r : _s.compTypes)
+            if (r.itemTypeId == itemTypeId && r.parentId == id && r.id != id) {
+                auto* child = new TQComponentTypeDefKYT(datastore());
+                child->setName(r.name.c_str());
+                child->setComponentTypeId(r.id);
+                child->setItemTypeId(itemTypeId);
+                child->setParentId(id);
+                child->setComponentTypeClass(r.compClass);
+                fill(child, r.id, itemTypeId);
+                child->setSubEntityRetrieved(1);
+                c->addSubEntity(child);
+            }
+        c->setEntityAttrRetrieved(1);
+        c->setEntityAttrGroupRetrieved(1);
+        c->setSubEntityRetrieved(1);
+    }
+    static void enterTree(PKeyLongCollection* comps, TQComponentTypeDefKYT* c) {
+        if (comps->elementWithKey(c->getComponentTypeId()) == nullptr) comps->add(c, c->getComponentTypeId());
+        for (TQComponentTypeDefKYT* child : c->getSubEntitiesFromMemory()) enterTree(comps, child);
+    }
+    tqDatastore* datastore() { return _datastore; }
+    DefStore& _s;
+};
+
 }  // namespace
+
+PItemTypeDefImpKYT* Factory::makeItemTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) {
+    return new ItemTypes(datastore, cache, _store);
+}
 
 PLinkTypeDefImpKYT* Factory::makeLinkTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) {
     return new LinkTypes(datastore, cache, _store);
