@@ -33,6 +33,7 @@ suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|Ma
 suites+='|TxManagerTest|IdleWatchdogTest|DefsTest|TextIndexThreadsTest'
 suites+='|FedDisconnectTest'
 suites+='|CacheTest|CacheThroughDefTest'
+suites+='|ItemTypeCacheTest'
 
 # Tests kept out, one line each with the reason.
 excluded=(

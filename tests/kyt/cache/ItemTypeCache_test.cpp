@@ -1,0 +1,186 @@
+// Item types in the cache: one worker read fills item types and component
+// types, qualified attribute names are set as they enter, a change reads
+// only the changed item type again, and whatever leaves is retired so that
+// read-only holders on other threads keep a readable object.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "CacheFixture.h"
+#include "ErrorOf.h"
+#include "PDefCollectionKYT.h"
+#include "TQAttrDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQException.h"
+#include "TQItemTypeDefKYT.h"
+
+using namespace cachetest;
+using vlotest::errorOf;
+
+namespace {
+
+// Attributes keep a qualified name apart from their name once they declare
+// their own setter; before that the cache writes none.
+constexpr bool kQualifiedNames =
+    !std::is_same_v<decltype(&TQAttrDefKYT::setQualifiedName), void (tqAttrDef::*)(const char*)>;
+const std::vector<std::string> kTreeNames =
+    kQualifiedNames ? std::vector<std::string>{"A=A", "B=C/B", "E=C/D/E", "F="}
+                    : std::vector<std::string>{"A=A", "B=B", "E=E", "F=F"};
+
+class ItemTypeCacheTest : public CacheTest {
+protected:
+    void SetUp() override {
+        CacheTest::SetUp();
+        store.itemTypes = {{200, "KYTSYS"}, {300, "KYTP0", 3}, {304, "KYTP4", 3}, {1000, "Claim"}, {1001, "Policy"}};
+        store.compTypes = {{1000, 1000, "Claim"}, {1010, 1000, "C", 1000}, {1011, 1000, "D", 1010},
+                           {500, 1000, "Low", 1000}, {1001, 1001, "Policy"}};
+        store.compAttrs = {{"Claim", 1100, "A"}, {"C", 1101, "B"}, {"D", 1102, "E"}, {"Low", 1103, "F"}};
+    }
+
+    // The qualified name of each user attribute of the tree, by name.
+    static void qualifiedNames(TQComponentTypeDefKYT* c, std::vector<std::string>& out) {
+        tqCollection* attrs = c->getAttrs();
+        PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) {
+            out.push_back(str(a->getName()) + "=" + str(a->getQualifiedName()));
+        });
+        delete attrs;
+        for (TQComponentTypeDefKYT* child : c->getSubEntitiesFromMemory()) qualifiedNames(child, out);
+    }
+    TQItemTypeDefKYT* held(long id) {
+        return dynamic_cast<TQItemTypeDefKYT*>(cache->retrieveEntityInternal(id, 1, 1));
+    }
+};
+
+}  // namespace
+
+TEST_F(ItemTypeCacheTest, OneReadFillsItemTypesAndComponentTypesWithQualifiedNames) {
+    std::unique_ptr<TQItemTypeDefKYT> claim(cache->getItemType("Claim"));
+    ASSERT_NE(claim, nullptr);
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 1);
+    const long calls = store.totalCalls();
+    std::unique_ptr<TQItemTypeDefKYT> policy(cache->getItemType(1001L));
+    ASSERT_NE(policy, nullptr);
+    EXPECT_NE(held(1000), nullptr);
+    EXPECT_NE(held(1000), claim.get());  // a copy, not the cache's object
+    PKeyLongCollection* comps = cache->getCompTypeIDHashTable();
+    for (long id : {1000L, 1010L, 1011L, 500L, 1001L}) EXPECT_NE(comps->elementWithKey(id), nullptr) << id;
+    EXPECT_EQ(store.totalCalls(), calls);
+
+    std::vector<std::string> names;
+    qualifiedNames(held(1000), names);
+    EXPECT_EQ(names, kTreeNames);  // below 1000: untouched
+
+    long count = 0;
+    TQString* listed = cache->listItemTypeNames(4, count);
+    EXPECT_EQ(namesOf(listed, count), (std::vector<std::string>{"KYTP0", "KYTP4"}));
+    listed = cache->listItemTypeNames(3, count);
+    EXPECT_EQ(namesOf(listed, count), (std::vector<std::string>{"KYTSYS", "KYTP0", "KYTP4"}));
+    listed = cache->listItemTypeNames(114, count);
+    EXPECT_EQ(namesOf(listed, count), (std::vector<std::string>{"Claim", "Policy"}));
+    ds.caching = 0;  // a loaded map answers whatever the option says now
+    listed = cache->listItemTypeNames(2, count);
+    EXPECT_EQ(count, 5);
+    delete[] listed;
+    EXPECT_EQ(store.totalCalls(), calls);
+
+    std::unique_ptr<TQItemTypeDefKYT> direct(cache->getItemType("Claim"));  // caching off: the worker
+    EXPECT_EQ(store.calls("getItemType"), 1);
+}
+
+TEST_F(ItemTypeCacheTest, AChangeReadsOnlyThatItemTypeAgainAndAFailedUpdateReloads) {
+    TQItemTypeDefKYT* before = held(1000);
+    ASSERT_NE(before, nullptr);
+    std::unique_ptr<TQItemTypeDefKYT> claim(cache->getItemType(1000L));
+    claim->setName("Claims");
+    cache->updateItemType(claim.get());
+    EXPECT_EQ(store.calls("getItemType"), 1);
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 1);
+    TQItemTypeDefKYT* after = held(1000);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(str(before->getName()), "Claim");  // retired, still readable
+    EXPECT_EQ(str(after->getName()), "Claims");
+    std::vector<std::string> names;
+    qualifiedNames(after, names);
+    EXPECT_EQ(names, kTreeNames);
+
+    TQItemTypeDefKYT memo(&ds);
+    memo.setName("Memo");
+    const long id = cache->addItemType(&memo);
+    EXPECT_EQ(store.calls("getItemType"), 2);
+    std::unique_ptr<TQItemTypeDefKYT> added(cache->getItemType("Memo"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->getItemTypeId(), id);
+    EXPECT_EQ(store.calls("getItemType"), 2);
+
+    store.failOnce("updateItemType");
+    bool plain = false;
+    try {
+        cache->updateItemType(claim.get());
+    } catch (const TQException& e) {
+        plain = typeid(e) == typeid(TQException);
+    }
+    EXPECT_TRUE(plain);
+    EXPECT_EQ(store.calls("getItemType"), 3);  // what the server has now
+}
+
+TEST_F(ItemTypeCacheTest, DeletingWithAStaleDefinitionLeavesNoEntryOfTheCachedTree) {
+    ASSERT_NE(held(1000), nullptr);
+    TQItemTypeDefKYT stale(&ds);  // no component types below it
+    stale.setName("Claim");
+    stale.setIntId(1000);
+    cache->delItemType(&stale);
+    PKeyLongCollection* comps = cache->getCompTypeIDHashTable();
+    for (long id : {1000L, 1010L, 1011L, 500L}) EXPECT_EQ(comps->elementWithKey(id), nullptr) << id;
+    EXPECT_EQ(cache->getItemTypeIDHashTable()->elementWithKey(1000), nullptr);
+    EXPECT_EQ(cache->getItemType("Claim"), nullptr);
+    cache->clear();
+}
+
+TEST_F(ItemTypeCacheTest, AFailedLoadLeavesTheKindEmptyAndTheNextOneLoads) {
+    store.itemTypes.push_back({1002, "Policy"});
+    std::string refused;
+    try {
+        delete cache->getItemType("Claim");
+    } catch (const TQUsageError& e) {
+        refused = e.text(0);
+    }
+    EXPECT_NE(refused.find("PAV0306A"), std::string::npos) << refused;
+    EXPECT_EQ(cache->isItemTypeCacheLoaded(), 0);
+    store.itemTypes.pop_back();
+    std::unique_ptr<TQItemTypeDefKYT> claim(cache->getItemType("Claim"));
+    EXPECT_NE(claim, nullptr);
+    EXPECT_EQ(cache->isItemTypeCacheLoaded(), 1);
+    ds.caching = 2;
+    EXPECT_EQ(errorOf<TQUsageError>([&] { delete cache->getItemType("Claim"); }), 313u);
+}
+
+TEST_F(ItemTypeCacheTest, ReadOnlyItemTypesStayReadableWhileAnotherThreadUpdatesThem) {
+    ASSERT_NE(held(1000), nullptr);
+    std::atomic<bool> done{false};
+    std::atomic<long> reads{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            while (!done) {
+                TQItemTypeDefKYT* t = held(1000);
+                if (t == nullptr) continue;
+                std::vector<std::string> names;
+                qualifiedNames(t, names);
+                if (names.size() == 4 && str(t->getName()).rfind("Claim", 0) == 0) ++reads;
+            }
+        });
+    for (int round = 0; round < 20; ++round) {
+        std::unique_ptr<TQItemTypeDefKYT> copy(cache->getItemType(1000L));
+        copy->setName(round % 2 ? "Claim" : "ClaimB");
+        cache->updateItemType(copy.get());
+    }
+    done = true;
+    for (auto& t : readers) t.join();
+    EXPECT_GT(reads.load(), 0);
+    cache->clear();  // no reader left: the retired trees go
+}
