@@ -38,6 +38,22 @@ long PItemTypeDefImpKYT::generateAccessModule(long) { notAvailable("PItemTypeDef
 short PItemTypeDefImpKYT::getAccessModuleStatus(long, long) {
     notAvailable("PItemTypeDefImpKYT::getAccessModuleStatus");
 }
+TQComponentTypeDefKYT* PItemTypeDefImpKYT::getCompType(const char*) { notAvailable("PItemTypeDefImpKYT::getCompType"); }
+TQComponentTypeDefKYT* PItemTypeDefImpKYT::getCompType(long) { notAvailable("PItemTypeDefImpKYT::getCompType"); }
+tqCollection* PItemTypeDefImpKYT::listCompTypes() { notAvailable("PItemTypeDefImpKYT::listCompTypes"); }
+TQString* PItemTypeDefImpKYT::listCompTypeNames(long, long*) { notAvailable("PItemTypeDefImpKYT::listCompTypeNames"); }
+tqCollection* PItemTypeDefImpKYT::listCompTypeAttrs(const char*) { notAvailable("PItemTypeDefImpKYT::listCompTypeAttrs"); }
+tqCollection* PItemTypeDefImpKYT::listComponentTypeAttrsInGroup(const char*) {
+    notAvailable("PItemTypeDefImpKYT::listComponentTypeAttrsInGroup");
+}
+tqCollection* PItemTypeDefImpKYT::listCompTypeAttrGroups(const char*) {
+    notAvailable("PItemTypeDefImpKYT::listCompTypeAttrGroups");
+}
+tqCollection* PItemTypeDefImpKYT::listChildCompTypes(long) { notAvailable("PItemTypeDefImpKYT::listChildCompTypes"); }
+long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT*, int) { notAvailable("PItemTypeDefImpKYT::addCompType"); }
+void PItemTypeDefImpKYT::delCompType(tqEntityDef*) { notAvailable("PItemTypeDefImpKYT::delCompType"); }
+int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateCompType"); }
+void PItemTypeDefImpKYT::clearUpdateVariables() {}
 
 PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
                                                PItemTypeDefImpKYT* itemTypes)

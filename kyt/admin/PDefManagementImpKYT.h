@@ -15,7 +15,9 @@
 class PDatastoreDefCacheKYT;
 class PDatastoreDefImpKYT;
 class TQAny;
+class TQComponentTypeDefKYT;
 class TQItemTypeDefKYT;
+class tqEntityDef;
 class TQLinkTypeDefKYT;
 class TQNVPair;
 class TQSemanticTypeDefKYT;
@@ -49,6 +51,23 @@ public:
     virtual void delItemType(TQItemTypeDefKYT* itemType);
     virtual long generateAccessModule(long componentTypeId);
     virtual short getAccessModuleStatus(long itemTypeId, long componentTypeId);
+
+    // Component types: new objects (a root answers its item type), null
+    // when nothing matches.
+    virtual TQComponentTypeDefKYT* getCompType(const char* name);
+    virtual TQComponentTypeDefKYT* getCompType(long componentTypeId);
+    virtual tqCollection* listCompTypes();
+    // 112 all, 113 ids below 1000 or children of class 1 or 2, other class 0
+    // or roots of class 1 or 2 with ids of 1000 and up.
+    virtual TQString* listCompTypeNames(long filter, long* count);
+    virtual tqCollection* listCompTypeAttrs(const char* compTypeName);
+    virtual tqCollection* listComponentTypeAttrsInGroup(const char* name);
+    virtual tqCollection* listCompTypeAttrGroups(const char* compTypeName);
+    virtual tqCollection* listChildCompTypes(long componentTypeId);
+    virtual long addCompType(TQComponentTypeDefKYT* compType, int generate);
+    virtual void delCompType(tqEntityDef* compType);
+    virtual int updateCompType(TQComponentTypeDefKYT* compType);
+    virtual void clearUpdateVariables();
 
 protected:
     tqDatastore* _datastore;

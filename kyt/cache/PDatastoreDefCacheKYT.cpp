@@ -198,7 +198,6 @@ void PDatastoreDefCacheKYT::clear() {
     clearAttrGroupCache();
     clearItemTypeCache();
     _itemTypeViews.clear();
-    _compTypes.clear();
     _compTypeViews.clear();
     clearLinkTypeCache();
     clearSemanticTypeCache();

@@ -247,8 +247,28 @@ public:
     TQItemTypeDefKYT* getItemTypeObject(long itemTypeId);
     tqCollection* getItemTypeClonedColl();
 
-    // PLACEHOLDER: component types and views, over the definition-source
-    // interface.
+    // Component types, answered from the maps the item-type load fills. A
+    // miss fetched from the worker is entered alone and owned by the cache.
+    TQComponentTypeDefKYT* getCompType(const char* name, int readOnly);
+    TQComponentTypeDefKYT* getCompType(long id, int readOnly);
+    tqCollection* listCompTypes();
+    TQString* listCompTypeNames(long filter, long& count);
+    tqCollection* listCompTypeAttrs(const char* compTypeName);
+    tqCollection* listCompTypeAttrGroups(const char* compTypeName);
+    tqCollection* listComponentTypeAttrsInGroup(const char* name);
+    tqCollection* listChildCompTypes(long parentId);
+    TQString* listChildCompTypeNames(long parentId, long& count);
+    TQComponentTypeDefKYT* retrieveChildCompType(long parentId, const char* name);
+    long addCompType(TQComponentTypeDefKYT* compType);
+    void delCompType(tqEntityDef* compType);
+    // A failure reaches the caller as a plain TQException.
+    int updateCompType(tqEntityDef* compType);
+    tqCollection* getCompTypeColl();
+    TQComponentTypeDefKYT* getCompTypeObject(const char* name);
+    TQComponentTypeDefKYT* getCompTypeObject(long componentTypeId);
+    tqCollection* getCompTypeClonedColl();
+
+    // PLACEHOLDER: views, over the definition-source interface.
     TQItemTypeViewDefKYT* getItemTypeView(const char* name, int readOnly);
     TQItemTypeViewDefKYT* getItemTypeView(long id, int readOnly);
     // Kind 1: the item type with that id, else the item-type view; kind 2:
@@ -258,12 +278,6 @@ public:
     TQString* listItemTypeNames(long filter, long& count);
     TQString* listItemTypeViewNames(long filter, long itemTypeId, long& count);
     tqCollection* listItemTypeViews(long itemTypeId);
-    TQComponentTypeDefKYT* getCompType(const char* name, int readOnly);
-    TQComponentTypeDefKYT* getCompType(long id, int readOnly);
-    tqCollection* listCompTypes();
-    tqCollection* listCompTypeAttrs(const char* compTypeName);
-    tqCollection* listCompTypeAttrGroups(const char* compTypeName);
-    tqCollection* listComponentTypeAttrsInGroup(const char* compTypeName);
     TQComponentTypeViewDefKYT* getCompTypeView(const char* name, int readOnly);
     TQComponentTypeViewDefKYT* getCompTypeView(long id, int readOnly);
     tqCollection* listCompTypeViews();
@@ -344,6 +358,8 @@ private:
     void _enterTree(TQComponentTypeDefKYT* def);
     void _dropCompKeys(TQComponentTypeDefKYT* old);
     void _reloadAfterChange(long itemTypeId);
+    TQComponentTypeDefKYT* _getCompType(const char* name, long id, int readOnly);
+    void _reloadOwner(TQComponentTypeDefKYT* compType);
 
     // Placeholder kinds.
     int _isCached();
@@ -414,7 +430,6 @@ private:
     // Placeholder kinds.
     PDefSourceKYT* _sourceImpl;
     PDefTableKYT<TQItemTypeViewDefKYT> _itemTypeViews;
-    PDefTableKYT<TQComponentTypeDefKYT> _compTypes;
     PDefTableKYT<TQComponentTypeViewDefKYT> _compTypeViews;
     std::map<long, TQItemTypeViewDefKYT*> _activeViews;
     std::vector<TQComponentTypeViewDefKYT*> _activeCompViews;

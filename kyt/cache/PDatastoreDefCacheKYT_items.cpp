@@ -164,44 +164,6 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypeViews(long itemTypeId) {
     return PDefCollectionKYT::collect(copies);
 }
 
-TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompType(const char* name, int readOnly) {
-    return _find(_compTypes, &PDefSourceKYT::readComponentTypes,
-                 ByName{name}, readOnly);
-}
-
-TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompType(long id, int readOnly) {
-    return _find(_compTypes, &PDefSourceKYT::readComponentTypes,
-                 [id](TQComponentTypeDefKYT* d) { return d->getComponentTypeId() == id; }, readOnly);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listCompTypes() { return _copies(_compTypes, &PDefSourceKYT::readComponentTypes); }
-
-// Data-model reads and changes.
-
-tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrs(const char* compTypeName) {
-    Call call(this);
-    return _source("PDatastoreDefCacheKYT::listCompTypeAttrs").readComponentTypeAttrs(compTypeName);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup(const char* compTypeName) {
-    Call call(this);
-    tqCollection* all = _source("PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup").readComponentTypeAttrs(compTypeName);
-    if (all == nullptr) return nullptr;
-    std::vector<tqAttrDef*> grouped;
-    PDefCollectionKYT::forEach<tqAttrDef>(all, [&](tqAttrDef* a) {
-        auto* attr = dynamic_cast<TQAttrDefKYT*>(a);
-        if (attr != nullptr && attr->getAttrGroupName().length() > 0) grouped.push_back(a);
-        else delete a;
-    });
-    delete all;
-    return PDefCollectionKYT::collect(grouped);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrGroups(const char* compTypeName) {
-    Call call(this);
-    return _source("PDatastoreDefCacheKYT::listCompTypeAttrGroups").readComponentTypeAttrGroups(compTypeName);
-}
-
 tqCollection* PDatastoreDefCacheKYT::listForeignKeys(const char* compTypeName) {
     Call call(this);
     return _source("PDatastoreDefCacheKYT::listForeignKeys").readForeignKeys(compTypeName);
@@ -240,12 +202,17 @@ void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {
         else if (action == PDefSourceKYT::UPDATE) updateItemType(itemType);
         else delItemType(itemType);
         _itemTypeViews.clear();
-        _compTypes.clear();
+        return;
+    }
+    auto* plain = dynamic_cast<TQComponentTypeDefKYT*>(entity);
+    if (plain != nullptr && !plain->isView()) {
+        if (action == PDefSourceKYT::ADD) addCompType(plain);
+        else if (action == PDefSourceKYT::UPDATE) updateCompType(plain);
+        else delCompType(plain);
         return;
     }
     _source("PDatastoreDefCacheKYT::defineEntity").defineEntity(entity, action);
     _itemTypeViews.clear();
-    _compTypes.clear();
     // A changed component type or view: only its item type is read again.
     auto* comp = dynamic_cast<TQComponentTypeDefKYT*>(entity);
     if (comp != nullptr && itemTypeCacheLoaded && _isCached()) _reloadAfterChange(comp->getItemTypeId());

@@ -100,8 +100,8 @@ TEST_F(ConnectedDefsTest, ComponentTypeMembersAreReadForTheirType) {
     EXPECT_EQ(def().retrieveSubEntity(1000L, "witness"), nullptr);  // case kept
     names = def().listSubEntityNames(1000L, n);
     EXPECT_EQ(namesOf(names, n), (Names{"Witness", "ClaimVer", "Payment"}));
-    names = def().listComponentTypeNames(n);
-    EXPECT_EQ(namesOf(names, n), (Names{"Claim", "Witness", "ClaimRoot", "Payment"}));
+    names = def().listComponentTypeNames(n);  // item types are root component types too
+    EXPECT_EQ(namesOf(names, n), (Names{"Claim", "Policy", "Scan", "Witness", "ClaimRoot", "Payment"}));
     names = def().listEntityAttrGroupNames("Claim", n);
     EXPECT_EQ(namesOf(names, n), (Names{"Address", "Contact", "KYTCORE"}));
     tqCollection* members = def().listAttrInGroup(1200L);
@@ -380,7 +380,7 @@ TEST_F(ConnectedDefsTest, ViewMembersByIdAndTheGroupedAttributesOfAType) {
     caching(1);
     store.compAttrs[1].group = "Contact";
     store.compAttrs[3].group = "KYTCORE";
-    const long before = store.calls("readComponentTypeAttrs");
+    const long before = store.calls("listComponentTypeAttrsInGroup");
     for (int round = 0; round < 2; ++round) {
         tqCollection* grouped = def().listComponentTypeAttrsInGroup("Claim");
         Names got;
@@ -388,7 +388,7 @@ TEST_F(ConnectedDefsTest, ViewMembersByIdAndTheGroupedAttributesOfAType) {
         PDefCollectionKYT::deleteAll<tqAttrDef>(grouped);
         EXPECT_EQ(got, (Names{"Filed", "KYTSTAMP"}));
     }
-    EXPECT_EQ(store.calls("readComponentTypeAttrs"), before + 2);
+    EXPECT_EQ(store.calls("listComponentTypeAttrsInGroup"), before + 2);
     tqCollection* none = def().listComponentTypeAttrsInGroup("Nowhere");
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->cardinality(), 0);

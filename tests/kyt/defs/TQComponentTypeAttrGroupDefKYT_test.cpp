@@ -49,6 +49,7 @@ protected:
 
     void SetUp() override {
         DefsTest::SetUp();
+        store.itemTypes = {{1000, "Claim"}};
         store.compTypes = {{1000, 1000, "Claim"}};
         store.compGroups = {{"Claim", 1200, "Address"}};
         store.viewGroups = {{"ClaimShort", 1200, "Address"}};
@@ -101,9 +102,9 @@ TEST_F(CompGroupTest, MembersAreReadForTheComponentTypeOrTheView) {
     EXPECT_EQ(memberIds(group.listAttrs(92), true), std::vector<long>{1004});
     EXPECT_EQ(std::string(group.getComponentTypeName()), "Claim");  // looked up once by id
     EXPECT_EQ(group.isRetrieved(), 1);
-    const long reads = store.calls("readComponentTypeAttrGroups");
+    const long reads = store.calls("listCompTypeAttrGroups");
     EXPECT_EQ(memberIds(group.listAttrs(105), true), std::vector<long>{110});
-    EXPECT_EQ(store.calls("readComponentTypeAttrGroups"), reads);  // caching on: from the list
+    EXPECT_EQ(store.calls("listCompTypeAttrGroups"), reads);  // caching on: from the list
 
     TQComponentTypeAttrGroupDefKYT copy(group);
     group.clearCache();
@@ -112,7 +113,7 @@ TEST_F(CompGroupTest, MembersAreReadForTheComponentTypeOrTheView) {
     dds.caching = 0;
     EXPECT_EQ(memberIds(copy.listAttrs(90), true), (std::vector<long>{3, 1004, 110}));
     EXPECT_EQ(memberIds(copy.listAttrs(90), true), (std::vector<long>{3, 1004, 110}));
-    EXPECT_EQ(store.calls("readComponentTypeAttrGroups"), reads + 2);  // caching off: every time
+    EXPECT_EQ(store.calls("listCompTypeAttrGroups"), reads + 2);  // caching off: every time
 
     TQComponentTypeAttrGroupDefKYT view(&dds);
     view.setName("Address");

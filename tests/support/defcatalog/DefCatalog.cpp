@@ -627,7 +627,146 @@ public:
         return _s.accessModuleStatus;
     }
 
+    TQComponentTypeDefKYT* getCompType(const char* name) override {
+        _s.enter("getCompType");
+        if (name == nullptr || *name == '\0') return nullptr;
+        const long id = _cache->retrieveID(5, name);
+        return id > 0 ? compOf(id) : nullptr;
+    }
+    TQComponentTypeDefKYT* getCompType(long id) override {
+        _s.enter("getCompType");
+        return compOf(id);
+    }
+    tqCollection* listCompTypes() override {
+        _s.enter("listCompTypes");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _s.compTypes)
+            if (TQComponentTypeDefKYT* comp = compOf(r.id)) PDefCollectionKYT::add<tqEntityDef>(c, comp);
+        return c;
+    }
+    TQString* listCompTypeNames(long filter, long* count) override {
+        _s.enter("listCompTypeNames");
+        std::vector<std::string> names;
+        for (auto& r : _s.compTypes) {
+            const bool linked = r.compClass == 1 || r.compClass == 2;
+            const bool admits = filter == 112   ? true
+                                : filter == 113 ? r.id < 1000 || (r.parentId != 0 && linked)
+                                                : r.compClass == 0 || (r.id >= 1000 && linked && r.parentId == 0);
+            if (admits) names.push_back(r.name);
+        }
+        *count = static_cast<long>(names.size());
+        if (names.empty()) return nullptr;
+        TQString* out = new TQString[names.size()];
+        for (size_t i = 0; i < names.size(); ++i) out[i] = names[i].c_str();
+        return out;
+    }
+    tqCollection* listCompTypeAttrs(const char* name) override {
+        _s.enter("listCompTypeAttrs");
+        return members(name, false);
+    }
+    tqCollection* listComponentTypeAttrsInGroup(const char* name) override {
+        _s.enter("listComponentTypeAttrsInGroup");
+        return members(name, true);
+    }
+    tqCollection* listCompTypeAttrGroups(const char* name) override {
+        _s.enter("listCompTypeAttrGroups");
+        std::unique_ptr<TQComponentTypeDefKYT> comp(getCompTypeQuietly(name));
+        auto* c = new TQSequentialCollection();
+        if (comp == nullptr) return c;
+        tqCollection* groups = comp->getAttrGroups(95);
+        PDefCollectionKYT::forEach<tqAttrGroupDef>(groups, [&](tqAttrGroupDef* g) {
+            PDefCollectionKYT::add<tqAttrGroupDef>(c, static_cast<TQComponentTypeAttrGroupDefKYT*>(g)->clone());
+        });
+        delete groups;
+        return c;
+    }
+    tqCollection* listChildCompTypes(long id) override {
+        _s.enter("listChildCompTypes");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _s.compTypes)
+            if (r.parentId == id && r.id != id)
+                if (TQComponentTypeDefKYT* comp = compOf(r.id)) PDefCollectionKYT::add<tqEntityDef>(c, comp);
+        return c;
+    }
+    long addCompType(TQComponentTypeDefKYT* c, int) override {
+        _s.enter("addCompType");
+        _s.defines.push_back("defineEntity 1 " + str(c->getName()));
+        long id = 999;
+        for (auto& r : _s.compTypes) id = std::max(id, r.id);
+        c->setComponentTypeId(id + 1);
+        store(c, id + 1, c->getParentId(), c->getItemTypeId());
+        return id + 1;
+    }
+    void delCompType(tqEntityDef* e) override {
+        _s.enter("delCompType");
+        auto* c = dynamic_cast<TQComponentTypeDefKYT*>(e);
+        _s.defines.push_back("defineEntity 3 " + str(e->getName()));
+        if (c != nullptr) forgetComp(c->getComponentTypeId());
+    }
+    int updateCompType(TQComponentTypeDefKYT* c) override {
+        _s.enter("updateCompType");
+        _s.defines.push_back("defineEntity 2 " + str(c->getName()));
+        const long id = c->getComponentTypeId();
+        long parent = 0;
+        for (auto& r : _s.compTypes)
+            if (r.id == id) parent = r.parentId;
+        forgetComp(id);
+        store(c, id, parent, c->getItemTypeId());
+        return 0;
+    }
+    void clearUpdateVariables() override { _s.enter("clearUpdateVariables"); }
+
 private:
+    TQComponentTypeDefKYT* getCompTypeQuietly(const char* name) {
+        for (auto& r : _s.compTypes)
+            if (r.name == server(name)) return compOf(r.id);
+        return nullptr;
+    }
+    // A copy of the component type of that id, cut from its item type's tree.
+    TQComponentTypeDefKYT* compOf(long id) {
+        for (auto& t : _s.itemTypes) {
+            if (t.id == id) return tree(t);
+            bool owns = false;
+            for (auto& r : _s.compTypes) owns |= r.id == id && r.itemTypeId == t.id;
+            if (!owns) continue;
+            std::unique_ptr<TQItemTypeDefKYT> whole(tree(t));
+            if (TQComponentTypeDefKYT* found = find(whole.get(), id)) return found->clone();
+        }
+        return nullptr;
+    }
+    static TQComponentTypeDefKYT* find(TQComponentTypeDefKYT* c, long id) {
+        if (c->getComponentTypeId() == id) return c;
+        for (TQComponentTypeDefKYT* child : c->getSubEntitiesFromMemory())
+            if (TQComponentTypeDefKYT* found = find(child, id)) return found;
+        return nullptr;
+    }
+    tqCollection* members(const char* name, bool grouped) {
+        auto* c = new TQSequentialCollection();
+        for (auto& a : _s.compAttrs)
+            if (a.compType == server(name) && a.group.empty() != grouped) {
+                auto* d = new TQAttrDefKYT(datastore());
+                d->setName(a.name.c_str());
+                d->setIntId(a.id);
+                d->setGroupMemberId(a.memberId == -1 ? a.id : a.memberId);
+                d->setAttrGroupMemberName(a.name.c_str());
+                d->setAttrGroupName(a.group.c_str());
+                PDefCollectionKYT::add<tqAttrDef>(c, d);
+            }
+        return c;
+    }
+    void forgetComp(long id) {
+        std::vector<long> gone{id};
+        for (size_t i = 0; i < gone.size(); ++i)
+            for (auto& r : _s.compTypes)
+                if (r.parentId == gone[i] && r.id != gone[i]) gone.push_back(r.id);
+        std::vector<std::string> names;
+        for (auto& r : _s.compTypes)
+            if (std::find(gone.begin(), gone.end(), r.id) != gone.end()) names.push_back(r.name);
+        std::erase_if(_s.compTypes, [&](const CompType& r) { return std::find(gone.begin(), gone.end(), r.id) != gone.end(); });
+        std::erase_if(_s.compAttrs, [&](const CompAttr& r) {
+            return std::find(names.begin(), names.end(), r.compType) != names.end();
+        });
+    }
     [[noreturn]] static void raise(unsigned long id) {
         vloRaise<TQException>(TQString("scripted catalogue refusal"), id, PThrowSite{__FILE__, "ItemTypes", __LINE__});
     }
@@ -707,12 +846,13 @@ private:
                 c->addAttrGroup(group);
             }
         for (auto& r : _s.compTypes)
-            if (r.itemTypeId == itemTypeId && r.parentId == id && r.id != id) {
+            if (r.itemTypeId == itemTypeId && r.id != id &&
+                (r.parentId == id || (id == itemTypeId && r.parentId == 0 && r.id != itemTypeId))) {
                 auto* child = new TQComponentTypeDefKYT(datastore());
                 child->setName(r.name.c_str());
                 child->setComponentTypeId(r.id);
                 child->setItemTypeId(itemTypeId);
-                child->setParentId(id);
+                child->setParentId(r.parentId);
                 child->setComponentTypeClass(r.compClass);
                 fill(child, r.id, itemTypeId);
                 child->setSubEntityRetrieved(1);
