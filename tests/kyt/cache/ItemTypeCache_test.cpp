@@ -159,7 +159,7 @@ TEST_F(ItemTypeCacheTest, AFailedLoadLeavesTheKindEmptyAndTheNextOneLoads) {
     EXPECT_EQ(errorOf<TQUsageError>([&] { delete cache->getItemType("Claim"); }), 313u);
 }
 
-TEST_F(ItemTypeCacheTest, ReadOnlyItemTypesStayReadableWhileAnotherThreadUpdatesThem) {
+TEST_F(ItemTypeCacheTest, ReadOnlyItemAndComponentTypesStayReadableWhileAnotherThreadUpdatesThem) {
     ASSERT_NE(held(1000), nullptr);
     std::atomic<bool> done{false};
     std::atomic<long> reads{0};
@@ -168,10 +168,12 @@ TEST_F(ItemTypeCacheTest, ReadOnlyItemTypesStayReadableWhileAnotherThreadUpdates
         readers.emplace_back([&] {
             while (!done) {
                 TQItemTypeDefKYT* t = held(1000);
-                if (t == nullptr) continue;
+                TQComponentTypeDefKYT* d = cache->getCompType(1011L, 1);
+                if (t == nullptr || d == nullptr) continue;
                 std::vector<std::string> names;
                 qualifiedNames(t, names);
-                if (names.size() == 4 && str(t->getName()).rfind("Claim", 0) == 0) ++reads;
+                qualifiedNames(d, names);
+                if (names.size() == 5 && str(t->getName()).rfind("Claim", 0) == 0) ++reads;
             }
         });
     for (int round = 0; round < 20; ++round) {
@@ -183,4 +185,60 @@ TEST_F(ItemTypeCacheTest, ReadOnlyItemTypesStayReadableWhileAnotherThreadUpdates
     for (auto& t : readers) t.join();
     EXPECT_GT(reads.load(), 0);
     cache->clear();  // no reader left: the retired trees go
+}
+
+TEST_F(ItemTypeCacheTest, ComponentTypesComeFromTheLoadedMapsAndAMissIsEnteredOnce) {
+    TQComponentTypeDefKYT* c = cache->getCompType("C", 1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(cache->getCompType("C", 1), c);
+    std::unique_ptr<TQComponentTypeDefKYT> copy(cache->getCompType("C", 0));
+    EXPECT_NE(copy.get(), c);
+    // The server strips blanks: its answer is the cached entry, which a
+    // read-only caller gets rather than an object nobody would free.
+    EXPECT_EQ(cache->getCompType(" C ", 1), c);
+    EXPECT_EQ(store.calls("getCompType"), 1);
+
+    store.compTypes.push_back({1020, 1001, "Late", 1001});  // on the server only
+    TQComponentTypeDefKYT* late = cache->getCompType(1020L, 1);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(cache->getCompType(1020L, 1), late);
+    EXPECT_EQ(store.calls("getCompType"), 2);
+
+    long count = 0;
+    TQString* names = cache->listCompTypeNames(113, count);
+    EXPECT_EQ(namesOf(names, count), (std::vector<std::string>{"KYTSYS", "KYTP0", "KYTP4", "Low"}));
+    tqCollection* none = cache->listChildCompTypes(4242);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->cardinality(), 0u);
+    delete none;
+    names = cache->listChildCompTypeNames(1000, count);
+    EXPECT_EQ(namesOf(names, count), (std::vector<std::string>{"C", "Low"}));
+    EXPECT_EQ(cache->retrieveChildCompType(1000, "c"), nullptr);  // case kept
+    std::unique_ptr<TQComponentTypeDefKYT> child(cache->retrieveChildCompType(1000, "C"));
+    EXPECT_NE(child, nullptr);
+
+    ds.caching = 0;
+    std::unique_ptr<TQComponentTypeDefKYT> first(cache->getCompType("C", 1));
+    std::unique_ptr<TQComponentTypeDefKYT> second(cache->getCompType("C", 1));
+    EXPECT_NE(first.get(), second.get());  // new objects with caching off
+    EXPECT_NE(first.get(), c);
+    ds.caching = 1;
+    cache->clear();  // the entry made alone is freed here
+}
+
+TEST_F(ItemTypeCacheTest, ChangingAComponentTypeReadsItsItemTypeAgain) {
+    TQComponentTypeDefKYT* before = cache->getCompType("D", 1);
+    ASSERT_NE(before, nullptr);
+    std::unique_ptr<TQComponentTypeDefKYT> d(cache->getCompType("D", 0));
+    d->setItemTypeId(1000);
+    cache->updateCompType(d.get());
+    EXPECT_EQ(store.calls("getItemType"), 1);
+    EXPECT_NE(cache->getCompType("D", 1), before);
+    EXPECT_EQ(str(before->getName()), "D");  // retired with its item type, still readable
+
+    cache->delCompType(nullptr);
+    std::unique_ptr<TQItemTypeDefKYT> policy(cache->getItemType("Policy"));
+    cache->delCompType(policy.get());  // a root: the whole item type goes
+    EXPECT_EQ(cache->getItemTypeIDHashTable()->elementWithKey(1001), nullptr);
+    EXPECT_EQ(store.calls("delItemType"), 1);
 }
