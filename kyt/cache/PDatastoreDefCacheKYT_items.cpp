@@ -307,14 +307,15 @@ void PDatastoreDefCacheKYT::makeViewActive(TQItemTypeViewDefKYT* view) {
     }
     auto held = _activeViews.find(itemTypeId);
     if (held != _activeViews.end()) {
-        // The previous view's component views go with it.
+        // The previous view's component views go with it, retired: read-only
+        // holders may still use them.
         const long oldViewId = held->second->getItemTypeViewId();
         std::erase_if(_activeCompViews, [&](TQComponentTypeViewDefKYT* c) {
             if (c->getItemTypeViewId() != oldViewId) return false;
-            delete c;
+            _retire(c);
             return true;
         });
-        delete held->second;
+        _retire(held->second);
     }
     _activeViews[itemTypeId] = view;
     _activeCompViews.insert(_activeCompViews.end(), parts.begin(), parts.end());

@@ -350,6 +350,22 @@ TEST_F(ConnectedDefsTest, ComponentTypeViewsAndTheActiveViews) {
     EXPECT_EQ(errorOf<TQUsageError>([&] { def().makeViewActive(nullptr); }), 303u);
 }
 
+TEST_F(ConnectedDefsTest, AReplacedActiveViewStaysReadableForItsHolders) {
+    TQItemTypeViewDefKYT* brief = def().retrieveItemTypeView("ClaimShort");
+    ASSERT_NE(brief, nullptr);
+    def().makeViewActive(brief);
+    int mustDelete = 1;
+    TQItemTypeViewDefKYT* active = def().getActiveItemTypeView_RO("ClaimShort", mustDelete);
+    TQComponentTypeViewDefKYT* part = def().getActiveComponentTypeView_RO("WitnessShort", mustDelete);
+    ASSERT_NE(active, nullptr);
+    ASSERT_NE(part, nullptr);
+    def().makeViewActive(brief);  // replaces both: retired, not freed
+    delete brief;
+    EXPECT_EQ(std::string((char*)active->getName()), "ClaimShort");
+    EXPECT_EQ(part->getComponentViewId(), 2001);
+    EXPECT_NE(def().getActiveItemTypeView_RO("ClaimShort", mustDelete), active);
+}
+
 TEST_F(ConnectedDefsTest, ViewMembersByIdAndTheGroupedAttributesOfAType) {
     store.viewAttrs.push_back({"PolicyBrief", 1101, "Filed"});
     store.viewGroups.push_back({"PolicyBrief", 1201, "Contact"});
