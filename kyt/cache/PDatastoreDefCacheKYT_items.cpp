@@ -226,11 +226,16 @@ void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* rel
     TQItemTypeDefKYT* source = sourceId >= 1 ? _getItemType(nullptr, sourceId, 1) : _getItemType(sourceName, -1, 1);
     // Read-only answers are the cache's own with caching on, new otherwise.
     std::unique_ptr<TQItemTypeDefKYT> owned(caching ? nullptr : source);
-    if ((source == nullptr && caching) || (source != nullptr && source->getClassification() != 2))
+    // Only an added relation needs a document as its source; a delete or an
+    // update is the server's to judge.
+    if (action == PDefSourceKYT::ADD &&
+        ((source == nullptr && caching) || (source != nullptr && source->getClassification() != 2)))
         raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation", __FILE__, __LINE__);
+    // The source found by name when the relation carries no id, so that a
+    // change keeps the cached item type in step.
     const long changedId = source != nullptr ? source->getItemTypeId() : sourceId;
     _source("PDatastoreDefCacheKYT::defineItemTypeRelation").defineItemTypeRelation(relation, action);
-    if (itemTypeCacheLoaded && caching) _reloadAfterChange(changedId);
+    if (itemTypeCacheLoaded && caching && changedId > 0) _reloadAfterChange(changedId);
 }
 
 // Component-type views and active views.

@@ -172,9 +172,22 @@ TEST_F(ConnectedDefsTest, TheRelationListFollowsWhatTheServerChanged) {
     refused->setSourceItemTypeID(1001);
     TQItemTypeDefKYT policy(&ds());
     policy.setIntId(1001);
-    EXPECT_EQ(errorOf<TQUsageError>([&] { policy.del(refused); }), 4023u);  // not a document
-    delete refused;
+    EXPECT_EQ(errorOf<TQUsageError>([&] { policy.add(refused); }), 4023u);  // not a document: nothing sent
     EXPECT_EQ(store.calls("defineItemTypeRelation"), 3);
+    policy.del(refused);  // a delete is the server's to judge
+    delete refused;
+    EXPECT_EQ(store.calls("defineItemTypeRelation"), 4);
+
+    // A relation without a source id finds its source by name: the cached
+    // item type is read again after the server's change.
+    caching(1);
+    delete def().getEntity("Claim");
+    const long reads = store.calls("getItemType");
+    TQItemTypeRelationDefKYT* byName = relation(&ds(), 301, "KYTBASETEXT");
+    byName->setSourceItemTypeID(0);
+    def().del(byName);
+    delete byName;
+    EXPECT_EQ(store.calls("getItemType"), reads + 1);
 }
 
 TEST_F(ConnectedDefsTest, ViewsAreReadOnceThenHeld) {
