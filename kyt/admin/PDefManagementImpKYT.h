@@ -15,6 +15,7 @@
 class PDatastoreDefCacheKYT;
 class PDatastoreDefImpKYT;
 class TQAny;
+class TQAutoLinkDefKYT;
 class TQComponentTypeDefKYT;
 class TQItemTypeDefKYT;
 class tqEntityDef;
@@ -68,6 +69,16 @@ public:
     virtual void delCompType(tqEntityDef* compType);
     virtual int updateCompType(TQComponentTypeDefKYT* compType);
     virtual void clearUpdateVariables();
+
+    // Text indexes of a component type: define actions 2, 8 and 1.
+    virtual short updateTextIndex(long compTypeId);
+    virtual void reorgTextIndex(long compTypeId);
+    virtual void recreateTextIndex(long compTypeId);
+    // Auto-link rules: add resolves the source ids only; update and delete
+    // send the rule with actions 2 and 3.
+    virtual void addAutoLink(TQAutoLinkDefKYT* rule);
+    virtual void updateAutoLink(TQAutoLinkDefKYT* rule);
+    virtual void delAutoLink(TQAutoLinkDefKYT* rule);
 
 protected:
     tqDatastore* _datastore;

@@ -85,6 +85,7 @@ void PDatastoreDefCacheKYT::_build(PDefWorkerFactoryKYT& factory) {
     xdoClassCacheLoaded = 0;
     xdoClassList = nullptr;
     itemTypeCacheLoaded = compTypeCacheLoaded = 0;
+    compTypeIndexCacheLoaded = 0;
     itemTypesById = compTypesById = nullptr;
     itemTypesByName = compTypesByName = nullptr;
     keywordNamesByCode = nullptr;
@@ -197,6 +198,7 @@ void PDatastoreDefCacheKYT::clear() {
     clearAttrCache();
     clearAttrGroupCache();
     clearItemTypeCache();
+    clearComponentTypeIndexCache();
     _itemTypeViews.clear();
     _compTypeViews.clear();
     clearLinkTypeCache();

@@ -20,6 +20,8 @@
 // clear(), the datastore's disconnect or the cache's destruction, whatever
 // other threads do meanwhile. No thread may clear while another holds one.
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "PDefTableKYT.h"
@@ -293,7 +295,15 @@ public:
     tqCollection* listActiveCompTypeViews(long filter, int readOnly);
     tqCollection* listForeignKeys(const char* compTypeName);
     tqCollection* listItemTypeRelations();
-    tqCollection* listComponentTypeIndexes();
+    // Indexes of one component type, or of all for null: with caching on
+    // from the requests the server answered before, copies.
+    tqCollection* listComponentTypeIndexes(const char* compTypeName = nullptr);
+    void addComponentTypeIndex(TQComponentTypeIndexDefKYT* index);
+    void delComponentTypeIndex(TQComponentTypeIndexDefKYT* index);
+    void addComponentTypeIndexToCache(TQComponentTypeIndexDefKYT* index);
+    void removeComponentTypeIndex(TQComponentTypeIndexDefKYT* index);
+    void clearComponentTypeIndexCache();
+    void updateTextIndexes(long compTypeId);
     // Takes no lock.
     short getAccessModuleStatus(long itemTypeId, long componentTypeId);
     void defineAutoLink(TQAutoLinkDefKYT* rule, short action);
@@ -426,6 +436,13 @@ private:
     PKeyStringCollection* compTypesByName;
     // Component types a look-up entered alone; the cache owns them.
     std::vector<TQComponentTypeDefKYT*> _looseCompTypes;
+
+    std::vector<TQComponentTypeIndexDefKYT*> compTypeIndexList;
+    std::map<std::string, TQComponentTypeIndexDefKYT*> compTypeIndexesByName;
+    int compTypeIndexCacheLoaded;
+    // The listings taken from the server: component-type names upper-cased,
+    // "*" for all.
+    std::set<std::string> _indexRequests;
 
     // Placeholder kinds.
     PDefSourceKYT* _sourceImpl;

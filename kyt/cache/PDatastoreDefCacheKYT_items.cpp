@@ -174,26 +174,6 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypeRelations() {
     return _source("PDatastoreDefCacheKYT::listItemTypeRelations").readItemTypeRelations();
 }
 
-tqCollection* PDatastoreDefCacheKYT::listComponentTypeIndexes() {
-    Call call(this);
-    return _source("PDatastoreDefCacheKYT::listComponentTypeIndexes").readComponentTypeIndexes();
-}
-
-long PDatastoreDefCacheKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) {
-    Call call(this);
-    return _source("PDatastoreDefCacheKYT::defineComponentTypeIndex").defineComponentTypeIndex(index, action);
-}
-
-void PDatastoreDefCacheKYT::maintainTextIndexes(long componentTypeId, short operation) {
-    Call call(this);
-    _source("PDatastoreDefCacheKYT::maintainTextIndexes").maintainTextIndexes(componentTypeId, operation);
-}
-
-void PDatastoreDefCacheKYT::defineAutoLink(TQAutoLinkDefKYT* rule, short action) {
-    Call call(this);
-    _source("PDatastoreDefCacheKYT::defineAutoLink").defineAutoLink(rule, action);
-}
-
 void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {
     Call call(this);
     auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity);

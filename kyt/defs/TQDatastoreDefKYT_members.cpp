@@ -293,7 +293,7 @@ TQString TQDatastoreDefKYT::getLinkTypeNameByID(long code) {
 
 tqCollection* TQDatastoreDefKYT::listComponentTypeIndexes(const char* compTypeName) {
     checkConnected();
-    tqCollection* all = PDefCollectionKYT::orEmpty(_cache->listComponentTypeIndexes());
+    tqCollection* all = PDefCollectionKYT::orEmpty(_cache->listComponentTypeIndexes(compTypeName));
     if (compTypeName == nullptr) return all;
     const TQString wanted(compTypeName);
     tqCollection* out = new TQSequentialCollection();

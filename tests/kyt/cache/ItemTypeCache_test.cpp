@@ -15,6 +15,8 @@
 #include "PDefCollectionKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
+#include "TQComponentTypeIndexDefKYT.h"
+#include "tqIterator.h"
 #include "TQException.h"
 #include "TQItemTypeDefKYT.h"
 
@@ -241,4 +243,49 @@ TEST_F(ItemTypeCacheTest, ChangingAComponentTypeReadsItsItemTypeAgain) {
     cache->delCompType(policy.get());  // a root: the whole item type goes
     EXPECT_EQ(cache->getItemTypeIDHashTable()->elementWithKey(1001), nullptr);
     EXPECT_EQ(store.calls("delItemType"), 1);
+}
+
+namespace {
+
+std::vector<std::string> indexNames(tqCollection* list) {
+    std::vector<std::string> out;
+    tqIterator* it = list->createIterator();
+    while (it->more()) {
+        auto* index = static_cast<TQComponentTypeIndexDefKYT*>(it->next()->value());
+        out.push_back(str(index->getName()));
+        delete index;
+    }
+    delete it;
+    delete list;
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ItemTypeCacheTest, IndexListingsAnswerOnlyTheRequestsTheyTookFromTheServer) {
+    store.indexes = {{"C", "CByA"}, {"C", "CByB"}, {"Policy", "PByNo"}};
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(indexNames(cache->listComponentTypeIndexes("C")), (Names{"CByA", "CByB"}));
+    EXPECT_EQ(indexNames(cache->listComponentTypeIndexes(nullptr)), (Names{"CByA", "CByB", "PByNo"}));
+    EXPECT_EQ(store.calls("listComponentTypeIndexes"), 2);
+    EXPECT_EQ(indexNames(cache->listComponentTypeIndexes("policy")), (Names{"PByNo"}));  // all of them are held
+    EXPECT_EQ(store.calls("listComponentTypeIndexes"), 2);
+
+    TQComponentTypeIndexDefKYT added;
+    added.setName("CByC");
+    added.setCompTypeName("C");
+    cache->addComponentTypeIndex(&added);
+    EXPECT_EQ(indexNames(cache->listComponentTypeIndexes("C")), (Names{"CByA", "CByB", "CByC"}));
+    cache->delComponentTypeIndex(&added);
+    EXPECT_EQ(indexNames(cache->listComponentTypeIndexes("C")), (Names{"CByA", "CByB"}));
+    EXPECT_EQ(store.calls("listComponentTypeIndexes"), 2);
+
+    store.failOnce("defineComponentTypeIndex");
+    bool plain = false;
+    try {
+        cache->delComponentTypeIndex(&added);
+    } catch (const TQException& e) {
+        plain = typeid(e) == typeid(TQException);
+    }
+    EXPECT_TRUE(plain);
 }

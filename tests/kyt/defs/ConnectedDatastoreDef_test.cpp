@@ -158,7 +158,7 @@ TEST_F(ConnectedDefsTest, ComponentTypeIndexesAreHeldOnceListed) {
         delete it;
         delete list;
     }
-    EXPECT_EQ(store.calls("readComponentTypeIndexes"), 1);
+    EXPECT_EQ(store.calls("listComponentTypeIndexes"), 1);
     tqCollection* held = claim.getComponentTypeIndexes();  // last stored first
     tqIterator* it = held->createIterator();
     EXPECT_EQ(std::string((char*)static_cast<TQComponentTypeIndexDefKYT*>(it->next()->value())->getName()),
@@ -348,6 +348,18 @@ TEST_F(ConnectedDefsTest, ComponentTypeViewsAndTheActiveViews) {
     EXPECT_EQ(parts->cardinality(), 2);
     delete parts;
     EXPECT_EQ(errorOf<TQUsageError>([&] { def().makeViewActive(nullptr); }), 303u);
+}
+
+TEST_F(ConnectedDefsTest, ATextSearchableDocumentUpdatesItsPartsIndexToo) {
+    caching(1);
+    store.itemTypes[3].textSearchable = 1;  // Claim, a document
+    store.compTypes.push_back({1050, 1000, "KYTParts1000", 1000});
+    def().updateTextIndexes(1010L);
+    EXPECT_EQ(store.defines, (Names{"maintainTextIndexes 1 1010", "maintainTextIndexes 1 1050"}));
+    store.defines.clear();
+    def().updateTextIndexes(1001L);  // a plain item type: only its own
+    def().reorgTextIndexes(1010L);
+    EXPECT_EQ(store.defines, (Names{"maintainTextIndexes 1 1001", "maintainTextIndexes 2 1010"}));
 }
 
 TEST_F(ConnectedDefsTest, AReplacedActiveViewStaysReadableForItsHolders) {

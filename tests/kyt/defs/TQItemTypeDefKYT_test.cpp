@@ -242,5 +242,8 @@ TEST_F(ConnectedDefsTest, AutoLinkRulesAreMatchedByTheirKey) {
 
     def().addAutoLink(&probe);
     EXPECT_EQ(errorOf<TQUsageError>([&] { def().deleteAutoLink(nullptr); }), 303u);
-    EXPECT_EQ(store.defines, (std::vector<std::string>{"defineAutoLink 1 1100"}));
+    // Adding a rule resolves its source ids only; the server learns of it
+    // with its item type.
+    EXPECT_EQ(store.calls("addAutoLink"), 1);
+    EXPECT_TRUE(store.defines.empty());
 }

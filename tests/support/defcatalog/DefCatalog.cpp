@@ -1,6 +1,7 @@
 #include "DefCatalog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "PDatastoreDefCacheKYT.h"
@@ -13,6 +14,8 @@
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
+#include "TQComponentTypeIndexDefKYT.h"
+#include "TQAutoLinkDefKYT.h"
 #include "TQException.h"
 #include "TQItemTypeDefKYT.h"
 #include "PThrow.h"
@@ -40,6 +43,11 @@ std::string server(const char* name) {
 }
 
 std::string str(const TQString& text) { return std::string(static_cast<const char*>(text)); }
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
 
 template <class T>
 void putPlain(tqCollection* c, T* value) {
@@ -273,6 +281,25 @@ public:
             return;
         }
         result = TQAny(static_cast<void*>(c));
+    }
+    tqCollection* listComponentTypeIndexes(const char* compTypeName) override {
+        enter("listComponentTypeIndexes");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _s.indexes)
+            if (compTypeName == nullptr || upper(r.compType) == upper(server(compTypeName))) {
+                auto* d = new TQComponentTypeIndexDefKYT();
+                d->setCompTypeName(r.compType.c_str());
+                d->setName(r.name.c_str());
+                putPlain(c, d);
+            }
+        return c;
+    }
+    long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) override {
+        enter("defineComponentTypeIndex");
+        _s.defines.push_back("defineComponentTypeIndex " + std::to_string(action) + " " + str(index->getName()));
+        if (action == 1) _s.indexes.push_back({str(index->getCompTypeName()), server(index->getName())});
+        if (action == 3) std::erase_if(_s.indexes, [&](const Index& r) { return r.name == server(index->getName()); });
+        return -1;
     }
     void writeEvent(TQEventDefKYT* event) override {
         enter("writeEvent");
@@ -538,10 +565,18 @@ public:
         if (_s.itemTypes.empty()) raise(3854);
         auto* types = new PKeyLongCollection(0, 1);
         auto* comps = new PKeyLongCollection(0, 1);
-        for (auto& r : _s.itemTypes) {
-            TQItemTypeDefKYT* t = tree(r);
-            types->add(t, r.id);
-            enterTree(comps, t);
+        try {
+            for (auto& r : _s.itemTypes) {
+                std::unique_ptr<TQItemTypeDefKYT> t(tree(r));
+                types->add(t.get(), r.id);
+                enterTree(comps, t.release());
+            }
+        } catch (...) {
+            PKeyLongCollection::Cursor c(*types);
+            for (c.setToFirst(); c.isValid(); c.setToNext()) delete static_cast<TQItemTypeDefKYT*>(c.element());
+            delete types;
+            delete comps;
+            throw;
         }
         auto* out = new TQAny[2];
         out[0] = TQAny(static_cast<void*>(types));
@@ -715,8 +750,23 @@ public:
         return 0;
     }
     void clearUpdateVariables() override { _s.enter("clearUpdateVariables"); }
+    short updateTextIndex(long id) override { return textIndex("updateTextIndex", 1, id); }
+    void reorgTextIndex(long id) override { textIndex("reorgTextIndex", 2, id); }
+    void recreateTextIndex(long id) override { textIndex("recreateTextIndex", 3, id); }
+    void addAutoLink(TQAutoLinkDefKYT* rule) override { _s.enter("addAutoLink"); (void)rule; }
+    void updateAutoLink(TQAutoLinkDefKYT* rule) override { autoLink("updateAutoLink", 2, rule); }
+    void delAutoLink(TQAutoLinkDefKYT* rule) override { autoLink("delAutoLink", 3, rule); }
 
 private:
+    short textIndex(const char* call, int operation, long id) {
+        _s.enter(call);
+        _s.defines.push_back("maintainTextIndexes " + std::to_string(operation) + " " + std::to_string(id));
+        return 0;
+    }
+    void autoLink(const char* call, int action, TQAutoLinkDefKYT* rule) {
+        _s.enter(call);
+        _s.defines.push_back("defineAutoLink " + std::to_string(action) + " " + std::to_string(rule->getAttrId()));
+    }
     TQComponentTypeDefKYT* getCompTypeQuietly(const char* name) {
         for (auto& r : _s.compTypes)
             if (r.name == server(name)) return compOf(r.id);
@@ -807,13 +857,14 @@ private:
         }
     }
     TQItemTypeDefKYT* tree(const ItemType& r) {
-        auto* t = new TQItemTypeDefKYT(datastore());
+        auto t = std::make_unique<TQItemTypeDefKYT>(datastore());
         t->setName(r.name.c_str());
         t->setIntId(r.id);
         t->setComponentTypeId(r.id);
         t->setClassification(r.classification);
-        fill(t, r.id, r.id);
-        return t;
+        if (r.textSearchable) t->setTextSearchable(1);
+        fill(t.get(), r.id, r.id);
+        return t.release();
     }
     void fill(TQComponentTypeDefKYT* c, long id, long itemTypeId) {
         const std::string name = str(c->getName());
