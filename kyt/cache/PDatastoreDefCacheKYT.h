@@ -6,10 +6,11 @@
 // stored-procedure workers, which call back into it on the same thread
 // while it holds its lock.
 //
-// Attributes, attribute groups, item types, link types, semantic types,
-// XDO classifications, NLS keyword names and codes, name checks and events
-// are built here. PLACEHOLDER (marked below): component types, views,
-// active views and the data-model calls still read through the
+// Attributes, attribute groups, item types and component types with their
+// checks, component-type indexes, text-index maintenance, auto links, link
+// types, semantic types, XDO classifications, NLS keyword names and codes,
+// name checks and events are built here. PLACEHOLDER (marked below): views,
+// active views, relations and foreign keys still read through the
 // definition-source interface until their own workers arrive.
 //
 // Ownership: a copy is a new object that the caller deletes. With readOnly

@@ -6,8 +6,10 @@
 // real workers do. Every call counts under its operation's name in the
 // store ("listAttrsByCaller", "addAttrGroup", ...), changes are recorded in
 // store.defines, and store.failOnce(name) makes the next call fail.
-// Item types come with their component-type trees; the view worker is
-// the standard one.
+// The item-type worker builds each item type with its component-type tree
+// (attributes, groups with their members, children; a record with parent 0
+// below the root) from the store's records, and its defines change them;
+// the view worker is the standard one.
 #include <functional>
 #include <memory>
 
