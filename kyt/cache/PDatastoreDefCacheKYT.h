@@ -21,6 +21,7 @@
 // clear(), the datastore's disconnect or the cache's destruction, whatever
 // other threads do meanwhile. No thread may clear while another holds one.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -313,6 +314,9 @@ public:
     void maintainTextIndexes(long componentTypeId, short operation);
     long generateAccessModule(long componentTypeId);
     void defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action);
+    // Every relation of the collection is checked before any is sent: an
+    // added one whose source item type the loaded cache lacks gives 3721.
+    void defineItemTypeRelations(tqCollection* relations, short action);
 
 private:
     PDatastoreDefCacheKYT(const PDatastoreDefCacheKYT&) = delete;
@@ -371,6 +375,8 @@ private:
     void _reloadAfterChange(long itemTypeId);
     TQComponentTypeDefKYT* _getCompType(const char* name, long id, int readOnly);
     void _reloadOwner(TQComponentTypeDefKYT* compType);
+    TQItemTypeDefKYT* _relationSource(TQItemTypeRelationDefKYT* relation, int usable,
+                                      std::unique_ptr<TQItemTypeDefKYT>& owned);
 
     // Placeholder kinds.
     int _isCached();

@@ -2,11 +2,13 @@
 // calls, over the definition-source interface until their workers arrive.
 #include "PDatastoreDefCacheKYT.h"
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
 #include "PClsEnvKYT.h"
+#include "PDefManagementImpKYT.h"
 #include "PDefSourceKYT.h"
 #include "PMutex.h"
 #include "PCacheCallKYT.h"
@@ -22,6 +24,7 @@
 #include "TQItemTypeViewDefKYT.h"
 #include "TQNVPair.h"
 #include "tqDatastore.h"
+#include "tqIterator.h"
 
 using PCacheCallKYT::located;
 
@@ -198,24 +201,66 @@ void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {
     if (comp != nullptr && itemTypeCacheLoaded && _isCached()) _reloadAfterChange(comp->getItemTypeId());
 }
 
+// The source item type of a relation: with the item types loaded and
+// caching on, the cached one (by name when the relation carries no id),
+// never loading; otherwise the server's, which `owned` keeps.
+TQItemTypeDefKYT* PDatastoreDefCacheKYT::_relationSource(TQItemTypeRelationDefKYT* relation, int usable,
+                                                        std::unique_ptr<TQItemTypeDefKYT>& owned) {
+    const long id = relation->getSourceItemTypeID();
+    const TQString name = relation->getSourceItemTypeName();
+    if (usable)
+        return static_cast<TQItemTypeDefKYT*>(id <= 0 ? itemTypesByName->elementWithKey(name)
+                                                      : itemTypesById->elementWithKey(id));
+    if (id <= 0 && name.length() == 0) return nullptr;
+    owned.reset(id <= 0 ? itemTypeDefImp->getItemType(name) : itemTypeDefImp->getItemType(id));
+    return owned.get();
+}
+
 void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) {
     Call call(this);
-    const int caching = _isCached();
-    const long sourceId = relation->getSourceItemTypeID();
-    const TQString sourceName = relation->getSourceItemTypeName();
-    TQItemTypeDefKYT* source = sourceId >= 1 ? _getItemType(nullptr, sourceId, 1) : _getItemType(sourceName, -1, 1);
-    // Read-only answers are the cache's own with caching on, new otherwise.
-    std::unique_ptr<TQItemTypeDefKYT> owned(caching ? nullptr : source);
-    // Only an added relation needs a document as its source; a delete or an
-    // update is the server's to judge.
-    if (action == PDefSourceKYT::ADD &&
-        ((source == nullptr && caching) || (source != nullptr && source->getClassification() != 2)))
-        raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation", __FILE__, __LINE__);
-    // The source found by name when the relation carries no id, so that a
-    // change keeps the cached item type in step.
-    const long changedId = source != nullptr ? source->getItemTypeId() : sourceId;
-    _source("PDatastoreDefCacheKYT::defineItemTypeRelation").defineItemTypeRelation(relation, action);
-    if (itemTypeCacheLoaded && caching && changedId > 0) _reloadAfterChange(changedId);
+    located(__FILE__, "PDatastoreDefCacheKYT::defineItemTypeRelation", __LINE__, [&] {
+        const int usable = _isCached() && itemTypesById != nullptr && itemTypeCacheLoaded;
+        std::unique_ptr<TQItemTypeDefKYT> owned;
+        TQItemTypeDefKYT* source = _relationSource(relation, usable, owned);
+        // Only an added relation needs a document as its source; a delete or
+        // an update is the server's to judge.
+        if (action == PDefSourceKYT::ADD &&
+            ((source == nullptr && usable) || (source != nullptr && source->getClassification() != 2)))
+            raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation", __FILE__, __LINE__);
+        const long changedId = source != nullptr ? source->getItemTypeId() : -1;
+        _source("PDatastoreDefCacheKYT::defineItemTypeRelation").defineItemTypeRelation(relation, action);
+        // The cached item type is read again rather than changed in place:
+        // other threads may be reading it.
+        if (usable && owned == nullptr && changedId > 0) _reloadAfterChange(changedId);
+    });
+}
+
+void PDatastoreDefCacheKYT::defineItemTypeRelations(tqCollection* relations, short action) {
+    Call call(this);
+    if (relations == nullptr) return;
+    located(__FILE__, "PDatastoreDefCacheKYT::defineItemTypeRelations", __LINE__, [&] {
+        const int usable = _isCached() && itemTypesById != nullptr && itemTypeCacheLoaded;
+        std::vector<TQItemTypeRelationDefKYT*> all;
+        tqIterator* it = relations->createIterator();
+        while (it->more()) all.push_back(static_cast<TQItemTypeRelationDefKYT*>(it->next()->value()));
+        delete it;
+        // Nothing is sent while any relation to add fails its check.
+        std::vector<long> changed;
+        for (TQItemTypeRelationDefKYT* relation : all) {
+            std::unique_ptr<TQItemTypeDefKYT> owned;
+            TQItemTypeDefKYT* source = _relationSource(relation, usable, owned);
+            if (action == PDefSourceKYT::ADD && source == nullptr && usable)
+                raiseKYT<TQUsageError>(3721, "", "PDatastoreDefCacheKYT::defineItemTypeRelations", __FILE__, __LINE__);
+            if (action == PDefSourceKYT::ADD && source != nullptr && source->getClassification() != 2)
+                raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelations", __FILE__, __LINE__);
+            if (usable && source != nullptr) changed.push_back(source->getItemTypeId());
+        }
+        PDefSourceKYT& server = _source("PDatastoreDefCacheKYT::defineItemTypeRelations");
+        for (TQItemTypeRelationDefKYT* relation : all) server.defineItemTypeRelation(relation, action);
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        for (long id : changed) _reloadAfterChange(id);
+    });
 }
 
 // Component-type views and active views.

@@ -247,3 +247,26 @@ TEST_F(ConnectedDefsTest, AutoLinkRulesAreMatchedByTheirKey) {
     EXPECT_EQ(store.calls("addAutoLink"), 1);
     EXPECT_TRUE(store.defines.empty());
 }
+
+TEST_F(ConnectedDefsTest, ACollectionOfRelationsIsCheckedWholeBeforeAnyIsSent) {
+    caching(1);
+    delete def().getEntity("Claim");  // the item types are loaded
+    TQItemTypeRelationDefKYT* good = relation(&ds(), 301, "KYTBASETEXT");
+    TQItemTypeRelationDefKYT* other = relation(&ds(), 304, "KYTLASTPART");
+    TQSequentialCollection relations;
+    relations.addElement(TQAny(static_cast<void*>(good)));
+    relations.addElement(TQAny(static_cast<void*>(other)));
+    other->setSourceItemTypeID(4711);  // not an item type the cache holds
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().add(&relations); }), 3721u);
+    other->setSourceItemTypeID(1001);  // Policy: not a document
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().add(&relations); }), 4023u);
+    EXPECT_EQ(store.calls("defineItemTypeRelation"), 0);
+
+    other->setSourceItemTypeID(1000);
+    const long reads = store.calls("getItemType");
+    def().add(&relations);
+    EXPECT_EQ(store.calls("defineItemTypeRelation"), 2);
+    EXPECT_EQ(store.calls("getItemType"), reads + 1);  // Claim, once
+    delete good;
+    delete other;
+}
