@@ -362,6 +362,24 @@ TEST_F(ConnectedDefsTest, ATextSearchableDocumentUpdatesItsPartsIndexToo) {
     EXPECT_EQ(store.defines, (Names{"maintainTextIndexes 1 1001", "maintainTextIndexes 2 1010"}));
 }
 
+TEST_F(ConnectedDefsTest, AnUpdatedItemTypeIsReadAgainByIdAndKeepsItsActiveView) {
+    caching(1);
+    TQItemTypeViewDefKYT* brief = def().retrieveItemTypeView("ClaimShort");
+    ASSERT_NE(brief, nullptr);
+    def().makeViewActive(brief);
+    delete brief;
+    auto* claim = dynamic_cast<TQItemTypeDefKYT*>(def().getEntity("Claim"));
+    ASSERT_NE(claim, nullptr);
+    def().update(claim);
+    delete claim;
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 1);
+    EXPECT_EQ(store.calls("getItemType"), 1);  // only Claim, by id
+    int mustDelete = 1;
+    TQItemTypeViewDefKYT* active = def().getActiveItemTypeView_RO("Claim", mustDelete);
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(std::string((char*)active->getName()), "ClaimShort");
+}
+
 TEST_F(ConnectedDefsTest, AReplacedActiveViewStaysReadableForItsHolders) {
     TQItemTypeViewDefKYT* brief = def().retrieveItemTypeView("ClaimShort");
     ASSERT_NE(brief, nullptr);
