@@ -11,8 +11,10 @@
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQException.h"
+#include "TQForeignKeyDefKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQSequentialCollection.h"
+#include "tqIterator.h"
 
 using PCacheCallKYT::located;
 
@@ -115,8 +117,10 @@ tqCollection* PDatastoreDefCacheKYT::getCompTypeColl() {
         if (!_caching()) {
             // The item types own every component type read.
             auto* types = static_cast<PKeyLongCollection*>(read[0].value());
-            PKeyLongCollection::Cursor c(*types);
-            for (c.setToFirst(); c.isValid(); c.setToNext()) delete static_cast<TQItemTypeDefKYT*>(c.element());
+            {
+                PKeyLongCollection::Cursor c(*types);
+                for (c.setToFirst(); c.isValid(); c.setToNext()) delete static_cast<TQItemTypeDefKYT*>(c.element());
+            }
             delete types;
             delete comps;
         }
@@ -274,4 +278,25 @@ int PDatastoreDefCacheKYT::updateCompType(tqEntityDef* entity) {
         e.addLocation(vloLocation(__FILE__, "PDatastoreDefCacheKYT::updateCompType", __LINE__));
         throw TQException(e);
     }
+}
+
+// Foreign keys live in their component types.
+tqCollection* PDatastoreDefCacheKYT::listForeignKeys(const char* compTypeName) {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::listForeignKeys", __LINE__, [&]() -> tqCollection* {
+        const int caching = _caching();
+        TQComponentTypeDefKYT* comp = getCompType(compTypeName, 1);
+        if (comp == nullptr) return nullptr;
+        std::unique_ptr<TQComponentTypeDefKYT> owned(caching ? nullptr : comp);
+        std::unique_ptr<tqCollection> keys(comp->getForeignKeys());
+        auto* out = new TQSequentialCollection();
+        if (keys != nullptr) {
+            tqIterator* it = keys->createIterator();
+            while (it->more())
+                out->addElement(TQAny(static_cast<void*>(
+                    new TQForeignKeyDefKYT(*static_cast<TQForeignKeyDefKYT*>(it->next()->value())))));
+            delete it;
+        }
+        return out;
+    });
 }

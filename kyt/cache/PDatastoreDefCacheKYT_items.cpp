@@ -167,10 +167,6 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypeViews(long itemTypeId) {
     return PDefCollectionKYT::collect(copies);
 }
 
-tqCollection* PDatastoreDefCacheKYT::listForeignKeys(const char* compTypeName) {
-    Call call(this);
-    return _source("PDatastoreDefCacheKYT::listForeignKeys").readForeignKeys(compTypeName);
-}
 
 tqCollection* PDatastoreDefCacheKYT::listItemTypeRelations() {
     Call call(this);

@@ -16,6 +16,7 @@
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQComponentTypeIndexDefKYT.h"
+#include "TQForeignKeyDefKYT.h"
 #include "tqIterator.h"
 #include "TQException.h"
 #include "TQItemTypeDefKYT.h"
@@ -288,4 +289,21 @@ TEST_F(ItemTypeCacheTest, IndexListingsAnswerOnlyTheRequestsTheyTookFromTheServe
         plain = typeid(e) == typeid(TQException);
     }
     EXPECT_TRUE(plain);
+}
+
+TEST_F(ItemTypeCacheTest, ForeignKeysAreCopiedFromTheirComponentType) {
+    store.foreignKeys = {{"C", "FK_ONE", {"B"}}};
+    tqCollection* keys = cache->listForeignKeys("C");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->cardinality(), 1u);
+    tqIterator* it = keys->createIterator();
+    while (it->more()) delete static_cast<TQForeignKeyDefKYT*>(it->next()->value());
+    delete it;
+    delete keys;
+    tqCollection* none = cache->listForeignKeys("D");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->cardinality(), 0u);
+    delete none;
+    EXPECT_EQ(cache->listForeignKeys("Nowhere"), nullptr);
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 1);
 }

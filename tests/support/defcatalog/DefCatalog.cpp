@@ -15,6 +15,7 @@
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQComponentTypeIndexDefKYT.h"
+#include "TQForeignKeyDefKYT.h"
 #include "TQAutoLinkDefKYT.h"
 #include "TQException.h"
 #include "TQItemTypeDefKYT.h"
@@ -572,8 +573,10 @@ public:
                 enterTree(comps, t.release());
             }
         } catch (...) {
-            PKeyLongCollection::Cursor c(*types);
-            for (c.setToFirst(); c.isValid(); c.setToNext()) delete static_cast<TQItemTypeDefKYT*>(c.element());
+            {
+                PKeyLongCollection::Cursor c(*types);
+                for (c.setToFirst(); c.isValid(); c.setToNext()) delete static_cast<TQItemTypeDefKYT*>(c.element());
+            }
             delete types;
             delete comps;
             throw;
@@ -909,9 +912,20 @@ private:
                 child->setSubEntityRetrieved(1);
                 c->addSubEntity(child);
             }
+        for (auto& f : _s.foreignKeys)
+            if (f.compType == name) {
+                auto k = std::make_unique<TQForeignKeyDefKYT>(datastore());
+                k->setConstraintName(f.constraint.c_str());
+                k->setSourceCompTypeName(f.compType.c_str());
+                long seq = 1;
+                for (auto& source : f.sources) k->addForeignKeyAttr(seq++, source.c_str(), "TARGET");
+                c->addForeignKeyInternal(k.get(), 0);
+                k.release();
+            }
         c->setEntityAttrRetrieved(1);
         c->setEntityAttrGroupRetrieved(1);
         c->setSubEntityRetrieved(1);
+        c->setForeignKeyRetrieved(1);
     }
     static void enterTree(PKeyLongCollection* comps, TQComponentTypeDefKYT* c) {
         if (comps->elementWithKey(c->getComponentTypeId()) == nullptr) comps->add(c, c->getComponentTypeId());
