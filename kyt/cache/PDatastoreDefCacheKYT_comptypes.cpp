@@ -66,6 +66,9 @@ TQComponentTypeDefKYT* PDatastoreDefCacheKYT::_getCompType(const char* name, lon
     return located(__FILE__, "PDatastoreDefCacheKYT::getCompType", __LINE__, [&]() -> TQComponentTypeDefKYT* {
         if (!_caching()) return name != nullptr ? itemTypeDefImp->getCompType(name) : itemTypeDefImp->getCompType(id);
         if (!compTypeCacheLoaded) loadItemTypeCache();
+        // A read that brought nothing leaves no maps: the worker answers.
+        if (compTypesById == nullptr)
+            return name != nullptr ? itemTypeDefImp->getCompType(name) : itemTypeDefImp->getCompType(id);
         auto* held = static_cast<TQComponentTypeDefKYT*>(name != nullptr ? compTypesByName->elementWithKey(TQString(name))
                                                                          : compTypesById->elementWithKey(id));
         if (held != nullptr) return readOnly ? held : held->clone();

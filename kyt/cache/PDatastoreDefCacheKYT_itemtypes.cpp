@@ -288,6 +288,9 @@ TQItemTypeDefKYT* PDatastoreDefCacheKYT::_getItemType(const char* name, long id,
     return located(__FILE__, "PDatastoreDefCacheKYT::getItemType", __LINE__, [&]() -> TQItemTypeDefKYT* {
         if (!_caching()) return name != nullptr ? itemTypeDefImp->getItemType(name) : itemTypeDefImp->getItemType(id);
         if (!itemTypeCacheLoaded) loadItemTypeCache();
+        // A read that brought nothing leaves no maps: the worker answers.
+        if (itemTypesById == nullptr)
+            return name != nullptr ? itemTypeDefImp->getItemType(name) : itemTypeDefImp->getItemType(id);
         auto* held = static_cast<TQItemTypeDefKYT*>(name != nullptr ? itemTypesByName->elementWithKey(TQString(name))
                                                                     : itemTypesById->elementWithKey(id));
         if (held != nullptr) return readOnly ? held : new TQItemTypeDefKYT(*held);
