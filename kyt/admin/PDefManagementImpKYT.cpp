@@ -54,6 +54,7 @@ long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT*, int) { notAvailable
 void PItemTypeDefImpKYT::delCompType(tqEntityDef*) { notAvailable("PItemTypeDefImpKYT::delCompType"); }
 int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateCompType"); }
 void PItemTypeDefImpKYT::clearUpdateVariables() {}
+tqCollection* PItemTypeDefImpKYT::listItemTypeRelations() { notAvailable("PItemTypeDefImpKYT::listItemTypeRelations"); }
 short PItemTypeDefImpKYT::updateTextIndex(long) { notAvailable("PItemTypeDefImpKYT::updateTextIndex"); }
 void PItemTypeDefImpKYT::reorgTextIndex(long) { notAvailable("PItemTypeDefImpKYT::reorgTextIndex"); }
 void PItemTypeDefImpKYT::recreateTextIndex(long) { notAvailable("PItemTypeDefImpKYT::recreateTextIndex"); }

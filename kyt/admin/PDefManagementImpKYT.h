@@ -69,6 +69,8 @@ public:
     virtual void delCompType(tqEntityDef* compType);
     virtual int updateCompType(TQComponentTypeDefKYT* compType);
     virtual void clearUpdateVariables();
+    // Every item-type relation: a new collection of new relations.
+    virtual tqCollection* listItemTypeRelations();
 
     // Text indexes of a component type: define actions 2, 8 and 1.
     virtual short updateTextIndex(long compTypeId);

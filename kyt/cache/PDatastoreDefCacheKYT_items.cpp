@@ -168,9 +168,28 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypeViews(long itemTypeId) {
 }
 
 
+// Relations live in their source item types; with none cached the server
+// lists them.
 tqCollection* PDatastoreDefCacheKYT::listItemTypeRelations() {
     Call call(this);
-    return _source("PDatastoreDefCacheKYT::listItemTypeRelations").readItemTypeRelations();
+    return located(__FILE__, "PDatastoreDefCacheKYT::listItemTypeRelations", __LINE__, [&]() -> tqCollection* {
+        if (_isCached() && itemTypesById != nullptr && itemTypeCacheLoaded) {
+            auto* out = new TQSequentialCollection();
+            PKeyLongCollection::Cursor c(*itemTypesById);
+            for (c.setToFirst(); c.isValid(); c.setToNext()) {
+                std::unique_ptr<tqCollection> held(static_cast<TQItemTypeDefKYT*>(c.element())->getItemTypeRelations());
+                if (held == nullptr) continue;
+                tqIterator* it = held->createIterator();
+                while (it->more())
+                    out->addElement(TQAny(static_cast<void*>(
+                        new TQItemTypeRelationDefKYT(*static_cast<TQItemTypeRelationDefKYT*>(it->next()->value())))));
+                delete it;
+            }
+            if (out->cardinality() > 0) return out;
+            delete out;
+        }
+        return itemTypeDefImp->listItemTypeRelations();
+    });
 }
 
 void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {

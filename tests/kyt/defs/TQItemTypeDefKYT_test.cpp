@@ -270,3 +270,31 @@ TEST_F(ConnectedDefsTest, ACollectionOfRelationsIsCheckedWholeBeforeAnyIsSent) {
     delete good;
     delete other;
 }
+
+TEST_F(ConnectedDefsTest, RelationsAreListedFromTheCachedItemTypesAndFollowTheirChanges) {
+    caching(1);
+    delete def().getEntity("Claim");  // the item types are loaded
+    auto listed = [&] {
+        tqCollection* all = def().listItemTypeRelations();
+        std::vector<long> targets;
+        tqIterator* it = all->createIterator();
+        while (it->more()) {
+            auto* r = static_cast<TQItemTypeRelationDefKYT*>(it->next()->value());
+            targets.push_back(r->getTargetItemTypeID());
+            delete r;
+        }
+        delete it;
+        delete all;
+        return targets;
+    };
+    EXPECT_EQ(listed(), (std::vector<long>{301, 1060}));
+    EXPECT_EQ(store.calls("listItemTypeRelations"), 0);
+    TQItemTypeRelationDefKYT* added = relation(&ds(), 304, "KYTLASTPART");
+    def().add(added);
+    EXPECT_EQ(listed(), (std::vector<long>{301, 1060, 304}));
+    added->setSourceItemTypeID(0);  // found by its name
+    def().del(added);
+    delete added;
+    EXPECT_EQ(listed(), (std::vector<long>{301, 1060}));
+    EXPECT_EQ(store.calls("listItemTypeRelations"), 0);
+}

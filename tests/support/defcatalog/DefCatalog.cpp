@@ -19,6 +19,7 @@
 #include "TQAutoLinkDefKYT.h"
 #include "TQException.h"
 #include "TQItemTypeDefKYT.h"
+#include "TQItemTypeRelationDefKYT.h"
 #include "PThrow.h"
 #include "TQEventDefKYT.h"
 #include "TQEventTypeDefKYT.h"
@@ -753,6 +754,12 @@ public:
         return 0;
     }
     void clearUpdateVariables() override { _s.enter("clearUpdateVariables"); }
+    tqCollection* listItemTypeRelations() override {
+        _s.enter("listItemTypeRelations");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _s.relations) putPlain(c, relationOf(r));
+        return c;
+    }
     short updateTextIndex(long id) override { return textIndex("updateTextIndex", 1, id); }
     void reorgTextIndex(long id) override { textIndex("reorgTextIndex", 2, id); }
     void recreateTextIndex(long id) override { textIndex("recreateTextIndex", 3, id); }
@@ -761,6 +768,14 @@ public:
     void delAutoLink(TQAutoLinkDefKYT* rule) override { autoLink("delAutoLink", 3, rule); }
 
 private:
+    TQItemTypeRelationDefKYT* relationOf(const Relation& r) {
+        auto* d = new TQItemTypeRelationDefKYT(datastore());
+        d->setSourceItemTypeID(r.sourceId);
+        d->setTargetItemTypeID(r.targetId);
+        d->setSourceItemTypeName(r.sourceName.c_str());
+        d->setTargetItemTypeName(r.targetName.c_str());
+        return d;
+    }
     short textIndex(const char* call, int operation, long id) {
         _s.enter(call);
         _s.defines.push_back("maintainTextIndexes " + std::to_string(operation) + " " + std::to_string(id));
@@ -867,6 +882,12 @@ private:
         t->setClassification(r.classification);
         if (r.textSearchable) t->setTextSearchable(1);
         fill(t.get(), r.id, r.id);
+        for (auto& rel : _s.relations)
+            if (rel.sourceId == r.id) {
+                std::unique_ptr<TQItemTypeRelationDefKYT> d(relationOf(rel));
+                t->addItemTypeRelation(d.get());
+                d.release();
+            }
         return t.release();
     }
     void fill(TQComponentTypeDefKYT* c, long id, long itemTypeId) {
