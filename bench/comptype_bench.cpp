@@ -42,7 +42,6 @@ void addAttrs(TQComponentTypeDefKYT* c, tqDatastore* ds, long id) {
         auto* attr = new TQAttrDefKYT(ds);
         attr->setName(nameOf("A", id * 100 + a).c_str());
         attr->setGroupMemberId(1000 + a);
-        attr->setIntId(1000 + a);
         c->addAttr(attr);
     }
 }

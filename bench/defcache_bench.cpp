@@ -42,7 +42,7 @@ public:
         for (int i = 0; i < kAttrs; ++i) {
             auto* a = new TQAttrDefKYT();
             a->setName(nameOf(i).c_str());
-            a->setIntId(i + 1);
+            a->setGroupMemberId(i + 1);
             PDefCollectionKYT::add<tqAttrDef>(c, a);
         }
         out = TQAny(static_cast<void*>(c));

@@ -54,7 +54,7 @@ public:
         for (int i = 0; i < kNames; ++i) {
             auto* d = new TQAttrDefKYT();
             d->setName(nameOf(i).c_str());
-            d->setIntId(1000 + i);
+            d->setGroupMemberId(1000 + i);
             c->addElement(TQAny(static_cast<void*>(static_cast<tqAttrDef*>(d))));
         }
         return c;

@@ -2,6 +2,9 @@
 # Installs the build dependencies on a Debian machine when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3 flex libfl-dev bison)
+# The Java bridges are built against the JDK and tested from Java; the GIF
+# output is checked and measured against giflib.
+packages+=(openjdk-17-jdk-headless libgif-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

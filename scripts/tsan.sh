@@ -27,13 +27,18 @@ targets=(
   tabra_TQPoolManagerTabra_isolated_test       # pools made per data source
   tabra_TabraCallbackSchemas_isolated_test     # callback workers over tables of several schemas
   fed_core_tests                               # federated callback workers waited for at disconnect
+  java-bridge_viewer_tests                     # the viewer's engine and part threads, documents used from four threads
+  fed_admin_tests                              # member datastores asked for by several threads
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
 suites+='|TxManagerTest|IdleWatchdogTest|DefsTest|TextIndexThreadsTest'
 suites+='|FedDisconnectTest'
+suites+='|MemberThreadsTest'
 suites+='|CacheTest|CacheThroughDefTest'
 suites+='|ItemTypeCacheTest'
+suites+='|ViewerThreads|DocumentTest'
+suites+='|RMServerTest'
 
 # Tests kept out, one line each with the reason.
 excluded=(

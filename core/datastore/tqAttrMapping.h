@@ -57,6 +57,7 @@ public:
     virtual short checkConversion();
 
     void setSchemaMapping(tqSchemaMapping* mapping);
+    tqSchemaMapping* getSchemaMapping() const { return _schemaMapping; }
 
 protected:
     tqAttrMapping();

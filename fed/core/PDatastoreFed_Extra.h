@@ -1,13 +1,52 @@
 #pragma once
-// Holder of the user mappings that member-connection requests record. It
-// frees nothing: the owning federated datastore frees the mappings, their
-// pairs and the vector.
+// Holder of the federated datastore's member state: the member datastores
+// it made (by member key), the factory plug-ins by server type, the
+// catalogued servers and the user's member accounts as last read, the
+// accounts that member-connection requests recorded, and the excluded
+// servers by key. One mutex guards all of it: query workers take and
+// return members while the application thread asks for them.
+//
+// `_requestedUserMaps` frees nothing: the owning federated datastore frees
+// the mappings, their pairs and the vector.
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+class PDSFactory;
 class PVector;
+class TQUserMapDataFed;
+class tqDatastore;
+class tqExtension;
+class tqSchemaMapping;
+class tqServerDef;
 
 class PDatastoreFed_Extra {
 public:
     PDatastoreFed_Extra();
     virtual ~PDatastoreFed_Extra();
 
+    // Disconnects and deletes the members; frees factories, server list and
+    // accounts. Nothing leaves it.
+    void releaseMembers();
+    void clearServerList();
+    void clearUserMaps();
+    void clearMappings();
+
     PVector* _requestedUserMaps;
+
+    std::recursive_mutex _membersMutex;
+    std::vector<std::pair<std::string, tqDatastore*>> _memberPool;
+    std::vector<std::pair<std::string, PDSFactory*>> _factories;
+    std::vector<tqServerDef*> _serverList;
+    bool _serverListLoaded = false;
+    std::vector<TQUserMapDataFed*> _userMaps;
+    bool _userMapsLoaded = false;
+    std::vector<TQUserMapDataFed*> _requestedMaps;
+    std::map<std::string, std::vector<std::string>> _excludedServers;
+    // The datastore's own registries: schema mappings in registration
+    // order and extensions by name, both owned.
+    std::vector<std::pair<std::string, tqSchemaMapping*>> _mappings;
+    std::map<std::string, tqExtension*> _extensions;
 };

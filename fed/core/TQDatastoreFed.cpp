@@ -19,6 +19,7 @@
 #include "TQHandle.h"
 #include "TQLogAccessor.h"
 #include "os/OsProcess.h"
+#include "tqDatastoreDef.h"
 #include "tqLog.h"
 
 namespace {

@@ -23,6 +23,8 @@ struct PDataSourceEntryFed;
 class TQHandle;
 class TQDatastoreTabra;
 class tqLog;
+class tqServerDef;
+class TQUserMapDataFed;
 
 class VLO_EXPORT TQDatastoreFed : public tqDatastore {
 public:
@@ -46,6 +48,56 @@ public:
     tqCollection* listDataSources() override;
     TQString* listDataSourceNames(long& arraySize) override;
 
+    // The datastore's TQDatastoreDefFed, made on first use and kept.
+    tqDatastoreDef* datastoreDef() override;
+    // 1 while the catalogue-cache option (71) is 1 and a query is executing:
+    // the definition keeps its catalogue cache only then.
+    int _isQueryCacheActive() { return _cacheEnabled == 1 && _queryActive == 1 ? 1 : 0; }
+
+    // No transaction of its own: 341.
+    void commit() override;
+    void rollback() override;
+    tqCollection* listEntities() override;
+    TQString* listEntityNames(long& count) override;
+    tqCollection* listEntityAttrs(const char* entityName) override;
+    TQString* listEntityAttrNames(const char* entityName, long& count) override;
+    // Mappings are taken only as a pair named "SCHEMA" holding one (303
+    // otherwise), filed under that name and owned from then on.
+    TQString registerMapping(TQNVPair* mapping) override;
+    void unRegisterMapping(const char* name) override;
+    TQString* listMappingNames(long& count) override;
+    tqSchemaMapping* getMapping(const char* name) override;
+    // "DATASTORE_EXTENSION" is made on first request; extensions are owned.
+    tqExtension* getExtension(const char* name) override;
+    void addExtension(const char* name, tqExtension* extension) override;
+    void removeExtension(const char* name) override;
+    TQString* listExtensionNames(long& count) override;
+    // "first;server;rest": made by the member datastore of that server,
+    // with the whole text (389 when empty, 400 without three parts).
+    TQDDO* createDDO(const char* objectType, long flags) override;
+
+    // Member datastores. The member of a catalogued server, made by the
+    // factory plug-in of its type ("vlo" + type + "fac8171d", class
+    // "TQDatastore" + type), connected with the user's account on that
+    // server (the FAUSERMAP account while user mapping is on, else the
+    // federated user's own) and with its schema mappings registered; kept
+    // and handed out again while it stays connected. The type of a named
+    // server must be its catalogued one: 2434 otherwise.
+    tqDatastore* datastoreByServerName(const char* serverType, const char* serverName);
+    // Connects a member under the account given; 2406 for a server the
+    // catalogue does not list.
+    void requestConnection(const char* serverName, const char* userId, const char* password,
+                           const char* connectString);
+    void excludeServer(const char* serverName, const char* key);
+    TQString* listExcludedServers(const char* key, long& count);
+    void clearExcludedServers(const char* key);
+    int isServerExcluded(const char* serverName, const char* key);
+    TQString schemaName();
+    // Connects a fresh member (never a pooled one) with the old password,
+    // so that only its owner changes it.
+    void changePassword(const char* serverName, const char* userId, const char* oldPassword,
+                        const char* newPassword);
+
 private:
     friend class TQDatastoreFedAccess;  // tests read the derived locations
     friend class TQResultSetCursorFed;  // cursors and callback workers join and leave the registries
@@ -60,6 +112,9 @@ private:
     void _createOwned();
     void _traceLocations(const char* prefix);
     void _release();
+    // Drops the definition's catalogue cache: its kept statement belongs to
+    // the catalogue connection that a disconnect closes.
+    void _dropCatalogueCache();
     static TQString _parenthesised(const TQString& value, const char* function);
 
     // Configuration files.
@@ -102,6 +157,29 @@ private:
     // member servers are named by the administration layer, so until it
     // joins there is nothing to read.
     void _cacheAllMappings();
+    void _cacheAllMappingsForServer(TQString serverName);
+    void _registerAllMappingsForServer(tqDatastore* member, TQString serverName, short qlType);
+    void _registerAllMappingsForServer(tqDatastore* member);
+
+    // Member datastores (the lists live in _extra, under its mutex).
+    tqDatastore* _requestConnection(const char* serverName, const char* userId, const char* password,
+                                    const char* connectString);
+    tqDatastore* _connectFreshMember(const char* serverName, const char* userId, const char* password,
+                                     const char* connectString);
+    tqDatastore* _allocateDatastore(const char* serverType, const char* serverName);
+    tqDatastore* _allocateFromFactory(const char* serverType, const char* serverName);
+    TQString _getServerConnectString(const char* serverName);
+    TQString _getServerInitializationString(const char* serverName);
+    TQString _getServerType(const char* serverName);
+    void _loadServerList();
+    tqServerDef* _findServer(const char* serverName);
+    tqDatastore* _findPooledDatastore(const std::string& key);
+    TQUserMapDataFed* _getUserMapForServer(const TQString& serverName);
+    TQUserMapDataFed* _getRequestedUserMap(const TQString& serverName);
+    void _clearUserMapCache();
+    // The pool key of a member: type and server name joined by a character
+    // no server type holds.
+    static std::string _memberKey(const TQString& serverType, const TQString& serverName);
 
     // Trace and debug lines, each followed by the object's address.
     void _trace(const char* text);

@@ -18,6 +18,7 @@
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDatastoreFed.h"
+#include "PDatastoreFed_Extra.h"
 #include "TQDatastoreTabra.h"
 #include "TQException.h"
 #include "TQHandle.h"
@@ -252,16 +253,23 @@ void TQDatastoreFed::disconnect() {
     // Every started callback worker ends before the connection it reads
     // goes; a worker may leave the registry while it is waited for, so the
     // walk starts again after each wait.
-    for (auto it = _callbacks.begin(); it != _callbacks.end();) {
-        if (it->second->isThreadStarted() != 0) {
-            it->second->waitForThread();
-            it = _callbacks.begin();
-        } else {
-            ++it;
+    // The registry's mutex is not held while waiting: the worker may need
+    // it to leave.
+    for (;;) {
+        PCallbackThreadFed* started = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
+            for (auto& [id, worker] : _callbacks)
+                if (worker->isThreadStarted() != 0) started = worker;
         }
+        if (started == nullptr) break;
+        started->waitForThread();
     }
-    for (auto& [id, worker] : _callbacks) worker->_datastore = nullptr;
-    _callbacks.clear();
+    {
+        std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
+        for (auto& [id, worker] : _callbacks) worker->_datastore = nullptr;
+        _callbacks.clear();
+    }
     // A cursor of this datastore is gone after disconnect.
     while (!_cursors.empty()) {
         TQResultSetCursorFed* cursor = _cursors.begin()->second;
@@ -272,6 +280,9 @@ void TQDatastoreFed::disconnect() {
     logoff();
     _connected = 0;
     _schema = "";
+    _dropCatalogueCache();
+    _extra->releaseMembers();
+    _extra->clearMappings();
     if (_catalogDatastore->isConnected() == 1) {
         _catalogDatastore->commit();
         _catalogDatastore->disconnect();
@@ -293,16 +304,17 @@ TQString TQDatastoreFed::_addCursor(TQResultSetCursorFed* cursor) {
 void TQDatastoreFed::_removeCursor(const TQString& cursorId) { _cursors.erase(static_cast<const char*>(cursorId)); }
 
 TQString TQDatastoreFed::_addCallback(PCallbackThreadFed* worker) {
+    // Workers leave the registry from their own threads.
+    std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
     const TQString id = _nextId(_nextCallbackId);
     _callbacks[static_cast<const char*>(id)] = worker;
     return id;
 }
 
 void TQDatastoreFed::_removeCallback(const TQString& callbackId) {
+    std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
     _callbacks.erase(static_cast<const char*>(callbackId));
 }
-
-void TQDatastoreFed::_cacheAllMappings() {}
 
 int TQDatastoreFed::isConnected() { return _connected; }
 

@@ -1,5 +1,50 @@
 #include "TQDatastoreDefFed.h"
 
-TQDatastoreDefFed::TQDatastoreDefFed(tqDatastore* datastore) : tqDatastoreDef(datastore) {}
+#include "PCacheFed.h"
+#include "TQDatastoreFed.h"
+#include "TQHandle.h"
+#include "tqDatastoreAdmin.h"
+#include "tqDatastore.h"
 
-TQDatastoreDefFed::~TQDatastoreDefFed() = default;
+TQDatastoreDefFed::TQDatastoreDefFed(tqDatastore* datastore) : tqDatastoreDef(datastore) { _checkCacheFlag(); }
+
+TQDatastoreDefFed::~TQDatastoreDefFed() {
+    delete fedCache;
+    delete _datastoreAdmin;
+    _datastoreAdmin = nullptr;
+}
+
+void* TQDatastoreDefFed::_catalogueConnection() {
+    // The catalogue connection of a connected datastore: its "DSTABRA"
+    // handle holds the relational datastore whose handle is the client's.
+    // Read afresh for each new cache: a reconnect changes it.
+    hdbc = nullptr;
+    tqDatastore* datastore = getDatastore();
+    if (datastore == nullptr || datastore->isConnected() == 0) return nullptr;
+    TQHandle* catalogue = datastore->connection();
+    auto* relational = catalogue != nullptr ? static_cast<tqDatastore*>(catalogue->handle()) : nullptr;
+    TQHandle* connection = relational != nullptr ? relational->connection() : nullptr;
+    hdbc = connection != nullptr ? connection->handle() : nullptr;
+    return hdbc;
+}
+
+int TQDatastoreDefFed::_checkCacheFlag() {
+    auto* federated = dynamic_cast<TQDatastoreFed*>(getDatastore());
+    if (federated == nullptr || federated->_isQueryCacheActive() == 0) {
+        delete fedCache;
+        fedCache = nullptr;
+        return 0;
+    }
+    if (fedCache == nullptr) fedCache = new PCacheFed(_catalogueConnection());
+    return 1;
+}
+
+void TQDatastoreDefFed::_dropCache() {
+    delete fedCache;
+    fedCache = nullptr;
+}
+
+void* TQDatastoreDefFed::_getFedCache() {
+    _checkCacheFlag();
+    return fedCache;
+}

@@ -1,5 +1,77 @@
 #include "TQDatastoreExtFed.h"
 
-TQDatastoreExtFed::TQDatastoreExtFed(tqDatastore* datastore) { setDatastore(datastore); }
+#include "PThrow.h"
+#include "TQDatastoreFed.h"
+#include "TQException.h"
+#include "tqDatastore.h"
+
+namespace {
+
+void checkType(tqDatastore* datastore, const char* function) {
+    if (datastore != nullptr && datastore->datastoreType() != "Fed")
+        vloRaiseCore<TQXDOError>(342, function, __FILE__, __LINE__, "");
+}
+
+[[noreturn]] void refuse(const char* function, const char* shown) {
+    throwUsageError(341, function, __FILE__, __LINE__, shown);
+}
+
+}  // namespace
+
+TQDatastoreExtFed::TQDatastoreExtFed() = default;
+
+TQDatastoreExtFed::TQDatastoreExtFed(tqDatastore* datastore) : datastore(datastore) {
+    checkType(datastore, "TQDatastoreExtFed::TQDatastoreExtFed");
+}
 
 TQDatastoreExtFed::~TQDatastoreExtFed() = default;
+
+tqDatastore* TQDatastoreExtFed::getDatastore() { return datastore; }
+
+void TQDatastoreExtFed::setDatastore(tqDatastore* d) {
+    checkType(d, "TQDatastoreExtFed::setDatastore");
+    datastore = d;
+}
+
+int TQDatastoreExtFed::isSupported(const char*) { return 0; }
+
+TQString* TQDatastoreExtFed::listFunctions(long& count) {
+    count = 1;
+    auto* names = new TQString[1];
+    names[0] = "changePassword";
+    return names;
+}
+
+void TQDatastoreExtFed::addToFolder(tqDataObject*, tqDataObject*) {
+    refuse("TQDatastoreExtFed::addToFolder", "TQDatastoreExtFed::addToFolder()");
+}
+void TQDatastoreExtFed::removeFromFolder(tqDataObject*, tqDataObject*) {
+    refuse("TQDatastoreExtFed::removeFromFolder", "TQDatastoreExtFed::removeFromFolder()");
+}
+int TQDatastoreExtFed::isCheckedOut(tqDataObject*) {
+    refuse("TQDatastoreExtFed::isCheckedOut", "TQDatastoreExtFed::isCheckedOut()");
+}
+TQString TQDatastoreExtFed::checkedOutUserid(tqDataObject*) {
+    refuse("TQDatastoreExtFed::checkedOutUserid", "TQDatastoreExtFed::checkedOutUserid()");
+}
+void TQDatastoreExtFed::unlockCheckedOut(tqDataObject*) {
+    refuse("TQDatastoreExtFed::unlockCheckedOut", "TQDatastoreExtFed::unlockCheckedOut()");
+}
+void TQDatastoreExtFed::checkOut(tqDataObject*) { refuse("TQDatastoreExtFed::checkOut", "TQDatastoreExtFed::checkOut()"); }
+void TQDatastoreExtFed::checkIn(tqDataObject*) { refuse("TQDatastoreExtFed::checkIn", "TQDatastoreExtFed::checkIn()"); }
+TQCommonPrivilege* TQDatastoreExtFed::getCommonPrivilege() {
+    refuse("TQDatastoreExtFed::getCommonPrivilege", "TQDatastoreExtFed::getCommonPrivilege()");
+}
+
+void TQDatastoreExtFed::changePassword(const char*, const char*, const char*) {
+    static const char* const FUNCTION = "TQDatastoreExtFed::changePassword";
+    if (datastore == nullptr) vloRaiseCore<TQXDOError>(458, FUNCTION, __FILE__, __LINE__, "");
+    refuse(FUNCTION, "TQDatastoreExtFed::changePassword()");
+}
+
+void TQDatastoreExtFed::changePassword(const char* serverName, const char* userId, const char* password,
+                                       const char* newPassword) {
+    static const char* const FUNCTION = "TQDatastoreExtFed::changePassword";
+    if (datastore == nullptr) vloRaiseCore<TQXDOError>(458, FUNCTION, __FILE__, __LINE__, "");
+    static_cast<TQDatastoreFed*>(datastore)->changePassword(serverName, userId, password, newPassword);
+}

@@ -1,9 +1,8 @@
 #pragma once
-// The extension object of a federated datastore (type "Fed").
-//
-// Interface that the federated object operations complete (links, folders,
-// privileges over the member datastores); today the object itself, which
-// the datastore owns once it is registered.
+// The extension object of a federated datastore (type "Fed"), handed out
+// as "DATASTORE_EXTENSION". Of the extension functions it offers password
+// changes; folders, check-in and check-out and common privileges refuse
+// with 341.
 #include "tqDatastoreExt.h"
 #include "vloexport.h"
 
@@ -11,10 +10,34 @@ class tqDatastore;
 
 class VLO_EXPORT TQDatastoreExtFed : public tqDatastoreExt {
 public:
+    TQDatastoreExtFed();
+    // 342 for a datastore of another type.
     explicit TQDatastoreExtFed(tqDatastore* datastore);
     ~TQDatastoreExtFed() override;
+
+    tqDatastore* getDatastore() override;
+    void setDatastore(tqDatastore* datastore) override;
+    int isSupported(const char* functionName) override;
+    TQString* listFunctions(long& count) override;
+    void addToFolder(tqDataObject* folder, tqDataObject* member) override;
+    void removeFromFolder(tqDataObject* folder, tqDataObject* member) override;
+    int isCheckedOut(tqDataObject* object) override;
+    TQString checkedOutUserid(tqDataObject* object) override;
+    void unlockCheckedOut(tqDataObject* object) override;
+    void checkOut(tqDataObject* object) override;
+    void checkIn(tqDataObject* object) override;
+    using tqDatastoreExt::getCommonPrivilege;
+    TQCommonPrivilege* getCommonPrivilege() override;
+    // Refused with 341 until the federated user management can confirm the
+    // old password: a change that skips it would let anyone set any
+    // user's password.
+    void changePassword(const char* userId, const char* oldPassword, const char* newPassword) override;
+    // Through a fresh connection to the member server (TQDatastoreFed).
+    void changePassword(const char* serverName, const char* userId, const char* password, const char* newPassword);
 
 private:
     TQDatastoreExtFed(const TQDatastoreExtFed&) = delete;
     TQDatastoreExtFed& operator=(const TQDatastoreExtFed&) = delete;
+
+    tqDatastore* datastore = nullptr;
 };

@@ -30,7 +30,6 @@ using PCacheCallKYT::located;
 namespace {
 
 constexpr long CACHING_OPTION = 71;
-constexpr long GROUP_ATTR_SHIFT = 65536;
 
 TQString memberNameOf(TQAttrDefKYT* attr) {
     TQString name = attr->getAttrGroupMemberName();
@@ -389,11 +388,10 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::getGroupAttr(const char* qualifiedName) {
         TQAttrGroupDefKYT* group = getAttrGroup(static_cast<const char*>(groupName), 1, &mustDelete);
         std::unique_ptr<TQAttrGroupDefKYT> ownedGroup(mustDelete ? group : nullptr);
         if (group == nullptr) return nullptr;
-        const long memberId = member->getIntId();
         member->setAttrGroupMemberName(memberName);
         member->setAttrGroupName(groupName);
         member->setName(groupName + "." + memberName);
-        member->setIntId(group->getID() * GROUP_ATTR_SHIFT + memberId);
+        member->setGroupId(group->getID());
         _enterGroupAttr(member.get());
         return member.release();
     });
@@ -416,7 +414,7 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::getGroupAttr(long groupAttrId) {
         member->setAttrGroupMemberName(memberName);
         member->setAttrGroupName(group->getName());
         member->setName(group->getName() + "." + memberName);
-        member->setIntId(group->getID() * GROUP_ATTR_SHIFT + memberId);
+        member->setGroupId(group->getID());
         _enterGroupAttr(member.get());
         return member.release();
     });
@@ -451,7 +449,6 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::retrieveAttrInternal(const char* name, long
         std::unique_ptr<TQAttrDefKYT> member;
         TQAttrGroupDefKYT* group = nullptr;
         int groupMustDelete = 0;
-        long memberId = 0;
         TQString groupName;
         TQString memberName;
         if (name != nullptr) {
@@ -462,12 +459,10 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::retrieveAttrInternal(const char* name, long
             memberName = whole.subString(dot + 1, whole.length());
             member.reset(_getAttrObject(static_cast<const char*>(memberName)));
             if (!member) return nullptr;
-            memberId = member->getIntId();
             group = getAttrGroup(static_cast<const char*>(groupName), 1, &groupMustDelete);
         } else {
             if (id <= 65535) return nullptr;
-            memberId = id & 0xFFFF;
-            member.reset(_getAttrObject(memberId));
+            member.reset(_getAttrObject(id & 0xFFFF));
             if (!member) return nullptr;
             memberName = memberNameOf(member.get());
             group = getAttrGroup(id >> 16, 1, &groupMustDelete);
@@ -478,7 +473,7 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::retrieveAttrInternal(const char* name, long
         member->setAttrGroupMemberName(memberName);
         member->setAttrGroupName(groupName);
         member->setName(groupName + "." + memberName);
-        member->setIntId(group->getID() * GROUP_ATTR_SHIFT + memberId);
+        member->setGroupId(group->getID());
         if (readOnly) {
             TQAttrDefKYT* entered = member.release();
             _addToCache(entered);

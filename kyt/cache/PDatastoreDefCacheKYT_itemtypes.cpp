@@ -2,7 +2,6 @@
 // change goes to the server first and then only the changed item type is
 // read again, by id.
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "PCacheCallKYT.h"
@@ -31,17 +30,6 @@ int admitsItemTypeId(long filter, long id) {
         case 4: return id >= 300 && id <= 304;
         default: return id >= FIRST_USER_ID;
     }
-}
-
-// The attribute keeps its qualified name apart from its name only once it
-// declares its own setter; the inherited one renames the attribute, so
-// until then no qualified name is written.
-constexpr bool QUALIFIED_NAME_OF_ITS_OWN =
-    !std::is_same_v<decltype(&TQAttrDefKYT::setQualifiedName), void (tqAttrDef::*)(const char*)>;
-
-void setQualified(TQAttrDefKYT* attr, const TQString& name) {
-    if constexpr (QUALIFIED_NAME_OF_ITS_OWN) attr->setQualifiedName(name);
-    else (void)attr, (void)name;
 }
 
 // Calls f with every held attribute of the component type, its groups'
@@ -241,7 +229,7 @@ void PDatastoreDefCacheKYT::removeFromCache(TQComponentTypeDefKYT* def) {
 
 void PDatastoreDefCacheKYT::setFullyQualifiedNames(TQComponentTypeDefKYT* root) {
     if (root == nullptr) return;
-    eachOwnAttr(root, [](TQAttrDefKYT* a) { setQualified(a, a->getName()); });
+    eachOwnAttr(root, [](TQAttrDefKYT* a) { a->setQualifiedName(a->getName()); });
     listSubEntities(root, "");
 }
 
@@ -252,7 +240,7 @@ void PDatastoreDefCacheKYT::listSubEntities(TQComponentTypeDefKYT* parent, const
         if (child->getComponentTypeId() < FIRST_USER_ID) continue;
         const TQString path = (prefix == nullptr || *prefix == '\0') ? child->getName()
                                                                       : TQString(prefix) + "/" + child->getName();
-        eachOwnAttr(child, [&](TQAttrDefKYT* a) { setQualified(a, path + "/" + a->getName()); });
+        eachOwnAttr(child, [&](TQAttrDefKYT* a) { a->setQualifiedName(path + "/" + a->getName()); });
         listSubEntities(child, path);
     }
 }

@@ -17,6 +17,9 @@ public:
     // The source; TQUsageError 341 naming `function` while none is
     // installed, since there is nothing to read from then.
     PDefSourceKYT* source(const char* function);
+    // False in production, where the management object calls the library
+    // server itself.
+    bool hasSource() const { return _source != nullptr; }
     // Datastore option 71: 1 on, 0 off; any other value is core 313.
     int isCached(const char* function);
 

@@ -176,19 +176,21 @@ void OracleTextIndexImpl::reserved10() {}
 // ---------------------------------------------------------------- handle
 
 OracleTextIndexWrapper::OracleTextIndexWrapper(OracleTextIndex* index, bool shared, BaseWrapper::Manager* registry,
-                                               std::shared_ptr<OracleTextIndexImpl::ManagerImpl> manager)
-    : BaseWrapper(index, shared, registry, manager), _manager(manager.get()) {}
+                                               OracleTextIndexImpl::ManagerImpl* manager)
+    : BaseWrapper(index, shared, registry, index), _manager(manager) {}
 OracleTextIndexWrapper::~OracleTextIndexWrapper() = default;
 
 tqTextIndexKYT* OracleTextIndexWrapper::cloneWrapped(tqTextIndexKYT*) {
     return static_cast<OracleTextIndex*>(_manager->copyTextIndex(*wrappedIndex()));
 }
 tqTextIndexKYT* OracleTextIndexWrapper::newWrapper(tqTextIndexKYT* index, bool shared) {
-    auto* typed = dynamic_cast<OracleTextIndex*>(index);
+    auto* typed = index == wrapped() ? wrappedIndex() : dynamic_cast<OracleTextIndex*>(index);
     return static_cast<OracleTextIndex*>(new OracleTextIndexWrapper(
-        typed, shared, wrapperManager(), std::static_pointer_cast<OracleTextIndexImpl::ManagerImpl>(core())));
+        typed, shared, wrapperManager(), _manager));
 }
-OracleTextIndex* OracleTextIndexWrapper::wrappedIndex() const { return dynamic_cast<OracleTextIndex*>(wrapped()); }
+// The registry part and the index are one object of this manager's making.
+OracleTextIndex* OracleTextIndexWrapper::wrappedIndex() const { return static_cast<OracleTextIndex*>(use()); }
+IndexUse* OracleTextIndexWrapper::useOf(tqTextIndexKYT* index) const { return dynamic_cast<OracleTextIndex*>(index); }
 OracleTextIndexImpl::ManagerImpl* OracleTextIndexWrapper::indexManager() const { return _manager; }
 
 TQTextIndexTypeKYT OracleTextIndexWrapper::type() const { return wrappedIndex()->type(); }

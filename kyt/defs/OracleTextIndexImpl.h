@@ -21,7 +21,7 @@ private:
 };
 
 // What the handle, the reader and the writer need beyond the interface.
-class VLO_EXPORT OracleTextIndex : public tqOracleTextIndexKYT {
+class VLO_EXPORT OracleTextIndex : public tqOracleTextIndexKYT, public IndexUse {
 public:
     virtual TQString indexName() const = 0;
     virtual TQString attrName() const = 0;
@@ -104,13 +104,14 @@ private:
 class VLO_EXPORT OracleTextIndexWrapper : public BaseWrapper, public OracleTextIndex {
 public:
     OracleTextIndexWrapper(OracleTextIndex* index, bool shared, BaseWrapper::Manager* registry,
-                           std::shared_ptr<OracleTextIndexImpl::ManagerImpl> manager);
+                           OracleTextIndexImpl::ManagerImpl* manager);
     ~OracleTextIndexWrapper() override;
 
     tqTextIndexKYT* cloneWrapped(tqTextIndexKYT* index) override;
     tqTextIndexKYT* newWrapper(tqTextIndexKYT* index, bool shared) override;
     virtual OracleTextIndex* wrappedIndex() const;
     virtual OracleTextIndexImpl::ManagerImpl* indexManager() const;
+    IndexUse* useOf(tqTextIndexKYT* index) const override;
 
     TQTextIndexTypeKYT type() const override;
     void addOption(tqTextIndexOptionKYT* option) override;

@@ -31,15 +31,16 @@ void OracleManager::Registry<T>::clear() {
 }
 
 std::shared_ptr<OracleManager> OracleManager::create(tqDatastore* datastore) {
-    return std::shared_ptr<OracleManager>(new OracleManager(datastore));
+    std::shared_ptr<OracleManager> made(new OracleManager(datastore));
+    made->_handles.setCore(made);
+    return made;
 }
 
 OracleManager::ManagerImpl(tqDatastore* datastore) : _datastore(datastore), _handles(this), _defaultHandle(nullptr) {}
 
 OracleManager::~ManagerImpl() {
-    // Text indexes first, defined preferences last; the handle registry
-    // goes after them and handle destructors touch none of them.
-    _textIndexes.clear();
+    // Handles and text indexes first, defined preferences last.
+    _handles.clear();
     _optionLists.clear();
     _options.clear();
     _optimizationFrequencies.clear();
@@ -63,10 +64,10 @@ BaseWrapper::Manager* OracleManager::handles() { return &_handles; }
 tqDatastore* OracleManager::datastore() const { return _datastore; }
 
 tqTextIndexKYT* OracleManager::_handleOn(OracleTextIndexImpl* index, bool shared) {
-    return static_cast<OracleTextIndex*>(new OracleTextIndexWrapper(index, shared, &_handles, shared_from_this()));
+    return static_cast<OracleTextIndex*>(new OracleTextIndexWrapper(index, shared, &_handles, this));
 }
 
-void OracleManager::registerTextIndex(OracleTextIndexImpl* index) { _textIndexes.add(index); }
+void OracleManager::registerTextIndex(OracleTextIndexImpl* index) { _handles.adopt(index); }
 void OracleManager::registerTextIndexOption(tqTextIndexOptionKYT* option) { _options.add(option); }
 
 tqTextIndexOptionKYT* OracleManager::createTextIndexOption() {

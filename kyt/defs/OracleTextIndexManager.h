@@ -85,7 +85,6 @@ private:
     BaseWrapper::Manager _handles;
     BaseWrapper* _defaultHandle;
     PMutex _defaultMutex;
-    Registry<OracleTextIndexImpl> _textIndexes;
     Registry<TextIndexOptionsImpl> _optionLists;
     Registry<tqTextIndexOptionKYT> _options;
     Registry<OptimizationFrequency> _optimizationFrequencies;

@@ -8,6 +8,11 @@
 
 namespace PAttrFilterKYT {
 
+// The system's reference attributes.
+inline int isReferenceId(long id) {
+    return id == 100 || id == 101 || id == 105 || id == 110 || id == 115 || id == 120;
+}
+
 inline int isUserId(long id) { return id > 999 || (id >= 48 && id <= 52) || (id >= 200 && id <= 300); }
 
 // Attribute filters 90 to 94 and 109; any other code keeps nothing.

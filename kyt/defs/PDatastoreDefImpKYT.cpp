@@ -1,35 +1,42 @@
 #include "PDatastoreDefImpKYT.h"
 
+#include "PConnectHandleKYT.h"
+#include "PDefSpCallKYT.h"
+#include "PLogManagerKYT.h"
 #include "PThrow.h"
 #include "tqDatastore.h"
 
 PDatastoreDefImpKYT::PDatastoreDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
-    : _datastore(datastore), _cache(cache) {
+    : _datastore(nullptr), _cache(cache), _logger(nullptr) {
     if (datastore == nullptr || !datastore->isConnected())
         vloRaiseCore<TQDatastoreError>(310, "PDatastoreDefImpKYT::PDatastoreDefImpKYT", __FILE__, __LINE__, "");
+    _datastore = datastore;
+    _logger = PLogManagerKYT::makeLogManager("PDatastoreDefImpKYT", datastore);
 }
 
-PDatastoreDefImpKYT::~PDatastoreDefImpKYT() = default;
+PDatastoreDefImpKYT::~PDatastoreDefImpKYT() { PLogManagerKYT::releaseLogManager(_logger); }
 
 void PDatastoreDefImpKYT::notAvailable(const char* function) { throwUsageError(341, function, __FILE__, __LINE__); }
 
-long PDatastoreDefImpKYT::retrieveID(short, const char*) { notAvailable("PDatastoreDefImpKYT::retrieveID"); }
-TQString PDatastoreDefImpKYT::retrieveName(short, long) { notAvailable("PDatastoreDefImpKYT::retrieveName"); }
-void PDatastoreDefImpKYT::listNLSKeyword(TQAny&, short, short, long, const char*, const char*) {
-    notAvailable("PDatastoreDefImpKYT::listNLSKeyword");
+int PDatastoreDefImpKYT::checkConnected() {
+    if (_datastore == nullptr || !_datastore->isConnected())
+        vloRaiseCore<TQDatastoreError>(310, "PDatastoreDefImpKYT::checkConnected", __FILE__, __LINE__, "");
+    return 1;
 }
-void PDatastoreDefImpKYT::loadNLSKeywordHashTables(short, PKeyLongCollection*, PKeyStringCollection*) {
-    notAvailable("PDatastoreDefImpKYT::loadNLSKeywordHashTables");
+
+bool PDatastoreDefImpKYT::_tracing() { return _logger != nullptr && _logger->isEnabled_trace(); }
+void PDatastoreDefImpKYT::_trace(const TQString& line) {
+    if (_tracing()) _logger->trace(line);
 }
-long PDatastoreDefImpKYT::defineNLSKeyword(TQNLSKeywordDefKYT*, short) {
-    notAvailable("PDatastoreDefImpKYT::defineNLSKeyword");
+
+TQString PDatastoreDefImpKYT::_sessionLanguage() {
+    PConnectHandleKYT* session = sessionOfKYT(_datastore, "PDatastoreDefImpKYT::checkConnected");
+    const char* code = session->getLanguageCode();
+    return TQString(code != nullptr ? code : "");
 }
-void PDatastoreDefImpKYT::listAttrsByCaller(TQAny&, const char*, short, long) {
-    notAvailable("PDatastoreDefImpKYT::listAttrsByCaller");
-}
-void PDatastoreDefImpKYT::addAttr(TQAttrDefKYT*) { notAvailable("PDatastoreDefImpKYT::addAttr"); }
-void PDatastoreDefImpKYT::delAttr(TQAttrDefKYT*) { notAvailable("PDatastoreDefImpKYT::delAttr"); }
-void PDatastoreDefImpKYT::updateAttr(TQAttrDefKYT*) { notAvailable("PDatastoreDefImpKYT::updateAttr"); }
+
+// PLACEHOLDER: attribute groups and events, until their stored-procedure
+// calls arrive.
 void PDatastoreDefImpKYT::listAttrGroupByCaller(TQAny&, const char*, short, long) {
     notAvailable("PDatastoreDefImpKYT::listAttrGroupByCaller");
 }

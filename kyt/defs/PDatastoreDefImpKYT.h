@@ -5,11 +5,11 @@
 // (names and ids, the caching switch, the keyword cache) while the cache's
 // lock is held.
 //
-// PLACEHOLDER: the constructor's connection check and the operations the
-// definition cache calls. Each operation refuses with TQUsageError 341
-// until the stored-procedure calls arrive. They are virtual so that the
-// server calls, and a test's scripted catalogue, replace them without the
-// cache knowing which one it holds.
+// Attributes and NLS keywords go to the library server; attribute groups
+// and events still refuse with TQUsageError 341 (PLACEHOLDER for their
+// stored-procedure calls). The operations are virtual so that a test's
+// scripted catalogue replaces them without the cache knowing which one it
+// holds.
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -23,6 +23,7 @@ class TQComponentTypeIndexDefKYT;
 class TQEventDefKYT;
 class TQEventTypeDefKYT;
 class TQNLSKeywordDefKYT;
+class PLogManagerKYT;
 class TQSequentialCollection;
 class tqDatastore;
 
@@ -49,6 +50,12 @@ public:
                                           PKeyStringCollection* byName);
     // Actions 1 add, 2 update, 3 delete; answers the keyword's code.
     virtual long defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action);
+    // A keyword's name over 32 characters, description over 254 or language
+    // code over 3 is refused with the action's message (3834, 3835, 3836)
+    // rather than cut, which could name another keyword.
+    static constexpr unsigned NLS_NAME_MAX = 32;
+    static constexpr unsigned NLS_DESCRIPTION_MAX = 254;
+    static constexpr unsigned NLS_LANGUAGE_MAX = 3;
 
     // Requests 1 all (a new collection), 2 by name, 3 by id (an untyped
     // pointer, null for none); the result is the caller's.
@@ -56,6 +63,14 @@ public:
     virtual void addAttr(TQAttrDefKYT* attr);
     virtual void delAttr(TQAttrDefKYT* attr);
     virtual void updateAttr(TQAttrDefKYT* attr);
+    // Action 1 add, 2 update, 3 delete, after the client-side checks; an add
+    // leaves the server's id in the attribute.
+    void defineAttribute(TQAttrDefKYT* attr, short action);
+    static short mapSQLTypeToAttrType(short sqlType);
+    // 1 when the datastore is connected; TQDatastoreError 310 otherwise.
+    int checkConnected();
+    // 0 for one of the system's attribute names, else 1.
+    int isValidUserAttrName(const char* name);
 
     // Requests 1 all groups with their members, 2 by name, 3 by id, 7 the
     // members of the group with that id.
@@ -84,6 +99,15 @@ private:
     PDatastoreDefImpKYT(const PDatastoreDefImpKYT&) = delete;
     PDatastoreDefImpKYT& operator=(const PDatastoreDefImpKYT&) = delete;
 
+    // One attribute row of KYTGETATTRTYPE as a new definition.
+    TQAttrDefKYT* _attrOf(long id, short sqlType, long length, long scale, long stringType, const char* name,
+                          const char* description);
+    // Language code of the session ("" when there is none).
+    TQString _sessionLanguage();
+    bool _tracing();
+    void _trace(const TQString& line);
+
     tqDatastore* _datastore;
     PDatastoreDefCacheKYT* _cache;
+    PLogManagerKYT* _logger;
 };

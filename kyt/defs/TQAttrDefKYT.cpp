@@ -1,51 +1,187 @@
 #include "TQAttrDefKYT.h"
 
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PNLSDescriptionKYT.h"
+#include "PThrow.h"
 #include "TQDatastoreDefKYT.h"
+#include "TQNLSKeywordDefKYT.h"
 #include "TextIndexFunctions.h"
 #include "TextIndexWrapper.h"
 #include "tqDatastore.h"
 
 namespace {
+const short nullableFlag = 0x01;
+const short notUniqueFlag = 0x02;
+const short rmAttrFlag = 0x04;
+const short xmlFlag = 0x08;
 const short textSearchableFlag = 0x10;
+const short readableFlag = 0x01;
+const short writeableFlag = 0x02;
+const short representativeFlag = 0x04;
+const short excludeRowFlag = 0x08;
+const long selectableFlag = 0x1;
+const long modifiableFlag = 0x2;
+
+short withBit(short word, short bit, int flag) {
+    return static_cast<short>(flag != 0 ? (word | bit) : (word & ~bit));
+}
+}  // namespace
+
+TQAttrDefKYT::TQAttrDefKYT() : tqAttrDef() { _init(); }
+
+TQAttrDefKYT::TQAttrDefKYT(tqDatastore* datastore) : tqAttrDef() {
+    _init();
+    setDatastore(datastore);
 }
 
-TQAttrDefKYT::TQAttrDefKYT(tqDatastore* datastore)
-    : tqAttrDef(datastore), _intId(-1), _groupMemberId(-1), _rmAttr(0), _selectable(0), _sequenceNo(0), _reference(0),
-      _attrFlags(0x0B), _textIndex(nullptr) {}
-
+// The base copies the datastore, the entity, the names, the limits and the
+// string type; its text-searchable member is never read here.
 TQAttrDefKYT::TQAttrDefKYT(const TQAttrDefKYT& other)
     : tqAttrDef(other),
-      _intId(other._intId),
-      _groupMemberId(other._groupMemberId),
-      _groupMemberName(other._groupMemberName),
-      _rmAttr(other._rmAttr),
-      _selectable(other._selectable),
+      _groupId(other._groupId),
+      _entityId(other._entityId),
+      _componentViewId(other._componentViewId),
       _groupName(other._groupName),
+      _groupSequenceNo(other._groupSequenceNo),
       _sequenceNo(other._sequenceNo),
-      _reference(other._reference),
+      _defaultType(other._defaultType),
+      _defaultValue(other._defaultValue),
       _attrFlags(other._attrFlags),
-      _textIndex(TextIndexImpl::keepTextIndex(TextIndexImpl::sharedTextIndex(other._textIndex))) {}
+      _viewFlags(other._viewFlags),
+      _indexOrder(other._indexOrder),
+      _qualifiedName(other._qualifiedName),
+      _viewOperator(other._viewOperator),
+      _viewCompareValue(other._viewCompareValue),
+      _textIndex(TextIndexImpl::keepTextIndex(TextIndexImpl::textIndexForCopy(other._textIndex))),
+      _nlsDescription(other._nlsDescription != nullptr
+                          ? new PNLSDescriptionKYT(*other._nlsDescription, const_cast<TQAttrDefKYT&>(other).tqAttrDef::getDatastore())
+                          : nullptr) {}
 
-TQAttrDefKYT::~TQAttrDefKYT() { TextIndexImpl::releaseTextIndex(_textIndex); }
+TQAttrDefKYT::~TQAttrDefKYT() {
+    TextIndexImpl::releaseTextIndex(_textIndex);
+    setEntity(nullptr);
+    delete _nlsDescription;
+}
+
+void TQAttrDefKYT::_init() {
+    _groupId = 0;
+    _entityId = -1;
+    _componentViewId = -1;
+    _groupName = "";
+    _groupSequenceNo = 0;
+    _sequenceNo = 0;
+    _defaultType = 0;
+    _defaultValue = "";
+    _attrFlags = static_cast<short>(nullableFlag | notUniqueFlag | xmlFlag);
+    _viewFlags = 0;
+    _indexOrder = 0;
+    _qualifiedName = "";
+    _viewOperator = 0;
+    _viewCompareValue = "";
+    _textIndex = nullptr;
+    _nlsDescription = nullptr;
+    tqAttrDef::setId(-1);
+    setDatastore(nullptr);
+}
 
 TQAttrDefKYT* TQAttrDefKYT::clone() const { return new TQAttrDefKYT(*this); }
 
-long TQAttrDefKYT::getIntId() const { return _intId; }
-void TQAttrDefKYT::setIntId(long id) { _intId = id; }
-long TQAttrDefKYT::getGroupMemberId() const { return _groupMemberId; }
-void TQAttrDefKYT::setGroupMemberId(long id) { _groupMemberId = id; }
-TQString TQAttrDefKYT::getAttrGroupMemberName() const { return _groupMemberName; }
-void TQAttrDefKYT::setAttrGroupMemberName(const char* name) { _groupMemberName = name ? name : ""; }
-int TQAttrDefKYT::isRMAttr() const { return _rmAttr; }
-void TQAttrDefKYT::setRMAttr(int flag) { _rmAttr = flag; }
-int TQAttrDefKYT::isSelectable() const { return _selectable; }
-void TQAttrDefKYT::setSelectable(int flag) { _selectable = flag; }
+// Identity.
+
+long TQAttrDefKYT::getIntId() const {
+    const long member = getGroupMemberId();
+    if (_groupId > 0 && member > 0) return (_groupId << 16) | member;
+    if (_groupId == 0) return member;
+    return -1;
+}
+
+long TQAttrDefKYT::getGroupMemberId() const { return const_cast<TQAttrDefKYT*>(this)->tqAttrDef::getId(); }
+void TQAttrDefKYT::setGroupMemberId(long id) { tqAttrDef::setId(static_cast<short>(id & 0xFFFF)); }
+long TQAttrDefKYT::getGroupId() const { return _groupId; }
+void TQAttrDefKYT::setGroupId(long id) { _groupId = id; }
+long TQAttrDefKYT::getEntityId() const { return _entityId; }
+void TQAttrDefKYT::setEntityId(long id) { _entityId = id; }
+long TQAttrDefKYT::getComponentViewId() const { return _componentViewId; }
+void TQAttrDefKYT::setComponentViewId(long id) { _componentViewId = id; }
+
+// Names.
+
+TQString TQAttrDefKYT::getAttrGroupMemberName() const { return const_cast<TQAttrDefKYT*>(this)->tqAttrDef::getName(); }
+void TQAttrDefKYT::setAttrGroupMemberName(const char* name) { tqAttrDef::setName(name != nullptr ? name : ""); }
 TQString TQAttrDefKYT::getAttrGroupName() const { return _groupName; }
-void TQAttrDefKYT::setAttrGroupName(const char* name) { _groupName = name ? name : ""; }
+void TQAttrDefKYT::setAttrGroupName(const char* name) { _groupName = name != nullptr ? name : ""; }
+
+TQString TQAttrDefKYT::getName() {
+    _groupName.strip();
+    if (_groupName.length() == 0) return tqAttrDef::getName();
+    TQString full = _groupName + "." + tqAttrDef::getName();
+    full.strip();
+    return full;
+}
+
+void TQAttrDefKYT::setName(const char* name) {
+    const char* text = name != nullptr ? name : "";
+    const char* dot = std::strchr(text, '.');
+    if (dot == nullptr) {
+        tqAttrDef::setName(text);
+        return;
+    }
+    _groupName = TQString(text, static_cast<unsigned long>(dot - text));
+    tqAttrDef::setName(dot + 1);
+}
+
+TQString TQAttrDefKYT::getQualifiedName() { return _qualifiedName; }
+void TQAttrDefKYT::setQualifiedName(const char* name) { _qualifiedName = name != nullptr ? name : ""; }
+
+TQString* TQAttrDefKYT::parseQualifiedName(const char* qualifiedName, long& count) {
+    count = 0;
+    std::vector<std::string> parts;
+    std::string rest = qualifiedName != nullptr ? qualifiedName : "";
+    for (std::string::size_type slash = rest.find('/'); slash != std::string::npos; slash = rest.find('/')) {
+        parts.push_back(rest.substr(0, slash));
+        rest.erase(0, slash + 1);
+    }
+    if (!rest.empty()) parts.push_back(rest);
+    count = static_cast<long>(parts.size());
+    auto* out = new TQString[parts.size()];
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        out[i] = TQString(parts[i].data(), static_cast<unsigned long>(parts[i].size()));
+    return out;
+}
+
+TQString* TQAttrDefKYT::parseQualifiedName(long& count) {
+    count = 0;
+    if (_qualifiedName.length() == 0) return nullptr;
+    const TQString own = _qualifiedName;
+    return parseQualifiedName(static_cast<const char*>(const_cast<TQString&>(own)), count);
+}
+
+// Plain values.
+
 short TQAttrDefKYT::getSequenceNo() const { return _sequenceNo; }
 void TQAttrDefKYT::setSequenceNo(short number) { _sequenceNo = number; }
-int TQAttrDefKYT::isReference() const { return _reference; }
-void TQAttrDefKYT::setReference(int flag) { _reference = flag; }
+short TQAttrDefKYT::getViewSequenceNo() const { return _sequenceNo; }
+void TQAttrDefKYT::setViewSequenceNo(short number) { _sequenceNo = number; }
+short TQAttrDefKYT::getGroupSequenceNo() const { return _groupSequenceNo; }
+void TQAttrDefKYT::setGroupSequenceNo(short number) { _groupSequenceNo = number; }
+short TQAttrDefKYT::getDefaultType() const { return _defaultType; }
+void TQAttrDefKYT::setDefaultType(short type) { _defaultType = type; }
+TQString TQAttrDefKYT::getDefaultValue() const { return _defaultValue; }
+void TQAttrDefKYT::setDefaultValue(const char* value) { _defaultValue = value != nullptr ? value : ""; }
+short TQAttrDefKYT::getIndexOrder() const { return _indexOrder; }
+void TQAttrDefKYT::setIndexOrder(short order) { _indexOrder = order; }
+short TQAttrDefKYT::getViewOperator() const { return _viewOperator; }
+void TQAttrDefKYT::setViewOperator(short op) { _viewOperator = op; }
+TQString TQAttrDefKYT::getViewCompareValue() const { return _viewCompareValue; }
+void TQAttrDefKYT::setViewCompareValue(const char* value) { _viewCompareValue = value != nullptr ? value : ""; }
+
+// Flags.
+
+void TQAttrDefKYT::_setAttrBit(short bit, int flag) { _attrFlags = withBit(_attrFlags, bit, flag); }
+void TQAttrDefKYT::_setViewBit(short bit, int flag) { _viewFlags = withBit(_viewFlags, bit, flag); }
 
 short TQAttrDefKYT::getAttrFlag() const { return _attrFlags; }
 
@@ -54,10 +190,93 @@ void TQAttrDefKYT::setAttrFlag(short flags) {
     if ((flags & textSearchableFlag) != 0 && _textIndex == nullptr) setTextSearchable(1);
 }
 
+int TQAttrDefKYT::isNullable() { return (_attrFlags & nullableFlag) != 0 ? 1 : 0; }
+void TQAttrDefKYT::setNullable(int flag) { _setAttrBit(nullableFlag, flag); }
+int TQAttrDefKYT::isUnique() const { return (_attrFlags & notUniqueFlag) == 0 ? 1 : 0; }
+void TQAttrDefKYT::setUnique(int flag) { _setAttrBit(notUniqueFlag, flag == 0 ? 1 : 0); }
+int TQAttrDefKYT::isRMAttr() const { return (_attrFlags & rmAttrFlag) != 0 ? 1 : 0; }
+// Clears the bit for 0, as every other flag setter does.
+void TQAttrDefKYT::setRMAttr(int flag) { _setAttrBit(rmAttrFlag, flag); }
+int TQAttrDefKYT::isXMLRepresentation() const { return (_attrFlags & xmlFlag) != 0 ? 1 : 0; }
+void TQAttrDefKYT::setXMLRepresentation(int flag) { _setAttrBit(xmlFlag, flag); }
+
+short TQAttrDefKYT::getAttrViewFlag() const { return _viewFlags; }
+void TQAttrDefKYT::setAttrViewFlag(short flags) { _viewFlags = flags; }
+int TQAttrDefKYT::isReadable() const { return (_viewFlags & readableFlag) != 0 ? 1 : 0; }
+void TQAttrDefKYT::setReadable(int flag) { _setViewBit(readableFlag, flag); }
+int TQAttrDefKYT::isWriteable() const { return (_viewFlags & writeableFlag) != 0 ? 1 : 0; }
+void TQAttrDefKYT::setWriteable(int flag) { _setViewBit(writeableFlag, flag); }
+int TQAttrDefKYT::isRepresentative() const { return (_viewFlags & representativeFlag) != 0 ? 1 : 0; }
+void TQAttrDefKYT::setRepresentative(int flag) { _setViewBit(representativeFlag, flag); }
+int TQAttrDefKYT::isExcludeRow() const { return (_viewFlags & excludeRowFlag) != 0 ? 1 : 0; }
+void TQAttrDefKYT::setExcludeRow(int flag) { _setViewBit(excludeRowFlag, flag); }
+
+long TQAttrDefKYT::getStringType() { return tqAttrDef::getStringType(); }
+void TQAttrDefKYT::setStringType(long stringType) { tqAttrDef::setStringType(stringType); }
+long TQAttrDefKYT::getUserFlag() const { return const_cast<TQAttrDefKYT*>(this)->tqAttrDef::getStringType(); }
+void TQAttrDefKYT::setUserFlag(long flags) { tqAttrDef::setStringType(flags); }
+int TQAttrDefKYT::isSelectable() const { return (getUserFlag() & selectableFlag) != 0 ? 1 : 0; }
+int TQAttrDefKYT::isModifiable() const { return (getUserFlag() & modifiableFlag) != 0 ? 1 : 0; }
+
+// Storing and descriptions.
+
 TQDatastoreDefKYT* TQAttrDefKYT::datastoreDef() {
     tqDatastore* datastore = getDatastore();
     return datastore != nullptr ? dynamic_cast<TQDatastoreDefKYT*>(datastore->datastoreDef()) : nullptr;
 }
+
+TQDatastoreDefKYT* TQAttrDefKYT::_requiredDatastoreDef(const char* function, unsigned long line) {
+    TQDatastoreDefKYT* def = getDatastore() != nullptr ? datastoreDef() : nullptr;
+    if (def == nullptr) vloRaiseCore<TQUsageError>(458, function, __FILE__, line, "");
+    return def;
+}
+
+void TQAttrDefKYT::add() { _requiredDatastoreDef("TQAttrDefKYT::add", __LINE__)->add(static_cast<tqAttrDef*>(this)); }
+void TQAttrDefKYT::del() { _requiredDatastoreDef("TQAttrDefKYT::del", __LINE__)->del(static_cast<tqAttrDef*>(this)); }
+void TQAttrDefKYT::update() {
+    _requiredDatastoreDef("TQAttrDefKYT::update", __LINE__)->update(static_cast<tqAttrDef*>(this));
+}
+
+TQString TQAttrDefKYT::getDescription() { return tqAttrDef::getDescription(); }
+void TQAttrDefKYT::setDescription(const char* description) { tqAttrDef::setDescription(description); }
+
+TQString TQAttrDefKYT::getDescription(const char* language) {
+    TQDatastoreDefKYT* def = _requiredDatastoreDef("TQAttrDefKYT::getDescription", __LINE__);
+    const char* lang = language != nullptr ? language : "";
+    TQString result("");
+    TQString full = getName();
+    if (getGroupMemberId() == -1 && full.length() != 0) setGroupMemberId(def->retrieveID(1, full));
+    if (getGroupMemberId() > 0) result = def->getDescription(1, getGroupMemberId(), lang);
+    TQNLSKeywordDefKYT* keyword = _nlsDescription != nullptr ? _nlsDescription->keywordObject() : nullptr;
+    if (_nlsDescription != nullptr && _nlsDescription->isChanged() && keyword != nullptr &&
+        keyword->getLanguageCode() == lang)
+        result = keyword->getDescription();
+    return result;
+}
+
+void TQAttrDefKYT::setDescription(const char* text, const char* language) {
+    _requiredDatastoreDef("TQAttrDefKYT::setDescription", __LINE__);
+    if (_nlsDescription == nullptr) _nlsDescription = new PNLSDescriptionKYT();
+    TQNLSKeywordDefKYT* keyword = getNLSKeywordObject();
+    keyword->setName(getName());
+    keyword->setDescription(text != nullptr ? text : "");
+    keyword->setClass(1);
+    keyword->setCode(getGroupMemberId());
+    keyword->setLanguageCode(language != nullptr ? language : "");
+    _nlsDescription->setChanged(true);
+}
+
+TQNLSKeywordDefKYT* TQAttrDefKYT::getNLSKeywordObject() {
+    return _nlsDescription != nullptr ? _nlsDescription->keyword(getDatastore()) : nullptr;
+}
+
+bool TQAttrDefKYT::isDescriptionChanged() const { return _nlsDescription != nullptr && _nlsDescription->isChanged(); }
+
+void TQAttrDefKYT::setDescriptionChanged(bool changed) {
+    if (_nlsDescription != nullptr) _nlsDescription->setChanged(changed);
+}
+
+// Text index.
 
 void TQAttrDefKYT::_holdTextIndex(tqTextIndexKYT* index) {
     TextIndexImpl::releaseTextIndex(_textIndex);
@@ -90,7 +309,7 @@ void TQAttrDefKYT::setTextIndexDef(TQTextIndexDefKYT* definition) {
 
 void TQAttrDefKYT::_makeTextIndexPrivate() {
     // A handle already private needs no copy: one wrapper less per call.
-    auto* held = dynamic_cast<TextIndexImpl::BaseWrapper*>(_textIndex);
+    TextIndexImpl::BaseWrapper* held = TextIndexImpl::handleOf(_textIndex);
     if (held != nullptr && !held->isShared()) return;
     tqTextIndexKYT* own = TextIndexImpl::privateTextIndex(_textIndex);
     if (own != nullptr && own != _textIndex) _holdTextIndex(own);

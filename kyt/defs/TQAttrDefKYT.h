@@ -1,51 +1,118 @@
 #pragma once
-// An attribute of the main connector's data model.
+// An attribute of the main connector's data model: its identity inside its
+// attribute group, its names, data-type limits, flags, default value, text
+// index and its descriptions in other languages.
 //
-// PLACEHOLDER: only the fields, accessors and copies that the datastore
-// definition and its cache read today; the attribute's own operations
-// (storing, its place in groups) arrive with the definition classes of the
-// data model and keep the base's slot order ahead of their own.
+// The member id and member name are the base's id and name; the base's
+// string type doubles as the user flag word. Copies share the datastore
+// and the entity, and nothing else.
 #include "TQTextIndexDefKYT.h"
 #include "TQTextIndexTypeKYT.h"
 #include "tqAttrDef.h"
 #include "vloexport.h"
 
+class PNLSDescriptionKYT;
 class TQDatastoreDefKYT;
+class TQNLSKeywordDefKYT;
 
 class VLO_EXPORT TQAttrDefKYT : public tqAttrDef {
 public:
-    explicit TQAttrDefKYT(tqDatastore* datastore = nullptr);
+    TQAttrDefKYT();
+    explicit TQAttrDefKYT(tqDatastore* datastore);
     TQAttrDefKYT(const TQAttrDefKYT& other);
     ~TQAttrDefKYT() override;
 
+    // Group name, a dot and the member name; the member name alone when
+    // the attribute belongs to no group. Setting splits at the first dot.
+    TQString getName() override;
+    void setName(const char* name) override;
+    TQString getDescription() override;
+    void setDescription(const char* description) override;
+    // Attribute flag 0x01.
+    int isNullable() override;
+    void setNullable(int flag) override;
+    long getStringType() override;
+    void setStringType(long stringType) override;
+    // Storing goes through the datastore definition and its cache; without
+    // a datastore each raises TQUsageError 458.
+    void add() override;
+    void del() override;
+    TQString getQualifiedName() override;
+    void setQualifiedName(const char* name) override;
+
+    virtual void update();
+    virtual short getSequenceNo() const;
+    virtual void setSequenceNo(short number);
     // A new copy that the caller deletes.
     virtual TQAttrDefKYT* clone() const;
 
+    // Group id << 16 | member id for a group member, the member id for an
+    // attribute of no group, -1 otherwise.
     long getIntId() const;
-    void setIntId(long id);
-    // The attribute's member id inside its group: 1000 and up for user
-    // attributes.
     long getGroupMemberId() const;
+    // Keeps the low 16 bits.
     void setGroupMemberId(long id);
+    long getGroupId() const;
+    void setGroupId(long id);
+    long getEntityId() const;
+    void setEntityId(long id);
+    long getComponentViewId() const;
+    void setComponentViewId(long id);
+
     TQString getAttrGroupMemberName() const;
     void setAttrGroupMemberName(const char* name);
-    int isRMAttr() const;
-    void setRMAttr(int flag);
-    int isSelectable() const;
-    void setSelectable(int flag);
-    // The group the attribute belongs to; empty for an attribute of its own.
     TQString getAttrGroupName() const;
     void setAttrGroupName(const char* name);
-    short getSequenceNo() const;
-    void setSequenceNo(short number);
-    // A reference attribute points to another item.
-    int isReference() const;
-    void setReference(int flag);
+    // A new array (delete[]) of the parts between the slashes of a
+    // qualified name; an empty trailing part is dropped.
+    TQString* parseQualifiedName(const char* qualifiedName, long& count);
+    // Null and count 0 for an empty qualified name.
+    TQString* parseQualifiedName(long& count);
 
-    // Bit 0x10 of the flag word means text-searchable; a word with it gives
+    short getViewSequenceNo() const;
+    void setViewSequenceNo(short number);
+    short getGroupSequenceNo() const;
+    void setGroupSequenceNo(short number);
+    short getDefaultType() const;
+    void setDefaultType(short type);
+    TQString getDefaultValue() const;
+    void setDefaultValue(const char* value);
+    short getIndexOrder() const;
+    void setIndexOrder(short order);
+    short getViewOperator() const;
+    void setViewOperator(short op);
+    TQString getViewCompareValue() const;
+    void setViewCompareValue(const char* value);
+
+    // 0x01 nullable, 0x02 not unique, 0x04 resource-manager attribute,
+    // 0x08 XML representation, 0x10 text searchable. A word with 0x10 gives
     // an attribute without a text index the default one.
     short getAttrFlag() const;
     void setAttrFlag(short flags);
+    int isUnique() const;
+    void setUnique(int flag);
+    int isRMAttr() const;
+    void setRMAttr(int flag);
+    int isXMLRepresentation() const;
+    void setXMLRepresentation(int flag);
+
+    // 0x01 readable, 0x02 writeable, 0x04 representative, 0x08 exclude row.
+    short getAttrViewFlag() const;
+    void setAttrViewFlag(short flags);
+    int isReadable() const;
+    void setReadable(int flag);
+    int isWriteable() const;
+    void setWriteable(int flag);
+    int isRepresentative() const;
+    void setRepresentative(int flag);
+    int isExcludeRow() const;
+    void setExcludeRow(int flag);
+
+    // 0x1 selectable, 0x2 modifiable; the same word as the string type.
+    long getUserFlag() const;
+    void setUserFlag(long flags);
+    int isSelectable() const;
+    int isModifiable() const;
 
     // The attribute owns one text-index handle or none. getTextIndex and
     // getTextIndexDef first make the held handle private, so they change the
@@ -59,23 +126,44 @@ public:
     tqTextIndexKYT* getTextIndex();
     TQTextIndexDefKYT* getTextIndexDef();
 
+    // The description the library server holds in that language, or the
+    // one recorded here for it and not yet written. Both need a datastore
+    // (TQUsageError 458 without).
+    TQString getDescription(const char* language);
+    void setDescription(const char* text, const char* language);
+    // Null until a description in another language is recorded; the
+    // attribute keeps it.
+    TQNLSKeywordDefKYT* getNLSKeywordObject();
+    bool isDescriptionChanged() const;
+    void setDescriptionChanged(bool changed);
+
     // The datastore's definition, asked for at each use: a pointer kept
     // across copies would dangle once the datastore disconnects.
     TQDatastoreDefKYT* datastoreDef();
 
 private:
     TQAttrDefKYT& operator=(const TQAttrDefKYT&) = delete;
+    void _init();
     void _holdTextIndex(tqTextIndexKYT* index);
     void _makeTextIndexPrivate();
+    void _setAttrBit(short bit, int flag);
+    void _setViewBit(short bit, int flag);
+    TQDatastoreDefKYT* _requiredDatastoreDef(const char* function, unsigned long line);
 
-    long _intId;
-    long _groupMemberId;
-    TQString _groupMemberName;
-    int _rmAttr;
-    int _selectable;
+    long _groupId;
+    long _entityId;
+    long _componentViewId;
     TQString _groupName;
+    short _groupSequenceNo;
     short _sequenceNo;
-    int _reference;
+    short _defaultType;
+    TQString _defaultValue;
     short _attrFlags;
+    short _viewFlags;
+    short _indexOrder;
+    TQString _qualifiedName;
+    short _viewOperator;
+    TQString _viewCompareValue;
     tqTextIndexKYT* _textIndex;
+    PNLSDescriptionKYT* _nlsDescription;
 };

@@ -16,8 +16,6 @@ namespace {
 const long CACHING_OPTION = 71;
 const long REFERENCE_GROUP_KIND = 98;
 const long REFERENCE_MEMBER_IDS[] = {100, 101, 105, 110, 115, 120};
-// Until attributes carry their group id apart, the composite id holds it.
-const long GROUP_ATTR_SHIFT = 65536;
 
 int isReferenceMember(long id) {
     for (long ref : REFERENCE_MEMBER_IDS)
@@ -241,7 +239,6 @@ void TQAttrGroupDefKYT::addAttr(tqAttrDef* attrDef) {
     }
     if (held) return;
     if (!duplicate && attr->getName().length() > 0) {
-        attr->setName(getName() + "." + attr->getAttrGroupMemberName());
         attr->setAttrGroupName(getName());
         _attrs.push_back(attr);
         return;
@@ -253,9 +250,8 @@ void TQAttrGroupDefKYT::updateAttr(tqAttrDef* attrDef) {
     auto* attr = dynamic_cast<TQAttrDefKYT*>(attrDef);
     if (attr == nullptr) return;
     const int cached = isCached();
-    attr->setName(getName() + "." + attr->getAttrGroupMemberName());
     attr->setAttrGroupName(getName());
-    attr->setIntId(getID() * GROUP_ATTR_SHIFT + attr->getGroupMemberId());
+    attr->setGroupId(getID());
     if (!cached || !_hasList) return;
     for (auto it = _attrs.begin(); it != _attrs.end(); ++it)
         if ((*it)->getIntId() == attr->getIntId()) {

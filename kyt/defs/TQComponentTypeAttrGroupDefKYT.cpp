@@ -12,8 +12,6 @@ namespace {
 
 const long REFERENCE_GROUP_KIND = 98;
 const long REFERENCE_MEMBER_IDS[] = {100, 101, 105, 110, 115, 120};
-// Until attributes carry their group id apart, the composite id holds it.
-const long GROUP_ATTR_SHIFT = 65536;
 
 TQString stripped(const char* text) {
     TQString s(text);
@@ -155,7 +153,6 @@ void TQComponentTypeAttrGroupDefKYT::addAttr(tqAttrDef* attrDef) {
     }
     if (held) return;
     if (!duplicate && memberName.length() > 0) {
-        attr->setName(getName() + "." + memberName);
         attr->setAttrGroupName(getName());
         _list.push_back(attr);
         return;
@@ -167,9 +164,8 @@ void TQComponentTypeAttrGroupDefKYT::updateAttr(tqAttrDef* attrDef) {
     auto* attr = dynamic_cast<TQAttrDefKYT*>(attrDef);
     if (attr == nullptr) return;
     const int cached = isCached();
-    attr->setName(getName() + "." + attr->getAttrGroupMemberName());
     attr->setAttrGroupName(getName());
-    attr->setIntId(getID() * GROUP_ATTR_SHIFT + attr->getGroupMemberId());
+    attr->setGroupId(getID());
     if (!cached) return;
     for (auto it = _list.begin(); it != _list.end(); ++it)
         if ((*it)->getIntId() == attr->getIntId()) {

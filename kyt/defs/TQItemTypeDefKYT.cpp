@@ -118,6 +118,41 @@ void TQItemTypeDefKYT::setDefaultACLChoice(short choice) {
 
 int TQItemTypeDefKYT::isTextSearchable() { return _textSearchAttr != nullptr; }
 
+tqTextIndexKYT* TQItemTypeDefKYT::getTextIndex() {
+    return _textSearchAttr != nullptr ? _textSearchAttr->getTextIndex() : nullptr;
+}
+
+void TQItemTypeDefKYT::setTextIndex(tqTextIndexKYT* index) {
+    if (index == nullptr) {
+        delete _textSearchAttr;
+        _textSearchAttr = nullptr;
+        return;
+    }
+    if (_textSearchAttr == nullptr) {
+        _textSearchAttr = new TQAttrDefKYT(getDatastore());
+        _textSearchAttr->setGroupMemberId(20);
+        _textSearchAttr->setSequenceNo(1);
+    }
+    _textSearchAttr->setTextIndex(index);
+}
+
+TQTextIndexDefKYT* TQItemTypeDefKYT::getTextIndexDef() {
+    return _textSearchAttr != nullptr ? _textSearchAttr->getTextIndexDef() : nullptr;
+}
+
+void TQItemTypeDefKYT::setTextIndexDef(TQTextIndexDefKYT* definition) {
+    if (definition == nullptr) {
+        setTextIndex(nullptr);
+        return;
+    }
+    if (_textSearchAttr == nullptr) {
+        _textSearchAttr = new TQAttrDefKYT(getDatastore());
+        _textSearchAttr->setGroupMemberId(20);
+        _textSearchAttr->setSequenceNo(1);
+    }
+    _textSearchAttr->setTextIndexDef(definition);
+}
+
 void TQItemTypeDefKYT::setTextSearchable(int flag) {
     const short c = _classification;
     if (c != 0 && flag) {

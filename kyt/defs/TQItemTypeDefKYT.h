@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "TQComponentTypeDefKYT.h"
+#include "TQTextIndexDefKYT.h"
+#include "TQTextIndexTypeKYT.h"
 #include "vloexport.h"
 
 class TQAttrDefKYT;
@@ -36,6 +38,14 @@ public:
     // the XDO class in use must carry every attribute of RESOURCETEXT:
     // TQUsageError 3930.
     void setTextSearchable(int flag) override;
+    // The text index lives in the item type's own text-search attribute
+    // (member id 20, sequence number 1), made by the first setTextIndex with
+    // an index and deleted by setTextIndex(null); the four pass on to it and
+    // follow the attribute's rules.
+    tqTextIndexKYT* getTextIndex();
+    void setTextIndex(tqTextIndexKYT* index);
+    TQTextIndexDefKYT* getTextIndexDef();
+    void setTextIndexDef(TQTextIndexDefKYT* definition);
     TQItemTypeDefKYT* clone() const override;
     int isRoot() const override;
     void setIntId(long id) override;

@@ -5,7 +5,11 @@
 // slots; the view's reads and its other parent operations are still to
 // come.
 #include "TQComponentTypeDefKYT.h"
+#include "TQTextIndexDefKYT.h"
+#include "TQTextIndexTypeKYT.h"
 #include "vloexport.h"
+
+class TQAttrDefKYT;
 
 class VLO_EXPORT TQItemTypeViewDefKYT : public TQComponentTypeDefKYT {
 public:
@@ -31,9 +35,18 @@ public:
     short getClassification() const;
     void setClassification(short classification);
 
+    // As the item type's: the index lives in an attribute of the view's own
+    // (member id 20, the datastore definition's when it has one).
+    tqTextIndexKYT* getTextIndex();
+    void setTextIndex(tqTextIndexKYT* index);
+    TQTextIndexDefKYT* getTextIndexDef();
+    void setTextIndexDef(TQTextIndexDefKYT* definition);
+
 private:
     TQItemTypeViewDefKYT& operator=(const TQItemTypeViewDefKYT&) = delete;
+    TQAttrDefKYT* _textIndexHolder();
 
     long _viewId;
     short _classification;
+    TQAttrDefKYT* _textAttr;
 };

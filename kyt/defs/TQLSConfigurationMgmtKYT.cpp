@@ -1,5 +1,298 @@
 #include "TQLSConfigurationMgmtKYT.h"
 
-TQLSConfigurationMgmtKYT::TQLSConfigurationMgmtKYT(tqDatastore* ds) : _ds(ds) {}
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "PConnectHandleKYT.h"
+#include "PDefSpCallKYT.h"
+#include "PThrow.h"
+#include "TQDatastoreAdminKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+#include "TQLSCfgDefKYT.h"
+#include "os/OsWipe.h"
+
+namespace {
+
+constexpr unsigned kPasswordElement = 48;
+
+std::string strippedText(const TQString& text) {
+    std::string s = static_cast<const char*>(text);
+    const size_t first = s.find_first_not_of(" \t\r\n\f\v");
+    std::string out = first == std::string::npos ? "" : s.substr(first, s.find_last_not_of(" \t\r\n\f\v") - first + 1);
+    os::wipe(s);
+    return out;
+}
+
+TQString stripped(const char* text) {
+    TQString s(text);
+    s.strip();
+    return s;
+}
+
+}  // namespace
+
+TQLSConfigurationMgmtKYT::TQLSConfigurationMgmtKYT() : _ds(nullptr), _connection(nullptr), _handle(nullptr), _bound(0) {}
+
+TQLSConfigurationMgmtKYT::TQLSConfigurationMgmtKYT(tqDatastore* ds) : TQLSConfigurationMgmtKYT() { setDatastore(ds); }
+
 TQLSConfigurationMgmtKYT::~TQLSConfigurationMgmtKYT() = default;
-tqDatastore* TQLSConfigurationMgmtKYT::getDatastore() { return _ds; }
+
+void TQLSConfigurationMgmtKYT::setDatastore(tqDatastore* ds) {
+    auto* kyt = dynamic_cast<TQDatastoreKYT*>(ds);
+    if (kyt == nullptr || !kyt->isConnected() || _bound)
+        vloRaiseCore<TQDatastoreError>(310, "TQLSConfigurationMgmtKYT::setDatastore", __FILE__, __LINE__, "");
+    _ds = kyt;
+    _connection = kyt->connection();
+    _handle = _connection != nullptr ? static_cast<PConnectHandleKYT*>(_connection->handle()) : nullptr;
+    _bound = 1;
+    tqConfigurationMgmt::setDatastore(ds);
+}
+
+void TQLSConfigurationMgmtKYT::clearCache() {}
+
+bool TQLSConfigurationMgmtKYT::_is83() {
+    return _handle != nullptr && std::strncmp(static_cast<const char*>(_handle->getLSVersion()), "8.3", 3) == 0;
+}
+
+void TQLSConfigurationMgmtKYT::defineConfigParameters(TQLSCfgDefKYT* config) {
+    const char* const operation = "TQLSConfigurationMgmtKYT::defineConfigParameters";
+    if (config == nullptr) throwUsageError(303, operation, __FILE__, __LINE__);
+    if (!_bound) vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
+    // The secrets are checked before anything is sent.
+    // The record keeps the password in its Base64 form already.
+    std::string encoded = strippedText(config->getNUVUserPassword());
+    std::string key = static_cast<const char*>(config->getEncryptionKey());
+    if (encoded.size() > kPasswordElement || key.size() > KEY_MAX) {
+        os::wipe(encoded);
+        os::wipe(key);
+        refuseKYT<TQUsageError>(operation, 3920, "password or encryption key too long");
+    }
+    char passwordElement[kPasswordElement] = {};
+    std::memcpy(passwordElement, encoded.data(), encoded.size());
+    const long passwordLength = encoded.empty() ? 0 : static_cast<long>(kPasswordElement);
+    os::wipe(encoded);
+    char keyElement[KEY_MAX] = {};
+    std::memcpy(keyElement, key.data(), key.size());
+    os::wipe(key);
+    const bool is83 = _is83();
+    try {
+        runDefSpKYT(
+            _ds, operation, "KYTDEFCNTRLPARMS", 1,
+            [&](PDefSpCallKYT& call) {
+                PSpParmKYT& p = *call.parms;
+                p.store(180, "8.3.0.00");
+                p.store(15, static_cast<short>(2));
+                p.store(59, config->getLibraryServerID());
+                p.store(189, static_cast<const char*>(config->getLibraryServerName()));
+                p.store(190, static_cast<const char*>(config->getLibraryServerDesc()));
+                p.store(191, config->getSystemSegmentThreshold());
+                p.store(192, config->getACLBindingLevel());
+                p.store(136, config->getLibraryACLCode());
+                p.store(193, config->getPublicAccessEnabled());
+                p.store(194, config->getDefaultACLChoice());
+                p.store(195, config->getSMSChoice());
+                p.store(196, config->getSystemTraceLevel());
+                p.store(197, config->getMaxUsers());
+                p.store(15, config->getMaxUserAction());
+                p.store(197, config->getCurrentUsers());
+                p.store(198, config->getMaxLogonRetry());
+                p.store(186, config->getPasswordDuration());
+                p.store(199, config->getSysAdminEventFlag());
+                p.store(200, config->getSystemFlag());
+                p.store(105, static_cast<const char*>(config->getNUVUserID()));
+                p.store(188, passwordElement, passwordLength, 4);
+                p.store(201, static_cast<const char*>(config->getTraceFileName()));
+                p.store(43, keyElement, static_cast<long>(KEY_MAX), 4);
+                p.store(57, static_cast<const char*>(config->getLanguageCode()));
+                p.store(202, config->getMaxResultsetSize());
+                p.store(203, config->getDatabaseType());
+                p.store(184, config->getPlatform());
+                p.store(205, config->getTrustedLogon());
+                p.store(204, config->getInterval());
+                p.store(206, config->getTimeOut());
+                p.store(204, config->getNuvInterval());
+                if (is83) {
+                    p.store(214, static_cast<const char*>(config->getTraceUser()));
+                    p.store(215, config->getMaxLogfileNum());
+                    p.store(217, config->getMaxLogfileSize());
+                    p.store(223, config->getExtendedSystemFlag());
+                }
+                p.bind(10, KYT::PARAM_IN);
+            },
+            [&](PDefSpCallKYT& call) {
+                if (call.returnCode != 0)
+                    raiseDefSpKYT<TQException>(operation, call.returnCode == 5357 ? 5357 : 3920, call);
+            },
+            nullptr);
+    } catch (...) {
+        os::wipe(passwordElement, sizeof passwordElement);
+        os::wipe(keyElement, sizeof keyElement);
+        throw;
+    }
+    os::wipe(passwordElement, sizeof passwordElement);
+    os::wipe(keyElement, sizeof keyElement);
+}
+
+TQLSCfgDefKYT* TQLSConfigurationMgmtKYT::retrieveConfigParameters() {
+    const char* const operation = "TQLSConfigurationMgmtKYT::retrieveConfigParameters";
+    if (!_bound) vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
+    int32_t all = -1;
+    char language[4] = {};
+    std::unique_ptr<TQLSCfgDefKYT> last;
+    // The row's buffers, one per column.
+    int32_t id, threshold, aclCode, maxUsers, currentUsers, unused25, maxLogSize, extended;
+    short unused5, binding, publicAccess, defaultACL, sms, traceLevel, maxUserAction, logonRetry, pwDuration,
+        eventFlag, systemFlag, dbType, platform, trusted, unused29, interval, timeOut, nuvInterval, maxLogNum;
+    char name[33], description[255], languageCode[5], nuvUser[33], dbName[129], schema[129], traceFile[129],
+        traceUser[129];
+    char key[258];
+    unsigned keyLength = 0;
+    const bool is83 = _is83();
+    auto reset = [&] {
+        for (int32_t* v : {&id, &threshold, &aclCode, &maxUsers, &currentUsers, &unused25, &maxLogSize}) *v = -1;
+        for (short* v : {&unused5, &binding, &publicAccess, &defaultACL, &sms, &traceLevel, &maxUserAction, &logonRetry,
+                         &pwDuration, &eventFlag, &systemFlag, &dbType, &platform, &trusted, &interval, &timeOut,
+                         &nuvInterval, &maxLogNum})
+            *v = -1;
+        unused29 = 0;
+        extended = 0;
+        for (char* t : {name, nuvUser}) std::memset(t, 0, 33);
+        std::memset(description, 0, sizeof description);
+        std::memset(languageCode, 0, sizeof languageCode);
+        for (char* t : {dbName, schema, traceFile, traceUser}) std::memset(t, 0, 129);
+        os::wipe(key, sizeof key);
+        keyLength = 0;
+    };
+    std::memcpy(language, _handle->getLanguageCode(), strnlen(_handle->getLanguageCode(), 3));
+    try {
+        runDefSpKYT(
+            _ds, operation, "KYTLISTCNTRLPARM", 0,
+            [&](PDefSpCallKYT& call) {
+                call.statement->bind(10, all, KYT::PARAM_IN, nullptr);
+                call.statement->bindChar(11, language, 4, KYT::PARAM_IN, nullptr);
+                call.resultSet(12, 36);
+            },
+            [&](PDefSpCallKYT& call) {
+                if (call.returnCode != 0) raiseDefSpKYT<TQException>(operation, 3919, call);
+            },
+            [&](PDefSpCallKYT& call) {
+                KYT::ResultSet& r = *call.rows;
+                r.bind(1, id);
+                r.bind(2, name, 32);
+                r.bind(3, description, 254);
+                r.bind(4, languageCode, 4);
+                r.bind(5, unused5);
+                r.bind(6, threshold);
+                r.bind(7, binding);
+                r.bind(8, aclCode);
+                r.bind(9, publicAccess);
+                r.bind(10, defaultACL);
+                r.bind(11, sms);
+                r.bind(12, traceLevel);
+                r.bind(13, maxUsers);
+                r.bind(14, maxUserAction);
+                r.bind(15, currentUsers);
+                r.bind(16, logonRetry);
+                r.bind(17, pwDuration);
+                r.bind(18, eventFlag);
+                r.bind(19, systemFlag);
+                r.bind(20, nuvUser, 32);
+                r.bind(21, dbName, 128);
+                r.bind(22, schema, 128);
+                r.bind(23, traceFile, 128);
+                // Up to 257 bytes, with or without a terminator: one byte
+                // more stays zero so the key always ends.
+                r.bindBytes(24, key, keyLength, 257);
+                r.bind(25, unused25);
+                r.bind(26, dbType);
+                r.bind(27, platform);
+                r.bind(28, trusted);
+                r.bind(29, unused29);
+                r.bind(30, interval);
+                r.bind(31, timeOut);
+                r.bind(32, nuvInterval);
+                if (is83) {
+                    r.bind(33, traceUser, 128);
+                    r.bind(34, maxLogNum);
+                    r.bind(35, maxLogSize);
+                    r.bind(36, extended);
+                }
+                for (reset(); r.next(); reset()) {
+                    auto c = std::make_unique<TQLSCfgDefKYT>();
+                    c->setLibraryServerID(id);
+                    c->setLibraryServerName(stripped(name));
+                    c->setLibraryServerDesc(stripped(description));
+                    c->setLanguageCode(stripped(languageCode));
+                    c->setSystemSegmentThreshold(threshold);
+                    c->setACLBindingLevel(binding);
+                    c->setLibraryACLCode(aclCode);
+                    c->setPublicAccessEnabled(publicAccess);
+                    c->setDefaultACLChoice(defaultACL);
+                    c->setSMSChoice(sms);
+                    c->setSystemTraceLevel(traceLevel);
+                    c->setMaxUsers(maxUsers);
+                    c->setMaxUserAction(maxUserAction);
+                    c->setCurrentUsers(currentUsers);
+                    c->setMaxLogonRetry(logonRetry);
+                    c->setPasswordDuration(pwDuration);
+                    c->setSysAdminEventFlag(eventFlag);
+                    c->setSystemFlag(systemFlag);
+                    c->setTrustedLogon(trusted);
+                    c->setPlatform(platform);
+                    c->setDatabaseType(dbType);
+                    c->setInterval(interval);
+                    c->setTimeOut(timeOut);
+                    c->setNuvInterval(nuvInterval);
+                    if (is83) {
+                        const TQString user = stripped(traceUser);
+                        if (user.length() != 0) c->setTraceUser(user);
+                        c->setMaxLogfileNum(maxLogNum);
+                        c->setMaxLogfileSize(maxLogSize);
+                        c->setExtendedSystemFlag(extended);
+                    }
+                    c->setNUVUserID(stripped(nuvUser));
+                    c->setDatabaseName(stripped(dbName));
+                    c->setDatabaseSchemaName(stripped(schema));
+                    c->setTraceFileName(stripped(traceFile));
+                    key[257] = '\0';
+                    {
+                        std::string secret(key, strnlen(key, keyLength < 257 ? keyLength : 257));
+                        const size_t first = secret.find_first_not_of(" \t\r\n");
+                        std::string bare = first == std::string::npos
+                                               ? std::string()
+                                               : secret.substr(first, secret.find_last_not_of(" \t\r\n") - first + 1);
+                        c->setEncryptionKey(bare.c_str());
+                        os::wipe(secret);
+                        os::wipe(bare);
+                    }
+                    auto* def = dynamic_cast<TQDatastoreDefKYT*>(_ds->datastoreDef());
+                    TQDatastoreAdminKYT* admin = def != nullptr ? def->datastoreAdmin() : nullptr;
+                    if (admin != nullptr)
+                        c->setLibraryACLName(admin->retrieveNLSKeywordName(stripped(languageCode), 13, aclCode));
+                    last = std::move(c);
+                }
+            });
+    } catch (...) {
+        os::wipe(key, sizeof key);
+        throw;
+    }
+    os::wipe(key, sizeof key);
+    return last.release();
+}
+
+void TQLSConfigurationMgmtKYT::keyFlush() {
+    const char* const operation = "TQLSConfigurationMgmtKYT::keyFlush";
+    if (!_bound) vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
+    short request = 2;
+    runDefSpKYT(
+        _ds, operation, "KYTKEYMGMT", 0,
+        [&](PDefSpCallKYT& call) { call.statement->bind(10, request, KYT::PARAM_IN, nullptr); },
+        [&](PDefSpCallKYT& call) {
+            if (call.returnCode != 0) raiseDefSpKYT<TQException>(operation, 3920, call);
+        },
+        nullptr);
+}

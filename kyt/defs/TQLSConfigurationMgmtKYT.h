@@ -1,23 +1,51 @@
 #pragma once
-// The library-server side of a datastore's configuration.
+// The library-server side of a datastore's configuration: the server's
+// control parameters read with KYTLISTCNTRLPARM and written with
+// KYTDEFCNTRLPARMS, and the key flush of KYTKEYMGMT. Bound once to a
+// connected datastore; it keeps no cache.
 //
-// PLACEHOLDER: made and handed out by the configuration root so that the
-// content helper can bind it; the configuration administration completes it
-// (reading and defining the control parameters).
+// The text-search user's password and the encryption key are secrets: they
+// travel only in the parameter block, in fields of fixed size, and a value
+// those fields cannot hold is refused before any call.
+#include "tqConfigurationMgmt.h"
 #include "vloexport.h"
 
+class PConnectHandleKYT;
+class TQDatastoreKYT;
+class TQHandle;
+class TQLSCfgDefKYT;
 class tqDatastore;
 
-class VLO_EXPORT TQLSConfigurationMgmtKYT {
+class VLO_EXPORT TQLSConfigurationMgmtKYT : public tqConfigurationMgmt {
 public:
+    TQLSConfigurationMgmtKYT();
+    // TQDatastoreError 310 when the datastore is not connected.
     explicit TQLSConfigurationMgmtKYT(tqDatastore* ds);
-    virtual ~TQLSConfigurationMgmtKYT();
+    ~TQLSConfigurationMgmtKYT() override;
 
-    tqDatastore* getDatastore();
+    // Binds once; a datastore that is not connected, or a second binding,
+    // is TQDatastoreError 310.
+    void setDatastore(tqDatastore* ds) override;
+    // Nothing is cached.
+    void clearCache() override;
+
+    void defineConfigParameters(TQLSCfgDefKYT* config);
+    // A new record, or null when the server returns no row.
+    TQLSCfgDefKYT* retrieveConfigParameters();
+    void keyFlush();
+
+    // Base64 of the password fills a 48-byte element, the key 127 bytes.
+    static constexpr unsigned PASSWORD_MAX = 36;
+    static constexpr unsigned KEY_MAX = 127;
 
 private:
     TQLSConfigurationMgmtKYT(const TQLSConfigurationMgmtKYT&) = delete;
     TQLSConfigurationMgmtKYT& operator=(const TQLSConfigurationMgmtKYT&) = delete;
 
-    tqDatastore* _ds;
+    bool _is83();
+
+    TQDatastoreKYT* _ds;
+    TQHandle* _connection;
+    PConnectHandleKYT* _handle;
+    int _bound;
 };

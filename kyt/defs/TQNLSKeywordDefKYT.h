@@ -2,9 +2,8 @@
 // One national-language keyword of the library server: every named
 // definition is a keyword of a class with a numeric code and, per
 // language, a name and a description. Codes below 1000 are the system's.
-//
-// PLACEHOLDER: the value object the administration facade's keyword
-// listings make; the keyword administration completes it.
+// The keyword listings make these, and definitions carry one for a
+// description in another language that is still to be written.
 #include "TQString.h"
 #include "vloexport.h"
 

@@ -3,6 +3,7 @@
 #include "PClsEnvKYT.h"
 #include "PDefReaderKYT.h"
 #include "PDefSourceKYT.h"
+#include "PLogManagerKYT.h"
 #include "PThrow.h"
 #include "TQResourceMgrDefKYT.h"
 #include "TQSMSCollectionDefKYT.h"
@@ -11,9 +12,13 @@ namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
 }
 
-TQRMConfigurationMgmtKYT::TQRMConfigurationMgmtKYT(tqDatastore* ds) : _reader(new PDefReaderKYT(ds)) {}
+TQRMConfigurationMgmtKYT::TQRMConfigurationMgmtKYT(tqDatastore* ds)
+    : _ds(ds), _logger(PLogManagerKYT::makeLogManager("TQRMConfigurationMgmtKYT")), _reader(new PDefReaderKYT(ds)) {}
 
-TQRMConfigurationMgmtKYT::~TQRMConfigurationMgmtKYT() = default;
+TQRMConfigurationMgmtKYT::~TQRMConfigurationMgmtKYT() {
+    clearCache();
+    PLogManagerKYT::releaseLogManager(_logger);
+}
 
 void TQRMConfigurationMgmtKYT::_checkCode(short code, const char* function) {
     if (code > 0) return;
@@ -28,6 +33,24 @@ TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO(short r
     _checkCode(rmCode, function);
     auto held = _rms.find(rmCode);
     if (held != _rms.end()) return held->second.get();
+    auto indexed = _rmIndex.find(rmCode);
+    if (indexed != _rmIndex.end()) return indexed->second;
+    if (!_reader->hasSource()) {
+        TQAny result;
+        _listRetrieveResourceMgrs(result, "", 3, rmCode, -1);
+        std::unique_ptr<TQResourceMgrDefKYT> read(static_cast<TQResourceMgrDefKYT*>(result.value()));
+        if (read == nullptr) return nullptr;
+        if (!_reader->isCached(function)) {
+            if (callerOwns != nullptr) *callerOwns = 1;
+            return read.release();
+        }
+        auto& slot = _rmsByName[static_cast<const char*>(read->getName())];
+        if (slot) _retired.push_back(std::move(slot));
+        slot = std::move(read);
+        TQResourceMgrDefKYT* kept = slot.get();
+        _reindex();
+        return kept;
+    }
     std::unique_ptr<TQResourceMgrDefKYT> read(_reader->source(function)->readResourceMgr(rmCode));
     if (read == nullptr) return nullptr;
     if (!_reader->isCached(function)) {
@@ -82,5 +105,14 @@ TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollection(const cha
 void TQRMConfigurationMgmtKYT::clearCache() {
     Lock lock(_mutex);
     _rms.clear();
+    _rmsByName.clear();
+    _rmIndex.clear();
+    _retired.clear();
+    _rmListComplete = 0;
     _collections.clear();
+}
+
+void TQRMConfigurationMgmtKYT::_reindex() {
+    _rmIndex.clear();
+    for (auto& [name, rm] : _rmsByName) _rmIndex.emplace(rm->getRMCode(), rm.get());
 }

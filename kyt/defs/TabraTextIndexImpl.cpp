@@ -56,17 +56,16 @@ const TQTextIndexDefKYT* TabraTextIndexImpl::definition() const { return _defini
 using TabraManager = TabraTextIndexImpl::ManagerImpl;
 
 std::shared_ptr<TabraManager> TabraManager::create(tqDatastore* datastore) {
-    return std::shared_ptr<TabraManager>(new TabraManager(datastore));
+    std::shared_ptr<TabraManager> made(new TabraManager(datastore));
+    made->_handles.setCore(made);
+    return made;
 }
 
 TabraManager::ManagerImpl(tqDatastore* datastore) : _datastore(datastore), _defaultHandle(nullptr), _handles(this) {}
 
-TabraManager::~ManagerImpl() {
-    // Handles keep the manager alive, so none is left but those of a
-    // manager that was never detached; index objects go first either way,
-    // handle destructors do not touch them.
-    for (TabraTextIndex* index : _madeIndexes) delete index;
-}
+// Handles keep the manager alive, so none is left but those of a manager
+// that was never detached.
+TabraManager::~ManagerImpl() { _handles.clear(); }
 
 void TabraManager::detach() {
     _datastore = nullptr;
@@ -94,7 +93,7 @@ tqTabraTextIndexKYT* TabraManager::createTextIndex(const TQTextIndexDefKYT* defi
 }
 
 tqTabraTextIndexKYT* TabraManager::_handleOn(TabraTextIndex* index, bool shared) {
-    return new TabraTextIndexWrapper(index, shared, &_handles, shared_from_this());
+    return new TabraTextIndexWrapper(index, shared, &_handles, this);
 }
 
 tqTabraTextIndexKYT* TabraManager::createTextIndex(TQTextIndexDefKYT* definition, bool copyDefinition) {
@@ -154,10 +153,7 @@ TQString TabraManager::updateFrequencyText(const tqGenericTextIndexOptionsKYT::F
            ")M(" + frequencyList(frequency->minutes(), 60) + ")";
 }
 
-void TabraManager::registerTextIndex(TabraTextIndex* index) {
-    PMutexWrapper lock(&_indexesMutex, 1);
-    _madeIndexes.push_back(index);
-}
+void TabraManager::registerTextIndex(TabraTextIndex* index) { _handles.adopt(index); }
 
 TabraTextIndex* TabraManager::copyTextIndex(const TabraTextIndex* index) {
     auto* copy = new TabraTextIndexImpl(*index);
@@ -177,17 +173,20 @@ void TabraManager::reserved9() {}
 void TabraManager::reserved10() {}
 
 TabraTextIndexWrapper::TabraTextIndexWrapper(TabraTextIndex* index, bool shared, BaseWrapper::Manager* registry,
-                                             std::shared_ptr<TabraTextIndexImpl::ManagerImpl> manager)
-    : BaseWrapper(index, shared, registry, manager), _manager(manager.get()) {}
+                                             TabraTextIndexImpl::ManagerImpl* manager)
+    : BaseWrapper(index, shared, registry, index), _manager(manager) {}
 TabraTextIndexWrapper::~TabraTextIndexWrapper() = default;
 
 tqTextIndexKYT* TabraTextIndexWrapper::cloneWrapped(tqTextIndexKYT*) { return _manager->copyTextIndex(wrappedIndex()); }
 tqTextIndexKYT* TabraTextIndexWrapper::newWrapper(tqTextIndexKYT* index, bool shared) {
-    auto* typed = dynamic_cast<TabraTextIndex*>(index);
+    // A handle on this handle's own object needs no look-up of its type.
+    auto* typed = index == wrapped() ? wrappedIndex() : dynamic_cast<TabraTextIndex*>(index);
     return static_cast<TabraTextIndex*>(new TabraTextIndexWrapper(
-        typed, shared, wrapperManager(), std::static_pointer_cast<TabraTextIndexImpl::ManagerImpl>(core())));
+        typed, shared, wrapperManager(), _manager));
 }
-TabraTextIndex* TabraTextIndexWrapper::wrappedIndex() const { return dynamic_cast<TabraTextIndex*>(wrapped()); }
+// The registry part and the index are one object of this manager's making.
+TabraTextIndex* TabraTextIndexWrapper::wrappedIndex() const { return static_cast<TabraTextIndex*>(use()); }
+IndexUse* TabraTextIndexWrapper::useOf(tqTextIndexKYT* index) const { return dynamic_cast<TabraTextIndex*>(index); }
 TabraTextIndexImpl::ManagerImpl* TabraTextIndexWrapper::indexManager() const { return _manager; }
 
 TQTextIndexTypeKYT TabraTextIndexWrapper::type() const { return wrappedIndex()->type(); }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "PMutex.h"
 #include "TextIndexWrapper.h"
 #include "tqTabraTextIndexKYT.h"
 
@@ -11,7 +12,7 @@ class tqDatastore;
 namespace TextIndexImpl {
 
 // What the handle, the reader and the writer need beyond the interface.
-class VLO_EXPORT TabraTextIndex : public tqTabraTextIndexKYT {
+class VLO_EXPORT TabraTextIndex : public tqTabraTextIndexKYT, public IndexUse {
 public:
     virtual TQString attrName() const = 0;
     virtual void attrName(const TQString& name) = 0;
@@ -107,24 +108,23 @@ private:
     ManagerImpl& operator=(const ManagerImpl&) = delete;
     tqTabraTextIndexKYT* _handleOn(TabraTextIndex* index, bool shared);
 
-    std::vector<TabraTextIndex*> _madeIndexes;
     tqDatastore* _datastore;
     BaseWrapper* _defaultHandle;
     BaseWrapper::Manager _handles;
-    PMutex _indexesMutex;
     PMutex _defaultMutex;
 };
 
 class VLO_EXPORT TabraTextIndexWrapper : public BaseWrapper, public TabraTextIndex {
 public:
     TabraTextIndexWrapper(TabraTextIndex* index, bool shared, BaseWrapper::Manager* registry,
-                          std::shared_ptr<TabraTextIndexImpl::ManagerImpl> manager);
+                          TabraTextIndexImpl::ManagerImpl* manager);
     ~TabraTextIndexWrapper() override;
 
     tqTextIndexKYT* cloneWrapped(tqTextIndexKYT* index) override;
     tqTextIndexKYT* newWrapper(tqTextIndexKYT* index, bool shared) override;
     virtual TabraTextIndex* wrappedIndex() const;
     virtual TabraTextIndexImpl::ManagerImpl* indexManager() const;
+    IndexUse* useOf(tqTextIndexKYT* index) const override;
 
     TQTextIndexTypeKYT type() const override;
     void addOption(tqTextIndexOptionKYT* option) override;

@@ -1,5 +1,7 @@
 #include "TextIndexFunctions.h"
 
+#include <typeinfo>
+
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "OracleTextIndexManager.h"
@@ -7,8 +9,22 @@
 
 namespace TextIndexImpl {
 
+// The two handle classes are known by their type alone; only other objects
+// pay for the search through the class tree.
+BaseWrapper* handleOf(tqTextIndexKYT* index) {
+    if (index == nullptr) return nullptr;
+    const std::type_info& type = typeid(*index);
+    if (type == typeid(TabraTextIndexWrapper)) return static_cast<TabraTextIndexWrapper*>(index);
+    if (type == typeid(OracleTextIndexWrapper)) return static_cast<OracleTextIndexWrapper*>(index);
+    return dynamic_cast<BaseWrapper*>(index);
+}
+
+tqTextIndexKYT* textIndexForCopy(tqTextIndexKYT* index) {
+    BaseWrapper* handle = handleOf(index);
+    return handle != nullptr ? handle->copyForHolder() : nullptr;
+}
+
 namespace {
-BaseWrapper* handleOf(tqTextIndexKYT* index) { return dynamic_cast<BaseWrapper*>(index); }
 
 TQDatastoreDefKYT* definitionOf(tqDatastore* datastore) {
     return datastore != nullptr ? dynamic_cast<TQDatastoreDefKYT*>(datastore->datastoreDef()) : nullptr;

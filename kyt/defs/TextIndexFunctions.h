@@ -10,6 +10,8 @@ class tqDatastore;
 
 namespace TextIndexImpl {
 
+class BaseWrapper;
+
 VLO_EXPORT tqTextIndexKYT::Manager* managerFor(const TQTextIndexTypeKYT& type, tqDatastore* datastore);
 // A new private Tabra handle that takes the record over.
 VLO_EXPORT tqTextIndexKYT* textIndexFromDef(TQTextIndexDefKYT* definition, tqDatastore* datastore);
@@ -19,6 +21,11 @@ VLO_EXPORT tqTextIndexKYT* sameTextIndex(tqTextIndexKYT* index);
 VLO_EXPORT tqTextIndexKYT* sharedTextIndex(tqTextIndexKYT* index);
 VLO_EXPORT tqTextIndexKYT* privateTextIndex(tqTextIndexKYT* index);
 VLO_EXPORT void releaseTextIndex(tqTextIndexKYT* index);
+// The handle behind a text index; null for anything else.
+VLO_EXPORT BaseWrapper* handleOf(tqTextIndexKYT* index);
+// What a copy of a definition object holds: a shared handle that later
+// changes through the source do not reach (see BaseWrapper::copyForHolder).
+VLO_EXPORT tqTextIndexKYT* textIndexForCopy(tqTextIndexKYT* index);
 VLO_EXPORT tqTextIndexKYT* defaultTextIndexFor(tqDatastore* datastore);
 // Marks a handle as held by a definition object, so that it outlives the
 // manager that made it until it is given back.

@@ -1,50 +1,111 @@
 #pragma once
 // The copy-on-write handle base of every text index that leaves a manager,
-// and the registry of the handles of one manager.
+// and the registry of the handles and index objects of one manager.
 //
-// A manager and its objects live in one shared core: each handle keeps the
-// core alive, so a handle that a definition object still holds when its
-// datastore definition goes away stays usable until it is given back.
-// Handles nobody took into a definition are freed with the manager.
+// A manager and its objects live in one shared core, which the registry
+// keeps alive while any handle is entered in it: a handle that a definition
+// object still holds when its datastore definition goes away stays usable
+// until it is given back. Handles nobody took into a definition are freed
+// with the manager.
+//
+// The registry is an intrusive list: entering and leaving it costs no
+// allocation and no search, and a handle leaves exactly once, whether it is
+// released, deleted directly or freed with its manager. Each index object
+// counts the handles on it, and goes as soon as the last one leaves: every
+// copy of an attribute would otherwise leave one behind until disconnect.
 #include <atomic>
 #include <memory>
-#include <set>
 
-#include "PMutex.h"
 #include "TQTextIndexTypeKYT.h"
 
 namespace TextIndexImpl {
+
+// Guards one registry. The critical sections are a few pointer moves, so a
+// spinning lock that yields costs a fraction of a mutex on every handle.
+class VLO_EXPORT RegistryLock {
+public:
+    void lock();
+    void unlock();
+
+private:
+    std::atomic<bool> _held{false};
+};
+
+// The registry's part of every index object a manager makes; every field
+// is written under the lock of the registry that adopted the object. The
+// handle count may also be read without it.
+class VLO_EXPORT IndexUse {
+public:
+    IndexUse();
+    IndexUse(const IndexUse&);
+    virtual ~IndexUse();
+
+    // Under the lock only.
+    void addHandle();
+    // The count left.
+    unsigned long dropHandle();
+    unsigned long handleCount() const;
+
+    std::atomic<unsigned long> handles;
+    bool adopted;
+    IndexUse* prev;
+    IndexUse* next;
+
+private:
+    IndexUse& operator=(const IndexUse&) = delete;
+};
 
 class VLO_EXPORT BaseWrapper {
 public:
     class VLO_EXPORT Manager {
     public:
         explicit Manager(void* owner);
-        // Deletes every handle still registered.
+        // Deletes every handle still registered, then every index object.
         virtual ~Manager();
         // Takes the handle out and deletes it; nothing for null.
         virtual void release(BaseWrapper* handle);
         virtual void* owner() const;
         virtual void add(BaseWrapper* handle);
+        // The shared core that embeds this registry, kept alive while a
+        // handle is entered; set once, when the core is made.
+        void setCore(const std::shared_ptr<void>& core);
+        // An index object the manager made: the registry owns it from now.
+        void adopt(IndexUse* index);
         // The owning manager goes away: handles no definition object keeps
         // are deleted, kept ones stay registered with the core.
         void detach();
-        // A handle leaves without being deleted (its own destructor).
+        // The owning manager is destroyed: every handle and index object
+        // goes before the manager's other objects do.
+        void clear();
+        // A handle leaves without being deleted; nothing when it has left.
         void leave(BaseWrapper* handle);
         unsigned long handleCount() const;
+        unsigned long indexCount() const;
 
     private:
+        friend class BaseWrapper;
         Manager(const Manager&) = delete;
         Manager& operator=(const Manager&) = delete;
         void _deleteAll(bool keptToo);
+        // Under the lock: one handle fewer on the index; the index when it
+        // is no longer used and must be deleted once the lock is let go.
+        IndexUse* _drop(IndexUse* index);
+        void _unlinkIndex(IndexUse* index);
+        void _retarget(BaseWrapper* handle, tqTextIndexKYT* wrapped, IndexUse* use);
 
         void* _owner;
-        std::set<BaseWrapper*> _registered;
-        mutable PMutex _mutex;
+        BaseWrapper* _first;
+        unsigned long _handleCount;
+        IndexUse* _firstIndex;
+        unsigned long _indexCount;
+        std::weak_ptr<void> _core;
+        // Held from the first handle entered to the last one gone.
+        std::shared_ptr<void> _keepAlive;
+        mutable RegistryLock _lock;
     };
 
-    BaseWrapper(tqTextIndexKYT* wrapped, bool shared, Manager* wrapperManager, std::shared_ptr<void> core);
-    // Leaves the registry, so a handle deleted directly is not freed twice.
+    BaseWrapper(tqTextIndexKYT* wrapped, bool shared, Manager* wrapperManager, IndexUse* use);
+    // Leaves the registry unless it already has.
     virtual ~BaseWrapper();
     virtual bool isShared() const;
     virtual tqTextIndexKYT* privateCopy();
@@ -55,23 +116,34 @@ public:
     virtual tqTextIndexKYT* cloneWrapped(tqTextIndexKYT* index) = 0;
     virtual tqTextIndexKYT* newWrapper(tqTextIndexKYT* index, bool shared) = 0;
 
+    // A shared handle for a copy of this handle's holder, which later
+    // changes through this handle do not reach. A private handle that is
+    // the only one on its index object turns shared and lends it, so the
+    // copy costs no copy of the index until one of the two changes.
+    tqTextIndexKYT* copyForHolder();
+
     // A definition object holds the handle: it outlives the manager.
     void keep();
     bool isKept() const;
 
 protected:
-    const std::shared_ptr<void>& core() const;
+    IndexUse* use() const;
+    // The registry part of an index object this handle's manager made.
+    virtual IndexUse* useOf(tqTextIndexKYT* index) const = 0;
 
 private:
+    friend class Manager;
     BaseWrapper(const BaseWrapper&) = delete;
     BaseWrapper& operator=(const BaseWrapper&) = delete;
 
     tqTextIndexKYT* _wrapped;
-    bool _shared;
+    std::atomic<bool> _shared;
     Manager* _wrapperManager;
     std::atomic<bool> _kept;
-    // Released after the destructor body has left the registry.
-    std::shared_ptr<void> _core;
+    IndexUse* _use;
+    bool _registered;
+    BaseWrapper* _prev;
+    BaseWrapper* _next;
 };
 
 }  // namespace TextIndexImpl

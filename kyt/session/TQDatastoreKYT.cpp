@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "PACLMgmtImpKYT.h"
@@ -22,6 +23,7 @@
 #include "PThrow.h"
 #include "PTimeoutConnKYT.h"
 #include "PTraceScopeKYT.h"
+#include "PUserMgmtImpKYT.h"
 #include "PTxManagerKYT.h"
 #include "PVector.h"
 #include "TQDatastoreDefKYT.h"
@@ -408,8 +410,8 @@ TQHandle* TQDatastoreKYT::handle(const char* handleType) {
 }
 
 // Interface that the operation side completes: today the access-control
-// extension that names the privilege of return code 7215, and any extension
-// registered before.
+// extension (which also names the privilege of return code 7215), the
+// user-management extension, and any extension registered before.
 tqExtension* TQDatastoreKYT::getExtension(const char* extensionName) {
     const TQString name(extensionName != nullptr ? extensionName : "");
     tqExtension* found = static_cast<tqExtension*>(_extensions->elementWithKey(name));
@@ -419,6 +421,12 @@ tqExtension* TQDatastoreKYT::getExtension(const char* extensionName) {
         acl->setName("PACLMgmtKYT");
         _extensions->add(acl, name);
         return acl;
+    }
+    if (name == "PUserMgmtKYT") {
+        PUserMgmtImpKYT* users = new PUserMgmtImpKYT(this);
+        users->setName("PUserMgmtKYT");
+        _extensions->add(users, name);
+        return users;
     }
     return tqDatastore::getExtension(extensionName);
 }
@@ -471,12 +479,21 @@ long TQDatastoreKYT::callSP(PSpParmKYT* parms) {
         if (rc == 7215) {
             // Names the missing privilege; this runs a further stored
             // procedure on this thread while the call mutex is held.
+            // The lookup is itself a call that can answer 7215: while one is
+            // under way on this thread a nested 7215 is not named again, and
+            // any failure of the lookup names the privilege "?".
+            static thread_local int naming = 0;
             TQString privilegeName("?");
-            PACLMgmtImpKYT* acl = static_cast<PACLMgmtImpKYT*>(getExtension("PACLMgmtKYT"));
-            tqPrivilege* privilege = acl->retrievePrivilege(parms->reasonCode());
-            if (privilege != nullptr) {
-                privilegeName = privilege->getName();
-                delete privilege;
+            if (naming == 0) {
+                ++naming;
+                try {
+                    PACLMgmtImpKYT* acl = static_cast<PACLMgmtImpKYT*>(getExtension("PACLMgmtKYT"));
+                    std::unique_ptr<tqPrivilege> privilege(acl->retrievePrivilege(parms->reasonCode()));
+                    if (privilege) privilegeName = privilege->getName();
+                } catch (...) {
+                    privilegeName = "?";
+                }
+                --naming;
             }
             inserts.insert(privilegeName);
         }

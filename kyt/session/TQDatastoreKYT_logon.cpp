@@ -129,6 +129,11 @@ struct LogonCall {
 
     PVector* privileges = nullptr;
 
+    // The password lengths are bound by address and written back when the
+    // call has run, so they live as long as the call, not the binding.
+    long passwordLength = 0;
+    long newPasswordLength = 0;
+
     ~LogonCall() {
         os::wipe(password, sizeof password);
         os::wipe(newPassword, sizeof newPassword);
@@ -148,9 +153,9 @@ struct LogonCall {
         st.bind(9, ninth, KYT::PARAM_INOUT, nullptr);
         st.bindChar(10, language, 4, KYT::PARAM_INOUT, nullptr);
         st.bindVarchar(11, userId, USER_ID_SIZE, KYT::PARAM_INOUT, nullptr);
-        long passwordLength = PASSWORD_PARM_SIZE;
+        passwordLength = PASSWORD_PARM_SIZE;
         st.bindBytes(12, password, PASSWORD_PARM_SIZE, KYT::PARAM_IN, &passwordLength);
-        long newPasswordLength = PASSWORD_PARM_SIZE;
+        newPasswordLength = PASSWORD_PARM_SIZE;
         if (conn.getDBType() == KYT::DB_ORACLE && !hasNewPassword) {
             std::memset(newPassword, 0, sizeof newPassword);
             newPasswordLength = -1;

@@ -172,6 +172,7 @@ struct ColBinding {
 
 struct Stmt : Handle {
     Conn* conn;
+    std::string sourceText;   // as the caller prepared it
     Analysis analysis;
     bool prepared = false;
     sqlite3_stmt* st = nullptr;

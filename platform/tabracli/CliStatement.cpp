@@ -7,6 +7,7 @@
 
 #include "CliHandles.h"
 #include "TabraFaults.h"
+#include "TabraLocks.h"
 
 namespace tabracli::detail {
 
@@ -169,6 +170,7 @@ SQLRETURN Stmt::_sqliteError(int rc) { return sqliteError(*this, conn->db, rc, a
 
 SQLRETURN Stmt::prepare(std::string_view text) {
     finalize();
+    sourceText.assign(text);
     analysis = analyse(text);
     if (!analysis.error.empty()) return error("42601", -104, analysis.error);
     if (analysis.kind == StatementKind::plain) {
@@ -201,12 +203,18 @@ SQLRETURN Stmt::execute() {
     rowCount = -1;
     SQLRETURN rc = conn->beginIfNeeded(*this);
     if (rc != SQL_SUCCESS) return rc;
+    std::string state, message;
+    int native = 0;
+    if (Faults::takeStatement(sourceText, state, native, message)) return error(state.c_str(), native, message);
     switch (analysis.kind) {
     case StatementKind::plain: return _runPlain();
     case StatementKind::positioned: return _runPositioned();
     case StatementKind::call: return _runCall();
     case StatementKind::setPath: conn->path = analysis.path; return SQL_SUCCESS;
-    case StatementKind::lock: conn->locks.push_back(analysis.sql); return SQL_SUCCESS;
+    case StatementKind::lock:
+        conn->locks.push_back(analysis.sql);
+        Locks::record(sourceText);
+        return SQL_SUCCESS;
     }
     return SQL_SUCCESS;
 }

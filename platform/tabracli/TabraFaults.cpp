@@ -1,6 +1,7 @@
 #include "TabraFaults.h"
 
 #include <atomic>
+#include <cctype>
 #include <deque>
 #include <mutex>
 
@@ -61,6 +62,32 @@ bool Faults::take(const char* function, std::string& sqlState, int& nativeError,
             armed = all.size();
             return true;
         }
+    }
+    return false;
+}
+
+bool Faults::takeStatement(const std::string& text, std::string& sqlState, int& nativeError, std::string& message) {
+    if (armed.load(std::memory_order_relaxed) == 0) return false;
+    static const std::string kPrefix = "EXECUTE ";
+    auto begins = [&](const std::string& start) {
+        if (start.size() > text.size()) return false;
+        for (size_t i = 0; i < start.size(); ++i)
+            if (std::toupper(static_cast<unsigned char>(start[i])) != std::toupper(static_cast<unsigned char>(text[i])))
+                return false;
+        return true;
+    };
+    std::lock_guard<std::mutex> lock(faultMutex());
+    auto& all = faults();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (it->function.compare(0, kPrefix.size(), kPrefix) != 0 || !begins(it->function.substr(kPrefix.size())))
+            continue;
+        if (--it->due > 0) return false;
+        sqlState = it->sqlState;
+        nativeError = it->nativeError;
+        message = it->message;
+        all.erase(it);
+        armed = all.size();
+        return true;
     }
     return false;
 }

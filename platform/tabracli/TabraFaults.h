@@ -29,6 +29,12 @@ public:
     // injected failure falls due on this call (it is consumed).
     static bool take(const char* function, std::string& sqlState, int& nativeError,
                      std::string& message);
+    // Called when a prepared statement runs: a fault armed for
+    // "EXECUTE <start of text>" (letters compared without case) falls due
+    // on the executions of statements whose text begins that way, so a test
+    // can refuse one chosen statement of a scenario.
+    static bool takeStatement(const std::string& text, std::string& sqlState, int& nativeError,
+                              std::string& message);
 };
 
 }  // namespace tabracli

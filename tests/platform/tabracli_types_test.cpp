@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "TabraLocks.h"
 
 using namespace clitest;
 
@@ -447,4 +448,37 @@ TEST_F(CliTest, TheNthCallFailsAndOnlyIt) {
     EXPECT_EQ(got, (std::vector<SQLRETURN>{SQL_SUCCESS, SQL_SUCCESS, SQL_ERROR, SQL_SUCCESS}));
     EXPECT_EQ(tabracli::Faults::pending(), 0u);
     SQLFreeHandle(SQL_HANDLE_STMT, s);
+}
+
+// A fault armed for "EXECUTE " and the start of a text refuses only the
+// runs of statements that begin so, prepared or direct, whatever the case.
+TEST_F(CliTest, AChosenStatementFailsAndOthersRun) {
+    exec("create table tx(a integer)");
+    tabracli::Faults::failNth("EXECUTE insert INTO TX", 2, "57033", -911, "refused insert");
+    SQLHSTMT s = stmt();
+    EXPECT_EQ(SQLExecDirect(s, sql("Insert into TX values (1)"), SQL_NTS), SQL_SUCCESS);
+    EXPECT_EQ(SQLExecDirect(s, sql("select count(*) from tx"), SQL_NTS), SQL_SUCCESS);
+    SQLFreeStmt(s, SQL_CLOSE);
+    ASSERT_EQ(SQLPrepare(s, sql("Insert into TX values (2)"), SQL_NTS), SQL_SUCCESS);
+    EXPECT_EQ(SQLExecute(s), SQL_ERROR);
+    Diag d = diagOf(nullptr, nullptr, s);
+    EXPECT_EQ(d.state, "57033");
+    EXPECT_NE(d.message.find("refused insert"), std::string::npos);
+    EXPECT_EQ(tabracli::Faults::pending(), 0u);
+    EXPECT_EQ(SQLExecute(s), SQL_SUCCESS);
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
+    EXPECT_EQ(scalar("select count(*) from tx"), 2);
+}
+
+// The stand-in takes no table locks; it keeps every lock statement of the
+// process as it was written.
+TEST_F(CliTest, LockStatementsAreKeptAsWritten) {
+    exec("create table tx(a integer)");
+    tabracli::Locks::clear();
+    exec("Lock table TX in  EXCLUSIVE MODE");
+    exec("LOCK TABLE tx IN SHARE MODE");
+    EXPECT_EQ(tabracli::Locks::taken(),
+              (std::vector<std::string>{"Lock table TX in  EXCLUSIVE MODE", "LOCK TABLE tx IN SHARE MODE"}));
+    tabracli::Locks::clear();
+    EXPECT_TRUE(tabracli::Locks::taken().empty());
 }

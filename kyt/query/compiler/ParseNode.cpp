@@ -5,7 +5,7 @@
 ExpressionWithOptionalSortBy::ExpressionWithOptionalSortBy(long leftPos, long rightPos)
     : left(static_cast<int32_t>(leftPos)), right(static_cast<int32_t>(rightPos)) {}
 
-SqlStatement* ExpressionWithOptionalSortBy::getSql(SqlRelativeContext*, PQueryEngineKYT*) {
+SqlStatement* ExpressionWithOptionalSortBy::getSql(SqlContext*, PQueryEngineKYT*) {
     xqpe::internalError("ExpressionWithOptionalSortBy::getSql");
 }
 
@@ -20,6 +20,6 @@ void LogicalOrSetExpression::merge(SqlPrimitiveStatement*, SqlPrimitiveStatement
 NodeGenerator::NodeGenerator(long leftPos, long rightPos)
     : left(static_cast<int32_t>(leftPos)), right(static_cast<int32_t>(rightPos)) {}
 
-SqlStatement* NodeGenerator::getSql(SqlRelativeContext*, PQueryEngineKYT*) {
+SqlStatement* NodeGenerator::getSql(SqlContext*, PQueryEngineKYT*) {
     xqpe::internalError("NodeGenerator::getSql");
 }

@@ -7,15 +7,17 @@
 #include "XQPELog.h"
 
 class PQueryEngineKYT;
-class SqlRelativeContext;
+class SqlContext;
 class SqlPrimitiveStatement;
 class SqlStatement;
 
 class VLO_EXPORT ExpressionWithOptionalSortBy : public QEClassInstance {
 public:
-    // Translation into the SQL tree comes with the query engine; until then
-    // every node refuses it with the internal error.
-    virtual SqlStatement* getSql(SqlRelativeContext* context, PQueryEngineKYT* qe);
+    // The node's SQL statement tree. The context is null at the query root,
+    // a plain SqlContext at the start of an absolute path and a
+    // SqlRelativeContext (class id 26) wherever a table is continued. A
+    // node without a translation refuses it with the internal error.
+    virtual SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe);
     virtual int yieldsNodes() = 0;
     virtual int yieldsValues() = 0;
     virtual int yieldsBoolean() = 0;
@@ -38,8 +40,8 @@ protected:
 
 class VLO_EXPORT LogicalOrSetExpression : public Expression {
 public:
-    // Folds the statement of one operand into that of another; comes with
-    // the translation, refused until then.
+    // Folds the statement of one operand into that of another (called back
+    // through SqlParentChild::replaceWith); a node without a rule refuses it.
     virtual void merge(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source);
 
 protected:
@@ -76,7 +78,7 @@ protected:
 // The node test of a path step.
 class VLO_EXPORT NodeGenerator : public QEClassInstance {
 public:
-    virtual SqlStatement* getSql(SqlRelativeContext* context, PQueryEngineKYT* qe);
+    virtual SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe);
     virtual int isSingleValuedStep() = 0;
     virtual int32_t getLeft() { return left; }
     virtual int32_t getRight() { return right; }

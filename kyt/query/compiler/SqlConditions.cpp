@@ -79,7 +79,7 @@ SqlLogicalExpression* SqlLogicalTermWithBinaryOperator::deepCopy() {
     });
 }
 
-SqlLogicalPrimitiveWithUnaryOperator::SqlLogicalPrimitiveWithUnaryOperator(TQString* op_, SqlComparison* operand_)
+SqlLogicalPrimitiveWithUnaryOperator::SqlLogicalPrimitiveWithUnaryOperator(TQString* op_, SqlLogicalPrimitive* operand_)
     : op(op_), operand(operand_) {
     classId = 10;
 }
@@ -104,7 +104,7 @@ SqlLogicalExpression* SqlLogicalPrimitiveWithUnaryOperator::deepCopy() {
     return xqpe::traced("SQLLOGICALPRIMITIVEWITHUNARYOPERATOR::DEEPCOPY()", [&]() -> SqlLogicalExpression* {
         auto* copy = new SqlLogicalPrimitiveWithUnaryOperator(nullptr, nullptr);
         copy->op = copyOf(op);
-        copy->operand = static_cast<SqlComparison*>(operand->deepCopy());
+        copy->operand = static_cast<SqlLogicalPrimitive*>(operand->deepCopy());
         return copy;
     });
 }

@@ -33,13 +33,13 @@ public:
 
 class VLO_EXPORT SqlLogicalPrimitiveWithUnaryOperator : public SqlLogicalPrimitive {
 public:
-    SqlLogicalPrimitiveWithUnaryOperator(TQString* op, SqlComparison* operand);
+    SqlLogicalPrimitiveWithUnaryOperator(TQString* op, SqlLogicalPrimitive* operand);
     ~SqlLogicalPrimitiveWithUnaryOperator() override;
     TQString* toString(PQueryEngineKYT* qe) override;
     SqlLogicalExpression* deepCopy() override;
 
     TQString* op;
-    SqlComparison* operand;
+    SqlLogicalPrimitive* operand;
 };
 
 class VLO_EXPORT SqlLogicalPrimitiveSubQuery : public SqlLogicalPrimitive {

@@ -21,6 +21,11 @@ void ExpressionList::addExpression(ExpressionWithOptionalSortBy* expression, lon
     expressions->addLast(expression);
     right = static_cast<int32_t>(rightPos);
 }
+void ExpressionList::append(ExpressionWithOptionalSortBy* expression, long leftPos, long rightPos) {
+    if (expressions->size() == 0) left = static_cast<int32_t>(leftPos);
+    right = static_cast<int32_t>(rightPos);
+    expressions->addLast(expression);
+}
 
 ListContent::ListContent(PVector* i, long leftPos, long rightPos)
     : items(i), left(static_cast<int32_t>(leftPos)), right(static_cast<int32_t>(rightPos)) {
@@ -48,7 +53,7 @@ int ListConstructor::isSingleValuedPath() {
 }
 
 FunctionInvocation::FunctionInvocation(TQString* n, ExpressionList* a, long leftPos, long rightPos)
-    : BasicExpression(leftPos, rightPos), name(n), arguments(a) {
+    : BasicExpression(leftPos, rightPos), name(n), arguments(a), builtByTranslation(0) {
     classId = 58;
 }
 FunctionInvocation::~FunctionInvocation() {

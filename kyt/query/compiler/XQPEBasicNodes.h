@@ -7,6 +7,7 @@
 
 class PVector;
 class TQString;
+class SqlContext;
 
 // A list of expression nodes in source order; owns the vector, not the nodes.
 class VLO_EXPORT ExpressionList : public QEClassInstance {
@@ -15,6 +16,10 @@ public:
     ~ExpressionList() override;
     // Appends a node; the list's right position becomes the node's.
     void addExpression(ExpressionWithOptionalSortBy* expression, long rightPos);
+    // Appends a node; the first one appended sets the left position.
+    void append(ExpressionWithOptionalSortBy* expression, long leftPos, long rightPos);
+    int32_t getLeft() const { return left; }
+    int32_t getRight() const { return right; }
 
     PVector* expressions;
     int32_t left;
@@ -25,6 +30,9 @@ class VLO_EXPORT ListContent : public QEClassInstance {
 public:
     ListContent(PVector* items, long leftPos, long rightPos);
     ~ListContent() override;
+    // The items joined by UNION, left-deep; the empty statement for none.
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe);
+    long isSingleValued();
 
     PVector* items;
     int32_t left;
@@ -34,6 +42,8 @@ public:
 class VLO_EXPORT ParenthesizedExpression : public BasicExpression {
 public:
     ParenthesizedExpression(ExpressionWithOptionalSortBy* expression, long leftPos, long rightPos);
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) override {}
     int yieldsNodes() override { return expression->yieldsNodes(); }
     int yieldsValues() override { return expression->yieldsValues(); }
     int yieldsBoolean() override { return expression->yieldsBoolean(); }
@@ -46,6 +56,8 @@ public:
 class VLO_EXPORT Dot : public BasicExpression {
 public:
     Dot(long leftPos, long rightPos);
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) override {}
     int yieldsNodes() override { return 1; }
     int yieldsValues() override { return 0; }
     int yieldsBoolean() override { return 0; }
@@ -56,6 +68,8 @@ public:
 class VLO_EXPORT ListConstructor : public BasicExpression {
 public:
     ListConstructor(ListContent* content, long leftPos, long rightPos);
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) override {}
     int yieldsNodes() override { return 1; }
     int yieldsValues() override { return 0; }
     int yieldsBoolean() override { return 0; }
@@ -69,6 +83,10 @@ class VLO_EXPORT FunctionInvocation : public BasicExpression {
 public:
     FunctionInvocation(TQString* name, ExpressionList* arguments, long leftPos, long rightPos);
     ~FunctionInvocation() override;
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement* first, SqlPrimitiveStatement* second) override;
+    // Whether a node may stand as a function argument.
+    static int checkArgument(QEClassInstance* node);
     int yieldsNodes() override;
     int yieldsValues() override { return !_isPredicateFunction(); }
     int yieldsBoolean() override { return _isPredicateFunction(); }
@@ -77,9 +95,13 @@ public:
 
     TQString* name;
     ExpressionList* arguments;
+    // 1 for a call the translation builds itself (BETWEEN, date and time
+    // literals), whose name is not the query's.
+    int32_t builtByTranslation;
 
 private:
     int _isPredicateFunction();
+    SqlStatement* _latestVersion(SqlContext* context, PQueryEngineKYT* qe);
 };
 
 class VLO_EXPORT Literal : public BasicExpression {
@@ -92,6 +114,8 @@ public:
     Literal(double value, long leftPos, long rightPos);
     Literal(bool value, long leftPos, long rightPos);
     ~Literal() override;
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) override {}
     int yieldsNodes() override { return 0; }
     int yieldsValues() override { return kind <= DECIMAL; }
     int yieldsBoolean() override { return kind == BOOLEAN; }
@@ -115,6 +139,10 @@ public:
 class VLO_EXPORT InLiteralExpressions : public Literal {
 public:
     InLiteralExpressions(ExpressionList* list, long leftPos, long rightPos);
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    // The literal of a list item, or null.
+    Literal* getLiteral(ExpressionWithOptionalSortBy* item);
+    TQString getFinalString(Literal* literal, SqlContext* context, PQueryEngineKYT* qe);
     Literal* checkDatetimeType(long type) override;
     Literal* clearDatetimeType() override;
 

@@ -22,4 +22,12 @@ constexpr const char* LEXER_FILE = "kyt/PQueryEngineKYT";
 [[noreturn]] VLO_EXPORT void internalError(const char* function);
 // The same with the reason code that tells the impossible states apart.
 [[noreturn]] VLO_EXPORT void internalError(const char* function, long reason);
+
+// A compile may make at most this many tree objects: a step is translated
+// once per branch of the one before, so a few nested wildcards would
+// otherwise multiply without bound.
+constexpr unsigned long TREE_BUDGET = 2000000;
+// Thrown when a compile passes its budget; the engine turns it into query
+// error 5020 at the root's positions.
+struct TreeBudgetExceeded {};
 }  // namespace xqpe

@@ -6,6 +6,9 @@
 #include "ParseNode.h"
 
 class TQString;
+class BasicExpression;
+class BasicExpressionWithPredicate;
+class ListConstructor;
 
 class VLO_EXPORT LogicalOrSetExpressionWithBinaryOperator : public LogicalOrSetExpression {
 public:
@@ -13,6 +16,8 @@ public:
     LogicalOrSetExpressionWithBinaryOperator(LogicalOrSetExpression* leftOperand, TQString* op,
                                              LogicalOrSetTerm* rightOperand, long leftPos, long rightPos);
     ~LogicalOrSetExpressionWithBinaryOperator() override;
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source) override;
     int yieldsNodes() override;
     int yieldsValues() override;
     int yieldsBoolean() override { return 0; }
@@ -29,6 +34,8 @@ public:
     LogicalOrSetTermWithBinaryOperator(LogicalOrSetTerm* leftOperand, TQString* op,
                                        LogicalOrSetPrimitive* rightOperand, long leftPos, long rightPos);
     ~LogicalOrSetTermWithBinaryOperator() override;
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source) override;
     int yieldsNodes() override;
     int yieldsValues() override;
     int yieldsBoolean() override { return 0; }
@@ -57,6 +64,8 @@ class VLO_EXPORT SequencedValueWithUnaryOperator : public XQPECondition {
 public:
     SequencedValueWithUnaryOperator(TQString* op, SequencedValue* operand, long leftPos, long rightPos);
     ~SequencedValueWithUnaryOperator() override;
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) override {}
 
     TQString* op;
     SequencedValue* operand;
@@ -83,6 +92,16 @@ public:
                            ExpressionWithOptionalSortBy* rightOperand, TQString* escape, long leftPos,
                            long rightPos);
     ~ComparisonWithOperator() override;
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source) override;
+    // On Oracle the basic text search compared equal to 1 becomes a test
+    // of its value against 0.
+    void rewriteForOracle();
+    static ExpressionWithOptionalSortBy* stripParentheses(ExpressionWithOptionalSortBy* node);
+    static BasicExpression* basicExpressionOf(BasicExpressionWithPredicate* node);
+    static int isBasicTextSearchEqualsOne(ExpressionWithOptionalSortBy* a, ExpressionWithOptionalSortBy* b);
+    static int allListMembersMatch(ListConstructor* list, ExpressionWithOptionalSortBy* other, int listIsSecond);
+    static void setLiteralValue(ExpressionWithOptionalSortBy* node, long value);
 
     ExpressionWithOptionalSortBy* leftOperand;
     TQString* op;
@@ -96,6 +115,7 @@ public:
                           ExpressionWithOptionalSortBy* low, ExpressionWithOptionalSortBy* high,
                           long leftPos, long rightPos);
     ~ComparisonWithBetween() override;
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
     void merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) override {}
 
     ExpressionWithOptionalSortBy* value;

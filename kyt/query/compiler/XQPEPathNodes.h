@@ -12,6 +12,8 @@ public:
     Predicate(ExpressionWithOptionalSortBy* expression, long leftPos, long rightPos);
     int32_t getLeft() const { return left; }
     int32_t getRight() const { return right; }
+    // The predicate's test relative to the step's table.
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe);
 
     ExpressionWithOptionalSortBy* expression;
     int32_t left;
@@ -27,6 +29,8 @@ public:
     int yieldsBoolean() override { return expression->yieldsBoolean(); }
     int isCondition() override { return expression->isCondition(); }
     int isSingleValuedPath() override { return predicate ? 0 : expression->isSingleValuedPath(); }
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) override;
 
     BasicExpression* expression;
     Predicate* predicate;
@@ -36,6 +40,8 @@ class VLO_EXPORT AbsolutePathExpression : public PathExpression {
 public:
     AbsolutePathExpression(TQString* op, Path* path, long leftPos, long rightPos);
     ~AbsolutePathExpression() override;
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) override {}
     int yieldsNodes() override { return 1; }
     int yieldsValues() override;
     int yieldsBoolean() override { return 0; }
@@ -51,6 +57,8 @@ public:
     SpecialPathExpression(BasicExpression* expression, Predicate* predicate, TQString* op, Path* path,
                           long leftPos, long rightPos);
     ~SpecialPathExpression() override;
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) override;
     int yieldsNodes() override { return 1; }
     int yieldsValues() override;
     int yieldsBoolean() override { return 0; }
@@ -69,6 +77,10 @@ class VLO_EXPORT ComplexPath : public Path {
 public:
     ComplexPath(Path* left, TQString* op, Step* right, long leftPos, long rightPos);
     ~ComplexPath() override;
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) override;
+    // The node test of the last step of the left part.
+    NodeGenerator* getLastNodeInPath();
     int yieldsNodes() override { return 1; }
     int yieldsValues() override;
     int yieldsBoolean() override { return 0; }
@@ -85,6 +97,8 @@ public:
 class VLO_EXPORT Step : public Path {
 public:
     Step(NodeGenerator* nodeTest, Predicate* predicate, long leftPos, long rightPos);
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) override;
     int yieldsNodes() override { return 1; }
     int yieldsValues() override { return endsWithAttribute(); }
     int yieldsBoolean() override { return 0; }
@@ -103,6 +117,8 @@ public:
     // Only the parent step reaches at most one node.
     int isSingleValuedStep() override { return componentTypeId == -209; }
     void setCheckForFiltering(int flag) { checkForFiltering = flag; }
+    void setForceJoinToTable(long flag) { forceJoinToTable = flag; }
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
 
     long componentTypeId;
     long checkForFiltering;
@@ -114,6 +130,8 @@ public:
     AttributeNodeGenerator(long attributeId, long isReferenceAttr, long leftPos, long rightPos);
     int isSingleValuedStep() override { return 1; }
     void setCheckForFiltering(int flag) { checkForFiltering = flag; }
+    TQString describe();
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
 
     long attributeId;
     long isReferenceAttr;
@@ -124,7 +142,13 @@ class VLO_EXPORT DereferenceNodeGenerator : public NodeGenerator {
 public:
     DereferenceNodeGenerator(long attributeId, long componentTypeId, long leftPos, long rightPos);
     int isSingleValuedStep() override { return 1; }
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
 
     long attributeId;
     long componentTypeId;
 };
+
+// Whether the step after lastNode may keep to the attributes every
+// component carries (the wildcard shortcut over the item-version table).
+VLO_EXPORT long usesWildcardAttrsOnly(NodeGenerator* lastNode, SqlContext* context,
+                                      QEClassInstance* expression, PQueryEngineKYT* qe);

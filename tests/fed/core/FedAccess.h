@@ -16,6 +16,8 @@ public:
     static int serverAuthentication(TQDatastoreFed& ds) { return ds._serverAuthentication; }
     static int dbAuthFromConfig(TQDatastoreFed& ds) { return ds._dbAuthFromConfig; }
     static int cacheEnabled(TQDatastoreFed& ds) { return ds._cacheEnabled; }
+    // Whether a query is executing, as execute will mark it.
+    static void setQueryActive(TQDatastoreFed& ds, int active) { ds._queryActive = active; }
     static std::string connectInfo(TQDatastoreFed& ds, const char* name) { return s(ds._getConnectInfo(name)); }
     static std::string connectInfoUserId(TQDatastoreFed& ds) { return s(ds._connectInfoUserId); }
 

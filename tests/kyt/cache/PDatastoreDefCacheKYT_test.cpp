@@ -248,7 +248,7 @@ TEST_F(CacheTest, ReadOnlyResultsStayReadableWhileAnotherThreadChangesThem) {
     ASSERT_NE(group, nullptr);
     std::thread writer([&] {
         TQAttrDefKYT change(&ds);
-        change.setIntId(1100);
+        change.setGroupMemberId(1100);
         change.setName("Amount");
         TQAttrGroupDefKYT groupChange(&ds);
         groupChange.setName("Contact");

@@ -432,7 +432,7 @@ TEST_F(ConnectedDefsTest, ViewMembersByIdAndTheGroupedAttributesOfAType) {
         Names got;
         PDefCollectionKYT::forEach<tqAttrDef>(grouped, [&](tqAttrDef* a) { got.push_back((char*)a->getName()); });
         PDefCollectionKYT::deleteAll<tqAttrDef>(grouped);
-        EXPECT_EQ(got, (Names{"Filed", "KYTSTAMP"}));
+        EXPECT_EQ(got, (Names{"Contact.Filed", "KYTCORE.KYTSTAMP"}));
     }
     EXPECT_EQ(store.calls("listComponentTypeAttrsInGroup"), before + 2);
     tqCollection* none = def().listComponentTypeAttrsInGroup("Nowhere");

@@ -23,7 +23,6 @@ TQAttrDefKYT* attr(tqDatastore* ds, const char* name, long memberId, long userFl
     a->setName(name);
     a->setAttrGroupMemberName(name);
     a->setGroupMemberId(memberId);
-    a->setIntId(memberId);
     a->setStringType(userFlags);
     return a;
 }

@@ -32,7 +32,7 @@ TQAttrDefKYT* member(tqDatastore* ds, const char* name, long memberId, int rm = 
     a->setAttrGroupMemberName(name);
     a->setGroupMemberId(memberId);
     a->setRMAttr(rm);
-    a->setSelectable(selectable);
+    a->setUserFlag(selectable ? 0x1 : 0);
     return a;
 }
 

@@ -29,7 +29,7 @@ TQAttrDefKYT* member(tqDatastore* ds, const char* name, long memberId, long grou
     auto* a = new TQAttrDefKYT(ds);
     a->setAttrGroupMemberName(name);
     a->setGroupMemberId(memberId);
-    a->setIntId(groupId * 65536 + memberId);
+    a->setGroupId(groupId);
     return a;
 }
 

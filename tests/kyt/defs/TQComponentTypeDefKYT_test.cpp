@@ -67,7 +67,6 @@ TQForeignKeyDefKYT* key(const char* name, std::vector<const char*> sources) {
 TQAttrDefKYT* attr(tqDatastore* ds, const char* name, long id) {
     auto* a = new TQAttrDefKYT(ds);
     a->setName(name);
-    a->setIntId(id);
     a->setGroupMemberId(id);
     return a;
 }
@@ -153,11 +152,11 @@ TEST_F(ConnectedDefsTest, ReferenceGroupsNumberTheirAttributes) {
         group->setName("Refs");
         group->setReferenceAttributeGroup(1);
         group->setReferenceSequenceNumber(c.first);
-        // Reference attributes are known by their member ids.
-        const std::pair<const char*, long> refs[] = {{"A", 100}, {"B", 101}, {"C", 105}};
-        for (const auto& [m, id] : refs) {
+        // The system's reference attributes are known by their member ids.
+        long id = 100;
+        for (const char* m : {"A", "B", "C"}) {
             TQAttrDefKYT* a = attr(&ds(), m, id);
-            a->setReference(1);
+            id = id == 100 ? 101 : 110;
             a->setSequenceNo(4);
             a->setAttrGroupMemberName(m);
             group->addAttr(a);

@@ -14,6 +14,7 @@
 #include "PDBCallSpecKYT.h"
 #include "PSpParmKYT.h"
 #include "TQAttrDefKYT.h"
+#include "TabraTextIndexImpl.h"
 #include "TQException.h"
 #include "TQHandle.h"
 #include "TextIndexDouble.h"
@@ -348,6 +349,22 @@ TEST_F(TabraTextIndexes, AWrittenIndexReadsBackEqual) {
     }
     releaseTextIndex(oracleIndex);
     releaseTextIndex(written);
+}
+
+// The writer gives back the handle it takes from the attribute: a write
+// leaves no handle behind until disconnect.
+TEST_F(TabraTextIndexes, WritingAnAttributesIndexLeavesNoHandleBehind) {
+    TQAttrDefKYT attr(&ds());
+    auto* record = new TQTextIndexDefKYT();
+    record->setModelName("LEGAL");
+    attr.setTextIndexDef(record);
+    auto* tabra = dynamic_cast<TabraTextIndexImpl::ManagerImpl*>(def().textIndexManager(TQTextIndexTypeKYT::Tabra));
+    ASSERT_NE(tabra, nullptr);
+    const unsigned long handles = tabra->handles()->handleCount();
+    const unsigned long indexes = tabra->handles()->indexCount();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(sent([&](ParmWriter& w) { w.storeTextIndex(&attr, 0x10); }).empty());
+    EXPECT_EQ(tabra->handles()->handleCount(), handles);
+    EXPECT_EQ(tabra->handles()->indexCount(), indexes);
 }
 
 TEST(TextIndexNumbers, PlainDecimalText) {

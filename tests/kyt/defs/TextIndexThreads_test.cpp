@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OracleTextIndexManager.h"
+#include "TQAttrDefKYT.h"
 #include "TabraTextIndexImpl.h"
 #include "TextIndexFunctions.h"
 
@@ -58,6 +59,35 @@ TEST(TextIndexThreadsTest, EightThreadsShareOneManagerPerKindAndWriteOwnCopies) 
     EXPECT_EQ(std::string(static_cast<char*>(dynamic_cast<tqOracleTextIndexKYT*>(oracleShared)->lexer())), "");
     EXPECT_EQ(std::string(static_cast<char*>(textIndexDefFrom(tabraShared)->getModelName())), "");
     releaseTextIndex(oracleShared);
+}
+
+// A cached attribute is copied by many threads at once, as the definition
+// cache hands it out; each copy then writes its own settings.
+TEST(TextIndexThreadsTest, EightThreadsCopyOneAttributeAndWriteTheirCopies) {
+    TQAttrDefKYT source;
+    auto* record = new TQTextIndexDefKYT();
+    record->setModelName("BASE");
+    source.setTextIndexDef(record);
+    const int threads = 8;
+    std::vector<std::string> models(threads), seen(threads);
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t)
+        running.emplace_back([&, t] {
+            const std::string mark = "T" + std::to_string(t);
+            for (int round = 0; round < 50; ++round) {
+                TQAttrDefKYT copy(source);
+                seen[t] = static_cast<char*>(copy.getTextIndexDef()->getModelName());
+                copy.getTextIndexDef()->setModelName(mark.c_str());
+                TQAttrDefKYT second(copy);
+                models[t] = static_cast<char*>(second.getTextIndexDef()->getModelName());
+            }
+        });
+    for (auto& thread : running) thread.join();
+    for (int t = 0; t < threads; ++t) {
+        EXPECT_EQ(seen[t], "BASE");
+        EXPECT_EQ(models[t], "T" + std::to_string(t));
+    }
+    EXPECT_EQ(std::string(static_cast<char*>(source.getTextIndexDef()->getModelName())), "BASE");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "TQAttrDefKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
 #include "TQException.h"
 #include "TabraTextIndexImpl.h"
 #include "TextIndexFunctions.h"
@@ -252,3 +254,118 @@ TEST(TabraTextIndexManager, GenericOptionsChooseTheFeedingFunction) {
     }
     manager->detach();
 }
+
+namespace {
+
+// An index object goes with the last handle on it; a manager would
+// otherwise keep one per attribute copy until it went itself.
+TEST(TextIndexHandles, IndexObjectsGoWithTheirLastHandle) {
+    auto manager = Tabra::create(nullptr);
+    BaseWrapper::Manager* registry = manager->handles();
+    tqTextIndexKYT* made = manager->createTextIndex();
+    EXPECT_EQ(registry->indexCount(), 1u);
+    tqTextIndexKYT* snapshot = sharedTextIndex(made);   // of a private handle: a copy
+    tqTextIndexKYT* view = privateTextIndex(made);       // the same object
+    EXPECT_EQ(registry->indexCount(), 2u);
+    releaseTextIndex(snapshot);
+    EXPECT_EQ(registry->indexCount(), 1u);
+    releaseTextIndex(made);
+    EXPECT_EQ(registry->indexCount(), 1u);   // the view still reads it
+    tabraOf(view)->attrName("BODY");
+    delete view;                             // deleted directly: it leaves once
+    EXPECT_EQ(registry->indexCount(), 0u);
+    EXPECT_EQ(registry->handleCount(), 0u);
+    manager->detach();
+}
+
+// A copy borrows a private index that nothing else sees, and either side's
+// first change gives that side its own; a live handle handed out earlier
+// makes the copy take its own at once.
+TEST(AttrTextIndex, ACopyBorrowsALoneIndexUntilEitherSideChanges) {
+    auto manager = Tabra::create(nullptr);
+    BaseWrapper::Manager* registry = manager->handles();
+    tqTextIndexKYT* made = manager->createTextIndex();
+    TQAttrDefKYT source;
+    source.setTextIndex(made);
+    releaseTextIndex(made);
+    const unsigned long indexes = registry->indexCount();
+
+    auto* copy = new TQAttrDefKYT(source);
+    EXPECT_EQ(registry->indexCount(), indexes);
+    TQTextIndexDefKYT changed;
+    changed.setFormat("XML");
+    tqTextIndexKYT* live = source.getTextIndex();
+    dynamic_cast<tqTabraTextIndexKYT*>(live)->indexDefinition(&changed);
+    EXPECT_STREQ(source.getTextIndexDef()->getFormat(), "XML");
+    EXPECT_STREQ(copy->getTextIndexDef()->getFormat(), "");
+    auto* second = new TQAttrDefKYT(*copy);
+    copy->getTextIndexDef()->setModelName("LEGAL");
+    EXPECT_STREQ(second->getTextIndexDef()->getModelName(), "");
+
+    // The live handle still reaches the source: a copy made now must not
+    // see what is written through it.
+    auto* third = new TQAttrDefKYT(source);
+    changed.setFormat("HTML");
+    dynamic_cast<tqTabraTextIndexKYT*>(live)->indexDefinition(&changed);
+    EXPECT_STREQ(source.getTextIndexDef()->getFormat(), "HTML");
+    EXPECT_STREQ(third->getTextIndexDef()->getFormat(), "XML");
+    releaseTextIndex(live);
+    delete copy;
+    delete second;
+    delete third;
+    source.setTextIndex(nullptr);
+    EXPECT_EQ(registry->indexCount(), 0u);
+    EXPECT_EQ(registry->handleCount(), 0u);
+    manager->detach();
+}
+
+}  // namespace
+
+namespace {
+
+// Item types and their views keep their index in an attribute of their own
+// and follow its rules: a live handle reaches the owner, copies stay apart.
+TEST(ItemTypeTextIndex, ItemTypesAndViewsPassTheirIndexToAnAttributeOfTheirOwn) {
+    auto manager = Tabra::create(nullptr);
+    tqTextIndexKYT* made = manager->createTextIndex();
+    TQItemTypeDefKYT type;
+    TQItemTypeViewDefKYT view;
+    EXPECT_EQ(type.getTextIndex(), nullptr);
+    EXPECT_EQ(view.getTextIndexDef(), nullptr);
+    type.setTextIndex(made);
+    view.setTextIndex(made);
+    releaseTextIndex(made);
+    ASSERT_NE(type.getTextSearchAttr(), nullptr);
+    EXPECT_EQ(type.getTextSearchAttr()->getGroupMemberId(), 20);
+    EXPECT_EQ(type.getTextSearchAttr()->getSequenceNo(), 1);
+    EXPECT_EQ(type.isTextSearchable(), 1);
+
+    TQItemTypeDefKYT* typeCopy = type.clone();
+    TQItemTypeViewDefKYT* viewCopy = view.clone();
+    tqTextIndexKYT* live = type.getTextIndex();
+    tabraOf(live)->attrName("BODY");
+    EXPECT_STREQ(tabraOf(live)->attrName(), "BODY");
+    releaseTextIndex(live);
+    view.getTextIndexDef()->setModelName("LEGAL");
+    EXPECT_STREQ(view.getTextIndexDef()->getModelName(), "LEGAL");
+    EXPECT_STREQ(viewCopy->getTextIndexDef()->getModelName(), "");
+    tqTextIndexKYT* copied = typeCopy->getTextIndex();
+    EXPECT_STREQ(tabraOf(copied)->attrName(), "");
+    releaseTextIndex(copied);
+
+    auto* record = new TQTextIndexDefKYT();
+    record->setFormat("XML");
+    typeCopy->setTextIndexDef(record);
+    EXPECT_STREQ(typeCopy->getTextIndexDef()->getFormat(), "XML");
+    type.setTextIndex(nullptr);
+    EXPECT_EQ(type.getTextSearchAttr(), nullptr);
+    EXPECT_EQ(type.isTextSearchable(), 0);
+    view.setTextIndexDef(nullptr);
+    EXPECT_EQ(view.getTextIndexDef(), nullptr);
+    delete typeCopy;
+    delete viewCopy;
+    EXPECT_EQ(manager->handles()->handleCount(), 0u);
+    manager->detach();
+}
+
+}  // namespace

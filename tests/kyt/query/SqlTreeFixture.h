@@ -21,6 +21,9 @@
 
 class ScriptedEngine : public PQueryEngineKYT {
 public:
+    // No datastore and no catalogue: every look-up the trees make is
+    // answered below.
+    ScriptedEngine() : PQueryEngineKYT(nullptr, &_kind, nullptr) {}
     short dbType = KYTDBType::Tabra;
     long counter = 0;
     std::map<long, std::string> names{{1005, "Journal"},     {1006, "Memo"},       {77, "QuarterlyReviewNotes"},
@@ -55,8 +58,12 @@ public:
         if (id == -211 || id == -210 || id == -208) return -214;
         return id >= 1005 ? 1001 : 2000 + id;
     }
-    KYTDBType getDBType() override { return KYTDBType(dbType); }
+    // The datastore's numbering: 0 Tabra, 1 Oracle.
+    KYTDBType getDBType() override { return KYTDBType(dbType == KYTDBType::Tabra ? 0 : 1); }
     long aliasNumber() override { return ++counter; }
+
+private:
+    static inline KYTDBType _kind{0};
 };
 
 class SqlTree : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include "../session/ConnectFixture.h"
 #include "DefStore.h"
+#include "DefinitionDouble.h"
 #include "ErrorOf.h"
 #include "PLobUtilKYT.h"
 #include "PTxManagerKYT.h"
@@ -124,8 +125,8 @@ TEST_F(RMConfigurationTest, TheHttpAccessTypeIsTheLastEntryNamedExactlyHttp) {
     for (const Case& c : cases) {
         TQResourceMgrDefKYT rm;
         for (auto& t : c.types) {
-            TQAccessTypeDef type(t.type, t.name.c_str(), "", t.accessData.c_str());
-            type.setPortNumber(t.port);
+            auto* type = new TQAccessTypeDef(t.type, t.name.c_str(), "", t.accessData.c_str());
+            type->setPortNumber(t.port);
             rm.addAccessType(type);
         }
         std::unique_ptr<TQAccessTypeDef> http(helper.getHttpAccessType(&rm));
@@ -161,11 +162,22 @@ TEST_F(RMConfigurationTest, AContentObjectReportsItsResourceManagerToTheTransact
     m->rollbackImplicitTx();
 }
 
-// Without an installed source nothing can be read yet.
+// Without an installed source a manager is read from the library server;
+// its collections cannot be read yet.
 TEST_F(RMConfigurationTest, WithoutASourceLookUpsAreNotAvailable) {
     defstore::DefStore::uninstall();
+    lsdouble::addResourceManagers();
     TQDatastoreKYT other("");
     other.connect("VLOLIB", "alice", "secret1", "");
+    {
+        TQRMConfigurationMgmtKYT config(&other);
+        TQResourceMgrDefKYT def("RMSERVER");
+        auto* http = new TQAccessTypeDef(1, "http", "", "/rm");
+        http->setPortNumber(80);
+        def.addAccessType(http);
+        config.addResourceMgr(&def);
+        ASSERT_EQ(def.getRMCode(), 1);
+    }
     TQReplicaInfoKYT set;
     set.setDatastore(&other);
     TQRMInfoKYT* rm = new TQRMInfoKYT();

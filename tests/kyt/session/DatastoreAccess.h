@@ -18,6 +18,8 @@ public:
         ds._connectHandle = handle;
         ds._dsHandle = new TQHandle(handle, "DSKYT");
     }
+    // The connected state alone, for a datastore attached by hand.
+    static void setConnected(TQDatastoreKYT& ds, int connected) { ds._connected = connected; }
     static const TQString& serversFile(TQDatastoreKYT& ds) { return ds._serversFile; }
     static const TQString& serversURL(TQDatastoreKYT& ds) { return ds._serversURL; }
     static const TQString& envFile(TQDatastoreKYT& ds) { return ds._envFile; }

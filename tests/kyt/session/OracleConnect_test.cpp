@@ -37,11 +37,7 @@ TEST_F(OracleConnect, DatastoreConnectsAsAnOracleServer) {
     ds.disconnect();
 }
 
-// Disabled: calls on a datastore connected through the OCI stand-in meet
-// AddressSanitizer stack reports now and then, in frames of the stand-in and
-// of the log that hold no fault of their own (stale stack shadow, source not
-// found yet). Run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(OracleConnect, DISABLED_DefinedPreferencesArriveByClassAndAFailureGivesNone) {
+TEST_F(OracleConnect, DefinedPreferencesArriveByClassAndAFailureGivesNone) {
     TQDatastoreKYT ds;
     ds.connect("VLOLIB", "bob", "bobpw", "");
     ASSERT_EQ(ds.getDBType(), 1);

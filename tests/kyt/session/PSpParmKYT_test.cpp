@@ -206,6 +206,9 @@ TEST_F(SpCallTest, PartsAboveTheServersLimitAreRefusedAtBind) {
 
 TEST_F(SpCallTest, FourReturnCodesBecomeUsageErrors) {
     lsdouble::addPrivilegeList({{121, "ItemAdd"}});
+    // The access-control implementation that names the privilege is made
+    // for a connected datastore only.
+    TQDatastoreKYTTestAccess::setConnected(*ds, 1);
     struct Case {
         long rc, reason, sqlCode, sqlState;
         unsigned long message;
@@ -231,6 +234,7 @@ TEST_F(SpCallTest, FourReturnCodesBecomeUsageErrors) {
             EXPECT_NE(text.find(std::string(": ") + c.insert), std::string::npos) << text;
         }
     }
+    TQDatastoreKYTTestAccess::setConnected(*ds, 0);
 }
 
 TEST_F(SpCallTest, OtherReturnCodesAreTheCallersAndNullDoesNothing) {

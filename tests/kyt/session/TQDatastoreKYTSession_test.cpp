@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "AccessControlDouble.h"
 #include "ConnectFixture.h"
 #include "DatastoreAccess.h"
 #include "ErrorOf.h"
@@ -297,15 +298,16 @@ TEST_F(SessionTest, ExtraConnectionsAndTheConnectionTest) {
 
 TEST_F(SessionTest, FeatureFlagsAndTheWorkflowQuestion) {
     TQDatastoreKYT& ds = *holder;
-    // Only administration domains: workflow is the library server's answer.
+    // Administration domains and the workflow option: workflow is the
+    // library server's answer, bit 2 of its CONTROL value.
     lsdouble::LogonAnswer answer;
-    answer.systemFlags = 0x10;
+    answer.systemFlags = 0x50;
     answer.platform = 2;
     lsdouble::addLogon(answer);
     conn->setSchema("ALICE");
     KYT::Statement create(*conn, "CREATE TABLE FAOPTIONS(CONTROL INTEGER)", nullptr);
     create.execute();
-    KYT::Statement insert(*conn, "INSERT INTO FAOPTIONS VALUES (1)", nullptr);
+    KYT::Statement insert(*conn, "INSERT INTO FAOPTIONS VALUES (3)", nullptr);
     insert.execute();
     conn->commit();
     ds.connect("VLOLIB", "alice", "secret1", "SCHEMA=ALICE;REPTYPE=TABRA;DBAUTH=SERVER");
@@ -332,6 +334,13 @@ TEST_F(SessionTest, FeatureFlagsAndTheWorkflowQuestion) {
 
 TEST_F(SessionTest, ChangingAPasswordNeedsTheOldOneForTheUsersOwn) {
     TQDatastoreKYT& ds = *holder;
+    lsdouble::AccessCatalogue users;
+    users.users = {{"ALICE", "Alice", 1, 5, 5, 1500, 0, 0, "", "#1", "", true},
+                   {"BOB", "Bob", 1, 5, 5, 1500, 0, 0, "", "#2", "", true}};
+    users.domains = {{1, "SuperDomain", "super"}};
+    users.sets = {{5, "READERS", "readers", {}, {1}}};
+    users.acls = {{1500, "DocACL", "documents", 0, {}, {1}}};
+    auto cat = lsdouble::addAccessControl(users);
     connect();
     const size_t before = callsOf("KYTLOGON").size();
     // The user's own password with a wrong old one: refused by the check.
@@ -341,12 +350,17 @@ TEST_F(SessionTest, ChangingAPasswordNeedsTheOldOneForTheUsersOwn) {
     EXPECT_STREQ(Access::connectHandle(ds)->getUserToken(), "TOKEN-0001");   // the session is untouched
     // With the right old one the check passes, is logged off again, and the
     // change goes on to the user management.
-    EXPECT_EQ(errorOf<TQUsageError>([&] { ds.changePassword("alice", "secret1", "new1"); }), 341u);
+    EXPECT_EQ(callsOf("KYTDEFINEUSER").size(), 0u);
+    ds.changePassword("alice", "secret1", "new1");
     EXPECT_EQ(callsOf("KYTLOGON").size(), before + 2);
     EXPECT_EQ(callsOf("KYTLOGOFF").size(), 1u);
+    ASSERT_EQ(callsOf("KYTDEFINEUSER").size(), 1u);
+    EXPECT_EQ(callsOf("KYTDEFINEUSER").back().params[9].input, "4");   // one's own change
+    EXPECT_EQ(cat->lastPassword, "new1");
     // Another user's password is an administrative reset: no check.
-    EXPECT_EQ(errorOf<TQUsageError>([&] { ds.changePassword("bob", "", "new1"); }), 341u);
+    ds.changePassword("bob", "", "new2");
     EXPECT_EQ(callsOf("KYTLOGON").size(), before + 2);
+    EXPECT_EQ(callsOf("KYTDEFINEUSER").back().params[9].input, "2");
     EXPECT_EQ(errorOf<TQException>([&] { ds.changePassword("bob", "", ""); }), 7175u);
 }
 

@@ -180,7 +180,7 @@ public:
         record("defineAttr 1 ", a->getName());
         long id = 999;
         for (auto& r : _s.attrs) id = std::max(id, r.id);
-        a->setIntId(id + 1);
+        a->setGroupMemberId(id + 1);
         _s.attrs.push_back({id + 1, str(a->getName()), a->getGroupMemberId()});
     }
     void delAttr(TQAttrDefKYT* a) override {
@@ -335,10 +335,12 @@ private:
     TQAttrDefKYT* attr(const Attr& r) {
         auto* d = new TQAttrDefKYT(datastore());
         d->setName(r.name.c_str());
-        d->setIntId(r.id);
-        d->setGroupMemberId(r.memberId);
+        // An id above 65535 names a member of an attribute group.
+        const long id = r.memberId == -1 ? r.id : r.memberId;
+        d->setGroupId(id > 65535 ? id >> 16 : 0);
+        d->setGroupMemberId(id > 65535 ? id & 0xFFFF : id);
         d->setRMAttr(r.rm);
-        d->setSelectable(r.selectable);
+        d->setUserFlag(r.selectable != 0 ? 1 : 0);
         return d;
     }
     TQEventTypeDefKYT* eventType(const Coded& r) {
@@ -814,7 +816,7 @@ private:
             if (a.compType == server(name) && a.group.empty() != grouped) {
                 auto* d = new TQAttrDefKYT(datastore());
                 d->setName(a.name.c_str());
-                d->setIntId(a.id);
+                d->setGroupId(a.id > 65535 ? a.id >> 16 : 0);
                 d->setGroupMemberId(a.memberId == -1 ? a.id : a.memberId);
                 d->setAttrGroupMemberName(a.name.c_str());
                 d->setAttrGroupName(a.group.c_str());
@@ -896,7 +898,7 @@ private:
             if (a.compType == name && a.group.empty()) {
                 auto* d = new TQAttrDefKYT(datastore());
                 d->setName(a.name.c_str());
-                d->setIntId(a.id);
+                d->setGroupId(a.id > 65535 ? a.id >> 16 : 0);
                 d->setGroupMemberId(a.memberId == -1 ? a.id : a.memberId);
                 d->setAttrGroupMemberName(a.name.c_str());
                 c->addAttr(d);
@@ -914,7 +916,7 @@ private:
                         auto* a = new TQAttrDefKYT(datastore());
                         a->setAttrGroupMemberName(m.member.c_str());
                         a->setGroupMemberId(m.id);
-                        a->setIntId(g.id * 65536 + m.id);
+                        a->setGroupId(g.id);
                         group->addAttr(a);
                     }
                 group->setRetrieved(1);

@@ -54,6 +54,11 @@ namespace {
 
 // Entities are held as tqEntityDef pointers, attributes as tqAttrDef,
 // groups as tqAttrGroupDef, each as an untyped pointer value.
+// An id above 65535 names a member of an attribute group.
+void setAttrId(TQAttrDefKYT* d, long id) {
+    d->setGroupId(id > 65535 ? id >> 16 : 0);
+    d->setGroupMemberId(id > 65535 ? id & 0xFFFF : id);
+}
 void put(tqCollection* c, tqEntityDef* e) { c->addElement(TQAny(static_cast<void*>(e))); }
 void put(tqCollection* c, tqAttrDef* a) { c->addElement(TQAny(static_cast<void*>(a))); }
 void put(tqCollection* c, tqAttrGroupDef* g) { c->addElement(TQAny(static_cast<void*>(g))); }
@@ -112,10 +117,9 @@ public:
         for (auto& r : _store.attrs) {
             auto* d = new TQAttrDefKYT(_ds);
             d->setName(r.name.c_str());
-            d->setIntId(r.id);
-            d->setGroupMemberId(r.memberId);
+            setAttrId(d, r.memberId == -1 ? r.id : r.memberId);
             d->setRMAttr(r.rm);
-            d->setSelectable(r.selectable);
+            d->setUserFlag(r.selectable != 0 ? 1 : 0);
             put(c, static_cast<tqAttrDef*>(d));
         }
         return c;
@@ -146,6 +150,9 @@ public:
                 if (r.name == n) return r.id;
         if (keywordClass == 6)
             for (auto& r : _store.groups)
+                if (r.name == n) return r.id;
+        if (keywordClass == 1)
+            for (auto& r : _store.attrs)
                 if (r.name == n) return r.id;
         if (keywordClass == 13)
             for (auto& [id, name] : _store.acls)
@@ -183,12 +190,12 @@ public:
         for (auto& r : _store.rms) {
             if (r.code != rmCode) continue;
             auto* d = new TQResourceMgrDefKYT();
-            d->setCode(r.code);
+            d->setRMCode(r.code);
             d->setName(r.name.c_str());
             d->setINETAddress(r.inetAddress.c_str());
             for (auto& a : r.accessTypes) {
-                TQAccessTypeDef type(a.type, a.name.c_str(), "", a.accessData.c_str());
-                type.setPortNumber(a.port);
+                auto* type = new TQAccessTypeDef(a.type, a.name.c_str(), "", a.accessData.c_str());
+                type->setPortNumber(a.port);
                 d->addAccessType(type);
             }
             return d;
@@ -436,8 +443,7 @@ private:
             if (r.compType != owner) continue;
             auto* d = new TQAttrDefKYT(_ds);
             d->setName(r.name.c_str());
-            d->setIntId(r.id);
-            d->setGroupMemberId(r.memberId == -1 ? r.id : r.memberId);
+            setAttrId(d, r.memberId == -1 ? r.id : r.memberId);
             d->setAttrGroupMemberName(r.name.c_str());
             d->setAttrGroupName(r.group.c_str());
             put(c, static_cast<tqAttrDef*>(d));

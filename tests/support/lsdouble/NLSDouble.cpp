@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "DefinitionDouble.h"
 #include "LibraryServerDouble.h"
 
 namespace lsdouble {
@@ -88,6 +89,7 @@ void addNLS() {
         call.addResultSet(rows);
     });
     tabracli::Procedures::add("KYTDEFINENLSKEYWRD", [](tabracli::ProcedureCall& call) {
+        if (scripted(call)) return;
         ensureTables(call.db);
         const long action = static_cast<long>(call.param(10).integer());
         const long kwClass = static_cast<long>(call.param(11).integer());
@@ -96,12 +98,13 @@ void addNLS() {
         const std::string name = untilZero(call.param(14).bytes());
         const std::string description = untilZero(call.param(15).bytes());
         if (action == 1) {
-            if (code == -1) {
+            if (code == -1 || code == 0) {
                 auto max = run(call.db, "SELECT MAX(CODE) FROM NLSKEYWORD WHERE KWCLASS = ?", {number(kwClass)});
                 code = max.empty() || max[0][0].kind != Value::integer || max[0][0].i < 1000 ? 1000 : max[0][0].i + 1;
             }
             run(call.db, "INSERT INTO NLSKEYWORD VALUES(?, ?, ?, ?, ?)",
                 {text(lang), number(kwClass), number(code), text(name), text(description)});
+            if (call.param(12).isOutput()) call.param(12).setInteger(code);
         } else if (action == 2) {
             run(call.db, "UPDATE NLSKEYWORD SET DESCRIPTION = ? WHERE KWCLASS = ? AND CODE = ? AND LANG = ?",
                 {text(description), number(kwClass), number(code), text(lang)});
@@ -114,6 +117,10 @@ void addNLS() {
         answerCodes(call, 0);
     });
     tabracli::Procedures::add("KYTLISTNLSKEYWRD", [](tabracli::ProcedureCall& call) {
+        if (scripted(call)) {
+            call.addResultSet(keywordRows({}));
+            return;
+        }
         ensureTables(call.db);
         const long kwClass = static_cast<long>(call.param(10).integer());
         const long code = static_cast<long>(call.param(11).integer());

@@ -10,7 +10,7 @@
 //
 // Adding a language that exists answers 7123; a new keyword gets the next
 // code of its class from 1000 on, or the code the caller sent when it is
-// not -1. A listing by code -1 gives the whole class.
+// neither -1 nor 0; an in/out code parameter gets the keyword's code. A listing by code -1 gives the whole class.
 #include <string>
 
 namespace lsdouble {

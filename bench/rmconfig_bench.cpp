@@ -1,0 +1,123 @@
+// Resource-manager look-ups by code with caching on: 10,000 read-only
+// look-ups through _getResourceMgrDefById_RO, and 10,000 through
+// retrieveResourceMgrByID (a copy each), beside std::map::find over the
+// same definitions. Goal: the read-only form under 3 times the map. The
+// ratios are printed beside their goals after the run.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "DefinitionDouble.h"
+#include "LibraryServerDouble.h"
+#include "PBase64.h"
+#include "RatioReporter.h"
+#include "TQDatastoreKYT.h"
+#include "TQRMConfigurationMgmtKYT.h"
+#include "TQResourceMgrDefKYT.h"
+#include "TabraDataSources.h"
+#include "TabraProcedures.h"
+#include "TempConfigTree.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
+
+#ifndef VLO_BENCH_BIN_DIR
+#define VLO_BENCH_BIN_DIR ""
+#endif
+
+namespace {
+
+constexpr int kManagers = 20;
+constexpr int kLookUps = 10000;
+
+// A library-server data source with kManagers resource managers, a
+// connected datastore and its configuration object with every manager
+// cached; and the same definitions in a std::map.
+struct Session {
+    vlotest::TempDir dir{"vlormcfgbench"};
+    TQDatastoreKYT* ds = nullptr;
+    TQRMConfigurationMgmtKYT* config = nullptr;
+    std::map<short, std::unique_ptr<TQResourceMgrDefKYT>> plain;
+
+    Session() {
+        setenv("TMPDIR", dir.path().c_str(), 1);
+        setenv("PATH", (std::string(VLO_BENCH_BIN_DIR) + ":" + getenv("PATH")).c_str(), 1);
+        tabracli::DataSources::setFolder(dir.path());
+        setenv("TABRACLI_DATASOURCES", dir.path().c_str(), 1);
+        tabracli::DataSources::create({"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
+        const std::string cfg = dir.file("cfg");
+        vlotest::writeFile(dir.file("root") + "/lugmt/vloluenv.properties", "LUCFGDIR=" + cfg + "\n");
+        setenv("ORVANELUROOT", dir.file("root").c_str(), 1);
+        vlotest::writeFile(cfg + "/vlokytsrvs.ini",
+                           "KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN;KYTOSTYPE=LINUX\n");
+        PBase64 encoder;
+        vlotest::writeFile(cfg + "/vlokytenv.ini",
+                           std::string("VLOLIB=(") + static_cast<const char*>(encoder.encode("alice;secret1")) + ")\n");
+        lsdouble::addLogon(lsdouble::LogonAnswer());
+        lsdouble::addLogoff();
+        lsdouble::addResourceManagers();
+        ds = new TQDatastoreKYT("");
+        ds->connect("VLOLIB", "alice", "secret1", "LANG=ENU");
+        config = new TQRMConfigurationMgmtKYT(ds);
+        for (int i = 0; i < kManagers; ++i) {
+            TQResourceMgrDefKYT rm(("RM" + std::to_string(i)).c_str());
+            auto* http = new TQAccessTypeDef(1, "http", "", "/rm");
+            http->setPortNumber(80 + i);
+            rm.addAccessType(http);
+            config->addResourceMgr(&rm);
+        }
+        std::unique_ptr<tqCollection> list(config->listResourceMgrs());
+        std::unique_ptr<tqIterator> it(list->createIterator());
+        while (it->more()) {
+            auto* rm = static_cast<TQResourceMgrDefKYT*>(it->next()->value());
+            plain[rm->getRMCode()].reset(rm);
+        }
+    }
+};
+
+Session& session() {
+    static Session* made = new Session();
+    return *made;
+}
+
+void BM_MapFind(benchmark::State& state) {
+    auto& plain = session().plain;
+    for (auto _ : state)
+        for (int i = 0; i < kLookUps; ++i) {
+            auto found = plain.find(static_cast<short>(1 + i % kManagers));
+            benchmark::DoNotOptimize(found->second->getRMCode());
+        }
+}
+
+void BM_ReadOnlyById(benchmark::State& state) {
+    TQRMConfigurationMgmtKYT* config = session().config;
+    for (auto _ : state)
+        for (int i = 0; i < kLookUps; ++i) {
+            int owns = 0;
+            TQResourceMgrDefKYT* rm = config->_getResourceMgrDefById_RO(static_cast<short>(1 + i % kManagers), &owns);
+            benchmark::DoNotOptimize(rm->getRMCode());
+            if (owns) delete rm;
+        }
+}
+
+void BM_RetrieveById(benchmark::State& state) {
+    TQRMConfigurationMgmtKYT* config = session().config;
+    for (auto _ : state)
+        for (int i = 0; i < kLookUps; ++i) {
+            std::unique_ptr<TQResourceMgrDefKYT> rm(config->retrieveResourceMgrByID(static_cast<short>(1 + i % kManagers)));
+            benchmark::DoNotOptimize(rm->getRMCode());
+        }
+}
+
+BENCHMARK(BM_MapFind);
+BENCHMARK(BM_ReadOnlyById);
+BENCHMARK(BM_RetrieveById);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::runWithRatios(argc, argv, {{"BM_ReadOnlyById", "BM_MapFind", 3.0, true}},
+                                {"--benchmark_repetitions=3"});
+}

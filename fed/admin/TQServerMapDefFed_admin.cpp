@@ -1,0 +1,50 @@
+// The catalogued member server's catalogue work goes through the
+// administration object, so it lives with the administration.
+#include <memory>
+
+#include "PThrow.h"
+#include "TQDatastoreAdminFed.h"
+#include "TQException.h"
+#include "TQServerMapDefFed.h"
+#include "tqDatastore.h"
+#include "tqDatastoreDef.h"
+
+namespace {
+
+TQDatastoreAdminFed* adminOf(tqDatastore* datastore, const char* function) {
+    if (datastore == nullptr) throwUsageError(458, function, __FILE__, __LINE__, "");
+    return static_cast<TQDatastoreAdminFed*>(datastore->datastoreDef()->datastoreAdmin());
+}
+
+}  // namespace
+
+TQServerMapDefFed::TQServerMapDefFed() : tqServerDef(nullptr) {}
+TQServerMapDefFed::TQServerMapDefFed(tqDatastore* datastore) : tqServerDef(datastore) {}
+TQServerMapDefFed::~TQServerMapDefFed() = default;
+
+TQString TQServerMapDefFed::datastoreName() { return getName(); }
+
+TQString TQServerMapDefFed::getNewServerName() { return newServerName.length() == 0 ? getName() : newServerName; }
+
+void TQServerMapDefFed::add() { adminOf(getDatastore(), "TQServerMapDefFed::add")->addServer(this); }
+
+void TQServerMapDefFed::del() { adminOf(getDatastore(), "TQServerMapDefFed::del")->removeServer(getName()); }
+
+void TQServerMapDefFed::retrieve() {
+    std::unique_ptr<TQServerMapDefFed> read(adminOf(getDatastore(), "TQServerMapDefFed::retrieve")->getServer(getName()));
+    if (read == nullptr) return;
+    serverId = read->serverId;
+    setName(read->getName());
+    newServerName = read->newServerName;
+    intServerType = read->intServerType;
+    serverType = read->serverType;
+    remoteHost = read->remoteHost;
+    remotePort = read->remotePort;
+    javaClass = read->javaClass;
+    cppClass = read->cppClass;
+    axClass = read->axClass;
+    initString = read->initString;
+    description = read->description;
+    refreshTime = read->refreshTime;
+    connectString = read->connectString;
+}

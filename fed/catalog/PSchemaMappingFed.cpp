@@ -1,0 +1,230 @@
+#include "PSchemaMappingFed.h"
+
+#include <cstring>
+#include <memory>
+
+#include "PCliDiagnostic.h"
+#include "PClsEnvFed.h"
+#include "PDirectStatementFed.h"
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQDDO.h"
+#include "TQException.h"
+#include "TQHandle.h"
+#include "tqCollection.h"
+#include "tqDatastore.h"
+#include "tqQueryBase.h"
+#include "tqResultSetCursor.h"
+
+namespace {
+
+constexpr unsigned long TEXT_BUFFER = 255;
+constexpr unsigned long LANGUAGE_BUFFER = 10;
+
+}  // namespace
+
+PSchemaMappingFed::PSchemaMappingFed(TQSchemaMappingFed* owner)
+    : fedEntityType(1), fedEntityControl(0), owner(owner) {
+    for (char*& buffer : textBuf) buffer = new char[TEXT_BUFFER]();
+    langBuf = new char[LANGUAGE_BUFFER]();
+}
+
+PSchemaMappingFed::PSchemaMappingFed() : PSchemaMappingFed(nullptr) { fedEntityControl = 1; }
+
+PSchemaMappingFed::~PSchemaMappingFed() {
+    delete fedAttrIdList;
+    delete nativeAttrIdList;
+    for (char* buffer : textBuf) delete[] buffer;
+    delete[] langBuf;
+}
+
+void PSchemaMappingFed::_raise(unsigned long messageId, const char* function, unsigned long line) {
+    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(static_cast<int>(messageId)), messageId,
+                           PThrowSite{__FILE__, function, line});
+}
+
+void PSchemaMappingFed::_checkText(const TQString& text, const char* what, const char* function) {
+    if (text.length() > TEXT_BUFFER - 1)
+        vloRaiseCore<TQUsageError>(303, function, __FILE__, __LINE__, (TQString(" [") + what + "]"));
+}
+
+void PSchemaMappingFed::_checkLanguage(const TQString& languageCode, const char* function) {
+    if (languageCode.length() != 3)
+        vloRaiseCore<TQUsageError>(303, function, __FILE__, __LINE__, " [LANGUAGECODE]");
+}
+
+tqDatastore* PSchemaMappingFed::_catalogue(const char* function) {
+    if (catalogDatastore == nullptr) _raise(2410, function, __LINE__);
+    return catalogDatastore;
+}
+
+void* PSchemaMappingFed::_connection(const char* function) {
+    if (connHandle == nullptr) {
+        TQHandle* handle = _catalogue(function)->connection();
+        if (handle != nullptr) connHandle = handle->handle();
+        if (connHandle == nullptr) _raise(2410, function, __LINE__);
+    }
+    return connHandle;
+}
+
+// ---- the datastore road
+
+void PSchemaMappingFed::_run(const TQString& statement, const char* function) {
+    delete _catalogue(function)->execute(statement, TQ_LU_SQL_QL_TYPE, nullptr);
+}
+
+bool PSchemaMappingFed::_firstRow(const TQString& statement, const char* function,
+                                  const std::function<void(TQDDO* row)>& use) {
+    std::unique_ptr<tqResultSetCursor> cursor(_catalogue(function)->execute(statement, TQ_LU_SQL_QL_TYPE, nullptr));
+    if (cursor == nullptr || cursor->isValid() == 0) return false;
+    std::unique_ptr<TQDDO> row(cursor->fetchNext());
+    use(row.get());
+    return true;
+}
+
+long PSchemaMappingFed::_singleValue(const TQString& statement, const char* function) {
+    long value = 0;
+    _firstRow(statement, function, [&](TQDDO* row) {
+        if (row == nullptr || row->dataCount() == 0) return;
+        const TQAny item = row->getData(1);
+        if (item.typeCode() != 0) value = static_cast<long>(item);
+    });
+    return value;
+}
+
+int PSchemaMappingFed::_hasRow(const TQString& statement, const char* function) {
+    int found = 0;
+    _firstRow(statement, function, [&](TQDDO* row) { found = row != nullptr ? 1 : 0; });
+    return found;
+}
+
+TQString PSchemaMappingFed::_singleText(const TQString& statement, const char* function) {
+    TQString text;
+    _firstRow(statement, function, [&](TQDDO* row) {
+        if (row == nullptr || row->dataCount() == 0) return;
+        const TQAny item = row->getData(1);
+        if (item.typeCode() != 0) text = static_cast<TQString>(item);
+    });
+    return text;
+}
+
+// ---- statement services
+
+long PSchemaMappingFed::getNextId(TQString table, TQString column) {
+    static const char* const FUNCTION = "PSchemaMappingFed::getNextId";
+    const TQString statement = TQString("Select ") + "MAX(" + column + ")+1 from " + table;
+    long next = 0;
+    const bool valid = _firstRow(statement, FUNCTION, [&](TQDDO* row) {
+        if (row == nullptr) {
+            next = 1;
+            return;
+        }
+        if (row->dataCount() == 0) return;
+        const TQAny item = row->getData(1);
+        next = item.typeCode() == 0 ? 1 : static_cast<long>(item);
+    });
+    // The ids of a table are allocated under its exclusive lock; an id the
+    // table cannot give would collide with the next writer's.
+    if (!valid || next <= 0)
+        vloRaiseCore<TQUsageError>(303, FUNCTION, __FILE__, __LINE__, (TQString(" [") + table + "]"));
+    return next;
+}
+
+int PSchemaMappingFed::_lock(const char* table, short mode) {
+    _run(TQString("Lock table ") + table + " in " + (mode == 1 ? " SHARE MODE" : " EXCLUSIVE MODE"),
+         "PSchemaMappingFed::lock");
+    return 1;
+}
+
+int PSchemaMappingFed::lockNLSWordTable(short mode) { return _lock("FANLSWORD", mode); }
+
+int PSchemaMappingFed::lockMappingTables() {
+    lockNLSWordTable(2);
+    lockFedEntityTable(2);
+    lockFedAttributeTable(2);
+    lockNativeEntityAttrTable(2);
+    mappingLocks = 1;
+    return 1;
+}
+
+void PSchemaMappingFed::commit() {
+    mappingLocks = 0;
+    _catalogue("PSchemaMappingFed::commit")->commit();
+}
+
+void PSchemaMappingFed::rollback() {
+    mappingLocks = 0;
+    _catalogue("PSchemaMappingFed::rollback")->rollback();
+}
+
+TQString PSchemaMappingFed::sqlErrorText(void* hdbc, void* hstmt, const char* tag, const char* extra) {
+    return PCliDiagnostic::errorText(nullptr, hdbc, hstmt, tag, extra, sqlCode, sqlState);
+}
+
+// ---- the direct road
+
+PDirectStatementFed::PDirectStatementFed(PSchemaMappingFed& owner, const char* function)
+    : _owner(owner), _function(function), _hdbc(owner._connection(function)) {
+    SQLHSTMT stmt = nullptr;
+    _check(PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _hdbc, &stmt), "[SQLAllocHandle]");
+    _hstmt = stmt;
+}
+
+PDirectStatementFed::~PDirectStatementFed() {
+    if (_hstmt != nullptr) PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, _hstmt);
+}
+
+void PDirectStatementFed::_check(SQLRETURN rc, const char* tag) {
+    if (rc == SQL_SUCCESS) return;
+    const TQString text = _owner.sqlErrorText(_hdbc, _hstmt, tag, "");
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, _function, __LINE__},
+                                     PCoreStatics::emptyInserts(), _owner.sqlCode, _owner.sqlState);
+}
+
+void PDirectStatementFed::prepare(const char* text) {
+    _check(PTabraClient::get().SQLPrepare(_hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text)), SQL_NTS),
+           "[SQLPrepare]");
+}
+
+void PDirectStatementFed::bindLong(int number, int32_t* value, short sqlType) {
+    _check(PTabraClient::get().SQLBindParameter(_hstmt, static_cast<SQLUSMALLINT>(number), SQL_PARAM_INPUT,
+                                                SQL_C_LONG, sqlType, 0, 0, value, 0, nullptr),
+           "[SQLBindParameter]");
+}
+
+void PDirectStatementFed::bindShort(int number, int16_t* value) {
+    _check(PTabraClient::get().SQLBindParameter(_hstmt, static_cast<SQLUSMALLINT>(number), SQL_PARAM_INPUT,
+                                                SQL_C_SHORT, SQL_SMALLINT, 0, 0, value, 0, nullptr),
+           "[SQLBindParameter]");
+}
+
+void PDirectStatementFed::bindText(int number, char* buffer, unsigned long columnSize, long bufferLength) {
+    _check(PTabraClient::get().SQLBindParameter(_hstmt, static_cast<SQLUSMALLINT>(number), SQL_PARAM_INPUT,
+                                                SQL_C_CHAR, SQL_CHAR, columnSize, 0, buffer, bufferLength, nullptr),
+           "[SQLBindParameter]");
+}
+
+void PDirectStatementFed::columnLong(int column, int32_t* value, SQLLEN* indicator) {
+    _check(PTabraClient::get().SQLBindCol(_hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_LONG, value, 0, indicator),
+           "[SQLBindCol]");
+}
+
+void PDirectStatementFed::columnShort(int column, int16_t* value, SQLLEN* indicator) {
+    _check(PTabraClient::get().SQLBindCol(_hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_SHORT, value, 0, indicator),
+           "[SQLBindCol]");
+}
+
+void PDirectStatementFed::columnText(int column, char* buffer, SQLLEN* indicator) {
+    _check(PTabraClient::get().SQLBindCol(_hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, buffer,
+                                          static_cast<SQLLEN>(TEXT_BUFFER), indicator),
+           "[SQLBindCol]");
+}
+
+void PDirectStatementFed::execute() { _check(PTabraClient::get().SQLExecute(_hstmt), "[SQLExecute]"); }
+
+bool PDirectStatementFed::fetch() {
+    const SQLRETURN rc = PTabraClient::get().SQLFetch(_hstmt);
+    if (rc == SQL_NO_DATA) return false;
+    _check(rc, "[SQLFetch]");
+    return true;
+}

@@ -1,0 +1,117 @@
+// Federated attributes (FAFEDATTRIBUTE).
+#include "PDirectStatementFed.h"
+#include "PSchemaMappingFed.h"
+#include "TQAny.h"
+#include "TQSequentialCollection.h"
+
+int PSchemaMappingFed::lockFedAttributeTable(short mode) { return _lock("FAFEDATTRIBUTE", mode); }
+
+void PSchemaMappingFed::listFedAttribute(long entityId) {
+    static const char* const FUNCTION = "PSchemaMappingFed::listFedAttribute";
+    intParm[0] = static_cast<int32_t>(entityId);
+    delete fedAttrIdList;
+    fedAttrIdList = nullptr;
+    fedAttrIdList = new TQSequentialCollection();
+    intParm[1] = 0;
+    PDirectStatementFed s(*this, FUNCTION);
+    s.prepare("Select fattrid from FAFEDATTRIBUTE where fentityid = ?");
+    s.bindLong(1, &intParm[0]);
+    s.columnLong(1, &intParm[1]);
+    s.execute();
+    while (s.fetch()) fedAttrIdList->addElement(TQAny(static_cast<long>(intParm[1])));
+}
+
+void PSchemaMappingFed::retrieveFedAttribute(long attrId) {
+    static const char* const FUNCTION = "PSchemaMappingFed::retrieveFedAttribute";
+    intParm[0] = static_cast<int32_t>(attrId);
+    int32_t id = 0, nlsId = 0, entityId = 0, min = 0, max = 0;
+    int16_t type = 0, size = 0, precision = 0, control = 0, scale = 0;
+    PDirectStatementFed s(*this, FUNCTION);
+    s.prepare("Select fattrid, namenlsid, fentityid, datatype, length, precision, min, max, control, scale FROM "
+              "FAFEDATTRIBUTE where fattrid = ?");
+    s.bindLong(1, &intParm[0]);
+    s.columnLong(1, &id, &colInd[0]);
+    s.columnLong(2, &nlsId, &colInd[1]);
+    s.columnLong(3, &entityId, &colInd[2]);
+    s.columnShort(4, &type, &colInd[5]);
+    s.columnShort(5, &size, &colInd[6]);
+    s.columnShort(6, &precision, &colInd[7]);
+    s.columnLong(7, &min, &colInd[3]);
+    s.columnLong(8, &max, &colInd[4]);
+    s.columnShort(9, &control, &colInd[8]);
+    s.columnShort(10, &scale, &colInd[9]);
+    s.execute();
+    const bool found = s.fetch();
+    fedAttrId = id;
+    fedAttrNlsId = nlsId;
+    fedEntityId = entityId;
+    fedAttrType = type;
+    fedAttrSize = size;
+    fedAttrPrecision = precision;
+    fedAttrMin = min;
+    fedAttrMax = max;
+    fedAttrControl = control;
+    fedAttrScale = scale;
+    if (!found || colInd[5] == SQL_NULL_DATA) return;
+    // The definition writers fold a character type's string type into it.
+    if (fedAttrType >= 100 && fedAttrType <= 199) {
+        fedAttrStringType = static_cast<short>(fedAttrType % 100);
+        fedAttrType = 1;
+    } else if (fedAttrType >= 200 && fedAttrType <= 299) {
+        fedAttrStringType = static_cast<short>(fedAttrType % 100);
+        fedAttrType = 2;
+    }
+}
+
+void PSchemaMappingFed::insertFedAttribute(long attrId, long nameNlsId, long entityId, long type, long size,
+                                           long precision, long min, long max, long control, long scale) {
+    _run(TQString("Insert into FAFEDATTRIBUTE Values ( ") + TQString(attrId) + ", " + TQString(nameNlsId) + ", " +
+             TQString(entityId) + ", " + TQString(type) + ", " + TQString(size) + ", " + TQString(precision) + ", " +
+             TQString(min) + ", " + TQString(max) + ", " + TQString(control) + ", " + TQString(scale) + ", null" +
+             ")",
+         "PSchemaMappingFed::insertFedAttribute");
+}
+
+void PSchemaMappingFed::deleteFedAttribute(long attrId) {
+    _run(TQString("Delete from FAFEDATTRIBUTE where ") + " fattrid = " + TQString(attrId),
+         "PSchemaMappingFed::deleteFedAttribute");
+}
+
+long PSchemaMappingFed::checkFedAttribute(long nameNlsId, long entityId) {
+    return _singleValue(TQString("Select fattrid from FAFEDATTRIBUTE where ") + " namenlsid = " +
+                            TQString(nameNlsId) + " and fentityid = " + TQString(entityId),
+                        "PSchemaMappingFed::checkFedAttribute");
+}
+
+int PSchemaMappingFed::hasFedAttrMap(long attrId) {
+    return _hasRow(TQString("Select entityattrid from FAFEDATTRMAP where ") + " fattrid = " + TQString(attrId),
+                   "PSchemaMappingFed::hasFedAttrMap");
+}
+
+void PSchemaMappingFed::listFedAttribute() { listFedAttribute(fedEntityId); }
+
+void PSchemaMappingFed::retrieveFedAttribute() {
+    static const char* const FUNCTION = "PSchemaMappingFed::retrieveFedAttribute";
+    if (fedAttrId == 0) _raise(2413, FUNCTION, __LINE__);
+    retrieveFedAttribute(fedAttrId);
+    retrieveNLSNameDesc(fedAttrNlsId, 2, "ENU", fedAttrName, fedAttrDesc);
+}
+
+void PSchemaMappingFed::addFedAttribute() {
+    static const char* const FUNCTION = "PSchemaMappingFed::addFedAttribute";
+    if (fedAttrName == "") _raise(2413, FUNCTION, __LINE__);
+    fedAttrNlsId = checkFedAttrName(2, fedAttrName, "ENU", fedEntityId);
+    if (fedAttrNlsId == 0) {
+        fedAttrNlsId = getNextId("FANLSWORD", "NLSID");
+        insertNLSWord(fedAttrNlsId, 2, fedAttrName, fedAttrDesc, "ENU");
+    }
+    fedAttrId = checkFedAttribute(fedAttrNlsId, fedEntityId);
+    if (fedAttrId != 0) return;
+    fedAttrId = getNextId("FAFEDATTRIBUTE", "FATTRID");
+    insertFedAttribute(fedAttrId, fedAttrNlsId, fedEntityId, fedAttrType, fedAttrSize, fedAttrPrecision, fedAttrMin,
+                       fedAttrMax, fedAttrControl, fedAttrScale);
+}
+
+void PSchemaMappingFed::deleteFedAttributeIfUnused() {
+    if (hasFedAttrMap(fedAttrId) == 0) deleteFedAttribute(fedAttrId);
+}

@@ -1,0 +1,161 @@
+// NLS words, the server lookup and the two schema-mapping checks.
+#include <cstring>
+
+#include "PDirectStatementFed.h"
+#include "PSchemaMappingFed.h"
+#include "doubleSingleQuotes.h"
+
+namespace {
+
+void copyText(char* buffer, const TQString& text) {
+    std::memcpy(buffer, static_cast<const char*>(text), text.length());
+    buffer[text.length()] = '\0';
+}
+
+void copyLanguage(char* buffer, const TQString& languageCode) {
+    std::memcpy(buffer, static_cast<const char*>(languageCode), 3);
+    buffer[3] = '\0';
+}
+
+}  // namespace
+
+TQString PSchemaMappingFed::retrieveNLSWord(long nlsId, long type, TQString languageCode) {
+    static const char* const FUNCTION = "PSchemaMappingFed::retrieveNLSWord";
+    _checkLanguage(languageCode, FUNCTION);
+    intParm[0] = static_cast<int32_t>(nlsId);
+    intParm[1] = static_cast<int32_t>(type);
+    copyLanguage(langBuf, languageCode);
+    PDirectStatementFed s(*this, FUNCTION);
+    s.prepare("Select name from FANLSWORD where type = ? and nlsid = ? and languagecode = ?");
+    s.bindLong(1, &intParm[1], SQL_SMALLINT);
+    s.bindLong(2, &intParm[0]);
+    s.bindText(3, langBuf, 3, 10);
+    s.columnText(1, textBuf[0], &colInd[10]);
+    s.execute();
+    // A word that does not exist is named by nothing.
+    if (!s.fetch() || colInd[10] == SQL_NULL_DATA) return TQString();
+    return TQString(textBuf[0]);
+}
+
+void PSchemaMappingFed::retrieveNLSNameDesc(long nlsId, long type, TQString languageCode, TQString& name,
+                                            TQString& description) {
+    static const char* const FUNCTION = "PSchemaMappingFed::retrieveNLSNameDesc";
+    _checkLanguage(languageCode, FUNCTION);
+    intParm[0] = static_cast<int32_t>(nlsId);
+    intParm[1] = static_cast<int32_t>(type);
+    copyLanguage(langBuf, languageCode);
+    PDirectStatementFed s(*this, FUNCTION);
+    s.prepare("Select name, description from FANLSWORD where type = ? and nlsid = ? and languagecode = ?");
+    s.bindLong(1, &intParm[1], SQL_SMALLINT);
+    s.bindLong(2, &intParm[0]);
+    s.bindText(3, langBuf, 3, 10);
+    s.columnText(1, textBuf[0]);
+    s.columnText(2, textBuf[1], &colInd[10]);
+    s.execute();
+    if (!s.fetch()) return;
+    name = textBuf[0];
+    if (colInd[10] != SQL_NULL_DATA) description = textBuf[1];
+}
+
+void PSchemaMappingFed::insertNLSWord(long nlsId, long type, TQString name, TQString description,
+                                      TQString languageCode) {
+    static const char* const FUNCTION = "PSchemaMappingFed::insertNLSWord";
+    _checkText(name, "NAME", FUNCTION);
+    _checkText(description, "DESCRIPTION", FUNCTION);
+    _checkLanguage(languageCode, FUNCTION);
+    doubleSingleQuotes(name);
+    doubleSingleQuotes(description);
+    doubleSingleQuotes(languageCode);
+    _run(TQString("Insert into FANLSWORD Values ( ") + TQString(type) + ", " + TQString(nlsId) + ", '" + name +
+             "', '" + description + "', '" + languageCode + "')",
+         FUNCTION);
+}
+
+void PSchemaMappingFed::deleteNLSWord(long nlsId, long type, TQString languageCode) {
+    static const char* const FUNCTION = "PSchemaMappingFed::deleteNLSWord";
+    _checkLanguage(languageCode, FUNCTION);
+    doubleSingleQuotes(languageCode);
+    _run(TQString("Delete from FANLSWORD where ") + " type = " + TQString(type) + " and nlsid = " + TQString(nlsId) +
+             " and languagecode = '" + languageCode + "'",
+         FUNCTION);
+}
+
+long PSchemaMappingFed::checkNLSWord(short type, TQString name, TQString languageCode) {
+    static const char* const FUNCTION = "PSchemaMappingFed::checkNLSWord";
+    _checkText(name, "NAME", FUNCTION);
+    _checkLanguage(languageCode, FUNCTION);
+    int16_t wordType = type;
+    intParm[0] = 0;
+    copyLanguage(langBuf, languageCode);
+    copyText(textBuf[0], name);
+    PDirectStatementFed s(*this, FUNCTION);
+    s.prepare("Select nlsid from FANLSWORD where type = ? and name = ? and languagecode = ?");
+    s.bindShort(1, &wordType);
+    s.bindText(2, textBuf[0], 251, 255);
+    s.bindText(3, langBuf, 3, 10);
+    s.columnLong(1, &intParm[0]);
+    s.execute();
+    if (!s.fetch()) intParm[0] = 0;
+    return intParm[0];
+}
+
+long PSchemaMappingFed::checkFedAttrName(long type, TQString name, TQString languageCode, long fedEntityId) {
+    static const char* const FUNCTION = "PSchemaMappingFed::checkFedAttrName";
+    _checkText(name, "NAME", FUNCTION);
+    _checkLanguage(languageCode, FUNCTION);
+    doubleSingleQuotes(name);
+    doubleSingleQuotes(languageCode);
+    return _singleValue(TQString("Select nlsid from FANLSWORD, FAFEDATTRIBUTE where ") +
+                            " FANLSWORD.nlsid = FAFEDATTRIBUTE.namenlsid " + " and FAFEDATTRIBUTE.fentityid = " +
+                            TQString(fedEntityId) + " and type = " + TQString(type) + " and name = '" + name + "'" +
+                            " and languagecode = '" + languageCode + "'",
+                        FUNCTION);
+}
+
+long PSchemaMappingFed::checkServers(TQString serverName) {
+    static const char* const FUNCTION = "PSchemaMappingFed::checkServers";
+    _checkText(serverName, "SERVERNAME", FUNCTION);
+    copyText(textBuf[0], serverName);
+    intParm[0] = 0;
+    PDirectStatementFed s(*this, FUNCTION);
+    s.prepare("Select serverid from FASERVERS where servername = ?");
+    s.bindText(1, textBuf[0], 251, 255);
+    s.columnLong(1, &intParm[0]);
+    s.execute();
+    if (!s.fetch()) intParm[0] = 0;
+    return intParm[0];
+}
+
+long PSchemaMappingFed::checkSchemaMapping(long fedEntityId, long serverId, long nativeEntityNlsId) {
+    static const char* const FUNCTION = "PSchemaMappingFed::checkSchemaMapping";
+    intParm[0] = static_cast<int32_t>(fedEntityId);
+    intParm[1] = static_cast<int32_t>(serverId);
+    intParm[2] = static_cast<int32_t>(nativeEntityNlsId);
+    intParm[5] = 0;
+    PDirectStatementFed s(*this, FUNCTION);
+    s.prepare(" Select count (FAFEDATTRMAP.fattrid) from FAFEDATTRMAP, FAFEDATTRIBUTE, FANATIVEENTITYATTR where  "
+              "FAFEDATTRIBUTE.fentityid = ? and FANATIVEENTITYATTR.serverid = ? and FANATIVEENTITYATTR.entitynlsid = ? "
+              "and FAFEDATTRMAP.fattrid = FAFEDATTRIBUTE.fattrid and FAFEDATTRMAP.entityattrid = "
+              "FANATIVEENTITYATTR.entityattrid");
+    for (int i = 0; i < 3; ++i) s.bindLong(i + 1, &intParm[i]);
+    s.columnLong(1, &intParm[5]);
+    s.execute();
+    s.fetch();
+    return intParm[5] != 0 ? 1 : 0;
+}
+
+int PSchemaMappingFed::checkSchemaMapping() {
+    static const char* const FUNCTION = "PSchemaMappingFed::checkSchemaMapping";
+    if (fedEntityName == "") _raise(2411, FUNCTION, __LINE__);
+    if (serverName == "") _raise(2414, FUNCTION, __LINE__);
+    if (nativeEntityName == "") _raise(2412, FUNCTION, __LINE__);
+    serverId = checkServers(serverName);
+    if (serverId == 0) _raise(2414, FUNCTION, __LINE__);
+    fedEntityNlsId = checkNLSWord(1, fedEntityName, "ENU");
+    if (fedEntityNlsId == 0) return 0;
+    fedEntityId = checkFedEntity(fedEntityNlsId);
+    if (fedEntityId == 0) return 0;
+    nativeEntityNlsId = checkNLSWord(3, nativeEntityName, "ENU");
+    if (nativeEntityNlsId == 0) return 0;
+    return static_cast<int>(checkSchemaMapping(fedEntityId, serverId, nativeEntityNlsId));
+}

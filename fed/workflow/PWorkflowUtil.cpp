@@ -1,0 +1,73 @@
+#include "PWorkflowUtil.h"
+
+#include "PClsEnvFed.h"
+#include "PCoreStatics.h"
+#include "TQTimestamp.h"
+#include "TQWorkFlowServiceFed.h"
+#include "os/OsProcess.h"
+#include "os/OsWipe.h"
+
+PWorkflowUtil::PWorkflowUtil() = default;
+PWorkflowUtil::~PWorkflowUtil() = default;
+
+TQString PWorkflowUtil::workflowUserId(const char* userName) {
+    std::string id = "VLO_";
+    for (const char* p = userName ? userName : ""; *p; ++p) id += *p == '@' ? '!' : *p;
+    return TQString(id.c_str());
+}
+
+std::string PWorkflowUtil::workflowPassword(const char* userName) {
+    std::string setting = os::environment(LOGON_SETTING);
+    std::string out;
+    bool valid = setting.size() == 10;
+    for (size_t i = 7; valid && i < 10; ++i) valid = setting[i] >= '0' && setting[i] <= '4';
+    if (valid) {
+        out = setting.substr(0, 4);
+        size_t position = 0;
+        for (const char* p = userName ? userName : ""; *p; ++p, ++position) {
+            unsigned char c = static_cast<unsigned char>(*p);
+            if (c < '0') c = static_cast<unsigned char>(setting[4]);
+            else if (c > 'Z' && c < 'a') c = static_cast<unsigned char>(setting[5]);
+            else if (c > 'z') c = static_cast<unsigned char>(setting[6]);
+            out += static_cast<char>(c + (setting[7 + position % 3] - '0'));
+        }
+    }
+    os::wipe(setting);
+    return out;
+}
+
+std::string PWorkflowUtil::filterLiteral(const char* value) {
+    std::string out = "\"";
+    for (const char* p = value ? value : ""; *p; ++p) {
+        if (*p == '"') out += '"';
+        out += *p;
+    }
+    return out + "\"";
+}
+
+std::string PWorkflowUtil::filterCondition(const char* field, const char* value) {
+    return std::string(field) + " = " + filterLiteral(value);
+}
+
+TQTimestamp* PWorkflowUtil::timestamp(const ZpajTime& t) {
+    return new TQTimestamp(t.year, t.month, t.day, t.hour, t.minute, t.second, 0, -1, '-');
+}
+
+void PWorkflowUtil::raiseEngine(unsigned long messageId, const char* literal, long rc, const PThrowSite& site) {
+    char name[256];
+    TQWorkFlowServiceFed::returnCodeName(rc, name);
+    // The session's messages (307, 308) are the core catalogue's.
+    TQString text = (messageId < 2401 ? PCoreStatics::coreMessage(messageId, "")
+                                      : PClsEnvFed::gantryMsg(static_cast<int>(messageId))) +
+                    literal + name + " " + TQString(rc) + "] ";
+    vloRaise<TQUsageError>(text, messageId, site);
+}
+
+void PWorkflowUtil::raiseFed(unsigned long messageId, const PThrowSite& site) {
+    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(static_cast<int>(messageId)), messageId, site);
+}
+
+void PWorkflowUtil::raiseCore(unsigned long messageId, unsigned long textId, const PThrowSite& site,
+                              const char* appended) {
+    vloRaise<TQUsageError>(PCoreStatics::coreMessage(textId, appended), messageId, site);
+}

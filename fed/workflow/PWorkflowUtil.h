@@ -1,0 +1,56 @@
+#pragma once
+// What every workflow class needs of the engine's conventions: the engine
+// user id and logon password of a system user, engine filter literals,
+// engine times as timestamps, and the error of a failed engine call.
+#include <string>
+
+#include "PThrow.h"
+#include "TQString.h"
+#include "ZpajApiTable.h"
+#include "vloexport.h"
+
+class TQTimestamp;
+
+class VLO_EXPORT PWorkflowUtil {
+public:
+    // The installation setting that holds the logon derivation: four seed
+    // characters, the three replacement characters and the three offsets
+    // (digits 0 to 4), ten characters in all. It is a secret of the
+    // installation, equal to the values the engine's accounts were made
+    // with, and is never shown.
+    static constexpr const char* LOGON_SETTING = "ORVANELUWFLOGON";
+
+    PWorkflowUtil();
+    virtual ~PWorkflowUtil();
+
+    // "VLO_" and the user name with every "@" replaced by "!".
+    static TQString workflowUserId(const char* userName);
+    // The engine logon password of the user: the seed, then each character
+    // of the name, replaced when it lies below '0', between 'Z' and 'a' or
+    // above 'z', raised by the offset of its position (repeating every
+    // three). Empty when the setting is missing or malformed.
+    static std::string workflowPassword(const char* userName);
+
+    // `value` between double quotes, every double quote inside written
+    // twice, so that a value can only ever be compared.
+    static std::string filterLiteral(const char* value);
+    // field " = " literal, joined by " AND ".
+    static std::string filterCondition(const char* field, const char* value);
+
+    // A new timestamp of an engine time: nanoseconds 0, daylight-saving -1,
+    // separator '-'.
+    static TQTimestamp* timestamp(const ZpajTime& time);
+
+    // TQUsageError `messageId`: the catalogue's text (the core catalogue's
+    // below 2401, else the federated one's), `literal`
+    // (":<entry> ["), the name of `rc`, a blank, `rc` in decimal and "] ".
+    [[noreturn]] static void raiseEngine(unsigned long messageId, const char* literal, long rc, const PThrowSite& site);
+    // TQUsageError `messageId` with the federated catalogue's text alone.
+    [[noreturn]] static void raiseFed(unsigned long messageId, const PThrowSite& site);
+    // TQUsageError numbered `messageId` whose text is the core catalogue's
+    // text of `textId`, optionally followed by `appended`.
+    [[noreturn]] static void raiseCore(unsigned long messageId, unsigned long textId, const PThrowSite& site,
+                                       const char* appended = "");
+};
+
+#define VLO_WF_SITE(function) PThrowSite{__FILE__, function, __LINE__}

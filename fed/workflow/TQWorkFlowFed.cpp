@@ -1,0 +1,246 @@
+#include "TQWorkFlowFed.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "PWorkflowUtil.h"
+#include "TQHandle.h"
+#include "TQTimestamp.h"
+#include "TQWorkFlowContainerFed.h"
+#include "TQWorkFlowServiceFed.h"
+
+namespace {
+bool oneOf(long value, std::initializer_list<long> values) {
+    for (long v : values)
+        if (v == value) return true;
+    return false;
+}
+}  // namespace
+
+TQWorkFlowFed::TQWorkFlowFed(TQWorkFlowServiceFed* service) : TQWorkFlowFed(service, "") {}
+
+TQWorkFlowFed::TQWorkFlowFed(TQWorkFlowServiceFed* service, const char* name)
+    : _service(service), _table(service->getApiTable()), _instance(0), _vector(0), _name(name),
+      _notificationTime(nullptr), _modifiedTime(nullptr), _stateChangeTime(nullptr), _startTime(nullptr),
+      _endTime(nullptr), _suspensionTime(nullptr), _state(0), _retrieved(0), _returnCode(0), _container(nullptr) {}
+
+TQWorkFlowFed::~TQWorkFlowFed() {
+    _releaseEngine();
+    _deleteCopies();
+}
+
+// The engine instance and vector, each released once, whether they came
+// from retrieve or from add.
+void TQWorkFlowFed::_releaseEngine() {
+    if (_instance) _table->ZpajProcessInstanceDeallocate(&_instance);
+    if (_vector) _table->ZpajProcessInstanceVectorDeallocate(&_vector);
+    _instance = 0;
+    _vector = 0;
+}
+
+void TQWorkFlowFed::_deleteCopies() {
+    for (TQTimestamp** t : {&_modifiedTime, &_stateChangeTime, &_startTime, &_endTime, &_suspensionTime}) {
+        delete *t;
+        *t = nullptr;
+    }
+    for (TQWorkFlowContainerFed* c : _containers) delete c;
+    _containers.clear();
+    _container = nullptr;
+}
+
+void TQWorkFlowFed::_requireRetrieved(const char* function) {
+    if (!_retrieved) PWorkflowUtil::raiseFed(2452, VLO_WF_SITE(function));
+}
+
+void TQWorkFlowFed::_requireState(std::initializer_list<long> states, const char* function) {
+    if (!oneOf(state(), states)) PWorkflowUtil::raiseFed(2476, VLO_WF_SITE(function));
+}
+
+TQString TQWorkFlowFed::getName() { return _name; }
+void TQWorkFlowFed::setName(const char* name) { _name = name; }
+TQString TQWorkFlowFed::getDescription() { return _description; }
+void TQWorkFlowFed::setDescription(const char* description) { _description = description; }
+
+TQString TQWorkFlowFed::workFlowTemplateName() {
+    _requireRetrieved("TQWorkFlowFed::workFlowTemplateName");
+    return _templateName;
+}
+TQTimestamp* TQWorkFlowFed::notificationTime() {
+    _requireRetrieved("TQWorkFlowFed::notificationTime");
+    return _notificationTime;
+}
+TQTimestamp* TQWorkFlowFed::modifiedTime() {
+    _requireRetrieved("TQWorkFlowFed::modifiedTime");
+    return _modifiedTime;
+}
+TQTimestamp* TQWorkFlowFed::stateChangeTime() {
+    _requireRetrieved("TQWorkFlowFed::stateChangeTime");
+    return _stateChangeTime;
+}
+TQTimestamp* TQWorkFlowFed::startTime() {
+    _requireRetrieved("TQWorkFlowFed::startTime");
+    return _startTime;
+}
+TQTimestamp* TQWorkFlowFed::endTime() {
+    _requireRetrieved("TQWorkFlowFed::endTime");
+    return _endTime;
+}
+TQTimestamp* TQWorkFlowFed::suspensionTime() {
+    _requireRetrieved("TQWorkFlowFed::suspensionTime");
+    return _suspensionTime;
+}
+long TQWorkFlowFed::state() {
+    _requireRetrieved("TQWorkFlowFed::state");
+    return _state;
+}
+
+void TQWorkFlowFed::retrieve() {
+    static const char* const F = "TQWorkFlowFed::retrieve";
+    _retrieved = 0;
+    _releaseEngine();
+    _deleteCopies();
+    const std::string filter = PWorkflowUtil::filterCondition("NAME", _name);
+    _returnCode = _table->ZpajExecutionServiceQueryProcessInstances(_service->executionService, filter.c_str(), nullptr,
+                                                                     nullptr, &_vector);
+    if (_returnCode != 0)
+        PWorkflowUtil::raiseEngine(2451, ":ZpajExecutionServiceQueryProcessInstances [", _returnCode, VLO_WF_SITE(F));
+    if (_table->ZpajProcessInstanceVectorSize(_vector) != 1) {
+        _table->ZpajProcessInstanceVectorDeallocate(&_vector);
+        _vector = 0;
+        PWorkflowUtil::raiseEngine(2451, ":ZpajProcessInstanceVectorSize [", _returnCode, VLO_WF_SITE(F));
+    }
+    _instance = _table->ZpajProcessInstanceVectorNextElement(_vector);
+    char text[4097] = {};
+    _table->ZpajProcessInstanceDescription(_instance, text, sizeof text);
+    _description = TQString(text);
+    text[0] = 0;
+    _table->ZpajProcessInstanceProcessTemplateName(_instance, text, sizeof text);
+    _templateName = TQString(text);
+    const long engineState = _table->ZpajProcessInstanceState(_instance);
+    _state = oneOf(engineState, {0, 1, 2, 4, 8, 16, 32, 64, 128}) ? static_cast<uint16_t>(engineState) : 0;
+    _modifiedTime = PWorkflowUtil::timestamp(_table->ZpajProcessInstanceLastModificationTime(_instance));
+    _stateChangeTime = PWorkflowUtil::timestamp(_table->ZpajProcessInstanceLastStateChangeTime(_instance));
+    if (!_table->ZpajProcessInstanceStartTimeIsNull(_instance))
+        _startTime = PWorkflowUtil::timestamp(_table->ZpajProcessInstanceStartTime(_instance));
+    if (!_table->ZpajProcessInstanceSuspensionTimeIsNull(_instance))
+        _suspensionTime = PWorkflowUtil::timestamp(_table->ZpajProcessInstanceSuspensionTime(_instance));
+    if (!_table->ZpajProcessInstanceEndTimeIsNull(_instance))
+        _endTime = PWorkflowUtil::timestamp(_table->ZpajProcessInstanceEndTime(_instance));
+    _retrieved = 1;
+}
+
+void TQWorkFlowFed::add(const char* templateName) {
+    static const char* const F = "TQWorkFlowFed::add";
+    // An instance handle held from before is released, not overwritten.
+    if (_instance) _table->ZpajProcessInstanceDeallocate(&_instance);
+    _instance = 0;
+    const std::string filter = PWorkflowUtil::filterCondition("NAME", templateName);
+    ZpajHandle vector = 0;
+    _returnCode = _table->ZpajExecutionServiceQueryProcessTemplates(_service->executionService, filter.c_str(), nullptr,
+                                                                     nullptr, &vector);
+    if (_returnCode != 0)
+        PWorkflowUtil::raiseEngine(2474, ":ZpajExecutionServiceQueryProcessTemplates [", _returnCode, VLO_WF_SITE(F));
+    if (_table->ZpajProcessTemplateVectorSize(vector) != 1) {
+        _table->ZpajProcessTemplateVectorDeallocate(&vector);
+        PWorkflowUtil::raiseEngine(2474, ":ZpajProcessTemplateVectorSize [", _returnCode, VLO_WF_SITE(F));
+    }
+    ZpajHandle templ = _table->ZpajProcessTemplateVectorNextElement(vector);
+    _returnCode = _table->ZpajProcessTemplateCreateInstance(templ, _name, 0, 0, 0, &_instance);
+    if (_returnCode == 0) {
+        char text[4097] = {};
+        _table->ZpajProcessInstanceName(_instance, text, sizeof text);
+        _name = TQString(text);
+    }
+    _table->ZpajProcessTemplateDeallocate(&templ);
+    _table->ZpajProcessTemplateVectorDeallocate(&vector);
+    if (_returnCode != 0)
+        PWorkflowUtil::raiseEngine(2448, ":ZpajProcessTemplateCreateInstance [", _returnCode, VLO_WF_SITE(F));
+    TQString description = _description;
+    retrieve();
+    _description = description;
+    update();
+}
+
+void TQWorkFlowFed::update() {
+    static const char* const F = "TQWorkFlowFed::update";
+    _requireRetrieved(F);
+    _returnCode = _table->ZpajProcessInstanceSetDescription(_instance, _description);
+    if (_returnCode != 0)
+        PWorkflowUtil::raiseEngine(2449, ":ZpajProcessInstanceSetDescription [", _returnCode, VLO_WF_SITE(F));
+}
+
+void TQWorkFlowFed::del() {
+    static const char* const F = "TQWorkFlowFed::del";
+    _requireRetrieved(F);
+    _requireState({1, 4, 8}, F);
+    _returnCode = _table->ZpajProcessInstanceDelete(_instance);
+    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2450, ":ZpajProcessInstanceDelete [", _returnCode, VLO_WF_SITE(F));
+    _releaseEngine();
+    _retrieved = 0;
+}
+
+TQWorkFlowContainerFed* TQWorkFlowFed::inContainer() {
+    static const char* const F = "TQWorkFlowFed::inContainer";
+    _requireRetrieved(F);
+    ZpajHandle* cell = static_cast<ZpajHandle*>(malloc(sizeof(ZpajHandle)));
+    *cell = 0;
+    _returnCode = _table->ZpajProcessInstanceInContainer(_instance, cell);
+    if (_returnCode != 0) {
+        free(cell);
+        PWorkflowUtil::raiseEngine(2472, ":ZpajProcessInstanceInContainer [", _returnCode, VLO_WF_SITE(F));
+    }
+    _container = new TQWorkFlowContainerFed(_service, new TQHandle(cell, "ZpajReadWriteContainerHandle"));
+    _containers.push_back(_container);
+    return _container;
+}
+
+void TQWorkFlowFed::start(TQWorkFlowContainerFed* container) {
+    static const char* const F = "TQWorkFlowFed::start";
+    _requireRetrieved(F);
+    ZpajHandle engineContainer = 0;
+    if (container && container->handle() && container->handle()->handle())
+        engineContainer = *static_cast<ZpajHandle*>(container->handle()->handle());
+    _returnCode = _table->ZpajProcessInstanceStart(_instance, engineContainer);
+    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2444, ":ZpajProcessInstanceStart [", _returnCode, VLO_WF_SITE(F));
+}
+
+void TQWorkFlowFed::terminate() {
+    static const char* const F = "TQWorkFlowFed::terminate";
+    _requireRetrieved(F);
+    _requireState({2, 16, 64}, F);
+    _returnCode = _table->ZpajProcessInstanceTerminate(_instance);
+    if (_returnCode != 0)
+        PWorkflowUtil::raiseEngine(2445, ":ZpajProcessInstanceTerminate [", _returnCode, VLO_WF_SITE(F));
+}
+
+void TQWorkFlowFed::suspend(TQTimestamp* until) { suspendNative(until, 0); }
+void TQWorkFlowFed::suspendDeep(TQTimestamp* until) { suspendNative(until, 1); }
+void TQWorkFlowFed::resume() { resumeNative(0); }
+void TQWorkFlowFed::resumeDeep() { resumeNative(1); }
+
+void TQWorkFlowFed::suspendNative(TQTimestamp* until, int deep) {
+    static const char* const F = "TQWorkFlowFed::suspendNative";
+    _requireRetrieved(F);
+    _requireState({2}, F);
+    const int32_t flag = deep ? 1 : 0;
+    if (!until) {
+        _returnCode = _table->ZpajProcessInstanceSuspend(_instance, flag);
+        if (_returnCode != 0)
+            PWorkflowUtil::raiseEngine(2446, ":ZpajProcessInstanceSuspend [", _returnCode, VLO_WF_SITE(F));
+        return;
+    }
+    ZpajTime time{static_cast<uint16_t>(until->getYear()),  static_cast<uint16_t>(until->getMonth()),
+                  static_cast<uint16_t>(until->getDay()),   static_cast<uint16_t>(until->getHours()),
+                  static_cast<uint16_t>(until->getMinutes()), static_cast<uint16_t>(until->getSeconds())};
+    _returnCode = _table->ZpajProcessInstanceSuspendUntil(_instance, &time, flag);
+    if (_returnCode != 0)
+        PWorkflowUtil::raiseEngine(2446, ":ZpajProcessInstanceSuspendUntil [", _returnCode, VLO_WF_SITE(F));
+}
+
+void TQWorkFlowFed::resumeNative(int deep) {
+    static const char* const F = "TQWorkFlowFed::resumeNative";
+    _requireRetrieved(F);
+    _requireState({16, 64}, F);
+    _returnCode = _table->ZpajProcessInstanceResume(_instance, deep ? 1 : 0);
+    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2447, ":ZpajProcessInstanceResume [", _returnCode, VLO_WF_SITE(F));
+}

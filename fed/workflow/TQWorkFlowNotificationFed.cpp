@@ -1,0 +1,190 @@
+#include "TQWorkFlowNotificationFed.h"
+
+#include <string>
+
+#include "PWorkflowUtil.h"
+#include "TQTimestamp.h"
+#include "TQWorkFlowFed.h"
+#include "TQWorkFlowServiceFed.h"
+
+namespace {
+bool oneOf(long value, std::initializer_list<long> values) {
+    for (long v : values)
+        if (v == value) return true;
+    return false;
+}
+TQString upper(const char* text) {
+    TQString copy(text);
+    copy.upperCase();
+    return copy;
+}
+}  // namespace
+
+TQWorkFlowNotificationFed::TQWorkFlowNotificationFed(TQWorkFlowServiceFed* service, const char* workFlowName,
+                                                     const char* name, long type)
+    : TQWorkFlowNotificationFed(service, workFlowName, name, type, "") {}
+
+TQWorkFlowNotificationFed::TQWorkFlowNotificationFed(TQWorkFlowServiceFed* service, const char* workFlowName,
+                                                     const char* name, long type, const char* owner)
+    : _note(0), _vector(0), _table(service->getApiTable()), _type(static_cast<int32_t>(type)), _returnCode(0),
+      _service(service), _name(name), _state(0), _workFlowName(workFlowName), _process(nullptr), _priority(0),
+      _owner(upper(owner)), _notificationTime(nullptr), _startTime(nullptr), _creationTime(nullptr),
+      _modifiedTime(nullptr), _receivedTime(nullptr), _receiveReason(0), _retrieved(0), _heldType(0) {}
+
+TQWorkFlowNotificationFed::~TQWorkFlowNotificationFed() { _release(); }
+
+// What a retrieve took, each released once, also after a failed retrieve.
+void TQWorkFlowNotificationFed::_release() {
+    _retrieved = 0;
+    delete _process;
+    _process = nullptr;
+    if (_heldType == 4) {
+        if (_note) _table->ZpajActivityInstanceNotificationDeallocate(&_note);
+        if (_vector) _table->ZpajActivityInstanceNotificationVectorDeallocate(&_vector);
+    } else {
+        if (_note) _table->ZpajProcessInstanceNotificationDeallocate(&_note);
+        if (_vector) _table->ZpajProcessInstanceNotificationVectorDeallocate(&_vector);
+    }
+    _note = 0;
+    _vector = 0;
+    for (TQTimestamp** t : {&_notificationTime, &_startTime, &_creationTime, &_modifiedTime, &_receivedTime}) {
+        delete *t;
+        *t = nullptr;
+    }
+}
+
+void TQWorkFlowNotificationFed::_require(const char* function) {
+    if (!_retrieved) PWorkflowUtil::raiseFed(2470, VLO_WF_SITE(function));
+}
+
+TQString TQWorkFlowNotificationFed::name() { return _name; }
+TQString TQWorkFlowNotificationFed::description() { return _description; }
+long TQWorkFlowNotificationFed::type() { return _type; }
+TQString TQWorkFlowNotificationFed::workFlowName() { return _workFlowName; }
+TQString TQWorkFlowNotificationFed::owner() { return _owner; }
+long TQWorkFlowNotificationFed::state() {
+    _require("TQWorkFlowNotificationFed::state");
+    return _state;
+}
+long TQWorkFlowNotificationFed::priority() {
+    _require("TQWorkFlowNotificationFed::priority");
+    return _priority;
+}
+TQTimestamp* TQWorkFlowNotificationFed::notificationTime() {
+    _require("TQWorkFlowNotificationFed::notificationTime");
+    return _notificationTime;
+}
+TQTimestamp* TQWorkFlowNotificationFed::startTime() {
+    _require("TQWorkFlowNotificationFed::startTime");
+    return _startTime;
+}
+TQTimestamp* TQWorkFlowNotificationFed::creationTime() {
+    _require("TQWorkFlowNotificationFed::creationTime");
+    return _creationTime;
+}
+TQTimestamp* TQWorkFlowNotificationFed::modifiedTime() {
+    _require("TQWorkFlowNotificationFed::modifiedTime");
+    return _modifiedTime;
+}
+TQTimestamp* TQWorkFlowNotificationFed::receivedTime() {
+    _require("TQWorkFlowNotificationFed::receivedTime");
+    return _receivedTime;
+}
+long TQWorkFlowNotificationFed::receiveReason() {
+    _require("TQWorkFlowNotificationFed::receiveReason");
+    return _receiveReason;
+}
+
+void TQWorkFlowNotificationFed::retrieve() {
+    _release();
+    if (_type == 3) getProcessNotification();
+    else if (_type == 4) getActivityNotification();
+    else PWorkflowUtil::raiseFed(2466, VLO_WF_SITE("TQWorkFlowNotificationFed::retrieve"));
+    try {
+        _process = new TQWorkFlowFed(_service, _workFlowName);
+        _process->retrieve();
+    } catch (...) {
+        _release();
+        throw;
+    }
+    _retrieved = 1;
+}
+
+void TQWorkFlowNotificationFed::getProcessNotification() { _read(false); }
+void TQWorkFlowNotificationFed::getActivityNotification() { _read(true); }
+
+void TQWorkFlowNotificationFed::_read(bool activity) {
+    const char* F = activity ? "TQWorkFlowNotificationFed::getActivityNotification"
+                             : "TQWorkFlowNotificationFed::getProcessNotification";
+    ZpajApiTable* t = _table;
+    _heldType = activity ? 4 : 3;
+    _note = 0;
+    _vector = 0;
+    const std::string filter = PWorkflowUtil::filterCondition("NAME", _name) + " AND " +
+                               PWorkflowUtil::filterCondition("PROCESS_NAME", _workFlowName) + " AND " +
+                               PWorkflowUtil::filterCondition("OWNER", PWorkflowUtil::workflowUserId(_owner));
+    const ZpajHandle service = _service->executionService;
+    _returnCode = activity ? t->ZpajExecutionServiceQueryActivityInstanceNotifications(service, filter.c_str(), nullptr,
+                                                                                       nullptr, &_vector)
+                           : t->ZpajExecutionServiceQueryProcessInstanceNotifications(service, filter.c_str(), nullptr,
+                                                                                      nullptr, &_vector);
+    if (_returnCode != 0)
+        PWorkflowUtil::raiseEngine(2469,
+                                   activity ? ":ZpajExecutionServiceQueryActivityInstanceNotifications ["
+                                            : ":ZpajExecutionServiceQueryProcessInstanceNotifications [",
+                                   _returnCode, VLO_WF_SITE(F));
+    const uint32_t count = activity ? t->ZpajActivityInstanceNotificationVectorSize(_vector)
+                                    : t->ZpajProcessInstanceNotificationVectorSize(_vector);
+    if (count != 1) {
+        if (activity) t->ZpajActivityInstanceNotificationVectorDeallocate(&_vector);
+        else t->ZpajProcessInstanceNotificationVectorDeallocate(&_vector);
+        _vector = 0;
+        PWorkflowUtil::raiseEngine(2469,
+                                   activity ? ":ZpajAvtivityInstanceNotificationVectorSize ["
+                                            : ":ZpajProcessInstanceNotificationVectorSize [",
+                                   _returnCode, VLO_WF_SITE(F));
+    }
+    _note = activity ? t->ZpajActivityInstanceNotificationVectorNextElement(_vector)
+                     : t->ZpajProcessInstanceNotificationVectorNextElement(_vector);
+    char text[4097] = {};
+    t->ZpajItemDescription(_note, text, sizeof text);
+    _description = TQString(text);
+    const long engineState = activity ? t->ZpajActivityInstanceNotificationState(_note) : t->ZpajItemProcessInstanceState(_note);
+    const bool known = activity ? oneOf(engineState, {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096, 8192, 16384})
+                                : oneOf(engineState, {1, 2, 4, 8, 16, 32, 64, 128});
+    _state = known ? static_cast<int32_t>(engineState) : 0;
+    _modifiedTime = PWorkflowUtil::timestamp(t->ZpajItemLastModificationTime(_note));
+    _creationTime = PWorkflowUtil::timestamp(t->ZpajItemCreationTime(_note));
+    if (!t->ZpajItemStartTimeIsNull(_note)) _startTime = PWorkflowUtil::timestamp(t->ZpajItemStartTime(_note));
+    if (activity)
+        _notificationTime = PWorkflowUtil::timestamp(t->ZpajActivityInstanceNotificationFirstNotificationTime(_note));
+    else if (!t->ZpajProcessInstanceNotificationTimeIsNull(_note))
+        _notificationTime = PWorkflowUtil::timestamp(t->ZpajProcessInstanceNotificationTime(_note));
+    _receivedTime = PWorkflowUtil::timestamp(t->ZpajItemReceivedTime(_note));
+    _receiveReason = t->ZpajItemReceivedAs(_note);
+    _priority = activity ? t->ZpajActivityInstanceNotificationPriority(_note) : 0;
+}
+
+void TQWorkFlowNotificationFed::transfer(const char* userName) {
+    static const char* const F = "TQWorkFlowNotificationFed::transfer";
+    _require(F);
+    if (!userName) PWorkflowUtil::raiseCore(2467, 303, VLO_WF_SITE(F));
+    TQString id = PWorkflowUtil::workflowUserId(upper(userName));
+    if (_type == 4) {
+        if (!oneOf(state(), {1, 16, 128, 256, 16384}) || !oneOf(_process->state(), {2, 16, 64}))
+            PWorkflowUtil::raiseFed(2476, VLO_WF_SITE(F));
+    } else if (_type != 3) {
+        PWorkflowUtil::raiseFed(2466, VLO_WF_SITE(F));
+    }
+    _returnCode = _table->ZpajItemTransfer(_note, id);
+    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2467, ":ZpajItemTransfer [", _returnCode, VLO_WF_SITE(F));
+}
+
+void TQWorkFlowNotificationFed::cancel() {
+    static const char* const F = "TQWorkFlowNotificationFed::cancel";
+    _require(F);
+    _returnCode = _table->ZpajItemDelete(_note);
+    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2468, ":ZpajItemDelete [", _returnCode, VLO_WF_SITE(F));
+}
+
+void TQWorkFlowNotificationFed::setOwner(const char* owner) { _owner = upper(owner); }

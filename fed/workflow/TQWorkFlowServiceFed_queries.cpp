@@ -1,0 +1,205 @@
+// The service's listings and existence tests.
+#include <cstring>
+#include <string>
+
+#include "PWorkflowDefsFed.h"
+#include "PWorkflowUtil.h"
+#include "TQAny.h"
+#include "TQException.h"
+#include "TQSequentialCollection.h"
+#include "TQWorkFlowFed.h"
+#include "TQWorkFlowServiceFed.h"
+#include "TQWorkFlowTemplateFed.h"
+#include "TQWorkItemFed.h"
+#include "TQWorkListFed.h"
+#include "tqIterator.h"
+
+namespace {
+
+enum Kind { instances = 0, workitems = 1, templates = 2, worklists = 3 };
+
+const size_t TEXT = 4097;
+
+// The objects of a partly filled listing, deleted when a lookup ends it.
+template <typename T>
+void deleteAll(tqCollection* collection) {
+    if (!collection) return;
+    tqIterator* it = collection->createIterator();
+    while (it->more()) delete static_cast<T*>(static_cast<void*>(*it->next()));
+    delete it;
+    delete collection;
+}
+
+void deleteObjects(int kind, tqCollection* c) {
+    switch (kind) {
+    case instances: deleteAll<TQWorkFlowFed>(c); break;
+    case workitems: deleteAll<TQWorkItemFed>(c); break;
+    case templates: deleteAll<TQWorkFlowTemplateFed>(c); break;
+    default: deleteAll<TQWorkListFed>(c); break;
+    }
+}
+
+}  // namespace
+
+tqCollection* TQWorkFlowServiceFed::listWorkFlows() { return listWorkFlows(nullptr, nullptr, -1); }
+
+tqCollection* TQWorkFlowServiceFed::listWorkFlows(const char* filter, const char* sortCriteria, int threshold) {
+    return _listEngine("TQWorkFlowServiceFed::listWorkFlows", 2451, instances, filter, sortCriteria, threshold);
+}
+
+tqCollection* TQWorkFlowServiceFed::listWorkItems(const char* filter, const char* sortCriteria, int threshold) {
+    return _listEngine("TQWorkFlowServiceFed::listWorkItems", 2464, workitems, filter, sortCriteria, threshold);
+}
+
+tqCollection* TQWorkFlowServiceFed::listWorkFlowTemplates() {
+    return _listEngine("TQWorkFlowServiceFed::listWorkFlowTemplates", 2474, templates, nullptr, nullptr, -1);
+}
+
+tqCollection* TQWorkFlowServiceFed::listWorkLists() {
+    return _listEngine("TQWorkFlowServiceFed::listWorkLists", 2456, worklists, nullptr, nullptr, -1);
+}
+
+tqCollection* TQWorkFlowServiceFed::_listEngine(const char* function, unsigned long message, int kind,
+                                                const char* filter, const char* sortCriteria, int threshold) {
+    ZpajApiTable* t = apiTable;
+    const char* f = filter && *filter ? filter : nullptr;
+    const char* s = sortCriteria && *sortCriteria ? sortCriteria : nullptr;
+    int32_t limit = threshold;
+    const int32_t* th = threshold == -1 ? nullptr : &limit;
+    ZpajHandle vector = 0;
+    const char* call = nullptr;
+    switch (kind) {
+    case instances:
+        call = "ZpajExecutionServiceQueryProcessInstances [";
+        lastReturnCode = t->ZpajExecutionServiceQueryProcessInstances(executionService, f, s, th, &vector);
+        break;
+    case workitems:
+        call = "ZpajExecutionServiceQueryWorkitems [";
+        lastReturnCode = t->ZpajExecutionServiceQueryWorkitems(executionService, f, s, th, &vector);
+        break;
+    case templates:
+        call = "ZpajExecutionServiceQueryProcessTemplates [";
+        lastReturnCode = t->ZpajExecutionServiceQueryProcessTemplates(executionService, nullptr, nullptr, nullptr, &vector);
+        break;
+    default:
+        call = "ZpajExecutionServiceQueryWorklists [";
+        lastReturnCode = t->ZpajExecutionServiceQueryWorklists(executionService, &vector);
+        break;
+    }
+    if (lastReturnCode != 0) PWorkflowUtil::raiseEngine(message, call, lastReturnCode, VLO_WF_SITE(function));
+
+    uint32_t (*size)(ZpajHandle) = kind == instances   ? t->ZpajProcessInstanceVectorSize
+                                   : kind == workitems ? t->ZpajWorkitemVectorSize
+                                   : kind == templates ? t->ZpajProcessTemplateVectorSize
+                                                       : t->ZpajWorklistVectorSize;
+    ZpajHandle (*next)(ZpajHandle) = kind == instances   ? t->ZpajProcessInstanceVectorNextElement
+                                     : kind == workitems ? t->ZpajWorkitemVectorNextElement
+                                     : kind == templates ? t->ZpajProcessTemplateVectorNextElement
+                                                         : t->ZpajWorklistVectorNextElement;
+    int32_t (*release)(ZpajHandle*) = kind == instances   ? t->ZpajProcessInstanceDeallocate
+                                      : kind == workitems ? t->ZpajWorkitemDeallocate
+                                      : kind == templates ? t->ZpajProcessTemplateDeallocate
+                                                          : t->ZpajWorklistDeallocate;
+    int32_t (*releaseVector)(ZpajHandle*) = kind == instances   ? t->ZpajProcessInstanceVectorDeallocate
+                                            : kind == workitems ? t->ZpajWorkitemVectorDeallocate
+                                            : kind == templates ? t->ZpajProcessTemplateVectorDeallocate
+                                                                : t->ZpajWorklistVectorDeallocate;
+
+    tqCollection* result = nullptr;
+    ZpajHandle element = 0;
+    try {
+        const uint32_t count = size(vector);
+        if (count > 0) result = new TQSequentialCollection();
+        for (uint32_t i = 0; i < count; ++i) {
+            element = next(vector);
+            char name[TEXT] = {};
+            switch (kind) {
+            case instances:
+                t->ZpajProcessInstanceName(element, name, TEXT);
+                result->addElement(TQAny(static_cast<void*>(new TQWorkFlowFed(this, name))));
+                break;
+            case workitems: {
+                char process[TEXT] = {};
+                char owner[TEXT] = {};
+                t->ZpajItemName(element, name, TEXT);
+                t->ZpajItemProcessInstanceName(element, process, TEXT);
+                t->ZpajItemOwner(element, owner, TEXT);
+                if (strlen(owner) > 4 && strncmp(owner, "VLO_", 4) == 0)
+                    result->addElement(TQAny(static_cast<void*>(new TQWorkItemFed(this, process, name, owner + 4))));
+                break;
+            }
+            case templates:
+                t->ZpajProcessTemplateName(element, name, TEXT);
+                if (PWorkflowDefsFed::hasDiagram(datastore, name))
+                    result->addElement(TQAny(static_cast<void*>(new TQWorkFlowTemplateFed(this, name))));
+                break;
+            default:
+                t->ZpajPersistentListName(element, name, TEXT);
+                try {
+                    PWorkflowDefsFed::retrieveWorkList(datastore, name);
+                    result->addElement(TQAny(static_cast<void*>(new TQWorkListFed(this, name))));
+                } catch (TQNotExistException&) {
+                    // An engine list without a definition is not this system's.
+                }
+                break;
+            }
+            release(&element);
+            element = 0;
+        }
+    } catch (...) {
+        // A lookup ended the listing: release what was taken, once.
+        if (element) release(&element);
+        releaseVector(&vector);
+        deleteObjects(kind, result);
+        throw;
+    }
+    releaseVector(&vector);
+    vector = 0;
+    if (result && result->cardinality() == 0) {
+        delete result;
+        result = nullptr;
+    }
+    return result;
+}
+
+int TQWorkFlowServiceFed::isWorkFlow(const char* name) {
+    return _isOne("TQWorkFlowServiceFed::isWorkFlow", 2451, false, name);
+}
+
+int TQWorkFlowServiceFed::isWorkFlowTemplate(const char* name) {
+    return _isOne("TQWorkFlowServiceFed::isWorkFlowTemplate", 2474, true, name);
+}
+
+int TQWorkFlowServiceFed::_isOne(const char* function, unsigned long message, bool templ, const char* name) {
+    const std::string filter = PWorkflowUtil::filterCondition("NAME", name);
+    ZpajHandle vector = 0;
+    lastReturnCode = templ ? apiTable->ZpajExecutionServiceQueryProcessTemplates(executionService, filter.c_str(),
+                                                                                 nullptr, nullptr, &vector)
+                           : apiTable->ZpajExecutionServiceQueryProcessInstances(executionService, filter.c_str(),
+                                                                                 nullptr, nullptr, &vector);
+    if (lastReturnCode != 0)
+        PWorkflowUtil::raiseEngine(message,
+                                   templ ? ":ZpajExecutionServiceQueryProcessTemplates ["
+                                         : ":ZpajExecutionServiceQueryProcessInstances [",
+                                   lastReturnCode, VLO_WF_SITE(function));
+    const uint32_t count =
+        templ ? apiTable->ZpajProcessTemplateVectorSize(vector) : apiTable->ZpajProcessInstanceVectorSize(vector);
+    if (templ) apiTable->ZpajProcessTemplateVectorDeallocate(&vector);
+    else apiTable->ZpajProcessInstanceVectorDeallocate(&vector);
+    return count == 1 ? 1 : 0;
+}
+
+int TQWorkFlowServiceFed::isWorkList(const char* name) {
+    tqCollection* lists = listWorkLists();
+    if (!lists) return 0;
+    int found = 0;
+    tqIterator* it = lists->createIterator();
+    while (it->more()) {
+        TQWorkListFed* list = static_cast<TQWorkListFed*>(static_cast<void*>(*it->next()));
+        if (!found && list->getName() == TQString(name ? name : "")) found = 1;
+        delete list;
+    }
+    delete it;
+    delete lists;
+    return found;
+}

@@ -1,0 +1,225 @@
+#include "TQWorkItemFed.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "PWorkflowUtil.h"
+#include "TQHandle.h"
+#include "TQTimestamp.h"
+#include "TQWorkFlowContainerFed.h"
+#include "TQWorkFlowFed.h"
+#include "TQWorkFlowServiceFed.h"
+
+namespace {
+bool oneOf(long value, std::initializer_list<long> values) {
+    for (long v : values)
+        if (v == value) return true;
+    return false;
+}
+TQString upper(const char* text) {
+    TQString copy(text);
+    copy.upperCase();
+    return copy;
+}
+}  // namespace
+
+TQWorkItemFed::TQWorkItemFed(TQWorkFlowServiceFed* service, const char* workFlowName, const char* name)
+    : TQWorkItemFed(service, workFlowName, name, "") {}
+
+TQWorkItemFed::TQWorkItemFed(TQWorkFlowServiceFed* service, const char* workFlowName, const char* name,
+                             const char* owner)
+    : _item(0), _vector(0), _table(service->getApiTable()), _returnCode(0), _service(service), _process(nullptr),
+      _name(name), _state(0), _workFlowName(workFlowName), _priority(0), _owner(upper(owner)),
+      _notificationTime(nullptr), _startTime(nullptr), _creationTime(nullptr), _modifiedTime(nullptr),
+      _receivedTime(nullptr), _receiveReason(0), _inContainer(nullptr), _outContainer(nullptr), _retrieved(0) {}
+
+TQWorkItemFed::~TQWorkItemFed() { _release(); }
+
+// Everything a retrieve took, each released once, whether the retrieve
+// completed or failed half-way.
+void TQWorkItemFed::_release() {
+    _retrieved = 0;
+    delete _process;
+    _process = nullptr;
+    if (_item) _table->ZpajWorkitemDeallocate(&_item);
+    if (_vector) _table->ZpajWorkitemVectorDeallocate(&_vector);
+    _item = 0;
+    _vector = 0;
+    for (TQTimestamp** t : {&_notificationTime, &_startTime, &_creationTime, &_modifiedTime, &_receivedTime}) {
+        delete *t;
+        *t = nullptr;
+    }
+    delete _inContainer;
+    delete _outContainer;
+    _inContainer = nullptr;
+    _outContainer = nullptr;
+}
+
+void TQWorkItemFed::_require(const char* function) {
+    if (!_retrieved) PWorkflowUtil::raiseFed(2465, VLO_WF_SITE(function));
+}
+
+void TQWorkItemFed::_requireStates(std::initializer_list<long> item, std::initializer_list<long> process,
+                                   const char* function) {
+    if (!oneOf(state(), item) || !oneOf(_process->state(), process))
+        PWorkflowUtil::raiseFed(2476, VLO_WF_SITE(function));
+}
+
+TQString TQWorkItemFed::name() { return _name; }
+TQString TQWorkItemFed::description() { return _description; }
+TQString TQWorkItemFed::workFlowName() { return _workFlowName; }
+TQString TQWorkItemFed::owner() { return _owner; }
+long TQWorkItemFed::state() {
+    _require("TQWorkItemFed::state");
+    return _state;
+}
+TQString TQWorkItemFed::workFlowTemplateName() {
+    _require("TQWorkItemFed::workFlowTemplateName");
+    return _templateName;
+}
+long TQWorkItemFed::priority() {
+    _require("TQWorkItemFed::priority");
+    return _priority;
+}
+TQTimestamp* TQWorkItemFed::notificationTime() {
+    _require("TQWorkItemFed::notificationTime");
+    return _notificationTime;
+}
+TQTimestamp* TQWorkItemFed::startTime() {
+    _require("TQWorkItemFed::startTime");
+    return _startTime;
+}
+TQTimestamp* TQWorkItemFed::creationTime() {
+    _require("TQWorkItemFed::creationTime");
+    return _creationTime;
+}
+TQTimestamp* TQWorkItemFed::modifiedTime() {
+    _require("TQWorkItemFed::modifiedTime");
+    return _modifiedTime;
+}
+TQTimestamp* TQWorkItemFed::receivedTime() {
+    _require("TQWorkItemFed::receivedTime");
+    return _receivedTime;
+}
+long TQWorkItemFed::receiveReason() {
+    _require("TQWorkItemFed::receiveReason");
+    return _receiveReason;
+}
+
+void TQWorkItemFed::retrieve() {
+    static const char* const F = "TQWorkItemFed::retrieve";
+    _release();
+    const std::string filter = PWorkflowUtil::filterCondition("NAME", _name) + " AND " +
+                               PWorkflowUtil::filterCondition("PROCESS_NAME", _workFlowName) + " AND " +
+                               PWorkflowUtil::filterCondition("OWNER", PWorkflowUtil::workflowUserId(_owner));
+    _returnCode = _table->ZpajExecutionServiceQueryWorkitems(_service->executionService, filter.c_str(), nullptr,
+                                                              nullptr, &_vector);
+    if (_returnCode != 0)
+        PWorkflowUtil::raiseEngine(2464, ":ZpajExecutionServiceQueryWorkitems [", _returnCode, VLO_WF_SITE(F));
+    if (_table->ZpajWorkitemVectorSize(_vector) != 1) {
+        _table->ZpajWorkitemVectorDeallocate(&_vector);
+        _vector = 0;
+        PWorkflowUtil::raiseEngine(2464, ":ZpajWorkitemVectorSize [", _returnCode, VLO_WF_SITE(F));
+    }
+    _item = _table->ZpajWorkitemVectorNextElement(_vector);
+    char text[4097] = {};
+    _table->ZpajItemDescription(_item, text, sizeof text);
+    _description = TQString(text);
+    const long engineState = _table->ZpajWorkitemState(_item);
+    _state = oneOf(engineState, {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096, 8192, 16384})
+                 ? static_cast<int32_t>(engineState)
+                 : 0;
+    _modifiedTime = PWorkflowUtil::timestamp(_table->ZpajItemLastModificationTime(_item));
+    _creationTime = PWorkflowUtil::timestamp(_table->ZpajItemCreationTime(_item));
+    if (!_table->ZpajItemStartTimeIsNull(_item)) _startTime = PWorkflowUtil::timestamp(_table->ZpajItemStartTime(_item));
+    if (!_table->ZpajWorkitemFirstNotificationTimeIsNull(_item))
+        _notificationTime = PWorkflowUtil::timestamp(_table->ZpajWorkitemFirstNotificationTime(_item));
+    _receivedTime = PWorkflowUtil::timestamp(_table->ZpajItemReceivedTime(_item));
+    _receiveReason = _table->ZpajItemReceivedAs(_item);
+    _priority = _table->ZpajWorkitemPriority(_item);
+    try {
+        _process = new TQWorkFlowFed(_service, _workFlowName);
+        _process->retrieve();
+        _templateName = _process->workFlowTemplateName();
+    } catch (...) {
+        _release();
+        throw;
+    }
+    _retrieved = 1;
+}
+
+void TQWorkItemFed::start() {
+    static const char* const F = "TQWorkItemFed::start";
+    _require(F);
+    if (oneOf(state(), {2, 8, 64, 128, 256, 8192}) && oneOf(_process->state(), {2, 16, 64})) {
+        _returnCode = _table->ZpajWorkitemForceRestart(_item);
+        if (_returnCode != 0) PWorkflowUtil::raiseEngine(2458, ":ZpajWorkitemRestart [", _returnCode, VLO_WF_SITE(F));
+        return;
+    }
+    _returnCode = _table->ZpajWorkitemStart(_item);
+    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2458, ":ZpajWorkitemStart [", _returnCode, VLO_WF_SITE(F));
+}
+
+void TQWorkItemFed::finish() {
+    static const char* const F = "TQWorkItemFed::finish";
+    _require(F);
+    _requireStates({1, 2, 8, 128, 256, 8192}, {2, 16, 32, 64}, F);
+    _returnCode = _table->ZpajWorkitemForceFinish(_item);
+    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2459, ":ZpajWorkitemForceFinish [", _returnCode, VLO_WF_SITE(F));
+}
+
+void TQWorkItemFed::cancel() { finish(); }
+
+void TQWorkItemFed::checkIn(TQWorkFlowContainerFed* container) {
+    static const char* const F = "TQWorkItemFed::checkIn";
+    _require(F);
+    ZpajHandle engineContainer = 0;
+    if (container && container->handle() && container->handle()->handle())
+        engineContainer = *static_cast<ZpajHandle*>(container->handle()->handle());
+    _returnCode = _table->ZpajWorkitemCheckIn(_item, engineContainer, 0);
+    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2460, ":ZpajWorkitemCheckIn [", _returnCode, VLO_WF_SITE(F));
+}
+
+void TQWorkItemFed::checkOut() {
+    static const char* const F = "TQWorkItemFed::checkOut";
+    _require(F);
+    _requireStates({1}, {2}, F);
+    ZpajHandle programData = 0;
+    _returnCode = _table->ZpajWorkitemCheckOut(_item, 4, 0, &programData);
+    _table->ZpajProgramDataDeallocate(&programData);
+    programData = 0;
+    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2461, ":ZpajWorkitemCheckOut [", _returnCode, VLO_WF_SITE(F));
+}
+
+void TQWorkItemFed::transfer(const char* userName) {
+    static const char* const F = "TQWorkItemFed::transfer";
+    _require(F);
+    _requireStates({1, 16, 128, 256, 16384}, {2, 16, 64}, F);
+    if (!userName) PWorkflowUtil::raiseCore(2462, 303, VLO_WF_SITE(F));
+    TQString id = PWorkflowUtil::workflowUserId(upper(userName));
+    _returnCode = _table->ZpajItemTransfer(_item, id);
+    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2462, ":ZpajItemTransfer [", _returnCode, VLO_WF_SITE(F));
+}
+
+TQWorkFlowContainerFed* TQWorkItemFed::inContainer() { return _container(false); }
+TQWorkFlowContainerFed* TQWorkItemFed::outContainer() { return _container(true); }
+
+TQWorkFlowContainerFed* TQWorkItemFed::_container(bool output) {
+    const char* F = output ? "TQWorkItemFed::outContainer" : "TQWorkItemFed::inContainer";
+    _require(F);
+    ZpajHandle* cell = static_cast<ZpajHandle*>(malloc(sizeof(ZpajHandle)));
+    *cell = 0;
+    _returnCode = output ? _table->ZpajWorkitemOutContainer(_item, cell) : _table->ZpajWorkitemInContainer(_item, cell);
+    if (_returnCode != 0) {
+        free(cell);
+        PWorkflowUtil::raiseEngine(2473, output ? ":ZpajWorkitemOutContainer [" : ":ZpajWorkitemInContainer [",
+                                   _returnCode, VLO_WF_SITE(F));
+    }
+    TQWorkFlowContainerFed*& field = output ? _outContainer : _inContainer;
+    delete field;
+    field = new TQWorkFlowContainerFed(
+        _service, new TQHandle(cell, output ? "ZpajReadWriteContainerHandle" : "ZpajReadOnlyContainerHandle"));
+    return field;
+}
+
+void TQWorkItemFed::setOwner(const char* owner) { _owner = upper(owner); }

@@ -1,0 +1,48 @@
+#include "PPrivilegeListKYT.h"
+
+#include <vector>
+
+#include "PThrow.h"
+#include "TQAuthorizationMgmtKYT.h"
+#include "TQDatastoreAdminKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQPrivilegeKYT.h"
+#include "tqDatastore.h"
+
+namespace pacl {
+
+void removeElement(tqCollection* list, const void* element) {
+    if (list == nullptr) return;
+    std::vector<void*> kept;
+    bool removed = false;
+    forEach<void>(list, [&](void* p) {
+        if (!removed && p == element) removed = true;
+        else kept.push_back(p);
+    });
+    list->removeAllElements();
+    for (void* p : kept) list->addElement(TQAny(p));
+}
+
+long cachingOption(tqDatastore* ds, const char* function, const char* file) {
+    TQAny value;
+    ds->getOption(71, value);
+    const long option = static_cast<long>(value);
+    if (option != 0 && option != 1) throwUsageError(313, function, file, __LINE__, "");
+    return option;
+}
+
+TQAuthorizationMgmtKYT* authorizationOf(tqDatastore* ds) {
+    auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+    return static_cast<TQAuthorizationMgmtKYT*>(def->datastoreAdmin()->authorizationMgmt());
+}
+
+tqCollection* copyPrivileges(tqCollection* list) {
+    if (list == nullptr || list->cardinality() == 0) return nullptr;
+    auto* copies = new TQSequentialCollection();
+    forEach<TQPrivilegeKYT>(list, [&](TQPrivilegeKYT* p) {
+        if (p != nullptr) copies->addElement(TQAny(static_cast<void*>(new TQPrivilegeKYT(*p))));
+    });
+    return copies;
+}
+
+}  // namespace pacl

@@ -1,0 +1,55 @@
+#pragma once
+// What privilege sets, privilege groups and ACLs share: their owned lists of
+// pointer elements, the caching option, and the datastore's authorization
+// management.
+#include <memory>
+
+#include "TQAny.h"
+#include "TQSequentialCollection.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
+
+class TQAuthorizationMgmtKYT;
+class TQPrivilegeKYT;
+class tqDatastore;
+
+namespace pacl {
+
+// Calls `each` with the pointer of every element, in order.
+template <class T, class F>
+void forEach(tqCollection* list, F each) {
+    if (list == nullptr) return;
+    std::unique_ptr<tqIterator> it(list->createIterator());
+    while (it->more()) {
+        TQAny* any = it->next();
+        each(static_cast<T*>(any->value()));
+    }
+}
+
+// Deletes every element and empties the list.
+template <class T>
+void clear(tqCollection* list) {
+    forEach<T>(list, [](T* p) { delete p; });
+    if (list != nullptr) list->removeAllElements();
+}
+
+// Deletes every element and the list.
+template <class T>
+void destroy(tqCollection* list) {
+    clear<T>(list);
+    delete list;
+}
+
+// Takes the element pointing to `element` out of the list (not deleted);
+// the others keep their order.
+void removeElement(tqCollection* list, const void* element);
+
+// Option 71 (definition caching) as 0 or 1; any other value is core 313.
+long cachingOption(tqDatastore* ds, const char* function, const char* file);
+
+TQAuthorizationMgmtKYT* authorizationOf(tqDatastore* ds);
+
+// Copies of the privileges of `list`, or null when it holds none.
+tqCollection* copyPrivileges(tqCollection* list);
+
+}  // namespace pacl

@@ -1,0 +1,87 @@
+#pragma once
+// The privilege-list operations that privilege sets and groups share; the
+// owner supplies its list, its messages and its locations.
+#include <memory>
+
+#include "PClsEnvKYT.h"
+#include "PPrivilegeListKYT.h"
+#include "PThrow.h"
+#include "TQPrivilegeKYT.h"
+
+namespace pacl {
+
+// Adds `privilege` (taken over) unless a held one has its code (not -1) or
+// its name (not empty): then TQUsageError `duplicate` + the name.
+inline void addPrivilegeTo(tqCollection* list, tqPrivilege* privilege, int duplicate, const char* function,
+                           const char* file) {
+    if (privilege == nullptr) return;
+    auto* added = static_cast<TQPrivilegeKYT*>(privilege);
+    const long code = added->getID();
+    const TQString name = added->getName();
+    forEach<TQPrivilegeKYT>(list, [&](TQPrivilegeKYT* held) {
+        if (held == nullptr) return;
+        if ((code != -1 && code == held->getID()) || (name.length() > 0 && name == held->getName()))
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(duplicate) + name, static_cast<unsigned long>(duplicate),
+                                   PThrowSite{file, function, __LINE__});
+    });
+    list->addElement(TQAny(static_cast<void*>(added)));
+}
+
+// Removes and deletes the first privilege that `matches`; none is
+// TQUsageError 3767 + `what`.
+template <class Match>
+void removePrivilegeFrom(tqCollection* list, Match matches, const TQString& what, const char* function,
+                         const char* file) {
+    TQPrivilegeKYT* found = nullptr;
+    forEach<TQPrivilegeKYT>(list, [&](TQPrivilegeKYT* held) {
+        if (found == nullptr && held != nullptr && matches(held)) found = held;
+    });
+    if (found == nullptr)
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3767) + what, 3767, PThrowSite{file, function, __LINE__});
+    removeElement(list, found);
+    delete found;
+}
+
+// The listing with caching: option 0 asks every time; option 1 asks once,
+// keeps what came and answers copies.
+template <class Ask>
+tqCollection* listCached(tqDatastore* ds, tqCollection* own, int& retrieved, TQAuthorizationMgmtKYT*& authorization,
+                         Ask ask, const char* function, const char* file) {
+    const long option = cachingOption(ds, function, file);
+    if (authorization == nullptr) authorization = authorizationOf(ds);
+    if (option == 0) return ask(authorization);
+    if (retrieved == 1) return copyPrivileges(own);
+    tqCollection* fetched = ask(authorization);
+    tqCollection* result = nullptr;
+    if (fetched != nullptr && fetched->cardinality() > 0) {
+        result = new TQSequentialCollection();
+        forEach<TQPrivilegeKYT>(fetched, [&](TQPrivilegeKYT* p) {
+            if (p == nullptr) return;
+            own->addElement(TQAny(static_cast<void*>(p)));
+            result->addElement(TQAny(static_cast<void*>(new TQPrivilegeKYT(*p))));
+        });
+    }
+    delete fetched;
+    retrieved = 1;
+    return result;
+}
+
+// Names of what listPrivileges gives; null (count untouched) for none.
+inline TQString* namesOf(tqCollection* listed, long& count) {
+    if (listed == nullptr || listed->cardinality() == 0) {
+        delete listed;
+        return nullptr;
+    }
+    count = static_cast<long>(listed->cardinality());
+    auto* names = new TQString[static_cast<size_t>(count)];
+    long i = 0;
+    forEach<TQPrivilegeKYT>(listed, [&](TQPrivilegeKYT* p) {
+        if (p != nullptr) names[i] = p->getName();
+        ++i;
+        delete p;
+    });
+    delete listed;
+    return names;
+}
+
+}  // namespace pacl

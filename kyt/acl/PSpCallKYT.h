@@ -1,0 +1,69 @@
+#pragma once
+// The call sequence that every stored-procedure method of the access-control
+// and user administration shares: an implicit transaction around a new
+// statement and its parameters, the call, the state text, the judgement of
+// the return code, reading the rows, commit; a failure rolls back, gets the
+// method's location and goes on (anything that is not a TQException becomes
+// TQException 3854).
+#include <functional>
+#include <memory>
+
+#include "KYTResultSet.h"
+#include "KYTStatement.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "TQString.h"
+
+class PConnectHandleKYT;
+class TQDatastoreKYT;
+class PLogManagerKYT;
+
+struct PSpCallKYT {
+    KYT::Statement* statement = nullptr;
+    PSpParmKYT* parms = nullptr;
+    long callReturnCode = 0;   // the driver's
+    long returnCode = 0;       // the library server's
+    TQString state;            // getState, with " [ODBC/CLI RC = n]" when the driver failed
+    std::unique_ptr<KYT::ResultSet> rows;
+
+    // Makes the result set of `columns` columns and binds it as parameter `index`.
+    KYT::ResultSet& resultSet(int index, int columns);
+};
+
+// Where a call happens: the caller's source file and qualified method name.
+struct PSpSiteKYT {
+    const char* file;
+    const char* method;
+};
+
+using PSpStepKYT = std::function<void(PSpCallKYT&)>;
+
+// Runs one procedure. `bind` binds parameters from 10 on, `judge` throws for
+// a return code it does not accept (null: every code other than 0 is the
+// plain failure `message`), `read` reads the rows. `onFailure` runs in the
+// handlers before the exception leaves (frees what the method made).
+void runSpKYT(TQDatastoreKYT* ds, PConnectHandleKYT* handle, const PSpSiteKYT& site, const char* procedure,
+              int useBlock, int message, const PSpStepKYT& bind, const PSpStepKYT& judge, const PSpStepKYT& read,
+              const std::function<void()>& onFailure = nullptr);
+
+// The library-server failure form: text of gantryMsg(message, return code),
+// the message number, the state text and the return code.
+template <class E = TQException>
+[[noreturn]] void raiseLSKYT(const PSpSiteKYT& site, int message, const PSpCallKYT& call, const char* insert = nullptr);
+
+// A failure found before any call: text with the name in " [...]" when one
+// is given, severity 0, no return code.
+template <class E = TQException>
+[[noreturn]] void raiseKYT(const PSpSiteKYT& site, int message, const char* insert = nullptr);
+
+// Runs `body` inside the guarded region of a composite or resolving
+// method: a TQException gets the location and goes on, anything else is
+// 3854. No transaction of its own.
+void guardedKYT(const PSpSiteKYT& site, const std::function<void()>& body);
+
+// Copies `text` into a zero-filled buffer of `size` bytes; a text that does
+// not fit (size - 1 bytes) is refused before any call: 590 for a user id,
+// 591 for a group name, else TQUsageError 303 naming the field.
+enum class PFieldKYT { userId, groupName, other };
+void copyFieldKYT(char* buffer, unsigned size, const char* text, const char* field, PFieldKYT kind,
+                  const PSpSiteKYT& site);

@@ -1,0 +1,24 @@
+#include "TQPrivilegeKYT.h"
+
+TQPrivilegeKYT::TQPrivilegeKYT() : _code(-1), _nameChanged(0) {}
+
+TQPrivilegeKYT::TQPrivilegeKYT(tqDatastore* ds) : _code(-1), _nameChanged(0) { setDatastore(ds); }
+
+TQPrivilegeKYT::TQPrivilegeKYT(const TQPrivilegeKYT& other)
+    : tqPrivilege(other), _code(other._code), _oldName(other._oldName), _nameChanged(other._nameChanged) {}
+
+TQPrivilegeKYT::~TQPrivilegeKYT() = default;
+
+void TQPrivilegeKYT::setName(const char* name) {
+    const TQString current = getName();
+    if (current.length() > 0) {
+        _nameChanged = 1;
+        _oldName = current;
+    }
+    tqPrivilege::setName(name);
+}
+
+void TQPrivilegeKYT::setID(long code) { _code = code; }
+long TQPrivilegeKYT::getID() { return _code; }
+TQString TQPrivilegeKYT::getOldName() { return _oldName; }
+int TQPrivilegeKYT::isNameChanged() { return _nameChanged; }

@@ -1,0 +1,115 @@
+#include "TQPrivilegeSetKYT.h"
+
+#include "PPrivilegeOwnerKYT.h"
+#include "TQAdminDomainDefKYT.h"
+#include "TQAuthorizationMgmtKYT.h"
+#include "tqPrivilegeGroup.h"
+
+TQPrivilegeSetKYT::TQPrivilegeSetKYT()
+    : _code(-1),
+      _privileges(new TQSequentialCollection()),
+      _domains(new TQSequentialCollection()),
+      _authorization(nullptr),
+      _retrieved(0) {}
+
+TQPrivilegeSetKYT::TQPrivilegeSetKYT(tqDatastore* ds) : TQPrivilegeSetKYT() { setDatastore(ds); }
+
+TQPrivilegeSetKYT::TQPrivilegeSetKYT(const TQPrivilegeSetKYT& other)
+    : tqPrivilegeSet(other),
+      _code(other._code),
+      _oldName(other._oldName),
+      _privileges(new TQSequentialCollection()),
+      _domains(new TQSequentialCollection()),
+      _authorization(nullptr),
+      _retrieved(other._retrieved) {
+    pacl::forEach<TQPrivilegeKYT>(other._privileges, [&](TQPrivilegeKYT* p) {
+        if (p != nullptr) _privileges->addElement(TQAny(static_cast<void*>(new TQPrivilegeKYT(*p))));
+    });
+    pacl::forEach<TQAdminDomainDefKYT>(other._domains, [&](TQAdminDomainDefKYT* d) {
+        if (d != nullptr) _domains->addElement(TQAny(static_cast<void*>(new TQAdminDomainDefKYT(*d))));
+    });
+}
+
+TQPrivilegeSetKYT::~TQPrivilegeSetKYT() {
+    pacl::destroy<TQPrivilegeKYT>(_privileges);
+    pacl::destroy<TQAdminDomainDefKYT>(_domains);
+}
+
+void TQPrivilegeSetKYT::setName(const char* name) {
+    _oldName = getName();
+    tqPrivilegeSet::setName(name);
+}
+
+tqCollection* TQPrivilegeSetKYT::listPrivileges() {
+    const TQString name = getName();
+    return pacl::listCached(
+        getDatastore(), _privileges, _retrieved, _authorization,
+        [&](TQAuthorizationMgmtKYT* a) { return a->listPrivInSet(name); }, "TQPrivilegeSetKYT::listPrivileges",
+        __FILE__);
+}
+
+TQString* TQPrivilegeSetKYT::listPrivilegeNames(long& count) { return pacl::namesOf(listPrivileges(), count); }
+
+void TQPrivilegeSetKYT::addPrivilege(tqPrivilege* privilege) {
+    pacl::addPrivilegeTo(_privileges, privilege, 3764, "TQPrivilegeSetKYT::addPrivilege", __FILE__);
+}
+
+void TQPrivilegeSetKYT::removePrivilege(const char* name) {
+    const TQString wanted(name != nullptr ? name : "");
+    pacl::removePrivilegeFrom(
+        _privileges, [&](TQPrivilegeKYT* p) { return p->getName() == wanted; }, wanted,
+        "TQPrivilegeSetKYT::removePrivilege", __FILE__);
+}
+
+void TQPrivilegeSetKYT::removePrivilege(long code) {
+    pacl::removePrivilegeFrom(
+        _privileges, [&](TQPrivilegeKYT* p) { return p->getID() == code; }, TQString(code),
+        "TQPrivilegeSetKYT::removePrivilege", __FILE__);
+}
+
+void TQPrivilegeSetKYT::addPrivilegeGroup(tqPrivilegeGroup* group) {
+    if (group == nullptr) return;
+    tqCollection* listed = group->listPrivileges();
+    pacl::forEach<TQPrivilegeKYT>(listed, [&](TQPrivilegeKYT* p) {
+        if (p == nullptr) return;
+        bool held = false;
+        const TQString name = p->getName();
+        pacl::forEach<TQPrivilegeKYT>(_privileges, [&](TQPrivilegeKYT* h) {
+            if (h != nullptr && ((p->getID() != -1 && h->getID() == p->getID()) || h->getName() == name)) held = true;
+        });
+        // What is not taken over is the listing's copy: free it.
+        if (held) delete p;
+        else addPrivilege(p);
+    });
+    delete listed;
+}
+
+void TQPrivilegeSetKYT::clearCache() {
+    pacl::clear<TQPrivilegeKYT>(_privileges);
+    _retrieved = 0;
+}
+
+void TQPrivilegeSetKYT::setID(long code) { _code = code; }
+long TQPrivilegeSetKYT::getID() { return _code; }
+TQString TQPrivilegeSetKYT::getOldName() { return _oldName; }
+int TQPrivilegeSetKYT::isNameChanged() { return 1; }
+void TQPrivilegeSetKYT::setRetrieved(int retrieved) { _retrieved = retrieved; }
+int TQPrivilegeSetKYT::isRetrieved() { return _retrieved; }
+
+void TQPrivilegeSetKYT::setPrivileges(tqCollection* privileges) {
+    pacl::clear<TQPrivilegeKYT>(_privileges);
+    pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) {
+        if (p != nullptr) addPrivilege(p);
+    });
+}
+
+tqCollection* TQPrivilegeSetKYT::getPrivileges() { return _privileges; }
+
+void TQPrivilegeSetKYT::setAdminDomains(tqCollection* domains) {
+    pacl::clear<TQAdminDomainDefKYT>(_domains);
+    pacl::forEach<TQAdminDomainDefKYT>(domains, [&](TQAdminDomainDefKYT* d) {
+        if (d != nullptr) _domains->addElement(TQAny(static_cast<void*>(d)));
+    });
+}
+
+tqCollection* TQPrivilegeSetKYT::getAdminDomains() { return _domains; }

@@ -1,0 +1,61 @@
+#pragma once
+// The administration domains of a main-connector datastore: creating,
+// retrieving, listing, adding, updating and deleting domains, and moving
+// users, groups, privilege sets and ACLs into and out of them through the
+// user and authorization management.
+#include "tqAdminDomainsMgmt.h"
+#include "vloexport.h"
+
+class PAdminDomainsMgmtImpKYT;
+class TQAuthorizationMgmtKYT;
+class TQUserMgmtKYT;
+
+class VLO_EXPORT TQAdminDomainsMgmtKYT : public tqAdminDomainsMgmt {
+public:
+    // A datastore that is not connected is TQDatastoreError 310.
+    explicit TQAdminDomainsMgmtKYT(tqDatastore* ds);
+    ~TQAdminDomainsMgmtKYT() override;
+
+    // Binds to `ds` with a worker and managements of its own.
+    void setDatastore(tqDatastore* ds) override;
+    long getIDfromName(const char* name) override;
+    tqAdminDomainDef* createAdminDomain() override;
+    tqAdminDomainDef* retrieve(tqAdminDomainDef* domain) override;
+    tqAdminDomainDef* retrieve(const char* name) override;
+    TQString* listAdminDomainNames(long& count) override;
+    tqCollection* listAdminDomains() override;
+    // The domain gets the code the server gave it.
+    void add(tqAdminDomainDef* domain) override;
+    // A domain that still has members stays: TQException 558 saying so.
+    void del(const char* name) override;
+    void del(tqAdminDomainDef* domain) override;
+    void update(tqAdminDomainDef* domain) override;
+    void addACLNames(const char* domain, const char** names, long count) override;
+    // Every name is resolved before any is moved; a name longer than 32
+    // characters is TQUsageError 303, an unknown group 3820.
+    void addGroupNames(const char* domain, const char** names, long count) override;
+    void addPrivSetNames(const char* domain, const char** names, long count) override;
+    void addUserNames(const char* domain, const char** names, long count) override;
+    TQString* listACLNames(const char* domain, long& count) override;
+    TQString* listGroupNames(const char* domain, long& count) override;
+    TQString* listPrivSetNames(const char* domain, long& count) override;
+    TQString* listUserNames(const char* domain, long& count) override;
+    void removeACLNames(const char* domain, const char** names, long count) override;
+    // Removed groups go to "PublicDomain", removed users to "DefaultDomain".
+    void removeGroupNames(const char* domain, const char** names, long count) override;
+    void removePrivSetNames(const char* domain, const char** names, long count) override;
+    void removeUserNames(const char* domain, const char** names, long count) override;
+    // 1 when no user, group, privilege set or ACL belongs to the domain.
+    virtual int isDomainEmpty(const char* domain);
+
+private:
+    TQAdminDomainsMgmtKYT(const TQAdminDomainsMgmtKYT&) = delete;
+    TQAdminDomainsMgmtKYT& operator=(const TQAdminDomainsMgmtKYT&) = delete;
+
+    void _moveUsers(const char* domain, const char** names, long count, const char* function);
+    void _moveGroups(const char* domain, const char** names, long count, const char* function);
+
+    PAdminDomainsMgmtImpKYT* _worker;
+    TQUserMgmtKYT* _users;
+    TQAuthorizationMgmtKYT* _authorization;
+};

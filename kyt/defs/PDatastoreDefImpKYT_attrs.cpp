@@ -1,0 +1,367 @@
+// Attribute definitions on the library server: KYTGETATTRTYPE lists them,
+// KYTDEFINEATTRIBUTE adds, updates and deletes one after the client-side
+// checks, which all run before any transaction is opened.
+#include <cstdint>
+#include <cstring>
+
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PDatastoreDefCacheKYT.h"
+#include "PDatastoreDefImpKYT.h"
+#include "PDefCollectionKYT.h"
+#include "PDefSpCallKYT.h"
+#include "PRaiseKYT.h"
+#include "TQAttrDefKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQNLSKeywordDefKYT.h"
+#include "TQSequentialCollection.h"
+
+namespace {
+
+struct TypeCode {
+    short attrType;
+    short sqlType;
+};
+constexpr TypeCode kTypes[] = {{1, 448}, {2, 452}, {3, 500},  {4, 496},  {6, 484},  {7, 384},  {8, 388},
+                               {9, 392}, {10, 480}, {14, 492}, {18, 404}, {19, 408}, {25, 412}};
+
+constexpr const char* kSystemNames[] = {"ITEMID",        "COMPONENTID",   "VERSIONID",       "NUVREF",
+                                        "INBOUNDLINK",   "LINKITEMREF",   "TARGETITEMREF",   "SOURCEITEMREF",
+                                        "LINKTYPE",      "REFERENCER",    "ITEMTYPEID",      "COMPONENTTYPEID",
+                                        "KYTCHKOUTUSER", "KYTCHKOUTTS"};
+
+constexpr unsigned kLanguageField = 4;
+constexpr unsigned kNameColumn = 33;
+constexpr unsigned kDescriptionColumn = 255;
+constexpr unsigned kNameParam = 16;
+constexpr unsigned kDescriptionParam = 255;
+
+const char* kDefine = "PDatastoreDefImpKYT::defineAttribute";
+
+[[noreturn]] void refuse(unsigned long id, const TQString& name) { raiseKYT<TQUsageError>(id, name, kDefine, __FILE__, __LINE__); }
+[[noreturn]] void refuse(unsigned long id) { raiseKYT<TQUsageError>(id, "", kDefine, __FILE__, __LINE__); }
+
+}  // namespace
+
+short PDatastoreDefImpKYT::mapSQLTypeToAttrType(short sqlType) {
+    for (const TypeCode& t : kTypes)
+        if (t.sqlType == sqlType) return t.attrType;
+    return 0;
+}
+
+int PDatastoreDefImpKYT::isValidUserAttrName(const char* name) {
+    for (const char* system : kSystemNames)
+        if (_cache->isSameName(name, system)) return 0;
+    return 1;
+}
+
+TQAttrDefKYT* PDatastoreDefImpKYT::_attrOf(long id, short sqlType, long length, long scale, long stringType,
+                                           const char* name, const char* description) {
+    auto* attr = new TQAttrDefKYT(_datastore);
+    attr->setGroupMemberId(id);
+    const short type = mapSQLTypeToAttrType(sqlType);
+    attr->setType(type);
+    if (type == 6) {
+        attr->setPrecision(length);
+        attr->setSize(length);
+        attr->setScale(scale);
+    } else if (type == 3 || type == 4) {
+        attr->setMin(length);
+        attr->setMax(scale);
+    } else if (type == 1) {
+        attr->setMax(length);
+        attr->setSize(length);
+        attr->setMin(scale);
+        attr->setScale(scale);
+    } else {
+        attr->setSize(length);
+        attr->setScale(scale);
+    }
+    attr->setStringType(stringType);
+    attr->setName(name);
+    attr->setDescription(description);
+    return attr;
+}
+
+void PDatastoreDefImpKYT::listAttrsByCaller(TQAny& out, const char* name, short request, long id) {
+    const char* const operation = "PDatastoreDefImpKYT::listAttrsByCaller";
+    _trace("+ PDatastoreDefImpKYT::listAttrsByCaller()");
+    out = TQAny();
+    if (request < 1 || request > 4) {
+        _trace("- PDatastoreDefImpKYT::listAttrsByCaller()");
+        return;
+    }
+    char language[kLanguageField];
+    int32_t attrId = static_cast<int32_t>(id);
+    int32_t groupId = 0;
+    int32_t rowId = 0, length = 0, scale = 0, stringType = 0;
+    short sqlType = 0;
+    char rowName[kNameColumn];
+    char rowDescription[kDescriptionColumn];
+    TQSequentialCollection* list = nullptr;
+    try {
+        runDefSpKYT(
+            _datastore, operation, "KYTGETATTRTYPE", 0,
+            [&](PDefSpCallKYT& call) {
+                copyFitKYT(language, kLanguageField, call.handle->getLanguageCode());
+                call.statement->bindChar(10, language, kLanguageField, KYT::PARAM_IN, nullptr);
+                call.statement->bind(11, attrId, KYT::PARAM_INOUT, nullptr);
+                call.statement->bind(12, groupId, KYT::PARAM_INOUT, nullptr);
+                call.resultSet(13, 7);
+                call.moreRows = std::make_unique<KYT::ResultSet>(1);
+                call.statement->bind(14, *call.moreRows);
+            },
+            [&](PDefSpCallKYT& call) {
+                if (call.failed()) raiseDefSpKYT<TQUsageError>(operation, 3827, call);
+            },
+            [&](PDefSpCallKYT& call) {
+                KYT::ResultSet& rows = *call.rows;
+                rows.bind(1, rowId);
+                rows.bind(2, sqlType);
+                rows.bind(3, length);
+                rows.bind(4, scale);
+                rows.bind(5, stringType);
+                rows.bind(6, rowName, kNameColumn - 1);
+                rows.bind(7, rowDescription, kDescriptionColumn - 1);
+                if (request == 1 || request == 4) list = new TQSequentialCollection();
+                auto next = [&] {
+                    std::memset(rowName, 0, sizeof rowName);
+                    std::memset(rowDescription, 0, sizeof rowDescription);
+                    return rows.next();
+                };
+                while (next()) {
+                    if (request == 4) {
+                        TQAny text{TQString(rowName)};
+                        list->addElement(text);
+                        continue;
+                    }
+                    if (request == 2 && !_cache->isSameName(rowName, name != nullptr ? name : "")) continue;
+                    TQAttrDefKYT* attr = _attrOf(rowId, sqlType, length, scale, stringType, rowName, rowDescription);
+                    if (request == 1) {
+                        PDefCollectionKYT::add<tqAttrDef>(list, attr);
+                        continue;
+                    }
+                    out = TQAny(static_cast<void*>(static_cast<tqAttrDef*>(attr)));
+                    break;
+                }
+            });
+    } catch (...) {
+        if (list != nullptr) {
+            if (request == 1) PDefCollectionKYT::deleteAll<tqAttrDef>(list);
+            else delete list;
+        }
+        if (!out.isNull()) delete static_cast<tqAttrDef*>(out.value());
+        out = TQAny();
+        throw;
+    }
+    if (list != nullptr) out = TQAny(static_cast<void*>(list));
+}
+
+void PDatastoreDefImpKYT::addAttr(TQAttrDefKYT* attr) {
+    try {
+        defineAttribute(attr, 1);
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(__FILE__, "PDatastoreDefImpKYT::addAttr", __LINE__));
+        throw;
+    }
+}
+
+void PDatastoreDefImpKYT::delAttr(TQAttrDefKYT* attr) {
+    try {
+        defineAttribute(attr, 3);
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(__FILE__, "PDatastoreDefImpKYT::delAttr", __LINE__));
+        throw;
+    }
+}
+
+void PDatastoreDefImpKYT::updateAttr(TQAttrDefKYT* attr) {
+    try {
+        defineAttribute(attr, 2);
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(__FILE__, "PDatastoreDefImpKYT::updateAttr", __LINE__));
+        throw;
+    }
+}
+
+void PDatastoreDefImpKYT::defineAttribute(TQAttrDefKYT* attr, short action) {
+    _trace("+ PDatastoreDefImpKYT::defineAttribute()");
+    if (attr == nullptr) throwUsageError(303, kDefine, __FILE__, __LINE__);
+    TQDatastoreKYT* ds = connectedKYT(_datastore, kDefine);
+    long id = attr->getGroupMemberId();
+    const long userFlag = attr->getUserFlag();
+    const TQString name = attr->getName();
+    const bool oracle = ds->getDBType() == 1;
+    const TQString session = _sessionLanguage();
+
+    if (!isValidUserAttrName(name)) refuse(3672, name);
+    if (oracle && _cache->isOracleKeyword(name)) refuse(4162, TQString("(") + name + ")");
+    switch (_cache->isValidName(name)) {
+        case 1: refuse(4150, name);
+        case 2: refuse(3940, name);
+        case 3: refuse(4153, name);
+        default: break;
+    }
+
+    TQNLSKeywordDefKYT* keyword = attr->getNLSKeywordObject();
+    if (attr->isDescriptionChanged() && keyword != nullptr && keyword->getLanguageCode() == session) {
+        attr->setDescription(keyword->getDescription());
+        attr->setDescriptionChanged(false);
+    }
+    TQString description = attr->getDescription();
+    description.strip();
+    if (description.length() == 0) {
+        attr->setDescription(name);
+        description = name;
+    }
+    const TQString language3 = session.subString(1, 3);
+
+    short sqlType = 0;
+    long lengthValue = 0;
+    long scaleValue = 0;
+    switch (attr->getType()) {
+        case 9: sqlType = 392; attr->setSize(26); lengthValue = 26; break;
+        case 1: {
+            sqlType = 448;
+            const long size = attr->getSize();
+            long max = attr->getMax();
+            if (max == 0 || (size != 0 && size != max)) max = size;
+            attr->setMax(max);
+            const long scale = attr->getScale();
+            long min = attr->getMin();
+            if (min == 0 || (scale != 0 && scale != min)) min = scale;
+            attr->setMin(min);
+            lengthValue = max;
+            scaleValue = min;
+            if (lengthValue == 0) {
+                _trace("+ INVALID ATTRIBUTE LENGTH ");
+                refuse(3971, name);
+            }
+            if (oracle && lengthValue > 4000) refuse(3971, name);
+            break;
+        }
+        case 2:
+            sqlType = 452;
+            lengthValue = attr->getSize();
+            attr->setMax(lengthValue);
+            if (lengthValue > 254) refuse(3971);
+            break;
+        case 6: {
+            sqlType = 484;
+            long precision = attr->getPrecision();
+            if (precision == 0) precision = attr->getSize();
+            if (precision < 5) precision = 5;
+            attr->setPrecision(precision);
+            lengthValue = precision;
+            scaleValue = attr->getScale();
+            if (lengthValue < scaleValue) refuse(4154);
+            break;
+        }
+        case 10: sqlType = 480; attr->setSize(8); lengthValue = 8; break;
+        case 5: refuse(5120);
+        case 14: sqlType = 492; attr->setSize(8); lengthValue = 8; break;
+        case 3:
+        case 4: {
+            sqlType = attr->getType() == 4 ? 496 : 500;
+            lengthValue = attr->getMin();
+            scaleValue = attr->getMax();
+            if (scaleValue == 0) {
+                scaleValue = attr->getScale();
+                attr->setMax(scaleValue);
+            }
+            if (sqlType == 500) {
+                if (lengthValue < -32768) refuse(3994);
+                if (scaleValue > 32767) refuse(3992);
+            }
+            if (lengthValue > scaleValue) refuse(3996);
+            break;
+        }
+        case 8: sqlType = 388; attr->setSize(8); lengthValue = 8; break;
+        case 7: sqlType = 384; attr->setSize(10); lengthValue = 10; break;
+        case 18: sqlType = 404; lengthValue = attr->getSize(); break;
+        case 19: sqlType = 408; lengthValue = attr->getSize(); break;
+        case 25:
+            sqlType = 412;
+            lengthValue = attr->getSize();
+            if (oracle) refuse(5121, name);
+            break;
+        default: refuse(5121, TQString(": ") + TQString(static_cast<long>(attr->getType())));
+    }
+
+    if (action == 1) {
+        id = 0;
+    } else if (id < 0) {
+        id = _cache->retrieveID(1, name);
+        if (id == -1) refuse(3884, name);
+    }
+    if (action != 1 && id < 1000) {
+        if (action == 3) refuse(3880, name);
+        if (_cache->isSameName(language3, "ENU")) {
+            _trace("- PDatastoreDefImpKYT::defineAttribute()");
+            return;
+        }
+    }
+
+    short actionValue = action;
+    int32_t idValue = static_cast<int32_t>(id);
+    char language[kLanguageField];
+    char nameValue[kNameParam];
+    char descriptionValue[kDescriptionParam];
+    short sqlTypeValue = sqlType;
+    int32_t lengthParam = static_cast<int32_t>(lengthValue);
+    int32_t scaleParam = static_cast<int32_t>(scaleValue);
+    int32_t userFlagValue = static_cast<int32_t>(userFlag);
+    copyFitKYT(language, kLanguageField, session);
+    copyFitKYT(nameValue, kNameParam, name);   // a valid name has at most 15 characters
+    copyFitKYT(descriptionValue, kDescriptionParam, description.subString(1, kDescriptionParam - 1));
+    runDefSpKYT(
+        _datastore, kDefine, "KYTDEFINEATTRIBUTE", 0,
+        [&](PDefSpCallKYT& call) {
+            checkConnected();
+            call.statement->bind(10, actionValue, KYT::PARAM_IN, nullptr);
+            call.statement->bind(11, idValue, KYT::PARAM_INOUT, nullptr);
+            call.statement->bindChar(12, language, kLanguageField, KYT::PARAM_IN, nullptr);
+            call.statement->bindVarchar(13, nameValue, kNameParam, KYT::PARAM_IN, nullptr);
+            call.statement->bindVarchar(14, descriptionValue, kDescriptionParam, KYT::PARAM_IN, nullptr);
+            call.statement->bind(15, sqlTypeValue, KYT::PARAM_IN, nullptr);
+            call.statement->bind(16, lengthParam, KYT::PARAM_IN, nullptr);
+            call.statement->bind(17, scaleParam, KYT::PARAM_IN, nullptr);
+            call.statement->bind(18, userFlagValue, KYT::PARAM_IN, nullptr);
+        },
+        [&](PDefSpCallKYT& call) {
+            if (!call.failed()) return;
+            int message = 3730;
+            switch (call.returnCode) {
+                case 7010:
+                case 7027: message = 3611; break;
+                case 7103: message = 3637; break;
+                case 7105: message = 3639; break;
+                case 7106: message = 3640; break;
+                case 7107: message = 3641; break;
+                case 7110: message = 3644; break;
+                case 7111: message = 3645; break;
+                case 7131: message = 3665; break;
+                case 7123: {
+                    const TQString text = PCoreStatics::coreMessage(303, (TQString(": ") + name).operator const char*()) +
+                                          ";  " + PClsEnvLS::gantryMsg(7123);
+                    vloRaise<TQUsageError>(text, 303, PThrowSite{__FILE__, kDefine, __LINE__},
+                                           PCoreStatics::emptyInserts(), call.returnCode, call.state);
+                }
+                default: break;
+            }
+            raiseDefSpKYT<TQUsageError>(kDefine, message, call, name);
+        },
+        [&](PDefSpCallKYT&) {
+            attr->setGroupMemberId(idValue);
+            attr->setId(static_cast<short>(idValue));
+        });
+
+    if ((action == 1 || action == 2) && attr->isDescriptionChanged() && keyword != nullptr) {
+        keyword->setCode(idValue);
+        if (action == 2 || keyword->getDescription().length() != 0)
+            static_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef())->setDescription(keyword);
+    }
+    attr->setDescriptionChanged(false);
+    _trace("- PDatastoreDefImpKYT::defineAttribute()");
+}

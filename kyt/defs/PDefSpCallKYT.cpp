@@ -1,0 +1,113 @@
+#include "PDefSpCallKYT.h"
+
+#include <cstring>
+
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
+#include "PTxManagerKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+
+KYT::ResultSet& PDefSpCallKYT::resultSet(int index, int columns) {
+    rows = std::make_unique<KYT::ResultSet>(columns);
+    statement->bind(static_cast<unsigned>(index), *rows);
+    return *rows;
+}
+
+TQDatastoreKYT* connectedKYT(tqDatastore* ds, const char* operation) {
+    auto* kyt = dynamic_cast<TQDatastoreKYT*>(ds);
+    if (kyt == nullptr || !kyt->isConnected()) vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
+    return kyt;
+}
+
+PConnectHandleKYT* sessionOfKYT(tqDatastore* ds, const char* operation) {
+    TQDatastoreKYT* kyt = connectedKYT(ds, operation);
+    TQHandle* handle = kyt->connection();
+    auto* session = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
+    if (session == nullptr || session->getConnection() == nullptr)
+        vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
+    return session;
+}
+
+namespace {
+
+void rollback(PTxManagerKYT* tx) {
+    if (tx == nullptr) return;
+    try {
+        tx->rollbackImplicitTx();
+    } catch (TQException&) {
+        // The failure that made the rollback is the one to report.
+    }
+}
+
+}  // namespace
+
+void runDefSpKYT(tqDatastore* ds, const char* operation, const char* procedure, int useBlock,
+                 const PDefSpStepKYT& bind, const PDefSpStepKYT& judge, const PDefSpStepKYT& read) {
+    TQDatastoreKYT* kyt = connectedKYT(ds, operation);
+    PTxManagerKYT* tx = nullptr;
+    try {
+        tx = kyt->getTxManagerKYT();
+        tx->startImplicitTx();
+        PConnectHandleKYT* session = sessionOfKYT(ds, operation);
+        KYT::Statement statement(*session->getConnection(), procedure, PDBCallSpecKYT::getInstance());
+        PSpParmKYT parms(&statement, useBlock, session, 1, 0);
+        PDefSpCallKYT call;
+        call.statement = &statement;
+        call.parms = &parms;
+        call.handle = session;
+        if (bind) bind(call);
+        try {
+            call.callReturnCode = kyt->callSP(&parms);
+        } catch (TQException& e) {
+            e.addLocation(vloLocation(__FILE__, operation, __LINE__));
+            throw;
+        }
+        call.returnCode = parms.returnCode();
+        call.state = parms.getState();
+        if (call.callReturnCode != 0)
+            call.state += TQString(" [ODBC/CLI RC = ") + TQString(call.callReturnCode) + "]";
+        if (judge) judge(call);
+        if (read) read(call);
+        if (call.rows) call.rows->close();
+        if (call.moreRows) call.moreRows->close();
+        statement.close();
+        tx->commitImplicitTx();
+    } catch (TQException& e) {
+        rollback(tx);
+        e.addLocation(vloLocation(__FILE__, operation, __LINE__));
+        throw;
+    } catch (...) {
+        rollback(tx);
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, operation, __LINE__});
+    }
+}
+
+template <class E>
+void raiseDefSpKYT(const char* operation, int message, const PDefSpCallKYT& call, const char* insert) {
+    const TQString text = insert != nullptr
+                              ? PClsEnvKYT::gantryMsg(message, static_cast<int>(call.returnCode), insert)
+                              : PClsEnvKYT::gantryMsg(message, static_cast<int>(call.returnCode));
+    vloRaise<E>(text, static_cast<unsigned long>(message), PThrowSite{__FILE__, operation, __LINE__},
+                PCoreStatics::emptyInserts(), call.returnCode, call.state);
+}
+
+template <class E>
+void refuseKYT(const char* operation, int message, const char* insert) {
+    const TQString text = insert != nullptr ? PClsEnvKYT::gantryMsg(message, insert) : PClsEnvKYT::gantryMsg(message);
+    vloRaise<E>(text, static_cast<unsigned long>(message), PThrowSite{__FILE__, operation, __LINE__});
+}
+
+template void raiseDefSpKYT<TQException>(const char*, int, const PDefSpCallKYT&, const char*);
+template void raiseDefSpKYT<TQUsageError>(const char*, int, const PDefSpCallKYT&, const char*);
+template void refuseKYT<TQUsageError>(const char*, int, const char*);
+template void refuseKYT<TQNotExistException>(const char*, int, const char*);
+
+bool copyFitKYT(char* buffer, unsigned size, const char* text) {
+    std::memset(buffer, 0, size);
+    const size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (length >= size) return false;
+    if (length > 0) std::memcpy(buffer, text, length);
+    return true;
+}

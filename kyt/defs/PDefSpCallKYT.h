@@ -1,0 +1,62 @@
+#pragma once
+// The call sequence that every stored-procedure operation of the definition
+// and configuration classes shares: an implicit transaction around a new
+// statement and its nine common parameters, the call, the state text, the
+// judgement of the return codes, reading the rows, commit. A failure rolls
+// back, gets the operation's location and goes on; anything that is not a
+// TQException becomes TQException 3854.
+#include <functional>
+#include <memory>
+
+#include "KYTResultSet.h"
+#include "KYTStatement.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "TQString.h"
+
+class PConnectHandleKYT;
+class TQDatastoreKYT;
+class tqDatastore;
+
+struct PDefSpCallKYT {
+    KYT::Statement* statement = nullptr;
+    PSpParmKYT* parms = nullptr;
+    PConnectHandleKYT* handle = nullptr;
+    long callReturnCode = 0;   // the driver's
+    long returnCode = 0;       // the library server's
+    TQString state;            // getState, with " [ODBC/CLI RC = n]" when the driver failed
+    std::unique_ptr<KYT::ResultSet> rows;
+    std::unique_ptr<KYT::ResultSet> moreRows;   // a second result set, not read
+
+    bool failed() const { return callReturnCode != 0 || returnCode != 0; }
+    // Makes the result set of `columns` columns and binds it as parameter `index`.
+    KYT::ResultSet& resultSet(int index, int columns);
+};
+
+using PDefSpStepKYT = std::function<void(PDefSpCallKYT&)>;
+
+// The main-connector datastore and its session; TQDatastoreError 310 when
+// the datastore is missing, of another kind or not connected.
+TQDatastoreKYT* connectedKYT(tqDatastore* ds, const char* operation);
+PConnectHandleKYT* sessionOfKYT(tqDatastore* ds, const char* operation);
+
+// Runs one procedure. `bind` binds the parameters from 10 on, `judge` throws
+// for the return codes it does not accept (every operation judges its own),
+// `read` reads the outputs and rows.
+void runDefSpKYT(tqDatastore* ds, const char* operation, const char* procedure, int useBlock,
+                 const PDefSpStepKYT& bind, const PDefSpStepKYT& judge, const PDefSpStepKYT& read);
+
+// The library-server failure form: the text of gantryMsg(message, return
+// code[, insert]), the message number, the state text and the return code.
+template <class E>
+[[noreturn]] void raiseDefSpKYT(const char* operation, int message, const PDefSpCallKYT& call,
+                                const char* insert = nullptr);
+
+// A refusal before any call: the connector text, with " [insert]" when one
+// is given.
+template <class E = TQUsageError>
+[[noreturn]] void refuseKYT(const char* operation, int message, const char* insert = nullptr);
+
+// Copies `text` into a zero-filled buffer of `size` bytes; false when it
+// does not fit (size - 1 bytes), leaving the buffer zero.
+bool copyFitKYT(char* buffer, unsigned size, const char* text);

@@ -1,0 +1,264 @@
+// Resource managers on the library server: KYTLISTRESOURCEMGR reads them,
+// one row per access type; KYTDEFINERMS defines a manager with one access
+// type per call, its password Base64 in a 48-byte element; KYTDEFINECOLL
+// gives a new manager its default collection.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "KYTDateTime.h"
+#include "PConnectHandleKYT.h"
+#include "PDefReaderKYT.h"
+#include "PDefSpCallKYT.h"
+#include "PLogManagerKYT.h"
+#include "PRMRowsKYT.h"
+#include "PVector.h"
+#include "TQAdminDomainDefKYT.h"
+#include "TQRMConfigurationMgmtKYT.h"
+#include "TQResourceMgrDefKYT.h"
+#include "TQSequentialCollection.h"
+#include "os/OsWipe.h"
+#include "tqIterator.h"
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+constexpr unsigned kPasswordElement = 48;
+constexpr unsigned kLanguage = 5;
+constexpr unsigned kCollectionName = 45;
+constexpr long kDefaultDomain = 2;
+constexpr const char* kDefaultCollection = "CBR.CLLCT001";
+
+std::string strippedSecret(const TQString& text) {
+    std::string s = static_cast<const char*>(text);
+    const size_t first = s.find_first_not_of(" \t\r\n\f\v");
+    std::string out = first == std::string::npos ? "" : s.substr(first, s.find_last_not_of(" \t\r\n\f\v") - first + 1);
+    os::wipe(s);
+    return out;
+}
+
+// Binds a row's buffers to the result set's 18 columns.
+void bindRow(PRMRowKYT& row, KYT::ResultSet& rows, KYT::Timestamp& lastChanged) {
+    rows.bind(1, row.code);
+    rows.bind(2, row.platform);
+    rows.bind(3, row.port);
+    rows.bind(4, row.userid, PRMRowKYT::SHORT_TEXT - 1);
+    rows.bind(5, lastChanged);
+    rows.bind(6, row.flags);
+    rows.bind(7, row.name, PRMRowKYT::LONG_TEXT - 1);
+    rows.bind(8, row.inetAddress, PRMRowKYT::LONG_TEXT - 1);
+    rows.bind(9, row.tokenDuration);
+    rows.bind(10, row.domain);
+    rows.bind(11, row.rmUserid, PRMRowKYT::SHORT_TEXT - 1);
+    rows.bindBytes(12, row.password, row.passwordLength, PRMRowKYT::PASSWORD);
+    rows.bind(13, row.typeId);
+    rows.bind(14, row.typeName, PRMRowKYT::SHORT_TEXT - 1);
+    rows.bind(15, row.typeDescription, PRMRowKYT::DESCRIPTION - 1);
+    rows.bind(16, row.accessData, PRMRowKYT::LONG_TEXT - 1);
+    rows.bind(17, row.version, PRMRowKYT::LONG_TEXT - 1);
+    rows.bind(18, row.maxFileSize);
+}
+
+}  // namespace
+
+long TQRMConfigurationMgmtKYT::isCached() {
+    Lock lock(_mutex);
+    return _reader->isCached("TQRMConfigurationMgmtKYT::isCached");
+}
+
+TQAny& TQRMConfigurationMgmtKYT::_listRetrieveResourceMgrs(TQAny& result, const char* name, short request,
+                                                          short rmCode, long domainCode) {
+    const char* const operation = "TQRMConfigurationMgmtKYT::_listRetrieveResourceMgrs";
+    const bool tracing = _logger->isEnabled_trace();
+    if (tracing) _logger->trace("+ TQRMConfigurationMgmtKYT::_listRetrieveResourceMgrs()");
+    result = TQAny();
+    int32_t domainValue = static_cast<int32_t>(domainCode);
+    short codeValue = rmCode;
+    char language[kLanguage];
+    PRMRowKYT row;
+    PRMRowsKYT built(request, name, operation);
+    runDefSpKYT(
+        _ds, operation, "KYTLISTRESOURCEMGR", 0,
+        [&](PDefSpCallKYT& call) {
+            copyFitKYT(language, kLanguage, call.handle->getLanguageCode());
+            call.statement->bind(10, domainValue, KYT::PARAM_IN, nullptr);
+            call.statement->bind(11, codeValue, KYT::PARAM_IN, nullptr);
+            call.statement->bindChar(12, language, kLanguage, KYT::PARAM_IN, nullptr);
+            call.resultSet(13, 18);
+        },
+        [&](PDefSpCallKYT& call) {
+            if (call.failed()) raiseDefSpKYT<TQUsageError>(operation, 3905, call);
+        },
+        [&](PDefSpCallKYT& call) {
+            KYT::ResultSet& rows = *call.rows;
+            KYT::Timestamp lastChanged(*call.handle->getConnection());
+            bindRow(row, rows, lastChanged);
+            for (row.clear(); rows.next(); row.clear()) {
+                if (!rows.isNull(5)) {
+                    char format[] = "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d";
+                    lastChanged.getTimestampString(row.lastChanged, format);
+                }
+                built.add(row);
+            }
+        });
+    result = built.take();
+    if (tracing) _logger->trace("- TQRMConfigurationMgmtKYT::_listRetrieveResourceMgrs()");
+    return result;
+}
+
+short TQRMConfigurationMgmtKYT::_defineUpdateResourceMgr(TQResourceMgrDefKYT* rm, short action, short rmCode,
+                                                         long domainCode, TQAccessTypeDef* accessType) {
+    const char* const operation = "TQRMConfigurationMgmtKYT::_defineUpdateResourceMgr";
+    if (_logger->isEnabled_trace()) _logger->trace("+ TQRMConfigurationMgmtKYT::_defineUpdateResourceMgr()");
+    std::string password = rm != nullptr ? strippedSecret(rm->getRMPasswd()) : std::string();
+    if (password.size() > PASSWORD_MAX) {
+        os::wipe(password);
+        refuseKYT<TQUsageError>(operation, action == 1 ? 3903 : 3904, "password longer than 36 bytes");
+    }
+    char element[kPasswordElement] = {};
+    std::string encoded = encodePasswordKYT(password);
+    os::wipe(password);
+    std::memcpy(element, encoded.data(), encoded.size());
+    const long elementLength = encoded.empty() ? 0 : static_cast<long>(kPasswordElement);
+    os::wipe(encoded);
+    short codeValue = rmCode;
+    try {
+        runDefSpKYT(
+            _ds, operation, "KYTDEFINERMS", 1,
+            [&](PDefSpCallKYT& call) {
+                PSpParmKYT& p = *call.parms;
+                p.store(180, "8.3.0.00");
+                p.store(15, action);
+                p.store(184, static_cast<short>(rm != nullptr ? rm->getPlatform() : 0));
+                p.store(185, rm != nullptr ? static_cast<const char*>(rm->getName()) : "");
+                p.store(51, rm != nullptr ? static_cast<const char*>(rm->getINETAddress()) : "");
+                p.store(83, accessType != nullptr ? accessType->getPortNumber() : 0L);
+                p.store(158, static_cast<short>(rm != nullptr ? rm->getFlags() : 0));
+                p.store(186, rm != nullptr ? rm->getTokenDuration() : 0L);
+                p.store(187, domainCode);
+                p.store(14, accessType != nullptr ? accessType->getAccessType() : 0L);
+                p.store(10, accessType != nullptr ? static_cast<const char*>(accessType->getAccessData()) : "");
+                p.store(105, rm != nullptr ? static_cast<const char*>(rm->getRMUserid()) : "");
+                p.store(188, element, elementLength, 4);
+                p.store(180, rm != nullptr ? static_cast<const char*>(rm->getVersion()) : "");
+                p.store(87, static_cast<double>(rm != nullptr ? rm->getMaxFileSize() : 0));
+                call.statement->bind(10, codeValue, KYT::PARAM_INOUT, nullptr);
+                p.bind(11, KYT::PARAM_IN);
+            },
+            [&](PDefSpCallKYT& call) {
+                if (!call.failed()) return;
+                int message = action == 1 ? 3903 : action == 2 ? 3904 : 3907;
+                if (call.returnCode == 7010 || call.returnCode == 7027 || call.returnCode == 7023) message = 3900;
+                raiseDefSpKYT<TQUsageError>(operation, message, call);
+            },
+            nullptr);
+    } catch (...) {
+        os::wipe(element, sizeof element);
+        throw;
+    }
+    os::wipe(element, sizeof element);
+    return codeValue;
+}
+
+void TQRMConfigurationMgmtKYT::_defineDefaultCollection(short rmCode, long domainCode) {
+    const char* const operation = "TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection";
+    if (_logger->isEnabled_trace()) _logger->trace("+ TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection()");
+    short action = 1;
+    short rmValue = rmCode;
+    short collectionValue = -1;
+    short prefetch = 0;
+    int32_t domainValue = static_cast<int32_t>(domainCode);
+    char name[kCollectionName];
+    copyFitKYT(name, kCollectionName, kDefaultCollection);
+    runDefSpKYT(
+        _ds, operation, "KYTDEFINECOLL", 0,
+        [&](PDefSpCallKYT& call) {
+            call.statement->bind(10, action, KYT::PARAM_IN, nullptr);
+            call.statement->bind(11, rmValue, KYT::PARAM_IN, nullptr);
+            call.statement->bind(12, collectionValue, KYT::PARAM_INOUT, nullptr);
+            call.statement->bind(13, prefetch, KYT::PARAM_IN, nullptr);
+            call.statement->bind(14, domainValue, KYT::PARAM_IN, nullptr);
+            call.statement->bindVarchar(15, name, kCollectionName, KYT::PARAM_IN, nullptr);
+        },
+        [&](PDefSpCallKYT& call) {
+            if (!call.failed()) return;
+            int message = 3913;
+            if (call.returnCode == 7010 || call.returnCode == 7027) message = 3910;
+            else if (call.returnCode == 7023) message = 3917;
+            raiseDefSpKYT<TQUsageError>(operation, message, call);
+        },
+        nullptr);
+    if (_logger->isEnabled_trace()) _logger->trace("- TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection()");
+}
+
+void TQRMConfigurationMgmtKYT::_cacheResourceMgrs(tqCollection* list) {
+    // Replaced definitions may still be read through _getResourceMgrDefById_RO.
+    for (auto& [name, rm] : _rmsByName) _retired.push_back(std::move(rm));
+    _rmsByName.clear();
+    _rmIndex.clear();
+    std::unique_ptr<tqIterator> it(list->createIterator());
+    while (it->more()) {
+        auto* rm = static_cast<TQResourceMgrDefKYT*>(it->next()->value());
+        _cacheResourceMgr(rm->getName(), rm);
+    }
+}
+
+void TQRMConfigurationMgmtKYT::_cacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm) {
+    auto& slot = _rmsByName[name != nullptr ? name : ""];
+    if (slot) return;
+    slot = std::make_unique<TQResourceMgrDefKYT>(*rm);
+    _reindex();
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::listResourceMgrs() {
+    Lock lock(_mutex);
+    const bool cached = isCached() == 1;
+    if (cached && _rmListComplete) {
+        auto* copies = new TQSequentialCollection();
+        for (auto& [name, rm] : _rmsByName) {
+            TQAny element(static_cast<void*>(new TQResourceMgrDefKYT(*rm)));
+            copies->addElement(element);
+        }
+        return copies;
+    }
+    TQAny result;
+    _listRetrieveResourceMgrs(result, "", 1, -1, -1);
+    auto* list = static_cast<tqCollection*>(result.value());
+    if (cached && list != nullptr) _cacheResourceMgrs(list);
+    _rmListComplete = 1;
+    return list != nullptr ? list : new TQSequentialCollection();
+}
+
+void TQRMConfigurationMgmtKYT::addResourceMgr(TQResourceMgrDefKYT* rm) {
+    const char* const operation = "TQRMConfigurationMgmtKYT::addResourceMgr";
+    if (rm == nullptr) throwUsageError(303, operation, __FILE__, __LINE__);
+    Lock lock(_mutex);
+    std::unique_ptr<tqCollection> types(rm->getAccessType());
+    std::vector<std::unique_ptr<TQAccessTypeDef>> copies;
+    {
+        std::unique_ptr<tqIterator> it(types->createIterator());
+        while (it->more()) copies.emplace_back(static_cast<TQAccessTypeDef*>(it->next()->value()));
+    }
+    if (copies.empty()) return;
+    {
+        std::string password = strippedSecret(rm->getRMPasswd());
+        const bool tooLong = password.size() > PASSWORD_MAX;
+        os::wipe(password);
+        if (tooLong) refuseKYT<TQUsageError>(operation, 3903, "password longer than 36 bytes");
+    }
+    if (rm->getAdminDomain() == nullptr) {
+        auto* domain = new TQAdminDomainDefKYT();
+        domain->setID(kDefaultDomain);
+        rm->setAdminDomain(domain);
+    }
+    const long domain = rm->getAdminDomain()->getID();
+    short code = 0;
+    for (size_t i = 0; i < copies.size(); ++i)
+        code = i == 0 ? _defineUpdateResourceMgr(rm, 1, 0, domain, copies[i].get())
+                      : (_defineUpdateResourceMgr(rm, 2, code, domain, copies[i].get()), code);
+    _defineDefaultCollection(code, domain);
+    rm->setRMCode(code);
+    if (isCached() == 1) _cacheResourceMgr(rm->getName(), rm);
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include "vloexport.h"
+// What the translations of the parse tree share: context and statement
+// tests by class id, the compiler's throws at node positions, its debug
+// lines, and the two functions that join SQL conditions.
+#include "TQString.h"
+
+class ComponentTableAlias;
+class PVector;
+class QEClassInstance;
+class SqlContext;
+class SqlLogicalExpression;
+class SqlPrimitiveStatement;
+class SqlRelativeContext;
+class SqlStatement;
+class TQLogMessageInserts;
+
+// Joins two conditions with op: "AND" drops a tautology operand, any other
+// operator keeps both; null stands for no condition.
+VLO_EXPORT SqlLogicalExpression* combineSqlConditions(SqlLogicalExpression* left, SqlLogicalExpression* right,
+                                                      const char* op);
+// The condition a primitive statement stands for: its WHERE, its value, or
+// both joined by AND.
+VLO_EXPORT SqlLogicalExpression* statementCondition(SqlPrimitiveStatement* statement);
+
+namespace xqpe {
+// The context as a relative one, or null when it is none.
+VLO_EXPORT SqlRelativeContext* relativeOf(SqlContext* context);
+// The statement as a primitive one (class id 5), or null.
+VLO_EXPORT SqlPrimitiveStatement* primitiveOf(SqlStatement* statement);
+// A statement without a select list over no table whose WHERE is
+// "EXISTS (statement)".
+VLO_EXPORT SqlPrimitiveStatement* existsWrapper(SqlStatement* statement);
+// A new FROM clause over no table.
+VLO_EXPORT SqlPrimitiveStatement* valueStatement(SqlLogicalExpression* value);
+// Query error id at the positions, located in the compiler's semantics.
+[[noreturn]] VLO_EXPORT void fail(long id, long left, long right, const char* function);
+[[noreturn]] VLO_EXPORT void fail(long id, TQLogMessageInserts& inserts, long left, long right,
+                                  const char* function);
+// The trace convention's debug and error lines.
+VLO_EXPORT void debug(const char* scope, const TQString& text);
+VLO_EXPORT void errorLine(const char* scope, const TQString& text);
+VLO_EXPORT TQString format(const char* pattern, long value);
+// The vector of branches, freed after its debug line (not its entries).
+VLO_EXPORT void freeBranches(const char* scope, PVector* branches);
+// Parse node tests by class id.
+inline bool isA(const QEClassInstance* node, int classId);
+}  // namespace xqpe
+
+#include "QEClassInstance.h"
+inline bool xqpe::isA(const QEClassInstance* node, int classId) { return node && node->classId == classId; }

@@ -1,0 +1,228 @@
+// The shared helpers of the translations, the joining of SQL conditions,
+// and the translation of the set and logical operators (OR, UNION, EXCEPT,
+// AND, INTERSECT, NOT).
+#include <cstdio>
+
+#include "ComponentTableAlias.h"
+#include "PQueryEngineKYT.h"
+#include "PQueryUtilKYT.h"
+#include "PVector.h"
+#include "SqlConditions.h"
+#include "SqlContext.h"
+#include "SqlFrom.h"
+#include "SqlResults.h"
+#include "SqlStatement.h"
+#include "SqlValues.h"
+#include "TQLogMessageInserts.h"
+#include "XQPEErrors.h"
+#include "XQPELog.h"
+#include "XQPEOperatorNodes.h"
+#include "XQPETranslate.h"
+
+using xqpe::isA;
+
+namespace xqpe {
+SqlRelativeContext* relativeOf(SqlContext* context) {
+    return context && context->classId == 26 ? static_cast<SqlRelativeContext*>(context) : nullptr;
+}
+SqlPrimitiveStatement* primitiveOf(SqlStatement* statement) {
+    return statement && statement->classId == 5 ? static_cast<SqlPrimitiveStatement*>(statement) : nullptr;
+}
+SqlPrimitiveStatement* existsWrapper(SqlStatement* statement) {
+    return new SqlPrimitiveStatement(nullptr, new SqlFrom(new PVector(10, 0)),
+                                     new SqlLogicalPrimitiveSubQuery(new TQString("EXISTS"), statement), 0);
+}
+SqlPrimitiveStatement* valueStatement(SqlLogicalExpression* value) {
+    return new SqlPrimitiveStatement(new SqlArithmeticExpressionResult(static_cast<SqlArithmeticExpression*>(value)),
+                                     new SqlFrom(new PVector(10, 0)), nullptr, 0);
+}
+void fail(long id, long left, long right, const char* function) {
+    raiseQueryError(id, left, right, SEMANTICS_FILE, function, 0);
+}
+void fail(long id, TQLogMessageInserts& inserts, long left, long right, const char* function) {
+    raiseQueryError(id, inserts, left, right, SEMANTICS_FILE, function, 0);
+}
+void debug(const char* scope, const TQString& text) {
+    PLogManagerKYT* log = semanticsLog();
+    if (log->isEnabled_debug()) log->debug(TQString("  ") + scope + "=> " + text);
+}
+void errorLine(const char* scope, const TQString& text) {
+    PLogManagerKYT* log = semanticsLog();
+    if (log->isEnabled_error()) log->error(TQString("  ") + scope + "=> " + text);
+}
+TQString format(const char* pattern, long value) {
+    char text[128];
+    std::snprintf(text, sizeof text, pattern, value);
+    return TQString(text);
+}
+void freeBranches(const char* scope, PVector* branches) {
+    if (!branches) return;
+    traceDelete(scope, branches);
+    delete branches;
+}
+}  // namespace xqpe
+
+namespace {
+bool isTautology(SqlLogicalExpression* c) { return c && c->classId == 14; }
+
+SqlParenthesizedLogicalExpression* paren(SqlLogicalExpression* c) { return new SqlParenthesizedLogicalExpression(c); }
+
+// The condition statement of an operand of OR or AND: a node sequence
+// becomes an EXISTS test of its statement.
+SqlStatement* conditionStatement(ExpressionWithOptionalSortBy* operand, SqlStatement* statement,
+                                 const char* function) {
+    if (operand->yieldsNodes() && !statement->isEmpty()) return xqpe::existsWrapper(statement);
+    if (statement->interExcept()) xqpe::fail(5004, operand->getLeft(), operand->getRight(), function);
+    return statement;
+}
+
+// Under the items table or the all-items view a set operation cannot be a
+// condition by itself: it becomes an EXISTS test.
+SqlStatement* overItems(SqlContext* context, SqlStatement* statement) {
+    SqlRelativeContext* relative = xqpe::relativeOf(context);
+    if (!relative || !relative->contextAlias) return statement;
+    const long view = relative->contextAlias->compTypeViewId;
+    if ((view != -211 && view != -210) || statement->classId != 2) return statement;
+    statement->setResult();
+    return xqpe::existsWrapper(statement);
+}
+
+// Folds a copy of right into every branch of left through node's merge.
+SqlStatement* fold(const char* scope, SqlStatement* left, SqlStatement* right, LogicalOrSetExpression* node,
+                   PQueryEngineKYT* qe) {
+    SqlStatement* result = createEmptySqlStatement(qe);
+    PVector* branches = left->getPrimitiveStatements();
+    for (unsigned long i = 0; i < branches->size(); ++i) {
+        auto* entry = static_cast<SqlParentChild*>((*branches)[i]);
+        result = right->deepCopy();
+        entry->replaceWith(result, node);
+    }
+    xqpe::freeBranches(scope, branches);
+    return left->classId == 5 ? result : left;
+}
+
+void copyInto(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source) {
+    target->result = source->result ? source->result->copy() : nullptr;
+    target->from = source->from->copy();
+    target->where = source->where ? source->where->deepCopy() : nullptr;
+    target->joinedWithContext = source->joinedWithContext;
+}
+
+void joinBoth(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source, const char* op) {
+    PQueryUtilKYT::PVectorPrepend(target->from->components, source->from->components);
+    target->where = combineSqlConditions(statementCondition(source), statementCondition(target), op);
+    target->result = nullptr;
+}
+}  // namespace
+
+SqlLogicalExpression* combineSqlConditions(SqlLogicalExpression* left, SqlLogicalExpression* right, const char* op) {
+    if (!left && !right) return nullptr;
+    if (!right) return isTautology(left) ? nullptr : left;
+    if (!left) return isTautology(right) ? nullptr : right;
+    if (!equalsIgnoreCase(op, "AND"))
+        return new SqlLogicalExpressionWithBinaryOperator(paren(left), new TQString(op), paren(right));
+    if (isTautology(left)) return isTautology(right) ? nullptr : right;
+    if (isTautology(right)) return left;
+    return new SqlLogicalTermWithBinaryOperator(paren(left->deepCopy()), new TQString(op), paren(right));
+}
+
+SqlLogicalExpression* statementCondition(SqlPrimitiveStatement* statement) {
+    if (!statement->result) return statement->where;
+    SqlLogicalExpression* value = statement->result->getExpression();
+    if (!statement->where) return value;
+    return new SqlLogicalTermWithBinaryOperator(paren(value), new TQString("AND"), paren(statement->where));
+}
+
+SqlStatement* LogicalOrSetExpressionWithBinaryOperator::getSql(SqlContext* context, PQueryEngineKYT* qe) {
+    static constexpr const char* SCOPE = "LOGICALORSETEXPRESSIONWITHBINARYOPERATOR::GETSQL(-)";
+    static constexpr const char* WHERE = "LogicalOrSetExpressionWithBinaryOperator::getSql";
+    return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
+        const char* text = op ? static_cast<const char*>(*op) : "";
+        const bool isOr = equalsIgnoreCase(text, "or");
+        if (!isOr && !equalsIgnoreCase(text, "union") && !equalsIgnoreCase(text, "except"))
+            xqpe::internalError(WHERE, 5);
+        SqlStatement* left = leftOperand->getSql(context, qe);
+        SqlStatement* right = rightOperand->getSql(context, qe);
+        if (!isOr) {
+            if (!leftOperand->yieldsNodes()) xqpe::fail(5005, leftOperand->getLeft(), leftOperand->getRight(), WHERE);
+            if (!rightOperand->yieldsNodes())
+                xqpe::fail(5005, rightOperand->getLeft(), rightOperand->getRight(), WHERE);
+            return new SqlStatementWithSetOperator(left, new TQString(*op), right);
+        }
+        if ((leftOperand->yieldsValues() && !leftOperand->yieldsNodes()) ||
+            (rightOperand->yieldsValues() && !rightOperand->yieldsNodes()))
+            xqpe::fail(5003, rightOperand->getLeft(), rightOperand->getRight(), WHERE);
+        left = overItems(context, conditionStatement(leftOperand, left, WHERE));
+        right = overItems(context, conditionStatement(rightOperand, right, WHERE));
+        return fold(SCOPE, left, right, this, qe);
+    });
+}
+
+void LogicalOrSetExpressionWithBinaryOperator::merge(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source) {
+    const bool targetEmpty = target->isEmpty(), sourceEmpty = source->isEmpty();
+    if (!targetEmpty && !sourceEmpty) joinBoth(target, source, *op);
+    else if (targetEmpty && !sourceEmpty) copyInto(target, source);
+}
+
+SqlStatement* LogicalOrSetTermWithBinaryOperator::getSql(SqlContext* context, PQueryEngineKYT* qe) {
+    static constexpr const char* SCOPE = "LOGICALORSETTERMWITHBINARYOPERATOR::GETSQL(-)";
+    static constexpr const char* WHERE = "LogicalOrSetTermWithBinaryOperator::getSql";
+    return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
+        SqlStatement* left = leftOperand->getSql(context, qe);
+        SqlStatement* right = rightOperand->getSql(context, qe);
+        if (!op || !equalsIgnoreCase(static_cast<const char*>(*op), "and")) {
+            if (!leftOperand->yieldsNodes()) xqpe::fail(5005, leftOperand->getLeft(), leftOperand->getRight(), WHERE);
+            if (!rightOperand->yieldsNodes())
+                xqpe::fail(5005, rightOperand->getLeft(), rightOperand->getRight(), WHERE);
+            return new SqlStatementWithSetOperator(left, new TQString(op ? *op : TQString()), right);
+        }
+        if (leftOperand->yieldsValues() && !leftOperand->yieldsNodes())
+            xqpe::fail(5003, leftOperand->getLeft(), leftOperand->getRight(), WHERE);
+        if (rightOperand->yieldsValues() && !rightOperand->yieldsNodes())
+            xqpe::fail(5003, rightOperand->getLeft(), rightOperand->getRight(), WHERE);
+        left = overItems(context, conditionStatement(leftOperand, left, WHERE));
+        right = overItems(context, conditionStatement(rightOperand, right, WHERE));
+        return fold(SCOPE, left, right, this, qe);
+    });
+}
+
+void LogicalOrSetTermWithBinaryOperator::merge(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source) {
+    const bool targetEmpty = target->isEmpty(), sourceEmpty = source->isEmpty();
+    if (!targetEmpty && !sourceEmpty) joinBoth(target, source, *op);
+    else if (sourceEmpty && !targetEmpty) copyInto(target, source);
+}
+
+SqlStatement* SequencedValueWithUnaryOperator::getSql(SqlContext* context, PQueryEngineKYT* qe) {
+    static constexpr const char* SCOPE = "SEQUENCEDVALUEWITHUNARYOPERATOR::GETSQL(-)";
+    static constexpr const char* WHERE = "SequencedValueWithUnaryOperator::getSql";
+    return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
+        SqlStatement* statement = operand->getSql(context, qe);
+        if (!operand->yieldsNodes() && statement->emptyFrom() == 1 && statement->classId != 2) {
+            if (!operand->isCondition() && !operand->yieldsBoolean())
+                xqpe::fail(5003, operand->getLeft(), operand->getRight(), WHERE);
+            PVector* branches = statement->getPrimitiveStatements();
+            for (unsigned long i = 0; i < branches->size(); ++i) {
+                SqlPrimitiveStatement* branch =
+                    xqpe::primitiveOf(static_cast<SqlParentChild*>((*branches)[i])->child);
+                if (!branch) continue;
+                SqlArithmeticExpression* value = branch->result ? branch->result->getExpression() : nullptr;
+                if (value && branch->where)
+                    branch->where = new SqlLogicalTermWithBinaryOperator(
+                        paren(new SqlLogicalPrimitiveWithUnaryOperator(new TQString(*op), value)),
+                        new TQString("AND"), paren(branch->where));
+                else if (branch->where)
+                    branch->where = new SqlLogicalPrimitiveWithUnaryOperator(new TQString(*op), paren(branch->where));
+                else if (value)
+                    branch->where = new SqlLogicalPrimitiveWithUnaryOperator(new TQString(*op), paren(value));
+            }
+            xqpe::freeBranches(SCOPE, branches);
+            return statement;
+        }
+        statement->setResult();
+        return new SqlPrimitiveStatement(
+            nullptr, new SqlFrom(new PVector(10, 0)),
+            new SqlLogicalPrimitiveWithUnaryOperator(
+                new TQString(*op), new SqlLogicalPrimitiveSubQuery(new TQString("EXISTS"), statement)),
+            0);
+    });
+}

@@ -1,0 +1,204 @@
+// Translating paths, steps and predicates: every later part of a path is
+// translated once for each primitive statement of what precedes it, in a
+// context bound to that statement's table, and merged into its place.
+#include "ComponentTableAlias.h"
+#include "PQueryEngineKYT.h"
+#include "PQueryUtilKYT.h"
+#include "PVector.h"
+#include "SqlConditions.h"
+#include "SqlContext.h"
+#include "SqlFrom.h"
+#include "SqlResults.h"
+#include "SqlStatement.h"
+#include "TQString.h"
+#include "TreeWalker.h"
+#include "XQPEBasicNodes.h"
+#include "XQPEErrors.h"
+#include "XQPELog.h"
+#include "XQPEPathNodes.h"
+#include "XQPETranslate.h"
+
+namespace {
+struct Continuation {
+    long child;
+    int joinIfWhere;  // joinWithContext: 1 when the branch has a WHERE (else the fixed value below)
+    long joinWithContext;
+    long wildcardAttrsOnly;
+    long errorLeft;
+    long errorRight;
+    int resultTestFirst;
+    const char* function;
+};
+
+// Algorithm A: the continuation translated for each primitive statement of
+// the prefix's translation and merged into its place through node.
+template <class Translate>
+SqlStatement* continueOver(const char* scope, SqlStatement* prefix, const Continuation& how,
+                           LogicalOrSetExpression* node, PQueryEngineKYT* qe, Translate&& translate) {
+    SqlStatement* result = createEmptySqlStatement(qe);
+    PVector* branches = prefix->getPrimitiveStatements();
+    try {
+        for (unsigned long i = 0; i < branches->size(); ++i) {
+            auto* entry = static_cast<SqlParentChild*>((*branches)[i]);
+            auto* branch = static_cast<SqlPrimitiveStatement*>(entry->child);
+            const bool componentResult =
+                branch->result && (branch->result->classId == 30 || branch->result->classId == 31);
+            if (how.resultTestFirst && !componentResult) xqpe::fail(5009, how.errorLeft, how.errorRight, how.function);
+            if (branch->isEmpty()) continue;
+            if (!componentResult) xqpe::fail(5009, how.errorLeft, how.errorRight, how.function);
+            auto* context = new SqlRelativeContext(how.child, static_cast<SqlComponentResult*>(branch->result)->alias,
+                                                   how.joinIfWhere ? (branch->where ? 1 : 0) : how.joinWithContext,
+                                                   how.wildcardAttrsOnly, 0);
+            result = translate(context);
+            entry->replaceWith(result, node);
+        }
+    } catch (...) {
+        delete branches;
+        throw;
+    }
+    xqpe::freeBranches(scope, branches);
+    return prefix->classId == 5 ? result : prefix;
+}
+
+void prependAndAnd(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) {
+    PQueryUtilKYT::PVectorPrepend(incoming->from->components, replaced->from->components);
+    incoming->where = combineSqlConditions(replaced->where, incoming->where, "AND");
+}
+}  // namespace
+
+long usesWildcardAttrsOnly(NodeGenerator* lastNode, SqlContext* context, QEClassInstance* expression,
+                           PQueryEngineKYT* qe) {
+    const bool wildcardAtRoot = xqpe::isA(lastNode, 54) &&
+                                static_cast<ElementNodeGenerator*>(lastNode)->componentTypeId == -208 && context &&
+                                !xqpe::relativeOf(context) && context->child == 1 && qe->isOptimizationEnabled(1);
+    const bool wildcardTarget =
+        xqpe::isA(lastNode, 56) && static_cast<DereferenceNodeGenerator*>(lastNode)->componentTypeId == -208;
+    if (!wildcardAtRoot && !wildcardTarget) return 1;
+    PVector* ids = TreeWalker::getAttrIds(expression);
+    if (!ids) return 1;
+    long answer = 1;
+    try {
+        const long semantic = qe->getAttrID("SEMANTICTYPE", 0, 0, 0);
+        for (unsigned long i = 0; i < ids->size() && answer; ++i) {
+            const long id = *static_cast<int32_t*>((*ids)[i]);
+            if (id != semantic && !qe->isSysAttr(id) && !qe->isPIDAttr(id, 0)) answer = 0;
+        }
+    } catch (...) {
+        for (unsigned long i = 0; i < ids->size(); ++i) delete static_cast<int32_t*>((*ids)[i]);
+        delete ids;
+        throw;
+    }
+    for (unsigned long i = 0; i < ids->size(); ++i) delete static_cast<int32_t*>((*ids)[i]);
+    delete ids;
+    return answer;
+}
+
+SqlStatement* Step::getSql(SqlContext* context, PQueryEngineKYT* qe) {
+    static constexpr const char* SCOPE = "STEP::GETSQL(-)";
+    return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
+        if (!context) xqpe::fail(5012, left, right, "Step::getSql");
+        context->wildcardAttrsOnly = context->wildcardAttrsOnly && usesWildcardAttrsOnly(nodeTest, context, predicate, qe);
+        SqlStatement* statement = nodeTest->getSql(context, qe);
+        if (!predicate) return statement;
+        Continuation how{1, 0, 1, 1, nodeTest->getLeft(), nodeTest->getRight(), 0, "Step::getSql"};
+        return continueOver(SCOPE, statement, how, this, qe,
+                            [&](SqlRelativeContext* c) { return predicate->getSql(c, qe); });
+    });
+}
+
+void Step::merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) {
+    if (incoming->isEmpty()) return;
+    prependAndAnd(incoming, replaced);
+    incoming->result = replaced->result;
+    incoming->joinedWithContext = replaced->joinedWithContext;
+}
+
+NodeGenerator* ComplexPath::getLastNodeInPath() {
+    static constexpr const char* SCOPE = "COMPLEXPATH::GETLASTNODEINPATH()";
+    return xqpe::traced(SCOPE, [&]() -> NodeGenerator* {
+        if (xqpe::isA(leftPath, 52)) return static_cast<ComplexPath*>(leftPath)->rightStep->nodeTest;
+        if (xqpe::isA(leftPath, 53)) return static_cast<Step*>(leftPath)->nodeTest;
+        xqpe::errorLine(SCOPE, "Invalid subclass of Path.");
+        xqpe::fail(5002, left, right, "ComplexPath::getLastNodeInPath");
+    });
+}
+
+SqlStatement* ComplexPath::getSql(SqlContext* context, PQueryEngineKYT* qe) {
+    static constexpr const char* SCOPE = "COMPLEXPATH::GETSQL(-)";
+    return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
+        SqlRelativeContext* relative = xqpe::relativeOf(context);
+        if (leftPath->isPlainElementPath() == 1 && relative && relative->contextAlias &&
+            qe->isRootComp(relative->contextAlias->compTypeViewId) == 1 && xqpe::isA(rightStep->nodeTest, 54)) {
+            context->clearChild();
+            return rightStep->getSql(context, qe);
+        }
+        if (context) {
+            NodeGenerator* last = getLastNodeInPath();
+            context->wildcardAttrsOnly =
+                context->wildcardAttrsOnly && usesWildcardAttrsOnly(last, context, rightStep, qe);
+        }
+        SqlStatement* prefix = leftPath->getSql(context, qe);
+        const long child = op && *op == "/" ? 1 : 0;
+        Continuation how{child, 1, 0, context ? context->wildcardAttrsOnly : 1, leftPath->getLeft(),
+                         leftPath->getRight(), 0, "ComplexPath::getSql"};
+        SqlStatement* result = continueOver(SCOPE, prefix, how, this, qe,
+                                            [&](SqlRelativeContext* c) { return rightStep->getSql(c, qe); });
+        if (context) context->wildcardAttrsOnly = 1;
+        return result;
+    });
+}
+
+void ComplexPath::merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) {
+    if (incoming->isEmpty() || incoming->joinedWithContext != 1) return;
+    prependAndAnd(incoming, replaced);
+}
+
+SqlStatement* AbsolutePathExpression::getSql(SqlContext*, PQueryEngineKYT* qe) {
+    auto* context = new SqlContext(op && *op == "/" ? 1 : 0, 1);
+    return path->getSql(context, qe);
+}
+
+SqlStatement* SpecialPathExpression::getSql(SqlContext* context, PQueryEngineKYT* qe) {
+    static constexpr const char* SCOPE = "SPECIALPATHEXPRESSION::GETSQL(-)";
+    return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
+        auto* start = new BasicExpressionWithPredicate(expression, predicate, expression->getLeft(),
+                                                       predicate ? predicate->getRight() : expression->getRight());
+        SqlStatement* prefix = start->getSql(context, qe);
+        const long child = op && *op == "/" ? 1 : 0;
+        Continuation how{child, 1, 0, 1, start->getLeft(), start->getRight(), 1, "SpecialPathExpression::getSql"};
+        return continueOver(SCOPE, prefix, how, this, qe, [&](SqlRelativeContext* c) { return path->getSql(c, qe); });
+    });
+}
+
+void SpecialPathExpression::merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) {
+    if (incoming->isEmpty() || incoming->joinedWithContext != 1) return;
+    prependAndAnd(incoming, replaced);
+}
+
+SqlStatement* BasicExpressionWithPredicate::getSql(SqlContext* context, PQueryEngineKYT* qe) {
+    static constexpr const char* SCOPE = "BASICEXPRESSIONWITHPREDICATE::GETSQL(-)";
+    return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
+        if (!predicate) return expression->getSql(context, qe);
+        if (xqpe::isA(expression, 63) || xqpe::isA(expression, 58) || xqpe::isA(expression, 62))
+            xqpe::fail(5008, left, right, "BasicExpressionWithPredicate::getSql");
+        SqlStatement* prefix = expression->getSql(context, qe);
+        Continuation how{1, 0, 1, 1, expression->getLeft(), expression->getRight(), 0,
+                         "BasicExpressionWithPredicate::getSql"};
+        return continueOver(SCOPE, prefix, how, this, qe,
+                            [&](SqlRelativeContext* c) { return predicate->getSql(c, qe); });
+    });
+}
+
+void BasicExpressionWithPredicate::merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) {
+    if (incoming->isEmpty()) return;
+    prependAndAnd(incoming, replaced);
+    incoming->result = replaced->result;
+}
+
+SqlStatement* Predicate::getSql(SqlContext* context, PQueryEngineKYT* qe) {
+    if (expression->yieldsValues() == 1 && expression->yieldsNodes() == 0)
+        xqpe::fail(5017, expression->getLeft(), expression->getRight(), "Predicate::getSql");
+    SqlStatement* statement = expression->getSql(context, qe);
+    if (!statement->isEmpty() && expression->yieldsNodes() == 1) return xqpe::existsWrapper(statement);
+    return statement;
+}

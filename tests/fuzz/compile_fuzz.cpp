@@ -1,0 +1,39 @@
+// Arbitrary query text compiled by PQueryEngineKYT::process over the
+// scripted catalogue: the first byte picks the database kind, the rest is
+// the query. A query error is the expected end of most inputs; anything the
+// sanitizers see, an exception of another kind, or a thread left holding a
+// node list is a fault.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "PQueryEngineKYT.h"
+#include "QEClassInstance.h"
+#include "QueryCatalogue.h"
+#include "TQException.h"
+
+namespace {
+querycat::QueryCatalogue& catalogue() {
+    static querycat::QueryCatalogue* cat = [] {
+        auto* c = new querycat::QueryCatalogue();
+        querycat::QueryCatalogue::standard(*c);
+        return c;
+    }();
+    return *cat;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    KYTDBType kind(static_cast<short>(data[0] & 1));
+    std::string query(reinterpret_cast<const char*>(data + 1), size - 1);
+    query = query.c_str();  // the query text is a C string
+    PQueryEngineKYT qe(nullptr, &kind, &catalogue());
+    try {
+        qe.process(query.c_str());
+    } catch (TQException&) {
+    }
+    if (QEClassInstance::DetachForCurrentThread() != nullptr) std::abort();
+    return 0;
+}

@@ -1,0 +1,268 @@
+// Resource managers defined on and listed from the library server double
+// through the resource-manager configuration.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../session/ConnectFixture.h"
+#include "DefinitionDouble.h"
+#include "ErrorOf.h"
+#include "LSBlock.h"
+#include "TQAdminDomainDefKYT.h"
+#include "TQAny.h"
+#include "PTxManagerKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQRMConfigurationMgmtKYT.h"
+#include "TQResourceMgrDefKYT.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
+
+using vlotest::errorOf;
+
+namespace {
+
+// The main-connector datastore with option 71 forced to any value.
+class OptionDatastore : public TQDatastoreKYT {
+public:
+    OptionDatastore() : TQDatastoreKYT("") {}
+    long caching = 1;
+    void getOption(long option, TQAny& value) override {
+        if (option == 71) value = caching;
+        else TQDatastoreKYT::getOption(option, value);
+    }
+};
+
+class RMServerTest : public kyttest::ConnectTest {
+protected:
+    std::unique_ptr<OptionDatastore> ds;
+    std::unique_ptr<TQRMConfigurationMgmtKYT> config;
+
+    void SetUp() override {
+        kyttest::ConnectTest::SetUp();
+        lsdouble::clearScripts();
+        lsdouble::addResourceManagers();
+        ds = std::make_unique<OptionDatastore>();
+        ds->connect("VLOLIB", "alice", "secret1", "LANG=ENU");
+        config = std::make_unique<TQRMConfigurationMgmtKYT>(ds.get());
+        tabracli::Procedures::clearCalls();
+    }
+    void TearDown() override {
+        config.reset();
+        if (ds->isConnected()) ds->disconnect();
+        ds.reset();
+        lsdouble::clearScripts();
+        kyttest::ConnectTest::TearDown();
+    }
+
+    static TQAccessTypeDef* type(long id, const char* name, long port, const char* data) {
+        auto* t = new TQAccessTypeDef(id, name, "", data);
+        t->setPortNumber(port);
+        return t;
+    }
+    // A manager with three access types and a password.
+    void addThree(const char* name, const char* password) {
+        TQResourceMgrDefKYT rm(name, 1, "admin", "", 0, "rm.example", 0, 3600);
+        rm.setRMUserid("rmuser");
+        rm.setRMPasswd(password);
+        rm.addAccessType(type(1, "http", 80, "/rm/servlet"));
+        rm.addAccessType(type(2, "https", 443, "/rm/secure"));
+        rm.addAccessType(type(3, "ftp", 21, ""));
+        config->addResourceMgr(&rm);
+        EXPECT_GT(rm.getRMCode(), 0);
+    }
+    static std::vector<std::unique_ptr<TQResourceMgrDefKYT>> take(tqCollection* list) {
+        std::vector<std::unique_ptr<TQResourceMgrDefKYT>> out;
+        std::unique_ptr<tqIterator> it(list->createIterator());
+        while (it->more()) out.emplace_back(static_cast<TQResourceMgrDefKYT*>(it->next()->value()));
+        delete list;
+        return out;
+    }
+    static std::vector<lsdouble::Element> block(const tabracli::CallRecord& call) {
+        std::vector<lsdouble::Element> elements;
+        std::string error;
+        EXPECT_TRUE(lsdouble::readBlock(call.params[10].input, call.params[11].input, elements, error)) << error;
+        return elements;
+    }
+};
+
+TEST_F(RMServerTest, AddSendsOneAddTwoUpdatesAndTheDefaultCollection) {
+    addThree("RMONE", " pw ");
+    const auto calls = tabracli::Procedures::calls();
+    std::vector<std::string> order;
+    for (const auto& c : calls) order.push_back(c.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"KYTDEFINERMS", "KYTDEFINERMS", "KYTDEFINERMS", "KYTDEFINECOLL"}));
+
+    std::vector<int> ids, actions;
+    for (size_t i = 0; i < 3; ++i) {
+        const auto elements = block(calls[i]);
+        ids.clear();
+        for (const auto& e : elements) ids.push_back(e.id);
+        EXPECT_EQ(ids, (std::vector<int>{180, 15, 184, 185, 51, 83, 158, 186, 187, 14, 10, 105, 188, 180, 87}));
+        actions.push_back(elements[1].asShort());
+        EXPECT_EQ(elements[8].asLong(), 2);   // no domain: the default one
+        const auto& password = elements[12];
+        EXPECT_EQ(password.length, 48);
+        EXPECT_EQ(password.value.substr(0, 4), "cHc=");   // the stripped password
+        EXPECT_EQ(password.value.substr(4), std::string(44, '\0'));
+        if (i > 0) {
+            EXPECT_EQ(calls[i].params[9].input, calls[0].params[9].output);
+        }
+    }
+    EXPECT_EQ(actions, (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(calls[3].params[14].input.substr(0, 12), "CBR.CLLCT001");
+    EXPECT_EQ(calls[3].params[10].input, "1");   // the new manager's code
+}
+
+TEST_F(RMServerTest, NothingIsSentWithoutAccessTypeOrWithAnOverlongPassword) {
+    TQResourceMgrDefKYT bare("RMBARE");
+    config->addResourceMgr(&bare);
+    EXPECT_EQ(bare.getRMCode(), 0);
+    TQResourceMgrDefKYT longer("RMLONG");
+    longer.addAccessType(type(1, "http", 80, "/x"));
+    longer.setRMPasswd(std::string(37, 'p').c_str());
+    EXPECT_EQ(errorOf<TQUsageError>([&] { config->addResourceMgr(&longer); }), 3903u);
+    EXPECT_TRUE(tabracli::Procedures::calls().empty());
+
+    TQResourceMgrDefKYT empty("RMEMPTY");
+    empty.addAccessType(type(1, "http", 80, "/x"));
+    config->addResourceMgr(&empty);
+    const auto elements = block(lsdouble::lastCall("KYTDEFINERMS"));
+    EXPECT_EQ(elements[12].length, 0);
+    TQResourceMgrDefKYT fits("RMFITS");
+    fits.addAccessType(type(1, "http", 80, "/x"));
+    fits.setRMPasswd(std::string(36, 'p').c_str());
+    config->addResourceMgr(&fits);
+    const auto full = block(lsdouble::lastCall("KYTDEFINERMS"));
+    EXPECT_EQ(full[12].value.find('\0'), std::string::npos);
+}
+
+TEST_F(RMServerTest, ListingGivesOneDefinitionPerManagerAndCaches) {
+    addThree("RMONE", "first");
+    addThree("RMTWO", "second");
+    tabracli::Procedures::clearCalls();
+    auto list = take(config->listResourceMgrs());
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(std::string(list[0]->getName()), "RMONE");
+    EXPECT_EQ(std::string(list[0]->getRMPasswd()), "first");
+    EXPECT_EQ(std::string(list[1]->getRMPasswd()), "second");
+    EXPECT_EQ(std::string(list[0]->getRMUserid()), "rmuser");
+    EXPECT_EQ(list[0]->getAdminDomain()->getID(), 2);
+    std::vector<std::string> keys;
+    std::unique_ptr<tqCollection> types(list[0]->getAccessType());
+    std::unique_ptr<tqIterator> it(types->createIterator());
+    while (it->more()) {
+        std::unique_ptr<TQAccessTypeDef> t(static_cast<TQAccessTypeDef*>(it->next()->value()));
+        keys.push_back(std::string(t->getName()) + ":" + std::to_string(t->getPortNumber()));
+    }
+    EXPECT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0], "http:80");
+
+    take(config->listResourceMgrs());
+    EXPECT_EQ(lsdouble::callCount("KYTLISTRESOURCEMGR"), 1);   // the second from the cache
+    config->clearCache();
+    take(config->listResourceMgrs());
+    EXPECT_EQ(lsdouble::callCount("KYTLISTRESOURCEMGR"), 2);
+
+    ds->caching = 0;
+    take(config->listResourceMgrs());
+    take(config->listResourceMgrs());
+    EXPECT_EQ(lsdouble::callCount("KYTLISTRESOURCEMGR"), 4);
+    ds->caching = 2;
+    EXPECT_EQ(errorOf<TQUsageError>([&] { config->listResourceMgrs(); }), 313u);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { config->retrieveResourceMgrByID(0); }), 3901u);
+}
+
+TEST_F(RMServerTest, ReturnCodesRollBack) {
+    struct Case {
+        const char* procedure;
+        long rc;
+        unsigned long expected;
+    };
+    for (const Case& c : std::vector<Case>{{"KYTDEFINERMS", 7010, 3900}, {"KYTDEFINERMS", 7023, 3900},
+                                           {"KYTDEFINERMS", 7999, 3903}, {"KYTDEFINECOLL", 7027, 3910},
+                                           {"KYTDEFINECOLL", 7023, 3917}, {"KYTDEFINECOLL", 7999, 3913}}) {
+        lsdouble::scriptReturnCode(c.procedure, c.rc);
+        TQResourceMgrDefKYT rm("RMFAIL");
+        rm.addAccessType(type(1, "http", 80, "/x"));
+        rm.setRMPasswd("hidden-pw");
+        try {
+            config->addResourceMgr(&rm);
+            ADD_FAILURE() << c.procedure << " " << c.rc;
+        } catch (const TQUsageError& e) {
+            EXPECT_EQ(e.errorId(), c.expected) << c.procedure << " " << c.rc;
+            EXPECT_EQ(e.errorCode(), c.rc);
+            EXPECT_EQ(std::string(e.text(0)).find("hidden-pw"), std::string::npos);
+        }
+        EXPECT_EQ(ds->getTxManagerKYT()->getState(), 0);
+    }
+    lsdouble::scriptReturnCode("KYTLISTRESOURCEMGR", 7015);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { config->listResourceMgrs(); }), 3905u);
+}
+
+// Read-only holders keep a valid definition while another thread adds
+// managers and lists them again.
+TEST_F(RMServerTest, ReadOnlyReadersSurviveARelisting) {
+    addThree("RMONE", "first");
+    take(config->listResourceMgrs());
+    int owns = 1;
+    TQResourceMgrDefKYT* held = config->_getResourceMgrDefById_RO(1, &owns);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(owns, 0);
+    std::thread writer([&] {
+        for (int i = 0; i < 3; ++i) {
+            addThree(("RMADD" + std::to_string(i)).c_str(), "more");
+            take(config->listResourceMgrs());
+        }
+    });
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+        readers.emplace_back([&] {
+            for (int i = 0; i < 20; ++i) {
+                int mine = 0;
+                TQResourceMgrDefKYT* rm = config->_getResourceMgrDefById_RO(1, &mine);
+                if (rm != nullptr) {
+                    EXPECT_EQ(rm->getRMCode(), 1);
+                }
+                if (mine) delete rm;
+            }
+        });
+    writer.join();
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(held->getRMCode(), 1);
+}
+
+// A listing that replaces what the cache held retires the old definition:
+// a reader's pointer stays valid until clearCache.
+TEST_F(RMServerTest, AReplacedDefinitionIsRetiredNotFreed) {
+    addThree("RMONE", "first");
+    int owns = 1;
+    TQResourceMgrDefKYT* held = config->_getResourceMgrDefById_RO(1, &owns);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(owns, 0);
+    take(config->listResourceMgrs());
+    EXPECT_EQ(std::string(held->getName()), "RMONE");
+    EXPECT_NE(config->_getResourceMgrDefById_RO(1, &owns), held);
+}
+
+TEST_F(RMServerTest, ByCodeFromTheServerCachedOrOwned) {
+    addThree("RMONE", "first");
+    config->clearCache();
+    tabracli::Procedures::clearCalls();
+    std::unique_ptr<TQResourceMgrDefKYT> one(config->retrieveResourceMgrByID(1));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(std::string(one->getName()), "RMONE");
+    EXPECT_EQ(std::string(one->getRMPasswd()), "first");
+    EXPECT_EQ(config->retrieveResourceMgrByID(9), nullptr);
+    delete config->retrieveResourceMgrByID(1);   // cached: no further call
+    EXPECT_EQ(lsdouble::callCount("KYTLISTRESOURCEMGR"), 2);
+    ds->caching = 0;
+    config->clearCache();
+    int owns = 0;
+    std::unique_ptr<TQResourceMgrDefKYT> own(config->_getResourceMgrDefById_RO(1, &owns));
+    EXPECT_EQ(owns, 1);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The FAKE member plug-in: a datastore that records what the federated
+// datastore asks of it and answers as the test scripted.
+#include "FakeMember.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQCQExpr.h"
+#include "TQDDO.h"
+#include "TQException.h"
+#include "TQNVPair.h"
+#include "TQQExpr.h"
+#include "tqDatastore.h"
+#include "tqSchemaMapping.h"
+
+namespace fakemember {
+namespace {
+
+std::mutex guard;
+bool nullAnswers = false;
+std::vector<std::string> refusedServers;
+
+State& shared() {
+    static State s;
+    return s;
+}
+
+class FakeDatastore : public tqDatastore {
+public:
+    FakeDatastore() : tqDatastore("FAKE", "") {}
+    ~FakeDatastore() override {
+        for (auto& [name, mapping] : _mappings) delete mapping;
+    }
+
+    void connect(const char* name, const char* user, const char* password, const char*) override {
+        std::lock_guard<std::mutex> lock(guard);
+        (void)password;
+        for (const std::string& refused : refusedServers)
+            if (refused == name)
+                vloRaise<TQLogonFailure>("fake logon refused", 394, PThrowSite{__FILE__, "FakeDatastore::connect", __LINE__});
+        shared().connects.push_back(std::string(name) + "/" + user);
+        setDatastoreName(name);
+        setUserName(user);
+        _connected = 1;
+    }
+    void disconnect() override { _connected = 0; }
+    int isConnected() override { return _connected; }
+
+    TQString registerMapping(TQNVPair* pair) override {
+        auto* mapping = static_cast<tqSchemaMapping*>(pair->getValue().value());
+        const std::string name = static_cast<char*>(mapping->getName());
+        {
+            std::lock_guard<std::mutex> lock(guard);
+            shared().mappings.push_back(name);
+        }
+        auto it = _mappings.find(name);
+        if (it != _mappings.end() && it->second != mapping) delete it->second;
+        _mappings[name] = mapping;
+        return name.c_str();
+    }
+    tqSchemaMapping* getMapping(const char* name) override {
+        auto it = _mappings.find(name);
+        return it == _mappings.end() ? nullptr : it->second;
+    }
+    TQString* listMappingNames(long& count) override {
+        count = static_cast<long>(_mappings.size());
+        if (count == 0) return nullptr;
+        auto* names = new TQString[_mappings.size()];
+        long i = 0;
+        for (auto& [name, mapping] : _mappings) names[i++] = name.c_str();
+        return names;
+    }
+    TQDDO* createDDO(const char* objectType, long) override {
+        std::lock_guard<std::mutex> lock(guard);
+        shared().objectTypes.push_back(objectType);
+        return new TQDDO(this, objectType);
+    }
+    using tqDatastore::execute;
+    tqResultSetCursor* execute(TQCQExpr* query) override {
+        long count = 0;
+        std::unique_ptr<TQString[]> names(query->getQueryExpr()->getMappingNames(count));
+        std::lock_guard<std::mutex> lock(guard);
+        for (long i = 0; i < count; ++i) shared().queries.push_back(static_cast<char*>(names[i]));
+        return nullptr;
+    }
+
+private:
+    int _connected = 0;
+    std::map<std::string, tqSchemaMapping*> _mappings;
+};
+
+bool isFake(const char* className) { return className != nullptr && std::strcmp(className, "TQDatastoreFAKE") == 0; }
+
+}  // namespace
+
+State& state() { return shared(); }
+
+void answerNull(bool on) {
+    std::lock_guard<std::mutex> lock(guard);
+    nullAnswers = on;
+}
+
+void failLogon(const std::string& server) {
+    std::lock_guard<std::mutex> lock(guard);
+    refusedServers.push_back(server);
+}
+
+void reset() {
+    std::lock_guard<std::mutex> lock(guard);
+    shared() = State();
+    nullAnswers = false;
+    refusedServers.clear();
+}
+
+}  // namespace fakemember
+
+extern "C" __attribute__((visibility("default"))) void* createObject(const char* className) {
+    {
+        std::lock_guard<std::mutex> lock(fakemember::guard);
+        if (fakemember::nullAnswers || !fakemember::isFake(className)) return nullptr;
+    }
+    return static_cast<tqDatastore*>(new fakemember::FakeDatastore());
+}
+
+extern "C" __attribute__((visibility("default"))) void* createObjectWithConfig(const char* className, const char*) {
+    return createObject(className);
+}

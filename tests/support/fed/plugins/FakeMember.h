@@ -1,0 +1,24 @@
+#pragma once
+// The test-control entry of the FAKE member plug-in (libvlofakefac8171d.so,
+// type FAKE): what the federated datastore did to its members, and what
+// the next members answer. Tests link the plug-in and read its state here,
+// never through the federated datastore.
+#include <string>
+#include <vector>
+
+namespace fakemember {
+
+struct State {
+    std::vector<std::string> connects;      // "server/user"
+    std::vector<std::string> mappings;      // names registered, in order
+    std::vector<std::string> objectTypes;   // createDDO's object types
+    std::vector<std::string> queries;       // mapping names of executed queries
+};
+
+__attribute__((visibility("default"))) State& state();
+// Scripts: createObject answers null; connects of `server` fail logon.
+__attribute__((visibility("default"))) void answerNull(bool on);
+__attribute__((visibility("default"))) void failLogon(const std::string& server);
+__attribute__((visibility("default"))) void reset();
+
+}  // namespace fakemember
