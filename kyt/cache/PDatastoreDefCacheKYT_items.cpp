@@ -110,36 +110,13 @@ tqEntityDef* PDatastoreDefCacheKYT::retrieveEntityInternal(long id, int kind, in
     return getItemTypeView(id, readOnly);
 }
 
+// The item-type worker picks item types, their views or both by the
+// options; the cache keeps nothing of its own for this listing.
 tqCollection* PDatastoreDefCacheKYT::listItemTypes(const TQNVPair* options, long* count) {
-    long kind = 3;
-    if (options != nullptr && count != nullptr && *count > 0) kind = static_cast<long>(options[0].getValue());
-    // A privilege filter would read through the item-type procedure, which
-    // the server side does not offer yet; every item type is listed.
     Call call(this);
-    const int caching = _isCached();
-    std::vector<TQItemTypeDefKYT*> types;
-    tqCollection* listed = listItemTypes();
-    PDefCollectionKYT::forEach<tqEntityDef>(listed, [&](tqEntityDef* e) { types.push_back(static_cast<TQItemTypeDefKYT*>(e)); });
-    delete listed;
-    std::vector<TQComponentTypeDefKYT*> out;
-    try {
-        PDefTableKYT<TQItemTypeViewDefKYT> scratchViews;
-        const std::vector<TQItemTypeViewDefKYT*>* views = nullptr;
-        if (kind != 1) views = &_table(_itemTypeViews, scratchViews, &PDefSourceKYT::readItemTypeViews, caching).all();
-        for (TQItemTypeDefKYT*& type : types) {
-            const long typeId = type->getIntId();
-            if (kind != 2) out.push_back(std::exchange(type, nullptr));
-            if (views == nullptr) continue;
-            for (TQItemTypeViewDefKYT* view : *views)
-                if (view->getItemTypeId() == typeId && !isDefaultView(view)) out.push_back(view->clone());
-        }
-    } catch (...) {
-        for (TQItemTypeDefKYT* type : types) delete type;
-        for (TQComponentTypeDefKYT* made : out) delete made;
-        throw;
-    }
-    for (TQItemTypeDefKYT* type : types) delete type;
-    return PDefCollectionKYT::collect(out);
+    return located(__FILE__, "PDatastoreDefCacheKYT::listItemTypes", __LINE__, [&]() -> tqCollection* {
+        return itemTypeDefImp->listItemTypes(const_cast<TQNVPair*>(options), count);
+    });
 }
 
 TQString* PDatastoreDefCacheKYT::listItemTypeViewNames(long filter, long itemTypeId, long& count) {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -20,19 +19,14 @@
 #include "tqIterator.h"
 #include "TQException.h"
 #include "TQItemTypeDefKYT.h"
+#include "TQNVPair.h"
 
 using namespace cachetest;
 using vlotest::errorOf;
 
 namespace {
 
-// Attributes keep a qualified name apart from their name once they declare
-// their own setter; before that the cache writes none.
-constexpr bool kQualifiedNames =
-    !std::is_same_v<decltype(&TQAttrDefKYT::setQualifiedName), void (tqAttrDef::*)(const char*)>;
-const std::vector<std::string> kTreeNames =
-    kQualifiedNames ? std::vector<std::string>{"A=A", "B=C/B", "E=C/D/E", "F="}
-                    : std::vector<std::string>{"A=A", "B=B", "E=E", "F=F"};
+const std::vector<std::string> kTreeNames{"A=A", "B=C/B", "E=C/D/E", "F="};
 
 class ItemTypeCacheTest : public CacheTest {
 protected:
@@ -306,4 +300,29 @@ TEST_F(ItemTypeCacheTest, ForeignKeysAreCopiedFromTheirComponentType) {
     delete none;
     EXPECT_EQ(cache->listForeignKeys("Nowhere"), nullptr);
     EXPECT_EQ(store.calls("retrieveCompTypeColls"), 1);
+}
+
+// The listing by entity kind is the item-type worker's: item types, the
+// views of each but the one named like it, or both in turn.
+TEST_F(ItemTypeCacheTest, ListingByKindAsksTheWorkerAndTakesViewsFromTheItemTypes) {
+    store.itemTypes = {{1000, "Claim"}, {1001, "Policy"}};
+    store.views = {{1000, 1000, "Claim"}, {1002, 1000, "ClaimShort"}, {1003, 1001, "PolicyBrief"}};
+    auto names = [&](long kind) {
+        TQNVPair options[2];
+        options[0].set("ENTITY_TYPE", TQAny(kind));
+        options[1].set("PRIV_TYPE", TQAny(0L));
+        long count = 2;
+        std::unique_ptr<tqCollection> listed(cache->listItemTypes(options, &count));
+        std::vector<std::string> out;
+        PDefCollectionKYT::forEach<tqEntityDef>(listed.get(), [&](tqEntityDef* e) {
+            out.push_back(str(e->getName()) + (e->getType() == 2 ? "*" : ""));
+            delete e;
+        });
+        return out;
+    };
+    EXPECT_EQ(names(1), (std::vector<std::string>{"Claim", "Policy"}));
+    EXPECT_EQ(names(2), (std::vector<std::string>{"ClaimShort*", "PolicyBrief*"}));
+    EXPECT_EQ(names(3), (std::vector<std::string>{"Claim", "ClaimShort*", "Policy", "PolicyBrief*"}));
+    EXPECT_EQ(store.calls("listItemTypes"), 3);
+    EXPECT_EQ(store.calls("readItemTypeViews"), 0);
 }

@@ -20,6 +20,8 @@
 #include "TQException.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQNVPair.h"
 #include "PThrow.h"
 #include "TQEventDefKYT.h"
 #include "TQEventTypeDefKYT.h"
@@ -607,7 +609,27 @@ public:
         for (auto& r : _s.itemTypes) PDefCollectionKYT::add<tqEntityDef>(c, tree(r));
         return c;
     }
-    TQSequentialCollection* listItemTypes(TQNVPair*, long*) override { return listItemTypes(); }
+    // Mode 1 item types, 2 their views but the one named like the item
+    // type, any other each item type followed by those views.
+    TQSequentialCollection* listItemTypes(TQNVPair* options, long* count) override {
+        if (options == nullptr) return listItemTypes();
+        const long mode = count != nullptr && *count > 0 ? static_cast<long>(options[0].getValue()) : 0;
+        _s.enter("listItemTypes");
+        auto* c = new TQSequentialCollection();
+        for (auto& r : _s.itemTypes) {
+            std::unique_ptr<TQItemTypeDefKYT> t(tree(r));
+            std::vector<TQItemTypeViewDefKYT*> views;
+            for (auto& v : _s.views)
+                if (v.itemTypeId == r.id && v.name != r.name) views.push_back(viewOf(v, r.name));
+            if (mode != 2) PDefCollectionKYT::add<tqEntityDef>(c, t.release());
+            if (mode == 0 || mode == 1) {
+                for (TQItemTypeViewDefKYT* v : views) delete v;
+                continue;
+            }
+            for (TQItemTypeViewDefKYT* v : views) PDefCollectionKYT::add<tqEntityDef>(c, v);
+        }
+        return c;
+    }
     TQString* listItemTypeNames(long filter, long* count) override {
         _s.enter("listItemTypeNames");
         std::vector<std::string> names;
@@ -875,6 +897,15 @@ private:
             }
             store(child, childId, id, itemTypeId);
         }
+    }
+    TQItemTypeViewDefKYT* viewOf(const View& v, const std::string& itemTypeName) {
+        auto* d = new TQItemTypeViewDefKYT(datastore());
+        d->setName(v.name.c_str());
+        d->setItemTypeViewId(v.id);
+        d->setItemTypeId(v.itemTypeId);
+        d->setItemTypeName(itemTypeName.c_str());
+        d->setClassification(v.classification);
+        return d;
     }
     TQItemTypeDefKYT* tree(const ItemType& r) {
         auto t = std::make_unique<TQItemTypeDefKYT>(datastore());
