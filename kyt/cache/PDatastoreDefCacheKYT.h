@@ -169,6 +169,31 @@ public:
     int isValidAttrName(const char* name);
     int isUserFlagSet(TQAttrDefKYT* attr);
 
+    // Checks of a new item-type view against its item type: every component
+    // view based on one of its component types (core 303), every attribute
+    // and group shown held by that component type (3841), at most one
+    // compare value per component view (4010), which turns on its row
+    // filter, and SMALLINT and INTEGER compare values as unsigned digits in
+    // range (5220, 3992, 5219, 3993). A view is an item-type view (the root
+    // of its tree) or a component-type view. Run under the lock of the call
+    // that adds; they throw on the first fault.
+    void loadComponentToHash(PKeyLongCollection* map, TQComponentTypeDefKYT* componentType);
+    void checkCPViewAttr(TQComponentTypeDefKYT* view, PKeyLongCollection* componentTypes);
+    void validateCompViewAttrs(tqCollection* viewItems, TQComponentTypeDefKYT* base, TQComponentTypeDefKYT* view,
+                               int isGroup);
+    int foundAttr(tqCollection* attrs, TQAttrDefKYT* attr);
+    int foundAttrGroup(tqCollection* groups, TQAttrGroupDefKYT* group);
+    void validateCompareValue(TQComponentTypeDefKYT* view, int isGroup);
+    void validateCompareValue(short attrType, const char* value);
+    // Both steps for a view of that item type (null: none). The views whose
+    // row filter the check turned on are appended to `flagged`; a failed
+    // check turns them off again, so that the caller's view can be sent
+    // again once mended; a caller whose server call fails does the same
+    // with resetViewFlags.
+    void validateItemTypeView(TQItemTypeViewDefKYT* view, TQItemTypeDefKYT* itemType,
+                              std::vector<TQComponentTypeDefKYT*>& flagged);
+    static void resetViewFlags(std::vector<TQComponentTypeDefKYT*>& flagged);
+
     // Events and event types, never cached.
     void addEventType(TQEventTypeDefKYT* eventType);
     void updateEventType(TQEventTypeDefKYT* eventType);
@@ -443,6 +468,9 @@ private:
     PKeyStringCollection* compTypesByName;
     // Component types a look-up entered alone; the cache owns them.
     std::vector<TQComponentTypeDefKYT*> _looseCompTypes;
+    // The component views whose row filter the view check in progress
+    // turned on; null outside validateItemTypeView.
+    std::vector<TQComponentTypeDefKYT*>* _flagging = nullptr;
 
     std::vector<TQComponentTypeIndexDefKYT*> compTypeIndexList;
     std::map<std::string, TQComponentTypeIndexDefKYT*> compTypeIndexesByName;

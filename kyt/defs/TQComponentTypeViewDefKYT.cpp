@@ -1,12 +1,15 @@
 #include "TQComponentTypeViewDefKYT.h"
 
 TQComponentTypeViewDefKYT::TQComponentTypeViewDefKYT(tqDatastore* datastore)
-    : TQComponentTypeDefKYT(datastore), _componentViewId(-1), _itemTypeViewId(-1) {
+    : TQComponentTypeDefKYT(datastore), _componentViewId(-1), _itemTypeViewId(-1), _rowBasedFilter(0) {
     setType(2);
 }
 
 TQComponentTypeViewDefKYT::TQComponentTypeViewDefKYT(const TQComponentTypeViewDefKYT& other)
-    : TQComponentTypeDefKYT(other), _componentViewId(other._componentViewId), _itemTypeViewId(other._itemTypeViewId) {}
+    : TQComponentTypeDefKYT(other),
+      _componentViewId(other._componentViewId),
+      _itemTypeViewId(other._itemTypeViewId),
+      _rowBasedFilter(other._rowBasedFilter) {}
 
 TQComponentTypeViewDefKYT::~TQComponentTypeViewDefKYT() = default;
 
@@ -19,3 +22,5 @@ void TQComponentTypeViewDefKYT::setComponentViewId(long id) { _componentViewId =
 long TQComponentTypeViewDefKYT::getItemTypeViewId() { return _itemTypeViewId; }
 void TQComponentTypeViewDefKYT::setItemTypeViewId(long id) { _itemTypeViewId = id; }
 void TQComponentTypeViewDefKYT::setParent(tqEntityDef* parent) { TQComponentTypeDefKYT::setParent(parent); }
+int TQComponentTypeViewDefKYT::isRowBasedFilterSet() const { return _rowBasedFilter; }
+void TQComponentTypeViewDefKYT::setRowBasedFilter(int flag) { _rowBasedFilter = flag != 0 ? 1 : 0; }

@@ -27,10 +27,15 @@ public:
     virtual void setItemTypeViewId(long id);
     // Held, not owned, as the component type's setParent.
     virtual void setParent(tqEntityDef* parent);
+    // On when the view shows only the rows its attribute's compare value
+    // picks.
+    int isRowBasedFilterSet() const;
+    void setRowBasedFilter(int flag);
 
 private:
     TQComponentTypeViewDefKYT& operator=(const TQComponentTypeViewDefKYT&) = delete;
 
     long _componentViewId;
     long _itemTypeViewId;
+    int _rowBasedFilter;
 };

@@ -4,7 +4,7 @@
 #include "TQDatastoreDefKYT.h"
 
 TQItemTypeViewDefKYT::TQItemTypeViewDefKYT(tqDatastore* datastore)
-    : TQComponentTypeDefKYT(datastore), _viewId(-1), _classification(0), _textAttr(nullptr) {
+    : TQComponentTypeDefKYT(datastore), _viewId(-1), _classification(0), _rowBasedFilter(0), _textAttr(nullptr) {
     setType(2);
 }
 
@@ -12,6 +12,7 @@ TQItemTypeViewDefKYT::TQItemTypeViewDefKYT(const TQItemTypeViewDefKYT& other)
     : TQComponentTypeDefKYT(other),
       _viewId(other._viewId),
       _classification(other._classification),
+      _rowBasedFilter(other._rowBasedFilter),
       _textAttr(other._textAttr != nullptr ? other._textAttr->clone() : nullptr) {}
 
 TQItemTypeViewDefKYT::~TQItemTypeViewDefKYT() { delete _textAttr; }
@@ -55,3 +56,5 @@ void TQItemTypeViewDefKYT::setItemTypeViewId(long id) { _viewId = id; }
 short TQItemTypeViewDefKYT::getClassification() const { return _classification; }
 void TQItemTypeViewDefKYT::setClassification(short classification) { _classification = classification; }
 void TQItemTypeViewDefKYT::setParent(tqEntityDef* parent) { TQComponentTypeDefKYT::setParent(parent); }
+int TQItemTypeViewDefKYT::isRowBasedFilterSet() const { return _rowBasedFilter; }
+void TQItemTypeViewDefKYT::setRowBasedFilter(int flag) { _rowBasedFilter = flag != 0 ? 1 : 0; }
