@@ -24,6 +24,7 @@ PItemTypeDefImpKYT::PItemTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCach
 }
 PItemTypeDefImpKYT::~PItemTypeDefImpKYT() = default;
 TQAny* PItemTypeDefImpKYT::retrieveCompTypeColls() { notAvailable("PItemTypeDefImpKYT::retrieveCompTypeColls"); }
+TQAny* PItemTypeDefImpKYT::retrieveAllViews() { notAvailable("PItemTypeDefImpKYT::retrieveAllViews"); }
 TQItemTypeDefKYT* PItemTypeDefImpKYT::getItemType(const char*) { notAvailable("PItemTypeDefImpKYT::getItemType"); }
 TQItemTypeDefKYT* PItemTypeDefImpKYT::getItemType(long) { notAvailable("PItemTypeDefImpKYT::getItemType"); }
 TQSequentialCollection* PItemTypeDefImpKYT::listItemTypes() { notAvailable("PItemTypeDefImpKYT::listItemTypes"); }

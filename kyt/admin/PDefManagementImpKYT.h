@@ -39,6 +39,11 @@ public:
     // the receiver frees the array. It clears the cache's loaded item types
     // first, and works from attribute snapshots with caching off.
     virtual TQAny* retrieveCompTypeColls();
+    // One read of every view: [0] a new PKeyLongCollection of the item-type
+    // views by item-type view id, [1] one of every component view by
+    // component view id (children of the item-type views); null when
+    // nothing was read. It clears the cache's loaded views first.
+    virtual TQAny* retrieveAllViews();
     // A new item type with its whole tree, or null.
     virtual TQItemTypeDefKYT* getItemType(const char* name);
     virtual TQItemTypeDefKYT* getItemType(long itemTypeId);

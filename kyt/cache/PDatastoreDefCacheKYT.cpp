@@ -200,6 +200,7 @@ void PDatastoreDefCacheKYT::clear() {
     clearComponentTypeIndexCache();
     _itemTypeViews.clear();
     _compTypeViews.clear();
+    clearItemTypeViewCache();
     clearLinkTypeCache();
     clearSemanticTypeCache();
     clearXDOClassCache();

@@ -269,6 +269,33 @@ public:
     // Internal, under the lock of a calling operation.
     void reloadItemTypeToCache(long itemTypeId, int removeOld, int reload);
     void addToCache(TQComponentTypeDefKYT* def);
+
+    // The view cache the item-type worker fills: item-type views by view
+    // id, name and cache order, and every component view (an item-type view
+    // is also the root component view of its tree) by component view id,
+    // name and order. The cache owns the item-type views and the component
+    // views that entered alone; views that leave are retired.
+    void initItemTypeViewCache();
+    // Adopts a reading of all views ([0] item-type views by id, [1]
+    // component views by id); with caching off nothing happens.
+    void loadItemTypeViewCache(TQAny* views);
+    // Reads and adopts every view when they are not loaded.
+    void loadItemTypeViewCache();
+    void clearItemTypeViewCache();
+    int isItemTypeViewCacheLoaded();
+    // The worker's reading of all views, handed to loadItemTypeViewCache;
+    // the caller frees the array, never the maps.
+    TQAny* getCompTypeViewColls();
+    // The cache's own map when loaded and caching is on (not to be freed);
+    // with caching off a map of new views that the caller owns.
+    PKeyLongCollection* getItemTypeViewIDHashTable();
+    PKeyLongCollection* getCompTypeViewIDHashTable();
+    // Takes the view (and its tree) unless one is held under its id, in
+    // which case the view is retired; the caller holds the lock.
+    void addViewToCache(TQComponentTypeDefKYT* view);
+    // Removes the entries of a view, or of an item type's views, with its
+    // tree; frees nothing: a view removed is its caller's to free or retire.
+    void removeViewFromCache(TQComponentTypeDefKYT* object);
     void removeFromCache(TQComponentTypeDefKYT* def);
     void setFullyQualifiedNames(TQComponentTypeDefKYT* root);
     void listSubEntities(TQComponentTypeDefKYT* parent, const char* prefix);
@@ -471,6 +498,17 @@ private:
     // The component views whose row filter the view check in progress
     // turned on; null outside validateItemTypeView.
     std::vector<TQComponentTypeDefKYT*>* _flagging = nullptr;
+
+    int itemTypeViewCacheLoaded = 0;
+    PKeyStringCollection* itemTypeViewsByName = nullptr;
+    PKeyLongCollection* itemTypeViewsById = nullptr;
+    PVector* itemTypeViewList = nullptr;
+    int compTypeViewCacheLoaded = 0;
+    PKeyStringCollection* compTypeViewsByName = nullptr;
+    PKeyLongCollection* compTypeViewsById = nullptr;
+    PVector* compTypeViewList = nullptr;
+    // Component views that entered alone, not in a cached item-type view.
+    std::vector<TQComponentTypeDefKYT*> _looseViews;
 
     std::vector<TQComponentTypeIndexDefKYT*> compTypeIndexList;
     std::map<std::string, TQComponentTypeIndexDefKYT*> compTypeIndexesByName;

@@ -21,6 +21,7 @@
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
 #include "TQNVPair.h"
 #include "PThrow.h"
 #include "TQEventDefKYT.h"
@@ -588,6 +589,45 @@ public:
         }
         auto* out = new TQAny[2];
         out[0] = TQAny(static_cast<void*>(types));
+        out[1] = TQAny(static_cast<void*>(comps));
+        return out;
+    }
+    // Every view with its component views; the first view of an item type
+    // is also entered among the component views under the item type's id.
+    TQAny* retrieveAllViews() override {
+        _s.enter("retrieveAllViews");
+        if (_cache->isItemTypeViewCacheLoaded()) _cache->clearItemTypeViewCache();
+        if (_s.views.empty()) return nullptr;
+        auto* views = new PKeyLongCollection(0, 1);
+        auto* comps = new PKeyLongCollection(0, 1);
+        for (auto& v : _s.views) {
+            std::string itemTypeName;
+            for (auto& r : _s.itemTypes)
+                if (r.id == v.itemTypeId) itemTypeName = r.name;
+            TQItemTypeViewDefKYT* view = viewOf(v, itemTypeName);
+            view->setComponentViewId(v.itemTypeId);
+            views->add(view, v.id);
+            if (comps->elementWithKey(v.itemTypeId) == nullptr) comps->add(view, v.itemTypeId);
+            std::vector<std::pair<long, TQComponentTypeDefKYT*>> made;
+            for (auto& c : _s.compViews)
+                if (c.itemTypeViewId == v.id) {
+                    auto* part = new TQComponentTypeViewDefKYT(datastore());
+                    part->setName(c.name.c_str());
+                    part->setComponentViewId(c.id);
+                    part->setComponentTypeId(c.compTypeId);
+                    part->setItemTypeViewId(v.id);
+                    made.push_back({c.parentViewId, part});
+                    comps->add(part, c.id);
+                }
+            for (auto& [parentId, part] : made) {
+                TQComponentTypeDefKYT* parent = view;
+                for (auto& [unused, other] : made)
+                    if (other->getComponentViewId() == parentId) parent = other;
+                parent->addSubEntity(part);
+            }
+        }
+        auto* out = new TQAny[2];
+        out[0] = TQAny(static_cast<void*>(views));
         out[1] = TQAny(static_cast<void*>(comps));
         return out;
     }
