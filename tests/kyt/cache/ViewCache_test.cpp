@@ -9,6 +9,7 @@
 #include "CacheFixture.h"
 #include "PKeyCollection.h"
 #include "TQComponentTypeViewDefKYT.h"
+#include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 
 using namespace cachetest;
@@ -107,5 +108,30 @@ TEST_F(ViewCacheTest, ViewsEnteredAloneBelongToTheCacheAndAHeldIdKeepsItsView) {
     delete extra;
     delete loose;
     cache->clear();
+    EXPECT_EQ(cache->isItemTypeViewCacheLoaded(), 0);
+}
+
+TEST_F(ViewCacheTest, TheItemTypeReadingBringsTheViewsToo) {
+    std::unique_ptr<TQComponentTypeDefKYT> claim(cache->getItemType("Claim"));
+    ASSERT_NE(claim, nullptr);
+    EXPECT_EQ(cache->isItemTypeViewCacheLoaded(), 1);
+    EXPECT_EQ(keys(cache->getItemTypeViewIDHashTable()), (std::vector<long>{1000, 1002, 1003}));
+    EXPECT_EQ(store.calls("retrieveAllViews"), 0);
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 1);
+
+    // Read again, the item types replace the views as well; with caching
+    // off the reading keeps none.
+    cache->clearItemTypeCache();
+    claim.reset(cache->getItemType("Claim"));
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 2);
+    EXPECT_EQ(cache->isItemTypeViewCacheLoaded(), 1);
+    cache->clear();
+    ds.caching = 0;
+    std::unique_ptr<PKeyLongCollection> types(cache->getItemTypeIDHashTable());
+    {
+        PKeyLongCollection::Cursor c(*types);
+        for (c.setToFirst(); c.isValid(); c.setToNext()) delete static_cast<TQItemTypeDefKYT*>(c.element());
+    }
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 3);
     EXPECT_EQ(cache->isItemTypeViewCacheLoaded(), 0);
 }

@@ -587,6 +587,22 @@ public:
             delete comps;
             throw;
         }
+        // The same reading brings the views, which the cache adopts at once;
+        // with caching off it keeps nothing and they go.
+        if (_cache->isItemTypeViewCacheLoaded()) _cache->clearItemTypeViewCache();
+        if (TQAny* views = readViews()) {
+            _cache->loadItemTypeViewCache(views);
+            if (off) {
+                auto* byId = static_cast<PKeyLongCollection*>(views[0].value());
+                {
+                    PKeyLongCollection::Cursor c(*byId);
+                    for (c.setToFirst(); c.isValid(); c.setToNext()) delete static_cast<TQItemTypeViewDefKYT*>(c.element());
+                }
+                delete byId;
+                delete static_cast<PKeyLongCollection*>(views[1].value());
+            }
+            delete[] views;
+        }
         auto* out = new TQAny[2];
         out[0] = TQAny(static_cast<void*>(types));
         out[1] = TQAny(static_cast<void*>(comps));
@@ -597,6 +613,9 @@ public:
     TQAny* retrieveAllViews() override {
         _s.enter("retrieveAllViews");
         if (_cache->isItemTypeViewCacheLoaded()) _cache->clearItemTypeViewCache();
+        return readViews();
+    }
+    TQAny* readViews() {
         if (_s.views.empty()) return nullptr;
         auto* views = new PKeyLongCollection(0, 1);
         auto* comps = new PKeyLongCollection(0, 1);
