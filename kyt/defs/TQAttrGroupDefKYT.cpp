@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "PDefCollectionKYT.h"
+#include "PNLSDescriptionKYT.h"
 #include "PRaiseKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
@@ -35,7 +36,7 @@ TQAttrGroupDefKYT::TQAttrGroupDefKYT() : TQAttrGroupDefKYT(static_cast<tqDatasto
 
 TQAttrGroupDefKYT::TQAttrGroupDefKYT(tqDatastore* datastore)
     : tqAttrGroupDef(datastore), _hasList(false), _retrieved(0), _sequenceNo(0), _reference(0), _refSequence(0),
-      _refFlag(0), _refDeleteRule(0), _id(-1), _type(1), _nlsKeyword(nullptr), _descriptionChanged(false) {}
+      _refFlag(0), _refDeleteRule(0), _id(-1), _type(1), _nlsDescription(new PNLSDescriptionKYT()) {}
 
 TQAttrGroupDefKYT::TQAttrGroupDefKYT(tqDatastore* datastore, long kind) : TQAttrGroupDefKYT(datastore) {
     clearCache();
@@ -64,18 +65,16 @@ TQAttrGroupDefKYT::TQAttrGroupDefKYT(const TQAttrGroupDefKYT& other)
       _refDeleteRule(other._refDeleteRule),
       _id(other._id),
       _type(other._type),
-      _nlsKeyword(nullptr),
-      _descriptionChanged(other._descriptionChanged) {
+      _nlsDescription(new PNLSDescriptionKYT(*other._nlsDescription, getDatastore())) {
     if (!other._attrs.empty()) {
         _hasList = true;
         for (TQAttrDefKYT* attr : other._attrs) _attrs.push_back(attr->clone());
     }
-    if (other._nlsKeyword != nullptr) _nlsKeyword = new TQNLSKeywordDefKYT(*other._nlsKeyword);
 }
 
 TQAttrGroupDefKYT::~TQAttrGroupDefKYT() {
     _deleteHeld();
-    delete _nlsKeyword;
+    delete _nlsDescription;
 }
 
 TQAttrGroupDefKYT* TQAttrGroupDefKYT::clone() const { return new TQAttrGroupDefKYT(*this); }
@@ -129,27 +128,29 @@ TQString TQAttrGroupDefKYT::getDescription(const char* language) {
     TQDatastoreDefKYT* def = _requireDatastoreDef("TQAttrGroupDefKYT::getDescription");
     if (_id == -1 && getName().length() > 0) _id = def->retrieveID(TQNLSKeywordClassKYT::ATTRIBUTE_GROUP, getName());
     TQString description = _id > 0 ? def->getDescription(TQNLSKeywordClassKYT::ATTRIBUTE_GROUP, _id, language) : TQString();
-    if (_descriptionChanged && _nlsKeyword != nullptr && _nlsKeyword->getLanguageCode() == TQString(language))
-        description = _nlsKeyword->getDescription();
+    TQNLSKeywordDefKYT* keyword = _nlsDescription->keywordObject();
+    if (_nlsDescription->isChanged() && keyword != nullptr && keyword->getLanguageCode() == TQString(language))
+        description = keyword->getDescription();
     return description;
 }
 
 void TQAttrGroupDefKYT::setDescription(const char* text, const char* language) {
-    TQNLSKeywordDefKYT* keyword = getNLSKeywordObject();
-    if (keyword == nullptr) keyword = _nlsKeyword = new TQNLSKeywordDefKYT(getDatastore());
+    TQNLSKeywordDefKYT* keyword = _nlsDescription->keyword(getDatastore());
     keyword->setName(getName());
     keyword->setDescription(text);
     keyword->setClass(TQNLSKeywordClassKYT::ATTRIBUTE_GROUP);
     keyword->setCode(getID());
     keyword->setLanguageCode(language);
-    _descriptionChanged = true;
+    _nlsDescription->setChanged(true);
 }
 
-TQNLSKeywordDefKYT* TQAttrGroupDefKYT::getNLSKeywordObject() { return _nlsKeyword; }
-bool TQAttrGroupDefKYT::isDescriptionChanged() const { return _nlsKeyword != nullptr && _descriptionChanged; }
+TQNLSKeywordDefKYT* TQAttrGroupDefKYT::getNLSKeywordObject() { return _nlsDescription->keywordObject(); }
+bool TQAttrGroupDefKYT::isDescriptionChanged() const {
+    return _nlsDescription->keywordObject() != nullptr && _nlsDescription->isChanged();
+}
 
 void TQAttrGroupDefKYT::setDescriptionChanged(bool changed) {
-    if (_nlsKeyword != nullptr) _descriptionChanged = changed;
+    if (_nlsDescription->keywordObject() != nullptr) _nlsDescription->setChanged(changed);
 }
 
 // Held attributes.

@@ -14,6 +14,7 @@
 
 class TQAttrDefKYT;
 class TQDatastoreDefKYT;
+class PNLSDescriptionKYT;
 class TQNLSKeywordDefKYT;
 
 // Attribute selection codes of getAttrs, listAttrs and listAttrNames.
@@ -126,6 +127,5 @@ private:
     short _refDeleteRule;
     long _id;
     short _type;
-    TQNLSKeywordDefKYT* _nlsKeyword;
-    bool _descriptionChanged;
+    PNLSDescriptionKYT* _nlsDescription;
 };

@@ -199,6 +199,11 @@ TEST_F(AttrGroupTest, TheDefinitionIsAskedForAtEachUse) {
     copy->setDescription("Kontakt", "DEU");
     EXPECT_EQ(std::string(copy->getDescription("DEU")), "Kontakt");
     EXPECT_TRUE(copy->isDescriptionChanged());
+    // A copy carries the pending description in a keyword object of its own.
+    std::unique_ptr<TQAttrGroupDefKYT> second(copy->clone());
+    EXPECT_TRUE(second->isDescriptionChanged());
+    EXPECT_EQ(std::string(second->getDescription("DEU")), "Kontakt");
+    EXPECT_NE(second->getNLSKeywordObject(), copy->getNLSKeywordObject());
 
     dds.def.reset();
     EXPECT_EQ(errorOf<TQException>([&] { copy->add(); }), 310);
