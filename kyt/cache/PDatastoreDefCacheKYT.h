@@ -343,6 +343,10 @@ public:
     tqCollection* listCompTypeViewAttrs(long viewId);
     tqCollection* listCompTypeViewAttrGroups(long viewId);
     void makeViewActive(TQItemTypeViewDefKYT* view);
+    // A server reading's first view of an item type: a copy becomes active
+    // unless the item type has an active view already; the caller keeps
+    // the view.
+    void setActiveItemTypeViewInternal(tqEntityDef* itemType, TQItemTypeViewDefKYT* view);
     TQItemTypeViewDefKYT* getActiveItemTypeView(const char* name, int readOnly);
     TQComponentTypeViewDefKYT* getActiveCompTypeView(const char* name, int readOnly);
     tqCollection* listActiveItemTypeViews(long filter, int readOnly);

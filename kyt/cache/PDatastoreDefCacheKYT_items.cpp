@@ -343,6 +343,28 @@ void PDatastoreDefCacheKYT::makeViewActive(TQItemTypeViewDefKYT* view) {
     _activeCompViews.insert(_activeCompViews.end(), parts.begin(), parts.end());
 }
 
+void PDatastoreDefCacheKYT::setActiveItemTypeViewInternal(tqEntityDef* itemType, TQItemTypeViewDefKYT* view) {
+    Call call(this);
+    auto* type = dynamic_cast<TQComponentTypeDefKYT*>(itemType);
+    if (type == nullptr || view == nullptr) return;
+    const long itemTypeId = type->getIntId();
+    if (_activeViews.count(itemTypeId) != 0) return;
+    std::unique_ptr<TQItemTypeViewDefKYT> copy(view->clone());
+    // Each active component view is held apart from the item-type view, as
+    // makeViewActive holds them.
+    std::vector<std::unique_ptr<TQComponentTypeViewDefKYT>> parts;
+    std::vector<TQComponentTypeDefKYT*> pending = view->getSubEntitiesFromMemory();
+    while (!pending.empty()) {
+        TQComponentTypeDefKYT* c = pending.back();
+        pending.pop_back();
+        if (auto* part = dynamic_cast<TQComponentTypeViewDefKYT*>(c)) parts.emplace_back(part->clone());
+        std::vector<TQComponentTypeDefKYT*> below = c->getSubEntitiesFromMemory();
+        pending.insert(pending.end(), below.begin(), below.end());
+    }
+    _activeViews[itemTypeId] = copy.release();
+    for (auto& part : parts) _activeCompViews.push_back(part.release());
+}
+
 TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveItemTypeView(const char* name, int readOnly) {
     Call call(this);
     const int caching = _isCached();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CacheFixture.h"
+#include "PDefCollectionKYT.h"
 #include "PKeyCollection.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQItemTypeDefKYT.h"
@@ -134,4 +135,27 @@ TEST_F(ViewCacheTest, TheItemTypeReadingBringsTheViewsToo) {
     }
     EXPECT_EQ(store.calls("retrieveCompTypeColls"), 3);
     EXPECT_EQ(cache->isItemTypeViewCacheLoaded(), 0);
+}
+
+TEST_F(ViewCacheTest, AReadingMakesEachItemTypesFirstViewActiveUnlessItHasOne) {
+    auto activeNames = [&] {
+        std::unique_ptr<tqCollection> active(cache->listActiveItemTypeViews(2, 1));
+        std::vector<std::string> out;
+        PDefCollectionKYT::forEach<tqEntityDef>(active.get(), [&](tqEntityDef* v) { out.push_back(str(v->getName())); });
+        return out;
+    };
+    delete[] cache->getCompTypeViewColls();
+    EXPECT_EQ(activeNames(), (std::vector<std::string>{"Claim", "PolicyBrief"}));
+
+    std::unique_ptr<tqCollection> before(cache->listActiveItemTypeViews(2, 1));
+    tqEntityDef* first = nullptr;
+    PDefCollectionKYT::forEach<tqEntityDef>(before.get(), [&](tqEntityDef* v) { first = first ? first : v; });
+    // A later reading, whose first views have changed, keeps the active ones.
+    store.views = {{1002, 1000, "ClaimShort"}, {1000, 1000, "Claim"}, {1003, 1001, "PolicyBrief"}};
+    delete[] cache->getCompTypeViewColls();
+    EXPECT_EQ(activeNames(), (std::vector<std::string>{"Claim", "PolicyBrief"}));
+    std::unique_ptr<tqCollection> after(cache->listActiveItemTypeViews(2, 1));
+    tqEntityDef* still = nullptr;
+    PDefCollectionKYT::forEach<tqEntityDef>(after.get(), [&](tqEntityDef* v) { still = still ? still : v; });
+    EXPECT_EQ(still, first);
 }

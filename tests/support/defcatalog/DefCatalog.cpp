@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <memory>
 
 #include "PDatastoreDefCacheKYT.h"
@@ -619,6 +620,7 @@ public:
         if (_s.views.empty()) return nullptr;
         auto* views = new PKeyLongCollection(0, 1);
         auto* comps = new PKeyLongCollection(0, 1);
+        std::map<long, TQItemTypeViewDefKYT*> firsts;
         for (auto& v : _s.views) {
             std::string itemTypeName;
             for (auto& r : _s.itemTypes)
@@ -626,6 +628,7 @@ public:
             TQItemTypeViewDefKYT* view = viewOf(v, itemTypeName);
             view->setComponentViewId(v.itemTypeId);
             views->add(view, v.id);
+            firsts.try_emplace(v.itemTypeId, view);
             if (comps->elementWithKey(v.itemTypeId) == nullptr) comps->add(view, v.itemTypeId);
             std::vector<std::pair<long, TQComponentTypeDefKYT*>> made;
             for (auto& c : _s.compViews)
@@ -644,6 +647,12 @@ public:
                     if (other->getComponentViewId() == parentId) parent = other;
                 parent->addSubEntity(part);
             }
+        }
+        // Each item type's first view read becomes active unless it has one.
+        for (auto& [itemTypeId, view] : firsts) {
+            TQItemTypeDefKYT type(datastore());
+            type.setIntId(itemTypeId);
+            _cache->setActiveItemTypeViewInternal(&type, view);
         }
         auto* out = new TQAny[2];
         out[0] = TQAny(static_cast<void*>(views));
