@@ -23,6 +23,45 @@ PItemTypeDefImpKYT::PItemTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCach
     requireConnected(datastore, "PItemTypeDefImpKYT::PItemTypeDefImpKYT");
 }
 PItemTypeDefImpKYT::~PItemTypeDefImpKYT() = default;
+TQAny* PItemTypeDefImpKYT::retrieveCompTypeColls() { notAvailable("PItemTypeDefImpKYT::retrieveCompTypeColls"); }
+TQAny* PItemTypeDefImpKYT::retrieveAllViews() { notAvailable("PItemTypeDefImpKYT::retrieveAllViews"); }
+TQItemTypeDefKYT* PItemTypeDefImpKYT::getItemType(const char*) { notAvailable("PItemTypeDefImpKYT::getItemType"); }
+TQItemTypeDefKYT* PItemTypeDefImpKYT::getItemType(long) { notAvailable("PItemTypeDefImpKYT::getItemType"); }
+TQSequentialCollection* PItemTypeDefImpKYT::listItemTypes() { notAvailable("PItemTypeDefImpKYT::listItemTypes"); }
+TQSequentialCollection* PItemTypeDefImpKYT::listItemTypes(TQNVPair*, long*) {
+    notAvailable("PItemTypeDefImpKYT::listItemTypes");
+}
+TQString* PItemTypeDefImpKYT::listItemTypeNames(long, long*) { notAvailable("PItemTypeDefImpKYT::listItemTypeNames"); }
+long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::addItemType"); }
+void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateItemType"); }
+void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::delItemType"); }
+long PItemTypeDefImpKYT::generateAccessModule(long) { notAvailable("PItemTypeDefImpKYT::generateAccessModule"); }
+short PItemTypeDefImpKYT::getAccessModuleStatus(long, long) {
+    notAvailable("PItemTypeDefImpKYT::getAccessModuleStatus");
+}
+TQComponentTypeDefKYT* PItemTypeDefImpKYT::getCompType(const char*) { notAvailable("PItemTypeDefImpKYT::getCompType"); }
+TQComponentTypeDefKYT* PItemTypeDefImpKYT::getCompType(long) { notAvailable("PItemTypeDefImpKYT::getCompType"); }
+tqCollection* PItemTypeDefImpKYT::listCompTypes() { notAvailable("PItemTypeDefImpKYT::listCompTypes"); }
+TQString* PItemTypeDefImpKYT::listCompTypeNames(long, long*) { notAvailable("PItemTypeDefImpKYT::listCompTypeNames"); }
+tqCollection* PItemTypeDefImpKYT::listCompTypeAttrs(const char*) { notAvailable("PItemTypeDefImpKYT::listCompTypeAttrs"); }
+tqCollection* PItemTypeDefImpKYT::listComponentTypeAttrsInGroup(const char*) {
+    notAvailable("PItemTypeDefImpKYT::listComponentTypeAttrsInGroup");
+}
+tqCollection* PItemTypeDefImpKYT::listCompTypeAttrGroups(const char*) {
+    notAvailable("PItemTypeDefImpKYT::listCompTypeAttrGroups");
+}
+tqCollection* PItemTypeDefImpKYT::listChildCompTypes(long) { notAvailable("PItemTypeDefImpKYT::listChildCompTypes"); }
+long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT*, int) { notAvailable("PItemTypeDefImpKYT::addCompType"); }
+void PItemTypeDefImpKYT::delCompType(tqEntityDef*) { notAvailable("PItemTypeDefImpKYT::delCompType"); }
+int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateCompType"); }
+void PItemTypeDefImpKYT::clearUpdateVariables() {}
+tqCollection* PItemTypeDefImpKYT::listItemTypeRelations() { notAvailable("PItemTypeDefImpKYT::listItemTypeRelations"); }
+short PItemTypeDefImpKYT::updateTextIndex(long) { notAvailable("PItemTypeDefImpKYT::updateTextIndex"); }
+void PItemTypeDefImpKYT::reorgTextIndex(long) { notAvailable("PItemTypeDefImpKYT::reorgTextIndex"); }
+void PItemTypeDefImpKYT::recreateTextIndex(long) { notAvailable("PItemTypeDefImpKYT::recreateTextIndex"); }
+void PItemTypeDefImpKYT::addAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::addAutoLink"); }
+void PItemTypeDefImpKYT::updateAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateAutoLink"); }
+void PItemTypeDefImpKYT::delAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::delAutoLink"); }
 
 PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
                                                PItemTypeDefImpKYT* itemTypes)

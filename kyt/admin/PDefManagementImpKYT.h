@@ -14,7 +14,13 @@
 
 class PDatastoreDefCacheKYT;
 class PDatastoreDefImpKYT;
+class TQAny;
+class TQAutoLinkDefKYT;
+class TQComponentTypeDefKYT;
+class TQItemTypeDefKYT;
+class tqEntityDef;
 class TQLinkTypeDefKYT;
+class TQNVPair;
 class TQSemanticTypeDefKYT;
 class TQXDOClassificationDefKYT;
 class TQSequentialCollection;
@@ -27,6 +33,59 @@ class VLO_EXPORT PItemTypeDefImpKYT {
 public:
     PItemTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache);
     virtual ~PItemTypeDefImpKYT();
+
+    // One read of every item type: [0] a new PKeyLongCollection of the item
+    // types by id, [1] one of every component type (roots included) by id;
+    // the receiver frees the array. It clears the cache's loaded item types
+    // first, and works from attribute snapshots with caching off.
+    virtual TQAny* retrieveCompTypeColls();
+    // One read of every view: [0] a new PKeyLongCollection of the item-type
+    // views by item-type view id, [1] one of every component view by
+    // component view id (children of the item-type views); null when
+    // nothing was read. It clears the cache's loaded views first.
+    virtual TQAny* retrieveAllViews();
+    // A new item type with its whole tree, or null.
+    virtual TQItemTypeDefKYT* getItemType(const char* name);
+    virtual TQItemTypeDefKYT* getItemType(long itemTypeId);
+    virtual TQSequentialCollection* listItemTypes();
+    virtual TQSequentialCollection* listItemTypes(TQNVPair* options, long* count);
+    // 2 all, 3 ids below 1000, 4 classification 3, other ids of 1000 and up.
+    virtual TQString* listItemTypeNames(long filter, long* count);
+    // The new id, also stored in the definition.
+    virtual long addItemType(TQItemTypeDefKYT* itemType);
+    virtual void updateItemType(TQItemTypeDefKYT* itemType);
+    virtual void delItemType(TQItemTypeDefKYT* itemType);
+    virtual long generateAccessModule(long componentTypeId);
+    virtual short getAccessModuleStatus(long itemTypeId, long componentTypeId);
+
+    // Component types: new objects (a root answers its item type), null
+    // when nothing matches.
+    virtual TQComponentTypeDefKYT* getCompType(const char* name);
+    virtual TQComponentTypeDefKYT* getCompType(long componentTypeId);
+    virtual tqCollection* listCompTypes();
+    // 112 all, 113 ids below 1000 or children of class 1 or 2, other class 0
+    // or roots of class 1 or 2 with ids of 1000 and up.
+    virtual TQString* listCompTypeNames(long filter, long* count);
+    virtual tqCollection* listCompTypeAttrs(const char* compTypeName);
+    virtual tqCollection* listComponentTypeAttrsInGroup(const char* name);
+    virtual tqCollection* listCompTypeAttrGroups(const char* compTypeName);
+    virtual tqCollection* listChildCompTypes(long componentTypeId);
+    virtual long addCompType(TQComponentTypeDefKYT* compType, int generate);
+    virtual void delCompType(tqEntityDef* compType);
+    virtual int updateCompType(TQComponentTypeDefKYT* compType);
+    virtual void clearUpdateVariables();
+    // Every item-type relation: a new collection of new relations.
+    virtual tqCollection* listItemTypeRelations();
+
+    // Text indexes of a component type: define actions 2, 8 and 1.
+    virtual short updateTextIndex(long compTypeId);
+    virtual void reorgTextIndex(long compTypeId);
+    virtual void recreateTextIndex(long compTypeId);
+    // Auto-link rules: add resolves the source ids only; update and delete
+    // send the rule with actions 2 and 3.
+    virtual void addAutoLink(TQAutoLinkDefKYT* rule);
+    virtual void updateAutoLink(TQAutoLinkDefKYT* rule);
+    virtual void delAutoLink(TQAutoLinkDefKYT* rule);
 
 protected:
     tqDatastore* _datastore;

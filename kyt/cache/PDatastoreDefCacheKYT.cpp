@@ -83,6 +83,10 @@ void PDatastoreDefCacheKYT::_build(PDefWorkerFactoryKYT& factory) {
     semanticTypeList = nullptr;
     xdoClassCacheLoaded = 0;
     xdoClassList = nullptr;
+    itemTypeCacheLoaded = compTypeCacheLoaded = 0;
+    compTypeIndexCacheLoaded = 0;
+    itemTypesById = compTypesById = nullptr;
+    itemTypesByName = compTypesByName = nullptr;
     keywordNamesByCode = nullptr;
     keywordCodesByName = nullptr;
     aclNamesByCode = nullptr;
@@ -192,10 +196,11 @@ void PDatastoreDefCacheKYT::clear() {
     _trace("+ PDatastoreDefCacheKYT::clear()");
     clearAttrCache();
     clearAttrGroupCache();
-    _itemTypes.clear();
+    clearItemTypeCache();
+    clearComponentTypeIndexCache();
     _itemTypeViews.clear();
-    _compTypes.clear();
     _compTypeViews.clear();
+    clearItemTypeViewCache();
     clearLinkTypeCache();
     clearSemanticTypeCache();
     clearXDOClassCache();
@@ -810,6 +815,8 @@ tqCollection* PDatastoreDefCacheKYT::listAttrGroups(long option, int readOnly, i
 tqCollection* PDatastoreDefCacheKYT::listAttrsInGroup(long groupId) {
     Call call(this);
     return located(__FILE__, "PDatastoreDefCacheKYT::listAttrsInGroup", __LINE__, [&]() -> tqCollection* {
+        // The server reads -1 as every group.
+        if (groupId < 1) return nullptr;
         if (_caching()) {
             if (!attrGroupCacheLoaded) loadAttrGroupCache();
             int mustDelete = 0;

@@ -6,10 +6,11 @@
 // stored-procedure workers, which call back into it on the same thread
 // while it holds its lock.
 //
-// Attributes, attribute groups, link types, semantic types, XDO
-// classifications, NLS keyword names and codes, name checks and events are
-// built here. PLACEHOLDER (marked below): item types, component types,
-// views, active views and the data-model calls still read through the
+// Attributes, attribute groups, item types and component types with their
+// checks, component-type indexes, text-index maintenance, auto links, link
+// types, semantic types, XDO classifications, NLS keyword names and codes,
+// name checks and events are built here. PLACEHOLDER (marked below): views,
+// active views, relations and foreign keys still read through the
 // definition-source interface until their own workers arrive.
 //
 // Ownership: a copy is a new object that the caller deletes. With readOnly
@@ -20,6 +21,9 @@
 // clear(), the datastore's disconnect or the cache's destruction, whatever
 // other threads do meanwhile. No thread may clear while another holds one.
 #include <map>
+#include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "PDefTableKYT.h"
@@ -154,6 +158,42 @@ public:
     int isValidName(const char* name);
     int isOracleKeyword(TQString name);
 
+    // Checks of an item type and its component types before they are sent
+    // to the server: 4161 a component-type name the server keeps for
+    // itself, 4162 a refused attribute name or a system attribute without
+    // the user flag, 5206 text search on a datastore without it. They throw
+    // on the first fault; run under the lock of the call that adds.
+    int isValidCompType(TQComponentTypeDefKYT* compType);
+    int checkCompValid(TQComponentTypeDefKYT* compType);
+    int isValidCompTypeName(const char* name);
+    int isValidAttrName(const char* name);
+    int isUserFlagSet(TQAttrDefKYT* attr);
+
+    // Checks of a new item-type view against its item type: every component
+    // view based on one of its component types (core 303), every attribute
+    // and group shown held by that component type (3841), at most one
+    // compare value per component view (4010), which turns on its row
+    // filter, and SMALLINT and INTEGER compare values as unsigned digits in
+    // range (5220, 3992, 5219, 3993). A view is an item-type view (the root
+    // of its tree) or a component-type view. Run under the lock of the call
+    // that adds; they throw on the first fault.
+    void loadComponentToHash(PKeyLongCollection* map, TQComponentTypeDefKYT* componentType);
+    void checkCPViewAttr(TQComponentTypeDefKYT* view, PKeyLongCollection* componentTypes);
+    void validateCompViewAttrs(tqCollection* viewItems, TQComponentTypeDefKYT* base, TQComponentTypeDefKYT* view,
+                               int isGroup);
+    int foundAttr(tqCollection* attrs, TQAttrDefKYT* attr);
+    int foundAttrGroup(tqCollection* groups, TQAttrGroupDefKYT* group);
+    void validateCompareValue(TQComponentTypeDefKYT* view, int isGroup);
+    void validateCompareValue(short attrType, const char* value);
+    // Both steps for a view of that item type (null: none). The views whose
+    // row filter the check turned on are appended to `flagged`; a failed
+    // check turns them off again, so that the caller's view can be sent
+    // again once mended; a caller whose server call fails does the same
+    // with resetViewFlags.
+    void validateItemTypeView(TQItemTypeViewDefKYT* view, TQItemTypeDefKYT* itemType,
+                              std::vector<TQComponentTypeDefKYT*>& flagged);
+    static void resetViewFlags(std::vector<TQComponentTypeDefKYT*>& flagged);
+
     // Events and event types, never cached.
     void addEventType(TQEventTypeDefKYT* eventType);
     void updateEventType(TQEventTypeDefKYT* eventType);
@@ -208,10 +248,83 @@ public:
     // events of that event code; else all. At most maxResults (0: all).
     tqCollection* listEvents(const char* name, long id, short maxResults);
 
-    // PLACEHOLDER: item types, component types and views, over the
-    // definition-source interface.
+    // Item types. With caching on the first request loads every item type
+    // with its component types in one worker call; a change goes to the
+    // worker first, then only that item type is read again by id.
     TQItemTypeDefKYT* getItemType(const char* name);
     TQItemTypeDefKYT* getItemType(long id);
+    tqCollection* listItemTypes();
+    long addItemType(tqEntityDef* itemType);
+    // A failure reaches the caller as a plain TQException.
+    void updateItemType(tqEntityDef* itemType);
+    void delItemType(TQItemTypeDefKYT* itemType);
+    void loadItemTypeCache();
+    void clearItemTypeCache();
+    int isItemTypeCacheLoaded();
+    // [0] item types by id, [1] component types by id; with caching on the
+    // maps are the cache's, else the caller's with every object.
+    TQAny* getCompTypeColls();
+    PKeyLongCollection* getItemTypeIDHashTable();
+    PKeyLongCollection* getCompTypeIDHashTable();
+    // Internal, under the lock of a calling operation.
+    void reloadItemTypeToCache(long itemTypeId, int removeOld, int reload);
+    void addToCache(TQComponentTypeDefKYT* def);
+
+    // The view cache the item-type worker fills: item-type views by view
+    // id, name and cache order, and every component view (an item-type view
+    // is also the root component view of its tree) by component view id,
+    // name and order. The cache owns the item-type views and the component
+    // views that entered alone; views that leave are retired.
+    void initItemTypeViewCache();
+    // Adopts a reading of all views ([0] item-type views by id, [1]
+    // component views by id); with caching off nothing happens.
+    void loadItemTypeViewCache(TQAny* views);
+    // Reads and adopts every view when they are not loaded.
+    void loadItemTypeViewCache();
+    void clearItemTypeViewCache();
+    int isItemTypeViewCacheLoaded();
+    // The worker's reading of all views, handed to loadItemTypeViewCache;
+    // the caller frees the array, never the maps.
+    TQAny* getCompTypeViewColls();
+    // The cache's own map when loaded and caching is on (not to be freed);
+    // with caching off a map of new views that the caller owns.
+    PKeyLongCollection* getItemTypeViewIDHashTable();
+    PKeyLongCollection* getCompTypeViewIDHashTable();
+    // Takes the view (and its tree) unless one is held under its id, in
+    // which case the view is retired; the caller holds the lock.
+    void addViewToCache(TQComponentTypeDefKYT* view);
+    // Removes the entries of a view, or of an item type's views, with its
+    // tree; frees nothing: a view removed is its caller's to free or retire.
+    void removeViewFromCache(TQComponentTypeDefKYT* object);
+    void removeFromCache(TQComponentTypeDefKYT* def);
+    void setFullyQualifiedNames(TQComponentTypeDefKYT* root);
+    void listSubEntities(TQComponentTypeDefKYT* parent, const char* prefix);
+    TQItemTypeDefKYT* getItemTypeObject(const char* name);
+    TQItemTypeDefKYT* getItemTypeObject(long itemTypeId);
+    tqCollection* getItemTypeClonedColl();
+
+    // Component types, answered from the maps the item-type load fills. A
+    // miss fetched from the worker is entered alone and owned by the cache.
+    TQComponentTypeDefKYT* getCompType(const char* name, int readOnly);
+    TQComponentTypeDefKYT* getCompType(long id, int readOnly);
+    tqCollection* listCompTypes();
+    TQString* listCompTypeNames(long filter, long& count);
+    tqCollection* listCompTypeAttrs(const char* compTypeName);
+    tqCollection* listCompTypeAttrGroups(const char* compTypeName);
+    tqCollection* listComponentTypeAttrsInGroup(const char* name);
+    tqCollection* listChildCompTypes(long parentId);
+    TQString* listChildCompTypeNames(long parentId, long& count);
+    TQComponentTypeDefKYT* retrieveChildCompType(long parentId, const char* name);
+    long addCompType(TQComponentTypeDefKYT* compType);
+    void delCompType(tqEntityDef* compType);
+    // A failure reaches the caller as a plain TQException.
+    int updateCompType(tqEntityDef* compType);
+    tqCollection* getCompTypeColl();
+    TQComponentTypeDefKYT* getCompTypeObject(const char* name);
+    TQComponentTypeDefKYT* getCompTypeObject(long componentTypeId);
+    tqCollection* getCompTypeClonedColl();
+
+    // PLACEHOLDER: views, over the definition-source interface.
     TQItemTypeViewDefKYT* getItemTypeView(const char* name, int readOnly);
     TQItemTypeViewDefKYT* getItemTypeView(long id, int readOnly);
     // Kind 1: the item type with that id, else the item-type view; kind 2:
@@ -221,12 +334,6 @@ public:
     TQString* listItemTypeNames(long filter, long& count);
     TQString* listItemTypeViewNames(long filter, long itemTypeId, long& count);
     tqCollection* listItemTypeViews(long itemTypeId);
-    TQComponentTypeDefKYT* getCompType(const char* name, int readOnly);
-    TQComponentTypeDefKYT* getCompType(long id, int readOnly);
-    tqCollection* listCompTypes();
-    tqCollection* listCompTypeAttrs(const char* compTypeName);
-    tqCollection* listCompTypeAttrGroups(const char* compTypeName);
-    tqCollection* listComponentTypeAttrsInGroup(const char* compTypeName);
     TQComponentTypeViewDefKYT* getCompTypeView(const char* name, int readOnly);
     TQComponentTypeViewDefKYT* getCompTypeView(long id, int readOnly);
     tqCollection* listCompTypeViews();
@@ -236,20 +343,36 @@ public:
     tqCollection* listCompTypeViewAttrs(long viewId);
     tqCollection* listCompTypeViewAttrGroups(long viewId);
     void makeViewActive(TQItemTypeViewDefKYT* view);
+    // A server reading's first view of an item type: a copy becomes active
+    // unless the item type has an active view already; the caller keeps
+    // the view.
+    void setActiveItemTypeViewInternal(tqEntityDef* itemType, TQItemTypeViewDefKYT* view);
     TQItemTypeViewDefKYT* getActiveItemTypeView(const char* name, int readOnly);
     TQComponentTypeViewDefKYT* getActiveCompTypeView(const char* name, int readOnly);
     tqCollection* listActiveItemTypeViews(long filter, int readOnly);
     tqCollection* listActiveCompTypeViews(long filter, int readOnly);
     tqCollection* listForeignKeys(const char* compTypeName);
     tqCollection* listItemTypeRelations();
-    tqCollection* listComponentTypeIndexes();
-    short getAccessModuleStatus(long itemTypeId, long componentViewId);
+    // Indexes of one component type, or of all for null: with caching on
+    // from the requests the server answered before, copies.
+    tqCollection* listComponentTypeIndexes(const char* compTypeName = nullptr);
+    void addComponentTypeIndex(TQComponentTypeIndexDefKYT* index);
+    void delComponentTypeIndex(TQComponentTypeIndexDefKYT* index);
+    void addComponentTypeIndexToCache(TQComponentTypeIndexDefKYT* index);
+    void removeComponentTypeIndex(TQComponentTypeIndexDefKYT* index);
+    void clearComponentTypeIndexCache();
+    void updateTextIndexes(long compTypeId);
+    // Takes no lock.
+    short getAccessModuleStatus(long itemTypeId, long componentTypeId);
     void defineAutoLink(TQAutoLinkDefKYT* rule, short action);
     void defineEntity(tqEntityDef* entity, short action);
     long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action);
     void maintainTextIndexes(long componentTypeId, short operation);
-    short generateAccessModule(long componentTypeId);
+    long generateAccessModule(long componentTypeId);
     void defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action);
+    // Every relation of the collection is checked before any is sent: an
+    // added one whose source item type the loaded cache lacks gives 3721.
+    void defineItemTypeRelations(tqCollection* relations, short action);
 
 private:
     PDatastoreDefCacheKYT(const PDatastoreDefCacheKYT&) = delete;
@@ -261,6 +384,7 @@ private:
     void _build(PDefWorkerFactoryKYT& factory);
     void _trace(const char* text);
     int _caching();
+    int _textSearchEnabled();
     template <class T>
     void _retire(T* object) {
         if (object != nullptr) _retired.emplace_back(object, [](void* p) { delete static_cast<T*>(p); });
@@ -299,6 +423,16 @@ private:
     TQXDOClassificationDefKYT* _getXDOClassObject(long id);
     TQXDOClassificationDefKYT* _getXDOClassObject(const char* name);
     void _defineEventType(TQEventTypeDefKYT* eventType, short action, const char* function);
+
+    // Item types.
+    TQItemTypeDefKYT* _getItemType(const char* name, long id, int readOnly);
+    void _enterTree(TQComponentTypeDefKYT* def);
+    void _dropCompKeys(TQComponentTypeDefKYT* old);
+    void _reloadAfterChange(long itemTypeId);
+    TQComponentTypeDefKYT* _getCompType(const char* name, long id, int readOnly);
+    void _reloadOwner(TQComponentTypeDefKYT* compType);
+    TQItemTypeDefKYT* _relationSource(TQItemTypeRelationDefKYT* relation, int usable,
+                                      std::unique_ptr<TQItemTypeDefKYT>& owned);
 
     // Placeholder kinds.
     int _isCached();
@@ -357,11 +491,39 @@ private:
     // Objects that left the cache, freed by clear() and the destructor.
     std::vector<std::pair<void*, void (*)(void*)>> _retired;
 
+    int itemTypeCacheLoaded;
+    int compTypeCacheLoaded;
+    PKeyLongCollection* itemTypesById;
+    PKeyStringCollection* itemTypesByName;
+    PKeyLongCollection* compTypesById;
+    PKeyStringCollection* compTypesByName;
+    // Component types a look-up entered alone; the cache owns them.
+    std::vector<TQComponentTypeDefKYT*> _looseCompTypes;
+    // The component views whose row filter the view check in progress
+    // turned on; null outside validateItemTypeView.
+    std::vector<TQComponentTypeDefKYT*>* _flagging = nullptr;
+
+    int itemTypeViewCacheLoaded = 0;
+    PKeyStringCollection* itemTypeViewsByName = nullptr;
+    PKeyLongCollection* itemTypeViewsById = nullptr;
+    PVector* itemTypeViewList = nullptr;
+    int compTypeViewCacheLoaded = 0;
+    PKeyStringCollection* compTypeViewsByName = nullptr;
+    PKeyLongCollection* compTypeViewsById = nullptr;
+    PVector* compTypeViewList = nullptr;
+    // Component views that entered alone, not in a cached item-type view.
+    std::vector<TQComponentTypeDefKYT*> _looseViews;
+
+    std::vector<TQComponentTypeIndexDefKYT*> compTypeIndexList;
+    std::map<std::string, TQComponentTypeIndexDefKYT*> compTypeIndexesByName;
+    int compTypeIndexCacheLoaded;
+    // The listings taken from the server: component-type names upper-cased,
+    // "*" for all.
+    std::set<std::string> _indexRequests;
+
     // Placeholder kinds.
     PDefSourceKYT* _sourceImpl;
-    PDefTableKYT<TQItemTypeDefKYT> _itemTypes;
     PDefTableKYT<TQItemTypeViewDefKYT> _itemTypeViews;
-    PDefTableKYT<TQComponentTypeDefKYT> _compTypes;
     PDefTableKYT<TQComponentTypeViewDefKYT> _compTypeViews;
     std::map<long, TQItemTypeViewDefKYT*> _activeViews;
     std::vector<TQComponentTypeViewDefKYT*> _activeCompViews;

@@ -2,9 +2,13 @@
 // calls, over the definition-source interface until their workers arrive.
 #include "PDatastoreDefCacheKYT.h"
 
+#include <algorithm>
+#include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "PClsEnvKYT.h"
+#include "PDefManagementImpKYT.h"
 #include "PDefSourceKYT.h"
 #include "PMutex.h"
 #include "PCacheCallKYT.h"
@@ -20,6 +24,9 @@
 #include "TQItemTypeViewDefKYT.h"
 #include "TQNVPair.h"
 #include "tqDatastore.h"
+#include "tqIterator.h"
+
+using PCacheCallKYT::located;
 
 namespace {
 
@@ -31,15 +38,6 @@ struct ByName {
 
 // The default view of an item type carries the item type's id.
 int isDefaultView(TQItemTypeViewDefKYT* view) { return view->getIntId() == view->getItemTypeId(); }
-
-int keepsItemTypeId(long filter, long id) {
-    switch (filter) {
-        case 2: return 1;
-        case 3: return id < 1000;
-        case 4: return id >= 300 && id <= 304;
-        default: return id >= 1000;
-    }
-}
 
 TQString* nameArray(const std::vector<TQString>& names, long& count) {
     count = static_cast<long>(names.size());
@@ -94,16 +92,6 @@ tqCollection* PDatastoreDefCacheKYT::_copies(PDefTableKYT<T>& cached, tqCollecti
     return PDefCollectionKYT::collect(copies);
 }
 
-TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemType(const char* name) {
-    return _find(_itemTypes, &PDefSourceKYT::readItemTypes,
-                 ByName{name}, 0);
-}
-
-TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemType(long id) {
-    return _find(_itemTypes, &PDefSourceKYT::readItemTypes, [id](TQItemTypeDefKYT* d) { return d->getIntId() == id; },
-                 0);
-}
-
 TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getItemTypeView(const char* name, int readOnly) {
     return _find(_itemTypeViews, &PDefSourceKYT::readItemTypeViews,
                  ByName{name}, readOnly);
@@ -116,45 +104,19 @@ TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getItemTypeView(long id, int readOn
 
 tqEntityDef* PDatastoreDefCacheKYT::retrieveEntityInternal(long id, int kind, int readOnly) {
     if (kind == 1) {
-        tqEntityDef* itemType = _find(_itemTypes, &PDefSourceKYT::readItemTypes,
-                                      [id](TQItemTypeDefKYT* d) { return d->getIntId() == id; }, readOnly);
-        if (itemType != nullptr) return itemType;
+        Call call(this);
+        if (tqEntityDef* itemType = _getItemType(nullptr, id, readOnly)) return itemType;
     }
     return getItemTypeView(id, readOnly);
 }
 
+// The item-type worker picks item types, their views or both by the
+// options; the cache keeps nothing of its own for this listing.
 tqCollection* PDatastoreDefCacheKYT::listItemTypes(const TQNVPair* options, long* count) {
-    long kind = 3;
-    if (options != nullptr && count != nullptr && *count > 0) kind = static_cast<long>(options[0].getValue());
-    // A privilege filter would read through the item-type procedure, which
-    // the server side does not offer yet; every item type is listed.
     Call call(this);
-    const int caching = _isCached();
-    PDefTableKYT<TQItemTypeDefKYT> scratchTypes;
-    PDefTableKYT<TQItemTypeViewDefKYT> scratchViews;
-    const auto& types = _table(_itemTypes, scratchTypes, &PDefSourceKYT::readItemTypes, caching).all();
-    const std::vector<TQItemTypeViewDefKYT*>* views = nullptr;
-    if (kind != 1) views = &_table(_itemTypeViews, scratchViews, &PDefSourceKYT::readItemTypeViews, caching).all();
-    std::vector<TQComponentTypeDefKYT*> out;
-    for (TQItemTypeDefKYT* type : types) {
-        if (kind != 2) out.push_back(type->clone());
-        if (views == nullptr) continue;
-        for (TQItemTypeViewDefKYT* view : *views)
-            if (view->getItemTypeId() == type->getIntId() && !isDefaultView(view)) out.push_back(view->clone());
-    }
-    return PDefCollectionKYT::collect(out);
-}
-
-TQString* PDatastoreDefCacheKYT::listItemTypeNames(long filter, long& count) {
-    Call call(this);
-    PDefTableKYT<TQItemTypeDefKYT> scratch;
-    // A loaded map answers whatever the option says now.
-    PDefTableKYT<TQItemTypeDefKYT>& table =
-        _itemTypes.loaded() ? _itemTypes : _table(_itemTypes, scratch, &PDefSourceKYT::readItemTypes, 0);
-    std::vector<TQString> names;
-    for (TQItemTypeDefKYT* type : table.all())
-        if (keepsItemTypeId(filter, type->getIntId())) names.push_back(type->getName());
-    return nameArray(names, count);
+    return located(__FILE__, "PDatastoreDefCacheKYT::listItemTypes", __LINE__, [&]() -> tqCollection* {
+        return itemTypeDefImp->listItemTypes(const_cast<TQNVPair*>(options), count);
+    });
 }
 
 TQString* PDatastoreDefCacheKYT::listItemTypeViewNames(long filter, long itemTypeId, long& count) {
@@ -182,104 +144,115 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypeViews(long itemTypeId) {
     return PDefCollectionKYT::collect(copies);
 }
 
-TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompType(const char* name, int readOnly) {
-    return _find(_compTypes, &PDefSourceKYT::readComponentTypes,
-                 ByName{name}, readOnly);
-}
 
-TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompType(long id, int readOnly) {
-    return _find(_compTypes, &PDefSourceKYT::readComponentTypes,
-                 [id](TQComponentTypeDefKYT* d) { return d->getComponentTypeId() == id; }, readOnly);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listCompTypes() { return _copies(_compTypes, &PDefSourceKYT::readComponentTypes); }
-
-// Data-model reads and changes.
-
-tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrs(const char* compTypeName) {
-    Call call(this);
-    return _source("PDatastoreDefCacheKYT::listCompTypeAttrs").readComponentTypeAttrs(compTypeName);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup(const char* compTypeName) {
-    Call call(this);
-    tqCollection* all = _source("PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup").readComponentTypeAttrs(compTypeName);
-    if (all == nullptr) return nullptr;
-    std::vector<tqAttrDef*> grouped;
-    PDefCollectionKYT::forEach<tqAttrDef>(all, [&](tqAttrDef* a) {
-        auto* attr = dynamic_cast<TQAttrDefKYT*>(a);
-        if (attr != nullptr && attr->getAttrGroupName().length() > 0) grouped.push_back(a);
-        else delete a;
-    });
-    delete all;
-    return PDefCollectionKYT::collect(grouped);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrGroups(const char* compTypeName) {
-    Call call(this);
-    return _source("PDatastoreDefCacheKYT::listCompTypeAttrGroups").readComponentTypeAttrGroups(compTypeName);
-}
-
-tqCollection* PDatastoreDefCacheKYT::listForeignKeys(const char* compTypeName) {
-    Call call(this);
-    return _source("PDatastoreDefCacheKYT::listForeignKeys").readForeignKeys(compTypeName);
-}
-
+// Relations live in their source item types; with none cached the server
+// lists them.
 tqCollection* PDatastoreDefCacheKYT::listItemTypeRelations() {
     Call call(this);
-    return _source("PDatastoreDefCacheKYT::listItemTypeRelations").readItemTypeRelations();
-}
-
-tqCollection* PDatastoreDefCacheKYT::listComponentTypeIndexes() {
-    Call call(this);
-    return _source("PDatastoreDefCacheKYT::listComponentTypeIndexes").readComponentTypeIndexes();
-}
-
-long PDatastoreDefCacheKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) {
-    Call call(this);
-    return _source("PDatastoreDefCacheKYT::defineComponentTypeIndex").defineComponentTypeIndex(index, action);
-}
-
-void PDatastoreDefCacheKYT::maintainTextIndexes(long componentTypeId, short operation) {
-    Call call(this);
-    _source("PDatastoreDefCacheKYT::maintainTextIndexes").maintainTextIndexes(componentTypeId, operation);
-}
-
-short PDatastoreDefCacheKYT::generateAccessModule(long componentTypeId) {
-    Call call(this);
-    return _source("PDatastoreDefCacheKYT::generateAccessModule").generateAccessModule(componentTypeId);
-}
-
-void PDatastoreDefCacheKYT::defineAutoLink(TQAutoLinkDefKYT* rule, short action) {
-    Call call(this);
-    _source("PDatastoreDefCacheKYT::defineAutoLink").defineAutoLink(rule, action);
-}
-
-short PDatastoreDefCacheKYT::getAccessModuleStatus(long itemTypeId, long componentViewId) {
-    Call call(this);
-    return _source("PDatastoreDefCacheKYT::getAccessModuleStatus").readAccessModuleStatus(itemTypeId, componentViewId);
+    return located(__FILE__, "PDatastoreDefCacheKYT::listItemTypeRelations", __LINE__, [&]() -> tqCollection* {
+        if (_isCached() && itemTypesById != nullptr && itemTypeCacheLoaded) {
+            auto* out = new TQSequentialCollection();
+            PKeyLongCollection::Cursor c(*itemTypesById);
+            for (c.setToFirst(); c.isValid(); c.setToNext()) {
+                std::unique_ptr<tqCollection> held(static_cast<TQItemTypeDefKYT*>(c.element())->getItemTypeRelations());
+                if (held == nullptr) continue;
+                tqIterator* it = held->createIterator();
+                while (it->more())
+                    out->addElement(TQAny(static_cast<void*>(
+                        new TQItemTypeRelationDefKYT(*static_cast<TQItemTypeRelationDefKYT*>(it->next()->value())))));
+                delete it;
+            }
+            if (out->cardinality() > 0) return out;
+            delete out;
+        }
+        return itemTypeDefImp->listItemTypeRelations();
+    });
 }
 
 void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {
     Call call(this);
+    auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity);
+    if (itemType != nullptr) {
+        if (action == PDefSourceKYT::ADD) addItemType(itemType);
+        else if (action == PDefSourceKYT::UPDATE) updateItemType(itemType);
+        else delItemType(itemType);
+        _itemTypeViews.clear();
+        return;
+    }
+    auto* plain = dynamic_cast<TQComponentTypeDefKYT*>(entity);
+    if (plain != nullptr && !plain->isView()) {
+        if (action == PDefSourceKYT::ADD) addCompType(plain);
+        else if (action == PDefSourceKYT::UPDATE) updateCompType(plain);
+        else delCompType(plain);
+        return;
+    }
     _source("PDatastoreDefCacheKYT::defineEntity").defineEntity(entity, action);
-    _itemTypes.clear();
     _itemTypeViews.clear();
-    _compTypes.clear();
+    // A changed component type or view: only its item type is read again.
+    auto* comp = dynamic_cast<TQComponentTypeDefKYT*>(entity);
+    if (comp != nullptr && itemTypeCacheLoaded && _isCached()) _reloadAfterChange(comp->getItemTypeId());
+}
+
+// The source item type of a relation: with the item types loaded and
+// caching on, the cached one (by name when the relation carries no id),
+// never loading; otherwise the server's, which `owned` keeps.
+TQItemTypeDefKYT* PDatastoreDefCacheKYT::_relationSource(TQItemTypeRelationDefKYT* relation, int usable,
+                                                        std::unique_ptr<TQItemTypeDefKYT>& owned) {
+    const long id = relation->getSourceItemTypeID();
+    const TQString name = relation->getSourceItemTypeName();
+    if (usable)
+        return static_cast<TQItemTypeDefKYT*>(id <= 0 ? itemTypesByName->elementWithKey(name)
+                                                      : itemTypesById->elementWithKey(id));
+    if (id <= 0 && name.length() == 0) return nullptr;
+    owned.reset(id <= 0 ? itemTypeDefImp->getItemType(name) : itemTypeDefImp->getItemType(id));
+    return owned.get();
 }
 
 void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) {
     Call call(this);
-    const int caching = _isCached();
-    PDefTableKYT<TQItemTypeDefKYT> scratch;
-    PDefTableKYT<TQItemTypeDefKYT>& types = _table(_itemTypes, scratch, &PDefSourceKYT::readItemTypes, caching);
-    const long sourceId = relation->getSourceItemTypeID();
-    TQItemTypeDefKYT* source = sourceId >= 1 ? types.find([sourceId](TQItemTypeDefKYT* d) { return d->getIntId() == sourceId; })
-                                             : types.findNamed(relation->getSourceItemTypeName());
-    if ((source == nullptr && caching) || (source != nullptr && source->getClassification() != 2))
-        raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation", __FILE__, __LINE__);
-    _source("PDatastoreDefCacheKYT::defineItemTypeRelation").defineItemTypeRelation(relation, action);
-    _itemTypes.clear();
+    located(__FILE__, "PDatastoreDefCacheKYT::defineItemTypeRelation", __LINE__, [&] {
+        const int usable = _isCached() && itemTypesById != nullptr && itemTypeCacheLoaded;
+        std::unique_ptr<TQItemTypeDefKYT> owned;
+        TQItemTypeDefKYT* source = _relationSource(relation, usable, owned);
+        // Only an added relation needs a document as its source; a delete or
+        // an update is the server's to judge.
+        if (action == PDefSourceKYT::ADD &&
+            ((source == nullptr && usable) || (source != nullptr && source->getClassification() != 2)))
+            raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation", __FILE__, __LINE__);
+        const long changedId = source != nullptr ? source->getItemTypeId() : -1;
+        _source("PDatastoreDefCacheKYT::defineItemTypeRelation").defineItemTypeRelation(relation, action);
+        // The cached item type is read again rather than changed in place:
+        // other threads may be reading it.
+        if (usable && owned == nullptr && changedId > 0) _reloadAfterChange(changedId);
+    });
+}
+
+void PDatastoreDefCacheKYT::defineItemTypeRelations(tqCollection* relations, short action) {
+    Call call(this);
+    if (relations == nullptr) return;
+    located(__FILE__, "PDatastoreDefCacheKYT::defineItemTypeRelations", __LINE__, [&] {
+        const int usable = _isCached() && itemTypesById != nullptr && itemTypeCacheLoaded;
+        std::vector<TQItemTypeRelationDefKYT*> all;
+        tqIterator* it = relations->createIterator();
+        while (it->more()) all.push_back(static_cast<TQItemTypeRelationDefKYT*>(it->next()->value()));
+        delete it;
+        // Nothing is sent while any relation to add fails its check.
+        std::vector<long> changed;
+        for (TQItemTypeRelationDefKYT* relation : all) {
+            std::unique_ptr<TQItemTypeDefKYT> owned;
+            TQItemTypeDefKYT* source = _relationSource(relation, usable, owned);
+            if (action == PDefSourceKYT::ADD && source == nullptr && usable)
+                raiseKYT<TQUsageError>(3721, "", "PDatastoreDefCacheKYT::defineItemTypeRelations", __FILE__, __LINE__);
+            if (action == PDefSourceKYT::ADD && source != nullptr && source->getClassification() != 2)
+                raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelations", __FILE__, __LINE__);
+            if (usable && source != nullptr) changed.push_back(source->getItemTypeId());
+        }
+        PDefSourceKYT& server = _source("PDatastoreDefCacheKYT::defineItemTypeRelations");
+        for (TQItemTypeRelationDefKYT* relation : all) server.defineItemTypeRelation(relation, action);
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        for (long id : changed) _reloadAfterChange(id);
+    });
 }
 
 // Component-type views and active views.
@@ -356,17 +329,40 @@ void PDatastoreDefCacheKYT::makeViewActive(TQItemTypeViewDefKYT* view) {
     }
     auto held = _activeViews.find(itemTypeId);
     if (held != _activeViews.end()) {
-        // The previous view's component views go with it.
+        // The previous view's component views go with it, retired: read-only
+        // holders may still use them.
         const long oldViewId = held->second->getItemTypeViewId();
         std::erase_if(_activeCompViews, [&](TQComponentTypeViewDefKYT* c) {
             if (c->getItemTypeViewId() != oldViewId) return false;
-            delete c;
+            _retire(c);
             return true;
         });
-        delete held->second;
+        _retire(held->second);
     }
     _activeViews[itemTypeId] = view;
     _activeCompViews.insert(_activeCompViews.end(), parts.begin(), parts.end());
+}
+
+void PDatastoreDefCacheKYT::setActiveItemTypeViewInternal(tqEntityDef* itemType, TQItemTypeViewDefKYT* view) {
+    Call call(this);
+    auto* type = dynamic_cast<TQComponentTypeDefKYT*>(itemType);
+    if (type == nullptr || view == nullptr) return;
+    const long itemTypeId = type->getIntId();
+    if (_activeViews.count(itemTypeId) != 0) return;
+    std::unique_ptr<TQItemTypeViewDefKYT> copy(view->clone());
+    // Each active component view is held apart from the item-type view, as
+    // makeViewActive holds them.
+    std::vector<std::unique_ptr<TQComponentTypeViewDefKYT>> parts;
+    std::vector<TQComponentTypeDefKYT*> pending = view->getSubEntitiesFromMemory();
+    while (!pending.empty()) {
+        TQComponentTypeDefKYT* c = pending.back();
+        pending.pop_back();
+        if (auto* part = dynamic_cast<TQComponentTypeViewDefKYT*>(c)) parts.emplace_back(part->clone());
+        std::vector<TQComponentTypeDefKYT*> below = c->getSubEntitiesFromMemory();
+        pending.insert(pending.end(), below.begin(), below.end());
+    }
+    _activeViews[itemTypeId] = copy.release();
+    for (auto& part : parts) _activeCompViews.push_back(part.release());
 }
 
 TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveItemTypeView(const char* name, int readOnly) {
@@ -377,8 +373,9 @@ TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveItemTypeView(const char* n
         int match = PDefNameKYT::key(view->getName()) == wanted;
         // With caching on, a view's name also stands for its item type.
         if (!match && caching)
-            if (TQItemTypeDefKYT* type = _itemTypes.find([id](TQItemTypeDefKYT* t) { return t->getIntId() == id; }))
-                match = PDefNameKYT::key(type->getName()) == wanted;
+            if (itemTypesById != nullptr)
+                if (auto* type = static_cast<TQItemTypeDefKYT*>(itemTypesById->elementWithKey(id)))
+                    match = PDefNameKYT::key(type->getName()) == wanted;
         if (match) return readOnly ? view : view->clone();
     }
     return nullptr;

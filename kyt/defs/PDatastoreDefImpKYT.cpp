@@ -51,3 +51,9 @@ void PDatastoreDefImpKYT::listEventsByCaller(TQAny&, const char*, short, long, s
     notAvailable("PDatastoreDefImpKYT::listEventsByCaller");
 }
 void PDatastoreDefImpKYT::writeEvent(TQEventDefKYT*) { notAvailable("PDatastoreDefImpKYT::writeEvent"); }
+tqCollection* PDatastoreDefImpKYT::listComponentTypeIndexes(const char*) {
+    notAvailable("PDatastoreDefImpKYT::listComponentTypeIndexes");
+}
+long PDatastoreDefImpKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT*, short) {
+    notAvailable("PDatastoreDefImpKYT::defineComponentTypeIndex");
+}

@@ -19,6 +19,7 @@ class PKeyLongCollection;
 class PKeyStringCollection;
 class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
+class TQComponentTypeIndexDefKYT;
 class TQEventDefKYT;
 class TQEventTypeDefKYT;
 class TQNLSKeywordDefKYT;
@@ -85,6 +86,11 @@ public:
     // collection of new events or stays empty.
     virtual void listEventsByCaller(TQAny& result, const char* name, short request, long code, short maxResults);
     virtual void writeEvent(TQEventDefKYT* event);
+
+    // Component-type indexes: of one component type, or of all for null; a
+    // new collection of new indexes. Action 1 add, 3 delete.
+    virtual tqCollection* listComponentTypeIndexes(const char* compTypeName);
+    virtual long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action);
 
 protected:
     [[noreturn]] static void notAvailable(const char* function);

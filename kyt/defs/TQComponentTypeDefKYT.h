@@ -165,6 +165,9 @@ public:
     int isSubEntityRetrieved() const;
     void setSubEntityRetrieved(int flag);
     void clearSubEntityCache();
+    // The children held in memory, in order, without any server read; the
+    // type keeps them.
+    std::vector<TQComponentTypeDefKYT*> getSubEntitiesFromMemory();
     // A new copy of the parent, or null (no server call without a name).
     tqEntityDef* getParent();
     // Held, not owned: the parent object stays the caller's. Null: no

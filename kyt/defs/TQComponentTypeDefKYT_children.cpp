@@ -204,6 +204,13 @@ void TQComponentTypeDefKYT::setSubEntities(tqCollection* children) {
 }
 
 int TQComponentTypeDefKYT::hasSubEntities() { return _hasChildren; }
+
+std::vector<TQComponentTypeDefKYT*> TQComponentTypeDefKYT::getSubEntitiesFromMemory() {
+    std::vector<TQComponentTypeDefKYT*> out;
+    for (tqEntityDef* child : _children)
+        if (auto* c = dynamic_cast<TQComponentTypeDefKYT*>(child)) out.push_back(c);
+    return out;
+}
 int TQComponentTypeDefKYT::isSubEntityRetrieved() const { return _childrenRetrieved; }
 
 void TQComponentTypeDefKYT::setSubEntityRetrieved(int flag) {

@@ -36,8 +36,12 @@ TQComponentTypeAttrGroupDefKYT* TQComponentTypeDefKYT::_asComponentGroup(tqAttrG
         group->setComponentTypeId(getComponentTypeId());
         group->setEntityId(getItemTypeId());
         if (plain != nullptr) {
-            tqCollection* members = plain->listAttrs(90L);
-            PDefCollectionKYT::forEach<tqAttrDef>(members, [&](tqAttrDef* a) { group->addAttr(a); });
+            // The members the caller gave, as copies: the group may not be on
+            // the server yet.
+            tqCollection* members = plain->getAttrs(90L);
+            PDefCollectionKYT::forEach<tqAttrDef>(members, [&](tqAttrDef* a) {
+                group->addAttr(static_cast<TQAttrDefKYT*>(a)->clone());
+            });
             delete members;
         }
     } catch (...) {

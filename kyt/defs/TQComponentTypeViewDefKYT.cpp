@@ -6,7 +6,7 @@
 #include "tqDatastore.h"
 
 TQComponentTypeViewDefKYT::TQComponentTypeViewDefKYT(tqDatastore* datastore)
-    : TQComponentTypeDefKYT(datastore), _componentViewId(-1), _itemTypeViewId(-1) {
+    : TQComponentTypeDefKYT(datastore), _componentViewId(-1), _itemTypeViewId(-1), _rowBasedFilter(0) {
     setType(2);
 }
 
@@ -78,8 +78,6 @@ void TQComponentTypeViewDefKYT::setCreatedTimestamp(TQTimestamp* stamp) {
                                                       stamp->getNanos(), -1, '-');
 }
 
-int TQComponentTypeViewDefKYT::isRowBasedFilterSet() { return _rowBasedFilter; }
-void TQComponentTypeViewDefKYT::setRowBasedFilter(int set) { _rowBasedFilter = set; }
 int TQComponentTypeViewDefKYT::isFilterSet() { return _filterSet; }
 TQString TQComponentTypeViewDefKYT::getFilterAttrName() { return _filterAttrName; }
 
@@ -91,3 +89,6 @@ void TQComponentTypeViewDefKYT::setFilterAttrName(const char* name) {
     _filterAttrName = name;
     _filterSet = 1;
 }
+
+int TQComponentTypeViewDefKYT::isRowBasedFilterSet() const { return _rowBasedFilter; }
+void TQComponentTypeViewDefKYT::setRowBasedFilter(int flag) { _rowBasedFilter = flag != 0 ? 1 : 0; }

@@ -35,6 +35,10 @@ public:
     virtual void setItemTypeViewId(long id);
     // Held, not owned, as the component type's setParent.
     virtual void setParent(tqEntityDef* parent);
+    // On when the view shows only the rows its attribute's compare value
+    // picks.
+    int isRowBasedFilterSet() const;
+    void setRowBasedFilter(int flag);
 
     short getSegmentId();
     void setSegmentId(short id);
@@ -54,8 +58,6 @@ public:
     // The view's own copy (null when none); a null argument keeps it.
     TQTimestamp* getCreatedTimestamp();
     void setCreatedTimestamp(TQTimestamp* stamp);
-    int isRowBasedFilterSet();
-    void setRowBasedFilter(int set);
     int isFilterSet();
     TQString getFilterAttrName();
 

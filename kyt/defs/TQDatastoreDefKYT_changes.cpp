@@ -438,8 +438,7 @@ void TQDatastoreDefKYT::deleteAutoLink(TQAutoLinkDefKYT* rule) {
 void TQDatastoreDefKYT::_relations(tqCollection* relations, short action, const char* function) {
     requireArg(relations, "", function, __LINE__);
     checkConnected();
-    PPlainCollectionKYT::forEach<TQItemTypeRelationDefKYT>(
-        relations, [&](TQItemTypeRelationDefKYT* r) { _cache->defineItemTypeRelation(r, action); });
+    _cache->defineItemTypeRelations(relations, action);
 }
 
 void TQDatastoreDefKYT::add(tqCollection* relations) { _relations(relations, PDefSourceKYT::ADD, "TQDatastoreDefKYT::add"); }

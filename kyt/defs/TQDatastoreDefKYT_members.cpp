@@ -111,13 +111,10 @@ TQString* TQDatastoreDefKYT::listEntityAttrGroupNames(const char* entityName, lo
 }
 
 tqCollection* TQDatastoreDefKYT::listAttrInGroup(long groupId) {
-    int mustDelete = 0;
+    // The cache copies the members it holds: asking the group itself would
+    // write to the cache's own object.
     checkConnected();
-    TQAttrGroupDefKYT* group = _cache->getAttrGroup(groupId, 1);
-    mustDelete = !isCached();
-    tqCollection* members = group ? group->listAttrs(90L) : new TQSequentialCollection();
-    if (mustDelete) delete group;
-    return members;
+    return PDefCollectionKYT::orEmpty(_cache->listAttrsInGroup(groupId));
 }
 
 tqEntityDef* TQDatastoreDefKYT::retrieveSubEntity(long compTypeId, const char* name) {
@@ -296,7 +293,7 @@ TQString TQDatastoreDefKYT::getLinkTypeNameByID(long code) {
 
 tqCollection* TQDatastoreDefKYT::listComponentTypeIndexes(const char* compTypeName) {
     checkConnected();
-    tqCollection* all = PDefCollectionKYT::orEmpty(_cache->listComponentTypeIndexes());
+    tqCollection* all = PDefCollectionKYT::orEmpty(_cache->listComponentTypeIndexes(compTypeName));
     if (compTypeName == nullptr) return all;
     const TQString wanted(compTypeName);
     tqCollection* out = new TQSequentialCollection();

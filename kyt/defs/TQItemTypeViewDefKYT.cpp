@@ -6,7 +6,7 @@
 #include "tqDatastore.h"
 
 TQItemTypeViewDefKYT::TQItemTypeViewDefKYT(tqDatastore* datastore)
-    : TQComponentTypeDefKYT(datastore), _viewId(-1), _classification(0), _textAttr(nullptr) {
+    : TQComponentTypeDefKYT(datastore), _viewId(-1), _classification(0), _rowBasedFilter(0), _textAttr(nullptr) {
     setType(2);
 }
 
@@ -14,6 +14,7 @@ TQItemTypeViewDefKYT::TQItemTypeViewDefKYT(const TQItemTypeViewDefKYT& other)
     : TQComponentTypeDefKYT(other),
       _viewId(other._viewId),
       _classification(other._classification),
+      _rowBasedFilter(other._rowBasedFilter),
       _textAttr(other._textAttr != nullptr ? other._textAttr->clone() : nullptr),
       _aclCode(other._aclCode),
       _defaultRMCode(other._defaultRMCode),
@@ -27,6 +28,9 @@ TQItemTypeViewDefKYT::TQItemTypeViewDefKYT(const TQItemTypeViewDefKYT& other)
       _defaultPriority(other._defaultPriority) {}
 
 TQItemTypeViewDefKYT::~TQItemTypeViewDefKYT() { delete _textAttr; }
+
+int TQItemTypeViewDefKYT::isRowBasedFilterSet() const { return _rowBasedFilter; }
+void TQItemTypeViewDefKYT::setRowBasedFilter(int flag) { _rowBasedFilter = flag != 0 ? 1 : 0; }
 
 TQAttrDefKYT* TQItemTypeViewDefKYT::_textIndexHolder() {
     if (_textAttr != nullptr) return _textAttr;

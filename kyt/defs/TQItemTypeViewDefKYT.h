@@ -35,6 +35,11 @@ public:
     // Held, not owned, as the component type's setParent.
     virtual void setParent(tqEntityDef* parent);
 
+    // On when the root component view shows only the rows its attribute's
+    // compare value picks.
+    int isRowBasedFilterSet() const;
+    void setRowBasedFilter(int flag);
+
     short getClassification() const;
     void setClassification(short classification);
 
@@ -83,6 +88,7 @@ private:
 
     long _viewId;
     short _classification;
+    int _rowBasedFilter;
     TQAttrDefKYT* _textAttr;
     long _aclCode = 3;
     TQString _aclName;

@@ -75,10 +75,12 @@ TEST_F(ConnectedDefsTest, ReadOnlyFormsRefuseAnUnknownCachingValue) {
 TEST_F(ConnectedDefsTest, CachingOnReachesTheStoreOnceOffEveryTime) {
     caching(1);
     for (int i = 0; i < 3; ++i) delete def().getEntity("Policy");
-    EXPECT_EQ(store.calls("readItemTypes"), 1);
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 1);
+    EXPECT_EQ(store.calls("getItemType"), 0);
     caching(0);
     for (int i = 0; i < 3; ++i) delete def().getEntity("Policy");
-    EXPECT_EQ(store.calls("readItemTypes"), 4);
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 1);
+    EXPECT_EQ(store.calls("getItemType"), 3);
 }
 
 TEST_F(ConnectedDefsTest, ADisconnectedDatastoreRefusesReads) {
@@ -98,8 +100,8 @@ TEST_F(ConnectedDefsTest, ComponentTypeMembersAreReadForTheirType) {
     EXPECT_EQ(def().retrieveSubEntity(1000L, "witness"), nullptr);  // case kept
     names = def().listSubEntityNames(1000L, n);
     EXPECT_EQ(namesOf(names, n), (Names{"Witness", "ClaimVer", "Payment"}));
-    names = def().listComponentTypeNames(n);
-    EXPECT_EQ(namesOf(names, n), (Names{"Claim", "Witness", "ClaimRoot", "Payment"}));
+    names = def().listComponentTypeNames(n);  // item types are root component types too
+    EXPECT_EQ(namesOf(names, n), (Names{"Claim", "Policy", "Scan", "Witness", "ClaimRoot", "Payment"}));
     names = def().listEntityAttrGroupNames("Claim", n);
     EXPECT_EQ(namesOf(names, n), (Names{"Address", "Contact", "KYTCORE"}));
     tqCollection* members = def().listAttrInGroup(1200L);
@@ -156,7 +158,7 @@ TEST_F(ConnectedDefsTest, ComponentTypeIndexesAreHeldOnceListed) {
         delete it;
         delete list;
     }
-    EXPECT_EQ(store.calls("readComponentTypeIndexes"), 1);
+    EXPECT_EQ(store.calls("listComponentTypeIndexes"), 1);
     tqCollection* held = claim.getComponentTypeIndexes();  // last stored first
     tqIterator* it = held->createIterator();
     EXPECT_EQ(std::string((char*)static_cast<TQComponentTypeIndexDefKYT*>(it->next()->value())->getName()),
@@ -348,6 +350,52 @@ TEST_F(ConnectedDefsTest, ComponentTypeViewsAndTheActiveViews) {
     EXPECT_EQ(errorOf<TQUsageError>([&] { def().makeViewActive(nullptr); }), 303u);
 }
 
+TEST_F(ConnectedDefsTest, ATextSearchableDocumentUpdatesItsPartsIndexToo) {
+    caching(1);
+    store.itemTypes[3].textSearchable = 1;  // Claim, a document
+    store.compTypes.push_back({1050, 1000, "KYTParts1000", 1000});
+    def().updateTextIndexes(1010L);
+    EXPECT_EQ(store.defines, (Names{"maintainTextIndexes 1 1010", "maintainTextIndexes 1 1050"}));
+    store.defines.clear();
+    def().updateTextIndexes(1001L);  // a plain item type: only its own
+    def().reorgTextIndexes(1010L);
+    EXPECT_EQ(store.defines, (Names{"maintainTextIndexes 1 1001", "maintainTextIndexes 2 1010"}));
+}
+
+TEST_F(ConnectedDefsTest, AnUpdatedItemTypeIsReadAgainByIdAndKeepsItsActiveView) {
+    caching(1);
+    TQItemTypeViewDefKYT* brief = def().retrieveItemTypeView("ClaimShort");
+    ASSERT_NE(brief, nullptr);
+    def().makeViewActive(brief);
+    delete brief;
+    auto* claim = dynamic_cast<TQItemTypeDefKYT*>(def().getEntity("Claim"));
+    ASSERT_NE(claim, nullptr);
+    def().update(claim);
+    delete claim;
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 1);
+    EXPECT_EQ(store.calls("getItemType"), 1);  // only Claim, by id
+    int mustDelete = 1;
+    TQItemTypeViewDefKYT* active = def().getActiveItemTypeView_RO("Claim", mustDelete);
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(std::string((char*)active->getName()), "ClaimShort");
+}
+
+TEST_F(ConnectedDefsTest, AReplacedActiveViewStaysReadableForItsHolders) {
+    TQItemTypeViewDefKYT* brief = def().retrieveItemTypeView("ClaimShort");
+    ASSERT_NE(brief, nullptr);
+    def().makeViewActive(brief);
+    int mustDelete = 1;
+    TQItemTypeViewDefKYT* active = def().getActiveItemTypeView_RO("ClaimShort", mustDelete);
+    TQComponentTypeViewDefKYT* part = def().getActiveComponentTypeView_RO("WitnessShort", mustDelete);
+    ASSERT_NE(active, nullptr);
+    ASSERT_NE(part, nullptr);
+    def().makeViewActive(brief);  // replaces both: retired, not freed
+    delete brief;
+    EXPECT_EQ(std::string((char*)active->getName()), "ClaimShort");
+    EXPECT_EQ(part->getComponentViewId(), 2001);
+    EXPECT_NE(def().getActiveItemTypeView_RO("ClaimShort", mustDelete), active);
+}
+
 TEST_F(ConnectedDefsTest, ViewMembersByIdAndTheGroupedAttributesOfAType) {
     store.viewAttrs.push_back({"PolicyBrief", 1101, "Filed"});
     store.viewGroups.push_back({"PolicyBrief", 1201, "Contact"});
@@ -378,7 +426,7 @@ TEST_F(ConnectedDefsTest, ViewMembersByIdAndTheGroupedAttributesOfAType) {
     caching(1);
     store.compAttrs[1].group = "Contact";
     store.compAttrs[3].group = "KYTCORE";
-    const long before = store.calls("readComponentTypeAttrs");
+    const long before = store.calls("listComponentTypeAttrsInGroup");
     for (int round = 0; round < 2; ++round) {
         tqCollection* grouped = def().listComponentTypeAttrsInGroup("Claim");
         Names got;
@@ -386,7 +434,7 @@ TEST_F(ConnectedDefsTest, ViewMembersByIdAndTheGroupedAttributesOfAType) {
         PDefCollectionKYT::deleteAll<tqAttrDef>(grouped);
         EXPECT_EQ(got, (Names{"Contact.Filed", "KYTCORE.KYTSTAMP"}));
     }
-    EXPECT_EQ(store.calls("readComponentTypeAttrs"), before + 2);
+    EXPECT_EQ(store.calls("listComponentTypeAttrsInGroup"), before + 2);
     tqCollection* none = def().listComponentTypeAttrsInGroup("Nowhere");
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->cardinality(), 0);

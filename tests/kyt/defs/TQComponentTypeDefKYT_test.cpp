@@ -126,7 +126,7 @@ TEST_F(ConnectedDefsTest, OneRetrieveMarksNoCacheComplete) {
     EXPECT_EQ(comp.entityAttrsRetrieved(), 0);
     EXPECT_EQ(attrNames(comp.listAttrs(90L)), (Names{"Amount", "Filed", "Status", "KYTSTAMP"}));
     EXPECT_EQ(attrNames(comp.listAttrs()), (Names{"Amount", "Filed", "Status"}));
-    EXPECT_EQ(store.calls("readComponentTypeAttrs"), 2);  // the retrieve and the first listing
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 1);  // one load answers the retrieve and the listings
 
     tqAttrGroupDef* address = comp.retrieveAttrGroup("Address");
     ASSERT_NE(address, nullptr);
@@ -241,7 +241,7 @@ TEST_F(ConnectedDefsTest, CopiesAndClearingKeepTheFlags) {
     comp.clearCache();
     EXPECT_EQ(comp.isSubEntityRetrieved(), 0);
     EXPECT_EQ(comp.hasSubEntities(), 1);
-    EXPECT_EQ(store.calls("readComponentTypes"), 1);
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 1);
 }
 
 TEST_F(ConnectedDefsTest, TheParentIsLoadedOnceAndOwned) {

@@ -131,7 +131,7 @@ TEST_F(DefsTest, CachingOnReachesTheStoreOnceOffEveryTime) {
         EXPECT_EQ(def.getComponentType_RO("Witness", flag)->getParentId(), 1000);
     }
     EXPECT_EQ(store.calls("listAttrsByCaller"), 1);
-    EXPECT_EQ(store.calls("readComponentTypes"), 1);
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 1);
 
     ds.caching = 0;
     for (int i = 0; i < 3; ++i) {
@@ -146,7 +146,7 @@ TEST_F(DefsTest, CachingOnReachesTheStoreOnceOffEveryTime) {
 TEST_F(DefsTest, AFailedReadIsRaisedAndTheNextOneLoads) {
     fillModel();
     TQDatastoreDefKYT def(&ds);
-    store.failOnce("readItemTypes");
+    store.failOnce("retrieveCompTypeColls");
     EXPECT_EQ(errorOf<TQDatastoreError>([&] { def.getEntity("Claim"); }), 9999u);
     tqEntityDef* claim = def.getEntity("Claim");
     ASSERT_NE(claim, nullptr);
@@ -156,9 +156,11 @@ TEST_F(DefsTest, AFailedReadIsRaisedAndTheNextOneLoads) {
 TEST_F(DefsTest, ComponentTypesByCachingAndFilter) {
     fillModel();
     TQDatastoreDefKYT def(&ds);
-    EXPECT_EQ(defNames<tqEntityDef>(def.listComponentTypes()), (Names{"Claim", "Witness", "ClaimRoot"}));
-    EXPECT_EQ(defNames<tqEntityDef>(def.listComponentTypes(113L)), (Names{"KYTSYS", "ClaimVer"}));
-    EXPECT_EQ(defNames<tqEntityDef>(def.listComponentTypes(112L)).size(), 6u);
+    // Item types are root component types too.
+    EXPECT_EQ(defNames<tqEntityDef>(def.listComponentTypes()), (Names{"Claim", "Policy", "Witness", "ClaimRoot"}));
+    EXPECT_EQ(defNames<tqEntityDef>(def.listComponentTypes(113L)),
+              (Names{"KYTSYS", "KYTBASEPART", "KYTLASTPART", "ClaimVer"}));
+    EXPECT_EQ(defNames<tqEntityDef>(def.listComponentTypes(112L)).size(), 9u);
     ds.caching = 0;
     EXPECT_EQ(errorOf<TQUsageError>([&] { def.getComponentType("Claim"); }), 3918u);
     int flag = 0;

@@ -172,9 +172,22 @@ TEST_F(ConnectedDefsTest, TheRelationListFollowsWhatTheServerChanged) {
     refused->setSourceItemTypeID(1001);
     TQItemTypeDefKYT policy(&ds());
     policy.setIntId(1001);
-    EXPECT_EQ(errorOf<TQUsageError>([&] { policy.del(refused); }), 4023u);  // not a document
-    delete refused;
+    EXPECT_EQ(errorOf<TQUsageError>([&] { policy.add(refused); }), 4023u);  // not a document: nothing sent
     EXPECT_EQ(store.calls("defineItemTypeRelation"), 3);
+    policy.del(refused);  // a delete is the server's to judge
+    delete refused;
+    EXPECT_EQ(store.calls("defineItemTypeRelation"), 4);
+
+    // A relation without a source id finds its source by name: the cached
+    // item type is read again after the server's change.
+    caching(1);
+    delete def().getEntity("Claim");
+    const long reads = store.calls("getItemType");
+    TQItemTypeRelationDefKYT* byName = relation(&ds(), 301, "KYTBASETEXT");
+    byName->setSourceItemTypeID(0);
+    def().del(byName);
+    delete byName;
+    EXPECT_EQ(store.calls("getItemType"), reads + 1);
 }
 
 TEST_F(ConnectedDefsTest, ViewsAreReadOnceThenHeld) {
@@ -229,5 +242,59 @@ TEST_F(ConnectedDefsTest, AutoLinkRulesAreMatchedByTheirKey) {
 
     def().addAutoLink(&probe);
     EXPECT_EQ(errorOf<TQUsageError>([&] { def().deleteAutoLink(nullptr); }), 303u);
-    EXPECT_EQ(store.defines, (std::vector<std::string>{"defineAutoLink 1 1100"}));
+    // Adding a rule resolves its source ids only; the server learns of it
+    // with its item type.
+    EXPECT_EQ(store.calls("addAutoLink"), 1);
+    EXPECT_TRUE(store.defines.empty());
+}
+
+TEST_F(ConnectedDefsTest, ACollectionOfRelationsIsCheckedWholeBeforeAnyIsSent) {
+    caching(1);
+    delete def().getEntity("Claim");  // the item types are loaded
+    TQItemTypeRelationDefKYT* good = relation(&ds(), 301, "KYTBASETEXT");
+    TQItemTypeRelationDefKYT* other = relation(&ds(), 304, "KYTLASTPART");
+    TQSequentialCollection relations;
+    relations.addElement(TQAny(static_cast<void*>(good)));
+    relations.addElement(TQAny(static_cast<void*>(other)));
+    other->setSourceItemTypeID(4711);  // not an item type the cache holds
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().add(&relations); }), 3721u);
+    other->setSourceItemTypeID(1001);  // Policy: not a document
+    EXPECT_EQ(errorOf<TQUsageError>([&] { def().add(&relations); }), 4023u);
+    EXPECT_EQ(store.calls("defineItemTypeRelation"), 0);
+
+    other->setSourceItemTypeID(1000);
+    const long reads = store.calls("getItemType");
+    def().add(&relations);
+    EXPECT_EQ(store.calls("defineItemTypeRelation"), 2);
+    EXPECT_EQ(store.calls("getItemType"), reads + 1);  // Claim, once
+    delete good;
+    delete other;
+}
+
+TEST_F(ConnectedDefsTest, RelationsAreListedFromTheCachedItemTypesAndFollowTheirChanges) {
+    caching(1);
+    delete def().getEntity("Claim");  // the item types are loaded
+    auto listed = [&] {
+        tqCollection* all = def().listItemTypeRelations();
+        std::vector<long> targets;
+        tqIterator* it = all->createIterator();
+        while (it->more()) {
+            auto* r = static_cast<TQItemTypeRelationDefKYT*>(it->next()->value());
+            targets.push_back(r->getTargetItemTypeID());
+            delete r;
+        }
+        delete it;
+        delete all;
+        return targets;
+    };
+    EXPECT_EQ(listed(), (std::vector<long>{301, 1060}));
+    EXPECT_EQ(store.calls("listItemTypeRelations"), 0);
+    TQItemTypeRelationDefKYT* added = relation(&ds(), 304, "KYTLASTPART");
+    def().add(added);
+    EXPECT_EQ(listed(), (std::vector<long>{301, 1060, 304}));
+    added->setSourceItemTypeID(0);  // found by its name
+    def().del(added);
+    delete added;
+    EXPECT_EQ(listed(), (std::vector<long>{301, 1060}));
+    EXPECT_EQ(store.calls("listItemTypeRelations"), 0);
 }

@@ -127,7 +127,7 @@ TEST_F(ClassificationTest, MissingPidViewOrProperty) {
 TEST_F(ClassificationTest, DocumentTestPassesOnAFailingLookUp) {
     caching(0);
     auto document = ddoOf("Claim", 1);
-    store.failOnce("readItemTypes");
+    store.failOnce("getItemType");
     EXPECT_NE(vlotest::errorOf<TQException>([&] { ds().isDocument(document.get()); }), 0u);
 }
 

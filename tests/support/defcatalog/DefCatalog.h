@@ -6,7 +6,10 @@
 // real workers do. Every call counts under its operation's name in the
 // store ("listAttrsByCaller", "addAttrGroup", ...), changes are recorded in
 // store.defines, and store.failOnce(name) makes the next call fail.
-// Item-type and view workers are the standard ones.
+// The item-type worker builds each item type with its component-type tree
+// (attributes, groups with their members, children; a record with parent 0
+// below the root) from the store's records, and its defines change them;
+// the view worker is the standard one.
 #include <functional>
 #include <memory>
 
@@ -20,6 +23,7 @@ public:
     explicit Factory(defstore::DefStore& store) : _store(store) {}
 
     PLinkTypeDefImpKYT* makeLinkTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) override;
+    PItemTypeDefImpKYT* makeItemTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) override;
     PSemanticTypeDefImpKYT* makeSemanticTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) override;
     PDatastoreDefImpKYT* makeDatastoreDefs(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) override;
     PXDOClassDefImpKYT* makeXDOClasses(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,

@@ -414,6 +414,16 @@ public:
         _store.enter("defineItemTypeRelation");
         _store.defines.push_back("defineItemTypeRelation " + std::to_string(action) + " " +
                                  std::to_string(relation->getTargetItemTypeID()));
+        // The server finds a source without an id by its name.
+        long source = relation->getSourceItemTypeID();
+        const std::string sourceName = (char*)relation->getSourceItemTypeName();
+        if (source <= 0)
+            for (auto& t : _store.itemTypes)
+                if (t.name == sourceName) source = t.id;
+        const long target = relation->getTargetItemTypeID();
+        std::erase_if(_store.relations, [&](const Relation& r) { return r.sourceId == source && r.targetId == target; });
+        if (action == 1)
+            _store.relations.push_back({source, target, sourceName, (char*)relation->getTargetItemTypeName()});
         return -1;
     }
 
@@ -472,6 +482,7 @@ private:
             a->setAttrGroupMemberName(m.member.c_str());
             a->setAttrGroupName(m.group.c_str());
             a->setId(m.id);
+            a->setGroupMemberId(m.id);
             group->addAttr(a);
         }
     }

@@ -18,6 +18,7 @@ struct ItemType {
     long id;
     std::string name;
     short classification = 0;
+    int textSearchable = 0;
 };
 struct View {
     long id;

@@ -1,0 +1,414 @@
+// Item types: one read fills the item-type and component-type maps; a
+// change goes to the server first and then only the changed item type is
+// read again, by id.
+#include <memory>
+#include <vector>
+
+#include "PCacheCallKYT.h"
+#include "PDatastoreDefCacheKYT.h"
+#include "PDefCollectionKYT.h"
+#include "PDefManagementImpKYT.h"
+#include "PRaiseKYT.h"
+#include "TQAny.h"
+#include "TQAttrDefKYT.h"
+#include "TQAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQException.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQSequentialCollection.h"
+
+using PCacheCallKYT::located;
+
+namespace {
+
+const long FIRST_USER_ID = 1000;
+
+int admitsItemTypeId(long filter, long id) {
+    switch (filter) {
+        case 2: return 1;
+        case 3: return id < FIRST_USER_ID;
+        case 4: return id >= 300 && id <= 304;
+        default: return id >= FIRST_USER_ID;
+    }
+}
+
+// Calls f with every held attribute of the component type, its groups'
+// members included.
+template <class F>
+void eachOwnAttr(TQComponentTypeDefKYT* c, F f) {
+    tqCollection* attrs = c->getAttrs();
+    PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) { f(static_cast<TQAttrDefKYT*>(a)); });
+    delete attrs;
+    tqCollection* groups = c->getAttrGroups();
+    PDefCollectionKYT::forEach<tqAttrGroupDef>(groups, [&](tqAttrGroupDef* g) {
+        tqCollection* members = static_cast<TQAttrGroupDefKYT*>(g)->getAttrs();
+        PDefCollectionKYT::forEach<tqAttrDef>(members, [&](tqAttrDef* a) { f(static_cast<TQAttrDefKYT*>(a)); });
+        delete members;
+    });
+    delete groups;
+}
+
+}  // namespace
+
+int PDatastoreDefCacheKYT::isItemTypeCacheLoaded() {
+    Call call(this);
+    return itemTypeCacheLoaded;
+}
+
+void PDatastoreDefCacheKYT::loadItemTypeCache() {
+    Call call(this);
+    located(__FILE__, "PDatastoreDefCacheKYT::loadItemTypeCache", __LINE__, [&] { getCompTypeIDHashTable(); });
+}
+
+// Item types leave for the retired list: read-only holders may still use
+// them.
+void PDatastoreDefCacheKYT::clearItemTypeCache() {
+    Call call(this);
+    itemTypeCacheLoaded = compTypeCacheLoaded = 0;
+    if (itemTypesById != nullptr) {
+        PKeyLongCollection::Cursor c(*itemTypesById);
+        for (c.setToFirst(); c.isValid(); c.setToNext()) _retire(static_cast<TQItemTypeDefKYT*>(c.element()));
+    }
+    for (TQComponentTypeDefKYT* alone : _looseCompTypes) _retire(alone);
+    _looseCompTypes.clear();
+    delete itemTypesById;
+    delete itemTypesByName;
+    delete compTypesById;
+    delete compTypesByName;
+    itemTypesById = nullptr;
+    itemTypesByName = nullptr;
+    compTypesById = nullptr;
+    compTypesByName = nullptr;
+}
+
+TQAny* PDatastoreDefCacheKYT::getCompTypeColls() {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::getCompTypeColls", __LINE__, [&]() -> TQAny* {
+        TQAny* read = itemTypeDefImp->retrieveCompTypeColls();
+        if (read == nullptr) return nullptr;
+        if (!_caching()) return read;
+        auto* types = static_cast<PKeyLongCollection*>(read[0].value());
+        auto* comps = static_cast<PKeyLongCollection*>(read[1].value());
+        try {
+            clearItemTypeCache();
+            itemTypesById = types;
+            compTypesById = comps;
+            itemTypesByName = new PKeyStringCollection(0, 1);
+            compTypesByName = new PKeyStringCollection(0, 1);
+            if (types != nullptr) {
+                PKeyLongCollection::Cursor c(*types);
+                for (c.setToFirst(); c.isValid(); c.setToNext()) {
+                    auto* t = static_cast<TQItemTypeDefKYT*>(c.element());
+                    itemTypesByName->add(t, t->getName());
+                    setFullyQualifiedNames(t);
+                }
+            }
+            if (comps != nullptr) {
+                PKeyLongCollection::Cursor c(*comps);
+                for (c.setToFirst(); c.isValid(); c.setToNext()) {
+                    auto* t = static_cast<TQComponentTypeDefKYT*>(c.element());
+                    compTypesByName->add(t, t->getName());
+                }
+            }
+        } catch (...) {
+            // A load that fails part way leaves the kind empty: the maps
+            // installed here go, with every item type read (no caller has
+            // seen them yet).
+            delete itemTypesByName;
+            delete compTypesByName;
+            itemTypesById = compTypesById = nullptr;
+            itemTypesByName = compTypesByName = nullptr;
+            if (types != nullptr) {
+                PKeyLongCollection::Cursor c(*types);
+                for (c.setToFirst(); c.isValid(); c.setToNext()) delete static_cast<TQItemTypeDefKYT*>(c.element());
+            }
+            delete types;
+            delete comps;
+            delete[] read;
+            throw;
+        }
+        itemTypeCacheLoaded = compTypeCacheLoaded = 1;
+        return read;
+    });
+}
+
+PKeyLongCollection* PDatastoreDefCacheKYT::getItemTypeIDHashTable() {
+    Call call(this);
+    if (itemTypeCacheLoaded && _caching()) return itemTypesById;
+    TQAny* read = getCompTypeColls();
+    if (read == nullptr) return nullptr;
+    auto* types = static_cast<PKeyLongCollection*>(read[0].value());
+    if (!_caching()) delete static_cast<PKeyLongCollection*>(read[1].value());
+    delete[] read;
+    return types;
+}
+
+PKeyLongCollection* PDatastoreDefCacheKYT::getCompTypeIDHashTable() {
+    Call call(this);
+    if (compTypeCacheLoaded && _caching()) return compTypesById;
+    TQAny* read = getCompTypeColls();
+    if (read == nullptr) return nullptr;
+    auto* comps = static_cast<PKeyLongCollection*>(read[1].value());
+    if (!_caching()) delete static_cast<PKeyLongCollection*>(read[0].value());
+    delete[] read;
+    return comps;
+}
+
+// Keys of the object the cache holds; an older object under one of them
+// leaves first, with all its keys, so none stays pointing into it.
+void PDatastoreDefCacheKYT::addToCache(TQComponentTypeDefKYT* def) {
+    std::unique_ptr<TQComponentTypeDefKYT> held(def);
+    if (itemTypesById == nullptr) itemTypesById = new PKeyLongCollection(0, 1);
+    if (itemTypesByName == nullptr) itemTypesByName = new PKeyStringCollection(0, 1);
+    if (compTypesById == nullptr) compTypesById = new PKeyLongCollection(0, 1);
+    if (compTypesByName == nullptr) compTypesByName = new PKeyStringCollection(0, 1);
+    if (def->isRoot() && def->getType() == 1) {
+        auto* t = static_cast<TQItemTypeDefKYT*>(def);
+        void* byId = itemTypesById->elementWithKey(t->getItemTypeId());
+        void* byName = itemTypesByName->elementWithKey(t->getName());
+        for (void* old : {byId, byName == byId ? nullptr : byName})
+            if (old != nullptr && old != def) {
+                auto* o = static_cast<TQItemTypeDefKYT*>(old);
+                removeFromCache(o);
+                _retire(o);
+            }
+    }
+    _enterTree(def);
+    if (def->isRoot() && def->getType() == 1) {
+        auto* t = static_cast<TQItemTypeDefKYT*>(def);
+        itemTypesById->add(t, t->getItemTypeId());
+        itemTypesByName->add(t, t->getName());
+    } else {
+        _looseCompTypes.push_back(def);
+    }
+    held.release();
+}
+
+void PDatastoreDefCacheKYT::_enterTree(TQComponentTypeDefKYT* def) {
+    const long id = def->getComponentTypeId();
+    if (auto* old = static_cast<TQComponentTypeDefKYT*>(compTypesById->elementWithKey(id)); old != nullptr && old != def)
+        _dropCompKeys(old);
+    if (auto* old = static_cast<TQComponentTypeDefKYT*>(compTypesByName->elementWithKey(def->getName()));
+        old != nullptr && old != def)
+        _dropCompKeys(old);
+    compTypesById->removeElementWithKey(id);
+    compTypesById->add(def, id);
+    compTypesByName->removeElementWithKey(def->getName());
+    compTypesByName->add(def, def->getName());
+    for (TQComponentTypeDefKYT* child : def->getSubEntitiesFromMemory()) _enterTree(child);
+}
+
+// An entry replaced by a newer component type: its keys go; when it was
+// entered alone it is retired, else its item type still owns it.
+void PDatastoreDefCacheKYT::_dropCompKeys(TQComponentTypeDefKYT* old) {
+    if (compTypesById->elementWithKey(old->getComponentTypeId()) == old)
+        compTypesById->removeElementWithKey(old->getComponentTypeId());
+    if (compTypesByName->elementWithKey(old->getName()) == old) compTypesByName->removeElementWithKey(old->getName());
+    for (auto it = _looseCompTypes.begin(); it != _looseCompTypes.end(); ++it)
+        if (*it == old) {
+            _looseCompTypes.erase(it);
+            _retire(old);
+            break;
+        }
+}
+
+void PDatastoreDefCacheKYT::removeFromCache(TQComponentTypeDefKYT* def) {
+    if (compTypesByName != nullptr && compTypesById != nullptr) {
+        if (compTypesByName->elementWithKey(def->getName()) == def) compTypesByName->removeElementWithKey(def->getName());
+        if (compTypesById->elementWithKey(def->getComponentTypeId()) == def)
+            compTypesById->removeElementWithKey(def->getComponentTypeId());
+    }
+    if (def->getType() == 1 && def->isRoot() && itemTypesByName != nullptr && itemTypesById != nullptr) {
+        auto* t = static_cast<TQItemTypeDefKYT*>(def);
+        if (itemTypesById->elementWithKey(t->getItemTypeId()) == def) itemTypesById->removeElementWithKey(t->getItemTypeId());
+        if (itemTypesByName->elementWithKey(def->getName()) == def) itemTypesByName->removeElementWithKey(def->getName());
+    }
+    std::vector<TQComponentTypeDefKYT*> children = def->getSubEntitiesFromMemory();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) removeFromCache(*it);
+}
+
+void PDatastoreDefCacheKYT::setFullyQualifiedNames(TQComponentTypeDefKYT* root) {
+    if (root == nullptr) return;
+    eachOwnAttr(root, [](TQAttrDefKYT* a) { a->setQualifiedName(a->getName()); });
+    listSubEntities(root, "");
+}
+
+void PDatastoreDefCacheKYT::listSubEntities(TQComponentTypeDefKYT* parent, const char* prefix) {
+    std::vector<TQComponentTypeDefKYT*> children = parent->getSubEntitiesFromMemory();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        TQComponentTypeDefKYT* child = *it;
+        if (child->getComponentTypeId() < FIRST_USER_ID) continue;
+        const TQString path = (prefix == nullptr || *prefix == '\0') ? child->getName()
+                                                                      : TQString(prefix) + "/" + child->getName();
+        eachOwnAttr(child, [&](TQAttrDefKYT* a) { a->setQualifiedName(path + "/" + a->getName()); });
+        listSubEntities(child, path);
+    }
+}
+
+TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemTypeObject(const char* name) {
+    if (itemTypesByName == nullptr) return nullptr;
+    auto* t = static_cast<TQItemTypeDefKYT*>(itemTypesByName->elementWithKey(TQString(name)));
+    return t != nullptr ? new TQItemTypeDefKYT(*t) : nullptr;
+}
+
+TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemTypeObject(long itemTypeId) {
+    if (itemTypesById == nullptr) return nullptr;
+    auto* t = static_cast<TQItemTypeDefKYT*>(itemTypesById->elementWithKey(itemTypeId));
+    return t != nullptr ? new TQItemTypeDefKYT(*t) : nullptr;
+}
+
+tqCollection* PDatastoreDefCacheKYT::getItemTypeClonedColl() {
+    if (itemTypesById == nullptr) return nullptr;
+    auto* out = new TQSequentialCollection();
+    try {
+        PKeyLongCollection::Cursor c(*itemTypesById);
+        for (c.setToFirst(); c.isValid(); c.setToNext())
+            PDefCollectionKYT::add<tqEntityDef>(out, static_cast<TQItemTypeDefKYT*>(c.element())->clone());
+    } catch (...) {
+        PDefCollectionKYT::deleteAll<tqEntityDef>(out);
+        throw;
+    }
+    return out;
+}
+
+TQItemTypeDefKYT* PDatastoreDefCacheKYT::_getItemType(const char* name, long id, int readOnly) {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::getItemType", __LINE__, [&]() -> TQItemTypeDefKYT* {
+        if (!_caching()) return name != nullptr ? itemTypeDefImp->getItemType(name) : itemTypeDefImp->getItemType(id);
+        if (!itemTypeCacheLoaded) loadItemTypeCache();
+        // A read that brought nothing leaves no maps: the worker answers.
+        if (itemTypesById == nullptr)
+            return name != nullptr ? itemTypeDefImp->getItemType(name) : itemTypeDefImp->getItemType(id);
+        auto* held = static_cast<TQItemTypeDefKYT*>(name != nullptr ? itemTypesByName->elementWithKey(TQString(name))
+                                                                    : itemTypesById->elementWithKey(id));
+        if (held != nullptr) return readOnly ? held : new TQItemTypeDefKYT(*held);
+        std::unique_ptr<TQItemTypeDefKYT> read(name != nullptr ? itemTypeDefImp->getItemType(name)
+                                                               : itemTypeDefImp->getItemType(id));
+        if (read == nullptr) return nullptr;
+        // The server strips blanks: the answer may be an item type the cache
+        // holds under its own number.
+        if (auto* same = static_cast<TQItemTypeDefKYT*>(itemTypesById->elementWithKey(read->getItemTypeId())))
+            return readOnly ? same : new TQItemTypeDefKYT(*same);
+        auto* entered = new TQItemTypeDefKYT(*read);
+        setFullyQualifiedNames(entered);
+        addToCache(entered);
+        return readOnly ? entered : read.release();
+    });
+}
+
+TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemType(const char* name) { return _getItemType(name ? name : "", -1, 0); }
+TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemType(long id) { return _getItemType(nullptr, id, 0); }
+
+tqCollection* PDatastoreDefCacheKYT::listItemTypes() {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::listItemTypes", __LINE__, [&]() -> tqCollection* {
+        if (!_caching()) return itemTypeDefImp->listItemTypes();
+        if (!itemTypeCacheLoaded) loadItemTypeCache();
+        return getItemTypeClonedColl();
+    });
+}
+
+TQString* PDatastoreDefCacheKYT::listItemTypeNames(long filter, long& count) {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::listItemTypeNames", __LINE__, [&]() -> TQString* {
+        count = 0;
+        if (itemTypesById == nullptr) return itemTypeDefImp->listItemTypeNames(filter, &count);
+        std::vector<TQString> names;
+        PKeyLongCollection::Cursor c(*itemTypesById);
+        for (c.setToFirst(); c.isValid(); c.setToNext()) {
+            auto* t = static_cast<TQItemTypeDefKYT*>(c.element());
+            if (admitsItemTypeId(filter, t->getItemTypeId())) names.push_back(t->getName());
+        }
+        count = static_cast<long>(names.size());
+        if (names.empty()) return nullptr;
+        TQString* out = new TQString[names.size()];
+        for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
+        return out;
+    });
+}
+
+long PDatastoreDefCacheKYT::addItemType(tqEntityDef* entity) {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::addItemType", __LINE__, [&] {
+        auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity);
+        if (itemType == nullptr) vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::addItemType", __FILE__, __LINE__, "");
+        // Refused before anything reaches the server.
+        if (itemType->isTextSearchable() && !_textSearchEnabled())
+            raiseKYT<TQUsageError>(5206, "", "PDatastoreDefCacheKYT::addItemType", __FILE__, __LINE__);
+        isValidCompType(itemType);
+        const long id = itemTypeDefImp->addItemType(itemType);
+        if (itemTypeCacheLoaded && _caching()) _reloadAfterChange(itemType->getItemTypeId());
+        return id;
+    });
+}
+
+void PDatastoreDefCacheKYT::updateItemType(tqEntityDef* entity) {
+    Call call(this);
+    auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity);
+    if (itemType == nullptr) vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::updateItemType", __FILE__, __LINE__, "");
+    try {
+        itemTypeDefImp->updateItemType(itemType);
+        if (itemTypeCacheLoaded && _caching()) _reloadAfterChange(itemType->getItemTypeId());
+    } catch (TQException& e) {
+        // The cache keeps what the server has now, whatever failed.
+        if (itemTypeCacheLoaded && _caching()) {
+            try {
+                _reloadAfterChange(itemType->getItemTypeId());
+            } catch (TQException&) {
+                clearItemTypeCache();
+            }
+        }
+        e.addLocation(vloLocation(__FILE__, "PDatastoreDefCacheKYT::updateItemType", __LINE__));
+        throw TQException(e);
+    }
+}
+
+void PDatastoreDefCacheKYT::delItemType(TQItemTypeDefKYT* itemType) {
+    Call call(this);
+    located(__FILE__, "PDatastoreDefCacheKYT::delItemType", __LINE__, [&] {
+        itemTypeDefImp->delItemType(itemType);
+        if (!itemTypeCacheLoaded) return;
+        // The keys of the cached tree, not of the caller's definition, which
+        // may lack component types the cached one has.
+        auto* held = static_cast<TQItemTypeDefKYT*>(itemTypesById->elementWithKey(itemType->getItemTypeId()));
+        if (held == nullptr) return;
+        removeFromCache(held);
+        _retire(held);
+    });
+}
+
+// After a successful server change a cache step that cannot apply empties
+// the kind rather than reporting the change as failed.
+void PDatastoreDefCacheKYT::_reloadAfterChange(long itemTypeId) {
+    try {
+        reloadItemTypeToCache(itemTypeId, 1, 1);
+    } catch (TQException&) {
+        clearItemTypeCache();
+    }
+}
+
+void PDatastoreDefCacheKYT::reloadItemTypeToCache(long itemTypeId, int removeOld, int reload) {
+    located(__FILE__, "PDatastoreDefCacheKYT::reloadItemTypeToCache", __LINE__, [&] {
+        if (removeOld && itemTypesByName != nullptr && itemTypeCacheLoaded)
+            if (auto* old = static_cast<TQItemTypeDefKYT*>(itemTypesById->elementWithKey(itemTypeId))) {
+                removeFromCache(old);
+                _retire(old);
+            }
+        if (!reload) return;
+        TQItemTypeDefKYT* read = itemTypeDefImp->getItemType(itemTypeId);
+        if (read == nullptr) return;
+        std::unique_ptr<TQItemTypeDefKYT> owned(read);
+        setFullyQualifiedNames(read);
+        addToCache(owned.release());
+    });
+}
+
+long PDatastoreDefCacheKYT::generateAccessModule(long componentTypeId) {
+    Call call(this);
+    return located(__FILE__, "PDatastoreDefCacheKYT::generateAccessModule", __LINE__,
+                   [&] { return itemTypeDefImp->generateAccessModule(componentTypeId); });
+}
+
+short PDatastoreDefCacheKYT::getAccessModuleStatus(long itemTypeId, long componentTypeId) {
+    return itemTypeDefImp->getAccessModuleStatus(itemTypeId, componentTypeId);
+}

@@ -1,0 +1,95 @@
+// The checks an item type passes before it is sent to the library server:
+// names the server keeps for itself, text search on a datastore without
+// it, and system attributes not flagged for users.
+#include "PDatastoreDefCacheKYT.h"
+
+#include "PCacheCallKYT.h"
+#include "PDefCollectionKYT.h"
+#include "PRaiseKYT.h"
+#include "TQAttrDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQException.h"
+
+using PCacheCallKYT::located;
+
+namespace {
+
+// Component types the server makes on its own.
+const char* const RESERVED_COMP_TYPE_NAMES[] = {"OUTBOUNDLINK", "INBOUNDLINK", "REFERENCEDBY", "KYTPARTS",
+                                                "WORKNODE",     "WORKLIST",    "KYTCHECKEDOUT"};
+// Columns every component type's table already has.
+const char* const RESERVED_ATTR_NAMES[] = {"ITEMID",        "COMPONENTID",   "VERSIONID",   "NUVREF",
+                                           "INBOUNDLINK",   "LINKITEMREF",   "TARGETITEMREF", "SOURCEITEMREF",
+                                           "LINKTYPE",      "REFERENCER",    "ITEMTYPEID",  "COMPONENTTYPEID",
+                                           "KYTCHKOUTUSER", "KYTCHKOUTTS"};
+
+const short ORACLE_DB = 1;
+
+}  // namespace
+
+int PDatastoreDefCacheKYT::_textSearchEnabled() {
+    // Only a main-connector session knows; anything else has no text search.
+    auto* kyt = dynamic_cast<TQDatastoreKYT*>(_datastore);
+    return kyt != nullptr ? kyt->textSearchEnabled() : 0;
+}
+
+int PDatastoreDefCacheKYT::isValidCompTypeName(const char* name) {
+    for (const char* reserved : RESERVED_COMP_TYPE_NAMES)
+        if (isSameName(name, reserved)) return 0;
+    return 1;
+}
+
+int PDatastoreDefCacheKYT::isValidAttrName(const char* name) {
+    for (const char* reserved : RESERVED_ATTR_NAMES)
+        if (isSameName(name, reserved)) return 0;
+    return 1;
+}
+
+int PDatastoreDefCacheKYT::isUserFlagSet(TQAttrDefKYT* attr) {
+    return attr != nullptr && (attr->getStringType() & 1) != 0 ? 1 : 0;
+}
+
+int PDatastoreDefCacheKYT::checkCompValid(TQComponentTypeDefKYT* compType) {
+    if (compType == nullptr) return 1;
+    return located(__FILE__, "PDatastoreDefCacheKYT::checkCompValid", __LINE__, [&] {
+        TQString name = compType->getName();
+        if (name.length() == 0) name = compType->getComponentTypeName();
+        // Named as the server would store it.
+        name.strip();
+        if (!isValidCompTypeName(name))
+            raiseKYT<TQUsageError>(4161, TQString("(") + name + ")", "PDatastoreDefCacheKYT::checkCompValid", __FILE__,
+                                   __LINE__);
+        tqCollection* attrs = compType->getAttrs(90);
+        try {
+            PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) {
+                auto* attr = static_cast<TQAttrDefKYT*>(a);
+                if (attr->isTextSearchable() && !_textSearchEnabled())
+                    raiseKYT<TQUsageError>(5206, "", "PDatastoreDefCacheKYT::checkCompValid", __FILE__, __LINE__);
+                const TQString member = attr->getAttrGroupMemberName();
+                const TQString quoted = TQString("(") + member + ")";
+                if (!isValidAttrName(member))
+                    raiseKYT<TQUsageError>(4162, quoted, "PDatastoreDefCacheKYT::checkCompValid", __FILE__, __LINE__);
+                if (reservedWords->dbType == ORACLE_DB && isOracleKeyword(member))
+                    raiseKYT<TQUsageError>(4162, quoted, "PDatastoreDefCacheKYT::checkCompValid", __FILE__, __LINE__);
+                if (attr->getGroupMemberId() < 1000 && !isUserFlagSet(attr))
+                    raiseKYT<TQUsageError>(4162, member, "PDatastoreDefCacheKYT::checkCompValid", __FILE__, __LINE__);
+            });
+        } catch (...) {
+            delete attrs;
+            throw;
+        }
+        delete attrs;
+        return 1;
+    });
+}
+
+int PDatastoreDefCacheKYT::isValidCompType(TQComponentTypeDefKYT* compType) {
+    if (compType == nullptr) return 1;
+    return located(__FILE__, "PDatastoreDefCacheKYT::isValidCompType", __LINE__, [&] {
+        checkCompValid(compType);
+        if (compType->hasSubEntities())
+            for (TQComponentTypeDefKYT* child : compType->getSubEntitiesFromMemory()) isValidCompType(child);
+        return 1;
+    });
+}
