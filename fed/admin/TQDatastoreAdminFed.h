@@ -8,6 +8,7 @@
 #include "vloexport.h"
 
 class TQServerMapDefFed;
+class TQServerTypeDefFed;
 class TQUserMgmtFed;
 class tqCollection;
 
@@ -29,9 +30,25 @@ public:
     void removeServer(const char* serverName);
     tqUserManagement* userManagement() override;
 
+    // The language the object writes its words in; "ENU" at first.
+    void setDefLanguage(const char* languageCode) { _defLanguage = languageCode; }
+    TQString getDefLanguage() const { return _defLanguage; }
+    // 2402 unless the logged-on user holds privilege 800 or one of 900 to 908.
+    void adminOnly();
+
+    // Server types. Names are plain texts; the caller's definitions are
+    // left as they are. Unknown names give 2414 after "server type not
+    // found" on standard output. A failed write is rolled back whole.
+    TQString* listServerTypeNames(long& count);
+    TQServerTypeDefFed* getServerType(const char* typeName);
+    void addServerType(TQServerTypeDefFed* def);
+    void removeServerType(const char* typeName);
+    void updateServerType(TQServerTypeDefFed* def);
+
 private:
     TQDatastoreAdminFed(const TQDatastoreAdminFed&) = delete;
     TQDatastoreAdminFed& operator=(const TQDatastoreAdminFed&) = delete;
 
     TQUserMgmtFed* _userMgmt = nullptr;
+    TQString _defLanguage = "ENU";
 };
