@@ -9,6 +9,7 @@
 
 class TQServerMapDefFed;
 class TQServerTypeDefFed;
+class TQErrorLogMgmtFed;
 class TQUserMgmtFed;
 class tqCollection;
 
@@ -35,6 +36,10 @@ public:
     TQString getDefLanguage() const { return _defLanguage; }
     // 2402 unless the logged-on user holds privilege 800 or one of 900 to 908.
     void adminOnly();
+
+    // A new error-log management the caller owns; 2402 for a user who is
+    // not an administrator.
+    TQErrorLogMgmtFed* logManagement();
 
     // Server types. Names are plain texts; the caller's definitions are
     // left as they are. Unknown names give 2414 after "server type not

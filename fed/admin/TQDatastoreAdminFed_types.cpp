@@ -12,6 +12,7 @@
 #include "TQAny.h"
 #include "TQDDO.h"
 #include "TQDatastoreAdminFed.h"
+#include "TQErrorLogMgmtFed.h"
 #include "TQException.h"
 #include "TQHandle.h"
 #include "TQServerTypeDefFed.h"
@@ -147,4 +148,9 @@ void TQDatastoreAdminFed::updateServerType(TQServerTypeDefFed* def) {
                 ", CPPCLASS = " + PCatalogSqlFed::literal(def->getCppClass()) +
                 ", AXCLASS = " + PCatalogSqlFed::literal(def->getAXClass()) + " WHERE DATASTTYPE = " + name);
     });
+}
+
+TQErrorLogMgmtFed* TQDatastoreAdminFed::logManagement() {
+    adminOnly();
+    return new TQErrorLogMgmtFed(getDatastore(), 0);
 }
