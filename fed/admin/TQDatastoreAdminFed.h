@@ -11,6 +11,7 @@
 class TQServerMapDefFed;
 class TQServerTypeDefFed;
 class TQErrorLogMgmtFed;
+class TQServerInventoryMgmtFed;
 class TQHandle;
 class TQNLSKeywordDefKYT;
 class PConnectHandleFed;
@@ -44,6 +45,8 @@ public:
     // A new error-log management the caller owns; 2402 for a user who is
     // not an administrator.
     TQErrorLogMgmtFed* logManagement();
+    // A new inventory management the caller owns; 2402 as above.
+    TQServerInventoryMgmtFed* inventoryManagement();
 
     // The library-server keyword of that language, class and name (case
     // counts); the caller deletes it. 3859 when there is none, 2572 when

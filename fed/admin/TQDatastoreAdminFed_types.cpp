@@ -13,6 +13,7 @@
 #include "TQDDO.h"
 #include "TQDatastoreAdminFed.h"
 #include "TQErrorLogMgmtFed.h"
+#include "TQServerInventoryMgmtFed.h"
 #include "TQException.h"
 #include "TQHandle.h"
 #include "TQServerTypeDefFed.h"
@@ -153,4 +154,9 @@ void TQDatastoreAdminFed::updateServerType(TQServerTypeDefFed* def) {
 TQErrorLogMgmtFed* TQDatastoreAdminFed::logManagement() {
     adminOnly();
     return new TQErrorLogMgmtFed(getDatastore(), 0);
+}
+
+TQServerInventoryMgmtFed* TQDatastoreAdminFed::inventoryManagement() {
+    adminOnly();
+    return new TQServerInventoryMgmtFed(getDatastore(), 0);
 }
