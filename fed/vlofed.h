@@ -18,6 +18,7 @@
 #include "TQErrorLogMgmtFed.h"
 #include "TQServerInventoryMgmtFed.h"
 #include "TQInventoryDefFed.h"
+#include "TQAdminDomainDefFed.h"
 #include "TQUserMapDataFed.h"
 #include "TQUserMgmtFed.h"
 #include "TQWorkFlowServiceFed.h"
