@@ -89,17 +89,6 @@ TQString TQErrorLogMgmtFed::logTimeLiteral(const TQTimestamp& t) {
     return TQString("'") + text + "'";
 }
 
-TQString TQErrorLogMgmtFed::_convertTimestampText(const TQString& text) {
-    const char* s = text;
-    if (s == nullptr || text.length() != 26) return text;
-    if (s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':' || s[19] != '.') return text;
-    std::string out(s, 26);
-    out[10] = '-';
-    out[13] = '.';
-    out[16] = '.';
-    return TQString(out.c_str());
-}
-
 void TQErrorLogMgmtFed::addLog(TQLogDefFed* log) {
     if (log == nullptr || log->getLogTime() == nullptr)
         throwUsageError(303, "TQErrorLogMgmtFed::addLog", __FILE__, __LINE__, " [log time]");

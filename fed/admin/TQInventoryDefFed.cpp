@@ -1,6 +1,7 @@
 #include "TQInventoryDefFed.h"
 
 #include "PThrow.h"
+#include "TQAny.h"
 #include "TQDatastoreAdminFed.h"
 #include "TQServerInventoryMgmtFed.h"
 #include "doubleSingleQuotes.h"
@@ -103,4 +104,82 @@ void TQTextInventoryDefFed::del() {
 void TQTextInventoryDefFed::convertSQL() {
     doubleSingleQuotes(_indexName);
     doubleSingleQuotes(_serverName);
+}
+
+TQEntityInventoryDefFed::TQEntityInventoryDefFed(tqDatastore* datastore) : TQEntityDefFed(datastore) {
+    if (datastore == nullptr)
+        throwUsageError(458, "TQEntityInventoryDefFed::TQEntityInventoryDefFed", __FILE__, __LINE__, "");
+    _inventory = adminOf(datastore)->inventoryManagement();
+}
+
+TQEntityInventoryDefFed::~TQEntityInventoryDefFed() {
+    delete _inventory;
+    for (TQAttrInventoryDefFed* a : _owned) delete a;
+}
+
+TQServerInventoryMgmtFed* TQEntityInventoryDefFed::management(const char* function) {
+    if (getDatastore() == nullptr) throwUsageError(458, function, __FILE__, __LINE__, "");
+    if (_inventory == nullptr) _inventory = adminOf(getDatastore())->inventoryManagement();
+    return _inventory;
+}
+
+void TQEntityInventoryDefFed::add(tqEntityDef*) {
+    throwUsageError(341, "TQEntityInventoryDefFed::add", __FILE__, __LINE__);
+}
+
+void TQEntityInventoryDefFed::del(tqEntityDef*) {
+    throwUsageError(341, "TQEntityInventoryDefFed::del", __FILE__, __LINE__);
+}
+
+void TQEntityInventoryDefFed::addAttr(tqAttrDef* attrDef) {
+    auto* attr = static_cast<TQAttrInventoryDefFed*>(attrDef);
+    attr->setServerName(_serverName);
+    attr->setEntityName(getName());
+    _owned.push_back(attr);
+    _attrs.addElement(TQAny(static_cast<void*>(attr)));
+}
+
+void TQEntityInventoryDefFed::add(tqAttrDef* attrDef) {
+    TQServerInventoryMgmtFed* inventory = management("TQEntityInventoryDefFed::add");
+    auto* attr = static_cast<TQAttrInventoryDefFed*>(attrDef);
+    attr->setServerName(_serverName);
+    attr->setEntityName(getName());
+    if (getType() == 1) inventory->addInventory(attr);
+}
+
+void TQEntityInventoryDefFed::add() {
+    TQServerInventoryMgmtFed* inventory = management("TQEntityInventoryDefFed::add");
+    if (getType() == 2) {
+        TQTextInventoryDefFed text;
+        text.setServerName(_serverName);
+        text.setIndexName(getName());
+        inventory->addTextInventory(&text);
+    } else if (getType() == 1) {
+        for (TQAttrInventoryDefFed* a : _owned) inventory->addInventory(a);
+    }
+}
+
+void TQEntityInventoryDefFed::del() {
+    TQServerInventoryMgmtFed* inventory = management("TQEntityInventoryDefFed::del");
+    if (getType() == 1)
+        inventory->removeInventory(_serverName, getName());
+    else
+        inventory->removeTextInventory(_serverName, getName());
+}
+
+void TQEntityInventoryDefFed::del(tqAttrDef* attrDef) {
+    TQServerInventoryMgmtFed* inventory = management("TQEntityInventoryDefFed::del");
+    if (getType() == 1) inventory->removeInventory(_serverName, getName(), attrDef->getName());
+}
+
+tqCollection* TQEntityInventoryDefFed::listAttrs() {
+    return management("TQEntityInventoryDefFed::listAttrs")->listServerEntityAttrs(_serverName, getName());
+}
+
+TQString* TQEntityInventoryDefFed::listAttrNames(long& count) {
+    return management("TQEntityInventoryDefFed::listAttrNames")->listServerEntityAttrNames(_serverName, getName(), count);
+}
+
+int TQEntityInventoryDefFed::checkRequiredFields() {
+    return _serverName.length() != 0 && getName().length() != 0 ? 1 : 0;
 }

@@ -4,8 +4,12 @@
 // With a datastore each owns an inventory management of its own (made for
 // administrators only) through which `add` and `del` reach the catalogue.
 #include "TQAttrDefFed.h"
+#include "TQEntityDefFed.h"
+#include "TQSequentialCollection.h"
 #include "TQString.h"
 #include "vloexport.h"
+
+#include <vector>
 
 class TQDatastoreAdminFed;
 class TQServerInventoryMgmtFed;
@@ -98,4 +102,42 @@ private:
     short _status = 0;
     TQString _indexName;
     TQString _serverName;
+};
+
+// An entity of an ordinary member server (kind 1) with its attribute items,
+// or a text index of a text-search server (kind 2), in the inventory.
+class VLO_EXPORT TQEntityInventoryDefFed : public TQEntityDefFed {
+public:
+    // 458 without a datastore; 2402 for a user who is not an administrator.
+    explicit TQEntityInventoryDefFed(tqDatastore* datastore);
+    ~TQEntityInventoryDefFed() override;
+
+    // The attribute's server and entity names become this entity's; kind 1
+    // stores it. The attribute stays the caller's.
+    void add(tqAttrDef* attrDef) override;
+    // Kind 1: every collected attribute; kind 2: the text index.
+    void add() override;
+    // Sub-entities are refused: 341.
+    void add(tqEntityDef* subEntityDef) override;
+    void del(tqAttrDef* attrDef) override;
+    void del() override;
+    void del(tqEntityDef* subEntityDef) override;
+    tqCollection* listAttrs() override;
+    TQString* listAttrNames(long& count) override;
+    // Collects the attribute (a TQAttrInventoryDefFed), which the entity
+    // then owns.
+    void addAttr(tqAttrDef* attrDef) override;
+
+    virtual TQString getServerName() { return _serverName; }
+    virtual void setServerName(const char* name) { _serverName = name; }
+    // 1 when server name and name are both set.
+    virtual int checkRequiredFields();
+
+private:
+    TQServerInventoryMgmtFed* management(const char* function);
+
+    TQServerInventoryMgmtFed* _inventory = nullptr;
+    TQString _serverName;
+    TQSequentialCollection _attrs;
+    std::vector<TQAttrInventoryDefFed*> _owned;
 };

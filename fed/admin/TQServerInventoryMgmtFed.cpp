@@ -154,6 +154,20 @@ TQString* TQServerInventoryMgmtFed::listServerEntityNames(const char* server, lo
     return names(list, count);
 }
 
+tqCollection* TQServerInventoryMgmtFed::listServerEntities(const char* server) {
+    long count = 0;
+    std::unique_ptr<TQString[]> list(listServerEntityNames(server, count));
+    Owned<TQEntityInventoryDefFed> out;
+    for (long i = 0; i < count; ++i) {
+        auto entity = std::make_unique<TQEntityInventoryDefFed>(_datastore);
+        entity->setServerName(server);
+        entity->setName(list[i]);
+        entity->setType(getEntityType(server));
+        out.items.push_back(entity.release());
+    }
+    return out.release();
+}
+
 tqCollection* TQServerInventoryMgmtFed::listServerEntityAttrs(const char* server, const char* entity) {
     if (getEntityType(server) == 1) return listInventory(server, entity);
     return new TQSequentialCollection;

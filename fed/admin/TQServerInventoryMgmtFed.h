@@ -26,6 +26,8 @@ public:
     virtual short getEntityType(const char* server);
     // Entity names of an ordinary server, index names of a text-search one.
     virtual TQString* listServerEntityNames(const char* server, long& count);
+    // TQAny values holding new TQEntityInventoryDefFed of the server's kind.
+    virtual tqCollection* listServerEntities(const char* server);
     virtual TQString* listServerEntityAttrNames(const char* server, const char* entity, long& count);
     // Collections of TQAny values holding new TQAttrInventoryDefFed.
     virtual tqCollection* listServerEntityAttrs(const char* server, const char* entity);

@@ -206,12 +206,48 @@ TEST_F(InventoryTest, TheCheckReportsWhatTheMappingsNameAndTheInventoryLacks) {
     EXPECT_EQ(inv->checkServerInventory(), 0);
 }
 
+std::string entityText(TQEntityInventoryDefFed& e) {
+    return std::string(e.getServerName()) + "/" + static_cast<const char*>(e.getName()) + ":" +
+           std::to_string(e.getType());
+}
+
+TEST_F(InventoryTest, EntitiesOfBothKinds) {
+    TQEntityInventoryDefFed entity(ds.get());
+    entity.setServerName("S");
+    entity.setName("E");
+    EXPECT_EQ(entity.getType(), 1);
+    auto* a = new TQAttrInventoryDefFed;
+    a->setServerID(1);
+    a->setName("A");
+    entity.addAttr(a);   // the entity owns it now
+    entity.add();
+    TQEntityInventoryDefFed text(ds.get());
+    text.setServerName("T");
+    text.setName("IDX");
+    text.setType(2);
+    text.add();
+    EXPECT_EQ(described<TQEntityInventoryDefFed>(inv->listServerEntities("S"), entityText),
+              (std::vector<std::string>{"S/E:1"}));
+    EXPECT_EQ(described<TQEntityInventoryDefFed>(inv->listServerEntities("T"), entityText),
+              (std::vector<std::string>{"T/IDX:2"}));
+    long count = 0;
+    std::unique_ptr<TQString[]> names(entity.listAttrNames(count));
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(names[0], "A");
+    EXPECT_EQ(Raised([&] { entity.add(static_cast<tqEntityDef*>(&text)); }).id, 341u);
+    entity.setType(0);
+    entity.add();
+    text.del();
+    EXPECT_EQ(queryText("SELECT COUNT(*) FROM FATEXTINVENTORY"), "0");
+}
+
 class InventoryNonAdminTest : public admintest::NonAdminTest {};
 
 TEST_F(InventoryNonAdminTest, TheInventoryNeedsAnAdministrator) {
     EXPECT_EQ(Raised([&] { delete admin->inventoryManagement(); }).id, 2402u);
     EXPECT_EQ(Raised([&] { TQAttrInventoryDefFed a(ds.get()); }).id, 2402u);
     EXPECT_EQ(Raised([&] { TQTextInventoryDefFed t(ds.get()); }).id, 2402u);
+    EXPECT_EQ(Raised([&] { TQEntityInventoryDefFed e(ds.get()); }).id, 2402u);
 }
 
 TEST(InventoryDefinitions, ControlWordAndFlags) {
