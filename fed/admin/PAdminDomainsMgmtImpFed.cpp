@@ -15,6 +15,8 @@
 #include "TQAdminDomainDefFed.h"
 #include "TQException.h"
 #include "TQHandle.h"
+#include "TQLogAccessor.h"
+#include "tqLog.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqDatastore.h"
@@ -58,6 +60,7 @@ PAdminDomainsMgmtImpFed::PAdminDomainsMgmtImpFed(tqDatastore* datastore) : _data
     _connectHandle = _fedHandle != nullptr ? static_cast<PConnectHandleFed*>(_fedHandle->handle()) : nullptr;
     if (_catalogue == nullptr || _connectHandle == nullptr) throwUsageError(310, FUNCTION, __FILE__, __LINE__, "");
     _connected = 1;
+    _log = TQLogAccessor::getInstance("PAdminDomainsMgmtImpFed");
 }
 
 void PAdminDomainsMgmtImpFed::raiseDiagnostic(void* hstmt, const char* label, const char* extra,
@@ -106,6 +109,7 @@ void PAdminDomainsMgmtImpFed::freeHandle(void* hstmt) {
 
 TQAny& PAdminDomainsMgmtImpFed::listOrRetrieveAdminDomains(TQAny& result, const char* name, short action, long id) {
     static const char* const FUNCTION = "PAdminDomainsMgmtImpFed::listOrRetrieveAdminDomains";
+    if (_log != nullptr) _log->trace("In PAdminDomainsMgmtImpFed + listOrRetrieveAdminDomains()");
     void* hstmt = allocate(FUNCTION);
     // Whatever fails, the statement goes with it: it is this call's own.
     struct Statement {
@@ -236,6 +240,7 @@ void PAdminDomainsMgmtImpFed::defineAdminDomain(tqAdminDomainDef* def, const cha
     if (domainName.length() > NAME_SIZE) throwUsageError(303, FUNCTION, __FILE__, __LINE__, " [name longer than 32]");
     if (description.length() > DESCRIPTION_SIZE)
         throwUsageError(303, FUNCTION, __FILE__, __LINE__, " [description longer than 254]");
+    if (_log != nullptr) _log->trace("+ defineAdminDomain()");
     void* hstmt = allocate(FUNCTION);
     short defineAction = action;
     char language[4] = {};
@@ -289,6 +294,7 @@ void PAdminDomainsMgmtImpFed::defineAdminDomain(tqAdminDomainDef* def, const cha
     }
     freeHandle(hstmt);
     _catalogue->commit();
+    if (_log != nullptr) _log->trace("- defineAdminDomain()");
 }
 
 void PAdminDomainsMgmtImpFed::addAdminDomain(tqAdminDomainDef* def) { defineAdminDomain(def, "", 1); }

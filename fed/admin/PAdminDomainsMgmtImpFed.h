@@ -12,6 +12,7 @@ class TQHandle;
 class tqAdminDomainDef;
 class tqCollection;
 class tqDatastore;
+class tqLog;
 
 // The shared domain names.
 VLO_EXPORT extern const TQString PUBLIC_DOMAIN;
@@ -61,4 +62,5 @@ private:
     int _connected = 0;
     TQString _sqlState;
     long _sqlCode = 0;
+    tqLog* _log = nullptr;
 };
