@@ -9,6 +9,7 @@
 #include "TQAny.h"
 #include "TQDDO.h"
 #include "TQException.h"
+#include "TQHandle.h"
 #include "TQServerMapDefFed.h"
 #include "TQUserMgmtFed.h"
 #include "appendNumber.h"
@@ -25,7 +26,12 @@ long numberOf(TQDDO& row, short item) {
 
 TQDatastoreAdminFed::TQDatastoreAdminFed(tqDatastore* datastore) { setDatastore(datastore); }
 
-TQDatastoreAdminFed::~TQDatastoreAdminFed() { delete _userMgmt; }
+TQDatastoreAdminFed::~TQDatastoreAdminFed() {
+    // Listings free their statement whether they succeed or fail; the
+    // connection that owned it may be gone by now.
+    delete _stmtHandle;
+    delete _userMgmt;
+}
 
 tqUserManagement* TQDatastoreAdminFed::userManagement() {
     if (_userMgmt == nullptr) _userMgmt = new TQUserMgmtFed(getDatastore());

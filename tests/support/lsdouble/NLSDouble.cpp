@@ -133,6 +133,10 @@ void addNLS() {
                              {number(kwClass), number(code), text(lang)})));
     });
     tabracli::Procedures::add("KYTLISTNLSKWNAME", [](tabracli::ProcedureCall& call) {
+        if (scripted(call)) {
+            call.addResultSet(keywordRows({}));
+            return;
+        }
         ensureTables(call.db);
         const long kwClass = static_cast<long>(call.param(10).integer());
         const std::string name = untilZero(call.param(11).bytes());

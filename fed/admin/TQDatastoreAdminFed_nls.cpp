@@ -1,0 +1,252 @@
+// Library-server keywords through the stored procedures KYTLISTNLSKWNAME and
+// KYTLISTNLSKEYWRD, on the statement the administration object keeps for
+// its stored-procedure calls.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "PCliDiagnostic.h"
+#include "PClsEnv.h"
+#include "PClsEnvFed.h"
+#include "PConnectHandleFed.h"
+#include "PSpParmFed.h"
+#include "PTabraClient.h"
+#include "PThrow.h"
+#include "TQDatastoreAdminFed.h"
+#include "TQException.h"
+#include "TQHandle.h"
+#include "TQNLSKeywordDefKYT.h"
+#include "TQSequentialCollection.h"
+#include "tqDatastore.h"
+#include "tqIterator.h"
+
+namespace {
+
+constexpr size_t LANGUAGE_SIZE = 3;
+constexpr size_t NAME_SIZE = 32;
+constexpr size_t DESCRIPTION_SIZE = 254;
+
+void checkBind(long result, const char* function) {
+    if (result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO || result == SQL_NO_DATA) return;
+    TQString text = PClsEnv::gantryMsg(394);
+    text += "[CLI RC = ";
+    text += TQString(result);
+    text += "]";
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, function, __LINE__});
+}
+
+// Keywords made so far; freed unless the listing hands them over.
+struct KeywordList {
+    std::unique_ptr<TQSequentialCollection> collection = std::make_unique<TQSequentialCollection>();
+    std::vector<TQNLSKeywordDefKYT*> owned;
+    ~KeywordList() {
+        for (TQNLSKeywordDefKYT* k : owned) delete k;
+    }
+};
+
+}  // namespace
+
+PConnectHandleFed* TQDatastoreAdminFed::connectHandle(const char* function) {
+    TQHandle* fed = getDatastore() != nullptr ? getDatastore()->handle("DSFED") : nullptr;
+    _connectHandle = fed != nullptr ? static_cast<PConnectHandleFed*>(fed->handle()) : nullptr;
+    if (_connectHandle == nullptr) vloRaiseCore<TQException>(310, function, __FILE__, __LINE__, "");
+    return _connectHandle;
+}
+
+void TQDatastoreAdminFed::raiseCli(const char* label, const char* extra, void* hstmt, const char* function) {
+    void* hdbc = _connectHandle != nullptr ? _connectHandle->getHDBC() : nullptr;
+    const PCliDiagnostic d =
+        PCliDiagnostic::read(_connectHandle != nullptr ? _connectHandle->getHENV() : nullptr, hdbc, hstmt);
+    TQString text;
+    if (d.status != SQL_SUCCESS) {
+        text = PClsEnv::gantryMsg(394);
+        text += label;
+        text += " [SQLCODE=";
+        text += TQString(static_cast<long>(d.status));
+        text += ",SQLSTATE=0]";
+    } else {
+        _sqlCode = d.nativeCode;
+        _sqlState = d.state();
+        text = d.text();
+        text += label;
+        text += " [SQLCODE=";
+        text += TQString(static_cast<long>(d.nativeCode));
+        text += ",SQLSTATE=";
+        text += _sqlState;
+        text += "]";
+    }
+    if (extra != nullptr && *extra) text += extra;
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, function, __LINE__}, PCoreStatics::emptyInserts(),
+                                     _sqlCode, _sqlState);
+}
+
+void TQDatastoreAdminFed::allocateStmtHandler() {
+    SQLHSTMT hstmt = nullptr;
+    if (PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle->getHDBC(), &hstmt) != SQL_SUCCESS)
+        raiseCli("[SQLAllocHandle]", "", hstmt, "TQDatastoreAdminFed::allocateStmtHandler");
+    _stmtHandle = new TQHandle(hstmt, "TABRA");
+    _stmtOpen = 1;
+}
+
+void TQDatastoreAdminFed::closeStmtHandler() {
+    if (_stmtOpen == 0) return;
+    static const struct {
+        SQLUSMALLINT option;
+        const char* detail;
+    } steps[] = {{SQL_CLOSE, "SQL_CLOSE"}, {SQL_UNBIND, "SQL_UNBIND"}, {SQL_RESET_PARAMS, "SQL_RESET_PARAMS"}};
+    for (const auto& step : steps) {
+        const SQLRETURN rc = PTabraClient::get().SQLFreeStmt(_stmtHandle->handle(), step.option);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            raiseCli("[SQLFreeStmt]", step.detail, _stmtHandle->handle(), "TQDatastoreAdminFed::closeStmtHandler");
+    }
+    _stmtOpen = 0;
+}
+
+void TQDatastoreAdminFed::freeStmtHandler() {
+    if (_stmtHandle == nullptr) return;
+    if (_stmtHandle->handle() != nullptr &&
+        PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, _stmtHandle->handle()) != SQL_SUCCESS)
+        raiseCli("[SQLFreeHandle]", "", _stmtHandle->handle(), "TQDatastoreAdminFed::freeStmtHandler");
+    delete _stmtHandle;
+    _stmtHandle = nullptr;
+    _stmtOpen = 0;
+}
+
+TQAny TQDatastoreAdminFed::listNLSKWName(const char* languageCode, short keywordClass, const char* name) {
+    return listKeywords("CALL KYTLISTNLSKWNAME(?,?,?,?,?,?,?,?,?,?,?,?)", languageCode, keywordClass, name, 0,
+                        "TQDatastoreAdminFed::listNLSKWName");
+}
+
+TQAny TQDatastoreAdminFed::listNLSKeyword(const char* languageCode, short keywordClass, long code) {
+    return listKeywords("CALL KYTLISTNLSKEYWRD(?,?,?,?,?,?,?,?,?,?,?,?)", languageCode, keywordClass, nullptr, code,
+                        "TQDatastoreAdminFed::listNLSKeyword");
+}
+
+TQAny TQDatastoreAdminFed::listKeywords(const char* procedure, const char* languageCode, short keywordClass,
+                                        const char* name, long code, const char* function) {
+    try {
+        return runListing(procedure, languageCode, keywordClass, name, code, function);
+    } catch (...) {
+        // A failed listing frees its statement at once: kept, it would
+        // outlive the connection it was made on.
+        try {
+            freeStmtHandler();
+        } catch (const TQException&) {
+            // The listing's own failure is the one to report.
+        }
+        throw;
+    }
+}
+
+TQAny TQDatastoreAdminFed::runListing(const char* procedure, const char* languageCode, short keywordClass,
+                                      const char* name, long code, const char* function) {
+    const char* language = languageCode != nullptr ? languageCode : "";
+    // The buffers hold 3 and 32 characters: a longer text would reach the
+    // library server cut to another one.
+    if (std::strlen(language) > LANGUAGE_SIZE)
+        throwUsageError(303, function, __FILE__, __LINE__, " [language code longer than 3]");
+    if (name != nullptr && std::strlen(name) > NAME_SIZE)
+        throwUsageError(303, function, __FILE__, __LINE__, " [name longer than 32]");
+    connectHandle(function);
+    if (_stmtOpen == 1) {
+        closeStmtHandler();
+        _stmtOpen = 1;
+    } else {
+        freeStmtHandler();
+        allocateStmtHandler();
+    }
+    void* hstmt = _stmtHandle->handle();
+    char languageBuffer[LANGUAGE_SIZE + 1] = {};
+    std::strncpy(languageBuffer, language, LANGUAGE_SIZE);
+    char nameBuffer[NAME_SIZE + 1] = {};
+    if (name != nullptr) std::strncpy(nameBuffer, name, NAME_SIZE);
+    short kwClass = keywordClass;
+    int32_t kwCode = static_cast<int32_t>(code);
+    {
+        PSpParmFed parm(hstmt, _connectHandle, 0, "");
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_SHORT, SQL_SMALLINT, 0,
+                                               &kwClass, nullptr),
+                  function);
+        if (name != nullptr)
+            checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR,
+                                                   static_cast<long>(NAME_SIZE), nameBuffer, nullptr),
+                      function);
+        else
+            checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0,
+                                                   &kwCode, nullptr),
+                      function);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 12, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR,
+                                               static_cast<long>(LANGUAGE_SIZE), languageBuffer, nullptr),
+                  function);
+        const SQLRETURN rc =
+            PTabraClient::get().SQLExecDirect(hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(procedure)), SQL_NTS);
+        const long returnCode = parm.returnCode();
+        TQString state = parm.getState();
+        if (rc != SQL_SUCCESS) {
+            state += " [ODBC/CLI RC = ";
+            state += TQString(static_cast<long>(rc));
+            state += "]";
+        }
+        if (rc != SQL_SUCCESS || returnCode != 0)
+            vloRaise<TQException>(PClsEnvFed::gantryMsg(2572, static_cast<int>(returnCode)), 2572,
+                                  PThrowSite{__FILE__, function, __LINE__}, PCoreStatics::emptyInserts(), returnCode,
+                                  state);
+    }
+    char rowLanguage[LANGUAGE_SIZE + 1] = {};
+    int32_t rowClass = 0;
+    int32_t rowCode = 0;
+    char rowName[NAME_SIZE + 1] = {};
+    char rowDescription[DESCRIPTION_SIZE + 1] = {};
+    SQLLEN lengths[5] = {};
+    auto& cli = PTabraClient::get();
+    checkBind(cli.SQLBindCol(hstmt, 1, SQL_C_CHAR, rowLanguage, sizeof rowLanguage, &lengths[0]), function);
+    checkBind(cli.SQLBindCol(hstmt, 2, SQL_C_LONG, &rowClass, 0, &lengths[1]), function);
+    checkBind(cli.SQLBindCol(hstmt, 3, SQL_C_LONG, &rowCode, 0, &lengths[2]), function);
+    checkBind(cli.SQLBindCol(hstmt, 4, SQL_C_CHAR, rowName, sizeof rowName, &lengths[3]), function);
+    checkBind(cli.SQLBindCol(hstmt, 5, SQL_C_CHAR, rowDescription, sizeof rowDescription, &lengths[4]), function);
+    KeywordList list;
+    for (;;) {
+        std::memset(rowName, 0, sizeof rowName);
+        std::memset(rowDescription, 0, sizeof rowDescription);
+        const SQLRETURN rc = cli.SQLFetch(hstmt);
+        if (rc == SQL_NO_DATA) break;
+        // A listing cut short must not pass for a complete one.
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) raiseCli("[SQLFetch]", "", hstmt, function);
+        auto keyword = std::make_unique<TQNLSKeywordDefKYT>(getDatastore());
+        keyword->setLanguageCode(rowLanguage);
+        keyword->setClass(static_cast<short>(rowClass));
+        keyword->setCode(static_cast<long>(rowCode));
+        keyword->setName(rowName);
+        keyword->setDescription(rowDescription);
+        list.owned.push_back(keyword.get());
+        list.collection->addElement(TQAny(static_cast<void*>(keyword.release())));
+    }
+    freeStmtHandler();
+    list.owned.clear();
+    return TQAny(static_cast<void*>(list.collection.release()));
+}
+
+TQNLSKeywordDefKYT* TQDatastoreAdminFed::retrieveNLSKeyword(const char* languageCode, short keywordClass,
+                                                            const char* name) {
+    const TQString wanted = name != nullptr ? name : "";
+    const TQAny found = keywordClass == TQNLSKeywordClassKYT::ACL ? listNLSKWName(languageCode, 13, wanted)
+                                                                  : listNLSKeyword(languageCode, keywordClass, -1);
+    std::unique_ptr<tqCollection> collection(static_cast<tqCollection*>(found.value()));
+    TQNLSKeywordDefKYT* answer = nullptr;
+    {
+        std::unique_ptr<tqIterator> it(collection->createIterator());
+        while (it->more()) {
+            auto* keyword = static_cast<TQNLSKeywordDefKYT*>(it->next()->value());
+            if (keyword->getName() == wanted) {
+                delete answer;
+                answer = keyword;
+            } else {
+                delete keyword;
+            }
+        }
+    }
+    if (answer == nullptr)
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(3859) + wanted, 3859,
+                               PThrowSite{__FILE__, "TQDatastoreAdminFed::retrieveNLSKeyword", __LINE__});
+    return answer;
+}
