@@ -111,7 +111,7 @@ TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollection(const cha
     Lock lock(_mutex);
     _checkCode(rmCode, function);
     const bool cached = isCached() == 1;
-    CollectionList* held = cached ? _getCachedSMSCollections(collectionName) : nullptr;
+    const CollectionList* held = cached ? _getCachedSMSCollections(collectionName) : nullptr;
     if (held != nullptr)
         for (const auto& c : *held)
             if (c->getRMCode() == rmCode) return new TQSMSCollectionDefKYT(*c);
@@ -124,8 +124,14 @@ TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollection(const cha
         read.reset(static_cast<TQSMSCollectionDefKYT*>(found.value()));
     }
     if (read != nullptr && cached) {
-        if (held != nullptr) held->emplace_back(new TQSMSCollectionDefKYT(*read));
-        else _cacheSMSCollection(collectionName, read.get());
+        // Under the collection's own name: a padded argument must not make
+        // a second entry of the same collection.
+        const TQString name = read->getName();
+        CollectionList* own = _getCachedSMSCollections(name);
+        if (own != nullptr && !_isSMSCollectionInList(*own, read.get()))
+            own->emplace_back(new TQSMSCollectionDefKYT(*read));
+        else if (own == nullptr)
+            _cacheSMSCollection(name, read.get());
     }
     return read.release();
 }

@@ -185,7 +185,7 @@ private:
     void _reindex();
     int _rmListComplete = 0;
     std::unique_ptr<PAdminDomainsMgmtImpKYT> _domains;   // made on first use
-    // Collections by stripped name; "code:manager code" -> that name.
+    // Collections by name; "code:manager code" -> that name.
     std::map<std::string, CollectionList> _collLists;
     std::map<std::string, std::string> _collIndex;
     int _collListComplete = 0;

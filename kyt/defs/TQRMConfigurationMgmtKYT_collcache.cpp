@@ -1,4 +1,4 @@
-// The storage-collection cache: lists of owned copies by stripped name, and
+// The storage-collection cache: lists of owned copies by name, and
 // an index from "code:manager code" to the name. Every operation holds the
 // object's mutex; answers are new copies.
 #include <memory>
@@ -15,11 +15,8 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-std::string nameKey(const char* name) {
-    TQString s(name != nullptr ? name : "");
-    s.strip();
-    return static_cast<const char*>(s);
-}
+// Names are matched exactly, as the server's listing by name does.
+std::string nameKey(const char* name) { return name != nullptr ? name : ""; }
 
 std::string codeKey(TQSMSCollectionDefKYT* c) {
     return std::to_string(c->getSMSCollectionCode()) + ":" + std::to_string(c->getRMCode());

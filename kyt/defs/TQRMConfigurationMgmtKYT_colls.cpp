@@ -260,7 +260,13 @@ void TQRMConfigurationMgmtKYT::addSMSCollection(TQSMSCollectionDefKYT* collectio
     const short code = _defineUpdateSMSCollection(collection, 1, -1, domain);
     collection->setSMSCollectionCode(code);
     if (hasReplicas) _defineUpdateReplicaRules(replicas, 1, collection->getRMCode(), code);
-    if (isCached() == 1) _cacheSMSCollection(collection->getName(), collection);
+    if (isCached() == 1) {
+        // Cached as the server keeps it: under the stripped name.
+        TQSMSCollectionDefKYT defined(*collection);
+        const TQString name = strippedName(collection->getName());
+        defined.setName(name);
+        _cacheSMSCollection(name, &defined);
+    }
 }
 
 void TQRMConfigurationMgmtKYT::updateReplicaRulesForSMSCollection(TQSMSCollectionDefKYT* collection) {

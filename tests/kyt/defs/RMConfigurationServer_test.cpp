@@ -376,6 +376,10 @@ TEST_F(RMServerTest, CollectionsAreCachedByNameCodeManagerAndDomain) {
     EXPECT_EQ(names(config->listSMSCollections(static_cast<short>(2))), (Names{"CBR.CLLCT001@2", "COLL.SIDE@2"}));
     EXPECT_EQ(names(config->listSMSCollections("MAINDOMAIN", static_cast<short>(2))), Names{"CBR.CLLCT001@2"});
     EXPECT_EQ(names(config->retrieveSMSCollection("CBR.CLLCT001")), (Names{"CBR.CLLCT001@1", "CBR.CLLCT001@2"}));
+    EXPECT_EQ(names(config->retrieveSMSCollection(" CBR.CLLCT001")), Names{});   // exact names only
+    std::unique_ptr<TQSMSCollectionDefKYT> padded(config->retrieveSMSCollection(" COLL.SIDE ", static_cast<short>(2)));
+    ASSERT_NE(padded, nullptr);
+    EXPECT_EQ(std::string(padded->getName()), "COLL.SIDE");
     std::unique_ptr<TQSMSCollectionDefKYT> byCode(config->retrieveSMSCollectionByID(side.getSMSCollectionCode(), 2));
     ASSERT_NE(byCode, nullptr);
     EXPECT_EQ(std::string(byCode->getName()), "COLL.SIDE");
@@ -385,21 +389,21 @@ TEST_F(RMServerTest, CollectionsAreCachedByNameCodeManagerAndDomain) {
     std::unique_ptr<TQSMSCollectionDefKYT> alone(config->retrieveSMSCollectionByID(first->getSMSCollectionCode()));
     ASSERT_NE(alone, nullptr);
     EXPECT_EQ(alone->getRMCode(), 1);
-    EXPECT_EQ(lsdouble::callCount("KYTLISTCOLL"), 1);
+    EXPECT_EQ(lsdouble::callCount("KYTLISTCOLL"), 3);   // the two padded names asked the server
     long count = -1;
     std::unique_ptr<TQString[]> sideNames(config->listSMSCollectionNames("SIDEDOMAIN", count));
     ASSERT_EQ(count, 1);
     EXPECT_EQ(std::string(sideNames[0]), "COLL.SIDE");
-    EXPECT_EQ(lsdouble::callCount("KYTLISTCOLL"), 2);   // names always ask the server
+    EXPECT_EQ(lsdouble::callCount("KYTLISTCOLL"), 4);   // names always ask the server
 
     config->delSMSCollection("CBR.CLLCT001", static_cast<short>(2));
     EXPECT_EQ(lsdouble::callCount("KYTDEFINECOLL"), 1);
     const Names left{"CBR.CLLCT001@1", "COLL.SIDE@2"};
     EXPECT_EQ(names(config->listSMSCollections()), left);
-    EXPECT_EQ(lsdouble::callCount("KYTLISTCOLL"), 2);
+    EXPECT_EQ(lsdouble::callCount("KYTLISTCOLL"), 4);
     config->clearCache();
     EXPECT_EQ(names(config->listSMSCollections()), left);   // the server agrees
-    EXPECT_EQ(lsdouble::callCount("KYTLISTCOLL"), 3);
+    EXPECT_EQ(lsdouble::callCount("KYTLISTCOLL"), 5);
 
     EXPECT_EQ(errorOf<TQUsageError>([&] { config->retrieveSMSCollectionByID(0); }), 3901u);
     EXPECT_EQ(errorOf<TQUsageError>([&] { config->retrieveSMSCollectionByID(5, 0); }), 3901u);
