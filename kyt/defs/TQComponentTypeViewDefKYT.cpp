@@ -38,7 +38,85 @@ void TQComponentTypeViewDefKYT::setIntId(long id) { _componentViewId = id; }
 void TQComponentTypeViewDefKYT::setComponentViewId(long id) { _componentViewId = id; }
 long TQComponentTypeViewDefKYT::getItemTypeViewId() { return _itemTypeViewId; }
 void TQComponentTypeViewDefKYT::setItemTypeViewId(long id) { _itemTypeViewId = id; }
-void TQComponentTypeViewDefKYT::setParent(tqEntityDef* parent) { TQComponentTypeDefKYT::setParent(parent); }
+void TQComponentTypeViewDefKYT::setParent(tqEntityDef* parent) {
+    TQComponentTypeDefKYT::setParent(parent);
+    _parentObject = parent;
+    if (auto* view = dynamic_cast<TQComponentTypeDefKYT*>(parent)) setParentId(view->getComponentViewId());
+}
+
+tqEntityDef* TQComponentTypeViewDefKYT::createSubEntity() {
+    auto* child = new TQComponentTypeViewDefKYT(getDatastore());
+    child->setParent(this);
+    return child;
+}
+
+tqEntityDef* TQComponentTypeViewDefKYT::retrieveParent() { return retrieveParentInternal(0); }
+
+tqEntityDef* TQComponentTypeViewDefKYT::retrieveParent_RO(int& mustDelete) {
+    mustDelete = 0;
+    return retrieveParentInternal(1);
+}
+
+tqEntityDef* TQComponentTypeViewDefKYT::retrieveParentInternal(int readOnly) {
+    if (_parentObject == nullptr) {
+        const long parentId = getParentId();
+        if (parentId == 0) return nullptr;
+        checkConnected();
+        std::unique_ptr<tqEntityDef> fetched;
+        if (parentId == -1) {
+            // Not resolved yet: the server's view of this name knows its parent.
+            const TQString name = getName();
+            if (name.length() > 0) {
+                std::unique_ptr<TQComponentTypeViewDefKYT> self(datastoreDefKYT()->getComponentTypeView(name));
+                // Its parent by id, never by name again: that would ask for
+                // this same view.
+                if (self != nullptr && self->getParentId() > 0)
+                    fetched.reset(datastoreDefKYT()->getComponentTypeView(self->getParentId()));
+                else if (self != nullptr)
+                    fetched.reset(self->getParent());
+            }
+        } else {
+            fetched.reset(datastoreDefKYT()->getComponentTypeView(parentId));
+        }
+        if (fetched != nullptr) {
+            setParent(fetched.get());
+            _fetchedParent = std::move(fetched);
+        }
+    }
+    if (_parentObject == nullptr || readOnly) return _parentObject;
+    auto* parent = dynamic_cast<TQComponentTypeDefKYT*>(_parentObject);
+    return parent != nullptr ? parent->clone() : nullptr;
+}
+
+tqCollection* TQComponentTypeViewDefKYT::listAttrsInternal() {
+    checkConnected();
+    return datastoreDefKYT()->listEntityAttrViews(static_cast<const char*>(getName()));
+}
+
+tqAttrDef* TQComponentTypeViewDefKYT::retrieveAttrInternal(const char* name) {
+    checkConnected();
+    return datastoreDefKYT()->retrieveEntityAttrView(getName(), name);
+}
+
+tqCollection* TQComponentTypeViewDefKYT::listAttrGroupsInternal() {
+    checkConnected();
+    return datastoreDefKYT()->listEntityAttrGroupViews(static_cast<const char*>(getName()));
+}
+
+tqAttrGroupDef* TQComponentTypeViewDefKYT::retrieveAttrGroupInternal(const char* name) {
+    checkConnected();
+    return datastoreDefKYT()->retrieveEntityAttrGroupView(getName(), name);
+}
+
+tqCollection* TQComponentTypeViewDefKYT::listSubEntityInternal() {
+    checkConnected();
+    return datastoreDefKYT()->listSubEntityViews(_componentViewId);
+}
+
+tqEntityDef* TQComponentTypeViewDefKYT::retrieveSubEntityInternal(const char* name) {
+    checkConnected();
+    return datastoreDefKYT()->retrieveSubEntityView(_componentViewId, name);
+}
 
 short TQComponentTypeViewDefKYT::getSegmentId() { return _segmentId; }
 void TQComponentTypeViewDefKYT::setSegmentId(short id) { _segmentId = id; }

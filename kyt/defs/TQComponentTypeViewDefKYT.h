@@ -6,9 +6,10 @@
 // The access module the server builds for the view, its segment, creator
 // and time stamp, and its attribute filter are plain values here.
 //
-// PLACEHOLDER: the view's own reads (attributes, groups, sub-entities and
-// parent through the datastore definition) are still to come. The appended
-// slots follow the component type's.
+// Its attributes, groups and sub-entities are the datastore definition's
+// view answers for the view's name and component view id; its parent is
+// the view of the parent's id, fetched once and kept. The appended slots
+// follow the component type's.
 #include <memory>
 
 #include "TQComponentTypeDefKYT.h"
@@ -28,12 +29,21 @@ public:
     long getComponentViewId() override;
     long getIntId() override;
     void setIntId(long id) override;
+    tqEntityDef* createSubEntity() override;
+    tqEntityDef* retrieveParent() override;
+    tqCollection* listSubEntityInternal() override;
+    tqEntityDef* retrieveSubEntityInternal(const char* name) override;
+    tqCollection* listAttrsInternal() override;
+    tqAttrDef* retrieveAttrInternal(const char* name) override;
+    tqCollection* listAttrGroupsInternal() override;
+    tqAttrGroupDef* retrieveAttrGroupInternal(const char* name) override;
 
     // Appended slots.
     virtual void setComponentViewId(long id);
     virtual long getItemTypeViewId();
     virtual void setItemTypeViewId(long id);
-    // Held, not owned, as the component type's setParent.
+    // Held, not owned, as the component type's setParent; the parent id
+    // becomes the parent's component view id.
     virtual void setParent(tqEntityDef* parent);
     // On when the view shows only the rows its attribute's compare value
     // picks.
@@ -64,6 +74,8 @@ public:
 protected:
     // A non-empty name sets the filter; none clears the flag, keeping the name.
     void setFilterAttrName(const char* name);
+    tqEntityDef* retrieveParentInternal(int readOnly) override;
+    tqEntityDef* retrieveParent_RO(int& mustDelete) override;
 
 private:
     TQComponentTypeViewDefKYT& operator=(const TQComponentTypeViewDefKYT&) = delete;
@@ -81,4 +93,8 @@ private:
     int _rowBasedFilter = 0;
     TQString _filterAttrName;
     int _filterSet = 0;
+    // The parent given to setParent (not owned), and a parent this view
+    // fetched itself, which it owns. A copy starts without either.
+    tqEntityDef* _parentObject = nullptr;
+    std::unique_ptr<tqEntityDef> _fetchedParent;
 };

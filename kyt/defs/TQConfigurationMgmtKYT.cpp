@@ -22,11 +22,6 @@ TQRMConfigurationMgmtKYT* TQConfigurationMgmtKYT::rmConfigurationMgmt() {
     return _rm;
 }
 
-void TQConfigurationMgmtKYT::clearCache() {
-    TQRMConfigurationMgmtKYT* rm;
-    {
-        std::lock_guard<std::mutex> lock(_makeLock);
-        rm = _rm;
-    }
-    if (rm != nullptr) rm->clearCache();
-}
+// The resource-manager configuration keeps its own cache and clears it
+// through its own clearCache; the root reaches neither object.
+void TQConfigurationMgmtKYT::clearCache() {}

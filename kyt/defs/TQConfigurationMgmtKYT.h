@@ -20,7 +20,7 @@ public:
 
     TQLSConfigurationMgmtKYT* lsConfigurationMgmt();
     TQRMConfigurationMgmtKYT* rmConfigurationMgmt();
-    // Drops the resource managers and collections read so far.
+    // Does nothing: each configuration object clears its own cache.
     void clearCache() override;
 
 private:

@@ -47,7 +47,12 @@ tqTextIndexKYT* TQItemTypeViewDefKYT::getTextIndex() {
 }
 
 void TQItemTypeViewDefKYT::setTextIndex(tqTextIndexKYT* index) {
-    if (index == nullptr && _textAttr == nullptr) return;
+    // No index: the view is no longer text-searchable.
+    if (index == nullptr) {
+        delete _textAttr;
+        _textAttr = nullptr;
+        return;
+    }
     _textIndexHolder()->setTextIndex(index);
 }
 
@@ -56,7 +61,10 @@ TQTextIndexDefKYT* TQItemTypeViewDefKYT::getTextIndexDef() {
 }
 
 void TQItemTypeViewDefKYT::setTextIndexDef(TQTextIndexDefKYT* definition) {
-    if (definition == nullptr && _textAttr == nullptr) return;
+    if (definition == nullptr) {
+        setTextIndex(nullptr);
+        return;
+    }
     _textIndexHolder()->setTextIndexDef(definition);
 }
 

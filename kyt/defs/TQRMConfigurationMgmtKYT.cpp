@@ -71,14 +71,8 @@ TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::retrieveResourceMgrByID(short rmC
     return new TQResourceMgrDefKYT(*rm);
 }
 
-TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollectionByID(short collectionCode, short rmCode) {
+TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::_readSMSCollectionByID(short collectionCode, short rmCode) {
     const char* const function = "TQRMConfigurationMgmtKYT::retrieveSMSCollectionByID";
-    Lock lock(_mutex);
-    _checkCode(collectionCode, function);
-    _checkCode(rmCode, function);
-    const auto key = std::make_pair(rmCode, collectionCode);
-    auto held = _collections.find(key);
-    if (held != _collections.end()) return new TQSMSCollectionDefKYT(*held->second);
     std::unique_ptr<TQSMSCollectionDefKYT> read;
     if (_reader->hasSource()) {
         read.reset(_reader->source(function)->readSMSCollection(collectionCode, rmCode));
@@ -87,21 +81,59 @@ TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollectionByID(short
         _listRetrieveSMSCollections(found, "", 3, collectionCode, rmCode, -1);
         read.reset(static_cast<TQSMSCollectionDefKYT*>(found.value()));
     }
-    if (read == nullptr) return nullptr;
-    if (!_reader->isCached(function)) return read.release();
-    auto* copy = new TQSMSCollectionDefKYT(*read);
-    _collections[key] = std::move(read);
-    return copy;
+    if (read != nullptr && isCached() == 1) _cacheSMSCollection(read->getName(), read.get());
+    return read.release();
+}
+
+TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollectionByID(short collectionCode, short rmCode) {
+    const char* const function = "TQRMConfigurationMgmtKYT::retrieveSMSCollectionByID";
+    Lock lock(_mutex);
+    _checkCode(collectionCode, function);
+    _checkCode(rmCode, function);
+    if (isCached() == 1) {
+        if (TQSMSCollectionDefKYT* held = _getCachedSMSCollectionById(collectionCode, rmCode)) return held;
+    }
+    return _readSMSCollectionByID(collectionCode, rmCode);
+}
+
+TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollectionByID(short collectionCode) {
+    Lock lock(_mutex);
+    _checkCode(collectionCode, "TQRMConfigurationMgmtKYT::retrieveSMSCollectionByID");
+    if (isCached() == 1) {
+        if (TQSMSCollectionDefKYT* held = _getCachedSMSCollectionById(collectionCode, 1)) return held;
+    }
+    // Manager code 0 asks the server for the code on any manager.
+    return _readSMSCollectionByID(collectionCode, 0);
 }
 
 TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollection(const char* collectionName, short rmCode) {
     const char* const function = "TQRMConfigurationMgmtKYT::retrieveSMSCollection";
     Lock lock(_mutex);
     _checkCode(rmCode, function);
-    if (_reader->hasSource()) return _reader->source(function)->readSMSCollection(collectionName, rmCode);
-    TQAny found;
-    _listRetrieveSMSCollections(found, collectionName, 5, -1, rmCode, -1);
-    return static_cast<TQSMSCollectionDefKYT*>(found.value());
+    const bool cached = isCached() == 1;
+    const CollectionList* held = cached ? _getCachedSMSCollections(collectionName) : nullptr;
+    if (held != nullptr)
+        for (const auto& c : *held)
+            if (c->getRMCode() == rmCode) return new TQSMSCollectionDefKYT(*c);
+    std::unique_ptr<TQSMSCollectionDefKYT> read;
+    if (_reader->hasSource()) {
+        read.reset(_reader->source(function)->readSMSCollection(collectionName, rmCode));
+    } else {
+        TQAny found;
+        _listRetrieveSMSCollections(found, collectionName, 5, -1, rmCode, -1);
+        read.reset(static_cast<TQSMSCollectionDefKYT*>(found.value()));
+    }
+    if (read != nullptr && cached) {
+        // Under the collection's own name: a padded argument must not make
+        // a second entry of the same collection.
+        const TQString name = read->getName();
+        CollectionList* own = _getCachedSMSCollections(name);
+        if (own != nullptr && !_isSMSCollectionInList(*own, read.get()))
+            own->emplace_back(new TQSMSCollectionDefKYT(*read));
+        else if (own == nullptr)
+            _cacheSMSCollection(name, read.get());
+    }
+    return read.release();
 }
 
 TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollection(const char* collectionName,
@@ -126,7 +158,9 @@ void TQRMConfigurationMgmtKYT::clearCache() {
     _rmIndex.clear();
     _retired.clear();
     _rmListComplete = 0;
-    _collections.clear();
+    _collLists.clear();
+    _collIndex.clear();
+    _collListComplete = 0;
 }
 
 void TQRMConfigurationMgmtKYT::_reindex() {

@@ -17,9 +17,10 @@
 // collections read through it; in production a manager is read by code
 // from the library server.
 //
-// PLACEHOLDER: the collection cache, the remaining collection listings and
-// deletes, and the access-type operations come with the rest of the
-// configuration administration.
+// Collections are cached by name, each name holding the collections of
+// that name on every manager, with an index from "code:manager code" to
+// the name. Cached collections never leave the object: every answer is a
+// copy the caller deletes.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,8 @@ public:
     TQSMSCollectionDefKYT* retrieveSMSCollection(const char* collectionName, short rmCode);
     TQSMSCollectionDefKYT* retrieveSMSCollection(const char* collectionName, const char* rmName);
     TQSMSCollectionDefKYT* retrieveSMSCollectionByID(short collectionCode, short rmCode);
+    // By code alone: the cache knows it on manager 1, the server on any.
+    TQSMSCollectionDefKYT* retrieveSMSCollectionByID(short collectionCode);
     void clearCache();
 
     // Datastore option 71: 1 caching on, 0 off; anything else is core 313.
@@ -90,11 +93,24 @@ public:
     // collection's domain where domains are enabled) also defines its
     // replication rules. A name over 44 characters is refused (3913).
     void addSMSCollection(TQSMSCollectionDefKYT* collection);
-    // A new collection of new definitions, never null.
+    // A new collection of new definitions, never null; filtered by manager,
+    // by administration domain (an unknown domain name is
+    // TQNotExistException 4169) or both.
     tqCollection* listSMSCollections();
+    tqCollection* listSMSCollections(short rmCode);
+    tqCollection* listSMSCollections(long domainCode);
+    tqCollection* listSMSCollections(const char* domainName);
+    tqCollection* listSMSCollections(long domainCode, short rmCode);
+    tqCollection* listSMSCollections(const char* domainName, short rmCode);
     void updateReplicaRulesForSMSCollection(TQSMSCollectionDefKYT* collection);
     // An array the caller frees with delete[]; null when there is none.
+    // Always read from the server.
     TQString* listSMSCollectionNames(long& count);
+    TQString* listSMSCollectionNames(short rmCode, long& count);
+    TQString* listSMSCollectionNames(long domainCode, long& count);
+    TQString* listSMSCollectionNames(const char* domainName, long& count);
+    TQString* listSMSCollectionNames(long domainCode, short rmCode, long& count);
+    TQString* listSMSCollectionNames(const char* domainName, short rmCode, long& count);
     // Every collection of that name, on any manager.
     tqCollection* retrieveSMSCollection(const char* collectionName);
     // Every collection of that name (on that manager), with the domain of
@@ -127,6 +143,23 @@ private:
     void _defineUpdateReplicaRules(tqCollection* replicas, short action, short rmCode, short smsCode);
     void validateDomain(long domainCode, tqCollection* replicas);
     long _getAdminDomainCode(const char* domainName);
+    TQString* _listSMSCollectionNames(long domainCode, short rmCode, long& count);
+    // From the definition source or the server; cached with caching on.
+    TQSMSCollectionDefKYT* _readSMSCollectionByID(short collectionCode, short rmCode);
+    tqCollection* _requestSMSCollections(long domainCode, short rmCode);
+
+    // The collection cache, each under the lock.
+    using CollectionList = std::vector<std::unique_ptr<TQSMSCollectionDefKYT>>;
+    void _cacheListedSMSCollections(tqCollection* listing);
+    bool _isSMSCollectionInList(const CollectionList& list, TQSMSCollectionDefKYT* collection);
+    void _cacheSMSCollection(const char* name, TQSMSCollectionDefKYT* collection);
+    void _cacheSMSCollections(const char* name, tqCollection* listing);
+    CollectionList* _getCachedSMSCollections(const char* name);
+    TQSMSCollectionDefKYT* _getCachedSMSCollectionById(short smsCode, short rmCode);
+    void _uncacheSMSCollections(const char* name);
+    void _uncacheSMSCollection(const char* name, short rmCode);
+    tqCollection* _listCachedSMSCollections(long domainCode);
+    tqCollection* _getSMSCollCacheByRMCode(short rmCode);
     TQDatastoreAdminKYT* _admin(const char* function);
     const char* _language(const char* function);
     void _cacheResourceMgrs(tqCollection* list);
@@ -154,5 +187,8 @@ private:
     void _reindex();
     int _rmListComplete = 0;
     std::unique_ptr<PAdminDomainsMgmtImpKYT> _domains;   // made on first use
-    std::map<std::pair<short, short>, std::unique_ptr<TQSMSCollectionDefKYT>> _collections;
+    // Collections by name; "code:manager code" -> that name.
+    std::map<std::string, CollectionList> _collLists;
+    std::map<std::string, std::string> _collIndex;
+    int _collListComplete = 0;
 };

@@ -260,6 +260,13 @@ void TQRMConfigurationMgmtKYT::addSMSCollection(TQSMSCollectionDefKYT* collectio
     const short code = _defineUpdateSMSCollection(collection, 1, -1, domain);
     collection->setSMSCollectionCode(code);
     if (hasReplicas) _defineUpdateReplicaRules(replicas, 1, collection->getRMCode(), code);
+    if (isCached() == 1) {
+        // Cached as the server keeps it: under the stripped name.
+        TQSMSCollectionDefKYT defined(*collection);
+        const TQString name = strippedName(collection->getName());
+        defined.setName(name);
+        _cacheSMSCollection(name, &defined);
+    }
 }
 
 void TQRMConfigurationMgmtKYT::updateReplicaRulesForSMSCollection(TQSMSCollectionDefKYT* collection) {
@@ -270,18 +277,92 @@ void TQRMConfigurationMgmtKYT::updateReplicaRulesForSMSCollection(TQSMSCollectio
     _defineUpdateReplicaRules(replicas, 2, collection->getRMCode(), collection->getSMSCollectionCode());
 }
 
-tqCollection* TQRMConfigurationMgmtKYT::listSMSCollections() {
-    Lock lock(_mutex);
-    TQAny result;
-    _listRetrieveSMSCollections(result, "", 1, -1, -1, -1);
-    auto* list = static_cast<tqCollection*>(result.value());
-    return list != nullptr ? list : new TQSequentialCollection();
+namespace {
+
+std::vector<std::unique_ptr<TQSMSCollectionDefKYT>> takeListing(tqCollection* list) {
+    std::vector<std::unique_ptr<TQSMSCollectionDefKYT>> out;
+    std::unique_ptr<tqCollection> owned(list);
+    if (!owned) return out;
+    std::unique_ptr<tqIterator> it(owned->createIterator());
+    while (it->more()) out.emplace_back(static_cast<TQSMSCollectionDefKYT*>(it->next()->value()));
+    return out;
 }
 
-TQString* TQRMConfigurationMgmtKYT::listSMSCollectionNames(long& count) {
+}  // namespace
+
+tqCollection* TQRMConfigurationMgmtKYT::_requestSMSCollections(long domainCode, short rmCode) {
+    TQAny result;
+    _listRetrieveSMSCollections(result, "", 1, -1, rmCode, domainCode);
+    return static_cast<tqCollection*>(result.value());
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::listSMSCollections() {
+    Lock lock(_mutex);
+    const bool cached = isCached() == 1;
+    if (cached && _collListComplete) return _listCachedSMSCollections(-1);
+    tqCollection* list = _requestSMSCollections(-1, -1);
+    if (list == nullptr) return new TQSequentialCollection();
+    if (cached) _cacheListedSMSCollections(list);
+    _collListComplete = 1;
+    return list;
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::listSMSCollections(short rmCode) {
+    Lock lock(_mutex);
+    const bool cached = isCached() == 1;
+    // Only a complete cache knows every collection of a manager: one read
+    // by code alone must not hide the manager's others.
+    if (cached && _collListComplete) {
+        std::unique_ptr<tqCollection> held(_getSMSCollCacheByRMCode(rmCode));
+        if (held->cardinality() > 0) return held.release();
+    }
+    tqCollection* list = _requestSMSCollections(-1, rmCode);
+    if (list == nullptr) return new TQSequentialCollection();
+    if (cached) _cacheListedSMSCollections(list);
+    return list;
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::listSMSCollections(long domainCode) {
+    Lock lock(_mutex);
+    const bool cached = isCached() == 1;
+    if (cached && _collListComplete) return _listCachedSMSCollections(domainCode);
+    tqCollection* list = _requestSMSCollections(domainCode, -1);
+    if (list == nullptr) return new TQSequentialCollection();
+    if (cached) _cacheListedSMSCollections(list);
+    return list;
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::listSMSCollections(const char* domainName) {
+    Lock lock(_mutex);
+    return listSMSCollections(_getAdminDomainCode(domainName));
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::listSMSCollections(long domainCode, short rmCode) {
+    Lock lock(_mutex);
+    auto kept = std::make_unique<TQSequentialCollection>();
+    bool any = false;
+    for (auto& c : takeListing(listSMSCollections(domainCode))) {
+        any = true;
+        if (c->getRMCode() != rmCode) continue;
+        TQAny element(static_cast<void*>(c.release()));
+        kept->addElement(element);
+    }
+    if (any) return kept.release();
+    tqCollection* list = _requestSMSCollections(domainCode, rmCode);
+    if (list == nullptr) return new TQSequentialCollection();
+    if (isCached() == 1) _cacheListedSMSCollections(list);
+    return list;
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::listSMSCollections(const char* domainName, short rmCode) {
+    Lock lock(_mutex);
+    return listSMSCollections(_getAdminDomainCode(domainName), rmCode);
+}
+
+TQString* TQRMConfigurationMgmtKYT::_listSMSCollectionNames(long domainCode, short rmCode, long& count) {
     count = 0;
     TQAny result;
-    _listRetrieveSMSCollections(result, "", 4, -1, -1, -1);
+    _listRetrieveSMSCollections(result, "", 4, -1, rmCode, domainCode);
     std::unique_ptr<tqCollection> names(static_cast<tqCollection*>(result.value()));
     if (!names || names->cardinality() == 0) return nullptr;
     auto* out = new TQString[static_cast<size_t>(names->cardinality())];
@@ -293,26 +374,74 @@ TQString* TQRMConfigurationMgmtKYT::listSMSCollectionNames(long& count) {
     return out;
 }
 
+TQString* TQRMConfigurationMgmtKYT::listSMSCollectionNames(long& count) { return _listSMSCollectionNames(-1, -1, count); }
+
+TQString* TQRMConfigurationMgmtKYT::listSMSCollectionNames(short rmCode, long& count) {
+    return _listSMSCollectionNames(-1, rmCode, count);
+}
+
+TQString* TQRMConfigurationMgmtKYT::listSMSCollectionNames(long domainCode, long& count) {
+    return _listSMSCollectionNames(domainCode, -1, count);
+}
+
+TQString* TQRMConfigurationMgmtKYT::listSMSCollectionNames(const char* domainName, long& count) {
+    count = 0;
+    return _listSMSCollectionNames(_getAdminDomainCode(domainName), -1, count);
+}
+
+TQString* TQRMConfigurationMgmtKYT::listSMSCollectionNames(long domainCode, short rmCode, long& count) {
+    return _listSMSCollectionNames(domainCode, rmCode, count);
+}
+
+TQString* TQRMConfigurationMgmtKYT::listSMSCollectionNames(const char* domainName, short rmCode, long& count) {
+    count = 0;
+    return _listSMSCollectionNames(_getAdminDomainCode(domainName), rmCode, count);
+}
+
 tqCollection* TQRMConfigurationMgmtKYT::retrieveSMSCollection(const char* collectionName) {
     Lock lock(_mutex);
+    const bool cached = isCached() == 1;
+    if (cached) {
+        CollectionList* held = _getCachedSMSCollections(collectionName);
+        if (held != nullptr && !held->empty()) {
+            auto* out = new TQSequentialCollection();
+            for (const auto& c : *held) {
+                TQAny element(static_cast<void*>(new TQSMSCollectionDefKYT(*c)));
+                out->addElement(element);
+            }
+            return out;
+        }
+    }
     TQAny result;
     _listRetrieveSMSCollections(result, collectionName, 2, -1, -1, -1);
     auto* list = static_cast<tqCollection*>(result.value());
-    return list != nullptr ? list : new TQSequentialCollection();
+    if (list == nullptr) return new TQSequentialCollection();
+    if (cached) _cacheSMSCollections(collectionName, list);
+    return list;
 }
 
 void TQRMConfigurationMgmtKYT::delSMSCollection(const char* collectionName) {
     Lock lock(_mutex);
-    std::unique_ptr<tqCollection> list(retrieveSMSCollection(collectionName));
-    std::vector<std::unique_ptr<TQSMSCollectionDefKYT>> found;
-    std::unique_ptr<tqIterator> it(list->createIterator());
-    while (it->more()) found.emplace_back(static_cast<TQSMSCollectionDefKYT*>(it->next()->value()));
-    for (auto& c : found) _defineUpdateSMSCollection(c.get(), 3, c->getSMSCollectionCode(), domainOf(c.get()));
+    for (auto& c : takeListing(retrieveSMSCollection(collectionName)))
+        _defineUpdateSMSCollection(c.get(), 3, c->getSMSCollectionCode(), domainOf(c.get()));
+    if (isCached() == 1) _uncacheSMSCollections(collectionName);
 }
 
 void TQRMConfigurationMgmtKYT::delSMSCollection(const char* collectionName, short rmCode) {
     Lock lock(_mutex);
-    std::unique_ptr<TQSMSCollectionDefKYT> c(retrieveSMSCollection(collectionName, rmCode));
-    if (c == nullptr) return;
-    _defineUpdateSMSCollection(c.get(), 3, c->getSMSCollectionCode(), domainOf(c.get()));
+    for (auto& c : takeListing(retrieveSMSCollection(collectionName)))
+        if (c->getRMCode() == rmCode)
+            _defineUpdateSMSCollection(c.get(), 3, c->getSMSCollectionCode(), domainOf(c.get()));
+    if (isCached() == 1) _uncacheSMSCollection(collectionName, rmCode);
+}
+
+void TQRMConfigurationMgmtKYT::delSMSCollectionByRMCode(long domainCode, short rmCode) {
+    Lock lock(_mutex);
+    long domain = domainCode;
+    const bool cached = isCached() == 1;
+    for (auto& c : takeListing(listSMSCollections(domainCode, rmCode))) {
+        if (c->getAdminDomain() != nullptr) domain = c->getAdminDomain()->getID();
+        _defineUpdateSMSCollection(c.get(), 3, c->getSMSCollectionCode(), domain);
+        if (cached) _uncacheSMSCollection(c->getName(), rmCode);
+    }
 }

@@ -345,17 +345,6 @@ void TQRMConfigurationMgmtKYT::updateResourceMgr(TQResourceMgrDefKYT* rm) {
     if (isCached() == 1) _recacheResourceMgr(rm->getName(), rm);
 }
 
-void TQRMConfigurationMgmtKYT::delSMSCollectionByRMCode(long domainCode, short rmCode) {
-    Lock lock(_mutex);
-    TQAny result;
-    _listRetrieveSMSCollections(result, "", 1, -1, rmCode, -1);
-    std::unique_ptr<tqCollection> list(static_cast<tqCollection*>(result.value()));
-    std::vector<std::unique_ptr<TQSMSCollectionDefKYT>> collections;
-    std::unique_ptr<tqIterator> it(list->createIterator());
-    while (it->more()) collections.emplace_back(static_cast<TQSMSCollectionDefKYT*>(it->next()->value()));
-    for (auto& c : collections) _defineUpdateSMSCollection(c.get(), 3, c->getSMSCollectionCode(), domainCode);
-}
-
 void TQRMConfigurationMgmtKYT::delResourceMgr(const char* name) {
     const char* const operation = "TQRMConfigurationMgmtKYT::delResourceMgr";
     Lock lock(_mutex);

@@ -188,6 +188,11 @@ TEST_F(NLSTest, KeywordsAreAddedListedRetrievedAndMatchedExactly) {
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { admin->addNLSKeyword("ENU", 2, std::string(33, 'N').c_str(), ""); }),
               303u);
     EXPECT_TRUE(keywordNames(admin->listNLSKeywords("ENU", 5)).empty());
+
+    // Removing by name names no language: the keyword goes from every one.
+    admin->removeNLSKeyword(2, "Policy");
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { admin->retrieveNLSKeyword("ENU", 2, "Policy"); }), 3859u);
+    EXPECT_EQ(keywordNames(admin->listNLSKeywords("ENU", 2)), std::vector<std::string>{"Claim=1000"});
 }
 
 TEST_F(NLSTest, AccessControlListsAreLookedUpByNameAndTheSystemsDescriptionsStay) {

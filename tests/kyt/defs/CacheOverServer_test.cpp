@@ -13,6 +13,7 @@
 #include "PDatastoreDefCacheKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQDatastoreKYT.h"
+#include "TQException.h"
 #include "TQNLSKeywordDefKYT.h"
 
 namespace {
@@ -97,6 +98,43 @@ TEST_F(CacheOverServerTest, KeywordTablesAndDescriptions) {
     EXPECT_EQ(std::string(cache->retrieveName(2, 1000)), "Claim");
     EXPECT_EQ(lsdouble::callCount("KYTLISTNLSKEYWRD"), loads);   // from the tables
     EXPECT_EQ(std::string(cache->retrieveDesc(2, 1000, "ENU")), "Claim described");
+}
+
+// A load the server refuses leaves its kind empty and the next one reads
+// again; held results stay the cache's own while caching is on.
+TEST_F(CacheOverServerTest, FailedLoadsRetryAndHeldResultsReportOwnership) {
+    lsdouble::scriptReturnCode("KYTGETATTRTYPE", 7015);
+    EXPECT_THROW(delete cache->getAttr("Amount"), TQException);
+    int mustDelete = 1;
+    TQAttrDefKYT* held = cache->retrieveAttrInternal(nullptr, 1100, 1, &mustDelete);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(mustDelete, 0);
+    EXPECT_EQ(cache->retrieveAttrInternal("Amount", -1, 1), held);
+    EXPECT_EQ(cache->retrieveAttrInternal("Absent", -1, 1), nullptr);
+    EXPECT_EQ(lsdouble::callCount("KYTGETATTRTYPE"), 2);
+    ds->caching = 0;
+    std::unique_ptr<TQAttrDefKYT> own(cache->retrieveAttrInternal("Amount", -1, 1, &mustDelete));
+    EXPECT_EQ(mustDelete, 1);
+    EXPECT_NE(own.get(), held);
+    ds->caching = 1;
+
+    TQNLSKeywordDefKYT claim(ds.get());
+    claim.setClass(2);
+    claim.setName("Claim");
+    claim.setDescription("claims");
+    cache->defineNLSKeyword(&claim, 1);
+    lsdouble::scriptReturnCode("KYTLISTNLSKEYWRD", 7015);
+    EXPECT_THROW(cache->retrieveID(2, "Claim"), TQException);
+    EXPECT_EQ(cache->isKeywordCacheLoaded(2), 0);
+    EXPECT_EQ(cache->retrieveID(2, " Claim "), 1000);
+    EXPECT_EQ(cache->isKeywordCacheLoaded(2), 1);
+    // The first name of a code stays; a removed one is read from the server.
+    cache->addToKeywordCache(2, 1000, "Other");
+    EXPECT_EQ(std::string(cache->retrieveName(2, 1000)), "Claim");
+    cache->removeFromKeywordCache(2, 1000, "Claim");
+    const int loads = lsdouble::callCount("KYTLISTNLSKEYWRD");
+    EXPECT_EQ(std::string(cache->retrieveName(2, 1000)), "Claim");
+    EXPECT_GT(lsdouble::callCount("KYTLISTNLSKEYWRD"), loads);
 }
 
 }  // namespace

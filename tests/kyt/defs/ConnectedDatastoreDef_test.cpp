@@ -316,6 +316,53 @@ TEST_F(ConnectedDefsTest, EventsAreReadByNameIdAndCode) {
     EXPECT_EQ(store.defines, (Names{"defineEventType 2 Changed"}));
 }
 
+// A view reads its members through the view answers of its name and id,
+// and its parent once, by the parent's view id or through its own name.
+TEST_F(ConnectedDefsTest, AViewReadsItsMembersAndItsParentThroughTheViewAnswers) {
+    TQComponentTypeViewDefKYT claim(&ds());
+    claim.setName("ClaimShort");
+    claim.setComponentViewId(2000);
+    claim.setParentId(0);
+    EXPECT_EQ(claim.retrieveParent(), nullptr);
+    tqAttrDef* amount = claim.retrieveAttrInternal("Amount");
+    ASSERT_NE(amount, nullptr);
+    delete amount;
+    tqCollection* attrs = claim.listAttrsInternal();
+    EXPECT_GT(attrs->cardinality(), 0);
+    PDefCollectionKYT::deleteAll<tqAttrDef>(attrs);
+    tqAttrGroupDef* address = claim.retrieveAttrGroupInternal("Address");
+    ASSERT_NE(address, nullptr);
+    delete address;
+    EXPECT_EQ(countOf(claim.listSubEntityInternal()), 1);
+    tqEntityDef* child = claim.retrieveSubEntityInternal("WitnessShort");
+    ASSERT_NE(child, nullptr);
+    delete child;
+    std::unique_ptr<tqEntityDef> made(claim.createSubEntity());
+    EXPECT_EQ(static_cast<TQComponentTypeViewDefKYT*>(made.get())->getParentId(), 2000);
+
+    // By the parent's view id: two copies, one read.
+    TQComponentTypeViewDefKYT witness(&ds());
+    witness.setName("WitnessShort");
+    witness.setComponentViewId(2001);
+    witness.setParentId(2000);
+    const long reads = store.calls("readComponentTypeViews");
+    std::unique_ptr<tqEntityDef> first(witness.retrieveParent());
+    std::unique_ptr<tqEntityDef> second(witness.retrieveParent());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(std::string(first->getName()), "ClaimShort");
+    EXPECT_LE(store.calls("readComponentTypeViews") - reads, 1);
+    // Unresolved: the server's view of the same name names the parent.
+    TQComponentTypeViewDefKYT unresolved(&ds());
+    unresolved.setName("WitnessShort");
+    unresolved.setParentId(-1);
+    std::unique_ptr<tqEntityDef> found(unresolved.retrieveParent());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(static_cast<TQComponentTypeViewDefKYT*>(found.get())->getComponentViewId(), 2000);
+    EXPECT_EQ(unresolved.getParentId(), 2000);
+}
+
 TEST_F(ConnectedDefsTest, ComponentTypeViewsAndTheActiveViews) {
     long n = 0;
     TQString* names = def().listComponentTypeViewNames(n);

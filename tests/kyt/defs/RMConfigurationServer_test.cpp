@@ -2,6 +2,7 @@
 // through the resource-manager configuration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "TQDatastoreKYT.h"
 #include "TQRMConfigurationMgmtKYT.h"
 #include "TQResourceMgrDefKYT.h"
+#include "TQSMSCollectionDefKYT.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
 
@@ -336,6 +338,92 @@ TEST_F(RMServerTest, UpdateAndDelete) {
     EXPECT_EQ(left->cardinality(), 0);
 }
 
+// Collections read once are answered from the cache by name, code, manager
+// and domain; deletes leave the cache as the server is.
+TEST_F(RMServerTest, CollectionsAreCachedByNameCodeManagerAndDomain) {
+    lsdouble::AccessCatalogue domains;
+    domains.domains = {{2, "MAINDOMAIN", "the default"}, {5, "SIDEDOMAIN", "another"}};
+    lsdouble::addAccessControl(domains);
+    addThree("RMONE", "first");
+    addThree("RMTWO", "second");
+    TQSMSCollectionDefKYT side("COLL.SIDE");
+    side.setRMCode(2);
+    auto* five = new TQAdminDomainDefKYT();
+    five->setID(5);
+    side.setAdminDomain(five);
+    config->addSMSCollection(&side);
+    config->clearCache();
+    tabracli::Procedures::clearCalls();
+
+    auto names = [](tqCollection* list) {
+        std::vector<std::string> out;
+        std::unique_ptr<tqCollection> owned(list);
+        std::unique_ptr<tqIterator> it(owned->createIterator());
+        while (it->more()) {
+            std::unique_ptr<TQSMSCollectionDefKYT> c(static_cast<TQSMSCollectionDefKYT*>(it->next()->value()));
+            out.push_back(std::string(c->getName()) + "@" + std::to_string(c->getRMCode()));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    const Names all{"CBR.CLLCT001@1", "CBR.CLLCT001@2", "COLL.SIDE@2"};
+    EXPECT_EQ(names(config->listSMSCollections()), all);
+    EXPECT_EQ(lsdouble::callCount("KYTLISTCOLL"), 1);
+    EXPECT_EQ(names(config->listSMSCollections()), all);
+    EXPECT_EQ(names(config->listSMSCollections(5L)), Names{"COLL.SIDE@2"});
+    EXPECT_EQ(names(config->listSMSCollections("MAINDOMAIN")), (Names{"CBR.CLLCT001@1", "CBR.CLLCT001@2"}));
+    EXPECT_EQ(names(config->listSMSCollections(static_cast<short>(2))), (Names{"CBR.CLLCT001@2", "COLL.SIDE@2"}));
+    EXPECT_EQ(names(config->listSMSCollections("MAINDOMAIN", static_cast<short>(2))), Names{"CBR.CLLCT001@2"});
+    EXPECT_EQ(names(config->retrieveSMSCollection("CBR.CLLCT001")), (Names{"CBR.CLLCT001@1", "CBR.CLLCT001@2"}));
+    EXPECT_EQ(names(config->retrieveSMSCollection(" CBR.CLLCT001")), Names{});   // exact names only
+    std::unique_ptr<TQSMSCollectionDefKYT> padded(config->retrieveSMSCollection(" COLL.SIDE ", static_cast<short>(2)));
+    ASSERT_NE(padded, nullptr);
+    EXPECT_EQ(std::string(padded->getName()), "COLL.SIDE");
+    std::unique_ptr<TQSMSCollectionDefKYT> byCode(config->retrieveSMSCollectionByID(side.getSMSCollectionCode(), 2));
+    ASSERT_NE(byCode, nullptr);
+    EXPECT_EQ(std::string(byCode->getName()), "COLL.SIDE");
+    std::unique_ptr<TQSMSCollectionDefKYT> first(config->retrieveSMSCollection("CBR.CLLCT001", static_cast<short>(1)));
+    ASSERT_NE(first, nullptr);
+    // By code alone the cache knows manager 1's collection only.
+    std::unique_ptr<TQSMSCollectionDefKYT> alone(config->retrieveSMSCollectionByID(first->getSMSCollectionCode()));
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->getRMCode(), 1);
+    EXPECT_EQ(lsdouble::callCount("KYTLISTCOLL"), 3);   // the two padded names asked the server
+    long count = -1;
+    std::unique_ptr<TQString[]> sideNames(config->listSMSCollectionNames("SIDEDOMAIN", count));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(std::string(sideNames[0]), "COLL.SIDE");
+    EXPECT_EQ(lsdouble::callCount("KYTLISTCOLL"), 4);   // names always ask the server
+
+    config->delSMSCollection("CBR.CLLCT001", static_cast<short>(2));
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINECOLL"), 1);
+    const Names left{"CBR.CLLCT001@1", "COLL.SIDE@2"};
+    EXPECT_EQ(names(config->listSMSCollections()), left);
+    EXPECT_EQ(lsdouble::callCount("KYTLISTCOLL"), 4);
+    config->clearCache();
+    EXPECT_EQ(names(config->listSMSCollections()), left);   // the server agrees
+    EXPECT_EQ(lsdouble::callCount("KYTLISTCOLL"), 5);
+
+    EXPECT_EQ(errorOf<TQUsageError>([&] { config->retrieveSMSCollectionByID(0); }), 3901u);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { config->retrieveSMSCollectionByID(5, 0); }), 3901u);
+    EXPECT_EQ(errorOf<TQNotExistException>([&] { config->listSMSCollections("NODOMAIN"); }), 4169u);
+
+    // Without caching every read asks the server, by code alone with manager 0.
+    ds->caching = 0;
+    config->clearCache();
+    tabracli::Procedures::clearCalls();
+    EXPECT_EQ(names(config->listSMSCollections(5L)), Names{"COLL.SIDE@2"});
+    std::unique_ptr<TQSMSCollectionDefKYT> read(config->retrieveSMSCollectionByID(side.getSMSCollectionCode()));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->getRMCode(), 2);
+    EXPECT_EQ(lsdouble::lastCall("KYTLISTCOLL").params[10].input, "0");
+    EXPECT_EQ(names(config->retrieveSMSCollection("COLL.SIDE")), Names{"COLL.SIDE@2"});
+    EXPECT_EQ(lsdouble::callCount("KYTLISTCOLL"), 3);
+    config->delSMSCollectionByRMCode(5, 2);
+    EXPECT_EQ(names(config->listSMSCollections()), Names{"CBR.CLLCT001@1"});
+}
+
 // Access types are keywords of class 15 in the datastore administration.
 TEST_F(RMServerTest, AccessTypesAreKeywordsOfTheirClass) {
     lsdouble::addNLS();
@@ -353,6 +441,9 @@ TEST_F(RMServerTest, AccessTypesAreKeywordsOfTheirClass) {
     EXPECT_EQ(all->cardinality(), 1);
     std::unique_ptr<tqIterator> it(all->createIterator());
     while (it->more()) delete static_cast<TQNLSKeywordDefKYT*>(it->next()->value());
+    config->delRMAccessType("http");
+    std::unique_ptr<tqCollection> none(config->listRMAccessTypes());
+    EXPECT_EQ(none->cardinality(), 0);
 }
 
 }  // namespace

@@ -77,6 +77,14 @@ TEST(ItemTypeViewValues, TextSearchAclAndCopies) {
     EXPECT_EQ(copy->getAclCode(), 1500);
     EXPECT_EQ(copy->isTextSearchable(), 1);
     EXPECT_NE(copy->getTextSearchAttr(), attr);
+
+    // No index: the text-search attribute goes, in the view only.
+    doc.setTextIndex(nullptr);
+    EXPECT_EQ(doc.isTextSearchable(), 0);
+    EXPECT_EQ(doc.getTextSearchAttr(), nullptr);
+    EXPECT_EQ(copy->isTextSearchable(), 1);
+    copy->setTextIndexDef(nullptr);
+    EXPECT_EQ(copy->isTextSearchable(), 0);
 }
 
 }  // namespace

@@ -98,6 +98,14 @@ TEST_F(RMConfigurationTest, ResourceManagersAreReadOnceWhileCachingIsOn) {
     int owns = 7;
     EXPECT_EQ(rms->_getResourceMgrDefById_RO(1, &owns)->getName(), "RMONE");
     EXPECT_EQ(owns, 0);
+    // The root's clearCache leaves the managers' cache alone; only the
+    // manager configuration's own clearCache reads again.
+    config->clearCache();
+    delete rms->retrieveResourceMgrByID(1);
+    EXPECT_EQ(store.calls("readResourceMgr"), 1);
+    rms->clearCache();
+    delete rms->retrieveResourceMgrByID(1);
+    EXPECT_EQ(store.calls("readResourceMgr"), 2);
     EXPECT_EQ(rms->retrieveResourceMgrByID(5), nullptr);
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { rms->retrieveResourceMgrByID(0); }), 3901u);
     std::unique_ptr<TQSMSCollectionDefKYT> byName(rms->retrieveSMSCollection("COLL.TWENTY", "RMTWO"));

@@ -271,12 +271,16 @@ void addResourceManagers() {
             return;
         }
         ensure(call);
+        const long domain = static_cast<long>(call.param(10).integer());
         const long rmCode = static_cast<long>(call.param(11).integer());
         const long code = static_cast<long>(call.param(12).integer());
+        // A manager code of 0 asks for a collection by its code alone.
         rows.rows = runSql(call,
                            "SELECT RMCODE, CODE, 'admin', NULL, PREFETCH, DOMAIN, NAME FROM COLL"
-                           " WHERE (? = -1 OR RMCODE = ?) AND (? = -1 OR CODE = ?) ORDER BY RMCODE, CODE",
-                           {Value::ofInteger(rmCode), Value::ofInteger(rmCode), Value::ofInteger(code), Value::ofInteger(code)});
+                           " WHERE (? = -1 OR DOMAIN = ?) AND (? IN (-1, 0) OR RMCODE = ?) AND (? = -1 OR CODE = ?)"
+                           " ORDER BY RMCODE, CODE",
+                           {Value::ofInteger(domain), Value::ofInteger(domain), Value::ofInteger(rmCode),
+                            Value::ofInteger(rmCode), Value::ofInteger(code), Value::ofInteger(code)});
         answerCodes(call, 0);
         call.addResultSet(rows);
     });

@@ -126,11 +126,16 @@ void addNLS() {
         const long code = static_cast<long>(call.param(11).integer());
         const std::string lang = untilZero(call.param(12).bytes());
         answerCodes(call, 0);
+        // An empty language lists the keyword in every language, as a delete
+        // with an empty language removes it from every language: removing a
+        // keyword by name looks it up that way.
+        const std::string langFilter = "(? = '' OR LANG = ?)";
         call.addResultSet(keywordRows(
-            code == -1 ? run(call.db, std::string(kKeywordColumns) + "WHERE KWCLASS = ? AND LANG = ? ORDER BY CODE",
-                             {number(kwClass), text(lang)})
-                       : run(call.db, std::string(kKeywordColumns) + "WHERE KWCLASS = ? AND CODE = ? AND LANG = ?",
-                             {number(kwClass), number(code), text(lang)})));
+            code == -1 ? run(call.db,
+                             std::string(kKeywordColumns) + "WHERE KWCLASS = ? AND " + langFilter + " ORDER BY CODE",
+                             {number(kwClass), text(lang), text(lang)})
+                       : run(call.db, std::string(kKeywordColumns) + "WHERE KWCLASS = ? AND CODE = ? AND " + langFilter,
+                             {number(kwClass), number(code), text(lang), text(lang)})));
     });
     tabracli::Procedures::add("KYTLISTNLSKWNAME", [](tabracli::ProcedureCall& call) {
         if (scripted(call)) {
@@ -142,8 +147,10 @@ void addNLS() {
         const std::string name = untilZero(call.param(11).bytes());
         const std::string lang = untilZero(call.param(12).bytes());
         answerCodes(call, 0);
-        call.addResultSet(keywordRows(run(call.db, std::string(kKeywordColumns) + "WHERE KWCLASS = ? AND NAME = ? AND LANG = ?",
-                                          {number(kwClass), text(name), text(lang)})));
+        call.addResultSet(keywordRows(run(call.db,
+                                          std::string(kKeywordColumns) +
+                                              "WHERE KWCLASS = ? AND NAME = ? AND (? = '' OR LANG = ?)",
+                                          {number(kwClass), text(name), text(lang), text(lang)})));
     });
 }
 
