@@ -1,0 +1,115 @@
+#pragma once
+// User management of the federated connector: the calls of the federated
+// library server's administration procedures and the member-server account
+// mappings kept in the catalogue (FAUSERMAP, FAGROUPMAP, FAOPTIONS). Every
+// call runs on the catalogue connection, which all implementation objects
+// of one federated datastore share with their transaction; a write is one
+// unit of work that commits at its end and rolls back on any failure.
+#include <cstdint>
+
+#include "TQString.h"
+#include "vloexport.h"
+
+class PConnectHandleFed;
+class TQGroupMapDataFed;
+class TQHandle;
+class TQUserMapDataFed;
+class tqCollection;
+class tqDatastore;
+class tqLog;
+
+class VLO_EXPORT PUserMgmtImpFed {
+public:
+    // 310 when `datastore` is not connected.
+    explicit PUserMgmtImpFed(tqDatastore* datastore);
+    virtual ~PUserMgmtImpFed();
+
+    // Releases one statement of a call; 394 when the client refuses.
+    void freeHandle(void* hstmt);
+    // One complete statement on the catalogue, committed; rolled back on
+    // failure.
+    void _updateDB(TQString statement);
+    // The text of a failed client call; records its SQL code and state.
+    TQString getCLIErrorText(void* henv, void* hdbc, void* hstmt, const char* cliFunction, const char* procedure);
+    long lastSQLCode() const { return _lastSQLCode; }
+    TQString lastSQLState() const { return _lastSQLState; }
+
+    // The logged-on user's mappings, passwords plain. A failed read raises
+    // (394): a partial list would log members on with the wrong account.
+    tqCollection* listMapUsers();
+    // A user's or group's mappings, without passwords.
+    tqCollection* listMapUsers(const char* userName);
+    tqCollection* listGroupMapping(const char* groupName);
+
+    // Writes name the member server by its name: 2406 when no server has
+    // it. Adds refuse an existing mapping (2541), updates and removes one
+    // that does not exist (2542). Adds and updates leave the stored form of
+    // the password in the record. Federated user names are upper-cased.
+    void addMapUser(TQUserMapDataFed& map);
+    void addOwnMapUser(TQUserMapDataFed& map);
+    void updateMapUser(TQUserMapDataFed& map);
+    void updateOwnMapUser(TQUserMapDataFed& map);
+    void removeMapUser(const char* mapUserName, const char* serverName);
+    void removeMapUser(const char* serverName);
+    // 2405 when the old password is not the stored one.
+    void changeMapPassword(const char* serverName, const char* oldPassword, const char* newPassword);
+    void changeMapPassword(const char* serverName, const char* newPassword);
+    void addGroupMapping(TQGroupMapDataFed& map);
+    void updateGroupMapping(TQGroupMapDataFed& map);
+    void removeGroupMapping(const char* groupName, const char* serverName);
+
+    // FAOPTIONS CONTROL: bit 1 user mapping, bit 8 group mapping; each
+    // switch reads and writes its own bit and keeps the others.
+    int isUserMappingEnabled();
+    int isGroupMappingEnabled();
+    void setUserMappingEnabled(int enabled);
+    void setGroupMappingEnabled(int enabled);
+
+    // The system password duration in days (KYTLISTCNTRLPARM); 0 without
+    // a row.
+    short getSysPswdDurationTime();
+    // "2099-12-31" for 0 (and for -2 while the system duration is 0),
+    // else today plus the days (the system duration for -2).
+    TQString getPswdExpireDate(int days);
+    // Days to an expiration date text: 0 never, -1 passed; 397 for a
+    // date the calendar cannot hold.
+    static long pswdExpireDurationTime(TQString date);
+
+    // The catalogue's stored form of a member-server password and back,
+    // under the scrambler's installed key; callers wipe the plain text.
+    static TQString encryptPassword(const char* plain);
+    static TQString decryptPassword(const char* stored);
+
+private:
+    PUserMgmtImpFed(const PUserMgmtImpFed&) = delete;
+    PUserMgmtImpFed& operator=(const PUserMgmtImpFed&) = delete;
+
+    long _control(const char* function);
+    void _setControlBit(long bit, int enabled, const char* function);
+    long _serverId(const TQString& serverName, const char* function);
+    TQString _serverTypeName(short type, const char* function);
+    tqCollection* _listByName(const char* table, const char* nameColumn, const char* name, bool group,
+                              const char* function);
+    void _write(TQUserMapDataFed& map, const TQString& fedUser, bool add, const char* function);
+    void _writeGroup(TQGroupMapDataFed& map, bool add, const char* function);
+
+    TQString _userName;
+    tqDatastore* _catalogDatastore = nullptr;
+    tqDatastore* _datastore = nullptr;
+    PConnectHandleFed* _connectHandle = nullptr;
+    TQHandle* _dsfedHandle = nullptr;
+    TQString _lastSQLState;
+    int32_t _lastSQLCode = 0;
+    tqLog* _logger = nullptr;
+    void* _mapConnection = nullptr;
+    int16_t _sysPswdDuration = -999;
+    char* _mapServerName = nullptr;   // 255 bytes
+    char* _mapPassword = nullptr;     // 255 bytes
+    char* _mapUserMapName = nullptr;  // 1025 bytes
+    char* _mapUserId = nullptr;       // 33 bytes
+    int16_t _mapServerType = 0;
+    long _mapServerNameLength = 0;
+    long _mapServerTypeLength = 0;
+    long _mapUserMapNameLength = 0;
+    long _mapPasswordLength = 0;
+};
