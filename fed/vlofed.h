@@ -18,6 +18,7 @@
 #include "TQGroupMapDataFed.h"
 #include "TQUserDataFed.h"
 #include "TQUserGroupDataFed.h"
+#include "TQPrivilegeFed.h"
 #include "TQUserMgmtFed.h"
 #include "TQWorkFlowServiceFed.h"
 #include "TQWorkFlowContainerFed.h"

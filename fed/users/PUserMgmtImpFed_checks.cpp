@@ -21,7 +21,7 @@ short PUserMgmtImpFed::getSysPswdDurationTime() {
     PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, __FILE__, FUNCTION);
     call.run([&] {
         call.open(0);
-        long all = -1;
+        int32_t all = -1;   // SQL_C_LONG is 32 bits wide
         char language[4] = {};
         std::strncpy(language, _connectHandle->getLanguageCode(), 3);
         call.bind(10, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &all, nullptr);

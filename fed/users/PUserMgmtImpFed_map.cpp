@@ -2,6 +2,7 @@
 // catalogue. Every value reaches the statements as a bound parameter; the
 // member server is found by its name first, so that a write naming no
 // server, or matching no mapping, is reported instead of passing silently.
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -39,7 +40,7 @@ template <class E>
 // travel this way.
 struct Bound {
     std::string text;
-    long number = 0;
+    int32_t number = 0;   // SQL_C_LONG is 32 bits wide
     bool isNumber = false;
     long indicator = SQL_NTS;
 
@@ -50,7 +51,7 @@ struct Bound {
     }
     static Bound ofNumber(long value) {
         Bound b;
-        b.number = value;
+        b.number = static_cast<int32_t>(value);
         b.isNumber = true;
         return b;
     }
@@ -95,7 +96,7 @@ long runNumber(PConnectHandleFed* handle, const char* sql, std::vector<Bound> va
     PCliStatementFed statement(handle->getHENV(), handle->getHDBC());
     statement.prepare(sql);
     bindAll(statement, values);
-    long value = 0;
+    int32_t value = 0;
     long indicator = 0;
     statement.bindColumn(1, SQL_C_LONG, &value, 0, &indicator);
     statement.execute();
@@ -267,14 +268,14 @@ tqCollection* PUserMgmtImpFed::_listByName(const char* table, const char* nameCo
 TQString PUserMgmtImpFed::_serverTypeName(short type, const char* function) {
     PCliStatementFed statement(_connectHandle->getHENV(), _connectHandle->getHDBC());
     statement.prepare("SELECT DATASTTYPE FROM FASERVERTYPES WHERE SERVERTYPE = ?");
-    long number = type;
+    int32_t number = type;
     statement.bindParameter(1, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &number, 0, nullptr);
     char name[10] = {};
     long length = 0;
     statement.bindColumn(1, SQL_C_CHAR, name, sizeof name, &length);
     statement.execute();
     if (!statement.fetch())
-        vloRaise<TQDatastoreAccessError>(PClsEnvFed::gantryMsg(2406) + " [SERVERTYPE=" + TQString(number) + "]", 394,
+        vloRaise<TQDatastoreAccessError>(PClsEnvFed::gantryMsg(2406) + " [SERVERTYPE=" + TQString(static_cast<long>(number)) + "]", 394,
                                          PThrowSite{FILE_NAME, function, __LINE__});
     TQString text = length != SQL_NULL_DATA ? name : "";
     text.strip();

@@ -1,0 +1,53 @@
+#pragma once
+// Access control of the federated connector: the calls of the federated
+// library server's access-control procedures on the catalogue connection,
+// in the same call frame as the user management (PSpCallFed). Results are
+// new objects that the caller owns.
+#include <cstdint>
+
+#include "TQAny.h"
+#include "TQString.h"
+#include "vloexport.h"
+
+class PConnectHandleFed;
+class TQHandle;
+class tqCollection;
+class tqDatastore;
+class tqLog;
+
+class VLO_EXPORT PACLMgmtImpFed {
+public:
+    // 310 when `datastore` is not connected.
+    explicit PACLMgmtImpFed(tqDatastore* datastore);
+    virtual ~PACLMgmtImpFed();
+
+    // Releases one statement; the two handles are not used. 394 when the
+    // client refuses.
+    void freeHandle(void* hstmt, PConnectHandleFed* handle, TQHandle* dsfed);
+    TQString getCLIErrorText(void* henv, void* hdbc, void* hstmt, const char* cliFunction, const char* procedure);
+    long lastSQLCode() const { return _lastSQLCode; }
+
+    // KYTLISTPRIVILEGE. Action 1 the privileges (code 0 left out), 2 their
+    // names, 6 the one of `name`, 7 the one of `code`, 9 the code of
+    // `name` (-1 when none), 10 the name of `code` (empty when none); any
+    // other action an empty value. Names of up to 32 characters come whole.
+    // Action 8 (keyword objects) is not provided by this library: 482.
+    TQAny listOrRetrievePrivileges(const char* name, short action, long code, long domainCode);
+    // The privileges of one privilege set or group, never null.
+    tqCollection* listPrivInSet(long setCode);
+    tqCollection* listPrivInGroup(long groupCode);
+
+private:
+    PACLMgmtImpFed(const PACLMgmtImpFed&) = delete;
+    PACLMgmtImpFed& operator=(const PACLMgmtImpFed&) = delete;
+
+    tqCollection* _listPrivIn(const char* procedure, long code, bool ofSet, const char* function);
+
+    tqDatastore* _datastore = nullptr;
+    tqDatastore* _catalogDatastore = nullptr;
+    PConnectHandleFed* _connectHandle = nullptr;
+    TQHandle* _dsfedHandle = nullptr;
+    TQString _lastSQLState;
+    int32_t _lastSQLCode = 0;
+    tqLog* _logger = nullptr;
+};
