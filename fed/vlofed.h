@@ -19,6 +19,8 @@
 #include "TQUserDataFed.h"
 #include "TQUserGroupDataFed.h"
 #include "TQPrivilegeFed.h"
+#include "TQPrivilegeGroupFed.h"
+#include "TQACLMgmtFed.h"
 #include "TQUserMgmtFed.h"
 #include "TQWorkFlowServiceFed.h"
 #include "TQWorkFlowContainerFed.h"

@@ -16,6 +16,7 @@
 #include "TQHandle.h"
 #include "TQLogAccessor.h"
 #include "TQPrivilegeFed.h"
+#include "TQPrivilegeGroupFed.h"
 #include "TQSequentialCollection.h"
 #include "tqDatastore.h"
 #include "tqIterator.h"
@@ -24,14 +25,6 @@
 namespace {
 
 constexpr const char* FILE_NAME = __FILE__;
-
-// One row of a privilege listing. Names of 32 characters fit whole: a cut
-// name would answer "data truncated" and could end a listing early.
-struct PrivilegeRow {
-    long code = 0;
-    TQString name;
-    TQString description;
-};
 
 TQString stripped(TQString text) {
     text.strip();
@@ -81,13 +74,16 @@ TQString PACLMgmtImpFed::getCLIErrorText(void* henv, void* hdbc, void* hstmt, co
     return text;
 }
 
-TQAny PACLMgmtImpFed::listOrRetrievePrivileges(const char* name, short action, long code, long domainCode) {
-    static constexpr const char* FUNCTION = "PACLMgmtImpFed::listOrRetrievePrivileges";
-    if (action == 8) throwUsageError(482, FUNCTION, FILE_NAME, __LINE__);
-    const TQString wanted = stripped(name != nullptr ? name : "");
+// One three-column listing (code, name, description) of privileges or
+// privilege groups: the rows an action needs, read in the frame. `strip`
+// says whether names are compared and given stripped (privileges) or as
+// read (groups).
+std::vector<PrivilegeRow> PACLMgmtImpFed::_readDefinitions(const char* function, const char* procedure, int count,
+                                                           int message, short action, long code, long domainCode,
+                                                           const TQString& wanted, bool strip) {
     const bool readsRows = action == 1 || action == 2 || action == 6 || action == 7 || action == 9 || action == 10;
     std::vector<PrivilegeRow> rows;
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, function);
     call.run([&] {
         call.open(0);
         // SQL_C_LONG buffers are 32 bits wide.
@@ -95,14 +91,15 @@ TQAny PACLMgmtImpFed::listOrRetrievePrivileges(const char* name, short action, l
         int32_t wantedCode = static_cast<int32_t>(code);
         char language[4] = {};
         std::strncpy(language, _connectHandle->getLanguageCode(), 3);
-        call.bind(10, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &domain, nullptr);
-        call.bind(11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &wantedCode, nullptr);
-        call.bind(12, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
+        int number = 10;
+        if (count == 12) call.bind(number++, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &domain, nullptr);
+        call.bind(number++, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &wantedCode, nullptr);
+        call.bind(number, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
         TQString state;
-        const long rc = call.execute("KYTLISTPRIVILEGE", 12, state);
+        const long rc = call.execute(procedure, count, state);
         if (rc != 0)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(2568, static_cast<int>(rc)), 2568,
-                                  PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+            vloRaise<TQException>(PClsEnvFed::gantryMsg(message, static_cast<int>(rc)), message,
+                                  PThrowSite{FILE_NAME, function, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
         int32_t rowCode = 0;
         char rowName[33] = {};
         char rowDescription[255] = {};
@@ -113,23 +110,25 @@ TQAny PACLMgmtImpFed::listOrRetrievePrivileges(const char* name, short action, l
         while (readsRows && call.fetch()) {
             PrivilegeRow row;
             row.code = codeIndicator != SQL_NULL_DATA ? rowCode : 0;
-            row.name = nameIndicator != SQL_NULL_DATA ? rowName : "";
+            row.rawName = nameIndicator != SQL_NULL_DATA ? rowName : "";
+            row.name = row.rawName;
+            if (strip) row.name.strip();
             row.description = descriptionIndicator != SQL_NULL_DATA ? rowDescription : "";
-            const bool matches = stripped(row.name) == wanted;
+            const bool matches = row.name == wanted;
             rows.push_back(row);
             if ((action == 6 || action == 9) && matches) break;
             if (action == 10) break;
         }
         call.release();
     });
+    return rows;
+}
 
-    auto make = [&](const PrivilegeRow& row) {
-        auto* privilege = new TQPrivilegeFed(_datastore);
-        privilege->setName(stripped(row.name));
-        privilege->setDescription(row.description);
-        privilege->setID(row.code);
-        return privilege;
-    };
+namespace {
+
+// The result of a listing action from its rows; `make` builds one object.
+template <class Make>
+TQAny definitionResult(const std::vector<PrivilegeRow>& rows, short action, const TQString& wanted, Make make) {
     switch (action) {
         case 1: {
             auto* list = new TQSequentialCollection();
@@ -144,27 +143,101 @@ TQAny PACLMgmtImpFed::listOrRetrievePrivileges(const char* name, short action, l
             auto* list = new TQSequentialCollection();
             for (const PrivilegeRow& row : rows) {
                 if (row.code == 0) continue;
-                TQAny element(static_cast<void*>(new TQString(row.name)));
+                TQAny element(static_cast<void*>(new TQString(row.rawName)));
                 list->addElement(element);
             }
             return TQAny(static_cast<tqCollection*>(list));
         }
         case 6:
             for (const PrivilegeRow& row : rows)
-                if (stripped(row.name) == wanted) return TQAny(static_cast<void*>(make(row)));
+                if (row.name == wanted) return TQAny(static_cast<void*>(make(row)));
             return TQAny(static_cast<void*>(nullptr));
         case 7:
-            return TQAny(static_cast<void*>(rows.empty() ? nullptr : make(rows.back())));
+            return TQAny(rows.empty() ? static_cast<void*>(nullptr) : static_cast<void*>(make(rows.back())));
         case 9:
             for (const PrivilegeRow& row : rows)
-                if (stripped(row.name) == wanted) return TQAny(row.code);
+                if (row.name == wanted) return TQAny(row.code);
             return TQAny(-1L);
         case 10:
-            return rows.empty() ? TQAny() : TQAny(stripped(rows.front().name));
+            return rows.empty() ? TQAny() : TQAny(rows.front().name);
         default:
-            if (_logger != nullptr && _logger->isEnabled_trace()) _logger->trace("- listOrRetrievePrivileges()");
             return TQAny();
     }
+}
+
+}  // namespace
+
+TQAny PACLMgmtImpFed::listOrRetrievePrivileges(const char* name, short action, long code, long domainCode) {
+    static constexpr const char* FUNCTION = "PACLMgmtImpFed::listOrRetrievePrivileges";
+    if (action == 8) throwUsageError(482, FUNCTION, FILE_NAME, __LINE__);
+    const TQString wanted = stripped(name != nullptr ? name : "");
+    const std::vector<PrivilegeRow> rows =
+        _readDefinitions(FUNCTION, "KYTLISTPRIVILEGE", 12, 2568, action, code, domainCode, wanted, true);
+    TQAny result = definitionResult(rows, action, wanted, [&](const PrivilegeRow& row) {
+        auto* privilege = new TQPrivilegeFed(_datastore);
+        privilege->setName(row.name);
+        privilege->setDescription(row.description);
+        privilege->setID(row.code);
+        return privilege;
+    });
+    if (result.typeCode() == TQAny().typeCode() && action != 10 && _logger != nullptr && _logger->isEnabled_trace())
+        _logger->trace("- listOrRetrievePrivileges()");
+    return result;
+}
+
+TQAny PACLMgmtImpFed::listOrRetrievePrivilegeGroups(const char* name, short action, long code) {
+    static constexpr const char* FUNCTION = "PACLMgmtImpFed::listOrRetrievePrivilegeGroups";
+    if (action == 8) throwUsageError(482, FUNCTION, FILE_NAME, __LINE__);
+    if (_logger != nullptr && _logger->isEnabled_trace()) _logger->trace("+ PACLMgmtImpFed::listPrivGroup");
+    const TQString wanted = name != nullptr ? name : "";
+    const std::vector<PrivilegeRow> rows =
+        _readDefinitions(FUNCTION, "KYTLISTPRIVGROUP", 11, 2570, action, code, 0, wanted, false);
+    return definitionResult(rows, action, wanted, [&](const PrivilegeRow& row) {
+        auto* group = new TQPrivilegeGroupFed(_datastore);
+        group->setName(row.name);
+        group->setDescription(row.description);
+        group->setID(row.code);
+        return group;
+    });
+}
+
+tqCollection* PACLMgmtImpFed::listPrivilegeGroupsWithPrivileges() {
+    std::unique_ptr<tqCollection> groups(static_cast<tqCollection*>(listOrRetrievePrivilegeGroups("", 1, -1).value()));
+    try {
+        std::unique_ptr<tqIterator> it(groups->createIterator());
+        while (it->more() != 0) {
+            auto* group = static_cast<TQPrivilegeGroupFed*>(it->next()->value());
+            std::unique_ptr<tqCollection> privileges(listPrivInGroup(group->getID()));
+            std::unique_ptr<tqIterator> each(privileges->createIterator());
+            while (each->more() != 0) {
+                std::unique_ptr<TQPrivilegeFed> privilege(static_cast<TQPrivilegeFed*>(each->next()->value()));
+                group->addPrivilege(privilege.get());
+                privilege.release();
+            }
+            group->setRetrieved(1);
+        }
+    } catch (...) {
+        std::unique_ptr<tqIterator> it(groups->createIterator());
+        while (it->more() != 0) delete static_cast<TQPrivilegeGroupFed*>(it->next()->value());
+        throw;
+    }
+    return groups.release();
+}
+
+TQString* PACLMgmtImpFed::listPrivilegeGroupNames(long& count) {
+    count = 0;
+    std::unique_ptr<tqCollection> names(static_cast<tqCollection*>(listOrRetrievePrivilegeGroups("", 2, -1).value()));
+    std::vector<TQString> texts;
+    std::unique_ptr<tqIterator> it(names->createIterator());
+    while (it->more() != 0) {
+        std::unique_ptr<TQString> name(static_cast<TQString*>(it->next()->value()));
+        texts.push_back(*name);
+    }
+    if (texts.empty()) return nullptr;
+    auto* out = new TQString[texts.size()];
+    for (size_t i = 0; i < texts.size(); ++i) out[i] = texts[i];
+    count = static_cast<long>(texts.size());
+    return out;
 }
 
 tqCollection* PACLMgmtImpFed::listPrivInSet(long setCode) {

@@ -4,6 +4,7 @@
 // in the same call frame as the user management (PSpCallFed). Results are
 // new objects that the caller owns.
 #include <cstdint>
+#include <vector>
 
 #include "TQAny.h"
 #include "TQString.h"
@@ -14,6 +15,16 @@ class TQHandle;
 class tqCollection;
 class tqDatastore;
 class tqLog;
+
+// One row of a privilege or privilege-group listing. Names of 32
+// characters fit whole: a cut name would answer "data truncated" and could
+// end a listing early.
+struct PrivilegeRow {
+    long code = 0;
+    TQString name;      // stripped where the listing strips
+    TQString rawName;   // as read
+    TQString description;
+};
 
 class VLO_EXPORT PACLMgmtImpFed {
 public:
@@ -33,6 +44,13 @@ public:
     // other action an empty value. Names of up to 32 characters come whole.
     // Action 8 (keyword objects) is not provided by this library: 482.
     TQAny listOrRetrievePrivileges(const char* name, short action, long code, long domainCode);
+    // KYTLISTPRIVGROUP, the actions as for privileges; names are compared
+    // and kept as read.
+    TQAny listOrRetrievePrivilegeGroups(const char* name, short action, long code);
+    // Every privilege group with its privileges, marked read.
+    tqCollection* listPrivilegeGroupsWithPrivileges();
+    // The names of all privilege groups; null and 0 for none.
+    TQString* listPrivilegeGroupNames(long& count);
     // The privileges of one privilege set or group, never null.
     tqCollection* listPrivInSet(long setCode);
     tqCollection* listPrivInGroup(long groupCode);
@@ -41,6 +59,9 @@ private:
     PACLMgmtImpFed(const PACLMgmtImpFed&) = delete;
     PACLMgmtImpFed& operator=(const PACLMgmtImpFed&) = delete;
 
+    std::vector<PrivilegeRow> _readDefinitions(const char* function, const char* procedure, int count, int message,
+                                               short action, long code, long domainCode, const TQString& wanted,
+                                               bool strip);
     tqCollection* _listPrivIn(const char* procedure, long code, bool ofSet, const char* function);
 
     tqDatastore* _datastore = nullptr;

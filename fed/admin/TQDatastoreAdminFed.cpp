@@ -6,6 +6,7 @@
 #include "PCatalogSqlFed.h"
 #include "PClsEnvFed.h"
 #include "PThrow.h"
+#include "TQACLMgmtFed.h"
 #include "TQAny.h"
 #include "TQDDO.h"
 #include "TQException.h"
@@ -25,12 +26,22 @@ long numberOf(TQDDO& row, short item) {
 
 TQDatastoreAdminFed::TQDatastoreAdminFed(tqDatastore* datastore) { setDatastore(datastore); }
 
-TQDatastoreAdminFed::~TQDatastoreAdminFed() { delete _userMgmt; }
+TQDatastoreAdminFed::~TQDatastoreAdminFed() {
+    delete _aclMgmt;
+    delete _userMgmt;
+}
 
 tqUserManagement* TQDatastoreAdminFed::userManagement() {
     if (_userMgmt == nullptr) _userMgmt = new TQUserMgmtFed(getDatastore());
     return _userMgmt;
 }
+
+TQACLMgmtFed* TQDatastoreAdminFed::aclManagement() {
+    if (_aclMgmt == nullptr) _aclMgmt = new TQACLMgmtFed(getDatastore());
+    return _aclMgmt;
+}
+
+tqAuthorizationMgmt* TQDatastoreAdminFed::authorizationMgmt() { return aclManagement(); }
 
 TQString* TQDatastoreAdminFed::listServerNames(long& count) {
     count = 0;

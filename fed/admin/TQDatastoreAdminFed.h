@@ -7,6 +7,7 @@
 #include "tqDatastoreAdmin.h"
 #include "vloexport.h"
 
+class TQACLMgmtFed;
 class TQServerMapDefFed;
 class TQUserMgmtFed;
 class tqCollection;
@@ -28,10 +29,14 @@ public:
     // Removes the server row, its description word and its associations.
     void removeServer(const char* serverName);
     tqUserManagement* userManagement() override;
+    // The access-control facade, made at the first call and owned here.
+    TQACLMgmtFed* aclManagement();
+    tqAuthorizationMgmt* authorizationMgmt() override;
 
 private:
     TQDatastoreAdminFed(const TQDatastoreAdminFed&) = delete;
     TQDatastoreAdminFed& operator=(const TQDatastoreAdminFed&) = delete;
 
     TQUserMgmtFed* _userMgmt = nullptr;
+    TQACLMgmtFed* _aclMgmt = nullptr;
 };
