@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "TQLogAccessor.h"
 #include "TQPrivilegeFed.h"
 #include "TQPrivilegeGroupFed.h"
+#include "TQPrivilegeSetFed.h"
+#include "TQAdminDomainDefFed.h"
 #include "TQSequentialCollection.h"
 #include "tqDatastore.h"
 #include "tqIterator.h"
@@ -238,6 +241,169 @@ TQString* PACLMgmtImpFed::listPrivilegeGroupNames(long& count) {
     for (size_t i = 0; i < texts.size(); ++i) out[i] = texts[i];
     count = static_cast<long>(texts.size());
     return out;
+}
+
+TQAny PACLMgmtImpFed::listOrRetrievePrivilegeSets(const char* name, short action, long code, long domainCode) {
+    static constexpr const char* FUNCTION = "PACLMgmtImpFed::listOrRetrievePrivilegeSets";
+    if (action == 8) throwUsageError(482, FUNCTION, FILE_NAME, __LINE__);
+    if (_logger != nullptr && _logger->isEnabled_trace()) _logger->trace("+ PACLMgmtImpFed::listPrivSet");
+    const TQString wanted = stripped(name != nullptr ? name : "");
+    if (domainCode == 0) {
+        // Without domain columns: the three-column rows of the other lists.
+        const std::vector<PrivilegeRow> rows =
+            _readDefinitions(FUNCTION, "KYTLISTPRIVSET", 12, 2569, action, code, 0, wanted, true);
+        std::vector<PrivilegeRow> unique;
+        for (const PrivilegeRow& row : rows) {
+            bool seen = false;
+            for (const PrivilegeRow& kept : unique) seen = seen || kept.rawName == row.rawName;
+            if (action != 2 || !seen) unique.push_back(row);
+        }
+        return definitionResult(unique, action, wanted, [&](const PrivilegeRow& row) {
+            auto* set = new TQPrivilegeSetFed(_datastore);
+            set->setName(action == 1 ? row.name : row.rawName);
+            set->setDescription(row.description);
+            set->setID(row.code);
+            return set;
+        });
+    }
+
+    struct SetRow {
+        int32_t domainCode;
+        TQString domainName, domainDescription;
+        PrivilegeRow set;
+    };
+    const bool readsRows = action == 1 || action == 2 || action == 6 || action == 7 || action == 9 || action == 10;
+    std::vector<SetRow> rows;
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    call.run([&] {
+        call.open(0);
+        int32_t domain = static_cast<int32_t>(domainCode);
+        int32_t wantedCode = static_cast<int32_t>(code);
+        char language[4] = {};
+        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        call.bind(10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &domain, nullptr);
+        call.bind(11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &wantedCode, nullptr);
+        call.bind(12, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
+        TQString state;
+        const long rc = call.execute("KYTLISTPRIVSET", 12, state);
+        if (rc != 0)
+            vloRaise<TQException>(PClsEnvFed::gantryMsg(2569, static_cast<int>(rc)), 2569,
+                                  PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+        int32_t domainColumn = 0, setCode = 0;
+        char domainName[33] = {}, domainDescription[255] = {}, setName[33] = {}, setDescription[255] = {};
+        long indicators[6] = {};
+        call.bindColumn(1, SQL_C_LONG, &domainColumn, 0, &indicators[0]);
+        call.bindColumn(2, SQL_C_CHAR, domainName, sizeof domainName, &indicators[1]);
+        call.bindColumn(3, SQL_C_CHAR, domainDescription, sizeof domainDescription, &indicators[2]);
+        call.bindColumn(4, SQL_C_LONG, &setCode, 0, &indicators[3]);
+        call.bindColumn(5, SQL_C_CHAR, setName, sizeof setName, &indicators[4]);
+        call.bindColumn(6, SQL_C_CHAR, setDescription, sizeof setDescription, &indicators[5]);
+        auto textOf = [&](const char* buffer, int column) { return TQString(indicators[column] != SQL_NULL_DATA ? buffer : ""); };
+        while (readsRows && call.fetch()) {
+            SetRow row;
+            row.domainCode = indicators[0] != SQL_NULL_DATA ? domainColumn : 0;
+            row.domainName = textOf(domainName, 1);
+            row.domainDescription = textOf(domainDescription, 2);
+            row.set.code = indicators[3] != SQL_NULL_DATA ? setCode : 0;
+            row.set.rawName = textOf(setName, 4);
+            row.set.name = stripped(row.set.rawName);
+            row.set.description = textOf(setDescription, 5);
+            rows.push_back(row);
+            if (action == 9 && row.set.name == wanted) break;
+            if (action == 10) break;
+        }
+        call.release();
+    });
+
+    auto addDomain = [&](TQPrivilegeSetFed* set, const SetRow& row) {
+        auto* domain = new TQAdminDomainDefFed(_datastore);
+        domain->setID(row.domainCode);
+        domain->setName(row.domainName);
+        domain->setDescription(row.domainDescription);
+        TQAny element(static_cast<void*>(domain));
+        set->getAdminDomains()->addElement(element);
+    };
+    auto newSet = [&](const PrivilegeRow& row, const TQString& setName) {
+        auto* set = new TQPrivilegeSetFed(_datastore);
+        set->setName(setName);
+        set->setDescription(row.description);
+        set->setID(row.code);
+        return set;
+    };
+    switch (action) {
+        case 1: {
+            // Each set once, with one domain per row of it, in code order
+            // whatever the order of the rows.
+            std::map<long, TQPrivilegeSetFed*> byCode;
+            for (const SetRow& row : rows) {
+                if (row.set.code == 0) continue;
+                TQPrivilegeSetFed*& set = byCode[row.set.code];
+                if (set == nullptr) set = newSet(row.set, row.set.name);
+                addDomain(set, row);
+            }
+            auto* list = new TQSequentialCollection();
+            for (auto& [setCode, set] : byCode) {
+                TQAny element(static_cast<void*>(set));
+                list->addElement(element);
+            }
+            return TQAny(static_cast<tqCollection*>(list));
+        }
+        case 2: {
+            auto* list = new TQSequentialCollection();
+            std::vector<TQString> seen;
+            for (const SetRow& row : rows) {
+                if (row.set.code == 0) continue;
+                bool known = false;
+                for (const TQString& n : seen) known = known || n == row.set.rawName;
+                if (known) continue;
+                seen.push_back(row.set.rawName);
+                TQAny element(static_cast<void*>(new TQString(row.set.rawName)));
+                list->addElement(element);
+            }
+            return TQAny(static_cast<tqCollection*>(list));
+        }
+        case 6:
+        case 7: {
+            TQPrivilegeSetFed* set = nullptr;
+            for (const SetRow& row : rows) {
+                if (action == 6 && row.set.name != wanted) continue;
+                if (set == nullptr) set = newSet(row.set, row.set.rawName);
+                addDomain(set, row);
+            }
+            return TQAny(static_cast<void*>(set));
+        }
+        case 9:
+            for (const SetRow& row : rows)
+                if (row.set.name == wanted) return TQAny(row.set.code);
+            return TQAny(-1L);
+        case 10:
+            return rows.empty() ? TQAny() : TQAny(rows.front().set.name);
+        default:
+            return TQAny();
+    }
+}
+
+tqCollection* PACLMgmtImpFed::listPrivilegeSetsWithPrivileges() {
+    std::unique_ptr<tqCollection> sets(static_cast<tqCollection*>(listOrRetrievePrivilegeSets("", 1, -1, -1).value()));
+    try {
+        std::unique_ptr<tqIterator> it(sets->createIterator());
+        while (it->more() != 0) {
+            auto* set = static_cast<TQPrivilegeSetFed*>(it->next()->value());
+            std::unique_ptr<tqCollection> privileges(listPrivInSet(set->getID()));
+            std::unique_ptr<tqIterator> each(privileges->createIterator());
+            while (each->more() != 0) {
+                std::unique_ptr<TQPrivilegeFed> privilege(static_cast<TQPrivilegeFed*>(each->next()->value()));
+                set->addPrivilege(privilege.get());
+                privilege.release();
+            }
+            set->setRetrieved(1);
+        }
+    } catch (...) {
+        std::unique_ptr<tqIterator> it(sets->createIterator());
+        while (it->more() != 0) delete static_cast<TQPrivilegeSetFed*>(it->next()->value());
+        throw;
+    }
+    return sets.release();
 }
 
 tqCollection* PACLMgmtImpFed::listPrivInSet(long setCode) {

@@ -44,6 +44,13 @@ public:
     // other action an empty value. Names of up to 32 characters come whole.
     // Action 8 (keyword objects) is not provided by this library: 482.
     TQAny listOrRetrievePrivileges(const char* name, short action, long code, long domainCode);
+    // KYTLISTPRIVSET; `domainCode` -1 reads the sets of all domains with
+    // their domains, a code those of one domain, 0 no domains. Action 1
+    // gives each set once with all its domains, in code order; action 2
+    // each name once.
+    TQAny listOrRetrievePrivilegeSets(const char* name, short action, long code, long domainCode);
+    // Every privilege set with its domains and privileges, marked read.
+    tqCollection* listPrivilegeSetsWithPrivileges();
     // KYTLISTPRIVGROUP, the actions as for privileges; names are compared
     // and kept as read.
     TQAny listOrRetrievePrivilegeGroups(const char* name, short action, long code);

@@ -1,8 +1,11 @@
 #include "TQACLMgmtFed.h"
 
+#include <memory>
+
 #include "PACLMgmtImpFed.h"
 #include "TQAny.h"
 #include "TQDatastoreAdminFed.h"
+#include "TQPrivilegeSetFed.h"
 #include "TQSequentialCollection.h"
 #include "tqDatastore.h"
 #include "tqDatastoreDef.h"
@@ -20,4 +23,22 @@ tqCollection* TQACLMgmtFed::listPrivInGroup(const char* groupName) {
     const long code = static_cast<long>(_impl->listOrRetrievePrivilegeGroups(groupName, 9, -1));
     if (code == -1) return new TQSequentialCollection();
     return _impl->listPrivInGroup(code);
+}
+
+tqCollection* TQACLMgmtFed::listPrivInSet(const char* setName) {
+    if (_impl == nullptr) _impl = new PACLMgmtImpFed(getDatastore());
+    const long code = static_cast<long>(_impl->listOrRetrievePrivilegeSets(setName, 9, -1, 0));
+    if (code == -1) return new TQSequentialCollection();
+    return _impl->listPrivInSet(code);
+}
+
+tqPrivilegeSet* TQACLMgmtFed::retrievePrivilegeSet(const char* name) {
+    if (_impl == nullptr) _impl = new PACLMgmtImpFed(getDatastore());
+    std::unique_ptr<TQPrivilegeSetFed> set(
+        static_cast<TQPrivilegeSetFed*>(_impl->listOrRetrievePrivilegeSets(name, 6, -1, -1).value()));
+    if (set == nullptr) return nullptr;
+    std::unique_ptr<tqCollection> privileges(_impl->listPrivInSet(set->getID()));
+    set->setPrivileges(privileges.get());
+    set->setRetrieved(1);
+    return set.release();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // PLACEHOLDER until the federated access-control facade is built: the
-// reads that the privilege groups make, forwarded to the implementation.
+// reads that privilege sets and groups make, forwarded to the implementation.
 // The datastore's administration object owns the one facade of a
 // datastore.
 #include "TQString.h"
@@ -20,6 +20,12 @@ public:
     // object.
     static TQACLMgmtFed* of(tqDatastore* datastore);
 
+    // New privileges of the named privilege set, owned by the caller;
+    // empty when no set has the name.
+    tqCollection* listPrivInSet(const char* setName);
+    // A new privilege set of the name with its domains and privileges,
+    // owned by the caller; null when none has the name.
+    tqPrivilegeSet* retrievePrivilegeSet(const char* name) override;
     // New privileges of the named privilege group, owned by the caller;
     // empty when no group has the name.
     tqCollection* listPrivInGroup(const char* groupName);
