@@ -6,6 +6,9 @@
 // of one federated datastore share with their transaction; a write is one
 // unit of work that commits at its end and rolls back on any failure.
 #include <cstdint>
+#include <map>
+
+#include "TQAny.h"
 
 #include "TQString.h"
 #include "vloexport.h"
@@ -65,6 +68,14 @@ public:
     void setUserMappingEnabled(int enabled);
     void setGroupMappingEnabled(int enabled);
 
+    // KYTLISTUSER. Mode 1 a collection of new definitions with the names
+    // of their domains and privilege sets, 2 the one definition of
+    // `userName` (null when none), 3 a collection of new name strings;
+    // other modes an empty value. An empty name or description is no
+    // filter; a name over 32 characters is refused (590), a description
+    // over 128 (303). The server's password never enters a definition.
+    TQAny listRetrieveUsers(const char* userDesc, const char* userName, long domainId, short mode);
+
     // The system password duration in days (KYTLISTCNTRLPARM); 0 without
     // a row.
     short getSysPswdDurationTime();
@@ -84,6 +95,8 @@ private:
     PUserMgmtImpFed(const PUserMgmtImpFed&) = delete;
     PUserMgmtImpFed& operator=(const PUserMgmtImpFed&) = delete;
 
+    std::map<long, TQString> _domainNames();
+    std::map<long, TQString> _privSetNames();
     long _control(const char* function);
     void _setControlBit(long bit, int enabled, const char* function);
     long _serverId(const TQString& serverName, const char* function);
