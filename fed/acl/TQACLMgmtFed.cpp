@@ -42,3 +42,14 @@ tqPrivilegeSet* TQACLMgmtFed::retrievePrivilegeSet(const char* name) {
     set->setRetrieved(1);
     return set.release();
 }
+
+tqPrivilegeSet* TQACLMgmtFed::retrievePrivilegeSet(long code) {
+    if (_impl == nullptr) _impl = new PACLMgmtImpFed(getDatastore());
+    std::unique_ptr<TQPrivilegeSetFed> set(
+        static_cast<TQPrivilegeSetFed*>(_impl->listOrRetrievePrivilegeSets("", 7, code, -1).value()));
+    if (set == nullptr) return nullptr;
+    std::unique_ptr<tqCollection> privileges(_impl->listPrivInSet(set->getID()));
+    set->setPrivileges(privileges.get());
+    set->setRetrieved(1);
+    return set.release();
+}

@@ -26,6 +26,7 @@ public:
     // A new privilege set of the name with its domains and privileges,
     // owned by the caller; null when none has the name.
     tqPrivilegeSet* retrievePrivilegeSet(const char* name) override;
+    tqPrivilegeSet* retrievePrivilegeSet(long code);
     // New privileges of the named privilege group, owned by the caller;
     // empty when no group has the name.
     tqCollection* listPrivInGroup(const char* groupName);

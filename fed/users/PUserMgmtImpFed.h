@@ -14,6 +14,11 @@
 #include "vloexport.h"
 
 class PConnectHandleFed;
+class TQACLMgmtFed;
+class TQUserDataFed;
+class TQUserGroupDataFed;
+class tqPrivilegeSet;
+class tqService;
 class TQGroupMapDataFed;
 class TQHandle;
 class TQUserMapDataFed;
@@ -76,6 +81,32 @@ public:
     // over 128 (303). The server's password never enters a definition.
     TQAny listRetrieveUsers(const char* userDesc, const char* userName, long domainId, short mode);
 
+    // Password rules of an add (1) or update (2): 582 without a password
+    // (an update keeps the server's), 583 for 32 characters or more, 585
+    // for an expiration over 65535 days, 2675 for a password change the
+    // server's system users do not allow.
+    void validatePswd(TQUserDataFed* user, short action);
+    // Completes the user's domain and privilege set; 582 without a set,
+    // 2616 when the set belongs neither to the domain nor to PublicDomain.
+    void validateDomains(TQUserDataFed* user);
+    void validateGroupDomain(TQUserGroupDataFed* group);
+    // Administration domains (class 17) by name and id: -1 and "" when
+    // none; other classes are not served.
+    long retrieveID(short keywordClass, const char* name);
+    TQString retrieveName(short keywordClass, long id);
+    long getPrivSetCodeByName(TQString name);
+    TQString privSetNameFromList(long code);
+    // "SuperDomain" for a set holding SystemSuperDomainAdmin, else
+    // "DefaultDomain" (also for a set that does not exist).
+    TQString defaultDomainForPrivSet(TQString privSetName);
+    // The user's privilege set, new, or null; 2404 for an unknown user.
+    tqPrivilegeSet* getUserPrivilegeSet(const char* userName);
+    int hasSuperWorkflowPriv(TQUserDataFed* user);
+    // Not supported: 482.
+    TQString getGroupCoordinator(const char* groupName);
+    // The first connected service of type "ZOPA"; 2521 when none.
+    tqService* getWFService();
+
     // The system password duration in days (KYTLISTCNTRLPARM); 0 without
     // a row.
     short getSysPswdDurationTime();
@@ -97,6 +128,7 @@ private:
 
     std::map<long, TQString> _domainNames();
     std::map<long, TQString> _privSetNames();
+    TQACLMgmtFed* _acl();
     long _control(const char* function);
     void _setControlBit(long bit, int enabled, const char* function);
     long _serverId(const TQString& serverName, const char* function);
@@ -121,6 +153,8 @@ private:
     char* _mapUserMapName = nullptr;  // 1025 bytes
     char* _mapUserId = nullptr;       // 33 bytes
     int16_t _mapServerType = 0;
+    int _superWorkflow = 0;
+    TQACLMgmtFed* _aclMgmt = nullptr;
     long _mapServerNameLength = 0;
     long _mapServerTypeLength = 0;
     long _mapUserMapNameLength = 0;
