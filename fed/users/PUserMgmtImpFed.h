@@ -81,6 +81,16 @@ public:
     // over 128 (303). The server's password never enters a definition.
     TQAny listRetrieveUsers(const char* userDesc, const char* userName, long domainId, short mode);
 
+    // KYTDEFINEUSER: 1 add, 2 update, 3 delete, 4 the logged-on user's own
+    // password. Does not commit. 583 for a password of 32 characters or
+    // more, 2655 for a named domain the server does not know; texts longer
+    // than their parameters are refused (590, 303).
+    void defineUser(TQUserDataFed* user, short action);
+    // KYTDEFINEGROUP with the members (element 105) for 1 and 3. Does not
+    // commit. 2655 for an unknown domain, 2671 for a member without a name,
+    // 394 when the parameter block cannot be bound.
+    void defineUserGroup(TQUserGroupDataFed* group, short action);
+
     // Password rules of an add (1) or update (2): 582 without a password
     // (an update keeps the server's), 583 for 32 characters or more, 585
     // for an expiration over 65535 days, 2675 for a password change the
