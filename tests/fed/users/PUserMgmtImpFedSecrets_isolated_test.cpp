@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "AccessControlDouble.h"
 #include "CapturingLog.h"
+#include "PBase64.h"
+#include "TQUserDataFed.h"
 #include "FedMappingCatalog.h"
 #include "PUserMgmtImpFed.h"
 #include "TQException.h"
@@ -63,6 +66,29 @@ TEST_F(MappingSecretsTest, NoPasswordStoredFormOrTokenInAnyLogLine) {
     for (const std::string& line : factory.log.lines) {
         for (const std::string& secret : {password, changed, stored, storedChanged, std::string("TOKEN-M1")})
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+}
+
+TEST_F(MappingSecretsTest, NoUserPasswordOrItsBase64InAnyLogLine) {
+    lsdouble::addAccessControl();
+    const std::string password = "Fed3rated-Secret";
+    PBase64 encoder;
+    const std::string encoded = static_cast<const char*>(encoder.encode(password.c_str()));
+    factory.log.lines.clear();
+    {
+        PUserMgmtImpFed users(ds.get());
+        TQUserDataFed user("SECRETIVE");
+        user.setUserPWD(password.c_str());
+        users.defineUser(&user, 1);
+        EXPECT_THROW(users.defineUser(&user, 1), TQException);   // exists: refused and logged
+        user.setUserPWD((password + std::string(20, 'x')).c_str());
+        EXPECT_THROW(users.defineUser(&user, 2), TQException);   // too long: refused and logged
+    }
+    ASSERT_FALSE(factory.log.lines.empty());
+    for (const std::string& line : factory.log.lines) {
+        EXPECT_EQ(line.find(password), std::string::npos) << line;
+        EXPECT_EQ(line.find(encoded), std::string::npos) << line;
+        EXPECT_EQ(line.find("TOKEN-M1"), std::string::npos) << line;
     }
 }
 
