@@ -19,6 +19,7 @@ class TQUserDataFed;
 class TQUserGroupDataFed;
 class tqPrivilegeSet;
 class tqService;
+class tqUserDef;
 class TQGroupMapDataFed;
 class TQHandle;
 class TQUserMapDataFed;
@@ -81,6 +82,27 @@ public:
     // over 128 (303). The server's password never enters a definition.
     TQAny listRetrieveUsers(const char* userDesc, const char* userName, long domainId, short mode);
 
+    // One user definition, new; 2618 when the server has none.
+    tqUserDef* retrieveUserDef(const char* userName);
+    // Each a unit of work, committed at its end, rolled back on failure.
+    // The user joins the groups of its definition, each given a copy.
+    void addUserDef(TQUserDataFed* user);
+    void addUserGroupDef(TQUserGroupDataFed* group);
+    void delUserDef(const char* userName);
+    void delUserGroupDef(const char* groupName);
+    // Action 4 for the logged-on user, 2 for another; 2675 when the server
+    // holds no password for the user, for a system password and for an
+    // empty new one.
+    void changePassword(const char* userName, const char* newPassword);
+    // FAOPTIONS CONTROL, 0 without a row.
+    long getControlFlags();
+    // The workflow side of the definitions, when CONTROL has bit 2.
+    void addWFUser(TQUserDataFed* user);
+    void updateWFUser(TQUserDataFed* user);
+    void deleteWFUser(const char* userName);
+    void addWFGroup(TQUserGroupDataFed* group);
+    void deleteWFGroup(const char* groupName);
+
     // KYTDEFINEUSER: 1 add, 2 update, 3 delete, 4 the logged-on user's own
     // password. Does not commit. 583 for a password of 32 characters or
     // more, 2655 for a named domain the server does not know; texts longer
@@ -139,6 +161,8 @@ private:
     std::map<long, TQString> _domainNames();
     std::map<long, TQString> _privSetNames();
     TQACLMgmtFed* _acl();
+    template <class F>
+    void _unitOfWork(const char* function, F&& work);
     long _control(const char* function);
     void _setControlBit(long bit, int enabled, const char* function);
     long _serverId(const TQString& serverName, const char* function);
