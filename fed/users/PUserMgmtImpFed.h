@@ -7,6 +7,7 @@
 // unit of work that commits at its end and rolls back on any failure.
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "TQAny.h"
 
@@ -20,6 +21,7 @@ class TQUserGroupDataFed;
 class tqPrivilegeSet;
 class tqService;
 class tqUserDef;
+class tqUserGroupDef;
 class TQGroupMapDataFed;
 class TQHandle;
 class TQUserMapDataFed;
@@ -82,12 +84,28 @@ public:
     // over 128 (303). The server's password never enters a definition.
     TQAny listRetrieveUsers(const char* userDesc, const char* userName, long domainId, short mode);
 
+    // KYTLISTGROUP: mode 1 new group definitions with their domain names,
+    // 2 the one of `groupName` (null when none), 3 new name strings.
+    TQAny listRetrieveUserGroups(const char* description, const char* groupName, long domainId, short mode);
+    // The members of a group and the groups of a user as new definitions
+    // (a null element where a definition was not found).
+    tqCollection* listUsersInGroup(const char* groupName);
+    tqCollection* listGroupsForUser(const char* userName);
+    TQString* listGroupNamesForUser(const char* userName, long& count);
+
     // One user definition, new; 2618 when the server has none.
     tqUserDef* retrieveUserDef(const char* userName);
     // Each a unit of work, committed at its end, rolled back on failure.
     // The user joins the groups of its definition, each given a copy.
     void addUserDef(TQUserDataFed* user);
     void addUserGroupDef(TQUserGroupDataFed* group);
+    // A new group definition with its members, marked read; 2599 when none.
+    tqUserGroupDef* retrieveUserGroupDef(const char* groupName);
+    // Moves the user into and out of groups to match its definition (never
+    // out of KYTPUBLC).
+    void updateUserDef(TQUserDataFed* user);
+    // Adds and removes members to match the definition.
+    void updateUserGroupDef(TQUserGroupDataFed* group);
     void delUserDef(const char* userName);
     void delUserGroupDef(const char* groupName);
     // Action 4 for the logged-on user, 2 for another; 2675 when the server
@@ -161,6 +179,7 @@ private:
     std::map<long, TQString> _domainNames();
     std::map<long, TQString> _privSetNames();
     TQACLMgmtFed* _acl();
+    std::vector<TQString> _memberNames(const char* procedure, const char* name, int message, const char* function);
     template <class F>
     void _unitOfWork(const char* function, F&& work);
     long _control(const char* function);

@@ -3,6 +3,7 @@
 // the password change of oneself and of another user.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "TQUserGroupDataFed.h"
 #include "TabraProcedures.h"
 #include "tqCollection.h"
+#include "tqIterator.h"
 
 namespace {
 
@@ -127,6 +129,34 @@ TEST_F(DefinitionOpsTest, PasswordChangesOfOneselfAndOfAnother) {
 
     users->delUserDef("OTHER");
     EXPECT_FALSE(hasUser("OTHER"));
+}
+
+TEST_F(DefinitionOpsTest, UpdatesMoveUsersBetweenGroupsButNeverOutOfThePublicOne) {
+    std::unique_ptr<TQUserDataFed> user(withGroups("MOVER"));
+    users->addUserDef(user.get());
+    server->userGroups.push_back({"KYTPUBLC", "everyone", 2, {"MOVER"}});
+    tabracli::Procedures::clearCalls();
+
+    std::unique_ptr<TQUserDataFed> update(static_cast<TQUserDataFed*>(users->retrieveUserDef("MOVER")));
+    TQAny keep(static_cast<void*>(new TQUserGroupDataFed("G43")));
+    update->getGroups()->addElement(keep);
+    users->updateUserDef(update.get());
+    EXPECT_EQ(callNames(), (std::vector<std::string>{"KYTDEFINEUSER", "KYTDEFINEGROUP"}));
+    for (const auto& g : server->userGroups) {
+        const bool member = std::find(g.members.begin(), g.members.end(), "MOVER") != g.members.end();
+        EXPECT_EQ(member, g.name != "G44") << g.name;
+    }
+
+    // A group updated to other members: the old ones leave, the new join.
+    TQUserGroupDataFed group("G43");
+    group.addUser(new TQUserDataFed("OTHER"));
+    users->updateUserGroupDef(&group);
+    std::unique_ptr<TQUserGroupDataFed> read(static_cast<TQUserGroupDataFed*>(users->retrieveUserGroupDef(" G43 ")));
+    ASSERT_EQ(read->getUsers()->cardinality(), 1u);
+    std::unique_ptr<tqIterator> it(read->getUsers()->createIterator());
+    EXPECT_STREQ(static_cast<TQUserDataFed*>(it->next()->value())->getName(), "OTHER");
+    EXPECT_EQ(read->isRetrieved(), 1);
+    EXPECT_EQ(Raised([&] { users->retrieveUserGroupDef("NOGROUP"); }).id, 2599u);
 }
 
 }  // namespace
