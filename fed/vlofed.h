@@ -31,3 +31,8 @@
 #include "TQWorkItemFed.h"
 #include "TQWorkFlowNotificationFed.h"
 #include "TQWorkListFed.h"
+#include "TQWorkListAdminFed.h"
+#include "TQWorkFlowActionFed.h"
+#include "TQWorkFlowActionListFed.h"
+#include "TQWorkFlowDiagramFed.h"
+#include "TQWorkFlowMgmtFed.h"

@@ -28,6 +28,7 @@
 #include "TQConfigurationMgmtKYT.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
+#include "TQDatastoreExtKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQEventDefKYT.h"
 #include "TQEventMgmtKYT.h"

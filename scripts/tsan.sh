@@ -22,6 +22,7 @@ targets=(
   kyt_rm_tests                                 # end-trans workers, the idle watchdog
   kyt_cache_tests                              # a worker's call-back beside a waiting thread; read-only results during updates
   kyt_defs_tests                               # the definition's shared objects, made once for two threads; text-index managers and handles
+  kyt_ops_tests                                # query-callback threads delivering blocks, start-then-disconnect loops
   tabra_tests                                  # callback workers, the pool's reaper, the viewer reaper
   tabra_TQPoolTabraThreads_isolated_test       # application threads and the reaper
   tabra_TQPoolManagerTabra_isolated_test       # pools made per data source
@@ -29,6 +30,7 @@ targets=(
   fed_core_tests                               # federated callback workers waited for at disconnect
   java-bridge_viewer_tests                     # the viewer's engine and part threads, documents used from four threads
   fed_admin_tests                              # member datastores asked for by several threads
+  kyt_query_tests                              # compiles on four threads at once
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
@@ -38,6 +40,8 @@ suites+='|MemberThreadsTest'
 suites+='|CacheTest|CacheThroughDefTest'
 suites+='|ViewerThreads|DocumentTest'
 suites+='|RMServerTest'
+suites+='|QueryCompileThreads'
+suites+='|CallbackThreadTest|QueryEntryTest'
 
 # Tests kept out, one line each with the reason.
 excluded=(
@@ -48,6 +52,12 @@ excluded=(
   # counts the process's threads to see the watcher end, and ThreadSanitizer starts threads of its own
   'LogManagerTest\.WatcherStopsWhenTheDelayDropsToZero'
 )
+
+# One executable and its suites alone: scripts/tsan.sh <target> <suites>.
+if [ $# -eq 2 ]; then
+  targets=("$1")
+  suites=$2
+fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVLO_SANITIZE=OFF -DVLO_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$tsan -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS="$tsan" \

@@ -235,6 +235,8 @@ tqDatastore* TQDatastoreFed::datastoreByServerName(const char* serverType, const
         _trace("Exit TQDatastoreFed::datastoreByServerName(char*,char*) ");
         return member;
     }
+    // A member a running query holds is its own, connected or not.
+    if (tqDatastore* held = _findCursorDatastore(key)) return held;
     _queryActive = 1;
     struct ClearQuery {
         int& flag;
@@ -302,6 +304,7 @@ tqDatastore* TQDatastoreFed::_requestConnection(const char* serverName, const ch
     if (upper(text(_reqMulConn)) != "TRUE") {
         tqDatastore* pooled = _findPooledDatastore(key);
         if (pooled != nullptr && pooled->isConnected() != 0) return pooled;
+        if (tqDatastore* held = _findCursorDatastore(key)) return held;
     }
     tqDatastore* member = _allocateDatastore(type, serverName);
     _debug(TQString("TQDatastoreFed::requestConnection() before BE ds.connect(): dsName: ") + serverName +

@@ -4,9 +4,11 @@
 
 #include "PThrow.h"
 #include "TQDatastoreAdminFed.h"
+#include "TQDatastoreDefFed.h"
 #include "TQException.h"
 #include "TQServerMapDefFed.h"
 #include "tqDatastore.h"
+#include "doubleSingleQuotes.h"
 #include "tqDatastoreDef.h"
 
 namespace {
@@ -47,4 +49,23 @@ void TQServerMapDefFed::retrieve() {
     description = read->description;
     refreshTime = read->refreshTime;
     connectString = read->connectString;
+}
+
+TQString* TQServerMapDefFed::listNativeEntityNames(const char* entityName, long& count) {
+    adminOf(getDatastore(), "TQServerMapDefFed::listNativeEntityNames");
+    return static_cast<TQDatastoreDefFed*>(getDatastore()->datastoreDef())
+        ->listNativeEntityNames(entityName, getName(), count);
+}
+
+TQString* TQServerMapDefFed::listSearchServices(long& count) {
+    return adminOf(getDatastore(), "TQServerMapDefFed::listSearchServices")->listAssocSearchServers(getName(), count);
+}
+
+void TQServerMapDefFed::convertSQL() {
+    TQString name = getName();
+    doubleSingleQuotes(name);
+    setName(name);
+    for (TQString* text : {&newServerName, &remoteHost, &javaClass, &cppClass, &axClass, &initString, &description,
+                           &connectString})
+        doubleSingleQuotes(*text);
 }

@@ -44,6 +44,15 @@ void PDatastoreFed_Extra::releaseMembers() {
         delete member;
     }
     _memberPool.clear();
+    for (auto& [cursorId, members] : _cursorDatastores)
+        for (auto& [key, member] : members) {
+            try {
+                if (member->isConnected() == 1) member->disconnect();
+            } catch (const TQException&) {
+            }
+            delete member;
+        }
+    _cursorDatastores.clear();
     for (auto& [type, factory] : _factories) delete factory;
     _factories.clear();
     clearServerList();

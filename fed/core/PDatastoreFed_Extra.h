@@ -38,6 +38,9 @@ public:
 
     std::recursive_mutex _membersMutex;
     std::vector<std::pair<std::string, tqDatastore*>> _memberPool;
+    // Members a query holds, filed under its cursor id until the cursor
+    // leaves the registry.
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, tqDatastore*>>>> _cursorDatastores;
     std::vector<std::pair<std::string, PDSFactory*>> _factories;
     std::vector<tqServerDef*> _serverList;
     bool _serverListLoaded = false;

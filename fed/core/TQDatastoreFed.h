@@ -7,6 +7,8 @@
 // configuration string.
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TQAny.h"
 #include "TQString.h"
@@ -174,6 +176,14 @@ private:
     void _loadServerList();
     tqServerDef* _findServer(const char* serverName);
     tqDatastore* _findPooledDatastore(const std::string& key);
+    // A member a query holds under its cursor, connected or not; null when
+    // none.
+    tqDatastore* _findCursorDatastore(const std::string& key);
+    // Files the members a query used under its cursor id; they return to
+    // the pool when that cursor leaves the registry.
+    void _fileCursorDatastores(const TQString& cursorId,
+                               std::vector<std::pair<std::string, tqDatastore*>> members);
+    void _returnCursorDatastores(const TQString& cursorId);
     TQUserMapDataFed* _getUserMapForServer(const TQString& serverName);
     TQUserMapDataFed* _getRequestedUserMap(const TQString& serverName);
     void _clearUserMapCache();

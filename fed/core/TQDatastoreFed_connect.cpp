@@ -296,12 +296,44 @@ TQString TQDatastoreFed::_nextId(long& counter) {
 }
 
 TQString TQDatastoreFed::_addCursor(TQResultSetCursorFed* cursor) {
+    std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
     const TQString id = _nextId(_nextCursorId);
     _cursors[static_cast<const char*>(id)] = cursor;
     return id;
 }
 
-void TQDatastoreFed::_removeCursor(const TQString& cursorId) { _cursors.erase(static_cast<const char*>(cursorId)); }
+void TQDatastoreFed::_removeCursor(const TQString& cursorId) {
+    std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
+    _cursors.erase(static_cast<const char*>(cursorId));
+    _returnCursorDatastores(cursorId);
+}
+
+void TQDatastoreFed::_fileCursorDatastores(const TQString& cursorId,
+                                           std::vector<std::pair<std::string, tqDatastore*>> members) {
+    std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
+    _extra->_cursorDatastores.emplace_back(static_cast<const char*>(cursorId), std::move(members));
+}
+
+void TQDatastoreFed::_returnCursorDatastores(const TQString& cursorId) {
+    std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
+    const std::string id = static_cast<const char*>(cursorId);
+    auto& filed = _extra->_cursorDatastores;
+    for (auto it = filed.rbegin(); it != filed.rend(); ++it) {
+        if (it->first != id) continue;
+        auto members = std::move(it->second);
+        filed.erase(std::next(it).base());
+        for (auto m = members.rbegin(); m != members.rend(); ++m) _extra->_memberPool.push_back(*m);
+        return;
+    }
+}
+
+tqDatastore* TQDatastoreFed::_findCursorDatastore(const std::string& key) {
+    std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
+    for (auto it = _extra->_cursorDatastores.rbegin(); it != _extra->_cursorDatastores.rend(); ++it)
+        for (auto& [memberKey, member] : it->second)
+            if (memberKey == key) return member;
+    return nullptr;
+}
 
 TQString TQDatastoreFed::_addCallback(PCallbackThreadFed* worker) {
     // Workers leave the registry from their own threads.

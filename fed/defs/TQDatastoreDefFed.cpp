@@ -1,17 +1,35 @@
 #include "TQDatastoreDefFed.h"
 
+#include <cstdint>
+
 #include "PCacheFed.h"
+#include "PDatastoreDefFed_Extra.h"
+#include "tqLog.h"
 #include "TQDatastoreFed.h"
 #include "TQHandle.h"
 #include "tqDatastoreAdmin.h"
 #include "tqDatastore.h"
 
-TQDatastoreDefFed::TQDatastoreDefFed(tqDatastore* datastore) : tqDatastoreDef(datastore) { _checkCacheFlag(); }
+namespace {
+
+TQString addressOf(const void* object) { return TQString(static_cast<long>(reinterpret_cast<intptr_t>(object))); }
+
+}  // namespace
+
+TQDatastoreDefFed::TQDatastoreDefFed(tqDatastore* datastore)
+    : tqDatastoreDef(datastore), extra(new PDatastoreDefFed_Extra()) {
+    if (extra->entryExitOn) extra->log->trace_entry_exit(TQString("Entry TQDatastoreDefFed::TQDatastoreDefFed() ") + addressOf(this));
+    _checkCacheFlag();
+    if (extra->entryExitOn) extra->log->trace_entry_exit(TQString("Exit TQDatastoreDefFed::TQDatastoreDefFed() ") + addressOf(this));
+}
 
 TQDatastoreDefFed::~TQDatastoreDefFed() {
-    delete fedCache;
+    if (extra->entryExitOn) extra->log->trace_entry_exit(TQString("Entry TQDatastoreDefFed::~TQDatastoreDefFed() ") + addressOf(this));
     delete _datastoreAdmin;
     _datastoreAdmin = nullptr;
+    delete fedCache;
+    if (extra->entryExitOn) extra->log->trace_entry_exit(TQString("Exit TQDatastoreDefFed::~TQDatastoreDefFed() ") + addressOf(this));
+    delete extra;
 }
 
 void* TQDatastoreDefFed::_catalogueConnection() {

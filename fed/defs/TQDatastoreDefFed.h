@@ -10,6 +10,7 @@
 #include "vloexport.h"
 
 class PCacheFed;
+class PDatastoreDefFed_Extra;
 
 class VLO_EXPORT TQDatastoreDefFed : public tqDatastoreDef {
 public:
@@ -65,4 +66,5 @@ private:
 
     PCacheFed* fedCache = nullptr;
     void* hdbc = nullptr;
+    PDatastoreDefFed_Extra* extra;
 };

@@ -11,6 +11,7 @@
 
 class TQDatastoreDefFed;
 class tqSchemaMapping;
+class tqServerDef;
 
 class VLO_EXPORT TQEntityDefFed : public tqEntityDef {
 public:
@@ -49,6 +50,10 @@ public:
     TQString* listSchemaMappingNames(long& count);
     TQString* listSchemaMappingNamesByServer(const char* serverName, long& count);
     TQString* listDataSourceNames(long& count);
+    // The catalogued member servers the entity is mapped to (new objects
+    // the caller owns; in the collection as TQAny values of type 17).
+    tqServerDef* getDataSource(const char* serverName);
+    tqCollection* listDataSources();
 
 private:
     TQEntityDefFed(const TQEntityDefFed&) = delete;

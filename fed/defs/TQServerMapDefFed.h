@@ -17,6 +17,10 @@ public:
     virtual void retrieve();
     virtual void del();
     virtual TQString datastoreName();
+    // The native entities of this server mapped from the federated entity.
+    virtual TQString* listNativeEntityNames(const char* entityName, long& count);
+    // Names of the search servers associated with this one.
+    virtual TQString* listSearchServices(long& count);
     virtual TQString getNativeServerType() { return getServerType(); }
     virtual void setNativeServerType(const char* v) { setServerType(v); }
     virtual TQString getRemoteHost() { return remoteHost; }
@@ -48,6 +52,9 @@ public:
     virtual void setServerType(const char* v) { serverType = v; }
     virtual int getIntServerType() { return intServerType; }
     virtual void setIntServerType(int v) { intServerType = v; }
+    // Doubles the single quotes of the texts that stand between quotes in
+    // a statement; the server type and the refresh time stay.
+    virtual void convertSQL();
 
 private:
     TQServerMapDefFed(const TQServerMapDefFed&) = delete;

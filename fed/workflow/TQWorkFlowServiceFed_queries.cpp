@@ -1,8 +1,8 @@
 // The service's listings and existence tests.
 #include <cstring>
+#include <memory>
 #include <string>
 
-#include "PWorkflowDefsFed.h"
 #include "PWorkflowUtil.h"
 #include "TQAny.h"
 #include "TQException.h"
@@ -11,7 +11,13 @@
 #include "TQWorkFlowServiceFed.h"
 #include "TQWorkFlowTemplateFed.h"
 #include "TQWorkItemFed.h"
+#include "TQWorkListAdminFed.h"
 #include "TQWorkListFed.h"
+#include "TQWorkFlowDiagramFed.h"
+#include "TQWorkFlowMgmtFed.h"
+#include "tqDatastore.h"
+#include "tqDatastoreAdmin.h"
+#include "tqDatastoreDef.h"
 #include "tqIterator.h"
 
 namespace {
@@ -58,6 +64,26 @@ tqCollection* TQWorkFlowServiceFed::listWorkFlowTemplates() {
 tqCollection* TQWorkFlowServiceFed::listWorkLists() {
     return _listEngine("TQWorkFlowServiceFed::listWorkLists", 2456, worklists, nullptr, nullptr, -1);
 }
+
+namespace {
+
+// The routing-definition management of the service's datastore: the
+// federated datastore's own facade; the main connector's administration
+// offers none and refuses. Other datastores are refused with 307.
+TQWorkFlowMgmtFed* diagramManagement(tqDatastore* datastore, std::unique_ptr<TQWorkFlowMgmtFed>& made) {
+    static const char* const FUNCTION = "TQWorkFlowServiceFed::listWorkFlowTemplates";
+    const TQString type = datastore != nullptr ? datastore->datastoreType() : TQString();
+    if (type == "Fed") {
+        made = std::make_unique<TQWorkFlowMgmtFed>(datastore);
+        return made.get();
+    }
+    if (type != "KYT") throwUsageError(307, FUNCTION, __FILE__, __LINE__, "");
+    auto* management = dynamic_cast<TQWorkFlowMgmtFed*>(datastore->datastoreDef()->datastoreAdmin()->workFlowManagement());
+    if (management == nullptr) throwUsageError(341, FUNCTION, __FILE__, __LINE__);
+    return management;
+}
+
+}  // namespace
 
 tqCollection* TQWorkFlowServiceFed::_listEngine(const char* function, unsigned long message, int kind,
                                                 const char* filter, const char* sortCriteria, int threshold) {
@@ -107,6 +133,8 @@ tqCollection* TQWorkFlowServiceFed::_listEngine(const char* function, unsigned l
 
     tqCollection* result = nullptr;
     ZpajHandle element = 0;
+    std::unique_ptr<TQWorkFlowMgmtFed> madeManagement;
+    TQWorkFlowMgmtFed* management = nullptr;
     try {
         const uint32_t count = size(vector);
         if (count > 0) result = new TQSequentialCollection();
@@ -130,13 +158,18 @@ tqCollection* TQWorkFlowServiceFed::_listEngine(const char* function, unsigned l
             }
             case templates:
                 t->ZpajProcessTemplateName(element, name, TEXT);
-                if (PWorkflowDefsFed::hasDiagram(datastore, name))
+                if (management == nullptr) management = diagramManagement(datastore, madeManagement);
+                if (TQWorkFlowDiagramFed* diagram = management->retrieveWorkFlowDiagram(name)) {
+                    delete diagram;
                     result->addElement(TQAny(static_cast<void*>(new TQWorkFlowTemplateFed(this, name))));
+                }
                 break;
             default:
                 t->ZpajPersistentListName(element, name, TEXT);
                 try {
-                    PWorkflowDefsFed::retrieveWorkList(datastore, name);
+                    TQWorkListAdminFed definition(datastore, "", "");
+                    definition.setName(name);
+                    definition.retrieve();
                     result->addElement(TQAny(static_cast<void*>(new TQWorkListFed(this, name))));
                 } catch (TQNotExistException&) {
                     // An engine list without a definition is not this system's.

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "PClsEnvFed.h"
-#include "PWorkflowDefsFed.h"
 #include "PWorkflowUtil.h"
 #include "TQAny.h"
 #include "TQException.h"
@@ -11,6 +10,7 @@
 #include "TQWorkFlowNotificationFed.h"
 #include "TQWorkFlowServiceFed.h"
 #include "TQWorkItemFed.h"
+#include "TQWorkListAdminFed.h"
 #include "tqIterator.h"
 
 namespace {
@@ -112,7 +112,10 @@ void TQWorkListFed::setACLName(const char* aclName) { _aclName = TQString(aclNam
 void TQWorkListFed::retrieve() {
     static const char* const F = "TQWorkListFed::retrieve";
     try {
-        _aclName = PWorkflowDefsFed::retrieveWorkList(_service->getDatastore(), _name);
+        TQWorkListAdminFed definition(_service->getDatastore(), "", "");
+        definition.setName(_name);
+        definition.retrieve();
+        _aclName = definition.getACLName();
     } catch (TQNotExistException& e) {
         TQString text = PClsEnvFed::gantryMsg(2456);
         vloRaise<TQUsageError>(text + ":Exception Class Name [" + e.name() + "] ", 2456, VLO_WF_SITE(F));
@@ -220,7 +223,8 @@ void TQWorkListFed::_snapshot(ZpajHandle list) {
 
 void TQWorkListFed::add() {
     static const char* const F = "TQWorkListFed::add";
-    PWorkflowDefsFed::addWorkList(_service->getDatastore(), _name, _aclName);
+    TQWorkListAdminFed definition(_service->getDatastore(), _name, _aclName);
+    definition.add();
     _freeLists();
     // The handle held from an earlier retrieve is released, not overwritten.
     _releaseEngine();
@@ -232,7 +236,7 @@ void TQWorkListFed::add() {
         orNull(_sortCriteria), _threshold == -1 ? nullptr : &threshold, &_list);
     if (_returnCode != 0) {
         const int32_t rc = _returnCode;
-        PWorkflowDefsFed::delWorkList(_service->getDatastore(), _name);
+        definition.del();
         PWorkflowUtil::raiseEngine(2453, ":ZpajExecutionServiceCreateWorklist [", rc, VLO_WF_SITE(F));
     }
     retrieve();
@@ -251,7 +255,10 @@ void TQWorkListFed::update() {
         PWorkflowUtil::raiseEngine(2454, ":ZpajWorklistSetSortCriteria [", _returnCode, VLO_WF_SITE(F));
     _returnCode = _table->ZpajPersistentListSetThreshold(_list, _threshold == -1 ? nullptr : &threshold);
     if (_returnCode != 0) PWorkflowUtil::raiseEngine(2454, ":ZpajWorklistSetThreshold [", _returnCode, VLO_WF_SITE(F));
-    PWorkflowDefsFed::updateWorkList(_service->getDatastore(), _name, _aclName);
+    TQWorkListAdminFed definition(_service->getDatastore(), "", "");
+    definition.setName(_name);
+    definition.setACLName(_aclName);
+    definition.update();
 }
 
 void TQWorkListFed::del() {
@@ -261,7 +268,9 @@ void TQWorkListFed::del() {
         _returnCode = _table->ZpajPersistentListDelete(_list);
         if (_returnCode != 0) PWorkflowUtil::raiseEngine(2455, ":ZpajWorklistDelete [", _returnCode, VLO_WF_SITE(F));
     }
-    PWorkflowDefsFed::delWorkList(_service->getDatastore(), _name);
+    TQWorkListAdminFed definition(_service->getDatastore(), "", "");
+    definition.setName(_name);
+    definition.del();
     _retrieved = 0;
     _name = "";
     _description = "";

@@ -213,6 +213,37 @@ T* makePlain(tqDatastore* ds, const PlainRow& row, const TQString& name) {
     return made;
 }
 
+// The requests every listing answers alike, over its `next` (clears the
+// row, then fetches it) and the row's name as the listing compares it.
+
+// Request 8: a keyword of each row, as `keyword` makes it.
+template <class Next, class Keyword>
+TQAny readKeywords(Next next, Keyword keyword) {
+    auto keywords = std::make_unique<PVector>(10, 10);
+    try {
+        while (next()) keywords->addLast(keyword());
+    } catch (...) {
+        PACLMgmtImpKYT::freeKeywords(keywords.release());
+        throw;
+    }
+    return TQAny(static_cast<void*>(keywords.release()));
+}
+
+// Request 9: the code of the first row named `wanted`, -1 for none.
+template <class Next, class Name>
+TQAny codeNamed(Next next, const TQString& wanted, Name name, const int32_t& code) {
+    while (next())
+        if (name() == wanted) return TQAny(static_cast<long>(code));
+    return TQAny(-1L);
+}
+
+// Request 10: the name of the first row, nothing for none.
+template <class Next, class Name>
+TQAny firstName(Next next, Name name) {
+    if (next()) return TQAny(name());
+    return TQAny();
+}
+
 // Requests that privileges and privilege groups answer alike; `trim` says
 // whether names are compared and given trimmed (privileges) or as delivered
 // (groups).
@@ -221,6 +252,10 @@ TQAny buildPlain(tqDatastore* ds, KYT::ResultSet& rows, short request, const TQS
     PlainRow row;
     row.bind(rows);
     auto named = [&](const PlainRow& r) { return trim ? trimmed(r.name) : TQString(r.name); };
+    auto next = [&] {
+        row.clear();
+        return rows.next();
+    };
     switch (request) {
     case 1:
     case 2: {
@@ -247,24 +282,9 @@ TQAny buildPlain(tqDatastore* ds, KYT::ResultSet& rows, short request, const TQS
         for (row.clear(); rows.next(); row.clear()) last.reset(makePlain<T>(ds, row, row.name));
         return TQAny(static_cast<void*>(last.release()));
     }
-    case 8: {
-        auto keywords = std::make_unique<PVector>(10, 10);
-        try {
-            for (row.clear(); rows.next(); row.clear())
-                keywords->addLast(newKeyword(ds, row.code, row.name, row.description));
-        } catch (...) {
-            PACLMgmtImpKYT::freeKeywords(keywords.release());
-            throw;
-        }
-        return TQAny(static_cast<void*>(keywords.release()));
-    }
-    case 9:
-        for (row.clear(); rows.next(); row.clear())
-            if (named(row) == wanted) return TQAny(static_cast<long>(row.code));
-        return TQAny(-1L);
-    case 10:
-        for (row.clear(); rows.next(); row.clear()) return TQAny(named(row));
-        return TQAny();
+    case 8: return readKeywords(next, [&] { return newKeyword(ds, row.code, row.name, row.description); });
+    case 9: return codeNamed(next, wanted, [&] { return named(row); }, row.code);
+    case 10: return firstName(next, [&] { return named(row); });
     default: return TQAny();
     }
 }
@@ -414,29 +434,12 @@ TQAny PACLMgmtImpKYT::listOrRetrievePrivilegeSets(const char* name, short reques
                      result = TQAny(static_cast<void*>(set.release()));
                      break;
                  }
-                 case 8: {
-                     auto keywords = std::make_unique<PVector>(10, 10);
-                     try {
-                         while (next())
-                             keywords->addLast(newKeyword(_ds, row.code, trimmed(row.name), row.description));
-                     } catch (...) {
-                         freeKeywords(keywords.release());
-                         throw;
-                     }
-                     result = TQAny(static_cast<void*>(keywords.release()));
+                 case 8:
+                     result = readKeywords(
+                         next, [&] { return newKeyword(_ds, row.code, trimmed(row.name), row.description); });
                      break;
-                 }
-                 case 9:
-                     result = TQAny(-1L);
-                     while (next())
-                         if (trimmed(row.name) == wanted) {
-                             result = TQAny(static_cast<long>(row.code));
-                             break;
-                         }
-                     break;
-                 case 10:
-                     if (next()) result = TQAny(trimmed(row.name));
-                     break;
+                 case 9: result = codeNamed(next, wanted, [&] { return trimmed(row.name); }, row.code); break;
+                 case 10: result = firstName(next, [&] { return trimmed(row.name); }); break;
                  default: break;
                  }
              },
@@ -624,28 +627,11 @@ TQAny PACLMgmtImpKYT::listOrRetrieveACLs(const char* name, short request, long c
                      result = TQAny(static_cast<void*>(acl.release()));
                      break;
                  }
-                 case 8: {
-                     auto keywords = std::make_unique<PVector>(10, 10);
-                     try {
-                         while (next()) keywords->addLast(newKeyword(_ds, row.code, row.name, row.description));
-                     } catch (...) {
-                         freeKeywords(keywords.release());
-                         throw;
-                     }
-                     result = TQAny(static_cast<void*>(keywords.release()));
+                 case 8:
+                     result = readKeywords(next, [&] { return newKeyword(_ds, row.code, row.name, row.description); });
                      break;
-                 }
-                 case 9:
-                     result = TQAny(-1L);
-                     while (next())
-                         if (TQString(row.name) == wanted) {
-                             result = TQAny(static_cast<long>(row.code));
-                             break;
-                         }
-                     break;
-                 case 10:
-                     if (next()) result = TQAny(TQString(row.name));
-                     break;
+                 case 9: result = codeNamed(next, wanted, [&] { return TQString(row.name); }, row.code); break;
+                 case 10: result = firstName(next, [&] { return TQString(row.name); }); break;
                  case 11: {
                      auto table = std::make_unique<PKeyLongCollection>(0, 1);
                      try {
@@ -907,33 +893,79 @@ TQString* PACLMgmtImpKYT::defineUserACL(TQAccessControlListKYT* acl, short actio
     return names;
 }
 
+// What tells a privilege set's definition from a privilege group's: the
+// procedure, the kind its name is looked up by, the messages, and how the
+// name, description and count parameters are bound.
+struct PACLMgmtImpKYT::_PrivilegeList {
+    const char* method;
+    const char* enterTrace;
+    const char* leaveTrace;
+    const char* procedure;
+    short idKind;
+    const char* nameField;
+    int notFound;            // also the refusal to delete a system entry, with `systemEntry`
+    int systemEntry;         // and the return code 7051
+    int inUse;               // return code 7052
+    int exists;              // return code 7010
+    bool existsNamesEntry;   // the 7010 message carries the name
+    int duplicate;           // return code 7027
+    int addFailed, updateFailed, deleteFailed;
+    bool copyLanguage;       // binds a copy of the session's language code, not the session's own
+    bool fixedText;          // name and description as fixed character parameters
+    KYT::ParamType countDirection;
+};
+
 long PACLMgmtImpKYT::definePrivilegeSet(TQPrivilegeSetKYT* set, short action) {
-    const char* const method = "PACLMgmtImpKYT::definePrivilegeSet";
-    if (_log->isEnabled_trace()) _log->trace("+ PACLMgmtImpKYT::definePrivSet");
-    const TQString setName = set->getName();
-    const TQString description = set->getDescription();
+    static const _PrivilegeList kSet{"PACLMgmtImpKYT::definePrivilegeSet",
+                                     "+ PACLMgmtImpKYT::definePrivSet",
+                                     "- PACLMgmtImpKYT::definePrivilegeSet",
+                                     "KYTDEFINEPRIVSET",
+                                     11,
+                                     "privilegeSetName",
+                                     3787,
+                                     3778,
+                                     3779,
+                                     3791,
+                                     false,
+                                     3764,
+                                     3748,
+                                     3750,
+                                     3749,
+                                     false,
+                                     false,
+                                     KYT::PARAM_INOUT};
+    if (_log->isEnabled_trace()) _log->trace(kSet.enterTrace);
+    return _definePrivilegeList(kSet, set->getID(), set->getName(), set->getDescription(), set->getPrivileges(),
+                                action);
+}
+
+long PACLMgmtImpKYT::_definePrivilegeList(const _PrivilegeList& kind, long id, const TQString& listName,
+                                          const TQString& description, tqCollection* privileges, short action) {
+    const char* const method = kind.method;
     int32_t code = 0;
     short privilegeCount = 0;
+    char language[kLanguage] = {};
+    if (kind.copyLanguage) std::strncpy(language, _handle->getLanguageCode(), kLanguage - 1);
     char name[kName];
     char text[kDescription];
     PVector* keywords = nullptr;
-    runSpKYT(_ds, _handle, site(method), "KYTDEFINEPRIVSET", 1, 0,
+    runSpKYT(_ds, _handle, site(method), kind.procedure, 1, 0,
              [&](PSpCallKYT& call) {
-                 long known = set->getID();
+                 long known = id;
                  if (action == 1) {
                      if (known == -1) known = 0;
                  } else {
-                     if (known < 0) known = retrieveID(11, setName);
-                     if (known == -1) raiseKYT<TQNotExistException>(site(method), 3787, setName);
-                     if (action == 3 && known < 1000) raiseKYT(site(method), 3778, setName);
+                     if (known < 0) known = retrieveID(kind.idKind, listName);
+                     if (known == -1) raiseKYT<TQNotExistException>(site(method), kind.notFound, listName);
+                     if (action == 3 && known < 1000) raiseKYT(site(method), kind.systemEntry, listName);
                  }
                  code = static_cast<int32_t>(known);
-                 if ((action == 1 || action == 3) && set->getPrivileges() != nullptr) {
-                     const long cardinality = static_cast<long>(set->getPrivileges()->cardinality());
+                 if ((action == 1 || action == 3) && privileges != nullptr) {
+                     const long cardinality = static_cast<long>(privileges->cardinality());
                      checkCount(cardinality, method);
                      privilegeCount = static_cast<short>(cardinality);
                      keywords = listNLSKeywords(10);
-                     pacl::forEach<TQPrivilegeKYT>(set->getPrivileges(), [&](TQPrivilegeKYT* p) {
+                     pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) {
                          if (p == nullptr) return;
                          if (p->getID() == -1) {
                              const TQString privilegeName = p->getName();
@@ -947,32 +979,41 @@ long PACLMgmtImpKYT::definePrivilegeSet(TQPrivilegeSetKYT* set, short action) {
                      freeKeywords(keywords);
                      keywords = nullptr;
                  }
-                 copyFieldKYT(name, kName, setName, "privilegeSetName", PFieldKYT::other, site(method));
+                 copyFieldKYT(name, kName, listName, kind.nameField, PFieldKYT::other, site(method));
                  copyFieldKYT(text, kDescription, description, "description", PFieldKYT::other, site(method));
                  call.statement->bind(10, action, KYT::PARAM_IN, nullptr);
-                 call.statement->bindChar(11, const_cast<char*>(_handle->getLanguageCode()), kLanguage, KYT::PARAM_IN,
-                                          nullptr);
+                 call.statement->bindChar(11, kind.copyLanguage ? language : const_cast<char*>(_handle->getLanguageCode()),
+                                          kLanguage, KYT::PARAM_IN, nullptr);
                  call.statement->bind(12, code, KYT::PARAM_INOUT, nullptr);
-                 call.statement->bindVarchar(13, name, kName, KYT::PARAM_IN, nullptr);
-                 call.statement->bindVarchar(14, text, kDescription, KYT::PARAM_IN, nullptr);
-                 call.statement->bind(15, privilegeCount, KYT::PARAM_INOUT, nullptr);
+                 if (kind.fixedText) {
+                     call.statement->bindChar(13, name, kName, KYT::PARAM_IN, nullptr);
+                     call.statement->bindChar(14, text, kDescription, KYT::PARAM_IN, nullptr);
+                 } else {
+                     call.statement->bindVarchar(13, name, kName, KYT::PARAM_IN, nullptr);
+                     call.statement->bindVarchar(14, text, kDescription, KYT::PARAM_IN, nullptr);
+                 }
+                 call.statement->bind(15, privilegeCount, kind.countDirection, nullptr);
                  call.parms->bind(16, KYT::PARAM_IN);
              },
              [&](PSpCallKYT& call) {
                  const long rc = call.returnCode;
                  if (rc == 0) return;
-                 if (rc == 7010) raiseLSKYT<TQAlreadyExistException>(site(method), 3791, call);
-                 if (rc == 7027) raiseLSKYT<TQAlreadyExistException>(site(method), 3764, call);
-                 if (rc == 7051) raiseLSKYT(site(method), 3778, call);
-                 if (rc == 7052) raiseLSKYT(site(method), 3779, call);
+                 if (rc == 7010) {
+                     if (kind.existsNamesEntry) raiseLSKYT<TQAlreadyExistException>(site(method), kind.exists, call, listName);
+                     raiseLSKYT<TQAlreadyExistException>(site(method), kind.exists, call);
+                 }
+                 if (rc == 7027) raiseLSKYT<TQAlreadyExistException>(site(method), kind.duplicate, call);
+                 if (rc == 7051) raiseLSKYT(site(method), kind.systemEntry, call);
+                 if (rc == 7052) raiseLSKYT(site(method), kind.inUse, call);
                  if (rc == 7023) raiseLSKYT(site(method), 3795, call);
-                 raiseLSKYT(site(method), action == 1 ? 3748 : action == 2 ? 3750 : 3749, call);
+                 raiseLSKYT(site(method), action == 1 ? kind.addFailed : action == 2 ? kind.updateFailed : kind.deleteFailed,
+                            call);
              },
              nullptr, [&] {
                  freeKeywords(keywords);
                  keywords = nullptr;
              });
-    if (_log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::definePrivilegeSet");
+    if (_log->isEnabled_trace()) _log->trace(kind.leaveTrace);
     return code;
 }
 
@@ -1144,6 +1185,23 @@ PVector* PACLMgmtImpKYT::listNLSKeywords(short keywordClass) {
 
 // ---------------------------------------------------------------- retrieval
 
+namespace {
+
+// A set or group as retrieved (null for none) with the privileges it holds
+// on the server, marked as read.
+template <class List, class Current>
+List* withPrivileges(void* found, Current current) {
+    std::unique_ptr<List> list(static_cast<List*>(found));
+    if (!list) return nullptr;
+    tqCollection* privileges = current(list->getID());
+    pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) { list->addPrivilege(p); });
+    delete privileges;
+    list->setRetrieved(1);
+    return list.release();
+}
+
+}  // namespace
+
 TQAccessControlListKYT* PACLMgmtImpKYT::retrieveACL(long code) {
     std::unique_ptr<TQAccessControlListKYT> a(
         static_cast<TQAccessControlListKYT*>(listOrRetrieveACLs("", 7, code, -1).value()));
@@ -1154,9 +1212,7 @@ TQAccessControlListKYT* PACLMgmtImpKYT::retrieveACL(long code) {
     a->setRetrieved(1);
     b->setRetrieved(1);
     TQSequentialCollection copies;
-    pacl::forEach<TQAdminDomainDefKYT>(b->getAdminDomains(), [&](TQAdminDomainDefKYT* d) {
-        if (d != nullptr) copies.addElement(TQAny(static_cast<void*>(new TQAdminDomainDefKYT(*d))));
-    });
+    pacl::copyElements<TQAdminDomainDefKYT>(b->getAdminDomains(), &copies);
     a->setAdminDomains(&copies);
     return a.release();
 }
@@ -1168,47 +1224,23 @@ tqPrivilege* PACLMgmtImpKYT::retrievePrivilege(long code) {
 }
 
 TQPrivilegeGroupKYT* PACLMgmtImpKYT::retrievePrivilegeGroup(long code) {
-    std::unique_ptr<TQPrivilegeGroupKYT> group(
-        static_cast<TQPrivilegeGroupKYT*>(listOrRetrievePrivilegeGroups("", 7, code, -1).value()));
-    if (!group) return nullptr;
-    tqCollection* privileges = listPrivInGroup(group->getID());
-    pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) { group->addPrivilege(p); });
-    delete privileges;
-    group->setRetrieved(1);
-    return group.release();
+    return withPrivileges<TQPrivilegeGroupKYT>(listOrRetrievePrivilegeGroups("", 7, code, -1).value(),
+                                             [&](long held) { return listPrivInGroup(held); });
 }
 
 TQPrivilegeGroupKYT* PACLMgmtImpKYT::retrievePrivilegeGroup(const char* name) {
-    std::unique_ptr<TQPrivilegeGroupKYT> group(
-        static_cast<TQPrivilegeGroupKYT*>(listOrRetrievePrivilegeGroups(name, 6, -1, -1).value()));
-    if (!group) return nullptr;
-    tqCollection* privileges = listPrivInGroup(group->getID());
-    pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) { group->addPrivilege(p); });
-    delete privileges;
-    group->setRetrieved(1);
-    return group.release();
+    return withPrivileges<TQPrivilegeGroupKYT>(listOrRetrievePrivilegeGroups(name, 6, -1, -1).value(),
+                                             [&](long held) { return listPrivInGroup(held); });
 }
 
 TQPrivilegeSetKYT* PACLMgmtImpKYT::retrievePrivilegeSet(long code) {
-    std::unique_ptr<TQPrivilegeSetKYT> set(
-        static_cast<TQPrivilegeSetKYT*>(listOrRetrievePrivilegeSets("", 7, code, -1).value()));
-    if (!set) return nullptr;
-    tqCollection* privileges = listPrivInSet(set->getID());
-    pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) { set->addPrivilege(p); });
-    delete privileges;
-    set->setRetrieved(1);
-    return set.release();
+    return withPrivileges<TQPrivilegeSetKYT>(listOrRetrievePrivilegeSets("", 7, code, -1).value(),
+                                             [&](long held) { return listPrivInSet(held); });
 }
 
 TQPrivilegeSetKYT* PACLMgmtImpKYT::retrievePrivilegeSet(const char* name) {
-    std::unique_ptr<TQPrivilegeSetKYT> set(
-        static_cast<TQPrivilegeSetKYT*>(listOrRetrievePrivilegeSets(name, 6, -1, -1).value()));
-    if (!set) return nullptr;
-    tqCollection* privileges = listPrivInSet(set->getID());
-    pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) { set->addPrivilege(p); });
-    delete privileges;
-    set->setRetrieved(1);
-    return set.release();
+    return withPrivileges<TQPrivilegeSetKYT>(listOrRetrievePrivilegeSets(name, 6, -1, -1).value(),
+                                             [&](long held) { return listPrivInSet(held); });
 }
 
 TQPrivilegeSetKYT* PACLMgmtImpKYT::retrieveUserPrivilegeSet(const char* userName) {
@@ -1280,16 +1312,29 @@ tqCollection* privilegesOf(const std::vector<long>& codes, tqCollection* all) {
 }  // namespace
 
 tqCollection* PACLMgmtImpKYT::listPrivInSet(long code) {
-    const char* const method = "PACLMgmtImpKYT::listPrivInSet";
-    if (_log->isEnabled_trace()) _log->trace("+ PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInSet");
+    return _privilegesIn("PACLMgmtImpKYT::listPrivInSet", "+ PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInSet",
+                         "- PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInSet", "KYTLISTPRIVINSET", code, true, false);
+}
+
+// The privileges of a set or group: the codes the procedure lists, as
+// privileges of the full listing. A set's code goes in and out and its
+// failure is the plain 3768; a group's only goes in and names the code.
+tqCollection* PACLMgmtImpKYT::_privilegesIn(const char* method, const char* enterTrace, const char* leaveTrace,
+                                            const char* procedure, long code, bool codeInOut, bool namesCode) {
+    if (_log->isEnabled_trace()) _log->trace(enterTrace);
     int32_t codeValue = static_cast<int32_t>(code);
     std::vector<long> codes;
-    runSpKYT(_ds, _handle, site(method), "KYTLISTPRIVINSET", 0, 3768,
+    PSpStepKYT judge;
+    if (namesCode)
+        judge = [&](PSpCallKYT& call) {
+            if (call.returnCode != 0) raiseLSKYT(site(method), 3768, call, TQString(code));
+        };
+    runSpKYT(_ds, _handle, site(method), procedure, 0, namesCode ? 0 : 3768,
              [&](PSpCallKYT& call) {
-                 call.statement->bind(10, codeValue, KYT::PARAM_INOUT, nullptr);
+                 call.statement->bind(10, codeValue, codeInOut ? KYT::PARAM_INOUT : KYT::PARAM_IN, nullptr);
                  call.resultSet(11, 1);
              },
-             nullptr,
+             judge,
              [&](PSpCallKYT& call) {
                  int32_t privilege = -1;
                  call.rows->bind(1, privilege);
@@ -1298,7 +1343,7 @@ tqCollection* PACLMgmtImpKYT::listPrivInSet(long code) {
     std::unique_ptr<tqCollection> all(static_cast<tqCollection*>(listOrRetrievePrivileges("", 1, -1, 0).value()));
     tqCollection* result = privilegesOf(codes, all.get());
     pacl::clear<TQPrivilegeKYT>(all.get());
-    if (_log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInSet");
+    if (_log->isEnabled_trace()) _log->trace(leaveTrace);
     return result;
 }
 
@@ -1309,28 +1354,8 @@ tqCollection* PACLMgmtImpKYT::listPrivInSet(const char* name) {
 }
 
 tqCollection* PACLMgmtImpKYT::listPrivInGroup(long code) {
-    const char* const method = "PACLMgmtImpKYT::listPrivInGroup";
-    if (_log->isEnabled_trace()) _log->trace("+ PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInGroup");
-    int32_t codeValue = static_cast<int32_t>(code);
-    std::vector<long> codes;
-    runSpKYT(_ds, _handle, site(method), "KYTLISTPRIVINGROUP", 0, 0,
-             [&](PSpCallKYT& call) {
-                 call.statement->bind(10, codeValue, KYT::PARAM_IN, nullptr);
-                 call.resultSet(11, 1);
-             },
-             [&](PSpCallKYT& call) {
-                 if (call.returnCode != 0) raiseLSKYT(site(method), 3768, call, TQString(code));
-             },
-             [&](PSpCallKYT& call) {
-                 int32_t privilege = -1;
-                 call.rows->bind(1, privilege);
-                 for (privilege = -1; call.rows->next(); privilege = -1) codes.push_back(privilege);
-             });
-    std::unique_ptr<tqCollection> all(static_cast<tqCollection*>(listOrRetrievePrivileges("", 1, -1, 0).value()));
-    tqCollection* result = privilegesOf(codes, all.get());
-    pacl::clear<TQPrivilegeKYT>(all.get());
-    if (_log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInGroup");
-    return result;
+    return _privilegesIn("PACLMgmtImpKYT::listPrivInGroup", "+ PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInGroup",
+                         "- PACLMgmtImpKYT::PACLMgmtImpKYT::listPrivInGroup", "KYTLISTPRIVINGROUP", code, false, true);
 }
 
 tqCollection* PACLMgmtImpKYT::listPrivInGroup(const char* name) {
@@ -1340,73 +1365,27 @@ tqCollection* PACLMgmtImpKYT::listPrivInGroup(const char* name) {
 }
 
 long PACLMgmtImpKYT::definePrivilegeGroup(TQPrivilegeGroupKYT* group, short action) {
-    const char* const method = "PACLMgmtImpKYT::definePrivilegeGroup";
-    if (_log->isEnabled_trace()) _log->trace("+ PACLMgmtImpKYT::definePrivGroup");
-    const TQString groupName = group->getName();
-    const TQString description = group->getDescription();
-    int32_t code = 0;
-    short privilegeCount = 0;
-    char language[kLanguage] = {};
-    std::strncpy(language, _handle->getLanguageCode(), kLanguage - 1);
-    char name[kName];
-    char text[kDescription];
-    PVector* keywords = nullptr;
-    runSpKYT(_ds, _handle, site(method), "KYTDEFINEPRIVGROUP", 1, 0,
-             [&](PSpCallKYT& call) {
-                 long known = group->getID();
-                 if (action == 1) {
-                     if (known == -1) known = 0;
-                 } else {
-                     if (known < 0) known = retrieveID(12, groupName);
-                     if (known == -1) raiseKYT<TQNotExistException>(site(method), 3788, groupName);
-                     if (action == 3 && known < 1000) raiseKYT(site(method), 3780, groupName);
-                 }
-                 code = static_cast<int32_t>(known);
-                 if ((action == 1 || action == 3) && group->getPrivileges() != nullptr) {
-                     const long cardinality = static_cast<long>(group->getPrivileges()->cardinality());
-                     checkCount(cardinality, method);
-                     privilegeCount = static_cast<short>(cardinality);
-                     keywords = listNLSKeywords(10);
-                     pacl::forEach<TQPrivilegeKYT>(group->getPrivileges(), [&](TQPrivilegeKYT* p) {
-                         if (p == nullptr) return;
-                         if (p->getID() == -1) {
-                             const TQString privilegeName = p->getName();
-                             if (privilegeName.length() == 0) raiseKYT(site(method), 5244);
-                             const long found = getKeywordCode(keywords, privilegeName);
-                             if (found == -1) raiseKYT<TQNotExistException>(site(method), 3786, privilegeName);
-                             p->setID(found);
-                         }
-                         call.parms->store(static_cast<short>(85), p->getID());
-                     });
-                     freeKeywords(keywords);
-                     keywords = nullptr;
-                 }
-                 copyFieldKYT(name, kName, groupName, "privilegeGroupName", PFieldKYT::other, site(method));
-                 copyFieldKYT(text, kDescription, description, "description", PFieldKYT::other, site(method));
-                 call.statement->bind(10, action, KYT::PARAM_IN, nullptr);
-                 call.statement->bindChar(11, language, kLanguage, KYT::PARAM_IN, nullptr);
-                 call.statement->bind(12, code, KYT::PARAM_INOUT, nullptr);
-                 call.statement->bindChar(13, name, kName, KYT::PARAM_IN, nullptr);
-                 call.statement->bindChar(14, text, kDescription, KYT::PARAM_IN, nullptr);
-                 call.statement->bind(15, privilegeCount, KYT::PARAM_IN, nullptr);
-                 call.parms->bind(16, KYT::PARAM_IN);
-             },
-             [&](PSpCallKYT& call) {
-                 const long rc = call.returnCode;
-                 if (rc == 0) return;
-                 if (rc == 7010) raiseLSKYT<TQAlreadyExistException>(site(method), 3792, call, groupName);
-                 if (rc == 7027) raiseLSKYT<TQAlreadyExistException>(site(method), 3766, call);
-                 if (rc == 7051) raiseLSKYT(site(method), 3780, call);
-                 if (rc == 7052) raiseLSKYT(site(method), 3781, call);
-                 if (rc == 7023) raiseLSKYT(site(method), 3795, call);
-                 raiseLSKYT(site(method), action == 1 ? 3752 : action == 2 ? 3754 : 3753, call);
-             },
-             nullptr, [&] {
-                 freeKeywords(keywords);
-                 keywords = nullptr;
-             });
-    if (_log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::definePrivilegeGroup");
-    return code;
+    static const _PrivilegeList kGroup{"PACLMgmtImpKYT::definePrivilegeGroup",
+                                       "+ PACLMgmtImpKYT::definePrivGroup",
+                                       "- PACLMgmtImpKYT::definePrivilegeGroup",
+                                       "KYTDEFINEPRIVGROUP",
+                                       12,
+                                       "privilegeGroupName",
+                                       3788,
+                                       3780,
+                                       3781,
+                                       3792,
+                                       true,
+                                       3766,
+                                       3752,
+                                       3754,
+                                       3753,
+                                       true,
+                                       true,
+                                       KYT::PARAM_IN};
+    if (_log->isEnabled_trace()) _log->trace(kGroup.enterTrace);
+    return _definePrivilegeList(kGroup, group->getID(), group->getName(), group->getDescription(),
+                                group->getPrivileges(), action);
 }
 
 // ---------------------------------------------------------------- rules of one ACL
@@ -1425,33 +1404,9 @@ tqCollection* PACLMgmtImpKYT::listACLData(const char* name) {
 
 namespace {
 
-// The region of an operation made of several calls: one implicit
-// transaction that the inner calls join; a failure anywhere rolls all of it
-// back and leaves with the method's location (3854 for anything that is
-// not a TQException).
+// The composite region of this file's methods, with their locations.
 void composite(TQDatastoreKYT* ds, const char* method, const std::function<void()>& body) {
-    PTxManagerKYT* tx = nullptr;
-    auto rollback = [&] {
-        if (tx == nullptr) return;
-        try {
-            tx->rollbackImplicitTx();
-        } catch (TQException&) {
-            // The failure that made the rollback is the one to report.
-        }
-    };
-    try {
-        tx = ds->getTxManagerKYT();
-        tx->startImplicitTx();
-        body();
-        tx->commitImplicitTx();
-    } catch (TQException& e) {
-        rollback();
-        e.addLocation(vloLocation(__FILE__, method, __LINE__));
-        throw;
-    } catch (...) {
-        rollback();
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
-    }
+    compositeKYT(ds, site(method), body);
 }
 
 template <class T>
@@ -1881,6 +1836,47 @@ void addMissing(tqCollection* into, tqCollection* from, tqCollection* against) {
     });
 }
 
+// Brings the privileges of a set or group on the server in line with the
+// object `list`: its code is looked up by name when it has none (`missing`
+// makes the refusal's text), a system entry (code below 1000) is only
+// redefined, any other is redefined and then sent the privileges it lost
+// (action 3) and those it gained (action 1), each in a stand-in of the same
+// name, description and code. Returns whether the privileges were compared.
+template <class List, class Missing, class Current, class Define>
+bool updatePrivilegeMembers(PACLMgmtImpKYT* imp, TQDatastoreKYT* ds, List* list, long& code, const char* method,
+                            short idKind, int notFound, Missing missing, Current current, Define define) {
+    oracleDescription(imp, list);
+    if (list->getID() == -1) {
+        const TQString name = list->getName();
+        const long found = imp->retrieveID(idKind, name);
+        if (found == -1)
+            vloRaise<TQNotExistException>(missing(name), static_cast<unsigned long>(notFound),
+                                          PThrowSite{__FILE__, method, __LINE__});
+        list->setID(found);
+    }
+    code = list->getID();
+    if (code < 1000) {
+        define(list, 2);
+        return false;
+    }
+    std::unique_ptr<tqCollection, void (*)(tqCollection*)> held(current(code), &pacl::destroy<TQPrivilegeKYT>);
+    auto standIn = [&] {
+        auto s = std::make_unique<List>(ds);
+        s->setName(list->getName());
+        s->setDescription(list->getDescription());
+        s->setID(code);
+        return s;
+    };
+    auto removal = standIn();
+    auto addition = standIn();
+    addMissing(removal->getPrivileges(), held.get(), list->getPrivileges());
+    addMissing(addition->getPrivileges(), list->getPrivileges(), held.get());
+    define(list, 2);
+    if (removal->getPrivileges()->cardinality() > 0) define(removal.get(), 3);
+    if (addition->getPrivileges()->cardinality() > 0) define(addition.get(), 1);
+    return true;
+}
+
 }  // namespace
 
 void PACLMgmtImpKYT::_syncDomains(tqCollection* serverDomains, tqCollection* objectDomains, long code, bool ofACL) {
@@ -1959,36 +1955,11 @@ long PACLMgmtImpKYT::updatePrivilegeGroup(TQPrivilegeGroupKYT* group) {
     const char* const method = "PACLMgmtImpKYT::updatePrivilegeGroup";
     long code = -1;
     composite(_ds, method, [&] {
-        oracleDescription(this, group);
-        if (group->getID() == -1) {
-            const TQString name = group->getName();
-            const long found = retrieveID(12, name);
-            if (found == -1)
-                vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3788) + name, 3788,
-                                              PThrowSite{__FILE__, method, __LINE__});
-            group->setID(found);
-        }
-        code = group->getID();
-        if (code < 1000) {
-            definePrivilegeGroup(group, 2);
-            return;
-        }
-        std::unique_ptr<tqCollection, void (*)(tqCollection*)> current(listPrivInGroup(code),
-                                                                        &pacl::destroy<TQPrivilegeKYT>);
-        auto standIn = [&] {
-            auto g = std::make_unique<TQPrivilegeGroupKYT>(_ds);
-            g->setName(group->getName());
-            g->setDescription(group->getDescription());
-            g->setID(code);
-            return g;
-        };
-        auto removal = standIn();
-        auto addition = standIn();
-        addMissing(removal->getPrivileges(), current.get(), group->getPrivileges());
-        addMissing(addition->getPrivileges(), group->getPrivileges(), current.get());
-        definePrivilegeGroup(group, 2);
-        if (removal->getPrivileges()->cardinality() > 0) definePrivilegeGroup(removal.get(), 3);
-        if (addition->getPrivileges()->cardinality() > 0) definePrivilegeGroup(addition.get(), 1);
+        updatePrivilegeMembers(
+            this, _ds, group, code, method, 12, 3788,
+            [](const TQString& name) { return PClsEnvKYT::gantryMsg(3788) + name; },
+            [&](long held) { return listPrivInGroup(held); },
+            [&](TQPrivilegeGroupKYT* sent, short action) { definePrivilegeGroup(sent, action); });
     });
     return code;
 }
@@ -1997,37 +1968,12 @@ long PACLMgmtImpKYT::updatePrivilegeSet(TQPrivilegeSetKYT* set) {
     const char* const method = "PACLMgmtImpKYT::updatePrivilegeSet";
     long code = -1;
     composite(_ds, method, [&] {
-        oracleDescription(this, set);
-        if (set->getID() == -1) {
-            const TQString name = set->getName();
-            const long found = retrieveID(11, name);
-            if (found == -1)
-                vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3787, name), 3787,
-                                              PThrowSite{__FILE__, method, __LINE__});
-            set->setID(found);
-        }
-        code = set->getID();
-        if (code < 1000) {
-            definePrivilegeSet(set, 2);
-            return;
-        }
-        std::unique_ptr<tqCollection, void (*)(tqCollection*)> current(listPrivInSet(code),
-                                                                        &pacl::destroy<TQPrivilegeKYT>);
-        auto standIn = [&] {
-            auto s = std::make_unique<TQPrivilegeSetKYT>(_ds);
-            s->setName(set->getName());
-            s->setDescription(set->getDescription());
-            s->setID(code);
-            return s;
-        };
-        auto removal = standIn();
-        auto addition = standIn();
-        addMissing(removal->getPrivileges(), current.get(), set->getPrivileges());
-        addMissing(addition->getPrivileges(), set->getPrivileges(), current.get());
-        definePrivilegeSet(set, 2);
-        if (removal->getPrivileges()->cardinality() > 0) definePrivilegeSet(removal.get(), 3);
-        if (addition->getPrivileges()->cardinality() > 0) definePrivilegeSet(addition.get(), 1);
-        if (_ds->adminDomainEnabled() != 0) {
+        const bool compared = updatePrivilegeMembers(
+            this, _ds, set, code, method, 11, 3787,
+            [](const TQString& name) { return PClsEnvKYT::gantryMsg(3787, name); },
+            [&](long held) { return listPrivInSet(held); },
+            [&](TQPrivilegeSetKYT* sent, short action) { definePrivilegeSet(sent, action); });
+        if (compared && _ds->adminDomainEnabled() != 0) {
             std::unique_ptr<TQPrivilegeSetKYT> onServer(retrievePrivilegeSet(code));
             _syncDomains(onServer ? onServer->getAdminDomains() : nullptr, set->getAdminDomains(), code, false);
         }

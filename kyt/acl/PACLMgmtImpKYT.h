@@ -152,6 +152,11 @@ private:
     void _defineDomain(const char* procedure, const char* method, short keywordClass, short elementId, int noKeyword,
                        int addFailure, int removeFailure, bool codeInOut, const char* domainName,
                        const char** names, long domainCode, long* codes, long count, short action);
+    tqCollection* _privilegesIn(const char* method, const char* enterTrace, const char* leaveTrace,
+                                const char* procedure, long code, bool codeInOut, bool namesCode);
+    struct _PrivilegeList;
+    long _definePrivilegeList(const _PrivilegeList& kind, long id, const TQString& listName,
+                              const TQString& description, tqCollection* privileges, short action);
     template <class Fill>
     TQAny _listSimple(const char* procedure, const char* method, int message, short request, long code, long scope,
                       const char* name, bool trimName, bool hasScope, Fill fill);

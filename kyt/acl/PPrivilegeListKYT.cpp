@@ -39,9 +39,7 @@ TQAuthorizationMgmtKYT* authorizationOf(tqDatastore* ds) {
 tqCollection* copyPrivileges(tqCollection* list) {
     if (list == nullptr || list->cardinality() == 0) return nullptr;
     auto* copies = new TQSequentialCollection();
-    forEach<TQPrivilegeKYT>(list, [&](TQPrivilegeKYT* p) {
-        if (p != nullptr) copies->addElement(TQAny(static_cast<void*>(new TQPrivilegeKYT(*p))));
-    });
+    copyElements<TQPrivilegeKYT>(list, copies);
     return copies;
 }
 

@@ -6,6 +6,7 @@
 
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
+#include "TQString.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
 
@@ -38,6 +39,23 @@ template <class T>
 void destroy(tqCollection* list) {
     clear<T>(list);
     delete list;
+}
+
+// Adds a copy of every non-null element of `from` to `into`, in order.
+template <class T>
+void copyElements(tqCollection* from, tqCollection* into) {
+    forEach<T>(from, [&](T* p) {
+        if (p != nullptr) into->addElement(TQAny(static_cast<void*>(new T(*p))));
+    });
+}
+
+// Notes a rename of an object named `current` (empty: it had no name yet,
+// which is no rename): the flag goes up and the old name is kept.
+inline void noteRename(const TQString& current, int& nameChanged, TQString& oldName) {
+    if (current.length() > 0) {
+        nameChanged = 1;
+        oldName = current;
+    }
 }
 
 // Takes the element pointing to `element` out of the list (not deleted);

@@ -102,6 +102,23 @@ void guardedKYT(const PSpSiteKYT& site, const std::function<void()>& body) {
     }
 }
 
+void compositeKYT(TQDatastoreKYT* ds, const PSpSiteKYT& site, const std::function<void()>& body) {
+    PTxManagerKYT* tx = nullptr;
+    try {
+        tx = ds->getTxManagerKYT();
+        tx->startImplicitTx();
+        body();
+        tx->commitImplicitTx();
+    } catch (TQException& e) {
+        rollback(tx);
+        e.addLocation(vloLocation(site.file, site.method, __LINE__));
+        throw;
+    } catch (...) {
+        rollback(tx);
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{site.file, site.method, __LINE__});
+    }
+}
+
 void copyFieldKYT(char* buffer, unsigned size, const char* text, const char* field, PFieldKYT kind,
                   const PSpSiteKYT& site) {
     std::memset(buffer, 0, size);

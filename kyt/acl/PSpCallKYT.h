@@ -61,6 +61,12 @@ template <class E = TQException>
 // 3854. No transaction of its own.
 void guardedKYT(const PSpSiteKYT& site, const std::function<void()>& body);
 
+// Runs `body` as one operation made of several calls: one implicit
+// transaction that the inner calls join; a failure anywhere rolls all of it
+// back and leaves with the site's location (3854 for anything that is not a
+// TQException).
+void compositeKYT(TQDatastoreKYT* ds, const PSpSiteKYT& site, const std::function<void()>& body);
+
 // Copies `text` into a zero-filled buffer of `size` bytes; a text that does
 // not fit (size - 1 bytes) is refused before any call: 590 for a user id,
 // 591 for a group name, else TQUsageError 303 naming the field.

@@ -65,9 +65,7 @@ TQAccessControlListKYT::TQAccessControlListKYT(const TQAccessControlListKYT& oth
     }
     if (other._domains != nullptr) {
         _domains = new TQSequentialCollection();
-        pacl::forEach<TQAdminDomainDefKYT>(other._domains, [&](TQAdminDomainDefKYT* d) {
-            if (d != nullptr) _domains->addElement(TQAny(static_cast<void*>(new TQAdminDomainDefKYT(*d))));
-        });
+        pacl::copyElements<TQAdminDomainDefKYT>(other._domains, _domains);
     }
 }
 

@@ -18,9 +18,7 @@ TQPrivilegeGroupKYT::TQPrivilegeGroupKYT(const TQPrivilegeGroupKYT& other)
       _privileges(new TQSequentialCollection()),
       _authorization(nullptr),
       _retrieved(other._retrieved) {
-    pacl::forEach<TQPrivilegeKYT>(other._privileges, [&](TQPrivilegeKYT* p) {
-        if (p != nullptr) _privileges->addElement(TQAny(static_cast<void*>(new TQPrivilegeKYT(*p))));
-    });
+    pacl::copyElements<TQPrivilegeKYT>(other._privileges, _privileges);
 }
 
 TQPrivilegeGroupKYT::~TQPrivilegeGroupKYT() {

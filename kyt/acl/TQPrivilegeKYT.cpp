@@ -1,5 +1,7 @@
 #include "TQPrivilegeKYT.h"
 
+#include "PPrivilegeListKYT.h"
+
 TQPrivilegeKYT::TQPrivilegeKYT() : _code(-1), _nameChanged(0) {}
 
 TQPrivilegeKYT::TQPrivilegeKYT(tqDatastore* ds) : _code(-1), _nameChanged(0) { setDatastore(ds); }
@@ -10,11 +12,7 @@ TQPrivilegeKYT::TQPrivilegeKYT(const TQPrivilegeKYT& other)
 TQPrivilegeKYT::~TQPrivilegeKYT() = default;
 
 void TQPrivilegeKYT::setName(const char* name) {
-    const TQString current = getName();
-    if (current.length() > 0) {
-        _nameChanged = 1;
-        _oldName = current;
-    }
+    pacl::noteRename(getName(), _nameChanged, _oldName);
     tqPrivilege::setName(name);
 }
 

@@ -22,12 +22,8 @@ TQPrivilegeSetKYT::TQPrivilegeSetKYT(const TQPrivilegeSetKYT& other)
       _domains(new TQSequentialCollection()),
       _authorization(nullptr),
       _retrieved(other._retrieved) {
-    pacl::forEach<TQPrivilegeKYT>(other._privileges, [&](TQPrivilegeKYT* p) {
-        if (p != nullptr) _privileges->addElement(TQAny(static_cast<void*>(new TQPrivilegeKYT(*p))));
-    });
-    pacl::forEach<TQAdminDomainDefKYT>(other._domains, [&](TQAdminDomainDefKYT* d) {
-        if (d != nullptr) _domains->addElement(TQAny(static_cast<void*>(new TQAdminDomainDefKYT(*d))));
-    });
+    pacl::copyElements<TQPrivilegeKYT>(other._privileges, _privileges);
+    pacl::copyElements<TQAdminDomainDefKYT>(other._domains, _domains);
 }
 
 TQPrivilegeSetKYT::~TQPrivilegeSetKYT() {

@@ -10,7 +10,8 @@
 TQLobKYT::TQLobKYT(TQDatastoreKYT* ds, const char* objectType)
     : tqResource(ds, objectType, 0), _ds(ds), _rmCode(-1), _collCode(-1) {
     _replicaInfo.setDatastore(ds);
-    const TQPidKYT pid(objectType);
+    TQPidKYT pid;
+    pid.setObjectType(objectType);
     setPidObject(&pid);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // A view of an item type: entity type 2, its own id beside the item type's.
 //
-// PLACEHOLDER: the ids, the classification, copies and the appended
-// slots; the view's reads and its other parent operations are still to
-// come.
+// It shows the item type's settings: ACL (by code, or by a name resolved
+// when asked), default storage, XDO class, versioning, text search, process
+// name and default priority.
+//
+// PLACEHOLDER: the view's reads and its other parent operations are still
+// to come.
 #include "TQComponentTypeDefKYT.h"
 #include "TQTextIndexDefKYT.h"
 #include "TQTextIndexTypeKYT.h"
@@ -35,6 +38,38 @@ public:
     short getClassification() const;
     void setClassification(short classification);
 
+    // 3 (public) until set; a name set while the code is 3 is resolved to
+    // its code when asked, a code to its name.
+    long getAclCode();
+    void setAclCode(long code);
+    TQString getAclName();
+    void setAclName(const char* name);
+    short getDefaultRMCode();
+    void setDefaultRMCode(short code);
+    short getDefaultCollCode();
+    void setDefaultCollCode(short code);
+    long getXDOClassID();
+    void setXDOClassID(long id);
+    TQString getXDOClassName();
+    void setXDOClassName(const char* name);
+    short getVersionControl();
+    void setVersionControl(short control);
+    short getVersionMax();
+    void setVersionMax(short max);
+    short getVersioningType();
+    void setVersioningType(short type);
+    TQString getProcessName();
+    void setProcessName(const char* name);
+    long getDefaultPriority();
+    void setDefaultPriority(long priority);
+    int isTextSearchable();
+    // Non-zero on a resource item, document or part: XDO class "TQTextKYT"
+    // and a text-search attribute; on a plain item TQUsageError 3937. Zero
+    // changes nothing.
+    void setTextSearchable(int flag);
+    // The view's own attribute, null without one.
+    TQAttrDefKYT* getTextSearchAttr();
+
     // As the item type's: the index lives in an attribute of the view's own
     // (member id 20, the datastore definition's when it has one).
     tqTextIndexKYT* getTextIndex();
@@ -49,4 +84,15 @@ private:
     long _viewId;
     short _classification;
     TQAttrDefKYT* _textAttr;
+    long _aclCode = 3;
+    TQString _aclName;
+    short _defaultRMCode = 0;
+    short _defaultCollCode = 0;
+    long _xdoClassID = 0;
+    TQString _xdoClassName;
+    short _versionControl = 0;
+    short _versionMax = 0;
+    short _versioningType = 0;
+    TQString _processName;
+    long _defaultPriority = 0;
 };

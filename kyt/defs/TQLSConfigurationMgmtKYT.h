@@ -8,6 +8,7 @@
 // travel only in the parameter block, in fields of fixed size, and a value
 // those fields cannot hold is refused before any call.
 #include "tqConfigurationMgmt.h"
+#include "tqExtension.h"
 #include "vloexport.h"
 
 class PConnectHandleKYT;
@@ -16,7 +17,8 @@ class TQHandle;
 class TQLSCfgDefKYT;
 class tqDatastore;
 
-class VLO_EXPORT TQLSConfigurationMgmtKYT : public tqConfigurationMgmt {
+// A datastore also hands it out as an extension by name.
+class VLO_EXPORT TQLSConfigurationMgmtKYT : public tqConfigurationMgmt, public tqExtension {
 public:
     TQLSConfigurationMgmtKYT();
     // TQDatastoreError 310 when the datastore is not connected.

@@ -3,6 +3,7 @@
 #include "PClsEnvKYT.h"
 #include "PDefReaderKYT.h"
 #include "PDefSourceKYT.h"
+#include "PAdminDomainsMgmtImpKYT.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
 #include "TQResourceMgrDefKYT.h"
@@ -78,7 +79,14 @@ TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollectionByID(short
     const auto key = std::make_pair(rmCode, collectionCode);
     auto held = _collections.find(key);
     if (held != _collections.end()) return new TQSMSCollectionDefKYT(*held->second);
-    std::unique_ptr<TQSMSCollectionDefKYT> read(_reader->source(function)->readSMSCollection(collectionCode, rmCode));
+    std::unique_ptr<TQSMSCollectionDefKYT> read;
+    if (_reader->hasSource()) {
+        read.reset(_reader->source(function)->readSMSCollection(collectionCode, rmCode));
+    } else {
+        TQAny found;
+        _listRetrieveSMSCollections(found, "", 3, collectionCode, rmCode, -1);
+        read.reset(static_cast<TQSMSCollectionDefKYT*>(found.value()));
+    }
     if (read == nullptr) return nullptr;
     if (!_reader->isCached(function)) return read.release();
     auto* copy = new TQSMSCollectionDefKYT(*read);
@@ -90,14 +98,23 @@ TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollection(const cha
     const char* const function = "TQRMConfigurationMgmtKYT::retrieveSMSCollection";
     Lock lock(_mutex);
     _checkCode(rmCode, function);
-    return _reader->source(function)->readSMSCollection(collectionName, rmCode);
+    if (_reader->hasSource()) return _reader->source(function)->readSMSCollection(collectionName, rmCode);
+    TQAny found;
+    _listRetrieveSMSCollections(found, collectionName, 5, -1, rmCode, -1);
+    return static_cast<TQSMSCollectionDefKYT*>(found.value());
 }
 
 TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::retrieveSMSCollection(const char* collectionName,
                                                                       const char* rmName) {
     const char* const function = "TQRMConfigurationMgmtKYT::retrieveSMSCollection";
     Lock lock(_mutex);
-    const short rmCode = _reader->source(function)->readResourceMgrCode(rmName);
+    short rmCode = 0;
+    if (_reader->hasSource()) {
+        rmCode = _reader->source(function)->readResourceMgrCode(rmName);
+    } else {
+        std::unique_ptr<TQResourceMgrDefKYT> rm(retrieveResourceMgr(rmName));
+        rmCode = rm != nullptr ? rm->getRMCode() : 0;
+    }
     if (rmCode <= 0) return nullptr;
     return retrieveSMSCollection(collectionName, rmCode);
 }

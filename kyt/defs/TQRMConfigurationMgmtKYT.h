@@ -17,8 +17,8 @@
 // collections read through it; in production a manager is read by code
 // from the library server.
 //
-// PLACEHOLDER: collections still read only through the definition source;
-// updates, deletes, domains and replication rules come with the rest of the
+// PLACEHOLDER: the collection cache, the remaining collection listings and
+// deletes, and the access-type operations come with the rest of the
 // configuration administration.
 #include <map>
 #include <memory>
@@ -29,17 +29,22 @@
 
 #include "TQAny.h"
 
+#include "tqExtension.h"
 #include "vloexport.h"
 
+class PAdminDomainsMgmtImpKYT;
 class PDefReaderKYT;
 class PLogManagerKYT;
 class TQAccessTypeDef;
+class TQDatastoreAdminKYT;
+class TQNLSKeywordDefKYT;
 class TQResourceMgrDefKYT;
 class tqCollection;
 class TQSMSCollectionDefKYT;
 class tqDatastore;
 
-class VLO_EXPORT TQRMConfigurationMgmtKYT {
+// A datastore hands it out as an extension by name.
+class VLO_EXPORT TQRMConfigurationMgmtKYT : public tqExtension {
 public:
     explicit TQRMConfigurationMgmtKYT(tqDatastore* ds);
     virtual ~TQRMConfigurationMgmtKYT();
@@ -58,12 +63,52 @@ public:
 
     // Datastore option 71: 1 caching on, 0 off; anything else is core 313.
     long isCached();
-    // A new collection of new definitions, never null.
+    // A new collection of new definitions, never null; with a domain, those
+    // of that administration domain (an unknown domain name is
+    // TQNotExistException 4169).
     tqCollection* listResourceMgrs();
+    tqCollection* listResourceMgrs(long domainCode);
+    tqCollection* listResourceMgrs(const char* domainName);
+    // A new copy, or null when no manager has that name.
+    TQResourceMgrDefKYT* retrieveResourceMgr(const char* name);
+    // An array the caller frees with delete[]; null when the server answers
+    // nothing.
+    TQString* listResourceMgrNames(long& count);
+    // Every access type with an update, every removed one with a removal.
+    void updateResourceMgr(TQResourceMgrDefKYT* rm);
+    // The manager's collections first; a manager that does not exist is
+    // TQUsageError 3901.
+    void delResourceMgr(const char* name);
+    void delResourceMgrByID(short rmCode);
+    void delSMSCollectionByRMCode(long domainCode, short rmCode);
     // One add call with the first access type, an update for every further
     // one, then the default collection "CBR.CLLCT001"; nothing without an
     // access type. A password over 36 bytes is refused before any call.
     void addResourceMgr(TQResourceMgrDefKYT* rm);
+
+    // Sets the collection's code; with replicas (checked against the
+    // collection's domain where domains are enabled) also defines its
+    // replication rules. A name over 44 characters is refused (3913).
+    void addSMSCollection(TQSMSCollectionDefKYT* collection);
+    // A new collection of new definitions, never null.
+    tqCollection* listSMSCollections();
+    void updateReplicaRulesForSMSCollection(TQSMSCollectionDefKYT* collection);
+    // An array the caller frees with delete[]; null when there is none.
+    TQString* listSMSCollectionNames(long& count);
+    // Every collection of that name, on any manager.
+    tqCollection* retrieveSMSCollection(const char* collectionName);
+    // Every collection of that name (on that manager), with the domain of
+    // each.
+    void delSMSCollection(const char* collectionName);
+    void delSMSCollection(const char* collectionName, short rmCode);
+
+    // Access types are NLS keywords of class 15, kept by the datastore
+    // administration; no lock, no cache.
+    tqCollection* listRMAccessTypes();
+    TQNLSKeywordDefKYT* retrieveRMAccessType(const char* name);
+    void addRMAccessType(TQNLSKeywordDefKYT* keyword);
+    void updateRMAccessType(TQNLSKeywordDefKYT* keyword);
+    void delRMAccessType(const char* name);
 
     // A password's Base64 text fills a 48-byte element.
     static constexpr unsigned PASSWORD_MAX = 36;
@@ -74,9 +119,22 @@ private:
     TQAny& _listRetrieveResourceMgrs(TQAny& result, const char* name, short request, short rmCode, long domainCode);
     short _defineUpdateResourceMgr(TQResourceMgrDefKYT* rm, short action, short rmCode, long domainCode,
                                    TQAccessTypeDef* accessType);
-    void _defineDefaultCollection(short rmCode, long domainCode);
+    // Requests 1 all, 2 by name (a collection), 3 by code (one or null),
+    // 4 names, 5 by name and resource manager (one or null).
+    TQAny& _listRetrieveSMSCollections(TQAny& result, const char* name, short request, short smsCode, short rmCode,
+                                       long domainCode);
+    short _defineUpdateSMSCollection(TQSMSCollectionDefKYT* collection, short action, short smsCode, long domainCode);
+    void _defineUpdateReplicaRules(tqCollection* replicas, short action, short rmCode, short smsCode);
+    void validateDomain(long domainCode, tqCollection* replicas);
+    long _getAdminDomainCode(const char* domainName);
+    TQDatastoreAdminKYT* _admin(const char* function);
+    const char* _language(const char* function);
     void _cacheResourceMgrs(tqCollection* list);
     void _cacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm);
+    // Replaced and dropped definitions are retired, never freed, while a
+    // read-only holder may still use them.
+    void _recacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm);
+    void _uncacheResourceMgr(const char* name);
 
     TQRMConfigurationMgmtKYT(const TQRMConfigurationMgmtKYT&) = delete;
     TQRMConfigurationMgmtKYT& operator=(const TQRMConfigurationMgmtKYT&) = delete;
@@ -95,5 +153,6 @@ private:
     std::map<short, TQResourceMgrDefKYT*> _rmIndex;
     void _reindex();
     int _rmListComplete = 0;
+    std::unique_ptr<PAdminDomainsMgmtImpKYT> _domains;   // made on first use
     std::map<std::pair<short, short>, std::unique_ptr<TQSMSCollectionDefKYT>> _collections;
 };

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "KYTDateTime.h"
+#include "PAdminDomainsMgmtImpKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDefReaderKYT.h"
 #include "PDefSpCallKYT.h"
@@ -15,8 +17,13 @@
 #include "PRMRowsKYT.h"
 #include "PVector.h"
 #include "TQAdminDomainDefKYT.h"
+#include "TQDatastoreAdminKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQNLSKeywordDefKYT.h"
 #include "TQRMConfigurationMgmtKYT.h"
 #include "TQResourceMgrDefKYT.h"
+#include "TQSMSCollectionDefKYT.h"
 #include "TQSequentialCollection.h"
 #include "os/OsWipe.h"
 #include "tqIterator.h"
@@ -27,7 +34,6 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 constexpr unsigned kPasswordElement = 48;
 constexpr unsigned kLanguage = 5;
-constexpr unsigned kCollectionName = 45;
 constexpr long kDefaultDomain = 2;
 constexpr const char* kDefaultCollection = "CBR.CLLCT001";
 
@@ -162,37 +168,6 @@ short TQRMConfigurationMgmtKYT::_defineUpdateResourceMgr(TQResourceMgrDefKYT* rm
     return codeValue;
 }
 
-void TQRMConfigurationMgmtKYT::_defineDefaultCollection(short rmCode, long domainCode) {
-    const char* const operation = "TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection";
-    if (_logger->isEnabled_trace()) _logger->trace("+ TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection()");
-    short action = 1;
-    short rmValue = rmCode;
-    short collectionValue = -1;
-    short prefetch = 0;
-    int32_t domainValue = static_cast<int32_t>(domainCode);
-    char name[kCollectionName];
-    copyFitKYT(name, kCollectionName, kDefaultCollection);
-    runDefSpKYT(
-        _ds, operation, "KYTDEFINECOLL", 0,
-        [&](PDefSpCallKYT& call) {
-            call.statement->bind(10, action, KYT::PARAM_IN, nullptr);
-            call.statement->bind(11, rmValue, KYT::PARAM_IN, nullptr);
-            call.statement->bind(12, collectionValue, KYT::PARAM_INOUT, nullptr);
-            call.statement->bind(13, prefetch, KYT::PARAM_IN, nullptr);
-            call.statement->bind(14, domainValue, KYT::PARAM_IN, nullptr);
-            call.statement->bindVarchar(15, name, kCollectionName, KYT::PARAM_IN, nullptr);
-        },
-        [&](PDefSpCallKYT& call) {
-            if (!call.failed()) return;
-            int message = 3913;
-            if (call.returnCode == 7010 || call.returnCode == 7027) message = 3910;
-            else if (call.returnCode == 7023) message = 3917;
-            raiseDefSpKYT<TQUsageError>(operation, message, call);
-        },
-        nullptr);
-    if (_logger->isEnabled_trace()) _logger->trace("- TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection()");
-}
-
 void TQRMConfigurationMgmtKYT::_cacheResourceMgrs(tqCollection* list) {
     // Replaced definitions may still be read through _getResourceMgrDefById_RO.
     for (auto& [name, rm] : _rmsByName) _retired.push_back(std::move(rm));
@@ -258,7 +233,189 @@ void TQRMConfigurationMgmtKYT::addResourceMgr(TQResourceMgrDefKYT* rm) {
     for (size_t i = 0; i < copies.size(); ++i)
         code = i == 0 ? _defineUpdateResourceMgr(rm, 1, 0, domain, copies[i].get())
                       : (_defineUpdateResourceMgr(rm, 2, code, domain, copies[i].get()), code);
-    _defineDefaultCollection(code, domain);
+    {
+        TQSMSCollectionDefKYT collection(kDefaultCollection);
+        collection.setRMCode(code);
+        collection.setAdminDomain(new TQAdminDomainDefKYT(*rm->getAdminDomain()));
+        addSMSCollection(&collection);
+    }
     rm->setRMCode(code);
     if (isCached() == 1) _cacheResourceMgr(rm->getName(), rm);
+}
+
+long TQRMConfigurationMgmtKYT::_getAdminDomainCode(const char* domainName) {
+    if (!_domains) _domains = std::make_unique<PAdminDomainsMgmtImpKYT>(_ds);
+    std::unique_ptr<tqAdminDomainDef> domain(_domains->retrieveAdminDomain(domainName));
+    if (domain == nullptr)
+        refuseKYT<TQNotExistException>("TQRMConfigurationMgmtKYT::_getAdminDomainCode", 4169, domainName);
+    return domain->getID();
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::listResourceMgrs(long domainCode) {
+    Lock lock(_mutex);
+    std::unique_ptr<tqCollection> all(listResourceMgrs());
+    auto* kept = new TQSequentialCollection();
+    std::unique_ptr<tqIterator> it(all->createIterator());
+    while (it->more()) {
+        auto* rm = static_cast<TQResourceMgrDefKYT*>(it->next()->value());
+        if (rm->getAdminDomain() != nullptr && rm->getAdminDomain()->getID() == domainCode) {
+            TQAny element(static_cast<void*>(rm));
+            kept->addElement(element);
+        } else {
+            delete rm;
+        }
+    }
+    return kept;
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::listResourceMgrs(const char* domainName) {
+    Lock lock(_mutex);
+    return listResourceMgrs(_getAdminDomainCode(domainName));
+}
+
+TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::retrieveResourceMgr(const char* name) {
+    const std::string key = name != nullptr ? name : "";
+    if (isCached() == 1) {
+        Lock lock(_mutex);
+        auto held = _rmsByName.find(key);
+        if (held != _rmsByName.end()) return new TQResourceMgrDefKYT(*held->second);
+    }
+    TQAny result;
+    _listRetrieveResourceMgrs(result, key.c_str(), 2, -1, -1);
+    auto* rm = static_cast<TQResourceMgrDefKYT*>(result.value());
+    if (rm != nullptr && isCached() == 1) {
+        Lock lock(_mutex);
+        _cacheResourceMgr(key.c_str(), rm);
+    }
+    return rm;
+}
+
+void TQRMConfigurationMgmtKYT::_recacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm) {
+    auto& slot = _rmsByName[name != nullptr ? name : ""];
+    if (slot) _retired.push_back(std::move(slot));
+    slot = std::make_unique<TQResourceMgrDefKYT>(*rm);
+    _reindex();
+}
+
+void TQRMConfigurationMgmtKYT::_uncacheResourceMgr(const char* name) {
+    auto held = _rmsByName.find(name != nullptr ? name : "");
+    if (held == _rmsByName.end()) return;
+    _retired.push_back(std::move(held->second));
+    _rmsByName.erase(held);
+    _reindex();
+}
+
+TQString* TQRMConfigurationMgmtKYT::listResourceMgrNames(long& count) {
+    count = 0;
+    TQAny result;
+    _listRetrieveResourceMgrs(result, "", 4, -1, -1);
+    auto* names = static_cast<PVector*>(result.value());
+    if (names == nullptr) return nullptr;
+    const unsigned long n = names->size();
+    auto* out = new TQString[n];
+    for (unsigned long i = 0; i < n; ++i) {
+        auto* name = static_cast<TQString*>((*names)[i]);
+        out[i] = *name;
+        delete name;
+    }
+    delete names;
+    count = static_cast<long>(n);
+    return out;
+}
+
+void TQRMConfigurationMgmtKYT::updateResourceMgr(TQResourceMgrDefKYT* rm) {
+    const char* const operation = "TQRMConfigurationMgmtKYT::updateResourceMgr";
+    if (rm == nullptr) throwUsageError(303, operation, __FILE__, __LINE__);
+    Lock lock(_mutex);
+    const long domain = rm->getAdminDomain() != nullptr ? rm->getAdminDomain()->getID() : kDefaultDomain;
+    auto each = [&](tqCollection* types, short action) {
+        std::unique_ptr<tqCollection> list(types);
+        std::unique_ptr<tqIterator> it(list->createIterator());
+        std::vector<std::unique_ptr<TQAccessTypeDef>> copies;
+        while (it->more()) copies.emplace_back(static_cast<TQAccessTypeDef*>(it->next()->value()));
+        for (auto& type : copies) _defineUpdateResourceMgr(rm, action, rm->getRMCode(), domain, type.get());
+    };
+    try {
+        each(rm->getAccessType(), 2);
+        each(rm->getRemovedAccessTypes(), 3);
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(__FILE__, operation, __LINE__));
+        throw;
+    }
+    if (isCached() == 1) _recacheResourceMgr(rm->getName(), rm);
+}
+
+void TQRMConfigurationMgmtKYT::delSMSCollectionByRMCode(long domainCode, short rmCode) {
+    Lock lock(_mutex);
+    TQAny result;
+    _listRetrieveSMSCollections(result, "", 1, -1, rmCode, -1);
+    std::unique_ptr<tqCollection> list(static_cast<tqCollection*>(result.value()));
+    std::vector<std::unique_ptr<TQSMSCollectionDefKYT>> collections;
+    std::unique_ptr<tqIterator> it(list->createIterator());
+    while (it->more()) collections.emplace_back(static_cast<TQSMSCollectionDefKYT*>(it->next()->value()));
+    for (auto& c : collections) _defineUpdateSMSCollection(c.get(), 3, c->getSMSCollectionCode(), domainCode);
+}
+
+void TQRMConfigurationMgmtKYT::delResourceMgr(const char* name) {
+    const char* const operation = "TQRMConfigurationMgmtKYT::delResourceMgr";
+    Lock lock(_mutex);
+    std::unique_ptr<TQResourceMgrDefKYT> rm(retrieveResourceMgr(name));
+    if (rm == nullptr) refuseKYT<TQUsageError>(operation, 3901, name);
+    const long domain = rm->getAdminDomain() != nullptr ? rm->getAdminDomain()->getID() : kDefaultDomain;
+    delSMSCollectionByRMCode(domain, rm->getRMCode());
+    _defineUpdateResourceMgr(nullptr, 3, rm->getRMCode(), domain, nullptr);
+    if (isCached() == 1) _uncacheResourceMgr(name);
+}
+
+void TQRMConfigurationMgmtKYT::delResourceMgrByID(short rmCode) {
+    const char* const operation = "TQRMConfigurationMgmtKYT::delResourceMgrByID";
+    Lock lock(_mutex);
+    try {
+        std::unique_ptr<TQResourceMgrDefKYT> rm(retrieveResourceMgrByID(rmCode));
+        if (rm == nullptr) refuseKYT<TQUsageError>(operation, 3901, TQString(static_cast<long>(rmCode)));
+        delSMSCollectionByRMCode(kDefaultDomain, rmCode);
+        _defineUpdateResourceMgr(nullptr, 3, rmCode, kDefaultDomain, nullptr);
+        if (isCached() == 1) _uncacheResourceMgr(rm->getName());
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(__FILE__, operation, __LINE__));
+        throw;
+    }
+}
+
+TQDatastoreAdminKYT* TQRMConfigurationMgmtKYT::_admin(const char* function) {
+    auto* def = dynamic_cast<TQDatastoreDefKYT*>(connectedKYT(_ds, function)->datastoreDef());
+    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    return def->datastoreAdmin();
+}
+
+const char* TQRMConfigurationMgmtKYT::_language(const char* function) {
+    return sessionOfKYT(_ds, function)->getLanguageCode();
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::listRMAccessTypes() {
+    const char* const function = "TQRMConfigurationMgmtKYT::listRMAccessTypes";
+    return _admin(function)->listNLSKeywords(_language(function), 15);
+}
+
+TQNLSKeywordDefKYT* TQRMConfigurationMgmtKYT::retrieveRMAccessType(const char* name) {
+    const char* const function = "TQRMConfigurationMgmtKYT::retrieveRMAccessType";
+    return _admin(function)->retrieveNLSKeyword(_language(function), 15, name);
+}
+
+void TQRMConfigurationMgmtKYT::addRMAccessType(TQNLSKeywordDefKYT* keyword) {
+    const char* const function = "TQRMConfigurationMgmtKYT::addRMAccessType";
+    if (keyword == nullptr) throwUsageError(303, function, __FILE__, __LINE__);
+    _admin(function)->addNLSKeyword(keyword->getLanguageCode(), keyword->getClass(), keyword->getName(),
+                                    keyword->getDescription());
+}
+
+void TQRMConfigurationMgmtKYT::updateRMAccessType(TQNLSKeywordDefKYT* keyword) {
+    const char* const function = "TQRMConfigurationMgmtKYT::updateRMAccessType";
+    if (keyword == nullptr) throwUsageError(303, function, __FILE__, __LINE__);
+    _admin(function)->updateNLSKeyword(keyword->getLanguageCode(), keyword->getClass(), keyword->getName(),
+                                       keyword->getDescription());
+}
+
+void TQRMConfigurationMgmtKYT::delRMAccessType(const char* name) {
+    _admin("TQRMConfigurationMgmtKYT::delRMAccessType")->removeNLSKeyword(15, name);
 }

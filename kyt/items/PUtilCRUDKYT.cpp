@@ -1,11 +1,54 @@
 #include "PUtilCRUDKYT.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
 #include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PParseSeparatedString.h"
+#include "PRaiseKYT.h"
 #include "PThrow.h"
+#include "TQAny.h"
+#include "TQChildCollection.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQLogAccessor.h"
 #include "TQPidKYT.h"
+#include "tqCollection.h"
+#include "tqDataObject.h"
 #include "tqDatastore.h"
 #include "tqEntityDef.h"
+#include "tqIterator.h"
+#include "tqLog.h"
+
+namespace {
+
+// A definition the read-only look-ups handed out, deleted on leaving only
+// when the look-up made a copy for the caller.
+template <class T>
+struct ReadOnly {
+    T* def = nullptr;
+    int mustDelete = 0;
+    ReadOnly() = default;
+    ReadOnly(const ReadOnly&) = delete;
+    ReadOnly& operator=(const ReadOnly&) = delete;
+    ~ReadOnly() {
+        if (mustDelete) delete def;
+    }
+};
+
+TQPidKYT* kytPid(tqDataObject* ddo) {
+    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
+}
+
+}  // namespace
 
 TQString PUtilCRUDKYT::getObjectType(tqDatastore* ds, const TQPidKYT* pid, int) {
     TQString type = pid != nullptr ? pid->getObjectType() : TQString();
@@ -19,3 +62,259 @@ TQString PUtilCRUDKYT::getObjectType(tqDatastore* ds, const TQPidKYT* pid, int) 
     if (mustDelete) delete entity;
     return type;
 }
+
+TQString PUtilCRUDKYT::getObjectType(TQPidKYT* pid, int mode) {
+    if (pid == nullptr) raiseKYT<TQException>(3974, "", "PUtilCRUDKYT::getObjectType", __FILE__, __LINE__);
+    if (mode == 1 && isPidComplete(pid) == 0)
+        raiseKYT<TQException>(3974, "", "PUtilCRUDKYT::getObjectType", __FILE__, __LINE__);
+    TQString type = pid->getObjectType();
+    PParseSeparatedString parts(type, ';', 1);
+    unsigned long count = parts.numberOfStrings();
+    if (count <= 1) return type;
+    return count >= 3 ? parts.string(3) : TQString();
+}
+
+int PUtilCRUDKYT::isPidComplete(TQPidKYT* pid) {
+    if (pid == nullptr || pid->getIdStringCount() < 3) return 0;
+    TQString texts[] = {pid->getItemId(), pid->getComponentId(), pid->getVersionNumber(), pid->getObjectType()};
+    for (TQString& text : texts) {
+        text.strip();
+        if (text.length() == 0) return 0;
+    }
+    return 1;
+}
+
+TQString PUtilCRUDKYT::getEntityNameFromDDO(TQDDO* ddo) {
+    TQPidKYT* pid = kytPid(ddo);
+    TQString name = pid != nullptr ? getObjectType(pid, 0) : TQString();
+    if (name.length() == 0) vloRaiseCore<TQDatastoreError>(389, "PUtilCRUDKYT::getEntityNameFromDDO", __FILE__, __LINE__, "");
+    return name;
+}
+
+TQString PUtilCRUDKYT::getEntityNameFromObjectType(TQString objectType) {
+    const char* text = objectType;
+    const char* last = std::strrchr(text, ';');
+    return last != nullptr ? TQString(last + 1) : objectType;
+}
+
+int PUtilCRUDKYT::isFedEntityName(TQString name) {
+    PParseSeparatedString parts(name, ';', 1);
+    return parts.numberOfStrings() >= 2 ? 1 : 0;
+}
+
+int PUtilCRUDKYT::isFedDDO(tqDataObject* ddo) { return isFedEntityName(ddo->getPidObject()->getObjectType()); }
+
+int PUtilCRUDKYT::isFedDDO(tqCollection* ddos) {
+    if (ddos == nullptr || ddos->cardinality() == 0) return 0;
+    std::unique_ptr<tqIterator> it(ddos->createIterator());
+    TQAny* first = it->next();
+    auto* base = first != nullptr ? static_cast<tqDataObjectBase*>(first->value()) : nullptr;
+    auto* ddo = dynamic_cast<tqDataObject*>(base);
+    if (ddo == nullptr) raiseKYT<TQUsageError>(5240, "", "PUtilCRUDKYT::isFedDDO", __FILE__, __LINE__);
+    return isFedDDO(ddo);
+}
+
+TQItemTypeViewDefKYT* PUtilCRUDKYT::getItemTypeViewDefFromDDO(TQDDO* ddo, TQDatastoreDefKYT* def, int& mustDelete) {
+    mustDelete = 0;
+    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, "PUtilCRUDKYT::getItemTypeViewDefFromDDO", __FILE__, __LINE__, "");
+    TQString name = getObjectType(kytPid(ddo), 0);
+    TQItemTypeViewDefKYT* view = def->retrieveItemTypeView_RO(name, mustDelete);
+    if (view == nullptr) raiseKYT<TQException>(400, "", "PUtilCRUDKYT::getItemTypeViewDefFromDDO", __FILE__, __LINE__);
+    return view;
+}
+
+long PUtilCRUDKYT::getEntityIdFromObjectType(TQString objectType, TQDatastoreDefKYT* def) {
+    {
+        ReadOnly<tqEntityDef> entity;
+        entity.def = def->retrieveEntity_RO(objectType, entity.mustDelete);
+        if (auto* component = dynamic_cast<TQComponentTypeDefKYT*>(entity.def)) return component->getItemTypeId();
+    }
+    ReadOnly<TQComponentTypeDefKYT> component;
+    component.def = def->getComponentType_RO(objectType, component.mustDelete);
+    if (component.def != nullptr) return component.def->getItemTypeId();
+    TQString insert = TQString("\nEntity: ") + objectType;
+    raiseKYT<TQException>(5234, insert, "PUtilCRUDKYT::getEntityIdFromObjectType", __FILE__, __LINE__);
+}
+
+tqEntityDef* PUtilCRUDKYT::getRootEntity(TQString name, TQDatastoreDefKYT* def) {
+    tqEntityDef* entity = def->retrieveEntity(name);
+    if (entity == nullptr) raiseKYT<TQDatastoreError>(5234, name, "PUtilCRUDKYT::getRootEntity", __FILE__, __LINE__);
+    return entity;
+}
+
+int PUtilCRUDKYT::isResourceDDO(tqDataObject* ddo) {
+    auto* held = dynamic_cast<TQDDO*>(ddo);
+    if (held == nullptr || held->getDatastore() == nullptr) return 0;
+    auto* def = static_cast<TQDatastoreDefKYT*>(held->getDatastore()->datastoreDef());
+    TQString name = getEntityNameFromDDO(held);
+    ReadOnly<tqEntityDef> entity;
+    entity.def = def->retrieveEntity_RO(name, entity.mustDelete);
+    short classification = -1;
+    if (auto* view = dynamic_cast<TQItemTypeViewDefKYT*>(entity.def)) classification = view->getClassification();
+    else if (auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity.def)) classification = itemType->getClassification();
+    return classification == 1 || classification == 3 ? 1 : 0;
+}
+
+long PUtilCRUDKYT::getCompViewId(TQDDO* ddo, TQDatastoreDefKYT* def) {
+    long result = -1;
+    TQPidKYT* pid = kytPid(ddo);
+    if (pid != nullptr && pid->getIdStringCount() > 3 && pid->getComponentTypeId().length() != 0)
+        result = std::atol(pid->getComponentTypeId());
+    if (result == -1) {
+        TQString name = pid != nullptr ? getObjectType(pid, 0) : ddo->getObjectType();
+        if (name.length() == 0) vloRaiseCore<TQDatastoreError>(389, "PUtilCRUDKYT::getCompViewId", __FILE__, __LINE__, "");
+        ReadOnly<tqEntityDef> entity;
+        entity.def = def->retrieveEntity_RO(name, entity.mustDelete);
+        if (auto* component = dynamic_cast<TQComponentTypeDefKYT*>(entity.def)) result = component->getComponentTypeId();
+    }
+    if (result == -1) raiseKYT<TQDatastoreError>(3854, "", "PUtilCRUDKYT::getCompViewId", __FILE__, __LINE__);
+    return result;
+}
+
+// An ACL name that names no ACL is refused: answering -1 would file the
+// item under its type's default ACL and report success.
+long PUtilCRUDKYT::getACLCode(TQDDO* ddo, TQDatastoreDefKYT* def) {
+    tqLog* log = TQLogAccessor::getInstance("PUtilCRUDKYT");
+    unsigned short id = ddo->propertyId("SYSROOTATTRS.ACLCODE");
+    if (id == 0 || ddo->isPropertyChanged(id) == 0) return -1;
+    TQString name;
+    try {
+        name = static_cast<TQString>(ddo->getProperty(id));
+    } catch (const TQUsageError&) {
+        return -1;  // not a text: no ACL name was set
+    }
+    if (log->isEnabled_trace()) log->trace(TQString(" PUtilCRUDKYT::getACLCode(), ACL name = <") + name + ">");
+    TQString upper = name;
+    upper.upperCase();
+    long code = -1;
+    if (!(upper == TQString("DEFAULTACL"))) {
+        code = def->retrieveID(13, name);
+        int keepAsItCame = 0;
+        if (code == 0) {
+            auto* ds = dynamic_cast<TQDatastoreKYT*>(ddo->getDatastore());
+            TQHandle* handle = ds != nullptr ? ds->handle("DSKYT") : nullptr;
+            auto* connection = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
+            keepAsItCame = connection != nullptr ? connection->systemFlagBit12() : 0;
+        }
+        if (code < 1 && keepAsItCame == 0)
+            raiseKYT<TQDatastoreError>(3670, "", "PUtilCRUDKYT::getACLCode", __FILE__, __LINE__);
+    }
+    if (log->isEnabled_trace()) log->trace(TQString(" PUtilCRUDKYT::getACLCode(), ACL code to be returned = ") + TQString(code));
+    return code;
+}
+
+int PUtilCRUDKYT::areDDOPropertiesChanged(TQDDO* ddo) {
+    if (ddo == nullptr) return 0;
+    for (const char* name : {"SYSROOTATTRS.ACLCODE", "semantic-type"}) {
+        unsigned short id = ddo->propertyId(name);
+        if (id > 0 && ddo->isPropertyChanged(id)) return 1;
+    }
+    return 0;
+}
+
+int PUtilCRUDKYT::isLSVersionAbove(tqDataObject* ddo, int w, int x, int y, int z) {
+    try {
+        auto* held = dynamic_cast<TQDDO*>(ddo);
+        tqDatastore* ds = held != nullptr ? held->getDatastore() : nullptr;
+        TQHandle* handle = ds != nullptr ? ds->handle("DSKYT") : nullptr;
+        auto* connection = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
+        if (connection == nullptr) return 0;
+        return isLSVersionAbove(connection->getLSVersion(), w, x, y, z);
+    } catch (TQUsageError& e) {
+        e.addLocation(vloLocation(__FILE__, "PUtilCRUDKYT::isLSVersionAbove", __LINE__));
+        throw;
+    }
+}
+
+int PUtilCRUDKYT::isLSVersionAbove(const TQString& version, int w, int x, int y, int z) {
+    TQString held = version;
+    std::string text(static_cast<char*>(held));
+    if (text.empty()) return 0;
+    std::string parts[4];
+    size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        size_t dot = text.find('.', start);
+        if (dot == std::string::npos) return 0;
+        parts[i] = text.substr(start, dot - start);
+        start = dot + 1;
+    }
+    parts[3] = text.substr(start);
+    const int wanted[4] = {w, x, y, z};
+    for (int i = 0; i < 4; ++i) {
+        int have = std::atoi(parts[i].c_str());
+        if (have != wanted[i]) return have > wanted[i] ? 1 : 0;
+    }
+    return 0;
+}
+
+int PUtilCRUDKYT::ddoHasLinks(TQDDO* ddo) {
+    try {
+        unsigned short id = ddo->propertyId("islinked");
+        if (id == 0) return 0;
+        return static_cast<int>(ddo->getProperty(id));
+    } catch (const TQException&) {
+        return 0;
+    }
+}
+
+tqCollection* PUtilCRUDKYT::getChildCollectionFromDDO(TQString childName, TQDDO* ddo) {
+    unsigned short id = 0;
+    TQAny value;
+    try {
+        id = ddo->dataId("CHILD", childName);
+        if (id > 0) value = ddo->getData(id);
+    } catch (const TQException&) {
+        return nullptr;
+    }
+    if (id == 0 || value.typeCode() == 0)
+        raiseKYT<TQUsageError>(3847, "", "PUtilCRUDKYT::getChildCollectionFromDDO", __FILE__, __LINE__);
+    return value.typeCode() == 15 ? static_cast<tqCollection*>(value) : nullptr;
+}
+
+void PUtilCRUDKYT::checkForCardinality(tqCollection* coll, TQString childName, tqEntityDef* parent) {
+    auto* child = dynamic_cast<TQComponentTypeDefKYT*>(parent->getSubEntity(childName));
+    if (child == nullptr) {
+        TQString insert = TQString("\nSubEntity: ") + childName;
+        raiseKYT<TQException>(3844, insert, "PUtilCRUDKYT::checkForCardinality", __FILE__, __LINE__);
+    }
+    long min = child->getCardinalityMin();
+    long max = child->getCardinalityMax();
+    if (min == 0 && max == 0) return;
+    long count = static_cast<long>(coll->cardinality());
+    if (count < min || count > max)
+        raiseKYT<TQException>(5230, "", "PUtilCRUDKYT::checkForCardinality", __FILE__, __LINE__);
+}
+
+void PUtilCRUDKYT::checkParseRC(long rc, short elementId) {
+    if (rc == 0) return;
+    TQString text = PClsEnvKYT::gantryMsg(3854) + ";  an error occurred during parsing\n Return Code: " + TQString(rc) +
+                    " Element ID: " + TQString(static_cast<long>(elementId)) + "\n";
+    vloRaise<TQException>(text, 3854, PThrowSite{__FILE__, "PUtilCRUDKYT::checkParseRC", __LINE__},
+                          PCoreStatics::emptyInserts(), rc);
+}
+
+void PUtilCRUDKYT::setPidInDDO(TQString itemId, TQString compId, int version, TQString objectType, int compTypeId,
+                               TQDDO* ddo, tqDatastore* ds) {
+    TQPidKYT pid;
+    pid.setDatastoreName(ds != nullptr ? static_cast<const char*>(ds->datastoreName()) : "");
+    pid.setObjectType(objectType);
+    pid.setItemId(itemId);
+    pid.setComponentId(compId);
+    pid.setVersionNumber(TQString(static_cast<long>(version)));
+    pid.setComponentTypeId(TQString(static_cast<long>(compTypeId)));
+    ddo->setPidObject(&pid);
+}
+
+short PUtilCRUDKYT::countTokens(TQString text, const char* delimiters) {
+    std::string copy(static_cast<const char*>(text));
+    short count = 0;
+    bool inToken = false;
+    for (char c : copy) {
+        bool isDelimiter = delimiters != nullptr && std::strchr(delimiters, c) != nullptr;
+        if (!isDelimiter && !inToken) ++count;
+        inToken = !isDelimiter;
+    }
+    return count;
+}
+
+TQString PUtilCRUDKYT::emptyText() { return TQString(); }

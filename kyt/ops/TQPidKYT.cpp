@@ -1,7 +1,38 @@
 #include "TQPidKYT.h"
 
-TQPidKYT::TQPidKYT() = default;
-TQPidKYT::TQPidKYT(const char* objectType) { setObjectType(objectType); }
+TQPidKYT::TQPidKYT() {
+    setIdStringCount(4);
+    setItemId("");
+    setComponentId("");
+    setVersionNumber("0");
+    setComponentTypeId("");
+    setDatastoreType("KYT");
+}
+
+TQPidKYT::TQPidKYT(const char* pidString) : TQPid(pidString) {}
+
 TQPidKYT::TQPidKYT(const TQPidKYT& other) = default;
+
 TQPidKYT::~TQPidKYT() = default;
+
+TQPidKYT& TQPidKYT::operator=(const TQPidKYT& other) {
+    if (this != &other) TQPid::operator=(other);
+    return *this;
+}
+
+TQString TQPidKYT::getPrimaryId() { return getItemId(); }
+
+void TQPidKYT::setPrimaryId(const char* id) { setItemId(id); }
+
 TQPid* TQPidKYT::clone() { return new TQPidKYT(*this); }
+
+TQString TQPidKYT::pidType() const { return TQString("TQPidKYT"); }
+
+TQString TQPidKYT::getItemId() { return getIdString(0); }
+void TQPidKYT::setItemId(const char* id) { setIdString(0, id != nullptr ? id : ""); }
+TQString TQPidKYT::getComponentId() { return getIdString(1); }
+void TQPidKYT::setComponentId(const char* id) { setIdString(1, id != nullptr ? id : ""); }
+TQString TQPidKYT::getVersionNumber() { return getIdString(2); }
+void TQPidKYT::setVersionNumber(const char* version) { setIdString(2, version != nullptr ? version : ""); }
+TQString TQPidKYT::getComponentTypeId() { return getIdString(3); }
+void TQPidKYT::setComponentTypeId(const char* id) { setIdString(3, id != nullptr ? id : ""); }

@@ -1,42 +1,180 @@
 #include "PCallbackThreadKYT.h"
 
-#include "KYTGlobals.h"
-#include "PThreadLocalStorage.h"
+#include <memory>
+#include <system_error>
 
-PCallbackThreadKYT::PCallbackThreadKYT() : _running(0), _allowDatastoreActions(0) {}
+#include "KYTGlobals.h"
+#include "PCallbackDelivery.h"
+#include "PThreadLocalStorage.h"
+#include "PThrow.h"
+#include "TQDatastoreKYT.h"
+#include "TQException.h"
+#include "TQSequentialCollection.h"
+#include "tqCallback.h"
+#include "tqResultSetCursor.h"
+
+PCallbackThreadKYT::PCallbackThreadKYT()
+    : _exception(nullptr), _ds(nullptr), _cursor(nullptr), _callback(nullptr), _running(0), _tx(nullptr),
+      _allowDatastoreActions(0) {}
+
+PCallbackThreadKYT::PCallbackThreadKYT(TQDatastoreKYT* ds, tqResultSetCursor* cursor, tqCallback* callback,
+                                       PTxManagerKYT* tx)
+    : _exception(nullptr), _ds(ds), _cursor(cursor), _callback(callback), _running(0), _tx(tx),
+      _allowDatastoreActions(0) {
+    _name = ds->addCallbackThread(this);
+}
 
 PCallbackThreadKYT::~PCallbackThreadKYT() {
+    releaseCursor();
+    delete _exception;
     // A thread still running must not outlive the record it reads; a thread
     // that ends by deleting its own record lets itself go.
+    std::lock_guard<std::mutex> lock(_threadMutex);
     if (!_thread.joinable()) return;
     if (_thread.get_id() == std::this_thread::get_id()) _thread.detach();
     else _thread.join();
 }
 
 PTxManagerKYT* PCallbackThreadKYT::getTxManagerForCurrentThread() {
-    return callbackTxSlot != nullptr ? static_cast<PTxManagerKYT*>(callbackTxSlot->get()) : nullptr;
+    auto* record = callbackTxSlot != nullptr ? static_cast<PCallbackThreadKYT*>(callbackTxSlot->get()) : nullptr;
+    return record != nullptr ? record->_tx : nullptr;
 }
 
-int PCallbackThreadKYT::isCurrentThread() {
-    return _running != 0 && _threadId == std::this_thread::get_id() ? 1 : 0;
+PTxManagerKYT* PCallbackThreadKYT::getTxManagerForCurrentThread(const TQDatastoreKYT* ds) {
+    auto* record = callbackTxSlot != nullptr ? static_cast<PCallbackThreadKYT*>(callbackTxSlot->get()) : nullptr;
+    return record != nullptr && record->_ds == ds ? record->_tx : nullptr;
 }
 
-int PCallbackThreadKYT::getAllowDatastoreActions() { return _allowDatastoreActions; }
+int PCallbackThreadKYT::isCurrentThread() { return _threadId.load() == std::this_thread::get_id() ? 1 : 0; }
 
-void PCallbackThreadKYT::setAllowDatastoreActions(int allow) { _allowDatastoreActions = allow; }
+int PCallbackThreadKYT::getAllowDatastoreActions() { return _allowDatastoreActions.load(); }
 
+void PCallbackThreadKYT::setAllowDatastoreActions(int allow) { _allowDatastoreActions.store(allow); }
+
+int PCallbackThreadKYT::isRunning() const { return _running.load(); }
+
+TQString PCallbackThreadKYT::getName() { return _name; }
+
+void PCallbackThreadKYT::releaseCursor() {
+    tqResultSetCursor* cursor = _cursor;
+    _cursor = nullptr;
+    delete cursor;
+}
+
+// Joined by its handle, whatever the running flag says: the thread may have
+// cleared it and still be on its way out.
 void PCallbackThreadKYT::waitForCompletion() {
-    if (_running == 0) return;
-    if (_thread.joinable() && _thread.get_id() != std::this_thread::get_id()) _thread.join();
-    _running = 0;
+    std::thread ending;
+    {
+        std::lock_guard<std::mutex> lock(_threadMutex);
+        if (!_thread.joinable() || _thread.get_id() == std::this_thread::get_id()) return;
+        ending = std::move(_thread);
+    }
+    ending.join();
+    _running.store(0);
 }
 
 void PCallbackThreadKYT::_startThread(std::function<void()> body) {
-    std::lock_guard<std::mutex> started(_startMutex);
-    _running = 1;
+    std::lock_guard<std::mutex> lock(_threadMutex);
+    _running.store(1);
     _thread = std::thread([this, body = std::move(body)]() {
-        { std::lock_guard<std::mutex> wait(_startMutex); }
+        _threadId.store(std::this_thread::get_id());
+        { std::lock_guard<std::mutex> started(_threadMutex); }
         body();
     });
-    _threadId = _thread.get_id();
+    // The creator writes the id as well, so that it is set when start returns.
+    _threadId.store(_thread.get_id());
+}
+
+void PCallbackThreadKYT::start() {
+    try {
+        _startThread([this] { ThreadMemberFunc(); });
+    } catch (const std::system_error&) {
+        _running.store(0);
+        throwSystemError(0, "PCallbackThreadKYT::start", __FILE__, __LINE__, " create thread fails");
+    }
+}
+
+namespace {
+
+// The cursor as the delivery's source, one result at a time (the cursor
+// fetches from the server by its own block size); notes a failed fetch.
+class CursorSource : public PCallbackSource {
+public:
+    explicit CursorSource(tqResultSetCursor* cursor) : _cursor(cursor) {}
+    tqCollection* newBlock() override { return new TQSequentialCollection(); }
+    int fetchInto(tqCollection& block) override {
+        try {
+            return _cursor->fetchNextN(1, block);
+        } catch (...) {
+            failed = true;
+            throw;
+        }
+    }
+    bool failed = false;
+
+private:
+    tqResultSetCursor* _cursor;
+};
+
+}  // namespace
+
+int PCallbackThreadKYT::ThreadMemberFunc() {
+    _running.store(1);
+    bool failed = false;
+    try {
+        if (callbackTxSlot != nullptr) callbackTxSlot->set(this);
+        CursorSource source(_cursor);
+        try {
+            // Blocks, the last-block call and the report of a failure.
+            PCallbackDelivery::deliver(*_callback, source);
+        } catch (...) {
+            failed = true;  // outside the exception tree: the final call was made
+        }
+        if (source.failed) failed = true;
+        if (failed) {
+            delete _exception;
+            _exception = new TQException("fetching the results failed", 0, "", 0, PCoreStatics::emptyInserts());
+            _cursor->destroy();
+        }
+    } catch (const TQException& e) {
+        handleException(e);
+        return 1;
+    } catch (...) {
+        TQException unknown("Caught unknown exception in PCallbackThreadKYT::ThreadMemberFunc()", 0, "", 0,
+                            PCoreStatics::emptyInserts());
+        handleException(unknown);
+        return 1;
+    }
+    if (callbackTxSlot != nullptr) callbackTxSlot->set(nullptr);
+    _running.store(0);
+    // The datastore may free the record in this call; nothing of it is
+    // touched afterwards.
+    TQDatastoreKYT* ds = _ds;
+    try {
+        ds->removeCallbackThread(this);
+    } catch (...) {
+    }
+    return failed ? 1 : 0;
+}
+
+// Nothing leaves the thread: a failure of the callback or of the cursor
+// while reporting still ends in the record leaving the datastore's list.
+void PCallbackThreadKYT::handleException(const TQException& e) {
+    try {
+        delete _exception;
+        _exception = new TQException(e);
+        std::unique_ptr<TQSequentialCollection> block(new TQSequentialCollection());
+        _callback->reportException(new TQException(e));
+        _callback->dataCallback(block.release(), 1);
+        if (_cursor != nullptr) _cursor->destroy();
+    } catch (...) {
+    }
+    if (callbackTxSlot != nullptr) callbackTxSlot->set(nullptr);
+    _running.store(0);
+    TQDatastoreKYT* ds = _ds;
+    try {
+        ds->removeCallbackThread(this);
+    } catch (...) {
+    }
 }

@@ -312,6 +312,7 @@ void TQDatastoreKYT::_releaseMembers() {
         _watchdogRunning = 0;
     }
     _deleteSMap();
+    if (_callbackMutex != nullptr) _reapEndedCallbacks();
     delete _moveWorker;
     _moveWorker = nullptr;
     delete _datastoreDef;
@@ -407,28 +408,6 @@ TQHandle* TQDatastoreKYT::handle(const char* handleType) {
     if (type == "PTXTMGR") return _txMgrHandle;
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5021) + "  Handle Specified = '" + type + "'", 5021,
                            PThrowSite{__FILE__, "TQDatastoreKYT::handle", __LINE__});
-}
-
-// Interface that the operation side completes: today the access-control
-// extension (which also names the privilege of return code 7215), the
-// user-management extension, and any extension registered before.
-tqExtension* TQDatastoreKYT::getExtension(const char* extensionName) {
-    const TQString name(extensionName != nullptr ? extensionName : "");
-    tqExtension* found = static_cast<tqExtension*>(_extensions->elementWithKey(name));
-    if (found != nullptr) return found;
-    if (name == "PACLMgmtKYT") {
-        PACLMgmtImpKYT* acl = new PACLMgmtImpKYT(this);
-        acl->setName("PACLMgmtKYT");
-        _extensions->add(acl, name);
-        return acl;
-    }
-    if (name == "PUserMgmtKYT") {
-        PUserMgmtImpKYT* users = new PUserMgmtImpKYT(this);
-        users->setName("PUserMgmtKYT");
-        _extensions->add(users, name);
-        return users;
-    }
-    return tqDatastore::getExtension(extensionName);
 }
 
 long TQDatastoreKYT::callSP(PSpParmKYT* parms) {

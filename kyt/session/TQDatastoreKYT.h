@@ -11,6 +11,9 @@
 // operations follow those of tqDatastore; the ones declared below already
 // stand in their relative order).
 #include <cstdint>
+#include <functional>
+#include <vector>
+#include <mutex>
 
 #include "TQString.h"
 #include "tqDatastore.h"
@@ -29,6 +32,20 @@ class PSpParmKYT;
 class PTimeoutConnKYT;
 class PTxManagerKYT;
 class PVector;
+class TQAttrDefKYT;
+class TQDDO;
+class tqDataObject;
+class tqXDO;
+class TQCQExpr;
+class TQResultSetCursorKYT;
+class tqCallback;
+class tqResultSetCursor;
+class TQNVPair;
+class tqSchemaMapping;
+class TQItemTypeViewDefKYT;
+class TQComponentTypeViewDefKYT;
+class TQPidKYT;
+class TQComponentTypeDefKYT;
 class TQDatastoreDefKYT;
 class TQHandle;
 class TQServerDefKYT;
@@ -94,7 +111,24 @@ public:
     tqCollection* listDataSources() override;
     TQString* listDataSourceNames(long& arraySize) override;
     tqDatastoreDef* datastoreDef() override;
+    // Catalogue listings through the definition object (ops/TQDatastoreKYT_registries.cpp).
+    tqCollection* listEntities() override;
+    TQString* listEntityNames(long& arraySize) override;
+    tqCollection* listEntityAttrs(const char* entityName) override;
+    TQString* listEntityAttrNames(const char* entityName, long& arraySize) override;
+    // Schema mappings: the pair "SCHEMA" holds the mapping; a later one of
+    // the same name replaces the earlier, the very same object stays.
+    TQString registerMapping(TQNVPair* sourceMap) override;
+    void unRegisterMapping(const char* mappingName) override;
+    TQString* listMappingNames(long& arraySize) override;
+    tqSchemaMapping* getMapping(const char* mappingName) override;
+    // The registered extension, or one of the built-ins made now
+    // ("DATASTORE_EXTENSION", "PACLMgmtKYT", "PUserMgmtKYT",
+    // "TQLSConfigurationMgmtKYT", "TQRMConfigurationMgmtKYT"), or null.
     tqExtension* getExtension(const char* extensionName) override;
+    void addExtension(const char* extensionName, tqExtension* extensionObj) override;
+    void removeExtension(const char* extensionName) override;
+    TQString* listExtensionNames(long& arraySize) override;
     int setLocaleAndCodePage(char* locale, char* codePage) override;
     void getLocaleAndCodePage(TQString& locale, TQString& codePage) override;
     // 0 valid, 1 the check failed (the connection is reopened before the
@@ -139,7 +173,12 @@ public:
     PCallbackThreadKYT* getCallbackForCurrentThread(TQBoolean* allowDatastoreActions);
     // A callback thread that ends takes its record out of the list and
     // deletes it, unless a disconnect is clearing the list itself.
-    void removeCallbackThread(void* callbackThread);
+    void removeCallbackThread(void* iCallbackThread);
+    // The registries of open cursors and callback threads: keys "1" to
+    // "90000000", then "1" again.
+    TQString addCursor(tqResultSetCursor* iCur);
+    void removeCursor(tqResultSetCursor* iCur);
+    TQString addCallbackThread(void* iCallbackThread);
     // "[LS RC = 7001, LS reasonCode = 4, SQL RC = -30081, SQL state = 8001]";
     // empty when both return codes are 0.
     TQString _packageErrorStateKYT(const int returnCode, const int reasonCode, const int sqlReturnCode,
@@ -156,6 +195,99 @@ public:
     KYT::Connection* createDBConnection_Imp(TQBoolean from_createDBCon);
     KYT::Connection* getNewConnection();
     void returnNewConnection(void* conn);
+
+    // Query entry points (ops/TQDatastoreKYT_query.cpp). Query text is
+    // XQPE (type 7). evaluate reads every result into a new TQResults;
+    // execute hands back an open cursor the caller owns; executeCount
+    // never opens the cursor; executeWithCallback delivers the results on
+    // a thread of its own.
+    using tqDatastore::evaluate;
+    using tqDatastore::execute;
+    using tqDatastore::executeWithCallback;
+    TQAny evaluate(const char* command, short commandLangType, const TQNVPair* parms) override;
+    TQAny evaluate(TQCQExpr* cqe) override;
+    tqResultSetCursor* execute(const char* command, short commandLangType, const TQNVPair* parms) override;
+    tqResultSetCursor* execute(TQCQExpr* cqe) override;
+    unsigned long executeCount(const char* command, short commandLangType, const TQNVPair* parms);
+    unsigned long executeCount(TQCQExpr* cqe);
+    void executeWithCallback(const char* command, short commandLangType, const TQNVPair* parms,
+                             tqCallback* callbackObj) override;
+    void executeWithCallback(TQCQExpr* cqe, tqCallback* callbackObj) override;
+    // The cursor of one query on the given manager; the cursor owns the
+    // manager only when it was made for this call.
+    tqResultSetCursor* execute(const char* command, short commandLangType, PTxManagerKYT* inTxManager,
+                               const TQNVPair* parms, TQBoolean openCursor);
+    tqResultSetCursor* execute(const char* command, short commandLangType, PTxManagerKYT* inTxManager,
+                               const TQNVPair* parms);
+    tqResultSetCursor* execute(TQCQExpr* cqe, PTxManagerKYT* inTxManager, TQBoolean openCursor);
+    tqResultSetCursor* execute(TQCQExpr* cqe, PTxManagerKYT* inTxManager);
+
+    // New DDOs shaped from the definitions (ops/TQDatastoreKYT_create.cpp);
+    // the caller owns each. Flags is the semantic type: 1 document, 2
+    // folder, 4 item; -1 gives no attribute defaults.
+    TQDDO* createDDO(const char* objectType, long Flags) override;
+    virtual TQDDO* createDDO(const char* objectType, long Flags, bool setAttrs);
+    // The empty DDO of a child component view of an item-type view.
+    virtual TQDDO* createChildDDO(TQString objectType, TQString componentName);
+    TQDDO* createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQComponentTypeViewDefKYT* subEntityTypeDef);
+    // The stored form overlay of that name (blanks around it ignored), as
+    // the content object the query finds first; null when none.
+    tqXDO* retrieveFormOverlay(const char* id);
+    // From a pid string.
+    virtual TQDDO* createDDO(TQString pidString);
+    virtual TQDDO* createDDO(TQPidKYT* pid);
+    // The DDO of the item or component the pid names; a blank datastore
+    // name or version of the caller's pid is filled in.
+    virtual TQDDO* createDDO(TQPidKYT* pid, bool setAttrs);
+    // Data items from the schema mapping the pid's object type names, only
+    // the listed names when a list is given.
+    virtual TQDDO* createDDO(TQPidKYT* pid, TQString* fedAttrList, long numOfFedAttrs);
+
+    // Attribute lookup and content-class name (ops/TQDatastoreKYT_attrs.cpp).
+    // A new attribute definition the caller deletes, or null.
+    virtual TQAttrDefKYT* getAttr(const char* attrName);
+    // The XDO class name of the last content object createDDO made.
+    virtual TQString getClassName();
+    // Not offered by this datastore: TQUsageError 341.
+    virtual TQString getCompViewName(const char* itemTypeName);
+    void setClassName(const char* cname);
+
+    // Moves the item of a DDO to the item type of another DDO, or to the
+    // item type named, through the datastore's move worker.
+    virtual void moveObject(tqDataObject* sourceDDO, tqDataObject* destinationDDO, long options);
+    virtual void moveObject(tqDataObject* ddo, const char* destinationItemType);
+
+    // Event records of the library server; new collections, never null.
+    tqCollection* listEvents();
+    tqCollection* listAdminEvents(short maxResults);
+    tqCollection* listEvents(const char* itemId);
+    tqCollection* listEvents(const char* itemId, short maxResults);
+    tqCollection* retrieveEvent(long eventCode);
+    tqCollection* retrieveEvent(long eventCode, short maxResults);
+
+    // Folder and document-model tests of a DDO (ops/TQDatastoreKYT_classify.cpp).
+    // A folder DDO without its "ATTR"/"TQFolder" collection gets one.
+    virtual void reSetupAsKYTFolder(TQDDO* ddo);
+    // Root, semantic type 2 and a folder collection.
+    virtual int isSetupLikeKYTFolder(TQDDO* ddo);
+    virtual void setupAsKYTFolder(TQDDO* ddo);
+    // The item type is classified as a document (2). Only a name without a
+    // definition answers 0; other failures propagate.
+    int isDocument(TQDDO* ddo);
+    // Semantic type 2 and a folder collection; reads the DDO only.
+    int isSetupLikeKYTDocumentModelFolder(TQDDO* ddo);
+
+protected:
+    void moveObject(tqDataObject* ddo, const char* destinationItemType, long options);
+    // The object type names an item-type view.
+    virtual int isRoot(TQDDO* ddo);
+    long getSemanticTypeOfDDO(TQDDO* ddo);
+    short getItemTypePropertyOfDDO(TQDDO* ddo);
+    int isSetupLikeKYTDocumentModelDocument(TQDDO* ddo);
+    int isDefinedAsKYTDocumentModel(TQDDO* ddo);
+    int isDefinedAsKYTDocumentModelDocument(TQDDO* ddo);
+
+public:
 
 private:
     TQDatastoreKYT(const TQDatastoreKYT&) = delete;
@@ -191,6 +323,48 @@ private:
     void removeAllCursors();
     void _setIsolation(KYT::Connection* conn);
     void _requireConnectHandle(const char* function, unsigned long line);
+    void _verifyObject(const void* object);
+    // The attribute's default, converted by its type, as the data item's
+    // value; a default that does not read is TQException 3646.
+    void setAttrDefaultValueInDDO(TQDDO* ddo, short dataid, TQAttrDefKYT* attrDef);
+    static TQString normalizeTimeText(const TQString& text);
+    void setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entityTypeDef, bool setDefaults);
+    TQDDO* _createContentObject(TQComponentTypeDefKYT* view);
+    void setFedAttributesInDDO(TQDDO* ddo, TQString mappingName);
+    void setFedAttributesInDDO(TQDDO* ddo, TQString mappingName, TQString* fedAttrList, long numFedAttrs);
+    static int isNameInFedAttrList(TQString fedAttrName, TQString* fedAttrList, long numOfAttrs);
+    // The factory plug-in's library name; tests select a plug-in of their own.
+    TQString _factoryLibrary = "vlokytfac8171d";
+    TQDatastoreDefKYT* _definition();
+    PMoveObjectKYT* _mover();
+    static TQString _moveSubject(tqDataObject* ddo);
+    // The mapping list, the extension registry and the members made on
+    // first use (definition object, move worker) are reached from callSP's
+    // error path as well as from the application's threads.
+    std::recursive_mutex _registryMutex;
+    // Records of callback threads that took themselves out of the list;
+    // joined and freed by the next registration or the disconnect, since
+    // their threads still write a trace line on the way out.
+    std::vector<PCallbackThreadKYT*> _endedCallbacks;
+    void _reapEndedCallbacks();
+
+    // What a cursor is made from; the one maker of the datastore's cursors,
+    // which only the tests replace.
+    struct CursorRequest {
+        const char* command;
+        TQCQExpr* cqe;
+        const TQNVPair* parms;
+        PTxManagerKYT* tx;
+        TQBoolean deleteTx;
+        TQBoolean openCursor;
+    };
+    std::function<TQResultSetCursorKYT*(TQDatastoreKYT*, const CursorRequest&)> _cursorMaker;
+    TQResultSetCursorKYT* _makeCursor(const CursorRequest& request);
+    void _checkQueryText(const char* command, short commandLangType);
+    TQAny _evaluate(const char* traceName, const char* perfName, const TQString& timerText, bool traceBeforeDelete,
+                    const std::function<tqResultSetCursor*(PTxManagerKYT*)>& make);
+    void _startCallback(tqResultSetCursor* cursor, PTxManagerKYT* tx, tqCallback* callbackObj);
+    short _classificationOrInvalid(TQDDO* ddo);
 
     TQHandle* _dsHandle;
     TQHandle* _txMgrHandle;

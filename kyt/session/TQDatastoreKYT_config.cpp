@@ -171,6 +171,9 @@ TQString* TQDatastoreKYT::listDataSourceNames(long& arraySize) {
 }
 
 TQServerDefKYT* TQDatastoreKYT::getServerDef(const char* name) {
+    const TQString signature = TQString("TQServerDefKYT* TQDatastoreKYT::getServerDef(const char* ") +
+                               (name != nullptr ? name : "") + ");";
+    if (_log->isEnabled_debug()) _log->debug(TQString("+ ") + signature + "\n");
     tqCollection* list = listDataSources();
     const TQString wanted = upper(name);
     TQServerDefKYT* found = nullptr;
@@ -186,6 +189,7 @@ TQServerDefKYT* TQDatastoreKYT::getServerDef(const char* name) {
     }
     delete it;
     delete list;
+    if (_log->isEnabled_debug()) _log->debug(TQString("- ") + signature);
     return found;
 }
 

@@ -2,10 +2,12 @@
 // idle protocol with the watchdog, extra connections for transaction
 // managers, the connection test and the reset of per-session state.
 #include <exception>
+#include <vector>
 
 #include "KYTConnection.h"
 #include "PCallbackThreadKYT.h"
 #include "PClsEnv.h"
+#include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
@@ -25,6 +27,10 @@
 
 void TQDatastoreKYT::disconnect() {
     inMethodFrameKYT(_log, "TQDatastoreKYT::disconnect()", [&] {
+        // A callback thread would wait for itself.
+        if (getCallbackForCurrentThread(nullptr) != nullptr)
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5262), 5262,
+                                   PThrowSite{__FILE__, "TQDatastoreKYT::disconnect", __LINE__});
         stopTiming();
         KYT::Connection* conn = nullptr;
         int state = 0;
@@ -46,8 +52,10 @@ void TQDatastoreKYT::disconnect() {
                 _timing->closing = 1;
             }
             removeAllFromCallbackList();
+            _reapEndedCallbacks();
             removeAllCursors();
             {
+                std::lock_guard<std::recursive_mutex> lock(_registryMutex);
                 PKeyStringCollection::Cursor cursor(*_extensions);
                 for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext())
                     delete static_cast<tqExtension*>(cursor.element());
@@ -99,8 +107,11 @@ void TQDatastoreKYT::disconnect() {
         // A disconnect that had to roll a transaction back still ends the
         // session completely, so that a later connect starts without the
         // old server's definition, connection or options.
-        delete _datastoreDef;
-        _datastoreDef = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> lock(_registryMutex);
+            delete _datastoreDef;
+            _datastoreDef = nullptr;
+        }
         if (conn != nullptr) {
             try {
                 conn->close();
@@ -147,15 +158,20 @@ void TQDatastoreKYT::removeAllFromCallbackList() {
     _callbackMutex->unlock();
 }
 
+// The cursors are detached outside the list's mutex: closing one may call
+// back into the datastore.
 void TQDatastoreKYT::removeAllCursors() {
-    PMutexWrapper lock(_cursorMutex, 1);
-    PKeyStringCollection::Cursor cursor(*_cursors);
-    for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext()) {
-        tqResultSetCursor* entry = static_cast<tqResultSetCursor*>(cursor.element());
+    std::vector<tqResultSetCursor*> listed;
+    {
+        PMutexWrapper lock(_cursorMutex, 1);
+        PKeyStringCollection::Cursor cursor(*_cursors);
+        for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext())
+            listed.push_back(static_cast<tqResultSetCursor*>(cursor.element()));
+        _cursors->removeAll();
+    }
+    for (tqResultSetCursor* entry : listed)
         if (entry != nullptr && entry->objectType() == "TQResultSetCursorKYT")
             static_cast<TQResultSetCursorKYT*>(entry)->destroyByDS();
-    }
-    _cursors->removeAll();
 }
 
 void TQDatastoreKYT::stopTiming() {

@@ -15,6 +15,7 @@
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
+#include "TQResultSetCursorKYT.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void TQDatastoreKYT::rollback() {
 
 PTxManagerKYT* TQDatastoreKYT::getTxManagerKYT() {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::getTxManagerKYT()", [&] {
-        PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread();
+        PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread(this);
         if (manager != nullptr) return manager;
         if (_txManager == nullptr) _txManager = new PTxManagerKYT(this, 0);
         return _txManager;
@@ -64,7 +65,7 @@ PTxManagerKYT* TQDatastoreKYT::getNewTxManager() {
 }
 
 PTxManagerKYT* TQDatastoreKYT::getTxManagerForLog() const {
-    PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread();
+    PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread(this);
     return manager != nullptr ? manager : _txManager;
 }
 
@@ -91,15 +92,71 @@ int TQDatastoreKYT::isCallbackThread(TQBoolean* allowDatastoreActions) {
     });
 }
 
-void TQDatastoreKYT::removeCallbackThread(void* callbackThread) {
-    PMutexWrapper lock(_callbackMutex, 1);
-    if (_timing->closing != 0) return;   // disconnect deletes the records itself
-    PKeyStringCollection::Cursor cursor(*_callbackThreads);
-    for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext()) {
-        if (cursor.element() != callbackThread) continue;
-        _callbackThreads->removeAt(cursor);
-        delete static_cast<PCallbackThreadKYT*>(callbackThread);
-        return;
+TQString TQDatastoreKYT::addCursor(tqResultSetCursor* iCur) {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::addCursor(tqResultSetCursor * iCur)", [&] {
+        PMutexWrapper lock(_cursorMutex, 1);
+        TQString key(getRSCCnt());
+        _cursors->add(iCur, key);
+        return key;
+    });
+}
+
+void TQDatastoreKYT::removeCursor(tqResultSetCursor* iCur) {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::removeCursor(tqResultSetCursor * iCur)", [&] {
+        PMutexWrapper lock(_cursorMutex, 1);
+        if (iCur == nullptr || !(iCur->objectType() == "TQResultSetCursorKYT")) return;
+        TQString key = static_cast<TQResultSetCursorKYT*>(iCur)->cursorName();
+        // Only the cursor's own entry: a key swept at disconnect may name
+        // another cursor by now.
+        if (_cursors->elementWithKey(key) == iCur) _cursors->removeElementWithKey(key);
+    });
+}
+
+TQString TQDatastoreKYT::addCallbackThread(void* iCallbackThread) {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::addCallbackThread(void * iCallbackThread)", [&] {
+        _reapEndedCallbacks();
+        PMutexWrapper lock(_callbackMutex, 1);
+        TQString key(getCallbkCnt());
+        _callbackThreads->add(iCallbackThread, key);
+        return key;
+    });
+}
+
+// A callback thread that ends takes its record out of the list, with its
+// cursor; the record itself is freed here unless a disconnect is waiting
+// for the thread and frees it afterwards.
+void TQDatastoreKYT::removeCallbackThread(void* iCallbackThread) {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::removeCallbackThread(void * iCallbackThread)", [&] {
+        PMutexWrapper lock(_callbackMutex, 1);
+        auto* record = static_cast<PCallbackThreadKYT*>(iCallbackThread);
+        TQString key = record->getName();
+        bool found = key.length() != 0 && _callbackThreads->elementWithKey(key) == record;
+        if (!found) {
+            // Registered by hand (tests): find it by address.
+            PKeyStringCollection::Cursor cursor(*_callbackThreads);
+            for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext())
+                if (cursor.element() == record) {
+                    key = _callbackThreads->keyAt(cursor);
+                    found = true;
+                    break;
+                }
+        }
+        record->releaseCursor();
+        if (_timing->closing != 0) return;  // disconnect waits for the thread and frees the record
+        if (found) _callbackThreads->removeElementWithKey(key);
+        _endedCallbacks.push_back(record);
+    });
+}
+
+void TQDatastoreKYT::_reapEndedCallbacks() {
+    std::vector<PCallbackThreadKYT*> ended;
+    {
+        PMutexWrapper lock(_callbackMutex, 1);
+        ended.swap(_endedCallbacks);
+    }
+    for (PCallbackThreadKYT* record : ended) {
+        record->waitForCompletion();
+        delete record;
     }
 }
 
@@ -229,6 +286,7 @@ long TQDatastoreKYT::getCallbkCnt() {
 }
 
 tqDatastoreDef* TQDatastoreKYT::datastoreDef() {
+    std::lock_guard<std::recursive_mutex> lock(_registryMutex);
     if (_datastoreDef == nullptr) {
         if (_connected != 1) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::datastoreDef", __FILE__, __LINE__, "");
         _datastoreDef = new TQDatastoreDefKYT(this);

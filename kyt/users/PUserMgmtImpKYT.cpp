@@ -600,56 +600,50 @@ void readNames(KYT::ResultSet& rows, std::vector<TQString>& found) {
 
 }  // namespace
 
-tqCollection* PUserMgmtImpKYT::listUsersInGroup(const char* groupName) {
-    const char* const method = "PUserMgmtImpKYT::listUsersInGroup";
-    if (_log->isEnabled_trace()) _log->trace("+ listUsersInGroup()");
-    char name[kId];
-    copyFieldKYT(name, kId, groupName, "groupName", PFieldKYT::groupName, site(method));
-    std::vector<TQString> ids;
-    runSpKYT(_ds, _handle, site(method), "KYTLISTUSERSINGRP", 0, 3811,
+// The members of a group or the groups of a user: the procedure lists the
+// ids or names for the one `key` sent, each then read whole by `retrieve`
+// into the result; a failure frees what was read.
+template <class T, class Retrieve>
+tqCollection* PUserMgmtImpKYT::_listRelated(const char* method, const char* enterTrace, const char* leaveTrace,
+                                            const char* procedure, int message, const char* key,
+                                            const char* field, PFieldKYT kind, Retrieve retrieve) {
+    if (_log->isEnabled_trace()) _log->trace(enterTrace);
+    char sent[kId];
+    copyFieldKYT(sent, kId, key, field, kind, site(method));
+    std::vector<TQString> found;
+    runSpKYT(_ds, _handle, site(method), procedure, 0, message,
              [&](PSpCallKYT& call) {
-                 call.statement->bindVarchar(10, name, kId, KYT::PARAM_IN, nullptr);
+                 call.statement->bindVarchar(10, sent, kId, KYT::PARAM_IN, nullptr);
                  call.resultSet(11, 1);
              },
-             nullptr, [&](PSpCallKYT& call) { readNames(*call.rows, ids); });
+             nullptr, [&](PSpCallKYT& call) { readNames(*call.rows, found); });
     auto result = std::make_unique<TQSequentialCollection>();
     try {
         guardedKYT(site(method), [&] {
-            for (auto& id : ids) result->addElement(listRetrieveUsers("", id, -1, 2));
+            for (auto& each : found) result->addElement(retrieve(each));
         });
     } catch (...) {
-        dropAll<TQUserDefKYT>(result.release());
+        dropAll<T>(result.release());
         throw;
     }
-    if (_log->isEnabled_trace()) _log->trace("- listUsersInGroup()");
+    if (_log->isEnabled_trace()) _log->trace(leaveTrace);
     return result.release();
 }
 
+tqCollection* PUserMgmtImpKYT::listUsersInGroup(const char* groupName) {
+    return _listRelated<TQUserDefKYT>("PUserMgmtImpKYT::listUsersInGroup", "+ listUsersInGroup()",
+                                      "- listUsersInGroup()", "KYTLISTUSERSINGRP", 3811, groupName, "groupName",
+                                      PFieldKYT::groupName,
+                                      [&](const TQString& id) { return listRetrieveUsers("", id, -1, 2); });
+}
+
+// Column 1 gets the full 33 bytes: a 32-character group name must not come
+// back cut.
 tqCollection* PUserMgmtImpKYT::listGroupsForTheUser(const char* userId, int /*unused*/) {
-    const char* const method = "PUserMgmtImpKYT::listGroupsForTheUser";
-    if (_log->isEnabled_trace()) _log->trace("+ listGroupsForTheUser()");
-    char id[kId];
-    copyFieldKYT(id, kId, userId, "userId", PFieldKYT::userId, site(method));
-    std::vector<TQString> names;
-    // Column 1 gets the full 33 bytes: a 32-character group name must not
-    // come back cut.
-    runSpKYT(_ds, _handle, site(method), "KYTLISTGRPFORUSER", 0, 3812,
-             [&](PSpCallKYT& call) {
-                 call.statement->bindVarchar(10, id, kId, KYT::PARAM_IN, nullptr);
-                 call.resultSet(11, 1);
-             },
-             nullptr, [&](PSpCallKYT& call) { readNames(*call.rows, names); });
-    auto result = std::make_unique<TQSequentialCollection>();
-    try {
-        guardedKYT(site(method), [&] {
-            for (auto& name : names) result->addElement(listRetrieveUserGroups("", name, -1, 2));
-        });
-    } catch (...) {
-        dropAll<TQUserGroupDefKYT>(result.release());
-        throw;
-    }
-    if (_log->isEnabled_trace()) _log->trace("- listGroupsForTheUser()");
-    return result.release();
+    return _listRelated<TQUserGroupDefKYT>(
+        "PUserMgmtImpKYT::listGroupsForTheUser", "+ listGroupsForTheUser()", "- listGroupsForTheUser()",
+        "KYTLISTGRPFORUSER", 3812, userId, "userId", PFieldKYT::userId,
+        [&](const TQString& name) { return listRetrieveUserGroups("", name, -1, 2); });
 }
 
 TQUserDefKYT* PUserMgmtImpKYT::retrieveUserDef(const char* userId) {
@@ -815,31 +809,9 @@ bool inDomain(tqCollection* domains, const TQString& userDomain) {
     return found;
 }
 
-// The composite region: one implicit transaction that the inner define
-// calls join; a failure rolls it all back.
+// The composite region of this file's methods, with their locations.
 void composite(TQDatastoreKYT* ds, const char* method, const std::function<void()>& body) {
-    PTxManagerKYT* tx = nullptr;
-    auto rollback = [&] {
-        if (tx == nullptr) return;
-        try {
-            tx->rollbackImplicitTx();
-        } catch (TQException&) {
-            // The failure that made the rollback is the one to report.
-        }
-    };
-    try {
-        tx = ds->getTxManagerKYT();
-        tx->startImplicitTx();
-        body();
-        tx->commitImplicitTx();
-    } catch (TQException& e) {
-        rollback();
-        e.addLocation(vloLocation(__FILE__, method, __LINE__));
-        throw;
-    } catch (...) {
-        rollback();
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
-    }
+    compositeKYT(ds, site(method), body);
 }
 
 // A group definition of the same name, description and domain with one

@@ -27,6 +27,8 @@ class TQUserGroupDefKYT;
 class tqCollection;
 class tqDatastore;
 
+enum class PFieldKYT;
+
 class VLO_EXPORT PUserMgmtImpKYT : public tqExtension {
 public:
     // The longest password a user can be given: its Base64 text must leave
@@ -129,6 +131,10 @@ private:
     TQString* _names(TQAny listed, long& count);
     TQAuthorizationMgmtKYT* _authorizationMgmt();
     void _oracleRules(TQUserDefKYT* user, bool withDN, const char* method);
+    template <class T, class Retrieve>
+    tqCollection* _listRelated(const char* method, const char* enterTrace, const char* leaveTrace,
+                               const char* procedure, int message, const char* key, const char* field,
+                               PFieldKYT kind, Retrieve retrieve);
 
 
     PConnectHandleKYT* _handle;

@@ -46,9 +46,7 @@ TQUserDefKYT::TQUserDefKYT(const TQUserDefKYT& other) : TQUserDefKYT() {
     _pwdExpire = other._pwdExpire;
     _sysPswd = other._sysPswd;
     _serverPassword = other._serverPassword;
-    pacl::forEach<TQUserGroupDefKYT>(other._groups, [&](TQUserGroupDefKYT* g) {
-        if (g != nullptr) _groups->addElement(TQAny(static_cast<void*>(new TQUserGroupDefKYT(*g))));
-    });
+    pacl::copyElements<TQUserGroupDefKYT>(other._groups, _groups);
 }
 
 TQUserDefKYT::~TQUserDefKYT() {
@@ -62,11 +60,7 @@ void TQUserDefKYT::_wipeUserPassword() {
 }
 
 void TQUserDefKYT::setName(const char* name) {
-    const TQString current = getName();
-    if (current.length() > 0) {
-        _nameChanged = 1;
-        _oldName = current;
-    }
+    pacl::noteRename(getName(), _nameChanged, _oldName);
     tqUserDef::setName(name);
 }
 

@@ -29,19 +29,13 @@ TQUserGroupDefKYT::TQUserGroupDefKYT(const TQUserGroupDefKYT& other) : TQUserGro
     _retrieved = other._retrieved;
     _domainName = other._domainName;
     _domainId = other._domainId;
-    pacl::forEach<TQUserDefKYT>(other._users, [&](TQUserDefKYT* u) {
-        if (u != nullptr) _users->addElement(TQAny(static_cast<void*>(new TQUserDefKYT(*u))));
-    });
+    pacl::copyElements<TQUserDefKYT>(other._users, _users);
 }
 
 TQUserGroupDefKYT::~TQUserGroupDefKYT() { pacl::destroy<TQUserDefKYT>(_users); }
 
 void TQUserGroupDefKYT::setName(const char* name) {
-    const TQString current = getName();
-    if (current.length() > 0) {
-        _nameChanged = 1;
-        _oldName = current;
-    }
+    pacl::noteRename(getName(), _nameChanged, _oldName);
     tqUserGroupDef::setName(name);
 }
 
@@ -58,9 +52,7 @@ tqCollection* TQUserGroupDefKYT::listUsers() {
     if (_retrieved == 1) {
         if (_users->cardinality() == 0) return nullptr;
         auto* copies = new TQSequentialCollection();
-        pacl::forEach<TQUserDefKYT>(_users, [&](TQUserDefKYT* u) {
-            if (u != nullptr) copies->addElement(TQAny(static_cast<void*>(new TQUserDefKYT(*u))));
-        });
+        pacl::copyElements<TQUserDefKYT>(_users, copies);
         return copies;
     }
     tqCollection* fetched = _userMgmt->listUsersInGroup(name);

@@ -1,6 +1,6 @@
 // Arbitrary query text compiled by PQueryEngineKYT::process over the
-// scripted catalogue: the first byte picks the database kind, the rest is
-// the query. A query error is the expected end of most inputs; anything the
+// scripted catalogue with its filtered views: the first byte picks the
+// database kind, the rest is the query. A query error is the expected end of most inputs; anything the
 // sanitizers see, an exception of another kind, or a thread left holding a
 // node list is a fault.
 #include <cstddef>
@@ -17,7 +17,7 @@ namespace {
 querycat::QueryCatalogue& catalogue() {
     static querycat::QueryCatalogue* cat = [] {
         auto* c = new querycat::QueryCatalogue();
-        querycat::QueryCatalogue::standard(*c);
+        querycat::QueryCatalogue::filtered(*c);
         return c;
     }();
     return *cat;

@@ -17,7 +17,9 @@ optimizer="$repo/kyt/query/optimizer"
 includes=(-I"$engine" -I"$compiler" -I"$optimizer" $(printf -- ' -I%s' "$repo"/kyt/*/) -I"$repo/kyt"
   -I"$repo/vlodbci" -I"$repo/parmblock" -I"$repo/tests/support/querycat" -I"$build/kyt")
 sources=("$engine"/*.cpp "$compiler"/*.cpp "$optimizer"/*.cpp "$build/kyt/xqpe_tab.cpp" "$build/kyt/xqpe_lex.cpp")
-fuzz_compile compile_fuzz "${includes[@]}" "$here/compile_fuzz.cpp" "${sources[@]}" \
+# A smaller tree budget: a runaway query then ends with its error within the
+# one-second limit under the sanitizers, as the full one does unsanitized.
+fuzz_compile compile_fuzz -DVLO_TREE_BUDGET=150000 "${includes[@]}" "$here/compile_fuzz.cpp" "${sources[@]}" \
   "$repo/tests/support/querycat/QueryCatalogue.cpp" -lvlokyt8171d -lvlolu8171d
 fuzz_compile textsearch_fuzz "${includes[@]}" "$here/textsearch_fuzz.cpp" "${sources[@]}" \
   -lvlokyt8171d -lvlolu8171d
@@ -39,6 +41,13 @@ done <<'QUERIES'
 (//Journal | //Entry)[@Issued = latest-version(.)]
 /Journal[UPPER(@Title) = "X" and @Issued between "2001-01-01" and "2002-01-01"]
 //*[@SEMANTICTYPE = 1]/..
+//*[//*[//*[//*[//*[//*]]]]]
+/Ledger/*[@Pages = 1]
+(//Roster | //Tariff | //Almanac)/..
+//Draft/..
+/*[@Title = "a"]
+//Digest/@CitedWork => Journal
+//Folio/KYTPARTS
 QUERIES
 
 dict="$build/fuzz/compile.dict"
@@ -48,7 +57,8 @@ printf '%s\n' '"or"' '"and"' '"not"' '"union"' '"intersect"' '"except"' '"like"'
   '"Remark"' '"Citation"' '"Quote"' '"Dossier"' '"Page"' '"@Title"' '"@Pages"' '"@Issued"' \
   '"@Slot"' '"@Stamp"' '"@CitedWork"' '"@SEMANTICTYPE"' '"ITEMVERSIONS"' '"KYTPARTS"' \
   '"OUTBOUNDLINK"' '"REFERENCEDBY"' '"contains-text-basic("' '"score-basic("' '"latest-version(.)"' \
-  '"LU-DATE("' '"LU-TIME("' '"LU-TIMESTAMP("' > "$dict"
+  '"LU-DATE("' '"LU-TIME("' '"LU-TIMESTAMP("' '"Ledger"' '"Draft"' '"Memo"' '"Roster"' '"Tariff"' \
+  '"Almanac"' '"Digest"' '"Folio"' > "$dict"
 
 "$build/fuzz/compile_fuzz" -max_total_time="$seconds" -max_len=512 -timeout=1 -rss_limit_mb=4096 \
   -dict="$dict" -artifact_prefix="$build/fuzz/compile-" "$corpus"

@@ -13,6 +13,7 @@
 #include "TQDatastoreTabra.h"
 #include "TQEntityDefFed.h"
 #include "TQHandle.h"
+#include "TabraDataSources.h"
 #include "tqSchemaMapping.h"
 #include "TQAttrDefFed.h"
 #include "TQAttrMappingFed.h"
@@ -148,5 +149,53 @@ TEST_F(FedCacheSweep, AnEntityAddIsAllOrNothing) {
         EXPECT_TRUE(now == none || now == whole) << now;
     };
     for (const char* function : {"SQLExecute", "SQLFetch", "SQLEndTran"})
+        EXPECT_GT(sweep::run(s, {function}), 0) << function;
+}
+
+namespace {
+
+// A member datastore made under faults: a failure ends in an exception,
+// keeps no member, and the next request connects one with its mappings.
+class FedMemberSweep : public FedSweep {
+protected:
+    void SetUp() override {
+        FedSweep::SetUp();
+        tabracli::DataSources::create({"MEMBERA", "membera.sqlite", {{fedtest::USER, fedtest::PASSWORD, false}}, true,
+                                       "MEMBA"});
+        fedtest::runStatements("MEMBERA", fedtest::USER, fedtest::PASSWORD,
+                               {"CREATE TABLE JOURNALS (JTITLE VARCHAR(20), JYEARVOL VARCHAR(20))"});
+        fedtest::addWord(8, 20, "Relational server");
+        fedtest::addServerType(2, "TABRA", 20);
+        fedtest::runStatements(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD,
+                               {"UPDATE FASERVERS SET TYPE = 2, PARMSTRING = 'SCHEMA=MEMBA' WHERE SERVERID = 1"});
+        addJournal();
+        catalogue()->commit();
+    }
+};
+
+}  // namespace
+
+TEST_F(FedMemberSweep, AMemberMadeUnderFaultsIsWholeOrNone) {
+    auto mappingsOf = [](tqDatastore* member) {
+        long count = 0;
+        std::unique_ptr<TQString[]> names(member->listMappingNames(count));
+        return count;
+    };
+    sweep::Scenario s;
+    s.name = "memberDatastore";
+    s.prepare = [&] {
+        if (ds->isConnected() == 1) ds->disconnect();
+        ds->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, "");
+    };
+    s.run = [&] { ds->datastoreByServerName("", "MEMBERA"); };
+    s.verify = [&] {
+        sweep::expectUsableOrDisconnected(*ds, [&] {
+            tqDatastore* member = ds->datastoreByServerName("", "MEMBERA");
+            EXPECT_EQ(member->isConnected(), 1);
+            EXPECT_EQ(mappingsOf(member), 1);
+            EXPECT_EQ(ds->_isQueryCacheActive(), 0);
+        });
+    };
+    for (const char* function : {"SQLExecute", "SQLFetch", "SQLDriverConnect"})
         EXPECT_GT(sweep::run(s, {function}), 0) << function;
 }

@@ -14,7 +14,6 @@ QEClassInstance::QEClassInstance() : classId(0) {
     PVector* list = static_cast<PVector*>(instanceListSlot->get());
     // A node nobody will sweep would leak: refuse to make it.
     if (!list) xqpe::internalError("QEClassInstance::QEClassInstance");
-    if (list->size() >= xqpe::TREE_BUDGET) throw xqpe::TreeBudgetExceeded();
     // The list's fixed increment would copy it once per hundred nodes, which
     // makes a long query quadratic; doubling keeps every addition constant.
     if (list->size() == list->maxSize()) list->resize(list->maxSize() * 2);
@@ -32,6 +31,11 @@ int QEClassInstance::isSqlArithmeticTerm() { return 0; }
 int QEClassInstance::isSqlArithmeticFactor() { return 0; }
 int QEClassInstance::isSqlArithmeticPrimitive() { return 0; }
 int QEClassInstance::isComponentTableAlias() { return 0; }
+
+void QEClassInstance::checkBudget() {
+    PVector* list = static_cast<PVector*>(instanceListSlot->get());
+    if (list && list->size() >= xqpe::TREE_BUDGET) throw xqpe::TreeBudgetExceeded();
+}
 
 void QEClassInstance::InitializeForCurrentThread() {
     xqpe::traced("QEClassInstance::InitializeForCurrentThread()", [] {

@@ -29,6 +29,10 @@ public:
     static void InitializeForCurrentThread();
     // The calling thread's list (null when none), now the caller's.
     static PVector* DetachForCurrentThread();
+    // Throws xqpe::TreeBudgetExceeded once the calling thread's compile has
+    // made its budget of objects. Called where a translation holds nothing
+    // of its own that the throw would lose, never from a constructor.
+    static void checkBudget();
     // Deletes every object of a detached list, then the list; null is ignored.
     static void deleteInstanceList(PVector* list);
 

@@ -179,6 +179,9 @@ public:
 class VLO_EXPORT ExpressionWithSortBy : public ExpressionWithOptionalSortBy {
 public:
     ExpressionWithSortBy(Expression* expression, SortSpecList* sortSpecs, long leftPos, long rightPos);
+    // The query's statement with one computed column per sort key in every
+    // branch, under an ORDER BY of those columns; an empty statement as it is.
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
     int yieldsNodes() override { return 1; }
     int yieldsValues() override { return 0; }
     int yieldsBoolean() override { return 0; }

@@ -40,6 +40,7 @@ SqlStatement* ComparisonWithOperator::getSql(SqlContext* context, PQueryEngineKY
         for (unsigned long i = 0; i < branches->size(); ++i) {
             auto* entry = static_cast<SqlParentChild*>((*branches)[i]);
             if (entry->child->isEmpty()) continue;
+            QEClassInstance::checkBudget();
             result = rightStatement->deepCopy();
             entry->replaceWith(result, this);
         }

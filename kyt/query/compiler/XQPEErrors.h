@@ -26,7 +26,12 @@ constexpr const char* LEXER_FILE = "kyt/PQueryEngineKYT";
 // A compile may make at most this many tree objects: a step is translated
 // once per branch of the one before, so a few nested wildcards would
 // otherwise multiply without bound.
-constexpr unsigned long TREE_BUDGET = 2000000;
+// (The fuzzers build the compiler with a smaller one, so that a runaway
+// input ends within their time limit.)
+#ifndef VLO_TREE_BUDGET
+#define VLO_TREE_BUDGET 2000000
+#endif
+constexpr unsigned long TREE_BUDGET = VLO_TREE_BUDGET;
 // Thrown when a compile passes its budget; the engine turns it into query
 // error 5020 at the root's positions.
 struct TreeBudgetExceeded {};

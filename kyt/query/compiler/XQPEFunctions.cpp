@@ -259,6 +259,7 @@ SqlStatement* FunctionInvocation::getSql(SqlContext* context, PQueryEngineKYT* q
                 for (unsigned long k = 0; k < branches->size(); ++k) {
                     auto* entry = static_cast<SqlParentChild*>((*branches)[k]);
                     if (entry->child->isEmpty()) continue;
+            QEClassInstance::checkBudget();
                     merged = argument->deepCopy();
                     entry->replaceWith(merged, this);
                 }

@@ -134,6 +134,8 @@ public:
     ArithmeticExpressionWithBinaryOperator(ArithmeticExpression* left, TQString* op,
                                            ArithmeticTerm* right, long leftPos, long rightPos);
     ~ArithmeticExpressionWithBinaryOperator() override;
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) override;
     int yieldsNodes() override { return xqpeArithmeticYieldsNodes(leftOperand, rightOperand); }
     int yieldsValues() override { return 1; }
     int yieldsBoolean() override { return 0; }
@@ -150,6 +152,8 @@ public:
     ArithmeticTermWithBinaryOperator(ArithmeticTerm* left, TQString* op, ArithmeticFactor* right,
                                      long leftPos, long rightPos);
     ~ArithmeticTermWithBinaryOperator() override;
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) override;
     int yieldsNodes() override { return xqpeArithmeticYieldsNodes(leftOperand, rightOperand); }
     int yieldsValues() override { return 1; }
     int yieldsBoolean() override { return 0; }
@@ -166,6 +170,8 @@ public:
     ArithmeticFactorWithUnaryOperator(TQString* op, ArithmeticFactor* operand, long leftPos,
                                       long rightPos);
     ~ArithmeticFactorWithUnaryOperator() override;
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) override {}
     int yieldsNodes() override { return operand->yieldsNodes(); }
     int yieldsValues() override { return 1; }
     int yieldsBoolean() override { return 0; }

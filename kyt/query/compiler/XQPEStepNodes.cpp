@@ -93,6 +93,7 @@ SqlStatement* ElementNodeGenerator::getSql(SqlContext* context, PQueryEngineKYT*
         } else {
             xqpe::debug(SCOPE, "context: null");
         }
+        QEClassInstance::checkBudget();
         PFilterAnalyzerKYT* filters = qe->getFilterAnalyzer();
         if (!context) xqpe::fail(5012, left, right, WHERE);
         SqlRelativeContext* relative = xqpe::relativeOf(context);
@@ -299,6 +300,7 @@ SqlStatement* AttributeNodeGenerator::getSql(SqlContext* context, PQueryEngineKY
     static constexpr const char* WHERE = "AttributeNodeGenerator::getSql";
     return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
         xqpe::debug(SCOPE, describe());
+        QEClassInstance::checkBudget();
         if (!context) {
             xqpe::errorLine(SCOPE, describe());
             xqpe::fail(5012, left, right, WHERE);

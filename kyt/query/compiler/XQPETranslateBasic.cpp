@@ -33,9 +33,12 @@ SqlStatement* Dot::getSql(SqlContext* context, PQueryEngineKYT*) {
 SqlStatement* ListContent::getSql(SqlContext* context, PQueryEngineKYT* qe) {
     if (!items || items->size() == 0) return createEmptySqlStatement(qe);
     SqlStatement* statement = static_cast<ExpressionWithOptionalSortBy*>((*items)[0])->getSql(context, qe);
-    for (unsigned long i = 1; i < items->size(); ++i)
-        statement = new SqlStatementWithSetOperator(
-            statement, new TQString("UNION"), static_cast<ExpressionWithOptionalSortBy*>((*items)[i])->getSql(context, qe));
+    for (unsigned long i = 1; i < items->size(); ++i) {
+        // Translated before the operator text is made: a throw from the item
+        // would otherwise leave that text to nobody.
+        SqlStatement* next = static_cast<ExpressionWithOptionalSortBy*>((*items)[i])->getSql(context, qe);
+        statement = new SqlStatementWithSetOperator(statement, new TQString("UNION"), next);
+    }
     return statement;
 }
 

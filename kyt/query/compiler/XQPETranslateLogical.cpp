@@ -92,10 +92,16 @@ SqlStatement* fold(const char* scope, SqlStatement* left, SqlStatement* right, L
                    PQueryEngineKYT* qe) {
     SqlStatement* result = createEmptySqlStatement(qe);
     PVector* branches = left->getPrimitiveStatements();
-    for (unsigned long i = 0; i < branches->size(); ++i) {
-        auto* entry = static_cast<SqlParentChild*>((*branches)[i]);
-        result = right->deepCopy();
-        entry->replaceWith(result, node);
+    try {
+        for (unsigned long i = 0; i < branches->size(); ++i) {
+            QEClassInstance::checkBudget();
+            auto* entry = static_cast<SqlParentChild*>((*branches)[i]);
+            result = right->deepCopy();
+            entry->replaceWith(result, node);
+        }
+    } catch (...) {
+        delete branches;
+        throw;
     }
     xqpe::freeBranches(scope, branches);
     return left->classId == 5 ? result : left;

@@ -96,6 +96,7 @@ long usesWildcardAttrsOnly(NodeGenerator* lastNode, SqlContext* context, QEClass
 SqlStatement* Step::getSql(SqlContext* context, PQueryEngineKYT* qe) {
     static constexpr const char* SCOPE = "STEP::GETSQL(-)";
     return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
+        QEClassInstance::checkBudget();
         if (!context) xqpe::fail(5012, left, right, "Step::getSql");
         context->wildcardAttrsOnly = context->wildcardAttrsOnly && usesWildcardAttrsOnly(nodeTest, context, predicate, qe);
         SqlStatement* statement = nodeTest->getSql(context, qe);
@@ -196,6 +197,7 @@ void BasicExpressionWithPredicate::merge(SqlPrimitiveStatement* incoming, SqlPri
 }
 
 SqlStatement* Predicate::getSql(SqlContext* context, PQueryEngineKYT* qe) {
+    QEClassInstance::checkBudget();
     if (expression->yieldsValues() == 1 && expression->yieldsNodes() == 0)
         xqpe::fail(5017, expression->getLeft(), expression->getRight(), "Predicate::getSql");
     SqlStatement* statement = expression->getSql(context, qe);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "os/OsDBCS.h"
 #include "PLogManagerKYT.h"
@@ -9,7 +10,19 @@
 #include "TQString.h"
 
 namespace {
-PLogManagerKYT* walkerLog() { return PLogManagerKYT::getDefaultLogManager(); }
+PLogManagerKYT* walkerLog() {
+    static PLogManagerKYT* const log = PLogManagerKYT::getDefaultLogManager();
+    return log;
+}
+
+// The walker runs once per character of a search text: its scope lines are
+// made only when someone reads them.
+struct Scope {
+    std::optional<PTraceScopeKYT> lines;
+    explicit Scope(const char* name) {
+        if (walkerLog() && walkerLog()->isEnabled_trace()) lines.emplace(walkerLog(), name);
+    }
+};
 
 void debugLine(const char* scope, const char* pattern, long value) {
     PLogManagerKYT* log = walkerLog();
@@ -22,7 +35,7 @@ void debugLine(const char* scope, const char* pattern, long value) {
 
 MBStringWrapper::MBStringWrapper(char* s) : str(s), len(0), pos(-1), charLen(0) {
     static constexpr const char* SCOPE = "MBSTRINGWRAPPER::MBSTRINGWRAPPER(-)";
-    PTraceScopeKYT trace(walkerLog(), SCOPE);
+    Scope trace(SCOPE);
     len = s ? static_cast<int>(std::strlen(s)) : 0;
     debugLine(SCOPE, "current locale: %d", os::ansiDoubleByteCodePage());
     if (s && walkerLog() && walkerLog()->isEnabled_debug())
@@ -38,7 +51,7 @@ int MBStringWrapper::containsMoreChars() {
 
 void MBStringWrapper::setToNextChar() {
     static constexpr const char* SCOPE = "MBSTRINGWRAPPER::SETTONEXTCHAR()";
-    PTraceScopeKYT trace(walkerLog(), SCOPE);
+    Scope trace(SCOPE);
     if (!containsMoreChars()) {
         if (walkerLog() && walkerLog()->isEnabled_debug())
             walkerLog()->debug(TQString("  ") + SCOPE + "=> No more characters left.");
@@ -55,7 +68,7 @@ int MBStringWrapper::currentIsSBChar() { return charLen == 1 ? 1 : 0; }
 
 int MBStringWrapper::getCurrentMBChar(char* buf, int bufLen) {
     static constexpr const char* SCOPE = "MBSTRINGWRAPPER::GETCURRENTMBCHAR(-)";
-    PTraceScopeKYT trace(walkerLog(), SCOPE);
+    Scope trace(SCOPE);
     if (!buf) return 0;
     if (bufLen > 0) std::memset(buf, 0, static_cast<size_t>(bufLen));
     int count = charLen < bufLen ? charLen : bufLen;

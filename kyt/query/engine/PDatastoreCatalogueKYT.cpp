@@ -14,6 +14,11 @@
 #include "TQLinkTypeDefKYT.h"
 
 PQueryCatalogueKYT::~PQueryCatalogueKYT() = default;
+TQString PQueryCatalogueKYT::getFilterAttrName(TQComponentTypeDefKYT*) { return TQString(""); }
+TQAttrDefKYT* PQueryCatalogueKYT::getViewAttr(TQComponentTypeDefKYT*, const char*, int& mustDelete) {
+    mustDelete = 0;
+    return nullptr;
+}
 
 PDatastoreCatalogueKYT::PDatastoreCatalogueKYT(TQDatastoreKYT* ds) : _ds(ds) {}
 PDatastoreCatalogueKYT::~PDatastoreCatalogueKYT() = default;

@@ -5,6 +5,8 @@
 // SEAM: replaced by the definition cache's answers once it holds views,
 // item-type views and attribute groups. Views are looked up among the
 // component-type views first, then among the item-type views (the roots).
+// The view definitions hold no filters yet, so this catalogue keeps the
+// base answers: no view is filtered.
 #include "PQueryCatalogueKYT.h"
 
 class TQDatastoreDefKYT;

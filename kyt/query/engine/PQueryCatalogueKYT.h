@@ -19,6 +19,7 @@
 #include "TQString.h"
 #include "vloexport.h"
 
+class TQAttrDefKYT;
 class TQComponentTypeDefKYT;
 class tqCollection;
 
@@ -65,6 +66,14 @@ public:
     virtual std::vector<Group> listReferenceGroups(TQComponentTypeDefKYT* view) = 0;
     // Every attribute of a view, the members of its groups included.
     virtual std::vector<Attr> listAllAttributes(TQComponentTypeDefKYT* view) = 0;
+
+    // A view's filter: the name of its filter attribute, "" for a view
+    // without a filter; and the attribute of a name as the view carries it,
+    // with its view operator and compare value (null when the view carries
+    // none; mustDelete as for views). A catalogue that holds no filters
+    // keeps these answers.
+    virtual TQString getFilterAttrName(TQComponentTypeDefKYT* view);
+    virtual TQAttrDefKYT* getViewAttr(TQComponentTypeDefKYT* view, const char* name, int& mustDelete);
 
     // Whether the library server reported at least that version.
     virtual int isLSVersionAtLeast(int major, int minor, int release, int fix) = 0;

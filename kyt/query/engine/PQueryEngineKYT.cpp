@@ -139,6 +139,7 @@ QueryPart** PQueryEngineKYT::getQueryParts(long& num) {
 int PQueryEngineKYT::getSendAllItemTypes() { return _sendAllItemTypes; }
 void PQueryEngineKYT::setSendAllItemTypes() { _sendAllItemTypes = 1; }
 PFilterAnalyzerKYT* PQueryEngineKYT::getFilterAnalyzer() { return _filterAnalyzer; }
+PQueryCatalogueKYT* PQueryEngineKYT::getCatalogue() { return _cat(); }
 
 // Settings and database kind.
 

@@ -74,6 +74,8 @@ public:
     int getSendAllItemTypes();
     void setSendAllItemTypes();
     PFilterAnalyzerKYT* getFilterAnalyzer();
+    // internal: the catalogue the engine reads (5002 when it has none).
+    PQueryCatalogueKYT* getCatalogue();
 
     // Settings and database kind.
     void setOptimizationLevel(unsigned long optLevel);

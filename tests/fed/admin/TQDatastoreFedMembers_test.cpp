@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "../core/FedAccess.h"
 #include "FakeMember.h"
 #include "FedMappingCatalog.h"
 #include "PEnDeCrypt.h"
@@ -25,6 +26,9 @@
 #include "appendNumber.h"
 #include "tqResultSetCursor.h"
 #include "TQDatastoreDefFed.h"
+#include "TQEntityDefFed.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
 #include "TQDatastoreExtFed.h"
 #include "TQNVPair.h"
 #include "tqExtension.h"
@@ -32,6 +36,7 @@
 #include "TQException.h"
 #include "TQSchemaMappingFed.h"
 #include "TQServerMapDefFed.h"
+#include "TQUserMgmtFed.h"
 #include "TabraDataSources.h"
 
 namespace {
@@ -218,6 +223,26 @@ TEST_F(MemberDatastoreTest, CataloguedServers) {
     ASSERT_EQ(count, 1);
     EXPECT_STREQ(assoc[0], "MEMBERB");
     EXPECT_EQ(admin->getServer("NOSUCH"), nullptr);
+    std::unique_ptr<TQServerMapDefFed> a(admin->getServer("MEMBERA"));
+    std::unique_ptr<TQString[]> services(a->listSearchServices(count));
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(services[0], "MEMBERB");
+    std::unique_ptr<TQString[]> natives(a->listNativeEntityNames("JOURNAL", count));
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(natives[0], "JOURNALS");
+    a->setDescription("O'Brien");
+    a->setRefreshTime("'never'");
+    a->convertSQL();
+    EXPECT_STREQ(a->getDescription(), "O''Brien");
+    EXPECT_STREQ(a->getRefreshTime(), "'never'");
+
+    // The servers an entity is mapped to, as definitions.
+    std::unique_ptr<TQEntityDefFed> journal(
+        static_cast<TQEntityDefFed*>(ds->datastoreDef()->getEntity("JOURNAL")));
+    std::unique_ptr<tqCollection> sources(journal->listDataSources());
+    EXPECT_EQ(sources->cardinality(), 2u);
+    std::unique_ptr<tqIterator> it(sources->createIterator());
+    while (it->more()) delete static_cast<tqServerDef*>(it->next()->value());
 
     TQServerMapDefFed c(ds.get());
     c.setName("MEMBERC");
@@ -480,6 +505,86 @@ TEST_F(MemberDatastoreTest, WithoutTheCacheMappingsAreReadOneByOne) {
     ASSERT_NE(m->getAttrMappingByMappedName("TITLE"), nullptr);
     EXPECT_STREQ(m->getAttrMappingByMappedName("TITLE")->getMapToAttrName(1), "ATITLE");
     EXPECT_EQ(static_cast<TQDatastoreDefFed*>(ds->datastoreDef())->_getFedCache(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The logon's privilege codes decide the administrator test.
+void logonWithPrivilege(long code) {
+    tabracli::Procedures::add("KYTLOGON", [code](tabracli::ProcedureCall& call) {
+        for (int i = 1; i <= 4; ++i) call.param(i).setInteger(0);
+        call.param(8).setBytes("TOKEN-M2");
+        call.param(11).setBytes(call.param(11).bytes());
+        call.param(15).setBytes("Admin Tester");
+        tabracli::ResultRows privileges;
+        privileges.columns = {{"CODE", SQL_INTEGER, 10, 0, SQL_NO_NULLS}};
+        privileges.rows.push_back({tabracli::ResultValue::ofInteger(code)});
+        call.addResultSet(privileges);
+    });
+}
+
+TEST_F(MemberDatastoreTest, AdministratorsByLogonPrivilege) {
+    auto* um = static_cast<TQUserMgmtFed*>(ds->datastoreDef()->datastoreAdmin()->userManagement());
+    EXPECT_EQ(um->isAdminUser(ds->userName()), 0);   // privilege 40
+    struct Case { long code; int admin; };
+    for (const Case& c : {Case{800, 1}, Case{904, 1}, Case{899, 0}, Case{909, 0}}) {
+        ds->disconnect();
+        logonWithPrivilege(c.code);
+        ds->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, "");
+        um = static_cast<TQUserMgmtFed*>(ds->datastoreDef()->datastoreAdmin()->userManagement());
+        EXPECT_EQ(um->isAdminUser(ds->userName()), c.admin) << c.code;
+        EXPECT_EQ(um->isAdminUser("someone else"), 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemberDatastoreTest, GroupsOfAUserFromTheLibraryServer) {
+    std::string asked;
+    tabracli::Procedures::add("KYTLISTGRPFORUSER", [&asked](tabracli::ProcedureCall& call) {
+        for (int i = 1; i <= 4; ++i) call.param(i).setInteger(0);
+        asked = call.param(10).bytes();
+        if (asked == "NOBODY") {
+            call.param(1).setInteger(7015);
+            return;
+        }
+        tabracli::ResultRows groups;
+        groups.columns = {{"NAME", SQL_VARCHAR, 32, 0, SQL_NO_NULLS}};
+        groups.rows.push_back({tabracli::ResultValue::ofText("EDITORS   ")});
+        groups.rows.push_back({tabracli::ResultValue::ofText("READERS")});
+        call.addResultSet(groups);
+    });
+    auto* um = static_cast<TQUserMgmtFed*>(ds->datastoreDef()->datastoreAdmin()->userManagement());
+    long count = 0;
+    std::unique_ptr<TQString[]> groups(um->listGroupNamesForUser("ALICE", count));
+    EXPECT_EQ(asked, "ALICE");
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(groups[0], "EDITORS");
+    EXPECT_STREQ(groups[1], "READERS");
+    EXPECT_EQ(Raised([&] { delete[] um->listGroupNamesForUser("NOBODY", count); }).id, 2604u);
+    EXPECT_EQ(Raised([&] { delete[] um->listGroupNamesForUser(std::string(33, 'U').c_str(), count); }).id, 303u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemberDatastoreTest, MembersHeldByAQueryComeBackToThePool) {
+    tqDatastore* a = ds->datastoreByServerName("", "MEMBERA");
+    ASSERT_EQ(TQDatastoreFedAccess::takeMember(*ds, "TABRA", "MEMBERA"), a);
+    TQDatastoreFedAccess::holdMembers(*ds, "7", "TABRA", "MEMBERA", a);
+    // While held, a request gets the query's member, and nothing new is made.
+    EXPECT_EQ(ds->datastoreByServerName("", "MEMBERA"), a);
+    TQDatastoreFedAccess::returnMembers(*ds, "7");
+    EXPECT_EQ(ds->datastoreByServerName("", "MEMBERA"), a);
+    // Held at disconnect: disconnected and freed with the rest.
+    TQDatastoreFedAccess::holdMembers(*ds, "8", "TABRA", "MEMBERA",
+                                      TQDatastoreFedAccess::takeMember(*ds, "TABRA", "MEMBERA"));
+    ds->disconnect();
 }
 
 }  // namespace

@@ -37,6 +37,15 @@ public:
     static void setSchema(TQDatastoreFed& ds, const char* schema) { ds._schema = schema; }
     static std::string memberPassword(TQDatastoreFed& ds) { return s(ds._password); }
     static std::string applicationName(TQDatastoreFed& ds) { return s(ds._applicationName); }
+    // A query taking a member out of the pool and holding it under its cursor.
+    static tqDatastore* takeMember(TQDatastoreFed& ds, const char* type, const char* server) {
+        return ds._allocateDatastore(type, server);
+    }
+    static void holdMembers(TQDatastoreFed& ds, const char* cursorId, const char* type, const char* server,
+                            tqDatastore* member) {
+        ds._fileCursorDatastores(cursorId, {{TQDatastoreFed::_memberKey(type, server), member}});
+    }
+    static void returnMembers(TQDatastoreFed& ds, const char* cursorId) { ds._returnCursorDatastores(cursorId); }
 
 private:
     static std::string s(const TQString& t) { return static_cast<const char*>(t); }

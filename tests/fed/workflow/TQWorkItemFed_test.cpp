@@ -23,7 +23,7 @@ protected:
     std::unique_ptr<TQWorkFlowServiceFed> service;
 
     void SetUp() override {
-        WorkflowTest::SetUp();
+        wftest::WorkflowTest::SetUp();
         service = connected();
         TQWorkFlowFed p(service.get(), "P");
         p.add("T");
@@ -32,7 +32,7 @@ protected:
     void TearDown() override {
         service.reset();
         EXPECT_EQ(handles(), 0) << "an engine handle was not released";
-        WorkflowTest::TearDown();
+        wftest::WorkflowTest::TearDown();
     }
 };
 

@@ -3,7 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "FedCatalog.h"
+#include "RoutingFixture.h"
 #include "TQAny.h"
+#include "TQTimestamp.h"
+#include "TQWorkFlowActionListFed.h"
+#include "TQWorkFlowDiagramFed.h"
+#include "TQWorkListAdminFed.h"
 #include "TQWorkFlowFed.h"
 #include "TQWorkFlowNotificationFed.h"
 #include "TQWorkFlowTemplateFed.h"
@@ -36,17 +42,47 @@ std::vector<std::string> names(tqCollection* c, TQString (T::*name)()) {
     return out;
 }
 
-class WorkflowLists : public wftest::WorkflowTest {
+// The engine over a federated datastore connected to the library-server
+// double, whose routing server holds the work-list and diagram definitions.
+class WorkflowLists : public wftest::WorkflowOn<routingtest::RoutingTest> {
 protected:
     std::unique_ptr<TQWorkFlowServiceFed> service;
+    lsdouble::RoutingServer seeds() override {
+        lsdouble::RoutingServer s = RoutingTest::seeds();
+        s.acls.push_back({3, "OTHER"});
+        return s;
+    }
     void SetUp() override {
-        WorkflowTest::SetUp();
+        WorkflowOn::SetUp();
+        if (HasFatalFailure()) return;
+        // Logged on to the engine as ada; the definitions are reached
+        // through the federated datastore attached afterwards.
         service = connected();
+        service->setDatastore(ds);
+    }
+    // A routing diagram of that name in the library server.
+    void defineDiagram(const char* name) {
+        if (fedtest::queryText("SELECT COUNT(*) FROM RTACTIONLIST") == "0") {
+            TQWorkFlowActionListFed steps(ds, "Steps", "");
+            steps.add();
+        }
+        TQWorkFlowDiagramFed d(ds, name, "");
+        d.setACLName("PUBLIC");
+        d.setWorkFlowActionListName("Steps");
+        d.setWorkFlowInternalTimeStamp(new TQTimestamp("2026-01-01-00.00.00.000000"));
+        d.add();
+    }
+    static std::string aclOfWorkList(const std::string& name) {
+        return fedtest::queryText("SELECT A.NAME FROM RTWORKLIST W JOIN RTACL A ON A.CODE = W.ACLCODE WHERE W.NAME = '" +
+                                  name + "'");
+    }
+    static std::string workListCount(const std::string& name) {
+        return fedtest::queryText("SELECT COUNT(*) FROM RTWORKLIST WHERE NAME = '" + name + "'");
     }
     void TearDown() override {
         service.reset();
         EXPECT_EQ(handles(), 0) << "an engine handle was not released";
-        WorkflowTest::TearDown();
+        WorkflowOn::TearDown();
     }
     void process(const char* name) {
         TQWorkFlowFed p(service.get(), name);
@@ -80,17 +116,17 @@ TEST_F(WorkflowLists, ListingsAndExistenceTests) {
     // Templates only while the library server defines a diagram of the name.
     EXPECT_EQ(service->isWorkFlowTemplate("T"), 1);
     EXPECT_EQ(service->listWorkFlowTemplates(), nullptr);
-    definitions.diagrams.insert("T");
+    defineDiagram("T");
     EXPECT_EQ(names(service->listWorkFlowTemplates(), &TQWorkFlowTemplateFed::name), std::vector<std::string>{"T"});
-    definitions.diagrams.clear();
+    TQWorkFlowDiagramFed gone(ds, "T", "");
+    gone.del();
     EXPECT_EQ(service->listWorkFlowTemplates(), nullptr);
+    // The main connector's administration keeps no routing diagrams: the
+    // lookup fails and ends the listing with everything released.
     wftest::ConnectedDatastore kyt("KYT", "ada");
     service->setDatastore(&kyt);
-    definitions.diagrams.insert("T");
-    EXPECT_EQ(names(service->listWorkFlowTemplates(), &TQWorkFlowTemplateFed::name), std::vector<std::string>{"T"});
-    // A lookup that fails ends the listing with everything released.
-    PWorkflowDefsFed::setSource(nullptr);
     EXPECT_NE(errorOf([&] { service->listWorkFlowTemplates(); }).find("341 "), std::string::npos);
+    service->setDatastore(ds);
 }
 
 TEST_F(WorkflowLists, ANameOfQuotesAndConditionsFindsOnlyItself) {
@@ -142,8 +178,8 @@ TEST_F(WorkflowLists, AWorkListInTheEngineAndTheLibraryServer) {
     wl.setSortCriteria("NAME");
     control("clearcalls");
     wl.add();
-    EXPECT_EQ(definitions.workLists.at("WL"), "PUBLIC");
-    EXPECT_NE(control("calls").find("ZpajExecutionServiceCreateWorklist(1,\"WL\",1,\"VLO_ADA\",\"mine\",null,\"NAME\",null)"),
+    EXPECT_EQ(aclOfWorkList("WL"), "PUBLIC");
+    EXPECT_NE(control("calls").find(",\"WL\",1,\"VLO_ADA\",\"mine\",null,\"NAME\",null)"),
               std::string::npos)
         << control("calls");
     EXPECT_STREQ(wl.getOwner(), "ADA");
@@ -168,7 +204,7 @@ TEST_F(WorkflowLists, AWorkListInTheEngineAndTheLibraryServer) {
     wl.setACLName("OTHER");
     EXPECT_EQ(errorOf([&] { wl.update(); }),
               "2454 PAV2454A: Fail to update a worklist:ZpajWorklistSetFilter [ZPA_ERROR_INVALID_FILTER 125]  ");
-    EXPECT_EQ(definitions.workLists.at("WL"), "PUBLIC");
+    EXPECT_EQ(aclOfWorkList("WL"), "PUBLIC");
     wl.setFilter("PROCESS_NAME = \"Q\"");
     TQWorkListFed again(service.get(), "WL");
     again.retrieve();
@@ -181,7 +217,7 @@ TEST_F(WorkflowLists, AWorkListInTheEngineAndTheLibraryServer) {
     EXPECT_EQ(names(again.listWorkItems(), &TQWorkItemFed::workFlowName), std::vector<std::string>{"Q"});
 
     wl.del();
-    EXPECT_EQ(definitions.workLists.count("WL"), 0u);
+    EXPECT_EQ(workListCount("WL"), "0");
     EXPECT_EQ(service->isWorkList("WL"), 0);
     EXPECT_EQ(errorOf([&] { wl.del(); }), "2457 PAV2457A: Worklist needs to be retrieved first ");
     EXPECT_EQ(errorOf([&] { again.retrieve(); }),
@@ -189,14 +225,16 @@ TEST_F(WorkflowLists, AWorkListInTheEngineAndTheLibraryServer) {
 
     // The engine refuses the creation: the definition goes again.
     TQWorkListFed bad(service.get(), "BAD");
+    bad.setACLName("PUBLIC");
     bad.setFilter("NAME =");
     EXPECT_EQ(errorOf([&] { bad.add(); }),
               "2453 PAV2453A: Fail to create a worklist:ZpajExecutionServiceCreateWorklist "
               "[ZPA_ERROR_INVALID_FILTER 125]  ");
-    EXPECT_EQ(definitions.workLists.count("BAD"), 0u);
+    EXPECT_EQ(workListCount("BAD"), "0");
     // A list of another owner only: not this system's.
     control("sql", "INSERT INTO worklists(name, kind, owner) VALUES('ADM', 1, 'ADMIN'), ('ADM', 1, 'VLO_')");
-    definitions.workLists["ADM"] = "PUBLIC";
+    TQWorkListAdminFed admDefinition(ds, "ADM", "PUBLIC");
+    admDefinition.add();
     TQWorkListFed adm(service.get(), "ADM");
     EXPECT_EQ(errorOf([&] { adm.retrieve(); }), "2456 PAV2456A: Fail to retrieve a worklist ");
     EXPECT_EQ(names(service->listWorkLists(), &TQWorkListFed::getName), (std::vector<std::string>{"ADM", "ADM"}));

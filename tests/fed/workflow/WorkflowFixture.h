@@ -1,21 +1,19 @@
 #pragma once
 // The federated workflow tests' ground: the engine stand-in with a state
 // file of the test's own, the logon derivation setting, one account, a
-// template T with two nodes, a datastore on which the user counts as
-// connected, and the routing definitions of the library server in memory.
+// template T with two nodes and a datastore on which the user counts as
+// connected, over any base fixture (the routing-definition suites put the
+// engine over a federated datastore connected to the library-server
+// double).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <functional>
 #include <memory>
-#include <map>
-#include <set>
 #include <string>
 
-#include "PWorkflowDefsFed.h"
 #include "TQException.h"
-#include "TQLogMessageInserts.h"
 #include "TQWorkFlowServiceFed.h"
 #include "tqDatastore.h"
 #include "zpactl.h"
@@ -28,23 +26,6 @@ public:
     ConnectedDatastore(const char* type, const char* user) : tqDatastore(type, "") { setUserName(user); }
     int isConnected() override { return connected; }
     int connected = 1;
-};
-
-// What the federated library server holds of routing definitions.
-class Definitions : public PWorkflowDefsFed::Source {
-public:
-    std::set<std::string> diagrams;
-    std::map<std::string, std::string> workLists;  // name -> ACL name
-    bool hasDiagram(const char* name) override { return diagrams.count(name) > 0; }
-    TQString retrieveWorkList(const char* name) override {
-        auto it = workLists.find(name);
-        if (it == workLists.end())
-            throw TQNotExistException("PAV2518A: This worklist does not exist", 2518, "", 0, TQLogMessageInserts());
-        return it->second.c_str();
-    }
-    void addWorkList(const char* name, const char* aclName) override { workLists[name] = aclName ? aclName : ""; }
-    void updateWorkList(const char* name, const char* aclName) override { workLists.at(name) = aclName ? aclName : ""; }
-    void delWorkList(const char* name) override { workLists.erase(name); }
 };
 
 inline std::string control(const char* command, const std::string& argument = "") {
@@ -75,13 +56,15 @@ inline std::string errorOf(const std::function<void()>& f) {
     return "";
 }
 
-class WorkflowTest : public ::testing::Test {
+template <class Base>
+class WorkflowOn : public Base {
 protected:
     std::string state;
-    Definitions definitions;
     ConnectedDatastore fed{"Fed", "ada"};
 
     void SetUp() override {
+        Base::SetUp();
+        if (this->HasFatalFailure()) return;
         state = ::testing::TempDir() + "zpa-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
                 std::to_string(getpid()) + ".db";
         setenv("ZPASTATE", state.c_str(), 1);
@@ -89,16 +72,16 @@ protected:
         control("reset");
         control("account", "ADA");
         control("account", "BOB");
+        control("account", "FEDADM");
         control("sql",
                 "INSERT INTO templates(name, description, created, modified) VALUES('T', 'claims',"
                 " '2026-01-02 03:04:05', '2026-02-03 04:05:06');"
                 "INSERT INTO template_nodes(template, node, priority) VALUES('T', 'Review', 5), ('T', 'Approve', 1);");
-        PWorkflowDefsFed::setSource(&definitions);
     }
     void TearDown() override {
-        PWorkflowDefsFed::setSource(nullptr);
         control("reset");
         unlink(state.c_str());
+        Base::TearDown();
     }
 
     // A service attached to `ds` and connected as `user`.
@@ -109,5 +92,7 @@ protected:
         return s;
     }
 };
+
+using WorkflowTest = WorkflowOn<::testing::Test>;
 
 }  // namespace wftest

@@ -8,9 +8,12 @@ file(GLOB wf_sources CONFIGURE_DEPENDS ${wf_dir}/*_test.cpp)
 file(GLOB wf_isolated CONFIGURE_DEPENDS ${wf_dir}/*_isolated_test.cpp)
 list(REMOVE_ITEM wf_sources ${wf_isolated} "")
 add_executable(fed_workflow_tests ${wf_sources})
-target_link_libraries(fed_workflow_tests PRIVATE vlofed8171d zpaengine vlotestsupport GTest::gtest_main)
+# The routing definitions run over the catalogue fixture and the
+# library-server double's routing server.
+target_link_libraries(fed_workflow_tests PRIVATE vlofed8171d zpaengine tabracli vlofedsupport vlolsdouble vloparmblock
+  vlotestsupport GTest::gtest_main)
 target_compile_options(fed_workflow_tests PRIVATE ${VLO_WARNINGS})
-add_dependencies(fed_workflow_tests zpaclients vlomsgfed8171d vlomsg8171d)
+add_dependencies(fed_workflow_tests zpaclients vlomsgfed8171d vlomsgls8171d vlomsg8171d)
 gtest_discover_tests(fed_workflow_tests DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES TIMEOUT 300 ENVIRONMENT "LD_LIBRARY_PATH=${ZPA_DIR}/full")
 

@@ -299,3 +299,35 @@ TEST_F(DefineTest, RulesAreSetInUpperCaseAndAddedSetsJoinTheUsersDomainFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sets and groups go through one definition, yet each keeps the forms its
+// procedure has always been sent: a set's name and description vary in
+// length and its count comes back, a group's are fixed and its count only
+// goes out.
+TEST_F(DefineTest, SetsAndGroupsKeepTheirOwnParameterForms) {
+    TQPrivilegeSetKYT set(ds);
+    set.setName("FORMSET");
+    TQPrivilegeGroupKYT group(ds);
+    group.setName("FORMGROUP");
+    struct Case {
+        const char* procedure;
+        std::function<void()> define;
+        SQLSMALLINT textType;
+        SQLSMALLINT countDirection;
+    } cases[] = {
+        {"KYTDEFINEPRIVSET", [&] { acl->definePrivilegeSet(&set, 1); }, SQL_VARCHAR, SQL_PARAM_INPUT_OUTPUT},
+        {"KYTDEFINEPRIVGROUP", [&] { acl->definePrivilegeGroup(&group, 1); }, SQL_CHAR, SQL_PARAM_INPUT},
+    };
+    for (const Case& c : cases) {
+        c.define();
+        const auto sent = callsOf(c.procedure).back();
+        EXPECT_EQ(sent.params[12].sqlType, c.textType) << c.procedure;
+        EXPECT_EQ(sent.params[13].sqlType, c.textType) << c.procedure;
+        EXPECT_EQ(sent.params[14].direction, c.countDirection) << c.procedure;
+        EXPECT_EQ(sentText(sent, 11), sentText(callsOf(cases[0].procedure).back(), 11)) << c.procedure;
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -127,6 +128,36 @@ TEST_F(ResolveTest, DomainsAreListedAndResolvedByTheirWorker) {
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { PACLMgmtImpKYT gone(ds); }), 310u);
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { PUserMgmtImpKYT gone(ds); }), 310u);
     ds->connect("VLOLIB", "alice", "secret1", "");
+}
+
+}  // namespace
+
+namespace {
+
+// A set's and a group's members come through one listing, each with its own
+// code direction and failure text: only the group's names the code.
+TEST_F(ResolveTest, SetAndGroupMembershipKeepTheirOwnCodeDirectionAndFailure) {
+    struct Case {
+        const char* procedure;
+        std::function<tqCollection*()> list;
+        SQLSMALLINT direction;
+        bool namesCode;
+    } cases[] = {
+        {"KYTLISTPRIVINSET", [&] { return acl->listPrivInSet(1001L); }, SQL_PARAM_INPUT_OUTPUT, false},
+        {"KYTLISTPRIVINGROUP", [&] { return acl->listPrivInGroup(1001L); }, SQL_PARAM_INPUT, true},
+    };
+    for (const Case& c : cases) {
+        cat->scripted[c.procedure] = {7001, 0, 0};
+        try {
+            delete c.list();
+            ADD_FAILURE() << c.procedure;
+        } catch (const TQException& e) {
+            EXPECT_EQ(e.errorId(), 3768u) << c.procedure;
+            EXPECT_EQ(std::string(e.text(0)).find("[1001]") != std::string::npos, c.namesCode) << e.text(0);
+        }
+        ASSERT_FALSE(callsOf(c.procedure).empty()) << c.procedure;
+        EXPECT_EQ(callsOf(c.procedure).back().params[9].direction, c.direction) << c.procedure;
+    }
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "../session/ConnectFixture.h"
+#include "AccessControlDouble.h"
 #include "DefinitionDouble.h"
 #include "ErrorOf.h"
 #include "LSBlock.h"
+#include "NLSDouble.h"
+#include "TQNLSKeywordDefKYT.h"
 #include "TQAdminDomainDefKYT.h"
 #include "TQAny.h"
 #include "PTxManagerKYT.h"
@@ -202,8 +205,8 @@ TEST_F(RMServerTest, ReturnCodesRollBack) {
     EXPECT_EQ(errorOf<TQUsageError>([&] { config->listResourceMgrs(); }), 3905u);
 }
 
-// Read-only holders keep a valid definition while another thread adds
-// managers and lists them again.
+// Read-only holders keep a valid definition while another thread updates
+// managers, adds them and lists them again.
 TEST_F(RMServerTest, ReadOnlyReadersSurviveARelisting) {
     addThree("RMONE", "first");
     take(config->listResourceMgrs());
@@ -211,8 +214,11 @@ TEST_F(RMServerTest, ReadOnlyReadersSurviveARelisting) {
     TQResourceMgrDefKYT* held = config->_getResourceMgrDefById_RO(1, &owns);
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(owns, 0);
+    std::unique_ptr<TQResourceMgrDefKYT> changed(config->retrieveResourceMgrByID(1));
     std::thread writer([&] {
         for (int i = 0; i < 3; ++i) {
+            changed->setRMPasswd(("pw" + std::to_string(i)).c_str());
+            config->updateResourceMgr(changed.get());
             addThree(("RMADD" + std::to_string(i)).c_str(), "more");
             take(config->listResourceMgrs());
         }
@@ -225,6 +231,7 @@ TEST_F(RMServerTest, ReadOnlyReadersSurviveARelisting) {
                 TQResourceMgrDefKYT* rm = config->_getResourceMgrDefById_RO(1, &mine);
                 if (rm != nullptr) {
                     EXPECT_EQ(rm->getRMCode(), 1);
+                    EXPECT_EQ(std::string(rm->getName()), "RMONE");
                 }
                 if (mine) delete rm;
             }
@@ -263,6 +270,89 @@ TEST_F(RMServerTest, ByCodeFromTheServerCachedOrOwned) {
     int owns = 0;
     std::unique_ptr<TQResourceMgrDefKYT> own(config->_getResourceMgrDefById_RO(1, &owns));
     EXPECT_EQ(owns, 1);
+}
+
+TEST_F(RMServerTest, ByDomainAndByName) {
+    lsdouble::AccessCatalogue domains;
+    domains.domains = {{2, "MAINDOMAIN", "the default"}, {5, "SIDEDOMAIN", "another"}};
+    lsdouble::addAccessControl(domains);
+    addThree("RMONE", "first");
+    TQResourceMgrDefKYT side("RMSIDE");
+    side.addAccessType(type(1, "http", 80, "/side"));
+    auto* five = new TQAdminDomainDefKYT();
+    five->setID(5);
+    side.setAdminDomain(five);
+    config->addResourceMgr(&side);
+
+    auto main = take(config->listResourceMgrs("MAINDOMAIN"));
+    ASSERT_EQ(main.size(), 1u);
+    EXPECT_EQ(std::string(main[0]->getName()), "RMONE");
+    auto other = take(config->listResourceMgrs(5L));
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(std::string(other[0]->getName()), "RMSIDE");
+    EXPECT_EQ(errorOf<TQNotExistException>([&] { config->listResourceMgrs("NODOMAIN"); }), 4169u);
+
+    config->clearCache();
+    std::unique_ptr<TQResourceMgrDefKYT> byName(config->retrieveResourceMgr("RMSIDE"));
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->getAdminDomain()->getID(), 5);
+    EXPECT_EQ(config->retrieveResourceMgr("rmside"), nullptr);
+}
+
+TEST_F(RMServerTest, UpdateAndDelete) {
+    addThree("RMONE", "first");
+    addThree("RMTWO", "second");
+    std::unique_ptr<TQResourceMgrDefKYT> one(config->retrieveResourceMgrByID(1));
+    ASSERT_NE(one, nullptr);
+    int owns = 0;
+    TQResourceMgrDefKYT* held = config->_getResourceMgrDefById_RO(1, &owns);
+    one->removeAccessType("ftp", 21);
+    one->setRMPasswd("changed");
+    tabracli::Procedures::clearCalls();
+    config->updateResourceMgr(one.get());
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINERMS"), 3);   // two updates, one removal
+    EXPECT_EQ(std::string(held->getRMPasswd()), "first");   // retired, still readable
+    config->clearCache();
+    std::unique_ptr<TQResourceMgrDefKYT> back(config->retrieveResourceMgrByID(1));
+    EXPECT_EQ(std::string(back->getRMPasswd()), "changed");
+    std::unique_ptr<tqCollection> types(back->getAccessType());
+    EXPECT_EQ(types->cardinality(), 2);
+    std::unique_ptr<tqIterator> it(types->createIterator());
+    while (it->more()) delete static_cast<TQAccessTypeDef*>(it->next()->value());
+
+    one->setRMPasswd(std::string(37, 'p').c_str());
+    tabracli::Procedures::clearCalls();
+    EXPECT_EQ(errorOf<TQUsageError>([&] { config->updateResourceMgr(one.get()); }), 3904u);
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINERMS"), 0);
+
+    config->delResourceMgr("RMONE");
+    config->delResourceMgrByID(2);
+    long count = -1;
+    std::unique_ptr<TQString[]> names(config->listResourceMgrNames(count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { config->delResourceMgr("RMONE"); }), 3901u);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { config->delResourceMgrByID(2); }), 3901u);
+    std::unique_ptr<tqCollection> left(config->listSMSCollections());
+    EXPECT_EQ(left->cardinality(), 0);
+}
+
+// Access types are keywords of class 15 in the datastore administration.
+TEST_F(RMServerTest, AccessTypesAreKeywordsOfTheirClass) {
+    lsdouble::addNLS();
+    TQNLSKeywordDefKYT http(ds.get());
+    http.setClass(15);
+    http.setName("http");
+    http.setDescription("plain");
+    config->addRMAccessType(&http);
+    http.setDescription("web");
+    config->updateRMAccessType(&http);
+    std::unique_ptr<TQNLSKeywordDefKYT> back(config->retrieveRMAccessType("http"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::string(back->getDescription()), "web");
+    std::unique_ptr<tqCollection> all(config->listRMAccessTypes());
+    EXPECT_EQ(all->cardinality(), 1);
+    std::unique_ptr<tqIterator> it(all->createIterator());
+    while (it->more()) delete static_cast<TQNLSKeywordDefKYT*>(it->next()->value());
 }
 
 }  // namespace

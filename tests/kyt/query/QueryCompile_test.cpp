@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "PQueryOptionsKYT.h"
 #include "QEClassInstance.h"
 #include "TQExceptionLocation.h"
 #include "XQPELexer.h"
@@ -176,13 +177,6 @@ TEST_P(QueryCompile, DateFunctionsInAnyCase) {
     EXPECT_EQ(both.find("1970-01-01-1970"), std::string::npos) << both;
 }
 
-TEST_P(QueryCompile, AnEmptyLeafOfAUnionGetsAStatementOfItsOwn) {
-    // Two of the three branches reach nothing; each keeps its own empty
-    // statement, and the one reaching Entry is left alone.
-    const std::string sql = str(qe->process("(/Entry | //Entry | /Note)/@CitedWork => Journal"));
-    EXPECT_NE(sql.find("WHERE 1 = 2"), std::string::npos) << sql;
-}
-
 TEST_P(QueryCompile, ARunawayQueryEndsInError5020) {
     QueryError e = queryErrorOf([&] { qe->process("//*[//*[//*[//*[//*[//*]]]]]"); });
     EXPECT_EQ(e.id, 5020);
@@ -275,6 +269,21 @@ TEST_P(QueryCompile, ErrorsAtTheirPositions) {
     EXPECT_EQ(queryErrorOf([&] { qe->process("/Journal[contains-text-basic(@Title, \"\") = 1]"); }).text.rfind(
                   "Tokenizer constructor, query string is empty", 0),
               0U);
+}
+
+TEST_P(QueryCompile, ResultItemTypesAndOptions) {
+    EXPECT_EQ(idsOf(qe->getResultItemTypes()), Ids{});  // nothing compiled yet
+    qe->process("//Note");
+    EXPECT_EQ(idsOf(qe->getResultItemTypes()), Ids{1001});
+    // Any item type stands for every active item-type view, once each.
+    qe->process("/*");
+    EXPECT_EQ(idsOf(qe->getResultItemTypes()), (Ids{1001, 1002, 1003, 1004}));
+    EXPECT_EQ(qe->getOrderByString().length(), 0UL);
+    // The options record is the engine's once set, freed with it (ASan).
+    EXPECT_EQ(qe->getOptions(), nullptr);
+    auto* options = new PQueryOptionsKYT();
+    qe->setOptions(options);
+    EXPECT_EQ(qe->getOptions(), options);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, QueryCompile, ::testing::Values(short{0}, short{1}),

@@ -162,9 +162,9 @@ TEST_F(RMConfigurationTest, AContentObjectReportsItsResourceManagerToTheTransact
     m->rollbackImplicitTx();
 }
 
-// Without an installed source a manager is read from the library server;
-// its collections cannot be read yet.
-TEST_F(RMConfigurationTest, WithoutASourceLookUpsAreNotAvailable) {
+// Without an installed source managers and collections are read from the
+// library server.
+TEST_F(RMConfigurationTest, WithoutASourceLookUpsGoToTheServer) {
     defstore::DefStore::uninstall();
     lsdouble::addResourceManagers();
     TQDatastoreKYT other("");
@@ -172,19 +172,28 @@ TEST_F(RMConfigurationTest, WithoutASourceLookUpsAreNotAvailable) {
     {
         TQRMConfigurationMgmtKYT config(&other);
         TQResourceMgrDefKYT def("RMSERVER");
+        def.setINETAddress("rm.example");
         auto* http = new TQAccessTypeDef(1, "http", "", "/rm");
         http->setPortNumber(80);
         def.addAccessType(http);
         config.addResourceMgr(&def);
         ASSERT_EQ(def.getRMCode(), 1);
+        std::unique_ptr<TQSMSCollectionDefKYT> byName(config.retrieveSMSCollection("CBR.CLLCT001", "RMSERVER"));
+        ASSERT_NE(byName, nullptr);
+        EXPECT_EQ(byName->getSMSCollectionCode(), 1);
+        EXPECT_EQ(config.retrieveSMSCollection("NOSUCH", static_cast<short>(1)), nullptr);
     }
     TQReplicaInfoKYT set;
     set.setDatastore(&other);
     TQRMInfoKYT* rm = new TQRMInfoKYT();
     rm->setRMCode(1);
-    rm->setCollectionId(10);
-    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { set.addRMInfo(rm); }), 341u);   // and deleted
-    EXPECT_EQ(set.getCount(), 0);
+    rm->setCollectionId(1);
+    set.addRMInfo(rm);
+    ASSERT_EQ(set.getCount(), 1);
+    TQRMInfoKYT* filed = set.getSpecificRMInfo(0);
+    EXPECT_EQ(std::string(filed->getCollection()), "CBR.CLLCT001");
+    EXPECT_EQ(std::string(filed->getServlet()), "/rm");
+    EXPECT_EQ(filed->getPort(), 80);
     other.disconnect();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // What the tests read and set inside a datastore before connect exists to
 // do it: the locations worked out at construction, and a session handle over
 // a test connection (the datastore takes it over).
@@ -9,6 +10,7 @@
 #include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
+#include "TQResultSetCursorKYT.h"
 #include "TQServerDefKYT.h"
 #include "tqResultSetCursor.h"
 
@@ -73,4 +75,32 @@ public:
         ds._txManager = manager;
         ds._txMgrHandle = new TQHandle(manager, "PTXTMGR");
     }
+    // The protected folder and document-model tests.
+    static int isRoot(TQDatastoreKYT& ds, TQDDO* ddo) { return ds.isRoot(ddo); }
+    static long semanticType(TQDatastoreKYT& ds, TQDDO* ddo) { return ds.getSemanticTypeOfDDO(ddo); }
+    static short itemTypeProperty(TQDatastoreKYT& ds, TQDDO* ddo) { return ds.getItemTypePropertyOfDDO(ddo); }
+    static int isSetupLikeDocument(TQDatastoreKYT& ds, TQDDO* ddo) { return ds.isSetupLikeKYTDocumentModelDocument(ddo); }
+    static int isDefinedAsDocumentModel(TQDatastoreKYT& ds, TQDDO* ddo) { return ds.isDefinedAsKYTDocumentModel(ddo); }
+    static int isDefinedAsDocument(TQDatastoreKYT& ds, TQDDO* ddo) { return ds.isDefinedAsKYTDocumentModelDocument(ddo); }
+    static void setDefault(TQDatastoreKYT& ds, TQDDO* ddo, short id, TQAttrDefKYT* attr) {
+        ds.setAttrDefaultValueInDDO(ddo, id, attr);
+    }
+    // Content objects come from this plug-in library instead.
+    static void setFactoryLibrary(TQDatastoreKYT& ds, const char* name) { ds._factoryLibrary = name; }
+    static PDSFactory* factory(TQDatastoreKYT& ds) { return ds._factory; }
+    // What the datastore asks of its cursor maker.
+    struct CursorOrder {
+        const char* command;
+        bool expression;
+        const TQNVPair* parms;
+        PTxManagerKYT* tx;
+        int deleteTx;
+        int open;
+    };
+    static void setCursorMaker(TQDatastoreKYT& ds, std::function<TQResultSetCursorKYT*(const CursorOrder&)> make) {
+        ds._cursorMaker = [make](TQDatastoreKYT*, const TQDatastoreKYT::CursorRequest& r) {
+            return make({r.command, r.cqe != nullptr, r.parms, r.tx, r.deleteTx, r.openCursor});
+        };
+    }
+    static PTxManagerKYT* ownTxManager(TQDatastoreKYT& ds) { return ds._txManager; }
 };

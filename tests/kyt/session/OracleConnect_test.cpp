@@ -7,9 +7,18 @@
 #include <vector>
 
 #include "OracleConnectFixture.h"
+#include "TabraProcedures.h"
 #include "TQDatastoreDefKYT.h"
 #include "TextIndexDouble.h"
 #include "tqOracleTextIndexKYT.h"
+
+// The Oracle driver writes each caller's indicator back when a call has run,
+// so a variable bound by a helper that has returned is written after its
+// frame is gone. Such a write lands in whatever frame is there then and
+// shows up, if at all, much later and elsewhere; kept stack frames make
+// AddressSanitizer report it at the write itself, in every test of this
+// program.
+extern "C" const char* __asan_default_options() { return "detect_stack_use_after_return=1"; }
 
 namespace {
 
@@ -35,6 +44,29 @@ TEST_F(OracleConnect, DatastoreConnectsAsAnOracleServer) {
     ds.connect("VLOLIB", "bob", "bobpw", "");
     EXPECT_EQ(ds.getDBType(), 1);
     ds.disconnect();
+}
+
+// Both forms of the Oracle logon's new-password parameter, one after the
+// other in one process: NULL without a new password, its 48 bytes with one.
+TEST_F(OracleConnect, LogonSendsTheNewPasswordOrNullAndBindsNothingThatDiesBeforeTheCall) {
+    for (const std::string newPassword : {"", "newpw"}) {
+        tabracli::Procedures::clearCalls();
+        TQDatastoreKYT ds;
+        ds.connect("VLOLIB", "bob", "bobpw", newPassword.empty() ? "" : ("NPWD=" + newPassword).c_str());
+        ASSERT_EQ(ds.getDBType(), 1);
+        ds.disconnect();
+        bool seen = false;
+        for (const tabracli::CallRecord& call : tabracli::Procedures::calls()) {
+            if (call.name != "KYTLOGON") continue;
+            seen = true;
+            ASSERT_GE(call.params.size(), 13u);
+            EXPECT_EQ(call.params[12].inputNull, newPassword.empty()) << newPassword;
+            if (!newPassword.empty()) {
+                EXPECT_EQ(call.params[12].input.size(), 48u);
+            }
+        }
+        EXPECT_TRUE(seen) << newPassword;
+    }
 }
 
 TEST_F(OracleConnect, DefinedPreferencesArriveByClassAndAFailureGivesNone) {

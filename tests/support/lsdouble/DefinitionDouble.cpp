@@ -241,6 +241,18 @@ void addResourceManagers() {
             answerCodes(call, 7010);
             return;
         }
+        if (action == 3 && number[14] == 0) {
+            runSql(call, "DELETE FROM RMACCESS WHERE CODE = ?", {Value::ofInteger(code)});
+            runSql(call, "DELETE FROM RMDEF WHERE CODE = ?", {Value::ofInteger(code)});
+        } else if (action == 3) {
+            runSql(call, "DELETE FROM RMACCESS WHERE CODE = ? AND TYPEID = ? AND PORT = ?",
+                   {Value::ofInteger(code), Value::ofInteger(number[14]), Value::ofInteger(number[83])});
+        } else if (action == 2) {
+            runSql(call, "UPDATE RMDEF SET PASSWORD = ?, RMUSER = ? WHERE CODE = ?",
+                   {Value::ofText(password), Value::ofText(text[105]), Value::ofInteger(code)});
+            runSql(call, "DELETE FROM RMACCESS WHERE CODE = ? AND TYPEID = ? AND PORT = ?",
+                   {Value::ofInteger(code), Value::ofInteger(number[14]), Value::ofInteger(number[83])});
+        }
         if (action == 1 || action == 2)
             runSql(call, "INSERT INTO RMACCESS VALUES(?, ?, ?, ?, ?)",
                    {Value::ofInteger(code), Value::ofInteger(number[14]), Value::ofText(number[14] == 1 ? "http" : "type" + std::to_string(number[14])),
@@ -248,10 +260,58 @@ void addResourceManagers() {
         call.param(10).setInteger(code);
         answerCodes(call, 0);
     });
+    tabracli::Procedures::add("KYTLISTCOLL", [ensure](tabracli::ProcedureCall& call) {
+        tabracli::ResultRows rows;
+        rows.columns = {{"RMCODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},   {"CODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
+                        {"USERID", SQL_CHAR, 32, 0, SQL_NO_NULLS},      {"CREATED", SQL_TYPE_TIMESTAMP, 26, 6, SQL_NULLABLE},
+                        {"PREFETCH", SQL_SMALLINT, 5, 0, SQL_NO_NULLS}, {"DOMAIN", SQL_INTEGER, 10, 0, SQL_NO_NULLS},
+                        {"NAME", SQL_VARCHAR, 44, 0, SQL_NO_NULLS}};
+        if (scripted(call)) {
+            call.addResultSet(rows);
+            return;
+        }
+        ensure(call);
+        const long rmCode = static_cast<long>(call.param(11).integer());
+        const long code = static_cast<long>(call.param(12).integer());
+        rows.rows = runSql(call,
+                           "SELECT RMCODE, CODE, 'admin', NULL, PREFETCH, DOMAIN, NAME FROM COLL"
+                           " WHERE (? = -1 OR RMCODE = ?) AND (? = -1 OR CODE = ?) ORDER BY RMCODE, CODE",
+                           {Value::ofInteger(rmCode), Value::ofInteger(rmCode), Value::ofInteger(code), Value::ofInteger(code)});
+        answerCodes(call, 0);
+        call.addResultSet(rows);
+    });
+    tabracli::Procedures::add("KYTDEFINEREPLRULES", [ensure](tabracli::ProcedureCall& call) {
+        if (scripted(call)) return;
+        ensure(call);
+        runSql(call, "CREATE TABLE IF NOT EXISTS REPL(RMCODE INTEGER, CODE INTEGER, TORM INTEGER, TOCODE INTEGER)");
+        std::vector<Element> elements;
+        std::string error;
+        const Parts parts = receivedBlock(call, 14);
+        if (!readBlock(parts.clob, parts.blob, elements, error)) {
+            answerCodes(call, 7015);
+            return;
+        }
+        const long rmCode = static_cast<long>(call.param(11).integer());
+        const long code = static_cast<long>(call.param(12).integer());
+        if (call.param(10).integer() == 2)
+            runSql(call, "DELETE FROM REPL WHERE RMCODE = ? AND CODE = ?", {Value::ofInteger(rmCode), Value::ofInteger(code)});
+        for (size_t i = 0; i + 1 < elements.size(); i += 2)
+            runSql(call, "INSERT INTO REPL VALUES(?, ?, ?, ?)",
+                   {Value::ofInteger(rmCode), Value::ofInteger(code), Value::ofInteger(elements[i].asShort()),
+                    Value::ofInteger(elements[i + 1].asShort())});
+        answerCodes(call, 0);
+    });
     tabracli::Procedures::add("KYTDEFINECOLL", [ensure](tabracli::ProcedureCall& call) {
         if (scripted(call)) return;
         ensure(call);
         const long rmCode = static_cast<long>(call.param(11).integer());
+        const long action = static_cast<long>(call.param(10).integer());
+        if (action == 3) {
+            runSql(call, "DELETE FROM COLL WHERE RMCODE = ? AND CODE = ?",
+                   {Value::ofInteger(rmCode), Value::ofInteger(call.param(12).integer())});
+            answerCodes(call, 0);
+            return;
+        }
         auto max = runSql(call, "SELECT MAX(CODE) FROM COLL WHERE RMCODE = ?", {Value::ofInteger(rmCode)});
         const long code = max.empty() || max[0][0].kind != Value::integer ? 1 : max[0][0].i + 1;
         runSql(call, "INSERT INTO COLL VALUES(?, ?, ?, ?, ?)",

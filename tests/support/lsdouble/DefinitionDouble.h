@@ -15,6 +15,8 @@
 //   of element 188, zero bytes cut; a listing gives one row per access type
 //   in code order, 18 columns, the password in column 12. A new manager gets
 //   the next code from 1 on, a new collection the next code of its manager.
+//   KYTLISTCOLL answers COLL by manager and code (-1: any); KYTDEFINEREPLRULES
+//   keeps the block's pairs in REPL(RMCODE, CODE, TORM, TOCODE).
 //
 //   KYTDEFCNTRLPARMS, KYTLISTCNTRLPARM, KYTKEYMGMT over CNTRL(ID, NAME,
 //   DESCR, LANG, ACLCODE, MAXUSERS, NUVUSER, PASSWORD, ENCKEY, TRACEUSER,

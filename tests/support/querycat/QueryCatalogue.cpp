@@ -54,6 +54,52 @@ void QueryCatalogue::carry(long viewId, long attrIntId) { _carriedAttrs[viewId].
 void QueryCatalogue::carryGroup(long viewId, long groupId) { _carriedGroups[viewId].push_back(groupId); }
 void QueryCatalogue::addLinkType(const char* name, long code) { _linkTypes[name] = code; }
 
+void QueryCatalogue::filter(long viewId, const char* attrName, const char* value, short op) {
+    auto attr = std::make_unique<TQAttrDefKYT>();
+    attr->setName(attrName);
+    const auto found = _attrByName.find(attrName);
+    attr->setType(static_cast<unsigned short>(found == _attrByName.end() ? 1 : _attrs[found->second].type));
+    attr->setViewOperator(op);
+    attr->setViewCompareValue(value);
+    _filters[viewId] = FilterRec{attrName, std::move(attr)};
+}
+
+// The standard model and, each a root of its own unless told otherwise,
+// views filtered on an integer (Ledger 1005 on Pages = 5), a character
+// (Roster 1006 on Title = O'Neil), a decimal (Tariff 1007 on Price =
+// 12.50) and a date attribute (Almanac 1008 on Issued = 2020-01-31); the
+// view Draft 1014 under Ledger, of Entry's component type and filtered on
+// Pages = 7, beside the unfiltered Memo 1016; the view with reference attributes Digest 1009 (CitedWork),
+// filtered on Title = cited; and the document Folio 1015, filtered on
+// Title = bound. The filtered root views' component types are 1005, 1006,
+// 1007, 1008, 1009 and 1015.
+void QueryCatalogue::filtered(QueryCatalogue& c) {
+    standard(c);
+    c.addItemType(1005, "Ledger");
+    c.carry(1005, 8);
+    c.filter(1005, "Pages", "5");
+    c.addView(1014, 1010, 1005, "Draft");
+    c.carry(1014, 8);
+    c.filter(1014, "Pages", "7");
+    c.addView(1016, 1016, 1005, "Memo");
+    c.addItemType(1006, "Roster");
+    c.carry(1006, 7);
+    c.filter(1006, "Title", "O'Neil");
+    c.addItemType(1007, "Tariff");
+    c.carry(1007, 9);
+    c.filter(1007, "Price", "12.50");
+    c.addItemType(1008, "Almanac");
+    c.carry(1008, 10);
+    c.filter(1008, "Issued", "2020-01-31");
+    c.addItemType(1009, "Digest");
+    c.carry(1009, 7);
+    c.carryGroup(1009, 1100);
+    c.filter(1009, "Title", "cited");
+    c.addItemType(1015, "Folio", 2);
+    c.carry(1015, 7);
+    c.filter(1015, "Title", "bound");
+}
+
 // Item types (the root view's id is also its component type's and item
 // type's): Journal 1001 with Entry 1010 > Note 1011 > Remark 1012 and
 // EntryBrief 1013 (a second view of Entry's component type); the document
@@ -267,6 +313,27 @@ std::vector<PQueryCatalogueKYT::Attr> QueryCatalogue::listAllAttributes(TQCompon
         for (const AttrRec& a : _attrs)
             if (a.groupId == groupId) out.push_back({a.intId, a.groupId, a.memberId});
     return out;
+}
+
+TQString QueryCatalogue::getFilterAttrName(TQComponentTypeDefKYT* view) {
+    _read();
+    const auto found = _filters.find(view->getComponentViewId());
+    return TQString(found == _filters.end() ? "" : found->second.attrName.c_str());
+}
+
+TQAttrDefKYT* QueryCatalogue::getViewAttr(TQComponentTypeDefKYT* view, const char* name, int& mustDelete) {
+    _read();
+    mustDelete = 0;
+    const auto found = _filters.find(view->getComponentViewId());
+    if (found == _filters.end() || found->second.attrName != name) return nullptr;
+    // Only an attribute the view carries.
+    const auto attr = _attrByName.find(name);
+    if (attr == _attrByName.end()) return nullptr;
+    bool carried = false;
+    for (long id : _carriedAttrs[view->getComponentViewId()]) carried = carried || id == _attrs[attr->second].intId;
+    if (!carried) return nullptr;
+    mustDelete = copies ? 1 : 0;
+    return copies ? found->second.attr->clone() : found->second.attr.get();
 }
 
 int QueryCatalogue::isLSVersionAtLeast(int major, int minor, int release, int fix) {

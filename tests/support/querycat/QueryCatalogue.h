@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PQueryCatalogueKYT.h"
+#include "TQAttrDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 
 
@@ -58,9 +59,14 @@ public:
     void carry(long viewId, long attrIntId);
     void carryGroup(long viewId, long groupId);
     void addLinkType(const char* name, long code);
+    // The view's filter: its attribute `attrName` (carried by the view)
+    // must compare by `op` (1: equal) with `value`.
+    void filter(long viewId, const char* attrName, const char* value, short op = 1);
 
     // The model the query tests share (see QueryCatalogue.cpp).
     static void standard(QueryCatalogue& catalogue);
+    // The standard model with filtered views added (see QueryCatalogue.cpp).
+    static void filtered(QueryCatalogue& catalogue);
 
     TQComponentTypeDefKYT* getView(long id, int& mustDelete) override;
     TQComponentTypeDefKYT* getView(const char* name, int& mustDelete) override;
@@ -80,6 +86,8 @@ public:
     std::vector<Group> listReferenceGroups() override;
     std::vector<Group> listReferenceGroups(TQComponentTypeDefKYT* view) override;
     std::vector<Attr> listAllAttributes(TQComponentTypeDefKYT* view) override;
+    TQString getFilterAttrName(TQComponentTypeDefKYT* view) override;
+    TQAttrDefKYT* getViewAttr(TQComponentTypeDefKYT* view, const char* name, int& mustDelete) override;
     int isLSVersionAtLeast(int major, int minor, int release, int fix) override;
 
 private:
@@ -106,6 +114,11 @@ private:
     std::map<long, std::vector<long>> _carriedAttrs;
     std::map<long, std::vector<long>> _carriedGroups;
     std::map<std::string, long> _linkTypes;
+    struct FilterRec {
+        std::string attrName;
+        std::unique_ptr<TQAttrDefKYT> attr;
+    };
+    std::map<long, FilterRec> _filters;
     // Positions in _views and _attrs by name, as a cache keeps them.
     std::map<std::string, size_t> _viewByName;
     std::map<std::string, size_t> _attrByName;

@@ -1,0 +1,207 @@
+// The main connector's datastore operations beside what they stand for:
+// createDDO of a view with 200 attributes and 20 child components against
+// building the same DDO by hand (goal: at most 2 times), and 100,000 rows
+// delivered by a query-callback thread with thresholds 0, 50 and 350
+// against fetching them with fetchNext on the caller's thread (goal: at
+// most 1.3 times). Rows come from the tests' fake cursor, definitions from
+// the tests' definition store.
+#include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "DefStore.h"
+#include "FakeCursorKYT.h"
+#include "LibraryServerDouble.h"
+#include "PBase64.h"
+#include "PCallbackThreadKYT.h"
+#include "RatioReporter.h"
+#include "TQAny.h"
+#include "TQAttrDefKYT.h"
+#include "TQChildCollection.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQPidKYT.h"
+#include "TabraDataSources.h"
+#include "TempConfigTree.h"
+#include "tqCallback.h"
+#include "tqIterator.h"
+
+#ifndef VLO_BENCH_BIN_DIR
+#define VLO_BENCH_BIN_DIR ""
+#endif
+
+namespace {
+
+constexpr int kAttrs = 200;
+constexpr int kChildren = 20;
+constexpr long kRows = 100000;
+
+// A connected datastore over the library-server double whose definitions
+// hold the wide view, made once for the program.
+struct Session {
+    vlotest::TempDir dir{"vloopsbench"};
+    defstore::DefStore store;
+    TQDatastoreKYT* ds = nullptr;
+
+    Session() {
+        setenv("TMPDIR", dir.path().c_str(), 1);
+        setenv("PATH", (std::string(VLO_BENCH_BIN_DIR) + ":" + getenv("PATH")).c_str(), 1);
+        tabracli::DataSources::setFolder(dir.path());
+        setenv("TABRACLI_DATASOURCES", dir.path().c_str(), 1);
+        tabracli::DataSources::create({"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
+        const std::string cfg = dir.file("cfg");
+        vlotest::writeFile(dir.file("root") + "/lugmt/vloluenv.properties", "LUCFGDIR=" + cfg + "\n");
+        setenv("ORVANELUROOT", dir.file("root").c_str(), 1);
+        vlotest::writeFile(cfg + "/vlokytsrvs.ini",
+                           "KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN;KYTOSTYPE=LINUX\n");
+        PBase64 encoder;
+        vlotest::writeFile(cfg + "/vlokytenv.ini",
+                           std::string("VLOLIB=(") + static_cast<const char*>(encoder.encode("alice;secret1")) + ")\n");
+        lsdouble::addLogon(lsdouble::LogonAnswer());
+        lsdouble::addLogoff();
+        store.install();
+        store.itemTypes = {{5000, "Wide"}};
+        store.views = {{5000, 5000, "Wide"}};
+        store.compTypes = {{5000, 5000, "Wide"}};
+        for (int i = 0; i < kChildren; ++i)
+            store.compTypes.push_back({5001 + i, 5000, "Kid" + std::to_string(i), 5000});
+        ds = new TQDatastoreKYT("");
+        ds->connect("VLOLIB", "alice", "secret1", "");
+        // The definition cache does not read a view's attributes yet: they
+        // go onto the view it holds.
+        int mustDelete = 0;
+        auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+        TQItemTypeViewDefKYT* view = def->retrieveItemTypeView_RO("Wide", mustDelete);
+        for (int i = 0; i < kAttrs; ++i) {
+            auto* attr = new TQAttrDefKYT();
+            attr->setName(("A" + std::to_string(i)).c_str());
+            attr->setType(static_cast<unsigned short>(1 + i % 10));
+            attr->setGroupMemberId(1000 + i);
+            attr->setSize(32);
+            view->addAttr(attr);
+        }
+    }
+};
+
+Session& session() {
+    static Session* s = new Session();
+    return *s;
+}
+
+void BM_CreateDDO(benchmark::State& state) {
+    TQDatastoreKYT* ds = session().ds;
+    for (auto _ : state) {
+        TQDDO* ddo = ds->createDDO("Wide", 4);
+        benchmark::DoNotOptimize(ddo);
+        delete ddo;
+    }
+}
+
+// The same shape as createDDO gives, put together by hand.
+void BM_HandBuiltDDO(benchmark::State& state) {
+    TQDatastoreKYT* ds = session().ds;
+    std::string names[kAttrs];
+    for (int i = 0; i < kAttrs; ++i) names[i] = "A" + std::to_string(i);
+    for (auto _ : state) {
+        TQPidKYT pid;
+        pid.setObjectType("Wide");
+        pid.setDatastoreName("VLOLIB");
+        pid.setComponentTypeId("5000");
+        auto* ddo = new TQDDO(ds, pid, 10);
+        ddo->addProperty("item-type", TQAny(static_cast<unsigned short>(4)));
+        ddo->addProperty("semantic-type", TQAny(4L));
+        for (int i = 0; i < kAttrs; ++i) {
+            unsigned short id = ddo->addData(names[i].c_str());
+            ddo->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(1 + i % 10)));
+            ddo->addDataProperty(id, "attribute-id", TQAny(static_cast<long>(1000 + i)));
+            ddo->addDataProperty(id, "size", TQAny(32L));
+            ddo->addDataProperty(id, "nullable", TQAny(0));
+        }
+        ddo->addProperty("SYSROOTATTRS.ACLCODE", TQAny(TQString("DEFAULTACL")));
+        for (int i = 0; i < kChildren; ++i) {
+            unsigned short id = ddo->addData("CHILD", ("Kid" + std::to_string(i)).c_str());
+            ddo->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(1072)));
+            ddo->setData(id, TQAny(static_cast<tqCollection*>(new TQChildCollection())));
+        }
+        ddo->resetPropertyChanged();
+        ddo->resetDataChanged();
+        benchmark::DoNotOptimize(ddo);
+        delete ddo;
+    }
+}
+
+// Frees every block and waits for the last one.
+class DrainingCallback : public tqCallback {
+public:
+    explicit DrainingCallback(long threshold) : _threshold(threshold) {}
+    long getThreshold() override { return _threshold; }
+    int dataCallback(tqCollection* block, int last) override {
+        std::unique_ptr<tqIterator> it(block->createIterator());
+        for (TQAny* e = it->next(); e != nullptr; e = it->next()) delete static_cast<tqDataObjectBase*>(e->value());
+        delete block;
+        if (last) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _done = true;
+            _ended.notify_all();
+        }
+        return 0;
+    }
+    void wait() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _ended.wait(lock, [&] { return _done; });
+    }
+
+private:
+    long _threshold;
+    std::mutex _mutex;
+    std::condition_variable _ended;
+    bool _done = false;
+};
+
+void callbackRows(benchmark::State& state, long threshold) {
+    TQDatastoreKYT* ds = session().ds;
+    auto log = std::make_shared<vlotest::FakeCursorLog>();
+    for (auto _ : state) {
+        DrainingCallback callback(threshold);
+        auto* record = new PCallbackThreadKYT(ds, new vlotest::FakeCursorKYT(kRows, log), &callback, nullptr);
+        record->start();  // the record leaves the datastore's list by itself
+        callback.wait();
+    }
+}
+
+void BM_CallbackThreshold0(benchmark::State& state) { callbackRows(state, 0); }
+void BM_CallbackThreshold50(benchmark::State& state) { callbackRows(state, 50); }
+void BM_CallbackThreshold350(benchmark::State& state) { callbackRows(state, 350); }
+
+void BM_FetchNextInCaller(benchmark::State& state) {
+    auto log = std::make_shared<vlotest::FakeCursorLog>();
+    for (auto _ : state) {
+        vlotest::FakeCursorKYT cursor(kRows, log);
+        for (TQDDO* ddo = cursor.fetchNext(); ddo != nullptr; ddo = cursor.fetchNext()) delete ddo;
+    }
+}
+
+BENCHMARK(BM_CreateDDO)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandBuiltDDO)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CallbackThreshold0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CallbackThreshold50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CallbackThreshold350)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FetchNextInCaller)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rc = bench::runWithRatios(argc, argv,
+                                {{"BM_CreateDDO", "BM_HandBuiltDDO", 2.0, true},
+                                 {"BM_CallbackThreshold0", "BM_FetchNextInCaller", 1.3},
+                                 {"BM_CallbackThreshold50", "BM_FetchNextInCaller", 1.3},
+                                 {"BM_CallbackThreshold350", "BM_FetchNextInCaller", 1.3}});
+    defstore::DefStore::uninstall();  // before the store's routing goes at exit
+    return rc;
+}

@@ -1,0 +1,277 @@
+#include "PWFMgmtImpFed.h"
+
+#include <cstring>
+
+#include "KYTParm.h"
+#include "PCliDiagnostic.h"
+#include "PClsEnv.h"
+#include "PClsEnvFed.h"
+#include "PConnectHandleFed.h"
+#include "PSpParmFed.h"
+#include "PTabraClient.h"
+#include "PThrow.h"
+#include "TQException.h"
+#include "TQHandle.h"
+#include "tqDatastore.h"
+
+namespace {
+
+constexpr const char* KEYWORD_CALL = "CALL KYTLISTNLSKEYWRD(?,?,?,?,?,?,?,?,?,?,?,?)";
+
+}  // namespace
+
+PWFMgmtImpFed::PWFMgmtImpFed(tqDatastore* datastore) {
+    static const char* const FUNCTION = "PWFMgmtImpFed::PWFMgmtImpFed";
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, FUNCTION, __FILE__, __LINE__, "");
+    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, FUNCTION, __FILE__, __LINE__, "");
+    _datastore = datastore;
+    TQHandle* connection = datastore->connection();
+    _catalogue = connection != nullptr ? static_cast<tqDatastore*>(connection->handle()) : nullptr;
+    TQHandle* fed = datastore->handle("DSFED");
+    _connectHandle = fed != nullptr ? static_cast<PConnectHandleFed*>(fed->handle()) : nullptr;
+    if (_catalogue == nullptr || _connectHandle == nullptr)
+        vloRaiseCore<TQException>(310, FUNCTION, __FILE__, __LINE__, "");
+}
+
+PWFMgmtImpFed::~PWFMgmtImpFed() {
+    // A call that failed after allocating leaves its statement open; the
+    // connection would otherwise keep it for as long as it lives.
+    if (_statement != nullptr) {
+        if (_statement->handle() != nullptr) PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, _statement->handle());
+        delete _statement;
+    }
+}
+
+void* PWFMgmtImpFed::_stmt() const { return _statement != nullptr ? _statement->handle() : nullptr; }
+
+[[noreturn]] void PWFMgmtImpFed::_raiseCli(const TQString& text, const char* method, unsigned long line) {
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, method, line}, PCoreStatics::emptyInserts(),
+                                     _lastSQLCode, _lastSQLState);
+}
+
+void PWFMgmtImpFed::allocateStmtHandler() {
+    SQLHSTMT hstmt = nullptr;
+    if (PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle->getHDBC(), &hstmt) != SQL_SUCCESS)
+        _raiseCli(getCLIErrorText(_connectHandle->getHENV(), _connectHandle->getHDBC(), hstmt, "[SQLAllocHandle]", ""),
+                  "PWFMgmtImpFed::allocateStmtHandler", __LINE__);
+    _statement = new TQHandle(hstmt, "TABRA");
+    _statementOpen = 1;
+}
+
+void PWFMgmtImpFed::closeStmtHandler() {
+    if (_statementOpen == 0) return;
+    static const struct {
+        SQLUSMALLINT option;
+        const char* detail;
+    } steps[] = {{SQL_CLOSE, "SQL_CLOSE"}, {SQL_UNBIND, "SQL_UNBIND"}, {SQL_RESET_PARAMS, "SQL_RESET_PARAMS"}};
+    for (const auto& step : steps) {
+        const SQLRETURN rc = PTabraClient::get().SQLFreeStmt(_stmt(), step.option);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            _raiseCli(getCLIErrorText(_connectHandle->getHENV(), _connectHandle->getHDBC(), _stmt(), "[SQLFreeStmt]",
+                                      step.detail),
+                      "PWFMgmtImpFed::closeStmtHandler", __LINE__);
+    }
+    _statementOpen = 0;
+}
+
+void PWFMgmtImpFed::freeStmtHandler() {
+    if (_statement == nullptr) return;
+    if (_statement->handle() != nullptr &&
+        PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, _statement->handle()) != SQL_SUCCESS)
+        _raiseCli(getCLIErrorText(_connectHandle->getHENV(), _connectHandle->getHDBC(), _stmt(), "[SQLFreeHandle]", ""),
+                  "PWFMgmtImpFed::freeStmtHandler", __LINE__);
+    delete _statement;
+    _statement = nullptr;
+    _statementOpen = 0;
+}
+
+TQString PWFMgmtImpFed::getCLIErrorText(void* henv, void* hdbc, void* hstmt, const char* function, const char* detail) {
+    const PCliDiagnostic d = PCliDiagnostic::read(henv, hdbc, hdbc != nullptr ? hstmt : nullptr);
+    TQString text;
+    if (d.status != SQL_SUCCESS) {
+        text = PClsEnv::gantryMsg(394);
+        text += function;
+        text += " [SQLCODE=";
+        text += TQString(static_cast<long>(d.status));
+        text += ",SQLSTATE=0]";
+        return text;
+    }
+    _lastSQLCode = d.nativeCode;
+    _lastSQLState = d.state();
+    text = d.text();
+    text += function;
+    text += " [SQLCODE=";
+    text += TQString(static_cast<long>(d.nativeCode));
+    text += ",SQLSTATE=";
+    text += _lastSQLState;
+    text += "]";
+    if (detail != nullptr && *detail) text += detail;
+    return text;
+}
+
+void* PWFMgmtImpFed::beginCall() {
+    if (_statementOpen == 1) {
+        closeStmtHandler();
+        _statementOpen = 1;
+    } else {
+        allocateStmtHandler();
+    }
+    return _stmt();
+}
+
+void PWFMgmtImpFed::checkBind(long result, const char* method) {
+    if (result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO || result == SQL_NO_DATA) return;
+    TQString text = PClsEnv::gantryMsg(394);
+    text += "[CLI RC = ";
+    text += TQString(result);
+    text += "]";
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, method, __LINE__});
+}
+
+void PWFMgmtImpFed::execute(void* hstmt, const char* callText, const char* procedure, const char* method) {
+    const SQLRETURN rc = PTabraClient::get().SQLExecDirect(
+        hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(callText)), SQL_NTS);
+    if (rc != SQL_SUCCESS)
+        _raiseCli(getCLIErrorText(_connectHandle->getHENV(), _connectHandle->getHDBC(), hstmt, "SQLExecDirect", procedure),
+                  method, __LINE__);
+}
+
+bool PWFMgmtImpFed::fetch(void* hstmt, const char* method) {
+    const SQLRETURN rc = PTabraClient::get().SQLFetch(hstmt);
+    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) return true;
+    if (rc == SQL_NO_DATA) return false;
+    // A listing cut short must not pass for a complete one.
+    _raiseCli(getCLIErrorText(_connectHandle->getHENV(), _connectHandle->getHDBC(), hstmt, "[SQLFetch]", ""), method,
+              __LINE__);
+}
+
+TQString PWFMgmtImpFed::outcomeState(PSpParmFed& parm, long executeResult) {
+    TQString state = parm.getState();
+    if (executeResult != 0) {
+        state += " [ODBC/CLI RC = ";
+        state += TQString(executeResult);
+        state += "]";
+    }
+    return state;
+}
+
+void PWFMgmtImpFed::endDefine(long returnCode, const TQString& state, unsigned long message, const TQString& insert,
+                              const char* method) {
+    if (returnCode == 0) {
+        _catalogue->commit();
+        return;
+    }
+    _catalogue->rollback();
+    vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(message), static_cast<int>(returnCode), insert),
+                          message, PThrowSite{__FILE__, method, __LINE__}, PCoreStatics::emptyInserts(), returnCode,
+                          state);
+}
+
+void PWFMgmtImpFed::raiseListing(unsigned long message, long returnCode, const TQString& state, const char* method) {
+    vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(message), static_cast<int>(returnCode)), message,
+                          PThrowSite{__FILE__, method, __LINE__}, PCoreStatics::emptyInserts(), returnCode, state);
+}
+
+void PWFMgmtImpFed::checkLength(const TQString& text, long size, const char* field, const char* method) {
+    if (static_cast<long>(text.length()) <= size) return;
+    throwUsageError(303, method, __FILE__, __LINE__,
+                    TQString(" [") + field + " longer than " + TQString(size) + "]");
+}
+
+void PWFMgmtImpFed::copyLanguage(char* out) {
+    std::memset(out, 0, 4);
+    const char* code = _connectHandle->getLanguageCode();
+    if (code != nullptr) std::strncpy(out, code, 3);
+}
+
+TQAny PWFMgmtImpFed::listNLSKeyword(short keywordClass, short request, long id, const char* name) {
+    static const char* const METHOD = "PWFMgmtImpFed::listNLSKeyword";
+    void* hstmt = beginCall();
+    short kwClass = keywordClass;
+    int32_t kwId = static_cast<int32_t>(id);
+    char language[4];
+    copyLanguage(language);
+    TQString state;
+    long returnCode = 0;
+    {
+        PSpParmFed parm(hstmt, _connectHandle, 0, KEYWORD_CALL);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_SHORT, SQL_SMALLINT, 0,
+                                               &kwClass, nullptr),
+                  METHOD);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &kwId,
+                                               nullptr),
+                  METHOD);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 12, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language,
+                                               nullptr),
+                  METHOD);
+        const SQLRETURN rc = PTabraClient::get().SQLExecDirect(
+            hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(KEYWORD_CALL)), SQL_NTS);
+        returnCode = parm.returnCode();
+        state = outcomeState(parm, rc);
+        if (rc != SQL_SUCCESS || returnCode != 0) {
+            // The statement stays allocated; the next call reuses it.
+            raiseListing(2572, returnCode, state, METHOD);
+        }
+    }
+    int32_t rowId = 0;
+    char rowName[NAME_SIZE + 1] = {};
+    char rowDescription[DESCRIPTION_SIZE + 1] = {};
+    SQLLEN lengths[3] = {};
+    checkBind(PTabraClient::get().SQLBindCol(hstmt, 3, SQL_C_LONG, &rowId, 0, &lengths[0]), METHOD);
+    checkBind(PTabraClient::get().SQLBindCol(hstmt, 4, SQL_C_CHAR, rowName, sizeof rowName, &lengths[1]), METHOD);
+    checkBind(PTabraClient::get().SQLBindCol(hstmt, 5, SQL_C_CHAR, rowDescription, sizeof rowDescription, &lengths[2]),
+              METHOD);
+    TQAny result;
+    if (request == KEYWORD_ID) {
+        while (fetch(hstmt, METHOD)) {
+            if (name != nullptr && std::strcmp(rowName, name) == 0) {
+                result = static_cast<long>(rowId);
+                break;
+            }
+            rowName[0] = '\0';
+        }
+    }
+    freeStmtHandler();
+    return result;
+}
+
+long PWFMgmtImpFed::getNLSKeywordId(short keywordClass, const char* name) {
+    const TQAny found = listNLSKeyword(keywordClass, KEYWORD_ID, -1, name);
+    const long id = reinterpret_cast<long>(found.value());
+    return id == 0 ? -1 : id;
+}
+
+TQString* PWFMgmtImpFed::getWorkListNames(const char*, long&) { return nullptr; }
+
+void PWFMgmtImpFed::bindBlock(PSpParmFed& parm, void* hstmt, int number, long* indicators, const char* method) {
+    _KYTPARMLOB_STRUCT* block = parm.getParm();
+    if (block->clobSize > PSpParmFed::MAX_PART_SIZE || block->blobSize > PSpParmFed::MAX_PART_SIZE)
+        vloRaise<TQException>("Clob/Blob size exceeds 5MB limit of library server", 0,
+                              PThrowSite{__FILE__, method, __LINE__});
+    KYTParmPrepForSend(block);
+    indicators[0] = block->clob != nullptr ? block->clobUsed : SQL_NULL_DATA;
+    indicators[1] = block->blob != nullptr ? block->blobUsed : SQL_NULL_DATA;
+    auto& cli = PTabraClient::get();
+    struct {
+        SQLSMALLINT cType, sqlType;
+        int32_t size;
+        char* data;
+        const char* what;
+    } parts[] = {{SQL_C_CHAR, SQL_CLOB, block->clobSize, block->clob, "CLOB"},
+                 {SQL_C_BINARY, SQL_BLOB, block->blobSize, block->blob, "BLOB"}};
+    for (int i = 0; i < 2; ++i) {
+        const SQLRETURN rc =
+            cli.SQLBindParameter(hstmt, static_cast<SQLUSMALLINT>(number + i), SQL_PARAM_INPUT, parts[i].cType,
+                                 parts[i].sqlType, static_cast<SQLULEN>(parts[i].size), 0, parts[i].data,
+                                 parts[i].size, &indicators[i]);
+        if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) continue;
+        // Sent with a part unbound, the call would reach the server without
+        // its members or prompts: refuse it.
+        TQString text = PClsEnv::gantryMsg(394);
+        text += "[CLI RC = ";
+        text += TQString(static_cast<long>(rc));
+        text += "] binding the ";
+        text += parts[i].what;
+        vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, method, __LINE__});
+    }
+}

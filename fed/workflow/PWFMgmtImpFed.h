@@ -1,0 +1,162 @@
+#pragma once
+// The stored-procedure side of the federated connector's routing
+// definitions (work lists, workflow actions, action lists, diagrams with
+// their prompts and check-out state) and of the keyword lookups that turn
+// their names into ids. Calls the library-server procedures directly over
+// SQL/CLI on the catalogue connection of one federated datastore; every
+// definition object and the management facade own one. One object holds at
+// most one statement and serves one thread at a time.
+#include "TQAny.h"
+#include "TQString.h"
+#include "vloexport.h"
+
+class PConnectHandleFed;
+class PSpParmFed;
+class TQHandle;
+class TQWorkFlowActionFed;
+class TQWorkFlowActionListFed;
+class TQWorkFlowDiagramFed;
+class TQWorkListAdminFed;
+class tqCollection;
+class tqDatastore;
+
+class VLO_EXPORT PWFMgmtImpFed {
+public:
+    // Keyword classes of the routing definitions.
+    enum KeywordClass : short { ACL_CLASS = 13, DIAGRAM_CLASS = 21, WORKLIST_CLASS = 23, ACTION_CLASS = 24,
+                                ACTION_LIST_CLASS = 25 };
+    // How a listing's rows become its result.
+    enum Request : short { ALL = 1, BY_NAME = 2, BY_ID = 3, NAMES = 4, CHECKED_OUT_USER = 6, KEYWORD_ID = 7 };
+
+    // A null datastore raises TQException 458, one not connected 310.
+    explicit PWFMgmtImpFed(tqDatastore* datastore);
+    // Frees a statement that a failed call left allocated.
+    virtual ~PWFMgmtImpFed();
+
+    void allocateStmtHandler();
+    void closeStmtHandler();
+    void freeStmtHandler();
+    // The text of the first SQL/CLI diagnostic; keeps its SQL code and
+    // SQLSTATE as the object's last ones.
+    TQString getCLIErrorText(void* henv, void* hdbc, void* hstmt, const char* function, const char* detail);
+
+    TQAny listNLSKeyword(short keywordClass, short request, long id, const char* name);
+    // -1 when the class holds no keyword of that name.
+    long getNLSKeywordId(short keywordClass, const char* name);
+    // "2004-01-31 12:30:45.000000" -> "2004-01-31-12.30.45.000000".
+    static TQString convertTimestamp(const char* text);
+    TQString* getWorkListNames(const char* name, long& count);
+
+    // Work lists.
+    long defineWorkList(TQWorkListAdminFed* workList, short action, long id);
+    long addWorkList(TQWorkListAdminFed* workList);
+    long updateWorkList(TQWorkListAdminFed* workList);
+    void delWorkList(const char* name);
+    void delWorkList(TQWorkListAdminFed* workList);
+    TQAny listOrRetrieveWorkLists(const char* name, short request, long id);
+    tqCollection* listWorkLists();
+    TQString* listWorkListNames(long& count);
+    TQWorkListAdminFed* retrieveWorkList(const char* name);
+    TQWorkListAdminFed* retrieveWorkList(long id);
+
+    // Workflow actions.
+    long defineWorkFlowAction(TQWorkFlowActionFed* action, short defineAction, long id);
+    long addWorkFlowAction(TQWorkFlowActionFed* action);
+    void updateWorkFlowAction(TQWorkFlowActionFed* action);
+    void delWorkFlowAction(const char* name);
+    void delWorkFlowAction(TQWorkFlowActionFed* action);
+    TQAny listOrRetrieveWorkFlowActions(const char* name, short request, long id);
+    tqCollection* listWorkFlowActions();
+    TQString* listWorkFlowActionNames(long& count);
+    TQWorkFlowActionFed* retrieveWorkFlowAction(const char* name);
+    TQWorkFlowActionFed* retrieveWorkFlowAction(long id);
+
+    // Workflow action lists. Add, update and delete end their unit of work
+    // on the catalogue; an update's delete and new definition are one unit.
+    long defineWorkFlowActionList(TQWorkFlowActionListFed* list, short action, long id);
+    long addWorkFlowActionList(TQWorkFlowActionListFed* list);
+    long updateWorkFlowActionList(TQWorkFlowActionListFed* list);
+    void delWorkFlowActionList(TQWorkFlowActionListFed* list);
+    void delWorkFlowActionList(const char* name);
+    void listOrRetrieveWorkFlowActionLists(TQAny& result, const char* name, short request, long id);
+    TQString* listWorkFlowActionListNames(long& count);
+    tqCollection* listWorkFlowActionLists();
+    TQWorkFlowActionListFed* retrieveWorkFlowActionList(const char* name);
+    TQWorkFlowActionListFed* retrieveWorkFlowActionList(long id);
+    tqCollection* listActionInList(const char* name);
+    tqCollection* listActionInList(long id);
+
+    // Workflow diagrams. Add and update send the diagram and its prompt
+    // variables in one unit of work; a refused check-out raises 2523, a
+    // refused unlock 2533.
+    long defineWorkFlowDiagram(TQWorkFlowDiagramFed* diagram, short action, long id);
+    void defineWorkFlowDiagramPrompt(TQWorkFlowDiagramFed* diagram, short action, long id);
+    long addWorkFlowDiagram(TQWorkFlowDiagramFed* diagram);
+    void updateWorkFlowDiagram(TQWorkFlowDiagramFed* diagram);
+    void delWorkFlowDiagram(const char* name);
+    void delWorkFlowDiagram(TQWorkFlowDiagramFed* diagram);
+    void checkinWorkFlowDiagram(TQWorkFlowDiagramFed* diagram);
+    TQWorkFlowDiagramFed* checkoutWorkFlowDiagram(const char* name);
+    void checkoutDiagram(const char* name);
+    void unlockCheckedout(const char* name);
+    TQString getCheckedOutUserid(const char* name);
+    TQWorkFlowDiagramFed* retrieveWorkFlowDiagram(const char* name);
+    TQWorkFlowDiagramFed* retrieveWorkFlowDiagram(long id);
+    tqCollection* listWorkFlowDiagrams();
+    TQString* listWorkFlowDiagramNames(long& count);
+    TQAny listOrRetrieveWorkFlowDiagrams(const char* name, short request, long id);
+
+    tqDatastore* federatedDatastore() const { return _datastore; }
+    tqDatastore* catalogueDatastore() const { return _catalogue; }
+    int commitPending() const { return _commitPending; }
+    void setCommitPending(int pending) { _commitPending = pending; }
+
+    // The longest texts the procedures take.
+    static constexpr long NAME_SIZE = 32;
+    static constexpr long DESCRIPTION_SIZE = 254;
+    static constexpr long USER_EXIT_SIZE = 200;
+    static constexpr long URL_SIZE = 1024;
+    static constexpr long ICON_SIZE = 4096;
+    static constexpr long DIAGRAM_TEXT_SIZE = 491520;
+
+protected:
+    // The common call sequence, in its steps.
+    void* beginCall();                                       // statement: reuse or allocate
+    void checkBind(long result, const char* method);         // parameter and column binds
+    void execute(void* hstmt, const char* callText, const char* procedure, const char* method);
+    // One row: true for a row, false at no more data; a failing fetch raises 394.
+    bool fetch(void* hstmt, const char* method);
+    TQString outcomeState(PSpParmFed& parm, long executeResult);
+    // Ends a define: commit on 0, else rollback and raise `message`.
+    void endDefine(long returnCode, const TQString& state, unsigned long message, const TQString& insert,
+                   const char* method);
+    [[noreturn]] void raiseListing(unsigned long message, long returnCode, const TQString& state,
+                                   const char* method);
+    // Texts longer than the procedure takes are refused with 303 naming the
+    // field, never cut.
+    static void checkLength(const TQString& text, long size, const char* field, const char* method);
+    void copyLanguage(char* out);
+    // The four result sets of an action listing, from the statement's
+    // current one on: actions, audit comments, prompts, shortcuts.
+    TQAny readActionSets(void* hstmt, short request, const char* name, const char* method);
+    // The parameter block's two parts as parameters `number` (CLOB) and
+    // number + 1 (BLOB); a bind that fails raises 394 rather than let the
+    // call run with a part unbound. `indicators` (two) live until the call.
+    void bindBlock(PSpParmFed& parm, void* hstmt, int number, long* indicators, const char* method);   // the connection's language code, CHAR(3)
+
+private:
+    PWFMgmtImpFed(const PWFMgmtImpFed&) = delete;
+    PWFMgmtImpFed& operator=(const PWFMgmtImpFed&) = delete;
+
+    [[noreturn]] void _raiseCli(const TQString& text, const char* method, unsigned long line);
+    void* _stmt() const;
+
+    tqDatastore* _catalogue = nullptr;
+    tqDatastore* _datastore = nullptr;
+    PConnectHandleFed* _connectHandle = nullptr;
+    int _statementOpen = 0;
+    TQString _lastSQLState;
+    long _lastSQLCode = 0;
+    TQHandle* _statement = nullptr;
+    int _commitPending = 0;
+};

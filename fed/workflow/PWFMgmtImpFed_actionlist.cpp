@@ -1,0 +1,371 @@
+// The action-list procedures: KYTDEFACTIONLIST, KYTLISTACTIONLIST and
+// KYTLSTACTNINACTN.
+#include <cstring>
+
+#include "PClsEnv.h"
+#include "PClsEnvFed.h"
+#include "PConnectHandleFed.h"
+#include "PSpParmFed.h"
+#include "PTabraClient.h"
+#include "PThrow.h"
+#include "PWFMgmtImpFed.h"
+#include "TQException.h"
+#include "TQHandle.h"
+#include "TQSequentialCollection.h"
+#include "TQWorkFlowActionFed.h"
+#include "TQWorkFlowActionListFed.h"
+#include "tqDatastore.h"
+#include "tqIterator.h"
+
+namespace {
+
+constexpr const char* DEFINE_CALL = "CALL KYTDEFACTIONLIST(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* LIST_CALL = "CALL KYTLISTACTIONLIST(?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* MEMBERS_CALL = "CALL KYTLSTACTNINACTN(?,?,?,?,?,?,?,?,?,?,?)";
+constexpr short MEMBER_ELEMENT = 117;
+
+void deleteLists(tqCollection* all) {
+    tqIterator* it = all->createIterator();
+    while (it->more()) delete static_cast<TQWorkFlowActionListFed*>(it->next()->value());
+    delete it;
+    delete all;
+}
+
+// The define call's own statement, released whatever the outcome.
+struct OwnStatement {
+    void* handle = nullptr;
+    ~OwnStatement() {
+        if (handle != nullptr) PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, handle);
+    }
+};
+
+}  // namespace
+
+long PWFMgmtImpFed::defineWorkFlowActionList(TQWorkFlowActionListFed* list, short action, long id) {
+    static const char* const METHOD = "PWFMgmtImpFed::defineWorkFlowActionList";
+    char name[NAME_SIZE + 1] = {};
+    char description[DESCRIPTION_SIZE + 1] = {};
+    int32_t sentId = static_cast<int32_t>(id);
+    short memberCount = 0;
+    tqCollection* members = nullptr;
+    if (list != nullptr) {
+        const TQString listName = list->getName();
+        const TQString listDescription = list->getDescription();
+        checkLength(listName, NAME_SIZE, "action-list name", METHOD);
+        checkLength(listDescription, DESCRIPTION_SIZE, "action-list description", METHOD);
+        std::memcpy(name, static_cast<const char*>(listName), listName.length());
+        std::memcpy(description, static_cast<const char*>(listDescription), listDescription.length());
+        sentId = static_cast<int32_t>(list->getID());
+        members = list->getActions();
+        memberCount = static_cast<short>(members->cardinality());
+    }
+    OwnStatement statement;
+    {
+        const SQLRETURN rc = PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle->getHDBC(),
+                                                                &statement.handle);
+        if (rc != SQL_SUCCESS) {
+            delete members;
+            TQString text = PClsEnv::gantryMsg(394);
+            if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) {
+                text += " [: RC = ";
+                text += TQString(static_cast<long>(rc));
+                text += "]";
+                vloRaise<TQException>(text, 394, PThrowSite{__FILE__, METHOD, __LINE__});
+            }
+            text += "[CLI RC = ";
+            text += TQString(static_cast<long>(rc));
+            text += "]";
+            vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, METHOD, __LINE__});
+        }
+    }
+    void* hstmt = statement.handle;
+    long returnCode = 0;
+    TQString state;
+    {
+        PSpParmFed parm(hstmt, _connectHandle, 1, DEFINE_CALL);
+        if (members != nullptr) {
+            try {
+                tqIterator* it = members->createIterator();
+                struct IteratorGuard {
+                    tqIterator* it;
+                    ~IteratorGuard() { delete it; }
+                } guard{it};
+                while (it->more()) {
+                    auto* member = static_cast<tqWorkFlowAction*>(it->next()->value());
+                    auto* fedMember = dynamic_cast<TQWorkFlowActionFed*>(member);
+                    long memberId = fedMember != nullptr ? fedMember->getID() : -1;
+                    if (memberId == -1) {
+                        const TQString memberName = member->getName();
+                        if (memberName.length() == 0)
+                            vloRaise<TQException>(PClsEnvFed::gantryMsg(2505), 2505,
+                                                  PThrowSite{__FILE__, METHOD, __LINE__});
+                        memberId = getNLSKeywordId(ACTION_CLASS, memberName);
+                        if (memberId == -1)
+                            vloRaise<TQException>(PClsEnvFed::gantryMsg(2506, static_cast<const char*>(memberName)),
+                                                  2506, PThrowSite{__FILE__, METHOD, __LINE__});
+                        if (fedMember != nullptr) fedMember->setID(memberId);
+                    }
+                    parm.store(MEMBER_ELEMENT, memberId);
+                }
+            } catch (...) {
+                delete members;
+                throw;
+            }
+            delete members;
+        }
+        short defineAction = action;
+        char language[4];
+        copyLanguage(language);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &defineAction,
+                                               nullptr),
+                  METHOD);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr),
+                  METHOD);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &sentId,
+                                               nullptr),
+                  METHOD);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, name,
+                                               nullptr),
+                  METHOD);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 14, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE,
+                                               description, nullptr),
+                  METHOD);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 15, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &memberCount,
+                                               nullptr),
+                  METHOD);
+        long indicators[2];
+        bindBlock(parm, hstmt, 16, indicators, METHOD);
+        execute(hstmt, DEFINE_CALL, "KYTDEFACTIONLIST", METHOD);
+        returnCode = parm.returnCode();
+        state = outcomeState(parm, 0);
+    }
+    if (returnCode == 0) {
+        _commitPending = 1;
+        return sentId;
+    }
+    _catalogue->rollback();
+    const TQString detail = TQString(name) + " : " + TQString(static_cast<long>(sentId));
+    unsigned long message = returnCode == 7010 ? 2513 : action == 1 ? 2514 : 2639;
+    const bool withCodes = message == 2514;
+    vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(message), static_cast<int>(returnCode), detail),
+                          message, PThrowSite{__FILE__, METHOD, __LINE__}, PCoreStatics::emptyInserts(),
+                          withCodes ? returnCode : 0, withCodes ? static_cast<const char*>(state) : "");
+}
+
+long PWFMgmtImpFed::addWorkFlowActionList(TQWorkFlowActionListFed* list) {
+    _commitPending = 0;
+    const long id = defineWorkFlowActionList(list, 1, -1);
+    if (_commitPending != 0) _catalogue->commit();
+    return id;
+}
+
+long PWFMgmtImpFed::updateWorkFlowActionList(TQWorkFlowActionListFed* list) {
+    static const char* const METHOD = "PWFMgmtImpFed::updateWorkFlowActionList";
+    // The delete and the new definition are one unit: a definition that
+    // fails must not leave the list deleted on the server.
+    _commitPending = 0;
+    const TQString name = list->getName();
+    const long oldId = getNLSKeywordId(ACTION_LIST_CLASS, name);
+    if (oldId == -1) vloRaise<TQException>(PClsEnvFed::gantryMsg(2512), 2512, PThrowSite{__FILE__, METHOD, __LINE__});
+    long id = -1;
+    try {
+        defineWorkFlowActionList(nullptr, 3, oldId);
+        _commitPending = 0;
+        id = defineWorkFlowActionList(list, 1, -1);
+    } catch (...) {
+        _catalogue->rollback();
+        throw;
+    }
+    if (_commitPending != 0) _catalogue->commit();
+    return id;
+}
+
+void PWFMgmtImpFed::delWorkFlowActionList(TQWorkFlowActionListFed* list) { delWorkFlowActionList(list->getName()); }
+
+void PWFMgmtImpFed::delWorkFlowActionList(const char* name) {
+    _commitPending = 0;
+    const long id = getNLSKeywordId(ACTION_LIST_CLASS, name);
+    if (id == -1)
+        vloRaise<TQException>(PClsEnvFed::gantryMsg(2512), 2512,
+                              PThrowSite{__FILE__, "PWFMgmtImpFed::delWorkFlowActionList", __LINE__});
+    defineWorkFlowActionList(nullptr, 3, id);
+    if (_commitPending != 0) _catalogue->commit();
+}
+
+void PWFMgmtImpFed::listOrRetrieveWorkFlowActionLists(TQAny& result, const char* name, short request, long id) {
+    static const char* const METHOD = "PWFMgmtImpFed::listOrRetrieveWorkFlowActionLists";
+    char language[4];
+    copyLanguage(language);
+    int32_t listId = static_cast<int32_t>(id);
+    void* hstmt = beginCall();
+    {
+        PSpParmFed parm(hstmt, _connectHandle, 0, LIST_CALL);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &listId,
+                                               nullptr),
+                  METHOD);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language,
+                                               nullptr),
+                  METHOD);
+        execute(hstmt, LIST_CALL, "KYTLISTACTIONLIST", METHOD);
+        const long returnCode = parm.returnCode();
+        if (returnCode != 0) {
+            const TQString state = outcomeState(parm, 0);
+            freeStmtHandler();
+            raiseListing(2636, returnCode, state, METHOD);
+        }
+    }
+    if (request < ALL || request > NAMES) {
+        freeStmtHandler();
+        result = TQAny();
+        return;
+    }
+    char rowName[NAME_SIZE + 1];
+    char rowDescription[DESCRIPTION_SIZE + 1];
+    SQLLEN lengths[3] = {};
+    auto& cli = PTabraClient::get();
+    checkBind(cli.SQLBindCol(hstmt, 1, SQL_C_LONG, &listId, 0, &lengths[0]), METHOD);
+    checkBind(cli.SQLBindCol(hstmt, 2, SQL_C_CHAR, rowName, sizeof rowName, &lengths[1]), METHOD);
+    checkBind(cli.SQLBindCol(hstmt, 3, SQL_C_CHAR, rowDescription, sizeof rowDescription, &lengths[2]), METHOD);
+    TQSequentialCollection* all = (request == ALL || request == NAMES) ? new TQSequentialCollection() : nullptr;
+    TQWorkFlowActionListFed* one = nullptr;
+    try {
+        for (;;) {
+            rowName[0] = rowDescription[0] = '\0';
+            if (!fetch(hstmt, METHOD)) break;
+            TQString listName(rowName);
+            if (request == BY_NAME) {
+                listName.strip();
+                if (!(listName == (name != nullptr ? name : ""))) continue;
+            }
+            auto* list = new TQWorkFlowActionListFed(_datastore);
+            list->setName(listName);
+            list->setDescription(rowDescription);
+            list->setID(listId);
+            if (all != nullptr) {
+                all->addElement(TQAny(static_cast<void*>(list)));
+            } else {
+                delete one;
+                one = list;
+                if (request == BY_NAME) break;
+            }
+        }
+    } catch (...) {
+        delete one;
+        if (all != nullptr) deleteLists(all);
+        throw;
+    }
+    freeStmtHandler();
+    if (all != nullptr) result = TQAny(static_cast<tqCollection*>(all));
+    else result = TQAny(static_cast<void*>(one));
+}
+
+tqCollection* PWFMgmtImpFed::listActionInList(const char* name) {
+    const long id = getNLSKeywordId(ACTION_LIST_CLASS, name);
+    if (id == -1)
+        vloRaise<TQException>(PClsEnvFed::gantryMsg(2512), 2512,
+                              PThrowSite{__FILE__, "PWFMgmtImpFed::listActionInList", __LINE__});
+    return listActionInList(id);
+}
+
+tqCollection* PWFMgmtImpFed::listActionInList(long id) {
+    static const char* const METHOD = "PWFMgmtImpFed::listActionInList";
+    char language[4];
+    copyLanguage(language);
+    int32_t listId = static_cast<int32_t>(id);
+    void* hstmt = beginCall();
+    {
+        PSpParmFed parm(hstmt, _connectHandle, 0, MEMBERS_CALL);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &listId,
+                                               nullptr),
+                  METHOD);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language,
+                                               nullptr),
+                  METHOD);
+        execute(hstmt, MEMBERS_CALL, "KYTLSTACTNINACTN", METHOD);
+        const long returnCode = parm.returnCode();
+        if (returnCode != 0) {
+            const TQString state = outcomeState(parm, 0);
+            freeStmtHandler();
+            raiseListing(2636, returnCode, state, METHOD);
+        }
+    }
+    TQAny result = readActionSets(hstmt, ALL, "", METHOD);
+    freeStmtHandler();
+    return static_cast<tqCollection*>(result.value());
+}
+
+TQString* PWFMgmtImpFed::listWorkFlowActionListNames(long& count) {
+    TQAny result;
+    listOrRetrieveWorkFlowActionLists(result, "", NAMES, -1);
+    auto* all = static_cast<tqCollection*>(result.value());
+    if (all == nullptr || all->cardinality() == 0) {
+        count = 0;
+        if (all != nullptr) delete all;
+        return nullptr;
+    }
+    count = static_cast<long>(all->cardinality());
+    auto* names = new TQString[static_cast<size_t>(count)];
+    long i = 0;
+    tqIterator* it = all->createIterator();
+    while (it->more()) names[i++] = static_cast<TQWorkFlowActionListFed*>(it->next()->value())->getName();
+    delete it;
+    deleteLists(all);
+    return names;
+}
+
+tqCollection* PWFMgmtImpFed::listWorkFlowActionLists() {
+    TQAny result;
+    listOrRetrieveWorkFlowActionLists(result, "", ALL, -1);
+    auto* all = static_cast<tqCollection*>(result.value());
+    try {
+        tqIterator* it = all->createIterator();
+        while (it->more()) {
+            auto* list = static_cast<TQWorkFlowActionListFed*>(it->next()->value());
+            tqCollection* members = listActionInList(list->getID());
+            if (members->cardinality() > 0) {
+                tqIterator* m = members->createIterator();
+                while (m->more()) list->addWorkFlowAction(static_cast<tqWorkFlowAction*>(m->next()->value()));
+                delete m;
+                list->setRetrieved(1);
+            }
+            delete members;
+        }
+        delete it;
+    } catch (...) {
+        deleteLists(all);
+        throw;
+    }
+    return all;
+}
+
+namespace {
+
+TQWorkFlowActionListFed* withMembers(PWFMgmtImpFed& impl, TQWorkFlowActionListFed* found) {
+    if (found == nullptr)
+        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2512), 2512,
+                                      PThrowSite{__FILE__, "PWFMgmtImpFed::retrieveWorkFlowActionList", __LINE__});
+    try {
+        tqCollection* members = impl.listActionInList(found->getID());
+        found->setActions(members);
+        found->setRetrieved(1);
+        delete members;
+    } catch (...) {
+        delete found;
+        throw;
+    }
+    return found;
+}
+
+}  // namespace
+
+TQWorkFlowActionListFed* PWFMgmtImpFed::retrieveWorkFlowActionList(const char* name) {
+    TQAny result;
+    listOrRetrieveWorkFlowActionLists(result, name, BY_NAME, -1);
+    return withMembers(*this, static_cast<TQWorkFlowActionListFed*>(result.value()));
+}
+
+TQWorkFlowActionListFed* PWFMgmtImpFed::retrieveWorkFlowActionList(long id) {
+    TQAny result;
+    listOrRetrieveWorkFlowActionLists(result, "", BY_ID, id);
+    return withMembers(*this, static_cast<TQWorkFlowActionListFed*>(result.value()));
+}

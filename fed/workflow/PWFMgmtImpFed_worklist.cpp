@@ -1,0 +1,217 @@
+// The work-list procedures: KYTDEFINEWORKLIST and KYTLISTWORKLIST.
+#include <cstring>
+
+#include "PClsEnvFed.h"
+#include "PConnectHandleFed.h"
+#include "PSpParmFed.h"
+#include "PTabraClient.h"
+#include "PThrow.h"
+#include "PWFMgmtImpFed.h"
+#include "TQException.h"
+#include "TQSequentialCollection.h"
+#include "TQWorkListAdminFed.h"
+#include "tqIterator.h"
+
+namespace {
+
+constexpr const char* DEFINE_CALL = "CALL KYTDEFINEWORKLIST(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* LIST_CALL = "CALL KYTLISTWORKLIST(?,?,?,?,?,?,?,?,?,?,?)";
+
+}  // namespace
+
+long PWFMgmtImpFed::defineWorkList(TQWorkListAdminFed* workList, short action, long id) {
+    static const char* const METHOD = "PWFMgmtImpFed::defineWorkList";
+    char name[NAME_SIZE + 1] = {};
+    char description[DESCRIPTION_SIZE + 1] = {};
+    int32_t aclCode = -1;
+    if (workList != nullptr) {
+        const TQString workListName = workList->getName();
+        checkLength(workListName, NAME_SIZE, "work-list name", METHOD);
+        std::memcpy(name, static_cast<const char*>(workListName), workListName.length());
+        const TQString aclName = workList->getACLName();
+        const long code = getNLSKeywordId(ACL_CLASS, aclName);
+        if (code == -1)
+            vloRaise<TQException>(PClsEnvFed::gantryMsg(2589, static_cast<const char*>(aclName)), 2589,
+                                  PThrowSite{__FILE__, METHOD, __LINE__});
+        aclCode = static_cast<int32_t>(code);
+    }
+    int32_t sentId = 0;
+    if (action == 3) {
+        sentId = static_cast<int32_t>(id);
+    } else if (action == 2) {
+        long known = workList->getID();
+        if (known < 0) {
+            known = getNLSKeywordId(WORKLIST_CLASS, name);
+            if (known == -1)
+                vloRaise<TQException>(PClsEnvFed::gantryMsg(2518, name), 2518, PThrowSite{__FILE__, METHOD, __LINE__});
+        }
+        sentId = static_cast<int32_t>(known);
+    }
+    short defineAction = action;
+    char language[4];
+    copyLanguage(language);
+
+    void* hstmt = beginCall();
+    long returnCode = 0;
+    TQString state;
+    {
+        PSpParmFed parm(hstmt, _connectHandle, 0, DEFINE_CALL);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &defineAction,
+                                               nullptr),
+                  METHOD);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr),
+                  METHOD);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &sentId,
+                                               nullptr),
+                  METHOD);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 13, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &aclCode,
+                                               nullptr),
+                  METHOD);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 14, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, name,
+                                               nullptr),
+                  METHOD);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 15, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE,
+                                               description, nullptr),
+                  METHOD);
+        execute(hstmt, DEFINE_CALL, "KYTDEFINEWORKLIST", METHOD);
+        returnCode = parm.returnCode();
+        state = outcomeState(parm, 0);
+    }
+    freeStmtHandler();
+    const unsigned long message = returnCode == 7027 ? 2519 : action == 1 ? 2520 : action == 2 ? 2652 : 2651;
+    endDefine(returnCode, state, message, TQString(name) + " : " + TQString(static_cast<long>(sentId)), METHOD);
+    return sentId;
+}
+
+long PWFMgmtImpFed::addWorkList(TQWorkListAdminFed* workList) { return defineWorkList(workList, 1, -1); }
+
+long PWFMgmtImpFed::updateWorkList(TQWorkListAdminFed* workList) { return defineWorkList(workList, 2, -1); }
+
+void PWFMgmtImpFed::delWorkList(const char* name) {
+    const long id = getNLSKeywordId(WORKLIST_CLASS, name);
+    if (id == -1)
+        vloRaise<TQException>(PClsEnvFed::gantryMsg(2518), 2518,
+                              PThrowSite{__FILE__, "PWFMgmtImpFed::delWorkList", __LINE__});
+    defineWorkList(nullptr, 3, id);
+}
+
+void PWFMgmtImpFed::delWorkList(TQWorkListAdminFed* workList) { delWorkList(workList->getName()); }
+
+TQAny PWFMgmtImpFed::listOrRetrieveWorkLists(const char* name, short request, long id) {
+    static const char* const METHOD = "PWFMgmtImpFed::listOrRetrieveWorkLists";
+    char language[4];
+    copyLanguage(language);
+    int32_t listId = static_cast<int32_t>(id);
+    void* hstmt = beginCall();
+    {
+        PSpParmFed parm(hstmt, _connectHandle, 0, LIST_CALL);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language,
+                                               nullptr),
+                  METHOD);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &listId,
+                                               nullptr),
+                  METHOD);
+        execute(hstmt, LIST_CALL, "KYTLISTWORKLIST", METHOD);
+        const long returnCode = parm.returnCode();
+        if (returnCode != 0) {
+            const TQString state = outcomeState(parm, 0);
+            freeStmtHandler();
+            raiseListing(2650, returnCode, state, METHOD);
+        }
+    }
+    if (request < ALL || request > NAMES) {
+        freeStmtHandler();
+        return TQAny();
+    }
+    int32_t rowId = 0;
+    int32_t rowAcl = 0;
+    char rowName[NAME_SIZE + 1];
+    char rowDescription[DESCRIPTION_SIZE + 1];
+    char rowAclName[NAME_SIZE + 1];
+    SQLLEN lengths[5] = {};
+    auto& cli = PTabraClient::get();
+    checkBind(cli.SQLBindCol(hstmt, 1, SQL_C_LONG, &rowId, 0, &lengths[0]), METHOD);
+    checkBind(cli.SQLBindCol(hstmt, 2, SQL_C_LONG, &rowAcl, 0, &lengths[1]), METHOD);
+    checkBind(cli.SQLBindCol(hstmt, 3, SQL_C_CHAR, rowName, sizeof rowName, &lengths[2]), METHOD);
+    checkBind(cli.SQLBindCol(hstmt, 4, SQL_C_CHAR, rowDescription, sizeof rowDescription, &lengths[3]), METHOD);
+    checkBind(cli.SQLBindCol(hstmt, 5, SQL_C_CHAR, rowAclName, sizeof rowAclName, &lengths[4]), METHOD);
+
+    TQSequentialCollection* all = (request == ALL || request == NAMES) ? new TQSequentialCollection() : nullptr;
+    TQWorkListAdminFed* one = nullptr;
+    try {
+        for (;;) {
+            std::memset(rowName, 0, sizeof rowName);
+            std::memset(rowAclName, 0, sizeof rowAclName);
+            if (!fetch(hstmt, METHOD)) break;
+            if (request == BY_NAME) {
+                TQString stripped(rowName);
+                stripped.strip();
+                if (!(stripped == (name != nullptr ? name : ""))) continue;
+            }
+            auto* workList = new TQWorkListAdminFed(_datastore);
+            workList->setID(rowId);
+            workList->setACLCode(rowAcl);
+            workList->setName(rowName);
+            if (request != NAMES) workList->setACLName(rowAclName);
+            if (all != nullptr) {
+                all->addElement(TQAny(static_cast<void*>(workList)));
+            } else {
+                delete one;
+                one = workList;
+                if (request == BY_NAME) break;
+            }
+        }
+    } catch (...) {
+        delete one;
+        if (all != nullptr) {
+            tqIterator* it = all->createIterator();
+            while (it->more()) delete static_cast<TQWorkListAdminFed*>(it->next()->value());
+            delete it;
+            delete all;
+        }
+        throw;
+    }
+    freeStmtHandler();
+    if (all != nullptr) return TQAny(static_cast<tqCollection*>(all));
+    return TQAny(static_cast<void*>(one));
+}
+
+tqCollection* PWFMgmtImpFed::listWorkLists() {
+    return static_cast<tqCollection*>(listOrRetrieveWorkLists("", ALL, -1).value());
+}
+
+TQString* PWFMgmtImpFed::listWorkListNames(long& count) {
+    auto* all = static_cast<tqCollection*>(listOrRetrieveWorkLists("", NAMES, -1).value());
+    if (all == nullptr) return nullptr;
+    TQString* names = nullptr;
+    if (all->cardinality() > 0) {
+        count = static_cast<long>(all->cardinality());
+        names = new TQString[static_cast<size_t>(count)];
+        long i = 0;
+        tqIterator* it = all->createIterator();
+        while (it->more()) {
+            auto* workList = static_cast<TQWorkListAdminFed*>(it->next()->value());
+            names[i++] = workList->getName();
+            delete workList;
+        }
+        delete it;
+    }
+    delete all;
+    return names;
+}
+
+TQWorkListAdminFed* PWFMgmtImpFed::retrieveWorkList(const char* name) {
+    auto* found = static_cast<TQWorkListAdminFed*>(listOrRetrieveWorkLists(name, BY_NAME, -1).value());
+    if (found == nullptr)
+        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2518, name), 2518,
+                                      PThrowSite{__FILE__, "PWFMgmtImpFed::retrieveWorkList", __LINE__});
+    return found;
+}
+
+TQWorkListAdminFed* PWFMgmtImpFed::retrieveWorkList(long id) {
+    auto* found = static_cast<TQWorkListAdminFed*>(listOrRetrieveWorkLists("", BY_ID, id).value());
+    if (found == nullptr)
+        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2518), 2518,
+                                      PThrowSite{__FILE__, "PWFMgmtImpFed::retrieveWorkList", __LINE__});
+    return found;
+}

@@ -1,0 +1,247 @@
+#include "TQWorkFlowActionListFed.h"
+
+#include "PClsEnvFed.h"
+#include "PThrow.h"
+#include "PWFMgmtImpFed.h"
+#include "PWFRethrow.h"
+#include "TQAny.h"
+#include "TQException.h"
+#include "TQSequentialCollection.h"
+#include "TQWorkFlowActionFed.h"
+#include "tqDatastore.h"
+#include "tqIterator.h"
+#include "tqWorkFlowAction.h"
+
+namespace {
+
+constexpr long CACHING_OPTION = 71;
+
+tqWorkFlowAction* actionAt(TQAny* element) { return static_cast<tqWorkFlowAction*>(element->value()); }
+
+}  // namespace
+
+TQWorkFlowActionListFed::TQWorkFlowActionListFed() { _init(); }
+
+TQWorkFlowActionListFed::TQWorkFlowActionListFed(tqDatastore* datastore) : tqWorkFlowActionList(datastore) {
+    static const char* const METHOD = "TQWorkFlowActionListFed::TQWorkFlowActionListFed";
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, __FILE__, __LINE__, "");
+    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, __FILE__, __LINE__, "");
+    _init();
+    _impl = new PWFMgmtImpFed(datastore);
+}
+
+TQWorkFlowActionListFed::TQWorkFlowActionListFed(tqDatastore* datastore, const char* name, const char* description)
+    : tqWorkFlowActionList(datastore, name, description) {
+    static const char* const METHOD = "TQWorkFlowActionListFed::TQWorkFlowActionListFed";
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, __FILE__, __LINE__, "");
+    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, __FILE__, __LINE__, "");
+    _init();
+    _impl = new PWFMgmtImpFed(datastore);
+}
+
+TQWorkFlowActionListFed::~TQWorkFlowActionListFed() {
+    removeAllWorkFlowActions();
+    delete _members;
+    delete _impl;
+}
+
+void TQWorkFlowActionListFed::_init() {
+    _impl = nullptr;
+    _id = -1;
+    _retrieved = 0;
+    _members = new TQSequentialCollection();
+}
+
+PWFMgmtImpFed* TQWorkFlowActionListFed::_procedures(const char* method) {
+    if (getDatastore() == nullptr) vloRaiseCore<TQException>(458, method, __FILE__, __LINE__, "");
+    if (getName().length() == 0)
+        vloRaise<TQException>(PClsEnvFed::gantryMsg(2511), 2511, PThrowSite{__FILE__, method, __LINE__});
+    if (_impl == nullptr) _impl = new PWFMgmtImpFed(getDatastore());
+    return _impl;
+}
+
+void TQWorkFlowActionListFed::add() {
+    static const char* const METHOD = "TQWorkFlowActionListFed::add";
+    PWFMgmtImpFed* impl = _procedures(METHOD);
+    try {
+        _id = impl->addWorkFlowActionList(this);
+    } catch (const TQException& e) {
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+    }
+}
+
+void TQWorkFlowActionListFed::del() {
+    static const char* const METHOD = "TQWorkFlowActionListFed::del";
+    PWFMgmtImpFed* impl = _procedures(METHOD);
+    try {
+        impl->delWorkFlowActionList(this);
+    } catch (const TQException& e) {
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+    }
+}
+
+void TQWorkFlowActionListFed::update() {
+    static const char* const METHOD = "TQWorkFlowActionListFed::update";
+    PWFMgmtImpFed* impl = _procedures(METHOD);
+    try {
+        _id = impl->updateWorkFlowActionList(this);
+    } catch (const TQException& e) {
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+    }
+}
+
+void TQWorkFlowActionListFed::retrieve() {
+    static const char* const METHOD = "TQWorkFlowActionListFed::retrieve";
+    PWFMgmtImpFed* impl = _procedures(METHOD);
+    TQWorkFlowActionListFed* found = nullptr;
+    try {
+        found = impl->retrieveWorkFlowActionList(static_cast<const char*>(getName()));
+    } catch (const TQException& e) {
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+    }
+    _copyFrom(found);
+    delete found;
+}
+
+void TQWorkFlowActionListFed::_copyFrom(TQWorkFlowActionListFed* source) {
+    if (source == nullptr || source == this) return;
+    setName(source->getName());
+    _id = source->_id;
+    setItemId(source->getItemId());
+    setCompId(source->getCompId());
+    setDescription(source->getDescription());
+    // The members move here; the source is left with an empty collection.
+    removeAllWorkFlowActions();
+    delete _members;
+    _members = source->_members;
+    source->_members = new TQSequentialCollection();
+}
+
+void TQWorkFlowActionListFed::addWorkFlowAction(tqWorkFlowAction* action) {
+    if (action == nullptr) return;
+    const TQString name = action->getName();
+    tqIterator* it = _members->createIterator();
+    while (it->more()) {
+        if (actionAt(it->next())->getName() == name) {
+            _members->replaceElementAt(TQAny(static_cast<void*>(action)), *it);
+            delete it;
+            return;
+        }
+    }
+    delete it;
+    _members->addElement(TQAny(static_cast<void*>(action)));
+}
+
+void TQWorkFlowActionListFed::removeWorkFlowAction(const char* name) {
+    const TQString wanted(name);
+    tqIterator* it = _members->createIterator();
+    while (it->more()) {
+        if (actionAt(it->next())->getName() == wanted) {
+            _members->removeElementAt(*it);
+            delete it;
+            return;
+        }
+    }
+    delete it;
+    vloRaise<TQException>(PClsEnvFed::gantryMsg(2638) + wanted, 2638,
+                          PThrowSite{__FILE__, "TQWorkFlowActionListFed::removeWorkFlowAction", __LINE__});
+}
+
+void TQWorkFlowActionListFed::removeAllWorkFlowActions() {
+    tqIterator* it = _members->createIterator();
+    while (it->more()) delete actionAt(it->next());
+    delete it;
+    _members->removeAllElements();
+}
+
+void TQWorkFlowActionListFed::setWorkFlowActions(tqCollection* actions) {
+    removeAllWorkFlowActions();
+    if (actions == nullptr) return;
+    tqIterator* it = actions->createIterator();
+    while (it->more()) addWorkFlowAction(actionAt(it->next()));
+    delete it;
+}
+
+void TQWorkFlowActionListFed::setActions(tqCollection* actions) {
+    if (actions == nullptr) return;
+    removeAllWorkFlowActions();
+    tqIterator* it = actions->createIterator();
+    while (it->more()) {
+        tqWorkFlowAction* action = actionAt(it->next());
+        if (action != nullptr) _members->addElement(TQAny(static_cast<void*>(action)));
+    }
+    delete it;
+}
+
+tqCollection* TQWorkFlowActionListFed::getActions() {
+    auto* copy = new TQSequentialCollection();
+    tqIterator* it = _members->createIterator();
+    while (it->more()) copy->addElement(*it->next());
+    delete it;
+    return copy;
+}
+
+tqCollection* TQWorkFlowActionListFed::listWorkFlowActions() {
+    bool callerOwnsActions = false;
+    return _listWorkFlowActions(callerOwnsActions);
+}
+
+tqCollection* TQWorkFlowActionListFed::_listWorkFlowActions(bool& callerOwnsActions) {
+    static const char* const METHOD = "TQWorkFlowActionListFed::listWorkFlowActions";
+    tqDatastore* datastore = getDatastore();
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, __FILE__, __LINE__, "");
+    TQAny option;
+    datastore->getOption(CACHING_OPTION, option);
+    const long caching = static_cast<long>(option);
+    if (caching != 0 && caching != 1) vloRaiseCore<TQException>(313, METHOD, __FILE__, __LINE__, "");
+    if (_impl == nullptr) _impl = new PWFMgmtImpFed(datastore);
+    callerOwnsActions = caching == 0;
+    if (caching == 0) return _impl->listActionInList(static_cast<const char*>(getName()));
+    if (_retrieved == 0) {
+        tqCollection* read = _impl->listActionInList(static_cast<const char*>(getName()));
+        tqIterator* it = read->createIterator();
+        while (it->more()) {
+            tqWorkFlowAction* action = actionAt(it->next());
+            if (action != nullptr) _members->addElement(TQAny(static_cast<void*>(action)));
+        }
+        delete it;
+        _retrieved = 1;
+        return read;
+    }
+    if (_members->cardinality() == 0) return nullptr;
+    return getActions();
+}
+
+tqCollection* TQWorkFlowActionListFed::getWorkFlowActions() { return listWorkFlowActions(); }
+
+TQString* TQWorkFlowActionListFed::listWorkFlowActionNames(long& count) {
+    bool callerOwnsActions = false;
+    tqCollection* actions = _listWorkFlowActions(callerOwnsActions);
+    count = actions != nullptr ? static_cast<long>(actions->cardinality()) : 0;
+    auto* names = new TQString[static_cast<size_t>(count)];
+    if (actions != nullptr) {
+        long i = 0;
+        tqIterator* it = actions->createIterator();
+        while (it->more()) {
+            tqWorkFlowAction* action = actionAt(it->next());
+            names[i++] = action->getName();
+            if (callerOwnsActions) delete action;
+        }
+        delete it;
+        delete actions;
+    }
+    return names;
+}
+
+void TQWorkFlowActionListFed::checkin() {
+    vloRaiseCore<TQException>(341, "TQWorkFlowActionListFed::checkin", __FILE__, __LINE__);
+}
+void TQWorkFlowActionListFed::checkout() {
+    vloRaiseCore<TQException>(341, "TQWorkFlowActionListFed::checkout", __FILE__, __LINE__);
+}
+void TQWorkFlowActionListFed::unlockCheckedOut() {
+    vloRaiseCore<TQException>(341, "TQWorkFlowActionListFed::unlockCheckedOut", __FILE__, __LINE__);
+}
+TQString TQWorkFlowActionListFed::getCheckedOutUserid() {
+    vloRaiseCore<TQException>(341, "TQWorkFlowActionListFed::getCheckedOutUserid", __FILE__, __LINE__);
+}

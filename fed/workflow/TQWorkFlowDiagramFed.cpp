@@ -1,0 +1,283 @@
+#include "TQWorkFlowDiagramFed.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "PClsEnvFed.h"
+#include "PThrow.h"
+#include "PWFMgmtImpFed.h"
+#include "PWFRethrow.h"
+#include "TQException.h"
+#include "TQTimestamp.h"
+#include "tqDatastore.h"
+
+namespace {
+
+constexpr int FLAG = 0;
+constexpr int PROMPT = 1;
+constexpr int NAME = 2;
+constexpr int VALUE = 3;
+
+[[noreturn]] void raiseFile(unsigned long message, const char* path, const char* method, unsigned long line) {
+    vloRaiseCore<TQXDOError>(message, method, __FILE__, line, (TQString("(") + path + ")").operator const char*());
+}
+
+}  // namespace
+
+TQWorkFlowDiagramFed::TQWorkFlowDiagramFed() = default;
+
+TQWorkFlowDiagramFed::TQWorkFlowDiagramFed(tqDatastore* datastore) : tqWorkFlowDiagram(datastore) {
+    static const char* const METHOD = "TQWorkFlowDiagramFed::TQWorkFlowDiagramFed";
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, __FILE__, __LINE__, "");
+    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, __FILE__, __LINE__, "");
+    _impl = new PWFMgmtImpFed(datastore);
+}
+
+TQWorkFlowDiagramFed::TQWorkFlowDiagramFed(tqDatastore* datastore, const char* name, const char* description)
+    : tqWorkFlowDiagram(datastore, name, description) {
+    static const char* const METHOD = "TQWorkFlowDiagramFed::TQWorkFlowDiagramFed";
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, __FILE__, __LINE__, "");
+    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, __FILE__, __LINE__, "");
+    _impl = new PWFMgmtImpFed(datastore);
+}
+
+TQWorkFlowDiagramFed::~TQWorkFlowDiagramFed() {
+    delete _impl;
+    delete[] _vxl;
+    delete _timeStamp;
+}
+
+PWFMgmtImpFed* TQWorkFlowDiagramFed::_procedures(const char* method) {
+    if (getDatastore() == nullptr) vloRaiseCore<TQException>(458, method, __FILE__, __LINE__, "");
+    if (getName().length() == 0)
+        vloRaise<TQException>(PClsEnvFed::gantryMsg(2499), 2499, PThrowSite{__FILE__, method, __LINE__});
+    if (_impl == nullptr) _impl = new PWFMgmtImpFed(getDatastore());
+    return _impl;
+}
+
+void TQWorkFlowDiagramFed::add() {
+    static const char* const METHOD = "TQWorkFlowDiagramFed::add";
+    PWFMgmtImpFed* impl = _procedures(METHOD);
+    try {
+        _id = impl->addWorkFlowDiagram(this);
+    } catch (const TQException& e) {
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+    }
+}
+
+void TQWorkFlowDiagramFed::update() {
+    static const char* const METHOD = "TQWorkFlowDiagramFed::update";
+    PWFMgmtImpFed* impl = _procedures(METHOD);
+    try {
+        impl->updateWorkFlowDiagram(this);
+    } catch (const TQException& e) {
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+    }
+}
+
+void TQWorkFlowDiagramFed::del() {
+    static const char* const METHOD = "TQWorkFlowDiagramFed::del";
+    PWFMgmtImpFed* impl = _procedures(METHOD);
+    try {
+        impl->delWorkFlowDiagram(static_cast<const char*>(getName()));
+    } catch (const TQException& e) {
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+    }
+    setItemId("");
+    setCompId("");
+}
+
+void TQWorkFlowDiagramFed::retrieve() {
+    static const char* const METHOD = "TQWorkFlowDiagramFed::retrieve";
+    PWFMgmtImpFed* impl = _procedures(METHOD);
+    TQWorkFlowDiagramFed* found = nullptr;
+    try {
+        found = impl->retrieveWorkFlowDiagram(static_cast<const char*>(getName()));
+    } catch (const TQException& e) {
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+    }
+    _takeOver(found);
+    delete found;
+}
+
+void TQWorkFlowDiagramFed::checkin() {
+    static const char* const METHOD = "TQWorkFlowDiagramFed::checkin";
+    PWFMgmtImpFed* impl = _procedures(METHOD);
+    try {
+        impl->checkinWorkFlowDiagram(this);
+    } catch (const TQException& e) {
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+    }
+}
+
+void TQWorkFlowDiagramFed::checkout() {
+    static const char* const METHOD = "TQWorkFlowDiagramFed::checkout";
+    PWFMgmtImpFed* impl = _procedures(METHOD);
+    TQWorkFlowDiagramFed* found = nullptr;
+    try {
+        found = impl->checkoutWorkFlowDiagram(static_cast<const char*>(getName()));
+    } catch (const TQException& e) {
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+    }
+    _takeOver(found);
+    delete found;
+}
+
+void TQWorkFlowDiagramFed::unlockCheckedOut() {
+    static const char* const METHOD = "TQWorkFlowDiagramFed::unlockCheckedOut";
+    PWFMgmtImpFed* impl = _procedures(METHOD);
+    try {
+        impl->unlockCheckedout(static_cast<const char*>(getName()));
+    } catch (const TQException& e) {
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+    }
+}
+
+TQString TQWorkFlowDiagramFed::getCheckedOutUserid() {
+    static const char* const METHOD = "TQWorkFlowDiagramFed::getCheckedOutUserid";
+    PWFMgmtImpFed* impl = _procedures(METHOD);
+    try {
+        return impl->getCheckedOutUserid(static_cast<const char*>(getName()));
+    } catch (const TQException& e) {
+        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+    }
+}
+
+void TQWorkFlowDiagramFed::_takeOver(TQWorkFlowDiagramFed* source) {
+    if (source == nullptr || source == this) return;
+    setItemId(source->getItemId());
+    setCompId(source->getCompId());
+    setACLName(source->getACLName());
+    setData(source->getData());
+    setDescription(source->getDescription());
+    setName(source->getName());
+    _detailACL = source->_detailACL;
+    _id = source->_id;
+    _notifyAfter = source->_notifyAfter;
+    _actionListName = source->_actionListName;
+    delete[] _vxl;
+    _vxl = source->_vxl;
+    source->_vxl = nullptr;
+    _font = source->_font;
+    _iconType = source->_iconType;
+    _iconSize = source->_iconSize;
+    delete _timeStamp;
+    _timeStamp = source->_timeStamp;
+    source->_timeStamp = nullptr;
+    _lastUserExitDirectory = source->_lastUserExitDirectory;
+    _kelpaCodePage = source->_kelpaCodePage;
+    _kelpaRelease = source->_kelpaRelease;
+    _notifyEnabled = source->_notifyEnabled;
+    _notifyTo = source->_notifyTo;
+    _performByGroup = source->_performByGroup;
+    _performByUser = source->_performByUser;
+    _release = source->_release;
+    _showDialog = source->_showDialog;
+    _prompts.swap(source->_prompts);
+}
+
+TQString TQWorkFlowDiagramFed::getDetailACL() const { return _detailACL; }
+void TQWorkFlowDiagramFed::setDetailACL(const char* acl) { _detailACL = acl; }
+
+TQString TQWorkFlowDiagramFed::getWorkFlowVXL() const { return TQString(_vxl); }
+
+void TQWorkFlowDiagramFed::setWorkFlowVXL(const char* text) {
+    delete[] _vxl;
+    _vxl = nullptr;
+    if (text == nullptr || *text == '\0') return;
+    const size_t length = std::strlen(text);
+    _vxl = new char[length + 1];
+    std::memcpy(_vxl, text, length + 1);
+}
+
+void TQWorkFlowDiagramFed::getWorkFlowVXLToFile(const char* path) const {
+    static const char* const METHOD = "TQWorkFlowDiagramFed::getWorkFlowVXLToFile";
+    FILE* file = std::fopen(path, "w+");
+    if (file == nullptr) raiseFile(360, path, METHOD, __LINE__);
+    const size_t length = _vxl != nullptr ? std::strlen(_vxl) : 0;
+    const size_t written = length > 0 ? std::fwrite(_vxl, 1, length, file) : 0;
+    std::fclose(file);
+    if (written != length) vloRaiseCore<TQXDOError>(362, METHOD, __FILE__, __LINE__, "");
+}
+
+void TQWorkFlowDiagramFed::setWorkFlowVXLFromFile(const char* path) {
+    static const char* const METHOD = "TQWorkFlowDiagramFed::setWorkFlowVXLFromFile";
+    FILE* file = std::fopen(path, "r");
+    if (file == nullptr) raiseFile(358, path, METHOD, __LINE__);
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    if (size <= 0) {
+        std::fclose(file);
+        return;
+    }
+    std::rewind(file);
+    auto buffer = std::make_unique<char[]>(static_cast<size_t>(size) + 1);
+    const size_t read = std::fread(buffer.get(), 1, static_cast<size_t>(size), file);
+    std::fclose(file);
+    buffer[read] = '\0';
+    delete[] _vxl;
+    _vxl = buffer.release();
+}
+
+void TQWorkFlowDiagramFed::setWorkFlowInternalTimeStamp(TQTimestamp* stamp) {
+    if (stamp == _timeStamp) return;
+    delete _timeStamp;
+    _timeStamp = stamp;
+}
+
+TQString TQWorkFlowDiagramFed::_variableText(short index, int place) const {
+    auto found = _prompts.find(index);
+    return found == _prompts.end() ? TQString() : found->second[static_cast<size_t>(place)];
+}
+
+void TQWorkFlowDiagramFed::_setVariableText(short index, int place, const char* text) {
+    const TQString value(text);
+    auto found = _prompts.find(index);
+    if (found == _prompts.end()) {
+        if (value.length() == 0) return;
+        PromptEntry entry{TQString("F"), TQString(), TQString(), TQString()};
+        entry[static_cast<size_t>(place)] = value;
+        _prompts.emplace(index, entry);
+        return;
+    }
+    PromptEntry& entry = found->second;
+    bool othersEmpty = true;
+    for (int p : {PROMPT, NAME, VALUE})
+        if (p != place && entry[static_cast<size_t>(p)].length() != 0) othersEmpty = false;
+    if (value.length() == 0 && othersEmpty) {
+        _prompts.erase(found);
+        return;
+    }
+    entry[static_cast<size_t>(place)] = value;
+}
+
+TQString TQWorkFlowDiagramFed::getWorkFlowVariableName(short index) const { return _variableText(index, NAME); }
+TQString TQWorkFlowDiagramFed::getWorkFlowVariablePrompt(short index) const { return _variableText(index, PROMPT); }
+TQString TQWorkFlowDiagramFed::getWorkFlowVariableValue(short index) const { return _variableText(index, VALUE); }
+
+int TQWorkFlowDiagramFed::getWorkFlowVariablePromptFlag(short index) const {
+    return _variableText(index, FLAG) == "T" ? 1 : 0;
+}
+
+void TQWorkFlowDiagramFed::setWorkFlowVariableName(short index, const char* name) { _setVariableText(index, NAME, name); }
+void TQWorkFlowDiagramFed::setWorkFlowVariablePrompt(short index, const char* prompt) {
+    _setVariableText(index, PROMPT, prompt);
+}
+void TQWorkFlowDiagramFed::setWorkFlowVariableValue(short index, const char* value) {
+    _setVariableText(index, VALUE, value);
+}
+
+void TQWorkFlowDiagramFed::setWorkFlowVariablePromptFlag(short index, int flag) {
+    auto found = _prompts.find(index);
+    if (found == _prompts.end()) found = _prompts.emplace(index, PromptEntry{}).first;
+    found->second[FLAG] = flag != 0 ? "T" : "F";
+}
+
+TQString* TQWorkFlowDiagramFed::getPromptKeys(long& count) const {
+    count = static_cast<long>(_prompts.size());
+    auto* keys = new TQString[_prompts.size()];
+    size_t i = 0;
+    for (const auto& entry : _prompts) keys[i++] = TQString(static_cast<long>(entry.first));
+    return keys;
+}

@@ -1,0 +1,318 @@
+// Storage collections on the library server: KYTLISTCOLL lists them,
+// KYTDEFINECOLL defines one, KYTDEFINEREPLRULES its replication rules, the
+// pairs in a parameter block.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KYTDateTime.h"
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PDefSpCallKYT.h"
+#include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
+#include "TQAdminDomainDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQLogMessageInserts.h"
+#include "TQRMConfigurationMgmtKYT.h"
+#include "TQResourceMgrDefKYT.h"
+#include "TQSMSCollectionDefKYT.h"
+#include "TQSequentialCollection.h"
+#include "tqIterator.h"
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+constexpr unsigned kNameColumn = 46;
+constexpr unsigned kNameParam = 45;   // at most 44 characters
+constexpr long kDefaultDomain = 2;
+
+TQString strippedName(const TQString& name) {
+    TQString s = name;
+    s.strip();
+    return s;
+}
+
+long domainOf(TQSMSCollectionDefKYT* collection) {
+    return collection->getAdminDomain() != nullptr ? collection->getAdminDomain()->getID() : kDefaultDomain;
+}
+
+}  // namespace
+
+TQAny& TQRMConfigurationMgmtKYT::_listRetrieveSMSCollections(TQAny& result, const char* name, short request,
+                                                            short smsCode, short rmCode, long domainCode) {
+    const char* const operation = "TQRMConfigurationMgmtKYT::_listRetrieveSMSCollections";
+    const bool tracing = _logger->isEnabled_trace();
+    if (tracing) _logger->trace("+ TQRMConfigurationMgmtKYT::_listRetrieveSMSCollections()");
+    result = TQAny();
+    int32_t domainValue = static_cast<int32_t>(domainCode);
+    short rmValue = rmCode;
+    short smsValue = smsCode;
+    short rowRM = 0, rowCode = 0, prefetch = 0;
+    int32_t rowDomain = 0;
+    char userid[33], rowName[kNameColumn], created[40];
+    const std::string wanted = name != nullptr ? name : "";
+    const TQString wantedStripped = strippedName(TQString(wanted.c_str()));
+    auto list = std::make_unique<TQSequentialCollection>();
+    std::unique_ptr<TQSMSCollectionDefKYT> one;
+    bool any = false;
+    try {
+        runDefSpKYT(
+            _ds, operation, "KYTLISTCOLL", 0,
+            [&](PDefSpCallKYT& call) {
+                call.statement->bind(10, domainValue, KYT::PARAM_IN, nullptr);
+                call.statement->bind(11, rmValue, KYT::PARAM_IN, nullptr);
+                call.statement->bind(12, smsValue, KYT::PARAM_IN, nullptr);
+                call.resultSet(13, 7);
+            },
+            [&](PDefSpCallKYT& call) {
+                if (call.failed()) raiseDefSpKYT<TQUsageError>(operation, 3915, call);
+            },
+            [&](PDefSpCallKYT& call) {
+                KYT::ResultSet& rows = *call.rows;
+                KYT::Timestamp stamp(*call.handle->getConnection());
+                rows.bind(1, rowRM);
+                rows.bind(2, rowCode);
+                rows.bind(3, userid, sizeof userid - 1);
+                rows.bind(4, stamp);
+                rows.bind(5, prefetch);
+                rows.bind(6, rowDomain);
+                rows.bind(7, rowName, kNameColumn - 1);
+                if (request < 1 || request > 5) return;
+                auto clear = [&] {
+                    std::memset(userid, 0, sizeof userid);
+                    std::memset(rowName, 0, sizeof rowName);
+                    std::memset(created, 0, sizeof created);
+                };
+                for (clear(); rows.next(); clear()) {
+                    if (request == 4) {
+                        TQAny text(static_cast<void*>(new TQString(rowName)));
+                        list->addElement(text);
+                        any = true;
+                        continue;
+                    }
+                    if (request == 2 && wanted != rowName) continue;
+                    if (request == 5 && !(strippedName(TQString(rowName)) == wantedStripped)) continue;
+                    if (!rows.isNull(4)) {
+                        char format[] = "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d";
+                        stamp.getTimestampString(created, format);
+                    }
+                    auto c = std::make_unique<TQSMSCollectionDefKYT>(rowName, rowCode, rowRM, prefetch, userid, created);
+                    auto* domain = new TQAdminDomainDefKYT();
+                    domain->setID(rowDomain);
+                    c->setAdminDomain(domain);
+                    if (request == 3 || request == 5) {
+                        one = std::move(c);
+                        break;
+                    }
+                    TQAny element(static_cast<void*>(c.release()));
+                    list->addElement(element);
+                    any = true;
+                }
+            });
+    } catch (...) {
+        if (request == 4) {
+            std::unique_ptr<tqIterator> it(list->createIterator());
+            while (it->more()) delete static_cast<TQString*>(it->next()->value());
+        } else {
+            std::unique_ptr<tqIterator> it(list->createIterator());
+            while (it->more()) delete static_cast<TQSMSCollectionDefKYT*>(it->next()->value());
+        }
+        throw;
+    }
+    (void)any;
+    if (request == 1 || request == 2 || request == 4)
+        result = TQAny(static_cast<void*>(static_cast<tqCollection*>(list.release())));
+    else if (one) result = TQAny(static_cast<void*>(one.release()));
+    if (tracing) _logger->trace("- TQRMConfigurationMgmtKYT::_listRetrieveSMSCollections()");
+    return result;
+}
+
+short TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection(TQSMSCollectionDefKYT* collection, short action, short,
+                                                           long domainCode) {
+    const char* const operation = "TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection";
+    const bool tracing = _logger->isEnabled_trace();
+    if (tracing) _logger->trace("+ TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection()");
+    const int failure = action == 1 ? 3913 : action == 2 ? 3914 : 3917;
+    const TQString name = strippedName(collection->getName());
+    char nameValue[kNameParam];
+    // A longer name would be cut to another collection's name.
+    if (!copyFitKYT(nameValue, kNameParam, name)) refuseKYT<TQUsageError>(operation, failure, name);
+    short actionValue = action;
+    short rmValue = collection->getRMCode();
+    short codeValue = collection->getSMSCollectionCode();
+    short prefetch = collection->getPrefetchInd();
+    int32_t domainValue = static_cast<int32_t>(domainCode);
+    runDefSpKYT(
+        _ds, operation, "KYTDEFINECOLL", 0,
+        [&](PDefSpCallKYT& call) {
+            call.statement->bind(10, actionValue, KYT::PARAM_IN, nullptr);
+            call.statement->bind(11, rmValue, KYT::PARAM_IN, nullptr);
+            call.statement->bind(12, codeValue, KYT::PARAM_INOUT, nullptr);
+            call.statement->bind(13, prefetch, KYT::PARAM_IN, nullptr);
+            call.statement->bind(14, domainValue, KYT::PARAM_IN, nullptr);
+            call.statement->bindVarchar(15, nameValue, kNameParam, KYT::PARAM_IN, nullptr);
+        },
+        [&](PDefSpCallKYT& call) {
+            if (!call.failed()) return;
+            int message = failure;
+            if (call.returnCode == 7010 || call.returnCode == 7027) message = 3910;
+            else if (call.returnCode == 7023) message = 3917;
+            raiseDefSpKYT<TQUsageError>(operation, message, call);
+        },
+        nullptr);
+    if (tracing) _logger->trace("- TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection()");
+    return codeValue;
+}
+
+void TQRMConfigurationMgmtKYT::_defineUpdateReplicaRules(tqCollection* replicas, short action, short rmCode,
+                                                         short smsCode) {
+    const char* const operation = "TQRMConfigurationMgmtKYT::_defineUpdateReplicaRules";
+    const bool tracing = _logger->isEnabled_trace();
+    if (tracing) _logger->trace("+ TQRMConfigurationMgmtKYT::_defineUpdateReplicaRules()");
+    if (_ds == nullptr || !_ds->isConnected())
+        vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
+    short actionValue = action;
+    short rmValue = rmCode;
+    short smsValue = smsCode;
+    int32_t count = 0;
+    runDefSpKYT(
+        _ds, operation, "KYTDEFINEREPLRULES", 1,
+        [&](PDefSpCallKYT& call) {
+            call.statement->bind(10, actionValue, KYT::PARAM_IN, nullptr);
+            call.statement->bind(11, rmValue, KYT::PARAM_IN, nullptr);
+            call.statement->bind(12, smsValue, KYT::PARAM_IN, nullptr);
+            if (replicas != nullptr) {
+                std::unique_ptr<tqIterator> it(replicas->createIterator());
+                while (it->more()) {
+                    auto* pair = static_cast<TQRMSMSPairDefKYT*>(it->next()->value());
+                    call.parms->store(161, pair->getRMCode());
+                    call.parms->store(162, pair->getSMSCode());
+                    ++count;
+                }
+            }
+            call.statement->bind(13, count, KYT::PARAM_IN, nullptr);
+            call.parms->bind(14, KYT::PARAM_IN);
+        },
+        [&](PDefSpCallKYT& call) {
+            // Any failed call is a failure, whatever the action: an update
+            // answered with an unlisted code must not read as success.
+            if (!call.failed()) return;
+            TQLogMessageInserts inserts;
+            inserts.insert(TQString(call.returnCode));
+            inserts.insert(TQString("RM Code = ") + TQString(static_cast<long>(rmCode)));
+            const PThrowSite site{__FILE__, operation, __LINE__};
+            if (call.returnCode == 7010 || call.returnCode == 7027)
+                vloRaise<TQAlreadyExistException>(PClsEnvKYT::gantryMsg(5210, static_cast<int>(call.returnCode)), 5210,
+                                                  site, inserts, call.returnCode, call.state);
+            if (call.returnCode == 7023)
+                vloRaise<TQAlreadyExistException>(PClsEnvKYT::gantryMsg(5216, static_cast<int>(call.returnCode)), 5216,
+                                                  site, inserts, call.returnCode, call.state);
+            const int message = action == 3 ? 5214 : 5213;
+            vloRaise<TQException>(PClsEnvKYT::gantryMsg(message, static_cast<int>(call.returnCode)),
+                                  static_cast<unsigned long>(message), site, inserts, call.returnCode, call.state);
+        },
+        nullptr);
+    if (tracing) _logger->trace("- TQRMConfigurationMgmtKYT::_defineUpdateReplicaRules()");
+}
+
+void TQRMConfigurationMgmtKYT::validateDomain(long domainCode, tqCollection* replicas) {
+    const char* const operation = "TQRMConfigurationMgmtKYT::validateDomain";
+    if (replicas == nullptr) return;
+    std::unique_ptr<tqIterator> it(replicas->createIterator());
+    while (it->more()) {
+        auto* pair = static_cast<TQRMSMSPairDefKYT*>(it->next()->value());
+        short rmCode = pair->getRMCode();
+        if (rmCode == 0) {
+            TQAny found;
+            _listRetrieveResourceMgrs(found, pair->getRMName(), 2, -1, -1);
+            std::unique_ptr<TQResourceMgrDefKYT> rm(static_cast<TQResourceMgrDefKYT*>(found.value()));
+            // A manager that does not exist is the caller's mistake, not a
+            // reason to read through a null definition.
+            if (rm == nullptr) refuseKYT<TQUsageError>(operation, 7184, pair->getRMName());
+            rmCode = rm->getRMCode();
+        }
+        TQAny found;
+        if (pair->getSMSCode() != 0) _listRetrieveSMSCollections(found, "", 3, pair->getSMSCode(), rmCode, -1);
+        else _listRetrieveSMSCollections(found, pair->getSMSName(), 5, -1, rmCode, -1);
+        std::unique_ptr<TQSMSCollectionDefKYT> collection(static_cast<TQSMSCollectionDefKYT*>(found.value()));
+        if (collection == nullptr || domainOf(collection.get()) != domainCode)
+            refuseKYT<TQUsageError>(operation, 7184, pair->getSMSName());
+    }
+}
+
+void TQRMConfigurationMgmtKYT::addSMSCollection(TQSMSCollectionDefKYT* collection) {
+    const char* const operation = "TQRMConfigurationMgmtKYT::addSMSCollection";
+    if (collection == nullptr) throwUsageError(303, operation, __FILE__, __LINE__);
+    Lock lock(_mutex);
+    if (collection->getAdminDomain() == nullptr) {
+        auto* domain = new TQAdminDomainDefKYT();
+        domain->setID(kDefaultDomain);
+        collection->setAdminDomain(domain);
+    }
+    const long domain = domainOf(collection);
+    tqCollection* replicas = collection->getReplica();
+    const bool hasReplicas = replicas->cardinality() > 0;
+    if (hasReplicas && connectedKYT(_ds, "TQRMConfigurationMgmtKYT::validateDomain")->adminDomainEnabled()) validateDomain(domain, replicas);
+    const short code = _defineUpdateSMSCollection(collection, 1, -1, domain);
+    collection->setSMSCollectionCode(code);
+    if (hasReplicas) _defineUpdateReplicaRules(replicas, 1, collection->getRMCode(), code);
+}
+
+void TQRMConfigurationMgmtKYT::updateReplicaRulesForSMSCollection(TQSMSCollectionDefKYT* collection) {
+    if (collection == nullptr) throwUsageError(303, "TQRMConfigurationMgmtKYT::updateReplicaRulesForSMSCollection",
+                                               __FILE__, __LINE__);
+    tqCollection* replicas = collection->getReplica();
+    if (replicas->cardinality() > 0 && connectedKYT(_ds, "TQRMConfigurationMgmtKYT::validateDomain")->adminDomainEnabled()) validateDomain(domainOf(collection), replicas);
+    _defineUpdateReplicaRules(replicas, 2, collection->getRMCode(), collection->getSMSCollectionCode());
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::listSMSCollections() {
+    Lock lock(_mutex);
+    TQAny result;
+    _listRetrieveSMSCollections(result, "", 1, -1, -1, -1);
+    auto* list = static_cast<tqCollection*>(result.value());
+    return list != nullptr ? list : new TQSequentialCollection();
+}
+
+TQString* TQRMConfigurationMgmtKYT::listSMSCollectionNames(long& count) {
+    count = 0;
+    TQAny result;
+    _listRetrieveSMSCollections(result, "", 4, -1, -1, -1);
+    std::unique_ptr<tqCollection> names(static_cast<tqCollection*>(result.value()));
+    if (!names || names->cardinality() == 0) return nullptr;
+    auto* out = new TQString[static_cast<size_t>(names->cardinality())];
+    std::unique_ptr<tqIterator> it(names->createIterator());
+    while (it->more()) {
+        std::unique_ptr<TQString> name(static_cast<TQString*>(it->next()->value()));
+        out[count++] = *name;
+    }
+    return out;
+}
+
+tqCollection* TQRMConfigurationMgmtKYT::retrieveSMSCollection(const char* collectionName) {
+    Lock lock(_mutex);
+    TQAny result;
+    _listRetrieveSMSCollections(result, collectionName, 2, -1, -1, -1);
+    auto* list = static_cast<tqCollection*>(result.value());
+    return list != nullptr ? list : new TQSequentialCollection();
+}
+
+void TQRMConfigurationMgmtKYT::delSMSCollection(const char* collectionName) {
+    Lock lock(_mutex);
+    std::unique_ptr<tqCollection> list(retrieveSMSCollection(collectionName));
+    std::vector<std::unique_ptr<TQSMSCollectionDefKYT>> found;
+    std::unique_ptr<tqIterator> it(list->createIterator());
+    while (it->more()) found.emplace_back(static_cast<TQSMSCollectionDefKYT*>(it->next()->value()));
+    for (auto& c : found) _defineUpdateSMSCollection(c.get(), 3, c->getSMSCollectionCode(), domainOf(c.get()));
+}
+
+void TQRMConfigurationMgmtKYT::delSMSCollection(const char* collectionName, short rmCode) {
+    Lock lock(_mutex);
+    std::unique_ptr<TQSMSCollectionDefKYT> c(retrieveSMSCollection(collectionName, rmCode));
+    if (c == nullptr) return;
+    _defineUpdateSMSCollection(c.get(), 3, c->getSMSCollectionCode(), domainOf(c.get()));
+}

@@ -1,0 +1,431 @@
+// New DDOs shaped from the definitions: data items for attributes and
+// reference groups, empty child collections, the folder and parts
+// collections, the pid and the type properties; content objects for
+// resource items and parts come from the connector's factory plug-in.
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "PClsEnvKYT.h"
+#include "PDSFactory.h"
+#include "PLogManagerKYT.h"
+#include "PMethodFrameKYT.h"
+#include "PRaiseKYT.h"
+#include "PThrow.h"
+#include "PUtilCRUDKYT.h"
+#include "TQAny.h"
+#include "TQAttrDefKYT.h"
+#include "TQChildCollection.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQFolder.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQLobKYT.h"
+#include "TQParts.h"
+#include "TQPidKYT.h"
+#include "tqAttrGroupDef.h"
+#include "tqAttrMapping.h"
+#include "tqSchemaMapping.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
+#include "tqLog.h"
+
+namespace {
+
+// Loading the factory and setting the class name happen on whatever thread
+// creates a content object first.
+std::mutex& factoryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// A definition from a read-only look-up: deleted on leaving when it is the
+// caller's copy.
+template <class T>
+struct HeldDef {
+    T* def = nullptr;
+    int mustDelete = 0;
+    HeldDef() = default;
+    HeldDef(const HeldDef&) = delete;
+    HeldDef& operator=(const HeldDef&) = delete;
+    ~HeldDef() {
+        if (mustDelete) delete def;
+    }
+};
+
+unsigned short dataItemType(unsigned short attrType) {
+    if (attrType >= 3 && attrType <= 10) return attrType;
+    if (attrType == 18) return 11;
+    return 1;
+}
+
+TQString unsignedText(long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(value));
+    return TQString(text);
+}
+
+// A collection item: "type" first, so that the DDO takes the collection
+// over as its owner.
+void addCollectionItem(TQDDO* ddo, const char* nameSpace, const char* name, unsigned short type,
+                       std::unique_ptr<tqCollection> collection) {
+    unsigned short id = ddo->addData(nameSpace, name);
+    ddo->addDataProperty(id, "type", TQAny(type));
+    ddo->setData(id, TQAny(collection.get()));
+    collection.release();
+}
+
+void addChildCollections(TQDDO* ddo, TQComponentTypeDefKYT* view) {
+    // The listing itself, not hasSubEntities: a view the cache holds
+    // answers hasSubEntities only once its children were listed.
+    long count = 0;
+    std::unique_ptr<TQString[]> names(view->listSubEntityNames(112, count));
+    for (long i = 0; i < count; ++i)
+        addCollectionItem(ddo, "CHILD", names[i], 1072, std::make_unique<TQChildCollection>());
+}
+
+// The component type id of a view. The definition cache does not give
+// item-type views theirs yet: it is the id of the item type's root
+// component type, read through the definition object.
+long componentTypeIdOf(TQDatastoreDefKYT* def, TQComponentTypeDefKYT* view) {
+    long id = view->getComponentTypeId();
+    if (id != -1 || dynamic_cast<TQItemTypeViewDefKYT*>(view) == nullptr) return id;
+    HeldDef<tqEntityDef> itemType;
+    itemType.def = def->retrieveEntity_RO(view->getItemTypeId(), itemType.mustDelete);
+    auto* root = dynamic_cast<TQComponentTypeDefKYT*>(itemType.def);
+    return root != nullptr ? root->getComponentTypeId() : -1;
+}
+
+}  // namespace
+
+TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags) {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::createDDO(const char* objectType, long Flags)",
+                            [&] { return createDDO(objectType, Flags, true); });
+}
+
+void TQDatastoreKYT::setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entityTypeDef, bool setDefaults) {
+    int mustDelete = 0;
+    std::unique_ptr<tqCollection> attrs(entityTypeDef->listAllAttributes_RO(93, mustDelete));
+    // Every attribute is visited even when one fails, so copies are freed.
+    std::vector<TQAttrDefKYT*> listed;
+    if (attrs) {
+        std::unique_ptr<tqIterator> it(attrs->createIterator());
+        for (TQAny* element = it->next(); element != nullptr; element = it->next())
+            listed.push_back(dynamic_cast<TQAttrDefKYT*>(static_cast<tqAttrDef*>(element->value())));
+    }
+    struct Owned {
+        std::vector<TQAttrDefKYT*>& list;
+        int owned;
+        ~Owned() {
+            if (owned)
+                for (TQAttrDefKYT* a : list) delete a;
+        }
+    } owned{listed, mustDelete};
+    for (TQAttrDefKYT* attr : listed) {
+        if (attr == nullptr) continue;
+        unsigned short id = ddo->addData(attr->getName());
+        ddo->addDataProperty(id, "type", TQAny(dataItemType(attr->getType())));
+        ddo->addDataProperty(id, "attribute-id", TQAny(attr->getIntId()));
+        ddo->addDataProperty(id, "size", TQAny(static_cast<long>(attr->getSize())));
+        ddo->addDataProperty(id, "nullable", TQAny(attr->isNullable() ? 1 : 0));
+        if (setDefaults) setAttrDefaultValueInDDO(ddo, static_cast<short>(id), attr);
+    }
+    std::unique_ptr<tqCollection> groups(entityTypeDef->listAttrGroups(99));
+    if (groups) {
+        std::unique_ptr<tqIterator> it(groups->createIterator());
+        for (TQAny* element = it->next(); element != nullptr; element = it->next()) {
+            std::unique_ptr<tqAttrGroupDef> group(static_cast<tqAttrGroupDef*>(element->value()));
+            unsigned short id = ddo->addData(group->getName());
+            ddo->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(48)));
+            ddo->addDataProperty(id, "nullable", TQAny(1));
+        }
+    }
+    ddo->addProperty("SYSROOTATTRS.ACLCODE", TQAny(TQString("DEFAULTACL")));
+}
+
+// The XDO class of a view comes from its item type, read through the
+// definition object until the view carries it itself.
+TQDDO* TQDatastoreKYT::_createContentObject(TQComponentTypeDefKYT* view) {
+    HeldDef<tqEntityDef> itemType;
+    itemType.def = _datastoreDef->retrieveEntity_RO(view->getItemTypeId(), itemType.mustDelete);
+    auto* asItemType = dynamic_cast<TQItemTypeDefKYT*>(itemType.def);
+    TQString xdoClass = asItemType != nullptr ? asItemType->getXDOClassName() : TQString();
+    void* entry = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(factoryMutex());
+        _className = xdoClass;
+        if (_factory == nullptr) _factory = new PDSFactory(_factoryLibrary);  // a failed load leaves none: tried again
+        entry = _factory->createObject;
+    }
+    auto create = reinterpret_cast<void* (*)(const char*)>(entry);
+    void* made = create(xdoClass);
+    if (made == nullptr)
+    {
+        TQString detail = TQString(" [unknown content-object class: ") + xdoClass + "]";
+        throwUsageError(303, "TQDatastoreKYT::createDDO", __FILE__, __LINE__, detail);
+    }
+    auto* lob = static_cast<TQLobKYT*>(made);
+    lob->setDatastore(this);
+    return lob;
+}
+
+TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool) {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool setAttrs)", [&] {
+        const char* function = "TQDatastoreKYT::createDDO";
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+        if (objectType == nullptr || *objectType == '\0') vloRaiseCore<TQUsageError>(389, function, __FILE__, __LINE__, "");
+        if (!(datastoreType() == TQString("KYT"))) vloRaiseCore<TQDatastoreError>(309, function, __FILE__, __LINE__, "");
+        if (_datastoreDef == nullptr) datastoreDef();
+        TQPidKYT pid;
+        pid.setObjectType(objectType);
+        pid.setDatastoreName(datastoreName());
+        TQString typeName = PUtilCRUDKYT::getObjectType(&pid, 0);
+
+        HeldDef<TQComponentTypeDefKYT> view;
+        view.def = _datastoreDef->getComponentTypeView_RO(typeName, view.mustDelete);
+        // The component-type view look-up of the definition cache answers
+        // child views only so far; a root's view comes from the item-type
+        // view look-up.
+        if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(typeName, view.mustDelete);
+        if (view.def == nullptr || !view.def->isRoot())
+            vloRaiseCore<TQUsageError>(400, function, __FILE__, __LINE__, objectType);
+        if (view.def->getIntId() == -1) raiseKYT<TQUsageError>(3654, objectType, function, __FILE__, __LINE__);
+        long componentTypeId = componentTypeIdOf(_datastoreDef, view.def);
+        if (componentTypeId == -1) raiseKYT<TQUsageError>(3642, objectType, function, __FILE__, __LINE__);
+        auto* itemTypeView = dynamic_cast<TQItemTypeViewDefKYT*>(view.def);
+        short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
+
+        std::unique_ptr<TQDDO> ddo;
+        if (classification == 1 || classification == 3) {
+            ddo.reset(_createContentObject(view.def));
+            ddo->setPidObject(&pid);
+        } else {
+            ddo = std::make_unique<TQDDO>(this, pid, 10);
+        }
+        auto* held = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+        if (held == nullptr) raiseKYT<TQException>(3974, "", function, __FILE__, __LINE__);
+        TQPidKYT typed(*held);
+        typed.setComponentTypeId(unsignedText(componentTypeId));
+        ddo->setPidObject(&typed);
+
+        ddo->addProperty("item-type", TQAny(static_cast<unsigned short>(Flags == 1 || Flags == 2 ? Flags : 4)));
+        ddo->addProperty("semantic-type", TQAny(Flags));
+        if (PUtilCRUDKYT::isFedEntityName(objectType)) {
+            // Schema-mapped entities take their data items from the mapping.
+            setFedAttributesInDDO(ddo.get(), objectType);
+            ddo->resetPropertyChanged();
+            ddo->resetDataChanged();
+            return ddo.release();
+        }
+        setAttributesInDDO(ddo.get(), view.def, Flags != -1);
+        addChildCollections(ddo.get(), view.def);
+        if (Flags == 2) addCollectionItem(ddo.get(), "ATTR", "TQFolder", 1072, std::make_unique<TQFolder>());
+        if (classification == 2) {
+            if (Flags != 1 && Flags != 2)
+            {
+                TQString flags = TQString("'") + TQString(Flags) + "'";
+                raiseKYT<TQUsageError>(5046, flags, function, __FILE__, __LINE__);
+            }
+            addCollectionItem(ddo.get(), "ATTR", "TQParts", 1073, std::make_unique<TQParts>());
+        }
+        ddo->resetPropertyChanged();
+        ddo->resetDataChanged();
+        return ddo.release();
+    });
+}
+
+TQDDO* TQDatastoreKYT::createDDO(TQString pidString) {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::createDDO(TQString pidString)", [&] {
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::createDDO", __FILE__, __LINE__, "");
+        TQPidKYT pid(static_cast<const char*>(pidString));
+        return createDDO(&pid);
+    });
+}
+
+TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid) {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::createDDO(TQPidKYT* pid)", [&] { return createDDO(pid, true); });
+}
+
+TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, bool) {
+    const char* line = "TQDatastoreKYT::createDDO(TQPidKYT* pid,bool setAttrsjectType)";
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + ") + line);
+    try {
+        const char* function = "TQDatastoreKYT::createDDO";
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+        if (pid == nullptr) vloRaiseCore<TQUsageError>(385, function, __FILE__, __LINE__, "");
+        TQString objectType = pid->getObjectType();
+        TQString itemId = pid->getItemId();
+        TQString compId = pid->getComponentId();
+        TQString compTypeId = pid->getComponentTypeId();
+        TQString version = pid->getVersionNumber();
+        if (itemId.length() == 0 || compId.length() == 0 || (compTypeId.length() == 0 && objectType.length() == 0))
+            vloRaiseCore<TQUsageError>(390, function, __FILE__, __LINE__, "");
+        TQString name = pid->getDatastoreName();
+        name.strip();
+        if (name.length() == 0) pid->setDatastoreName(datastoreName());
+        TQString type = pid->getDatastoreType();
+        type.strip();
+        if (type.length() == 0) pid->setDatastoreType(datastoreType());
+        if (version.length() == 0) pid->setVersionNumber("0");
+        TQString entityName = PUtilCRUDKYT::getEntityNameFromObjectType(objectType);
+        if (_log->isEnabled_debug())
+            _log->debug(TQString("   TQDatastoreKYT::createDDO: Object type '") + objectType +
+                        "' stripped of Fed mapping, yielding '" + entityName + "'.");
+        if (_datastoreDef == nullptr) datastoreDef();
+        HeldDef<TQComponentTypeDefKYT> view;
+        view.def = _datastoreDef->getComponentTypeView_RO(entityName, view.mustDelete);
+        if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(entityName, view.mustDelete);
+        if (view.def == nullptr)
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886, static_cast<char*>(objectType)), 3886,
+                                   PThrowSite{__FILE__, function, __LINE__});
+        std::unique_ptr<TQDDO> ddo;
+        if (view.def->isRoot()) {
+            auto* itemTypeView = dynamic_cast<TQItemTypeViewDefKYT*>(view.def);
+            short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
+            long semantic = 0;
+            if (classification == 2) semantic = 1;
+            else if (classification >= 0 && classification <= 3) semantic = 4;
+            else vloRaiseCore<TQDatastoreError>(303, function, __FILE__, __LINE__, "");
+            ddo.reset(createDDO(objectType, semantic));
+        } else {
+            // The root is the item-type view the component view belongs to.
+            auto* componentView = dynamic_cast<TQComponentTypeViewDefKYT*>(view.def);
+            HeldDef<TQItemTypeViewDefKYT> parent;
+            if (componentView != nullptr)
+                parent.def = _datastoreDef->retrieveItemTypeView_RO(componentView->getItemTypeViewId(), parent.mustDelete);
+            if (parent.def == nullptr)
+                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886, static_cast<char*>(objectType)), 3886,
+                                       PThrowSite{__FILE__, function, __LINE__});
+            ddo.reset(createChildDDO(parent.def->getName(), objectType));
+        }
+        ddo->setPidObject(pid);
+        if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - ") + line);
+        return ddo.release();
+    } catch (...) {
+        PTraceScopeKYT::tracePropagated(_log, line);
+        throw;
+    }
+}
+
+TQDDO* TQDatastoreKYT::createChildDDO(TQString objectType, TQString componentName) {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::createChildDDO(TQString objectType, TQString componentName)", [&] {
+        if (_log->isEnabled_debug())
+            _log->debug(TQString("objectType=") + objectType + ",componentName=" + componentName);
+        if (_datastoreDef == nullptr) datastoreDef();
+        if (objectType.length() == 0)
+            vloRaiseCore<TQUsageError>(389, "TQDatastoreKYT::createChildDDO", __FILE__, __LINE__, "");
+        if (componentName.length() == 0)
+            vloRaiseCore<TQUsageError>(496, "TQDatastoreKYT::createChildDDO", __FILE__, __LINE__, "");
+        HeldDef<TQItemTypeViewDefKYT> view;
+        view.def = _datastoreDef->retrieveItemTypeView_RO(objectType, view.mustDelete);
+        HeldDef<TQComponentTypeViewDefKYT> component;
+        component.def = _datastoreDef->getComponentTypeView_RO(componentName, component.mustDelete);
+        return createChildDDO(view.def, component.def);
+    });
+}
+
+TQDDO* TQDatastoreKYT::createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQComponentTypeViewDefKYT* subEntityTypeDef) {
+    return inMethodFrameKYT(
+        _log, "TQDatastoreKYT::createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQComponentTypeViewDefKYT* subEntityTypeDef)",
+        [&] {
+            const char* function = "TQDatastoreKYT::createChildDDO";
+            if (_log->isEnabled_debug()) {
+                char text[64];
+                TQString line("entityTypeDef is ");
+                std::snprintf(text, sizeof text, "not NULL(%lx)", reinterpret_cast<unsigned long>(entityTypeDef));
+                line += entityTypeDef != nullptr ? text : "NULL";
+                line += "subEntityTypeDef is ";
+                std::snprintf(text, sizeof text, "not NULL(%lx)", reinterpret_cast<unsigned long>(subEntityTypeDef));
+                line += subEntityTypeDef != nullptr ? text : "NULL";
+                _log->debug(line);
+            }
+            if (_datastoreDef == nullptr) datastoreDef();
+            if (entityTypeDef == nullptr)
+                vloRaiseCore<TQUsageError>(400, function, __FILE__, __LINE__,
+                                           " Either user does not have privilege to this itemtype view definition or "
+                                           "itemtype view definition does not exist in database");
+            if (subEntityTypeDef == nullptr)
+                vloRaiseCore<TQUsageError>(495, function, __FILE__, __LINE__,
+                                           " Either user does not have privilege to this child component view "
+                                           "definition or child component view definition does not exist in database");
+            if (entityTypeDef->getItemTypeViewId() != subEntityTypeDef->getItemTypeViewId()) {
+                TQString text = TQString(" Child component view ") + subEntityTypeDef->getName() +
+                                " does not belong to itemtype view " + entityTypeDef->getName();
+                vloRaiseCore<TQUsageError>(495, function, __FILE__, __LINE__, text);
+            }
+            TQPidKYT pid;
+            pid.setObjectType(subEntityTypeDef->getName());
+            pid.setDatastoreName(datastoreName());
+            pid.setComponentTypeId(unsignedText(subEntityTypeDef->getComponentTypeId()));
+            auto ddo = std::make_unique<TQDDO>(this, pid, 10);
+            setAttributesInDDO(ddo.get(), subEntityTypeDef, true);
+            addChildCollections(ddo.get(), subEntityTypeDef);
+            ddo->resetPropertyChanged();
+            ddo->resetDataChanged();
+            return ddo.release();
+        });
+}
+
+int TQDatastoreKYT::isNameInFedAttrList(TQString fedAttrName, TQString* fedAttrList, long numOfAttrs) {
+    for (long i = 0; i < numOfAttrs; ++i)
+        if (fedAttrList[i] == fedAttrName) return 1;
+    return 0;
+}
+
+void TQDatastoreKYT::setFedAttributesInDDO(TQDDO* ddo, TQString mappingName) {
+    setFedAttributesInDDO(ddo, mappingName, nullptr, 0);
+}
+
+void TQDatastoreKYT::setFedAttributesInDDO(TQDDO* ddo, TQString mappingName, TQString* fedAttrList, long numFedAttrs) {
+    tqSchemaMapping* mapping = getMapping(mappingName);
+    if (mapping == nullptr) {
+        TQString insert = TQString(":") + mappingName;
+        vloRaiseCore<TQUsageError>(476, "TQDatastoreKYT::setFedAttributesInDDO", __FILE__, __LINE__, insert);
+    }
+    std::unique_ptr<tqCollection> attrMappings(mapping->listAttrMappings());
+    std::unique_ptr<tqIterator> it(attrMappings->createIterator());
+    for (TQAny* element = it->next(); element != nullptr; element = it->next()) {
+        auto* attrMapping = static_cast<tqAttrMapping*>(element->value());
+        tqAttrDef* attr = attrMapping != nullptr ? attrMapping->getMappedAttr() : nullptr;
+        if (attr == nullptr) continue;
+        if (fedAttrList != nullptr && numFedAttrs != 0 && !isNameInFedAttrList(attr->getName(), fedAttrList, numFedAttrs))
+            continue;
+        unsigned short id = ddo->addData(attr->getName());
+        ddo->addDataProperty(id, "type", TQAny(dataItemType(attr->getType())));
+        ddo->addDataProperty(id, "nullable", TQAny(attr->isNullable() ? 1 : 0));
+    }
+}
+
+TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, TQString* fedAttrList, long numOfFedAttrs) {
+    return inMethodFrameKYT(
+        _log, "TQDatastoreKYT::createDDO(TQPidKYT* pid, TQString* fedAttrList, long numOfFedAttrs)", [&] {
+            const char* function = "TQDatastoreKYT::createDDO";
+            if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+            TQString typeName = PUtilCRUDKYT::getObjectType(pid, 0);
+            TQString objectType = pid->getObjectType();
+            if (_datastoreDef == nullptr) datastoreDef();
+            HeldDef<TQComponentTypeDefKYT> view;
+            view.def = _datastoreDef->getComponentTypeView_RO(typeName, view.mustDelete);
+            if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(typeName, view.mustDelete);
+            if (view.def == nullptr) vloRaiseCore<TQUsageError>(400, function, __FILE__, __LINE__, typeName);
+            if (view.def->getIntId() == -1) raiseKYT<TQUsageError>(3654, typeName, function, __FILE__, __LINE__);
+            if (componentTypeIdOf(_datastoreDef, view.def) == -1)
+                raiseKYT<TQUsageError>(3642, typeName, function, __FILE__, __LINE__);
+            auto* itemTypeView = dynamic_cast<TQItemTypeViewDefKYT*>(view.def);
+            short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
+            std::unique_ptr<TQDDO> ddo;
+            if (classification == 1 || classification == 3) ddo.reset(_createContentObject(view.def));
+            else ddo = std::make_unique<TQDDO>(this, *pid, 10);
+            setFedAttributesInDDO(ddo.get(), objectType, fedAttrList, numOfFedAttrs);
+            ddo->setPidObject(pid);
+            if (classification == 2) addCollectionItem(ddo.get(), "ATTR", "TQParts", 1073, std::make_unique<TQParts>());
+            ddo->resetPropertyChanged();
+            ddo->resetDataChanged();
+            return ddo.release();
+        });
+}

@@ -1,0 +1,346 @@
+#include "PExpressionHandlerKYT.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "PClsEnvKYT.h"
+#include "PCoreStatics.h"
+#include "PKeyCollection.h"
+#include "PLogManagerKYT.h"
+#include "PMethodFrameKYT.h"
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQNVPair.h"
+#include "TQQSubExpr.h"
+#include "TQQueryException.h"
+#include "tqAttrMapping.h"
+#include "tqSchemaMapping.h"
+
+namespace {
+constexpr const char* SOURCE = "kyt/PExpressionHandlerKYT";
+
+// The XQPE text of each query operator code.
+const TQString operatorText[18] = {
+    TQString("  "),          TQString(" = "),           TQString(" != "),       TQString(" > "),
+    TQString(" < "),         TQString(" LIKE "),        TQString(" AND "),      TQString(" OR "),
+    TQString(" NOT "),       TQString(" NOT LIKE "),    TQString(" BETWEEN "),  TQString(" IN "),
+    TQString(" NOT IN "),    TQString(" >= "),          TQString(" <= "),       TQString(" NOT BETWEEN "),
+    TQString(" contains-text-basic "), TQString(" contains-text-basic "),
+};
+
+std::string text(const TQString& t) { return std::string(static_cast<const char*>(t), t.length()); }
+
+bool enclosedIn(const std::string& s, char c) { return !s.empty() && s.front() == c && s.back() == c; }
+
+// A number as the query language writes one: an optional sign, digits with
+// at most one decimal point, and an optional exponent.
+bool readsAsNumber(const std::string& s) {
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9') ++digits;
+        else if (s[i] == '.' && !point) point = true;
+        else break;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t exponent = 0;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) ++exponent;
+        if (exponent == 0) return false;
+    }
+    return i == s.size();
+}
+
+std::string doubled(const std::string& s, char c) {
+    std::string out;
+    for (char ch : s) {
+        out += ch;
+        if (ch == c) out += c;
+    }
+    return out;
+}
+
+[[noreturn]] void usageError(unsigned long id, const char* function, const std::string& appended) {
+    vloRaiseCore<TQUsageError>(id, function, SOURCE, 0, appended.c_str());
+}
+}  // namespace
+
+// --- SubExprInfo ----------------------------------------------------------
+
+SubExprInfo::SubExprInfo(TQString* dispList_, long size_, const char* mapName_)
+    : dispList(dispList_), size(size_), mapName(mapName_ ? mapName_ : "") {
+    PTraceScopeKYT trace(PLogManagerKYT::getDefaultLogManager(), "SUBEXPRINFO::SUBEXPRINFO(dispList,size,mapName)");
+}
+
+SubExprInfo::~SubExprInfo() {
+    PTraceScopeKYT trace(PLogManagerKYT::getDefaultLogManager(), "SUBEXPRINFO::~SUBEXPRINFO()");
+    delete[] dispList;
+    dispList = nullptr;
+}
+
+// --- the handler ----------------------------------------------------------
+
+PExpressionHandlerKYT::PExpressionHandlerKYT(TQCQExpr* cqExpr, TQDatastoreKYT* ds)
+    : _cqExpr(nullptr), _ds(nullptr), _dsDef(nullptr), _subExprMap(nullptr), _maxResults(-1), _logger(nullptr) {
+    _logger = ds != nullptr ? PLogManagerKYT::makeLogManager("PExpressionHandlerKYT", ds)
+                            : PLogManagerKYT::makeLogManager("PExpressionHandlerKYT");
+    PTraceScopeKYT trace(_logger, "PEXPRESSIONHANDLERKYT::PEXPRESSIONHANDLERKYT(cqExpr,ds)");
+    initialize();
+    _cqExpr = cqExpr;
+    _ds = ds;
+    // The definition is fetched when a name is first looked up in it: an
+    // unconnected datastore has none, and a throw here would lose the logger.
+    _dsDef = nullptr;
+}
+
+PExpressionHandlerKYT::~PExpressionHandlerKYT() {
+    {
+        PTraceScopeKYT trace(_logger, "PEXPRESSIONHANDLERKYT::~PEXPRESSIONHANDLERKYT()");
+        if (_subExprMap != nullptr) {
+            clearSubExprMap(_subExprMap);
+            delete _subExprMap;
+            _subExprMap = nullptr;
+        }
+    }
+    PLogManagerKYT::releaseLogManager(_logger);
+}
+
+void PExpressionHandlerKYT::initialize() {
+    PTraceScopeKYT trace(_logger, "PEXPRESSIONHANDLERKYT::INITIALIZE()");
+    _fictitiousQuery = "[]";
+    _falseCondition = "1 = 2";
+    _subExprMap = nullptr;
+    _maxResults = -1;
+    _logPrefix = "PExpressionHandlerKYT: ";
+}
+
+void PExpressionHandlerKYT::logInfo(TQString message) {
+    if (_logger != nullptr && _logger->isEnabled_info()) _logger->info(_logPrefix + message);
+}
+
+void PExpressionHandlerKYT::logDebug(TQString message) {
+    if (_logger != nullptr && _logger->isEnabled_debug()) _logger->debug(_logPrefix + message);
+}
+
+PKeyStringCollection* PExpressionHandlerKYT::subExprMap() {
+    PTraceScopeKYT trace(_logger, "PEXPRESSIONHANDLERKYT::SUBEXPRMAP()");
+    PKeyStringCollection* map = _subExprMap;
+    _subExprMap = nullptr;
+    return map;
+}
+
+void PExpressionHandlerKYT::clearSubExprMap(PKeyStringCollection* map) {
+    PLogManagerKYT* log = PLogManagerKYT::getDefaultLogManager();
+    PTraceScopeKYT trace(log, "PEXPRESSIONHANDLERKYT::CLEARSUBEXPRMAP(subExprMap)");
+    if (map == nullptr) {
+        if (log != nullptr && log->isEnabled_trace()) log->trace("subExprMap == NULL");
+        return;
+    }
+    {
+        PKeyStringCollection::Cursor cursor(*map);
+        for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext())
+            delete static_cast<SubExprInfo*>(map->elementAt(cursor));
+    }
+    map->removeAll();
+}
+
+long PExpressionHandlerKYT::maxResults() { return _maxResults; }
+
+TQString PExpressionHandlerKYT::getNativeEntityName(TQQSubExpr& qsubexpr, short qlType) {
+    const char* scope = "PEXPRESSIONHANDLERKYT::GETNATIVEENTITYNAME(qsubexpr,qlType)";
+    const char* function = "PExpressionHandlerKYT::getNativeEntityName";
+    return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
+        const TQString entity = qlType == 1 ? qsubexpr.getAssociatedEntityName() : qsubexpr.getEntityName();
+        logDebug(TQString("entityName = ") + entity);
+        if (entity.length() == 0) {
+            TQQueryException exception(7114, static_cast<const char*>(PClsEnvKYT::gantryMsg(7114)));
+            vloPrepareThrow(exception, PThrowSite{SOURCE, function, 0});
+            throw exception;
+        }
+        if (!qsubexpr.isTranslation()) return encloseInApostrophes(entity);
+        if (_ds == nullptr) {
+            logInfo("No datastore to translate through.");
+            return TQString("");
+        }
+        if (_dsDef == nullptr) _dsDef = static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef());
+        {
+            long count = 0;
+            TQString* list = qsubexpr.getDisplayList(count);
+            if (list == nullptr) logInfo(" Display list is null.");
+            for (long i = 0; list != nullptr && i < count; ++i)
+                logInfo(TQString("  disp ") + TQString(i) + ": " + list[i]);
+            delete[] list;
+        }
+        const TQString mappingName = qsubexpr.getMappingName();
+        tqSchemaMapping* mapping = mappingName.length() > 0 ? _ds->getMapping(mappingName) : nullptr;
+        if (mapping == nullptr) {
+            logInfo(TQString("Schema mapping not found for strMappingName = ") + mappingName);
+            return TQString("");
+        }
+        if (text(mapping->getMappedEntityName()) != text(entity))
+            usageError(477, function, " " + text(mappingName));
+        const TQString native = mapping->getEntityName();
+        logInfo(TQString("nativeEntityName = ") + native);
+        TQItemTypeViewDefKYT* view = nullptr;
+        int mustDelete = 0;
+        try {
+            view = _dsDef->retrieveItemTypeView_RO(native, mustDelete);
+        } catch (TQException& e) {
+            logDebug(TQString("Caught exception while retrieving item type view for nativeEntityName = ") + native +
+                     "; exception = " + e.text(0));
+            view = nullptr;
+        }
+        if (view == nullptr) usageError(478, function, " " + text(native));
+        if (mustDelete) delete view;
+        if (_subExprMap == nullptr) _subExprMap = new PKeyStringCollection(0, 1);
+        long size = 0;
+        TQString* list = qsubexpr.getDisplayList(size);
+        auto* info = new SubExprInfo(list, size, mappingName);
+        if (auto* old = static_cast<SubExprInfo*>(_subExprMap->elementWithKey(native))) {
+            _subExprMap->replaceElementWithKey(info, native);
+            delete old;
+        } else {
+            _subExprMap->add(info, native);
+        }
+        if (TQNVPair* option = qsubexpr.getOption("MAX_RESULTS")) {
+            const long value = std::atoi(option->getValue().toString());
+            if (value > _maxResults) _maxResults = value;
+            delete option;
+        }
+        return encloseInApostrophes(native);
+    });
+}
+
+TQString PExpressionHandlerKYT::getNativeAttrName(TQString attrName, TQQSubExpr& qsubexpr) {
+    const char* scope = "PEXPRESSIONHANDLERKYT::GETNATIVEATTRNAME(attrName,qsubexpr)";
+    const char* function = "PExpressionHandlerKYT::getNativeAttrName";
+    return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
+        logDebug(TQString("attrName = ") + attrName);
+        if (attrName.length() == 0) return TQString("");
+        if (!qsubexpr.isTranslation()) return addAtToAttr(encloseInApostrophes(attrName));
+        const TQString mappingName = qsubexpr.getMappingName();
+        tqSchemaMapping* mapping = mappingName.length() > 0 && _ds != nullptr ? _ds->getMapping(mappingName) : nullptr;
+        tqAttrMapping* attrMapping = mapping != nullptr ? mapping->getAttrMappingByMappedName(attrName) : nullptr;
+        if (attrMapping == nullptr) {
+            logInfo(TQString("Schema mapping not found for strMappingName = ") + mappingName + "for attrName = " +
+                    attrName);
+            return TQString("");
+        }
+        const short conversion = attrMapping->checkConversion();
+        if (conversion != 0)
+            usageError(341, function,
+                       "data conversion for option = " + std::to_string(conversion) + " and attrName = " +
+                           text(attrName));
+        const TQString native = attrMapping->getMapToAttrName();
+        if (native.length() == 0) {
+            logInfo("Native attribute is not set in the mapping.");
+            usageError(477, function, " " + text(mappingName) + "  ; Native attribute is not set in the mapping.");
+        }
+        return addAtToAttr(encloseInApostrophes(native));
+    });
+}
+
+int PExpressionHandlerKYT::isDocument(TQString nativeEntityName) {
+    const char* scope = "PEXPRESSIONHANDLERKYT::ISDOCUMENT(nativeEntityName)";
+    return inMethodFrameKYT(_logger, scope, [&]() -> int {
+        std::string name = text(nativeEntityName);
+        if (enclosedIn(name, '\'') && name.size() >= 2) name = text(stripBeginEnd(nativeEntityName));
+        if (_dsDef == nullptr && _ds != nullptr) _dsDef = static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef());
+        if (_dsDef == nullptr) usageError(478, "PExpressionHandlerKYT::isDocument", " " + name);
+        int mustDelete = 0;
+        TQComponentTypeViewDefKYT* view = _dsDef->getComponentTypeView_RO(name.c_str(), mustDelete);
+        if (view == nullptr) usageError(478, "PExpressionHandlerKYT::isDocument", " " + name);
+        int document = 0;
+        if (view->isRoot()) {
+            auto* root = dynamic_cast<TQItemTypeViewDefKYT*>(static_cast<TQComponentTypeDefKYT*>(view));
+            document = root != nullptr && root->getClassification() == 2 ? 1 : 0;
+        }
+        if (mustDelete) delete view;
+        return document;
+    });
+}
+
+TQString PExpressionHandlerKYT::textSearchAttrName(TQString nativeEntityName) {
+    PTraceScopeKYT trace(_logger, "PEXPRESSIONHANDLERKYT::TEXTSEARCHATTRNAME(nativeEntityName)");
+    return isDocument(nativeEntityName) == 1 ? TQString(".//'KYTPARTS'/@'NUVREF'") : TQString("@'NUVREF'");
+}
+
+void PExpressionHandlerKYT::appendHandlingQuotes(TQString attrValue, TQString& result) {
+    PTraceScopeKYT trace(_logger, "PEXPRESSIONHANDLERKYT::APPENDHANDLINGQUOTES(attrValue,result)");
+    std::string value = text(attrValue);
+    if (!value.empty() && readsAsNumber(value)) {
+        result += attrValue;
+        return;
+    }
+    // Anything else is one string literal: its enclosing apostrophes come
+    // off, and a double quote inside stays part of the value.
+    if (enclosedIn(value, '\'')) value = value.size() >= 2 ? value.substr(1, value.size() - 2) : std::string();
+    result += ("\"" + doubled(value, '"') + "\"").c_str();
+}
+
+void PExpressionHandlerKYT::appendTextSearchValue(TQString textSearchValue, TQString& result) {
+    PTraceScopeKYT trace(_logger, "PEXPRESSIONHANDLERKYT::APPENDTEXTSEARCHVALUE(textSearchValue,result)");
+    const std::string value = text(textSearchValue);
+    if (enclosedIn(value, '\'')) appendHandlingQuotes(textSearchValue, result);
+    else appendHandlingQuotes(TQString(("'" + value + "'").c_str()), result);
+}
+
+TQString PExpressionHandlerKYT::toXString(short opCode) {
+    PTraceScopeKYT trace(_logger, "PEXPRESSIONHANDLERKYT::TOXSTRING(opCode)");
+    if (opCode < 0 || opCode > 17) {
+        TQQueryException exception(392, static_cast<const char*>(PClsEnvKYT::gantryMsg(392)));
+        exception.setText(PCoreStatics::coreMessage(392, (" invalid opCode: " + std::to_string(opCode)).c_str()));
+        vloPrepareThrow(exception, PThrowSite{SOURCE, "PExpressionHandlerKYT::toXString", 0});
+        throw exception;
+    }
+    return operatorText[opCode];
+}
+
+TQString PExpressionHandlerKYT::encloseInApostrophes(TQString name) {
+    PTraceScopeKYT trace(_logger, "PEXPRESSIONHANDLERKYT::ENCLOSEINAPOSTROPHES(name)");
+    const std::string in = text(name);
+    if (in.empty()) return name;
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = in.find('/', start);
+        // An apostrophe inside a step would end the step's literal.
+        out += "'" + doubled(in.substr(start, slash == std::string::npos ? std::string::npos : slash - start), '\'') +
+               "'";
+        if (slash == std::string::npos) break;
+        out += "/";
+        start = slash + 1;
+    }
+    return TQString(out.c_str());
+}
+
+TQString PExpressionHandlerKYT::addAtToAttr(TQString attrName) {
+    PTraceScopeKYT trace(_logger, "PEXPRESSIONHANDLERKYT::ADDATTOATTR(attrName)");
+    std::string name = text(attrName);
+    if (name.empty()) return attrName;
+    const size_t slash = name.rfind('/');
+    name.insert(slash == std::string::npos ? 0 : slash + 1, "@");
+    return TQString(name.c_str());
+}
+
+TQString PExpressionHandlerKYT::stripBeginEnd(TQString string) {
+    const std::string s = text(string);
+    return TQString(s.size() <= 2 ? "" : s.substr(1, s.size() - 2).c_str());
+}
+
+int PExpressionHandlerKYT::isEmptyString(TQString string) { return string.length() == 0 ? 1 : 0; }
+
+TQString PExpressionHandlerKYT::valuesToString(const TQString* values, long count) {
+    if (values == nullptr) return TQString("null");
+    std::string out = "{";
+    for (long i = 0; i < count; ++i) out += (i > 0 ? ", " : "") + text(values[i]);
+    return TQString((out + "}").c_str());
+}

@@ -1,0 +1,170 @@
+// The item operations' shared questions: object types of plain and
+// federated pids, server versions, the ACL code of a request, child
+// collections and the parse check.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../defs/ConnectedDefsFixture.h"
+#include "ErrorOf.h"
+#include "PUtilCRUDKYT.h"
+#include "TQAny.h"
+#include "TQDDO.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQPidKYT.h"
+#include "TQSequentialCollection.h"
+
+namespace {
+
+TQPidKYT pidOf(const char* objectType) {
+    TQPidKYT pid;
+    pid.setObjectType(objectType);
+    return pid;
+}
+
+TEST(UtilCRUDKYTTest, ObjectTypeOfPlainAndFederatedPids) {
+    struct Case {
+        const char* objectType;
+        const char* entity;
+    } cases[] = {{"Claim", "Claim"}, {"FED;SRC", ""}, {"FED;SRC;Claim;X", "Claim"}, {"", ""}};
+    for (const Case& c : cases) {
+        TQPidKYT pid = pidOf(c.objectType);
+        EXPECT_EQ(PUtilCRUDKYT::getObjectType(&pid, 0), TQString(c.entity)) << c.objectType;
+    }
+    TQPidKYT gap = pidOf("FED;;Claim");
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { PUtilCRUDKYT::getObjectType(&gap, 0); }), 303u);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::getObjectType(nullptr, 0); }), 3974u);
+
+    // Mode 1 wants a complete pid: item id, component id, version, type.
+    TQPidKYT partial = pidOf("Claim");
+    partial.setItemId("A1");
+    partial.setComponentId("C1");
+    partial.setVersionNumber(" ");
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::getObjectType(&partial, 1); }), 3974u);
+    EXPECT_EQ(PUtilCRUDKYT::getObjectType(&partial, 0), TQString("Claim"));
+    partial.setVersionNumber("1");
+    EXPECT_EQ(PUtilCRUDKYT::getObjectType(&partial, 1), TQString("Claim"));
+}
+
+TEST(UtilCRUDKYTTest, EntityNamesAndFederatedNames) {
+    EXPECT_EQ(PUtilCRUDKYT::getEntityNameFromObjectType("A;B;Claim"), TQString("Claim"));
+    EXPECT_EQ(PUtilCRUDKYT::getEntityNameFromObjectType("Claim"), TQString("Claim"));
+    EXPECT_EQ(PUtilCRUDKYT::getEntityNameFromObjectType(""), TQString(""));
+    EXPECT_EQ(PUtilCRUDKYT::isFedEntityName("A;B"), 1);
+    EXPECT_EQ(PUtilCRUDKYT::isFedEntityName("Claim"), 0);
+
+    TQSequentialCollection ddos;
+    EXPECT_EQ(PUtilCRUDKYT::isFedDDO(&ddos), 0);
+    EXPECT_EQ(PUtilCRUDKYT::isFedDDO(static_cast<tqCollection*>(nullptr)), 0);
+    TQDDO fed(pidOf("F;S;Claim"));
+    ddos.addElement(TQAny(static_cast<tqDataObjectBase*>(&fed)));
+    EXPECT_EQ(PUtilCRUDKYT::isFedDDO(&ddos), 1);
+    TQSequentialCollection holes;
+    holes.addElement(TQAny(static_cast<tqDataObjectBase*>(nullptr)));
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { PUtilCRUDKYT::isFedDDO(&holes); }), 5240u);
+}
+
+TEST(UtilCRUDKYTTest, VersionIsStrictlyAbove) {
+    struct Case {
+        const char* version;
+        int w, x, y, z, above;
+    } cases[] = {{"8.3.0.0", 8, 3, 0, 0, 0}, {"8.3.0.0", 8, 2, 99, 99, 1}, {"8.3.0.0", 8, 3, 0, 1, 0},
+                 {"8.3.0.0", 7, 9, 9, 9, 1},  {"8.3", 1, 0, 0, 0, 0},      {"", 0, 0, 0, 0, 0},
+                 {".3.1.0", 0, 3, 0, 9, 1},   {"8.3.0.100", 8, 3, 0, 99, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PUtilCRUDKYT::isLSVersionAbove(TQString(c.version), c.w, c.x, c.y, c.z), c.above)
+            << c.version << " vs " << c.w << "." << c.x << "." << c.y << "." << c.z;
+}
+
+TEST(UtilCRUDKYTTest, ChildCollectionsLinksAndTokens) {
+    TQDDO ddo("Claim");
+    auto* witnesses = new TQSequentialCollection;  // the DDO owns it
+    unsigned short id = ddo.addData("CHILD", "Witness");
+    ddo.setData(id, TQAny(static_cast<tqCollection*>(witnesses)));
+    EXPECT_EQ(PUtilCRUDKYT::getChildCollectionFromDDO("Witness", &ddo), witnesses);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { PUtilCRUDKYT::getChildCollectionFromDDO("Payment", &ddo); }), 3847u);
+
+    EXPECT_EQ(PUtilCRUDKYT::ddoHasLinks(&ddo), 0);
+    ddo.addProperty("islinked", TQAny(TQString("yes")));  // not an int: read as no links
+    EXPECT_EQ(PUtilCRUDKYT::ddoHasLinks(&ddo), 0);
+    TQDDO linked("Claim");
+    linked.addProperty("islinked", TQAny(1));
+    EXPECT_EQ(PUtilCRUDKYT::ddoHasLinks(&linked), 1);
+
+    EXPECT_EQ(PUtilCRUDKYT::countTokens(",,a,b,,c,", ","), 3);
+    EXPECT_EQ(PUtilCRUDKYT::countTokens("", ","), 0);
+    EXPECT_EQ(PUtilCRUDKYT::countTokens("a b;c", " ;"), 3);
+}
+
+TEST(UtilCRUDKYTTest, ParseCheckNamesCodeAndElement) {
+    PUtilCRUDKYT::checkParseRC(0, 96);
+    try {
+        PUtilCRUDKYT::checkParseRC(5, 96);
+        FAIL() << "no exception";
+    } catch (const TQException& e) {
+        EXPECT_EQ(e.errorId(), 3854u);
+        EXPECT_EQ(e.errorCode(), 5);
+        std::string text = e.text(0);
+        const std::string tail = ";  an error occurred during parsing\n Return Code: 5 Element ID: 96\n";
+        EXPECT_NE(text.find(tail), std::string::npos) << text;
+    }
+}
+
+class UtilCRUDConnectedTest : public defstest::ConnectedDefsTest {
+protected:
+    std::unique_ptr<TQDDO> claimWithAcl(const char* acl, bool changed = true) {
+        TQPidKYT pid = pidOf("Claim");
+        auto ddo = std::make_unique<TQDDO>(&ds(), pid);
+        ddo->addProperty("SYSROOTATTRS.ACLCODE", TQAny(TQString(acl)));
+        if (!changed) ddo->resetPropertyChanged();
+        return ddo;
+    }
+};
+
+TEST_F(UtilCRUDConnectedTest, AclCodeOfAChangedNameUnchangedOrDefault) {
+    for (long on : {0L, 1L}) {
+        caching(on);
+        EXPECT_EQ(PUtilCRUDKYT::getACLCode(claimWithAcl("ClaimsOnly").get(), &def()), 1500) << on;
+        EXPECT_EQ(PUtilCRUDKYT::getACLCode(claimWithAcl("defaultAcl").get(), &def()), -1) << on;
+        EXPECT_EQ(PUtilCRUDKYT::getACLCode(claimWithAcl("ClaimsOnly", false).get(), &def()), -1) << on;
+        TQDDO bare(&ds(), pidOf("Claim"));
+        EXPECT_EQ(PUtilCRUDKYT::getACLCode(&bare, &def()), -1) << on;
+    }
+}
+
+// A name that names no ACL must not come back as -1: the request would go
+// out with the type's default ACL and report success.
+TEST_F(UtilCRUDConnectedTest, UnknownAclNameIsRefused) {
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { PUtilCRUDKYT::getACLCode(claimWithAcl("NoSuchAcl").get(), &def()); }),
+              3670u);
+}
+
+TEST_F(UtilCRUDConnectedTest, DefinitionsBehindTheDDO) {
+    TQDDO scan(&ds(), pidOf("Scan"));
+    TQDDO claim(&ds(), pidOf("Claim"));
+    EXPECT_EQ(PUtilCRUDKYT::isResourceDDO(&scan), 1);
+    EXPECT_EQ(PUtilCRUDKYT::isResourceDDO(&claim), 0);
+    EXPECT_EQ(PUtilCRUDKYT::getEntityIdFromObjectType("Claim", &def()), 1000);
+    EXPECT_EQ(PUtilCRUDKYT::getEntityIdFromObjectType("Witness", &def()), 1000);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::getEntityIdFromObjectType("Nothing", &def()); }),
+              5234u);
+    int mustDelete = 0;
+    TQItemTypeViewDefKYT* view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(&claim, &def(), mustDelete);
+    ASSERT_NE(view, nullptr);
+    if (mustDelete) delete view;
+    TQDDO none(&ds(), pidOf("Nothing"));
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::getItemTypeViewDefFromDDO(&none, &def(), mustDelete); }),
+              400u);
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { PUtilCRUDKYT::getItemTypeViewDefFromDDO(&claim, nullptr, mustDelete); }),
+              310u);
+
+    TQPidKYT typed = pidOf("Claim");
+    typed.setComponentTypeId("1011");
+    TQDDO child(&ds(), typed);
+    EXPECT_EQ(PUtilCRUDKYT::getCompViewId(&child, &def()), 1011);
+    EXPECT_EQ(PUtilCRUDKYT::getCompViewId(&claim, &def()), 1000);
+    EXPECT_EQ(PUtilCRUDKYT::isLSVersionAbove(&claim, 8, 3, 0, 99), 1);
+    EXPECT_EQ(PUtilCRUDKYT::isLSVersionAbove(&claim, 8, 3, 0, 100), 0);
+}
+
+}  // namespace
