@@ -112,6 +112,21 @@ TEST_F(DefinitionOpsTest, AFailingCallUndoesTheWholeOperation) {
     EXPECT_TRUE(server->userGroups.empty());
 }
 
+TEST_F(DefinitionOpsTest, WorkflowIntegrationWithoutAConnectedServiceUndoesTheAdd) {
+    fedtest::setOptions(2);
+    catalogue()->commit();
+    std::unique_ptr<TQUserDataFed> user(new TQUserDataFed("FLOWLESS"));
+    user->setUserPWD("pw-eight");
+    std::string text;
+    try {
+        users->addUserDef(user.get());
+    } catch (const TQException& e) {
+        text = e.text(0);
+    }
+    EXPECT_EQ(text.rfind("PAV2521A: Workflow service not available", 0), 0u) << text;
+    EXPECT_FALSE(hasUser("FLOWLESS"));
+}
+
 TEST_F(DefinitionOpsTest, PasswordChangesOfOneselfAndOfAnother) {
     users->changePassword(" fedadm ", "new-own");
     EXPECT_EQ(actionOfLastUserCall(), "4");
