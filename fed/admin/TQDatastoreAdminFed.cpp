@@ -6,6 +6,7 @@
 #include "PCatalogSqlFed.h"
 #include "PClsEnvFed.h"
 #include "PThrow.h"
+#include "TQACLMgmtFed.h"
 #include "TQAny.h"
 #include "TQDDO.h"
 #include "TQException.h"
@@ -30,6 +31,7 @@ TQDatastoreAdminFed::~TQDatastoreAdminFed() {
     // Listings free their statement whether they succeed or fail; the
     // connection that owned it may be gone by now.
     delete _stmtHandle;
+    delete _aclMgmt;
     delete _userMgmt;
 }
 
@@ -37,6 +39,13 @@ tqUserManagement* TQDatastoreAdminFed::userManagement() {
     if (_userMgmt == nullptr) _userMgmt = new TQUserMgmtFed(getDatastore());
     return _userMgmt;
 }
+
+TQACLMgmtFed* TQDatastoreAdminFed::aclManagement() {
+    if (_aclMgmt == nullptr) _aclMgmt = new TQACLMgmtFed(getDatastore());
+    return _aclMgmt;
+}
+
+tqAuthorizationMgmt* TQDatastoreAdminFed::authorizationMgmt() { return aclManagement(); }
 
 TQString* TQDatastoreAdminFed::listServerNames(long& count) {
     count = 0;

@@ -8,6 +8,7 @@
 #include "tqDatastoreAdmin.h"
 #include "vloexport.h"
 
+class TQACLMgmtFed;
 class TQServerMapDefFed;
 class TQServerTypeDefFed;
 class TQErrorLogMgmtFed;
@@ -35,6 +36,9 @@ public:
     // Removes the server row, its description word and its associations.
     void removeServer(const char* serverName);
     tqUserManagement* userManagement() override;
+    // The access-control facade, made at the first call and owned here.
+    TQACLMgmtFed* aclManagement();
+    tqAuthorizationMgmt* authorizationMgmt() override;
 
     // The language the object writes its words in; "ENU" at first.
     void setDefLanguage(const char* languageCode) { _defLanguage = languageCode; }
@@ -89,4 +93,5 @@ private:
     PConnectHandleFed* _connectHandle = nullptr;
     long _sqlCode = 0;
     TQString _sqlState;
+    TQACLMgmtFed* _aclMgmt = nullptr;
 };

@@ -36,26 +36,12 @@ int TQUserMgmtFed::isUserMappingEnable() {
     return (control & 1) != 0 || (control & 8) != 0 ? 1 : 0;
 }
 
+// The member logon's accounts come from the user implementation, which
+// raises when the catalogue cannot be read: a partial list would log members
+// on with the federated account instead.
 tqCollection* TQUserMgmtFed::listMapUsers() {
-    PCatalogSqlFed sql(getDatastore(), "TQUserMgmtFed::listMapUsers");
-    auto collection = std::make_unique<TQSequentialCollection>();
-    sql.rows(TQString("SELECT s.SERVERNAME, t.DATASTTYPE, m.SRVUSERNAME, m.SRVUSERPW FROM FAUSERMAP m, FASERVERS s, "
-                      "FASERVERTYPES t WHERE m.SERVERID = s.SERVERID AND s.TYPE = t.SERVERTYPE AND m.USERID = ") +
-                 PCatalogSqlFed::literal(getDatastore()->userName()) + " ORDER BY s.SERVERID",
-             [&](TQDDO& row) {
-                 auto map = std::make_unique<TQUserMapDataFed>();
-                 map->setMapServerName(anyToString(row.getData(1)));
-                 map->setMapServerType(anyToString(row.getData(2)));
-                 map->setMapUserName(anyToString(row.getData(3)));
-                 TQString stored = anyToString(row.getData(4));
-                 TQString plain = stored.length() == 0 ? TQString() : PUserMgmtImpFed::decryptPassword(stored);
-                 map->setMapPassword(plain);
-                 os::wipe(static_cast<char*>(plain), plain.length());
-                 os::wipe(static_cast<char*>(stored), stored.length());
-                 collection->addElement(TQAny(static_cast<void*>(map.release())));
-             });
-    sql.commit();
-    return collection.release();
+    PUserMgmtImpFed users(getDatastore());
+    return users.listMapUsers();
 }
 
 int TQUserMgmtFed::isAdminUser(const char* userName) {

@@ -5,6 +5,7 @@
 // registered; the refusals of unknown servers, types and classes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <thread>
@@ -145,9 +146,11 @@ TEST_F(MemberDatastoreTest, TheMappedAccountIsUsedWhileMappingIsOn) {
     char plain[] = "read-a";
     std::string stored;
     for (char c : std::string(static_cast<char*>(cipher.encrypt(plain)))) stored += c == '\'' ? "''" : std::string(1, c);
+    // Mappings are kept under the upper-cased federated user name.
+    std::string user = static_cast<char*>(ds->userName());
+    for (char& c : user) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     runStatements(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD,
-                  {"INSERT INTO FAUSERMAP VALUES ('" + std::string(static_cast<char*>(ds->userName())) +
-                       "', 1, 'reader', '" + stored + "')",
+                  {"INSERT INTO FAUSERMAP VALUES ('" + user + "', 1, 'reader', '" + stored + "')",
                    "INSERT INTO FAOPTIONS VALUES (1)"});
     catalogue()->commit();
     tqDatastore* a = ds->datastoreByServerName("", "MEMBERA");

@@ -1,0 +1,295 @@
+#include "TQPrivilegeSetFed.h"
+
+#include <memory>
+#include <vector>
+
+#include "PClsEnvFed.h"
+#include "PThrow.h"
+#include "TQACLMgmtFed.h"
+#include "TQAdminDomainDefFed.h"
+#include "TQAny.h"
+#include "TQCommonPrivilege.h"
+#include "TQException.h"
+#include "TQPrivilegeFed.h"
+#include "TQSequentialCollection.h"
+#include "tqDatastore.h"
+#include "tqIterator.h"
+#include "tqPrivilegeGroup.h"
+
+namespace {
+
+constexpr const char* FILE_NAME = __FILE__;
+
+TQPrivilegeFed* at(TQAny* element) { return static_cast<TQPrivilegeFed*>(static_cast<void*>(*element)); }
+
+[[noreturn]] void notSupported(const char* function, unsigned long line) {
+    throwUsageError(482, function, FILE_NAME, line, "");
+}
+
+}  // namespace
+
+TQPrivilegeSetFed::TQPrivilegeSetFed()
+    : _privileges(new TQSequentialCollection()), _adminDomains(new TQSequentialCollection()) {
+    setName("");
+    setDescription("");
+}
+
+TQPrivilegeSetFed::TQPrivilegeSetFed(tqDatastore* datastore) : TQPrivilegeSetFed() {
+    setDatastore(datastore);
+    if (datastore != nullptr) _aclMgmt = TQACLMgmtFed::of(datastore);
+}
+
+TQPrivilegeSetFed::TQPrivilegeSetFed(tqDatastore* datastore, const char* name, const char* description)
+    : TQPrivilegeSetFed() {
+    setDatastore(datastore);
+    setName(name != nullptr ? name : "");
+    setDescription(description != nullptr ? description : "");
+    if (datastore != nullptr) _aclMgmt = TQACLMgmtFed::of(datastore);
+}
+
+TQPrivilegeSetFed::TQPrivilegeSetFed(const TQPid&) { notSupported("TQPrivilegeSetFed::TQPrivilegeSetFed", __LINE__); }
+
+TQPrivilegeSetFed::TQPrivilegeSetFed(const char*) { notSupported("TQPrivilegeSetFed::TQPrivilegeSetFed", __LINE__); }
+
+TQPrivilegeSetFed::TQPrivilegeSetFed(const TQPrivilegeSetFed& other) : TQPrivilegeSetFed() {
+    auto& source = const_cast<TQPrivilegeSetFed&>(other);
+    setDatastore(source.getDatastore());
+    setName(source.getName());
+    setDescription(source.getDescription());
+    _id = other._id;
+    _retrieved = other._retrieved;
+    std::unique_ptr<tqIterator> it(other._privileges->createIterator());
+    while (it->more() != 0) {
+        TQAny element(static_cast<void*>(new TQPrivilegeFed(*at(it->next()))));
+        _privileges->addElement(element);
+    }
+    std::unique_ptr<tqIterator> domains(other._adminDomains->createIterator());
+    while (domains->more() != 0) {
+        auto* domain = static_cast<TQAdminDomainDefFed*>(static_cast<void*>(*domains->next()));
+        TQAny element(static_cast<void*>(new TQAdminDomainDefFed(*domain)));
+        _adminDomains->addElement(element);
+    }
+}
+
+TQPrivilegeSetFed::~TQPrivilegeSetFed() {
+    if (_privileges != nullptr) {
+        _freePrivileges();
+        delete _privileges;
+    }
+    if (_adminDomains != nullptr) {
+        _freeDomains();
+        delete _adminDomains;
+    }
+}
+
+void TQPrivilegeSetFed::_freePrivileges() {
+    std::unique_ptr<tqIterator> it(_privileges->createIterator());
+    while (it->more() != 0) delete at(it->next());
+    _privileges->removeAllElements();
+}
+
+void TQPrivilegeSetFed::_freeDomains() {
+    std::unique_ptr<tqIterator> it(_adminDomains->createIterator());
+    while (it->more() != 0) delete static_cast<TQAdminDomainDefFed*>(static_cast<void*>(*it->next()));
+    _adminDomains->removeAllElements();
+}
+
+TQACLMgmtFed* TQPrivilegeSetFed::_facade(const char* function) {
+    if (_aclMgmt == nullptr && getDatastore() != nullptr) _aclMgmt = TQACLMgmtFed::of(getDatastore());
+    // A set made without a datastore has no server to reach.
+    if (_aclMgmt == nullptr) throwUsageError(303, function, FILE_NAME, __LINE__, "");
+    return _aclMgmt;
+}
+
+tqCollection* TQPrivilegeSetFed::listPrivileges() {
+    static constexpr const char* FUNCTION = "TQPrivilegeSetFed::listPrivileges";
+    TQAny option;
+    getDatastore()->getOption(71, option);
+    const long caching = static_cast<long>(option);
+    if (caching != 0 && caching != 1) throwUsageError(313, FUNCTION, FILE_NAME, __LINE__, "");
+    TQACLMgmtFed* facade = _facade(FUNCTION);
+    if (caching == 0) return facade->listPrivInSet(getName());
+    if (_retrieved == 0) {
+        std::unique_ptr<tqCollection> listed(facade->listPrivInSet(getName()));
+        std::unique_ptr<TQSequentialCollection> result;
+        if (listed != nullptr && listed->cardinality() > 0) {
+            result = std::make_unique<TQSequentialCollection>();
+            std::unique_ptr<tqIterator> it(listed->createIterator());
+            while (it->more() != 0) {
+                TQPrivilegeFed* privilege = at(it->next());
+                if (privilege == nullptr) continue;
+                TQAny held(static_cast<void*>(privilege));
+                _privileges->addElement(held);
+                TQAny copy(static_cast<void*>(new TQPrivilegeFed(*privilege)));
+                result->addElement(copy);
+            }
+        }
+        _retrieved = 1;
+        return result.release();
+    }
+    if (_privileges->cardinality() == 0) return nullptr;
+    auto result = std::make_unique<TQSequentialCollection>();
+    std::unique_ptr<tqIterator> it(_privileges->createIterator());
+    while (it->more() != 0) {
+        TQAny copy(static_cast<void*>(new TQPrivilegeFed(*at(it->next()))));
+        result->addElement(copy);
+    }
+    return result.release();
+}
+
+TQString* TQPrivilegeSetFed::listPrivilegeNames(long& count) {
+    count = 0;
+    std::unique_ptr<tqCollection> listed(listPrivileges());
+    if (listed == nullptr || listed->cardinality() == 0) return nullptr;
+    std::vector<TQString> names;
+    std::unique_ptr<tqIterator> it(listed->createIterator());
+    while (it->more() != 0) {
+        std::unique_ptr<TQPrivilegeFed> privilege(at(it->next()));
+        names.push_back(privilege->getName());
+    }
+    auto* out = new TQString[names.size()];
+    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
+    count = static_cast<long>(names.size());
+    return out;
+}
+
+void TQPrivilegeSetFed::addPrivilege(tqPrivilege* privilege) {
+    if (privilege == nullptr) return;
+    auto* added = static_cast<TQPrivilegeFed*>(privilege);
+    const TQString name = added->getName();
+    const long code = added->getID();
+    std::unique_ptr<tqIterator> it(_privileges->createIterator());
+    while (it->more() != 0) {
+        TQPrivilegeFed* held = at(it->next());
+        const bool same = code != -1 ? held->getID() == code : (name.length() != 0 && held->getName() == name);
+        if (same)
+            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2564) + name, 2564,
+                                   PThrowSite{FILE_NAME, "TQPrivilegeSetFed::addPrivilege", __LINE__});
+    }
+    TQAny element(static_cast<void*>(added));
+    _privileges->addElement(element);
+}
+
+void TQPrivilegeSetFed::removePrivilege(const char* name) {
+    const TQString wanted = name != nullptr ? name : "";
+    std::unique_ptr<tqIterator> it(_privileges->createIterator());
+    while (it->more() != 0) {
+        TQPrivilegeFed* held = at(it->next());
+        if (held->getName() != wanted) continue;
+        _privileges->removeElementAt(*it);
+        delete held;
+        return;
+    }
+    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2567) + wanted, 2567,
+                           PThrowSite{FILE_NAME, "TQPrivilegeSetFed::removePrivilege", __LINE__});
+}
+
+void TQPrivilegeSetFed::removePrivilege(long code) {
+    std::unique_ptr<tqIterator> it(_privileges->createIterator());
+    while (it->more() != 0) {
+        TQPrivilegeFed* held = at(it->next());
+        if (held->getID() != code) continue;
+        _privileges->removeElementAt(*it);
+        delete held;
+        return;
+    }
+    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2567) + TQString(code), 2567,
+                           PThrowSite{FILE_NAME, "TQPrivilegeSetFed::removePrivilege", __LINE__});
+}
+
+void TQPrivilegeSetFed::addPrivilegeGroup(tqPrivilegeGroup* group) {
+    if (group == nullptr) return;
+    std::unique_ptr<tqCollection> listed(group->listPrivileges());
+    if (listed == nullptr) return;
+    std::unique_ptr<tqIterator> it(listed->createIterator());
+    while (it->more() != 0) {
+        std::unique_ptr<TQPrivilegeFed> privilege(at(it->next()));
+        if (privilege == nullptr) continue;
+        bool held = false;
+        std::unique_ptr<tqIterator> mine(_privileges->createIterator());
+        while (!held && mine->more() != 0) {
+            TQPrivilegeFed* own = at(mine->next());
+            held = own->getID() == privilege->getID() || own->getName() == privilege->getName();
+        }
+        if (held) continue;
+        addPrivilege(privilege.get());
+        privilege.release();
+    }
+}
+
+void TQPrivilegeSetFed::clearCache() {
+    _freePrivileges();
+    _retrieved = 0;
+}
+
+void TQPrivilegeSetFed::setPrivilege(TQCommonPrivilege* common) {
+    _freePrivileges();
+    if (common == nullptr) return;
+    for (long code = 1; code <= 2000; ++code) {
+        if (common->checkAuthorization(code) != 2) continue;
+        auto* privilege = new TQPrivilegeFed(getDatastore());
+        privilege->setID(code);
+        TQAny element(static_cast<void*>(privilege));
+        _privileges->addElement(element);
+    }
+}
+
+TQCommonPrivilege* TQPrivilegeSetFed::getPrivilege() const {
+    auto common = std::make_unique<TQCommonPrivilege>();
+    std::unique_ptr<tqIterator> it(_privileges->createIterator());
+    while (it->more() != 0) common->setAuthorization(at(it->next())->getID(), 2);
+    return common.release();
+}
+
+TQString TQPrivilegeSetFed::getObjectType() const { notSupported("TQPrivilegeSetFed::getObjectType", __LINE__); }
+void TQPrivilegeSetFed::setObjectType(const char*) { notSupported("TQPrivilegeSetFed::setObjectType", __LINE__); }
+const TQPid* TQPrivilegeSetFed::getPid() { notSupported("TQPrivilegeSetFed::getPid", __LINE__); }
+void TQPrivilegeSetFed::setPid(const TQPid*) { notSupported("TQPrivilegeSetFed::setPid", __LINE__); }
+void TQPrivilegeSetFed::checkin() { notSupported("TQPrivilegeSetFed::checkin", __LINE__); }
+void TQPrivilegeSetFed::checkout() { notSupported("TQPrivilegeSetFed::checkout", __LINE__); }
+void TQPrivilegeSetFed::unlockCheckedOut() { notSupported("TQPrivilegeSetFed::unlockCheckedOut", __LINE__); }
+TQString TQPrivilegeSetFed::getCheckedOutUserid() { notSupported("TQPrivilegeSetFed::getCheckedOutUserid", __LINE__); }
+
+void TQPrivilegeSetFed::add() { _facade("TQPrivilegeSetFed::add")->add(this); }
+void TQPrivilegeSetFed::del() { _facade("TQPrivilegeSetFed::del")->del(this); }
+void TQPrivilegeSetFed::update() { _facade("TQPrivilegeSetFed::update")->update(this); }
+
+void TQPrivilegeSetFed::retrieve() {
+    std::unique_ptr<tqPrivilegeSet> found(_facade("TQPrivilegeSetFed::retrieve")->retrievePrivilegeSet(getName()));
+    // No set of that name on the server: this set stays as it is.
+    if (found == nullptr) return;
+    auto* source = static_cast<TQPrivilegeSetFed*>(found.get());
+    setDescription(source->getDescription());
+    _id = static_cast<int32_t>(source->getID());
+    setPrivileges(source->getPrivileges());
+    source->getPrivileges()->removeAllElements();
+}
+
+int TQPrivilegeSetFed::isRetrieved() { return _retrieved; }
+void TQPrivilegeSetFed::setRetrieved(int retrieved) { _retrieved = retrieved; }
+long TQPrivilegeSetFed::getID() { return _id; }
+void TQPrivilegeSetFed::setID(long id) { _id = static_cast<int32_t>(id); }
+tqCollection* TQPrivilegeSetFed::getPrivileges() { return _privileges; }
+tqCollection* TQPrivilegeSetFed::getAdminDomains() { return _adminDomains; }
+
+void TQPrivilegeSetFed::setPrivileges(tqCollection* privileges) {
+    _freePrivileges();
+    if (privileges == nullptr) return;
+    std::unique_ptr<tqIterator> it(privileges->createIterator());
+    while (it->more() != 0) {
+        TQPrivilegeFed* privilege = at(it->next());
+        if (privilege != nullptr) addPrivilege(privilege);
+    }
+}
+
+void TQPrivilegeSetFed::setAdminDomains(tqCollection* domains) {
+    _freeDomains();
+    if (domains == nullptr) return;
+    std::unique_ptr<tqIterator> it(domains->createIterator());
+    while (it->more() != 0) {
+        void* domain = static_cast<void*>(*it->next());
+        if (domain == nullptr) continue;
+        TQAny element(domain);
+        _adminDomains->addElement(element);
+    }
+}

@@ -1,0 +1,125 @@
+#include "PSpCallFed.h"
+
+#include <string>
+
+#include "PCliDiagnostic.h"
+#include "PConnectHandleFed.h"
+#include "PSpParmFed.h"
+#include "PThrow.h"
+#include "PTabraClient.h"
+#include "TQException.h"
+#include "tqDatastore.h"
+
+PSpCallFed::PSpCallFed(PConnectHandleFed* handle, tqDatastore* catalogue, int32_t& lastCode, TQString& lastState,
+                       const char* file, const char* function)
+    : _handle(handle), _catalogue(catalogue), _lastCode(lastCode), _lastState(lastState), _file(file),
+      _function(function) {}
+
+PSpCallFed::~PSpCallFed() {
+    _parm.reset();
+    if (_hstmt != nullptr) PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, _hstmt);
+}
+
+void PSpCallFed::fail394(const TQString& text, long code, const char* state, unsigned long line) {
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{_file, _function, line}, PCoreStatics::emptyInserts(),
+                                     code, state);
+}
+
+TQString PSpCallFed::cliText(const char* function, const char* procedure) {
+    const PCliDiagnostic record =
+        PCliDiagnostic::read(_handle->getHENV(), _handle->getHDBC(), _hstmt);
+    if (record.status != SQL_SUCCESS)
+        return PCoreStatics::coreMessage(394, "") + function + " [SQLCODE=" +
+               TQString(static_cast<unsigned long>(static_cast<uint32_t>(record.status))) + ",SQLSTATE=0]";
+    _lastCode = record.nativeCode;
+    _lastState = record.state();
+    return TQString(record.text()) + function + " [SQLCODE=" + TQString(static_cast<long>(record.nativeCode)) +
+           ",SQLSTATE=" + record.state() + "]" + procedure;
+}
+
+void PSpCallFed::check(long rc, unsigned long line) {
+    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) return;
+    fail394(PCoreStatics::coreMessage(394, "") + "[CLI RC = " + TQString(rc) + "]", 0, "", line);
+}
+
+void PSpCallFed::open(int usesBlocks) {
+    SQLHSTMT stmt = nullptr;
+    const SQLRETURN rc = PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _handle->getHDBC(), &stmt);
+    if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) {
+        if (stmt != nullptr) PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        const TQString text = cliText("SQLAllocHandle", "");
+        fail394(text, _lastCode, _lastState, __LINE__);
+    }
+    if (rc != SQL_SUCCESS) fail394(PCoreStatics::coreMessage(394, "") + "[CLI RC = " + TQString(static_cast<long>(rc)) + "]", 0, "", __LINE__);
+    _hstmt = stmt;
+    _parm = std::make_unique<PSpParmFed>(_hstmt, _handle, usesBlocks, nullptr);
+}
+
+void PSpCallFed::bind(int number, short direction, short cType, short sqlType, long size, void* buffer,
+                      long* indicator) {
+    check(PSpParmFed::KYTBindParameter(_hstmt, number, direction, cType, sqlType, size, buffer, indicator), __LINE__);
+}
+
+long PSpCallFed::execute(const char* procedure, int count, TQString& state) {
+    std::string text = std::string("CALL ") + procedure + "(";
+    for (int i = 0; i < count; ++i) text += i == 0 ? "?" : ",?";
+    text += ")";
+    const SQLRETURN rc =
+        PTabraClient::get().SQLExecDirect(_hstmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
+    if (rc != SQL_SUCCESS) {
+        const TQString message = cliText("SQLExecDirect", procedure);
+        fail394(message, _lastCode, _lastState, __LINE__);
+    }
+    const long returnCode = _parm->returnCode();
+    state = _parm->getState();
+    _parm.reset();
+    return returnCode;
+}
+
+void PSpCallFed::bindColumn(int column, short cType, void* buffer, long length, long* indicator) {
+    check(PTabraClient::get().SQLBindCol(_hstmt, static_cast<SQLUSMALLINT>(column), cType, buffer, length, indicator),
+          __LINE__);
+}
+
+bool PSpCallFed::fetch() {
+    const SQLRETURN rc = PTabraClient::get().SQLFetch(_hstmt);
+    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) return true;
+    if (rc == SQL_NO_DATA) return false;
+    const TQString text = cliText("SQLFetch", "");
+    fail394(text, _lastCode, _lastState, __LINE__);
+}
+
+void PSpCallFed::release() {
+    const PTabraClient& cli = PTabraClient::get();
+    void* stmt = _hstmt;
+    _hstmt = nullptr;
+    cli.SQLFreeStmt(stmt, SQL_UNBIND);
+    cli.SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    cli.SQLFreeStmt(stmt, SQL_CLOSE);
+    if (cli.SQLFreeHandle(SQL_HANDLE_STMT, stmt) != SQL_SUCCESS)
+        vloRaiseCore<TQUsageError>(394, _function, _file, __LINE__, "[SQLFreeHandle]");
+}
+
+void PSpCallFed::run(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (TQException& e) {
+        _parm.reset();
+        if (_hstmt != nullptr) {
+            PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, _hstmt);
+            _hstmt = nullptr;
+        }
+        _catalogue->rollback();
+        TQExceptionBase::setThrown(1);
+        e.addLocation(vloLocation(_file, _function, __LINE__));
+        throw;
+    } catch (...) {
+        _parm.reset();
+        if (_hstmt != nullptr) {
+            PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, _hstmt);
+            _hstmt = nullptr;
+        }
+        _catalogue->rollback();
+        vloRaiseCore<TQException>(562, _function, _file, __LINE__, "");
+    }
+}

@@ -1,0 +1,106 @@
+#include "PUserMgmtImpFed.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "PCliDiagnostic.h"
+#include "PConnectHandleFed.h"
+#include "PEnDeCrypt.h"
+#include "PThrow.h"
+#include "PTabraClient.h"
+#include "TQException.h"
+#include "TQHandle.h"
+#include "TQLogAccessor.h"
+#include "os/OsWipe.h"
+#include "tqDatastore.h"
+#include "tqResultSetCursor.h"
+
+namespace {
+
+constexpr const char* FILE_NAME = __FILE__;
+
+[[noreturn]] void throwDatastoreError310() {
+    vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpFed::PUserMgmtImpFed", FILE_NAME, __LINE__, "");
+}
+
+}  // namespace
+
+PUserMgmtImpFed::PUserMgmtImpFed(tqDatastore* datastore) : _datastore(datastore) {
+    if (datastore == nullptr || datastore->isConnected() == 0)
+        throwDatastoreError310();
+    _catalogDatastore = static_cast<tqDatastore*>(datastore->connection()->handle());
+    _dsfedHandle = datastore->handle("DSFED");
+    _connectHandle = static_cast<PConnectHandleFed*>(_dsfedHandle->handle());
+    _logger = TQLogAccessor::getInstance("PUserMgmtImpFed");
+    _userName = datastore->userName();
+    _userName.strip();
+    _userName.upperCase();
+    _mapServerName = new char[255]();
+    _mapPassword = new char[255]();
+    _mapUserMapName = new char[1025]();
+    _mapUserId = new char[33]();
+}
+
+PUserMgmtImpFed::~PUserMgmtImpFed() {
+    os::wipe(_mapPassword, 255);
+    delete[] _mapServerName;
+    delete[] _mapPassword;
+    delete[] _mapUserMapName;
+    delete[] _mapUserId;
+}
+
+void PUserMgmtImpFed::freeHandle(void* hstmt) {
+    const PTabraClient& cli = PTabraClient::get();
+    cli.SQLFreeStmt(hstmt, SQL_UNBIND);
+    cli.SQLFreeStmt(hstmt, SQL_RESET_PARAMS);
+    cli.SQLFreeStmt(hstmt, SQL_CLOSE);
+    if (cli.SQLFreeHandle(SQL_HANDLE_STMT, hstmt) != SQL_SUCCESS)
+        throwUsageError(394, "PUserMgmtImpFed::freeHandle", FILE_NAME, __LINE__, "[SQLFreeHandle]");
+}
+
+void PUserMgmtImpFed::_updateDB(TQString statement) {
+    std::unique_ptr<tqResultSetCursor> cursor;
+    try {
+        cursor.reset(_catalogDatastore->execute(statement, 4, nullptr));
+        _catalogDatastore->commit();
+    } catch (TQException& e) {
+        _catalogDatastore->rollback();
+        TQExceptionBase::setThrown(1);
+        e.addLocation(vloLocation(FILE_NAME, "PUserMgmtImpFed::_updateDB", __LINE__));
+        throw;
+    } catch (...) {
+        _catalogDatastore->rollback();
+        vloRaiseCore<TQException>(562, "PUserMgmtImpFed::_updateDB", FILE_NAME, __LINE__, "");
+    }
+}
+
+TQString PUserMgmtImpFed::getCLIErrorText(void* henv, void* hdbc, void* hstmt, const char* cliFunction,
+                                          const char* procedure) {
+    const PCliDiagnostic record = PCliDiagnostic::read(henv, hdbc, hdbc != nullptr ? hstmt : nullptr);
+    if (record.status != SQL_SUCCESS)
+        return PCoreStatics::coreMessage(394, "") + cliFunction + " [SQLCODE=" +
+               TQString(static_cast<unsigned long>(static_cast<uint32_t>(record.status))) + ",SQLSTATE=0]";
+    _lastSQLCode = record.nativeCode;
+    _lastSQLState = record.state();
+    TQString text = TQString(record.text()) + cliFunction + " [SQLCODE=" + TQString(static_cast<long>(record.nativeCode)) +
+                    ",SQLSTATE=" + record.state() + "]";
+    if (procedure != nullptr) text = text + procedure;
+    return text;
+}
+
+TQString PUserMgmtImpFed::encryptPassword(const char* plain) {
+    std::string copy = plain != nullptr ? plain : "";
+    PEnDeCrypt cipher;
+    TQString stored = cipher.encrypt(copy.data());
+    os::wipe(copy);
+    return stored;
+}
+
+TQString PUserMgmtImpFed::decryptPassword(const char* stored) {
+    std::string scrambled = stored != nullptr ? stored : "";
+    PEnDeCrypt cipher;
+    TQString plain = cipher.decrypt(scrambled.data());
+    os::wipe(scrambled);
+    return plain;
+}

@@ -1,0 +1,48 @@
+// Password expiration of federated users: the system duration that the
+// federated library server keeps and the conversions between a period and
+// the date text the server stores.
+#include <cstring>
+
+#include "PClsEnvFed.h"
+#include "PConnectHandleFed.h"
+#include "PPswdExpiryFed.h"
+#include "PSpCallFed.h"
+#include "PSpParmFed.h"
+#include "PThrow.h"
+#include "PTabraClient.h"
+#include "PUserMgmtImpFed.h"
+#include "TQDate.h"
+#include "TQException.h"
+#include "tqLog.h"
+
+short PUserMgmtImpFed::getSysPswdDurationTime() {
+    static constexpr const char* FUNCTION = "PUserMgmtImpFed::getSysPswdDurationTime";
+    short duration = 0;
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, __FILE__, FUNCTION);
+    call.run([&] {
+        call.open(0);
+        int32_t all = -1;   // SQL_C_LONG is 32 bits wide
+        char language[4] = {};
+        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        call.bind(10, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &all, nullptr);
+        call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
+        TQString state;
+        const long rc = call.execute("KYTLISTCNTRLPARM", 11, state);
+        if (rc != 0)
+            vloRaise<TQException>(PClsEnvFed::gantryMsg(2603, static_cast<int>(rc)), 2603,
+                                  PThrowSite{__FILE__, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+        long indicator = 0;
+        call.bindColumn(17, SQL_C_SHORT, &duration, 0, &indicator);
+        while (call.fetch()) {
+        }
+        call.release();
+    });
+    return duration;
+}
+
+TQString PUserMgmtImpFed::getPswdExpireDate(int days) {
+    if (_sysPswdDuration == -999) _sysPswdDuration = getSysPswdDurationTime();
+    return pexpiryfed::dateOf(days, _sysPswdDuration, TQDate());
+}
+
+long PUserMgmtImpFed::pswdExpireDurationTime(TQString date) { return pexpiryfed::durationOf(date, TQDate()); }

@@ -1,0 +1,216 @@
+// The checks a user or group definition passes before it reaches the
+// server: password rules, administration domain and privilege set, and the
+// workflow service the definitions need when workflow integration is on.
+// Lookups that find nothing never hand on a missing object.
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "PACLMgmtImpFed.h"
+#include "PClsEnvFed.h"
+#include "PConnectHandleFed.h"
+#include "PThrow.h"
+#include "PUserMgmtImpFed.h"
+#include "TQACLMgmtFed.h"
+#include "TQAdminDomainDefFed.h"
+#include "TQAny.h"
+#include "TQException.h"
+#include "TQPrivilegeFed.h"
+#include "TQPrivilegeSetFed.h"
+#include "TQUserDataFed.h"
+#include "TQUserGroupDataFed.h"
+#include "os/OsWipe.h"
+#include "tqCollection.h"
+#include "tqDatastore.h"
+#include "tqIterator.h"
+#include "tqLog.h"
+#include "tqService.h"
+#include "tqServiceMgr.h"
+
+namespace {
+
+constexpr const char* FILE_NAME = __FILE__;
+const TQString PUBLIC_DOMAIN("PublicDomain");
+const TQString SUPER_DOMAIN("SuperDomain");
+const TQString DEFAULT_DOMAIN("DefaultDomain");
+
+template <class E>
+[[noreturn]] void raiseCore(unsigned long id, const TQString& name, const char* function, unsigned long line) {
+    vloRaise<E>(PCoreStatics::coreMessage(id, "") + name, id, PThrowSite{FILE_NAME, function, line});
+}
+
+}  // namespace
+
+long PUserMgmtImpFed::retrieveID(short keywordClass, const char* name) {
+    if (keywordClass != 17) return -1;
+    const TQString wanted = name != nullptr ? name : "";
+    for (const auto& [code, domain] : _domainNames())
+        if (domain == wanted) return code;
+    return -1;
+}
+
+TQString PUserMgmtImpFed::retrieveName(short keywordClass, long id) {
+    if (keywordClass != 17) return TQString();
+    const std::map<long, TQString> domains = _domainNames();
+    auto found = domains.find(id);
+    return found != domains.end() ? found->second : TQString();
+}
+
+long PUserMgmtImpFed::getPrivSetCodeByName(TQString name) {
+    PACLMgmtImpFed acl(_datastore);
+    return static_cast<long>(acl.listOrRetrievePrivilegeSets(name, 9, -1, 0));
+}
+
+TQString PUserMgmtImpFed::privSetNameFromList(long code) {
+    const std::map<long, TQString> sets = _privSetNames();
+    auto found = sets.find(code);
+    return found != sets.end() ? found->second : TQString();
+}
+
+TQACLMgmtFed* PUserMgmtImpFed::_acl() {
+    if (_aclMgmt == nullptr) _aclMgmt = TQACLMgmtFed::of(_datastore);
+    return _aclMgmt;
+}
+
+TQString PUserMgmtImpFed::defaultDomainForPrivSet(TQString privSetName) {
+    std::unique_ptr<tqPrivilegeSet> found(_acl()->retrievePrivilegeSet(privSetName));
+    // A set that does not exist has no super-domain privilege.
+    if (found == nullptr) return DEFAULT_DOMAIN;
+    auto* set = static_cast<TQPrivilegeSetFed*>(found.get());
+    std::unique_ptr<tqIterator> it(set->getPrivileges()->createIterator());
+    while (it->more() != 0)
+        if (static_cast<TQPrivilegeFed*>(it->next()->value())->getName() == "SystemSuperDomainAdmin") return SUPER_DOMAIN;
+    return DEFAULT_DOMAIN;
+}
+
+void PUserMgmtImpFed::validatePswd(TQUserDataFed* user, short action) {
+    static constexpr const char* FUNCTION = "PUserMgmtImpFed::validatePswd";
+    TQString password = user->getUserPWD();
+    const int sys = user->isSysPswd();
+    const TQString name = user->getName();
+    bool serverHolds = false;
+    if (action == 2) {
+        // The server's password is never read back: only whether it holds
+        // one. An empty password in an update leaves it unchanged.
+        std::unique_ptr<TQUserDataFed> stored(static_cast<TQUserDataFed*>(listRetrieveUsers("", name, -1, 2).value()));
+        serverHolds = stored != nullptr && stored->_serverHoldsPassword;
+        const bool changing = password.length() != 0;
+        if ((!serverHolds && changing) || (serverHolds && sys != 0))
+            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2675) + name, 2675, PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+    }
+    const bool unchanged = action == 2 && serverHolds && password.length() == 0;
+    if (sys == 0 && password.length() == 0 && !unchanged) raiseCore<TQException>(582, name, FUNCTION, __LINE__);
+    if (password.length() >= 32) {
+        os::wipe(const_cast<char*>(static_cast<const char*>(password)), password.length());
+        raiseCore<TQException>(583, name, FUNCTION, __LINE__);
+    }
+    os::wipe(const_cast<char*>(static_cast<const char*>(password)), password.length());
+    if (sys == 0 && user->getPwdExpire() > 65535) raiseCore<TQException>(585, name, FUNCTION, __LINE__);
+}
+
+void PUserMgmtImpFed::validateDomains(TQUserDataFed* user) {
+    static constexpr const char* FUNCTION = "PUserMgmtImpFed::validateDomains";
+    const bool domainsOn = _connectHandle->adminDomainEnabled() != 0;
+    TQString privSetName = user->getPrivSetName();
+    long privSetCode = user->getPrivSetCode();
+    auto fromSet = [&]() -> TQString {
+        if (privSetName.length() != 0) return defaultDomainForPrivSet(privSetName);
+        if (privSetCode < 1) return DEFAULT_DOMAIN;
+        privSetName = privSetNameFromList(privSetCode);
+        return defaultDomainForPrivSet(privSetName);
+    };
+    TQString domainName;
+    long domainId = 0;
+    if (domainsOn) {
+        domainName = user->getDomainName();
+        domainId = user->getDomainId();
+        if (domainName.length() != 0) {
+            domainId = retrieveID(17, domainName);
+        } else if (domainId >= 1) {
+            domainName = retrieveName(17, domainId);
+        } else {
+            domainName = fromSet();
+            domainId = retrieveID(17, domainName);
+        }
+    } else {
+        domainName = fromSet();
+    }
+    user->setDomainName(domainName);
+    user->setDomainId(domainId);
+    if (privSetName.length() == 0) {
+        if (privSetCode < 1) privSetCode = domainName == SUPER_DOMAIN ? 1 : 6;
+        privSetName = privSetNameFromList(privSetCode);
+    } else {
+        privSetCode = getPrivSetCodeByName(privSetName);
+    }
+    user->setPrivSetName(privSetName);
+    user->setPrivSetCode(privSetCode);
+    if (privSetCode == -1) raiseCore<TQException>(582, user->getName(), FUNCTION, __LINE__);
+
+    bool usable = false;
+    std::unique_ptr<tqPrivilegeSet> found(_acl()->retrievePrivilegeSet(privSetName));
+    if (found != nullptr) {
+        std::unique_ptr<tqIterator> it(static_cast<TQPrivilegeSetFed*>(found.get())->getAdminDomains()->createIterator());
+        while (!usable && it->more() != 0) {
+            const TQString name = static_cast<TQAdminDomainDefFed*>(it->next()->value())->getName();
+            usable = name == domainName || name == PUBLIC_DOMAIN;
+        }
+    }
+    if (!usable) {
+        if (_logger != nullptr) _logger->error("The privilege set for the user does not exist in the domain");
+        vloRaise<TQException>(PClsEnvFed::gantryMsg(2616) + user->getName(), 2616,
+                              PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+    }
+}
+
+void PUserMgmtImpFed::validateGroupDomain(TQUserGroupDataFed* group) {
+    TQString name = PUBLIC_DOMAIN;
+    if (_connectHandle->adminDomainEnabled() != 0) {
+        name = group->getDomainName();
+        if (name.length() == 0) name = group->getDomainId() > 0 ? retrieveName(17, group->getDomainId()) : PUBLIC_DOMAIN;
+    }
+    group->setDomainName(name);
+    group->setDomainId(retrieveID(17, name));
+}
+
+tqPrivilegeSet* PUserMgmtImpFed::getUserPrivilegeSet(const char* userName) {
+    std::unique_ptr<TQUserDataFed> user(static_cast<TQUserDataFed*>(listRetrieveUsers("", userName, -1, 2).value()));
+    if (user == nullptr)
+        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2404), 2404,
+                                      PThrowSite{FILE_NAME, "PUserMgmtImpFed::getUserPrivilegeSet", __LINE__});
+    return _acl()->retrievePrivilegeSet(user->getPrivSetCode());
+}
+
+int PUserMgmtImpFed::hasSuperWorkflowPriv(TQUserDataFed* user) {
+    _superWorkflow = 0;
+    std::unique_ptr<tqPrivilegeSet> found(getUserPrivilegeSet(user->getName()));
+    // A user whose set is gone holds no privilege.
+    if (found == nullptr) return 0;
+    std::unique_ptr<tqIterator> it(static_cast<TQPrivilegeSetFed*>(found.get())->getPrivileges()->createIterator());
+    while (it->more() != 0) {
+        TQString name = static_cast<TQPrivilegeFed*>(it->next()->value())->getName();
+        name.strip();
+        if (name.upperCase() == "WFSUPERWORKFLOWPRIV") {
+            _superWorkflow = 1;
+            break;
+        }
+    }
+    return _superWorkflow;
+}
+
+TQString PUserMgmtImpFed::getGroupCoordinator(const char*) {
+    throwUsageError(482, "PUserMgmtImpFed::getGroupCoordinator", FILE_NAME, __LINE__, "");
+}
+
+tqService* PUserMgmtImpFed::getWFService() {
+    tqServiceMgr* services = _datastore->serviceMgr();
+    if (services != nullptr) {
+        long count = 0;
+        std::unique_ptr<TQString[]> ids(services->listServiceIdsByType("ZOPA", count));
+        for (long i = 0; i < count; ++i) {
+            tqService* service = services->getService(ids[i]);
+            if (service != nullptr && service->isConnected() != 0) return service;
+        }
+    }
+    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2521), 0, PThrowSite{FILE_NAME, "PUserMgmtImpFed::getWFService", __LINE__});
+}

@@ -1,0 +1,172 @@
+// Federated user groups and memberships: KYTLISTGROUP made into group
+// definitions, one definition or names, and the members of a group and
+// the groups of a user through KYTLISTUSERSINGRP and KYTLISTGRPFORUSER.
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "PClsEnvFed.h"
+#include "PConnectHandleFed.h"
+#include "PSpCallFed.h"
+#include "PThrow.h"
+#include "PTabraClient.h"
+#include "PUserMgmtImpFed.h"
+#include "TQAny.h"
+#include "TQException.h"
+#include "TQSequentialCollection.h"
+#include "TQUserDataFed.h"
+#include "TQUserGroupDataFed.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
+#include "tqLog.h"
+
+namespace {
+
+constexpr const char* FILE_NAME = __FILE__;
+
+TQString stripped(const char* text) {
+    TQString out = text;
+    out.strip();
+    return out;
+}
+
+}  // namespace
+
+TQAny PUserMgmtImpFed::listRetrieveUserGroups(const char* description, const char* groupName, long domainId,
+                                              short mode) {
+    static constexpr const char* FUNCTION = "PUserMgmtImpFed::listRetrieveUserGroups";
+    const char* name = groupName != nullptr ? groupName : "";
+    const char* desc = description != nullptr ? description : "";
+    if (std::strlen(name) > 32) throwUsageError(591, FUNCTION, FILE_NAME, __LINE__, "");
+    if (std::strlen(desc) > 128)
+        vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + " description", 303,
+                               PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+    std::map<long, TQString> domains;
+    if (mode == 1 || mode == 2) domains = _domainNames();
+    std::vector<std::unique_ptr<TQUserGroupDataFed>> groups;
+    std::vector<TQString> names;
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    call.run([&] {
+        char nameBuffer[33] = {}, descBuffer[129] = {};
+        std::strncpy(nameBuffer, name, 32);
+        std::strncpy(descBuffer, desc, 128);
+        long nameIndicator = nameBuffer[0] != '\0' ? SQL_NTS : SQL_NULL_DATA;
+        long descIndicator = descBuffer[0] != '\0' ? SQL_NTS : SQL_NULL_DATA;
+        int32_t domain = static_cast<int32_t>(domainId);   // SQL_C_LONG is 32 bits wide
+        call.open(0);
+        call.bind(10, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, &nameIndicator);
+        call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 128, descBuffer, &descIndicator);
+        call.bind(12, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &domain, nullptr);
+        TQString state;
+        const long rc = call.execute("KYTLISTGROUP", 12, state);
+        if (rc != 0)
+            vloRaise<TQException>(PClsEnvFed::gantryMsg(2603, static_cast<int>(rc)), 2603,
+                                  PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+        char rowName[33] = {}, rowDesc[129] = {};
+        int32_t rowDomain = 0;
+        long nameLength = 0, descLength = 0;
+        call.bindColumn(1, SQL_C_CHAR, rowName, sizeof rowName, &nameLength);
+        call.bindColumn(2, SQL_C_LONG, &rowDomain, 0, nullptr);
+        call.bindColumn(3, SQL_C_CHAR, rowDesc, sizeof rowDesc, &descLength);
+        while (call.fetch()) {
+            const TQString rowText = stripped(nameLength != SQL_NULL_DATA ? rowName : "");
+            if (mode == 3) {
+                names.push_back(rowText);
+                continue;
+            }
+            if (mode != 1 && mode != 2) continue;
+            auto group = std::make_unique<TQUserGroupDataFed>(_datastore);
+            group->setName(rowText);
+            group->setDescription(stripped(descLength != SQL_NULL_DATA ? rowDesc : ""));
+            group->setDomainId(rowDomain);
+            if (mode == 2) groups.clear();
+            groups.push_back(std::move(group));
+        }
+        call.release();
+    });
+    for (auto& group : groups) {
+        auto found = domains.find(group->getDomainId());
+        group->setDomainName(found != domains.end() ? found->second : TQString());
+    }
+    switch (mode) {
+        case 1: {
+            auto* list = new TQSequentialCollection();
+            for (auto& group : groups) {
+                TQAny element(static_cast<void*>(group.release()));
+                list->addElement(element);
+            }
+            return TQAny(static_cast<tqCollection*>(list));
+        }
+        case 2:
+            return TQAny(static_cast<void*>(groups.empty() ? nullptr : groups.back().release()));
+        case 3: {
+            auto* list = new TQSequentialCollection();
+            for (const TQString& n : names) {
+                TQAny element(static_cast<void*>(new TQString(n)));
+                list->addElement(element);
+            }
+            return TQAny(static_cast<tqCollection*>(list));
+        }
+        default:
+            return TQAny();
+    }
+}
+
+std::vector<TQString> PUserMgmtImpFed::_memberNames(const char* procedure, const char* name, int message,
+                                                    const char* function) {
+    std::vector<TQString> names;
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, function);
+    call.run([&] {
+        char nameBuffer[33] = {};
+        std::strncpy(nameBuffer, name != nullptr ? name : "", 32);
+        call.open(0);
+        call.bind(10, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, nullptr);
+        TQString state;
+        const long rc = call.execute(procedure, 10, state);
+        if (rc != 0)
+            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(message, static_cast<int>(rc)), message,
+                                   PThrowSite{FILE_NAME, function, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+        char row[33] = {};
+        long length = 0;
+        call.bindColumn(1, SQL_C_CHAR, row, sizeof row, &length);
+        while (call.fetch()) names.emplace_back(length != SQL_NULL_DATA ? row : "");
+        call.release();
+    });
+    return names;
+}
+
+tqCollection* PUserMgmtImpFed::listUsersInGroup(const char* groupName) {
+    const std::vector<TQString> names =
+        _memberNames("KYTLISTUSERSINGRP", groupName, 2603, "PUserMgmtImpFed::listUsersInGroup");
+    auto result = std::make_unique<TQSequentialCollection>();
+    for (const TQString& n : names) {
+        TQAny element(listRetrieveUsers("", n, -1, 2).value());
+        result->addElement(element);
+    }
+    return result.release();
+}
+
+tqCollection* PUserMgmtImpFed::listGroupsForUser(const char* userName) {
+    const std::vector<TQString> names =
+        _memberNames("KYTLISTGRPFORUSER", userName, 2604, "PUserMgmtImpFed::listGroupsForUser");
+    auto result = std::make_unique<TQSequentialCollection>();
+    for (const TQString& n : names) {
+        TQAny element(listRetrieveUserGroups("", n, -1, 2).value());
+        result->addElement(element);
+    }
+    if (_logger != nullptr && _logger->isEnabled_trace()) _logger->trace("- listGroupsForTheUser()");
+    return result.release();
+}
+
+TQString* PUserMgmtImpFed::listGroupNamesForUser(const char* userName, long& count) {
+    count = 0;
+    const std::vector<TQString> names =
+        _memberNames("KYTLISTGRPFORUSER", userName, 2604, "PUserMgmtImpFed::listGroupNamesForUser");
+    if (names.empty()) return nullptr;
+    auto* out = new TQString[names.size()];
+    for (size_t i = 0; i < names.size(); ++i) out[i] = stripped(names[i]);
+    count = static_cast<long>(names.size());
+    return out;
+}

@@ -1,0 +1,485 @@
+// The member-server account mappings of federated users and groups in the
+// catalogue. Every value reaches the statements as a bound parameter; the
+// member server is found by its name first, so that a write naming no
+// server, or matching no mapping, is reported instead of passing silently.
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PCliStatementFed.h"
+#include "PClsEnvFed.h"
+#include "PConnectHandleFed.h"
+#include "PThrow.h"
+#include "PTabraClient.h"
+#include "PUserMgmtImpFed.h"
+#include "TQAny.h"
+#include "TQException.h"
+#include "TQGroupMapDataFed.h"
+#include "TQHandle.h"
+#include "TQSequentialCollection.h"
+#include "TQUserMapDataFed.h"
+#include "os/OsWipe.h"
+#include "tqDatastore.h"
+#include "tqIterator.h"
+
+namespace {
+
+constexpr const char* FILE_NAME = __FILE__;
+
+void wipe(TQString& secret) { os::wipe(const_cast<char*>(static_cast<const char*>(secret)), secret.length()); }
+
+template <class E>
+[[noreturn]] void raiseFed(int id, const char* function, unsigned long line) {
+    vloRaise<E>(PClsEnvFed::gantryMsg(id), id, PThrowSite{FILE_NAME, function, line});
+}
+
+// One bound value; a text value is wiped when it goes, since passwords
+// travel this way.
+struct Bound {
+    std::string text;
+    int32_t number = 0;   // SQL_C_LONG is 32 bits wide
+    bool isNumber = false;
+    long indicator = SQL_NTS;
+
+    static Bound ofText(const char* value) {
+        Bound b;
+        b.text = value != nullptr ? value : "";
+        return b;
+    }
+    static Bound ofNumber(long value) {
+        Bound b;
+        b.number = static_cast<int32_t>(value);
+        b.isNumber = true;
+        return b;
+    }
+    Bound() = default;
+    Bound(Bound&& other) noexcept : text(std::move(other.text)), number(other.number), isNumber(other.isNumber) {}
+    Bound(const Bound&) = delete;
+    ~Bound() { os::wipe(text); }
+};
+
+// A prepared statement on the catalogue connection with `values` bound in
+// order and executed.
+void bindAll(PCliStatementFed& statement, std::vector<Bound>& values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        Bound& v = values[i];
+        if (v.isNumber) {
+            statement.bindParameter(static_cast<int>(i + 1), SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &v.number, 0,
+                                    nullptr);
+        } else {
+            const unsigned long size = v.text.empty() ? 1 : v.text.size();
+            statement.bindParameter(static_cast<int>(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, size,
+                                    v.text.data(), static_cast<long>(v.text.size() + 1), &v.indicator);
+        }
+    }
+}
+
+// Rows changed by a write.
+long runWrite(PConnectHandleFed* handle, const char* sql, std::vector<Bound> values) {
+    PCliStatementFed statement(handle->getHENV(), handle->getHDBC());
+    statement.prepare(sql);
+    bindAll(statement, values);
+    // A searched update or delete that finds no row answers "no data".
+    const SQLRETURN rc = PTabraClient::get().SQLExecute(statement.handle());
+    if (rc == SQL_NO_DATA) return 0;
+    statement.check(rc, "SQLExecute");
+    SQLLEN changed = 0;
+    statement.check(PTabraClient::get().SQLRowCount(statement.handle(), &changed), "SQLRowCount");
+    return static_cast<long>(changed);
+}
+
+// Item 1 of the first row as a number; `found` tells whether a row came.
+long runNumber(PConnectHandleFed* handle, const char* sql, std::vector<Bound> values, bool& found) {
+    PCliStatementFed statement(handle->getHENV(), handle->getHDBC());
+    statement.prepare(sql);
+    bindAll(statement, values);
+    int32_t value = 0;
+    long indicator = 0;
+    statement.bindColumn(1, SQL_C_LONG, &value, 0, &indicator);
+    statement.execute();
+    found = statement.fetch();
+    return found && indicator != SQL_NULL_DATA ? value : 0;
+}
+
+long count(PConnectHandleFed* handle, const char* sql, std::vector<Bound> values) {
+    bool found = false;
+    return runNumber(handle, sql, std::move(values), found);
+}
+
+// One unit of work on the catalogue: committed at its end, rolled back on
+// any failure, which leaves with the operation's location.
+template <class F>
+void unitOfWork(tqDatastore* catalogue, const char* function, F&& work) {
+    try {
+        work();
+        catalogue->commit();
+    } catch (TQException& e) {
+        catalogue->rollback();
+        TQExceptionBase::setThrown(1);
+        e.addLocation(vloLocation(FILE_NAME, function, __LINE__));
+        throw;
+    } catch (...) {
+        catalogue->rollback();
+        vloRaiseCore<TQException>(562, function, FILE_NAME, __LINE__, "");
+    }
+}
+
+template <class T>
+void deleteRecords(tqCollection& list) {
+    std::unique_ptr<tqIterator> it(list.createIterator());
+    while (it->more() != 0) delete static_cast<T*>(it->next()->value());
+    list.removeAllElements();
+}
+
+std::vector<Bound> values(std::initializer_list<const char*> texts) {
+    std::vector<Bound> out;
+    for (const char* t : texts) out.push_back(Bound::ofText(t));
+    return out;
+}
+
+}  // namespace
+
+// --------------------------------------------------------------- listings
+
+tqCollection* PUserMgmtImpFed::listMapUsers() {
+    static constexpr const char* FUNCTION = "PUserMgmtImpFed::listMapUsers";
+    auto result = std::make_unique<TQSequentialCollection>();
+    try {
+        TQString user = _userName;
+        user.upperCase();
+        std::memset(_mapUserId, 0, 33);
+        std::strncpy(_mapUserId, user, 32);
+        if (_mapConnection == nullptr) _mapConnection = _catalogDatastore->connection()->handle();
+        std::vector<std::pair<TQUserMapDataFed*, short>> typed;
+        {
+            PCliStatementFed statement(nullptr, _mapConnection);
+            statement.prepare(
+                "SELECT SERVERNAME,TYPE, SRVUSERNAME, SRVUSERPW from FASERVERS A, FAUSERMAP B "
+                " where A.SERVERID in (Select SERVERID from FAUSERMAP where USERID = ?)"
+                " and USERID = ? and B.SERVERID=A.SERVERID");
+            statement.bindParameter(1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 32, _mapUserId, 32, nullptr);
+            statement.bindParameter(2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 32, _mapUserId, 32, nullptr);
+            statement.bindColumn(1, SQL_C_CHAR, _mapServerName, 255, &_mapServerNameLength);
+            statement.bindColumn(2, SQL_C_SHORT, &_mapServerType, 0, &_mapServerTypeLength);
+            statement.bindColumn(3, SQL_C_CHAR, _mapUserMapName, 1025, &_mapUserMapNameLength);
+            statement.bindColumn(4, SQL_C_CHAR, _mapPassword, 255, &_mapPasswordLength);
+            statement.execute();
+            short type = 0;
+            while (statement.fetch()) {
+                auto* map = new TQUserMapDataFed();
+                result->addElement(TQAny(static_cast<void*>(map)));
+                if (_mapServerNameLength != SQL_NULL_DATA) map->setMapServerName(_mapServerName);
+                if (_mapServerTypeLength != SQL_NULL_DATA) type = _mapServerType;
+                if (_mapUserMapNameLength != SQL_NULL_DATA) map->setMapUserName(_mapUserMapName);
+                if (_mapPasswordLength != SQL_NULL_DATA) {
+                    TQString plain = decryptPassword(_mapPassword);
+                    map->setMapPassword(plain);
+                    wipe(plain);
+                }
+                os::wipe(_mapPassword, 255);
+                typed.emplace_back(map, type);
+            }
+        }
+        // The type names come once the listing's own statement is closed.
+        std::map<short, TQString> names;
+        for (auto& [map, type] : typed) {
+            auto known = names.find(type);
+            if (known == names.end()) known = names.emplace(type, _serverTypeName(type, FUNCTION)).first;
+            map->setMapServerType(known->second);
+        }
+    } catch (TQException& e) {
+        os::wipe(_mapPassword, 255);
+        deleteRecords<TQUserMapDataFed>(*result);
+        TQExceptionBase::setThrown(1);
+        e.addLocation(vloLocation(FILE_NAME, FUNCTION, __LINE__));
+        throw;
+    }
+    return result.release();
+}
+
+tqCollection* PUserMgmtImpFed::listMapUsers(const char* userName) {
+    return _listByName("FAUSERMAP", "USERID", userName, false, "PUserMgmtImpFed::listMapUsers");
+}
+
+tqCollection* PUserMgmtImpFed::listGroupMapping(const char* groupName) {
+    return _listByName("FAGROUPMAP", "UGROUPID", groupName, true, "PUserMgmtImpFed::listGroupMapping");
+}
+
+tqCollection* PUserMgmtImpFed::_listByName(const char* table, const char* nameColumn, const char* name, bool group,
+                                           const char* function) {
+    auto result = std::make_unique<TQSequentialCollection>();
+    try {
+        const std::string sql = std::string("SELECT A.SERVERNAME, A.TYPE, B.SRVUSERNAME, B.SRVUSERPW FROM FASERVERS A, ") +
+                                table + " B WHERE A.SERVERID = B.SERVERID AND B." + nameColumn +
+                                " = ? AND B.SERVERID IN (SELECT SERVERID FROM " + table + " WHERE " + nameColumn +
+                                " = ?)";
+        std::vector<std::pair<void*, short>> typed;
+        {
+            PCliStatementFed statement(_connectHandle->getHENV(), _connectHandle->getHDBC());
+            statement.prepare(sql.c_str());
+            std::vector<Bound> bound = values({name, name});
+            bindAll(statement, bound);
+            char server[255] = {};
+            char user[1025] = {};
+            short type = 0;
+            long serverLength = 0, typeLength = 0, userLength = 0;
+            statement.bindColumn(1, SQL_C_CHAR, server, sizeof server, &serverLength);
+            statement.bindColumn(2, SQL_C_SHORT, &type, 0, &typeLength);
+            statement.bindColumn(3, SQL_C_CHAR, user, sizeof user, &userLength);
+            statement.execute();
+            while (statement.fetch()) {
+                const char* serverName = serverLength != SQL_NULL_DATA ? server : "";
+                const char* userName = userLength != SQL_NULL_DATA ? user : "";
+                if (group) {
+                    auto* map = new TQGroupMapDataFed();
+                    result->addElement(TQAny(static_cast<void*>(map)));
+                    map->setGroupName(name);
+                    map->setMapServerName(serverName);
+                    map->setMapUserName(userName);
+                    typed.emplace_back(map, type);
+                } else {
+                    auto* map = new TQUserMapDataFed();
+                    result->addElement(TQAny(static_cast<void*>(map)));
+                    map->setMapServerName(serverName);
+                    map->setMapUserName(userName);
+                    typed.emplace_back(map, type);
+                }
+            }
+        }
+        for (auto& [record, type] : typed) {
+            TQString typeName = _serverTypeName(type, function);
+            if (group) static_cast<TQGroupMapDataFed*>(record)->setMapServerType(typeName);
+            else static_cast<TQUserMapDataFed*>(record)->setMapServerType(typeName);
+        }
+    } catch (TQException& e) {
+        if (group) deleteRecords<TQGroupMapDataFed>(*result);
+        else deleteRecords<TQUserMapDataFed>(*result);
+        TQExceptionBase::setThrown(1);
+        e.addLocation(vloLocation(FILE_NAME, function, __LINE__));
+        throw;
+    }
+    return result.release();
+}
+
+// The DATASTTYPE of a server type; 394 for a type without a row.
+TQString PUserMgmtImpFed::_serverTypeName(short type, const char* function) {
+    PCliStatementFed statement(_connectHandle->getHENV(), _connectHandle->getHDBC());
+    statement.prepare("SELECT DATASTTYPE FROM FASERVERTYPES WHERE SERVERTYPE = ?");
+    int32_t number = type;
+    statement.bindParameter(1, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &number, 0, nullptr);
+    char name[10] = {};
+    long length = 0;
+    statement.bindColumn(1, SQL_C_CHAR, name, sizeof name, &length);
+    statement.execute();
+    if (!statement.fetch())
+        vloRaise<TQDatastoreAccessError>(PClsEnvFed::gantryMsg(2406) + " [SERVERTYPE=" + TQString(static_cast<long>(number)) + "]", 394,
+                                         PThrowSite{FILE_NAME, function, __LINE__});
+    TQString text = length != SQL_NULL_DATA ? name : "";
+    text.strip();
+    return text;
+}
+
+long PUserMgmtImpFed::_serverId(const TQString& serverName, const char* function) {
+    bool found = false;
+    const long id = runNumber(_connectHandle, "SELECT SERVERID FROM FASERVERS WHERE SERVERNAME = ?",
+                              values({serverName}), found);
+    if (!found) raiseFed<TQNotExistException>(2406, function, __LINE__);
+    return id;
+}
+
+// ----------------------------------------------------------------- writes
+
+void PUserMgmtImpFed::_write(TQUserMapDataFed& map, const TQString& fedUser, bool add, const char* function) {
+    unitOfWork(_catalogDatastore, function, [&] {
+        TQString plain = map.getMapPassword();
+        TQString stored = encryptPassword(plain);
+        wipe(plain);
+        map.setMapPassword(stored);
+        const long server = _serverId(map.getMapServerName(), function);
+        const bool exists = count(_connectHandle, "SELECT COUNT(*) FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?",
+                                  [&] {
+                                      std::vector<Bound> v = values({fedUser});
+                                      v.push_back(Bound::ofNumber(server));
+                                      return v;
+                                  }()) > 0;
+        if (add && exists) raiseFed<TQAlreadyExistException>(2541, function, __LINE__);
+        if (!add && !exists) raiseFed<TQNotExistException>(2542, function, __LINE__);
+        if (add) {
+            std::vector<Bound> v = values({fedUser});
+            v.push_back(Bound::ofNumber(server));
+            v.push_back(Bound::ofText(map.getMapUserName()));
+            v.push_back(Bound::ofText(stored));
+            runWrite(_connectHandle, "INSERT INTO FAUSERMAP (USERID, SERVERID, SRVUSERNAME, SRVUSERPW) VALUES (?, ?, ?, ?)",
+                     std::move(v));
+        } else {
+            std::vector<Bound> v = values({map.getMapUserName(), stored, fedUser});
+            v.push_back(Bound::ofNumber(server));
+            runWrite(_connectHandle,
+                     "UPDATE FAUSERMAP SET SRVUSERNAME = ?, SRVUSERPW = ? WHERE USERID = ? AND SERVERID = ?",
+                     std::move(v));
+        }
+        wipe(stored);
+    });
+}
+
+void PUserMgmtImpFed::addMapUser(TQUserMapDataFed& map) {
+    TQString user = map.getFedUserName();
+    _write(map, user.upperCase(), true, "PUserMgmtImpFed::addMapUser");
+}
+
+void PUserMgmtImpFed::addOwnMapUser(TQUserMapDataFed& map) {
+    _write(map, _userName, true, "PUserMgmtImpFed::addOwnMapUser");
+}
+
+void PUserMgmtImpFed::updateMapUser(TQUserMapDataFed& map) {
+    TQString user = map.getFedUserName();
+    _write(map, user.upperCase(), false, "PUserMgmtImpFed::updateMapUser");
+}
+
+void PUserMgmtImpFed::updateOwnMapUser(TQUserMapDataFed& map) {
+    _write(map, _userName, false, "PUserMgmtImpFed::updateOwnMapUser");
+}
+
+void PUserMgmtImpFed::removeMapUser(const char* mapUserName, const char* serverName) {
+    static constexpr const char* FUNCTION = "PUserMgmtImpFed::removeMapUser";
+    unitOfWork(_catalogDatastore, FUNCTION, [&] {
+        const long server = _serverId(serverName, FUNCTION);
+        std::vector<Bound> v = values({mapUserName});
+        v.push_back(Bound::ofNumber(server));
+        if (runWrite(_connectHandle, "DELETE FROM FAUSERMAP WHERE SRVUSERNAME = ? AND SERVERID = ?", std::move(v)) == 0)
+            raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
+    });
+}
+
+void PUserMgmtImpFed::removeMapUser(const char* serverName) {
+    static constexpr const char* FUNCTION = "PUserMgmtImpFed::removeMapUser";
+    unitOfWork(_catalogDatastore, FUNCTION, [&] {
+        const long server = _serverId(serverName, FUNCTION);
+        std::vector<Bound> v = values({_userName});
+        v.push_back(Bound::ofNumber(server));
+        if (runWrite(_connectHandle, "DELETE FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?", std::move(v)) == 0)
+            raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
+    });
+}
+
+void PUserMgmtImpFed::changeMapPassword(const char* serverName, const char* oldPassword, const char* newPassword) {
+    static constexpr const char* FUNCTION = "PUserMgmtImpFed::changeMapPassword";
+    unitOfWork(_catalogDatastore, FUNCTION, [&] {
+        const long server = _serverId(serverName, FUNCTION);
+        TQString storedNew = encryptPassword(newPassword);
+        TQString storedOld = encryptPassword(oldPassword);
+        std::vector<Bound> v = values({storedNew, _userName, storedOld});
+        v.push_back(Bound::ofNumber(server));
+        wipe(storedNew);
+        wipe(storedOld);
+        if (runWrite(_connectHandle,
+                     "UPDATE FAUSERMAP SET SRVUSERPW = ? WHERE USERID = ? AND SRVUSERPW = ? AND SERVERID = ?",
+                     std::move(v)) != 0)
+            return;
+        std::vector<Bound> key = values({_userName});
+        key.push_back(Bound::ofNumber(server));
+        if (count(_connectHandle, "SELECT COUNT(*) FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?", std::move(key)) > 0)
+            raiseFed<TQUsageError>(2405, FUNCTION, __LINE__);
+        raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
+    });
+}
+
+void PUserMgmtImpFed::changeMapPassword(const char* serverName, const char* newPassword) {
+    static constexpr const char* FUNCTION = "PUserMgmtImpFed::changeMapPassword";
+    unitOfWork(_catalogDatastore, FUNCTION, [&] {
+        const long server = _serverId(serverName, FUNCTION);
+        TQString storedNew = encryptPassword(newPassword);
+        std::vector<Bound> v = values({storedNew, _userName});
+        v.push_back(Bound::ofNumber(server));
+        wipe(storedNew);
+        if (runWrite(_connectHandle, "UPDATE FAUSERMAP SET SRVUSERPW = ? WHERE USERID = ? AND SERVERID = ?",
+                     std::move(v)) == 0)
+            raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
+    });
+}
+
+void PUserMgmtImpFed::_writeGroup(TQGroupMapDataFed& map, bool add, const char* function) {
+    unitOfWork(_catalogDatastore, function, [&] {
+        TQString plain = map.getMapPassword();
+        TQString stored = encryptPassword(plain);
+        wipe(plain);
+        map.setMapPassword(stored);
+        const TQString group = map.getGroupName();
+        const long server = _serverId(map.getMapServerName(), function);
+        std::vector<Bound> key = values({group});
+        key.push_back(Bound::ofNumber(server));
+        const bool exists =
+            count(_connectHandle, "SELECT COUNT(*) FROM FAGROUPMAP WHERE UGROUPID = ? AND SERVERID = ?", std::move(key)) > 0;
+        if (add && exists) raiseFed<TQAlreadyExistException>(2541, function, __LINE__);
+        if (!add && !exists) raiseFed<TQNotExistException>(2542, function, __LINE__);
+        if (add) {
+            std::vector<Bound> v = values({group});
+            v.push_back(Bound::ofNumber(server));
+            v.push_back(Bound::ofText(map.getMapUserName()));
+            v.push_back(Bound::ofText(stored));
+            runWrite(_connectHandle,
+                     "INSERT INTO FAGROUPMAP (UGROUPID, SERVERID, SRVUSERNAME, SRVUSERPW) VALUES (?, ?, ?, ?)",
+                     std::move(v));
+        } else {
+            std::vector<Bound> v = values({map.getMapUserName(), stored, group});
+            v.push_back(Bound::ofNumber(server));
+            runWrite(_connectHandle,
+                     "UPDATE FAGROUPMAP SET SRVUSERNAME = ?, SRVUSERPW = ? WHERE UGROUPID = ? AND SERVERID = ?",
+                     std::move(v));
+        }
+        wipe(stored);
+    });
+}
+
+void PUserMgmtImpFed::addGroupMapping(TQGroupMapDataFed& map) {
+    _writeGroup(map, true, "PUserMgmtImpFed::addGroupMapping");
+}
+
+void PUserMgmtImpFed::updateGroupMapping(TQGroupMapDataFed& map) {
+    _writeGroup(map, false, "PUserMgmtImpFed::updateGroupMapping");
+}
+
+void PUserMgmtImpFed::removeGroupMapping(const char* groupName, const char* serverName) {
+    static constexpr const char* FUNCTION = "PUserMgmtImpFed::removeGroupMapping";
+    unitOfWork(_catalogDatastore, FUNCTION, [&] {
+        const long server = _serverId(serverName, FUNCTION);
+        std::vector<Bound> v = values({groupName});
+        v.push_back(Bound::ofNumber(server));
+        if (runWrite(_connectHandle, "DELETE FROM FAGROUPMAP WHERE UGROUPID = ? AND SERVERID = ?", std::move(v)) == 0)
+            raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
+    });
+}
+
+// --------------------------------------------------------------- switches
+
+long PUserMgmtImpFed::_control(const char* function) {
+    bool found = false;
+    const long control = runNumber(_connectHandle, "SELECT CONTROL From FAOPTIONS", {}, found);
+    if (!found) raiseFed<TQUsageError>(2404, function, __LINE__);
+    return control;
+}
+
+int PUserMgmtImpFed::isUserMappingEnabled() {
+    return (_control("PUserMgmtImpFed::isUserMappingEnabled") & 1) != 0 ? 1 : 0;
+}
+
+int PUserMgmtImpFed::isGroupMappingEnabled() {
+    return (_control("PUserMgmtImpFed::isGroupMappingEnabled") & 8) != 0 ? 1 : 0;
+}
+
+void PUserMgmtImpFed::_setControlBit(long bit, int enabled, const char* function) {
+    long control = _control(function);
+    control = enabled == 1 ? (control | bit) : (control & ~bit);
+    _updateDB(TQString("UPDATE FAOPTIONS set CONTROL = ") + TQString(control));
+}
+
+void PUserMgmtImpFed::setUserMappingEnabled(int enabled) {
+    _setControlBit(1, enabled, "PUserMgmtImpFed::setUserMappingEnabled");
+}
+
+void PUserMgmtImpFed::setGroupMappingEnabled(int enabled) {
+    _setControlBit(8, enabled, "PUserMgmtImpFed::setGroupMappingEnabled");
+}

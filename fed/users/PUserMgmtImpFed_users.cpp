@@ -1,0 +1,189 @@
+// The one reader of federated user definitions: KYTLISTUSER, its rows made
+// into definitions (with the names of their administration domains and
+// privilege sets), one definition or bare names. The password field of a
+// row is never copied: a definition only records that the server holds a
+// password.
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "PACLMgmtImpFed.h"
+#include "PClsEnvFed.h"
+#include "PConnectHandleFed.h"
+#include "PSpCallFed.h"
+#include "PSpParmFed.h"
+#include "PThrow.h"
+#include "PTabraClient.h"
+#include "PUserMgmtImpFed.h"
+#include "TQAny.h"
+#include "TQException.h"
+#include "TQPrivilegeSetFed.h"
+#include "TQSequentialCollection.h"
+#include "TQUserDataFed.h"
+#include "os/OsWipe.h"
+#include "tqIterator.h"
+#include "tqLog.h"
+
+namespace {
+
+constexpr const char* FILE_NAME = __FILE__;
+
+TQString stripped(const char* text) {
+    TQString out = text;
+    out.strip();
+    return out;
+}
+
+}  // namespace
+
+std::map<long, TQString> PUserMgmtImpFed::_domainNames() {
+    static constexpr const char* FUNCTION = "PUserMgmtImpFed::listAdminDomains";
+    std::map<long, TQString> names;
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    call.run([&] {
+        call.open(0);
+        int32_t all = -1;   // SQL_C_LONG is 32 bits wide
+        char language[4] = {};
+        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        call.bind(10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &all, nullptr);
+        call.bind(11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
+        TQString state;
+        const long rc = call.execute("KYTLISTDOMAIN", 11, state);
+        if (rc != 0)
+            vloRaise<TQException>(PClsEnvFed::gantryMsg(2603, static_cast<int>(rc)), 2603,
+                                  PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+        int32_t code = 0;
+        char name[33] = {};
+        long codeIndicator = 0, nameIndicator = 0;
+        call.bindColumn(1, SQL_C_LONG, &code, 0, &codeIndicator);
+        call.bindColumn(2, SQL_C_CHAR, name, sizeof name, &nameIndicator);
+        while (call.fetch())
+            if (names.find(code) == names.end()) names[code] = nameIndicator != SQL_NULL_DATA ? stripped(name) : TQString();
+        call.release();
+    });
+    return names;
+}
+
+std::map<long, TQString> PUserMgmtImpFed::_privSetNames() {
+    PACLMgmtImpFed acl(_datastore);
+    std::unique_ptr<tqCollection> sets(static_cast<tqCollection*>(acl.listOrRetrievePrivilegeSets("", 1, -1, 0).value()));
+    std::map<long, TQString> names;
+    std::unique_ptr<tqIterator> it(sets->createIterator());
+    while (it->more() != 0) {
+        std::unique_ptr<TQPrivilegeSetFed> set(static_cast<TQPrivilegeSetFed*>(it->next()->value()));
+        if (names.find(set->getID()) == names.end()) names[set->getID()] = set->getName();
+    }
+    return names;
+}
+
+TQAny PUserMgmtImpFed::listRetrieveUsers(const char* userDesc, const char* userName, long domainId, short mode) {
+    static constexpr const char* FUNCTION = "PUserMgmtImpFed::listRetrieveUsers";
+    const char* name = userName != nullptr ? userName : "";
+    const char* description = userDesc != nullptr ? userDesc : "";
+    if (_logger != nullptr && _logger->isEnabled_trace())
+        _logger->trace(TQString("In PUserMgmtImpFed + listRetrieveUsers() modify to match update interface + ") +
+                       description + " + " + name);
+    // Longer texts would be cut to another user's name or description.
+    if (std::strlen(name) > 32) throwUsageError(590, FUNCTION, FILE_NAME, __LINE__, "");
+    if (std::strlen(description) > 128)
+        vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + " userDesc", 303,
+                               PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+    std::map<long, TQString> privSets, domains;
+    if (mode == 1 || mode == 2) {
+        privSets = _privSetNames();
+        domains = _domainNames();
+    }
+
+    std::vector<std::unique_ptr<TQUserDataFed>> users;
+    std::vector<TQString> names;
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    call.run([&] {
+        char nameBuffer[33] = {};
+        char descBuffer[129] = {};
+        std::strncpy(nameBuffer, name, 32);
+        std::strncpy(descBuffer, description, 128);
+        long nameIndicator = nameBuffer[0] != '\0' ? SQL_NTS : SQL_NULL_DATA;
+        long descIndicator = descBuffer[0] != '\0' ? SQL_NTS : SQL_NULL_DATA;
+        int32_t domain = static_cast<int32_t>(domainId);   // SQL_C_LONG is 32 bits wide
+        short active = 0;
+        call.open(0);
+        call.bind(10, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &domain, nullptr);
+        call.bind(11, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &active, nullptr);
+        call.bind(12, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, &nameIndicator);
+        call.bind(13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 128, descBuffer, &descIndicator);
+        TQString state;
+        const long rc = call.execute("KYTLISTUSER", 13, state);
+        if (rc != 0)
+            vloRaise<TQException>(PClsEnvFed::gantryMsg(2603, static_cast<int>(rc)), 2603,
+                                  PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+        char rowName[33] = {}, rowDesc[129] = {}, expiry[13] = {}, password[10] = {}, dn[1026] = {};
+        int32_t rowDomain = 0, rowSet = 0, unused5 = 0, unused6 = 0;
+        short unused7 = 0, unused8 = 0;
+        long expiryLength = 0, passwordLength = 0, dnLength = 0, nameLength = 0, descLength = 0;
+        call.bindColumn(1, SQL_C_CHAR, rowName, sizeof rowName, &nameLength);
+        call.bindColumn(2, SQL_C_CHAR, rowDesc, sizeof rowDesc, &descLength);
+        call.bindColumn(3, SQL_C_LONG, &rowDomain, 0, nullptr);
+        call.bindColumn(4, SQL_C_LONG, &rowSet, 0, nullptr);
+        call.bindColumn(5, SQL_C_LONG, &unused5, 0, nullptr);
+        call.bindColumn(6, SQL_C_LONG, &unused6, 0, nullptr);
+        call.bindColumn(7, SQL_C_SHORT, &unused7, 0, nullptr);
+        call.bindColumn(8, SQL_C_SHORT, &unused8, 0, nullptr);
+        call.bindColumn(9, SQL_C_CHAR, expiry, sizeof expiry, &expiryLength);
+        call.bindColumn(10, SQL_C_CHAR, password, sizeof password, &passwordLength);
+        call.bindColumn(11, SQL_C_CHAR, dn, sizeof dn, &dnLength);
+        while (call.fetch()) {
+            const char* text = nameLength != SQL_NULL_DATA ? rowName : "";
+            if (mode == 3) {
+                names.push_back(stripped(text));
+                continue;
+            }
+            if (mode != 1 && mode != 2) continue;
+            auto user = std::make_unique<TQUserDataFed>(_datastore);
+            user->setDomainId(rowDomain);
+            user->setName(stripped(text));
+            user->setDescription(stripped(descLength != SQL_NULL_DATA ? rowDesc : ""));
+            user->setPrivSetCode(rowSet);
+            const TQString expires = stripped(expiryLength != SQL_NULL_DATA ? expiry : "");
+            if (expires.length() != 0) user->setPwdExpire(pswdExpireDurationTime(expires));
+            user->_serverHoldsPassword = passwordLength != SQL_NULL_DATA && stripped(password).length() != 0;
+            os::wipe(password, sizeof password);
+            user->setUserDN(stripped(dnLength != SQL_NULL_DATA ? dn : ""));
+            if (mode == 2) users.clear();
+            users.push_back(std::move(user));
+        }
+        call.release();
+    });
+
+    auto name_of = [](const std::map<long, TQString>& names, long code) {
+        auto found = names.find(code);
+        return found != names.end() ? found->second : TQString();
+    };
+    for (auto& user : users) {
+        user->setDomainName(name_of(domains, user->getDomainId()));
+        user->setPrivSetName(name_of(privSets, user->getPrivSetCode()));
+    }
+    switch (mode) {
+        case 1: {
+            auto* list = new TQSequentialCollection();
+            for (auto& user : users) {
+                TQAny element(static_cast<void*>(user.release()));
+                list->addElement(element);
+            }
+            return TQAny(static_cast<tqCollection*>(list));
+        }
+        case 2:
+            return TQAny(static_cast<void*>(users.empty() ? nullptr : users.back().release()));
+        case 3: {
+            auto* list = new TQSequentialCollection();
+            for (const TQString& n : names) {
+                TQAny element(static_cast<void*>(new TQString(n)));
+                list->addElement(element);
+            }
+            return TQAny(static_cast<tqCollection*>(list));
+        }
+        default:
+            return TQAny();
+    }
+}
