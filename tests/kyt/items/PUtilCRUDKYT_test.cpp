@@ -251,4 +251,33 @@ TEST_F(UtilCRUDConnectedTest, ChildCollectionsToWriteAndTheirComponentTypes) {
     }
 }
 
+// Bounds 1 to 3 accept one to three members and refuse none and four;
+// 0 and 0 set no limit; a name the parent does not have is 3844.
+TEST_F(UtilCRUDConnectedTest, CardinalityOfAChildCollection) {
+    caching(1);
+    int mustDelete = 0;
+    TQComponentTypeDefKYT* claim = def().getComponentType_RO("Claim", mustDelete);
+    ASSERT_NE(claim, nullptr);
+    std::unique_ptr<TQComponentTypeDefKYT> copy(mustDelete ? claim : nullptr);
+    long count = 0;
+    delete[] claim->listSubEntityNames(112, count);  // the definition now holds its children
+    auto* witness = dynamic_cast<TQComponentTypeDefKYT*>(claim->getSubEntity("Witness"));
+    ASSERT_NE(witness, nullptr);
+    TQChildCollection witnesses;
+    EXPECT_NO_THROW(PUtilCRUDKYT::checkForCardinality(&witnesses, "Witness", claim));  // no limit
+    witness->setCardinalityMin(1);
+    witness->setCardinalityMax(3);
+    for (int members = 0; members <= 4; ++members) {
+        if (members > 0) witnesses.addElement(TQAny(static_cast<tqDataObjectBase*>(new TQDDO(&ds(), pidOf("Witness")))));
+        if (members >= 1 && members <= 3)
+            EXPECT_NO_THROW(PUtilCRUDKYT::checkForCardinality(&witnesses, "Witness", claim)) << members;
+        else
+            EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::checkForCardinality(&witnesses, "Witness", claim); }),
+                      5230u)
+                << members;
+    }
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::checkForCardinality(&witnesses, "Nothing", claim); }),
+              3844u);
+}
+
 }  // namespace
