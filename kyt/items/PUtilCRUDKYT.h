@@ -73,7 +73,7 @@ public:
     // 1 when the view keeps versions on request (version control 2) and
     // the options ask for a new one (bit 2).
     static short isNewVersionRequested(TQItemTypeViewDefKYT* view, long options);
-    // PLACEHOLDER until the link worker exists (next issue): a DDO with
+    // PLACEHOLDER until the link worker exists: a DDO with
     // links raises TQUsageError 341 rather than dropping its added links;
     // one without links needs nothing.
     static void createAddedLinksIfLinked(PLinkCRUDKYT* links, TQDDO* ddo);
