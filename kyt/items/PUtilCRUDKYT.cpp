@@ -8,6 +8,8 @@
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PParseSeparatedString.h"
+#include "PSpParmKYT.h"
+#include "PVector.h"
 #include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -271,8 +273,17 @@ tqCollection* PUtilCRUDKYT::getChildCollectionFromDDO(TQString childName, TQDDO*
     return value.typeCode() == 15 ? static_cast<tqCollection*>(value) : nullptr;
 }
 
+// getSubEntity answers from the children a caching definition holds; with
+// caching off it holds none, so the child is read (and freed) instead of
+// refusing every request with a second child collection.
 void PUtilCRUDKYT::checkForCardinality(tqCollection* coll, TQString childName, tqEntityDef* parent) {
-    auto* child = dynamic_cast<TQComponentTypeDefKYT*>(parent->getSubEntity(childName));
+    std::unique_ptr<tqEntityDef> read;
+    tqEntityDef* held = parent->getSubEntity(childName);
+    if (held == nullptr) {
+        read.reset(parent->retrieveSubEntity(childName));
+        held = read.get();
+    }
+    auto* child = dynamic_cast<TQComponentTypeDefKYT*>(held);
     if (child == nullptr) {
         TQString insert = TQString("\nSubEntity: ") + childName;
         raiseKYT<TQException>(3844, insert, "PUtilCRUDKYT::checkForCardinality", __FILE__, __LINE__);
@@ -283,6 +294,78 @@ void PUtilCRUDKYT::checkForCardinality(tqCollection* coll, TQString childName, t
     long count = static_cast<long>(coll->cardinality());
     if (count < min || count > max)
         raiseKYT<TQException>(5230, "", "PUtilCRUDKYT::checkForCardinality", __FILE__, __LINE__);
+}
+
+PVector* PUtilCRUDKYT::getSubEntityCollectionFromDDO(TQDDO* ddo, TQComponentTypeDefKYT* def) {
+    // The listing answers for the children: a view the cache holds tells
+    // hasSubEntities only once they were listed.
+    long count = 0;
+    std::unique_ptr<TQString[]> names(def->listSubEntityNames(112, count));
+    if (count < 1) return nullptr;
+    auto result = std::make_unique<PVector>(10, 0);
+    for (long i = 0; i < count; ++i) {
+        tqCollection* coll = getChildCollectionFromDDO(names[i], ddo);
+        if (coll == nullptr) continue;
+        if (result->size() > 0) checkForCardinality(coll, names[i], def);
+        long removed = 0;
+        if (auto* children = dynamic_cast<TQChildCollection*>(coll)) delete[] children->listRemovedTracks(removed);
+        if (coll->cardinality() != 0 || removed > 0) result->addLast(coll);
+    }
+    if (result->size() == 0) return nullptr;
+    return result.release();
+}
+
+tqEntityDef* PUtilCRUDKYT::getComponentTypeFromCollection(tqCollection* coll, tqEntityDef* parent) {
+    TQString name;
+    tqEntityDef* found = nullptr;
+    if (coll != nullptr && coll->cardinality() != 0) {
+        std::unique_ptr<tqIterator> it(coll->createIterator());
+        TQAny* first = it != nullptr ? it->next() : nullptr;
+        auto* ddo = first != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(first->value())) : nullptr;
+        if (ddo != nullptr) {
+            name = getEntityNameFromDDO(ddo);
+            found = parent->retrieveSubEntity(name);
+        }
+    }
+    if (found == nullptr) {
+        TQString insert = TQString("\nSubEntity: ") + name;
+        raiseKYT<TQException>(3844, insert, "PUtilCRUDKYT::getComponentTypeFromCollection", __FILE__, __LINE__);
+    }
+    return found;
+}
+
+long PUtilCRUDKYT::getComponentTypeIdFromCollection(tqCollection* coll, tqEntityDef* parent) {
+    if (coll == nullptr || coll->cardinality() == 0)
+        vloRaise<TQUsageError>("Collection is empty ", 303,
+                               PThrowSite{__FILE__, "PUtilCRUDKYT::getComponentTypeIdFromCollection", __LINE__});
+    std::unique_ptr<tqEntityDef> child(getComponentTypeFromCollection(coll, parent));
+    auto* component = dynamic_cast<TQComponentTypeDefKYT*>(child.get());
+    if (component == nullptr) {
+        TQString insert = TQString("\nSubEntity: ") + child->getName();
+        raiseKYT<TQException>(3844, insert, "PUtilCRUDKYT::getComponentTypeIdFromCollection", __FILE__, __LINE__);
+    }
+    return component->getComponentTypeId();
+}
+
+tqCollection* PUtilCRUDKYT::getChildCollection(PVector* collections, PSpParmKYT* reply, tqEntityDef* parent) {
+    long ignored = 0;
+    checkParseRC(reply->extractLong(96, ignored), 96);
+    long compTypeId = 0;
+    checkParseRC(reply->extractLong(37, compTypeId), 37);
+    for (unsigned long i = 0; collections != nullptr && i < collections->size(); ++i) {
+        auto* coll = static_cast<tqCollection*>((*collections)[i]);
+        if (getComponentTypeIdFromCollection(coll, parent) == compTypeId) return coll;
+    }
+    vloRaise<TQUsageError>("No Child Collection found", 303, PThrowSite{__FILE__, "PUtilCRUDKYT::getChildCollection", __LINE__});
+}
+
+short PUtilCRUDKYT::isNewVersionRequested(TQItemTypeViewDefKYT* view, long options) {
+    return view->getVersionControl() == 2 && (options & 2) != 0 ? 1 : 0;
+}
+
+void PUtilCRUDKYT::createAddedLinksIfLinked(PLinkCRUDKYT*, TQDDO* ddo) {
+    if (ddoHasLinks(ddo) != 0)
+        throwUsageError(341, "PUtilCRUDKYT::createAddedLinksIfLinked", __FILE__, __LINE__);
 }
 
 void PUtilCRUDKYT::checkParseRC(long rc, short elementId) {

@@ -6,6 +6,10 @@
 #include "TQString.h"
 #include "vloexport.h"
 
+class PLinkCRUDKYT;
+class PSpParmKYT;
+class PVector;
+class TQComponentTypeDefKYT;
 class TQDDO;
 class TQDatastoreDefKYT;
 class TQItemTypeViewDefKYT;
@@ -54,6 +58,25 @@ public:
     // collection; no such data item: TQUsageError 3847.
     static tqCollection* getChildCollectionFromDDO(TQString childName, TQDDO* ddo);
     static void checkForCardinality(tqCollection* coll, TQString childName, tqEntityDef* parent);
+    // The child collections of the definition's child types that have
+    // members or removed members, in the definition's order; null when
+    // none. The caller owns the list, not the collections.
+    static PVector* getSubEntityCollectionFromDDO(TQDDO* ddo, TQComponentTypeDefKYT* def);
+    // The parent's child type named by the collection's first DDO (a new
+    // definition); none, or an empty collection: TQException 3844.
+    static tqEntityDef* getComponentTypeFromCollection(tqCollection* coll, tqEntityDef* parent);
+    // Its component type id; an empty collection: TQUsageError 303.
+    static long getComponentTypeIdFromCollection(tqCollection* coll, tqEntityDef* parent);
+    // The collection whose component type id the reply names (element 37,
+    // read after element 96); none: TQUsageError 303.
+    static tqCollection* getChildCollection(PVector* collections, PSpParmKYT* reply, tqEntityDef* parent);
+    // 1 when the view keeps versions on request (version control 2) and
+    // the options ask for a new one (bit 2).
+    static short isNewVersionRequested(TQItemTypeViewDefKYT* view, long options);
+    // PLACEHOLDER until the link worker exists: a DDO with
+    // links raises TQUsageError 341 rather than dropping its added links;
+    // one without links needs nothing.
+    static void createAddedLinksIfLinked(PLinkCRUDKYT* links, TQDDO* ddo);
     static void checkParseRC(long rc, short elementId);
     static void setPidInDDO(TQString itemId, TQString compId, int version, TQString objectType, int compTypeId,
                             TQDDO* ddo, tqDatastore* ds);

@@ -371,6 +371,39 @@ TQDDO* TQDatastoreKYT::createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQCom
         });
 }
 
+namespace {
+
+// The walk needs only a definition's child listing and child look-up, which
+// every component type has: a child read below a view may come back as a
+// plain component type.
+tqEntityDef* subEntityByName(TQComponentTypeDefKYT* componentDef, const TQString& componentName) {
+    if (componentDef == nullptr) return nullptr;
+    long count = 0;
+    std::unique_ptr<TQString[]> names(componentDef->listSubEntityNames(112, count));
+    if (count < 1) return nullptr;
+    for (long i = 0; i < count; ++i)
+        if (names[i] == componentName) return componentDef->retrieveSubEntity(componentName);
+    for (long i = 0; i < count; ++i) {
+        // The listing answers for the children: a definition the cache
+        // holds tells hasSubEntities only once they were listed.
+        std::unique_ptr<tqEntityDef> sub(componentDef->retrieveSubEntity(names[i]));
+        if (tqEntityDef* found = subEntityByName(dynamic_cast<TQComponentTypeDefKYT*>(sub.get()), componentName))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Depth first: a name among the direct children ends the search at that
+// level; otherwise each child is searched before the next one. Every
+// definition looked at on the way is freed, only the one found is handed on.
+tqEntityDef* TQDatastoreKYT::getSubEntityByName(TQComponentTypeViewDefKYT* componentDef, TQString componentName) {
+    return inMethodFrameKYT(
+        _log, "TQDatastoreKYT::getSubEntityByName(TQComponentTypeViewDefKYT* componentDef, TQString componentName)",
+        [&] { return subEntityByName(componentDef, componentName); });
+}
+
 int TQDatastoreKYT::isNameInFedAttrList(TQString fedAttrName, TQString* fedAttrList, long numOfAttrs) {
     for (long i = 0; i < numOfAttrs; ++i)
         if (fedAttrList[i] == fedAttrName) return 1;

@@ -44,6 +44,7 @@ class TQNVPair;
 class tqSchemaMapping;
 class TQItemTypeViewDefKYT;
 class TQComponentTypeViewDefKYT;
+class tqEntityDef;
 class TQPidKYT;
 class TQComponentTypeDefKYT;
 class TQDatastoreDefKYT;
@@ -306,6 +307,9 @@ private:
     // connect
     void catalogServer(KYT::Connection* conn, TQServerDefKYT* entry);
     TQServerDefKYT* getServerDef(const char* name);
+    // A component-type definition anywhere below componentDef, by name,
+    // depth first; a new object the caller deletes, null when none.
+    tqEntityDef* getSubEntityByName(TQComponentTypeViewDefKYT* componentDef, TQString componentName);
     TQString processKYTENV(const char* dsName);
     void _handleEnvLine(const TQString& line, const TQString& wanted, TQString& result);
     void _handleServerLine(const TQString& line, TQString* values, tqCollection* result);

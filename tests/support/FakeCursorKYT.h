@@ -2,7 +2,8 @@
 // A result cursor of the main connector for tests: it hands out canned
 // DDOs (a count of plain ones) block by block, records what it was asked
 // (block sizes, open, destroy) and where it ended (a shared record that
-// outlives it), and can fail on a chosen fetch.
+// outlives it), and can fail on a chosen fetch. Like the connector's
+// cursor it lowers a block size to the query's MAX_RESULTS option.
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
 #include "TQDDO.h"
+#include "TQNVPair.h"
 #include "TQResultSetCursorKYT.h"
 #include "tqCollection.h"
 
@@ -20,7 +22,8 @@ struct FakeCursorLog {
     std::atomic<int> made{0};
     std::atomic<int> deleted{0};
     std::atomic<int> counted{0};
-    std::atomic<long> blockSize{0};
+    std::atomic<long> blockSize{0};      // in force after the last setBlockSize
+    std::atomic<long> blockSizeAsked{0};  // what that call asked for
     std::atomic<int> opened{-1};  // the open flag of the last cursor made for a query
     std::atomic<int> owner{-1};   // whether that cursor owns its manager
     std::atomic<int> destroyed{0};
@@ -37,8 +40,18 @@ public:
     }
     // A cursor made for a query: it frees `tx` when it owns it, as the
     // connector's cursor does.
-    FakeCursorKYT(long rows, std::shared_ptr<FakeCursorLog> log, int failAt, PTxManagerKYT* tx, int ownsTx, int open)
+    // The options are read up to the pair named "End"; a later MAX_RESULTS
+    // replaces an earlier one.
+    FakeCursorKYT(long rows, std::shared_ptr<FakeCursorLog> log, int failAt, PTxManagerKYT* tx, int ownsTx, int open,
+                  const TQNVPair* options = nullptr)
         : FakeCursorKYT(rows, std::move(log), failAt) {
+        for (const TQNVPair* p = options; p != nullptr && !(p->getName() == TQString("End")); ++p) {
+            if (!(p->getName() == TQString("MAX_RESULTS"))) continue;
+            TQAny value = p->getValue();
+            const int code = value.typeCode();
+            if (code >= 1 && code <= 4) _maxResults = static_cast<long>(value);
+            else if (code == 6) _maxResults = static_cast<int>(value);
+        }
         _tx = ownsTx ? tx : nullptr;
         _open = open;
         _log->opened = open;
@@ -50,6 +63,8 @@ public:
     }
 
     void setBlockSize(long rows) override {
+        _log->blockSizeAsked = rows;
+        if (_maxResults > 0 && _maxResults < rows) rows = _maxResults;
         _log->blockSize = rows;
         TQResultSetCursorKYT::setBlockSize(rows);
     }
@@ -90,6 +105,7 @@ public:
 
 private:
     long _rows;
+    long _maxResults = 0;  // 0: not set
     long _next = 0;
     int _open = 1;
     std::shared_ptr<FakeCursorLog> _log;

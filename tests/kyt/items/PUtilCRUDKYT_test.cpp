@@ -1,6 +1,7 @@
 // The item operations' shared questions: object types of plain and
 // federated pids, server versions, the ACL code of a request, child
-// collections and the parse check.
+// collections and their component types, new versions, links and the
+// parse check.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,11 +9,15 @@
 #include "../defs/ConnectedDefsFixture.h"
 #include "ErrorOf.h"
 #include "PUtilCRUDKYT.h"
+#include "PVector.h"
 #include "TQAny.h"
+#include "TQChildCollection.h"
+#include "TQComponentTypeDefKYT.h"
 #include "TQDDO.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
+#include "tqEntityDef.h"
 
 namespace {
 
@@ -96,6 +101,29 @@ TEST(UtilCRUDKYTTest, ChildCollectionsLinksAndTokens) {
     EXPECT_EQ(PUtilCRUDKYT::countTokens("a b;c", " ;"), 3);
 }
 
+TEST(UtilCRUDKYTTest, NewVersionOnlyWhenTheViewAndTheOptionsAskForIt) {
+    struct Case {
+        short control;
+        long options;
+        short wanted;
+    } cases[] = {{2, 3, 1}, {2, 2, 1}, {2, 1, 0}, {2, 0, 0}, {1, 3, 0}, {0, 2, 0}};
+    for (const Case& c : cases) {
+        TQItemTypeViewDefKYT view;
+        view.setVersionControl(c.control);
+        EXPECT_EQ(PUtilCRUDKYT::isNewVersionRequested(&view, c.options), c.wanted) << c.control << " " << c.options;
+    }
+}
+
+// Without a link worker a linked DDO must not pass as if its links were
+// written.
+TEST(UtilCRUDKYTTest, AddedLinksOfALinkedDDOAreNotDroppedSilently) {
+    TQDDO plain("Claim");
+    PUtilCRUDKYT::createAddedLinksIfLinked(nullptr, &plain);
+    TQDDO linked("Claim");
+    linked.addProperty("islinked", TQAny(1));
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { PUtilCRUDKYT::createAddedLinksIfLinked(nullptr, &linked); }), 341u);
+}
+
 TEST(UtilCRUDKYTTest, ParseCheckNamesCodeAndElement) {
     PUtilCRUDKYT::checkParseRC(0, 96);
     try {
@@ -165,6 +193,91 @@ TEST_F(UtilCRUDConnectedTest, DefinitionsBehindTheDDO) {
     EXPECT_EQ(PUtilCRUDKYT::getCompViewId(&claim, &def()), 1000);
     EXPECT_EQ(PUtilCRUDKYT::isLSVersionAbove(&claim, 8, 3, 0, 99), 1);
     EXPECT_EQ(PUtilCRUDKYT::isLSVersionAbove(&claim, 8, 3, 0, 100), 0);
+}
+
+// A Claim DDO with one "CHILD" item per child type the definition lists:
+// Witness with a member, Payment emptied after it was read (a removed
+// member to write), the rest empty.
+TEST_F(UtilCRUDConnectedTest, ChildCollectionsToWriteAndTheirComponentTypes) {
+    for (long on : {1L, 0L}) {
+        caching(on);
+        int mustDelete = 0;
+        TQComponentTypeDefKYT* claim = def().getComponentType_RO("Claim", mustDelete);
+        ASSERT_NE(claim, nullptr);
+        std::unique_ptr<TQComponentTypeDefKYT> copy(mustDelete ? claim : nullptr);
+        long count = 0;
+        std::unique_ptr<TQString[]> names(claim->listSubEntityNames(112, count));
+        TQDDO ddo(&ds(), pidOf("Claim"));
+        TQChildCollection* witnesses = nullptr;
+        TQChildCollection* payments = nullptr;
+        for (long i = 0; i < count; ++i) {
+            auto* coll = new TQChildCollection;  // the DDO owns it
+            ddo.setData(ddo.addData("CHILD", static_cast<const char*>(names[i])), TQAny(static_cast<tqCollection*>(coll)));
+            if (names[i] == TQString("Witness")) witnesses = coll;
+            if (names[i] == TQString("Payment")) payments = coll;
+        }
+        ASSERT_NE(witnesses, nullptr) << on;
+        ASSERT_NE(payments, nullptr) << on;
+
+        // Nothing to write yet.
+        EXPECT_EQ(PUtilCRUDKYT::getSubEntityCollectionFromDDO(&ddo, claim), nullptr) << on;
+
+        witnesses->addElement(TQAny(static_cast<tqDataObjectBase*>(new TQDDO(&ds(), pidOf("Witness")))));
+        payments->addElement(TQAny(static_cast<tqDataObjectBase*>(new TQDDO(&ds(), pidOf("Payment")))));
+        payments->_deleteItemList();  // as read from the server
+        payments->removeAllElements();
+        std::unique_ptr<PVector> toWrite(PUtilCRUDKYT::getSubEntityCollectionFromDDO(&ddo, claim));
+        ASSERT_NE(toWrite, nullptr) << on;
+        ASSERT_EQ(toWrite->size(), 2u) << on;
+        EXPECT_EQ((*toWrite)[0], static_cast<tqCollection*>(witnesses)) << on;
+        EXPECT_EQ((*toWrite)[1], static_cast<tqCollection*>(payments)) << on;
+
+        EXPECT_EQ(PUtilCRUDKYT::getComponentTypeIdFromCollection(witnesses, claim), 1010) << on;
+        std::unique_ptr<tqEntityDef> witness(PUtilCRUDKYT::getComponentTypeFromCollection(witnesses, claim));
+        EXPECT_EQ(witness->getName(), TQString("Witness")) << on;
+        try {
+            PUtilCRUDKYT::getComponentTypeIdFromCollection(payments, claim);
+            ADD_FAILURE() << "an empty collection was accepted";
+        } catch (const TQUsageError& e) {
+            EXPECT_EQ(e.errorId(), 303u);
+            EXPECT_NE(std::string(e.text(0)).find("Collection is empty "), std::string::npos) << e.text(0);
+        }
+        EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::getComponentTypeFromCollection(payments, claim); }),
+                  3844u);
+        TQChildCollection strangers;
+        strangers.addElement(TQAny(static_cast<tqDataObjectBase*>(new TQDDO(&ds(), pidOf("Policy")))));
+        EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::getComponentTypeIdFromCollection(&strangers, claim); }),
+                  3844u);
+    }
+}
+
+// Bounds 1 to 3 accept one to three members and refuse none and four;
+// 0 and 0 set no limit; a name the parent does not have is 3844.
+TEST_F(UtilCRUDConnectedTest, CardinalityOfAChildCollection) {
+    caching(1);
+    int mustDelete = 0;
+    TQComponentTypeDefKYT* claim = def().getComponentType_RO("Claim", mustDelete);
+    ASSERT_NE(claim, nullptr);
+    std::unique_ptr<TQComponentTypeDefKYT> copy(mustDelete ? claim : nullptr);
+    long count = 0;
+    delete[] claim->listSubEntityNames(112, count);  // the definition now holds its children
+    auto* witness = dynamic_cast<TQComponentTypeDefKYT*>(claim->getSubEntity("Witness"));
+    ASSERT_NE(witness, nullptr);
+    TQChildCollection witnesses;
+    EXPECT_NO_THROW(PUtilCRUDKYT::checkForCardinality(&witnesses, "Witness", claim));  // no limit
+    witness->setCardinalityMin(1);
+    witness->setCardinalityMax(3);
+    for (int members = 0; members <= 4; ++members) {
+        if (members > 0) witnesses.addElement(TQAny(static_cast<tqDataObjectBase*>(new TQDDO(&ds(), pidOf("Witness")))));
+        if (members >= 1 && members <= 3)
+            EXPECT_NO_THROW(PUtilCRUDKYT::checkForCardinality(&witnesses, "Witness", claim)) << members;
+        else
+            EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::checkForCardinality(&witnesses, "Witness", claim); }),
+                      5230u)
+                << members;
+    }
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::checkForCardinality(&witnesses, "Nothing", claim); }),
+              3844u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
 #include "TQChildCollection.h"
+#include "TQComponentTypeViewDefKYT.h"
 #include "TQDDO.h"
 #include "TQFolder.h"
 #include "TQItemTypeDefKYT.h"
@@ -22,6 +23,7 @@
 #include "TQPidKYT.h"
 #include "TQNVPair.h"
 #include "tqAttrMapping.h"
+#include "tqEntityDef.h"
 #include "tqSchemaMapping.h"
 
 namespace {
@@ -35,7 +37,7 @@ protected:
         kyttest::ConnectTest::SetUp();
         store.install();
         fillModel();
-        // A document type with a child and a grandchild, and a resource type.
+        // A document type with three levels of children, and a resource type.
         store.itemTypes.push_back({1100, "Invoice", 2});
         store.itemTypes.push_back({1200, "Photo", 1});
         store.views.push_back({1100, 1100, "Invoice", 2});
@@ -46,6 +48,8 @@ protected:
         store.compTypes.push_back({1200, 1200, "Photo"});
         store.compViews.push_back({2100, 1101, 1100, "Line"});
         store.compViews.push_back({2101, 1102, 1100, "LineTax", 2100});
+        store.compTypes.push_back({1103, 1100, "TaxNote", 1102});
+        store.compViews.push_back({2102, 1103, 1100, "TaxNote", 2101});
         dsHolder = std::make_unique<defstest::DefsDatastore>();
         dsRef = dsHolder.get();
         dsRef->connect("VLOLIB", "bob", "bobpw", "");
@@ -197,6 +201,27 @@ TEST_F(CreateDDOTest, PidStringOfAChildViewGivesAChildDDO) {
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { delete ds().createDDO(static_cast<TQPidKYT*>(nullptr)); }), 385u);
     root.setObjectType("Nothing");
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { delete ds().createDDO(&root); }), 3886u);
+}
+
+// The search below a component view: a direct child without descending,
+// a name two levels down, and null for an unknown name, with every
+// definition it looked at freed (ASan) and caching on and off.
+TEST_F(CreateDDOTest, SubEntityByNameSearchesDepthFirst) {
+    for (long on : {1L, 0L}) {
+        caching(on);
+        int mustDelete = 0;
+        TQComponentTypeViewDefKYT* line = def().getComponentTypeView_RO("Line", mustDelete);
+        ASSERT_NE(line, nullptr) << on;
+        for (const char* name : {"LineTax", "TaxNote"}) {
+            std::unique_ptr<tqEntityDef> found(Access::getSubEntityByName(ds(), line, name));
+            ASSERT_NE(found, nullptr) << name << " " << on;
+            EXPECT_EQ(found->getName(), TQString(name)) << on;
+        }
+        EXPECT_EQ(Access::getSubEntityByName(ds(), line, "Nothing"), nullptr) << on;
+        EXPECT_EQ(Access::getSubEntityByName(ds(), line, "Line"), nullptr) << on;  // itself is no child
+        EXPECT_EQ(Access::getSubEntityByName(ds(), nullptr, "LineTax"), nullptr);
+        if (mustDelete) delete line;
+    }
 }
 
 class FedMapping : public tqSchemaMapping {

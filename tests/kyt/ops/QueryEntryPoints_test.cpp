@@ -15,6 +15,7 @@
 #include "FakeCursorKYT.h"
 #include "TQCQExpr.h"
 #include "TQDatastoreKYT.h"
+#include "TQNVPair.h"
 #include "TQResults.h"
 #include "tqCallback.h"
 #include "tqIterator.h"
@@ -48,7 +49,7 @@ protected:
                 orders.push_back(order);
                 commands.push_back(order.command != nullptr ? order.command : "");
             }
-            return new vlotest::FakeCursorKYT(rows, log, failAt, order.tx, order.deleteTx, order.open);
+            return new vlotest::FakeCursorKYT(rows, log, failAt, order.tx, order.deleteTx, order.open, order.parms);
         });
         ds->connect("VLOLIB", "bob", "bobpw", "");
     }
@@ -72,6 +73,28 @@ TEST_F(QueryEntryTest, EvaluateReadsEveryRowIn350RowBlocks) {
     EXPECT_EQ(orders.at(0).tx, Access::ownTxManager(*ds));
     EXPECT_EQ(log->deleted.load(), 1);
     delete results;  // with its DDOs
+}
+
+// The options reach the cursor, which lowers evaluate's 350 to a smaller
+// MAX_RESULTS; a larger one, or none, leaves 350.
+TEST_F(QueryEntryTest, MaxResultsBelow350LowersEvaluatesBlock) {
+    rows = 12;
+    struct Case {
+        long maxResults;  // 0: no option
+        long block;
+    } cases[] = {{20, 20}, {349, 349}, {350, 350}, {500, 350}, {0, 350}};
+    for (const Case& c : cases) {
+        TQNVPair options[] = {TQNVPair("MAX_RESULTS", TQAny(999L)), TQNVPair("MAX_RESULTS", TQAny(c.maxResults)),
+                              TQNVPair("End")};
+        TQAny answer = ds->evaluate("/Claim", 7, c.maxResults != 0 ? options + 1 : options + 2);
+        EXPECT_EQ(log->blockSizeAsked.load(), 350) << c.maxResults;
+        EXPECT_EQ(log->blockSize.load(), c.block) << c.maxResults;
+        delete static_cast<tqCollection*>(answer);  // with its DDOs
+    }
+    // A later pair of the same name replaces an earlier one.
+    TQNVPair both[] = {TQNVPair("MAX_RESULTS", TQAny(999L)), TQNVPair("MAX_RESULTS", TQAny(30L)), TQNVPair("End")};
+    delete static_cast<tqCollection*>(ds->evaluate("/Claim", 7, both));
+    EXPECT_EQ(log->blockSize.load(), 30);
 }
 
 TEST_F(QueryEntryTest, FailedEvaluateLeavesNothingBehind) {

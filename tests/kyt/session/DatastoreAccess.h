@@ -35,6 +35,9 @@ public:
     static TQString processKYTENV(TQDatastoreKYT& ds, const char* name) { return ds.processKYTENV(name); }
     static const TQString& connectUserID(TQDatastoreKYT& ds) { return ds._connectUserID; }
     static TQServerDefKYT* getServerDef(TQDatastoreKYT& ds, const char* name) { return ds.getServerDef(name); }
+    static tqEntityDef* getSubEntityByName(TQDatastoreKYT& ds, TQComponentTypeViewDefKYT* def, const char* name) {
+        return ds.getSubEntityByName(def, name);
+    }
     static PConnectHandleKYT* connectHandle(TQDatastoreKYT& ds) { return ds._connectHandle; }
     static int dbconnected(TQDatastoreKYT& ds) { return ds._dbconnected; }
     // Read under the connection mutex, as the idle watchdog writes it.
