@@ -17,7 +17,9 @@ class PLogManagerKYT;
 class TQCQExpr;
 class TQDatastoreDefKYT;
 class TQDatastoreKYT;
+class TQQExpr;
 class TQQSubExpr;
+class TQQTerm;
 
 // A translated sub-expression as the sub-expression map records it.
 class VLO_EXPORT SubExprInfo {
@@ -40,6 +42,10 @@ public:
     ~PExpressionHandlerKYT();
     PExpressionHandlerKYT(const PExpressionHandlerKYT&) = delete;
     PExpressionHandlerKYT& operator=(const PExpressionHandlerKYT&) = delete;
+
+    // The XQPE query of the whole expression; "[]" when every part of it was
+    // ignored.
+    TQString toXQPE();
 
     // The map of translated sub-expressions by native entity name, handed
     // over once (null afterwards, and when none was built).
@@ -67,6 +73,10 @@ public:
 
 private:
     void initialize();
+    TQString qExprToXQPE(TQQExpr* qExpr);
+    TQString qExprParametricToXQPE(TQQExpr* qExpr);
+    TQString qExprTextToXQPE(TQQExpr* qExpr);
+    TQString qTermParametricToXQPE(TQQTerm* term, TQQSubExpr* qsubexpr);
 
     TQString _fictitiousQuery;
     TQString _falseCondition;
