@@ -1,7 +1,7 @@
 // Combined query expressions in an application's own names, translated
 // through schema mappings registered with a connected datastore: the
 // sub-expression map and the maximum result count the cursor takes over,
-// conditions on unmapped attributes, and text search on a document view.
+// conditions on unmapped attributes, and text search.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,8 +35,9 @@ class TranslatedExpressions : public defstest::ConnectedDefsTest {
 protected:
     void SetUp() override {
         defstest::ConnectedDefsTest::SetUp();
-        add(new EntityMapping("Cases", "Case", "Claim"));
-        add(new EntityMapping("Covers", "Cover", "Policy"));
+        add(new EntityMapping("Cases", "Case", "ClaimShort"));
+        // Native names are views of the definition store's item types.
+        add(new EntityMapping("Covers", "Cover", "PolicyBrief"));
         add(new EntityMapping("Gone", "Ghost", "NoSuchView"));
     }
     void add(tqSchemaMapping* mapping) {
@@ -71,19 +72,19 @@ TEST_F(TranslatedExpressions, TheCursorTakesTheMapAndTheLargestMaximumOnce) {
     {
         PExpressionHandlerKYT handler(&expr, &ds());
         // Attributes without a mapping match nothing, and the rest keeps its meaning.
-        EXPECT_EQ(str(handler.toXQPE()), "(/'Claim'[1 = 2]) UNION (/'Policy'[1 = 2])");
+        EXPECT_EQ(str(handler.toXQPE()), "(/'ClaimShort'[1 = 2]) UNION (/'PolicyBrief'[1 = 2])");
         EXPECT_EQ(handler.maxResults(), 50);
         map = handler.subExprMap();
         ASSERT_NE(map, nullptr);
         EXPECT_EQ(handler.subExprMap(), nullptr);
     }
     ASSERT_EQ(map->numberOfElements(), 2);
-    auto* claim = static_cast<SubExprInfo*>(map->elementWithKey("Claim"));
+    auto* claim = static_cast<SubExprInfo*>(map->elementWithKey("ClaimShort"));
     ASSERT_NE(claim, nullptr);
     EXPECT_EQ(str(claim->mapName), "Cases");
     ASSERT_EQ(claim->size, 2);
     EXPECT_EQ(str(claim->dispList[1]), "Also");
-    ASSERT_NE(map->elementWithKey("Policy"), nullptr);
+    ASSERT_NE(map->elementWithKey("PolicyBrief"), nullptr);
     PExpressionHandlerKYT::clearSubExprMap(map);
     delete map;
 }
@@ -91,7 +92,7 @@ TEST_F(TranslatedExpressions, TheCursorTakesTheMapAndTheLargestMaximumOnce) {
 TEST_F(TranslatedExpressions, AMapNobodyTookGoesWithTheHandler) {
     TQCQExpr expr(leaf("Cases", "Case", new TQQTerm("Amount", 1, "'x'"), 20));
     PExpressionHandlerKYT handler(&expr, &ds());
-    EXPECT_EQ(str(handler.toXQPE()), "/'Claim'[1 = 2]");
+    EXPECT_EQ(str(handler.toXQPE()), "/'ClaimShort'[1 = 2]");
     EXPECT_EQ(handler.maxResults(), 20);
 }
 
@@ -115,23 +116,23 @@ TEST_F(TranslatedExpressions, UnknownMappingsAreIgnoredAndWrongOnesRefused) {
     }
 }
 
-TEST_F(TranslatedExpressions, TextSearchGoesToTheSearchAttributeOfTheView) {
+TEST_F(TranslatedExpressions, TextSearchGoesToTheReferenceAttributeOfTheView) {
     {
         TQCQExpr expr(leaf("Cases", "Case", new TQQTerm("fire \"and\" flood"), -1, 1));
         PExpressionHandlerKYT handler(&expr, &ds());
         EXPECT_EQ(str(handler.toXQPE()),
-                  "/'Claim'[ contains-text-basic (.//'KYTPARTS'/@'NUVREF', \"fire \"\"and\"\" flood\")=1]");
+                  "/'ClaimShort'[ contains-text-basic (@'NUVREF', \"fire \"\"and\"\" flood\")=1]");
     }
     {
         TQCQExpr expr(leaf("Covers", "Cover", new TQQTerm("fire"), -1, 1));
         PExpressionHandlerKYT handler(&expr, &ds());
-        EXPECT_EQ(str(handler.toXQPE()), "/'Policy'[ contains-text-basic (@'NUVREF', \"fire\")=1]");
+        EXPECT_EQ(str(handler.toXQPE()), "/'PolicyBrief'[ contains-text-basic (@'NUVREF', \"fire\")=1]");
     }
     {
         // A term of the parametric leaf that searches the whole entity's text.
         TQCQExpr expr(leaf("Covers", "Cover", new TQQTerm("", 17, "'fire'"), -1));
         PExpressionHandlerKYT handler(&expr, &ds());
-        EXPECT_EQ(str(handler.toXQPE()), "/'Policy'[ contains-text-basic (@'NUVREF', \"fire\")=1]");
+        EXPECT_EQ(str(handler.toXQPE()), "/'PolicyBrief'[ contains-text-basic (@'NUVREF', \"fire\")=1]");
     }
     TQCQExpr empty(leaf("Cases", "Case", new TQQTerm(""), -1, 1));
     PExpressionHandlerKYT handler(&empty, &ds());
