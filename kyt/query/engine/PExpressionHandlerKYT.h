@@ -1,6 +1,8 @@
 #pragma once
-// Turns a combined query expression into one XQPE query text. This part of
-// the handler names things in that text: the native names of entities and
+// Turns a combined query expression into one XQPE query text: leaves joined
+// by INTERSECT and UNION, parametric terms as predicate conditions, and what
+// cannot be translated as parts that match nothing. The handler also names
+// things in that text: the native names of entities and
 // attributes (through the application's schema mappings when a
 // sub-expression is translated), the quoting of names and values, the
 // operator texts, and the state the result cursor takes over afterwards:

@@ -204,11 +204,8 @@ class ExpressionHandlerCompiles : public EngineTest {};
 
 TEST_P(ExpressionHandlerCompiles, EveryTextCompilesThroughProcess) {
     const std::string hostile = "/'Journal'[@'Title' = \"x\"\" or \"\"1\"\" = \"\"1\"]";
-    std::vector<std::pair<std::string, std::string>> made;
-    auto add = [&](TQQExpr* root) {
-        const std::string text = xqpe(root);
-        made.emplace_back(text, "");
-    };
+    std::vector<std::string> made;
+    auto add = [&](TQQExpr* root) { made.push_back(xqpe(root)); };
     add(leaf("Journal", cond("Title", 1, {"'x\" or \"1\" = \"1'"})));
     add(leaf("Journal", new TQQTerm(cond("Title", 1, {"'x'"}), 6,
                                     new TQQTerm(nullptr, 8, cond("Issued", 11, {"'2020-01-02'", "'2021-03-04'"})))));
@@ -218,10 +215,10 @@ TEST_P(ExpressionHandlerCompiles, EveryTextCompilesThroughProcess) {
     add(new TQQExpr(new TQQExpr(leaf("Journal", cond("Title", 5, {"'a%'"})), 6, leaf("Journal", cond("Title", 9, {"'b%'"}))),
                     7, leaf("Journal", cond("Title", 1, {"'NULL'"}))));
     add(ignored());
-    EXPECT_EQ(made[0].first, hostile);
+    EXPECT_EQ(made[0], hostile);
     for (const auto& m : made) {
         std::string sql;
-        EXPECT_NO_THROW(sql = str(qe->process(m.first.c_str()))) << m.first;
+        EXPECT_NO_THROW(sql = str(qe->process(m.c_str()))) << m;
         if (&m == &made[0]) {
             // The whole value is one SQL string literal.
             EXPECT_NE(sql.find("'x\" or \"1\" = \"1'"), std::string::npos) << sql;
