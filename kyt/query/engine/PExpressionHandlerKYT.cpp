@@ -1,6 +1,8 @@
 #include "PExpressionHandlerKYT.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "PClsEnvKYT.h"
@@ -15,6 +17,10 @@
 #include "TQItemTypeViewDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQNVPair.h"
+#include "TQOpCode.h"
+#include "TQQExpr.h"
+#include "TQCQExpr.h"
+#include "TQQTerm.h"
 #include "TQQSubExpr.h"
 #include "TQQueryException.h"
 #include "tqAttrMapping.h"
@@ -71,6 +77,53 @@ std::string doubled(const std::string& s, char c) {
 [[noreturn]] void usageError(unsigned long id, const char* function, const std::string& appended) {
     vloRaiseCore<TQUsageError>(id, function, SOURCE, 0, appended.c_str());
 }
+
+[[noreturn]] void queryError(int id, const char* function, const TQString* insert = nullptr) {
+    TQQueryException exception(
+        id, static_cast<const char*>(insert != nullptr ? PClsEnvKYT::gantryMsg(id, static_cast<const char*>(*insert))
+                                                       : PClsEnvKYT::gantryMsg(id)));
+    vloPrepareThrow(exception, PThrowSite{SOURCE, function, 0});
+    throw exception;
+}
+
+void traceLine(const std::string& line) {
+    PLogManagerKYT* log = PLogManagerKYT::getDefaultLogManager();
+    if (log != nullptr && log->isEnabled_debug()) log->trace(TQString(line.c_str()));
+}
+
+// The handler's own text tests, apart from the logger's namesake.
+namespace handlertext {
+TQString boolToString(int value) { return TQString(value == 1 ? "true" : "false"); }
+
+int equalsIgnoreCase(TQString s1, TQString s2) {
+    PTraceScopeKYT trace(PLogManagerKYT::getDefaultLogManager(), "EQUALSIGNORECASE(s1,s2)");
+    const std::string a = text(s1), b = text(s2);
+    int same = a.size() == b.size() ? 1 : 0;
+    for (size_t i = 0; same == 1 && i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) same = 0;
+    traceLine("s1 = " + a + ", s2 = " + b + ", result = " + text(boolToString(same)));
+    return same;
+}
+
+int startsWith(TQString thisStr, char prefix) {
+    PTraceScopeKYT trace(PLogManagerKYT::getDefaultLogManager(), "STARTSWITH(thisStr,prefix)");
+    const std::string s = text(thisStr);
+    const int result = !s.empty() && s.front() == prefix ? 1 : 0;
+    traceLine("thisStr = " + s + ", prefix = " + std::string(1, prefix) + ", result = " + text(boolToString(result)));
+    return result;
+}
+
+int endsWith(TQString thisStr, char suffix) {
+    PTraceScopeKYT trace(PLogManagerKYT::getDefaultLogManager(), "ENDSWITH(thisStr,suffix)");
+    const std::string s = text(thisStr);
+    const int result = !s.empty() && s.back() == suffix ? 1 : 0;
+    traceLine("thisStr = " + s + ", suffix = " + std::string(1, suffix) + ", result = " + text(boolToString(result)));
+    return result;
+}
+}  // namespace handlertext
+using handlertext::boolToString;
+using handlertext::endsWith;
+using handlertext::startsWith;
 }  // namespace
 
 // --- SubExprInfo ----------------------------------------------------------
@@ -282,14 +335,14 @@ void PExpressionHandlerKYT::appendHandlingQuotes(TQString attrValue, TQString& r
     }
     // Anything else is one string literal: its enclosing apostrophes come
     // off, and a double quote inside stays part of the value.
-    if (enclosedIn(value, '\'')) value = value.size() >= 2 ? value.substr(1, value.size() - 2) : std::string();
+    if (startsWith(attrValue, '\'') && endsWith(attrValue, '\'')) value = value.size() >= 2 ? value.substr(1, value.size() - 2) : std::string();
     result += ("\"" + doubled(value, '"') + "\"").c_str();
 }
 
 void PExpressionHandlerKYT::appendTextSearchValue(TQString textSearchValue, TQString& result) {
     PTraceScopeKYT trace(_logger, "PEXPRESSIONHANDLERKYT::APPENDTEXTSEARCHVALUE(textSearchValue,result)");
     const std::string value = text(textSearchValue);
-    if (enclosedIn(value, '\'')) appendHandlingQuotes(textSearchValue, result);
+    if (startsWith(textSearchValue, '\'') && endsWith(textSearchValue, '\'')) appendHandlingQuotes(textSearchValue, result);
     else appendHandlingQuotes(TQString(("'" + value + "'").c_str()), result);
 }
 
@@ -343,4 +396,213 @@ TQString PExpressionHandlerKYT::valuesToString(const TQString* values, long coun
     std::string out = "{";
     for (long i = 0; i < count; ++i) out += (i > 0 ? ", " : "") + text(values[i]);
     return TQString((out + "}").c_str());
+}
+
+// --- the conversion -------------------------------------------------------
+
+TQString PExpressionHandlerKYT::toXQPE() {
+    return inMethodFrameKYT(_logger, "PEXPRESSIONHANDLERKYT::TOXQPE()", [&]() -> TQString {
+        if (_cqExpr == nullptr) queryError(5268, "PExpressionHandlerKYT::toXQPE");
+        TQString result = qExprToXQPE(_cqExpr->getQueryExpr());
+        if (isEmptyString(result)) {
+            logInfo(TQString("Generating a fictitious XQPE query since ") + "the whole query expression has been ignored.");
+            result = _fictitiousQuery;
+        }
+        logInfo(TQString("    XQPE query: ") + result);
+        return result;
+    });
+}
+
+TQString PExpressionHandlerKYT::qExprToXQPE(TQQExpr* qExpr) {
+    const char* function = "PExpressionHandlerKYT::qExprToXQPE";
+    return inMethodFrameKYT(_logger, "PEXPRESSIONHANDLERKYT::QEXPRTOXQPE(qExpr)", [&]() -> TQString {
+        if (qExpr == nullptr) queryError(7108, function);
+        if (qExpr->isLeaf()) {
+            const short type = qExpr->getQLType();
+            logDebug(TQString("leaf of query-language type ") + TQString(static_cast<long>(type)));
+            if (type == 1) return qExprTextToXQPE(qExpr);
+            if (type == 3) return qExprParametricToXQPE(qExpr);
+            logInfo(TQString("Ignoring TQQExpr expression of unsupported type: ") + TQString(static_cast<long>(type)));
+            return TQString("");
+        }
+        const short code = qExpr->opCode();
+        const TQString opText = TQOpCode::toString(code);
+        logDebug(TQString("opCode = ") + TQString(static_cast<long>(code)) + " (" + opText + ")");
+        if (code != 6 && code != 7) {
+            logInfo(TQString("Ignoring operator: ") + opText + " between TQQExpr expressions.");
+            return TQString("");
+        }
+        TQQExpr* left = qExpr->left();
+        TQQExpr* right = qExpr->right();
+        if (left == nullptr || right == nullptr) queryError(7109, function, &opText);
+        const TQString l = qExprToXQPE(left);
+        const TQString r = qExprToXQPE(right);
+        logDebug(TQString("left = ") + l + ", right = " + r);
+        TQString result;
+        if (code == 6) {
+            if (!isEmptyString(l) && !isEmptyString(r)) result = TQString("(") + l + ")" + " INTERSECT " + "(" + r + ")";
+        } else if (!isEmptyString(l) && !isEmptyString(r)) {
+            result = TQString("(") + l + ")" + " UNION " + "(" + r + ")";
+        } else {
+            result = isEmptyString(l) ? r : l;
+        }
+        logDebug(TQString("result = ") + result);
+        return result;
+    });
+}
+
+namespace {
+// The single sub-expression of a leaf, checked as both leaf conversions need it.
+TQQSubExpr* onlySubExpr(TQQExpr* qExpr, const char* function) {
+    if (!qExpr->isLeaf()) queryError(7111, function);
+    if (qExpr->subQueryCount() != 1) queryError(7112, function);
+    TQQSubExpr* sub = qExpr->getSubQuery(0);
+    if (sub == nullptr) queryError(7113, function);
+    return sub;
+}
+}  // namespace
+
+TQString PExpressionHandlerKYT::qExprParametricToXQPE(TQQExpr* qExpr) {
+    const char* function = "PExpressionHandlerKYT::qExprParametricToXQPE";
+    return inMethodFrameKYT(_logger, "PEXPRESSIONHANDLERKYT::QEXPRPARAMETRICTOXQPE(qExpr)", [&]() -> TQString {
+        TQQSubExpr* sub = onlySubExpr(qExpr, function);
+        TQQTerm* term = sub->getQueryTerm();
+        const TQString entity = getNativeEntityName(*sub, qExpr->getQLType());
+        if (isEmptyString(entity)) {
+            logInfo("Ignoring parametric expression since native entity name is not found.");
+            return TQString("");
+        }
+        const TQString condition = qTermParametricToXQPE(term, sub);
+        if (isEmptyString(condition)) return TQString("");
+        return TQString("/") + entity + "[" + condition + "]";
+    });
+}
+
+TQString PExpressionHandlerKYT::qExprTextToXQPE(TQQExpr* qExpr) {
+    const char* function = "PExpressionHandlerKYT::qExprTextToXQPE";
+    return inMethodFrameKYT(_logger, "PEXPRESSIONHANDLERKYT::QEXPRTEXTTOXQPE(qExpr)", [&]() -> TQString {
+        TQQSubExpr* sub = onlySubExpr(qExpr, function);
+        TQQTerm* term = sub->getQueryTerm();
+        if (term == nullptr) queryError(7115, function);
+        if (!term->isLeaf()) queryError(7116, function);
+        const TQString entity = getNativeEntityName(*sub, qExpr->getQLType());
+        if (isEmptyString(entity)) {
+            logInfo("Ignoring a text search condition since native entity name is not found.");
+            return TQString("");
+        }
+        TQString result = TQString("/") + entity + "[" + toXString(17) + "(" + textSearchAttrName(entity) + ", ";
+        const TQString value = term->getStringTerm();
+        if (isEmptyString(value)) queryError(5269, function);
+        appendTextSearchValue(value, result);
+        result += ")=1]";
+        return result;
+    });
+}
+
+TQString PExpressionHandlerKYT::qTermParametricToXQPE(TQQTerm* term, TQQSubExpr* qsubexpr) {
+    const char* function = "PExpressionHandlerKYT::qTermParametricToXQPE";
+    const char* scope = "PEXPRESSIONHANDLERKYT::QTERMPARAMETRICTOXQPE(term,qsubexpr)";
+    if (term == nullptr) return TQString("");
+    // The value array is ours: it goes on every way out, thrown ones included.
+    std::unique_ptr<TQString[]> values;
+    return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
+        TQQTerm* left = term->getLeft();
+        TQQTerm* right = term->getRight();
+        const short code = term->getOpCode();
+        const TQString opText = TQOpCode::toString(code);
+        logDebug(TQString("opCode = ") + TQString(static_cast<long>(code)) + " (" + opText + ")");
+        long count = 0;
+        values.reset(term->getValues(count));
+        if (values == nullptr) count = 0;
+        logDebug(TQString("attrValues = ") + valuesToString(values.get(), count));
+        const TQString name = term->getName();
+        const TQString attr = getNativeAttrName(name, *qsubexpr);
+        TQString result;
+        if (left == nullptr && right == nullptr) {
+            logDebug("condition");
+            if (isEmptyString(name) && code != 17) queryError(7117, function, &opText);
+            if (isEmptyString(attr) && code != 17) {
+                logInfo(TQString("Ignoring a parametric condition with opcode ") + opText +
+                        " because the native attribute name " + "has not been found.");
+                return _falseCondition;
+            }
+            if (values == nullptr || count < 1) queryError(7118, function);
+            if ((code == 10 || code == 15) && count != 2) queryError(7119, function, &opText);
+            switch (code) {
+            case 1:
+            case 2:
+                result = attr;
+                if (handlertext::equalsIgnoreCase(TQString("NULL"), values[0]) ||
+                    handlertext::equalsIgnoreCase(TQString("'NULL'"), values[0])) {
+                    result += " IS ";
+                    if (code == 2) result += "NOT ";
+                    result += "NULL";
+                } else {
+                    result += toXString(code);
+                    appendHandlingQuotes(values[0], result);
+                }
+                break;
+            case 3:
+            case 4:
+            case 5:
+            case 9:
+            case 13:
+            case 14:
+                result = attr + toXString(code);
+                appendHandlingQuotes(values[0], result);
+                break;
+            case 10:
+            case 15:
+                result = attr + toXString(code);
+                appendHandlingQuotes(values[0], result);
+                result += " AND ";
+                appendHandlingQuotes(values[1], result);
+                break;
+            case 11:
+            case 12:
+                result = attr + toXString(code) + "(";
+                for (long i = 0; i < count; ++i) {
+                    if (i > 0) result += ",";
+                    appendHandlingQuotes(values[i], result);
+                }
+                result += ")";
+                break;
+            case 16:
+                result = toXString(code) + "(" + attr + ", ";
+                appendHandlingQuotes(values[0], result);
+                result += ")=1";
+                break;
+            case 17:
+                result = toXString(code) + "(" + textSearchAttrName(getNativeEntityName(*qsubexpr, 3)) + ", ";
+                appendHandlingQuotes(values[0], result);
+                result += ")=1";
+                break;
+            default:
+                logInfo(TQString("Ignoring operator: ") + opText + "with opCode " + TQString(static_cast<long>(code)) +
+                        " between an attribute and values.");
+                result = _falseCondition;
+                break;
+            }
+        } else {
+            logDebug("inner term");
+            if (!isEmptyString(name) || values != nullptr) queryError(7120, function);
+            if (code == 6 || code == 7) {
+                if (left == nullptr || right == nullptr) queryError(7121, function, &opText);
+                const TQString l = qTermParametricToXQPE(left, qsubexpr);
+                const TQString r = qTermParametricToXQPE(right, qsubexpr);
+                logDebug(TQString("left = ") + l + ", right = " + r);
+                result = TQString("(") + l + ")" + toXString(code) + "(" + r + ")";
+            } else if (code == 8) {
+                if (left != nullptr && right != nullptr) queryError(7122, function, &opText);
+                if (left == nullptr && right == nullptr) queryError(7123, function, &opText);
+                const TQString n = qTermParametricToXQPE(left != nullptr ? left : right, qsubexpr);
+                result = toXString(8) + "(" + n + ")";
+            } else {
+                logInfo(TQString("Ignoring operator: ") + opText + " between terms.");
+                result = _falseCondition;
+            }
+        }
+        logDebug(TQString("result = ") + result);
+        return result;
+    });
 }

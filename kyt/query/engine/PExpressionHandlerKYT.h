@@ -1,6 +1,8 @@
 #pragma once
-// Turns a combined query expression into one XQPE query text. This part of
-// the handler names things in that text: the native names of entities and
+// Turns a combined query expression into one XQPE query text: leaves joined
+// by INTERSECT and UNION, parametric terms as predicate conditions, and what
+// cannot be translated as parts that match nothing. The handler also names
+// things in that text: the native names of entities and
 // attributes (through the application's schema mappings when a
 // sub-expression is translated), the quoting of names and values, the
 // operator texts, and the state the result cursor takes over afterwards:
@@ -17,7 +19,9 @@ class PLogManagerKYT;
 class TQCQExpr;
 class TQDatastoreDefKYT;
 class TQDatastoreKYT;
+class TQQExpr;
 class TQQSubExpr;
+class TQQTerm;
 
 // A translated sub-expression as the sub-expression map records it.
 class VLO_EXPORT SubExprInfo {
@@ -40,6 +44,10 @@ public:
     ~PExpressionHandlerKYT();
     PExpressionHandlerKYT(const PExpressionHandlerKYT&) = delete;
     PExpressionHandlerKYT& operator=(const PExpressionHandlerKYT&) = delete;
+
+    // The XQPE query of the whole expression; "[]" when every part of it was
+    // ignored.
+    TQString toXQPE();
 
     // The map of translated sub-expressions by native entity name, handed
     // over once (null afterwards, and when none was built).
@@ -67,6 +75,10 @@ public:
 
 private:
     void initialize();
+    TQString qExprToXQPE(TQQExpr* qExpr);
+    TQString qExprParametricToXQPE(TQQExpr* qExpr);
+    TQString qExprTextToXQPE(TQQExpr* qExpr);
+    TQString qTermParametricToXQPE(TQQTerm* term, TQQSubExpr* qsubexpr);
 
     TQString _fictitiousQuery;
     TQString _falseCondition;
