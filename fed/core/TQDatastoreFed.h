@@ -25,6 +25,10 @@ struct PDataSourceEntryFed;
 class TQHandle;
 class TQDatastoreTabra;
 class tqLog;
+class TQCQExpr;
+class TQQExpr;
+class TQQSubExpr;
+class TQQTerm;
 class tqServerDef;
 class TQUserMapDataFed;
 
@@ -194,6 +198,11 @@ private:
     // Trace and debug lines, each followed by the object's address.
     void _trace(const char* text);
     void _debug(const TQString& text);
+    // A query tree at debug level, one line per node and list entry.
+    void logCQExpr(const char* label, TQCQExpr* expression);
+    void logQExpr(TQQExpr* expression);
+    void logQSubExpr(TQQSubExpr* subExpression);
+    void logQTerm(TQQTerm* term);
 
     int _connected;
     int _serverAuthentication;
