@@ -203,6 +203,17 @@ private:
     void logQExpr(TQQExpr* expression);
     void logQSubExpr(TQQSubExpr* subExpression);
     void logQTerm(TQQTerm* term);
+    // Back-end queries of a parametric expression, one per schema mapping
+    // of its entity, each addressed to the mapping's member server; a new
+    // array of new queries the caller owns, null and 0 for none.
+    TQCQExpr** _generateBEQuery(TQCQExpr* expr, long* count);
+    // A copy of the tree for the mapping name on top of `pending`.
+    TQQExpr* _generateBEQ(TQQExpr* expr, std::vector<TQString>& pending);
+    TQQExpr* _copyPQExprForMapping(TQQExpr* leaf, TQString mappingName);
+    TQQExpr* _copyTQExprForMapping(TQQExpr* leaf, TQString mappingName);
+    // Queries built from a search template: IDONLY content becomes ATTRONLY
+    // for members of any type but KYT.
+    static void _adjustTemplateQueries(TQCQExpr* expr, TQCQExpr** queries, long count);
 
     int _connected;
     int _serverAuthentication;
