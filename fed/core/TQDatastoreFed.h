@@ -210,6 +210,10 @@ private:
     // A copy of the tree for the mapping name on top of `pending`.
     TQQExpr* _generateBEQ(TQQExpr* expr, std::vector<TQString>& pending);
     TQQExpr* _copyPQExprForMapping(TQQExpr* leaf, TQString mappingName);
+    // Back-end queries of a text expression: one per text mapping of its
+    // text entity, then one per text-searchable mapping of its associated
+    // entity.
+    TQCQExpr** _generateBETextQueries(TQCQExpr* expr, long* count);
     TQQExpr* _copyTQExprForMapping(TQQExpr* leaf, TQString mappingName);
     // Queries built from a search template: IDONLY content becomes ATTRONLY
     // for members of any type but KYT.

@@ -23,6 +23,7 @@
 class TQDatastoreFedAccess {
 public:
     static TQCQExpr** generate(TQDatastoreFed& ds, TQCQExpr* e, long* n) { return ds._generateBEQuery(e, n); }
+    static TQCQExpr** text(TQDatastoreFed& ds, TQCQExpr* e, long* n) { return ds._generateBETextQueries(e, n); }
     static TQQExpr* copyText(TQDatastoreFed& ds, TQQExpr* leaf, const char* name) {
         return ds._copyTQExprForMapping(leaf, name);
     }
@@ -167,6 +168,41 @@ TEST_F(BackEndQueryTest, TextLeafCopyForOneMapping) {
     EXPECT_STREQ(sub->getMappingName(), "TXT;FAKE2;IDX");
     EXPECT_STREQ(sub->getAssociatedEntityName(), "JOURNAL");
     EXPECT_EQ(sub->optionCount(), 1);
+}
+
+TEST_F(BackEndQueryTest, TextQueriesGoToTheMemberTheIndexCovers) {
+    TQSchemaMappingFed text(ds.get());
+    text.setMappedEntityName("JOURNALTEXT");
+    text.setMappedEntityType(2);
+    text.setServerName("MEMBERB");
+    text.setEntityName("JIDX");
+    text.setAssocMappedEntityName("JOURNAL");
+    text.setAssocEntityName("JOURNALS");
+    text.add();
+    catalogue()->commit();
+    auto e = expression("TEXT_SEARCH=(COND=('annual'));OPTION=(SEARCH_INDEX=JOURNALTEXT)");
+    long n = 0;
+    TQCQExpr** made = Access::text(*ds, e.get(), &n);
+    Queries q(made, n);
+    ASSERT_EQ(q.count, 1);
+    TQCQExpr* query = q.owned[0].get();
+    EXPECT_EQ(query->getQLType(), 1);
+    EXPECT_STREQ(query->getDatastoreName(), "MEMBERA");
+    TQQExpr* root = query->getQueryExpr();
+    EXPECT_STREQ(root->getDatastoreName(), "MEMBERB");
+    EXPECT_STREQ(root->getAssociatedMapping(), "JOURNAL;MEMBERA;JOURNALS");
+    EXPECT_STREQ(root->getSubQuery(0)->getMappingName(), "JOURNALTEXT;MEMBERB;JIDX");
+    EXPECT_EQ(root->getSubQuery(0)->getMappingType(), 2);
+
+    // The relational members' entities are not text searchable: no query,
+    // and no failure either.
+    auto associatedOnly = expression("TEXT_SEARCH=(COND=(x));OPTION=(ASSOCIATED_ENTITY=JOURNAL)");
+    EXPECT_EQ(Access::text(*ds, associatedOnly.get(), &n), nullptr);
+    EXPECT_EQ(n, 0);
+    auto two = expression("TEXT_SEARCH=(COND=(x));OPTION=(SEARCH_INDEX=(JOURNALTEXT,JOURNAL))");
+    EXPECT_EQ(errorOf([&] { Access::text(*ds, two.get(), &n); }), 468u);
+    auto unknown = expression("TEXT_SEARCH=(COND=(x));OPTION=(SEARCH_INDEX=NOSUCH)");
+    EXPECT_EQ(errorOf([&] { Access::text(*ds, unknown.get(), &n); }), 470u);
 }
 
 }  // namespace
