@@ -214,6 +214,14 @@ private:
     // text entity, then one per text-searchable mapping of its associated
     // entity.
     TQCQExpr** _generateBETextQueries(TQCQExpr* expr, long* count);
+    // Back-end queries joining a parametric and a text leaf: per member of
+    // the parametric entity, through its associated text-search server or
+    // on the member itself; with OR, parametric-only queries where no
+    // text-search server serves the member.
+    TQCQExpr** _generateBECombinedQueries(TQQExpr* parametricLeaf, short opCode, TQQExpr* textLeaf, long* count);
+    // Checks the federated expression and hands it to the generator for its
+    // shape; a null expression gives null and 0.
+    TQCQExpr** _generateBackEndQueries(TQCQExpr* expr, long* count);
     TQQExpr* _copyTQExprForMapping(TQQExpr* leaf, TQString mappingName);
     // Queries built from a search template: IDONLY content becomes ATTRONLY
     // for members of any type but KYT.

@@ -24,6 +24,7 @@ class TQDatastoreFedAccess {
 public:
     static TQCQExpr** generate(TQDatastoreFed& ds, TQCQExpr* e, long* n) { return ds._generateBEQuery(e, n); }
     static TQCQExpr** text(TQDatastoreFed& ds, TQCQExpr* e, long* n) { return ds._generateBETextQueries(e, n); }
+    static TQCQExpr** dispatch(TQDatastoreFed& ds, TQCQExpr* e, long* n) { return ds._generateBackEndQueries(e, n); }
     static TQQExpr* copyText(TQDatastoreFed& ds, TQQExpr* leaf, const char* name) {
         return ds._copyTQExprForMapping(leaf, name);
     }
@@ -170,8 +171,8 @@ TEST_F(BackEndQueryTest, TextLeafCopyForOneMapping) {
     EXPECT_EQ(sub->optionCount(), 1);
 }
 
-TEST_F(BackEndQueryTest, TextQueriesGoToTheMemberTheIndexCovers) {
-    TQSchemaMappingFed text(ds.get());
+void addJournalText(TQDatastoreFed* ds) {
+    TQSchemaMappingFed text(ds);
     text.setMappedEntityName("JOURNALTEXT");
     text.setMappedEntityType(2);
     text.setServerName("MEMBERB");
@@ -179,6 +180,10 @@ TEST_F(BackEndQueryTest, TextQueriesGoToTheMemberTheIndexCovers) {
     text.setAssocMappedEntityName("JOURNAL");
     text.setAssocEntityName("JOURNALS");
     text.add();
+}
+
+TEST_F(BackEndQueryTest, TextQueriesGoToTheMemberTheIndexCovers) {
+    addJournalText(ds.get());
     catalogue()->commit();
     auto e = expression("TEXT_SEARCH=(COND=('annual'));OPTION=(SEARCH_INDEX=JOURNALTEXT)");
     long n = 0;
@@ -203,6 +208,45 @@ TEST_F(BackEndQueryTest, TextQueriesGoToTheMemberTheIndexCovers) {
     EXPECT_EQ(errorOf([&] { Access::text(*ds, two.get(), &n); }), 468u);
     auto unknown = expression("TEXT_SEARCH=(COND=(x));OPTION=(SEARCH_INDEX=NOSUCH)");
     EXPECT_EQ(errorOf([&] { Access::text(*ds, unknown.get(), &n); }), 470u);
+}
+
+TEST_F(BackEndQueryTest, CombinedQueriesGoThroughTheAssociatedSearchServer) {
+    // MEMBERB indexes MEMBERA's journals; nothing indexes MEMBERB's.
+    addJournalText(ds.get());
+    catalogue()->commit();
+    const std::string p = "PARAMETRIC_SEARCH=(ENTITY=JOURNAL,COND=(TITLE == 'x'))";
+    const std::string t = "TEXT_SEARCH=(COND=(annual));OPTION=(SEARCH_INDEX=JOURNALTEXT)";
+    for (const char* op : {" AND ", " OR "}) {
+        auto e = expression((t + op + p).c_str());
+        long n = 0;
+        TQCQExpr** made = Access::dispatch(*ds, e.get(), &n);
+        Queries q(made, n);
+        const bool isOr = std::string(op) == " OR ";
+        ASSERT_EQ(q.count, isOr ? 2 : 1) << op;
+        TQCQExpr* joined = q.owned[0].get();
+        EXPECT_EQ(joined->getQLType(), 6);
+        EXPECT_STREQ(joined->getDatastoreName(), "MEMBERA");
+        TQQExpr* root = joined->getQueryExpr();
+        EXPECT_EQ(root->opCode(), isOr ? 7 : 6);
+        EXPECT_STREQ(root->left()->getSubQuery(0)->getMappingName(), "JOURNAL;MEMBERA;JOURNALS");
+        EXPECT_EQ(root->left()->getSubQuery(0)->getMappingType(), 1);
+        EXPECT_STREQ(root->right()->getSubQuery(0)->getMappingName(), "JOURNALTEXT;MEMBERB;JIDX");
+        EXPECT_EQ(root->right()->getSubQuery(0)->getMappingType(), 2);
+        EXPECT_STREQ(root->right()->getDatastoreName(), "MEMBERB");
+        if (isOr) {
+            // OR: the member no search server serves gets the parametric half.
+            EXPECT_EQ(q.owned[1]->getQLType(), 3);
+            EXPECT_STREQ(q.owned[1]->getDatastoreName(), "MEMBERB");
+            EXPECT_STREQ(q.owned[1]->getQueryExpr()->getSubQuery(0)->getMappingName(), "JOURNAL;MEMBERB;ARTICLES");
+        }
+    }
+    // Two parametric halves cannot be joined.
+    auto e = std::make_unique<TQCQExpr>(new TQQExpr(PQueryStringFed::parse(p.c_str()), 6,
+                                                    PQueryStringFed::parse(p.c_str())));
+    e->setQLType(6);
+    long n = 0;
+    EXPECT_EQ(errorOf([&] { Access::dispatch(*ds, e.get(), &n); }), 468u);
+    EXPECT_EQ(Access::dispatch(*ds, nullptr, &n), nullptr);
 }
 
 }  // namespace
