@@ -100,6 +100,26 @@ TQString* TQDatastoreAdminFed::listAssocSearchServers(const char* serverName, lo
     return nameArray(names, count);
 }
 
+void TQDatastoreAdminFed::assocSearchServer(const char* serverName, const char* searchServerName) {
+    static const char* const FUNCTION = "TQDatastoreAdminFed::assocSearchServer";
+    if (serverName == nullptr || *serverName == '\0' || searchServerName == nullptr || *searchServerName == '\0')
+        throwUsageError(303, FUNCTION, __FILE__, __LINE__);
+    PCatalogSqlFed sql(getDatastore(), FUNCTION);
+    sql.inTransaction({"FASERVERS", "FAASSOCSERV"}, [&] {
+        long ids[2] = {0, 0};
+        const char* names[2] = {searchServerName, serverName};
+        for (int i = 0; i < 2; ++i) {
+            ids[i] = sql.number(TQString("SELECT SERVERID FROM FASERVERS WHERE SERVERNAME = ") +
+                                PCatalogSqlFed::literal(names[i]));
+            // An association with no server behind it would point at id 0.
+            if (ids[i] == 0)
+                vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + names[i], 2434,
+                                       PThrowSite{__FILE__, FUNCTION, __LINE__});
+        }
+        sql.run(TQString("INSERT INTO FAASSOCSERV VALUES (") + TQString(ids[0]) + ", " + TQString(ids[1]) + ")");
+    });
+}
+
 void TQDatastoreAdminFed::addServer(TQServerMapDefFed* server) {
     static const char* const FUNCTION = "TQDatastoreAdminFed::addServer";
     if (server == nullptr || server->getName().length() == 0) throwUsageError(303, FUNCTION, __FILE__, __LINE__);

@@ -30,6 +30,9 @@ public:
     TQServerMapDefFed* getServer(const char* serverName);
     // Names of the search servers associated with the server.
     TQString* listAssocSearchServers(const char* serverName, long& count);
+    // Records the search server as one of the server's search servers;
+    // 2434 when either name is not catalogued.
+    void assocSearchServer(const char* serverName, const char* searchServerName);
     // Catalogues the server under a new id with its description word;
     // 2434 for a server type the catalogue does not know.
     void addServer(TQServerMapDefFed* server);

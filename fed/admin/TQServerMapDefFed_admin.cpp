@@ -61,6 +61,11 @@ TQString* TQServerMapDefFed::listSearchServices(long& count) {
     return adminOf(getDatastore(), "TQServerMapDefFed::listSearchServices")->listAssocSearchServers(getName(), count);
 }
 
+void TQServerMapDefFed::setSearchServices(const char* serverName, tqServerDef& searchServer) {
+    adminOf(getDatastore(), "TQServerMapDefFed::setSearchServices")
+        ->assocSearchServer(serverName, searchServer.getName());
+}
+
 void TQServerMapDefFed::convertSQL() {
     TQString name = getName();
     doubleSingleQuotes(name);

@@ -25,6 +25,10 @@ struct PDataSourceEntryFed;
 class TQHandle;
 class TQDatastoreTabra;
 class tqLog;
+class TQCQExpr;
+class TQQExpr;
+class TQQSubExpr;
+class TQQTerm;
 class tqServerDef;
 class TQUserMapDataFed;
 
@@ -194,6 +198,34 @@ private:
     // Trace and debug lines, each followed by the object's address.
     void _trace(const char* text);
     void _debug(const TQString& text);
+    // A query tree at debug level, one line per node and list entry.
+    void logCQExpr(const char* label, TQCQExpr* expression);
+    void logQExpr(TQQExpr* expression);
+    void logQSubExpr(TQQSubExpr* subExpression);
+    void logQTerm(TQQTerm* term);
+    // Back-end queries of a parametric expression, one per schema mapping
+    // of its entity, each addressed to the mapping's member server; a new
+    // array of new queries the caller owns, null and 0 for none.
+    TQCQExpr** _generateBEQuery(TQCQExpr* expr, long* count);
+    // A copy of the tree for the mapping name on top of `pending`.
+    TQQExpr* _generateBEQ(TQQExpr* expr, std::vector<TQString>& pending);
+    TQQExpr* _copyPQExprForMapping(TQQExpr* leaf, TQString mappingName);
+    // Back-end queries of a text expression: one per text mapping of its
+    // text entity, then one per text-searchable mapping of its associated
+    // entity.
+    TQCQExpr** _generateBETextQueries(TQCQExpr* expr, long* count);
+    // Back-end queries joining a parametric and a text leaf: per member of
+    // the parametric entity, through its associated text-search server or
+    // on the member itself; with OR, parametric-only queries where no
+    // text-search server serves the member.
+    TQCQExpr** _generateBECombinedQueries(TQQExpr* parametricLeaf, short opCode, TQQExpr* textLeaf, long* count);
+    // Checks the federated expression and hands it to the generator for its
+    // shape; a null expression gives null and 0.
+    TQCQExpr** _generateBackEndQueries(TQCQExpr* expr, long* count);
+    TQQExpr* _copyTQExprForMapping(TQQExpr* leaf, TQString mappingName);
+    // Queries built from a search template: IDONLY content becomes ATTRONLY
+    // for members of any type but KYT.
+    static void _adjustTemplateQueries(TQCQExpr* expr, TQCQExpr** queries, long count);
 
     int _connected;
     int _serverAuthentication;

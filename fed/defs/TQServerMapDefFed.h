@@ -21,6 +21,9 @@ public:
     virtual TQString* listNativeEntityNames(const char* entityName, long& count);
     // Names of the search servers associated with this one.
     virtual TQString* listSearchServices(long& count);
+    // Associates the given server, as a search server, with the server
+    // the text names.
+    virtual void setSearchServices(const char* serverName, tqServerDef& searchServer);
     virtual TQString getNativeServerType() { return getServerType(); }
     virtual void setNativeServerType(const char* v) { setServerType(v); }
     virtual TQString getRemoteHost() { return remoteHost; }

@@ -262,6 +262,39 @@ TEST_F(MemberDatastoreTest, CataloguedServers) {
     EXPECT_EQ(Raised([&] { unknownType.add(); }).id, 2434u);
     TQServerMapDefFed detached;
     EXPECT_EQ(Raised([&] { detached.retrieve(); }).id, 458u);
+    EXPECT_EQ(Raised([&] { detached.setSearchServices("MEMBERA", *a); }).id, 458u);
+}
+
+TEST_F(MemberDatastoreTest, SearchServicesAreAssociatedByServerName) {
+    // The named server gains the argument server as a search server; the
+    // definition it is called on only lends its datastore.
+    TQServerMapDefFed anyDef(ds.get());
+    TQServerMapDefFed search(ds.get());
+    search.setName("NOCLASS");
+    anyDef.setSearchServices("MEMBERB", search);
+    long count = 0;
+    std::unique_ptr<TQServerMapDefFed> b(
+        static_cast<TQDatastoreAdminFed*>(ds->datastoreDef()->datastoreAdmin())->getServer("MEMBERB"));
+    std::unique_ptr<TQString[]> services(b->listSearchServices(count));
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(services[0], "NOCLASS");
+    // MEMBERA's own association stays as it was.
+    TQServerMapDefFed a(ds.get());
+    a.setName("MEMBERA");
+    std::unique_ptr<TQString[]> servicesA(a.listSearchServices(count));
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(servicesA[0], "MEMBERB");
+
+    // Names the catalogue lacks record nothing.
+    TQServerMapDefFed ghost(ds.get());
+    ghost.setName("GHOST");
+    const Raised unknownSearch([&] { anyDef.setSearchServices("MEMBERA", ghost); });
+    EXPECT_EQ(unknownSearch.id, 2434u);
+    EXPECT_NE(unknownSearch.text.find("GHOST"), std::string::npos);
+    EXPECT_EQ(Raised([&] { anyDef.setSearchServices("GHOST", search); }).id, 2434u);
+    EXPECT_EQ(Raised([&] { anyDef.setSearchServices(nullptr, search); }).id, 303u);
+    servicesA.reset(a.listSearchServices(count));
+    EXPECT_EQ(count, 1);
 }
 
 }  // namespace
