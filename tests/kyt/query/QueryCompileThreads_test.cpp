@@ -42,6 +42,8 @@ public:
     VLO_LOCKED(std::vector<Group>, listReferenceGroups, (TQComponentTypeDefKYT * v), (v))
     VLO_LOCKED(std::vector<Attr>, listAllAttributes, (TQComponentTypeDefKYT * v), (v))
     VLO_LOCKED(int, isLSVersionAtLeast, (int a, int b, int c, int d), (a, b, c, d))
+    VLO_LOCKED(TQString, getFilterAttrName, (TQComponentTypeDefKYT * v), (v))
+    VLO_LOCKED(TQAttrDefKYT*, getViewAttr, (TQComponentTypeDefKYT * v, const char* n, int& m), (v, n, m))
 #undef VLO_LOCKED
 private:
     std::recursive_mutex _m;
