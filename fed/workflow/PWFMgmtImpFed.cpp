@@ -172,6 +172,51 @@ void PWFMgmtImpFed::raiseListing(unsigned long message, long returnCode, const T
                           PThrowSite{__FILE__, method, __LINE__}, PCoreStatics::emptyInserts(), returnCode, state);
 }
 
+PWFMgmtImpFed::OwnStatement::~OwnStatement() {
+    if (handle != nullptr) PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, handle);
+}
+
+void PWFMgmtImpFed::allocateOwn(OwnStatement& statement, const char* file, const char* method) {
+    const SQLRETURN rc =
+        PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle->getHDBC(), &statement.handle);
+    if (rc == SQL_SUCCESS) return;
+    TQString text = PClsEnv::gantryMsg(394);
+    if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) {
+        text += " [: RC = ";
+        text += TQString(static_cast<long>(rc));
+        text += "]";
+        vloRaise<TQException>(text, 394, PThrowSite{file, method, __LINE__});
+    }
+    text += "[CLI RC = ";
+    text += TQString(static_cast<long>(rc));
+    text += "]";
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{file, method, __LINE__});
+}
+
+void* PWFMgmtImpFed::beginListing(const char* callText, const char* procedure, unsigned long message, int32_t* id,
+                                  char* language, bool languageFirst, const char* method) {
+    void* hstmt = beginCall();
+    PSpParmFed parm(hstmt, _connectHandle, 0, callText);
+    for (int number : {10, 11}) {
+        if ((number == 10) == languageFirst)
+            checkBind(PSpParmFed::KYTBindParameter(hstmt, number, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3,
+                                                   language, nullptr),
+                      method);
+        else
+            checkBind(PSpParmFed::KYTBindParameter(hstmt, number, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0,
+                                                   id, nullptr),
+                      method);
+    }
+    execute(hstmt, callText, procedure, method);
+    const long returnCode = parm.returnCode();
+    if (returnCode != 0) {
+        const TQString state = outcomeState(parm, 0);
+        freeStmtHandler();
+        raiseListing(message, returnCode, state, method);
+    }
+    return hstmt;
+}
+
 void PWFMgmtImpFed::checkLength(const TQString& text, long size, const char* field, const char* method) {
     if (static_cast<long>(text.length()) <= size) return;
     throwUsageError(303, method, __FILE__, __LINE__,
