@@ -12,7 +12,9 @@
 #include "PThrow.h"
 #include "TQException.h"
 #include "TQHandle.h"
+#include "tqCollection.h"
 #include "tqDatastore.h"
+#include "tqIterator.h"
 
 namespace {
 
@@ -170,6 +172,17 @@ void PWFMgmtImpFed::endDefine(long returnCode, const TQString& state, unsigned l
 void PWFMgmtImpFed::raiseListing(unsigned long message, long returnCode, const TQString& state, const char* method) {
     vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(message), static_cast<int>(returnCode)), message,
                           PThrowSite{__FILE__, method, __LINE__}, PCoreStatics::emptyInserts(), returnCode, state);
+}
+
+void vloWFDeleteEach(tqCollection* all, void (*destroy)(void*)) {
+    tqIterator* it = all->createIterator();
+    while (it->more()) destroy(it->next()->value());
+    delete it;
+    delete all;
+}
+
+void PWFMgmtImpFed::Text::set(const TQString& value) {
+    std::memcpy(bytes.data(), static_cast<const char*>(value), value.length());
 }
 
 PWFMgmtImpFed::OwnStatement::~OwnStatement() {

@@ -7,6 +7,7 @@
 // definition object and the management facade own one. One object holds at
 // most one statement and serves one thread at a time.
 #include <cstdint>
+#include <vector>
 
 #include "TQAny.h"
 #include "TQString.h"
@@ -21,6 +22,9 @@ class TQWorkFlowDiagramFed;
 class TQWorkListAdminFed;
 class tqCollection;
 class tqDatastore;
+
+// Deletes each element of `all` with `destroy`, then `all`.
+void vloWFDeleteEach(tqCollection* all, void (*destroy)(void*));
 
 class VLO_EXPORT PWFMgmtImpFed {
 public:
@@ -122,6 +126,13 @@ public:
     static constexpr long DIAGRAM_TEXT_SIZE = 491520;
 
 protected:
+    // A text parameter of fixed width, null-terminated.
+    struct Text {
+        std::vector<char> bytes;
+        explicit Text(long size) : bytes(static_cast<size_t>(size) + 1, '\0') {}
+        void set(const TQString& value);
+        char* data() { return bytes.data(); }
+    };
     // A statement of a call's own, beside the object's one, released
     // whatever the outcome.
     struct OwnStatement {

@@ -21,21 +21,8 @@ namespace {
 constexpr const char* DEFINE_CALL = "CALL KYTDEFINEACTION(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 constexpr const char* LIST_CALL = "CALL KYTLISTACTION(?,?,?,?,?,?,?,?,?,?,?)";
 
-// A text parameter of fixed width, null-terminated.
-struct Text {
-    std::vector<char> bytes;
-    explicit Text(long size) : bytes(static_cast<size_t>(size) + 1, '\0') {}
-    void set(const TQString& value) {
-        std::memcpy(bytes.data(), static_cast<const char*>(value), value.length());
-    }
-    char* data() { return bytes.data(); }
-};
-
 void deleteActions(tqCollection* all) {
-    tqIterator* it = all->createIterator();
-    while (it->more()) delete static_cast<TQWorkFlowActionFed*>(it->next()->value());
-    delete it;
-    delete all;
+    vloWFDeleteEach(all, [](void* action) { delete static_cast<TQWorkFlowActionFed*>(action); });
 }
 
 }  // namespace

@@ -25,10 +25,7 @@ constexpr const char* MEMBERS_CALL = "CALL KYTLSTACTNINACTN(?,?,?,?,?,?,?,?,?,?,
 constexpr short MEMBER_ELEMENT = 117;
 
 void deleteLists(tqCollection* all) {
-    tqIterator* it = all->createIterator();
-    while (it->more()) delete static_cast<TQWorkFlowActionListFed*>(it->next()->value());
-    delete it;
-    delete all;
+    vloWFDeleteEach(all, [](void* list) { delete static_cast<TQWorkFlowActionListFed*>(list); });
 }
 
 }  // namespace

@@ -30,19 +30,8 @@ constexpr long STAMP_SIZE = 26;
 // Prompt texts are read back at the width the server keeps for them.
 constexpr long VARIABLE_TEXT = 254;
 
-// A text parameter of fixed width, null-terminated.
-struct Text {
-    std::vector<char> bytes;
-    explicit Text(long size) : bytes(static_cast<size_t>(size) + 1, '\0') {}
-    void set(const TQString& value) { std::memcpy(bytes.data(), static_cast<const char*>(value), value.length()); }
-    char* data() { return bytes.data(); }
-};
-
 void deleteDiagrams(tqCollection* all) {
-    tqIterator* it = all->createIterator();
-    while (it->more()) delete static_cast<TQWorkFlowDiagramFed*>(it->next()->value());
-    delete it;
-    delete all;
+    vloWFDeleteEach(all, [](void* diagram) { delete static_cast<TQWorkFlowDiagramFed*>(diagram); });
 }
 
 }  // namespace

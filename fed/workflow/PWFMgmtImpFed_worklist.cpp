@@ -147,12 +147,8 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkLists(const char* name, short request, lo
         }
     } catch (...) {
         delete one;
-        if (all != nullptr) {
-            tqIterator* it = all->createIterator();
-            while (it->more()) delete static_cast<TQWorkListAdminFed*>(it->next()->value());
-            delete it;
-            delete all;
-        }
+        if (all != nullptr)
+            vloWFDeleteEach(all, [](void* workList) { delete static_cast<TQWorkListAdminFed*>(workList); });
         throw;
     }
     freeStmtHandler();
