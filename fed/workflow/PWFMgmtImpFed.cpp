@@ -12,7 +12,9 @@
 #include "PThrow.h"
 #include "TQException.h"
 #include "TQHandle.h"
+#include "tqCollection.h"
 #include "tqDatastore.h"
+#include "tqIterator.h"
 
 namespace {
 
@@ -170,6 +172,62 @@ void PWFMgmtImpFed::endDefine(long returnCode, const TQString& state, unsigned l
 void PWFMgmtImpFed::raiseListing(unsigned long message, long returnCode, const TQString& state, const char* method) {
     vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(message), static_cast<int>(returnCode)), message,
                           PThrowSite{__FILE__, method, __LINE__}, PCoreStatics::emptyInserts(), returnCode, state);
+}
+
+void vloWFDeleteEach(tqCollection* all, void (*destroy)(void*)) {
+    tqIterator* it = all->createIterator();
+    while (it->more()) destroy(it->next()->value());
+    delete it;
+    delete all;
+}
+
+void PWFMgmtImpFed::Text::set(const TQString& value) {
+    std::memcpy(bytes.data(), static_cast<const char*>(value), value.length());
+}
+
+PWFMgmtImpFed::OwnStatement::~OwnStatement() {
+    if (handle != nullptr) PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, handle);
+}
+
+void PWFMgmtImpFed::allocateOwn(OwnStatement& statement, const char* file, const char* method) {
+    const SQLRETURN rc =
+        PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle->getHDBC(), &statement.handle);
+    if (rc == SQL_SUCCESS) return;
+    TQString text = PClsEnv::gantryMsg(394);
+    if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) {
+        text += " [: RC = ";
+        text += TQString(static_cast<long>(rc));
+        text += "]";
+        vloRaise<TQException>(text, 394, PThrowSite{file, method, __LINE__});
+    }
+    text += "[CLI RC = ";
+    text += TQString(static_cast<long>(rc));
+    text += "]";
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{file, method, __LINE__});
+}
+
+void* PWFMgmtImpFed::beginListing(const char* callText, const char* procedure, unsigned long message, int32_t* id,
+                                  char* language, bool languageFirst, const char* method) {
+    void* hstmt = beginCall();
+    PSpParmFed parm(hstmt, _connectHandle, 0, callText);
+    for (int number : {10, 11}) {
+        if ((number == 10) == languageFirst)
+            checkBind(PSpParmFed::KYTBindParameter(hstmt, number, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3,
+                                                   language, nullptr),
+                      method);
+        else
+            checkBind(PSpParmFed::KYTBindParameter(hstmt, number, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0,
+                                                   id, nullptr),
+                      method);
+    }
+    execute(hstmt, callText, procedure, method);
+    const long returnCode = parm.returnCode();
+    if (returnCode != 0) {
+        const TQString state = outcomeState(parm, 0);
+        freeStmtHandler();
+        raiseListing(message, returnCode, state, method);
+    }
+    return hstmt;
 }
 
 void PWFMgmtImpFed::checkLength(const TQString& text, long size, const char* field, const char* method) {

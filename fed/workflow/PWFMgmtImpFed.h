@@ -6,6 +6,9 @@
 // SQL/CLI on the catalogue connection of one federated datastore; every
 // definition object and the management facade own one. One object holds at
 // most one statement and serves one thread at a time.
+#include <cstdint>
+#include <vector>
+
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -19,6 +22,9 @@ class TQWorkFlowDiagramFed;
 class TQWorkListAdminFed;
 class tqCollection;
 class tqDatastore;
+
+// Deletes each element of `all` with `destroy`, then `all`.
+void vloWFDeleteEach(tqCollection* all, void (*destroy)(void*));
 
 class VLO_EXPORT PWFMgmtImpFed {
 public:
@@ -120,6 +126,24 @@ public:
     static constexpr long DIAGRAM_TEXT_SIZE = 491520;
 
 protected:
+    // A text parameter of fixed width, null-terminated.
+    struct Text {
+        std::vector<char> bytes;
+        explicit Text(long size) : bytes(static_cast<size_t>(size) + 1, '\0') {}
+        void set(const TQString& value);
+        char* data() { return bytes.data(); }
+    };
+    // A statement of a call's own, beside the object's one, released
+    // whatever the outcome.
+    struct OwnStatement {
+        void* handle = nullptr;
+        OwnStatement() = default;
+        OwnStatement(const OwnStatement&) = delete;
+        OwnStatement& operator=(const OwnStatement&) = delete;
+        ~OwnStatement();
+    };
+    // Allocates `statement`; a refusal raises 394 thrown at `file`.
+    void allocateOwn(OwnStatement& statement, const char* file, const char* method);
     // The common call sequence, in its steps.
     void* beginCall();                                       // statement: reuse or allocate
     void checkBind(long result, const char* method);         // parameter and column binds
@@ -132,6 +156,12 @@ protected:
                    const char* method);
     [[noreturn]] void raiseListing(unsigned long message, long returnCode, const TQString& state,
                                    const char* method);
+    // A listing's call up to its rows: a statement, the id (INTEGER) and the
+    // language code (CHAR(3)) as parameters 10 and 11 - the language first
+    // where `languageFirst` - and `message` raised for a return code other
+    // than 0. Both buffers are the caller's and stay bound while it reads.
+    void* beginListing(const char* callText, const char* procedure, unsigned long message, int32_t* id,
+                       char* language, bool languageFirst, const char* method);
     // Texts longer than the procedure takes are refused with 303 naming the
     // field, never cut.
     static void checkLength(const TQString& text, long size, const char* field, const char* method);

@@ -21,21 +21,8 @@ namespace {
 constexpr const char* DEFINE_CALL = "CALL KYTDEFINEACTION(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 constexpr const char* LIST_CALL = "CALL KYTLISTACTION(?,?,?,?,?,?,?,?,?,?,?)";
 
-// A text parameter of fixed width, null-terminated.
-struct Text {
-    std::vector<char> bytes;
-    explicit Text(long size) : bytes(static_cast<size_t>(size) + 1, '\0') {}
-    void set(const TQString& value) {
-        std::memcpy(bytes.data(), static_cast<const char*>(value), value.length());
-    }
-    char* data() { return bytes.data(); }
-};
-
 void deleteActions(tqCollection* all) {
-    tqIterator* it = all->createIterator();
-    while (it->more()) delete static_cast<TQWorkFlowActionFed*>(it->next()->value());
-    delete it;
-    delete all;
+    vloWFDeleteEach(all, [](void* action) { delete static_cast<TQWorkFlowActionFed*>(action); });
 }
 
 }  // namespace
@@ -185,23 +172,7 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowActions(const char* name, short reque
     char language[4];
     copyLanguage(language);
     int32_t listId = static_cast<int32_t>(id);
-    void* hstmt = beginCall();
-    {
-        PSpParmFed parm(hstmt, _connectHandle, 0, LIST_CALL);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &listId,
-                                               nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language,
-                                               nullptr),
-                  METHOD);
-        execute(hstmt, LIST_CALL, "KYTLISTACTION", METHOD);
-        const long returnCode = parm.returnCode();
-        if (returnCode != 0) {
-            const TQString state = outcomeState(parm, 0);
-            freeStmtHandler();
-            raiseListing(2642, returnCode, state, METHOD);
-        }
-    }
+    void* hstmt = beginListing(LIST_CALL, "KYTLISTACTION", 2642, &listId, language, false, METHOD);
     if (request < ALL || request > NAMES) {
         freeStmtHandler();
         return TQAny();

@@ -25,19 +25,8 @@ constexpr const char* MEMBERS_CALL = "CALL KYTLSTACTNINACTN(?,?,?,?,?,?,?,?,?,?,
 constexpr short MEMBER_ELEMENT = 117;
 
 void deleteLists(tqCollection* all) {
-    tqIterator* it = all->createIterator();
-    while (it->more()) delete static_cast<TQWorkFlowActionListFed*>(it->next()->value());
-    delete it;
-    delete all;
+    vloWFDeleteEach(all, [](void* list) { delete static_cast<TQWorkFlowActionListFed*>(list); });
 }
-
-// The define call's own statement, released whatever the outcome.
-struct OwnStatement {
-    void* handle = nullptr;
-    ~OwnStatement() {
-        if (handle != nullptr) PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, handle);
-    }
-};
 
 }  // namespace
 
@@ -60,23 +49,11 @@ long PWFMgmtImpFed::defineWorkFlowActionList(TQWorkFlowActionListFed* list, shor
         memberCount = static_cast<short>(members->cardinality());
     }
     OwnStatement statement;
-    {
-        const SQLRETURN rc = PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle->getHDBC(),
-                                                                &statement.handle);
-        if (rc != SQL_SUCCESS) {
-            delete members;
-            TQString text = PClsEnv::gantryMsg(394);
-            if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) {
-                text += " [: RC = ";
-                text += TQString(static_cast<long>(rc));
-                text += "]";
-                vloRaise<TQException>(text, 394, PThrowSite{__FILE__, METHOD, __LINE__});
-            }
-            text += "[CLI RC = ";
-            text += TQString(static_cast<long>(rc));
-            text += "]";
-            vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, METHOD, __LINE__});
-        }
+    try {
+        allocateOwn(statement, __FILE__, METHOD);
+    } catch (...) {
+        delete members;
+        throw;
     }
     void* hstmt = statement.handle;
     long returnCode = 0;
@@ -197,23 +174,7 @@ void PWFMgmtImpFed::listOrRetrieveWorkFlowActionLists(TQAny& result, const char*
     char language[4];
     copyLanguage(language);
     int32_t listId = static_cast<int32_t>(id);
-    void* hstmt = beginCall();
-    {
-        PSpParmFed parm(hstmt, _connectHandle, 0, LIST_CALL);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &listId,
-                                               nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language,
-                                               nullptr),
-                  METHOD);
-        execute(hstmt, LIST_CALL, "KYTLISTACTIONLIST", METHOD);
-        const long returnCode = parm.returnCode();
-        if (returnCode != 0) {
-            const TQString state = outcomeState(parm, 0);
-            freeStmtHandler();
-            raiseListing(2636, returnCode, state, METHOD);
-        }
-    }
+    void* hstmt = beginListing(LIST_CALL, "KYTLISTACTIONLIST", 2636, &listId, language, false, METHOD);
     if (request < ALL || request > NAMES) {
         freeStmtHandler();
         result = TQAny();
@@ -272,23 +233,7 @@ tqCollection* PWFMgmtImpFed::listActionInList(long id) {
     char language[4];
     copyLanguage(language);
     int32_t listId = static_cast<int32_t>(id);
-    void* hstmt = beginCall();
-    {
-        PSpParmFed parm(hstmt, _connectHandle, 0, MEMBERS_CALL);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &listId,
-                                               nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language,
-                                               nullptr),
-                  METHOD);
-        execute(hstmt, MEMBERS_CALL, "KYTLSTACTNINACTN", METHOD);
-        const long returnCode = parm.returnCode();
-        if (returnCode != 0) {
-            const TQString state = outcomeState(parm, 0);
-            freeStmtHandler();
-            raiseListing(2636, returnCode, state, METHOD);
-        }
-    }
+    void* hstmt = beginListing(MEMBERS_CALL, "KYTLSTACTNINACTN", 2636, &listId, language, false, METHOD);
     TQAny result = readActionSets(hstmt, ALL, "", METHOD);
     freeStmtHandler();
     return static_cast<tqCollection*>(result.value());

@@ -30,28 +30,9 @@ constexpr long STAMP_SIZE = 26;
 // Prompt texts are read back at the width the server keeps for them.
 constexpr long VARIABLE_TEXT = 254;
 
-// A text parameter of fixed width, null-terminated.
-struct Text {
-    std::vector<char> bytes;
-    explicit Text(long size) : bytes(static_cast<size_t>(size) + 1, '\0') {}
-    void set(const TQString& value) { std::memcpy(bytes.data(), static_cast<const char*>(value), value.length()); }
-    char* data() { return bytes.data(); }
-};
-
 void deleteDiagrams(tqCollection* all) {
-    tqIterator* it = all->createIterator();
-    while (it->more()) delete static_cast<TQWorkFlowDiagramFed*>(it->next()->value());
-    delete it;
-    delete all;
+    vloWFDeleteEach(all, [](void* diagram) { delete static_cast<TQWorkFlowDiagramFed*>(diagram); });
 }
-
-// A statement of the call's own, released whatever the outcome.
-struct OwnStatement {
-    void* handle = nullptr;
-    ~OwnStatement() {
-        if (handle != nullptr) PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, handle);
-    }
-};
 
 }  // namespace
 
@@ -197,23 +178,7 @@ long PWFMgmtImpFed::defineWorkFlowDiagram(TQWorkFlowDiagramFed* diagram, short a
 void PWFMgmtImpFed::defineWorkFlowDiagramPrompt(TQWorkFlowDiagramFed* diagram, short action, long id) {
     static const char* const METHOD = "PWFMgmtImpFed::defineWorkFlowDiagramPrompt";
     OwnStatement statement;
-    {
-        const SQLRETURN rc =
-            PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle->getHDBC(), &statement.handle);
-        if (rc != SQL_SUCCESS) {
-            TQString text = PClsEnv::gantryMsg(394);
-            if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) {
-                text += " [: RC = ";
-                text += TQString(static_cast<long>(rc));
-                text += "]";
-                vloRaise<TQException>(text, 394, PThrowSite{__FILE__, METHOD, __LINE__});
-            }
-            text += "[CLI RC = ";
-            text += TQString(static_cast<long>(rc));
-            text += "]";
-            vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, METHOD, __LINE__});
-        }
-    }
+    allocateOwn(statement, __FILE__, METHOD);
     void* hstmt = statement.handle;
     int32_t diagramId = static_cast<int32_t>(id);
     short count = 0;
@@ -381,23 +346,7 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowDiagrams(const char* name, short requ
     char language[4];
     copyLanguage(language);
     int32_t diagramId = static_cast<int32_t>(request == BY_ID ? id : -1);
-    void* hstmt = beginCall();
-    {
-        PSpParmFed parm(hstmt, _connectHandle, 0, LIST_CALL);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0,
-                                               &diagramId, nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language,
-                                               nullptr),
-                  METHOD);
-        execute(hstmt, LIST_CALL, "KYTLISTDIAGRAM", METHOD);
-        const long returnCode = parm.returnCode();
-        if (returnCode != 0) {
-            const TQString state = outcomeState(parm, 0);
-            freeStmtHandler();
-            raiseListing(2646, returnCode, state, METHOD);
-        }
-    }
+    void* hstmt = beginListing(LIST_CALL, "KYTLISTDIAGRAM", 2646, &diagramId, language, false, METHOD);
     const std::string wanted = name != nullptr ? name : "";
     auto& cli = PTabraClient::get();
     char rowName[NAME_SIZE + 1], rowDescription[DESCRIPTION_SIZE + 1], rowStamp[STAMP_SIZE + 1],

@@ -102,23 +102,7 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkLists(const char* name, short request, lo
     char language[4];
     copyLanguage(language);
     int32_t listId = static_cast<int32_t>(id);
-    void* hstmt = beginCall();
-    {
-        PSpParmFed parm(hstmt, _connectHandle, 0, LIST_CALL);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language,
-                                               nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &listId,
-                                               nullptr),
-                  METHOD);
-        execute(hstmt, LIST_CALL, "KYTLISTWORKLIST", METHOD);
-        const long returnCode = parm.returnCode();
-        if (returnCode != 0) {
-            const TQString state = outcomeState(parm, 0);
-            freeStmtHandler();
-            raiseListing(2650, returnCode, state, METHOD);
-        }
-    }
+    void* hstmt = beginListing(LIST_CALL, "KYTLISTWORKLIST", 2650, &listId, language, true, METHOD);
     if (request < ALL || request > NAMES) {
         freeStmtHandler();
         return TQAny();
@@ -163,12 +147,8 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkLists(const char* name, short request, lo
         }
     } catch (...) {
         delete one;
-        if (all != nullptr) {
-            tqIterator* it = all->createIterator();
-            while (it->more()) delete static_cast<TQWorkListAdminFed*>(it->next()->value());
-            delete it;
-            delete all;
-        }
+        if (all != nullptr)
+            vloWFDeleteEach(all, [](void* workList) { delete static_cast<TQWorkListAdminFed*>(workList); });
         throw;
     }
     freeStmtHandler();

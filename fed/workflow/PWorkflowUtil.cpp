@@ -10,6 +10,18 @@
 PWorkflowUtil::PWorkflowUtil() = default;
 PWorkflowUtil::~PWorkflowUtil() = default;
 
+bool PWorkflowUtil::oneOf(long value, std::initializer_list<long> values) {
+    for (long v : values)
+        if (v == value) return true;
+    return false;
+}
+
+TQString PWorkflowUtil::upper(const char* text) {
+    TQString copy(text);
+    copy.upperCase();
+    return copy;
+}
+
 TQString PWorkflowUtil::workflowUserId(const char* userName) {
     std::string id = "VLO_";
     for (const char* p = userName ? userName : ""; *p; ++p) id += *p == '@' ? '!' : *p;

@@ -2,6 +2,7 @@
 // What every workflow class needs of the engine's conventions: the engine
 // user id and logon password of a system user, engine filter literals,
 // engine times as timestamps, and the error of a failed engine call.
+#include <initializer_list>
 #include <string>
 
 #include "PThrow.h"
@@ -36,6 +37,11 @@ public:
     static std::string filterLiteral(const char* value);
     // field " = " literal, joined by " AND ".
     static std::string filterCondition(const char* field, const char* value);
+
+    // Whether `value` is one of `values`.
+    static bool oneOf(long value, std::initializer_list<long> values);
+    // A copy of `text` in capitals.
+    static TQString upper(const char* text);
 
     // A new timestamp of an engine time: nanoseconds 0, daylight-saving -1,
     // separator '-'.

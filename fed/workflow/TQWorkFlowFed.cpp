@@ -9,14 +9,6 @@
 #include "TQWorkFlowContainerFed.h"
 #include "TQWorkFlowServiceFed.h"
 
-namespace {
-bool oneOf(long value, std::initializer_list<long> values) {
-    for (long v : values)
-        if (v == value) return true;
-    return false;
-}
-}  // namespace
-
 TQWorkFlowFed::TQWorkFlowFed(TQWorkFlowServiceFed* service) : TQWorkFlowFed(service, "") {}
 
 TQWorkFlowFed::TQWorkFlowFed(TQWorkFlowServiceFed* service, const char* name)
@@ -53,7 +45,7 @@ void TQWorkFlowFed::_requireRetrieved(const char* function) {
 }
 
 void TQWorkFlowFed::_requireState(std::initializer_list<long> states, const char* function) {
-    if (!oneOf(state(), states)) PWorkflowUtil::raiseFed(2476, VLO_WF_SITE(function));
+    if (!PWorkflowUtil::oneOf(state(), states)) PWorkflowUtil::raiseFed(2476, VLO_WF_SITE(function));
 }
 
 TQString TQWorkFlowFed::getName() { return _name; }
@@ -117,7 +109,8 @@ void TQWorkFlowFed::retrieve() {
     _table->ZpajProcessInstanceProcessTemplateName(_instance, text, sizeof text);
     _templateName = TQString(text);
     const long engineState = _table->ZpajProcessInstanceState(_instance);
-    _state = oneOf(engineState, {0, 1, 2, 4, 8, 16, 32, 64, 128}) ? static_cast<uint16_t>(engineState) : 0;
+    _state = PWorkflowUtil::oneOf(engineState, {0, 1, 2, 4, 8, 16, 32, 64, 128}) ? static_cast<uint16_t>(engineState)
+                                                                                  : 0;
     _modifiedTime = PWorkflowUtil::timestamp(_table->ZpajProcessInstanceLastModificationTime(_instance));
     _stateChangeTime = PWorkflowUtil::timestamp(_table->ZpajProcessInstanceLastStateChangeTime(_instance));
     if (!_table->ZpajProcessInstanceStartTimeIsNull(_instance))

@@ -7,19 +7,6 @@
 #include "TQWorkFlowFed.h"
 #include "TQWorkFlowServiceFed.h"
 
-namespace {
-bool oneOf(long value, std::initializer_list<long> values) {
-    for (long v : values)
-        if (v == value) return true;
-    return false;
-}
-TQString upper(const char* text) {
-    TQString copy(text);
-    copy.upperCase();
-    return copy;
-}
-}  // namespace
-
 TQWorkFlowNotificationFed::TQWorkFlowNotificationFed(TQWorkFlowServiceFed* service, const char* workFlowName,
                                                      const char* name, long type)
     : TQWorkFlowNotificationFed(service, workFlowName, name, type, "") {}
@@ -28,7 +15,7 @@ TQWorkFlowNotificationFed::TQWorkFlowNotificationFed(TQWorkFlowServiceFed* servi
                                                      const char* name, long type, const char* owner)
     : _note(0), _vector(0), _table(service->getApiTable()), _type(static_cast<int32_t>(type)), _returnCode(0),
       _service(service), _name(name), _state(0), _workFlowName(workFlowName), _process(nullptr), _priority(0),
-      _owner(upper(owner)), _notificationTime(nullptr), _startTime(nullptr), _creationTime(nullptr),
+      _owner(PWorkflowUtil::upper(owner)), _notificationTime(nullptr), _startTime(nullptr), _creationTime(nullptr),
       _modifiedTime(nullptr), _receivedTime(nullptr), _receiveReason(0), _retrieved(0), _heldType(0) {}
 
 TQWorkFlowNotificationFed::~TQWorkFlowNotificationFed() { _release(); }
@@ -150,8 +137,9 @@ void TQWorkFlowNotificationFed::_read(bool activity) {
     t->ZpajItemDescription(_note, text, sizeof text);
     _description = TQString(text);
     const long engineState = activity ? t->ZpajActivityInstanceNotificationState(_note) : t->ZpajItemProcessInstanceState(_note);
-    const bool known = activity ? oneOf(engineState, {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096, 8192, 16384})
-                                : oneOf(engineState, {1, 2, 4, 8, 16, 32, 64, 128});
+    const bool known =
+        activity ? PWorkflowUtil::oneOf(engineState, {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096, 8192, 16384})
+                 : PWorkflowUtil::oneOf(engineState, {1, 2, 4, 8, 16, 32, 64, 128});
     _state = known ? static_cast<int32_t>(engineState) : 0;
     _modifiedTime = PWorkflowUtil::timestamp(t->ZpajItemLastModificationTime(_note));
     _creationTime = PWorkflowUtil::timestamp(t->ZpajItemCreationTime(_note));
@@ -169,9 +157,10 @@ void TQWorkFlowNotificationFed::transfer(const char* userName) {
     static const char* const F = "TQWorkFlowNotificationFed::transfer";
     _require(F);
     if (!userName) PWorkflowUtil::raiseCore(2467, 303, VLO_WF_SITE(F));
-    TQString id = PWorkflowUtil::workflowUserId(upper(userName));
+    TQString id = PWorkflowUtil::workflowUserId(PWorkflowUtil::upper(userName));
     if (_type == 4) {
-        if (!oneOf(state(), {1, 16, 128, 256, 16384}) || !oneOf(_process->state(), {2, 16, 64}))
+        if (!PWorkflowUtil::oneOf(state(), {1, 16, 128, 256, 16384}) ||
+            !PWorkflowUtil::oneOf(_process->state(), {2, 16, 64}))
             PWorkflowUtil::raiseFed(2476, VLO_WF_SITE(F));
     } else if (_type != 3) {
         PWorkflowUtil::raiseFed(2466, VLO_WF_SITE(F));
@@ -187,4 +176,4 @@ void TQWorkFlowNotificationFed::cancel() {
     if (_returnCode != 0) PWorkflowUtil::raiseEngine(2468, ":ZpajItemDelete [", _returnCode, VLO_WF_SITE(F));
 }
 
-void TQWorkFlowNotificationFed::setOwner(const char* owner) { _owner = upper(owner); }
+void TQWorkFlowNotificationFed::setOwner(const char* owner) { _owner = PWorkflowUtil::upper(owner); }

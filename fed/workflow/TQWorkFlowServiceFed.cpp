@@ -62,12 +62,6 @@ const CodeRun RUNS[] = {RUN(0, RUN0),       RUN(10, RUN10),     RUN(100, RUN100)
                         RUN(810, RUN810),   RUN(900, RUN900),   RUN(1000, RUN1000), RUN(1012, RUN1012),
                         RUN(1014, RUN1014), RUN(2000, RUN2000)};
 
-TQString upper(const char* text) {
-    TQString copy(text);
-    copy.upperCase();
-    return copy;
-}
-
 }  // namespace
 
 void TQWorkFlowServiceFed::returnCodeName(long rc, char* name) {
@@ -115,9 +109,9 @@ void TQWorkFlowServiceFed::connect(const char* serviceName, const char* user, co
     static const char* const F = "TQWorkFlowServiceFed::connect";
     if (isConnected()) PWorkflowUtil::raiseCore(309, 309, VLO_WF_SITE(F));
     if (!user || !password) PWorkflowUtil::raiseCore(303, 303, VLO_WF_SITE(F));
-    TQString upperUser = upper(user);
+    TQString upperUser = PWorkflowUtil::upper(user);
     if (!datastore || !datastore->isConnected()) PWorkflowUtil::raiseCore(307, 307, VLO_WF_SITE(F));
-    if (upper(datastore->userName()) != upperUser || !datastore->isConnected())
+    if (PWorkflowUtil::upper(datastore->userName()) != upperUser || !datastore->isConnected())
         PWorkflowUtil::raiseCore(303, 303, VLO_WF_SITE(F));
     setServiceName(serviceName);
     setUserName(upperUser);

@@ -10,26 +10,13 @@
 #include "TQWorkFlowFed.h"
 #include "TQWorkFlowServiceFed.h"
 
-namespace {
-bool oneOf(long value, std::initializer_list<long> values) {
-    for (long v : values)
-        if (v == value) return true;
-    return false;
-}
-TQString upper(const char* text) {
-    TQString copy(text);
-    copy.upperCase();
-    return copy;
-}
-}  // namespace
-
 TQWorkItemFed::TQWorkItemFed(TQWorkFlowServiceFed* service, const char* workFlowName, const char* name)
     : TQWorkItemFed(service, workFlowName, name, "") {}
 
 TQWorkItemFed::TQWorkItemFed(TQWorkFlowServiceFed* service, const char* workFlowName, const char* name,
                              const char* owner)
     : _item(0), _vector(0), _table(service->getApiTable()), _returnCode(0), _service(service), _process(nullptr),
-      _name(name), _state(0), _workFlowName(workFlowName), _priority(0), _owner(upper(owner)),
+      _name(name), _state(0), _workFlowName(workFlowName), _priority(0), _owner(PWorkflowUtil::upper(owner)),
       _notificationTime(nullptr), _startTime(nullptr), _creationTime(nullptr), _modifiedTime(nullptr),
       _receivedTime(nullptr), _receiveReason(0), _inContainer(nullptr), _outContainer(nullptr), _retrieved(0) {}
 
@@ -61,7 +48,7 @@ void TQWorkItemFed::_require(const char* function) {
 
 void TQWorkItemFed::_requireStates(std::initializer_list<long> item, std::initializer_list<long> process,
                                    const char* function) {
-    if (!oneOf(state(), item) || !oneOf(_process->state(), process))
+    if (!PWorkflowUtil::oneOf(state(), item) || !PWorkflowUtil::oneOf(_process->state(), process))
         PWorkflowUtil::raiseFed(2476, VLO_WF_SITE(function));
 }
 
@@ -126,7 +113,7 @@ void TQWorkItemFed::retrieve() {
     _table->ZpajItemDescription(_item, text, sizeof text);
     _description = TQString(text);
     const long engineState = _table->ZpajWorkitemState(_item);
-    _state = oneOf(engineState, {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096, 8192, 16384})
+    _state = PWorkflowUtil::oneOf(engineState, {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096, 8192, 16384})
                  ? static_cast<int32_t>(engineState)
                  : 0;
     _modifiedTime = PWorkflowUtil::timestamp(_table->ZpajItemLastModificationTime(_item));
@@ -151,7 +138,8 @@ void TQWorkItemFed::retrieve() {
 void TQWorkItemFed::start() {
     static const char* const F = "TQWorkItemFed::start";
     _require(F);
-    if (oneOf(state(), {2, 8, 64, 128, 256, 8192}) && oneOf(_process->state(), {2, 16, 64})) {
+    if (PWorkflowUtil::oneOf(state(), {2, 8, 64, 128, 256, 8192}) &&
+        PWorkflowUtil::oneOf(_process->state(), {2, 16, 64})) {
         _returnCode = _table->ZpajWorkitemForceRestart(_item);
         if (_returnCode != 0) PWorkflowUtil::raiseEngine(2458, ":ZpajWorkitemRestart [", _returnCode, VLO_WF_SITE(F));
         return;
@@ -196,7 +184,7 @@ void TQWorkItemFed::transfer(const char* userName) {
     _require(F);
     _requireStates({1, 16, 128, 256, 16384}, {2, 16, 64}, F);
     if (!userName) PWorkflowUtil::raiseCore(2462, 303, VLO_WF_SITE(F));
-    TQString id = PWorkflowUtil::workflowUserId(upper(userName));
+    TQString id = PWorkflowUtil::workflowUserId(PWorkflowUtil::upper(userName));
     _returnCode = _table->ZpajItemTransfer(_item, id);
     if (_returnCode != 0) PWorkflowUtil::raiseEngine(2462, ":ZpajItemTransfer [", _returnCode, VLO_WF_SITE(F));
 }
@@ -222,4 +210,4 @@ TQWorkFlowContainerFed* TQWorkItemFed::_container(bool output) {
     return field;
 }
 
-void TQWorkItemFed::setOwner(const char* owner) { _owner = upper(owner); }
+void TQWorkItemFed::setOwner(const char* owner) { _owner = PWorkflowUtil::upper(owner); }

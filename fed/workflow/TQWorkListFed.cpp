@@ -17,12 +17,6 @@ namespace {
 
 const size_t TEXT = 4097;
 
-TQString upper(const char* text) {
-    TQString copy(text);
-    copy.upperCase();
-    return copy;
-}
-
 bool systemOwner(const char* owner) { return strlen(owner) > 4 && strncmp(owner, "VLO_", 4) == 0; }
 
 template <typename T>
@@ -103,7 +97,7 @@ TQString TQWorkListFed::getSortCriteria() {
 TQString TQWorkListFed::getACLName() { return _aclName; }
 void TQWorkListFed::setName(const char* name) { _name = TQString(name); }
 void TQWorkListFed::setDescription(const char* description) { _description = TQString(description); }
-void TQWorkListFed::setOwner(const char* owner) { _owner = upper(owner); }
+void TQWorkListFed::setOwner(const char* owner) { _owner = PWorkflowUtil::upper(owner); }
 void TQWorkListFed::setThreshold(long threshold) { _threshold = static_cast<int32_t>(threshold); }
 void TQWorkListFed::setFilter(const char* filter) { _filter = TQString(filter); }
 void TQWorkListFed::setSortCriteria(const char* sortCriteria) { _sortCriteria = TQString(sortCriteria); }
