@@ -36,6 +36,17 @@ auto located(const char* file, const char* function, unsigned long line, F f) ->
     }
 }
 
+// After a server change succeeded, a cache step that cannot apply resets
+// the kind: the server holds the truth and the next look-up reloads it.
+template <class Step, class Reset>
+void stepOrReset(Step step, Reset reset) {
+    try {
+        step();
+    } catch (const TQException&) {
+        reset();
+    }
+}
+
 // A new collection of clones of every entry of a by-id map (null without
 // a map); a clone that fails takes the ones made before it along.
 template <class Def>

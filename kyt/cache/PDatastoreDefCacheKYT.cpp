@@ -26,6 +26,7 @@
 #include "tqDatastore.h"
 
 using PCacheCallKYT::located;
+using PCacheCallKYT::stepOrReset;
 
 namespace {
 
@@ -45,17 +46,6 @@ void eachAttr(tqCollection* coll, F f) {
 template <class F>
 void eachGroup(tqCollection* coll, F f) {
     PDefCollectionKYT::forEach<tqAttrGroupDef>(coll, [&](tqAttrGroupDef* g) { f(static_cast<TQAttrGroupDefKYT*>(g)); });
-}
-
-// After a server change succeeded, a cache step that cannot apply resets
-// the kind: the server holds the truth and the next look-up reloads it.
-template <class Step, class Reset>
-void stepOrReset(Step step, Reset reset) {
-    try {
-        step();
-    } catch (const TQException&) {
-        reset();
-    }
 }
 
 }  // namespace
