@@ -43,6 +43,20 @@ std::vector<long> takeIds(tqCollection* list) {
     return ids;
 }
 
+// Runs body for each federated attribute of the entity that is in use,
+// with it set as the persistence object's current one.
+template <class F>
+void eachUsedFedAttr(PSchemaMappingFed* imp, F body) {
+    imp->listFedAttribute();
+    const std::vector<long> attrIds = takeIds(imp->getFedAttrIdList());
+    imp->setFedAttrIdList(nullptr);
+    for (long id : attrIds) {
+        imp->setFedAttrId(id);
+        if (imp->usageFedAttribute() == 0) continue;
+        body(id);
+    }
+}
+
 bool hasExit(tqAttrMapping* m) { return m->getFromNative() != "" || m->getToNative() != ""; }
 
 }  // namespace
@@ -112,39 +126,27 @@ void TQSchemaMappingFed::_inTransaction(const std::function<void()>& work) {
     }
 }
 
-void TQSchemaMappingFed::retrieve() {
+void TQSchemaMappingFed::_runOnTables(bool changes, void (TQSchemaMappingFed::*onText)(),
+                                      void (TQSchemaMappingFed::*onRegular)()) {
     prepareImp();
-    _inTransaction([&] {
-        if (getMappedEntityType() == 2) retrieveFromTextTable();
-        else retrieveFromRegularTable();
-    });
+    if (changes) _invalidateCache();
+    _inTransaction([&] { (this->*(getMappedEntityType() == 2 ? onText : onRegular))(); });
+}
+
+void TQSchemaMappingFed::retrieve() {
+    _runOnTables(false, &TQSchemaMappingFed::retrieveFromTextTable, &TQSchemaMappingFed::retrieveFromRegularTable);
 }
 
 void TQSchemaMappingFed::add() {
-    prepareImp();
-    _invalidateCache();
-    _inTransaction([&] {
-        if (getMappedEntityType() == 2) addToTextTable();
-        else addToRegularTable();
-    });
+    _runOnTables(true, &TQSchemaMappingFed::addToTextTable, &TQSchemaMappingFed::addToRegularTable);
 }
 
 void TQSchemaMappingFed::update() {
-    prepareImp();
-    _invalidateCache();
-    _inTransaction([&] {
-        if (getMappedEntityType() == 2) updateFromTextTable();
-        else updateFromRegularTable();
-    });
+    _runOnTables(true, &TQSchemaMappingFed::updateFromTextTable, &TQSchemaMappingFed::updateFromRegularTable);
 }
 
 void TQSchemaMappingFed::del() {
-    prepareImp();
-    _invalidateCache();
-    _inTransaction([&] {
-        if (getMappedEntityType() == 2) delFromTextTable();
-        else delFromRegularTable();
-    });
+    _runOnTables(true, &TQSchemaMappingFed::delFromTextTable, &TQSchemaMappingFed::delFromRegularTable);
 }
 
 // ---- regular mappings
@@ -155,17 +157,12 @@ void TQSchemaMappingFed::retrieveFromRegularTable() {
     _furtherText = imp->getFedEntityDesc();
     setMappedEntityType(imp->getFedEntityType());
     setServerType(imp->getServerType());
-    imp->listFedAttribute();
-    const std::vector<long> attrIds = takeIds(imp->getFedAttrIdList());
-    imp->setFedAttrIdList(nullptr);
-    for (long id : attrIds) {
-        imp->setFedAttrId(id);
-        if (imp->usageFedAttribute() == 0) continue;
+    eachUsedFedAttr(imp, [&](long) {
         auto mapping = std::make_unique<TQAttrMappingFed>(this);
         mapping->retrieve();
         addAttrMapping(mapping.get());
         mapping.release();
-    }
+    });
     mergeAttrMappings();
 }
 
@@ -182,12 +179,7 @@ void TQSchemaMappingFed::addToRegularTable() {
 
 void TQSchemaMappingFed::deleteRegularParts() {
     imp->retrieveFedEntity();
-    imp->listFedAttribute();
-    const std::vector<long> attrIds = takeIds(imp->getFedAttrIdList());
-    imp->setFedAttrIdList(nullptr);
-    for (long id : attrIds) {
-        imp->setFedAttrId(id);
-        if (imp->usageFedAttribute() == 0) continue;
+    eachUsedFedAttr(imp, [&](long id) {
         imp->listFedAttrMap();
         const std::vector<long> nativeIds = takeIds(imp->getNativeAttrIdList());
         imp->setNativeAttrIdList(nullptr);
@@ -197,7 +189,7 @@ void TQSchemaMappingFed::deleteRegularParts() {
             imp->deleteFedAttrMap();
             imp->deleteNativeEntityAttr();
         }
-    }
+    });
 }
 
 void TQSchemaMappingFed::delFromRegularTable() {

@@ -47,6 +47,9 @@ private:
     void _invalidateCache();
     // Runs `work` and commits; rolls back on any failure and rethrows.
     void _inTransaction(const std::function<void()>& work);
+    // Prepares, drops the cache when the call `changes` the catalogue, and
+    // runs the text or regular step by the mapped entity type in one transaction.
+    void _runOnTables(bool changes, void (TQSchemaMappingFed::*onText)(), void (TQSchemaMappingFed::*onRegular)());
 
     void retrieveFromRegularTable();
     void addToRegularTable();

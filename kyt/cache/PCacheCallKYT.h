@@ -1,8 +1,10 @@
 #pragma once
 // Internal to the definition cache: the frame of one cache operation.
 #include "PDatastoreDefCacheKYT.h"
+#include "PDefCollectionKYT.h"
 #include "PMutexWrapper.h"
 #include "PThrow.h"
+#include "TQSequentialCollection.h"
 
 // Holds the cache's lock for a whole operation and counts the depth, so
 // that option 71 is read once for the outermost call and shared by every
@@ -32,6 +34,34 @@ auto located(const char* file, const char* function, unsigned long line, F f) ->
         e.addLocation(vloLocation(file, function, line));
         throw;
     }
+}
+
+// After a server change succeeded, a cache step that cannot apply resets
+// the kind: the server holds the truth and the next look-up reloads it.
+template <class Step, class Reset>
+void stepOrReset(Step step, Reset reset) {
+    try {
+        step();
+    } catch (const TQException&) {
+        reset();
+    }
+}
+
+// A new collection of clones of every entry of a by-id map (null without
+// a map); a clone that fails takes the ones made before it along.
+template <class Def>
+tqCollection* clonedEntries(PKeyLongCollection* byId) {
+    if (byId == nullptr) return nullptr;
+    auto* out = new TQSequentialCollection();
+    try {
+        PKeyLongCollection::Cursor c(*byId);
+        for (c.setToFirst(); c.isValid(); c.setToNext())
+            PDefCollectionKYT::add<tqEntityDef>(out, static_cast<Def*>(c.element())->clone());
+    } catch (...) {
+        PDefCollectionKYT::deleteAll<tqEntityDef>(out);
+        throw;
+    }
+    return out;
 }
 
 }  // namespace PCacheCallKYT

@@ -26,6 +26,7 @@
 #include "tqDatastore.h"
 
 using PCacheCallKYT::located;
+using PCacheCallKYT::stepOrReset;
 
 namespace {
 
@@ -540,18 +541,11 @@ tqCollection* PDatastoreDefCacheKYT::listAttrs() {
     });
 }
 
-// After a server change succeeded, a cache step that cannot apply resets
-// the kind: the server holds the truth and the next look-up reloads it.
 void PDatastoreDefCacheKYT::addAttr(TQAttrDefKYT* attr) {
     Call call(this);
     located(__FILE__, "PDatastoreDefCacheKYT::addAttr", __LINE__, [&] {
         datastoreDefImp->addAttr(attr);
-        if (!attrCacheLoaded) return;
-        try {
-            _addToCache(attr->clone());
-        } catch (const TQException&) {
-            clearAttrCache();
-        }
+        if (attrCacheLoaded) stepOrReset([&] { _addToCache(attr->clone()); }, [&] { clearAttrCache(); });
     });
 }
 
@@ -568,12 +562,12 @@ void PDatastoreDefCacheKYT::updateAttr(TQAttrDefKYT* attr) {
     located(__FILE__, "PDatastoreDefCacheKYT::updateAttr", __LINE__, [&] {
         datastoreDefImp->updateAttr(attr);
         if (!attrCacheLoaded) return;
-        try {
-            _removeFromCache(attr);
-            _addToCache(attr->clone());
-        } catch (const TQException&) {
-            clearAttrCache();
-        }
+        stepOrReset(
+            [&] {
+                _removeFromCache(attr);
+                _addToCache(attr->clone());
+            },
+            [&] { clearAttrCache(); });
     });
 }
 
@@ -838,11 +832,7 @@ long PDatastoreDefCacheKYT::addAttrGroup(TQAttrGroupDefKYT* group) {
     Call call(this);
     return located(__FILE__, "PDatastoreDefCacheKYT::addAttrGroup", __LINE__, [&] {
         const long id = datastoreDefImp->addAttrGroup(group);
-        if (attrGroupCacheLoaded) try {
-                _addToCache(group->clone());
-            } catch (const TQException&) {
-                clearAttrGroupCache();
-            }
+        if (attrGroupCacheLoaded) stepOrReset([&] { _addToCache(group->clone()); }, [&] { clearAttrGroupCache(); });
         return id;
     });
 }
@@ -860,12 +850,12 @@ void PDatastoreDefCacheKYT::updateAttrGroup(TQAttrGroupDefKYT* group) {
     located(__FILE__, "PDatastoreDefCacheKYT::updateAttrGroup", __LINE__, [&] {
         datastoreDefImp->updateAttrGroup(group);
         if (!attrGroupCacheLoaded) return;
-        try {
-            _removeFromCache(group);
-            _addToCache(group->clone());
-        } catch (const TQException&) {
-            clearAttrGroupCache();
-        }
+        stepOrReset(
+            [&] {
+                _removeFromCache(group);
+                _addToCache(group->clone());
+            },
+            [&] { clearAttrGroupCache(); });
     });
 }
 

@@ -48,17 +48,7 @@ TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompTypeObject(long componentTy
 }
 
 tqCollection* PDatastoreDefCacheKYT::getCompTypeClonedColl() {
-    if (compTypesById == nullptr) return nullptr;
-    auto* out = new TQSequentialCollection();
-    try {
-        PKeyLongCollection::Cursor c(*compTypesById);
-        for (c.setToFirst(); c.isValid(); c.setToNext())
-            PDefCollectionKYT::add<tqEntityDef>(out, static_cast<TQComponentTypeDefKYT*>(c.element())->clone());
-    } catch (...) {
-        PDefCollectionKYT::deleteAll<tqEntityDef>(out);
-        throw;
-    }
-    return out;
+    return PCacheCallKYT::clonedEntries<TQComponentTypeDefKYT>(compTypesById);
 }
 
 TQComponentTypeDefKYT* PDatastoreDefCacheKYT::_getCompType(const char* name, long id, int readOnly) {

@@ -258,17 +258,7 @@ TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemTypeObject(long itemTypeId) {
 }
 
 tqCollection* PDatastoreDefCacheKYT::getItemTypeClonedColl() {
-    if (itemTypesById == nullptr) return nullptr;
-    auto* out = new TQSequentialCollection();
-    try {
-        PKeyLongCollection::Cursor c(*itemTypesById);
-        for (c.setToFirst(); c.isValid(); c.setToNext())
-            PDefCollectionKYT::add<tqEntityDef>(out, static_cast<TQItemTypeDefKYT*>(c.element())->clone());
-    } catch (...) {
-        PDefCollectionKYT::deleteAll<tqEntityDef>(out);
-        throw;
-    }
-    return out;
+    return PCacheCallKYT::clonedEntries<TQItemTypeDefKYT>(itemTypesById);
 }
 
 TQItemTypeDefKYT* PDatastoreDefCacheKYT::_getItemType(const char* name, long id, int readOnly) {

@@ -23,6 +23,7 @@
 #include "tqIterator.h"
 
 using PCacheCallKYT::located;
+using PCacheCallKYT::stepOrReset;
 
 namespace {
 
@@ -733,11 +734,8 @@ long PDatastoreDefCacheKYT::addLinkType(TQLinkTypeDefKYT* linkType) {
     Call call(this);
     return located(__FILE__, "PDatastoreDefCacheKYT::addLinkType", __LINE__, [&] {
         const long code = linkTypeDefImp->addLinkType(linkType);
-        if (linkTypeCacheLoaded) try {
-                _addToCache(new TQLinkTypeDefKYT(*linkType));
-            } catch (const TQException&) {
-                clearLinkTypeCache();
-            }
+        if (linkTypeCacheLoaded)
+            stepOrReset([&] { _addToCache(new TQLinkTypeDefKYT(*linkType)); }, [&] { clearLinkTypeCache(); });
         return code;
     });
 }
@@ -757,12 +755,12 @@ void PDatastoreDefCacheKYT::updateLinkType(TQLinkTypeDefKYT* linkType) {
         const long code = linkType->getCode();
         linkTypeDefImp->updateLinkType(linkType);
         if (!linkTypeCacheLoaded) return;
-        try {
-            _removeFromCache(linkType, code);
-            _addToCache(new TQLinkTypeDefKYT(*linkType));
-        } catch (const TQException&) {
-            clearLinkTypeCache();
-        }
+        stepOrReset(
+            [&] {
+                _removeFromCache(linkType, code);
+                _addToCache(new TQLinkTypeDefKYT(*linkType));
+            },
+            [&] { clearLinkTypeCache(); });
     });
 }
 

@@ -83,6 +83,32 @@ T* takeLastMatch(tqCollection* list, Match match) {
     return found;
 }
 
+// The elements that keep picks; the others and the list are deleted.
+template <class T, class Keep>
+tqCollection* keepOnly(tqCollection* list, Keep keep) {
+    std::vector<T*> kept;
+    forEach<T>(list, [&](T* element) {
+        if (keep(element)) kept.push_back(element);
+        else delete element;
+    });
+    delete list;
+    return collect(kept);
+}
+
+// Clones of the elements in order; a clone that fails takes the ones made
+// before it along.
+template <class T>
+std::vector<T*> clones(tqCollection* list) {
+    std::vector<T*> copies;
+    try {
+        forEach<T>(list, [&](T* element) { copies.push_back(element->clone()); });
+    } catch (...) {
+        for (T* copy : copies) delete copy;
+        throw;
+    }
+    return copies;
+}
+
 // The names of the elements in order, as a new array (null and count 0 when
 // there are none); the list and, when ownsElements, its elements are
 // deleted on every path.

@@ -333,11 +333,8 @@ tqCollection* TQAttrGroupDefKYT::listAttrs(long selection) {
         tqCollection* read = def->listAttrInGroup(_id);
         std::vector<TQAttrDefKYT*> copies;
         try {
-            PDefCollectionKYT::forEach<tqAttrDef>(read, [&](tqAttrDef* a) {
-                copies.push_back(static_cast<TQAttrDefKYT*>(a)->clone());
-            });
+            copies = PDefCollectionKYT::clones<TQAttrDefKYT>(read);
         } catch (...) {
-            for (TQAttrDefKYT* copy : copies) delete copy;
             PDefCollectionKYT::deleteAll<tqAttrDef>(read);
             throw;
         }
@@ -354,14 +351,7 @@ tqCollection* TQAttrGroupDefKYT::listAttrs(long selection) {
         delete all;
         return nullptr;
     }
-    std::vector<TQAttrDefKYT*> chosen;
-    PDefCollectionKYT::forEach<tqAttrDef>(all, [&](tqAttrDef* a) {
-        auto* attr = static_cast<TQAttrDefKYT*>(a);
-        if (selects(selection, attr)) chosen.push_back(attr);
-        else delete attr;
-    });
-    delete all;
-    return PDefCollectionKYT::collect(chosen);
+    return PDefCollectionKYT::keepOnly<TQAttrDefKYT>(all, [&](TQAttrDefKYT* attr) { return selects(selection, attr); });
 }
 
 // Server operations.

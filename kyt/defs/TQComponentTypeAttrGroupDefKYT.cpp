@@ -264,11 +264,8 @@ tqCollection* TQComponentTypeAttrGroupDefKYT::listAttrs(long selection) {
         all = readAttrsFromDefinition();
         std::vector<TQAttrDefKYT*> copies;
         try {
-            PDefCollectionKYT::forEach<tqAttrDef>(all, [&](tqAttrDef* a) {
-                copies.push_back(static_cast<TQAttrDefKYT*>(a)->clone());
-            });
+            copies = PDefCollectionKYT::clones<TQAttrDefKYT>(all);
         } catch (...) {
-            for (TQAttrDefKYT* copy : copies) delete copy;
             PDefCollectionKYT::deleteAll<tqAttrDef>(all);
             throw;
         }
@@ -277,12 +274,5 @@ tqCollection* TQComponentTypeAttrGroupDefKYT::listAttrs(long selection) {
         _retrievedHere = 1;
     }
     if (selection == TQAttrSelectionKYT::ALL) return all;
-    std::vector<TQAttrDefKYT*> chosen;
-    PDefCollectionKYT::forEach<tqAttrDef>(all, [&](tqAttrDef* a) {
-        auto* attr = static_cast<TQAttrDefKYT*>(a);
-        if (selects(selection, attr)) chosen.push_back(attr);
-        else delete attr;
-    });
-    delete all;
-    return PDefCollectionKYT::collect(chosen);
+    return PDefCollectionKYT::keepOnly<TQAttrDefKYT>(all, [&](TQAttrDefKYT* attr) { return selects(selection, attr); });
 }
