@@ -29,7 +29,13 @@ std::string hexOf(const void* p) {
 
 class AttrLinesTest : public ::testing::Test {
 protected:
-    vlotest::CapturingFactory factory;
+    // One factory for the whole process: the definitions keep the logger
+    // they were handed, so a factory per test would leave them a freed one.
+    static vlotest::CapturingFactory& theFactory() {
+        static vlotest::CapturingFactory f;
+        return f;
+    }
+    vlotest::CapturingFactory& factory = theFactory();
     Lines& lines = factory.log.lines;
     void SetUp() override { TQLogAccessor::setLogManagerFactory(&factory); }
 
