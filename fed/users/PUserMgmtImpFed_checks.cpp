@@ -5,7 +5,7 @@
 
 #include "PClsEnvFed.h"
 #include "PConnectHandleFed.h"
-#include "PPswdExpiryFed.h"
+#include "PPswdExpiry.h"
 #include "PSpCallFed.h"
 #include "PSpParmFed.h"
 #include "PThrow.h"
@@ -42,7 +42,7 @@ short PUserMgmtImpFed::getSysPswdDurationTime() {
 
 TQString PUserMgmtImpFed::getPswdExpireDate(int days) {
     if (_sysPswdDuration == -999) _sysPswdDuration = getSysPswdDurationTime();
-    return pexpiryfed::dateOf(days, _sysPswdDuration, TQDate());
+    return pexpiry::dateOf(days, _sysPswdDuration, TQDate());
 }
 
-long PUserMgmtImpFed::pswdExpireDurationTime(TQString date) { return pexpiryfed::durationOf(date, TQDate()); }
+long PUserMgmtImpFed::pswdExpireDurationTime(TQString date) { return pexpiry::durationOf(date, TQDate(), __FILE__, "PUserMgmtImpFed::pswdExpireDurationTime"); }

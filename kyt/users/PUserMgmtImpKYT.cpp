@@ -16,7 +16,7 @@
 #include "PConnectHandleKYT.h"
 #include "PLogManagerKYT.h"
 #include "PPrivilegeListKYT.h"
-#include "PPswdExpiryKYT.h"
+#include "PPswdExpiry.h"
 #include "PSpCallKYT.h"
 #include "PTxManagerKYT.h"
 #include "PVector.h"
@@ -771,7 +771,7 @@ TQString PUserMgmtImpKYT::expireDateOf(long days, short systemDuration, const TQ
     return pexpiry::dateOf(days, systemDuration, today);
 }
 
-long PUserMgmtImpKYT::expireDurationOf(TQString date, const TQDate& today) { return pexpiry::durationOf(date, today); }
+long PUserMgmtImpKYT::expireDurationOf(TQString date, const TQDate& today) { return pexpiry::durationOf(date, today, __FILE__, "PUserMgmtImpKYT::pswdExpireDurationTime"); }
 
 // ---------------------------------------------------------------- validation
 

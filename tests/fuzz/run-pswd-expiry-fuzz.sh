@@ -10,7 +10,7 @@ source "$(dirname "$0")/fuzz-common.sh"
 # expiry conversions are compiled into the fuzzer with the sanitizers.
 fuzz_libraries vlolu8171d
 fuzz_compile pswd_expiry_fuzz \
-  "$here/pswd_expiry_fuzz.cpp" "$repo/kyt/users/PPswdExpiryKYT.cpp" -I"$repo/kyt/users" -lvlolu8171d
+  "$here/pswd_expiry_fuzz.cpp" "$repo/parmblock/PPswdExpiry.cpp" -I"$repo/parmblock" -lvlolu8171d
 
 corpus="$build/fuzz/pswd-expiry-corpus"
 mkdir -p "$corpus"

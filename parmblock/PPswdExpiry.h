@@ -1,6 +1,6 @@
 #pragma once
-// Password expiry periods and the expiration dates the library server
-// keeps: a period in days becomes "year-month-day" from today, and a date
+// Password expiry periods and the expiration dates a library server keeps,
+// for both connectors' user management: a period in days becomes "year-month-day" from today, and a date
 // text read back becomes a period again. Only the core library is needed,
 // so that the reading can be fuzzed on its own.
 #include "TQDate.h"
@@ -13,7 +13,7 @@ namespace pexpiry {
 TQString dateOf(long days, short systemDuration, const TQDate& today);
 // 0 for 2099-12-31, -1 for a date that has passed, else the days left. A
 // month outside 1 to 12, a day outside 1 to 31 or a year outside 1 to 9999
-// is TQException 397.
-long durationOf(TQString date, const TQDate& today);
+// is TQException 397, located at the caller's file and method.
+long durationOf(TQString date, const TQDate& today, const char* file, const char* method);
 
 }  // namespace pexpiry
