@@ -31,10 +31,10 @@ SqlStatement* ExpressionWithSortBy::getSql(SqlContext* context, PQueryEngineKYT*
         }
         try {
             for (unsigned long n = 1; sortSpecs && sortSpecs->sortSpecs && n <= sortSpecs->sortSpecs->size(); ++n) {
-                auto* spec = static_cast<SortSpec*>((*sortSpecs->sortSpecs)[n - 1]);
-                ExpressionWithOptionalSortBy* key = spec->key;
+                auto* sortItem = static_cast<SortSpec*>((*sortSpecs->sortSpecs)[n - 1]);
+                ExpressionWithOptionalSortBy* key = sortItem->key;
                 if (key->yieldsNodes() && !key->isSingleValuedPath())
-                    xqpe::fail(5000, spec->getLeft(), spec->getRight(), WHERE);
+                    xqpe::fail(5000, sortItem->getLeft(), sortItem->getRight(), WHERE);
                 char name[32];
                 std::snprintf(name, sizeof name, "Exp_%lu", n);
                 SqlArithmeticExpressionResult* column = nullptr;
@@ -52,12 +52,12 @@ SqlStatement* ExpressionWithSortBy::getSql(SqlContext* context, PQueryEngineKYT*
                     auto* keyContext = new SqlRelativeContext(1, alias, branch->where != nullptr ? 1 : 0, 1, 0);
                     SqlStatement* keyStatement = key->getSql(keyContext, qe);
                     if (keyStatement->classId != 5 || keyStatement->isEmpty())
-                        xqpe::fail(5000, spec->getLeft(), spec->getRight(), WHERE);
+                        xqpe::fail(5000, sortItem->getLeft(), sortItem->getRight(), WHERE);
                     auto* primitive = static_cast<SqlPrimitiveStatement*>(keyStatement);
                     // A key that selects components (the context item, the
                     // parent step) has no column to sort on.
                     column = dynamic_cast<SqlArithmeticExpressionResult*>(primitive->result);
-                    if (column == nullptr) xqpe::fail(5000, spec->getLeft(), spec->getRight(), WHERE);
+                    if (column == nullptr) xqpe::fail(5000, sortItem->getLeft(), sortItem->getRight(), WHERE);
                     delete column->name;
                     column->name = new TQString(name);
                     if (branch->result->classId != 31) branch->result = new SqlGeneralResult(components);
@@ -67,7 +67,7 @@ SqlStatement* ExpressionWithSortBy::getSql(SqlContext* context, PQueryEngineKYT*
                         branch->where = combineSqlConditions(branch->where, primitive->where, "AND");
                     }
                 }
-                if (column != nullptr) orderBy->addSpec(new SqlOrderBySpec(column, new TQString(*spec->direction)));
+                if (column != nullptr) orderBy->addSpec(new SqlOrderBySpec(column, new TQString(*sortItem->direction)));
             }
         } catch (...) {
             delete branches;
