@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PPrivilegeListFed.h"
 #include "PThrow.h"
 #include "TQACLMgmtFed.h"
 #include "TQAdminDomainDefFed.h"
@@ -58,11 +59,7 @@ TQPrivilegeSetFed::TQPrivilegeSetFed(const TQPrivilegeSetFed& other) : TQPrivile
     setDescription(source.getDescription());
     _id = other._id;
     _retrieved = other._retrieved;
-    std::unique_ptr<tqIterator> it(other._privileges->createIterator());
-    while (it->more() != 0) {
-        TQAny element(static_cast<void*>(new TQPrivilegeFed(*at(it->next()))));
-        _privileges->addElement(element);
-    }
+    pprivfed::copyInto(_privileges, other._privileges);
     std::unique_ptr<tqIterator> domains(other._adminDomains->createIterator());
     while (domains->more() != 0) {
         auto* domain = static_cast<TQAdminDomainDefFed*>(static_cast<void*>(*domains->next()));
@@ -83,9 +80,7 @@ TQPrivilegeSetFed::~TQPrivilegeSetFed() {
 }
 
 void TQPrivilegeSetFed::_freePrivileges() {
-    std::unique_ptr<tqIterator> it(_privileges->createIterator());
-    while (it->more() != 0) delete at(it->next());
-    _privileges->removeAllElements();
+    pprivfed::freeAll(_privileges);
 }
 
 void TQPrivilegeSetFed::_freeDomains() {
@@ -109,92 +104,24 @@ tqCollection* TQPrivilegeSetFed::listPrivileges() {
     if (caching != 0 && caching != 1) throwUsageError(313, FUNCTION, FILE_NAME, __LINE__, "");
     TQACLMgmtFed* facade = _facade(FUNCTION);
     if (caching == 0) return facade->listPrivInSet(getName());
-    if (_retrieved == 0) {
-        std::unique_ptr<tqCollection> listed(facade->listPrivInSet(getName()));
-        std::unique_ptr<TQSequentialCollection> result;
-        if (listed != nullptr && listed->cardinality() > 0) {
-            result = std::make_unique<TQSequentialCollection>();
-            std::unique_ptr<tqIterator> it(listed->createIterator());
-            while (it->more() != 0) {
-                TQPrivilegeFed* privilege = at(it->next());
-                if (privilege == nullptr) continue;
-                TQAny held(static_cast<void*>(privilege));
-                _privileges->addElement(held);
-                TQAny copy(static_cast<void*>(new TQPrivilegeFed(*privilege)));
-                result->addElement(copy);
-            }
-        }
-        _retrieved = 1;
-        return result.release();
-    }
-    if (_privileges->cardinality() == 0) return nullptr;
-    auto result = std::make_unique<TQSequentialCollection>();
-    std::unique_ptr<tqIterator> it(_privileges->createIterator());
-    while (it->more() != 0) {
-        TQAny copy(static_cast<void*>(new TQPrivilegeFed(*at(it->next()))));
-        result->addElement(copy);
-    }
-    return result.release();
+    return pprivfed::cachedList(_privileges, _retrieved, [&] { return facade->listPrivInSet(getName()); });
 }
 
 TQString* TQPrivilegeSetFed::listPrivilegeNames(long& count) {
     count = 0;
-    std::unique_ptr<tqCollection> listed(listPrivileges());
-    if (listed == nullptr || listed->cardinality() == 0) return nullptr;
-    std::vector<TQString> names;
-    std::unique_ptr<tqIterator> it(listed->createIterator());
-    while (it->more() != 0) {
-        std::unique_ptr<TQPrivilegeFed> privilege(at(it->next()));
-        names.push_back(privilege->getName());
-    }
-    auto* out = new TQString[names.size()];
-    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
-    count = static_cast<long>(names.size());
-    return out;
+    return pprivfed::namesOf(listPrivileges(), count);
 }
 
 void TQPrivilegeSetFed::addPrivilege(tqPrivilege* privilege) {
-    if (privilege == nullptr) return;
-    auto* added = static_cast<TQPrivilegeFed*>(privilege);
-    const TQString name = added->getName();
-    const long code = added->getID();
-    std::unique_ptr<tqIterator> it(_privileges->createIterator());
-    while (it->more() != 0) {
-        TQPrivilegeFed* held = at(it->next());
-        const bool same = code != -1 ? held->getID() == code : (name.length() != 0 && held->getName() == name);
-        if (same)
-            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2564) + name, 2564,
-                                   PThrowSite{FILE_NAME, "TQPrivilegeSetFed::addPrivilege", __LINE__});
-    }
-    TQAny element(static_cast<void*>(added));
-    _privileges->addElement(element);
+    pprivfed::add(_privileges, privilege, 2564, FILE_NAME, "TQPrivilegeSetFed::addPrivilege");
 }
 
 void TQPrivilegeSetFed::removePrivilege(const char* name) {
-    const TQString wanted = name != nullptr ? name : "";
-    std::unique_ptr<tqIterator> it(_privileges->createIterator());
-    while (it->more() != 0) {
-        TQPrivilegeFed* held = at(it->next());
-        if (held->getName() != wanted) continue;
-        _privileges->removeElementAt(*it);
-        delete held;
-        return;
-    }
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2567) + wanted, 2567,
-                           PThrowSite{FILE_NAME, "TQPrivilegeSetFed::removePrivilege", __LINE__});
+    pprivfed::remove(_privileges, name, FILE_NAME, "TQPrivilegeSetFed::removePrivilege");
 }
 
 void TQPrivilegeSetFed::removePrivilege(long code) {
-    std::unique_ptr<tqIterator> it(_privileges->createIterator());
-    while (it->more() != 0) {
-        TQPrivilegeFed* held = at(it->next());
-        if (held->getID() != code) continue;
-        _privileges->removeElementAt(*it);
-        delete held;
-        return;
-    }
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2567) + TQString(code), 2567,
-                           PThrowSite{FILE_NAME, "TQPrivilegeSetFed::removePrivilege", __LINE__});
+    pprivfed::remove(_privileges, code, FILE_NAME, "TQPrivilegeSetFed::removePrivilege");
 }
 
 void TQPrivilegeSetFed::addPrivilegeGroup(tqPrivilegeGroup* group) {

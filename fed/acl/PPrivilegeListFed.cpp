@@ -1,0 +1,118 @@
+#include "PPrivilegeListFed.h"
+
+#include <memory>
+#include <vector>
+
+#include "PClsEnvFed.h"
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQException.h"
+#include "TQPrivilegeFed.h"
+#include "TQSequentialCollection.h"
+#include "tqIterator.h"
+
+namespace pprivfed {
+
+namespace {
+TQPrivilegeFed* at(TQAny* element) { return static_cast<TQPrivilegeFed*>(static_cast<void*>(*element)); }
+
+void addCopy(tqCollection* into, TQPrivilegeFed* privilege) {
+    TQAny copy(static_cast<void*>(new TQPrivilegeFed(*privilege)));
+    into->addElement(copy);
+}
+}  // namespace
+
+void copyInto(tqCollection* into, tqCollection* from) {
+    std::unique_ptr<tqIterator> it(from->createIterator());
+    while (it->more() != 0) addCopy(into, at(it->next()));
+}
+
+void freeAll(tqCollection* held) {
+    std::unique_ptr<tqIterator> it(held->createIterator());
+    while (it->more() != 0) delete at(it->next());
+    held->removeAllElements();
+}
+
+tqCollection* cachedList(tqCollection* held, int& retrieved, const std::function<tqCollection*()>& fetch) {
+    if (retrieved == 0) {
+        std::unique_ptr<tqCollection> listed(fetch());
+        std::unique_ptr<TQSequentialCollection> result;
+        if (listed != nullptr && listed->cardinality() > 0) {
+            result = std::make_unique<TQSequentialCollection>();
+            std::unique_ptr<tqIterator> it(listed->createIterator());
+            while (it->more() != 0) {
+                TQPrivilegeFed* privilege = at(it->next());
+                if (privilege == nullptr) continue;
+                TQAny kept(static_cast<void*>(privilege));
+                held->addElement(kept);
+                addCopy(result.get(), privilege);
+            }
+        }
+        retrieved = 1;
+        return result.release();
+    }
+    if (held->cardinality() == 0) return nullptr;
+    auto result = std::make_unique<TQSequentialCollection>();
+    copyInto(result.get(), held);
+    return result.release();
+}
+
+TQString* namesOf(tqCollection* listed, long& count) {
+    count = 0;
+    std::unique_ptr<tqCollection> owned(listed);
+    if (owned == nullptr || owned->cardinality() == 0) return nullptr;
+    std::vector<TQString> names;
+    std::unique_ptr<tqIterator> it(owned->createIterator());
+    while (it->more() != 0) {
+        std::unique_ptr<TQPrivilegeFed> privilege(at(it->next()));
+        names.push_back(privilege->getName());
+    }
+    auto* out = new TQString[names.size()];
+    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
+    count = static_cast<long>(names.size());
+    return out;
+}
+
+void add(tqCollection* held, tqPrivilege* privilege, unsigned long duplicate, const char* file, const char* method) {
+    if (privilege == nullptr) return;
+    auto* added = static_cast<TQPrivilegeFed*>(privilege);
+    const TQString name = added->getName();
+    const long code = added->getID();
+    std::unique_ptr<tqIterator> it(held->createIterator());
+    while (it->more() != 0) {
+        TQPrivilegeFed* own = at(it->next());
+        const bool same = code != -1 ? own->getID() == code : (name.length() != 0 && own->getName() == name);
+        if (same)
+            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(duplicate) + name, duplicate, PThrowSite{file, method, __LINE__});
+    }
+    TQAny element(static_cast<void*>(added));
+    held->addElement(element);
+}
+
+namespace {
+template <typename Matches>
+bool removeFirst(tqCollection* held, Matches matches) {
+    std::unique_ptr<tqIterator> it(held->createIterator());
+    while (it->more() != 0) {
+        TQPrivilegeFed* own = at(it->next());
+        if (!matches(own)) continue;
+        held->removeElementAt(*it);
+        delete own;
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+void remove(tqCollection* held, const char* name, const char* file, const char* method) {
+    const TQString wanted = name != nullptr ? name : "";
+    if (!removeFirst(held, [&](TQPrivilegeFed* p) { return p->getName() == wanted; }))
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2567) + wanted, 2567, PThrowSite{file, method, __LINE__});
+}
+
+void remove(tqCollection* held, long code, const char* file, const char* method) {
+    if (!removeFirst(held, [&](TQPrivilegeFed* p) { return p->getID() == code; }))
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2567) + TQString(code), 2567, PThrowSite{file, method, __LINE__});
+}
+
+}  // namespace pprivfed

@@ -1,0 +1,31 @@
+#pragma once
+// The privileges a federated privilege set or group holds, kept as
+// TQPrivilegeFed pointers in a collection the holder owns. Both holders
+// share these steps; exceptions name the holder's own file and method.
+#include <functional>
+
+#include "TQString.h"
+
+class TQPrivilegeFed;
+class tqCollection;
+class tqPrivilege;
+
+namespace pprivfed {
+
+// Copies of every privilege of `from` added to `into`.
+void copyInto(tqCollection* into, tqCollection* from);
+// Deletes every privilege held and empties the collection.
+void freeAll(tqCollection* held);
+// The cached listing (option 71 = 1): the first call keeps what `fetch`
+// reads and sets `retrieved`; every call answers copies, null when empty.
+tqCollection* cachedList(tqCollection* held, int& retrieved, const std::function<tqCollection*()>& fetch);
+// The names of a listing, which it deletes; null and 0 when empty.
+TQString* namesOf(tqCollection* listed, long& count);
+// Holds `privilege`; one with the code (or, without a code, the name) of a
+// held one is the holder's `duplicate` message.
+void add(tqCollection* held, tqPrivilege* privilege, unsigned long duplicate, const char* file, const char* method);
+// Deletes the held privilege of that name or code; none is 2567.
+void remove(tqCollection* held, const char* name, const char* file, const char* method);
+void remove(tqCollection* held, long code, const char* file, const char* method);
+
+}  // namespace pprivfed
