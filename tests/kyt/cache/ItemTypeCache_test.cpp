@@ -3,6 +3,7 @@
 // only the changed item type again, and whatever leaves is retired so that
 // read-only holders on other threads keep a readable object.
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -173,14 +174,22 @@ TEST_F(ItemTypeCacheTest, ReadOnlyItemAndComponentTypesStayReadableWhileAnotherT
                 if (names.size() == 5 && str(t->getName()).rfind("Claim", 0) == 0) ++reads;
             }
         });
+    // The readers must be reading before the updates start and after they
+    // end, whatever the scheduler does; the bound only keeps a hang finite.
+    auto readsGrowPast = [&](long seen) {
+        for (int i = 0; i < 10000 && reads.load() <= seen; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return reads.load() > seen;
+    };
+    EXPECT_TRUE(readsGrowPast(0));
     for (int round = 0; round < 20; ++round) {
         std::unique_ptr<TQItemTypeDefKYT> copy(cache->getItemType(1000L));
         copy->setName(round % 2 ? "Claim" : "ClaimB");
         cache->updateItemType(copy.get());
     }
+    EXPECT_TRUE(readsGrowPast(reads.load()));
     done = true;
     for (auto& t : readers) t.join();
-    EXPECT_GT(reads.load(), 0);
     cache->clear();  // no reader left: the retired trees go
 }
 
