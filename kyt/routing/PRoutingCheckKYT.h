@@ -1,0 +1,33 @@
+#pragma once
+// The attribute checks that every routing value class and the routing
+// service's argument checks share: one message (3668) and one set of
+// suffixes, so that a caller can tell from the text which value failed and
+// by how much.
+#include <climits>
+
+#include "PThrow.h"
+#include "TQString.h"
+
+namespace routing {
+
+// Refuses a null `value` (unless `nullAllowed`), then a byte length below
+// `minLength` or above `maxLength`.
+void checkText(const char* value, const char* name, unsigned long minLength, unsigned long maxLength,
+               bool nullAllowed, const PThrowSite& site);
+void checkPointer(const void* value, const char* name, const PThrowSite& site);
+// Refuses a number below `minValue` or, unless it is LONG_MAX, above `maxValue`.
+void checkValue(long value, const char* name, long minValue, long maxValue, const PThrowSite& site);
+
+// Throws TQUsageError 3668 with the connector's text and `suffix`.
+[[noreturn]] void raiseCheck(const TQString& suffix, const PThrowSite& site);
+
+// The text of the catch-all failure: the core catalogue's text of 562, a
+// blank, the source file without its suffix, a colon and the line.
+TQString internalText(const char* file, unsigned long line);
+// Throws TQException 562 with that text.
+[[noreturn]] void raiseInternal(const PThrowSite& site);
+
+// The text as the setters keep it: copied and stripped.
+TQString stripped(const char* text);
+
+}  // namespace routing

@@ -1,0 +1,6 @@
+#include "TQWorkNodeContainerDefKYT.h"
+
+// Placeholder: see the header.
+TQWorkNodeContainerDefKYT::TQWorkNodeContainerDefKYT() = default;
+
+TQWorkNodeContainerDefKYT::~TQWorkNodeContainerDefKYT() = default;
