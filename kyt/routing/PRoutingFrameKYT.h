@@ -7,6 +7,9 @@
 // the operation needs).
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "KYTResultSet.h"
 
 #include "KYTStatement.h"
 #include "PSpParmKYT.h"
@@ -48,6 +51,12 @@ struct PRoutingCallKYT {
     long rc = 0;
     long lsRC = 0;
     TQString state{""};
+    // Result sets live with the call, which ends before its statement.
+    std::vector<std::unique_ptr<KYT::ResultSet>> results;
+    KYT::ResultSet& resultSet(int columns) {
+        results.push_back(std::make_unique<KYT::ResultSet>(columns));
+        return *results.back();
+    }
 };
 
 struct PRoutingFrameKYT {

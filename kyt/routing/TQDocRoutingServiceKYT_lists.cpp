@@ -49,7 +49,7 @@ TQAny TQDocRoutingServiceKYT::_getWorkList(short countFlag, const char* workList
     char userField[33] = {};
     short sentCountFlag = countFlag;
     long total = 0;
-    std::unique_ptr<KYT::ResultSet> rows;
+    KYT::ResultSet* rows = nullptr;
     TQAny result;
     result.setNull();
 
@@ -75,7 +75,7 @@ TQAny TQDocRoutingServiceKYT::_getWorkList(short countFlag, const char* workList
         st.bindChar(12, userField, sizeof userField, KYT::PARAM_IN, nullptr);
         st.bind(13, sentCountFlag, KYT::PARAM_IN, nullptr);
         st.bind(14, total, KYT::PARAM_OUT, nullptr);
-        rows = std::make_unique<KYT::ResultSet>(23);
+        rows = &call.resultSet(23);
         st.bind(15, *rows);
     };
     frame.messageOf = workListMessage;
@@ -138,7 +138,7 @@ TQAny TQDocRoutingServiceKYT::_listWorkPackagesWithItem(const char* itemPid, lon
     _enter("_listWorkPackagesWithItem");
     const PThrowSite here = routing::serviceSite("TQDocRoutingServiceKYT::_listWorkPackagesWithItem", __LINE__);
     char item[routing::ITEM_ID_SIZE] = {};
-    std::unique_ptr<KYT::ResultSet> rows;
+    KYT::ResultSet* rows = nullptr;
     TQAny result;
     result.setNull();
 
@@ -151,7 +151,7 @@ TQAny TQDocRoutingServiceKYT::_listWorkPackagesWithItem(const char* itemPid, lon
         const routing::WorkIds ids = routing::workIdsOf(itemPid, here);
         std::memcpy(item, ids.itemId, sizeof item);
         call.statement->bindChar(10, item, sizeof item, KYT::PARAM_IN, nullptr);
-        rows = std::make_unique<KYT::ResultSet>(23);
+        rows = &call.resultSet(23);
         call.statement->bind(11, *rows);
     };
     frame.messageOf = [](long) -> unsigned long { return 4058; };

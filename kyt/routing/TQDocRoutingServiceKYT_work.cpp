@@ -54,7 +54,9 @@ TQAny TQDocRoutingServiceKYT::_getWork(short sType, const char* szIdString, cons
     short checkout = sCheckoutFlag;
     char language[4] = {};
     const unsigned idWidth = sType == 0 ? routing::COMPONENT_ID_SIZE : 33;
-    std::unique_ptr<KYT::ResultSet> work, resume, container;
+    KYT::ResultSet* work = nullptr;
+    KYT::ResultSet* resume = nullptr;
+    KYT::ResultSet* container = nullptr;
     TQAny result;
     result.setNull();
     TQWorkPackageKYT* package = nullptr;
@@ -82,9 +84,9 @@ TQAny TQDocRoutingServiceKYT::_getWork(short sType, const char* szIdString, cons
         st.bindChar(13, ownerField, sizeof ownerField, KYT::PARAM_IN, nullptr);
         st.bind(14, checkout, KYT::PARAM_IN, nullptr);
         st.bindChar(15, language, sizeof language, KYT::PARAM_IN, nullptr);
-        work = std::make_unique<KYT::ResultSet>(23);
-        resume = std::make_unique<KYT::ResultSet>(10);
-        container = std::make_unique<KYT::ResultSet>(5);
+        work = &call.resultSet(23);
+        resume = &call.resultSet(10);
+        container = &call.resultSet(5);
         st.bind(16, *work);
         st.bind(17, *resume);
         st.bind(18, *container);
