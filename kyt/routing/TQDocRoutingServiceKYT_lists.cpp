@@ -9,9 +9,11 @@
 #include "PRoutingCheckKYT.h"
 #include "PRoutingFrameKYT.h"
 #include "PRoutingIdsKYT.h"
+#include "PRoutingListsKYT.h"
 #include "PRoutingRowKYT.h"
 #include "TQDocRoutingServiceKYT.h"
 #include "TQSequentialCollection.h"
+#include "TQWorkPackageKYT.h"
 
 namespace {
 
@@ -34,6 +36,16 @@ TQString* arrayOf(std::vector<TQString>& pids, long& count) {
     for (size_t i = 0; i < pids.size(); ++i) array[i] = pids[i];
     count = static_cast<long>(pids.size());
     return array;
+}
+
+// What a failure after the rows were read leaves behind: the caller never
+// sees it.
+void release(TQAny& result, short flag, long& count) {
+    if (result.isNull()) return;
+    if (flag == 1) delete[] static_cast<TQString*>(result.value());
+    else if (flag == 2) routing::deleteOwned<TQWorkPackageKYT>(static_cast<tqCollection*>(result));
+    result.setNull();
+    count = 0;
 }
 
 }  // namespace
@@ -79,6 +91,7 @@ TQAny TQDocRoutingServiceKYT::_getWorkList(short countFlag, const char* workList
         st.bind(15, *rows);
     };
     frame.messageOf = workListMessage;
+    frame.onFailure = [&] { release(result, flag, count); };
     frame.read = [&](PRoutingCallKYT& call) {
         if (countFlag == 1) {
             result = TQAny(total);
@@ -155,6 +168,11 @@ TQAny TQDocRoutingServiceKYT::_listWorkPackagesWithItem(const char* itemPid, lon
         call.statement->bind(11, *rows);
     };
     frame.messageOf = [](long) -> unsigned long { return 4058; };
+    long untouched = count;
+    frame.onFailure = [&] {
+        release(result, flag, count);
+        count = untouched;
+    };
     frame.read = [&](PRoutingCallKYT& call) {
         if (flag == 1) {
             PWorkRowKYT row(*call.handle->getConnection());
