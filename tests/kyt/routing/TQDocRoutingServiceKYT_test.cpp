@@ -388,6 +388,28 @@ TEST_P(RoutingTest, ArgumentChecksSendNothing) {
     EXPECT_EQ(routingCalls(), 0u);
 }
 
+// Work packages load their resume list and container data through the
+// service once; one that outlives its service finds it gone.
+TEST_P(RoutingTest, WorkPackagesLoadOnceAndOutliveTheirService) {
+    auto data = pairs({{"Dept", "Claims"}});
+    start(5, "alice", data.get());
+    auto packages = own(service->listWorkPackages("WL", nullptr));
+    ASSERT_EQ(packages.size(), 1u);
+    TQWorkPackageKYT& work = *packages[0];
+    tabracli::Procedures::clearCalls();
+    EXPECT_EQ(work.getResumeList(), nullptr);
+    EXPECT_EQ(work.getResumeList(), nullptr);
+    EXPECT_EQ(routingCalls(), 1u) << "the resume list is read once";
+
+    auto unloaded = own(service->listWorkPackages("WL", nullptr));
+    service.reset();
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { unloaded[0]->getResumeList(); }), 458u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { unloaded[0]->getContainerData(); }), 458u);
+    EXPECT_EQ(unloaded[0]->getWorkNodeName(), "A") << "all else still works";
+    // What was loaded before stays readable.
+    EXPECT_EQ(work.getResumeList(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, RoutingTest,
                          ::testing::Values(Setting{false, 1}, Setting{false, 2}, Setting{true, 1}, Setting{true, 2}),
                          nameOf);

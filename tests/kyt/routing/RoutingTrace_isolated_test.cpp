@@ -1,0 +1,59 @@
+// The routing service's trace: entry, exit and debug lines of any length,
+// and never the session's token. Its own executable: it installs a
+// capturing log factory for the whole process.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "CapturingLog.h"
+#include "ErrorOf.h"
+#include "RoutingFixture.h"
+#include "TQLogAccessor.h"
+
+namespace routingtest {
+namespace {
+
+vlotest::CapturingFactory factory;
+
+class TraceTest : public RoutingTest {
+protected:
+    void SetUp() override {
+        TQLogAccessor::setLogManagerFactory(&factory);
+        RoutingTest::SetUp();
+        factory.log.lines.clear();
+    }
+    bool logged(const std::string& line) const {
+        const auto& lines = factory.log.lines;
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(line) != std::string::npos; });
+    }
+};
+
+TEST_P(TraceTest, LinesCarryTheCallButNeverTheToken) {
+    auto data = pairs({{"Dept", "Claims"}});
+    const std::string pid = start(5, "alice", data.get());
+    EXPECT_TRUE(logged(" + TQDocRoutingServiceKYT::startProcess"));
+    EXPECT_TRUE(logged(" - TQDocRoutingServiceKYT::startProcess"));
+    EXPECT_TRUE(logged(" TQDocRoutingServiceKYT.startProcess --> process name = [P], item_pid = [" + itemPid +
+                       "], priority = [5], owner = [alice], containerDataEntryCount = [1]"));
+    std::unique_ptr<TQWorkPackageKYT> work(service->getNextWorkPackage("WL", "alice"));
+    EXPECT_TRUE(logged(" TQDocRoutingServiceKYT._getWork --> szIdString = [WL], sType = [2], sCheckoutFlag = [1], "
+                       "flag = [2], szCurrentWNItemID = [], szAssignedOwner = [alice]"));
+    service->getCount("WL", nullptr);
+    EXPECT_TRUE(logged(" TQDocRoutingServiceKYT._getWorkList --> szWListName = [WL], sCountFlag = [1], flag = [0], "
+                       "szWListItemID = [], szAssignedUser = []"));
+    // A pid longer than any fixed line buffer reaches the debug line whole.
+    const std::string longPid(2000, 'x');
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { service->continueProcess(longPid.c_str(), "next", nullptr); }), 303u);
+    EXPECT_TRUE(logged("workpackage pid = [" + longPid + "], selection = [next]"));
+    service->suspendProcess(pid.c_str(), 10, nullptr);
+    EXPECT_TRUE(logged(" - TQDocRoutingServiceKYT::_updateWorkPackage"));
+    for (const std::string& line : factory.log.lines)
+        EXPECT_EQ(line.find("TOKEN-0001"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TraceTest, ::testing::Values(Setting{false, 2}, Setting{true, 1}), nameOf);
+
+}  // namespace
+}  // namespace routingtest
