@@ -1,6 +1,9 @@
 #pragma once
 // The work-package row that the routing procedures return (23 columns),
-// bound to host variables of the connection's driver.
+// bound to host variables of the connection's driver; the columns the
+// server declares long travel as 32-bit integers.
+#include <cstdint>
+
 #include "KYTDateTime.h"
 #include "KYTResultSet.h"
 #include "TQString.h"
@@ -8,7 +11,7 @@
 struct PWorkRowKYT {
     char componentId[19] = {};
     char itemId[27] = {};
-    long priority = 0;
+    int32_t priority = 0;
     char unused4[27] = {};
     KYT::Timestamp unused5;
     char userLastMoved[33] = {};
@@ -19,9 +22,9 @@ struct PWorkRowKYT {
     KYT::Timestamp resumeTime;
     char owner[33] = {};
     char routedItemId[27] = {};
-    long unused14 = 0;
+    int32_t unused14 = 0;
     char routedComponentId[19] = {};
-    long routedComponentType = 0;
+    int32_t routedComponentType = 0;
     short routedVersion = 0;
     char processName[33] = {};
     char workNodeName[33] = {};

@@ -60,7 +60,7 @@ TQAny TQDocRoutingServiceKYT::_getWorkList(short countFlag, const char* workList
     char listName[33] = {};
     char userField[33] = {};
     short sentCountFlag = countFlag;
-    long total = 0;
+    int32_t total = 0;
     KYT::ResultSet* rows = nullptr;
     TQAny result;
     result.setNull();
@@ -94,7 +94,7 @@ TQAny TQDocRoutingServiceKYT::_getWorkList(short countFlag, const char* workList
     frame.onFailure = [&] { release(result, flag, count); };
     frame.read = [&](PRoutingCallKYT& call) {
         if (countFlag == 1) {
-            result = TQAny(total);
+            result = TQAny(static_cast<long>(total));
             return;
         }
         if (flag == 1) {

@@ -53,8 +53,8 @@ TQString TQDocRoutingServiceKYT::startProcess(const char* processName, const cha
 
     char item[routing::ITEM_ID_SIZE] = {};
     char component[routing::COMPONENT_ID_SIZE] = {};
-    long zero = 0;
-    long componentNumber = 0;
+    int32_t zero = 0;
+    int32_t componentNumber = 0;
     char process[33] = {};
     int sentPriority = priority;
     char ownerField[33] = {};
@@ -80,7 +80,7 @@ TQString TQDocRoutingServiceKYT::startProcess(const char* processName, const cha
         const routing::WorkIds ids = routing::workIdsOf(itemPid, here);
         std::memcpy(item, ids.itemId, sizeof item);
         std::memcpy(component, ids.componentId, sizeof component);
-        componentNumber = TQString(component).asInt();
+        componentNumber = static_cast<int32_t>(TQString(component).asInt());
         routing::copyField(process, sizeof process, processName, here);
         routing::copyField(ownerField, sizeof ownerField, assigned, here);
         KYT::Statement& st = *call.statement;

@@ -121,7 +121,7 @@ TQAny TQDocRoutingServiceKYT::_getWork(short sType, const char* szIdString, cons
             work->close();
         }
         if (flag == 2 || flag == 4) {
-            long unused1 = 0, unused8 = 0, quantityLong = 0;
+            int32_t unused1 = 0, unused8 = 0, quantityLong = 0;
             short unused4 = 0, quantityShort = 0;
             char unused2[19] = {}, unused3[27] = {}, unused5[19] = {}, unused6[24] = {}, unused7[24] = {};
             char itemType[33] = {};
@@ -160,7 +160,7 @@ TQAny TQDocRoutingServiceKYT::_getWork(short sType, const char* szIdString, cons
         }
         if (flag == 2 || flag == 5) {
             if (flag == 5 && _datastore->getDBType() == 0) {
-                long unused1 = 0;
+                int32_t unused1 = 0;
                 resume->bind(1, unused1);
                 resume->next();
             }

@@ -246,6 +246,13 @@ TEST_P(RoutingTest, ContainerDataAndResumeListsAreSentAsElements) {
     const std::string pid = start(5, "alice", empty.get());
     EXPECT_EQ(server->counts["KYTSTARTPROCESS:21"], -1);
     EXPECT_TRUE(server->received["KYTSTARTPROCESS:19"].empty());
+    if (!GetParam().oracle) {
+        // Parameters the server declares long go as 32-bit integers.
+        const auto calls = callsOf("KYTSTARTPROCESS");
+        ASSERT_FALSE(calls.empty());
+        for (int n : {11, 13, 15}) EXPECT_EQ(calls.back().params[n - 1].cType, SQL_C_LONG) << n;
+        EXPECT_EQ(calls.back().params[20].cType, SQL_C_SHORT);
+    }
     auto three = pairs({{"a", "1"}, {"b", " 2 "}, {"c", "3"}});
     start(5, "alice", three.get());
     EXPECT_EQ(server->counts["KYTSTARTPROCESS:21"], 3);
