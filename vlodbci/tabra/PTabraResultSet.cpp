@@ -101,7 +101,9 @@ bool PTabraResultSet::next() {
     _checkAttached("KYT::PTabraResultSet::next");
     if (!_hstmt) return false;
     const PTabraClient& cli = _cli();
-    if (!_current && !_moved) cli.SQLMoreResults(_hstmt);
+    // A failed move to this result set is reported, not read as its rows.
+    if (!_current && !_moved) _check(cli.SQLMoreResults(_hstmt));
+    if (!_hstmt) return false;
     _moved = true;
     SQLRETURN rc = cli.SQLFetch(_hstmt);
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
