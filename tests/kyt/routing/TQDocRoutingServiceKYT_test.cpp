@@ -66,6 +66,9 @@ TEST_P(RoutingTest, AnItemTravelsThroughTheProcess) {
     EXPECT_EQ(work->getOwner(), "alice");
     EXPECT_EQ(TQString(work->getUserLastMoved()).upperCase(), "ALICE");
     EXPECT_EQ(work->getSuspendState(), 0);
+    EXPECT_TRUE(work->getProcessCompletionTime() == TQTimestamp(1970, 1, 1, 0, 0, 0, 0, -1, '-'))
+        << "a NULL completion time reads as the default";
+    EXPECT_FALSE(work->getTimeLastMoved() == TQTimestamp(1970, 1, 1, 0, 0, 0, 0, -1, '-'));
     TQPidKYT item(work->getItemPidString());
     EXPECT_EQ(item.getItemId(), ITEM_ID);
     EXPECT_EQ(item.getObjectType(), "Claim");
@@ -382,7 +385,20 @@ TEST_P(RoutingTest, ArgumentChecksSendNothing) {
             EXPECT_NE(std::string(e.text(0)).find(text), std::string::npos) << "the refusal names the pid";
         }
     }
-    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { s.terminateProcess("not a pid"); }), 303u);
+    try {
+        s.terminateProcess("not a pid");
+        ADD_FAILURE() << "not a pid";
+    } catch (const TQUsageError& e) {
+        EXPECT_EQ(e.errorId(), 303u);
+        bool located = false;
+        for (unsigned long i = 0; i < e.locationCount(); ++i) {
+            const TQExceptionLocation* at = e.locationAtIndex(i);
+            if (std::string(at->fileName()) == "kyt/TQDocRoutingServiceKYT" &&
+                std::string(at->functionName()) == "TQDocRoutingServiceKYT::terminateProcess")
+                located = true;
+        }
+        EXPECT_TRUE(located) << "the service's locations name its one source file";
+    }
     EXPECT_EQ(routingCalls(), 0u);
 
     // A disconnected datastore: 310, nothing sent.
