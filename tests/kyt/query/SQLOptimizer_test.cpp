@@ -464,10 +464,26 @@ TEST_P(CompileMarkers, PartsAreMarkersPlusOne) {
     }
 }
 
+// Without bit 2 each branch is a SELECT with its own marker; with it the
+// branches become EXISTS tests over one new outer alias, whose table alone
+// is checked, under the second branch's select list.
 TEST_P(CompileMarkers, AUnionOfOneViewPrintsAsOneStatementOnBitTwo) {
+    const char* query = "/Journal[@Title = \"a\"] | /Journal[@Title = \"b\"]";
+    const std::string plain = str(qe->process(query));
+    EXPECT_EQ(plain.find(") UNION ("), plain.rfind(") UNION (")) << plain;
+    EXPECT_NE(plain.find(") UNION ("), std::string::npos) << plain;
+    EXPECT_EQ(qe->markerNumber(), 2);
+
     qe->setOptimizationLevel(0xFFFFFFFFUL);
-    const std::string sql = str(qe->process("/Journal[@Title = \"a\"] | /Journal[@Title = \"b\"]"));
-    EXPECT_EQ(sql, "") << sql;
+    EXPECT_EQ(str(qe->process(query)),
+              "(SELECT DISTINCT Journal_7.ITEMID, Journal_7.COMPONENTID, Journal_7.VERSIONID, 1001 AS COMPONENTTYPEID, "
+              "1001 AS ITEMTYPEID FROM KYTUT01001001 Journal_7 WHERE ((EXISTS (SELECT '1' FROM KYTFICTITIOUS ONE WHERE "
+              "Journal_7.Title = 'b')) OR (EXISTS (SELECT '1' FROM KYTFICTITIOUS ONE WHERE Journal_7.Title = 'a'))) "
+              "AND ((1=1)))");
+    long n = 0;
+    QueryPart** parts = qe->getQueryParts(n);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(str(parts[0]->marker->tableAlias), "Journal_7");
 }
 
 INSTANTIATE_TEST_SUITE_P(HeldAndCopied, CompileMarkers, ::testing::Values(false, true));
