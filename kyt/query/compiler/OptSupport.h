@@ -26,11 +26,26 @@ VLO_EXPORT void traceDelete(const char* scope, const void* address);
 [[noreturn]] VLO_EXPORT void raise5002(const char* file, const char* function, unsigned long line);
 [[noreturn]] VLO_EXPORT void raise303(const char* file, const char* function, unsigned long line);
 
+// The entry ("+ ") and exit ("- ") lines of a scope at trace level, as
+// PTraceScopeKYT writes them, without its copy of the name: a walk opens
+// one for every level of every node.
+class VLO_EXPORT Scope {
+public:
+    explicit Scope(const char* name) : _name(name) { _line("+ "); }
+    ~Scope() { _line("- "); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    void _line(const char* sign);
+    const char* _name;
+};
+
 // Runs body between the entry and exit lines of scope; an exception passing
 // through is traced and rethrown unchanged.
 template <class Body>
 auto traced(const char* scope, Body&& body) {
-    PTraceScopeKYT lines(log(), scope);
+    Scope lines(scope);
     try {
         return body();
     } catch (...) {

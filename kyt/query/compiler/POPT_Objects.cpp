@@ -15,6 +15,11 @@ namespace opt {
 
 PLogManagerKYT* log() { return PLogManagerKYT::getDefaultLogManager(); }
 
+void Scope::_line(const char* sign) {
+    PLogManagerKYT* logger = log();
+    if (logger->isEnabled_trace()) logger->trace(TQString(sign) + _name);
+}
+
 void debug(const char* scope, const TQString& text) {
     PLogManagerKYT* logger = log();
     if (logger->isEnabled_debug()) logger->debug(TQString("  ") + scope + "=> " + text);
