@@ -294,6 +294,46 @@ TEST_F(Optimizer, BranchesThatCannotMergeStayAndNonPrimitiveOnesGoFirst) {
     EXPECT_EQ(idOf([&] { unionRewrite(sortedBranch); }), 5002);
 }
 
+// While a group is merged, every reference to its table reads the outer
+// alias, in nested subqueries too, but not inside an INTERSECT, which the
+// rewrite leaves whole.
+TEST_F(Optimizer, MergingRenamesTheGroupsAliasBelowEveryConditionButSetOperators) {
+    auto* nested = new SqlLogicalPrimitiveSubQuery(text("EXISTS"), select(1010, 5, titleIs(1001, 1, "n")));
+    auto* intersect = new SqlLogicalPrimitiveSubQuery(
+        text("EXISTS"), unite(select(1010, 6, titleIs(1001, 1, "i")), select(1010, 7), "INTERSECT"));
+    auto* where = new SqlLogicalTermWithBinaryOperator(nested, text("AND"), intersect);
+    SqlPrimitiveStatement* first = select(1001, 1, where);
+    SqlPrimitiveStatement* second = select(1001, 2);
+    SqlStatement* merged = unionRewrite(unite(first, second));
+    const std::string sql = print(merged);
+    EXPECT_NE(sql.find("WHERE Journal_51.Title = 'n'"), std::string::npos) << sql;
+    EXPECT_NE(sql.find("WHERE Journal_1.Title = 'i'"), std::string::npos) << sql;
+    EXPECT_EQ(sql.find("Journal_2"), std::string::npos) << sql;
+}
+
+TEST_F(Optimizer, MergingRefusesContainersItCannotMerge) {
+    SQLUnionRewrite pass(qe.get());
+    EXPECT_EQ(idOf([&] { pass.createNewSqlStatement(nullptr); }), 5002);
+    SqlStatementGroup empty;
+    EXPECT_EQ(idOf([&] { pass.createNewSqlStatement(&empty); }), 5002);
+    SqlStatementGroup ungrouped;  // its statement was never given a group index
+    ungrouped.addStatement(select(1001, 1));
+    EXPECT_EQ(idOf([&] { pass.createNewSqlStatement(&ungrouped); }), 5002);
+    EXPECT_EQ(pass.createReplacementMap(nullptr), nullptr);
+    EXPECT_EQ(idOf([&] { pass.getInitialCompViewGroups(nullptr); }), 5002);
+    EXPECT_EQ(idOf([&] { pass.rewriteGroups(nullptr); }), 5002);
+    PVector groups(10, 0);
+    SqlSingleStatement notPrimitive(unite(select(1001, 2), select(1001, 3), "EXCEPT"));
+    EXPECT_EQ(idOf([&] { pass.addStatementToGroups(&notPrimitive, &groups); }), 5002);
+    EXPECT_EQ(idOf([&] { pass.addStatementToGroups(nullptr, &groups); }), 5002);
+    // The state getters want their objects of the right kind.
+    OptObjCol wrong;
+    wrong.addObject("STATE", new UnionStatus());
+    EXPECT_EQ(idOf([&] { pass.getStateFromArg(&wrong); }), 5002);
+    EXPECT_EQ(idOf([&] { pass.getUnionStatusFromArg(nullptr); }), 5002);
+    EXPECT_EQ(idOf([&] { pass.getReplacementMapFromCol(&wrong); }), 5002);
+}
+
 // --- the access-control marking ---------------------------------------------------
 
 struct Record {
