@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes whole compiles (PQueryEngineKYT::process over the scripted
-# catalogue, both database kinds) and then the basic text-search generator,
+# catalogue, both database kinds, any optimizer flags) and then the basic text-search generator,
 # each for a while (default 60 seconds) under AddressSanitizer and
 # UndefinedBehaviorSanitizer with libFuzzer; an input slower than one second
 # counts as a finding. Not part of the test run: start it by hand.
@@ -30,6 +30,8 @@ i=0
 while IFS= read -r query; do
   printf '\000%s' "$query" > "$corpus/seed$((i += 1))"
   printf '\001%s' "$query" > "$corpus/seed$((i += 1))"
+  printf '\376%s' "$query" > "$corpus/seed$((i += 1))"
+  printf '\377%s' "$query" > "$corpus/seed$((i += 1))"
 done <<'QUERIES'
 //Journal
 /Journal[@Title = "x"]/Entry

@@ -126,7 +126,7 @@ void PQueryEngineKYT::_translate() {
     _sqlTree = _parseTree->getSql(nullptr, this);
     if (_sqlTree->componentResult(this) == 0)
         qerr::raise(5001, "PQueryEngineKYT::sqlString", {}, _parseTree->getLeft(), _parseTree->getRight());
-    _sqlTree = SQLOptimizer::runOptimizations(_sqlTree, this);
+    _sqlTree = SQLOptimizer().runOptimizations(_sqlTree, this);
     std::unique_ptr<TQString> text(_sqlTree->toString(this));
     _rawSqlString = text ? *text : TQString();
     _debug(scope, formatPointer(text.get()));

@@ -1,8 +1,18 @@
 #include "SQLOptimizer.h"
 
-#include "XQPELog.h"
+#include "OptSupport.h"
+#include "PQueryEngineKYT.h"
+#include "SQLUnionRewrite.h"
+#include "TreeACLMarkOptimizer.h"
 
-SqlStatement* SQLOptimizer::runOptimizations(SqlStatement* root, PQueryEngineKYT*) {
-    // PLACEHOLDER: no rewrite and no marker yet.
-    return xqpe::traced("SQLOPTIMIZER::RUNOPTIMIZATIONS(-)", [&] { return root; });
+SqlStatement* SQLOptimizer::runOptimizations(SqlStatement* tree, PQueryEngineKYT* engine) {
+    return opt::traced("QUERYOPTIMIZER::RUNOPTIMIZATIONS(-)", [&] {
+        if (!tree || !engine) opt::raise303(opt::DRIVER_FILE, "SQLOptimizer::runOptimizations", __LINE__);
+        if (engine->isOptimizationEnabled(2)) {
+            SQLUnionRewrite unionRewrite(engine);
+            tree = unionRewrite.optimize(tree, nullptr);
+        }
+        TreeACLMarkOptimizer marking(engine);
+        return marking.optimize(tree, nullptr);
+    });
 }

@@ -1,10 +1,7 @@
 #pragma once
 // The SQL optimizer: rewrites the statement tree of a compile between its
-// translation and its printing.
-//
-// PLACEHOLDER: the union rewrite and the access-control marking pass come
-// with the optimizer itself. Until then the tree is printed as translated
-// and no parameter marker is placed.
+// translation and its printing. The union rewrite runs when the engine's
+// level has bit 2; the access-control marking runs on every compile.
 #include "vloexport.h"
 
 class PQueryEngineKYT;
@@ -12,6 +9,7 @@ class SqlStatement;
 
 class VLO_EXPORT SQLOptimizer {
 public:
-    // The root to print; here the given one, unchanged.
-    static SqlStatement* runOptimizations(SqlStatement* root, PQueryEngineKYT* qe);
+    // The tree to print, which the caller keeps in place of the one it
+    // passed; nodes left out stay valid until the compile's sweep.
+    SqlStatement* runOptimizations(SqlStatement* tree, PQueryEngineKYT* engine);
 };

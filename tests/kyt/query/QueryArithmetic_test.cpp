@@ -9,10 +9,11 @@
 using namespace enginetest;
 
 namespace {
+// The condition, then Journal's access-control marker (printed "1=1").
 std::string journalWhere(const std::string& condition) {
     return "SELECT DISTINCT Journal_1.ITEMID, Journal_1.COMPONENTID, Journal_1.VERSIONID, 1001 AS COMPONENTTYPEID, "
-           "1001 AS ITEMTYPEID FROM KYTUT01001001 Journal_1 WHERE " +
-           condition;
+           "1001 AS ITEMTYPEID FROM KYTUT01001001 Journal_1 WHERE (" +
+           condition + ") AND ((1=1))";
 }
 }  // namespace
 
@@ -42,8 +43,8 @@ TEST_P(QueryArithmetic, OperatorsComputeOverTheStepsColumns) {
     EXPECT_EQ(str(qe->process("/Journal[Entry/@Pages + @Title = 2]")),
               "SELECT DISTINCT Journal_1.ITEMID, Journal_1.COMPONENTID, Journal_1.VERSIONID, 1001 AS "
               "COMPONENTTYPEID, 1001 AS ITEMTYPEID FROM KYTUT01001001 Journal_1, KYTUT01010001 Entry_3 WHERE "
-              "((Journal_1.COMPONENTID = Entry_3.PARENTCOMPID) AND (Journal_1.VERSIONID = Entry_3.VERSIONID)) AND "
-              "((Entry_3.Pages) + (Journal_1.Title) = 2)");
+              "(((Journal_1.COMPONENTID = Entry_3.PARENTCOMPID) AND (Journal_1.VERSIONID = Entry_3.VERSIONID)) AND "
+              "((Entry_3.Pages) + (Journal_1.Title) = 2)) AND ((1=1))");
 }
 
 TEST_P(QueryArithmetic, AnEmptyRightOperandEmptiesEveryBranch) {

@@ -1,5 +1,7 @@
 // Whole compiles through PQueryEngineKYT::process over the scripted
-// catalogue, for both database kinds, against SQL worked out by hand.
+// catalogue, for both database kinds, against SQL worked out by hand. Each
+// access-control marker the optimizer joins to a WHERE prints as "1=1" in
+// the SQL text (the query parts carry the checks themselves).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +20,12 @@ constexpr const char* JOURNAL_COLUMNS =
     "SELECT DISTINCT Journal_1.ITEMID, Journal_1.COMPONENTID, Journal_1.VERSIONID, 1001 AS COMPONENTTYPEID, "
     "1001 AS ITEMTYPEID FROM KYTUT01001001 Journal_1";
 
-std::string journalWhere(const std::string& condition) { return std::string(JOURNAL_COLUMNS) + " WHERE " + condition; }
+// Journal's own check is its table's marker.
+const std::string JOURNAL = std::string(JOURNAL_COLUMNS) + " WHERE (1=1)";
+
+std::string journalWhere(const std::string& condition) {
+    return std::string(JOURNAL_COLUMNS) + " WHERE (" + condition + ") AND ((1=1))";
+}
 
 struct Case {
     const char* query;
@@ -28,29 +35,31 @@ struct Case {
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> table = {
-        {"//Journal", JOURNAL_COLUMNS, ""},
+        {"//Journal", JOURNAL, ""},
         {"/Journal[@Title = \"x\"]", journalWhere("Journal_1.Title = 'x'"), ""},
         // A child step after a step without predicate reads its own table only.
         {"/Journal/Entry",
          "SELECT DISTINCT Entry_3.ITEMID, Entry_3.COMPONENTID, Entry_3.VERSIONID, 1010 AS COMPONENTTYPEID, "
-         "1001 AS ITEMTYPEID FROM KYTUT01010001 Entry_3",
+         "1001 AS ITEMTYPEID FROM KYTUT01010001 Entry_3 WHERE (1=1)",
          ""},
-        // After a predicate it is joined on the parent's keys.
+        // After a predicate it is joined on the parent's keys; the joined
+        // child needs no check of its own beside its item's.
         {"/Journal[@Title = \"x\"]/Entry",
          "SELECT DISTINCT Entry_5.ITEMID, Entry_5.COMPONENTID, Entry_5.VERSIONID, 1010 AS COMPONENTTYPEID, "
-         "1001 AS ITEMTYPEID FROM KYTUT01001001 Journal_1, KYTUT01010001 Entry_5 WHERE (Journal_1.Title = 'x') AND "
-         "((Journal_1.COMPONENTID = Entry_5.PARENTCOMPID) AND (Journal_1.VERSIONID = Entry_5.VERSIONID))",
+         "1001 AS ITEMTYPEID FROM KYTUT01001001 Journal_1, KYTUT01010001 Entry_5 WHERE ((Journal_1.Title = 'x') AND "
+         "((Journal_1.COMPONENTID = Entry_5.PARENTCOMPID) AND (Journal_1.VERSIONID = Entry_5.VERSIONID))) AND ((1=1))",
          ""},
         {"/Journal//Note",
          "SELECT DISTINCT Note_3.ITEMID, Note_3.COMPONENTID, Note_3.VERSIONID, 1011 AS COMPONENTTYPEID, "
-         "1001 AS ITEMTYPEID FROM KYTUT01011001 Note_3",
+         "1001 AS ITEMTYPEID FROM KYTUT01011001 Note_3 WHERE (1=1)",
          ""},
-        // The target's identifiers come from the reference's own columns.
+        // The target's identifiers come from the reference's own columns;
+        // the target is checked beside the referencing table.
         {"/Citation/@CitedWork => Journal",
          "SELECT DISTINCT Citation_1.ATTR0110000021 AS ITEMID, Citation_1.ATTR0110000022 AS COMPONENTID, "
          "Citation_1.ATTR0110000023 AS VERSIONID, Citation_1.ATTR0110000024 AS COMPONENTTYPEID, "
          "Citation_1.ATTR0110000025 AS ITEMTYPEID FROM KYTUT01003001 Citation_1 WHERE "
-         "Citation_1.ATTR0110000024 = 1001",
+         "((Citation_1.ATTR0110000024 = 1001) AND ((1=1))) AND ((1=1))",
          ""},
         {"/Journal[@Issued IN (\"2001-01-01\", \"O'Neil\")]",
          journalWhere("Journal_1.Issued IN ('2001-01-01','O''Neil')"),
@@ -63,8 +72,8 @@ const std::vector<Case>& cases() {
          journalWhere("contains(Journal_1.Title, '\"x\" &  ?\"word\"') > 0")},
         {"/Journal[@Issued = latest-version(.)]",
          std::string(JOURNAL_COLUMNS) +
-             ", KYTSTITEMS001001 Items_3 WHERE (Journal_1.ITEMID = Items_3.ITEMID) AND "
-             "(Journal_1.Issued = Items_3.VERSIONID)",
+             ", KYTSTITEMS001001 Items_3 WHERE (((Journal_1.ITEMID = Items_3.ITEMID) AND "
+             "(Journal_1.Issued = Items_3.VERSIONID)) AND ((1=1))) AND ((1=1))",
          ""},
     };
     return table;
@@ -110,7 +119,7 @@ TEST_P(QueryCompile, AValueQueryFailsWith5001AndTheThreadIsCleanAfterwards) {
     }
     // Nothing of the failed compile is left on the thread.
     EXPECT_EQ(QEClassInstance::DetachForCurrentThread(), nullptr);
-    EXPECT_EQ(str(qe->process("//Journal")), JOURNAL_COLUMNS);
+    EXPECT_EQ(str(qe->process("//Journal")), JOURNAL);
 }
 
 TEST_P(QueryCompile, AScannerErrorIsLocatedAtTheLexerFirst) {
@@ -126,30 +135,33 @@ TEST_P(QueryCompile, AScannerErrorIsLocatedAtTheLexerFirst) {
     EXPECT_EQ(QEClassInstance::DetachForCurrentThread(), nullptr);
     // A second engine on the same thread compiles normally.
     PQueryEngineKYT other(nullptr, &kind, &cat);
-    EXPECT_EQ(str(other.process("//Journal")), JOURNAL_COLUMNS);
+    EXPECT_EQ(str(other.process("//Journal")), JOURNAL);
 }
 
 TEST_P(QueryCompile, ProcessWithoutTextParsesOnceAndNumbersAliasesAfresh) {
-    EXPECT_EQ(str(qe->process("//Journal")), JOURNAL_COLUMNS);
+    EXPECT_EQ(str(qe->process("//Journal")), JOURNAL);
     const long lookUps = cat.lookUps;
-    EXPECT_EQ(str(qe->process()), JOURNAL_COLUMNS);
+    EXPECT_EQ(str(qe->process()), JOURNAL);
     EXPECT_EQ(cat.lookUps, lookUps);  // no second parse: the name was not looked up again
     qe->setQueryString("//Journal");
-    EXPECT_EQ(str(qe->process()), JOURNAL_COLUMNS);  // aliases start at 1 again
+    EXPECT_EQ(str(qe->process()), JOURNAL);  // aliases start at 1 again
     EXPECT_GT(cat.lookUps, lookUps);
 }
 
 // The query writes a form feed of a value twice; the printed SQL keeps the
 // pair, which the split into query parts reads back as one form feed, so a
-// value never passes for a parameter marker.
+// value never passes for a parameter marker: the one marker is Journal's.
 TEST_P(QueryCompile, FormFeedsOfALiteralAreNoMarkers) {
     const std::string expected = journalWhere("Journal_1.Title = '(\f0\f)'");
     EXPECT_EQ(str(qe->process("/Journal[@Title = \"(\f\f0\f\f)\"]")), expected);
     long parts = 0;
     QueryPart** list = qe->getQueryParts(parts);
-    ASSERT_EQ(parts, 1);
-    EXPECT_EQ(str(list[0]->text), expected);
-    EXPECT_EQ(list[0]->marker, nullptr);
+    ASSERT_EQ(parts, 2);
+    EXPECT_EQ(str(list[0]->text), std::string(JOURNAL_COLUMNS) + " WHERE (Journal_1.Title = '(\f0\f)') AND ((");
+    ASSERT_NE(list[0]->marker, nullptr);
+    EXPECT_EQ(str(list[0]->marker->tableAlias), "Journal_1");
+    EXPECT_EQ(str(list[1]->text), "))");
+    EXPECT_EQ(list[1]->marker, nullptr);
     // A lone form feed is refused by the scanner.
     EXPECT_EQ(queryErrorOf([&] { qe->process("/Journal[@Title = \"a\fb\"]"); }).id, 7144);
 }
@@ -183,7 +195,7 @@ TEST_P(QueryCompile, ARunawayQueryEndsInError5020) {
     EXPECT_GT(e.left, 0);
     EXPECT_GE(e.right, e.left);
     EXPECT_EQ(QEClassInstance::DetachForCurrentThread(), nullptr);
-    EXPECT_EQ(str(qe->process("//Journal")), JOURNAL_COLUMNS);
+    EXPECT_EQ(str(qe->process("//Journal")), JOURNAL);
 }
 
 TEST_P(QueryCompile, OperatorsParentStepsAndLists) {
@@ -198,6 +210,7 @@ TEST_P(QueryCompile, OperatorsParentStepsAndLists) {
          journalWhere("(Journal_1.Title = 'a') and (not (Journal_1.Title = 'b'))")},
         // A path as a condition is an EXISTS test; NOT of it a NOT EXISTS.
         {"/Journal[not(Entry)]",
+         // (The child's table needs no check of its own beside its item's.)
          journalWhere("not EXISTS (SELECT DISTINCT Entry_3.ITEMID, Entry_3.COMPONENTID, Entry_3.VERSIONID, 1010 AS "
                       "COMPONENTTYPEID, 1001 AS ITEMTYPEID FROM KYTUT01010001 Entry_3 WHERE " + entryOfJournal + ")")},
         {"/Journal[@Issued not between \"2001-01-01\" and \"2002-01-01\"]",
@@ -210,12 +223,12 @@ TEST_P(QueryCompile, OperatorsParentStepsAndLists) {
         // The parent step joins the parent's table, the parent on the left.
         {"//Entry[@Pages > 1]/..",
          "SELECT DISTINCT Journal_5.ITEMID, Journal_5.COMPONENTID, Journal_5.VERSIONID, 1001 AS COMPONENTTYPEID, 1001 AS "
-         "ITEMTYPEID FROM KYTUT01010001 Entry_1, KYTUT01001001 Journal_5 WHERE (Entry_1.Pages > 1) AND "
-         "((Journal_5.COMPONENTID = Entry_1.PARENTCOMPID) AND (Journal_5.VERSIONID = Entry_1.VERSIONID))"},
+         "ITEMTYPEID FROM KYTUT01010001 Entry_1, KYTUT01001001 Journal_5 WHERE ((Entry_1.Pages > 1) AND "
+         "((Journal_5.COMPONENTID = Entry_1.PARENTCOMPID) AND (Journal_5.VERSIONID = Entry_1.VERSIONID))) AND ((1=1))"},
         // The wildcard under the root keeps to the item-version view.
         {"/*",
          "SELECT DISTINCT ItemVersions_1.ITEMID, ItemVersions_1.COMPONENTID, ItemVersions_1.VERSIONID, "
-         "ItemVersions_1.COMPONENTTYPEID, ItemVersions_1.ITEMTYPEID FROM KYTSVALLITEM001001 ItemVersions_1"},
+         "ItemVersions_1.COMPONENTTYPEID, ItemVersions_1.ITEMTYPEID FROM KYTSVALLITEM001001 ItemVersions_1 WHERE (1=1)"},
         {"/Journal[contains-text-tabra(@Title, \"'a b' & 'c''d'\") = 1]",
          GetParam() == 1 ? "error 7227" : journalWhere("contains(Journal_1.Title, '\"a b\" & \"c''d\"') = 1")},
     };

@@ -45,32 +45,35 @@ TEST_P(EngineFilters, StepsOntoFilteredViewsCarryTheirFilters) {
         const char* query;
         const char* condition;
     } cases[] = {
-        {"//Ledger", "FROM KYTUT01005001 Ledger_1 WHERE Ledger_1.Pages = 5"},
-        {"//Roster", "WHERE Roster_1.Title = 'O''Neil'"},
-        {"//Tariff", "WHERE Tariff_1.Price = 12.50"},
-        {"//Almanac", "WHERE Almanac_1.Issued = '2020-01-31'"},
-        {"//Digest", "WHERE Digest_1.Title = 'cited'"},
-        {"//Folio", "WHERE Folio_1.Title = 'bound'"},
+        // The filter, then the table's access-control marker (printed "1=1").
+        {"//Ledger", "FROM KYTUT01005001 Ledger_1 WHERE (Ledger_1.Pages = 5) AND ((1=1))"},
+        {"//Roster", "WHERE (Roster_1.Title = 'O''Neil') AND ((1=1))"},
+        {"//Tariff", "WHERE (Tariff_1.Price = 12.50) AND ((1=1))"},
+        {"//Almanac", "WHERE (Almanac_1.Issued = '2020-01-31') AND ((1=1))"},
+        {"//Digest", "WHERE (Digest_1.Title = 'cited') AND ((1=1))"},
+        {"//Folio", "WHERE (Folio_1.Title = 'bound') AND ((1=1))"},
         // A filtered child under a filtered root: both filters hold.
-        {"/Ledger/Draft", "WHERE (Ledger_1.Pages = 5) AND (((Ledger_1.COMPONENTID = Draft_5.PARENTCOMPID) AND "
-                          "(Ledger_1.VERSIONID = Draft_5.VERSIONID)) AND (Draft_5.Pages = 7))"},
+        {"/Ledger/Draft", "WHERE ((Ledger_1.Pages = 5) AND (((Ledger_1.COMPONENTID = Draft_5.PARENTCOMPID) AND "
+                          "(Ledger_1.VERSIONID = Draft_5.VERSIONID)) AND (Draft_5.Pages = 7))) AND ((1=1))"},
         // The user's own predicate comes after the filter.
-        {"//Ledger[@Pages = 9]", "WHERE (Ledger_1.Pages = 5) AND (Ledger_1.Pages = 9)"},
+        {"//Ledger[@Pages = 9]", "WHERE ((Ledger_1.Pages = 5) AND (Ledger_1.Pages = 9)) AND ((1=1))"},
     };
     for (const auto& c : cases) {
         const std::string sql = compile(c.query);
         EXPECT_NE(sql.find(c.condition), std::string::npos) << c.query << "\n" << sql;
         EXPECT_EQ(sql.substr(sql.size() - std::string(c.condition).size()), c.condition) << c.query;
     }
-    // Unfiltered views compile as before.
-    EXPECT_EQ(compile("//Entry").find("WHERE"), std::string::npos);
+    // Unfiltered views compile as before: the marker is their only condition.
+    const std::string entry = compile("//Entry");
+    EXPECT_EQ(entry.substr(entry.find("WHERE")), "WHERE (1=1)");
 }
 
 TEST_P(EngineFilters, ADateFilterPrintsTheDatabasesDateFunction) {
     KYTDBType oracle{1};
     PQueryEngineKYT other(nullptr, &oracle, &cat);
     const std::string sql = str(other.process("//Almanac"));
-    EXPECT_NE(sql.find("WHERE Almanac_1.Issued = TO_DATE('2020-01-31', 'YYYY-MM-DD')"), std::string::npos) << sql;
+    EXPECT_NE(sql.find("WHERE (Almanac_1.Issued = TO_DATE('2020-01-31', 'YYYY-MM-DD')) AND ((1=1))"), std::string::npos)
+        << sql;
 }
 
 TEST_P(EngineFilters, AStepOverFilteredAndUnfilteredCandidatesUnitesBoth) {

@@ -18,14 +18,15 @@ protected:
 };
 VLO_ENGINE_SUITE(QuerySortBy);
 
+// Each branch's access-control marker prints as "1=1".
 TEST_P(QuerySortBy, EveryBranchCarriesTheKeysColumnsInTheirOrder) {
     auto [sql, orderBy] = compile("(//Entry | //EntryBrief) SORTBY (@Pages DeScEnDiNg, @Pages + 1)");
     EXPECT_EQ(sql,
               "((SELECT DISTINCT Entry_1.ITEMID, Entry_1.COMPONENTID, Entry_1.VERSIONID, 1010 AS COMPONENTTYPEID, "
               "1001 AS ITEMTYPEID, Entry_1.Pages AS Exp_1, (Entry_1.Pages) + (1) AS Exp_2 FROM KYTUT01010001 "
-              "Entry_1 ) UNION (SELECT DISTINCT EntryBrief_2.ITEMID, EntryBrief_2.COMPONENTID, "
+              "Entry_1 WHERE (1=1)) UNION (SELECT DISTINCT EntryBrief_2.ITEMID, EntryBrief_2.COMPONENTID, "
               "EntryBrief_2.VERSIONID, 1013 AS COMPONENTTYPEID, 1001 AS ITEMTYPEID, EntryBrief_2.Pages AS Exp_1, "
-              "(EntryBrief_2.Pages) + (1) AS Exp_2 FROM KYTUT01010001 EntryBrief_2 ))");
+              "(EntryBrief_2.Pages) + (1) AS Exp_2 FROM KYTUT01010001 EntryBrief_2 WHERE (1=1)))");
     EXPECT_EQ(orderBy, " ORDER BY Exp_1 DESC, Exp_2 ASC");
 }
 
@@ -34,14 +35,14 @@ TEST_P(QuerySortBy, ComputedKeysAndKeysOnOtherComponents) {
     EXPECT_EQ(computed,
               "(SELECT DISTINCT Journal_1.ITEMID, Journal_1.COMPONENTID, Journal_1.VERSIONID, 1001 AS "
               "COMPONENTTYPEID, 1001 AS ITEMTYPEID, (Journal_1.Title) + (1) AS Exp_1 FROM KYTUT01001001 Journal_1 "
-              "WHERE Journal_1.Title = 'x')");
+              "WHERE (Journal_1.Title = 'x') AND ((1=1)))");
     EXPECT_EQ(computedOrder, " ORDER BY Exp_1 ASC");
     // The parent's table and join come after the branch's own.
     auto [parent, parentOrder] = compile("//Note SORTBY (../@Pages)");
     EXPECT_EQ(parent,
               "(SELECT DISTINCT Note_1.ITEMID, Note_1.COMPONENTID, Note_1.VERSIONID, 1011 AS COMPONENTTYPEID, 1001 "
               "AS ITEMTYPEID, Entry_2.Pages AS Exp_1 FROM KYTUT01011001 Note_1, KYTUT01010001 Entry_2 WHERE "
-              "(Entry_2.COMPONENTID = Note_1.PARENTCOMPID) AND (Entry_2.VERSIONID = Note_1.VERSIONID))");
+              "((Entry_2.COMPONENTID = Note_1.PARENTCOMPID) AND (Entry_2.VERSIONID = Note_1.VERSIONID)) AND ((1=1)))");
     EXPECT_EQ(parentOrder, " ORDER BY Exp_1 ASC");
 }
 
