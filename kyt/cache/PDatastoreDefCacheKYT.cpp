@@ -104,7 +104,7 @@ void PDatastoreDefCacheKYT::_build(PDefWorkerFactoryKYT& factory) {
     std::unique_ptr<PXDOClassDefImpKYT> xdoClasses(factory.makeXDOClasses(_datastore, this, datastoreDefs.get()));
     auto reserved = std::make_unique<PReservedWordSetKYT>();
     if (auto* kyt = dynamic_cast<TQDatastoreKYT*>(_datastore)) reserved->dbType = kyt->getDBType();
-    // PLACEHOLDER kinds read through the definition source.
+    // Relation and other entity defines no worker serves yet.
     std::unique_ptr<PDefSourceKYT> source(PDefSourceKYT::make(_datastore));
 
     linkTypeDefImp = linkTypes.release();
@@ -150,8 +150,6 @@ PDatastoreDefCacheKYT::~PDatastoreDefCacheKYT() {
     delete linkTypesByName;
     delete semanticTypeList;
     delete xdoClassList;
-    for (auto& [id, view] : _activeViews) delete view;
-    for (TQComponentTypeViewDefKYT* view : _activeCompViews) delete view;
     delete _sourceImpl;
     delete reservedWords;
     _trace("- ~PDatastoreDefCacheKYT()");
@@ -199,9 +197,8 @@ void PDatastoreDefCacheKYT::clear() {
     clearAttrGroupCache();
     clearItemTypeCache();
     clearComponentTypeIndexCache();
-    _itemTypeViews.clear();
-    _compTypeViews.clear();
     clearItemTypeViewCache();
+    clearActiveViewCache();
     clearLinkTypeCache();
     clearSemanticTypeCache();
     clearXDOClassCache();
