@@ -339,7 +339,8 @@ public:
     tqCollection* listItemTypeViews(const char* itemTypeName);
     tqCollection* listCompTypeViews();
     // From the cache's lists when they exist (reverse cache order), else
-    // the server's; never loads. `second` only goes to the server.
+    // the server's; never loads. An item-type id above 0 as `second` keeps
+    // that item type's views only.
     TQString* listItemTypeViewNames(long option, long second, long& count);
     TQString* listCompTypeViewNames(long option, long& count);
     TQString* listCompTypeViewNames(long& count);

@@ -332,6 +332,8 @@ TQString* PDatastoreDefCacheKYT::listItemTypeViewNames(long option, long second,
         std::vector<TQString> names;
         for (long i = static_cast<long>(itemTypeViewList->size()) - 1; i >= 0; --i) {
             auto* view = static_cast<TQComponentTypeDefKYT*>((*itemTypeViewList)[static_cast<unsigned long>(i)]);
+            // The datastore definition asks for one item type's views.
+            if (second > 0 && view->getItemTypeId() != second) continue;
             if (admitsItemTypeViewName(option, view->getIntId(), view->getItemTypeId())) names.push_back(view->getName());
         }
         return nameArray(names, count);

@@ -67,8 +67,13 @@ std::vector<Coded> keywords(DefStore& s, short keywordClass) {
         case 1: for (auto& r : s.attrs) out.push_back({r.id, r.name}); break;
         case 2: for (auto& r : s.itemTypes) out.push_back({r.id, r.name}); break;
         case 3:
-            // Item-type views are the root component views of their trees.
-            for (auto& r : s.views) out.push_back({r.id, r.name});
+            // Item-type views are the root component views of their trees,
+            // under the id of their root record when they have one.
+            for (auto& r : s.views)
+                if (std::none_of(s.compViews.begin(), s.compViews.end(), [&](const CompView& c) {
+                        return c.itemTypeViewId == r.id && c.parentViewId == 0 && c.compTypeId == r.itemTypeId;
+                    }))
+                    out.push_back({r.id, r.name});
             for (auto& r : s.compViews) out.push_back({r.id, r.name});
             break;
         case 4: out = s.linkTypes; break;
@@ -663,16 +668,22 @@ public:
     }
     // The item-type view with its component views, their attributes and
     // groups, as the server's reading builds them.
+    // A component-view record at the top of the view's tree on the item
+    // type's own component type is the item-type view itself (its root
+    // component view); without one the root takes the view's id.
     TQItemTypeViewDefKYT* viewTree(const View& v) {
         const std::string itemTypeName = itemTypeNameOf(v.itemTypeId);
         std::unique_ptr<TQItemTypeViewDefKYT> view(viewOf(v, itemTypeName));
-        view->setComponentViewId(v.id);
+        long rootId = v.id;
+        for (auto& c : _s.compViews)
+            if (c.itemTypeViewId == v.id && c.parentViewId == 0 && c.compTypeId == v.itemTypeId) rootId = c.id;
+        view->setComponentViewId(rootId);
         view->setComponentTypeId(v.itemTypeId);
         view->setComponentTypeName(itemTypeName.c_str());
         fillView(view.get(), v.name);
         std::vector<std::pair<long, TQComponentTypeViewDefKYT*>> made;
         for (auto& c : _s.compViews)
-            if (c.itemTypeViewId == v.id) {
+            if (c.itemTypeViewId == v.id && c.id != rootId) {
                 auto* part = new TQComponentTypeViewDefKYT(datastore());
                 part->setName(c.name.c_str());
                 part->setComponentViewId(c.id);
@@ -688,6 +699,7 @@ public:
             TQComponentTypeDefKYT* parent = view.get();
             for (auto& [unused, other] : made)
                 if (other->getComponentViewId() == parentId) parent = other;
+            part->setParentId(parent->getComponentViewId());
             parent->addSubEntity(part);
         }
         return view.release();
@@ -703,25 +715,44 @@ public:
                 d->setAttrGroupName(a.group.c_str());
                 view->addAttr(d);
             }
+        // As the server's rows bring them, a name twice included.
+        TQSequentialCollection groups;
         for (auto& g : _s.viewGroups)
             if (g.compType == name) {
-                auto* group = new TQComponentTypeAttrGroupDefKYT(datastore());
-                group->setName(g.name.c_str());
-                group->setID(g.id);
+                TQComponentTypeAttrGroupDefKYT* group = viewGroupOf(g);
                 group->setComponentTypeId(view->getComponentTypeId());
-                group->setComponentTypeName(name.c_str());
-                group->setRetrieved(1);
-                view->addAttrGroup(group);
+                PDefCollectionKYT::add<tqAttrGroupDef>(&groups, group);
             }
+        if (groups.cardinality() > 0) view->setAttrGroups(&groups);
         view->setEntityAttrRetrieved(1);
         view->setEntityAttrGroupRetrieved(1);
         view->setSubEntityRetrieved(1);
     }
-    // The server's view-name listings.
-    TQString* listItemTypeViewNames(long option, long, long* count) override {
+    // A view's group with its members.
+    TQComponentTypeAttrGroupDefKYT* viewGroupOf(const CompGroup& g) {
+        auto* group = new TQComponentTypeAttrGroupDefKYT(datastore());
+        group->setName(g.name.c_str());
+        group->setID(g.id);
+        group->setComponentTypeName(g.compType.c_str());
+        group->setIsView(1);
+        for (auto& m : _s.groupMembers)
+            if (m.group == g.name) {
+                auto* a = new TQAttrDefKYT(datastore());
+                a->setAttrGroupMemberName(m.member.c_str());
+                a->setGroupMemberId(m.id);
+                a->setGroupId(g.id);
+                group->addAttr(a);
+            }
+        group->setRetrieved(1);
+        return group;
+    }
+    // The server's view-name listings; an item type above 0 keeps its own
+    // views only.
+    TQString* listItemTypeViewNames(long option, long itemTypeId, long* count) override {
         _s.enter("listItemTypeViewNames");
         std::vector<std::string> names;
         for (auto& v : _s.views) {
+            if (itemTypeId > 0 && v.itemTypeId != itemTypeId) continue;
             const bool admits = option == 119   ? true
                                 : option == 120 ? v.id >= 1000 && v.id != v.itemTypeId
                                 : option == 122 ? v.id < 1000
@@ -1332,13 +1363,7 @@ private:
             return out;
         }
         for (auto& g : _s.viewGroups)
-            if (g.compType == viewName) {
-                auto* group = new TQComponentTypeAttrGroupDefKYT(datastore());
-                group->setName(g.name.c_str());
-                group->setID(g.id);
-                group->setRetrieved(1);
-                PDefCollectionKYT::add<tqAttrGroupDef>(out, group);
-            }
+            if (g.compType == viewName) PDefCollectionKYT::add<tqAttrGroupDef>(out, items().viewGroupOf(g));
         return out;
     }
     // The component views below an item-type view, with their attributes.
