@@ -62,6 +62,20 @@ void PItemTypeDefImpKYT::recreateTextIndex(long) { notAvailable("PItemTypeDefImp
 void PItemTypeDefImpKYT::addAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::addAutoLink"); }
 void PItemTypeDefImpKYT::updateAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateAutoLink"); }
 void PItemTypeDefImpKYT::delAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::delAutoLink"); }
+void PItemTypeDefImpKYT::addItemTypeRelation(TQItemTypeRelationDefKYT*) {
+    notAvailable("PItemTypeDefImpKYT::addItemTypeRelation");
+}
+void PItemTypeDefImpKYT::addItemTypeRelations(tqCollection*) { notAvailable("PItemTypeDefImpKYT::addItemTypeRelations"); }
+void PItemTypeDefImpKYT::updateItemTypeRelation(TQItemTypeRelationDefKYT*) {
+    notAvailable("PItemTypeDefImpKYT::updateItemTypeRelation");
+}
+void PItemTypeDefImpKYT::updateItemTypeRelations(tqCollection*) {
+    notAvailable("PItemTypeDefImpKYT::updateItemTypeRelations");
+}
+void PItemTypeDefImpKYT::delItemTypeRelation(TQItemTypeRelationDefKYT*) {
+    notAvailable("PItemTypeDefImpKYT::delItemTypeRelation");
+}
+void PItemTypeDefImpKYT::delItemTypeRelations(tqCollection*) { notAvailable("PItemTypeDefImpKYT::delItemTypeRelations"); }
 TQString* PItemTypeDefImpKYT::listItemTypeViewNames(long, long, long*) {
     notAvailable("PItemTypeDefImpKYT::listItemTypeViewNames");
 }

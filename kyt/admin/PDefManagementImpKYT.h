@@ -18,6 +18,7 @@ class TQAny;
 class TQAutoLinkDefKYT;
 class TQComponentTypeDefKYT;
 class TQItemTypeDefKYT;
+class TQItemTypeRelationDefKYT;
 class tqEntityDef;
 class TQLinkTypeDefKYT;
 class TQNVPair;
@@ -76,6 +77,15 @@ public:
     virtual void clearUpdateVariables();
     // Every item-type relation: a new collection of new relations.
     virtual tqCollection* listItemTypeRelations();
+    // Relation defines: add (action 1; a source id below 0 is taken from
+    // the item type of the source name), update (2), delete (3); the
+    // collection forms send every relation in one call, nothing for none.
+    virtual void addItemTypeRelation(TQItemTypeRelationDefKYT* relation);
+    virtual void addItemTypeRelations(tqCollection* relations);
+    virtual void updateItemTypeRelation(TQItemTypeRelationDefKYT* relation);
+    virtual void updateItemTypeRelations(tqCollection* relations);
+    virtual void delItemTypeRelation(TQItemTypeRelationDefKYT* relation);
+    virtual void delItemTypeRelations(tqCollection* relations);
     // Names of the views read from the server (new[], null with count 0):
     // 119 all, 120 user views other than base views, 122 system views,
     // other the views of user item types; `second` is not used.

@@ -31,7 +31,6 @@
 #include "vloexport.h"
 
 class PDatastoreDefImpKYT;
-class PDefSourceKYT;
 class PDefWorkerFactoryKYT;
 class PItemTypeDefImpKYT;
 class PItemTypeViewDefImpKYT;
@@ -475,7 +474,6 @@ private:
 
     // Views.
     int _isCached();
-    PDefSourceKYT& _source(const char* function);
     TQItemTypeViewDefKYT* _getItemTypeView(const char* name, long id, int readOnly);
     TQComponentTypeViewDefKYT* _getCompTypeView(const char* name, long id, int readOnly);
     tqCollection* _listViewAttrs(const char* name, long id, int groups);
@@ -561,8 +559,4 @@ private:
     PVector* activeItemTypeViews = nullptr;
     PKeyStringCollection* activeCompTypeViewsByName = nullptr;
     PVector* activeCompTypeViews = nullptr;
-
-    // The server side of what no worker serves yet: relation and entity
-    // defines of other kinds.
-    PDefSourceKYT* _sourceImpl;
 };

@@ -31,12 +31,6 @@ using PCacheCallKYT::located;
 // Option 71 as read once for the public call in progress.
 int PDatastoreDefCacheKYT::_isCached() { return _caching(); }
 
-PDefSourceKYT& PDatastoreDefCacheKYT::_source(const char* function) {
-    // No server side is installed: refused, never answered as "none".
-    if (_sourceImpl == nullptr) throwUsageError(341, function, __FILE__, __LINE__);
-    return *_sourceImpl;
-}
-
 // The item-type worker picks item types, their views or both by the
 // options; the cache keeps nothing of its own for this listing.
 tqCollection* PDatastoreDefCacheKYT::listItemTypes(const TQNVPair* options, long* count) {
@@ -119,7 +113,9 @@ void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* rel
             ((source == nullptr && usable) || (source != nullptr && source->getClassification() != 2)))
             raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation", __FILE__, __LINE__);
         const long changedId = source != nullptr ? source->getItemTypeId() : -1;
-        _source("PDatastoreDefCacheKYT::defineItemTypeRelation").defineItemTypeRelation(relation, action);
+        if (action == PDefSourceKYT::ADD) itemTypeDefImp->addItemTypeRelation(relation);
+        else if (action == PDefSourceKYT::UPDATE) itemTypeDefImp->updateItemTypeRelation(relation);
+        else itemTypeDefImp->delItemTypeRelation(relation);
         // The cached item type is read again rather than changed in place:
         // other threads may be reading it.
         if (usable && owned == nullptr && changedId > 0) _reloadAfterChange(changedId);
@@ -146,8 +142,11 @@ void PDatastoreDefCacheKYT::defineItemTypeRelations(tqCollection* relations, sho
                 raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelations", __FILE__, __LINE__);
             if (usable && source != nullptr) changed.push_back(source->getItemTypeId());
         }
-        PDefSourceKYT& server = _source("PDatastoreDefCacheKYT::defineItemTypeRelations");
-        for (TQItemTypeRelationDefKYT* relation : all) server.defineItemTypeRelation(relation, action);
+        // One server call for the whole collection.
+        if (all.empty()) return;
+        if (action == PDefSourceKYT::ADD) itemTypeDefImp->addItemTypeRelations(relations);
+        else if (action == PDefSourceKYT::UPDATE) itemTypeDefImp->updateItemTypeRelations(relations);
+        else itemTypeDefImp->delItemTypeRelations(relations);
         std::sort(changed.begin(), changed.end());
         changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
         for (long id : changed) _reloadAfterChange(id);

@@ -33,6 +33,7 @@
 #include "TQSequentialCollection.h"
 #include "TQXDOClassificationDefKYT.h"
 #include "tqDatastore.h"
+#include "tqIterator.h"
 
 namespace defcatalog {
 
@@ -727,6 +728,36 @@ public:
         view->setEntityAttrRetrieved(1);
         view->setEntityAttrGroupRetrieved(1);
         view->setSubEntityRetrieved(1);
+    }
+    // Relation defines, one "defineItemTypeRelation" per relation; the
+    // server finds a source without an id by its name.
+    void addItemTypeRelation(TQItemTypeRelationDefKYT* r) override { defineRelation(r, 1); }
+    void updateItemTypeRelation(TQItemTypeRelationDefKYT* r) override { defineRelation(r, 2); }
+    void delItemTypeRelation(TQItemTypeRelationDefKYT* r) override { defineRelation(r, 3); }
+    void addItemTypeRelations(tqCollection* c) override { eachRelation(c, 1); }
+    void updateItemTypeRelations(tqCollection* c) override { eachRelation(c, 2); }
+    void delItemTypeRelations(tqCollection* c) override { eachRelation(c, 3); }
+    void eachRelation(tqCollection* c, int action) {
+        if (c == nullptr) return;
+        std::vector<TQItemTypeRelationDefKYT*> all;
+        tqIterator* it = c->createIterator();
+        while (it->more()) all.push_back(static_cast<TQItemTypeRelationDefKYT*>(it->next()->value()));
+        delete it;
+        for (TQItemTypeRelationDefKYT* r : all) defineRelation(r, action);
+    }
+    void defineRelation(TQItemTypeRelationDefKYT* relation, int action) {
+        _s.enter("defineItemTypeRelation");
+        _s.defines.push_back("defineItemTypeRelation " + std::to_string(action) + " " +
+                             std::to_string(relation->getTargetItemTypeID()));
+        long source = relation->getSourceItemTypeID();
+        const std::string sourceName = str(relation->getSourceItemTypeName());
+        if (source <= 0)
+            for (auto& t : _s.itemTypes)
+                if (t.name == sourceName) source = t.id;
+        if (action == 1 && relation->getSourceItemTypeID() < 0 && source > 0) relation->setSourceItemTypeID(source);
+        const long target = relation->getTargetItemTypeID();
+        std::erase_if(_s.relations, [&](const Relation& r) { return r.sourceId == source && r.targetId == target; });
+        if (action == 1) _s.relations.push_back({source, target, sourceName, str(relation->getTargetItemTypeName())});
     }
     // A view's group with its members.
     TQComponentTypeAttrGroupDefKYT* viewGroupOf(const CompGroup& g) {
