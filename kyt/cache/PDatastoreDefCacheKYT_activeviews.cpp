@@ -180,11 +180,14 @@ void PDatastoreDefCacheKYT::addActiveCompTypeView(TQComponentTypeDefKYT* view) {
 
 void PDatastoreDefCacheKYT::removeActiveCompTypeView(TQComponentTypeDefKYT* view) {
     Call call(this);
-    if (view == nullptr || activeCompTypeViewsByName == nullptr) return;
-    const TQString key = view->getComponentTypeName();
-    activeCompTypeViewsByName->removeElementWithKey(key);
-    removeFirst(activeCompTypeViews, [&](TQComponentTypeDefKYT* v) { return v->getComponentTypeName() == key; });
-    for (TQComponentTypeDefKYT* child : view->getSubEntitiesFromMemory()) removeActiveCompTypeView(child);
+    _trace("+ PDatastoreDefCacheKYT::removeActiveCompTypeView()");
+    if (view != nullptr && activeCompTypeViewsByName != nullptr) {
+        const TQString key = view->getComponentTypeName();
+        activeCompTypeViewsByName->removeElementWithKey(key);
+        removeFirst(activeCompTypeViews, [&](TQComponentTypeDefKYT* v) { return v->getComponentTypeName() == key; });
+        for (TQComponentTypeDefKYT* child : view->getSubEntitiesFromMemory()) removeActiveCompTypeView(child);
+    }
+    _trace("- PDatastoreDefCacheKYT::removeActiveCompTypeView()");
 }
 
 int PDatastoreDefCacheKYT::removeItemTypeViewIfActive(const char* itemTypeName) {

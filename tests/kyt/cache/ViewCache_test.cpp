@@ -413,6 +413,12 @@ TEST_F(ViewCacheTest, ItemTypesReadAgainOrDeletedTakeTheirViewsAlong) {
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, shortView);
     EXPECT_EQ(str(shortView->getName()), "ClaimShort");  // retired, still readable
+    // A changed component type reads its item type again the same way.
+    std::unique_ptr<TQComponentTypeDefKYT> partType(cache->getCompType("Part", 0));
+    ASSERT_NE(partType, nullptr);
+    cache->updateCompType(partType.get());
+    EXPECT_EQ(store.calls("getItemType"), reads + 2);
+    EXPECT_EQ(activeOf("Claim"), "ClaimShort");
 
     // The view named like the item type is left to the reading, which
     // makes the first view it reads active.
