@@ -13,6 +13,7 @@ TQItemTypeViewDefKYT::TQItemTypeViewDefKYT(const TQItemTypeViewDefKYT& other)
       _classification(other._classification),
       _textAttr(other._textAttr != nullptr ? other._textAttr->clone() : nullptr),
       _aclCode(other._aclCode),
+      _aclName(other._aclName),
       _defaultRMCode(other._defaultRMCode),
       _defaultCollCode(other._defaultCollCode),
       _xdoClassID(other._xdoClassID),
