@@ -449,6 +449,9 @@ private:
     long _getKeywordCode(short keywordClass, const char* name);
     TQString _getKeywordName(short keywordClass, long code);
     void _populateORACLEKeywords();
+    int _definitionsAnswer(short keywordClass);
+    void* _definitionMap(short keywordClass, long id);
+    void* _definitionMap(short keywordClass, const char* name);
     // Small kinds.
     void _addToCache(TQLinkTypeDefKYT* linkType);
     void _removeFromCache(TQLinkTypeDefKYT* linkType, long code);

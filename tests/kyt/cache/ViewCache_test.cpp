@@ -473,3 +473,19 @@ TEST_F(ViewCacheTest, ReadOnlyViewsStayReadableWhileAnotherThreadUpdatesTheirIte
     for (auto& t : readers) t.join();
     cache->clear();
 }
+
+TEST_F(ViewCacheTest, NamesAndIdsComeFromTheLoadedMapsWithoutTheKeywordTables) {
+    delete cache->getItemType("Claim");
+    const long calls = store.totalCalls();
+    EXPECT_EQ(cache->retrieveID(18, "ClaimShort"), 1002);
+    EXPECT_EQ(cache->retrieveID(3, "LeafShort"), 1021);
+    EXPECT_EQ(cache->retrieveID(2, "Policy"), 1001);
+    EXPECT_EQ(cache->retrieveID(5, "Leaf"), 1011);
+    EXPECT_EQ(str(cache->retrieveName(18, 1003)), "PolicyBrief");
+    EXPECT_EQ(str(cache->retrieveName(3, 1020)), "PartShort");
+    EXPECT_EQ(str(cache->retrieveName(5, 1010)), "Part");
+    EXPECT_EQ(store.totalCalls(), calls);
+    // A name the maps lack is the server's to answer.
+    EXPECT_EQ(cache->retrieveID(18, "Nothing"), -1);
+    EXPECT_GT(store.totalCalls(), calls);
+}
