@@ -308,9 +308,7 @@ TEST_F(ViewCacheTest, ViewChangesGoToTheServerAndReadOnlyTheirItemTypeAgain) {
     // The active view not named like the item type stays active, read anew.
     cache->makeViewActive(cache->getItemTypeView("ClaimShort", 0));
     TQItemTypeViewDefKYT* active = cache->getActiveItemTypeView("Claim", 1);
-    wide->setName("ClaimWider");  // stands for the caller's changed copy
     std::unique_ptr<TQItemTypeViewDefKYT> changed(cache->getItemTypeView("ClaimWide", 0));
-    wide->setName("ClaimWide");
     changed->setName("ClaimWider");
     cache->updateItemTypeView(changed.get());
     EXPECT_EQ(store.calls("getItemType"), reads + 2);
