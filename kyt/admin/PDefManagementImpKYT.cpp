@@ -62,6 +62,26 @@ void PItemTypeDefImpKYT::recreateTextIndex(long) { notAvailable("PItemTypeDefImp
 void PItemTypeDefImpKYT::addAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::addAutoLink"); }
 void PItemTypeDefImpKYT::updateAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateAutoLink"); }
 void PItemTypeDefImpKYT::delAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::delAutoLink"); }
+void PItemTypeDefImpKYT::addItemTypeRelation(TQItemTypeRelationDefKYT*) {
+    notAvailable("PItemTypeDefImpKYT::addItemTypeRelation");
+}
+void PItemTypeDefImpKYT::addItemTypeRelations(tqCollection*) { notAvailable("PItemTypeDefImpKYT::addItemTypeRelations"); }
+void PItemTypeDefImpKYT::updateItemTypeRelation(TQItemTypeRelationDefKYT*) {
+    notAvailable("PItemTypeDefImpKYT::updateItemTypeRelation");
+}
+void PItemTypeDefImpKYT::updateItemTypeRelations(tqCollection*) {
+    notAvailable("PItemTypeDefImpKYT::updateItemTypeRelations");
+}
+void PItemTypeDefImpKYT::delItemTypeRelation(TQItemTypeRelationDefKYT*) {
+    notAvailable("PItemTypeDefImpKYT::delItemTypeRelation");
+}
+void PItemTypeDefImpKYT::delItemTypeRelations(tqCollection*) { notAvailable("PItemTypeDefImpKYT::delItemTypeRelations"); }
+TQString* PItemTypeDefImpKYT::listItemTypeViewNames(long, long, long*) {
+    notAvailable("PItemTypeDefImpKYT::listItemTypeViewNames");
+}
+TQString* PItemTypeDefImpKYT::listCompTypeViewNames(long, long*) {
+    notAvailable("PItemTypeDefImpKYT::listCompTypeViewNames");
+}
 
 PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
                                                PItemTypeDefImpKYT* itemTypes)
@@ -69,6 +89,46 @@ PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastor
     requireConnected(datastore, "PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT");
 }
 PItemTypeViewDefImpKYT::~PItemTypeViewDefImpKYT() = default;
+tqEntityDef* PItemTypeViewDefImpKYT::getItemTypeView(long) { notAvailable("PItemTypeViewDefImpKYT::getItemTypeView"); }
+tqEntityDef* PItemTypeViewDefImpKYT::getItemTypeView(const char*) {
+    notAvailable("PItemTypeViewDefImpKYT::getItemTypeView");
+}
+tqEntityDef* PItemTypeViewDefImpKYT::getCompTypeView(long) { notAvailable("PItemTypeViewDefImpKYT::getCompTypeView"); }
+tqEntityDef* PItemTypeViewDefImpKYT::getCompTypeView(const char*) {
+    notAvailable("PItemTypeViewDefImpKYT::getCompTypeView");
+}
+TQSequentialCollection* PItemTypeViewDefImpKYT::listItemTypeViews() {
+    notAvailable("PItemTypeViewDefImpKYT::listItemTypeViews");
+}
+TQSequentialCollection* PItemTypeViewDefImpKYT::listItemTypeViews(long) {
+    notAvailable("PItemTypeViewDefImpKYT::listItemTypeViews");
+}
+TQSequentialCollection* PItemTypeViewDefImpKYT::listItemTypeViews(const char*) {
+    notAvailable("PItemTypeViewDefImpKYT::listItemTypeViews");
+}
+TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViews() {
+    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViews");
+}
+TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrs(const char*) {
+    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrs");
+}
+TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrs(long) {
+    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrs");
+}
+TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups(const char*) {
+    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups");
+}
+TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups(long) {
+    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups");
+}
+TQSequentialCollection* PItemTypeViewDefImpKYT::listChildCompTypeViews(long) {
+    notAvailable("PItemTypeViewDefImpKYT::listChildCompTypeViews");
+}
+void PItemTypeViewDefImpKYT::addItemTypeView(tqEntityDef*, int) { notAvailable("PItemTypeViewDefImpKYT::addItemTypeView"); }
+void PItemTypeViewDefImpKYT::updateItemTypeView(tqEntityDef*) {
+    notAvailable("PItemTypeViewDefImpKYT::updateItemTypeView");
+}
+void PItemTypeViewDefImpKYT::delItemTypeView(tqEntityDef*, int) { notAvailable("PItemTypeViewDefImpKYT::delItemTypeView"); }
 
 PLinkTypeDefImpKYT::PLinkTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
     : _datastore(datastore), _cache(cache) {}

@@ -18,6 +18,7 @@ class TQAny;
 class TQAutoLinkDefKYT;
 class TQComponentTypeDefKYT;
 class TQItemTypeDefKYT;
+class TQItemTypeRelationDefKYT;
 class tqEntityDef;
 class TQLinkTypeDefKYT;
 class TQNVPair;
@@ -76,6 +77,23 @@ public:
     virtual void clearUpdateVariables();
     // Every item-type relation: a new collection of new relations.
     virtual tqCollection* listItemTypeRelations();
+    // Relation defines: add (action 1; a source id below 0 is taken from
+    // the item type of the source name), update (2), delete (3); the
+    // collection forms send every relation in one call, nothing for none.
+    virtual void addItemTypeRelation(TQItemTypeRelationDefKYT* relation);
+    virtual void addItemTypeRelations(tqCollection* relations);
+    virtual void updateItemTypeRelation(TQItemTypeRelationDefKYT* relation);
+    virtual void updateItemTypeRelations(tqCollection* relations);
+    virtual void delItemTypeRelation(TQItemTypeRelationDefKYT* relation);
+    virtual void delItemTypeRelations(tqCollection* relations);
+    // Names of the views read from the server (new[], null with count 0):
+    // 119 all, 120 user views other than base views, 122 system views,
+    // other the views of user item types; `second` is not used.
+    virtual TQString* listItemTypeViewNames(long option, long second, long* count);
+    // 124 all, 125 user component types' views not named KYTPARTS... whose
+    // id differs from the component type's, 127 system or KYTPARTS...,
+    // other user component types' views not named KYTPARTS....
+    virtual TQString* listCompTypeViewNames(long option, long* count);
 
     // Text indexes of a component type: define actions 2, 8 and 1.
     virtual short updateTextIndex(long compTypeId);
@@ -101,6 +119,27 @@ class VLO_EXPORT PItemTypeViewDefImpKYT {
 public:
     PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache, PItemTypeDefImpKYT* itemTypes);
     virtual ~PItemTypeViewDefImpKYT();
+
+    // New views with their trees, or null; a name resolves through the
+    // cache's keyword classes 18 and 3.
+    virtual tqEntityDef* getItemTypeView(long id);
+    virtual tqEntityDef* getItemTypeView(const char* name);
+    virtual tqEntityDef* getCompTypeView(long id);
+    virtual tqEntityDef* getCompTypeView(const char* name);
+    // New collections of copies.
+    virtual TQSequentialCollection* listItemTypeViews();
+    virtual TQSequentialCollection* listItemTypeViews(long itemTypeId);
+    virtual TQSequentialCollection* listItemTypeViews(const char* itemTypeName);
+    virtual TQSequentialCollection* listCompTypeViews();
+    virtual TQSequentialCollection* listCompTypeViewAttrs(const char* viewName);
+    virtual TQSequentialCollection* listCompTypeViewAttrs(long viewId);
+    virtual TQSequentialCollection* listCompTypeViewAttrGroups(const char* viewName);
+    virtual TQSequentialCollection* listCompTypeViewAttrGroups(long viewId);
+    virtual TQSequentialCollection* listChildCompTypeViews(long compTypeViewId);
+    // Defines on the server; the view stays the caller's.
+    virtual void addItemTypeView(tqEntityDef* view, int generate);
+    virtual void updateItemTypeView(tqEntityDef* view);
+    virtual void delItemTypeView(tqEntityDef* view, int action);
 
 protected:
     tqDatastore* _datastore;

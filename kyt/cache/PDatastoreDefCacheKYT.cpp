@@ -58,13 +58,13 @@ PReservedWordSetKYT::~PReservedWordSetKYT() {
 }
 
 PDatastoreDefCacheKYT::PDatastoreDefCacheKYT(tqDatastore* datastore)
-    : _datastore(datastore), _logManager(nullptr), _callDepth(0), _callCaching(-1), _sourceImpl(nullptr) {
+    : _datastore(datastore), _logManager(nullptr), _callDepth(0), _callCaching(-1) {
     std::shared_ptr<PDefWorkerFactoryKYT> factory = PDefWorkerFactoryKYT::current();
     _build(*factory);
 }
 
 PDatastoreDefCacheKYT::PDatastoreDefCacheKYT(tqDatastore* datastore, PDefWorkerFactoryKYT& factory)
-    : _datastore(datastore), _logManager(nullptr), _callDepth(0), _callCaching(-1), _sourceImpl(nullptr) {
+    : _datastore(datastore), _logManager(nullptr), _callDepth(0), _callCaching(-1) {
     _build(factory);
 }
 
@@ -104,8 +104,6 @@ void PDatastoreDefCacheKYT::_build(PDefWorkerFactoryKYT& factory) {
     std::unique_ptr<PXDOClassDefImpKYT> xdoClasses(factory.makeXDOClasses(_datastore, this, datastoreDefs.get()));
     auto reserved = std::make_unique<PReservedWordSetKYT>();
     if (auto* kyt = dynamic_cast<TQDatastoreKYT*>(_datastore)) reserved->dbType = kyt->getDBType();
-    // PLACEHOLDER kinds read through the definition source.
-    std::unique_ptr<PDefSourceKYT> source(PDefSourceKYT::make(_datastore));
 
     linkTypeDefImp = linkTypes.release();
     semanticTypeDefImp = semanticTypes.release();
@@ -114,7 +112,6 @@ void PDatastoreDefCacheKYT::_build(PDefWorkerFactoryKYT& factory) {
     datastoreDefImp = datastoreDefs.release();
     xdoClassDefImp = xdoClasses.release();
     reservedWords = reserved.release();
-    _sourceImpl = source.release();
     // The logger reads the session of a main-connector datastore only.
     _logManager = PLogManagerKYT::makeLogManager(
         "PDatastoreDefCacheKYT", dynamic_cast<TQDatastoreKYT*>(_datastore) ? _datastore : nullptr);
@@ -150,9 +147,6 @@ PDatastoreDefCacheKYT::~PDatastoreDefCacheKYT() {
     delete linkTypesByName;
     delete semanticTypeList;
     delete xdoClassList;
-    for (auto& [id, view] : _activeViews) delete view;
-    for (TQComponentTypeViewDefKYT* view : _activeCompViews) delete view;
-    delete _sourceImpl;
     delete reservedWords;
     _trace("- ~PDatastoreDefCacheKYT()");
     PLogManagerKYT::releaseLogManager(_logManager);
@@ -199,9 +193,8 @@ void PDatastoreDefCacheKYT::clear() {
     clearAttrGroupCache();
     clearItemTypeCache();
     clearComponentTypeIndexCache();
-    _itemTypeViews.clear();
-    _compTypeViews.clear();
     clearItemTypeViewCache();
+    clearActiveViewCache();
     clearLinkTypeCache();
     clearSemanticTypeCache();
     clearXDOClassCache();

@@ -9,9 +9,7 @@
 // Attributes, attribute groups, item types and component types with their
 // checks, component-type indexes, text-index maintenance, auto links, link
 // types, semantic types, XDO classifications, NLS keyword names and codes,
-// name checks and events are built here. PLACEHOLDER (marked below): views,
-// active views, relations and foreign keys still read through the
-// definition-source interface until their own workers arrive.
+// name checks, events, views and active views are built here.
 //
 // Ownership: a copy is a new object that the caller deletes. With readOnly
 // 1 and caching on an operation answers the object the cache holds: the
@@ -26,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "PDefTableKYT.h"
 #include "PKeyCollection.h"
 #include "PMutex.h"
 #include "TQAny.h"
@@ -34,7 +31,6 @@
 #include "vloexport.h"
 
 class PDatastoreDefImpKYT;
-class PDefSourceKYT;
 class PDefWorkerFactoryKYT;
 class PItemTypeDefImpKYT;
 class PItemTypeViewDefImpKYT;
@@ -324,33 +320,75 @@ public:
     TQComponentTypeDefKYT* getCompTypeObject(long componentTypeId);
     tqCollection* getCompTypeClonedColl();
 
-    // PLACEHOLDER: views, over the definition-source interface.
+    // Views, answered from the view cache the item-type load fills; with
+    // caching off from the view worker. A view the cache lacks is fetched
+    // and entered (readOnly 1: the object answered; 0: a copy); a fetched
+    // view whose id is already held is answered by the held one.
     TQItemTypeViewDefKYT* getItemTypeView(const char* name, int readOnly);
     TQItemTypeViewDefKYT* getItemTypeView(long id, int readOnly);
-    // Kind 1: the item type with that id, else the item-type view; kind 2:
-    // the item-type view.
+    TQComponentTypeViewDefKYT* getCompTypeView(const char* name, int readOnly);
+    TQComponentTypeViewDefKYT* getCompTypeView(long id, int readOnly);
+    // Kind 1 or 3: the item type with that id, else the item-type view;
+    // kind 2: the item-type view.
     tqEntityDef* retrieveEntityInternal(long id, int kind, int readOnly);
     tqCollection* listItemTypes(const TQNVPair* options, long* count);
     TQString* listItemTypeNames(long filter, long& count);
-    TQString* listItemTypeViewNames(long filter, long itemTypeId, long& count);
+    tqCollection* listItemTypeViews();
     tqCollection* listItemTypeViews(long itemTypeId);
-    TQComponentTypeViewDefKYT* getCompTypeView(const char* name, int readOnly);
-    TQComponentTypeViewDefKYT* getCompTypeView(long id, int readOnly);
+    tqCollection* listItemTypeViews(const char* itemTypeName);
     tqCollection* listCompTypeViews();
+    // From the cache's lists when they exist (reverse cache order), else
+    // the server's; never loads. An item-type id above 0 as `second` keeps
+    // that item type's views only.
+    TQString* listItemTypeViewNames(long option, long second, long& count);
+    TQString* listCompTypeViewNames(long option, long& count);
+    TQString* listCompTypeViewNames(long& count);
     tqCollection* listChildCompTypeViews(long parentViewId);
+    TQString* listChildCompTypeViewNames(long parentViewId, long& count);
+    TQComponentTypeViewDefKYT* retrieveChildCompTypeView(long parentViewId, const char* name);
     tqCollection* listCompTypeViewAttrs(const char* viewName);
     tqCollection* listCompTypeViewAttrGroups(const char* viewName);
     tqCollection* listCompTypeViewAttrs(long viewId);
     tqCollection* listCompTypeViewAttrGroups(long viewId);
+    // An item-type view is checked against its item type before it is
+    // sent; after a change only its item type is read again.
+    void addItemTypeView(tqEntityDef* view);
+    void updateItemTypeView(tqEntityDef* view);
+    void delItemTypeView(tqEntityDef* view);
+    // Internal, under the lock of a calling operation.
+    TQItemTypeViewDefKYT* getItemTypeViewObject(long id);
+    TQItemTypeViewDefKYT* getItemTypeViewObject(const char* name);
+    TQComponentTypeViewDefKYT* getCompTypeViewObject(long id, int readOnly);
+    TQComponentTypeViewDefKYT* getCompTypeViewObject(const char* name, int readOnly);
+    tqCollection* getItemTypeViewClonedColl();
+    tqCollection* getCompTypeViewClonedColl();
+
+    // Active views: per item type (by its name) one item-type view, and
+    // per component type (by its name) the component view of it inside
+    // that item-type view. Kept whether caching is on or off; a view that
+    // stops being active is retired.
+    // Takes the view over, replacing the item type's active view.
     void makeViewActive(TQItemTypeViewDefKYT* view);
     // A server reading's first view of an item type: a copy becomes active
     // unless the item type has an active view already; the caller keeps
     // the view.
     void setActiveItemTypeViewInternal(tqEntityDef* itemType, TQItemTypeViewDefKYT* view);
+    // With caching on the name may be an item type's or one of its views'.
     TQItemTypeViewDefKYT* getActiveItemTypeView(const char* name, int readOnly);
     TQComponentTypeViewDefKYT* getActiveCompTypeView(const char* name, int readOnly);
+    // 2 all, 3 ids below 1000, 4 ids 300 to 304, other ids of 1000 and up.
     tqCollection* listActiveItemTypeViews(long filter, int readOnly);
+    // 112 all, 113 ids below 1000, other ids of 1000 and up.
     tqCollection* listActiveCompTypeViews(long filter, int readOnly);
+    TQItemTypeViewDefKYT* getActiveItemTypeViewObject(const char* itemTypeName);
+    TQComponentTypeViewDefKYT* getActiveComponentTypeViewObject(const char* compTypeName);
+    void addActiveCompTypeView(TQComponentTypeDefKYT* view);
+    void removeActiveCompTypeView(TQComponentTypeDefKYT* view);
+    void clearActiveViewCache();
+    int isActiveViewsCached();
+    void loadActiveViewsWithCacheOff();
+    // 1 when the item type had an active view, now removed.
+    int removeItemTypeViewIfActive(const char* itemTypeName);
     tqCollection* listForeignKeys(const char* compTypeName);
     tqCollection* listItemTypeRelations();
     // Indexes of one component type, or of all for null: with caching on
@@ -411,6 +449,9 @@ private:
     long _getKeywordCode(short keywordClass, const char* name);
     TQString _getKeywordName(short keywordClass, long code);
     void _populateORACLEKeywords();
+    int _definitionsAnswer(short keywordClass);
+    void* _definitionMap(short keywordClass, long id);
+    void* _definitionMap(short keywordClass, const char* name);
     // Small kinds.
     void _addToCache(TQLinkTypeDefKYT* linkType);
     void _removeFromCache(TQLinkTypeDefKYT* linkType, long code);
@@ -434,17 +475,13 @@ private:
     TQItemTypeDefKYT* _relationSource(TQItemTypeRelationDefKYT* relation, int usable,
                                       std::unique_ptr<TQItemTypeDefKYT>& owned);
 
-    // Placeholder kinds.
+    // Views.
     int _isCached();
-    PDefSourceKYT& _source(const char* function);
-    template <class T>
-    PDefTableKYT<T>& _table(PDefTableKYT<T>& cached, PDefTableKYT<T>& scratch,
-                            tqCollection* (PDefSourceKYT::*read)(), int caching);
-    template <class T, class Match>
-    T* _find(PDefTableKYT<T>& cached, tqCollection* (PDefSourceKYT::*read)(), Match match, int readOnly);
-    tqCollection* _readOfView(long viewId, tqCollection* (PDefSourceKYT::*read)(const char*), const char* function);
-    template <class T>
-    tqCollection* _copies(PDefTableKYT<T>& cached, tqCollection* (PDefSourceKYT::*read)());
+    TQItemTypeViewDefKYT* _getItemTypeView(const char* name, long id, int readOnly);
+    TQComponentTypeViewDefKYT* _getCompTypeView(const char* name, long id, int readOnly);
+    tqCollection* _listViewAttrs(const char* name, long id, int groups);
+    void _dropHeldView(long itemTypeViewId);
+    void _viewChanged(tqEntityDef* view, int update);
 
     tqDatastore* _datastore;
     PMutex _mutex;
@@ -521,10 +558,8 @@ private:
     // "*" for all.
     std::set<std::string> _indexRequests;
 
-    // Placeholder kinds.
-    PDefSourceKYT* _sourceImpl;
-    PDefTableKYT<TQItemTypeViewDefKYT> _itemTypeViews;
-    PDefTableKYT<TQComponentTypeViewDefKYT> _compTypeViews;
-    std::map<long, TQItemTypeViewDefKYT*> _activeViews;
-    std::vector<TQComponentTypeViewDefKYT*> _activeCompViews;
+    PKeyStringCollection* activeItemTypeViewsByName = nullptr;
+    PVector* activeItemTypeViews = nullptr;
+    PKeyStringCollection* activeCompTypeViewsByName = nullptr;
+    PVector* activeCompTypeViews = nullptr;
 };

@@ -15,6 +15,8 @@
 #include "TQComponentTypeDefKYT.h"
 #include "TQException.h"
 #include "TQItemTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "PVector.h"
 #include "TQSequentialCollection.h"
 
 using PCacheCallKYT::located;
@@ -357,13 +359,31 @@ void PDatastoreDefCacheKYT::delItemType(TQItemTypeDefKYT* itemType) {
     Call call(this);
     located(__FILE__, "PDatastoreDefCacheKYT::delItemType", __LINE__, [&] {
         itemTypeDefImp->delItemType(itemType);
-        if (!itemTypeCacheLoaded) return;
-        // The keys of the cached tree, not of the caller's definition, which
-        // may lack component types the cached one has.
-        auto* held = static_cast<TQItemTypeDefKYT*>(itemTypesById->elementWithKey(itemType->getItemTypeId()));
-        if (held == nullptr) return;
-        removeFromCache(held);
-        _retire(held);
+        const long itemTypeId = itemType->getItemTypeId();
+        if (itemTypeCacheLoaded && itemTypesById != nullptr) {
+            // The keys of the cached tree, not of the caller's definition,
+            // which may lack component types the cached one has.
+            if (auto* held = static_cast<TQItemTypeDefKYT*>(itemTypesById->elementWithKey(itemTypeId))) {
+                removeFromCache(held);
+                _retire(held);
+            }
+        }
+        // Its views: those the caller's definition names and those the view
+        // cache holds for the item type, which a stale definition may lack.
+        std::vector<long> viewIds;
+        {
+            std::unique_ptr<tqCollection> own(itemType->getItemTypeViewFromMemory());
+            PDefCollectionKYT::forEach<tqEntityDef>(own.get(), [&](tqEntityDef* e) {
+                if (auto* w = dynamic_cast<TQItemTypeViewDefKYT*>(e)) viewIds.push_back(w->getItemTypeViewId());
+            });
+        }
+        if (itemTypeViewList != nullptr)
+            for (unsigned long i = 0; i < itemTypeViewList->size(); ++i) {
+                auto* w = dynamic_cast<TQItemTypeViewDefKYT*>(static_cast<TQComponentTypeDefKYT*>((*itemTypeViewList)[i]));
+                if (w != nullptr && w->getItemTypeId() == itemTypeId) viewIds.push_back(w->getItemTypeViewId());
+            }
+        for (long id : viewIds) _dropHeldView(id);
+        if (activeItemTypeViewsByName != nullptr) removeItemTypeViewIfActive(itemType->getName());
     });
 }
 
@@ -379,8 +399,26 @@ void PDatastoreDefCacheKYT::_reloadAfterChange(long itemTypeId) {
 
 void PDatastoreDefCacheKYT::reloadItemTypeToCache(long itemTypeId, int removeOld, int reload) {
     located(__FILE__, "PDatastoreDefCacheKYT::reloadItemTypeToCache", __LINE__, [&] {
+        // The name of an active view removed on the way, to make it active
+        // again once read.
+        TQString active;
         if (removeOld && itemTypesByName != nullptr && itemTypeCacheLoaded)
             if (auto* old = static_cast<TQItemTypeDefKYT*>(itemTypesById->elementWithKey(itemTypeId))) {
+                std::unique_ptr<tqCollection> views(old->getItemTypeViewFromMemory());
+                int removed = 0;
+                PDefCollectionKYT::forEach<tqEntityDef>(views.get(), [&](tqEntityDef* e) {
+                    auto* w = dynamic_cast<TQItemTypeViewDefKYT*>(e);
+                    if (w == nullptr) return;
+                    _dropHeldView(w->getItemTypeViewId());
+                    if (removed || activeItemTypeViewsByName == nullptr) return;
+                    auto* current = static_cast<TQItemTypeViewDefKYT*>(
+                        activeItemTypeViewsByName->elementWithKey(w->getItemTypeName()));
+                    if (current != nullptr && isSameName(current->getName(), w->getName())) {
+                        removeItemTypeViewIfActive(w->getItemTypeName());
+                        active = w->getName();
+                        removed = 1;
+                    }
+                });
                 removeFromCache(old);
                 _retire(old);
             }
@@ -388,8 +426,20 @@ void PDatastoreDefCacheKYT::reloadItemTypeToCache(long itemTypeId, int removeOld
         TQItemTypeDefKYT* read = itemTypeDefImp->getItemType(itemTypeId);
         if (read == nullptr) return;
         std::unique_ptr<TQItemTypeDefKYT> owned(read);
+        // A view named like its item type is left to the reading, which made
+        // the item type's first view active.
+        const int again = active.length() > 0 && !isSameName(active, read->getName());
         setFullyQualifiedNames(read);
         addToCache(owned.release());
+        std::unique_ptr<tqCollection> views(read->getItemTypeViewFromMemory());
+        PDefCollectionKYT::forEach<tqEntityDef>(views.get(), [&](tqEntityDef* e) {
+            auto* w = dynamic_cast<TQItemTypeViewDefKYT*>(e);
+            if (w == nullptr) return;
+            std::unique_ptr<TQItemTypeViewDefKYT> copy(w->clone());
+            if (again && isSameName(active, w->getName())) makeViewActive(w->clone());
+            setFullyQualifiedNames(copy.get());
+            addViewToCache(copy.release());
+        });
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "PCacheCallKYT.h"
 #include "PDatastoreDefCacheKYT.h"
+#include "TQComponentTypeDefKYT.h"
 #include "PDatastoreDefImpKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
@@ -138,9 +139,16 @@ TQString PDatastoreDefCacheKYT::retrieveName(short keywordClass, long id) {
                     if (s) name = s->getName();
                 }
                 break;
-            case 2: case 3: case 5: case 13: case 18:
-                // PLACEHOLDER: the item-type and view maps join here when
-                // they are built on their own worker.
+            case 2: case 3: case 5: case 18:
+                // The loaded definitions answer; a miss there asks the server.
+                if (_definitionsAnswer(keywordClass)) {
+                    if (auto* d = static_cast<TQComponentTypeDefKYT*>(_definitionMap(keywordClass, id))) name = d->getName();
+                    break;
+                }
+                if (!isKeywordCacheLoaded(keywordClass)) _loadNLSKeywordsCache(keywordClass);
+                name = _getKeywordName(keywordClass, id);
+                break;
+            case 13:
                 if (!isKeywordCacheLoaded(keywordClass)) _loadNLSKeywordsCache(keywordClass);
                 name = _getKeywordName(keywordClass, id);
                 break;
@@ -185,7 +193,19 @@ long PDatastoreDefCacheKYT::retrieveID(short keywordClass, const char* name) {
                     if (s) found = s->getCode();
                 }
                 break;
-            case 2: case 3: case 5: case 13: case 18:
+            case 2: case 3: case 5: case 18:
+                if (_definitionsAnswer(keywordClass)) {
+                    if (auto* d = static_cast<TQComponentTypeDefKYT*>(_definitionMap(keywordClass, name)))
+                        found = keywordClass == 2   ? d->getItemTypeId()
+                                : keywordClass == 3 ? d->getComponentViewId()
+                                : keywordClass == 5 ? d->getComponentTypeId()
+                                                    : d->getIntId();
+                    break;
+                }
+                if (!isKeywordCacheLoaded(keywordClass)) _loadNLSKeywordsCache(keywordClass);
+                found = _getKeywordCode(keywordClass, name);
+                break;
+            case 13:
                 if (!isKeywordCacheLoaded(keywordClass)) _loadNLSKeywordsCache(keywordClass);
                 found = _getKeywordCode(keywordClass, name);
                 break;
@@ -1082,4 +1102,27 @@ long PDatastoreDefCacheKYT::defineXDOClass(TQXDOClassificationDefKYT* xdoClass, 
     if (action == 2) updateXDOClass(xdoClass);
     else delXDOClass(xdoClass);
     return xdoClass->getId();
+}
+
+// Item types and component types (classes 2 and 5) once loaded, views
+// (classes 3 and 18) once loaded, with caching on.
+int PDatastoreDefCacheKYT::_definitionsAnswer(short keywordClass) {
+    const int loaded = keywordClass == 2 || keywordClass == 5 ? compTypeCacheLoaded : compTypeViewCacheLoaded;
+    return loaded && _caching();
+}
+
+void* PDatastoreDefCacheKYT::_definitionMap(short keywordClass, long id) {
+    PKeyLongCollection* map = keywordClass == 2   ? itemTypesById
+                              : keywordClass == 3 ? compTypeViewsById
+                              : keywordClass == 5 ? compTypesById
+                                                  : itemTypeViewsById;
+    return map != nullptr ? map->elementWithKey(id) : nullptr;
+}
+
+void* PDatastoreDefCacheKYT::_definitionMap(short keywordClass, const char* name) {
+    PKeyStringCollection* map = keywordClass == 2   ? itemTypesByName
+                                : keywordClass == 3 ? compTypeViewsByName
+                                : keywordClass == 5 ? compTypesByName
+                                                    : itemTypeViewsByName;
+    return map != nullptr ? map->elementWithKey(TQString(name != nullptr ? name : "")) : nullptr;
 }

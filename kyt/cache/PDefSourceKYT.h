@@ -1,16 +1,14 @@
 #pragma once
-// The server side of the definition cache: what the cache reads from the
-// library server and the define actions it sends.
+// A reader of library-server definitions by kind, with the define actions
+// (ADD, UPDATE, DELETE) that the datastore definition passes to the cache.
 //
-// PLACEHOLDER: the least the datastore definition's look-ups need. The
-// cache reads attributes, attribute groups, keywords, link types, semantic
-// types, XDO classifications and events through its workers instead; it
-// still reads item types, component types, views and their data-model
-// calls here until those move onto the item-type and view workers, and the
-// resource-manager configuration and MIME types stay here. The
-// stored-procedure source installs its factory here; until one is
-// installed a cache has no source and every read it cannot answer from
-// memory is refused.
+// The definition cache no longer reads through it: every definition kind
+// comes from the cache's stored-procedure workers. The resource-manager
+// configuration and MIME types are still read here (PDefReaderKYT); the
+// definition reads stay for the sources that tests and benchmarks install
+// until those readers go. The stored-procedure source installs its factory
+// here; until one is installed no source is made and every read that needs
+// one is refused.
 #include <functional>
 
 #include "TQString.h"

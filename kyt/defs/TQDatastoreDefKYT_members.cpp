@@ -126,7 +126,10 @@ tqCollection* TQDatastoreDefKYT::listItemTypeViews(long itemTypeId) {
     return PDefCollectionKYT::orEmpty(_cache->listItemTypeViews(itemTypeId));
 }
 
-tqCollection* TQDatastoreDefKYT::listItemTypeViews() { return listItemTypeViews(-1L); }
+tqCollection* TQDatastoreDefKYT::listItemTypeViews() {
+    checkConnected();
+    return PDefCollectionKYT::orEmpty(_cache->listItemTypeViews());
+}
 
 tqCollection* TQDatastoreDefKYT::listItemTypeViews(const char* itemTypeName) {
     return listItemTypeViews(retrieveID(2, itemTypeName));

@@ -6,17 +6,14 @@
 #include "tqDatastore.h"
 
 TQItemTypeViewDefKYT::TQItemTypeViewDefKYT(tqDatastore* datastore)
-    : TQComponentTypeDefKYT(datastore), _viewId(-1), _classification(0), _rowBasedFilter(0), _textAttr(nullptr) {
-    setType(2);
-}
+    : TQComponentTypeViewDefKYT(datastore), _classification(0), _textAttr(nullptr) {}
 
 TQItemTypeViewDefKYT::TQItemTypeViewDefKYT(const TQItemTypeViewDefKYT& other)
-    : TQComponentTypeDefKYT(other),
-      _viewId(other._viewId),
+    : TQComponentTypeViewDefKYT(other),
       _classification(other._classification),
-      _rowBasedFilter(other._rowBasedFilter),
       _textAttr(other._textAttr != nullptr ? other._textAttr->clone() : nullptr),
       _aclCode(other._aclCode),
+      _aclName(other._aclName),
       _defaultRMCode(other._defaultRMCode),
       _defaultCollCode(other._defaultCollCode),
       _xdoClassID(other._xdoClassID),
@@ -28,9 +25,6 @@ TQItemTypeViewDefKYT::TQItemTypeViewDefKYT(const TQItemTypeViewDefKYT& other)
       _defaultPriority(other._defaultPriority) {}
 
 TQItemTypeViewDefKYT::~TQItemTypeViewDefKYT() { delete _textAttr; }
-
-int TQItemTypeViewDefKYT::isRowBasedFilterSet() const { return _rowBasedFilter; }
-void TQItemTypeViewDefKYT::setRowBasedFilter(int flag) { _rowBasedFilter = flag != 0 ? 1 : 0; }
 
 TQAttrDefKYT* TQItemTypeViewDefKYT::_textIndexHolder() {
     if (_textAttr != nullptr) return _textAttr;
@@ -70,15 +64,10 @@ void TQItemTypeViewDefKYT::setTextIndexDef(TQTextIndexDefKYT* definition) {
 
 TQItemTypeViewDefKYT* TQItemTypeViewDefKYT::clone() const { return new TQItemTypeViewDefKYT(*this); }
 int TQItemTypeViewDefKYT::isRoot() const { return 1; }
-int TQItemTypeViewDefKYT::isView() const { return 1; }
-long TQItemTypeViewDefKYT::getIntId() { return _viewId; }
-void TQItemTypeViewDefKYT::setIntId(long id) { _viewId = id; }
-void TQItemTypeViewDefKYT::setComponentViewId(long id) { setComponentTypeId(id); }
-long TQItemTypeViewDefKYT::getItemTypeViewId() const { return _viewId; }
-void TQItemTypeViewDefKYT::setItemTypeViewId(long id) { _viewId = id; }
+long TQItemTypeViewDefKYT::getIntId() { return getItemTypeViewId(); }
+void TQItemTypeViewDefKYT::setIntId(long id) { setItemTypeViewId(id); }
 short TQItemTypeViewDefKYT::getClassification() const { return _classification; }
 void TQItemTypeViewDefKYT::setClassification(short classification) { _classification = classification; }
-void TQItemTypeViewDefKYT::setParent(tqEntityDef* parent) { TQComponentTypeDefKYT::setParent(parent); }
 
 namespace {
 // The view's datastore definition, for a connected datastore; else

@@ -1,20 +1,20 @@
 #pragma once
 // A view of an item type: entity type 2, its own id beside the item type's.
+// It is also the root component view of its tree, with a component view id
+// of its own, so that several views of one item type stay apart wherever
+// component views are kept by id.
 //
 // It shows the item type's settings: ACL (by code, or by a name resolved
 // when asked), default storage, XDO class, versioning, text search, process
 // name and default priority.
-//
-// PLACEHOLDER: the view's reads and its other parent operations are still
-// to come.
-#include "TQComponentTypeDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
 #include "TQTextIndexDefKYT.h"
 #include "TQTextIndexTypeKYT.h"
 #include "vloexport.h"
 
 class TQAttrDefKYT;
 
-class VLO_EXPORT TQItemTypeViewDefKYT : public TQComponentTypeDefKYT {
+class VLO_EXPORT TQItemTypeViewDefKYT : public TQComponentTypeViewDefKYT {
 public:
     explicit TQItemTypeViewDefKYT(tqDatastore* datastore = nullptr);
     TQItemTypeViewDefKYT(const TQItemTypeViewDefKYT& other);
@@ -22,23 +22,9 @@ public:
 
     TQItemTypeViewDefKYT* clone() const override;
     int isRoot() const override;
-    int isView() const override;
+    // The item-type view id.
     long getIntId() override;
     void setIntId(long id) override;
-
-    // Appended slots, as the component-type view has them.
-    // The component view id of an item-type view is its root component
-    // type's id.
-    virtual void setComponentViewId(long id);
-    virtual long getItemTypeViewId() const;
-    virtual void setItemTypeViewId(long id);
-    // Held, not owned, as the component type's setParent.
-    virtual void setParent(tqEntityDef* parent);
-
-    // On when the root component view shows only the rows its attribute's
-    // compare value picks.
-    int isRowBasedFilterSet() const;
-    void setRowBasedFilter(int flag);
 
     short getClassification() const;
     void setClassification(short classification);
@@ -86,9 +72,7 @@ private:
     TQItemTypeViewDefKYT& operator=(const TQItemTypeViewDefKYT&) = delete;
     TQAttrDefKYT* _textIndexHolder();
 
-    long _viewId;
     short _classification;
-    int _rowBasedFilter;
     TQAttrDefKYT* _textAttr;
     long _aclCode = 3;
     TQString _aclName;

@@ -75,7 +75,7 @@ protected:
 
         view = std::make_unique<TQItemTypeViewDefKYT>(&ds);
         view->setName("ClaimShort");
-        view->setComponentViewId(1000);
+        view->setComponentTypeId(1000);
         partView = new TQComponentTypeViewDefKYT(&ds);
         partView->setName("PartShort");
         partView->setComponentTypeId(1010);
@@ -152,7 +152,7 @@ TEST_F(ViewCheckTest, ASecondCompareValueIsRefusedAndTheFlagsOfTheFailedCheckGo)
     // A flag the caller set stays, and still refuses a compare value.
     std::unique_ptr<TQItemTypeViewDefKYT> own(new TQItemTypeViewDefKYT(&ds));
     own->setName("ClaimOwn");
-    own->setComponentViewId(1000);
+    own->setComponentTypeId(1000);
     own->setRowBasedFilter(1);
     own->addAttr(attr(&ds, "Count", 1101, 4, "3"));
     r = refusalOf([&] { cache->validateItemTypeView(own.get(), claim.get(), flagged); });

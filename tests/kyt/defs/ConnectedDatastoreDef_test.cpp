@@ -366,7 +366,8 @@ TEST_F(ConnectedDefsTest, AViewReadsItsMembersAndItsParentThroughTheViewAnswers)
 TEST_F(ConnectedDefsTest, ComponentTypeViewsAndTheActiveViews) {
     long n = 0;
     TQString* names = def().listComponentTypeViewNames(n);
-    EXPECT_EQ(namesOf(names, n), (Names{"ClaimShort", "WitnessShort", "PolicyBrief"}));
+    // Every item-type view is the root component view of its tree.
+    EXPECT_EQ(namesOf(names, n), (Names{"Claim", "Policy", "Scan", "ClaimShort", "WitnessShort", "PolicyBrief"}));
     tqEntityDef* child = def().retrieveSubEntityView(2000L, " WitnessShort");
     ASSERT_NE(child, nullptr);
     delete child;
@@ -390,9 +391,12 @@ TEST_F(ConnectedDefsTest, ComponentTypeViewsAndTheActiveViews) {
     TQItemTypeViewDefKYT* active = def().getActiveItemTypeView_RO("ClaimShort", mustDelete);
     EXPECT_EQ(mustDelete, 0);
     ASSERT_NE(active, nullptr);
-    EXPECT_EQ(def().getActiveComponentTypeView_RO("witnessshort", mustDelete)->getComponentViewId(), 2001);
+    // By the view's name or its component type's.
+    EXPECT_EQ(def().getActiveComponentTypeView_RO("WitnessShort", mustDelete)->getComponentViewId(), 2001);
+    EXPECT_EQ(def().getActiveComponentTypeView_RO("Witness", mustDelete)->getComponentViewId(), 2001);
+    // The first views read of Policy and Scan, and ClaimShort with its part.
     tqCollection* parts = def().listActiveComponentTypeViews_RO(2L, mustDelete);
-    EXPECT_EQ(parts->cardinality(), 2);
+    EXPECT_EQ(parts->cardinality(), 4);
     delete parts;
     EXPECT_EQ(errorOf<TQUsageError>([&] { def().makeViewActive(nullptr); }), 303u);
 }

@@ -51,6 +51,7 @@ protected:
         DefsTest::SetUp();
         store.itemTypes = {{1000, "Claim"}};
         store.compTypes = {{1000, 1000, "Claim"}};
+        store.views = {{1002, 1000, "ClaimShort"}};
         store.compGroups = {{"Claim", 1200, "Address"}};
         store.viewGroups = {{"ClaimShort", 1200, "Address"}};
         store.groupMembers = {{"Address", "Street", 3}, {"Address", "Box", 1004}, {"Address", "Ref", 110}};

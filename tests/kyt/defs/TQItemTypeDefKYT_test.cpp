@@ -200,7 +200,7 @@ TEST_F(ConnectedDefsTest, ViewsAreReadOnceThenHeld) {
     EXPECT_EQ(claim.getIntId(), 1000);
     names = claim.listItemTypeViewNames(n);  // held, last first
     EXPECT_EQ(defstest::namesOf(names, n), (std::vector<std::string>{"ClaimShort", "Claim"}));
-    EXPECT_EQ(store.calls("readItemTypeViews"), 1);
+    EXPECT_EQ(store.calls("retrieveCompTypeColls"), 1);
     EXPECT_EQ(errorOf<TQNotExistException>([&] { claim.removeItemTypeView("claimshort"); }), 3955u);
     claim.removeItemTypeView("ClaimShort");
     names = claim.listItemTypeViewNames(n);

@@ -87,4 +87,30 @@ TEST(ItemTypeViewValues, TextSearchAclAndCopies) {
     EXPECT_EQ(copy->isTextSearchable(), 0);
 }
 
+// The item-type view is the root component view of its tree: a component
+// view id of its own beside its item-type view id, so that two views of one
+// item type stay apart wherever component views are kept by id.
+TEST(ItemTypeViewValues, IsTheRootComponentViewWithIdsOfItsOwn) {
+    TQItemTypeViewDefKYT brief;
+    brief.setItemTypeViewId(1003);
+    brief.setComponentViewId(2000);
+    brief.setComponentTypeId(1000);
+    brief.setItemTypeId(1000);
+    brief.setAclName("ClaimsOnly");  // resolved to its code when asked
+    TQComponentTypeViewDefKYT* asView = &brief;
+    EXPECT_EQ(asView->getComponentViewId(), 2000);
+    EXPECT_EQ(asView->getItemTypeViewId(), 1003);
+    EXPECT_EQ(brief.getIntId(), 1003);
+    EXPECT_EQ(brief.getComponentTypeId(), 1000);
+    EXPECT_EQ(brief.isRoot(), 1);
+    EXPECT_EQ(brief.isView(), 1);
+    EXPECT_EQ(brief.getType(), 2);
+    std::unique_ptr<TQItemTypeViewDefKYT> copy(brief.clone());
+    EXPECT_EQ(copy->getComponentViewId(), 2000);
+    EXPECT_EQ(copy->getItemTypeViewId(), 1003);
+    EXPECT_EQ(copy->getComponentTypeId(), 1000);
+    // A copy keeps the ACL name not yet resolved, not the public ACL.
+    EXPECT_EQ(std::string(copy->getAclName()), "ClaimsOnly");
+}
+
 }  // namespace

@@ -33,6 +33,7 @@
 #include "TQSequentialCollection.h"
 #include "TQXDOClassificationDefKYT.h"
 #include "tqDatastore.h"
+#include "tqIterator.h"
 
 namespace defcatalog {
 
@@ -66,7 +67,16 @@ std::vector<Coded> keywords(DefStore& s, short keywordClass) {
     switch (keywordClass) {
         case 1: for (auto& r : s.attrs) out.push_back({r.id, r.name}); break;
         case 2: for (auto& r : s.itemTypes) out.push_back({r.id, r.name}); break;
-        case 3: for (auto& r : s.compViews) out.push_back({r.id, r.name}); break;
+        case 3:
+            // Item-type views are the root component views of their trees,
+            // under the id of their root record when they have one.
+            for (auto& r : s.views)
+                if (std::none_of(s.compViews.begin(), s.compViews.end(), [&](const CompView& c) {
+                        return c.itemTypeViewId == r.id && c.parentViewId == 0 && c.compTypeId == r.itemTypeId;
+                    }))
+                    out.push_back({r.id, r.name});
+            for (auto& r : s.compViews) out.push_back({r.id, r.name});
+            break;
         case 4: out = s.linkTypes; break;
         case 5: for (auto& r : s.compTypes) out.push_back({r.id, r.name}); break;
         case 6: for (auto& r : s.groups) out.push_back({r.id, r.name}); break;
@@ -609,8 +619,8 @@ public:
         out[1] = TQAny(static_cast<void*>(comps));
         return out;
     }
-    // Every view with its component views; the first view of an item type
-    // is also entered among the component views under the item type's id.
+    // Every view with its component views, the item-type view among them
+    // under its own component view id.
     TQAny* retrieveAllViews() override {
         _s.enter("retrieveAllViews");
         if (_cache->isItemTypeViewCacheLoaded()) _cache->clearItemTypeViewCache();
@@ -622,54 +632,209 @@ public:
         auto* comps = new PKeyLongCollection(0, 1);
         std::map<long, TQItemTypeViewDefKYT*> firsts;
         for (auto& v : _s.views) {
-            std::string itemTypeName;
-            for (auto& r : _s.itemTypes)
-                if (r.id == v.itemTypeId) itemTypeName = r.name;
-            TQItemTypeViewDefKYT* view = viewOf(v, itemTypeName);
-            view->setComponentViewId(v.itemTypeId);
+            TQItemTypeViewDefKYT* view = viewTree(v);
             views->add(view, v.id);
             firsts.try_emplace(v.itemTypeId, view);
-            if (comps->elementWithKey(v.itemTypeId) == nullptr) comps->add(view, v.itemTypeId);
-            std::vector<std::pair<long, TQComponentTypeDefKYT*>> made;
-            for (auto& c : _s.compViews)
-                if (c.itemTypeViewId == v.id) {
-                    auto* part = new TQComponentTypeViewDefKYT(datastore());
-                    part->setName(c.name.c_str());
-                    part->setComponentViewId(c.id);
-                    part->setComponentTypeId(c.compTypeId);
-                    part->setItemTypeViewId(v.id);
-                    made.push_back({c.parentViewId, part});
-                    comps->add(part, c.id);
-                }
-            for (auto& [parentId, part] : made) {
-                TQComponentTypeDefKYT* parent = view;
-                for (auto& [unused, other] : made)
-                    if (other->getComponentViewId() == parentId) parent = other;
-                parent->addSubEntity(part);
-            }
+            enterViewTree(comps, view);
         }
         // Each item type's first view read becomes active unless it has one.
-        for (auto& [itemTypeId, view] : firsts) {
-            TQItemTypeDefKYT type(datastore());
-            type.setIntId(itemTypeId);
-            _cache->setActiveItemTypeViewInternal(&type, view);
-        }
+        for (auto& [itemTypeId, view] : firsts) announce(itemTypeId, view);
         auto* out = new TQAny[2];
         out[0] = TQAny(static_cast<void*>(views));
         out[1] = TQAny(static_cast<void*>(comps));
         return out;
     }
+    // The reading tells the cache an item type's first view.
+    void announce(long itemTypeId, TQItemTypeViewDefKYT* view) {
+        const std::string name = itemTypeNameOf(itemTypeId);
+        if (name.empty()) return;
+        TQItemTypeDefKYT type(datastore());
+        type.setIntId(itemTypeId);
+        type.setName(name.c_str());
+        _cache->setActiveItemTypeViewInternal(&type, view);
+    }
+    static void enterViewTree(PKeyLongCollection* comps, TQComponentTypeDefKYT* v) {
+        if (comps->elementWithKey(v->getComponentViewId()) == nullptr) comps->add(v, v->getComponentViewId());
+        for (TQComponentTypeDefKYT* child : v->getSubEntitiesFromMemory()) enterViewTree(comps, child);
+    }
+    std::string itemTypeNameOf(long id) {
+        for (auto& r : _s.itemTypes)
+            if (r.id == id) return r.name;
+        return "";
+    }
+    std::string compTypeNameOf(long id) {
+        for (auto& r : _s.compTypes)
+            if (r.id == id) return r.name;
+        return itemTypeNameOf(id);
+    }
+    // The item-type view with its component views, their attributes and
+    // groups, as the server's reading builds them.
+    // A component-view record at the top of the view's tree on the item
+    // type's own component type is the item-type view itself (its root
+    // component view); without one the root takes the view's id.
+    TQItemTypeViewDefKYT* viewTree(const View& v) {
+        const std::string itemTypeName = itemTypeNameOf(v.itemTypeId);
+        std::unique_ptr<TQItemTypeViewDefKYT> view(viewOf(v, itemTypeName));
+        long rootId = v.id;
+        for (auto& c : _s.compViews)
+            if (c.itemTypeViewId == v.id && c.parentViewId == 0 && c.compTypeId == v.itemTypeId) rootId = c.id;
+        view->setComponentViewId(rootId);
+        view->setComponentTypeId(v.itemTypeId);
+        view->setComponentTypeName(itemTypeName.c_str());
+        fillView(view.get(), v.name);
+        std::vector<std::pair<long, TQComponentTypeViewDefKYT*>> made;
+        for (auto& c : _s.compViews)
+            if (c.itemTypeViewId == v.id && c.id != rootId) {
+                auto* part = new TQComponentTypeViewDefKYT(datastore());
+                part->setName(c.name.c_str());
+                part->setComponentViewId(c.id);
+                part->setComponentTypeId(c.compTypeId);
+                part->setComponentTypeName(compTypeNameOf(c.compTypeId).c_str());
+                part->setItemTypeViewId(v.id);
+                part->setItemTypeId(v.itemTypeId);
+                part->setItemTypeName(itemTypeName.c_str());
+                fillView(part, c.name);
+                made.push_back({c.parentViewId, part});
+            }
+        for (auto& [parentId, part] : made) {
+            TQComponentTypeDefKYT* parent = view.get();
+            for (auto& [unused, other] : made)
+                if (other->getComponentViewId() == parentId) parent = other;
+            part->setParentId(parent->getComponentViewId());
+            parent->addSubEntity(part);
+        }
+        return view.release();
+    }
+    void fillView(TQComponentTypeViewDefKYT* view, const std::string& name) {
+        for (auto& a : _s.viewAttrs)
+            if (a.compType == name) {
+                auto* d = new TQAttrDefKYT(datastore());
+                d->setName(a.name.c_str());
+                d->setGroupId(a.id > 65535 ? a.id >> 16 : 0);
+                d->setGroupMemberId(a.memberId == -1 ? (a.id > 65535 ? a.id & 0xFFFF : a.id) : a.memberId);
+                d->setAttrGroupMemberName(a.name.c_str());
+                d->setAttrGroupName(a.group.c_str());
+                view->addAttr(d);
+            }
+        // As the server's rows bring them, a name twice included.
+        TQSequentialCollection groups;
+        for (auto& g : _s.viewGroups)
+            if (g.compType == name) {
+                TQComponentTypeAttrGroupDefKYT* group = viewGroupOf(g);
+                group->setComponentTypeId(view->getComponentTypeId());
+                PDefCollectionKYT::add<tqAttrGroupDef>(&groups, group);
+            }
+        if (groups.cardinality() > 0) view->setAttrGroups(&groups);
+        view->setEntityAttrRetrieved(1);
+        view->setEntityAttrGroupRetrieved(1);
+        view->setSubEntityRetrieved(1);
+    }
+    // Relation defines, one "defineItemTypeRelation" per relation; the
+    // server finds a source without an id by its name.
+    void addItemTypeRelation(TQItemTypeRelationDefKYT* r) override { defineRelation(r, 1); }
+    void updateItemTypeRelation(TQItemTypeRelationDefKYT* r) override { defineRelation(r, 2); }
+    void delItemTypeRelation(TQItemTypeRelationDefKYT* r) override { defineRelation(r, 3); }
+    void addItemTypeRelations(tqCollection* c) override { eachRelation(c, 1); }
+    void updateItemTypeRelations(tqCollection* c) override { eachRelation(c, 2); }
+    void delItemTypeRelations(tqCollection* c) override { eachRelation(c, 3); }
+    void eachRelation(tqCollection* c, int action) {
+        if (c == nullptr) return;
+        std::vector<TQItemTypeRelationDefKYT*> all;
+        tqIterator* it = c->createIterator();
+        while (it->more()) all.push_back(static_cast<TQItemTypeRelationDefKYT*>(it->next()->value()));
+        delete it;
+        for (TQItemTypeRelationDefKYT* r : all) defineRelation(r, action);
+    }
+    void defineRelation(TQItemTypeRelationDefKYT* relation, int action) {
+        _s.enter("defineItemTypeRelation");
+        _s.defines.push_back("defineItemTypeRelation " + std::to_string(action) + " " +
+                             std::to_string(relation->getTargetItemTypeID()));
+        long source = relation->getSourceItemTypeID();
+        const std::string sourceName = str(relation->getSourceItemTypeName());
+        if (source <= 0)
+            for (auto& t : _s.itemTypes)
+                if (t.name == sourceName) source = t.id;
+        if (action == 1 && relation->getSourceItemTypeID() < 0 && source > 0) relation->setSourceItemTypeID(source);
+        const long target = relation->getTargetItemTypeID();
+        std::erase_if(_s.relations, [&](const Relation& r) { return r.sourceId == source && r.targetId == target; });
+        if (action == 1) _s.relations.push_back({source, target, sourceName, str(relation->getTargetItemTypeName())});
+    }
+    // A view's group with its members.
+    TQComponentTypeAttrGroupDefKYT* viewGroupOf(const CompGroup& g) {
+        auto* group = new TQComponentTypeAttrGroupDefKYT(datastore());
+        group->setName(g.name.c_str());
+        group->setID(g.id);
+        group->setComponentTypeName(g.compType.c_str());
+        group->setIsView(1);
+        for (auto& m : _s.groupMembers)
+            if (m.group == g.name) {
+                auto* a = new TQAttrDefKYT(datastore());
+                a->setAttrGroupMemberName(m.member.c_str());
+                a->setGroupMemberId(m.id);
+                a->setGroupId(g.id);
+                group->addAttr(a);
+            }
+        group->setRetrieved(1);
+        return group;
+    }
+    // The server's view-name listings; an item type above 0 keeps its own
+    // views only.
+    TQString* listItemTypeViewNames(long option, long itemTypeId, long* count) override {
+        _s.enter("listItemTypeViewNames");
+        std::vector<std::string> names;
+        for (auto& v : _s.views) {
+            if (itemTypeId > 0 && v.itemTypeId != itemTypeId) continue;
+            const bool admits = option == 119   ? true
+                                : option == 120 ? v.id >= 1000 && v.id != v.itemTypeId
+                                : option == 122 ? v.id < 1000
+                                                : v.itemTypeId >= 1000;
+            if (admits) names.push_back(v.name);
+        }
+        return nameArray(names, count);
+    }
+    TQString* listCompTypeViewNames(long option, long* count) override {
+        _s.enter("listCompTypeViewNames");
+        std::vector<std::string> names;
+        auto consider = [&](long compTypeId, long viewId, const std::string& name) {
+            const bool parts = name.rfind("KYTPARTS", 0) == 0;
+            const bool admits = option == 124   ? true
+                                : option == 125 ? compTypeId >= 1000 && !parts && viewId != compTypeId
+                                : option == 127 ? compTypeId < 1000 || parts
+                                                : compTypeId >= 1000 && !parts;
+            if (admits) names.push_back(name);
+        };
+        for (auto& v : _s.views) consider(v.itemTypeId, v.id, v.name);
+        for (auto& c : _s.compViews) consider(c.compTypeId, c.id, c.name);
+        return nameArray(names, count);
+    }
+    static TQString* nameArray(const std::vector<std::string>& names, long* count) {
+        *count = static_cast<long>(names.size());
+        if (names.empty()) return nullptr;
+        TQString* out = new TQString[names.size()];
+        for (size_t i = 0; i < names.size(); ++i) out[i] = names[i].c_str();
+        return out;
+    }
     TQItemTypeDefKYT* getItemType(const char* name) override {
         _s.enter("getItemType");
         for (auto& r : _s.itemTypes)
-            if (r.name == server(name)) return tree(r);
+            if (r.name == server(name)) return announced(tree(r));
         return nullptr;
     }
     TQItemTypeDefKYT* getItemType(long id) override {
         _s.enter("getItemType");
         for (auto& r : _s.itemTypes)
-            if (r.id == id) return tree(r);
+            if (r.id == id) return announced(tree(r));
         return nullptr;
+    }
+    // A reading of one item type also tells the cache its first view.
+    TQItemTypeDefKYT* announced(TQItemTypeDefKYT* t) {
+        for (auto& v : _s.views)
+            if (v.itemTypeId == t->getItemTypeId()) {
+                std::unique_ptr<TQItemTypeViewDefKYT> first(viewTree(v));
+                announce(v.itemTypeId, first.get());
+                break;
+            }
+        return t;
     }
     TQSequentialCollection* listItemTypes() override {
         _s.enter("listItemTypes");
@@ -688,7 +853,7 @@ public:
             std::unique_ptr<TQItemTypeDefKYT> t(tree(r));
             std::vector<TQItemTypeViewDefKYT*> views;
             for (auto& v : _s.views)
-                if (v.itemTypeId == r.id && v.name != r.name) views.push_back(viewOf(v, r.name));
+                if (v.itemTypeId == r.id && v.name != r.name) views.push_back(viewTree(v));
             if (mode != 2) PDefCollectionKYT::add<tqEntityDef>(c, t.release());
             if (mode == 0 || mode == 1) {
                 for (TQItemTypeViewDefKYT* v : views) delete v;
@@ -980,9 +1145,12 @@ private:
         t->setName(r.name.c_str());
         t->setIntId(r.id);
         t->setComponentTypeId(r.id);
+        t->setComponentTypeName(r.name.c_str());
         t->setClassification(r.classification);
         if (r.textSearchable) t->setTextSearchable(1);
         fill(t.get(), r.id, r.id);
+        for (auto& v : _s.views)
+            if (v.itemTypeId == r.id) t->addItemTypeView(viewTree(v));
         for (auto& rel : _s.relations)
             if (rel.sourceId == r.id) {
                 std::unique_ptr<TQItemTypeRelationDefKYT> d(relationOf(rel));
@@ -1027,6 +1195,7 @@ private:
                 auto* child = new TQComponentTypeDefKYT(datastore());
                 child->setName(r.name.c_str());
                 child->setComponentTypeId(r.id);
+                child->setComponentTypeName(r.name.c_str());
                 child->setItemTypeId(itemTypeId);
                 child->setParentId(r.parentId);
                 child->setComponentTypeClass(r.compClass);
@@ -1057,10 +1226,225 @@ private:
     DefStore& _s;
 };
 
+// Item-type views and their component views, read from the store's view
+// records through the item-type worker's view builder; its defines change
+// the records.
+class Views : public PItemTypeViewDefImpKYT {
+public:
+    Views(tqDatastore* ds, PDatastoreDefCacheKYT* cache, PItemTypeDefImpKYT* itemTypes, DefStore& s)
+        : PItemTypeViewDefImpKYT(ds, cache, itemTypes), _s(s) {}
+
+    tqEntityDef* getItemTypeView(long id) override {
+        _s.enter("getItemTypeView");
+        for (auto& v : _s.views)
+            if (v.id == id) return items().viewTree(v);
+        return nullptr;
+    }
+    tqEntityDef* getItemTypeView(const char* name) override {
+        const long id = _cache->retrieveID(18, name);
+        if (id <= 0) {
+            _s.enter("getItemTypeView");
+            return nullptr;
+        }
+        return getItemTypeView(id);
+    }
+    tqEntityDef* getCompTypeView(long id) override {
+        _s.enter("getCompTypeView");
+        return copyOfNode(id);
+    }
+    tqEntityDef* getCompTypeView(const char* name) override {
+        _s.enter("getCompTypeView");
+        const long id = _cache->retrieveID(3, name);
+        return id > 0 ? copyOfNode(id) : nullptr;
+    }
+    TQSequentialCollection* listItemTypeViews() override {
+        _s.enter("listItemTypeViews");
+        return viewsWhere([](const View&) { return true; });
+    }
+    TQSequentialCollection* listItemTypeViews(long itemTypeId) override {
+        _s.enter("listItemTypeViews");
+        return viewsWhere([&](const View& v) { return v.itemTypeId == itemTypeId; });
+    }
+    TQSequentialCollection* listItemTypeViews(const char* itemTypeName) override {
+        _s.enter("listItemTypeViews");
+        const std::string name = server(itemTypeName);
+        return viewsWhere([&](const View& v) { return items().itemTypeNameOf(v.itemTypeId) == name; });
+    }
+    TQSequentialCollection* listCompTypeViews() override {
+        _s.enter("listCompTypeViews");
+        auto* out = new TQSequentialCollection();
+        for (auto& v : _s.views) {
+            std::unique_ptr<TQItemTypeViewDefKYT> tree(items().viewTree(v));
+            eachNode(tree.get(), [&](TQComponentTypeDefKYT* n) { PDefCollectionKYT::add<tqEntityDef>(out, n->clone()); });
+        }
+        return out;
+    }
+    TQSequentialCollection* listCompTypeViewAttrs(const char* viewName) override {
+        _s.enter("listCompTypeViewAttrs");
+        return members(server(viewName), 0);
+    }
+    TQSequentialCollection* listCompTypeViewAttrs(long viewId) override {
+        _s.enter("listCompTypeViewAttrs");
+        return members(nameOf(viewId), 0);
+    }
+    TQSequentialCollection* listCompTypeViewAttrGroups(const char* viewName) override {
+        _s.enter("listCompTypeViewAttrGroups");
+        return members(server(viewName), 1);
+    }
+    TQSequentialCollection* listCompTypeViewAttrGroups(long viewId) override {
+        _s.enter("listCompTypeViewAttrGroups");
+        return members(nameOf(viewId), 1);
+    }
+    TQSequentialCollection* listChildCompTypeViews(long compTypeViewId) override {
+        _s.enter("listChildCompTypeViews");
+        auto* out = new TQSequentialCollection();
+        std::unique_ptr<TQComponentTypeDefKYT> node(copyOfNode(compTypeViewId));
+        if (node != nullptr)
+            for (TQComponentTypeDefKYT* child : node->getSubEntitiesFromMemory())
+                PDefCollectionKYT::add<tqEntityDef>(out, child->clone());
+        return out;
+    }
+    void addItemTypeView(tqEntityDef* entity, int generate) override {
+        auto* view = static_cast<TQItemTypeViewDefKYT*>(entity);
+        enterChange("addItemTypeView", 1, view);
+        long id = 999;
+        for (auto& r : _s.views) id = std::max(id, r.id);
+        for (auto& r : _s.compViews) id = std::max(id, r.id);
+        for (auto& r : _s.itemTypes) id = std::max(id, r.id);
+        for (auto& r : _s.compTypes) id = std::max(id, r.id);
+        ++id;
+        view->setItemTypeViewId(id);
+        view->setComponentViewId(id);
+        _s.views.push_back({id, view->getItemTypeId(), server(view->getName()), view->getClassification()});
+        storeParts(view, id, id);
+        if (generate) _s.defines.push_back("buildCompView " + server(view->getName()));
+        if (_cache->isItemTypeViewKeywordsLoaded()) _cache->addToKeywordCache(18, id, view->getName());
+    }
+    void updateItemTypeView(tqEntityDef* entity) override {
+        auto* view = static_cast<TQItemTypeViewDefKYT*>(entity);
+        enterChange("updateItemTypeView", 2, view);
+        const long id = view->getItemTypeViewId();
+        for (auto& r : _s.views)
+            if (r.id == id) {
+                r.name = server(view->getName());
+                r.classification = view->getClassification();
+            }
+        forgetParts(id);
+        storeParts(view, id, id);
+    }
+    void delItemTypeView(tqEntityDef* entity, int action) override {
+        auto* view = static_cast<TQItemTypeViewDefKYT*>(entity);
+        enterChange("delItemTypeView", action, view);
+        const long id = view->getItemTypeViewId();
+        forgetParts(id);
+        std::erase_if(_s.views, [&](const View& r) { return r.id == id; });
+        if (_cache->isItemTypeViewKeywordsLoaded()) _cache->removeFromKeywordCache(18, id, view->getName());
+    }
+
+private:
+    ItemTypes& items() { return *static_cast<ItemTypes*>(_itemTypes); }
+    void enterChange(const char* call, int action, TQItemTypeViewDefKYT* view) {
+        _s.enter(call);
+        _s.defines.push_back("defineItemTypeView " + std::to_string(action) + " " + str(view->getName()));
+    }
+    template <class F>
+    static void eachNode(TQComponentTypeDefKYT* node, F f) {
+        f(node);
+        for (TQComponentTypeDefKYT* child : node->getSubEntitiesFromMemory()) eachNode(child, f);
+    }
+    template <class Pick>
+    TQSequentialCollection* viewsWhere(Pick pick) {
+        auto* out = new TQSequentialCollection();
+        for (auto& v : _s.views)
+            if (pick(v)) PDefCollectionKYT::add<tqEntityDef>(out, items().viewTree(v));
+        return out;
+    }
+    // A copy of the component view with that id, the item-type view itself
+    // for its own id.
+    TQComponentTypeDefKYT* copyOfNode(long id) {
+        for (auto& v : _s.views) {
+            std::unique_ptr<TQItemTypeViewDefKYT> tree(items().viewTree(v));
+            TQComponentTypeDefKYT* found = nullptr;
+            eachNode(tree.get(), [&](TQComponentTypeDefKYT* n) {
+                if (found == nullptr && n->getComponentViewId() == id) found = n;
+            });
+            if (found == tree.get()) return tree.release();
+            if (found != nullptr) return found->clone();
+        }
+        return nullptr;
+    }
+    std::string nameOf(long viewId) {
+        for (auto& v : _s.views)
+            if (v.id == viewId) return v.name;
+        for (auto& c : _s.compViews)
+            if (c.id == viewId) return c.name;
+        return "";
+    }
+    TQSequentialCollection* members(const std::string& viewName, int groups) {
+        auto* out = new TQSequentialCollection();
+        if (!groups) {
+            for (auto& a : _s.viewAttrs)
+                if (a.compType == viewName) {
+                    auto* d = new TQAttrDefKYT(datastore());
+                    d->setName(a.name.c_str());
+                    d->setGroupMemberId(a.memberId == -1 ? a.id : a.memberId);
+                    d->setAttrGroupMemberName(a.name.c_str());
+                    PDefCollectionKYT::add<tqAttrDef>(out, d);
+                }
+            return out;
+        }
+        for (auto& g : _s.viewGroups)
+            if (g.compType == viewName) PDefCollectionKYT::add<tqAttrGroupDef>(out, items().viewGroupOf(g));
+        return out;
+    }
+    // The component views below an item-type view, with their attributes.
+    void storeParts(TQComponentTypeDefKYT* node, long itemTypeViewId, long nodeId) {
+        const std::string name = server(node->getName());
+        std::erase_if(_s.viewAttrs, [&](const CompAttr& a) { return a.compType == name; });
+        tqCollection* attrs = node->getAttrs(90);
+        PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) {
+            auto* attr = static_cast<TQAttrDefKYT*>(a);
+            _s.viewAttrs.push_back({name, attr->getIntId(), server(attr->getName()), attr->getGroupMemberId()});
+        });
+        delete attrs;
+        for (TQComponentTypeDefKYT* child : node->getSubEntitiesFromMemory()) {
+            long childId = child->getComponentViewId();
+            if (childId < 1) {
+                childId = 999;
+                for (auto& r : _s.views) childId = std::max(childId, r.id);
+                for (auto& r : _s.compViews) childId = std::max(childId, r.id);
+                ++childId;
+                if (auto* part = dynamic_cast<TQComponentTypeViewDefKYT*>(child)) part->setComponentViewId(childId);
+            }
+            _s.compViews.push_back(
+                {childId, child->getComponentTypeId(), itemTypeViewId, server(child->getName()), nodeId == itemTypeViewId ? 0 : nodeId});
+            storeParts(child, itemTypeViewId, childId);
+        }
+    }
+    void forgetParts(long itemTypeViewId) {
+        std::vector<std::string> names;
+        for (auto& c : _s.compViews)
+            if (c.itemTypeViewId == itemTypeViewId) names.push_back(c.name);
+        for (auto& v : _s.views)
+            if (v.id == itemTypeViewId) names.push_back(v.name);
+        std::erase_if(_s.compViews, [&](const CompView& c) { return c.itemTypeViewId == itemTypeViewId; });
+        std::erase_if(_s.viewAttrs, [&](const CompAttr& a) {
+            return std::find(names.begin(), names.end(), a.compType) != names.end();
+        });
+    }
+    tqDatastore* datastore() { return _datastore; }
+    DefStore& _s;
+};
+
 }  // namespace
 
 PItemTypeDefImpKYT* Factory::makeItemTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) {
     return new ItemTypes(datastore, cache, _store);
+}
+
+PItemTypeViewDefImpKYT* Factory::makeViews(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
+                                           PItemTypeDefImpKYT* itemTypes) {
+    return new Views(datastore, cache, itemTypes, _store);
 }
 
 PLinkTypeDefImpKYT* Factory::makeLinkTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) {

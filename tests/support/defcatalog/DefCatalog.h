@@ -8,8 +8,9 @@
 // store.defines, and store.failOnce(name) makes the next call fail.
 // The item-type worker builds each item type with its component-type tree
 // (attributes, groups with their members, children; a record with parent 0
-// below the root) from the store's records, and its defines change them;
-// the view worker is the standard one.
+// below the root) and its views from the store's records, and its defines
+// change them; the view worker builds views the same way and its defines
+// change the view records.
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,8 @@ public:
 
     PLinkTypeDefImpKYT* makeLinkTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) override;
     PItemTypeDefImpKYT* makeItemTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) override;
+    PItemTypeViewDefImpKYT* makeViews(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
+                                      PItemTypeDefImpKYT* itemTypes) override;
     PSemanticTypeDefImpKYT* makeSemanticTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) override;
     PDatastoreDefImpKYT* makeDatastoreDefs(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) override;
     PXDOClassDefImpKYT* makeXDOClasses(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,

@@ -16,6 +16,7 @@ void QueryCatalogue::addItemType(long id, const char* name, short classification
     view->setName(name);
     view->setItemTypeViewId(id);
     view->setComponentViewId(id);
+    view->setComponentTypeId(id);
     view->setItemTypeId(id);
     view->setClassification(classification);
     _viewByName.emplace(name, _views.size());
