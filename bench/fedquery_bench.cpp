@@ -173,11 +173,13 @@ int main(int argc, char** argv) {
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    // Each member runs one prepared statement; the rest are the catalogue's.
+    // Each member prepares and executes one statement; the rest are the
+    // catalogue's.
+    const long executed = callsPerQuery("SQLExecute");
     const long prepared = callsPerQuery("SQLPrepare");
     const long direct = callsPerQuery("SQLExecDirect");
-    std::printf("\nper federated query over 2 members of %d rows: %ld prepared statements (2 are the members' "
-                "queries, %ld the catalogue's) and %ld direct statements\n",
-                kSmallRows, prepared, prepared - 2, direct);
+    std::printf("\ncatalogue reads per federated query over 2 members of %d rows: %ld statement executions "
+                "(%ld prepared) and %ld direct statements, beside the members' 2\n",
+                kSmallRows, executed - 2, prepared - 2, direct);
     return 0;
 }
