@@ -271,9 +271,31 @@ TEST_F(FedExecuteTest, AMemberExecuteFailureIsPassedOnAs484) {
     EXPECT_NE(failed.text.find("[SERVER=MEMBERB:USERID="), std::string::npos) << failed.text;
     EXPECT_EQ(ds->_isQueryCacheActive(), 0);
 
+    // The failed query handed MEMBERA's member back to the pool and freed
+    // MEMBERB's: the next query connects MEMBERB only (a second connect
+    // would meet the armed fault and be skipped).
     setFailureOption(16);
+    tabracli::Faults::failNth("SQLDriverConnect", 2, "08001", -30081, "one member connect expected");
     std::unique_ptr<tqResultSetCursor> cursor = run();
+    EXPECT_EQ(tabracli::Faults::pending(), 1u);
+    tabracli::Faults::clear();
     EXPECT_EQ(titles(cursor.get()), (std::vector<std::string>{"Bulletin", "Chronicle"}));
+}
+
+TEST_F(FedExecuteTest, AMemberFailingWhileEvaluatedLeavesNothingBehind) {
+    // The third row fetched fails: what was read is freed with the cursor.
+    tabracli::Faults::failNth("SQLFetch", 3, "58004", -1042, "injected fetch failure");
+    EXPECT_NE(Raised([&] { ds->evaluate(SINCE_2001, 6, nullptr); }).id, 0u);
+    EXPECT_EQ(tabracli::Faults::pending(), 0u);
+    std::unique_ptr<tqQuery> query(ds->createQuery(SINCE_2001, 6, nullptr));
+    query->execute(nullptr);
+    tabracli::Faults::failNth("SQLFetch", 2, "58004", -1042, "injected fetch failure");
+    EXPECT_NE(Raised([&] { query->result(1); }).id, 0u);
+    tabracli::Faults::clear();
+    // The members are usable again.
+    TQAny value = ds->evaluate(SINCE_2001, 6, nullptr);
+    std::unique_ptr<TQResultsFed> results(static_cast<TQResultsFed*>(static_cast<tqCollection*>(value.value())));
+    EXPECT_EQ(results->cardinality(), 4u);
 }
 
 TEST_F(FedExecuteTest, WithoutUserMappingTheAccountMustBeRequested) {
@@ -313,6 +335,13 @@ TEST_F(FedExecuteTest, Refusals) {
     Raised parse([&] { run("PARAMETRIC_SEARCH=(COND=(Title = 'x'))"); });
     EXPECT_EQ(parse.id, 408u);
     EXPECT_NE(parse.text.find(" [=]"), std::string::npos) << parse.text;
+    // No member query at all: an empty cursor.
+    std::unique_ptr<tqResultSetCursor> none = run("TEXT_SEARCH=(COND=(x));OPTION=(ASSOCIATED_ENTITY=JOURNAL)");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->cardinality(), 0u);
+    EXPECT_EQ(none->fetchNext(), nullptr);
+    none.reset();
+    EXPECT_EQ(ds->_isQueryCacheActive(), 0);
     // An entity the catalogue does not know: nothing is left running.
     TQCQExpr unknown(PQueryStringFed::parse("PARAMETRIC_SEARCH=(ENTITY=NOSUCH,COND=(YEAR >= 2001))"));
     unknown.setQLType(6);

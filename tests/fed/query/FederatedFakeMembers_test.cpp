@@ -5,6 +5,7 @@
 // with FAKE1's mapping, and a JOURNAL mapping that no search server serves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +164,25 @@ TEST_F(FedFakeMemberTest, TemplateQueriesAskForAttributesAndSkipExcludedServers)
     queries = sent(&expression);
     ASSERT_EQ(queries.size(), 2u);
     EXPECT_TRUE(has(queries[1], "CONTENT=IDONLY")) << queries[1];
+}
+
+TEST_F(FedFakeMemberTest, WithoutTheCacheQueryOnlyRegistersTheQuerysOwnMappings) {
+    auto registeredBy = [&](const char* connectString) {
+        ds->disconnect();
+        TQAny off(0L);
+        ds->setOption(71, off);
+        ds->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, connectString);
+        fakemember::state().mappings.clear();
+        sent(kText);
+        std::vector<std::string> names = fakemember::state().mappings;
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    // Every mapping of the text server, and for a text mapping those of its
+    // associated server too.
+    EXPECT_EQ(registeredBy(""), (std::vector<std::string>{"JOURNAL;FAKE1;FJOURNALS", "JOURNAL;FAKE2;FARTICLES",
+                                                          "JOURNALTEXT;FAKE2;FIDX"}));
+    EXPECT_EQ(registeredBy("QUERYONLY=true"), (std::vector<std::string>{"JOURNALTEXT;FAKE2;FIDX"}));
 }
 
 }  // namespace
