@@ -217,7 +217,7 @@ tqResultSetCursor* TQDatastoreFed::execute(TQCQExpr* query) {
                                           cache);
             }
             TQString user = userName();
-            TQString MB = addressOf(current);
+            TQString memberAddress = addressOf(current);
 
             if (current->isConnected() != 1) {
                 if (requestedAccounts) {
@@ -241,13 +241,13 @@ tqResultSetCursor* TQDatastoreFed::execute(TQCQExpr* query) {
                             password = map->getMapPassword();
                         }
                         TQString connectString = _getServerConnectString(serverName);
-                        TQString pieces = TQString("dsName: ") + serverName + " userid: " + user + " ds: " + MB;
+                        TQString pieces = TQString("dsName: ") + serverName + " userid: " + user + " ds: " + memberAddress;
                         _debug(TQString(CQ) + "before BE ds.connect(): " + pieces);
                         current->connect(serverName, user, password, connectString);
                         _debug(TQString(CQ) + "after BE ds.connect(): " + pieces);
                     } catch (const TQException& e) {
                         _debug(TQString(CQ) + "*** execution failure, at = " + serverName + " username: " + user +
-                               " excName: " + e.name() + " excText: " + e.text(0) + " ds: " + MB);
+                               " excName: " + e.name() + " excText: " + e.text(0) + " ds: " + memberAddress);
                         usable = 0;
                         if (failQuery) {
                             TQString t = memberText(e, serverName, user);
@@ -272,7 +272,7 @@ tqResultSetCursor* TQDatastoreFed::execute(TQCQExpr* query) {
             std::unique_ptr<tqResultSetCursor> memberCursor;
             try {
                 TQString pieces = TQString("dsName: ") + current->datastoreName() + " dsType: " +
-                                        current->datastoreType() + " ds: " + addressOf(current);
+                                  current->datastoreType() + " ds: " + addressOf(current);
                 _debug(TQString(CQ) + "before BE ds.execute(): " + pieces);
                 logCQExpr("BE TQCQExpr: ", memberQuery);
                 memberCursor.reset(current->execute(memberQuery));
