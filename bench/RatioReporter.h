@@ -62,7 +62,7 @@ public:
                 auto reference = times.find(ratio.reference + rest);
                 if (reference == times.end() || reference->second <= 0) continue;
                 double value = time / reference->second;
-                std::snprintf(line, sizeof line, "%-50s %-28s %6.2fx %7.1fx%s%s\n", name.c_str(),
+                std::snprintf(line, sizeof line, "%-50s %-28s %6.2fx %7.2fx%s%s\n", name.c_str(),
                               ratio.reference.c_str(), value, ratio.limit, ratio.cpuTime ? " (CPU)" : "",
                               value > ratio.limit ? "  over" : "");
                 out << line;

@@ -12,6 +12,8 @@
 #include "TQDatastoreFed.h"
 #include "TQEntityDefFed.h"
 #include "TQResultSetCursorFed.h"
+#include "TQResultsFed.h"
+#include "TQFederatedQuery.h"
 #include "TQSchemaMappingFed.h"
 #include "TQServerDefFed.h"
 #include "TQServerMapDefFed.h"

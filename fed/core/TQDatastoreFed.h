@@ -31,6 +31,8 @@ class TQQSubExpr;
 class TQQTerm;
 class tqServerDef;
 class TQUserMapDataFed;
+class TQResultsFed;
+class tqQuery;
 
 class VLO_EXPORT TQDatastoreFed : public tqDatastore {
 public:
@@ -98,6 +100,28 @@ public:
     TQString* listExcludedServers(const char* key, long& count);
     void clearExcludedServers(const char* key);
     int isServerExcluded(const char* serverName, const char* key);
+    // Queries. A combined expression is split into one query per member
+    // server, each run on a member connected with the user's account there;
+    // the members' cursors come back as one TQResultSetCursorFed, which the
+    // caller owns. Query strings and query objects take type 6 only (303).
+    using tqDatastore::createQuery;
+    using tqDatastore::evaluate;
+    using tqDatastore::execute;
+    tqResultSetCursor* execute(TQCQExpr* query) override;
+    tqResultSetCursor* execute(tqQuery* query) override;
+    tqResultSetCursor* execute(const char* queryString, short qlType, const TQNVPair* options) override;
+    // Every result at once, grouped by member, as a TQResultsFed held in the
+    // value (not owned by it: the caller deletes the results).
+    TQAny evaluate(const char* queryString, short qlType, const TQNVPair* options) override;
+    TQAny evaluate(tqQuery* query) override;
+    TQAny evaluate(TQCQExpr* expression) override;
+    // A TQFederatedQuery, owned by the caller; nothing is parsed or checked
+    // here beyond the type.
+    tqQuery* createQuery(const char* queryString, short qlType, const TQNVPair* options) override;
+    tqQuery* createQuery(TQCQExpr* expression) override;
+    // Drains a federated cursor (or null) into new results and deletes it;
+    // a member collection is kept only for a member that delivered objects.
+    TQResultsFed* toFedResults(tqResultSetCursor* cursor);
     TQString schemaName();
     // Connects a fresh member (never a pooled one) with the old password,
     // so that only its owner changes it.
@@ -191,6 +215,20 @@ private:
     TQUserMapDataFed* _getUserMapForServer(const TQString& serverName);
     TQUserMapDataFed* _getRequestedUserMap(const TQString& serverName);
     void _clearUserMapCache();
+    // What a query holds when it fails: deletes the member and the member
+    // queries, hands the members of `members` back to the pool, takes the
+    // cursor out of the registry and deletes it.
+    void _releaseQueryState(tqDatastore* member, const TQString& cursorId,
+                            std::vector<std::pair<std::string, tqDatastore*>>* members,
+                            TQResultSetCursorFed* cursor, long count, TQCQExpr** queries);
+    // The member a recorded account connects, out of the pool and the
+    // query's alone: one that another query's cursor reads from is not
+    // shared, a fresh one is connected instead.
+    tqDatastore* _takeRequestedMember(TQString serverName, TQString user, TQString password, TQString connectString);
+    // Registers with `member` the schema mapping a member query names.
+    void _registerQueryMapping(tqDatastore* member, TQCQExpr* query, const TQString& mappingName, int mappingType,
+                               void* cache);
+    void _poolMember(const std::string& key, tqDatastore* member);
     // The pool key of a member: type and server name joined by a character
     // no server type holds.
     static std::string _memberKey(const TQString& serverType, const TQString& serverName);

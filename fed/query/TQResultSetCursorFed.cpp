@@ -82,14 +82,23 @@ TQResultSetCursorFed::~TQResultSetCursorFed() {
     _trace("Exit TQResultSetCursorFed::~TQResultSetCursorFed() ");
 }
 
+void TQResultSetCursorFed::_trace(const char* text) const {
+    if (_traceEnabled != 0) _log->trace_entry_exit(TQString(text) + addressOf(this));
+}
+
 void TQResultSetCursorFed::_trace(const TQString& text) const {
     if (_traceEnabled != 0) _log->trace_entry_exit(text + addressOf(this));
 }
 
-void TQResultSetCursorFed::_debug(const TQString& step, tqResultSetCursor* member, const TQString& tail) const {
+void TQResultSetCursorFed::_debug(const char* step, tqResultSetCursor* member) const {
     if (_debugEnabled == 0 || member == nullptr) return;
-    _log->debug(step + tail + " BE dsName: " + member->datastoreName() + " BE dsType: " + member->datastoreType() +
-                " " + addressOf(this));
+    _debug(step, member, TQString());
+}
+
+void TQResultSetCursorFed::_debug(const char* step, tqResultSetCursor* member, const TQString& tail) const {
+    if (_debugEnabled == 0 || member == nullptr) return;
+    _log->debug(TQString(step) + tail + " BE dsName: " + member->datastoreName() + " BE dsType: " +
+                member->datastoreType() + " " + addressOf(this));
 }
 
 void TQResultSetCursorFed::_checkConnected(const char* function, int line) const {
@@ -161,35 +170,48 @@ void TQResultSetCursorFed::setPosition(long posType, const TQAny& val) {
     _trace("Exit TQResultSetCursorFed::setPosition() ");
 }
 
-void TQResultSetCursorFed::_stepMember(tqResultSetCursor* member) {
-    _debug("TQResultSetCursorFed - Before BE RSC.setToNext() : ", member);
-    member->setToNext();
-    _debug("TQResultSetCursorFed - After BE RSC.setToNext() : ", member);
+void TQResultSetCursorFed::_stepMember(tqResultSetCursor* member, TQDDO** row) {
+    if (row == nullptr) {
+        _debug("TQResultSetCursorFed - Before BE RSC.setToNext() : ", member);
+        member->setToNext();
+        _debug("TQResultSetCursorFed - After BE RSC.setToNext() : ", member);
+        return;
+    }
+    _debug("TQResultSetCursorFed - Before BE RSC.fetchNext() : ", member);
+    *row = member->fetchNext();
+    _debug("TQResultSetCursorFed - After BE RSC.fetchNext() : ", member);
 }
 
 void TQResultSetCursorFed::setToNext() {
     _trace("Entry TQResultSetCursorFed::setToNext() ");
     _checkUsable("TQResultSetCursorFed::setToNext", __LINE__);
+    _advance(nullptr);
+    _trace("Exit TQResultSetCursorFed::setToNext() ");
+}
+
+void TQResultSetCursorFed::_advance(TQDDO** row) {
     ++_position;
     if (isEnd() == 1) {
         _valid = 0;
     } else if (_currentRSCursor == nullptr || _currentRSCursor->isValid() == 0) {
         _atEnd = 1;
     } else {
-        _stepMember(_currentRSCursor);
-        if (_currentRSCursor->isValid() == 0 || _currentRSCursor->isEnd() == 1) {
-            bool stepped = false;
-            while (_exhausted == 0 && !stepped) {
-                _getNextRSCursor();
-                if (_currentRSCursor != nullptr && _currentRSCursor->isValid() != 0) {
-                    _stepMember(_currentRSCursor);
-                    stepped = true;
-                }
+        _stepMember(_currentRSCursor, row);
+        // A member cursor that has nothing more hands over to the next one
+        // that has: a member without objects between two others must not
+        // look like the end of the whole cursor.
+        while (_exhausted == 0 && (_currentRSCursor == nullptr || _currentRSCursor->isValid() == 0 ||
+                                   _currentRSCursor->isEnd() == 1)) {
+            if (row != nullptr) {
+                delete *row;
+                *row = nullptr;
             }
-            if (_exhausted == 1) _atEnd = 1;
+            _getNextRSCursor();
+            if (_exhausted == 0 && _currentRSCursor != nullptr && _currentRSCursor->isValid() != 0)
+                _stepMember(_currentRSCursor, row);
         }
+        if (_exhausted == 1) _atEnd = 1;
     }
-    _trace("Exit TQResultSetCursorFed::setToNext() ");
 }
 
 TQDDO* TQResultSetCursorFed::fetchObject() {
@@ -208,10 +230,14 @@ TQDDO* TQResultSetCursorFed::fetchObject() {
 TQDDO* TQResultSetCursorFed::fetchNext() {
     _trace("Entry TQResultSetCursorFed::fetchNext() ");
     _checkUsable("TQResultSetCursorFed::fetchNext", __LINE__);
-    setToNext();
-    TQDDO* object = isValid() == 1 ? fetchObject() : nullptr;
+    TQDDO* stepped = nullptr;
+    _advance(&stepped);
+    std::unique_ptr<TQDDO> object(stepped);
+    // What the member handed over counts only where fetchObject would have
+    // answered: on an object, not at or beyond the end.
+    if (isValid() != 1 || _atEnd != 0 || _position <= 0) object.reset();
     _trace("Exit TQResultSetCursorFed::fetchNext() ");
-    return object;
+    return object.release();
 }
 
 int TQResultSetCursorFed::fetchNextN(long howMany, tqCollection& coll) {

@@ -80,9 +80,17 @@ private:
     void _openRSCursors();
     void _closeRSCursors();
     unsigned long _sumRSCursorCardinality();
-    void _stepMember(tqResultSetCursor* member);
+    // One move of the member cursor; with `row` the member hands its next
+    // object over as it moves (its fetchNext), which spares building a copy
+    // of every row.
+    void _stepMember(tqResultSetCursor* member, TQDDO** row);
+    // The walk step of setToNext and fetchNext.
+    void _advance(TQDDO** row);
+    // Lines are built only when their level is on: these run for every row.
+    void _trace(const char* text) const;
     void _trace(const TQString& text) const;
-    void _debug(const TQString& step, tqResultSetCursor* member, const TQString& tail = "") const;
+    void _debug(const char* step, tqResultSetCursor* member) const;
+    void _debug(const char* step, tqResultSetCursor* member, const TQString& tail) const;
 
     TQDatastoreFed* _datastore;
     int _atEnd = 0;

@@ -31,6 +31,11 @@ public:
     void open() override { _open = 1; }
     void close() override { _open = 0; }
     void setToNext() override { ++_position; }
+    // As every member cursor does: the move, then the object it reached.
+    TQDDO* fetchNext() override {
+        setToNext();
+        return fetchObject();
+    }
     TQDDO* fetchObject() override {
         if (_position < 1 || _position > _count) return nullptr;
         TQPid pid;
@@ -96,6 +101,25 @@ TEST_F(FedCursorTest, MembersAreReadOneAfterTheOther) {
     EXPECT_EQ(cursor->isValid(), 0);
     EXPECT_EQ(errorOf([&] { cursor->isEnd(); }), 336u);
     EXPECT_EQ(errorOf([&] { cursor->getPosition(); }), 336u);
+}
+
+TEST_F(FedCursorTest, AMemberWithoutObjectsIsPassedOver) {
+    // A member's cursor may not know it is empty until it is moved: the
+    // walk goes on to the next member instead of answering null early.
+    for (bool fetching : {true, false}) {
+        std::unique_ptr<TQResultSetCursorFed> cursor(cursorOver({2, 0, 0, 1}));
+        std::vector<std::string> seen;
+        for (int i = 0; i < 4; ++i) {
+            if (fetching) {
+                seen.push_back(titleOf(cursor->fetchNext()));
+            } else {
+                cursor->setToNext();
+                seen.push_back(titleOf(cursor->fetchObject()));
+            }
+        }
+        EXPECT_EQ(seen, (std::vector<std::string>{"A1", "A2", "D1", "null"})) << fetching;
+        EXPECT_EQ(cursor->isEnd(), 1);
+    }
 }
 
 TEST_F(FedCursorTest, WithoutMembersTheFirstMoveIsTheEnd) {

@@ -14,6 +14,8 @@
 #include "TQException.h"
 #include "TQNVPair.h"
 #include "TQQExpr.h"
+#include "TQQSubExpr.h"
+#include "TQQTerm.h"
 #include "tqDatastore.h"
 #include "tqSchemaMapping.h"
 
@@ -22,6 +24,40 @@ namespace {
 
 std::mutex guard;
 bool nullAnswers = false;
+
+std::string str(TQString t) { return static_cast<char*>(t); }
+
+template <class T>
+std::string options(T* node) {
+    long count = 0;
+    std::unique_ptr<TQNVPair[]> pairs(node->getOptionList(count));
+    if (count == 0) return "";
+    std::string out = " {";
+    for (long i = 0; i < count; ++i) {
+        if (str(pairs[i].getName()) == "End") continue;
+        if (out.size() > 2) out += ",";
+        out += str(pairs[i].getName()) + "=" + str(pairs[i].getValue().toString());
+    }
+    return out + "}";
+}
+
+std::string describe(TQQExpr* node) {
+    if (node == nullptr) return "-";
+    if (node->isLeaf() == 0)
+        return "(" + describe(node->left()) + (node->opCode() == 6 ? " AND " : node->opCode() == 7 ? " OR " : " NOT ") +
+               describe(node->right()) + ")";
+    std::string out = std::to_string(node->getQLType()) + "@" + str(node->getDatastoreName()) + "/" +
+                      str(node->getDatastoreType());
+    if (node->getAssociatedMapping().length() != 0) out += " assoc=" + str(node->getAssociatedMapping());
+    out += options(node);
+    for (long i = 0; i < node->subQueryCount(); ++i) {
+        TQQSubExpr* sub = node->getSubQuery(i);
+        out += " [" + str(sub->getMappingName()) + ":" + std::to_string(sub->getMappingType()) + " " +
+               (sub->getQueryTerm() != nullptr ? str(sub->getQueryTerm()->toString()) : std::string("-")) +
+               options(sub) + "]";
+    }
+    return out;
+}
 std::vector<std::string> refusedServers;
 
 State& shared() {
@@ -85,6 +121,8 @@ public:
         std::unique_ptr<TQString[]> names(query->getQueryExpr()->getMappingNames(count));
         std::lock_guard<std::mutex> lock(guard);
         for (long i = 0; i < count; ++i) shared().queries.push_back(static_cast<char*>(names[i]));
+        shared().described.push_back(std::to_string(query->getQLType()) + " " + str(query->getDatastoreName()) + "/" +
+                                     str(query->getDatastoreType()) + ": " + describe(query->getQueryExpr()));
         return nullptr;
     }
 

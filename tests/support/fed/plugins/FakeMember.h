@@ -13,6 +13,11 @@ struct State {
     std::vector<std::string> mappings;      // names registered, in order
     std::vector<std::string> objectTypes;   // createDDO's object types
     std::vector<std::string> queries;       // mapping names of executed queries
+    // Each executed query whole: "<type> <name>/<type>: " and its tree, an
+    // inner node as "(left AND|OR right)", a leaf as "<type>@<name>/<type>"
+    // with " assoc=<mapping>", " {options}" and per sub-expression
+    // " [<mapping>:<mapping type> <term> {options}]".
+    std::vector<std::string> described;
 };
 
 __attribute__((visibility("default"))) State& state();

@@ -1,0 +1,340 @@
+// Running a federated query: one member query per member server, each on a
+// member datastore connected with the user's account on that server and
+// holding the schema mappings its query names; the member cursors are read
+// through one federated cursor. Also the query-string and query-object
+// forms, which end in the combined-expression form.
+//
+// A member datastore is in one place at a time: in the pool of idle
+// members, in the member list of the query whose cursor reads from it, or
+// deleted. Whatever way execute is left, the query stops counting as
+// running, and on a failure nothing the query held stays behind.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PCacheFed.h"
+#include "PClsEnv.h"
+#include "PDatastoreFed_Extra.h"
+#include "PQueryStringFed.h"
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQCQExpr.h"
+#include "TQDatastoreAdminFed.h"
+#include "TQDatastoreDefFed.h"
+#include "TQDatastoreFed.h"
+#include "TQException.h"
+#include "TQFederatedQuery.h"
+#include "TQNVPair.h"
+#include "TQQExpr.h"
+#include "TQResultSetCursorFed.h"
+#include "TQSchemaMappingFed.h"
+#include "TQUserMapDataFed.h"
+#include "TQUserMgmtFed.h"
+#include "tqQuery.h"
+#include "tqResultSetCursor.h"
+
+namespace {
+
+const char* const EXECUTE = "TQDatastoreFed::execute";
+const char* const CQ = "TQDatastoreFed::execute(TQCQExpr) ";
+
+TQString addressOf(const void* object) { return TQString(static_cast<long>(reinterpret_cast<intptr_t>(object))); }
+
+std::string text(const TQString& s) { return static_cast<const char*>(const_cast<TQString&>(s)); }
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+struct MappingParts {
+    TQString entity, server, native;
+};
+
+// "A;B;C", split at the first ";" and the next one; 467 naming it otherwise.
+MappingParts splitMappingName(const TQString& name) {
+    const std::string t = text(name);
+    const size_t a = t.find(';');
+    const size_t b = a == std::string::npos ? a : t.find(';', a + 1);
+    if (t.empty() || b == std::string::npos)
+        vloRaise<TQException>(PClsEnv::gantryMsg(467) + t.c_str(), 467, PThrowSite{__FILE__, EXECUTE, __LINE__});
+    return {t.substr(0, a).c_str(), t.substr(a + 1, b - a - 1).c_str(), t.substr(b + 1).c_str()};
+}
+
+// A member's failure as the federation passes it on: the member's text
+// naming server and account unless it does already.
+TQString memberText(const TQException& e, const TQString& server, const TQString& user) {
+    TQString t(e.text(0));
+    if (t.indexOf("[SERVER=", 1) == 0) t += TQString("[SERVER=") + server + ":USERID=" + user + "]";
+    return t;
+}
+
+// Disconnects (when it still is) and deletes a member the query gives up.
+void discard(tqDatastore* member) {
+    if (member == nullptr) return;
+    try {
+        if (member->isConnected() == 1) member->disconnect();
+    } catch (const TQException&) {
+        // A member that cannot say goodbye is deleted all the same.
+    }
+    delete member;
+}
+
+}  // namespace
+
+void TQDatastoreFed::_poolMember(const std::string& key, tqDatastore* member) {
+    std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
+    _extra->_memberPool.emplace_back(key, member);
+}
+
+void TQDatastoreFed::_releaseQueryState(tqDatastore* member, const TQString& cursorId,
+                                        std::vector<std::pair<std::string, tqDatastore*>>* members,
+                                        TQResultSetCursorFed* cursor, long count, TQCQExpr** queries) {
+    discard(member);
+    if (queries != nullptr) {
+        for (long i = count - 1; i >= 0; --i) delete queries[i];
+        delete[] queries;
+    }
+    if (members != nullptr) {
+        _fileCursorDatastores(cursorId, std::move(*members));
+        members->clear();
+        _removeCursor(cursorId);
+    }
+    delete cursor;
+}
+
+tqDatastore* TQDatastoreFed::_takeRequestedMember(TQString serverName, TQString user, TQString password,
+                                                  TQString connectString) {
+    std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
+    tqDatastore* member = _requestConnection(serverName, user, password, connectString);
+    if (member == nullptr) return nullptr;
+    auto& pool = _extra->_memberPool;
+    for (auto it = pool.begin(); it != pool.end(); ++it) {
+        if (it->second != member) continue;
+        pool.erase(it);
+        return member;
+    }
+    bool held = false;
+    for (auto& [cursorId, list] : _extra->_cursorDatastores)
+        for (auto& [key, m] : list) held = held || m == member;
+    if (!held) return member;
+    // Another query's cursor reads from that one: this query connects its own.
+    tqDatastore* fresh = _connectFreshMember(serverName, user, password, connectString);
+    try {
+        if (fresh->isConnected() == 1) _registerAllMappingsForServer(fresh);
+    } catch (...) {
+        discard(fresh);
+        throw;
+    }
+    return fresh;
+}
+
+void TQDatastoreFed::_registerQueryMapping(tqDatastore* member, TQCQExpr* query, const TQString& mappingName,
+                                           int mappingType, void* cacheObject) {
+    MappingParts parts = splitMappingName(mappingName);
+    const bool queryOnly = upper(text(_queryOnly)) == "TRUE";
+    if (auto* cache = static_cast<PCacheFed*>(cacheObject)) {
+        if (queryOnly) {
+            cache->registerSchemaMappings(parts.entity, parts.server, member, this);
+            return;
+        }
+        long count = 0;
+        std::unique_ptr<TQString[]> entities(query->getEntityNames(count));
+        for (long k = 0; k < count; ++k) cache->registerSchemaMappings(parts.entity, parts.server, member, this);
+        return;
+    }
+    if (!queryOnly) {
+        _registerAllMappingsForServer(member, parts.server, query->getQLType());
+        return;
+    }
+    auto mapping = std::make_unique<TQSchemaMappingFed>(this);
+    mapping->setMappedEntityName(parts.entity);
+    mapping->setServerName(parts.server);
+    mapping->setEntityName(parts.native);
+    mapping->setMappedEntityType(static_cast<short>(mappingType));
+    if (member->getMapping(mapping->getName()) != nullptr) return;
+    mapping->retrieve();
+    TQNVPair pair("SCHEMA", TQAny(static_cast<void*>(mapping.get())));
+    member->registerMapping(&pair);
+    mapping.release();  // the member keeps it
+}
+
+tqResultSetCursor* TQDatastoreFed::execute(TQCQExpr* query) {
+    _trace("Entry TQDatastoreFed::execute(TQCQExpr) ");
+    _queryActive = 1;
+    // A catalogue cache kept past its query would go stale: every way out
+    // ends the query.
+    struct EndQuery {
+        int& flag;
+        ~EndQuery() { flag = 0; }
+    } endQuery{_queryActive};
+    if (query == nullptr) throwUsageError(303, EXECUTE, __FILE__, __LINE__, "");
+    if (_connected == 0) vloRaiseCore<TQDatastoreAccessError>(391, EXECUTE, __FILE__, __LINE__, "");
+
+    auto cursor = std::make_unique<TQResultSetCursorFed>(this, nullptr);
+    TQString cursorId = cursor->getCursorId();
+    logCQExpr("Fed TQCQExpr: ", query);
+    long count = 0;
+    TQCQExpr** queries = _generateBackEndQueries(query, &count);
+    if (queries == nullptr || count == 0) {
+        delete[] queries;
+        return cursor.release();
+    }
+
+    std::vector<std::pair<std::string, tqDatastore*>> members;
+    bool haveMembers = false;
+    tqDatastore* current = nullptr;
+    try {
+        TQString templateName = query->getSearchTemplateName();
+        auto* def = static_cast<TQDatastoreDefFed*>(datastoreDef());
+        void* cache = _cacheEnabled == 1 ? def->_getFedCache() : nullptr;
+        TQAny optionValue;
+        getOption(300, optionValue);
+        const unsigned short failureOption = static_cast<unsigned short>(optionValue);
+        const bool failQuery = failureOption == 8 || failureOption == 32;
+        auto* userManagement = static_cast<TQUserMgmtFed*>(def->datastoreAdmin()->userManagement());
+        const bool requestedAccounts = userManagement->isUserMappingEnable() == 0;
+
+        for (long i = 0; i < count; ++i) {
+            TQCQExpr* memberQuery = queries[i];
+            int usable = 1;
+            TQString serverType = memberQuery->getDatastoreType();
+            TQString serverName = memberQuery->getDatastoreName();
+            if (templateName.length() != 0 && isServerExcluded(serverName, templateName) == 1) continue;
+            const std::string key = _memberKey(serverType, serverName);
+            {
+                long names = 0;
+                long kinds = 0;
+                std::unique_ptr<TQString[]> mappingNames(memberQuery->getMappingNames(names));
+                std::unique_ptr<int[]> mappingTypes(memberQuery->getMappingTypes(kinds));
+                current = _allocateDatastore(serverType, serverName);
+                for (long j = 0; j < names; ++j)
+                    _registerQueryMapping(current, memberQuery, mappingNames[j], j < kinds ? mappingTypes[j] : 0,
+                                          cache);
+            }
+            TQString user = userName();
+            TQString memberAddress = addressOf(current);
+
+            if (current->isConnected() != 1) {
+                if (requestedAccounts) {
+                    TQUserMapDataFed* map = _getRequestedUserMap(serverName);
+                    if (map == nullptr)
+                        vloRaise<TQLogonFailure>(PClsEnv::gantryMsg(483), 483, PThrowSite{__FILE__, EXECUTE, __LINE__});
+                    user = map->getMapUserName();
+                    TQString password = map->getMapPassword();
+                    TQString connectString = _getServerConnectString(serverName);
+                    tqDatastore* requested = _takeRequestedMember(serverName, user, password, connectString);
+                    // The member it replaces waits in the pool for a later query.
+                    tqDatastore* replaced = current;
+                    current = requested;
+                    if (replaced != nullptr && replaced != requested) _poolMember(key, replaced);
+                    usable = current != nullptr && current->isConnected() == 1 ? 1 : 0;
+                } else {
+                    try {
+                        TQString password = _password;
+                        if (TQUserMapDataFed* map = _getUserMapForServer(serverName)) {
+                            user = map->getMapUserName();
+                            password = map->getMapPassword();
+                        }
+                        TQString connectString = _getServerConnectString(serverName);
+                        TQString pieces = TQString("dsName: ") + serverName + " userid: " + user + " ds: " + memberAddress;
+                        _debug(TQString(CQ) + "before BE ds.connect(): " + pieces);
+                        current->connect(serverName, user, password, connectString);
+                        _debug(TQString(CQ) + "after BE ds.connect(): " + pieces);
+                    } catch (const TQException& e) {
+                        _debug(TQString(CQ) + "*** execution failure, at = " + serverName + " username: " + user +
+                               " excName: " + e.name() + " excText: " + e.text(0) + " ds: " + memberAddress);
+                        usable = 0;
+                        if (failQuery) {
+                            TQString t = memberText(e, serverName, user);
+                            const PThrowSite site{__FILE__, EXECUTE, __LINE__};
+                            const auto& none = PCoreStatics::emptyInserts();
+                            if (dynamic_cast<const TQLogonFailure*>(&e) != nullptr)
+                                vloRaise<TQLogonFailure>(t, e.errorId(), site, none, e.errorCode(), serverName);
+                            if (dynamic_cast<const TQDatastoreAccessError*>(&e) != nullptr)
+                                vloRaise<TQServerNotAvailable>(t, e.errorId(), site, none, e.errorCode(), serverName);
+                            vloRaise<TQException>(t, e.errorId(), site, none, e.errorCode(), serverName);
+                        }
+                    }
+                }
+            }
+
+            if (usable == 0) {
+                discard(current);
+                current = nullptr;
+                continue;
+            }
+
+            std::unique_ptr<tqResultSetCursor> memberCursor;
+            try {
+                TQString pieces = TQString("dsName: ") + current->datastoreName() + " dsType: " +
+                                  current->datastoreType() + " ds: " + addressOf(current);
+                _debug(TQString(CQ) + "before BE ds.execute(): " + pieces);
+                logCQExpr("BE TQCQExpr: ", memberQuery);
+                memberCursor.reset(current->execute(memberQuery));
+                _debug(TQString(CQ) + "after BE ds.execute(): " + pieces);
+            } catch (const TQException& e) {
+                _debug(TQString(CQ) + "*** execution failure, at = " + serverName + " username: " + user +
+                       " excName: " + e.name() + " excText: " + e.text(0) + " ds: " + addressOf(current));
+                memberCursor.reset();
+                if (failQuery)
+                    vloRaise<TQDatastoreAccessError>(memberText(e, serverName, user), 484,
+                                                     PThrowSite{__FILE__, EXECUTE, __LINE__},
+                                                     PCoreStatics::emptyInserts(), e.errorCode(), serverName);
+            }
+            if (memberCursor != nullptr && memberCursor->isValid() == 1 && memberCursor->isEnd() == 0) {
+                members.emplace_back(key, current);
+                haveMembers = true;
+                current = nullptr;
+                cursor->addRSCursor(memberCursor.release());
+            } else {
+                memberCursor.reset();
+                _poolMember(key, current);
+                current = nullptr;
+            }
+        }
+    } catch (...) {
+        _releaseQueryState(current, cursorId, haveMembers ? &members : nullptr, cursor.release(), count, queries);
+        throw;
+    }
+
+    for (long i = count - 1; i >= 0; --i) delete queries[i];
+    delete[] queries;
+    _fileCursorDatastores(cursorId, std::move(members));
+    _trace("Exit TQDatastoreFed::execute(TQCQExpr) ");
+    return cursor.release();
+}
+
+tqResultSetCursor* TQDatastoreFed::execute(tqQuery* query) {
+    if (query == nullptr || query->qlType() != 6) throwUsageError(303, EXECUTE, __FILE__, __LINE__, "");
+    query->execute(nullptr);
+    return query->resultSetCursor();
+}
+
+tqResultSetCursor* TQDatastoreFed::execute(const char* queryString, short qlType, const TQNVPair*) {
+    _trace("Entry TQDatastoreFed::execute(char*,short,TQNVPair) ");
+    _debug(TQString("TQDatastoreFed::execute(char*,short,TQNVPair) command: ") + (queryString != nullptr ? queryString : "") +
+           " langType: " + TQString(static_cast<long>(qlType)));
+    if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, EXECUTE, __FILE__, __LINE__, "");
+    if (qlType != 6) throwUsageError(303, EXECUTE, __FILE__, __LINE__, "");
+    TQCQExpr expression(PQueryStringFed::parse(queryString));
+    expression.setQLType(6);
+    expression.setDatastoreType(datastoreType());
+    expression.setDatastoreName(datastoreName());
+    return execute(&expression);
+}
+
+tqQuery* TQDatastoreFed::createQuery(const char* queryString, short qlType, const TQNVPair*) {
+    if (qlType != 6) throwUsageError(303, "TQDatastoreFed::createQuery", __FILE__, __LINE__, "");
+    return new TQFederatedQuery(this, queryString);
+}
+
+tqQuery* TQDatastoreFed::createQuery(TQCQExpr* expression) {
+    if (expression == nullptr || expression->getQLType() != 6)
+        throwUsageError(303, "TQDatastoreFed::createQuery", __FILE__, __LINE__, "");
+    return new TQFederatedQuery(this, expression);
+}
