@@ -9,12 +9,13 @@
 // number are not part of it.
 #include "PVector.h"
 #include "TQString.h"
+#include "vloexport.h"
 
 class TQAutoLinkDefKYT;
 class TQSequentialCollection;
 class tqCollection;
 
-class PAutoLinkRuleKeyKYT {
+class VLO_EXPORT PAutoLinkRuleKeyKYT {
 public:
     // Reads the ids through the rule's resolving getters.
     explicit PAutoLinkRuleKeyKYT(TQAutoLinkDefKYT* rule);
@@ -36,7 +37,7 @@ private:
 // Sorts new rules N against stored rules S into four lists of the callers'
 // rule pointers: added, updated, deleted and unchanged. New rules whose key
 // is stored take the stored names.
-class PParseUpdatedAutoLinks {
+class VLO_EXPORT PParseUpdatedAutoLinks {
 public:
     PParseUpdatedAutoLinks(tqCollection* newRules, TQSequentialCollection* storedRules);
     ~PParseUpdatedAutoLinks();
