@@ -205,8 +205,9 @@ tqCollection* TQForeignKeyDefKYT::_listBySequence(bool details) const {
     for (long number : numbers) {
         auto found = _columns.find(std::string(static_cast<const char*>(TQString(number))));
         if (found == _columns.end()) continue;
-        auto* texts = new TQString[details ? 4 : 3];
-        for (int i = 0; i < (details ? 4 : 3); ++i) texts[i] = found->second[static_cast<size_t>(i)];
+        const std::array<TQString, 4>& column = found->second;
+        TQString* texts = details ? new TQString[4]{column[0], column[1], column[2], column[3]}
+                                  : new TQString[3]{column[0], column[1], column[2]};
         TQAny element(static_cast<void*>(texts));
         list->addElement(element);
     }
