@@ -19,7 +19,12 @@ long optionKey(short systemType, short onFactory, const char* function) {
 
 TQXDOClassificationDefKYT::TQXDOClassificationDefKYT(tqDatastore* datastore)
     : _datastore(datastore), _id(-1), _attrGroupId(-1), _cppXdoClassName("\xff"), _datastoreDef(nullptr) {
-    if (datastore != nullptr) _datastoreDef = dynamic_cast<TQDatastoreDefKYT*>(datastore->datastoreDef());
+    if (datastore == nullptr) return;
+    try {
+        _datastoreDef = dynamic_cast<TQDatastoreDefKYT*>(datastore->datastoreDef());
+    } catch (TQException&) {
+        // Bound again on first use.
+    }
 }
 
 TQXDOClassificationDefKYT::TQXDOClassificationDefKYT(const TQXDOClassificationDefKYT& other)
