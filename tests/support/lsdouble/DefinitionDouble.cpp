@@ -96,6 +96,7 @@ tabracli::CallRecord lastCall(const std::string& procedure) {
 }
 
 void addAttributes(const std::vector<AttrRow>& seed) {
+    setGroupListing(nullptr);   // a test's groups are its own
     auto ensure = [seed](tabracli::ProcedureCall& call) {
         if (!runSql(call, "SELECT name FROM sqlite_master WHERE name = 'ATTRDEF'").empty()) return;
         runSql(call,

@@ -47,7 +47,8 @@ struct AttrRow {
 };
 
 // Registers the attribute procedures; `seed` rows are there before the
-// first call of each session's database.
+// first call of each session's database. Groups answered before are
+// forgotten: register them again with addAttrGroups.
 void addAttributes(const std::vector<AttrRow>& seed = {});
 
 // The answer of KYTGETATTRTYPE to a group listing (attribute id 0);
