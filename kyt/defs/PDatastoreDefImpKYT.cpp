@@ -34,26 +34,3 @@ TQString PDatastoreDefImpKYT::_sessionLanguage() {
     const char* code = session->getLanguageCode();
     return TQString(code != nullptr ? code : "");
 }
-
-// PLACEHOLDER: attribute groups and events, until their stored-procedure
-// calls arrive.
-void PDatastoreDefImpKYT::listAttrGroupByCaller(TQAny&, const char*, short, long) {
-    notAvailable("PDatastoreDefImpKYT::listAttrGroupByCaller");
-}
-long PDatastoreDefImpKYT::addAttrGroup(TQAttrGroupDefKYT*) { notAvailable("PDatastoreDefImpKYT::addAttrGroup"); }
-void PDatastoreDefImpKYT::delAttrGroup(TQAttrGroupDefKYT*) { notAvailable("PDatastoreDefImpKYT::delAttrGroup"); }
-void PDatastoreDefImpKYT::updateAttrGroup(TQAttrGroupDefKYT*) { notAvailable("PDatastoreDefImpKYT::updateAttrGroup"); }
-TQSequentialCollection* PDatastoreDefImpKYT::listEventTypes() { notAvailable("PDatastoreDefImpKYT::listEventTypes"); }
-TQEventTypeDefKYT* PDatastoreDefImpKYT::getEventTypeByCaller(const char*, int, long) {
-    notAvailable("PDatastoreDefImpKYT::getEventTypeByCaller");
-}
-void PDatastoreDefImpKYT::listEventsByCaller(TQAny&, const char*, short, long, short) {
-    notAvailable("PDatastoreDefImpKYT::listEventsByCaller");
-}
-void PDatastoreDefImpKYT::writeEvent(TQEventDefKYT*) { notAvailable("PDatastoreDefImpKYT::writeEvent"); }
-tqCollection* PDatastoreDefImpKYT::listComponentTypeIndexes(const char*) {
-    notAvailable("PDatastoreDefImpKYT::listComponentTypeIndexes");
-}
-long PDatastoreDefImpKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT*, short) {
-    notAvailable("PDatastoreDefImpKYT::defineComponentTypeIndex");
-}

@@ -5,11 +5,8 @@
 // (names and ids, the caching switch, the keyword cache) while the cache's
 // lock is held.
 //
-// Attributes and NLS keywords go to the library server; attribute groups
-// and events still refuse with TQUsageError 341 (PLACEHOLDER for their
-// stored-procedure calls). The operations are virtual so that a test's
-// scripted catalogue replaces them without the cache knowing which one it
-// holds.
+// The operations are virtual so that a test's scripted catalogue replaces
+// them without the cache knowing which one it holds.
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -25,6 +22,8 @@ class TQEventTypeDefKYT;
 class TQNLSKeywordDefKYT;
 class PLogManagerKYT;
 class TQSequentialCollection;
+class TQXDOClassificationDefKYT;
+class tqCollection;
 class tqDatastore;
 
 class VLO_EXPORT PDatastoreDefImpKYT {
@@ -72,12 +71,17 @@ public:
     // 0 for one of the system's attribute names, else 1.
     int isValidUserAttrName(const char* name);
 
-    // Requests 1 all groups with their members, 2 by name, 3 by id, 7 the
-    // members of the group with that id.
+    // Requests 1 all groups with their members (a collection), 2 by name, 3
+    // by id (a group pointer, null for none), 4 the names, 7 the members of
+    // the group with that id; everything in the result is the caller's.
     virtual void listAttrGroupByCaller(TQAny& out, const char* name, short request, long id);
     virtual long addAttrGroup(TQAttrGroupDefKYT* group);
     virtual void delAttrGroup(TQAttrGroupDefKYT* group);
     virtual void updateAttrGroup(TQAttrGroupDefKYT* group);
+    // Action 1 add, 2 update, 3 delete; the group's id, -1 when an update of
+    // a system group is skipped. A name over 32 characters is refused with
+    // the action's message (3877, 3879, 3878) rather than cut.
+    long defineAttrGroup(TQAttrGroupDefKYT* group, short action);
 
     virtual TQSequentialCollection* listEventTypes();
     // Request 2 by name, 3 by code; a new copy or null.
@@ -85,12 +89,27 @@ public:
     // Requests 1 all, 17 by event code, 18 by item id; result holds a new
     // collection of new events or stays empty.
     virtual void listEventsByCaller(TQAny& result, const char* name, short request, long code, short maxResults);
+    // An item id over 26 characters, an event text over 254 or a null event
+    // is refused with TQUsageError 303 rather than cut.
     virtual void writeEvent(TQEventDefKYT* event);
 
     // Component-type indexes: of one component type, or of all for null; a
-    // new collection of new indexes. Action 1 add, 3 delete.
+    // new collection of new indexes, never null. Action 1 add, 3 delete;
+    // an index name over 32 characters is refused (3892, 3893).
     virtual tqCollection* listComponentTypeIndexes(const char* compTypeName);
     virtual long defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action);
+    // Request 1 a collection of the indexes (component type -1: all), 2 the
+    // index of that name, letter case ignored (a pointer, or null).
+    TQAny& listOrRetrieveCPIndexes(TQAny& result, const char* indexName, short request, long componentTypeId);
+
+    // XDO classifications. Action 1 add, 2 update, 3 delete; answers the id.
+    // A name, description or class name over 254 characters is refused with
+    // the action's message (3925, 3927, 3926).
+    long defineXDO(TQXDOClassificationDefKYT* classification, short action);
+    // Requests 1 all (a collection), 2 by name and 3 by id (a pointer or
+    // null), 4 the names (a collection of texts), 11 the id of a name (long,
+    // -1 for none).
+    TQAny& listOrRetrieveXDOs(TQAny& result, const char* name, short request, long id);
 
 protected:
     [[noreturn]] static void notAvailable(const char* function);

@@ -1,42 +1,90 @@
 #pragma once
-// An auto-link rule: the server links a new item of the source item type
-// into a folder of the target item type by matching one attribute.
-//
-// PLACEHOLDER: the ids that make up the rule's key and the target name,
-// which the item types read today.
+// An auto-link rule of an item type: the server links a new item of the
+// source item type into a folder of the target item type by matching one
+// attribute. The server takes the rule by ids, applications may give names;
+// each form is looked up from the other on first demand, and a failed
+// look-up leaves the field unresolved.
 #include "TQString.h"
 #include "vloexport.h"
 
+class TQDatastoreDefKYT;
 class tqDatastore;
 
 class VLO_EXPORT TQAutoLinkDefKYT {
 public:
-    explicit TQAutoLinkDefKYT(tqDatastore* datastore = nullptr);
+    TQAutoLinkDefKYT();
+    explicit TQAutoLinkDefKYT(tqDatastore* datastore);
+    TQAutoLinkDefKYT(tqDatastore* datastore, const char* sourceEntityName, const char* linkTypeName,
+                     const char* attributeName);
+    TQAutoLinkDefKYT(tqDatastore* datastore, const char* sourceEntityName, const char* linkTypeName,
+                     const char* attributeName, const char* attrGroupName);
+    TQAutoLinkDefKYT(const TQAutoLinkDefKYT& other);
     virtual ~TQAutoLinkDefKYT();
 
+    void setDatastore(tqDatastore* datastore);
     tqDatastore* getDatastore() const;
-    long getSourceEntityId() const;
+
+    // Resolving getters: a look-up only while the field is unresolved.
+    long getSourceEntityId();
+    long getTargetEntityId();
+    long getSourceCompTypeId();
+    long getTargetCompTypeId();
+    TQString getSourceEntityName();
+    TQString getTargetEntityName();
+    long getLinkTypeId();
+    TQString getLinkType();
+    long getAttributeId();
+    TQString getAttributeName();
+    TQString getAttrGroupName();
+    // -1 is answered (and kept) as 0.
+    long getAttrGroupId();
+    long getSequenceNo() const;
+
     void setSourceEntityId(long id);
-    long getTargetEntityId() const;
     void setTargetEntityId(long id);
-    long getSourceCompTypeId() const;
     void setSourceCompTypeId(long id);
-    long getTargetCompTypeId() const;
     void setTargetCompTypeId(long id);
-    long getAttrId() const;
-    void setAttrId(long id);
-    long getAttrGroupId() const;
+    void setLinkTypeId(long id);
+    void setAttributeId(long id);
     void setAttrGroupId(long id);
-    TQString getTargetEntityName() const;
+    void setSourceEntityName(const char* name);
     void setTargetEntityName(const char* name);
+    void setAttributeName(const char* name);
+    void setAttrGroupName(const char* name);
+    void setSequenceNo(short number);
+    // A new name: the next getLinkTypeId looks it up again.
+    void setLinkType(const char* name);
+    // The same as getAttributeId and setAttributeId.
+    long getAttrId() { return getAttributeId(); }
+    void setAttrId(long id) { setAttributeId(id); }
+
+    void add();
+    void update();
+    void del();
+
+    // 1 when the other rule, resolved, has this rule's ids, link type and
+    // sequence number as they stand.
+    int compare(TQAutoLinkDefKYT* other);
 
 private:
+    TQAutoLinkDefKYT& operator=(const TQAutoLinkDefKYT&) = delete;
+    // The datastore definition, bound on first use; null without one.
+    TQDatastoreDefKYT* _definition();
+    void _bindQuietly();
+
     tqDatastore* _datastore;
+    TQDatastoreDefKYT* _datastoreDef;
     long _sourceEntityId;
-    long _targetEntityId;
     long _sourceCompTypeId;
+    long _targetEntityId;
     long _targetCompTypeId;
-    long _attrId;
+    long _linkTypeId;
+    long _attributeId;
     long _attrGroupId;
+    short _sequenceNo;
+    TQString _attributeName;
+    TQString _attrGroupName;
+    TQString _linkTypeName;
     TQString _targetEntityName;
+    TQString _sourceEntityName;
 };

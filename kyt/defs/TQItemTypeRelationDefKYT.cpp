@@ -1,19 +1,135 @@
 #include "TQItemTypeRelationDefKYT.h"
 
+#include "PThrow.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQException.h"
+#include "tqDatastore.h"
+
+namespace {
+
+constexpr short kItemTypeClass = 2;
+constexpr short kACLClass = 13;
+constexpr long kDefaultACL = 3;
+
+}  // namespace
+
 TQItemTypeRelationDefKYT::TQItemTypeRelationDefKYT(tqDatastore* datastore)
-    : _datastore(datastore), _sourceId(-1), _targetId(-1) {}
-TQItemTypeRelationDefKYT::TQItemTypeRelationDefKYT(const TQItemTypeRelationDefKYT& other) = default;
+    : _datastore(datastore),
+      _sourceId(-1),
+      _targetId(-1),
+      _aclCode(kDefaultACL),
+      _rmCode(0),
+      _collCode(0),
+      _prefetchCollCode(0),
+      _versionControl(0),
+      _datastoreDef(nullptr) {}
+
+TQItemTypeRelationDefKYT::TQItemTypeRelationDefKYT(const TQItemTypeRelationDefKYT& other)
+    : _datastore(other._datastore),
+      _sourceId(other._sourceId),
+      _targetId(other._targetId),
+      _sourceName(other._sourceName),
+      _targetName(other._targetName),
+      _aclCode(other._aclCode),
+      _aclName(other._aclName),
+      _rmCode(other._rmCode),
+      _collCode(other._collCode),
+      _prefetchCollCode(other._prefetchCollCode),
+      _versionControl(other._versionControl),
+      _datastoreDef(nullptr) {}
+
 TQItemTypeRelationDefKYT::~TQItemTypeRelationDefKYT() = default;
+TQItemTypeRelationDefKYT* TQItemTypeRelationDefKYT::clone() const { return new TQItemTypeRelationDefKYT(*this); }
+
+void TQItemTypeRelationDefKYT::checkConnected() {
+    if (_datastore == nullptr || !_datastore->isConnected())
+        vloRaiseCore<TQDatastoreError>(310, "TQItemTypeRelationDefKYT::checkConnected", __FILE__, __LINE__, "");
+    if (_datastoreDef == nullptr) _datastoreDef = dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
+    if (_datastoreDef == nullptr)
+        vloRaiseCore<TQDatastoreError>(310, "TQItemTypeRelationDefKYT::checkConnected", __FILE__, __LINE__, "");
+}
+
+void TQItemTypeRelationDefKYT::add() {
+    checkConnected();
+    _datastoreDef->add(this);
+}
+void TQItemTypeRelationDefKYT::del() {
+    checkConnected();
+    _datastoreDef->del(this);
+}
+void TQItemTypeRelationDefKYT::update() {
+    checkConnected();
+    _datastoreDef->update(this);
+}
 
 tqDatastore* TQItemTypeRelationDefKYT::getDatastore() const { return _datastore; }
-long TQItemTypeRelationDefKYT::getSourceItemTypeID() const { return _sourceId; }
+void TQItemTypeRelationDefKYT::setDatastore(tqDatastore* datastore) {
+    _datastore = datastore;
+    _datastoreDef = nullptr;
+}
+
+long TQItemTypeRelationDefKYT::getSourceItemTypeID() {
+    if (_sourceId < 0 && _sourceName.length() != 0) {
+        checkConnected();
+        _sourceId = _datastoreDef->retrieveID(kItemTypeClass, _sourceName);
+    }
+    return _sourceId;
+}
 void TQItemTypeRelationDefKYT::setSourceItemTypeID(long id) { _sourceId = id; }
-long TQItemTypeRelationDefKYT::getTargetItemTypeID() const { return _targetId; }
+
+long TQItemTypeRelationDefKYT::getTargetItemTypeID() {
+    if (_targetId < 0 && _targetName.length() != 0) {
+        checkConnected();
+        _targetId = _datastoreDef->retrieveID(kItemTypeClass, _targetName);
+    }
+    return _targetId;
+}
 void TQItemTypeRelationDefKYT::setTargetItemTypeID(long id) { _targetId = id; }
-TQString TQItemTypeRelationDefKYT::getSourceItemTypeName() const { return _sourceName; }
+
+TQString TQItemTypeRelationDefKYT::getSourceItemTypeName() {
+    if (_sourceName.length() == 0 && _sourceId > 0) {
+        checkConnected();
+        _sourceName = _datastoreDef->retrieveName(kItemTypeClass, _sourceId);
+    }
+    return _sourceName;
+}
 void TQItemTypeRelationDefKYT::setSourceItemTypeName(const char* n) { _sourceName = n ? n : ""; }
-TQString TQItemTypeRelationDefKYT::getTargetItemTypeName() const { return _targetName; }
+
+TQString TQItemTypeRelationDefKYT::getTargetItemTypeName() {
+    if (_targetName.length() == 0 && _targetId > 0) {
+        checkConnected();
+        _targetName = _datastoreDef->retrieveName(kItemTypeClass, _targetId);
+    }
+    return _targetName;
+}
 void TQItemTypeRelationDefKYT::setTargetItemTypeName(const char* n) { _targetName = n ? n : ""; }
+
+long TQItemTypeRelationDefKYT::getDefaultACLCode() {
+    if (_aclCode == kDefaultACL && _aclName.length() != 0) {
+        checkConnected();
+        _aclCode = _datastoreDef->retrieveID(kACLClass, _aclName);
+    }
+    return _aclCode;
+}
+void TQItemTypeRelationDefKYT::setDefaultACLCode(long code) { _aclCode = code; }
+
+TQString TQItemTypeRelationDefKYT::getDefaultACLName() {
+    if (_aclCode > 0 && _aclName.length() == 0) {
+        checkConnected();
+        _aclName = _datastoreDef->retrieveName(kACLClass, _aclCode);
+    }
+    return _aclName;
+}
+void TQItemTypeRelationDefKYT::setDefaultACLName(const char* n) { _aclName = n ? n : ""; }
+
+short TQItemTypeRelationDefKYT::getDefaultRMCode() const { return _rmCode; }
+void TQItemTypeRelationDefKYT::setDefaultRMCode(short code) { _rmCode = code; }
+short TQItemTypeRelationDefKYT::getDefaultCollCode() const { return _collCode; }
+void TQItemTypeRelationDefKYT::setDefaultCollCode(short code) { _collCode = code; }
+short TQItemTypeRelationDefKYT::getDefaultPrefetchCollCode() const { return _prefetchCollCode; }
+void TQItemTypeRelationDefKYT::setDefaultPrefetchCollCode(short code) { _prefetchCollCode = code; }
+short TQItemTypeRelationDefKYT::getVersionControl() const { return _versionControl; }
+void TQItemTypeRelationDefKYT::setVersionControl(short versionControl) { _versionControl = versionControl; }
 
 int TQItemTypeRelationDefKYT::isSameRelation(const TQItemTypeRelationDefKYT& other) const {
     return _sourceId == other._sourceId && _targetId == other._targetId;

@@ -338,8 +338,8 @@ TEST_F(CacheTest, EventsGoToTheServerWhateverTheOption) {
     delete found;
     for (long code : {1L, 1L, 2L}) {
         TQEventDefKYT e;
-        e.setCode(static_cast<short>(code));
-        e.setName("ITEM1");
+        e.setCode(code);
+        e.setItemId("ITEM1");
         cache->writeEvent(&e);
     }
     auto count = [](TQSequentialCollection* list) {

@@ -1,16 +1,23 @@
 // The definition cache over its real datastore worker and the library
-// server double: attributes and NLS keywords, the parts of the worker that
-// reach the server.
+// server double: attributes, NLS keywords, attribute groups, events and
+// component-type indexes.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "../session/ConnectFixture.h"
+#include "DataModelDouble.h"
 #include "DefinitionDouble.h"
 #include "ErrorOf.h"
 #include "NLSDouble.h"
 #include "PDatastoreDefCacheKYT.h"
+#include "PPlainCollectionKYT.h"
+#include "TQAttrGroupDefKYT.h"
+#include "TQComponentTypeIndexDefKYT.h"
+#include "TQEventDefKYT.h"
+#include "TQEventTypeDefKYT.h"
+#include "TQSequentialCollection.h"
 #include "TQAttrDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQException.h"
@@ -135,6 +142,103 @@ TEST_F(CacheOverServerTest, FailedLoadsRetryAndHeldResultsReportOwnership) {
     const int loads = lsdouble::callCount("KYTLISTNLSKEYWRD");
     EXPECT_EQ(std::string(cache->retrieveName(2, 1000)), "Claim");
     EXPECT_GT(lsdouble::callCount("KYTLISTNLSKEYWRD"), loads);
+}
+
+namespace {
+
+void define(PDatastoreDefCacheKYT& cache, tqDatastore* ds, short cls, const char* name) {
+    TQNLSKeywordDefKYT k(ds);
+    k.setClass(cls);
+    k.setName(name);
+    k.setDescription(name);
+    cache.defineNLSKeyword(&k, 1);
+}
+
+long members(TQAttrGroupDefKYT* group) {
+    tqCollection* attrs = group->getAttrs(90);
+    const long n = attrs->cardinality();
+    delete attrs;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(CacheOverServerTest, GroupsLoadOnceAndChangesKeepTheCacheInStep) {
+    lsdouble::addAttrGroups({{1000, "ADDR", "address"}}, {{1000, 1100, 1}, {1000, 1101, 2}});
+    define(*cache, ds.get(), 6, "ADDR");
+    define(*cache, ds.get(), 1, "Amount");
+    std::unique_ptr<TQAttrGroupDefKYT> first(cache->getAttrGroup("ADDR", 0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(members(first.get()), 2);
+    tabracli::Procedures::clearCalls();
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<TQAttrGroupDefKYT> again(cache->getAttrGroup(1000L, 0));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(members(again.get()), 2);
+    }
+    EXPECT_EQ(lsdouble::callCount("KYTGETATTRTYPE"), 0);
+
+    TQAttrGroupDefKYT contact(ds.get());
+    contact.setName("CONTACT");
+    auto* amount = new TQAttrDefKYT(ds.get());
+    amount->setAttrGroupMemberName("Amount");
+    contact.addAttr(amount);
+    define(*cache, ds.get(), 6, "CONTACT");   // the name the server's keyword table knows
+    const long id = cache->addAttrGroup(&contact);
+    EXPECT_EQ(id, 1001);
+    std::unique_ptr<TQAttrGroupDefKYT> added(cache->getAttrGroup("CONTACT", 0));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(members(added.get()), 1);
+    cache->delAttrGroup(&contact);
+    EXPECT_EQ(std::unique_ptr<TQAttrGroupDefKYT>(cache->getAttrGroup("CONTACT", 0)), nullptr);
+}
+
+TEST_F(CacheOverServerTest, EventsAndEventTypesAreNeverCached) {
+    lsdouble::addEvents();
+    define(*cache, ds.get(), 16, "Opened");
+    tabracli::Procedures::clearCalls();
+    for (int i = 0; i < 2; ++i) {
+        TQSequentialCollection* types = cache->listEventTypes();
+        EXPECT_EQ(types->cardinality(), 1);
+        PPlainCollectionKYT::forEach<TQEventTypeDefKYT>(types, [](TQEventTypeDefKYT* t) { delete t; });
+        delete types;
+    }
+    EXPECT_EQ(lsdouble::callCount("KYTLISTNLSKEYWRD"), 2);
+    std::unique_ptr<TQEventTypeDefKYT> opened(cache->getEventType(" Opened "));
+    ASSERT_NE(opened, nullptr);
+    for (long code : {1000L, 1000L, 1001L}) {
+        TQEventDefKYT e(ds.get());
+        e.setCode(code);
+        e.setItemId("ITEM1");
+        cache->writeEvent(&e);
+    }
+    auto count = [](TQSequentialCollection* list) {
+        const long n = list->cardinality();
+        PPlainCollectionKYT::forEach<TQEventDefKYT>(list, [](TQEventDefKYT* e) { delete e; });
+        delete list;
+        return n;
+    };
+    EXPECT_EQ(count(cache->retrieveEvent(1000, 0)), 2);
+    EXPECT_EQ(count(cache->listEvents("ITEM1", 0)), 3);
+    EXPECT_EQ(count(cache->listEvents(short(1))), 1);
+}
+
+TEST_F(CacheOverServerTest, IndexesOfAComponentTypeAreReadOnce) {
+    lsdouble::addIndexes({{1000, "IX_A", "S", "U", 1, "ITEMID", 1, "A"}, {1001, "IX_B", "S", "D", 1, "ITEMID", 1, "A"}});
+    define(*cache, ds.get(), 5, "Claim");
+    define(*cache, ds.get(), 5, "Policy");
+    tabracli::Procedures::clearCalls();
+    for (int i = 0; i < 3; ++i) {
+        tqCollection* claim = cache->listComponentTypeIndexes("Claim");
+        std::vector<std::string> names;
+        PPlainCollectionKYT::forEach<TQComponentTypeIndexDefKYT>(claim, [&](TQComponentTypeIndexDefKYT* x) {
+            names.push_back(std::string((char*)x->getName()));
+            delete x;
+        });
+        delete claim;
+        EXPECT_EQ(names, (std::vector<std::string>{"IX_A"}));
+    }
+    EXPECT_EQ(lsdouble::callCount("KYTLISTINDEXONCOMP"), 1);
 }
 
 }  // namespace

@@ -286,11 +286,10 @@ TEST_F(ConnectedDefsTest, EventsAreReadByNameIdAndCode) {
     tqCollection* none = def().listEvents();
     EXPECT_EQ(none->cardinality(), 0);  // never null
     delete none;
-    for (auto [id, code, name] : {std::tuple{1L, short(1), "Claim"}, {2L, short(2), "Claim"}, {3L, short(1), "Policy"}}) {
+    for (auto [code, name] : {std::tuple{1L, "Claim"}, {2L, "Claim"}, {1L, "Policy"}}) {
         TQEventDefKYT event;
-        event.setId(id);
         event.setCode(code);
-        event.setName(name);
+        event.setItemId(name);
         def().writeEvent(&event);
     }
     auto count = [](tqCollection* list) {

@@ -227,6 +227,7 @@ TEST_F(ConnectedDefsTest, AutoLinkRulesAreMatchedByTheirKey) {
     TQAutoLinkDefKYT probe(&ds());
     probe.setAttrId(1100);
     probe.setAttrGroupId(0);  // -1 counts as 0
+    probe.setTargetEntityName("Claim");  // the held rule took the item type's name
     claim.deleteAutoLinkRule(&probe);  // the held rule goes, the probe stays ours
     TQAutoLinkDefKYT* stranger = rule(7, 7);
     claim.updateAutoLinkRule(stranger);  // matches none: still ours

@@ -285,10 +285,9 @@ public:
             if (request == 18 && !cache()->isSameName(e.name.c_str(), name)) continue;
             if (maxResults > 0 && n == maxResults) break;
             auto* d = new TQEventDefKYT();
-            d->setId(e.id);
             d->setCode(e.code);
-            d->setName(e.name.c_str());
-            d->setText(e.text.c_str());
+            d->setItemId(e.name.c_str());
+            d->setEventData1(e.text.c_str());
             putPlain(c, d);
             ++n;
         }
@@ -319,7 +318,7 @@ public:
     }
     void writeEvent(TQEventDefKYT* event) override {
         enter("writeEvent");
-        _s.events.push_back({event->getId(), event->getCode(), str(event->getName()), str(event->getText())});
+        _s.events.push_back({0, static_cast<short>(event->getCode()), str(event->getItemId()), str(event->getEventData1())});
     }
 
 private:

@@ -362,10 +362,9 @@ public:
                 rows.push_back(e);
         return readPlain("readEvents", rows, [](const Event& r) {
             auto* d = new TQEventDefKYT();
-            d->setId(r.id);
             d->setCode(r.code);
-            d->setName(r.name.c_str());
-            d->setText(r.text.c_str());
+            d->setItemId(r.name.c_str());
+            d->setEventData1(r.text.c_str());
             return d;
         });
     }
@@ -376,8 +375,8 @@ public:
     }
     void writeEvent(TQEventDefKYT* event) override {
         _store.enter("writeEvent");
-        _store.events.push_back({event->getId(), event->getCode(), std::string((char*)event->getName()),
-                                 std::string((char*)event->getText())});
+        _store.events.push_back({0, static_cast<short>(event->getCode()), std::string((char*)event->getItemId()),
+                                 std::string((char*)event->getEventData1())});
     }
     short readAccessModuleStatus(long, long) override {
         _store.enter("readAccessModuleStatus");

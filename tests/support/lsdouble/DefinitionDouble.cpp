@@ -20,10 +20,16 @@ struct Script {
 };
 std::mutex scriptLock;
 std::map<std::string, std::vector<Script>> scripts;
+std::function<void(tabracli::ProcedureCall&)> groupListing;
 
 std::string untilZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 }  // namespace
+
+void setGroupListing(std::function<void(tabracli::ProcedureCall&)> listing) {
+    std::lock_guard<std::mutex> lock(scriptLock);
+    groupListing = std::move(listing);
+}
 
 std::vector<std::vector<Value>> runSql(tabracli::ProcedureCall& call, const std::string& sql,
                                        const std::vector<Value>& args) {
@@ -32,6 +38,7 @@ std::vector<std::vector<Value>> runSql(tabracli::ProcedureCall& call, const std:
     if (sqlite3_prepare_v2(call.db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return rows;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i].kind == Value::integer) sqlite3_bind_int64(st, int(i + 1), args[i].i);
+        else if (args[i].kind == Value::null) sqlite3_bind_null(st, int(i + 1));
         else sqlite3_bind_text(st, int(i + 1), args[i].s.c_str(), -1, SQLITE_TRANSIENT);
     }
     while (sqlite3_step(st) == SQLITE_ROW) {
@@ -89,6 +96,7 @@ tabracli::CallRecord lastCall(const std::string& procedure) {
 }
 
 void addAttributes(const std::vector<AttrRow>& seed) {
+    setGroupListing(nullptr);   // a test's groups are its own
     auto ensure = [seed](tabracli::ProcedureCall& call) {
         if (!runSql(call, "SELECT name FROM sqlite_master WHERE name = 'ATTRDEF'").empty()) return;
         runSql(call,
@@ -104,6 +112,17 @@ void addAttributes(const std::vector<AttrRow>& seed) {
         if (scripted(call)) return;
         ensure(call);
         const long id = static_cast<long>(call.param(11).integer());
+        if (id == 0) {
+            std::function<void(tabracli::ProcedureCall&)> listing;
+            {
+                std::lock_guard<std::mutex> lock(scriptLock);
+                listing = groupListing;
+            }
+            if (listing) {
+                listing(call);
+                return;
+            }
+        }
         const char* columns = "SELECT ID, SQLTYPE, LEN, SCALE, STRTYPE, NAME, DESCRIPTION FROM ATTRDEF ";
         tabracli::ResultRows rows;
         rows.columns = {{"ID", SQL_INTEGER, 10, 0, SQL_NO_NULLS},          {"SQLTYPE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},

@@ -27,6 +27,7 @@
 //
 // Any procedure can be told to answer a return code once (nothing is
 // changed then), and calls are counted from the stand-in's record.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,13 @@ struct AttrRow {
 };
 
 // Registers the attribute procedures; `seed` rows are there before the
-// first call of each session's database.
+// first call of each session's database. Groups answered before are
+// forgotten: register them again with addAttrGroups.
 void addAttributes(const std::vector<AttrRow>& seed = {});
+
+// The answer of KYTGETATTRTYPE to a group listing (attribute id 0);
+// addAttrGroups (DataModelDouble.h) sets it.
+void setGroupListing(std::function<void(tabracli::ProcedureCall&)> listing);
 
 void addResourceManagers();
 void addControlParameters(int columns = 36, int keyBytes = 0);

@@ -1,0 +1,366 @@
+// Attribute groups on the library server: KYTGETATTRTYPE answers the groups
+// in one result set and their members in a second, KYTDEFATTRGROUP adds,
+// updates and deletes a group with its member ids in a parameter block.
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PDatastoreDefCacheKYT.h"
+#include "PDatastoreDefImpKYT.h"
+#include "PDefCollectionKYT.h"
+#include "PDefManagementImpKYT.h"
+#include "PDefSpCallKYT.h"
+#include "PRaiseKYT.h"
+#include "TQAttrDefKYT.h"
+#include "TQAttrGroupDefKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQLogMessageInserts.h"
+#include "TQNLSKeywordDefKYT.h"
+#include "TQSequentialCollection.h"
+
+namespace {
+
+constexpr unsigned kLanguageField = 4;
+constexpr unsigned kNameField = 33;
+constexpr unsigned kDescriptionField = 255;
+
+bool isReferenceAttrId(long id) {
+    return id == 100 || id == 101 || id == 105 || id == 110 || id == 115 || id == 120;
+}
+
+const char* const kList = "PDatastoreDefImpKYT::listAttrGroupByCaller";
+const char* const kDefine = "PDatastoreDefImpKYT::defineAttrGroup";
+
+struct GroupRow {
+    TQString name;
+    TQString description;
+};
+
+}  // namespace
+
+void PDatastoreDefImpKYT::listAttrGroupByCaller(TQAny& out, const char* name, short request, long id) {
+    _trace("+ PDatastoreDefImpKYT::listAttrGroupByCaller()");
+    out = TQAny();
+    checkConnected();
+
+    // Members are copies from the attribute cache while it is on, else from
+    // a snapshot taken for this call alone.
+    PTempAttrDefCacheKYT* snapshot = nullptr;
+    const bool cached = _cache->cacheIsOn() != 0;
+    if (cached) _cache->loadAttrCache();
+    else snapshot = _cache->createTempAttrDefCache();
+    auto memberOf = [&](long attrId) -> TQAttrDefKYT* {
+        if (cached) return _cache->getAttr(attrId);
+        TQAttrDefKYT* found = nullptr;
+        PDefCollectionKYT::forEach<tqAttrDef>(snapshot->attrs(), [&](tqAttrDef* a) {
+            auto* attr = static_cast<TQAttrDefKYT*>(a);
+            if (found == nullptr && attr->getGroupMemberId() == attrId) found = attr->clone();
+        });
+        return found;
+    };
+
+    TQString groupName(name != nullptr ? name : "");
+    if (request == 2) {
+        id = _cache->retrieveID(6, groupName);
+        if (id == -1) {
+            delete snapshot;
+            _trace("- PDatastoreDefImpKYT::listAttrGroupByCaller()");
+            return;
+        }
+    }
+    if ((request == 3 || request == 7) && groupName.length() == 0) groupName = _cache->retrieveName(6, id);
+
+    char language[kLanguageField];
+    int32_t attrIdParam = 0;
+    int32_t groupIdParam = static_cast<int32_t>(id);
+    int32_t rowGroupId = 0;
+    char rowName[kNameField];
+    char rowDescription[kDescriptionField];
+    int32_t memberGroupId = 0;
+    int32_t memberAttrId = 0;
+    short memberSequence = 0;
+
+    TQSequentialCollection* list = nullptr;
+    TQAttrGroupDefKYT* single = nullptr;
+    TQAttrGroupDefKYT* current = nullptr;
+    std::map<long, GroupRow> pending;
+    auto dropAll = [&] {
+        if (list != nullptr) {
+            if (request == 1) PDefCollectionKYT::deleteAll<tqAttrGroupDef>(list);
+            else if (request == 7) PDefCollectionKYT::deleteAll<tqAttrDef>(list);
+            else delete list;
+            list = nullptr;
+        }
+        delete single;
+        single = nullptr;
+        delete current;
+        current = nullptr;
+    };
+    auto handleMember = [&](TQAttrGroupDefKYT* group) -> TQAttrDefKYT* {
+        if (memberAttrId == 0) return nullptr;
+        TQAttrDefKYT* attr = memberOf(memberAttrId);
+        if (attr == nullptr) return nullptr;
+        attr->setGroupId(memberGroupId);
+        attr->setGroupMemberId(memberAttrId);
+        attr->setGroupSequenceNo(memberSequence);
+        if (group != nullptr && isReferenceAttrId(memberAttrId) && !group->isRefFlagSet()) {
+            group->setReferenceAttributeGroup(1);
+            group->setRefFlag(1);
+        }
+        if (groupName.length() != 0) {
+            const TQString plain = attr->getName();
+            attr->setAttrGroupMemberName(plain);
+            attr->setAttrGroupName(groupName);
+            attr->setName(groupName + "." + plain);
+        }
+        return attr;
+    };
+    auto newGroup = [&](long groupId, const GroupRow& row) {
+        auto* group = new TQAttrGroupDefKYT(_datastore);
+        group->setID(groupId);
+        group->setName(row.name);
+        group->setDescription(row.description);
+        group->setRetrieved(1);
+        return group;
+    };
+
+    try {
+        runDefSpKYT(
+            _datastore, kList, "KYTGETATTRTYPE", 0,
+            [&](PDefSpCallKYT& call) {
+                copyFitKYT(language, kLanguageField, call.handle->getLanguageCode());
+                call.statement->bindChar(10, language, kLanguageField, KYT::PARAM_IN, nullptr);
+                call.statement->bind(11, attrIdParam, KYT::PARAM_INOUT, nullptr);
+                call.statement->bind(12, groupIdParam, KYT::PARAM_INOUT, nullptr);
+                call.resultSet(13, 3);
+                call.moreRows = std::make_unique<KYT::ResultSet>(3);
+                call.statement->bind(14, *call.moreRows);
+            },
+            [&](PDefSpCallKYT& call) {
+                if (call.failed()) raiseDefSpKYT<TQUsageError>(kList, 3801, call, groupName);
+            },
+            [&](PDefSpCallKYT& call) {
+                KYT::ResultSet& groups = *call.rows;
+                groups.bind(1, rowGroupId);
+                groups.bind(2, rowName, kNameField);
+                groups.bind(3, rowDescription, kDescriptionField);
+                auto nextGroup = [&] {
+                    std::memset(rowName, 0, sizeof rowName);
+                    std::memset(rowDescription, 0, sizeof rowDescription);
+                    return groups.next();
+                };
+                // Both result sets read through one statement handle: the
+                // member columns are bound once the group rows are done.
+                KYT::ResultSet& members = *call.moreRows;
+                auto bindMembers = [&] {
+                    while (nextGroup()) {
+                    }
+                    members.bind(1, memberGroupId);
+                    members.bind(2, memberAttrId);
+                    members.bind(3, memberSequence);
+                };
+
+                switch (request) {
+                    case 1: {
+                        while (nextGroup()) {
+                            TQString n(rowName);
+                            n.strip();
+                            TQString d(rowDescription);
+                            d.strip();
+                            pending[rowGroupId] = GroupRow{n, d};
+                        }
+                        list = new TQSequentialCollection();
+                        bindMembers();
+                        while (members.next()) {
+                            auto entry = pending.find(memberGroupId);
+                            if (memberGroupId == 0) {
+                                if (entry != pending.end()) pending.erase(entry);
+                                continue;
+                            }
+                            if (memberSequence == 1) {
+                                if (current != nullptr) PDefCollectionKYT::add<tqAttrGroupDef>(list, current);
+                                current = nullptr;
+                                // A member row whose group the first result set
+                                // did not name is not made into a nameless group.
+                                if (entry == pending.end()) continue;
+                                current = newGroup(memberGroupId, entry->second);
+                                pending.erase(entry);
+                            }
+                            if (current == nullptr || current->getID() != memberGroupId) continue;
+                            if (TQAttrDefKYT* attr = handleMember(current)) current->addAttr(attr);
+                        }
+                        if (current != nullptr) PDefCollectionKYT::add<tqAttrGroupDef>(list, current);
+                        current = nullptr;
+                        for (const auto& [groupId, row] : pending)
+                            PDefCollectionKYT::add<tqAttrGroupDef>(list, newGroup(groupId, row));
+                        break;
+                    }
+                    case 2:
+                    case 3: {
+                        if (!nextGroup()) break;
+                        TQString n(rowName);
+                        n.strip();
+                        TQString d(rowDescription);
+                        d.strip();
+                        single = newGroup(rowGroupId, GroupRow{n, d});
+                        bindMembers();
+                        while (members.next())
+                            if (TQAttrDefKYT* attr = handleMember(single)) single->addAttr(attr);
+                        break;
+                    }
+                    case 4: {
+                        list = new TQSequentialCollection();
+                        while (nextGroup()) {
+                            TQString n(rowName);
+                            n.strip();
+                            TQAny text(n);
+                            list->addElement(text);
+                        }
+                        break;
+                    }
+                    case 7: {
+                        list = new TQSequentialCollection();
+                        bindMembers();
+                        while (members.next())
+                            if (TQAttrDefKYT* attr = handleMember(nullptr)) PDefCollectionKYT::add<tqAttrDef>(list, attr);
+                        break;
+                    }
+                    default: list = new TQSequentialCollection(); break;
+                }
+            });
+    } catch (...) {
+        dropAll();
+        delete snapshot;
+        throw;
+    }
+    delete snapshot;
+    if (single != nullptr) out = TQAny(static_cast<void*>(static_cast<tqAttrGroupDef*>(single)));
+    else if (list != nullptr) out = TQAny(static_cast<void*>(list));
+    _trace("- PDatastoreDefImpKYT::listAttrGroupByCaller()");
+}
+
+long PDatastoreDefImpKYT::addAttrGroup(TQAttrGroupDefKYT* group) { return defineAttrGroup(group, 1); }
+void PDatastoreDefImpKYT::delAttrGroup(TQAttrGroupDefKYT* group) { defineAttrGroup(group, 3); }
+void PDatastoreDefImpKYT::updateAttrGroup(TQAttrGroupDefKYT* group) { defineAttrGroup(group, 2); }
+
+long PDatastoreDefImpKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action) {
+    _trace("+ PDatastoreDefImpKYT::defineAttrGroup()");
+    if (group == nullptr) throwUsageError(303, kDefine, __FILE__, __LINE__);
+    const int failure = action == 1 ? 3877 : action == 3 ? 3878 : 3879;
+    long id = group->getID();
+    const TQString name = group->getName();
+    const bool reference = group->isReferenceAttributeGroup() != 0;
+    const TQString session = _sessionLanguage();
+
+    TQNLSKeywordDefKYT* keyword = group->getNLSKeywordObject();
+    if (group->isDescriptionChanged() && keyword != nullptr && keyword->getLanguageCode() == session) {
+        group->setDescription(keyword->getDescription());
+        group->setDescriptionChanged(false);
+    }
+    TQString description = group->getDescription();
+    description.strip();
+    if (description.length() == 0) {
+        group->setDescription(name);
+        description = name;
+    }
+    description = description.subString(1, kDescriptionField - 1);
+    const TQString language3 = session.subString(1, 3);
+
+    // The name travels in a field of 32 characters: cut, it would name
+    // another group.
+    char nameValue[kNameField];
+    if (!copyFitKYT(nameValue, kNameField, name)) refuseKYT(kDefine, failure, name);
+
+    if (action == 1) {
+        id = 0;
+    } else if (id < 0) {
+        id = _cache->retrieveID(6, name);
+        if (id == -1) raiseKYT<TQUsageError>(3798, name, kDefine, __FILE__, __LINE__);
+    }
+    if (action != 1 && id < 1000) {
+        if (action == 3) raiseKYT<TQUsageError>(3800, name, kDefine, __FILE__, __LINE__);
+        if (_cache->isSameName(language3, "ENU")) {
+            _trace("- PDatastoreDefImpKYT::defineAttrGroup()");
+            return -1;
+        }
+    }
+
+    short actionValue = action;
+    char language[kLanguageField];
+    char descriptionValue[kDescriptionField];
+    int32_t idValue = static_cast<int32_t>(id);
+    short count = 0;
+    copyFitKYT(language, kLanguageField, session.subString(1, 3));
+    copyFitKYT(descriptionValue, kDescriptionField, description);
+    long sqlCode = 0;
+    runDefSpKYT(
+        _datastore, kDefine, "KYTDEFATTRGROUP", 1,
+        [&](PDefSpCallKYT& call) {
+            checkConnected();
+            if (action == 1 || action == 2) {
+                tqCollection* members = group->getAttrs(90);
+                try {
+                    PDefCollectionKYT::forEach<tqAttrDef>(members, [&](tqAttrDef* a) {
+                        auto* member = static_cast<TQAttrDefKYT*>(a);
+                        if (member->getGroupMemberId() == -1) {
+                            const TQString memberName = member->getAttrGroupMemberName();
+                            const long memberId =
+                                memberName.length() != 0 ? _cache->retrieveID(1, memberName) : -1;
+                            if (memberId == -1) {
+                                TQLogMessageInserts inserts;
+                                inserts.insert(memberName);
+                                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3729), 3729,
+                                                       PThrowSite{__FILE__, kDefine, __LINE__}, inserts);
+                            }
+                            member->setGroupMemberId(memberId);
+                            member->setGroupId(id);
+                        }
+                        call.parms->store(16, static_cast<long>(member->getGroupMemberId()));
+                        ++count;
+                    });
+                } catch (...) {
+                    delete members;
+                    throw;
+                }
+                delete members;
+            }
+            call.statement->bind(10, actionValue, KYT::PARAM_IN, nullptr);
+            call.statement->bindChar(11, language, kLanguageField, KYT::PARAM_IN, nullptr);
+            call.statement->bindVarchar(12, nameValue, kNameField, KYT::PARAM_IN, nullptr);
+            call.statement->bindVarchar(13, descriptionValue, kDescriptionField, KYT::PARAM_IN, nullptr);
+            call.statement->bind(14, idValue, KYT::PARAM_INOUT, nullptr);
+            call.statement->bind(15, count, KYT::PARAM_IN, nullptr);
+            call.parms->bind(16, KYT::PARAM_IN);
+        },
+        [&](PDefSpCallKYT& call) {
+            group->setID(idValue);
+            sqlCode = call.parms->extReturnCode();
+            if (!call.failed()) return;
+            const long rc = call.returnCode;
+            if (rc == 7010 || rc == 7027 || (rc == 7015 && sqlCode == -803)) {
+                TQString text = PClsEnvKYT::gantryMsg(3799, static_cast<int>(rc));
+                if (reference)
+                    text += TQString(": : Reference Attribute = ") + name + ", : Reference Attribute ID = " +
+                            TQString(static_cast<long>(idValue));
+                else
+                    text += TQString(": attrGroup = ") + name + ", attrGroup ID = " + TQString(static_cast<long>(idValue));
+                vloRaise<TQAlreadyExistException>(text, 3799, PThrowSite{__FILE__, kDefine, __LINE__},
+                                                  PCoreStatics::emptyInserts(), rc, call.state);
+            }
+            raiseDefSpKYT<TQUsageError>(kDefine, failure, call);
+        },
+        nullptr);
+
+    id = idValue;
+    if ((action == 1 || action == 2) && group->isDescriptionChanged() && keyword != nullptr) {
+        keyword->setCode(id);
+        if (action == 2 || keyword->getDescription().length() != 0)
+            static_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef())->setDescription(keyword);
+    }
+    group->setDescriptionChanged(false);
+    _trace("- PDatastoreDefImpKYT::defineAttrGroup()");
+    return id;
+}
