@@ -157,6 +157,7 @@ private:
     void _checkForChange(const char* function, unsigned long line, bool needsObject, const TQDDO* ddo) const;
     void _retrieveOneByOne();
     void _resetAfterSearch();
+    void _endImplicitTx();
     static TQString _pidText(TQPidKYT& pid);
     void _trace(const char* text) const;
     void _traceLong(const char* format, long value) const;

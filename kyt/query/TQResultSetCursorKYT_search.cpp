@@ -329,31 +329,38 @@ void TQResultSetCursorKYT::cleanup() {
             delete _statement;
             _statement = nullptr;
         }
-        if (_callbackThread != nullptr) {
-            _callbackThread->setAllowDatastoreActions(1);
-            try {
-                _txManager->commitImplicitTx();
-            } catch (...) {
-                _callbackThread->setAllowDatastoreActions(0);
-                _callbackThread = nullptr;
-                _resetAfterSearch();
-                throw;
-            }
-            _callbackThread->setAllowDatastoreActions(0);
-        } else if (_txManager != nullptr) {
-            try {
-                _txManager->commitImplicitTx();
-            } catch (...) {
-                _resetAfterSearch();
-                throw;
-            }
+        if (_callbackThread != nullptr) _callbackThread->setAllowDatastoreActions(1);
+        try {
+            _endImplicitTx();
+        } catch (...) {
+            if (_callbackThread != nullptr) _callbackThread->setAllowDatastoreActions(0);
+            _callbackThread = nullptr;
+            _resetAfterSearch();
+            throw;
         }
+        if (_callbackThread != nullptr) _callbackThread->setAllowDatastoreActions(0);
         _callbackThread = nullptr;
         _resetAfterSearch();
         if (closeFailed)
             vloRaiseCore<TQDatastoreAccessError>(394, "TQResultSetCursorKYT::cleanup", __FILE__, __LINE__,
                                                  ":ResultSet.close() ");
     });
+}
+
+// A commit that fails leaves the transaction for a rollback to end: the
+// search's level must not outlive the cursor's search.
+void TQResultSetCursorKYT::_endImplicitTx() {
+    if (_txManager == nullptr) return;
+    try {
+        _txManager->commitImplicitTx();
+    } catch (...) {
+        try {
+            _txManager->rollbackImplicitTx();
+        } catch (...) {
+            // The failed commit is the one to report.
+        }
+        throw;
+    }
 }
 
 void TQResultSetCursorKYT::_resetAfterSearch() {
@@ -396,11 +403,15 @@ unsigned long TQResultSetCursorKYT::cardinality() {
             } catch (...) {
                 delete statement;
             }
-            _txManager->commitImplicitTx();
+            try {
+                _endImplicitTx();
+            } catch (...) {
+                // The failure of the count is the one to report.
+            }
             throw;
         }
         freeStatement(statement);
-        _txManager->commitImplicitTx();
+        _endImplicitTx();
         _traceLong("num found: %d", count);
         return static_cast<unsigned long>(count);
     });
