@@ -417,13 +417,10 @@ void TQResultSetCursorKYT::destroy() {
 }
 
 void TQResultSetCursorKYT::destroyByDS() {
-    if (_datastore == nullptr) return;
-    if (_isOpen == 1) {
-        try {
-            close();
-        } catch (...) {
-            // The datastore is going away; a cursor that cannot close is dropped.
-        }
+    try {
+        if (isOpen() == 1) close();
+    } catch (...) {
+        // The datastore is going away; a cursor that cannot close is dropped.
     }
     if (_ownsTxManager == 1 && _txManager != nullptr) {
         delete _txManager;
