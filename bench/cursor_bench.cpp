@@ -138,5 +138,8 @@ BENCHMARK(BM_RawSearchRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv, {{"BM_CursorDDOsIdsOnly", "BM_RawSearchRows", 8.0}});
+    const int rc = bench::runWithRatios(argc, argv, {{"BM_CursorDDOsIdsOnly", "BM_RawSearchRows", 8.0}});
+    // The definition store's workers go before the library's statics do.
+    defstore::DefStore::uninstall();
+    return rc;
 }
