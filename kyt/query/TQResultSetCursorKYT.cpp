@@ -183,7 +183,9 @@ TQResultSetCursorKYT::TQResultSetCursorKYT(TQDatastoreKYT* ds, TQCQExpr* cqe, in
             _addVersionLatest = 1;
             _doMapping = cqe->isTranslation();
             _traceLong("do mapping?: %d", _doMapping);
-            _maxResults = handler->maxResults();
+            // The handler answers -1 when no part limits the results; the
+            // cursor and the search procedure read "no limit" as 0.
+            _maxResults = handler->maxResults() > 0 ? handler->maxResults() : 0;
             if (_log->isEnabled_trace()) _log->trace(TQString("xqpe str: <<") + xqpe + ">>");
             init(ds, options, xqpe, options != nullptr ? count : -1, openCursor);
         });
@@ -407,8 +409,8 @@ void TQResultSetCursorKYT::destroy() {
                 close();
             } catch (TQException& e) {
                 finish();
-                e.addLocation(vloLocation(__FILE__, "TQResultSetCursorKYT::destroy", __LINE__));
                 TQException plain(e);
+                vloPrepareThrow(plain, PThrowSite{__FILE__, "TQResultSetCursorKYT::destroy", __LINE__});
                 throw plain;
             }
         }

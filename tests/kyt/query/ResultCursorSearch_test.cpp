@@ -7,6 +7,10 @@
 
 #include "ErrorOf.h"
 #include "ResultCursorFixture.h"
+#include "TQCQExpr.h"
+#include "TQQExpr.h"
+#include "TQQSubExpr.h"
+#include "TQQTerm.h"
 #include "TabraFaults.h"
 
 using namespace cursortest;
@@ -216,4 +220,36 @@ TEST_F(ResultCursorSearch, RowReadFailuresMapBySqlState) {
         EXPECT_EQ(ds().getTxManagerKYT()->getState(), 0);
         tabracli::Faults::clear();
     }
+}
+
+TEST_F(ResultCursorSearch, ACombinedQueryAsksForTheLatestVersionsOnEveryOpen) {
+    search->setPlainRows(2, kView, kItemType);
+    auto* term = new TQQTerm();
+    term->setOpCode(1);
+    term->setName("Amount");
+    TQString values[] = {TQString("5")};
+    term->setValues(values, 1);
+    auto* sub = new TQQSubExpr();
+    sub->setEntityName("ClaimShort");
+    sub->setAssociatedEntityName("ClaimShort");
+    sub->setQueryTerm(term);
+    auto* leaf = new TQQExpr();
+    leaf->setQLType(3);
+    leaf->addSubQuery(sub);
+    TQCQExpr expr(leaf);
+    std::unique_ptr<tqResultSetCursor> c(ds().execute(&expr, ds().getTxManagerKYT(), 1));
+    EXPECT_EQ(drain(*c), 2);
+    c->close();
+    c->open();
+    EXPECT_EQ(drain(*c), 2);
+    const auto calls = search->calls();
+    ASSERT_EQ(calls.size(), 2u);
+    for (const auto& call : calls) {
+        ASSERT_GE(call.elements.size(), 6u);
+        EXPECT_EQ(call.elements[5].id, 172);
+        EXPECT_EQ(call.elements[5].asShort(), 1);
+    }
+    // The processed options carry the request to the block retrievals.
+    ASSERT_FALSE(retrievals->optionNames.empty());
+    EXPECT_EQ(retrievals->optionNames[0], (std::vector<std::string>{"RETRIEVE_OPTION", "NO_ERROR_IF_NOT_FOUND"}));
 }
