@@ -206,3 +206,40 @@ TEST_F(ResultCursorBlocks, DisconnectEndsTheCursorsTheDatastoreStillHolds) {
     EXPECT_EQ(c->isConnected(), 0);
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { c->destroy(); }), 310u);
 }
+
+TEST_F(ResultCursorBlocks, SetPositionMovesForwardByALongCountOnly) {
+    search->setPlainRows(10, kView, kItemType);
+    auto c = cursor();
+    c->setPosition(2, TQAny(3L));
+    EXPECT_EQ(c->getPosition(), 3);
+    c->setPosition(7, TQAny());
+    EXPECT_EQ(c->getPosition(), 4);
+    c->setPosition(2, TQAny(0L));
+    EXPECT_EQ(c->getPosition(), 4);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { c->setPosition(2, TQAny(static_cast<short>(1))); }), 303u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { c->setPosition(2, TQAny(1UL)); }), 303u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { c->setPosition(2, TQAny(-1L)); }), 337u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { c->setPosition(5, TQAny(1L)); }), 337u);
+    // Three moves past the last object: the third is refused.
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { c->setPosition(2, TQAny(9L)); }), 336u);
+    EXPECT_EQ(c->isEnd(), 1);
+}
+
+TEST_F(ResultCursorBlocks, TheActiveViewOptionNeverFallsBackToTheQueriedView) {
+    search->setPlainRows(1, kView, kItemType);
+    for (long option : {0L, 1L}) {
+        TQAny value(option);
+        ds().setOption(1009, value);
+        auto c = cursor();
+        std::unique_ptr<TQDDO> d(c->fetchNext());
+        if (option == 0) {
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(std::string(d->getPidObject()->getObjectType()), "ClaimShort");
+            continue;
+        }
+        // The model gives the user no active view of the component type:
+        // the row is passed over, not returned through the queried view.
+        EXPECT_EQ(d, nullptr);
+        EXPECT_EQ(c->isEnd(), 1);
+    }
+}
