@@ -200,9 +200,13 @@ TEST_F(ResultCursorBlocks, DisconnectEndsTheCursorsTheDatastoreStillHolds) {
     search->setPlainRows(3, kView, kItemType);
     auto c = cursor();
     delete c->fetchNext();
-    EXPECT_EQ(Access::cursorCount(ds()), 1);
+    // A cursor with a manager of its own, made for its query.
+    std::unique_ptr<tqResultSetCursor> own(ds().execute(kQuery, 7, nullptr));
+    delete own->fetchNext();
+    EXPECT_EQ(Access::cursorCount(ds()), 2);
     ds().disconnect();
     EXPECT_EQ(Access::cursorCount(ds()), 0);
+    own.reset();  // its manager went with the disconnect, and is not freed again
     EXPECT_EQ(c->isConnected(), 0);
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { c->destroy(); }), 310u);
 }
@@ -242,4 +246,13 @@ TEST_F(ResultCursorBlocks, TheActiveViewOptionNeverFallsBackToTheQueriedView) {
         EXPECT_EQ(d, nullptr);
         EXPECT_EQ(c->isEnd(), 1);
     }
+}
+
+TEST_F(ResultCursorBlocks, AnEmptyResultRetrievesNothing) {
+    search->setPlainRows(0, kView, kItemType);
+    auto c = cursor();
+    EXPECT_EQ(c->fetchNext(), nullptr);
+    EXPECT_EQ(c->isEnd(), 1);
+    EXPECT_EQ(c->getPosition(), 1);
+    EXPECT_EQ(retrievals->calls(), 0u);
 }
