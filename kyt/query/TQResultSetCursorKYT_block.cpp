@@ -27,8 +27,9 @@ namespace {
 // A bounded, always terminated copy of a fixed-size text field.
 template <size_t N>
 void copyField(char (&to)[N], const char* from) {
-    std::strncpy(to, from, N - 1);
-    to[N - 1] = '\0';
+    const size_t length = strnlen(from, N - 1);
+    std::memcpy(to, from, length);
+    to[length] = '\0';
 }
 
 // A definition object that is freed on the way out when it is a copy.
