@@ -31,6 +31,7 @@ targets=(
   java-bridge_viewer_tests                     # the viewer's engine and part threads, documents used from four threads
   fed_admin_tests                              # member datastores asked for by several threads
   kyt_query_tests                              # compiles on four threads at once
+  fed_query_tests                              # federated callback workers beside members' delivery threads
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
@@ -44,6 +45,7 @@ suites+='|ViewerThreads|DocumentTest'
 suites+='|RMServerTest'
 suites+='|QueryCompileThreads'
 suites+='|CallbackThreadTest|QueryEntryTest'
+suites+='|FedCallbackTest'
 
 # Tests kept out, one line each with the reason.
 excluded=(
