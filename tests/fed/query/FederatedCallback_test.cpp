@@ -215,6 +215,50 @@ TEST_F(FedCallbackTest, AFailureAfterAStartedMemberComesAfterTheLastCall) {
     EXPECT_EQ(skipping.lastCalls(), 1);
 }
 
+TEST_F(FedCallbackTest, AMemberWhoseQueryFailsIsNeverWaitedFor) {
+    fakemember::CallbackScript refusing;
+    refusing.refuse = true;
+    fakemember::scriptCallback("FAKE1", refusing);
+    Recorder caller(50);
+    const std::string failure = raised([&] { ds->executeWithCallback(ALL, 6, nullptr, &caller); });
+    EXPECT_EQ(failure.rfind("TQDatastoreAccessError 484 fake query refused", 0), 0u) << failure;
+    EXPECT_NE(failure.find("[SERVER=FAKE1:USERID="), std::string::npos) << failure;
+    EXPECT_EQ(caller.lastCalls(), 1);
+    Access::joinWorkers(*ds);
+    EXPECT_EQ(Access::registered(*ds), 0u);
+    // The relational members are back in the pool; the failed one is gone.
+    EXPECT_EQ(Access::pooled(*ds), 2u);
+
+    setFailureOption(16);
+    Recorder skipping(50);
+    ds->executeWithCallback(ALL, 6, nullptr, &skipping);
+    ASSERT_TRUE(skipping.waitForLast());
+    Access::joinWorkers(*ds);
+    skipping.expectWellFormed(50);
+    EXPECT_EQ(skipping.titles.size(), 195u);
+}
+
+TEST_F(FedCallbackTest, WithoutUserMappingTheAccountMustBeRequested) {
+    fedtest::runStatements(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD,
+                           {"UPDATE FAOPTIONS SET CONTROL = 2"});
+    Recorder prompted(50);
+    EXPECT_EQ(raised([&] { ds->executeWithCallback(ALL, 6, nullptr, &prompted); }),
+              "TQLogonFailure 483 PAV0483A: Prompt for User ID and Password for Server : ");
+    EXPECT_EQ(prompted.calls, (std::vector<std::string>{"0L"}));
+    EXPECT_EQ(Access::registered(*ds), 0u);
+
+    ds->requestConnection("MEMBERA", fedtest::USER, fedtest::PASSWORD, "SCHEMA=MEMBA");
+    ds->requestConnection("MEMBERB", fedtest::USER, fedtest::PASSWORD, "SCHEMA=MEMBB");
+    ds->requestConnection("FAKE1", fedtest::USER, fedtest::PASSWORD, "");
+    fakemember::scriptCallback("FAKE1", {{20}, 0, false});
+    Recorder caller(50);
+    ds->executeWithCallback(ALL, 6, nullptr, &caller);
+    ASSERT_TRUE(caller.waitForLast());
+    Access::joinWorkers(*ds);
+    EXPECT_EQ(caller.titles.size(), 215u);
+    EXPECT_EQ(caller.lastCalls(), 1);
+}
+
 TEST_F(FedCallbackTest, AStoppingCallerHearsNothingAfterItsLastCall) {
     // FAKE1 runs until it is told to stop.
     fakemember::scriptCallback("FAKE1", {{10}, 1, true});

@@ -161,6 +161,9 @@ public:
             auto it = scripts.find(server);
             if (it != scripts.end()) script = it->second;
         }
+        if (script.refuse)
+            vloRaise<TQDatastoreAccessError>("fake query refused", 394,
+                                             PThrowSite{__FILE__, "FakeDatastore::executeWithCallback", __LINE__});
         std::lock_guard<std::mutex> lock(threadsGuard);
         deliveries.emplace_back(deliver, server, script, callback);
     }

@@ -35,6 +35,8 @@ struct CallbackScript {
     std::vector<int> blocks;
     int delayMs = 0;
     bool untilStopped = false;
+    // executeWithCallback fails (TQDatastoreAccessError 394) and delivers nothing.
+    bool refuse = false;
 };
 __attribute__((visibility("default"))) void scriptCallback(const std::string& server, const CallbackScript& script);
 // Waits for every delivery thread the members started (reset does too).
