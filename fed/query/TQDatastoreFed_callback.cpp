@@ -65,7 +65,8 @@ void freeQueries(TQCQExpr**& queries, long count) {
 
 void TQDatastoreFed::executeWithCallback(TQCQExpr* query, tqCallback* callback) {
     _trace("Entry TQDatastoreFed::executeWithCallback(TQCQExpr,tqCallback) ");
-    if (query == nullptr) throwUsageError(303, EWC, __FILE__, __LINE__, "");
+    // Without a callback the members' blocks would have nowhere to go.
+    if (query == nullptr || callback == nullptr) throwUsageError(303, EWC, __FILE__, __LINE__, "");
     if (_connected == 0) vloRaiseCore<TQDatastoreAccessError>(391, EWC, __FILE__, __LINE__, "");
     _queryActive = 1;  // stays on: the catalogue cache lives on with the query
     logCQExpr("Fed TQCQExpr: ", query);
@@ -75,7 +76,7 @@ void TQDatastoreFed::executeWithCallback(TQCQExpr* query, tqCallback* callback) 
     // No member runs: the caller hears its one last call from here.
     auto endUnstarted = [&] {
         try {
-            if (callback != nullptr) callback->dataCallback(new TQSequentialCollection(), 1);
+            callback->dataCallback(new TQSequentialCollection(), 1);
         } catch (...) {
             _unregisterCallback(worker);
             throw;

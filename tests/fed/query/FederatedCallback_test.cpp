@@ -283,6 +283,7 @@ TEST_F(FedCallbackTest, WithoutMemberQueriesTheCallerGetsOneEmptyLastBlock) {
     EXPECT_EQ(raised([&] { ds->executeWithCallback(static_cast<TQCQExpr*>(nullptr), &none); }),
               "TQUsageError 303 PAV0303A: Invalid parameter ");
     EXPECT_EQ(raised([&] { ds->executeWithCallback(ALL, 4, nullptr, &none); }).substr(0, 16), "TQUsageError 303");
+    EXPECT_EQ(raised([&] { ds->executeWithCallback(ALL, 6, nullptr, nullptr); }).substr(0, 16), "TQUsageError 303");
     EXPECT_EQ(raised([&] { ds->executeWithCallback(static_cast<tqQuery*>(nullptr), &none); }).substr(0, 16),
               "TQUsageError 303");
     ds->disconnect();
