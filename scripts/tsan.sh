@@ -31,6 +31,7 @@ targets=(
   java-bridge_viewer_tests                     # the viewer's engine and part threads, documents used from four threads
   fed_admin_tests                              # member datastores asked for by several threads
   kyt_query_tests                              # compiles on four threads at once; a callback thread reading a result cursor
+  fed_query_tests                              # federated callback workers beside members' delivery threads
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
@@ -45,6 +46,7 @@ suites+='|RMServerTest'
 suites+='|QueryCompileThreads'
 suites+='|CallbackThreadTest|QueryEntryTest'
 suites+='|ResultCursorCallback'
+suites+='|FedCallbackTest'
 
 # Tests kept out, one line each with the reason.
 excluded=(
