@@ -241,10 +241,10 @@ TEST_F(ResultCursorBlocks, TheActiveViewOptionNeverFallsBackToTheQueriedView) {
             EXPECT_EQ(std::string(d->getPidObject()->getObjectType()), "ClaimShort");
             continue;
         }
-        // The model gives the user no active view of the component type:
-        // the row is passed over, not returned through the queried view.
-        EXPECT_EQ(d, nullptr);
-        EXPECT_EQ(c->isEnd(), 1);
+        // With the option on, the row comes through the component type's
+        // active view (the item type's own), not the view the query named.
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(std::string(d->getPidObject()->getObjectType()), "Claim");
     }
 }
 

@@ -50,8 +50,8 @@ TEST_F(ResultCursorSearch, TheSearchBlockCarriesTheElementsInTheirOrderWithTheDe
     ASSERT_EQ(search->callCount(), 1u);
     const lsdouble::SearchCall call = search->calls()[0];
     EXPECT_EQ(call.countFlag, 0);
-    const std::string sql = static_cast<const char*>(CursorAccess::sql(*c));
-    // No access-check marker: one piece, the whole SQL, and no marker group.
+    // The root table gets its access check: two pieces around one marker
+    // group (alias, the marker's three columns, root flag, item type, view).
     expectElements(call, {{96, 3, "0"},
                           {90, 3, "0"},
                           {91, 3, "0"},
@@ -61,9 +61,19 @@ TEST_F(ResultCursorSearch, TheSearchBlockCarriesTheElementsInTheirOrderWithTheDe
                           {90, 3, "500"},
                           {91, 3, "-1"},
                           {91, 3, "-1"},
-                          {165, 3, "1"},
+                          {165, 3, "2"},
                           {114, 3, "0"},
-                          {166, 1, sql}});
+                          {166, 1,
+                           "SELECT DISTINCT ClaimShort_1.ITEMID, ClaimShort_1.COMPONENTID, ClaimShort_1.VERSIONID, "
+                           "2000 AS COMPONENTTYPEID, 1000 AS ITEMTYPEID FROM KYTUT01000001 ClaimShort_1 WHERE ("},
+                          {170, 1, "ClaimShort_1"},
+                          {167, 1, "ITEMID"},
+                          {168, 1, " "},
+                          {169, 1, "VERSIONID"},
+                          {171, 2, "1"},
+                          {55, 3, "1000"},
+                          {138, 3, "1003"},
+                          {166, 1, ")"}});
     EXPECT_EQ(drain(*c), 3);
     // Without options the block is retrieved with option 2 alone.
     ASSERT_EQ(retrievals->calls(), 1u);
@@ -114,7 +124,7 @@ TEST_F(ResultCursorSearch, CountingSendsParameterTenAndNeedsAServerThatCounts) {
     EXPECT_EQ(ds().executeCount(kQuery, 7, nullptr), 42u);
     ASSERT_EQ(search->callCount(), 1u);
     EXPECT_EQ(search->calls()[0].countFlag, 1);
-    EXPECT_EQ(search->calls()[0].elements.size(), 12u);  // the same block as the search
+    EXPECT_EQ(search->calls()[0].elements.size(), 20u);  // the same block as the search
     EXPECT_EQ(ds().getTxManagerKYT()->getState(), 0);
 
     ds().disconnect();
