@@ -28,6 +28,7 @@
 #include "TQPrivilegeGroupFed.h"
 #include "TQPrivilegeSetFed.h"
 #include "TQACLMgmtFed.h"
+#include "TQAccessControlListFed.h"
 #include "TQUserMgmtFed.h"
 #include "TQWorkFlowServiceFed.h"
 #include "TQWorkFlowContainerFed.h"

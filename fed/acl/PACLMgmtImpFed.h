@@ -10,11 +10,20 @@
 #include "TQString.h"
 #include "vloexport.h"
 
+class PAdminDomainsMgmtImpFed;
 class PConnectHandleFed;
+class PKeyLongCollection;
+class PUserMgmtImpFed;
+class PVector;
+class TQAccessControlListFed;
 class TQHandle;
+class TQPrivilegeGroupFed;
 class tqCollection;
 class tqDatastore;
+class tqIterator;
 class tqLog;
+class tqPrivilege;
+class tqPrivilegeSet;
 
 // One row of a privilege or privilege-group listing. Names of 32
 // characters fit whole: a cut name would answer "data truncated" and could
@@ -42,7 +51,7 @@ public:
     // names, 6 the one of `name`, 7 the one of `code`, 9 the code of
     // `name` (-1 when none), 10 the name of `code` (empty when none); any
     // other action an empty value. Names of up to 32 characters come whole.
-    // Action 8 (keyword objects) is not provided by this library: 482.
+    // Action 8 gives a new PVector of new TQNLSKeywordDefKYT.
     TQAny listOrRetrievePrivileges(const char* name, short action, long code, long domainCode);
     // KYTLISTPRIVSET; `domainCode` -1 reads the sets of all domains with
     // their domains, a code those of one domain, 0 no domains. Action 1
@@ -62,6 +71,70 @@ public:
     tqCollection* listPrivInSet(long setCode);
     tqCollection* listPrivInGroup(long groupCode);
 
+    // KYTLISTACL. Request 2 a PVector of new names, each once; 3 a PVector
+    // of codes (as pointer-sized integers), each once; 4 a collection of
+    // new rules of `aclCode`; 5 a new ACL with its domains, or null; 7 a
+    // new ACL with its rules and domains (in code order), or null; 8 a
+    // PVector of new keywords; 9 the code of `name` (-1 when none); 10 the
+    // name of `aclCode` (empty value when none); 11 a new PKeyLongCollection
+    // of new ACLs with their domains. Other requests give an empty value.
+    TQAny listOrRetrieveACLs(const char* name, short request, long aclCode, long domainCode);
+    // KYTLISTCOMPILEDACL: per ACL code a new PVector of the privilege codes
+    // the user holds through it (pointer-sized integers, in row order); null
+    // when there is no row. Commits the catalogue.
+    PKeyLongCollection* listCompiledACL(const char* userName);
+
+    // KYTLISTUSERACL, answered as names (mode 2, a PVector of new names) or
+    // as ACLs (mode 11, a PKeyLongCollection of new ACLs with their
+    // domains); other modes an empty value after the call.
+    TQAny listUserACLs(short option, TQString userName, short mode);
+    // A user name is served with option 1 only: null otherwise.
+    tqCollection* listUserAccessControlLists(short option, const char* userName);
+    TQString* listUserAccessControlListNames(short option, const char* userName, long& count);
+    // The rules of an ACL; 2589 for a name no ACL has.
+    tqCollection* listACLData(const char* aclName);
+    tqCollection* listACLData(long aclCode);
+    // Domain-scoped forms raise 2655 for a domain name that does not exist.
+    TQString* listACLNames(const char* domainName, long& count);
+    TQString* listACLNames(long& count);
+    tqCollection* listACLs(const char* domainName);
+    tqCollection* listACLs();
+    tqCollection* listPrivileges();
+    TQString* listPrivilegeNames(long& count);
+    TQString* listPrivilegeSetNames(long& count);
+    TQString* listPrivilegeSetNames(const char* domainName, long& count);
+    tqCollection* listPrivilegeSets(const char* domainName);
+    // An empty collection for a name no set (group) has.
+    tqCollection* listPrivInSet(const char* setName);
+    tqCollection* listPrivInGroup(const char* groupName);
+
+    // Kinds: 10 privilege, 11 privilege set, 12 privilege group, 13 ACL,
+    // 17 administration domain. -1 when none has the name (an ACL name
+    // without a keyword raises 3859); other kinds -1 without a call.
+    long getCodeByName(short kind, const char* name);
+    // 418 for a code none of kinds 10 to 13 has; other kinds "".
+    TQString getNameByCode(short kind, long code);
+    // Kinds 10 to 13; null for others. Free with freeNLSKeywords.
+    PVector* listNLSKeywords(short kind);
+    static void freeNLSKeywords(PVector* keywords);
+    static long findNLSKeywordCode(PVector* keywords, const char* name);
+    static int isNameAbsent(const char* name, PVector* names);
+    static int isPointerAbsent(const void* p, PVector* v);
+    static int isNameAbsentFromIterator(const char* name, tqIterator* names);
+    static int isPrivilegeSetCodeAbsent(long code, tqIterator* sets);
+    static int hasPrivilegeNamed(const char* name, tqCollection* privileges);
+    // New definitions the caller owns, or null.
+    tqPrivilege* retrievePrivilege(long code);
+    tqPrivilege* retrievePrivilege(const char* name);
+    TQPrivilegeGroupFed* retrievePrivilegeGroup(long code);
+    TQPrivilegeGroupFed* retrievePrivilegeGroup(const char* name);
+    tqPrivilegeSet* retrievePrivilegeSet(long code);
+    tqPrivilegeSet* retrievePrivilegeSet(const char* name);
+    TQAccessControlListFed* retrieveACL(long code);
+    TQAccessControlListFed* retrieveACL(const char* name);
+    tqPrivilegeSet* retrieveUserPrivilegeSet(const char* userName);
+    int isPrivilegeSetInDomain(tqPrivilegeSet* set, long domainCode);
+
 private:
     PACLMgmtImpFed(const PACLMgmtImpFed&) = delete;
     PACLMgmtImpFed& operator=(const PACLMgmtImpFed&) = delete;
@@ -70,6 +143,9 @@ private:
                                                short action, long code, long domainCode, const TQString& wanted,
                                                bool strip);
     tqCollection* _listPrivIn(const char* procedure, long code, bool ofSet, const char* function);
+    long _domainCode(const char* domainName, const char* function);
+    tqCollection* _withRules(PKeyLongCollection* acls);
+    PAdminDomainsMgmtImpFed* _domains();
 
     tqDatastore* _datastore = nullptr;
     tqDatastore* _catalogDatastore = nullptr;
@@ -78,4 +154,6 @@ private:
     TQString _lastSQLState;
     int32_t _lastSQLCode = 0;
     tqLog* _logger = nullptr;
+    PAdminDomainsMgmtImpFed* _domainMgmt = nullptr;
+    PUserMgmtImpFed* _userMgmt = nullptr;
 };

@@ -4,7 +4,9 @@
 
 #include "PACLMgmtImpFed.h"
 #include "TQAny.h"
+#include "TQException.h"
 #include "TQDatastoreAdminFed.h"
+#include "TQAccessControlListFed.h"
 #include "TQPrivilegeSetFed.h"
 #include "TQSequentialCollection.h"
 #include "tqDatastore.h"
@@ -18,38 +20,27 @@ TQACLMgmtFed* TQACLMgmtFed::of(tqDatastore* datastore) {
     return static_cast<TQDatastoreAdminFed*>(datastore->datastoreDef()->datastoreAdmin())->aclManagement();
 }
 
-tqCollection* TQACLMgmtFed::listPrivInGroup(const char* groupName) {
+PACLMgmtImpFed* TQACLMgmtFed::_imp() {
     if (_impl == nullptr) _impl = new PACLMgmtImpFed(getDatastore());
-    const long code = static_cast<long>(_impl->listOrRetrievePrivilegeGroups(groupName, 9, -1));
-    if (code == -1) return new TQSequentialCollection();
-    return _impl->listPrivInGroup(code);
+    return _impl;
 }
 
-tqCollection* TQACLMgmtFed::listPrivInSet(const char* setName) {
-    if (_impl == nullptr) _impl = new PACLMgmtImpFed(getDatastore());
-    const long code = static_cast<long>(_impl->listOrRetrievePrivilegeSets(setName, 9, -1, 0));
-    if (code == -1) return new TQSequentialCollection();
-    return _impl->listPrivInSet(code);
-}
+tqCollection* TQACLMgmtFed::listPrivInGroup(const char* groupName) { return _imp()->listPrivInGroup(groupName); }
 
-tqPrivilegeSet* TQACLMgmtFed::retrievePrivilegeSet(const char* name) {
-    if (_impl == nullptr) _impl = new PACLMgmtImpFed(getDatastore());
-    std::unique_ptr<TQPrivilegeSetFed> set(
-        static_cast<TQPrivilegeSetFed*>(_impl->listOrRetrievePrivilegeSets(name, 6, -1, -1).value()));
-    if (set == nullptr) return nullptr;
-    std::unique_ptr<tqCollection> privileges(_impl->listPrivInSet(set->getID()));
-    set->setPrivileges(privileges.get());
-    set->setRetrieved(1);
-    return set.release();
-}
+tqCollection* TQACLMgmtFed::listPrivInSet(const char* setName) { return _imp()->listPrivInSet(setName); }
 
-tqPrivilegeSet* TQACLMgmtFed::retrievePrivilegeSet(long code) {
-    if (_impl == nullptr) _impl = new PACLMgmtImpFed(getDatastore());
-    std::unique_ptr<TQPrivilegeSetFed> set(
-        static_cast<TQPrivilegeSetFed*>(_impl->listOrRetrievePrivilegeSets("", 7, code, -1).value()));
-    if (set == nullptr) return nullptr;
-    std::unique_ptr<tqCollection> privileges(_impl->listPrivInSet(set->getID()));
-    set->setPrivileges(privileges.get());
-    set->setRetrieved(1);
-    return set.release();
+tqPrivilegeSet* TQACLMgmtFed::retrievePrivilegeSet(const char* name) { return _imp()->retrievePrivilegeSet(name); }
+
+tqPrivilegeSet* TQACLMgmtFed::retrievePrivilegeSet(long code) { return _imp()->retrievePrivilegeSet(code); }
+
+tqCollection* TQACLMgmtFed::listACLData(const char* aclName) { return _imp()->listACLData(aclName); }
+
+tqAccessControlList* TQACLMgmtFed::retrieveAccessControlList(const char* name) {
+    try {
+        return _imp()->retrieveACL(name);
+    } catch (TQUsageError& e) {
+        // No keyword of that name: the server has no such ACL.
+        if (e.errorId() != 3859) throw;
+        return nullptr;
+    }
 }

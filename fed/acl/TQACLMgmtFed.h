@@ -30,9 +30,16 @@ public:
     // New privileges of the named privilege group, owned by the caller;
     // empty when no group has the name.
     tqCollection* listPrivInGroup(const char* groupName);
+    // New rules of the named ACL, owned by the caller; 2589 when no ACL
+    // has the name.
+    tqCollection* listACLData(const char* aclName);
+    // A new ACL of the name with its rules and domains, owned by the
+    // caller; null when the server returns none.
+    tqAccessControlList* retrieveAccessControlList(const char* name) override;
 
 private:
     TQACLMgmtFed(const TQACLMgmtFed&) = delete;
+    PACLMgmtImpFed* _imp();
     TQACLMgmtFed& operator=(const TQACLMgmtFed&) = delete;
 
     PACLMgmtImpFed* _impl = nullptr;
