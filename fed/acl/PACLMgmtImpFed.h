@@ -17,7 +17,9 @@ class PUserMgmtImpFed;
 class PVector;
 class TQAccessControlListFed;
 class TQHandle;
+class TQPrivilegeFed;
 class TQPrivilegeGroupFed;
+class TQPrivilegeSetFed;
 class tqCollection;
 class tqDatastore;
 class tqIterator;
@@ -135,6 +137,23 @@ public:
     tqPrivilegeSet* retrieveUserPrivilegeSet(const char* userName);
     int isPrivilegeSetInDomain(tqPrivilegeSet* set, long domainCode);
 
+    // Definition calls; none commits. Actions 1 add (the new code is
+    // returned), 2 update, 3 delete; a negative code is found by name
+    // (2589, 2587, 2586 when none has it) and system-defined codes (below
+    // 1000) are never deleted (2574, 2578, 2576). Names over 32 and
+    // descriptions over 254 characters are refused (303).
+    long defineACL(TQAccessControlListFed* acl, short action);
+    // Adds and deletes send the members (a member without a code gets the
+    // code of its name); an update sends name and description only.
+    long definePrivilegeSet(TQPrivilegeSetFed* set, short action);
+    long definePrivilege(TQPrivilegeFed* privilege, short action);
+    // KYTDEFINEUSERACL with the ACL's rules, by upper-cased name. Action 4
+    // answers ACL names (each once; commits when there are any), null and
+    // 0 when none; action 6 stores the rules and answers null.
+    TQString* defineUserACL(TQAccessControlListFed* acl, short action, long value, long* count);
+    TQString* storeUserACL(TQAccessControlListFed* acl);
+    TQString* search(TQAccessControlListFed* acl, long value, long* count);
+
 private:
     PACLMgmtImpFed(const PACLMgmtImpFed&) = delete;
     PACLMgmtImpFed& operator=(const PACLMgmtImpFed&) = delete;
@@ -144,6 +163,8 @@ private:
                                                bool strip);
     tqCollection* _listPrivIn(const char* procedure, long code, bool ofSet, const char* function);
     long _domainCode(const char* domainName, const char* function);
+    long _definitionCode(short kind, long code, const TQString& name, short action, unsigned long missing,
+                         unsigned long system, const char* function);
     tqCollection* _withRules(PKeyLongCollection* acls);
     PAdminDomainsMgmtImpFed* _domains();
 
