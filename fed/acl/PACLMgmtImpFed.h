@@ -152,6 +152,18 @@ public:
     // 0 when none; action 6 stores the rules and answers null.
     TQString* defineUserACL(TQAccessControlListFed* acl, short action, long value, long* count);
     TQString* storeUserACL(TQAccessControlListFed* acl);
+    // Adds and deletes send the group's privileges (a delete without any
+    // deletes the group), an update name and description only; 2588 for a
+    // name no group has, 2580 for deleting a system-defined group.
+    long definePrivilegeGroup(TQPrivilegeGroupFed* group, short action);
+    // Action 1 adds the privilege sets (ACLs) to the domain, 3 removes them.
+    // The domain by its code, or by name when the code is negative (2655);
+    // the items by their codes, or by name when `codes` is null (2587,
+    // 2589). More than 32767 items are refused (303).
+    void defineDomainPrivilegeSet(const char* domainName, const char** names, long domainCode, long* codes,
+                                  long count, short action);
+    void defineDomainACL(const char* domainName, const char** names, long domainCode, long* codes, long count,
+                         short action);
     TQString* search(TQAccessControlListFed* acl, long value, long* count);
 
 private:
@@ -163,6 +175,9 @@ private:
                                                bool strip);
     tqCollection* _listPrivIn(const char* procedure, long code, bool ofSet, const char* function);
     long _domainCode(const char* domainName, const char* function);
+    std::vector<long> _memberCodes(tqCollection* privileges, bool usageError, const char* function);
+    void _defineDomainItems(bool ofACLs, const char* domainName, const char** names, long domainCode, long* codes,
+                            long count, short action);
     long _definitionCode(short kind, long code, const TQString& name, short action, unsigned long missing,
                          unsigned long system, const char* function);
     tqCollection* _withRules(PKeyLongCollection* acls);

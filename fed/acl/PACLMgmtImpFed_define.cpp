@@ -24,6 +24,7 @@
 #include "TQAny.h"
 #include "TQException.h"
 #include "TQPrivilegeFed.h"
+#include "TQPrivilegeGroupFed.h"
 #include "TQPrivilegeSetFed.h"
 #include "tqCollection.h"
 #include "tqDatastore.h"
@@ -86,6 +87,42 @@ long PACLMgmtImpFed::_definitionCode(short kind, long code, const TQString& name
     }
     if (action == 3 && code < 1000) raiseNamed(system, name, function, __LINE__);
     return code;
+}
+
+// The codes of a set's or group's privileges, in their order; a privilege
+// without a code gets the code of its name, looked up once for all.
+std::vector<long> PACLMgmtImpFed::_memberCodes(tqCollection* privileges, bool usageError, const char* function) {
+    std::vector<long> members;
+    if (privileges == nullptr || privileges->cardinality() == 0) return members;
+    if (privileges->cardinality() > 32767) throwUsageError(303, function, FILE_NAME, __LINE__, " privileges");
+    PVector* keywords = nullptr;
+    try {
+        std::unique_ptr<tqIterator> it(privileges->createIterator());
+        while (it->more() != 0) {
+            auto* privilege = static_cast<TQPrivilegeFed*>(it->next()->value());
+            if (privilege == nullptr) continue;
+            if (privilege->getID() == -1) {
+                const TQString name = privilege->getName();
+                if (name.length() == 0)
+                    vloRaise<TQException>(PClsEnvFed::gantryMsg(2669), usageError ? 2669 : 0,
+                                          PThrowSite{FILE_NAME, function, __LINE__});
+                if (keywords == nullptr) keywords = listNLSKeywords(10);
+                const long found = findNLSKeywordCode(keywords, name);
+                if (found == -1) {
+                    const TQString text = PClsEnvFed::gantryMsg(2586) + " [" + name + "]";
+                    if (usageError) vloRaise<TQUsageError>(text, 2586, PThrowSite{FILE_NAME, function, __LINE__});
+                    vloRaise<TQNotExistException>(text, 2586, PThrowSite{FILE_NAME, function, __LINE__});
+                }
+                privilege->setID(found);
+            }
+            members.push_back(privilege->getID());
+        }
+    } catch (...) {
+        freeNLSKeywords(keywords);
+        throw;
+    }
+    freeNLSKeywords(keywords);
+    return members;
 }
 
 long PACLMgmtImpFed::defineACL(TQAccessControlListFed* acl, short action) {
@@ -172,35 +209,8 @@ long PACLMgmtImpFed::definePrivilegeSet(TQPrivilegeSetFed* set, short action) {
         code = _definitionCode(11, code, name, action, 2587, 2578, FUNCTION);
     }
 
-    // The members' codes, looked up once by name where a member has none.
     std::vector<long> members;
-    tqCollection* privileges = set->getPrivileges();
-    if ((action == 1 || action == 3) && privileges != nullptr && privileges->cardinality() > 0) {
-        PVector* keywords = nullptr;
-        try {
-            std::unique_ptr<tqIterator> it(privileges->createIterator());
-            while (it->more() != 0) {
-                auto* privilege = static_cast<TQPrivilegeFed*>(it->next()->value());
-                if (privilege == nullptr) continue;
-                if (privilege->getID() == -1) {
-                    const TQString memberName = privilege->getName();
-                    if (memberName.length() == 0)
-                        vloRaise<TQException>(PClsEnvFed::gantryMsg(2669), 0, PThrowSite{FILE_NAME, FUNCTION, __LINE__});
-                    if (keywords == nullptr) keywords = listNLSKeywords(10);
-                    const long found = findNLSKeywordCode(keywords, memberName);
-                    if (found == -1)
-                        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2586) + " [" + memberName + "]", 2586,
-                                                      PThrowSite{FILE_NAME, FUNCTION, __LINE__});
-                    privilege->setID(found);
-                }
-                members.push_back(privilege->getID());
-            }
-        } catch (...) {
-            freeNLSKeywords(keywords);
-            throw;
-        }
-        freeNLSKeywords(keywords);
-    }
+    if (action == 1 || action == 3) members = _memberCodes(set->getPrivileges(), false, FUNCTION);
 
     int32_t result = static_cast<int32_t>(code);
     PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
@@ -329,4 +339,113 @@ TQString* PACLMgmtImpFed::storeUserACL(TQAccessControlListFed* acl) {
 
 TQString* PACLMgmtImpFed::search(TQAccessControlListFed* acl, long value, long* count) {
     return defineUserACL(acl, 4, value, count);
+}
+
+long PACLMgmtImpFed::definePrivilegeGroup(TQPrivilegeGroupFed* group, short action) {
+    static constexpr const char* FUNCTION = "PACLMgmtImpFed::definePrivilegeGroup";
+    const TQString name = group->getName();
+    const TQString description = group->getDescription();
+    refuseLonger(name, 32, "privilege group name", FUNCTION);
+    refuseLonger(description, 254, "privilege group description", FUNCTION);
+    const long code = _definitionCode(12, group->getID(), name, action, 2588, 2580, FUNCTION);
+    std::vector<long> members;
+    if (action == 1 || action == 3) members = _memberCodes(group->getPrivileges(), true, FUNCTION);
+    int32_t result = static_cast<int32_t>(code);
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    call.run([&] {
+        call.open(1);
+        for (long member : members) call.parameters().store(85, member);
+        int16_t sent = action;
+        int16_t count = static_cast<int16_t>(members.size());
+        char language[4] = {};
+        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        char nameBuffer[33] = {}, descriptionBuffer[255] = {};
+        std::strncpy(nameBuffer, name, 32);
+        std::strncpy(descriptionBuffer, description, 254);
+        call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sent, nullptr);
+        call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
+        call.bind(12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &result, nullptr);
+        call.bind(13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, nullptr);
+        call.bind(14, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 254, descriptionBuffer, nullptr);
+        call.bind(15, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &count, nullptr);
+        bindBlockOrFail(call, 16);
+        TQString state;
+        const long rc = call.execute("KYTDEFINEPRIVGROUP", 17, state);
+        if (rc != 0)
+            raiseReturnCode<TQException>(action == 1 ? 2552 : action == 2 ? 2554 : 2553, rc, state, FUNCTION, __LINE__);
+        call.release();
+    });
+    trace(_logger, "- PACLMgmtImpFed::definePrivilegeGroup");
+    return result;
+}
+
+// Adds privilege sets (ACLs) to an administration domain or removes them:
+// the domain by code, or by name when the code is negative; the items by
+// code, or by name when no codes are given.
+void PACLMgmtImpFed::_defineDomainItems(bool ofACLs, const char* domainName, const char** names, long domainCode,
+                                        long* codes, long count, short action) {
+    const char* const function = ofACLs ? "PACLMgmtImpFed::defineDomainACL" : "PACLMgmtImpFed::defineDomainPrivilegeSet";
+    trace(_logger, ofACLs ? "+ defineDomainACL()" : "+ defineDomainPrivilegeSet()");
+    // The count travels as a short: more items would be sent as fewer.
+    if (count < 0 || count > 32767) throwUsageError(303, function, FILE_NAME, __LINE__, " count");
+    long domain = domainCode;
+    if (domain < 0) {
+        const TQString name = domainName != nullptr ? domainName : "";
+        domain = getCodeByName(17, name);
+        if (domain == -1)
+            vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2655) + " [" + name + "]", 2655,
+                                          PThrowSite{FILE_NAME, function, __LINE__});
+    }
+    std::vector<long> items;
+    if (codes != nullptr) {
+        for (long i = 0; i < count; ++i) items.push_back(codes[i]);
+    } else if (count > 0) {
+        PVector* keywords = listNLSKeywords(ofACLs ? 13 : 11);
+        try {
+            for (long i = 0; i < count; ++i) {
+                const TQString name = names != nullptr && names[i] != nullptr ? names[i] : "";
+                const long found = findNLSKeywordCode(keywords, name);
+                if (found == -1) {
+                    const unsigned long message = ofACLs ? 2589 : 2587;
+                    vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(message) + " [" + name + "]", message,
+                                                  PThrowSite{FILE_NAME, function, __LINE__});
+                }
+                items.push_back(found);
+            }
+        } catch (...) {
+            freeNLSKeywords(keywords);
+            throw;
+        }
+        freeNLSKeywords(keywords);
+    }
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, function);
+    call.run([&] {
+        call.open(1);
+        for (long item : items) call.parameters().store(ofACLs ? 136 : 156, item);
+        int16_t sent = action;
+        int32_t domainValue = static_cast<int32_t>(domain);
+        int16_t sentCount = static_cast<int16_t>(items.size());
+        call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sent, nullptr);
+        call.bind(11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &domainValue, nullptr);
+        call.bind(12, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sentCount, nullptr);
+        bindBlockOrFail(call, 13);
+        TQString state;
+        const long rc = call.execute(ofACLs ? "KYTDEFINEDOMAINACL" : "KYTDEFDOMPRIVSET", 14, state);
+        if (rc != 0 && (action == 1 || action == 3)) {
+            const int message = ofACLs ? (action == 1 ? 2658 : 2659) : (action == 1 ? 2656 : 2657);
+            raiseReturnCode<TQException>(message, rc, state, function, __LINE__);
+        }
+        call.release();
+    });
+    trace(_logger, ofACLs ? "- defineDomainACL()" : "- defineDomainPrivilegeSet()");
+}
+
+void PACLMgmtImpFed::defineDomainPrivilegeSet(const char* domainName, const char** names, long domainCode, long* codes,
+                                              long count, short action) {
+    _defineDomainItems(false, domainName, names, domainCode, codes, count, action);
+}
+
+void PACLMgmtImpFed::defineDomainACL(const char* domainName, const char** names, long domainCode, long* codes,
+                                     long count, short action) {
+    _defineDomainItems(true, domainName, names, domainCode, codes, count, action);
 }

@@ -18,6 +18,7 @@
 #include "TQAny.h"
 #include "TQException.h"
 #include "TQPrivilegeFed.h"
+#include "TQPrivilegeGroupFed.h"
 #include "TQPrivilegeSetFed.h"
 #include "TQSequentialCollection.h"
 
@@ -69,6 +70,8 @@ protected:
         lsdouble::AccessCatalogue c;
         c.privileges = {{1, "ItemRead", ""}, {5, "ItemWrite", ""}, {1200, "Custom", ""}};
         c.sets = {{10, "Readers", "", {1}, {}}, {1100, "Editors", "", {1, 5}, {}}};
+        c.groups = {{999, "SysGroup", "", {1}}, {1000, "Old", "", {1}}};
+        c.domains = {{1, "PublicDomain", ""}, {2, "SalesDomain", ""}};
         c.acls = {{500, "SysACL", "", 0, {}, {}}, {1500, "Docs", "", 0, {{"ALICE", 0, 10}, {"BOB", 0, 10}}, {}},
                   {1600, "Notes", "", 0, {{"ALICE", 0, 10}}, {}}};
         server = lsdouble::addAccessControl(c);
@@ -220,6 +223,69 @@ TEST_F(DefineCallsTest, UserACLRulesTravelSortedAndSearchesAnswerNamesOnce) {
     server->scripted["KYTDEFINEUSERACL"] = {7015, 0, 0};
     EXPECT_EQ(Raised([&] { acl->search(&none, 0, &count); }).id, 2559u);
     EXPECT_EQ(Raised([&] { acl->storeUserACL(&plans); }).id, 2558u);
+}
+
+TEST_F(DefineCallsTest, PrivilegeGroupsSendTheirPrivilegesOnAddAndDeleteOnly) {
+    TQPrivilegeGroupFed empty(ds.get());
+    empty.setName("Team");
+    acl->definePrivilegeGroup(&empty, 1);
+    TQPrivilegeGroupFed group(ds.get());
+    group.setName("Crew");
+    group.addPrivilege(privilege(1, "ItemRead"));
+    TQPrivilegeFed* unnamedCode = privilege(-1, "ItemWrite");
+    group.addPrivilege(unnamedCode);
+    const long code = acl->definePrivilegeGroup(&group, 1);
+    EXPECT_EQ(unnamedCode->getID(), 5);
+    acl->definePrivilegeGroup(&group, 2);   // found by name; members not sent
+    TQPrivilegeGroupFed old(ds.get());
+    old.setName("Old");
+    old.setID(1000);
+    acl->definePrivilegeGroup(&old, 3);
+    const std::string c = std::to_string(code);
+    EXPECT_EQ(sent(), (std::vector<std::string>{"KYTDEFINEPRIVGROUP 1 0 Team 0", "KYTDEFINEPRIVGROUP 1 0 Crew 2 1 5",
+                                                "KYTDEFINEPRIVGROUP 2 " + c + " Crew 0",
+                                                "KYTDEFINEPRIVGROUP 3 1000 Old 0"}));
+
+    TQPrivilegeGroupFed system(ds.get());
+    system.setName("SysGroup");
+    system.setID(999);
+    const Raised refused([&] { acl->definePrivilegeGroup(&system, 3); });
+    EXPECT_EQ(refused.id, 2580u);
+    EXPECT_NE(refused.text.find(" [SysGroup]"), std::string::npos) << refused.text;
+    TQPrivilegeGroupFed unknown(ds.get());
+    unknown.setName("Nobody");
+    EXPECT_EQ(Raised([&] { acl->definePrivilegeGroup(&unknown, 2); }).id, 2588u);
+    unknown.addPrivilege(privilege(-1, ""));
+    EXPECT_EQ(Raised([&] { acl->definePrivilegeGroup(&unknown, 1); }).id, 2669u);
+    EXPECT_TRUE(sent().empty());
+
+    server->scripted["KYTDEFINEPRIVGROUP"] = {1, 0, 0};
+    EXPECT_EQ(Raised([&] { acl->definePrivilegeGroup(&group, 2); }).id, 2554u);
+}
+
+TEST_F(DefineCallsTest, DomainAssignmentsByCodeOrByName) {
+    const char* sets[] = {"Editors", "Readers"};
+    acl->defineDomainPrivilegeSet("SalesDomain", sets, -1, nullptr, 2, 1);
+    long codes[] = {1500, 424242};   // codes go unchecked to the server
+    acl->defineDomainACL("", nullptr, 0, codes, 2, 3);
+    acl->defineDomainACL("SalesDomain", nullptr, -1, nullptr, 0, 1);
+    EXPECT_EQ(sent(), (std::vector<std::string>{"KYTDEFDOMPRIVSET 1 2 2 1100 10", "KYTDEFINEDOMAINACL 3 0 2 1500 424242",
+                                                "KYTDEFINEDOMAINACL 1 2 0"}));
+
+    const Raised noDomain([&] { acl->defineDomainACL("Nowhere", nullptr, -1, codes, 1, 1); });
+    EXPECT_EQ(noDomain.id, 2655u);
+    EXPECT_NE(noDomain.text.find(" [Nowhere]"), std::string::npos) << noDomain.text;
+    const char* unknownSet[] = {"Editors", "readers"};
+    EXPECT_EQ(Raised([&] { acl->defineDomainPrivilegeSet("SalesDomain", unknownSet, -1, nullptr, 2, 1); }).id, 2587u);
+    const char* unknownACL[] = {"Nothing"};
+    EXPECT_EQ(Raised([&] { acl->defineDomainACL("SalesDomain", unknownACL, -1, nullptr, 1, 1); }).id, 2589u);
+    EXPECT_EQ(Raised([&] { acl->defineDomainACL("SalesDomain", nullptr, 2, codes, 40000, 1); }).id, 303u);
+    EXPECT_TRUE(sent().empty());
+
+    server->scripted["KYTDEFINEDOMAINACL"] = {1, 0, 0};
+    EXPECT_EQ(Raised([&] { acl->defineDomainACL("", nullptr, 2, codes, 1, 3); }).id, 2659u);
+    server->scripted["KYTDEFDOMPRIVSET"] = {1, 0, 0};
+    EXPECT_EQ(Raised([&] { acl->defineDomainPrivilegeSet("", nullptr, 2, codes, 1, 1); }).id, 2656u);
 }
 
 }  // namespace

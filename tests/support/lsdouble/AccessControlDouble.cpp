@@ -480,6 +480,10 @@ void addDefinitions(const Catalogue& c) {
         std::vector<long> privileges;
         for (auto& e : blockOf(call, 16))
             if (e.id == 85) privileges.push_back(e.asLong());
+        std::string line = std::to_string(action) + " " + std::to_string(code) + " " + name + " " +
+                           std::to_string(numberOf(call, 15));
+        for (long p : privileges) line += " " + std::to_string(p);
+        record(c, call, line);
         long rc = 0;
         DoublePrivilegeGroup* g = code != 0 ? byCode(c->groups, code) : nullptr;
         if (action == 1 && g == nullptr) {
@@ -506,9 +510,12 @@ void addDefinitions(const Catalogue& c) {
         const bool ofACL = std::string(name) == "KYTDEFINEDOMAINACL";
         tabracli::Procedures::add(name, [c, ofACL](tabracli::ProcedureCall& call) {
             journal(c, call);
-            if (scripted(c, call)) return;
             const long action = numberOf(call, 10);
             const long domain = numberOf(call, 11);
+            std::string line = std::to_string(action) + " " + std::to_string(domain) + " " + std::to_string(numberOf(call, 12));
+            for (auto& e : blockOf(call, 13)) line += " " + std::to_string(e.asLong());
+            record(c, call, line);
+            if (scripted(c, call)) return;
             for (auto& e : blockOf(call, 13)) {
                 std::vector<long>* domains = nullptr;
                 if (ofACL && e.id == 136) {
