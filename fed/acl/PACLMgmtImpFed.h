@@ -17,6 +17,7 @@ class PUserMgmtImpFed;
 class PVector;
 class TQAccessControlListFed;
 class TQHandle;
+class TQACLData;
 class TQPrivilegeFed;
 class TQPrivilegeGroupFed;
 class TQPrivilegeSetFed;
@@ -166,6 +167,37 @@ public:
                          short action);
     TQString* search(TQAccessControlListFed* acl, long value, long* count);
 
+    // Units of work: each commits at its end and rolls back on failure.
+    // Adds answer the new code without storing it into the object.
+    long addPrivilege(TQPrivilegeFed* privilege);
+    long addPrivilegeGroup(TQPrivilegeGroupFed* group);
+    // Also places the new set into its domains (with domains on; 303 when
+    // it names none), else into 1, 2 and 1000, or 1 only for a super set.
+    long addPrivilegeSet(TQPrivilegeSetFed* set);
+    void delACL(TQAccessControlListFed* acl);
+    void delPrivilege(TQPrivilegeFed* privilege);
+    // Deletes the whole group (set); the object keeps its privileges.
+    void delPrivilegeGroup(TQPrivilegeGroupFed* group);
+    void delPrivilegeSet(TQPrivilegeSetFed* set);
+    void addDomainACL(const char* domainName, const char** aclNames, long count);
+    void addDomainPrivilegeSet(const char* domainName, const char** setNames, long count);
+    void removeDomainACL(const char* domainName, const char** aclNames, long count);
+    void removeDomainPrivilegeSet(const char* domainName, const char** setNames, long count);
+    // Defines the ACL with its domains and rules (and, for a user ACL, its
+    // user-ACL definition), stores and answers its new code. Without
+    // administration domains each rule's set is first placed into its
+    // owner's domain (2673 for a super set outside domain 1).
+    long addACL(TQAccessControlListFed* acl);
+    // One rule (KYTSETACL) in the caller's unit of work, name upper-cased;
+    // actions 1, 2, 3 (11, 12, 13 for a user ACL).
+    void setACL(long aclCode, TQACLData* rule, short action);
+    // The same, committed, the name sent as given.
+    void setACLRule(long aclCode, const char* name, short userKind, long privilegeSetCode, short action);
+    void _setACL(long aclCode, const char* name, short userKind, long privilegeSetCode, short action, bool commit);
+    static TQACLData* findACLData(tqCollection* rules, TQString name);
+    // Same user kind, and privilege sets of one code or one name.
+    static int isSameACLData(TQACLData* a, TQACLData* b);
+
 private:
     PACLMgmtImpFed(const PACLMgmtImpFed&) = delete;
     PACLMgmtImpFed& operator=(const PACLMgmtImpFed&) = delete;
@@ -182,6 +214,9 @@ private:
                          unsigned long system, const char* function);
     tqCollection* _withRules(PKeyLongCollection* acls);
     PAdminDomainsMgmtImpFed* _domains();
+    PUserMgmtImpFed* _users();
+    int _holdsDomain(TQPrivilegeSetFed* stored, long domainCode);
+    void _placeRuleSet(const TQString& name, short userKind, TQPrivilegeSetFed* set);
 
     tqDatastore* _datastore = nullptr;
     tqDatastore* _catalogDatastore = nullptr;

@@ -231,9 +231,8 @@ TQAccessControlListFed* PACLMgmtImpFed::retrieveACL(long code) {
 TQAccessControlListFed* PACLMgmtImpFed::retrieveACL(const char* name) { return retrieveACL(getCodeByName(13, name)); }
 
 tqPrivilegeSet* PACLMgmtImpFed::retrieveUserPrivilegeSet(const char* userName) {
-    if (_userMgmt == nullptr) _userMgmt = new PUserMgmtImpFed(_datastore);
     std::unique_ptr<TQUserDataFed> user(
-        static_cast<TQUserDataFed*>(_userMgmt->listRetrieveUsers("", userName, -1, 2).value()));
+        static_cast<TQUserDataFed*>(_users()->listRetrieveUsers("", userName, -1, 2).value()));
     if (user == nullptr) return nullptr;
     return retrievePrivilegeSet(user->getPrivSetCode());
 }
@@ -242,7 +241,13 @@ int PACLMgmtImpFed::isPrivilegeSetInDomain(tqPrivilegeSet* set, long domainCode)
     if (set == nullptr) return 0;
     std::unique_ptr<tqPrivilegeSet> stored(retrievePrivilegeSet(static_cast<TQPrivilegeSetFed*>(set)->getID()));
     if (stored == nullptr) return 0;
-    std::unique_ptr<tqIterator> it(static_cast<TQPrivilegeSetFed*>(stored.get())->getAdminDomains()->createIterator());
+    return _holdsDomain(static_cast<TQPrivilegeSetFed*>(stored.get()), domainCode);
+}
+
+// Whether the set read from the server lists the domain; an entry without
+// a code is known by its name.
+int PACLMgmtImpFed::_holdsDomain(TQPrivilegeSetFed* stored, long domainCode) {
+    std::unique_ptr<tqIterator> it(stored->getAdminDomains()->createIterator());
     while (it->more() != 0) {
         auto* domain = static_cast<TQAdminDomainDefFed*>(it->next()->value());
         if (domain == nullptr) continue;

@@ -561,6 +561,8 @@ void addDefinitions(const Catalogue& c) {
         const std::string name = textOf(call, 12);
         const short patron = static_cast<short>(numberOf(call, 13));
         const long set = numberOf(call, 14);
+        record(c, call, std::to_string(numberOf(call, 10)) + " " + std::to_string(numberOf(call, 11)) + " " + name + " " +
+                            std::to_string(patron) + " " + std::to_string(set));
         if (a == nullptr) return answerCodes(call, 7052);
         auto found = std::find_if(a->rules.begin(), a->rules.end(),
                                   [&](const DoubleRule& r) { return r.name == name && r.patronType == patron; });
