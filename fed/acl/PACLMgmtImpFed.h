@@ -195,6 +195,16 @@ public:
     void setACLRule(long aclCode, const char* name, short userKind, long privilegeSetCode, short action);
     void _setACL(long aclCode, const char* name, short userKind, long privilegeSetCode, short action, bool commit);
     static TQACLData* findACLData(tqCollection* rules, TQString name);
+
+    // Updates, each a unit of work that sends the definition's fields and
+    // then exactly the differences of its members (and, with domains on,
+    // of its domains), removals first. Groups and sets of codes below 1000
+    // keep their members. The group or set given is left as it is.
+    void updatePrivilege(TQPrivilegeFed* privilege);
+    long updatePrivilegeGroup(TQPrivilegeGroupFed* group);
+    long updatePrivilegeSet(TQPrivilegeSetFed* set);
+    // Rules are matched by name as the server keeps them (upper-cased).
+    long updateACL(TQAccessControlListFed* acl);
     // Same user kind, and privilege sets of one code or one name.
     static int isSameACLData(TQACLData* a, TQACLData* b);
 
@@ -215,6 +225,9 @@ private:
     tqCollection* _withRules(PKeyLongCollection* acls);
     PAdminDomainsMgmtImpFed* _domains();
     PUserMgmtImpFed* _users();
+    template <class Holder, class Define, class ListStored>
+    void _privilegeDifference(Holder* object, long code, Define define, ListStored listStored);
+    void _domainDifference(bool ofACL, long code, tqCollection* storedDomains, tqCollection* domains);
     int _holdsDomain(TQPrivilegeSetFed* stored, long domainCode);
     void _placeRuleSet(const TQString& name, short userKind, TQPrivilegeSetFed* set);
 

@@ -347,7 +347,10 @@ long PACLMgmtImpFed::definePrivilegeGroup(TQPrivilegeGroupFed* group, short acti
     const TQString description = group->getDescription();
     refuseLonger(name, 32, "privilege group name", FUNCTION);
     refuseLonger(description, 254, "privilege group description", FUNCTION);
-    const long code = _definitionCode(12, group->getID(), name, action, 2588, 2580, FUNCTION);
+    // An add names the group by its code when it has one, as for privilege
+    // sets: the privileges an update adds go to that group.
+    const long code = action == 1 ? (group->getID() == -1 ? 0 : group->getID())
+                                  : _definitionCode(12, group->getID(), name, action, 2588, 2580, FUNCTION);
     std::vector<long> members;
     if (action == 1 || action == 3) members = _memberCodes(group->getPrivileges(), true, FUNCTION);
     int32_t result = static_cast<int32_t>(code);
