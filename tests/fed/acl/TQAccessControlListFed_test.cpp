@@ -198,7 +198,7 @@ TEST_F(AccessControlListTest, CachedRulesFollowTheCachingOptionAndRetrievalTakes
     for (long caching : {0L, 1L}) {
         setCaching(caching);
         TQAccessControlListFed unknown(ds.get(), "NoSuchACL");
-        EXPECT_EQ(Raised([&] { unknown.listACLData(); }).id, 2589u);
+        EXPECT_EQ(Raised([&] { unknown.listACLData(); }).id, 2559u);   // the facade's reading failure
         EXPECT_EQ(unknown.isRetrieved(), 0);
     }
 
