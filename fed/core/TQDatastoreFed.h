@@ -108,6 +108,7 @@ private:
     friend class TQDatastoreFedAccess;  // tests read the derived locations
     friend class TQResultSetCursorFed;  // cursors and callback workers join and leave the registries
     friend class PCallbackThreadFed;
+    friend class TQUserMgmtFed;  // a mapping change makes the member logons read the mappings again
 
     TQDatastoreFed(const TQDatastoreFed&) = delete;
     TQDatastoreFed& operator=(const TQDatastoreFed&) = delete;
