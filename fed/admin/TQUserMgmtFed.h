@@ -102,6 +102,27 @@ public:
     void setUserMappingEnable(int enabled);
     int isGroupMappingEnabled();
 
+    // Members: the group is retrieved, changed in memory and sent once with
+    // update; a member already there is 2601, a missing one 2602, and
+    // nothing is sent then. Administrators only.
+    void addToGroup(const char* groupName, const char* userName) override;
+    void addUsersToGroup(const char* groupName, const char** userNames, long count);
+    void removeFromGroup(const char* groupName, const char* userName) override;
+    void removeUsersFromGroup(const char* groupName, const char** userNames, long count);
+    // Names upper-cased; new results the caller owns.
+    tqCollection* listUsersInGroup(const char* groupName);
+    tqCollection* listGroupsForUser(const char* userName);
+    // The members' names; null (count as it was) for none.
+    TQString* listGroupUsers(const char* groupName, long& count);
+    // 1 for an administrator.
+    int getAccessLevel(const char* userName);
+    // Not supported by the federated datastore: 482.
+    void addGroupCoordinator(const char* groupName, const char* coordinator);
+    void updateGroupCoordinator(const char* groupName, const char* coordinator);
+    void removeGroupCoordinator(const char* groupName);
+    TQString getGroupCoordinator(const char* groupName);
+    TQString* getWFPotentialCoordinators(long& count);
+
     // 1 when FAOPTIONS turns user (1) or group (8) mapping on.
     int isUserMappingEnable();
     // The logged-on user's FAUSERMAP accounts as TQUserMapDataFed objects

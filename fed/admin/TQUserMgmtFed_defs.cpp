@@ -497,3 +497,94 @@ void TQUserMgmtFed::setUserMappingEnable(int enabled) {
     _imp()->setUserMappingEnabled(enabled);
 }
 int TQUserMgmtFed::isGroupMappingEnabled() { return _imp()->isGroupMappingEnabled(); }
+
+// ------------------------------------------------------------ membership
+
+namespace {
+// Changes the retrieved group in memory, then sends it once; the group is
+// deleted whatever happens, and nothing reaches the server before the
+// last member was accepted.
+template <class Change>
+void changeMembers(TQUserMgmtFed& facade, const char* groupName, Change change) {
+    std::unique_ptr<tqUserGroupDef> group(facade.retrieveUserGroupDef(groupName));
+    change(static_cast<TQUserGroupDataFed*>(group.get()));
+    facade.update(group.get());
+}
+
+void addMember(tqDatastore* datastore, TQUserGroupDataFed* group, const char* userName) {
+    auto member = std::make_unique<TQUserDataFed>(datastore);
+    member->setName(upperCased(userName));
+    group->addUser(member.get());
+    member.release();
+}
+}  // namespace
+
+void TQUserMgmtFed::addToGroup(const char* groupName, const char* userName) {
+    adminOnly();
+    changeMembers(*this, groupName, [&](TQUserGroupDataFed* group) { addMember(getDatastore(), group, userName); });
+}
+
+// Names travel as bound values: a quote in a name is sent as it is.
+void TQUserMgmtFed::addUsersToGroup(const char* groupName, const char** userNames, long count) {
+    adminOnly();
+    changeMembers(*this, groupName, [&](TQUserGroupDataFed* group) {
+        for (long i = 0; i < count; ++i) addMember(getDatastore(), group, userNames[i]);
+    });
+}
+
+void TQUserMgmtFed::removeFromGroup(const char* groupName, const char* userName) {
+    adminOnly();
+    changeMembers(*this, groupName, [&](TQUserGroupDataFed* group) { group->removeUser(upperCased(userName)); });
+}
+
+void TQUserMgmtFed::removeUsersFromGroup(const char* groupName, const char** userNames, long count) {
+    adminOnly();
+    changeMembers(*this, groupName, [&](TQUserGroupDataFed* group) {
+        for (long i = 0; i < count; ++i) group->removeUser(upperCased(userNames[i]));
+    });
+}
+
+tqCollection* TQUserMgmtFed::listUsersInGroup(const char* groupName) {
+    tqCollection* members = nullptr;
+    wrapped("TQUserMgmtFed::listUsersInGroup", [&] { members = _imp()->listUsersInGroup(upperCased(groupName)); });
+    return members;
+}
+
+tqCollection* TQUserMgmtFed::listGroupsForUser(const char* userName) {
+    tqCollection* groups = nullptr;
+    wrapped("TQUserMgmtFed::listGroupsForUser", [&] { groups = _imp()->listGroupsForUser(upperCased(userName)); });
+    return groups;
+}
+
+TQString* TQUserMgmtFed::listGroupUsers(const char* groupName, long& count) {
+    std::unique_ptr<tqCollection> members(listUsersInGroup(groupName));
+    if (members == nullptr || members->cardinality() == 0) return nullptr;
+    std::vector<TQString> names;
+    std::unique_ptr<tqIterator> it(members->createIterator());
+    while (it->more() != 0) {
+        std::unique_ptr<TQUserDataFed> member(static_cast<TQUserDataFed*>(it->next()->value()));
+        names.push_back(member != nullptr ? member->getName() : TQString());
+    }
+    count = static_cast<long>(names.size());
+    auto* out = new TQString[names.size()];
+    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
+    return out;
+}
+
+int TQUserMgmtFed::getAccessLevel(const char* userName) { return isAdminUser(userName) != 0 ? 1 : 0; }
+
+void TQUserMgmtFed::addGroupCoordinator(const char*, const char*) {
+    throwUsageError(482, "TQUserMgmtFed::addGroupCoordinator", FILE_NAME, __LINE__, "");
+}
+void TQUserMgmtFed::updateGroupCoordinator(const char*, const char*) {
+    throwUsageError(482, "TQUserMgmtFed::updateGroupCoordinator", FILE_NAME, __LINE__, "");
+}
+void TQUserMgmtFed::removeGroupCoordinator(const char*) {
+    throwUsageError(482, "TQUserMgmtFed::removeGroupCoordinator", FILE_NAME, __LINE__, "");
+}
+TQString TQUserMgmtFed::getGroupCoordinator(const char*) {
+    throwUsageError(482, "TQUserMgmtFed::getGroupCoordinator", FILE_NAME, __LINE__, "");
+}
+TQString* TQUserMgmtFed::getWFPotentialCoordinators(long&) {
+    throwUsageError(482, "TQUserMgmtFed::getWFPotentialCoordinators", FILE_NAME, __LINE__, "");
+}

@@ -79,7 +79,13 @@ protected:
         seller.id = "SELLER";
         seller.domain = 5;
         seller.privilegeSet = 6;
-        c.users = {self, seller};
+        lsdouble::DoubleUser quoted;
+        quoted.id = "O'HARA";
+        c.users = {self, seller, quoted};
+        lsdouble::DoubleUserGroup staff;
+        staff.name = "STAFF";
+        staff.members = {"FEDADM"};
+        c.userGroups = {staff};
         server = lsdouble::addAccessControl(c);
         facade = std::make_unique<TQUserMgmtFed>(ds.get());
         tabracli::Procedures::clearCalls();
@@ -116,7 +122,7 @@ TEST_F(UserFacadeTest, ChangesAreTheAdministratorsAndNothingIsSentForOthers) {
         [&] { facade->addGroupMapping(groupMap); },                [&] { facade->setUserMappingEnable(1); }};
     for (size_t i = 0; i < changes.size(); ++i) EXPECT_EQ(Raised(changes[i]).id, 2402u) << i;
     EXPECT_EQ(callsOf("KYTDEFINEUSER") + callsOf("KYTDEFINEGROUP"), 0);
-    EXPECT_EQ(server->users.size(), 2u);
+    EXPECT_EQ(server->users.size(), 3u);
     // One's own mappings stay open.
     delete facade->listMapUsers("fedadm");
 }
@@ -145,8 +151,9 @@ TEST_F(UserFacadeTest, NamesAreUpperCasedAndChecked) {
 
 TEST_F(UserFacadeTest, CatalogueWideListingsAreCachedCopiesAndDomainListingsAskEachTime) {
     administrator();
-    EXPECT_EQ(users(facade->listUserDefs()), (std::vector<std::string>{"FEDADM:", "SELLER:"}));
-    EXPECT_EQ(users(facade->listUserDefs()), (std::vector<std::string>{"FEDADM:", "SELLER:"}));
+    const std::vector<std::string> listed = {"FEDADM:", "SELLER:", "O'HARA:"};
+    EXPECT_EQ(users(facade->listUserDefs()), listed);
+    EXPECT_EQ(users(facade->listUserDefs()), listed);
     EXPECT_EQ(callsOf("KYTLISTUSER") > 0, true);
     const long listingsBefore = callsOf("KYTLISTUSER");
     users(facade->listUserDefs());
@@ -156,23 +163,23 @@ TEST_F(UserFacadeTest, CatalogueWideListingsAreCachedCopiesAndDomainListingsAskE
     TQUserDataFed added("newcomer");
     added.setUserPWD("pw-eight");
     facade->add(static_cast<tqUserDef*>(&added));
-    EXPECT_EQ(users(facade->listUserDefs()), (std::vector<std::string>{"FEDADM:", "SELLER:", "NEWCOMER:"}));
+    EXPECT_EQ(users(facade->listUserDefs()), (std::vector<std::string>{"FEDADM:", "SELLER:", "O'HARA:", "NEWCOMER:"}));
     ASSERT_NE(facade->getUser(" newcomer "), nullptr);
     EXPECT_STREQ(facade->getUser("NEWCOMER")->getUserPWD(), "");
 
     // One domain's users come from the server and leave the cache whole.
     EXPECT_EQ(users(facade->listUserDefs("Sales")), (std::vector<std::string>{"SELLER:"}));
-    EXPECT_EQ(users(facade->listUserDefs()).size(), 3u);
+    EXPECT_EQ(users(facade->listUserDefs()).size(), 4u);
     long count = 0;
     std::unique_ptr<TQString[]> sales(facade->listUserNames("Sales", count));
     EXPECT_EQ(count, 1);
     std::unique_ptr<TQString[]> all(facade->listUserNames(count));
-    EXPECT_EQ(count, 3);
+    EXPECT_EQ(count, 4);
 
     facade->delUser("newcomer");
     EXPECT_EQ(facade->getUser("NEWCOMER"), nullptr);
     std::unique_ptr<TQString[]> left(facade->listUserNames(count));
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(count, 3);
 
     facade->clearCache();
     const long beforeClear = callsOf("KYTLISTUSER");
@@ -198,6 +205,27 @@ TEST_F(UserFacadeTest, OnesOwnMappingNeedsNoAdministrator) {
     std::unique_ptr<tqIterator> it(after->createIterator());
     std::unique_ptr<TQUserMapDataFed> map(static_cast<TQUserMapDataFed*>(it->next()->value()));
     EXPECT_STREQ(map->getMapUserName(), "member-account");
+}
+
+TEST_F(UserFacadeTest, MembersChangeInOneSendingAndQuotesTravelAsTheyAre) {
+    administrator();
+    const char* twice[] = {"seller", "fedadm"};
+    EXPECT_EQ(Raised([&] { facade->addUsersToGroup("staff", twice, 2); }).id, 2601u);
+    EXPECT_EQ(Raised([&] { facade->removeFromGroup("staff", "seller"); }).id, 2602u);
+    EXPECT_EQ(callsOf("KYTDEFINEGROUP"), 0);
+
+    const char* names[] = {"seller", "o'hara"};
+    const Raised r([&] { facade->addUsersToGroup("staff", names, 2); });
+    EXPECT_EQ(r.id, 0u) << r.text;
+    EXPECT_EQ(server->userGroups[0].members, (std::vector<std::string>{"FEDADM", "SELLER", "O'HARA"}));
+    const Raised r2([&] { facade->removeFromGroup("staff", "o'hara"); });
+    EXPECT_EQ(r2.id, 0u) << r2.text;
+    long count = -1;
+    std::unique_ptr<TQString[]> members(facade->listGroupUsers("staff", count));
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(members[0], "FEDADM");
+    EXPECT_EQ(facade->getAccessLevel(ds->userName()), 1);
+    EXPECT_EQ(Raised([&] { facade->getGroupCoordinator("STAFF"); }).id, 482u);
 }
 
 }  // namespace
