@@ -30,6 +30,7 @@
 #include "TQACLMgmtFed.h"
 #include "TQAccessControlListFed.h"
 #include "TQUserMgmtFed.h"
+#include "TQAdminDomainsMgmtFed.h"
 #include "TQWorkFlowServiceFed.h"
 #include "TQWorkFlowContainerFed.h"
 #include "TQWorkFlowTemplateFed.h"
