@@ -85,7 +85,9 @@ protected:
         lsdouble::DoubleUserGroup staff;
         staff.name = "STAFF";
         staff.members = {"FEDADM"};
-        c.userGroups = {staff};
+        lsdouble::DoubleUserGroup empty;
+        empty.name = "EMPTY";
+        c.userGroups = {staff, empty};
         server = lsdouble::addAccessControl(c);
         facade = std::make_unique<TQUserMgmtFed>(ds.get());
         tabracli::Procedures::clearCalls();
@@ -226,6 +228,39 @@ TEST_F(UserFacadeTest, MembersChangeInOneSendingAndQuotesTravelAsTheyAre) {
     EXPECT_STREQ(members[0], "FEDADM");
     EXPECT_EQ(facade->getAccessLevel(ds->userName()), 1);
     EXPECT_EQ(Raised([&] { facade->getGroupCoordinator("STAFF"); }).id, 482u);
+}
+
+TEST_F(UserFacadeTest, AGroupDefinitionListsItsMembersOnceWhileCaching) {
+    TQUserGroupDataFed staff(ds.get());
+    staff.setUserGroupName("STAFF");
+    std::unique_ptr<tqCollection> first(staff.listUsers());
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->cardinality(), 1u);
+    {
+        std::unique_ptr<tqIterator> it(first->createIterator());
+        delete static_cast<TQUserDataFed*>(it->next()->value());   // the caller's copy
+    }
+    const long asked = callsOf("KYTLISTUSERSINGRP");
+    long count = -1;
+    std::unique_ptr<TQString[]> names(staff.listUserNames(count));
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(names[0], "FEDADM");
+    EXPECT_EQ(callsOf("KYTLISTUSERSINGRP"), asked);
+    staff.clearCache();
+    std::unique_ptr<TQString[]> again(staff.listUserNames(count));
+    EXPECT_EQ(callsOf("KYTLISTUSERSINGRP"), asked + 1);
+
+    TQUserGroupDataFed empty(ds.get());
+    empty.setUserGroupName("EMPTY");
+    EXPECT_EQ(empty.listUsers(), nullptr);
+    count = -1;
+    EXPECT_EQ(empty.listUserNames(count), nullptr);
+    EXPECT_EQ(count, -1);
+
+    setCaching(0);
+    const long before = callsOf("KYTLISTUSERSINGRP");
+    std::unique_ptr<TQString[]> uncached(staff.listUserNames(count));
+    EXPECT_EQ(callsOf("KYTLISTUSERSINGRP"), before + 1);
 }
 
 }  // namespace
