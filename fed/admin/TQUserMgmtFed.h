@@ -11,6 +11,7 @@
 #include "vloexport.h"
 
 class PUserMgmtImpFed;
+class TQCommonPrivilege;
 class PVector;
 class TQGroupMapDataFed;
 class TQUserDataFed;
@@ -116,6 +117,9 @@ public:
     TQString* listGroupUsers(const char* groupName, long& count);
     // 1 for an administrator.
     int getAccessLevel(const char* userName);
+    // The privileges of the user's set (the logged-on user's for an empty
+    // name) as a new common privilege, or null.
+    TQCommonPrivilege* getCommonPrivilege(const char* userName);
     // Not supported by the federated datastore: 482.
     void addGroupCoordinator(const char* groupName, const char* coordinator);
     void updateGroupCoordinator(const char* groupName, const char* coordinator);

@@ -16,6 +16,7 @@
 #include "PConnectHandleFed.h"
 #include "PVector.h"
 #include "TQAny.h"
+#include "TQCommonPrivilege.h"
 #include "TQException.h"
 #include "TQGroupMapDataFed.h"
 #include "TQHandle.h"
@@ -71,7 +72,8 @@ protected:
         FedMappingTest::SetUp();
         lsdouble::AccessCatalogue c;
         c.domains = {{1, "PublicDomain", ""}, {2, "DefaultDomain", ""}, {5, "Sales", ""}};
-        c.sets = {{6, "UserSet", "", {}, {2}}};
+        c.privileges = {{121, "P121", ""}, {150, "P150", ""}};
+        c.sets = {{6, "UserSet", "", {121, 150}, {2}}};
         lsdouble::DoubleUser self, seller;
         self.id = "FEDADM";
         self.privilegeSet = 6;
@@ -227,6 +229,11 @@ TEST_F(UserFacadeTest, MembersChangeInOneSendingAndQuotesTravelAsTheyAre) {
     ASSERT_EQ(count, 2);
     EXPECT_STREQ(members[0], "FEDADM");
     EXPECT_EQ(facade->getAccessLevel(ds->userName()), 1);
+    std::unique_ptr<TQCommonPrivilege> common(facade->getCommonPrivilege(""));
+    ASSERT_NE(common, nullptr);
+    EXPECT_EQ(common->checkAuthorization(121), 2);
+    EXPECT_EQ(common->checkAuthorization(150), 2);
+    EXPECT_EQ(common->checkAuthorization(122), 0);
     EXPECT_EQ(Raised([&] { facade->getGroupCoordinator("STAFF"); }).id, 482u);
 }
 
