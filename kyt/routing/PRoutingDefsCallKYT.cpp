@@ -1,0 +1,36 @@
+#include "PRoutingDefsCallKYT.h"
+
+#include <cstring>
+
+#include "PRoutingCheckKYT.h"
+#include "PTxManagerKYT.h"
+#include "TQException.h"
+#include "TQLogMessageInserts.h"
+
+namespace routing {
+
+void fillField(char* buffer, unsigned size, const char* value, const char* label, const PThrowSite& site) {
+    std::memset(buffer, 0, size);
+    if (value == nullptr) return;
+    checkText(value, label, 0, size - 1, false, site);
+    std::memcpy(buffer, value, std::strlen(value));
+}
+
+void raiseServer(unsigned long message, const TQString& text, const char* insert, long returnCode,
+                 const TQString& state, const PThrowSite& site) {
+    TQLogMessageInserts inserts;
+    if (insert != nullptr) inserts.insert(insert);
+    TQException failure(text, message, static_cast<TQExceptionBase::TQSeverity>(1), returnCode, state, inserts);
+    vloPrepareThrow(failure, site);
+    throw failure;
+}
+
+void rollbackQuietly(PTxManagerKYT* tx) {
+    if (tx == nullptr) return;
+    try {
+        tx->rollbackImplicitTx();
+    } catch (...) {
+    }
+}
+
+}  // namespace routing
