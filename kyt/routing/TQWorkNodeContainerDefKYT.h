@@ -10,7 +10,7 @@
 class VLO_EXPORT TQWorkNodeContainerDefKYT {
 public:
     // The library server gives the three values their meaning.
-    enum WorkNodeVariableType { VARIABLE_TYPE_0 = 0, VARIABLE_TYPE_1 = 1, VARIABLE_TYPE_2 = 2 };
+    enum WorkNodeVariableType : int { VARIABLE_TYPE_0 = 0, VARIABLE_TYPE_1 = 1, VARIABLE_TYPE_2 = 2 };
 
     TQWorkNodeContainerDefKYT();
     virtual ~TQWorkNodeContainerDefKYT();
