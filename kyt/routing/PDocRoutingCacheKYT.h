@@ -11,6 +11,7 @@
 
 #include "PRoutingTableKYT.h"
 #include "TQString.h"
+#include "vloexport.h"
 
 class PLogManagerKYT;
 class TQDDO;
@@ -24,7 +25,7 @@ class tqDatastore;
 // such a collection before it deletes it.
 constexpr const char* DDO_CACHE_NAME = "PTQDDOCache";
 
-class PTQDDOCache {
+class VLO_EXPORT PTQDDOCache {
 public:
     PTQDDOCache(int buckets, TQDocRoutingServiceMgmtKYT* manager, long defaultTypes, long allTypes,
                 const char* nameAttr, const char* typeAttr);
@@ -70,7 +71,7 @@ private:
 // Workflow actions (T = TQWorkFlowActionKYT) or action lists (T =
 // TQWorkFlowActionListKYT) by name; what it hands out is a clone.
 template <class T>
-class PWorkFlowObjectCache {
+class VLO_EXPORT PWorkFlowObjectCache {
 public:
     PWorkFlowObjectCache(int buckets, TQDocRoutingServiceMgmtKYT* manager);
     ~PWorkFlowObjectCache();
@@ -96,12 +97,12 @@ protected:
     bool _complete;
 };
 
-class PWorkFlowActionCache : public PWorkFlowObjectCache<TQWorkFlowActionKYT> {
+class VLO_EXPORT PWorkFlowActionCache : public PWorkFlowObjectCache<TQWorkFlowActionKYT> {
 public:
     using PWorkFlowObjectCache::PWorkFlowObjectCache;
 };
 
-class PWorkFlowActionListCache : public PWorkFlowObjectCache<TQWorkFlowActionListKYT> {
+class VLO_EXPORT PWorkFlowActionListCache : public PWorkFlowObjectCache<TQWorkFlowActionListKYT> {
 public:
     using PWorkFlowObjectCache::PWorkFlowObjectCache;
     using PWorkFlowObjectCache::get;
@@ -109,7 +110,7 @@ public:
     TQWorkFlowActionListKYT* get(long actionListCode);
 };
 
-struct PDocRoutingCacheHandleKYT {
+struct VLO_EXPORT PDocRoutingCacheHandleKYT {
     PDocRoutingCacheHandleKYT(TQDocRoutingServiceMgmtKYT* manager, tqDatastore* datastore);
     ~PDocRoutingCacheHandleKYT();
     PDocRoutingCacheHandleKYT(const PDocRoutingCacheHandleKYT&) = delete;

@@ -1,0 +1,389 @@
+// Workflow actions and action lists on the library-server double: added,
+// read, updated, listed and deleted through the definition manager, with
+// the caches on and off; the server's refusals; the checks before sending;
+// container definitions; decision-point expressions.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ErrorOf.h"
+#include "PRoutingDDOKYT.h"
+#include "PRoutingListsKYT.h"
+#include "RoutingDefsAccess.h"
+#include "RoutingFixture.h"
+#include "TQChildCollection.h"
+#include "TQWorkFlowActionKYT.h"
+#include "TQWorkFlowActionListKYT.h"
+#include "../session/DatastoreAccess.h"
+
+namespace {
+
+using routingtest::Setting;
+using Access = PRoutingDefsAccessKYT;
+
+class RoutingDefsTest : public routingtest::RoutingTest {
+protected:
+    std::unique_ptr<TQDocRoutingServiceMgmtKYT> mgmt;
+
+    void SetUp() override {
+        routingtest::RoutingTest::SetUp();
+        mgmt = std::make_unique<TQDocRoutingServiceMgmtKYT>(ds.get());
+    }
+    void TearDown() override {
+        mgmt.reset();
+        routingtest::RoutingTest::TearDown();
+    }
+
+    void caching(long on) {
+        TQAny value(on);
+        ds->setOption(71, value);
+    }
+
+    static size_t calls(const char* procedure = nullptr) {
+        size_t n = 0;
+        for (auto& c : tabracli::Procedures::calls())
+            if (procedure == nullptr ? c.name.find("ACT") != std::string::npos || c.name == "KYTVALIDATESQL"
+                                     : c.name == procedure)
+                ++n;
+        return n;
+    }
+
+    std::vector<std::string> actionTables() {
+        std::vector<std::string> all;
+        for (const char* t : {"DRACTION", "DRACTIONTEXT", "DRACTIONLIST", "DRLISTMEMBER"})
+            for (auto& row : sql(std::string("SELECT * FROM ") + t)) all.push_back(std::string(t) + ":" + row);
+        return all;
+    }
+
+    static std::string icon(size_t n) {
+        std::string bytes(n, '\0');
+        for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i % 7 == 0 ? 0 : i % 251);
+        return bytes;
+    }
+
+    static std::unique_ptr<TQWorkFlowActionKYT> full(const char* name, const std::string& iconBytes) {
+        auto a = std::make_unique<TQWorkFlowActionKYT>();
+        a->setName(name);
+        a->setDescription("opens the claim");
+        a->setAuditComment("audited");
+        a->setPrompt("Open?");
+        a->setShortcut("Ctrl+O");
+        a->setWFUserExitFunction("openClaim");
+        a->setWFUserExitDLL("claims");
+        a->setWFUserExitClassName("ClaimOpener");
+        a->setWFUserExitURL("http://localhost/open");
+        a->setCommand("open.sh");
+        a->setPredefined(1);
+        a->setIconDataLen(static_cast<long>(iconBytes.size()));
+        if (!iconBytes.empty()) {
+            std::string held = iconBytes + '\0';
+            a->setIconData(held.data());
+        }
+        return a;
+    }
+
+    static void expectSame(TQWorkFlowActionKYT& want, TQWorkFlowActionKYT& got) {
+        EXPECT_STREQ(got.getName(), want.getName());
+        EXPECT_STREQ(got.getDescription(), want.getDescription());
+        EXPECT_STREQ(got.getAuditComment(), want.getAuditComment());
+        EXPECT_STREQ(got.getPrompt(), want.getPrompt());
+        EXPECT_STREQ(got.getShortcut(), want.getShortcut());
+        EXPECT_STREQ(got.getWFUserExitFunction(), want.getWFUserExitFunction());
+        EXPECT_STREQ(got.getWFUserExitDLL(), want.getWFUserExitDLL());
+        EXPECT_STREQ(got.getWFUserExitClassName(), want.getWFUserExitClassName());
+        EXPECT_STREQ(got.getWFUserExitURL(), want.getWFUserExitURL());
+        EXPECT_STREQ(got.getCommand(), want.getCommand());
+        EXPECT_EQ(got.isPredefined(), want.isPredefined());
+        EXPECT_EQ(Access::code(got), Access::code(want));
+        ASSERT_EQ(got.getIconDataLen(), want.getIconDataLen());
+        if (want.getIconDataLen() > 0) {
+            EXPECT_EQ(std::string(got.getIconData(), got.getIconDataLen()),
+                      std::string(want.getIconData(), want.getIconDataLen()));
+        }
+    }
+
+    static std::vector<std::string> namesOf(tqCollection* list) {
+        std::vector<std::string> out;
+        std::unique_ptr<tqIterator> it(list->createIterator());
+        while (it->more()) out.push_back(static_cast<const char*>(static_cast<tqWorkFlowAction*>(it->next()->value())->getName()));
+        return out;
+    }
+    static std::vector<std::string> listNamesOf(tqCollection* list) {
+        std::vector<std::string> out;
+        std::unique_ptr<tqIterator> it(list->createIterator());
+        while (it->more())
+            out.push_back(static_cast<const char*>(static_cast<TQWorkFlowActionListKYT*>(it->next()->value())->getName()));
+        return out;
+    }
+    static void freeActions(tqCollection* list) { routing::deleteOwned<TQWorkFlowActionKYT>(list); }
+    static void freeLists(tqCollection* list) { routing::deleteOwned<TQWorkFlowActionListKYT>(list); }
+};
+
+TEST_P(RoutingDefsTest, ActionsAndListsRoundTripWithTheCachesOnAndOff) {
+    if (!level2()) GTEST_SKIP() << "level 1 has no action reads";
+    for (long on : {1L, 0L}) {
+        SCOPED_TRACE(on ? "caching on" : "caching off");
+        caching(on);
+        const std::string suffix = on ? "1" : "0";
+        auto open = full(("open" + suffix).c_str(), icon(4096));
+        auto plain = std::make_unique<TQWorkFlowActionKYT>();
+        plain->setName(("plain" + suffix).c_str());
+        mgmt->add(open.get());
+        mgmt->add(plain.get());
+        EXPECT_GE(Access::code(*open), 1000);
+        EXPECT_EQ(open->isSystemDefined(), 0);
+
+        std::unique_ptr<TQWorkFlowActionKYT> back(mgmt->retrieveWorkFlowAction(("open" + suffix).c_str()));
+        ASSERT_NE(back, nullptr);
+        expectSame(*open, *back);
+        open->setDescription("opens it again");
+        open->setIconDataLen(0);
+        mgmt->update(open.get());
+        back.reset(mgmt->retrieveWorkFlowAction(("open" + suffix).c_str()));
+        ASSERT_NE(back, nullptr);
+        EXPECT_STREQ(back->getDescription(), "opens it again");
+
+        // A list of actions that carry only their names: their codes are looked up.
+        auto list = std::make_unique<TQWorkFlowActionListKYT>();
+        list->setName(("menu" + suffix).c_str());
+        list->setDescription("the menu");
+        for (const std::string& n : {"plain" + suffix, "open" + suffix}) {
+            auto member = new TQWorkFlowActionKYT();
+            member->setName(n.c_str());
+            list->addWorkFlowAction(member);
+        }
+        mgmt->add(list.get());
+        EXPECT_GE(Access::code(*list), 1000);
+        std::unique_ptr<TQWorkFlowActionListKYT> menu(mgmt->retrieveWorkFlowActionList(("menu" + suffix).c_str()));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_STREQ(menu->getDescription(), "the menu");
+        EXPECT_EQ(namesOf(menu->listWorkFlowActions()), (std::vector<std::string>{"plain" + suffix, "open" + suffix}));
+        menu->setDescription("changed");
+        menu->removeWorkFlowAction(("plain" + suffix).c_str());
+        mgmt->update(menu.get());
+        menu.reset(mgmt->retrieveWorkFlowActionList(("menu" + suffix).c_str()));
+        EXPECT_STREQ(menu->getDescription(), "changed");
+        EXPECT_EQ(namesOf(menu->listWorkFlowActions()), (std::vector<std::string>{"open" + suffix}));
+
+        tqCollection* all = mgmt->listWorkFlowActions();
+        EXPECT_EQ(namesOf(all), (std::vector<std::string>{"open" + suffix, "plain" + suffix}));
+        freeActions(all);
+        all = mgmt->listWorkFlowActionLists();
+        EXPECT_EQ(listNamesOf(all).back(), "menu" + suffix);
+        freeLists(all);
+
+        mgmt->delWorkFlowActionList(("menu" + suffix).c_str());
+        mgmt->delWorkFlowAction(("open" + suffix).c_str());
+        EXPECT_EQ(mgmt->retrieveWorkFlowAction(("open" + suffix).c_str()), nullptr);
+        EXPECT_EQ(mgmt->retrieveWorkFlowActionList(("menu" + suffix).c_str()), nullptr);
+        if (on) mgmt->delWorkFlowAction("plain1");
+    }
+    EXPECT_EQ(sql("SELECT NAME FROM DRACTION"), (std::vector<std::string>{"plain0"}));
+}
+
+TEST_P(RoutingDefsTest, ListingNamesReadsEveryListAndLevelOneReadsNothing) {
+    if (!level2()) {
+        long count = 5;
+        EXPECT_EQ(mgmt->listWorkFlowActionListNames(count), nullptr);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(mgmt->retrieveWorkFlowAction("any"), nullptr);
+        EXPECT_EQ(mgmt->retrieveWorkFlowActionList("any"), nullptr);
+        tqCollection* none = mgmt->listWorkFlowActions();
+        EXPECT_EQ(none->cardinality(), 0u);
+        delete none;
+        none = mgmt->listWorkFlowActionLists();
+        EXPECT_EQ(none->cardinality(), 0u);
+        delete none;
+        EXPECT_EQ(vlotest::errorOf<TQException>([&] { mgmt->verifyDPExpression("1 = 1"); }), 341u);
+        EXPECT_EQ(calls(), 0u);
+        return;
+    }
+    for (const char* name : {"L1", "L2", "L3"}) {
+        TQWorkFlowActionListKYT list;
+        list.setName(name);
+        mgmt->add(&list);
+    }
+    tabracli::Procedures::clearCalls();
+    long count = 0;
+    TQString* names = mgmt->listWorkFlowActionListNames(count);
+    ASSERT_EQ(count, 3);
+    EXPECT_STREQ(names[2], "L3");
+    delete[] names;
+    EXPECT_EQ(calls(), 4u);
+}
+
+TEST_P(RoutingDefsTest, TheCachesAnswerRepeatedReadsUnderPolicyOne) {
+    if (!level2()) GTEST_SKIP();
+    auto a = full("cached", "");
+    mgmt->add(a.get());
+    tqCollection* all = mgmt->listWorkFlowActions();
+    freeActions(all);
+    tabracli::Procedures::clearCalls();
+    std::unique_ptr<TQWorkFlowActionKYT> first(mgmt->retrieveWorkFlowAction("cached"));
+    std::unique_ptr<TQWorkFlowActionKYT> second(mgmt->retrieveWorkFlowAction("cached"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first.get(), second.get());
+    all = mgmt->listWorkFlowActions();
+    freeActions(all);
+    EXPECT_EQ(mgmt->retrieveWorkFlowAction("unknown"), nullptr);   // the complete cache knows
+    EXPECT_EQ(calls(), 0u);
+    mgmt->setCacheManagementPolicy(0);
+    second.reset(mgmt->retrieveWorkFlowAction("cached"));
+    EXPECT_GT(calls(), 0u);
+}
+
+TEST_P(RoutingDefsTest, TheServersRefusalsBecomeTheirMessagesAndChangeNothing) {
+    if (!level2()) GTEST_SKIP();
+    auto held = full("held", "");
+    mgmt->add(held.get());
+    TQWorkFlowActionListKYT list;
+    list.setName("holder");
+    auto* member = new TQWorkFlowActionKYT();
+    member->setName("held");
+    list.addWorkFlowAction(member);
+    mgmt->add(&list);
+    const std::vector<std::string> before = actionTables();
+    auto fresh = full("fresh", "");
+    const struct {
+        const char* procedure;
+        long returnCode;
+        std::function<void()> call;
+        unsigned long message;
+    } cases[] = {
+        {"KYTDEFINEACTIONLU", 7027, [&] { mgmt->add(fresh.get()); }, 7204},
+        {"KYTDEFINEACTIONLU", 9, [&] { mgmt->add(fresh.get()); }, 7205},
+        {"KYTDEFINEACTIONLU", 9, [&] { mgmt->update(held.get()); }, 7222},
+        {"KYTDEFINEACTIONLU", 9, [&] { mgmt->delWorkFlowAction("held"); }, 7221},
+        {nullptr, 0, [&] { mgmt->delWorkFlowAction("held"); }, 7212},   // a list holds it: -532
+        {nullptr, 0, [&] { mgmt->add(&list); }, 7210},                  // the name is taken
+        {"KYTDEFACTIONLISTLU", 9, [&] { mgmt->update(&list); }, 7218},
+        {"KYTLISTACTIONLU", 77, [&] { freeActions(mgmt->listWorkFlowActions()); }, 7220},
+        {"KYTLISTACTNLISTLU", 78, [&] { freeLists(mgmt->listWorkFlowActionLists()); }, 7214},
+        {nullptr, 0, [&] { mgmt->delWorkFlowAction("nobody"); }, 7203},
+        {nullptr, 0, [&] { mgmt->delWorkFlowActionList("nothing"); }, 7209},
+    };
+    mgmt->setCacheManagementPolicy(0);   // every read goes to the server
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (c.procedure != nullptr) server->oneShot[c.procedure] = {c.returnCode, 0, 0};
+        try {
+            c.call();
+            ADD_FAILURE() << "nothing raised";
+        } catch (const TQException& e) {
+            EXPECT_EQ(e.errorId(), c.message);
+            if (c.procedure != nullptr) {
+                EXPECT_EQ(e.errorCode(), c.returnCode);
+            }
+        }
+        EXPECT_EQ(actionTables(), before);
+    }
+    // The refused delete left the action in the cache.
+    EXPECT_NE(Access::record(*mgmt).actionCache->getCode("held"), -1);
+}
+
+TEST_P(RoutingDefsTest, AnIconLongerThanTheColumnIsRefusedBeforeAnythingIsSent) {
+    const std::string path = dir.file("icon.bin");
+    std::ofstream(path, std::ios::binary) << icon(5000);
+    TQWorkFlowActionKYT big;
+    big.setName("big");
+    big.setIconDataFromFile(path.c_str());
+    tabracli::Procedures::clearCalls();
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { mgmt->add(&big); }), 7213u);
+    EXPECT_EQ(calls("KYTDEFINEACTIONLU"), 0u);
+    // A length set alone promises bytes the action does not hold.
+    TQWorkFlowActionKYT promised;
+    promised.setName("promised");
+    promised.setIconDataLen(3);
+    promised.setIconData("ab\0");
+    promised.setIconDataLen(4000);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { mgmt->add(&promised); }), 303u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { delete Access::clone(*mgmt, &promised); }), 303u);
+    EXPECT_EQ(calls("KYTDEFINEACTIONLU"), 0u);
+}
+
+TEST_P(RoutingDefsTest, ChecksBeforeSending) {
+    TQWorkNodeKYT node;
+    TQWorkListKYT list;
+    const struct {
+        std::function<void()> call;
+        unsigned long id;
+        const char* tail;
+    } cases[] = {
+        {[&] { Access::validateNode(*mgmt, nullptr); }, 3657, " : NODE = NULL"},
+        {[&] { Access::validateNode(*mgmt, &node); }, 3668, ": LENGTH(\"\") = 0 < MIN_LENGTH(WORKNODENAME) = 1"},
+        {[&] { Access::validateList(*mgmt, nullptr); }, 3657, " : WORKLIST = NULL"},
+        {[&] {
+             list.setName("WL");
+             Access::validateList(*mgmt, &list);
+         },
+         3657, " : worknode_list = NULL"},
+        {[&] {
+             list.setWorkNodeNames(new TQString[3]{"A", "********", "********"}, 3, nullptr);
+             Access::validateList(*mgmt, &list);
+         },
+         3657, " : NODENAME = ********"},
+        {[&] { Access::validateActionList(*mgmt, nullptr); }, 3657, " : ACTIONLIST = NULL"},
+        {[&] { Access::validateAction(*mgmt, nullptr); }, 3657, " : ACTION = NULL"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.tail;
+        } catch (const TQUsageError& e) {
+            EXPECT_EQ(e.errorId(), c.id);
+            EXPECT_NE(std::string(static_cast<const char*>(e.text(0))).find(c.tail), std::string::npos)
+                << e.text(0);
+        }
+    }
+    node.setName(std::string(32, 'n').c_str());
+    Access::validateNode(*mgmt, &node);
+    list.setWorkNodeNames(new TQString[1]{"a"}, 0, nullptr);
+    Access::validateList(*mgmt, &list);
+}
+
+TEST_P(RoutingDefsTest, CacheSwitches) {
+    Access::record(*mgmt);
+    TQDatastoreKYTTestAccess::setRawOption(*ds, 71, TQAny(5L));
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { Access::isCached(*mgmt); }), 314u);
+    TQDatastoreKYTTestAccess::setRawOption(*ds, 71, TQAny(1L));
+    mgmt->setCacheVersion(1);
+    try {
+        mgmt->setCacheVersion(2);
+        ADD_FAILURE();
+    } catch (const TQUsageError& e) {
+        EXPECT_EQ(e.errorId(), 3668u);
+        EXPECT_NE(std::string(static_cast<const char*>(e.text(0)))
+                      .find(": VALUE(\"cacheVersion\") = 2 > MAX_VALUE(cacheVersion) = 1"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { mgmt->setCacheVersion(-1); }), 3668u);
+    mgmt->setCacheManagementPolicy(5);
+    EXPECT_EQ(mgmt->_getCachePolicy(), 1);
+    mgmt->setCacheManagementPolicy(0);
+    EXPECT_EQ(mgmt->_getCachePolicy(), 0);
+    mgmt->setCacheManagementPolicy(9);
+    EXPECT_EQ(mgmt->_getCachePolicy(), 9);
+}
+
+TEST_P(RoutingDefsTest, DecisionPointExpressions) {
+    if (!level2()) GTEST_SKIP();
+    EXPECT_STREQ(mgmt->verifyDPExpression("CODE = 1"), "");
+    const TQString refused = mgmt->verifyDPExpression("CODE = = 1");
+    EXPECT_EQ(std::string(static_cast<const char*>(refused)).rfind("SP RC = 7400 : ", 0), 0u) << refused;
+    tabracli::Procedures::clearCalls();
+    const std::string tooLong(16001, '1');
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { mgmt->verifyDPExpression(tooLong.c_str()); }), 3668u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { mgmt->verifyDPExpression(""); }), 3668u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { mgmt->verifyDPExpression(nullptr); }), 3668u);
+    EXPECT_EQ(calls(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routing, RoutingDefsTest,
+                         ::testing::Values(Setting{false, 2}, Setting{false, 1}, Setting{true, 2}),
+                         routingtest::nameOf);
+
+}  // namespace
