@@ -4,6 +4,7 @@
 // container definitions; decision-point expressions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -385,5 +386,165 @@ TEST_P(RoutingDefsTest, DecisionPointExpressions) {
 INSTANTIATE_TEST_SUITE_P(Routing, RoutingDefsTest,
                          ::testing::Values(Setting{false, 2}, Setting{false, 1}, Setting{true, 2}),
                          routingtest::nameOf);
+
+}  // namespace
+
+namespace {
+
+// A work-node DDO as a listing brings it: pid, name and (unless negative) type.
+TQDDO* nodeDDO(const std::string& itemId, const char* name, int type) {
+    TQPidKYT pid;
+    pid.setDatastoreName("VLOLIB");
+    pid.setObjectType("WORKNODE");
+    pid.setItemId(itemId.c_str());
+    pid.setComponentId("C1");
+    pid.setComponentTypeId("300");
+    auto* ddo = new TQDDO(pid);
+    ddo->addData("WORKNODENAME", TQAny(TQString(name)));
+    if (type >= 0) ddo->addData("WORKNODETYPE", TQAny(static_cast<short>(type)));
+    return ddo;
+}
+
+std::vector<std::string> namesIn(tqCollection* list) {
+    std::vector<std::string> out;
+    std::unique_ptr<tqIterator> it(list->createIterator());
+    while (it->more())
+        out.push_back(static_cast<const char*>(
+            getDataAsString(dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(it->next()->value())), "WORKNODENAME")));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> selected(PTQDDOCache& cache, long types) {
+    tqCollection* list = cache.returnCache(types);
+    EXPECT_STREQ(list->getName(), "PTQDDOCache");
+    std::vector<std::string> out = namesIn(list);
+    list->removeAllElements();
+    delete list;
+    return out;
+}
+
+TEST_P(RoutingDefsTest, DefinitionDDOCache) {
+    if (GetParam().oracle) GTEST_SKIP() << "no server work here";
+    PTQDDOCache& nodes = *Access::record(*mgmt).workNodeCache;
+    EXPECT_TRUE(nodes.isCached(0));
+    EXPECT_FALSE(nodes.isCached(-1));
+    const std::string longId(300, 'I');   // pid and item id keys far beyond 127 bytes
+    auto listing = std::make_unique<TQSequentialCollection>();
+    int type = 0;
+    for (const char* name : {"N0", "N1", "N2", "N3", "N4", "N5", "N6"}) {
+        const std::string id = type == 6 ? longId : std::string("ITEM") + name;
+        listing->addElement(TQAny(static_cast<tqDataObjectBase*>(nodeDDO(id, name, type++))));
+    }
+    listing->addElement(TQAny(static_cast<tqDataObjectBase*>(nodeDDO("ITEMU", "untyped", -1))));
+    nodes.adjustCache(listing.get(), 1, 8);
+    EXPECT_STREQ(listing->getName(), "PTQDDOCache");
+    listing->removeAllElements();
+    EXPECT_EQ(nodes.getCacheState(), 8);
+    EXPECT_TRUE(nodes.isCached(8));
+    EXPECT_FALSE(nodes.isCached());
+    EXPECT_TRUE(nodes.isCached(-1) == false);
+
+    const struct {
+        long types;
+        std::vector<std::string> names;
+    } selections[] = {
+        {0, {"N0", "N1", "N2", "N3", "N4", "N5", "N6", "untyped"}},
+        {-1, {"N0", "N1", "N2", "N3", "N4", "N5", "N6", "untyped"}},
+        {8, {"N3", "untyped"}},
+        {67, {"N0", "N1", "N6", "untyped"}},
+    };
+    for (const auto& s : selections) EXPECT_EQ(selected(nodes, s.types), s.names) << s.types;
+    ASSERT_NE(nodes.getByItemId(longId.c_str()), nullptr);
+    EXPECT_EQ(nodes.getByName("N6"), nodes.getByItemId(longId.c_str()));
+
+    // Replacing by pid: the older DDO goes (the sanitizer sees a leak otherwise).
+    TQDDO* newer = nodeDDO("ITEMN2", "N2b", 2);
+    nodes.adjustCache(newer, 1);
+    EXPECT_EQ(nodes.getByName("N2b"), newer);
+    EXPECT_EQ(nodes.getByName("N2"), nullptr);
+    EXPECT_EQ(nodes.getByItemId("ITEMN2"), newer);
+
+    // Removing with a stranger's copy, with the cached DDO itself, and what is not cached.
+    std::unique_ptr<TQDDO> copy(nodeDDO("ITEMN1", "N1", 1));
+    nodes.adjustCache(copy.get(), 2);
+    EXPECT_EQ(nodes.getByName("N1"), nullptr);
+    nodes.adjustCache(nodes.getByName("N0"), 2);
+    EXPECT_EQ(nodes.getByItemId("ITEMN0"), nullptr);
+    std::unique_ptr<TQDDO> stranger(nodeDDO("ITEMX", "X", 1));
+    nodes.adjustCache(stranger.get(), 2);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { nodes.adjustCache(stranger.get(), 3); }), 562u);
+
+    // Caching off: flushes and listings change nothing, the action caches still empty.
+    caching(0);
+    nodes.flushCache(127);
+    EXPECT_EQ(selected(nodes, 0).size(), 6u);
+    auto* action = new TQWorkFlowActionKYT();
+    action->setName("a");
+    Access::record(*mgmt).actionCache->add(action, "a");
+    mgmt->clearCache();
+    EXPECT_EQ(Access::record(*mgmt).actionCache->getCode("a"), -1);
+    EXPECT_EQ(selected(nodes, 0).size(), 6u);
+    caching(1);
+    nodes.flushCache(60);
+    EXPECT_EQ(selected(nodes, 0), (std::vector<std::string>{"N6"}));
+    // The rest goes with the manager, whatever option 71 says then.
+    caching(0);
+}
+
+TEST_P(RoutingDefsTest, ActionCaches) {
+    if (GetParam().oracle) GTEST_SKIP() << "no server work here";
+    PWorkFlowActionCache& actions = *Access::record(*mgmt).actionCache;
+    PWorkFlowActionListCache& lists = *Access::record(*mgmt).actionListCache;
+    auto* first = new TQWorkFlowActionKYT();
+    first->setName("a");
+    Access::setCode(*first, 1000);
+    actions.add(first, "a");
+    auto* second = new TQWorkFlowActionKYT();
+    second->setName("a");
+    Access::setCode(*second, 1001);
+    actions.add(second, "a");   // the first one goes
+    EXPECT_EQ(actions.getCode("a"), 1001);
+    std::unique_ptr<TQWorkFlowActionKYT> copy(actions.get("a"));
+    EXPECT_NE(copy.get(), second);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { actions.remove("b"); }), 562u);
+    for (const char* name : {"x", "y"}) {
+        auto* list = new TQWorkFlowActionListKYT();
+        list->setName(name);
+        Access::setCode(*list, 2000);
+        lists.add(list, name);
+    }
+    std::unique_ptr<TQWorkFlowActionListKYT> byCode(lists.get(2000L));
+    ASSERT_NE(byCode, nullptr);
+    EXPECT_STREQ(byCode->getName(), "x");
+    EXPECT_EQ(lists.get(3000L), nullptr);
+    auto moved = std::make_unique<TQSequentialCollection>();
+    auto* z = new TQWorkFlowActionListKYT();
+    z->setName("z");
+    moved->addElement(TQAny(static_cast<void*>(z)));
+    lists.adjustCache(moved.get());
+    EXPECT_EQ(moved->cardinality(), 0u);
+    tqCollection* clones = lists.cloneCache();
+    EXPECT_EQ(listNamesOf(clones), (std::vector<std::string>{"x", "y", "z"}));
+    freeLists(clones);
+    lists.setComplete(true);
+    lists.flushCache();
+    EXPECT_FALSE(lists.isComplete());
+    EXPECT_EQ(lists.getCode("x"), -1);
+}
+
+TEST_P(RoutingDefsTest, ClonesShareNothingWithTheirSource) {
+    if (GetParam().oracle) GTEST_SKIP() << "no server work here";
+    auto source = full("copied", icon(10));
+    Access::setCode(*source, 1234);
+    std::unique_ptr<TQWorkFlowActionKYT> copy(Access::clone(*mgmt, source.get()));
+    expectSame(*source, *copy);
+    EXPECT_NE(copy->getIconData(), source->getIconData());
+    TQWorkFlowActionKYT bare;
+    std::unique_ptr<TQWorkFlowActionKYT> bareCopy(Access::clone(*mgmt, &bare));
+    EXPECT_EQ(bareCopy->getIconData(), nullptr);
+    EXPECT_EQ(Access::clone(*mgmt, static_cast<TQWorkFlowActionListKYT*>(nullptr)), nullptr);
+    EXPECT_EQ(Access::cloneChildren(*mgmt, "WORKNODE", nullptr), nullptr);
+}
 
 }  // namespace
