@@ -548,3 +548,127 @@ TEST_P(RoutingDefsTest, ClonesShareNothingWithTheirSource) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* const CONTAINER_ATTRS[] = {"KYTREADONLY", "KYTREQUIRED", "KYTSHOWTOUSER", "KYTCONTDATALENGTH",
+                                       "KYTCONTDATATYPE", "KYTCONTDATANAME", "KYTPROMPT", "KYTCONTDATAVALUE"};
+
+// A datastore that makes the work node's container-data child with its
+// attributes, as the library server defines it.
+class ChildMakingDatastore : public TQDatastoreKYT {
+public:
+    using TQDatastoreKYT::TQDatastoreKYT;
+    TQDDO* createChildDDO(TQString objectType, TQString componentName) override {
+        if (componentName != "CONTDATADEF" || objectType != "WORKNODE")
+            return TQDatastoreKYT::createChildDDO(objectType, componentName);
+        TQPidKYT pid;
+        pid.setObjectType("CONTDATADEF");
+        pid.setDatastoreName("VLOLIB");
+        pid.setComponentTypeId("301");
+        auto* child = new TQDDO(this, pid, 10);
+        for (const char* attr : CONTAINER_ATTRS) child->addData(attr, TQAny());
+        return child;
+    }
+};
+
+class ContainerDefTest : public RoutingDefsTest {
+protected:
+    std::unique_ptr<ChildMakingDatastore> maker;
+
+    void SetUp() override {
+        RoutingDefsTest::SetUp();
+        maker = std::make_unique<ChildMakingDatastore>("");
+        maker->connect("VLOLIB", "alice", "secret1", "");
+        mgmt = std::make_unique<TQDocRoutingServiceMgmtKYT>(maker.get());
+    }
+    void TearDown() override {
+        mgmt.reset();
+        if (maker && maker->isConnected()) maker->disconnect();
+        maker.reset();
+        RoutingDefsTest::TearDown();
+    }
+};
+
+TEST_P(ContainerDefTest, AVariableRoundTripsThroughItsChildComponent) {
+    TQWorkNodeContainerDefKYT def;
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { delete Access::ddoFromDef(*mgmt, &def); }), 3668u);
+    def.setVariableName("amount");
+    def.setVariableType(static_cast<TQWorkNodeContainerDefKYT::WorkNodeVariableType>(2));
+    def.setVariableLength(12);
+    def.setRequired(1);
+    def.setShowToUser(1);
+    std::unique_ptr<TQDDO> child;
+    try {
+        child.reset(Access::ddoFromDef(*mgmt, &def));
+    } catch (const TQExceptionBase& e) {
+        FAIL() << e.errorId() << " " << e.text(0);
+    }
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->getData(child->dataId("KYTPROMPT")).isNull());   // empty texts stay unset
+    EXPECT_TRUE(child->getData(child->dataId("KYTCONTDATAVALUE")).isNull());
+    EXPECT_EQ(getDataAsShort(child.get(), "KYTCONTDATATYPE"), 2);
+    std::unique_ptr<TQWorkNodeContainerDefKYT> back(Access::defFromDDO(*mgmt, child.get()));
+    EXPECT_STREQ(back->getVariableName(), "amount");
+    EXPECT_STREQ(back->getVariablePrompt(), "");
+    EXPECT_EQ(back->getVariableType(), 2);
+    EXPECT_EQ(back->getVariableLength(), 12);
+    EXPECT_EQ(back->getRequired(), 1);
+    EXPECT_EQ(back->getShowToUser(), 1);
+    EXPECT_EQ(back->getReadOnly(), 0);
+    def.setVariablePrompt(" How much? ");
+    def.setVariableValue("0");
+    child.reset(Access::ddoFromDef(*mgmt, &def));
+    back.reset(Access::defFromDDO(*mgmt, child.get()));
+    EXPECT_STREQ(back->getVariablePrompt(), "How much?");
+    EXPECT_STREQ(back->getVariableValue(), "0");
+    // A name the server left empty is refused, and nothing is left behind.
+    child->setData(child->dataId("KYTCONTDATANAME"), TQAny(TQString("")));
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { delete Access::defFromDDO(*mgmt, child.get()); }), 3668u);
+}
+
+TEST_P(ContainerDefTest, AClonedChildCollectionTracksButRecordsNoAdditions) {
+    TQChildCollection children;
+    children.setAssociatedAttrName("CONTDATADEF");
+    TQWorkNodeContainerDefKYT def;
+    for (const char* name : {"one", "two"}) {
+        def.setVariableName(name);
+        children.addElement(TQAny(static_cast<tqDataObjectBase*>(Access::ddoFromDef(*mgmt, &def))));
+    }
+    std::unique_ptr<tqCollection> copy(Access::cloneChildren(*mgmt, "WORKNODE", &children));
+    auto* tracked = dynamic_cast<TQChildCollection*>(copy.get());
+    ASSERT_NE(tracked, nullptr);
+    EXPECT_EQ(tracked->isTracking(), 1);
+    EXPECT_STREQ(tracked->getAssociatedAttrName(), "CONTDATADEF");
+    long added = -1;
+    delete[] tracked->listAddedTracks(added);
+    EXPECT_EQ(added, 0);
+    std::vector<std::string> names;
+    std::unique_ptr<tqIterator> it(copy->createIterator());
+    while (it->more()) {
+        auto* ddo = dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(it->next()->value()));
+        names.push_back(static_cast<const char*>(getDataAsString(ddo, "KYTCONTDATANAME")));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"one", "two"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Routing, ContainerDefTest, ::testing::Values(Setting{false, 2}), routingtest::nameOf);
+
+TEST(RoutingDDOAccessors, ReadOneValueOneWay) {
+    TQDDO ddo;
+    ddo.addData("WORD", TQAny(TQString(" word ")));
+    ddo.addData("NOTHING", TQAny());
+    ddo.addData("NUMBER", TQAny(7L));
+    ddo.addData("SMALL", TQAny(static_cast<short>(3)));
+    EXPECT_STREQ(getDataAsString(&ddo, "WORD"), "word");
+    EXPECT_STREQ(getDataAsString(&ddo, "NOTHING"), "");
+    EXPECT_STREQ(getDataAsString(&ddo, "ABSENT"), "");
+    EXPECT_EQ(getDataAsLong(&ddo, "NUMBER"), 7);
+    EXPECT_EQ(getDataAsLong(&ddo, "NOTHING"), 0);
+    EXPECT_EQ(getDataAsShort(&ddo, "SMALL"), 3);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { getDataAsLong(&ddo, "ABSENT"); }), 376u);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { getDataAsShort(&ddo, "NUMBER"); }), 418u);
+    EXPECT_STREQ(getPropertyAsString(&ddo, "UNSET"), "");
+}
+
+}  // namespace
