@@ -6,6 +6,7 @@
 // tree, and leave nothing allocated.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -114,9 +115,14 @@ struct Session {
         store.install();
         lsdouble::addDocRouting();
         tabracli::Procedures::add("KYTLISTACTIONLU", answer);
-        ds = new TQDatastoreKYT("");
-        ds->connect("VLOLIB", "alice", "secret1", "");
-        mgmt = new TQDocRoutingServiceMgmtKYT(ds);
+        try {
+            ds = new TQDatastoreKYT("");
+            ds->connect("VLOLIB", "alice", "secret1", "");
+            mgmt = new TQDocRoutingServiceMgmtKYT(ds);
+        } catch (const TQExceptionBase& e) {
+            std::fprintf(stderr, "setting up: %lu %s\n", e.errorId(), static_cast<const char*>(e.text(0)));
+            std::abort();
+        }
     }
 };
 
