@@ -124,8 +124,10 @@ protected:
     static void freeLists(tqCollection* list) { routing::deleteOwned<TQWorkFlowActionListKYT>(list); }
 };
 
-TEST_P(RoutingDefsTest, ActionsAndListsRoundTripWithTheCachesOnAndOff) {
-    if (!level2()) GTEST_SKIP() << "level 1 has no action reads";
+// Action and action-list reads exist from library-server level 2 on.
+class RoutingDefsLevel2Test : public RoutingDefsTest {};
+
+TEST_P(RoutingDefsLevel2Test, ActionsAndListsRoundTripWithTheCachesOnAndOff) {
     for (long on : {1L, 0L}) {
         SCOPED_TRACE(on ? "caching on" : "caching off");
         caching(on);
@@ -217,8 +219,7 @@ TEST_P(RoutingDefsTest, ListingNamesReadsEveryListAndLevelOneReadsNothing) {
     EXPECT_EQ(calls(), 4u);
 }
 
-TEST_P(RoutingDefsTest, TheCachesAnswerRepeatedReadsUnderPolicyOne) {
-    if (!level2()) GTEST_SKIP();
+TEST_P(RoutingDefsLevel2Test, TheCachesAnswerRepeatedReadsUnderPolicyOne) {
     auto a = full("cached", "");
     mgmt->add(a.get());
     tqCollection* all = mgmt->listWorkFlowActions();
@@ -237,8 +238,7 @@ TEST_P(RoutingDefsTest, TheCachesAnswerRepeatedReadsUnderPolicyOne) {
     EXPECT_GT(calls(), 0u);
 }
 
-TEST_P(RoutingDefsTest, TheServersRefusalsBecomeTheirMessagesAndChangeNothing) {
-    if (!level2()) GTEST_SKIP();
+TEST_P(RoutingDefsLevel2Test, TheServersRefusalsBecomeTheirMessagesAndChangeNothing) {
     auto held = full("held", "");
     mgmt->add(held.get());
     TQWorkFlowActionListKYT list;
@@ -370,8 +370,7 @@ TEST_P(RoutingDefsTest, CacheSwitches) {
     EXPECT_EQ(mgmt->_getCachePolicy(), 9);
 }
 
-TEST_P(RoutingDefsTest, DecisionPointExpressions) {
-    if (!level2()) GTEST_SKIP();
+TEST_P(RoutingDefsLevel2Test, DecisionPointExpressions) {
     EXPECT_STREQ(mgmt->verifyDPExpression("CODE = 1"), "");
     const TQString refused = mgmt->verifyDPExpression("CODE = = 1");
     EXPECT_EQ(std::string(static_cast<const char*>(refused)).rfind("SP RC = 7400 : ", 0), 0u) << refused;
@@ -385,6 +384,8 @@ TEST_P(RoutingDefsTest, DecisionPointExpressions) {
 
 INSTANTIATE_TEST_SUITE_P(Routing, RoutingDefsTest,
                          ::testing::Values(Setting{false, 2}, Setting{false, 1}, Setting{true, 2}),
+                         routingtest::nameOf);
+INSTANTIATE_TEST_SUITE_P(Routing, RoutingDefsLevel2Test, ::testing::Values(Setting{false, 2}, Setting{true, 2}),
                          routingtest::nameOf);
 
 }  // namespace
@@ -424,8 +425,10 @@ std::vector<std::string> selected(PTQDDOCache& cache, long types) {
     return out;
 }
 
-TEST_P(RoutingDefsTest, DefinitionDDOCache) {
-    if (GetParam().oracle) GTEST_SKIP() << "no server work here";
+// The caches alone: no server work, so one database kind is enough.
+class RoutingCacheTest : public RoutingDefsTest {};
+
+TEST_P(RoutingCacheTest, DefinitionDDOCache) {
     PTQDDOCache& nodes = *Access::record(*mgmt).workNodeCache;
     EXPECT_TRUE(nodes.isCached(0));
     EXPECT_FALSE(nodes.isCached(-1));
@@ -492,8 +495,7 @@ TEST_P(RoutingDefsTest, DefinitionDDOCache) {
     caching(0);
 }
 
-TEST_P(RoutingDefsTest, ActionCaches) {
-    if (GetParam().oracle) GTEST_SKIP() << "no server work here";
+TEST_P(RoutingCacheTest, ActionCaches) {
     PWorkFlowActionCache& actions = *Access::record(*mgmt).actionCache;
     PWorkFlowActionListCache& lists = *Access::record(*mgmt).actionListCache;
     auto* first = new TQWorkFlowActionKYT();
@@ -533,8 +535,7 @@ TEST_P(RoutingDefsTest, ActionCaches) {
     EXPECT_EQ(lists.getCode("x"), -1);
 }
 
-TEST_P(RoutingDefsTest, ClonesShareNothingWithTheirSource) {
-    if (GetParam().oracle) GTEST_SKIP() << "no server work here";
+TEST_P(RoutingCacheTest, ClonesShareNothingWithTheirSource) {
     auto source = full("copied", icon(10));
     Access::setCode(*source, 1234);
     std::unique_ptr<TQWorkFlowActionKYT> copy(Access::clone(*mgmt, source.get()));
@@ -556,6 +557,9 @@ const char* const CONTAINER_ATTRS[] = {"KYTREADONLY", "KYTREQUIRED", "KYTSHOWTOU
 
 // A datastore that makes the work node's container-data child with its
 // attributes, as the library server defines it.
+INSTANTIATE_TEST_SUITE_P(Routing, RoutingCacheTest, ::testing::Values(Setting{false, 2}, Setting{false, 1}),
+                         routingtest::nameOf);
+
 class ChildMakingDatastore : public TQDatastoreKYT {
 public:
     using TQDatastoreKYT::TQDatastoreKYT;

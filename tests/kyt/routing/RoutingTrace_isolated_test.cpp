@@ -56,10 +56,12 @@ TEST_P(TraceTest, LinesCarryTheCallButNeverTheToken) {
         EXPECT_EQ(line.find("TOKEN-0001"), std::string::npos) << line;
 }
 
+// Actions are read from library-server level 2 on.
+class TraceLevel2Test : public TraceTest {};
+
 // The definition manager's debug lines are written whole, however long the
 // values (every field of an action at its limit, a long looked-up name).
-TEST_P(TraceTest, DefinitionDebugLinesAreWrittenWhole) {
-    if (!level2()) GTEST_SKIP() << "actions are read at level 2 only";
+TEST_P(TraceLevel2Test, DefinitionDebugLinesAreWrittenWhole) {
     TQDocRoutingServiceMgmtKYT mgmt(ds.get());
     TQWorkFlowActionKYT action;
     const std::string name(32, 'n'), text254(254, 'd'), text200(200, 'f'), url(1024, 'u');
@@ -86,6 +88,7 @@ TEST_P(TraceTest, DefinitionDebugLinesAreWrittenWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TraceTest, ::testing::Values(Setting{false, 2}, Setting{true, 1}), nameOf);
+INSTANTIATE_TEST_SUITE_P(Kinds, TraceLevel2Test, ::testing::Values(Setting{false, 2}), nameOf);
 
 }  // namespace
 }  // namespace routingtest
