@@ -11,7 +11,10 @@
 #include "../admin/AdminFixture.h"
 #include "CapturingLog.h"
 #include "FakeMember.h"
+#include "TQAttrDefFed.h"
+#include "TQAttrMappingFed.h"
 #include "TQDDO.h"
+#include "TQSchemaMappingFed.h"
 #include "TQLogAccessor.h"
 #include "TQNVPair.h"
 #include "TQPid.h"
@@ -37,6 +40,33 @@ protected:
         server.setServerType("FAKE");
         server.setConnectString(MEMBER_CONNECT);
         admin->addServer(&server);
+        TQSchemaMappingFed m(ds.get());
+        m.setMappedEntityName("JOURNAL");
+        m.setMappedEntityType(1);
+        m.setServerName("FAKEA");
+        m.setEntityName("NA");
+        auto* am = new TQAttrMappingFed(&m);
+        for (int side = 0; side < 2; ++side) {
+            auto* a = new TQAttrDefFed(ds.get());
+            a->setName(side == 0 ? "TITLE" : "NTITLE");
+            a->setType(1);
+            a->setSize(40);
+            if (side == 0) am->addMappedAttr(a); else am->addMapToAttr(a);
+        }
+        m.addAttrMapping(am);
+        m.add();
+    }
+    // The debug lines that begin with `prefix`, without the datastore's
+    // address at their end.
+    std::vector<std::string> debugLines(const std::string& prefix) {
+        const std::string self = " " + std::to_string(reinterpret_cast<intptr_t>(ds.get()));
+        std::vector<std::string> out;
+        for (const std::string& line : factory.log.lines) {
+            if (line.rfind(prefix, 0) != 0) continue;
+            const bool addressed = line.size() > self.size() && line.compare(line.size() - self.size(), self.size(), self) == 0;
+            out.push_back(addressed ? line.substr(0, line.size() - self.size()) : line);
+        }
+        return out;
     }
     void TearDown() override {
         AdminTest::TearDown();
@@ -113,6 +143,49 @@ TEST_F(ObjectLogTest, EntryAndExitLinesOfEveryOperationAndNoSecrets) {
         EXPECT_EQ(line.find(fedtest::PASSWORD), std::string::npos) << line;
         EXPECT_EQ(line.find("member-secret"), std::string::npos) << line;
         EXPECT_EQ(line.find("SCHEMA=FA"), std::string::npos) << line;
+    }
+}
+
+TEST_F(ObjectLogTest, AMemberLeftUnconnectedIsConnectedByTheOperation) {
+    TQPid pid;
+    pid.setDatastoreName("FAKEA");
+    pid.setObjectType("JOURNAL;FAKEA;NA");
+    TQDDO object(nullptr, pid);
+    fakemember::failOnce("stayDisconnected");
+    factory.log.lines.clear();
+    ds->retrieveObject(&object, 1L);
+    tqDatastore* member = object.getDatastore();
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->isConnected(), 1);
+    const std::string m = std::to_string(reinterpret_cast<intptr_t>(member));
+    const std::string user = fedtest::USER;
+    EXPECT_EQ(debugLines("TQDatastoreFed::retrieveObject()"),
+              (std::vector<std::string>{
+                  "TQDatastoreFed::retrieveObject() before BE ds.connect(): dsName: FAKEA userid: " + user + " ds: " + m,
+                  "TQDatastoreFed::retrieveObject() after BE ds.connect(): dsName: FAKEA userid: " + user + " ds: " + m}));
+    EXPECT_EQ(fakemember::state().connectArgs.back(), "FAKEA|" + user + "|" + MEMBER_CONNECT);
+
+    // A connect that fails there: the failure line, a location, and the
+    // member (not made by this call) stays.
+    member->disconnect();
+    object.setDatastore(nullptr);
+    fakemember::failOnce("stayDisconnected");
+    fakemember::failOnce("connect");
+    factory.log.lines.clear();
+    std::string function;
+    try {
+        ds->addObject(&object, 2L);
+        ADD_FAILURE() << "no failure";
+    } catch (const TQExceptionBase& e) {
+        function = e.locationAtIndex(e.locationCount() - 1)->functionName();
+    }
+    EXPECT_EQ(function, "TQDatastoreFed::addObject");
+    EXPECT_EQ(debugLines("TQDatastoreFed::addObject() ***"),
+              (std::vector<std::string>{"TQDatastoreFed::addObject() *** connection fail at dsName: FAKEA userid: " + user}));
+    EXPECT_EQ(object.getDatastore(), nullptr);
+    for (const std::string& line : factory.log.lines) {
+        EXPECT_EQ(line.find(fedtest::PASSWORD), std::string::npos) << line;
+        EXPECT_EQ(line.find("member-secret"), std::string::npos) << line;
     }
 }
 

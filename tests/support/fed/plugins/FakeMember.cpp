@@ -92,6 +92,11 @@ public:
         for (const std::string& refused : refusedServers)
             if (refused == name)
                 vloRaise<TQLogonFailure>("fake logon refused", 394, PThrowSite{__FILE__, "FakeDatastore::connect", __LINE__});
+        if (failing("stayDisconnected")) {
+            // Answers as if connected, but stays unconnected.
+            shared().connects.push_back(std::string(name) + "/" + user);
+            return;
+        }
         if (failing("connect"))
             vloRaise<TQLogonFailure>("fake connect failed", 394, PThrowSite{__FILE__, "FakeDatastore::connect", __LINE__});
         shared().connects.push_back(std::string(name) + "/" + user);

@@ -45,7 +45,8 @@ __attribute__((visibility("default"))) State& state();
 __attribute__((visibility("default"))) void answerNull(bool on);
 __attribute__((visibility("default"))) void failLogon(const std::string& server);
 // The next "connect", "registerMapping" or named object operation
-// ("addObjects", ...) of any FAKE member fails once.
+// ("addObjects", ...) of any FAKE member fails once; "stayDisconnected":
+// the next connect returns but leaves the member unconnected.
 __attribute__((visibility("default"))) void failOnce(const std::string& what);
 __attribute__((visibility("default"))) void reset();
 
