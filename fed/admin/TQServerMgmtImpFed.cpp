@@ -6,7 +6,9 @@
 #include "PCatalogSqlFed.h"
 #include "PThrow.h"
 #include "TQDatastoreAdminFed.h"
+#include "TQAny.h"
 #include "TQException.h"
+#include "TQSequentialCollection.h"
 #include "TQServerMapDefFed.h"
 #include "tqCollection.h"
 #include "tqDatastore.h"
@@ -36,7 +38,19 @@ TQString* TQServerMgmtImpFed::list(long& count) {
     return out != nullptr ? out : new TQString[0];
 }
 
-tqCollection* TQServerMgmtImpFed::listServers() { return _admin->listServers(); }
+tqCollection* TQServerMgmtImpFed::listServers() {
+    // Through this object's own list and get, which a subclass may change.
+    long count = 0;
+    std::unique_ptr<TQString[]> names(list(count));
+    std::vector<std::unique_ptr<TQServerMapDefFed>> read;
+    for (long i = 0; i < count; ++i) {
+        std::unique_ptr<TQServerMapDefFed> server(get(names[i]));
+        if (server != nullptr) read.push_back(std::move(server));
+    }
+    auto* collection = new TQSequentialCollection;
+    for (auto& server : read) collection->addElement(TQAny(static_cast<void*>(server.release())));
+    return collection;
+}
 void TQServerMgmtImpFed::add(TQServerMapDefFed& server) { _admin->addServer(&server); }
 TQServerMapDefFed* TQServerMgmtImpFed::get(const char* serverName) { return _admin->getServer(serverName); }
 void TQServerMgmtImpFed::update(TQServerMapDefFed& server) { _admin->updateServer(&server); }

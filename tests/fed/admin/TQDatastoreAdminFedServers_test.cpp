@@ -123,6 +123,15 @@ TEST_F(ServerTest, DuplicatesAndFailuresLeaveNoWord) {
     EXPECT_EQ(duplicate.id, 2427u);
     EXPECT_NE(duplicate.text.find("Server already exists in the system"), std::string::npos) << duplicate.text;
     EXPECT_EQ(words(), before);
+    // A failed update leaves both rows as they were.
+    a->setDescription("changed");
+    a->setServerType("NOPE");
+    EXPECT_EQ(Raised([&] { admin->updateServer(a.get()); }).id, 2414u);
+    std::unique_ptr<TQServerMapDefFed> kept(admin->getServer("SRVA"));
+    EXPECT_STREQ(kept->getDescription(), "a");
+    EXPECT_STREQ(kept->getServerType(), "KYT");
+    TQServerMgmtImpFed mgmt(ds.get());
+    EXPECT_EQ(definitions(mgmt.listServers()).size(), 1u);
     // A failure of another kind is not swallowed.
     auto unknownType = server("SRVB", "b");
     unknownType->setServerType("NOPE");
