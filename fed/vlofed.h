@@ -17,6 +17,7 @@
 #include "TQSchemaMappingFed.h"
 #include "TQServerDefFed.h"
 #include "TQServerMapDefFed.h"
+#include "TQServerMgmtImpFed.h"
 #include "TQServerTypeDefFed.h"
 #include "TQErrorLogMgmtFed.h"
 #include "TQServerInventoryMgmtFed.h"

@@ -1,9 +1,11 @@
 #include "TQDatastoreAdminFed.h"
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "PCatalogSqlFed.h"
+#include "PCliDiagnostic.h"
 #include "PClsEnvFed.h"
 #include "PThrow.h"
 #include "TQACLMgmtFed.h"
@@ -11,10 +13,14 @@
 #include "TQDDO.h"
 #include "TQException.h"
 #include "TQHandle.h"
+#include "TQSequentialCollection.h"
 #include "TQServerMapDefFed.h"
 #include "TQUserMgmtFed.h"
+#include "TQWorkFlowMgmtFed.h"
 #include "appendNumber.h"
+#include "doubleSingleQuotes.h"
 #include "tqDatastore.h"
+#include "tqSysAdminImpFed.h"
 
 namespace {
 
@@ -25,14 +31,50 @@ long numberOf(TQDDO& row, short item) {
 
 }  // namespace
 
-TQDatastoreAdminFed::TQDatastoreAdminFed(tqDatastore* datastore) { setDatastore(datastore); }
+TQDatastoreAdminFed::TQDatastoreAdminFed(tqDatastore* datastore) {
+    static const char* const FUNCTION = "TQDatastoreAdminFed::TQDatastoreAdminFed";
+    setDatastore(datastore);
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, FUNCTION, __FILE__, __LINE__, "");
+    if (datastore->isConnected() == 0) vloRaiseCore<TQException>(310, FUNCTION, __FILE__, __LINE__, "");
+    TQHandle* catalogue = datastore->connection();
+    auto* catalogueDatastore = catalogue != nullptr ? static_cast<tqDatastore*>(catalogue->handle()) : nullptr;
+    if (catalogueDatastore == nullptr) vloRaiseCore<TQException>(310, FUNCTION, __FILE__, __LINE__, "");
+    _sysAdmin = new tqSysAdminImpFed(catalogueDatastore);
+}
 
 TQDatastoreAdminFed::~TQDatastoreAdminFed() {
+    delete _sysAdmin;
+    delete _workFlowMgmt;
     // Listings free their statement whether they succeed or fail; the
     // connection that owned it may be gone by now.
     delete _stmtHandle;
     delete _aclMgmt;
     delete _userMgmt;
+}
+
+tqAccessControl* TQDatastoreAdminFed::accessControl() {
+    vloRaiseCore<TQDatastoreError>(341, "TQDatastoreAdminFed::accessControl", __FILE__, __LINE__,
+                                   "TQDatastoreAdminFed.accessControl");
+}
+
+int TQDatastoreAdminFed::isServiceAvailable(int) {
+    vloRaiseCore<TQDatastoreError>(341, "TQDatastoreAdminFed::isServiceAvailable", __FILE__, __LINE__,
+                                   "TQDatastoreAdminFed.isServiceAvailable");
+}
+
+tqWorkFlowMgmt* TQDatastoreAdminFed::workFlowManagement() {
+    if (_workFlowMgmt == nullptr) {
+        try {
+            _workFlowMgmt = new TQWorkFlowMgmtFed(getDatastore());
+        } catch (const TQException& e) {
+            throw TQException(e);
+        }
+    }
+    return _workFlowMgmt;
+}
+
+TQString TQDatastoreAdminFed::cliErrorText(void* henv, void* hdbc, void* hstmt, const char* label, const char* extra) {
+    return PCliDiagnostic::errorText(henv, hdbc, hstmt, label, extra, _sqlCode, _sqlState);
 }
 
 tqUserManagement* TQDatastoreAdminFed::userManagement() {
@@ -50,9 +92,27 @@ tqAuthorizationMgmt* TQDatastoreAdminFed::authorizationMgmt() { return aclManage
 TQString* TQDatastoreAdminFed::listServerNames(long& count) {
     count = 0;
     PCatalogSqlFed sql(getDatastore(), "TQDatastoreAdminFed::listServerNames");
-    const std::vector<TQString> names = sql.texts("SELECT SERVERNAME FROM FASERVERS ORDER BY SERVERID");
+    const std::vector<TQString> names = sql.texts("SELECT SERVERNAME FROM FASERVERS ORDER BY SERVERNAME");
     sql.commit();
     return nameArray(names, count);
+}
+
+tqCollection* TQDatastoreAdminFed::listServers() {
+    long count = 0;
+    std::unique_ptr<TQString[]> names(listServerNames(count));
+    return definitions(names.get(), count);
+}
+
+tqCollection* TQDatastoreAdminFed::definitions(const TQString* names, long count) {
+    // Definitions read so far are freed when a later read fails.
+    std::vector<std::unique_ptr<TQServerMapDefFed>> read;
+    for (long i = 0; i < count; ++i) {
+        std::unique_ptr<TQServerMapDefFed> server(getServer(names[i]));
+        if (server != nullptr) read.push_back(std::move(server));
+    }
+    auto* collection = new TQSequentialCollection;
+    for (auto& server : read) collection->addElement(TQAny(static_cast<void*>(server.release())));
+    return collection;
 }
 
 TQServerMapDefFed* TQDatastoreAdminFed::getServer(const char* serverName) {
@@ -61,10 +121,14 @@ TQServerMapDefFed* TQDatastoreAdminFed::getServer(const char* serverName) {
     PCatalogSqlFed::checkName(serverName, "server name", FUNCTION);
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
     std::unique_ptr<TQServerMapDefFed> server;
+    // Outer joins: a server of no catalogued type, or without its word,
+    // still reads back. The word in the object's language comes first.
     sql.rows(TQString("SELECT s.SERVERID, s.SERVERNAME, s.TYPE, t.DATASTTYPE, s.REMOTEHOST, s.REMOTEPORT, s.JAVACLASS, "
                       "s.CPPCLASS, s.AXCLASS, s.INITSTRING, s.PARMSTRING, s.REFRESH, (SELECT w.NAME FROM FANLSWORD w "
-                      "WHERE w.NLSID = s.DESCNLSID AND w.TYPE = 7) FROM FASERVERS s LEFT JOIN FASERVERTYPES t ON "
-                      "t.SERVERTYPE = s.TYPE WHERE s.SERVERNAME = ") +
+                      "WHERE w.NLSID = s.DESCNLSID AND w.TYPE = 7 ORDER BY CASE WHEN w.LANGUAGECODE = ") +
+                 PCatalogSqlFed::literal(_defLanguage) +
+                 " THEN 0 ELSE 1 END, w.LANGUAGECODE) FROM FASERVERS s LEFT JOIN FASERVERTYPES t ON "
+                 "t.SERVERTYPE = s.TYPE WHERE s.SERVERNAME = " +
                  PCatalogSqlFed::literal(serverName),
              [&](TQDDO& row) {
                  if (server != nullptr) return;
@@ -100,8 +164,15 @@ TQString* TQDatastoreAdminFed::listAssocSearchServers(const char* serverName, lo
     return nameArray(names, count);
 }
 
+tqCollection* TQDatastoreAdminFed::listAssocSearchServers(const char* serverName) {
+    long count = 0;
+    std::unique_ptr<TQString[]> names(listAssocSearchServers(serverName, count));
+    return definitions(names.get(), count);
+}
+
 void TQDatastoreAdminFed::assocSearchServer(const char* serverName, const char* searchServerName) {
     static const char* const FUNCTION = "TQDatastoreAdminFed::assocSearchServer";
+    adminOnly();
     if (serverName == nullptr || *serverName == '\0' || searchServerName == nullptr || *searchServerName == '\0')
         throwUsageError(303, FUNCTION, __FILE__, __LINE__);
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
@@ -120,41 +191,101 @@ void TQDatastoreAdminFed::assocSearchServer(const char* serverName, const char* 
     });
 }
 
+void TQDatastoreAdminFed::disassocSearchServer(const char* serverName, const char* searchServerName) {
+    static const char* const FUNCTION = "TQDatastoreAdminFed::disassocSearchServer";
+    adminOnly();
+    const TQString server = serverName != nullptr ? serverName : "";
+    const TQString search = searchServerName != nullptr ? searchServerName : "";
+    PCatalogSqlFed sql(getDatastore(), FUNCTION);
+    sql.inTransaction({"FAASSOCSERV"}, [&] {
+        sql.run(TQString("DELETE FROM FAASSOCSERV WHERE SERVERID = (SELECT SERVERID FROM FASERVERS WHERE SERVERNAME = ") +
+                PCatalogSqlFed::literal(search) +
+                ") AND ASSOCSRVID = (SELECT SERVERID FROM FASERVERS WHERE SERVERNAME = " +
+                PCatalogSqlFed::literal(server) + ")");
+    });
+}
+
 void TQDatastoreAdminFed::addServer(TQServerMapDefFed* server) {
     static const char* const FUNCTION = "TQDatastoreAdminFed::addServer";
+    adminOnly();
     if (server == nullptr || server->getName().length() == 0) throwUsageError(303, FUNCTION, __FILE__, __LINE__);
     for (const TQString& text : {server->getName(), server->getDescription(), server->getServerType()})
         PCatalogSqlFed::checkName(text, "server", FUNCTION);
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
+    const TQString description = server->getDescription().length() == 0 ? TQString(" ") : server->getDescription();
+    try {
+        // One unit of work: a refused server leaves no word behind.
+        sql.inTransaction({"FANLSWORD", "FASERVERS"}, [&] {
+            const long type = sql.number(TQString("SELECT SERVERTYPE FROM FASERVERTYPES WHERE DATASTTYPE = ") +
+                                         PCatalogSqlFed::literal(server->getServerType()));
+            if (type == 0)
+                vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + server->getName(), 2434,
+                                       PThrowSite{__FILE__, FUNCTION, __LINE__});
+            const long nlsId = sql.maxValue("NLSID", "FANLSWORD") + 1;
+            sql.run(TQString("INSERT INTO FANLSWORD VALUES (7, ") + TQString(nlsId) + ", " +
+                    PCatalogSqlFed::literal(description) + ", '', " + PCatalogSqlFed::literal(_defLanguage) + ")");
+            const long id = sql.maxValue("SERVERID", "FASERVERS") + 1;
+            sql.run(TQString("INSERT INTO FASERVERS VALUES (") + TQString(id) + ", " +
+                    PCatalogSqlFed::literal(server->getName()) + ", " + TQString(type) + ", " +
+                    PCatalogSqlFed::literal(server->getRemoteHost()) + ", " +
+                    TQString(static_cast<long>(server->getRemotePort())) + ", " +
+                    PCatalogSqlFed::literal(server->getJavaClass()) + ", " +
+                    PCatalogSqlFed::literal(server->getCppClass()) + ", " +
+                    PCatalogSqlFed::literal(server->getAXClass()) + ", " +
+                    PCatalogSqlFed::literal(server->getConnectString()) + ", " + TQString(nlsId) + ", " +
+                    quoteOrNull(doubledSingleQuotes(server->getRefreshTime())) + ", " +
+                    PCatalogSqlFed::literal(server->getInitializationString()) + ")");
+            server->setServerId(static_cast<int>(id));
+            server->setIntServerType(static_cast<int>(type));
+        });
+    } catch (TQException& e) {
+        std::printf("Error id %lu\n", e.errorId());
+        std::fflush(stdout);
+        if (TQString(e.errorState()) == TQString("23505"))
+            vloRaise<TQAlreadyExistException>(PClsEnvFed::gantryMsg(2427), 2427,
+                                              PThrowSite{__FILE__, FUNCTION, __LINE__});
+        // Every other failure goes on: the server was not added.
+        throw;
+    }
+}
+
+void TQDatastoreAdminFed::updateServer(TQServerMapDefFed* server) {
+    static const char* const FUNCTION = "TQDatastoreAdminFed::updateServer";
+    adminOnly();
+    if (server == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__);
+    for (const TQString& text : {server->getName(), server->getDescription()})
+        PCatalogSqlFed::checkName(text, "server", FUNCTION);
+    if (server->getDescription().length() == 0) server->setDescription(" ");
+    const TQString name = PCatalogSqlFed::literal(server->getServerName());
+    PCatalogSqlFed sql(getDatastore(), FUNCTION);
+    // Both rows or neither: a failure rolls the word back too.
     sql.inTransaction({"FANLSWORD", "FASERVERS"}, [&] {
-        const long type = sql.number(TQString("SELECT SERVERTYPE FROM FASERVERTYPES WHERE DATASTTYPE = ") +
-                                     PCatalogSqlFed::literal(server->getServerType()));
-        if (type == 0)
-            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + server->getName(), 2434,
-                                   PThrowSite{__FILE__, FUNCTION, __LINE__});
-        const long nlsId = sql.maxValue("nlsid", "fanlsword") + 1;
-        sql.run(TQString("INSERT INTO FANLSWORD VALUES (7, ") + TQString(nlsId) + ", " +
-                PCatalogSqlFed::literal(server->getDescription()) + ", '', 'ENU')");
-        const long id = sql.maxValue("serverid", "faservers") + 1;
-        sql.run(TQString("INSERT INTO FASERVERS VALUES (") + TQString(id) + ", " +
-                PCatalogSqlFed::literal(server->getName()) + ", " + TQString(type) + ", " +
-                PCatalogSqlFed::literal(server->getRemoteHost()) + ", " + TQString(static_cast<long>(server->getRemotePort())) +
-                ", " + PCatalogSqlFed::literal(server->getJavaClass()) + ", " +
-                PCatalogSqlFed::literal(server->getCppClass()) + ", " + PCatalogSqlFed::literal(server->getAXClass()) +
-                ", " + PCatalogSqlFed::literal(server->getConnectString()) + ", " + TQString(nlsId) + ", " +
-                PCatalogSqlFed::literal(server->getRefreshTime()) + ", " +
-                PCatalogSqlFed::literal(server->getInitializationString()) + ")");
-        server->setServerId(static_cast<int>(id));
-        server->setIntServerType(static_cast<int>(type));
+        sql.run(TQString("UPDATE FANLSWORD SET NAME = ") + PCatalogSqlFed::literal(server->getDescription()) +
+                " WHERE LANGUAGECODE = " + PCatalogSqlFed::literal(_defLanguage) +
+                " AND NLSID = (SELECT DESCNLSID FROM FASERVERS WHERE SERVERNAME = " + name + ")");
+        const int type = _sysAdmin->convertServerType(server->getServerType());
+        sql.run(TQString("UPDATE FASERVERS SET TYPE = ") + TQString(static_cast<long>(type)) +
+                ", REMOTEHOST = " + PCatalogSqlFed::literal(server->getRemoteHost()) +
+                ", REMOTEPORT = " + TQString(static_cast<long>(server->getRemotePort())) +
+                ", JAVACLASS = " + PCatalogSqlFed::literal(server->getJavaClass()) +
+                ", CPPCLASS = " + PCatalogSqlFed::literal(server->getCppClass()) +
+                ", AXCLASS = " + PCatalogSqlFed::literal(server->getAXClass()) +
+                ", PARMSTRING = " + PCatalogSqlFed::literal(server->getConnectString()) +
+                ", REFRESH = " + quoteOrNull(doubledSingleQuotes(server->getRefreshTime())) +
+                ", INITSTRING = " + PCatalogSqlFed::literal(server->getInitializationString()) +
+                " WHERE SERVERNAME = " + name);
     });
 }
 
 void TQDatastoreAdminFed::removeServer(const char* serverName) {
     static const char* const FUNCTION = "TQDatastoreAdminFed::removeServer";
+    adminOnly();
     if (serverName == nullptr || *serverName == '\0') throwUsageError(303, FUNCTION, __FILE__, __LINE__);
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
     const TQString id = TQString("(SELECT SERVERID FROM FASERVERS WHERE SERVERNAME = ") +
                         PCatalogSqlFed::literal(serverName) + ")";
+    // The word and the associations (both roles) go with the row: the next
+    // server takes the freed id and must inherit none of them.
     sql.inTransaction({"FANLSWORD", "FASERVERS", "FAASSOCSERV"}, [&] {
         sql.run(TQString("DELETE FROM FAASSOCSERV WHERE SERVERID IN ") + id + " OR ASSOCSRVID IN " + id);
         sql.run(TQString("DELETE FROM FANLSWORD WHERE TYPE = 7 AND NLSID IN (SELECT DESCNLSID FROM FASERVERS WHERE "

@@ -1,8 +1,10 @@
 #pragma once
-// PLACEHOLDER until federated administration is built: the member servers
-// of the catalogue (FASERVERS with their types and associated search
-// servers) and the user management, as the datastore and its definitions
-// need them.
+// The administration object of a federated datastore: member servers and
+// their search-server associations, server types and words of the
+// federated catalogue, and the management objects of users, access
+// control, routing definitions, the inventory and the error log. It is
+// bound at construction to the federated datastore and to its two
+// connections to the catalogue database.
 #include "TQAny.h"
 #include "TQString.h"
 #include "tqDatastoreAdmin.h"
@@ -18,24 +20,55 @@ class TQNLSKeywordDefKYT;
 class PConnectHandleFed;
 class TQUserMgmtFed;
 class tqCollection;
+class tqSysAdminImpFed;
+class tqAccessControl;
+class tqWorkFlowMgmt;
+class TQWorkFlowMgmtFed;
 
 class VLO_EXPORT TQDatastoreAdminFed : public tqDatastoreAdmin {
 public:
+    // 458 without a datastore, 310 when it is not connected.
     explicit TQDatastoreAdminFed(tqDatastore* datastore);
     ~TQDatastoreAdminFed() override;
 
-    // Names of the catalogued servers in server-id order; null and 0 for none.
+    tqDatastore* datastore() { return getDatastore(); }
+    // Not offered: TQDatastoreError 341.
+    tqAccessControl* accessControl() override;
+    int isServiceAvailable(int service);
+    // Made at the first call and owned here; a failure to make it comes
+    // out as a plain TQException, and the next call tries again.
+    tqWorkFlowMgmt* workFlowManagement() override;
+    // The catalogue helper for server types, words and plain SQL.
+    tqSysAdminImpFed* sysAdmin() { return _sysAdmin; }
+    // The diagnostic text of the last SQL/CLI failure on the handles; keeps
+    // its native code and SQLSTATE.
+    TQString cliErrorText(void* henv, void* hdbc, void* hstmt, const char* label, const char* extra);
+
+    // Names of the catalogued servers in name order; null and 0 for none.
     TQString* listServerNames(long& count);
+    // TQAny values holding new TQServerMapDefFed, in name order; the caller
+    // owns the collection and the definitions.
+    tqCollection* listServers();
     // A new filled definition the caller owns; null for an unknown name.
+    // 303 for a name over 254 characters.
     TQServerMapDefFed* getServer(const char* serverName);
     // Names of the search servers associated with the server.
     TQString* listAssocSearchServers(const char* serverName, long& count);
+    // Their definitions, as listServers gives them.
+    tqCollection* listAssocSearchServers(const char* serverName);
+    // The writers are for administrators only (2402 before any statement).
     // Records the search server as one of the server's search servers;
     // 2434 when either name is not catalogued.
     void assocSearchServer(const char* serverName, const char* searchServerName);
-    // Catalogues the server under a new id with its description word;
-    // 2434 for a server type the catalogue does not know.
+    void disassocSearchServer(const char* serverName, const char* searchServerName);
+    // Catalogues the server under a new id with its description word (one
+    // blank for none), in one unit of work; 2427 for a server the catalogue
+    // holds already, 2434 for a server type it does not know; any other
+    // failure passes on after the rollback.
     void addServer(TQServerMapDefFed* server);
+    // Changes the server of that name, both rows or neither; an empty
+    // description becomes one blank on the caller's definition.
+    void updateServer(TQServerMapDefFed* server);
     // Removes the server row, its description word and its associations.
     void removeServer(const char* serverName);
     tqUserManagement* userManagement() override;
@@ -82,6 +115,8 @@ private:
                      long code, const char* function);
     // The statement kept for the stored-procedure calls.
     PConnectHandleFed* connectHandle(const char* function);
+    // New definitions of the named servers, unknown names left out.
+    tqCollection* definitions(const TQString* names, long count);
     void allocateStmtHandler();
     void closeStmtHandler();
     void freeStmtHandler();
@@ -97,4 +132,6 @@ private:
     long _sqlCode = 0;
     TQString _sqlState;
     TQACLMgmtFed* _aclMgmt = nullptr;
+    tqSysAdminImpFed* _sysAdmin = nullptr;
+    TQWorkFlowMgmtFed* _workFlowMgmt = nullptr;
 };

@@ -76,6 +76,8 @@ TQErrorLogMgmtFed::TQErrorLogMgmtFed(tqDatastore* datastore, int accessLevel)
     : _datastore(datastore), _accessLevel(accessLevel) {
     if (datastore == nullptr) throwUsageError(458, "TQErrorLogMgmtFed::TQErrorLogMgmtFed", __FILE__, __LINE__, "");
     _admin = datastore->datastoreDef()->datastoreAdmin();
+    // Made directly, it must not pass by the check of its hand-out.
+    static_cast<TQDatastoreAdminFed*>(_admin)->adminOnly();
     TQHandle* handle = datastore->connection();
     if (handle != nullptr) _catalogue = static_cast<tqDatastore*>(handle->handle());
     if (_catalogue == nullptr) throwUsageError(458, "TQErrorLogMgmtFed::TQErrorLogMgmtFed", __FILE__, __LINE__, "");

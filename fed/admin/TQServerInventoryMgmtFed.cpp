@@ -103,6 +103,8 @@ TQServerInventoryMgmtFed::TQServerInventoryMgmtFed(tqDatastore* datastore, int v
     if (datastore == nullptr)
         throwUsageError(458, "TQServerInventoryMgmtFed::TQServerInventoryMgmtFed", __FILE__, __LINE__, "");
     _admin = static_cast<TQDatastoreAdminFed*>(datastore->datastoreDef()->datastoreAdmin());
+    // Made directly, it must not pass by the check of its hand-out.
+    _admin->adminOnly();
     _defLanguage = _admin->getDefLanguage();
 }
 

@@ -20,3 +20,11 @@ TQString doubledSingleQuotes(TQString text) {
     doubleSingleQuotes(text);
     return text;
 }
+
+TQString quoteOrEmpty(TQString text) { return text.length() == 0 ? TQString("''") : TQString("'") + text + "'"; }
+
+TQString quoteOrNull(TQString text) { return text.length() == 0 ? TQString("NULL") : TQString("'") + text + "'"; }
+
+// COALESCE: the maximum of no rows is NULL, and NULL + 1 would be a word
+// without an id.
+TQString nextNLSIDSubquery() { return "1 + (SELECT COALESCE(MAX(NLSID), 0) FROM FANLSWORD)"; }

@@ -85,6 +85,38 @@ public:
     // with the whole text (389 when empty, 400 without three parts).
     TQDDO* createDDO(const char* objectType, long flags) override;
 
+    // Object operations: each object, or each element of a collection,
+    // goes to the member datastore of the server its identifier names
+    // ("entity;server;native entity"), with its schema mapping registered
+    // there; a collection makes one member call per target datastore. A
+    // TQDDO bound to another datastore goes through its own method.
+    void addObject(tqDataObject* object, const TQNVPair* options, long count) override;
+    void addObject(tqDataObject* object, long option) override;
+    void addObject(tqDataObject* object) override;
+    void addObjects(tqCollection* objects, const TQNVPair* options, long count) override;
+    void addObjects(tqCollection* objects, long option) override;
+    void addObjects(tqCollection* objects) override;
+    // The single deletes find the member by the identifier's type and name
+    // alone and register no mapping.
+    void deleteObject(tqDataObject* object, const TQNVPair* options, long count) override;
+    void deleteObject(tqDataObject* object, long option) override;
+    void deleteObject(tqDataObject* object) override;
+    void deleteObjects(tqCollection* objects, const TQNVPair* options, long count) override;
+    void deleteObjects(tqCollection* objects, long option) override;
+    void deleteObjects(tqCollection* objects) override;
+    void retrieveObject(tqDataObject* object, const TQNVPair* options, long count) override;
+    void retrieveObject(tqDataObject* object, long option) override;
+    void retrieveObject(tqDataObject* object) override;
+    void retrieveObjects(tqCollection* objects, const TQNVPair* options, long count) override;
+    void retrieveObjects(tqCollection* objects, long option) override;
+    void retrieveObjects(tqCollection* objects) override;
+    void updateObject(tqDataObject* object, const TQNVPair* options, long count) override;
+    void updateObject(tqDataObject* object, long option) override;
+    void updateObject(tqDataObject* object) override;
+    void updateObjects(tqCollection* objects, const TQNVPair* options, long count) override;
+    void updateObjects(tqCollection* objects, long option) override;
+    void updateObjects(tqCollection* objects) override;
+
     // Member datastores. The member of a catalogued server, made by the
     // factory plug-in of its type ("vlo" + type + "fac8171d", class
     // "TQDatastore" + type), connected with the user's account on that
@@ -148,6 +180,15 @@ private:
 
     TQDatastoreFed(const TQDatastoreFed&) = delete;
     TQDatastoreFed& operator=(const TQDatastoreFed&) = delete;
+
+    // The texts and calls of one object operation, and the routing they
+    // share (ops/).
+    struct ObjectOp;
+    void _routeObject(tqDataObject* object, const ObjectOp& op);
+    void _routeObjects(tqCollection* objects, const ObjectOp& op);
+    // Steps from the identifier to a connected member with the mapping
+    // registered; the member, and whether this call made it.
+    tqDatastore* _memberForObject(tqDataObject* object, const ObjectOp& op, bool single);
 
     // Construction.
     void _beginConstruction(const char* entryLine);

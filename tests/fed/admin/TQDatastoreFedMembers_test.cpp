@@ -108,6 +108,19 @@ protected:
         }
         m.add();
     }
+    // Writing servers takes an administrator: connects again as one.
+    void becomeAdministrator() {
+        ds->disconnect();
+        tabracli::Procedures::add("KYTLOGON", [](tabracli::ProcedureCall& call) {
+            for (int i = 1; i <= 4; ++i) call.param(i).setInteger(0);
+            call.param(8).setBytes("TOKEN-M2");
+            tabracli::ResultRows privileges;
+            privileges.columns = {{"CODE", SQL_INTEGER, 10, 0, SQL_NO_NULLS}};
+            for (long code : {40L, 800L}) privileges.rows.push_back({tabracli::ResultValue::ofInteger(code)});
+            call.addResultSet(privileges);
+        });
+        ds->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, "");
+    }
     static std::vector<std::string> registered(tqDatastore* member) {
         long count = 0;
         std::unique_ptr<TQString[]> names(member->listMappingNames(count));
@@ -248,6 +261,9 @@ TEST_F(MemberDatastoreTest, CataloguedServers) {
     c.setName("MEMBERC");
     c.setServerType("TABRA");
     c.setDescription("O'Brien's member");
+    EXPECT_EQ(Raised([&] { c.add(); }).id, 2402u);
+    becomeAdministrator();
+    admin = static_cast<TQDatastoreAdminFed*>(ds->datastoreDef()->datastoreAdmin());
     c.add();
     TQServerMapDefFed read(ds.get());
     read.setName("MEMBERC");
@@ -268,6 +284,7 @@ TEST_F(MemberDatastoreTest, CataloguedServers) {
 TEST_F(MemberDatastoreTest, SearchServicesAreAssociatedByServerName) {
     // The named server gains the argument server as a search server; the
     // definition it is called on only lends its datastore.
+    becomeAdministrator();
     TQServerMapDefFed anyDef(ds.get());
     TQServerMapDefFed search(ds.get());
     search.setName("NOCLASS");

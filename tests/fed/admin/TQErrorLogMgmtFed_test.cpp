@@ -129,6 +129,7 @@ class ErrorLogNonAdminTest : public admintest::NonAdminTest {};
 
 TEST_F(ErrorLogNonAdminTest, LogManagementNeedsAnAdministrator) {
     EXPECT_EQ(Raised([&] { delete admin->logManagement(); }).id, 2402u);
+    EXPECT_EQ(Raised([&] { TQErrorLogMgmtFed direct(ds.get(), 0); }).id, 2402u);
     EXPECT_EQ(Raised([&] { TQLogDefFed log(ds.get()); }).id, 2402u);
     TQLogDefFed later("x");
     later.setDatastore(ds.get());

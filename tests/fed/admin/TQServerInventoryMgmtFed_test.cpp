@@ -245,6 +245,7 @@ class InventoryNonAdminTest : public admintest::NonAdminTest {};
 
 TEST_F(InventoryNonAdminTest, TheInventoryNeedsAnAdministrator) {
     EXPECT_EQ(Raised([&] { delete admin->inventoryManagement(); }).id, 2402u);
+    EXPECT_EQ(Raised([&] { TQServerInventoryMgmtFed direct(ds.get(), 0); }).id, 2402u);
     EXPECT_EQ(Raised([&] { TQAttrInventoryDefFed a(ds.get()); }).id, 2402u);
     EXPECT_EQ(Raised([&] { TQTextInventoryDefFed t(ds.get()); }).id, 2402u);
     EXPECT_EQ(Raised([&] { TQEntityInventoryDefFed e(ds.get()); }).id, 2402u);

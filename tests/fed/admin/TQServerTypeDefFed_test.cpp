@@ -33,12 +33,16 @@ TEST_F(ServerTypeTest, AQuotedTypeLivesAsItself) {
     EXPECT_STREQ(def.getJavaClass(), "j'c");
     // The first type of an empty table gets 1.
     EXPECT_EQ(queryText("SELECT SERVERTYPE FROM FASERVERTYPES WHERE DATASTTYPE = 'T''1'"), "1");
-    // Adding the same object again stores the same texts, not doubled ones.
+    // Adding the same object again stores the same texts, not doubled ones
+    // (the catalogue holds a type name once: the first row goes before).
+    fedtest::runStatements(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD,
+                           {"UPDATE FASERVERTYPES SET DATASTTYPE = 'FIRST' WHERE SERVERTYPE = 1"});
     def.add();
-    EXPECT_EQ(queryText("SELECT COUNT(*) FROM FASERVERTYPES WHERE DATASTTYPE = 'T''1' AND JAVACLASS = 'j''c'"), "2");
+    EXPECT_EQ(queryText("SELECT COUNT(*) FROM FASERVERTYPES WHERE DATASTTYPE = 'T''1' AND JAVACLASS = 'j''c'"), "1");
     EXPECT_EQ(queryText("SELECT MAX(SERVERTYPE) FROM FASERVERTYPES"), "2");
     fedtest::runStatements(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD,
-                           {"DELETE FROM FASERVERTYPES WHERE SERVERTYPE = 2"});
+                           {"DELETE FROM FASERVERTYPES WHERE SERVERTYPE = 2",
+                            "UPDATE FASERVERTYPES SET DATASTTYPE = 'T''1' WHERE SERVERTYPE = 1"});
 
     std::unique_ptr<TQServerTypeDefFed> read(admin->getServerType("T'1"));
     ASSERT_NE(read, nullptr);

@@ -22,4 +22,13 @@ TEST(DoubleSingleQuotes, EveryQuoteDoubledNothingElseTouched) {
     }
 }
 
+TEST(DoubleSingleQuotes, LiteralsOfEmptyTextsAndTheNextWordId) {
+    EXPECT_STREQ(static_cast<const char*>(quoteOrEmpty("")), "''");
+    EXPECT_STREQ(static_cast<const char*>(quoteOrNull("")), "NULL");
+    // Quotes already doubled are wrapped, not doubled again.
+    EXPECT_STREQ(static_cast<const char*>(quoteOrEmpty("O''Brien")), "'O''Brien'");
+    EXPECT_STREQ(static_cast<const char*>(quoteOrNull("x")), "'x'");
+    EXPECT_STREQ(static_cast<const char*>(nextNLSIDSubquery()), "1 + (SELECT COALESCE(MAX(NLSID), 0) FROM FANLSWORD)");
+}
+
 }  // namespace

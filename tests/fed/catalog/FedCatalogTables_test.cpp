@@ -55,10 +55,13 @@ TEST_F(FedCatalogTest, IdentifyingColumnsAreKeys) {
         {"INSERT INTO FASERVERS VALUES (2, 'MEMBER1', 2, '', 0, '', '', '', '', 12, null, '')", "23505"},
         {"INSERT INTO FASERVERS VALUES (1, 'MEMBER2', 2, '', 0, '', '', '', '', 12, null, '')", "23505"},
         {"INSERT INTO FANLSWORD VALUES (7, 12, 'again', '', 'ENU')", "23505"},
-        {"INSERT INTO FANLSWORD VALUES (8, 12, 'other type', '', 'ENU')", ""},
+        // A word id names one word in each language, whatever its type.
+        {"INSERT INTO FANLSWORD VALUES (8, 12, 'other type', '', 'ENU')", "23505"},
         {"INSERT INTO FANLSWORD VALUES (7, 12, 'other language', '', 'DEU')", ""},
         {"INSERT INTO FAASSOCSERV VALUES (1, 2)", ""},
         {"INSERT INTO FAASSOCSERV VALUES (1, 2)", "23505"},
+        {"INSERT INTO FASERVERTYPES VALUES (1, 12, 'KYT', '', '', '', '')", ""},
+        {"INSERT INTO FASERVERTYPES VALUES (2, 12, 'KYT', '', '', '', '')", "23505"},
     };
     for (const Case& c : cases) EXPECT_EQ(failureState(c.insert), c.state) << c.insert;
     EXPECT_EQ(queryText("SELECT COUNT(*) FROM FEDADMIN.FASERVERS"), "1");

@@ -22,7 +22,10 @@
 #include "TQQExpr.h"
 #include "TQQSubExpr.h"
 #include "TQQTerm.h"
+#include "tqCollection.h"
+#include "tqDataObject.h"
 #include "tqDatastore.h"
+#include "tqIterator.h"
 #include "tqSchemaMapping.h"
 
 namespace fakemember {
@@ -85,6 +88,18 @@ void deliver(std::string server, CallbackScript script, tqCallback* callback) {
     }
 }
 
+std::vector<std::string> failures;
+
+// True, and the scripted failure spent, when `what` is to fail now.
+bool failing(const std::string& what) {
+    for (auto it = failures.begin(); it != failures.end(); ++it)
+        if (*it == what) {
+            failures.erase(it);
+            return true;
+        }
+    return false;
+}
+
 State& shared() {
     static State s;
     return s;
@@ -97,13 +112,21 @@ public:
         for (auto& [name, mapping] : _mappings) delete mapping;
     }
 
-    void connect(const char* name, const char* user, const char* password, const char*) override {
+    void connect(const char* name, const char* user, const char* password, const char* connectString) override {
         std::lock_guard<std::mutex> lock(guard);
         (void)password;
         for (const std::string& refused : refusedServers)
             if (refused == name)
                 vloRaise<TQLogonFailure>("fake logon refused", 394, PThrowSite{__FILE__, "FakeDatastore::connect", __LINE__});
+        if (failing("stayDisconnected")) {
+            // Answers as if connected, but stays unconnected.
+            shared().connects.push_back(std::string(name) + "/" + user);
+            return;
+        }
+        if (failing("connect"))
+            vloRaise<TQLogonFailure>("fake connect failed", 394, PThrowSite{__FILE__, "FakeDatastore::connect", __LINE__});
         shared().connects.push_back(std::string(name) + "/" + user);
+        shared().connectArgs.push_back(std::string(name) + "|" + user + "|" + (connectString != nullptr ? connectString : ""));
         setDatastoreName(name);
         setUserName(user);
         _connected = 1;
@@ -116,7 +139,11 @@ public:
         const std::string name = static_cast<char*>(mapping->getName());
         {
             std::lock_guard<std::mutex> lock(guard);
+            if (failing("registerMapping"))
+                vloRaise<TQUsageError>("fake mapping refused", 303,
+                                       PThrowSite{__FILE__, "FakeDatastore::registerMapping", __LINE__});
             shared().mappings.push_back(name);
+            shared().pairNames.push_back(static_cast<char*>(pair->getName()));
         }
         auto it = _mappings.find(name);
         if (it != _mappings.end() && it->second != mapping) delete it->second;
@@ -168,7 +195,46 @@ public:
         deliveries.emplace_back(deliver, server, script, callback);
     }
 
+#define FAKE_OPERATION(single, group)                                                                         \
+    void single(tqDataObject* o, const TQNVPair* options, long count) override {                              \
+        record(#single, o, nullptr, 2, 0, options, count);                                                    \
+    }                                                                                                         \
+    void single(tqDataObject* o, long option) override { record(#single, o, nullptr, 1, option, nullptr, 0); } \
+    void single(tqDataObject* o) override { record(#single, o, nullptr, 0, 0, nullptr, 0); }                  \
+    void group(tqCollection* c, const TQNVPair* options, long count) override {                               \
+        record(#group, nullptr, c, 2, 0, options, count);                                                     \
+    }                                                                                                         \
+    void group(tqCollection* c, long option) override { record(#group, nullptr, c, 1, option, nullptr, 0); }  \
+    void group(tqCollection* c) override { record(#group, nullptr, c, 0, 0, nullptr, 0); }
+    FAKE_OPERATION(addObject, addObjects)
+    FAKE_OPERATION(deleteObject, deleteObjects)
+    FAKE_OPERATION(retrieveObject, retrieveObjects)
+    FAKE_OPERATION(updateObject, updateObjects)
+#undef FAKE_OPERATION
+
 private:
+    void record(const char* name, tqDataObject* object, tqCollection* group, int form, long option,
+                const TQNVPair* options, long count) {
+        std::lock_guard<std::mutex> lock(guard);
+        if (failing(name))
+            vloRaise<TQDatastoreError>("fake operation failed", 394, PThrowSite{__FILE__, name, __LINE__});
+        State::Operation op;
+        op.name = name;
+        op.server = static_cast<char*>(datastoreName());
+        if (object != nullptr) op.objects.push_back(object);
+        if (group != nullptr) {
+            std::unique_ptr<tqIterator> it(group->createIterator());
+            while (it->more() != 0)
+                op.objects.push_back(dynamic_cast<tqDataObject*>(static_cast<tqDataObjectBase*>(it->next()->value())));
+        }
+        op.group = group;
+        op.form = form;
+        op.option = option;
+        op.options = options;
+        op.count = count;
+        shared().operations.push_back(op);
+    }
+
     int _connected = 0;
     std::map<std::string, tqSchemaMapping*> _mappings;
 };
@@ -210,6 +276,12 @@ void reset() {
     shared() = State();
     nullAnswers = false;
     refusedServers.clear();
+    failures.clear();
+}
+
+void failOnce(const std::string& what) {
+    std::lock_guard<std::mutex> lock(guard);
+    failures.push_back(what);
 }
 
 }  // namespace fakemember

@@ -18,12 +18,36 @@ struct State {
     // with " assoc=<mapping>", " {options}" and per sub-expression
     // " [<mapping>:<mapping type> <term> {options}]".
     std::vector<std::string> described;
+    // Each connect's "server|user|connect string" (the password is kept
+    // nowhere).
+    std::vector<std::string> connectArgs;
+    // The names of the pairs registerMapping received, in order.
+    std::vector<std::string> pairNames;
+    // The object operations in order: the operation, the member's server,
+    // the object or the group's elements in order, the group collection
+    // (null for single forms) and the extra arguments of the form called
+    // (0: none, 1: option, 2: options and count).
+    struct Operation {
+        std::string name;
+        std::string server;
+        std::vector<const void*> objects;
+        const void* group = nullptr;
+        int form = 0;
+        long option = 0;
+        const void* options = nullptr;
+        long count = 0;
+    };
+    std::vector<Operation> operations;
 };
 
 __attribute__((visibility("default"))) State& state();
 // Scripts: createObject answers null; connects of `server` fail logon.
 __attribute__((visibility("default"))) void answerNull(bool on);
 __attribute__((visibility("default"))) void failLogon(const std::string& server);
+// The next "connect", "registerMapping" or named object operation
+// ("addObjects", ...) of any FAKE member fails once; "stayDisconnected":
+// the next connect returns but leaves the member unconnected.
+__attribute__((visibility("default"))) void failOnce(const std::string& what);
 __attribute__((visibility("default"))) void reset();
 
 // What a member of `server` delivers to executeWithCallback, on a thread of

@@ -1,0 +1,391 @@
+// The object operations of the federated datastore. It holds no objects:
+// each object goes to the member datastore of the server its identifier
+// names, found or made through the member registry, given the object's
+// schema mapping and connected on demand; a collection is grouped by target
+// datastore first, so that each target gets one call for its whole group.
+// Kept under the class's own source name: its exceptions are located at
+// "fed/TQDatastoreFed".
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "PDatastoreFed_Extra.h"
+#include "PObjectRouteFed.h"
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefFed.h"
+#include "TQDatastoreFed.h"
+#include "TQException.h"
+#include "TQNVPair.h"
+#include "TQPid.h"
+#include "TQSchemaMappingFed.h"
+#include "TQSequentialCollection.h"
+#include "TQUserMapDataFed.h"
+#include "TQUserMgmtFed.h"
+#include "os/OsWipe.h"
+#include "tqCollection.h"
+#include "tqDataObject.h"
+#include "tqDatastoreAdmin.h"
+#include "tqIterator.h"
+#include "tqLog.h"
+
+namespace {
+
+TQString identity(const void* object) { return TQString(static_cast<long>(reinterpret_cast<intptr_t>(object))); }
+
+std::string text(const TQString& s) { return static_cast<const char*>(const_cast<TQString&>(s)); }
+
+}  // namespace
+
+// What one of the 24 operations supplies to the shared routing.
+struct TQDatastoreFed::ObjectOp {
+    // How a failed member connect is written at debug level.
+    enum class FailLine { userOnly, withIds, withException };
+
+    const char* entry;
+    const char* exit;
+    const char* prefix;  // of the connect lines
+    const char* method;  // of the locations
+    const char* failText;
+    FailLine failLine;
+    // Single deletes need the identifier's server only: no mapping.
+    bool reduced;
+    std::function<void(TQDDO&)> own;
+    std::function<void(tqDatastore&, tqDataObject*)> single;
+    std::function<void(tqDatastore&, tqCollection*)> group;
+};
+
+tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const ObjectOp& op, bool) {
+    const PObjectRouteFed route = PObjectRouteFed::read(object->getPidObject(), op.reduced, op.method);
+    TQString type = route.datastoreType;
+    const TQString& server = route.server;
+    std::unique_ptr<TQSchemaMappingFed> mapping;
+    if (!op.reduced) {
+        mapping = std::make_unique<TQSchemaMappingFed>(this);
+        mapping->setMappedEntityName(route.entity);
+        mapping->setServerName(server);
+        mapping->setEntityName(route.native);
+        mapping->retrieve();
+    }
+
+    if (type.length() == 0) type = _getServerType(server);
+    tqDatastore* member = datastoreByServerName(type, server);
+    // A member this call makes is deleted on any failure until it is listed.
+    std::unique_ptr<tqDatastore> made;
+    if (member == nullptr) {
+        member = _allocateDatastore(type, server);
+        made.reset(member);
+    }
+
+    if (mapping != nullptr) {
+        TQNVPair pair("SCHEMA", TQAny(static_cast<void*>(mapping.get())));
+        member->registerMapping(&pair);
+        mapping.release();  // the member's now
+    }
+
+    if (member->isConnected() == 0) {
+        TQString user = userName();
+        TQString password = _password;
+        try {
+            auto* um = static_cast<TQUserMgmtFed*>(datastoreDef()->datastoreAdmin()->userManagement());
+            TQUserMapDataFed* map = um->isUserMappingEnable() != 0 ? _getUserMapForServer(server) : nullptr;
+            if (map != nullptr) {
+                user = map->getMapUserName();
+                password = map->getMapPassword();
+            }
+            const TQString connectString = _getServerConnectString(server);
+            // Neither the password nor the connect string, which may carry
+            // one, is written.
+            _debug(TQString(op.prefix) + " before BE ds.connect(): dsName: " + server + " userid: " + user +
+                   " ds: " + identity(member));
+            member->connect(server, user, password, connectString);
+            _debug(TQString(op.prefix) + " after BE ds.connect(): dsName: " + server + " userid: " + user +
+                   " ds: " + identity(member));
+        } catch (TQException& e) {
+            std::string secret = text(password);
+            os::wipe(secret);
+            password = "";
+            if (_debugEnabled != 0) {
+                TQString line = TQString(op.prefix) + op.failText + server;
+                switch (op.failLine) {
+                    case ObjectOp::FailLine::userOnly:
+                        _log->debug(line + " userid: " + user);
+                        break;
+                    case ObjectOp::FailLine::withIds:
+                        _debug(line + " userid: " + user + " ds: " + identity(member));
+                        break;
+                    case ObjectOp::FailLine::withException:
+                        // The exception's text may quote the connect string:
+                        // its name only.
+                        _debug(line + " username: " + user + " excName: " + e.name() + " ds: " + identity(member));
+                        break;
+                }
+            }
+            made.reset();
+            TQExceptionBase::setThrown(1);
+            e.addLocation(vloLocation(__FILE__, op.method, __LINE__));
+            throw;
+        }
+        std::string secret = text(password);
+        os::wipe(secret);
+        password = "";
+    }
+
+    if (made != nullptr) {
+        std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
+        _extra->_memberPool.emplace_back(_memberKey(type, server), member);
+        made.release();
+    }
+    return member;
+}
+
+void TQDatastoreFed::_routeObject(tqDataObject* object, const ObjectOp& op) {
+    _trace(op.entry);
+    if (object == nullptr) throwUsageError(385, op.method, __FILE__, __LINE__, "");
+    const short protocol = object->protocol();
+    TQDDO* bindable = nullptr;
+    if (protocol == 5 || protocol == 13) {
+        bindable = dynamic_cast<TQDDO*>(object);
+        tqDatastore* bound = bindable != nullptr ? bindable->getDatastore() : nullptr;
+        if (bound != nullptr && bound != this) {
+            // Its own datastore serves it; nothing of it is examined here.
+            op.own(*bindable);
+            _trace(op.exit);
+            return;
+        }
+        if (bindable != nullptr) bindable->setDatastore(nullptr);
+    } else if (protocol != 1) {
+        throwUsageError(386, op.method, __FILE__, __LINE__, TQString(static_cast<long>(protocol)));
+    }
+    tqDatastore* member = _memberForObject(object, op, true);
+    op.single(*member, object);
+    // From now on the object's own methods reach its member directly.
+    if (bindable != nullptr) bindable->setDatastore(member);
+    _trace(op.exit);
+}
+
+void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
+    _trace(op.entry);
+    if (objects == nullptr) throwUsageError(303, op.method, __FILE__, __LINE__, "");
+    struct Group {
+        tqDatastore* target;
+        std::unique_ptr<TQSequentialCollection> objects;  // holds the caller's objects, owns none
+    };
+    std::vector<Group> groups;
+    std::unique_ptr<tqIterator> it(objects->createIterator());
+    try {
+        while (it->more() != 0) {
+            TQAny* element = it->next();
+            tqDataObject* object = nullptr;
+            if (element != nullptr && element->typeCode() == TQAny::tc_dobase)
+                object = dynamic_cast<tqDataObject*>(static_cast<tqDataObjectBase*>(element->value()));
+            if (object == nullptr) throwUsageError(400, op.method, __FILE__, __LINE__, "");
+            tqDatastore* target = nullptr;
+            const short protocol = object->protocol();
+            if (protocol == 5 || protocol == 13) {
+                TQDDO* bindable = dynamic_cast<TQDDO*>(object);
+                tqDatastore* bound = bindable != nullptr ? bindable->getDatastore() : nullptr;
+                if (bound == this) {
+                    // Routed again by the nested call of this operation.
+                    bindable->setDatastore(nullptr);
+                    target = this;
+                } else if (bound != nullptr) {
+                    target = bound;
+                }
+            } else if (protocol != 1) {
+                throwUsageError(386, op.method, __FILE__, __LINE__, TQString(static_cast<long>(protocol)));
+            }
+            const TQPid* pid = object->getPidObject();
+            if (pid != nullptr && text(pid->getDatastoreType()) == "Fed") target = nullptr;
+            if (target == nullptr) target = _memberForObject(object, op, false);
+            Group* group = nullptr;
+            for (Group& g : groups)
+                if (g.target == target) {
+                    group = &g;
+                    break;
+                }
+            if (group == nullptr) {
+                groups.push_back(Group{target, std::make_unique<TQSequentialCollection>()});
+                group = &groups.back();
+            }
+            group->objects->addElement(TQAny(static_cast<tqDataObjectBase*>(object)));
+        }
+        for (Group& g : groups) op.group(*g.target, g.objects.get());
+    } catch (TQException& e) {
+        it.reset();
+        groups.clear();
+        TQExceptionBase::setThrown(1);
+        e.addLocation(vloLocation(__FILE__, op.method, __LINE__));
+        throw;
+    }
+    it.reset();
+    groups.clear();
+    _trace(op.exit);
+}
+
+// ---- the 24 operations, in their slot order
+
+#define VLO_FED_OP(entry, exit, prefix, method, failText, failLine, reduced, own, single, group) \
+    ObjectOp{entry, exit, prefix, method, failText, ObjectOp::FailLine::failLine, reduced, own, single, group}
+
+void TQDatastoreFed::addObject(tqDataObject* object, const TQNVPair* options, long count) {
+    _routeObject(object, VLO_FED_OP("Entry TQDatastoreFed::addObject(tqDataObject,TQNVPair,long) ", "Exit TQDatastoreFed::addObject(tqDataObject,TQNVPair,long) ",
+                                    "TQDatastoreFed::addObject()", "TQDatastoreFed::addObject", " *** connect fail at dsName: ", withIds, false,
+                                    [&](TQDDO& o) { o.add(options, count); },
+                                    [&](tqDatastore& m, tqDataObject* o) { m.addObject(o, options, count); }, nullptr));
+}
+
+void TQDatastoreFed::addObject(tqDataObject* object, long option) {
+    _routeObject(object, VLO_FED_OP("Entry TQDatastoreFed::addObject(tqDataObject,long) ", "Exit TQDatastoreFed::addObject(tqDataObject,long) ",
+                                    "TQDatastoreFed::addObject()", "TQDatastoreFed::addObject", " *** connection fail at dsName: ", userOnly, false,
+                                    [&](TQDDO& o) { o.add(option); },
+                                    [&](tqDatastore& m, tqDataObject* o) { m.addObject(o, option); }, nullptr));
+}
+
+void TQDatastoreFed::addObject(tqDataObject* object) {
+    _routeObject(object, VLO_FED_OP("Entry TQDatastoreFed::addObject(tqDataObject) ", "Exit TQDatastoreFed::addObject(tqDataObject) ",
+                                    "TQDatastoreFed::addObject()", "TQDatastoreFed::addObject", " *** connection failure, at = ", withException, false,
+                                    [&](TQDDO& o) { o.add(); },
+                                    [&](tqDatastore& m, tqDataObject* o) { m.addObject(o); }, nullptr));
+}
+
+void TQDatastoreFed::addObjects(tqCollection* objects, const TQNVPair* options, long count) {
+    _routeObjects(objects, VLO_FED_OP("Entry TQDatastoreFed::addObjects(tqCollection,TQNVPair,long) ", "Exit TQDatastoreFed::addObjects(tqCollection,TQNVPair,long) ",
+                                      "TQDatastoreFed::addObject()", "TQDatastoreFed::addObjects", " *** connect fail at dsName: ", withIds, false, nullptr, nullptr,
+                                      [&](tqDatastore& m, tqCollection* g) { m.addObjects(g, options, count); }));
+}
+
+void TQDatastoreFed::addObjects(tqCollection* objects, long option) {
+    _routeObjects(objects, VLO_FED_OP("Entry TQDatastoreFed::addObjects(tqCollection,long) ", "Exit TQDatastoreFed::addObjects(tqCollection,long) ",
+                                      "TQDatastoreFed::addObject()", "TQDatastoreFed::addObjects", " *** connect fail at dsName: ", withIds, false, nullptr, nullptr,
+                                      [&](tqDatastore& m, tqCollection* g) { m.addObjects(g, option); }));
+}
+
+void TQDatastoreFed::addObjects(tqCollection* objects) {
+    _routeObjects(objects, VLO_FED_OP("Entry TQDatastoreFed::addObjects(tqCollection) ", "Exit TQDatastoreFed::addObjects(tqCollection) ",
+                                      "TQDatastoreFed::addObject()", "TQDatastoreFed::addObjects", " *** connect fail at dsName: ", withIds, false, nullptr, nullptr,
+                                      [&](tqDatastore& m, tqCollection* g) { m.addObjects(g); }));
+}
+
+void TQDatastoreFed::deleteObject(tqDataObject* object, const TQNVPair* options, long count) {
+    _routeObject(object, VLO_FED_OP("Entry TQDatastoreFed::deleteObject(tqDataObject,TQNVPair,long) ", "Exit TQDatastoreFed::deleteObject(tqDataObject,TQNVPair,long) ",
+                                    "TQDatastoreFed::deleteObject()", "TQDatastoreFed::deleteObject", " *** connect fail at dsName: ", withIds, true,
+                                    [&](TQDDO& o) { o.del(options, count); },
+                                    [&](tqDatastore& m, tqDataObject* o) { m.deleteObject(o, options, count); }, nullptr));
+}
+
+void TQDatastoreFed::deleteObject(tqDataObject* object, long option) {
+    _routeObject(object, VLO_FED_OP("Entry TQDatastoreFed::deleteObject(tqDataObject,long) ", "Exit TQDatastoreFed::deleteObject(tqDataObject,long) ",
+                                    "TQDatastoreFed::deleteObject()", "TQDatastoreFed::deleteObject", " *** connect fail at dsName: ", withIds, true,
+                                    [&](TQDDO& o) { o.del(option); },
+                                    [&](tqDatastore& m, tqDataObject* o) { m.deleteObject(o, option); }, nullptr));
+}
+
+void TQDatastoreFed::deleteObject(tqDataObject* object) {
+    _routeObject(object, VLO_FED_OP("Entry TQDatastoreFed::deleteObject(tqDataObject) ", "Exit TQDatastoreFed::deleteObject(tqDataObject) ",
+                                    "TQDatastoreFed::deleteObject()", "TQDatastoreFed::deleteObject", " *** connect fail at dsName: ", withIds, true,
+                                    [&](TQDDO& o) { o.del(); },
+                                    [&](tqDatastore& m, tqDataObject* o) { m.deleteObject(o); }, nullptr));
+}
+
+void TQDatastoreFed::deleteObjects(tqCollection* objects, const TQNVPair* options, long count) {
+    _routeObjects(objects, VLO_FED_OP("Entry TQDatastoreFed::deleteObjects(tqCollection,TQNVPair,long) ", "Exit TQDatastoreFed::deleteObjects(tqCollection,TQNVPair,long) ",
+                                      "TQDatastoreFed::deleteObject()", "TQDatastoreFed::deleteObjects", " *** connect fail at dsName: ", withIds, false, nullptr, nullptr,
+                                      [&](tqDatastore& m, tqCollection* g) { m.deleteObjects(g, options, count); }));
+}
+
+void TQDatastoreFed::deleteObjects(tqCollection* objects, long option) {
+    _routeObjects(objects, VLO_FED_OP("Entry TQDatastoreFed::deleteObjects(tqCollection,long) ", "Exit TQDatastoreFed::deleteObjects(tqCollection,long) ",
+                                      "TQDatastoreFed::deleteObject()", "TQDatastoreFed::deleteObjects", " *** connect fail at dsName: ", withIds, false, nullptr, nullptr,
+                                      [&](tqDatastore& m, tqCollection* g) { m.deleteObjects(g, option); }));
+}
+
+void TQDatastoreFed::deleteObjects(tqCollection* objects) {
+    _routeObjects(objects, VLO_FED_OP("Entry TQDatastoreFed::deleteObjects(tqCollection) ", "Exit TQDatastoreFed::deleteObjects(tqCollection) ",
+                                      "TQDatastoreFed::deleteObject()", "TQDatastoreFed::deleteObjects", " *** connect fail at dsName: ", withIds, false, nullptr, nullptr,
+                                      [&](tqDatastore& m, tqCollection* g) { m.deleteObjects(g); }));
+}
+
+void TQDatastoreFed::retrieveObject(tqDataObject* object, const TQNVPair* options, long count) {
+    _routeObject(object, VLO_FED_OP("Entry TQDatastoreFed::retrieveObject(tqDataObject,TQNVPair,long) ", "Exit TQDatastoreFed::retrieveObject(tqDataObject,TQNVPair,long) ",
+                                    "TQDatastoreFed::retrieveObject()", "TQDatastoreFed::retrieveObject", " *** connection fail at dsName: ", withIds, false,
+                                    [&](TQDDO& o) { o.retrieve(options, count); },
+                                    [&](tqDatastore& m, tqDataObject* o) { m.retrieveObject(o, options, count); }, nullptr));
+}
+
+void TQDatastoreFed::retrieveObject(tqDataObject* object, long option) {
+    _routeObject(object, VLO_FED_OP("Entry TQDatastoreFed::retrieveObject(tqDataObject,long) ", "Exit TQDatastoreFed::retrieveObject(tqDataObject,long) ",
+                                    "TQDatastoreFed::retrieveObject()", "TQDatastoreFed::retrieveObject", " *** connection fail at dsName: ", withIds, false,
+                                    [&](TQDDO& o) { o.retrieve(option); },
+                                    [&](tqDatastore& m, tqDataObject* o) { m.retrieveObject(o, option); }, nullptr));
+}
+
+void TQDatastoreFed::retrieveObject(tqDataObject* object) {
+    _routeObject(object, VLO_FED_OP("Entry TQDatastoreFed::retrieveObject(tqDataObject) ", "Exit TQDatastoreFed::retrieveObject(tqDataObject) ",
+                                    "TQDatastoreFed::retrieveObject()", "TQDatastoreFed::retrieveObject", " *** connection fail at dsName: ", withIds, false,
+                                    [&](TQDDO& o) { o.retrieve(); },
+                                    [&](tqDatastore& m, tqDataObject* o) { m.retrieveObject(o); }, nullptr));
+}
+
+void TQDatastoreFed::retrieveObjects(tqCollection* objects, const TQNVPair* options, long count) {
+    _routeObjects(objects, VLO_FED_OP("Entry TQDatastoreFed::retrieveObjects(tqCollection,TQNVPair,long) ", "Exit TQDatastoreFed::retrieveObjects(tqCollection,TQNVPair, long) ",
+                                      "TQDatastoreFed::retrieveObject()", "TQDatastoreFed::retrieveObjects", " *** connection fail at dsName: ", withIds, false, nullptr, nullptr,
+                                      [&](tqDatastore& m, tqCollection* g) { m.retrieveObjects(g, options, count); }));
+}
+
+void TQDatastoreFed::retrieveObjects(tqCollection* objects, long option) {
+    _routeObjects(objects, VLO_FED_OP("Entry TQDatastoreFed::retrieveObjects(tqCollection,long) ", "Exit TQDatastoreFed::retrieveObjects(tqCollection, long) ",
+                                      "TQDatastoreFed::retrieveObject()", "TQDatastoreFed::retrieveObjects", " *** connection fail at dsName: ", withIds, false, nullptr, nullptr,
+                                      [&](tqDatastore& m, tqCollection* g) { m.retrieveObjects(g, option); }));
+}
+
+void TQDatastoreFed::retrieveObjects(tqCollection* objects) {
+    _routeObjects(objects, VLO_FED_OP("Entry TQDatastoreFed::retrieveObjects(tqCollection) ", "Exit TQDatastoreFed::retrieveObjects(tqCollection) ",
+                                      "TQDatastoreFed::retrieveObject()", "TQDatastoreFed::retrieveObjects", " *** connection fail at dsName: ", withIds, false, nullptr, nullptr,
+                                      [&](tqDatastore& m, tqCollection* g) { m.retrieveObjects(g); }));
+}
+
+void TQDatastoreFed::updateObject(tqDataObject* object, const TQNVPair* options, long count) {
+    _routeObject(object, VLO_FED_OP("Entry TQDatastoreFed::updateObject(tqDataObject,TQVPair,long) ", "Exit TQDatastoreFed::updateObject(tqDataObject,TQVPair,long) ",
+                                    "TQDatastoreFed::updateObject()", "TQDatastoreFed::updateObject", " *** connection fail at dsName: ", withIds, false,
+                                    [&](TQDDO& o) { o.update(options, count); },
+                                    [&](tqDatastore& m, tqDataObject* o) { m.updateObject(o, options, count); }, nullptr));
+}
+
+void TQDatastoreFed::updateObject(tqDataObject* object, long option) {
+    _routeObject(object, VLO_FED_OP("Entry TQDatastoreFed::updateObject(tqDataObject,long) ", "Exit TQDatastoreFed::updateObject(tqDataObject,long) ",
+                                    "TQDatastoreFed::updateObject()", "TQDatastoreFed::updateObject", " *** connection fail at dsName: ", withIds, false,
+                                    [&](TQDDO& o) { o.update(option); },
+                                    [&](tqDatastore& m, tqDataObject* o) { m.updateObject(o, option); }, nullptr));
+}
+
+void TQDatastoreFed::updateObject(tqDataObject* object) {
+    _routeObject(object, VLO_FED_OP("Entry TQDatastoreFed::updateObject(tqDataObject) ", "Exit TQDatastoreFed::updateObject(tqDataObject) ",
+                                    "TQDatastoreFed::updateObject()", "TQDatastoreFed::updateObject", " *** connection fail at dsName: ", withIds, false,
+                                    [&](TQDDO& o) { o.update(); },
+                                    [&](tqDatastore& m, tqDataObject* o) { m.updateObject(o); }, nullptr));
+}
+
+void TQDatastoreFed::updateObjects(tqCollection* objects, const TQNVPair* options, long count) {
+    _routeObjects(objects, VLO_FED_OP("Entry TQDatastoreFed::updateObjects(tqCollection,TQVPair,long) ", "Exit TQDatastoreFed::updateObjects(tqCollection,TQVPair,long) ",
+                                      "TQDatastoreFed::updateObject()", "TQDatastoreFed::updateObjects", " *** connection fail at dsName: ", withIds, false, nullptr, nullptr,
+                                      [&](tqDatastore& m, tqCollection* g) { m.updateObjects(g, options, count); }));
+}
+
+void TQDatastoreFed::updateObjects(tqCollection* objects, long option) {
+    _routeObjects(objects, VLO_FED_OP("Entry TQDatastoreFed::updateObjects(tqCollection,long) ", "Exit TQDatastoreFed::updateObjects(tqCollection,long) ",
+                                      "TQDatastoreFed::updateObject()", "TQDatastoreFed::updateObjects", " *** connection fail at dsName: ", withIds, false, nullptr, nullptr,
+                                      [&](tqDatastore& m, tqCollection* g) { m.updateObjects(g, option); }));
+}
+
+void TQDatastoreFed::updateObjects(tqCollection* objects) {
+    _routeObjects(objects, VLO_FED_OP("Entry TQDatastoreFed::updateObjects(tqCollection) ", "Exit TQDatastoreFed::updateObjects(tqCollection) ",
+                                      "TQDatastoreFed::updateObject()", "TQDatastoreFed::updateObjects", " *** connection fail at dsName: ", withIds, false, nullptr, nullptr,
+                                      [&](tqDatastore& m, tqCollection* g) { m.updateObjects(g); }));
+}
+
+#undef VLO_FED_OP

@@ -1,0 +1,281 @@
+// The object operations of the federated datastore over recording members:
+// servers FAKEA and FAKEB of type FAKE, catalogued through the
+// administration object, with a schema mapping of entity JOURNAL on each.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../admin/AdminFixture.h"
+#include "FakeMember.h"
+#include "TQAttrDefFed.h"
+#include "TQAttrMappingFed.h"
+#include "TQDDO.h"
+#include "TQDDOBase.h"
+#include "TQNVPair.h"
+#include "TQPid.h"
+#include "TQSchemaMappingFed.h"
+#include "TQSequentialCollection.h"
+#include "TQServerMapDefFed.h"
+
+namespace {
+
+using fakemember::State;
+
+struct Refusal {
+    unsigned long id = 0;
+    std::string text;
+    std::string file;
+    std::string function;
+    template <class F>
+    explicit Refusal(F&& call) {
+        try {
+            call();
+        } catch (const TQExceptionBase& e) {
+            id = e.errorId();
+            text = e.text(0);
+            if (e.locationCount() > 0) {
+                const TQExceptionLocation* last = e.locationAtIndex(e.locationCount() - 1);
+                file = last->fileName();
+                function = last->functionName();
+            }
+        }
+    }
+};
+
+// An object of a kind the routing does not serve (a content object's
+// protocol).
+class OddObject : public TQDDOBase {
+public:
+    using TQDDOBase::TQDDOBase;
+    short protocol() const override { return 12; }
+};
+
+class ObjectOpsTest : public admintest::AdminTest {
+protected:
+    void SetUp() override {
+        AdminTest::SetUp();
+        fakemember::reset();
+        fedtest::addWord(8, 20, "Recording server");
+        fedtest::addServerType(4, "FAKE", 20);
+        for (const char* name : {"FAKEA", "FAKEB"}) {
+            TQServerMapDefFed server(ds.get());
+            server.setName(name);
+            server.setServerType("FAKE");
+            server.setConnectString((std::string("SCHEMA=F") + name[4]).c_str());
+            server.setDescription("Recording member");
+            admin->addServer(&server);
+            mapping(name, (std::string("N") + name[4]).c_str());
+        }
+        catalogue()->commit();
+    }
+    void TearDown() override {
+        AdminTest::TearDown();
+        fakemember::reset();
+    }
+
+    void mapping(const char* server, const char* native) {
+        TQSchemaMappingFed m(ds.get());
+        m.setMappedEntityName("JOURNAL");
+        m.setMappedEntityType(1);
+        m.setServerName(server);
+        m.setEntityName(native);
+        auto* am = new TQAttrMappingFed(&m);
+        for (int side = 0; side < 2; ++side) {
+            auto* a = new TQAttrDefFed(ds.get());
+            a->setName(side == 0 ? "TITLE" : "NTITLE");
+            a->setType(1);
+            a->setSize(40);
+            if (side == 0) am->addMappedAttr(a); else am->addMapToAttr(a);
+        }
+        m.addAttrMapping(am);
+        m.add();
+    }
+
+    static TQPid pid(const char* server, const char* objectType, const char* type = "") {
+        TQPid p;
+        p.setDatastoreType(type);
+        p.setDatastoreName(server);
+        p.setObjectType(objectType);
+        return p;
+    }
+    // A DDO of entity JOURNAL on the server, its native entity N + the
+    // server's last letter.
+    std::unique_ptr<TQDDO> journal(const char* server, tqDatastore* boundTo = nullptr) {
+        const std::string type = std::string("JOURNAL;") + server + ";N" + server[4];
+        return std::make_unique<TQDDO>(boundTo, pid(server, type.c_str()));
+    }
+    static const State& recorded() { return fakemember::state(); }
+    tqDatastore* member(const char* server) { return ds->datastoreByServerName("FAKE", server); }
+};
+
+using Objects = std::vector<const void*>;
+
+const void* id(tqDataObject* o) { return o; }
+
+TEST_F(ObjectOpsTest, ACollectionMakesOneCallPerMemberInOrder) {
+    auto a1 = journal("FAKEA");
+    auto b = journal("FAKEB");
+    auto a2 = journal("FAKEA");
+    TQSequentialCollection all;
+    for (TQDDO* o : {a1.get(), b.get(), a2.get()}) all.addElement(TQAny(static_cast<tqDataObjectBase*>(o)));
+    TQNVPair options[2] = {TQNVPair("A", TQAny(1L)), TQNVPair("B", TQAny(2L))};
+
+    ds->addObjects(&all, options, 2);
+
+    ASSERT_EQ(recorded().operations.size(), 2u);
+    const State::Operation& first = recorded().operations[0];
+    const State::Operation& second = recorded().operations[1];
+    EXPECT_EQ(first.name, "addObjects");
+    EXPECT_EQ(first.server, "FAKEA");
+    EXPECT_EQ(first.objects, (Objects{id(a1.get()), id(a2.get())}));
+    EXPECT_EQ(second.server, "FAKEB");
+    EXPECT_EQ(second.objects, (Objects{id(b.get())}));
+    for (const State::Operation& op : recorded().operations) {
+        EXPECT_EQ(op.form, 2);
+        EXPECT_EQ(op.options, options);
+        EXPECT_EQ(op.count, 2);
+    }
+    // Each member connected once, with the catalogue's connect string.
+    const std::string user = fedtest::USER;
+    EXPECT_EQ(recorded().connectArgs,
+              (std::vector<std::string>{"FAKEA|" + user + "|SCHEMA=FA", "FAKEB|" + user + "|SCHEMA=FB"}));
+    // Every element registered its mapping as a "SCHEMA" pair, each member
+    // having got its server's mappings at its connect before.
+    EXPECT_EQ(recorded().mappings, (std::vector<std::string>{"JOURNAL;FAKEA;NA", "JOURNAL;FAKEA;NA", "JOURNAL;FAKEB;NB",
+                                                             "JOURNAL;FAKEB;NB", "JOURNAL;FAKEA;NA"}));
+    for (const std::string& name : recorded().pairNames) EXPECT_EQ(name, "SCHEMA");
+    // The collection binds nothing.
+    EXPECT_EQ(a1->getDatastore(), nullptr);
+
+    // An empty collection calls no member.
+    TQSequentialCollection none;
+    ds->retrieveObjects(&none);
+    EXPECT_EQ(recorded().operations.size(), 2u);
+}
+
+TEST_F(ObjectOpsTest, SingleObjectsEndBoundToTheirMember) {
+    auto o = journal("FAKEA", ds.get());
+    ds->updateObject(o.get(), 7L);
+    tqDatastore* a = member("FAKEA");
+    EXPECT_EQ(o->getDatastore(), a);
+    ASSERT_EQ(recorded().operations.size(), 1u);
+    EXPECT_EQ(recorded().operations[0].name, "updateObject");
+    EXPECT_EQ(recorded().operations[0].form, 1);
+    EXPECT_EQ(recorded().operations[0].option, 7);
+
+    // Bound to another datastore: its own retrieve, no identifier read, so
+    // even an empty object type passes.
+    TQDDO bound(member("FAKEB"), pid("FAKEB", ""));
+    ds->retrieveObject(&bound);
+    ASSERT_EQ(recorded().operations.size(), 2u);
+    EXPECT_EQ(recorded().operations[1].name, "retrieveObject");
+    EXPECT_EQ(recorded().operations[1].server, "FAKEB");
+
+    // A DDOBase is routed but never bound.
+    TQDDOBase plain(pid("FAKEB", "JOURNAL;FAKEB;NB"));
+    ds->addObject(&plain);
+    EXPECT_EQ(recorded().operations.back().objects, (Objects{id(&plain)}));
+
+    // A single delete needs the server alone: an object type the mapping
+    // could not name passes, while the collection form refuses it.
+    auto loose = std::make_unique<TQDDO>(nullptr, pid("FAKEA", "anything"));
+    const size_t mappingsBefore = recorded().mappings.size();
+    ds->deleteObject(loose.get());
+    EXPECT_EQ(recorded().operations.back().name, "deleteObject");
+    EXPECT_EQ(recorded().mappings.size(), mappingsBefore);
+    EXPECT_EQ(loose->getDatastore(), a);
+    loose->setDatastore(nullptr);
+    TQSequentialCollection one;
+    one.addElement(TQAny(static_cast<tqDataObjectBase*>(loose.get())));
+    EXPECT_EQ(Refusal([&] { ds->deleteObjects(&one); }).id, 400u);
+}
+
+TEST_F(ObjectOpsTest, ElementsBoundHereGoThroughANestedCall) {
+    auto bound = journal("FAKEA", ds.get());
+    auto loose = journal("FAKEA");
+    TQSequentialCollection all;
+    all.addElement(TQAny(static_cast<tqDataObjectBase*>(bound.get())));
+    all.addElement(TQAny(static_cast<tqDataObjectBase*>(loose.get())));
+    ds->deleteObjects(&all, 3L);
+    ASSERT_EQ(recorded().operations.size(), 2u);
+    EXPECT_EQ(recorded().operations[0].objects, (Objects{id(bound.get())}));
+    EXPECT_EQ(recorded().operations[1].objects, (Objects{id(loose.get())}));
+    EXPECT_EQ(recorded().operations[1].option, 3);
+    EXPECT_EQ(bound->getDatastore(), nullptr);
+}
+
+TEST_F(ObjectOpsTest, RefusalsNameTheirOperation) {
+    TQDDO noName(nullptr, pid("", "JOURNAL;FAKEA;NA"));
+    TQDDO noType(nullptr, pid("FAKEA", ""));
+    TQDDO twoParts(nullptr, pid("FAKEA", "JOURNAL;FAKEA"));
+    TQDDO otherCase(nullptr, pid("FAKEA", "JOURNAL;fakea;NA"));
+    OddObject odd(pid("FAKEA", "JOURNAL;FAKEA;NA"));
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        unsigned long id;
+        std::string text;
+        const char* function;
+    };
+    const std::vector<Case> cases = {
+        {"null object", [&] { ds->addObject(nullptr); }, 385, "Data object is null", "TQDatastoreFed::addObject"},
+        {"null collection", [&] { ds->updateObjects(nullptr); }, 303, "Invalid parameter", "TQDatastoreFed::updateObjects"},
+        {"protocol", [&] { ds->retrieveObject(&odd); }, 386, "Protocol not supported :12", "TQDatastoreFed::retrieveObject"},
+        {"datastore name", [&] { ds->addObject(&noName, 1L); }, 474, "Datastore name is not set", "TQDatastoreFed::addObject"},
+        {"object type", [&] { ds->deleteObject(&noType); }, 389, "Object type not set", "TQDatastoreFed::deleteObject"},
+        {"two parts", [&] { ds->updateObject(&twoParts); }, 400, "Invalid object type :JOURNAL;FAKEA", "TQDatastoreFed::updateObject"},
+        {"server part", [&] { ds->retrieveObject(&otherCase, nullptr, 0); }, 388, "Object's datastore name inconsistent",
+         "TQDatastoreFed::retrieveObject"},
+    };
+    for (const Case& c : cases) {
+        Refusal r(c.call);
+        EXPECT_EQ(r.id, c.id) << c.what;
+        EXPECT_NE(r.text.find(c.text), std::string::npos) << c.what << ": " << r.text;
+        EXPECT_EQ(r.file, "fed/TQDatastoreFed") << c.what;
+        EXPECT_EQ(r.function, c.function) << c.what;
+    }
+    // A refused element of a collection: nothing called, the location of
+    // the collection form added.
+    auto good = journal("FAKEA");
+    TQSequentialCollection mixed;
+    mixed.addElement(TQAny(static_cast<tqDataObjectBase*>(good.get())));
+    mixed.addElement(TQAny(static_cast<tqDataObjectBase*>(&odd)));
+    Refusal r([&] { ds->addObjects(&mixed); });
+    EXPECT_EQ(r.id, 386u);
+    EXPECT_EQ(r.function, "TQDatastoreFed::addObjects");
+    EXPECT_TRUE(recorded().operations.empty());
+}
+
+TEST_F(ObjectOpsTest, FailuresOfMembersPassAndLeaveNothingHalfMade) {
+    // A refused connect keeps no member: the next call makes a new one.
+    fakemember::failOnce("connect");
+    auto o = journal("FAKEA", ds.get());
+    EXPECT_NE(Refusal([&] { ds->addObject(o.get()); }).id, 0u);
+    EXPECT_EQ(o->getDatastore(), nullptr);
+    EXPECT_TRUE(recorded().operations.empty());
+    ds->addObject(o.get());
+    EXPECT_EQ(recorded().connectArgs.size(), 1u);
+    EXPECT_EQ(o->getDatastore(), member("FAKEA"));
+
+    // A refused mapping stops the call before the member is asked.
+    o->setDatastore(nullptr);
+    fakemember::failOnce("registerMapping");
+    EXPECT_NE(Refusal([&] { ds->retrieveObject(o.get()); }).id, 0u);
+    EXPECT_EQ(recorded().operations.size(), 1u);
+
+    // A member call that fails ends the group calls.
+    auto b = journal("FAKEB");
+    TQSequentialCollection all;
+    all.addElement(TQAny(static_cast<tqDataObjectBase*>(o.get())));
+    all.addElement(TQAny(static_cast<tqDataObjectBase*>(b.get())));
+    fakemember::failOnce("updateObjects");
+    Refusal failed([&] { ds->updateObjects(&all); });
+    EXPECT_EQ(failed.id, 394u);
+    EXPECT_EQ(failed.function, "TQDatastoreFed::updateObjects");
+    EXPECT_EQ(recorded().operations.size(), 1u);
+}
+
+}  // namespace
