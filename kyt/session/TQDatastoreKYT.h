@@ -425,4 +425,5 @@ private:
     long _idleTimeout;
 
     friend class TQDatastoreKYTTestAccess;
+    friend class PLinkCRUDKYT;
 };
