@@ -274,7 +274,10 @@ void PLinkCRUDKYT::removeLinkFromDDO(TQDDO* ddo, TQLink* tqlinkToRemove) {
             TQString s = plinks::endId(link->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
             TQString t = plinks::endId(link->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
             if (s == source && t == target) {
+                // The collection owned the element: a link matched by its
+                // ends alone goes; the caller's own link goes back to it.
                 collection->removeElementAt(*it);
+                if (link != tqlinkToRemove) delete link;
                 break;
             }
         }

@@ -190,7 +190,10 @@ void PLinkCRUDKYT::deleteAllLinksThatUseDDO(TQDDO* ddo, int direction) {
             TQString s = plinks::endId(held->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
             TQString t = plinks::endId(held->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
             if (s == source && t == target) {
+                // The removal record keeps a copy; the element was the
+                // collection's and goes with it.
                 collection->removeElementAt(*it);
+                delete held;
                 break;
             }
         }
