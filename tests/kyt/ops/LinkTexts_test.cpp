@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "ErrorOf.h"
 #include "LinksFixture.h"
 #include "PTxManagerKYT.h"
 #include "TQFolder.h"
@@ -102,6 +103,70 @@ TEST_F(LinkTextsTest, LinkOfARecordDoesNotOwnItsEnds) {
     first.reset();
     second.reset();
     EXPECT_EQ(W::obj2String(a), TQString("TQDDO*<Claim[@ITEMID=\"A\"]>"));
+}
+
+}  // namespace
+}  // namespace linktest
+
+namespace linktest {
+namespace {
+
+// The worker's root test reads its own inputs and names what is missing;
+// the other document-model tests are the datastore's.
+TEST_F(LinkTextsTest, DocumentModelTestsOfTheWorker) {
+    auto w = worker();
+    NoPidDDO bare;
+    EXPECT_EQ(w->isRoot(item("A")), 1);
+    EXPECT_EQ(w->isRoot(item("C", "WitnessShort")), 0);
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { w->isRoot(&bare); }), 3854u);
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { w->isRoot(item("N", "Nowhere")); }), 3854u);
+    TQDDO* folder = item("F", "Policy", 2);
+    EXPECT_EQ(w->isSetupLikeKYTFolder(folder), 0);
+    ds().setupAsKYTFolder(folder);
+    EXPECT_EQ(w->isSetupLikeKYTFolder(folder), 1);
+    EXPECT_EQ(w->isDefinedAsKYTDocumentModel(item("D", "Claim", 1)), 1);
+    EXPECT_EQ(w->isDefinedAsKYTDocumentModelDocument(item("D", "Claim", 1)), 1);
+    EXPECT_EQ(w->isDefinedAsKYTDocumentModelDocument(item("D", "Claim", 2)), 0);
+    EXPECT_EQ(w->isSetupLikeKYTDocumentModelDocument(item("D", "Claim", 1)), 0);
+}
+
+TEST_F(LinkTextsTest, DumpsToStandardOutput) {
+    auto w = worker();
+    TQDDO* folder = item("F", "Policy", 2);
+    ds().setupAsKYTFolder(folder);
+    TQDDO* member = item("M");
+    held.back().release();
+    held.pop_back();
+    w->addObjectToKYTFolder(folder, member);
+    testing::internal::CaptureStdout();
+    w->printLink(nullptr);
+    w->printAllLinks(folder);
+    w->printKYTFolder(item("P"));
+    w->printKYTFolder(folder);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("(NULL)    <KYT Document Model Folder>\n        <Total Number> 1 </Total Number>\n"
+                        "            <DDO>\n                    <PID>\n"
+                        "                        <OBJECT TYPE> Claim </OBJECT TYPE>\n"
+                        "                        <ITEM ID> M </ITEM ID>\n", 0),
+              0u)
+        << out;
+    EXPECT_NE(out.find("                    <NUMBER ATTRIBUTES> 0 </NUMBER ATTRIBUTES>\n            </DDO>\n"
+                       "    </KYT Document Model Folder>\n"),
+              std::string::npos)
+        << out;
+}
+
+// A worker kept across a disconnect asks the datastore for its definition
+// and its manager at each use, never for what the disconnect freed.
+TEST_F(LinkTextsTest, LongLivedWorkerOutlivesADisconnect) {
+    auto w = worker();
+    TQDDO* a = item("A");
+    std::unique_ptr<TQLink> l(link("Cites", a, item("B")));
+    w->createLink(l.get());
+    ds().disconnect();
+    ds().connect("VLOLIB", "bob", "bobpw", "");
+    w->deleteLink(l.get());
+    EXPECT_TRUE(stored().empty());
 }
 
 }  // namespace
