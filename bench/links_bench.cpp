@@ -130,20 +130,19 @@ void BM_RawSQLiteInsert(benchmark::State& state) {
     const std::string file = s.dir.file("raw.sqlite");
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS lsd_links(source TEXT, target TEXT, linkitem TEXT, code INTEGER, seq INTEGER)",
+    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS lsd_links(source TEXT, target TEXT, linkitem TEXT, code INTEGER)",
                  nullptr, nullptr, nullptr);
     std::vector<std::string> targets;
     for (int n = 0; n < kLinks; ++n) targets.push_back(idOf("T", n));
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO lsd_links VALUES(?, ?, ?, ?, ?)", -1, &insert, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO lsd_links VALUES(?, ?, ?, ?)", -1, &insert, nullptr);
         for (int n = 0; n < kLinks; ++n) {
             sqlite3_bind_text(insert, 1, "SRC", -1, SQLITE_STATIC);
             sqlite3_bind_text(insert, 2, targets[n].c_str(), -1, SQLITE_STATIC);
             sqlite3_bind_text(insert, 3, "", -1, SQLITE_STATIC);
             sqlite3_bind_int64(insert, 4, 1700);
-            sqlite3_bind_int64(insert, 5, n + 1);
             sqlite3_step(insert);
             sqlite3_reset(insert);
         }

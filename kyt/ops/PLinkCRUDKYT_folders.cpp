@@ -219,6 +219,7 @@ void PLinkCRUDKYT::clearKYTFolderChanges(TQDDO* kytFolder, int change) {
     _enter("clearKYTFolderChanges", "TQDDO* kytFolder, int change", args);
     const TQString number(static_cast<long>(change));
     debugPrint(TQString("Clearing KYT Folder Changes for change ") + number + "...");
+    if (kytFolder == nullptr) vloRaiseCore<TQUsageError>(303, "PLinkCRUDKYT::clearKYTFolderChanges", __FILE__, __LINE__, "");
     unsigned short id = kytFolder->dataId("ATTR", "TQFolder");
     if (id != 0) {
         auto* folder = dynamic_cast<TQFolder*>(plinks::collectionAt(kytFolder, id));
@@ -394,10 +395,31 @@ TQSequentialCollection* PLinkCRUDKYT::GetFoldersContainingDDO(TQDDO* ddo) {
     };
     put("link type selection", "TQFolder");
     put("record folder sources", "TRUE");
-    temp->retrieve(4100);
-    TQSequentialCollection* found = nullptr;
-    unsigned short id = temp->propertyId("folder sources");
-    if (id != 0) found = dynamic_cast<TQSequentialCollection*>(static_cast<tqCollection*>(temp->getProperty(id)));
+    // The folders read go into a collection that the DDO's properties do
+    // not own: whatever happens, it is taken out of the temporary DDO.
+    auto takeSources = [&]() -> TQSequentialCollection* {
+        unsigned short id = temp->propertyId("folder sources");
+        if (id == 0) return nullptr;
+        TQAny value = temp->getProperty(id);
+        if (value.typeCode() != TQAny::tc_collection) return nullptr;
+        return dynamic_cast<TQSequentialCollection*>(static_cast<tqCollection*>(value));
+    };
+    try {
+        temp->retrieve(4100);
+    } catch (...) {
+        if (TQSequentialCollection* partial = takeSources()) {
+            std::unique_ptr<tqIterator> it(partial->createIterator());
+            while (it && it->more()) {
+                TQAny* element = it->next();
+                if (element != nullptr && element->typeCode() == TQAny::tc_dobase)
+                    delete static_cast<tqDataObjectBase*>(*element);
+            }
+            it.reset();
+            delete partial;
+        }
+        throw;
+    }
+    TQSequentialCollection* found = takeSources();
     temp.reset();
     if (found == nullptr) found = new TQSequentialCollection();
     _logDebug(TQString("   Found '") + TQString(found->cardinality()) + "' folders containing the DDO.");

@@ -158,6 +158,7 @@ TQString PLinkCRUDKYT::getDDOid(TQDDO* ddo) {
 void PLinkCRUDKYT::clearLinkChanges(TQDDO* ddo, int change) {
     auto args = [&] { return obj2String(ddo) + ",change=" + constantName(change); };
     _enter("clearLinkChanges", "TQDDO* ddo, int change", args);
+    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", "PLinkCRUDKYT::clearLinkChanges", __FILE__, __LINE__);
     debugPrint(TQString("Clearing Link Changes for change ") + TQString(static_cast<long>(change)) + "...");
     long count = 0;
     std::unique_ptr<TQString[]> names(_def()->listLinkTypeNames(count));

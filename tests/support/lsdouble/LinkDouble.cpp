@@ -11,7 +11,7 @@ namespace lsdouble {
 namespace {
 
 constexpr const char* kCreate =
-    "CREATE TABLE IF NOT EXISTS lsd_links(source TEXT, target TEXT, linkitem TEXT, code INTEGER, seq INTEGER)";
+    "CREATE TABLE IF NOT EXISTS lsd_links(source TEXT, target TEXT, linkitem TEXT, code INTEGER)";
 
 void run(sqlite3* db, const std::string& sql) { sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
 
@@ -27,7 +27,7 @@ std::string column(sqlite3_stmt* s, int i) {
 std::vector<StoredLink> select(sqlite3* db, const std::string& where, const std::vector<std::string>& texts, long code) {
     std::vector<StoredLink> out;
     sqlite3_stmt* s = nullptr;
-    std::string sql = "SELECT source, target, linkitem, code FROM lsd_links" + where + " ORDER BY seq";
+    std::string sql = "SELECT source, target, linkitem, code FROM lsd_links" + where + " ORDER BY rowid";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return out;
     int i = 1;
     for (const std::string& t : texts) bindText(s, i++, t);
@@ -95,7 +95,7 @@ void linkItems(LinkServer& server, tabracli::ProcedureCall& call) {
         // does not take part.
         sqlite3_stmt* s = nullptr;
         const char* sql = c.action == 1
-                              ? "INSERT INTO lsd_links VALUES(?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(seq), 0) + 1 FROM lsd_links))"
+                              ? "INSERT INTO lsd_links VALUES(?1, ?2, ?3, ?4)"
                               : "DELETE FROM lsd_links WHERE source = ?1 AND target = ?2 AND code = ?4";
         sqlite3_prepare_v2(call.db, sql, -1, &s, nullptr);
         bindText(s, 1, c.link.source);
