@@ -4,7 +4,10 @@
 // inserting the same 30,000 rows in one transaction (goal: under 4 times).
 // And reading a DDO's pending links (getLinkChanges) and clearing them
 // (clearLinkChanges) over 10,000 and 100,000 records (goal: linear, 10
-// times the records in under 12 times the time).
+// times the records in under 12 times the time). The records lie in link
+// collections of 1,000 each, one per link type: the core collection checks
+// every element it already holds at each add, so filling one collection
+// with 100,000 links would take longer than the whole run.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -38,6 +41,8 @@
 namespace {
 
 constexpr int kLinks = 30000;
+constexpr int kPerType = 1000;
+constexpr long kTypes = 100;
 
 struct Session {
     vlotest::TempDir dir{"vlolinksbench"};
@@ -71,6 +76,7 @@ struct Session {
         store.views = {{1000, 1000, "Claim"}};
         store.compTypes = {{1000, 1000, "Claim"}};
         store.linkTypes = {{1700, "Cites"}};
+        for (long t = 0; t < kTypes; ++t) store.linkTypes.push_back({2000 + t, "L" + std::to_string(t)});
         ds = new TQDatastoreKYT("");
         ds->connect("VLOLIB", "alice", "secret1", "");
     }
@@ -163,7 +169,9 @@ struct Pending {
     Pending(PLinkCRUDKYT& worker, int count) : owner(session().item("SRC")) {
         for (int n = 0; n < count; ++n) {
             targets.emplace_back(session().item(idOf("T", n)));
-            worker.addLinkToDDO(owner.get(), new TQLink("Cites", owner.get(), targets.back().get(), nullptr, 1, 1, 1));
+            const std::string type = "L" + std::to_string(n / kPerType);
+            worker.addLinkToDDO(owner.get(),
+                                new TQLink(type.c_str(), owner.get(), targets.back().get(), nullptr, 1, 1, 1));
         }
     }
 };

@@ -232,7 +232,7 @@ void PLinkCRUDKYT::deleteLinks(TQLinkCollection* links) {
     }
     it.reset();
     performLinkingOrUnlinking(list.get());
-    debugPrint("Deleted Links.");
+    if (debugMode != 0) debugPrint("Deleted Links.");
     _exit("deleteLinks", "TQLinkCollection* links", args);
 }
 
@@ -257,7 +257,7 @@ void PLinkCRUDKYT::updateLinks(TQDDO* ddo, int direction) {
     plinks::Owned removed(getLinkChanges(ddo, direction, CHANGE_REMOVED));
     for (unsigned long i = 0; i < removed.size(); ++i) {
         if (removed.at(i) == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::updateLinks", __FILE__, __LINE__);
-        toSend->addLast(removed.at(i));
+        plinks::append(toSend.get(), removed.at(i));
     }
     performLinkingOrUnlinking(toSend.get());
     _clearSent(ddo, toSend.get());
@@ -302,8 +302,8 @@ void PLinkCRUDKYT::performLinkingOrUnlinking(PVector* pPLinks) {
         log->debug(TQString("   Processing the following links for persistent linking or unlinking: ") +
                    linksToString(pPLinks) + ")");
     if (doNotExecute != 0) {
-        debugPrint("Debug Option: DO NOT EXECUTE in place. Operation Bypassed as Requested.");
-        debugPrint(TQString("Processed Links: ") + linksToString(pPLinks));
+        if (debugMode != 0) debugPrint("Debug Option: DO NOT EXECUTE in place. Operation Bypassed as Requested.");
+        if (debugMode != 0) debugPrint(TQString("Processed Links: ") + linksToString(pPLinks));
         _logDebug("   PLinkCRUDKYT::performLinkingOrUnlinking: Debug Option: DO NOT EXECUTE in place. Operation "
                   "Bypassed as Requested.");
         _exit("performLinkingOrUnlinking", "PVector* pPLinks", args);

@@ -111,11 +111,11 @@ void PLinkCRUDKYT::removeAllMembersFromKYTFolder(TQDDO* kytFolder) {
     }
     it.reset();
     performLinkingOrUnlinking(list.get());
-    debugPrint("Deleted KYT Folder Relationships.");
+    if (debugMode != 0) debugPrint("Deleted KYT Folder Relationships.");
     folder->setTracking(0);
     folder->removeAllElements();
     folder->setTracking(1);
-    debugPrint("Removed All Members From KYT Folder.");
+    if (debugMode != 0) debugPrint("Removed All Members From KYT Folder.");
     _exit("removeAllMembersFromKYTFolder", "TQDDO* kytFolder", args);
 }
 
@@ -143,7 +143,7 @@ void PLinkCRUDKYT::removeObjectFromKYTFolder(TQDDO* holder, TQDDO* objectToRemov
     const char* fn = "PLinkCRUDKYT::removeObjectFromKYTFolder";
     _enter("removeObjectFromKYTFolder", "TQDDO* holder, TQDDO* objectToRemove", args);
     requireArgs(holder, objectToRemove, fn);
-    debugPrint("Removing Object from KYT Document Model Folder...");
+    if (debugMode != 0) debugPrint("Removing Object from KYT Document Model Folder...");
     TQPidKYT* pid = plinks::pidOf(objectToRemove);
     if (pid == nullptr) raise<TQDatastoreError>(3854, "\nTQPidKYT does not exist in ddo.", fn, __FILE__, __LINE__);
     const TQString key = pid->getItemId();
@@ -159,14 +159,14 @@ void PLinkCRUDKYT::removeObjectFromKYTFolder(TQDDO* holder, TQDDO* objectToRemov
                 raise<TQDatastoreError>(3854, "\nTQPidKYT object does not exist in ddo.", fn, __FILE__, __LINE__);
             if (memberPid->getItemId() == key) {
                 folder->removeElementAt(*it);
-                debugPrint("Found and removed object.");
+                if (debugMode != 0) debugPrint("Found and removed object.");
                 _logDebug(" - PLinkCRUDKYT::removeObjectFromKYTFolder: Found and removed object.");
                 _exit("removeObjectFromKYTFolder", "TQDDO* holder, TQDDO* objectToRemove", args);
                 return;
             }
         }
     }
-    debugPrint("Did NOT find object in KYT Folder.  Could not remove it.");
+    if (debugMode != 0) debugPrint("Did NOT find object in KYT Folder.  Could not remove it.");
     _logDebug(" - PLinkCRUDKYT::removeObjectFromKYTFolder: Did NOT find object in folder.  Coulde not remove it.");
     _exit("removeObjectFromKYTFolder", "TQDDO* holder, TQDDO* objectToRemove", args);
 }
@@ -207,7 +207,7 @@ PVector* PLinkCRUDKYT::getKYTFolderChanges(TQDDO* kytFolder, int change) {
     }
     PVector* out = new PVector(10, 10);
     for (unsigned long i = 0; i < list.size(); ++i) {
-        out->addLast(list.at(i));
+        plinks::append(out, list.at(i));
         list.get()->replace(nullptr, static_cast<long>(i));
     }
     _exit("getKYTFolderChanges", "TQDDO* kytFolder, int change", args, obj2String(out), "PVector* pPLinks");
@@ -218,7 +218,7 @@ void PLinkCRUDKYT::clearKYTFolderChanges(TQDDO* kytFolder, int change) {
     auto args = [&] { return TQString("kytFolder=") + obj2String(kytFolder) + ",change=" + constantName(change); };
     _enter("clearKYTFolderChanges", "TQDDO* kytFolder, int change", args);
     const TQString number(static_cast<long>(change));
-    debugPrint(TQString("Clearing KYT Folder Changes for change ") + number + "...");
+    if (debugMode != 0) debugPrint(TQString("Clearing KYT Folder Changes for change ") + number + "...");
     if (kytFolder == nullptr) vloRaiseCore<TQUsageError>(303, "PLinkCRUDKYT::clearKYTFolderChanges", __FILE__, __LINE__, "");
     unsigned short id = kytFolder->dataId("ATTR", "TQFolder");
     if (id != 0) {
@@ -226,10 +226,10 @@ void PLinkCRUDKYT::clearKYTFolderChanges(TQDDO* kytFolder, int change) {
         if (folder == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::clearKYTFolderChanges", __FILE__, __LINE__);
         clearChangesInCollection(folder, change);
     } else {
-        debugPrint("No changes to be cleared for changes in TQFolder in this DDO.");
+        if (debugMode != 0) debugPrint("No changes to be cleared for changes in TQFolder in this DDO.");
         _logDebug("   No changes to be cleared for changes in TQFolder in this DDO.  No such data item exists.");
     }
-    debugPrint(TQString("Cleared KYT Folder Changes for change ") + number + "...");
+    if (debugMode != 0) debugPrint(TQString("Cleared KYT Folder Changes for change ") + number + "...");
     _exit("clearKYTFolderChanges", "TQDDO* kytFolder, int change", args);
 }
 
@@ -277,12 +277,12 @@ void PLinkCRUDKYT::createAddedKYTFolderRelationships(TQDDO* kytFolder) {
     PMutexWrapper lock(&mutex, 1);
     auto args = [&] { return TQString("kytFolder=") + obj2String(kytFolder); };
     _enter("createAddedKYTFolderRelationships", "TQDDO* kytFolder", args);
-    debugPrint("Creating Added KYT Folder Relationships...");
+    if (debugMode != 0) debugPrint("Creating Added KYT Folder Relationships...");
     plinks::Owned added(getKYTFolderChanges(kytFolder, CHANGE_ADDED));
     plinks::Borrowed validated(validatePLinks(added.get()));
     performLinkingOrUnlinking(validated.get());
     clearKYTFolderChanges(kytFolder, CHANGE_ADDED);
-    debugPrint("Created Added KYT Folder Relationships.");
+    if (debugMode != 0) debugPrint("Created Added KYT Folder Relationships.");
     _exit("createAddedKYTFolderRelationships", "TQDDO* kytFolder", args);
 }
 
@@ -302,7 +302,7 @@ PVector* PLinkCRUDKYT::getKYTFolderContents(TQDDO* kytFolder) {
     auto args = [&] { return TQString("kytFolder=") + obj2String(kytFolder); };
     const char* fn = "PLinkCRUDKYT::getKYTFolderContents";
     _enter("getKYTFolderContents", "TQDDO* kytFolder", args);
-    debugPrint("Getting KYT Folder Contents...");
+    if (debugMode != 0) debugPrint("Getting KYT Folder Contents...");
     if (kytFolder == nullptr) vloRaiseCore<TQUsageError>(303, fn, __FILE__, __LINE__, "");
     plinks::Borrowed result(new PVector(10, 10));
     tqCollection* folder = _folderOf(kytFolder, fn, true);
@@ -312,10 +312,10 @@ PVector* PLinkCRUDKYT::getKYTFolderContents(TQDDO* kytFolder) {
         while (it->more()) {
             TQDDO* member = memberOf(it->next());
             if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
-            result->addLast(member);
+            plinks::append(result.get(), member);
         }
     }
-    debugPrint(TQString("Got ") + TQString(result->size()) + " KYT Document Model Folder Contents.");
+    if (debugMode != 0) debugPrint(TQString("Got ") + TQString(result->size()) + " KYT Document Model Folder Contents.");
     _exit("getKYTFolderContents", "TQDDO* kytFolder", args, obj2String(result.get()), "PVector* contents");
     return result.release();
 }
@@ -336,13 +336,13 @@ int PLinkCRUDKYT::isObjectInKYTFolder(TQDDO* kytFolder, TQDDO* object) {
     const char* fn = "PLinkCRUDKYT::isObjectInKYTFolder";
     _enter("isObjectInKYTFolder", "TQDDO* kytFolder, TQDDO* object", args);
     requireArgs(kytFolder, object, fn);
-    debugPrint("Determining if an object is in an KYT Folder...");
+    if (debugMode != 0) debugPrint("Determining if an object is in an KYT Folder...");
     TQPidKYT* pid = plinks::pidOf(object);
     if (pid == nullptr) raise<TQDatastoreError>(3854, "\nTQPid object does not exist in ddo.", fn, __FILE__, __LINE__);
     const TQString key = pid->getItemId();
     unsigned short id = kytFolder->dataId("ATTR", "TQFolder");
     if (id == 0) {
-        debugPrint("Object not setup like an KYT Folder and therefore does not contian this object.");
+        if (debugMode != 0) debugPrint("Object not setup like an KYT Folder and therefore does not contian this object.");
         _logDebug("   Object not setup like an KYT Folder and therefore does not contian this object.");
     } else {
         tqCollection* folder = plinks::collectionAt(kytFolder, id);
@@ -364,7 +364,7 @@ int PLinkCRUDKYT::isObjectInKYTFolder(TQDDO* kytFolder, TQDDO* object) {
             }
         }
     }
-    debugPrint("Object not found in KYT Folder.");
+    if (debugMode != 0) debugPrint("Object not found in KYT Folder.");
     _logDebug("   Object not found in Folder.");
     _exit("isObjectInKYTFolder", "TQDDO* kytFolder, TQDDO* object", args, TQString("FALSE"), "TQBoolean isInFolder");
     return 0;

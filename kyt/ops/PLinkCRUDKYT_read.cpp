@@ -171,7 +171,7 @@ void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions)
         folder->removeAllElements();
         folder->setTracking(1);
     }
-    debugPrint(TQString("Retrieving Links... (Direction = ") + TQString(static_cast<long>(direction)) + ")");
+    if (debugMode != 0) debugPrint(TQString("Retrieving Links... (Direction = ") + TQString(static_cast<long>(direction)) + ")");
 
     plinks::Borrowed withItems(new PVector(10, 10));
     tx->startImplicitTx();
@@ -199,7 +199,7 @@ void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions)
             e.addLocation(vloLocation(__FILE__, fn, __LINE__));
             throw;
         }
-        debugPrint("Finished Executing, retrieving links...");
+        if (debugMode != 0) debugPrint("Finished Executing, retrieving links...");
         const long lsRC = parms.returnCode();
         if (rc != 0 || lsRC != 0) {
             TQString state = parms.getState();
@@ -270,7 +270,7 @@ void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions)
                                                  itemEnd, outbound ? 1 : 0, outbound ? 0 : 1, 0);
             addLinkToDDOWithoutTracking(ddo, link.get());
             TQLink* held = link.release();
-            if (itemEnd != nullptr) withItems->addLast(held);
+            if (itemEnd != nullptr) plinks::append(withItems.get(), held);
         }
         rows.close();
         statement.close();
@@ -284,7 +284,7 @@ void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions)
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, fn, __LINE__});
     }
     createLinkItemDDOsWorkaround(withItems.get());
-    debugPrint(TQString("Retried Links.   (Direction = ") + TQString(static_cast<long>(direction)) + ")");
+    if (debugMode != 0) debugPrint(TQString("Retried Links.   (Direction = ") + TQString(static_cast<long>(direction)) + ")");
 }
 
 PVector* PLinkCRUDKYT::getLinkObjects(TQDDO* ddo) {
@@ -326,15 +326,15 @@ PVector* PLinkCRUDKYT::getLinkObjects(TQDDO* ddo, int direction) {
             bool take = direction == DIRECTION_ALL;
             if (direction == DIRECTION_INBOUND) take = isInbound(plinks::ddoOf(link->getSource()), ddo) != 0;
             if (direction == DIRECTION_OUTBOUND) take = isOutbound(plinks::ddoOf(link->getSource()), ddo) != 0;
-            if (take) result->addLast(link);
+            if (take) plinks::append(result.get(), link);
         }
     }
     if (debugMode != 0) {
-        debugPrint(TQString("Got Link Objects of direction  = ") + TQString(static_cast<long>(direction)) + " from DDO:");
+        if (debugMode != 0) debugPrint(TQString("Got Link Objects of direction  = ") + TQString(static_cast<long>(direction)) + " from DDO:");
         TQString text("[");
         for (unsigned long i = 0; i < result->size(); ++i)
             text += PLink::toString(static_cast<TQLink*>((*result)[i])) + ",";
-        debugPrint(text);
+        if (debugMode != 0) debugPrint(text);
     }
     _exit("getLinkObjects", "TQDDO* ddo, int direction", args, obj2String(result.get()), "PVector* links");
     return result.release();
@@ -461,7 +461,7 @@ void PLinkCRUDKYT::createLinkItemDDOsWorkaround(PVector* links) {
     }
     query += "]";
     _logDebug(TQString("Runing query for Link Items: ") + query);
-    debugPrint(TQString("Runing query for Link Items: ") + query);
+    if (debugMode != 0) debugPrint(TQString("Runing query for Link Items: ") + query);
     char maxText[32];
     std::snprintf(maxText, sizeof maxText, "%ld", static_cast<long>(n));
     const TQNVPair options[4] = {TQNVPair("MAX_RESULTS", TQAny(TQString(maxText))),

@@ -1,5 +1,7 @@
 // The text forms of the link worker's arguments, for its entry and exit
 // lines and the message of a failed validation.
+#include <string>
+
 #include "PLinkSupportKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
@@ -97,28 +99,34 @@ TQString PLinkCRUDKYT::constantName(int value) {
     }
 }
 
+// Built as one std::string: a list of thousands of links must not be
+// copied once per entry.
 TQString PLinkCRUDKYT::linksToString(PVector* pPLinks) {
     const unsigned long n = pPLinks != nullptr ? pPLinks->size() : 0;
-    TQString text = TQString("\n[ Links:  (Total = '") + TQString(n) + "')\n";
+    std::string text = std::string("\n[ Links:  (Total = '") + std::to_string(n) + "')\n";
     for (unsigned long i = 0; i < n; ++i) {
         auto* record = static_cast<PLink*>((*pPLinks)[i]);
         if (i > 0) text += ",\n";
-        text += TQString("    ") + (record != nullptr ? record->toString() : TQString("(NULL)"));
+        text += "    ";
+        text += static_cast<const char*>(record != nullptr ? record->toString() : TQString("(NULL)"));
     }
-    return text + "]";
+    text += "]";
+    return TQString(text.c_str());
 }
 
 TQString PLinkCRUDKYT::linksToString(TQLinkCollection* links) {
     const unsigned long n = links != nullptr ? links->cardinality() : 0;
-    TQString text = TQString("\n[ Links:  (Total = '") + TQString(n) + "')\n";
+    std::string text = std::string("\n[ Links:  (Total = '") + std::to_string(n) + "')\n";
     if (links != nullptr) {
         TQSequentialIterator it(*links);
         unsigned long i = 0;
         while (TQAny* element = it.next()) {
             TQLink* link = element->typeCode() == TQAny::tc_voidptr ? static_cast<TQLink*>(element->value()) : nullptr;
             if (i++ > 0) text += ",\n";
-            text += TQString("    ") + PLink::toString(link);
+            text += "    ";
+            text += static_cast<const char*>(PLink::toString(link));
         }
     }
-    return text + "]";
+    text += "]";
+    return TQString(text.c_str());
 }

@@ -31,18 +31,18 @@ PVector* PLinkCRUDKYT::getLinkChanges(TQDDO* ddo, int direction, int change) {
     auto args = [&] { return obj2String(ddo) + ",direction=" + constantName(direction) + ",change=" + constantName(change); };
     _enter("getLinkChanges", "TQDDO* ddo, int direction, int change", args);
     if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", "PLinkCRUDKYT::getLinkChanges", __FILE__, __LINE__);
-    debugPrint(TQString("Getting Link Changes of type = ") + TQString(static_cast<long>(change)) + " and direction = " +
+    if (debugMode != 0) debugPrint(TQString("Getting Link Changes of type = ") + TQString(static_cast<long>(change)) + " and direction = " +
                TQString(static_cast<long>(direction)) + "...");
     plinks::Owned result;
     long count = 0;
     std::unique_ptr<TQString[]> names(_def()->listLinkTypeNames(count));
     for (long n = 0; n < count; ++n) {
         const TQString& name = names[n];
-        debugPrint(TQString("Checking for DDO collection for LinkTypeName = ") + name);
+        if (debugMode != 0) debugPrint(TQString("Checking for DDO collection for LinkTypeName = ") + name);
         _logDebug(TQString("   Checking DDO for the link collection of type '") + name + "'...");
         unsigned short id = ddo->dataId("LINK", name);
         if (id == 0) {
-            debugPrint(TQString("No links of link type ") + name + " in this DDO.");
+            if (debugMode != 0) debugPrint(TQString("No links of link type ") + name + " in this DDO.");
             _logDebug(TQString("   No links of type '") + name + "' found in this DDO...");
             continue;
         }
@@ -67,7 +67,7 @@ PVector* PLinkCRUDKYT::getLinkChanges(TQDDO* ddo, int direction, int change) {
             from->replace(nullptr, static_cast<long>(i));
         }
     }
-    debugPrint(TQString("Got Link Changes of type = ") + TQString(static_cast<long>(change)) + " and direction = " +
+    if (debugMode != 0) debugPrint(TQString("Got Link Changes of type = ") + TQString(static_cast<long>(change)) + " and direction = " +
                TQString(static_cast<long>(direction)) + linksToString(result.get()));
     if (log->isEnabled_debug()) {
         log->debug(TQString("Link Changes Found of change type '") + constantName(change) + "' and direction '" +
@@ -75,7 +75,7 @@ PVector* PLinkCRUDKYT::getLinkChanges(TQDDO* ddo, int direction, int change) {
         log->debug(linksToString(result.get()));
     }
     PVector* out = new PVector(10, 10);
-    for (unsigned long i = 0; i < result.size(); ++i) out->addLast(result.at(i));
+    for (unsigned long i = 0; i < result.size(); ++i) plinks::append(out, result.at(i));
     for (unsigned long i = 0; i < result.size(); ++i) result.get()->replace(nullptr, static_cast<long>(i));
     _exit("getLinkChanges", "TQDDO* ddo, int direction, int change", args, obj2String(out), "PVector* pPLinks");
     return out;
@@ -106,10 +106,10 @@ PVector* PLinkCRUDKYT::getPLinksFromCollection(TQLinkCollection* collection, int
         if (kind == 'a' && (change == CHANGE_ADDED || change == CHANGE_ALL)) result.add(new PLink(link, 1));
         else if (kind == 'r' && (change == CHANGE_REMOVED || change == CHANGE_ALL)) result.add(new PLink(link, 2));
     }
-    debugPrint(TQString("Found Changed (") + TQString(static_cast<long>(change)) + ") Link: " + linksToString(result.get()));
+    if (debugMode != 0) debugPrint(TQString("Found Changed (") + TQString(static_cast<long>(change)) + ") Link: " + linksToString(result.get()));
     PVector* out = new PVector(10, 10);
     for (unsigned long i = 0; i < result.size(); ++i) {
-        out->addLast(result.at(i));
+        plinks::append(out, result.at(i));
         result.get()->replace(nullptr, static_cast<long>(i));
     }
     _exit("getPLinksFromCollection", "TQLinkCollection* collection, int change", args, obj2String(out), "PVector* pPLinks");
@@ -119,7 +119,7 @@ PVector* PLinkCRUDKYT::getPLinksFromCollection(TQLinkCollection* collection, int
 PVector* PLinkCRUDKYT::getOnlyPLinksOfDirection(TQDDO* ddo, PVector* unfilteredPLinks, int direction) {
     auto args = [&] { return obj2String(ddo) + "," + obj2String(unfilteredPLinks) + ",direction=" + constantName(direction); };
     _enter("getOnlyPLinksOfDirection", "TQDDO* ddo, PVector* unfilteredPLinks, int direction", args);
-    debugPrint(TQString("Getting only PLinks of direction ") + TQString(static_cast<long>(direction)) + " from list: " +
+    if (debugMode != 0) debugPrint(TQString("Getting only PLinks of direction ") + TQString(static_cast<long>(direction)) + " from list: " +
                linksToString(unfilteredPLinks));
     plinks::Borrowed result(new PVector(10, 10));
     for (unsigned long i = 0; unfilteredPLinks != nullptr && i < unfilteredPLinks->size(); ++i) {
@@ -128,9 +128,9 @@ PVector* PLinkCRUDKYT::getOnlyPLinksOfDirection(TQDDO* ddo, PVector* unfilteredP
             raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getOnlyPLinksOfDirection", __FILE__, __LINE__);
         bool take = direction == DIRECTION_ALL || (direction == DIRECTION_INBOUND && isInbound(record->getSource(), ddo)) ||
                     (direction == DIRECTION_OUTBOUND && isOutbound(record->getSource(), ddo));
-        if (take) result->addLast(record);
+        if (take) plinks::append(result.get(), record);
     }
-    debugPrint(TQString("Got only PLinks of direction ") + TQString(static_cast<long>(direction)) + " from list: " +
+    if (debugMode != 0) debugPrint(TQString("Got only PLinks of direction ") + TQString(static_cast<long>(direction)) + " from list: " +
                linksToString(result.get()));
     _exit("getOnlyPLinksOfDirection", "TQDDO* ddo, PVector* unfilteredPLinks, int direction", args,
           obj2String(result.get()), "PVector* pPLinks");
@@ -159,31 +159,31 @@ void PLinkCRUDKYT::clearLinkChanges(TQDDO* ddo, int change) {
     auto args = [&] { return obj2String(ddo) + ",change=" + constantName(change); };
     _enter("clearLinkChanges", "TQDDO* ddo, int change", args);
     if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", "PLinkCRUDKYT::clearLinkChanges", __FILE__, __LINE__);
-    debugPrint(TQString("Clearing Link Changes for change ") + TQString(static_cast<long>(change)) + "...");
+    if (debugMode != 0) debugPrint(TQString("Clearing Link Changes for change ") + TQString(static_cast<long>(change)) + "...");
     long count = 0;
     std::unique_ptr<TQString[]> names(_def()->listLinkTypeNames(count));
     for (long n = 0; n < count; ++n) {
         const TQString& name = names[n];
         unsigned short id = ddo->dataId("LINK", name);
         if (id == 0) {
-            debugPrint(TQString("No changes to be cleared for links of link type.") + name + " in this DDO.");
+            if (debugMode != 0) debugPrint(TQString("No changes to be cleared for links of link type.") + name + " in this DDO.");
             _logDebug("   No changes to be cleared for links of this type..");
             continue;
         }
         auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
         if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, "PLinkCRUDKYT::clearLinkChanges", __FILE__, __LINE__);
-        debugPrint(TQString("Clearing changes in collection for LinkTypeName = ") + name);
+        if (debugMode != 0) debugPrint(TQString("Clearing changes in collection for LinkTypeName = ") + name);
         _logDebug(TQString("   Clearning changes in collection for LinkTypeName = '") + name + "'...");
         clearChangesInCollection(collection, change);
     }
-    debugPrint(TQString("Cleared Link Changes for change ") + TQString(static_cast<long>(change)) + ".");
+    if (debugMode != 0) debugPrint(TQString("Cleared Link Changes for change ") + TQString(static_cast<long>(change)) + ".");
     _exit("clearLinkChanges", "TQDDO* ddo, int change", args);
 }
 
 short PLinkCRUDKYT::createNewLinkCollection(TQDDO* ownerDDO, TQString linkTypeName) {
     auto args = [&] { return obj2String(ownerDDO) + "," + linkTypeName; };
     _enter("createNewLinkCollection", "TQDDO* ownerDDO, TQString linkTypeName", args);
-    debugPrint(TQString("Creating new link collection of link type ") + linkTypeName + ".");
+    if (debugMode != 0) debugPrint(TQString("Creating new link collection of link type ") + linkTypeName + ".");
     if (ownerDDO->propertyId("islinked") == 0) ownerDDO->addProperty("islinked", TQAny(1));
     unsigned short id = ownerDDO->dataId("LINK", linkTypeName);
     if (id == 0) id = ownerDDO->addData("LINK", static_cast<const char*>(linkTypeName));
@@ -193,7 +193,7 @@ short PLinkCRUDKYT::createNewLinkCollection(TQDDO* ownerDDO, TQString linkTypeNa
     auto collection = std::make_unique<TQLinkCollection>();
     ownerDDO->setData(id, TQAny(static_cast<tqCollection*>(collection.get())));
     collection.release();
-    debugPrint(TQString("Created new link collection of link type ") + linkTypeName + ". Dataid = " +
+    if (debugMode != 0) debugPrint(TQString("Created new link collection of link type ") + linkTypeName + ". Dataid = " +
                TQString(static_cast<long>(id)) + ".");
     _logDebug(TQString("   Created new link collection of for link type '") + linkTypeName + "'.  Dataid = '" +
               TQString(static_cast<long>(id)) + "'");
@@ -260,7 +260,7 @@ void PLinkCRUDKYT::removeLinkFromDDO(TQDDO* ddo, TQLink* tqlinkToRemove) {
         _exit("removeLinkFromDDO", "TQDDO* ddo, TQLink* tqlinkToRemove", args);
         return;
     }
-    debugPrint(TQString("Removing link ") + PLink::toString(tqlinkToRemove) + " from DDO...");
+    if (debugMode != 0) debugPrint(TQString("Removing link ") + PLink::toString(tqlinkToRemove) + " from DDO...");
     TQString source = plinks::endId(tqlinkToRemove->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
     TQString target = plinks::endId(tqlinkToRemove->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
     auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
@@ -364,7 +364,7 @@ int PLinkCRUDKYT::linkExistsInDDO(TQDDO* ddo, PLink* pPLink) {
     _enter("linkExistsInDDO", "TQDDO* ddo, PLink* pPLink", args);
     const char* fn = "PLinkCRUDKYT::linkExistsInDDO";
     if (ddo == nullptr || pPLink == nullptr) vloRaiseCore<TQUsageError>(303, fn, __FILE__, __LINE__, "");
-    debugPrint("Determining if a link exists in the specified DDO...");
+    if (debugMode != 0) debugPrint("Determining if a link exists in the specified DDO...");
     TQString source = plinks::endId(pPLink->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
     TQString target = plinks::endId(pPLink->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
     int found = 0;

@@ -27,7 +27,7 @@ PVector* PLinkCRUDKYT::validatePLinks(PVector* proposedPLinks) {
     _enter("validatePLinks", "PVector* proposedPLinks", args);
     const char* fn = "PLinkCRUDKYT::validatePLinks";
     plinks::Borrowed result(new PVector(10, 10));
-    debugPrint(TQString("Validating PLinks: ") + linksToString(proposedPLinks));
+    if (debugMode != 0) debugPrint(TQString("Validating PLinks: ") + linksToString(proposedPLinks));
     // The previous failures go, copies and all.
     for (unsigned long i = 0; invalidPLinks != nullptr && i < invalidPLinks->size(); ++i)
         delete static_cast<PLink*>((*invalidPLinks)[i]);
@@ -43,15 +43,15 @@ PVector* PLinkCRUDKYT::validatePLinks(PVector* proposedPLinks) {
         if (record->getTarget() == nullptr)
             raise<TQDatastoreError>(3854, "\nTarget ddo of PLink does not exist.", fn, __FILE__, __LINE__);
         enforceLinkedDDOsMustAlreadyBeAdded(record);
-        debugPrint(TQString("Validating Link: ") + record->toString());
+        if (debugMode != 0) debugPrint(TQString("Validating Link: ") + record->toString());
         if (validateLink(record->getSource(), record->getTarget(), record->getLinkTypeName())) {
-            result->addLast(record);
-            debugPrint("Link Validated.");
+            plinks::append(result.get(), record);
+            if (debugMode != 0) debugPrint("Link Validated.");
         } else {
-            invalidPLinks->addLast(new PLink(record->getSource(), record->getTarget(), record->getLinkDDO(),
+            plinks::append(invalidPLinks, new PLink(record->getSource(), record->getTarget(), record->getLinkDDO(),
                                              record->getLinkTypeName(), record->getAction()));
             validationFailed = 1;
-            debugPrint("Link Failed Validation.");
+            if (debugMode != 0) debugPrint("Link Failed Validation.");
             _logDebug("   Link Failed Validatation.");
         }
     }
@@ -59,7 +59,7 @@ PVector* PLinkCRUDKYT::validatePLinks(PVector* proposedPLinks) {
         TQString text = PClsEnvKYT::gantryMsg(3975) + linksToString(invalidPLinks);
         vloRaise<TQUsageError>(text, 3975, PThrowSite{__FILE__, fn, __LINE__});
     }
-    debugPrint(TQString("Validated PLinks: ") + linksToString(result.get()));
+    if (debugMode != 0) debugPrint(TQString("Validated PLinks: ") + linksToString(result.get()));
     _exit("validatePLinks", "PVector* proposedPLinks", args, obj2String(result.get()), "PVector* validatedPLinks");
     return result.release();
 }
@@ -114,12 +114,12 @@ void PLinkCRUDKYT::createAddedLinks(TQDDO* ddo) {
 // Only the records sent are cleared: additions of the other direction stay
 // pending for their own write.
 void PLinkCRUDKYT::createAddedLinks(TQDDO* ddo, int direction) {
-    debugPrint("Creating Added Links...");
+    if (debugMode != 0) debugPrint("Creating Added Links...");
     plinks::Owned added(getLinkChanges(ddo, direction, CHANGE_ADDED));
     plinks::Borrowed toSend(validatePLinks(added.get()));
     performLinkingOrUnlinking(toSend.get());
     _clearSent(ddo, toSend.get());
-    debugPrint("Created Added Links.");
+    if (debugMode != 0) debugPrint("Created Added Links.");
 }
 
 void PLinkCRUDKYT::deleteRemovedLinks(TQDDO* ddo) {
@@ -131,11 +131,11 @@ void PLinkCRUDKYT::deleteRemovedLinks(TQDDO* ddo) {
 }
 
 void PLinkCRUDKYT::deleteRemovedLinks(TQDDO* ddo, int direction) {
-    debugPrint("Deleting Removed Links...");
+    if (debugMode != 0) debugPrint("Deleting Removed Links...");
     plinks::Owned removed(getLinkChanges(ddo, direction, CHANGE_REMOVED));
     performLinkingOrUnlinking(removed.get());
     _clearSent(ddo, removed.get());
-    debugPrint("Deleted Removed Links.");
+    if (debugMode != 0) debugPrint("Deleted Removed Links.");
 }
 
 void PLinkCRUDKYT::deleteAllLinksThatUseDDO(TQDDO* ddo) {
@@ -164,7 +164,7 @@ void PLinkCRUDKYT::deleteOnlyOutboundLinksThatUseDDO(TQDDO* ddo) {
 
 void PLinkCRUDKYT::deleteAllLinksThatUseDDO(TQDDO* ddo, int direction) {
     const char* fn = "PLinkCRUDKYT::deleteAllLinksThatUseDDO";
-    debugPrint("Deleting All Links That Use DDO...");
+    if (debugMode != 0) debugPrint("Deleting All Links That Use DDO...");
     _logDebug("   Deleting all links that use the specified DDO...");
     if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", fn, __FILE__, __LINE__);
     plinks::Borrowed links(getLinkObjects(ddo, direction));
@@ -177,7 +177,7 @@ void PLinkCRUDKYT::deleteAllLinksThatUseDDO(TQDDO* ddo, int direction) {
                                         __FILE__, __LINE__);
         TQString target = plinks::endId(link->getTarget(), 5142, "\nTQPidKYT object for target ddo does not exist.", fn,
                                         __FILE__, __LINE__);
-        debugPrint(TQString("Removing link ") + PLink::toString(link) + " from DDO...");
+        if (debugMode != 0) debugPrint(TQString("Removing link ") + PLink::toString(link) + " from DDO...");
         _logDebug(TQString("   Removing Link '") + PLink::toString(link) + "'...)");
         auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
         if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQLinkCollection for ddo does not exist.", fn, __FILE__, __LINE__);
@@ -199,7 +199,7 @@ void PLinkCRUDKYT::deleteAllLinksThatUseDDO(TQDDO* ddo, int direction) {
         }
     }
     deleteRemovedLinks(ddo);
-    debugPrint("Deleted All Links That Use DDO.");
+    if (debugMode != 0) debugPrint("Deleted All Links That Use DDO.");
 }
 
 void PLinkCRUDKYT::removeLinkObjectsFromDDO(TQDDO* ddo, int direction) {

@@ -35,6 +35,14 @@ inline TQDDO* ddoOf(tqDataObject* object) { return dynamic_cast<TQDDO*>(object);
 TQString endId(tqDataObject* end, unsigned long missing, const char* noPid, const char* function, const char* file,
                unsigned long line);
 
+// Appends, doubling the room when it is full: the lists start with room
+// for 10, and growing them by 10 at a time would copy a list of 100,000
+// links ten thousand times.
+inline void append(PVector* list, void* element) {
+    if (list->size() == list->maxSize()) list->resize(list->maxSize() * 2);
+    list->addLast(element);
+}
+
 // The DDO's data item value as a collection; null when it holds none.
 tqCollection* collectionAt(TQDDO* ddo, unsigned short id);
 
@@ -48,7 +56,7 @@ public:
     Owned& operator=(const Owned&) = delete;
 
     PVector* get() const { return _list; }
-    void add(PLink* link) { _list->addLast(link); }
+    void add(PLink* link) { append(_list, link); }
     unsigned long size() const { return _list->size(); }
     PLink* at(unsigned long i) const { return static_cast<PLink*>((*_list)[i]); }
 
