@@ -52,19 +52,17 @@ PVector* PLinkCRUDKYT::getLinkChanges(TQDDO* ddo, int direction, int change) {
         // direction are deleted here, not left behind.
         plinks::Owned all(getPLinksFromCollection(collection, change));
         plinks::Borrowed wanted(getOnlyPLinksOfDirection(ddo, all.get(), direction));
-        std::unordered_set<PLink*> kept;
+        // The kept records are a subsequence of all of them, in order: move
+        // them over, and the list `all` deletes the rest.
+        PVector* from = all.get();
+        unsigned long next = 0;
         for (unsigned long i = 0; i < wanted->size(); ++i) {
             auto* record = static_cast<PLink*>((*wanted)[i]);
             if (record == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getLinkChanges", __FILE__, __LINE__);
-            kept.insert(record);
-        }
-        // Move the kept records over in record order.
-        PVector* from = all.get();
-        for (unsigned long i = 0; i < from->size(); ++i) {
-            auto* record = static_cast<PLink*>((*from)[i]);
-            if (kept.count(record) == 0) continue;
+            while (next < from->size() && (*from)[next] != record) ++next;
+            if (next == from->size()) break;
             result.add(record);
-            from->replace(nullptr, static_cast<long>(i));
+            from->replace(nullptr, static_cast<long>(next++));
         }
     }
     if (debugMode != 0) debugPrint(TQString("Got Link Changes of type = ") + TQString(static_cast<long>(change)) + " and direction = " +

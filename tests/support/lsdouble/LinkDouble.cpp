@@ -90,21 +90,24 @@ void linkItems(LinkServer& server, tabracli::ProcedureCall& call) {
         return;
     }
     run(call.db, kCreate);
+    // A removal names the link by its ends and type; the link item does
+    // not take part. One prepared statement of each kind per call.
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_prepare_v2(call.db, "INSERT INTO lsd_links VALUES(?1, ?2, ?3, ?4)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(call.db, "DELETE FROM lsd_links WHERE source = ?1 AND target = ?2 AND code = ?3", -1, &remove,
+                       nullptr);
     for (const LinkChange& c : changes) {
-        // A removal names the link by its ends and type; the link item
-        // does not take part.
-        sqlite3_stmt* s = nullptr;
-        const char* sql = c.action == 1
-                              ? "INSERT INTO lsd_links VALUES(?1, ?2, ?3, ?4)"
-                              : "DELETE FROM lsd_links WHERE source = ?1 AND target = ?2 AND code = ?4";
-        sqlite3_prepare_v2(call.db, sql, -1, &s, nullptr);
+        sqlite3_stmt* s = c.action == 1 ? insert : remove;
         bindText(s, 1, c.link.source);
         bindText(s, 2, c.link.target);
         if (c.action == 1) bindText(s, 3, c.link.linkItem);
-        sqlite3_bind_int64(s, 4, c.link.code);
+        sqlite3_bind_int64(s, c.action == 1 ? 4 : 3, c.link.code);
         sqlite3_step(s);
-        sqlite3_finalize(s);
+        sqlite3_reset(s);
     }
+    sqlite3_finalize(insert);
+    sqlite3_finalize(remove);
     answerCodes(call, 0);
 }
 
