@@ -344,8 +344,9 @@ void PLinkCRUDKYT::performLinkingOrUnlinking(PVector* pPLinks) {
     }
     tx->startImplicitTx();
     try {
+        // The batches run on the connection of the manager's transaction.
         PConnectHandleKYT* handle = _refreshHandle();
-        KYT::Connection* conn = handle->getConnection();
+        KYT::Connection* conn = tx->getConnection() != nullptr ? tx->getConnection() : handle->getConnection();
         const unsigned long batches = (n + BATCH_SIZE - 1) / BATCH_SIZE;
         for (unsigned long b = 0; b < batches; ++b) {
             const unsigned long first = b * BATCH_SIZE;
