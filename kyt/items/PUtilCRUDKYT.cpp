@@ -7,6 +7,7 @@
 
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PLinkCRUDKYT.h"
 #include "PParseSeparatedString.h"
 #include "PSpParmKYT.h"
 #include "PVector.h"
@@ -363,9 +364,12 @@ short PUtilCRUDKYT::isNewVersionRequested(TQItemTypeViewDefKYT* view, long optio
     return view->getVersionControl() == 2 && (options & 2) != 0 ? 1 : 0;
 }
 
-void PUtilCRUDKYT::createAddedLinksIfLinked(PLinkCRUDKYT*, TQDDO* ddo) {
-    if (ddoHasLinks(ddo) != 0)
-        throwUsageError(341, "PUtilCRUDKYT::createAddedLinksIfLinked", __FILE__, __LINE__);
+// A linked DDO without a worker to write its links would lose its added
+// links while the item is reported written.
+void PUtilCRUDKYT::createAddedLinksIfLinked(PLinkCRUDKYT* links, TQDDO* ddo) {
+    if (ddoHasLinks(ddo) == 0) return;
+    if (links == nullptr) throwUsageError(303, "PUtilCRUDKYT::createAddedLinksIfLinked", __FILE__, __LINE__, " [link worker]");
+    links->createAddedLinks(ddo);
 }
 
 void PUtilCRUDKYT::checkParseRC(long rc, short elementId) {

@@ -73,9 +73,9 @@ public:
     // 1 when the view keeps versions on request (version control 2) and
     // the options ask for a new one (bit 2).
     static short isNewVersionRequested(TQItemTypeViewDefKYT* view, long options);
-    // PLACEHOLDER until the link worker exists: a DDO with
-    // links raises TQUsageError 341 rather than dropping its added links;
-    // one without links needs nothing.
+    // A DDO with links has its added links written by the worker; one
+    // without links needs nothing. No worker for a linked DDO is
+    // TQUsageError 303.
     static void createAddedLinksIfLinked(PLinkCRUDKYT* links, TQDDO* ddo);
     static void checkParseRC(long rc, short elementId);
     static void setPidInDDO(TQString itemId, TQString compId, int version, TQString objectType, int compTypeId,

@@ -438,4 +438,5 @@ private:
     long _idleTimeout;
 
     friend class TQDatastoreKYTTestAccess;
+    friend class PLinkCRUDKYT;
 };

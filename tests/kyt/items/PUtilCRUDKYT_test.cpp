@@ -121,7 +121,7 @@ TEST(UtilCRUDKYTTest, AddedLinksOfALinkedDDOAreNotDroppedSilently) {
     PUtilCRUDKYT::createAddedLinksIfLinked(nullptr, &plain);
     TQDDO linked("Claim");
     linked.addProperty("islinked", TQAny(1));
-    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { PUtilCRUDKYT::createAddedLinksIfLinked(nullptr, &linked); }), 341u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { PUtilCRUDKYT::createAddedLinksIfLinked(nullptr, &linked); }), 303u);
 }
 
 TEST(UtilCRUDKYTTest, ParseCheckNamesCodeAndElement) {

@@ -1,0 +1,220 @@
+// The link worker's batch writer beside the store it fills: 30,000 link
+// additions through performLinkingOrUnlinking (11 KYTLINKITEMS calls, one
+// transaction, the double's reader and link table) against raw SQLite
+// inserting the same 30,000 rows in one transaction (goal: under 4 times).
+// And reading a DDO's pending links (getLinkChanges) and clearing them
+// (clearLinkChanges) over 10,000 and 100,000 records (goal: linear, 10
+// times the records in under 12 times the time). The records lie in link
+// collections of 1,000 each, one per link type: the core collection checks
+// every element it already holds at each add, so filling one collection
+// with 100,000 links would take longer than the whole run.
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DefStore.h"
+#include "LibraryServerDouble.h"
+#include "LinkDouble.h"
+#include "PBase64.h"
+#include "PLink.h"
+#include "PLinkCRUDKYT.h"
+#include "PVector.h"
+#include "RatioReporter.h"
+#include "TQAny.h"
+#include "TQDDO.h"
+#include "TQDatastoreKYT.h"
+#include "TQLink.h"
+#include "TQPidKYT.h"
+#include "TabraDataSources.h"
+#include "TempConfigTree.h"
+
+#ifndef VLO_BENCH_BIN_DIR
+#define VLO_BENCH_BIN_DIR ""
+#endif
+
+namespace {
+
+constexpr int kLinks = 30000;
+constexpr int kPerType = 1000;
+constexpr long kTypes = 100;
+
+struct Session {
+    vlotest::TempDir dir{"vlolinksbench"};
+    defstore::DefStore store;
+    lsdouble::LinkServer server;
+    TQDatastoreKYT* ds = nullptr;
+    std::string file;
+
+    Session() {
+        setenv("TMPDIR", dir.path().c_str(), 1);
+        setenv("PATH", (std::string(VLO_BENCH_BIN_DIR) + ":" + getenv("PATH")).c_str(), 1);
+        tabracli::DataSources::setFolder(dir.path());
+        setenv("TABRACLI_DATASOURCES", dir.path().c_str(), 1);
+        tabracli::DataSources::create({"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
+        tabracli::DataSourceInfo info;
+        tabracli::DataSources::find("VLOLIB", info);
+        file = info.file;
+        const std::string cfg = dir.file("cfg");
+        vlotest::writeFile(dir.file("root") + "/lugmt/vloluenv.properties", "LUCFGDIR=" + cfg + "\n");
+        setenv("ORVANELUROOT", dir.file("root").c_str(), 1);
+        vlotest::writeFile(cfg + "/vlokytsrvs.ini",
+                           "KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN;KYTOSTYPE=LINUX\n");
+        PBase64 encoder;
+        vlotest::writeFile(cfg + "/vlokytenv.ini",
+                           std::string("VLOLIB=(") + static_cast<const char*>(encoder.encode("alice;secret1")) + ")\n");
+        lsdouble::addLogon(lsdouble::LogonAnswer());
+        lsdouble::addLogoff();
+        lsdouble::addLinkProcedures(server);
+        store.install();
+        store.itemTypes = {{1000, "Claim"}};
+        store.views = {{1000, 1000, "Claim"}};
+        store.compTypes = {{1000, 1000, "Claim"}};
+        store.linkTypes = {{1700, "Cites"}};
+        for (long t = 0; t < kTypes; ++t) store.linkTypes.push_back({2000 + t, "L" + std::to_string(t)});
+        ds = new TQDatastoreKYT("");
+        ds->connect("VLOLIB", "alice", "secret1", "");
+    }
+
+    TQDDO* item(const std::string& id) {
+        TQPidKYT pid;
+        pid.setObjectType("Claim");
+        pid.setItemId(id.c_str());
+        return new TQDDO(ds, pid, 10);
+    }
+
+    // Empties the link table between runs, outside the timing.
+    void emptyStore() {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "DELETE FROM lsd_links", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        server.calls.clear();
+    }
+};
+
+Session& session() {
+    static Session* s = new Session();
+    return *s;
+}
+
+std::string idOf(const char* prefix, int n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%06d", prefix, n);
+    return text;
+}
+
+void BM_PerformLinking(benchmark::State& state) {
+    Session& s = session();
+    PLinkCRUDKYT worker(s.ds, 0, nullptr);
+    std::unique_ptr<TQDDO> source(s.item("SRC"));
+    std::vector<std::unique_ptr<TQDDO>> targets;
+    PVector list(kLinks, kLinks);
+    for (int n = 0; n < kLinks; ++n) {
+        targets.emplace_back(s.item(idOf("T", n)));
+        list.addLast(new PLink(source.get(), targets.back().get(), nullptr, "Cites", 1));
+    }
+    for (auto _ : state) {
+        worker.performLinkingOrUnlinking(&list);
+        state.PauseTiming();
+        s.emptyStore();
+        state.ResumeTiming();
+    }
+    for (unsigned long i = 0; i < list.size(); ++i) delete static_cast<PLink*>(list[i]);
+}
+BENCHMARK(BM_PerformLinking)->Unit(benchmark::kMillisecond);
+
+// The reference: the same rows into the same kind of table, one prepared
+// insert, one transaction.
+void BM_RawSQLiteInsert(benchmark::State& state) {
+    Session& s = session();
+    const std::string file = s.dir.file("raw.sqlite");
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS lsd_links(source TEXT, target TEXT, linkitem TEXT, code INTEGER)",
+                 nullptr, nullptr, nullptr);
+    std::vector<std::string> targets;
+    for (int n = 0; n < kLinks; ++n) targets.push_back(idOf("T", n));
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO lsd_links VALUES(?, ?, ?, ?)", -1, &insert, nullptr);
+        for (int n = 0; n < kLinks; ++n) {
+            sqlite3_bind_text(insert, 1, "SRC", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 2, targets[n].c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 3, "", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(insert, 4, 1700);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        sqlite3_exec(db, "DELETE FROM lsd_links", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+    }
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RawSQLiteInsert)->Unit(benchmark::kMillisecond);
+
+// A DDO with `count` pending additions.
+struct Pending {
+    std::unique_ptr<TQDDO> owner;
+    std::vector<std::unique_ptr<TQDDO>> targets;
+    Pending(PLinkCRUDKYT& worker, int count) : owner(session().item("SRC")) {
+        for (int n = 0; n < count; ++n) {
+            targets.emplace_back(session().item(idOf("T", n)));
+            const std::string type = "L" + std::to_string(n / kPerType);
+            worker.addLinkToDDO(owner.get(),
+                                new TQLink(type.c_str(), owner.get(), targets.back().get(), nullptr, 1, 1, 1));
+        }
+    }
+};
+
+void getChanges(benchmark::State& state, int count) {
+    PLinkCRUDKYT worker(session().ds, 0, nullptr);
+    Pending pending(worker, count);
+    for (auto _ : state) {
+        PVector* records = worker.getLinkChanges(pending.owner.get(), PLinkCRUDKYT::DIRECTION_ALL, PLinkCRUDKYT::CHANGE_ADDED);
+        for (unsigned long i = 0; i < records->size(); ++i) delete static_cast<PLink*>((*records)[i]);
+        delete records;
+    }
+}
+
+void clearChanges(benchmark::State& state, int count) {
+    PLinkCRUDKYT worker(session().ds, 0, nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pending = std::make_unique<Pending>(worker, count);
+        state.ResumeTiming();
+        worker.clearLinkChanges(pending->owner.get(), PLinkCRUDKYT::CHANGE_ADDED);
+        state.PauseTiming();
+        pending.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_GetLinkChanges_10000(benchmark::State& state) { getChanges(state, 10000); }
+void BM_GetLinkChanges_100000(benchmark::State& state) { getChanges(state, 100000); }
+void BM_ClearLinkChanges_10000(benchmark::State& state) { clearChanges(state, 10000); }
+void BM_ClearLinkChanges_100000(benchmark::State& state) { clearChanges(state, 100000); }
+BENCHMARK(BM_GetLinkChanges_10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetLinkChanges_100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearLinkChanges_10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearLinkChanges_100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rc = bench::runWithRatios(argc, argv,
+                                  {{"BM_PerformLinking", "BM_RawSQLiteInsert", 4.0, true},
+                                   {"BM_GetLinkChanges_100000", "BM_GetLinkChanges_10000", 12.0, true},
+                                   {"BM_ClearLinkChanges_100000", "BM_ClearLinkChanges_10000", 12.0, true}});
+    defstore::DefStore::uninstall();
+    return rc;
+}

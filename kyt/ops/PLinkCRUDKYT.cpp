@@ -1,0 +1,456 @@
+// The link worker itself: construction, the write path that every link and
+// folder change ends in (KYTLINKITEMS in batches inside one implicit
+// transaction), and the folder and document-model tests it forwards.
+#include "PLinkCRUDKYT.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "KYTStatement.h"
+#include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
+#include "PItemTrack.h"
+#include "PLinkSupportKYT.h"
+#include "PMutexWrapper.h"
+#include "PSpParmKYT.h"
+#include "PSpMarkersKYT.h"
+#include "PTraceScopeKYT.h"
+#include "PTxManagerKYT.h"
+#include "TQAny.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQLink.h"
+#include "TQLinkCollection.h"
+#include "TQSequentialCollection.h"
+#include "TQSequentialIterator.h"
+
+namespace plinks {
+
+Owned::~Owned() {
+    for (unsigned long i = 0; i < _list->size(); ++i) delete static_cast<PLink*>((*_list)[i]);
+    delete _list;
+}
+
+TQString endId(tqDataObject* end, unsigned long missing, const char* noPid, const char* function, const char* file,
+               unsigned long line) {
+    if (end == nullptr) raise<TQDatastoreError>(missing, nullptr, function, file, line);
+    TQPidKYT* pid = pidOf(end);
+    if (pid == nullptr) raise<TQDatastoreError>(3854, noPid, function, file, line);
+    return pid->getItemId();
+}
+
+tqCollection* collectionAt(TQDDO* ddo, unsigned short id) {
+    TQAny value = ddo->getData(id);
+    return static_cast<tqCollection*>(value);
+}
+
+}  // namespace plinks
+
+using plinks::raise;
+
+namespace {
+
+// The text of a failed batch: the message, its number, the state text and
+// the library server's return code.
+[[noreturn]] void raiseBatch(long lsRC, long sqlRC, const TQString& state) {
+    int message = 3855;
+    TQString text;
+    switch (lsRC) {
+        case 7123: message = 5132; break;
+        case 7209: message = 3682; break;
+        case 7015:
+            if (sqlRC == -803) text = PClsEnvKYT::gantryMsg(3682) + PClsEnvKYT::gantryMsg(5043);
+            else message = 5133;
+            break;
+        case 7121: message = 5134; break;
+        case 7102: message = 5135; break;
+        default: break;
+    }
+    if (text.length() == 0) text = PClsEnvKYT::gantryMsg(message, static_cast<int>(lsRC));
+    vloRaise<TQUsageError>(text, static_cast<unsigned long>(message),
+                           PThrowSite{__FILE__, "PLinkCRUDKYT::performLinkingOrUnlinking", __LINE__},
+                           PCoreStatics::emptyInserts(), lsRC, state);
+}
+
+void rollbackQuietly(PTxManagerKYT* tx) {
+    try {
+        tx->rollbackImplicitTx();
+    } catch (TQException&) {
+        // The failure that made the rollback is the one to report.
+    }
+}
+
+// One entry of a batch, read before anything is sent.
+struct Entry {
+    short action;
+    TQString target;
+    TQString source;
+    TQString linkItem;
+    long code;
+};
+
+}  // namespace
+
+PLinkCRUDKYT::PLinkCRUDKYT(TQDatastoreKYT* ds, int commitFlag, int debug, int noExec, PTxManagerKYT* tx) {
+    _construct(ds, commitFlag, debug, noExec, tx);
+}
+
+PLinkCRUDKYT::PLinkCRUDKYT(TQDatastoreKYT* ds, int commitFlag, PTxManagerKYT* tx) {
+    _construct(ds, commitFlag, 0, 0, tx);
+}
+
+void PLinkCRUDKYT::_construct(TQDatastoreKYT* ds, int commitFlag, int debug, int noExec, PTxManagerKYT* tx) {
+    datastore = nullptr;
+    datastoreDef = nullptr;
+    commit = 0;
+    connection = nullptr;
+    connectHandle = nullptr;
+    txManager = nullptr;
+    invalidPLinks = nullptr;
+    validationFailed = 0;
+    debugMode = 0;
+    doNotExecute = 0;
+    _givenTx = nullptr;
+    log = PLogManagerKYT::makeLogManager("PLinkCRUDKYT", ds);
+    if (log == nullptr) vloRaiseCore<TQDatastoreError>(562, "PLinkCRUDKYT::PLinkCRUDKYT", __FILE__, __LINE__, "");
+    auto args = [&] { return obj2String(static_cast<tqDatastore*>(ds)); };
+    const char* signature = "TQDatastoreKYT* datastore, TQBoolean commit, PTxManagerKYT* txManager";
+    _enter("PLinkCRUDKYT", signature, args);
+    try {
+        if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::PLinkCRUDKYT", __FILE__, __LINE__, "");
+        debugMode = debug;
+        doNotExecute = noExec;
+        commit = commitFlag;
+        datastore = ds;
+        if (ds->isConnected() != 1)
+            vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::PLinkCRUDKYT", __FILE__, __LINE__, "");
+        datastoreDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+        _givenTx = tx;
+        txManager = tx != nullptr ? tx : ds->getTxManagerKYT();
+        invalidPLinks = new PVector(10, 10);
+    } catch (...) {
+        PLogManagerKYT::releaseLogManager(log);
+        throw;
+    }
+    _exit("PLinkCRUDKYT", signature, args);
+}
+
+PLinkCRUDKYT::~PLinkCRUDKYT() {
+    {
+        PTraceScopeKYT scope(log, "PLinkCRUDKYT::~PLinkCRUDKYT() Destructor");
+        if (invalidPLinks != nullptr) {
+            for (unsigned long i = 0; i < invalidPLinks->size(); ++i) delete static_cast<PLink*>((*invalidPLinks)[i]);
+            delete invalidPLinks;
+        }
+    }
+    PLogManagerKYT* held = log;
+    log = nullptr;
+    PLogManagerKYT::releaseLogManager(held);
+}
+
+TQDatastoreDefKYT* PLinkCRUDKYT::_def() {
+    datastoreDef = static_cast<TQDatastoreDefKYT*>(datastore->datastoreDef());
+    return datastoreDef;
+}
+
+PTxManagerKYT* PLinkCRUDKYT::_tx() {
+    txManager = _givenTx != nullptr ? _givenTx : datastore->getTxManagerKYT();
+    return txManager;
+}
+
+PConnectHandleKYT* PLinkCRUDKYT::_refreshHandle() {
+    connection = datastore->connection();
+    connectHandle = connection != nullptr ? static_cast<PConnectHandleKYT*>(connection->handle()) : nullptr;
+    if (connectHandle == nullptr || connectHandle->getConnection() == nullptr)
+        vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::performLinkingOrUnlinking", __FILE__, __LINE__, "");
+    return connectHandle;
+}
+
+void PLinkCRUDKYT::_logDebug(const TQString& text) {
+    if (log != nullptr && log->isEnabled_debug()) log->debug(text);
+}
+
+void PLinkCRUDKYT::debugPrint(TQString text) {
+    if (debugMode != 0) {
+        std::fputs(static_cast<const char*>(text), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+}
+
+// ---------------------------------------------------------------- writes
+
+void PLinkCRUDKYT::createLink(TQLink* link) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(link); };
+    _enter("createLink", "TQLink* link", args);
+    if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink object is null.", "PLinkCRUDKYT::createLink", __FILE__, __LINE__);
+    plinks::Owned proposed;
+    proposed.add(new PLink(link, 1));
+    plinks::Borrowed validated(validatePLinks(proposed.get()));
+    performLinkingOrUnlinking(validated.get());
+    _exit("createLink", "TQLink* link", args);
+}
+
+void PLinkCRUDKYT::deleteLink(TQLink* link) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(link); };
+    _enter("deleteLink", "TQLink* link", args);
+    if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink object is null.", "PLinkCRUDKYT::deleteLink", __FILE__, __LINE__);
+    plinks::Owned list;
+    list.add(new PLink(link, 2));
+    performLinkingOrUnlinking(list.get());
+    _exit("deleteLink", "TQLink* link", args);
+}
+
+void PLinkCRUDKYT::deleteLinks(TQLinkCollection* links) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(links); };
+    _enter("deleteLinks", "TQLinkCollection* links", args);
+    if (links == nullptr)
+        raise<TQDatastoreError>(3854, "\nTQLinkCollection object is null.", "PLinkCRUDKYT::deleteLinks", __FILE__, __LINE__);
+    if (log->isEnabled_debug()) {
+        log->debug("   Links to be deleted:  ");
+        log->debug(linksToString(links));
+    }
+    plinks::Owned list;
+    std::unique_ptr<tqIterator> it(links->createIterator());
+    if (!it)
+        raise<TQDatastoreError>(3854, "\nIterator of TQSequentialIterator is not created.", "PLinkCRUDKYT::deleteLinks",
+                                __FILE__, __LINE__);
+    while (it->more()) {
+        TQAny* element = it->next();
+        TQLink* link = element != nullptr ? static_cast<TQLink*>(static_cast<void*>(*element)) : nullptr;
+        if (link == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::deleteLinks", __FILE__, __LINE__);
+        list.add(new PLink(link, 2));
+    }
+    it.reset();
+    performLinkingOrUnlinking(list.get());
+    if (debugMode != 0) debugPrint("Deleted Links.");
+    _exit("deleteLinks", "TQLinkCollection* links", args);
+}
+
+void PLinkCRUDKYT::updateLinks(TQDDO* ddo) {
+    PMutexWrapper lock(&mutex, 1);
+    TQString line = TQString("PLinkCRUDKYT::updateLinks(TQDDO* ddo)");
+    if (log->isEnabled_debug()) log->debug(TQString(" + PLinkCRUDKYT::updateLinks(") + obj2String(ddo) + ")");
+    else if (log->isEnabled_perf()) log->perf(TQString(" + ") + line);
+    updateLinks(ddo, DIRECTION_ALL);
+    if (log->isEnabled_debug()) log->debug(TQString(" - PLinkCRUDKYT::updateLinks(") + obj2String(ddo) + ")");
+    else if (log->isEnabled_perf()) log->perf(TQString(" - ") + line);
+}
+
+// Additions (validated) and removals of one direction go in one write; only
+// the records that were sent are cleared, so the other direction's changes
+// stay pending.
+void PLinkCRUDKYT::updateLinks(TQDDO* ddo, int direction) {
+    auto args = [&] { return obj2String(ddo) + ",direction=" + constantName(direction); };
+    _enter("updateLinks", "TQDDO* ddo, int direction", args);
+    plinks::Owned added(getLinkChanges(ddo, direction, CHANGE_ADDED));
+    plinks::Borrowed toSend(validatePLinks(added.get()));
+    plinks::Owned removed(getLinkChanges(ddo, direction, CHANGE_REMOVED));
+    for (unsigned long i = 0; i < removed.size(); ++i) {
+        if (removed.at(i) == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::updateLinks", __FILE__, __LINE__);
+        plinks::append(toSend.get(), removed.at(i));
+    }
+    performLinkingOrUnlinking(toSend.get());
+    _clearSent(ddo, toSend.get());
+    _exit("updateLinks", "TQDDO* ddo, int direction", args);
+}
+
+void PLinkCRUDKYT::_clearSent(TQDDO* ddo, PVector* sent) {
+    std::unordered_set<void*> links;
+    for (unsigned long i = 0; i < sent->size(); ++i) {
+        auto* record = static_cast<PLink*>((*sent)[i]);
+        if (record != nullptr && record->madeFrom() != nullptr) links.insert(record->madeFrom());
+    }
+    if (links.empty()) return;
+    long count = 0;
+    std::unique_ptr<TQString[]> names(_def()->listLinkTypeNames(count));
+    for (long n = 0; n < count; ++n) {
+        unsigned short id = ddo->dataId("LINK", names[n]);
+        if (id == 0) continue;
+        auto* collection = dynamic_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
+        if (collection == nullptr) continue;
+        auto* records = dynamic_cast<TQSequentialCollection*>(collection->listTracking());
+        if (records == nullptr) continue;
+        TQSequentialIterator it(*records);
+        it.next();
+        while (TQAny* element = it.at()) {
+            auto* track = element->typeCode() == TQAny::tc_voidptr ? static_cast<PItemTrack*>(element->value()) : nullptr;
+            if (track != nullptr && links.count(track->getObject()) != 0) {
+                records->removeElementAt(it);
+                if (track->getAction() == 'r') delete static_cast<TQLink*>(track->getObject());
+                delete track;
+            } else {
+                it.next();
+            }
+        }
+    }
+}
+
+void PLinkCRUDKYT::performLinkingOrUnlinking(PVector* pPLinks) {
+    auto args = [&] { return obj2String(pPLinks); };
+    _enter("performLinkingOrUnlinking", "PVector* pPLinks", args);
+    if (log->isEnabled_debug())
+        log->debug(TQString("   Processing the following links for persistent linking or unlinking: ") +
+                   linksToString(pPLinks) + ")");
+    if (doNotExecute != 0) {
+        if (debugMode != 0) debugPrint("Debug Option: DO NOT EXECUTE in place. Operation Bypassed as Requested.");
+        if (debugMode != 0) debugPrint(TQString("Processed Links: ") + linksToString(pPLinks));
+        _logDebug("   PLinkCRUDKYT::performLinkingOrUnlinking: Debug Option: DO NOT EXECUTE in place. Operation "
+                  "Bypassed as Requested.");
+        _exit("performLinkingOrUnlinking", "PVector* pPLinks", args);
+        return;
+    }
+    PTxManagerKYT* tx = _tx();
+    const unsigned long n = pPLinks != nullptr ? pPLinks->size() : 0;
+    if (n == 0) {
+        _logDebug("   PLinkCRUDKYT::performLinkingOrUnlinking: There were no links to add or remove.");
+        _exit("performLinkingOrUnlinking", "PVector* pPLinks", args);
+        return;
+    }
+    // Every entry is read before anything is sent: a record without an end
+    // or identifier must not leave half a list written.
+    std::vector<Entry> entries;
+    entries.reserve(n);
+    TQDatastoreDefKYT* def = _def();
+    std::map<std::string, long> codes;   // one look-up per link type
+    for (unsigned long i = 0; i < n; ++i) {
+        auto* record = static_cast<PLink*>((*pPLinks)[i]);
+        if (record == nullptr)
+            raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::performLinkingOrUnlinking", __FILE__, __LINE__);
+        if (record->getSource() == nullptr)
+            raise<TQDatastoreError>(5141, nullptr, "PLinkCRUDKYT::performLinkingOrUnlinking", __FILE__, __LINE__);
+        if (record->getTarget() == nullptr)
+            raise<TQDatastoreError>(5142, nullptr, "PLinkCRUDKYT::performLinkingOrUnlinking", __FILE__, __LINE__);
+        Entry e;
+        e.action = record->getAction();
+        e.source = getDDOid(record->getSource());
+        e.target = getDDOid(record->getTarget());
+        e.linkItem = record->getLinkDDO() != nullptr ? getDDOid(record->getLinkDDO()) : TQString("");
+        const TQString typeName = record->getLinkTypeName();
+        const std::string key(static_cast<const char*>(typeName));
+        auto known = codes.find(key);
+        if (known == codes.end()) known = codes.emplace(key, def->retrieveID(4, typeName)).first;
+        e.code = known->second;
+        entries.push_back(e);
+    }
+    tx->startImplicitTx();
+    try {
+        // The batches run on the connection of the manager's transaction.
+        PConnectHandleKYT* handle = _refreshHandle();
+        KYT::Connection* conn = tx->getConnection() != nullptr ? tx->getConnection() : handle->getConnection();
+        const unsigned long batches = (n + BATCH_SIZE - 1) / BATCH_SIZE;
+        for (unsigned long b = 0; b < batches; ++b) {
+            const unsigned long first = b * BATCH_SIZE;
+            const unsigned long last = std::min(n, first + BATCH_SIZE);
+            KYT::Statement statement(*conn, "KYTLINKITEMS", PDBCallSpecKYT::getInstance());
+            PSpParmKYT parms(&statement, 1, handle, 1, 0);
+            long count = static_cast<long>(last - first);
+            statement.bind(12, count, KYT::PARAM_IN, nullptr);
+            for (unsigned long i = first; i < last; ++i) {
+                const Entry& e = entries[i];
+                parms.store(static_cast<short>(15), static_cast<short>(e.action));
+                parms.store(static_cast<short>(97), static_cast<const char*>(e.target));
+                parms.store(static_cast<short>(95), static_cast<const char*>(e.source));
+                parms.store(static_cast<short>(61), static_cast<const char*>(e.linkItem));
+                parms.store(static_cast<short>(63), e.code);
+            }
+            parms.bind(10, KYT::PARAM_IN);
+            PSpMarkersKYT::bindRestAsNull(statement, *conn, "KYTLINKITEMS", 12);
+            long rc = 0;
+            try {
+                rc = datastore->callSP(&parms);
+            } catch (TQException& e) {
+                e.addLocation(vloLocation(__FILE__, "PLinkCRUDKYT::performLinkingOrUnlinking", __LINE__));
+                throw;
+            }
+            const long lsRC = parms.returnCode();
+            if (rc != 0 || lsRC != 0) {
+                TQString state = parms.getState();
+                if (rc != 0) state += TQString(" [ODBC/CLI RC = ") + TQString(rc) + "]";
+                raiseBatch(lsRC, parms.extReturnCode(), state);
+            }
+            statement.close();
+        }
+        tx->commitImplicitTx();
+    } catch (TQException& e) {
+        rollbackQuietly(tx);
+        e.addLocation(vloLocation(__FILE__, "PLinkCRUDKYT::performLinkingOrUnlinking", __LINE__));
+        throw;
+    } catch (...) {
+        rollbackQuietly(tx);
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854,
+                              PThrowSite{__FILE__, "PLinkCRUDKYT::performLinkingOrUnlinking", __LINE__});
+    }
+    _exit("performLinkingOrUnlinking", "PVector* pPLinks", args);
+}
+
+// ---------------------------------------------------------------- document model
+
+int PLinkCRUDKYT::isRoot(TQDDO* ddo) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ddo); };
+    _enter("isRoot", "TQDDO* ddo", args);
+    TQPidKYT* pid = plinks::pidOf(ddo);
+    if (pid == nullptr)
+        raise<TQDatastoreError>(3854, "\nTQPidKYT object does not exist in ddo.", "PLinkCRUDKYT::isRoot", __FILE__, __LINE__);
+    TQString objectType = pid->getObjectType();
+    TQDatastoreDefKYT* def = _def();
+    int mustDelete = 0;
+    // Root views come from the item-type view look-up, child views from the
+    // component-type view look-up.
+    TQComponentTypeDefKYT* view = def->getComponentTypeView_RO(objectType, mustDelete);
+    if (view == nullptr) view = def->retrieveItemTypeView_RO(objectType, mustDelete);
+    if (view == nullptr)
+        raise<TQDatastoreError>(3854, "\nComponent type view def does not exist.", "PLinkCRUDKYT::isRoot", __FILE__, __LINE__);
+    int root = view->isRoot() ? 1 : 0;
+    if (mustDelete) delete view;
+    _exit("isRoot", "TQDDO* ddo", args, obj2String(root), "TQBoolean isRoot");
+    return root;
+}
+
+int PLinkCRUDKYT::isSetupLikeKYTFolder(TQDDO* ddo) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ddo); };
+    _enter("isSetupLikeKYTFolder", "TQDDO* ddo", args);
+    int answer = datastore->isSetupLikeKYTFolder(ddo);
+    _exit("isSetupLikeKYTFolder", "TQDDO* ddo", args, obj2String(answer), "TQBoolean isSetupLikeKYTFolder");
+    return answer;
+}
+
+int PLinkCRUDKYT::isSetupLikeKYTDocumentModelDocument(TQDDO* ddo) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ddo); };
+    _enter("isSetupLikeKYTDocumentModelDocument", "TQDDO* ddo", args);
+    int answer = datastore->isSetupLikeKYTDocumentModelDocument(ddo);
+    _exit("isSetupLikeKYTDocumentModelDocument", "TQDDO* ddo", args, obj2String(answer),
+          "TQBoolean isSetupLikeKYTDocumentModelDocument");
+    return answer;
+}
+
+int PLinkCRUDKYT::isDefinedAsKYTDocumentModel(TQDDO* ddo) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ddo); };
+    _enter("isSetupLikeKYTDocumentModel", "TQDDO* ddo", args);
+    int answer = datastore->isDefinedAsKYTDocumentModel(ddo);
+    _exit("isSetupLikeKYTDocumentModel", "TQDDO* ddo", args, obj2String(answer), "TQBoolean isSetupLikeKYTDocumentModel");
+    return answer;
+}
+
+int PLinkCRUDKYT::isDefinedAsKYTDocumentModelDocument(TQDDO* ddo) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ddo); };
+    _enter("isDefinedAsKYTDocumentModelDocument", "TQDDO* ddo", args);
+    int answer = datastore->isDefinedAsKYTDocumentModelDocument(ddo);
+    _exit("isDefinedAsKYTDocumentModelDocument", "TQDDO* ddo", args, obj2String(answer),
+          "TQBoolean isDefinedAsKYTDocumentModelDocument");
+    return answer;
+}

@@ -1,0 +1,387 @@
+// Links in a DDO's link collections: putting them in and taking them out,
+// with or without a pending change, and reading the pending changes back as
+// PLink records by kind and direction.
+#include <unordered_set>
+
+#include "PItemTrack.h"
+#include "PLinkSupportKYT.h"
+#include "PMutexWrapper.h"
+#include "TQAny.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQLink.h"
+#include "TQLinkCollection.h"
+#include "TQSequentialIterator.h"
+
+using plinks::raise;
+
+namespace {
+
+constexpr const char* kNoCollection = "\nTQLinkCollection Object for ddo does not exist.";
+constexpr const char* kSourcePid = "\nTQPidKYT object for source ddo does not exist.";
+constexpr const char* kTargetPid = "\nTQPidKYT object for target ddo does not exist.";
+
+TQLink* linkOf(TQAny* element) {
+    if (element == nullptr) return nullptr;
+    return static_cast<TQLink*>(static_cast<void*>(*element));
+}
+
+}  // namespace
+
+PVector* PLinkCRUDKYT::getLinkChanges(TQDDO* ddo, int direction, int change) {
+    auto args = [&] { return obj2String(ddo) + ",direction=" + constantName(direction) + ",change=" + constantName(change); };
+    _enter("getLinkChanges", "TQDDO* ddo, int direction, int change", args);
+    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", "PLinkCRUDKYT::getLinkChanges", __FILE__, __LINE__);
+    if (debugMode != 0) debugPrint(TQString("Getting Link Changes of type = ") + TQString(static_cast<long>(change)) + " and direction = " +
+               TQString(static_cast<long>(direction)) + "...");
+    plinks::Owned result;
+    long count = 0;
+    std::unique_ptr<TQString[]> names(_def()->listLinkTypeNames(count));
+    for (long n = 0; n < count; ++n) {
+        const TQString& name = names[n];
+        if (debugMode != 0) debugPrint(TQString("Checking for DDO collection for LinkTypeName = ") + name);
+        _logDebug(TQString("   Checking DDO for the link collection of type '") + name + "'...");
+        unsigned short id = ddo->dataId("LINK", name);
+        if (id == 0) {
+            if (debugMode != 0) debugPrint(TQString("No links of link type ") + name + " in this DDO.");
+            _logDebug(TQString("   No links of type '") + name + "' found in this DDO...");
+            continue;
+        }
+        auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
+        if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, "PLinkCRUDKYT::getLinkChanges", __FILE__, __LINE__);
+        // Every record of the kind becomes a PLink; those of the other
+        // direction are deleted here, not left behind.
+        plinks::Owned all(getPLinksFromCollection(collection, change));
+        plinks::Borrowed wanted(getOnlyPLinksOfDirection(ddo, all.get(), direction));
+        // The kept records are a subsequence of all of them, in order: move
+        // them over, and the list `all` deletes the rest.
+        PVector* from = all.get();
+        unsigned long next = 0;
+        for (unsigned long i = 0; i < wanted->size(); ++i) {
+            auto* record = static_cast<PLink*>((*wanted)[i]);
+            if (record == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getLinkChanges", __FILE__, __LINE__);
+            while (next < from->size() && (*from)[next] != record) ++next;
+            if (next == from->size()) break;
+            result.add(record);
+            from->replace(nullptr, static_cast<long>(next++));
+        }
+    }
+    if (debugMode != 0) debugPrint(TQString("Got Link Changes of type = ") + TQString(static_cast<long>(change)) + " and direction = " +
+               TQString(static_cast<long>(direction)) + linksToString(result.get()));
+    if (log->isEnabled_debug()) {
+        log->debug(TQString("Link Changes Found of change type '") + constantName(change) + "' and direction '" +
+                   constantName(direction) + "'");
+        log->debug(linksToString(result.get()));
+    }
+    PVector* out = new PVector(10, 10);
+    for (unsigned long i = 0; i < result.size(); ++i) plinks::append(out, result.at(i));
+    for (unsigned long i = 0; i < result.size(); ++i) result.get()->replace(nullptr, static_cast<long>(i));
+    _exit("getLinkChanges", "TQDDO* ddo, int direction, int change", args, obj2String(out), "PVector* pPLinks");
+    return out;
+}
+
+PVector* PLinkCRUDKYT::getPLinksFromCollection(TQLinkCollection* collection, int change) {
+    auto args = [&] { return obj2String(collection) + ",change=" + constantName(change); };
+    _enter("getPLinksFromCollection", "TQLinkCollection* collection, int change", args);
+    if (collection == nullptr)
+        raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getPLinksFromCollection", __FILE__, __LINE__);
+    tqCollection* tracking = collection->listTracking();
+    if (tracking == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getPLinksFromCollection", __FILE__, __LINE__);
+    std::unique_ptr<tqIterator> it(tracking->createIterator());
+    if (!it)
+        raise<TQDatastoreError>(3854, "\nIterator for tqCollection is not created.", "PLinkCRUDKYT::getPLinksFromCollection",
+                                __FILE__, __LINE__);
+    plinks::Owned result;
+    while (it->more()) {
+        TQAny* element = it->next();
+        auto* track = element != nullptr ? static_cast<PItemTrack*>(static_cast<void*>(*element)) : nullptr;
+        if (track == nullptr)
+            raise<TQDatastoreError>(3854, "\nPCollItemNode does not exist intqCollection.",
+                                    "PLinkCRUDKYT::getPLinksFromCollection", __FILE__, __LINE__);
+        if (change != CHANGE_ADDED && change != CHANGE_REMOVED && change != CHANGE_ALL)
+            raise<TQUsageError>(3854, nullptr, "PLinkCRUDKYT::getPLinksFromCollection", __FILE__, __LINE__);
+        const char kind = track->getAction();
+        auto* link = static_cast<TQLink*>(track->getObject());
+        if (kind == 'a' && (change == CHANGE_ADDED || change == CHANGE_ALL)) result.add(new PLink(link, 1));
+        else if (kind == 'r' && (change == CHANGE_REMOVED || change == CHANGE_ALL)) result.add(new PLink(link, 2));
+    }
+    if (debugMode != 0) debugPrint(TQString("Found Changed (") + TQString(static_cast<long>(change)) + ") Link: " + linksToString(result.get()));
+    PVector* out = new PVector(10, 10);
+    for (unsigned long i = 0; i < result.size(); ++i) {
+        plinks::append(out, result.at(i));
+        result.get()->replace(nullptr, static_cast<long>(i));
+    }
+    _exit("getPLinksFromCollection", "TQLinkCollection* collection, int change", args, obj2String(out), "PVector* pPLinks");
+    return out;
+}
+
+PVector* PLinkCRUDKYT::getOnlyPLinksOfDirection(TQDDO* ddo, PVector* unfilteredPLinks, int direction) {
+    auto args = [&] { return obj2String(ddo) + "," + obj2String(unfilteredPLinks) + ",direction=" + constantName(direction); };
+    _enter("getOnlyPLinksOfDirection", "TQDDO* ddo, PVector* unfilteredPLinks, int direction", args);
+    if (debugMode != 0) debugPrint(TQString("Getting only PLinks of direction ") + TQString(static_cast<long>(direction)) + " from list: " +
+               linksToString(unfilteredPLinks));
+    plinks::Borrowed result(new PVector(10, 10));
+    for (unsigned long i = 0; unfilteredPLinks != nullptr && i < unfilteredPLinks->size(); ++i) {
+        auto* record = static_cast<PLink*>((*unfilteredPLinks)[i]);
+        if (record == nullptr)
+            raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getOnlyPLinksOfDirection", __FILE__, __LINE__);
+        bool take = direction == DIRECTION_ALL || (direction == DIRECTION_INBOUND && isInbound(record->getSource(), ddo)) ||
+                    (direction == DIRECTION_OUTBOUND && isOutbound(record->getSource(), ddo));
+        if (take) plinks::append(result.get(), record);
+    }
+    if (debugMode != 0) debugPrint(TQString("Got only PLinks of direction ") + TQString(static_cast<long>(direction)) + " from list: " +
+               linksToString(result.get()));
+    _exit("getOnlyPLinksOfDirection", "TQDDO* ddo, PVector* unfilteredPLinks, int direction", args,
+          obj2String(result.get()), "PVector* pPLinks");
+    return result.release();
+}
+
+int PLinkCRUDKYT::isOutbound(TQDDO* linkSourceDDO, TQDDO* ddoToCheck) {
+    TQPidKYT* source = plinks::pidOf(linkSourceDDO);
+    if (source == nullptr) raise<TQUsageError>(3856, nullptr, "PLinkCRUDKYT::isOutbound", __FILE__, __LINE__);
+    TQPidKYT* other = plinks::pidOf(ddoToCheck);
+    if (other == nullptr) raise<TQUsageError>(3856, nullptr, "PLinkCRUDKYT::isOutbound", __FILE__, __LINE__);
+    return source->getItemId() == other->getItemId() ? 1 : 0;
+}
+
+int PLinkCRUDKYT::isInbound(TQDDO* linkSourceDDO, TQDDO* ddoToCheck) {
+    return isOutbound(linkSourceDDO, ddoToCheck) ? 0 : 1;
+}
+
+TQString PLinkCRUDKYT::getDDOid(TQDDO* ddo) {
+    TQPidKYT* pid = plinks::pidOf(ddo);
+    if (pid == nullptr) raise<TQUsageError>(3856, nullptr, "PLinkCRUDKYT::getDDOid", __FILE__, __LINE__);
+    return pid->getItemId();
+}
+
+void PLinkCRUDKYT::clearLinkChanges(TQDDO* ddo, int change) {
+    auto args = [&] { return obj2String(ddo) + ",change=" + constantName(change); };
+    _enter("clearLinkChanges", "TQDDO* ddo, int change", args);
+    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", "PLinkCRUDKYT::clearLinkChanges", __FILE__, __LINE__);
+    if (debugMode != 0) debugPrint(TQString("Clearing Link Changes for change ") + TQString(static_cast<long>(change)) + "...");
+    long count = 0;
+    std::unique_ptr<TQString[]> names(_def()->listLinkTypeNames(count));
+    for (long n = 0; n < count; ++n) {
+        const TQString& name = names[n];
+        unsigned short id = ddo->dataId("LINK", name);
+        if (id == 0) {
+            if (debugMode != 0) debugPrint(TQString("No changes to be cleared for links of link type.") + name + " in this DDO.");
+            _logDebug("   No changes to be cleared for links of this type..");
+            continue;
+        }
+        auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
+        if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, "PLinkCRUDKYT::clearLinkChanges", __FILE__, __LINE__);
+        if (debugMode != 0) debugPrint(TQString("Clearing changes in collection for LinkTypeName = ") + name);
+        _logDebug(TQString("   Clearning changes in collection for LinkTypeName = '") + name + "'...");
+        clearChangesInCollection(collection, change);
+    }
+    if (debugMode != 0) debugPrint(TQString("Cleared Link Changes for change ") + TQString(static_cast<long>(change)) + ".");
+    _exit("clearLinkChanges", "TQDDO* ddo, int change", args);
+}
+
+short PLinkCRUDKYT::createNewLinkCollection(TQDDO* ownerDDO, TQString linkTypeName) {
+    auto args = [&] { return obj2String(ownerDDO) + "," + linkTypeName; };
+    _enter("createNewLinkCollection", "TQDDO* ownerDDO, TQString linkTypeName", args);
+    if (debugMode != 0) debugPrint(TQString("Creating new link collection of link type ") + linkTypeName + ".");
+    if (ownerDDO->propertyId("islinked") == 0) ownerDDO->addProperty("islinked", TQAny(1));
+    unsigned short id = ownerDDO->dataId("LINK", linkTypeName);
+    if (id == 0) id = ownerDDO->addData("LINK", static_cast<const char*>(linkTypeName));
+    unsigned short typeId = ownerDDO->dataPropertyId(id, "type");
+    if (typeId != 0) ownerDDO->setDataProperty(id, typeId, TQAny(static_cast<unsigned short>(1071)));
+    else ownerDDO->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(1071)));
+    auto collection = std::make_unique<TQLinkCollection>();
+    ownerDDO->setData(id, TQAny(static_cast<tqCollection*>(collection.get())));
+    collection.release();
+    if (debugMode != 0) debugPrint(TQString("Created new link collection of link type ") + linkTypeName + ". Dataid = " +
+               TQString(static_cast<long>(id)) + ".");
+    _logDebug(TQString("   Created new link collection of for link type '") + linkTypeName + "'.  Dataid = '" +
+              TQString(static_cast<long>(id)) + "'");
+    _exit("createNewLinkCollection", "TQDDO* ownerDDO, TQString linkTypeName", args, TQString(static_cast<long>(id)),
+          "short dataId");
+    return static_cast<short>(id);
+}
+
+namespace {
+
+TQLinkCollection* collectionFor(PLinkCRUDKYT& worker, TQDDO* owner, const TQString& name, const char* function) {
+    unsigned short id = owner->dataId("LINK", name);
+    if (id == 0) id = static_cast<unsigned short>(worker.createNewLinkCollection(owner, name));
+    auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(owner, id));
+    if (collection == nullptr) {
+        worker.createNewLinkCollection(owner, name);
+        collection = static_cast<TQLinkCollection*>(plinks::collectionAt(owner, id));
+        if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, function, __FILE__, __LINE__);
+    }
+    return collection;
+}
+
+}  // namespace
+
+void PLinkCRUDKYT::addLinkToDDO(TQDDO* ownerDDO, TQLink* linkToAdd) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ownerDDO) + "," + obj2String(linkToAdd); };
+    _enter("addLinkToDDO", "TQDDO* ownerDDO, TQLink* linkToAdd", args);
+    if (ownerDDO == nullptr || linkToAdd == nullptr)
+        vloRaiseCore<TQUsageError>(303, "PLinkCRUDKYT::addLinkToDDO", __FILE__, __LINE__, "");
+    TQLinkCollection* collection = collectionFor(*this, ownerDDO, linkToAdd->getTypeName(), "PLinkCRUDKYT::addLinkToDDO");
+    collection->addElement(TQAny(static_cast<void*>(linkToAdd)));
+    _exit("addLinkToDDO", "TQDDO* ownerDDO, TQLink* linkToAdd", args);
+}
+
+void PLinkCRUDKYT::addLinkToDDOWithoutTracking(TQDDO* ownerDDO, TQLink* linkToAdd) {
+    auto args = [&] { return obj2String(ownerDDO) + "," + obj2String(linkToAdd); };
+    _enter("addLinkToDDOWithoutTracking", "TQDDO* ownerDDO, TQLink* linkToAdd", args);
+    TQLinkCollection* collection =
+        collectionFor(*this, ownerDDO, linkToAdd->getTypeName(), "PLinkCRUDKYT::addLinkToDDOWithoutTracking");
+    collection->setTracking(0);
+    try {
+        collection->addElement(TQAny(static_cast<void*>(linkToAdd)));
+    } catch (...) {
+        collection->setTracking(1);
+        throw;
+    }
+    collection->setTracking(1);
+    _exit("addLinkToDDOWithoutTracking", "TQDDO* ownerDDO, TQLink* linkToAdd", args);
+}
+
+void PLinkCRUDKYT::removeLinkFromDDO(TQDDO* ddo, TQLink* tqlinkToRemove) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ddo) + "," + obj2String(tqlinkToRemove); };
+    _enter("removeLinkFromDDO", "TQDDO* ddo, TQLink* tqlinkToRemove", args);
+    if (ddo == nullptr || tqlinkToRemove == nullptr)
+        vloRaiseCore<TQUsageError>(303, "PLinkCRUDKYT::removeLinkFromDDO", __FILE__, __LINE__, "");
+    const char* fn = "PLinkCRUDKYT::removeLinkFromDDO";
+    TQString type = tqlinkToRemove->getTypeName();
+    unsigned short id = ddo->dataId("LINK", type);
+    if (id == 0) {
+        _logDebug(TQString(" - PLinkCRUDKYT::removeLinkFromDDO: No links of type '") + type +
+                  "' found in the DDO.  No TQLinkCollection exists for that type.");
+        _exit("removeLinkFromDDO", "TQDDO* ddo, TQLink* tqlinkToRemove", args);
+        return;
+    }
+    if (debugMode != 0) debugPrint(TQString("Removing link ") + PLink::toString(tqlinkToRemove) + " from DDO...");
+    TQString source = plinks::endId(tqlinkToRemove->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
+    TQString target = plinks::endId(tqlinkToRemove->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
+    auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
+    if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, fn, __FILE__, __LINE__);
+    if (collection->cardinality() > 0) {
+        std::unique_ptr<tqIterator> it(collection->createIterator());
+        if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQLinkCollection is not created.", fn, __FILE__, __LINE__);
+        while (it->more()) {
+            TQLink* link = linkOf(it->next());
+            if (link == nullptr)
+                raise<TQDatastoreError>(3854, "\nTQLink object for TQLinkCollection is not created.", fn, __FILE__, __LINE__);
+            TQString s = plinks::endId(link->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
+            TQString t = plinks::endId(link->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
+            if (s == source && t == target) {
+                // The collection owned the element: a link matched by its
+                // ends alone goes; the caller's own link goes back to it.
+                collection->removeElementAt(*it);
+                if (link != tqlinkToRemove) delete link;
+                break;
+            }
+        }
+    }
+    _exit("removeLinkFromDDO", "TQDDO* ddo, TQLink* tqlinkToRemove", args);
+}
+
+void PLinkCRUDKYT::removeLinkFromDDOWithoutTracking(TQDDO* ddo, TQString sourceItemId, TQString targetItemId,
+                                                    TQString linkName) {
+    _removeUntracked(ddo, sourceItemId, targetItemId, linkName);
+}
+
+// The link deleted here takes any pending record of its own with it (an
+// untracked removal drops the records of the object), so no record is left
+// pointing at freed memory.
+TQLink* PLinkCRUDKYT::_removeUntracked(TQDDO* ddo, const TQString& sourceItemId, const TQString& targetItemId,
+                                       const TQString& linkName) {
+    auto args = [&] { return obj2String(ddo) + "," + sourceItemId + "," + targetItemId + "," + linkName; };
+    const char* sig = "TQDDO* ddo, TQString sourceItemId, TQString targetItemId, TQString linkName";
+    const char* fn = "PLinkCRUDKYT::removeLinkFromDDOWithoutTracking";
+    _enter("removeLinkFromDDOWithoutTracking", sig, args);
+    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", fn, __FILE__, __LINE__);
+    unsigned short id = ddo->dataId("LINK", linkName);
+    if (id == 0) {
+        _logDebug(" - PLinkCRUDKYT::removeLinkFromDDOWithoutTracking: Link collection for this link type not found in "
+                  "the DDO.  Since it does not exist in the DDO, nothing needs to be removed.  Returning.");
+        _exit("removeLinkFromDDOWithoutTracking", sig, args);
+        return nullptr;
+    }
+    auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
+    if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQLinkCollection for ddo does not exist.", fn, __FILE__, __LINE__);
+    TQLink* removed = nullptr;
+    if (collection->cardinality() > 0) {
+        std::unique_ptr<tqIterator> it(collection->createIterator());
+        if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQLinkCollection is not created.", fn, __FILE__, __LINE__);
+        while (it->more()) {
+            TQLink* link = linkOf(it->next());
+            if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink in TQLinkCollection does not exist.", fn, __FILE__, __LINE__);
+            TQString s = plinks::endId(link->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
+            TQString t = plinks::endId(link->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
+            if (s == sourceItemId && t == targetItemId) {
+                collection->setTracking(0);
+                collection->removeElementAt(*it);
+                collection->setTracking(1);
+                delete link;
+                removed = link;
+                break;
+            }
+        }
+    }
+    _exit("removeLinkFromDDOWithoutTracking", sig, args);
+    return removed;
+}
+
+void PLinkCRUDKYT::removeLinksFromOtherDDOsWithoutTracking(TQDDO* ddo) {
+    auto args = [&] { return obj2String(ddo); };
+    const char* fn = "PLinkCRUDKYT::removeLinksFromOtherDDOsWithoutTracking";
+    _enter("removeLinksFromOtherDDOsWithoutTracking", "TQDDO* ddo", args);
+    TQPidKYT* pid = plinks::pidOf(ddo);
+    if (pid == nullptr) raise<TQDatastoreError>(3854, "\nTQPidKYT object does not exist in ddo.", fn, __FILE__, __LINE__);
+    const TQString myId = pid->getItemId();
+    plinks::Borrowed links(getLinkObjects(ddo, DIRECTION_ALL));
+    // A self-link removed from this DDO's own collection is deleted there;
+    // its entry further down the list must not be read again.
+    std::unordered_set<TQLink*> deleted;
+    for (unsigned long i = 0; links && i < links->size(); ++i) {
+        auto* link = static_cast<TQLink*>((*links)[i]);
+        if (link == nullptr) raise<TQDatastoreError>(5372, nullptr, fn, __FILE__, __LINE__);
+        if (deleted.count(link) != 0) continue;
+        TQString srcId = plinks::endId(link->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
+        TQString tgtId = plinks::endId(link->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
+        TQDDO* other = plinks::ddoOf(srcId == myId ? link->getTarget() : link->getSource());
+        if (other == nullptr) raise<TQDatastoreError>(srcId == myId ? 5142 : 5141, nullptr, fn, __FILE__, __LINE__);
+        TQLink* gone = _removeUntracked(other, srcId, tgtId, link->getTypeName());
+        if (gone != nullptr) deleted.insert(gone);
+    }
+    _exit("removeLinksFromOtherDDOsWithoutTracking", "TQDDO* ddo", args);
+}
+
+int PLinkCRUDKYT::linkExistsInDDO(TQDDO* ddo, PLink* pPLink) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ddo) + "," + obj2String(pPLink); };
+    _enter("linkExistsInDDO", "TQDDO* ddo, PLink* pPLink", args);
+    const char* fn = "PLinkCRUDKYT::linkExistsInDDO";
+    if (ddo == nullptr || pPLink == nullptr) vloRaiseCore<TQUsageError>(303, fn, __FILE__, __LINE__, "");
+    if (debugMode != 0) debugPrint("Determining if a link exists in the specified DDO...");
+    TQString source = plinks::endId(pPLink->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
+    TQString target = plinks::endId(pPLink->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
+    int found = 0;
+    unsigned short id = ddo->dataId("LINK", pPLink->getLinkTypeName());
+    if (id != 0) {
+        auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
+        if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQLinkCollection for ddo does not exist.", fn, __FILE__, __LINE__);
+        if (collection->cardinality() > 0) {
+            std::unique_ptr<tqIterator> it(collection->createIterator());
+            if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQLinkCollection is not created.", fn, __FILE__, __LINE__);
+            while (found == 0 && it->more()) {
+                TQLink* link = linkOf(it->next());
+                if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink in TQLinkCollection does not exist.", fn, __FILE__, __LINE__);
+                TQString s = plinks::endId(link->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
+                TQString t = plinks::endId(link->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
+                if (s == source && t == target) found = 1;
+            }
+        }
+    }
+    _exit("linkExistsInDDO", "TQDDO* ddo, PLink* pPLink", args, obj2String(found), "TQBoolean linkExists");
+    return found;
+}

@@ -1,0 +1,240 @@
+// Judging links before they are written, and writing a DDO's pending link
+// changes: its additions, its removals, and the removal of every link that
+// uses it.
+#include <cstdio>
+#include <unordered_set>
+
+#include "PLinkSupportKYT.h"
+#include "PMutexWrapper.h"
+#include "TQAny.h"
+#include "TQDatastoreKYT.h"
+#include "TQLink.h"
+#include "TQLinkCollection.h"
+
+using plinks::raise;
+
+namespace {
+
+constexpr const char* kSourcePid = "\nTQPidKYT object for source ddo does not exist.";
+constexpr const char* kTargetPid = "\nTQPidKYT object for target ddo does not exist.";
+
+}  // namespace
+
+// The records that fail are kept as copies: the caller owns (and frees)
+// its own records whatever the outcome.
+PVector* PLinkCRUDKYT::validatePLinks(PVector* proposedPLinks) {
+    auto args = [&] { return obj2String(proposedPLinks); };
+    _enter("validatePLinks", "PVector* proposedPLinks", args);
+    const char* fn = "PLinkCRUDKYT::validatePLinks";
+    plinks::Borrowed result(new PVector(10, 10));
+    if (debugMode != 0) debugPrint(TQString("Validating PLinks: ") + linksToString(proposedPLinks));
+    // The previous failures go, copies and all.
+    for (unsigned long i = 0; invalidPLinks != nullptr && i < invalidPLinks->size(); ++i)
+        delete static_cast<PLink*>((*invalidPLinks)[i]);
+    delete invalidPLinks;
+    invalidPLinks = nullptr;
+    invalidPLinks = new PVector(10, 10);
+    validationFailed = 0;
+    for (unsigned long i = 0; proposedPLinks != nullptr && i < proposedPLinks->size(); ++i) {
+        auto* record = static_cast<PLink*>((*proposedPLinks)[i]);
+        if (record == nullptr) raise<TQDatastoreError>(3854, "\nPLink object in PVector does not exist.", fn, __FILE__, __LINE__);
+        if (record->getSource() == nullptr)
+            raise<TQDatastoreError>(3854, "\nSource ddo of PLink does not exist.", fn, __FILE__, __LINE__);
+        if (record->getTarget() == nullptr)
+            raise<TQDatastoreError>(3854, "\nTarget ddo of PLink does not exist.", fn, __FILE__, __LINE__);
+        enforceLinkedDDOsMustAlreadyBeAdded(record);
+        if (debugMode != 0) debugPrint(TQString("Validating Link: ") + record->toString());
+        if (validateLink(record->getSource(), record->getTarget(), record->getLinkTypeName())) {
+            plinks::append(result.get(), record);
+            if (debugMode != 0) debugPrint("Link Validated.");
+        } else {
+            plinks::append(invalidPLinks, new PLink(record->getSource(), record->getTarget(), record->getLinkDDO(),
+                                             record->getLinkTypeName(), record->getAction()));
+            validationFailed = 1;
+            if (debugMode != 0) debugPrint("Link Failed Validation.");
+            _logDebug("   Link Failed Validatation.");
+        }
+    }
+    if (validationFailed == 1) {
+        TQString text = PClsEnvKYT::gantryMsg(3975) + linksToString(invalidPLinks);
+        vloRaise<TQUsageError>(text, 3975, PThrowSite{__FILE__, fn, __LINE__});
+    }
+    if (debugMode != 0) debugPrint(TQString("Validated PLinks: ") + linksToString(result.get()));
+    _exit("validatePLinks", "PVector* proposedPLinks", args, obj2String(result.get()), "PVector* validatedPLinks");
+    return result.release();
+}
+
+void PLinkCRUDKYT::enforceLinkedDDOsMustAlreadyBeAdded(PLink* pPLink) {
+    auto args = [&] { return obj2String(pPLink); };
+    _enter("enforceLinkedDDOsMustAlreadyBeAdded", "PLink* pPLink", args);
+    const char* fn = "PLinkCRUDKYT::enforceLinkedDDOsMustAlreadyBeAdded";
+    if (hasBeenAddedOrRetrieved(pPLink->getSource()) == 0) raise<TQUsageError>(3982, nullptr, fn, __FILE__, __LINE__);
+    if (hasBeenAddedOrRetrieved(pPLink->getTarget()) == 0) raise<TQUsageError>(3982, nullptr, fn, __FILE__, __LINE__);
+    if (pPLink->getLinkDDO() != nullptr && hasBeenAddedOrRetrieved(pPLink->getLinkDDO()) == 0)
+        raise<TQUsageError>(3984, nullptr, fn, __FILE__, __LINE__);
+    _exit("enforceLinkedDDOsMustAlreadyBeAdded", "PLink* pPLink", args);
+}
+
+int PLinkCRUDKYT::hasBeenAddedOrRetrieved(TQDDO* ddo) {
+    auto args = [&] { return obj2String(ddo); };
+    _enter("hasBeenAddedOrRetrieved", "TQDDO* ddo", args);
+    const TQPid* pid = ddo != nullptr ? ddo->getPidObject() : nullptr;
+    int answer = pid != nullptr && const_cast<TQPid*>(pid)->getPrimaryId().length() > 0 ? 1 : 0;
+    _exit("hasBeenAddedOrRetrieved", "TQDDO* ddo", args, obj2String(answer), "TQBoolean hasBeenAddedOrRetrieved");
+    return answer;
+}
+
+int PLinkCRUDKYT::validateLink(TQDDO* sourceDDO, TQDDO* targetDDO, TQString linkTypeName) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(sourceDDO) + "," + obj2String(targetDDO) + "," + linkTypeName; };
+    const char* sig = "TQDDO* sourceDDO, TQDDO* targetDDO, TQString linkTypeName";
+    const char* fn = "PLinkCRUDKYT::validateLink";
+    _enter("validateLink", sig, args);
+    if (sourceDDO == nullptr) raise<TQDatastoreError>(5141, nullptr, fn, __FILE__, __LINE__);
+    if (targetDDO == nullptr) raise<TQDatastoreError>(5142, nullptr, fn, __FILE__, __LINE__);
+    if (linkTypeName.length() == 0) raise<TQDatastoreError>(5144, nullptr, fn, __FILE__, __LINE__);
+    if (isRoot(sourceDDO) == 0) raise<TQDatastoreError>(5139, nullptr, fn, __FILE__, __LINE__);
+    if (isRoot(targetDDO) == 0) raise<TQDatastoreError>(5140, nullptr, fn, __FILE__, __LINE__);
+    if (plinks::pidOf(sourceDDO)->getItemId() == plinks::pidOf(targetDDO)->getItemId())
+        raise<TQDatastoreError>(5143, nullptr, fn, __FILE__, __LINE__);
+    if (linkTypeName == TQString("TQFolder") && static_cast<long>(sourceDDO->getPropertyByName("semantic-type")) != 2)
+        raise<TQDatastoreError>(5145, nullptr, fn, __FILE__, __LINE__);
+    _exit("validateLink", sig, args, TQString("TRUE"), "TQBoolean isValid");
+    return 1;
+}
+
+void PLinkCRUDKYT::createAddedLinks(TQDDO* ddo) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ddo); };
+    _enter("createAddedLinks", "TQDDO* ddo", args);
+    createAddedLinks(ddo, DIRECTION_ALL);
+    _exit("createAddedLinks", "TQDDO* ddo", args);
+}
+
+// Only the records sent are cleared: additions of the other direction stay
+// pending for their own write.
+void PLinkCRUDKYT::createAddedLinks(TQDDO* ddo, int direction) {
+    if (debugMode != 0) debugPrint("Creating Added Links...");
+    plinks::Owned added(getLinkChanges(ddo, direction, CHANGE_ADDED));
+    plinks::Borrowed toSend(validatePLinks(added.get()));
+    performLinkingOrUnlinking(toSend.get());
+    _clearSent(ddo, toSend.get());
+    if (debugMode != 0) debugPrint("Created Added Links.");
+}
+
+void PLinkCRUDKYT::deleteRemovedLinks(TQDDO* ddo) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ddo); };
+    _enter("deleteRemovedLinks", "TQDDO* ddo", args);
+    deleteRemovedLinks(ddo, DIRECTION_ALL);
+    _exit("deleteRemovedLinks", "TQDDO* ddo", args);
+}
+
+void PLinkCRUDKYT::deleteRemovedLinks(TQDDO* ddo, int direction) {
+    if (debugMode != 0) debugPrint("Deleting Removed Links...");
+    plinks::Owned removed(getLinkChanges(ddo, direction, CHANGE_REMOVED));
+    performLinkingOrUnlinking(removed.get());
+    _clearSent(ddo, removed.get());
+    if (debugMode != 0) debugPrint("Deleted Removed Links.");
+}
+
+void PLinkCRUDKYT::deleteAllLinksThatUseDDO(TQDDO* ddo) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ddo); };
+    _enter("deleteAllLinksThatUseDDO", "TQDDO* ddo", args);
+    deleteAllLinksThatUseDDO(ddo, DIRECTION_ALL);
+    _exit("deleteAllLinksThatUseDDO", "TQDDO* ddo", args);
+}
+
+void PLinkCRUDKYT::deleteOnlyInboundLinksThatUseDDO(TQDDO* ddo) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ddo); };
+    _enter("deleteOnlyInboundLinksThatUseDDO", "TQDDO* ddo", args);
+    deleteAllLinksThatUseDDO(ddo, DIRECTION_INBOUND);
+    _exit("deleteOnlyInboundLinksThatUseDDO", "TQDDO* ddo", args);
+}
+
+void PLinkCRUDKYT::deleteOnlyOutboundLinksThatUseDDO(TQDDO* ddo) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ddo); };
+    _enter("deleteOnlyOutboundLinksThatUseDDO", "TQDDO* ddo", args);
+    deleteAllLinksThatUseDDO(ddo, DIRECTION_OUTBOUND);
+    _exit("deleteOnlyOutboundLinksThatUseDDO", "TQDDO* ddo", args);
+}
+
+void PLinkCRUDKYT::deleteAllLinksThatUseDDO(TQDDO* ddo, int direction) {
+    const char* fn = "PLinkCRUDKYT::deleteAllLinksThatUseDDO";
+    if (debugMode != 0) debugPrint("Deleting All Links That Use DDO...");
+    _logDebug("   Deleting all links that use the specified DDO...");
+    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", fn, __FILE__, __LINE__);
+    plinks::Borrowed links(getLinkObjects(ddo, direction));
+    for (unsigned long i = 0; links && i < links->size(); ++i) {
+        auto* link = static_cast<TQLink*>((*links)[i]);
+        if (link == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+        unsigned short id = ddo->dataId("LINK", link->getTypeName());
+        if (id == 0) continue;
+        TQString source = plinks::endId(link->getSource(), 5141, "\nTQPidKYT object for source ddo does not exist.", fn,
+                                        __FILE__, __LINE__);
+        TQString target = plinks::endId(link->getTarget(), 5142, "\nTQPidKYT object for target ddo does not exist.", fn,
+                                        __FILE__, __LINE__);
+        if (debugMode != 0) debugPrint(TQString("Removing link ") + PLink::toString(link) + " from DDO...");
+        _logDebug(TQString("   Removing Link '") + PLink::toString(link) + "'...)");
+        auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
+        if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQLinkCollection for ddo does not exist.", fn, __FILE__, __LINE__);
+        std::unique_ptr<tqIterator> it(collection->createIterator());
+        if (!it) raise<TQDatastoreError>(3854, "\nIterator of TQLinkCollection is not created.", fn, __FILE__, __LINE__);
+        while (it->more()) {
+            TQAny* element = it->next();
+            TQLink* held = element != nullptr ? static_cast<TQLink*>(static_cast<void*>(*element)) : nullptr;
+            if (held == nullptr) raise<TQDatastoreError>(3854, "\n Link in TQLinkCollection does not exist.", fn, __FILE__, __LINE__);
+            TQString s = plinks::endId(held->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
+            TQString t = plinks::endId(held->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
+            if (s == source && t == target) {
+                // The removal record keeps a copy; the element was the
+                // collection's and goes with it.
+                collection->removeElementAt(*it);
+                delete held;
+                break;
+            }
+        }
+    }
+    deleteRemovedLinks(ddo);
+    if (debugMode != 0) debugPrint("Deleted All Links That Use DDO.");
+}
+
+void PLinkCRUDKYT::removeLinkObjectsFromDDO(TQDDO* ddo, int direction) {
+    const char* fn = "PLinkCRUDKYT::removeLinkObjectsFromDDO";
+    plinks::Borrowed links(getLinkObjects(ddo, direction));
+    // Read every entry first: removing one may delete another that the
+    // list still names (a link from the item to itself).
+    struct Key {
+        TQString source, target, type;
+    };
+    std::vector<Key> keys;
+    for (unsigned long i = 0; links && i < links->size(); ++i) {
+        auto* link = static_cast<TQLink*>((*links)[i]);
+        if (link == nullptr) raise<TQDatastoreError>(3854, "\n Link in PVector does not exist.", fn, __FILE__, __LINE__);
+        keys.push_back({plinks::endId(link->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__),
+                        plinks::endId(link->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__), link->getTypeName()});
+    }
+    for (const Key& k : keys) removeLinkFromDDOWithoutTracking(ddo, k.source, k.target, k.type);
+}
+
+void PLinkCRUDKYT::printAllLinks(TQDDO* ddo) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ddo); };
+    _enter("printAllLinks", "TQDDO* ddo", args);
+    plinks::Owned records;
+    plinks::Borrowed links(getLinkObjects(ddo));
+    for (unsigned long i = 0; links && i < links->size(); ++i)
+        records.add(new PLink(static_cast<TQLink*>((*links)[i]), 0));
+    _exit("printAllLinks", "TQDDO* ddo", args);
+}
+
+void PLinkCRUDKYT::printLink(TQLink* link) {
+    TQString text = getLinkDescription(link);
+    std::fputs(static_cast<const char*>(text), stdout);
+    std::fflush(stdout);
+}
+
+TQString PLinkCRUDKYT::getLinkDescription(TQLink* link) { return PLink::toString(link); }

@@ -1,0 +1,95 @@
+#pragma once
+// What the link worker's source files share: its throws, the item ids of
+// DDOs, an owning list of PLink records, and its trace lines.
+#include <memory>
+
+#include "PClsEnvKYT.h"
+#include "PLink.h"
+#include "PLinkCRUDKYT.h"
+#include "PLogManagerKYT.h"
+#include "PThrow.h"
+#include "PVector.h"
+#include "TQDDO.h"
+#include "TQPidKYT.h"
+#include "tqIterator.h"
+
+namespace plinks {
+
+// The connector's text of `id` followed by `detail`.
+template <class E>
+[[noreturn]] void raise(unsigned long id, const char* detail, const char* function, const char* file,
+                        unsigned long line) {
+    TQString text = PClsEnvKYT::gantryMsg(static_cast<int>(id));
+    if (detail != nullptr) text += detail;
+    vloRaise<E>(text, id, PThrowSite{file, function, line});
+}
+
+inline TQPidKYT* pidOf(tqDataObject* ddo) {
+    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
+}
+
+inline TQDDO* ddoOf(tqDataObject* object) { return dynamic_cast<TQDDO*>(object); }
+
+// The item id of a link end: no end is `missing` (5141 or 5142), no pid
+// 3854 with `noPid`.
+TQString endId(tqDataObject* end, unsigned long missing, const char* noPid, const char* function, const char* file,
+               unsigned long line);
+
+// Appends, doubling the room when it is full: the lists start with room
+// for 10, and growing them by 10 at a time would copy a list of 100,000
+// links ten thousand times.
+inline void append(PVector* list, void* element) {
+    if (list->size() == list->maxSize()) list->resize(list->maxSize() * 2);
+    list->addLast(element);
+}
+
+// The DDO's data item value as a collection; null when it holds none.
+tqCollection* collectionAt(TQDDO* ddo, unsigned short id);
+
+// A list of PLink records that it owns: deleting the list deletes them,
+// also when an exception leaves the operation that made them.
+class Owned {
+public:
+    explicit Owned(PVector* list = nullptr) : _list(list != nullptr ? list : new PVector(10, 10)) {}
+    ~Owned();
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+
+    PVector* get() const { return _list; }
+    void add(PLink* link) { append(_list, link); }
+    unsigned long size() const { return _list->size(); }
+    PLink* at(unsigned long i) const { return static_cast<PLink*>((*_list)[i]); }
+
+private:
+    PVector* _list;
+};
+
+// A list that refers to records another list owns.
+using Borrowed = std::unique_ptr<PVector>;
+
+}  // namespace plinks
+
+template <class Args>
+void PLinkCRUDKYT::_enter(const char* op, const char* signature, Args&& args) {
+    if (log == nullptr) return;
+    if (log->isEnabled_debug()) {
+        log->debug(TQString(" + PLinkCRUDKYT::") + op + "(" + args() + ")");
+    } else if (log->isEnabled_trace_entry_exit()) {
+        log->trace_entry_exit(TQString(" + PLinkCRUDKYT::") + op + "(" + signature + ")");
+    }
+}
+
+template <class Args>
+void PLinkCRUDKYT::_exit(const char* op, const char* signature, Args&& args, const TQString& result,
+                         const char* resultSignature) {
+    if (log == nullptr) return;
+    if (log->isEnabled_debug()) {
+        TQString line = TQString(" - PLinkCRUDKYT::") + op + "(" + args() + ")";
+        if (resultSignature != nullptr) line += TQString("  return(") + result + ")";
+        log->debug(line);
+    } else if (log->isEnabled_trace_entry_exit()) {
+        TQString line = TQString(" - PLinkCRUDKYT::") + op + "(" + signature + ")";
+        if (resultSignature != nullptr) line += TQString("  return(") + resultSignature + ")";
+        log->trace_entry_exit(line);
+    }
+}
