@@ -135,6 +135,13 @@ public:
     // 0 valid, 1 the check failed (the connection is reopened before the
     // next operation), 2 not connected.
     short validateConnection() override;
+    // Item retrieval (ops/TQDatastoreKYT_retrieve.cpp): fills DDOs that
+    // carry a complete pid; the caller's option array is not changed.
+    using tqDatastore::retrieveObjects;
+    void retrieveObject(tqDataObject* ddo, const TQNVPair* options, long count) override;
+    void retrieveObject(tqDataObject* ddo, long option) override;
+    void retrieveObject(tqDataObject* ddo) override;
+    void retrieveObjects(tqCollection* ddos) override;
 
     // --- the connector's own virtual operations, in their relative order ---
     // The flag queries need a connected datastore (TQDatastoreError 310).
@@ -277,8 +284,16 @@ public:
     int isDocument(TQDDO* ddo);
     // Semantic type 2 and a folder collection; reads the DDO only.
     int isSetupLikeKYTDocumentModelFolder(TQDDO* ddo);
+    // Compiles the query without running it; an invalid query raises the
+    // compiler's exception.
+    virtual void validate(const char* xqpe);
+    // The collection forms on a given manager (the result cursor's); a null
+    // manager means the calling thread's.
+    virtual void retrieveObjects(tqCollection* ddos, const TQNVPair* options, long count, PTxManagerKYT* tx);
+    virtual void retrieveObjects(tqCollection* ddos, int option, PTxManagerKYT* tx);
 
 protected:
+    PTxManagerKYT* txManager();
     void moveObject(tqDataObject* ddo, const char* destinationItemType, long options);
     // The object type names an item-type view.
     virtual int isRoot(TQDDO* ddo);
