@@ -72,7 +72,8 @@ void POptionsKYT::parseOptions(const TQNVPair* pairs, long count) {
         if (value.isNull())
             raiseKYT<TQException>(7138, "", "POptionsKYT::parseOptions", kFile, __LINE__);
         if (name == "RETRIEVE_OPTION") {
-            if (!wordSeen) word = static_cast<long>(value);
+            // The bit of a "NO_ERROR_IF_NOT_FOUND" listed before it survives.
+            if (!wordSeen) word = static_cast<long>(value) | (word & 0x40000);
             wordSeen = true;
         } else if (name == "NO_ERROR_IF_NOT_FOUND") {
             word |= 0x40000;
