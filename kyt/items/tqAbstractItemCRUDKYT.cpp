@@ -125,11 +125,16 @@ TQString tqAbstractItemCRUDKYT::getErrorMessageKYT(int rc) {
 }
 
 void tqAbstractItemCRUDKYT::throwSQLError(long lsRC, long sqlCode, TQString sqlState, const char* file, long line) {
+    throwSQLError(static_cast<short>(_ds == nullptr ? 0 : _ds->getDBType()), lsRC, sqlCode, sqlState, file, line);
+}
+
+void tqAbstractItemCRUDKYT::throwSQLError(short dbType, long lsRC, long sqlCode, TQString sqlState, const char* file,
+                                          long line) {
     const TQString text = getErrorMessageKYT(static_cast<int>(lsRC));
     const unsigned long id = static_cast<unsigned long>(getErrorMessageIdKYT(static_cast<int>(lsRC)));
     const PThrowSite site{file, "", static_cast<unsigned long>(line)};
     const char* state = static_cast<const char*>(sqlState);
-    const bool tabra = _ds == nullptr || _ds->getDBType() == 0;
+    const bool tabra = dbType == 0;
     const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
     if ((tabra && sqlCode == -803) || (!tabra && sqlCode == -1))
         vloRaise<TQDataObjectAlreadyExists>(text, id, site, none, lsRC, state);

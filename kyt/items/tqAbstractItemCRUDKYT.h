@@ -35,10 +35,13 @@ public:
 
     // The connector message of a library-server return code (3601 when
     // the table has none) and its text.
-    int getErrorMessageIdKYT(int lsRC);
-    TQString getErrorMessageKYT(int lsRC);
+    static int getErrorMessageIdKYT(int lsRC);
+    static TQString getErrorMessageKYT(int lsRC);
     // Throws by SQL code and database type; the location is the caller's.
     [[noreturn]] void throwSQLError(long lsRC, long sqlCode, TQString sqlState, const char* file, long line);
+    // The same for a database type (0 Tabra, any other Oracle).
+    [[noreturn]] static void throwSQLError(short dbType, long lsRC, long sqlCode, TQString sqlState, const char* file,
+                                           long line);
     TQString errorRtn(unsigned long, unsigned long, unsigned long, const char*, const char*);
 
     void setLastOperation(TQDDO* ddo, TQString operation, TQString result);
