@@ -516,7 +516,8 @@ TQAny PRetrieveItemKYT::getTimestamp(void* cell, short columnType) {
         char text[64] = {};
         char format[] = "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d";
         ts->getTimestampString(text, format);
-        value = TQTimestamp::fromString(text);
+        // A NULL cell leaves the holder at zero: no time stamp.
+        if (std::strcmp(text, "0000-00-00-00.00.00.000000") != 0) value = TQTimestamp::fromString(text);
         return value;
     }
     TQString text = PClsEnvKYT::gantryMsg(3637) + "CREATED";

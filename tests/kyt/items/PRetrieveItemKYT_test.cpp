@@ -400,3 +400,73 @@ TEST_F(RetrieveItemTest, DocumentGetsItsParts) {
 }
 
 }  // namespace
+
+namespace {
+
+class RetrieveHardeningTest : public RetrieveItemTest {
+protected:
+    void rootTable(std::vector<ResultColumn> columns, std::vector<std::vector<ResultValue>> rows) {
+        items->tables[rootViewId] = tabracli::ResultRows{std::move(columns), std::move(rows)};
+        items->below.clear();
+    }
+};
+
+TEST_F(RetrieveHardeningTest, RefusesResultSetsItCannotPlace) {
+    // A name longer than a result set carries is refused, not cut into the
+    // buffer of the next column.
+    rootTable({col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT),
+               col("NOTE_WITH_A_NAME_FAR_TOO_LONG_FOR_IT", SQL_VARCHAR, 10)},
+              {{text("A1001"), text("C1001"), num(1), text("x")}});
+    auto ddo = invoice("A1001");
+    EXPECT_EQ(failure([&] { ds().retrieveObject(ddo.get()); }).errorId, 3854u);
+
+    // Without ITEMID a row would be read from another column's cell.
+    rootTable({col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT), col("Note", SQL_VARCHAR, 10)},
+              {{text("C1001"), num(1), text("x")}});
+    EXPECT_EQ(failure([&] { ds().retrieveObject(ddo.get()); }).errorId, 3854u);
+
+    // The datastore stays usable.
+    fillItems();
+    run([&] { ds().retrieveObject(ddo.get()); });
+    EXPECT_EQ(lastOperation(*ddo), "RETRIEVE/SUCCESS");
+}
+
+TEST_F(RetrieveHardeningTest, NullDateAndTimeReplaceEarlierValues) {
+    auto ddo = invoice("A1002");
+    ddo->setData(ddo->dataId("ATTR", "Born"), TQAny(TQDate::fromString("2020-01-01")));
+    ddo->setData(ddo->dataId("ATTR", "At"), TQAny(TQTime::fromString("01.02.03")));
+    ddo->setData(ddo->dataId("ATTR", "Stamp"), TQAny(TQTimestamp::fromString("2020-01-01-01.02.03.000000")));
+    run([&] { ds().retrieveObject(ddo.get(), 0x20); });
+    EXPECT_TRUE(item(*ddo, "Born").isNull());
+    EXPECT_TRUE(item(*ddo, "At").isNull());
+    EXPECT_TRUE(item(*ddo, "Stamp").isNull());
+    EXPECT_TRUE(item(*ddo, "Note").isNull());
+    EXPECT_EQ(static_cast<long>(item(*ddo, "Total")), 5);
+    EXPECT_EQ(static_cast<unsigned short>(ddo->getPropertyByName("item-type")), 4);
+    EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("Checked_Out_UserID")), TQString(""));
+}
+
+TEST_F(RetrieveHardeningTest, AclNameIsSkippedWhenAsked) {
+    auto ddo = invoice("A1001");
+    run([&] { ds().retrieveObject(ddo.get(), 0x20 | 0x10000); });
+    EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("SYSROOTATTRS.ACLCODE")), TQString(""));
+}
+
+TEST_F(RetrieveHardeningTest, PartsOfAnOverlongItemIdAreNotListed) {
+    int mustDelete = 0;
+    TQItemTypeViewDefKYT* folio = def().retrieveItemTypeView_RO("Folio", mustDelete);
+    const std::string longId(30, 'D');
+    items->tables[folio->getComponentViewId()] = tabracli::ResultRows{
+        {col("ITEMID", SQL_CHAR, 40), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT)},
+        {{text(longId.c_str()), text("DC1"), num(1)}}};
+    std::unique_ptr<TQDDO> doc(ds().createDDO("Folio", 1));
+    TQPidKYT pid(*static_cast<const TQPidKYT*>(doc->getPidObject()));
+    pid.setItemId(longId.c_str());
+    pid.setComponentId("DC1");
+    pid.setVersionNumber("1");
+    doc->setPidObject(&pid);
+    EXPECT_EQ(failure([&] { ds().retrieveObject(doc.get()); }).errorId, 3974u);
+    EXPECT_TRUE(items->tocRequests.empty());
+}
+
+}  // namespace
