@@ -10,6 +10,7 @@
 #include "../defs/ConnectedDefsFixture.h"
 #include "../session/DatastoreAccess.h"
 #include "TQItemTypeDefKYT.h"
+#include "TQComponentTypeAttrGroupDefKYT.h"
 #include "ItemDouble.h"
 #include "PRetrieveItemKYT.h"
 #include "TQAny.h"
@@ -467,6 +468,50 @@ TEST_F(RetrieveHardeningTest, PartsOfAnOverlongItemIdAreNotListed) {
     doc->setPidObject(&pid);
     EXPECT_EQ(failure([&] { ds().retrieveObject(doc.get()); }).errorId, 3974u);
     EXPECT_TRUE(items->tocRequests.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class RetrieveReferenceTest : public RetrieveHardeningTest {
+protected:
+    void addReferenceAttrs() {
+        int mustDelete = 0;
+        TQItemTypeViewDefKYT* root = def().retrieveItemTypeView_RO("Invoice", mustDelete);
+        auto* group = new TQComponentTypeAttrGroupDefKYT();
+        group->setName("SYSREFERENCEATTRS");
+        group->addAttr(attr("SYSREFERENCEATTRS.RTARGETITEMID", 1, 100));
+        group->addAttr(attr("SYSREFERENCEATTRS.RTARGETCOMPID", 1, 105));
+        group->addAttr(attr("SYSREFERENCEATTRS.RTARGETVERSIONID", 3, 115));
+        group->addAttr(attr("SYSREFERENCEATTRS.RTARGETITEMTYPEID", 4, 101));
+        root->addAttrGroup(group);
+    }
+};
+
+TEST_F(RetrieveReferenceTest, ReferenceGroupHoldsTheReferencedItem) {
+    addReferenceAttrs();
+    rootTable({col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT),
+               col("RTARGETITEMID", SQL_CHAR, 26), col("RTARGETCOMPID", SQL_CHAR, 18), col("RTARGETVERSIONID", SQL_SMALLINT),
+               col("RTARGETITEMTYPEID", SQL_INTEGER)},
+              {{text("A1001"), text("C1001"), num(1), text("A1002"), text("C1002"), num(1), num(1100)},
+               {text("A1002"), text("C1002"), num(1), null(), null(), null(), num(1100)}});
+    auto first = invoice("A1001");
+    auto second = invoice("A1002");
+    TQSequentialCollection both;
+    both.addElement(TQAny(static_cast<tqDataObjectBase*>(first.get())));
+    both.addElement(TQAny(static_cast<tqDataObjectBase*>(second.get())));
+    run([&] { ds().retrieveObjects(&both, 0x20, nullptr); });
+
+    const TQAny held = first->getData(first->dataId("SYSREFERENCEATTRS"));
+    auto* target = dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(held));
+    ASSERT_NE(target, nullptr);
+    auto* pid = const_cast<TQPidKYT*>(dynamic_cast<const TQPidKYT*>(target->getPidObject()));
+    ASSERT_NE(pid, nullptr);
+    EXPECT_EQ(pid->getItemId(), TQString("A1002"));
+    EXPECT_EQ(pid->getObjectType(), TQString("Invoice"));
+    // An incomplete reference is a null value.
+    EXPECT_TRUE(second->getData(second->dataId("SYSREFERENCEATTRS")).isNull());
 }
 
 }  // namespace
