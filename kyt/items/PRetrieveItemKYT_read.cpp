@@ -397,7 +397,8 @@ void PRetrieveItemKYT::setResourceMetaIntoDDO(std::vector<TQNVPair*>& attrs, TQD
         if (meta->getDatastore() == nullptr) meta->setDatastore(_ds);
         PVector pairs(10, 0);
         for (TQNVPair* p : attrs) pairs.addLast(p);
-        meta->setKeyValues(&pairs);
+        // A row without resource columns leaves the metadata as it is.
+        if (pairs.size() > 0) meta->setKeyValues(&pairs);
         TQReplicaInfoKYT* replicas = lob->getReplicaInfo();
         const unsigned long count = replicas->cardinality();
         if (count > 0) {

@@ -10,6 +10,9 @@
 #include "../defs/ConnectedDefsFixture.h"
 #include "../session/DatastoreAccess.h"
 #include "TQItemTypeDefKYT.h"
+#include "PResourceMetaKYT.h"
+#include "TQRMInfoKYT.h"
+#include "TQReplicaInfoKYT.h"
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "ItemDouble.h"
 #include "PRetrieveItemKYT.h"
@@ -512,6 +515,53 @@ TEST_F(RetrieveReferenceTest, ReferenceGroupHoldsTheReferencedItem) {
     EXPECT_EQ(pid->getObjectType(), TQString("Invoice"));
     // An incomplete reference is a null value.
     EXPECT_TRUE(second->getData(second->dataId("SYSREFERENCEATTRS")).isNull());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RetrieveHardeningTest, ContentItemGetsItsTokenAndReplica) {
+    int mustDelete = 0;
+    auto* photo = dynamic_cast<TQItemTypeDefKYT*>(def().retrieveEntity_RO("Photo", mustDelete));
+    ASSERT_NE(photo, nullptr);
+    photo->setXDOClassName("TQLobKYT");
+    TQDatastoreKYTTestAccess::setFactoryLibrary(ds(), "vlotestkytfac");
+    TQItemTypeViewDefKYT* view = def().retrieveItemTypeView_RO("Photo", mustDelete);
+    ASSERT_NE(view, nullptr);
+    items->tables[view->getComponentViewId()] = tabracli::ResultRows{
+        {col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT)},
+        {{text("R1"), text("RC1"), num(1)}}};
+    items->lanCacheFlags = 3;
+    lsdouble::TokenEntry entry;
+    entry.itemId = "R1";
+    entry.compId = "RC1";
+    entry.token = std::string(256, 'T');   // a token of full length stays whole
+    entry.primaryFlag = 2;
+    entry.replicaRM = 4;
+    entry.replicaColl = 5;
+    entry.replicaFlag = 6;
+    items->tokens = {{entry}};
+
+    std::unique_ptr<TQDDO> ddo(ds().createDDO("Photo", 4));
+    auto* lob = dynamic_cast<TQLobKYT*>(ddo.get());
+    ASSERT_NE(lob, nullptr);
+    TQPidKYT pid(*lob->getPidObject());
+    pid.setItemId("R1");
+    pid.setComponentId("RC1");
+    pid.setVersionNumber("1");
+    ddo->setPidObject(&pid);
+    run([&] { ds().retrieveObject(ddo.get(), 0x20); });
+    EXPECT_EQ(lastOperation(*ddo), "RETRIEVE/SUCCESS");
+    EXPECT_EQ(std::string(static_cast<const char*>(lob->_getResourceMeta()->getToken())), entry.token);
+    TQReplicaInfoKYT* replicas = lob->getReplicaInfo();
+    ASSERT_EQ(replicas->cardinality(), 2u);
+    EXPECT_EQ(replicas->getSpecificRMInfo(0)->getRMFlag(), 2);
+    EXPECT_EQ(replicas->getSpecificRMInfo(1)->getRMCode(), 4);
+    EXPECT_EQ(replicas->getSpecificRMInfo(1)->getCollectionId(), 5);
+    // The content is read from the replica.
+    EXPECT_EQ(lob->_getRMCode(), 4);
+    EXPECT_EQ(lob->_getCollCode(), 5);
 }
 
 }  // namespace
