@@ -565,3 +565,32 @@ TEST_F(RetrieveHardeningTest, ContentItemGetsItsTokenAndReplica) {
 }
 
 }  // namespace
+
+#include "FakeCursorKYT.h"
+
+namespace {
+
+TEST_F(RetrieveItemTest, ValidateCompilesThroughTheCursorMakerAndOpensNothing) {
+    auto log = std::make_shared<vlotest::FakeCursorLog>();
+    std::string firstOption;
+    TQDatastoreKYTTestAccess::setCursorMaker(ds(), [&](const TQDatastoreKYTTestAccess::CursorOrder& o) {
+        firstOption = static_cast<const char*>(o.parms[0].getName());
+        EXPECT_EQ(std::string(o.command), "/Invoice");
+        EXPECT_EQ(o.tx, ds().getTxManagerKYT());
+        EXPECT_EQ(o.deleteTx, 0);
+        return new vlotest::FakeCursorKYT(0, log, 0, o.tx, o.deleteTx, o.open);
+    });
+    run([&] { ds().validate("/Invoice"); });
+    EXPECT_EQ(firstOption, "Prepare Query");
+    EXPECT_EQ(log->made.load(), 1);
+    EXPECT_EQ(log->destroyed.load(), 1);
+    EXPECT_EQ(log->deleted.load(), 1);
+    EXPECT_EQ(log->fetches.load(), 0);
+    EXPECT_TRUE(items->requests.empty());
+
+    ds().disconnect();
+    EXPECT_EQ(failure([&] { ds().validate("/Invoice"); }).errorId, 310u);
+    EXPECT_EQ(log->made.load(), 1);
+}
+
+}  // namespace
