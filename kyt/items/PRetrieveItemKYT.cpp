@@ -441,36 +441,23 @@ void PRetrieveItemKYT::_parseGetItemReturnParms(PSpParmKYT* reply, KYT::Statemen
         vloRaiseCore<TQDataObjectNotFound>(491, fn, kFile, __LINE__, "");
 }
 
+namespace {
+
+// The call's reply parameters as a source of elements.
+struct SpReplySource : PReplySourceKYT {
+    PSpParmKYT* reply;
+    explicit SpReplySource(PSpParmKYT* r) : reply(r) {}
+    long extractShort(short id, short& v) override { return reply->extractShort(id, v); }
+    long extractLong(short id, long& v) override { return reply->extractLong(id, v); }
+    long extractDouble(short id, double& v) override { return reply->extractDouble(id, v); }
+    long extractString(short id, long length, char* text) override { return reply->extractString(id, length, text); }
+};
+
+}  // namespace
+
 void PRetrieveItemKYT::_readSequence(PSpParmKYT* reply, CompTypeIdRetSeq& seq) {
-    PUtilCRUDKYT::checkParseRC(reply->extractLong(126, seq.itemTypeViewId), 126);
-    const short level = _options.getLevel();
-    if (level < 1 || level > 4) return;
-    auto add = [&](long id, long depth) {
-        if (seq.compViewIds.empty()) seq.firstCompViewId = id;
-        seq.compViewIds.push_back(id);
-        seq.depths[id] = depth;
-    };
-    if (level == 3) {
-        PUtilCRUDKYT::checkParseRC(reply->extractShort(116, seq.depthGroups), 116);
-        for (short g = 0; g < seq.depthGroups; ++g) {
-            short count = 0;
-            PUtilCRUDKYT::checkParseRC(reply->extractShort(71, count), 71);
-            for (short i = 0; i < count; ++i) {
-                long id = 0;
-                PUtilCRUDKYT::checkParseRC(reply->extractLong(38, id), 38);
-                add(id, g);
-            }
-        }
-        return;
-    }
-    short count = 0;
-    PUtilCRUDKYT::checkParseRC(reply->extractShort(71, count), 71);
-    seq.depthGroups = level == 4 ? 2 : 1;
-    for (short i = 0; i < count; ++i) {
-        long id = 0;
-        PUtilCRUDKYT::checkParseRC(reply->extractLong(38, id), 38);
-        add(id, level == 1 ? 0 : level == 2 ? 1 : (i == 0 ? 0 : 1));
-    }
+    SpReplySource source(reply);
+    PGetItemReplyKYT::readSequence(source, _options.getLevel(), seq);
 }
 
 void PRetrieveItemKYT::_extractValuesForItem(CompTypeIdRetSeq& seq, KYT::Statement& statement) {

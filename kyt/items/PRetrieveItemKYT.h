@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PGetItemReplyKYT.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "tqAbstractItemCRUDKYT.h"
@@ -85,15 +86,6 @@ private:
     long _noErrorIfNotFound = 0;
 };
 
-// One component-type view group of a get-item reply.
-struct CompTypeIdRetSeq {
-    long itemTypeViewId = 0;
-    long firstCompViewId = 0;
-    short depthGroups = 0;
-    std::vector<long> compViewIds;   // in result-set order
-    std::map<long, long> depths;
-};
-
 class VLO_EXPORT PRetrieveItemKYT : public tqAbstractItemCRUDKYT {
 public:
     static constexpr int BATCH_SIZE = 350;
@@ -125,6 +117,7 @@ protected:
     TQAny getTimestamp(void* cell, short columnType);
 
     void extractSecurityToken(PSpParmKYT* reply);
+    void applyToken(const PTokenEntryKYT& entry, short lanCacheFlags);
     void retrieveLinks();
     void retrieveParts(tqCollection* ddos);
     void retrieveContentForParts(TQDDO* ddo);

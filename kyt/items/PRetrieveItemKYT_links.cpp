@@ -32,87 +32,65 @@ namespace {
 
 const char* const kFile = "PRetrieveItemKYT";
 
-// A character element read into a zeroed buffer one byte longer than the
-// length passed, so that a value of full length stays terminated.
-TQString readText(PSpParmKYT* reply, short id, long maxLength) {
-    std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(maxLength) + 1]());
-    PUtilCRUDKYT::checkParseRC(reply->extractString(id, maxLength, buffer.get()), id);
-    return TQString(buffer.get());
-}
-
-short readShort(PSpParmKYT* reply, short id) {
-    short value = 0;
-    PUtilCRUDKYT::checkParseRC(reply->extractShort(id, value), id);
-    return value;
-}
-
 }  // namespace
 
 void PRetrieveItemKYT::extractSecurityToken(PSpParmKYT* reply) {
     const char* fn = "PRetrieveItemKYT::extractSecurityToken";
+    struct Source : PReplySourceKYT {
+        PSpParmKYT* r;
+        explicit Source(PSpParmKYT* p) : r(p) {}
+        long extractShort(short id, short& v) override { return r->extractShort(id, v); }
+        long extractLong(short id, long& v) override { return r->extractLong(id, v); }
+        long extractDouble(short id, double& v) override { return r->extractDouble(id, v); }
+        long extractString(short id, long length, char* text) override { return r->extractString(id, length, text); }
+    } source(reply);
     try {
-        const short lanCacheFlags = readShort(reply, 158);
-        for (short v = 0; v < _viewCount; ++v) {
-            const short entries = readShort(reply, 75);
-            for (short e = 0; e < entries; ++e) {
-                const TQString itemId = readText(reply, 53, 26);
-                const TQString compId = readText(reply, 33, 26);
-                const short version = readShort(reply, 107);
-                const TQString token = readText(reply, 92, 256);
-                const short primaryFlag = readShort(reply, 158);
-                const short replRM = readShort(reply, 161);
-                const short replColl = readShort(reply, 162);
-                const short replResourceFlag = readShort(reply, 146);
-                double replLength = 0;
-                PUtilCRUDKYT::checkParseRC(reply->extractDouble(87, replLength), 87);
-                const TQString created = readText(reply, 207, 27);
-                const TQString updated = readText(reply, 208, 27);
-                const short replRMFlag = readShort(reply, 158);
-
-                TQDDO* ddo = findInTree(_keyTree, formCompKey(nullptr, itemId, compId, TQString(static_cast<long>(version))));
-                if (ddo == nullptr || PUtilCRUDKYT::isResourceDDO(ddo) == 0) continue;
-                auto* lob = dynamic_cast<TQLobKYT*>(ddo);
-                if (lob == nullptr) continue;
-                PResourceMetaKYT* meta = lob->_getResourceMeta();
-                meta->setToken(token);
-                auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
-                PLobUtilKYT util(_ds);
-                int mustDelete = 0;
-                TQResourceMgrDefKYT* rm = util.getRM_RO(handle->getRMCode(), &mustDelete);
-                if (rm != nullptr) {
-                    if (mustDelete) {
-                        rm->setFlags(lanCacheFlags);
-                        delete rm;
-                    } else {
-                        // The cache's definition is shared between threads:
-                        // the flags go on a copy of it.
-                        TQResourceMgrDefKYT copy(*rm);
-                        copy.setFlags(lanCacheFlags);
-                    }
-                }
-                meta->setLanCacheFlags(lanCacheFlags);
-                TQReplicaInfoKYT* replicas = lob->getReplicaInfo();
-                replicas->clearAll();
-                auto* primary = new TQRMInfoKYT();
-                primary->setRMFlag(primaryFlag);
-                replicas->addRMInfo(primary);
-                meta->setTokenFlag(primaryFlag);
-                if (replRM >= 1 && replColl >= 1) {
-                    auto* second = new TQRMInfoKYT();
-                    second->setRMCode(replRM);
-                    second->setCollectionId(replColl);
-                    second->setRMFlag(replRMFlag);
-                    second->setResourceFlag(replResourceFlag);
-                    (void)replLength;
-                    (void)created;
-                    (void)updated;
-                    replicas->addRMInfo(second);
-                }
-            }
-        }
+        std::vector<PTokenEntryKYT> entries;
+        const short lanCacheFlags =
+            PGetItemReplyKYT::readTokens(source, _viewCount, [&](const PTokenEntryKYT& t) { entries.push_back(t); });
+        for (const PTokenEntryKYT& t : entries) applyToken(t, lanCacheFlags);
     } catch (TQException& e) {
         e.addLocation(vloLocation(kFile, fn, __LINE__));
         throw;
+    }
+}
+
+void PRetrieveItemKYT::applyToken(const PTokenEntryKYT& t, short lanCacheFlags) {
+    TQDDO* ddo = findInTree(_keyTree, formCompKey(nullptr, t.itemId, t.compId, TQString(static_cast<long>(t.version))));
+    if (ddo == nullptr || PUtilCRUDKYT::isResourceDDO(ddo) == 0) return;
+    auto* lob = dynamic_cast<TQLobKYT*>(ddo);
+    if (lob == nullptr) return;
+    PResourceMetaKYT* meta = lob->_getResourceMeta();
+    meta->setToken(t.token);
+    auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
+    PLobUtilKYT util(_ds);
+    int mustDelete = 0;
+    TQResourceMgrDefKYT* rm = util.getRM_RO(handle->getRMCode(), &mustDelete);
+    if (rm != nullptr) {
+        if (mustDelete) {
+            rm->setFlags(lanCacheFlags);
+            delete rm;
+        } else {
+            // The cache's definition is shared between threads: the flags go
+            // on a copy of it.
+            TQResourceMgrDefKYT copy(*rm);
+            copy.setFlags(lanCacheFlags);
+        }
+    }
+    meta->setLanCacheFlags(lanCacheFlags);
+    TQReplicaInfoKYT* replicas = lob->getReplicaInfo();
+    replicas->clearAll();
+    auto* primary = new TQRMInfoKYT();
+    primary->setRMFlag(t.primaryFlag);
+    replicas->addRMInfo(primary);
+    meta->setTokenFlag(t.primaryFlag);
+    if (t.replicaRM >= 1 && t.replicaColl >= 1) {
+        auto* second = new TQRMInfoKYT();
+        second->setRMCode(t.replicaRM);
+        second->setCollectionId(t.replicaColl);
+        second->setRMFlag(t.replicaFlag);
+        second->setResourceFlag(t.replicaResourceFlag);
+        replicas->addRMInfo(second);
     }
 }
 

@@ -594,3 +594,23 @@ TEST_F(RetrieveItemTest, ValidateCompilesThroughTheCursorMakerAndOpensNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RetrieveItemTest, DatastoreDefaultsTheOptionWord) {
+    auto ddo = invoice("A1001");
+    run([&] { ds().retrieveObject(ddo.get(), 0L); });
+    EXPECT_EQ(static_cast<long>(ddo->getPropertyByName("last-retrieve-opt")), 65);
+    EXPECT_EQ(items->requests.back().level, 4);
+    run([&] { ds().retrieveObject(ddo.get()); });
+    EXPECT_EQ(static_cast<long>(ddo->getPropertyByName("last-retrieve-opt")), 64);
+    TQSequentialCollection one;
+    one.addElement(TQAny(static_cast<tqDataObjectBase*>(ddo.get())));
+    run([&] { ds().retrieveObjects(&one); });
+    EXPECT_EQ(static_cast<long>(ddo->getPropertyByName("last-retrieve-opt")), 65);
+    // Level 2 on an item whose view has children asks for the children only.
+    run([&] { ds().retrieveObject(ddo.get(), 0x10); });
+    EXPECT_EQ(items->requests.back().level, 2);
+}
+
+}  // namespace
