@@ -411,6 +411,18 @@ void PRetrieveItemKYT::callGetItem() {
         _committed = 0;
         e.addLocation(vloLocation(kFile, fn, __LINE__));
         throw;
+    } catch (...) {
+        // Anything else still ends the implicit transaction.
+        _resultSet = nullptr;
+        _resultSetList = nullptr;
+        if (!_committed) {
+            try {
+                rollbackImplicitTransaction();
+            } catch (TQException&) {
+            }
+        }
+        _committed = 0;
+        throw;
     }
     _committed = 0;
 }

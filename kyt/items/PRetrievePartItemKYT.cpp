@@ -84,6 +84,12 @@ void PRetrievePartItemKYT::retrievePartItem(tqCollection* ddos) {
         }
         e.addLocation(vloLocation(kFile, fn, __LINE__));
         throw;
+    } catch (...) {
+        try {
+            rollbackImplicitTransaction();
+        } catch (TQException&) {
+        }
+        throw;
     }
 }
 
