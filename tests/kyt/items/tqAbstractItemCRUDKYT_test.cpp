@@ -112,3 +112,71 @@ TEST(RetrieveOptions, PairsSetTheWord) {
 }
 
 }  // namespace
+
+#include "PVector.h"
+#include "TQChildCollection.h"
+#include "TQDDO.h"
+#include "TQPidKYT.h"
+
+namespace {
+
+// The protected helpers, on an unbound worker.
+struct Exposed : tqAbstractItemCRUDKYT {
+    using tqAbstractItemCRUDKYT::clearChildCollVector;
+    using tqAbstractItemCRUDKYT::ddoHasLinks;
+    using tqAbstractItemCRUDKYT::getSemanticType;
+    using tqAbstractItemCRUDKYT::isSystemAttribute;
+    using tqAbstractItemCRUDKYT::setACLNameInDDO;
+    using tqAbstractItemCRUDKYT::setPidInDDO;
+};
+
+TEST(ItemCRUDBase, PropertyHelpersKeepOnePropertyEach) {
+    Exposed w;
+    TQDDO ddo;
+    EXPECT_EQ(w.getSemanticType(&ddo), 4);
+    EXPECT_EQ(w.ddoHasLinks(&ddo), 0);
+    w.setLastOperation(&ddo, "RETRIEVE", "FAIL");
+    w.setLastOperation(&ddo, "RETRIEVE", "SUCCESS");
+    EXPECT_EQ(ddo.propertyCount(), 1);
+    const TQNVPair last = static_cast<TQNVPair>(ddo.getPropertyByName("last_operation"));
+    EXPECT_EQ(last.getValue().toString(), TQString("SUCCESS"));
+
+    // Code -1 is no ACL: an empty name replaces a present one.
+    ddo.addProperty("SYSROOTATTRS.ACLCODE", TQAny(TQString("Ledger")));
+    w.setACLNameInDDO(&ddo, -1);
+    EXPECT_EQ(static_cast<TQString>(ddo.getPropertyByName("SYSROOTATTRS.ACLCODE")), TQString(""));
+
+    w.setPidInDDO("A1", "C1", 3, "Invoice", 2100, &ddo);
+    auto* pid = const_cast<TQPidKYT*>(dynamic_cast<const TQPidKYT*>(ddo.getPidObject()));
+    ASSERT_NE(pid, nullptr);
+    EXPECT_EQ(pid->getItemId(), TQString("A1"));
+    EXPECT_EQ(pid->getVersionNumber(), TQString("3"));
+    EXPECT_EQ(pid->getComponentTypeId(), TQString("2100"));
+    EXPECT_EQ(pid->getObjectType(), TQString("Invoice"));
+
+    try {
+        w.getSemanticType(nullptr);
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const TQUsageError& e) {
+        EXPECT_EQ(e.errorId(), 385u);
+    }
+}
+
+TEST(ItemCRUDBase, SystemAttributeNamesAreExact) {
+    Exposed w;
+    EXPECT_EQ(w.isSystemAttribute("SysRootAttrs"), 1);
+    EXPECT_EQ(w.isSystemAttribute("SysChildAttrs"), 1);
+    EXPECT_EQ(w.isSystemAttribute("sysrootattrs"), 0);
+    EXPECT_EQ(w.isSystemAttribute("SysRootAttrsX"), 0);
+}
+
+TEST(ItemCRUDBase, ClearingAListDropsNullEntries) {
+    Exposed w;
+    PVector list(10, 0);
+    list.addLast(nullptr);
+    list.addLast(new TQChildCollection());
+    w.clearChildCollVector(&list);
+    EXPECT_EQ(list.size(), 0u);
+}
+
+}  // namespace
