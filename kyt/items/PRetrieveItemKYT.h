@@ -140,6 +140,7 @@ protected:
     // Column names and values (PRetrieveItemKYT_columns.cpp).
     TQString getAttributeName(const char* columnName);
     int isSystemAttributeSetDDOPid(const TQString& name, TQDDO* ddo, void* cell, short columnType);
+    void _setSystemColumn(int code, TQDDO* ddo, void* cell, short columnType);
     void setItemTypeProperty(TQDDO* ddo, short semanticType);
     void clearACLNameProperty(TQDDO* ddo);
 

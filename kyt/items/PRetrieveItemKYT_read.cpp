@@ -77,6 +77,10 @@ struct Column {
     std::unique_ptr<KYT::Clob> clob;
     bool bound = false;
     bool resolved = false;
+    // Decided on the first row: 1 USERID, 2 CREATED, 3 a system column
+    // (systemCode), 0 an attribute.
+    int role = -1;
+    int systemCode = 0;
     TQString attrName;
     TQAttrDefKYT* attr = nullptr;
     int attrMustDelete = 0;
@@ -194,11 +198,37 @@ void PRetrieveItemKYT::setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* att
 
 // ---------------------------------------------------------------- system columns
 
-int PRetrieveItemKYT::isSystemAttributeSetDDOPid(const TQString& name, TQDDO* ddo, void* cellPtr, short columnType) {
-    auto* column = static_cast<Column*>(cellPtr);
+namespace {
+
+// The system columns, in the order their names are compared.
+enum SystemColumn {
+    kNotSystem = 0, kIgnored, kItemId, kVersionId, kComponentId, kSemanticType, kAclCode, kLastChangedTS, kCreateTS,
+    kCreateUserId, kLastChangedUserId
+};
+
+SystemColumn systemColumnOf(const TQString& name) {
     static const char* const ignored[] = {"COMPCLUSTERID", "PARENTCOMPID", "COMPKEY", "PARENTCOMPKEY", "EXPIRATIONDATE"};
     for (const char* n : ignored)
-        if (name == n) return 1;
+        if (name == n) return kIgnored;
+    static const std::pair<const char*, SystemColumn> named[] = {
+        {"ITEMID", kItemId},           {"VERSIONID", kVersionId}, {"COMPONENTID", kComponentId},
+        {"SEMANTICTYPE", kSemanticType}, {"ACLCODE", kAclCode},     {"LASTCHANGEDTS", kLastChangedTS},
+        {"CREATETS", kCreateTS},       {"CREATEUSERID", kCreateUserId}, {"LASTCHANGEDUSERID", kLastChangedUserId}};
+    for (const auto& [n, code] : named)
+        if (name == n) return code;
+    return kNotSystem;
+}
+
+}  // namespace
+
+int PRetrieveItemKYT::isSystemAttributeSetDDOPid(const TQString& name, TQDDO* ddo, void* cellPtr, short columnType) {
+    const int code = systemColumnOf(name);
+    if (code != kNotSystem) _setSystemColumn(code, ddo, cellPtr, columnType);
+    return code != kNotSystem ? 1 : 0;
+}
+
+void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, short columnType) {
+    auto* column = static_cast<Column*>(cellPtr);
     auto withPid = [&](auto&& set) {
         auto* pid = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
         if (pid != nullptr) {
@@ -209,54 +239,46 @@ int PRetrieveItemKYT::isSystemAttributeSetDDOPid(const TQString& name, TQDDO* dd
         set(*made);
         ddo->setPidObject(made.get());
     };
-    if (name == "ITEMID") {
-        withPid([&](TQPidKYT& p) { p.setItemId(column->text()); });
-        return 1;
-    }
-    if (name == "VERSIONID") {
+    switch (code) {
+    case kItemId: withPid([&](TQPidKYT& p) { p.setItemId(column->text()); }); break;
+    case kVersionId: {
         char text[16];
         std::snprintf(text, sizeof text, "%d", static_cast<int>(column->s));
         withPid([&](TQPidKYT& p) { p.setVersionNumber(text); });
-        return 1;
+        break;
     }
-    if (name == "COMPONENTID") {
+    case kComponentId:
         if (_options.isFed() == 0) withPid([&](TQPidKYT& p) { p.setComponentId(column->text()); });
-        return 1;
-    }
-    if (name == "SEMANTICTYPE") {
+        break;
+    case kSemanticType: {
         const short st = column->type == KYT::DT_LONG ? static_cast<short>(column->l) : column->s;
         putProperty(ddo, "semantic-type", TQAny(static_cast<long>(st)));
         setItemTypeProperty(ddo, st);
-        return 1;
+        break;
     }
-    if (name == "ACLCODE") {
+    case kAclCode:
         if (_options.skipACLName()) {
             if (_log->isEnabled_debug()) _log->debug("Ignore Fetching ACL name");
             clearACLNameProperty(ddo);
         } else {
             if (_log->isEnabled_debug()) _log->debug("Fetching ACL name");
-            const long code = column->type == KYT::DT_SHORT ? column->s : column->l;
-            setACLNameInDDO(ddo, static_cast<int>(code));
+            const long aclCode = column->type == KYT::DT_SHORT ? column->s : column->l;
+            setACLNameInDDO(ddo, static_cast<int>(aclCode));
         }
-        return 1;
-    }
-    if (name == "LASTCHANGEDTS" || name == "CREATETS") {
+        break;
+    case kLastChangedTS:
+    case kCreateTS: {
         const TQAny ts = getTimestamp(column->cell(), columnType);
         if (!ts.isNull()) {
-            if (name == "CREATETS") setCreateTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
+            if (code == kCreateTS) setCreateTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
             else setLastChangedTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
         }
-        return 1;
+        break;
     }
-    if (name == "CREATEUSERID") {
-        setUserIdPropertyInDDO(ddo, column->text());
-        return 1;
+    case kCreateUserId: setUserIdPropertyInDDO(ddo, column->text()); break;
+    case kLastChangedUserId: setLastChangedUserIdPropertyInDDO(ddo, column->text()); break;
+    default: break;
     }
-    if (name == "LASTCHANGEDUSERID") {
-        setLastChangedUserIdPropertyInDDO(ddo, column->text());
-        return 1;
-    }
-    return 0;
 }
 
 // ---------------------------------------------------------------- values
@@ -648,17 +670,27 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
             const unsigned int number = static_cast<unsigned int>(i + 1);
             if (firstRow) c.attrName = getAttributeName(c.name.c_str());
             const TQString& name = c.attrName;
-            if (name == "USERID" && c.buffer != nullptr) {
+            if (c.role < 0) {
+                // Names are compared once per result set, not once per row.
+                if (name == "USERID") c.role = 1;
+                else if (name == "CREATED") c.role = 2;
+                else if ((c.systemCode = systemColumnOf(name)) != kNotSystem) c.role = 3;
+                else c.role = 0;
+            }
+            if (c.role == 1 && c.buffer != nullptr) {
                 checkOutUser = stripped(c.buffer.get());
                 c.clearBuffer();
                 continue;
             }
-            if (name == "CREATED" && (c.buffer != nullptr || c.timestamp != nullptr)) {
+            if (c.role == 2 && (c.buffer != nullptr || c.timestamp != nullptr)) {
                 checkOutTime = TQAny();
                 if (!rs.isNull(number)) checkOutTime = getTimestamp(c.cell(), static_cast<short>(c.type));
                 continue;
             }
-            if (isSystemAttributeSetDDOPid(name, ddo, &c, static_cast<short>(c.type))) continue;
+            if (c.role == 3) {
+                _setSystemColumn(c.systemCode, ddo, &c, static_cast<short>(c.type));
+                continue;
+            }
             if (!c.resolved) {
                 c.resolved = true;
                 c.attr = static_cast<TQAttrDefKYT*>(view->retrieveAttr_RO(static_cast<const char*>(name), c.attrMustDelete));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 #include "LibraryServerDouble.h"
 
@@ -89,7 +90,7 @@ int itemIdColumn(const tabracli::ResultRows& rows) {
 }
 
 // The rows of the table that belong to the requested items.
-tabracli::ResultRows rowsFor(const ItemStore& store, long viewId, const std::set<std::string>& itemIds) {
+tabracli::ResultRows rowsFor(const ItemStore& store, long viewId, const std::unordered_set<std::string>& itemIds) {
     tabracli::ResultRows out;
     auto found = store.tables.find(viewId);
     if (found == store.tables.end()) return out;
@@ -155,7 +156,7 @@ void answerGetItem(ItemStore& store, tabracli::ProcedureCall& call) {
             reply.shortValue(71, static_cast<int16_t>(ids.size()));
             for (long id : ids) reply.longValue(38, static_cast<int32_t>(id));
         }
-        std::set<std::string> itemIds;
+        std::unordered_set<std::string> itemIds;
         for (const RequestedItem& item : v.items) itemIds.insert(item.itemId);
         for (long id : ids) sets.push_back(rowsFor(store, id, itemIds));
     }
