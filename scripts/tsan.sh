@@ -30,7 +30,8 @@ targets=(
   fed_core_tests                               # federated callback workers waited for at disconnect
   java-bridge_viewer_tests                     # the viewer's engine and part threads, documents used from four threads
   fed_admin_tests                              # member datastores asked for by several threads
-  kyt_query_tests                              # compiles on four threads at once
+  kyt_query_tests                              # compiles on four threads at once; a callback thread reading a result cursor
+  fed_query_tests                              # federated callback workers beside members' delivery threads
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
@@ -44,6 +45,8 @@ suites+='|ViewerThreads|DocumentTest'
 suites+='|RMServerTest'
 suites+='|QueryCompileThreads'
 suites+='|CallbackThreadTest|QueryEntryTest'
+suites+='|ResultCursorCallback'
+suites+='|FedCallbackTest'
 
 # Tests kept out, one line each with the reason.
 excluded=(

@@ -6,7 +6,7 @@ namespace os {
 
 namespace {
 
-constexpr int CALLS = 3;
+constexpr int CALLS = 4;
 std::atomic<int> armed[CALLS];
 
 }  // namespace

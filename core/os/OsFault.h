@@ -7,7 +7,7 @@
 // as the operating system would report it, and the call is disarmed.
 namespace os {
 
-enum class Call { startProgram, makeTempFile, makeTempDirectory };
+enum class Call { startProgram, makeTempFile, makeTempDirectory, startThread };
 
 VLO_EXPORT void failNext(Call call, int error);
 

@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "PAdminDomainsMgmtImpFed.h"
 #include "PCliDiagnostic.h"
 #include "PClsEnvFed.h"
 #include "PConnectHandleFed.h"
 #include "PSpCallFed.h"
 #include "PThrow.h"
 #include "PTabraClient.h"
+#include "PUserMgmtImpFed.h"
+#include "PVector.h"
+#include "TQNLSKeywordDefKYT.h"
 #include "TQException.h"
 #include "TQHandle.h"
 #include "TQLogAccessor.h"
@@ -52,7 +56,10 @@ PACLMgmtImpFed::PACLMgmtImpFed(tqDatastore* datastore) : _datastore(datastore) {
     _logger = TQLogAccessor::getInstance("PACLMgmtImpFed");
 }
 
-PACLMgmtImpFed::~PACLMgmtImpFed() = default;
+PACLMgmtImpFed::~PACLMgmtImpFed() {
+    delete _userMgmt;
+    delete _domainMgmt;
+}
 
 void PACLMgmtImpFed::freeHandle(void* hstmt, PConnectHandleFed*, TQHandle*) {
     const PTabraClient& cli = PTabraClient::get();
@@ -84,7 +91,7 @@ TQString PACLMgmtImpFed::getCLIErrorText(void* henv, void* hdbc, void* hstmt, co
 std::vector<PrivilegeRow> PACLMgmtImpFed::_readDefinitions(const char* function, const char* procedure, int count,
                                                            int message, short action, long code, long domainCode,
                                                            const TQString& wanted, bool strip) {
-    const bool readsRows = action == 1 || action == 2 || action == 6 || action == 7 || action == 9 || action == 10;
+    const bool readsRows = (action >= 6 && action <= 10) || action == 1 || action == 2;
     std::vector<PrivilegeRow> rows;
     PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, function);
     call.run([&] {
@@ -129,6 +136,19 @@ std::vector<PrivilegeRow> PACLMgmtImpFed::_readDefinitions(const char* function,
 
 namespace {
 
+// Action 8: a keyword per row, named as the listing names its keywords.
+TQAny keywordsOf(const std::vector<PrivilegeRow>& rows, tqDatastore* datastore, bool stripped) {
+    auto* keywords = new PVector(10, 0);
+    for (const PrivilegeRow& row : rows) {
+        auto* keyword = new TQNLSKeywordDefKYT(datastore);
+        keyword->setCode(row.code);
+        keyword->setName(stripped ? row.name : row.rawName);
+        keyword->setDescription(row.description);
+        keywords->addLast(keyword);
+    }
+    return TQAny(static_cast<void*>(keywords));
+}
+
 // The result of a listing action from its rows; `make` builds one object.
 template <class Make>
 TQAny definitionResult(const std::vector<PrivilegeRow>& rows, short action, const TQString& wanted, Make make) {
@@ -172,10 +192,10 @@ TQAny definitionResult(const std::vector<PrivilegeRow>& rows, short action, cons
 
 TQAny PACLMgmtImpFed::listOrRetrievePrivileges(const char* name, short action, long code, long domainCode) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::listOrRetrievePrivileges";
-    if (action == 8) throwUsageError(482, FUNCTION, FILE_NAME, __LINE__);
     const TQString wanted = stripped(name != nullptr ? name : "");
     const std::vector<PrivilegeRow> rows =
         _readDefinitions(FUNCTION, "KYTLISTPRIVILEGE", 12, 2568, action, code, domainCode, wanted, true);
+    if (action == 8) return keywordsOf(rows, _datastore, true);
     TQAny result = definitionResult(rows, action, wanted, [&](const PrivilegeRow& row) {
         auto* privilege = new TQPrivilegeFed(_datastore);
         privilege->setName(row.name);
@@ -190,11 +210,11 @@ TQAny PACLMgmtImpFed::listOrRetrievePrivileges(const char* name, short action, l
 
 TQAny PACLMgmtImpFed::listOrRetrievePrivilegeGroups(const char* name, short action, long code) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::listOrRetrievePrivilegeGroups";
-    if (action == 8) throwUsageError(482, FUNCTION, FILE_NAME, __LINE__);
     if (_logger != nullptr && _logger->isEnabled_trace()) _logger->trace("+ PACLMgmtImpFed::listPrivGroup");
     const TQString wanted = name != nullptr ? name : "";
     const std::vector<PrivilegeRow> rows =
         _readDefinitions(FUNCTION, "KYTLISTPRIVGROUP", 11, 2570, action, code, 0, wanted, false);
+    if (action == 8) return keywordsOf(rows, _datastore, false);
     return definitionResult(rows, action, wanted, [&](const PrivilegeRow& row) {
         auto* group = new TQPrivilegeGroupFed(_datastore);
         group->setName(row.name);
@@ -245,13 +265,13 @@ TQString* PACLMgmtImpFed::listPrivilegeGroupNames(long& count) {
 
 TQAny PACLMgmtImpFed::listOrRetrievePrivilegeSets(const char* name, short action, long code, long domainCode) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::listOrRetrievePrivilegeSets";
-    if (action == 8) throwUsageError(482, FUNCTION, FILE_NAME, __LINE__);
     if (_logger != nullptr && _logger->isEnabled_trace()) _logger->trace("+ PACLMgmtImpFed::listPrivSet");
     const TQString wanted = stripped(name != nullptr ? name : "");
     if (domainCode == 0) {
         // Without domain columns: the three-column rows of the other lists.
         const std::vector<PrivilegeRow> rows =
             _readDefinitions(FUNCTION, "KYTLISTPRIVSET", 12, 2569, action, code, 0, wanted, true);
+        if (action == 8) return keywordsOf(rows, _datastore, false);
         std::vector<PrivilegeRow> unique;
         for (const PrivilegeRow& row : rows) {
             bool seen = false;

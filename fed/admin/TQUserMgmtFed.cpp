@@ -26,8 +26,6 @@
 #include "tqDatastore.h"
 #include "os/OsWipe.h"
 
-TQUserMgmtFed::TQUserMgmtFed(tqDatastore* datastore) { setDatastore(datastore); }
-TQUserMgmtFed::~TQUserMgmtFed() = default;
 
 int TQUserMgmtFed::isUserMappingEnable() {
     PCatalogSqlFed sql(getDatastore(), "TQUserMgmtFed::isUserMappingEnable");

@@ -1,17 +1,131 @@
 #pragma once
-// PLACEHOLDER until federated user management is built: the catalogue's
-// mapping switch, the logged-on user's member-server accounts and logon
-// privileges, as the datastore needs them.
+// The user management of the federated datastore: user and group
+// definitions listed, retrieved, added, updated and deleted through the
+// user implementation (PUserMgmtImpFed), with four caches that spare
+// repeated catalogue-wide listings while the datastore's option 71 is 1;
+// the member-server account mappings of the logged-on user for the
+// datastore's member logons. Changes of definitions and group mappings are
+// reserved to administrators (2402).
 #include "TQString.h"
 #include "tqUserManagement.h"
 #include "vloexport.h"
 
+class PUserMgmtImpFed;
+class TQCommonPrivilege;
+class PVector;
+class TQGroupMapDataFed;
+class TQUserDataFed;
+class TQUserGroupDataFed;
+class TQUserMapDataFed;
 class tqCollection;
+class tqPrivilegeSet;
 
 class VLO_EXPORT TQUserMgmtFed : public tqUserManagement {
 public:
     explicit TQUserMgmtFed(tqDatastore* datastore);
     ~TQUserMgmtFed() override;
+
+    using tqUserManagement::addUser;
+    using tqUserManagement::addUserGroup;
+
+    // Binds the facade, makes its implementation for a federated
+    // datastore, and empties the caches.
+    void setDatastore(tqDatastore* datastore) override;
+    void clearCache() override;
+    tqUserDef* createUserDef() override;
+    tqUserGroupDef* createUserGroupDef() override;
+
+    // New definitions, names upper-cased; the caller owns them.
+    tqUserDef* retrieveUserDef(const char* userName) override;
+    tqUserGroupDef* retrieveUserGroupDef(const char* groupName) override;
+    // Administrators only. The user's name is upper-cased into the
+    // definition: over 32 characters 590 (591 for a group), a character
+    // other than letters, digits, blank and @#$%-._ 303.
+    void add(tqUserDef* user) override;
+    void add(tqUserGroupDef* group) override;
+    void addUser(TQUserDataFed& user);
+    void addUserGroup(TQUserGroupDataFed& group);
+    // Administrators only; 303 for an empty name; the caller's definition
+    // ends as it was passed.
+    void update(tqUserDef* user) override;
+    void update(tqUserGroupDef* group) override;
+    void updateUser(TQUserDataFed& user);
+    void updateUserGroup(TQUserGroupDataFed& group);
+    // Administrators only.
+    void delUser(const char* userName) override;
+    void delUserGroup(const char* groupName) override;
+    void del(tqUserDef* user) override;
+    void del(tqUserGroupDef* group) override;
+    void removeUser(const char* userName);
+    void removeUserGroup(const char* groupName);
+
+    // Catalogue-wide listings answer from the caches while option 71 is 1
+    // (copies; definitions never carry a password); the listings of one
+    // domain always ask the catalogue. 313 for another option value.
+    tqCollection* listUserDefs() override;
+    tqCollection* listUserDefs(const char* domainName);
+    tqCollection* listUserGroupDefs() override;
+    tqCollection* listUserGroupDefs(const char* domainName);
+    TQString* listUserNames(long& count);
+    TQString* listUserNames(const char* domainName, long& count);
+    TQString* listUserGroupNames(long& count);
+    TQString* listUserGroupNames(const char* domainName, long& count);
+    TQString* listUsers(long& count) override;
+    TQString* listUsers(const char* domainName, long& count);
+    TQString* listUserGroups(long& count) override;
+    TQString* listUserGroups(const char* domainName, long& count);
+    // The cached definition of that name (the facade's), or null.
+    TQUserDataFed* getUser(const char* userName);
+    TQUserGroupDataFed* getUserGroup(const char* groupName);
+    // The user's privilege set, new, or null.
+    tqPrivilegeSet* getUserPrivilege(const char* userName);
+    // 2402 unless the logged-on user is an administrator.
+    void adminOnly();
+
+    // Member-server account mappings; a change of the user's mappings makes
+    // the datastore read them again at its next member logon. Another
+    // user's mappings, group mappings and the switches are the
+    // administrators'.
+    void addMapUser(TQUserMapDataFed& map);
+    void updateMapUser(TQUserMapDataFed& map);
+    void addOwnMapUser(TQUserMapDataFed& map);
+    void updateOwnMapUser(TQUserMapDataFed& map);
+    void removeMapUser(const char* serverName);
+    void removeMapUser(const char* mapUserName, const char* serverName);
+    void changeMapPassword(const char* serverName, const char* newPassword);
+    void changeMapPassword(const char* serverName, const char* oldPassword, const char* newPassword);
+    tqCollection* listMapUsers(const char* userName);
+    tqCollection* listGroupMapping(const char* groupName);
+    void addGroupMapping(TQGroupMapDataFed& map);
+    void updateGroupMapping(TQGroupMapDataFed& map);
+    void removeGroupMapping(const char* groupName, const char* serverName);
+    void setGroupMappingEnabled(int enabled);
+    void setUserMappingEnable(int enabled);
+    int isGroupMappingEnabled();
+
+    // Members: the group is retrieved, changed in memory and sent once with
+    // update; a member already there is 2601, a missing one 2602, and
+    // nothing is sent then. Administrators only.
+    void addToGroup(const char* groupName, const char* userName) override;
+    void addUsersToGroup(const char* groupName, const char** userNames, long count);
+    void removeFromGroup(const char* groupName, const char* userName) override;
+    void removeUsersFromGroup(const char* groupName, const char** userNames, long count);
+    // Names upper-cased; new results the caller owns.
+    tqCollection* listUsersInGroup(const char* groupName);
+    tqCollection* listGroupsForUser(const char* userName);
+    // The members' names; null (count as it was) for none.
+    TQString* listGroupUsers(const char* groupName, long& count);
+    // 1 for an administrator.
+    int getAccessLevel(const char* userName);
+    // The privileges of the user's set (the logged-on user's for an empty
+    // name) as a new common privilege, or null.
+    TQCommonPrivilege* getCommonPrivilege(const char* userName);
+    // Not supported by the federated datastore: 482.
+    void addGroupCoordinator(const char* groupName, const char* coordinator);
+    void updateGroupCoordinator(const char* groupName, const char* coordinator);
+    void removeGroupCoordinator(const char* groupName);
+    TQString getGroupCoordinator(const char* groupName);
+    TQString* getWFPotentialCoordinators(long& count);
 
     // 1 when FAOPTIONS turns user (1) or group (8) mapping on.
     int isUserMappingEnable();
@@ -27,4 +141,26 @@ public:
     // Not available until the old password can be confirmed: 341.
     void changePassword(const char* userId, const char* oldPassword, const char* newPassword) override;
     void changePassword(const char* userId, const char* newPassword);
+
+private:
+    TQUserMgmtFed(const TQUserMgmtFed&) = delete;
+    TQUserMgmtFed& operator=(const TQUserMgmtFed&) = delete;
+
+    int _isCached();
+    PUserMgmtImpFed* _imp();
+    void _clearUserMaps();
+    void _ownOrAdmin(const TQString& userName);
+    template <class T>
+    tqCollection* _definitions(PVector* cache, int& flag, tqCollection* listed);
+    TQString* _names(PVector* cache, int& flag, TQString* listed, long& count);
+
+    PVector* _userDefCache = nullptr;
+    PVector* _groupDefCache = nullptr;
+    PVector* _userNameCache = nullptr;
+    PVector* _groupNameCache = nullptr;
+    int _userDefsCached = 0;
+    int _groupDefsCached = 0;
+    int _userNamesCached = 0;
+    int _groupNamesCached = 0;
+    PUserMgmtImpFed* _impl = nullptr;
 };

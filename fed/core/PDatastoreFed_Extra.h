@@ -8,7 +8,10 @@
 //
 // `_requestedUserMaps` frees nothing: the owning federated datastore frees
 // the mappings, their pairs and the vector.
+#include <atomic>
 #include <map>
+#include <memory>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -52,4 +55,11 @@ public:
     // order and extensions by name, both owned.
     std::vector<std::pair<std::string, tqSchemaMapping*>> _mappings;
     std::map<std::string, tqExtension*> _extensions;
+    // The callback workers' threads, each with the flag it sets as the last
+    // thing it does; joined at disconnect, or when a later one starts.
+    struct CallbackWorker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<int>> ended;
+    };
+    std::vector<CallbackWorker> _callbackWorkers;
 };

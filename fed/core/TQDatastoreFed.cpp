@@ -194,6 +194,7 @@ TQDatastoreFed::~TQDatastoreFed() {
         } catch (const TQException&) {
         }
     }
+    _joinCallbackWorkers();
     for (auto& [id, worker] : _callbacks) worker->_datastore = nullptr;
     for (auto& [id, cursor] : _cursors) cursor->datastoreDisconnected();
     _release();

@@ -33,6 +33,7 @@ class tqServerDef;
 class TQUserMapDataFed;
 class TQResultsFed;
 class tqQuery;
+class tqCallback;
 
 class VLO_EXPORT TQDatastoreFed : public tqDatastore {
 public:
@@ -119,6 +120,16 @@ public:
     // here beyond the type.
     tqQuery* createQuery(const char* queryString, short qlType, const TQNVPair* options) override;
     tqQuery* createQuery(TQCQExpr* expression) override;
+    // The callback forms: one member query per member server, each started
+    // with one PCallbackThreadFed as its callback, which merges the members'
+    // blocks into blocks of the caller's size; returns once every member is
+    // started. The caller's callback hears exactly one isLast 1, and before
+    // any exception this call throws once members were started.
+    using tqDatastore::executeWithCallback;
+    void executeWithCallback(TQCQExpr* query, tqCallback* callback) override;
+    void executeWithCallback(tqQuery* query, tqCallback* callback) override;
+    void executeWithCallback(const char* command, short qlType, const TQNVPair* options,
+                             tqCallback* callback) override;
     // Drains a federated cursor (or null) into new results and deletes it;
     // a member collection is kept only for a member that delivered objects.
     TQResultsFed* toFedResults(tqResultSetCursor* cursor);
@@ -132,6 +143,8 @@ private:
     friend class TQDatastoreFedAccess;  // tests read the derived locations
     friend class TQResultSetCursorFed;  // cursors and callback workers join and leave the registries
     friend class PCallbackThreadFed;
+    friend class TQDatastoreFedCallbackAccess;  // callback tests join the workers and count pooled members
+    friend class TQUserMgmtFed;  // a mapping change makes the member logons read the mappings again
 
     TQDatastoreFed(const TQDatastoreFed&) = delete;
     TQDatastoreFed& operator=(const TQDatastoreFed&) = delete;
@@ -182,6 +195,14 @@ private:
     void _removeCursor(const TQString& cursorId);
     TQString _addCallback(PCallbackThreadFed* worker);
     void _removeCallback(const TQString& callbackId);
+    // Takes the object out of the registry and destroys it.
+    void _unregisterCallback(PCallbackThreadFed* worker);
+    // Starts the object's worker as a joinable thread kept in the registry
+    // (threads that have ended are joined first); std::system_error when
+    // no thread can be made.
+    void _startCallbackWorker(PCallbackThreadFed* worker);
+    // Joins every worker thread, without touching the objects they free.
+    void _joinCallbackWorkers();
     static TQString _nextId(long& counter);
     // Reads and caches the schema mappings of every member server; the
     // member servers are named by the administration layer, so until it

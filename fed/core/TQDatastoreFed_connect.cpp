@@ -11,6 +11,7 @@
 #include "PConnectStateFed.h"
 #include "PConnectHandleFed.h"
 #include "PCallbackThreadFed.h"
+#include "os/OsThread.h"
 #include "PUserMgmtImpFed.h"
 #include "TQResultSetCursorFed.h"
 #include "PParseSeparatedString.h"
@@ -250,21 +251,9 @@ void TQDatastoreFed::disconnect() {
     static const char* const FUNCTION = "TQDatastoreFed::disconnect";
     _trace("Entry TQDatastoreFed::disconnect() ");
     if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, FUNCTION, __FILE__, __LINE__);
-    // Every started callback worker ends before the connection it reads
-    // goes; a worker may leave the registry while it is waited for, so the
-    // walk starts again after each wait.
-    // The registry's mutex is not held while waiting: the worker may need
-    // it to leave.
-    for (;;) {
-        PCallbackThreadFed* started = nullptr;
-        {
-            std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
-            for (auto& [id, worker] : _callbacks)
-                if (worker->isThreadStarted() != 0) started = worker;
-        }
-        if (started == nullptr) break;
-        started->waitForThread();
-    }
+    // Every started callback worker ends before the connection and the
+    // members it uses go.
+    _joinCallbackWorkers();
     {
         std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
         for (auto& [id, worker] : _callbacks) worker->_datastore = nullptr;
@@ -346,6 +335,51 @@ TQString TQDatastoreFed::_addCallback(PCallbackThreadFed* worker) {
 void TQDatastoreFed::_removeCallback(const TQString& callbackId) {
     std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
     _callbacks.erase(static_cast<const char*>(callbackId));
+}
+
+void TQDatastoreFed::_unregisterCallback(PCallbackThreadFed* worker) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
+        auto it = _callbacks.find(static_cast<const char*>(worker->_callbackId));
+        if (it != _callbacks.end() && it->second == worker) _callbacks.erase(it);
+        worker->_datastore = nullptr;
+    }
+    delete worker;
+}
+
+void TQDatastoreFed::_startCallbackWorker(PCallbackThreadFed* worker) {
+    std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
+    auto& workers = _extra->_callbackWorkers;
+    for (auto it = workers.begin(); it != workers.end();) {
+        if (it->ended->load() == 0) {
+            ++it;
+            continue;
+        }
+        it->thread.join();  // past its last step
+        it = workers.erase(it);
+    }
+    auto ended = std::make_shared<std::atomic<int>>(0);
+    workers.reserve(workers.size() + 1);  // nothing fails once the thread runs
+    std::thread thread = os::startThread([worker, ended] {
+        PCallbackThreadFed::threadEntry(worker);
+        ended->store(1);
+    });
+    workers.push_back({std::move(thread), ended});
+}
+
+void TQDatastoreFed::_joinCallbackWorkers() {
+    // The registry's mutex is not held while joining: a worker takes it to
+    // pool its members and leave.
+    for (;;) {
+        std::vector<PDatastoreFed_Extra::CallbackWorker> workers;
+        {
+            std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
+            workers.swap(_extra->_callbackWorkers);
+        }
+        if (workers.empty()) return;
+        for (auto& w : workers)
+            if (w.thread.joinable()) w.thread.join();
+    }
 }
 
 int TQDatastoreFed::isConnected() { return _connected; }

@@ -14,7 +14,9 @@
 #include "TQString.h"
 #include "vloexport.h"
 
+class PAdminDomainsMgmtImpFed;
 class PConnectHandleFed;
+class PVector;
 class TQACLMgmtFed;
 class TQUserDataFed;
 class TQUserGroupDataFed;
@@ -157,6 +159,25 @@ public:
     // The first connected service of type "ZOPA"; 2521 when none.
     tqService* getWFService();
 
+    // Names and definitions for the facade, of one administration domain
+    // or of all: names null (count 0) when there are none; definition
+    // collections new, with the groups' members. A domain name that does
+    // not exist is 2655, never a listing of every domain.
+    TQString* listUserNames(const char* domainName, long& count);
+    TQString* listUserNames(long& count);
+    TQString* listUserGroupNames(const char* domainName, long& count);
+    TQString* listUserGroupNames(long& count);
+    tqCollection* listUserDefs(const char* domainName);
+    tqCollection* listUserDefs();
+    tqCollection* listUserGroupDefs(const char* domainName);
+    tqCollection* listUserGroupDefs();
+    tqCollection* listUsersOfGroup(const char* groupName);
+    // Keywords (code, name) of the privilege sets and of the
+    // administration domains, new; free with freePrivSetList.
+    PVector* listPrivSetKeywords();
+    static void freePrivSetList(PVector* list);
+    PVector* listAdminDomains();
+
     // The system password duration in days (KYTLISTCNTRLPARM); 0 without
     // a row.
     short getSysPswdDurationTime();
@@ -179,6 +200,9 @@ private:
     std::map<long, TQString> _domainNames();
     std::map<long, TQString> _privSetNames();
     TQACLMgmtFed* _acl();
+    long _domainOf(const char* domainName, const char* function);
+    TQString* _namesOf(tqCollection* listed, long& count);
+    tqCollection* _withMembers(tqCollection* groups);
     std::vector<TQString> _memberNames(const char* procedure, const char* name, int message, const char* function);
     template <class F>
     void _unitOfWork(const char* function, F&& work);

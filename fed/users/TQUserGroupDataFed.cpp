@@ -1,6 +1,7 @@
 #include "TQUserGroupDataFed.h"
 
 #include <memory>
+#include <vector>
 
 #include "PClsEnvFed.h"
 #include "PThrow.h"
@@ -8,7 +9,11 @@
 #include "TQException.h"
 #include "TQSequentialCollection.h"
 #include "TQUserDataFed.h"
+#include "TQUserMgmtFed.h"
 #include "doubleSingleQuotes.h"
+#include "tqDatastore.h"
+#include "tqDatastoreAdmin.h"
+#include "tqDatastoreDef.h"
 #include "tqIterator.h"
 
 namespace {
@@ -126,3 +131,60 @@ void TQUserGroupDataFed::setUsers(tqCollection* users) {
 
 int TQUserGroupDataFed::isRetrieved() { return _retrieved; }
 void TQUserGroupDataFed::setRetrieved(int retrieved) { _retrieved = retrieved; }
+
+tqCollection* TQUserGroupDataFed::listUsers() {
+    static constexpr const char* FUNCTION = "TQUserGroupDataFed::listUsers";
+    tqDatastore* datastore = getDatastore();
+    // A group made without a datastore has no server to ask.
+    if (datastore == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+    TQAny option;
+    datastore->getOption(71, option);
+    const long caching = static_cast<long>(option);
+    if (caching != 0 && caching != 1) throwUsageError(313, FUNCTION, __FILE__, __LINE__, "");
+    if (_userMgmt == nullptr)
+        _userMgmt = static_cast<TQUserMgmtFed*>(datastore->datastoreDef()->datastoreAdmin()->userManagement());
+    if (caching == 0) return _userMgmt->listUsersInGroup(getUserGroupName());
+    if (_retrieved == 0) {
+        std::unique_ptr<tqCollection> fetched(_userMgmt->listUsersInGroup(getUserGroupName()));
+        std::unique_ptr<TQSequentialCollection> result;
+        if (fetched != nullptr && fetched->cardinality() > 0) {
+            result = std::make_unique<TQSequentialCollection>();
+            std::unique_ptr<tqIterator> it(fetched->createIterator());
+            while (it->more() != 0) {
+                auto* member = static_cast<TQUserDataFed*>(it->next()->value());
+                if (member == nullptr) continue;
+                TQAny kept(static_cast<void*>(member));
+                _users->addElement(kept);
+                TQAny copy(static_cast<void*>(new TQUserDataFed(*member)));
+                result->addElement(copy);
+            }
+        }
+        _retrieved = 1;
+        return result.release();
+    }
+    if (_users->cardinality() == 0) return nullptr;
+    auto result = std::make_unique<TQSequentialCollection>();
+    std::unique_ptr<tqIterator> it(_users->createIterator());
+    while (it->more() != 0) {
+        auto* member = static_cast<TQUserDataFed*>(it->next()->value());
+        if (member == nullptr) continue;
+        TQAny copy(static_cast<void*>(new TQUserDataFed(*member)));
+        result->addElement(copy);
+    }
+    return result.release();
+}
+
+TQString* TQUserGroupDataFed::listUserNames(long& count) {
+    std::unique_ptr<tqCollection> members(listUsers());
+    if (members == nullptr || members->cardinality() == 0) return nullptr;
+    std::vector<TQString> names;
+    std::unique_ptr<tqIterator> it(members->createIterator());
+    while (it->more() != 0) {
+        std::unique_ptr<TQUserDataFed> member(static_cast<TQUserDataFed*>(it->next()->value()));
+        names.push_back(member != nullptr ? member->getName() : TQString());
+    }
+    count = static_cast<long>(names.size());
+    auto* out = new TQString[names.size()];
+    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
+    return out;
+}

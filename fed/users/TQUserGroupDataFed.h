@@ -29,6 +29,12 @@ public:
     void removeUser(const char* userName) override;
     // Deletes the members; the list counts as not fetched again.
     void clearCache() override;
+    // The members through the datastore's user management: with option 71
+    // at 1 fetched once and answered as copies (null when none), at 0 asked
+    // each time; 313 for another value. The caller owns the result.
+    tqCollection* listUsers() override;
+    // The members' names; null (count as it was) for none.
+    TQString* listUserNames(long& count) override;
 
     virtual TQString getUserGroupName() const;
     virtual void setUserGroupName(const char* name);

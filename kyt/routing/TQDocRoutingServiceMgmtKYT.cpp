@@ -1,50 +1,28 @@
 #include "TQDocRoutingServiceMgmtKYT.h"
 
 #include <cstring>
-#include <string>
 
-#include "os/OsProcess.h"
+#include "PClsEnv.h"
+#include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PDocRoutingCacheKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRoutingGuardKYT.h"
+#include "TQAny.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
-
-// The private record. The five caches are placeholders until the definition
-// side lands: the process, work-node and work-list caches (definition DDOs)
-// and the action-list and action caches. Their slots stay here so that the
-// record keeps its order; nothing is made for them yet.
-struct PRoutingMgmtRecordKYT {
-    int lsLevel = 1;
-    int cachePolicy = 1;
-    void* processCache = nullptr;      // placeholder
-    void* workNodeCache = nullptr;     // placeholder
-    void* workListCache = nullptr;     // placeholder
-    void* actionListCache = nullptr;   // placeholder
-    void* actionCache = nullptr;       // placeholder
-    PLogManagerKYT* logger = nullptr;
-
-    ~PRoutingMgmtRecordKYT() { PLogManagerKYT::releaseLogManager(logger); }
-};
-
-namespace {
-
-int policyFromEnvironment() {
-    std::string value;
-    return os::findEnvironment("TQ_KYT_DR_CMP_CACHEOFF", value) && !value.empty() ? 9 : 1;
-}
-
-}  // namespace
+#include "TQLogAccessor.h"
 
 TQDocRoutingServiceMgmtKYT::TQDocRoutingServiceMgmtKYT(TQDatastoreKYT* datastore)
-    : _datastore(datastore), _datastoreDef(nullptr), _record(new PRoutingMgmtRecordKYT()) {
+    : _datastore(datastore), _datastoreDef(nullptr), _record(nullptr) {
+    _record = new PDocRoutingCacheHandleKYT(this, datastore);
     try {
-        _record->logger = PLogManagerKYT::makeLogManager("TQDocRoutingServiceMgmtKYT", datastore);
-        _record->cachePolicy = policyFromEnvironment();
         _datastoreDef = _datastore->datastoreDef();
         auto* session = static_cast<PConnectHandleKYT*>(_datastore->handle("DSKYT")->handle());
         const TQString& version = session->getLSVersion();
         const char* text = version;
         _record->lsLevel = version.length() == 0 || std::strncmp(text, "8.2", 3) == 0 ? 1 : 2;
+        setCacheVersion(0);
     } catch (...) {
         delete _record;
         throw;
@@ -53,6 +31,38 @@ TQDocRoutingServiceMgmtKYT::TQDocRoutingServiceMgmtKYT(TQDatastoreKYT* datastore
 
 TQDocRoutingServiceMgmtKYT::~TQDocRoutingServiceMgmtKYT() { delete _record; }
 
-int TQDocRoutingServiceMgmtKYT::getLSLevel() { return _record->lsLevel; }
+int TQDocRoutingServiceMgmtKYT::getLSLevel() { return static_cast<int>(_record->lsLevel); }
 
-int TQDocRoutingServiceMgmtKYT::_getCachePolicy() { return _record->cachePolicy; }
+int TQDocRoutingServiceMgmtKYT::_getCachePolicy() { return static_cast<int>(_record->cachePolicy); }
+
+bool TQDocRoutingServiceMgmtKYT::_isCached() {
+    TQAny value;
+    _datastore->getOption(71, value);
+    const long option = value.isNull() ? 1 : static_cast<long>(value);
+    if (option == 1) return true;
+    if (option == 0) return false;
+    vloRaise<TQUsageError>(PClsEnv::gantryMsg(314), 314,
+                           routing::mgmtSite("TQDocRoutingServiceMgmtKYT::_isCached", __LINE__));
+}
+
+void TQDocRoutingServiceMgmtKYT::clearCache() {
+    _record->processCache->flushCache(3);
+    _record->workNodeCache->flushCache(127);
+    _record->workListCache->flushCache(1);
+    _record->actionCache->flushCache();
+    _record->actionListCache->flushCache();
+}
+
+void TQDocRoutingServiceMgmtKYT::setCacheManagementPolicy(int policy) {
+    if (policy == 9) {
+        clearCache();
+        _record->cachePolicy = 9;
+    } else {
+        _record->cachePolicy = policy == 0 ? 0 : 1;
+    }
+}
+
+void TQDocRoutingServiceMgmtKYT::setCacheVersion(int cacheVersion) {
+    routing::checkValue(cacheVersion, "cacheVersion", 0, 1,
+                        routing::mgmtSite("TQDocRoutingServiceMgmtKYT::setCacheVersion", __LINE__));
+}

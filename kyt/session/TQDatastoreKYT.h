@@ -229,6 +229,14 @@ public:
                                const TQNVPair* parms);
     tqResultSetCursor* execute(TQCQExpr* cqe, PTxManagerKYT* inTxManager, TQBoolean openCursor);
     tqResultSetCursor* execute(TQCQExpr* cqe, PTxManagerKYT* inTxManager);
+    // The attributes of a result cursor's block of DDOs in one pass on the
+    // cursor's manager, the calling thread's when null
+    // (ops/TQDatastoreKYT_retrieve.cpp). Each DDO is first marked
+    // "last_operation" = ("RETRIEVE", "FAIL"), and marked "SUCCESS" once
+    // filled. A retriever given through the tests' access replaces the
+    // item retrieval.
+    virtual void retrieveObjects(tqCollection* ddos, int option, PTxManagerKYT* tx);
+    virtual void retrieveObjects(tqCollection* ddos, const TQNVPair* options, long count, PTxManagerKYT* tx);
 
     // New DDOs shaped from the definitions (ops/TQDatastoreKYT_create.cpp);
     // the caller owns each. Flags is the semantic type: 1 document, 2
@@ -287,10 +295,6 @@ public:
     // Compiles the query without running it; an invalid query raises the
     // compiler's exception.
     virtual void validate(const char* xqpe);
-    // The collection forms on a given manager (the result cursor's); a null
-    // manager means the calling thread's.
-    virtual void retrieveObjects(tqCollection* ddos, const TQNVPair* options, long count, PTxManagerKYT* tx);
-    virtual void retrieveObjects(tqCollection* ddos, int option, PTxManagerKYT* tx);
 
 protected:
     PTxManagerKYT* txManager();
@@ -379,6 +383,10 @@ private:
     };
     std::function<TQResultSetCursorKYT*(TQDatastoreKYT*, const CursorRequest&)> _cursorMaker;
     TQResultSetCursorKYT* _makeCursor(const CursorRequest& request);
+    // What fills a block of DDOs for retrieveObjects (options, their count,
+    // the single option when there are none, the manager).
+    std::function<void(tqCollection*, const TQNVPair*, long, int, PTxManagerKYT*)> _itemRetriever;
+    void _retrieveBlock(tqCollection* ddos, const TQNVPair* options, long count, int option, PTxManagerKYT* tx);
     void _checkQueryText(const char* command, short commandLangType);
     TQAny _evaluate(const char* traceName, const char* perfName, const TQString& timerText, bool traceBeforeDelete,
                     const std::function<tqResultSetCursor*(PTxManagerKYT*)>& make);

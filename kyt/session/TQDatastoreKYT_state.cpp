@@ -127,8 +127,13 @@ TQString TQDatastoreKYT::addCallbackThread(void* iCallbackThread) {
 // for the thread and frees it afterwards.
 void TQDatastoreKYT::removeCallbackThread(void* iCallbackThread) {
     inMethodFrameKYT(_log, "TQDatastoreKYT::removeCallbackThread(void * iCallbackThread)", [&] {
-        PMutexWrapper lock(_callbackMutex, 1);
         auto* record = static_cast<PCallbackThreadKYT*>(iCallbackThread);
+        // The cursor ends its search first, outside the list's lock: its
+        // commit takes the manager's lock, under which a starting
+        // transaction asks this list whether its thread is a callback
+        // thread. The record is still listed, so the thread still is one.
+        record->releaseCursor();
+        PMutexWrapper lock(_callbackMutex, 1);
         TQString key = record->getName();
         bool found = key.length() != 0 && _callbackThreads->elementWithKey(key) == record;
         if (!found) {
@@ -141,7 +146,6 @@ void TQDatastoreKYT::removeCallbackThread(void* iCallbackThread) {
                     break;
                 }
         }
-        record->releaseCursor();
         if (_timing->closing != 0) return;  // disconnect waits for the thread and frees the record
         if (found) _callbackThreads->removeElementWithKey(key);
         _endedCallbacks.push_back(record);

@@ -12,6 +12,10 @@
 #include "FaultSweep.h"
 #include "NLSDouble.h"
 #include "TQDocRoutingServiceKYT.h"
+#include "TQDocRoutingServiceMgmtKYT.h"
+#include "TQWorkFlowActionKYT.h"
+#include "TQWorkFlowActionListKYT.h"
+#include "PRoutingListsKYT.h"
 #include "TQPidKYT.h"
 #include "TQWorkPackageKYT.h"
 #include "tqCollection.h"
@@ -90,6 +94,50 @@ TEST_F(RoutingSweep, AWorkPackageFromStartToEnd) {
         it.reset();
         delete list;
         EXPECT_EQ(service.getCount("WL", nullptr), 0);
+    };
+    for (const char* function : {"SQLExecDirect", "SQLFetch", "SQLMoreResults"})
+        EXPECT_GT(sweep::run(s, {function}), 0) << function;
+}
+
+// Workflow actions and an action list added, listed, read, updated and
+// deleted by a definition manager with its caches on.
+TEST_F(RoutingSweep, ActionsAndAnActionList) {
+    lsdouble::DocRoutingServer seed;
+    seed.level = 2;
+    lsdouble::addDocRouting(seed);
+    sweep::Scenario s;
+    s.name = "routingActions";
+    s.prepare = [&] { connect(); };
+    s.run = [&] {
+        TQDocRoutingServiceMgmtKYT mgmt(ds.get());
+        TQWorkFlowActionKYT action;
+        action.setName("swept");
+        action.setPrompt("Sweep?");
+        mgmt.add(&action);
+        TQWorkFlowActionListKYT list;
+        list.setName("sweptmenu");
+        auto* member = new TQWorkFlowActionKYT();
+        member->setName("swept");
+        list.addWorkFlowAction(member);
+        mgmt.add(&list);
+        routing::deleteOwned<TQWorkFlowActionKYT>(mgmt.listWorkFlowActions());
+        std::unique_ptr<TQWorkFlowActionListKYT> read(mgmt.retrieveWorkFlowActionList("sweptmenu"));
+        action.setDescription("swept again");
+        mgmt.update(&action);
+        mgmt.delWorkFlowActionList("sweptmenu");
+        mgmt.delWorkFlowAction("swept");
+    };
+    s.verify = [&] {
+        sweep::expectUsableOrDisconnected(*ds, [&] { ds->rollback(); });
+        connect();
+        TQDocRoutingServiceMgmtKYT mgmt(ds.get());
+        // What a failed run left is whole: it can be read and removed.
+        std::unique_ptr<TQWorkFlowActionListKYT> list(mgmt.retrieveWorkFlowActionList("sweptmenu"));
+        if (list) mgmt.delWorkFlowActionList("sweptmenu");
+        std::unique_ptr<TQWorkFlowActionKYT> action(mgmt.retrieveWorkFlowAction("swept"));
+        if (action) mgmt.delWorkFlowAction("swept");
+        ds->commit();
+        EXPECT_EQ(mgmt.retrieveWorkFlowAction("swept"), nullptr);
     };
     for (const char* function : {"SQLExecDirect", "SQLFetch", "SQLMoreResults"})
         EXPECT_GT(sweep::run(s, {function}), 0) << function;

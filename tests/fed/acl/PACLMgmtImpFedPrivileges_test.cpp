@@ -11,6 +11,7 @@
 #include "AccessControlDouble.h"
 #include "FedMappingCatalog.h"
 #include "PACLMgmtImpFed.h"
+#include "PVector.h"
 #include "TQAny.h"
 #include "TQException.h"
 #include "TQPrivilegeFed.h"
@@ -99,7 +100,10 @@ TEST_F(PrivilegeListingTest, EveryActionAndLongNamesWhole) {
     EXPECT_STREQ(static_cast<TQString>(acl->listOrRetrievePrivileges("", 10, 1, 0)), "ItemRead");
     EXPECT_EQ(acl->listOrRetrievePrivileges("", 10, 99, 0).typeCode(), TQAny().typeCode());
     EXPECT_EQ(acl->listOrRetrievePrivileges("", 3, -1, 0).typeCode(), TQAny().typeCode());
-    EXPECT_EQ(Raised([&] { acl->listOrRetrievePrivileges("", 8, -1, 0); }).id, 482u);
+    PVector* keywords = static_cast<PVector*>(acl->listOrRetrievePrivileges("", 8, -1, 0).value());
+    ASSERT_EQ(keywords->size(), 4u);   // code 0 included
+    EXPECT_EQ(PACLMgmtImpFed::findNLSKeywordCode(keywords, LONG_NAME.c_str()), 2);
+    PACLMgmtImpFed::freeNLSKeywords(keywords);
 }
 
 TEST_F(PrivilegeListingTest, PrivilegesOfSetsAndGroupsByCode) {

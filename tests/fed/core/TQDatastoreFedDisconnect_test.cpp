@@ -16,6 +16,8 @@
 #include "TQException.h"
 #include "TQHandle.h"
 #include "TQResultSetCursorFed.h"
+#include "TQSequentialCollection.h"
+#include "tqCallback.h"
 #include "TabraProcedures.h"
 
 namespace {
@@ -35,6 +37,17 @@ private:
     int _open = 1;
     int& _closed;
     int& _destroyed;
+};
+
+// Takes the blocks and counts the last calls.
+class Discarding : public tqCallback {
+public:
+    int dataCallback(tqCollection* block, int last) override {
+        delete block;
+        lastCalls += last;
+        return 0;
+    }
+    std::atomic<int> lastCalls{0};
 };
 
 size_t callsOf(const char* name) {
@@ -73,20 +86,27 @@ TEST_F(FedDisconnectTest, WorkersEndAndCursorsGoBeforeTheLogoff) {
     delete new CountedCursor(&ds, closed, destroyed);
     destroyed = 0;
 
+    // A worker waits for its member's last block, which comes late.
     std::atomic<bool> ended{false};
-    PCallbackThreadFed started(&ds), idle(&ds);
-    EXPECT_EQ(started.getCallbackId(), "1");
+    Discarding caller;
+    auto* started = new PCallbackThreadFed(&ds, &caller);
+    PCallbackThreadFed idle(&ds, &caller);
+    EXPECT_EQ(started->getCallbackId(), "1");
     EXPECT_EQ(idle.getCallbackId(), "2");
-    started.startThread([&] {
+    started->addDatastore(nullptr);
+    started->endRegistration();
+    started->start();
+    std::thread member([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ended = true;
+        started->dataCallback(new TQSequentialCollection(), 1);
     });
-    EXPECT_EQ(started.isThreadStarted(), 1);
     EXPECT_EQ(idle.isThreadStarted(), 0);
 
     ds.disconnect();
     EXPECT_TRUE(ended.load());
-    EXPECT_EQ(started.isThreadStarted(), 0);
+    member.join();
+    EXPECT_EQ(caller.lastCalls, 1);
     EXPECT_EQ(closed, 2);
     EXPECT_EQ(destroyed, 2);
     EXPECT_EQ(callsOf("KYTLOGOFF"), 1u);

@@ -4,6 +4,7 @@
 // definition.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,10 @@
 #include "PUserMgmtImpFed.h"
 #include "TQAny.h"
 #include "TQException.h"
+#include "PVector.h"
+#include "TQNLSKeywordDefKYT.h"
 #include "TQUserDataFed.h"
+#include "TQUserGroupDataFed.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
 
@@ -99,6 +103,65 @@ TEST_F(UserListingTest, OneDefinitionNamesAndOtherModes) {
     EXPECT_EQ(Raised([&] { users->listRetrieveUsers("", std::string(33, 'U').c_str(), -1, 2); }).id, 590u);
     server->scripted["KYTLISTUSER"] = {7015, 0, 0};
     EXPECT_EQ(Raised([&] { users->listRetrieveUsers("", "", -1, 3); }).id, 2603u);
+}
+
+}  // namespace
+
+namespace {
+
+lsdouble::DoubleUserGroup groupWith(const char* name, long domain, std::vector<std::string> members) {
+    lsdouble::DoubleUserGroup group;
+    group.name = name;
+    group.domain = domain;
+    group.members = std::move(members);
+    return group;
+}
+
+std::vector<std::string> namesOf(TQString* array, const long& count) {
+    std::vector<std::string> out;
+    for (long i = 0; i < count; ++i) out.emplace_back(static_cast<const char*>(array[i]));
+    delete[] array;
+    return out;
+}
+
+TEST_F(UserListingTest, NameAndDefinitionListsOfOneDomainOrAll) {
+    server->userGroups = {groupWith("STAFF", 2, {"ALICE", "GONE"}),
+                          groupWith("ALL", 1, {})};
+    long count = -1;
+    EXPECT_EQ(namesOf(users->listUserNames(count), count), (std::vector<std::string>{"ALICE", "BOB"}));
+    EXPECT_EQ(namesOf(users->listUserNames("DefaultDomain", count), count), (std::vector<std::string>{"ALICE"}));
+    EXPECT_EQ(users->listUserNames("PublicDomain", count), nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(namesOf(users->listUserGroupNames("PublicDomain", count), count), (std::vector<std::string>{"ALL"}));
+    // A domain the server does not know selects nothing, never everything.
+    for (auto call : std::vector<std::function<void()>>{[&] { delete[] users->listUserNames("Nowhere", count); },
+                                                        [&] { delete users->listUserDefs("Nowhere"); },
+                                                        [&] { delete users->listUserGroupDefs("Nowhere"); }})
+        EXPECT_EQ(Raised(call).id, 2655u);
+
+    std::unique_ptr<tqCollection> defs(users->listUserDefs("DefaultDomain"));
+    ASSERT_EQ(defs->cardinality(), 1u);
+    std::unique_ptr<tqIterator> it(defs->createIterator());
+    std::unique_ptr<TQUserDataFed> alice(static_cast<TQUserDataFed*>(it->next()->value()));
+    EXPECT_STREQ(alice->getPrivSetName(), "Readers");
+
+    // Members the server no longer defines are left out.
+    std::unique_ptr<tqCollection> groups(users->listUserGroupDefs("DefaultDomain"));
+    ASSERT_EQ(groups->cardinality(), 1u);
+    std::unique_ptr<tqIterator> g(groups->createIterator());
+    std::unique_ptr<TQUserGroupDataFed> staff(static_cast<TQUserGroupDataFed*>(g->next()->value()));
+    EXPECT_EQ(staff->isRetrieved(), 1);
+    ASSERT_EQ(staff->getUsers()->cardinality(), 1u);
+    std::unique_ptr<tqIterator> m(staff->getUsers()->createIterator());
+    EXPECT_STREQ(static_cast<TQUserDataFed*>(m->next()->value())->getName(), "ALICE");
+
+    PVector* sets = users->listPrivSetKeywords();
+    ASSERT_EQ(sets->size(), 1u);
+    EXPECT_STREQ(static_cast<TQNLSKeywordDefKYT*>((*sets)[0])->getName(), "Readers");
+    PUserMgmtImpFed::freePrivSetList(sets);
+    PVector* domains = users->listAdminDomains();
+    EXPECT_GE(domains->size(), 2u);
+    PUserMgmtImpFed::freePrivSetList(domains);
 }
 
 }  // namespace

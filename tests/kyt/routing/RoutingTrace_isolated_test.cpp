@@ -9,7 +9,10 @@
 #include "CapturingLog.h"
 #include "ErrorOf.h"
 #include "RoutingFixture.h"
+#include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQLogAccessor.h"
+#include "TQWorkFlowActionKYT.h"
+#include "TQWorkFlowActionListKYT.h"
 
 namespace routingtest {
 namespace {
@@ -51,6 +54,35 @@ TEST_P(TraceTest, LinesCarryTheCallButNeverTheToken) {
     EXPECT_TRUE(logged(" - TQDocRoutingServiceKYT::_updateWorkPackage"));
     for (const std::string& line : factory.log.lines)
         EXPECT_EQ(line.find("TOKEN-0001"), std::string::npos) << line;
+}
+
+// The definition manager's debug lines are written whole, however long the
+// values (every field of an action at its limit, a long looked-up name).
+TEST_P(TraceTest, DefinitionDebugLinesAreWrittenWhole) {
+    if (!level2()) GTEST_SKIP() << "actions are read at level 2 only";
+    TQDocRoutingServiceMgmtKYT mgmt(ds.get());
+    TQWorkFlowActionKYT action;
+    const std::string name(32, 'n'), text254(254, 'd'), text200(200, 'f'), url(1024, 'u');
+    action.setName(name.c_str());
+    action.setDescription(text254.c_str());
+    action.setAuditComment(text254.c_str());
+    action.setPrompt(text254.c_str());
+    action.setShortcut(text254.c_str());
+    action.setWFUserExitFunction(text200.c_str());
+    action.setWFUserExitDLL(text200.c_str());
+    action.setWFUserExitClassName(text200.c_str());
+    action.setCommand(text200.c_str());
+    action.setWFUserExitURL(url.c_str());
+    mgmt.add(&action);
+    EXPECT_TRUE(logged(", szURLName = [" + url + "], szExeName = [" + text200 + "], szActionPromptDesc = [" + text254 +
+                       "], szShortcutDesc = [" + text254 + "]"));
+    TQWorkFlowActionListKYT list;
+    list.setName("menu");
+    mgmt.add(&list);
+    EXPECT_TRUE(logged(", szActionListName = [menu], szActionListDesc = []"));
+    mgmt.setCacheManagementPolicy(0);
+    EXPECT_EQ(mgmt.retrieveWorkFlowAction(std::string(300, 'q').c_str()), nullptr);
+    EXPECT_TRUE(logged("keywordName = [" + std::string(300, 'q') + "]"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TraceTest, ::testing::Values(Setting{false, 2}, Setting{true, 1}), nameOf);

@@ -8,6 +8,11 @@
 
 #include "../session/ConnectFixture.h"
 #include "DefStore.h"
+#include "DocRoutingDouble.h"
+#include "NLSDouble.h"
+#include "PRoutingListsKYT.h"
+#include "RoutingDefsAccess.h"
+#include "TabraProcedures.h"
 #include "ErrorOf.h"
 #include "TQDatastoreKYT.h"
 #include "TQDocRoutingServiceKYT.h"
@@ -70,6 +75,34 @@ TEST_F(MgmtTest, NoServiceWithoutAConnectedDatastore) {
     TQDatastoreKYT never("");
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { TQDocRoutingServiceKYT service(&never); }), 310u);
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { TQDocRoutingServiceKYT service(nullptr); }), 458u);
+}
+
+TEST_F(MgmtTest, WithTheCacheSwitchOfTheEnvironmentReadsAlwaysCallAndTheCachesStillFill) {
+    lsdouble::addNLS();
+    lsdouble::DocRoutingServer seed;
+    seed.level = 2;
+    lsdouble::addDocRouting(seed);
+    auto ds = connected("8.3.0.0");
+    setenv("TQ_KYT_DR_CMP_CACHEOFF", "1", 1);
+    TQDocRoutingServiceMgmtKYT mgmt(ds.get());
+    EXPECT_EQ(mgmt._getCachePolicy(), 9);
+    TQWorkFlowActionKYT action;
+    action.setName("watched");
+    mgmt.add(&action);
+    routing::deleteOwned<TQWorkFlowActionKYT>(mgmt.listWorkFlowActions());
+    auto& record = PRoutingDefsAccessKYT::record(mgmt);
+    EXPECT_TRUE(record.actionCache->isComplete());
+    EXPECT_NE(record.actionCache->getCode("watched"), -1);
+    tabracli::Procedures::clearCalls();
+    std::unique_ptr<TQWorkFlowActionKYT> read(mgmt.retrieveWorkFlowAction("watched"));
+    ASSERT_NE(read, nullptr);
+    routing::deleteOwned<TQWorkFlowActionKYT>(mgmt.listWorkFlowActions());
+    size_t listings = 0;
+    for (auto& c : tabracli::Procedures::calls()) listings += c.name == "KYTLISTACTIONLU" ? 1 : 0;
+    EXPECT_EQ(listings, 2u);
+    mgmt.setCacheVersion(0);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { mgmt.setCacheVersion(2); }), 3668u);
+    ds->disconnect();
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ public:
     }
     // The connected state alone, for a datastore attached by hand.
     static void setConnected(TQDatastoreKYT& ds, int connected) { ds._connected = connected; }
+    // An option value that setOption would refuse, as a damaged store might hold.
+    static void setRawOption(TQDatastoreKYT& ds, long option, const TQAny& value) {
+        *static_cast<TQAny*>(ds._options->elementWithKey(option)) = value;
+    }
     static const TQString& serversFile(TQDatastoreKYT& ds) { return ds._serversFile; }
     static const TQString& serversURL(TQDatastoreKYT& ds) { return ds._serversURL; }
     static const TQString& envFile(TQDatastoreKYT& ds) { return ds._envFile; }
@@ -106,4 +110,8 @@ public:
         };
     }
     static PTxManagerKYT* ownTxManager(TQDatastoreKYT& ds) { return ds._txManager; }
+    // What fills the result cursor's blocks: (DDOs, options or null, their
+    // count, the single option, the manager).
+    using ItemRetriever = std::function<void(tqCollection*, const TQNVPair*, long, int, PTxManagerKYT*)>;
+    static void setItemRetriever(TQDatastoreKYT& ds, ItemRetriever retriever) { ds._itemRetriever = std::move(retriever); }
 };

@@ -102,6 +102,12 @@ public:
 
     long retrieveID(short keywordClass, const char* name) override {
         enter("retrieveID");
+        // Workflow actions and action lists: the NLS keywords that the action server keeps.
+        if (keywordClass == 33 || keywordClass == 34) {
+            TQAny found;
+            PDatastoreDefImpKYT::listNLSKeyword(found, keywordClass, 5, -1, name != nullptr ? name : "", nullptr);
+            return found.isNull() ? -1 : static_cast<long>(found);
+        }
         for (auto& k : keywords(_s, keywordClass))
             if (k.name == server(name)) return k.code;
         return -1;

@@ -134,6 +134,7 @@ void onRollback(void* db) {
         restored.scripted = now->scripted;
         restored.lastPassword = now->lastPassword;
         restored.lastExpiry = now->lastExpiry;
+        restored.defineLog = now->defineLog;
         *now = restored;
     }
     j.before.reset();
@@ -155,6 +156,10 @@ void journal(const Catalogue& c, tabracli::ProcedureCall& call) {
     sqlite3_rollback_hook(call.db, onRollback, call.db);
     sqlite3_exec(call.db, "CREATE TABLE IF NOT EXISTS lsd_journal(n INTEGER); INSERT INTO lsd_journal VALUES(1)",
                  nullptr, nullptr, nullptr);
+}
+
+void record(const Catalogue& c, tabracli::ProcedureCall& call, const std::string& text) {
+    c->defineLog.push_back(call.name + " " + text);
 }
 
 // ---------------------------------------------------------------- lists
@@ -377,6 +382,7 @@ void addDefinitions(const Catalogue& c) {
     });
     tabracli::Procedures::add("KYTDEFINEACL", [c](tabracli::ProcedureCall& call) {
         journal(c, call);
+        record(c, call, std::to_string(numberOf(call, 10)) + " " + std::to_string(numberOf(call, 12)) + " " + textOf(call, 13));
         if (scripted(c, call)) return;
         const long action = numberOf(call, 10) % 10;
         const long code = numberOf(call, 12);
@@ -407,6 +413,7 @@ void addDefinitions(const Catalogue& c) {
     });
     tabracli::Procedures::add("KYTDEFINEPRIVILEGE", [c](tabracli::ProcedureCall& call) {
         journal(c, call);
+        record(c, call, std::to_string(numberOf(call, 10)) + " " + std::to_string(numberOf(call, 14)) + " " + textOf(call, 12));
         if (scripted(c, call)) return;
         const long action = numberOf(call, 10);
         const std::string name = textOf(call, 12);
@@ -438,6 +445,10 @@ void addDefinitions(const Catalogue& c) {
         std::vector<long> privileges;
         for (auto& e : blockOf(call, 16))
             if (e.id == 85) privileges.push_back(e.asLong());
+        std::string line = std::to_string(action) + " " + std::to_string(code) + " " + name + " " +
+                           std::to_string(numberOf(call, 15));
+        for (long p : privileges) line += " " + std::to_string(p);
+        record(c, call, line);
         long rc = 0;
         DoublePrivilegeSet* s = code != 0 ? byCode(c->sets, code) : nullptr;
         if (action == 1 && s == nullptr) {
@@ -469,6 +480,10 @@ void addDefinitions(const Catalogue& c) {
         std::vector<long> privileges;
         for (auto& e : blockOf(call, 16))
             if (e.id == 85) privileges.push_back(e.asLong());
+        std::string line = std::to_string(action) + " " + std::to_string(code) + " " + name + " " +
+                           std::to_string(numberOf(call, 15));
+        for (long p : privileges) line += " " + std::to_string(p);
+        record(c, call, line);
         long rc = 0;
         DoublePrivilegeGroup* g = code != 0 ? byCode(c->groups, code) : nullptr;
         if (action == 1 && g == nullptr) {
@@ -495,9 +510,12 @@ void addDefinitions(const Catalogue& c) {
         const bool ofACL = std::string(name) == "KYTDEFINEDOMAINACL";
         tabracli::Procedures::add(name, [c, ofACL](tabracli::ProcedureCall& call) {
             journal(c, call);
-            if (scripted(c, call)) return;
             const long action = numberOf(call, 10);
             const long domain = numberOf(call, 11);
+            std::string line = std::to_string(action) + " " + std::to_string(domain) + " " + std::to_string(numberOf(call, 12));
+            for (auto& e : blockOf(call, 13)) line += " " + std::to_string(e.asLong());
+            record(c, call, line);
+            if (scripted(c, call)) return;
             for (auto& e : blockOf(call, 13)) {
                 std::vector<long>* domains = nullptr;
                 if (ofACL && e.id == 136) {
@@ -513,13 +531,17 @@ void addDefinitions(const Catalogue& c) {
         });
     }
     tabracli::Procedures::add("KYTDEFINEUSERACL", [c](tabracli::ProcedureCall& call) {
-        if (scripted(c, call)) return;
-        answerCodes(call, 0);
         std::vector<std::pair<std::string, long>> pairs;
         for (auto& e : blockOf(call, 18)) {
             if (e.id == 105) pairs.emplace_back(e.value, -1);
             else if (e.id == 156 && !pairs.empty()) pairs.back().second = e.asLong();
         }
+        std::string line = std::to_string(numberOf(call, 10)) + " " + std::to_string(numberOf(call, 14)) + " " +
+                           std::to_string(numberOf(call, 17));
+        for (auto& p : pairs) line += " " + p.first + "=" + std::to_string(p.second);
+        record(c, call, line);
+        if (scripted(c, call)) return;
+        answerCodes(call, 0);
         // One row for every ACL rule that matches a pair sent: an ACL that
         // matches twice comes twice.
         tabracli::ResultRows rows;
@@ -539,6 +561,8 @@ void addDefinitions(const Catalogue& c) {
         const std::string name = textOf(call, 12);
         const short patron = static_cast<short>(numberOf(call, 13));
         const long set = numberOf(call, 14);
+        record(c, call, std::to_string(numberOf(call, 10)) + " " + std::to_string(numberOf(call, 11)) + " " + name + " " +
+                            std::to_string(patron) + " " + std::to_string(set));
         if (a == nullptr) return answerCodes(call, 7052);
         auto found = std::find_if(a->rules.begin(), a->rules.end(),
                                   [&](const DoubleRule& r) { return r.name == name && r.patronType == patron; });

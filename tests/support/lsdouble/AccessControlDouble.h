@@ -101,6 +101,10 @@ struct AccessCatalogue {
     // Compiled-ACL rows come ACL by ACL, or round robin across ACLs.
     bool compiledRowsInterleaved = false;
     std::map<std::string, Scripted> scripted;   // procedure name -> answer
+    // What the access-control definition procedures received, one line per
+    // call, kept across rollbacks: the procedure, its action, then what it
+    // names (see each procedure), e.g. "KYTDEFINEUSERACL 6 7001 ALICE=10 BOB=11".
+    std::vector<std::string> defineLog;
     // What KYTDEFINEUSER last received, decoded: the password.
     std::string lastPassword;
     std::string lastExpiry;

@@ -36,6 +36,8 @@ Rows run(sqlite3* db, const std::string& sql, const std::vector<Value>& args = {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i].kind == Value::integer) sqlite3_bind_int64(st, int(i + 1), args[i].i);
         else if (args[i].kind == Value::null) sqlite3_bind_null(st, int(i + 1));
+        else if (args[i].kind == Value::bytes)
+            sqlite3_bind_blob(st, int(i + 1), args[i].s.data(), int(args[i].s.size()), SQLITE_TRANSIENT);
         else sqlite3_bind_text(st, int(i + 1), args[i].s.c_str(), -1, SQLITE_TRANSIENT);
     }
     while (sqlite3_step(st) == SQLITE_ROW) {
@@ -44,6 +46,10 @@ Rows run(sqlite3* db, const std::string& sql, const std::vector<Value>& args = {
             switch (sqlite3_column_type(st, c)) {
             case SQLITE_INTEGER: row.push_back(number(sqlite3_column_int64(st, c))); break;
             case SQLITE_NULL: row.push_back(Value{}); break;
+            case SQLITE_BLOB:
+                row.push_back(Value::ofBytes(std::string(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                                                         static_cast<size_t>(sqlite3_column_bytes(st, c)))));
+                break;
             default: {
                 const unsigned char* t = sqlite3_column_text(st, c);
                 row.push_back(text(t ? reinterpret_cast<const char*>(t) : ""));
@@ -384,6 +390,8 @@ void addLists(const Server& s) {
     });
 }
 
+#include "DocRoutingActions.inc"
+
 }  // namespace
 
 std::shared_ptr<DocRoutingServer> addDocRouting(DocRoutingServer server) {
@@ -393,6 +401,7 @@ std::shared_ptr<DocRoutingServer> addDocRouting(DocRoutingServer server) {
     addGetWork(s);
     addUpdate(s);
     addLists(s);
+    addActions(s);
     return s;
 }
 

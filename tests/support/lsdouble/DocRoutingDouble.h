@@ -34,6 +34,19 @@
 //   KYTGETWORKLIST    7511 no such work list
 // Any procedure can be given a one-shot return code instead, which changes
 // nothing.
+//
+// Workflow actions and action lists (codes from 1000 up, each name also an
+// NLS keyword of class 33 or 34 in the session's language):
+//   actions:        DRACTION(CODE, NAME, DESCRIPTION, PREDEFINED, FUNC, DLL, CLS, CMD, URL, ICON)
+//   action texts:   DRACTIONTEXT(CODE, KIND, TEXT)   KIND 0 audit comment, 1 prompt, 2 shortcut
+//   action lists:   DRACTIONLIST(CODE, NAME, DESCRIPTION)
+//   list members:   DRLISTMEMBER(LISTCODE, ACTIONCODE, POS)
+//   KYTDEFINEACTIONLU    7027 a name taken (add), 7001 no such code; deleting an action a list
+//                        holds answers 7030 with SQL return code -532
+//   KYTDEFACTIONLISTLU   7010 a name taken (add), 7001 no such code, 7002 a member code unknown
+//   KYTLISTACTIONLU, KYTLSTACTNINACTNLU, KYTLISTACTNLISTLU  read by code (-1: all)
+//   KYTVALIDATESQL       prepares (never runs) a SELECT with the expression as its condition:
+//                        7400 and SQLite's message in parameter 10 when that fails
 #include <map>
 #include <memory>
 #include <string>
@@ -75,7 +88,7 @@ struct DocRoutingServer {
     }
 };
 
-// Registers the seven routing procedures over `server` and returns it.
+// Registers the routing and action procedures over `server` and returns it.
 std::shared_ptr<DocRoutingServer> addDocRouting(DocRoutingServer server = {});
 
 }  // namespace lsdouble

@@ -2,10 +2,16 @@
 // datastore asks of it and answers as the test scripted.
 #include "FakeMember.h"
 
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
+
+#include "TQSequentialCollection.h"
+#include "tqCallback.h"
+#include "tqResultSetCursor.h"
 
 #include "PThrow.h"
 #include "TQAny.h"
@@ -59,6 +65,25 @@ std::string describe(TQQExpr* node) {
     return out;
 }
 std::vector<std::string> refusedServers;
+std::map<std::string, CallbackScript> scripts;
+std::mutex threadsGuard;
+std::vector<std::thread> deliveries;
+
+void deliver(std::string server, CallbackScript script, tqCallback* callback) {
+    int row = 0;
+    for (size_t b = 0;; ++b) {
+        if (script.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.delayMs));
+        const bool last = !script.untilStopped && b + 1 >= script.blocks.size();
+        const int size = script.blocks.empty() ? 0 : script.untilStopped ? script.blocks[0] : script.blocks[b];
+        auto* block = new TQSequentialCollection();
+        for (int i = 0; i < size; ++i) {
+            auto* ddo = new TQDDO("FAKE");
+            ddo->addData("TITLE", TQAny(TQString((server + "-" + std::to_string(row++)).c_str())));
+            block->addElement(TQAny(static_cast<tqDataObjectBase*>(ddo)));
+        }
+        if (callback->dataCallback(block, last ? 1 : 0) != 0 || last) return;
+    }
+}
 
 State& shared() {
     static State s;
@@ -126,6 +151,23 @@ public:
         return nullptr;
     }
 
+    using tqDatastore::executeWithCallback;
+    void executeWithCallback(TQCQExpr* query, tqCallback* callback) override {
+        delete execute(query);
+        CallbackScript script;
+        const std::string server = static_cast<char*>(datastoreName());
+        {
+            std::lock_guard<std::mutex> lock(guard);
+            auto it = scripts.find(server);
+            if (it != scripts.end()) script = it->second;
+        }
+        if (script.refuse)
+            vloRaise<TQDatastoreAccessError>("fake query refused", 394,
+                                             PThrowSite{__FILE__, "FakeDatastore::executeWithCallback", __LINE__});
+        std::lock_guard<std::mutex> lock(threadsGuard);
+        deliveries.emplace_back(deliver, server, script, callback);
+    }
+
 private:
     int _connected = 0;
     std::map<std::string, tqSchemaMapping*> _mappings;
@@ -147,8 +189,24 @@ void failLogon(const std::string& server) {
     refusedServers.push_back(server);
 }
 
-void reset() {
+void scriptCallback(const std::string& server, const CallbackScript& script) {
     std::lock_guard<std::mutex> lock(guard);
+    scripts[server] = script;
+}
+
+void joinDeliveries() {
+    std::vector<std::thread> started;
+    {
+        std::lock_guard<std::mutex> lock(threadsGuard);
+        started.swap(deliveries);
+    }
+    for (auto& t : started) t.join();
+}
+
+void reset() {
+    joinDeliveries();
+    std::lock_guard<std::mutex> lock(guard);
+    scripts.clear();
     shared() = State();
     nullAnswers = false;
     refusedServers.clear();

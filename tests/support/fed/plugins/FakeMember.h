@@ -26,4 +26,20 @@ __attribute__((visibility("default"))) void answerNull(bool on);
 __attribute__((visibility("default"))) void failLogon(const std::string& server);
 __attribute__((visibility("default"))) void reset();
 
+// What a member of `server` delivers to executeWithCallback, on a thread of
+// its own: one block per entry of `blocks` (rows titled "<server>-<n>"),
+// the last entry as its last block, each after `delayMs`; with
+// `untilStopped` blocks of `blocks[0]` rows go on until it is answered 1.
+// A server without a script delivers one empty last block.
+struct CallbackScript {
+    std::vector<int> blocks;
+    int delayMs = 0;
+    bool untilStopped = false;
+    // executeWithCallback fails (TQDatastoreAccessError 394) and delivers nothing.
+    bool refuse = false;
+};
+__attribute__((visibility("default"))) void scriptCallback(const std::string& server, const CallbackScript& script);
+// Waits for every delivery thread the members started (reset does too).
+__attribute__((visibility("default"))) void joinDeliveries();
+
 }  // namespace fakemember

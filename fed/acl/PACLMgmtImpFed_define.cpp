@@ -1,0 +1,454 @@
+// The definition calls of federated access control: ACLs (KYTDEFINEACL),
+// privilege sets with their member privileges (KYTDEFINEPRIVSET),
+// privileges (KYTDEFINEPRIVILEGE) and the rules of a user ACL
+// (KYTDEFINEUSERACL, which also searches ACL names). Every value travels as
+// a bound parameter or in the parameter block; none of the calls commits,
+// except a search that found names.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PACLMgmtImpFed.h"
+#include "PClsEnvFed.h"
+#include "PConnectHandleFed.h"
+#include "PSpCallFed.h"
+#include "PSpParmFed.h"
+#include "PThrow.h"
+#include "PTabraClient.h"
+#include "PVector.h"
+#include "TQACLData.h"
+#include "TQAccessControlListFed.h"
+#include "TQAny.h"
+#include "TQException.h"
+#include "TQPrivilegeFed.h"
+#include "TQPrivilegeGroupFed.h"
+#include "TQPrivilegeSetFed.h"
+#include "tqCollection.h"
+#include "tqDatastore.h"
+#include "tqIterator.h"
+#include "tqLog.h"
+
+namespace {
+
+// The locations name the class's one source file.
+constexpr const char* FILE_NAME = "fed/PACLMgmtImpFed.cpp";
+
+void trace(tqLog* logger, const char* line) {
+    if (logger != nullptr && logger->isEnabled_trace()) logger->trace(line);
+}
+
+// A text longer than its parameter would reach the server cut, naming
+// another definition: refused, naming the field.
+void refuseLonger(const TQString& text, unsigned long limit, const char* field, const char* function) {
+    if (text.length() > limit)
+        vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + " " + field, 303,
+                               PThrowSite{FILE_NAME, function, __LINE__});
+}
+
+[[noreturn]] void raiseNamed(unsigned long message, const TQString& name, const char* function, unsigned long line) {
+    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(message) + " [" + name + "]", message,
+                           PThrowSite{FILE_NAME, function, line});
+}
+
+template <class E>
+[[noreturn]] void raiseReturnCode(int message, long rc, const TQString& state, const char* function, unsigned long line) {
+    vloRaise<E>(PClsEnvFed::gantryMsg(message, static_cast<int>(rc)), message, PThrowSite{FILE_NAME, function, line},
+                PCoreStatics::emptyInserts(), rc, state);
+}
+
+void bindBlockOrFail(PSpCallFed& call, int number) {
+    // A block that cannot be bound is never sent unbound: the call would
+    // run without its members.
+    const long bound = call.parameters().bindBlock(number);
+    if (bound != SQL_SUCCESS && bound != SQL_SUCCESS_WITH_INFO)
+        call.fail394(PCoreStatics::coreMessage(394, "") + "[CLI RC = " + TQString(bound) + "]", 0, "", __LINE__);
+}
+
+}  // namespace
+
+// The code to send for an update or delete: the object's own, or the one
+// its name has; refused for a name the server does not know and for a
+// system-defined object to delete.
+long PACLMgmtImpFed::_definitionCode(short kind, long code, const TQString& name, short action, unsigned long missing,
+                                     unsigned long system, const char* function) {
+    if (action == 1) return 0;
+    if (code < 0) {
+        try {
+            code = getCodeByName(kind, name);
+        } catch (TQUsageError& e) {
+            // An ACL name without a keyword: no ACL of that name.
+            if (e.errorId() != 3859) throw;
+            code = -1;
+        }
+        if (code == -1) raiseNamed(missing, name, function, __LINE__);
+    }
+    if (action == 3 && code < 1000) raiseNamed(system, name, function, __LINE__);
+    return code;
+}
+
+// The codes of a set's or group's privileges, in their order; a privilege
+// without a code gets the code of its name, looked up once for all.
+std::vector<long> PACLMgmtImpFed::_memberCodes(tqCollection* privileges, bool usageError, const char* function) {
+    std::vector<long> members;
+    if (privileges == nullptr || privileges->cardinality() == 0) return members;
+    if (privileges->cardinality() > 32767) throwUsageError(303, function, FILE_NAME, __LINE__, " privileges");
+    PVector* keywords = nullptr;
+    try {
+        std::unique_ptr<tqIterator> it(privileges->createIterator());
+        while (it->more() != 0) {
+            auto* privilege = static_cast<TQPrivilegeFed*>(it->next()->value());
+            if (privilege == nullptr) continue;
+            if (privilege->getID() == -1) {
+                const TQString name = privilege->getName();
+                if (name.length() == 0)
+                    vloRaise<TQException>(PClsEnvFed::gantryMsg(2669), usageError ? 2669 : 0,
+                                          PThrowSite{FILE_NAME, function, __LINE__});
+                if (keywords == nullptr) keywords = listNLSKeywords(10);
+                const long found = findNLSKeywordCode(keywords, name);
+                if (found == -1) {
+                    const TQString text = PClsEnvFed::gantryMsg(2586) + " [" + name + "]";
+                    if (usageError) vloRaise<TQUsageError>(text, 2586, PThrowSite{FILE_NAME, function, __LINE__});
+                    vloRaise<TQNotExistException>(text, 2586, PThrowSite{FILE_NAME, function, __LINE__});
+                }
+                privilege->setID(found);
+            }
+            members.push_back(privilege->getID());
+        }
+    } catch (...) {
+        freeNLSKeywords(keywords);
+        throw;
+    }
+    freeNLSKeywords(keywords);
+    return members;
+}
+
+long PACLMgmtImpFed::defineACL(TQAccessControlListFed* acl, short action) {
+    static constexpr const char* FUNCTION = "PACLMgmtImpFed::defineACL";
+    const TQString name = acl->getName();
+    const TQString description = acl->getDescription();
+    refuseLonger(name, 32, "ACL name", FUNCTION);
+    refuseLonger(description, 254, "ACL description", FUNCTION);
+    const long code = _definitionCode(13, acl->getID(), name, action, 2589, 2574, FUNCTION);
+    int32_t result = static_cast<int32_t>(code);   // SQL_C_LONG is 32 bits wide
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    call.run([&] {
+        call.open(0);
+        int16_t sent = acl->getACLType() == 1 ? static_cast<int16_t>(action + 10) : action;
+        char language[4] = {};
+        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        char nameBuffer[33] = {}, descriptionBuffer[255] = {};
+        std::strncpy(nameBuffer, name, 32);
+        std::strncpy(descriptionBuffer, description, 254);
+        call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sent, nullptr);
+        call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
+        call.bind(12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &result, nullptr);
+        call.bind(13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, nullptr);
+        call.bind(14, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 254, descriptionBuffer, nullptr);
+        TQString state;
+        const long rc = call.execute("KYTDEFINEACL", 14, state);
+        if (rc == 7010) raiseReturnCode<TQAlreadyExistException>(2593, rc, state, FUNCTION, __LINE__);
+        if (rc == 7027) raiseReturnCode<TQException>(2593, rc, state, FUNCTION, __LINE__);
+        if (rc == 7051) raiseReturnCode<TQException>(2574, rc, state, FUNCTION, __LINE__);
+        if (rc == 7052) raiseReturnCode<TQException>(2575, rc, state, FUNCTION, __LINE__);
+        if (rc != 0)
+            raiseReturnCode<TQException>(action == 1 ? 2556 : action == 2 ? 2558 : 2557, rc, state, FUNCTION, __LINE__);
+        call.release();
+    });
+    return result;
+}
+
+long PACLMgmtImpFed::definePrivilege(TQPrivilegeFed* privilege, short action) {
+    static constexpr const char* FUNCTION = "PACLMgmtImpFed::definePrivilege";
+    const TQString name = privilege->getName();
+    const TQString description = privilege->getDescription();
+    refuseLonger(name, 32, "privilege name", FUNCTION);
+    refuseLonger(description, 254, "privilege description", FUNCTION);
+    const long code = _definitionCode(10, privilege->getID(), name, action, 2586, 2576, FUNCTION);
+    int32_t result = static_cast<int32_t>(code);
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    call.run([&] {
+        call.open(0);
+        int16_t sent = action;
+        char language[4] = {};
+        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        char nameBuffer[33] = {}, descriptionBuffer[255] = {};
+        std::strncpy(nameBuffer, name, 32);
+        std::strncpy(descriptionBuffer, description, 254);
+        call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sent, nullptr);
+        call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
+        call.bind(12, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, nullptr);
+        call.bind(13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 254, descriptionBuffer, nullptr);
+        call.bind(14, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &result, nullptr);
+        TQString state;
+        const long rc = call.execute("KYTDEFINEPRIVILEGE", 14, state);
+        if (rc == 7010 || rc == 7027) raiseReturnCode<TQAlreadyExistException>(2590, rc, state, FUNCTION, __LINE__);
+        if (rc == 7023) raiseReturnCode<TQException>(2543, rc, state, FUNCTION, __LINE__);
+        if (rc == 7051) raiseReturnCode<TQException>(2576, rc, state, FUNCTION, __LINE__);
+        if (rc == 7052) raiseReturnCode<TQException>(2577, rc, state, FUNCTION, __LINE__);
+        if (rc != 0)
+            raiseReturnCode<TQException>(action == 1 ? 2544 : action == 2 ? 2546 : 2545, rc, state, FUNCTION, __LINE__);
+        call.release();
+    });
+    trace(_logger, "- PACLMgmtImpFed::definePrivilege");
+    return result;
+}
+
+long PACLMgmtImpFed::definePrivilegeSet(TQPrivilegeSetFed* set, short action) {
+    static constexpr const char* FUNCTION = "PACLMgmtImpFed::definePrivilegeSet";
+    const TQString name = set->getName();
+    const TQString description = set->getDescription();
+    refuseLonger(name, 32, "privilege set name", FUNCTION);
+    refuseLonger(description, 254, "privilege set description", FUNCTION);
+    long code = set->getID();
+    if (action == 1) {
+        if (code == -1) code = 0;
+    } else {
+        code = _definitionCode(11, code, name, action, 2587, 2578, FUNCTION);
+    }
+
+    std::vector<long> members;
+    if (action == 1 || action == 3) members = _memberCodes(set->getPrivileges(), false, FUNCTION);
+
+    int32_t result = static_cast<int32_t>(code);
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    call.run([&] {
+        call.open(1);
+        for (long member : members) call.parameters().store(85, member);
+        int16_t sent = action;
+        int16_t count = static_cast<int16_t>(members.size());
+        char language[4] = {};
+        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        char nameBuffer[33] = {}, descriptionBuffer[255] = {};
+        std::strncpy(nameBuffer, name, 32);
+        std::strncpy(descriptionBuffer, description, 254);
+        call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sent, nullptr);
+        call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
+        call.bind(12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &result, nullptr);
+        call.bind(13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, nullptr);
+        call.bind(14, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 254, descriptionBuffer, nullptr);
+        call.bind(15, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &count, nullptr);
+        bindBlockOrFail(call, 16);
+        TQString state;
+        const long rc = call.execute("KYTDEFINEPRIVSET", 17, state);
+        if (rc == 7010) raiseReturnCode<TQAlreadyExistException>(2591, rc, state, FUNCTION, __LINE__);
+        if (rc == 7027) raiseReturnCode<TQAlreadyExistException>(2564, rc, state, FUNCTION, __LINE__);
+        if (rc == 7051) raiseReturnCode<TQException>(2578, rc, state, FUNCTION, __LINE__);
+        if (rc == 7052) raiseReturnCode<TQException>(2579, rc, state, FUNCTION, __LINE__);
+        if (rc == 7015 || rc == -530) raiseReturnCode<TQException>(2586, rc, state, FUNCTION, __LINE__);
+        if (rc != 0)
+            raiseReturnCode<TQException>(action == 1 ? 2548 : action == 2 ? 2550 : 2549, rc, state, FUNCTION, __LINE__);
+        call.release();
+    });
+    return result;
+}
+
+TQString* PACLMgmtImpFed::defineUserACL(TQAccessControlListFed* acl, short action, long value, long* count) {
+    static constexpr const char* FUNCTION = "PACLMgmtImpFed::defineUserACL";
+    trace(_logger, "+ PACLMgmtImpFed::defineUserACL");
+    if (count != nullptr) *count = 0;
+    const TQString name = acl->getName();
+    const TQString description = acl->getDescription();
+    refuseLonger(name, 32, "ACL name", FUNCTION);
+    refuseLonger(description, 254, "ACL description", FUNCTION);
+
+    // One pair per rule, in the byte order of the upper-cased names; of two
+    // rules whose names differ only in case, the first one's set is sent.
+    struct Rule {
+        std::string name;
+        long setCode;
+    };
+    std::vector<Rule> rules;
+    tqCollection* held = acl->getACLData();
+    if (held != nullptr) {
+        std::unique_ptr<tqIterator> it(held->createIterator());
+        while (it->more() != 0) {
+            auto* rule = static_cast<TQACLData*>(it->next()->value());
+            if (rule == nullptr) continue;
+            TQString upper = rule->getUserGroupName();
+            upper.upperCase();
+            refuseLonger(upper, 32, "user or group name", FUNCTION);
+            auto* set = static_cast<TQPrivilegeSetFed*>(rule->getPrivilegeSet());
+            rules.push_back({static_cast<const char*>(upper), set != nullptr ? set->getID() : -1});
+        }
+    }
+    std::vector<std::string> sorted;
+    for (const Rule& rule : rules) sorted.push_back(rule.name);
+    std::sort(sorted.begin(), sorted.end());
+
+    std::vector<TQString> names;
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    call.run([&] {
+        call.open(1);
+        int16_t sent = action;
+        int32_t sentValue = static_cast<int32_t>(value);
+        int16_t type = acl->getACLType();
+        int32_t code = static_cast<int32_t>(acl->getID());
+        int16_t ruleCount = static_cast<int16_t>(rules.size());
+        char language[4] = {};
+        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        char nameBuffer[33] = {}, descriptionBuffer[255] = {};
+        std::strncpy(nameBuffer, name, 32);
+        std::strncpy(descriptionBuffer, description, 254);
+        call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sent, nullptr);
+        call.bind(11, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &sentValue, nullptr);
+        call.bind(12, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &type, nullptr);
+        call.bind(13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
+        call.bind(14, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &code, nullptr);
+        call.bind(15, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, nullptr);
+        call.bind(16, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 254, descriptionBuffer, nullptr);
+        call.bind(17, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &ruleCount, nullptr);
+        for (const std::string& wanted : sorted) {
+            for (const Rule& rule : rules) {
+                if (rule.name != wanted) continue;
+                call.parameters().store(105, wanted.c_str(), static_cast<long>(wanted.size()));
+                call.parameters().store(156, rule.setCode);
+                break;
+            }
+        }
+        bindBlockOrFail(call, 18);
+        TQString state;
+        const long rc = call.execute("KYTDEFINEUSERACL", 19, state);
+        if (rc != 0) raiseReturnCode<TQException>(action == 4 ? 2559 : 2558, rc, state, FUNCTION, __LINE__);
+        char row[33] = {};
+        long indicator = 0;
+        call.bindColumn(2, SQL_C_CHAR, row, sizeof row, &indicator);
+        for (bool more = true; more;) {
+            std::memset(row, 0, sizeof row);
+            more = call.fetch();
+            if (!more || action != 4) break;
+            const TQString found = indicator != SQL_NULL_DATA ? row : "";
+            if (std::find(names.begin(), names.end(), found) == names.end()) names.push_back(found);
+        }
+        call.release();
+    });
+    if (count != nullptr) *count = static_cast<long>(names.size());
+    if (names.empty()) return nullptr;
+    auto* out = new TQString[names.size()];
+    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
+    _catalogDatastore->commit();
+    return out;
+}
+
+TQString* PACLMgmtImpFed::storeUserACL(TQAccessControlListFed* acl) {
+    long count = 0;
+    return defineUserACL(acl, 6, 0, &count);
+}
+
+TQString* PACLMgmtImpFed::search(TQAccessControlListFed* acl, long value, long* count) {
+    return defineUserACL(acl, 4, value, count);
+}
+
+long PACLMgmtImpFed::definePrivilegeGroup(TQPrivilegeGroupFed* group, short action) {
+    static constexpr const char* FUNCTION = "PACLMgmtImpFed::definePrivilegeGroup";
+    const TQString name = group->getName();
+    const TQString description = group->getDescription();
+    refuseLonger(name, 32, "privilege group name", FUNCTION);
+    refuseLonger(description, 254, "privilege group description", FUNCTION);
+    // An add names the group by its code when it has one, as for privilege
+    // sets: the privileges an update adds go to that group.
+    const long code = action == 1 ? (group->getID() == -1 ? 0 : group->getID())
+                                  : _definitionCode(12, group->getID(), name, action, 2588, 2580, FUNCTION);
+    std::vector<long> members;
+    if (action == 1 || action == 3) members = _memberCodes(group->getPrivileges(), true, FUNCTION);
+    int32_t result = static_cast<int32_t>(code);
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    call.run([&] {
+        call.open(1);
+        for (long member : members) call.parameters().store(85, member);
+        int16_t sent = action;
+        int16_t count = static_cast<int16_t>(members.size());
+        char language[4] = {};
+        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        char nameBuffer[33] = {}, descriptionBuffer[255] = {};
+        std::strncpy(nameBuffer, name, 32);
+        std::strncpy(descriptionBuffer, description, 254);
+        call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sent, nullptr);
+        call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
+        call.bind(12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &result, nullptr);
+        call.bind(13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, nullptr);
+        call.bind(14, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 254, descriptionBuffer, nullptr);
+        call.bind(15, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &count, nullptr);
+        bindBlockOrFail(call, 16);
+        TQString state;
+        const long rc = call.execute("KYTDEFINEPRIVGROUP", 17, state);
+        if (rc != 0)
+            raiseReturnCode<TQException>(action == 1 ? 2552 : action == 2 ? 2554 : 2553, rc, state, FUNCTION, __LINE__);
+        call.release();
+    });
+    trace(_logger, "- PACLMgmtImpFed::definePrivilegeGroup");
+    return result;
+}
+
+// Adds privilege sets (ACLs) to an administration domain or removes them:
+// the domain by code, or by name when the code is negative; the items by
+// code, or by name when no codes are given.
+void PACLMgmtImpFed::_defineDomainItems(bool ofACLs, const char* domainName, const char** names, long domainCode,
+                                        long* codes, long count, short action) {
+    const char* const function = ofACLs ? "PACLMgmtImpFed::defineDomainACL" : "PACLMgmtImpFed::defineDomainPrivilegeSet";
+    trace(_logger, ofACLs ? "+ defineDomainACL()" : "+ defineDomainPrivilegeSet()");
+    // The count travels as a short: more items would be sent as fewer.
+    if (count < 0 || count > 32767) throwUsageError(303, function, FILE_NAME, __LINE__, " count");
+    long domain = domainCode;
+    if (domain < 0) {
+        const TQString name = domainName != nullptr ? domainName : "";
+        domain = getCodeByName(17, name);
+        if (domain == -1)
+            vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2655) + " [" + name + "]", 2655,
+                                          PThrowSite{FILE_NAME, function, __LINE__});
+    }
+    std::vector<long> items;
+    if (codes != nullptr) {
+        for (long i = 0; i < count; ++i) items.push_back(codes[i]);
+    } else if (count > 0) {
+        PVector* keywords = listNLSKeywords(ofACLs ? 13 : 11);
+        try {
+            for (long i = 0; i < count; ++i) {
+                const TQString name = names != nullptr && names[i] != nullptr ? names[i] : "";
+                const long found = findNLSKeywordCode(keywords, name);
+                if (found == -1) {
+                    const unsigned long message = ofACLs ? 2589 : 2587;
+                    vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(message) + " [" + name + "]", message,
+                                                  PThrowSite{FILE_NAME, function, __LINE__});
+                }
+                items.push_back(found);
+            }
+        } catch (...) {
+            freeNLSKeywords(keywords);
+            throw;
+        }
+        freeNLSKeywords(keywords);
+    }
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, function);
+    call.run([&] {
+        call.open(1);
+        for (long item : items) call.parameters().store(ofACLs ? 136 : 156, item);
+        int16_t sent = action;
+        int32_t domainValue = static_cast<int32_t>(domain);
+        int16_t sentCount = static_cast<int16_t>(items.size());
+        call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sent, nullptr);
+        call.bind(11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &domainValue, nullptr);
+        call.bind(12, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sentCount, nullptr);
+        bindBlockOrFail(call, 13);
+        TQString state;
+        const long rc = call.execute(ofACLs ? "KYTDEFINEDOMAINACL" : "KYTDEFDOMPRIVSET", 14, state);
+        if (rc != 0 && (action == 1 || action == 3)) {
+            const int message = ofACLs ? (action == 1 ? 2658 : 2659) : (action == 1 ? 2656 : 2657);
+            raiseReturnCode<TQException>(message, rc, state, function, __LINE__);
+        }
+        call.release();
+    });
+    trace(_logger, ofACLs ? "- defineDomainACL()" : "- defineDomainPrivilegeSet()");
+}
+
+void PACLMgmtImpFed::defineDomainPrivilegeSet(const char* domainName, const char** names, long domainCode, long* codes,
+                                              long count, short action) {
+    _defineDomainItems(false, domainName, names, domainCode, codes, count, action);
+}
+
+void PACLMgmtImpFed::defineDomainACL(const char* domainName, const char** names, long domainCode, long* codes,
+                                     long count, short action) {
+    _defineDomainItems(true, domainName, names, domainCode, codes, count, action);
+}

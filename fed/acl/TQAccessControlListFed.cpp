@@ -1,0 +1,375 @@
+#include "TQAccessControlListFed.h"
+
+#include <memory>
+#include <vector>
+
+#include "PClsEnvFed.h"
+#include "PThrow.h"
+#include "PUserMgmtImpFed.h"
+#include "TQACLData.h"
+#include "TQACLMgmtFed.h"
+#include "TQAdminDomainDefFed.h"
+#include "TQAny.h"
+#include "TQException.h"
+#include "TQLogAccessor.h"
+#include "TQPrivilegeFed.h"
+#include "TQPrivilegeSetFed.h"
+#include "TQSequentialCollection.h"
+#include "TQUserDataFed.h"
+#include "tqDatastore.h"
+#include "tqIterator.h"
+#include "tqLog.h"
+
+namespace {
+
+constexpr const char* FILE_NAME = __FILE__;
+constexpr long ITEM_SUPER_ACCESS = 120;
+
+TQACLData* ruleAt(TQAny* element) { return static_cast<TQACLData*>(static_cast<void*>(*element)); }
+
+[[noreturn]] void notSupported(const char* function, unsigned long line) {
+    throwUsageError(482, function, FILE_NAME, line, "");
+}
+
+TQString normalised(TQACLData* rule) {
+    TQString name = rule->getUserGroupName();
+    name.strip();
+    name.upperCase();
+    return name;
+}
+
+// A rule of its own: same name and kind, a copy of the set.
+TQACLData* copyOf(TQACLData* rule) {
+    tqPrivilegeSet* set = rule->getPrivilegeSet();
+    tqPrivilegeSet* copy = set != nullptr ? new TQPrivilegeSetFed(*static_cast<TQPrivilegeSetFed*>(set)) : nullptr;
+    return new TQACLData(copy, rule->getUserGroupName(), rule->getPatronType());
+}
+
+void copyRulesInto(tqCollection* into, tqCollection* from) {
+    std::unique_ptr<tqIterator> it(from->createIterator());
+    while (it->more() != 0) {
+        TQACLData* rule = ruleAt(it->next());
+        if (rule == nullptr) continue;
+        TQAny element(static_cast<void*>(copyOf(rule)));
+        into->addElement(element);
+    }
+}
+
+void freeRules(tqCollection* rules) {
+    std::unique_ptr<tqIterator> it(rules->createIterator());
+    while (it->more() != 0) delete ruleAt(it->next());
+    rules->removeAllElements();
+}
+
+// Removes and deletes the first rule the test accepts; false when none does.
+template <class Matches>
+bool removeFirst(tqCollection* rules, Matches matches) {
+    std::unique_ptr<tqIterator> it(rules->createIterator());
+    while (it->more() != 0) {
+        TQACLData* rule = ruleAt(it->next());
+        if (rule == nullptr || !matches(rule)) continue;
+        rules->removeElementAt(*it);
+        delete rule;
+        return true;
+    }
+    return false;
+}
+
+// Whether the user's own privilege set holds item super access. A user or
+// set the server does not know holds nothing.
+bool holdsItemSuperAccess(tqDatastore* datastore, const TQString& userName) {
+    std::unique_ptr<TQUserDataFed> user;
+    {
+        PUserMgmtImpFed users(datastore);
+        user.reset(static_cast<TQUserDataFed*>(users.listRetrieveUsers("", userName, -1, 2).value()));
+    }
+    if (user == nullptr) return false;
+    std::unique_ptr<tqPrivilegeSet> set(TQACLMgmtFed::of(datastore)->retrievePrivilegeSet(user->getPrivSetCode()));
+    if (set == nullptr) return false;
+    std::unique_ptr<tqIterator> it(static_cast<TQPrivilegeSetFed*>(set.get())->getPrivileges()->createIterator());
+    while (it->more() != 0) {
+        auto* privilege = static_cast<TQPrivilegeFed*>(static_cast<void*>(*it->next()));
+        if (privilege != nullptr && privilege->getID() == ITEM_SUPER_ACCESS) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TQAccessControlListFed::TQAccessControlListFed()
+    : _aclData(new TQSequentialCollection()), _adminDomains(new TQSequentialCollection()), _extra(new Extra()) {
+    setName("");
+    setDescription("");
+}
+
+TQAccessControlListFed::TQAccessControlListFed(tqDatastore* datastore) : TQAccessControlListFed() {
+    setDatastore(datastore);
+}
+
+TQAccessControlListFed::TQAccessControlListFed(tqDatastore* datastore, const char* name) : TQAccessControlListFed() {
+    setName(name != nullptr ? name : "");
+    setDatastore(datastore);
+}
+
+TQAccessControlListFed::TQAccessControlListFed(const TQAccessControlListFed& other) : TQAccessControlListFed() {
+    auto& source = const_cast<TQAccessControlListFed&>(other);
+    _extra->aclType = other._extra->aclType;
+    setDatastore(source.getDatastore());
+    setName(source.getName());
+    setDescription(source.getDescription());
+    _id = other._id;
+    _retrieved = other._retrieved;
+    copyRulesInto(_aclData, other._aclData);
+    std::unique_ptr<tqIterator> domains(other._adminDomains->createIterator());
+    while (domains->more() != 0) {
+        auto* domain = static_cast<TQAdminDomainDefFed*>(static_cast<void*>(*domains->next()));
+        if (domain == nullptr) continue;
+        TQAny element(static_cast<void*>(new TQAdminDomainDefFed(*domain)));
+        _adminDomains->addElement(element);
+    }
+}
+
+TQAccessControlListFed::~TQAccessControlListFed() {
+    _freeRules();
+    delete _aclData;
+    _freeDomains();
+    delete _adminDomains;
+    delete _extra;
+}
+
+void TQAccessControlListFed::_freeRules() { freeRules(_aclData); }
+
+void TQAccessControlListFed::_freeDomains() {
+    std::unique_ptr<tqIterator> it(_adminDomains->createIterator());
+    while (it->more() != 0) delete static_cast<TQAdminDomainDefFed*>(static_cast<void*>(*it->next()));
+    _adminDomains->removeAllElements();
+}
+
+TQACLMgmtFed* TQAccessControlListFed::_facade(const char* function) {
+    if (_aclMgmt == nullptr && getDatastore() != nullptr) _aclMgmt = TQACLMgmtFed::of(getDatastore());
+    // An ACL made without a datastore has no server to reach.
+    if (_aclMgmt == nullptr) throwUsageError(303, function, FILE_NAME, __LINE__, "");
+    return _aclMgmt;
+}
+
+tqCollection* TQAccessControlListFed::listACLData() {
+    static constexpr const char* FUNCTION = "TQAccessControlListFed::listACLData";
+    if (getDatastore() == nullptr) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
+    TQAny option;
+    getDatastore()->getOption(71, option);
+    const long caching = static_cast<long>(option);
+    if (caching != 0 && caching != 1) throwUsageError(313, FUNCTION, FILE_NAME, __LINE__, "");
+    TQACLMgmtFed* facade = _facade(FUNCTION);
+    if (caching == 0) return facade->listACLData(getName());
+    if (_retrieved == 0) {
+        std::unique_ptr<tqCollection> fetched(facade->listACLData(getName()));
+        std::unique_ptr<TQSequentialCollection> result;
+        if (fetched != nullptr && fetched->cardinality() > 0) {
+            result = std::make_unique<TQSequentialCollection>();
+            std::unique_ptr<tqIterator> it(fetched->createIterator());
+            while (it->more() != 0) {
+                TQACLData* rule = ruleAt(it->next());
+                if (rule == nullptr) continue;
+                TQAny kept(static_cast<void*>(rule));
+                _aclData->addElement(kept);
+                TQAny copy(static_cast<void*>(copyOf(rule)));
+                result->addElement(copy);
+            }
+        }
+        _retrieved = 1;
+        return result.release();
+    }
+    if (_aclData->cardinality() == 0) return nullptr;
+    auto result = std::make_unique<TQSequentialCollection>();
+    copyRulesInto(result.get(), _aclData);
+    return result.release();
+}
+
+TQString* TQAccessControlListFed::_names(long& count, int patronType) {
+    count = 0;
+    std::vector<TQString> names;
+    std::unique_ptr<tqIterator> it(_aclData->createIterator());
+    while (it->more() != 0) {
+        TQACLData* rule = ruleAt(it->next());
+        if (rule == nullptr) continue;
+        if (patronType >= 0 && rule->getPatronType() != patronType) continue;
+        names.push_back(rule->getUserGroupName());
+    }
+    count = static_cast<long>(names.size());
+    if (names.empty()) return nullptr;
+    auto* out = new TQString[names.size()];
+    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
+    return out;
+}
+
+TQString* TQAccessControlListFed::listUsrGrps(long& count) { return _names(count, -1); }
+TQString* TQAccessControlListFed::listUsers(long& count) { return _names(count, 0); }
+TQString* TQAccessControlListFed::listGroups(long& count) { return _names(count, 1); }
+
+tqPrivilegeSet* TQAccessControlListFed::getPrivilege(const char* userOrGroupName) {
+    const TQString wanted = userOrGroupName != nullptr ? userOrGroupName : "";
+    std::unique_ptr<tqIterator> it(_aclData->createIterator());
+    while (it->more() != 0) {
+        TQACLData* rule = ruleAt(it->next());
+        if (rule != nullptr && rule->getUserGroupName() == wanted) return rule->getPrivilegeSet();
+    }
+    return nullptr;
+}
+
+TQString TQAccessControlListFed::getUserFromPrivilege(const char* privilegeSetName) {
+    TQString wanted = privilegeSetName != nullptr ? privilegeSetName : "";
+    wanted.strip();
+    std::unique_ptr<tqIterator> it(_aclData->createIterator());
+    while (it->more() != 0) {
+        TQACLData* rule = ruleAt(it->next());
+        if (rule != nullptr && rule->getPatronType() == 0 && rule->getPrivilegeSetName() == wanted)
+            return rule->getUserGroupName();
+    }
+    return TQString();
+}
+
+TQString TQAccessControlListFed::getGroupFromPrivilege(const char* privilegeSetName) {
+    const TQString wanted = privilegeSetName != nullptr ? privilegeSetName : "";
+    std::unique_ptr<tqIterator> it(_aclData->createIterator());
+    while (it->more() != 0) {
+        TQACLData* rule = ruleAt(it->next());
+        if (rule != nullptr && rule->getPatronType() == 1 && rule->getPrivilegeSetName() == wanted)
+            return rule->getUserGroupName();
+    }
+    return TQString();
+}
+
+// Appends the rule unless one of `name` is held (537).
+void TQAccessControlListFed::_append(TQACLData* rule, const TQString& name, const char* function) {
+    std::unique_ptr<tqIterator> it(_aclData->createIterator());
+    while (it->more() != 0) {
+        TQACLData* held = ruleAt(it->next());
+        if (held != nullptr && held->getUserGroupName() == name)
+            throwUsageError(537, function, FILE_NAME, __LINE__, static_cast<const char*>(TQString(": ") + name));
+    }
+    TQAny element(static_cast<void*>(rule));
+    _aclData->addElement(element);
+}
+
+void TQAccessControlListFed::addUserGroup(const char* name, short patronType, tqPrivilegeSet* privilegeSet) {
+    const TQString given = name != nullptr ? name : "";
+    auto rule = std::make_unique<TQACLData>(nullptr, given, patronType);
+    _append(rule.get(), given, "TQAccessControlListFed::addUserGroup");
+    rule.release()->setPrivilegeSet(privilegeSet);
+}
+
+void TQAccessControlListFed::attachACLData(TQACLData* rule) {
+    if (rule == nullptr) return;
+    _append(rule, normalised(rule), "TQAccessControlListFed::attachACLData");
+}
+
+void TQAccessControlListFed::addACLData(TQACLData* rule) {
+    static constexpr const char* FUNCTION = "TQAccessControlListFed::addACLData";
+    if (rule == nullptr) return;
+    const TQString name = normalised(rule);
+    std::unique_ptr<tqIterator> it(_aclData->createIterator());
+    while (it->more() != 0) {
+        TQACLData* held = ruleAt(it->next());
+        if (held != nullptr && held->getUserGroupName() == name)
+            throwUsageError(537, FUNCTION, FILE_NAME, __LINE__, static_cast<const char*>(TQString(": ") + name));
+    }
+    if (rule->getPatronType() == 0) {
+        if (getDatastore() == nullptr) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
+        bool superAccess = false;
+        try {
+            superAccess = holdsItemSuperAccess(getDatastore(), name);
+        } catch (TQException& e) {
+            TQExceptionBase::setThrown(1);
+            e.addLocation(vloLocation(FILE_NAME, FUNCTION, __LINE__));
+            throw;
+        }
+        // A rule that would hand out item super access is refused loudly:
+        // dropping it silently would report success for a rule never set.
+        if (superAccess) {
+            if (tqLog* log = TQLogAccessor::getInstance())
+                log->error("The ACL has a user that associates with the 'itemSuperAccess' privilege so this ACL is "
+                           "unable to add to the database");
+            throwUsageError(303, FUNCTION, FILE_NAME, __LINE__,
+                            static_cast<const char*>(TQString(" [user ") + name + " holds itemSuperAccess]"));
+        }
+    }
+    TQAny element(static_cast<void*>(rule));
+    _aclData->addElement(element);
+}
+
+void TQAccessControlListFed::removeUserGroup(const char* name) {
+    const TQString wanted = name != nullptr ? name : "";
+    if (!removeFirst(_aclData, [&](TQACLData* rule) { return rule->getUserGroupName() == wanted; }))
+        throwUsageError(538, "TQAccessControlListFed::removeUserGroup", FILE_NAME, __LINE__, wanted);
+}
+
+void TQAccessControlListFed::removeACLData(TQACLData* rule) {
+    if (rule == nullptr) return;
+    const TQString wanted = normalised(rule);
+    if (!removeFirst(_aclData, [&](TQACLData* held) { return held->getUserGroupName() == wanted; }))
+        throwUsageError(538, "TQAccessControlListFed::removeACLData", FILE_NAME, __LINE__, wanted);
+}
+
+void TQAccessControlListFed::removeAllACLData() { _freeRules(); }
+
+void TQAccessControlListFed::clearCache() {
+    _freeRules();
+    _retrieved = 0;
+}
+
+void TQAccessControlListFed::retrieve() {
+    std::unique_ptr<tqAccessControlList> found(
+        _facade("TQAccessControlListFed::retrieve")->retrieveAccessControlList(getName()));
+    if (found == nullptr) return;
+    auto* source = static_cast<TQAccessControlListFed*>(found.get());
+    setDescription(source->getDescription());
+    _id = static_cast<int32_t>(source->getID());
+    _freeRules();
+    std::unique_ptr<tqIterator> it(source->_aclData->createIterator());
+    while (it->more() != 0) {
+        TQAny element(static_cast<void*>(ruleAt(it->next())));
+        _aclData->addElement(element);
+    }
+    source->_aclData->removeAllElements();
+}
+
+void TQAccessControlListFed::add() { _facade("TQAccessControlListFed::add")->add(this); }
+void TQAccessControlListFed::update() { _facade("TQAccessControlListFed::update")->update(this); }
+void TQAccessControlListFed::del() { _facade("TQAccessControlListFed::del")->del(this); }
+
+const TQPid* TQAccessControlListFed::getPid() { notSupported("TQAccessControlListFed::getPid", __LINE__); }
+void TQAccessControlListFed::setPid(const TQPid*) { notSupported("TQAccessControlListFed::setPid", __LINE__); }
+void TQAccessControlListFed::checkin() { notSupported("TQAccessControlListFed::checkin", __LINE__); }
+void TQAccessControlListFed::checkout() { notSupported("TQAccessControlListFed::checkout", __LINE__); }
+void TQAccessControlListFed::unlockCheckedOut() { notSupported("TQAccessControlListFed::unlockCheckedOut", __LINE__); }
+TQString TQAccessControlListFed::getCheckedOutUserid() {
+    notSupported("TQAccessControlListFed::getCheckedOutUserid", __LINE__);
+}
+
+int TQAccessControlListFed::isRetrieved() { return _retrieved; }
+void TQAccessControlListFed::setRetrieved(int retrieved) { _retrieved = retrieved; }
+long TQAccessControlListFed::getID() { return _id; }
+void TQAccessControlListFed::setID(long id) { _id = static_cast<int32_t>(id); }
+short TQAccessControlListFed::getACLType() { return _extra->aclType; }
+void TQAccessControlListFed::setACLType(short type) { _extra->aclType = type; }
+tqCollection* TQAccessControlListFed::getACLData() { return _aclData; }
+tqCollection* TQAccessControlListFed::getAdminDomains() { return _adminDomains; }
+
+void TQAccessControlListFed::setACLData(tqCollection* rules) {
+    if (rules == _aclData) return;
+    _freeRules();
+    delete _aclData;
+    _aclData = rules != nullptr ? rules : new TQSequentialCollection();
+}
+
+void TQAccessControlListFed::setAdminDomains(tqCollection* domains) {
+    _freeDomains();
+    if (domains == nullptr) return;
+    std::unique_ptr<tqIterator> it(domains->createIterator());
+    while (it->more() != 0) {
+        void* domain = static_cast<void*>(*it->next());
+        if (domain == nullptr) continue;
+        TQAny element(domain);
+        _adminDomains->addElement(element);
+    }
+}

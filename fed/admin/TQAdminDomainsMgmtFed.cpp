@@ -1,0 +1,181 @@
+#include "TQAdminDomainsMgmtFed.h"
+
+#include <memory>
+#include <vector>
+
+#include "PAdminDomainsMgmtImpFed.h"
+#include "PClsEnvFed.h"
+#include "PThrow.h"
+#include "TQACLMgmtFed.h"
+#include "TQAdminDomainDefFed.h"
+#include "TQDatastoreAdminFed.h"
+#include "TQException.h"
+#include "TQUserDataFed.h"
+#include "TQUserGroupDataFed.h"
+#include "TQUserMgmtFed.h"
+#include "tqDatastore.h"
+#include "tqDatastoreDef.h"
+
+namespace {
+
+constexpr const char* FILE_NAME = __FILE__;
+
+TQString normalised(const TQString& text) {
+    TQString out = text;
+    out.strip();
+    out.upperCase();
+    return out;
+}
+
+}  // namespace
+
+TQAdminDomainsMgmtFed::TQAdminDomainsMgmtFed(tqDatastore* datastore) { TQAdminDomainsMgmtFed::setDatastore(datastore); }
+
+TQAdminDomainsMgmtFed::~TQAdminDomainsMgmtFed() { delete _domains; }
+
+void TQAdminDomainsMgmtFed::setDatastore(tqDatastore* datastore) {
+    tqAdminDomainsMgmt::setDatastore(datastore);
+    if (datastore == nullptr || datastore->isConnected() == 0)
+        vloRaiseCore<TQDatastoreError>(310, "TQAdminDomainsMgmtFed::setDatastore", FILE_NAME, __LINE__, "");
+    if (_domains == nullptr) _domains = new PAdminDomainsMgmtImpFed(datastore);
+    try {
+        auto* admin = static_cast<TQDatastoreAdminFed*>(datastore->datastoreDef()->datastoreAdmin());
+        _userMgmt = static_cast<TQUserMgmtFed*>(admin->userManagement());
+        _aclMgmt = admin->aclManagement();
+    } catch (TQException&) {
+        // The member operations then have no management to reach.
+    }
+}
+
+void TQAdminDomainsMgmtFed::_adminOnly(const char* function) {
+    try {
+        static_cast<TQDatastoreAdminFed*>(getDatastore()->datastoreDef()->datastoreAdmin())->adminOnly();
+    } catch (TQException& e) {
+        TQExceptionBase::setThrown(1);
+        e.addLocation(vloLocation(FILE_NAME, function, __LINE__));
+        throw;
+    }
+}
+
+long TQAdminDomainsMgmtFed::getIDfromName(const char* name) { return _domains->getIDfromName(name); }
+tqAdminDomainDef* TQAdminDomainsMgmtFed::createAdminDomain() { return new TQAdminDomainDefFed(getDatastore()); }
+tqAdminDomainDef* TQAdminDomainsMgmtFed::retrieve(tqAdminDomainDef* domain) { return retrieve(domain->getName()); }
+tqAdminDomainDef* TQAdminDomainsMgmtFed::retrieve(const char* name) { return _domains->retrieveAdminDomain(name); }
+TQString* TQAdminDomainsMgmtFed::listAdminDomainNames(long& count) { return _domains->listAdminDomainNames(count); }
+tqCollection* TQAdminDomainsMgmtFed::listAdminDomains() { return _domains->listAdminDomains(); }
+
+void TQAdminDomainsMgmtFed::add(tqAdminDomainDef* domain) {
+    _adminOnly("TQAdminDomainsMgmtFed::add");
+    _domains->addAdminDomain(domain);
+}
+
+void TQAdminDomainsMgmtFed::update(tqAdminDomainDef* domain) {
+    _adminOnly("TQAdminDomainsMgmtFed::update");
+    _domains->updateAdminDomain(domain);
+}
+
+void TQAdminDomainsMgmtFed::del(const char* name) {
+    static constexpr const char* FUNCTION = "TQAdminDomainsMgmtFed::del";
+    _adminOnly(FUNCTION);
+    const TQString domain = name != nullptr ? name : "";
+    // A refusal says what was refused: the domain still has members.
+    if (isDomainEmpty(domain) == 0)
+        vloRaise<TQException>(PCoreStatics::coreMessage(558, "") + " [" + domain + "]", 558,
+                              PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+    _domains->deleteAdminDomain(domain);
+}
+
+void TQAdminDomainsMgmtFed::del(tqAdminDomainDef* domain) { del(domain->getName()); }
+
+int TQAdminDomainsMgmtFed::isDomainEmpty(const char* domain) {
+    try {
+        long count = 0;
+        using Lister = TQString* (TQAdminDomainsMgmtFed::*)(const char*, long&);
+        for (Lister list : {static_cast<Lister>(&TQAdminDomainsMgmtFed::listUserNames),
+                            static_cast<Lister>(&TQAdminDomainsMgmtFed::listGroupNames),
+                            static_cast<Lister>(&TQAdminDomainsMgmtFed::listPrivSetNames),
+                            static_cast<Lister>(&TQAdminDomainsMgmtFed::listACLNames)}) {
+            std::unique_ptr<TQString[]> names((this->*list)(domain, count));
+            if (count > 0) return 0;
+        }
+        return 1;
+    } catch (TQException& e) {
+        TQException plain(e);
+        vloPrepareThrow(plain, PThrowSite{FILE_NAME, "TQAdminDomainsMgmtFed::isDomainEmpty", __LINE__});
+        throw plain;
+    }
+}
+
+TQString* TQAdminDomainsMgmtFed::listUserNames(const char* domain, long& count) {
+    return _userMgmt->listUserNames(domain, count);
+}
+TQString* TQAdminDomainsMgmtFed::listGroupNames(const char* domain, long& count) {
+    return _userMgmt->listUserGroupNames(domain, count);
+}
+TQString* TQAdminDomainsMgmtFed::listPrivSetNames(const char* domain, long& count) {
+    return _aclMgmt->listPrivilegeSetNames(domain, count);
+}
+TQString* TQAdminDomainsMgmtFed::listACLNames(const char* domain, long& count) {
+    return _aclMgmt->listAccessControlListNames(domain, count);
+}
+void TQAdminDomainsMgmtFed::addACLNames(const char* domain, const char** names, long count) {
+    _aclMgmt->addDomainACL(domain, names, count);
+}
+void TQAdminDomainsMgmtFed::removeACLNames(const char* domain, const char** names, long count) {
+    _aclMgmt->removeDomainACL(domain, names, count);
+}
+void TQAdminDomainsMgmtFed::addPrivSetNames(const char* domain, const char** names, long count) {
+    _aclMgmt->addDomainPrivilegeSet(domain, names, count);
+}
+void TQAdminDomainsMgmtFed::removePrivSetNames(const char* domain, const char** names, long count) {
+    _aclMgmt->removeDomainPrivilegeSet(domain, names, count);
+}
+
+// Every name is resolved before anyone moves; with `from` given, a user of
+// another domain is refused (303) and nobody moves.
+void TQAdminDomainsMgmtFed::_moveUsers(const char* to, const char* from, const char** names, long count,
+                                       const char* function) {
+    _adminOnly(function);
+    std::vector<std::unique_ptr<tqUserDef>> users;
+    for (long i = 0; i < count; ++i) {
+        users.emplace_back(_userMgmt->retrieveUserDef(names[i]));
+        auto* user = static_cast<TQUserDataFed*>(users.back().get());
+        if (from != nullptr && normalised(user->getDomainName()) != normalised(from))
+            vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + " [" + user->getName() + "]", 303,
+                                   PThrowSite{FILE_NAME, function, __LINE__});
+    }
+    for (auto& user : users) {
+        static_cast<TQUserDataFed*>(user.get())->setDomainName(to);
+        _userMgmt->update(user.get());
+    }
+}
+
+void TQAdminDomainsMgmtFed::_moveGroups(const char* to, const char* from, const char** names, long count,
+                                        const char* function) {
+    _adminOnly(function);
+    std::vector<std::unique_ptr<tqUserGroupDef>> groups;
+    for (long i = 0; i < count; ++i) {
+        groups.emplace_back(_userMgmt->retrieveUserGroupDef(names[i]));
+        auto* group = static_cast<TQUserGroupDataFed*>(groups.back().get());
+        if (from != nullptr && normalised(group->getDomainName()) != normalised(from))
+            vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + " [" + group->getName() + "]", 303,
+                                   PThrowSite{FILE_NAME, function, __LINE__});
+    }
+    for (auto& group : groups) {
+        static_cast<TQUserGroupDataFed*>(group.get())->setDomainName(to);
+        _userMgmt->update(group.get());
+    }
+}
+
+void TQAdminDomainsMgmtFed::addUserNames(const char* domain, const char** names, long count) {
+    _moveUsers(domain, nullptr, names, count, "TQAdminDomainsMgmtFed::addUserNames");
+}
+void TQAdminDomainsMgmtFed::removeUserNames(const char* domain, const char** names, long count) {
+    _moveUsers("DefaultDomain", domain, names, count, "TQAdminDomainsMgmtFed::removeUserNames");
+}
+void TQAdminDomainsMgmtFed::addGroupNames(const char* domain, const char** names, long count) {
+    _moveGroups(domain, nullptr, names, count, "TQAdminDomainsMgmtFed::addGroupNames");
+}
+void TQAdminDomainsMgmtFed::removeGroupNames(const char* domain, const char** names, long count) {
+    _moveGroups("PublicDomain", domain, names, count, "TQAdminDomainsMgmtFed::removeGroupNames");
+}

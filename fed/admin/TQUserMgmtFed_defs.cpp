@@ -1,0 +1,602 @@
+// The definition side of the federated user management: its caches, the
+// user and group definitions, the administrator test and the account
+// mappings, each forwarded to the user implementation.
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "PClsEnvFed.h"
+#include "PThrow.h"
+#include "PUserMgmtImpFed.h"
+#include "PVector.h"
+#include "TQACLMgmtFed.h"
+#include "TQCommonPrivilege.h"
+#include "TQPrivilegeSetFed.h"
+#include "TQAny.h"
+#include "TQDatastoreFed.h"
+#include "TQException.h"
+#include "TQGroupMapDataFed.h"
+#include "TQSequentialCollection.h"
+#include "TQUserDataFed.h"
+#include "TQUserGroupDataFed.h"
+#include "TQUserMapDataFed.h"
+#include "TQUserMgmtFed.h"
+#include "tqCollection.h"
+#include "tqDatastore.h"
+#include "tqIterator.h"
+
+namespace {
+
+// The locations name the class's one source file.
+constexpr const char* FILE_NAME = "fed/TQUserMgmtFed.cpp";
+
+TQString upperCased(const char* text) {
+    TQString out = text != nullptr ? text : "";
+    out.upperCase();
+    return out;
+}
+
+// Names as the caches compare them: stripped and upper-cased.
+TQString normalised(const TQString& text) {
+    TQString out = text;
+    out.strip();
+    out.upperCase();
+    return out;
+}
+
+template <class T>
+void freeVector(PVector* list) {
+    for (unsigned long i = list->size(); i > 0; --i) {
+        delete static_cast<T*>((*list)[i - 1]);
+        list->remove(i - 1);
+    }
+}
+
+// A cached copy of a user never holds a password.
+TQUserDataFed* cachedCopy(TQUserDataFed* user) {
+    auto* copy = new TQUserDataFed(*user);
+    copy->setUserPWD("");
+    return copy;
+}
+TQUserGroupDataFed* cachedCopy(TQUserGroupDataFed* group) { return new TQUserGroupDataFed(*group); }
+
+template <class T>
+TQString nameOf(T* entry) {
+    if constexpr (std::is_same_v<T, TQString>)
+        return *entry;
+    else
+        return entry->getName();
+}
+
+template <class T>
+long findNormalised(PVector* cache, const TQString& name) {
+    for (unsigned long i = 0; i < cache->size(); ++i)
+        if (normalised(nameOf(static_cast<T*>((*cache)[i]))) == name) return static_cast<long>(i);
+    return -1;
+}
+
+// Runs a definition change: a failure of the system's tree leaves as a
+// plain TQException with this operation's location.
+template <class F>
+void wrapped(const char* function, F&& work) {
+    try {
+        work();
+    } catch (TQException& e) {
+        TQException plain(e);
+        vloPrepareThrow(plain, PThrowSite{FILE_NAME, function, __LINE__});
+        throw plain;
+    }
+}
+
+}  // namespace
+
+TQUserMgmtFed::TQUserMgmtFed(tqDatastore* datastore) {
+    _userDefCache = new PVector(10, 0);
+    _groupDefCache = new PVector(10, 0);
+    _userNameCache = new PVector(10, 0);
+    _groupNameCache = new PVector(10, 0);
+    TQUserMgmtFed::setDatastore(datastore);
+}
+
+TQUserMgmtFed::~TQUserMgmtFed() {
+    delete _impl;
+    clearCache();
+    delete _userDefCache;
+    delete _groupDefCache;
+    delete _userNameCache;
+    delete _groupNameCache;
+}
+
+void TQUserMgmtFed::setDatastore(tqDatastore* datastore) {
+    tqUserManagement::setDatastore(datastore);
+    if (_impl == nullptr && datastore != nullptr && datastore->datastoreType() == "Fed") {
+        wrapped("TQUserMgmtFed::setDatastore", [&] { _impl = new PUserMgmtImpFed(datastore); });
+    }
+    clearCache();
+}
+
+PUserMgmtImpFed* TQUserMgmtFed::_imp() {
+    if (_impl == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQUserMgmtFed::_imp", FILE_NAME, __LINE__, "");
+    return _impl;
+}
+
+void TQUserMgmtFed::clearCache() {
+    freeVector<TQUserDataFed>(_userDefCache);
+    freeVector<TQString>(_userNameCache);
+    freeVector<TQUserGroupDataFed>(_groupDefCache);
+    freeVector<TQString>(_groupNameCache);
+    _userDefsCached = _groupDefsCached = _userNamesCached = _groupNamesCached = 0;
+}
+
+int TQUserMgmtFed::_isCached() {
+    TQAny option;
+    getDatastore()->getOption(71, option);
+    const long value = static_cast<long>(option);
+    if (value != 0 && value != 1) throwUsageError(313, "TQUserMgmtFed::isCached", FILE_NAME, __LINE__, "");
+    return static_cast<int>(value);
+}
+
+tqUserDef* TQUserMgmtFed::createUserDef() { return new TQUserDataFed(); }
+tqUserGroupDef* TQUserMgmtFed::createUserGroupDef() { return new TQUserGroupDataFed(); }
+
+void TQUserMgmtFed::adminOnly() {
+    if (isAdminUser(getDatastore()->userName()) == 0)
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2402), 2402,
+                               PThrowSite{FILE_NAME, "TQUserMgmtFed::adminOnly", __LINE__});
+}
+
+tqPrivilegeSet* TQUserMgmtFed::getUserPrivilege(const char* userName) {
+    return _imp()->getUserPrivilegeSet(userName);
+}
+
+// ------------------------------------------------------------ definitions
+
+tqUserDef* TQUserMgmtFed::retrieveUserDef(const char* userName) {
+    tqUserDef* user = nullptr;
+    wrapped("TQUserMgmtFed::retrieveUserDef", [&] { user = _imp()->retrieveUserDef(upperCased(userName)); });
+    return user;
+}
+
+tqUserGroupDef* TQUserMgmtFed::retrieveUserGroupDef(const char* groupName) {
+    tqUserGroupDef* group = nullptr;
+    wrapped("TQUserMgmtFed::retrieveUserGroupDef",
+            [&] { group = _imp()->retrieveUserGroupDef(upperCased(groupName)); });
+    return group;
+}
+
+void TQUserMgmtFed::add(tqUserDef* user) {
+    static constexpr const char* FUNCTION = "TQUserMgmtFed::add";
+    adminOnly();
+    auto* definition = static_cast<TQUserDataFed*>(user);
+    wrapped(FUNCTION, [&] {
+        const TQString name = upperCased(definition->getName());
+        definition->setName(name);
+        if (name.length() > 32) vloRaise<TQException>(PCoreStatics::coreMessage(590, "") + name, 590,
+                                                      PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+        for (const char* c = name; *c != '\0'; ++c) {
+            const unsigned char ch = static_cast<unsigned char>(*c);
+            const bool allowed = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+                                 ch == ' ' || ch == '@' || ch == '#' || ch == '$' || ch == '%' || ch == '-' ||
+                                 ch == '.' || ch == '_';
+            if (!allowed)
+                vloRaise<TQException>(PCoreStatics::coreMessage(303, "") + name, 303,
+                                      PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+        }
+        _imp()->addUserDef(definition);
+        if (_isCached() == 0) return;
+        const TQString key = normalised(name);
+        if (_userDefsCached != 0 && findNormalised<TQUserDataFed>(_userDefCache, key) < 0)
+            _userDefCache->addLast(cachedCopy(definition));
+        if (_userNamesCached != 0 && findNormalised<TQString>(_userNameCache, key) < 0)
+            _userNameCache->addLast(new TQString(name));
+    });
+}
+
+void TQUserMgmtFed::add(tqUserGroupDef* group) {
+    static constexpr const char* FUNCTION = "TQUserMgmtFed::add";
+    adminOnly();
+    auto* definition = static_cast<TQUserGroupDataFed*>(group);
+    wrapped(FUNCTION, [&] {
+        const TQString name = upperCased(definition->getName());
+        definition->setName(name);
+        if (name.length() > 32) vloRaise<TQException>(PCoreStatics::coreMessage(591, "") + name, 591,
+                                                      PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+        _imp()->addUserGroupDef(definition);
+        if (_isCached() == 0) return;
+        const TQString key = normalised(name);
+        if (_groupDefsCached != 0 && findNormalised<TQUserGroupDataFed>(_groupDefCache, key) < 0)
+            _groupDefCache->addLast(cachedCopy(definition));
+        if (_groupNamesCached != 0 && findNormalised<TQString>(_groupNameCache, key) < 0)
+            _groupNameCache->addLast(new TQString(name));
+    });
+}
+
+void TQUserMgmtFed::addUser(TQUserDataFed& user) { add(static_cast<tqUserDef*>(&user)); }
+void TQUserMgmtFed::addUserGroup(TQUserGroupDataFed& group) { add(static_cast<tqUserGroupDef*>(&group)); }
+
+// An update can move a user or group to another privilege set or domain:
+// the administrators' only.
+void TQUserMgmtFed::update(tqUserDef* user) {
+    static constexpr const char* FUNCTION = "TQUserMgmtFed::update";
+    adminOnly();
+    auto* definition = static_cast<TQUserDataFed*>(user);
+    wrapped(FUNCTION, [&] {
+        const TQString name = upperCased(definition->getName());
+        definition->setName(name);
+        if (name.length() == 0) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
+        const TQString password = definition->getUserPWD();
+        // The user must exist; its password is never read back.
+        delete retrieveUserDef(name);
+        _imp()->updateUserDef(definition);
+        // An unchanged password was left out of the call: the caller's
+        // definition ends as it was passed.
+        if (definition->getUserPWD().length() == 0 && password.length() != 0) definition->setUserPWD(password);
+        if (_isCached() == 0) return;
+        const TQString key = normalised(name);
+        if (_userDefsCached != 0) {
+            const long at = findNormalised<TQUserDataFed>(_userDefCache, key);
+            if (at >= 0) {
+                delete static_cast<TQUserDataFed*>((*_userDefCache)[static_cast<unsigned long>(at)]);
+                _userDefCache->remove(static_cast<unsigned long>(at));
+                _userDefCache->addLast(cachedCopy(definition));
+            }
+        }
+        if (_userNamesCached != 0 && findNormalised<TQString>(_userNameCache, key) < 0)
+            _userNameCache->addLast(new TQString(name));
+    });
+}
+
+void TQUserMgmtFed::update(tqUserGroupDef* group) {
+    static constexpr const char* FUNCTION = "TQUserMgmtFed::update";
+    adminOnly();
+    auto* definition = static_cast<TQUserGroupDataFed*>(group);
+    wrapped(FUNCTION, [&] {
+        const TQString key = normalised(definition->getName());
+        if (key.length() == 0) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
+        _imp()->updateUserGroupDef(definition);
+        if (_isCached() == 0) return;
+        if (_groupDefsCached != 0) {
+            const long at = findNormalised<TQUserGroupDataFed>(_groupDefCache, key);
+            if (at >= 0) {
+                delete static_cast<TQUserGroupDataFed*>((*_groupDefCache)[static_cast<unsigned long>(at)]);
+                _groupDefCache->remove(static_cast<unsigned long>(at));
+                _groupDefCache->addLast(cachedCopy(definition));
+            }
+        }
+        if (_groupNamesCached != 0 && findNormalised<TQString>(_groupNameCache, key) < 0)
+            _groupNameCache->addLast(new TQString(definition->getName()));
+    });
+}
+
+void TQUserMgmtFed::updateUser(TQUserDataFed& user) { update(static_cast<tqUserDef*>(&user)); }
+void TQUserMgmtFed::updateUserGroup(TQUserGroupDataFed& group) { update(static_cast<tqUserGroupDef*>(&group)); }
+
+void TQUserMgmtFed::delUser(const char* userName) {
+    adminOnly();
+    wrapped("TQUserMgmtFed::delUser", [&] {
+        const TQString name = upperCased(userName);
+        _imp()->delUserDef(name);
+        if (_isCached() == 0) return;
+        const TQString key = normalised(name);
+        long at = findNormalised<TQUserDataFed>(_userDefCache, key);
+        if (at >= 0) {
+            delete static_cast<TQUserDataFed*>((*_userDefCache)[static_cast<unsigned long>(at)]);
+            _userDefCache->remove(static_cast<unsigned long>(at));
+        }
+        at = findNormalised<TQString>(_userNameCache, key);
+        if (at >= 0) {
+            delete static_cast<TQString*>((*_userNameCache)[static_cast<unsigned long>(at)]);
+            _userNameCache->remove(static_cast<unsigned long>(at));
+        }
+    });
+}
+
+void TQUserMgmtFed::delUserGroup(const char* groupName) {
+    wrapped("TQUserMgmtFed::delUserGroup", [&] {
+        adminOnly();
+        const TQString name = upperCased(groupName);
+        _imp()->delUserGroupDef(name);
+        if (_isCached() == 0) return;
+        const TQString key = normalised(name);
+        long at = findNormalised<TQUserGroupDataFed>(_groupDefCache, key);
+        if (at >= 0) {
+            delete static_cast<TQUserGroupDataFed*>((*_groupDefCache)[static_cast<unsigned long>(at)]);
+            _groupDefCache->remove(static_cast<unsigned long>(at));
+        }
+        at = findNormalised<TQString>(_groupNameCache, key);
+        if (at >= 0) {
+            delete static_cast<TQString*>((*_groupNameCache)[static_cast<unsigned long>(at)]);
+            _groupNameCache->remove(static_cast<unsigned long>(at));
+        }
+    });
+}
+
+void TQUserMgmtFed::del(tqUserDef* user) { delUser(user->getName()); }
+void TQUserMgmtFed::del(tqUserGroupDef* group) { delUserGroup(group->getName()); }
+void TQUserMgmtFed::removeUser(const char* userName) { delUser(userName); }
+void TQUserMgmtFed::removeUserGroup(const char* groupName) { delUserGroup(groupName); }
+
+// ------------------------------------------------------------ listings
+
+template <class T>
+tqCollection* TQUserMgmtFed::_definitions(PVector* cache, int& flag, tqCollection* listed) {
+    std::unique_ptr<tqCollection> owned(listed);
+    std::unique_ptr<TQSequentialCollection> result;
+    if (owned != nullptr && owned->cardinality() > 0) {
+        result = std::make_unique<TQSequentialCollection>();
+        std::unique_ptr<tqIterator> it(owned->createIterator());
+        while (it->more() != 0) {
+            auto* definition = static_cast<T*>(it->next()->value());
+            if (definition == nullptr) continue;
+            if constexpr (std::is_same_v<T, TQUserGroupDataFed>) definition->setRetrieved(1);
+            cache->addLast(definition);
+            TQAny copy(static_cast<void*>(cachedCopy(definition)));
+            result->addElement(copy);
+        }
+    }
+    flag = 1;
+    return result.release();
+}
+
+namespace {
+template <class T>
+tqCollection* copiesOf(PVector* cache) {
+    auto result = std::make_unique<TQSequentialCollection>();
+    for (unsigned long i = 0; i < cache->size(); ++i) {
+        TQAny copy(static_cast<void*>(cachedCopy(static_cast<T*>((*cache)[i]))));
+        result->addElement(copy);
+    }
+    return result.release();
+}
+}  // namespace
+
+tqCollection* TQUserMgmtFed::listUserDefs() {
+    if (_isCached() == 0) return _imp()->listUserDefs();
+    if (_userDefsCached != 0) return copiesOf<TQUserDataFed>(_userDefCache);
+    return _definitions<TQUserDataFed>(_userDefCache, _userDefsCached, _imp()->listUserDefs());
+}
+
+tqCollection* TQUserMgmtFed::listUserGroupDefs() {
+    if (_isCached() == 0) return _imp()->listUserGroupDefs();
+    if (_groupDefsCached != 0) return copiesOf<TQUserGroupDataFed>(_groupDefCache);
+    return _definitions<TQUserGroupDataFed>(_groupDefCache, _groupDefsCached, _imp()->listUserGroupDefs());
+}
+
+// One domain's listings never meet the catalogue-wide caches: they would
+// fill them with part of the catalogue, or answer from all of it.
+tqCollection* TQUserMgmtFed::listUserDefs(const char* domainName) { return _imp()->listUserDefs(domainName); }
+tqCollection* TQUserMgmtFed::listUserGroupDefs(const char* domainName) {
+    return _imp()->listUserGroupDefs(domainName);
+}
+TQString* TQUserMgmtFed::listUserNames(const char* domainName, long& count) {
+    return _imp()->listUserNames(domainName, count);
+}
+TQString* TQUserMgmtFed::listUserGroupNames(const char* domainName, long& count) {
+    return _imp()->listUserGroupNames(domainName, count);
+}
+
+TQString* TQUserMgmtFed::_names(PVector* cache, int& flag, TQString* listed, long& count) {
+    for (long i = 0; listed != nullptr && i < count; ++i) cache->addLast(new TQString(listed[i]));
+    flag = 1;
+    return listed;
+}
+
+namespace {
+TQString* copiesOfNames(PVector* cache, long& count) {
+    count = static_cast<long>(cache->size());
+    auto* out = new TQString[cache->size()];
+    for (unsigned long i = 0; i < cache->size(); ++i) out[i] = *static_cast<TQString*>((*cache)[i]);
+    return out;
+}
+}  // namespace
+
+TQString* TQUserMgmtFed::listUserNames(long& count) {
+    if (_isCached() == 0) return _imp()->listUserNames(count);
+    if (_userNamesCached != 0) return copiesOfNames(_userNameCache, count);
+    TQString* names = _imp()->listUserNames(count);
+    return _names(_userNameCache, _userNamesCached, names, count);
+}
+
+TQString* TQUserMgmtFed::listUserGroupNames(long& count) {
+    if (_isCached() == 0) return _imp()->listUserGroupNames(count);
+    if (_groupNamesCached != 0) return copiesOfNames(_groupNameCache, count);
+    TQString* names = _imp()->listUserGroupNames(count);
+    return _names(_groupNameCache, _groupNamesCached, names, count);
+}
+
+TQString* TQUserMgmtFed::listUsers(long& count) { return listUserNames(count); }
+TQString* TQUserMgmtFed::listUsers(const char* domainName, long& count) { return listUserNames(domainName, count); }
+TQString* TQUserMgmtFed::listUserGroups(long& count) { return listUserGroupNames(count); }
+TQString* TQUserMgmtFed::listUserGroups(const char* domainName, long& count) {
+    return listUserGroupNames(domainName, count);
+}
+
+TQUserDataFed* TQUserMgmtFed::getUser(const char* userName) {
+    const long at = findNormalised<TQUserDataFed>(_userDefCache, normalised(userName != nullptr ? userName : ""));
+    return at >= 0 ? static_cast<TQUserDataFed*>((*_userDefCache)[static_cast<unsigned long>(at)]) : nullptr;
+}
+
+TQUserGroupDataFed* TQUserMgmtFed::getUserGroup(const char* groupName) {
+    const TQString wanted = groupName != nullptr ? groupName : "";
+    for (unsigned long i = 0; i < _groupDefCache->size(); ++i) {
+        auto* group = static_cast<TQUserGroupDataFed*>((*_groupDefCache)[i]);
+        if (group->getName() == wanted) return group;
+    }
+    return nullptr;
+}
+
+// ------------------------------------------------------------ account mappings
+
+// The datastore logs members on with the mappings it read last: after a
+// change of the user's mappings it reads them again.
+void TQUserMgmtFed::_clearUserMaps() {
+    if (auto* fed = dynamic_cast<TQDatastoreFed*>(getDatastore())) fed->_clearUserMapCache();
+}
+
+// Another user's mappings are the administrators'; one's own stay open.
+void TQUserMgmtFed::_ownOrAdmin(const TQString& userName) {
+    if (normalised(userName) != normalised(getDatastore()->userName())) adminOnly();
+}
+
+void TQUserMgmtFed::addMapUser(TQUserMapDataFed& map) {
+    _ownOrAdmin(map.getFedUserName());
+    _imp()->addMapUser(map);
+    _clearUserMaps();
+}
+void TQUserMgmtFed::updateMapUser(TQUserMapDataFed& map) {
+    _ownOrAdmin(map.getFedUserName());
+    _imp()->updateMapUser(map);
+    _clearUserMaps();
+}
+void TQUserMgmtFed::addOwnMapUser(TQUserMapDataFed& map) {
+    _imp()->addOwnMapUser(map);
+    _clearUserMaps();
+}
+void TQUserMgmtFed::updateOwnMapUser(TQUserMapDataFed& map) {
+    _imp()->updateOwnMapUser(map);
+    _clearUserMaps();
+}
+void TQUserMgmtFed::removeMapUser(const char* serverName) {
+    _imp()->removeMapUser(serverName);
+    _clearUserMaps();
+}
+// Removes the account's rows of every user: the administrators' only.
+void TQUserMgmtFed::removeMapUser(const char* mapUserName, const char* serverName) {
+    adminOnly();
+    _imp()->removeMapUser(mapUserName, serverName);
+    _clearUserMaps();
+}
+void TQUserMgmtFed::changeMapPassword(const char* serverName, const char* newPassword) {
+    _imp()->changeMapPassword(serverName, newPassword);
+    _clearUserMaps();
+}
+void TQUserMgmtFed::changeMapPassword(const char* serverName, const char* oldPassword, const char* newPassword) {
+    _imp()->changeMapPassword(serverName, oldPassword, newPassword);
+    _clearUserMaps();
+}
+tqCollection* TQUserMgmtFed::listMapUsers(const char* userName) {
+    _ownOrAdmin(userName != nullptr ? userName : "");
+    return _imp()->listMapUsers(userName);
+}
+tqCollection* TQUserMgmtFed::listGroupMapping(const char* groupName) { return _imp()->listGroupMapping(groupName); }
+void TQUserMgmtFed::addGroupMapping(TQGroupMapDataFed& map) {
+    adminOnly();
+    _imp()->addGroupMapping(map);
+}
+void TQUserMgmtFed::updateGroupMapping(TQGroupMapDataFed& map) {
+    adminOnly();
+    _imp()->updateGroupMapping(map);
+}
+void TQUserMgmtFed::removeGroupMapping(const char* groupName, const char* serverName) {
+    adminOnly();
+    _imp()->removeGroupMapping(groupName, serverName);
+}
+void TQUserMgmtFed::setGroupMappingEnabled(int enabled) {
+    adminOnly();
+    _imp()->setGroupMappingEnabled(enabled);
+}
+void TQUserMgmtFed::setUserMappingEnable(int enabled) {
+    adminOnly();
+    _imp()->setUserMappingEnabled(enabled);
+}
+int TQUserMgmtFed::isGroupMappingEnabled() { return _imp()->isGroupMappingEnabled(); }
+
+// ------------------------------------------------------------ membership
+
+namespace {
+// Changes the retrieved group in memory, then sends it once; the group is
+// deleted whatever happens, and nothing reaches the server before the
+// last member was accepted.
+template <class Change>
+void changeMembers(TQUserMgmtFed& facade, const char* groupName, Change change) {
+    std::unique_ptr<tqUserGroupDef> group(facade.retrieveUserGroupDef(groupName));
+    change(static_cast<TQUserGroupDataFed*>(group.get()));
+    facade.update(group.get());
+}
+
+void addMember(tqDatastore* datastore, TQUserGroupDataFed* group, const char* userName) {
+    auto member = std::make_unique<TQUserDataFed>(datastore);
+    member->setName(upperCased(userName));
+    group->addUser(member.get());
+    member.release();
+}
+}  // namespace
+
+void TQUserMgmtFed::addToGroup(const char* groupName, const char* userName) {
+    adminOnly();
+    changeMembers(*this, groupName, [&](TQUserGroupDataFed* group) { addMember(getDatastore(), group, userName); });
+}
+
+// Names travel as bound values: a quote in a name is sent as it is.
+void TQUserMgmtFed::addUsersToGroup(const char* groupName, const char** userNames, long count) {
+    adminOnly();
+    changeMembers(*this, groupName, [&](TQUserGroupDataFed* group) {
+        for (long i = 0; i < count; ++i) addMember(getDatastore(), group, userNames[i]);
+    });
+}
+
+void TQUserMgmtFed::removeFromGroup(const char* groupName, const char* userName) {
+    adminOnly();
+    changeMembers(*this, groupName, [&](TQUserGroupDataFed* group) { group->removeUser(upperCased(userName)); });
+}
+
+void TQUserMgmtFed::removeUsersFromGroup(const char* groupName, const char** userNames, long count) {
+    adminOnly();
+    changeMembers(*this, groupName, [&](TQUserGroupDataFed* group) {
+        for (long i = 0; i < count; ++i) group->removeUser(upperCased(userNames[i]));
+    });
+}
+
+tqCollection* TQUserMgmtFed::listUsersInGroup(const char* groupName) {
+    tqCollection* members = nullptr;
+    wrapped("TQUserMgmtFed::listUsersInGroup", [&] { members = _imp()->listUsersInGroup(upperCased(groupName)); });
+    return members;
+}
+
+tqCollection* TQUserMgmtFed::listGroupsForUser(const char* userName) {
+    tqCollection* groups = nullptr;
+    wrapped("TQUserMgmtFed::listGroupsForUser", [&] { groups = _imp()->listGroupsForUser(upperCased(userName)); });
+    return groups;
+}
+
+TQString* TQUserMgmtFed::listGroupUsers(const char* groupName, long& count) {
+    std::unique_ptr<tqCollection> members(listUsersInGroup(groupName));
+    if (members == nullptr || members->cardinality() == 0) return nullptr;
+    std::vector<TQString> names;
+    std::unique_ptr<tqIterator> it(members->createIterator());
+    while (it->more() != 0) {
+        std::unique_ptr<TQUserDataFed> member(static_cast<TQUserDataFed*>(it->next()->value()));
+        names.push_back(member != nullptr ? member->getName() : TQString());
+    }
+    count = static_cast<long>(names.size());
+    auto* out = new TQString[names.size()];
+    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
+    return out;
+}
+
+int TQUserMgmtFed::getAccessLevel(const char* userName) { return isAdminUser(userName) != 0 ? 1 : 0; }
+
+void TQUserMgmtFed::addGroupCoordinator(const char*, const char*) {
+    throwUsageError(482, "TQUserMgmtFed::addGroupCoordinator", FILE_NAME, __LINE__, "");
+}
+void TQUserMgmtFed::updateGroupCoordinator(const char*, const char*) {
+    throwUsageError(482, "TQUserMgmtFed::updateGroupCoordinator", FILE_NAME, __LINE__, "");
+}
+void TQUserMgmtFed::removeGroupCoordinator(const char*) {
+    throwUsageError(482, "TQUserMgmtFed::removeGroupCoordinator", FILE_NAME, __LINE__, "");
+}
+TQString TQUserMgmtFed::getGroupCoordinator(const char*) {
+    throwUsageError(482, "TQUserMgmtFed::getGroupCoordinator", FILE_NAME, __LINE__, "");
+}
+TQString* TQUserMgmtFed::getWFPotentialCoordinators(long&) {
+    throwUsageError(482, "TQUserMgmtFed::getWFPotentialCoordinators", FILE_NAME, __LINE__, "");
+}
+
+TQCommonPrivilege* TQUserMgmtFed::getCommonPrivilege(const char* userName) {
+    TQString user = userName != nullptr ? userName : "";
+    if (user.length() == 0) user = getDatastore()->userName();
+    TQACLMgmtFed acl(getDatastore());
+    std::unique_ptr<tqPrivilegeSet> set(acl.retrieveUserPrivilegeSet(upperCased(user)));
+    if (set == nullptr) return nullptr;
+    return static_cast<TQPrivilegeSetFed*>(set.get())->getPrivilege();
+}

@@ -1,0 +1,303 @@
+// The block of result objects: rows read into fixed-size keys, a DDO built
+// for each, and the attributes of the whole block retrieved in one call.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "PCallbackThreadKYT.h"
+#include "PClsEnvKYT.h"
+#include "PExpressionHandlerKYT.h"
+#include "PKeyCollection.h"
+#include "PLogManagerKYT.h"
+#include "PMethodFrameKYT.h"
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQPidKYT.h"
+#include "TQQueryException.h"
+#include "TQResultSetCursorKYT.h"
+#include "TQSequentialCollection.h"
+
+namespace {
+
+// A bounded, always terminated copy of a fixed-size text field.
+template <size_t N>
+void copyField(char (&to)[N], const char* from) {
+    const size_t length = strnlen(from, N - 1);
+    std::memcpy(to, from, length);
+    to[length] = '\0';
+}
+
+// A definition object that is freed on the way out when it is a copy.
+template <class T>
+struct HeldDefinition {
+    T* object = nullptr;
+    int mustDelete = 0;
+    ~HeldDefinition() { reset(); }
+    void reset() {
+        if (mustDelete != 0) delete object;
+        object = nullptr;
+        mustDelete = 0;
+    }
+};
+
+bool isNotFound(const TQException& e) {
+    return dynamic_cast<const TQDataObjectNotFound*>(&e) != nullptr || e.errorId() == 491;
+}
+
+}  // namespace
+
+// The callback thread may call datastore operations only while its cursor
+// retrieves or ends its transaction.
+namespace {
+struct AllowActions {
+    PCallbackThreadKYT* thread;
+    explicit AllowActions(PCallbackThreadKYT* t) : thread(t) {
+        if (thread != nullptr) thread->setAllowDatastoreActions(1);
+    }
+    ~AllowActions() {
+        if (thread != nullptr) thread->setAllowDatastoreActions(0);
+    }
+};
+}  // namespace
+
+void TQResultSetCursorKYT::loadDDOBlock() {
+    inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::LOADDDOBLOCK()", [&] {
+        try {
+            // A block size that grew after the arrays were made gets arrays
+            // of its own size: a load never stores past them.
+            if (_blockDDOs != nullptr && _blockCapacity < _blockSize) deleteDDOs(1);
+            if (_blockDDOs == nullptr) {
+                _blockDDOs = new TQDDO*[_blockSize]();
+                _blockKeys = new RowKey[_blockSize]();
+                _blockCapacity = _blockSize;
+            } else {
+                deleteDDOs(0);
+            }
+            _blockCount = 0;
+            const long limit = _blockSize < _blockCapacity ? _blockSize : _blockCapacity;
+            while (_blockCount < limit) {
+                fetchNextMatch();
+                if (_resultSetExhausted == 1) break;
+                RowKey& key = _blockKeys[_blockCount];
+                copyField(key.itemId, _rowItemId);
+                copyField(key.componentId, _rowComponentId);
+                key.versionId = static_cast<int16_t>(_rowVersionId);
+                key.componentTypeViewId = static_cast<int32_t>(_rowComponentTypeId);
+                TQDDO* ddo = getDDO(_blockCount);
+                if (ddo == nullptr) continue;
+                _blockDDOs[_blockCount] = ddo;
+                ++_blockCount;
+            }
+            if (_blockCount == 0) {
+                _blockIndex = -1;
+                _trace("There are no ddos in the block. Possibly because the cursor has reached the end. ");
+            } else {
+                _blockIndex = 0;
+                retrieveDDOBlock();
+            }
+            _traceLong("Number DDOs added to block: %ld", _blockCount);
+        } catch (...) {
+            try {
+                cleanup();
+            } catch (...) {
+                // The failure of the load is the one to report.
+            }
+            throw;
+        }
+    });
+}
+
+void TQResultSetCursorKYT::retrieveDDOBlock() {
+    inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::RETRIEVEDDOBLOCK()", [&] {
+        _debug("KYT Query Results: Contents of the DDO block before retrieve:");
+        if (_log->isEnabled_debug()) {
+            char line[64];
+            std::snprintf(line, sizeof line, "Number of DDOs in block: %lu", static_cast<unsigned long>(_blockCount));
+            _log->debug(line);
+        }
+        if (_retrieveOption == 4 || _retrieveOption == 0) {
+            _debug("This DDO block does not need to be retrieved.");
+            return;
+        }
+        _debug("Proceeding to retrieve this DDO block...");
+        TQSequentialCollection block;
+        for (long i = 0; i < _blockCount; ++i) {
+            TQAny entry(static_cast<tqDataObjectBase*>(_blockDDOs[i]));
+            block.addElement(entry);
+            if (_log->isEnabled_debug()) {
+                auto* pid = const_cast<TQPidKYT*>(dynamic_cast<const TQPidKYT*>(_blockDDOs[i]->getPidObject()));
+                _log->debug(TQString("DDO(") + TQString(i) + ")=" + (pid != nullptr ? _pidText(*pid) : TQString("")));
+            }
+        }
+        AllowActions allow(_callbackThread);
+        try {
+            if (_processedOptions != nullptr)
+                _datastore->retrieveObjects(&block, _processedOptions, _processedOptionCount, _txManager);
+            else
+                _datastore->retrieveObjects(&block, static_cast<int>(_retrieveOption), _txManager);
+        } catch (TQException& e) {
+            if (!isNotFound(e)) throw;
+            // An item that vanished after the search must cost only itself:
+            // the rest of the block is retrieved one by one, and the missing
+            // ones stay marked as not retrieved for setToNext to pass over.
+            if (dynamic_cast<TQDataObjectNotFound*>(&e) != nullptr) _traceLong("Entire block not retrieved. Blocksize: %ld", _blockCount);
+            _retrieveOneByOne();
+        }
+    });
+}
+
+void TQResultSetCursorKYT::_retrieveOneByOne() {
+    for (long i = 0; i < _blockCount; ++i) {
+        TQSequentialCollection one;
+        TQAny entry(static_cast<tqDataObjectBase*>(_blockDDOs[i]));
+        one.addElement(entry);
+        try {
+            if (_processedOptions != nullptr)
+                _datastore->retrieveObjects(&one, _processedOptions, _processedOptionCount, _txManager);
+            else
+                _datastore->retrieveObjects(&one, static_cast<int>(_retrieveOption), _txManager);
+        } catch (TQException& e) {
+            if (!isNotFound(e)) throw;
+        }
+    }
+}
+
+TQDDO* TQResultSetCursorKYT::getDDO(long index) {
+    return inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::GETDDO(index)", [&]() -> TQDDO* {
+        if (_isEnd != 0 || _isValid != 1) return nullptr;
+        const RowKey& key = _blockKeys[index];
+        const long viewId = key.componentTypeViewId;
+        char line[512];
+        TQString objectType;
+        long viewIdText = 0;
+        TQString* fedAttrs = nullptr;
+        long fedAttrCount = 0;
+        if (_doMapping == 1) {
+            _debug("  Creating a Federated (mapped) DDO...");
+            _debug("  Use the mapped view to return results, with the ID of the view that was used in query.");
+            HeldDefinition<TQComponentTypeViewDefKYT> view;
+            view.object = _datastoreDef->getComponentTypeView_RO(viewId, view.mustDelete);
+            if (view.object == nullptr) {
+                std::snprintf(line, sizeof line,
+                              "  Warning: No component type view was found for compTypeViewID = %dl.  Skipping this DDO.",
+                              static_cast<int>(viewId));
+                _trace(line);
+                return nullptr;
+            }
+            const TQString viewName = view.object->getName();
+            auto* entry = _subExprMap != nullptr ? static_cast<SubExprInfo*>(_subExprMap->elementWithKey(viewName))
+                                                 : nullptr;
+            if (entry == nullptr) {
+                if (_log->isEnabled_trace())
+                    _log->trace(TQString("  Internal KYT Query ERROR: No Federated subexpression was found for "
+                                         "compTypeViewName = ") +
+                                viewName);
+                view.reset();
+                TQQueryException missing(5002, PClsEnvKYT::gantryMsg(5002));
+                vloPrepareThrow(missing, PThrowSite{__FILE__, "TQResultSetCursorKYT::getDDO", __LINE__});
+                throw missing;
+            }
+            fedAttrs = entry->dispList;
+            fedAttrCount = entry->size;
+            objectType = entry->mapName;
+            viewIdText = view.object->getComponentViewId();
+        } else {
+            _debug("  Creating a native DDO...");
+            TQAny option;
+            _datastore->getOption(1009, option);
+            const int code = option.typeCode();
+            const long activeOption = code >= 1 && code <= 4 ? static_cast<long>(option)
+                                      : code == 6          ? static_cast<long>(static_cast<int>(option))
+                                                           : 0;
+            HeldDefinition<TQComponentTypeViewDefKYT> view;
+            view.object = _datastoreDef->getComponentTypeView_RO(viewId, view.mustDelete);
+            bool useActive = (activeOption & 1) != 0;
+            if (view.object == nullptr) {
+                _traceLong("  Could not retrieve component type view for compTypeViewID = %ld.", viewId);
+                _trace("  The view that was queried on must be a base view obtained directly from a system table like "
+                       "ITEMS or REFERENCES table, but this base view is not accessible to the user.");
+                HeldDefinition<TQComponentTypeDefKYT> type;
+                type.object = _datastoreDef->getComponentType_RO(viewId, type.mustDelete);
+                if (type.object != nullptr) {
+                    const TQString typeName = type.object->getComponentTypeName();
+                    type.reset();
+                    int held = 0;
+                    view.object = _datastoreDef->getActiveComponentTypeView_RO(typeName, held);
+                    view.mustDelete = held;
+                } else {
+                    _traceLong("  WARNING: An item was returned for the component type with ID of %ld. This user "
+                               "cannot see this item type.",
+                               viewId);
+                }
+                if (view.object == nullptr) {
+                    if (_log->isEnabled_trace()) {
+                        _log->trace(TQString("  WARNING: An active component type view was returned for the component "
+                                             "typeID = ") +
+                                    TQString(viewId) + ", itemID = " + key.itemId + ", versionID = " +
+                                    TQString(static_cast<long>(key.versionId)) +
+                                    ". This user cannot see this active component type view.");
+                        _log->trace(" One possible reason is that the user has access to an item (with item level ACL "
+                                    "access), but does not have access to any view/component type for the item type. "
+                                    "Normally, this is a configuration issue that should be resolved by the LU "
+                                    "administrator.");
+                    }
+                    return nullptr;
+                }
+            }
+            if (view.object->getComponentTypeId() == view.object->getComponentViewId()) useActive = true;
+            if (useActive) {
+                const TQString typeName = view.object->getComponentTypeName();
+                int held = 0;
+                TQComponentTypeViewDefKYT* active = _datastoreDef->getActiveComponentTypeView_RO(typeName, held);
+                if (active == nullptr) {
+                    std::snprintf(line, sizeof line,
+                                  "  Warning: No active view was found for compTypeViewID = %dl.  Skipping this DDO.",
+                                  static_cast<int>(viewId));
+                    _trace(line);
+                    return nullptr;
+                }
+                if (_log->isEnabled_trace())
+                    _log->trace(TQString("  Found active view through the query view name.  Active view name = ") +
+                                active->getName());
+                view.reset();
+                view.object = active;
+                view.mustDelete = held;
+            }
+            objectType = view.object->getName();
+            viewIdText = view.object->getComponentViewId();
+        }
+        TQPidKYT pid;
+        pid.setObjectType(objectType);
+        pid.setIdStringCount(4);
+        pid.setIdString(0, key.itemId);
+        pid.setIdString(1, key.componentId);
+        pid.setIdString(2, TQString(static_cast<long>(key.versionId)));
+        pid.setIdString(3, TQString(viewIdText));
+        pid.setDatastoreName(_datastore->datastoreName());
+        if (_doMapping == 1) return _datastore->createDDO(&pid, fedAttrs, fedAttrCount);
+        return _datastore->createDDO(&pid);
+    });
+}
+
+TQDDO* TQResultSetCursorKYT::currentDDO(int setNull) {
+    return inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::CURRENTDDO(setNull)", [&]() -> TQDDO* {
+        if (_blockIndex == -1 || _blockDDOs == nullptr || _blockIndex >= _blockCount) {
+            _trace("Current position in block not valid. Return 0.");
+            return nullptr;
+        }
+        TQDDO* ddo = _blockDDOs[_blockIndex];
+        if (ddo == nullptr) {
+            ddo = getDDO(_blockIndex);
+            if (ddo == nullptr) return nullptr;
+            _blockDDOs[_blockIndex] = ddo;
+            if (_retrieveOption != 4 && _retrieveOption != 0) ddo->retrieve(_retrieveOption);
+        }
+        if (setNull == 1) _blockDDOs[_blockIndex] = nullptr;
+        return ddo;
+    });
+}

@@ -1,0 +1,533 @@
+// The compile of the cursor's query, the search procedure's call and its
+// end, and the mapping of a failed call or row read to the exception the
+// application sees.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "KYTDBType.h"
+#include "KYTResultSet.h"
+#include "KYTStatement.h"
+#include "MarkerInfo.h"
+#include "PCallbackThreadKYT.h"
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
+#include "PLogManagerKYT.h"
+#include "PMethodFrameKYT.h"
+#include "PQueryEngineKYT.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "PTxManagerKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "tqEntityDef.h"
+#include "TQLogMessageInserts.h"
+#include "TQResultSetCursorKYT.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
+
+namespace {
+
+constexpr unsigned long kLongestSql = 65000;
+constexpr long kVersionLatest = 0x100;
+constexpr unsigned kIdColumn = 255;  // characters of ITEMID and COMPONENTID
+
+TQString decimal(long value) { return TQString(value); }
+
+[[noreturn]] void raiseUsage(const TQString& text, unsigned long id, long code, const char* state,
+                             const TQLogMessageInserts& inserts, const char* function, unsigned long line) {
+    vloRaise<TQUsageError>(text, id, PThrowSite{__FILE__, function, line}, inserts, code, state);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- compile
+
+void TQResultSetCursorKYT::processQuery() {
+    inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::PROCESSQUERY()", [&] {
+        delete _queryEngine;
+        _queryEngine = nullptr;
+        _queryEngine = new PQueryEngineKYT(_datastore, _dbType);
+        _queryEngine->setOptimizationLevel(_optimizationFlags);
+        if (_log->isEnabled_perf()) _log->perf("TQRESULTSETCURSORKYT -- start processing query");
+        _sqlString = _queryEngine->process(_queryString);
+        _orderByString = _queryEngine->getOrderByString();
+        if (static_cast<unsigned long>(_sqlString.length()) > kLongestSql) {
+            if (_log->isEnabled_trace()) {
+                char line[64];
+                std::snprintf(line, sizeof line, "search string length: %lu",
+                              static_cast<unsigned long>(_sqlString.length()));
+                _log->trace(line);
+            }
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7146), 7146,
+                                   PThrowSite{__FILE__, "TQResultSetCursorKYT::processQuery", __LINE__});
+        }
+        if (_log->isEnabled_perf()) _log->perf("TQRESULTSETCURSORKYT -- done processing query");
+    });
+}
+
+void TQResultSetCursorKYT::reprocessWithRewrite(TQException& e) {
+    const bool rewriteOn = _queryEngine != nullptr ? _queryEngine->isOptimizationEnabled(2) != 0
+                                                   : (_optimizationFlags & 2UL) != 0;
+    if (!rewriteOn && e.errorId() == 7146) {
+        if (_log->isEnabled_info()) _log->info("Query was too long. Trying to execute again with rewrite enabled");
+        _optimizationFlags |= 2UL;
+        processQuery();
+        return;
+    }
+    e.addLocation(vloLocation(__FILE__, "TQResultSetCursorKYT::reprocessWithRewrite", __LINE__));
+    throw;
+}
+
+// ---------------------------------------------------------------- open
+
+void TQResultSetCursorKYT::open() {
+    inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::OPEN()", [&] {
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::open", __FILE__, __LINE__, "");
+        if (_isOpen == 1) throwUsageError(336, "TQResultSetCursorKYT::open", __FILE__, __LINE__, "");
+        if (_statement == nullptr) {
+            try {
+                _txManager->startImplicitTx();
+                try {
+                    prepareAndExecuteSp();
+                } catch (TQException& e) {
+                    reprocessWithRewrite(e);
+                    // The first call's statement and result set give way to
+                    // the second's.
+                    delete _resultSet;
+                    _resultSet = nullptr;
+                    delete _resultSetList;
+                    _resultSetList = nullptr;
+                    freeStatement(_statement);
+                    prepareAndExecuteSp();
+                }
+            } catch (...) {
+                try {
+                    cleanup();
+                } catch (...) {
+                    // The failure of the search is the one to report.
+                }
+                throw;
+            }
+        }
+        _isOpen = 1;
+        _isValid = 1;
+    });
+}
+
+KYT::Statement* TQResultSetCursorKYT::allocateStatement() {
+    TQHandle* handle = _datastore->connection();
+    _connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
+    _connection = _txManager->getConnection();
+    if (_connection == nullptr && _connectHandle != nullptr) _connection = _connectHandle->getConnection();
+    if (_connection == nullptr)
+        vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::allocateStatement", __FILE__, __LINE__, "");
+    return new KYT::Statement(*_connection, "KYTSEARCH", PDBCallSpecKYT::getInstance());
+}
+
+void TQResultSetCursorKYT::freeStatement(KYT::Statement*& statement) {
+    if (statement == nullptr) return;
+    statement->close();
+    delete statement;
+    statement = nullptr;
+}
+
+void TQResultSetCursorKYT::prepareAndExecuteSp() {
+    const char* function = "TQResultSetCursorKYT::prepareAndExecuteSp";
+    inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::PREPAREANDEXECUTESP()", [&] {
+        _statement = allocateStatement();
+        PSpParmKYT parms(_statement, 1, _connectHandle, 1, 0);
+        prepSPParms(_statement, parms);
+        long countFlag = 0;
+        _statement->bind(10, countFlag, KYT::PARAM_IN, nullptr);
+        KYT::Clob emptyClob(*_statement, 0);
+        _statement->bind(11, emptyClob, KYT::PARAM_IN, nullptr);
+        _resultSet = new KYT::ResultSet(5);
+        _resultSetList = new KYT::ResultSetList(*_resultSet);
+        _statement->bind(*_resultSetList);
+        if (_log->isEnabled_perf()) _log->perf("TQRESULTSETCURSORKYT -- about to call search sp");
+        long executeResult = 0;
+        try {
+            executeResult = _datastore->callSP(&parms);
+        } catch (TQException& e) {
+            e.addLocation(vloLocation(__FILE__, function, __LINE__));
+            throw;
+        }
+        if (_log->isEnabled_perf()) _log->perf("TQRESULTSETCURSORKYT -- done calling search sp");
+        if (executeResult != 0 || parms.returnCode() != 0) {
+            _trace("Error in SQLExecute");
+            if (executeResult != 0) _traceLong("RC:        %d", executeResult);
+            throwSQLException(static_cast<short>(executeResult), parms, executeResult != 0 ? "" : nullptr);
+        }
+        _resultSetList->next();
+        _resultSet->bind(1, _rowItemId, kIdColumn);
+        _resultSet->bind(2, _rowComponentId, kIdColumn);
+        _resultSet->bind(3, _rowVersionId);
+        _resultSet->bind(4, _rowComponentTypeId);
+        _resultSet->bind(5, _rowItemTypeId);
+    });
+}
+
+long TQResultSetCursorKYT::prepareAndExecuteSpForCount(KYT::Statement* statement) {
+    const char* function = "TQResultSetCursorKYT::prepareAndExecuteSpForCount";
+    return inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::PREPAREANDEXECUTESPFORCOUNT(stmt)", [&]() -> long {
+        PSpParmKYT parms(statement, 1, _connectHandle, 1, 0);
+        prepSPParms(statement, parms);
+        long countFlag = 1;
+        statement->bind(10, countFlag, KYT::PARAM_IN, nullptr);
+        KYT::Clob emptyClob(*statement, 0);
+        statement->bind(11, emptyClob, KYT::PARAM_IN, nullptr);
+        KYT::ResultSet rows(5);
+        KYT::ResultSetList list(rows);
+        statement->bind(list);
+        if (_log->isEnabled_perf()) _log->perf("TQRESULTSETCURSORKYT -- about to call search sp to get count");
+        long executeResult = 0;
+        try {
+            executeResult = _datastore->callSP(&parms);
+        } catch (TQException& e) {
+            e.addLocation(vloLocation(__FILE__, function, __LINE__));
+            throw;
+        }
+        if (_log->isEnabled_perf()) _log->perf("TQRESULTSETCURSORKYT -- done calling search sp to get count");
+        if (executeResult != 0 || parms.returnCode() != 0) {
+            _trace("Error in SQLExecute");
+            if (executeResult != 0) _traceLong("RC:        %d", executeResult);
+            throwSQLException(static_cast<short>(executeResult), parms, executeResult != 0 ? "" : nullptr);
+        }
+        long count = 0;
+        if (!list.next()) return 0;
+        rows.bind(1, count);
+        bool found = false;
+        try {
+            found = rows.next();
+        } catch (TQException& e) {
+            processCursorException(e);
+        }
+        if (found) rows.close();
+        return found ? count : 0;
+    });
+}
+
+void TQResultSetCursorKYT::prepSPParms(KYT::Statement*, PSpParmKYT& parms) {
+    parms.store(96, 0L);
+    parms.store(90, _maxResults);
+    parms.store(91, 0L);
+    parms.store(127, static_cast<const char*>(_orderByString));
+    parms.store(163, static_cast<const char*>(_queryString));
+    // The request for the latest versions belongs to the cursor: every open
+    // sends it, though the block retrievals must not see the bit.
+    if ((_retrieveOption & kVersionLatest) != 0) {
+        _trace("User specified TQ_LU_VERSION_LATEST");
+        _traceLong("original retrieve option: %ld", _retrieveOption);
+        _retrieveOption &= ~kVersionLatest;
+        _traceLong("new retrieve option: %ld", _retrieveOption);
+        _sendVersionLatest = 1;
+    }
+    parms.store(172, static_cast<short>(_sendVersionLatest));
+    parms.store(90, _optRows);
+    parms.store(91, _optLevel);
+    parms.store(91, _privilegeCode);
+    addQueryToParm(parms);
+    parms.bind(12, KYT::PARAM_IN);
+}
+
+void TQResultSetCursorKYT::addQueryToParm(PSpParmKYT& parms) {
+    long count = 0;
+    QueryPart** parts = _queryEngine->getQueryParts(count);
+    parms.store(165, count);
+    if (_queryEngine->getSendAllItemTypes() == 1) {
+        getAllItemTypeInfo();
+        parms.store(114, _itemTypeViewCount);
+        for (long i = 0; i < _itemTypeViewCount; ++i) {
+            parms.store(55, _itemTypeIds[i]);
+            parms.store(138, _itemTypeViewIds[i]);
+        }
+    } else {
+        parms.store(114, 0L);
+    }
+    for (long i = 0; i < count; ++i) {
+        QueryPart* part = parts[i];
+        parms.store(166, static_cast<const char*>(part->text));
+        MarkerInfo* marker = part->marker;
+        if (marker == nullptr) continue;
+        parms.store(170, static_cast<const char*>(marker->tableAlias));
+        parms.store(167, static_cast<const char*>(marker->itemIdColumn));
+        parms.store(168, static_cast<const char*>(marker->itemTypeIdColumn));
+        parms.store(169, static_cast<const char*>(marker->versionIdColumn));
+        parms.store(171, marker->hasACL);
+        parms.store(55, marker->itemTypeId);
+        parms.store(138, marker->itemTypeViewId);
+    }
+}
+
+void TQResultSetCursorKYT::getAllItemTypeInfo() {
+    delete[] _itemTypeIds;
+    delete[] _itemTypeViewIds;
+    _itemTypeIds = nullptr;
+    _itemTypeViewIds = nullptr;
+    _itemTypeViewCount = 0;
+    int mustDelete = 0;
+    std::unique_ptr<tqCollection> views(_datastoreDef->listActiveItemTypeViews_RO(2, mustDelete));
+    if (!views) return;
+    const long count = static_cast<long>(views->cardinality());
+    std::unique_ptr<long[]> typeIds(new long[count > 0 ? count : 1]);
+    std::unique_ptr<long[]> viewIds(new long[count > 0 ? count : 1]);
+    long filled = 0;
+    std::unique_ptr<tqIterator> it(views->createIterator());
+    while (it->more() && filled < count) {
+        auto* view = dynamic_cast<TQComponentTypeDefKYT*>(static_cast<tqEntityDef*>(it->next()->value()));
+        if (view == nullptr) continue;
+        typeIds[filled] = view->getItemTypeId();
+        viewIds[filled] = view->getIntId();
+        ++filled;
+        if (mustDelete) delete view;
+    }
+    _itemTypeIds = typeIds.release();
+    _itemTypeViewIds = viewIds.release();
+    _itemTypeViewCount = filled;
+}
+
+// ---------------------------------------------------------------- close
+
+void TQResultSetCursorKYT::close() {
+    inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::CLOSE()", [&] {
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::close", __FILE__, __LINE__, "");
+        if (_isOpen == 0) throwUsageError(336, "TQResultSetCursorKYT::close", __FILE__, __LINE__, "");
+        try {
+            cleanup();
+        } catch (TQException& e) {
+            vloRaiseCore<TQDatastoreAccessError>(394, "TQResultSetCursorKYT::close", __FILE__, __LINE__,
+                                                 (TQString(":ResultSet::close() ") + e.name()).operator const char*());
+        }
+    });
+}
+
+void TQResultSetCursorKYT::cleanup() {
+    inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::CLEANUP()", [&] {
+        // A result set that will not close is reported, but only once the
+        // statement, the implicit level and the state are let go: the
+        // cursor must not keep them for a close that cannot succeed.
+        bool closeFailed = false;
+        if (_resultSet != nullptr) {
+            try {
+                _resultSet->close();
+            } catch (...) {
+                closeFailed = true;
+            }
+            delete _resultSet;
+            _resultSet = nullptr;
+            delete _resultSetList;
+            _resultSetList = nullptr;
+        }
+        try {
+            freeStatement(_statement);
+        } catch (...) {
+            delete _statement;
+            _statement = nullptr;
+        }
+        if (_callbackThread != nullptr) _callbackThread->setAllowDatastoreActions(1);
+        try {
+            _endImplicitTx();
+        } catch (...) {
+            if (_callbackThread != nullptr) _callbackThread->setAllowDatastoreActions(0);
+            _callbackThread = nullptr;
+            _resetAfterSearch();
+            throw;
+        }
+        if (_callbackThread != nullptr) _callbackThread->setAllowDatastoreActions(0);
+        _callbackThread = nullptr;
+        _resetAfterSearch();
+        if (closeFailed)
+            vloRaiseCore<TQDatastoreAccessError>(394, "TQResultSetCursorKYT::cleanup", __FILE__, __LINE__,
+                                                 ":ResultSet.close() ");
+    });
+}
+
+// A commit that fails leaves the transaction for a rollback to end: the
+// search's level must not outlive the cursor's search.
+void TQResultSetCursorKYT::_endImplicitTx() {
+    if (_txManager == nullptr) return;
+    try {
+        _txManager->commitImplicitTx();
+    } catch (...) {
+        try {
+            _txManager->rollbackImplicitTx();
+        } catch (...) {
+            // The failed commit is the one to report.
+        }
+        throw;
+    }
+}
+
+void TQResultSetCursorKYT::_resetAfterSearch() {
+    _isOpen = 0;
+    _isEnd = 0;
+    _isValid = 0;
+    _position = 0;
+    _resultSetExhausted = 0;
+    deleteDDOs(1);
+    _blockIndex = -1;
+    if (_itemTypeIds != nullptr) _debugAddress("about to delete [] addr: %p", _itemTypeIds);
+    delete[] _itemTypeIds;
+    _itemTypeIds = nullptr;
+    if (_itemTypeViewIds != nullptr) _debugAddress("about to delete [] addr: %p", _itemTypeViewIds);
+    delete[] _itemTypeViewIds;
+    _itemTypeViewIds = nullptr;
+    _itemTypeViewCount = 0;
+}
+
+// ---------------------------------------------------------------- count
+
+unsigned long TQResultSetCursorKYT::cardinality() {
+    return inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::CARDINALITY()", [&]() -> unsigned long {
+        const char* function = "TQResultSetCursorKYT::cardinality";
+        if (_datastore == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+        TQHandle* handle = _datastore->connection();
+        _connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
+        if (_connectHandle == nullptr || _connectHandle->isLSVersionAtLeast(8, 2, 0, 7) == 0)
+            throwUsageError(341, function, __FILE__, __LINE__, "TQResultSetCursorKYT::cardinality() ");
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+        _txManager->startImplicitTx();
+        KYT::Statement* statement = nullptr;
+        long count = 0;
+        try {
+            statement = allocateStatement();
+            count = prepareAndExecuteSpForCount(statement);
+        } catch (...) {
+            try {
+                freeStatement(statement);
+            } catch (...) {
+                delete statement;
+            }
+            try {
+                _endImplicitTx();
+            } catch (...) {
+                // The failure of the count is the one to report.
+            }
+            throw;
+        }
+        freeStatement(statement);
+        _endImplicitTx();
+        _traceLong("num found: %d", count);
+        return static_cast<unsigned long>(count);
+    });
+}
+
+// ---------------------------------------------------------------- failures
+
+void TQResultSetCursorKYT::throwSQLException(short executeResult, PSpParmKYT& parms, const char* errorText) {
+    const char* function = "TQResultSetCursorKYT::throwSQLException";
+    const long lsRC = parms.returnCode();
+    const long sqlRC = parms.extReturnCode();
+    const long reason = parms.reasonCode();
+    const long sqlState = parms.extReasonCode();
+    const TQString state = parms.getState();
+    _traceLong("SP return code:     %ld", lsRC);
+    _traceLong("SP ext return code: %ld", sqlRC);
+    _traceLong("SP reason code:     %ld", reason);
+    _traceLong("SP ext reason code: %ld", sqlState);
+    if (_log->isEnabled_trace()) _log->trace(TQString("SP state:           ") + state);
+    TQLogMessageInserts insertsA;
+    insertsA.insert(_queryString);
+    insertsA.insert(decimal(lsRC));
+    insertsA.insert(decimal(reason));
+    insertsA.insert(decimal(sqlRC));
+    insertsA.insert(decimal(sqlState));
+    const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
+
+    switch (lsRC) {
+    case 7074: raiseUsage(PClsEnvKYT::gantryMsg(7146), 7146, sqlRC, state, none, function, __LINE__);
+    case 7978: raiseUsage(PClsEnvKYT::gantryMsg(3621), 3621, sqlRC, state, none, function, __LINE__);
+    case 7148: raiseUsage(PClsEnvLS::gantryMsg(7148), 7148, sqlRC, state, insertsA, function, __LINE__);
+    case 7005: raiseUsage(PClsEnvLS::gantryMsg(7005), 7005, sqlRC, state, insertsA, function, __LINE__);
+    case 7015:
+        if (_dbType->getType() != KYTDBType::Tabra)
+            processOracleSQLError(sqlRC, "check Library Server log for text", insertsA);
+        switch (sqlRC) {
+        case -401:
+        case -415: raiseUsage(PClsEnvKYT::gantryMsg(5052), 5052, lsRC, "", insertsA, function, __LINE__);
+        case -440: raiseUsage(PClsEnvKYT::gantryMsg(5054), 5054, lsRC, "", insertsA, function, __LINE__);
+        case -21000: raiseUsage(PClsEnvKYT::gantryMsg(5056), 5056, lsRC, "", insertsA, function, __LINE__);
+        case -101: raiseUsage(PClsEnvKYT::gantryMsg(7146), 7146, lsRC, "", insertsA, function, __LINE__);
+        case -551: raiseUsage(PClsEnvKYT::gantryMsg(5259), 5259, lsRC, state, none, function, __LINE__);
+        case -130: raiseUsage(PClsEnvKYT::gantryMsg(5267), 5267, lsRC, state, none, function, __LINE__);
+        default: raiseUsage(PClsEnvKYT::gantryMsg(5050), 5050, lsRC, state, insertsA, function, __LINE__);
+        }
+    default: break;
+    }
+    TQLogMessageInserts inserts;
+    inserts.insert(_sqlString);
+    inserts.insert(decimal(lsRC));
+    inserts.insert(decimal(reason));
+    if (executeResult != 0) {
+        inserts.insert("0");
+        inserts.insert("");
+        raiseUsage(PClsEnvKYT::gantryMsg(5053), 5053, 0, errorText != nullptr ? errorText : "", inserts, function,
+                   __LINE__);
+    }
+    inserts.insert(decimal(sqlRC));
+    inserts.insert(decimal(sqlState));
+    raiseUsage(PClsEnvKYT::gantryMsg(5053), 5053, 0, "", inserts, function, __LINE__);
+}
+
+void TQResultSetCursorKYT::processCursorException(TQException& e) {
+    if (_dbType->getType() == KYTDBType::Tabra) processTabraCursorException(e);
+    TQLogMessageInserts insertsB;
+    insertsB.insert(_queryString);
+    insertsB.insert("7015");
+    insertsB.insert("0");
+    insertsB.insert(decimal(e.errorCode()));
+    insertsB.insert("0");
+    processOracleSQLError(e.errorCode(), e.text(0), insertsB);
+}
+
+void TQResultSetCursorKYT::processTabraCursorException(TQException& e) {
+    const char* function = "TQResultSetCursorKYT::processTabraCursorException";
+    const TQString state(e.errorState());
+    const long code = e.errorCode();
+    const PThrowSite site{__FILE__, function, __LINE__};
+    const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
+    if (state == "38784") vloRaise<TQDatastoreAccessError>(PClsEnvKYT::gantryMsg(5055), 5055, site, none, code, state);
+    if (state == "38798") vloRaise<TQDatastoreAccessError>(PClsEnvKYT::gantryMsg(5057), 5057, site, none, code, state);
+    vloRaise<TQDatastoreAccessError>(TQString(e.name()) + ":ResultSet.next() ", 394, site, none, code, state);
+}
+
+void TQResultSetCursorKYT::processOracleSQLError(long sqlCode, const char* text, const TQLogMessageInserts& inserts) {
+    unsigned long id = 5050;
+    switch (sqlCode) {
+    case 1722: id = 5052; break;
+    case 909: id = 5054; break;
+    case 20000: id = text != nullptr && std::strstr(text, "DRG-10599") != nullptr ? 5057 : 5050; break;
+    case 1031: id = 5259; break;
+    case 1425: id = 5267; break;
+    default: break;
+    }
+    raiseUsage(PClsEnvKYT::gantryMsg(static_cast<int>(id)), id, 0, text != nullptr ? text : "", inserts,
+               "TQResultSetCursorKYT::processOracleSQLError", __LINE__);
+}
+
+void TQResultSetCursorKYT::fetchNextMatch() {
+    for (;;) {
+        if (_resultSetExhausted == 1 || _resultSet == nullptr) {
+            _resultSetExhausted = 1;
+            return;
+        }
+        bool more = false;
+        try {
+            more = _resultSet->next();
+        } catch (TQException& e) {
+            processCursorException(e);
+        }
+        if (!more) {
+            _resultSetExhausted = 1;
+            return;
+        }
+        bool nullColumn = false;
+        for (unsigned column = 1; column <= 5 && !nullColumn; ++column) nullColumn = _resultSet->isNull(column);
+        if (!nullColumn) return;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The stored-procedure side that the definition manager's readers, define
+// operations and expression check share: the text buffers that carry a
+// value of bounded length, and the exceptions the library server's answers
+// become.
+#include "PThrow.h"
+#include "TQString.h"
+
+class PTxManagerKYT;
+
+namespace routing {
+
+// A zero-filled buffer of `size` bytes holding `value`: a value that does
+// not fit (size - 1 bytes) is refused with TQUsageError 3668 for `label`.
+void fillField(char* buffer, unsigned size, const char* value, const char* label, const PThrowSite& site);
+
+// TQException `message` (connector catalogue) with severity 1, the
+// server's return code and state, and `insert` as its one insert (none
+// when null).
+[[noreturn]] void raiseServer(unsigned long message, const TQString& text, const char* insert, long returnCode,
+                              const TQString& state, const PThrowSite& site);
+
+// printf-style text of any length: debug lines carry caller texts whose
+// length nothing bounds.
+TQString defsFormat(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
+// Rolls the implicit transaction back; the failure that led here is the
+// one to report.
+void rollbackQuietly(PTxManagerKYT* tx);
+
+}  // namespace routing

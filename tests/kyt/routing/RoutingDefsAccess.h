@@ -1,0 +1,32 @@
+#pragma once
+// The tests' door to the definition manager's private steps and caches.
+#include "PDocRoutingCacheKYT.h"
+#include "TQDDO.h"
+#include "TQDocRoutingServiceMgmtKYT.h"
+#include "TQWorkFlowActionKYT.h"
+#include "TQWorkFlowActionListKYT.h"
+#include "TQWorkListKYT.h"
+#include "TQWorkNodeContainerDefKYT.h"
+#include "TQWorkNodeKYT.h"
+
+struct PRoutingDefsAccessKYT {
+    using M = TQDocRoutingServiceMgmtKYT;
+    static PDocRoutingCacheHandleKYT& record(M& m) { return *m._record; }
+    static long retrieveID(M& m, short cls, const char* name) { return m._retrieveID(cls, name); }
+    static bool isCached(M& m) { return m._isCached(); }
+    static void validateNode(M& m, TQWorkNodeKYT* n) { m._validateWorkNodeParameters(n); }
+    static void validateList(M& m, TQWorkListKYT* l) { m._validateWorkListParameters(l); }
+    static void validateActionList(M& m, TQWorkFlowActionListKYT* l) { m._validateActionListParameters(l); }
+    static void validateAction(M& m, TQWorkFlowActionKYT* a) { m._validateActionParameters(a); }
+    static TQDDO* ddoFromDef(M& m, TQWorkNodeContainerDefKYT* d) { return m._getDDOFromContainerDef(d); }
+    static TQWorkNodeContainerDefKYT* defFromDDO(M& m, TQDDO* d) { return m._getContainerDefFromDDO(d); }
+    static TQWorkFlowActionKYT* clone(M& m, TQWorkFlowActionKYT* a) { return m._cloneWorkFlowAction(a); }
+    static TQWorkFlowActionListKYT* clone(M& m, TQWorkFlowActionListKYT* l) { return m._cloneWorkFlowActionList(l); }
+    static tqCollection* cloneChildren(M& m, const char* type, tqCollection* c) {
+        return m._cloneChildCollection(type, c);
+    }
+    static void setCode(TQWorkFlowActionKYT& a, long code) { a._actionCode = code; }
+    static long code(TQWorkFlowActionKYT& a) { return a._actionCode; }
+    static long code(TQWorkFlowActionListKYT& l) { return l._actionListCode; }
+    static void setCode(TQWorkFlowActionListKYT& l, long code) { l._actionListCode = code; }
+};

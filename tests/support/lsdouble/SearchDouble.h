@@ -1,0 +1,62 @@
+#pragma once
+// The library server's search procedure "KYTSEARCH" as the cursor's tests
+// see it: it reads the parameter block with the double's own reader and
+// keeps every element of every call, and answers what the test scripted:
+// five-column rows (any column may be NULL), a count when parameter 10 is
+// 1, or return codes. Threads may share it: every question is locked.
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "LSBlock.h"
+
+namespace lsdouble {
+
+struct SearchRow {
+    std::optional<std::string> itemId;
+    std::optional<std::string> componentId;
+    std::optional<long> versionId;
+    std::optional<long> componentTypeId;
+    std::optional<long> itemTypeId;
+};
+
+// What one call sent.
+struct SearchCall {
+    long countFlag = 0;
+    std::vector<Element> elements;
+    std::string blockError;  // the reader's complaint; empty when the block held together
+};
+
+class SearchDouble {
+public:
+    // Registers the handler; it stays until the procedures are cleared.
+    static std::shared_ptr<SearchDouble> install();
+
+    // The script. Return codes other than 0 answer no rows.
+    void setRows(std::vector<SearchRow> rows);
+    // Rows "I<n>"/"C<n>", version 1, on the given view and item type.
+    void setPlainRows(long count, long viewId, long itemTypeId);
+    void setCount(long count);
+    void setCodes(long returnCode, long reasonCode, long sqlCode, long sqlState);
+    // Codes for the next `calls` calls only, then the script above again.
+    void failNext(long calls, long returnCode, long reasonCode, long sqlCode, long sqlState);
+
+    std::vector<SearchCall> calls() const;
+    size_t callCount() const;
+
+private:
+
+    mutable std::mutex _lock;
+    std::vector<SearchRow> _rows;
+    long _count = 0;
+    long _codes[4] = {0, 0, 0, 0};
+    long _failCalls = 0;
+    long _failCodes[4] = {0, 0, 0, 0};
+    std::vector<SearchCall> _calls;
+
+    friend struct SearchHandler;
+};
+
+}  // namespace lsdouble
