@@ -614,3 +614,23 @@ TEST_F(RetrieveItemTest, DatastoreDefaultsTheOptionWord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RetrieveHardeningTest, OlderServersGetNoRetrievalFlags) {
+    ds().disconnect();
+    lsdouble::LogonAnswer older;
+    older.version = "8.2.0.301";
+    lsdouble::addLogon(older);
+    dsRef->connect("VLOLIB", "bob", "bobpw", "");
+    rootTable({col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT)},
+              {{text("A1001"), text("C1001"), num(1)}});
+    auto ddo = invoice("A1001");
+    run([&] { ds().retrieveObject(ddo.get(), 0x20 | 0x8000); });
+    ASSERT_FALSE(items->requests.empty());
+    EXPECT_FALSE(items->requests.back().hasFlags);
+    const std::vector<int16_t> head(items->requests.back().order.begin(), items->requests.back().order.begin() + 4);
+    EXPECT_EQ(head, (std::vector<int16_t>{180, 88, 27, 126}));
+}
+
+}  // namespace
