@@ -1,5 +1,6 @@
 #include "TQLobKYT.h"
 
+#include "PResourceMetaKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
@@ -34,6 +35,18 @@ TQRMInfoKYT* TQLobKYT::getORCreateRMInfo(int rmCode, int collCode) {
     _replicaInfo.addRMInfo(made);
     return made;
 }
+
+PResourceMetaKYT* TQLobKYT::_getResourceMeta() {
+    if (_meta == nullptr) {
+        _meta = std::make_unique<PResourceMetaKYT>();
+        _meta->setDatastore(_ds);
+    }
+    return _meta.get();
+}
+
+void TQLobKYT::setPartNumber(int number) { _getResourceMeta()->setPartNumber(number); }
+
+int TQLobKYT::getPartNumber() { return _getResourceMeta()->getPartNumber(); }
 
 void TQLobKYT::_updateObjectData() { _ds->getTxManagerKYT()->updateObjectData(this); }
 

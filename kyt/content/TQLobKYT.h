@@ -9,6 +9,8 @@
 // resource manager and collection, the report after a transfer); the
 // content objects complete it. Content operations raise TQUsageError 341
 // until then.
+#include <memory>
+
 #include "TQPidKYT.h"
 #include "TQReplicaInfoKYT.h"
 #include "tqResource.h"
@@ -16,6 +18,7 @@
 
 class TQDatastoreKYT;
 class TQRMInfoKYT;
+class PResourceMetaKYT;
 
 class VLO_EXPORT TQLobKYT : public tqResource {
 public:
@@ -42,6 +45,10 @@ public:
     // After content went to a resource manager under a transaction: the
     // transaction's manager notes the resource manager.
     void _updateObjectData();
+    // The resource metadata, owned by the object; made on first use.
+    PResourceMetaKYT* _getResourceMeta();
+    void setPartNumber(int number);
+    int getPartNumber();
 
     // The content face's null state: no content is held yet.
     void setNull() override;
@@ -62,4 +69,5 @@ private:
     int _rmCode;
     int _collCode;
     TQReplicaInfoKYT _replicaInfo;
+    std::unique_ptr<PResourceMetaKYT> _meta;
 };

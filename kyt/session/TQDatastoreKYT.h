@@ -135,6 +135,13 @@ public:
     // 0 valid, 1 the check failed (the connection is reopened before the
     // next operation), 2 not connected.
     short validateConnection() override;
+    // Item retrieval (ops/TQDatastoreKYT_retrieve.cpp): fills DDOs that
+    // carry a complete pid; the caller's option array is not changed.
+    using tqDatastore::retrieveObjects;
+    void retrieveObject(tqDataObject* ddo, const TQNVPair* options, long count) override;
+    void retrieveObject(tqDataObject* ddo, long option) override;
+    void retrieveObject(tqDataObject* ddo) override;
+    void retrieveObjects(tqCollection* ddos) override;
 
     // --- the connector's own virtual operations, in their relative order ---
     // The flag queries need a connected datastore (TQDatastoreError 310).
@@ -223,14 +230,13 @@ public:
     tqResultSetCursor* execute(TQCQExpr* cqe, PTxManagerKYT* inTxManager, TQBoolean openCursor);
     tqResultSetCursor* execute(TQCQExpr* cqe, PTxManagerKYT* inTxManager);
     // The attributes of a result cursor's block of DDOs in one pass on the
-    // cursor's manager (ops/TQDatastoreKYT_retrieve.cpp). Each DDO is first
-    // marked "last_operation" = ("RETRIEVE", "FAIL"), and marked "SUCCESS"
-    // once filled. Until the item retrieval is in place only a retriever
-    // given through the tests' access fills them; otherwise
-    // TQUsageError 341.
-    using tqDatastore::retrieveObjects;
-    void retrieveObjects(tqCollection* ddos, int option, PTxManagerKYT* tx);
-    void retrieveObjects(tqCollection* ddos, const TQNVPair* options, long count, PTxManagerKYT* tx);
+    // cursor's manager, the calling thread's when null
+    // (ops/TQDatastoreKYT_retrieve.cpp). Each DDO is first marked
+    // "last_operation" = ("RETRIEVE", "FAIL"), and marked "SUCCESS" once
+    // filled. A retriever given through the tests' access replaces the
+    // item retrieval.
+    virtual void retrieveObjects(tqCollection* ddos, int option, PTxManagerKYT* tx);
+    virtual void retrieveObjects(tqCollection* ddos, const TQNVPair* options, long count, PTxManagerKYT* tx);
 
     // New DDOs shaped from the definitions (ops/TQDatastoreKYT_create.cpp);
     // the caller owns each. Flags is the semantic type: 1 document, 2
@@ -286,8 +292,12 @@ public:
     int isDocument(TQDDO* ddo);
     // Semantic type 2 and a folder collection; reads the DDO only.
     int isSetupLikeKYTDocumentModelFolder(TQDDO* ddo);
+    // Compiles the query without running it; an invalid query raises the
+    // compiler's exception.
+    virtual void validate(const char* xqpe);
 
 protected:
+    PTxManagerKYT* txManager();
     void moveObject(tqDataObject* ddo, const char* destinationItemType, long options);
     // The object type names an item-type view.
     virtual int isRoot(TQDDO* ddo);

@@ -1,0 +1,176 @@
+#pragma once
+// Item retrieval: fills DDOs that carry a complete pid with what the library
+// server holds for them, in batches of at most 350 grouped by component-type
+// view, one "KYTGETITEM" call per batch inside an implicit transaction.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "PGetItemReplyKYT.h"
+#include "TQAny.h"
+#include "TQString.h"
+#include "tqAbstractItemCRUDKYT.h"
+#include "vloexport.h"
+
+class PSpParmKYT;
+class PTxManagerKYT;
+class TQAttrDefKYT;
+class TQComponentTypeDefKYT;
+class TQComponentTypeViewDefKYT;
+class TQDDO;
+class TQDatastoreDefKYT;
+class TQLobKYT;
+class TQItemTypeViewDefKYT;
+class TQNVPair;
+class TQPidKYT;
+class TQChildCollection;
+class tqCollection;
+class tqDataObject;
+class tqDatastore;
+class tqIterator;
+
+namespace KYT {
+class ResultSet;
+class ResultSetList;
+class Statement;
+}
+
+// The retrieve options of one retriever: the option word, the content level
+// and the flags read from it.
+class VLO_EXPORT POptionsKYT {
+public:
+    explicit POptionsKYT(TQDatastoreDefKYT* def);
+    ~POptionsKYT() = default;
+
+    // A null array parses nothing. A pair without a value: TQException 7138.
+    void parseOptions(const TQNVPair* pairs, long count);
+    void parseOptions(long options);
+    int isSet(short mask) const;
+    long getOptions() const { return _options; }
+    short getLevel() const { return _level; }
+    short getVersionForRequest(TQPidKYT* pid) const;
+    // PLACEHOLDER: no projection lists yet, so no view has projections.
+    short getNumOfProjections(long, long) const { return 0; }
+
+    short isFed() const { return _isFed; }
+    short levelTwoCount() const { return _levelTwoCount; }
+    short latestVersion() const { return _latestVersion; }
+    short itemRequest() const { return _itemRequest; }
+    short outboundLinks() const { return _outbound; }
+    short inboundLinks() const { return _inbound; }
+    short parts() const { return _parts; }
+    long ignoreCheckOut() const { return _ignoreCheckOut; }
+    long skipACLName() const { return _skipACL; }
+    long committedRead() const { return _committedRead; }
+    long noErrorIfNotFound() const { return _noErrorIfNotFound; }
+
+private:
+    short _isFed = 0;
+    TQDatastoreDefKYT* _def;
+    long _options = 0;
+    short _level = 0;
+    short _levelTwoCount = 0;
+    short _latestVersion = 0;
+    short _itemRequest = 1;
+    short _outbound = 0;
+    short _inbound = 0;
+    short _b = 0;
+    short _c = 0;
+    short _a = 0;
+    short _d = 0;
+    short _projection = 0;
+    short _parts = 0;
+    long _ignoreCheckOut = 0;
+    long _skipACL = 0;
+    long _committedRead = 0;
+    long _noErrorIfNotFound = 0;
+};
+
+class VLO_EXPORT PRetrieveItemKYT : public tqAbstractItemCRUDKYT {
+public:
+    static constexpr int BATCH_SIZE = 350;
+
+    PRetrieveItemKYT(tqDatastore* ds, PTxManagerKYT* tx);
+    ~PRetrieveItemKYT() override;
+
+    void retrieveItem(tqDataObject* ddo);
+    void retrieveItem(tqDataObject* ddo, int options);
+    void retrieveItem(tqDataObject* ddo, const TQNVPair* options, long count);
+    void retrieveItem(tqCollection* ddos, int options);
+    void retrieveItem(tqCollection* ddos, const TQNVPair* options, long count);
+    void retrieveItem(tqCollection* ddos);
+
+    const POptionsKYT& options() const { return _options; }
+
+protected:
+    virtual TQString emptyText(unsigned long, unsigned long, unsigned long, const char*, const char*);
+    // Puts one attribute value into the DDO.
+    virtual void setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* attr, TQAny value, short typeCode);
+
+    int transCollectionToHash(tqIterator* it, long options);
+    void callGetItem();
+    void resetBatch();
+    // The composite key of a component; a missing part is TQException 3854.
+    TQString formCompKey(TQComponentTypeDefKYT* view, TQString itemId, TQString compId, TQString versionId);
+    TQDDO* findInTree(const std::map<std::string, TQDDO*>& tree, const TQString& key);
+    TQPidKYT* createPid();
+    TQAny getTimestamp(void* cell, short columnType);
+
+    void extractSecurityToken(PSpParmKYT* reply);
+    void applyToken(const PTokenEntryKYT& entry, short lanCacheFlags);
+    void retrieveLinks();
+    void retrieveParts(tqCollection* ddos);
+    void retrieveContentForParts(TQDDO* ddo);
+
+    // Reads the current result set into the DDOs (PRetrieveItemKYT_read.cpp).
+    void readCursorSetValues(KYT::Statement& statement, std::map<std::string, TQDDO*>& createdDDOs,
+                             TQComponentTypeViewDefKYT* view, int readValues, long depth);
+    void clearChildComponentsOfRootDDO(TQDDO* root, TQComponentTypeDefKYT* rootView);
+    int addDDOToParentDDO(TQDDO* child, std::map<std::string, TQDDO*>& tree, const TQString& parentKey,
+                          TQComponentTypeViewDefKYT* view);
+    TQChildCollection* createChildCollection(TQDDO* parent, const TQString& viewName, unsigned short dataId);
+    static int isReferenceMember(long groupMemberId);
+    TQAttrDefKYT* retrieveGroupAttr(const TQString& name, const TQString& groupName, TQComponentTypeDefKYT* view,
+                                    int& mustDelete);
+    static int isDocumentPart(TQItemTypeViewDefKYT* view);
+    // A resource-manager attribute's (name, value) pair for the content object.
+    TQNVPair* createResourceAttrPair(TQAttrDefKYT* attr, void* cell, short columnType, bool isNull);
+    void setResourceMetaIntoDDO(std::vector<TQNVPair*>& attrs, TQDDO* ddo);
+
+    // Column names and values (PRetrieveItemKYT_columns.cpp).
+    TQString getAttributeName(const char* columnName);
+    int isSystemAttributeSetDDOPid(const TQString& name, TQDDO* ddo, void* cell, short columnType);
+    void _setSystemColumn(int code, TQDDO* ddo, void* cell, short columnType);
+    void setItemTypeProperty(TQDDO* ddo, short semanticType);
+    void clearACLNameProperty(TQDDO* ddo);
+
+    POptionsKYT _options;
+    PLogManagerKYT* _log;
+    int _singleObject = 0;
+    short _batchCount = 0;
+    short _parm16 = 0;
+    char _parm18[27] = {};
+    long _lsRC = 0;
+    short _viewCount = 0;
+    TQString _message;
+    int _rowWord = 0;
+    int _found = 0;
+    int _batchPrepared = 0;
+    int _committed = 0;
+    // The batch: component view ids in order of first appearance, the DDOs
+    // of each, and the DDOs by composite key (the first of a key wins).
+    std::vector<std::string> _keys;
+    std::map<std::string, std::vector<TQDDO*>> _byView;
+    std::map<std::string, TQDDO*> _keyTree;
+    KYT::ResultSet* _resultSet = nullptr;
+    KYT::ResultSetList* _resultSetList = nullptr;
+
+private:
+    friend struct PRetrieveItemTestAccess;
+    void _parseGetItemReturnParms(PSpParmKYT* reply, KYT::Statement& statement);
+    void _readSequence(PSpParmKYT* reply, CompTypeIdRetSeq& seq);
+    void _extractValuesForItem(CompTypeIdRetSeq& seq, KYT::Statement& statement);
+    void _prepareGetItemStruct(PSpParmKYT* request);
+    void _setLastRetrieveOption(TQDDO* ddo, long options);
+    void _run(tqCollection* ddos, long options, const TQNVPair* pairs, long count, bool pairForm);
+};

@@ -1,0 +1,157 @@
+// The steps of item retrieval beyond attribute values: security tokens and
+// replica records of content objects, links, and the parts of documents.
+#include <cstring>
+#include <memory>
+
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PLobUtilKYT.h"
+#include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
+#include "PResourceMetaKYT.h"
+#include "PRetrieveItemKYT.h"
+#include "PRetrievePartItemKYT.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "PUtilCRUDKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+#include "TQLobKYT.h"
+#include "TQNVPair.h"
+#include "TQPidKYT.h"
+#include "TQRMInfoKYT.h"
+#include "TQReplicaInfoKYT.h"
+#include "TQResourceMgrDefKYT.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
+
+namespace {
+
+const char* const kFile = "PRetrieveItemKYT";
+
+}  // namespace
+
+void PRetrieveItemKYT::extractSecurityToken(PSpParmKYT* reply) {
+    const char* fn = "PRetrieveItemKYT::extractSecurityToken";
+    struct Source : PReplySourceKYT {
+        PSpParmKYT* r;
+        explicit Source(PSpParmKYT* p) : r(p) {}
+        long extractShort(short id, short& v) override { return r->extractShort(id, v); }
+        long extractLong(short id, long& v) override { return r->extractLong(id, v); }
+        long extractDouble(short id, double& v) override { return r->extractDouble(id, v); }
+        long extractString(short id, long length, char* text) override { return r->extractString(id, length, text); }
+    } source(reply);
+    try {
+        std::vector<PTokenEntryKYT> entries;
+        const short lanCacheFlags =
+            PGetItemReplyKYT::readTokens(source, _viewCount, [&](const PTokenEntryKYT& t) { entries.push_back(t); });
+        for (const PTokenEntryKYT& t : entries) applyToken(t, lanCacheFlags);
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(kFile, fn, __LINE__));
+        throw;
+    }
+}
+
+void PRetrieveItemKYT::applyToken(const PTokenEntryKYT& t, short lanCacheFlags) {
+    TQDDO* ddo = findInTree(_keyTree, formCompKey(nullptr, t.itemId, t.compId, TQString(static_cast<long>(t.version))));
+    if (ddo == nullptr || PUtilCRUDKYT::isResourceDDO(ddo) == 0) return;
+    auto* lob = dynamic_cast<TQLobKYT*>(ddo);
+    if (lob == nullptr) return;
+    PResourceMetaKYT* meta = lob->_getResourceMeta();
+    meta->setToken(t.token);
+    auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
+    PLobUtilKYT util(_ds);
+    int mustDelete = 0;
+    TQResourceMgrDefKYT* rm = util.getRM_RO(handle->getRMCode(), &mustDelete);
+    if (rm != nullptr) {
+        if (mustDelete) {
+            rm->setFlags(lanCacheFlags);
+            delete rm;
+        } else {
+            // The cache's definition is shared between threads: the flags go
+            // on a copy of it.
+            TQResourceMgrDefKYT copy(*rm);
+            copy.setFlags(lanCacheFlags);
+        }
+    }
+    meta->setLanCacheFlags(lanCacheFlags);
+    TQReplicaInfoKYT* replicas = lob->getReplicaInfo();
+    replicas->clearAll();
+    auto* primary = new TQRMInfoKYT();
+    primary->setRMFlag(t.primaryFlag);
+    replicas->addRMInfo(primary);
+    meta->setTokenFlag(t.primaryFlag);
+    if (t.replicaRM >= 1 && t.replicaColl >= 1) {
+        auto* second = new TQRMInfoKYT();
+        second->setRMCode(t.replicaRM);
+        second->setCollectionId(t.replicaColl);
+        second->setRMFlag(t.replicaFlag);
+        second->setResourceFlag(t.replicaResourceFlag);
+        replicas->addRMInfo(second);
+    }
+}
+
+void PRetrieveItemKYT::retrieveLinks() {
+    const bool out = _options.outboundLinks() != 0;
+    const bool in = _options.inboundLinks() != 0;
+    if (!out && !in) return;
+    bool anyFound = false;
+    for (const std::string& key : _keys) {
+        int mustDelete = 0;
+        const long id = std::atol(key.c_str());
+        TQComponentTypeViewDefKYT* view = _dsDef->getComponentTypeView_RO(id, mustDelete);
+        if (view == nullptr)
+            vloRaise<TQException>(PClsEnvKYT::gantryMsg(3962) + "\nCompTypeViewId: " + TQString(id), 3962,
+                                  PThrowSite{kFile, "PRetrieveItemKYT::retrieveLinks", __LINE__});
+        const bool root = view->isRoot() != 0;
+        if (mustDelete) delete view;
+        if (!root) continue;
+        for (TQDDO* ddo : _byView[key]) {
+            const TQAny last = ddo->getPropertyByName("last_operation");
+            const TQNVPair pair = static_cast<TQNVPair>(last);
+            if (pair.getName() == "RETRIEVE" && pair.getValue().toString() == "SUCCESS") anyFound = true;
+        }
+    }
+    // PLACEHOLDER: the link and folder worker reads the links of the found
+    // root items; until it exists a retrieval that asks for links is refused
+    // rather than answered without them.
+    if (anyFound) vloRaiseCore<TQUsageError>(341, "PRetrieveItemKYT::retrieveLinks", kFile, __LINE__);
+}
+
+void PRetrieveItemKYT::retrieveParts(tqCollection* ddos) {
+    const char* fn = "PRetrieveItemKYT::retrieveParts";
+    PRetrievePartItemKYT parts(_ds, _ds->getTxManagerKYT());
+    std::unique_ptr<tqIterator> it(ddos->createIterator());
+    while (it->more()) {
+        TQAny* element = it->next();
+        auto* ddo = element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        if (ddo == nullptr) continue;
+        auto* pid = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+        const TQString type = PUtilCRUDKYT::getObjectType(pid, 1);
+        int mustDelete = 0;
+        TQComponentTypeViewDefKYT* view = _dsDef->getComponentTypeView_RO(static_cast<const char*>(type), mustDelete);
+        if (view == nullptr)
+            vloRaise<TQException>(PClsEnvKYT::gantryMsg(3962) + "\nObject Type: " + type, 3962, PThrowSite{kFile, fn, __LINE__});
+        const bool root = view->isRoot() != 0;
+        if (mustDelete) delete view;
+        if (root && _ds->isDocument(ddo)) parts.retrievePartItem(ddo);
+    }
+}
+
+void PRetrieveItemKYT::retrieveContentForParts(TQDDO* ddo) {
+    const unsigned short id = ddo->dataId("ATTR", "TQParts");
+    if (id == 0) return;
+    const TQAny held = ddo->getData(id);
+    if (held.typeCode() != 15 || (_options.getOptions() & 0x200) == 0) return;
+    auto* parts = static_cast<tqCollection*>(held);
+    if (parts->cardinality() == 0) return;
+    std::unique_ptr<tqIterator> it(parts->createIterator());
+    while (it->more()) {
+        TQAny* element = it->next();
+        auto* part = element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        if (part != nullptr) part->retrieve(512);
+    }
+}

@@ -1,0 +1,819 @@
+// Reading the result sets of a get-item call into DDOs: the column table,
+// the rows of root and child components, system columns, reference groups
+// and the resource attributes of content objects.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "KYTDateTime.h"
+#include "KYTResultSet.h"
+#include "KYTStatement.h"
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
+#include "PResourceMetaKYT.h"
+#include "PRetrieveItemKYT.h"
+#include "PThrow.h"
+#include "PUtilCRUDKYT.h"
+#include "PVector.h"
+#include "TQAttrDefKYT.h"
+#include "TQByteArray.h"
+#include "TQChildCollection.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQDate.h"
+#include "TQDecimal.h"
+#include "TQHandle.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQLobKYT.h"
+#include "TQNVPair.h"
+#include "TQPidKYT.h"
+#include "TQRMInfoKYT.h"
+#include "TQReplicaInfoKYT.h"
+#include "TQTime.h"
+#include "TQXDOClassificationDefKYT.h"
+#include "tqCollection.h"
+
+namespace {
+
+const char* const kFile = "PRetrieveItemKYT";
+
+// The longest column name a get-item result set may carry.
+constexpr size_t kMaxColumnName = 32;
+// What a driver may write into a column-name buffer.
+constexpr size_t kDriverNameSize = 258;
+
+template <class T>
+struct Held {
+    T* def = nullptr;
+    int mustDelete = 0;
+    Held() = default;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() {
+        if (mustDelete) delete def;
+    }
+};
+
+// One column of a result set: what the driver described, the cell it is
+// bound to, and the name and definition resolved on the first row.
+struct Column {
+    std::string name;
+    KYT::DataType type = KYT::DT_UNKNOWN;
+    long size = 0;
+    short s = 0;
+    long l = 0;
+    float f = 0;
+    double d = 0;
+    std::unique_ptr<char[]> buffer;
+    std::unique_ptr<KYT::Date> date;
+    std::unique_ptr<KYT::Time> time;
+    std::unique_ptr<KYT::Timestamp> timestamp;
+    std::unique_ptr<KYT::Blob> blob;
+    std::unique_ptr<KYT::Clob> clob;
+    bool bound = false;
+    bool resolved = false;
+    // Decided on the first row: 1 USERID, 2 CREATED, 3 a system column
+    // (systemCode), 0 an attribute.
+    int role = -1;
+    int systemCode = 0;
+    TQString attrName;
+    TQAttrDefKYT* attr = nullptr;
+    int attrMustDelete = 0;
+
+    // The cell as the column-value helpers read it.
+    void* cell() {
+        switch (type) {
+        case KYT::DT_CHAR:
+        case KYT::DT_VARCHAR: return buffer.get();
+        case KYT::DT_TIMESTAMP: return timestamp.get();
+        default: return nullptr;
+        }
+    }
+    TQString text() const { return buffer != nullptr ? TQString(buffer.get()) : TQString(""); }
+    void clearBuffer() {
+        if (buffer != nullptr) std::memset(buffer.get(), 0, static_cast<size_t>(size) + 1);
+    }
+};
+
+struct ColumnTable {
+    std::vector<Column> columns;
+    ~ColumnTable() {
+        for (Column& c : columns)
+            if (c.attrMustDelete) delete c.attr;
+    }
+};
+
+[[noreturn]] void raise3854(const TQString& detail, const char* fn, unsigned long line) {
+    vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854) + detail, 3854, PThrowSite{kFile, fn, line});
+}
+
+[[noreturn]] void raiseCore395(const char* fn, unsigned long line) {
+    vloRaiseCore<TQException>(395, fn, kFile, line, "");
+}
+
+TQString stripped(const char* text) {
+    TQString s(text != nullptr ? text : "");
+    s.strip();
+    return s;
+}
+
+// The attribute name after its first '.', the whole name without one.
+TQString afterDot(const TQString& name) {
+    const unsigned long dot = name.indexOf('.');
+    if (dot == 0) return name;
+    return name.subString(dot + 1, name.length() - dot);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- column names
+
+TQString PRetrieveItemKYT::getAttributeName(const char* columnName) {
+    static const char* const refs[] = {"RTARGETITEMID", "RTARGETCOMPID", "RTARGETVERSIONID", "RTARGETCOMPTYPEID",
+                                       "RTARGETITEMTYPEID", "RRIID"};
+    if (std::strncmp(columnName, "ATTR", 4) != 0) {
+        for (const char* ref : refs)
+            if (std::strcmp(columnName, ref) == 0) return TQString("SYSREFERENCEATTRS.") + columnName;
+        return TQString(columnName);
+    }
+    auto digits = [&](size_t from) {
+        long v = 0;
+        for (size_t i = from; i < from + 5 && columnName[i] >= '0' && columnName[i] <= '9'; ++i)
+            v = v * 10 + (columnName[i] - '0');
+        return v;
+    };
+    const size_t len = std::strlen(columnName);
+    const long g = len > 4 ? digits(4) : 0;
+    const long a = len > 9 ? digits(9) : 0;
+    const long id = g > 0 && a > 0 ? ((g << 16) | a) : a;
+    Held<TQAttrDefKYT> attr;
+    attr.def = _dsDef->retrieveAttr_RO(id, attr.mustDelete);
+    if (attr.def == nullptr) {
+        TQString text = PClsEnvKYT::gantryMsg(3729) + "\nGroupId: " + TQString(g) + "\nattrId : " + TQString(a);
+        vloRaise<TQException>(text, 3729, PThrowSite{kFile, "PRetrieveItemKYT::getAttributeName", __LINE__});
+    }
+    return attr.def->getName();
+}
+
+void PRetrieveItemKYT::setItemTypeProperty(TQDDO* ddo, short semanticType) {
+    const unsigned short value = semanticType == 1 || semanticType == 2 ? static_cast<unsigned short>(semanticType) : 4;
+    putProperty(ddo, "item-type", TQAny(value));
+}
+
+void PRetrieveItemKYT::clearACLNameProperty(TQDDO* ddo) { putProperty(ddo, "SYSROOTATTRS.ACLCODE", TQAny(TQString(""))); }
+
+int PRetrieveItemKYT::isReferenceMember(long id) {
+    return id == 100 || id == 101 || id == 105 || id == 110 || id == 115 || id == 120 ? 1 : 0;
+}
+
+int PRetrieveItemKYT::isDocumentPart(TQItemTypeViewDefKYT* view) {
+    return view != nullptr && view->getClassification() == 3 ? 1 : 0;
+}
+
+TQAttrDefKYT* PRetrieveItemKYT::retrieveGroupAttr(const TQString& name, const TQString& groupName,
+                                                  TQComponentTypeDefKYT* view, int& mustDelete) {
+    const TQString qualified = groupName + "." + name;
+    return static_cast<TQAttrDefKYT*>(view->retrieveAttr_RO(static_cast<const char*>(qualified), mustDelete));
+}
+
+void PRetrieveItemKYT::setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* attr, TQAny value, short typeCode) {
+    const TQString name = attr->getName();
+    unsigned short id = ddo->dataId("ATTR", static_cast<const char*>(name));
+    if (id != 0) {
+        ddo->setData(id, value);
+    } else {
+        // The item's properties go on before its first value.
+        id = ddo->addData("ATTR", static_cast<const char*>(name));
+        ddo->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(typeCode)));
+        ddo->addDataProperty(id, "nullable", TQAny(attr->isNullable()));
+        ddo->setData(id, value);
+    }
+    if (ddo->dataPropertyId(id, "nullable") == 0) ddo->addDataProperty(id, "nullable", TQAny(attr->isNullable()));
+}
+
+// ---------------------------------------------------------------- system columns
+
+namespace {
+
+// The system columns, in the order their names are compared.
+enum SystemColumn {
+    kNotSystem = 0, kIgnored, kItemId, kVersionId, kComponentId, kSemanticType, kAclCode, kLastChangedTS, kCreateTS,
+    kCreateUserId, kLastChangedUserId
+};
+
+SystemColumn systemColumnOf(const TQString& name) {
+    static const char* const ignored[] = {"COMPCLUSTERID", "PARENTCOMPID", "COMPKEY", "PARENTCOMPKEY", "EXPIRATIONDATE"};
+    for (const char* n : ignored)
+        if (name == n) return kIgnored;
+    static const std::pair<const char*, SystemColumn> named[] = {
+        {"ITEMID", kItemId},           {"VERSIONID", kVersionId}, {"COMPONENTID", kComponentId},
+        {"SEMANTICTYPE", kSemanticType}, {"ACLCODE", kAclCode},     {"LASTCHANGEDTS", kLastChangedTS},
+        {"CREATETS", kCreateTS},       {"CREATEUSERID", kCreateUserId}, {"LASTCHANGEDUSERID", kLastChangedUserId}};
+    for (const auto& [n, code] : named)
+        if (name == n) return code;
+    return kNotSystem;
+}
+
+}  // namespace
+
+int PRetrieveItemKYT::isSystemAttributeSetDDOPid(const TQString& name, TQDDO* ddo, void* cellPtr, short columnType) {
+    const int code = systemColumnOf(name);
+    if (code != kNotSystem) _setSystemColumn(code, ddo, cellPtr, columnType);
+    return code != kNotSystem ? 1 : 0;
+}
+
+void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, short columnType) {
+    auto* column = static_cast<Column*>(cellPtr);
+    auto withPid = [&](auto&& set) {
+        auto* pid = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+        if (pid != nullptr) {
+            set(*pid);
+            return;
+        }
+        std::unique_ptr<TQPidKYT> made(createPid());
+        set(*made);
+        ddo->setPidObject(made.get());
+    };
+    switch (code) {
+    case kItemId: withPid([&](TQPidKYT& p) { p.setItemId(column->text()); }); break;
+    case kVersionId: {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(column->s));
+        withPid([&](TQPidKYT& p) { p.setVersionNumber(text); });
+        break;
+    }
+    case kComponentId:
+        if (_options.isFed() == 0) withPid([&](TQPidKYT& p) { p.setComponentId(column->text()); });
+        break;
+    case kSemanticType: {
+        const short st = column->type == KYT::DT_LONG ? static_cast<short>(column->l) : column->s;
+        putProperty(ddo, "semantic-type", TQAny(static_cast<long>(st)));
+        setItemTypeProperty(ddo, st);
+        break;
+    }
+    case kAclCode:
+        if (_options.skipACLName()) {
+            if (_log->isEnabled_debug()) _log->debug("Ignore Fetching ACL name");
+            clearACLNameProperty(ddo);
+        } else {
+            if (_log->isEnabled_debug()) _log->debug("Fetching ACL name");
+            const long aclCode = column->type == KYT::DT_SHORT ? column->s : column->l;
+            setACLNameInDDO(ddo, static_cast<int>(aclCode));
+        }
+        break;
+    case kLastChangedTS:
+    case kCreateTS: {
+        const TQAny ts = getTimestamp(column->cell(), columnType);
+        if (!ts.isNull()) {
+            if (code == kCreateTS) setCreateTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
+            else setLastChangedTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
+        }
+        break;
+    }
+    case kCreateUserId: setUserIdPropertyInDDO(ddo, column->text()); break;
+    case kLastChangedUserId: setLastChangedUserIdPropertyInDDO(ddo, column->text()); break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------- values
+
+namespace {
+
+// The value of a cell and its data-item type code; code 0 passes the
+// column over.
+TQAny cellValue(KYT::ResultSet& rs, unsigned int number, Column& c, TQAttrDefKYT* attr, short& code,
+                TQString& message) {
+    const bool isNull = rs.isNull(number);
+    const unsigned short attrType = attr->getType();
+    TQAny value;
+    auto refuse = [&]() -> TQAny {
+        message = PClsEnvKYT::gantryMsg(3637);
+        vloRaise<TQException>(message, 3637, PThrowSite{kFile, "PRetrieveItemKYT::readCursorSetValues", __LINE__});
+    };
+    switch (c.type) {
+    case KYT::DT_NUMBER:
+        switch (attrType) {
+        case 3: code = 3; if (!isNull) value = c.s; break;
+        case 4: code = 4; if (!isNull) value = c.l; break;
+        case 5: code = 5; if (!isNull) value = c.f; break;
+        case 10: code = 10; if (!isNull) value = c.d; break;
+        case 6: code = 6; if (!isNull) { TQDecimal dec(c.d); dec.setScale(attr->getScale()); value = dec; } break;
+        default: refuse();
+        }
+        return value;
+    case KYT::DT_SHORT: code = 3; if (!isNull) value = c.s; return value;
+    case KYT::DT_LONG: code = 4; if (!isNull) value = c.l; return value;
+    case KYT::DT_FLOAT:
+        if (attrType == 5) { code = 5; if (!isNull) value = c.f; }
+        else if (attrType == 10) { code = 10; if (!isNull) value = static_cast<double>(c.f); }
+        else refuse();
+        return value;
+    case KYT::DT_DOUBLE:
+        if (attrType == 5) { code = 5; if (!isNull) value = static_cast<float>(c.d); }
+        else if (attrType == 10) { code = 10; if (!isNull) value = c.d; }
+        else refuse();
+        return value;
+    case KYT::DT_DECIMAL: {
+        code = 6;
+        if (!isNull) { TQDecimal dec(c.d); dec.setScale(attr->getScale()); value = dec; }
+        return value;
+    }
+    case KYT::DT_CHAR:
+    case KYT::DT_VARCHAR:
+        code = 1;
+        if (!isNull) value = c.text();
+        c.clearBuffer();
+        return value;
+    case KYT::DT_DATE: {
+        // A NULL date or time is set null, not left at an earlier value.
+        if (attrType == 7) {
+            code = 7;
+            if (isNull) return value;
+            char text[32] = {};
+            char format[] = "%4.4d-%2.2d-%2.2d";
+            c.date->getDateString(text, format);
+            if (std::strncmp(text, "0000-00-00", 10) != 0) value = TQDate::fromString(text);
+            return value;
+        }
+        if (attrType == 8) {
+            code = 8;
+            if (isNull) return value;
+            char text[32] = {};
+            char format[] = "%2.2d.%2.2d.%2.2d";
+            c.date->getTimeString(text, format);
+            value = TQTime::fromString(text);
+            return value;
+        }
+        code = 0;
+        return value;
+    }
+    case KYT::DT_TIME: {
+        code = 8;
+        if (isNull) return value;
+        char text[32] = {};
+        char format[] = "%2.2d.%2.2d.%2.2d";
+        c.time->getTimeString(text, format);
+        if (std::strncmp(text, "00.00.00", 8) != 0) value = TQTime::fromString(text);
+        return value;
+    }
+    case KYT::DT_TIMESTAMP: {
+        code = 9;
+        if (isNull) return value;
+        char text[64] = {};
+        char format[] = "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d";
+        c.timestamp->getTimestampString(text, format);
+        value = TQTimestamp::fromString(text);
+        return value;
+    }
+    case KYT::DT_BLOB:
+    case KYT::DT_CLOB: {
+        const bool bytes = c.type == KYT::DT_BLOB;
+        code = bytes ? 11 : 1;
+        if (isNull) return value;
+        KYT::Lob* lob = bytes ? static_cast<KYT::Lob*>(c.blob.get()) : static_cast<KYT::Lob*>(c.clob.get());
+        const unsigned int length = lob->length();
+        if (length < 1) return value;
+        std::unique_ptr<char[]> buffer(new char[length + 1]());
+        if (lob->readBuffer(buffer.get(), 0, length + 1) < 1) return value;
+        if (bytes) value = TQByteArray(buffer.get(), static_cast<long>(length), 0);
+        else value = TQString(buffer.get());
+        return value;
+    }
+    default: break;
+    }
+    return refuse();
+}
+
+}  // namespace
+
+TQNVPair* PRetrieveItemKYT::createResourceAttrPair(TQAttrDefKYT* attr, void* cellPtr, short columnType, bool isNull) {
+    auto* c = static_cast<Column*>(cellPtr);
+    const TQString name = afterDot(attr->getName());
+    TQAny value;
+    if (!isNull) {
+        switch (attr->getType()) {
+        case 3: value = c->type == KYT::DT_LONG ? static_cast<short>(c->l) : c->s; break;
+        case 4: value = c->type == KYT::DT_SHORT ? static_cast<long>(c->s) : c->l; break;
+        case 1:
+        case 2: value = c->text(); break;
+        case 5:
+        case 10: value = c->type == KYT::DT_FLOAT ? static_cast<double>(c->f) : c->d; break;
+        case 9: value = getTimestamp(c->cell(), columnType); break;
+        default: break;
+        }
+    }
+    return new TQNVPair(static_cast<const char*>(name), value);
+}
+
+void PRetrieveItemKYT::setResourceMetaIntoDDO(std::vector<TQNVPair*>& attrs, TQDDO* ddo) {
+    auto* lob = dynamic_cast<TQLobKYT*>(ddo);
+    if (lob == nullptr) return;
+    try {
+        PResourceMetaKYT* meta = lob->_getResourceMeta();
+        if (meta->getDatastore() == nullptr) meta->setDatastore(_ds);
+        PVector pairs(10, 0);
+        for (TQNVPair* p : attrs) pairs.addLast(p);
+        // A row without resource columns leaves the metadata as it is.
+        if (pairs.size() > 0) meta->setKeyValues(&pairs);
+        TQReplicaInfoKYT* replicas = lob->getReplicaInfo();
+        const unsigned long count = replicas->cardinality();
+        if (count > 0) {
+            TQRMInfoKYT* primary = replicas->getSpecificRMInfo(0);
+            if (primary != nullptr) {
+                if (meta->getRMCode() > 0) primary->setRMCode(meta->getRMCode());
+                if (meta->getCollCode() > 0) primary->setCollectionId(meta->getCollCode());
+                primary->setRMFlag(meta->getTokenFlag());
+                if (meta->getResourceFlag() >= 0) primary->setResourceFlag(meta->getResourceFlag());
+                if (count < 2) {
+                    if (meta->getRMCode() > 0) meta->setPrimaryRMCode(meta->getRMCode());
+                    if (meta->getCollCode() > 0) meta->setPrimaryCollCode(meta->getCollCode());
+                }
+            }
+        }
+        meta->setMetaChanged(0);
+        meta->setOrgFileNameChanged(0);
+        meta->clearResAttrsToUpdate();
+        if (count > 1) {
+            TQRMInfoKYT* second = replicas->getSpecificRMInfo(1);
+            if (second != nullptr && second->getRMCode() > 0 && second->getCollectionId() > 0) {
+                lob->_setRMCode(second->getRMCode());
+                lob->_setCollCode(second->getCollectionId());
+                meta->setResourceFlag(second->getResourceFlag());
+                meta->setPrimaryRMCode(second->getRMCode());
+                meta->setPrimaryCollCode(second->getCollectionId());
+                meta->setTokenFlag(static_cast<short>(second->getRMFlag()));
+            }
+        }
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(kFile, "PRetrieveItemKYT::setResourceMetaIntoDDO", __LINE__));
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------- children
+
+void PRetrieveItemKYT::clearChildComponentsOfRootDDO(TQDDO* root, TQComponentTypeDefKYT* rootView) {
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PRetrieveItemKYT::clearChildComponentsOfRootDDO");
+    if (rootView->hasSubEntities()) {
+        long count = 0;
+        TQString* names = rootView->listSubEntityNames(112, count);
+        std::unique_ptr<TQString[]> owned(names);
+        for (long i = 0; i < count; ++i) {
+            const unsigned short id = root->dataId("CHILD", static_cast<const char*>(names[i]));
+            if (id == 0) continue;
+            if (_log->isEnabled_debug()) _log->debug(TQString("child: ") + names[i]);
+            TQAny held = root->getData(id);
+            if (held.typeCode() != 15) continue;
+            auto* coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
+            if (coll == nullptr) continue;
+            coll->removeAllElements();
+            coll->_deleteItemList();
+            coll->setTracking(0);
+        }
+    }
+    if (_options.isFed() != 0) {
+        for (unsigned short id = 1; id <= root->dataCount(); ++id) {
+            TQAny held = root->getData(id);
+            if (held.typeCode() != 15) continue;
+            if (_log->isEnabled_debug()) _log->debug(TQString("data: ") + root->getDataName(id));
+            static_cast<tqCollection*>(held)->removeAllElements();
+        }
+    }
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PRetrieveItemKYT::clearChildComponentsOfRootDDO");
+}
+
+TQChildCollection* PRetrieveItemKYT::createChildCollection(TQDDO* parent, const TQString& viewName, unsigned short dataId) {
+    auto* coll = new TQChildCollection();
+    if (dataId == 0) dataId = parent->addData("CHILD", static_cast<const char*>(viewName));
+    parent->addDataProperty(dataId, "type", TQAny(static_cast<unsigned short>(1072)));
+    parent->setData(dataId, TQAny(static_cast<tqCollection*>(coll)));
+    _childCollections->addLast(coll);
+    return coll;
+}
+
+int PRetrieveItemKYT::addDDOToParentDDO(TQDDO* child, std::map<std::string, TQDDO*>& tree, const TQString& parentKey,
+                                        TQComponentTypeViewDefKYT* view) {
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PRetrieveItemKYT::addDDOToParentDDO");
+    TQDDO* parent = findInTree(tree, parentKey);
+    if (parent == nullptr) return 0;
+    const TQString name = view->getName();
+    const unsigned short id = parent->dataId("CHILD", static_cast<const char*>(name));
+    TQChildCollection* coll = nullptr;
+    if (id != 0) {
+        TQAny held = parent->getData(id);
+        if (held.typeCode() == 15) coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
+    }
+    if (coll == nullptr) coll = createChildCollection(parent, name, id);
+    coll->setTracking(0);
+    coll->addElement(TQAny(static_cast<tqDataObjectBase*>(child)));
+    coll->setTracking(1);
+    child->setParent(parent);
+    return 1;
+}
+
+// ---------------------------------------------------------------- rows
+
+void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<std::string, TQDDO*>& created,
+                                           TQComponentTypeViewDefKYT* view, int readValues, long depth) {
+    const char* fn = "PRetrieveItemKYT::readCursorSetValues";
+    KYT::ResultSet& rs = *_resultSet;
+    const short count = rs.getColumnCount();
+    if (static_cast<unsigned short>(count) & 0x8000)
+        vloRaise<TQException>("No columns found", 0, PThrowSite{kFile, fn, __LINE__});
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + ") + fn);
+    Held<TQItemTypeViewDefKYT> itemView;
+    itemView.def = _dsDef->retrieveItemTypeView_RO(view->getItemTypeViewId(), itemView.mustDelete);
+    if (itemView.def == nullptr)
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3955) + "\nItemTypeViewId: " + TQString(view->getItemTypeViewId()), 3955,
+                              PThrowSite{kFile, fn, __LINE__});
+    const bool resourceRoot = view->isRoot() && (isResource(itemView.def) || isDocumentPart(itemView.def));
+    auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
+    KYT::Connection& conn = *handle->getConnection();
+
+    ColumnTable table;
+    table.columns.resize(static_cast<size_t>(count > 0 ? count : 0));
+    int posItem = -1, posComp = -1, posVersion = -1, posParent = -1;
+    for (short i = 0; i < count; ++i) {
+        Column& c = table.columns[static_cast<size_t>(i)];
+        const unsigned int number = static_cast<unsigned int>(i + 1);
+        char name[kDriverNameSize] = {};
+        rs.describeColumn(static_cast<short>(number), name, c.type, c.size);
+        // A name longer than the result sets carry is refused rather than cut.
+        if (strnlen(name, sizeof name) > kMaxColumnName)
+            raise3854(TQString(": column name too long: ") + TQString(name).subString(1, 40), fn, __LINE__);
+        c.name = name;
+        if (c.name == "COMPONENTID") posComp = i;
+        else if (c.name == "VERSIONID") posVersion = i;
+        else if (c.name == "ITEMID") posItem = i;
+        else if (c.name == "PARENTCOMPID") posParent = i;
+        switch (c.type) {
+        case KYT::DT_NUMBER: {
+            const TQString attrName = getAttributeName(c.name.c_str());
+            Held<TQAttrDefKYT> attr;
+            attr.def = _dsDef->retrieveAttr_RO(static_cast<const char*>(attrName), attr.mustDelete);
+            if (attr.def == nullptr) break;
+            switch (attr.def->getType()) {
+            case 3: rs.bind(number, c.s); break;
+            case 4: rs.bind(number, c.l); break;
+            case 5: rs.bind(number, c.f); break;
+            case 6:
+            case 10: rs.bind(number, c.d); break;
+            default: _message = PCoreStatics::coreMessage(395, ""); raiseCore395(fn, __LINE__);
+            }
+            c.bound = true;
+            break;
+        }
+        case KYT::DT_SHORT: rs.bind(number, c.s); break;
+        case KYT::DT_LONG: rs.bind(number, c.l); break;
+        case KYT::DT_FLOAT: rs.bind(number, c.f); break;
+        case KYT::DT_DOUBLE:
+        case KYT::DT_DECIMAL: rs.bind(number, c.d); break;
+        case KYT::DT_CHAR:
+        case KYT::DT_VARCHAR: {
+            // Every character column gets a buffer of its bound length, an
+            // empty one included.
+            const long size = c.size > 0 ? c.size : 0;
+            c.size = size;
+            c.buffer.reset(new char[static_cast<size_t>(size) + 1]());
+            rs.bind(number, c.buffer.get(), static_cast<unsigned int>(size + 1));
+            break;
+        }
+        case KYT::DT_DATE: c.date = std::make_unique<KYT::Date>(conn); rs.bind(number, *c.date); break;
+        case KYT::DT_TIME: c.time = std::make_unique<KYT::Time>(conn); rs.bind(number, *c.time); break;
+        case KYT::DT_TIMESTAMP: c.timestamp = std::make_unique<KYT::Timestamp>(conn); rs.bind(number, *c.timestamp); break;
+        case KYT::DT_BLOB: c.blob = std::make_unique<KYT::Blob>(statement, static_cast<short>(number)); rs.bind(number, *c.blob); break;
+        case KYT::DT_CLOB: c.clob = std::make_unique<KYT::Clob>(statement, static_cast<short>(number)); rs.bind(number, *c.clob); break;
+        default: _message = PCoreStatics::coreMessage(395, ""); raiseCore395(fn, __LINE__);
+        }
+    }
+    // Without its identifier columns a row cannot be placed: refuse the
+    // result set rather than read another column's cell as an id.
+    if (count > 0 && (posItem < 0 || posComp < 0 || posVersion < 0 || (!view->isRoot() && posParent < 0)))
+        raise3854(": a result set lacks ITEMID, COMPONENTID, VERSIONID or PARENTCOMPID", fn, __LINE__);
+    if (count > 0) {
+        for (int pos : {posItem, posComp, posParent}) {
+            if (pos < 0) continue;
+            const KYT::DataType t = table.columns[static_cast<size_t>(pos)].type;
+            if (t != KYT::DT_CHAR && t != KYT::DT_VARCHAR)
+                raise3854(": an identifier column is not a character column", fn, __LINE__);
+        }
+    }
+
+    TQString checkOutUser("");
+    TQAny checkOutTime;
+    TQString groupName;
+    bool groupNameFetched = false;
+    bool firstRow = true;
+    while (count >= 1 && rs.next()) {
+        _rowWord = 0;
+        Column& vc = table.columns[static_cast<size_t>(posVersion)];
+        const long versionNumber = vc.type == KYT::DT_LONG ? vc.l : vc.s;
+        const TQString versionId(versionNumber);
+        const TQString itemId = stripped(table.columns[static_cast<size_t>(posItem)].buffer.get());
+        const TQString compId = stripped(table.columns[static_cast<size_t>(posComp)].buffer.get());
+        const TQString parentCompId =
+            posParent >= 0 ? stripped(table.columns[static_cast<size_t>(posParent)].buffer.get()) : TQString("");
+        TQDDO* ddo = nullptr;
+        std::unique_ptr<TQDDO> createdDDO;
+        bool folded = false;
+        if (depth == 0) ddo = findInTree(_keyTree, formCompKey(view, itemId, compId, versionId));
+        if (_options.isFed() == 1 && depth == 0 && ddo == nullptr) raiseKYT<TQException>(3653, "", fn, kFile, __LINE__);
+        if (ddo != nullptr) {
+            clearChildComponentsOfRootDDO(ddo, view);
+            setLastOperation(ddo, "RETRIEVE", "SUCCESS");
+        } else if (_options.isFed() != 0) {
+            std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
+            ddo = findInTree(_keyTree, formCompKey(dynamic_cast<TQComponentTypeDefKYT*>(parentView.get()), itemId,
+                                                   parentCompId, versionId));
+            if (ddo == nullptr) raiseKYT<TQException>(3653, "", fn, kFile, __LINE__);
+            _keyTree.emplace(std::string(static_cast<const char*>(formCompKey(view, itemId, compId, versionId))), ddo);
+            folded = true;
+        } else {
+            createdDDO.reset(_ds->createChildDDO(itemView.def, view));
+            ddo = createdDDO.get();
+            setLastOperation(ddo, "RETRIEVE", "SUCCESS");
+        }
+        if (!folded) {
+            auto* own = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+            std::unique_ptr<TQPidKYT> made;
+            TQPidKYT* pid = own;
+            if (pid == nullptr) {
+                made = std::make_unique<TQPidKYT>();
+                made->setDatastoreName(_ds->datastoreName());
+                pid = made.get();
+            }
+            if (_options.isFed() == 0) {
+                pid->setObjectType(view->getName());
+                pid->setComponentTypeId(static_cast<const char*>(TQString(view->getComponentViewId())));
+            }
+            if (made != nullptr) ddo->setPidObject(made.get());
+        }
+
+        std::vector<TQString> groups;
+        std::map<std::string, std::unique_ptr<TQPidKYT>> groupPids;
+        std::vector<TQNVPair*> resourceAttrs;
+        struct PairsGuard {
+            std::vector<TQNVPair*>& v;
+            ~PairsGuard() {
+                for (auto it = v.rbegin(); it != v.rend(); ++it) delete *it;
+            }
+        } pairsGuard{resourceAttrs};
+
+        for (short i = 0; i < count; ++i) {
+            Column& c = table.columns[static_cast<size_t>(i)];
+            const unsigned int number = static_cast<unsigned int>(i + 1);
+            if (firstRow) c.attrName = getAttributeName(c.name.c_str());
+            const TQString& name = c.attrName;
+            if (c.role < 0) {
+                // Names are compared once per result set, not once per row.
+                if (name == "USERID") c.role = 1;
+                else if (name == "CREATED") c.role = 2;
+                else if ((c.systemCode = systemColumnOf(name)) != kNotSystem) c.role = 3;
+                else c.role = 0;
+            }
+            if (c.role == 1 && c.buffer != nullptr) {
+                checkOutUser = stripped(c.buffer.get());
+                c.clearBuffer();
+                continue;
+            }
+            if (c.role == 2 && (c.buffer != nullptr || c.timestamp != nullptr)) {
+                checkOutTime = TQAny();
+                if (!rs.isNull(number)) checkOutTime = getTimestamp(c.cell(), static_cast<short>(c.type));
+                continue;
+            }
+            if (c.role == 3) {
+                _setSystemColumn(c.systemCode, ddo, &c, static_cast<short>(c.type));
+                continue;
+            }
+            if (!c.resolved) {
+                c.resolved = true;
+                c.attr = static_cast<TQAttrDefKYT*>(view->retrieveAttr_RO(static_cast<const char*>(name), c.attrMustDelete));
+                if (c.attr == nullptr && resourceRoot) {
+                    if (!groupNameFetched) {
+                        groupNameFetched = true;
+                        std::unique_ptr<TQXDOClassificationDefKYT> xdo(
+                            _dsDef->retrieveXdoClassification(itemView.def->getXDOClassID()));
+                        if (xdo != nullptr) groupName = xdo->getAttrGroupName();
+                    }
+                    c.attr = retrieveGroupAttr(name, groupName, view, c.attrMustDelete);
+                }
+            }
+            if (c.attr == nullptr) {
+                _message = PClsEnvKYT::gantryMsg(3854) + ": " + name + "'s definition is NULL";
+                vloRaise<TQException>(_message, 3854, PThrowSite{kFile, fn, __LINE__});
+            }
+            if (c.attr->isRMAttr()) {
+                if (!view->isRoot() && (name == "RESOURCENUM" || name == "NUVFLAG" || name == "RSRCVERSIONID")) continue;
+                const bool isNull = rs.isNull(number);
+                const unsigned short t = c.attr->getType();
+                if ((t == 1 || t == 2) && c.buffer == nullptr) continue;
+                resourceAttrs.push_back(createResourceAttrPair(c.attr, &c, static_cast<short>(c.type), isNull));
+                continue;
+            }
+            if (isReferenceMember(c.attr->getGroupMemberId())) {
+                const unsigned long dot = name.indexOf('.');
+                const TQString group = dot > 1 ? name.subString(1, dot - 1) : name;
+                bool known = false;
+                for (const TQString& g : groups)
+                    if (g == group) known = true;
+                if (!known) groups.push_back(group);
+                std::unique_ptr<TQPidKYT>& gp = groupPids[std::string(static_cast<const char*>(group))];
+                if (gp == nullptr) gp.reset(createPid());
+                const bool isNull = rs.isNull(number);
+                switch (c.attr->getGroupMemberId()) {
+                case 100: gp->setItemId(isNull ? "" : static_cast<const char*>(c.text())); break;
+                case 105: gp->setComponentId(isNull ? "" : static_cast<const char*>(c.text())); break;
+                case 115: {
+                    char text[24] = {};
+                    if (!isNull) std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(static_cast<unsigned short>(c.s)));
+                    gp->setVersionNumber(text);
+                    break;
+                }
+                case 110: {
+                    TQString value("");
+                    if (!isNull) {
+                        Held<TQComponentTypeDefKYT> ct;
+                        ct.def = _dsDef->getComponentType_RO(c.type == KYT::DT_SHORT ? c.s : c.l, ct.mustDelete);
+                        if (ct.def == nullptr) {
+                            _message = PClsEnvKYT::gantryMsg(3854) + " :: " + PClsEnvKYT::gantryMsg(385);
+                            vloRaise<TQException>(_message, 3854, PThrowSite{kFile, fn, __LINE__});
+                        }
+                        const TQString itName = ct.def->getItemTypeName();
+                        if (itName.length() != 0) {
+                            Held<TQItemTypeViewDefKYT> active;
+                            active.def = _dsDef->getActiveItemTypeView_RO(static_cast<const char*>(itName), active.mustDelete);
+                            if (active.def != nullptr) value = TQString(active.def->getComponentViewId());
+                        }
+                    }
+                    gp->setComponentTypeId(static_cast<const char*>(value));
+                    break;
+                }
+                case 101: {
+                    TQString value("");
+                    const long id = c.type == KYT::DT_SHORT ? c.s : c.l;
+                    if (!isNull && id != 0) {
+                        const TQString entity = _dsDef->getEntityNameById(id);
+                        if (entity.length() != 0) {
+                            Held<TQItemTypeViewDefKYT> active;
+                            active.def = _dsDef->getActiveItemTypeView_RO(static_cast<const char*>(entity), active.mustDelete);
+                            if (active.def != nullptr) value = active.def->getName();
+                        }
+                    }
+                    gp->setObjectType(static_cast<const char*>(value));
+                    break;
+                }
+                default: break;
+                }
+                if (c.buffer != nullptr) c.clearBuffer();
+                continue;
+            }
+            if (readValues != 1) continue;
+            short code = 0;
+            const TQAny value = cellValue(rs, number, c, c.attr, code, _message);
+            if (code != 0) setAttributePropertiesInDDO(ddo, c.attr, value, code);
+        }
+        firstRow = false;
+
+        for (const TQString& group : groups) {
+            TQPidKYT* gp = groupPids[std::string(static_cast<const char*>(group))].get();
+            const unsigned short id = ddo->dataId(static_cast<const char*>(group));
+            TQAny value;
+            if (PUtilCRUDKYT::isPidComplete(gp) == 1) value = TQAny(static_cast<tqDataObjectBase*>(_ds->createDDO(gp)));
+            if (id == 0) ddo->addData(static_cast<const char*>(group), value);
+            else ddo->setData(id, value);
+        }
+        if (resourceRoot) setResourceMetaIntoDDO(resourceAttrs, ddo);
+
+        if (createdDDO != nullptr) {
+            auto* pid = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+            std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
+            const TQString parentKey = formCompKey(dynamic_cast<TQComponentTypeDefKYT*>(parentView.get()), pid->getItemId(),
+                                                   parentCompId, pid->getVersionNumber());
+            const int attached = depth <= 1 ? addDDOToParentDDO(ddo, _keyTree, parentKey, view)
+                                            : addDDOToParentDDO(ddo, created, parentKey, view);
+            if (attached == 0) {
+                createdDDO.reset();
+                ddo = nullptr;
+            } else {
+                createdDDO.release();
+                created.emplace(std::string(static_cast<const char*>(
+                                    formCompKey(view, pid->getItemId(), pid->getComponentId(), pid->getVersionNumber()))),
+                                ddo);
+            }
+        }
+        if (ddo != nullptr) {
+            if (!(_options.isFed() == 1 && folded)) setCheckOutStatus(ddo, checkOutUser, checkOutTime);
+            ddo->resetDataChanged();
+            ddo->resetDataPropertyChanged();
+            ddo->resetPropertyChanged();
+            _found = 1;
+        }
+    }
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - ") + fn);
+}

@@ -1,0 +1,180 @@
+#include "PRetrievePartItemKYT.h"
+
+#include <cstring>
+#include <memory>
+
+#include "KYTStatement.h"
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
+#include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
+#include "PResourceMetaKYT.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "PUtilCRUDKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+#include "TQLobKYT.h"
+#include "TQParts.h"
+#include "TQPidKYT.h"
+#include "TQSequentialCollection.h"
+#include "tqCollection.h"
+#include "tqEntityDef.h"
+#include "tqIterator.h"
+
+namespace {
+
+const char* const kFile = "PRetrievePartItemKYT";
+
+TQDDO* ddoOf(TQAny* element) {
+    return element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+}
+
+// A character element read into a zeroed buffer one byte longer than the
+// length passed, so that a value of full length stays terminated.
+TQString readText(PSpParmKYT* reply, short id, long maxLength) {
+    std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(maxLength) + 1]());
+    PUtilCRUDKYT::checkParseRC(reply->extractString(id, maxLength, buffer.get()), id);
+    return TQString(buffer.get());
+}
+
+}  // namespace
+
+PRetrievePartItemKYT::PRetrievePartItemKYT(tqDatastore* ds, PTxManagerKYT* tx)
+    : tqAbstractItemCRUDKYT(ds, tx), _log(PLogManagerKYT::makeLogManager("PRetrievePartItemKYT", ds)) {}
+
+PRetrievePartItemKYT::~PRetrievePartItemKYT() { PLogManagerKYT::releaseLogManager(_log); }
+
+void PRetrievePartItemKYT::retrievePartItem(tqDataObject* ddo) {
+    TQSequentialCollection one;
+    one.addElement(TQAny(static_cast<tqDataObjectBase*>(ddo)));
+    retrievePartItem(&one);
+}
+
+void PRetrievePartItemKYT::retrievePartItem(tqCollection* ddos) {
+    const char* fn = "PRetrievePartItemKYT::retrievePartItem";
+    short cardinality = static_cast<short>(ddos->cardinality());
+    startImplicitTransaction();
+    try {
+        auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
+        KYT::Statement statement(*handle->getConnection(), "KYTGETDOCTOC", PDBCallSpecKYT::getInstance());
+        PSpParmKYT parms(&statement, 1, 32000L + 200L * cardinality, handle, 1, 0);
+        statement.bind(10, cardinality, KYT::PARAM_IN, nullptr);
+        prepareGetItemStruct(&parms, ddos);
+        parms.setLobParametersForOutput(11);
+        _ds->callSP(&parms);
+        _lsRC = parms.returnCode();
+        if (_lsRC != 0) {
+            statement.close();
+            throwSQLError(_lsRC, parms.extReturnCode(), parms.getState(), kFile, __LINE__);
+        }
+        parms.extractLobParameters();
+        extractGetItemStruct(&parms, ddos);
+        commitImplicitTransaction();
+        statement.close();
+    } catch (TQException& e) {
+        try {
+            rollbackImplicitTransaction();
+        } catch (TQException&) {
+            // The failure that made the rollback is the one to report.
+        }
+        e.addLocation(vloLocation(kFile, fn, __LINE__));
+        throw;
+    } catch (...) {
+        try {
+            rollbackImplicitTransaction();
+        } catch (TQException&) {
+        }
+        throw;
+    }
+}
+
+void PRetrievePartItemKYT::prepareGetItemStruct(PSpParmKYT* request, tqCollection* ddos) {
+    const char* fn = "PRetrievePartItemKYT::prepareGetItemStruct";
+    std::unique_ptr<tqIterator> it(ddos->createIterator());
+    while (it->more()) {
+        TQDDO* ddo = ddoOf(it->next());
+        auto* pid = ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
+        if (pid == nullptr) raiseKYT<TQException>(3856, "", fn, kFile, __LINE__);
+        const TQString type = PUtilCRUDKYT::getObjectType(pid, 1);
+        int mustDelete = 0;
+        TQComponentTypeViewDefKYT* view = _dsDef->getComponentTypeView_RO(static_cast<const char*>(type), mustDelete);
+        if (view == nullptr)
+            vloRaise<TQException>(PClsEnvKYT::gantryMsg(3962) + "\nObject Type: " + type, 3962, PThrowSite{kFile, fn, __LINE__});
+        const long itemTypeViewId = view->getItemTypeViewId();
+        const long compViewId = view->getComponentViewId();
+        if (mustDelete) delete view;
+        // An id longer than the server's ids would be cut to another item's.
+        const TQString itemId = pid->getItemId();
+        if (itemId.length() > 26) raiseKYT<TQException>(3974, "", fn, kFile, __LINE__);
+        request->store(96, 1051L);
+        request->store(138, itemTypeViewId);
+        request->store(38, compViewId);
+        request->store(53, static_cast<const char*>(itemId));
+        request->store(107, static_cast<short>(pid->getVersionNumber().asInt()));
+    }
+}
+
+void PRetrievePartItemKYT::extractGetItemStruct(PSpParmKYT* reply, tqCollection* ddos) {
+    const char* fn = "PRetrievePartItemKYT::extractGetItemStruct";
+    std::unique_ptr<tqIterator> it(ddos->createIterator());
+    while (it->more()) {
+        TQDDO* ddo = ddoOf(it->next());
+        long ignored = 0;
+        short version = 0, count = 0;
+        PUtilCRUDKYT::checkParseRC(reply->extractLong(96, ignored), 96);
+        readText(reply, 53, 27);
+        PUtilCRUDKYT::checkParseRC(reply->extractShort(107, version), 107);
+        PUtilCRUDKYT::checkParseRC(reply->extractShort(74, count), 74);
+        auto parts = std::make_unique<TQParts>();
+        parts->setTracking(0);
+        for (short p = 0; p < count; ++p) {
+            long itemTypeId = 0, compTypeId = 0, partNumber = 0;
+            short partVersion = 0;
+            PUtilCRUDKYT::checkParseRC(reply->extractLong(96, ignored), 96);
+            PUtilCRUDKYT::checkParseRC(reply->extractLong(55, itemTypeId), 55);
+            PUtilCRUDKYT::checkParseRC(reply->extractLong(129, compTypeId), 129);
+            const TQString partItemId = readText(reply, 53, 27);
+            const TQString partCompId = readText(reply, 33, 19);
+            PUtilCRUDKYT::checkParseRC(reply->extractShort(107, partVersion), 107);
+            PUtilCRUDKYT::checkParseRC(reply->extractLong(149, partNumber), 149);
+            int mustDelete = 0;
+            tqEntityDef* entity = _dsDef->retrieveEntity_RO(itemTypeId, mustDelete);
+            if (entity == nullptr)
+                vloRaise<TQException>(PClsEnvKYT::gantryMsg(3897) + "\nItemTypeId: " + TQString(itemTypeId), 3897,
+                                      PThrowSite{kFile, fn, __LINE__});
+            const TQString typeName = entity->getName();
+            if (mustDelete) delete entity;
+            std::unique_ptr<TQDDO> made(_ds->createDDO(static_cast<const char*>(typeName), 0));
+            auto* lob = dynamic_cast<TQLobKYT*>(made.get());
+            if (lob == nullptr) raiseKYT<TQException>(3897, "", fn, kFile, __LINE__);
+            lob->_getResourceMeta()->setMetaChanged(0);
+            setPartInfoInDDOPid(compTypeId, partCompId, partItemId, partVersion, lob);
+            lob->setPartNumber(static_cast<int>(partNumber));
+            parts->addElement(TQAny(static_cast<tqDataObjectBase*>(made.release())));
+        }
+        unsigned short id = ddo->dataId("ATTR", "TQParts");
+        if (id == 0) {
+            id = ddo->addData("ATTR", "TQParts");
+            ddo->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(1073)));
+        }
+        TQParts* held = parts.release();
+        ddo->setData(id, TQAny(static_cast<tqCollection*>(held)));
+        held->setTracking(1);
+        ddo->resetDataChanged();
+    }
+}
+
+void PRetrievePartItemKYT::setPartInfoInDDOPid(long compTypeId, const char* compId, const char* itemId, short version,
+                                               TQLobKYT* part) {
+    TQPidKYT pid(*part->getPidObject());
+    pid.setComponentTypeId(static_cast<const char*>(TQString(compTypeId)));
+    pid.setComponentId(compId);
+    pid.setItemId(itemId);
+    pid.setVersionNumber(static_cast<const char*>(TQString(static_cast<long>(version))));
+    part->setPidObject(&pid);
+}

@@ -1,0 +1,338 @@
+#include "tqAbstractItemCRUDKYT.h"
+
+#include <cstring>
+
+#include "PClsEnvKYT.h"
+#include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
+#include "PThrow.h"
+#include "PTxManagerKYT.h"
+#include "PVector.h"
+#include "TQChildCollection.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQLogMessageInserts.h"
+#include "TQNVPair.h"
+#include "TQPidKYT.h"
+#include "tqEntityDef.h"
+
+namespace {
+
+[[noreturn]] void nullObject(const char* function, unsigned long line) {
+    vloRaiseCore<TQUsageError>(385, function, __FILE__, line, "");
+}
+
+}  // namespace
+
+tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT()
+    : _ds(nullptr),
+      _dsDef(nullptr),
+      _connHandle(nullptr),
+      _nativeConnection(nullptr),
+      _linkWorker(nullptr),
+      _childCollections(nullptr),
+      _baseLog(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT")) {}
+
+tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT(tqDatastore* ds, PTxManagerKYT* tx)
+    : _ds(nullptr),
+      _dsDef(nullptr),
+      _connHandle(nullptr),
+      _nativeConnection(nullptr),
+      _linkWorker(nullptr),
+      _childCollections(nullptr),
+      _baseLog(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT", ds)) {
+    auto* kyt = dynamic_cast<TQDatastoreKYT*>(ds);
+    // The constructor's own failures must not leak the logger it made.
+    if (kyt == nullptr || tx == nullptr) {
+        PLogManagerKYT::releaseLogManager(_baseLog);
+        _baseLog = nullptr;
+        vloRaiseCore<TQDatastoreError>(385, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", __FILE__, __LINE__, "");
+    }
+    if (kyt->isConnected() != 1) {
+        PLogManagerKYT::releaseLogManager(_baseLog);
+        _baseLog = nullptr;
+        vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", __FILE__, __LINE__, "");
+    }
+    _bind(kyt);
+}
+
+tqAbstractItemCRUDKYT::~tqAbstractItemCRUDKYT() {
+    delete _childCollections;
+    if (_baseLog != nullptr) PLogManagerKYT::releaseLogManager(_baseLog);
+}
+
+void tqAbstractItemCRUDKYT::_bind(TQDatastoreKYT* ds) {
+    _ds = ds;
+    _dsDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+    _connHandle = ds->connection();
+    _nativeConnection = _connHandle != nullptr ? _connHandle->handle() : nullptr;
+    auto* list = new PVector(10, 0);
+    delete _childCollections;
+    _childCollections = list;
+}
+
+void tqAbstractItemCRUDKYT::setDatastore(TQDatastoreKYT* ds) {
+    if (_baseLog != nullptr) PLogManagerKYT::releaseLogManager(_baseLog);
+    _baseLog = PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT", ds);
+    _ds = ds;
+    if (ds == nullptr || ds->isConnected() != 1)
+        vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::setDatastore", __FILE__, __LINE__, "");
+    _bind(ds);
+}
+
+// ---------------------------------------------------------------- transactions
+
+void tqAbstractItemCRUDKYT::startImplicitTransaction() { _ds->getTxManagerKYT()->startImplicitTx(); }
+
+void tqAbstractItemCRUDKYT::commitImplicitTransaction() { _ds->getTxManagerKYT()->commitImplicitTx(); }
+
+void tqAbstractItemCRUDKYT::rollbackImplicitTransaction() { _ds->getTxManagerKYT()->rollbackImplicitTx(); }
+
+// ---------------------------------------------------------------- error translation
+
+int tqAbstractItemCRUDKYT::getErrorMessageIdKYT(int rc) {
+    if (rc >= 7001 && rc <= 7022) return rc - 3399;
+    switch (rc) {
+    case 7000: return 3743;
+    case 7023: return 3609;
+    case 7024: return 3631;
+    case 7025: return 3614;
+    case 7100: case 7101: case 7102: case 7103: case 7104: case 7108: case 7109:
+    case 7112: case 7117: case 7120: case 7121: case 7123: case 7124:
+        return rc - 3466;
+    case 7162: return 5260;
+    case 7200: case 7205: case 7207: case 7208: case 7209: case 7215:
+        return rc - 3527;
+    case 7250: case 7251: case 7252: case 7253:
+        return rc - 3554;
+    case 7400: case 7402: case 7403: case 7405:
+        return rc - 3776;
+    case 7419: return 5060;
+    case 7978: return 3621;
+    default: return 3601;
+    }
+}
+
+TQString tqAbstractItemCRUDKYT::getErrorMessageKYT(int rc) {
+    const int id = getErrorMessageIdKYT(rc);
+    if (id == 3601) return PClsEnvLS::gantryMsg(rc);
+    return PClsEnvKYT::gantryMsg(id, rc);
+}
+
+void tqAbstractItemCRUDKYT::throwSQLError(long lsRC, long sqlCode, TQString sqlState, const char* file, long line) {
+    throwSQLError(static_cast<short>(_ds == nullptr ? 0 : _ds->getDBType()), lsRC, sqlCode, sqlState, file, line);
+}
+
+void tqAbstractItemCRUDKYT::throwSQLError(short dbType, long lsRC, long sqlCode, TQString sqlState, const char* file,
+                                          long line) {
+    const TQString text = getErrorMessageKYT(static_cast<int>(lsRC));
+    const unsigned long id = static_cast<unsigned long>(getErrorMessageIdKYT(static_cast<int>(lsRC)));
+    const PThrowSite site{file, "", static_cast<unsigned long>(line)};
+    const char* state = static_cast<const char*>(sqlState);
+    const bool tabra = dbType == 0;
+    const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
+    if ((tabra && sqlCode == -803) || (!tabra && sqlCode == -1))
+        vloRaise<TQDataObjectAlreadyExists>(text, id, site, none, lsRC, state);
+    if ((tabra && sqlCode == 100) || (!tabra && sqlCode == 1403))
+        vloRaise<TQDataObjectNotFound>(text, id, site, none, lsRC, state);
+    if ((tabra && sqlCode == -433) || (!tabra && sqlCode == 9999)) vloRaise<TQException>(text, id, site, none, lsRC, state);
+    vloRaise<TQDatastoreAccessError>(text, id, site, none, lsRC, state);
+}
+
+TQString tqAbstractItemCRUDKYT::errorRtn(unsigned long, unsigned long, unsigned long, const char*, const char*) {
+    return TQString("");
+}
+
+// ---------------------------------------------------------------- DDO properties
+
+void tqAbstractItemCRUDKYT::putProperty(TQDDO* ddo, const char* name, const TQAny& value) {
+    const unsigned short id = ddo->propertyId(name);
+    if (id > 0) ddo->setProperty(id, value);
+    else ddo->addProperty(name, value);
+}
+
+void tqAbstractItemCRUDKYT::setLastOperation(TQDDO* ddo, TQString operation, TQString result) {
+    TQNVPair pair(static_cast<const char*>(operation), TQAny(result));
+    putProperty(ddo, "last_operation", TQAny(pair));
+}
+
+void tqAbstractItemCRUDKYT::setCheckOutStatus(TQDDO* ddo, TQString userId, TQAny timestamp) {
+    putProperty(ddo, "Checked_Out_UserID", TQAny(userId));
+    putProperty(ddo, "Checked_Out_TS", timestamp);
+}
+
+void tqAbstractItemCRUDKYT::setCreateTSPropertyInDDO(TQDDO* ddo, TQTimestamp ts) {
+    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::setCreateTSPropertyInDDO", __LINE__);
+    putProperty(ddo, "SYSROOTATTRS.CREATETS", TQAny(ts));
+}
+
+void tqAbstractItemCRUDKYT::setLastChangedTSPropertyInDDO(TQDDO* ddo, TQTimestamp ts) {
+    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::setLastChangedTSPropertyInDDO", __LINE__);
+    putProperty(ddo, "SYSROOTATTRS.LASTCHANGEDTS", TQAny(ts));
+}
+
+void tqAbstractItemCRUDKYT::setUserIdPropertyInDDO(TQDDO* ddo, TQString user) {
+    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::setUserIdPropertyInDDO", __LINE__);
+    putProperty(ddo, "SYSROOTATTRS.CREATEUSERID", TQAny(user));
+}
+
+void tqAbstractItemCRUDKYT::setLastChangedUserIdPropertyInDDO(TQDDO* ddo, TQString user) {
+    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::setLastChangedUserIdPropertyInDDO", __LINE__);
+    putProperty(ddo, "SYSROOTATTRS.LASTCHANGEDUSERID", TQAny(user));
+}
+
+TQString tqAbstractItemCRUDKYT::getACLName(int aclCode) {
+    if (aclCode == -1 || _dsDef == nullptr) return TQString("");
+    try {
+        return _dsDef->retrieveName(13, aclCode);
+    } catch (TQUsageError&) {
+        return TQString("");
+    }
+}
+
+void tqAbstractItemCRUDKYT::setACLNameInDDO(TQDDO* ddo, int aclCode) {
+    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::setACLNameInDDO", __LINE__);
+    const TQString name = getACLName(aclCode);
+    const unsigned short id = ddo->propertyId("SYSROOTATTRS.ACLCODE");
+    if (id == 0) {
+        ddo->addProperty("SYSROOTATTRS.ACLCODE", TQAny(name));
+        return;
+    }
+    TQString current = ddo->getProperty(id).toString();
+    TQString wanted = name;
+    if (!(current.upperCase() == wanted.upperCase())) ddo->setProperty(id, TQAny(name));
+}
+
+int tqAbstractItemCRUDKYT::ddoHasLinks(TQDDO* ddo) {
+    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::ddoHasLinks", __LINE__);
+    try {
+        const unsigned short id = ddo->propertyId("islinked");
+        if (id == 0) return 0;
+        return static_cast<int>(static_cast<long>(ddo->getProperty(id)));
+    } catch (TQException&) {
+        return 0;
+    }
+}
+
+long tqAbstractItemCRUDKYT::getSemanticType(TQDDO* ddo) {
+    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::getSemanticType", __LINE__);
+    try {
+        const unsigned short id = ddo->propertyId("semantic-type");
+        if (id == 0) return 4;
+        return static_cast<long>(ddo->getProperty(id));
+    } catch (TQUsageError&) {
+        return 4;
+    }
+}
+
+void tqAbstractItemCRUDKYT::setPidInDDO(TQString itemId, TQString compId, int version, TQString objectType,
+                                        int compTypeId, TQDDO* ddo) {
+    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::setPidInDDO", __LINE__);
+    auto fill = [&](TQPidKYT& pid) {
+        pid.setItemId(itemId);
+        pid.setComponentId(compId);
+        pid.setVersionNumber(static_cast<const char*>(TQString(static_cast<long>(version))));
+        pid.setObjectType(objectType);
+        pid.setComponentTypeId(static_cast<const char*>(TQString(static_cast<long>(compTypeId))));
+        pid.setDatastoreName(_ds != nullptr ? static_cast<const char*>(_ds->datastoreName()) : "");
+    };
+    auto* own = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+    if (own != nullptr) {
+        fill(*own);
+        return;
+    }
+    TQPidKYT made;
+    fill(made);
+    ddo->setPidObject(&made);
+}
+
+// ---------------------------------------------------------------- definition checks
+
+int tqAbstractItemCRUDKYT::isResource(TQItemTypeDefKYT* def) {
+    if (def == nullptr) raiseKYT<TQUsageError>(3657, "", "tqAbstractItemCRUDKYT::isResource", __FILE__, __LINE__);
+    const short c = def->getClassification();
+    return c == 1 || c == 3 ? 1 : 0;
+}
+
+int tqAbstractItemCRUDKYT::isResource(TQItemTypeViewDefKYT* def) {
+    if (def == nullptr) raiseKYT<TQUsageError>(3657, "", "tqAbstractItemCRUDKYT::isResource", __FILE__, __LINE__);
+    const short c = def->getClassification();
+    return c == 1 || c == 3 ? 1 : 0;
+}
+
+int tqAbstractItemCRUDKYT::isSystemAttribute(TQString name) {
+    return name == "SysRootAttrs" || name == "SysChildAttrs" ? 1 : 0;
+}
+
+void tqAbstractItemCRUDKYT::checkEntityTypeDef(TQComponentTypeDefKYT* def, TQString name) {
+    const char* fn = "tqAbstractItemCRUDKYT::checkEntityTypeDef";
+    if (def == nullptr) vloRaiseCore<TQUsageError>(400, fn, __FILE__, __LINE__, static_cast<const char*>(name));
+    if (def->getIntId() == -1) raiseKYT<TQUsageError>(3654, name, fn, __FILE__, __LINE__);
+    if (def->getComponentTypeId() == -1) raiseKYT<TQUsageError>(3642, name, fn, __FILE__, __LINE__);
+}
+
+TQItemTypeDefKYT* tqAbstractItemCRUDKYT::getRootEntity(TQString name) {
+    const char* fn = "tqAbstractItemCRUDKYT::getRootEntity";
+    TQLogMessageInserts inserts;
+    inserts.insert(name);
+    try {
+        tqEntityDef* entity = _dsDef->retrieveEntity(name);
+        if (entity != nullptr) {
+            if (entity->getType() == 1) return static_cast<TQItemTypeDefKYT*>(entity);
+            const TQString itemType = static_cast<TQComponentTypeDefKYT*>(entity)->getItemTypeName();
+            delete entity;
+            tqEntityDef* root = _dsDef->retrieveEntity(itemType);
+            if (root == nullptr) {
+                TQUsageError e(PClsEnvKYT::gantryMsg(5234), 5234, static_cast<TQExceptionBase::TQSeverity>(1), 0, "",
+                               inserts);
+                vloPrepareThrow(e, PThrowSite{__FILE__, fn, __LINE__});
+                throw e;
+            }
+            return static_cast<TQItemTypeDefKYT*>(root);
+        }
+        if (_baseLog->isEnabled_error()) _baseLog->error(PClsEnvKYT::gantryMsg(5234, static_cast<const char*>(name)));
+    } catch (TQUsageError& e) {
+        if (e.errorId() == 5234) throw;
+    } catch (TQException&) {
+        // The read-only look-up below is the fallback.
+    }
+    try {
+        int mustDelete = 0;
+        TQComponentTypeDefKYT* comp = _dsDef->getComponentType_RO(name, mustDelete);
+        if (comp != nullptr && comp->isRoot()) {
+            // The caller frees what it gets: hand out a copy of the cache's own.
+            if (mustDelete) return static_cast<TQItemTypeDefKYT*>(comp);
+            tqEntityDef* copy = _dsDef->retrieveEntity(comp->getItemTypeName());
+            if (copy != nullptr) return static_cast<TQItemTypeDefKYT*>(copy);
+        }
+        if (mustDelete) delete comp;
+        if (_baseLog->isEnabled_error()) _baseLog->error(PClsEnvKYT::gantryMsg(5233));
+    } catch (TQException&) {
+    }
+    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5234), 5234, PThrowSite{__FILE__, fn, __LINE__}, inserts);
+}
+
+// ---------------------------------------------------------------- child collections
+
+void tqAbstractItemCRUDKYT::clearAndSetChildCollectionTracking(int on) {
+    if (_childCollections == nullptr) return;
+    for (unsigned long i = 0; i < _childCollections->size(); ++i) {
+        auto* coll = static_cast<TQChildCollection*>((*_childCollections)[i]);
+        coll->_deleteItemList();
+        coll->setTracking(on);
+    }
+}
+
+void tqAbstractItemCRUDKYT::clearChildCollVector(PVector* list) {
+    if (list == nullptr) return;
+    for (unsigned long i = list->size(); i > 0; --i) {
+        auto* coll = static_cast<TQChildCollection*>((*list)[i - 1]);
+        delete coll;
+        list->remove(i - 1);
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The common base of the workers that carry out one item operation for a
+// main-connector datastore: binding to a connected datastore, implicit
+// transactions on the datastore's own transaction manager, translation of
+// library-server return codes and SQL codes, and the system properties and
+// identifier of a DDO.
+#include "TQAny.h"
+#include "TQString.h"
+#include "TQTimestamp.h"
+#include "vloexport.h"
+
+class PLinkCRUDKYT;
+class PLogManagerKYT;
+class PTxManagerKYT;
+class PVector;
+class TQComponentTypeDefKYT;
+class TQDDO;
+class TQDatastoreDefKYT;
+class TQDatastoreKYT;
+class TQHandle;
+class TQItemTypeDefKYT;
+class TQItemTypeViewDefKYT;
+class tqDatastore;
+
+class VLO_EXPORT tqAbstractItemCRUDKYT {
+public:
+    // Unbound: only the return-code translation may be used.
+    tqAbstractItemCRUDKYT();
+    // A null datastore or manager is TQDatastoreError 385, a datastore that
+    // is not connected TQUsageError 310. The manager is only checked: every
+    // transaction goes to the datastore's own.
+    tqAbstractItemCRUDKYT(tqDatastore* ds, PTxManagerKYT* tx);
+    virtual ~tqAbstractItemCRUDKYT();
+    virtual void setDatastore(TQDatastoreKYT* ds);
+
+    // The connector message of a library-server return code (3601 when
+    // the table has none) and its text.
+    static int getErrorMessageIdKYT(int lsRC);
+    static TQString getErrorMessageKYT(int lsRC);
+    // Throws by SQL code and database type; the location is the caller's.
+    [[noreturn]] void throwSQLError(long lsRC, long sqlCode, TQString sqlState, const char* file, long line);
+    // The same for a database type (0 Tabra, any other Oracle).
+    [[noreturn]] static void throwSQLError(short dbType, long lsRC, long sqlCode, TQString sqlState, const char* file,
+                                           long line);
+    TQString errorRtn(unsigned long, unsigned long, unsigned long, const char*, const char*);
+
+    void setLastOperation(TQDDO* ddo, TQString operation, TQString result);
+    void setCheckOutStatus(TQDDO* ddo, TQString userId, TQAny timestamp);
+
+protected:
+    void startImplicitTransaction();
+    void commitImplicitTransaction();
+    void rollbackImplicitTransaction();
+
+    void setCreateTSPropertyInDDO(TQDDO* ddo, TQTimestamp ts);
+    void setLastChangedTSPropertyInDDO(TQDDO* ddo, TQTimestamp ts);
+    void setUserIdPropertyInDDO(TQDDO* ddo, TQString user);
+    void setLastChangedUserIdPropertyInDDO(TQDDO* ddo, TQString user);
+    void setACLNameInDDO(TQDDO* ddo, int aclCode);
+    TQString getACLName(int aclCode);
+    int ddoHasLinks(TQDDO* ddo);
+    long getSemanticType(TQDDO* ddo);
+    void setPidInDDO(TQString itemId, TQString compId, int version, TQString objectType, int compTypeId, TQDDO* ddo);
+
+    int isResource(TQItemTypeDefKYT* def);
+    int isResource(TQItemTypeViewDefKYT* def);
+    int isSystemAttribute(TQString name);
+    void checkEntityTypeDef(TQComponentTypeDefKYT* def, TQString name);
+    // A definition the caller deletes.
+    TQItemTypeDefKYT* getRootEntity(TQString name);
+
+    void clearAndSetChildCollectionTracking(int on);
+    void clearChildCollVector(PVector* list);
+
+    // Replaces the property's value, or adds it.
+    static void putProperty(TQDDO* ddo, const char* name, const TQAny& value);
+
+    TQDatastoreKYT* _ds;
+    TQDatastoreDefKYT* _dsDef;
+    TQHandle* _connHandle;
+    void* _nativeConnection;
+    // PLACEHOLDER: the link worker is made here once the link and folder
+    // worker exists; until then it stays null.
+    PLinkCRUDKYT* _linkWorker;
+    PVector* _childCollections;   // the collections are not owned
+    PLogManagerKYT* _baseLog;
+
+private:
+    tqAbstractItemCRUDKYT(const tqAbstractItemCRUDKYT&) = delete;
+    tqAbstractItemCRUDKYT& operator=(const tqAbstractItemCRUDKYT&) = delete;
+    void _bind(TQDatastoreKYT* ds);
+};

@@ -1,0 +1,636 @@
+// Item retrieval end to end: the datastore's retrieve operations, the
+// get-item request the library server receives, and the DDOs filled from its
+// result sets, children, system properties and parts included.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../defs/ConnectedDefsFixture.h"
+#include "../session/DatastoreAccess.h"
+#include "TQItemTypeDefKYT.h"
+#include "PResourceMetaKYT.h"
+#include "TQRMInfoKYT.h"
+#include "TQReplicaInfoKYT.h"
+#include "TQComponentTypeAttrGroupDefKYT.h"
+#include "ItemDouble.h"
+#include "PRetrieveItemKYT.h"
+#include "TQAny.h"
+#include "TQAttrDefKYT.h"
+#include "TQByteArray.h"
+#include "TQChildCollection.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQDDO.h"
+#include "TQDate.h"
+#include "TQDecimal.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQLobKYT.h"
+#include "TQNVPair.h"
+#include "TQParts.h"
+#include "TQPidKYT.h"
+#include "TQSequentialCollection.h"
+#include "TQTime.h"
+#include "TQTimestamp.h"
+#include "tqIterator.h"
+
+namespace {
+
+using tabracli::ResultColumn;
+using tabracli::ResultValue;
+
+ResultColumn col(const char* name, SQLSMALLINT type, SQLULEN size = 0, SQLSMALLINT scale = 0) {
+    return {name, type, size, scale, SQL_NULLABLE};
+}
+ResultValue text(const char* v) { return ResultValue::ofText(v); }
+ResultValue num(long long v) { return ResultValue::ofInteger(v); }
+ResultValue real(double v) { return ResultValue::ofReal(v); }
+ResultValue null() { return ResultValue{}; }
+
+struct Failure {
+    unsigned long errorId = 0;
+    std::string className;
+};
+template <class F>
+Failure failure(F&& call) {
+    try {
+        call();
+    } catch (const TQExceptionBase& e) {
+        return {e.errorId(), std::string(e.name())};
+    }
+    return {};
+}
+
+class RetrieveItemTest : public defstest::ConnectedDefsTest {
+protected:
+    // A failure shows the system's exception text rather than an unknown one.
+    template <class F>
+    static void run(F&& call) {
+        try {
+            call();
+        } catch (const TQExceptionBase& e) {
+            FAIL() << e.name() << " " << e.errorId() << " " << e.text(0);
+        }
+    }
+
+    std::shared_ptr<lsdouble::ItemStore> items = std::make_shared<lsdouble::ItemStore>();
+    long rootViewId = 0;
+
+    void SetUp() override {
+        kyttest::ConnectTest::SetUp();
+        store.install();
+        fillModel();
+        store.itemTypes.push_back({1100, "Invoice", 0});
+        store.itemTypes.push_back({1150, "Folio", 2});
+        store.itemTypes.push_back({1200, "Photo", 1});
+        store.views.push_back({1100, 1100, "Invoice", 0});
+        store.views.push_back({1150, 1150, "Folio", 2});
+        store.views.push_back({1200, 1200, "Photo", 1});
+        store.compTypes.push_back({1100, 1100, "Invoice"});
+        store.compTypes.push_back({1101, 1100, "Line", 1100});
+        store.compTypes.push_back({1102, 1100, "LineTax", 1101});
+        store.compTypes.push_back({1150, 1150, "Folio"});
+        store.compTypes.push_back({1200, 1200, "Photo"});
+        store.compViews.push_back({2100, 1101, 1100, "Line"});
+        store.compViews.push_back({2101, 1102, 1100, "LineTax", 2100});
+        store.acls[1600] = "Ledger";
+        store.attrs.push_back({1300, "Total", 1300});
+        dsHolder = std::make_unique<defstest::DefsDatastore>();
+        dsRef = dsHolder.get();
+        dsRef->connect("VLOLIB", "bob", "bobpw", "");
+        caching(1);
+        giveAttributes();
+        lsdouble::addItemProcedures(items);
+        fillItems();
+    }
+
+    static TQAttrDefKYT* attr(const char* name, unsigned short type, long id, short scale = 0, int nullable = 1) {
+        auto* a = new TQAttrDefKYT();
+        a->setName(name);
+        a->setType(type);
+        a->setGroupMemberId(id);
+        a->setScale(scale);
+        a->setNullable(nullable);
+        return a;
+    }
+
+    // The definition cache does not read a view's attributes yet: the test
+    // puts them on the views the cache holds.
+    void giveAttributes() {
+        int mustDelete = 0;
+        TQItemTypeViewDefKYT* root = def().retrieveItemTypeView_RO("Invoice", mustDelete);
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(mustDelete, 0);
+        rootViewId = root->getComponentViewId();
+        root->addAttr(attr("Total", 4, 1300, 0, 0));
+        root->addAttr(attr("Note", 1, 1301));
+        root->addAttr(attr("Price", 6, 1302, 2));
+        root->addAttr(attr("Rate", 10, 1303));
+        root->addAttr(attr("Born", 7, 1304));
+        root->addAttr(attr("At", 8, 1305));
+        root->addAttr(attr("Stamp", 9, 1306));
+        root->addAttr(attr("Count", 3, 1307));
+        root->addAttr(attr("Scan", 18, 1308));
+        root->addAttr(attr("Body", 19, 1309));
+        root->addAttr(attr("Ratio", 5, 1310));
+        TQComponentTypeViewDefKYT* line = def().getComponentTypeView_RO("Line", mustDelete);
+        ASSERT_NE(line, nullptr);
+        line->addAttr(attr("Qty", 3, 1320));
+        TQComponentTypeViewDefKYT* tax = def().getComponentTypeView_RO("LineTax", mustDelete);
+        ASSERT_NE(tax, nullptr);
+        tax->addAttr(attr("Rate", 10, 1330));
+        TQItemTypeViewDefKYT* folio = def().retrieveItemTypeView_RO("Folio", mustDelete);
+        ASSERT_NE(folio, nullptr);
+        folio->addAttr(attr("Title", 1, 1340));
+    }
+
+    void fillItems() {
+        tabracli::ResultRows root;
+        root.columns = {col("ITEMID", SQL_CHAR, 26),        col("COMPONENTID", SQL_CHAR, 18),
+                        col("VERSIONID", SQL_SMALLINT),     col("SEMANTICTYPE", SQL_INTEGER),
+                        col("ACLCODE", SQL_INTEGER),        col("CREATETS", SQL_TYPE_TIMESTAMP, 26, 6),
+                        col("CREATEUSERID", SQL_CHAR, 32),  col("LASTCHANGEDTS", SQL_TYPE_TIMESTAMP, 26, 6),
+                        col("LASTCHANGEDUSERID", SQL_CHAR, 32), col("USERID", SQL_CHAR, 32),
+                        col("CREATED", SQL_TYPE_TIMESTAMP, 26, 6), col("ATTR0000001300", SQL_INTEGER),
+                        col("Note", SQL_VARCHAR, 40),       col("Price", SQL_DECIMAL, 9, 2),
+                        col("Rate", SQL_DOUBLE),            col("Born", SQL_TYPE_DATE),
+                        col("At", SQL_TYPE_TIME),           col("Stamp", SQL_TYPE_TIMESTAMP, 26, 6),
+                        col("Count", SQL_SMALLINT),         col("Scan", SQL_BLOB),
+                        col("Body", SQL_CLOB),              col("Ratio", SQL_FLOAT)};
+        root.rows.push_back({text("A1001"), text("C1001"), num(1), num(1), num(1600),
+                             text("2026-01-02 03:04:05.000006"), text("ada"), text("2026-02-03 04:05:06.000007"),
+                             text("bob"), text("carl"), text("2026-03-04 05:06:07.000008"), num(42), text("first"),
+                             real(12.5), real(2.25), text("2026-04-05"), text("10:11:12"),
+                             text("2026-05-06 07:08:09.000010"), num(7), ResultValue::ofBytes(std::string("\x01\x00\x02", 3)),
+                             text("body text"), real(0.5)});
+        root.rows.push_back({text("A1002"), text("C1002"), num(1), num(4), num(1600), null(), null(), null(), null(),
+                             null(), null(), num(5), null(), null(), null(), null(), null(), null(), null(), null(),
+                             null(), null()});
+        items->tables[rootViewId] = root;
+        tabracli::ResultRows line;
+        line.columns = {col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT),
+                        col("PARENTCOMPID", SQL_CHAR, 18), col("Qty", SQL_SMALLINT)};
+        line.rows.push_back({text("A1001"), text("L1"), num(1), text("C1001"), num(3)});
+        line.rows.push_back({text("A1001"), text("L2"), num(1), text("C1001"), num(4)});
+        items->tables[2100] = line;
+        tabracli::ResultRows tax;
+        tax.columns = {col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT),
+                       col("PARENTCOMPID", SQL_CHAR, 18), col("Rate", SQL_DOUBLE)};
+        tax.rows.push_back({text("A1001"), text("T1"), num(1), text("L2"), real(0.19)});
+        items->tables[2101] = tax;
+        items->below[rootViewId] = {{2100}, {2101}};
+    }
+
+    std::unique_ptr<TQDDO> invoice(const char* itemId) {
+        std::unique_ptr<TQDDO> ddo(ds().createDDO("Invoice", 4));
+        TQPidKYT pid(*static_cast<const TQPidKYT*>(ddo->getPidObject()));
+        pid.setItemId(itemId);
+        pid.setComponentId(itemId[0] == 'A' ? (std::string("C") + (itemId + 1)).c_str() : "C0");
+        pid.setVersionNumber("1");
+        ddo->setPidObject(&pid);
+        return ddo;
+    }
+
+    static TQAny item(TQDDO& ddo, const char* name) { return ddo.getData(ddo.dataId("ATTR", name)); }
+    static TQChildCollection* children(TQDDO& ddo, const char* name) {
+        const unsigned short id = ddo.dataId("CHILD", name);
+        if (id == 0) return nullptr;
+        return dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(ddo.getData(id)));
+    }
+    static std::vector<TQDDO*> members(tqCollection* coll) {
+        std::vector<TQDDO*> out;
+        std::unique_ptr<tqIterator> it(coll->createIterator());
+        while (it->more()) out.push_back(dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(it->next()->value())));
+        return out;
+    }
+    static std::string lastOperation(TQDDO& ddo) {
+        const TQNVPair pair = static_cast<TQNVPair>(ddo.getPropertyByName("last_operation"));
+        return std::string(static_cast<const char*>(pair.getName())) + "/" +
+               static_cast<const char*>(pair.getValue().toString());
+    }
+};
+
+TEST_F(RetrieveItemTest, FillsValuesChildrenPidAndSystemProperties) {
+  run([&] {
+    auto ddo = invoice("A1001");
+    // Level 3 without links: every depth with its values.
+    run([&] { ds().retrieveObject(ddo.get(), 0x20); });
+
+    EXPECT_EQ(lastOperation(*ddo), "RETRIEVE/SUCCESS");
+    EXPECT_EQ(static_cast<long>(item(*ddo, "Total")), 42);
+    EXPECT_EQ(static_cast<TQString>(item(*ddo, "Note")), TQString("first"));
+    EXPECT_DOUBLE_EQ(static_cast<TQDecimal>(item(*ddo, "Price")).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(static_cast<double>(item(*ddo, "Rate")), 2.25);
+    EXPECT_EQ(item(*ddo, "Born").toString(), TQAny(TQDate::fromString("2026-04-05")).toString());
+    EXPECT_EQ(item(*ddo, "At").toString(), TQAny(TQTime::fromString("10.11.12")).toString());
+    EXPECT_FALSE(item(*ddo, "Stamp").isNull());
+    EXPECT_FLOAT_EQ(static_cast<float>(item(*ddo, "Ratio")), 0.5f);
+    EXPECT_EQ(static_cast<short>(item(*ddo, "Count")), 7);
+    EXPECT_EQ(static_cast<TQByteArray>(item(*ddo, "Scan")).length(), 3);
+    EXPECT_EQ(static_cast<TQString>(item(*ddo, "Body")), TQString("body text"));
+    const unsigned short total = ddo->dataId("ATTR", "Total");
+    EXPECT_EQ(static_cast<unsigned short>(ddo->getDataPropertyByName(total, "type")), 4);
+    EXPECT_EQ(static_cast<int>(ddo->getDataPropertyByName(total, "nullable")), 0);
+
+    EXPECT_EQ(static_cast<long>(ddo->getPropertyByName("semantic-type")), 1);
+    EXPECT_EQ(static_cast<unsigned short>(ddo->getPropertyByName("item-type")), 1);
+    EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("SYSROOTATTRS.ACLCODE")), TQString("Ledger"));
+    EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("SYSROOTATTRS.CREATEUSERID")), TQString("ada"));
+    EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("SYSROOTATTRS.LASTCHANGEDUSERID")), TQString("bob"));
+    EXPECT_EQ(ddo->getPropertyByName("SYSROOTATTRS.CREATETS").typeCode(), TQAny(TQTimestamp()).typeCode());
+    EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("Checked_Out_UserID")), TQString("carl"));
+    EXPECT_FALSE(ddo->getPropertyByName("Checked_Out_TS").isNull());
+    EXPECT_EQ(static_cast<long>(ddo->getPropertyByName("last-retrieve-opt")), 0x20);
+
+    TQChildCollection* lines = children(*ddo, "Line");
+    ASSERT_NE(lines, nullptr);
+    auto lineDDOs = members(lines);
+    ASSERT_EQ(lineDDOs.size(), 2u);
+    EXPECT_EQ(static_cast<short>(item(*lineDDOs[0], "Qty")), 3);
+    auto* linePid = static_cast<const TQPidKYT*>(lineDDOs[1]->getPidObject());
+    EXPECT_EQ(const_cast<TQPidKYT*>(linePid)->getComponentId(), TQString("L2"));
+    EXPECT_EQ(const_cast<TQPidKYT*>(linePid)->getComponentTypeId(), TQString("2100"));
+    EXPECT_EQ(lineDDOs[1]->getParent(), ddo.get());
+    TQChildCollection* taxes = children(*lineDDOs[1], "LineTax");
+    ASSERT_NE(taxes, nullptr);
+    auto taxDDOs = members(taxes);
+    ASSERT_EQ(taxDDOs.size(), 1u);
+    EXPECT_DOUBLE_EQ(static_cast<double>(item(*taxDDOs[0], "Rate")), 0.19);
+    EXPECT_EQ(members(children(*lineDDOs[0], "LineTax")).size(), 0u);
+
+    // A second retrieval replaces the children instead of adding to them;
+    // at level 4 the children come without values and the grandchildren
+    // find no parent.
+    run([&] { ds().retrieveObject(ddo.get()); });
+    auto again = members(children(*ddo, "Line"));
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_TRUE(item(*again[0], "Qty").isNull());
+    EXPECT_EQ(members(children(*again[1], "LineTax")).size(), 0u);
+  });
+}
+
+TEST_F(RetrieveItemTest, RequestCarriesTheViewsAndItemsInOrder) {
+    auto ddo = invoice("A1001");
+    ds().retrieveObject(ddo.get());
+    ASSERT_EQ(items->requests.size(), 1u);
+    const lsdouble::GetItemRequest& r = items->requests[0];
+    EXPECT_EQ(r.release, "8.3.0.00");
+    EXPECT_TRUE(r.hasFlags);
+    EXPECT_EQ(r.flags, 0);
+    EXPECT_EQ(r.viewCount, 1);
+    EXPECT_EQ(r.level, 4);
+    ASSERT_EQ(r.views.size(), 1u);
+    EXPECT_EQ(r.views[0].itemTypeViewId, 1100);
+    EXPECT_EQ(r.views[0].compViewId, rootViewId);
+    EXPECT_EQ(r.views[0].compViewIdAgain, rootViewId);
+    EXPECT_EQ(r.views[0].child, 0);
+    EXPECT_EQ(r.views[0].projections, 0);
+    ASSERT_EQ(r.views[0].items.size(), 1u);
+    EXPECT_EQ(r.views[0].items[0].marker, 1051);
+    EXPECT_EQ(r.views[0].items[0].version, 1);
+    EXPECT_EQ(r.views[0].items[0].itemId, "A1001");
+    EXPECT_EQ(r.views[0].items[0].compId, "C1001");
+    EXPECT_EQ(r.views[0].items[0].itemRequest, 1);
+}
+
+TEST_F(RetrieveItemTest, FlagsFollowTheOptions) {
+    auto ddo = invoice("A1001");
+    ds().retrieveObject(ddo.get(), 0x8000 | 0x20000 | 0x40);
+    ASSERT_EQ(items->requests.size(), 1u);
+    EXPECT_EQ(items->requests[0].flags, 5);
+}
+
+TEST_F(RetrieveItemTest, ThreeHundredFiftyOneMakeTwoCalls) {
+    std::vector<std::unique_ptr<TQDDO>> held;
+    TQSequentialCollection coll;
+    for (int i = 0; i < 351; ++i) {
+        held.push_back(invoice(i == 0 || i == 350 ? "A1001" : ("B" + std::to_string(i)).c_str()));
+        coll.addElement(TQAny(static_cast<tqDataObjectBase*>(held.back().get())));
+    }
+    run([&] { ds().retrieveObjects(&coll, 0, nullptr); });
+    ASSERT_EQ(items->requests.size(), 2u);
+    EXPECT_EQ(items->requests[0].views[0].items.size(), 350u);
+    EXPECT_EQ(items->requests[1].views[0].items.size(), 1u);
+    EXPECT_EQ(lastOperation(*held[0]), "RETRIEVE/SUCCESS");
+    EXPECT_EQ(lastOperation(*held[1]), "RETRIEVE/FAIL");
+    EXPECT_EQ(lastOperation(*held[350]), "RETRIEVE/SUCCESS");
+}
+
+TEST_F(RetrieveItemTest, NothingFoundIs491UnlessAsked) {
+    auto ddo = invoice("A9999");
+    auto e = failure([&] { ds().retrieveObject(ddo.get()); });
+    EXPECT_EQ(e.errorId, 491u);
+    EXPECT_EQ(lastOperation(*ddo), "RETRIEVE/FAIL");
+
+    TQNVPair options[] = {TQNVPair("NO_ERROR_IF_NOT_FOUND", TQAny(1L)), TQNVPair("RETRIEVE_OPTION", TQAny(64L))};
+    run([&] { ds().retrieveObject(ddo.get(), options, 2); });
+    EXPECT_EQ(static_cast<TQString>(options[0].getName()), TQString("NO_ERROR_IF_NOT_FOUND"));
+
+    // A null option array parses nothing: level 0, no result set, 491.
+    auto none = failure([&] { ds().retrieveObject(ddo.get(), nullptr, 0); });
+    EXPECT_EQ(none.errorId, 491u);
+    EXPECT_EQ(items->requests.back().level, 0);
+}
+
+TEST_F(RetrieveItemTest, ServerErrorsMapByReturnAndSqlCode) {
+    struct Case {
+        long rc, sql;
+        unsigned long message;
+        const char* kind;
+    } cases[] = {{7023, -803, 3609, "TQDataObjectAlreadyExists"},
+                 {7105, 100, 3601, "TQDataObjectNotFound"},
+                 {7001, -433, 3602, "TQException"},
+                 {7001, -1, 3602, "TQDatastoreAccessError"}};
+    for (const Case& c : cases) {
+        items->returnCode = c.rc;
+        items->sqlCode = c.sql;
+        auto ddo = invoice("A1001");
+        auto e = failure([&] { ds().retrieveObject(ddo.get()); });
+        EXPECT_EQ(e.errorId, c.message) << c.rc;
+        EXPECT_EQ(e.className, c.kind) << c.rc;
+    }
+    // The datastore is usable afterwards: the failed calls rolled back.
+    items->returnCode = 0;
+    auto ddo = invoice("A1001");
+    ds().retrieveObject(ddo.get());
+    EXPECT_EQ(lastOperation(*ddo), "RETRIEVE/SUCCESS");
+}
+
+TEST_F(RetrieveItemTest, DatastoreChecksItsArguments) {
+    TQSequentialCollection coll;
+    coll.addElement(TQAny(static_cast<tqDataObjectBase*>(nullptr)));
+    EXPECT_EQ(failure([&] { ds().retrieveObjects(&coll); }).errorId, 5240u);
+    EXPECT_EQ(failure([&] { ds().retrieveObjects(static_cast<tqCollection*>(nullptr)); }).errorId, 385u);
+}
+
+TEST_F(RetrieveItemTest, DocumentGetsItsParts) {
+    items->tables[1150] = tabracli::ResultRows{
+        {col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT),
+         col("Title", SQL_VARCHAR, 40)},
+        {{text("D1"), text("DC1"), num(1), text("annual")}}};
+    int mustDelete = 0;
+    TQItemTypeViewDefKYT* folio = def().retrieveItemTypeView_RO("Folio", mustDelete);
+    items->tables.erase(1150);
+    items->tables[folio->getComponentViewId()] = tabracli::ResultRows{
+        {col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT),
+         col("Title", SQL_VARCHAR, 40)},
+        {{text("D1"), text("DC1"), num(1), text("annual")}}};
+    items->parts["D1"] = {{1200, 1200, "P1", "PC1", 1, 1}, {1200, 1200, "P2", "PC2", 1, 2}};
+    auto* photo = dynamic_cast<TQItemTypeDefKYT*>(def().retrieveEntity_RO("Photo", mustDelete));
+    ASSERT_NE(photo, nullptr);
+    photo->setXDOClassName("TQLobKYT");
+    TQDatastoreKYTTestAccess::setFactoryLibrary(ds(), "vlotestkytfac");
+    std::unique_ptr<TQDDO> doc(ds().createDDO("Folio", 1));
+    TQPidKYT pid(*static_cast<const TQPidKYT*>(doc->getPidObject()));
+    pid.setItemId("D1");
+    pid.setComponentId("DC1");
+    pid.setVersionNumber("1");
+    doc->setPidObject(&pid);
+    run([&] { ds().retrieveObject(doc.get()); });
+    const unsigned short id = doc->dataId("ATTR", "TQParts");
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(static_cast<unsigned short>(doc->getDataPropertyByName(id, "type")), 1073);
+    auto* parts = dynamic_cast<TQParts*>(static_cast<tqCollection*>(doc->getData(id)));
+    ASSERT_NE(parts, nullptr);
+    EXPECT_EQ(parts->cardinality(), 2u);
+    std::unique_ptr<tqIterator> it(parts->createIterator());
+    auto* first = dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(it->next()->value()));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getPartNumber(), 1);
+    EXPECT_EQ(const_cast<TQPidKYT*>(first->getPidObject())->getItemId(), TQString("P1"));
+    EXPECT_FALSE(doc->isDataChanged(id));
+    ASSERT_EQ(items->tocRequests.size(), 1u);
+    EXPECT_EQ(items->tocRequests[0][0].second, "D1");
+}
+
+}  // namespace
+
+namespace {
+
+class RetrieveHardeningTest : public RetrieveItemTest {
+protected:
+    void rootTable(std::vector<ResultColumn> columns, std::vector<std::vector<ResultValue>> rows) {
+        items->tables[rootViewId] = tabracli::ResultRows{std::move(columns), std::move(rows)};
+        items->below.clear();
+    }
+};
+
+TEST_F(RetrieveHardeningTest, RefusesResultSetsItCannotPlace) {
+    // A name longer than a result set carries is refused, not cut into the
+    // buffer of the next column.
+    rootTable({col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT),
+               col("NOTE_WITH_A_NAME_FAR_TOO_LONG_FOR_IT", SQL_VARCHAR, 10)},
+              {{text("A1001"), text("C1001"), num(1), text("x")}});
+    auto ddo = invoice("A1001");
+    EXPECT_EQ(failure([&] { ds().retrieveObject(ddo.get()); }).errorId, 3854u);
+
+    // Without ITEMID a row would be read from another column's cell.
+    rootTable({col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT), col("Note", SQL_VARCHAR, 10)},
+              {{text("C1001"), num(1), text("x")}});
+    EXPECT_EQ(failure([&] { ds().retrieveObject(ddo.get()); }).errorId, 3854u);
+
+    // The datastore stays usable.
+    fillItems();
+    run([&] { ds().retrieveObject(ddo.get()); });
+    EXPECT_EQ(lastOperation(*ddo), "RETRIEVE/SUCCESS");
+}
+
+TEST_F(RetrieveHardeningTest, NullDateAndTimeReplaceEarlierValues) {
+    auto ddo = invoice("A1002");
+    ddo->setData(ddo->dataId("ATTR", "Born"), TQAny(TQDate::fromString("2020-01-01")));
+    ddo->setData(ddo->dataId("ATTR", "At"), TQAny(TQTime::fromString("01.02.03")));
+    ddo->setData(ddo->dataId("ATTR", "Stamp"), TQAny(TQTimestamp::fromString("2020-01-01-01.02.03.000000")));
+    run([&] { ds().retrieveObject(ddo.get(), 0x20); });
+    EXPECT_TRUE(item(*ddo, "Born").isNull());
+    EXPECT_TRUE(item(*ddo, "At").isNull());
+    EXPECT_TRUE(item(*ddo, "Stamp").isNull());
+    EXPECT_TRUE(item(*ddo, "Note").isNull());
+    EXPECT_EQ(static_cast<long>(item(*ddo, "Total")), 5);
+    EXPECT_EQ(static_cast<unsigned short>(ddo->getPropertyByName("item-type")), 4);
+    EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("Checked_Out_UserID")), TQString(""));
+}
+
+TEST_F(RetrieveHardeningTest, AclNameIsSkippedWhenAsked) {
+    auto ddo = invoice("A1001");
+    run([&] { ds().retrieveObject(ddo.get(), 0x20 | 0x10000); });
+    EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("SYSROOTATTRS.ACLCODE")), TQString(""));
+}
+
+TEST_F(RetrieveHardeningTest, PartsOfAnOverlongItemIdAreNotListed) {
+    int mustDelete = 0;
+    TQItemTypeViewDefKYT* folio = def().retrieveItemTypeView_RO("Folio", mustDelete);
+    const std::string longId(30, 'D');
+    items->tables[folio->getComponentViewId()] = tabracli::ResultRows{
+        {col("ITEMID", SQL_CHAR, 40), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT)},
+        {{text(longId.c_str()), text("DC1"), num(1)}}};
+    std::unique_ptr<TQDDO> doc(ds().createDDO("Folio", 1));
+    TQPidKYT pid(*static_cast<const TQPidKYT*>(doc->getPidObject()));
+    pid.setItemId(longId.c_str());
+    pid.setComponentId("DC1");
+    pid.setVersionNumber("1");
+    doc->setPidObject(&pid);
+    EXPECT_EQ(failure([&] { ds().retrieveObject(doc.get()); }).errorId, 3974u);
+    EXPECT_TRUE(items->tocRequests.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class RetrieveReferenceTest : public RetrieveHardeningTest {
+protected:
+    void addReferenceAttrs() {
+        int mustDelete = 0;
+        TQItemTypeViewDefKYT* root = def().retrieveItemTypeView_RO("Invoice", mustDelete);
+        auto* group = new TQComponentTypeAttrGroupDefKYT();
+        group->setName("SYSREFERENCEATTRS");
+        group->addAttr(attr("SYSREFERENCEATTRS.RTARGETITEMID", 1, 100));
+        group->addAttr(attr("SYSREFERENCEATTRS.RTARGETCOMPID", 1, 105));
+        group->addAttr(attr("SYSREFERENCEATTRS.RTARGETVERSIONID", 3, 115));
+        group->addAttr(attr("SYSREFERENCEATTRS.RTARGETITEMTYPEID", 4, 101));
+        root->addAttrGroup(group);
+    }
+};
+
+TEST_F(RetrieveReferenceTest, ReferenceGroupHoldsTheReferencedItem) {
+    addReferenceAttrs();
+    rootTable({col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT),
+               col("RTARGETITEMID", SQL_CHAR, 26), col("RTARGETCOMPID", SQL_CHAR, 18), col("RTARGETVERSIONID", SQL_SMALLINT),
+               col("RTARGETITEMTYPEID", SQL_INTEGER)},
+              {{text("A1001"), text("C1001"), num(1), text("A1002"), text("C1002"), num(1), num(1100)},
+               {text("A1002"), text("C1002"), num(1), null(), null(), null(), num(1100)}});
+    auto first = invoice("A1001");
+    auto second = invoice("A1002");
+    TQSequentialCollection both;
+    both.addElement(TQAny(static_cast<tqDataObjectBase*>(first.get())));
+    both.addElement(TQAny(static_cast<tqDataObjectBase*>(second.get())));
+    run([&] { ds().retrieveObjects(&both, 0x20, nullptr); });
+
+    const TQAny held = first->getData(first->dataId("SYSREFERENCEATTRS"));
+    auto* target = dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(held));
+    ASSERT_NE(target, nullptr);
+    auto* pid = const_cast<TQPidKYT*>(dynamic_cast<const TQPidKYT*>(target->getPidObject()));
+    ASSERT_NE(pid, nullptr);
+    EXPECT_EQ(pid->getItemId(), TQString("A1002"));
+    EXPECT_EQ(pid->getObjectType(), TQString("Invoice"));
+    // An incomplete reference is a null value.
+    EXPECT_TRUE(second->getData(second->dataId("SYSREFERENCEATTRS")).isNull());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RetrieveHardeningTest, ContentItemGetsItsTokenAndReplica) {
+    int mustDelete = 0;
+    auto* photo = dynamic_cast<TQItemTypeDefKYT*>(def().retrieveEntity_RO("Photo", mustDelete));
+    ASSERT_NE(photo, nullptr);
+    photo->setXDOClassName("TQLobKYT");
+    TQDatastoreKYTTestAccess::setFactoryLibrary(ds(), "vlotestkytfac");
+    TQItemTypeViewDefKYT* view = def().retrieveItemTypeView_RO("Photo", mustDelete);
+    ASSERT_NE(view, nullptr);
+    items->tables[view->getComponentViewId()] = tabracli::ResultRows{
+        {col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT)},
+        {{text("R1"), text("RC1"), num(1)}}};
+    items->lanCacheFlags = 3;
+    lsdouble::TokenEntry entry;
+    entry.itemId = "R1";
+    entry.compId = "RC1";
+    entry.token = std::string(256, 'T');   // a token of full length stays whole
+    entry.primaryFlag = 2;
+    entry.replicaRM = 4;
+    entry.replicaColl = 5;
+    entry.replicaFlag = 6;
+    items->tokens = {{entry}};
+
+    std::unique_ptr<TQDDO> ddo(ds().createDDO("Photo", 4));
+    auto* lob = dynamic_cast<TQLobKYT*>(ddo.get());
+    ASSERT_NE(lob, nullptr);
+    TQPidKYT pid(*lob->getPidObject());
+    pid.setItemId("R1");
+    pid.setComponentId("RC1");
+    pid.setVersionNumber("1");
+    ddo->setPidObject(&pid);
+    run([&] { ds().retrieveObject(ddo.get(), 0x20); });
+    EXPECT_EQ(lastOperation(*ddo), "RETRIEVE/SUCCESS");
+    EXPECT_EQ(std::string(static_cast<const char*>(lob->_getResourceMeta()->getToken())), entry.token);
+    TQReplicaInfoKYT* replicas = lob->getReplicaInfo();
+    ASSERT_EQ(replicas->cardinality(), 2u);
+    EXPECT_EQ(replicas->getSpecificRMInfo(0)->getRMFlag(), 2);
+    EXPECT_EQ(replicas->getSpecificRMInfo(1)->getRMCode(), 4);
+    EXPECT_EQ(replicas->getSpecificRMInfo(1)->getCollectionId(), 5);
+    // The content is read from the replica.
+    EXPECT_EQ(lob->_getRMCode(), 4);
+    EXPECT_EQ(lob->_getCollCode(), 5);
+}
+
+}  // namespace
+
+#include "FakeCursorKYT.h"
+
+namespace {
+
+TEST_F(RetrieveItemTest, ValidateCompilesThroughTheCursorMakerAndOpensNothing) {
+    auto log = std::make_shared<vlotest::FakeCursorLog>();
+    std::string firstOption;
+    TQDatastoreKYTTestAccess::setCursorMaker(ds(), [&](const TQDatastoreKYTTestAccess::CursorOrder& o) {
+        firstOption = static_cast<const char*>(o.parms[0].getName());
+        EXPECT_EQ(std::string(o.command), "/Invoice");
+        EXPECT_EQ(o.tx, ds().getTxManagerKYT());
+        EXPECT_EQ(o.deleteTx, 0);
+        return new vlotest::FakeCursorKYT(0, log, 0, o.tx, o.deleteTx, o.open);
+    });
+    run([&] { ds().validate("/Invoice"); });
+    EXPECT_EQ(firstOption, "Prepare Query");
+    EXPECT_EQ(log->made.load(), 1);
+    EXPECT_EQ(log->destroyed.load(), 1);
+    EXPECT_EQ(log->deleted.load(), 1);
+    EXPECT_EQ(log->fetches.load(), 0);
+    EXPECT_TRUE(items->requests.empty());
+
+    ds().disconnect();
+    EXPECT_EQ(failure([&] { ds().validate("/Invoice"); }).errorId, 310u);
+    EXPECT_EQ(log->made.load(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RetrieveItemTest, DatastoreDefaultsTheOptionWord) {
+    auto ddo = invoice("A1001");
+    run([&] { ds().retrieveObject(ddo.get(), 0L); });
+    EXPECT_EQ(static_cast<long>(ddo->getPropertyByName("last-retrieve-opt")), 65);
+    EXPECT_EQ(items->requests.back().level, 4);
+    run([&] { ds().retrieveObject(ddo.get()); });
+    EXPECT_EQ(static_cast<long>(ddo->getPropertyByName("last-retrieve-opt")), 64);
+    TQSequentialCollection one;
+    one.addElement(TQAny(static_cast<tqDataObjectBase*>(ddo.get())));
+    run([&] { ds().retrieveObjects(&one); });
+    EXPECT_EQ(static_cast<long>(ddo->getPropertyByName("last-retrieve-opt")), 65);
+    // Level 2 on an item whose view has children asks for the children only.
+    run([&] { ds().retrieveObject(ddo.get(), 0x10); });
+    EXPECT_EQ(items->requests.back().level, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RetrieveHardeningTest, OlderServersGetNoRetrievalFlags) {
+    ds().disconnect();
+    lsdouble::LogonAnswer older;
+    older.version = "8.2.0.301";
+    lsdouble::addLogon(older);
+    dsRef->connect("VLOLIB", "bob", "bobpw", "");
+    rootTable({col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT)},
+              {{text("A1001"), text("C1001"), num(1)}});
+    auto ddo = invoice("A1001");
+    run([&] { ds().retrieveObject(ddo.get(), 0x20 | 0x8000); });
+    ASSERT_FALSE(items->requests.empty());
+    EXPECT_FALSE(items->requests.back().hasFlags);
+    const std::vector<int16_t> head(items->requests.back().order.begin(), items->requests.back().order.begin() + 4);
+    EXPECT_EQ(head, (std::vector<int16_t>{180, 88, 27, 126}));
+}
+
+}  // namespace
