@@ -27,6 +27,7 @@ private:
     void _line(const char* sign);
 
     int _kind;
-    TQString* _name;
+    // Held in the scope itself: a scope is made on every traced call.
+    TQString _name;
     tqLog* _logger;
 };
