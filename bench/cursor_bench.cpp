@@ -64,7 +64,7 @@ struct Session {
         lsdouble::addLogoff();
         store.install();
         store.itemTypes = {{1000, "Claim", 2}};
-        store.views = {{1000, 1000, "Claim"}, {1003, 1000, "ClaimShort", 1}};
+        store.views = {{1000, 1000, "Claim"}, {1003, 1000, "ClaimShort"}};
         store.compTypes = {{1000, 1000, "Claim"}};
         store.compViews = {{2000, 1000, 1003, "ClaimShort"}};
         search = lsdouble::SearchDouble::install();

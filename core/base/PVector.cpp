@@ -31,13 +31,17 @@ PVector::PVector(unsigned long capacity, unsigned long increment)
     : _size(0),
       _capacity(capacity),
       _increment(increment != 0 ? increment : (capacity != 0 ? capacity : 10)),
-      _elements(new void*[capacity]) {}
+      _elements(nullptr) {}
 
 PVector::~PVector() {
     delete[] _elements;
 }
 
 void PVector::_grow() {
+    if (_elements == nullptr && _size < _capacity) {
+        _elements = new void*[_capacity];
+        return;
+    }
     resize(_capacity + _increment);
 }
 

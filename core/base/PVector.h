@@ -20,7 +20,7 @@ public:
     void resize(unsigned long capacity);
     // Returns the new size.
     unsigned long addLast(void* element) {
-        if (_size >= _capacity) _grow();
+        if (_size >= _capacity || _elements == nullptr) _grow();
         _elements[_size] = element;
         return ++_size;
     }
@@ -39,5 +39,7 @@ private:
     unsigned long _size;
     unsigned long _capacity;
     unsigned long _increment;
+    // Made at the first element: many vectors (the items of a data object
+    // without data items, for one) never get any.
     void** _elements;
 };

@@ -1,15 +1,16 @@
 #include "TQPid.h"
 
+#include <memory>
 #include <typeinfo>
 
 #include "PStringId.h"
 #include "PThrow.h"
 
-TQPid::TQPid() : _idStringCount(0) { setIdStringCount(1); }
+TQPid::TQPid() : _moreIds(nullptr), _moreRoom(0), _idStringCount(0) { setIdStringCount(1); }
 
-TQPid::TQPid(long count) : _idStringCount(0) { setIdStringCount(count); }
+TQPid::TQPid(long count) : _moreIds(nullptr), _moreRoom(0), _idStringCount(0) { setIdStringCount(count); }
 
-TQPid::TQPid(const char* pidString) : _idStringCount(0) {
+TQPid::TQPid(const char* pidString) : _moreIds(nullptr), _moreRoom(0), _idStringCount(0) {
     try {
         _parse(pidString);
     } catch (...) {
@@ -22,6 +23,8 @@ TQPid::TQPid(const TQPid& other)
     : _datastoreType(other._datastoreType),
       _datastoreName(other._datastoreName),
       _objectType(other._objectType),
+      _moreIds(nullptr),
+      _moreRoom(0),
       _idStringCount(0) {
     try {
         if (_isPlain(other))
@@ -51,26 +54,55 @@ TQPid& TQPid::operator=(const TQPid& other) {
     return *this;
 }
 
-// Copies, clones and the primary id of an identifier of this very class
-// skip the round trip through the counted-string form: no override can
-// stand between the id strings and the text, so the strings are copied as
-// they are, which gives the same identifier for a fraction of the work. A
-// connector's identifier class still goes through its own operations.
-bool TQPid::_isPlain(const TQPid& pid) { return typeid(pid) == typeid(TQPid); }
+// Copies, clones and the primary id of an identifier whose class leaves the
+// id strings to TQPid skip the round trip through the counted-string form:
+// no override can stand between the id strings and the text, so the strings
+// are copied as they are, which gives the same identifier for a fraction of
+// the work. An identifier class with id-string operations of its own still
+// goes through them.
+bool TQPid::_isPlain(const TQPid& pid) { return pid._plainIdStrings(); }
 
+bool TQPid::_plainIdStrings() const { return typeid(*this) == typeid(TQPid); }
+
+// Id strings never hold NUL bytes (every setter takes a C text), so copying
+// the strings is the same as setting each from the other's text.
 void TQPid::_copyIdStrings(const TQPid& other) {
+    _reserveIdStrings(other._idStringCount);
     _idStringCount = other._idStringCount;
-    for (long i = 0; i < other._idStringCount; ++i)
-        setIdString(i, *static_cast<TQString*>(other._idStrings.elementWithKey(i)));
+    for (long i = 0; i < other._idStringCount; ++i) _idStringAt(i) = other._idStringAt(i);
 }
 
 TQPid::~TQPid() { _deleteIdStrings(); }
 
 void TQPid::_deleteIdStrings() {
-    RedBlackTree<long>::Cursor cursor(_idStrings);
-    for (int on = cursor.setToFirst(); on; on = cursor.setToNext())
-        delete static_cast<TQString*>(cursor.element());
-    _idStrings.removeAll();
+    delete[] _moreIds;
+    _moreIds = nullptr;
+    _moreRoom = 0;
+}
+
+void TQPid::_reserveIdStrings(long count) {
+    const long more = count - _INLINE_IDS;
+    if (more <= _moreRoom) return;
+    std::unique_ptr<TQString[]> grown(new TQString[more]);
+    for (long i = 0; i < _moreRoom; ++i) grown[i] = _moreIds[i];
+    delete[] _moreIds;
+    _moreIds = grown.release();
+    _moreRoom = more;
+}
+
+// Sets the bytes in place: assignment would also hand back a copy of the
+// new value, which costs a block of its own for a longer text.
+void TQPid::_setText(TQString& field, const char* text) {
+    if (text == nullptr) text = "";
+    field.SetString(text, __builtin_strlen(text));
+}
+
+TQString& TQPid::_idStringAt(long index) {
+    return index < _INLINE_IDS ? _inlineIds[index] : _moreIds[index - _INLINE_IDS];
+}
+
+const TQString& TQPid::_idStringAt(long index) const {
+    return index < _INLINE_IDS ? _inlineIds[index] : _moreIds[index - _INLINE_IDS];
 }
 
 void TQPid::_parse(const char* pidString) {
@@ -90,11 +122,11 @@ void TQPid::_badIndex(const char* function, unsigned long line, long) {
 
 TQString TQPid::getDatastoreType() const { return _datastoreType; }
 
-void TQPid::setDatastoreType(const char* datastoreType) { _datastoreType = datastoreType; }
+void TQPid::setDatastoreType(const char* datastoreType) { _setText(_datastoreType, datastoreType); }
 
 TQString TQPid::getDatastoreName() const { return _datastoreName; }
 
-void TQPid::setDatastoreName(const char* datastoreName) { _datastoreName = datastoreName; }
+void TQPid::setDatastoreName(const char* datastoreName) { _setText(_datastoreName, datastoreName); }
 
 TQString TQPid::getId() const { return const_cast<TQPid*>(this)->getPrimaryId(); }
 
@@ -103,7 +135,7 @@ void TQPid::setId(const char* id) { setPrimaryId(id); }
 // A negative index is refused like one past the end: it names no id string.
 TQString TQPid::getIdString(long index) {
     if (index < 0 || index >= _idStringCount) _badIndex("TQPid::getIdString", __LINE__, index);
-    return *static_cast<TQString*>(_idStrings.elementWithKey(index));
+    return _idStringAt(index);
 }
 
 TQString TQPid::getIdString() {
@@ -114,22 +146,19 @@ TQString TQPid::getIdString() {
 
 void TQPid::setIdString(long index, const char* text) {
     if (index < 0 || index >= _idStringCount) _badIndex("TQPid::setIdString", __LINE__, index);
-    TQString* held = static_cast<TQString*>(_idStrings.elementWithKey(index));
-    if (held != nullptr)
-        *held = text;  // never the held string's own bytes: only copies leave the identifier
-    else
-        _idStrings.add(new TQString(text), index);
+    _setText(_idStringAt(index), text);  // never the held string's own bytes: only copies leave the identifier
 }
 
 void TQPid::setIdString(const char* text) {
     PStringId ids(text);  // a malformed text raises before anything changes
     long count = static_cast<long>(ids.numElements());
+    _reserveIdStrings(count);
     _idStringCount = count;
     for (long i = 0; i < count; ++i) setIdString(i, ids[static_cast<unsigned long>(i)]);
 }
 
 TQString TQPid::getPrimaryId() {
-    if (_isPlain(*this) && _idStringCount > 0) return *static_cast<TQString*>(_idStrings.elementWithKey(0));
+    if (_isPlain(*this) && _idStringCount > 0) return _idStringAt(0);
     PStringId ids(getIdString());
     return ids[0];
 }
@@ -158,7 +187,7 @@ TQString TQPid::pidString() {
 
 TQString TQPid::getObjectType() const { return _objectType; }
 
-void TQPid::setObjectType(const char* objectType) { _objectType = objectType; }
+void TQPid::setObjectType(const char* objectType) { _setText(_objectType, objectType); }
 
 int TQPid::isSet() const {
     return getDatastoreType().length() != 0 && getDatastoreName().length() != 0 &&
@@ -170,6 +199,7 @@ int TQPid::isSet() const {
 long TQPid::getIdStringCount() { return _idStringCount; }
 
 void TQPid::setIdStringCount(long count) {
+    _reserveIdStrings(count);
     _idStringCount = count;
     for (long i = 0; i < count; ++i) setIdString(i, "");
 }

@@ -54,19 +54,36 @@ public:
     virtual TQPid* clone();
     virtual TQString pidType() const;
 
+protected:
+    // True when this object's id strings are read and written by TQPid's own
+    // operations alone, so that copies may take them as they are instead of
+    // through the counted-string form. A class that overrides none of the
+    // id-string operations answers true for objects of exactly its own type.
+    virtual bool _plainIdStrings() const;
+
 private:
     void _parse(const char* pidString);
     void _deleteIdStrings();
     static bool _isPlain(const TQPid& pid);
     void _copyIdStrings(const TQPid& other);
+    // Room for `count` id strings; what is held stays.
+    void _reserveIdStrings(long count);
+    static void _setText(TQString& field, const char* text);
+    TQString& _idStringAt(long index);
+    const TQString& _idStringAt(long index) const;
     [[noreturn]] static void _badIndex(const char* function, unsigned long line, long index);
 
     TQString _datastoreType;
     TQString _datastoreName;
     TQString _objectType;
-    // Index -> heap TQString owned by the identifier (the tree deletes
-    // nothing). Entries at or above the count may linger after the count
-    // shrinks; nothing reads them and the destructor frees them.
-    PKeyLongCollection _idStrings;
+    // The first id strings live in the identifier itself, any further ones in
+    // one heap array: a cursor builds and copies several identifiers for
+    // every row it reads, and the connectors' identifiers have at most four.
+    // Entries at or above the count may linger after the count shrinks;
+    // nothing reads them.
+    enum { _INLINE_IDS = 4 };
+    TQString _inlineIds[_INLINE_IDS];
+    TQString* _moreIds;
+    long _moreRoom;
     long _idStringCount;
 };

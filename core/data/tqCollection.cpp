@@ -27,4 +27,10 @@ void tqCollection::apply(void (*function)(TQAny&)) {
 
 TQString tqCollection::getName() { return _name; }
 
-void tqCollection::setName(const char* name) { _name = name; }
+// Every collection names itself when it is made, and class names pass the
+// inline bytes of a string: the bytes are set in place, without the copy of
+// the new value that assignment hands back.
+void tqCollection::setName(const char* name) {
+    if (name == nullptr) name = "";
+    _name.SetString(name, __builtin_strlen(name));
+}

@@ -51,6 +51,17 @@ TQPidKYT* kytPid(tqDataObject* ddo) {
     return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
 }
 
+// A name the separated-string scan would read as one part at most, without
+// fault: no separator, line break, quote or parenthesis, and no byte that a
+// double-byte code page could read as a lead byte. Object types are checked
+// for every DDO a query builds, and nearly all are such plain view names.
+bool isOnePartName(const char* text) {
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != '\0'; ++c)
+        if (*c == ';' || *c == '\n' || *c == '\r' || *c == '"' || *c == '\'' || *c == '(' || *c == ')' || *c >= 0x80)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 TQString PUtilCRUDKYT::getObjectType(tqDatastore* ds, const TQPidKYT* pid, int) {
@@ -71,6 +82,7 @@ TQString PUtilCRUDKYT::getObjectType(TQPidKYT* pid, int mode) {
     if (mode == 1 && isPidComplete(pid) == 0)
         raiseKYT<TQException>(3974, "", "PUtilCRUDKYT::getObjectType", __FILE__, __LINE__);
     TQString type = pid->getObjectType();
+    if (isOnePartName(type)) return type;
     PParseSeparatedString parts(type, ';', 1);
     unsigned long count = parts.numberOfStrings();
     if (count <= 1) return type;
@@ -101,6 +113,7 @@ TQString PUtilCRUDKYT::getEntityNameFromObjectType(TQString objectType) {
 }
 
 int PUtilCRUDKYT::isFedEntityName(TQString name) {
+    if (isOnePartName(name)) return 0;
     PParseSeparatedString parts(name, ';', 1);
     return parts.numberOfStrings() >= 2 ? 1 : 0;
 }

@@ -113,7 +113,7 @@ void TQDatastoreKYT::setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entit
     std::unique_ptr<tqCollection> attrs(entityTypeDef->listAllAttributes_RO(93, mustDelete));
     // Every attribute is visited even when one fails, so copies are freed.
     std::vector<TQAttrDefKYT*> listed;
-    if (attrs) {
+    if (attrs && attrs->cardinality() != 0) {
         std::unique_ptr<tqIterator> it(attrs->createIterator());
         for (TQAny* element = it->next(); element != nullptr; element = it->next())
             listed.push_back(dynamic_cast<TQAttrDefKYT*>(static_cast<tqAttrDef*>(element->value())));
@@ -136,7 +136,7 @@ void TQDatastoreKYT::setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entit
         if (setDefaults) setAttrDefaultValueInDDO(ddo, static_cast<short>(id), attr);
     }
     std::unique_ptr<tqCollection> groups(entityTypeDef->listAttrGroups(99));
-    if (groups) {
+    if (groups && groups->cardinality() != 0) {
         std::unique_ptr<tqIterator> it(groups->createIterator());
         for (TQAny* element = it->next(); element != nullptr; element = it->next()) {
             std::unique_ptr<tqAttrGroupDef> group(static_cast<tqAttrGroupDef*>(element->value()));
@@ -204,14 +204,17 @@ TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool) {
         if (classification == 1 || classification == 3) {
             ddo.reset(_createContentObject(view.def));
             ddo->setPidObject(&pid);
+            auto* held = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+            if (held == nullptr) raiseKYT<TQException>(3974, "", function, __FILE__, __LINE__);
+            TQPidKYT typed(*held);
+            typed.setComponentTypeId(unsignedText(componentTypeId));
+            ddo->setPidObject(&typed);
         } else {
+            // A plain DDO keeps a copy of the identifier it is given, so the
+            // identifier is complete before it is made: one copy, not three.
+            pid.setComponentTypeId(unsignedText(componentTypeId));
             ddo = std::make_unique<TQDDO>(this, pid, 10);
         }
-        auto* held = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
-        if (held == nullptr) raiseKYT<TQException>(3974, "", function, __FILE__, __LINE__);
-        TQPidKYT typed(*held);
-        typed.setComponentTypeId(unsignedText(componentTypeId));
-        ddo->setPidObject(&typed);
 
         ddo->addProperty("item-type", TQAny(static_cast<unsigned short>(Flags == 1 || Flags == 2 ? Flags : 4)));
         ddo->addProperty("semantic-type", TQAny(Flags));

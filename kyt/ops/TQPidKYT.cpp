@@ -1,11 +1,10 @@
 #include "TQPidKYT.h"
 
-TQPidKYT::TQPidKYT() {
-    setIdStringCount(4);
-    setItemId("");
-    setComponentId("");
+#include <typeinfo>
+
+// Four empty id strings from the base; only the version needs a value.
+TQPidKYT::TQPidKYT() : TQPid(4L) {
     setVersionNumber("0");
-    setComponentTypeId("");
     setDatastoreType("KYT");
 }
 
@@ -27,6 +26,8 @@ void TQPidKYT::setPrimaryId(const char* id) { setItemId(id); }
 TQPid* TQPidKYT::clone() { return new TQPidKYT(*this); }
 
 TQString TQPidKYT::pidType() const { return TQString("TQPidKYT"); }
+
+bool TQPidKYT::_plainIdStrings() const { return typeid(*this) == typeid(TQPidKYT); }
 
 TQString TQPidKYT::getItemId() { return getIdString(0); }
 void TQPidKYT::setItemId(const char* id) { setIdString(0, id != nullptr ? id : ""); }

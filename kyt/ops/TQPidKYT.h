@@ -34,4 +34,9 @@ public:
     virtual void setVersionNumber(const char* version);
     TQString getComponentTypeId();
     void setComponentTypeId(const char* id);
+
+protected:
+    // The id strings are TQPid's own: copies of a TQPidKYT take them as they
+    // are.
+    bool _plainIdStrings() const override;
 };

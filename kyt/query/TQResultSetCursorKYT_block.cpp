@@ -271,9 +271,8 @@ TQDDO* TQResultSetCursorKYT::getDDO(long index) {
             objectType = view.object->getName();
             viewIdText = view.object->getComponentViewId();
         }
-        TQPidKYT pid;
+        TQPidKYT pid;  // already four id strings
         pid.setObjectType(objectType);
-        pid.setIdStringCount(4);
         pid.setIdString(0, key.itemId);
         pid.setIdString(1, key.componentId);
         pid.setIdString(2, TQString(static_cast<long>(key.versionId)));

@@ -3,23 +3,25 @@
 #include "tqLog.h"
 
 PTraceScopeKYT::PTraceScopeKYT(tqLog* logger, const char* name, int kind)
-    : _kind(kind), _name(new TQString(name != nullptr ? name : "")), _logger(logger) {
+    : _kind(kind), _text(name != nullptr ? name : ""), _logger(logger) {
     _line("+ ");
 }
 
 PTraceScopeKYT::~PTraceScopeKYT() {
     _line("- ");
-    delete _name;
 }
 
-TQString* PTraceScopeKYT::getName() { return _name; }
+TQString* PTraceScopeKYT::getName() {
+    _name = _text;
+    return &_name;
+}
 
 void PTraceScopeKYT::_line(const char* sign) {
     if (_logger == nullptr) return;
     if (_kind == TRACE_SCOPE) {
-        if (_logger->isEnabled_trace()) _logger->trace(TQString(sign) + *_name);
+        if (_logger->isEnabled_trace()) _logger->trace(TQString(sign) + _text);
     } else if (_kind == PERF_SCOPE) {
-        if (_logger->isEnabled_perf()) _logger->perf(TQString(sign) + *_name);
+        if (_logger->isEnabled_perf()) _logger->perf(TQString(sign) + _text);
     }
 }
 

@@ -12,6 +12,8 @@ public:
     static constexpr int TRACE_SCOPE = 0;
     static constexpr int PERF_SCOPE = 1;
 
+    // `name` is kept, not copied, and must outlive the scope: a literal, or
+    // a text that lives for the whole call it names.
     PTraceScopeKYT(tqLog* logger, const char* name, int kind = TRACE_SCOPE);
     ~PTraceScopeKYT();
 
@@ -27,6 +29,9 @@ private:
     void _line(const char* sign);
 
     int _kind;
-    TQString* _name;
+    // A scope is made on every traced call and writes nothing unless
+    // tracing is on, so the name becomes a string only when it is asked for.
+    const char* _text;
+    TQString _name;
     tqLog* _logger;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "TQException.h"
@@ -136,6 +137,39 @@ TEST(TQPid, AssignmentCopiesAndIsSetNeedsAllFour) {
         if (field == 3) c.setIdString(0L, "");
         EXPECT_EQ(c.isSet(), 0) << field;
     }
+}
+
+// The first id strings are held apart from the rest: every count on either
+// side of that line survives copies, assignment, clones and the text form,
+// and a list that grows or shrinks keeps what it holds.
+TEST(TQPid, IdListsOfAnyLengthSurviveCopiesAndTheTextForm) {
+    for (long count : {0L, 1L, 4L, 5L, 9L}) {
+        TQPid pid(count);
+        pid.setDatastoreType("XY");
+        for (long i = 0; i < count; ++i) pid.setIdString(i, (std::string("id") + std::to_string(i)).c_str());
+        TQPid copy(pid);
+        TQPid assigned(2);
+        assigned = pid;
+        std::unique_ptr<TQPid> clone(pid.clone());
+        TQPid parsed(pid.pidString());
+        for (const TQPid* other : {&copy, &assigned, clone.get(), &parsed}) {
+            TQPid& o = const_cast<TQPid&>(*other);
+            ASSERT_EQ(o.getIdStringCount(), count);
+            for (long i = 0; i < count; ++i) EXPECT_EQ(std::string(o.getIdString(i)), "id" + std::to_string(i)) << count;
+            EXPECT_STREQ(o.pidString(), pid.pidString()) << count;
+        }
+        if (count == 0) continue;
+        copy.setIdString(count - 1, "x");
+        EXPECT_EQ(std::string(pid.getIdString(count - 1)), "id" + std::to_string(count - 1));
+    }
+    TQPid growing;
+    growing.setIdString("1 a1 b1 c1 d1 e1 f");
+    EXPECT_STREQ(growing.getIdString(5L), "f");
+    growing.setIdString("1 g");
+    EXPECT_EQ(growing.getIdStringCount(), 1);
+    EXPECT_EQ(usageErrorText([&] { growing.getIdString(1L); }), "PAV0303A: Invalid parameterTQPid::getIdString ");
+    growing.setIdString("1 h1 i1 j1 k1 l1 m1 n");
+    EXPECT_STREQ(growing.getIdString(), "1 h1 i1 j1 k1 l1 m1 n");
 }
 
 TEST(TQPidXDO, KeepsItsClassThroughClones) {

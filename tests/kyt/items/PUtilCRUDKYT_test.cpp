@@ -31,7 +31,9 @@ TEST(UtilCRUDKYTTest, ObjectTypeOfPlainAndFederatedPids) {
     struct Case {
         const char* objectType;
         const char* entity;
-    } cases[] = {{"Claim", "Claim"}, {"FED;SRC", ""}, {"FED;SRC;Claim;X", "Claim"}, {"", ""}};
+    } cases[] = {{"Claim", "Claim"}, {"FED;SRC", ""}, {"FED;SRC;Claim;X", "Claim"}, {"", ""},
+                 // a line break ends a part too; a parenthesised separator does not
+                 {"FED\nSRC", ""}, {"(FED;SRC)", "(FED;SRC)"}};
     for (const Case& c : cases) {
         TQPidKYT pid = pidOf(c.objectType);
         EXPECT_EQ(PUtilCRUDKYT::getObjectType(&pid, 0), TQString(c.entity)) << c.objectType;
@@ -57,6 +59,8 @@ TEST(UtilCRUDKYTTest, EntityNamesAndFederatedNames) {
     EXPECT_EQ(PUtilCRUDKYT::getEntityNameFromObjectType(""), TQString(""));
     EXPECT_EQ(PUtilCRUDKYT::isFedEntityName("A;B"), 1);
     EXPECT_EQ(PUtilCRUDKYT::isFedEntityName("Claim"), 0);
+    EXPECT_EQ(PUtilCRUDKYT::isFedEntityName("A\nB"), 1);
+    EXPECT_EQ(PUtilCRUDKYT::isFedEntityName("'A;B'"), 0);
 
     TQSequentialCollection ddos;
     EXPECT_EQ(PUtilCRUDKYT::isFedDDO(&ddos), 0);

@@ -95,4 +95,36 @@ TEST(PidKYTTest, CopiesAndClonesAreIndependent) {
     EXPECT_EQ(pid.getItemId(), TQString("A1"));
 }
 
+// An identifier class that reads its id strings its own way: copies made
+// through the base classes still read them through it, while a plain
+// TQPidKYT is copied as it is.
+class ShoutingPid : public TQPidKYT {
+public:
+    using TQPid::getIdString;
+    TQString getIdString(long index) override {
+        TQString text = TQPidKYT::getIdString(index);
+        text.upperCase();
+        return text;
+    }
+    TQPid* clone() override { return new ShoutingPid(*this); }
+};
+
+TEST(PidKYTTest, CopiesReadIdStringsThroughAClassThatOverridesThem) {
+    ShoutingPid loud;
+    loud.setItemId("a1");
+    loud.setComponentId("c2");
+    TQPidKYT copied(loud);
+    EXPECT_EQ(copied.getItemId(), TQString("A1"));
+    EXPECT_EQ(copied.getComponentId(), TQString("C2"));
+    TQPidKYT assigned;
+    assigned = loud;
+    EXPECT_EQ(assigned.getItemId(), TQString("A1"));
+
+    TQPidKYT quiet;
+    quiet.setItemId("a1");
+    TQPidKYT plain(quiet);
+    EXPECT_EQ(plain.getItemId(), TQString("a1"));
+    EXPECT_EQ(plain.getVersionNumber(), TQString("0"));
+}
+
 }  // namespace

@@ -70,6 +70,10 @@ protected:
 
     void SetUp() override {
         defstest::ConnectedDefsTest::SetUp();
+        // The queried view is a plain item view here: its rows become DDOs,
+        // not content objects, which would need the content-object factory.
+        for (defstore::View& view : store.views)
+            if (view.name == "ClaimShort") view.classification = 0;
         caching(1);
         // The queried view shows plain items: the cursor's DDOs are the
         // datastore's own, not content objects from a plug-in.
