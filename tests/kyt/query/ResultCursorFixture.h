@@ -75,10 +75,6 @@ protected:
         for (defstore::View& view : store.views)
             if (view.name == "ClaimShort") view.classification = 0;
         caching(1);
-        // The queried view shows plain items: the cursor's DDOs are the
-        // datastore's own, not content objects from a plug-in.
-        for (defstore::View& v : store.views)
-            if (v.name == "ClaimShort") v.classification = 0;
         search = lsdouble::SearchDouble::install();
         std::shared_ptr<Retrievals> r = retrievals;
         Access::setItemRetriever(ds(), [r](tqCollection* ddos, const TQNVPair* options, long count, int option,
