@@ -2,7 +2,10 @@
 
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PLogManagerKYT.h"
 #include "PThrow.h"
+#include "TQHandle.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "tqDatastore.h"
@@ -21,12 +24,15 @@ void requireConnected(tqDatastore* datastore, const char* function) {
 PItemTypeDefImpKYT::PItemTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
     : _datastore(datastore), _cache(cache) {
     requireConnected(datastore, "PItemTypeDefImpKYT::PItemTypeDefImpKYT");
+    _logger = PLogManagerKYT::makeLogManager("PItemTypeDefImpKYT", datastore);
+    _connection = datastore->connection();
+    if (_connection != nullptr) _connectHandle = static_cast<PConnectHandleKYT*>(_connection->handle());
 }
-PItemTypeDefImpKYT::~PItemTypeDefImpKYT() = default;
-TQAny* PItemTypeDefImpKYT::retrieveCompTypeColls() { notAvailable("PItemTypeDefImpKYT::retrieveCompTypeColls"); }
-TQAny* PItemTypeDefImpKYT::retrieveAllViews() { notAvailable("PItemTypeDefImpKYT::retrieveAllViews"); }
-TQItemTypeDefKYT* PItemTypeDefImpKYT::getItemType(const char*) { notAvailable("PItemTypeDefImpKYT::getItemType"); }
-TQItemTypeDefKYT* PItemTypeDefImpKYT::getItemType(long) { notAvailable("PItemTypeDefImpKYT::getItemType"); }
+PItemTypeDefImpKYT::~PItemTypeDefImpKYT() {
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ ~PItemTypeDefImpKYT()");
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- ~PItemTypeDefImpKYT()");
+    PLogManagerKYT::releaseLogManager(_logger);
+}
 TQSequentialCollection* PItemTypeDefImpKYT::listItemTypes() { notAvailable("PItemTypeDefImpKYT::listItemTypes"); }
 TQSequentialCollection* PItemTypeDefImpKYT::listItemTypes(TQNVPair*, long*) {
     notAvailable("PItemTypeDefImpKYT::listItemTypes");
@@ -181,6 +187,15 @@ void PXDOClassDefImpKYT::updateXDOClass(TQXDOClassificationDefKYT*) {
 }
 
 PTempAttrDefCacheKYT::PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache) : _attrs(cache->listAttrs()) {}
+TQAttrDefKYT* PTempAttrDefCacheKYT::retrieveAttr(long attrId) {
+    TQAttrDefKYT* found = nullptr;
+    PDefCollectionKYT::forEach<tqAttrDef>(_attrs, [&](tqAttrDef* a) {
+        auto* attr = static_cast<TQAttrDefKYT*>(a);
+        if (found == nullptr && attr->getGroupMemberId() == attrId) found = new TQAttrDefKYT(*attr);
+    });
+    return found;
+}
+
 PTempAttrDefCacheKYT::~PTempAttrDefCacheKYT() {
     PDefCollectionKYT::forEach<tqAttrDef>(_attrs, [](tqAttrDef* a) { delete a; });
     delete _attrs;
@@ -188,6 +203,15 @@ PTempAttrDefCacheKYT::~PTempAttrDefCacheKYT() {
 
 PTempAttrGroupDefCacheKYT::PTempAttrGroupDefCacheKYT(PDatastoreDefCacheKYT* cache)
     : _groups(cache->listAttrGroups(95, 0)) {}
+TQAttrGroupDefKYT* PTempAttrGroupDefCacheKYT::retrieveAttrGroup(long groupId) {
+    TQAttrGroupDefKYT* found = nullptr;
+    PDefCollectionKYT::forEach<tqAttrGroupDef>(_groups, [&](tqAttrGroupDef* g) {
+        auto* group = static_cast<TQAttrGroupDefKYT*>(g);
+        if (found == nullptr && group->getID() == groupId) found = new TQAttrGroupDefKYT(*group);
+    });
+    return found;
+}
+
 PTempAttrGroupDefCacheKYT::~PTempAttrGroupDefCacheKYT() {
     PDefCollectionKYT::forEach<tqAttrGroupDef>(_groups, [](tqAttrGroupDef* g) { delete g; });
     delete _groups;

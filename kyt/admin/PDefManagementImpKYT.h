@@ -4,16 +4,29 @@
 // XDO classifications; and the snapshots of all attributes and attribute
 // groups that a worker takes while it reads item types.
 //
-// PLACEHOLDER: the constructors with their connection checks and the
-// operations the definition cache calls today. Each operation refuses with
-// TQUsageError 341 until its stored-procedure calls arrive. They are
-// virtual so that the server calls, and a test's scripted catalogue,
-// replace them without the cache knowing which one it holds.
+// The item-type worker reads item types, component types and views with
+// KYTGETITEMTYPE. PLACEHOLDER: its write flows and the other workers'
+// operations refuse with TQUsageError 341 until their stored-procedure
+// calls arrive. Operations are virtual so that a test's scripted catalogue
+// replaces them without the cache knowing which one it holds.
 #include "TQString.h"
 #include "vloexport.h"
 
+namespace KYT {
+class ResultSet;
+}
+class PConnectHandleKYT;
 class PDatastoreDefCacheKYT;
 class PDatastoreDefImpKYT;
+class PKeyLongCollection;
+class PLogManagerKYT;
+class PTempAttrDefCacheKYT;
+class PTempAttrGroupDefCacheKYT;
+class TQAttrDefKYT;
+class TQAttrGroupDefKYT;
+class TQComponentTypeAttrGroupDefKYT;
+class TQComponentTypeViewDefKYT;
+class TQHandle;
 class TQAny;
 class TQAutoLinkDefKYT;
 class TQComponentTypeDefKYT;
@@ -105,11 +118,57 @@ public:
     virtual void updateAutoLink(TQAutoLinkDefKYT* rule);
     virtual void delAutoLink(TQAutoLinkDefKYT* rule);
 
+    // The read of item types: request 1 every item type (the type maps as
+    // an untyped pointer), 2 by name and 3 by id (the item type with its
+    // whole tree); a null TQAny when nothing was found.
+    TQAny getComponentTypes1(long id, const char* name, int request, int byItemType);
+
+    // Shared building blocks of the readers.
+    int checkConnected();
+    int cacheIsOn();
+    void initLSVersionFlag();
+    int isLSVersion83();
+    // Two new PKeyLongCollection (unique keys) as untyped pointers.
+    static TQAny* newMapPair(int* count);
+    static void setAttrFlags(short flags, TQAttrDefKYT* attr);
+    static void copyAttrGroup(TQComponentTypeAttrGroupDefKYT* target, TQAttrGroupDefKYT* source, int headerOnly);
+    // Each node joins its parent once: rows that are their own parent, or
+    // form a cycle, or name a second root are skipped and logged.
+    void attachSubComponents(TQComponentTypeDefKYT* parent, PKeyLongCollection* compTypes);
+    void attachSubViews(TQComponentTypeViewDefKYT* parent, TQSequentialCollection* views);
+    // -1 for an empty name, 20 for "NUVREF", else the number after the
+    // first four characters (0 for none).
+    static long getAttrIdFromIndexColumn(const char* name);
+
+    // Row readers of the result sets; each reads its set to the end and
+    // closes it.
+    PKeyLongCollection* getItemTypeInfo(TQAny* typeMaps, KYT::ResultSet* rows);
+    PKeyLongCollection* getCompTypeInfo(TQAny* typeMaps, KYT::ResultSet* rows);
+    void getAllCompAttrInfo(KYT::ResultSet* rows, PKeyLongCollection* compTypes, PTempAttrDefCacheKYT* attrs,
+                            PTempAttrGroupDefCacheKYT* groups);
+    void getForeignKeyCursorForAllCompTypes(PKeyLongCollection* compTypes, PTempAttrDefCacheKYT* attrs,
+                                            PTempAttrGroupDefCacheKYT* groups, KYT::ResultSet* rows);
+    void readRelations(PKeyLongCollection* itemTypes, KYT::ResultSet* rows);
+    void setComponentViewInfo(TQAny* viewMaps, PKeyLongCollection* compTypes, KYT::ResultSet* rows);
+    void setComponentViewAttrInfo(TQAny* viewMaps, PTempAttrDefCacheKYT* attrs, PTempAttrGroupDefCacheKYT* groups,
+                                  KYT::ResultSet* rows);
+    void setItemTypeViewInfo(TQAny* viewMaps, PKeyLongCollection* itemTypes, KYT::ResultSet* rows);
+    void setAutoLinkInfo(PKeyLongCollection* itemTypes, KYT::ResultSet* rows);
+    void skipResultSet(KYT::ResultSet* rows);
+
 protected:
     tqDatastore* _datastore;
     PDatastoreDefCacheKYT* _cache;
+    int _lsVersion83 = 0;
+    int _lsVersionChecked = 0;
+    TQHandle* _connection = nullptr;
+    PConnectHandleKYT* _connectHandle = nullptr;
+    PLogManagerKYT* _logger = nullptr;
+    int _readingAllViews = 0;
 
 private:
+    TQAttrDefKYT* _attrCopy(long attrId, PTempAttrDefCacheKYT* attrs);
+
     PItemTypeDefImpKYT(const PItemTypeDefImpKYT&) = delete;
     PItemTypeDefImpKYT& operator=(const PItemTypeDefImpKYT&) = delete;
 };
@@ -230,6 +289,8 @@ public:
     virtual ~PTempAttrDefCacheKYT();
     // The snapshot's own objects, held as pointer values.
     tqCollection* attrs() const { return _attrs; }
+    // A new copy of the attribute whose group member id is attrId, or null.
+    TQAttrDefKYT* retrieveAttr(long attrId);
 
 private:
     PTempAttrDefCacheKYT(const PTempAttrDefCacheKYT&) = delete;
@@ -242,6 +303,8 @@ public:
     explicit PTempAttrGroupDefCacheKYT(PDatastoreDefCacheKYT* cache);
     virtual ~PTempAttrGroupDefCacheKYT();
     tqCollection* groups() const { return _groups; }
+    // A new copy of the group with that id, or null.
+    TQAttrGroupDefKYT* retrieveAttrGroup(long groupId);
 
 private:
     PTempAttrGroupDefCacheKYT(const PTempAttrGroupDefCacheKYT&) = delete;
