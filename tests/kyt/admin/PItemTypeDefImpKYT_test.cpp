@@ -1,0 +1,335 @@
+// The item-type worker over the library-server double: one KYTGETITEMTYPE
+// call read into item types with their component trees, attributes,
+// groups, foreign keys, relations, views and auto-link rules.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../session/ConnectFixture.h"
+#include "DataModelDouble.h"
+#include "DefinitionDouble.h"
+#include "ItemTypeDouble.h"
+#include "NLSDouble.h"
+#include "PDatastoreDefCacheKYT.h"
+#include "PDefCollectionKYT.h"
+#include "PDefManagementImpKYT.h"
+#include "PKeyCollection.h"
+#include "TQAttrDefKYT.h"
+#include "TQAttrGroupDefKYT.h"
+#include "TQAutoLinkDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQException.h"
+#include "TQForeignKeyDefKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeRelationDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQNLSKeywordDefKYT.h"
+#include "TQNVPair.h"
+
+namespace {
+
+using lsdouble::nul;
+using lsdouble::num;
+using lsdouble::txt;
+using Row = lsdouble::ItemTypeRow;
+
+class OptionDatastore : public TQDatastoreKYT {
+public:
+    OptionDatastore() : TQDatastoreKYT("") {}
+    long caching = 1;
+    void getOption(long option, TQAny& value) override {
+        if (option == 71) value = caching;
+        else TQDatastoreKYT::getOption(option, value);
+    }
+};
+
+Row itemTypeRow(long id, const std::string& name, short aclFlags = 0) {
+    std::vector<tabracli::ResultValue> v = {txt(name), txt(name + " items"), num(id), num(0), num(aclFlags), num(7),
+                                            num(1), num(2), num(3), num(0), num(0), num(0), num(0), num(0)};
+    for (int c = 15; c <= 23; ++c) v.push_back(num(0));
+    v.push_back(txt("review"));
+    v.push_back(num(5));
+    return {id, v};
+}
+Row compRow(long owner, long id, const std::string& name, long parent) {
+    return {owner, {txt(name), txt(""), num(id), num(owner), num(parent), num(0), num(10), num(1), num(0)}};
+}
+Row attrRow(long owner, long comp, long attr, long group, short seq, short flags, short usage = 3) {
+    return {owner,
+            {num(owner), num(comp), num(attr), num(group), num(seq), num(flags), num(0), num(0), num(0), txt(""),
+             num(usage)}};
+}
+Row viewRow(long owner, long id, long base, const std::string& name, long parent, tabracli::ResultValue created) {
+    return {owner,
+            {txt(name), txt(""), num(id), num(base), num(0), num(owner), txt(""), txt("AM01"), num(0), num(0), num(1),
+             txt(""), txt("alice"), created, num(parent)}};
+}
+Row viewAttrRow(long owner, long view, long attr, short op, const std::string& compare) {
+    return {owner,
+            {num(owner), num(view), num(attr), num(0), num(3), num(1), num(op), txt(compare), num(0), num(0), num(0),
+             num(0), txt("")}};
+}
+Row fkRow(long owner, long comp, long src, long target, long tgtAttr, const std::string& name, short number) {
+    return {owner,
+            {num(comp), num(src), num(0), num(number), num(target), num(tgtAttr), num(0), txt("COL1"), num(1), num(0),
+             txt(name), txt(""), txt(""), num(1)}};
+}
+
+class ItemTypeReadTest : public kyttest::ConnectTest {
+protected:
+    std::unique_ptr<OptionDatastore> ds;
+    std::unique_ptr<PDatastoreDefCacheKYT> cache;
+    std::unique_ptr<PItemTypeDefImpKYT> worker;
+    lsdouble::ItemTypeCatalog catalog;
+
+    void SetUp() override {
+        kyttest::ConnectTest::SetUp();
+        lsdouble::clearScripts();
+        lsdouble::addNLS();
+        lsdouble::addAttributes({{1100, 496, 4, 0, 0, "Amount", "amount"}, {1101, 448, 40, 0, 0, "Filed", "filed"}});
+        lsdouble::addAttrGroups({{2000, "Addr", "address"}}, {{2000, 1100, 1}, {2000, 1101, 2}});
+        ds = std::make_unique<OptionDatastore>();
+        ds->connect("VLOLIB", "alice", "secret1", "LANG=ENU");
+        cache = std::make_unique<PDatastoreDefCacheKYT>(ds.get());
+        TQNLSKeywordDefKYT k(ds.get());
+        k.setClass(2);
+        k.setName("Claim");
+        k.setDescription("claims");
+        cache->defineNLSKeyword(&k, 1);   // id 1000
+        worker = std::make_unique<PItemTypeDefImpKYT>(ds.get(), cache.get());
+
+        auto& s = catalog.sets;
+        s[0] = {itemTypeRow(1000, "Claim", 3), itemTypeRow(1001, "Part")};
+        s[1] = {compRow(1000, 1000, "Claim", 0), compRow(1000, 1002, "Note", 1000), compRow(1001, 1001, "Part", 0)};
+        s[2] = {attrRow(1000, 1000, 1100, 0, 1, 0), attrRow(1000, 1000, 1101, 0, 2, 2),
+                attrRow(1000, 1002, 1100, 0, 1, 17), attrRow(1000, 1000, 1101, 2000, 3, 0)};
+        s[3] = {viewRow(1000, 3001, 1000, "ClaimView", 0, txt("2026-01-02 03:04:05.123456")),
+                viewRow(1000, 3002, 1002, "NoteView", 3001, nul())};
+        s[4] = {viewAttrRow(1000, 3001, 1100, 1, "42"), viewAttrRow(1000, 3002, 1100, 0, "7")};
+        s[5] = {{1000, {num(1000), num(4001), num(3001), num(9), txt("alice"), txt("2026-01-02 03:04:05.123456")}}};
+        s[7] = {{1000, {num(1000), num(1000), num(1000), num(1002), num(5), num(1100), num(0), num(1)}}};
+        s[8] = {fkRow(1000, 1002, 1100, 1000, 1100, "FKNOTE", 1), fkRow(1000, 1002, 1101, 1000, 0, "FKNOTE", 2)};
+        s[9] = {{1000, {num(1000), num(1001), num(1), num(2), num(9), num(3), num(1)}}};
+        lsdouble::addGetItemType(catalog);
+        tabracli::Procedures::clearCalls();
+    }
+    void TearDown() override {
+        worker.reset();
+        cache.reset();
+        if (ds->isConnected()) ds->disconnect();
+        ds.reset();
+        kyttest::ConnectTest::TearDown();
+    }
+};
+
+// Deletes the map's elements as T, then the map.
+template <class T>
+void dropMap(void* map) {
+    auto* m = static_cast<PKeyLongCollection*>(map);
+    {
+        PKeyLongCollection::Cursor c(*m);
+        for (c.setToFirst(); c.isValid(); c.setToNext()) delete static_cast<T*>(c.element());
+    }
+    delete m;
+}
+
+TQAttrDefKYT* attrOf(TQComponentTypeDefKYT* comp, long id) { return static_cast<TQAttrDefKYT*>(comp->getAttr(id)); }
+
+void expectWholeTree(TQItemTypeDefKYT* claim) {
+    ASSERT_NE(claim, nullptr);
+    EXPECT_EQ(std::string(claim->getName()), "Claim");
+    EXPECT_EQ(claim->getIntId(), 1000);
+    EXPECT_EQ(claim->getItemTypeACLCode(), 7);
+    EXPECT_EQ(claim->getDefaultACLChoice(), 1);   // 8.3 on: flags 3 split
+    EXPECT_EQ(claim->getItemLevelACLFlag(), 1);
+    EXPECT_EQ(std::string(claim->getProcessName()), "review");
+
+    // Flag words 0, 2 and 17.
+    TQAttrDefKYT* amount = attrOf(claim, 1100);
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->isNullable(), 0);
+    EXPECT_EQ(amount->isUnique(), 1);
+    TQAttrDefKYT* filed = attrOf(claim, 1101);
+    ASSERT_NE(filed, nullptr);
+    EXPECT_EQ(filed->isNullable(), 0);
+    EXPECT_EQ(filed->isUnique(), 0);
+    auto* group = static_cast<TQAttrGroupDefKYT*>(claim->getAttrGroup(2000L));
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->getAttr(1101L), nullptr);
+    EXPECT_EQ(std::string(group->getAttr(1101L)->getName()), "Addr.Filed");
+
+    auto children = claim->getSubEntitiesFromMemory();
+    ASSERT_EQ(children.size(), 1u);
+    TQComponentTypeDefKYT* note = children[0];
+    EXPECT_EQ(std::string(note->getName()), "Note");
+    TQAttrDefKYT* noteAmount = attrOf(note, 1100);
+    ASSERT_NE(noteAmount, nullptr);
+    EXPECT_EQ(noteAmount->isNullable(), 1);
+    EXPECT_EQ(noteAmount->isUnique(), 1);
+    EXPECT_EQ(noteAmount->isTextSearchable(), 1);
+
+    TQForeignKeyDefKYT* key = note->getForeignKey("FKNOTE");
+    ASSERT_NE(key, nullptr);
+    long count = 0;
+    std::unique_ptr<TQString[]> sources(key->listSourceAttrNames(count));
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(std::string(sources[0]), "Amount");
+    EXPECT_EQ(std::string(sources[1]), "Filed");
+    std::unique_ptr<TQString[]> targets(key->listTargetAttrNames(count));
+    EXPECT_EQ(std::string(targets[1]), "COL1");   // no target attribute: the column
+    EXPECT_EQ(key->getDisplayFlag(2), 1);
+
+    std::unique_ptr<tqCollection> relations(claim->getItemTypeRelations());
+    ASSERT_NE(relations, nullptr);
+    EXPECT_EQ(relations->cardinality(), 1u);
+
+    std::unique_ptr<tqCollection> rules(claim->getAutoLinkRule());
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->cardinality(), 1u);
+
+    std::unique_ptr<tqCollection> views(claim->getItemTypeViewFromMemory());
+    ASSERT_NE(views, nullptr);
+    ASSERT_EQ(views->cardinality(), 1u);
+    TQItemTypeViewDefKYT* view = nullptr;
+    PDefCollectionKYT::forEach<tqEntityDef>(views.get(),
+                                            [&](tqEntityDef* v) { view = static_cast<TQItemTypeViewDefKYT*>(v); });
+    EXPECT_EQ(view->getItemTypeViewId(), 4001);
+    EXPECT_EQ(view->getAclCode(), 9);
+    EXPECT_EQ(std::string(view->getFilterAttrName()), "Amount");
+    ASSERT_NE(view->getCreatedTimestamp(), nullptr);
+    ASSERT_EQ(view->getSubEntitiesFromMemory().size(), 1u);
+    auto* noteView = static_cast<TQComponentTypeViewDefKYT*>(view->getSubEntitiesFromMemory()[0]);
+    EXPECT_EQ(noteView->isFilterSet(), 0);   // operator 0 sets no filter
+    EXPECT_EQ(noteView->getCreatedTimestamp(), nullptr);
+}
+
+TEST_F(ItemTypeReadTest, ByNameAndByIdGiveTheWholeTree) {
+    for (int caching : {1, 0}) {
+        ds->caching = caching;
+        std::unique_ptr<TQItemTypeDefKYT> byName(worker->getItemType("Claim"));
+        expectWholeTree(byName.get());
+        std::unique_ptr<TQItemTypeDefKYT> byId(worker->getItemType(1000L));
+        expectWholeTree(byId.get());
+    }
+    EXPECT_EQ(lsdouble::callCount("KYTGETITEMTYPE"), 4);
+    // Parameter 11 and element 55 carry the id; no options: one element 85
+    // of 0 and a count of 0.
+    const tabracli::CallRecord last = lsdouble::lastCall("KYTGETITEMTYPE");
+    auto first = lsdouble::sentBlock(last, 12);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].id, 55);
+    EXPECT_EQ(first[0].number, 1000);
+    auto second = lsdouble::sentBlock(last, 16);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].id, 85);
+    EXPECT_EQ(second[0].number, 0);
+}
+
+TEST_F(ItemTypeReadTest, NothingToReadMakesNoCall) {
+    EXPECT_EQ(worker->getItemType(""), nullptr);
+    EXPECT_EQ(worker->getItemType(0L), nullptr);
+    EXPECT_EQ(worker->getItemType("Unknown"), nullptr);
+    EXPECT_EQ(lsdouble::callCount("KYTGETITEMTYPE"), 0);
+}
+
+TEST_F(ItemTypeReadTest, ReturnCodes) {
+    lsdouble::scriptReturnCode("KYTGETITEMTYPE", 7120);
+    try {
+        delete worker->getItemType(42L);
+        FAIL() << "no exception";
+    } catch (TQUsageError& e) {
+        EXPECT_EQ(e.errorId(), 7120u);
+        EXPECT_EQ(e.errorCode(), 7120);
+        EXPECT_NE(std::string(e.errorState()).find("[LS RC = 7120]"), std::string::npos);
+        EXPECT_NE(std::string(e.text(0)).find("42"), std::string::npos);
+    }
+    lsdouble::scriptReturnCode("KYTGETITEMTYPE", 7917);
+    EXPECT_EQ(worker->getItemType(1000L), nullptr);
+    lsdouble::scriptReturnCode("KYTGETITEMTYPE", 7015);
+    EXPECT_THROW(delete worker->getItemType(1000L), TQUsageError);
+    // The worker is usable after each.
+    std::unique_ptr<TQItemTypeDefKYT> claim(worker->getItemType(1000L));
+    EXPECT_NE(claim, nullptr);
+}
+
+TEST_F(ItemTypeReadTest, AllItemTypesAndAllViews) {
+    std::unique_ptr<TQAny[]> maps(worker->retrieveCompTypeColls());
+    ASSERT_NE(maps, nullptr);
+    auto* types = static_cast<PKeyLongCollection*>(maps[0].value());
+    auto* comps = static_cast<PKeyLongCollection*>(maps[1].value());
+    EXPECT_EQ(types->numberOfElements(), 2);
+    EXPECT_EQ(comps->numberOfElements(), 3);
+    auto* claim = static_cast<TQItemTypeDefKYT*>(types->elementWithKey(1000));
+    EXPECT_EQ(claim->getSubEntitiesFromMemory().size(), 1u);
+    dropMap<TQItemTypeDefKYT>(types);
+    delete comps;
+
+    ds->caching = 0;
+    std::unique_ptr<TQAny[]> views(worker->retrieveAllViews());
+    ASSERT_NE(views, nullptr);
+    auto* roots = static_cast<PKeyLongCollection*>(views[0].value());
+    auto* all = static_cast<PKeyLongCollection*>(views[1].value());
+    EXPECT_EQ(roots->numberOfElements(), 1);
+    EXPECT_EQ(all->numberOfElements(), 2);
+    dropMap<TQItemTypeViewDefKYT>(roots);
+    delete all;
+}
+
+TEST_F(ItemTypeReadTest, TheCacheLoadsThroughTheRealWorker) {
+    std::unique_ptr<TQItemTypeDefKYT> claim(cache->getItemType("Claim"));
+    ASSERT_NE(claim, nullptr);
+    EXPECT_EQ(claim->getSubEntitiesFromMemory().size(), 1u);
+    const int calls = lsdouble::callCount("KYTGETITEMTYPE");
+    delete cache->getItemType(1001L);
+    EXPECT_EQ(lsdouble::callCount("KYTGETITEMTYPE"), calls);   // from the cache
+}
+
+// Parent ids from the server are not trusted: a component that is its own
+// parent, two that are each other's, and a second root row of one item
+// type are skipped, each object freed once.
+TEST_F(ItemTypeReadTest, BrokenParentRowsAreSkipped) {
+    auto& s = catalog.sets;
+    s[1].push_back(compRow(1000, 1003, "Loop", 1003));
+    s[1].push_back(compRow(1000, 1004, "Ping", 1005));
+    s[1].push_back(compRow(1000, 1005, "Pong", 1004));
+    s[1].push_back(compRow(1000, 1006, "Claim", 0));
+    s[1].push_back(compRow(1000, 1007, "Note", 1000));
+    s[3].push_back(viewRow(1000, 3003, 1002, "Orphan", 3999, nul()));
+    s[5].push_back({1000, {num(1000), num(4001), num(3001), num(9), txt("alice"), nul()}});
+    lsdouble::addGetItemType(catalog);
+    for (int caching : {1, 0}) {
+        ds->caching = caching;
+        std::unique_ptr<TQItemTypeDefKYT> claim(worker->getItemType(1000L));
+        ASSERT_NE(claim, nullptr);
+        ASSERT_EQ(claim->getSubEntitiesFromMemory().size(), 1u);
+        std::unique_ptr<TQAny[]> views(worker->retrieveAllViews());   // the caller's: roots own their trees
+        dropMap<TQItemTypeViewDefKYT>(views[0].value());
+        delete static_cast<PKeyLongCollection*>(views[1].value());
+    }
+    std::unique_ptr<TQAny[]> maps(worker->retrieveCompTypeColls());
+    dropMap<TQItemTypeDefKYT>(maps[0].value());
+    delete static_cast<PKeyLongCollection*>(maps[1].value());
+}
+
+TEST_F(ItemTypeReadTest, AttributeFlagWordsAndIndexColumns) {
+    struct Case {
+        short flags;
+        int nullable, unique, textSearchable;
+    };
+    for (const Case& c : {Case{0, 0, 1, 0}, Case{2, 0, 0, 0}, Case{17, 1, 1, 1}}) {
+        TQAttrDefKYT a(ds.get());
+        PItemTypeDefImpKYT::setAttrFlags(c.flags, &a);
+        EXPECT_EQ(a.isNullable(), c.nullable) << c.flags;
+        EXPECT_EQ(a.isUnique(), c.unique) << c.flags;
+        EXPECT_EQ(a.isTextSearchable(), c.textSearchable) << c.flags;
+    }
+    EXPECT_EQ(PItemTypeDefImpKYT::getAttrIdFromIndexColumn(""), -1);
+    EXPECT_EQ(PItemTypeDefImpKYT::getAttrIdFromIndexColumn(" NUVREF "), 20);
+    EXPECT_EQ(PItemTypeDefImpKYT::getAttrIdFromIndexColumn("ATTR512"), 512);
+    EXPECT_EQ(PItemTypeDefImpKYT::getAttrIdFromIndexColumn("AT"), 0);   // never past a short name
+}
+
+}  // namespace
