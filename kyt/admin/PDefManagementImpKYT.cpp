@@ -2,6 +2,8 @@
 
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
+#include "PKeyCollection.h"
+#include "TQComponentTypeDefKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
@@ -30,25 +32,20 @@ PItemTypeDefImpKYT::PItemTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCach
 }
 PItemTypeDefImpKYT::~PItemTypeDefImpKYT() {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ ~PItemTypeDefImpKYT()");
+    if (_compParentMap != nullptr) {
+        {
+            PKeyStringCollection::Cursor c(*_compParentMap);
+            for (c.setToFirst(); c.isValid(); c.setToNext()) delete static_cast<TQComponentTypeDefKYT*>(c.element());
+        }
+        delete _compParentMap;
+    }
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- ~PItemTypeDefImpKYT()");
     PLogManagerKYT::releaseLogManager(_logger);
 }
-TQSequentialCollection* PItemTypeDefImpKYT::listItemTypes() { notAvailable("PItemTypeDefImpKYT::listItemTypes"); }
-TQSequentialCollection* PItemTypeDefImpKYT::listItemTypes(TQNVPair*, long*) {
-    notAvailable("PItemTypeDefImpKYT::listItemTypes");
-}
-TQString* PItemTypeDefImpKYT::listItemTypeNames(long, long*) { notAvailable("PItemTypeDefImpKYT::listItemTypeNames"); }
 long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::addItemType"); }
 void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateItemType"); }
 void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::delItemType"); }
 long PItemTypeDefImpKYT::generateAccessModule(long) { notAvailable("PItemTypeDefImpKYT::generateAccessModule"); }
-short PItemTypeDefImpKYT::getAccessModuleStatus(long, long) {
-    notAvailable("PItemTypeDefImpKYT::getAccessModuleStatus");
-}
-TQComponentTypeDefKYT* PItemTypeDefImpKYT::getCompType(const char*) { notAvailable("PItemTypeDefImpKYT::getCompType"); }
-TQComponentTypeDefKYT* PItemTypeDefImpKYT::getCompType(long) { notAvailable("PItemTypeDefImpKYT::getCompType"); }
-tqCollection* PItemTypeDefImpKYT::listCompTypes() { notAvailable("PItemTypeDefImpKYT::listCompTypes"); }
-TQString* PItemTypeDefImpKYT::listCompTypeNames(long, long*) { notAvailable("PItemTypeDefImpKYT::listCompTypeNames"); }
 tqCollection* PItemTypeDefImpKYT::listCompTypeAttrs(const char*) { notAvailable("PItemTypeDefImpKYT::listCompTypeAttrs"); }
 tqCollection* PItemTypeDefImpKYT::listComponentTypeAttrsInGroup(const char*) {
     notAvailable("PItemTypeDefImpKYT::listComponentTypeAttrsInGroup");
@@ -56,7 +53,6 @@ tqCollection* PItemTypeDefImpKYT::listComponentTypeAttrsInGroup(const char*) {
 tqCollection* PItemTypeDefImpKYT::listCompTypeAttrGroups(const char*) {
     notAvailable("PItemTypeDefImpKYT::listCompTypeAttrGroups");
 }
-tqCollection* PItemTypeDefImpKYT::listChildCompTypes(long) { notAvailable("PItemTypeDefImpKYT::listChildCompTypes"); }
 long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT*, int) { notAvailable("PItemTypeDefImpKYT::addCompType"); }
 void PItemTypeDefImpKYT::delCompType(tqEntityDef*) { notAvailable("PItemTypeDefImpKYT::delCompType"); }
 int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateCompType"); }
@@ -82,12 +78,6 @@ void PItemTypeDefImpKYT::delItemTypeRelation(TQItemTypeRelationDefKYT*) {
     notAvailable("PItemTypeDefImpKYT::delItemTypeRelation");
 }
 void PItemTypeDefImpKYT::delItemTypeRelations(tqCollection*) { notAvailable("PItemTypeDefImpKYT::delItemTypeRelations"); }
-TQString* PItemTypeDefImpKYT::listItemTypeViewNames(long, long, long*) {
-    notAvailable("PItemTypeDefImpKYT::listItemTypeViewNames");
-}
-TQString* PItemTypeDefImpKYT::listCompTypeViewNames(long, long*) {
-    notAvailable("PItemTypeDefImpKYT::listCompTypeViewNames");
-}
 
 PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
                                                PItemTypeDefImpKYT* itemTypes)

@@ -19,6 +19,7 @@ class PConnectHandleKYT;
 class PDatastoreDefCacheKYT;
 class PDatastoreDefImpKYT;
 class PKeyLongCollection;
+class PKeyStringCollection;
 class PLogManagerKYT;
 class PTempAttrDefCacheKYT;
 class PTempAttrGroupDefCacheKYT;
@@ -123,6 +124,13 @@ public:
     // whole tree); a null TQAny when nothing was found.
     TQAny getComponentTypes1(long id, const char* name, int request, int byItemType);
 
+    // Searches that read one result set and stop at the first match; -1
+    // when none.
+    long getItemTypeIdFromCompIdOrName(long compTypeId, const char* compTypeName);
+    long getItemTypeIdFromITViewCursor(long compViewId, long* itemTypeViewId);
+    long getItemTypeIdFromITViewCursor(long itemTypeViewId);
+    TQString* listViewNames(long kind, long itemTypeId, long* count, int itemTypeViews);
+
     // Shared building blocks of the readers.
     int checkConnected();
     int cacheIsOn();
@@ -165,6 +173,9 @@ protected:
     PConnectHandleKYT* _connectHandle = nullptr;
     PLogManagerKYT* _logger = nullptr;
     int _readingAllViews = 0;
+    // Child component-type name -> a copy of its parent, for qualified
+    // attribute names while caching is off; only grows.
+    PKeyStringCollection* _compParentMap = nullptr;
 
 private:
     TQAttrDefKYT* _attrCopy(long attrId, PTempAttrDefCacheKYT* attrs);

@@ -91,7 +91,9 @@ void PGetItemTypeImpKYT::_fillPrivileges(PSpParmKYT& block) {
             }
             // An unknown name would leave its element unset and filter by
             // whatever the block held: refuse it before anything is sent.
-            if (code == -1) refuseKYT<TQNotExistException>(kCall, 3786, given[i]);
+            if (code == -1)
+                vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3786) + " " + given[i], 3786,
+                                              PThrowSite{__FILE__, kCall, __LINE__});
             codes.push_back(code);
         }
     } catch (...) {

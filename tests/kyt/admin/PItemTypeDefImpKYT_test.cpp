@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../session/ConnectFixture.h"
+#include "AccessControlDouble.h"
 #include "DataModelDouble.h"
 #include "DefinitionDouble.h"
 #include "ItemTypeDouble.h"
@@ -28,6 +29,7 @@
 #include "TQItemTypeViewDefKYT.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQNVPair.h"
+#include "TQSequentialCollection.h"
 
 namespace {
 
@@ -330,6 +332,132 @@ TEST_F(ItemTypeReadTest, AttributeFlagWordsAndIndexColumns) {
     EXPECT_EQ(PItemTypeDefImpKYT::getAttrIdFromIndexColumn(" NUVREF "), 20);
     EXPECT_EQ(PItemTypeDefImpKYT::getAttrIdFromIndexColumn("ATTR512"), 512);
     EXPECT_EQ(PItemTypeDefImpKYT::getAttrIdFromIndexColumn("AT"), 0);   // never past a short name
+}
+
+}  // namespace
+
+namespace {
+
+template <class F>
+std::vector<std::string> namesOf(F list) {
+    long count = -1;
+    TQString* names = list(&count);
+    std::vector<std::string> out;
+    for (long i = 0; i < count; ++i) out.emplace_back(static_cast<const char*>(names[i]));
+    delete[] names;
+    return out;
+}
+
+using Names = std::vector<std::string>;
+
+TEST_F(ItemTypeReadTest, NameListsByKind) {
+    auto& s = catalog.sets;
+    s[0].push_back(itemTypeRow(300, "Sys"));
+    s[0][1].values[3] = num(3);   // Part: classification 3
+    s[1].push_back(compRow(1000, 1005, "Child2", 1000));
+    s[1].back().values[8] = num(2);
+    s[1].push_back(compRow(1000, 1006, "Root2", 0));
+    s[1].back().values[8] = num(2);
+    s[3].push_back(viewRow(1000, 1010, 1000, "KYTPARTS1002", 3001, nul()));
+    s[3].push_back(viewRow(1000, 1020, 1020, "Same", 3001, nul()));
+    s[3].push_back(viewRow(300, 900, 300, "SysView", 0, nul()));
+    lsdouble::addGetItemType(catalog);
+    struct Case {
+        long kind;
+        Names names;
+    };
+    long n = -1;
+    for (const Case& c : {Case{2, {"Claim", "Part", "Sys"}}, Case{3, {"Sys"}}, Case{4, {"Part"}}, Case{5, {"Claim", "Part"}}})
+        EXPECT_EQ(namesOf([&](long* n) { return worker->listItemTypeNames(c.kind, n); }), c.names) << c.kind;
+    for (const Case& c : {Case{112, {"Claim", "Note", "Part", "Child2", "Root2"}}, Case{113, {"Child2"}},
+                          Case{1, {"Claim", "Note", "Part", "Root2"}}})
+        EXPECT_EQ(namesOf([&](long* n) { return worker->listCompTypeNames(c.kind, n); }), c.names) << c.kind;
+    for (const Case& c : {Case{124, {"ClaimView", "NoteView", "KYTPARTS1002", "Same", "SysView"}},
+                          Case{125, {"ClaimView", "NoteView"}}, Case{127, {"KYTPARTS1002", "SysView"}},
+                          Case{1, {"ClaimView", "NoteView", "Same"}}})
+        EXPECT_EQ(namesOf([&](long* n) { return worker->listCompTypeViewNames(c.kind, n); }), c.names) << c.kind;
+    for (const Case& c : {Case{119, {"ClaimView", "SysView"}}, Case{122, {"SysView"}}, Case{121, {"ClaimView"}}})
+        EXPECT_EQ(namesOf([&](long* n) { return worker->listItemTypeViewNames(c.kind, 1000, n); }), c.names) << c.kind;
+    n = 7;
+    catalog.sets[0].clear();
+    lsdouble::addGetItemType(catalog);
+    EXPECT_EQ(worker->listItemTypeNames(2, &n), nullptr);
+    EXPECT_EQ(n, 0);
+}
+
+TEST_F(ItemTypeReadTest, AccessModuleStatusAndOwners) {
+    EXPECT_EQ(worker->getAccessModuleStatus(1000, -1), 0);
+    EXPECT_EQ(worker->getAccessModuleStatus(1000, 3002), 0);
+    EXPECT_EQ(worker->getAccessModuleStatus(1001, -1), -1);   // no views
+    EXPECT_EQ(worker->getAccessModuleStatus(-1, -1), -1);
+    catalog.sets[3][1].values[8] = num(4);
+    lsdouble::addGetItemType(catalog);
+    EXPECT_EQ(worker->getAccessModuleStatus(1000, -1), -1);
+    EXPECT_EQ(worker->getAccessModuleStatus(1000, 3002), 4);
+    lsdouble::scriptReturnCode("KYTGETITEMTYPE", 7015);
+    EXPECT_EQ(worker->getAccessModuleStatus(1000, 3002), -1);   // a failed read answers -1
+
+    EXPECT_EQ(worker->getItemTypeIdFromCompIdOrName(1002, nullptr), 1000);
+    EXPECT_EQ(worker->getItemTypeIdFromCompIdOrName(0, "Part"), 1001);
+    EXPECT_EQ(worker->getItemTypeIdFromCompIdOrName(77, nullptr), -1);
+    long itemTypeViewId = 0;
+    EXPECT_EQ(worker->getItemTypeIdFromITViewCursor(3001, &itemTypeViewId), 1000);
+    EXPECT_EQ(itemTypeViewId, 4001);
+    EXPECT_EQ(worker->getItemTypeIdFromITViewCursor(4999L), -1);
+}
+
+TEST_F(ItemTypeReadTest, ComponentTypesAndChildren) {
+    std::unique_ptr<TQComponentTypeDefKYT> root(worker->getCompType(1000L));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->isRoot(), 1);   // the item type itself
+    std::unique_ptr<TQComponentTypeDefKYT> note(worker->getCompType(1002L));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(std::string(note->getName()), "Note");
+    EXPECT_EQ(worker->getCompType(77L), nullptr);
+    std::unique_ptr<tqCollection> children(worker->listChildCompTypes(1000));
+    ASSERT_NE(children, nullptr);
+    EXPECT_EQ(children->cardinality(), 1u);
+    PDefCollectionKYT::forEach<tqEntityDef>(children.get(), [](tqEntityDef* e) { delete e; });
+    std::unique_ptr<tqCollection> all(worker->listCompTypes());
+    EXPECT_EQ(all->cardinality(), 3u);
+    PDefCollectionKYT::forEach<tqEntityDef>(all.get(), [](tqEntityDef* e) { delete e; });
+}
+
+// A privilege name the server does not know is refused before the call,
+// not sent as an unset element.
+TEST_F(ItemTypeReadTest, UnknownPrivilegeNameIsRefusedBeforeTheCall) {
+    lsdouble::AccessCatalogue access;
+    access.privileges = {{40, "ItemRead", ""}, {41, "ItemWrite", ""}};
+    lsdouble::addAccessControl(access);
+    TQString names[2] = {"itemread", "NoSuch"};
+    TQNVPair options[2] = {TQNVPair("mode", TQAny(0L)), TQNVPair("privileges", TQAny(static_cast<void*>(names)))};
+    long count = 2;
+    cache->getItemTypeIDHashTable();   // the item types themselves are the cache's
+    const int before = lsdouble::callCount("KYTGETITEMTYPE");
+    try {
+        delete worker->listItemTypes(options, &count);
+        FAIL() << "no exception";
+    } catch (TQNotExistException& e) {
+        EXPECT_EQ(e.errorId(), 3786u);
+        EXPECT_NE(std::string(e.text(0)).find("NoSuch"), std::string::npos) << e.text(0);
+    }
+    EXPECT_EQ(lsdouble::callCount("KYTGETITEMTYPE"), before);
+
+    names[1] = "ITEMWRITE";   // both match, whatever the case: two codes in name order
+    TQSequentialCollection* listed = worker->listItemTypes(options, &count);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->cardinality(), 2u);
+    PDefCollectionKYT::forEach<tqEntityDef>(listed, [](tqEntityDef* e) { delete e; });
+    delete listed;
+    const tabracli::CallRecord last = lsdouble::lastCall("KYTGETITEMTYPE");
+    auto sent = lsdouble::sentBlock(last, 16);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].number, 40);
+    EXPECT_EQ(sent[1].number, 41);
+    for (const auto& p : last.params) {
+        if (p.number != 15) continue;
+        EXPECT_EQ(p.input, "2");   // the count equals the elements sent
+    }
 }
 
 }  // namespace
