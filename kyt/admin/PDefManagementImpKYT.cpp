@@ -56,7 +56,6 @@ tqCollection* PItemTypeDefImpKYT::listCompTypeAttrGroups(const char*) {
 long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT*, int) { notAvailable("PItemTypeDefImpKYT::addCompType"); }
 void PItemTypeDefImpKYT::delCompType(tqEntityDef*) { notAvailable("PItemTypeDefImpKYT::delCompType"); }
 int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateCompType"); }
-void PItemTypeDefImpKYT::clearUpdateVariables() {}
 tqCollection* PItemTypeDefImpKYT::listItemTypeRelations() { notAvailable("PItemTypeDefImpKYT::listItemTypeRelations"); }
 short PItemTypeDefImpKYT::updateTextIndex(long) { notAvailable("PItemTypeDefImpKYT::updateTextIndex"); }
 void PItemTypeDefImpKYT::reorgTextIndex(long) { notAvailable("PItemTypeDefImpKYT::reorgTextIndex"); }

@@ -20,6 +20,10 @@ class PDatastoreDefCacheKYT;
 class PDatastoreDefImpKYT;
 class PKeyLongCollection;
 class PKeyStringCollection;
+class PVector;
+class TQForeignKeyDefKYT;
+class TQTextIndexDefKYT;
+class tqTextIndexKYT;
 class PLogManagerKYT;
 class PTempAttrDefCacheKYT;
 class PTempAttrGroupDefCacheKYT;
@@ -131,6 +135,33 @@ public:
     long getItemTypeIdFromITViewCursor(long itemTypeViewId);
     TQString* listViewNames(long kind, long itemTypeId, long* count, int itemTypeViews);
 
+    // Per-update state: the item type as stored, read at the start of an
+    // update (the worker owns it), an index of its components by id, and
+    // the component types added meanwhile (the list only is the worker's).
+    void setOriginalItemType(TQComponentTypeDefKYT* stored);
+    TQComponentTypeDefKYT* getOriginalItemType();
+    TQComponentTypeDefKYT* findCompType(TQComponentTypeDefKYT* root, long componentTypeId);
+    void buildCompTypeIndex(TQComponentTypeDefKYT* comp);
+    PVector* addedCompTypes();
+
+    // Comparison of a submitted definition with the stored one: ...Modified
+    // answers 1 for a change, are...Equal 1 for equal; a change the server
+    // cannot make is refused (5110, 5111).
+    int checkItemTypeModified(TQItemTypeDefKYT* def);
+    int checkComponentModified(TQComponentTypeDefKYT* def);
+    int areAttrsModified(TQComponentTypeDefKYT* def);
+    int areAttrGroupsModified(TQComponentTypeDefKYT* def);
+    int areAttrsEqual(TQAttrDefKYT* stored, TQAttrDefKYT* submitted);
+    int areAttrGroupsEqual(TQComponentTypeAttrGroupDefKYT* stored, TQComponentTypeAttrGroupDefKYT* submitted);
+    int compareTextIndexes(tqTextIndexKYT* stored, tqTextIndexKYT* submitted);
+    int areOracleTextIndexesEqual(tqTextIndexKYT* stored, tqTextIndexKYT* submitted);
+    int areTextIndexEqual(TQTextIndexDefKYT* stored, TQTextIndexDefKYT* submitted);
+    int isForeignKeyModified(TQComponentTypeDefKYT* def, PVector* dropped, PVector* added);
+    int areForeignKeysEqual(TQForeignKeyDefKYT* submitted, TQForeignKeyDefKYT* stored);
+    int isRRIIDForeignKey(TQForeignKeyDefKYT* key);
+    int isITRelationModified(TQItemTypeDefKYT* def, tqCollection* removed, tqCollection* added, tqCollection* changed);
+    static int areITRelationsEqual(TQItemTypeRelationDefKYT* stored, TQItemTypeRelationDefKYT* submitted);
+
     // Shared building blocks of the readers.
     int checkConnected();
     int cacheIsOn();
@@ -176,6 +207,9 @@ protected:
     // Child component-type name -> a copy of its parent, for qualified
     // attribute names while caching is off; only grows.
     PKeyStringCollection* _compParentMap = nullptr;
+    TQComponentTypeDefKYT* _storedItemType = nullptr;
+    PKeyLongCollection* _compTypeIndex = nullptr;
+    PVector* _addedCompTypes = nullptr;
 
 private:
     TQAttrDefKYT* _attrCopy(long attrId, PTempAttrDefCacheKYT* attrs);

@@ -3,6 +3,7 @@
 // groups, foreign keys, relations, views and auto-link rules.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PKeyCollection.h"
+#include "PVector.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQAutoLinkDefKYT.h"
@@ -458,6 +460,86 @@ TEST_F(ItemTypeReadTest, UnknownPrivilegeNameIsRefusedBeforeTheCall) {
         if (p.number != 15) continue;
         EXPECT_EQ(p.input, "2");   // the count equals the elements sent
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The comparison rules over a stored item type read from the double and a
+// submitted copy changed one way per case.
+TEST_F(ItemTypeReadTest, ComparisonRulesAnswerAndRefuse) {
+    enum Outcome { unchanged, changed, refused5110, refused5111 };
+    struct Case {
+        const char* what;
+        std::function<void(TQItemTypeDefKYT*)> change;
+        Outcome itemType, component, attrs;
+    };
+    auto amountOf = [](TQComponentTypeDefKYT* c) { return static_cast<TQAttrDefKYT*>(c->getAttr(1100L)); };
+    const std::vector<Case> cases = {
+        {"nothing", [](TQItemTypeDefKYT*) {}, unchanged, unchanged, unchanged},
+        {"name with blanks", [](TQItemTypeDefKYT* t) { t->setName(" Claim "); }, unchanged, unchanged, unchanged},
+        {"name in other case", [](TQItemTypeDefKYT* t) { t->setName("CLAIM"); }, refused5110, unchanged, unchanged},
+        {"classification", [](TQItemTypeDefKYT* t) { t->setClassification(1); }, refused5110, unchanged, unchanged},
+        {"description", [](TQItemTypeDefKYT* t) { t->setDescription("other"); }, changed, changed, unchanged},
+        {"ACL choice", [](TQItemTypeDefKYT* t) { t->setDefaultACLChoice(0); }, changed, unchanged, unchanged},
+        {"delete rule", [](TQItemTypeDefKYT* t) { t->setDeleteRule(9); }, unchanged, refused5111, unchanged},
+        {"cardinality", [](TQItemTypeDefKYT* t) { t->setCardinalityMax(99); }, unchanged, changed, unchanged},
+        {"attribute maximum", [&](TQItemTypeDefKYT* t) { amountOf(t)->setMax(77); }, unchanged, unchanged, changed},
+        {"attribute default in other case",
+         [&](TQItemTypeDefKYT* t) { amountOf(t)->setDefaultValue("X"); }, unchanged, unchanged, changed},
+        {"attribute nullability", [&](TQItemTypeDefKYT* t) { amountOf(t)->setNullable(1); }, unchanged, unchanged,
+         refused5111},
+    };
+    auto outcomeOf = [](const std::function<int()>& rule) {
+        try {
+            return rule() != 0 ? changed : unchanged;
+        } catch (TQException& e) {
+            return e.errorId() == 5110 ? refused5110 : e.errorId() == 5111 ? refused5111 : Outcome(-1);
+        }
+    };
+    for (const Case& c : cases) {
+        worker->setOriginalItemType(worker->getItemType(1000L));
+        std::unique_ptr<TQItemTypeDefKYT> submitted(worker->getItemType(1000L));
+        c.change(submitted.get());
+        EXPECT_EQ(outcomeOf([&] { return worker->checkItemTypeModified(submitted.get()); }), c.itemType) << c.what;
+        EXPECT_EQ(outcomeOf([&] { return worker->checkComponentModified(submitted.get()); }), c.component) << c.what;
+        EXPECT_EQ(outcomeOf([&] { return worker->areAttrsModified(submitted.get()); }), c.attrs) << c.what;
+        worker->clearUpdateVariables();
+    }
+    // A refused name is repaired to the stored one.
+    worker->setOriginalItemType(worker->getItemType(1000L));
+    std::unique_ptr<TQItemTypeDefKYT> renamed(worker->getItemType(1000L));
+    renamed->setName("Other");
+    EXPECT_THROW(worker->checkItemTypeModified(renamed.get()), TQUsageError);
+    EXPECT_EQ(std::string(renamed->getName()), "Claim");
+    worker->clearUpdateVariables();
+}
+
+TEST_F(ItemTypeReadTest, ForeignKeysAndRelationsCompareByName) {
+    worker->setOriginalItemType(worker->getItemType(1000L));
+    std::unique_ptr<TQItemTypeDefKYT> submitted(worker->getItemType(1000L));
+    TQComponentTypeDefKYT* note = submitted->getSubEntitiesFromMemory()[0];
+    PVector dropped, added;
+    EXPECT_EQ(worker->isForeignKeyModified(note, &dropped, &added), 0);
+
+    // Same pair count, another source attribute: the keys differ.
+    TQForeignKeyDefKYT* stored = static_cast<TQComponentTypeDefKYT*>(worker->getOriginalItemType())
+                                     ->getSubEntitiesFromMemory()[0]
+                                     ->getForeignKey("FKNOTE");
+    TQForeignKeyDefKYT other(ds.get());
+    other.setConstraintName("FKNOTE");
+    other.setTargetCompTypeName(stored->getTargetCompTypeName());
+    other.setDeleteRule(stored->getDeleteRule());
+    other.setUpdateRule(stored->getUpdateRule());
+    other.addSrcAndTgtAttrName("Amount", "Amount", 1, 0);
+    other.addSrcAndTgtAttrName("Elsewhere", "COL1", 2, 1);
+    EXPECT_EQ(worker->areForeignKeysEqual(&other, stored), 0);
+    EXPECT_EQ(worker->areForeignKeysEqual(stored, stored), 1);
+
+    TQSequentialCollection removed, addedRelations, changedRelations;
+    EXPECT_EQ(worker->isITRelationModified(submitted.get(), &removed, &addedRelations, &changedRelations), 0);
+    worker->clearUpdateVariables();
 }
 
 }  // namespace
