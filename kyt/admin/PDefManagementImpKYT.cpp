@@ -45,7 +45,6 @@ PItemTypeDefImpKYT::~PItemTypeDefImpKYT() {
 long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::addItemType"); }
 void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateItemType"); }
 void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::delItemType"); }
-long PItemTypeDefImpKYT::generateAccessModule(long) { notAvailable("PItemTypeDefImpKYT::generateAccessModule"); }
 tqCollection* PItemTypeDefImpKYT::listCompTypeAttrs(const char*) { notAvailable("PItemTypeDefImpKYT::listCompTypeAttrs"); }
 tqCollection* PItemTypeDefImpKYT::listComponentTypeAttrsInGroup(const char*) {
     notAvailable("PItemTypeDefImpKYT::listComponentTypeAttrsInGroup");
@@ -57,9 +56,6 @@ long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT*, int) { notAvailable
 void PItemTypeDefImpKYT::delCompType(tqEntityDef*) { notAvailable("PItemTypeDefImpKYT::delCompType"); }
 int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateCompType"); }
 tqCollection* PItemTypeDefImpKYT::listItemTypeRelations() { notAvailable("PItemTypeDefImpKYT::listItemTypeRelations"); }
-short PItemTypeDefImpKYT::updateTextIndex(long) { notAvailable("PItemTypeDefImpKYT::updateTextIndex"); }
-void PItemTypeDefImpKYT::reorgTextIndex(long) { notAvailable("PItemTypeDefImpKYT::reorgTextIndex"); }
-void PItemTypeDefImpKYT::recreateTextIndex(long) { notAvailable("PItemTypeDefImpKYT::recreateTextIndex"); }
 void PItemTypeDefImpKYT::addAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::addAutoLink"); }
 void PItemTypeDefImpKYT::updateAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateAutoLink"); }
 void PItemTypeDefImpKYT::delAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::delAutoLink"); }

@@ -21,6 +21,7 @@ class PDatastoreDefImpKYT;
 class PKeyLongCollection;
 class PKeyStringCollection;
 class PVector;
+class PSpParmKYT;
 class TQForeignKeyDefKYT;
 class TQTextIndexDefKYT;
 class tqTextIndexKYT;
@@ -162,6 +163,20 @@ public:
     int isITRelationModified(TQItemTypeDefKYT* def, tqCollection* removed, tqCollection* added, tqCollection* changed);
     static int areITRelationsEqual(TQItemTypeRelationDefKYT* stored, TQItemTypeRelationDefKYT* submitted);
 
+    // Define calls: add (1), update (2) or delete (3) one component type or
+    // the item type's own row; the id the server holds is answered.
+    long defineComponentType(TQComponentTypeDefKYT* def, short action);
+    long defineItemType(tqEntityDef* itemType, short action);
+    // The server's build steps of a written component type.
+    void buildCompType(long compTypeId);
+    // 1 create, 2 update, 8 reorganise; refused without text search (5206)
+    // or inside an explicit transaction (594), before any call.
+    void defineTextIndex(long compTypeId, short action);
+    void callGenAccessModules(PVector* components);
+    void callGenNuvIndex(PVector* components);
+    tqCollection* getModifiedAttrs(TQComponentTypeDefKYT* def);
+    tqCollection* getModifiedAttrGroups(TQComponentTypeDefKYT* def);
+
     // Shared building blocks of the readers.
     int checkConnected();
     int cacheIsOn();
@@ -213,6 +228,9 @@ protected:
 
 private:
     TQAttrDefKYT* _attrCopy(long attrId, PTempAttrDefCacheKYT* attrs);
+    int _storeFKtoSpParm(TQForeignKeyDefKYT* key, const char* attrName, PSpParmKYT& block);
+    void _storeFKConstraintToSpParm(TQForeignKeyDefKYT* key, PSpParmKYT& block);
+    void _storeEmptyReference(PSpParmKYT& block);
 
     PItemTypeDefImpKYT(const PItemTypeDefImpKYT&) = delete;
     PItemTypeDefImpKYT& operator=(const PItemTypeDefImpKYT&) = delete;

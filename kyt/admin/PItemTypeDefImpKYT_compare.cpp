@@ -55,6 +55,25 @@ std::vector<T*> plainItemsOf(tqCollection* list) {
     return out;
 }
 
+// A key's attribute pairs in sequence order: sequence, source, target, flag.
+struct FkPair {
+    TQString sequence, source, target, flag;
+};
+std::vector<FkPair> pairsOf(TQForeignKeyDefKYT* key) {
+    std::vector<FkPair> out;
+    tqCollection* list = key->listForeignKeyAttrDetails();
+    if (list == nullptr) return out;
+    tqIterator* it = list->createIterator();
+    while (it->more()) {
+        auto* texts = static_cast<TQString*>(it->next()->value());
+        out.push_back({texts[0], texts[1], texts[2], texts[3]});
+        delete[] texts;
+    }
+    delete it;
+    delete list;
+    return out;
+}
+
 TQString strippedOf(const TQString& text) {
     TQString t(text);
     t.strip();
@@ -132,10 +151,23 @@ int PItemTypeDefImpKYT::checkItemTypeModified(TQItemTypeDefKYT* def) {
         def->setXDOClassID(stored->getXDOClassID());
         refuse<TQUsageError>(5110, method, __LINE__);
     }
+    if (stored->getAutoLinkEnable() != 0 && stored->getClassification() == 3) {
+        if (_logger->isEnabled_error())
+            _logger->error("checkItemTypeModified--> Error!! Doc part found enabled for Autolinking ");
+        refuse<TQUsageError>(5110, method, __LINE__, ", document part item type can not be autolink enabled.");
+    }
     if (!_cache->isSameName(def->getDescription(), stored->getDescription())) return 1;
+    if (def->getAutoLinkEnable() != stored->getAutoLinkEnable()) return 1;
     if (def->getItemTypeACLCode() != stored->getItemTypeACLCode()) return 1;
+    if (def->getDefaultRMCode() != stored->getDefaultRMCode()) return 1;
     if (def->getDefaultItemRetention() != stored->getDefaultItemRetention()) return 1;
+    if (def->getDefaultCollCode() != stored->getDefaultCollCode()) return 1;
+    if (def->getDefaultPrefchCollCode() != stored->getDefaultPrefchCollCode()) return 1;
     if (def->getDefaultRetentionUnit() != stored->getDefaultRetentionUnit()) return 1;
+    if (def->getAutoLinkSMS() != stored->getAutoLinkSMS()) return 1;
+    if (def->getVersionControl() != stored->getVersionControl()) return 1;
+    if (def->getVersionMax() != stored->getVersionMax()) return 1;
+    if (def->getItemEventFlag() != stored->getItemEventFlag()) return 1;
     if (def->getItemLevelACLFlag() != stored->getItemLevelACLFlag()) return 1;
     if (!_cache->isSameName(def->getProcessName(), stored->getProcessName())) return 1;
     if (def->getDefaultPriority() != stored->getDefaultPriority()) return 1;
@@ -301,21 +333,19 @@ int PItemTypeDefImpKYT::areForeignKeysEqual(TQForeignKeyDefKYT* n, TQForeignKeyD
         !_cache->isSameName(n->getTargetSchemaName(), s->getTargetSchemaName()))
         return 0;
     if (n->getDeleteRule() != s->getDeleteRule() || n->getUpdateRule() != s->getUpdateRule()) return 0;
-    long newCount = 0, storedCount = 0;
-    std::unique_ptr<TQString[]> newSources(n->listSourceAttrNames(newCount));
-    std::unique_ptr<TQString[]> storedSources(s->listSourceAttrNames(storedCount));
-    std::unique_ptr<TQString[]> newTargets(n->listTargetAttrNames(newCount));
-    std::unique_ptr<TQString[]> storedTargets(s->listTargetAttrNames(storedCount));
-    if (newCount == 0 || storedCount == 0) return newCount == 0 && storedCount == 0 ? 1 : 0;
-    if (newCount != storedCount) return 0;
-    for (long i = 0; i < newCount; ++i) {
-        long match = -1;
-        for (long j = 0; j < storedCount && match < 0; ++j)
-            if (storedSources[j] == newSources[i]) match = j;
+    const std::vector<FkPair> newPairs = pairsOf(n);
+    const std::vector<FkPair> storedPairs = pairsOf(s);
+    if (newPairs.empty() || storedPairs.empty()) return newPairs.empty() && storedPairs.empty() ? 1 : 0;
+    if (newPairs.size() != storedPairs.size()) return 0;
+    for (const FkPair& p : newPairs) {
+        const FkPair* match = nullptr;
+        for (const FkPair& q : storedPairs)
+            if (match == nullptr && q.source == p.source) match = &q;
         // A pair whose source the stored key lacks makes the keys differ.
-        if (match < 0) return 0;
-        if (!_cache->isSameName(newTargets[i], storedTargets[match])) return 0;
-        if (n->getDisplayFlag(i + 1) != s->getDisplayFlag(match + 1)) return 0;
+        if (match == nullptr) return 0;
+        if (!_cache->isSameName(p.target, match->target) || !_cache->isSameName(p.sequence, match->sequence) ||
+            !_cache->isSameName(p.flag, match->flag))
+            return 0;
     }
     return 1;
 }

@@ -276,6 +276,14 @@ PKeyLongCollection* PItemTypeDefImpKYT::getItemTypeInfo(TQAny* typeMaps, KYT::Re
             itemType->setItemLevelACLFlag(aclFlags);
         }
         itemType->setItemTypeACLCode(aclCode);
+        itemType->setDefaultRMCode(rmCode);
+        itemType->setDefaultCollCode(collCode);
+        itemType->setDefaultPrefchCollCode(prefetch);
+        if (autoLink == 1) itemType->setAutoLinkEnable(1);
+        itemType->setAutoLinkSMS(autoLinkColl);
+        itemType->setVersionControl(versionControl);
+        itemType->setVersionMax(versionMax);
+        itemType->setItemEventFlag(eventFlag);
         itemType->setDefaultRetentionUnit(retentionUnit);
         itemType->setDefaultItemRetention(retention);
         itemType->setXDOClassID(0);
@@ -779,6 +787,10 @@ void PItemTypeDefImpKYT::setItemTypeViewInfo(TQAny* viewMaps, PKeyLongCollection
         if (attached.count(root) != 0 || itemTypeViews->elementWithKey(itemTypeViewId) != nullptr) continue;
         root->setAclCode(aclCode);
         root->setClassification(itemType->getClassification());
+        root->setDefaultCollCode(itemType->getDefaultCollCode());
+        root->setDefaultRMCode(itemType->getDefaultRMCode());
+        root->setVersionControl(itemType->getVersionControl());
+        root->setVersionMax(itemType->getVersionMax());
         root->setXDOClassName(itemType->getXDOClassName());
         root->setXDOClassID(itemType->getXDOClassID());
         root->setDefaultPriority(itemType->getDefaultPriority());
