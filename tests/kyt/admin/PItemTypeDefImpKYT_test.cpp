@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ class OptionDatastore : public TQDatastoreKYT {
 public:
     OptionDatastore() : TQDatastoreKYT("") {}
     long caching = 1;
+    int textSearch = 1;
+    int textSearchEnabled() override { return textSearch; }
     void getOption(long option, TQAny& value) override {
         if (option == 71) value = caching;
         else TQDatastoreKYT::getOption(option, value);
@@ -540,6 +543,177 @@ TEST_F(ItemTypeReadTest, ForeignKeysAndRelationsCompareByName) {
     TQSequentialCollection removed, addedRelations, changedRelations;
     EXPECT_EQ(worker->isITRelationModified(submitted.get(), &removed, &addedRelations, &changedRelations), 0);
     worker->clearUpdateVariables();
+}
+
+}  // namespace
+
+namespace {
+
+std::string paramOf(const tabracli::CallRecord& call, int number) {
+    for (const auto& p : call.params)
+        if (p.number == number) return p.input.substr(0, p.input.find('\0'));
+    return "<none>";
+}
+
+template <class F>
+unsigned long refusalOf(F f) {
+    try {
+        f();
+    } catch (TQException& e) {
+        return e.errorId();
+    }
+    return 0;
+}
+
+TEST_F(ItemTypeReadTest, DefineItemTypeSendsItsRowAndRefusesBeforeTheCall) {
+    auto shared = lsdouble::addItemTypeProcedures(catalog);
+    TQItemTypeDefKYT invoice(ds.get());
+    invoice.setName("Invoice");
+    invoice.setIntId(4711);
+    invoice.setItemLevelACLFlag(1);
+    invoice.setDefaultACLChoice(1);
+    invoice.setItemTypeACLCode(7);
+    const long id = worker->defineItemType(&invoice, 1);
+    EXPECT_EQ(id, 2000);
+    EXPECT_EQ(std::string(invoice.getDescription()), "Invoice");   // an empty description takes the name
+    const tabracli::CallRecord add = lsdouble::lastCall("KYTDEFINEITEMTYPE");
+    EXPECT_EQ(paramOf(add, 29), "0");   // add sends no id
+    EXPECT_EQ(paramOf(add, 12), "Invoice");
+    EXPECT_EQ(paramOf(add, 15), "3");   // 8.3 on: flag 1 | choice 1 << 1
+    EXPECT_EQ(std::unique_ptr<TQItemTypeDefKYT>(worker->getItemType(2000L)), nullptr);   // no root yet
+    invoice.setItemTypeId(id);
+    invoice.setParentId(0);
+    worker->defineComponentType(&invoice, 1);
+    std::unique_ptr<TQItemTypeDefKYT> read(worker->getItemType(2000L));
+    ASSERT_NE(read, nullptr);   // what the defines sent reads back
+    EXPECT_EQ(std::string(read->getName()), "Invoice");
+    EXPECT_EQ(shared->sets[0].size(), 3u);
+
+    lsdouble::scriptReturnCode("KYTDEFINEITEMTYPE", 7010);
+    try {
+        worker->defineItemType(&invoice, 1);
+        FAIL() << "no exception";
+    } catch (TQAlreadyExistException& e) {
+        EXPECT_EQ(e.errorId(), 4012u);
+        EXPECT_EQ(e.errorCode(), 7010);
+    }
+    const int calls = lsdouble::callCount("KYTDEFINEITEMTYPE");
+    struct Case {
+        const char* name;
+        short action;
+        long id;
+        const char* process;
+        unsigned long message;
+    };
+    for (const Case& c : {Case{"9Invoice", 1, 0, "", 4153}, Case{"Bad-Name", 1, 0, "", 4150},
+                          Case{"SixteenCharsLong", 1, 0, "", 3940}, Case{"Sys", 3, 999, "", 3890},
+                          Case{"Invoice", 1, 0, "a-process-name-longer-than-32-bytes", 303}}) {
+        TQItemTypeDefKYT t(ds.get());
+        t.setName(c.name);
+        t.setIntId(c.id);
+        t.setProcessName(c.process);
+        EXPECT_EQ(refusalOf([&] { worker->defineItemType(&t, c.action); }), c.message) << c.name;
+    }
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINEITEMTYPE"), calls);
+}
+
+TEST_F(ItemTypeReadTest, DefineComponentTypeSendsAttributesAndKeys) {
+    lsdouble::addItemTypeProcedures(catalog);
+    for (auto [cls, code, name] : std::vector<std::tuple<short, long, const char*>>{{1, 1100, "Amount"}, {5, 1000, "Claim"}}) {
+        TQNLSKeywordDefKYT k(ds.get());
+        k.setClass(cls);
+        k.setName(name);
+        k.setDescription(name);
+        cache->defineNLSKeyword(&k, 1);
+        (void)code;
+    }
+    TQComponentTypeDefKYT line(ds.get());
+    line.setName("Line");
+    line.setItemTypeId(1000);
+    line.setParentId(1000);
+    std::unique_ptr<TQAttrDefKYT> amount(cache->getAttr(1100L));
+    std::unique_ptr<TQAttrDefKYT> filed(cache->getAttr(1101L));
+    ASSERT_NE(amount, nullptr);
+    line.addAttr(amount.release());
+    line.addAttr(filed.release());
+    TQForeignKeyDefKYT* key = line.createForeignKey();
+    key->setConstraintName("FKLINE");
+    key->setTargetCompTypeName("Claim");
+    key->addSrcAndTgtAttrName("Amount", "Amount", 7, 1);
+    line.addForeignKeyInternal(key, 0);
+
+    const long id = worker->defineComponentType(&line, 1);
+    EXPECT_EQ(id, 3000);
+    EXPECT_EQ(line.getComponentTypeId(), 3000);
+    const tabracli::CallRecord call = lsdouble::lastCall("KYTDEFINECOMPTYPE");
+    EXPECT_EQ(paramOf(call, 23), "2");
+    EXPECT_EQ(paramOf(call, 20), "1");
+    EXPECT_EQ(paramOf(call, 26), "0");
+    auto attrs = lsdouble::sentBlock(call, 24);
+    ASSERT_GE(attrs.size(), 9u);
+    EXPECT_EQ(attrs[0].id, 16);
+    EXPECT_EQ(attrs[0].number, 1100);
+    EXPECT_EQ(attrs[1].id, 36);
+    EXPECT_EQ(attrs[2].id, 94);
+    EXPECT_EQ(attrs[2].number, 1);   // no sequence numbers: positions
+    EXPECT_EQ(attrs[3].id, 17);
+    // The reference part of Amount: flag, constraint, the pair's number and
+    // flag (8.3 on), the target attribute's id.
+    size_t at = 0;
+    while (at < attrs.size() && !(attrs[at].id == 133 && attrs[at].number == 1)) ++at;
+    ASSERT_LT(at + 4, attrs.size());
+    EXPECT_EQ(attrs[at + 1].text, "FKLINE");
+    EXPECT_EQ(attrs[at + 2].number, 7);
+    EXPECT_EQ(attrs[at + 3].id, 213);
+    EXPECT_EQ(attrs[at + 3].number, 1);
+    EXPECT_EQ(attrs[at + 4].number, 1100);
+    auto keys = lsdouble::sentBlock(call, 21);
+    ASSERT_EQ(keys.size(), 7u);
+    EXPECT_EQ(keys[0].id, 134);
+    EXPECT_EQ(keys[0].number, 1);
+    EXPECT_EQ(keys[1].text, "FKLINE");
+    EXPECT_EQ(keys[4].number, 1000);   // the target component type by name
+
+    lsdouble::scriptReturnCode("KYTDEFINECOMPTYPE", 7010);
+    EXPECT_EQ(refusalOf([&] { worker->defineComponentType(&line, 1); }), 4011u);
+    lsdouble::scriptReturnCode("KYTDEFINECOMPTYPE", 7999);
+    EXPECT_EQ(refusalOf([&] { worker->defineComponentType(&line, 1); }), 3892u);
+    const int calls = lsdouble::callCount("KYTDEFINECOMPTYPE");
+    TQComponentTypeDefKYT sys(ds.get());
+    sys.setName("Sys");
+    sys.setComponentTypeId(999);
+    EXPECT_EQ(refusalOf([&] { worker->defineComponentType(&sys, 3); }), 3895u);
+    sys.setName("9Sys");
+    EXPECT_EQ(refusalOf([&] { worker->defineComponentType(&sys, 1); }), 4153u);
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINECOMPTYPE"), calls);
+    EXPECT_EQ(worker->defineComponentType(&line, 3), 3000);
+}
+
+TEST_F(ItemTypeReadTest, BuildStepsMapTheirReturnCodes) {
+    lsdouble::addItemTypeProcedures(catalog);
+    worker->buildCompType(1002);
+    EXPECT_EQ(worker->generateAccessModule(1002), 0);
+    lsdouble::scriptReturnCode("KYTBUILDCOMPTYPE", 7306);
+    EXPECT_EQ(refusalOf([&] { worker->buildCompType(1002); }), 3710u);
+    lsdouble::scriptReturnCode("KYTGENACCESSMODULE", 7999);
+    EXPECT_EQ(refusalOf([&] { worker->generateAccessModule(1002); }), 3731u);
+    lsdouble::scriptReturnCode("KYTDEFINENUVINDEX", 7064);
+    EXPECT_EQ(refusalOf([&] { worker->recreateTextIndex(1002); }), 5200u);
+    worker->reorgTextIndex(1002);
+    EXPECT_EQ(paramOf(lsdouble::lastCall("KYTDEFINENUVINDEX"), 11), "8");
+
+    const int calls = lsdouble::callCount("KYTDEFINENUVINDEX");
+    ds->textSearch = 0;
+    EXPECT_EQ(refusalOf([&] { worker->updateTextIndex(1002); }), 5206u);
+    ds->textSearch = 1;
+    ds->startTransaction();
+    EXPECT_EQ(refusalOf([&] { worker->updateTextIndex(1002); }), 594u);
+    worker->buildCompType(1002);   // runs inside it
+    ds->rollback();
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINENUVINDEX"), calls);
+    PVector none;
+    worker->callGenNuvIndex(&none);
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINENUVINDEX"), calls);
 }
 
 }  // namespace

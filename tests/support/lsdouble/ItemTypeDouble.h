@@ -5,6 +5,7 @@
 // answers only that item type's rows. The retrieve option picks the sets
 // (1 all ten; 2, 4, 16, 32, 64, 128, 256 one set each), answered in the
 // fixed order. scriptReturnCode answers a code with no rows.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,19 @@ struct ItemTypeCatalog {
 
 // Registers KYTGETITEMTYPE over a copy of the catalogue.
 void addGetItemType(const ItemTypeCatalog& catalog);
+
+// Registers KYTGETITEMTYPE and the define procedures over one shared
+// catalogue, which the defines change:
+//   KYTDEFINEITEMTYPE  action 1 adds an item-type row under the next id
+//                      (from 2000 on, answered in parameter 29), 3 removes
+//                      the item type's rows;
+//   KYTDEFINECOMPTYPE  action 1 adds a component row under the next id
+//                      (from 3000 on, parameter 26), 3 removes it; both
+//                      blocks are read with the double's own reader, and a
+//                      block it cannot read answers 7015;
+//   KYTBUILDCOMPTYPE, KYTGENACCESSMODULE, KYTDEFINENUVINDEX answer 0.
+// Each answers a scripted return code instead when one is set.
+std::shared_ptr<ItemTypeCatalog> addItemTypeProcedures(ItemTypeCatalog catalog);
 
 // Row makers in the column order of each set.
 tabracli::ResultValue num(long long n);
