@@ -208,6 +208,10 @@ public:
                                   KYT::ResultSet* rows);
     void setItemTypeViewInfo(TQAny* viewMaps, PKeyLongCollection* itemTypes, KYT::ResultSet* rows);
     void setAutoLinkInfo(PKeyLongCollection* itemTypes, KYT::ResultSet* rows);
+    // Text indexes go to the attributes they index, "NUVREF" to the item
+    // type (and the item-type view) itself.
+    void setTextIndexDefInfo(TQAny* typeMaps, TQAny* viewMaps, KYT::ResultSet* rows);
+    void setTextIndexDefInfoForView(TQAny* viewMaps, KYT::ResultSet* rows);
     void skipResultSet(KYT::ResultSet* rows);
 
 protected:

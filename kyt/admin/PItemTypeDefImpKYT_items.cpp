@@ -176,14 +176,15 @@ TQAny PItemTypeDefImpKYT::getComponentTypes1(long id, const char* name, int requ
         if (next()) {
             read.viewTreesBuilt = true;
             setItemTypeViewInfo(read.viewMaps, itemTypes, rows);
-            if (request == 1 && cacheIsOn() != 0) {
-                _cache->loadItemTypeViewCache(read.viewMaps);
-                delete[] read.viewMaps;
-                read.viewMaps = nullptr;
-                handedViews = true;
-            }
         }
-        if (next()) skipResultSet(rows);   // text indexes
+        if (next()) setTextIndexDefInfo(read.typeMaps, read.viewMaps, rows);
+        // With caching on the cache takes the views of a read of everything.
+        if (request == 1 && read.viewTreesBuilt && cacheIsOn() != 0) {
+            _cache->loadItemTypeViewCache(read.viewMaps);
+            delete[] read.viewMaps;
+            read.viewMaps = nullptr;
+            handedViews = true;
+        }
         if (next()) setAutoLinkInfo(itemTypes, rows);
         if (next()) getForeignKeyCursorForAllCompTypes(compTypes, read.attrs, read.groups, rows);
         if (next()) readRelations(itemTypes, rows);
@@ -319,7 +320,7 @@ TQAny* PItemTypeDefImpKYT::retrieveAllViews() {
             read.viewTreesBuilt = true;
             setItemTypeViewInfo(read.viewMaps, itemTypes, rows);
         }
-        if (next()) skipResultSet(rows);   // text indexes
+        if (next()) setTextIndexDefInfoForView(read.viewMaps, rows);
         rows = nullptr;
         call.reset();
         _readingAllViews = 0;

@@ -32,6 +32,7 @@
 #include "TQItemTypeViewDefKYT.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQNVPair.h"
+#include "TQTextIndexTypeKYT.h"
 #include "TQSequentialCollection.h"
 
 namespace {
@@ -117,6 +118,9 @@ protected:
                 viewRow(1000, 3002, 1002, "NoteView", 3001, nul())};
         s[4] = {viewAttrRow(1000, 3001, 1100, 1, "42"), viewAttrRow(1000, 3002, 1100, 0, "7")};
         s[5] = {{1000, {num(1000), num(4001), num(3001), num(9), txt("alice"), txt("2026-01-02 03:04:05.123456")}}};
+        s[6] = {{1000, {num(0), num(1000), num(1208), num(1208), num(1), num(100), txt("ENU"), txt("TEXT"),
+                        txt("ATTR1100"), txt(""), txt(""), txt(""), txt(""), txt(""), txt(""), txt(""), txt(""),
+                        txt("")}}};
         s[7] = {{1000, {num(1000), num(1000), num(1000), num(1002), num(5), num(1100), num(0), num(1)}}};
         s[8] = {fkRow(1000, 1002, 1100, 1000, 1100, "FKNOTE", 1), fkRow(1000, 1002, 1101, 1000, 0, "FKNOTE", 2)};
         s[9] = {{1000, {num(1000), num(1001), num(1), num(2), num(9), num(3), num(1)}}};
@@ -159,6 +163,8 @@ void expectWholeTree(TQItemTypeDefKYT* claim) {
     ASSERT_NE(amount, nullptr);
     EXPECT_EQ(amount->isNullable(), 0);
     EXPECT_EQ(amount->isUnique(), 1);
+    std::unique_ptr<tqTextIndexKYT> amountIndex(amount->getTextIndex());
+    EXPECT_NE(amountIndex, nullptr);   // the index of column ATTR1100
     TQAttrDefKYT* filed = attrOf(claim, 1101);
     ASSERT_NE(filed, nullptr);
     EXPECT_EQ(filed->isNullable(), 0);
