@@ -171,14 +171,15 @@ void PXDOClassDefImpKYT::updateXDOClass(TQXDOClassificationDefKYT*) {
     notAvailable("PXDOClassDefImpKYT::updateXDOClass");
 }
 
-PTempAttrDefCacheKYT::PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache) : _attrs(cache->listAttrs()) {}
-TQAttrDefKYT* PTempAttrDefCacheKYT::retrieveAttr(long attrId) {
-    TQAttrDefKYT* found = nullptr;
+PTempAttrDefCacheKYT::PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache) : _attrs(cache->listAttrs()) {
     PDefCollectionKYT::forEach<tqAttrDef>(_attrs, [&](tqAttrDef* a) {
         auto* attr = static_cast<TQAttrDefKYT*>(a);
-        if (found == nullptr && attr->getGroupMemberId() == attrId) found = new TQAttrDefKYT(*attr);
+        _byId.emplace(attr->getGroupMemberId(), attr);
     });
-    return found;
+}
+TQAttrDefKYT* PTempAttrDefCacheKYT::retrieveAttr(long attrId) {
+    auto found = _byId.find(attrId);
+    return found != _byId.end() ? new TQAttrDefKYT(*found->second) : nullptr;
 }
 
 PTempAttrDefCacheKYT::~PTempAttrDefCacheKYT() {
@@ -187,14 +188,15 @@ PTempAttrDefCacheKYT::~PTempAttrDefCacheKYT() {
 }
 
 PTempAttrGroupDefCacheKYT::PTempAttrGroupDefCacheKYT(PDatastoreDefCacheKYT* cache)
-    : _groups(cache->listAttrGroups(95, 0)) {}
-TQAttrGroupDefKYT* PTempAttrGroupDefCacheKYT::retrieveAttrGroup(long groupId) {
-    TQAttrGroupDefKYT* found = nullptr;
+    : _groups(cache->listAttrGroups(95, 0)) {
     PDefCollectionKYT::forEach<tqAttrGroupDef>(_groups, [&](tqAttrGroupDef* g) {
         auto* group = static_cast<TQAttrGroupDefKYT*>(g);
-        if (found == nullptr && group->getID() == groupId) found = new TQAttrGroupDefKYT(*group);
+        _byId.emplace(group->getID(), group);
     });
-    return found;
+}
+TQAttrGroupDefKYT* PTempAttrGroupDefCacheKYT::retrieveAttrGroup(long groupId) {
+    auto found = _byId.find(groupId);
+    return found != _byId.end() ? new TQAttrGroupDefKYT(*found->second) : nullptr;
 }
 
 PTempAttrGroupDefCacheKYT::~PTempAttrGroupDefCacheKYT() {

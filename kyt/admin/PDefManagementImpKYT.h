@@ -9,6 +9,8 @@
 // operations refuse with TQUsageError 341 until their stored-procedure
 // calls arrive. Operations are virtual so that a test's scripted catalogue
 // replaces them without the cache knowing which one it holds.
+#include <unordered_map>
+
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -363,6 +365,8 @@ private:
     PTempAttrDefCacheKYT(const PTempAttrDefCacheKYT&) = delete;
     PTempAttrDefCacheKYT& operator=(const PTempAttrDefCacheKYT&) = delete;
     tqCollection* _attrs;
+    // By group member id, the first of the snapshot's order.
+    std::unordered_map<long, TQAttrDefKYT*> _byId;
 };
 
 class VLO_EXPORT PTempAttrGroupDefCacheKYT {
@@ -377,4 +381,5 @@ private:
     PTempAttrGroupDefCacheKYT(const PTempAttrGroupDefCacheKYT&) = delete;
     PTempAttrGroupDefCacheKYT& operator=(const PTempAttrGroupDefCacheKYT&) = delete;
     tqCollection* _groups;
+    std::unordered_map<long, TQAttrGroupDefKYT*> _byId;
 };
