@@ -45,13 +45,6 @@ PItemTypeDefImpKYT::~PItemTypeDefImpKYT() {
 long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::addItemType"); }
 void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateItemType"); }
 void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::delItemType"); }
-tqCollection* PItemTypeDefImpKYT::listCompTypeAttrs(const char*) { notAvailable("PItemTypeDefImpKYT::listCompTypeAttrs"); }
-tqCollection* PItemTypeDefImpKYT::listComponentTypeAttrsInGroup(const char*) {
-    notAvailable("PItemTypeDefImpKYT::listComponentTypeAttrsInGroup");
-}
-tqCollection* PItemTypeDefImpKYT::listCompTypeAttrGroups(const char*) {
-    notAvailable("PItemTypeDefImpKYT::listCompTypeAttrGroups");
-}
 long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT*, int) { notAvailable("PItemTypeDefImpKYT::addCompType"); }
 void PItemTypeDefImpKYT::delCompType(tqEntityDef*) { notAvailable("PItemTypeDefImpKYT::delCompType"); }
 int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateCompType"); }

@@ -10,6 +10,7 @@
 // calls arrive. Operations are virtual so that a test's scripted catalogue
 // replaces them without the cache knowing which one it holds.
 #include <unordered_map>
+#include <vector>
 
 #include "TQString.h"
 #include "vloexport.h"
@@ -130,6 +131,13 @@ public:
     // an untyped pointer), 2 by name and 3 by id (the item type with its
     // whole tree); a null TQAny when nothing was found.
     TQAny getComponentTypes1(long id, const char* name, int request, int byItemType);
+    // Lists out of one component type (by id, or by name with id -1; the
+    // item type's root with byItemType 1): 8 its attributes outside groups,
+    // 9 its groups with their members, 12 its foreign keys, 22 its grouped
+    // attributes. A new collection, or a null TQAny when nothing was found.
+    TQAny readCompTypeLists(long id, const char* name, int request, int byItemType);
+    tqCollection* listItemTypeAttrs(const char* itemTypeName);
+    tqCollection* listCompTypeForeignKeys(const char* compTypeName);
 
     // Searches that read one result set and stop at the first match; -1
     // when none.
@@ -234,6 +242,9 @@ protected:
 
 private:
     TQAttrDefKYT* _attrCopy(long attrId, PTempAttrDefCacheKYT* attrs);
+    void readKeysOf(long compTypeId, PTempAttrDefCacheKYT* attrs, PTempAttrGroupDefCacheKYT* groups,
+                    KYT::ResultSet* rows, tqCollection* keys,
+                    std::vector<TQComponentTypeAttrGroupDefKYT*>* refGroups);
     int _storeFKtoSpParm(TQForeignKeyDefKYT* key, const char* attrName, PSpParmKYT& block);
     void _storeFKConstraintToSpParm(TQForeignKeyDefKYT* key, PSpParmKYT& block);
     void _storeEmptyReference(PSpParmKYT& block);

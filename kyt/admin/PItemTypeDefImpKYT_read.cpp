@@ -122,7 +122,8 @@ void PItemTypeDefImpKYT::copyAttrGroup(TQComponentTypeAttrGroupDefKYT* target, T
         target->setRefDeleteRule(source->getRefDeleteRule());
     }
     if (headerOnly) return;
-    PDefCollectionKYT::forEach<tqAttrDef>(source->getAttrs(90), [&](tqAttrDef* a) {
+    std::unique_ptr<tqCollection> members(source->getAttrs(90));   // the source's own objects
+    PDefCollectionKYT::forEach<tqAttrDef>(members.get(), [&](tqAttrDef* a) {
         target->addAttr(new TQAttrDefKYT(*static_cast<TQAttrDefKYT*>(a)));
     });
 }

@@ -34,6 +34,7 @@
 #include "TQNVPair.h"
 #include "TQTextIndexTypeKYT.h"
 #include "TQSequentialCollection.h"
+#include "tqIterator.h"
 
 namespace {
 
@@ -720,6 +721,61 @@ TEST_F(ItemTypeReadTest, BuildStepsMapTheirReturnCodes) {
     PVector none;
     worker->callGenNuvIndex(&none);
     EXPECT_EQ(lsdouble::callCount("KYTDEFINENUVINDEX"), calls);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemTypeReadTest, ListsOutOfOneComponentType) {
+    for (auto [code, name] : std::vector<std::pair<long, const char*>>{{1000, "Claim"}, {1002, "Note"}}) {
+        TQNLSKeywordDefKYT k(ds.get());
+        k.setClass(5);
+        k.setName(name);
+        k.setDescription(name);
+        cache->defineNLSKeyword(&k, 1);
+        (void)code;
+    }
+    ASSERT_EQ(cache->retrieveID(5, "Note"), 1001);   // the keyword double numbers from 1000
+    // The keyword ids the double gave differ from the component ids: use
+    // the ids it gave as the components' ids.
+    catalog.sets[1][0].values[2] = num(1000);
+    catalog.sets[1][1].values[2] = num(1001);
+    for (auto& r : catalog.sets[2])
+        if (r.values[1].i == 1002) r.values[1] = num(1001);
+    for (auto& r : catalog.sets[8]) r.values[0] = num(1001);
+    lsdouble::addGetItemType(catalog);
+    for (int caching : {1, 0}) {
+        ds->caching = caching;
+        std::unique_ptr<tqCollection> direct(worker->listCompTypeAttrs("Claim"));
+        EXPECT_EQ(direct->cardinality(), 2u) << caching;
+        PDefCollectionKYT::forEach<tqAttrDef>(direct.get(), [](tqAttrDef* a) { delete a; });
+        std::unique_ptr<tqCollection> groups(worker->listCompTypeAttrGroups("Claim"));
+        ASSERT_EQ(groups->cardinality(), 1u) << caching;
+        PDefCollectionKYT::forEach<tqAttrGroupDef>(groups.get(), [](tqAttrGroupDef* g) { delete g; });
+        std::unique_ptr<tqCollection> members(worker->listComponentTypeAttrsInGroup("Claim"));
+        ASSERT_NE(members, nullptr);
+        ASSERT_EQ(members->cardinality(), 1u);
+        PDefCollectionKYT::forEach<tqAttrDef>(members.get(), [](tqAttrDef* a) {
+            EXPECT_EQ(std::string(a->getName()), "Addr.Filed");
+            delete a;
+        });
+        std::unique_ptr<tqCollection> keys(worker->listCompTypeForeignKeys("Note"));
+        ASSERT_NE(keys, nullptr);
+        ASSERT_EQ(keys->cardinality(), 1u);
+        tqIterator* it = keys->createIterator();
+        while (it->more()) {
+            auto* key = static_cast<TQForeignKeyDefKYT*>(it->next()->value());
+            long count = 0;
+            delete[] key->listSourceAttrNames(count);
+            EXPECT_EQ(count, 2);
+            delete key;
+        }
+        delete it;
+    }
+    std::unique_ptr<tqCollection> none(worker->listCompTypeAttrs("Nothing"));
+    EXPECT_EQ(none->cardinality(), 0u);
+    EXPECT_EQ(worker->listComponentTypeAttrsInGroup("Nothing"), nullptr);
 }
 
 }  // namespace
