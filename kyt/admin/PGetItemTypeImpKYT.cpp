@@ -1,5 +1,6 @@
 #include "PGetItemTypeImpKYT.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -118,7 +119,7 @@ void PGetItemTypeImpKYT::callGetItemTypeSP() {
     char language[4];
     copyFitKYT(language, sizeof language, "");
     const char* code = session->getLanguageCode();
-    if (code != nullptr) std::strncpy(language, code, sizeof language);
+    if (code != nullptr) std::memcpy(language, code, std::min(std::strlen(code), sizeof language));
     long idFlag = 0;
     if (_itemTypeId > 0 && _idKind == 2) {
         first.store(kItemTypeIdElement, _itemTypeId);

@@ -1,6 +1,7 @@
 // The item-type worker's define calls: component types (KYTDEFINECOMPTYPE),
 // the item type's own row (KYTDEFINEITEMTYPE), and the server's build steps
 // (KYTBUILDCOMPTYPE, KYTGENACCESSMODULE, KYTDEFINENUVINDEX).
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -295,7 +296,7 @@ long PItemTypeDefImpKYT::defineItemType(tqEntityDef* entity, short action) {
     char descriptionField[255];
     char processField[33];
     copyCut(languageField, sizeof languageField, "");
-    if (language != nullptr) std::strncpy(languageField, language, sizeof languageField);
+    if (language != nullptr) std::memcpy(languageField, language, std::min(std::strlen(language), sizeof languageField));
     copyCut(nameField, sizeof nameField, name);
     copyCut(descriptionField, sizeof descriptionField, description);
     copyCut(processField, sizeof processField, process);
@@ -556,7 +557,7 @@ long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short a
     char nameField[19];
     char descriptionField[255];
     copyCut(languageField, sizeof languageField, "");
-    if (language != nullptr) std::strncpy(languageField, language, sizeof languageField);
+    if (language != nullptr) std::memcpy(languageField, language, std::min(std::strlen(language), sizeof languageField));
     copyCut(nameField, sizeof nameField, name);
     copyCut(descriptionField, sizeof descriptionField, description);
     short sentAction = action;
