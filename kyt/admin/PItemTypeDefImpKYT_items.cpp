@@ -60,20 +60,36 @@ struct ReadState {
         dropViews();
         dropTypes();
     }
+    // The item-type views own the trees attached under them; every other
+    // view of the maps is freed on its own, whatever point the read reached.
     void dropViews() {
         if (viewMaps == nullptr) return;
         PKeyLongCollection* roots = mapAt(viewMaps, 0);
         PKeyLongCollection* all = mapAt(viewMaps, 1);
-        std::set<void*> owned;
-        if (viewTreesBuilt) {
+        std::set<const void*> owned;
+        std::vector<TQComponentTypeViewDefKYT*> rootViews;
+        auto walk = [&](auto&& self, TQComponentTypeDefKYT* v) -> void {
+            for (TQComponentTypeDefKYT* child : v->getSubEntitiesFromMemory()) {
+                owned.insert(child);
+                self(self, child);
+            }
+        };
+        {
             PKeyLongCollection::Cursor c(*roots);
-            for (c.setToFirst(); c.isValid(); c.setToNext()) owned.insert(c.element());
-            for (void* v : owned) delete static_cast<TQItemTypeViewDefKYT*>(v);
-        } else {
+            for (c.setToFirst(); c.isValid(); c.setToNext()) {
+                auto* root = static_cast<TQComponentTypeViewDefKYT*>(c.element());
+                if (owned.insert(root).second) rootViews.push_back(root);
+                walk(walk, root);
+            }
+        }
+        std::vector<TQComponentTypeViewDefKYT*> loose;
+        {
             PKeyLongCollection::Cursor c(*all);
             for (c.setToFirst(); c.isValid(); c.setToNext())
-                delete static_cast<TQComponentTypeViewDefKYT*>(c.element());
+                if (owned.count(c.element()) == 0) loose.push_back(static_cast<TQComponentTypeViewDefKYT*>(c.element()));
         }
+        for (TQComponentTypeViewDefKYT* v : rootViews) delete v;
+        for (TQComponentTypeViewDefKYT* v : loose) delete v;
         delete roots;
         delete all;
         delete[] viewMaps;
@@ -555,6 +571,7 @@ void PItemTypeDefImpKYT::readKeysOf(long compTypeId, PTempAttrDefCacheKYT* attrs
         return group.length() > 0 ? group + "." + attr : attr;
     };
     TQForeignKeyDefKYT* key = nullptr;
+    try {
     for (;;) {
         std::memset(targetColumn, 0, sizeof targetColumn);
         std::memset(constraint, 0, sizeof constraint);
@@ -584,6 +601,10 @@ void PItemTypeDefImpKYT::readKeysOf(long compTypeId, PTempAttrDefCacheKYT* attrs
         }
         key->addSrcAndTgtAttrName(compose(groupName(sourceGroup), attrName(sourceAttr)), target, number,
                                   pairFlag != 0 ? 1 : 0);
+    }
+    } catch (...) {
+        delete key;   // the key being built is not in the collection yet
+        throw;
     }
     if (key != nullptr) keys->addElement(TQAny(static_cast<void*>(key)));
     rows->close();

@@ -34,6 +34,7 @@
 #include "TQTimestamp.h"
 #include "TQXDOClassificationDefKYT.h"
 #include "TextIndexReader.h"
+#include "tqIterator.h"
 #include <memory>
 
 namespace {
@@ -497,6 +498,9 @@ void PItemTypeDefImpKYT::getForeignKeyCursorForAllCompTypes(PKeyLongCollection* 
         if (!keyAdded) delete key;
         key = nullptr;
     };
+    // A key not yet held by its component is this reader's until then: a
+    // pair or a key the component refuses must not leave it behind.
+    try {
     for (;;) {
         targetColumn.clear();
         constraint.clear();
@@ -535,10 +539,30 @@ void PItemTypeDefImpKYT::getForeignKeyCursorForAllCompTypes(PKeyLongCollection* 
         if (targetAttr == 0 || targetName.length() == 0) targetName = targetColumn.stripped();
         key->addSrcAndTgtAttrName(source, targetName, number, pairFlag != 0 ? 1 : 0);
         if (!keyAdded) {
-            current->addForeignKeyInternal(key, 0);
-            current->setForeignKeyRetrieved(1);
+            // The component keeps the key, or frees one without pairs; a key
+            // it refuses is freed here.
+            TQForeignKeyDefKYT* pending = key;
+            key = nullptr;
             keyAdded = true;
+            try {
+                current->addForeignKeyInternal(pending, 0);
+            } catch (...) {
+                delete pending;
+                throw;
+            }
+            std::unique_ptr<tqCollection> held(current->getForeignKeys());
+            if (held != nullptr) {
+                tqIterator* it = held->createIterator();
+                while (it->more())
+                    if (it->next()->value() == pending) key = pending;
+                delete it;
+            }
+            current->setForeignKeyRetrieved(1);
         }
+    }
+    } catch (...) {
+        if (!keyAdded) delete key;
+        throw;
     }
     finishKey();
     rows->close();
