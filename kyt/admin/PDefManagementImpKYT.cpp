@@ -7,6 +7,7 @@
 #include "PConnectHandleKYT.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
+#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
@@ -26,9 +27,14 @@ void requireConnected(tqDatastore* datastore, const char* function) {
 PItemTypeDefImpKYT::PItemTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
     : _datastore(datastore), _cache(cache) {
     requireConnected(datastore, "PItemTypeDefImpKYT::PItemTypeDefImpKYT");
-    _logger = PLogManagerKYT::makeLogManager("PItemTypeDefImpKYT", datastore);
-    _connection = datastore->connection();
-    if (_connection != nullptr) _connectHandle = static_cast<PConnectHandleKYT*>(_connection->handle());
+    // Only a main-connector datastore has a library-server session; a
+    // scripted catalogue's datastore has none to give.
+    auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
+    if (kyt != nullptr) {
+        _connection = datastore->connection();
+        if (_connection != nullptr) _connectHandle = static_cast<PConnectHandleKYT*>(_connection->handle());
+    }
+    _logger = PLogManagerKYT::makeLogManager("PItemTypeDefImpKYT", kyt);
 }
 PItemTypeDefImpKYT::~PItemTypeDefImpKYT() {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ ~PItemTypeDefImpKYT()");
