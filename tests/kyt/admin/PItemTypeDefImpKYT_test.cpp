@@ -779,3 +779,30 @@ TEST_F(ItemTypeReadTest, ListsOutOfOneComponentType) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cache over the real worker: one read of every view fills both view
+// kinds while caching is on; with caching off nothing stays behind.
+TEST_F(ItemTypeReadTest, TheCacheLoadsViewsThroughTheRealWorker) {
+    PKeyLongCollection* roots = cache->getItemTypeViewIDHashTable();
+    ASSERT_NE(roots, nullptr);
+    EXPECT_EQ(roots->numberOfElements(), 1);
+    EXPECT_EQ(cache->isItemTypeViewCacheLoaded(), 1);
+    const int calls = lsdouble::callCount("KYTGETITEMTYPE");
+    TQComponentTypeViewDefKYT* note = cache->getCompTypeView(3002L, 1);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(std::string(note->getName()), "NoteView");
+    EXPECT_EQ(lsdouble::callCount("KYTGETITEMTYPE"), calls);   // from the cache
+
+    ds->caching = 0;   // a fresh reading that the caller owns
+    PKeyLongCollection* own = cache->getItemTypeViewIDHashTable();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own, roots);
+    auto* view = static_cast<TQItemTypeViewDefKYT*>(own->elementWithKey(4001));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getAclCode(), 9);
+    dropMap<TQItemTypeViewDefKYT>(own);
+}
+
+}  // namespace
