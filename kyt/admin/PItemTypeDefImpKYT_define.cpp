@@ -459,8 +459,7 @@ void PItemTypeDefImpKYT::_storeFKConstraintToSpParm(TQForeignKeyDefKYT* key, PSp
 long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short action) {
     const char* const method = "PItemTypeDefImpKYT::defineComponentType";
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT::defineComponentType()");
-    const int v83 = isLSVersion83();
-    (void)v83;
+    isLSVersion83();   // element 213 depends on it
 
     // What is sent: every attribute, group and key for add and delete; for
     // an update only what differs from the stored form.

@@ -270,8 +270,6 @@ TQAny* PItemTypeDefImpKYT::retrieveCompTypeColls() {
     if (compTypes != nullptr) {
         // Each component joins one parent once; the roots go first, so a
         // tree hangs under its item type whatever the ids.
-        std::set<const void*> attached;
-        std::vector<TQComponentTypeDefKYT*> order;
         PKeyLongCollection::Cursor c(*compTypes);
         for (c.setToFirst(); c.isValid(); c.setToNext()) {
             auto* comp = static_cast<TQComponentTypeDefKYT*>(c.element());
@@ -294,8 +292,6 @@ TQAny* PItemTypeDefImpKYT::retrieveCompTypeColls() {
             delete static_cast<TQComponentTypeDefKYT*>(compTypes->elementWithKey(id));
             compTypes->removeElementWithKey(id);
         }
-        (void)attached;
-        (void)order;
     }
     return maps;
 }
