@@ -61,6 +61,15 @@ void Timestamp::getTimestampString(char* buffer, char* format) {
                  static_cast<int>(minute), static_cast<int>(second), static_cast<int>(fraction));
 }
 
+int Timestamp::getTimestampString(char* buffer, unsigned long size, const char* format) {
+    int year = 0;
+    unsigned int month = 0, day = 0, hour = 0, minute = 0, second = 0, fraction = 0;
+    _timestamp->getTimestamp(year, month, day, hour, minute, second, fraction);
+    return std::snprintf(buffer, size, format, year, static_cast<int>(month), static_cast<int>(day),
+                         static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second),
+                         static_cast<int>(fraction));
+}
+
 ITimestamp* Timestamp::_driverTimestamp() const { return _timestamp; }
 
 #pragma GCC diagnostic pop

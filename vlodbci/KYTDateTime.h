@@ -54,6 +54,9 @@ public:
     // e.g. "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d" (27 bytes with the
     // terminator).
     void getTimestampString(char* buffer, char* format);
+    // Bounded: writes at most size bytes (terminated) and answers the
+    // length the full text has, as snprintf does.
+    int getTimestampString(char* buffer, unsigned long size, const char* format);
 
     ITimestamp* _driverTimestamp() const;
 

@@ -2,7 +2,13 @@
 
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
+#include "PKeyCollection.h"
+#include "TQComponentTypeDefKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PLogManagerKYT.h"
 #include "PThrow.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "tqDatastore.h"
@@ -21,44 +27,34 @@ void requireConnected(tqDatastore* datastore, const char* function) {
 PItemTypeDefImpKYT::PItemTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
     : _datastore(datastore), _cache(cache) {
     requireConnected(datastore, "PItemTypeDefImpKYT::PItemTypeDefImpKYT");
+    // Only a main-connector datastore has a library-server session; a
+    // scripted catalogue's datastore has none to give.
+    auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
+    if (kyt != nullptr) {
+        _connection = datastore->connection();
+        if (_connection != nullptr) _connectHandle = static_cast<PConnectHandleKYT*>(_connection->handle());
+    }
+    _logger = PLogManagerKYT::makeLogManager("PItemTypeDefImpKYT", kyt);
 }
-PItemTypeDefImpKYT::~PItemTypeDefImpKYT() = default;
-TQAny* PItemTypeDefImpKYT::retrieveCompTypeColls() { notAvailable("PItemTypeDefImpKYT::retrieveCompTypeColls"); }
-TQAny* PItemTypeDefImpKYT::retrieveAllViews() { notAvailable("PItemTypeDefImpKYT::retrieveAllViews"); }
-TQItemTypeDefKYT* PItemTypeDefImpKYT::getItemType(const char*) { notAvailable("PItemTypeDefImpKYT::getItemType"); }
-TQItemTypeDefKYT* PItemTypeDefImpKYT::getItemType(long) { notAvailable("PItemTypeDefImpKYT::getItemType"); }
-TQSequentialCollection* PItemTypeDefImpKYT::listItemTypes() { notAvailable("PItemTypeDefImpKYT::listItemTypes"); }
-TQSequentialCollection* PItemTypeDefImpKYT::listItemTypes(TQNVPair*, long*) {
-    notAvailable("PItemTypeDefImpKYT::listItemTypes");
+PItemTypeDefImpKYT::~PItemTypeDefImpKYT() {
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ ~PItemTypeDefImpKYT()");
+    if (_compParentMap != nullptr) {
+        {
+            PKeyStringCollection::Cursor c(*_compParentMap);
+            for (c.setToFirst(); c.isValid(); c.setToNext()) delete static_cast<TQComponentTypeDefKYT*>(c.element());
+        }
+        delete _compParentMap;
+    }
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- ~PItemTypeDefImpKYT()");
+    PLogManagerKYT::releaseLogManager(_logger);
 }
-TQString* PItemTypeDefImpKYT::listItemTypeNames(long, long*) { notAvailable("PItemTypeDefImpKYT::listItemTypeNames"); }
 long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::addItemType"); }
 void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateItemType"); }
 void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::delItemType"); }
-long PItemTypeDefImpKYT::generateAccessModule(long) { notAvailable("PItemTypeDefImpKYT::generateAccessModule"); }
-short PItemTypeDefImpKYT::getAccessModuleStatus(long, long) {
-    notAvailable("PItemTypeDefImpKYT::getAccessModuleStatus");
-}
-TQComponentTypeDefKYT* PItemTypeDefImpKYT::getCompType(const char*) { notAvailable("PItemTypeDefImpKYT::getCompType"); }
-TQComponentTypeDefKYT* PItemTypeDefImpKYT::getCompType(long) { notAvailable("PItemTypeDefImpKYT::getCompType"); }
-tqCollection* PItemTypeDefImpKYT::listCompTypes() { notAvailable("PItemTypeDefImpKYT::listCompTypes"); }
-TQString* PItemTypeDefImpKYT::listCompTypeNames(long, long*) { notAvailable("PItemTypeDefImpKYT::listCompTypeNames"); }
-tqCollection* PItemTypeDefImpKYT::listCompTypeAttrs(const char*) { notAvailable("PItemTypeDefImpKYT::listCompTypeAttrs"); }
-tqCollection* PItemTypeDefImpKYT::listComponentTypeAttrsInGroup(const char*) {
-    notAvailable("PItemTypeDefImpKYT::listComponentTypeAttrsInGroup");
-}
-tqCollection* PItemTypeDefImpKYT::listCompTypeAttrGroups(const char*) {
-    notAvailable("PItemTypeDefImpKYT::listCompTypeAttrGroups");
-}
-tqCollection* PItemTypeDefImpKYT::listChildCompTypes(long) { notAvailable("PItemTypeDefImpKYT::listChildCompTypes"); }
 long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT*, int) { notAvailable("PItemTypeDefImpKYT::addCompType"); }
 void PItemTypeDefImpKYT::delCompType(tqEntityDef*) { notAvailable("PItemTypeDefImpKYT::delCompType"); }
 int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateCompType"); }
-void PItemTypeDefImpKYT::clearUpdateVariables() {}
 tqCollection* PItemTypeDefImpKYT::listItemTypeRelations() { notAvailable("PItemTypeDefImpKYT::listItemTypeRelations"); }
-short PItemTypeDefImpKYT::updateTextIndex(long) { notAvailable("PItemTypeDefImpKYT::updateTextIndex"); }
-void PItemTypeDefImpKYT::reorgTextIndex(long) { notAvailable("PItemTypeDefImpKYT::reorgTextIndex"); }
-void PItemTypeDefImpKYT::recreateTextIndex(long) { notAvailable("PItemTypeDefImpKYT::recreateTextIndex"); }
 void PItemTypeDefImpKYT::addAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::addAutoLink"); }
 void PItemTypeDefImpKYT::updateAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateAutoLink"); }
 void PItemTypeDefImpKYT::delAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::delAutoLink"); }
@@ -76,12 +72,6 @@ void PItemTypeDefImpKYT::delItemTypeRelation(TQItemTypeRelationDefKYT*) {
     notAvailable("PItemTypeDefImpKYT::delItemTypeRelation");
 }
 void PItemTypeDefImpKYT::delItemTypeRelations(tqCollection*) { notAvailable("PItemTypeDefImpKYT::delItemTypeRelations"); }
-TQString* PItemTypeDefImpKYT::listItemTypeViewNames(long, long, long*) {
-    notAvailable("PItemTypeDefImpKYT::listItemTypeViewNames");
-}
-TQString* PItemTypeDefImpKYT::listCompTypeViewNames(long, long*) {
-    notAvailable("PItemTypeDefImpKYT::listCompTypeViewNames");
-}
 
 PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
                                                PItemTypeDefImpKYT* itemTypes)
@@ -180,14 +170,34 @@ void PXDOClassDefImpKYT::updateXDOClass(TQXDOClassificationDefKYT*) {
     notAvailable("PXDOClassDefImpKYT::updateXDOClass");
 }
 
-PTempAttrDefCacheKYT::PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache) : _attrs(cache->listAttrs()) {}
+PTempAttrDefCacheKYT::PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache) : _attrs(cache->listAttrs()) {
+    PDefCollectionKYT::forEach<tqAttrDef>(_attrs, [&](tqAttrDef* a) {
+        auto* attr = static_cast<TQAttrDefKYT*>(a);
+        _byId.emplace(attr->getGroupMemberId(), attr);
+    });
+}
+TQAttrDefKYT* PTempAttrDefCacheKYT::retrieveAttr(long attrId) {
+    auto found = _byId.find(attrId);
+    return found != _byId.end() ? new TQAttrDefKYT(*found->second) : nullptr;
+}
+
 PTempAttrDefCacheKYT::~PTempAttrDefCacheKYT() {
     PDefCollectionKYT::forEach<tqAttrDef>(_attrs, [](tqAttrDef* a) { delete a; });
     delete _attrs;
 }
 
 PTempAttrGroupDefCacheKYT::PTempAttrGroupDefCacheKYT(PDatastoreDefCacheKYT* cache)
-    : _groups(cache->listAttrGroups(95, 0)) {}
+    : _groups(cache->listAttrGroups(95, 0)) {
+    PDefCollectionKYT::forEach<tqAttrGroupDef>(_groups, [&](tqAttrGroupDef* g) {
+        auto* group = static_cast<TQAttrGroupDefKYT*>(g);
+        _byId.emplace(group->getID(), group);
+    });
+}
+TQAttrGroupDefKYT* PTempAttrGroupDefCacheKYT::retrieveAttrGroup(long groupId) {
+    auto found = _byId.find(groupId);
+    return found != _byId.end() ? new TQAttrGroupDefKYT(*found->second) : nullptr;
+}
+
 PTempAttrGroupDefCacheKYT::~PTempAttrGroupDefCacheKYT() {
     PDefCollectionKYT::forEach<tqAttrGroupDef>(_groups, [](tqAttrGroupDef* g) { delete g; });
     delete _groups;

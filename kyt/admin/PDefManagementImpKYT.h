@@ -4,16 +4,38 @@
 // XDO classifications; and the snapshots of all attributes and attribute
 // groups that a worker takes while it reads item types.
 //
-// PLACEHOLDER: the constructors with their connection checks and the
-// operations the definition cache calls today. Each operation refuses with
-// TQUsageError 341 until its stored-procedure calls arrive. They are
-// virtual so that the server calls, and a test's scripted catalogue,
-// replace them without the cache knowing which one it holds.
+// The item-type worker reads item types, component types and views with
+// KYTGETITEMTYPE. PLACEHOLDER: its write flows and the other workers'
+// operations refuse with TQUsageError 341 until their stored-procedure
+// calls arrive. Operations are virtual so that a test's scripted catalogue
+// replaces them without the cache knowing which one it holds.
+#include <unordered_map>
+#include <vector>
+
 #include "TQString.h"
 #include "vloexport.h"
 
+namespace KYT {
+class ResultSet;
+}
+class PConnectHandleKYT;
 class PDatastoreDefCacheKYT;
 class PDatastoreDefImpKYT;
+class PKeyLongCollection;
+class PKeyStringCollection;
+class PVector;
+class PSpParmKYT;
+class TQForeignKeyDefKYT;
+class TQTextIndexDefKYT;
+class tqTextIndexKYT;
+class PLogManagerKYT;
+class PTempAttrDefCacheKYT;
+class PTempAttrGroupDefCacheKYT;
+class TQAttrDefKYT;
+class TQAttrGroupDefKYT;
+class TQComponentTypeAttrGroupDefKYT;
+class TQComponentTypeViewDefKYT;
+class TQHandle;
 class TQAny;
 class TQAutoLinkDefKYT;
 class TQComponentTypeDefKYT;
@@ -105,11 +127,128 @@ public:
     virtual void updateAutoLink(TQAutoLinkDefKYT* rule);
     virtual void delAutoLink(TQAutoLinkDefKYT* rule);
 
+    // The read of item types: request 1 every item type (the type maps as
+    // an untyped pointer), 2 by name and 3 by id (the item type with its
+    // whole tree); a null TQAny when nothing was found.
+    TQAny getComponentTypes1(long id, const char* name, int request, int byItemType);
+    // Lists out of one component type (by id, or by name with id -1; the
+    // item type's root with byItemType 1): 8 its attributes outside groups,
+    // 9 its groups with their members, 12 its foreign keys, 22 its grouped
+    // attributes. A new collection, or a null TQAny when nothing was found.
+    TQAny readCompTypeLists(long id, const char* name, int request, int byItemType);
+    tqCollection* listItemTypeAttrs(const char* itemTypeName);
+    tqCollection* listCompTypeForeignKeys(const char* compTypeName);
+
+    // Searches that read one result set and stop at the first match; -1
+    // when none.
+    long getItemTypeIdFromCompIdOrName(long compTypeId, const char* compTypeName);
+    long getItemTypeIdFromITViewCursor(long compViewId, long* itemTypeViewId);
+    long getItemTypeIdFromITViewCursor(long itemTypeViewId);
+    TQString* listViewNames(long kind, long itemTypeId, long* count, int itemTypeViews);
+
+    // Per-update state: the item type as stored, read at the start of an
+    // update (the worker owns it), an index of its components by id, and
+    // the component types added meanwhile (the list only is the worker's).
+    void setOriginalItemType(TQComponentTypeDefKYT* stored);
+    TQComponentTypeDefKYT* getOriginalItemType();
+    TQComponentTypeDefKYT* findCompType(TQComponentTypeDefKYT* root, long componentTypeId);
+    void buildCompTypeIndex(TQComponentTypeDefKYT* comp);
+    PVector* addedCompTypes();
+
+    // Comparison of a submitted definition with the stored one: ...Modified
+    // answers 1 for a change, are...Equal 1 for equal; a change the server
+    // cannot make is refused (5110, 5111).
+    int checkItemTypeModified(TQItemTypeDefKYT* def);
+    int checkComponentModified(TQComponentTypeDefKYT* def);
+    int areAttrsModified(TQComponentTypeDefKYT* def);
+    int areAttrGroupsModified(TQComponentTypeDefKYT* def);
+    int areAttrsEqual(TQAttrDefKYT* stored, TQAttrDefKYT* submitted);
+    int areAttrGroupsEqual(TQComponentTypeAttrGroupDefKYT* stored, TQComponentTypeAttrGroupDefKYT* submitted);
+    int compareTextIndexes(tqTextIndexKYT* stored, tqTextIndexKYT* submitted);
+    int areOracleTextIndexesEqual(tqTextIndexKYT* stored, tqTextIndexKYT* submitted);
+    int areTextIndexEqual(TQTextIndexDefKYT* stored, TQTextIndexDefKYT* submitted);
+    int isForeignKeyModified(TQComponentTypeDefKYT* def, PVector* dropped, PVector* added);
+    int areForeignKeysEqual(TQForeignKeyDefKYT* submitted, TQForeignKeyDefKYT* stored);
+    int isRRIIDForeignKey(TQForeignKeyDefKYT* key);
+    int isITRelationModified(TQItemTypeDefKYT* def, tqCollection* removed, tqCollection* added, tqCollection* changed);
+    static int areITRelationsEqual(TQItemTypeRelationDefKYT* stored, TQItemTypeRelationDefKYT* submitted);
+
+    // Define calls: add (1), update (2) or delete (3) one component type or
+    // the item type's own row; the id the server holds is answered.
+    long defineComponentType(TQComponentTypeDefKYT* def, short action);
+    long defineItemType(tqEntityDef* itemType, short action);
+    // The server's build steps of a written component type.
+    void buildCompType(long compTypeId);
+    // 1 create, 2 update, 8 reorganise; refused without text search (5206)
+    // or inside an explicit transaction (594), before any call.
+    void defineTextIndex(long compTypeId, short action);
+    void callGenAccessModules(PVector* components);
+    void callGenNuvIndex(PVector* components);
+    tqCollection* getModifiedAttrs(TQComponentTypeDefKYT* def);
+    tqCollection* getModifiedAttrGroups(TQComponentTypeDefKYT* def);
+
+    // Shared building blocks of the readers.
+    int checkConnected();
+    int cacheIsOn();
+    void initLSVersionFlag();
+    int isLSVersion83();
+    // Two new PKeyLongCollection (unique keys) as untyped pointers.
+    static TQAny* newMapPair(int* count);
+    static void setAttrFlags(short flags, TQAttrDefKYT* attr);
+    static void copyAttrGroup(TQComponentTypeAttrGroupDefKYT* target, TQAttrGroupDefKYT* source, int headerOnly);
+    // Each node joins its parent once: rows that are their own parent, or
+    // form a cycle, or name a second root are skipped and logged.
+    void attachSubComponents(TQComponentTypeDefKYT* parent, PKeyLongCollection* compTypes);
+    void attachSubViews(TQComponentTypeViewDefKYT* parent, TQSequentialCollection* views);
+    // -1 for an empty name, 20 for "NUVREF", else the number after the
+    // first four characters (0 for none).
+    static long getAttrIdFromIndexColumn(const char* name);
+
+    // Row readers of the result sets; each reads its set to the end and
+    // closes it.
+    PKeyLongCollection* getItemTypeInfo(TQAny* typeMaps, KYT::ResultSet* rows);
+    PKeyLongCollection* getCompTypeInfo(TQAny* typeMaps, KYT::ResultSet* rows);
+    void getAllCompAttrInfo(KYT::ResultSet* rows, PKeyLongCollection* compTypes, PTempAttrDefCacheKYT* attrs,
+                            PTempAttrGroupDefCacheKYT* groups);
+    void getForeignKeyCursorForAllCompTypes(PKeyLongCollection* compTypes, PTempAttrDefCacheKYT* attrs,
+                                            PTempAttrGroupDefCacheKYT* groups, KYT::ResultSet* rows);
+    void readRelations(PKeyLongCollection* itemTypes, KYT::ResultSet* rows);
+    void setComponentViewInfo(TQAny* viewMaps, PKeyLongCollection* compTypes, KYT::ResultSet* rows);
+    void setComponentViewAttrInfo(TQAny* viewMaps, PTempAttrDefCacheKYT* attrs, PTempAttrGroupDefCacheKYT* groups,
+                                  KYT::ResultSet* rows);
+    void setItemTypeViewInfo(TQAny* viewMaps, PKeyLongCollection* itemTypes, KYT::ResultSet* rows);
+    void setAutoLinkInfo(PKeyLongCollection* itemTypes, KYT::ResultSet* rows);
+    // Text indexes go to the attributes they index, "NUVREF" to the item
+    // type (and the item-type view) itself.
+    void setTextIndexDefInfo(TQAny* typeMaps, TQAny* viewMaps, KYT::ResultSet* rows);
+    void setTextIndexDefInfoForView(TQAny* viewMaps, KYT::ResultSet* rows);
+    void skipResultSet(KYT::ResultSet* rows);
+
 protected:
     tqDatastore* _datastore;
     PDatastoreDefCacheKYT* _cache;
+    int _lsVersion83 = 0;
+    int _lsVersionChecked = 0;
+    TQHandle* _connection = nullptr;
+    PConnectHandleKYT* _connectHandle = nullptr;
+    PLogManagerKYT* _logger = nullptr;
+    int _readingAllViews = 0;
+    // Child component-type name -> a copy of its parent, for qualified
+    // attribute names while caching is off; only grows.
+    PKeyStringCollection* _compParentMap = nullptr;
+    TQComponentTypeDefKYT* _storedItemType = nullptr;
+    PKeyLongCollection* _compTypeIndex = nullptr;
+    PVector* _addedCompTypes = nullptr;
 
 private:
+    TQAttrDefKYT* _attrCopy(long attrId, PTempAttrDefCacheKYT* attrs);
+    void readKeysOf(long compTypeId, PTempAttrDefCacheKYT* attrs, PTempAttrGroupDefCacheKYT* groups,
+                    KYT::ResultSet* rows, tqCollection* keys,
+                    std::vector<TQComponentTypeAttrGroupDefKYT*>* refGroups);
+    int _storeFKtoSpParm(TQForeignKeyDefKYT* key, const char* attrName, PSpParmKYT& block);
+    void _storeFKConstraintToSpParm(TQForeignKeyDefKYT* key, PSpParmKYT& block);
+    void _storeEmptyReference(PSpParmKYT& block);
+
     PItemTypeDefImpKYT(const PItemTypeDefImpKYT&) = delete;
     PItemTypeDefImpKYT& operator=(const PItemTypeDefImpKYT&) = delete;
 };
@@ -230,11 +369,15 @@ public:
     virtual ~PTempAttrDefCacheKYT();
     // The snapshot's own objects, held as pointer values.
     tqCollection* attrs() const { return _attrs; }
+    // A new copy of the attribute whose group member id is attrId, or null.
+    TQAttrDefKYT* retrieveAttr(long attrId);
 
 private:
     PTempAttrDefCacheKYT(const PTempAttrDefCacheKYT&) = delete;
     PTempAttrDefCacheKYT& operator=(const PTempAttrDefCacheKYT&) = delete;
     tqCollection* _attrs;
+    // By group member id, the first of the snapshot's order.
+    std::unordered_map<long, TQAttrDefKYT*> _byId;
 };
 
 class VLO_EXPORT PTempAttrGroupDefCacheKYT {
@@ -242,9 +385,12 @@ public:
     explicit PTempAttrGroupDefCacheKYT(PDatastoreDefCacheKYT* cache);
     virtual ~PTempAttrGroupDefCacheKYT();
     tqCollection* groups() const { return _groups; }
+    // A new copy of the group with that id, or null.
+    TQAttrGroupDefKYT* retrieveAttrGroup(long groupId);
 
 private:
     PTempAttrGroupDefCacheKYT(const PTempAttrGroupDefCacheKYT&) = delete;
     PTempAttrGroupDefCacheKYT& operator=(const PTempAttrGroupDefCacheKYT&) = delete;
     tqCollection* _groups;
+    std::unordered_map<long, TQAttrGroupDefKYT*> _byId;
 };

@@ -101,6 +101,7 @@ void refuseKYT(const char* operation, int message, const char* insert) {
 
 template void raiseDefSpKYT<TQException>(const char*, int, const PDefSpCallKYT&, const char*);
 template void raiseDefSpKYT<TQUsageError>(const char*, int, const PDefSpCallKYT&, const char*);
+template void raiseDefSpKYT<TQAlreadyExistException>(const char*, int, const PDefSpCallKYT&, const char*);
 template void refuseKYT<TQUsageError>(const char*, int, const char*);
 template void refuseKYT<TQNotExistException>(const char*, int, const char*);
 

@@ -72,6 +72,8 @@ public:
     TQString getFilterAttrName();
 
 protected:
+    // The item-type worker sets the filter of the views it reads.
+    friend class PItemTypeDefImpKYT;
     // A non-empty name sets the filter; none clears the flag, keeping the name.
     void setFilterAttrName(const char* name);
     tqEntityDef* retrieveParentInternal(int readOnly) override;

@@ -43,6 +43,7 @@ TQItemTypeDefKYT::TQItemTypeDefKYT(const TQItemTypeDefKYT& other)
       _retentionUnit(other._retentionUnit),
       _itemRetention(other._itemRetention),
       _workflow(other._workflow),
+      _defaults(other._defaults),
       _textSearchAttr(other._textSearchAttr ? other._textSearchAttr->clone() : nullptr),
       _viewsLoaded(other._viewsLoaded),
       _hasRelations(other._hasRelations),

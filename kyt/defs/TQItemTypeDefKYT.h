@@ -82,6 +82,24 @@ public:
     // Held; null while the type is not text searchable.
     TQAttrDefKYT* getTextSearchAttr() const;
 
+    // Defaults of new items and the server's switches, as read and sent.
+    short getDefaultRMCode() const { return _defaults.rmCode; }
+    void setDefaultRMCode(short code) { _defaults.rmCode = code; }
+    short getDefaultCollCode() const { return _defaults.collCode; }
+    void setDefaultCollCode(short code) { _defaults.collCode = code; }
+    short getDefaultPrefchCollCode() const { return _defaults.prefetchCollCode; }
+    void setDefaultPrefchCollCode(short code) { _defaults.prefetchCollCode = code; }
+    int getAutoLinkEnable() const { return _defaults.autoLinkEnable; }
+    void setAutoLinkEnable(int flag) { _defaults.autoLinkEnable = flag; }
+    short getAutoLinkSMS() const { return _defaults.autoLinkSMS; }
+    void setAutoLinkSMS(short code) { _defaults.autoLinkSMS = code; }
+    short getVersionControl() const { return _defaults.versionControl; }
+    void setVersionControl(short control) { _defaults.versionControl = control; }
+    short getVersionMax() const { return _defaults.versionMax; }
+    void setVersionMax(short max) { _defaults.versionMax = max; }
+    short getItemEventFlag() const { return _defaults.itemEventFlag; }
+    void setItemEventFlag(short flag) { _defaults.itemEventFlag = flag; }
+
     // Views held in memory.
     void addItemTypeView(TQItemTypeViewDefKYT* view);
     void removeItemTypeView(const char* name);
@@ -156,6 +174,17 @@ private:
         short defaultACLChoice = -1;
     };
     Workflow _workflow;
+    struct Defaults {
+        short rmCode = 0;
+        short collCode = 0;
+        short prefetchCollCode = 0;
+        int autoLinkEnable = 0;
+        short autoLinkSMS = 0;
+        short versionControl = 0;
+        short versionMax = 0;
+        short itemEventFlag = 0;
+    };
+    Defaults _defaults;
     TQAttrDefKYT* _textSearchAttr;
     std::vector<TQItemTypeViewDefKYT*> _views;
     int _viewsLoaded;

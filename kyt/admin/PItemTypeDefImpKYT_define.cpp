@@ -1,0 +1,715 @@
+// The item-type worker's define calls: component types (KYTDEFINECOMPTYPE),
+// the item type's own row (KYTDEFINEITEMTYPE), and the server's build steps
+// (KYTBUILDCOMPTYPE, KYTGENACCESSMODULE, KYTDEFINENUVINDEX).
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "KYTStatement.h"
+#include "PSpParmKYT.h"
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PDatastoreDefCacheKYT.h"
+#include "PDefCollectionKYT.h"
+#include "PDefManagementImpKYT.h"
+#include "PDefSpCallKYT.h"
+#include "PLogManagerKYT.h"
+#include "PThrow.h"
+#include "PTxManagerKYT.h"
+#include "PVector.h"
+#include "TQAny.h"
+#include "TQAttrDefKYT.h"
+#include "TQComponentTypeAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQForeignKeyDefKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQNLSKeywordDefKYT.h"
+#include "TQSequentialCollection.h"
+#include "TQXDOClassificationDefKYT.h"
+#include "TextIndexWriter.h"
+#include "tqIterator.h"
+
+namespace {
+
+constexpr short kAttrId = 16;
+constexpr short kAttrFlag = 17;
+constexpr short kTargetColumn = 28;
+constexpr short kDefaultType = 30;
+constexpr short kDefaultValue = 31;
+constexpr short kMinValue = 34;
+constexpr short kMaxValue = 35;
+constexpr short kCompositeId = 36;
+constexpr short kTargetSchema = 89;
+constexpr short kSequenceNo = 94;
+constexpr short kTargetTable = 98;
+constexpr short kTargetCompType = 129;
+constexpr short kConstraint = 130;
+constexpr short kDeleteRule = 131;
+constexpr short kUpdateRule = 132;
+constexpr short kFkFlag = 133;
+constexpr short kFkAction = 134;
+constexpr short kFkPairNumber = 135;
+constexpr short kFkPairFlag = 213;
+
+template <class E = TQUsageError>
+[[noreturn]] void refuseWith(int message, const char* method, unsigned long line, const TQString& insert,
+                             const char* appended = "") {
+    vloRaise<E>(PClsEnvKYT::gantryMsg(message) + " [" + insert + "]" + appended, static_cast<unsigned long>(message),
+                PThrowSite{__FILE__, method, line});
+}
+
+void checkName(PDatastoreDefCacheKYT* cache, const TQString& name, const char* method) {
+    switch (cache->isValidName(name)) {
+        case 1: refuseWith(4150, method, __LINE__, name);
+        case 2: refuseWith(3940, method, __LINE__, name);
+        case 3: refuseWith(4153, method, __LINE__, name);
+        default: break;
+    }
+}
+
+// A text copied into a zeroed field of `size` bytes, cut to fit.
+void copyCut(char* field, unsigned size, const char* text) {
+    std::memset(field, 0, size);
+    if (text == nullptr) return;
+    std::strncpy(field, text, size - 1);
+}
+
+template <class T>
+std::vector<T*> heldItems(tqCollection* list) {
+    std::vector<T*> out;
+    PDefCollectionKYT::forEach<PDefCollectionKYT::BaseOf<T>>(
+        list, [&](PDefCollectionKYT::BaseOf<T>* e) { out.push_back(static_cast<T*>(e)); });
+    return out;
+}
+
+std::vector<TQForeignKeyDefKYT*> plainKeys(tqCollection* list) {
+    std::vector<TQForeignKeyDefKYT*> out;
+    if (list == nullptr) return out;
+    tqIterator* it = list->createIterator();
+    while (it->more()) out.push_back(static_cast<TQForeignKeyDefKYT*>(it->next()->value()));
+    delete it;
+    return out;
+}
+
+// A key's attribute pairs in sequence order: sequence, source, target, flag.
+struct FkPair {
+    TQString sequence, source, target, flag;
+};
+std::vector<FkPair> pairsOf(TQForeignKeyDefKYT* key) {
+    std::vector<FkPair> out;
+    tqCollection* list = key->listForeignKeyAttrDetails();
+    if (list == nullptr) return out;
+    tqIterator* it = list->createIterator();
+    while (it->more()) {
+        auto* texts = static_cast<TQString*>(it->next()->value());
+        out.push_back({texts[0], texts[1], texts[2], texts[3]});
+        delete[] texts;
+    }
+    delete it;
+    delete list;
+    return out;
+}
+
+TQString strippedCopy(const TQString& text) {
+    TQString t(text);
+    t.strip();
+    return t;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ build steps
+
+void PItemTypeDefImpKYT::buildCompType(long compTypeId) {
+    const char* const method = "PItemTypeDefImpKYT::buildCompType";
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT:buildCompType");
+    long id = compTypeId;
+    const int oracle = static_cast<TQDatastoreKYT*>(_datastore)->getDBType() == 1;
+    runDefSpKYT(
+        _datastore, method, "KYTBUILDCOMPTYPE", 0,
+        [&](PDefSpCallKYT& call) { call.statement->bind(10, id, KYT::PARAM_IN, nullptr); },
+        [&](PDefSpCallKYT& call) {
+            if (!call.failed()) return;
+            const long rc = call.returnCode;
+            const long sqlCode = call.parms->extReturnCode();
+            if (rc >= 7300 && rc <= 7308) raiseDefSpKYT<TQUsageError>(method, static_cast<int>(3704 + rc - 7300), call);
+            if (rc == 7019) raiseDefSpKYT<TQUsageError>(method, 4164, call);
+            if (sqlCode == -670) {
+                // The server reports the row length it had to cut; the
+                // component type is built.
+                if (rc == 0) return;
+                raiseDefSpKYT<TQUsageError>(method, 5195, call);
+            }
+            if (oracle && sqlCode == -1450) raiseDefSpKYT<TQUsageError>(method, 7197, call);
+            if (!oracle && sqlCode == -613) raiseDefSpKYT<TQUsageError>(method, 7196, call);
+            raiseDefSpKYT<TQUsageError>(method, 3731, call);
+        },
+        nullptr);
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT:buildCompType");
+}
+
+long PItemTypeDefImpKYT::generateAccessModule(long compTypeId) {
+    const char* const method = "PItemTypeDefImpKYT::generateAccessModule";
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT:generateAccessModule()");
+    long id = compTypeId;
+    long result = 0;
+    runDefSpKYT(
+        _datastore, method, "KYTGENACCESSMODULE", 0,
+        [&](PDefSpCallKYT& call) { call.statement->bind(10, id, KYT::PARAM_IN, nullptr); },
+        [&](PDefSpCallKYT& call) {
+            const long rc = call.returnCode;
+            if (rc == 0) return;
+            if (rc >= 7300 && rc <= 7308) raiseDefSpKYT<TQUsageError>(method, static_cast<int>(3704 + rc - 7300), call);
+            if (rc == 7019) raiseDefSpKYT<TQUsageError>(method, 4164, call);
+            raiseDefSpKYT<TQUsageError>(method, 3731, call);
+        },
+        [&](PDefSpCallKYT& call) { result = call.returnCode; });
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT:generateAccessModule()");
+    return result;
+}
+
+void PItemTypeDefImpKYT::defineTextIndex(long compTypeId, short action) {
+    const char* const method = "PItemTypeDefImpKYT::defineTextIndex";
+    auto* kyt = static_cast<TQDatastoreKYT*>(_datastore);
+    if (kyt->textSearchEnabled() == 0)
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5206), 5206, PThrowSite{__FILE__, method, __LINE__});
+    if (kyt->getTxManagerKYT()->getState() == 2) throwUsageError(594, method, __FILE__, __LINE__, "");
+    long id = compTypeId;
+    short sentAction = action;
+    runDefSpKYT(
+        _datastore, method, "KYTDEFINENUVINDEX", 0,
+        [&](PDefSpCallKYT& call) {
+            call.statement->bind(10, id, KYT::PARAM_IN, nullptr);
+            call.statement->bind(11, sentAction, KYT::PARAM_IN, nullptr);
+        },
+        [&](PDefSpCallKYT& call) {
+            if (!call.failed()) return;
+            const long rc = call.returnCode;
+            const long sqlCode = call.parms->extReturnCode();
+            if (sqlCode == 141) raiseDefSpKYT<TQUsageError>(method, 5206, call);
+            if (sqlCode == 184) raiseDefSpKYT<TQUsageError>(method, 5207, call);
+            struct Map {
+                long rc;
+                int message;
+            };
+            for (Map m : {Map{7064, 5200}, Map{7079, 5201}, Map{7171, 5202}, Map{7172, 5203}, Map{7108, 5204},
+                          Map{7215, 3688}})
+                if (rc == m.rc) raiseDefSpKYT<TQUsageError>(method, m.message, call);
+            raiseDefSpKYT<TQUsageError>(method, 5205, call);
+        },
+        nullptr);
+}
+
+void PItemTypeDefImpKYT::recreateTextIndex(long compTypeId) { defineTextIndex(compTypeId, 1); }
+void PItemTypeDefImpKYT::reorgTextIndex(long compTypeId) { defineTextIndex(compTypeId, 8); }
+short PItemTypeDefImpKYT::updateTextIndex(long compTypeId) {
+    // PLACEHOLDER: the Oracle text indexes of the component are not yet
+    // synchronised after the update.
+    defineTextIndex(compTypeId, 2);
+    return 0;
+}
+
+void PItemTypeDefImpKYT::callGenAccessModules(PVector* components) {
+    if (components == nullptr) return;
+    for (unsigned long i = 0; i < components->size(); ++i)
+        generateAccessModule(static_cast<TQComponentTypeDefKYT*>((*components)[i])->getComponentTypeId());
+}
+
+void PItemTypeDefImpKYT::callGenNuvIndex(PVector* components) {
+    if (components == nullptr) return;
+    for (unsigned long i = 0; i < components->size(); ++i)
+        defineTextIndex(static_cast<TQComponentTypeDefKYT*>((*components)[i])->getComponentTypeId(), 1);
+}
+
+// ---------------------------------------------------------- the item type
+
+long PItemTypeDefImpKYT::defineItemType(tqEntityDef* entity, short action) {
+    const char* const method = "PItemTypeDefImpKYT::defineItemType";
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT::defineItemType()");
+    auto* def = static_cast<TQItemTypeDefKYT*>(entity);
+    const int v83 = isLSVersion83();
+    const TQString name = def->getName();
+    short aclFlag = def->getItemLevelACLFlag();
+    long aclCode = def->getItemTypeACLCode();
+    const short choice = def->getDefaultACLChoice();
+    if (v83) {
+        aclFlag = static_cast<short>(aclFlag | ((choice == -1 ? 0 : choice) << 1));
+        if (aclCode == -1 && (action == 1 || action == 2)) {
+            if (_logger->isEnabled_error())
+                _logger->error(TQString("PItemTypeDefImpKYT: ->defineItemType : ACL code is -1, invalid ACL name specified : ") +
+                               def->getItemTypeACLName());
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3670), 3670, PThrowSite{__FILE__, method, __LINE__});
+        }
+    } else if (choice != -1) {
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7235), 7235, PThrowSite{__FILE__, method, __LINE__});
+    }
+    // The field holds 32 bytes: a longer name is refused, not cut.
+    const TQString process = def->getProcessName();
+    if (process.length() > 32) throwUsageError(303, method, __FILE__, __LINE__, " [process name]");
+    checkName(_cache, name, method);
+
+    const char* language = _connectHandle->getLanguageCode();
+    if (def->isDescriptionChanged()) {
+        if (TQNLSKeywordDefKYT* keyword = def->getNLSKeywordObject()) {
+            keyword->setClass(2);
+            if (keyword->getLanguageCode() == (language != nullptr ? language : "")) {
+                def->setDescription(keyword->getDescription());
+                def->setDescriptionChanged(false);
+            }
+        }
+    }
+    TQString description = strippedCopy(def->getDescription());
+    if (description.length() == 0) {
+        def->setDescription(name);
+        description = name;
+    }
+
+    long xdoId = 0;
+    const short classification = def->getClassification();
+    if (classification == 1 || classification == 3) {
+        TQXDOClassificationDefKYT* xdo = def->getXDOClassID() != 0 ? _cache->getXDOClass(def->getXDOClassID())
+                                                                   : _cache->getXDOClass(def->getXDOClassName());
+        if (xdo == nullptr) refuseWith(3930, method, __LINE__, def->getXDOClassName());
+        def->setXDOClassID(xdo->getId());
+        def->setXDOClassName(xdo->getName());
+        xdoId = xdo->getId();
+        delete xdo;
+    } else {
+        def->setXDOClassID(0);
+    }
+
+    long id = 0;
+    if (action != 1) {
+        id = def->getIntId();
+        if (id < 0) id = _cache->retrieveID(2, name);
+        if (id < 0)
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886) + name, 3886, PThrowSite{__FILE__, method, __LINE__});
+        if (action == 3 && id < 1000)
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3890) + name, 3890, PThrowSite{__FILE__, method, __LINE__});
+    }
+
+    char languageField[4];
+    char nameField[33];
+    char descriptionField[255];
+    char processField[33];
+    copyCut(languageField, sizeof languageField, "");
+    if (language != nullptr) std::memcpy(languageField, language, std::min(std::strlen(language), sizeof languageField));
+    copyCut(nameField, sizeof nameField, name);
+    copyCut(descriptionField, sizeof descriptionField, description);
+    copyCut(processField, sizeof processField, process);
+    short sentAction = action, sentClassification = classification;
+    short rmCode = def->getDefaultRMCode(), collCode = def->getDefaultCollCode();
+    short prefetch = def->getDefaultPrefchCollCode(), retentionUnit = def->getDefaultRetentionUnit();
+    long retention = def->getDefaultItemRetention();
+    short autoLink = static_cast<short>(def->getAutoLinkEnable()), autoLinkSMS = def->getAutoLinkSMS();
+    long zero1 = 0, zero2 = 0;
+    short versionControl = def->getVersionControl(), versionMax = def->getVersionMax();
+    short eventFlag = def->getItemEventFlag();
+    long priority = def->getDefaultPriority();
+    runDefSpKYT(
+        _datastore, method, "KYTDEFINEITEMTYPE", 0,
+        [&](PDefSpCallKYT& call) {
+            KYT::Statement& st = *call.statement;
+            st.bind(10, sentAction, KYT::PARAM_IN, nullptr);
+            st.bindChar(11, languageField, sizeof languageField, KYT::PARAM_IN, nullptr);
+            st.bindChar(12, nameField, sizeof nameField, KYT::PARAM_IN, nullptr);
+            st.bindChar(13, descriptionField, sizeof descriptionField, KYT::PARAM_IN, nullptr);
+            st.bind(14, sentClassification, KYT::PARAM_IN, nullptr);
+            st.bind(15, aclFlag, KYT::PARAM_IN, nullptr);
+            st.bind(16, aclCode, KYT::PARAM_IN, nullptr);
+            st.bind(17, rmCode, KYT::PARAM_IN, nullptr);
+            st.bind(18, collCode, KYT::PARAM_IN, nullptr);
+            st.bind(19, prefetch, KYT::PARAM_IN, nullptr);
+            st.bind(20, retentionUnit, KYT::PARAM_IN, nullptr);
+            st.bind(21, retention, KYT::PARAM_IN, nullptr);
+            st.bind(22, xdoId, KYT::PARAM_IN, nullptr);
+            st.bind(23, autoLink, KYT::PARAM_IN, nullptr);
+            st.bind(24, autoLinkSMS, KYT::PARAM_IN, nullptr);
+            st.bind(25, zero1, KYT::PARAM_IN, nullptr);
+            st.bind(26, zero2, KYT::PARAM_IN, nullptr);
+            st.bind(27, versionControl, KYT::PARAM_IN, nullptr);
+            st.bind(28, versionMax, KYT::PARAM_IN, nullptr);
+            st.bind(29, id, KYT::PARAM_INOUT, nullptr);
+            st.bind(30, eventFlag, KYT::PARAM_IN, nullptr);
+            st.bindChar(31, processField, sizeof processField, KYT::PARAM_IN, nullptr);
+            st.bind(32, priority, KYT::PARAM_IN, nullptr);
+        },
+        [&](PDefSpCallKYT& call) {
+            if (!call.failed()) return;
+            const long rc = call.returnCode;
+            if (rc == 7351 || rc == 7010 || rc == 7027 || rc == 7914)
+                raiseDefSpKYT<TQAlreadyExistException>(method, 4012, call, name);
+            if (rc == 7355) raiseDefSpKYT<TQUsageError>(method, 3718, call, name);
+            if (rc == 7354) raiseDefSpKYT<TQUsageError>(method, 3717, call, name);
+            if (rc == 7019) raiseDefSpKYT<TQUsageError>(method, 4164, call);
+            raiseDefSpKYT<TQUsageError>(method, action == 1 ? 3887 : action == 3 ? 3888 : 3889, call, name);
+        },
+        nullptr);
+
+    if (action == 1 || action == 2) {
+        TQNLSKeywordDefKYT* keyword = def->getNLSKeywordObject();
+        if (def->isDescriptionChanged() && keyword != nullptr) {
+            keyword->setCode(id);
+            keyword->setClass(2);
+            if (action == 2 || keyword->getDescription().length() > 0)
+                static_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef())->setDescription(keyword);
+        }
+    }
+    def->setDescriptionChanged(false);
+    if (_cache->isItemTypeKeywordsLoaded()) {
+        if (action == 1) {
+            _cache->addToKeywordCache(2, id, name);
+            _cache->addToKeywordCache(18, id, name);
+        } else if (action == 3) {
+            _cache->removeFromKeywordCache(2, id, name);
+            _cache->removeFromKeywordCache(18, id, name);
+        }
+    }
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT::defineItemType()");
+    return id;
+}
+
+// ------------------------------------------------------ a component type
+
+tqCollection* PItemTypeDefImpKYT::getModifiedAttrs(TQComponentTypeDefKYT* def) {
+    TQComponentTypeDefKYT* stored = findCompType(getOriginalItemType(), def->getComponentTypeId());
+    if (stored == nullptr) return nullptr;
+    auto* result = new TQSequentialCollection();
+    std::unique_ptr<tqCollection> newList(def->getAttrs(92));
+    std::unique_ptr<tqCollection> storedList(stored->getAttrs(93));
+    for (TQAttrDefKYT* s : heldItems<TQAttrDefKYT>(storedList.get()))
+        for (TQAttrDefKYT* n : heldItems<TQAttrDefKYT>(newList.get()))
+            if (n->getGroupMemberId() == s->getGroupMemberId() && areAttrsEqual(s, n) == 0)
+                PDefCollectionKYT::add<tqAttrDef>(result, n);
+    return result;
+}
+
+tqCollection* PItemTypeDefImpKYT::getModifiedAttrGroups(TQComponentTypeDefKYT* def) {
+    TQComponentTypeDefKYT* stored = findCompType(getOriginalItemType(), def->getComponentTypeId());
+    if (stored == nullptr) return nullptr;
+    auto* result = new TQSequentialCollection();
+    std::unique_ptr<tqCollection> newList(def->getAttrGroups(96));
+    std::unique_ptr<tqCollection> storedList(stored->getAttrGroups(96));
+    for (auto* s : heldItems<TQComponentTypeAttrGroupDefKYT>(storedList.get()))
+        for (auto* n : heldItems<TQComponentTypeAttrGroupDefKYT>(newList.get()))
+            if (n->getID() == s->getID() && areAttrGroupsEqual(s, n) == 0) PDefCollectionKYT::add<tqAttrGroupDef>(result, n);
+    return result;
+}
+
+void PItemTypeDefImpKYT::_storeEmptyReference(PSpParmKYT& block) {
+    block.store(kFkFlag, static_cast<short>(0));
+    block.store(kConstraint, "");
+    block.store(kFkPairNumber, static_cast<short>(0));
+    if (isLSVersion83()) block.store(kFkPairFlag, static_cast<short>(0));
+    block.store(kAttrId, -1L);
+    block.store(kCompositeId, -1L);
+    block.store(kTargetColumn, "");
+}
+
+int PItemTypeDefImpKYT::_storeFKtoSpParm(TQForeignKeyDefKYT* key, const char* attrName, PSpParmKYT& block) {
+    const char* const method = "PItemTypeDefImpKYT::_storeFKtoSpParm";
+    const std::vector<FkPair> pairs = pairsOf(key);
+    const FkPair* pair = nullptr;
+    for (const FkPair& p : pairs)
+        if (pair == nullptr && p.source == attrName) pair = &p;
+    if (pair == nullptr) return 0;
+    block.store(kFkFlag, static_cast<short>(1));
+    block.store(kConstraint, static_cast<const char*>(key->getConstraintName()));
+    block.store(kFkPairNumber, static_cast<short>(TQString(pair->sequence).asInt()));
+    if (isLSVersion83()) block.store(kFkPairFlag, static_cast<short>(TQString(pair->flag).asInt()));
+    const TQString target = pair->target;
+    if (key->getTargetCompTypeName().length() > 0) {
+        const int dot = target.indexOf('.');
+        long attrId = -1, groupId = 0;
+        if (dot > 0) {
+            const TQString member = target.subString(static_cast<unsigned long>(dot + 1), target.length());
+            const TQString group = target.subString(1, static_cast<unsigned long>(dot - 1));
+            attrId = _cache->retrieveID(1, member);
+            groupId = _cache->retrieveID(6, group);
+            if (groupId == -1) refuseWith(3798, method, __LINE__, group);
+        } else {
+            attrId = _cache->retrieveID(1, target);
+        }
+        if (attrId == -1) refuseWith(3729, method, __LINE__, target);
+        block.store(kAttrId, attrId);
+        block.store(kCompositeId, groupId);
+        block.store(kTargetColumn, "");
+    } else {
+        block.store(kAttrId, -1L);
+        block.store(kCompositeId, -1L);
+        block.store(kTargetColumn, static_cast<const char*>(target));
+    }
+    return 1;
+}
+
+void PItemTypeDefImpKYT::_storeFKConstraintToSpParm(TQForeignKeyDefKYT* key, PSpParmKYT& block) {
+    long target = _cache->retrieveID(5, key->getTargetCompTypeName());
+    if (target == -1) target = 0;
+    block.store(kConstraint, static_cast<const char*>(key->getConstraintName()));
+    block.store(kDeleteRule, key->getDeleteRule());
+    block.store(kUpdateRule, key->getUpdateRule());
+    block.store(kTargetCompType, target);
+    block.store(kTargetTable, static_cast<const char*>(key->getTargetTableName()));
+    block.store(kTargetSchema, static_cast<const char*>(key->getTargetSchemaName()));
+}
+
+long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short action) {
+    const char* const method = "PItemTypeDefImpKYT::defineComponentType";
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT::defineComponentType()");
+    isLSVersion83();   // element 213 depends on it
+
+    // What is sent: every attribute, group and key for add and delete; for
+    // an update only what differs from the stored form.
+    std::unique_ptr<tqCollection> attrs;
+    std::unique_ptr<tqCollection> groups;
+    std::unique_ptr<tqCollection> keyList;
+    PVector dropped, added;
+    int keysChanged = 0;
+    long keyCount = 0;
+    if (action == 2) {
+        keysChanged = isForeignKeyModified(def, &dropped, &added);
+        attrs.reset(getModifiedAttrs(def));
+        groups.reset(getModifiedAttrGroups(def));
+        keyCount = static_cast<long>(dropped.size() + added.size());
+        if (keysChanged) {
+            std::unique_ptr<tqCollection> all(def->getAttrs(90));
+            auto named = [&](const TQString& source) {
+                for (unsigned long i = 0; i < dropped.size() + added.size(); ++i) {
+                    auto* key = static_cast<TQForeignKeyDefKYT*>(i < dropped.size() ? dropped[i] : added[i - dropped.size()]);
+                    long n = 0;
+                    std::unique_ptr<TQString[]> sources(key->listSourceAttrNames(n));
+                    for (long j = 0; j < n; ++j)
+                        if (_cache->isSameName(sources[j], source)) return true;
+                }
+                return false;
+            };
+            if (attrs != nullptr) {
+                for (TQAttrDefKYT* a : heldItems<TQAttrDefKYT>(all.get())) {
+                    if (!named(a->getName())) continue;
+                    bool present = false;
+                    for (TQAttrDefKYT* held : heldItems<TQAttrDefKYT>(attrs.get()))
+                        present = present || _cache->isSameName(held->getAttrGroupMemberName(), a->getAttrGroupMemberName());
+                    if (!present) PDefCollectionKYT::add<tqAttrDef>(attrs.get(), a);
+                }
+            }
+        }
+    } else {
+        attrs.reset(def->getAttrs(90));
+        groups.reset(def->getAttrGroups(95));
+        keyList.reset(def->getForeignKeys());
+    }
+    const std::vector<TQForeignKeyDefKYT*> keys = plainKeys(keyList.get());
+    if (action != 2) keyCount = static_cast<long>(keys.size());
+
+    TQString name = def->getName();
+    if (name.length() == 0) name = def->getComponentTypeName();
+    checkName(_cache, name, method);
+    const char* language = _connectHandle->getLanguageCode();
+    if (def->isDescriptionChanged()) {
+        TQNLSKeywordDefKYT* keyword = def->getNLSKeywordObject();
+        if (keyword != nullptr && keyword->getLanguageCode() == (language != nullptr ? language : "")) {
+            def->setDescription(keyword->getDescription());
+            def->setDescriptionChanged(false);
+        }
+    }
+    const TQString rawDescription = def->getDescription();
+    TQString description = strippedCopy(rawDescription);
+    if (rawDescription.length() == 0) {
+        description = name;
+        def->setDescription(name);
+    }
+
+    // The item type's text-search attribute travels with its root.
+    std::unique_ptr<tqCollection> ownAttrs;
+    if (def->isRoot() && (action == 1 || action == 2)) {
+        auto* itemType = static_cast<TQItemTypeDefKYT*>(def);
+        TQAttrDefKYT* search = itemType->isTextSearchable() ? itemType->getTextSearchAttr() : nullptr;
+        if (search != nullptr && itemType->getClassification() != 2) {
+            bool send = action == 1;
+            if (action == 2) {
+                auto* stored = static_cast<TQItemTypeDefKYT*>(getOriginalItemType());
+                TQAttrDefKYT* storedSearch = stored != nullptr ? stored->getTextSearchAttr() : nullptr;
+                send = storedSearch == nullptr || areAttrsEqual(storedSearch, search) == 0;
+                if (send) search->setGroupId(4);
+            }
+            if (send) {
+                if (attrs == nullptr) attrs.reset(new TQSequentialCollection());
+                PDefCollectionKYT::add<tqAttrDef>(attrs.get(), search);
+            }
+        }
+    }
+
+    long id = def->getComponentTypeId();
+    if (action == 1) {
+        id = 0;
+    } else {
+        if (id < 0) id = _cache->retrieveID(5, name);
+        if (id < 0) refuseWith(3898, method, __LINE__, name, static_cast<const char*>(name));
+        if (action == 3 && id < 1000)
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3895) + name, 3895, PThrowSite{__FILE__, method, __LINE__});
+    }
+
+    char languageField[4];
+    char nameField[19];
+    char descriptionField[255];
+    copyCut(languageField, sizeof languageField, "");
+    if (language != nullptr) std::memcpy(languageField, language, std::min(std::strlen(language), sizeof languageField));
+    copyCut(nameField, sizeof nameField, name);
+    copyCut(descriptionField, sizeof descriptionField, description);
+    short sentAction = action;
+    long itemTypeId = def->getItemTypeId();
+    long parentId = def->getParentId() == -1 ? 0 : def->getParentId();
+    short cardMin = def->getCardinalityMin(), cardMax = def->getCardinalityMax();
+    short deleteRule = def->getDeleteRule(), compClass = def->getComponentTypeClass();
+    short attrCount = 0;
+    const short dbType = static_cast<TQDatastoreKYT*>(_datastore)->getDBType();
+
+    // The key block is bound by address: it lives as long as the call.
+    std::unique_ptr<PSpParmKYT> keyBlockHolder;
+    runDefSpKYT(
+        _datastore, method, "KYTDEFINECOMPTYPE", 1,
+        [&](PDefSpCallKYT& call) {
+            PSpParmKYT& block = *call.parms;
+            keyBlockHolder = std::make_unique<PSpParmKYT>(call.statement, 1, call.handle, 0, 0);
+            PSpParmKYT& keyBlock = *keyBlockHolder;
+            TextIndexImpl::ParmWriter textIndexes(&block, dbType);
+            short position = 1;
+            bool numbered = false;
+            long written = 0;
+            auto writeAttr = [&](TQAttrDefKYT* a, long composite, short flag, const TQString& refName,
+                                 short refDeleteRule, bool member) {
+                long attrId = a->getGroupMemberId();
+                if (attrId < 0) attrId = _cache->retrieveID(1, a->getAttrGroupMemberName());
+                if (attrId < 0) refuseWith(3729, method, __LINE__, a->getName());
+                if (position == 1 && a->getSequenceNo() != 0) numbered = true;
+                if (numbered && a->getSequenceNo() == 0)
+                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3941) + name, 3941,
+                                           PThrowSite{__FILE__, method, __LINE__});
+                if (!member && a->isUnique() && a->isNullable())
+                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3973), 3973, PThrowSite{__FILE__, method, __LINE__});
+                if (!member && a->getType() == 1 && a->getMax() > static_cast<long>(a->getSize())) {
+                    if (_logger->isEnabled_error())
+                        _logger->error(TQString("PItemTypeDefImpKYT: -> The component attribute max value exceeds the "
+                                                "attribute definition max value") +
+                                       " Attribute Name= " + a->getName() + " Component Type Name= " + name);
+                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5389), 5389, PThrowSite{__FILE__, method, __LINE__});
+                }
+                block.store(kAttrId, attrId);
+                block.store(kCompositeId, composite);
+                block.store(kSequenceNo, numbered ? a->getSequenceNo() : position);
+                block.store(kAttrFlag, flag);
+                block.store(kDefaultType, a->getDefaultType());
+                block.store(kMinValue, a->getMin());
+                block.store(kMaxValue, a->getMax());
+                block.store(kDefaultValue, static_cast<const char*>(a->getDefaultValue()));
+                block.store(kAttrFlag, static_cast<short>(a->isRepresentative() ? 1 : 0));
+                textIndexes.storeTextIndex(a, flag);
+                bool referenced = false;
+                if (action == 1)
+                    for (TQForeignKeyDefKYT* k : keys)
+                        if (!referenced && _storeFKtoSpParm(k, refName, block)) referenced = true;
+                if (action == 2)
+                    for (unsigned long i = 0; i < added.size() && !referenced; ++i)
+                        if (_storeFKtoSpParm(static_cast<TQForeignKeyDefKYT*>(added[i]), refName, block)) referenced = true;
+                if (!referenced) _storeEmptyReference(block);
+                block.store(kDeleteRule, refDeleteRule);
+                ++written;
+                if (member || attrId != 20) ++position;
+            };
+            for (TQAttrDefKYT* a : heldItems<TQAttrDefKYT>(attrs.get())) {
+                if (action == 2 && a->getSequenceNo() == 0) continue;
+                short flag = a->getAttrFlag();
+                if (a->getGroupMemberId() == 20 && a->isTextSearchable())
+                    flag = static_cast<short>(compClass == 2 && flag == 3 ? 3 : 23);
+                writeAttr(a, a->getGroupId() > 0 ? a->getGroupId() : 0, flag, a->getName(), 0, false);
+            }
+            for (auto* g : heldItems<TQComponentTypeAttrGroupDefKYT>(groups.get())) {
+                long groupId = g->getID();
+                if (groupId < 0) groupId = _cache->retrieveID(6, g->getName());
+                if (groupId == -1)
+                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3798) + g->getName(), 3798,
+                                           PThrowSite{__FILE__, method, __LINE__});
+                std::unique_ptr<tqCollection> members(g->getAttrs(106));
+                for (TQAttrDefKYT* m : heldItems<TQAttrDefKYT>(members.get())) {
+                    const short flag = m->getGroupMemberId() == 20 && m->isTextSearchable() ? 23 : m->getAttrFlag();
+                    writeAttr(m, groupId, flag, g->getName() + "." + m->getAttrGroupMemberName(),
+                              g->isReferenceAttributeGroup() ? g->getRefDeleteRule() : 0, true);
+                }
+            }
+            attrCount = static_cast<short>(written);
+            if (action == 1) {
+                for (TQForeignKeyDefKYT* k : keys) {
+                    keyBlock.store(kFkAction, static_cast<short>(1));
+                    _storeFKConstraintToSpParm(k, keyBlock);
+                }
+            } else if (action == 2 && keysChanged) {
+                for (unsigned long i = 0; i < dropped.size(); ++i) {
+                    keyBlock.store(kFkAction, static_cast<short>(2));
+                    _storeFKConstraintToSpParm(static_cast<TQForeignKeyDefKYT*>(dropped[i]), keyBlock);
+                }
+                for (unsigned long i = 0; i < added.size(); ++i) {
+                    keyBlock.store(kFkAction, static_cast<short>(1));
+                    _storeFKConstraintToSpParm(static_cast<TQForeignKeyDefKYT*>(added[i]), keyBlock);
+                }
+            } else if (action == 2) {
+                keyCount = 0;
+            }
+            KYT::Statement& st = *call.statement;
+            st.bind(10, sentAction, KYT::PARAM_IN, nullptr);
+            st.bindChar(11, languageField, sizeof languageField, KYT::PARAM_IN, nullptr);
+            st.bindChar(12, nameField, sizeof nameField, KYT::PARAM_IN, nullptr);
+            st.bindChar(13, descriptionField, sizeof descriptionField, KYT::PARAM_IN, nullptr);
+            st.bind(14, itemTypeId, KYT::PARAM_IN, nullptr);
+            st.bind(15, parentId, KYT::PARAM_IN, nullptr);
+            st.bind(16, cardMin, KYT::PARAM_IN, nullptr);
+            st.bind(17, cardMax, KYT::PARAM_IN, nullptr);
+            st.bind(18, deleteRule, KYT::PARAM_IN, nullptr);
+            st.bind(19, compClass, KYT::PARAM_IN, nullptr);
+            st.bind(20, keyCount, KYT::PARAM_IN, nullptr);
+            keyBlock.bind(21, KYT::PARAM_IN);
+            st.bind(23, attrCount, KYT::PARAM_IN, nullptr);
+            block.bind(24, KYT::PARAM_IN);
+            st.bind(26, id, KYT::PARAM_INOUT, nullptr);
+        },
+        [&](PDefSpCallKYT& call) {
+            if (!call.failed()) return;
+            const long rc = call.returnCode;
+            if (rc == 7010 || rc == 7027) raiseDefSpKYT<TQUsageError>(method, 4011, call);
+            struct Map {
+                long rc;
+                int message;
+            };
+            for (Map m : {Map{7300, 3704}, Map{7302, 3706}, Map{7303, 3707}, Map{7304, 3708}, Map{7305, 3709},
+                          Map{7307, 3711}})
+                if (rc == m.rc) raiseDefSpKYT<TQUsageError>(method, m.message, call);
+            if (action == 1) raiseDefSpKYT<TQUsageError>(method, 3892, call);
+            if (action == 3 && rc == 7968 && call.parms->extReasonCode() == 8001)
+                raiseDefSpKYT<TQUsageError>(method, 5258, call);
+            raiseDefSpKYT<TQUsageError>(method, action == 3 ? 3893 : 3894, call);
+        },
+        nullptr);
+
+    if (action == 1) def->setComponentTypeId(id);
+    if ((action == 1 || action == 2) && def->isDescriptionChanged()) {
+        if (TQNLSKeywordDefKYT* keyword = def->getNLSKeywordObject()) {
+            keyword->setCode(id);
+            if (action == 2 || keyword->getDescription().length() > 0)
+                static_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef())->setDescription(keyword);
+        }
+        def->setDescriptionChanged(false);
+    }
+    if (_cache->isCompTypeKeywordsLoaded()) {
+        if (action == 1) {
+            _cache->addToKeywordCache(5, id, name);
+            _cache->addToKeywordCache(3, id, name);
+        } else if (action == 3) {
+            _cache->removeFromKeywordCache(5, id, name);
+            _cache->removeFromKeywordCache(3, id, name);
+        }
+    }
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT::defineComponentType()");
+    return id;
+}

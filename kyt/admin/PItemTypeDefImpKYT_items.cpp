@@ -1,0 +1,639 @@
+// The item-type worker's whole reads: every item type, one item type with
+// its tree, every view.
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "KYTResultSet.h"
+#include "PClsEnvKYT.h"
+#include "PDatastoreDefCacheKYT.h"
+#include "PDefManagementImpKYT.h"
+#include "PGetItemTypeImpKYT.h"
+#include "PKeyCollection.h"
+#include "PLogManagerKYT.h"
+#include "PThrow.h"
+#include "PTxManagerKYT.h"
+#include "TQAny.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "PDefCollectionKYT.h"
+#include "TQAttrDefKYT.h"
+#include "TQAttrGroupDefKYT.h"
+#include "TQComponentTypeAttrGroupDefKYT.h"
+#include "TQForeignKeyDefKYT.h"
+#include "TQSequentialCollection.h"
+#include "tqIterator.h"
+#include <cstring>
+
+namespace {
+
+PKeyLongCollection* mapAt(TQAny* pair, int index) {
+    return pair != nullptr ? static_cast<PKeyLongCollection*>(pair[index].value()) : nullptr;
+}
+
+PTxManagerKYT* txOf(tqDatastore* ds) { return static_cast<TQDatastoreKYT*>(ds)->getTxManagerKYT(); }
+
+void rollbackQuietly(tqDatastore* ds) {
+    try {
+        txOf(ds)->rollbackImplicitTx();
+    } catch (TQException&) {
+        // The failure that made the rollback is the one to report.
+    }
+}
+
+// Frees what a read built and nobody took: item types own the components
+// attached under them; components and views that no tree took are freed on
+// their own.
+struct ReadState {
+    TQAny* typeMaps = nullptr;
+    TQAny* viewMaps = nullptr;
+    PTempAttrDefCacheKYT* attrs = nullptr;
+    PTempAttrGroupDefCacheKYT* groups = nullptr;
+    bool viewTreesBuilt = false;   // the item-type views own their trees
+
+    ~ReadState() {
+        delete attrs;
+        delete groups;
+        dropViews();
+        dropTypes();
+    }
+    // The item-type views own the trees attached under them; every other
+    // view of the maps is freed on its own, whatever point the read reached.
+    void dropViews() {
+        if (viewMaps == nullptr) return;
+        PKeyLongCollection* roots = mapAt(viewMaps, 0);
+        PKeyLongCollection* all = mapAt(viewMaps, 1);
+        std::set<const void*> owned;
+        std::vector<TQComponentTypeViewDefKYT*> rootViews;
+        auto walk = [&](auto&& self, TQComponentTypeDefKYT* v) -> void {
+            for (TQComponentTypeDefKYT* child : v->getSubEntitiesFromMemory()) {
+                owned.insert(child);
+                self(self, child);
+            }
+        };
+        {
+            PKeyLongCollection::Cursor c(*roots);
+            for (c.setToFirst(); c.isValid(); c.setToNext()) {
+                auto* root = static_cast<TQComponentTypeViewDefKYT*>(c.element());
+                if (owned.insert(root).second) rootViews.push_back(root);
+                walk(walk, root);
+            }
+        }
+        std::vector<TQComponentTypeViewDefKYT*> loose;
+        {
+            PKeyLongCollection::Cursor c(*all);
+            for (c.setToFirst(); c.isValid(); c.setToNext())
+                if (owned.count(c.element()) == 0) loose.push_back(static_cast<TQComponentTypeViewDefKYT*>(c.element()));
+        }
+        for (TQComponentTypeViewDefKYT* v : rootViews) delete v;
+        for (TQComponentTypeViewDefKYT* v : loose) delete v;
+        delete roots;
+        delete all;
+        delete[] viewMaps;
+        viewMaps = nullptr;
+    }
+    // Every item type with its attached tree, and every component that no
+    // tree holds.
+    void dropTypes() {
+        if (typeMaps == nullptr) return;
+        dropTypesOf(mapAt(typeMaps, 0), mapAt(typeMaps, 1));
+        delete mapAt(typeMaps, 0);
+        delete mapAt(typeMaps, 1);
+        delete[] typeMaps;
+        typeMaps = nullptr;
+    }
+    static void dropTypesOf(PKeyLongCollection* itemTypes, PKeyLongCollection* comps, void* keep = nullptr) {
+        std::set<const void*> inTrees;
+        auto walk = [&](auto&& self, TQComponentTypeDefKYT* c) -> void {
+            for (TQComponentTypeDefKYT* child : c->getSubEntitiesFromMemory()) {
+                inTrees.insert(child);
+                self(self, child);
+            }
+        };
+        std::vector<TQItemTypeDefKYT*> types;
+        if (itemTypes != nullptr) {
+            PKeyLongCollection::Cursor c(*itemTypes);
+            for (c.setToFirst(); c.isValid(); c.setToNext()) {
+                auto* t = static_cast<TQItemTypeDefKYT*>(c.element());
+                types.push_back(t);
+                inTrees.insert(t);
+                walk(walk, t);
+            }
+        }
+        if (comps != nullptr) {
+            std::vector<TQComponentTypeDefKYT*> loose;
+            PKeyLongCollection::Cursor c(*comps);
+            for (c.setToFirst(); c.isValid(); c.setToNext())
+                if (inTrees.count(c.element()) == 0) loose.push_back(static_cast<TQComponentTypeDefKYT*>(c.element()));
+            for (TQComponentTypeDefKYT* l : loose) delete l;
+        }
+        for (TQItemTypeDefKYT* t : types)
+            if (t != keep) delete t;
+    }
+};
+
+}  // namespace
+
+TQAny PItemTypeDefImpKYT::getComponentTypes1(long id, const char* name, int request, int byItemType) {
+    const char* const method = "PItemTypeDefImpKYT::getComponentTypes1";
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT::getComponentTypes1()");
+    if (request == 8 || request == 9 || request == 12 || request == 22)
+        return readCompTypeLists(id, name, request, byItemType);
+    if (request != 1 && request != 2 && request != 3) return TQAny();
+    long itemTypeId = -1;
+    if (request != 1) {
+        if (id > 0) itemTypeId = id;
+        else if (name != nullptr && name[0] != '\0') itemTypeId = _cache->retrieveID(2, name);
+        if (itemTypeId <= 0) return TQAny();
+    }
+    checkConnected();
+    ReadState read;
+    if (cacheIsOn() == 0) {
+        read.attrs = _cache->createTempAttrDefCache();
+        read.groups = _cache->createTempAttrGroupDefCache();
+    }
+    read.typeMaps = newMapPair(nullptr);
+    read.viewMaps = newMapPair(nullptr);
+    std::unique_ptr<PGetItemTypeImpKYT> call;
+    KYT::ResultSet* rows = nullptr;
+    bool handedViews = false;
+    try {
+        txOf(_datastore)->startImplicitTx();
+        call = std::make_unique<PGetItemTypeImpKYT>(_datastore, nullptr, itemTypeId, 2, nullptr, 0, 1);
+        call->callGetItemTypeSP();
+        auto next = [&] {
+            rows = call->nextResultSet();
+            return rows != nullptr;
+        };
+        auto endEmpty = [&] {
+            call.reset();
+            txOf(_datastore)->commitImplicitTx();
+        };
+        if (request == 1) {
+            if (_cache->isItemTypeCacheLoaded()) _cache->clearItemTypeCache();
+            if (_cache->isItemTypeViewCacheLoaded()) _cache->clearItemTypeViewCache();
+        }
+        if (!next()) {
+            endEmpty();
+            return TQAny();
+        }
+        PKeyLongCollection* itemTypes = getItemTypeInfo(read.typeMaps, rows);
+        if (itemTypes->isEmpty()) {
+            endEmpty();
+            return TQAny();
+        }
+        PKeyLongCollection* compTypes = next() ? getCompTypeInfo(read.typeMaps, rows) : nullptr;
+        if (compTypes == nullptr || compTypes->isEmpty()) {
+            endEmpty();
+            return TQAny();
+        }
+        TQItemTypeDefKYT* root = nullptr;
+        if (request != 1) {
+            root = static_cast<TQItemTypeDefKYT*>(_cache->getObjectFromPKeyColl(itemTypes, itemTypeId));
+            if (root != nullptr && compTypes->elementWithKey(root->getComponentTypeId()) != root) root = nullptr;
+        }
+        if (next()) getAllCompAttrInfo(rows, compTypes, read.attrs, read.groups);
+        if (next()) setComponentViewInfo(read.viewMaps, compTypes, rows);
+        if (next()) setComponentViewAttrInfo(read.viewMaps, read.attrs, read.groups, rows);
+        if (next()) {
+            read.viewTreesBuilt = true;
+            setItemTypeViewInfo(read.viewMaps, itemTypes, rows);
+        }
+        if (next()) setTextIndexDefInfo(read.typeMaps, read.viewMaps, rows);
+        // With caching on the cache takes the views of a read of everything.
+        if (request == 1 && read.viewTreesBuilt && cacheIsOn() != 0) {
+            _cache->loadItemTypeViewCache(read.viewMaps);
+            delete[] read.viewMaps;
+            read.viewMaps = nullptr;
+            handedViews = true;
+        }
+        if (next()) setAutoLinkInfo(itemTypes, rows);
+        if (next()) getForeignKeyCursorForAllCompTypes(compTypes, read.attrs, read.groups, rows);
+        if (next()) readRelations(itemTypes, rows);
+        rows = nullptr;
+        call.reset();
+        txOf(_datastore)->commitImplicitTx();
+        (void)handedViews;
+
+        if (request == 1) {
+            TQAny* maps = read.typeMaps;
+            read.typeMaps = nullptr;
+            if (_logger->isEnabled_trace_entry_exit())
+                _logger->trace_entry_exit("- PItemTypeDefImpKYT::getComponentTypes1()");
+            return TQAny(static_cast<void*>(maps));
+        }
+        if (root == nullptr) return TQAny();
+        attachSubComponents(root, compTypes);
+        // The root leaves the read; everything else it built goes.
+        ReadState::dropTypesOf(itemTypes, compTypes, root);
+        delete itemTypes;
+        delete compTypes;
+        delete[] read.typeMaps;
+        read.typeMaps = nullptr;
+        if (_logger->isEnabled_trace_entry_exit())
+            _logger->trace_entry_exit("- PItemTypeDefImpKYT::getComponentTypes1()");
+        return TQAny(static_cast<void*>(static_cast<tqEntityDef*>(root)));
+    } catch (TQException& e) {
+        if (rows != nullptr) rows->close();
+        call.reset();
+        if ((request == 2 || request == 3) && e.errorId() == 3721) {
+            try {
+                txOf(_datastore)->commitImplicitTx();
+            } catch (TQException&) {
+                rollbackQuietly(_datastore);
+            }
+            return TQAny();
+        }
+        rollbackQuietly(_datastore);
+        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        throw;
+    } catch (...) {
+        call.reset();
+        rollbackQuietly(_datastore);
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+    }
+}
+
+TQAny* PItemTypeDefImpKYT::retrieveCompTypeColls() {
+    const char* const method = "PItemTypeDefImpKYT::retrieveCompTypeColls";
+    TQAny result = getComponentTypes1(-1, nullptr, 1, 0);
+    if (result.isNull() || result.value() == nullptr) {
+        if (_logger->isEnabled_trace())
+            _logger->trace("- PItemTypeDefImpKYT::retrieveCompTypeColls. getComponentTypes1 returned null");
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+    }
+    auto* maps = static_cast<TQAny*>(result.value());
+    PKeyLongCollection* compTypes = mapAt(maps, 1);
+    if (compTypes != nullptr) {
+        // Each component joins one parent once; the roots go first, so a
+        // tree hangs under its item type whatever the ids.
+        PKeyLongCollection::Cursor c(*compTypes);
+        for (c.setToFirst(); c.isValid(); c.setToNext()) {
+            auto* comp = static_cast<TQComponentTypeDefKYT*>(c.element());
+            if (comp->isRoot()) attachSubComponents(comp, compTypes);
+        }
+        // A component that no tree took is freed, not kept where the cache
+        // would hand it out with no owner.
+        std::set<const void*> inTrees;
+        auto walk = [&](auto&& self, TQComponentTypeDefKYT* node) -> void {
+            inTrees.insert(node);
+            for (TQComponentTypeDefKYT* child : node->getSubEntitiesFromMemory()) self(self, child);
+        };
+        PKeyLongCollection* itemTypes = mapAt(maps, 0);
+        PKeyLongCollection::Cursor t(*itemTypes);
+        for (t.setToFirst(); t.isValid(); t.setToNext()) walk(walk, static_cast<TQComponentTypeDefKYT*>(t.element()));
+        std::vector<long> loose;
+        for (c.setToFirst(); c.isValid(); c.setToNext())
+            if (inTrees.count(c.element()) == 0) loose.push_back(compTypes->keyAt(c));
+        for (long id : loose) {
+            delete static_cast<TQComponentTypeDefKYT*>(compTypes->elementWithKey(id));
+            compTypes->removeElementWithKey(id);
+        }
+    }
+    return maps;
+}
+
+TQItemTypeDefKYT* PItemTypeDefImpKYT::getItemType(const char* name) {
+    if (name == nullptr || name[0] == '\0') return nullptr;
+    TQAny result = getComponentTypes1(-1, name, 2, 1);
+    return static_cast<TQItemTypeDefKYT*>(static_cast<tqEntityDef*>(result.value()));
+}
+
+TQItemTypeDefKYT* PItemTypeDefImpKYT::getItemType(long itemTypeId) {
+    if (itemTypeId <= 0) return nullptr;
+    TQAny result = getComponentTypes1(itemTypeId, nullptr, 3, 1);
+    return static_cast<TQItemTypeDefKYT*>(static_cast<tqEntityDef*>(result.value()));
+}
+
+TQAny* PItemTypeDefImpKYT::retrieveAllViews() {
+    const char* const method = "PItemTypeDefImpKYT::retrieveAllViews";
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ retrieveAllViews()");
+    checkConnected();
+    ReadState read;
+    read.viewMaps = newMapPair(nullptr);
+    read.typeMaps = newMapPair(nullptr);
+    _readingAllViews = 1;
+    if (cacheIsOn() == 0) {
+        read.attrs = _cache->createTempAttrDefCache();
+        read.groups = _cache->createTempAttrGroupDefCache();
+    }
+    std::unique_ptr<PGetItemTypeImpKYT> call;
+    KYT::ResultSet* rows = nullptr;
+    try {
+        txOf(_datastore)->startImplicitTx();
+        call = std::make_unique<PGetItemTypeImpKYT>(_datastore, nullptr, -1, 2, nullptr, 0, 246);
+        call->callGetItemTypeSP();
+        auto next = [&] {
+            rows = call->nextResultSet();
+            return rows != nullptr;
+        };
+        PKeyLongCollection* itemTypes = mapAt(read.typeMaps, 0);
+        PKeyLongCollection* compTypes = mapAt(read.typeMaps, 1);
+        if (next()) getItemTypeInfo(read.typeMaps, rows);
+        if (next()) getCompTypeInfo(read.typeMaps, rows);
+        if (_cache->isItemTypeViewCacheLoaded()) _cache->clearItemTypeViewCache();
+        if (next()) setComponentViewInfo(read.viewMaps, compTypes, rows);
+        if (next()) setComponentViewAttrInfo(read.viewMaps, read.attrs, read.groups, rows);
+        if (next()) {
+            read.viewTreesBuilt = true;
+            setItemTypeViewInfo(read.viewMaps, itemTypes, rows);
+        }
+        if (next()) setTextIndexDefInfoForView(read.viewMaps, rows);
+        rows = nullptr;
+        call.reset();
+        _readingAllViews = 0;
+        txOf(_datastore)->commitImplicitTx();
+    } catch (TQException& e) {
+        if (rows != nullptr) rows->close();
+        call.reset();
+        _readingAllViews = 0;
+        rollbackQuietly(_datastore);
+        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        throw;
+    } catch (...) {
+        call.reset();
+        _readingAllViews = 0;
+        rollbackQuietly(_datastore);
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+    }
+    TQAny* views = read.viewMaps;
+    read.viewMaps = nullptr;
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- retrieveAllViews");
+    return views;
+}
+
+TQAny PItemTypeDefImpKYT::readCompTypeLists(long id, const char* name, int request, int byItemType) {
+    const char* const method = "PItemTypeDefImpKYT::getComponentTypes1";
+    long itemTypeId = -1;
+    long compTypeId = id;
+    const bool named = name != nullptr && name[0] != '\0';
+    if (byItemType) {
+        itemTypeId = id > 0 ? id : named ? _cache->retrieveID(2, name) : -1;
+        if (itemTypeId == -1) return TQAny();
+    } else if (id == -1 && named) {
+        compTypeId = _cache->retrieveID(5, name);
+    }
+    if (!byItemType && compTypeId == -1) return TQAny();
+    checkConnected();
+    ReadState read;
+    if (cacheIsOn() == 0) {
+        read.attrs = _cache->createTempAttrDefCache();
+        read.groups = _cache->createTempAttrGroupDefCache();
+    }
+    read.typeMaps = newMapPair(nullptr);
+    std::unique_ptr<PGetItemTypeImpKYT> call;
+    KYT::ResultSet* rows = nullptr;
+    std::vector<TQAttrDefKYT*> all;             // request 8: every attribute of the component
+    std::vector<TQAttrDefKYT*> direct;          // request 8: those outside groups
+    std::vector<TQComponentTypeAttrGroupDefKYT*> groups;   // requests 9, 22
+    std::vector<TQAttrDefKYT*> members;         // requests 9, 22: copies of the members
+    TQSequentialCollection* keys = nullptr;     // requests 9, 12
+    auto dropWork = [&](bool keepResult) {
+        if (!(keepResult && request == 8)) for (TQAttrDefKYT* a : all) delete a;
+        else
+            for (TQAttrDefKYT* a : all)
+                if (a->getGroupId() != 0) delete a;
+        if (!(keepResult && request == 22)) for (TQAttrDefKYT* m : members) delete m;
+        if (!(keepResult && request == 9)) for (auto* g : groups) delete g;
+        if (keys != nullptr && !(keepResult && request == 12)) {
+            tqIterator* it = keys->createIterator();
+            while (it->more()) delete static_cast<TQForeignKeyDefKYT*>(it->next()->value());
+            delete it;
+            delete keys;
+            keys = nullptr;
+        }
+    };
+    try {
+        txOf(_datastore)->startImplicitTx();
+        call = std::make_unique<PGetItemTypeImpKYT>(_datastore, nullptr, itemTypeId, 2, nullptr, 0, 1);
+        call->callGetItemTypeSP();
+        auto next = [&] {
+            rows = call->nextResultSet();
+            return rows != nullptr;
+        };
+        if (next() && byItemType) getItemTypeInfo(read.typeMaps, rows);
+        if (next() && byItemType) {
+            getCompTypeInfo(read.typeMaps, rows);
+            auto* root = static_cast<TQItemTypeDefKYT*>(_cache->getObjectFromPKeyColl(mapAt(read.typeMaps, 0), itemTypeId));
+            compTypeId = root != nullptr ? root->getComponentTypeId() : -1;
+        }
+        if (next()) {
+            long entityId = 0, compId = 0, attrId = 0, groupId = 0, minValue = 0, maxValue = 0;
+            short sequence = 0, flags = 0, defaultType = 0, usage = 0;
+            char defaultValue[257];
+            rows->bind(1, entityId);
+            rows->bind(2, compId);
+            rows->bind(3, attrId);
+            rows->bind(4, groupId);
+            rows->bind(5, sequence);
+            rows->bind(6, flags);
+            rows->bind(7, defaultType);
+            rows->bind(8, minValue);
+            rows->bind(9, maxValue);
+            rows->bind(10, defaultValue, sizeof defaultValue);
+            rows->bind(11, usage);
+            auto fill = [&](TQAttrDefKYT* a) {
+                a->setSequenceNo(sequence);
+                setAttrFlags(flags, a);
+                a->setDefaultType(defaultType);
+                a->setMin(minValue);
+                a->setMax(maxValue);
+                a->setDefaultValue(defaultValue);
+                a->setReadable((usage & 1) != 0 ? 1 : 0);
+                a->setWriteable((usage & 2) != 0 ? 1 : 0);
+                a->setRepresentative((usage & 4) != 0 ? 1 : 0);
+            };
+            for (;;) {
+                std::memset(defaultValue, 0, sizeof defaultValue);
+                if (!rows->next()) break;
+                if (compId != compTypeId) continue;
+                if (request == 8) {
+                    TQAttrDefKYT* a = read.attrs != nullptr ? read.attrs->retrieveAttr(attrId) : _cache->getAttr(attrId);
+                    if (a == nullptr) continue;
+                    a->setGroupId(groupId);
+                    a->setGroupMemberId(attrId);
+                    a->setName(a->getAttrGroupMemberName());
+                    a->setAttrGroupName("");
+                    fill(a);
+                    all.push_back(a);
+                    if (groupId == 0) direct.push_back(a);
+                } else if ((request == 9 || request == 22) && groupId != 0) {
+                    TQComponentTypeAttrGroupDefKYT* group = nullptr;
+                    for (auto* g : groups)
+                        if (group == nullptr && g->getID() == groupId) group = g;
+                    if (group == nullptr) {
+                        TQAttrGroupDefKYT* base = read.groups != nullptr ? read.groups->retrieveAttrGroup(groupId)
+                                                                         : _cache->getAttrGroup(groupId, 0);
+                        if (base == nullptr) continue;
+                        group = new TQComponentTypeAttrGroupDefKYT(_datastore);
+                        copyAttrGroup(group, base, 0);
+                        group->setComponentTypeId(compTypeId);
+                        group->setComponentTypeName(name != nullptr ? name : "");
+                        group->setRetrieved(1);
+                        group->setIsView(0);
+                        groups.push_back(group);
+                        delete base;
+                    }
+                    if (groupId > 0) {
+                        TQAttrDefKYT* member = group->getAttr(attrId);
+                        if (member == nullptr) continue;
+                        member->setGroupMemberId(attrId);
+                        member->setGroupId(groupId);
+                        member->setName(group->getName() + "." + member->getAttrGroupMemberName());
+                        if (attrId == 100) group->setReferenceSequenceNumber(sequence);
+                        fill(member);
+                        members.push_back(new TQAttrDefKYT(*member));
+                    }
+                }
+            }
+            rows->close();
+        }
+        for (int set = 4; set <= 8; ++set) next();   // views, text indexes and rules are not asked for here
+        if (next() && (request == 9 || request == 12)) {
+            keys = new TQSequentialCollection();
+            readKeysOf(compTypeId, read.attrs, read.groups, rows, keys, request == 9 ? &groups : nullptr);
+        }
+        rows = nullptr;
+        call.reset();
+        txOf(_datastore)->commitImplicitTx();
+    } catch (TQException& e) {
+        if (rows != nullptr) rows->close();
+        call.reset();
+        dropWork(false);
+        rollbackQuietly(_datastore);
+        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        throw;
+    } catch (...) {
+        call.reset();
+        dropWork(false);
+        rollbackQuietly(_datastore);
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+    }
+    auto* result = new TQSequentialCollection();
+    if (request == 8)
+        for (TQAttrDefKYT* a : direct) PDefCollectionKYT::add<tqAttrDef>(result, a);
+    if (request == 9)
+        for (auto* g : groups) PDefCollectionKYT::add<tqAttrGroupDef>(result, g);
+    if (request == 22)
+        for (TQAttrDefKYT* m : members) PDefCollectionKYT::add<tqAttrDef>(result, m);
+    if (request == 12) {
+        tqIterator* it = keys->createIterator();
+        while (it->more()) result->addElement(*it->next());
+        delete it;
+        delete keys;
+        keys = nullptr;
+    }
+    dropWork(true);
+    return TQAny(static_cast<tqCollection*>(result));
+}
+
+void PItemTypeDefImpKYT::readKeysOf(long compTypeId, PTempAttrDefCacheKYT* attrs, PTempAttrGroupDefCacheKYT* groups,
+                                    KYT::ResultSet* rows, tqCollection* keys,
+                                    std::vector<TQComponentTypeAttrGroupDefKYT*>* refGroups) {
+    long sourceComp = 0, sourceAttr = 0, sourceGroup = 0, targetComp = 0, targetAttr = 0, targetGroup = 0;
+    short number = 0, deleteRule = 0, updateRule = 0, pairFlag = 0;
+    char targetColumn[19], constraint[19], schema[129], table[19];
+    rows->bind(1, sourceComp);
+    rows->bind(2, sourceAttr);
+    rows->bind(3, sourceGroup);
+    rows->bind(4, number);
+    rows->bind(5, targetComp);
+    rows->bind(6, targetAttr);
+    rows->bind(7, targetGroup);
+    rows->bind(8, targetColumn, sizeof targetColumn);
+    rows->bind(9, deleteRule);
+    rows->bind(10, updateRule);
+    rows->bind(11, constraint, sizeof constraint);
+    rows->bind(12, schema, sizeof schema);
+    rows->bind(13, table, sizeof table);
+    if (isLSVersion83()) rows->bind(14, pairFlag);
+    auto attrName = [&](long id) -> TQString {
+        if (id == 0) return TQString("");
+        std::unique_ptr<TQAttrDefKYT> a(attrs != nullptr ? attrs->retrieveAttr(id) : _cache->getAttr(id));
+        return a != nullptr ? a->getAttrGroupMemberName() : TQString("");
+    };
+    auto groupName = [&](long id) -> TQString {
+        if (id == 0) return TQString("");
+        if (groups != nullptr) {
+            std::unique_ptr<TQAttrGroupDefKYT> g(groups->retrieveAttrGroup(id));
+            return g != nullptr ? g->getName() : TQString("");
+        }
+        return _cache->retrieveName(6, id);
+    };
+    auto compose = [](const TQString& group, const TQString& attr) {
+        return group.length() > 0 ? group + "." + attr : attr;
+    };
+    TQForeignKeyDefKYT* key = nullptr;
+    try {
+    for (;;) {
+        std::memset(targetColumn, 0, sizeof targetColumn);
+        std::memset(constraint, 0, sizeof constraint);
+        std::memset(schema, 0, sizeof schema);
+        std::memset(table, 0, sizeof table);
+        pairFlag = 0;
+        if (!rows->next()) break;
+        if (sourceComp != compTypeId) continue;
+        if (key == nullptr || key->getConstraintName() != constraint) {
+            if (key != nullptr) keys->addElement(TQAny(static_cast<void*>(key)));
+            key = new TQForeignKeyDefKYT(_datastore);
+            key->setSourceCompTypeName(_cache->retrieveName(5, sourceComp));
+            key->setTargetCompTypeName(_cache->retrieveName(5, targetComp));
+            key->setDeleteRule(deleteRule);
+            key->setUpdateRule(updateRule);
+            key->setConstraintName(constraint);
+            key->setTargetSchemaName(schema);
+            key->setTargetTableName(table);
+        }
+        if (sourceAttr == 120 && refGroups != nullptr)
+            for (auto* g : *refGroups)
+                if (g->getID() == sourceGroup) g->setRefDeleteRule(deleteRule);
+        TQString target = compose(groupName(targetGroup), attrName(targetAttr));
+        if (targetAttr == 0 || target.length() == 0) {
+            target = targetColumn;
+            target.strip();
+        }
+        key->addSrcAndTgtAttrName(compose(groupName(sourceGroup), attrName(sourceAttr)), target, number,
+                                  pairFlag != 0 ? 1 : 0);
+    }
+    } catch (...) {
+        delete key;   // the key being built is not in the collection yet
+        throw;
+    }
+    if (key != nullptr) keys->addElement(TQAny(static_cast<void*>(key)));
+    rows->close();
+}
+
+tqCollection* PItemTypeDefImpKYT::listCompTypeAttrs(const char* compTypeName) {
+    if (compTypeName == nullptr || compTypeName[0] == '\0')
+        throwUsageError(303, "PItemTypeDefImpKYT::listCompTypeAttrs", __FILE__, __LINE__);
+    TQAny result = getComponentTypes1(-1, compTypeName, 8, 0);
+    return result.isNull() ? new TQSequentialCollection() : static_cast<tqCollection*>(result.value());
+}
+
+tqCollection* PItemTypeDefImpKYT::listCompTypeAttrGroups(const char* compTypeName) {
+    if (compTypeName == nullptr || compTypeName[0] == '\0')
+        throwUsageError(303, "PItemTypeDefImpKYT::listCompTypeAttrGroups", __FILE__, __LINE__);
+    TQAny result = getComponentTypes1(-1, compTypeName, 9, 0);
+    return result.isNull() ? new TQSequentialCollection() : static_cast<tqCollection*>(result.value());
+}
+
+tqCollection* PItemTypeDefImpKYT::listComponentTypeAttrsInGroup(const char* compTypeName) {
+    if (compTypeName == nullptr || compTypeName[0] == '\0')
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(400), 400,
+                               PThrowSite{__FILE__, "PItemTypeDefImpKYT::listComponentTypeAttrsInGroup", __LINE__});
+    TQAny result = getComponentTypes1(-1, compTypeName, 22, 0);
+    return result.isNull() ? nullptr : static_cast<tqCollection*>(result.value());
+}
+
+tqCollection* PItemTypeDefImpKYT::listItemTypeAttrs(const char* itemTypeName) {
+    TQAny result = getComponentTypes1(-1, itemTypeName, 8, 1);
+    return result.isNull() ? nullptr : static_cast<tqCollection*>(result.value());
+}
+
+tqCollection* PItemTypeDefImpKYT::listCompTypeForeignKeys(const char* compTypeName) {
+    TQAny result = getComponentTypes1(-1, compTypeName, 12, 0);
+    return result.isNull() ? nullptr : static_cast<tqCollection*>(result.value());
+}

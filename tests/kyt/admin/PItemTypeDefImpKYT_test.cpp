@@ -1,0 +1,808 @@
+// The item-type worker over the library-server double: one KYTGETITEMTYPE
+// call read into item types with their component trees, attributes,
+// groups, foreign keys, relations, views and auto-link rules.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../session/ConnectFixture.h"
+#include "AccessControlDouble.h"
+#include "DataModelDouble.h"
+#include "DefinitionDouble.h"
+#include "ItemTypeDouble.h"
+#include "NLSDouble.h"
+#include "PDatastoreDefCacheKYT.h"
+#include "PDefCollectionKYT.h"
+#include "PDefManagementImpKYT.h"
+#include "PKeyCollection.h"
+#include "PVector.h"
+#include "TQAttrDefKYT.h"
+#include "TQAttrGroupDefKYT.h"
+#include "TQAutoLinkDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQException.h"
+#include "TQForeignKeyDefKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeRelationDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQNLSKeywordDefKYT.h"
+#include "TQNVPair.h"
+#include "TQTextIndexTypeKYT.h"
+#include "TQSequentialCollection.h"
+#include "tqIterator.h"
+
+namespace {
+
+using lsdouble::nul;
+using lsdouble::num;
+using lsdouble::txt;
+using Row = lsdouble::ItemTypeRow;
+
+class OptionDatastore : public TQDatastoreKYT {
+public:
+    OptionDatastore() : TQDatastoreKYT("") {}
+    long caching = 1;
+    int textSearch = 1;
+    int textSearchEnabled() override { return textSearch; }
+    void getOption(long option, TQAny& value) override {
+        if (option == 71) value = caching;
+        else TQDatastoreKYT::getOption(option, value);
+    }
+};
+
+Row itemTypeRow(long id, const std::string& name, short aclFlags = 0) {
+    std::vector<tabracli::ResultValue> v = {txt(name), txt(name + " items"), num(id), num(0), num(aclFlags), num(7),
+                                            num(1), num(2), num(3), num(0), num(0), num(0), num(0), num(0)};
+    for (int c = 15; c <= 23; ++c) v.push_back(num(0));
+    v.push_back(txt("review"));
+    v.push_back(num(5));
+    return {id, v};
+}
+Row compRow(long owner, long id, const std::string& name, long parent) {
+    return {owner, {txt(name), txt(""), num(id), num(owner), num(parent), num(0), num(10), num(1), num(0)}};
+}
+Row attrRow(long owner, long comp, long attr, long group, short seq, short flags, short usage = 3) {
+    return {owner,
+            {num(owner), num(comp), num(attr), num(group), num(seq), num(flags), num(0), num(0), num(0), txt(""),
+             num(usage)}};
+}
+Row viewRow(long owner, long id, long base, const std::string& name, long parent, tabracli::ResultValue created) {
+    return {owner,
+            {txt(name), txt(""), num(id), num(base), num(0), num(owner), txt(""), txt("AM01"), num(0), num(0), num(1),
+             txt(""), txt("alice"), created, num(parent)}};
+}
+Row viewAttrRow(long owner, long view, long attr, short op, const std::string& compare) {
+    return {owner,
+            {num(owner), num(view), num(attr), num(0), num(3), num(1), num(op), txt(compare), num(0), num(0), num(0),
+             num(0), txt("")}};
+}
+Row fkRow(long owner, long comp, long src, long target, long tgtAttr, const std::string& name, short number) {
+    return {owner,
+            {num(comp), num(src), num(0), num(number), num(target), num(tgtAttr), num(0), txt("COL1"), num(1), num(0),
+             txt(name), txt(""), txt(""), num(1)}};
+}
+
+class ItemTypeReadTest : public kyttest::ConnectTest {
+protected:
+    std::unique_ptr<OptionDatastore> ds;
+    std::unique_ptr<PDatastoreDefCacheKYT> cache;
+    std::unique_ptr<PItemTypeDefImpKYT> worker;
+    lsdouble::ItemTypeCatalog catalog;
+
+    void SetUp() override {
+        kyttest::ConnectTest::SetUp();
+        lsdouble::clearScripts();
+        lsdouble::addNLS();
+        lsdouble::addAttributes({{1100, 496, 4, 0, 0, "Amount", "amount"}, {1101, 448, 40, 0, 0, "Filed", "filed"}});
+        lsdouble::addAttrGroups({{2000, "Addr", "address"}}, {{2000, 1100, 1}, {2000, 1101, 2}});
+        ds = std::make_unique<OptionDatastore>();
+        ds->connect("VLOLIB", "alice", "secret1", "LANG=ENU");
+        cache = std::make_unique<PDatastoreDefCacheKYT>(ds.get());
+        TQNLSKeywordDefKYT k(ds.get());
+        k.setClass(2);
+        k.setName("Claim");
+        k.setDescription("claims");
+        cache->defineNLSKeyword(&k, 1);   // id 1000
+        worker = std::make_unique<PItemTypeDefImpKYT>(ds.get(), cache.get());
+
+        auto& s = catalog.sets;
+        s[0] = {itemTypeRow(1000, "Claim", 3), itemTypeRow(1001, "Part")};
+        s[1] = {compRow(1000, 1000, "Claim", 0), compRow(1000, 1002, "Note", 1000), compRow(1001, 1001, "Part", 0)};
+        s[2] = {attrRow(1000, 1000, 1100, 0, 1, 0), attrRow(1000, 1000, 1101, 0, 2, 2),
+                attrRow(1000, 1002, 1100, 0, 1, 17), attrRow(1000, 1000, 1101, 2000, 3, 0)};
+        s[3] = {viewRow(1000, 3001, 1000, "ClaimView", 0, txt("2026-01-02 03:04:05.123456")),
+                viewRow(1000, 3002, 1002, "NoteView", 3001, nul())};
+        s[4] = {viewAttrRow(1000, 3001, 1100, 1, "42"), viewAttrRow(1000, 3002, 1100, 0, "7")};
+        s[5] = {{1000, {num(1000), num(4001), num(3001), num(9), txt("alice"), txt("2026-01-02 03:04:05.123456")}}};
+        s[6] = {{1000, {num(0), num(1000), num(1208), num(1208), num(1), num(100), txt("ENU"), txt("TEXT"),
+                        txt("ATTR1100"), txt(""), txt(""), txt(""), txt(""), txt(""), txt(""), txt(""), txt(""),
+                        txt("")}}};
+        s[7] = {{1000, {num(1000), num(1000), num(1000), num(1002), num(5), num(1100), num(0), num(1)}}};
+        s[8] = {fkRow(1000, 1002, 1100, 1000, 1100, "FKNOTE", 1), fkRow(1000, 1002, 1101, 1000, 0, "FKNOTE", 2)};
+        s[9] = {{1000, {num(1000), num(1001), num(1), num(2), num(9), num(3), num(1)}}};
+        lsdouble::addGetItemType(catalog);
+        tabracli::Procedures::clearCalls();
+    }
+    void TearDown() override {
+        worker.reset();
+        cache.reset();
+        if (ds->isConnected()) ds->disconnect();
+        ds.reset();
+        kyttest::ConnectTest::TearDown();
+    }
+};
+
+// Deletes the map's elements as T, then the map.
+template <class T>
+void dropMap(void* map) {
+    auto* m = static_cast<PKeyLongCollection*>(map);
+    {
+        PKeyLongCollection::Cursor c(*m);
+        for (c.setToFirst(); c.isValid(); c.setToNext()) delete static_cast<T*>(c.element());
+    }
+    delete m;
+}
+
+TQAttrDefKYT* attrOf(TQComponentTypeDefKYT* comp, long id) { return static_cast<TQAttrDefKYT*>(comp->getAttr(id)); }
+
+void expectWholeTree(TQItemTypeDefKYT* claim) {
+    ASSERT_NE(claim, nullptr);
+    EXPECT_EQ(std::string(claim->getName()), "Claim");
+    EXPECT_EQ(claim->getIntId(), 1000);
+    EXPECT_EQ(claim->getItemTypeACLCode(), 7);
+    EXPECT_EQ(claim->getDefaultACLChoice(), 1);   // 8.3 on: flags 3 split
+    EXPECT_EQ(claim->getItemLevelACLFlag(), 1);
+    EXPECT_EQ(std::string(claim->getProcessName()), "review");
+
+    // Flag words 0, 2 and 17.
+    TQAttrDefKYT* amount = attrOf(claim, 1100);
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->isNullable(), 0);
+    EXPECT_EQ(amount->isUnique(), 1);
+    std::unique_ptr<tqTextIndexKYT> amountIndex(amount->getTextIndex());
+    EXPECT_NE(amountIndex, nullptr);   // the index of column ATTR1100
+    TQAttrDefKYT* filed = attrOf(claim, 1101);
+    ASSERT_NE(filed, nullptr);
+    EXPECT_EQ(filed->isNullable(), 0);
+    EXPECT_EQ(filed->isUnique(), 0);
+    auto* group = static_cast<TQAttrGroupDefKYT*>(claim->getAttrGroup(2000L));
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->getAttr(1101L), nullptr);
+    EXPECT_EQ(std::string(group->getAttr(1101L)->getName()), "Addr.Filed");
+
+    auto children = claim->getSubEntitiesFromMemory();
+    ASSERT_EQ(children.size(), 1u);
+    TQComponentTypeDefKYT* note = children[0];
+    EXPECT_EQ(std::string(note->getName()), "Note");
+    TQAttrDefKYT* noteAmount = attrOf(note, 1100);
+    ASSERT_NE(noteAmount, nullptr);
+    EXPECT_EQ(noteAmount->isNullable(), 1);
+    EXPECT_EQ(noteAmount->isUnique(), 1);
+    EXPECT_EQ(noteAmount->isTextSearchable(), 1);
+
+    TQForeignKeyDefKYT* key = note->getForeignKey("FKNOTE");
+    ASSERT_NE(key, nullptr);
+    long count = 0;
+    std::unique_ptr<TQString[]> sources(key->listSourceAttrNames(count));
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(std::string(sources[0]), "Amount");
+    EXPECT_EQ(std::string(sources[1]), "Filed");
+    std::unique_ptr<TQString[]> targets(key->listTargetAttrNames(count));
+    EXPECT_EQ(std::string(targets[1]), "COL1");   // no target attribute: the column
+    EXPECT_EQ(key->getDisplayFlag(2), 1);
+
+    std::unique_ptr<tqCollection> relations(claim->getItemTypeRelations());
+    ASSERT_NE(relations, nullptr);
+    EXPECT_EQ(relations->cardinality(), 1u);
+
+    std::unique_ptr<tqCollection> rules(claim->getAutoLinkRule());
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->cardinality(), 1u);
+
+    std::unique_ptr<tqCollection> views(claim->getItemTypeViewFromMemory());
+    ASSERT_NE(views, nullptr);
+    ASSERT_EQ(views->cardinality(), 1u);
+    TQItemTypeViewDefKYT* view = nullptr;
+    PDefCollectionKYT::forEach<tqEntityDef>(views.get(),
+                                            [&](tqEntityDef* v) { view = static_cast<TQItemTypeViewDefKYT*>(v); });
+    EXPECT_EQ(view->getItemTypeViewId(), 4001);
+    EXPECT_EQ(view->getAclCode(), 9);
+    EXPECT_EQ(std::string(view->getFilterAttrName()), "Amount");
+    ASSERT_NE(view->getCreatedTimestamp(), nullptr);
+    ASSERT_EQ(view->getSubEntitiesFromMemory().size(), 1u);
+    auto* noteView = static_cast<TQComponentTypeViewDefKYT*>(view->getSubEntitiesFromMemory()[0]);
+    EXPECT_EQ(noteView->isFilterSet(), 0);   // operator 0 sets no filter
+    EXPECT_EQ(noteView->getCreatedTimestamp(), nullptr);
+}
+
+TEST_F(ItemTypeReadTest, ByNameAndByIdGiveTheWholeTree) {
+    for (int caching : {1, 0}) {
+        ds->caching = caching;
+        std::unique_ptr<TQItemTypeDefKYT> byName(worker->getItemType("Claim"));
+        expectWholeTree(byName.get());
+        std::unique_ptr<TQItemTypeDefKYT> byId(worker->getItemType(1000L));
+        expectWholeTree(byId.get());
+    }
+    EXPECT_EQ(lsdouble::callCount("KYTGETITEMTYPE"), 4);
+    // Parameter 11 and element 55 carry the id; no options: one element 85
+    // of 0 and a count of 0.
+    const tabracli::CallRecord last = lsdouble::lastCall("KYTGETITEMTYPE");
+    auto first = lsdouble::sentBlock(last, 12);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].id, 55);
+    EXPECT_EQ(first[0].number, 1000);
+    auto second = lsdouble::sentBlock(last, 16);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].id, 85);
+    EXPECT_EQ(second[0].number, 0);
+}
+
+TEST_F(ItemTypeReadTest, NothingToReadMakesNoCall) {
+    EXPECT_EQ(worker->getItemType(""), nullptr);
+    EXPECT_EQ(worker->getItemType(0L), nullptr);
+    EXPECT_EQ(worker->getItemType("Unknown"), nullptr);
+    EXPECT_EQ(lsdouble::callCount("KYTGETITEMTYPE"), 0);
+}
+
+TEST_F(ItemTypeReadTest, ReturnCodes) {
+    lsdouble::scriptReturnCode("KYTGETITEMTYPE", 7120);
+    try {
+        delete worker->getItemType(42L);
+        FAIL() << "no exception";
+    } catch (TQUsageError& e) {
+        EXPECT_EQ(e.errorId(), 7120u);
+        EXPECT_EQ(e.errorCode(), 7120);
+        EXPECT_NE(std::string(e.errorState()).find("[LS RC = 7120]"), std::string::npos);
+        EXPECT_NE(std::string(e.text(0)).find("42"), std::string::npos);
+    }
+    lsdouble::scriptReturnCode("KYTGETITEMTYPE", 7917);
+    EXPECT_EQ(worker->getItemType(1000L), nullptr);
+    lsdouble::scriptReturnCode("KYTGETITEMTYPE", 7015);
+    EXPECT_THROW(delete worker->getItemType(1000L), TQUsageError);
+    // The worker is usable after each.
+    std::unique_ptr<TQItemTypeDefKYT> claim(worker->getItemType(1000L));
+    EXPECT_NE(claim, nullptr);
+}
+
+TEST_F(ItemTypeReadTest, AllItemTypesAndAllViews) {
+    std::unique_ptr<TQAny[]> maps(worker->retrieveCompTypeColls());
+    ASSERT_NE(maps, nullptr);
+    auto* types = static_cast<PKeyLongCollection*>(maps[0].value());
+    auto* comps = static_cast<PKeyLongCollection*>(maps[1].value());
+    EXPECT_EQ(types->numberOfElements(), 2);
+    EXPECT_EQ(comps->numberOfElements(), 3);
+    auto* claim = static_cast<TQItemTypeDefKYT*>(types->elementWithKey(1000));
+    EXPECT_EQ(claim->getSubEntitiesFromMemory().size(), 1u);
+    dropMap<TQItemTypeDefKYT>(types);
+    delete comps;
+
+    ds->caching = 0;
+    std::unique_ptr<TQAny[]> views(worker->retrieveAllViews());
+    ASSERT_NE(views, nullptr);
+    auto* roots = static_cast<PKeyLongCollection*>(views[0].value());
+    auto* all = static_cast<PKeyLongCollection*>(views[1].value());
+    EXPECT_EQ(roots->numberOfElements(), 1);
+    EXPECT_EQ(all->numberOfElements(), 2);
+    dropMap<TQItemTypeViewDefKYT>(roots);
+    delete all;
+}
+
+TEST_F(ItemTypeReadTest, TheCacheLoadsThroughTheRealWorker) {
+    std::unique_ptr<TQItemTypeDefKYT> claim(cache->getItemType("Claim"));
+    ASSERT_NE(claim, nullptr);
+    EXPECT_EQ(claim->getSubEntitiesFromMemory().size(), 1u);
+    const int calls = lsdouble::callCount("KYTGETITEMTYPE");
+    delete cache->getItemType(1001L);
+    EXPECT_EQ(lsdouble::callCount("KYTGETITEMTYPE"), calls);   // from the cache
+}
+
+// Parent ids from the server are not trusted: a component that is its own
+// parent, two that are each other's, and a second root row of one item
+// type are skipped, each object freed once.
+TEST_F(ItemTypeReadTest, BrokenParentRowsAreSkipped) {
+    auto& s = catalog.sets;
+    s[1].push_back(compRow(1000, 1003, "Loop", 1003));
+    s[1].push_back(compRow(1000, 1004, "Ping", 1005));
+    s[1].push_back(compRow(1000, 1005, "Pong", 1004));
+    s[1].push_back(compRow(1000, 1006, "Claim", 0));
+    s[1].push_back(compRow(1000, 1007, "Note", 1000));
+    s[3].push_back(viewRow(1000, 3003, 1002, "Orphan", 3999, nul()));
+    s[5].push_back({1000, {num(1000), num(4001), num(3001), num(9), txt("alice"), nul()}});
+    lsdouble::addGetItemType(catalog);
+    for (int caching : {1, 0}) {
+        ds->caching = caching;
+        std::unique_ptr<TQItemTypeDefKYT> claim(worker->getItemType(1000L));
+        ASSERT_NE(claim, nullptr);
+        ASSERT_EQ(claim->getSubEntitiesFromMemory().size(), 1u);
+        std::unique_ptr<TQAny[]> views(worker->retrieveAllViews());   // the caller's: roots own their trees
+        dropMap<TQItemTypeViewDefKYT>(views[0].value());
+        delete static_cast<PKeyLongCollection*>(views[1].value());
+    }
+    std::unique_ptr<TQAny[]> maps(worker->retrieveCompTypeColls());
+    dropMap<TQItemTypeDefKYT>(maps[0].value());
+    delete static_cast<PKeyLongCollection*>(maps[1].value());
+}
+
+TEST_F(ItemTypeReadTest, AttributeFlagWordsAndIndexColumns) {
+    struct Case {
+        short flags;
+        int nullable, unique, textSearchable;
+    };
+    for (const Case& c : {Case{0, 0, 1, 0}, Case{2, 0, 0, 0}, Case{17, 1, 1, 1}}) {
+        TQAttrDefKYT a(ds.get());
+        PItemTypeDefImpKYT::setAttrFlags(c.flags, &a);
+        EXPECT_EQ(a.isNullable(), c.nullable) << c.flags;
+        EXPECT_EQ(a.isUnique(), c.unique) << c.flags;
+        EXPECT_EQ(a.isTextSearchable(), c.textSearchable) << c.flags;
+    }
+    EXPECT_EQ(PItemTypeDefImpKYT::getAttrIdFromIndexColumn(""), -1);
+    EXPECT_EQ(PItemTypeDefImpKYT::getAttrIdFromIndexColumn(" NUVREF "), 20);
+    EXPECT_EQ(PItemTypeDefImpKYT::getAttrIdFromIndexColumn("ATTR512"), 512);
+    EXPECT_EQ(PItemTypeDefImpKYT::getAttrIdFromIndexColumn("AT"), 0);   // never past a short name
+}
+
+}  // namespace
+
+namespace {
+
+template <class F>
+std::vector<std::string> namesOf(F list) {
+    long count = -1;
+    TQString* names = list(&count);
+    std::vector<std::string> out;
+    for (long i = 0; i < count; ++i) out.emplace_back(static_cast<const char*>(names[i]));
+    delete[] names;
+    return out;
+}
+
+using Names = std::vector<std::string>;
+
+TEST_F(ItemTypeReadTest, NameListsByKind) {
+    auto& s = catalog.sets;
+    s[0].push_back(itemTypeRow(300, "Sys"));
+    s[0][1].values[3] = num(3);   // Part: classification 3
+    s[1].push_back(compRow(1000, 1005, "Child2", 1000));
+    s[1].back().values[8] = num(2);
+    s[1].push_back(compRow(1000, 1006, "Root2", 0));
+    s[1].back().values[8] = num(2);
+    s[3].push_back(viewRow(1000, 1010, 1000, "KYTPARTS1002", 3001, nul()));
+    s[3].push_back(viewRow(1000, 1020, 1020, "Same", 3001, nul()));
+    s[3].push_back(viewRow(300, 900, 300, "SysView", 0, nul()));
+    lsdouble::addGetItemType(catalog);
+    struct Case {
+        long kind;
+        Names names;
+    };
+    long n = -1;
+    for (const Case& c : {Case{2, {"Claim", "Part", "Sys"}}, Case{3, {"Sys"}}, Case{4, {"Part"}}, Case{5, {"Claim", "Part"}}})
+        EXPECT_EQ(namesOf([&](long* n) { return worker->listItemTypeNames(c.kind, n); }), c.names) << c.kind;
+    for (const Case& c : {Case{112, {"Claim", "Note", "Part", "Child2", "Root2"}}, Case{113, {"Child2"}},
+                          Case{1, {"Claim", "Note", "Part", "Root2"}}})
+        EXPECT_EQ(namesOf([&](long* n) { return worker->listCompTypeNames(c.kind, n); }), c.names) << c.kind;
+    for (const Case& c : {Case{124, {"ClaimView", "NoteView", "KYTPARTS1002", "Same", "SysView"}},
+                          Case{125, {"ClaimView", "NoteView"}}, Case{127, {"KYTPARTS1002", "SysView"}},
+                          Case{1, {"ClaimView", "NoteView", "Same"}}})
+        EXPECT_EQ(namesOf([&](long* n) { return worker->listCompTypeViewNames(c.kind, n); }), c.names) << c.kind;
+    for (const Case& c : {Case{119, {"ClaimView", "SysView"}}, Case{122, {"SysView"}}, Case{121, {"ClaimView"}}})
+        EXPECT_EQ(namesOf([&](long* n) { return worker->listItemTypeViewNames(c.kind, 1000, n); }), c.names) << c.kind;
+    n = 7;
+    catalog.sets[0].clear();
+    lsdouble::addGetItemType(catalog);
+    EXPECT_EQ(worker->listItemTypeNames(2, &n), nullptr);
+    EXPECT_EQ(n, 0);
+}
+
+TEST_F(ItemTypeReadTest, AccessModuleStatusAndOwners) {
+    EXPECT_EQ(worker->getAccessModuleStatus(1000, -1), 0);
+    EXPECT_EQ(worker->getAccessModuleStatus(1000, 3002), 0);
+    EXPECT_EQ(worker->getAccessModuleStatus(1001, -1), -1);   // no views
+    EXPECT_EQ(worker->getAccessModuleStatus(-1, -1), -1);
+    catalog.sets[3][1].values[8] = num(4);
+    lsdouble::addGetItemType(catalog);
+    EXPECT_EQ(worker->getAccessModuleStatus(1000, -1), -1);
+    EXPECT_EQ(worker->getAccessModuleStatus(1000, 3002), 4);
+    lsdouble::scriptReturnCode("KYTGETITEMTYPE", 7015);
+    EXPECT_EQ(worker->getAccessModuleStatus(1000, 3002), -1);   // a failed read answers -1
+
+    EXPECT_EQ(worker->getItemTypeIdFromCompIdOrName(1002, nullptr), 1000);
+    EXPECT_EQ(worker->getItemTypeIdFromCompIdOrName(0, "Part"), 1001);
+    EXPECT_EQ(worker->getItemTypeIdFromCompIdOrName(77, nullptr), -1);
+    long itemTypeViewId = 0;
+    EXPECT_EQ(worker->getItemTypeIdFromITViewCursor(3001, &itemTypeViewId), 1000);
+    EXPECT_EQ(itemTypeViewId, 4001);
+    EXPECT_EQ(worker->getItemTypeIdFromITViewCursor(4999L), -1);
+}
+
+TEST_F(ItemTypeReadTest, ComponentTypesAndChildren) {
+    std::unique_ptr<TQComponentTypeDefKYT> root(worker->getCompType(1000L));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->isRoot(), 1);   // the item type itself
+    std::unique_ptr<TQComponentTypeDefKYT> note(worker->getCompType(1002L));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(std::string(note->getName()), "Note");
+    EXPECT_EQ(worker->getCompType(77L), nullptr);
+    std::unique_ptr<tqCollection> children(worker->listChildCompTypes(1000));
+    ASSERT_NE(children, nullptr);
+    EXPECT_EQ(children->cardinality(), 1u);
+    PDefCollectionKYT::forEach<tqEntityDef>(children.get(), [](tqEntityDef* e) { delete e; });
+    std::unique_ptr<tqCollection> all(worker->listCompTypes());
+    EXPECT_EQ(all->cardinality(), 3u);
+    PDefCollectionKYT::forEach<tqEntityDef>(all.get(), [](tqEntityDef* e) { delete e; });
+}
+
+// A privilege name the server does not know is refused before the call,
+// not sent as an unset element.
+TEST_F(ItemTypeReadTest, UnknownPrivilegeNameIsRefusedBeforeTheCall) {
+    lsdouble::AccessCatalogue access;
+    access.privileges = {{40, "ItemRead", ""}, {41, "ItemWrite", ""}};
+    lsdouble::addAccessControl(access);
+    TQString names[2] = {"itemread", "NoSuch"};
+    TQNVPair options[2] = {TQNVPair("mode", TQAny(0L)), TQNVPair("privileges", TQAny(static_cast<void*>(names)))};
+    long count = 2;
+    cache->getItemTypeIDHashTable();   // the item types themselves are the cache's
+    const int before = lsdouble::callCount("KYTGETITEMTYPE");
+    try {
+        delete worker->listItemTypes(options, &count);
+        FAIL() << "no exception";
+    } catch (TQNotExistException& e) {
+        EXPECT_EQ(e.errorId(), 3786u);
+        EXPECT_NE(std::string(e.text(0)).find("NoSuch"), std::string::npos) << e.text(0);
+    }
+    EXPECT_EQ(lsdouble::callCount("KYTGETITEMTYPE"), before);
+
+    names[1] = "ITEMWRITE";   // both match, whatever the case: two codes in name order
+    TQSequentialCollection* listed = worker->listItemTypes(options, &count);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->cardinality(), 2u);
+    PDefCollectionKYT::forEach<tqEntityDef>(listed, [](tqEntityDef* e) { delete e; });
+    delete listed;
+    const tabracli::CallRecord last = lsdouble::lastCall("KYTGETITEMTYPE");
+    auto sent = lsdouble::sentBlock(last, 16);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].number, 40);
+    EXPECT_EQ(sent[1].number, 41);
+    for (const auto& p : last.params) {
+        if (p.number != 15) continue;
+        EXPECT_EQ(p.input, "2");   // the count equals the elements sent
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The comparison rules over a stored item type read from the double and a
+// submitted copy changed one way per case.
+TEST_F(ItemTypeReadTest, ComparisonRulesAnswerAndRefuse) {
+    enum Outcome { unchanged, changed, refused5110, refused5111 };
+    struct Case {
+        const char* what;
+        std::function<void(TQItemTypeDefKYT*)> change;
+        Outcome itemType, component, attrs;
+    };
+    auto amountOf = [](TQComponentTypeDefKYT* c) { return static_cast<TQAttrDefKYT*>(c->getAttr(1100L)); };
+    const std::vector<Case> cases = {
+        {"nothing", [](TQItemTypeDefKYT*) {}, unchanged, unchanged, unchanged},
+        {"name with blanks", [](TQItemTypeDefKYT* t) { t->setName(" Claim "); }, unchanged, unchanged, unchanged},
+        {"name in other case", [](TQItemTypeDefKYT* t) { t->setName("CLAIM"); }, refused5110, unchanged, unchanged},
+        {"classification", [](TQItemTypeDefKYT* t) { t->setClassification(1); }, refused5110, unchanged, unchanged},
+        {"description", [](TQItemTypeDefKYT* t) { t->setDescription("other"); }, changed, changed, unchanged},
+        {"ACL choice", [](TQItemTypeDefKYT* t) { t->setDefaultACLChoice(0); }, changed, unchanged, unchanged},
+        {"delete rule", [](TQItemTypeDefKYT* t) { t->setDeleteRule(9); }, unchanged, refused5111, unchanged},
+        {"cardinality", [](TQItemTypeDefKYT* t) { t->setCardinalityMax(99); }, unchanged, changed, unchanged},
+        {"attribute maximum", [&](TQItemTypeDefKYT* t) { amountOf(t)->setMax(77); }, unchanged, unchanged, changed},
+        {"attribute default in other case",
+         [&](TQItemTypeDefKYT* t) { amountOf(t)->setDefaultValue("X"); }, unchanged, unchanged, changed},
+        {"attribute nullability", [&](TQItemTypeDefKYT* t) { amountOf(t)->setNullable(1); }, unchanged, unchanged,
+         refused5111},
+    };
+    auto outcomeOf = [](const std::function<int()>& rule) {
+        try {
+            return rule() != 0 ? changed : unchanged;
+        } catch (TQException& e) {
+            return e.errorId() == 5110 ? refused5110 : e.errorId() == 5111 ? refused5111 : Outcome(-1);
+        }
+    };
+    for (const Case& c : cases) {
+        worker->setOriginalItemType(worker->getItemType(1000L));
+        std::unique_ptr<TQItemTypeDefKYT> submitted(worker->getItemType(1000L));
+        c.change(submitted.get());
+        EXPECT_EQ(outcomeOf([&] { return worker->checkItemTypeModified(submitted.get()); }), c.itemType) << c.what;
+        EXPECT_EQ(outcomeOf([&] { return worker->checkComponentModified(submitted.get()); }), c.component) << c.what;
+        EXPECT_EQ(outcomeOf([&] { return worker->areAttrsModified(submitted.get()); }), c.attrs) << c.what;
+        worker->clearUpdateVariables();
+    }
+    // A refused name is repaired to the stored one.
+    worker->setOriginalItemType(worker->getItemType(1000L));
+    std::unique_ptr<TQItemTypeDefKYT> renamed(worker->getItemType(1000L));
+    renamed->setName("Other");
+    EXPECT_THROW(worker->checkItemTypeModified(renamed.get()), TQUsageError);
+    EXPECT_EQ(std::string(renamed->getName()), "Claim");
+    worker->clearUpdateVariables();
+}
+
+TEST_F(ItemTypeReadTest, ForeignKeysAndRelationsCompareByName) {
+    worker->setOriginalItemType(worker->getItemType(1000L));
+    std::unique_ptr<TQItemTypeDefKYT> submitted(worker->getItemType(1000L));
+    TQComponentTypeDefKYT* note = submitted->getSubEntitiesFromMemory()[0];
+    PVector dropped, added;
+    EXPECT_EQ(worker->isForeignKeyModified(note, &dropped, &added), 0);
+
+    // Same pair count, another source attribute: the keys differ.
+    TQForeignKeyDefKYT* stored = static_cast<TQComponentTypeDefKYT*>(worker->getOriginalItemType())
+                                     ->getSubEntitiesFromMemory()[0]
+                                     ->getForeignKey("FKNOTE");
+    TQForeignKeyDefKYT other(ds.get());
+    other.setConstraintName("FKNOTE");
+    other.setTargetCompTypeName(stored->getTargetCompTypeName());
+    other.setDeleteRule(stored->getDeleteRule());
+    other.setUpdateRule(stored->getUpdateRule());
+    other.addSrcAndTgtAttrName("Amount", "Amount", 1, 0);
+    other.addSrcAndTgtAttrName("Elsewhere", "COL1", 2, 1);
+    EXPECT_EQ(worker->areForeignKeysEqual(&other, stored), 0);
+    EXPECT_EQ(worker->areForeignKeysEqual(stored, stored), 1);
+
+    TQSequentialCollection removed, addedRelations, changedRelations;
+    EXPECT_EQ(worker->isITRelationModified(submitted.get(), &removed, &addedRelations, &changedRelations), 0);
+    worker->clearUpdateVariables();
+}
+
+}  // namespace
+
+namespace {
+
+std::string paramOf(const tabracli::CallRecord& call, int number) {
+    for (const auto& p : call.params)
+        if (p.number == number) return p.input.substr(0, p.input.find('\0'));
+    return "<none>";
+}
+
+template <class F>
+unsigned long refusalOf(F f) {
+    try {
+        f();
+    } catch (TQException& e) {
+        return e.errorId();
+    }
+    return 0;
+}
+
+TEST_F(ItemTypeReadTest, DefineItemTypeSendsItsRowAndRefusesBeforeTheCall) {
+    auto shared = lsdouble::addItemTypeProcedures(catalog);
+    TQItemTypeDefKYT invoice(ds.get());
+    invoice.setName("Invoice");
+    invoice.setIntId(4711);
+    invoice.setItemLevelACLFlag(1);
+    invoice.setDefaultACLChoice(1);
+    invoice.setItemTypeACLCode(7);
+    const long id = worker->defineItemType(&invoice, 1);
+    EXPECT_EQ(id, 2000);
+    EXPECT_EQ(std::string(invoice.getDescription()), "Invoice");   // an empty description takes the name
+    const tabracli::CallRecord add = lsdouble::lastCall("KYTDEFINEITEMTYPE");
+    EXPECT_EQ(paramOf(add, 29), "0");   // add sends no id
+    EXPECT_EQ(paramOf(add, 12), "Invoice");
+    EXPECT_EQ(paramOf(add, 15), "3");   // 8.3 on: flag 1 | choice 1 << 1
+    EXPECT_EQ(std::unique_ptr<TQItemTypeDefKYT>(worker->getItemType(2000L)), nullptr);   // no root yet
+    invoice.setItemTypeId(id);
+    invoice.setParentId(0);
+    worker->defineComponentType(&invoice, 1);
+    std::unique_ptr<TQItemTypeDefKYT> read(worker->getItemType(2000L));
+    ASSERT_NE(read, nullptr);   // what the defines sent reads back
+    EXPECT_EQ(std::string(read->getName()), "Invoice");
+    EXPECT_EQ(shared->sets[0].size(), 3u);
+
+    lsdouble::scriptReturnCode("KYTDEFINEITEMTYPE", 7010);
+    try {
+        worker->defineItemType(&invoice, 1);
+        FAIL() << "no exception";
+    } catch (TQAlreadyExistException& e) {
+        EXPECT_EQ(e.errorId(), 4012u);
+        EXPECT_EQ(e.errorCode(), 7010);
+    }
+    const int calls = lsdouble::callCount("KYTDEFINEITEMTYPE");
+    struct Case {
+        const char* name;
+        short action;
+        long id;
+        const char* process;
+        unsigned long message;
+    };
+    for (const Case& c : {Case{"9Invoice", 1, 0, "", 4153}, Case{"Bad-Name", 1, 0, "", 4150},
+                          Case{"SixteenCharsLong", 1, 0, "", 3940}, Case{"Sys", 3, 999, "", 3890},
+                          Case{"Invoice", 1, 0, "a-process-name-longer-than-32-bytes", 303}}) {
+        TQItemTypeDefKYT t(ds.get());
+        t.setName(c.name);
+        t.setIntId(c.id);
+        t.setProcessName(c.process);
+        EXPECT_EQ(refusalOf([&] { worker->defineItemType(&t, c.action); }), c.message) << c.name;
+    }
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINEITEMTYPE"), calls);
+}
+
+TEST_F(ItemTypeReadTest, DefineComponentTypeSendsAttributesAndKeys) {
+    lsdouble::addItemTypeProcedures(catalog);
+    for (auto [cls, code, name] : std::vector<std::tuple<short, long, const char*>>{{1, 1100, "Amount"}, {5, 1000, "Claim"}}) {
+        TQNLSKeywordDefKYT k(ds.get());
+        k.setClass(cls);
+        k.setName(name);
+        k.setDescription(name);
+        cache->defineNLSKeyword(&k, 1);
+        (void)code;
+    }
+    TQComponentTypeDefKYT line(ds.get());
+    line.setName("Line");
+    line.setItemTypeId(1000);
+    line.setParentId(1000);
+    std::unique_ptr<TQAttrDefKYT> amount(cache->getAttr(1100L));
+    std::unique_ptr<TQAttrDefKYT> filed(cache->getAttr(1101L));
+    ASSERT_NE(amount, nullptr);
+    line.addAttr(amount.release());
+    line.addAttr(filed.release());
+    TQForeignKeyDefKYT* key = line.createForeignKey();
+    key->setConstraintName("FKLINE");
+    key->setTargetCompTypeName("Claim");
+    key->addSrcAndTgtAttrName("Amount", "Amount", 7, 1);
+    line.addForeignKeyInternal(key, 0);
+
+    const long id = worker->defineComponentType(&line, 1);
+    EXPECT_EQ(id, 3000);
+    EXPECT_EQ(line.getComponentTypeId(), 3000);
+    const tabracli::CallRecord call = lsdouble::lastCall("KYTDEFINECOMPTYPE");
+    EXPECT_EQ(paramOf(call, 23), "2");
+    EXPECT_EQ(paramOf(call, 20), "1");
+    EXPECT_EQ(paramOf(call, 26), "0");
+    auto attrs = lsdouble::sentBlock(call, 24);
+    ASSERT_GE(attrs.size(), 9u);
+    EXPECT_EQ(attrs[0].id, 16);
+    EXPECT_EQ(attrs[0].number, 1100);
+    EXPECT_EQ(attrs[1].id, 36);
+    EXPECT_EQ(attrs[2].id, 94);
+    EXPECT_EQ(attrs[2].number, 1);   // no sequence numbers: positions
+    EXPECT_EQ(attrs[3].id, 17);
+    // The reference part of Amount: flag, constraint, the pair's number and
+    // flag (8.3 on), the target attribute's id.
+    size_t at = 0;
+    while (at < attrs.size() && !(attrs[at].id == 133 && attrs[at].number == 1)) ++at;
+    ASSERT_LT(at + 4, attrs.size());
+    EXPECT_EQ(attrs[at + 1].text, "FKLINE");
+    EXPECT_EQ(attrs[at + 2].number, 7);
+    EXPECT_EQ(attrs[at + 3].id, 213);
+    EXPECT_EQ(attrs[at + 3].number, 1);
+    EXPECT_EQ(attrs[at + 4].number, 1100);
+    auto keys = lsdouble::sentBlock(call, 21);
+    ASSERT_EQ(keys.size(), 7u);
+    EXPECT_EQ(keys[0].id, 134);
+    EXPECT_EQ(keys[0].number, 1);
+    EXPECT_EQ(keys[1].text, "FKLINE");
+    EXPECT_EQ(keys[4].number, 1000);   // the target component type by name
+
+    lsdouble::scriptReturnCode("KYTDEFINECOMPTYPE", 7010);
+    EXPECT_EQ(refusalOf([&] { worker->defineComponentType(&line, 1); }), 4011u);
+    lsdouble::scriptReturnCode("KYTDEFINECOMPTYPE", 7999);
+    EXPECT_EQ(refusalOf([&] { worker->defineComponentType(&line, 1); }), 3892u);
+    const int calls = lsdouble::callCount("KYTDEFINECOMPTYPE");
+    TQComponentTypeDefKYT sys(ds.get());
+    sys.setName("Sys");
+    sys.setComponentTypeId(999);
+    EXPECT_EQ(refusalOf([&] { worker->defineComponentType(&sys, 3); }), 3895u);
+    sys.setName("9Sys");
+    EXPECT_EQ(refusalOf([&] { worker->defineComponentType(&sys, 1); }), 4153u);
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINECOMPTYPE"), calls);
+    EXPECT_EQ(worker->defineComponentType(&line, 3), 3000);
+}
+
+TEST_F(ItemTypeReadTest, BuildStepsMapTheirReturnCodes) {
+    lsdouble::addItemTypeProcedures(catalog);
+    worker->buildCompType(1002);
+    EXPECT_EQ(worker->generateAccessModule(1002), 0);
+    lsdouble::scriptReturnCode("KYTBUILDCOMPTYPE", 7306);
+    EXPECT_EQ(refusalOf([&] { worker->buildCompType(1002); }), 3710u);
+    lsdouble::scriptReturnCode("KYTGENACCESSMODULE", 7999);
+    EXPECT_EQ(refusalOf([&] { worker->generateAccessModule(1002); }), 3731u);
+    lsdouble::scriptReturnCode("KYTDEFINENUVINDEX", 7064);
+    EXPECT_EQ(refusalOf([&] { worker->recreateTextIndex(1002); }), 5200u);
+    worker->reorgTextIndex(1002);
+    EXPECT_EQ(paramOf(lsdouble::lastCall("KYTDEFINENUVINDEX"), 11), "8");
+
+    const int calls = lsdouble::callCount("KYTDEFINENUVINDEX");
+    ds->textSearch = 0;
+    EXPECT_EQ(refusalOf([&] { worker->updateTextIndex(1002); }), 5206u);
+    ds->textSearch = 1;
+    ds->startTransaction();
+    EXPECT_EQ(refusalOf([&] { worker->updateTextIndex(1002); }), 594u);
+    worker->buildCompType(1002);   // runs inside it
+    ds->rollback();
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINENUVINDEX"), calls);
+    PVector none;
+    worker->callGenNuvIndex(&none);
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINENUVINDEX"), calls);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemTypeReadTest, ListsOutOfOneComponentType) {
+    for (auto [code, name] : std::vector<std::pair<long, const char*>>{{1000, "Claim"}, {1002, "Note"}}) {
+        TQNLSKeywordDefKYT k(ds.get());
+        k.setClass(5);
+        k.setName(name);
+        k.setDescription(name);
+        cache->defineNLSKeyword(&k, 1);
+        (void)code;
+    }
+    ASSERT_EQ(cache->retrieveID(5, "Note"), 1001);   // the keyword double numbers from 1000
+    // The keyword ids the double gave differ from the component ids: use
+    // the ids it gave as the components' ids.
+    catalog.sets[1][0].values[2] = num(1000);
+    catalog.sets[1][1].values[2] = num(1001);
+    for (auto& r : catalog.sets[2])
+        if (r.values[1].i == 1002) r.values[1] = num(1001);
+    for (auto& r : catalog.sets[8]) r.values[0] = num(1001);
+    lsdouble::addGetItemType(catalog);
+    for (int caching : {1, 0}) {
+        ds->caching = caching;
+        std::unique_ptr<tqCollection> direct(worker->listCompTypeAttrs("Claim"));
+        EXPECT_EQ(direct->cardinality(), 2u) << caching;
+        PDefCollectionKYT::forEach<tqAttrDef>(direct.get(), [](tqAttrDef* a) { delete a; });
+        std::unique_ptr<tqCollection> groups(worker->listCompTypeAttrGroups("Claim"));
+        ASSERT_EQ(groups->cardinality(), 1u) << caching;
+        PDefCollectionKYT::forEach<tqAttrGroupDef>(groups.get(), [](tqAttrGroupDef* g) { delete g; });
+        std::unique_ptr<tqCollection> members(worker->listComponentTypeAttrsInGroup("Claim"));
+        ASSERT_NE(members, nullptr);
+        ASSERT_EQ(members->cardinality(), 1u);
+        PDefCollectionKYT::forEach<tqAttrDef>(members.get(), [](tqAttrDef* a) {
+            EXPECT_EQ(std::string(a->getName()), "Addr.Filed");
+            delete a;
+        });
+        std::unique_ptr<tqCollection> keys(worker->listCompTypeForeignKeys("Note"));
+        ASSERT_NE(keys, nullptr);
+        ASSERT_EQ(keys->cardinality(), 1u);
+        tqIterator* it = keys->createIterator();
+        while (it->more()) {
+            auto* key = static_cast<TQForeignKeyDefKYT*>(it->next()->value());
+            long count = 0;
+            delete[] key->listSourceAttrNames(count);
+            EXPECT_EQ(count, 2);
+            delete key;
+        }
+        delete it;
+    }
+    std::unique_ptr<tqCollection> none(worker->listCompTypeAttrs("Nothing"));
+    EXPECT_EQ(none->cardinality(), 0u);
+    EXPECT_EQ(worker->listComponentTypeAttrsInGroup("Nothing"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The cache over the real worker: one read of every view fills both view
+// kinds while caching is on; with caching off nothing stays behind.
+TEST_F(ItemTypeReadTest, TheCacheLoadsViewsThroughTheRealWorker) {
+    PKeyLongCollection* roots = cache->getItemTypeViewIDHashTable();
+    ASSERT_NE(roots, nullptr);
+    EXPECT_EQ(roots->numberOfElements(), 1);
+    EXPECT_EQ(cache->isItemTypeViewCacheLoaded(), 1);
+    const int calls = lsdouble::callCount("KYTGETITEMTYPE");
+    TQComponentTypeViewDefKYT* note = cache->getCompTypeView(3002L, 1);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(std::string(note->getName()), "NoteView");
+    EXPECT_EQ(lsdouble::callCount("KYTGETITEMTYPE"), calls);   // from the cache
+
+    ds->caching = 0;   // a fresh reading that the caller owns
+    PKeyLongCollection* own = cache->getItemTypeViewIDHashTable();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own, roots);
+    auto* view = static_cast<TQItemTypeViewDefKYT*>(own->elementWithKey(4001));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getAclCode(), 9);
+    dropMap<TQItemTypeViewDefKYT>(own);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "ItemTypeDouble.h"
+
+#include "DataModelDouble.h"
+#include "DefinitionDouble.h"
+#include "LSBlock.h"
+#include "LibraryServerDouble.h"
+
+namespace lsdouble {
+
+namespace {
+
+using Value = tabracli::ResultValue;
+
+// Column kinds: i integer, s smallint, t<n> char of n, d timestamp.
+struct Col {
+    char kind;
+    int size;
+};
+
+const std::vector<Col> kLayouts[10] = {
+    {{'t', 32}, {'t', 254}, {'i', 0}, {'s', 0}, {'s', 0}, {'i', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'s', 0},
+     {'i', 0}, {'i', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'s', 0},
+     {'s', 0}, {'s', 0}, {'s', 0}, {'t', 32}, {'i', 0}},
+    {{'t', 32}, {'t', 254}, {'i', 0}, {'i', 0}, {'i', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'s', 0}},
+    {{'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'i', 0}, {'i', 0}, {'t', 256}, {'s', 0}},
+    {{'t', 32}, {'t', 254}, {'i', 0}, {'i', 0}, {'s', 0}, {'i', 0}, {'t', 32}, {'t', 8}, {'s', 0}, {'i', 0},
+     {'s', 0}, {'t', 8}, {'t', 32}, {'d', 0}, {'i', 0}},
+    {{'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'t', 254}, {'s', 0}, {'i', 0}, {'i', 0},
+     {'s', 0}, {'t', 256}},
+    {{'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'t', 32}, {'d', 0}},
+    {{'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'t', 5}, {'t', 30}, {'t', 18}, {'t', 18},
+     {'t', 18}, {'t', 300}, {'t', 254}, {'t', 254}, {'t', 254}, {'t', 254}, {'t', 18}, {'t', 18}},
+    {{'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'s', 0}},
+    {{'i', 0}, {'i', 0}, {'i', 0}, {'s', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'t', 18}, {'s', 0}, {'s', 0}, {'t', 18},
+     {'t', 128}, {'t', 18}, {'s', 0}},
+    {{'i', 0}, {'i', 0}, {'s', 0}, {'s', 0}, {'i', 0}, {'s', 0}, {'s', 0}},
+};
+
+// The option bit of each set; 0: only with option 1.
+const int kBits[10] = {2, 4, 0, 16, 32, 64, 128, 256, 0, 0};
+
+tabracli::ResultRows emptySet(int set) {
+    tabracli::ResultRows rows;
+    int n = 0;
+    for (const Col& c : kLayouts[set]) {
+        const std::string name = "C" + std::to_string(++n);
+        if (c.kind == 'i') rows.columns.push_back({name, SQL_INTEGER, 10, 0, SQL_NULLABLE});
+        else if (c.kind == 's') rows.columns.push_back({name, SQL_SMALLINT, 5, 0, SQL_NULLABLE});
+        else if (c.kind == 'd') rows.columns.push_back({name, SQL_TYPE_TIMESTAMP, 26, 6, SQL_NULLABLE});
+        else rows.columns.push_back({name, SQL_CHAR, static_cast<SQLULEN>(c.size), 0, SQL_NULLABLE});
+    }
+    return rows;
+}
+
+}  // namespace
+
+Value num(long long n) { return Value::ofInteger(n); }
+Value txt(const std::string& s) { return Value::ofText(s); }
+Value nul() { return Value{}; }
+
+void addGetItemType(const ItemTypeCatalog& catalog) { addItemTypeProcedures(catalog); }
+
+namespace {
+
+std::string untilZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+bool readable(tabracli::ProcedureCall& call, int clobParam) {
+    Parts parts = receivedBlock(call, clobParam);
+    std::vector<Element> elements;
+    std::string error;
+    return readBlock(parts.clob, parts.blob, elements, error);
+}
+
+long nextId(const std::vector<ItemTypeRow>& rows, size_t idColumn, long floor) {
+    long next = floor;
+    for (const ItemTypeRow& r : rows)
+        if (r.values.size() > idColumn && r.values[idColumn].i >= next) next = static_cast<long>(r.values[idColumn].i) + 1;
+    return next;
+}
+
+}  // namespace
+
+std::shared_ptr<ItemTypeCatalog> addItemTypeProcedures(ItemTypeCatalog seed) {
+    auto shared = std::make_shared<ItemTypeCatalog>(std::move(seed));
+    tabracli::Procedures::add("KYTDEFINEITEMTYPE", [shared](tabracli::ProcedureCall& call) {
+        if (scripted(call)) return;
+        const long action = static_cast<long>(call.param(10).integer());
+        const std::string name = untilZero(call.param(12).bytes());
+        long id = static_cast<long>(call.param(29).integer());
+        auto& items = shared->sets[0];
+        if (action == 1) {
+            for (const ItemTypeRow& r : items)
+                if (untilZero(r.values[0].s) == name) {
+                    answerCodes(call, 7010);
+                    return;
+                }
+            id = nextId(items, 2, 2000);
+            std::vector<tabracli::ResultValue> v = {txt(name), txt(untilZero(call.param(13).bytes())), num(id),
+                                                    num(call.param(14).integer())};
+            while (v.size() < 23) v.push_back(num(0));
+            v.push_back(txt(untilZero(call.param(31).bytes())));
+            v.push_back(num(call.param(32).integer()));
+            items.push_back({id, v});
+        } else if (action == 3) {
+            for (auto& set : shared->sets)
+                std::erase_if(set, [id](const ItemTypeRow& r) { return r.owner == id; });
+        }
+        call.param(29).setInteger(id);
+        answerCodes(call, 0);
+    });
+    tabracli::Procedures::add("KYTDEFINECOMPTYPE", [shared](tabracli::ProcedureCall& call) {
+        if (scripted(call)) return;
+        if (!readable(call, 21) || !readable(call, 24)) {
+            answerCodes(call, 7015);
+            return;
+        }
+        const long action = static_cast<long>(call.param(10).integer());
+        long id = static_cast<long>(call.param(26).integer());
+        auto& comps = shared->sets[1];
+        if (action == 1) {
+            id = nextId(comps, 2, 3000);
+            const long owner = static_cast<long>(call.param(14).integer());
+            comps.push_back({owner,
+                             {txt(untilZero(call.param(12).bytes())), txt(untilZero(call.param(13).bytes())), num(id),
+                              num(owner), num(call.param(15).integer()), num(call.param(16).integer()),
+                              num(call.param(17).integer()), num(call.param(18).integer()),
+                              num(call.param(19).integer())}});
+        } else if (action == 3) {
+            std::erase_if(comps, [id](const ItemTypeRow& r) { return r.values[2].i == id; });
+        }
+        call.param(26).setInteger(id);
+        answerCodes(call, 0);
+    });
+    for (const char* name : {"KYTBUILDCOMPTYPE", "KYTGENACCESSMODULE", "KYTDEFINENUVINDEX"})
+        tabracli::Procedures::add(name, [](tabracli::ProcedureCall& call) {
+            if (scripted(call)) return;
+            answerCodes(call, 0);
+        });
+    tabracli::Procedures::add("KYTGETITEMTYPE", [shared](tabracli::ProcedureCall& call) {
+        const ItemTypeCatalog& catalog = *shared;
+        if (scripted(call)) return;
+        const short option = static_cast<short>(call.param(14).integer());
+        long id = -1;
+        if (call.param(11).integer() == 1) {
+            Parts parts = receivedBlock(call, 12);
+            std::vector<Element> elements;
+            std::string error;
+            if (!readBlock(parts.clob, parts.blob, elements, error)) {
+                answerCodes(call, 7015);
+                return;
+            }
+            for (const Element& e : elements)
+                if (e.id == 55) id = e.asLong();
+        }
+        if (id != -1) {
+            bool known = false;
+            for (const ItemTypeRow& r : catalog.sets[0]) known = known || r.owner == id;
+            if (!known) {
+                answerCodes(call, 7917);
+                return;
+            }
+        }
+        answerCodes(call, 0);
+        for (int set = 0; set < 10; ++set) {
+            if (option != 1 && (kBits[set] & option) == 0) continue;
+            tabracli::ResultRows rows = emptySet(set);
+            for (const ItemTypeRow& r : catalog.sets[set])
+                if (id == -1 || r.owner == id) rows.rows.push_back(r.values);
+            call.addResultSet(rows);
+        }
+    });
+    return shared;
+}
+
+}  // namespace lsdouble
