@@ -114,6 +114,10 @@ private:
     void _addCriteria(PTemplateSqlFed& sql, TQSearchCriteria* criterion);
     void _addParametricCriteria(PTemplateSqlFed& sql, TQSearchCriteria* criterion);
     void _addTextCriteria(PTemplateSqlFed& sql, TQSearchCriteria* criterion);
+    // The criterion's predefined value lists: written per value, replaced,
+    // or read back as one list per native attribute.
+    void _addPredefinedValues(PTemplateSqlFed& sql, TQSearchCriteria* criterion, long fedAttrId);
+    void _retrievePredefinedValues(PTemplateSqlFed& sql, TQSearchCriteria* criterion);
     TQSearchCriteria* _retrieveParmCriteria(PTemplateSqlFed& sql, const TQString& name);
     TQSearchCriteria* _retrieveTextCriteria(PTemplateSqlFed& sql, const TQString& name);
     TQString* _countedListing(const char* countSql, const char* listSql, long id, TQSequentialCollection* cache,

@@ -11,6 +11,8 @@
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQException.h"
+#include "TQNVPair.h"
+#include "TQPredefinedValues.h"
 #include "TQSearchCriteria.h"
 #include "TQSearchTemplateFed.h"
 #include "tqDatastore.h"
@@ -147,6 +149,60 @@ void TQSearchTemplateFed::_addParametricCriteria(PTemplateSqlFed& sql, TQSearchC
     std::unique_ptr<short[]> ops(c->getValidOperators(n));
     for (long i = 0; i < n; ++i)
         sql.run("insert into favalidops values (?, ?, ?)", {intId, fieldId, static_cast<long>(ops[i])});
+    _addPredefinedValues(sql, c, c->getAttrIntId());
+}
+
+void TQSearchTemplateFed::_addPredefinedValues(PTemplateSqlFed& sql, TQSearchCriteria* c, long fedAttrId) {
+    static const char* const FUNCTION = "TQSearchTemplateFed::_addPredefinedValues";
+    tqCollection* lists = c->getPredefinedValuesI();
+    if (lists == nullptr || lists->cardinality() == 0) return;
+    std::unique_ptr<tqIterator> it(lists->createIterator());
+    while (it->more() != 0) {
+        auto* values = static_cast<TQPredefinedValues*>(it->next()->value());
+        const long entityAttr = sql.number(
+            "select entityattrid from fanativeentityattr where entityattrid in (select entityattrid from fafedattrmap "
+            "where fattrid = ?) and entitynlsid in (select nlsid from fanlsword where type = 3 and name = ?) and "
+            "attrnlsid in (select nlsid from fanlsword where type = 4 and name = ?)",
+            {fedAttrId, values->getEntityName(), values->getAttrName()});
+        if (entityAttr == 0) raiseFed(2412, FUNCTION, __LINE__);
+        std::unique_ptr<tqCollection> pairs(values->getValuePairs());
+        std::unique_ptr<tqIterator> p(pairs->createIterator());
+        while (p->more() != 0) {
+            auto* pair = static_cast<TQNVPair*>(p->next()->value());
+            const TQString value = pair->getValue().toString();
+            const long word = _addNLSWord(sql, 11, pair->getName(), TQString());
+            sql.run("insert into fapredefinedvalues values (?, ?, ?, ?, ?)",
+                    {intId, c->getIntId(), entityAttr, word, value});
+        }
+    }
+}
+
+void TQSearchTemplateFed::_retrievePredefinedValues(PTemplateSqlFed& sql, TQSearchCriteria* c) {
+    // One list per native attribute, however many values it has.
+    const std::vector<PRowFed> found =
+        sql.rows("select entityattrid, predeflistnlsid, predefval from fapredefinedvalues where templateid = ? and "
+                 "fieldid = ?",
+                 {intId, c->getIntId()});
+    std::vector<long> order;
+    std::map<long, std::vector<std::pair<TQString, TQString>>> byAttr;
+    for (const PRowFed& r : found) {
+        const long id = PTemplateSqlFed::toLong(r[0]);
+        if (byAttr.find(id) == byAttr.end()) order.push_back(id);
+        byAttr[id].emplace_back(sql.text("select name from fanlsword where nlsid = ?", {PTemplateSqlFed::toLong(r[1])}),
+                                PTemplateSqlFed::toText(r[2]));
+    }
+    for (long id : order) {
+        const std::vector<PRowFed> ids =
+            sql.rows("select entitynlsid, attrnlsid from fanativeentityattr where entityattrid = ?", {id});
+        TQString entity, attr;
+        if (!ids.empty()) {
+            entity = sql.text("select name from fanlsword where nlsid = ?", {PTemplateSqlFed::toLong(ids[0][0])});
+            attr = sql.text("select name from fanlsword where nlsid = ?", {PTemplateSqlFed::toLong(ids[0][1])});
+        }
+        auto values = std::make_unique<TQPredefinedValues>(entity, attr);
+        for (const auto& [name, value] : byAttr[id]) values->addValuePair(name, value);
+        c->getPredefinedValuesI()->addElement(TQAny(static_cast<void*>(values.release())));
+    }
 }
 
 void TQSearchTemplateFed::_addTextCriteria(PTemplateSqlFed& sql, TQSearchCriteria* c) {
@@ -168,7 +224,8 @@ void TQSearchTemplateFed::add(TQSearchCriteria* criterion) {
     // criterion is listed, and add() of the template writes it.
     if (intId != 0) {
         PTemplateSqlFed sql(needDatastore(this, FUNCTION), FUNCTION);
-        sql.inTransaction({"FANLSWORD", "FAPARAMETRICFIELD", "FATEXTFIELD", "FADEFAULTVALUES", "FAVALIDOPS"},
+        sql.inTransaction({"FANLSWORD", "FAPARAMETRICFIELD", "FATEXTFIELD", "FADEFAULTVALUES", "FAVALIDOPS",
+                           "FAPREDEFINEDVALUES"},
                           [&] { _addCriteria(sql, criterion); });
     }
     criteria.addElement(TQAny(static_cast<void*>(criterion)));
@@ -198,7 +255,9 @@ void TQSearchTemplateFed::update(TQSearchCriteria* c) {
         throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
     PTemplateSqlFed sql(needDatastore(this, FUNCTION), FUNCTION);
     const long fieldId = c->getIntId();
-    sql.inTransaction({"FANLSWORD", "FAPARAMETRICFIELD", "FATEXTFIELD", "FADEFAULTVALUES", "FAVALIDOPS"}, [&] {
+    sql.inTransaction({"FANLSWORD", "FAPARAMETRICFIELD", "FATEXTFIELD", "FADEFAULTVALUES", "FAVALIDOPS",
+                       "FAPREDEFINEDVALUES"},
+                      [&] {
         if (c->getEntityName().length() == 0) raiseFed(2121, FUNCTION, __LINE__);
         const std::vector<PRowFed> found = sql.rows(
             "select fentityid, type from fafedentity where namenlsid in (select nlsid from fanlsword where name = ?)",
@@ -237,6 +296,8 @@ void TQSearchTemplateFed::update(TQSearchCriteria* c) {
             std::unique_ptr<short[]> ops(c->getValidOperators(n));
             for (long i = 0; i < n; ++i)
                 sql.run("insert into favalidops values (?, ?, ?)", {intId, fieldId, static_cast<long>(ops[i])});
+            sql.run("delete from fapredefinedvalues where templateid = ? and fieldid = ?", {intId, fieldId});
+            _addPredefinedValues(sql, c, c->getAttrIntId());
         } else if (c->getType() == 2) {
             if (!found.empty() && type != 2) throwUsageError(400, FUNCTION, __FILE__, __LINE__, "");
             if (!found.empty()) c->setEntityIntId(PTemplateSqlFed::toLong(found[0][0]));
@@ -287,6 +348,7 @@ TQSearchCriteria* TQSearchTemplateFed::_retrieveParmCriteria(PTemplateSqlFed& sq
                   "templateid = ? and fieldid = ?)",
                   {intId, fieldId});
     if (!defaults.empty()) c->setDefaultValues(defaults.data(), static_cast<long>(defaults.size()));
+    _retrievePredefinedValues(sql, c.get());
     return c.release();
 }
 

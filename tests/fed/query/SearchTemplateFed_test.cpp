@@ -16,6 +16,8 @@
 #include "TQDDO.h"
 #include "TQDatastoreDefFed.h"
 #include "TQException.h"
+#include "TQNVPair.h"
+#include "TQPredefinedValues.h"
 #include "TQQExpr.h"
 #include "TQQSubExpr.h"
 #include "TQQTerm.h"
@@ -169,6 +171,16 @@ TEST_F(SearchTemplateTest, StoredWithItsCriteriaUnderTheFirstIdsOfAnEmptyCatalog
     EXPECT_EQ(Raised([&] { again.add(); }).id, 2417u);
     EXPECT_EQ(queryText("SELECT COUNT(*) FROM FANLSWORD"), words);
 
+    // Names and descriptions with quotes are stored and found as they are.
+    TQSearchTemplateFed quoted(admin.get());
+    quoted.setName("O'Brien's list");
+    quoted.setDescription("Kept by O'Brien");
+    quoted.setEntityName("JOURNAL");
+    quoted.add();
+    EXPECT_EQ(quoted.getIntId(), 2);
+    std::unique_ptr<tqSearchTemplate> found(defOf(admin.get())->getSearchTemplate("O'Brien's list"));
+    EXPECT_EQ(str(found->getDescription()), "Kept by O'Brien");
+
     // Read back: settings, and the criteria in their display order.
     std::unique_ptr<tqSearchTemplate> read(defOf(admin.get())->getSearchTemplate("Recent"));
     auto* back = static_cast<TQSearchTemplateFed*>(read.get());
@@ -259,6 +271,49 @@ TEST_F(SearchTemplateTest, SeenByAdministratorsGrantedUsersAndGroupMembersOnly) 
     EXPECT_EQ(Raised([&] { delete defOf(admin.get())->getSearchTemplate("Recent"); }).id, 303u);
 }
 
+TEST_F(SearchTemplateTest, PredefinedValuesComeBackOneListPerNativeAttribute) {
+    auto t = std::make_unique<TQSearchTemplateFed>(admin.get());
+    t->setName("Picked");
+    t->setEntityName("JOURNAL");
+    TQSearchCriteria* title = criterion("Title", "TITLE", 1, "Annals");
+    auto* journals = new TQPredefinedValues("JOURNALS", "JTITLE");
+    journals->addValuePair("First", "Annals");
+    journals->addValuePair("Second", "Bulletin");
+    title->addPredefinedValues(journals);
+    auto* articles = new TQPredefinedValues("ARTICLES", "ATITLE");
+    articles->addValuePair("O'Brien's pick", "Notes");
+    title->addPredefinedValues(articles);
+    t->addCriteria(title);
+    t->add();
+    EXPECT_EQ(queryText("SELECT COUNT(*) FROM FAPREDEFINEDVALUES WHERE TEMPLATEID = 1"), "3");
+
+    std::unique_ptr<TQSearchCriteria> back(t->retrieve("Title"));
+    ASSERT_NE(back, nullptr);
+    std::unique_ptr<tqCollection> lists(back->getPredefinedValues());
+    ASSERT_EQ(lists->cardinality(), 2u);
+    std::unique_ptr<tqIterator> it(lists->createIterator());
+    auto* first = static_cast<TQPredefinedValues*>(it->next()->value());
+    EXPECT_EQ(str(first->getEntityName()) + "." + str(first->getAttrName()), "JOURNALS.JTITLE");
+    std::unique_ptr<tqCollection> pairs(first->getValuePairs());
+    EXPECT_EQ(pairs->cardinality(), 2u);
+    auto* second = static_cast<TQPredefinedValues*>(it->next()->value());
+    std::unique_ptr<tqCollection> one(second->getValuePairs());
+    std::unique_ptr<tqIterator> p(one->createIterator());
+    EXPECT_EQ(str(static_cast<TQNVPair*>(p->next()->value())->getName()), "O'Brien's pick");
+
+    // A list of a native attribute not mapped to the criterion's attribute
+    // is refused, and the criterion's rows go with it.
+    TQSearchCriteria* year = criterion("Year", "YEAR", 1, "2001");
+    auto* wrong = new TQPredefinedValues("JOURNALS", "JTITLE");
+    wrong->addValuePair("Any", "2001");
+    year->addPredefinedValues(wrong);
+    const std::string fields = queryText("SELECT COUNT(*) FROM FAPARAMETRICFIELD");
+    EXPECT_EQ(Raised([&] { t->add(year); }).id, 2412u);
+    EXPECT_EQ(queryText("SELECT COUNT(*) FROM FAPARAMETRICFIELD"), fields);
+    EXPECT_EQ(t->getCriteria("Year"), nullptr);
+    delete year;
+}
+
 TEST_F(SearchTemplateTest, EvaluatedOnEveryMemberOfItsEntity) {
     std::unique_ptr<TQSearchTemplateFed> stored = storeRecent();
     std::unique_ptr<tqSearchTemplate> read(defOf(admin.get())->getSearchTemplate("Recent"));
@@ -326,6 +381,42 @@ TEST_F(SearchTemplateTest, ExpressionJoinsCriteriaQuotesValuesAndRefusesBadForms
     more->setValue("calm");
     t.addCriteria(more);
     EXPECT_EQ(Raised([&] { delete t.createQueryExpr(); }).id, 2440u);
+}
+
+TEST(SearchTemplateOptions, LastPairOfANameWinsAndCopiesAreTheCallers) {
+    TQSearchTemplateFed t;
+    long n = 0;
+    EXPECT_EQ(t.getOptionList(n), nullptr);
+    EXPECT_EQ(n, 0);
+    t.setOption(5, TQNVPair("first", TQAny(TQString("x"))));
+    EXPECT_EQ(t.optionCount(), 1);
+    const TQNVPair pairs[] = {TQNVPair("a", TQAny(TQString("1"))), TQNVPair("b", TQAny(TQString("2"))), TQNVPair("a", TQAny(TQString("3")))};
+    t.setOptionList(pairs, 3);
+    std::unique_ptr<TQNVPair> a(t.getOption("a"));
+    EXPECT_EQ(str(a->getValue().toString()), "3");
+    EXPECT_EQ(t.setOption("a", TQAny(TQString("4"))), 2);
+    EXPECT_EQ(t.setOption("zzz", TQAny(TQString("5"))), 0);
+    EXPECT_EQ(t.optionCount(), 4);
+    EXPECT_EQ(t.getOption(4), nullptr);
+    EXPECT_EQ(Raised([&] { t.setOption(7, TQNVPair("c")); }).id, 392u);
+    t.removeOption("a");
+    std::unique_ptr<TQNVPair[]> left(t.getOptionList(n));
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(str(left[2].getName()), "zzz");
+    t.setOptionList(nullptr, 0);
+    EXPECT_EQ(t.optionCount(), 0);
+
+    t.setIntId(65537);
+    EXPECT_EQ(t.getId(), 1);
+    t.setId(-1);
+    EXPECT_EQ(t.getIntId(), -1);
+    EXPECT_EQ(Raised([&] { t.setSortOrders(nullptr, 3); }).id, 303u);
+    long orders[] = {2, 1};
+    t.setSortOrders(orders, 2);
+    std::unique_ptr<long[]> copy(t.getSortOrders(n));
+    copy[0] = 9;
+    std::unique_ptr<long[]> again(t.getSortOrders(n));
+    EXPECT_EQ(again[0], 2);
 }
 
 }  // namespace
