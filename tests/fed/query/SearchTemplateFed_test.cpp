@@ -143,7 +143,9 @@ protected:
         since->setCriteriaPosition(1);
         short ops[] = {13, 14};
         since->setValidOperators(ops, 2);
-        t->addCriteria(title);
+        // Added to a template not yet stored: listed only, written by add().
+        t->add(title);
+        EXPECT_EQ(queryText("SELECT COUNT(*) FROM FAPARAMETRICFIELD"), "0");
         t->addCriteria(since);
         t->add();
         return t;
@@ -373,6 +375,7 @@ TEST_F(SearchTemplateTest, ExpressionJoinsCriteriaQuotesValuesAndRefusesBadForms
     EXPECT_EQ(str(term->getValue()), "'O''Brien%'");
     EXPECT_EQ(str(top->right()->getSubQuery(0)->getEntityName()), "JOURNALTEXT");
 
+
     // A second text criterion with a value is refused.
     auto* more = new TQSearchCriteria();
     more->setName("More words");
@@ -381,6 +384,19 @@ TEST_F(SearchTemplateTest, ExpressionJoinsCriteriaQuotesValuesAndRefusesBadForms
     more->setValue("calm");
     t.addCriteria(more);
     EXPECT_EQ(Raised([&] { delete t.createQueryExpr(); }).id, 2440u);
+
+    // One expression per mapping of the entity on a server, quoted alike.
+    t.removeCriteria("Words");
+    t.removeCriteria("More words");
+    long n = 0;
+    TQCQExpr** perServer = t.createQueryExpr("MEMBERA", n);
+    ASSERT_EQ(n, 1);
+    std::unique_ptr<TQCQExpr> only(perServer[0]);
+    delete[] perServer;
+    TQQSubExpr* sub = only->getQueryExpr()->getSubQuery(0);
+    EXPECT_EQ(str(sub->getMappingName()), "JOURNAL;MEMBERA;JOURNALS");
+    EXPECT_EQ(str(sub->getQueryTerm()->getValue()), "'O''Brien%'");
+    EXPECT_EQ(Raised([&] { delete[] t.createQueryExpr("NOSUCHSERVER", n); }).id, 476u);
 }
 
 TEST(SearchTemplateOptions, LastPairOfANameWinsAndCopiesAreTheCallers) {
