@@ -273,6 +273,22 @@ TEST_F(SearchTemplateTest, SeenByAdministratorsGrantedUsersAndGroupMembersOnly) 
     EXPECT_EQ(Raised([&] { delete defOf(admin.get())->getSearchTemplate("Recent"); }).id, 303u);
 }
 
+TEST_F(SearchTemplateTest, AFailingCriterionLeavesNoTemplateBehind) {
+    const std::string words = queryText("SELECT COUNT(*) FROM FANLSWORD");
+    TQSearchTemplateFed t(admin.get());
+    t.setName("Broken");
+    t.setEntityName("JOURNAL");
+    t.addCriteria(criterion("Good", "TITLE", 1, "Annals"));
+    TQSearchCriteria* bad = criterion("Bad", "TITLE", 1, "x");
+    bad->setAttrName("");
+    t.addCriteria(bad);
+    EXPECT_EQ(Raised([&] { t.add(); }).id, 2122u);
+    EXPECT_EQ(t.getIntId(), 0);
+    EXPECT_EQ(queryText("SELECT COUNT(*) FROM FATEMPLATE") + queryText("SELECT COUNT(*) FROM FAPARAMETRICFIELD") +
+                  queryText("SELECT COUNT(*) FROM FANLSWORD"),
+              "00" + words);
+}
+
 TEST_F(SearchTemplateTest, PredefinedValuesComeBackOneListPerNativeAttribute) {
     auto t = std::make_unique<TQSearchTemplateFed>(admin.get());
     t->setName("Picked");
