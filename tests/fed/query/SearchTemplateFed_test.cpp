@@ -217,6 +217,8 @@ TEST_F(SearchTemplateTest, StoredWithItsCriteriaUnderTheFirstIdsOfAnEmptyCatalog
 TEST_F(SearchTemplateTest, SeenByAdministratorsGrantedUsersAndGroupMembersOnly) {
     std::unique_ptr<TQSearchTemplateFed> t = storeRecent();
     EXPECT_EQ(visibleTo(admin.get()), (std::vector<std::string>{"Recent"}));
+    std::unique_ptr<tqSearchTemplate> direct(admin->getSearchTemplate("Recent"));
+    EXPECT_EQ(str(direct->getName()), "Recent");
 
     // Not granted: listed to nobody but the administrator, and refused by
     // name like a template that does not exist.
