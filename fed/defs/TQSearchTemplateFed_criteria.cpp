@@ -255,9 +255,8 @@ void TQSearchTemplateFed::update(TQSearchCriteria* c) {
         throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
     PTemplateSqlFed sql(needDatastore(this, FUNCTION), FUNCTION);
     const long fieldId = c->getIntId();
-    sql.inTransaction({"FANLSWORD", "FAPARAMETRICFIELD", "FATEXTFIELD", "FADEFAULTVALUES", "FAVALIDOPS",
-                       "FAPREDEFINEDVALUES"},
-                      [&] {
+    sql.inTransaction(
+        {"FANLSWORD", "FAPARAMETRICFIELD", "FATEXTFIELD", "FADEFAULTVALUES", "FAVALIDOPS", "FAPREDEFINEDVALUES"}, [&] {
         if (c->getEntityName().length() == 0) raiseFed(2121, FUNCTION, __LINE__);
         const std::vector<PRowFed> found = sql.rows(
             "select fentityid, type from fafedentity where namenlsid in (select nlsid from fanlsword where name = ?)",
