@@ -15,6 +15,7 @@
 #include "TQResultsFed.h"
 #include "TQFederatedQuery.h"
 #include "TQSchemaMappingFed.h"
+#include "TQSearchTemplateFed.h"
 #include "TQServerDefFed.h"
 #include "TQServerMapDefFed.h"
 #include "TQServerMgmtImpFed.h"

@@ -70,6 +70,9 @@ public:
     TQString* listEntityNames(long& count) override;
     tqCollection* listEntityAttrs(const char* entityName) override;
     TQString* listEntityAttrNames(const char* entityName, long& count) override;
+    tqCollection* listSearchTemplates() override;
+    TQString* listSearchTemplateNames(long& count) override;
+    virtual tqSearchTemplate* getSearchTemplate(const char* name);
     // Mappings are taken only as a pair named "SCHEMA" holding one (303
     // otherwise), filed under that name and owned from then on.
     TQString registerMapping(TQNVPair* mapping) override;

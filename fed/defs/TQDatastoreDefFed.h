@@ -10,6 +10,7 @@
 #include "vloexport.h"
 
 class PCacheFed;
+class tqSearchTemplate;
 class PDatastoreDefFed_Extra;
 
 class VLO_EXPORT TQDatastoreDefFed : public tqDatastoreDef {
@@ -45,6 +46,12 @@ public:
     // Reads id, type, flag and description of the entity of that name;
     // a name the catalogue lacks leaves the definition as it was.
     void retrieve(tqEntityDef* entityDef);
+    // Search templates the datastore's user may see; a template neither
+    // visible nor stored is 303 with its name in brackets.
+    tqSearchTemplate* createSearchTemplate();
+    tqSearchTemplate* getSearchTemplate(const char* name);
+    tqCollection* listSearchTemplates() override;
+    TQString* listSearchTemplateNames(long& count) override;
     // The TQDatastoreAdminFed of this definition, made on first use.
     tqDatastoreAdmin* datastoreAdmin() override;
 

@@ -20,6 +20,8 @@
 #include "TQException.h"
 #include "TQQExpr.h"
 #include "TQSchemaMappingFed.h"
+#include "TQSearchCriteria.h"
+#include "TQSearchTemplateFed.h"
 #include "tqResultSetCursor.h"
 
 namespace {
@@ -183,6 +185,38 @@ TEST_F(FedFakeMemberTest, WithoutTheCacheQueryOnlyRegistersTheQuerysOwnMappings)
     EXPECT_EQ(registeredBy(""), (std::vector<std::string>{"JOURNAL;FAKE1;FJOURNALS", "JOURNAL;FAKE2;FARTICLES",
                                                           "JOURNALTEXT;FAKE2;FIDX"}));
     EXPECT_EQ(registeredBy("QUERYONLY=true"), (std::vector<std::string>{"JOURNALTEXT;FAKE2;FIDX"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A template of a parametric and a text criterion runs as the combined
+// query its expression makes: the members that hold both halves get them
+// joined, with the template's name on the back-end query.
+TEST_F(FedFakeMemberTest, ATemplateOfBothKindsSendsTheCombinedQuery) {
+    TQSearchTemplateFed t(ds.get());
+    t.setName("Titles with words");
+    t.setEntityName("JOURNAL");
+    auto* title = new TQSearchCriteria("JOURNAL", "TITLE");
+    title->setName("Title");
+    title->setType(1);
+    title->setDataType(1);
+    title->setOperator(1);
+    title->setValue("x");
+    t.addCriteria(title);
+    auto* words = new TQSearchCriteria();
+    words->setName("Words");
+    words->setType(2);
+    words->setEntityName("JOURNALTEXT");
+    words->setValue("annual");
+    t.addCriteria(words);
+    std::unique_ptr<TQCQExpr> expression(t.createQueryExpr());
+    const std::vector<std::string> queries = sent(expression.get());
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0].rfind("6 FAKE1/FAKE: (" + kFakeOneLeaf, 0), 0u) << queries[0];
+    EXPECT_TRUE(has(queries[0], "'x'")) << queries[0];
+    EXPECT_TRUE(has(queries[0], " AND 1@FAKE2/FAKE [JOURNALTEXT;FAKE2;FIDX:2 (annual)")) << queries[0];
 }
 
 }  // namespace

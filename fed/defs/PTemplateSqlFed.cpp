@@ -1,0 +1,175 @@
+#include "PTemplateSqlFed.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+
+#include "PCliStatementFed.h"
+#include "PClsEnvFed.h"
+#include "PTabraClient.h"
+#include "PThrow.h"
+#include "TQException.h"
+#include "TQHandle.h"
+#include "TQUserMgmtFed.h"
+#include "tqDatastoreAdmin.h"
+#include "tqDatastoreDef.h"
+#include "tqDatastore.h"
+
+namespace {
+
+// A column of up to 1023 bytes: names, descriptions and values of the
+// catalogue are at most 254.
+constexpr long COLUMN_BUFFER = 1024;
+
+struct Bound {
+    std::string text;
+    int32_t number = 0;
+    bool isNumber = false;
+    long indicator = SQL_NTS;
+};
+
+void bindAll(PCliStatementFed& statement, std::deque<Bound>& bound, const std::vector<PBoundFed>& values) {
+    for (const PBoundFed& v : values) {
+        Bound b;
+        b.text = v.text;
+        b.number = static_cast<int32_t>(v.number);
+        b.isNumber = v.isNumber;
+        bound.push_back(std::move(b));
+    }
+    for (size_t i = 0; i < bound.size(); ++i) {
+        Bound& b = bound[i];
+        if (b.isNumber) {
+            statement.bindParameter(static_cast<int>(i + 1), SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &b.number, 0,
+                                    nullptr);
+        } else {
+            const unsigned long size = b.text.empty() ? 1 : b.text.size();
+            statement.bindParameter(static_cast<int>(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, size,
+                                    b.text.data(), static_cast<long>(b.text.size() + 1), &b.indicator);
+        }
+    }
+}
+
+}  // namespace
+
+PTemplateSqlFed::PTemplateSqlFed(tqDatastore* federated, const char* function) {
+    TQHandle* handle = federated != nullptr && federated->isConnected() == 1 ? federated->connection() : nullptr;
+    if (handle != nullptr) _catalogue = static_cast<tqDatastore*>(handle->handle());
+    TQHandle* connection = _catalogue != nullptr ? _catalogue->connection() : nullptr;
+    _hdbc = connection != nullptr ? connection->handle() : nullptr;
+    if (_catalogue == nullptr || _hdbc == nullptr)
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2410), 2410, PThrowSite{__FILE__, function, __LINE__});
+}
+
+std::vector<PRowFed> PTemplateSqlFed::rows(const char* sql, std::vector<PBoundFed> values) {
+    PCliStatementFed statement(nullptr, _hdbc);
+    statement.prepare(sql);
+    std::deque<Bound> bound;
+    bindAll(statement, bound, values);
+    statement.execute();
+    const short columns = statement.resultColumns();
+    std::vector<std::vector<char>> buffers(static_cast<size_t>(columns), std::vector<char>(COLUMN_BUFFER));
+    std::vector<long> indicators(static_cast<size_t>(columns), 0);
+    for (short c = 0; c < columns; ++c)
+        statement.bindColumn(c + 1, SQL_C_CHAR, buffers[static_cast<size_t>(c)].data(), COLUMN_BUFFER,
+                             &indicators[static_cast<size_t>(c)]);
+    std::vector<PRowFed> out;
+    while (statement.fetch()) {
+        PRowFed row;
+        for (short c = 0; c < columns; ++c) {
+            if (indicators[static_cast<size_t>(c)] == SQL_NULL_DATA) row.emplace_back();
+            else row.emplace_back(std::string(buffers[static_cast<size_t>(c)].data()));
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+long PTemplateSqlFed::number(const char* sql, std::vector<PBoundFed> values) {
+    const std::vector<PRowFed> found = rows(sql, std::move(values));
+    return found.empty() || found[0].empty() ? 0 : toLong(found[0][0]);
+}
+
+TQString PTemplateSqlFed::text(const char* sql, std::vector<PBoundFed> values) {
+    const std::vector<PRowFed> found = rows(sql, std::move(values));
+    return found.empty() || found[0].empty() ? TQString() : toText(found[0][0]);
+}
+
+std::vector<TQString> PTemplateSqlFed::texts(const char* sql, std::vector<PBoundFed> values) {
+    std::vector<TQString> out;
+    for (const PRowFed& row : rows(sql, std::move(values))) out.push_back(row.empty() ? TQString() : toText(row[0]));
+    return out;
+}
+
+void PTemplateSqlFed::run(const char* sql, std::vector<PBoundFed> values) {
+    PCliStatementFed statement(nullptr, _hdbc);
+    statement.prepare(sql);
+    std::deque<Bound> bound;
+    bindAll(statement, bound, values);
+    // A searched update or delete that finds no row answers "no data".
+    const SQLRETURN rc = PTabraClient::get().SQLExecute(statement.handle());
+    if (rc != SQL_NO_DATA) statement.check(rc, "SQLExecute");
+}
+
+void PTemplateSqlFed::inTransaction(std::initializer_list<const char*> tables, const std::function<void()>& work) {
+    try {
+        for (const char* table : tables) run((std::string("Lock table ") + table + " in  EXCLUSIVE MODE").c_str());
+        work();
+        _catalogue->commit();
+    } catch (...) {
+        try {
+            _catalogue->rollback();
+        } catch (const TQException&) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+}
+
+void PTemplateSqlFed::commit() { _catalogue->commit(); }
+
+long PTemplateSqlFed::toLong(const std::optional<std::string>& value) {
+    return value.has_value() ? std::strtol(value->c_str(), nullptr, 10) : 0;
+}
+
+TQString PTemplateSqlFed::toText(const std::optional<std::string>& value) {
+    return value.has_value() ? TQString(value->c_str()) : TQString();
+}
+
+std::vector<TQString> visibleTemplateNames(tqDatastore* federated, PTemplateSqlFed& sql) {
+    static const char* const FUNCTION = "visibleTemplateNames";
+    tqDatastoreDef* def = federated->datastoreDef();
+    tqDatastoreAdmin* admin = def != nullptr ? def->datastoreAdmin() : nullptr;
+    auto* users = admin != nullptr ? dynamic_cast<TQUserMgmtFed*>(admin->userManagement()) : nullptr;
+    if (users == nullptr) throwUsageError(458, FUNCTION, __FILE__, __LINE__, "");
+    const TQString user = federated->userName();
+    std::vector<TQString> names;
+    if (users->isAdminUser(user) != 0) {
+        names = sql.texts("select name from fanlsword where languagecode = 'ENU' and type = 5 and nlsid in "
+                          "(select nlsid from fatemplate)");
+        sql.commit();
+        return names;
+    }
+    std::string key(static_cast<const char*>(user));
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    long groupCount = 0;
+    std::unique_ptr<TQString[]> groupNames(users->listGroupNamesForUser(key.c_str(), groupCount));
+    std::string statement =
+        "select distinct w.name from fanlsword w, fatemplate t, fagrouptemplate g where w.nlsid = t.nlsid and "
+        "w.type = 5 and w.languagecode = 'ENU' and g.templateid = t.templateid and ((g.usertype = 1 and g.ugid = ?)";
+    std::vector<PBoundFed> values{key};
+    if (groupCount > 0) {
+        statement += " or (g.usertype = 2 and g.ugid in (select u.ugroupid from fausergroups u, fanlsword n where "
+                     "n.nlsid = u.ugroupnlsid and n.type = 10 and n.name in (";
+        for (long i = 0; i < groupCount; ++i) {
+            statement += i == 0 ? "?" : ", ?";
+            values.emplace_back(groupNames[i]);
+        }
+        statement += ")))";
+    }
+    statement += ")";
+    names = sql.texts(statement.c_str(), values);
+    sql.commit();
+    return names;
+}
