@@ -111,12 +111,25 @@ void TQUserMgmtFed::setDatastore(tqDatastore* datastore) {
     tqUserManagement::setDatastore(datastore);
     if (_impl == nullptr && datastore != nullptr && datastore->datastoreType() == "Fed") {
         wrapped("TQUserMgmtFed::setDatastore", [&] { _impl = new PUserMgmtImpFed(datastore); });
+        _impSession = datastore->handle("DSFED");
+        _impUser = datastore->userName();
     }
     clearCache();
 }
 
+// The implementation holds the session handle and the user name of the
+// logon it was made under: after a new logon of the datastore it would
+// reach a freed handle, or act for the previous user. A new one is made.
 PUserMgmtImpFed* TQUserMgmtFed::_imp() {
     if (_impl == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQUserMgmtFed::_imp", FILE_NAME, __LINE__, "");
+    tqDatastore* ds = getDatastore();
+    if (ds != nullptr && ds->isConnected() != 0 && (ds->handle("DSFED") != _impSession || ds->userName() != _impUser)) {
+        delete _impl;
+        _impl = nullptr;
+        wrapped("TQUserMgmtFed::setDatastore", [&] { _impl = new PUserMgmtImpFed(ds); });
+        _impSession = ds->handle("DSFED");
+        _impUser = ds->userName();
+    }
     return _impl;
 }
 
