@@ -163,19 +163,25 @@ TEST_F(MemberDatastoreTest, TheMappedAccountIsUsedWhileMappingIsOn) {
     EXPECT_STREQ(ds->datastoreByServerName("", "MEMBERB")->userName(), fedtest::USER);
 }
 
-TEST_F(MemberDatastoreTest, AMappingAddedThroughTheUserManagementRoutesTheNextMemberLogon) {
+TEST_F(MemberDatastoreTest, AMappingChangedThroughTheUserManagementRoutesTheNextMemberLogon) {
     runStatements(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, {"INSERT INTO FAOPTIONS VALUES (1)"});
     catalogue()->commit();
-    // The first member logon reads the user's mappings: none yet.
-    EXPECT_STREQ(ds->datastoreByServerName("", "MEMBERB")->userName(), fedtest::USER);
     auto* um = static_cast<TQUserMgmtFed*>(ds->datastoreDef()->datastoreAdmin()->userManagement());
     TQUserMapDataFed own;
     own.setFedUserName(fedtest::USER);
     own.setMapServerName("MEMBERA");
-    own.setMapUserName("reader");
-    own.setMapPassword("read-a");
+    own.setMapUserName(fedtest::USER);
+    own.setMapPassword(fedtest::PASSWORD);
     um->addMapUser(own);   // one's own: no administrator needed
-    // The next member logon reads them again and takes the mapped account.
+    // The first member logon reads the user's mappings, MEMBERA's among them.
+    EXPECT_STREQ(ds->datastoreByServerName("", "MEMBERB")->userName(), fedtest::USER);
+    TQUserMapDataFed changed;
+    changed.setFedUserName(fedtest::USER);
+    changed.setMapServerName("MEMBERA");
+    changed.setMapUserName("reader");
+    changed.setMapPassword("read-a");
+    um->updateMapUser(changed);
+    // The next member logon reads them again and takes the new account.
     EXPECT_STREQ(ds->datastoreByServerName("", "MEMBERA")->userName(), "reader");
 }
 
