@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../core/FedAccess.h"
 #include "AccessControlDouble.h"
 #include "FedMappingCatalog.h"
 #include "PBase64.h"
@@ -367,6 +368,27 @@ TEST_F(UserFacadeTest, AGroupDefinitionListsItsMembersOnceWhileCaching) {
     const long before = callsOf("KYTLISTUSERSINGRP");
     std::unique_ptr<TQString[]> uncached(staff.listUserNames(count));
     EXPECT_EQ(callsOf("KYTLISTUSERSINGRP"), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A cache switch the facade cannot read stops a change before the server
+// sees it: 313 never stands for a change that took effect.
+TEST_F(UserFacadeTest, AnUnreadableCacheSwitchChangesNothingOnTheServer) {
+    administrator();
+    TQDatastoreFedAccess::storeOption(*ds, 71, TQAny(2L));
+    TQUserDataFed user("newcomer");
+    user.setUserPWD("pw-eight");
+    TQUserGroupDataFed group("crew");
+    EXPECT_EQ(Raised([&] { facade->add(static_cast<tqUserDef*>(&user)); }).id, 313u);
+    EXPECT_EQ(Raised([&] { facade->add(static_cast<tqUserGroupDef*>(&group)); }).id, 313u);
+    EXPECT_EQ(Raised([&] { facade->delUser("SELLER"); }).id, 313u);
+    EXPECT_EQ(Raised([&] { delete facade->listUserDefs(); }).id, 313u);
+    EXPECT_EQ(callsOf("KYTDEFINEUSER") + callsOf("KYTDEFINEGROUP"), 0);
+    EXPECT_EQ(server->users.size(), 3u);
+    EXPECT_EQ(server->userGroups.size(), 2u);
 }
 
 }  // namespace
