@@ -115,12 +115,14 @@ TQString* TQUserMgmtFed::listGroupNamesForUser(const char* userName, long& count
 // logon means a wrong password; any other failure reaches the caller.
 bool TQUserMgmtFed::_isUsersPassword(const char* userName, const char* password) {
     tqDatastore* ds = getDatastore();
-    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQUserMgmtFed::checkPassword", __FILE__, __LINE__, "");
+    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQUserMgmtFed::_isUsersPassword", __FILE__, __LINE__, "");
     TQDatastoreFed fresh;
     // The fresh datastore keeps the password it logged on with.
     struct Wipe {
         TQDatastoreFed& datastore;
-        ~Wipe() { os::wipe(const_cast<char*>(static_cast<const char*>(datastore._password)), datastore._password.length()); }
+        ~Wipe() {
+            os::wipe(const_cast<char*>(static_cast<const char*>(datastore._password)), datastore._password.length());
+        }
     } wipe{fresh};
     try {
         fresh.connect(ds->datastoreName(), userName != nullptr ? userName : "", password != nullptr ? password : "",

@@ -130,7 +130,7 @@ PUserMgmtImpFed* TQUserMgmtFed::_imp() {
     if (ds != nullptr && ds->isConnected() != 0 && (ds->handle("DSFED") != _impSession || ds->userName() != _impUser)) {
         delete _impl;
         _impl = nullptr;
-        wrapped("TQUserMgmtFed::setDatastore", [&] { _impl = new PUserMgmtImpFed(ds); });
+        wrapped("TQUserMgmtFed::_imp", [&] { _impl = new PUserMgmtImpFed(ds); });
         _impSession = ds->handle("DSFED");
         _impUser = ds->userName();
     }

@@ -125,7 +125,8 @@ TEST_F(MappingSecretsTest, PasswordsTriedByAFreshLogonStayOutOfTheLog) {
     }
     ASSERT_FALSE(factory.log.lines.empty());   // the refusals were logged
     for (const std::string& line : factory.log.lines)
-        for (const std::string& secret : {tried, wanted, encoded}) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        for (const std::string& secret : {tried, wanted, encoded})
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }
 
 }  // namespace
