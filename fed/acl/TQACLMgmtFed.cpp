@@ -175,11 +175,20 @@ void TQACLMgmtFed::setDatastore(tqDatastore* datastore) {
     auto* made = new PACLMgmtImpFed(datastore);
     delete _impl;
     _impl = made;
+    _session = datastore->handle("DSFED");
 }
 
 PACLMgmtImpFed* TQACLMgmtFed::_imp() {
     // A facade never bound has no catalogue to reach.
     if (_impl == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQACLMgmtFed::_imp", FILE_NAME, __LINE__, "");
+    // The implementation holds the session handle of the logon it was made
+    // under, which a new logon of the datastore frees: it is made anew, and
+    // what was read under the old logon goes with it.
+    tqDatastore* ds = getDatastore();
+    if (ds != nullptr && ds->isConnected() != 0 && ds->handle("DSFED") != _session) {
+        setDatastore(ds);
+        clearCache();
+    }
     return _impl;
 }
 

@@ -12,6 +12,7 @@
 #include "vloexport.h"
 
 class PACLMgmtImpFed;
+class TQHandle;
 class PKeyLongCollection;
 class PKeyStringCollection;
 class PVector;
@@ -201,4 +202,5 @@ private:
     TQString _compiledFor;
     PKeyStringCollection* _aclCodeIndex = nullptr;
     PACLMgmtImpFed* _impl = nullptr;
+    TQHandle* _session = nullptr;   // the logon _impl was made under
 };

@@ -11,6 +11,11 @@
 #include "PCliStatementFed.h"
 #include "PClsEnvFed.h"
 #include "PConnectHandleFed.h"
+#include "TQDatastoreFed.h"
+#include "TQPrivilegeFed.h"
+#include "tqIterator.h"
+#include "tqPrivilegeSet.h"
+#include "tqUserDef.h"
 #include "PSpParmFed.h"
 #include "PTabraClient.h"
 #include "PVector.h"
@@ -42,16 +47,23 @@ tqCollection* TQUserMgmtFed::listMapUsers() {
     return users.listMapUsers();
 }
 
+// The privilege set the library server holds for the user decides, not the
+// privileges of the session's logon: it answers for any user, and a set
+// changed since the logon counts at once. A user the server does not know
+// fails in the lookup.
 int TQUserMgmtFed::isAdminUser(const char* userName) {
-    tqDatastore* ds = getDatastore();
-    if (ds == nullptr || userName == nullptr || ds->userName() != userName) return 0;
-    TQHandle* session = ds->handle("DSFED");
-    auto* handle = session != nullptr ? static_cast<PConnectHandleFed*>(session->handle()) : nullptr;
-    PVector* privileges = handle != nullptr ? handle->getGeneralPrivileges() : nullptr;
-    if (privileges == nullptr) return 0;
+    TQString name = userName != nullptr ? userName : "";
+    name.upperCase();
+    std::unique_ptr<tqPrivilegeSet> set(getUserPrivilege(name));
+    if (set == nullptr) return 0;
+    std::unique_ptr<tqCollection> listed(set->listPrivileges());
+    if (listed == nullptr) return 0;
     int admin = 0;
-    for (unsigned long i = 0; i < privileges->size(); ++i) {
-        const long code = static_cast<long>(reinterpret_cast<intptr_t>((*privileges)[i]));
+    std::unique_ptr<tqIterator> it(listed->createIterator());
+    while (it->more() != 0) {
+        std::unique_ptr<TQPrivilegeFed> privilege(static_cast<TQPrivilegeFed*>(it->next()->value()));
+        if (privilege == nullptr) continue;
+        const long code = privilege->getID();
         if (code == 800 || (code >= 900 && code <= 908)) admin = 1;
     }
     return admin;
@@ -97,10 +109,64 @@ TQString* TQUserMgmtFed::listGroupNamesForUser(const char* userName, long& count
     return nameArray(groups, count);
 }
 
-void TQUserMgmtFed::changePassword(const char*, const char*, const char*) {
-    throwUsageError(341, "TQUserMgmtFed::changePassword", __FILE__, __LINE__);
+// The password is the user's when the federated library server accepts a
+// logon with it on a connection of its own: the session's connection proved
+// only the logged-on user's password, and only at its logon. Only a refused
+// logon means a wrong password; any other failure reaches the caller.
+bool TQUserMgmtFed::_isUsersPassword(const char* userName, const char* password) {
+    tqDatastore* ds = getDatastore();
+    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQUserMgmtFed::_isUsersPassword", __FILE__, __LINE__, "");
+    TQDatastoreFed fresh;
+    // The fresh datastore keeps the password it logged on with.
+    struct Wipe {
+        TQDatastoreFed& datastore;
+        ~Wipe() {
+            os::wipe(const_cast<char*>(static_cast<const char*>(datastore._password)), datastore._password.length());
+        }
+    } wipe{fresh};
+    try {
+        fresh.connect(ds->datastoreName(), userName != nullptr ? userName : "", password != nullptr ? password : "",
+                      "");
+    } catch (const TQLogonFailure&) {
+        return false;
+    }
+    if (fresh.isConnected() == 0) return false;
+    fresh.disconnect();
+    return true;
 }
 
-void TQUserMgmtFed::changePassword(const char*, const char*) {
-    throwUsageError(341, "TQUserMgmtFed::changePassword", __FILE__, __LINE__);
+void TQUserMgmtFed::_requireUsersPassword(const char* userName, const char* password, const char* function) {
+    if (!_isUsersPassword(userName, password))
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2407), 2407, PThrowSite{__FILE__, function, __LINE__});
+}
+
+long TQUserMgmtFed::checkUser(const char* userName, const char* password) {
+    if (!_isUsersPassword(userName, password)) return 0;
+    return isAdminUser(userName) != 0 ? 1 : 0;
+}
+
+void TQUserMgmtFed::validateUser(const char* userName, const char* password) {
+    static const char* const FUNCTION = "TQUserMgmtFed::validateUser";
+    std::unique_ptr<tqUserDef> user(retrieveUserDef(userName));
+    if (user == nullptr)
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2404) + (userName != nullptr ? userName : ""), 2404,
+                               PThrowSite{__FILE__, FUNCTION, __LINE__});
+    user.reset();
+    _requireUsersPassword(userName, password, FUNCTION);
+}
+
+// Another user's password is the administrators'; one's own stays open.
+void TQUserMgmtFed::changePassword(const char* userId, const char* oldPassword, const char* newPassword) {
+    _ownOrAdmin(userId != nullptr ? userId : "");
+    _requireUsersPassword(userId, oldPassword, "TQUserMgmtFed::changePassword");
+    _imp()->changePassword(userId, newPassword);
+}
+
+void TQUserMgmtFed::changePassword(const char* userId, const char* newPassword) {
+    _ownOrAdmin(userId != nullptr ? userId : "");
+    _imp()->changePassword(userId, newPassword);
+}
+
+void TQUserMgmtFed::changePassword(const char* newPassword) {
+    changePassword(static_cast<const char*>(getDatastore()->userName()), newPassword);
 }

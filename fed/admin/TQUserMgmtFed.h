@@ -11,6 +11,7 @@
 #include "vloexport.h"
 
 class PUserMgmtImpFed;
+class TQHandle;
 class TQCommonPrivilege;
 class PVector;
 class TQGroupMapDataFed;
@@ -132,15 +133,24 @@ public:
     // The logged-on user's FAUSERMAP accounts as TQUserMapDataFed objects
     // (TQAny values of type 17) with their passwords deciphered.
     tqCollection* listMapUsers();
-    // 1 when the logged-on user's logon privileges hold 800 or one of 900
-    // to 908; another user's privileges are not known here: 0.
+    // 1 when the user's privilege set on the library server holds 800 or
+    // one of 900 to 908; a user the server does not know fails there.
     int isAdminUser(const char* userName) override;
     // The groups of a user (at most 32 characters; 303 otherwise), through
     // the library server; 2604 when it refuses.
     TQString* listGroupNamesForUser(const char* userName, long& count);
-    // Not available until the old password can be confirmed: 341.
+    // A password is checked by a logon to the federated library server on a
+    // connection of its own. checkUser: 0 for a wrong password, else 1 for
+    // an administrator and 0 for others. validateUser: 2404 for a user
+    // without a definition, 2407 for a wrong password.
+    long checkUser(const char* userName, const char* password);
+    void validateUser(const char* userName, const char* password);
+    // Another user's password is the administrators' (2402). The
+    // three-argument form first proves the old password (2407 when wrong,
+    // nothing changed); the one-argument form changes the logged-on user's.
     void changePassword(const char* userId, const char* oldPassword, const char* newPassword) override;
     void changePassword(const char* userId, const char* newPassword);
+    void changePassword(const char* newPassword);
 
 private:
     TQUserMgmtFed(const TQUserMgmtFed&) = delete;
@@ -150,6 +160,8 @@ private:
     PUserMgmtImpFed* _imp();
     void _clearUserMaps();
     void _ownOrAdmin(const TQString& userName);
+    bool _isUsersPassword(const char* userName, const char* password);
+    void _requireUsersPassword(const char* userName, const char* password, const char* function);
     template <class T>
     tqCollection* _definitions(PVector* cache, int& flag, tqCollection* listed);
     TQString* _names(PVector* cache, int& flag, TQString* listed, long& count);
@@ -163,4 +175,7 @@ private:
     int _userNamesCached = 0;
     int _groupNamesCached = 0;
     PUserMgmtImpFed* _impl = nullptr;
+    // The logon the implementation was made under.
+    TQHandle* _impSession = nullptr;
+    TQString _impUser;
 };

@@ -75,6 +75,10 @@ long findNormalised(PVector* cache, const TQString& name) {
     return -1;
 }
 
+// The definition changes read the cache switch before the server call: a
+// switch that cannot be read must not report a change that took effect as
+// failed.
+
 // Runs a definition change: a failure of the system's tree leaves as a
 // plain TQException with this operation's location.
 template <class F>
@@ -111,12 +115,25 @@ void TQUserMgmtFed::setDatastore(tqDatastore* datastore) {
     tqUserManagement::setDatastore(datastore);
     if (_impl == nullptr && datastore != nullptr && datastore->datastoreType() == "Fed") {
         wrapped("TQUserMgmtFed::setDatastore", [&] { _impl = new PUserMgmtImpFed(datastore); });
+        _impSession = datastore->handle("DSFED");
+        _impUser = datastore->userName();
     }
     clearCache();
 }
 
+// The implementation holds the session handle and the user name of the
+// logon it was made under: after a new logon of the datastore it would
+// reach a freed handle, or act for the previous user. A new one is made.
 PUserMgmtImpFed* TQUserMgmtFed::_imp() {
     if (_impl == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQUserMgmtFed::_imp", FILE_NAME, __LINE__, "");
+    tqDatastore* ds = getDatastore();
+    if (ds != nullptr && ds->isConnected() != 0 && (ds->handle("DSFED") != _impSession || ds->userName() != _impUser)) {
+        delete _impl;
+        _impl = nullptr;
+        wrapped("TQUserMgmtFed::_imp", [&] { _impl = new PUserMgmtImpFed(ds); });
+        _impSession = ds->handle("DSFED");
+        _impUser = ds->userName();
+    }
     return _impl;
 }
 
@@ -182,8 +199,9 @@ void TQUserMgmtFed::add(tqUserDef* user) {
                 vloRaise<TQException>(PCoreStatics::coreMessage(303, "") + name, 303,
                                       PThrowSite{FILE_NAME, FUNCTION, __LINE__});
         }
+        const int cached = _isCached();
         _imp()->addUserDef(definition);
-        if (_isCached() == 0) return;
+        if (cached == 0) return;
         const TQString key = normalised(name);
         if (_userDefsCached != 0 && findNormalised<TQUserDataFed>(_userDefCache, key) < 0)
             _userDefCache->addLast(cachedCopy(definition));
@@ -201,8 +219,9 @@ void TQUserMgmtFed::add(tqUserGroupDef* group) {
         definition->setName(name);
         if (name.length() > 32) vloRaise<TQException>(PCoreStatics::coreMessage(591, "") + name, 591,
                                                       PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+        const int cached = _isCached();
         _imp()->addUserGroupDef(definition);
-        if (_isCached() == 0) return;
+        if (cached == 0) return;
         const TQString key = normalised(name);
         if (_groupDefsCached != 0 && findNormalised<TQUserGroupDataFed>(_groupDefCache, key) < 0)
             _groupDefCache->addLast(cachedCopy(definition));
@@ -226,12 +245,13 @@ void TQUserMgmtFed::update(tqUserDef* user) {
         if (name.length() == 0) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
         const TQString password = definition->getUserPWD();
         // The user must exist; its password is never read back.
+        const int cached = _isCached();
         delete retrieveUserDef(name);
         _imp()->updateUserDef(definition);
         // An unchanged password was left out of the call: the caller's
         // definition ends as it was passed.
         if (definition->getUserPWD().length() == 0 && password.length() != 0) definition->setUserPWD(password);
-        if (_isCached() == 0) return;
+        if (cached == 0) return;
         const TQString key = normalised(name);
         if (_userDefsCached != 0) {
             const long at = findNormalised<TQUserDataFed>(_userDefCache, key);
@@ -253,8 +273,9 @@ void TQUserMgmtFed::update(tqUserGroupDef* group) {
     wrapped(FUNCTION, [&] {
         const TQString key = normalised(definition->getName());
         if (key.length() == 0) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
+        const int cached = _isCached();
         _imp()->updateUserGroupDef(definition);
-        if (_isCached() == 0) return;
+        if (cached == 0) return;
         if (_groupDefsCached != 0) {
             const long at = findNormalised<TQUserGroupDataFed>(_groupDefCache, key);
             if (at >= 0) {
@@ -275,8 +296,9 @@ void TQUserMgmtFed::delUser(const char* userName) {
     adminOnly();
     wrapped("TQUserMgmtFed::delUser", [&] {
         const TQString name = upperCased(userName);
+        const int cached = _isCached();
         _imp()->delUserDef(name);
-        if (_isCached() == 0) return;
+        if (cached == 0) return;
         const TQString key = normalised(name);
         long at = findNormalised<TQUserDataFed>(_userDefCache, key);
         if (at >= 0) {
@@ -295,8 +317,9 @@ void TQUserMgmtFed::delUserGroup(const char* groupName) {
     wrapped("TQUserMgmtFed::delUserGroup", [&] {
         adminOnly();
         const TQString name = upperCased(groupName);
+        const int cached = _isCached();
         _imp()->delUserGroupDef(name);
-        if (_isCached() == 0) return;
+        if (cached == 0) return;
         const TQString key = normalised(name);
         long at = findNormalised<TQUserGroupDataFed>(_groupDefCache, key);
         if (at >= 0) {

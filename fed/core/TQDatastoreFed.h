@@ -179,7 +179,7 @@ private:
     friend class TQResultSetCursorFed;  // cursors and callback workers join and leave the registries
     friend class PCallbackThreadFed;
     friend class TQDatastoreFedCallbackAccess;  // callback tests join the workers and count pooled members
-    friend class TQUserMgmtFed;  // a mapping change makes the member logons read the mappings again
+    friend class TQUserMgmtFed;  // mapping changes clear the mappings; a password check wipes its fresh logon
 
     TQDatastoreFed(const TQDatastoreFed&) = delete;
     TQDatastoreFed& operator=(const TQDatastoreFed&) = delete;

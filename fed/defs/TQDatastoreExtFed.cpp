@@ -4,6 +4,9 @@
 #include "TQDatastoreFed.h"
 #include "TQException.h"
 #include "tqDatastore.h"
+#include "tqDatastoreAdmin.h"
+#include "tqDatastoreDef.h"
+#include "tqUserManagement.h"
 
 namespace {
 
@@ -63,10 +66,11 @@ TQCommonPrivilege* TQDatastoreExtFed::getCommonPrivilege() {
     refuse("TQDatastoreExtFed::getCommonPrivilege", "TQDatastoreExtFed::getCommonPrivilege()");
 }
 
-void TQDatastoreExtFed::changePassword(const char*, const char*, const char*) {
+// The user management proves the old password before it changes anything.
+void TQDatastoreExtFed::changePassword(const char* userId, const char* oldPassword, const char* newPassword) {
     static const char* const FUNCTION = "TQDatastoreExtFed::changePassword";
     if (datastore == nullptr) vloRaiseCore<TQXDOError>(458, FUNCTION, __FILE__, __LINE__, "");
-    refuse(FUNCTION, "TQDatastoreExtFed::changePassword()");
+    datastore->datastoreDef()->datastoreAdmin()->userManagement()->changePassword(userId, oldPassword, newPassword);
 }
 
 void TQDatastoreExtFed::changePassword(const char* serverName, const char* userId, const char* password,

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../core/FedAccess.h"
 #include "AccessControlDouble.h"
 #include "FedMappingCatalog.h"
 #include "NLSDouble.h"
@@ -322,6 +323,28 @@ TEST_F(FacadeTest, CompiledChecksInBothSettingsSeeRulesChangedThroughTheFacade) 
     EXPECT_EQ(Raised([&] { facade->deleteACLRule(1500, "FEDADM"); }).text.find(": acl code = 1500: user id = FEDADM") !=
                   std::string::npos,
               true);
+}
+
+}  // namespace
+
+namespace {
+
+// A switch the facade cannot read stops a change before it reaches the
+// server: 313 never reports a change that took effect.
+TEST_F(FacadeTest, AnUnreadableCacheSwitchChangesNothingOnTheServer) {
+    administrator();
+    TQDatastoreFedAccess::storeOption(*ds, 71, TQAny(2L));
+    const size_t privileges = server->privileges.size();
+    TQPrivilegeFed added(ds.get());
+    added.setName("Archive");
+    EXPECT_EQ(Raised([&] { facade->add(&added); }).id, 313u);
+    EXPECT_EQ(Raised([&] { facade->listPrivileges(); }).id, 313u);
+    EXPECT_EQ(server->privileges.size(), privileges);
+    EXPECT_TRUE(sent().empty());
+    setCaching(1);
+    const Raised later([&] { facade->add(&added); });
+    EXPECT_EQ(later.id, 0u) << later.text;
+    EXPECT_EQ(server->privileges.size(), privileges + 1);
 }
 
 }  // namespace

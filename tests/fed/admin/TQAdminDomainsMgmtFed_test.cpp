@@ -51,8 +51,11 @@ protected:
         lsdouble::addNLS();
         lsdouble::AccessCatalogue c;
         c.domains = {{1, "PublicDomain", ""}, {2, "DefaultDomain", ""}, {5, "Sales", ""}};
-        c.sets = {{6, "UserSet", "", {}, {2, 5}}, {1100, "SalesSet", "", {}, {5}}};
+        c.privileges = {{800, "P800", ""}};
+        c.sets = {{6, "UserSet", "", {}, {2, 5}}, {1100, "SalesSet", "", {}, {5}}, {7, "AdminSet", "", {800}, {2}}};
         c.users = {user("FEDADM", 2), user("SELLER", 5), user("OTHER", 2)};
+        // The user management asks the server's privilege set for the moves.
+        c.users[0].privilegeSet = 7;
         server = lsdouble::addAccessControl(c);
         lsdouble::keywordsFollow(server);
         handle()->setSystemFlags(0x10);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../core/FedAccess.h"
+#include "AccessControlDouble.h"
 #include "FakeMember.h"
 #include "FedMappingCatalog.h"
 #include "PEnDeCrypt.h"
@@ -36,6 +37,7 @@
 #include "TQException.h"
 #include "TQSchemaMappingFed.h"
 #include "TQServerMapDefFed.h"
+#include "TQUserMapDataFed.h"
 #include "TQUserMgmtFed.h"
 #include "TabraDataSources.h"
 
@@ -174,6 +176,28 @@ TEST_F(MemberDatastoreTest, TheMappedAccountIsUsedWhileMappingIsOn) {
     EXPECT_STREQ(ds->datastoreByServerName("", "MEMBERB")->userName(), fedtest::USER);
 }
 
+TEST_F(MemberDatastoreTest, AMappingChangedThroughTheUserManagementRoutesTheNextMemberLogon) {
+    runStatements(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, {"INSERT INTO FAOPTIONS VALUES (1)"});
+    catalogue()->commit();
+    auto* um = static_cast<TQUserMgmtFed*>(ds->datastoreDef()->datastoreAdmin()->userManagement());
+    TQUserMapDataFed own;
+    own.setFedUserName(fedtest::USER);
+    own.setMapServerName("MEMBERA");
+    own.setMapUserName(fedtest::USER);
+    own.setMapPassword(fedtest::PASSWORD);
+    um->addMapUser(own);   // one's own: no administrator needed
+    // The first member logon reads the user's mappings, MEMBERA's among them.
+    EXPECT_STREQ(ds->datastoreByServerName("", "MEMBERB")->userName(), fedtest::USER);
+    TQUserMapDataFed changed;
+    changed.setFedUserName(fedtest::USER);
+    changed.setMapServerName("MEMBERA");
+    changed.setMapUserName("reader");
+    changed.setMapPassword("read-a");
+    um->updateMapUser(changed);
+    // The next member logon reads them again and takes the new account.
+    EXPECT_STREQ(ds->datastoreByServerName("", "MEMBERA")->userName(), "reader");
+}
+
 TEST_F(MemberDatastoreTest, UnknownServersTypesAndClassesAreRefused) {
     Raised unknown([&] { ds->datastoreByServerName("", "NOSUCH"); });
     EXPECT_EQ(unknown.id, 2434u);
@@ -198,12 +222,34 @@ TEST_F(MemberDatastoreTest, UnknownServersTypesAndClassesAreRefused) {
     EXPECT_STREQ(ds->datastoreByServerName("", "MEMBERA")->userName(), "reader");
 }
 
+// The library server's users: FEDADM an administrator, READER with a
+// password the server holds.
+std::shared_ptr<lsdouble::AccessCatalogue> libraryServerUsers(long adminPrivilege = 800, long adminSet = 6) {
+    lsdouble::AccessCatalogue c;
+    c.domains = {{1, "PublicDomain", ""}, {2, "DefaultDomain", ""}};
+    c.privileges = {{40, "P40", ""}, {800, "P800", ""}, {904, "P904", ""}, {909, "P909", ""}};
+    c.sets = {{adminSet, "AdminSet", "", {adminPrivilege}, {2}}, {7, "PlainSet", "", {40}, {2}}};
+    lsdouble::DoubleUser self, reader;
+    self.id = "FEDADM";
+    self.privilegeSet = adminSet;
+    reader.id = "READER";
+    reader.privilegeSet = 7;
+    reader.passwordMarker = "held";
+    c.users = {self, reader};
+    return lsdouble::addAccessControl(c);
+}
+
 TEST_F(MemberDatastoreTest, ChangePasswordProvesTheOldOneOnAFreshConnection) {
+    auto server = libraryServerUsers();
     // A pooled member connected under another account does not vouch for it.
     ds->datastoreByServerName("", "MEMBERA");
-    EXPECT_NE(Raised([&] { ds->changePassword("MEMBERA", "reader", "wrong", "new"); }).id, 341u);
-    // The right one is proved; changing it is not available yet.
-    EXPECT_EQ(Raised([&] { ds->changePassword("MEMBERA", "reader", "read-a", "new"); }).id, 341u);
+    Raised([&] { ds->changePassword("MEMBERA", "reader", "wrong", "new"); });
+    EXPECT_TRUE(server->lastPassword.empty());
+    // The right one is proved, and the user management changes the password
+    // (another user's: the administrator's right).
+    const Raised proved([&] { ds->changePassword("MEMBERA", "reader", "read-a", "new-read"); });
+    EXPECT_EQ(proved.id, 0u) << proved.text;
+    EXPECT_EQ(server->lastPassword, "new-read");
     EXPECT_EQ(Raised([&] { ds->changePassword("NOSUCH", "reader", "x", "y"); }).id, 2406u);
 }
 
@@ -372,7 +418,13 @@ TEST_F(MemberDatastoreTest, FacadeOperations) {
     std::unique_ptr<TQString[]> functions(fedExt->listFunctions(count));
     EXPECT_EQ(count, 1);
     EXPECT_STREQ(functions[0], "changePassword");
-    EXPECT_EQ(Raised([&] { fedExt->changePassword("u", "old", "new"); }).id, 341u);
+    // The user management proves the old password first: a library server
+    // refusing it leaves 2407.
+    tabracli::Procedures::add("KYTLOGON", [](tabracli::ProcedureCall& call) {
+        for (int i = 1; i <= 4; ++i) call.param(i).setInteger(0);
+        call.param(1).setInteger(7172);
+    });
+    EXPECT_EQ(Raised([&] { fedExt->changePassword(fedtest::USER, "old", "new"); }).id, 2407u);
     EXPECT_EQ(Raised([&] { fedExt->checkIn(nullptr); }).id, 341u);
     TQDatastoreExtFed detached;
     EXPECT_EQ(Raised([&] { detached.changePassword("u", "old", "new"); }).id, 458u);
@@ -575,17 +627,24 @@ void logonWithPrivilege(long code) {
     });
 }
 
-TEST_F(MemberDatastoreTest, AdministratorsByLogonPrivilege) {
-    auto* um = static_cast<TQUserMgmtFed*>(ds->datastoreDef()->datastoreAdmin()->userManagement());
-    EXPECT_EQ(um->isAdminUser(ds->userName()), 0);   // privilege 40
-    struct Case { long code; int admin; };
-    for (const Case& c : {Case{800, 1}, Case{904, 1}, Case{899, 0}, Case{909, 0}}) {
+// The user's privilege set on the library server decides, not the logon's
+// privileges; after each new logon the user and access-control
+// implementations reach the server through the new session.
+TEST_F(MemberDatastoreTest, AdministratorsByPrivilegeSetNotByLogon) {
+    struct Case { long logon; long set; int admin; };
+    for (const Case& c : {Case{800, 40, 0}, Case{40, 800, 1}, Case{40, 904, 1}, Case{909, 909, 0}}) {
         ds->disconnect();
-        logonWithPrivilege(c.code);
+        logonWithPrivilege(c.logon);
+        auto server = libraryServerUsers(c.set);
         ds->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, "");
-        um = static_cast<TQUserMgmtFed*>(ds->datastoreDef()->datastoreAdmin()->userManagement());
-        EXPECT_EQ(um->isAdminUser(ds->userName()), c.admin) << c.code;
-        EXPECT_EQ(um->isAdminUser("someone else"), 0);
+        // Sets read anew: the access control keeps what it read across logons.
+        TQAny uncached(0L);
+        ds->setOption(71, uncached);
+        auto* um = static_cast<TQUserMgmtFed*>(ds->datastoreDef()->datastoreAdmin()->userManagement());
+        EXPECT_EQ(um->isAdminUser(ds->userName()), c.admin) << c.logon << " " << c.set;
+        EXPECT_EQ(um->isAdminUser("reader"), 0);
+        // A user the server does not know fails in the lookup.
+        EXPECT_EQ(Raised([&] { um->isAdminUser("someone else"); }).id, 2404u);
     }
 }
 

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cctype>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../core/FedAccess.h"
 #include "AccessControlDouble.h"
 #include "FedMappingCatalog.h"
+#include "PBase64.h"
 #include "PConnectHandleFed.h"
 #include "PVector.h"
 #include "TQAny.h"
@@ -29,6 +33,8 @@
 #include "tqIterator.h"
 
 namespace {
+
+constexpr const char* OWN = fedtest::PASSWORD;
 
 struct Raised {
     unsigned long id = 0;
@@ -98,10 +104,38 @@ protected:
         facade.reset();
         FedMappingTest::TearDown();
     }
+    // The library server's privilege set decides: FEDADM's gains 800.
     void administrator() {
-        static_cast<PConnectHandleFed*>(ds->handle("DSFED")->handle())
-            ->getGeneralPrivileges()
-            ->addLast(reinterpret_cast<void*>(static_cast<intptr_t>(800)));
+        server->privileges.push_back({800, "P800", ""});
+        server->sets.push_back({9, "AdminSet", "", {121, 150, 800}, {2}});
+        server->users[0].privilegeSet = 9;
+    }
+    // A library server that accepts only these passwords; counts the logons.
+    // A user without an account of the catalogue database reaches it
+    // through the shared account, and the library server judges the
+    // password; FEDADM's is its database password.
+    long logons = 0;
+    void passwords(std::map<std::string, std::string> known) {
+        PBase64 base64;
+        writeFedEnvironment(std::string("FEDDB=(") +
+                            static_cast<const char*>(
+                                base64.encode((std::string(fedtest::USER) + ";" + fedtest::PASSWORD).c_str())) +
+                            ")\n");
+        tabracli::Procedures::add("KYTLOGON", [this, known](tabracli::ProcedureCall& call) {
+            ++logons;
+            for (int i = 1; i <= 4; ++i) call.param(i).setInteger(0);
+            std::string user = call.param(11).bytes();
+            for (char& c : user) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const auto it = known.find(user);
+            if (it == known.end() || lsdouble::decodePasswordParameter(call.param(12).bytes()) != it->second) {
+                call.param(1).setInteger(7172);
+                return;
+            }
+            call.param(8).setBytes("TOKEN-P1");
+            tabracli::ResultRows privileges;
+            privileges.columns = {{"CODE", SQL_INTEGER, 10, 0, SQL_NO_NULLS}};
+            call.addResultSet(privileges);
+        });
     }
     void setCaching(long value) {
         TQAny option(value);
@@ -125,10 +159,76 @@ TEST_F(UserFacadeTest, ChangesAreTheAdministratorsAndNothingIsSentForOthers) {
         [&] { delete facade->listMapUsers("SELLER"); },            [&] { facade->removeMapUser("acct", "MEMBERA"); },
         [&] { facade->addGroupMapping(groupMap); },                [&] { facade->setUserMappingEnable(1); }};
     for (size_t i = 0; i < changes.size(); ++i) EXPECT_EQ(Raised(changes[i]).id, 2402u) << i;
+    // Another user's password: refused before the old one is even tried.
+    passwords({{"FEDADM", OWN}, {"SELLER", "sell-pw"}});
+    EXPECT_EQ(Raised([&] { facade->changePassword("seller", "new-pw-1"); }).id, 2402u);
+    EXPECT_EQ(Raised([&] { facade->changePassword("seller", "sell-pw", "new-pw-1"); }).id, 2402u);
+    EXPECT_EQ(logons, 0);
     EXPECT_EQ(callsOf("KYTDEFINEUSER") + callsOf("KYTDEFINEGROUP"), 0);
     EXPECT_EQ(server->users.size(), 3u);
-    // One's own mappings stay open.
+    // One's own mappings and password stay open.
     delete facade->listMapUsers("fedadm");
+    facade->changePassword("fedadm", OWN, "own-pw-2");
+    EXPECT_EQ(server->lastPassword, "own-pw-2");
+}
+
+TEST_F(UserFacadeTest, PasswordsAreProvedByAFreshLogon) {
+    administrator();
+    passwords({{"FEDADM", OWN}, {"SELLER", "sell-pw"}});
+    // A wrong password is 0 also for an administrator; a right one answers
+    // as the access level does.
+    EXPECT_EQ(facade->checkUser("fedadm", "wrong"), 0);
+    EXPECT_EQ(facade->checkUser("fedadm", OWN), 1);
+    EXPECT_EQ(facade->checkUser("seller", "sell-pw"), 0);
+    EXPECT_EQ(facade->checkUser("nobody", "sell-pw"), 0);
+    EXPECT_GE(logons, 3);   // a database account with a wrong password may be refused before it
+    // The session's own logon is untouched by the fresh ones.
+    EXPECT_EQ(ds->isConnected(), 1);
+    EXPECT_STREQ(ds->userName(), "fedadm");
+
+    facade->validateUser("seller", "sell-pw");
+    const Raised wrong([&] { facade->validateUser("seller", "sell-pw2"); });
+    EXPECT_EQ(wrong.id, 2407u);
+    EXPECT_EQ(wrong.text.rfind("PAV2407A: Invalid user ID or password", 0), 0u) << wrong.text;
+    EXPECT_EQ(wrong.text.find("sell-pw"), std::string::npos);
+    const long before = logons;
+    EXPECT_NE(Raised([&] { facade->validateUser("nobody", "x"); }).id, 0u);
+    EXPECT_EQ(logons, before);   // no definition: no logon
+
+    // A wrong old password changes nothing; the right one changes it.
+    EXPECT_EQ(Raised([&] { facade->changePassword("seller", "wrong", "new-sell"); }).id, 2407u);
+    EXPECT_EQ(callsOf("KYTDEFINEUSER"), 0);
+    server->users[1].passwordMarker = "held";
+    facade->changePassword("seller", "sell-pw", "new-sell");
+    EXPECT_EQ(callsOf("KYTDEFINEUSER"), 1);
+    EXPECT_EQ(server->lastPassword, "new-sell");
+    // The one-argument form is the logged-on user's.
+    facade->changePassword("own-pw-3");
+    EXPECT_EQ(server->lastPassword, "own-pw-3");
+}
+
+TEST_F(UserFacadeTest, AdministratorsByTheServersPrivilegeSet) {
+    struct Case { long code; int admin; };
+    const std::vector<Case> cases = {{800, 1}, {900, 1}, {904, 1}, {908, 1}, {899, 0}, {909, 0}};
+    long set = 20;
+    for (const Case& c : cases) {
+        server->privileges.push_back({c.code, "P" + std::to_string(c.code), ""});
+        server->sets.push_back({++set, "Set" + std::to_string(set), "", {121, c.code}, {2}});
+    }
+    set = 20;
+    for (const Case& c : cases) {
+        server->users[1].privilegeSet = ++set;
+        EXPECT_EQ(facade->isAdminUser("seller"), c.admin) << c.code;
+        EXPECT_EQ(facade->getAccessLevel("SELLER"), c.admin) << c.code;
+    }
+    // The logon's privileges do not make an administrator.
+    static_cast<PConnectHandleFed*>(ds->handle("DSFED")->handle())
+        ->getGeneralPrivileges()
+        ->addLast(reinterpret_cast<void*>(static_cast<intptr_t>(800)));
+    EXPECT_EQ(facade->isAdminUser("fedadm"), 0);
+    EXPECT_EQ(Raised([&] { facade->delUser("SELLER"); }).id, 2402u);
+    // A user the server does not know fails in the lookup.
+    EXPECT_EQ(Raised([&] { facade->isAdminUser("nobody"); }).id, 2404u);
 }
 
 TEST_F(UserFacadeTest, NamesAreUpperCasedAndChecked) {
@@ -268,6 +368,27 @@ TEST_F(UserFacadeTest, AGroupDefinitionListsItsMembersOnceWhileCaching) {
     const long before = callsOf("KYTLISTUSERSINGRP");
     std::unique_ptr<TQString[]> uncached(staff.listUserNames(count));
     EXPECT_EQ(callsOf("KYTLISTUSERSINGRP"), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A cache switch the facade cannot read stops a change before the server
+// sees it: 313 never stands for a change that took effect.
+TEST_F(UserFacadeTest, AnUnreadableCacheSwitchChangesNothingOnTheServer) {
+    administrator();
+    TQDatastoreFedAccess::storeOption(*ds, 71, TQAny(2L));
+    TQUserDataFed user("newcomer");
+    user.setUserPWD("pw-eight");
+    TQUserGroupDataFed group("crew");
+    EXPECT_EQ(Raised([&] { facade->add(static_cast<tqUserDef*>(&user)); }).id, 313u);
+    EXPECT_EQ(Raised([&] { facade->add(static_cast<tqUserGroupDef*>(&group)); }).id, 313u);
+    EXPECT_EQ(Raised([&] { facade->delUser("SELLER"); }).id, 313u);
+    EXPECT_EQ(Raised([&] { delete facade->listUserDefs(); }).id, 313u);
+    EXPECT_EQ(callsOf("KYTDEFINEUSER") + callsOf("KYTDEFINEGROUP"), 0);
+    EXPECT_EQ(server->users.size(), 3u);
+    EXPECT_EQ(server->userGroups.size(), 2u);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ public:
     static void setSchema(TQDatastoreFed& ds, const char* schema) { ds._schema = schema; }
     static std::string memberPassword(TQDatastoreFed& ds) { return s(ds._password); }
     static std::string applicationName(TQDatastoreFed& ds) { return s(ds._applicationName); }
+    // An option value setOption would refuse, as another datastore could hold it.
+    static void storeOption(TQDatastoreFed& ds, long option, const TQAny& value) { (*ds._options)[option] = value; }
     // A query taking a member out of the pool and holding it under its cursor.
     static tqDatastore* takeMember(TQDatastoreFed& ds, const char* type, const char* server) {
         return ds._allocateDatastore(type, server);

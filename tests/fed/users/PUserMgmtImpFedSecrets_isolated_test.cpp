@@ -16,6 +16,8 @@
 #include "TQException.h"
 #include "TQLogAccessor.h"
 #include "TQUserMapDataFed.h"
+#include "TQUserMgmtFed.h"
+#include "TabraProcedures.h"
 #include "TabraFaults.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
@@ -90,6 +92,41 @@ TEST_F(MappingSecretsTest, NoUserPasswordOrItsBase64InAnyLogLine) {
         EXPECT_EQ(line.find(encoded), std::string::npos) << line;
         EXPECT_EQ(line.find("TOKEN-M1"), std::string::npos) << line;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A password tried by the user management's fresh logon stays out of every
+// log line, whether the server refuses it or not.
+TEST_F(MappingSecretsTest, PasswordsTriedByAFreshLogonStayOutOfTheLog) {
+    lsdouble::AccessCatalogue c;
+    c.domains = {{1, "PublicDomain", ""}, {2, "DefaultDomain", ""}};
+    lsdouble::DoubleUser self;
+    self.id = "FEDADM";
+    self.passwordMarker = "held";
+    c.users = {self};
+    lsdouble::addAccessControl(c);
+    tabracli::Procedures::add("KYTLOGON", [](tabracli::ProcedureCall& call) {
+        for (int i = 1; i <= 4; ++i) call.param(i).setInteger(0);
+        call.param(1).setInteger(7172);
+    });
+    const std::string tried = "Tr1ed-Secret";
+    const std::string wanted = "Wan7ed-Secret";
+    PBase64 encoder;
+    const std::string encoded = static_cast<const char*>(encoder.encode(tried.c_str()));
+    factory.log.lines.clear();
+    {
+        TQUserMgmtFed facade(ds.get());
+        EXPECT_EQ(facade.checkUser("fedadm", tried.c_str()), 0);
+        EXPECT_THROW(facade.validateUser("fedadm", tried.c_str()), TQException);
+        EXPECT_THROW(facade.changePassword("fedadm", tried.c_str(), wanted.c_str()), TQException);
+    }
+    ASSERT_FALSE(factory.log.lines.empty());   // the refusals were logged
+    for (const std::string& line : factory.log.lines)
+        for (const std::string& secret : {tried, wanted, encoded})
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }
 
 }  // namespace
