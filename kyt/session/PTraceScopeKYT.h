@@ -1,7 +1,9 @@
 #pragma once
 // The entry and exit lines of a method: "+ " and "- " followed by the
 // scope's name, at trace level (kind 0) or at perf level (kind 1, content
-// transfers and block fetches). The level is asked again at exit.
+// transfers and block fetches). The level is asked again at exit. The
+// name is kept as given, so it must outlive the scope (a literal or the
+// enclosing method's argument); no copy is made unless a line is written.
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -27,6 +29,7 @@ private:
     void _line(const char* sign);
 
     int _kind;
-    TQString* _name;
+    const char* _name;
+    TQString* _copy;
     tqLog* _logger;
 };
