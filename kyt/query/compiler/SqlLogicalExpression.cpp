@@ -14,16 +14,16 @@ TQString doubleSingleQuotes(const TQString& text) {
     if (quote == nullptr) return TQString(p);
     TQString doubled;
     for (; quote != nullptr; quote = std::strchr(p, '\'')) {
-        doubled += TQString(static_cast<const void*>(p), static_cast<unsigned long>(quote - p) + 1);
-        doubled += '\'';
+        xqpe::append(doubled, TQString(static_cast<const void*>(p), static_cast<unsigned long>(quote - p) + 1));
+        xqpe::append(doubled, '\'');
         p = quote + 1;
     }
-    doubled += p;
+    xqpe::append(doubled, p);
     return doubled;
 }
 
 void appendAndFree(TQString& target, TQString* part) {
-    target += *part;
+    xqpe::append(target, *part);
     delete part;
 }
 

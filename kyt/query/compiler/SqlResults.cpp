@@ -9,6 +9,7 @@
 #include "TQLogMessageInserts.h"
 #include "XQPEErrors.h"
 #include "XQPELog.h"
+#include "SqlLogicalExpression.h"
 
 namespace {
 constexpr const char* REFERENCE_PARTS[] = {"RTARGETITEMID", "RTARGETCOMPID", "RTARGETVERSIONID",
@@ -79,7 +80,7 @@ TQString* SqlComponentResult::_componentList(PQueryEngineKYT* qe) {
         auto text = std::make_unique<TQString>("SELECT DISTINCT ");
         for (int i = 0; i < 5; ++i) {
             if (i != 0) *text += ", ";
-            *text += a + "." + columns[i];
+            xqpe::append(*text, a + "." + columns[i]);
             if (rename) *text += TQString(" AS ") + ID_NAMES[i];
         }
         return text.release();
@@ -110,8 +111,8 @@ TQString* SqlComponentResult::_componentList(PQueryEngineKYT* qe) {
     switch (status) {
     case ComponentTableAlias::QE_NO_REFERENCE_STATUS: {
         auto text = std::make_unique<TQString>("SELECT DISTINCT ");
-        *text += a + ".ITEMID, " + a + ".COMPONENTID, " + a + ".VERSIONID, ";
-        *text += TQString(view) + " AS COMPONENTTYPEID, " + TQString(qe->getItemTypeID(view)) + " AS ITEMTYPEID";
+        xqpe::append(*text, a + ".ITEMID, " + a + ".COMPONENTID, " + a + ".VERSIONID, ");
+        xqpe::append(*text, TQString(view) + " AS COMPONENTTYPEID, " + TQString(qe->getItemTypeID(view)) + " AS ITEMTYPEID");
         return text.release();
     }
     case ComponentTableAlias::QE_AFTER_REFERENCE_STATUS: {
@@ -178,9 +179,9 @@ TQString* SqlGeneralResult::toString(PQueryEngineKYT* qe) {
         std::unique_ptr<TQString> text(_componentList(qe));
         for (unsigned long i = 0; results && i < results->size(); ++i) {
             auto* column = static_cast<SqlArithmeticExpressionResult*>((*results)[i]);
-            *text += ", ";
+            xqpe::append(*text, ", ");
             xqpe::appendAndFree(*text, column->expression->toString(qe));
-            *text += " AS ";
+            xqpe::append(*text, " AS ");
             if (column->name) *text += *column->name;
         }
         return text.release();

@@ -18,6 +18,7 @@
 #include "XQPELog.h"
 #include "XQPEPathNodes.h"
 #include "XQPETranslate.h"
+#include "SqlLogicalExpression.h"
 
 SqlStatement* ParenthesizedExpression::getSql(SqlContext* context, PQueryEngineKYT* qe) {
     return expression->getSql(context, qe);
@@ -123,9 +124,9 @@ SqlStatement* InLiteralExpressions::getSql(SqlContext* context, PQueryEngineKYT*
                 inserts.insert(TQString(static_cast<long>(i + 1)));
                 xqpe::fail(5274, inserts, left, right, "InLiteralExpressions::getSql");
             }
-            text += getFinalString(literal, context, qe);
+            xqpe::append(text, getFinalString(literal, context, qe));
         }
-        text += ")";
+        xqpe::append(text, ")");
         auto* value = new SqlLiteral(new TQString(text));
         value->doubleQuotes = 0;
         value->quoted = 0;

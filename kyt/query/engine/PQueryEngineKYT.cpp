@@ -20,6 +20,7 @@
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQQueryException.h"
+#include "SqlLogicalExpression.h"
 
 namespace {
 TQString format(const char* pattern, long value) {
@@ -297,11 +298,11 @@ TQString PQueryEngineKYT::getMarkerInfo() {
     auto line = [&](const char* label, const TQString& value) {
         std::string padded(label);
         padded.resize(21, ' ');
-        out += TQString("\t") + padded.c_str() + value + "\n";
+        xqpe::append(out, TQString("\t") + padded.c_str() + value + "\n");
     };
     for (unsigned long i = 0; i < _markers->size(); ++i) {
         auto* m = static_cast<MarkerInfo*>((*_markers)[i]);
-        out += TQString("Marker ") + TQString(static_cast<long>(i)) + "\n";
+        xqpe::append(out, TQString("Marker ") + TQString(static_cast<long>(i)) + "\n");
         if (m != nullptr) {
             line("Table Alias:", m->tableAlias);
             line("Item ID Column:", m->itemIdColumn);
@@ -311,7 +312,7 @@ TQString PQueryEngineKYT::getMarkerInfo() {
             line("Item Type View ID:", TQString(m->itemTypeViewId));
             line("Has ACL:", TQString(static_cast<long>(m->hasACL)));
         }
-        out += "---------------------\n";
+        xqpe::append(out, "---------------------\n");
     }
     return out;
 }

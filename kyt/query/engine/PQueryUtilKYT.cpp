@@ -9,6 +9,7 @@
 #include "PVector.h"
 #include "QEClassInstance.h"
 #include "TQQueryException.h"
+#include "SqlLogicalExpression.h"
 
 namespace {
 PLogManagerKYT* classLogger() { return PLogManagerKYT::getDefaultLogManager(); }
@@ -31,9 +32,9 @@ TQString PQueryUtilKYT::PVectorOfLongToString(PVector* vector) {
     TQString out("{");
     for (unsigned long i = 0; i < vector->size(); ++i) {
         if (i > 0) out += ",";
-        out += TQString(*static_cast<long*>((*vector)[i]));
+        xqpe::append(out, TQString(*static_cast<long*>((*vector)[i])));
     }
-    out += "}";
+    xqpe::append(out, "}");
     return out;
 }
 
@@ -42,9 +43,9 @@ TQString PQueryUtilKYT::PVectorOfPVectorsToString(PVector* vector) {
     TQString out("{");
     for (unsigned long i = 0; i < vector->size(); ++i) {
         if (i > 0) out += ",";
-        out += PVectorOfLongToString(static_cast<PVector*>((*vector)[i]));
+        xqpe::append(out, PVectorOfLongToString(static_cast<PVector*>((*vector)[i])));
     }
-    out += "}";
+    xqpe::append(out, "}");
     return out;
 }
 
