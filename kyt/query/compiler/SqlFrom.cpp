@@ -29,7 +29,7 @@ TQString* SqlFrom::toString(PQueryEngineKYT* qe) {
         }
         for (unsigned long i = 0; i < components->size(); ++i) {
             auto* alias = static_cast<ComponentTableAlias*>((*components)[i]);
-            if (i != 0) *text += ", ";
+            if (i != 0) xqpe::append(*text, ", ");
             TQString* table = alias->getTableName(qe);
             xqpe::append(*text, *table);
             delete table;

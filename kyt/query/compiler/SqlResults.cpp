@@ -79,9 +79,9 @@ TQString* SqlComponentResult::_componentList(PQueryEngineKYT* qe) {
     auto list = [&](const TQString* columns, bool rename) {
         auto text = std::make_unique<TQString>("SELECT DISTINCT ");
         for (int i = 0; i < 5; ++i) {
-            if (i != 0) *text += ", ";
+            if (i != 0) xqpe::append(*text, ", ");
             xqpe::append(*text, a + "." + columns[i]);
-            if (rename) *text += TQString(" AS ") + ID_NAMES[i];
+            if (rename) xqpe::append(*text, TQString(" AS ") + ID_NAMES[i]);
         }
         return text.release();
     };
@@ -182,7 +182,7 @@ TQString* SqlGeneralResult::toString(PQueryEngineKYT* qe) {
             xqpe::append(*text, ", ");
             xqpe::appendAndFree(*text, column->expression->toString(qe));
             xqpe::append(*text, " AS ");
-            if (column->name) *text += *column->name;
+            if (column->name) xqpe::append(*text, *column->name);
         }
         return text.release();
     });
@@ -252,7 +252,7 @@ TQString* SqlOrderBy::toString(PQueryEngineKYT* qe) {
         if (!specs || specs->size() == 0) return nullptr;
         auto text = std::make_unique<TQString>(" ORDER BY ");
         for (unsigned long i = 0; i < specs->size(); ++i) {
-            if (i != 0) *text += ", ";
+            if (i != 0) xqpe::append(*text, ", ");
             xqpe::appendAndFree(*text, static_cast<SqlOrderBySpec*>((*specs)[i])->toString(qe));
         }
         return text.release();

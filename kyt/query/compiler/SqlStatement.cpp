@@ -257,7 +257,7 @@ TQString* SqlUnionStatement::toString(PQueryEngineKYT* qe) {
                            "Attempted to call toString when contents were not SqlStatement*.");
         auto text = std::make_unique<TQString>();
         for (unsigned long i = 0; contents && i < contents->size(); ++i) {
-            if (i != 0) *text += " UNION ";
+            if (i != 0) xqpe::append(*text, " UNION ");
             xqpe::append(*text, "(");
             xqpe::appendAndFree(*text, _statementAt(i)->toString(qe));
             xqpe::append(*text, ")");

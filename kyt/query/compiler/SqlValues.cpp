@@ -240,7 +240,7 @@ TQString* SqlArithmeticExpressionList::toString(PQueryEngineKYT* qe) {
         auto text = std::make_unique<TQString>();
         // The optimizer may leave a list without a vector: no arguments.
         for (unsigned long i = 0; expressions && i < expressions->size(); ++i) {
-            if (i != 0) *text += ", ";
+            if (i != 0) xqpe::append(*text, ", ");
             xqpe::appendAndFree(*text, static_cast<SqlArithmeticExpression*>((*expressions)[i])->toString(qe));
         }
         return text.release();

@@ -116,7 +116,7 @@ SqlStatement* InLiteralExpressions::getSql(SqlContext* context, PQueryEngineKYT*
         TQString text("(");
         const unsigned long count = list && list->expressions ? list->expressions->size() : 0;
         for (unsigned long i = 0; i < count; ++i) {
-            if (i != 0) text += ",";
+            if (i != 0) xqpe::append(text, ",");
             auto* item = static_cast<ExpressionWithOptionalSortBy*>((*list->expressions)[i]);
             Literal* literal = getLiteral(item);
             if (!literal) {

@@ -31,7 +31,7 @@ TQString PQueryUtilKYT::PVectorOfLongToString(PVector* vector) {
     if (vector == nullptr) return TQString("NULL");
     TQString out("{");
     for (unsigned long i = 0; i < vector->size(); ++i) {
-        if (i > 0) out += ",";
+        if (i > 0) xqpe::append(out, ",");
         xqpe::append(out, TQString(*static_cast<long*>((*vector)[i])));
     }
     xqpe::append(out, "}");
@@ -42,7 +42,7 @@ TQString PQueryUtilKYT::PVectorOfPVectorsToString(PVector* vector) {
     if (vector == nullptr) return TQString("NULL");
     TQString out("{");
     for (unsigned long i = 0; i < vector->size(); ++i) {
-        if (i > 0) out += ",";
+        if (i > 0) xqpe::append(out, ",");
         xqpe::append(out, PVectorOfLongToString(static_cast<PVector*>((*vector)[i])));
     }
     xqpe::append(out, "}");
