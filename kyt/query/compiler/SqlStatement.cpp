@@ -28,6 +28,7 @@ void debugLine(const char* scope, const char* text) {
 }
 
 void debugResult(const char* scope, const char* format, long value) {
+    if (!xqpe::semanticsLog()->isEnabled_debug()) return;
     char line[64];
     std::snprintf(line, sizeof line, format, value);
     debugLine(scope, line);

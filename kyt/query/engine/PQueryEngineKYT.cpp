@@ -60,9 +60,11 @@ PQueryEngineKYT::PQueryEngineKYT(TQDatastoreKYT* ds, KYTDBType* dbType, PQueryCa
     const char* scope = "PQUERYENGINEKYT::PQUERYENGINEKYT(ds)";
     try {
         inMethodFrameKYT(_logger, scope, [&] {
-            char line[64];
-            std::snprintf(line, sizeof line, "parm ds addr: %p", static_cast<void*>(ds));
-            _debug(scope, line);
+            _debug(scope, [&] {
+                char line[64];
+                std::snprintf(line, sizeof line, "parm ds addr: %p", static_cast<void*>(ds));
+                return TQString(line);
+            });
             if (ds != nullptr) _dsDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
             if (_dbType == nullptr) {
                 if (ds == nullptr) PQueryUtilKYT::internalError("PQueryEngineKYT: no datastore and no database kind");
