@@ -80,8 +80,13 @@ TQString* SqlComponentResult::_componentList(PQueryEngineKYT* qe) {
         auto text = std::make_unique<TQString>("SELECT DISTINCT ");
         for (int i = 0; i < 5; ++i) {
             if (i != 0) xqpe::append(*text, ", ");
-            xqpe::append(*text, a + "." + columns[i]);
-            if (rename) xqpe::append(*text, TQString(" AS ") + ID_NAMES[i]);
+            xqpe::append(*text, a);
+            xqpe::append(*text, '.');
+            xqpe::append(*text, columns[i]);
+            if (rename) {
+                xqpe::append(*text, " AS ");
+                xqpe::append(*text, ID_NAMES[i]);
+            }
         }
         return text.release();
     };
