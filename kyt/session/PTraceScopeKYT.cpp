@@ -3,25 +3,26 @@
 #include "tqLog.h"
 
 PTraceScopeKYT::PTraceScopeKYT(tqLog* logger, const char* name, int kind)
-    : _kind(kind), _text(name != nullptr ? name : ""), _logger(logger) {
+    : _kind(kind), _name(name != nullptr ? name : ""), _copy(nullptr), _logger(logger) {
     _line("+ ");
 }
 
 PTraceScopeKYT::~PTraceScopeKYT() {
     _line("- ");
+    delete _copy;
 }
 
 TQString* PTraceScopeKYT::getName() {
-    _name = _text;
-    return &_name;
+    if (_copy == nullptr) _copy = new TQString(_name);
+    return _copy;
 }
 
 void PTraceScopeKYT::_line(const char* sign) {
     if (_logger == nullptr) return;
     if (_kind == TRACE_SCOPE) {
-        if (_logger->isEnabled_trace()) _logger->trace(TQString(sign) + _text);
+        if (_logger->isEnabled_trace()) _logger->trace(TQString(sign) + _name);
     } else if (_kind == PERF_SCOPE) {
-        if (_logger->isEnabled_perf()) _logger->perf(TQString(sign) + _text);
+        if (_logger->isEnabled_perf()) _logger->perf(TQString(sign) + _name);
     }
 }
 

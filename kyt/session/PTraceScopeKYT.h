@@ -1,7 +1,9 @@
 #pragma once
 // The entry and exit lines of a method: "+ " and "- " followed by the
 // scope's name, at trace level (kind 0) or at perf level (kind 1, content
-// transfers and block fetches). The level is asked again at exit.
+// transfers and block fetches). The level is asked again at exit. The
+// name is kept as given, so it must outlive the scope (a literal or the
+// enclosing method's argument); no copy is made unless a line is written.
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -12,8 +14,6 @@ public:
     static constexpr int TRACE_SCOPE = 0;
     static constexpr int PERF_SCOPE = 1;
 
-    // `name` is kept, not copied, and must outlive the scope: a literal, or
-    // a text that lives for the whole call it names.
     PTraceScopeKYT(tqLog* logger, const char* name, int kind = TRACE_SCOPE);
     ~PTraceScopeKYT();
 
@@ -29,9 +29,7 @@ private:
     void _line(const char* sign);
 
     int _kind;
-    // A scope is made on every traced call and writes nothing unless
-    // tracing is on, so the name becomes a string only when it is asked for.
-    const char* _text;
-    TQString _name;
+    const char* _name;
+    TQString* _copy;
     tqLog* _logger;
 };

@@ -5,6 +5,7 @@
 #include "TQLogMessageInserts.h"
 #include "XQPEErrors.h"
 #include "XQPELog.h"
+#include "SqlLogicalExpression.h"
 
 namespace {
 constexpr unsigned long MAX_ALIAS = 18;
@@ -56,8 +57,8 @@ TQString* ComponentTableAlias::toString(PQueryEngineKYT* qe) {
         TQString name = qe->getComponentName(compTypeViewId);
         unsigned long room = MAX_ALIAS - 1 - number.length();
         auto* text = new TQString(name.length() < room ? name : name.subString(1, room));
-        *text += "_";
-        *text += number;
+        xqpe::append(*text, "_");
+        xqpe::append(*text, number);
         return text;
     } catch (...) {
         PTraceScopeKYT::tracePropagated(xqpe::semanticsLog(), SCOPE);

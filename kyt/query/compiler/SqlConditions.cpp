@@ -6,6 +6,7 @@
 #include "SqlStatement.h"
 #include "TQString.h"
 #include "XQPELog.h"
+#include "SqlLogicalExpression.h"
 
 namespace {
 TQString* copyOf(const TQString* text) { return text ? new TQString(*text) : nullptr; }
@@ -15,9 +16,9 @@ TQString* binary(PQueryEngineKYT* qe, SqlLogicalExpression* left, const TQString
                  SqlLogicalExpression* right) {
     auto text = std::make_unique<TQString>();
     xqpe::appendAndFree(*text, left->toString(qe));
-    *text += " ";
-    *text += op;
-    *text += " ";
+    xqpe::append(*text, " ");
+    xqpe::append(*text, op);
+    xqpe::append(*text, " ");
     xqpe::appendAndFree(*text, right->toString(qe));
     return text.release();
 }
@@ -94,7 +95,7 @@ SqlLogicalPrimitiveWithUnaryOperator::~SqlLogicalPrimitiveWithUnaryOperator() {
 TQString* SqlLogicalPrimitiveWithUnaryOperator::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLLOGICALPRIMITIVEWITHUNARYOPERATOR::TOSTRING(qe)", [&] {
         auto text = std::make_unique<TQString>(*op);
-        *text += " ";
+        xqpe::append(*text, " ");
         xqpe::appendAndFree(*text, operand->toString(qe));
         return text.release();
     });
@@ -123,9 +124,9 @@ SqlLogicalPrimitiveSubQuery::~SqlLogicalPrimitiveSubQuery() {
 TQString* SqlLogicalPrimitiveSubQuery::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLLOGICALPRIMITIVESUBQUERY::TOSTRING(qe)", [&] {
         auto text = std::make_unique<TQString>(*op);
-        *text += " (";
+        xqpe::append(*text, " (");
         xqpe::appendAndFree(*text, subQuery->toString(qe));
-        *text += ")";
+        xqpe::append(*text, ")");
         return text.release();
     });
 }
@@ -162,9 +163,9 @@ TQString* SqlComparisonWithOperator::toString(PQueryEngineKYT* qe) {
         // The escape text comes from the query: its quotes are doubled so it
         // cannot close the SQL string early.
         if (escape) {
-            *text += " ESCAPE '";
-            *text += xqpe::doubleSingleQuotes(*escape);
-            *text += "'";
+            xqpe::append(*text, " ESCAPE '");
+            xqpe::append(*text, xqpe::doubleSingleQuotes(*escape));
+            xqpe::append(*text, "'");
         }
         return text.release();
     });
@@ -195,7 +196,7 @@ SqlComparisonWithTernaryOperator::~SqlComparisonWithTernaryOperator() {
 TQString* SqlComparisonWithTernaryOperator::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLCOMPARISONWITHTERNARYOPERATOR::TOSTRING(qe)", [&] {
         std::unique_ptr<TQString> text(binary(qe, first, *op, second));
-        *text += " AND ";
+        xqpe::append(*text, " AND ");
         xqpe::appendAndFree(*text, third->toString(qe));
         return text.release();
     });

@@ -8,6 +8,7 @@
 #include "PVector.h"
 #include "TQString.h"
 #include "XQPELog.h"
+#include "SqlLogicalExpression.h"
 
 SqlFrom::SqlFrom(PVector* components_) : components(components_) { classId = 33; }
 
@@ -22,19 +23,19 @@ TQString* SqlFrom::toString(PQueryEngineKYT* qe) {
     try {
         auto text = std::make_unique<TQString>("FROM ");
         if (components->size() == 0) {
-            *text += qe->getFictitiousTableName();
-            *text += " ONE";
+            xqpe::append(*text, qe->getFictitiousTableName());
+            xqpe::append(*text, " ONE");
             return text.release();
         }
         for (unsigned long i = 0; i < components->size(); ++i) {
             auto* alias = static_cast<ComponentTableAlias*>((*components)[i]);
-            if (i != 0) *text += ", ";
+            if (i != 0) xqpe::append(*text, ", ");
             TQString* table = alias->getTableName(qe);
-            *text += *table;
+            xqpe::append(*text, *table);
             delete table;
-            *text += " ";
+            xqpe::append(*text, " ");
             TQString* name = alias->toString(qe);
-            *text += *name;
+            xqpe::append(*text, *name);
             delete name;
         }
         return text.release();

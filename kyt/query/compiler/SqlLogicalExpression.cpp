@@ -1,21 +1,29 @@
 #include "SqlLogicalExpression.h"
 
+#include <cstring>
+
 #include "TQString.h"
 
 namespace xqpe {
 
 TQString doubleSingleQuotes(const TQString& text) {
-    TQString doubled;
+    // Whole runs between quotes, not one character at a time: most texts
+    // hold no quote at all.
     const char* p = text;
-    for (; *p; ++p) {
-        doubled += *p;
-        if (*p == '\'') doubled += '\'';
+    const char* quote = std::strchr(p, '\'');
+    if (quote == nullptr) return TQString(p);
+    TQString doubled;
+    for (; quote != nullptr; quote = std::strchr(p, '\'')) {
+        xqpe::append(doubled, TQString(static_cast<const void*>(p), static_cast<unsigned long>(quote - p) + 1));
+        xqpe::append(doubled, '\'');
+        p = quote + 1;
     }
+    xqpe::append(doubled, p);
     return doubled;
 }
 
 void appendAndFree(TQString& target, TQString* part) {
-    target += *part;
+    xqpe::append(target, *part);
     delete part;
 }
 

@@ -4,6 +4,7 @@
 // below SqlComparison, so it may stand wherever a condition is expected;
 // each level answers 1 to its own type test and to those above it.
 #include "QEClassInstance.h"
+#include "TQString.h"
 
 class PQueryEngineKYT;
 class TQString;
@@ -59,4 +60,12 @@ namespace xqpe {
 VLO_EXPORT TQString doubleSingleQuotes(const TQString& text);
 // Appends a part's new text and frees it.
 VLO_EXPORT void appendAndFree(TQString& target, TQString* part);
+// Appends in place. TQString's += hands back a copy of the whole string,
+// which for text longer than its inline bytes is a heap block made and freed
+// per call, and SQL text grows by many small appends.
+inline void append(TQString& target, const PBaseString& part) { target.Append(part.GetString(), part.GetLength()); }
+inline void append(TQString& target, const char* part) {
+    if (part != nullptr) target.Append(part, __builtin_strlen(part));
+}
+inline void append(TQString& target, char c) { target.AppendChar(c); }
 }  // namespace xqpe

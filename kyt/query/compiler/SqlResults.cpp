@@ -9,6 +9,7 @@
 #include "TQLogMessageInserts.h"
 #include "XQPEErrors.h"
 #include "XQPELog.h"
+#include "SqlLogicalExpression.h"
 
 namespace {
 constexpr const char* REFERENCE_PARTS[] = {"RTARGETITEMID", "RTARGETCOMPID", "RTARGETVERSIONID",
@@ -78,9 +79,14 @@ TQString* SqlComponentResult::_componentList(PQueryEngineKYT* qe) {
     auto list = [&](const TQString* columns, bool rename) {
         auto text = std::make_unique<TQString>("SELECT DISTINCT ");
         for (int i = 0; i < 5; ++i) {
-            if (i != 0) *text += ", ";
-            *text += a + "." + columns[i];
-            if (rename) *text += TQString(" AS ") + ID_NAMES[i];
+            if (i != 0) xqpe::append(*text, ", ");
+            xqpe::append(*text, a);
+            xqpe::append(*text, '.');
+            xqpe::append(*text, columns[i]);
+            if (rename) {
+                xqpe::append(*text, " AS ");
+                xqpe::append(*text, ID_NAMES[i]);
+            }
         }
         return text.release();
     };
@@ -110,8 +116,8 @@ TQString* SqlComponentResult::_componentList(PQueryEngineKYT* qe) {
     switch (status) {
     case ComponentTableAlias::QE_NO_REFERENCE_STATUS: {
         auto text = std::make_unique<TQString>("SELECT DISTINCT ");
-        *text += a + ".ITEMID, " + a + ".COMPONENTID, " + a + ".VERSIONID, ";
-        *text += TQString(view) + " AS COMPONENTTYPEID, " + TQString(qe->getItemTypeID(view)) + " AS ITEMTYPEID";
+        xqpe::append(*text, a + ".ITEMID, " + a + ".COMPONENTID, " + a + ".VERSIONID, ");
+        xqpe::append(*text, TQString(view) + " AS COMPONENTTYPEID, " + TQString(qe->getItemTypeID(view)) + " AS ITEMTYPEID");
         return text.release();
     }
     case ComponentTableAlias::QE_AFTER_REFERENCE_STATUS: {
@@ -178,10 +184,10 @@ TQString* SqlGeneralResult::toString(PQueryEngineKYT* qe) {
         std::unique_ptr<TQString> text(_componentList(qe));
         for (unsigned long i = 0; results && i < results->size(); ++i) {
             auto* column = static_cast<SqlArithmeticExpressionResult*>((*results)[i]);
-            *text += ", ";
+            xqpe::append(*text, ", ");
             xqpe::appendAndFree(*text, column->expression->toString(qe));
-            *text += " AS ";
-            if (column->name) *text += *column->name;
+            xqpe::append(*text, " AS ");
+            if (column->name) xqpe::append(*text, *column->name);
         }
         return text.release();
     });
@@ -251,7 +257,7 @@ TQString* SqlOrderBy::toString(PQueryEngineKYT* qe) {
         if (!specs || specs->size() == 0) return nullptr;
         auto text = std::make_unique<TQString>(" ORDER BY ");
         for (unsigned long i = 0; i < specs->size(); ++i) {
-            if (i != 0) *text += ", ";
+            if (i != 0) xqpe::append(*text, ", ");
             xqpe::appendAndFree(*text, static_cast<SqlOrderBySpec*>((*specs)[i])->toString(qe));
         }
         return text.release();

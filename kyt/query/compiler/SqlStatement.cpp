@@ -17,6 +17,7 @@
 #include "TQLogMessageInserts.h"
 #include "XQPEErrors.h"
 #include "XQPELog.h"
+#include "SqlLogicalExpression.h"
 
 namespace {
 constexpr long ALL_ITEM_TYPES = -214;
@@ -27,6 +28,7 @@ void debugLine(const char* scope, const char* text) {
 }
 
 void debugResult(const char* scope, const char* format, long value) {
+    if (!xqpe::semanticsLog()->isEnabled_debug()) return;
     char line[64];
     std::snprintf(line, sizeof line, format, value);
     debugLine(scope, line);
@@ -91,7 +93,7 @@ TQString* SqlStatementWithOrderBy::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLSTATEMENTWITHORDERBY::TOSTRING(qe)", [&] {
         auto text = std::make_unique<TQString>("(");
         xqpe::appendAndFree(*text, statement->toString(qe));
-        *text += ")";
+        xqpe::append(*text, ")");
         return text.release();
     });
 }
@@ -172,9 +174,9 @@ TQString* SqlStatementWithSetOperator::toString(PQueryEngineKYT* qe) {
             op = "MINUS";
         auto text = std::make_unique<TQString>("(");
         xqpe::appendAndFree(*text, left->toString(qe));
-        *text += ") " + op + " (";
+        xqpe::append(*text, ") " + op + " (");
         xqpe::appendAndFree(*text, right->toString(qe));
-        *text += ")";
+        xqpe::append(*text, ")");
         return text.release();
     });
 }
@@ -256,10 +258,10 @@ TQString* SqlUnionStatement::toString(PQueryEngineKYT* qe) {
                            "Attempted to call toString when contents were not SqlStatement*.");
         auto text = std::make_unique<TQString>();
         for (unsigned long i = 0; contents && i < contents->size(); ++i) {
-            if (i != 0) *text += " UNION ";
-            *text += "(";
+            if (i != 0) xqpe::append(*text, " UNION ");
+            xqpe::append(*text, "(");
             xqpe::appendAndFree(*text, _statementAt(i)->toString(qe));
-            *text += ")";
+            xqpe::append(*text, ")");
         }
         return text.release();
     });
@@ -355,11 +357,11 @@ SqlPrimitiveStatement::SqlPrimitiveStatement(SqlResult* result_, SqlFrom* from_,
 TQString* SqlPrimitiveStatement::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLPRIMITIVESTATEMENT::TOSTRING(qe)", [&] {
         std::unique_ptr<TQString> text(result->toString(qe));
-        *text += " ";
+        xqpe::append(*text, " ");
         xqpe::appendAndFree(*text, from->toString(qe));
-        *text += " ";
+        xqpe::append(*text, " ");
         if (where) {
-            *text += "WHERE ";
+            xqpe::append(*text, "WHERE ");
             xqpe::appendAndFree(*text, where->toString(qe));
         }
         return text.release();

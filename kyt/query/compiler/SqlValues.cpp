@@ -8,6 +8,7 @@
 #include "TQString.h"
 #include "XQPEErrors.h"
 #include "XQPELog.h"
+#include "SqlLogicalExpression.h"
 
 namespace {
 TQString* copyOf(const TQString* text) { return text ? new TQString(*text) : nullptr; }
@@ -20,18 +21,18 @@ TQString* binary(PQueryEngineKYT* qe, Printer print, SqlArithmeticExpression* le
                  SqlArithmeticExpression* right, const char* scope = nullptr) {
     auto text = std::make_unique<TQString>();
     xqpe::appendAndFree(*text, (left->*print)(qe));
-    *text += " ";
-    *text += op;
-    *text += " ";
+    xqpe::append(*text, " ");
+    xqpe::append(*text, op);
+    xqpe::append(*text, " ");
     std::unique_ptr<TQString> rightText((right->*print)(qe));
-    *text += *rightText;
+    xqpe::append(*text, *rightText);
     if (scope) xqpe::traceDelete(scope, rightText.get());
     return text.release();
 }
 
 TQString* unary(PQueryEngineKYT* qe, Printer print, const TQString& op, SqlArithmeticExpression* operand) {
     auto text = std::make_unique<TQString>(op);
-    *text += " ";
+    xqpe::append(*text, " ");
     xqpe::appendAndFree(*text, (operand->*print)(qe));
     return text.release();
 }
@@ -146,8 +147,8 @@ SqlColumnReference::SqlColumnReference(ComponentTableAlias* alias_, long groupID
 TQString* SqlColumnReference::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLCOLUMNREFERENCE::TOSTRING(qe)", [&] {
         std::unique_ptr<TQString> text(alias->toString(qe));
-        *text += ".";
-        *text += qe->createColumnName(groupID, attrID);
+        xqpe::append(*text, ".");
+        xqpe::append(*text, qe->createColumnName(groupID, attrID));
         return text.release();
     });
 }
@@ -239,7 +240,7 @@ TQString* SqlArithmeticExpressionList::toString(PQueryEngineKYT* qe) {
         auto text = std::make_unique<TQString>();
         // The optimizer may leave a list without a vector: no arguments.
         for (unsigned long i = 0; expressions && i < expressions->size(); ++i) {
-            if (i != 0) *text += ", ";
+            if (i != 0) xqpe::append(*text, ", ");
             xqpe::appendAndFree(*text, static_cast<SqlArithmeticExpression*>((*expressions)[i])->toString(qe));
         }
         return text.release();
@@ -272,9 +273,9 @@ SqlFunctionInvocation::~SqlFunctionInvocation() {
 TQString* SqlFunctionInvocation::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLFUNCTIONINVOCATION::TOSTRING()", [&] {
         auto text = std::make_unique<TQString>(*name);
-        *text += "(";
+        xqpe::append(*text, "(");
         xqpe::appendAndFree(*text, arguments->toString(qe));
-        *text += ")";
+        xqpe::append(*text, ")");
         return text.release();
     });
 }
@@ -294,7 +295,7 @@ TQString* SqlParenthesizedLogicalExpression::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLPARENTHESIZEDLOGICALEXPRESSION::TOSTRING(qe)", [&] {
         auto text = std::make_unique<TQString>("(");
         xqpe::appendAndFree(*text, expression->toString(qe));
-        *text += ")";
+        xqpe::append(*text, ")");
         return text.release();
     });
 }

@@ -19,6 +19,10 @@ XQPELexer::XQPELexer(const TQString& query)
     _text = new char[_length + 1];
     std::memcpy(_text, static_cast<const char*>(query), _length);
     _text[_length] = '\0';
+    // A buffer the size of the query in place of the scanner's default
+    // 16 KiB one, which each compile would otherwise allocate and free; the
+    // scanner still enlarges it should a token need more.
+    yy_switch_to_buffer(yy_create_buffer(yyin, static_cast<int>(_length) + 16));
 }
 
 XQPELexer::~XQPELexer() { delete[] _text; }

@@ -84,12 +84,12 @@ SqlStatement* ElementNodeGenerator::getSql(SqlContext* context, PQueryEngineKYT*
     static constexpr const char* SCOPE = "ELEMENTNODEGENERATOR::GETSQL(-)";
     static constexpr const char* WHERE = "ElementNodeGenerator::getSql";
     return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
-        xqpe::debug(SCOPE, xqpe::format("componentTypeId: %ld", componentTypeId));
-        xqpe::debug(SCOPE, xqpe::format("checkForFiltering?: %i", checkForFiltering));
-        xqpe::debug(SCOPE, xqpe::format("forceJoinToTable?: %i", forceJoinToTable));
+        xqpe::debug(SCOPE, [&] { return xqpe::format("componentTypeId: %ld", componentTypeId); });
+        xqpe::debug(SCOPE, [&] { return xqpe::format("checkForFiltering?: %i", checkForFiltering); });
+        xqpe::debug(SCOPE, [&] { return xqpe::format("forceJoinToTable?: %i", forceJoinToTable); });
         if (context) {
-            xqpe::debug(SCOPE, xqpe::format("context->child?: %i", context->child));
-            xqpe::debug(SCOPE, xqpe::format("context->wildcardAttrsOnly?: %i", context->wildcardAttrsOnly));
+            xqpe::debug(SCOPE, [&] { return xqpe::format("context->child?: %i", context->child); });
+            xqpe::debug(SCOPE, [&] { return xqpe::format("context->wildcardAttrsOnly?: %i", context->wildcardAttrsOnly); });
         } else {
             xqpe::debug(SCOPE, "context: null");
         }
@@ -143,8 +143,8 @@ SqlStatement* ElementNodeGenerator::getSql(SqlContext* context, PQueryEngineKYT*
                 }
             }
             const TQString listText = PQueryUtilKYT::PVectorOfLongToString(list.v);
-            xqpe::debug(SCOPE, xqpe::format("numberOfComponents = %lu", static_cast<long>(list.v->size())));
-            xqpe::debug(SCOPE, TQString("components: ") + listText);
+            xqpe::debug(SCOPE, [&] { return xqpe::format("numberOfComponents = %lu", static_cast<long>(list.v->size())); });
+            xqpe::debug(SCOPE, [&] { return TQString("components: ") + listText; });
             if (list.v->size() == 0) return createEmptySqlStatement(qe);
             if (checkForFiltering == 1 && filters->isFilteringNecessaryOnListOfComponents(list.v) == 1)
                 return filters->getSqlUsingListOfComponents(list.v, context, this);
@@ -195,8 +195,8 @@ SqlStatement* ElementNodeGenerator::getSql(SqlContext* context, PQueryEngineKYT*
             });
         }
         const TQString pathsText = PQueryUtilKYT::PVectorOfPVectorsToString(paths.v);
-        xqpe::debug(SCOPE, xqpe::format("numberOfPaths = %lu", static_cast<long>(paths.v->size())));
-        xqpe::debug(SCOPE, TQString("paths: ") + pathsText);
+        xqpe::debug(SCOPE, [&] { return xqpe::format("numberOfPaths = %lu", static_cast<long>(paths.v->size())); });
+        xqpe::debug(SCOPE, [&] { return TQString("paths: ") + pathsText; });
         if (paths.v->size() == 0) return createEmptySqlStatement(qe);
         if (checkForFiltering == 1 && filters->isFilteringNecessaryOnPathsToComponents(paths.v) == 1)
             return filters->getSqlUsingPathsToComponents(paths.v, context, this);
@@ -299,7 +299,7 @@ SqlStatement* AttributeNodeGenerator::getSql(SqlContext* context, PQueryEngineKY
     static constexpr const char* SCOPE = "ATTRIBUTENODEGENERATOR::GETSQL(-)";
     static constexpr const char* WHERE = "AttributeNodeGenerator::getSql";
     return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
-        xqpe::debug(SCOPE, describe());
+        xqpe::debug(SCOPE, [&] { return describe(); });
         QEClassInstance::checkBudget();
         if (!context) {
             xqpe::errorLine(SCOPE, describe());
@@ -340,14 +340,14 @@ SqlStatement* AttributeNodeGenerator::getSql(SqlContext* context, PQueryEngineKY
                                            contextTable->dereferenceTargetId, &out);
         });
         if (out == 1) contextTable->setAMMarking(0);
-        xqpe::debug(SCOPE, xqpe::format("numberOfPaths = %lu", static_cast<long>(paths.v->size())));
-        xqpe::debug(SCOPE, TQString("paths: ") + PQueryUtilKYT::PVectorOfPVectorsToString(paths.v));
+        xqpe::debug(SCOPE, [&] { return xqpe::format("numberOfPaths = %lu", static_cast<long>(paths.v->size())); });
+        xqpe::debug(SCOPE, [&] { return TQString("paths: ") + PQueryUtilKYT::PVectorOfPVectorsToString(paths.v); });
         if (paths.v->size() == 0) return createEmptySqlStatement(qe);
         SqlStatement* result = nullptr;
         for (unsigned long p = 0; p < paths.v->size(); ++p) {
             auto* path = static_cast<PVector*>((*paths.v)[p]);
-            xqpe::debug(SCOPE, xqpe::format("singlePathSize = %lu", static_cast<long>(path->size())));
-            xqpe::debug(SCOPE, TQString("singlePath: ") + PQueryUtilKYT::PVectorOfLongToString(path));
+            xqpe::debug(SCOPE, [&] { return xqpe::format("singlePathSize = %lu", static_cast<long>(path->size())); });
+            xqpe::debug(SCOPE, [&] { return TQString("singlePath: ") + PQueryUtilKYT::PVectorOfLongToString(path); });
             ComponentTableAlias* holder = nullptr;
             SqlFrom* from = nullptr;
             SqlLogicalExpression* where = nullptr;
@@ -356,7 +356,7 @@ SqlStatement* AttributeNodeGenerator::getSql(SqlContext* context, PQueryEngineKY
                 const long first = *static_cast<long*>((*path)[0]);
                 for (unsigned long k = 0; k < path->size(); ++k) {
                     const long c = *static_cast<long*>((*path)[k]);
-                    xqpe::debug(SCOPE, xqpe::format("currentComponent: %ld", c));
+                    xqpe::debug(SCOPE, [&] { return xqpe::format("currentComponent: %ld", c); });
                     auto* element = new ElementNodeGenerator(c, left, right);
                     element->setForceJoinToTable(1);
                     element->setCheckForFiltering(

@@ -3,6 +3,8 @@
 // What the translations of the parse tree share: context and statement
 // tests by class id, the compiler's throws at node positions, its debug
 // lines, and the two functions that join SQL conditions.
+#include <type_traits>
+
 #include "TQString.h"
 
 class ComponentTableAlias;
@@ -39,6 +41,14 @@ VLO_EXPORT SqlPrimitiveStatement* valueStatement(SqlLogicalExpression* value);
                                   const char* function);
 // The trace convention's debug and error lines.
 VLO_EXPORT void debug(const char* scope, const TQString& text);
+// Whether debug lines are written, and the debug line whose text is made
+// only then.
+VLO_EXPORT bool debugOn();
+template <class Make>
+    requires std::is_invocable_v<Make>
+void debug(const char* scope, Make&& make) {
+    if (debugOn()) debug(scope, TQString(make()));
+}
 VLO_EXPORT void errorLine(const char* scope, const TQString& text);
 VLO_EXPORT TQString format(const char* pattern, long value);
 // The vector of branches, freed after its debug line (not its entries).

@@ -18,6 +18,7 @@
 #include "XQPELog.h"
 #include "XQPEPathNodes.h"
 #include "XQPETranslate.h"
+#include "SqlLogicalExpression.h"
 
 SqlStatement* ParenthesizedExpression::getSql(SqlContext* context, PQueryEngineKYT* qe) {
     return expression->getSql(context, qe);
@@ -115,7 +116,7 @@ SqlStatement* InLiteralExpressions::getSql(SqlContext* context, PQueryEngineKYT*
         TQString text("(");
         const unsigned long count = list && list->expressions ? list->expressions->size() : 0;
         for (unsigned long i = 0; i < count; ++i) {
-            if (i != 0) text += ",";
+            if (i != 0) xqpe::append(text, ",");
             auto* item = static_cast<ExpressionWithOptionalSortBy*>((*list->expressions)[i]);
             Literal* literal = getLiteral(item);
             if (!literal) {
@@ -123,9 +124,9 @@ SqlStatement* InLiteralExpressions::getSql(SqlContext* context, PQueryEngineKYT*
                 inserts.insert(TQString(static_cast<long>(i + 1)));
                 xqpe::fail(5274, inserts, left, right, "InLiteralExpressions::getSql");
             }
-            text += getFinalString(literal, context, qe);
+            xqpe::append(text, getFinalString(literal, context, qe));
         }
-        text += ")";
+        xqpe::append(text, ")");
         auto* value = new SqlLiteral(new TQString(text));
         value->doubleQuotes = 0;
         value->quoted = 0;

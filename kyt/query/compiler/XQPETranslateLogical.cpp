@@ -42,6 +42,7 @@ void fail(long id, long left, long right, const char* function) {
 void fail(long id, TQLogMessageInserts& inserts, long left, long right, const char* function) {
     raiseQueryError(id, inserts, left, right, SEMANTICS_FILE, function, 0);
 }
+bool debugOn() { return semanticsLog()->isEnabled_debug(); }
 void debug(const char* scope, const TQString& text) {
     PLogManagerKYT* log = semanticsLog();
     if (log->isEnabled_debug()) log->debug(TQString("  ") + scope + "=> " + text);

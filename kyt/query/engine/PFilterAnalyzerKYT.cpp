@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
+#include <utility>
 
 #include "LUDatetimeMap.h"
 #include "PLogManagerKYT.h"
@@ -35,6 +37,12 @@ TQString fmtPointer(const void* p) {
 }
 void debugLine(PLogManagerKYT* logger, const char* scope, const TQString& text) {
     if (logger != nullptr && logger->isEnabled_debug()) logger->debug(TQString("  ") + scope + "=> " + text);
+}
+// The same line, its text made only when debug lines are written.
+template <class Make>
+    requires std::is_invocable_v<Make>
+void debugLine(PLogManagerKYT* logger, const char* scope, Make&& make) {
+    if (logger != nullptr && logger->isEnabled_debug()) debugLine(logger, scope, TQString(make()));
 }
 void errorLine(PLogManagerKYT* logger, const char* scope, const TQString& text) {
     if (logger != nullptr && logger->isEnabled_error()) logger->error(TQString("  ") + scope + "=> " + text);
@@ -111,28 +119,28 @@ int PFilterQueryEngineKYT::PFilterKYT::needDatetimeMapping() {
     const char* scope = "PFILTERKYT::NEEDDATETIMEMAPPING()";
     PTraceScopeKYT trace(_logger, scope);
     const int need = _luAttrType == 7 || _luAttrType == 8 || _luAttrType == 9 ? 1 : 0;
-    debugLine(_logger, scope, fmt("return needMapping?: %d", need));
+    debugLine(_logger, scope, [&] { return fmt("return needMapping?: %d", need); });
     return need;
 }
 
 ComparisonWithOperator* PFilterQueryEngineKYT::PFilterKYT::getXqpe(long left, long right) {
     const char* scope = "PFILTERKYT::GETXQPE(-)";
     return inMethodFrameKYT(_logger, scope, [&]() -> ComparisonWithOperator* {
-        debugLine(_logger, scope, fmt("parm left: %ld", left));
-        debugLine(_logger, scope, fmt("parm right: %ld", right));
+        debugLine(_logger, scope, [&] { return fmt("parm left: %ld", left); });
+        debugLine(_logger, scope, [&] { return fmt("parm right: %ld", right); });
         auto* attribute = new AttributeNodeGenerator(_filterAttrId, 0, left, right);
         attribute->setCheckForFiltering(0);
         auto* attributeStep = new Step(attribute, nullptr, left, right);
         auto* op = new TQString(_filterCompareOperatorForXqpe);
         const char* value = static_cast<const char*>(_filterCompareValue);
-        debugLine(_logger, scope, TQString("creating a Literal for filterCompareValueChar: <<") + value + ">>");
-        debugLine(_logger, scope, fmt("_filterAttrType: %ld", _filterAttrType));
+        debugLine(_logger, scope, [&] { return TQString("creating a Literal for filterCompareValueChar: <<") + value + ">>"; });
+        debugLine(_logger, scope, [&] { return fmt("_filterAttrType: %ld", _filterAttrType); });
         const TQString badValue = TQString("Invalid filter compare value. Check the format of the filter compare value = ") +
                                   value + " for LU attribute type = " + TQString(static_cast<long>(_luAttrType));
         Literal* literal = nullptr;
         switch (_filterAttrType) {
         case FILTER_ATTR_TYPE_STRING:
-            debugLine(_logger, scope, TQString("filterCompareValueString: <<") + value + ">>");
+            debugLine(_logger, scope, [&] { return TQString("filterCompareValueString: <<") + value + ">>"; });
             literal = new Literal(new TQString(_filterCompareValue), left, right);
             break;
         case FILTER_ATTR_TYPE_DECIMAL:
@@ -140,7 +148,7 @@ ComparisonWithOperator* PFilterQueryEngineKYT::PFilterKYT::getXqpe(long left, lo
                 delete op;
                 _raise(scope, badValue, left, right);
             }
-            debugLine(_logger, scope, TQString("filterCompareValueString: <<") + value + ">>");
+            debugLine(_logger, scope, [&] { return TQString("filterCompareValueString: <<") + value + ">>"; });
             literal = new Literal(new TQString(_filterCompareValue), left, right);
             literal->kind = Literal::DECIMAL;
             break;
@@ -150,7 +158,7 @@ ComparisonWithOperator* PFilterQueryEngineKYT::PFilterKYT::getXqpe(long left, lo
                 _raise(scope, badValue, left, right);
             }
             const long number = std::strtol(value, nullptr, 10);
-            debugLine(_logger, scope, fmt("filterCompareValueLong: %ld", number));
+            debugLine(_logger, scope, [&] { return fmt("filterCompareValueLong: %ld", number); });
             literal = new Literal(number, left, right);
             break;
         }
@@ -201,7 +209,7 @@ void PFilterQueryEngineKYT::_raise(const char* scope, const TQString& text, cons
 int PFilterQueryEngineKYT::isFilteringNecessary(long compTypeViewId) {
     const char* scope = "PFILTERQUERYENGINEKYT::ISFILTERINGNECESSARY(compTypeViewId)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
-        debugLine(_logger, scope, fmt("parm compTypeViewId: %ld", compTypeViewId));
+        debugLine(_logger, scope, [&] { return fmt("parm compTypeViewId: %ld", compTypeViewId); });
         switch (compTypeViewId) {
         case -304: case -303: case -302: case -301: case -216: case -214: case -211: case -210: case -209:
             _raise(scope, TQString("Invalid input component type view ID = ") + TQString(compTypeViewId),
@@ -209,7 +217,7 @@ int PFilterQueryEngineKYT::isFilteringNecessary(long compTypeViewId) {
         default: break;
         }
         if (PQueryEngineKYT::isSysComp(compTypeViewId)) {
-            debugLine(_logger, scope, fmt("return isFiltered?: %d", 0));
+            debugLine(_logger, scope, [&] { return fmt("return isFiltered?: %d", 0); });
             return 0;
         }
         PQueryCatalogueKYT* catalogue = _queryEngine->getCatalogue();
@@ -226,10 +234,10 @@ int PFilterQueryEngineKYT::isFilteringNecessary(long compTypeViewId) {
             throw;
         }
         if (mustDelete) {
-            debugLine(_logger, scope, fmtPointer(view));
+            debugLine(_logger, scope, [&] { return fmtPointer(view); });
             delete view;
         }
-        debugLine(_logger, scope, fmt("return isFiltered?: %d", filtered));
+        debugLine(_logger, scope, [&] { return fmt("return isFiltered?: %d", filtered); });
         return filtered;
     });
 }
@@ -237,7 +245,7 @@ int PFilterQueryEngineKYT::isFilteringNecessary(long compTypeViewId) {
 void PFilterQueryEngineKYT::verifyThatViewIsFiltered(long compTypeViewId) {
     const char* scope = "PFILTERQUERYENGINEKYT::VERIFYTHATVIEWISFILTERED(compTypeViewId)";
     inMethodFrameKYT(_logger, scope, [&] {
-        debugLine(_logger, scope, fmt("parm compTypeViewId: %ld", compTypeViewId));
+        debugLine(_logger, scope, [&] { return fmt("parm compTypeViewId: %ld", compTypeViewId); });
         if (isFilteringNecessary(compTypeViewId) == 0)
             _raise(scope,
                    TQString("Component type view with ID = ") + TQString(compTypeViewId) +
@@ -250,7 +258,7 @@ PFilterQueryEngineKYT::PFilterKYT* PFilterQueryEngineKYT::getFilter(long compTyp
     const char* scope = "PFILTERQUERYENGINEKYT::GETFILTER(compTypeViewId)";
     const char* function = "PFilterQueryEngineKYT::getFilter";
     return inMethodFrameKYT(_logger, scope, [&]() -> PFilterKYT* {
-        debugLine(_logger, scope, fmt("parm compTypeViewId: %ld", compTypeViewId));
+        debugLine(_logger, scope, [&] { return fmt("parm compTypeViewId: %ld", compTypeViewId); });
         verifyThatViewIsFiltered(compTypeViewId);
         PQueryCatalogueKYT* catalogue = _queryEngine->getCatalogue();
         int viewMustDelete = 0;
@@ -263,7 +271,7 @@ PFilterQueryEngineKYT::PFilterKYT* PFilterQueryEngineKYT::getFilter(long compTyp
         int attrMustDelete = 0;
         try {
             name = catalogue->getFilterAttrName(view);
-            debugLine(_logger, scope, TQString("filterAttrName: <<") + name + ">>");
+            debugLine(_logger, scope, [&] { return TQString("filterAttrName: <<") + name + ">>"; });
             attr = catalogue->getViewAttr(view, name, attrMustDelete);
         } catch (...) {
             if (viewMustDelete) delete view;
@@ -271,7 +279,7 @@ PFilterQueryEngineKYT::PFilterKYT* PFilterQueryEngineKYT::getFilter(long compTyp
         }
         if (attr == nullptr) {
             if (viewMustDelete) {
-                debugLine(_logger, scope, fmtPointer(view));
+                debugLine(_logger, scope, [&] { return fmtPointer(view); });
                 delete view;
             }
             _raise(scope, TQString("Cannot retrieve the attribute definition for filterAttr with name ") + name,
@@ -292,11 +300,11 @@ PFilterQueryEngineKYT::PFilterKYT* PFilterQueryEngineKYT::getFilter(long compTyp
             throw;
         }
         if (viewMustDelete) {
-            debugLine(_logger, scope, fmtPointer(view));
+            debugLine(_logger, scope, [&] { return fmtPointer(view); });
             delete view;
         }
         if (attrMustDelete) {
-            debugLine(_logger, scope, fmtPointer(attr));
+            debugLine(_logger, scope, [&] { return fmtPointer(attr); });
             delete attr;
         }
         long kind = FILTER_ATTR_TYPE_LONG;
@@ -353,7 +361,7 @@ PFilterAnalyzerKYT::~PFilterAnalyzerKYT() {
         const char* scope = "PFILTERANALYZERKYT::~PFILTERANALYZERKYT()";
         PTraceScopeKYT trace(_logger, scope);
         if (_filterQueryEngine != nullptr) {
-            _debug(scope, fmtPointer(_filterQueryEngine));
+            _debug(scope, [&] { return fmtPointer(_filterQueryEngine); });
             delete _filterQueryEngine;
             _filterQueryEngine = nullptr;
         }
@@ -363,10 +371,16 @@ PFilterAnalyzerKYT::~PFilterAnalyzerKYT() {
 
 void PFilterAnalyzerKYT::_debug(const char* scope, const TQString& text) { debugLine(_logger, scope, text); }
 
+template <class Make>
+    requires std::is_invocable_v<Make>
+void PFilterAnalyzerKYT::_debug(const char* scope, Make&& make) {
+    debugLine(_logger, scope, std::forward<Make>(make));
+}
+
 int PFilterAnalyzerKYT::isFilteringNecessary(long filteringScope) {
     const char* scope = "PFILTERANALYZERKYT::ISFILTERINGNECESSARY(filteringScope)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
-        _debug(scope, fmt("parm filteringScope: %ld", filteringScope));
+        _debug(scope, [&] { return fmt("parm filteringScope: %ld", filteringScope); });
         int answer = 0;
         if (filteringScope == ROOT_FILTER_WILDCARD || filteringScope == BACKWARD_REF_TRAVERSAL_FILTER_WILDCARD) {
             answer = 1;
@@ -376,12 +390,12 @@ int PFilterAnalyzerKYT::isFilteringNecessary(long filteringScope) {
                                ? _filterQueryEngine->getBackwardRefTraversalFilterCompTypeIds()
                                : _filterQueryEngine->getRootFilterCompTypeIds();
             answer = ids->size() > 0 ? 1 : 0;
-            _debug(scope, fmtPointer(ids));
+            _debug(scope, [&] { return fmtPointer(ids); });
             deleteIds(ids);
         } else {
             answer = _filterQueryEngine->isFilteringNecessary(filteringScope);
         }
-        _debug(scope, fmt("return isFilteringNeeded?: %d", answer));
+        _debug(scope, [&] { return fmt("return isFilteringNeeded?: %d", answer); });
         return answer;
     });
 }
@@ -390,11 +404,11 @@ int PFilterAnalyzerKYT::isFilteringNecessaryOnListOfComponents(PVector* componen
     const char* scope = "PFILTERANALYZERKYT::ISFILTERINGNECESSARYONLISTOFCOMPONENTS(components)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
         if (_logger != nullptr && _logger->isEnabled_debug())
-            _debug(scope, TQString("parm components: ") + PQueryUtilKYT::PVectorOfLongToString(components));
+            _debug(scope, [&] { return TQString("parm components: ") + PQueryUtilKYT::PVectorOfLongToString(components); });
         int answer = 0;
         for (unsigned long i = 0; components != nullptr && i < components->size() && answer == 0; ++i)
             answer = isFilteringNecessary(idAt(components, i)) == 1 ? 1 : 0;
-        _debug(scope, fmt("return isFilteringNeededOnList?: %d", answer));
+        _debug(scope, [&] { return fmt("return isFilteringNeededOnList?: %d", answer); });
         return answer;
     });
 }
@@ -403,7 +417,7 @@ PVector* PFilterAnalyzerKYT::getListOfComponentsFromPathsOfComponents(PVector* p
     const char* scope = "PFILTERANALYZERKYT::GETLISTOFCOMPONENTSFROMPATHSOFCOMPONENTS(paths)";
     return inMethodFrameKYT(_logger, scope, [&] {
         if (_logger != nullptr && _logger->isEnabled_debug())
-            _debug(scope, TQString("parm paths: ") + PQueryUtilKYT::PVectorOfPVectorsToString(paths));
+            _debug(scope, [&] { return TQString("parm paths: ") + PQueryUtilKYT::PVectorOfPVectorsToString(paths); });
         auto* components = new PVector(10, 0);
         for (unsigned long i = 0; paths != nullptr && i < paths->size(); ++i) {
             auto* path = static_cast<PVector*>((*paths)[i]);
@@ -412,7 +426,7 @@ PVector* PFilterAnalyzerKYT::getListOfComponentsFromPathsOfComponents(PVector* p
             if (PQueryUtilKYT::PVectorFindLong(components, last) == -1) PQueryUtilKYT::PVectorAddLong(components, last);
         }
         if (_logger != nullptr && _logger->isEnabled_debug())
-            _debug(scope, TQString("result list: ") + PQueryUtilKYT::PVectorOfLongToString(components));
+            _debug(scope, [&] { return TQString("result list: ") + PQueryUtilKYT::PVectorOfLongToString(components); });
         return components;
     });
 }
@@ -428,9 +442,9 @@ int PFilterAnalyzerKYT::isFilteringNecessaryOnPathsToComponents(PVector* paths) 
             deleteIds(components);
             throw;
         }
-        _debug(scope, fmtPointer(components));
+        _debug(scope, [&] { return fmtPointer(components); });
         deleteIds(components);
-        _debug(scope, fmt("return isFilteringNeededOnList?: %d", answer));
+        _debug(scope, [&] { return fmt("return isFilteringNeededOnList?: %d", answer); });
         return answer;
     });
 }
@@ -438,7 +452,7 @@ int PFilterAnalyzerKYT::isFilteringNecessaryOnPathsToComponents(PVector* paths) 
 Step* PFilterAnalyzerKYT::getXqpeForWildcard(long wildcardCompTypeViewId, long left, long right) {
     const char* scope = "PFILTERANALYZERKYT::GETXQPEFORWILDCARD(wildcardCompTypeViewId,left,right)";
     return inMethodFrameKYT(_logger, scope, [&]() -> Step* {
-        _debug(scope, fmt("parm wildcardCompTypeViewId: %ld", wildcardCompTypeViewId));
+        _debug(scope, [&] { return fmt("parm wildcardCompTypeViewId: %ld", wildcardCompTypeViewId); });
         if (wildcardCompTypeViewId != ROOT_FILTER_WILDCARD &&
             wildcardCompTypeViewId != BACKWARD_REF_TRAVERSAL_FILTER_WILDCARD) {
             errorLine(_logger, scope, TQString("Unknown wildcardCompTypeViewId = ") + TQString(wildcardCompTypeViewId));
@@ -460,7 +474,7 @@ Step* PFilterAnalyzerKYT::getXqpeForWildcard(long wildcardCompTypeViewId, long l
         auto* literals = new PVector(10, 0);
         for (unsigned long i = 0; i < ids->size(); ++i)
             literals->addLast(new BasicExpressionWithPredicate(new Literal(idAt(ids, i), left, right), nullptr, left, right));
-        _debug(scope, fmtPointer(ids));
+        _debug(scope, [&] { return fmtPointer(ids); });
         deleteIds(ids);
         auto* list = new InLiteralExpressions(new ExpressionList(literals, left, right), left, right);
         auto* comparison = new ComparisonWithOperator(attributeStep, new TQString("NOT IN"), list, left, right);
@@ -471,8 +485,8 @@ Step* PFilterAnalyzerKYT::getXqpeForWildcard(long wildcardCompTypeViewId, long l
 Step* PFilterAnalyzerKYT::getXqpe(long compTypeViewId, ElementNodeGenerator* originalElement) {
     const char* scope = "PFILTERANALYZERKYT::GETXQPE(compTypeViewId,originalElement)";
     return inMethodFrameKYT(_logger, scope, [&]() -> Step* {
-        _debug(scope, fmt("parm compTypeViewId: %ld", compTypeViewId));
-        _debug(scope, fmt("parm originalElement null?: %d", originalElement == nullptr ? 1 : 0));
+        _debug(scope, [&] { return fmt("parm compTypeViewId: %ld", compTypeViewId); });
+        _debug(scope, [&] { return fmt("parm originalElement null?: %d", originalElement == nullptr ? 1 : 0); });
         if (originalElement == nullptr) {
             errorLine(_logger, scope, "No calling element for the filtered step.");
             qerr::raise(5002, "PFilterAnalyzerKYT::getXqpe");
@@ -500,7 +514,7 @@ Step* PFilterAnalyzerKYT::getXqpe(long compTypeViewId, ElementNodeGenerator* ori
                 delete filter;
                 throw;
             }
-            _debug(scope, fmtPointer(filter));
+            _debug(scope, [&] { return fmtPointer(filter); });
             delete filter;
             predicate = new Predicate(comparison, left, right);
         }
@@ -512,8 +526,8 @@ LogicalOrSetExpression* PFilterAnalyzerKYT::getXqpe(PVector* components, Element
     const char* scope = "PFILTERANALYZERKYT::GETXQPE(components,originalElement)";
     return inMethodFrameKYT(_logger, scope, [&]() -> LogicalOrSetExpression* {
         if (_logger != nullptr && _logger->isEnabled_debug())
-            _debug(scope, TQString("parm components: ") + PQueryUtilKYT::PVectorOfLongToString(components));
-        _debug(scope, fmt("parm originalElement null?: %d", originalElement == nullptr ? 1 : 0));
+            _debug(scope, [&] { return TQString("parm components: ") + PQueryUtilKYT::PVectorOfLongToString(components); });
+        _debug(scope, [&] { return fmt("parm originalElement null?: %d", originalElement == nullptr ? 1 : 0); });
         if (components == nullptr || components->size() == 0 || originalElement == nullptr) {
             errorLine(_logger, scope, "No component or no calling element for the filtered step.");
             qerr::raise(5002, "PFilterAnalyzerKYT::getXqpe");
@@ -533,8 +547,8 @@ SqlStatement* PFilterAnalyzerKYT::getSqlUsingListOfComponents(PVector* component
                                                               ElementNodeGenerator* originalElement) {
     const char* scope = "PFILTERANALYZERKYT::GETSQLUSINGLISTOFCOMPONENTS(components,context,originalElement)";
     return inMethodFrameKYT(_logger, scope, [&]() -> SqlStatement* {
-        _debug(scope, fmt("parm context null?: %d", context == nullptr ? 1 : 0));
-        if (originalElement != nullptr) _debug(scope, fmt("element ID: %ld", originalElement->componentTypeId));
+        _debug(scope, [&] { return fmt("parm context null?: %d", context == nullptr ? 1 : 0); });
+        if (originalElement != nullptr) _debug(scope, [&] { return fmt("element ID: %ld", originalElement->componentTypeId); });
         LogicalOrSetExpression* tree = getXqpe(components, originalElement);
         return tree->getSql(context, _queryEngine);
     });
@@ -544,8 +558,8 @@ SqlStatement* PFilterAnalyzerKYT::getSqlUsingPathsToComponents(PVector* paths, S
                                                                ElementNodeGenerator* originalElement) {
     const char* scope = "PFILTERANALYZERKYT::GETSQLUSINGPATHSTOCOMPONENTS(paths,context,originalElement)";
     return inMethodFrameKYT(_logger, scope, [&]() -> SqlStatement* {
-        _debug(scope, fmt("parm context null?: %d", context == nullptr ? 1 : 0));
-        if (originalElement != nullptr) _debug(scope, fmt("element ID: %ld", originalElement->componentTypeId));
+        _debug(scope, [&] { return fmt("parm context null?: %d", context == nullptr ? 1 : 0); });
+        if (originalElement != nullptr) _debug(scope, [&] { return fmt("element ID: %ld", originalElement->componentTypeId); });
         PVector* components = getListOfComponentsFromPathsOfComponents(paths);
         SqlStatement* statement = nullptr;
         try {
@@ -554,7 +568,7 @@ SqlStatement* PFilterAnalyzerKYT::getSqlUsingPathsToComponents(PVector* paths, S
             deleteIds(components);
             throw;
         }
-        _debug(scope, fmtPointer(components));
+        _debug(scope, [&] { return fmtPointer(components); });
         deleteIds(components);
         return statement;
     });

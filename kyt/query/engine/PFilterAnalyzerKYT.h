@@ -6,6 +6,8 @@
 // step as parse-tree nodes, whose SQL takes the place of the step's own.
 //
 // Nothing is cached: every answer reads the definitions again.
+#include <type_traits>
+
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -113,6 +115,10 @@ public:
 
 private:
     void _debug(const char* scope, const TQString& text);
+    // The same line, its text made only when debug lines are written.
+    template <class Make>
+        requires std::is_invocable_v<Make>
+    void _debug(const char* scope, Make&& make);
 
     PQueryEngineKYT* _queryEngine;
     PFilterQueryEngineKYT* _filterQueryEngine;

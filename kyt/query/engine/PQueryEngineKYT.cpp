@@ -20,6 +20,7 @@
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQQueryException.h"
+#include "SqlLogicalExpression.h"
 
 namespace {
 TQString format(const char* pattern, long value) {
@@ -59,9 +60,11 @@ PQueryEngineKYT::PQueryEngineKYT(TQDatastoreKYT* ds, KYTDBType* dbType, PQueryCa
     const char* scope = "PQUERYENGINEKYT::PQUERYENGINEKYT(ds)";
     try {
         inMethodFrameKYT(_logger, scope, [&] {
-            char line[64];
-            std::snprintf(line, sizeof line, "parm ds addr: %p", static_cast<void*>(ds));
-            _debug(scope, line);
+            _debug(scope, [&] {
+                char line[64];
+                std::snprintf(line, sizeof line, "parm ds addr: %p", static_cast<void*>(ds));
+                return TQString(line);
+            });
             if (ds != nullptr) _dsDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
             if (_dbType == nullptr) {
                 if (ds == nullptr) PQueryUtilKYT::internalError("PQueryEngineKYT: no datastore and no database kind");
@@ -97,7 +100,7 @@ PQueryEngineKYT::~PQueryEngineKYT() {
         }
         if (_ownsDBType) delete _dbType;
         if (_filterAnalyzer != nullptr) {
-            _debug(scope, formatPointer(_filterAnalyzer));
+            _debug(scope, [&] { return formatPointer(_filterAnalyzer); });
             delete _filterAnalyzer;
             _filterAnalyzer = nullptr;
         }
@@ -105,6 +108,8 @@ PQueryEngineKYT::~PQueryEngineKYT() {
     }
     PLogManagerKYT::releaseLogManager(_logger);
 }
+
+bool PQueryEngineKYT::_debugOn() { return _logger != nullptr && _logger->isEnabled_debug(); }
 
 void PQueryEngineKYT::_debug(const char* scope, const TQString& text) {
     if (_logger != nullptr && _logger->isEnabled_debug()) _logger->debug(TQString("  ") + scope + "=> " + text);
@@ -132,7 +137,7 @@ int PQueryEngineKYT::_filtered(long id) { return _filterAnalyzer->isFilteringNec
 
 QueryPart** PQueryEngineKYT::getQueryParts(long& num) {
     num = _numQueryParts;
-    _debug("PQUERYENGINEKYT::GETQUERYPARTS(num)", format("numQueryParts: %ld", num));
+    _debug("PQUERYENGINEKYT::GETQUERYPARTS(num)", [&] { return format("numQueryParts: %ld", num); });
     return _queryParts;
 }
 
@@ -146,14 +151,14 @@ PQueryCatalogueKYT* PQueryEngineKYT::getCatalogue() { return _cat(); }
 void PQueryEngineKYT::setOptimizationLevel(unsigned long optLevel) {
     const char* scope = "PQUERYENGINEKYT::SETOPTIMIZATIONLEVEL(optLevel)";
     PTraceScopeKYT trace(_logger, scope);
-    _debug(scope, format("parm optLevel: %lu", static_cast<long>(optLevel)));
+    _debug(scope, [&] { return format("parm optLevel: %lu", static_cast<long>(optLevel)); });
     _optLevel = optLevel;
 }
 
 int PQueryEngineKYT::isOptimizationEnabled(unsigned long optFlag) {
     const char* scope = "PQUERYENGINEKYT::ISOPTIMIZATIONENABLED(optFlag)";
     PTraceScopeKYT trace(_logger, scope);
-    _debug(scope, format("parm optFlag: %lu", static_cast<long>(optFlag)));
+    _debug(scope, [&] { return format("parm optFlag: %lu", static_cast<long>(optFlag)); });
     return static_cast<int>(optFlag & _optLevel);
 }
 
@@ -193,9 +198,9 @@ tqCollection* PQueryEngineKYT::listActiveCompTypeViews(int& mustDelete) {
 tqCollection* PQueryEngineKYT::listChildren(TQComponentTypeDefKYT* view, int& mustDelete) {
     const char* scope = "PQUERYENGINEKYT::LISTCHILDREN(-)";
     return inMethodFrameKYT(_logger, scope, [&] {
-        _debug(scope, format("parm compTypeView null?: %d", view == nullptr ? 1 : 0));
-        _debug(scope, format("compTypeId: %ld", view->getComponentTypeId()));
-        _debug(scope, format("compViewId: %ld", view->getComponentViewId()));
+        _debug(scope, [&] { return format("parm compTypeView null?: %d", view == nullptr ? 1 : 0); });
+        _debug(scope, [&] { return format("compTypeId: %ld", view->getComponentTypeId()); });
+        _debug(scope, [&] { return format("compViewId: %ld", view->getComponentViewId()); });
         return _cat()->listChildren(view, mustDelete);
     });
 }
@@ -209,7 +214,7 @@ long PQueryEngineKYT::markerNumber() { return _markers != nullptr ? static_cast<
 void PQueryEngineKYT::addMarker(MarkerInfo* marker) {
     const char* scope = "PQUERYENGINEKYT::ADDMARKER(marker)";
     inMethodFrameKYT(_logger, scope, [&] {
-        _debug(scope, format("parm marker null?: %d", marker == nullptr ? 1 : 0));
+        _debug(scope, [&] { return format("parm marker null?: %d", marker == nullptr ? 1 : 0); });
         if (_markers == nullptr) _markers = new PVector(10, 10);
         _markers->addLast(marker);
     });
@@ -256,9 +261,9 @@ void PQueryEngineKYT::parseRawQuery() {
             }
             const std::string text = work.substr(0, open);
             const size_t close = work.find('\f', open + 1);
-            _debug(scope, format("startpos: %ld", static_cast<long>(open + 1)));
+            _debug(scope, [&] { return format("startpos: %ld", static_cast<long>(open + 1)); });
             if (close == std::string::npos) _internal(scope, "marker without its closing form feed", function);
-            _debug(scope, format("endpos:   %ld", static_cast<long>(close + 1)));
+            _debug(scope, [&] { return format("endpos:   %ld", static_cast<long>(close + 1)); });
             // The text between the form feeds is trusted no further than
             // this: a decimal number of a recorded marker that no part has
             // taken yet.
@@ -274,7 +279,7 @@ void PQueryEngineKYT::parseRawQuery() {
             auto* marker = static_cast<MarkerInfo*>((*_markers)[static_cast<unsigned long>(number)]);
             _queryParts[part] = new QueryPart(text.c_str(), marker);
             _markers->replace(nullptr, number);
-            _debug(scope, format("created part: %ld", part));
+            _debug(scope, [&] { return format("created part: %ld", part); });
             if (part > 0) out += "1=1";
             out += text;
             ++part;
@@ -282,7 +287,7 @@ void PQueryEngineKYT::parseRawQuery() {
             searchStart = 0;
         }
         _queryParts[part] = new QueryPart(work.c_str(), nullptr);
-        _debug(scope, format("created part: %ld", part));
+        _debug(scope, [&] { return format("created part: %ld", part); });
         if (part > 0) out += "1=1";
         out += work;
         _sqlString = TQString(out.c_str());
@@ -295,11 +300,11 @@ TQString PQueryEngineKYT::getMarkerInfo() {
     auto line = [&](const char* label, const TQString& value) {
         std::string padded(label);
         padded.resize(21, ' ');
-        out += TQString("\t") + padded.c_str() + value + "\n";
+        xqpe::append(out, TQString("\t") + padded.c_str() + value + "\n");
     };
     for (unsigned long i = 0; i < _markers->size(); ++i) {
         auto* m = static_cast<MarkerInfo*>((*_markers)[i]);
-        out += TQString("Marker ") + TQString(static_cast<long>(i)) + "\n";
+        xqpe::append(out, TQString("Marker ") + TQString(static_cast<long>(i)) + "\n");
         if (m != nullptr) {
             line("Table Alias:", m->tableAlias);
             line("Item ID Column:", m->itemIdColumn);
@@ -309,7 +314,7 @@ TQString PQueryEngineKYT::getMarkerInfo() {
             line("Item Type View ID:", TQString(m->itemTypeViewId));
             line("Has ACL:", TQString(static_cast<long>(m->hasACL)));
         }
-        out += "---------------------\n";
+        xqpe::append(out, "---------------------\n");
     }
     return out;
 }

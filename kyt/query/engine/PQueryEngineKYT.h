@@ -20,6 +20,8 @@
 //
 // The members the compiler's SQL tree calls are virtual so that its tests
 // can print trees over a scripted engine.
+#include <type_traits>
+
 #include "KYTDBType.h"
 #include "MarkerInfo.h"
 #include "TQString.h"
@@ -196,6 +198,14 @@ private:
     TQComponentTypeDefKYT* _viewOrRaise(long id, int& mustDelete, const char* function);
     int _filtered(long id);
     void _debug(const char* scope, const TQString& text);
+    // The same line, its text made only when debug lines are written: a
+    // compile passes here dozens of times with the level off.
+    template <class Make>
+        requires std::is_invocable_v<Make>
+    void _debug(const char* scope, Make&& make) {
+        if (_debugOn()) _debug(scope, TQString(make()));
+    }
+    bool _debugOn();
     [[noreturn]] void _internal(const char* scope, const TQString& text, const char* function);
 
     long _aliasCount;

@@ -59,7 +59,7 @@ private:
 TQString PQueryEngineKYT::process(const char* query) {
     const char* scope = "PQUERYENGINEKYT::PROCESS(str)";
     return inMethodFrameKYT(_logger, scope, [&] {
-        _debug(scope, TQString("parm queryString: <<") + (query ? query : "") + ">>");
+        _debug(scope, [&] { return TQString("parm queryString: <<") + (query ? query : "") + ">>"; });
         _qlString = query ? query : "";
         _rawSqlString = "";
         sqlString();
@@ -77,7 +77,7 @@ TQString PQueryEngineKYT::process() {
 void PQueryEngineKYT::setQueryString(const char* text) {
     const char* scope = "PQUERYENGINEKYT::SETQUERYSTRING(str)";
     PTraceScopeKYT trace(_logger, scope);
-    _debug(scope, TQString("parm string: <<") + (text ? text : "") + ">>");
+    _debug(scope, [&] { return TQString("parm string: <<") + (text ? text : "") + ">>"; });
     _qlString = text ? text : "";
     _sqlString = "";
     _rawSqlString = "";
@@ -86,7 +86,7 @@ void PQueryEngineKYT::setQueryString(const char* text) {
 TQString PQueryEngineKYT::getQueryString() {
     const char* scope = "PQUERYENGINEKYT::GETQUERYSTRING()";
     PTraceScopeKYT trace(_logger, scope);
-    _debug(scope, TQString("_qlString: <<") + _qlString + ">>");
+    _debug(scope, [&] { return TQString("_qlString: <<") + _qlString + ">>"; });
     return _qlString;
 }
 
@@ -97,7 +97,7 @@ PQueryOptionsKYT* PQueryEngineKYT::getOptions() { return _options; }
 void PQueryEngineKYT::setOptions(PQueryOptionsKYT* opts) {
     const char* scope = "PQUERYENGINEKYT::SETOPTIONS(opts)";
     PTraceScopeKYT trace(_logger, scope);
-    _debug(scope, formatLong("parm options null?: %d", opts == nullptr ? 1 : 0));
+    _debug(scope, [&] { return formatLong("parm options null?: %d", opts == nullptr ? 1 : 0); });
     // A record set twice would otherwise leak the first one.
     if (_options != opts) delete _options;
     _options = opts;
@@ -129,12 +129,12 @@ void PQueryEngineKYT::_translate() {
     _sqlTree = SQLOptimizer().runOptimizations(_sqlTree, this);
     std::unique_ptr<TQString> text(_sqlTree->toString(this));
     _rawSqlString = text ? *text : TQString();
-    _debug(scope, formatPointer(text.get()));
+    _debug(scope, [&] { return formatPointer(text.get()); });
     text.reset(_sqlTree->orderByString(this));
     _orderByString = text ? *text : TQString();
-    _debug(scope, formatPointer(text.get()));
+    _debug(scope, [&] { return formatPointer(text.get()); });
     text.reset();
-    _debug(scope, TQString("order by string: <<") + _orderByString + ">>");
+    _debug(scope, [&] { return TQString("order by string: <<") + _orderByString + ">>"; });
     _treeObjects = QEClassInstance::DetachForCurrentThread();
 }
 
@@ -182,7 +182,7 @@ TQString PQueryEngineKYT::sqlString() {
                 throw;
             }
             _rawSqlString.strip();
-            _debug(scope, formatLong("length of sqlString: %lu", static_cast<long>(_rawSqlString.length())));
+            _debug(scope, [&] { return formatLong("length of sqlString: %lu", static_cast<long>(_rawSqlString.length())); });
             if (_rawSqlString.length() == 0)
                 _rawSqlString = TQString(
                                     "SELECT DISTINCT '' AS ITEMID, '' AS COMPONENTID, 0 AS VERSIONID, 0 AS "
@@ -190,7 +190,7 @@ TQString PQueryEngineKYT::sqlString() {
                                 getFictitiousTableName() + " WHERE 1 = 2";
             parseRawQuery();
         }
-        _debug(scope, TQString("sqlString: << ") + _sqlString + " >> ");
+        _debug(scope, [&] { return TQString("sqlString: << ") + _sqlString + " >> "; });
         return _sqlString;
     });
 }
@@ -209,7 +209,7 @@ PVector* PQueryEngineKYT::getResultItemTypes() {
                                      views ? static_cast<long>(views->cardinality()) : 0L));
             qwalk::eachView(views, mustDelete, [&](TQComponentTypeDefKYT* view) -> int {
                 PQueryUtilKYT::PVectorAddLong(result.v, view->getItemTypeId());
-                _debug(scope, formatLong("added result type: %ld", view->getItemTypeId()));
+                _debug(scope, [&] { return formatLong("added result type: %ld", view->getItemTypeId()); });
                 return 0;
             });
         } catch (...) {
@@ -218,7 +218,7 @@ PVector* PQueryEngineKYT::getResultItemTypes() {
             throw;
         }
         PQueryUtilKYT::PVectorDeleteElements(types);
-        _debug(scope, formatPointer(types));
+        _debug(scope, [&] { return formatPointer(types); });
         delete types;
         return result.release();
     });

@@ -33,7 +33,7 @@ TQString fiveDigits(long value) {
 long PQueryEngineKYT::getComponentID(const char* name, long left, long right) {
     const char* scope = "PQUERYENGINEKYT::GETCOMPONENTID(name,l,r)";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, quoted("parm name: ", name));
+        _debug(scope, [&] { return quoted("parm name: ", name); });
         static const struct {
             const char* name;
             long id;
@@ -42,7 +42,7 @@ long PQueryEngineKYT::getComponentID(const char* name, long left, long right) {
         for (const auto& s : special)
             if (same(name, s.name)) return s.id;
         const long id = getCompIDByName(name, left, right);
-        _debug(scope, fmt("got compid: %ld", id));
+        _debug(scope, [&] { return fmt("got compid: %ld", id); });
         return id;
     });
 }
@@ -63,7 +63,7 @@ TQString PQueryEngineKYT::getCompNameByID(long compID) {
         qwalk::View view;
         view.view = _cat()->getView(compID, view.mustDelete);
         TQString name = view ? view->getName() : TQString("");
-        _debug(scope, quoted("comp name: ", name));
+        _debug(scope, [&] { return quoted("comp name: ", name); });
         return name;
     });
 }
@@ -72,7 +72,7 @@ TQString PQueryEngineKYT::getComponentName(long compID) {
     const char* scope = "PQUERYENGINEKYT::GETCOMPONENTNAME(compID)";
     const char* function = "PQueryEngineKYT::getComponentName";
     return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
-        _debug(scope, fmt("parm compID: %ld", compID));
+        _debug(scope, [&] { return fmt("parm compID: %ld", compID); });
         if (compID < 0) {
             switch (compID) {
                 case -299: return TQString("Fictitious");
@@ -112,8 +112,8 @@ TQString PQueryEngineKYT::getSysComponentName(long compID) {
 long PQueryEngineKYT::getAttrID(const char* name, int isRefAttr, long left, long right) {
     const char* scope = "PQUERYENGINEKYT::GETATTRID(attrName,isRefAttr,l,r)";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, quoted("parm name: ", name));
-        _debug(scope, fmt("parm isRefAttr?: %d", isRefAttr));
+        _debug(scope, [&] { return quoted("parm name: ", name); });
+        _debug(scope, [&] { return fmt("parm isRefAttr?: %d", isRefAttr); });
         if (isRefAttr == 1) return getDereferenceAttrID(name, 0, 0);
         static const struct {
             const char* name;
@@ -124,7 +124,7 @@ long PQueryEngineKYT::getAttrID(const char* name, int isRefAttr, long left, long
             if (same(name, s.name)) return s.id;
         const long id = _cat()->getAttrIdByName(name);
         if (id == -1) qerr::raise(7089, "PQueryEngineKYT::getAttrID", {TQString(name)}, left, right);
-        _debug(scope, fmt("id: %ld", id));
+        _debug(scope, [&] { return fmt("id: %ld", id); });
         return id;
     });
 }
@@ -133,7 +133,7 @@ long PQueryEngineKYT::getDereferenceAttrID(const char* attrName, long left, long
     const char* scope = "PQUERYENGINEKYT::GETDEREFERENCEATTRID(attrName,l,r)";
     const char* function = "PQueryEngineKYT::getDereferenceAttrID";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, quoted("parm name: ", attrName));
+        _debug(scope, [&] { return quoted("parm name: ", attrName); });
         if (isDereferenceAttr(attrName) != 1) qerr::raise(5014, function, {TQString(attrName)}, left, right);
         if (same(attrName, "SOURCEITEMREF")) return -105;
         if (same(attrName, "TARGETITEMREF")) return -106;
@@ -148,13 +148,13 @@ long PQueryEngineKYT::getDereferenceAttrID(const char* attrName, long left, long
 TQString PQueryEngineKYT::getAttrName(long attrID, int isRefAttr) {
     const char* scope = "PQUERYENGINEKYT::GETATTRNAME(attrID,isRefAttr)";
     return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
-        _debug(scope, fmt("parm attrID: %ld", attrID));
+        _debug(scope, [&] { return fmt("parm attrID: %ld", attrID); });
         if (isRefAttr == 1) {
             if (isReferenceAttr(attrID) != 1) qerr::raise(7091, "PQueryEngineKYT::getAttrName", {TQString(attrID)});
             return _cat()->getAttrGroupNameById(attrID);
         }
         TQString name = _cat()->getAttrNameByID(attrID);
-        _debug(scope, quoted("name: ", name));
+        _debug(scope, [&] { return quoted("name: ", name); });
         return name;
     });
 }
@@ -162,7 +162,7 @@ TQString PQueryEngineKYT::getAttrName(long attrID, int isRefAttr) {
 long PQueryEngineKYT::getLinkTypeID(const char* linkTypeName) {
     const char* scope = "PQUERYENGINEKYT::GETLINKTYPEID(linkTypeName)";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, quoted("parm linkTypeName: ", linkTypeName));
+        _debug(scope, [&] { return quoted("parm linkTypeName: ", linkTypeName); });
         // A name that names no link type gives -1.
         return _cat()->getLinkTypeCode(linkTypeName);
     });
@@ -172,7 +172,7 @@ long PQueryEngineKYT::getItemTypeID(long compID) {
     const char* scope = "PQUERYENGINEKYT::GETITEMTYPEID(compID)";
     const char* function = "PQueryEngineKYT::getItemTypeID";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, fmt("parm compID: %ld", compID));
+        _debug(scope, [&] { return fmt("parm compID: %ld", compID); });
         if (isSysComp(compID)) {
             if (compID == -211 || compID == -210 || compID == -208) return -214;
             qerr::noComponent(compID, function);
@@ -180,7 +180,7 @@ long PQueryEngineKYT::getItemTypeID(long compID) {
         qwalk::View view;
         view.view = _viewOrRaise(compID, view.mustDelete, function);
         const long id = view->getItemTypeId();
-        _debug(scope, fmt("id: %ld", id));
+        _debug(scope, [&] { return fmt("id: %ld", id); });
         return id;
     });
 }
@@ -205,7 +205,7 @@ int PQueryEngineKYT::isSysRootComp(long compID) {
 int PQueryEngineKYT::isRootComp(long componentID) {
     const char* scope = "PQUERYENGINEKYT::ISROOTCOMP(componentID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
-        _debug(scope, fmt("parm componentID: %ld", componentID));
+        _debug(scope, [&] { return fmt("parm componentID: %ld", componentID); });
         if (isSysComp(componentID)) return isSysRootComp(componentID);
         qwalk::View view;
         view.view = _viewOrRaise(componentID, view.mustDelete, "PQueryEngineKYT::isRootComp");
@@ -216,7 +216,7 @@ int PQueryEngineKYT::isRootComp(long componentID) {
 int PQueryEngineKYT::isFirstLevelChildComp(long componentID) {
     const char* scope = "PQUERYENGINEKYT::ISFIRSTLEVELCHILDCOMP(componentID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
-        _debug(scope, fmt("parm componentID: %ld", componentID));
+        _debug(scope, [&] { return fmt("parm componentID: %ld", componentID); });
         qwalk::View view;
         view.view = _viewOrRaise(componentID, view.mustDelete, "PQueryEngineKYT::isFirstLevelChildComp");
         qwalk::View parent;
@@ -228,13 +228,13 @@ int PQueryEngineKYT::isFirstLevelChildComp(long componentID) {
 int PQueryEngineKYT::isMappedAttr(TQComponentTypeDefKYT* comp, long attrId, int isRefAttr) {
     const char* scope = "PQUERYENGINEKYT::ISMAPPEDATTR(comp,attrId,isRefAttr)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
-        _debug(scope, fmt("parm comp null?: %d", comp == nullptr ? 1 : 0));
+        _debug(scope, [&] { return fmt("parm comp null?: %d", comp == nullptr ? 1 : 0); });
         // A view that is not there carries nothing.
         if (comp == nullptr) return 0;
-        _debug(scope, fmt("    comp's compTypeId: %ld", comp->getComponentTypeId()));
-        _debug(scope, fmt("    comp's compViewId: %ld", comp->getComponentViewId()));
-        _debug(scope, fmt("parm attrId: %ld", attrId));
-        _debug(scope, fmt("parm isRefAttr?: %d", isRefAttr));
+        _debug(scope, [&] { return fmt("    comp's compTypeId: %ld", comp->getComponentTypeId()); });
+        _debug(scope, [&] { return fmt("    comp's compViewId: %ld", comp->getComponentViewId()); });
+        _debug(scope, [&] { return fmt("parm attrId: %ld", attrId); });
+        _debug(scope, [&] { return fmt("parm isRefAttr?: %d", isRefAttr); });
         if (isRefAttr == 1 || attrId >= 1000) return 0;
         for (const PQueryCatalogueKYT::Attr& a : _cat()->listAllAttributes(comp))
             if (a.groupId < 1000 && a.memberId == attrId) return 1;
@@ -250,7 +250,7 @@ TQString PQueryEngineKYT::createTableName(long viewID) {
     const char* scope = "PQUERYENGINEKYT::CREATETABLENAME(viewID)";
     const char* function = "PQueryEngineKYT::createTableName";
     return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
-        _debug(scope, fmt("parm viewID: %ld", viewID));
+        _debug(scope, [&] { return fmt("parm viewID: %ld", viewID); });
         TQString prefix = schemaName();
         prefix.strip();
         if (prefix.length() > 0) prefix += ".";
@@ -272,7 +272,7 @@ TQString PQueryEngineKYT::createTableName(long viewID) {
             view.view = _viewOrRaise(viewID, view.mustDelete, function);
             name = prefix + "KYTUT" + fiveDigits(view->getComponentTypeId()) + "001";
         }
-        _debug(scope, quoted("table name: ", name));
+        _debug(scope, [&] { return quoted("table name: ", name); });
         return name;
     });
 }
@@ -280,7 +280,7 @@ TQString PQueryEngineKYT::createTableName(long viewID) {
 TQString PQueryEngineKYT::getTableName(const char* compName) {
     const char* scope = "PQUERYENGINEKYT::GETTABLENAME(compName)";
     return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
-        _debug(scope, quoted("parm compName: ", compName));
+        _debug(scope, [&] { return quoted("parm compName: ", compName); });
         return createTableName(getComponentID(compName, 0, 0));
     });
 }
@@ -288,7 +288,7 @@ TQString PQueryEngineKYT::getTableName(const char* compName) {
 TQString PQueryEngineKYT::createColumnName(long attrID) {
     const char* scope = "PQUERYENGINEKYT::CREATECOLUMNNAME(attrID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
-        _debug(scope, fmt("parm attrID: %ld", attrID));
+        _debug(scope, [&] { return fmt("parm attrID: %ld", attrID); });
         if (attrID >= 1000) return TQString("ATTR") + fiveDigits(attrID >> 16) + fiveDigits(attrID & 0xFFFF);
         return getAttrName(attrID, 0);
     });
@@ -297,8 +297,8 @@ TQString PQueryEngineKYT::createColumnName(long attrID) {
 TQString PQueryEngineKYT::createColumnName(long groupID, long attrID) {
     const char* scope = "PQUERYENGINEKYT::CREATECOLUMNNAME(groupID,attrID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
-        _debug(scope, fmt("parm groupID: %ld", groupID));
-        _debug(scope, fmt("parm attrID: %ld", attrID));
+        _debug(scope, [&] { return fmt("parm groupID: %ld", groupID); });
+        _debug(scope, [&] { return fmt("parm attrID: %ld", attrID); });
         TQString name;
         if (groupID == 0) {
             name = isSysAttr(attrID) ? getSysAttrName(attrID) : createColumnName(attrID);
@@ -322,7 +322,7 @@ TQString PQueryEngineKYT::createColumnName(long groupID, long attrID) {
         } else if (attrID < 1000) {
             name = getAttrName(attrID, 0);
         }
-        _debug(scope, quoted("col name: ", name));
+        _debug(scope, [&] { return quoted("col name: ", name); });
         return name;
     });
 }
@@ -330,7 +330,7 @@ TQString PQueryEngineKYT::createColumnName(long groupID, long attrID) {
 TQString PQueryEngineKYT::getSysAttrName(long attributeID) {
     const char* scope = "PQUERYENGINEKYT::GETSYSATTRNAME(attributeID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
-        _debug(scope, fmt("parm attributeID: %ld", attributeID));
+        _debug(scope, [&] { return fmt("parm attributeID: %ld", attributeID); });
         static const char* const names[] = {
             /* -117 */ "CREATED", "USERID", "ITEMTYPEID", "COMPONENTTYPEID", "LANGUAGECODE", "KEYWORDCLASS",
             /* -111 */ "KEYWORDCODE", "KEYWORDNAME", "LINKTYPE", "VERSIONID", "LINKITEMID", "TARGETITEMID",
@@ -345,7 +345,7 @@ TQString PQueryEngineKYT::getSysAttrName(long attributeID) {
         static_assert(sizeof names / sizeof names[0] == 67, "one slot per id from -117 to -51");
         const char* name = attributeID >= -117 && attributeID <= -51 ? names[attributeID + 117] : nullptr;
         if (name == nullptr) qerr::raiseReason(5002, 8, "PQueryEngineKYT::getSysAttrName");
-        _debug(scope, quoted("name: ", name));
+        _debug(scope, [&] { return quoted("name: ", name); });
         return TQString(name);
     });
 }

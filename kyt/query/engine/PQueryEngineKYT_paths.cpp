@@ -51,7 +51,7 @@ PVector* PQueryEngineKYT::getDirectPath(long contextCompID, TQComponentTypeDefKY
             if (!parent) return nullptr;
             if (parent->getComponentViewId() == contextCompID) break;
             PQueryUtilKYT::PVectorAddLong(working.v, parent->getComponentViewId());
-            _debug(scope, fmt("add to path: %ld", parent->getComponentViewId()));
+            _debug(scope, [&] { return fmt("add to path: %ld", parent->getComponentViewId()); });
             current.view = parent.view;
             current.mustDelete = parent.mustDelete;
             parent.view = nullptr;
@@ -142,14 +142,14 @@ PVector* PQueryEngineKYT::getIntermediate(long contextCompId, long compId, int c
     const char* scope = "PQUERYENGINEKYT::GETINTERMEDIATE(-)";
     const char* function = "PQueryEngineKYT::getIntermediate";
     return inMethodFrameKYT(_logger, scope, [&]() -> PVector* {
-        _debug(scope, fmt("parm contextCompId: %ld", contextCompId));
-        _debug(scope, fmt("parm compId: %ld", compId));
-        _debug(scope, fmt("parm child?: %d", child));
-        _debug(scope, fmt("parm isDereference?: %d", isDereference));
-        _debug(scope, fmt("parm referenceStatus: %ld", referenceStatus));
-        _debug(scope, fmt("parm referenceTargetCompTypeId: %ld", T));
-        _debug(scope, fmt("parm checkForFilteringOnTarget?: %d", checkForFilteringOnTarget));
-        _debug(scope, fmt("parm wildcardAttrsOnly?: %d", wildcardAttrsOnly));
+        _debug(scope, [&] { return fmt("parm contextCompId: %ld", contextCompId); });
+        _debug(scope, [&] { return fmt("parm compId: %ld", compId); });
+        _debug(scope, [&] { return fmt("parm child?: %d", child); });
+        _debug(scope, [&] { return fmt("parm isDereference?: %d", isDereference); });
+        _debug(scope, [&] { return fmt("parm referenceStatus: %ld", referenceStatus); });
+        _debug(scope, [&] { return fmt("parm referenceTargetCompTypeId: %ld", T); });
+        _debug(scope, [&] { return fmt("parm checkForFilteringOnTarget?: %d", checkForFilteringOnTarget); });
+        _debug(scope, [&] { return fmt("parm wildcardAttrsOnly?: %d", wildcardAttrsOnly); });
         qwalk::Paths result;
         const int sysContext = isSysComp(contextCompId);
         const int sysComp = isSysComp(compId);
@@ -380,7 +380,7 @@ int PQueryEngineKYT::containsAttr(TQComponentTypeDefKYT* comp, long attrId, int 
             for (const PQueryCatalogueKYT::Group& g : _cat()->listReferenceGroups(comp))
                 if (g.id == attrId) result = 1;
         }
-        _debug(scope, fmt("result: %d", result));
+        _debug(scope, [&] { return fmt("result: %d", result); });
         return result;
     });
 }
@@ -458,12 +458,12 @@ PVector* PQueryEngineKYT::attrGetIntermediate(long contextCompId, long attrId, i
     const char* scope = "PQUERYENGINEKYT::ATTRGETINTERMEDIATE(-)";
     const char* function = "PQueryEngineKYT::attrGetIntermediate";
     return inMethodFrameKYT(_logger, scope, [&]() -> PVector* {
-        _debug(scope, fmt("parm contextCompId: %ld", contextCompId));
-        _debug(scope, fmt("parm attrId: %ld", attrId));
-        _debug(scope, fmt("parm child?: %d", child));
-        _debug(scope, fmt("parm isRefAttr?: %d", isRefAttr));
-        _debug(scope, fmt("parm contextReferenceStatus: %ld", status));
-        _debug(scope, fmt("parm contextReferenceTargetCompTypeID: %ld", T));
+        _debug(scope, [&] { return fmt("parm contextCompId: %ld", contextCompId); });
+        _debug(scope, [&] { return fmt("parm attrId: %ld", attrId); });
+        _debug(scope, [&] { return fmt("parm child?: %d", child); });
+        _debug(scope, [&] { return fmt("parm isRefAttr?: %d", isRefAttr); });
+        _debug(scope, [&] { return fmt("parm contextReferenceStatus: %ld", status); });
+        _debug(scope, [&] { return fmt("parm contextReferenceTargetCompTypeID: %ld", T); });
         qwalk::Paths result;
         const int pid = isPIDAttr(attrId, isRefAttr);
         const int componentIdAttr = attrId == 2 || attrId == -102;

@@ -36,12 +36,12 @@ PVector* PQueryEngineKYT::getSysAttrID(long L, long R, int isRight, long leftAtt
     const char* scope = "PQUERYENGINEKYT::GETSYSATTRID(-)";
     const char* function = "PQueryEngineKYT::getSysAttrID";
     return inMethodFrameKYT(_logger, scope, [&]() -> PVector* {
-        _debug(scope, fmt("parm leftComponentID: %ld", L));
-        _debug(scope, fmt("parm rightComponentID: %ld", R));
-        _debug(scope, fmt("parm isRight?: %d", isRight));
-        _debug(scope, fmt("parm leftAttrID: %ld", leftAttrID));
-        _debug(scope, fmt("parm leftReferenceStatus: %ld", leftReferenceStatus));
-        _debug(scope, fmt("parm forceJoinToTable?: %d", forceJoinToTable));
+        _debug(scope, [&] { return fmt("parm leftComponentID: %ld", L); });
+        _debug(scope, [&] { return fmt("parm rightComponentID: %ld", R); });
+        _debug(scope, [&] { return fmt("parm isRight?: %d", isRight); });
+        _debug(scope, [&] { return fmt("parm leftAttrID: %ld", leftAttrID); });
+        _debug(scope, [&] { return fmt("parm leftReferenceStatus: %ld", leftReferenceStatus); });
+        _debug(scope, [&] { return fmt("parm forceJoinToTable?: %d", forceJoinToTable); });
         auto linkLeft = [&](long end) { return leftAttrID == -107 ? -107L : end; };
         std::vector<Col> l, r;
         auto both = [&](std::initializer_list<Col> a, std::initializer_list<Col> b) {
@@ -115,10 +115,10 @@ PVector* PQueryEngineKYT::getSysAttrID(long L, long R, int isRight, long leftAtt
             for (const Col& c : side) {
                 if (c.text != nullptr) {
                     out->addLast(new TQAny(TQString(c.text)));
-                    _debug(scope, TQString("added joinCol") + TQString(n) + " to result: <<" + c.text + ">>");
+                    _debug(scope, [&] { return TQString("added joinCol") + TQString(n) + " to result: <<" + c.text + ">>"; });
                 } else {
                     out->addLast(new TQAny(c.number));
-                    _debug(scope, TQString("added joinCol") + TQString(n) + " to result: " + TQString(c.number));
+                    _debug(scope, [&] { return TQString("added joinCol") + TQString(n) + " to result: " + TQString(c.number); });
                 }
                 ++n;
             }
@@ -134,10 +134,10 @@ PVector* PQueryEngineKYT::getSysAttrID(long L, long R, int isRight, long leftAtt
 int PQueryEngineKYT::isPIDAttr(long attrID, int isRefAttr) {
     const char* scope = "PQUERYENGINEKYT::ISPIDATTR(attrID,isRefAttr)";
     PTraceScopeKYT trace(_logger, scope);
-    _debug(scope, fmt("parm attrID: %ld", attrID));
-    _debug(scope, fmt("parm isRefAttr?: %d", isRefAttr));
+    _debug(scope, [&] { return fmt("parm attrID: %ld", attrID); });
+    _debug(scope, [&] { return fmt("parm isRefAttr?: %d", isRefAttr); });
     const int result = attrID == 2 || attrID == 3 || attrID == 4 || attrID == -102 || attrID == -104 || attrID == -108;
-    _debug(scope, fmt("result: %d", result));
+    _debug(scope, [&] { return fmt("result: %d", result); });
     return result;
 }
 
@@ -161,7 +161,7 @@ long PQueryEngineKYT::getJoinColumnForPIDAttr(long attrID, int isRefAttr, long c
             else if (attrID == 4) column = -52;
             else qerr::raise(7105, function, {TQString(attrID)});
         }
-        _debug(scope, fmt("joinCol: %ld", column));
+        _debug(scope, [&] { return fmt("joinCol: %ld", column); });
         return column;
     });
 }
@@ -184,12 +184,12 @@ long PQueryEngineKYT::getJoinColumnForCompTypeIdAttr(long compTypeViewId, long s
 long PQueryEngineKYT::getCompTypeId(long compTypeViewId) {
     const char* scope = "PQUERYENGINEKYT::GETCOMPTYPEID(compTypeViewId)";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, fmt("parm compTypeViewId: %ld", compTypeViewId));
+        _debug(scope, [&] { return fmt("parm compTypeViewId: %ld", compTypeViewId); });
         qwalk::View view;
         view.view = _cat()->getView(compTypeViewId, view.mustDelete);
         if (!view) qerr::raise(7088, "PQueryEngineKYT::getCompTypeId", {TQString(compTypeViewId)});
         const long id = view->getComponentTypeId();
-        _debug(scope, fmt("got comp type ID: %ld", id));
+        _debug(scope, [&] { return fmt("got comp type ID: %ld", id); });
         return id;
     });
 }
@@ -198,7 +198,7 @@ long PQueryEngineKYT::getRootCompTypeViewId(long compTypeViewId) {
     const char* scope = "PQUERYENGINEKYT::GETROOTCOMPTYPEVIEWID(compTypeViewId)";
     const char* function = "PQueryEngineKYT::getRootCompTypeViewId";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, fmt("parm compTypeViewId: %ld", compTypeViewId));
+        _debug(scope, [&] { return fmt("parm compTypeViewId: %ld", compTypeViewId); });
         qwalk::View view;
         view.view = _viewOrRaise(compTypeViewId, view.mustDelete, function);
         const long rootId = _cat()->getItemTypeViewId(view.view);
@@ -212,7 +212,7 @@ long PQueryEngineKYT::getRootCompTypeViewId(long compTypeViewId) {
 long PQueryEngineKYT::getParentCompId(long compId) {
     const char* scope = "PQUERYENGINEKYT::GETPARENTCOMPID(compId)";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, fmt("parm compId: %ld", compId));
+        _debug(scope, [&] { return fmt("parm compId: %ld", compId); });
         qwalk::View view;
         view.view = _viewOrRaise(compId, view.mustDelete, "PQueryEngineKYT::getParentCompId");
         qwalk::View parent;
@@ -224,12 +224,12 @@ long PQueryEngineKYT::getParentCompId(long compId) {
 void PQueryEngineKYT::remapCompTypeViewIdsToCompTypeIds(PVector* ids) {
     const char* scope = "PQUERYENGINEKYT::REMAPCOMPTYPEVIEWIDSTOCOMPTYPEIDS(listOfCompTypeViewIds)";
     inMethodFrameKYT(_logger, scope, [&] {
-        _debug(scope, TQString("parm listOfCompTypeViewIds: ") + PQueryUtilKYT::PVectorOfLongToString(ids));
+        _debug(scope, [&] { return TQString("parm listOfCompTypeViewIds: ") + PQueryUtilKYT::PVectorOfLongToString(ids); });
         for (unsigned long i = 0; i < ids->size(); ++i) {
             long* value = static_cast<long*>((*ids)[i]);
             *value = getCompTypeId(*value);
         }
-        _debug(scope, TQString("list of remapped IDs: ") + PQueryUtilKYT::PVectorOfLongToString(ids));
+        _debug(scope, [&] { return TQString("list of remapped IDs: ") + PQueryUtilKYT::PVectorOfLongToString(ids); });
     });
 }
 
@@ -239,7 +239,7 @@ int PQueryEngineKYT::isDereferenceAttr(long attrID) {
     const char* scope = "PQUERYENGINEKYT::ISDEREFERENCEATTR(attrID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
         const int result = attrID == -72 || isLinkDereferenceAttr(attrID) || isReferenceAttr(attrID) ? 1 : 0;
-        _debug(scope, fmt("result: %d", result));
+        _debug(scope, [&] { return fmt("result: %d", result); });
         return result;
     });
 }
@@ -263,12 +263,12 @@ int PQueryEngineKYT::isLinkAttr(long attrId) { return attrId == -110 || isLinkDe
 int PQueryEngineKYT::isReferenceAttr(long attrID) {
     const char* scope = "PQUERYENGINEKYT::ISREFERENCEATTR(attrID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
-        _debug(scope, fmt("parm attrID: %ld", attrID));
+        _debug(scope, [&] { return fmt("parm attrID: %ld", attrID); });
         int result = 0;
         if (attrID != -72)
             for (const PQueryCatalogueKYT::Group& g : _cat()->listReferenceGroups())
                 if (g.id == attrID) result = 1;
-        _debug(scope, fmt("result: %d", result));
+        _debug(scope, [&] { return fmt("result: %d", result); });
         return result;
     });
 }
@@ -280,7 +280,7 @@ int PQueryEngineKYT::isReferenceAttr(const char* attrName) {
         if (!same(attrName, "REFERENCER"))
             for (const PQueryCatalogueKYT::Group& g : _cat()->listReferenceGroups())
                 if (g.name == attrName) result = 1;
-        _debug(scope, fmt("result: %d", result));
+        _debug(scope, [&] { return fmt("result: %d", result); });
         return result;
     });
 }
@@ -288,7 +288,7 @@ int PQueryEngineKYT::isReferenceAttr(const char* attrName) {
 int PQueryEngineKYT::containsReferenceAttr(TQComponentTypeDefKYT* view) {
     const char* scope = "PQUERYENGINEKYT::CONTAINSREFERENCEATTR(view)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
-        _debug(scope, fmt("parm view null?: %d", view == nullptr ? 1 : 0));
+        _debug(scope, [&] { return fmt("parm view null?: %d", view == nullptr ? 1 : 0); });
         return _cat()->listReferenceGroups(view).empty() ? 0 : 1;
     });
 }
@@ -297,7 +297,7 @@ tqCollection* PQueryEngineKYT::listActiveCompTypeViewsWithReferences(int isRootO
                                                                       long includeFilteredViews) {
     const char* scope = "PQUERYENGINEKYT::LISTACTIVECOMPTYPEVIEWSWITHREFERENCES(-)";
     return inMethodFrameKYT(_logger, scope, [&]() -> tqCollection* {
-        _debug(scope, fmt("parm isRootOnly?: %i", isRootOnly));
+        _debug(scope, [&] { return fmt("parm isRootOnly?: %i", isRootOnly); });
         tqCollection* source = isRootOnly ? listActiveItemTypeViews(mustDelete) : listActiveCompTypeViews(mustDelete);
         tqCollection* result = new TQSequentialCollection();
         const int copies = mustDelete;
@@ -332,7 +332,7 @@ int PQueryEngineKYT::isDocumentComponentTypeView(TQComponentTypeDefKYT* view) {
         root.view = _viewOrRaise(view->getComponentViewId(), root.mustDelete,
                                  "PQueryEngineKYT::isDocumentComponentTypeView");
         const int result = _cat()->getClassification(root.view) == 2 ? 1 : 0;
-        _debug(scope, fmt("result: %d", result));
+        _debug(scope, [&] { return fmt("result: %d", result); });
         return result;
     });
 }
@@ -345,7 +345,7 @@ int PQueryEngineKYT::isKYTPARTSComponentTypeView(TQComponentTypeDefKYT* view) {
 long PQueryEngineKYT::getKYTPARTSComponentTypeViewID(TQComponentTypeDefKYT* document) {
     const char* scope = "PQUERYENGINEKYT::GETKYTPARTSCOMPONENTTYPEVIEWID(document)";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, fmt("parm document null?: %d", document == nullptr ? 1 : 0));
+        _debug(scope, [&] { return fmt("parm document null?: %d", document == nullptr ? 1 : 0); });
         long answer = -1;
         if (isDocumentComponentTypeView(document)) {
             int mustDelete = 0;
@@ -355,7 +355,7 @@ long PQueryEngineKYT::getKYTPARTSComponentTypeViewID(TQComponentTypeDefKYT* docu
                 return 0;
             });
         }
-        _debug(scope, fmt("result id: %ld", answer));
+        _debug(scope, [&] { return fmt("result id: %ld", answer); });
         return answer;
     });
 }
@@ -363,7 +363,7 @@ long PQueryEngineKYT::getKYTPARTSComponentTypeViewID(TQComponentTypeDefKYT* docu
 long PQueryEngineKYT::getKYTPARTSComponentTypeViewID(long docID) {
     const char* scope = "PQUERYENGINEKYT::GETKYTPARTSCOMPONENTTYPEVIEWID(docID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, fmt("parm docID: %ld", docID));
+        _debug(scope, [&] { return fmt("parm docID: %ld", docID); });
         qwalk::View view;
         view.view = _viewOrRaise(docID, view.mustDelete, "PQueryEngineKYT::getKYTPARTSComponentTypeViewID");
         return getKYTPARTSComponentTypeViewID(view.view);
@@ -373,7 +373,7 @@ long PQueryEngineKYT::getKYTPARTSComponentTypeViewID(long docID) {
 PVector* PQueryEngineKYT::getAllKYTPARTSComponents(long includeFilteredViews) {
     const char* scope = "PQUERYENGINEKYT::GETALLKYTPARTSCOMPONENTS(includeFilteredViews)";
     return inMethodFrameKYT(_logger, scope, [&]() -> PVector* {
-        _debug(scope, fmt("parm includeFilteredViews: %ld", includeFilteredViews));
+        _debug(scope, [&] { return fmt("parm includeFilteredViews: %ld", includeFilteredViews); });
         qwalk::Ids result;
         qwalk::eachView(_cat()->listItemTypeViews(), 1, [&](TQComponentTypeDefKYT* view) -> int {
             if (!isDocumentComponentTypeView(view)) return 0;
@@ -395,14 +395,14 @@ PVector* PQueryEngineKYT::getAllKYTPARTSComponents(long includeFilteredViews) {
 long* PQueryEngineKYT::getItemIdInfo(long compId) {
     const char* scope = "PQUERYENGINEKYT::GETITEMIDINFO(compId)";
     return inMethodFrameKYT(_logger, scope, [&]() -> long* {
-        _debug(scope, fmt("parm compId: %ld", compId));
+        _debug(scope, [&] { return fmt("parm compId: %ld", compId); });
         qwalk::View view;
         view.view = _viewOrRaise(compId, view.mustDelete, "PQueryEngineKYT::getItemIdInfo");
         long* info = new long[2];
         info[0] = view->getItemTypeId();
         info[1] = _cat()->getItemTypeViewId(view.view);
-        _debug(scope, fmt("item: %ld", info[0]));
-        _debug(scope, fmt("view: %ld", info[1]));
+        _debug(scope, [&] { return fmt("item: %ld", info[0]); });
+        _debug(scope, [&] { return fmt("view: %ld", info[1]); });
         return info;
     });
 }

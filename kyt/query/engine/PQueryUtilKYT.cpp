@@ -1,6 +1,7 @@
 #include "PQueryUtilKYT.h"
 
 #include <cassert>
+#include <type_traits>
 
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
@@ -8,6 +9,7 @@
 #include "PVector.h"
 #include "QEClassInstance.h"
 #include "TQQueryException.h"
+#include "SqlLogicalExpression.h"
 
 namespace {
 PLogManagerKYT* classLogger() { return PLogManagerKYT::getDefaultLogManager(); }
@@ -16,16 +18,23 @@ void debugLine(const char* scope, const TQString& text) {
     PLogManagerKYT* log = classLogger();
     if (log != nullptr && log->isEnabled_debug()) log->debug(TQString("  ") + scope + "=> " + text);
 }
+// The same line, its text made only when debug lines are written.
+template <class Make>
+    requires std::is_invocable_v<Make>
+void debugLine(const char* scope, Make&& make) {
+    PLogManagerKYT* log = classLogger();
+    if (log != nullptr && log->isEnabled_debug()) debugLine(scope, TQString(make()));
+}
 }  // namespace
 
 TQString PQueryUtilKYT::PVectorOfLongToString(PVector* vector) {
     if (vector == nullptr) return TQString("NULL");
     TQString out("{");
     for (unsigned long i = 0; i < vector->size(); ++i) {
-        if (i > 0) out += ",";
-        out += TQString(*static_cast<long*>((*vector)[i]));
+        if (i > 0) xqpe::append(out, ",");
+        xqpe::append(out, TQString(*static_cast<long*>((*vector)[i])));
     }
-    out += "}";
+    xqpe::append(out, "}");
     return out;
 }
 
@@ -33,10 +42,10 @@ TQString PQueryUtilKYT::PVectorOfPVectorsToString(PVector* vector) {
     if (vector == nullptr) return TQString("NULL");
     TQString out("{");
     for (unsigned long i = 0; i < vector->size(); ++i) {
-        if (i > 0) out += ",";
-        out += PVectorOfLongToString(static_cast<PVector*>((*vector)[i]));
+        if (i > 0) xqpe::append(out, ",");
+        xqpe::append(out, PVectorOfLongToString(static_cast<PVector*>((*vector)[i])));
     }
-    out += "}";
+    xqpe::append(out, "}");
     return out;
 }
 
@@ -134,9 +143,9 @@ PVector* PQueryUtilKYT::PVectorCombineAndDelete(PVector* target, PVector* source
 void PQueryUtilKYT::TQStringReplace(TQString& text, const char* oldText, const char* newText) {
     const char* scope = "PQUERYUTILKYT::TQSTRINGREPLACE(str,old,new)";
     inMethodFrameKYT(classLogger(), scope, [&] {
-        debugLine(scope, TQString("parm: input str: ") + text);
-        debugLine(scope, TQString("parm: old char: ") + oldText);
-        debugLine(scope, TQString("parm: new char: ") + newText);
+        debugLine(scope, [&] { return TQString("parm: input str: ") + text; });
+        debugLine(scope, [&] { return TQString("parm: old char: ") + oldText; });
+        debugLine(scope, [&] { return TQString("parm: new char: ") + newText; });
         const TQString oldPart(oldText);
         const TQString newPart(newText);
         const unsigned long oldLength = oldPart.length();
@@ -150,7 +159,7 @@ void PQueryUtilKYT::TQStringReplace(TQString& text, const char* oldText, const c
             replaced = 1;
             at = text.indexOf(oldPart, at + newPart.length());
         }
-        if (replaced) debugLine(scope, TQString("out: ") + text);
+        if (replaced) debugLine(scope, [&] { return TQString("out: ") + text; });
     });
 }
 
