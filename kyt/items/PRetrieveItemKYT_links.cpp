@@ -5,6 +5,7 @@
 
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PLinkCRUDKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
@@ -98,7 +99,9 @@ void PRetrieveItemKYT::retrieveLinks() {
     const bool out = _options.outboundLinks() != 0;
     const bool in = _options.inboundLinks() != 0;
     if (!out && !in) return;
-    bool anyFound = false;
+    // The whole option word goes on: the link worker takes the detail of
+    // the linked items from it.
+    const int options = static_cast<int>(_options.getOptions());
     for (const std::string& key : _keys) {
         int mustDelete = 0;
         const long id = std::atol(key.c_str());
@@ -112,13 +115,12 @@ void PRetrieveItemKYT::retrieveLinks() {
         for (TQDDO* ddo : _byView[key]) {
             const TQAny last = ddo->getPropertyByName("last_operation");
             const TQNVPair pair = static_cast<TQNVPair>(last);
-            if (pair.getName() == "RETRIEVE" && pair.getValue().toString() == "SUCCESS") anyFound = true;
+            if (pair.getName() != "RETRIEVE" || pair.getValue().toString() != "SUCCESS") continue;
+            if (out && in) _linkWorker->retrieveLinks(ddo, options);
+            else if (in) _linkWorker->retrieveOnlyInboundLinks(ddo, options);
+            else _linkWorker->retrieveOnlyOutboundLinks(ddo, options);
         }
     }
-    // PLACEHOLDER: the link and folder worker reads the links of the found
-    // root items; until it exists a retrieval that asks for links is refused
-    // rather than answered without them.
-    if (anyFound) vloRaiseCore<TQUsageError>(341, "PRetrieveItemKYT::retrieveLinks", kFile, __LINE__);
 }
 
 void PRetrieveItemKYT::retrieveParts(tqCollection* ddos) {

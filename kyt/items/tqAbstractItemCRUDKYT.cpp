@@ -1,8 +1,10 @@
 #include "tqAbstractItemCRUDKYT.h"
 
 #include <cstring>
+#include <memory>
 
 #include "PClsEnvKYT.h"
+#include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PThrow.h"
@@ -58,20 +60,32 @@ tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT(tqDatastore* ds, PTxManagerKYT* tx)
         _baseLog = nullptr;
         vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", __FILE__, __LINE__, "");
     }
-    _bind(kyt);
+    try {
+        _bind(kyt, kyt->getTxManagerKYT());
+    } catch (...) {
+        PLogManagerKYT::releaseLogManager(_baseLog);
+        _baseLog = nullptr;
+        throw;
+    }
 }
 
 tqAbstractItemCRUDKYT::~tqAbstractItemCRUDKYT() {
+    delete _linkWorker;
     delete _childCollections;
     if (_baseLog != nullptr) PLogManagerKYT::releaseLogManager(_baseLog);
 }
 
-void tqAbstractItemCRUDKYT::_bind(TQDatastoreKYT* ds) {
+void tqAbstractItemCRUDKYT::_bind(TQDatastoreKYT* ds, PTxManagerKYT* linkTx) {
     _ds = ds;
     _dsDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
     _connHandle = ds->connection();
     _nativeConnection = _connHandle != nullptr ? _connHandle->handle() : nullptr;
+    // Both are made before the ones they replace go, so a failure leaves
+    // the worker with its former ones.
+    std::unique_ptr<PLinkCRUDKYT> links(new PLinkCRUDKYT(ds, 0, linkTx));
     auto* list = new PVector(10, 0);
+    delete _linkWorker;
+    _linkWorker = links.release();
     delete _childCollections;
     _childCollections = list;
 }
@@ -82,7 +96,7 @@ void tqAbstractItemCRUDKYT::setDatastore(TQDatastoreKYT* ds) {
     _ds = ds;
     if (ds == nullptr || ds->isConnected() != 1)
         vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::setDatastore", __FILE__, __LINE__, "");
-    _bind(ds);
+    _bind(ds, nullptr);
 }
 
 // ---------------------------------------------------------------- transactions

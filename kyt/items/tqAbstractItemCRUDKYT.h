@@ -79,8 +79,8 @@ protected:
     TQDatastoreDefKYT* _dsDef;
     TQHandle* _connHandle;
     void* _nativeConnection;
-    // PLACEHOLDER: the link worker is made here once the link and folder
-    // worker exists; until then it stays null.
+    // Owned; made at every binding, on the datastore's transaction manager
+    // and committing nothing of its own.
     PLinkCRUDKYT* _linkWorker;
     PVector* _childCollections;   // the collections are not owned
     PLogManagerKYT* _baseLog;
@@ -88,5 +88,6 @@ protected:
 private:
     tqAbstractItemCRUDKYT(const tqAbstractItemCRUDKYT&) = delete;
     tqAbstractItemCRUDKYT& operator=(const tqAbstractItemCRUDKYT&) = delete;
-    void _bind(TQDatastoreKYT* ds);
+    // A null manager makes the link worker use the datastore's own.
+    void _bind(TQDatastoreKYT* ds, PTxManagerKYT* linkTx);
 };

@@ -15,6 +15,11 @@
 #include "TQReplicaInfoKYT.h"
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "ItemDouble.h"
+#include "LinkDouble.h"
+#include "PLink.h"
+#include "PLinkCRUDKYT.h"
+#include "PVector.h"
+#include "TQLink.h"
 #include "PRetrieveItemKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
@@ -631,6 +636,181 @@ TEST_F(RetrieveHardeningTest, OlderServersGetNoRetrievalFlags) {
     EXPECT_FALSE(items->requests.back().hasFlags);
     const std::vector<int16_t> head(items->requests.back().order.begin(), items->requests.back().order.begin() + 4);
     EXPECT_EQ(head, (std::vector<int16_t>{180, 88, 27, 126}));
+}
+
+}  // namespace
+
+namespace {
+
+// Retrieval with links: the item's links come from the library server's
+// link store through the retriever's link worker.
+class RetrieveLinksTest : public RetrieveItemTest {
+protected:
+    lsdouble::LinkServer server;
+    std::unique_ptr<PLinkCRUDKYT> writer;
+
+    void SetUp() override {
+        RetrieveItemTest::SetUp();
+        store.linkTypes = {{1, "KYTCONTAINS"}, {1700, "Cites"}, {5, "TQFolder"}};
+        lsdouble::addLinkProcedures(server);
+        // The linked items' DDOs are made from their item types' active views.
+        for (const char* name : {"Invoice", "Folio"}) {
+            int mustDelete = 0;
+            TQItemTypeViewDefKYT* view = def().retrieveItemTypeView_RO(name, mustDelete);
+            def().makeViewActive(view);
+            if (mustDelete) delete view;
+        }
+        server.items["A1002"] = {1100, "C1002", 0, 1, 0};
+        server.items["F1"] = {1150, "CF1", 0, 1, 0};
+        writer = std::make_unique<PLinkCRUDKYT>(&ds(), 0, nullptr);
+    }
+    void TearDown() override {
+        writer.reset();
+        RetrieveItemTest::TearDown();
+    }
+
+    std::unique_ptr<TQDDO> folio(const char* itemId) {
+        // Made as a folder: semantic type 2.
+        std::unique_ptr<TQDDO> ddo(ds().createDDO("Folio", 2));
+        TQPidKYT pid(*static_cast<const TQPidKYT*>(ddo->getPidObject()));
+        pid.setItemId(itemId);
+        pid.setComponentId("CF1");
+        pid.setVersionNumber("1");
+        ddo->setPidObject(&pid);
+        return ddo;
+    }
+    // Stores a link on the server through a worker of the test's own.
+    void storeLink(const char* type, TQDDO* source, TQDDO* target) {
+        std::unique_ptr<TQLink> link(new TQLink(type, source, target, nullptr, 1, 1, 1));
+        writer->createLink(link.get());
+    }
+    static TQLink* only(PVector* list) {
+        std::unique_ptr<PVector> owned(list);
+        return owned != nullptr && owned->size() == 1 ? static_cast<TQLink*>((*owned)[0]) : nullptr;
+    }
+    static TQPidKYT* pidOf(tqDataObjectBase* end) {
+        auto* ddo = dynamic_cast<TQDDO*>(end);
+        return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
+    }
+    unsigned long pendingChanges(TQDDO* ddo) {
+        PVector* records = writer->getLinkChanges(ddo, PLinkCRUDKYT::DIRECTION_ALL, PLinkCRUDKYT::CHANGE_ALL);
+        const unsigned long n = records != nullptr ? records->size() : 0;
+        for (unsigned long i = 0; i < n; ++i) delete static_cast<PLink*>((*records)[i]);
+        delete records;
+        return n;
+    }
+};
+
+TEST_F(RetrieveLinksTest, BothDirectionsAreReadIntoTheRetrievedItem) {
+  run([&] {
+        auto a = invoice("A1001");
+        auto b = invoice("A1002");
+        auto f = folio("F1");
+        run([&] {
+            storeLink("Cites", a.get(), b.get());
+            storeLink("KYTCONTAINS", f.get(), a.get());
+        });
+        server.reads.clear();
+
+        auto ddo = invoice("A1001");
+        run([&] { ds().retrieveObject(ddo.get(), 0x1800); });
+        EXPECT_EQ(lastOperation(*ddo), "RETRIEVE/SUCCESS");
+        EXPECT_EQ(server.reads, (std::vector<std::string>{"A1001/-1/0/0", "A1001/-1/1/0"}));
+        TQLink* out = only(writer->getOnlyOutboundLinkObjects(ddo.get()));
+        TQLink* in = only(writer->getOnlyInboundLinkObjects(ddo.get()));
+        ASSERT_NE(out, nullptr);
+        ASSERT_NE(in, nullptr);
+        EXPECT_EQ(out->getTypeName(), TQString("Cites"));
+        TQPidKYT* target = pidOf(out->getTarget());
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->getItemId(), TQString("A1002"));
+        EXPECT_EQ(target->getComponentId(), TQString("C1002"));
+        EXPECT_EQ(target->getObjectType(), TQString("Invoice"));
+        EXPECT_EQ(in->getTypeName(), TQString("KYTCONTAINS"));
+        TQPidKYT* source = pidOf(in->getSource());
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->getItemId(), TQString("F1"));
+        EXPECT_EQ(source->getObjectType(), TQString("Folio"));
+        EXPECT_EQ(static_cast<int>(ddo->getPropertyByName("islinked")), 1);
+        // Links read from the server are not changes an update would write again.
+        EXPECT_EQ(pendingChanges(ddo.get()), 0u);
+        // The attribute values came as without links.
+        EXPECT_EQ(static_cast<long>(item(*ddo, "Total")), 42);
+  });
+}
+
+// The link bits choose the direction; level 3 reads both; the detail bits
+// go on to the link worker.
+TEST_F(RetrieveLinksTest, OptionsChooseTheDirectionsRead) {
+    struct Case {
+        long options;
+        std::vector<std::string> reads;
+    } cases[] = {{0x1800, {"A1001/-1/0/0", "A1001/-1/1/0"}},
+                 {0x80, {"A1001/-1/0/0", "A1001/-1/1/0"}},
+                 {0x1000 | 0x40, {"A1001/-1/0/0"}},
+                 {0x800 | 0x40, {"A1001/-1/1/0"}},
+                 {0x800 | 0x4000, {"A1001/-1/1/1"}},
+                 {0x40, {}}};
+    for (const Case& c : cases) {
+        server.reads.clear();
+        auto ddo = invoice("A1001");
+        run([&] { ds().retrieveObject(ddo.get(), c.options); });
+        EXPECT_EQ(server.reads, c.reads) << std::hex << c.options;
+    }
+}
+
+// Only items that were found get their links read; a failed link read
+// reaches the caller and leaves the values read before it.
+TEST_F(RetrieveLinksTest, OnlyFoundItemsAndFailuresGoUp) {
+    auto found = invoice("A1001");
+    auto missing = invoice("B7");
+    TQSequentialCollection coll;
+    coll.addElement(TQAny(static_cast<tqDataObjectBase*>(found.get())));
+    coll.addElement(TQAny(static_cast<tqDataObjectBase*>(missing.get())));
+    run([&] { ds().retrieveObjects(&coll, 0x1800, nullptr); });
+    EXPECT_EQ(server.reads, (std::vector<std::string>{"A1001/-1/0/0", "A1001/-1/1/0"}));
+    EXPECT_EQ(lastOperation(*missing), "RETRIEVE/FAIL");
+
+    server.getLinkedCodes = {7015};
+    auto ddo = invoice("A1001");
+    EXPECT_NE(failure([&] { ds().retrieveObject(ddo.get(), 0x1800); }).errorId, 0u);
+    EXPECT_EQ(lastOperation(*ddo), "RETRIEVE/SUCCESS");
+    EXPECT_EQ(static_cast<long>(item(*ddo, "Total")), 42);
+}
+
+// The folders holding an item are read through a DDO of its own, retrieved
+// with its inbound folder links: the caller's DDO stays as it was.
+TEST_F(RetrieveLinksTest, FoldersContainingTheItem) {
+  run([&] {
+        auto a = invoice("A1001");
+        auto f = folio("F1");
+        auto other = invoice("A1002");
+        run([&] {
+            storeLink("TQFolder", f.get(), a.get());
+            storeLink("Cites", other.get(), a.get());
+        });
+        server.reads.clear();
+
+        std::unique_ptr<TQSequentialCollection> folders;
+        run([&] { folders.reset(writer->GetFoldersContainingDDO(a.get())); });
+        ASSERT_NE(folders, nullptr);
+        EXPECT_EQ(server.reads, (std::vector<std::string>{"A1001/5/0/0"}));
+        ASSERT_EQ(folders->cardinality(), 1u);
+        std::unique_ptr<tqIterator> it(folders->createIterator());
+        std::unique_ptr<tqDataObjectBase> folder(static_cast<tqDataObjectBase*>(*it->next()));
+        it.reset();
+        TQPidKYT* pid = pidOf(folder.get());
+        ASSERT_NE(pid, nullptr);
+        EXPECT_EQ(pid->getItemId(), TQString("F1"));
+        EXPECT_EQ(pid->getObjectType(), TQString("Folio"));
+
+        EXPECT_EQ(a->propertyId("last_operation"), 0);
+        EXPECT_EQ(a->propertyId("link type selection"), 0);
+        EXPECT_EQ(a->propertyId("folder sources"), 0);
+        EXPECT_EQ(a->propertyId("islinked"), 0);
+        EXPECT_EQ(a->dataId("LINK", "TQFolder"), 0);
+        EXPECT_TRUE(item(*a, "Total").isNull());
+  });
 }
 
 }  // namespace

@@ -128,7 +128,8 @@ TEST_F(FoldersTest, FoldersContainingLeaveTheCallersIdentifierAlone) {
         std::unique_ptr<TQSequentialCollection> found(w->GetFoldersContainingDDO(&a));
         EXPECT_EQ(found->cardinality(), 0u);
     } catch (const TQException&) {
-        // Item retrieval arrives with the item operations.
+        // This fixture's server keeps no items to retrieve; the folders of
+        // a retrieved item are read end to end in the item retrieval tests.
     }
     TQPidKYT* after = plinks::pidOf(&a);
     EXPECT_EQ(after->getDatastoreName(), TQString(""));
