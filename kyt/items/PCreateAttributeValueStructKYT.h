@@ -1,0 +1,68 @@
+#pragma once
+// One attribute value of one component as the element group the create and
+// update stored procedures read: attribute id, composite id, length, SQL
+// type and the value. Checks the value against its definition (type, binary
+// size, and - unless switched off - the bounds) before anything is written.
+#include "TQAny.h"
+#include "TQString.h"
+#include "vloexport.h"
+
+class PLogManagerKYT;
+class PSpParmKYT;
+class TQAttrDefKYT;
+class TQDDO;
+
+class VLO_EXPORT PCreateAttributeValueStructKYT {
+public:
+    // The value is read from the DDO's data item of the attribute's name.
+    PCreateAttributeValueStructKYT(TQAttrDefKYT* def, TQDDO* ddo, TQString context);
+    // A value of the caller's own (system and reference attributes).
+    PCreateAttributeValueStructKYT(TQAttrDefKYT* def, TQAny value, short valueType);
+    ~PCreateAttributeValueStructKYT();
+
+    void addAttributesToSPParms(PSpParmKYT* parm);
+
+    void setDoMinMaxCheck(int on) { _doMinMaxCheck = on; }
+    int getDoMinMaxCheck() const { return _doMinMaxCheck; }
+
+    // The name of a value's kind, for messages ("unknown" past the list).
+    static TQString getTypeCode(TQAny value);
+
+private:
+    PCreateAttributeValueStructKYT(const PCreateAttributeValueStructKYT&) = delete;
+    PCreateAttributeValueStructKYT& operator=(const PCreateAttributeValueStructKYT&) = delete;
+
+    void _fillFromDefinition(TQAttrDefKYT* def);
+
+    void _addAttributeToSpParms(PSpParmKYT* parm, long length, short sqlType);
+    void _addAttributeToSpParms(PSpParmKYT* parm, const TQString& text, short sqlType);
+    void _addAttributeToSpParms(PSpParmKYT* parm, const char* bytes, long length, short sqlType);
+
+    void _setDataToShortType(PSpParmKYT* parm);
+    void _setDataToIntegerType(PSpParmKYT* parm);
+    void _setDataToIntegerType(PSpParmKYT* parm, short sqlType);  // the NULL form
+    void _setDataToDecimalType(PSpParmKYT* parm);
+    void _setDataToDoubleType(PSpParmKYT* parm);
+    void _setDataToDateType(PSpParmKYT* parm);
+    void _setDataToTimeType(PSpParmKYT* parm);
+    void _setDataToTimeStampType(PSpParmKYT* parm);
+    void _setDataToBinaryType(PSpParmKYT* parm);
+    void _setDataToStringType(PSpParmKYT* parm);
+
+    short _textSqlType();
+    void _checkMinMax(const TQAny& value, TQAttrDefKYT* def, int kind);
+    [[noreturn]] void _throwAnException();
+    [[noreturn]] void _throwSizeOutOfBoundsException(const TQString& name, long length, long size);
+    [[noreturn]] void _throwDataTypeMismatchException(const char* expected, const TQAny& value);
+
+    long _attributeId = 0;
+    long _compositeAttributeId = 0;
+    TQString _attributeName;
+    short _attributeType = 0;
+    short _valueType = 0;
+    TQAny _value;
+    TQString _context;
+    TQAttrDefKYT* _def = nullptr;
+    PLogManagerKYT* _logger = nullptr;
+    int _doMinMaxCheck = 1;
+};

@@ -1,0 +1,186 @@
+#include "PSPBuilderKYT.h"
+
+#include <cstring>
+#include <string>
+
+#include "KYTStatement.h"
+#include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
+#include "PLogManagerKYT.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "PTxManagerKYT.h"
+#include "TQDDO.h"
+#include "TQDatastoreKYT.h"
+#include "TQException.h"
+#include "TQHandle.h"
+#include "TQItemTypeDefKYT.h"
+
+namespace {
+
+const char* const kNoTransaction = "0000-00-00-00.00.00.000000";
+
+// Tokens open the resource managers' content: a trace shows only whether
+// there is one.
+const char* masked(const char* token) { return token != nullptr && *token != '\0' ? "********" : ""; }
+
+void copyInto(char* field, int length, const char* text) {
+    std::memset(field, 0, static_cast<size_t>(length) + 1);
+    if (text != nullptr) std::strncpy(field, text, static_cast<size_t>(length));
+}
+
+}  // namespace
+
+PSPBuilderKYT::PSPBuilderKYT(TQDDO* ddo, int operation) : _iType(operation) {
+    _logger = PLogManagerKYT::makeLogManager("PSPBuilderKYT", ddo);
+    init();
+    _initHandles(ddo);
+}
+
+PSPBuilderKYT::~PSPBuilderKYT() {
+    delete _itemType;
+    delete _statement;
+    PLogManagerKYT::releaseLogManager(_logger);
+}
+
+void PSPBuilderKYT::init() {
+    _sNumOfItems = 1;
+    _lLibraryID = 0;
+    _sItemReqNum = 0;
+    _sTranFlag = 0;
+    _spParm = nullptr;
+    _handle = nullptr;
+    _itemType = nullptr;
+    _statement = nullptr;
+    copyInto(_szTranID, TRAN_ID_FIELD, "");
+    copyInto(_szTxToken, TX_TOKEN_LENGTH, "");
+}
+
+void PSPBuilderKYT::_initHandles(TQDDO* ddo) {
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PSPBuilderKYT::_initHandles(TQDDO*)");
+    _ds = ddo != nullptr ? static_cast<TQDatastoreKYT*>(ddo->getDatastore()) : nullptr;
+    if (_ds != nullptr && _ds->isConnected() != 0 && _ds->connection() != nullptr) {
+        _handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
+        if (_handle != nullptr) {
+            _connection = _handle->getConnection();
+            _statement = new KYT::Statement(*_connection, nullptr, nullptr);
+        }
+    }
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" - PSPBuilderKYT::_initHandles(TQDDO*)");
+}
+
+const char* PSPBuilderKYT::procedureName(int operation) {
+    switch (operation) {
+        case 1: return "KYTCREATEITEMS";
+        case 2: return "KYTUPDATEITEMS";
+        case 3: return "KYTPREPCRTRSITEM";
+        case 4: return "KYTPREPUPDRSITEM";
+        case 5: return "KYTCREATEDOCPART";
+        case 6: return "KYTUPDATEDOCPART";
+        case 7: return "KYTPREPCRTDOCPART";
+        case 8: return "KYTPREPUPDDOCPART";
+        case 9: return "KYTUPDATEOBJDATA";
+        case 11: return "KYTPREPSMSTOKEN";
+        default: return nullptr;
+    }
+}
+
+bool PSPBuilderKYT::isPreparing(int operation) {
+    return operation == 3 || operation == 4 || operation == 7 || operation == 8 || operation == 11;
+}
+
+PSpParmKYT* PSPBuilderKYT::createSpParm() {
+    if (_statement == nullptr) vloRaiseCore<TQUsageError>(310, "PSPBuilderKYT::createSpParm", __FILE__, __LINE__, "");
+    return new PSpParmKYT(_statement, 1, _handle, 1, 0);
+}
+
+void PSPBuilderKYT::setItemTypeDef(TQItemTypeDefKYT* def) {
+    if (def == _itemType) return;
+    delete _itemType;
+    _itemType = def;
+}
+
+void PSPBuilderKYT::setTranID(const char* id) { copyInto(_szTranID, TRAN_ID_LENGTH, id); }
+TQString PSPBuilderKYT::getTranID() const { return TQString(_szTranID); }
+void PSPBuilderKYT::setTxToken(const char* token) { copyInto(_szTxToken, TX_TOKEN_LENGTH, token); }
+TQString PSPBuilderKYT::getTxToken() const { return TQString(_szTxToken); }
+
+void PSPBuilderKYT::closeStatement() {
+    if (_statement != nullptr) _statement->close();
+}
+
+void PSPBuilderKYT::_traceValues(const char* tokenLabel, const char* managerLabel) {
+    if (!_logger->isEnabled_trace()) return;
+    std::string text = "\n_lLibraryID : " + std::to_string(_lLibraryID) +
+                       "\n_sNumOfItems : " + std::to_string(_sNumOfItems) +
+                       "\n_sItemReqNum : " + std::to_string(_sItemReqNum) +
+                       "\n_sTranFlag   : " + std::to_string(_sTranFlag) + "\n_szTranID    : " + _szTranID;
+    if (isPreparing(_iType)) {
+        const TQString managerToken = _ds->getTxManagerKYT()->getTxToken();
+        text += std::string(tokenLabel) + masked(_szTxToken) + ">" + managerLabel +
+                masked(static_cast<const char*>(managerToken)) + ">\n";
+    }
+    _logger->trace(text.c_str());
+}
+
+void PSPBuilderKYT::execute() {
+    const char* const fn = "PSPBuilderKYT::execute";
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PSPBuilderKYT::execute()");
+    if (_logger->isEnabled_trace()) _logger->trace(("_iType : " + std::to_string(_iType)).c_str());
+    // Made for a datastore that was not connected: there is nothing to call on.
+    if (_statement == nullptr || _ds == nullptr) vloRaiseCore<TQUsageError>(310, fn, __FILE__, __LINE__, "");
+    const char* procedure = procedureName(_iType);
+    if (procedure == nullptr) vloRaiseCore<TQUsageError>(303, fn, __FILE__, __LINE__);
+    if (_spParm == nullptr) vloRaiseCore<TQUsageError>(303, fn, __FILE__, __LINE__);
+
+    PTxManagerKYT* tx = _ds->getTxManagerKYT();
+    _sTranFlag = tx->getTxState();
+    _statement->bindSql(procedure, PDBCallSpecKYT::getInstance());
+    const TQString managerId = tx->getTxID();
+    copyInto(_szTranID, TRAN_ID_FIELD, managerId.length() != 0 ? static_cast<const char*>(managerId) : kNoTransaction);
+    _szTranID[TRAN_ID_LENGTH] = '\0';
+
+    if (_logger->isEnabled_trace_entry_exit())
+        _logger->trace_entry_exit((std::string(" + Stored Procedure call : ") + procedure).c_str());
+    _traceValues("\n_szTxToken initially: <", "\ntxToken in txMgr:     <");
+
+    _statement->bind(10, _lLibraryID, KYT::PARAM_IN, nullptr);
+    _statement->bind(11, _sNumOfItems, KYT::PARAM_IN, nullptr);
+    _spParm->bind(12, KYT::PARAM_INOUT);
+    _statement->bind(14, _sItemReqNum, KYT::PARAM_INOUT, nullptr);
+    _statement->bind(15, _sTranFlag, KYT::PARAM_IN, nullptr);
+    // The driver counts the terminator in a buffer's length: a full-length
+    // id or token needs its declared length plus one.
+    _statement->bindChar(16, _szTranID, sizeof _szTranID, KYT::PARAM_INOUT, nullptr);
+    _statement->bindVarchar(17, _szTxToken, sizeof _szTxToken, KYT::PARAM_OUT, nullptr);
+    try {
+        _ds->callSP(_spParm);
+    } catch (TQException& e) {
+        e.addLocation(vloLocation("PSPBuilderKYT", fn, __LINE__));
+        throw;
+    }
+    // The buffers may be filled to their full length: keep them terminated.
+    _szTranID[TRAN_ID_FIELD] = '\0';
+    _szTxToken[TX_TOKEN_LENGTH] = '\0';
+    // A fixed-length field comes back padded: the id is its 26 characters.
+    _szTranID[TRAN_ID_LENGTH] = '\0';
+    for (int i = TRAN_ID_LENGTH - 1; i >= 0 && _szTranID[i] == ' '; --i) _szTranID[i] = '\0';
+    // The server may append a comment after "; ": the token ends at the semicolon.
+    if (char* cut = std::strstr(_szTxToken, "; ")) cut[1] = '\0';
+
+    if (isPreparing(_iType)) {
+        tx->setTxID(TQString(_szTranID));
+        tx->setTxToken(TQString(_szTxToken));
+        if ((_szTranID[0] == '\0' || std::strcmp(_szTranID, kNoTransaction) == 0) && _logger->isEnabled_error()) {
+            const std::string line = std::string("PSPBuilderKYT::execute, txID is invalid - ") +
+                                     static_cast<const char*>(tx->getTxID()) + ", txState - " +
+                                     std::to_string(tx->getTxState()) + ", Input txID - " + _szTranID;
+            _logger->error(line.c_str());
+        }
+    }
+    _traceValues("\n_szTxToken from LS:   <", "\ntxToken now in txMgr: <");
+    if (_logger->isEnabled_trace_entry_exit()) {
+        _logger->trace_entry_exit((std::string(" - Stored Procedure call : ") + procedure).c_str());
+        _logger->trace_entry_exit(" - PSPBuilderKYT::execute()");
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+// One call of one of the library server's item stored procedures (create,
+// update, the preparing calls for content transfer, part data, storage
+// token): binds the parameters they share from 10 on, passes the current
+// transaction and, for the preparing calls, hands the transaction id and
+// resource-manager token the server returns to the transaction manager.
+// The caller writes the request into the element stream before execute and
+// reads the reply from it afterwards, then closes the statement.
+#include "TQString.h"
+#include "vloexport.h"
+
+class PConnectHandleKYT;
+class PLogManagerKYT;
+class PSpParmKYT;
+class TQDDO;
+class TQDatastoreKYT;
+class TQItemTypeDefKYT;
+
+namespace KYT {
+class Connection;
+class Statement;
+}
+
+class VLO_EXPORT PSPBuilderKYT {
+public:
+    // Parameter 16 holds 26 characters in a field of 28, parameter 17 up to
+    // 259; both buffers keep room for the terminator.
+    static constexpr int TRAN_ID_LENGTH = 26;
+    static constexpr int TRAN_ID_FIELD = 28;
+    static constexpr int TX_TOKEN_LENGTH = 259;
+
+    PSPBuilderKYT(TQDDO* ddo, int operation);
+    ~PSPBuilderKYT();
+
+    void init();
+
+    // A new element stream on this builder's statement, parameter block on,
+    // parameters 1 to 9 bound; the caller deletes it after the call.
+    PSpParmKYT* createSpParm();
+    void setSpParm(PSpParmKYT* parm) { _spParm = parm; }
+    PSpParmKYT* getSpParm() const { return _spParm; }
+    // Takes ownership.
+    void setItemTypeDef(TQItemTypeDefKYT* def);
+
+    void setNumOfItems(short count) { _sNumOfItems = count; }
+    short getNumOfItems() const { return _sNumOfItems; }
+    void setLibraryID(long id) { _lLibraryID = id; }
+    long getLibraryID() const { return _lLibraryID; }
+    void setItemReqNum(short number) { _sItemReqNum = number; }
+    short getItemReqNum() const { return _sItemReqNum; }
+    void setTranFlag(short flag) { _sTranFlag = flag; }
+    short getTranFlag() const { return _sTranFlag; }
+    void setTranID(const char* id);
+    TQString getTranID() const;
+    void setTxToken(const char* token);
+    TQString getTxToken() const;
+
+    void execute();
+    void closeStatement();
+
+    // The procedure an operation code calls; null for a code no procedure has.
+    static const char* procedureName(int operation);
+    static bool isPreparing(int operation);
+
+private:
+    PSPBuilderKYT(const PSPBuilderKYT&) = delete;
+    PSPBuilderKYT& operator=(const PSPBuilderKYT&) = delete;
+
+    void _initHandles(TQDDO* ddo);
+    void _traceValues(const char* tokenLabel, const char* managerLabel);
+
+    int _iType;
+    long _lLibraryID = 0;
+    short _sItemReqNum = 0;
+    short _sNumOfItems = 1;
+    short _sTranFlag = 0;
+    char _szTranID[TRAN_ID_FIELD + 1] = {};
+    char _szTxToken[TX_TOKEN_LENGTH + 1] = {};
+    PLogManagerKYT* _logger = nullptr;
+    PSpParmKYT* _spParm = nullptr;
+    TQItemTypeDefKYT* _itemType = nullptr;
+    PConnectHandleKYT* _handle = nullptr;
+    TQDatastoreKYT* _ds = nullptr;
+    KYT::Statement* _statement = nullptr;
+    KYT::Connection* _connection = nullptr;
+};
