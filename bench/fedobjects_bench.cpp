@@ -1,6 +1,7 @@
 // addObjects of 10,000 data objects spread over three recording members,
-// through the federated datastore (each object checked, its schema mapping
-// read and registered, grouped by member, one member call per group) beside
+// through the federated datastore (each object checked, given a copy of its
+// schema mapping, which the call reads from the catalogue once, registered,
+// grouped by member, one member call per group) beside
 // grouping them by server in a std::unordered_map and calling the members
 // directly. With the catalogue cache on (option 71) the federated add
 // should stay within 3 times the direct one; the ratio with the cache off

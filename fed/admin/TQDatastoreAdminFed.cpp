@@ -9,6 +9,7 @@
 #include "PClsEnvFed.h"
 #include "PThrow.h"
 #include "TQACLMgmtFed.h"
+#include "TQAdminDomainsMgmtFed.h"
 #include "TQAny.h"
 #include "TQDDO.h"
 #include "TQException.h"
@@ -45,6 +46,8 @@ TQDatastoreAdminFed::TQDatastoreAdminFed(tqDatastore* datastore) {
 TQDatastoreAdminFed::~TQDatastoreAdminFed() {
     delete _sysAdmin;
     delete _workFlowMgmt;
+    // It holds the user and access-control managements: it goes first.
+    delete _domainsMgmt;
     // Listings free their statement whether they succeed or fail; the
     // connection that owned it may be gone by now.
     delete _stmtHandle;
@@ -88,6 +91,17 @@ TQACLMgmtFed* TQDatastoreAdminFed::aclManagement() {
 }
 
 tqAuthorizationMgmt* TQDatastoreAdminFed::authorizationMgmt() { return aclManagement(); }
+
+tqAdminDomainsMgmt* TQDatastoreAdminFed::adminDomainsMgmt() {
+    if (_domainsMgmt == nullptr) {
+        try {
+            _domainsMgmt = new TQAdminDomainsMgmtFed(getDatastore());
+        } catch (const TQException& e) {
+            throw TQException(e);
+        }
+    }
+    return _domainsMgmt;
+}
 
 TQString* TQDatastoreAdminFed::listServerNames(long& count) {
     count = 0;

@@ -11,6 +11,8 @@
 #include "vloexport.h"
 
 class TQACLMgmtFed;
+class TQAdminDomainsMgmtFed;
+class tqAdminDomainsMgmt;
 class TQServerMapDefFed;
 class TQServerTypeDefFed;
 class TQErrorLogMgmtFed;
@@ -75,6 +77,10 @@ public:
     // The access-control facade, made at the first call and owned here.
     TQACLMgmtFed* aclManagement();
     tqAuthorizationMgmt* authorizationMgmt() override;
+    // The domains management, made at the first call and owned here; a
+    // failure to make it comes out as a plain TQException, and the next
+    // call tries again.
+    tqAdminDomainsMgmt* adminDomainsMgmt();
 
     // The language the object writes its words in; "ENU" at first.
     void setDefLanguage(const char* languageCode) { _defLanguage = languageCode; }
@@ -134,4 +140,5 @@ private:
     TQACLMgmtFed* _aclMgmt = nullptr;
     tqSysAdminImpFed* _sysAdmin = nullptr;
     TQWorkFlowMgmtFed* _workFlowMgmt = nullptr;
+    TQAdminDomainsMgmtFed* _domainsMgmt = nullptr;
 };

@@ -191,7 +191,11 @@ private:
     void _routeObjects(tqCollection* objects, const ObjectOp& op);
     // Steps from the identifier to a connected member with the mapping
     // registered; the member, and whether this call made it.
-    tqDatastore* _memberForObject(tqDataObject* object, const ObjectOp& op, bool single);
+    // The schema mappings one collection call has read, by their names.
+    struct MappingsRead;
+    // `read` null: the object's mapping is read from the catalogue; else a
+    // mapping read before under the same names is copied.
+    tqDatastore* _memberForObject(tqDataObject* object, const ObjectOp& op, MappingsRead* read);
 
     // Construction.
     void _beginConstruction(const char* entryLine);

@@ -32,6 +32,11 @@ public:
     int isAssocEntityTextSearchable() override;
     void setAssocEntityTextSearchable(int flag) override;
 
+    // A new mapping on the same datastore with the same names, type,
+    // description and attribute mappings (new definitions of its own),
+    // read from this one and not from the catalogue.
+    TQSchemaMappingFed* copy();
+
     // Takes the catalogue datastore from the federated datastore's
     // connection; without a datastore, 2410.
     void getConnection();

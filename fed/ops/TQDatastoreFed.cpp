@@ -7,6 +7,7 @@
 // "fed/TQDatastoreFed".
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,17 +60,36 @@ struct TQDatastoreFed::ObjectOp {
     std::function<void(tqDatastore&, tqCollection*)> group;
 };
 
-tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const ObjectOp& op, bool) {
+// Each element still registers a mapping of its own; a collection reads the
+// catalogue once for the elements that share the three names.
+struct TQDatastoreFed::MappingsRead {
+    std::map<std::string, std::unique_ptr<TQSchemaMappingFed>> byNames;
+};
+
+tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const ObjectOp& op, MappingsRead* read) {
     const PObjectRouteFed route = PObjectRouteFed::read(object->getPidObject(), op.reduced, op.method);
     TQString type = route.datastoreType;
     const TQString& server = route.server;
     std::unique_ptr<TQSchemaMappingFed> mapping;
     if (!op.reduced) {
-        mapping = std::make_unique<TQSchemaMappingFed>(this);
-        mapping->setMappedEntityName(route.entity);
-        mapping->setServerName(server);
-        mapping->setEntityName(route.native);
-        mapping->retrieve();
+        auto retrieved = [&] {
+            auto m = std::make_unique<TQSchemaMappingFed>(this);
+            m->setMappedEntityName(route.entity);
+            m->setServerName(server);
+            m->setEntityName(route.native);
+            m->retrieve();
+            return m;
+        };
+        if (read == nullptr) {
+            mapping = retrieved();
+        } else {
+            // The names never hold a NUL: it keeps them apart in the key.
+            std::string key = text(route.entity);
+            key.append(1, '\0').append(text(server)).append(1, '\0').append(text(route.native));
+            auto found = read->byNames.find(key);
+            if (found == read->byNames.end()) found = read->byNames.emplace(std::move(key), retrieved()).first;
+            mapping.reset(found->second->copy());
+        }
     }
 
     if (type.length() == 0) type = _getServerType(server);
@@ -161,7 +181,7 @@ void TQDatastoreFed::_routeObject(tqDataObject* object, const ObjectOp& op) {
     } else if (protocol != 1) {
         throwUsageError(386, op.method, __FILE__, __LINE__, TQString(static_cast<long>(protocol)));
     }
-    tqDatastore* member = _memberForObject(object, op, true);
+    tqDatastore* member = _memberForObject(object, op, nullptr);
     op.single(*member, object);
     // From now on the object's own methods reach its member directly.
     if (bindable != nullptr) bindable->setDatastore(member);
@@ -176,6 +196,7 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
         std::unique_ptr<TQSequentialCollection> objects;  // holds the caller's objects, owns none
     };
     std::vector<Group> groups;
+    MappingsRead read;
     std::unique_ptr<tqIterator> it(objects->createIterator());
     try {
         while (it->more() != 0) {
@@ -201,7 +222,7 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
             }
             const TQPid* pid = object->getPidObject();
             if (pid != nullptr && text(pid->getDatastoreType()) == "Fed") target = nullptr;
-            if (target == nullptr) target = _memberForObject(object, op, false);
+            if (target == nullptr) target = _memberForObject(object, op, &read);
             Group* group = nullptr;
             for (Group& g : groups)
                 if (g.target == target) {

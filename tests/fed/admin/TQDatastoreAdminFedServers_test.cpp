@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
 #include "AdminFixture.h"
 #include "TQAny.h"
 #include "TQACLMgmtFed.h"
+#include "TQAdminDomainsMgmtFed.h"
 #include "TQServerInventoryMgmtFed.h"
 #include "TQServerMapDefFed.h"
 #include "TQServerMgmtImpFed.h"
@@ -225,6 +227,31 @@ TEST_F(ServerTest, TheObjectsOwnAnswers) {
     EXPECT_EQ(Raised([] { TQDatastoreAdminFed none(nullptr); }).id, 458u);
     TQDatastoreFed unconnected;
     EXPECT_EQ(Raised([&] { TQDatastoreAdminFed early(&unconnected); }).id, 310u);
+}
+
+TEST_F(ServerTest, TheDomainsManagementIsMadeOnceAndRetriedAfterAFailure) {
+    tqAdminDomainsMgmt* domains = admin->adminDomainsMgmt();
+    ASSERT_NE(dynamic_cast<TQAdminDomainsMgmtFed*>(domains), nullptr);
+    EXPECT_EQ(admin->adminDomainsMgmt(), domains);
+    EXPECT_EQ(domains->getDatastore(), ds.get());
+
+    // Made on a datastore that is not connected, it fails as a plain
+    // TQException, keeps nothing, and the next call tries again.
+    TQDatastoreAdminFed other(ds.get());
+    TQDatastoreFed unconnected;
+    other.setDatastore(&unconnected);
+    unsigned long id = 0;
+    try {
+        other.adminDomainsMgmt();
+    } catch (const TQException& e) {
+        id = e.errorId();
+        EXPECT_TRUE(typeid(e) == typeid(TQException)) << typeid(e).name();
+    }
+    EXPECT_EQ(id, 310u);
+    other.setDatastore(ds.get());
+    tqAdminDomainsMgmt* made = other.adminDomainsMgmt();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, domains);
 }
 
 class NonAdminServerTest : public admintest::NonAdminTest {};

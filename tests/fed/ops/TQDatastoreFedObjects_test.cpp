@@ -19,6 +19,10 @@
 #include "TQSchemaMappingFed.h"
 #include "TQSequentialCollection.h"
 #include "TQServerMapDefFed.h"
+#include "tqIterator.h"
+#include "tqCollection.h"
+#include "tqAttrMapping.h"
+#include "tqAttrDef.h"
 
 namespace {
 
@@ -154,6 +158,59 @@ TEST_F(ObjectOpsTest, ACollectionMakesOneCallPerMemberInOrder) {
     TQSequentialCollection none;
     ds->retrieveObjects(&none);
     EXPECT_EQ(recorded().operations.size(), 2u);
+}
+
+// The fields of an attribute definition that a member reads, as one text.
+std::string fieldsOf(tqAttrDef* a) {
+    auto* fed = dynamic_cast<TQAttrDefFed*>(a);
+    return std::string(static_cast<const char*>(a->getName())) + "|" + static_cast<const char*>(a->getQualifiedName()) +
+           "|" + std::to_string(a->getType()) + "|" + std::to_string(a->getSize()) + "|" +
+           std::to_string(a->getPrecision()) + "|" + std::to_string(a->getScale()) + "|" + std::to_string(a->getMin()) +
+           "|" + std::to_string(a->getMax()) + "|" + std::to_string(a->getStringType()) + "|" +
+           std::to_string(a->isNullable()) + std::to_string(a->isUpdatable()) + std::to_string(a->isQueryable()) +
+           std::to_string(a->isTextSearchable()) + "|" + std::to_string(fed != nullptr ? fed->getIntId() : -1);
+}
+
+std::vector<std::string> fieldsOf(tqSchemaMapping* m) {
+    std::vector<std::string> out{std::string(static_cast<const char*>(m->getName())) + "|" +
+                                 static_cast<const char*>(m->getServerType()) + "|" +
+                                 std::to_string(m->getMappedEntityType()) + "|" +
+                                 std::to_string(m->isAssocEntityTextSearchable())};
+    std::unique_ptr<tqCollection> list(m->listAttrMappings());
+    std::unique_ptr<tqIterator> it(list->createIterator());
+    while (it->more() != 0) {
+        auto* am = static_cast<tqAttrMapping*>(it->next()->value());
+        out.push_back(std::string(static_cast<const char*>(am->getName())) + " " +
+                      static_cast<const char*>(am->getToNative()) + "/" + static_cast<const char*>(am->getFromNative()));
+        for (short i = 1; i <= am->numberOfMappedAttr(); ++i) out.push_back("from " + fieldsOf(am->getMappedAttr(i)));
+        for (short i = 1; i <= am->numberOfMapToAttr(); ++i) out.push_back("to " + fieldsOf(am->getMapToAttr(i)));
+    }
+    return out;
+}
+
+TEST_F(ObjectOpsTest, ElementsOfOneMappingEachRegisterAWholeMappingOfTheirOwn) {
+    std::vector<std::unique_ptr<TQDDO>> objects;
+    TQSequentialCollection all;
+    for (const char* server : {"FAKEA", "FAKEA", "FAKEA"}) {
+        objects.push_back(journal(server));
+        all.addElement(TQAny(static_cast<tqDataObjectBase*>(objects.back().get())));
+    }
+    ds->addObjects(&all);
+    EXPECT_EQ(recorded().mappings.size(), 4u);  // the connect's, then one per element
+
+    // The member holds the last element's mapping (each one replaced and
+    // freed the one before): it reads as the catalogue's.
+    tqSchemaMapping* kept = member("FAKEA")->getMapping("JOURNAL;FAKEA;NA");
+    ASSERT_NE(kept, nullptr);
+    TQSchemaMappingFed read(ds.get());
+    read.setMappedEntityName("JOURNAL");
+    read.setServerName("FAKEA");
+    read.setEntityName("NA");
+    read.retrieve();
+    const std::vector<std::string> expected = fieldsOf(&read);
+    ASSERT_EQ(expected.size(), 4u);  // the mapping, its attribute mapping and the two sides
+    EXPECT_EQ(fieldsOf(kept), expected);
+    EXPECT_NE(static_cast<tqSchemaMapping*>(&read), kept);
 }
 
 TEST_F(ObjectOpsTest, SingleObjectsEndBoundToTheirMember) {
