@@ -107,11 +107,17 @@ void TQDatastoreKYT::disconnect() {
         // A disconnect that had to roll a transaction back still ends the
         // session completely, so that a later connect starts without the
         // old server's definition, connection or options.
+        // The definition leaves the registry under its lock but is deleted
+        // outside it: deleting takes the definition cache's lock, and a
+        // cache call may itself ask the registry for the definition, so
+        // holding both here would take them in the opposite order.
+        TQDatastoreDefKYT* leaving = nullptr;
         {
             std::lock_guard<std::recursive_mutex> lock(_registryMutex);
-            delete _datastoreDef;
+            leaving = _datastoreDef;
             _datastoreDef = nullptr;
         }
+        delete leaving;
         if (conn != nullptr) {
             try {
                 conn->close();
