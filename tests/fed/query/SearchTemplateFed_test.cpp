@@ -11,8 +11,8 @@
 
 #include "AccessControlDouble.h"
 #include "FedMappingCatalog.h"
-#include "PBase64.h"
 #include "FedQueryMembers.h"
+#include "PBase64.h"
 #include "TQAny.h"
 #include "TQCQExpr.h"
 #include "TQDDO.h"
