@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "AccessControlDouble.h"
 #include "FedMappingCatalog.h"
 #include "FedQueryMembers.h"
+#include "PBase64.h"
 #include "TQAny.h"
 #include "TQCQExpr.h"
 #include "TQDDO.h"
@@ -24,6 +26,8 @@
 #include "TQResultsFed.h"
 #include "TQSearchCriteria.h"
 #include "TQSearchTemplateFed.h"
+#include "TQUserMapDataFed.h"
+#include "TQUserMgmtFed.h"
 #include "TabraProcedures.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
@@ -56,20 +60,6 @@ std::vector<std::string> strings(F&& listing) {
     std::vector<std::string> out;
     for (long i = 0; i < count; ++i) out.push_back(str(owned[i]));
     return out;
-}
-
-// A logon that answers the given privilege: 800 makes an administrator.
-void registerLogonWithPrivilege(long privilege) {
-    tabracli::Procedures::add("KYTLOGON", [privilege](tabracli::ProcedureCall& call) {
-        for (int i = 1; i <= 4; ++i) call.param(i).setInteger(0);
-        call.param(8).setBytes("TOKEN-T1");
-        call.param(11).setBytes(call.param(11).bytes());
-        call.param(15).setBytes("Template Tester");
-        tabracli::ResultRows privileges;
-        privileges.columns = {{"CODE", SQL_INTEGER, 10, 0, SQL_NO_NULLS}};
-        privileges.rows.push_back({tabracli::ResultValue::ofInteger(privilege)});
-        call.addResultSet(privileges);
-    });
 }
 
 // The groups the library server names for any user.
@@ -110,7 +100,9 @@ std::vector<std::vector<std::string>> byMember(TQResultsFed* results) {
 class SearchTemplateTest : public fedtest::FedMappingTest {
 protected:
     // The fixture's own datastore is a plain user; `admin` an administrator
-    // on the same catalogue.
+    // on the same catalogue, a user of its own: the library server's
+    // privilege set decides who administers, and it grants 800 to CURATOR
+    // only.
     std::unique_ptr<TQDatastoreFed> admin;
 
     void SetUp() override {
@@ -118,10 +110,37 @@ protected:
         fedtest::seedRelationalMembers(ds.get(), {{"Annals", 2000}, {"Bulletin", 2001}, {"Chronicle", 2003}},
                                        {{"Old", 1999}, {"Notes", 2002}, {"Review", 2005}});
         catalogue()->commit();
+        lsdouble::AccessCatalogue c;
+        c.domains = {{1, "PublicDomain", ""}, {2, "DefaultDomain", ""}};
+        c.privileges = {{121, "P121", ""}, {800, "P800", ""}};
+        c.sets = {{6, "ReaderSet", "", {121}, {2}}, {9, "AdminSet", "", {121, 800}, {2}}};
+        lsdouble::DoubleUser plain, curator;
+        plain.id = "FEDADM";
+        plain.privilegeSet = 6;
+        curator.id = "CURATOR";
+        curator.privilegeSet = 9;
+        c.users = {plain, curator};
+        lsdouble::addAccessControl(c);
         userGroups({});
-        registerLogonWithPrivilege(800);
+        // CURATOR has no account of the catalogue database: it reaches it
+        // through the shared one, and the library server's logon accepts it.
+        PBase64 base64;
+        writeFedEnvironment(std::string("FEDDB=(") +
+                            static_cast<const char*>(
+                                base64.encode((std::string(fedtest::USER) + ";" + fedtest::PASSWORD).c_str())) +
+                            ")\n");
         admin = std::make_unique<TQDatastoreFed>();
-        admin->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, "");
+        admin->connect(fedtest::DATA_SOURCE, "curator", "cur8tor-pw", "");
+        // Nor of the members: its user mapping names the fixture's account.
+        TQUserMgmtFed users(admin.get());
+        for (const char* member : {"MEMBERA", "MEMBERB"}) {
+            TQUserMapDataFed map;
+            map.setFedUserName("CURATOR");
+            map.setMapServerName(member);
+            map.setMapUserName(fedtest::USER);
+            map.setMapPassword(fedtest::PASSWORD);
+            users.addMapUser(map);
+        }
     }
     void TearDown() override {
         if (admin != nullptr && admin->isConnected() == 1) admin->disconnect();
