@@ -22,6 +22,7 @@ class TQResultSetCursorFed;
 class PDatastoreFed_Extra;
 struct PConnectStateFed;
 struct PDataSourceEntryFed;
+class TQException;
 class TQHandle;
 class TQDatastoreTabra;
 class tqLog;
@@ -298,6 +299,31 @@ private:
     void _registerQueryMapping(tqDatastore* member, TQCQExpr* query, const TQString& mappingName, int mappingType,
                                void* cache);
     void _poolMember(const std::string& key, tqDatastore* member);
+    // An object's address as trace lines show it.
+    static TQString _addressOf(const void* object);
+    // A member's failure as the federation passes it on: the member's text
+    // naming server and account unless it does already.
+    static TQString _memberText(const TQException& e, const TQString& server, const TQString& user);
+    // Disconnects (when it still is) and deletes a member the query gives up.
+    static void _discardMember(tqDatastore* member);
+    // What every member of one query shares: the search template, the
+    // catalogue cache, whether option 300 fails the query on a member's
+    // failure, and whether accounts come from the recorded-account list.
+    struct MemberRun {
+        TQString templateName;
+        void* cache = nullptr;
+        bool failQuery = false;
+        bool requestedAccounts = false;
+    };
+    MemberRun _beginMemberRun(TQCQExpr* query);
+    // Sets `current` to the member for `memberQuery`, its mappings registered
+    // and connected with the user's account on the server (`user` gets that
+    // account). False, the member deleted, when the query goes on without it.
+    // `method` names the calling form in errors, `prefix` starts its debug
+    // lines and `connectFailure` is its wording of a failed connect.
+    bool _connectQueryMember(TQCQExpr* memberQuery, const TQString& serverType, const TQString& serverName,
+                             const std::string& key, const MemberRun& run, tqDatastore*& current, TQString& user,
+                             const char* method, const char* prefix, const char* connectFailure);
     // The pool key of a member: type and server name joined by a character
     // no server type holds.
     static std::string _memberKey(const TQString& serverType, const TQString& serverName);

@@ -42,8 +42,6 @@ namespace {
 const char* const EXECUTE = "TQDatastoreFed::execute";
 const char* const CQ = "TQDatastoreFed::execute(TQCQExpr) ";
 
-TQString addressOf(const void* object) { return TQString(static_cast<long>(reinterpret_cast<intptr_t>(object))); }
-
 std::string text(const TQString& s) { return static_cast<const char*>(const_cast<TQString&>(s)); }
 
 std::string upper(std::string s) {
@@ -65,16 +63,19 @@ MappingParts splitMappingName(const TQString& name) {
     return {t.substr(0, a).c_str(), t.substr(a + 1, b - a - 1).c_str(), t.substr(b + 1).c_str()};
 }
 
-// A member's failure as the federation passes it on: the member's text
-// naming server and account unless it does already.
-TQString memberText(const TQException& e, const TQString& server, const TQString& user) {
+}  // namespace
+
+TQString TQDatastoreFed::_addressOf(const void* object) {
+    return TQString(static_cast<long>(reinterpret_cast<intptr_t>(object)));
+}
+
+TQString TQDatastoreFed::_memberText(const TQException& e, const TQString& server, const TQString& user) {
     TQString t(e.text(0));
     if (t.indexOf("[SERVER=", 1) == 0) t += TQString("[SERVER=") + server + ":USERID=" + user + "]";
     return t;
 }
 
-// Disconnects (when it still is) and deletes a member the query gives up.
-void discard(tqDatastore* member) {
+void TQDatastoreFed::_discardMember(tqDatastore* member) {
     if (member == nullptr) return;
     try {
         if (member->isConnected() == 1) member->disconnect();
@@ -84,8 +85,6 @@ void discard(tqDatastore* member) {
     delete member;
 }
 
-}  // namespace
-
 void TQDatastoreFed::_poolMember(const std::string& key, tqDatastore* member) {
     std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
     _extra->_memberPool.emplace_back(key, member);
@@ -94,7 +93,7 @@ void TQDatastoreFed::_poolMember(const std::string& key, tqDatastore* member) {
 void TQDatastoreFed::_releaseQueryState(tqDatastore* member, const TQString& cursorId,
                                         std::vector<std::pair<std::string, tqDatastore*>>* members,
                                         TQResultSetCursorFed* cursor, long count, TQCQExpr** queries) {
-    discard(member);
+    _discardMember(member);
     if (queries != nullptr) {
         for (long i = count - 1; i >= 0; --i) delete queries[i];
         delete[] queries;
@@ -127,7 +126,7 @@ tqDatastore* TQDatastoreFed::_takeRequestedMember(TQString serverName, TQString 
     try {
         if (fresh->isConnected() == 1) _registerAllMappingsForServer(fresh);
     } catch (...) {
-        discard(fresh);
+        _discardMember(fresh);
         throw;
     }
     return fresh;
@@ -163,6 +162,89 @@ void TQDatastoreFed::_registerQueryMapping(tqDatastore* member, TQCQExpr* query,
     mapping.release();  // the member keeps it
 }
 
+TQDatastoreFed::MemberRun TQDatastoreFed::_beginMemberRun(TQCQExpr* query) {
+    MemberRun run;
+    run.templateName = query->getSearchTemplateName();
+    auto* def = static_cast<TQDatastoreDefFed*>(datastoreDef());
+    run.cache = _cacheEnabled == 1 ? def->_getFedCache() : nullptr;
+    TQAny optionValue;
+    getOption(300, optionValue);
+    const unsigned short failureOption = static_cast<unsigned short>(optionValue);
+    run.failQuery = failureOption == 8 || failureOption == 32;
+    auto* userManagement = static_cast<TQUserMgmtFed*>(def->datastoreAdmin()->userManagement());
+    run.requestedAccounts = userManagement->isUserMappingEnable() == 0;
+    return run;
+}
+
+bool TQDatastoreFed::_connectQueryMember(TQCQExpr* memberQuery, const TQString& serverType, const TQString& serverName,
+                                         const std::string& key, const MemberRun& run, tqDatastore*& current,
+                                         TQString& user, const char* method, const char* prefix,
+                                         const char* connectFailure) {
+    int usable = 1;
+    {
+        long names = 0;
+        long kinds = 0;
+        std::unique_ptr<TQString[]> mappingNames(memberQuery->getMappingNames(names));
+        std::unique_ptr<int[]> mappingTypes(memberQuery->getMappingTypes(kinds));
+        current = _allocateDatastore(serverType, serverName);
+        for (long j = 0; j < names; ++j)
+            _registerQueryMapping(current, memberQuery, mappingNames[j], j < kinds ? mappingTypes[j] : 0, run.cache);
+    }
+    user = userName();
+    TQString memberAddress = _addressOf(current);
+
+    if (current->isConnected() != 1) {
+        if (run.requestedAccounts) {
+            TQUserMapDataFed* map = _getRequestedUserMap(serverName);
+            if (map == nullptr)
+                vloRaise<TQLogonFailure>(PClsEnv::gantryMsg(483), 483, PThrowSite{__FILE__, method, __LINE__});
+            user = map->getMapUserName();
+            TQString password = map->getMapPassword();
+            TQString connectString = _getServerConnectString(serverName);
+            tqDatastore* requested = _takeRequestedMember(serverName, user, password, connectString);
+            // The member it replaces waits in the pool for a later query.
+            tqDatastore* replaced = current;
+            current = requested;
+            if (replaced != nullptr && replaced != requested) _poolMember(key, replaced);
+            usable = current != nullptr && current->isConnected() == 1 ? 1 : 0;
+        } else {
+            try {
+                TQString password = _password;
+                if (TQUserMapDataFed* map = _getUserMapForServer(serverName)) {
+                    user = map->getMapUserName();
+                    password = map->getMapPassword();
+                }
+                TQString connectString = _getServerConnectString(serverName);
+                TQString pieces = TQString("dsName: ") + serverName + " userid: " + user + " ds: " + memberAddress;
+                _debug(TQString(prefix) + "before BE ds.connect(): " + pieces);
+                current->connect(serverName, user, password, connectString);
+                _debug(TQString(prefix) + "after BE ds.connect(): " + pieces);
+            } catch (const TQException& e) {
+                _debug(TQString(prefix) + connectFailure + serverName + " username: " + user + " excName: " + e.name() +
+                       " excText: " + e.text(0) + " ds: " + memberAddress);
+                usable = 0;
+                if (run.failQuery) {
+                    TQString t = _memberText(e, serverName, user);
+                    const PThrowSite site{__FILE__, method, __LINE__};
+                    const auto& none = PCoreStatics::emptyInserts();
+                    if (dynamic_cast<const TQLogonFailure*>(&e) != nullptr)
+                        vloRaise<TQLogonFailure>(t, e.errorId(), site, none, e.errorCode(), serverName);
+                    if (dynamic_cast<const TQDatastoreAccessError*>(&e) != nullptr)
+                        vloRaise<TQServerNotAvailable>(t, e.errorId(), site, none, e.errorCode(), serverName);
+                    vloRaise<TQException>(t, e.errorId(), site, none, e.errorCode(), serverName);
+                }
+            }
+        }
+    }
+
+    if (usable == 0) {
+        _discardMember(current);
+        current = nullptr;
+        return false;
+    }
+    return true;
+}
+
 tqResultSetCursor* TQDatastoreFed::execute(TQCQExpr* query) {
     _trace("Entry TQDatastoreFed::execute(TQCQExpr) ");
     _queryActive = 1;
@@ -189,100 +271,34 @@ tqResultSetCursor* TQDatastoreFed::execute(TQCQExpr* query) {
     bool haveMembers = false;
     tqDatastore* current = nullptr;
     try {
-        TQString templateName = query->getSearchTemplateName();
-        auto* def = static_cast<TQDatastoreDefFed*>(datastoreDef());
-        void* cache = _cacheEnabled == 1 ? def->_getFedCache() : nullptr;
-        TQAny optionValue;
-        getOption(300, optionValue);
-        const unsigned short failureOption = static_cast<unsigned short>(optionValue);
-        const bool failQuery = failureOption == 8 || failureOption == 32;
-        auto* userManagement = static_cast<TQUserMgmtFed*>(def->datastoreAdmin()->userManagement());
-        const bool requestedAccounts = userManagement->isUserMappingEnable() == 0;
+        const MemberRun run = _beginMemberRun(query);
+        const bool failQuery = run.failQuery;
 
         for (long i = 0; i < count; ++i) {
             TQCQExpr* memberQuery = queries[i];
-            int usable = 1;
             TQString serverType = memberQuery->getDatastoreType();
             TQString serverName = memberQuery->getDatastoreName();
-            if (templateName.length() != 0 && isServerExcluded(serverName, templateName) == 1) continue;
+            if (run.templateName.length() != 0 && isServerExcluded(serverName, run.templateName) == 1) continue;
             const std::string key = _memberKey(serverType, serverName);
-            {
-                long names = 0;
-                long kinds = 0;
-                std::unique_ptr<TQString[]> mappingNames(memberQuery->getMappingNames(names));
-                std::unique_ptr<int[]> mappingTypes(memberQuery->getMappingTypes(kinds));
-                current = _allocateDatastore(serverType, serverName);
-                for (long j = 0; j < names; ++j)
-                    _registerQueryMapping(current, memberQuery, mappingNames[j], j < kinds ? mappingTypes[j] : 0,
-                                          cache);
-            }
-            TQString user = userName();
-            TQString memberAddress = addressOf(current);
-
-            if (current->isConnected() != 1) {
-                if (requestedAccounts) {
-                    TQUserMapDataFed* map = _getRequestedUserMap(serverName);
-                    if (map == nullptr)
-                        vloRaise<TQLogonFailure>(PClsEnv::gantryMsg(483), 483, PThrowSite{__FILE__, EXECUTE, __LINE__});
-                    user = map->getMapUserName();
-                    TQString password = map->getMapPassword();
-                    TQString connectString = _getServerConnectString(serverName);
-                    tqDatastore* requested = _takeRequestedMember(serverName, user, password, connectString);
-                    // The member it replaces waits in the pool for a later query.
-                    tqDatastore* replaced = current;
-                    current = requested;
-                    if (replaced != nullptr && replaced != requested) _poolMember(key, replaced);
-                    usable = current != nullptr && current->isConnected() == 1 ? 1 : 0;
-                } else {
-                    try {
-                        TQString password = _password;
-                        if (TQUserMapDataFed* map = _getUserMapForServer(serverName)) {
-                            user = map->getMapUserName();
-                            password = map->getMapPassword();
-                        }
-                        TQString connectString = _getServerConnectString(serverName);
-                        TQString pieces = TQString("dsName: ") + serverName + " userid: " + user + " ds: " + memberAddress;
-                        _debug(TQString(CQ) + "before BE ds.connect(): " + pieces);
-                        current->connect(serverName, user, password, connectString);
-                        _debug(TQString(CQ) + "after BE ds.connect(): " + pieces);
-                    } catch (const TQException& e) {
-                        _debug(TQString(CQ) + "*** execution failure, at = " + serverName + " username: " + user +
-                               " excName: " + e.name() + " excText: " + e.text(0) + " ds: " + memberAddress);
-                        usable = 0;
-                        if (failQuery) {
-                            TQString t = memberText(e, serverName, user);
-                            const PThrowSite site{__FILE__, EXECUTE, __LINE__};
-                            const auto& none = PCoreStatics::emptyInserts();
-                            if (dynamic_cast<const TQLogonFailure*>(&e) != nullptr)
-                                vloRaise<TQLogonFailure>(t, e.errorId(), site, none, e.errorCode(), serverName);
-                            if (dynamic_cast<const TQDatastoreAccessError*>(&e) != nullptr)
-                                vloRaise<TQServerNotAvailable>(t, e.errorId(), site, none, e.errorCode(), serverName);
-                            vloRaise<TQException>(t, e.errorId(), site, none, e.errorCode(), serverName);
-                        }
-                    }
-                }
-            }
-
-            if (usable == 0) {
-                discard(current);
-                current = nullptr;
+            TQString user;
+            if (!_connectQueryMember(memberQuery, serverType, serverName, key, run, current, user, EXECUTE, CQ,
+                                     "*** execution failure, at = "))
                 continue;
-            }
 
             std::unique_ptr<tqResultSetCursor> memberCursor;
             try {
                 TQString pieces = TQString("dsName: ") + current->datastoreName() + " dsType: " +
-                                  current->datastoreType() + " ds: " + addressOf(current);
+                                  current->datastoreType() + " ds: " + _addressOf(current);
                 _debug(TQString(CQ) + "before BE ds.execute(): " + pieces);
                 logCQExpr("BE TQCQExpr: ", memberQuery);
                 memberCursor.reset(current->execute(memberQuery));
                 _debug(TQString(CQ) + "after BE ds.execute(): " + pieces);
             } catch (const TQException& e) {
                 _debug(TQString(CQ) + "*** execution failure, at = " + serverName + " username: " + user +
-                       " excName: " + e.name() + " excText: " + e.text(0) + " ds: " + addressOf(current));
+                       " excName: " + e.name() + " excText: " + e.text(0) + " ds: " + _addressOf(current));
                 memberCursor.reset();
                 if (failQuery)
-                    vloRaise<TQDatastoreAccessError>(memberText(e, serverName, user), 484,
+                    vloRaise<TQDatastoreAccessError>(_memberText(e, serverName, user), 484,
                                                      PThrowSite{__FILE__, EXECUTE, __LINE__},
                                                      PCoreStatics::emptyInserts(), e.errorCode(), serverName);
             }
