@@ -4,6 +4,7 @@
 // in the same call frame as the user management (PSpCallFed). Results are
 // new objects that the caller owns.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "TQAny.h"
@@ -216,6 +217,8 @@ private:
                                                short action, long code, long domainCode, const TQString& wanted,
                                                bool strip);
     tqCollection* _listPrivIn(const char* procedure, long code, bool ofSet, const char* function);
+    // Takes the listing of sets and hands it back filled with their privileges.
+    tqCollection* _setsWithPrivileges(std::unique_ptr<tqCollection> sets);
     long _domainCode(const char* domainName, const char* function);
     std::vector<long> _memberCodes(tqCollection* privileges, bool usageError, const char* function);
     void _defineDomainItems(bool ofACLs, const char* domainName, const char** names, long domainCode, long* codes,
