@@ -4,6 +4,7 @@
 // in the same call frame as the user management (PSpCallFed). Results are
 // new objects that the caller owns.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -221,6 +222,9 @@ private:
     tqCollection* _setsWithPrivileges(std::unique_ptr<tqCollection> sets);
     long _domainCode(const char* domainName, const char* function);
     std::vector<long> _memberCodes(tqCollection* privileges, bool usageError, const char* function);
+    void _sendMembers(const char* procedure, short action, const std::vector<long>& members, const TQString& name,
+                      const TQString& description, int32_t& result, const char* function,
+                      const std::function<void(long, const TQString&)>& check);
     void _defineDomainItems(bool ofACLs, const char* domainName, const char** names, long domainCode, long* codes,
                             long count, short action);
     long _definitionCode(short kind, long code, const TQString& name, short action, unsigned long missing,
