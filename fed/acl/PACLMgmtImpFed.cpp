@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PAdminDomainsMgmtImpFed.h"
@@ -136,6 +137,32 @@ std::vector<PrivilegeRow> PACLMgmtImpFed::_readDefinitions(const char* function,
 
 namespace {
 
+// Fills each set or group of a listing with the privileges the server lists
+// for it, and marks it read. Should one fail, the listing and every holder in
+// it are freed before the error goes on, so the caller is left owning nothing.
+template <class Holder, class ListMembers>
+tqCollection* withPrivileges(std::unique_ptr<tqCollection> holders, ListMembers listMembers) {
+    try {
+        std::unique_ptr<tqIterator> it(holders->createIterator());
+        while (it->more() != 0) {
+            auto* holder = static_cast<Holder*>(it->next()->value());
+            std::unique_ptr<tqCollection> privileges(listMembers(holder->getID()));
+            std::unique_ptr<tqIterator> each(privileges->createIterator());
+            while (each->more() != 0) {
+                std::unique_ptr<TQPrivilegeFed> privilege(static_cast<TQPrivilegeFed*>(each->next()->value()));
+                holder->addPrivilege(privilege.get());
+                privilege.release();
+            }
+            holder->setRetrieved(1);
+        }
+    } catch (...) {
+        std::unique_ptr<tqIterator> it(holders->createIterator());
+        while (it->more() != 0) delete static_cast<Holder*>(it->next()->value());
+        throw;
+    }
+    return holders.release();
+}
+
 // Action 8: a keyword per row, named as the listing names its keywords.
 TQAny keywordsOf(const std::vector<PrivilegeRow>& rows, tqDatastore* datastore, bool stripped) {
     auto* keywords = new PVector(10, 0);
@@ -226,25 +253,8 @@ TQAny PACLMgmtImpFed::listOrRetrievePrivilegeGroups(const char* name, short acti
 
 tqCollection* PACLMgmtImpFed::listPrivilegeGroupsWithPrivileges() {
     std::unique_ptr<tqCollection> groups(static_cast<tqCollection*>(listOrRetrievePrivilegeGroups("", 1, -1).value()));
-    try {
-        std::unique_ptr<tqIterator> it(groups->createIterator());
-        while (it->more() != 0) {
-            auto* group = static_cast<TQPrivilegeGroupFed*>(it->next()->value());
-            std::unique_ptr<tqCollection> privileges(listPrivInGroup(group->getID()));
-            std::unique_ptr<tqIterator> each(privileges->createIterator());
-            while (each->more() != 0) {
-                std::unique_ptr<TQPrivilegeFed> privilege(static_cast<TQPrivilegeFed*>(each->next()->value()));
-                group->addPrivilege(privilege.get());
-                privilege.release();
-            }
-            group->setRetrieved(1);
-        }
-    } catch (...) {
-        std::unique_ptr<tqIterator> it(groups->createIterator());
-        while (it->more() != 0) delete static_cast<TQPrivilegeGroupFed*>(it->next()->value());
-        throw;
-    }
-    return groups.release();
+    return withPrivileges<TQPrivilegeGroupFed>(std::move(groups),
+                                               [this](long code) { return listPrivInGroup(code); });
 }
 
 TQString* PACLMgmtImpFed::listPrivilegeGroupNames(long& count) {
@@ -405,25 +415,11 @@ TQAny PACLMgmtImpFed::listOrRetrievePrivilegeSets(const char* name, short action
 
 tqCollection* PACLMgmtImpFed::listPrivilegeSetsWithPrivileges() {
     std::unique_ptr<tqCollection> sets(static_cast<tqCollection*>(listOrRetrievePrivilegeSets("", 1, -1, -1).value()));
-    try {
-        std::unique_ptr<tqIterator> it(sets->createIterator());
-        while (it->more() != 0) {
-            auto* set = static_cast<TQPrivilegeSetFed*>(it->next()->value());
-            std::unique_ptr<tqCollection> privileges(listPrivInSet(set->getID()));
-            std::unique_ptr<tqIterator> each(privileges->createIterator());
-            while (each->more() != 0) {
-                std::unique_ptr<TQPrivilegeFed> privilege(static_cast<TQPrivilegeFed*>(each->next()->value()));
-                set->addPrivilege(privilege.get());
-                privilege.release();
-            }
-            set->setRetrieved(1);
-        }
-    } catch (...) {
-        std::unique_ptr<tqIterator> it(sets->createIterator());
-        while (it->more() != 0) delete static_cast<TQPrivilegeSetFed*>(it->next()->value());
-        throw;
-    }
-    return sets.release();
+    return _setsWithPrivileges(std::move(sets));
+}
+
+tqCollection* PACLMgmtImpFed::_setsWithPrivileges(std::unique_ptr<tqCollection> sets) {
+    return withPrivileges<TQPrivilegeSetFed>(std::move(sets), [this](long code) { return listPrivInSet(code); });
 }
 
 tqCollection* PACLMgmtImpFed::listPrivInSet(long setCode) {

@@ -4,6 +4,8 @@
 // in the same call frame as the user management (PSpCallFed). Results are
 // new objects that the caller owns.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "TQAny.h"
@@ -216,8 +218,13 @@ private:
                                                short action, long code, long domainCode, const TQString& wanted,
                                                bool strip);
     tqCollection* _listPrivIn(const char* procedure, long code, bool ofSet, const char* function);
+    // Takes the listing of sets and hands it back filled with their privileges.
+    tqCollection* _setsWithPrivileges(std::unique_ptr<tqCollection> sets);
     long _domainCode(const char* domainName, const char* function);
     std::vector<long> _memberCodes(tqCollection* privileges, bool usageError, const char* function);
+    void _sendMembers(const char* procedure, short action, const std::vector<long>& members, const TQString& name,
+                      const TQString& description, int32_t& result, const char* function,
+                      const std::function<void(long, const TQString&)>& check);
     void _defineDomainItems(bool ofACLs, const char* domainName, const char** names, long domainCode, long* codes,
                             long count, short action);
     long _definitionCode(short kind, long code, const TQString& name, short action, unsigned long missing,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "PACLMgmtImpFed.h"
@@ -608,25 +609,7 @@ tqCollection* PACLMgmtImpFed::listPrivilegeSets(const char* domainName) {
     std::unique_ptr<tqCollection> sets(
         static_cast<tqCollection*>(listOrRetrievePrivilegeSets("", 1, -1, domain).value()));
     if (sets == nullptr) return nullptr;
-    try {
-        std::unique_ptr<tqIterator> it(sets->createIterator());
-        while (it->more() != 0) {
-            auto* set = static_cast<TQPrivilegeSetFed*>(it->next()->value());
-            std::unique_ptr<tqCollection> privileges(listPrivInSet(set->getID()));
-            std::unique_ptr<tqIterator> each(privileges->createIterator());
-            while (each->more() != 0) {
-                std::unique_ptr<TQPrivilegeFed> privilege(static_cast<TQPrivilegeFed*>(each->next()->value()));
-                set->addPrivilege(privilege.get());
-                privilege.release();
-            }
-            set->setRetrieved(1);
-        }
-    } catch (...) {
-        std::unique_ptr<tqIterator> it(sets->createIterator());
-        while (it->more() != 0) delete static_cast<TQPrivilegeSetFed*>(it->next()->value());
-        throw;
-    }
-    return sets.release();
+    return _setsWithPrivileges(std::move(sets));
 }
 
 tqCollection* PACLMgmtImpFed::listPrivInSet(const char* setName) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,24 +197,14 @@ long PACLMgmtImpFed::definePrivilege(TQPrivilegeFed* privilege, short action) {
     return result;
 }
 
-long PACLMgmtImpFed::definePrivilegeSet(TQPrivilegeSetFed* set, short action) {
-    static constexpr const char* FUNCTION = "PACLMgmtImpFed::definePrivilegeSet";
-    const TQString name = set->getName();
-    const TQString description = set->getDescription();
-    refuseLonger(name, 32, "privilege set name", FUNCTION);
-    refuseLonger(description, 254, "privilege set description", FUNCTION);
-    long code = set->getID();
-    if (action == 1) {
-        if (code == -1) code = 0;
-    } else {
-        code = _definitionCode(11, code, name, action, 2587, 2578, FUNCTION);
-    }
-
-    std::vector<long> members;
-    if (action == 1 || action == 3) members = _memberCodes(set->getPrivileges(), false, FUNCTION);
-
-    int32_t result = static_cast<int32_t>(code);
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+// KYTDEFINEPRIVSET and KYTDEFINEPRIVGROUP take the same parameters: the
+// member codes as a block, then the action, language, code (in and out),
+// name, description and member count. `check` raises for a return code that
+// means failure; the call is released only after it has passed.
+void PACLMgmtImpFed::_sendMembers(const char* procedure, short action, const std::vector<long>& members,
+                                  const TQString& name, const TQString& description, int32_t& result,
+                                  const char* function, const std::function<void(long, const TQString&)>& check) {
+    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, function);
     call.run([&] {
         call.open(1);
         for (long member : members) call.parameters().store(85, member);
@@ -232,7 +223,30 @@ long PACLMgmtImpFed::definePrivilegeSet(TQPrivilegeSetFed* set, short action) {
         call.bind(15, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &count, nullptr);
         bindBlockOrFail(call, 16);
         TQString state;
-        const long rc = call.execute("KYTDEFINEPRIVSET", 17, state);
+        const long rc = call.execute(procedure, 17, state);
+        check(rc, state);
+        call.release();
+    });
+}
+
+long PACLMgmtImpFed::definePrivilegeSet(TQPrivilegeSetFed* set, short action) {
+    static constexpr const char* FUNCTION = "PACLMgmtImpFed::definePrivilegeSet";
+    const TQString name = set->getName();
+    const TQString description = set->getDescription();
+    refuseLonger(name, 32, "privilege set name", FUNCTION);
+    refuseLonger(description, 254, "privilege set description", FUNCTION);
+    long code = set->getID();
+    if (action == 1) {
+        if (code == -1) code = 0;
+    } else {
+        code = _definitionCode(11, code, name, action, 2587, 2578, FUNCTION);
+    }
+
+    std::vector<long> members;
+    if (action == 1 || action == 3) members = _memberCodes(set->getPrivileges(), false, FUNCTION);
+
+    int32_t result = static_cast<int32_t>(code);
+    const auto check = [&](long rc, const TQString& state) {
         if (rc == 7010) raiseReturnCode<TQAlreadyExistException>(2591, rc, state, FUNCTION, __LINE__);
         if (rc == 7027) raiseReturnCode<TQAlreadyExistException>(2564, rc, state, FUNCTION, __LINE__);
         if (rc == 7051) raiseReturnCode<TQException>(2578, rc, state, FUNCTION, __LINE__);
@@ -240,8 +254,8 @@ long PACLMgmtImpFed::definePrivilegeSet(TQPrivilegeSetFed* set, short action) {
         if (rc == 7015 || rc == -530) raiseReturnCode<TQException>(2586, rc, state, FUNCTION, __LINE__);
         if (rc != 0)
             raiseReturnCode<TQException>(action == 1 ? 2548 : action == 2 ? 2550 : 2549, rc, state, FUNCTION, __LINE__);
-        call.release();
-    });
+    };
+    _sendMembers("KYTDEFINEPRIVSET", action, members, name, description, result, FUNCTION, check);
     return result;
 }
 
@@ -354,30 +368,11 @@ long PACLMgmtImpFed::definePrivilegeGroup(TQPrivilegeGroupFed* group, short acti
     std::vector<long> members;
     if (action == 1 || action == 3) members = _memberCodes(group->getPrivileges(), true, FUNCTION);
     int32_t result = static_cast<int32_t>(code);
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
-    call.run([&] {
-        call.open(1);
-        for (long member : members) call.parameters().store(85, member);
-        int16_t sent = action;
-        int16_t count = static_cast<int16_t>(members.size());
-        char language[4] = {};
-        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
-        char nameBuffer[33] = {}, descriptionBuffer[255] = {};
-        std::strncpy(nameBuffer, name, 32);
-        std::strncpy(descriptionBuffer, description, 254);
-        call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sent, nullptr);
-        call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
-        call.bind(12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &result, nullptr);
-        call.bind(13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, nullptr);
-        call.bind(14, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 254, descriptionBuffer, nullptr);
-        call.bind(15, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &count, nullptr);
-        bindBlockOrFail(call, 16);
-        TQString state;
-        const long rc = call.execute("KYTDEFINEPRIVGROUP", 17, state);
+    const auto check = [&](long rc, const TQString& state) {
         if (rc != 0)
             raiseReturnCode<TQException>(action == 1 ? 2552 : action == 2 ? 2554 : 2553, rc, state, FUNCTION, __LINE__);
-        call.release();
-    });
+    };
+    _sendMembers("KYTDEFINEPRIVGROUP", action, members, name, description, result, FUNCTION, check);
     trace(_logger, "- PACLMgmtImpFed::definePrivilegeGroup");
     return result;
 }
