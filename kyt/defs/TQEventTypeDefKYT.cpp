@@ -1,13 +1,11 @@
 #include "TQEventTypeDefKYT.h"
 
-#include <memory>
-
+#include "PKeywordTypeKYT.h"
 #include "PThrow.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQEventMgmtKYT.h"
 #include "TQException.h"
-#include "TQNLSKeywordDefKYT.h"
 #include "tqDatastore.h"
 
 TQEventTypeDefKYT::TQEventTypeDefKYT(tqDatastore* datastore)
@@ -56,27 +54,13 @@ void TQEventTypeDefKYT::add() { _management("TQEventTypeDefKYT::add")->add(this)
 void TQEventTypeDefKYT::del() { _management("TQEventTypeDefKYT::del")->del(this); }
 void TQEventTypeDefKYT::update() { _management("TQEventTypeDefKYT::update")->update(this); }
 
-namespace {
-
-TQDatastoreDefKYT* definitionOf(tqDatastore* datastore, const char* function) {
-    auto* def = datastore != nullptr ? dynamic_cast<TQDatastoreDefKYT*>(datastore->datastoreDef()) : nullptr;
-    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
-    return def;
-}
-
-}  // namespace
-
 TQString TQEventTypeDefKYT::getDescription(const char* languageCode) {
-    return definitionOf(_datastore, "TQEventTypeDefKYT::getDescription")->getDescription(16, _code, languageCode);
+    return pkeywordtype::definitionOf(_datastore, "TQEventTypeDefKYT::getDescription", __FILE__, __LINE__)
+        ->getDescription(16, _code, languageCode);
 }
 
 void TQEventTypeDefKYT::setDescription(const char* description, const char* languageCode) {
-    TQDatastoreDefKYT* def = definitionOf(_datastore, "TQEventTypeDefKYT::setDescription");
-    auto keyword = std::make_unique<TQNLSKeywordDefKYT>(_datastore);
-    keyword->setName(_name);
-    keyword->setDescription(description);
-    keyword->setClass(16);
-    keyword->setCode(_code);
-    keyword->setLanguageCode(languageCode);
-    def->setDescription(keyword.get());
+    TQDatastoreDefKYT* def =
+        pkeywordtype::definitionOf(_datastore, "TQEventTypeDefKYT::setDescription", __FILE__, __LINE__);
+    pkeywordtype::setDescription(def, _datastore, _name, 16, _code, description, languageCode);
 }

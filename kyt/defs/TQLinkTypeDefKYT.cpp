@@ -1,22 +1,12 @@
 #include "TQLinkTypeDefKYT.h"
 
-#include <memory>
-
-#include "PThrow.h"
+#include "PKeywordTypeKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQException.h"
-#include "TQNLSKeywordDefKYT.h"
 #include "tqDatastore.h"
 
 namespace {
 
 constexpr short kKeywordClass = 4;
-
-TQDatastoreDefKYT* definitionOf(tqDatastore* datastore, const char* function) {
-    auto* def = datastore != nullptr ? dynamic_cast<TQDatastoreDefKYT*>(datastore->datastoreDef()) : nullptr;
-    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
-    return def;
-}
 
 }  // namespace
 
@@ -41,26 +31,24 @@ void TQLinkTypeDefKYT::setLanguageCode(const char* languageCode) { _languageCode
 
 long TQLinkTypeDefKYT::add() {
     if (_datastore == nullptr) return 0;
-    return definitionOf(_datastore, "TQLinkTypeDefKYT::add")->add(this);
+    return pkeywordtype::definitionOf(_datastore, "TQLinkTypeDefKYT::add", __FILE__, __LINE__)->add(this);
 }
 void TQLinkTypeDefKYT::del() {
-    if (_datastore != nullptr) definitionOf(_datastore, "TQLinkTypeDefKYT::del")->del(this);
+    if (_datastore != nullptr)
+        pkeywordtype::definitionOf(_datastore, "TQLinkTypeDefKYT::del", __FILE__, __LINE__)->del(this);
 }
 void TQLinkTypeDefKYT::update() {
-    if (_datastore != nullptr) definitionOf(_datastore, "TQLinkTypeDefKYT::update")->update(this);
+    if (_datastore != nullptr)
+        pkeywordtype::definitionOf(_datastore, "TQLinkTypeDefKYT::update", __FILE__, __LINE__)->update(this);
 }
 
 TQString TQLinkTypeDefKYT::getDescription(const char* languageCode) {
-    return definitionOf(_datastore, "TQLinkTypeDefKYT::getDescription")->getDescription(kKeywordClass, _code, languageCode);
+    return pkeywordtype::definitionOf(_datastore, "TQLinkTypeDefKYT::getDescription", __FILE__, __LINE__)
+        ->getDescription(kKeywordClass, _code, languageCode);
 }
 
 void TQLinkTypeDefKYT::setDescription(const char* description, const char* languageCode) {
-    TQDatastoreDefKYT* def = definitionOf(_datastore, "TQLinkTypeDefKYT::setDescription");
-    auto keyword = std::make_unique<TQNLSKeywordDefKYT>(_datastore);
-    keyword->setName(_name);
-    keyword->setDescription(description);
-    keyword->setClass(kKeywordClass);
-    keyword->setCode(_code);
-    keyword->setLanguageCode(languageCode);
-    def->setDescription(keyword.get());
+    TQDatastoreDefKYT* def =
+        pkeywordtype::definitionOf(_datastore, "TQLinkTypeDefKYT::setDescription", __FILE__, __LINE__);
+    pkeywordtype::setDescription(def, _datastore, _name, kKeywordClass, _code, description, languageCode);
 }

@@ -1,22 +1,12 @@
 #include "TQSemanticTypeDefKYT.h"
 
-#include <memory>
-
-#include "PThrow.h"
+#include "PKeywordTypeKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQException.h"
-#include "TQNLSKeywordDefKYT.h"
 #include "tqDatastore.h"
 
 namespace {
 
 constexpr short kKeywordClass = 14;
-
-TQDatastoreDefKYT* definitionOf(tqDatastore* datastore, const char* function) {
-    auto* def = datastore != nullptr ? dynamic_cast<TQDatastoreDefKYT*>(datastore->datastoreDef()) : nullptr;
-    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
-    return def;
-}
 
 }  // namespace
 
@@ -41,26 +31,24 @@ void TQSemanticTypeDefKYT::setLanguageCode(const char* languageCode) { _language
 
 long TQSemanticTypeDefKYT::add() {
     if (_datastore == nullptr) return 0;
-    return definitionOf(_datastore, "TQSemanticTypeDefKYT::add")->add(this);
+    return pkeywordtype::definitionOf(_datastore, "TQSemanticTypeDefKYT::add", __FILE__, __LINE__)->add(this);
 }
 void TQSemanticTypeDefKYT::del() {
-    if (_datastore != nullptr) definitionOf(_datastore, "TQSemanticTypeDefKYT::del")->del(this);
+    if (_datastore != nullptr)
+        pkeywordtype::definitionOf(_datastore, "TQSemanticTypeDefKYT::del", __FILE__, __LINE__)->del(this);
 }
 void TQSemanticTypeDefKYT::update() {
-    if (_datastore != nullptr) definitionOf(_datastore, "TQSemanticTypeDefKYT::update")->update(this);
+    if (_datastore != nullptr)
+        pkeywordtype::definitionOf(_datastore, "TQSemanticTypeDefKYT::update", __FILE__, __LINE__)->update(this);
 }
 
 TQString TQSemanticTypeDefKYT::getDescription(const char* languageCode) {
-    return definitionOf(_datastore, "TQSemanticTypeDefKYT::getDescription")->getDescription(kKeywordClass, _code, languageCode);
+    return pkeywordtype::definitionOf(_datastore, "TQSemanticTypeDefKYT::getDescription", __FILE__, __LINE__)
+        ->getDescription(kKeywordClass, _code, languageCode);
 }
 
 void TQSemanticTypeDefKYT::setDescription(const char* description, const char* languageCode) {
-    TQDatastoreDefKYT* def = definitionOf(_datastore, "TQSemanticTypeDefKYT::setDescription");
-    auto keyword = std::make_unique<TQNLSKeywordDefKYT>(_datastore);
-    keyword->setName(_name);
-    keyword->setDescription(description);
-    keyword->setClass(kKeywordClass);
-    keyword->setCode(_code);
-    keyword->setLanguageCode(languageCode);
-    def->setDescription(keyword.get());
+    TQDatastoreDefKYT* def =
+        pkeywordtype::definitionOf(_datastore, "TQSemanticTypeDefKYT::setDescription", __FILE__, __LINE__);
+    pkeywordtype::setDescription(def, _datastore, _name, kKeywordClass, _code, description, languageCode);
 }

@@ -34,6 +34,19 @@ void requireArgs(const void* a, const void* b, const char* function) {
     if (a == nullptr || b == nullptr) vloRaiseCore<TQUsageError>(303, function, __FILE__, __LINE__, "");
 }
 
+// Adds to `list` the unlinking of every member of `folder` from `kytFolder`;
+// `noIterator` is the detail of 3854 when the folder gives no iterator.
+void addMemberUnlinks(plinks::Owned& list, TQDDO* kytFolder, tqCollection* folder, const char* noIterator,
+                      const char* fn) {
+    std::unique_ptr<tqIterator> it(folder->createIterator());
+    if (!it) raise<TQDatastoreError>(3854, noIterator, fn, __FILE__, __LINE__);
+    while (it->more()) {
+        TQDDO* member = memberOf(it->next());
+        if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+        list.add(new PLink(kytFolder, member, nullptr, "TQFolder", 2));
+    }
+}
+
 }  // namespace
 
 // The folder's collection: a missing data item is 5047 (a usage error where
@@ -79,14 +92,7 @@ void PLinkCRUDKYT::deleteKYTFolderRelationships(TQDDO* kytFolder, TQFolder* tqFo
     _enter("deleteKYTFolderRelationships", "TQDDO* kytFolder, TQFolder* tqFolder", args);
     requireArgs(kytFolder, tqFolder, fn);
     plinks::Owned list;
-    std::unique_ptr<tqIterator> it(tqFolder->createIterator());
-    if (!it) raise<TQDatastoreError>(3854, "\nIterator of TQFolder is not created.", fn, __FILE__, __LINE__);
-    while (it->more()) {
-        TQDDO* member = memberOf(it->next());
-        if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
-        list.add(new PLink(kytFolder, member, nullptr, "TQFolder", 2));
-    }
-    it.reset();
+    addMemberUnlinks(list, kytFolder, tqFolder, "\nIterator of TQFolder is not created.", fn);
     performLinkingOrUnlinking(list.get());
     _exit("deleteKYTFolderRelationships", "TQDDO* kytFolder, TQFolder* tqFolder", args);
 }
@@ -102,14 +108,7 @@ void PLinkCRUDKYT::removeAllMembersFromKYTFolder(TQDDO* kytFolder) {
     auto* folder = dynamic_cast<TQFolder*>(_folderOf(kytFolder, fn, true));
     if (folder == nullptr) raise<TQDatastoreError>(3854, "\nTQFolder does not exist in ddo.", fn, __FILE__, __LINE__);
     plinks::Owned list;
-    std::unique_ptr<tqIterator> it(folder->createIterator());
-    if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQFolder is not created.", fn, __FILE__, __LINE__);
-    while (it->more()) {
-        TQDDO* member = memberOf(it->next());
-        if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
-        list.add(new PLink(kytFolder, member, nullptr, "TQFolder", 2));
-    }
-    it.reset();
+    addMemberUnlinks(list, kytFolder, folder, "\nIterator for TQFolder is not created.", fn);
     performLinkingOrUnlinking(list.get());
     if (debugMode != 0) debugPrint("Deleted KYT Folder Relationships.");
     folder->setTracking(0);

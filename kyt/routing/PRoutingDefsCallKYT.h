@@ -20,10 +20,6 @@ void fillField(char* buffer, unsigned size, const char* value, const char* label
 [[noreturn]] void raiseServer(unsigned long message, const TQString& text, const char* insert, long returnCode,
                               const TQString& state, const PThrowSite& site);
 
-// printf-style text of any length: debug lines carry caller texts whose
-// length nothing bounds.
-TQString defsFormat(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-
 // Rolls the implicit transaction back; the failure that led here is the
 // one to report.
 void rollbackQuietly(PTxManagerKYT* tx);

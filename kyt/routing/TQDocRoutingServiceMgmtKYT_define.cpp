@@ -11,6 +11,7 @@
 #include "PDocRoutingCacheKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRoutingDefsCallKYT.h"
+#include "PRoutingFrameKYT.h"
 #include "PRoutingGuardKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
@@ -90,19 +91,19 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowAction(TQWorkFlowActionKYT* acti
     PConnectHandleKYT* handle = _getConnectHandle(tx);
     if (_record->logger->isEnabled_debug())
         _record->logger->debug(
-            routing::defsFormat(" TQDocRoutingServiceMgmtKYT._defineWorkFlowAction --> sAction = [%d]", defineAction) +
-            routing::defsFormat(", languageCode = [%s]", orEmptyText(handle->getLanguageCode())) +
-            routing::defsFormat(", id = [%ld], lActionCode = [%ld], iconLen = [%ld]", id, code, iconLength) +
-            routing::defsFormat(", szActionName = [%s]", buffers->name) +
-            routing::defsFormat(", szActionDesc = [%s]", buffers->description) +
-            routing::defsFormat(", szAuditDescription = [%s]", buffers->audit) +
-            routing::defsFormat(", szClientFunc = [%s]", buffers->function) +
-            routing::defsFormat(", szDLLName = [%s]", buffers->library) +
-            routing::defsFormat(", szJavaClass = [%s]", buffers->className) +
-            routing::defsFormat(", szURLName = [%s]", buffers->url) +
-            routing::defsFormat(", szExeName = [%s]", buffers->command) +
-            routing::defsFormat(", szActionPromptDesc = [%s]", buffers->prompt) +
-            routing::defsFormat(", szShortcutDesc = [%s]", buffers->shortcut));
+            routing::format(" TQDocRoutingServiceMgmtKYT._defineWorkFlowAction --> sAction = [%d]", defineAction) +
+            routing::format(", languageCode = [%s]", orEmptyText(handle->getLanguageCode())) +
+            routing::format(", id = [%ld], lActionCode = [%ld], iconLen = [%ld]", id, code, iconLength) +
+            routing::format(", szActionName = [%s]", buffers->name) +
+            routing::format(", szActionDesc = [%s]", buffers->description) +
+            routing::format(", szAuditDescription = [%s]", buffers->audit) +
+            routing::format(", szClientFunc = [%s]", buffers->function) +
+            routing::format(", szDLLName = [%s]", buffers->library) +
+            routing::format(", szJavaClass = [%s]", buffers->className) +
+            routing::format(", szURLName = [%s]", buffers->url) +
+            routing::format(", szExeName = [%s]", buffers->command) +
+            routing::format(", szActionPromptDesc = [%s]", buffers->prompt) +
+            routing::format(", szShortcutDesc = [%s]", buffers->shortcut));
     return routing::guarded(
         routing::mgmtSite(qualified, __LINE__),
         [&] {
@@ -214,12 +215,12 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowActionList(TQWorkFlowActionListK
             parms.bind(16, KYT::PARAM_IN);
             if (_record->logger->isEnabled_debug())
                 _record->logger->debug(
-                    routing::defsFormat(" TQDocRoutingServiceMgmtKYT._defineWorkFlowActionList --> sAction = [%d], id = [%ld]",
+                    routing::format(" TQDocRoutingServiceMgmtKYT._defineWorkFlowActionList --> sAction = [%d], id = [%ld]",
                                     defineAction, id) +
-                    routing::defsFormat(", languageCode = [%s]", language) +
-                    routing::defsFormat(", lActionListCode = [%ld], sNumOfDefCode = [%d]", code, count) +
-                    routing::defsFormat(", szActionListName = [%s]", name) +
-                    routing::defsFormat(", szActionListDesc = [%s]", description));
+                    routing::format(", languageCode = [%s]", language) +
+                    routing::format(", lActionListCode = [%ld], sNumOfDefCode = [%d]", code, count) +
+                    routing::format(", szActionListName = [%s]", name) +
+                    routing::format(", szActionListDesc = [%s]", description));
             const long rc = _datastore->callSP(&parms);
             if (rc != 0)
                 vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + " [" + parms.getState() + "]", 394,

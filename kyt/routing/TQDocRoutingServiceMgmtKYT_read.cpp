@@ -12,6 +12,7 @@
 #include "PDocRoutingCacheKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRoutingDefsCallKYT.h"
+#include "PRoutingFrameKYT.h"
 #include "PRoutingGuardKYT.h"
 #include "PRoutingListsKYT.h"
 #include "PSpParmKYT.h"
@@ -69,8 +70,8 @@ void TQDocRoutingServiceMgmtKYT::_checkConnected(const char* qualified, unsigned
 
 long TQDocRoutingServiceMgmtKYT::_retrieveID(short keywordClass, TQString name) {
     if (_record->logger->isEnabled_debug())
-        _record->logger->debug(routing::defsFormat(" TQDocRoutingServiceMgmtKYT._retrieveID --> classId = [%d], keywordName = [%s]",
-                                               keywordClass, static_cast<const char*>(name)));
+        _record->logger->debug(routing::format(" TQDocRoutingServiceMgmtKYT._retrieveID --> classId = [%d], keywordName = [%s]",
+                                           keywordClass, static_cast<const char*>(name)));
     if (_isCached() && _record->cachePolicy == 1) {
         if (keywordClass == 33) {
             const long code = _record->actionCache->getCode(name);
@@ -169,7 +170,7 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_readActions(const char* pro
     PConnectHandleKYT* handle = _getConnectHandle(tx);
     if (debug && _record->logger->isEnabled_debug())
         _record->logger->debug(
-            routing::defsFormat(" TQDocRoutingServiceMgmtKYT._retrieveWorkFlowActions --> keywordcode = [%ld]", code));
+            routing::format(" TQDocRoutingServiceMgmtKYT._retrieveWorkFlowActions --> keywordcode = [%ld]", code));
     TQSequentialCollection* result = nullptr;
     return routing::guarded(
         routing::mgmtSite(qualified, __LINE__),
@@ -241,7 +242,7 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_retrieveWorkFlowActionLists
             statement.bindChar(11, language, 4, KYT::PARAM_IN, nullptr);
             statement.bind(12, rows);
             if (_record->logger->isEnabled_debug())
-                _record->logger->debug(routing::defsFormat(
+                _record->logger->debug(routing::format(
                     " TQDocRoutingServiceMgmtKYT._retrieveWorkFlowActionLists --> keywordcode = [%ld]", actionListCode));
             const long rc = _datastore->callSP(&parms);
             if (rc != 0)
