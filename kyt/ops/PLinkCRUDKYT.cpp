@@ -16,7 +16,6 @@
 #include "PLinkSupportKYT.h"
 #include "PMutexWrapper.h"
 #include "PSpParmKYT.h"
-#include "PSpMarkersKYT.h"
 #include "PTraceScopeKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
@@ -364,7 +363,6 @@ void PLinkCRUDKYT::performLinkingOrUnlinking(PVector* pPLinks) {
                 parms.store(static_cast<short>(63), e.code);
             }
             parms.bind(10, KYT::PARAM_IN);
-            PSpMarkersKYT::bindRestAsNull(statement, *conn, "KYTLINKITEMS", 12);
             long rc = 0;
             try {
                 rc = datastore->callSP(&parms);
