@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PCacheFed.h"
+#include "PMappingNameFed.h"
 #include "PClsEnvFed.h"
 #include "PThrow.h"
 #include "TQCQExpr.h"
@@ -22,32 +23,13 @@ namespace {
 const char* const COMBINED = "TQDatastoreFed::_generateBECombinedQueries";
 const char* const DISPATCH = "TQDatastoreFed::_generateBackEndQueries";
 
-struct Fields {
-    TQString entity, server, native;
-};
+using fedquery::stripped;
+using Fields = fedquery::MappingName;
 
-std::string stripped(const TQString& text) {
-    std::string s = static_cast<const char*>(text);
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-Fields fieldsOf(const std::string& name) {
-    const size_t first = name.find(';');
-    const size_t second = first == std::string::npos ? first : name.find(';', first + 1);
-    if (second == std::string::npos) vloRaiseCore<TQException>(467, COMBINED, __FILE__, __LINE__, name.c_str());
-    Fields f{name.substr(0, first).c_str(), name.substr(first + 1, second - first - 1).c_str(),
-             name.substr(second + 1).c_str()};
-    if (f.entity.length() == 0 || f.server.length() == 0 || f.native.length() == 0)
-        vloRaiseCore<TQUsageError>(467, COMBINED, __FILE__, __LINE__, name.c_str());
-    return f;
-}
+Fields fieldsOf(const std::string& name) { return fedquery::readMappingName(name, COMBINED, __FILE__); }
 
 std::unique_ptr<TQEntityDefFed> knownEntity(TQDatastoreDefFed* definition, const TQString& name) {
-    std::unique_ptr<TQEntityDefFed> entity(static_cast<TQEntityDefFed*>(definition->getEntity(name)));
-    if (entity == nullptr || entity->getId() == 0) vloRaiseCore<TQUsageError>(470, COMBINED, __FILE__, __LINE__, name);
-    return entity;
+    return fedquery::knownEntity(definition, name, COMBINED, __FILE__);
 }
 
 std::vector<TQString> names(TQString* array, const long& count) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PCacheFed.h"
+#include "PMappingNameFed.h"
 #include "PClsEnvFed.h"
 #include "PThrow.h"
 #include "TQCQExpr.h"
@@ -21,32 +22,13 @@ namespace {
 
 const char* const FUNCTION = "TQDatastoreFed::_generateBETextQueries";
 
-struct MappingName {
-    TQString entity, server, native;
-};
+using fedquery::stripped;
+using MappingName = fedquery::MappingName;
 
-std::string stripped(const TQString& text) {
-    std::string s = static_cast<const char*>(text);
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-MappingName readMappingName(const std::string& name) {
-    const size_t first = name.find(';');
-    const size_t second = first == std::string::npos ? first : name.find(';', first + 1);
-    if (second == std::string::npos) vloRaiseCore<TQException>(467, FUNCTION, __FILE__, __LINE__, name.c_str());
-    MappingName m{name.substr(0, first).c_str(), name.substr(first + 1, second - first - 1).c_str(),
-                  name.substr(second + 1).c_str()};
-    if (m.entity.length() == 0 || m.server.length() == 0 || m.native.length() == 0)
-        vloRaiseCore<TQUsageError>(467, FUNCTION, __FILE__, __LINE__, name.c_str());
-    return m;
-}
+MappingName readMappingName(const std::string& name) { return fedquery::readMappingName(name, FUNCTION, __FILE__); }
 
 std::unique_ptr<TQEntityDefFed> knownEntity(TQDatastoreDefFed* definition, const TQString& name) {
-    std::unique_ptr<TQEntityDefFed> entity(static_cast<TQEntityDefFed*>(definition->getEntity(name)));
-    if (entity == nullptr || entity->getId() == 0) vloRaiseCore<TQUsageError>(470, FUNCTION, __FILE__, __LINE__, name);
-    return entity;
+    return fedquery::knownEntity(definition, name, FUNCTION, __FILE__);
 }
 
 // Every schema mapping name of the entity, server by server.
