@@ -54,24 +54,6 @@ void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT*) { notAvailable("PItemTyp
 long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT*, int) { notAvailable("PItemTypeDefImpKYT::addCompType"); }
 void PItemTypeDefImpKYT::delCompType(tqEntityDef*) { notAvailable("PItemTypeDefImpKYT::delCompType"); }
 int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateCompType"); }
-tqCollection* PItemTypeDefImpKYT::listItemTypeRelations() { notAvailable("PItemTypeDefImpKYT::listItemTypeRelations"); }
-void PItemTypeDefImpKYT::addAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::addAutoLink"); }
-void PItemTypeDefImpKYT::updateAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateAutoLink"); }
-void PItemTypeDefImpKYT::delAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::delAutoLink"); }
-void PItemTypeDefImpKYT::addItemTypeRelation(TQItemTypeRelationDefKYT*) {
-    notAvailable("PItemTypeDefImpKYT::addItemTypeRelation");
-}
-void PItemTypeDefImpKYT::addItemTypeRelations(tqCollection*) { notAvailable("PItemTypeDefImpKYT::addItemTypeRelations"); }
-void PItemTypeDefImpKYT::updateItemTypeRelation(TQItemTypeRelationDefKYT*) {
-    notAvailable("PItemTypeDefImpKYT::updateItemTypeRelation");
-}
-void PItemTypeDefImpKYT::updateItemTypeRelations(tqCollection*) {
-    notAvailable("PItemTypeDefImpKYT::updateItemTypeRelations");
-}
-void PItemTypeDefImpKYT::delItemTypeRelation(TQItemTypeRelationDefKYT*) {
-    notAvailable("PItemTypeDefImpKYT::delItemTypeRelation");
-}
-void PItemTypeDefImpKYT::delItemTypeRelations(tqCollection*) { notAvailable("PItemTypeDefImpKYT::delItemTypeRelations"); }
 
 PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
                                                PItemTypeDefImpKYT* itemTypes)
