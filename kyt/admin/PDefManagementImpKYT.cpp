@@ -102,56 +102,6 @@ void PItemTypeViewDefImpKYT::updateItemTypeView(tqEntityDef*) {
 }
 void PItemTypeViewDefImpKYT::delItemTypeView(tqEntityDef*, int) { notAvailable("PItemTypeViewDefImpKYT::delItemTypeView"); }
 
-PLinkTypeDefImpKYT::PLinkTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
-    : _datastore(datastore), _cache(cache) {}
-PLinkTypeDefImpKYT::~PLinkTypeDefImpKYT() = default;
-tqCollection* PLinkTypeDefImpKYT::listLinkTypes() { notAvailable("PLinkTypeDefImpKYT::listLinkTypes"); }
-TQString* PLinkTypeDefImpKYT::listLinkTypeNames(long&) { notAvailable("PLinkTypeDefImpKYT::listLinkTypeNames"); }
-TQLinkTypeDefKYT* PLinkTypeDefImpKYT::getLinkType(const char*) { notAvailable("PLinkTypeDefImpKYT::getLinkType"); }
-TQLinkTypeDefKYT* PLinkTypeDefImpKYT::getLinkType(long) { notAvailable("PLinkTypeDefImpKYT::getLinkType"); }
-long PLinkTypeDefImpKYT::addLinkType(TQLinkTypeDefKYT*) { notAvailable("PLinkTypeDefImpKYT::addLinkType"); }
-void PLinkTypeDefImpKYT::delLinkType(TQLinkTypeDefKYT*) { notAvailable("PLinkTypeDefImpKYT::delLinkType"); }
-void PLinkTypeDefImpKYT::updateLinkType(TQLinkTypeDefKYT*) { notAvailable("PLinkTypeDefImpKYT::updateLinkType"); }
-
-PSemanticTypeDefImpKYT::PSemanticTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
-    : _datastore(datastore), _cache(cache) {}
-PSemanticTypeDefImpKYT::~PSemanticTypeDefImpKYT() = default;
-tqCollection* PSemanticTypeDefImpKYT::listSemanticTypes() { notAvailable("PSemanticTypeDefImpKYT::listSemanticTypes"); }
-TQString* PSemanticTypeDefImpKYT::listSemanticTypeNames(long&) {
-    notAvailable("PSemanticTypeDefImpKYT::listSemanticTypeNames");
-}
-TQSemanticTypeDefKYT* PSemanticTypeDefImpKYT::getSemanticType(const char*) {
-    notAvailable("PSemanticTypeDefImpKYT::getSemanticType");
-}
-TQSemanticTypeDefKYT* PSemanticTypeDefImpKYT::getSemanticType(long) {
-    notAvailable("PSemanticTypeDefImpKYT::getSemanticType");
-}
-long PSemanticTypeDefImpKYT::addSemanticType(TQSemanticTypeDefKYT*) {
-    notAvailable("PSemanticTypeDefImpKYT::addSemanticType");
-}
-void PSemanticTypeDefImpKYT::delSemanticType(TQSemanticTypeDefKYT*) {
-    notAvailable("PSemanticTypeDefImpKYT::delSemanticType");
-}
-void PSemanticTypeDefImpKYT::updateSemanticType(TQSemanticTypeDefKYT*) {
-    notAvailable("PSemanticTypeDefImpKYT::updateSemanticType");
-}
-
-PXDOClassDefImpKYT::PXDOClassDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
-                                       PDatastoreDefImpKYT* datastoreDefs)
-    : _datastore(datastore), _cache(cache), _datastoreDefs(datastoreDefs) {}
-PXDOClassDefImpKYT::~PXDOClassDefImpKYT() = default;
-tqCollection* PXDOClassDefImpKYT::listXDOClasses() { notAvailable("PXDOClassDefImpKYT::listXDOClasses"); }
-TQString* PXDOClassDefImpKYT::listXDOClassNames(long&) { notAvailable("PXDOClassDefImpKYT::listXDOClassNames"); }
-TQXDOClassificationDefKYT* PXDOClassDefImpKYT::getXDOClass(const char*) {
-    notAvailable("PXDOClassDefImpKYT::getXDOClass");
-}
-TQXDOClassificationDefKYT* PXDOClassDefImpKYT::getXDOClass(long) { notAvailable("PXDOClassDefImpKYT::getXDOClass"); }
-long PXDOClassDefImpKYT::addXDOClass(TQXDOClassificationDefKYT*) { notAvailable("PXDOClassDefImpKYT::addXDOClass"); }
-void PXDOClassDefImpKYT::delXDOClass(TQXDOClassificationDefKYT*) { notAvailable("PXDOClassDefImpKYT::delXDOClass"); }
-void PXDOClassDefImpKYT::updateXDOClass(TQXDOClassificationDefKYT*) {
-    notAvailable("PXDOClassDefImpKYT::updateXDOClass");
-}
-
 PTempAttrDefCacheKYT::PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache) : _attrs(cache->listAttrs()) {
     PDefCollectionKYT::forEach<tqAttrDef>(_attrs, [&](tqAttrDef* a) {
         auto* attr = static_cast<TQAttrDefKYT*>(a);
