@@ -11,6 +11,7 @@
 #include "DefinitionDouble.h"
 #include "MimeTypeDouble.h"
 #include "PMimeTypeMgmtImpKYT.h"
+#include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "TQMimeTypeDefKYT.h"
@@ -119,6 +120,9 @@ TEST_F(MimeTypeTest, DefinitionsRoundTripWithTheServersIds) {
     PMimeTypeMgmtImpKYT worker(ds.get());
     EXPECT_EQ(refusalOf<TQNotExistException>([&] { worker.del(&missing); }), 4001u);
     EXPECT_EQ(lsdouble::callCount("KYTDEFMIMETYPE"), calls);
+    // A request the worker does not know makes the call and answers nothing.
+    EXPECT_TRUE(worker.listRetrieveMimeTypes(-1, "", "", 9).isNull());
+    EXPECT_EQ(ds->getTxManagerKYT()->getState(), 0);
 }
 
 TEST_F(MimeTypeTest, FailuresAndTextsTooLong) {
