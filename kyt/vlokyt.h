@@ -49,6 +49,7 @@
 #include "TQPrivilegeKYT.h"
 #include "TQPrivilegeSetKYT.h"
 #include "TQReplicaInfoKYT.h"
+#include "TQStorageManageInfoKYT.h"
 #include "TQResourceMgrDefKYT.h"
 #include "TQResultSetCursorKYT.h"
 #include "TQRMConfigurationMgmtKYT.h"

@@ -97,7 +97,6 @@ void TQLobKYT::_initDataMembers() {
     _storageManageInfo = new TQStorageManageInfoKYT();
     _rmConfigMgmt = nullptr;
     _txManager = nullptr;
-    _resourceMeta->setData(static_cast<TQByteArray*>(nullptr));
     _resourceMeta->setContentSet(0);
     _resourceMeta->setContentLoaded(0);
     _resourceMeta->setInstanceOpenHandler(_classOpenHandler, true);
@@ -140,11 +139,12 @@ void TQLobKYT::setDatastore(tqDatastore* ds) {
 }
 
 void TQLobKYT::setDatastore(TQDatastoreKYT* ds) {
+    if (ds == nullptr || static_cast<tqDatastore*>(ds) == getDatastore()) return;
+    // The logger changes first, so the trace lines go to the new datastore.
+    PLogManagerKYT* logger = PLogManagerKYT::makeLogManager("TQLobKYT", static_cast<tqDatastore*>(ds));
+    PLogManagerKYT::releaseLogManager(_logManager);
+    _logManager = logger;
     traced(_logManager, "TQLobKYT::setDatastore(TQDatastoreKYT *ds)", [&] {
-        if (ds == nullptr || static_cast<tqDatastore*>(ds) == getDatastore()) return;
-        PLogManagerKYT* logger = PLogManagerKYT::makeLogManager("TQLobKYT", static_cast<tqDatastore*>(ds));
-        PLogManagerKYT::releaseLogManager(_logManager);
-        _logManager = logger;
         checkType(ds, "TQLobKYT::setDatastore", __LINE__);
         if (!ds->isConnected()) lobkyt::raiseCore<TQUsageError>(310, "", "TQLobKYT::setDatastore", __LINE__);
         tqResource::setDatastore(ds);

@@ -27,9 +27,12 @@ using lobkyt::traced;
 
 namespace {
 
-const char* availability(long flag) { return (flag & 0x04) ? "not available" : "available"; }
-const char* online(long flag) { return (flag & 0x02) ? "offline" : "online"; }
-bool usable(long flag) { return (flag & 0x06) == 0; }
+// A record whose flag was never reported (-1) carries no marks.
+long marks(long flag) { return flag < 0 ? 0 : flag; }
+
+const char* availability(long flag) { return (marks(flag) & 0x04) ? "not available" : "available"; }
+const char* online(long flag) { return (marks(flag) & 0x02) ? "offline" : "online"; }
+bool usable(long flag) { return (marks(flag) & 0x06) == 0; }
 
 std::string trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
@@ -77,7 +80,7 @@ void TQLobKYT::_setBaseParms() {
                     chosen = best;
                 } else {
                     chosen = primary;
-                    if (primary->getRMFlag() & 0x04) {
+                    if (marks(primary->getRMFlag()) & 0x04) {
                         TQString first = primary->getRMName();
                         TQString second = best != nullptr ? TQString(best->getRMName()) : TQString("-");
                         if (first == second) {
@@ -106,7 +109,7 @@ void TQLobKYT::_setBaseParms() {
             _debug(TQString("\n\tPrimary RM Code : ") + TQString(code) + "\n\tPrimary RM Coll Code : " + TQString(coll) +
                    "\n\tPrimary rmflag : " + TQString(chosen->getRMFlag()) +
                    "\n\tSys Admin says status of primary RM : " + availability(chosen->getRMFlag()));
-            if (chosen->getRMFlag() & 0x04) {
+            if (marks(chosen->getRMFlag()) & 0x04) {
                 def.reset();
                 lobkyt::raiseInsert<TQUsageError>(7186, chosen->getRMName(), "TQLobKYT::_setBaseParms", __LINE__);
             }
@@ -187,9 +190,9 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
             lobkyt::raise<TQDatastoreError>(3854, "\nThe TQPidKYT object for Lob does not exist.",
                                             "TQLobKYT::isLanCacheEnabled", __LINE__);
         TQRMInfoKYT* owner = getORCreateRMInfo(_getRMCode(), _getCollCode());
-        if (!viaCache && (owner->getRMFlag() & 0x06) != 0) {
+        if (!viaCache && (marks(owner->getRMFlag()) & 0x06) != 0) {
             TQRMInfoKYT* first = _replicaInfo->getSpecificRMInfo(0);
-            if (first == nullptr || (first->getRMFlag() & 0x04) != 0)
+            if (first == nullptr || (marks(first->getRMFlag()) & 0x04) != 0)
                 lobkyt::raiseInsert<TQUsageError>(7186, owner->getRMName(), "TQLobKYT::isLanCacheEnabled", __LINE__);
             owner = first;
             _setRMCode(first->getRMCode());
@@ -402,7 +405,8 @@ void TQLobKYT::_clearChangedFlags() {
 TQString TQLobKYT::getFullFileName() {
     return traced(_logManager, "TQLobKYT::getFullFileName()", [&] {
         if (_inputFilepath.length() == 0) return _inputFilename;
-        const char last = _inputFilepath[_inputFilepath.length() - 1];
+        const std::string path(static_cast<char*>(_inputFilepath));
+        const char last = path.back();
         if (last == '/' || last == '\\') return _inputFilepath + _inputFilename;
         return _inputFilepath + "/" + _inputFilename;
     });
