@@ -206,7 +206,15 @@ TQRMInfoKYT* TQLobKYT::getORCreateRMInfo(int rmCode, int collCode) {
         record->setRMCode(rmCode);
         record->setRMName(static_cast<char*>(def->getName()));
         record->setCollectionId(collCode);
-        if (collCode > 0) record->setCollection(static_cast<char*>(_lobUtil->getCollNameById(static_cast<short>(rmCode), collCode)));
+        // A collection the configuration does not list keeps the name the
+        // replica set gave it, as the set itself does.
+        if (collCode > 0) {
+            try {
+                record->setCollection(
+                    static_cast<char*>(_lobUtil->getCollNameById(static_cast<short>(rmCode), collCode)));
+            } catch (const TQException&) {
+            }
+        }
         record->setHost(static_cast<char*>(def->getINETAddress()));
         record->setProtocol(static_cast<char*>(http->getName()));
         record->setPort(static_cast<int>(http->getPortNumber()));
