@@ -74,6 +74,9 @@ public:
     using tqResource::setMimeType;
     using tqResource::setAffiliatedType;
     using tqXDO::operator==;
+    using tqXDO::open;
+    using tqXDO::setInstanceOpenHandler;
+    using tqXDO::setClassOpenHandler;
     using TQDDO::getObjectType;
     using tqXDO::getObjectType;
 
@@ -135,6 +138,18 @@ public:
     TQByteArray* _readContentToMem(std::istream* is, int length);
     void setInputUpdateDate(TQString update);
     int getAsyncFlag();
+    // The open handler started on the input file, a named file, or the
+    // content written to a new file first.
+    void open() override;
+    void open(TQString fileName);
+    void setInstanceOpenHandler(TQString handler, bool synchronous);
+    void setClassOpenHandler(TQString handler, bool synchronous);
+    TQString getOpenHandler() override;
+    int isOpenSynchronous() override;
+    unsigned long getAffiliatedType() override;
+    long getSemanticType();
+    void setSemanticType(long type);
+    void _setItemTypePropertyInDDO(int flags);
 
     // ---- resource-manager, replica and configuration information ------------
     TQReplicaInfoKYT* getReplicaInfo();

@@ -236,3 +236,55 @@ int TQLobKYT::getAsyncFlag() {
         return _asyncFlag;
     });
 }
+
+void TQLobKYT::open() { open(getInputFilename()); }
+
+void TQLobKYT::open(TQString fileName) {
+    traced(_logManager, "TQLobKYT::open(TQString fileName)", [&] { _resourceMeta->open(fileName); });
+}
+
+void TQLobKYT::setInstanceOpenHandler(TQString handler, bool synchronous) {
+    _resourceMeta->setInstanceOpenHandler(handler, synchronous);
+}
+
+void TQLobKYT::setClassOpenHandler(TQString handler, bool synchronous) {
+    _classOpenHandler = handler;
+    _classOpenHandlerSynchronous = synchronous ? 1 : 0;
+    setInstanceOpenHandler(handler, synchronous);
+}
+
+TQString TQLobKYT::getOpenHandler() { return _resourceMeta->getOpenHandler(); }
+
+int TQLobKYT::isOpenSynchronous() { return _resourceMeta->isOpenSynchronous() ? 1 : 0; }
+
+unsigned long TQLobKYT::getAffiliatedType() { return static_cast<unsigned long>(getSemanticType()); }
+
+long TQLobKYT::getSemanticType() {
+    return traced(_logManager, "TQLobKYT::getSemanticType()", [&] {
+        const unsigned short id = propertyId("semantic-type");
+        if (id == 0)
+            lobkyt::raiseCore<TQUsageError>(377, ": semantic-type", "TQLobKYT::getSemanticType", __LINE__);
+        return static_cast<long>(getProperty(id));
+    });
+}
+
+namespace {
+
+void setOrAdd(TQDDO& ddo, const char* name, const TQAny& value) {
+    const unsigned short id = ddo.propertyId(name);
+    if (id == 0) ddo.addProperty(name, value);
+    else ddo.setProperty(id, value);
+}
+
+}  // namespace
+
+void TQLobKYT::setSemanticType(long type) {
+    traced(_logManager, "TQLobKYT::setSemanticType(long type)", [&] {
+        setOrAdd(*this, "semantic-type", TQAny(type));
+        _setItemTypePropertyInDDO(4);
+    });
+}
+
+void TQLobKYT::_setItemTypePropertyInDDO(int flags) {
+    setOrAdd(*this, "item-type", TQAny(static_cast<short>(flags)));
+}

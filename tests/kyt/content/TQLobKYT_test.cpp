@@ -191,6 +191,23 @@ TEST_F(LobTest, EqualityIsIdentityOfTheHolder) {
     EXPECT_EQ(static_cast<long>(a.getPropertyByName("semantic-type")), 64);
 }
 
+TEST_F(LobTest, SemanticTypeAndOpenHandlersBelongToTheObject) {
+    TQLobKYT lob(ds);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { lob.getSemanticType(); }), 377u);
+    lob.setSemanticType(7);
+    lob.setSemanticType(7);
+    EXPECT_EQ(lob.getSemanticType(), 7);
+    EXPECT_EQ(lob.getAffiliatedType(), 7u);
+    EXPECT_EQ(static_cast<short>(lob.getPropertyByName("item-type")), 4);
+    EXPECT_EQ(lob.propertyCount(), 2);
+    TQLobKYT other(ds);
+    lob.setClassOpenHandler(TQString("viewer"), false);
+    EXPECT_STREQ(static_cast<char*>(lob.getOpenHandler()), "viewer");
+    EXPECT_EQ(lob.isOpenSynchronous(), 0);
+    EXPECT_STREQ(static_cast<char*>(other.getOpenHandler()), "IEXPLORE");
+    EXPECT_EQ(other.isOpenSynchronous(), 1);
+}
+
 TEST_F(LobTest, ARemoteSourceIsCheckedInOrder) {
     TQLobKYT lob(ds);
     lob.setInputProtocol("smb");
