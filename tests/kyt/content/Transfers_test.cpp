@@ -247,6 +247,68 @@ TEST_F(LanCacheLimitTest, ContentOverTheCachesLimitGoesToTheOwnerWithCredentials
               std::string("Basic ") + static_cast<char*>(coder.encode("rmadmin:rm-Secret-77")));
 }
 
+TEST_F(TransferTest, TheResourceFlagAndTheReplyStatusDecideWhetherAnythingIsReceived) {
+    auto pending = stored(1, 2, "pending");
+    pending->_getResourceMeta()->setCopyPending(true);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { pending->retrieveResource(); }), 7152u);
+    auto metaOnly = stored(1, 2, "metaonly");
+    metaOnly->_getResourceMeta()->setMetaDataOnly(1);
+    metaOnly->setContentChanged(true);
+    CONTENT_OK(metaOnly->retrieveResource());
+    EXPECT_EQ(metaOnly->isContentChanged(), 0);
+    EXPECT_TRUE(rm1.requests().empty());
+
+    // A refused retrieve into a file never creates the file.
+    const std::string target = dir.file("never.bin");
+    auto missing = stored(1, 2, "missing");
+    missing->setInputFilename(target.c_str());
+    try {
+        missing->_retrieveFromObjectServer(TQLobKYT::RM_RETRIEVE, TQLobKYT::CONTENTTO_FILE);
+        ADD_FAILURE() << "no error";
+    } catch (const TQXDOError& e) {
+        EXPECT_EQ(e.errorCode(), 16);
+    }
+    EXPECT_FALSE(std::ifstream(target).good());
+
+    rm1.putObject("VLO.COLL01", "tofile", "file bytes");
+    auto toFile = stored(1, 2, "tofile");
+    toFile->_getResourceMeta()->setContentLength(10);
+    const std::string written = dir.file("written.bin");
+    toFile->setInputFilename(written.c_str());
+    CONTENT_OK(toFile->_retrieveFromObjectServer(TQLobKYT::RM_RETRIEVE, TQLobKYT::CONTENTTO_FILE));
+    std::ifstream in(written, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "file bytes");
+}
+
+TEST_F(TransferTest, InsideAnExplicitTransactionAFailedReplyRollsItBackFirst) {
+    rm1.replyWith("replace", "HTTP/1.1 500 Internal Server Error", {{999, "busy"}, {1083, "3"}});
+    auto lob = stored(1, 2, "explicit");
+    lob->setContent(const_cast<char*>("abc"), 3);
+    tx()->startExplicitTx();
+    size_t endsAtThrow = 0;
+    try {
+        lob->_validatePrimaryRMForStoreOrReplace(TQLobKYT::RM_REPLACE, TQLobKYT::CONTENT_FROM_MEM);
+        ADD_FAILURE() << "no error";
+    } catch (const TQXDOError& e) {
+        endsAtThrow = ordersOf(rm1, "end-trans").size();
+        EXPECT_EQ(e.errorCode(), 3);
+    }
+    EXPECT_EQ(endsAtThrow, 1u);
+    EXPECT_EQ(ordersOf(rm1, "end-trans").at(0).field("function"), "rollback");
+    if (tx()->getTxState() != 0) tx()->rollbackExplicitTx();
+}
+
+TEST_F(TransferTest, TheUsersDefaultManagerBecomesTheObjects) {
+    TQLobKYT lob(ds, "Letters");
+    CONTENT_OK(lob._initUserDfltRMInfo(nullptr));
+    EXPECT_EQ(lob._getRMCode(), 1);
+    EXPECT_EQ(lob._getCollCode(), 2);
+    TQRMInfoKYT* record = lob.getReplicaInfo()->getRMInfo(1, 2);
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->getHost(), "127.0.0.1");
+    EXPECT_STREQ(record->getCollection(), "VLO.COLL01");
+}
+
 TEST_F(TransferTest, AFileNameWithALineBreakIsRefusedBeforeAnythingIsSent) {
     rm1.putObject("VLO.COLL01", "crlf", "abc");
     auto lob = stored(1, 2, "crlf");
