@@ -309,6 +309,33 @@ TEST_F(TransferTest, TheUsersDefaultManagerBecomesTheObjects) {
     EXPECT_STREQ(record->getCollection(), "VLO.COLL01");
 }
 
+class MainframeTest : public ContentTest {
+protected:
+    void configure() override {
+        store.rms[0].platform = 3;
+        store.collections.push_back({1, 7, "MF.COLL07"});
+    }
+};
+
+TEST_F(MainframeTest, TheCollectionTheManagerNamesBecomesTheObjects) {
+    rm1.replyWith("store", "", {{1478, "MF.COLL07"}});
+    auto lob = stored(1, 2, "mainframe");
+    lob->getORCreateRMInfo(1, 2);
+    lob->setContent(const_cast<char*>("abc"), 3);
+    tx()->startImplicitTx();
+    CONTENT_OK(lob->storeResource());
+    tx()->commitImplicitTx();
+    EXPECT_EQ(lob->_getCollCode(), 7);
+    EXPECT_EQ(lob->_getResourceMeta()->getCollCode(), 7);
+    EXPECT_STREQ(static_cast<char*>(lob->getSMSCollName()), "MF.COLL07");
+    TQRMInfoKYT* primary = lob->getReplicaInfo()->getSpecificRMInfo(0);
+    EXPECT_STREQ(primary->getCollection(), "MF.COLL07");
+    EXPECT_EQ(primary->getCollectionId(), 7);
+    // The content as text, embedded zero bytes included.
+    lob->setContent(const_cast<char*>("a\0b"), 3);
+    EXPECT_EQ(lob->getContent().length(), 3u);
+}
+
 TEST_F(TransferTest, AFileNameWithALineBreakIsRefusedBeforeAnythingIsSent) {
     rm1.putObject("VLO.COLL01", "crlf", "abc");
     auto lob = stored(1, 2, "crlf");
