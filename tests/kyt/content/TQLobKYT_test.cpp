@@ -73,6 +73,25 @@ TEST_F(LobTest, ContentIsCopiedInAndCompared) {
     EXPECT_EQ(empty.isContentChanged(), 1);
 }
 
+TEST_F(LobTest, ASkeletonCarriesPidPropertiesAndPartNumberButNoContent) {
+    TQLobKYT lob(ds, "Letters");
+    lob.setContent(const_cast<char*>("bytes"), 5);
+    lob.setPartNumber(3);
+    lob.addProperty("first", TQAny(static_cast<long>(1)));
+    lob.addProperty("second", TQAny(static_cast<long>(2)));
+    lob.setNewVersion(1);
+    std::unique_ptr<TQLobKYT> clone(dynamic_cast<TQLobKYT*>(lob.cloneSkeleton()));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->getContentBytes(), nullptr);
+    EXPECT_EQ(clone->getPartNumber(), 3);
+    EXPECT_EQ(clone->getNewVersion(), 1);
+    ASSERT_EQ(clone->propertyCount(), 2);
+    EXPECT_STREQ(static_cast<char*>(clone->getPropertyName(1)), "first");
+    EXPECT_STREQ(static_cast<char*>(clone->getPropertyName(2)), "second");
+    EXPECT_STREQ(static_cast<char*>(clone->getPidObject()->getObjectType()), "Letters");
+    EXPECT_EQ(clone->getDatastore(), ds);
+}
+
 TEST_F(LobTest, ALengthOutsideTheHeldRangeIsRefused) {
     TQLobKYT lob(ds);
     char byte = 'x';
