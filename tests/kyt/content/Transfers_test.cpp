@@ -336,6 +336,28 @@ TEST_F(MainframeTest, TheCollectionTheManagerNamesBecomesTheObjects) {
     EXPECT_EQ(lob->getContent().length(), 3u);
 }
 
+TEST_F(TransferTest, AnUpdateReplacesFromMemoryAndWithoutContentSendsNothing) {
+    rm1.putObject("VLO.COLL01", "upd", "old");
+    auto lob = stored(1, 2, "upd");
+    lob->setContent(const_cast<char*>("newer"), 5);
+    tx()->startImplicitTx();
+    CONTENT_OK(lob->updateResource());
+    tx()->commitImplicitTx();
+    EXPECT_EQ(rm1.object("VLO.COLL01", "upd"), "newer");
+    ASSERT_EQ(ordersOf(rm1, "replace").size(), 1u);
+    EXPECT_TRUE(ordersOf(rm1, "replace")[0].checkProtocol().empty());
+
+    auto empty = stored(1, 2, "nothing");
+    empty->_getResourceMeta()->setContentLength(0.0);
+    tx()->startImplicitTx();
+    CONTENT_OK(empty->updateResource());
+    tx()->commitImplicitTx();
+    EXPECT_TRUE(empty->_getResourceMeta()->isMetaDataOnly());
+    EXPECT_EQ(empty->isContentChanged(), 1);
+    EXPECT_EQ(ordersOf(rm1, "replace").size(), 1u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([] { TQLobKYT unbound; unbound.updateResource(); }), 422u);
+}
+
 TEST_F(TransferTest, AFileNameWithALineBreakIsRefusedBeforeAnythingIsSent) {
     rm1.putObject("VLO.COLL01", "crlf", "abc");
     auto lob = stored(1, 2, "crlf");
