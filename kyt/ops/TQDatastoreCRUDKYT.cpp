@@ -8,7 +8,9 @@
 #include "PClsEnvKYT.h"
 #include "PDeleteDocKYT.h"
 #include "PDeleteItemAndLinksKYT.h"
+#include "TQEventDefKYT.h"
 #include "PLogManagerKYT.h"
+#include "PMethodFrameKYT.h"
 #include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -225,4 +227,11 @@ TQString TQDatastoreKYT::checkedOutUserid(tqDataObject* ddo) {
         answer = worker.checkedOutUserid(ddo);
     });
     return answer;
+}
+
+void TQDatastoreKYT::writeEvent(TQEventDefKYT* event) {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::writeEvent(TQEventDefKYT* event)", [&] {
+        if (_datastoreDef == nullptr) datastoreDef();
+        _datastoreDef->writeEvent(event);
+    });
 }

@@ -50,6 +50,7 @@ class TQComponentTypeDefKYT;
 class TQDatastoreDefKYT;
 class TQHandle;
 class TQServerDefKYT;
+class TQEventDefKYT;
 
 namespace KYT {
 class Connection;
@@ -252,6 +253,8 @@ public:
     virtual void checkOut(tqDataObject* ddo);
     virtual int isCheckedOut(tqDataObject* ddo);
     virtual TQString checkedOutUserid(tqDataObject* ddo);
+    // Hands the event record to the datastore definition, which writes it.
+    void writeEvent(TQEventDefKYT* event);
 
     // New DDOs shaped from the definitions (ops/TQDatastoreKYT_create.cpp);
     // the caller owns each. Flags is the semantic type: 1 document, 2

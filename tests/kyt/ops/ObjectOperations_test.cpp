@@ -14,6 +14,8 @@
 #include "PDeleteDocKYT.h"
 #include "PDeleteItemAndLinksKYT.h"
 #include "PTxManagerKYT.h"
+#include "PPlainCollectionKYT.h"
+#include "TQEventDefKYT.h"
 #include "TQNVPair.h"
 #include "TQSequentialCollection.h"
 
@@ -315,6 +317,17 @@ TEST_F(ObjectOperationsTest, ACheckedOutItemIsRefusedByWhoHoldsIt) {
     EXPECT_EQ(f.id, 3626u);
     EXPECT_EQ(f.name, "TQException");
     EXPECT_EQ(state.checkedOut["B"], "carol");
+}
+
+TEST_F(ObjectOperationsTest, AnEventIsWrittenThroughTheDefinition) {
+    TQEventDefKYT event;
+    event.setCode(7);
+    event.setItemId("B");
+    ds().writeEvent(&event);
+    tqCollection* events = def().listEvents("B");
+    EXPECT_EQ(events->cardinality(), 1);
+    PPlainCollectionKYT::forEach<TQEventDefKYT>(events, [](TQEventDefKYT* e) { delete e; });
+    delete events;
 }
 
 TEST_F(ObjectOperationsTest, WorkersNeedAManagerAndASession) {
