@@ -478,3 +478,31 @@ TEST_F(AddUpdateTest, AResourceObjectIsUpdatedByItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same calls on Oracle, whose registry declares two parameters more.
+class OracleObjectOperationsTest : public linktest::OracleLinksTest {
+protected:
+    lsdouble::ItemStateServer state;
+    void SetUp() override {
+        linktest::OracleLinksTest::SetUp();
+        lsdouble::addItemStateProcedures(state);
+    }
+};
+
+TEST_F(OracleObjectOperationsTest, DeleteAndCheckOut) {
+    ds().deleteObject(item("B", "Policy"));
+    ds().deleteObject(item("A", "Claim", 1), -1);
+    ASSERT_EQ(state.deletes.size(), 2u);
+    EXPECT_EQ(state.deletes[0].entries.at(0).itemId, "B");
+    EXPECT_EQ(state.deletes[1].entries.at(0).version, -1);
+    TQDDO* c = item("C", "Policy");
+    ds().checkOut(c);
+    EXPECT_EQ(ds().isCheckedOut(c), 1);
+    EXPECT_EQ(std::string(ds().checkedOutUserid(c)), "BOB");
+    ds().checkIn(c);
+    EXPECT_EQ(ds().isCheckedOut(c), 0);
+}
+
+}  // namespace
