@@ -196,6 +196,14 @@ TEST_F(ObjectOperationsTest, ARestrictRuleRefusalIsAnExceptionForItemsAndAUsageE
     EXPECT_EQ(f.name, "TQUsageError");
     EXPECT_EQ(txState(), 0);
     EXPECT_TRUE(state.deletedIds.empty());
+
+    // A document that other items still use.
+    state.deleteDocCodes = {{7015, 0, -438, 88003}, {7015, 0, 20803, 0}};
+    for (int i = 0; i < 2; ++i) {
+        f = failure([&] { ds().deleteObject(doc1); });
+        EXPECT_EQ(f.id, 7244u) << i;
+        EXPECT_EQ(f.name, "TQUsageError");
+    }
 }
 
 // The links pointing at a deleted item leave the other DDOs only once the
@@ -291,6 +299,17 @@ TEST_F(ObjectOperationsTest, CheckInAndCheckOutRequests) {
     EXPECT_EQ(state.checkIns.back().txState, 2);
     EXPECT_EQ(state.checkIns.back().txId, explicitId);
     ds().rollback();
+}
+
+// The inquiry takes any data object: a child is not refused, one without
+// an identifier is refused by the worker.
+TEST_F(ObjectOperationsTest, TheInquiryIsNotLimitedToRoots) {
+    EXPECT_EQ(ds().isCheckedOut(item("W", "WitnessShort")), 0);
+    EXPECT_EQ(state.checkOuts.back().itemId, "W");
+    linktest::NoPidDDO bare;
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { ds().isCheckedOut(&bare); }), 3854u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds().isCheckedOut(nullptr); }), 385u);
+    EXPECT_EQ(txState(), 0);
 }
 
 // The holder's id and the item id at their full lengths come back whole.
