@@ -442,6 +442,22 @@ TEST_F(AddUpdateTest, ThreeItemsGoInOneCreateRequest) {
     EXPECT_EQ(items->writes.requests[3].procedure, "KYTUPDATEITEMS");
 }
 
+TEST_F(AddUpdateTest, AnAddedItemIsReadBackAndGoneOnceDeleted) {
+    state.items = items;
+    TQDDO* added = made("Policy", 4);
+    ds().addObject(added);
+    auto fetch = [&] {
+        std::unique_ptr<TQDDO> copy(ds().createDDO("Policy", 4));
+        TQPidKYT pid(*pidOf(added));
+        copy->setPidObject(&pid);
+        ds().retrieveObject(copy.get(), 0x20);
+    };
+    fetch();
+    ds().deleteObject(added);
+    EXPECT_EQ(state.deletedIds, std::vector<std::string>{itemIdOf(added)});
+    EXPECT_EQ(vlotest::errorOf<TQDataObjectNotFound>(fetch), 491u);
+}
+
 // The create request carries no parts: a document that holds parts goes
 // to the document worker, before the other items, and a failure there
 // takes the whole call back.
