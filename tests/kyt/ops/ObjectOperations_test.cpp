@@ -224,6 +224,19 @@ TEST_F(ObjectOperationsTest, LinksLeaveTheOtherDDOsOnlyAfterTheDeletionIsCommitt
     }
 }
 
+// A link in memory whose end has no identifier cannot be taken out; the
+// committed deletion still counts.
+TEST_F(ObjectOperationsTest, ALinkThatCannotBeTakenOutDoesNotUndoTheDeletion) {
+    auto w = worker();
+    for (bool document : {false, true}) {
+        TQDDO* x = document ? doc("X") : plain("X");
+        w->addLinkToDDOWithoutTracking(x, new TQLink("Cites", x, nullptr, nullptr, 1, 1, 1));
+        ds().deleteObject(x);
+        EXPECT_EQ(lastOperation(x), "DELETE/SUCCESS") << document;
+    }
+    EXPECT_EQ(state.deletes.size(), 2u);
+}
+
 TEST_F(ObjectOperationsTest, RefusalsComeBeforeAnythingIsSent) {
     Failure f = failure([&] { ds().deleteObject(plain("P"), 5); });
     EXPECT_EQ(f.id, 312u);
