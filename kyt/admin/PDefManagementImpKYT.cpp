@@ -48,11 +48,7 @@ PItemTypeDefImpKYT::~PItemTypeDefImpKYT() {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- ~PItemTypeDefImpKYT()");
     PLogManagerKYT::releaseLogManager(_logger);
 }
-long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::addItemType"); }
 void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateItemType"); }
-void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::delItemType"); }
-long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT*, int) { notAvailable("PItemTypeDefImpKYT::addCompType"); }
-void PItemTypeDefImpKYT::delCompType(tqEntityDef*) { notAvailable("PItemTypeDefImpKYT::delCompType"); }
 int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateCompType"); }
 tqCollection* PItemTypeDefImpKYT::listItemTypeRelations() { notAvailable("PItemTypeDefImpKYT::listItemTypeRelations"); }
 void PItemTypeDefImpKYT::addAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::addAutoLink"); }
@@ -72,53 +68,6 @@ void PItemTypeDefImpKYT::delItemTypeRelation(TQItemTypeRelationDefKYT*) {
     notAvailable("PItemTypeDefImpKYT::delItemTypeRelation");
 }
 void PItemTypeDefImpKYT::delItemTypeRelations(tqCollection*) { notAvailable("PItemTypeDefImpKYT::delItemTypeRelations"); }
-
-PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
-                                               PItemTypeDefImpKYT* itemTypes)
-    : _datastore(datastore), _cache(cache), _itemTypes(itemTypes) {
-    requireConnected(datastore, "PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT");
-}
-PItemTypeViewDefImpKYT::~PItemTypeViewDefImpKYT() = default;
-tqEntityDef* PItemTypeViewDefImpKYT::getItemTypeView(long) { notAvailable("PItemTypeViewDefImpKYT::getItemTypeView"); }
-tqEntityDef* PItemTypeViewDefImpKYT::getItemTypeView(const char*) {
-    notAvailable("PItemTypeViewDefImpKYT::getItemTypeView");
-}
-tqEntityDef* PItemTypeViewDefImpKYT::getCompTypeView(long) { notAvailable("PItemTypeViewDefImpKYT::getCompTypeView"); }
-tqEntityDef* PItemTypeViewDefImpKYT::getCompTypeView(const char*) {
-    notAvailable("PItemTypeViewDefImpKYT::getCompTypeView");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listItemTypeViews() {
-    notAvailable("PItemTypeViewDefImpKYT::listItemTypeViews");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listItemTypeViews(long) {
-    notAvailable("PItemTypeViewDefImpKYT::listItemTypeViews");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listItemTypeViews(const char*) {
-    notAvailable("PItemTypeViewDefImpKYT::listItemTypeViews");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViews() {
-    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViews");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrs(const char*) {
-    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrs");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrs(long) {
-    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrs");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups(const char*) {
-    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups(long) {
-    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listChildCompTypeViews(long) {
-    notAvailable("PItemTypeViewDefImpKYT::listChildCompTypeViews");
-}
-void PItemTypeViewDefImpKYT::addItemTypeView(tqEntityDef*, int) { notAvailable("PItemTypeViewDefImpKYT::addItemTypeView"); }
-void PItemTypeViewDefImpKYT::updateItemTypeView(tqEntityDef*) {
-    notAvailable("PItemTypeViewDefImpKYT::updateItemTypeView");
-}
-void PItemTypeViewDefImpKYT::delItemTypeView(tqEntityDef*, int) { notAvailable("PItemTypeViewDefImpKYT::delItemTypeView"); }
 
 PLinkTypeDefImpKYT::PLinkTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
     : _datastore(datastore), _cache(cache) {}
