@@ -48,8 +48,6 @@ PItemTypeDefImpKYT::~PItemTypeDefImpKYT() {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- ~PItemTypeDefImpKYT()");
     PLogManagerKYT::releaseLogManager(_logger);
 }
-void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateItemType"); }
-int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateCompType"); }
 tqCollection* PItemTypeDefImpKYT::listItemTypeRelations() { notAvailable("PItemTypeDefImpKYT::listItemTypeRelations"); }
 void PItemTypeDefImpKYT::addAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::addAutoLink"); }
 void PItemTypeDefImpKYT::updateAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateAutoLink"); }
