@@ -3,6 +3,7 @@
 // out of the definition cache's view tables; every answer is a copy.
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "PConnectHandleKYT.h"
 #include "PDatastoreDefCacheKYT.h"
@@ -217,11 +218,14 @@ TQString viewPath(PDatastoreDefCacheKYT* cache, TQComponentTypeViewDefKYT* view)
     const long stopId = view->getItemTypeViewId();
     TQComponentTypeViewDefKYT* current = view;
     std::set<long> visited{view->getComponentViewId()};
+    // With caching off each parent read is a copy of this walk's own.
+    std::vector<std::unique_ptr<TQComponentTypeViewDefKYT>> parents;
     while (parentId != stopId && parentId != 0) {
         path = path.length() == 0 ? current->getName() : current->getName() + "/" + path;
         if (!visited.insert(parentId).second) break;
         current = cache->getCompTypeView(parentId, 1);
         if (current == nullptr) break;
+        parents.emplace_back(current);
         parentId = current->getParentId();
     }
     return path;
