@@ -11,18 +11,16 @@
 
 #include "DefinitionDouble.h"
 #include "ItemTypeDouble.h"
-#include "KYTResultSet.h"
 #include "LibraryServerDouble.h"
 #include "NLSDouble.h"
 #include "PBase64.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefManagementImpKYT.h"
-#include "PGetItemTypeImpKYT.h"
-#include "PTxManagerKYT.h"
 #include "RatioReporter.h"
 #include "TQAny.h"
 #include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
+#include "TQSequentialCollection.h"
 #include "TabraDataSources.h"
 #include "TabraProcedures.h"
 #include "TempConfigTree.h"
@@ -125,19 +123,10 @@ void BM_ItemTypeAndRuleReads(benchmark::State& state) {
     for (auto _ : state) {
         std::unique_ptr<TQItemTypeDefKYT> stored(s.worker->getItemType(kItemType));
         if (stored == nullptr) std::abort();
-        PTxManagerKYT* tx = s.ds->getTxManagerKYT();
-        tx->startImplicitTx();
-        {
-            PGetItemTypeImpKYT read(s.ds, nullptr, kItemType, 2, nullptr, 0, 128);
-            read.callGetItemTypeSP();
-            long rows = 0;
-            if (KYT::ResultSet* set = read.nextResultSet()) {
-                while (set->next()) ++rows;
-                set->close();
-            }
-            benchmark::DoNotOptimize(rows);
-        }
-        tx->commitImplicitTx();
+        TQSequentialCollection* rules = s.worker->listAutoLinks("Bench", kItemType);
+        if (rules == nullptr) std::abort();
+        benchmark::DoNotOptimize(rules->cardinality());
+        delete rules;   // the catalogue holds no rules
         tabracli::Procedures::clearCalls();
     }
 }

@@ -99,6 +99,7 @@ long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT* itemType) {
             itemType->addSubEntity(parts);
         }
         addCompType(itemType, 1);
+        checkAutoLinks(itemType);
     } catch (TQException& e) {
         if (defined) {
             // Component types that the failure left behind go first.

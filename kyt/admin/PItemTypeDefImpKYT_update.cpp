@@ -61,6 +61,7 @@ void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT* def) {
         freeRelations(added);
         freeRelations(changed);
         removed = added = changed = nullptr;
+        checkAutoLinksForUpdate(def);
         accessModules = new PVector(10);
         updateCompType(def, accessModules);
         if (accessModules->size() > 0) callGenAccessModules(accessModules);
@@ -196,6 +197,7 @@ long PItemTypeDefImpKYT::retrieveNewChildCompAndAdd(TQComponentTypeDefKYT* def) 
             result = addCompType(child, 0);
         }
     }
+    if (def->isRoot()) checkAutoLinks(static_cast<TQItemTypeDefKYT*>(def));
     return result;
 }
 
