@@ -136,7 +136,8 @@ long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT* comp, int generate) 
         comp->setComponentTypeId(id);
         // Listed once the server has it: a clean-up deletes it by this id.
         _addedCompTypes->addLast(comp);
-        if (comp->getParentId() == 0) checkItemTypeRelations(static_cast<TQItemTypeDefKYT*>(comp));
+        // The root of an item type carries its relations.
+        if (comp->isRoot()) checkItemTypeRelations(static_cast<TQItemTypeDefKYT*>(comp));
         buildCompType(id);
         if (generate != 0) {
             result = generateAccessModule(id);
@@ -162,7 +163,6 @@ long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT* comp, int generate) 
 }
 
 void PItemTypeDefImpKYT::checkItemTypeRelations(TQItemTypeDefKYT* itemType) {
-    if (!itemType->isRoot()) return;
     std::unique_ptr<tqCollection> relations(itemType->getItemTypeRelations());
     if (relations == nullptr) return;
     const bool any = relations->cardinality() > 0;

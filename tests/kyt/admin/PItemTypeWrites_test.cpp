@@ -11,6 +11,7 @@
 #include "DataModelDouble.h"
 #include "DefinitionDouble.h"
 #include "ItemTypeDouble.h"
+#include "ItemTypeRelDouble.h"
 #include "ItemTypeWriteDouble.h"
 #include "NLSDouble.h"
 #include "PDatastoreDefCacheKYT.h"
@@ -22,8 +23,10 @@
 #include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "TQItemTypeDefKYT.h"
+#include "TQItemTypeRelationDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQNLSKeywordDefKYT.h"
+#include "TQSequentialCollection.h"
 
 namespace {
 
@@ -125,7 +128,8 @@ protected:
                 compRow(1000, 1003, "KYTParts1000", 1000)};
         s[2] = {attrRow(1000, 1000, 1100, 1), attrRow(1000, 1002, 1100, 1)};
         s[3] = {viewRow(1000, 3001, 1000, "Claim", 0), viewRow(1000, 3002, 1002, "NoteView", 3001)};
-        s[5] = {{1000, {num(1000), num(1000), num(3001), num(3), txt("alice"), lsdouble::nul()}}};
+        s[5] = {{1000, {num(1000), num(1000), num(3001), num(3), txt("alice"), lsdouble::nul()}},
+                {1000, {num(1000), num(1000), num(3002), num(3), txt("alice"), lsdouble::nul()}}};
         catalog = lsdouble::addItemTypeProcedures(seed);
         lsdouble::addItemTypeWrites(catalog);
         tabracli::Procedures::clearCalls();
@@ -174,16 +178,24 @@ TEST_F(ItemTypeWriteTest, AFailedAdditionDeletesWhatItCreatedLastFirst) {
     EXPECT_EQ(std::unique_ptr<TQItemTypeDefKYT>(worker->getItemType(2000L)), nullptr);
 }
 
-TEST_F(ItemTypeWriteTest, ALaterFailureAlsoDeletesEveryComponentType) {
+TEST_F(ItemTypeWriteTest, ALaterFailureDeletesComponentTypesThenRelationsThenTheItemType) {
+    catalog->sets[0].push_back(itemTypeRow(1500, "Page", 3));
+    catalog->sets[1].push_back(compRow(1500, 1500, "Page", 0));
+    lsdouble::addRelationProcedures(catalog);
     std::unique_ptr<TQItemTypeDefKYT> type = invoice();
+    auto* relation = new TQItemTypeRelationDefKYT(ds.get());
+    relation->setTargetItemTypeID(1500);
+    relation->setTargetItemTypeName("Page");
+    type->addItemTypeRelation(relation);
     // Every component type is defined; the access module of the parts fails.
     lsdouble::failNthCall("KYTGENACCESSMODULE", 4, 7999);
     EXPECT_EQ(refusalOf([&] { worker->addItemType(type.get()); }), 3731u);
-    EXPECT_EQ(lsdouble::callTrail({"KYTDEFINECOMPTYPE", "KYTDEFINEITEMTYPE"}),
-              "KYTDEFINEITEMTYPE 1 0;KYTDEFINECOMPTYPE 1 0;KYTDEFINECOMPTYPE 1 0;KYTDEFINECOMPTYPE 1 0;"
-              "KYTDEFINECOMPTYPE 1 0;KYTDEFINECOMPTYPE 3 3003;KYTDEFINECOMPTYPE 3 3002;KYTDEFINECOMPTYPE 3 3001;"
-              "KYTDEFINECOMPTYPE 3 3000;KYTDEFINEITEMTYPE 3 2000;");
-    EXPECT_EQ(catalog->sets[1].size(), 3u);   // the seed's alone
+    EXPECT_EQ(lsdouble::callTrail(kItemTypeCalls),
+              "KYTDEFINEITEMTYPE 1 0;KYTDEFINECOMPTYPE 1 0;KYTDEFITEMTYPEREL 1 1;KYTDEFINECOMPTYPE 1 0;"
+              "KYTDEFINECOMPTYPE 1 0;KYTDEFINECOMPTYPE 1 0;KYTDEFINECOMPTYPE 3 3003;KYTDEFINECOMPTYPE 3 3002;"
+              "KYTDEFINECOMPTYPE 3 3001;KYTDEFINECOMPTYPE 3 3000;KYTDEFITEMTYPEREL 3 1;KYTDEFINEITEMTYPE 3 2000;");
+    EXPECT_EQ(catalog->sets[1].size(), 4u);   // the seed's alone
+    EXPECT_TRUE(catalog->sets[9].empty());
 }
 
 TEST_F(ItemTypeWriteTest, AdditionIsRefusedBeforeAnyCall) {
@@ -336,14 +348,53 @@ TEST_F(ViewWriteTest, ATreeIsAddedReplacedAndDeletedInOrder) {
     EXPECT_EQ(lsdouble::callTrail({"KYTDEFINECOMPVIEW", "KYTDEFITEMTYPEVIEW"}),
               "KYTDEFITEMTYPEVIEW 3 5000;KYTDEFINECOMPVIEW 3 6001;KYTDEFINECOMPVIEW 3 6002;KYTDEFINECOMPVIEW 3 6000;"
               "KYTDEFINECOMPVIEW 1 0;KYTDEFINECOMPVIEW 1 0;KYTDEFINECOMPVIEW 1 0;KYTDEFITEMTYPEVIEW 1 0;");
-    EXPECT_EQ(again->getComponentViewId(), 6000);   // ids are reused above the highest left
-    EXPECT_EQ(again->getItemTypeViewId(), 5000);
+    EXPECT_EQ(again->getComponentViewId(), 6003);   // new ids
+    EXPECT_EQ(again->getItemTypeViewId(), 5001);
+    EXPECT_EQ(std::unique_ptr<tqEntityDef>(views->getItemTypeView(5000L)), nullptr);
 
     tabracli::Procedures::clearCalls();
     views->delItemTypeView(again.get(), 3);
     EXPECT_EQ(lsdouble::callTrail(kViewCalls),
-              "KYTDEFITEMTYPEVIEW 3 5000;KYTDEFINECOMPVIEW 3 6001;KYTDEFINECOMPVIEW 3 6002;KYTDEFINECOMPVIEW 3 6000;");
-    EXPECT_EQ(std::unique_ptr<tqEntityDef>(views->getItemTypeView(5000L)), nullptr);
+              "KYTDEFITEMTYPEVIEW 3 5001;KYTDEFINECOMPVIEW 3 6004;KYTDEFINECOMPVIEW 3 6005;KYTDEFINECOMPVIEW 3 6003;");
+    EXPECT_EQ(std::unique_ptr<tqEntityDef>(views->getItemTypeView(5001L)), nullptr);
+    const int calls = lsdouble::callCount("KYTDEFITEMTYPEVIEW");
+    EXPECT_EQ(refusalOf([&] { views->delItemTypeView(again.get(), 3); }), 3955u);   // gone: nothing sent
+    EXPECT_EQ(lsdouble::callCount("KYTDEFITEMTYPEVIEW"), calls);
+}
+
+TEST_F(ViewWriteTest, LookupsAnswerCopiesWithQualifiedNames) {
+    // A grandchild: view 3003 of component type 1004 below Note.
+    catalog->sets[1].push_back(compRow(1000, 1004, "Sub", 1002));
+    catalog->sets[3].push_back(viewRow(1000, 3003, 1004, "SubView", 3002));
+    catalog->sets[5].push_back({1000, {num(1000), num(1000), num(3003), num(3), txt("alice"), lsdouble::nul()}});
+    for (long view : {3002L, 3003L})
+        catalog->sets[4].push_back({1000, {num(1000), num(view), num(1100), num(0), num(3), num(1), num(0), txt(""),
+                                           num(0), num(0), num(0), num(0), txt("")}});
+    std::unique_ptr<tqEntityDef> note(views->getCompTypeView(3002L));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(std::string(note->getName()), "NoteView");
+    std::unique_ptr<tqEntityDef> root(views->getCompTypeView(3001L));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(static_cast<TQComponentTypeViewDefKYT*>(root.get())->isRoot(), 1);
+    EXPECT_EQ(std::unique_ptr<tqEntityDef>(views->getCompTypeView(7777L)), nullptr);
+
+    std::unique_ptr<TQSequentialCollection> children(views->listChildCompTypeViews(3001));
+    EXPECT_EQ(children->cardinality(), 1u);
+    PDefCollectionKYT::forEach<tqEntityDef>(children.get(), [](tqEntityDef* e) { delete e; });
+
+    // Nodes right below the root keep bare names; deeper ones are qualified
+    // by their path below those.
+    for (auto [view, qualified] : std::vector<std::pair<long, std::string>>{{3002, "Amount"}, {3003, "SubView/Amount"}}) {
+        std::unique_ptr<TQSequentialCollection> attrs(views->listCompTypeViewAttrs(view));
+        std::vector<std::string> names;
+        PDefCollectionKYT::forEach<tqAttrDef>(attrs.get(), [&](tqAttrDef* a) {
+            names.push_back(static_cast<const char*>(a->getQualifiedName()));
+            delete a;
+        });
+        EXPECT_EQ(names, std::vector<std::string>{qualified}) << view;
+    }
+    std::unique_ptr<TQSequentialCollection> none(views->listCompTypeViewAttrs("NoSuchView"));
+    EXPECT_EQ(none->cardinality(), 0u);
 }
 
 TEST_F(ViewWriteTest, TheBaseViewIsUpdatedInPlace) {

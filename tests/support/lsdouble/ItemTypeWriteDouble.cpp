@@ -1,7 +1,7 @@
 #include "ItemTypeWriteDouble.h"
 
+#include <algorithm>
 #include <map>
-#include <mutex>
 #include <sstream>
 
 #include "DefinitionDouble.h"
@@ -104,7 +104,10 @@ void addItemTypeWrites(const std::shared_ptr<ItemTypeCatalog>& shared) {
         for (ItemTypeRow& r : rows) shared->sets[2].push_back(std::move(r));
         answerCodes(call, 0);
     });
-    tabracli::Procedures::add("KYTDEFINECOMPVIEW", [shared](tabracli::ProcedureCall& call) {
+    // Ids are never given twice, also after a delete.
+    auto nextView = std::make_shared<long>(0);
+    auto nextItemTypeView = std::make_shared<long>(0);
+    tabracli::Procedures::add("KYTDEFINECOMPVIEW", [shared, nextView](tabracli::ProcedureCall& call) {
         if (scripted(call)) return;
         std::vector<Element> elements;
         if (!elementsOf(call, 17, elements)) {
@@ -124,7 +127,8 @@ void addItemTypeWrites(const std::shared_ptr<ItemTypeCatalog>& shared) {
             const long comp = static_cast<long>(call.param(15).integer());
             const ItemTypeRow* compRow = componentRow(c, comp);
             const long owner = compRow != nullptr ? compRow->owner : 0;
-            id = nextId(c.sets[3], 2, 6000);
+            id = std::max(*nextView, nextId(c.sets[3], 2, 6000));
+            *nextView = id + 1;
             c.sets[3].push_back({owner,
                                  {txt(name), txt(untilZero(call.param(14).bytes())), num(id), num(comp), num(0),
                                   num(owner), txt(""), txt("AM"), num(0), num(0), num(1), txt(""), txt("alice"), nul(),
@@ -154,7 +158,7 @@ void addItemTypeWrites(const std::shared_ptr<ItemTypeCatalog>& shared) {
         call.param(12).setInteger(id);
         answerCodes(call, 0);
     });
-    tabracli::Procedures::add("KYTDEFITEMTYPEVIEW", [shared](tabracli::ProcedureCall& call) {
+    tabracli::Procedures::add("KYTDEFITEMTYPEVIEW", [shared, nextItemTypeView](tabracli::ProcedureCall& call) {
         if (scripted(call)) return;
         std::vector<Element> elements;
         if (!elementsOf(call, 18, elements)) {
@@ -169,17 +173,26 @@ void addItemTypeWrites(const std::shared_ptr<ItemTypeCatalog>& shared) {
         for (const Element& e : elements)
             if (e.id == 38) views.push_back(e.asLong());
         if (action == 1 || action == 2) linkTree(c, views);
-        if (action == 1) {
-            long root = 0;
+        // One row per component view of the tree, the root's first.
+        auto rowsFor = [&](long itemTypeViewId) {
+            std::vector<long> ordered;
             for (long v : views)
-                if (ItemTypeRow* row = viewRow(c, v); row != nullptr && row->values[14].i == 0) root = v;
-            id = nextId(c.sets[5], 1, 5000);
-            c.sets[5].push_back({itemType,
-                                 {num(itemType), num(id), num(root), num(call.param(16).integer()), txt("alice"), nul()}});
+                if (ItemTypeRow* row = viewRow(c, v); row != nullptr && row->values[14].i == 0) ordered.push_back(v);
+            for (long v : views)
+                if (std::find(ordered.begin(), ordered.end(), v) == ordered.end()) ordered.push_back(v);
+            for (long v : ordered)
+                c.sets[5].push_back({itemType,
+                                     {num(itemType), num(itemTypeViewId), num(v), num(call.param(16).integer()),
+                                      txt("alice"), nul()}});
+        };
+        if (action == 1) {
+            id = std::max(*nextItemTypeView, nextId(c.sets[5], 1, 5000));
+            *nextItemTypeView = id + 1;
+            rowsFor(id);
             keepName(call, 18, id, untilZero(call.param(13).bytes()));
         } else if (action == 2) {
-            for (ItemTypeRow& r : c.sets[5])
-                if (r.values[1].i == id) r.values[3] = num(call.param(16).integer());
+            std::erase_if(c.sets[5], [id](const ItemTypeRow& r) { return r.values[1].i == id; });
+            rowsFor(id);
         } else if (action == 3) {
             std::erase_if(c.sets[5], [id](const ItemTypeRow& r) { return r.values[1].i == id; });
             dropName(call, 18, id);
@@ -193,28 +206,17 @@ void addItemTypeWrites(const std::shared_ptr<ItemTypeCatalog>& shared) {
     });
 }
 
-void failNthCall(const std::string& procedure, int n, long returnCode) {
-    tabracli::ProcedureHandler inner;
-    if (!tabracli::Procedures::find(procedure, inner)) return;
-    auto count = std::make_shared<int>(0);
-    tabracli::Procedures::add(procedure, [inner, count, n, returnCode](tabracli::ProcedureCall& call) {
-        if (++*count == n) {
-            answerCodes(call, returnCode);
-            return;
-        }
-        inner(call);
-    });
-}
-
 std::string callTrail(const std::vector<std::string>& procedures) {
     static const std::map<std::string, int> idParam = {{"KYTDEFINECOMPTYPE", 26},  {"KYTDEFINEITEMTYPE", 29},
                                                        {"KYTDEFINECOMPVIEW", 12},  {"KYTDEFITEMTYPEVIEW", 12},
                                                        {"KYTBUILDCOMPVIEW", 10},   {"KYTGENACCESSMODULE", 10},
-                                                       {"KYTBUILDCOMPTYPE", 10},   {"KYTMODIFYCOMPATTR", 11}};
+                                                       {"KYTBUILDCOMPTYPE", 10},   {"KYTMODIFYCOMPATTR", 11},
+                                                       {"KYTDEFITEMTYPEREL", 11}};
     static const std::map<std::string, int> hasAction = {{"KYTDEFINECOMPTYPE", 1},
                                                          {"KYTDEFINEITEMTYPE", 1},
                                                          {"KYTDEFINECOMPVIEW", 1},
-                                                         {"KYTDEFITEMTYPEVIEW", 1}};
+                                                         {"KYTDEFITEMTYPEVIEW", 1},
+                                                         {"KYTDEFITEMTYPEREL", 1}};
     std::ostringstream out;
     for (const tabracli::CallRecord& c : tabracli::Procedures::calls()) {
         bool wanted = false;
