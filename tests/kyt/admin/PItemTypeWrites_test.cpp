@@ -275,6 +275,30 @@ TEST_F(ItemTypeWriteTest, UpdateSendsOnlyTheDifferences) {
     EXPECT_EQ(refusalOf([&] { worker->updateItemType(&gone); }), 3886u);
 }
 
+TEST_F(ItemTypeWriteTest, UpdateAddsNewChildrenDeletesRemovedOnesAndUndoesAdditionsOnFailure) {
+    std::unique_ptr<TQItemTypeDefKYT> claim(worker->getItemType(1000L));
+    ASSERT_NE(claim, nullptr);
+    claim->removeSubEntity("Note");
+    auto* extra = new TQComponentTypeDefKYT(ds.get());
+    extra->setName("Extra");
+    extra->setComponentTypeId(-1);
+    claim->addSubEntity(extra);
+    // The access module of the added child fails at the end: the child goes
+    // again; Note's deletion stays.
+    lsdouble::failNthCall("KYTGENACCESSMODULE", 1, 7999);
+    try {
+        worker->updateItemType(claim.get());
+        FAIL() << "no exception";
+    } catch (TQUsageError&) {
+        FAIL() << "the caller sees a TQException";
+    } catch (TQException& e) {
+        EXPECT_EQ(e.errorId(), 3731u);
+    }
+    EXPECT_EQ(lsdouble::callTrail({"KYTDEFINECOMPTYPE", "KYTDEFINEITEMTYPE"}),
+              "KYTDEFINECOMPTYPE 1 0;KYTDEFINECOMPTYPE 3 1002;KYTDEFINECOMPTYPE 3 3000;");
+    EXPECT_EQ(catalog->sets[1].size(), 2u);   // Claim and its parts
+}
+
 TEST_F(ItemTypeWriteTest, ModifyCountsOnlyTheEntriesItWrites) {
     std::unique_ptr<TQItemTypeDefKYT> claim(worker->getItemType(1000L));
     ASSERT_NE(claim, nullptr);
