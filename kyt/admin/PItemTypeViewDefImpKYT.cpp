@@ -101,12 +101,11 @@ int PItemTypeViewDefImpKYT::cacheIsOn() {
 
 namespace {
 
-TQSequentialCollection* viewsOfItemType(PDatastoreDefCacheKYT* cache, TQItemTypeDefKYT* itemType) {
+TQSequentialCollection* viewsOfItemType(TQItemTypeDefKYT* itemType) {
     auto* result = new TQSequentialCollection();
     if (itemType == nullptr) return result;
     std::unique_ptr<TQItemTypeDefKYT> owned(itemType);
     for (TQComponentTypeViewDefKYT* v : viewsOf(itemType)) addCopy(result, v->clone());
-    (void)cache;
     return result;
 }
 
@@ -115,7 +114,7 @@ TQSequentialCollection* viewsOfItemType(PDatastoreDefCacheKYT* cache, TQItemType
 TQSequentialCollection* PItemTypeViewDefImpKYT::listItemTypeViews(long itemTypeId) {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ listItemTypeViews(itemTypeID)");
     _cache->checkConnected();
-    TQSequentialCollection* result = viewsOfItemType(_cache, _cache->getItemType(itemTypeId));
+    TQSequentialCollection* result = viewsOfItemType(_cache->getItemType(itemTypeId));
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- listItemTypeViews(itemTypeID)");
     return result;
 }
@@ -123,7 +122,7 @@ TQSequentialCollection* PItemTypeViewDefImpKYT::listItemTypeViews(long itemTypeI
 TQSequentialCollection* PItemTypeViewDefImpKYT::listItemTypeViews(const char* itemTypeName) {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ listItemTypeViews(itemTypeName)");
     _cache->checkConnected();
-    TQSequentialCollection* result = viewsOfItemType(_cache, _cache->getItemType(itemTypeName));
+    TQSequentialCollection* result = viewsOfItemType(_cache->getItemType(itemTypeName));
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- listItemTypeViews(itemTypeName)");
     return result;
 }
