@@ -19,6 +19,7 @@
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
 #include "TQAutoLinkDefKYT.h"
+#include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "TQItemTypeDefKYT.h"
@@ -263,6 +264,10 @@ TEST_F(RelationTest, RelationsGoInOneCallAndReadBack) {
     named->setSourceItemTypeName("Claim");
     worker->addItemTypeRelation(named.get());
     EXPECT_EQ(sentCalls("KYTDEFITEMTYPEREL").back().block[1].number, 1000);
+    std::unique_ptr<TQItemTypeRelationDefKYT> unknown(relation(-1, 1001));
+    unknown->setSourceItemTypeName("Nobody");
+    EXPECT_EQ(refusalOf([&] { worker->addItemTypeRelation(unknown.get()); }), 5395u);   // sent as it was
+    EXPECT_EQ(sentCalls("KYTDEFITEMTYPEREL").back().block[1].number, -1);
     const size_t before = sentCalls("KYTDEFITEMTYPEREL").size();
     TQSequentialCollection empty;
     worker->addItemTypeRelations(&empty);
@@ -448,6 +453,10 @@ TEST_F(RelationTest, SingleRulesAndTheirFailures) {
     Rules none;
     worker->defineAutoLink(1, &none.list);
     EXPECT_EQ(lsdouble::callCount("KYTDEFINEAUTOFLDR"), 2);
+    // The datastore definition's add reaches the server through the cache.
+    static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->addAutoLink(named.get());
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINEAUTOFLDR"), 3);
+    EXPECT_EQ(sentCalls("KYTDEFINEAUTOFLDR").back().action, 1);
 
     std::unique_ptr<TQAutoLinkDefKYT> one(rule(1002, 1000));
     struct Case {

@@ -49,7 +49,8 @@ void defineRelations(ItemTypeCatalog& catalog, tabracli::ProcedureCall& call) {
     // Checked before anything changes: the call is all or nothing.
     for (const auto& g : groups) {
         const bool exists = find(g[0], g[1]) != rows.end();
-        if (action == 1 && !knownItemType(catalog, static_cast<long>(g[1]))) return answerCodes(call, 7913, 0, -530);
+        if (action == 1 && (!knownItemType(catalog, static_cast<long>(g[0])) || !knownItemType(catalog, static_cast<long>(g[1]))))
+            return answerCodes(call, 7913, 0, -530);
         if ((action == 1 && exists) || (action != 1 && !exists)) return answerCodes(call, 7010);
     }
     for (const auto& g : groups) {

@@ -6,7 +6,7 @@
 //   KYTDEFITEMTYPEREL  the block's groups (96 = 1055, source, target and, for
 //                      add and update, the five defaults) change the relation
 //                      rows (set 9, owned by the source): add appends (a pair
-//                      that exists answers 7010, a target the catalogue lacks
+//                      that exists answers 7010, an end the catalogue lacks
 //                      7913 with SQL code -530), update replaces, delete
 //                      removes (a missing pair answers 7010);
 //   KYTLISTITEMTYPEREL every relation row, whatever ids were sent;
