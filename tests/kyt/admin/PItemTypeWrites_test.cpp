@@ -242,12 +242,21 @@ TEST_F(ItemTypeWriteTest, AddedDocumentReadsBackAndIsDeletedByItsLongId) {
 }
 
 TEST_F(ItemTypeWriteTest, UpdateSendsOnlyTheDifferences) {
+    // A relation to a part item type and an auto-link rule, both stored.
+    catalog->sets[0].push_back(itemTypeRow(1500, "Page", 3));
+    catalog->sets[1].push_back(compRow(1500, 1500, "Page", 0));
+    catalog->sets[9].push_back({1000, {num(1000), num(1500), num(1), num(2), num(9), num(3), num(1)}});
+    catalog->sets[7].push_back({1000, {num(1000), num(1000), num(1000), num(1002), num(5), num(1100), num(0), num(1)}});
+    lsdouble::addRelationProcedures(catalog);
     std::unique_ptr<TQItemTypeDefKYT> claim(worker->getItemType(1000L));
     ASSERT_NE(claim, nullptr);
     tabracli::Procedures::clearCalls();
     worker->updateItemType(claim.get());
-    EXPECT_EQ(lsdouble::callTrail(kItemTypeCalls), "");
+    EXPECT_EQ(lsdouble::callTrail({"KYTDEFINEITEMTYPE", "KYTDEFINECOMPTYPE", "KYTMODIFYCOMPATTR", "KYTDEFITEMTYPEREL"}),
+              "");
     EXPECT_EQ(lsdouble::callCount("KYTGENACCESSMODULE"), 0);
+    // A server from 8.3.0.0 on takes the rules of a source once more.
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINEAUTOFLDR"), 1);
 
     // Note's attribute replaced by another: the list keeps its length.
     auto children = claim->getSubEntitiesFromMemory();
@@ -456,6 +465,17 @@ TEST_F(ViewWriteTest, SingleCallsMapCodesAndCutTheDescription) {
     EXPECT_EQ(refusalOf([&] { views->buildCompView(6000); }), 3665u);
     lsdouble::scriptReturnCode("KYTBUILDCOMPVIEW", 7200);
     EXPECT_EQ(refusalOf([&] { views->buildCompView(6000); }), 3969u);
+    TQComponentTypeViewDefKYT named(ds.get());
+    named.setName("Taken");
+    named.setComponentTypeId(1002);
+    lsdouble::scriptReturnCode("KYTDEFINECOMPVIEW", 7027);
+    try {
+        views->defineComponentTypeView(&named, 1, 1);
+        FAIL() << "no exception";
+    } catch (TQUsageError& e) {
+        EXPECT_EQ(e.errorId(), 4011u);
+        EXPECT_NE(std::string(e.text(0)).find(" component type view name = Taken"), std::string::npos);
+    }
 
     TQComponentTypeViewDefKYT node(ds.get());
     node.setName("Sys");
