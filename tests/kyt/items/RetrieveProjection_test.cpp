@@ -6,10 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../defs/ConnectedDefsFixture.h"
 #include "ItemDouble.h"
+#include "PRetrieveFedItemKYT.h"
 #include "PRetrieveProjectionUtilKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
@@ -304,6 +306,27 @@ TEST_F(ProjectionTest, FederatedBatchesOfOneViewAllSucceed) {
     EXPECT_EQ(static_cast<short>(*it->next()), 3);
     EXPECT_EQ(static_cast<short>(*it->next()), 4);
     EXPECT_EQ(static_cast<long>(held[350]->getData(held[350]->dataId("Amount"))), 7);
+}
+
+TEST_F(ProjectionTest, FederatedOptionPairsReduceToOneWord) {
+    PRetrieveFedItemKYT retriever(&ds(), ds().getTxManagerKYT());
+    TQNVPair other("NO_SUCH_OPTION", TQAny(1L));
+    EXPECT_EQ(retriever.parseTQNVPair(&other, 1), 33);
+    TQNVPair zero[] = {TQNVPair("RETRIEVE_OPTION", TQAny(0L)), TQNVPair("RETRIEVE_OPTION", TQAny(4L))};
+    EXPECT_EQ(retriever.parseTQNVPair(zero, 2), 33);
+    TQNVPair four[] = {other, TQNVPair("RETRIEVE_OPTION", TQAny(4L))};
+    EXPECT_EQ(retriever.parseTQNVPair(four, 2), 4);
+    EXPECT_EQ(retriever.parseTQNVPair(nullptr, 0), 33);
+
+    // Exactly one of system attributes (4) and mapped attributes (2).
+    PRetrieveFedOptionsKYT options;
+    for (const auto& [word, system, mapped] : {std::tuple{6L, 1, 0}, {0L, 0, 1}, {4L, 1, 0}, {2L, 0, 1}}) {
+        options.parseOptions(word);
+        EXPECT_EQ(options.isSet(4), system) << word;
+        EXPECT_EQ(options.isSet(2), mapped) << word;
+        EXPECT_EQ(options.isSet(32), 1);
+        EXPECT_EQ(options.getLevel(), 3);
+    }
 }
 
 TEST_F(ProjectionTest, FederatedTypeWithoutMappingIs476) {
