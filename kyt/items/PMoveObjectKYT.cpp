@@ -1,6 +1,17 @@
 #include "PMoveObjectKYT.h"
 
+#include <cstring>
 #include <memory>
+
+#include "KYTStatement.h"
+#include "PBuildCreateUpdateStructKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
+#include "PExtractCommonStructKYT.h"
+#include "PLinkCRUDKYT.h"
+#include "PSpParmKYT.h"
+#include "PTxManagerKYT.h"
+#include "TQHandle.h"
 
 #include "PClsEnvKYT.h"
 #include "PCoreStatics.h"
@@ -68,7 +79,7 @@ Kind kindOf(TQComponentTypeDefKYT* def) {
 PMoveObjectKYT::PMoveObjectKYT() : _log(PLogManagerKYT::makeLogManager("PMoveObjectKYT")) {}
 
 PMoveObjectKYT::PMoveObjectKYT(tqDatastore* ds, PTxManagerKYT* tx)
-    : tqAbstractItemCRUDKYT(ds, tx), _log(PLogManagerKYT::makeLogManager("PMoveObjectKYT", ds)) {}
+    : PCreateUpdateItemKYT(ds, tx), _log(PLogManagerKYT::makeLogManager("PMoveObjectKYT", ds)) {}
 
 PMoveObjectKYT::~PMoveObjectKYT() { PLogManagerKYT::releaseLogManager(_log); }
 
@@ -90,7 +101,7 @@ void PMoveObjectKYT::moveObject(tqDataObject* srcDDO, tqDataObject* destDDO, TQS
 
     // A worker kept by the datastore binds again at every move: the
     // definitions of the current session, the calling thread's manager.
-    setDatastore(_ds);
+    setDatastore(static_cast<TQDatastoreKYT*>(_ds));
 
     const TQString srcName = srcPid->getObjectType();
     TQString destName;
@@ -219,15 +230,119 @@ void PMoveObjectKYT::mergeDDO(TQDDO* src, TQDDO* dest, TQComponentTypeDefKYT* de
     dest->setPidObject(&pid);
 }
 
-// PLACEHOLDER: the re-indexing call needs the item request builder and the
-// reply reader of item creation; until they are there it is refused.
-void PMoveObjectKYT::moveObject(TQDDO*, TQComponentTypeDefKYT* srcItemType, short, TQComponentTypeDefKYT* destItemType, int,
-                                long, int, TQString) {
-    delete srcItemType;
-    delete destItemType;
-    throwUsageError(341, kMove, __FILE__, __LINE__);
+void PMoveObjectKYT::moveObject(TQDDO* dataObject, TQComponentTypeDefKYT* srcItemType, short itemTypeClass,
+                                TQComponentTypeDefKYT* destItemType, int bIsResource, long options, int isSecondMethod,
+                                TQString srcXDOResAttrGroupName) {
+    std::unique_ptr<TQComponentTypeDefKYT> srcHeld(srcItemType);
+    std::unique_ptr<TQComponentTypeDefKYT> destHeld(destItemType);
+    const TQString args = TQString("TQComponentTypeDefKYT *srcItemType, short itemTypeClass = ") +
+                          TQString(itemTypeClass) + ", TQComponentTypeDefKYT *destItemType, TQBoolean bIsResource = " +
+                          TQString(static_cast<long>(bIsResource)) + ", long options = " + TQString(options) +
+                          ", TQBoolean isSecondMethod = " + TQString(static_cast<long>(isSecondMethod)) +
+                          ", TQString srcXDOResAttrGroupName = " + srcXDOResAttrGroupName;
+    if (_log->isEnabled_trace_entry_exit())
+        _log->trace_entry_exit(TQString(" + PMoveObjectKYT::moveObject(TQDDO *dataObject, ") + args + ") - Enter");
+    bool started = false;
+    // The manager of the calling thread, asked at this move.
+    PTxManagerKYT* tx = _ds->getTxManagerKYT();
+    auto rollback = [&](const char* state) {
+        if (!started) return;
+        if (_log->isEnabled_debug()) _log->debug(TQString(state) + TQString(tx->getTxState()));
+        try {
+            rollbackImplicitTransaction();
+        } catch (TQException&) {
+            // The failure that ends the move is the one to report.
+        }
+    };
+    try {
+        if (_log->isEnabled_debug()) _log->debug(TQString("==> before start implicit TX,  Tx State = ") + TQString(tx->getTxState()));
+        startImplicitTransaction();
+        started = true;
+        if (_log->isEnabled_debug()) _log->debug(TQString("==> after start implicit TX,  Tx State = ") + TQString(tx->getTxState()));
+        short txFlag = tx->getTxState();
+        char txId[29] = {};
+        const TQString currentId = tx->getTxID();
+        std::strncpy(txId, static_cast<const char*>(currentId), 26);
+        char txToken[256] = {};
+        long libraryId = 0;
+        auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
+        if (handle == nullptr || handle->getConnection() == nullptr)
+            vloRaiseCore<TQDatastoreError>(310, kMove, kFile, __LINE__, "");
+        KYT::Statement statement(*handle->getConnection(), "KYTREINDEXITEM", PDBCallSpecKYT::getInstance());
+        PSpParmKYT parm(&statement, 1, handle, 1, 0);
+        storeReindexStruct(&parm, dataObject, options);
+        statement.bind(10, libraryId, KYT::PARAM_IN, nullptr);
+        parm.bind(11, KYT::PARAM_INOUT);
+        statement.bind(13, txFlag, KYT::PARAM_IN, nullptr);
+        statement.bindChar(14, txId, 28, KYT::PARAM_INOUT, nullptr);
+        statement.bindVarchar(15, txToken, 255, KYT::PARAM_INOUT, nullptr);
+        if (_log->isEnabled_debug())
+            _log->debug(TQString("libraryId = 0, txFlag = ") + TQString(txFlag) + ", txId = " + txId);
+        if (_log->isEnabled_trace()) _log->trace("=>> before SQLExecDirect ");
+        try {
+            _ds->callSP(&parm);
+        } catch (TQException& e) {
+            e.addLocation(vloLocation(kFile, kMove, __LINE__));
+            throw;
+        }
+        if (_log->isEnabled_trace()) _log->trace("=>> after SQLExecDirect ");
+        const long rc = parm.returnCode();
+        if (rc != 0) {
+            const TQString state = parm.getState();
+            if (_log->isEnabled_trace() && _log->isEnabled_error()) _log->error(state);
+            if (rc == 7405)
+                vloRaise<TQException>(PClsEnvKYT::gantryMsg(3629, static_cast<int>(rc)), 3629,
+                                      PThrowSite{kFile, kMove, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+            vloRaise<TQException>(PClsEnvLS::gantryMsg(static_cast<int>(rc)), 0, PThrowSite{kFile, kMove, __LINE__},
+                                  PCoreStatics::emptyInserts(), rc, state);
+        }
+        parm.extractLobParameters();
+        txId[28] = '\0';
+        for (int i = 27; i >= 0 && (txId[i] == ' ' || txId[i] == '\0'); --i) txId[i] = '\0';
+        tx->setTxID(TQString(txId));
+        PExtractCommonStructKYT reader;
+        reader.extract(&parm, dataObject, destHeld.get(), bIsResource, -1, -1);
+        if (_log->isEnabled_trace()) _log->trace(" =>> after parse return param ");
+        if (isSecondMethod) {
+            if (_ds->isSetupLikeKYTDocumentModelFolder(dataObject)) _linkWorker->createAddedKYTFolderRelationships(dataObject);
+            if (_linkWorker->ddoHasLinks(dataObject) == 1) _linkWorker->createAddedLinks(dataObject);
+        }
+        if (_log->isEnabled_debug()) _log->debug(TQString("==> before commit implicit Tx,  Tx State = ") + TQString(tx->getTxState()));
+        commitImplicitTransaction();
+        started = false;
+        clearAndSetChildCollectionTracking(1);
+        statement.close();
+    } catch (TQException& e) {
+        rollback("==> before rollback implicit Tx,  Tx State = ");
+        if (_log->isEnabled_trace()) _log->trace("==> exitting PMoveObjectKYT ");
+        e.addLocation(vloLocation(kFile, kMove, __LINE__));
+        if (_log->isEnabled_error()) _log->error(e.text(0));
+        throw;
+    } catch (...) {
+        rollback("==> before rollback implicit Tx,  Tx State = ");
+        if (_log->isEnabled_trace()) _log->trace("==> exitting PMoveObjectKYT ");
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{kFile, kMove, __LINE__});
+    }
+    if (_log->isEnabled_trace_entry_exit())
+        _log->trace_entry_exit(TQString(" - PMoveObjectKYT::moveObject(TQDDO *dataObject, ") + args + ") - Exit");
 }
 
-void PMoveObjectKYT::storeReindexStruct(PSpParmKYT*, TQDDO*, long) {
-    throwUsageError(341, "PMoveObjectKYT::storeReindexStruct", __FILE__, __LINE__);
+void PMoveObjectKYT::storeReindexStruct(PSpParmKYT* parm, TQDDO* ddo, long options) {
+    {
+        PBuildCreateUpdateStructKYT builder;
+        builder.store(parm, ddo, options, false, 10, 1);
+    }
+    const bool debug = _log->isEnabled_debug();
+    if (PUtilCRUDKYT::isResourceDDO(ddo)) {
+        for (short id : {173, 174, 175, 181, 100}) parm->store(id, static_cast<short>(0));
+        if (debug) _log->debug("TQ_KYT_ID_RET_OBJTOKEN, ACTUAL_RMCODE, ACTUAL_SMSCOLLCODE, NUM_OF_REPLICAS, NUVREFFLAG = 0");
+    }
+    const short versionFlag = (options & 0x2) ? 1 : 0;
+    const short removeFromFolder = (options & 0x10000) ? 0 : 1;
+    parm->store(106, versionFlag);
+    parm->store(147, removeFromFolder);
+    parm->store(62, static_cast<short>(0));
+    if (debug)
+        _log->debug(TQString("TQ_KYT_ID_VERSION_FLAG = ") + TQString(versionFlag) + ", 147 = " +
+                    TQString(removeFromFolder) + ", 62 = 0");
 }

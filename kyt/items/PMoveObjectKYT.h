@@ -8,7 +8,7 @@
 // the datastore afresh, so that the definitions and the transaction manager
 // are those of the calling thread and the current session.
 #include "TQString.h"
-#include "tqAbstractItemCRUDKYT.h"
+#include "PCreateUpdateItemKYT.h"
 #include "vloexport.h"
 
 class PLogManagerKYT;
@@ -18,7 +18,7 @@ class TQDDO;
 class tqDataObject;
 class tqDatastore;
 
-class VLO_EXPORT PMoveObjectKYT : public tqAbstractItemCRUDKYT {
+class VLO_EXPORT PMoveObjectKYT : public PCreateUpdateItemKYT {
 public:
     PMoveObjectKYT();
     PMoveObjectKYT(tqDatastore* ds, PTxManagerKYT* tx);
