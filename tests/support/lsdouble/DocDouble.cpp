@@ -82,7 +82,8 @@ void answerDoc(ItemStore& store, DocWrites& docs, tabracli::ProcedureCall& call,
     if (!decodeDocRequest(receivedBlock(call, 12), operation, request, error))
         throw tabracli::ProcedureError{-99999, "22000", "bad document request: " + error};
     docs.requests.push_back(request);
-    if (docs.returnCode != 0) {
+    const bool thisOne = docs.failingCall < 0 || docs.failingCall == static_cast<long>(docs.requests.size()) - 1;
+    if (docs.returnCode != 0 && thisOne) {
         answerCodes(call, docs.returnCode, 0, docs.sqlCode, docs.sqlState);
         return;
     }

@@ -36,8 +36,10 @@ struct DocRequest {
 
 struct DocWrites {
     std::vector<DocRequest> requests;
-    // Scripted failure of the next calls (0: success).
+    // Scripted failure of the next calls (0: success), or of one call only
+    // (its 0-based number among the requests; -1: every call).
     long returnCode = 0;
+    long failingCall = -1;
     long sqlCode = 0;
     long sqlState = 0;
     std::string tranId = "2026-12-18-02.03.04.000005";
