@@ -109,7 +109,53 @@ void answerDoc(ItemStore& store, DocWrites& docs, tabracli::ProcedureCall& call,
     }
 }
 
+void answerObjData(DocWrites& docs, tabracli::ProcedureCall& call) {
+    std::vector<ObjDataGroup> groups;
+    std::string error;
+    if (!decodeObjDataRequest(receivedBlock(call, 12), static_cast<long>(call.param(11).integer()), groups, error))
+        throw tabracli::ProcedureError{-99999, "22000", "bad object-data request: " + error};
+    docs.objDataRequests.push_back(groups);
+    if (docs.returnCode != 0) {
+        answerCodes(call, docs.returnCode, 0, docs.sqlCode, docs.sqlState);
+        return;
+    }
+    answerCodes(call, 0);
+}
+
 }  // namespace
+
+bool decodeObjDataRequest(const Parts& block, long items, std::vector<ObjDataGroup>& groups, std::string& error) {
+    std::vector<Element> elements;
+    if (!readBlock(block.clob, block.blob, elements, error)) return false;
+    StreamReader r(elements, error);
+    for (long i = 0; i < items; ++i) {
+        ObjDataGroup g;
+        int16_t attrs = 0;
+        if (!r.t(180, g.release) || !r.s(209, g.replicationFlag) || !r.t(53, g.itemId) || !r.s(107, g.version) ||
+            !r.s(107, g.versionAgain) || !r.s(22, g.checkIn) || !r.s(69, attrs))
+            return false;
+        for (int16_t a = 0; a < attrs; ++a) {
+            WrittenAttr attr;
+            if (!r.l(16, attr.attrId) || !r.l(36, attr.compositeId) || !r.l(18, attr.length) || !r.s(19, attr.sqlType))
+                return false;
+            const Element* value = r.next(20);
+            if (value == nullptr) return false;
+            attr.value = *value;
+            g.systemAttrs.push_back(attr);
+        }
+        if (!r.s(100, g.nuvRefFlag)) return false;
+        if (g.nuvRefFlag > 0) {
+            error = "text-search reference groups are not read by this double";
+            return false;
+        }
+        groups.push_back(std::move(g));
+    }
+    if (!r.finished()) {
+        error = "elements after the last object-data group";
+        return false;
+    }
+    return true;
+}
 
 bool decodeDocRequest(const Parts& block, int operation, DocRequest& request, std::string& error) {
     std::vector<Element> elements;
@@ -144,6 +190,7 @@ void addDocProcedures(std::shared_ptr<ItemStore> store, std::shared_ptr<DocWrite
         const int op = operation;
         tabracli::Procedures::add(name, [store, docs, op](tabracli::ProcedureCall& call) { answerDoc(*store, *docs, call, op); });
     }
+    tabracli::Procedures::add("KYTUPDATEOBJDATA", [docs](tabracli::ProcedureCall& call) { answerObjData(*docs, call); });
 }
 
 }  // namespace lsdouble

@@ -5,7 +5,8 @@
 // reader, writes the document's root row into the item store, and answers
 // the document's common group, the number of parts and one group per part
 // that was added or updated. The preparing calls answer a transaction id in
-// parameter 16 and a token in parameter 17.
+// parameter 16 and a token in parameter 17. "KYTUPDATEOBJDATA" decodes one
+// object-data group per item and answers its return codes.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,7 +35,20 @@ struct DocRequest {
     std::vector<DocPartGroup> parts;
 };
 
+// One object-data group of "KYTUPDATEOBJDATA".
+struct ObjDataGroup {
+    std::string release;
+    int16_t replicationFlag = -1;
+    std::string itemId;
+    int16_t version = 0;
+    int16_t versionAgain = 0;
+    int16_t checkIn = 0;
+    std::vector<WrittenAttr> systemAttrs;   // resource manager, collection
+    int16_t nuvRefFlag = 0;
+};
+
 struct DocWrites {
+    std::vector<std::vector<ObjDataGroup>> objDataRequests;
     std::vector<DocRequest> requests;
     // Scripted failure of the next calls (0: success), or of one call only
     // (its 0-based number among the requests; -1: every call).
@@ -48,6 +62,8 @@ struct DocWrites {
 };
 
 void addDocProcedures(std::shared_ptr<ItemStore> store, std::shared_ptr<DocWrites> docs);
+
+bool decodeObjDataRequest(const Parts& block, long items, std::vector<ObjDataGroup>& groups, std::string& error);
 
 // `operation` is 5 to 8 as the client numbers the four procedures.
 bool decodeDocRequest(const Parts& block, int operation, DocRequest& request, std::string& error);
