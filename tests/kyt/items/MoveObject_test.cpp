@@ -247,6 +247,15 @@ TEST_F(MoveTest, ReindexRequestAndReplyOfTheDDOForm) {
     EXPECT_EQ(moves->requests[1].versionFlag, 0);
     EXPECT_EQ(moves->requests[1].removeFromFolder, 1);
     EXPECT_EQ(pid(*memo)->getObjectType(), TQString("Memo"));
+
+    // The datastore keeps its worker across a new session, whose
+    // definitions are new objects: the worker must not use the old ones.
+    ds().disconnect();
+    ds().connect("VLOLIB", "bob", "bobpw", "");
+    caching(1);
+    giveAttributes("Notice", {{"Subject", 1, 1700, nullptr}});
+    run([&] { ds().moveObject(memo.get(), "Notice"); });
+    EXPECT_EQ(moves->requests.size(), 3u);
 }
 
 TEST_F(MoveTest, AResourceItemSendsItsResourceShorts) {
