@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DocDouble.h"
 #include "ErrorOf.h"
 #include "ItemDouble.h"
 #include "ItemStateDouble.h"
@@ -390,10 +391,12 @@ TEST_F(ObjectOperationsTest, WorkersNeedAManagerAndASession) {
 class AddUpdateTest : public ObjectOperationsTest {
 protected:
     std::shared_ptr<lsdouble::ItemStore> items = std::make_shared<lsdouble::ItemStore>();
+    std::shared_ptr<lsdouble::DocWrites> docs = std::make_shared<lsdouble::DocWrites>();
 
     void SetUp() override {
         ObjectOperationsTest::SetUp();
         lsdouble::addItemProcedures(items);
+        lsdouble::addDocProcedures(items, docs);
         for (const char* name : {"Policy", "Claim"}) {
             int mustDelete = 0;
             TQItemTypeViewDefKYT* view = def().retrieveItemTypeView_RO(name, mustDelete);
@@ -478,14 +481,17 @@ TEST_F(AddUpdateTest, ADocumentHoldingPartsGoesToTheDocumentWorker) {
     TQDDO* item1 = made("Policy", 4);
     TQDDO* document = documentWithPart();
     auto both = collection({item1, document});
-    Failure f = failure([&] { ds().addObjects(both.get()); });
-    EXPECT_EQ(f.id, 341u);
-    EXPECT_NE(f.text.find("PCreateUpdateDocKYT::createDoc"), std::string::npos) << f.text;
+    docs->returnCode = 7015;
+    EXPECT_NE(failure([&] { ds().addObjects(both.get()); }).id, 0u);
+    ASSERT_EQ(docs->requests.size(), 1u);
+    EXPECT_EQ(docs->requests[0].procedure, "KYTPREPCRTDOCPART");
     EXPECT_TRUE(items->writes.requests.empty());
     EXPECT_EQ(itemIdOf(item1), "");
     EXPECT_EQ(txState(), 0);
 
-    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds().addObject(document); }), 341u);
+    EXPECT_NE(failure([&] { ds().addObject(document); }).id, 0u);
+    ASSERT_EQ(docs->requests.size(), 2u);
+    EXPECT_EQ(docs->requests[1].procedure, "KYTPREPCRTDOCPART");
 }
 
 TEST_F(AddUpdateTest, RefusalsOfAddAndUpdate) {
@@ -507,9 +513,12 @@ TEST_F(AddUpdateTest, RefusalsOfAddAndUpdate) {
 
 TEST_F(AddUpdateTest, AFailedUpdateLeavesThePidAtItsFormerVersion) {
     TQDDO* document = doc("D");
-    document->addProperty("OLDVERSION", TQAny(static_cast<short>(2)));
-    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds().updateObject(document); }), 341u);
-    EXPECT_EQ(std::string(pidOf(document)->getVersionNumber()), "2");
+    // The final call fails, after the preparing one answered.
+    docs->returnCode = 7015;
+    docs->failingCall = 1;
+    EXPECT_NE(failure([&] { ds().updateObject(document); }).id, 0u);
+    ASSERT_EQ(docs->requests.size(), 2u);
+    EXPECT_EQ(std::string(pidOf(document)->getVersionNumber()), "3");
 }
 
 // A content object updates itself; until it does, an update that comes
