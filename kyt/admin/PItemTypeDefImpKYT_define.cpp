@@ -54,6 +54,13 @@ constexpr short kFkAction = 134;
 constexpr short kFkPairNumber = 135;
 constexpr short kFkPairFlag = 213;
 
+template <class E = TQUsageError>
+[[noreturn]] void refuseWith(int message, const char* method, unsigned long line, const TQString& insert,
+                             const char* appended = "") {
+    vloRaise<E>(PClsEnvKYT::gantryMsg(message) + " [" + insert + "]" + appended, static_cast<unsigned long>(message),
+                PThrowSite{__FILE__, method, line});
+}
+
 // The text-search attribute of a document part on update (see
 // defineComponentType). The attribute sent is a copy that the call owns,
 // taken from a copy of the parent.
@@ -77,7 +84,8 @@ void sendPartSearchAttr(PItemTypeDefImpKYT* worker, tqDatastore* datastore, TQCo
         made->setGroupId(7);
         made->setAttrFlag(23);
     } else if (storedSearchable && parent != nullptr && !parentSearchable) {
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5110), 5110, PThrowSite{__FILE__, method, __LINE__});
+        const TQString storedName = stored->getName();
+        refuseWith(5110, method, __LINE__, def->getName(), static_cast<const char*>(storedName));
     } else if (storedSearchable && parentSearchable && parentSearch != nullptr) {
         TQAttrDefKYT* storedSearch = stored->getTextSearchAttr();
         if (storedSearch == nullptr || worker->areAttrsEqual(storedSearch, parentSearch) == 0) {
@@ -88,13 +96,6 @@ void sendPartSearchAttr(PItemTypeDefImpKYT* worker, tqDatastore* datastore, TQCo
     if (made == nullptr) return;
     if (attrs == nullptr) attrs.reset(new TQSequentialCollection());
     PDefCollectionKYT::add<tqAttrDef>(attrs.get(), made.get());
-}
-
-template <class E = TQUsageError>
-[[noreturn]] void refuseWith(int message, const char* method, unsigned long line, const TQString& insert,
-                             const char* appended = "") {
-    vloRaise<E>(PClsEnvKYT::gantryMsg(message) + " [" + insert + "]" + appended, static_cast<unsigned long>(message),
-                PThrowSite{__FILE__, method, line});
 }
 
 void checkName(PDatastoreDefCacheKYT* cache, const TQString& name, const char* method) {

@@ -24,6 +24,7 @@
 #include "TQAttrGroupDefKYT.h"
 #include "TQAutoLinkDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
+#include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "TQForeignKeyDefKYT.h"
@@ -917,9 +918,110 @@ TEST_F(ItemTypeReadTest, ADocumentPartUpdateCarriesItsParentsTextSearchAttribute
     worker->setOriginalItemType(stored);
     std::unique_ptr<TQItemTypeDefKYT> plain(worker->getItemType(1000L));
     const int calls = lsdouble::callCount("KYTDEFINECOMPTYPE");
-    EXPECT_EQ(refusalOf([&] { worker->defineComponentType(plain->getSubEntitiesFromMemory().at(0), 2); }), 5110u);
+    try {
+        worker->defineComponentType(plain->getSubEntitiesFromMemory().at(0), 2);
+        ADD_FAILURE() << "no refusal";
+    } catch (TQUsageError& e) {
+        EXPECT_EQ(e.errorId(), 5110u);
+        EXPECT_NE(std::string(e.text(0)).find("[Note]Claim"), std::string::npos) << e.text(0);
+    }
     EXPECT_EQ(lsdouble::callCount("KYTDEFINECOMPTYPE"), calls);
     worker->clearUpdateVariables();
+}
+
+}  // namespace
+
+namespace {
+
+// Every listed return code of the two define calls, by action.
+TEST_F(ItemTypeReadTest, DefineCallsMapEveryReturnCode) {
+    catalog.sets[2][2].values[5] = num(0);   // Note's attribute: neither unique nor nullable
+    lsdouble::addItemTypeProcedures(catalog);
+    struct Case {
+        long code;
+        short action;
+        unsigned long message;
+    };
+    std::unique_ptr<TQItemTypeDefKYT> claim(worker->getItemType(1000L));
+    ASSERT_NE(claim, nullptr);
+    for (const Case& c : {Case{7351, 1, 4012}, Case{7010, 1, 4012}, Case{7027, 1, 4012}, Case{7914, 2, 4012},
+                          Case{7355, 2, 3718}, Case{7354, 1, 3717}, Case{7019, 1, 4164}, Case{7999, 1, 3887},
+                          Case{7999, 3, 3888}, Case{7999, 2, 3889}}) {
+        lsdouble::scriptReturnCode("KYTDEFINEITEMTYPE", c.code);
+        try {
+            worker->defineItemType(claim.get(), c.action);
+            ADD_FAILURE() << c.code << " passed";
+        } catch (TQException& e) {
+            EXPECT_EQ(e.errorId(), c.message) << c.code << " action " << c.action;
+            if (c.message == 4012) {
+                EXPECT_NE(dynamic_cast<TQAlreadyExistException*>(&e), nullptr) << c.code;
+            }
+            if (c.code != 7019) {
+                EXPECT_EQ(e.errorCode(), c.code);
+            }
+        }
+        EXPECT_EQ(ds->getTxManagerKYT()->getState(), 0) << c.code;   // the implicit transaction is gone
+    }
+
+    worker->setOriginalItemType(worker->getItemType(1000L));
+    TQComponentTypeDefKYT* note = claim->getSubEntitiesFromMemory().at(0);
+    for (const Case& c : {Case{7010, 1, 4011}, Case{7027, 2, 4011}, Case{7300, 1, 3704}, Case{7302, 2, 3706},
+                          Case{7303, 1, 3707}, Case{7304, 1, 3708}, Case{7305, 1, 3709}, Case{7307, 3, 3711},
+                          Case{7301, 1, 3892}, Case{7968, 3, 3893}, Case{7999, 2, 3894}}) {
+        lsdouble::scriptReturnCode("KYTDEFINECOMPTYPE", c.code);
+        EXPECT_EQ(refusalOf([&] { worker->defineComponentType(note, c.action); }), c.message)
+            << c.code << " action " << c.action;
+        EXPECT_EQ(ds->getTxManagerKYT()->getState(), 0) << c.code;
+    }
+    worker->clearUpdateVariables();
+}
+
+// Below 8.3 a reference part carries no pair flag (element 213), and the
+// foreign keys read back carry flag 0.
+TEST_F(ItemTypeReadTest, BeforeVersion83NoPairFlagTravels) {
+    worker.reset();
+    cache.reset();
+    ds->disconnect();
+    lsdouble::LogonAnswer older;
+    older.users = {{"alice", {"secret1", false}}};
+    older.version = "8.2.0.0";
+    lsdouble::addLogon(older);
+    ds->connect("VLOLIB", "alice", "secret1", "LANG=ENU");
+    cache = std::make_unique<PDatastoreDefCacheKYT>(ds.get());
+    worker = std::make_unique<PItemTypeDefImpKYT>(ds.get(), cache.get());
+    lsdouble::addItemTypeProcedures(catalog);
+    TQNLSKeywordDefKYT k(ds.get());
+    k.setClass(5);
+    k.setName("Claim");
+    k.setDescription("Claim");
+    cache->defineNLSKeyword(&k, 1);
+
+    TQComponentTypeDefKYT line(ds.get());
+    line.setName("Line");
+    line.setItemTypeId(1000);
+    line.setParentId(1000);
+    std::unique_ptr<TQAttrDefKYT> amount(cache->getAttr(1100L));
+    ASSERT_NE(amount, nullptr);
+    line.addAttr(amount.release());
+    TQForeignKeyDefKYT* key = line.createForeignKey();
+    key->setConstraintName("FKLINE");
+    key->setTargetCompTypeName("Claim");
+    key->addSrcAndTgtAttrName("Amount", "Amount", 7, 1);
+    line.addForeignKeyInternal(key, 0);
+    worker->defineComponentType(&line, 1);
+    auto attrs = lsdouble::sentBlock(lsdouble::lastCall("KYTDEFINECOMPTYPE"), 24);
+    size_t at = 0;
+    while (at < attrs.size() && !(attrs[at].id == 133 && attrs[at].number == 1)) ++at;
+    ASSERT_LT(at + 3, attrs.size());
+    EXPECT_EQ(attrs[at + 2].number, 7);      // the pair's number
+    EXPECT_NE(attrs[at + 3].id, 213);        // no pair flag
+    for (const auto& e : attrs) EXPECT_NE(e.id, 213);
+
+    std::unique_ptr<TQItemTypeDefKYT> claim(worker->getItemType(1000L));
+    ASSERT_NE(claim, nullptr);
+    TQForeignKeyDefKYT* read = claim->getSubEntitiesFromMemory().at(0)->getForeignKey("FKNOTE");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(claim->getItemLevelACLFlag(), 3);   // below 8.3 the flags stay whole
 }
 
 }  // namespace
