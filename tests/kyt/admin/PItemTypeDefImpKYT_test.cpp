@@ -512,7 +512,7 @@ namespace {
 
 // The comparison rules over a stored item type read from the double and a
 // submitted copy changed one way per case.
-TEST_F(ItemTypeReadTest, ComparisonRulesAnswerAndRefuse) {
+TEST_P(ItemTypeKindsTest, ComparisonRulesAnswerAndRefuse) {
     enum Outcome { unchanged, changed, refused5110, refused5111 };
     struct Case {
         const char* what;
@@ -560,7 +560,7 @@ TEST_F(ItemTypeReadTest, ComparisonRulesAnswerAndRefuse) {
     worker->clearUpdateVariables();
 }
 
-TEST_F(ItemTypeReadTest, ForeignKeysAndRelationsCompareByName) {
+TEST_P(ItemTypeKindsTest, ForeignKeysAndRelationsCompareByName) {
     worker->setOriginalItemType(worker->getItemType(1000L));
     std::unique_ptr<TQItemTypeDefKYT> submitted(worker->getItemType(1000L));
     TQComponentTypeDefKYT* note = submitted->getSubEntitiesFromMemory()[0];
@@ -606,7 +606,7 @@ unsigned long refusalOf(F f) {
     return 0;
 }
 
-TEST_F(ItemTypeReadTest, DefineItemTypeSendsItsRowAndRefusesBeforeTheCall) {
+TEST_P(ItemTypeKindsTest, DefineItemTypeSendsItsRowAndRefusesBeforeTheCall) {
     auto shared = lsdouble::addItemTypeProcedures(catalog);
     TQItemTypeDefKYT invoice(ds.get());
     invoice.setName("Invoice");
@@ -658,7 +658,7 @@ TEST_F(ItemTypeReadTest, DefineItemTypeSendsItsRowAndRefusesBeforeTheCall) {
     EXPECT_EQ(lsdouble::callCount("KYTDEFINEITEMTYPE"), calls);
 }
 
-TEST_F(ItemTypeReadTest, DefineComponentTypeSendsAttributesAndKeys) {
+TEST_P(ItemTypeKindsTest, DefineComponentTypeSendsAttributesAndKeys) {
     lsdouble::addItemTypeProcedures(catalog);
     for (auto [cls, code, name] : std::vector<std::tuple<short, long, const char*>>{{1, 1100, "Amount"}, {5, 1000, "Claim"}}) {
         TQNLSKeywordDefKYT k(ds.get());
@@ -730,7 +730,7 @@ TEST_F(ItemTypeReadTest, DefineComponentTypeSendsAttributesAndKeys) {
     EXPECT_EQ(worker->defineComponentType(&line, 3), 3000);
 }
 
-TEST_F(ItemTypeReadTest, BuildStepsMapTheirReturnCodes) {
+TEST_P(ItemTypeKindsTest, BuildStepsMapTheirReturnCodes) {
     lsdouble::addItemTypeProcedures(catalog);
     worker->buildCompType(1002);
     EXPECT_EQ(worker->generateAccessModule(1002), 0);
@@ -891,7 +891,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ItemTypeKindsTest, ::testing::Bool(), kindName);
 // sends the parent's text-search attribute (member 20, group 7, flag 23)
 // once the parent became searchable, and refuses a parent that no longer
 // is before any call.
-TEST_F(ItemTypeReadTest, ADocumentPartUpdateCarriesItsParentsTextSearchAttribute) {
+TEST_P(ItemTypeKindsTest, ADocumentPartUpdateCarriesItsParentsTextSearchAttribute) {
     catalog.sets[1][1].values[8] = num(2);   // Note: class 2
     lsdouble::addItemTypeProcedures(catalog);
     worker->setOriginalItemType(worker->getItemType(1000L));   // not searchable
@@ -934,7 +934,7 @@ TEST_F(ItemTypeReadTest, ADocumentPartUpdateCarriesItsParentsTextSearchAttribute
 namespace {
 
 // Every listed return code of the two define calls, by action.
-TEST_F(ItemTypeReadTest, DefineCallsMapEveryReturnCode) {
+TEST_P(ItemTypeKindsTest, DefineCallsMapEveryReturnCode) {
     catalog.sets[2][2].values[5] = num(0);   // Note's attribute: neither unique nor nullable
     lsdouble::addItemTypeProcedures(catalog);
     struct Case {
