@@ -4,7 +4,9 @@
 // layouts. Each row names the item type it belongs to, so a read of one id
 // answers only that item type's rows. The retrieve option picks the sets
 // (1 all ten; 2, 4, 16, 32, 64, 128, 256 one set each), answered in the
-// fixed order. scriptReturnCode answers a code with no rows. Privilege
+// fixed order: result sets on the SQL/CLI stand-in, cursors on the Oracle
+// one, where parameter 22 says how many were opened. scriptReturnCode
+// answers a code with no rows. Privilege
 // codes sent (element 85 of the second block, parameter 15 their count)
 // admit only the item types that hold every code sent in `granted`.
 #include <map>
