@@ -576,7 +576,7 @@ long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short a
     // text-search attribute: an update sends it when the parent became
     // searchable or its attribute changed; a parent no longer searchable
     // cannot be stored.
-    std::unique_ptr<TQAttrDefKYT> madeSearch;   // the call's own, when the parent has none
+    std::unique_ptr<TQAttrDefKYT> madeSearch;   // the attribute sent: a copy the call owns
     if (action == 2 && !def->isRoot() && def->getParentId() > 0 && def->getComponentTypeClass() == 2)
         sendPartSearchAttr(this, _datastore, def, attrs, madeSearch, method);
 
