@@ -868,6 +868,28 @@ TEST_P(ItemTypeKindsTest, UpdatingATextIndexSynchronisesTheOracleIndexes) {
     EXPECT_EQ(shared->textIndexActions.size(), 3u);   // the update itself was kept
 }
 
+// On Oracle the attributes' indexes go first, in attribute order, then the
+// index of a resource item type's root, or, for a document part, that of
+// the item type it belongs to.
+TEST_P(ItemTypeKindsTest, TheItemTypesOwnIndexIsSynchronisedAfterItsAttributes) {
+    catalog.sets[0][0].values[3] = num(1);   // Claim: a resource item
+    catalog.sets[1][1].values[8] = num(2);   // Note: a document part
+    auto& rows = catalog.oracleTextIndexes;
+    rows.push_back({1000, {num(2), num(0), num(1000), txt("FILEDIDX"), txt("ATTR1101"), nul(), nul(), nul()}});
+    rows.push_back({1000, {num(3), num(0), num(1000), txt("CLAIMREF"), txt("NUVREF"), nul(), nul(), nul()}});
+    rows.push_back({1000, {num(3), num(0), num(1000), txt("CLAIMREF"), txt("NUVREF"), txt("SYNC_PARALLEL"), txt("4"),
+                           num(2)}});
+    lsdouble::addItemTypeProcedures(catalog);
+    lsdouble::addTextIndexSync();
+    worker->updateTextIndex(1000);
+    worker->updateTextIndex(1002);
+    using Sync = lsdouble::SyncCall;
+    const std::vector<Sync> expected =
+        oracle ? std::vector<Sync>{{"CLAIMIDX", "20M", 1}, {"FILEDIDX", "", 1}, {"CLAIMREF", "", 4}, {"CLAIMREF", "", 4}}
+               : std::vector<Sync>{};
+    EXPECT_EQ(lsdouble::textIndexSyncCalls(), expected);
+}
+
 // The item type's own copies of its views are made once the text indexes
 // are on the views: a whole read gives them the indexed attributes too.
 TEST_P(ItemTypeKindsTest, ViewCopiesInTheItemTypeCarryTheirTextIndexes) {
