@@ -29,6 +29,9 @@ class PSpParmKYT;
 class TQForeignKeyDefKYT;
 class TQTextIndexDefKYT;
 class tqTextIndexKYT;
+namespace TextIndexImpl {
+class SyncHandler;
+}  // namespace TextIndexImpl
 class PLogManagerKYT;
 class PTempAttrDefCacheKYT;
 class PTempAttrGroupDefCacheKYT;
@@ -212,6 +215,11 @@ public:
     // 1 create, 2 update, 8 reorganise; refused without text search (5206)
     // or inside an explicit transaction (594), before any call.
     void defineTextIndex(long compTypeId, short action);
+    // On an Oracle server, after a text-index update: the Oracle indexes of
+    // the component's attributes in attribute order, then its item type's.
+    void syncOracleTextIndexes(long compTypeId);
+    void syncItemTypeTextIndex(TQComponentTypeDefKYT* comp, TextIndexImpl::SyncHandler& sync);
+    void syncOwnerItemTypeTextIndex(TQComponentTypeDefKYT* comp, TextIndexImpl::SyncHandler& sync);
     void callGenAccessModules(PVector* components);
     void callGenNuvIndex(PVector* components);
     tqCollection* getModifiedAttrs(TQComponentTypeDefKYT* def);
@@ -267,6 +275,9 @@ public:
     void setComponentViewAttrInfo(TQAny* viewMaps, PTempAttrDefCacheKYT* attrs, PTempAttrGroupDefCacheKYT* groups,
                                   KYT::ResultSet* rows);
     void setItemTypeViewInfo(TQAny* viewMaps, PKeyLongCollection* itemTypes, KYT::ResultSet* rows);
+    // Clones of the item-type views for their item types; the whole read
+    // calls it once the text indexes are on the views.
+    void giveItemTypesTheirViews(TQAny* viewMaps, PKeyLongCollection* itemTypes);
     void setAutoLinkInfo(PKeyLongCollection* itemTypes, KYT::ResultSet* rows);
     // Text indexes go to the attributes they index, "NUVREF" to the item
     // type (and the item-type view) itself.
@@ -283,6 +294,7 @@ protected:
     PConnectHandleKYT* _connectHandle = nullptr;
     PLogManagerKYT* _logger = nullptr;
     int _readingAllViews = 0;
+    int _viewClonesDeferred = 0;   // set while the whole read holds the clones back
     // Child component-type name -> a copy of its parent, for qualified
     // attribute names while caching is off; only grows.
     PKeyStringCollection* _compParentMap = nullptr;
