@@ -1,0 +1,103 @@
+#include "PRoutingLookupKYT.h"
+
+#include <cstring>
+#include <memory>
+
+#include "PDocRoutingCacheKYT.h"
+#include "TQDDO.h"
+#include "TQDatastoreKYT.h"
+#include "TQPidKYT.h"
+#include "tqCollection.h"
+#include "tqDatastoreExt.h"
+#include "tqIterator.h"
+
+namespace routing {
+
+const TQString& maskedName() {
+    static const TQString masked = [] {
+        TQString text("********");
+        text.upperCase();
+        return text;
+    }();
+    return masked;
+}
+
+bool isRouteEnd(const char* name) {
+    TQString upper(name != nullptr ? name : "");
+    upper.upperCase();
+    return upper == "START" || upper == "END";
+}
+
+void releaseLookup(tqCollection* ddos) {
+    if (ddos == nullptr) return;
+    if (ddos->getName() == DDO_CACHE_NAME) ddos->removeAllElements();
+    delete ddos;
+}
+
+TQDDO* ddoOf(const TQAny* element) {
+    if (element == nullptr) return nullptr;
+    return dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value()));
+}
+
+TQDDO* firstDDO(tqCollection* ddos) {
+    if (ddos == nullptr) return nullptr;
+    std::unique_ptr<tqIterator> it(ddos->createIterator());
+    return it->more() ? ddoOf(it->next()) : nullptr;
+}
+
+bool isEmpty(tqCollection* ddos) { return ddos == nullptr || ddos->cardinality() == 0; }
+
+void setValue(TQDDO* ddo, const char* name, const TQAny& value, const char* nameSpace) {
+    unsigned short id = nameSpace != nullptr ? ddo->dataId(nameSpace, name) : 0;
+    if (id == 0) id = ddo->dataId(name);
+    if (id == 0) id = nameSpace != nullptr ? ddo->addData(nameSpace, name) : ddo->addData(name);
+    ddo->setData(id, value);
+}
+
+TQAny valueOf(TQDDO* ddo, const char* name) {
+    const unsigned short id = ddo->dataId(name);
+    return id == 0 ? TQAny() : ddo->getData(id);
+}
+
+tqCollection* childrenOf(TQDDO* ddo, const char* component) {
+    const unsigned short id = ddo->dataId("CHILD", component);
+    if (id == 0) return nullptr;
+    const TQAny value = ddo->getData(id);
+    if (value.typeCode() != TQAny::tc_collection) return nullptr;
+    return static_cast<tqCollection*>(value.value());
+}
+
+void setChildren(TQDDO* ddo, const char* component, tqCollection* children) {
+    unsigned short id = ddo->dataId("CHILD", component);
+    if (id == 0) id = ddo->addData("CHILD", component);
+    ddo->setData(id, TQAny(children));
+}
+
+TQString itemIdOf(TQDDO* ddo) {
+    const TQPid* pid = ddo != nullptr ? ddo->getPidObject() : nullptr;
+    if (pid == nullptr) return TQString("");
+    if (auto* own = dynamic_cast<const TQPidKYT*>(pid)) return const_cast<TQPidKYT*>(own)->getItemId();
+    const TQString text = const_cast<TQPid*>(pid)->pidString();
+    if (text.length() == 0) return TQString("");
+    TQPidKYT parsed(text);
+    return parsed.getItemId();
+}
+
+TQString itemIdOfPid(const char* pidString) {
+    TQPidKYT parsed(pidString);
+    return parsed.getItemId();
+}
+
+namespace {
+
+tqDatastoreExt* extensionOf(TQDatastoreKYT* datastore) {
+    return dynamic_cast<tqDatastoreExt*>(datastore->getExtension("DATASTORE_EXTENSION"));
+}
+
+}  // namespace
+
+void checkOutItem(TQDatastoreKYT* datastore, tqDataObject* ddo) { extensionOf(datastore)->checkOut(ddo); }
+
+void checkInItem(TQDatastoreKYT* datastore, tqDataObject* ddo) { extensionOf(datastore)->checkIn(ddo); }
+
+}  // namespace routing
