@@ -14,6 +14,11 @@ class tqDataObject;
 
 namespace routing {
 
+// The path query of a definition query command: names as string literals
+// of the query language, numbers from the key's leading decimal digits; the
+// type and state filters at level 2 only. An unknown command gives "".
+TQString definitionQuery(int queryCommand, const char* key, bool level2);
+
 // The name of the node no user may see, as routes and work lists carry it.
 const TQString& maskedName();
 // "START" or "END" in any case.

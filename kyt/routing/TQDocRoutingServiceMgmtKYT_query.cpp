@@ -25,19 +25,6 @@ namespace {
 // atol reads it; 0 when there is none.
 long keyNumber(const char* key) { return key != nullptr ? std::atol(key) : 0; }
 
-// A name as a string literal of the query language: within double quotes,
-// every double quote doubled. Nothing else in a name means anything there,
-// so a name is only ever read as a name.
-TQString literal(const char* name) {
-    std::string out("\"");
-    for (const char* c = name != nullptr ? name : ""; *c != '\0'; ++c) {
-        out += *c;
-        if (*c == '"') out += '"';
-    }
-    out += '"';
-    return TQString(out.c_str());
-}
-
 enum Category { NONE, PROCESSES, NODES, LISTS };
 
 Category categoryOf(int command) {
@@ -54,38 +41,7 @@ bool byName(int command) { return command == 1 || command == 3 || command == 5 |
 }  // namespace
 
 TQString TQDocRoutingServiceMgmtKYT::_constructQuery(int queryCommand, const char* key) {
-    const bool level2 = _record->lsLevel == 2;
-    const long number = keyNumber(key);
-    switch (queryCommand) {
-        case 1:
-        case 7:
-            return TQString("/ROUTINGPROCESS[@PROCESSNAME=") + literal(key) + "]";
-        case 2:
-        case 10:
-            if (level2 && number >= 0) return TQString("/ROUTINGPROCESS[@KYTPRSTATE=") + TQString(number) + "]";
-            return TQString("/ROUTINGPROCESS");
-        case 3:
-        case 8:
-            return TQString("/WORKNODE[@WORKNODENAME=") + literal(key) + "]";
-        case 4:
-        case 11:
-            if (!level2) return TQString("/WORKNODE");
-            if (number < 0) return TQString("/WORKNODE[@WORKNODETYPE=0 OR @WORKNODETYPE=1 OR @WORKNODETYPE=6]");
-            return TQString("/WORKNODE[@WORKNODETYPE = ") + TQString(number) + "]";
-        case 5:
-        case 9:
-            return TQString("/WORKLIST[@WORKLISTNAME=") + literal(key) + "]";
-        case 6:
-        case 12:
-            return TQString("/WORKLIST");
-        case 13:
-            if (key == nullptr || std::string(key) != "-1")
-                vloRaise<TQException>(PClsEnv::gantryMsg(562) + " qcmd_listAllWorkNodes != -1", 562,
-                                      routing::mgmtSite("TQDocRoutingServiceMgmtKYT::_constructQuery", __LINE__));
-            return TQString("/WORKNODE");
-        default:
-            return TQString("");
-    }
+    return routing::definitionQuery(queryCommand, key, _record->lsLevel == 2);
 }
 
 tqCollection* TQDocRoutingServiceMgmtKYT::_query(TQString query, long queryOption) {
