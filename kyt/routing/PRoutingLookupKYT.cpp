@@ -12,7 +12,6 @@
 #include "TQDatastoreKYT.h"
 #include "TQPidKYT.h"
 #include "tqCollection.h"
-#include "tqDatastoreExt.h"
 #include "tqIterator.h"
 
 namespace routing {
@@ -143,16 +142,8 @@ TQString itemIdOfPid(const char* pidString) {
     return parsed.getItemId();
 }
 
-namespace {
+void checkOutItem(TQDatastoreKYT* datastore, tqDataObject* ddo) { datastore->checkOut(ddo); }
 
-tqDatastoreExt* extensionOf(TQDatastoreKYT* datastore) {
-    return dynamic_cast<tqDatastoreExt*>(datastore->getExtension("DATASTORE_EXTENSION"));
-}
-
-}  // namespace
-
-void checkOutItem(TQDatastoreKYT* datastore, tqDataObject* ddo) { extensionOf(datastore)->checkOut(ddo); }
-
-void checkInItem(TQDatastoreKYT* datastore, tqDataObject* ddo) { extensionOf(datastore)->checkIn(ddo); }
+void checkInItem(TQDatastoreKYT* datastore, tqDataObject* ddo) { datastore->checkIn(ddo); }
 
 }  // namespace routing

@@ -21,7 +21,6 @@
 #include "TQPidKYT.h"
 #include "TQResults.h"
 #include "TQTimestamp.h"
-#include "tqDatastoreExt.h"
 #include "tqIterator.h"
 
 namespace defitems {
@@ -85,23 +84,12 @@ inline TQDDO* ddoOf(const TQAny* element) {
     return dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value()));
 }
 
-class ItemStoreDatastore;
-
-// Check-out and check-in as the datastore's extension offers them.
-class RecordingExtension : public tqDatastoreExt {
-public:
-    explicit RecordingExtension(ItemStoreDatastore* store) : _store(store) {}
-    void checkOut(tqDataObject* object) override;
-    void checkIn(tqDataObject* object) override;
-
-private:
-    ItemStoreDatastore* _store;
-};
-
 class ItemStoreDatastore : public TQDatastoreKYT {
 public:
     using TQDatastoreKYT::TQDatastoreKYT;
     using TQDatastoreKYT::addObject;
+    using TQDatastoreKYT::checkIn;
+    using TQDatastoreKYT::checkOut;
     using TQDatastoreKYT::createChildDDO;
     using TQDatastoreKYT::createDDO;
     using TQDatastoreKYT::deleteObject;
@@ -117,7 +105,17 @@ public:
     bool failNextCheckIn = false;
     long nextId = 1;
 
-    void install() { addExtension("DATASTORE_EXTENSION", new RecordingExtension(this)); }
+    void install() {}
+
+    void checkOut(tqDataObject*) override { log.push_back("checkOut"); }
+    void checkIn(tqDataObject*) override {
+        log.push_back("checkIn");
+        if (failNextCheckIn) {
+            failNextCheckIn = false;
+            throw TQException("check-in refused", 4714, TQExceptionBase::TQ_SEVERITY_DEFAULT, 0, "",
+                              PCoreStatics::emptyInserts());
+        }
+    }
 
     static TQString nameOf(TQDDO* ddo) {
         for (const char* attr : {"PROCESSNAME", "WORKNODENAME", "WORKLISTNAME"}) {
@@ -366,18 +364,6 @@ private:
         }
     }
 
-    friend class RecordingExtension;
 };
-
-inline void RecordingExtension::checkOut(tqDataObject*) { _store->log.push_back("checkOut"); }
-
-inline void RecordingExtension::checkIn(tqDataObject*) {
-    _store->log.push_back("checkIn");
-    if (_store->failNextCheckIn) {
-        _store->failNextCheckIn = false;
-        throw TQException("check-in refused", 4714, TQExceptionBase::TQ_SEVERITY_DEFAULT, 0, "",
-                          PCoreStatics::emptyInserts());
-    }
-}
 
 }  // namespace defitems
