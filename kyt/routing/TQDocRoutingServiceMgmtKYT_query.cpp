@@ -111,6 +111,9 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_findDDOByValue(tqCollection* ddos, const cha
 
 tqCollection* TQDocRoutingServiceMgmtKYT::_cachedQuery(int cachePolicy, int queryCommand, const char* key,
                                                        int queryOption) {
+    // A listing of all work nodes under any other key is refused before a
+    // cache could answer it.
+    if (queryCommand == 13 && (key == nullptr || std::string(key) != "-1")) _constructQuery(queryCommand, key);
     const bool cached = _isCached();
     const Category category = categoryOf(queryCommand);
     PTQDDOCache* cache = category == PROCESSES ? _record->processCache
