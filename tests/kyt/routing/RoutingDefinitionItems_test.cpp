@@ -403,6 +403,17 @@ TEST_P(DefinitionItemsTest, ProcessesRoundTripAndList) {
     EXPECT_EQ(all->cardinality(), 0u);
     delete all;
 
+    // Oracle's rule: an empty description is stored as the name, and the
+    // caller's process is changed with it.
+    auto bare = processP();
+    bare->setName("P2");
+    bare->setDescription("");
+    mgmt->add(bare.get());
+    EXPECT_STREQ(bare->getDescription(), oracle() ? "P2" : "");
+    back.reset(mgmt->retrieveProcess("P2", 0));
+    EXPECT_STREQ(back->getDescription(), oracle() ? "P2" : "");
+    mgmt->delProcess("P2");
+
     mgmt->delProcess("P");
     EXPECT_EQ(mgmt->retrieveProcess("P", 0), nullptr);
     EXPECT_EQ(mgmt->listProcessNames(count), nullptr);
@@ -515,7 +526,17 @@ TEST_P(DefinitionItemsTest, RouteChecksReportTheFirstFaultAndWriteNothing) {
     auto empty = std::make_unique<TQRouteListEntryKYT>();
     empty->getFromNode()->setName("A");
     auto r = route({step("START", "A", "go"), empty.release()});
-    EXPECT_EQ(failureOf([&] { Access::checkRoute(*mgmt, r.get()); }).id, 4126u);
+    Failure f = failureOf([&] { Access::checkRoute(*mgmt, r.get()); });
+    EXPECT_EQ(f.id, 4126u);
+    EXPECT_TRUE(endsWith(f.text, " [FromNode=A:ToNode=:Selection=]")) << f.text;
+    freeRoute(r.get());
+    auto unnamed = std::make_unique<TQRouteListEntryKYT>();
+    unnamed->getFromNode()->setName("A");
+    unnamed->getToNode()->setName("END");
+    r = route({step("START", "A", "go"), unnamed.release()});
+    f = failureOf([&] { Access::checkRoute(*mgmt, r.get()); });
+    EXPECT_EQ(f.id, 4127u);
+    EXPECT_TRUE(endsWith(f.text, " [FromNode=A:ToNode=END:Selection=]")) << f.text;
     freeRoute(r.get());
 }
 
