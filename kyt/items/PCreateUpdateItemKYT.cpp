@@ -1,23 +1,419 @@
 #include "PCreateUpdateItemKYT.h"
 
+#include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "PBuildCreateUpdateStructKYT.h"
+#include "PClsEnvKYT.h"
+#include "PExtractCommonStructKYT.h"
+#include "PExtractRSStructKYT.h"
+#include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
+#include "PSPBuilderKYT.h"
+#include "PSpParmKYT.h"
 #include "PThrow.h"
+#include "PUtilCRUDKYT.h"
+#include "PVector.h"
+#include "TQAny.h"
+#include "TQChildCollection.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQException.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQPidKYT.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
 
-#define VLO_ITEM_NOT_AVAILABLE(operation) throwUsageError(341, "PCreateUpdateItemKYT::" operation, __FILE__, __LINE__)
+namespace {
 
-PCreateUpdateItemKYT::PCreateUpdateItemKYT()
-    : _logger(PLogManagerKYT::makeLogManager("PCreateUpdateItemKYT")), _ds(nullptr) {}
+const char* const kClass = "PCreateUpdateItemKYT";
+constexpr long kNoComponentData = 0x400;
+
+const char* const kAddUsage =
+    "TQDatatoreKYT.addOjbect(): USAGE ERROR:  AddObject() was attempted on a component that was not a root "
+    "component.  Only root components for a new item may be added.  Individual child components and parts may be "
+    "added by adding them to the item tree under the root component and then call update on the root component DDO.  "
+    "Child component type '";
+const char* const kUpdateUsage =
+    "TQDatatoreKYT.updateOjbect(): USAGE ERROR:  An item version can only be updated through the root component.  "
+    "An update was attempted on a component that was not a root.  Modify the desired component under the root "
+    "component and then call update on the root component DDO.  Child component type '";
+
+TQPidKYT* kytPid(tqDataObject* ddo) {
+    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
+}
+
+short pidVersion(TQDDO* ddo) {
+    TQPidKYT* pid = kytPid(ddo);
+    return pid != nullptr ? static_cast<short>(std::atoi(static_cast<const char*>(pid->getVersionNumber()))) : 0;
+}
+
+struct HeldView {
+    TQItemTypeViewDefKYT* view = nullptr;
+    int mustDelete = 0;
+    HeldView() = default;
+    HeldView(const HeldView&) = delete;
+    HeldView& operator=(const HeldView&) = delete;
+    ~HeldView() {
+        if (mustDelete) delete view;
+    }
+};
+
+TQDDO* ddoAt(PVector* ddos, unsigned long i) { return static_cast<TQDDO*>((*ddos)[i]); }
+
+}  // namespace
+
+// What a call may change in the DDOs it sends and must give back when the
+// server's work is rolled back: the identifiers of every DDO and child, and
+// the change tracking of the child collections the reply was read into.
+class PCreateUpdateItemKYT::Snapshot {
+public:
+    PVector tracked{10, 0};
+
+    void take(PVector* ddos) {
+        for (unsigned long i = 0; i < ddos->size(); ++i) _walk(ddoAt(ddos, i), 0);
+    }
+    void restore() {
+        for (auto& [ddo, pid] : _pids)
+            if (TQPidKYT* live = kytPid(ddo)) *live = pid;
+    }
+    // The removed children are forgotten only once the server kept the call.
+    void clearTracked() {
+        for (unsigned long i = 0; i < tracked.size(); ++i) static_cast<TQChildCollection*>(tracked[i])->_deleteItemList();
+        forget();
+    }
+    void forget() {
+        while (tracked.size() > 0) tracked.remove(tracked.size() - 1);
+    }
+
+private:
+    void _walk(TQDDOBase* ddo, int depth) {
+        if (ddo == nullptr || depth > 64) return;
+        if (TQPidKYT* pid = kytPid(ddo)) _pids.emplace_back(ddo, *pid);
+        for (unsigned short id = 1; id <= ddo->dataCount(); ++id) {
+            if (!(ddo->getDataNameSpace(id) == "CHILD")) continue;
+            const TQAny value = ddo->getData(id);
+            if (value.typeCode() != TQAny::tc_collection || value.value() == nullptr) continue;
+            std::unique_ptr<tqIterator> it(static_cast<tqCollection*>(value.value())->createIterator());
+            if (it == nullptr) continue;
+            for (TQAny* element = it->next(); element != nullptr; element = it->next())
+                if (element->typeCode() == TQAny::tc_dobase)
+                    _walk(dynamic_cast<TQDDOBase*>(static_cast<tqDataObjectBase*>(*element)), depth + 1);
+        }
+    }
+
+    std::vector<std::pair<tqDataObject*, TQPidKYT>> _pids;
+};
+
+PCreateUpdateItemKYT::PCreateUpdateItemKYT() : _logger(PLogManagerKYT::makeLogManager(kClass)) {}
+
+PCreateUpdateItemKYT::PCreateUpdateItemKYT(tqDatastore* ds, PTxManagerKYT* tx)
+    : tqAbstractItemCRUDKYT(ds, tx), _logger(PLogManagerKYT::makeLogManager(kClass, ds)) {}
 
 PCreateUpdateItemKYT::~PCreateUpdateItemKYT() { PLogManagerKYT::releaseLogManager(_logger); }
 
-void PCreateUpdateItemKYT::setDatastore(tqDatastore* ds) {
+void PCreateUpdateItemKYT::setDatastore(TQDatastoreKYT* ds) {
     PLogManagerKYT::releaseLogManager(_logger);
-    _logger = PLogManagerKYT::makeLogManager("PCreateUpdateItemKYT", ds);
-    _ds = ds;
+    _logger = PLogManagerKYT::makeLogManager(kClass, static_cast<tqDatastore*>(ds));
+    _pending = nullptr;
+    tqAbstractItemCRUDKYT::setDatastore(ds);
 }
 
-void PCreateUpdateItemKYT::createItem(tqDataObject*, int, bool) { VLO_ITEM_NOT_AVAILABLE("createItem"); }
-void PCreateUpdateItemKYT::updateItem(tqDataObject*, int, bool) { VLO_ITEM_NOT_AVAILABLE("updateItem"); }
-void PCreateUpdateItemKYT::prepCreateItem(tqDataObject*, int) { VLO_ITEM_NOT_AVAILABLE("prepCreateItem"); }
-void PCreateUpdateItemKYT::prepUpdateItem(tqDataObject*, int) { VLO_ITEM_NOT_AVAILABLE("prepUpdateItem"); }
-void PCreateUpdateItemKYT::prepSMSToken(tqDataObject*) { VLO_ITEM_NOT_AVAILABLE("prepSMSToken"); }
+void PCreateUpdateItemKYT::setDatastore(tqDatastore* ds) {
+    auto* kyt = dynamic_cast<TQDatastoreKYT*>(ds);
+    if (kyt != nullptr && kyt->isConnected() == 1) {
+        setDatastore(kyt);
+        return;
+    }
+    PLogManagerKYT::releaseLogManager(_logger);
+    _logger = PLogManagerKYT::makeLogManager(kClass, ds);
+    _pending = ds;
+}
+
+tqDatastore* PCreateUpdateItemKYT::getDatastore() const {
+    return _ds != nullptr ? static_cast<tqDatastore*>(_ds) : _pending;
+}
+
+void PCreateUpdateItemKYT::_bindPending(const char* function) {
+    if (_ds != nullptr && _ds->isConnected() == 1) return;
+    auto* kyt = dynamic_cast<TQDatastoreKYT*>(_pending != nullptr ? _pending : static_cast<tqDatastore*>(_ds));
+    if (kyt == nullptr || kyt->isConnected() != 1) vloRaiseCore<TQUsageError>(310, function, __FILE__, __LINE__, "");
+    setDatastore(kyt);
+}
+
+void PCreateUpdateItemKYT::_refuse(TQDDO* ddo, const char* function, const char* usageText) {
+    if (ddo == nullptr) {
+        const TQString text = PClsEnv::gantryMsg(303) + " :  " + PClsEnv::gantryMsg(385);
+        vloRaise<TQUsageError>(text, 303, PThrowSite{__FILE__, function, __LINE__});
+    }
+    const TQString type = PUtilCRUDKYT::getObjectType(kytPid(ddo), 0);
+    {
+        // A child view is found among the component-type views, a root's
+        // among the item-type views.
+        int mustDelete = 0;
+        TQComponentTypeDefKYT* view = _dsDef->getComponentTypeView_RO(type, mustDelete);
+        if (view == nullptr) view = _dsDef->retrieveItemTypeView_RO(type, mustDelete);
+        if (view == nullptr) vloRaiseCore<TQUsageError>(400, function, __FILE__, __LINE__, type);
+        const int root = view->isRoot();
+        if (mustDelete) delete view;
+        if (root != 0) return;
+    }
+    if (_logger->isEnabled_error()) _logger->error(TQString(usageText) + type + "' detected.");
+    const TQString text = PClsEnvKYT::gantryMsg(5251) + " :  " + PClsEnvKYT::gantryMsg(3921);
+    vloRaise<TQUsageError>(text, 5251, PThrowSite{__FILE__, function, __LINE__});
+}
+
+PVector* PCreateUpdateItemKYT::_buildVertorOfDDOs(TQDDO* ddo, tqCollection* ddos) {
+    auto vector = std::make_unique<PVector>(10, 0);
+    if (ddo != nullptr) vector->addLast(ddo);
+    if (ddos != nullptr) {
+        std::unique_ptr<tqIterator> it(ddos->createIterator());
+        if (it == nullptr)
+            raiseKYT<TQDatastoreError>(3854, "\ntqCollection iterator is not created.",
+                                       "PCreateUpdateItemKYT::_buildVertorOfDDOs", __FILE__, __LINE__);
+        for (TQAny* element = it->next(); element != nullptr; element = it->next()) {
+            if (element->typeCode() != TQAny::tc_dobase) continue;
+            auto* held = dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(*element));
+            if (held != nullptr) vector->addLast(held);
+        }
+    }
+    return vector.release();
+}
+
+void PCreateUpdateItemKYT::_createUpdateItem(PVector* ddos, long options, long operation) {
+    Snapshot before;
+    if (ddos != nullptr) before.take(ddos);
+    _run(ddos, options, operation, before);
+    before.clearTracked();
+}
+
+void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Snapshot& before) {
+    const char* const fn = "PCreateUpdateItemKYT::_createUpdateItem";
+    if (_logger->isEnabled_trace_entry_exit())
+        _logger->trace_entry_exit(" + PCreateUpdateItemKYT::_createUpdateItem(TQDDO *,long,long)");
+    try {
+        if (ddos == nullptr || ddos->size() == 0) vloRaiseCore<TQDatastoreError>(385, fn, __FILE__, __LINE__, "");
+        TQDDO* first = ddoAt(ddos, 0);
+        if (first == nullptr) vloRaiseCore<TQUsageError>(385, fn, __FILE__, __LINE__, "");
+        std::unique_ptr<PSPBuilderKYT> caller(new (std::nothrow) PSPBuilderKYT(first, static_cast<int>(operation)));
+        if (caller == nullptr) throwSystemError(5372, fn, __FILE__, __LINE__, "");
+        caller->setNumOfItems(static_cast<short>(ddos->size()));
+        {
+            HeldView view;
+            view.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(first, _dsDef, view.mustDelete);
+            if (view.view == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn, __FILE__, __LINE__);
+        }
+        std::unique_ptr<PSpParmKYT> stream(caller->createSpParm());
+        caller->setSpParm(stream.get());
+        std::unique_ptr<PBuildCreateUpdateStructKYT> builder(new (std::nothrow) PBuildCreateUpdateStructKYT());
+        if (builder == nullptr) throwSystemError(5372, fn, __FILE__, __LINE__, "");
+        // The storage-management token is written and read as a prepared update.
+        const long writeAs = operation == 11 ? 4 : operation;
+
+        for (unsigned long i = 0; i < ddos->size(); ++i) {
+            TQDDO* ddo = ddoAt(ddos, i);
+            if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, fn, __FILE__, __LINE__, "");
+            HeldView view;
+            view.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
+            if (view.view == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn, __FILE__, __LINE__);
+            const bool resource = isResource(view.view) != 0;
+            const long control = view.view->getVersionControl();
+            switch (writeAs) {
+                case 1:
+                    setLastOperation(ddo, "ADD", "FAIL");
+                    builder->store(stream.get(), ddo, options, resource, 1, 1);
+                    break;
+                case 2:
+                    setLastOperation(ddo, "UPDATE", "FAIL");
+                    builder->store(stream.get(), ddo, control, options, resource, pidVersion(ddo),
+                                   PUtilCRUDKYT::isNewVersionRequested(view.view, options), 2);
+                    break;
+                case 3: builder->store(stream.get(), ddo, options | kNoComponentData, resource, 3, 1); break;
+                case 4:
+                    builder->store(stream.get(), ddo, control, options | kNoComponentData, resource, -1,
+                                   PUtilCRUDKYT::isNewVersionRequested(view.view, options | kNoComponentData), 4);
+                    break;
+                default: raiseKYT<TQException>(3854, "", fn, __FILE__, __LINE__);
+            }
+        }
+
+        caller->execute();
+        const long rc = stream->returnCode();
+        if (rc != 0) {
+            const TQString state = stream->getState();
+            const long sqlCode = stream->extReturnCode();
+            if (sqlCode != 0) throwSQLError(rc, sqlCode, state, __FILE__, __LINE__);
+            vloRaise<TQException>(getErrorMessageKYT(static_cast<int>(rc)),
+                                  static_cast<unsigned long>(getErrorMessageIdKYT(static_cast<int>(rc))),
+                                  PThrowSite{__FILE__, fn, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+        }
+        stream->extractLobParameters();
+
+        for (unsigned long i = 0; i < ddos->size(); ++i) {
+            TQDDO* ddo = ddoAt(ddos, i);
+            HeldView view;
+            view.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
+            if (view.view == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn, __FILE__, __LINE__);
+            const int resource = isResource(view.view);
+            if (writeAs == 3 || writeAs == 4) {
+                PExtractRSStructKYT reader;
+                reader.extract(stream.get(), ddo, writeAs);
+                continue;
+            }
+            PExtractCommonStructKYT reader;
+            reader.setDeferredTracking(&before.tracked);
+            reader.extract(stream.get(), ddo, view.view, resource, writeAs, static_cast<short>(writeAs == 1 ? 1 : 2));
+            // Without a semantic type the object cannot be a folder (the
+            // datastore's test would refuse to read the missing property).
+            if (ddo->propertyId("semantic-type") > 0 && _ds->isSetupLikeKYTDocumentModelFolder(ddo) != 0)
+                _linkWorker->updateKYTFolderRelationships(ddo);
+            if (_linkWorker->ddoHasLinks(ddo) == 1) {
+                if (writeAs == 1)
+                    _linkWorker->createAddedLinks(ddo);
+                else
+                    _linkWorker->updateLinks(ddo);
+            }
+            setLastOperation(ddo, writeAs == 1 ? "ADD" : "UPDATE", "SUCCESS");
+        }
+        caller->closeStatement();
+    } catch (...) {
+        rollbackImplicitTransaction();
+        before.restore();
+        if (ddos != nullptr && (operation == 1 || operation == 2))
+            for (unsigned long i = 0; i < ddos->size(); ++i)
+                if (TQDDO* ddo = ddoAt(ddos, i)) setLastOperation(ddo, operation == 1 ? "ADD" : "UPDATE", "FAIL");
+        before.forget();
+        throw;
+    }
+    if (_logger->isEnabled_trace_entry_exit())
+        _logger->trace_entry_exit(" - PCreateUpdateItemKYT::_createUpdateItem(TQDDO *,long,long)");
+}
+
+// Commits the implicit level the operation holds; a commit the server
+// refuses is rolled back like a failed call.
+void PCreateUpdateItemKYT::_finish(PVector* ddos, long operation, Snapshot& before, bool commit) {
+    if (commit) {
+        try {
+            commitImplicitTransaction();
+        } catch (...) {
+            rollbackImplicitTransaction();
+            before.restore();
+            for (unsigned long i = 0; i < ddos->size(); ++i)
+                setLastOperation(ddoAt(ddos, i), operation == 1 ? "ADD" : "UPDATE", "FAIL");
+            before.forget();
+            throw;
+        }
+    }
+    before.clearTracked();
+}
+
+namespace {
+
+struct Trace {
+    PLogManagerKYT* log;
+    const char* name;
+    Trace(PLogManagerKYT* l, const char* n) : log(l), name(n) {
+        if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit((TQString(" + PCreateUpdateItemKYT::") + name + "()"));
+    }
+    ~Trace() {
+        if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit((TQString(" - PCreateUpdateItemKYT::") + name + "()"));
+    }
+};
+
+}  // namespace
+
+void PCreateUpdateItemKYT::createItem(TQDDO* ddo, long options, bool implicitTx) {
+    Trace trace(_logger, "createItem");
+    const char* const fn = "PCreateUpdateItemKYT::createItem";
+    _bindPending(fn);
+    _refuse(ddo, fn, kAddUsage);
+    if (implicitTx) startImplicitTransaction();
+    std::unique_ptr<PVector> ddos;
+    try {
+        ddos.reset(_buildVertorOfDDOs(ddo, nullptr));
+    } catch (...) {
+        if (implicitTx) rollbackImplicitTransaction();
+        throw;
+    }
+    Snapshot before;
+    before.take(ddos.get());
+    _run(ddos.get(), options, 1, before);
+    _finish(ddos.get(), 1, before, true);
+}
+
+void PCreateUpdateItemKYT::createItem(tqCollection* ddos, long options) {
+    Trace trace(_logger, "createItem");
+    _bindPending("PCreateUpdateItemKYT::createItem");
+    startImplicitTransaction();
+    std::unique_ptr<PVector> vector;
+    try {
+        vector.reset(_buildVertorOfDDOs(nullptr, ddos));
+    } catch (...) {
+        rollbackImplicitTransaction();
+        throw;
+    }
+    Snapshot before;
+    before.take(vector.get());
+    _run(vector.get(), options, 1, before);
+    _finish(vector.get(), 1, before, true);
+}
+
+void PCreateUpdateItemKYT::updateItem(TQDDO* ddo, long options, bool implicitTx) {
+    Trace trace(_logger, "updateItem");
+    const char* const fn = "PCreateUpdateItemKYT::updateItem";
+    _bindPending(fn);
+    _refuse(ddo, fn, kUpdateUsage);
+    std::unique_ptr<PVector> ddos;
+    if (implicitTx) {
+        startImplicitTransaction();
+        try {
+            const unsigned short id = ddo->propertyId("OLDVERSION");
+            const TQAny version(pidVersion(ddo));
+            if (id > 0)
+                ddo->setProperty(id, version);
+            else
+                ddo->addProperty("OLDVERSION", version);
+        } catch (...) {
+            rollbackImplicitTransaction();
+            throw;
+        }
+    }
+    try {
+        ddos.reset(_buildVertorOfDDOs(ddo, nullptr));
+    } catch (...) {
+        if (implicitTx) rollbackImplicitTransaction();
+        throw;
+    }
+    Snapshot before;
+    before.take(ddos.get());
+    _run(ddos.get(), options, 2, before);
+    _finish(ddos.get(), 2, before, true);
+}
+
+void PCreateUpdateItemKYT::prepCreateItem(TQDDO* ddo, long options) {
+    Trace trace(_logger, "prepCreateItem");
+    _bindPending("PCreateUpdateItemKYT::prepCreateItem");
+    startImplicitTransaction();
+    std::unique_ptr<PVector> ddos(_buildVertorOfDDOs(ddo, nullptr));
+    _createUpdateItem(ddos.get(), options, 3);
+}
+
+void PCreateUpdateItemKYT::prepUpdateItem(TQDDO* ddo, long options) {
+    Trace trace(_logger, "prepUpdateItem");
+    _bindPending("PCreateUpdateItemKYT::prepUpdateItem");
+    startImplicitTransaction();
+    std::unique_ptr<PVector> ddos(_buildVertorOfDDOs(ddo, nullptr));
+    _createUpdateItem(ddos.get(), options, 4);
+}
+
+void PCreateUpdateItemKYT::prepSMSToken(TQDDO* ddo) {
+    Trace trace(_logger, "prepSMSToken");
+    _bindPending("PCreateUpdateItemKYT::prepSMSToken");
+    std::unique_ptr<PVector> ddos(_buildVertorOfDDOs(ddo, nullptr));
+    _createUpdateItem(ddos.get(), 0, 11);
+}

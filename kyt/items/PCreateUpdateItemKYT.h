@@ -1,33 +1,56 @@
 #pragma once
 // Creation and update of items on the library server, and the prepare
-// calls that open a transaction for a resource item's transfer.
-//
-// PLACEHOLDER: construction and binding; the five operations raise
-// TQUsageError 341 naming themselves until the item operations are built.
+// calls that open a transaction for a resource item's transfer. All DDOs of
+// one operation travel in one stored-procedure call; the reply sets their
+// ids, versions and child components. A failed call rolls the implicit
+// transaction back and gives every DDO of the call, children included, the
+// identifier it had before.
+#include "tqAbstractItemCRUDKYT.h"
 #include "vloexport.h"
 
 class PLogManagerKYT;
-class tqDataObject;
+class PTxManagerKYT;
+class PVector;
+class TQDDO;
+class TQDatastoreKYT;
+class tqCollection;
 class tqDatastore;
 
-class VLO_EXPORT PCreateUpdateItemKYT {
+class VLO_EXPORT PCreateUpdateItemKYT : public tqAbstractItemCRUDKYT {
 public:
     PCreateUpdateItemKYT();
-    virtual ~PCreateUpdateItemKYT();
+    PCreateUpdateItemKYT(tqDatastore* ds, PTxManagerKYT* tx);
+    ~PCreateUpdateItemKYT() override;
 
-    virtual void setDatastore(tqDatastore* ds);
-    tqDatastore* getDatastore() const { return _ds; }
+    void setDatastore(TQDatastoreKYT* ds) override;
+    // A datastore that is not connected yet is bound at the first operation.
+    void setDatastore(tqDatastore* ds);
+    tqDatastore* getDatastore() const;
 
-    void createItem(tqDataObject* item, int options, bool implicitTx);
-    void updateItem(tqDataObject* item, int options, bool implicitTx);
-    void prepCreateItem(tqDataObject* item, int options);
-    void prepUpdateItem(tqDataObject* item, int options);
-    void prepSMSToken(tqDataObject* item);
+    void createItem(TQDDO* ddo, long options, bool implicitTx);
+    // All DDOs of the collection in one call, in an implicit transaction.
+    void createItem(tqCollection* ddos, long options);
+    void updateItem(TQDDO* ddo, long options, bool implicitTx);
+    // Each leaves its implicit transaction open for the content transfer.
+    void prepCreateItem(TQDDO* ddo, long options);
+    void prepUpdateItem(TQDDO* ddo, long options);
+    void prepSMSToken(TQDDO* ddo);
+
+protected:
+    void _createUpdateItem(PVector* ddos, long options, long operation);
+    // A new vector: `ddo` when given, then every non-null element of `ddos`.
+    PVector* _buildVertorOfDDOs(TQDDO* ddo, tqCollection* ddos);
 
 private:
-    PCreateUpdateItemKYT(const PCreateUpdateItemKYT&) = delete;
-    PCreateUpdateItemKYT& operator=(const PCreateUpdateItemKYT&) = delete;
+    class Snapshot;
+
+    void _bindPending(const char* function);
+    // A null DDO and a component that is not a root are refused before
+    // anything is sent.
+    void _refuse(TQDDO* ddo, const char* function, const char* usageText);
+    void _run(PVector* ddos, long options, long operation, Snapshot& before);
+    void _finish(PVector* ddos, long operation, Snapshot& before, bool commit);
 
     PLogManagerKYT* _logger;
-    tqDatastore* _ds;
+    tqDatastore* _pending = nullptr;
 };

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "../session/ConnectFixture.h"
 #include "DefStore.h"
 #include "ErrorOf.h"
+#include "ItemDouble.h"
 #include "PLobUtilKYT.h"
 #include "PResourceMetaKYT.h"
 #include "TQLobKYT.h"
@@ -101,27 +103,32 @@ TEST_F(LobUtilTest, APartIsAnItemTypeOrViewOfClassificationThree) {
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { helper.isPart(&unknown); }), 5372u);
 }
 
-TEST_F(LobUtilTest, EachForwardReachesItsItemOperation) {
+TEST_F(LobUtilTest, EachForwardReachesItsItemProcedure) {
+    auto items = std::make_shared<lsdouble::ItemStore>();
+    items->writes.rmCode = 1;
+    items->writes.collCode = 10;
+    lsdouble::addItemProcedures(items);
     PLobUtilKYT helper;
     helper.setDatastore(ds);
-    TQLobKYT lob(ds, "Scans");
+    TQLobKYT lob(ds, "ScansView");
     const struct {
         std::function<void()> call;
-        const char* operation;
-    } cases[] = {{[&] { helper.createItem(&lob, 1); }, "PCreateUpdateItemKYT::createItem"},
-                 {[&] { helper.updateItem(&lob, 1); }, "PCreateUpdateItemKYT::updateItem"},
-                 {[&] { helper.prepCreateItem(&lob, 1); }, "PCreateUpdateItemKYT::prepCreateItem"},
-                 {[&] { helper.prepareUpdateItem(&lob, 1); }, "PCreateUpdateItemKYT::prepUpdateItem"},
-                 {[&] { helper.prepSMSToken(&lob); }, "PCreateUpdateItemKYT::prepSMSToken"}};
+        const char* procedure;
+    } cases[] = {{[&] { helper.prepCreateItem(&lob, 1); }, "KYTPREPCRTRSITEM"},
+                 {[&] { helper.createItem(&lob, 1); }, "KYTCREATEITEMS"},
+                 {[&] { helper.prepareUpdateItem(&lob, 1); }, "KYTPREPUPDRSITEM"},
+                 {[&] { helper.updateItem(&lob, 1); }, "KYTUPDATEITEMS"},
+                 {[&] { helper.prepSMSToken(&lob); }, "KYTPREPSMSTOKEN"}};
     for (const auto& c : cases) {
         try {
             c.call();
-            ADD_FAILURE() << c.operation << " raised nothing";
-        } catch (const TQUsageError& e) {
-            EXPECT_EQ(e.errorId(), 341u);
-            EXPECT_NE(std::string(e.text(0)).find(c.operation), std::string::npos) << e.text(0);
+        } catch (const TQExceptionBase& e) {
+            ADD_FAILURE() << c.procedure << ": " << e.errorId() << " " << e.text(0);
         }
+        ASSERT_FALSE(items->writes.requests.empty()) << c.procedure;
+        EXPECT_EQ(items->writes.requests.back().procedure, c.procedure);
     }
+    EXPECT_EQ(items->writes.requests.size(), 5u);
 }
 
 }  // namespace

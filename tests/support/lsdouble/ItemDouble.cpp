@@ -204,6 +204,7 @@ void answerDocToc(ItemStore& store, tabracli::ProcedureCall& call) {
 void addItemProcedures(std::shared_ptr<ItemStore> store) {
     tabracli::Procedures::add("KYTGETITEM", [store](tabracli::ProcedureCall& call) { answerGetItem(*store, call); });
     tabracli::Procedures::add("KYTGETDOCTOC", [store](tabracli::ProcedureCall& call) { answerDocToc(*store, call); });
+    addItemWriteProcedures(store);
 }
 
 }  // namespace lsdouble

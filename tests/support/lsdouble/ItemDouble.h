@@ -6,9 +6,11 @@
 // own block reader and kept for the tests to inspect.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "ItemWriteDouble.h"
 #include "LSBlock.h"
 #include "TabraProcedures.h"
 
@@ -89,9 +91,12 @@ struct ItemStore {
     // What was asked.
     std::vector<GetItemRequest> requests;
     std::vector<std::vector<std::pair<int32_t, std::string>>> tocRequests;   // (version, item id) per document
+    ItemWrites writes;   // the item-writing procedures
+    std::set<std::string> preparedItems;   // item ids handed out by a prepare call
 };
 
-// Registers "KYTGETITEM" and "KYTGETDOCTOC" answering from `store`.
+// Registers "KYTGETITEM" and "KYTGETDOCTOC" answering from `store`, and
+// the item-writing procedures over it.
 void addItemProcedures(std::shared_ptr<ItemStore> store);
 
 // Decodes a get-item request block; false with `error` when it does not

@@ -1,0 +1,353 @@
+#include "PBuildCompStructKYT.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PClsEnvKYT.h"
+#include "PCreateAttributeValueStructKYT.h"
+#include "PLogManagerKYT.h"
+#include "PResourceMetaKYT.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "PUtilCRUDKYT.h"
+#include "PVector.h"
+#include "TQAny.h"
+#include "TQAttrDefKYT.h"
+#include "TQAttrGroupDefKYT.h"
+#include "TQChildCollection.h"
+#include "TQComponentTypeAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQException.h"
+#include "TQLobKYT.h"
+#include "TQLogAccessor.h"
+#include "TQNVPair.h"
+#include "TQPidKYT.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
+
+namespace {
+
+const char* const kClass = "PBuildCompStructKYT";
+
+constexpr short kAction = 15;
+constexpr short kCompId = 33;
+constexpr short kParentCompId = 77;
+constexpr short kNumOfAttrs = 69;
+constexpr short kNumChildTypes = 68;
+constexpr short kCompTypeId = 38;
+constexpr short kNumOfChildren = 70;
+
+TQPidKYT* kytPid(tqDataObject* ddo) {
+    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
+}
+
+TQString componentIdOf(tqDataObject* ddo) {
+    TQPidKYT* pid = kytPid(ddo);
+    TQString id = pid != nullptr ? pid->getComponentId() : TQString();
+    return id.length() != 0 ? id : TQString("0");
+}
+
+// The data-item type a value of an attribute type is held as.
+short valueTypeOf(unsigned short attrType) {
+    if (attrType >= 3 && attrType <= 10) return static_cast<short>(attrType);
+    if (attrType == 18) return 11;
+    return 1;
+}
+
+// Attribute types a request can carry: the numbers, texts, dates and
+// times, and the large and long types, which go through the value object
+// like the others.
+bool isSendableType(unsigned short attrType) {
+    return (attrType >= 1 && attrType <= 10) || attrType == 18 || attrType == 19 || attrType == 119;
+}
+
+bool isReferenceMember(long memberId) {
+    return memberId == 100 || memberId == 101 || memberId == 105 || memberId == 110 || memberId == 115 ||
+           memberId == 120;
+}
+
+// The elements of a definition collection the caller owns, in order.
+template <class T>
+std::vector<std::unique_ptr<T>> takeAll(tqCollection* list) {
+    std::vector<std::unique_ptr<T>> out;
+    std::unique_ptr<tqCollection> held(list);
+    if (list == nullptr) return out;
+    std::unique_ptr<tqIterator> it(list->createIterator());
+    if (it == nullptr) return out;
+    for (TQAny* element = it->next(); element != nullptr; element = it->next())
+        out.emplace_back(static_cast<T*>(element->value()));
+    return out;
+}
+
+}  // namespace
+
+PBuildCompStructKYT::PBuildCompStructKYT() : _logger(PLogManagerKYT::makeLogManager(kClass)) {}
+
+PBuildCompStructKYT::~PBuildCompStructKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+
+void PBuildCompStructKYT::throwKYTException(short messageId, TQString text) {
+    TQString message = PClsEnvKYT::gantryMsg(messageId) + text;
+    TQException e(message, static_cast<unsigned long>(messageId), TQExceptionBase::TQ_SEVERITY_DEFAULT, 0, "",
+                  PCoreStatics::emptyInserts());
+    if (_logger->isEnabled_error()) _logger->error(message);
+    vloPrepareThrow(e, PThrowSite{__FILE__, "PBuildCompStructKYT::throwKYTException", __LINE__});
+    throw e;
+}
+
+void PBuildCompStructKYT::deleteValues(PVector* values) {
+    if (values == nullptr) return;
+    for (unsigned long i = 0; i < values->size(); ++i) delete static_cast<PCreateAttributeValueStructKYT*>((*values)[i]);
+    delete values;
+}
+
+TQDatastoreDefKYT* PBuildCompStructKYT::_definitionOf(TQDDOBase* ddo) {
+    if (_dsDef != nullptr) return _dsDef;
+    auto* held = dynamic_cast<TQDDO*>(ddo);
+    tqDatastore* ds = held != nullptr ? held->getDatastore() : nullptr;
+    _dsDef = ds != nullptr ? static_cast<TQDatastoreDefKYT*>(ds->datastoreDef()) : nullptr;
+    if (_dsDef == nullptr) throwKYTException(3854, "\nNo datastore definition.");
+    return _dsDef;
+}
+
+void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm, short action,
+                                               tqEntityDef* componentType, long lType) {
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PBuildCompStructKYT::storeComponentStruct");
+    if (ddo == nullptr || componentType == nullptr) throwKYTException(3854, "\nComponent or its definition is NULL.");
+    parm->store(kAction, action);
+    parm->store(kCompId, static_cast<const char*>(componentIdOf(ddo)));
+    auto* parent = dynamic_cast<tqDataObject*>(ddo->getParent());
+    parm->store(kParentCompId, static_cast<const char*>(parent != nullptr ? componentIdOf(parent) : TQString("0")));
+    if (action == 3) {
+        // A deleted component names itself; nothing below it is sent.
+        parm->store(kNumOfAttrs, static_cast<short>(0));
+        parm->store(kNumChildTypes, static_cast<short>(0));
+    } else {
+        storeAttributeStructs(ddo, parm, action, componentType, lType);
+        storeChildTypeStructs(ddo, parm, componentType, lType);
+    }
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" - PBuildCompStructKYT::storeComponentStruct");
+}
+
+void PBuildCompStructKYT::storeAttributeStructs(TQDDOBase* ddo, PSpParmKYT* parm, short action,
+                                                tqEntityDef* componentType, long lType) {
+    PVector* values = checkAttributes(ddo, componentType, _definitionOf(ddo), lType, action == 2);
+    try {
+        checkReferenceAttributes(values, ddo, componentType, _dsDef, lType);
+        addRMSystemAttributes(values, ddo, componentType, _dsDef, lType);
+        parm->store(kNumOfAttrs, static_cast<short>(values->size()));
+        for (unsigned long i = 0; i < values->size(); ++i)
+            static_cast<PCreateAttributeValueStructKYT*>((*values)[i])->addAttributesToSPParms(parm);
+    } catch (...) {
+        deleteValues(values);
+        throw;
+    }
+    deleteValues(values);
+}
+
+PVector* PBuildCompStructKYT::checkAttributes(TQDDOBase* ddo, tqEntityDef* componentType, TQDatastoreDefKYT*,
+                                              long lType, bool isUpdate) {
+    auto* component = dynamic_cast<TQComponentTypeDefKYT*>(componentType);
+    if (component == nullptr) throwKYTException(3854, "\nNo attribute list.");
+    auto attrs = takeAll<tqAttrDef>(component->listAllAttributes());
+    auto values = std::make_unique<PVector>(10, 0);
+    try {
+        for (auto& held : attrs) {
+            auto* attr = dynamic_cast<TQAttrDefKYT*>(held.get());
+            if (attr == nullptr) continue;
+            const TQString name = attr->getName();
+            const unsigned short id = ddo->dataId("ATTR", static_cast<const char*>(name));
+            if (id == 0) {
+                if (attr->isNullable()) continue;
+                throwKYTException(3617, TQString("\nAttribute: ") + name);
+            }
+            if (isUpdate && ddo->isDataChanged(id) == 0) continue;
+            if (!isSendableType(attr->getType())) continue;
+            const bool null = ddo->getData(id).isNull() != 0;
+            if (null && !attr->isNullable()) throwKYTException(5218, TQString("\nAttribute: ") + name);
+            if (null && !isUpdateType(lType)) continue;
+            auto* dataObject = dynamic_cast<TQDDO*>(ddo);
+            values->addLast(new PCreateAttributeValueStructKYT(attr, dataObject, TQString("")));
+        }
+    } catch (...) {
+        deleteValues(values.release());
+        throw;
+    }
+    return values.release();
+}
+
+void PBuildCompStructKYT::checkReferenceAttributes(PVector* values, TQDDOBase* ddo, tqEntityDef* componentType,
+                                                   TQDatastoreDefKYT* def, long lType) {
+    auto* component = dynamic_cast<TQComponentTypeDefKYT*>(componentType);
+    if (component == nullptr) return;
+    auto groups = takeAll<tqAttrGroupDef>(component->listAttrGroups());
+    for (auto& group : groups) _checkReferenceAttrDefs(values, ddo, group.get(), def, lType);
+}
+
+void PBuildCompStructKYT::_checkReferenceAttrDefs(PVector* values, TQDDOBase* ddo, tqAttrGroupDef* held,
+                                                  TQDatastoreDefKYT* def, long lType) {
+    auto* group = dynamic_cast<TQComponentTypeAttrGroupDefKYT*>(held);
+    if (group == nullptr) return;
+    const TQString groupName = group->getName();
+    const unsigned short id = ddo->dataId("ATTR", static_cast<const char*>(groupName));
+    if (id == 0) return;
+    // Every member: the reference members are system attributes, which the
+    // plain listing leaves out.
+    auto members = takeAll<tqAttrDef>(group->listAttrs(TQAttrSelectionKYT::ALL));
+    // Only a group of reference members carries a reference; the members of
+    // any other group travel as attributes of their own.
+    bool reference = false;
+    for (auto& m : members)
+        if (auto* a = dynamic_cast<TQAttrDefKYT*>(m.get()); a != nullptr && isReferenceMember(a->getGroupMemberId()))
+            reference = true;
+    if (!reference) return;
+
+    const TQAny value = ddo->getData(id);
+    TQPidKYT* target = nullptr;
+    bool nullReference = false;
+    if (value.isNull() != 0) {
+        if (!isUpdateType(lType)) return;
+        nullReference = true;
+    } else if (value.typeCode() == TQAny::tc_dobase) {
+        auto* referenced = dynamic_cast<tqDataObject*>(static_cast<tqDataObjectBase*>(value));
+        if (referenced == nullptr) {
+            nullReference = true;
+        } else {
+            target = kytPid(referenced);
+            if (target == nullptr) throwKYTException(3854, TQString("\nReferenced object has no pid: ") + groupName);
+            if (!target->isSet()) return;
+        }
+    } else {
+        return;
+    }
+
+    for (auto& m : members) {
+        auto* attr = dynamic_cast<TQAttrDefKYT*>(m.get());
+        if (attr == nullptr) continue;
+        const long memberId = attr->getGroupMemberId();
+        TQAny sent;
+        short type = 0;
+        switch (memberId) {
+            case 100:
+                type = 1;
+                if (!nullReference) sent = target->getItemId();
+                break;
+            case 101:
+                type = 4;
+                if (!nullReference)
+                    sent = TQAny(PUtilCRUDKYT::getEntityIdFromObjectType(target->getObjectType(), def));
+                break;
+            case 105:
+                type = 1;
+                if (!nullReference) sent = target->getComponentId();
+                break;
+            case 110: {
+                type = 4;
+                if (nullReference) break;
+                std::unique_ptr<tqEntityDef> entity(def->retrieveEntity(static_cast<const char*>(target->getObjectType())));
+                auto* component = dynamic_cast<TQComponentTypeDefKYT*>(entity.get());
+                if (component == nullptr)
+                    throwKYTException(3854, TQString("\nReferenced item type: ") + target->getObjectType());
+                sent = TQAny(component->getComponentTypeId());
+                break;
+            }
+            case 115:
+                type = 3;
+                if (!nullReference)
+                    sent = TQAny(static_cast<short>(std::atoi(static_cast<const char*>(target->getVersionNumber()))));
+                break;
+            case 120: continue;
+            default: throwKYTException(3854, TQString("\nReference member id: ") + TQString(memberId));
+        }
+        values->addLast(new PCreateAttributeValueStructKYT(attr, sent, type));
+    }
+}
+
+void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo, tqEntityDef* componentType,
+                                                TQDatastoreDefKYT* def, long lType) {
+    auto* component = dynamic_cast<TQComponentTypeDefKYT*>(componentType);
+    if (lType == 10 || component == nullptr || !component->isRoot()) return;
+    auto* held = dynamic_cast<TQDDO*>(ddo);
+    if (held == nullptr || PUtilCRUDKYT::isResourceDDO(held) == 0) return;
+    auto* lob = dynamic_cast<TQLobKYT*>(held);
+    PResourceMetaKYT* meta = lob != nullptr ? lob->_getResourceMeta() : nullptr;
+    if (meta == nullptr) throwKYTException(3854, "\nNo resource metadata.");
+    int count = 0;
+    std::unique_ptr<TQNVPair*[]> pairs(meta->getResAttrsToUpdate(&count));
+    if (pairs == nullptr) return;
+    const long groupId = meta->getObjectTypeCode();
+    for (int i = 0; i < count && pairs[i] != nullptr; ++i) {
+        const TQString name = pairs[i]->getName();
+        if (name.length() == 0) break;
+        std::unique_ptr<tqAttrDef> found(def->retrieveAttr(static_cast<const char*>(name)));
+        auto* attr = dynamic_cast<TQAttrDefKYT*>(found.get());
+        if (attr == nullptr) continue;
+        attr->setGroupId(groupId);
+        values->addLast(new PCreateAttributeValueStructKYT(attr, pairs[i]->getValue(), valueTypeOf(attr->getType())));
+    }
+}
+
+void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm, tqEntityDef* componentType,
+                                                long lType) {
+    auto* component = dynamic_cast<TQComponentTypeDefKYT*>(componentType);
+    auto* holder = dynamic_cast<TQDDO*>(ddo);
+    std::unique_ptr<PVector> collections(component != nullptr && holder != nullptr
+                                             ? PUtilCRUDKYT::getSubEntityCollectionFromDDO(holder, component)
+                                             : nullptr);
+    const unsigned long count = collections != nullptr ? collections->size() : 0;
+    parm->store(kNumChildTypes, static_cast<short>(count));
+    for (unsigned long c = 0; c < count; ++c) {
+        auto* coll = static_cast<tqCollection*>((*collections)[c]);
+        std::vector<TQDDOBase*> present;
+        {
+            std::unique_ptr<tqIterator> it(coll->createIterator());
+            if (it == nullptr) throwKYTException(3854, "\nNo iterator for a child collection.");
+            for (TQAny* element = it->next(); element != nullptr; element = it->next()) {
+                auto* child = dynamic_cast<TQDDOBase*>(static_cast<tqDataObjectBase*>(*element));
+                if (child == nullptr) throwKYTException(3854, "\nEmpty entry in a child collection.");
+                present.push_back(child);
+            }
+        }
+        std::vector<TQDDOBase*> removed;
+        if (auto* children = dynamic_cast<TQChildCollection*>(coll)) {
+            long k = 0;
+            std::unique_ptr<void*[]> list(children->listRemovedTracks(k));
+            for (long i = 0; i < k && list != nullptr; ++i) {
+                auto* gone = dynamic_cast<TQDDOBase*>(static_cast<tqDataObjectBase*>(list[i]));
+                if (gone == nullptr) throwKYTException(3854, "\nEmpty entry in a child collection.");
+                removed.push_back(gone);
+            }
+        }
+        TQDDOBase* first = !present.empty() ? present.front() : (!removed.empty() ? removed.front() : nullptr);
+        TQPidKYT* firstPid = kytPid(first);
+        const TQString name = firstPid != nullptr ? PUtilCRUDKYT::getObjectType(firstPid, 0) : TQString();
+        std::unique_ptr<tqEntityDef> childDef(name.length() != 0 ? componentType->retrieveSubEntity(name) : nullptr);
+        auto* childType = dynamic_cast<TQComponentTypeDefKYT*>(childDef.get());
+        if (childType == nullptr) throwKYTException(3854, TQString("\nNo definition for child type: ") + name);
+        parm->store(kCompTypeId, childType->getComponentTypeId());
+        parm->store(kCompTypeId, childType->getParentId());
+        parm->store(kNumOfChildren, static_cast<short>(present.size() + removed.size()));
+        for (TQDDOBase* child : present)
+            storeComponentStruct(child, parm, getChildAction(child, ddo, childType), childType, lType);
+        for (TQDDOBase* gone : removed) storeComponentStruct(gone, parm, 3, childType, lType);
+    }
+}
+
+short PBuildCompStructKYT::getChildAction(TQDDOBase* child, TQDDOBase* parent, tqEntityDef*) {
+    TQPidKYT* pid = kytPid(child);
+    if (pid != nullptr && pid->getComponentId().length() != 0) {
+        long count = 0;
+        std::unique_ptr<unsigned short[]> ids(child->dataIdsByNameSpace("ATTR", count));
+        for (long i = 0; i < count && ids != nullptr; ++i)
+            if (child->isDataChanged(ids[i]) != 0) return 2;
+        return 0;
+    }
+    child->setParent(parent);
+    tqDataObjectBase* root = parent->getRootObject();
+    child->setRootObject(root != nullptr ? root : parent);
+    return 1;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// One component record of a create, update, prepare or move request: the
+// component's action and ids, its attribute groups and, recursively, the
+// records of its child components grouped by child component type.
+#include "TQString.h"
+#include "vloexport.h"
+
+class PLogManagerKYT;
+class PSpParmKYT;
+class PVector;
+class TQDDO;
+class TQDDOBase;
+class TQDatastoreDefKYT;
+class tqAttrGroupDef;
+class tqEntityDef;
+
+class VLO_EXPORT PBuildCompStructKYT {
+public:
+    PBuildCompStructKYT();
+    ~PBuildCompStructKYT();
+
+    // The record of `ddo` (a component, or the copy a child collection kept
+    // of a removed child) under `componentType`.
+    void storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm, short action, tqEntityDef* componentType, long lType);
+    void storeAttributeStructs(TQDDOBase* ddo, PSpParmKYT* parm, short action, tqEntityDef* componentType, long lType);
+    void storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm, tqEntityDef* componentType, long lType);
+
+    // A new vector of new attribute-value objects, the caller deletes both.
+    PVector* checkAttributes(TQDDOBase* ddo, tqEntityDef* componentType, TQDatastoreDefKYT* def, long lType,
+                             bool isUpdate);
+    void checkReferenceAttributes(PVector* values, TQDDOBase* ddo, tqEntityDef* componentType,
+                                  TQDatastoreDefKYT* def, long lType);
+    void addRMSystemAttributes(PVector* values, TQDDOBase* ddo, tqEntityDef* componentType, TQDatastoreDefKYT* def,
+                               long lType);
+
+    // 2 for a stored child with a changed attribute, 0 for one without, 1
+    // for a new child, which then takes the parent and its root.
+    short getChildAction(TQDDOBase* child, TQDDOBase* parent, tqEntityDef* componentType);
+
+    // Deletes the attribute-value objects of a vector and the vector.
+    static void deleteValues(PVector* values);
+    // The update types send null values; the create types and the move do not.
+    static bool isUpdateType(long lType) { return lType == 2 || lType == 4 || lType == 6 || lType == 8; }
+
+    [[noreturn]] void throwKYTException(short messageId, TQString text);
+
+private:
+    PBuildCompStructKYT(const PBuildCompStructKYT&) = delete;
+    PBuildCompStructKYT& operator=(const PBuildCompStructKYT&) = delete;
+
+    void _checkReferenceAttrDefs(PVector* values, TQDDOBase* ddo, tqAttrGroupDef* group, TQDatastoreDefKYT* def,
+                                 long lType);
+    TQDatastoreDefKYT* _definitionOf(TQDDOBase* ddo);
+
+    PLogManagerKYT* _logger;
+    TQDatastoreDefKYT* _dsDef = nullptr;
+};

@@ -1,0 +1,253 @@
+#include "PBuildCreateUpdateStructKYT.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "PBuildCompStructKYT.h"
+#include "PClsEnvKYT.h"
+#include "PLogManagerKYT.h"
+#include "PResourceMetaKYT.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "PUtilCRUDKYT.h"
+#include "TQAny.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQException.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQLobKYT.h"
+#include "TQPidKYT.h"
+#include "TQRMInfoKYT.h"
+#include "TQReplicaInfoKYT.h"
+
+namespace {
+
+const char* const kClass = "PBuildCreateUpdateStructKYT";
+
+constexpr short kRelease = 180;
+constexpr short kSemanticType = 93;
+constexpr short kItemTypeId = 55;
+constexpr short kItemTypeViewId = 138;
+constexpr short kCompViewId = 38;
+constexpr short kCheckInOut = 177;
+constexpr short kAclCode = 136;
+constexpr short kDestroy = 212;
+constexpr short kItemId = 53;
+constexpr short kCompId = 33;
+constexpr short kVersion = 107;
+constexpr short kComponentFlag = 176;
+constexpr short kVersionFlag = 106;
+constexpr short kRetObjToken = 173;
+constexpr short kActualRM = 174;
+constexpr short kActualColl = 175;
+constexpr short kNumOfReplicas = 181;
+constexpr short kReplRM = 161;
+constexpr short kReplColl = 162;
+constexpr short kPriority = 182;
+constexpr short kNUVRefFlag = 100;
+
+constexpr long kCheckIn = 0x2000;
+constexpr long kCheckInOnCreate = 0x4000;
+constexpr long kNoComponentData = 0x400;
+constexpr long kDestroyDelete = 0x20000;
+
+bool isCreateType(long t) { return t == 1 || t == 3 || t == 5 || t == 7; }
+bool isPreparingType(long t) { return t == 3 || t == 4 || t == 7 || t == 8; }
+
+TQPidKYT* kytPid(TQDDO* ddo) {
+    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
+}
+
+TQString orZero(const TQString& text) { return text.length() != 0 ? text : TQString("0"); }
+
+// A version text that does not begin with a number reads as 0.
+short pidVersion(TQDDO* ddo) {
+    TQPidKYT* pid = kytPid(ddo);
+    return pid != nullptr ? static_cast<short>(std::atoi(static_cast<const char*>(pid->getVersionNumber()))) : 0;
+}
+
+PResourceMetaKYT* metaOf(TQDDO* ddo) {
+    auto* lob = dynamic_cast<TQLobKYT*>(ddo);
+    return lob != nullptr ? lob->_getResourceMeta() : nullptr;
+}
+
+void putShortProperty(TQDDO* ddo, const char* name, short value) {
+    const unsigned short id = ddo->propertyId(name);
+    if (id > 0)
+        ddo->setProperty(id, TQAny(value));
+    else
+        ddo->addProperty(name, TQAny(value));
+}
+
+struct HeldView {
+    TQItemTypeViewDefKYT* view = nullptr;
+    int mustDelete = 0;
+    HeldView() = default;
+    HeldView(const HeldView&) = delete;
+    HeldView& operator=(const HeldView&) = delete;
+    ~HeldView() {
+        if (mustDelete) delete view;
+    }
+};
+
+}  // namespace
+
+PBuildCreateUpdateStructKYT::PBuildCreateUpdateStructKYT() : _logger(PLogManagerKYT::makeLogManager(kClass)) {}
+
+PBuildCreateUpdateStructKYT::~PBuildCreateUpdateStructKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+
+void PBuildCreateUpdateStructKYT::_remakeLogger(TQDDO* pDdo) {
+    PLogManagerKYT::releaseLogManager(_logger);
+    _logger = pDdo != nullptr ? PLogManagerKYT::makeLogManager(kClass, pDdo) : PLogManagerKYT::makeLogManager(kClass);
+}
+
+short PBuildCreateUpdateStructKYT::headerVersion(TQDDO* pDdo, long lType, bool bIsResource) {
+    short version = 0;
+    switch (lType) {
+        case 1:
+        case 3:
+        case 5:
+        case 7: version = -1; break;
+        case 2: {
+            PResourceMetaKYT* meta = bIsResource ? metaOf(pDdo) : nullptr;
+            version = meta != nullptr ? meta->getUpdateState() : pidVersion(pDdo);
+            break;
+        }
+        case 4:
+        case 8: {
+            version = pidVersion(pDdo);
+            // Kept for the update that follows the content transfer.
+            PResourceMetaKYT* meta = pDdo->protocol() == 13 ? metaOf(pDdo) : nullptr;
+            if (meta != nullptr)
+                meta->setUpdateState(version);
+            else
+                putShortProperty(pDdo, "OLDVERSION", version);
+            break;
+        }
+        case 6: {
+            PResourceMetaKYT* meta = pDdo->protocol() == 13 ? metaOf(pDdo) : nullptr;
+            if (meta != nullptr) {
+                version = meta->getUpdateState();
+            } else if (pDdo->propertyId("OLDVERSION") > 0) {
+                version = static_cast<short>(pDdo->getPropertyByName("OLDVERSION"));
+            } else {
+                version = -1;
+            }
+            break;
+        }
+        default: version = pidVersion(pDdo); break;
+    }
+    return version == 0 ? static_cast<short>(-1) : version;
+}
+
+void PBuildCreateUpdateStructKYT::store(PSpParmKYT* pSpParms, TQDDO* pDdo, long lOptions, bool bIsResource,
+                                        long lType, short sAction) {
+    storeCreateBaseStruct(pSpParms, pDdo, lType, lOptions, bIsResource, sAction);
+    if (bIsResource) _storeResourcePart(pSpParms, pDdo, lType);
+}
+
+void PBuildCreateUpdateStructKYT::store(PSpParmKYT* pSpParms, TQDDO* pDdo, long lVersionCtr, long lOptions,
+                                        bool bIsResource, short sNewVersion, short sVersionFlag, long lType) {
+    store(pSpParms, pDdo, lOptions, bIsResource, lType, 2);
+    pSpParms->store(kVersion, sNewVersion);
+    if (lType == 6 || lType == 8) {
+        pSpParms->store(kVersionFlag, sVersionFlag);
+    } else if (lVersionCtr == 0 || lVersionCtr == 1) {
+        pSpParms->store(kVersionFlag, static_cast<short>(0));
+    } else if (lVersionCtr == 2) {
+        pSpParms->store(kVersionFlag, sVersionFlag);
+    }
+}
+
+void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQDDO* pDdo, long lType, long lOptions,
+                                                        bool bIsResource, short sAction) {
+    const char* const fn = "PBuildCreateUpdateStructKYT::storeCreateBaseStruct";
+    _remakeLogger(pDdo);
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PBuildCreateUpdateStructKYT::storeCreateBaseStruct");
+    tqDatastore* ds = pDdo != nullptr ? pDdo->getDatastore() : nullptr;
+    if (ds == nullptr) vloRaiseCore<TQDatastoreAccessError>(391, fn, __FILE__, __LINE__, "");
+    auto* dsDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+    HeldView held;
+    held.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(pDdo, dsDef, held.mustDelete);
+    TQItemTypeViewDefKYT* view = held.view;
+
+    const bool destroy = (lOptions & kDestroyDelete) != 0;
+    const bool destroyKnown = PUtilCRUDKYT::isLSVersionAbove(pDdo, 8, 2, 0, 19) != 0;
+    if (destroy && !destroyKnown) {
+        if (_logger->isEnabled_error())
+            _logger->error("\n\tPBuildCreateUpdateStructKYT::storeCreateBaseStruct() \n\tLS version does not support Destroy option");
+        vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(7191), 7191, PThrowSite{__FILE__, fn, __LINE__});
+    }
+
+    long semanticType = 1;
+    if (pDdo->propertyId("semantic-type") > 0) semanticType = static_cast<long>(pDdo->getPropertyByName("semantic-type"));
+    const bool checkIn = isCreateType(lType) ? (lOptions & kCheckInOnCreate) != 0 : (lOptions & kCheckIn) != 0;
+    TQPidKYT* pid = kytPid(pDdo);
+
+    pSpParms->store(kRelease, "8.3.0.00");
+    pSpParms->store(kSemanticType, semanticType);
+    pSpParms->store(kItemTypeId, view->getItemTypeId());
+    pSpParms->store(kItemTypeViewId, view->getIntId());
+    pSpParms->store(kCompViewId, view->getComponentViewId());
+    pSpParms->store(kCheckInOut, static_cast<short>(checkIn ? 1 : 0));
+    pSpParms->store(kAclCode, PUtilCRUDKYT::getACLCode(pDdo, dsDef));
+    if (destroyKnown) pSpParms->store(kDestroy, static_cast<short>(destroy ? 1 : 0));
+    pSpParms->store(kItemId, static_cast<const char*>(orZero(pid != nullptr ? pid->getItemId() : TQString())));
+    pSpParms->store(kCompId, static_cast<const char*>(orZero(pid != nullptr ? pid->getComponentId() : TQString())));
+    pSpParms->store(kVersion, headerVersion(pDdo, lType, bIsResource));
+    if ((lOptions & kNoComponentData) != 0) {
+        pSpParms->store(kComponentFlag, static_cast<short>(0));
+    } else {
+        pSpParms->store(kComponentFlag, static_cast<short>(1));
+        std::unique_ptr<PBuildCompStructKYT> components(new (std::nothrow) PBuildCompStructKYT());
+        if (components == nullptr) throwSystemError(5375, fn, __FILE__, __LINE__, "");
+        components->storeComponentStruct(pDdo, pSpParms, sAction, view, lType);
+    }
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" - PBuildCreateUpdateStructKYT::storeCreateBaseStruct");
+}
+
+void PBuildCreateUpdateStructKYT::_storeResourcePart(PSpParmKYT* pSpParms, TQDDO* pDdo, long lType) {
+    if (isPreparingType(lType)) {
+        // The server chooses the resource manager and returns the object token.
+        pSpParms->store(kRetObjToken, static_cast<short>(1));
+        pSpParms->store(kActualRM, static_cast<short>(0));
+        pSpParms->store(kActualColl, static_cast<short>(0));
+        pSpParms->store(kNumOfReplicas, static_cast<short>(0));
+        pSpParms->store(kNUVRefFlag, static_cast<short>(0));
+        return;
+    }
+    auto* lob = dynamic_cast<TQLobKYT*>(pDdo);
+    if (lob == nullptr)
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854) + "\nResource item is not a content object.", 3854,
+                              PThrowSite{__FILE__, "PBuildCreateUpdateStructKYT::store", __LINE__});
+    pSpParms->store(kRetObjToken, static_cast<short>(0));
+    TQReplicaInfoKYT* replicas = lob->getReplicaInfo();
+    TQRMInfoKYT* best = nullptr;
+    if (replicas != nullptr && replicas->getCount() > 0) {
+        replicas->resetPriorityRMTracker();
+        best = replicas->getRMInfo();
+    }
+    pSpParms->store(kActualRM, static_cast<short>(best != nullptr ? best->getRMCode() : lob->_getRMCode()));
+    pSpParms->store(kActualColl, static_cast<short>(best != nullptr ? best->getCollectionId() : lob->_getCollCode()));
+    const long count = replicas != nullptr ? static_cast<long>(replicas->getCount()) : 0;
+    pSpParms->store(kNumOfReplicas, static_cast<short>(count > 0 ? count - 1 : 0));
+    for (long i = 1; i < count; ++i) {
+        TQRMInfoKYT* next = replicas->getNextBestRMInfo();
+        pSpParms->store(kReplRM, static_cast<short>(next != nullptr ? next->getRMCode() : 0));
+        pSpParms->store(kReplColl, static_cast<short>(next != nullptr ? next->getCollectionId() : 0));
+        pSpParms->store(kPriority, static_cast<short>(next != nullptr ? next->getPriority() : 0));
+    }
+    PResourceMetaKYT* meta = lob->_getResourceMeta();
+    const short searchable = meta != nullptr ? static_cast<short>(meta->getTextSearchable()) : 0;
+    pSpParms->store(kNUVRefFlag, searchable);
+    if (searchable > 0) _createNUVRefStruct(pSpParms, pDdo);
+}
+
+// The reference names the content's resource manager, collection, object
+// and length; the content object does not carry those yet, and a request
+// without them would point the text index nowhere.
+void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT*, TQDDO*) {
+    vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854) + "\nText-search reference of a content object not available.",
+                          3854, PThrowSite{__FILE__, "PBuildCreateUpdateStructKYT::_createNUVRefStruct", __LINE__});
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The element stream of one item in a create, update, prepare or move
+// request: the item header with the component tree, the resource part of a
+// resource item and, for an update, the version tail.
+#include "vloexport.h"
+
+class PLogManagerKYT;
+class PSpParmKYT;
+class TQDDO;
+
+class VLO_EXPORT PBuildCreateUpdateStructKYT {
+public:
+    PBuildCreateUpdateStructKYT();
+    ~PBuildCreateUpdateStructKYT();
+
+    void store(PSpParmKYT* pSpParms, TQDDO* pDdo, long lOptions, bool bIsResource, long lType, short sAction);
+    // The update form: the header with action 2, then the new version and
+    // the version flag.
+    void store(PSpParmKYT* pSpParms, TQDDO* pDdo, long lVersionCtr, long lOptions, bool bIsResource,
+               short sNewVersion, short sVersionFlag, long lType);
+    void storeCreateBaseStruct(PSpParmKYT* pSpParms, TQDDO* pDdo, long lType, long lOptions, bool bIsResource,
+                               short sAction);
+    // The text-search reference of a content object.
+    static void _createNUVRefStruct(PSpParmKYT* pSpParms, TQDDO* pDdo);
+
+    // The version element 107 of the header for a request type (0 goes out
+    // as -1); types 4 and 8 keep the pid's version for the update to come.
+    static short headerVersion(TQDDO* pDdo, long lType, bool bIsResource);
+
+private:
+    PBuildCreateUpdateStructKYT(const PBuildCreateUpdateStructKYT&) = delete;
+    PBuildCreateUpdateStructKYT& operator=(const PBuildCreateUpdateStructKYT&) = delete;
+
+    void _storeResourcePart(PSpParmKYT* pSpParms, TQDDO* pDdo, long lType);
+    void _remakeLogger(TQDDO* pDdo);
+
+    PLogManagerKYT* _logger;
+};

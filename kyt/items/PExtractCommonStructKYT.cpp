@@ -1,0 +1,224 @@
+#include "PExtractCommonStructKYT.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "PClsEnvKYT.h"
+#include "PExtractRSStructKYT.h"
+#include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
+#include "PSpParmKYT.h"
+#include "PUtilCRUDKYT.h"
+#include "PVector.h"
+#include "TQChildCollection.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQDDO.h"
+#include "TQException.h"
+#include "TQLobKYT.h"
+#include "TQPidKYT.h"
+#include "tqDatastore.h"
+#include "tqEntityDef.h"
+#include "tqIterator.h"
+
+namespace {
+
+constexpr short kItemId = 53;
+constexpr short kVersion = 107;
+constexpr short kCompId = 33;
+constexpr short kItemTypeViewId = 138;
+constexpr short kRetObjToken = 173;
+constexpr short kNumChildTypes = 68;
+constexpr short kCompTypeId = 38;
+constexpr short kNumOfChildren = 70;
+constexpr short kAction = 15;
+
+// Largest values a reply may carry, and buffers with room for the terminator.
+constexpr long kItemIdLength = 26;
+constexpr long kCompIdLength = 18;
+
+TQPidKYT* kytPid(tqDataObject* ddo) {
+    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
+}
+
+[[noreturn]] void mismatch(const char* text, const char* function, unsigned long line) {
+    raiseKYT<TQDatastoreError>(3854, text, function, __FILE__, line);
+}
+
+// A child definition the look-up handed over.
+tqEntityDef* childDefinition(tqEntityDef* parentDef, TQDDOBase* child, const char* function) {
+    TQPidKYT* pid = kytPid(child);
+    if (pid == nullptr) mismatch("\nPid for DDO does not exist.", function, __LINE__);
+    const TQString name = PUtilCRUDKYT::getObjectType(pid, 0);
+    tqEntityDef* def = parentDef != nullptr ? parentDef->retrieveSubEntity(name) : nullptr;
+    if (def == nullptr) mismatch("", function, __LINE__);
+    return def;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- child tree
+
+PExtractCompStructKYT::PExtractCompStructKYT() : _logger(PLogManagerKYT::makeLogManager("PExtractCompStructKYT")) {}
+
+PExtractCompStructKYT::~PExtractCompStructKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+
+void PExtractCompStructKYT::_remakeLogger(TQDDO* ddo) {
+    PLogManagerKYT::releaseLogManager(_logger);
+    _logger = ddo != nullptr ? PLogManagerKYT::makeLogManager("PExtractCompStructKYT", ddo)
+                             : PLogManagerKYT::makeLogManager("PExtractCompStructKYT");
+}
+
+void PExtractCompStructKYT::extract(PSpParmKYT* parm, TQString itemId, tqEntityDef* entityDef, TQDDO* root,
+                                    TQDDOBase* ddo) {
+    short count = 0;
+    PUtilCRUDKYT::checkParseRC(parm->extractShort(kNumChildTypes, count), kNumChildTypes);
+    if (count == 0) return;
+    auto* holder = dynamic_cast<TQDDO*>(ddo);
+    auto* component = dynamic_cast<TQComponentTypeDefKYT*>(entityDef);
+    std::unique_ptr<PVector> collections(
+        holder != nullptr && component != nullptr ? PUtilCRUDKYT::getSubEntityCollectionFromDDO(holder, component)
+                                                  : nullptr);
+    if (collections == nullptr || collections->size() == 0) return;
+    for (short i = 0; i < count; ++i) {
+        // The vector refuses an index past its end.
+        auto* coll = static_cast<tqCollection*>((*collections)[static_cast<unsigned long>(i)]);
+        extractChildStruct(parm, dynamic_cast<TQChildCollection*>(coll), itemId, entityDef, root, ddo);
+    }
+}
+
+void PExtractCompStructKYT::extractChildStruct(PSpParmKYT* parm, TQChildCollection* children, TQString itemId,
+                                               tqEntityDef* entityDef, TQDDO* root, TQDDOBase* parent) {
+    const char* const fn = "PExtractCompStructKYT::extractChildStruct";
+    _remakeLogger(root);
+    long ignored = -1;
+    PUtilCRUDKYT::checkParseRC(parm->extractLong(kCompTypeId, ignored), kCompTypeId);
+    short entries = 0;
+    PUtilCRUDKYT::checkParseRC(parm->extractShort(kNumOfChildren, entries), kNumOfChildren);
+    if (children == nullptr) mismatch("\nTQChildcollection pointer is NULL.", fn, __LINE__);
+
+    std::vector<TQDDOBase*> removed;
+    {
+        long k = 0;
+        std::unique_ptr<void*[]> list(children->listRemovedTracks(k));
+        if (list == nullptr && k > 0) mismatch("", fn, __LINE__);
+        for (long i = 0; i < k; ++i) {
+            auto* gone = dynamic_cast<TQDDOBase*>(static_cast<tqDataObjectBase*>(list[i]));
+            if (gone == nullptr) mismatch("", fn, __LINE__);
+            removed.push_back(gone);
+        }
+    }
+    if (static_cast<unsigned long>(entries < 0 ? -1L : entries) != children->cardinality() + removed.size())
+        mismatch("", fn, __LINE__);
+    std::unique_ptr<tqIterator> it(children->createIterator());
+    if (it == nullptr) mismatch("\nIterator for TQChildCollection is not created.", fn, __LINE__);
+
+    TQPidKYT* parentPid = kytPid(parent);
+    const TQString parentVersion = parentPid != nullptr ? parentPid->getVersionNumber() : TQString();
+    size_t nextRemoved = 0;
+    for (short e = 0; e < entries; ++e) {
+        char componentId[kCompIdLength + 1] = {};
+        const int deleted = _extractChildAction(parm, componentId);
+        TQDDOBase* child = nullptr;
+        if (!deleted) {
+            TQAny* element = it->more() ? it->next() : nullptr;
+            if (element == nullptr) mismatch("", fn, __LINE__);
+            child = dynamic_cast<TQDDOBase*>(static_cast<tqDataObjectBase*>(*element));
+            if (child == nullptr) mismatch("", fn, __LINE__);
+        } else {
+            if (nextRemoved >= removed.size()) mismatch("", fn, __LINE__);
+            child = removed[nextRemoved++];
+        }
+        std::unique_ptr<tqEntityDef> def(childDefinition(entityDef, child, fn));
+        if (!deleted) {
+            TQPidKYT* pid = kytPid(child);
+            auto* component = dynamic_cast<TQComponentTypeDefKYT*>(def.get());
+            char typeId[24];
+            std::snprintf(typeId, sizeof typeId, "%ld", component != nullptr ? component->getComponentTypeId() : -1L);
+            auto* held = dynamic_cast<TQDDO*>(child);
+            tqDatastore* ds = held != nullptr ? held->getDatastore() : nullptr;
+            const TQString dsName = ds != nullptr ? ds->datastoreName() : TQString();
+            pid->setComponentId(componentId);
+            pid->setItemId(static_cast<const char*>(itemId));
+            pid->setObjectType(static_cast<const char*>(def->getName()));
+            pid->setVersionNumber(static_cast<const char*>(parentVersion));
+            pid->setComponentTypeId(typeId);
+            pid->setDatastoreName(static_cast<const char*>(dsName));
+            child->setParent(parent);
+            child->setRootObject(root);
+            child->resetDataChanged();
+            if (_logger->isEnabled_debug())
+                _logger->debug(TQString("strItemID : ") + itemId + "\nstrObjectType : " + def->getName() +
+                               "\nszCompTypeID : " + typeId + "\nstrDatastoreName : " + dsName);
+        }
+        extract(parm, itemId, def.get(), root, child);
+    }
+    _clearTracking(children);
+}
+
+int PExtractCompStructKYT::_extractChildAction(PSpParmKYT* parm, char* componentId) {
+    short action = 0;
+    PUtilCRUDKYT::checkParseRC(parm->extractShort(kAction, action), kAction);
+    PUtilCRUDKYT::checkParseRC(parm->extractString(kCompId, kCompIdLength, componentId), kCompId);
+    return action == 3 ? 1 : 0;
+}
+
+void PExtractCompStructKYT::_clearTracking(TQChildCollection* children) {
+    if (children == nullptr) return;
+    if (_deferred != nullptr) {
+        for (unsigned long i = 0; i < _deferred->size(); ++i)
+            if ((*_deferred)[i] == children) return;
+        _deferred->addLast(children);
+        return;
+    }
+    children->_deleteItemList();
+}
+
+// ---------------------------------------------------------------- common group
+
+PExtractCommonStructKYT::PExtractCommonStructKYT()
+    : _logger(PLogManagerKYT::makeLogManager("PExtractCommonStructKYT")) {}
+
+PExtractCommonStructKYT::~PExtractCommonStructKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+
+void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef* entityDef, int readObjectToken,
+                                      long operation, short action) {
+    const char* const fn = "PExtractCommonStructKYT::extract";
+    PLogManagerKYT::releaseLogManager(_logger);
+    _logger = PLogManagerKYT::makeLogManager("PExtractCommonStructKYT", ddo);
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PExtractCommonStructKYT::extract");
+    char itemId[kItemIdLength + 1] = {};
+    char componentId[kCompIdLength + 1] = {};
+    short version = 0;
+    long viewId = -1;
+    PUtilCRUDKYT::checkParseRC(parm->extractString(kItemId, kItemIdLength, itemId), kItemId);
+    PUtilCRUDKYT::checkParseRC(parm->extractShort(kVersion, version), kVersion);
+    PUtilCRUDKYT::checkParseRC(parm->extractString(kCompId, kCompIdLength, componentId), kCompId);
+    PUtilCRUDKYT::checkParseRC(parm->extractLong(kItemTypeViewId, viewId), kItemTypeViewId);
+
+    TQPidKYT* pid = kytPid(ddo);
+    if (pid == nullptr) raiseKYT<TQDatastoreError>(3974, "", fn, __FILE__, __LINE__);
+    char versionText[16];
+    std::snprintf(versionText, sizeof versionText, "%d", version);
+    pid->setVersionNumber(versionText);
+    pid->setItemId(itemId);
+    pid->setComponentId(componentId);
+    if (_logger->isEnabled_debug())
+        _logger->debug(TQString("\nszItemID  : ") + itemId + "\nszCompID  : " + componentId + "\nszVersion : " +
+                       versionText);
+
+    PExtractCompStructKYT children;
+    children.setDeferredTracking(_deferred);
+    children.extract(parm, TQString(itemId), entityDef, ddo, ddo);
+
+    short tokenFollows = 0;
+    PUtilCRUDKYT::checkParseRC(parm->extractShort(kRetObjToken, tokenFollows), kRetObjToken);
+    if (readObjectToken != 0 && tokenFollows != 0) {
+        auto* lob = dynamic_cast<TQLobKYT*>(ddo);
+        if (lob == nullptr) raiseKYT<TQDatastoreError>(3854, "\nObject token for an object without content.", fn,
+                                                      __FILE__, __LINE__);
+        PExtractRSTokenStructKYT tokens;
+        tokens.extractRSToken(parm, lob, operation, action);
+    }
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" - PExtractCommonStructKYT::extract");
+}

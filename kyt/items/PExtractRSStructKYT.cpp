@@ -1,0 +1,193 @@
+#include "PExtractRSStructKYT.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
+#include "PResourceMetaKYT.h"
+#include "PSpParmKYT.h"
+#include "PTxManagerKYT.h"
+#include "PUtilCRUDKYT.h"
+#include "TQDDO.h"
+#include "TQDatastoreKYT.h"
+#include "TQException.h"
+#include "TQLobKYT.h"
+#include "TQPidKYT.h"
+#include "TQRMInfoKYT.h"
+#include "TQReplicaInfoKYT.h"
+
+namespace {
+
+constexpr short kItemId = 53;
+constexpr short kCompId = 33;
+constexpr short kVersion = 107;
+constexpr short kItemTypeViewId = 138;
+constexpr short kSecurityToken = 92;
+constexpr short kNumOfURLs = 76;
+constexpr short kRMCode = 88;
+constexpr short kCollCode = 27;
+constexpr short kResourceFlag = 146;
+constexpr short kRMFlags = 158;
+constexpr short kCreated = 207;
+constexpr short kUpdated = 183;
+constexpr short kNumOfReplicas = 181;
+constexpr short kReplRM = 161;
+constexpr short kReplColl = 162;
+constexpr short kPriority = 182;
+
+constexpr long kItemIdLength = 26;
+constexpr long kCompIdLength = 18;
+constexpr long kTokenLength = 257;
+constexpr long kTimestampLength = 27;
+constexpr long kReplicaUpdatedLength = 28;
+
+void read(PSpParmKYT* parm, short id, short& value) { PUtilCRUDKYT::checkParseRC(parm->extractShort(id, value), id); }
+void read(PSpParmKYT* parm, short id, long length, char* text) {
+    PUtilCRUDKYT::checkParseRC(parm->extractString(id, length, text), id);
+}
+
+// An object token opens the object's content: a trace shows only whether
+// one came.
+const char* masked(const char* token) { return token != nullptr && *token != '\0' ? "********" : ""; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- token group
+
+PExtractRSTokenStructKYT::PExtractRSTokenStructKYT() : _logger(PLogManagerKYT::getDefaultLogManager()) {}
+
+PExtractRSTokenStructKYT::~PExtractRSTokenStructKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+
+void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object, long operation, short action) {
+    const char* const fn = "PExtractRSTokenStructKYT::extractRSToken";
+    PLogManagerKYT::releaseLogManager(_logger);
+    _logger = PLogManagerKYT::makeLogManager("PExtractRSTokenStructKYT", object);
+    TQReplicaInfoKYT* replicas = object->getReplicaInfo();
+    PResourceMetaKYT* meta = object->_getResourceMeta();
+    char token[kTokenLength + 1] = {};
+    short groups = 0;
+    read(parm, kSecurityToken, kTokenLength, token);
+    read(parm, kNumOfURLs, groups);
+    auto* ds = dynamic_cast<TQDatastoreKYT*>(object->getDatastore());
+    PTxManagerKYT* tx = ds != nullptr ? ds->getTxManagerKYT() : nullptr;
+    if (tx == nullptr)
+        raiseKYT<TQDatastoreError>(3854, "\nTransaction Manager for TQLobKYT object does not exist.", fn, __FILE__,
+                                   __LINE__);
+    if (_logger->isEnabled_debug())
+        _logger->debug(TQString("szObjToken : ") + masked(token) + "\nsNumOfURLs : " + TQString(static_cast<long>(groups)));
+    for (short g = 0; g < groups; ++g) {
+        // Several groups: the last one decides what the object keeps.
+        replicas->clearAll();
+        short rmCode = -1, collCode = -1, resourceFlag = -1, rmFlags = -1;
+        char created[kTimestampLength + 1] = {};
+        char updated[kTimestampLength + 1] = {};
+        read(parm, kRMCode, rmCode);
+        read(parm, kCollCode, collCode);
+        read(parm, kResourceFlag, resourceFlag);
+        read(parm, kRMFlags, rmFlags);
+        read(parm, kCreated, kTimestampLength, created);
+        read(parm, kUpdated, kTimestampLength, updated);
+        TQRMInfoKYT* record = replicas->getRMInfo(rmCode, collCode);
+        const bool isNew = record == nullptr;
+        if (isNew) record = new TQRMInfoKYT();
+        std::string txId(static_cast<const char*>(tx->getTxID()));
+        std::string txToken(static_cast<const char*>(tx->getTxToken()));
+        record->setRMCode(rmCode);
+        record->setCollectionId(collCode);
+        record->setResourceFlag(resourceFlag);
+        record->setRMFlag(rmFlags);
+        record->setTxId(txId.data());
+        record->setTxToken(txToken.data());
+        record->setToken(token);
+        record->setCreatedTimestamp(created);
+        record->setUpdatedTimestamp(updated);
+        if (_logger->isEnabled_debug())
+            _logger->debug(TQString("sRMCode       : ") + TQString(static_cast<long>(rmCode)) + "\nsCollCode     : " +
+                           TQString(static_cast<long>(collCode)) + "\nsResourceFlag : " +
+                           TQString(static_cast<long>(resourceFlag)) + "\nsRMFlags      : " +
+                           TQString(static_cast<long>(rmFlags)));
+        if (isNew) replicas->addRMInfo(record);
+        object->_setRMCode(rmCode);
+        object->_setCollCode(collCode);
+        if (operation == -1 || action == -1) continue;
+        short count = 0;
+        read(parm, kNumOfReplicas, count);
+        if (count > 0 && meta != nullptr) meta->setResourceFlag(meta->getResourceFlag() & 0x7f);
+        for (short r = 0; r < count; ++r) {
+            TQRMInfoKYT* replica = extractReplicas(parm, object, operation, action);
+            replica->setTxId(txId.data());
+            replica->setTxToken(txToken.data());
+            replica->setToken(token);
+            if (replicas->getRMInfo(replica->getRMCode(), replica->getCollectionId()) != replica)
+                replicas->addRMInfo(replica);
+        }
+    }
+}
+
+TQRMInfoKYT* PExtractRSTokenStructKYT::extractReplicas(PSpParmKYT* parm, TQLobKYT* object, long operation,
+                                                       short action) {
+    short rmCode = -1, collCode = -1, rmFlags = -1, priority = -1;
+    read(parm, kReplRM, rmCode);
+    read(parm, kReplColl, collCode);
+    read(parm, kRMFlags, rmFlags);
+    read(parm, kPriority, priority);
+    TQRMInfoKYT* record = object->getReplicaInfo()->getRMInfo(rmCode, collCode);
+    std::unique_ptr<TQRMInfoKYT> made;
+    if (record == nullptr) {
+        made.reset(new TQRMInfoKYT());
+        record = made.get();
+    }
+    record->setRMCode(rmCode);
+    record->setCollectionId(collCode);
+    record->setRMFlag(rmFlags);
+    record->setPriority(priority);
+    if ((operation == 2 || operation == 4 || operation == 6 || operation == 8) && action == 2) {
+        short resourceFlag = -1;
+        char created[kTimestampLength + 1] = {};
+        char updated[kReplicaUpdatedLength + 1] = {};
+        read(parm, kResourceFlag, resourceFlag);
+        read(parm, kCreated, kTimestampLength, created);
+        read(parm, kUpdated, kReplicaUpdatedLength, updated);
+        record->setCreatedTimestamp(created);
+        record->setResourceFlag(resourceFlag);
+        record->setUpdatedTimestamp(updated);
+    }
+    made.release();
+    return record;
+}
+
+// ---------------------------------------------------------------- resource item
+
+PExtractRSStructKYT::PExtractRSStructKYT() : _logger(PLogManagerKYT::makeLogManager("PExtractRSStructKYT")) {}
+
+PExtractRSStructKYT::~PExtractRSStructKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+
+void PExtractRSStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, long operation) {
+    const char* const fn = "PExtractRSStructKYT::extract";
+    PLogManagerKYT::releaseLogManager(_logger);
+    _logger = PLogManagerKYT::makeLogManager("PExtractRSStructKYT", ddo);
+    auto* pid = ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
+    if (pid == nullptr) raiseKYT<TQDatastoreError>(3974, "", fn, __FILE__, __LINE__);
+    char itemId[kItemIdLength + 1] = {};
+    char componentId[kCompIdLength + 1] = {};
+    short version = 0;
+    long viewId = -1;
+    read(parm, kItemId, kItemIdLength, itemId);
+    read(parm, kCompId, kCompIdLength, componentId);
+    read(parm, kVersion, version);
+    PUtilCRUDKYT::checkParseRC(parm->extractLong(kItemTypeViewId, viewId), kItemTypeViewId);
+    char versionText[16];
+    std::snprintf(versionText, sizeof versionText, "%d", version);
+    pid->setItemId(itemId);
+    pid->setComponentId(componentId);
+    pid->setVersionNumber(versionText);
+    if (_logger->isEnabled_debug())
+        _logger->debug(TQString("szItemID : ") + itemId + "\nszCompID : " + componentId + "\nszVersion : " + versionText);
+    auto* lob = dynamic_cast<TQLobKYT*>(ddo);
+    if (lob == nullptr)
+        raiseKYT<TQDatastoreError>(3854, "\nResource item without content object.", fn, __FILE__, __LINE__);
+    PExtractRSTokenStructKYT tokens;
+    tokens.extractRSToken(parm, lob, operation, static_cast<short>(operation == 4 ? 2 : 1));
+}
