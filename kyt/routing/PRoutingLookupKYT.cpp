@@ -6,10 +6,14 @@
 #include <memory>
 
 #include "PClsEnv.h"
+#include "PClsEnvKYT.h"
 #include "PDocRoutingCacheKYT.h"
 #include "PRoutingGuardKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreKYT.h"
+#include "TQLogAccessor.h"
+#include "TQLogMessageInserts.h"
+#include "tqLog.h"
 #include "TQPidKYT.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
@@ -140,6 +144,33 @@ TQString itemIdOf(TQDDO* ddo) {
 TQString itemIdOfPid(const char* pidString) {
     TQPidKYT parsed(pidString);
     return parsed.getItemId();
+}
+
+// What add does with a duplicate: the server's code 7197 becomes 7236 with
+// the name as insert; anything else passes on.
+[[noreturn]] void raiseDuplicate(TQException& caught, const char* name, const PThrowSite& site) {
+    if (caught.errorCode() == 7197) {
+        TQLogMessageInserts inserts;
+        inserts.insert(name);
+        TQDataObjectAlreadyExists duplicate(PClsEnvKYT::gantryMsg(7236), 7236,
+                                            static_cast<TQExceptionBase::TQSeverity>(1), caught.errorCode(),
+                                            caught.errorState(), inserts);
+        vloPrepareThrow(duplicate, site);
+        throw duplicate;
+    }
+    throw;
+}
+
+// The check-in after a failed update: its own failure must not replace the
+// update's, but it is logged so that an item left checked out is seen.
+void checkInAfterFailure(TQDatastoreKYT* datastore, tqDataObject* ddo) {
+    try {
+        checkInItem(datastore, ddo);
+    } catch (const TQExceptionBase& failure) {
+        TQLogAccessor::getInstance()->error(failure);
+    } catch (...) {
+        TQLogAccessor::getInstance()->error("check-in after a failed update failed");
+    }
 }
 
 void checkOutItem(TQDatastoreKYT* datastore, tqDataObject* ddo) { datastore->checkOut(ddo); }

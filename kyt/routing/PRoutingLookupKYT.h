@@ -4,6 +4,7 @@
 // deleted with its DDOs), reading and writing one value of an item's DDO,
 // its child collections, the item id its pid carries, and the check-out and
 // check-in around an update.
+#include "PThrow.h"
 #include "TQAny.h"
 #include "TQString.h"
 
@@ -52,5 +53,13 @@ TQString itemIdOfPid(const char* pidString);
 // The datastore's check-out and check-in of an item.
 void checkOutItem(TQDatastoreKYT* datastore, tqDataObject* ddo);
 void checkInItem(TQDatastoreKYT* datastore, tqDataObject* ddo);
+// The check-in after a failed update; its own failure is logged at error
+// level and goes no further.
+void checkInAfterFailure(TQDatastoreKYT* datastore, tqDataObject* ddo);
+
+// What an add makes of the exception being handled: the server's code
+// 7197 becomes TQDataObjectAlreadyExists 7236 with `name` as insert;
+// anything else is thrown on. Call it from a handler only.
+[[noreturn]] void raiseDuplicate(TQException& caught, const char* name, const PThrowSite& site);
 
 }  // namespace routing

@@ -20,10 +20,6 @@
 #include "TQWorkListKYT.h"
 #include "tqIterator.h"
 
-namespace routing {
-void checkInAfterFailure(TQDatastoreKYT* datastore, tqDataObject* ddo);
-}  // namespace routing
-
 namespace {
 
 PThrowSite here(const char* method, unsigned long line) { return routing::mgmtSite(method, line); }

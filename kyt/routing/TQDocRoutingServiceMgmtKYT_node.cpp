@@ -37,36 +37,6 @@ TQDatastoreDefKYT* definitionOf(tqDatastoreDef* def) { return dynamic_cast<TQDat
 
 }  // namespace
 
-namespace routing {
-
-// What add does with a duplicate: the server's code 7197 becomes 7236 with
-// the name as insert; anything else passes on.
-[[noreturn]] void raiseDuplicate(TQException& caught, const char* name, const PThrowSite& site) {
-    if (caught.errorCode() == 7197) {
-        TQLogMessageInserts inserts;
-        inserts.insert(name);
-        TQDataObjectAlreadyExists duplicate(PClsEnvKYT::gantryMsg(7236), 7236,
-                                            static_cast<TQExceptionBase::TQSeverity>(1), caught.errorCode(),
-                                            caught.errorState(), inserts);
-        vloPrepareThrow(duplicate, site);
-        throw duplicate;
-    }
-    throw;
-}
-
-// The check-in after a failed update: its own failure must not replace the
-// update's, but it is logged so that an item left checked out is seen.
-void checkInAfterFailure(TQDatastoreKYT* datastore, tqDataObject* ddo) {
-    try {
-        checkInItem(datastore, ddo);
-    } catch (const TQExceptionBase& failure) {
-        TQLogAccessor::getInstance()->error(failure);
-    } catch (...) {
-        TQLogAccessor::getInstance()->error("check-in after a failed update failed");
-    }
-}
-
-}  // namespace routing
 
 // ---------------------------------------------------------------- conversions
 

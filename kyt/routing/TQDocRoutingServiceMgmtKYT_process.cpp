@@ -25,11 +25,6 @@
 #include "TQWorkNodeKYT.h"
 #include "tqIterator.h"
 
-namespace routing {
-[[noreturn]] void raiseDuplicate(TQException& caught, const char* name, const PThrowSite& site);
-void checkInAfterFailure(TQDatastoreKYT* datastore, tqDataObject* ddo);
-}  // namespace routing
-
 namespace {
 
 PThrowSite here(const char* method, unsigned long line) { return routing::mgmtSite(method, line); }
@@ -369,6 +364,7 @@ void TQDocRoutingServiceMgmtKYT::add(TQProcessKYT* process) {
             if (hasSteps(process->getRoute())) _checkRoute(process->getRoute());
             try {
                 ddo.reset(_createDDOForProcess(process, nullptr));
+                if (ddo == nullptr) routing::raiseInternal(here(qualified, __LINE__));
                 ddo->add();
             } catch (TQDataObjectAlreadyExists& failure) {
                 ddo.reset();
@@ -399,6 +395,7 @@ void TQDocRoutingServiceMgmtKYT::update(TQProcessKYT* process) {
             if (stored == nullptr || routing::itemIdOf(stored) != routing::itemIdOfPid(process->getPidString()))
                 vloRaise<TQException>(PClsEnvKYT::gantryMsg(4100) + " : " + name, 4100, here(qualified, __LINE__));
             ddo.reset(_createDDOForProcess(process, stored));
+            if (ddo == nullptr) routing::raiseInternal(here(qualified, __LINE__));
             routing::releaseLookup(found);
             found = nullptr;
             TQPidKYT pid(process->getPidString());
