@@ -662,6 +662,7 @@ TEST_P(DefinitionItemsTest, ADuplicateAddBecomes7236WithTheName) {
         EXPECT_EQ(e.errorId(), 7236u);
         EXPECT_EQ(static_cast<int>(e.severity()), 1);
         EXPECT_EQ(e.errorCode(), 7197);
+        EXPECT_NE(std::string(static_cast<const char*>(e.toString())).find("A2"), std::string::npos) << e.toString();
     }
     auto p = processP();
     items->failNextAdd = 7197;
