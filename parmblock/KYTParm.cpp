@@ -108,8 +108,14 @@ std::string binaryDescription(const unsigned char* v, long n) {
     return printed(" Binary: %X %X %X ... %X %X %X", v[0], v[1], v[2], v[n - 3], v[n - 2], v[n - 1]);
 }
 
-std::string textDescription(const char* label, const char* text, long length) {
-    std::string shown(text, static_cast<size_t>(length));
+// Elements whose value opens content or protects it: the object token (92),
+// the encryption key (43) and the resource manager's access data (10). A
+// trace shows only their length.
+bool isSecretElement(short id) { return id == 92 || id == 43 || id == 10; }
+
+std::string textDescription(const char* label, const char* text, long length, short id) {
+    std::string shown = isSecretElement(id) ? std::string(length > 0 ? "********" : "")
+                                            : std::string(text, static_cast<size_t>(length));
     if (shown.size() >= 257) shown.resize(255);
     return printed("%s: [%s] len=%ld", label, shown.c_str(), length);
 }
@@ -229,7 +235,7 @@ long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dat
         std::memcpy(block->clob + block->clobUsed, bytes, static_cast<size_t>(clobValue));
         std::memset(block->clob + block->clobUsed + clobValue, 0, 4);
         block->clobUsed += static_cast<int32_t>(clobValue + 4);
-        if (tracing()) description = textDescription(type == KYTPARM_CHAR ? "char" : "double", bytes, clobValue);
+        if (tracing()) description = textDescription(type == KYTPARM_CHAR ? "char" : "double", bytes, clobValue, elementId);
         break;
     }
     default:
@@ -401,7 +407,7 @@ long KYTParmExtract(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short d
         if (base == KYTPARM_CHAR) {
             std::memcpy(destination, text, static_cast<size_t>(count));
             block->clobUsed += count + 4;
-            if (tracing()) description = textDescription("Char", text, count);
+            if (tracing()) description = textDescription("Char", text, count, elementId);
         } else {
             char work[65] = {};
             std::memcpy(work, text, static_cast<size_t>(count));

@@ -54,24 +54,6 @@ void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT*) { notAvailable("PItemTyp
 long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT*, int) { notAvailable("PItemTypeDefImpKYT::addCompType"); }
 void PItemTypeDefImpKYT::delCompType(tqEntityDef*) { notAvailable("PItemTypeDefImpKYT::delCompType"); }
 int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateCompType"); }
-tqCollection* PItemTypeDefImpKYT::listItemTypeRelations() { notAvailable("PItemTypeDefImpKYT::listItemTypeRelations"); }
-void PItemTypeDefImpKYT::addAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::addAutoLink"); }
-void PItemTypeDefImpKYT::updateAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateAutoLink"); }
-void PItemTypeDefImpKYT::delAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::delAutoLink"); }
-void PItemTypeDefImpKYT::addItemTypeRelation(TQItemTypeRelationDefKYT*) {
-    notAvailable("PItemTypeDefImpKYT::addItemTypeRelation");
-}
-void PItemTypeDefImpKYT::addItemTypeRelations(tqCollection*) { notAvailable("PItemTypeDefImpKYT::addItemTypeRelations"); }
-void PItemTypeDefImpKYT::updateItemTypeRelation(TQItemTypeRelationDefKYT*) {
-    notAvailable("PItemTypeDefImpKYT::updateItemTypeRelation");
-}
-void PItemTypeDefImpKYT::updateItemTypeRelations(tqCollection*) {
-    notAvailable("PItemTypeDefImpKYT::updateItemTypeRelations");
-}
-void PItemTypeDefImpKYT::delItemTypeRelation(TQItemTypeRelationDefKYT*) {
-    notAvailable("PItemTypeDefImpKYT::delItemTypeRelation");
-}
-void PItemTypeDefImpKYT::delItemTypeRelations(tqCollection*) { notAvailable("PItemTypeDefImpKYT::delItemTypeRelations"); }
 
 PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
                                                PItemTypeDefImpKYT* itemTypes)
@@ -119,56 +101,6 @@ void PItemTypeViewDefImpKYT::updateItemTypeView(tqEntityDef*) {
     notAvailable("PItemTypeViewDefImpKYT::updateItemTypeView");
 }
 void PItemTypeViewDefImpKYT::delItemTypeView(tqEntityDef*, int) { notAvailable("PItemTypeViewDefImpKYT::delItemTypeView"); }
-
-PLinkTypeDefImpKYT::PLinkTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
-    : _datastore(datastore), _cache(cache) {}
-PLinkTypeDefImpKYT::~PLinkTypeDefImpKYT() = default;
-tqCollection* PLinkTypeDefImpKYT::listLinkTypes() { notAvailable("PLinkTypeDefImpKYT::listLinkTypes"); }
-TQString* PLinkTypeDefImpKYT::listLinkTypeNames(long&) { notAvailable("PLinkTypeDefImpKYT::listLinkTypeNames"); }
-TQLinkTypeDefKYT* PLinkTypeDefImpKYT::getLinkType(const char*) { notAvailable("PLinkTypeDefImpKYT::getLinkType"); }
-TQLinkTypeDefKYT* PLinkTypeDefImpKYT::getLinkType(long) { notAvailable("PLinkTypeDefImpKYT::getLinkType"); }
-long PLinkTypeDefImpKYT::addLinkType(TQLinkTypeDefKYT*) { notAvailable("PLinkTypeDefImpKYT::addLinkType"); }
-void PLinkTypeDefImpKYT::delLinkType(TQLinkTypeDefKYT*) { notAvailable("PLinkTypeDefImpKYT::delLinkType"); }
-void PLinkTypeDefImpKYT::updateLinkType(TQLinkTypeDefKYT*) { notAvailable("PLinkTypeDefImpKYT::updateLinkType"); }
-
-PSemanticTypeDefImpKYT::PSemanticTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
-    : _datastore(datastore), _cache(cache) {}
-PSemanticTypeDefImpKYT::~PSemanticTypeDefImpKYT() = default;
-tqCollection* PSemanticTypeDefImpKYT::listSemanticTypes() { notAvailable("PSemanticTypeDefImpKYT::listSemanticTypes"); }
-TQString* PSemanticTypeDefImpKYT::listSemanticTypeNames(long&) {
-    notAvailable("PSemanticTypeDefImpKYT::listSemanticTypeNames");
-}
-TQSemanticTypeDefKYT* PSemanticTypeDefImpKYT::getSemanticType(const char*) {
-    notAvailable("PSemanticTypeDefImpKYT::getSemanticType");
-}
-TQSemanticTypeDefKYT* PSemanticTypeDefImpKYT::getSemanticType(long) {
-    notAvailable("PSemanticTypeDefImpKYT::getSemanticType");
-}
-long PSemanticTypeDefImpKYT::addSemanticType(TQSemanticTypeDefKYT*) {
-    notAvailable("PSemanticTypeDefImpKYT::addSemanticType");
-}
-void PSemanticTypeDefImpKYT::delSemanticType(TQSemanticTypeDefKYT*) {
-    notAvailable("PSemanticTypeDefImpKYT::delSemanticType");
-}
-void PSemanticTypeDefImpKYT::updateSemanticType(TQSemanticTypeDefKYT*) {
-    notAvailable("PSemanticTypeDefImpKYT::updateSemanticType");
-}
-
-PXDOClassDefImpKYT::PXDOClassDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
-                                       PDatastoreDefImpKYT* datastoreDefs)
-    : _datastore(datastore), _cache(cache), _datastoreDefs(datastoreDefs) {}
-PXDOClassDefImpKYT::~PXDOClassDefImpKYT() = default;
-tqCollection* PXDOClassDefImpKYT::listXDOClasses() { notAvailable("PXDOClassDefImpKYT::listXDOClasses"); }
-TQString* PXDOClassDefImpKYT::listXDOClassNames(long&) { notAvailable("PXDOClassDefImpKYT::listXDOClassNames"); }
-TQXDOClassificationDefKYT* PXDOClassDefImpKYT::getXDOClass(const char*) {
-    notAvailable("PXDOClassDefImpKYT::getXDOClass");
-}
-TQXDOClassificationDefKYT* PXDOClassDefImpKYT::getXDOClass(long) { notAvailable("PXDOClassDefImpKYT::getXDOClass"); }
-long PXDOClassDefImpKYT::addXDOClass(TQXDOClassificationDefKYT*) { notAvailable("PXDOClassDefImpKYT::addXDOClass"); }
-void PXDOClassDefImpKYT::delXDOClass(TQXDOClassificationDefKYT*) { notAvailable("PXDOClassDefImpKYT::delXDOClass"); }
-void PXDOClassDefImpKYT::updateXDOClass(TQXDOClassificationDefKYT*) {
-    notAvailable("PXDOClassDefImpKYT::updateXDOClass");
-}
 
 PTempAttrDefCacheKYT::PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache) : _attrs(cache->listAttrs()) {
     PDefCollectionKYT::forEach<tqAttrDef>(_attrs, [&](tqAttrDef* a) {

@@ -23,6 +23,7 @@ class PDatastoreDefCacheKYT;
 class PDatastoreDefImpKYT;
 class PKeyLongCollection;
 class PKeyStringCollection;
+class PParseUpdatedAutoLinks;
 class PVector;
 class PSpParmKYT;
 class TQForeignKeyDefKYT;
@@ -108,6 +109,17 @@ public:
     virtual void updateItemTypeRelations(tqCollection* relations);
     virtual void delItemTypeRelation(TQItemTypeRelationDefKYT* relation);
     virtual void delItemTypeRelations(tqCollection* relations);
+    // One KYTDEFITEMTYPEREL call for every relation of the collection (null:
+    // nothing); a target that is not a part item type is 4024 before it.
+    void defineItemTypeRelation(tqCollection* relations, short action);
+    // KYTLISTITEMTYPEREL: requests 1 all and 19 of one source (a new
+    // collection of new relations), 20 of one source and target (a new
+    // relation or a null pointer); any other request an empty TQAny.
+    TQAny listItemTypeRelationByCaller(long sourceItemTypeId, short request, long targetItemTypeId);
+    tqCollection* listItemTypeRelations(long sourceItemTypeId);
+    TQItemTypeRelationDefKYT* retrieveItemTypeRelation(long sourceItemTypeId, long targetItemTypeId);
+    // 1 for an existing item type of classification 3.
+    int isPartItemType(long itemTypeId);
     // Names of the views read from the server (new[], null with count 0):
     // 119 all, 120 user views other than base views, 122 system views,
     // other the views of user item types; `second` is not used.
@@ -126,6 +138,23 @@ public:
     virtual void addAutoLink(TQAutoLinkDefKYT* rule);
     virtual void updateAutoLink(TQAutoLinkDefKYT* rule);
     virtual void delAutoLink(TQAutoLinkDefKYT* rule);
+    // The rules of an added item type (3933 with rules but the switch
+    // off), and the differences of an updated one from the stored rules.
+    void checkAutoLinks(TQItemTypeDefKYT* itemType);
+    void checkAutoLinksForUpdate(TQItemTypeDefKYT* itemType);
+    // One KYTDEFINEAUTOFLDR call for the rules (theirs stay the caller's):
+    // 1, 2, 3 each in an implicit transaction of its own; 11, 12, 13 send
+    // 1, 2, 3 inside the transaction of the calling sequence.
+    void defineAutoLink(short action, TQSequentialCollection* rules);
+    // The stored rules of one item type: new rules in a new collection.
+    TQSequentialCollection* listAutoLinks(const char* itemTypeName, long itemTypeId);
+    TQSequentialCollection* getAutoLinkCursor(KYT::ResultSet* rows, const char* itemTypeName);
+    // Servers before 8.3.0.0: one rule per call.
+    void updateAutoLinks(PParseUpdatedAutoLinks* parsed, TQItemTypeDefKYT* itemType);
+    // From 8.3.0.0 on: the rules of one source item type together, the
+    // whole sequence in one implicit transaction.
+    void processAutoLinksCRUD(PParseUpdatedAutoLinks* parsed, TQItemTypeDefKYT* itemType, tqCollection* submitted);
+    void processAutoLinksForAdd(tqCollection* rules, PVector* sourceItemTypeIds);
 
     // The read of item types: request 1 every item type (the type maps as
     // an untyped pointer), 2 by name and 3 by id (the item type with its

@@ -153,11 +153,28 @@ PVector* PBuildCompStructKYT::checkAttributes(TQDDOBase* ddo, tqEntityDef* compo
                                               long lType, bool isUpdate) {
     auto* component = dynamic_cast<TQComponentTypeDefKYT*>(componentType);
     if (component == nullptr) throwKYTException(3854, "\nNo attribute list.");
-    auto attrs = takeAll<tqAttrDef>(component->listAllAttributes());
+    // The definitions the view holds, copied only when it holds none.
+    int mustDelete = 0;
+    std::vector<tqAttrDef*> attrs;
+    {
+        std::unique_ptr<tqCollection> list(component->listAllAttributes_RO(TQAttrSelectionKYT::USER_NOT_RM, mustDelete));
+        std::unique_ptr<tqIterator> it(list != nullptr ? list->createIterator() : nullptr);
+        if (list != nullptr && it == nullptr) throwKYTException(3854, "\nNo attribute iterator.");
+        for (TQAny* element = it != nullptr ? it->next() : nullptr; element != nullptr; element = it->next())
+            attrs.push_back(static_cast<tqAttrDef*>(element->value()));
+    }
+    struct Copies {
+        std::vector<tqAttrDef*>& list;
+        int owned;
+        ~Copies() {
+            if (owned)
+                for (tqAttrDef* a : list) delete a;
+        }
+    } copies{attrs, mustDelete};
     auto values = std::make_unique<PVector>(10, 0);
     try {
-        for (auto& held : attrs) {
-            auto* attr = dynamic_cast<TQAttrDefKYT*>(held.get());
+        for (tqAttrDef* held : attrs) {
+            auto* attr = dynamic_cast<TQAttrDefKYT*>(held);
             if (attr == nullptr) continue;
             const TQString name = attr->getName();
             const unsigned short id = ddo->dataId("ATTR", static_cast<const char*>(name));
@@ -167,11 +184,14 @@ PVector* PBuildCompStructKYT::checkAttributes(TQDDOBase* ddo, tqEntityDef* compo
             }
             if (isUpdate && ddo->isDataChanged(id) == 0) continue;
             if (!isSendableType(attr->getType())) continue;
-            const bool null = ddo->getData(id).isNull() != 0;
+            const TQAny value = ddo->getData(id);
+            const bool null = value.isNull() != 0;
             if (null && !attr->isNullable()) throwKYTException(5218, TQString("\nAttribute: ") + name);
             if (null && !isUpdateType(lType)) continue;
-            auto* dataObject = dynamic_cast<TQDDO*>(ddo);
-            values->addLast(new PCreateAttributeValueStructKYT(attr, dataObject, TQString("")));
+            // The value and its kind as already read, rather than looked up again.
+            const short valueType =
+                static_cast<short>(static_cast<unsigned short>(ddo->getDataPropertyByName(id, "type")));
+            values->addLast(new PCreateAttributeValueStructKYT(attr, value, valueType));
         }
     } catch (...) {
         deleteValues(values.release());
@@ -295,6 +315,11 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
                                                 long lType) {
     auto* component = dynamic_cast<TQComponentTypeDefKYT*>(componentType);
     auto* holder = dynamic_cast<TQDDO*>(ddo);
+    // A component without child collections has no child types to send;
+    // listing its type's children would only copy their definitions.
+    long childItems = 0;
+    delete[] ddo->dataIdsByNameSpace("CHILD", childItems);
+    if (childItems == 0) holder = nullptr;
     std::unique_ptr<PVector> collections(component != nullptr && holder != nullptr
                                              ? PUtilCRUDKYT::getSubEntityCollectionFromDDO(holder, component)
                                              : nullptr);

@@ -16,8 +16,6 @@
 
 namespace {
 
-const char* const kClass = "PCreateAttributeValueStructKYT";
-
 // Element ids of one attribute's group in the request stream.
 constexpr short kAttributeId = 16;
 constexpr short kCompositeAttrId = 36;
@@ -57,7 +55,6 @@ TQString number(long value) {
 
 PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def, TQDDO* ddo, TQString context)
     : _context(context) {
-    _logger = ddo != nullptr ? PLogManagerKYT::makeLogManager(kClass, ddo) : PLogManagerKYT::makeLogManager(kClass);
     _fillFromDefinition(def);
     if (ddo != nullptr) {
         const unsigned short id = ddo->dataId(static_cast<const char*>(_attributeName));
@@ -66,8 +63,7 @@ PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def
     }
 }
 
-PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def, TQAny value, short valueType)
-    : _logger(PLogManagerKYT::makeLogManager(kClass)) {
+PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def, TQAny value, short valueType) {
     _fillFromDefinition(def);
     _value = value;
     _valueType = valueType;
@@ -75,7 +71,6 @@ PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def
 
 PCreateAttributeValueStructKYT::~PCreateAttributeValueStructKYT() {
     delete _def;
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 void PCreateAttributeValueStructKYT::_fillFromDefinition(TQAttrDefKYT* def) {

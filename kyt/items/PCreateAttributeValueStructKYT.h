@@ -7,7 +7,6 @@
 #include "TQString.h"
 #include "vloexport.h"
 
-class PLogManagerKYT;
 class PSpParmKYT;
 class TQAttrDefKYT;
 class TQDDO;
@@ -63,6 +62,5 @@ private:
     TQAny _value;
     TQString _context;
     TQAttrDefKYT* _def = nullptr;
-    PLogManagerKYT* _logger = nullptr;
     int _doMinMaxCheck = 1;
 };

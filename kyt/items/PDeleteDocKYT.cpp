@@ -156,7 +156,15 @@ void PDeleteDocKYT::del(tqCollection* documents, long option) {
     // The server has the deletion and it is committed.
     for (TQDDO* ddo : ddos) {
         base.setLastOperation(ddo, "DELETE", "SUCCESS");
-        if (_linkWorker->ddoHasLinks(ddo)) _linkWorker->removeLinksFromOtherDDOsWithoutTracking(ddo);
+        if (!_linkWorker->ddoHasLinks(ddo)) continue;
+        // Links in memory that cannot be taken out do not undo a deletion
+        // the server has committed: they are logged.
+        try {
+            _linkWorker->removeLinksFromOtherDDOsWithoutTracking(ddo);
+        } catch (TQException& e) {
+            e.addLocation(vloLocation(__FILE__, fn, __LINE__));
+            if (_log->isEnabled_error()) _log->error(e);
+        }
     }
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PDeleteDocKYT::del(tqCollection*, option)");
 }

@@ -2,13 +2,19 @@
 // check-out. Each operation checks its argument, chooses the item worker
 // from the item's definitions, makes it for the one call on the calling
 // thread's transaction manager, and frees it.
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "PCheckInOutItemKYT.h"
 #include "PClsEnvKYT.h"
+#include "PCreateUpdateDocKYT.h"
+#include "PCreateUpdateItemKYT.h"
 #include "PDeleteDocKYT.h"
 #include "PDeleteItemAndLinksKYT.h"
+#include "TQEventDefKYT.h"
 #include "PLogManagerKYT.h"
+#include "PMethodFrameKYT.h"
 #include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -225,4 +231,159 @@ TQString TQDatastoreKYT::checkedOutUserid(tqDataObject* ddo) {
         answer = worker.checkedOutUserid(ddo);
     });
     return answer;
+}
+
+void TQDatastoreKYT::writeEvent(TQEventDefKYT* event) {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::writeEvent(TQEventDefKYT* event)", [&] {
+        if (_datastoreDef == nullptr) datastoreDef();
+        _datastoreDef->writeEvent(event);
+    });
+}
+
+// ---------------------------------------------------------------- add and update
+
+namespace {
+
+// A document whose parts collection holds parts: only the document worker
+// sends parts.
+bool holdsParts(TQDDO* ddo) {
+    const unsigned short id = ddo->dataId("ATTR", "TQParts");
+    if (id == 0) return false;
+    TQAny value = ddo->getData(id);
+    if (value.typeCode() != 15) return false;
+    auto* parts = static_cast<tqCollection*>(value);
+    return parts != nullptr && parts->cardinality() > 0;
+}
+
+// A resource object's own update, for the one call: a content object whose
+// update comes back here for the same object would never end.
+thread_local const void* resourceInUpdate = nullptr;
+
+}  // namespace
+
+void TQDatastoreKYT::addObject(tqDataObject* ddo) { addObject(ddo, 8192); }
+
+void TQDatastoreKYT::addObject(tqDataObject* ddo, long option) {
+    const char* fn = "TQDatastoreKYT::addObject";
+    if (_log->isEnabled_perf()) _log->perf(TQString(" + ") + fn + "(" + shown(ddo, false) + optionText(option));
+    auto* held = dynamic_cast<TQDDO*>(ddo);
+    if (held == nullptr) nullObject(fn, __LINE__);
+    if (!isRoot(held)) notRoot(_log, kAddText, held, fn, __LINE__);
+    _verifyObject(held);
+    if (isDocument(held)) {
+        PCreateUpdateDocKYT worker(this, getTxManagerKYT());
+        worker.createDoc(held, option);
+    } else {
+        PCreateUpdateItemKYT worker(this, getTxManagerKYT());
+        worker.createItem(held, option, true);
+    }
+    if (_log->isEnabled_perf()) _log->perf(TQString(" - ") + fn + "(" + shown(ddo, true) + optionText(option));
+}
+
+void TQDatastoreKYT::addObjects(tqCollection* ddos) {
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + TQDatastoreKYT::addObject(tqCollection *)");
+    _addObjects(ddos, 8192);
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - TQDatastoreKYT::addObject(tqCollection *)");
+}
+
+void TQDatastoreKYT::addObjects(tqCollection* ddos, long option) {
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + TQDatastoreKYT::addObject(tqCollection *, long)");
+    _addObjects(ddos, option);
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - TQDatastoreKYT::addObject(tqCollection *, long)");
+}
+
+// The item worker's create request carries no parts: documents that hold
+// parts go to the document worker, one by one and first, the rest to one
+// create request, all in one implicit transaction.
+void TQDatastoreKYT::_addObjects(tqCollection* ddos, long option) {
+    _verifyObject(ddos);
+    std::vector<TQDDO*> documents;
+    TQSequentialCollection items;
+    {
+        std::unique_ptr<tqIterator> it(ddos->createIterator());
+        while (it && it->more()) {
+            TQAny* element = it->next();
+            tqDataObjectBase* object = nullptr;
+            if (element != nullptr && element->typeCode() == 16) object = static_cast<tqDataObjectBase*>(*element);
+            auto* held = dynamic_cast<TQDDO*>(object);
+            if (held != nullptr && holdsParts(held) && isDocument(held)) documents.push_back(held);
+            else if (element != nullptr) items.addElement(*element);
+        }
+    }
+    PTxManagerKYT* tx = getTxManagerKYT();
+    if (documents.empty()) {
+        PCreateUpdateItemKYT worker(this, tx);
+        worker.createItem(ddos, option);
+        return;
+    }
+    tx->startImplicitTx();
+    try {
+        for (TQDDO* document : documents) {
+            PCreateUpdateDocKYT worker(this, tx);
+            worker.createDoc(document, option);
+        }
+        if (items.cardinality() != 0) {
+            PCreateUpdateItemKYT worker(this, tx);
+            worker.createItem(&items, option);
+        }
+        tx->commitImplicitTx();
+    } catch (...) {
+        try {
+            tx->rollbackImplicitTx();
+        } catch (TQException&) {
+            // The failure that made the rollback is the one to report.
+        }
+        throw;
+    }
+}
+
+void TQDatastoreKYT::updateObject(tqDataObject* ddo) { updateObject(ddo, 16384); }
+
+void TQDatastoreKYT::updateObject(tqDataObject* ddo, long option) {
+    const char* fn = "TQDatastoreKYT::updateObject";
+    if (_log->isEnabled_perf()) _log->perf(TQString(" + ") + fn + "(" + shown(ddo, true) + optionText(option));
+    auto* held = dynamic_cast<TQDDO*>(ddo);
+    if (held == nullptr) nullObject(fn, __LINE__);
+    if (!isRoot(held)) notRoot(_log, kUpdateText, held, fn, __LINE__);
+    const TQString objectType = held->getObjectType();
+    if (std::strchr(static_cast<const char*>(objectType), ';') != nullptr) {
+        if (_log->isEnabled_error()) _log->error(TQString(kFederatedText) + objectType + "'.");
+        raiseTextKYT<TQUsageError>(5251, PClsEnvKYT::gantryMsg(5251), fn, kUnit, __LINE__);
+    }
+    _verifyObject(held);
+    try {
+        if (isDocument(held)) {
+            PCreateUpdateDocKYT worker(this, getTxManagerKYT());
+            worker.updateDoc(held, option);
+        } else if (held->protocol() == 13) {
+            if (resourceInUpdate == held) throwUsageError(341, "TQLobKYT::update", kUnit, __LINE__);
+            const void* outer = resourceInUpdate;
+            resourceInUpdate = held;
+            try {
+                held->update(option);
+            } catch (...) {
+                resourceInUpdate = outer;
+                throw;
+            }
+            resourceInUpdate = outer;
+        } else {
+            PCreateUpdateItemKYT worker(this, getTxManagerKYT());
+            worker.updateItem(held, option, true);
+        }
+    } catch (TQException& e) {
+        // A failed update leaves the pid at the version it had before.
+        try {
+            const unsigned short id = held->propertyId("OLDVERSION");
+            if (id >= 1) {
+                const short version = static_cast<short>(held->getProperty(id));
+                pidOf(held)->setVersionNumber(static_cast<const char*>(TQString(version)));
+            }
+        } catch (TQException& restoring) {
+            restoring.addLocation(vloLocation(kUnit, fn, __LINE__));
+            throw;
+        }
+        e.addLocation(vloLocation(kUnit, fn, __LINE__));
+        throw;
+    }
+    if (_log->isEnabled_perf()) _log->perf(TQString(" - ") + fn + "(" + shown(ddo, true) + optionText(option));
 }

@@ -412,16 +412,28 @@ TEST_F(CreateUpdateItemTest, UpdateSendsChangedValuesAndRemovedChildrenLast) {
     EXPECT_EQ(static_cast<short>(get(*now[1], "Qty")), 9);
     EXPECT_TRUE(get(*again, "Note").isNull());
 
-    // A failed update leaves the pid at the version kept before it.
+    // A failed update leaves the pid at the version kept before it, and
+    // the removed child recorded, so that a retry sends it again.
     items->writes.returnCode = 7015;
     set(*ddo, "Note", TQAny(TQString("again")));
+    {
+        std::unique_ptr<TQDDO> gone(members(lines)[0]);
+        std::unique_ptr<tqIterator> it(lines->createIterator());
+        it->next();
+        lines->removeElementAt(*it);
+    }
     const Failure f = failure([&] { worker().updateItem(ddo.get(), 0, true); });
+    delete[] lines->listRemovedTracks(removed);
+    EXPECT_EQ(removed, 1);
     EXPECT_EQ(f.errorId, 3616u);
     EXPECT_EQ(text(pidOf(*ddo).getVersionNumber()),
               std::to_string(static_cast<short>(ddo->getPropertyByName("OLDVERSION"))));
     EXPECT_EQ(lastOperation(*ddo), "UPDATE/FAIL");
-    // The removed child is still recorded, so the retry sends it again.
     items->writes.returnCode = 0;
+    run([&] { worker().updateItem(ddo.get(), 0, true); });
+    EXPECT_EQ(items->writes.requests.back().items.at(0).root.childTypes.at(0).children.back().action, 3);
+    delete[] lines->listRemovedTracks(removed);
+    EXPECT_EQ(removed, 0);
 }
 
 TEST_F(CreateUpdateItemTest, AFailedCallRollsBackAndRestoresEveryPid) {

@@ -8,13 +8,19 @@
 #include <vector>
 
 #include "ErrorOf.h"
+#include "ItemDouble.h"
 #include "ItemStateDouble.h"
+#include "ItemWriteDouble.h"
 #include "LinksFixture.h"
 #include "PCheckInOutItemKYT.h"
 #include "PDeleteDocKYT.h"
 #include "PDeleteItemAndLinksKYT.h"
 #include "PTxManagerKYT.h"
+#include "PPlainCollectionKYT.h"
+#include "TQEventDefKYT.h"
+#include "TQLobKYT.h"
 #include "TQNVPair.h"
+#include "TQParts.h"
 #include "TQSequentialCollection.h"
 
 namespace {
@@ -36,6 +42,8 @@ Failure failure(F&& call) {
     }
     return {};
 }
+
+TQPidKYT* pidOf(TQDDO* ddo) { return dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())); }
 
 std::string lastOperation(TQDDO* ddo) {
     TQNVPair pair = static_cast<TQNVPair>(ddo->getPropertyByName("last_operation"));
@@ -188,6 +196,14 @@ TEST_F(ObjectOperationsTest, ARestrictRuleRefusalIsAnExceptionForItemsAndAUsageE
     EXPECT_EQ(f.name, "TQUsageError");
     EXPECT_EQ(txState(), 0);
     EXPECT_TRUE(state.deletedIds.empty());
+
+    // A document that other items still use.
+    state.deleteDocCodes = {{7015, 0, -438, 88003}, {7015, 0, 20803, 0}};
+    for (int i = 0; i < 2; ++i) {
+        f = failure([&] { ds().deleteObject(doc1); });
+        EXPECT_EQ(f.id, 7244u) << i;
+        EXPECT_EQ(f.name, "TQUsageError");
+    }
 }
 
 // The links pointing at a deleted item leave the other DDOs only once the
@@ -206,6 +222,19 @@ TEST_F(ObjectOperationsTest, LinksLeaveTheOtherDDOsOnlyAfterTheDeletionIsCommitt
         EXPECT_EQ(std::unique_ptr<PVector>(w->getLinkObjects(b))->size(), 0u) << document;
         EXPECT_EQ(lastOperation(x), "DELETE/SUCCESS");
     }
+}
+
+// A link in memory whose end has no identifier cannot be taken out; the
+// committed deletion still counts.
+TEST_F(ObjectOperationsTest, ALinkThatCannotBeTakenOutDoesNotUndoTheDeletion) {
+    auto w = worker();
+    for (bool document : {false, true}) {
+        TQDDO* x = document ? doc("X") : plain("X");
+        w->addLinkToDDOWithoutTracking(x, new TQLink("Cites", x, nullptr, nullptr, 1, 1, 1));
+        ds().deleteObject(x);
+        EXPECT_EQ(lastOperation(x), "DELETE/SUCCESS") << document;
+    }
+    EXPECT_EQ(state.deletes.size(), 2u);
 }
 
 TEST_F(ObjectOperationsTest, RefusalsComeBeforeAnythingIsSent) {
@@ -285,6 +314,17 @@ TEST_F(ObjectOperationsTest, CheckInAndCheckOutRequests) {
     ds().rollback();
 }
 
+// The inquiry takes any data object: a child is not refused, one without
+// an identifier is refused by the worker.
+TEST_F(ObjectOperationsTest, TheInquiryIsNotLimitedToRoots) {
+    EXPECT_EQ(ds().isCheckedOut(item("W", "WitnessShort")), 0);
+    EXPECT_EQ(state.checkOuts.back().itemId, "W");
+    linktest::NoPidDDO bare;
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { ds().isCheckedOut(&bare); }), 3854u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds().isCheckedOut(nullptr); }), 385u);
+    EXPECT_EQ(txState(), 0);
+}
+
 // The holder's id and the item id at their full lengths come back whole.
 TEST_F(ObjectOperationsTest, FullLengthRepliesStayIntact) {
     const std::string user(32, 'u');
@@ -317,6 +357,17 @@ TEST_F(ObjectOperationsTest, ACheckedOutItemIsRefusedByWhoHoldsIt) {
     EXPECT_EQ(state.checkedOut["B"], "carol");
 }
 
+TEST_F(ObjectOperationsTest, AnEventIsWrittenThroughTheDefinition) {
+    TQEventDefKYT event;
+    event.setCode(7);
+    event.setItemId("B");
+    ds().writeEvent(&event);
+    tqCollection* events = def().listEvents("B");
+    EXPECT_EQ(events->cardinality(), 1);
+    PPlainCollectionKYT::forEach<TQEventDefKYT>(events, [](TQEventDefKYT* e) { delete e; });
+    delete events;
+}
+
 TEST_F(ObjectOperationsTest, WorkersNeedAManagerAndASession) {
     Failure f = failure([&] { PDeleteDocKYT worker(&ds(), nullptr); });
     EXPECT_EQ(f.id, 385u);
@@ -333,6 +384,173 @@ TEST_F(ObjectOperationsTest, WorkersNeedAManagerAndASession) {
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { PDeleteItemAndLinksKYT worker(&ds(), tx); }), 310u);
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { PDeleteDocKYT worker(&ds(), tx); }), 310u);
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { PCheckInOutItemKYT worker(&ds(), tx); }), 310u);
+}
+
+// Adding and updating: the item worker writes into the double's item store.
+class AddUpdateTest : public ObjectOperationsTest {
+protected:
+    std::shared_ptr<lsdouble::ItemStore> items = std::make_shared<lsdouble::ItemStore>();
+
+    void SetUp() override {
+        ObjectOperationsTest::SetUp();
+        lsdouble::addItemProcedures(items);
+        for (const char* name : {"Policy", "Claim"}) {
+            int mustDelete = 0;
+            TQItemTypeViewDefKYT* view = def().retrieveItemTypeView_RO(name, mustDelete);
+            ASSERT_NE(view, nullptr);
+            items->tables[view->getComponentViewId()] = {};
+            if (mustDelete) delete view;
+        }
+    }
+    TQDDO* made(const char* type, long semantic) {
+        held.emplace_back(ds().createDDO(type, semantic));
+        return held.back().get();
+    }
+    // A document whose parts collection holds one part.
+    TQDDO* documentWithPart() {
+        TQDDO* document = made("Claim", 1);
+        // The model's Claim view does not say it views a document: its
+        // DDO gets the parts collection here, owned by the DDO.
+        if (document->dataId("ATTR", "TQParts") == 0) {
+            const unsigned short id = document->addData("ATTR", "TQParts");
+            document->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(1073)));
+            document->setData(id, TQAny(static_cast<tqCollection*>(new TQParts())));
+        }
+        auto* parts = static_cast<tqCollection*>(document->getData(document->dataId("ATTR", "TQParts")));
+        TQDDO* part = new TQLobKYT(&ds(), "KYTBASETEXT");
+        parts->addElement(TQAny(static_cast<tqDataObjectBase*>(part)));
+        return document;
+    }
+    static std::string itemIdOf(TQDDO* ddo) {
+        return static_cast<const char*>(pidOf(ddo)->getItemId());
+    }
+};
+
+TEST_F(AddUpdateTest, ThreeItemsGoInOneCreateRequest) {
+    TQDDO* a = made("Policy", 4);
+    TQDDO* b = made("Policy", 4);
+    TQDDO* c = made("Policy", 4);
+    auto three = collection({a, b, c});
+    ds().addObjects(three.get());
+    ASSERT_EQ(items->writes.requests.size(), 1u);
+    EXPECT_EQ(items->writes.requests[0].procedure, "KYTCREATEITEMS");
+    EXPECT_EQ(items->writes.requests[0].itemCount, 3);
+    for (TQDDO* d : {a, b, c}) EXPECT_EQ(itemIdOf(d).size(), 26u);
+
+    // A document without parts goes with the items.
+    TQDDO* bare = made("Claim", 1);
+    TQDDO* d = made("Policy", 4);
+    auto two = collection({bare, d});
+    ds().addObjects(two.get(), 8192);
+    ASSERT_EQ(items->writes.requests.size(), 2u);
+    EXPECT_EQ(items->writes.requests[1].itemCount, 2);
+
+    TQDDO* single = made("Policy", 4);
+    ds().addObject(single);
+    ASSERT_EQ(items->writes.requests.size(), 3u);
+    EXPECT_EQ(items->writes.requests[2].itemCount, 1);
+    EXPECT_EQ(itemIdOf(single).size(), 26u);
+    ds().updateObject(single);
+    ASSERT_EQ(items->writes.requests.size(), 4u);
+    EXPECT_EQ(items->writes.requests[3].procedure, "KYTUPDATEITEMS");
+}
+
+TEST_F(AddUpdateTest, AnAddedItemIsReadBackAndGoneOnceDeleted) {
+    state.items = items;
+    TQDDO* added = made("Policy", 4);
+    ds().addObject(added);
+    auto fetch = [&] {
+        std::unique_ptr<TQDDO> copy(ds().createDDO("Policy", 4));
+        TQPidKYT pid(*pidOf(added));
+        copy->setPidObject(&pid);
+        ds().retrieveObject(copy.get(), 0x20);
+    };
+    fetch();
+    ds().deleteObject(added);
+    EXPECT_EQ(state.deletedIds, std::vector<std::string>{itemIdOf(added)});
+    EXPECT_EQ(vlotest::errorOf<TQDataObjectNotFound>(fetch), 491u);
+}
+
+// The create request carries no parts: a document that holds parts goes
+// to the document worker, before the other items, and a failure there
+// takes the whole call back.
+TEST_F(AddUpdateTest, ADocumentHoldingPartsGoesToTheDocumentWorker) {
+    TQDDO* item1 = made("Policy", 4);
+    TQDDO* document = documentWithPart();
+    auto both = collection({item1, document});
+    Failure f = failure([&] { ds().addObjects(both.get()); });
+    EXPECT_EQ(f.id, 341u);
+    EXPECT_NE(f.text.find("PCreateUpdateDocKYT::createDoc"), std::string::npos) << f.text;
+    EXPECT_TRUE(items->writes.requests.empty());
+    EXPECT_EQ(itemIdOf(item1), "");
+    EXPECT_EQ(txState(), 0);
+
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds().addObject(document); }), 341u);
+}
+
+TEST_F(AddUpdateTest, RefusalsOfAddAndUpdate) {
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds().addObjects(nullptr); }), 385u);
+    Failure f = failure([&] { ds().addObject(nullptr); });
+    EXPECT_EQ(f.id, 303u);
+    EXPECT_EQ(f.text, "PAV0303A: Invalid parameter :  PAV0385A: Data object is null");
+    EXPECT_EQ(failure([&] { ds().updateObject(nullptr); }).id, 303u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds().addObject(item("W", "WitnessShort")); }), 5251u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds().updateObject(item("W", "WitnessShort")); }), 5251u);
+
+    // A federated object type names the native item; it is not updated here.
+    f = failure([&] { ds().updateObject(item("F", "FEDSRV;KYT;Policy")); });
+    EXPECT_EQ(f.id, 5251u);
+    EXPECT_EQ(f.name, "TQUsageError");
+    EXPECT_EQ(f.text.find(" :  "), std::string::npos) << f.text;
+    EXPECT_TRUE(items->writes.requests.empty());
+}
+
+TEST_F(AddUpdateTest, AFailedUpdateLeavesThePidAtItsFormerVersion) {
+    TQDDO* document = doc("D");
+    document->addProperty("OLDVERSION", TQAny(static_cast<short>(2)));
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds().updateObject(document); }), 341u);
+    EXPECT_EQ(std::string(pidOf(document)->getVersionNumber()), "2");
+}
+
+// A content object updates itself; until it does, an update that comes
+// back for the same object is refused rather than repeated.
+TEST_F(AddUpdateTest, AResourceObjectIsUpdatedByItself) {
+    TQLobKYT lob(&ds(), "Policy");
+    TQPidKYT pid(*lob.getPidObject());
+    pid.setItemId("R");
+    lob.setPidObject(&pid);
+    Failure f = failure([&] { ds().updateObject(&lob); });
+    EXPECT_EQ(f.id, 341u);
+    EXPECT_NE(f.text.find("TQLobKYT::update"), std::string::npos) << f.text;
+    EXPECT_TRUE(items->writes.requests.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The same calls on Oracle, whose registry declares two parameters more.
+class OracleObjectOperationsTest : public linktest::OracleLinksTest {
+protected:
+    lsdouble::ItemStateServer state;
+    void SetUp() override {
+        linktest::OracleLinksTest::SetUp();
+        lsdouble::addItemStateProcedures(state);
+    }
+};
+
+TEST_F(OracleObjectOperationsTest, DeleteAndCheckOut) {
+    ds().deleteObject(item("B", "Policy"));
+    ds().deleteObject(item("A", "Claim", 1), -1);
+    ASSERT_EQ(state.deletes.size(), 2u);
+    EXPECT_EQ(state.deletes[0].entries.at(0).itemId, "B");
+    EXPECT_EQ(state.deletes[1].entries.at(0).version, -1);
+    TQDDO* c = item("C", "Policy");
+    ds().checkOut(c);
+    EXPECT_EQ(ds().isCheckedOut(c), 1);
+    EXPECT_EQ(std::string(ds().checkedOutUserid(c)), "BOB");
+    ds().checkIn(c);
+    EXPECT_EQ(ds().isCheckedOut(c), 0);
 }
 
 }  // namespace
