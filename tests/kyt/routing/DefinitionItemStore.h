@@ -103,6 +103,7 @@ public:
     long failNextAdd = 0;           // error code of a TQDataObjectAlreadyExists for the next add
     bool failNextUpdate = false;
     bool failNextCheckIn = false;
+    std::string noChildOf;          // a component whose children are never made (null)
     long nextId = 1;
 
     void install() {}
@@ -152,6 +153,7 @@ public:
     TQDDO* createChildDDO(TQString objectType, TQString componentName) override {
         const Component* component = componentOf(static_cast<const char*>(objectType), static_cast<const char*>(componentName));
         if (component == nullptr) return TQDatastoreKYT::createChildDDO(objectType, componentName);
+        if (noChildOf == static_cast<const char*>(componentName)) return nullptr;
         TQPidKYT pid;
         pid.setDatastoreName("VLOLIB");
         pid.setObjectType(componentName);

@@ -742,6 +742,17 @@ TEST_P(DefinitionItemsTest, WorkListsOfTooManyNamesAreRefusedFirst) {
     EXPECT_STREQ(big.getDescription(), "");
 }
 
+TEST_P(DefinitionItemsTest, AWorkNodeEntryThatGetsNoChildIsAnInternalError) {
+    addNodes();
+    TQWorkListKYT wl;
+    wl.setName("WL");
+    wl.setWorkNodeNames(new TQString[2]{"A", "C"}, 2, nullptr);
+    items->noChildOf = "WORKLISTNODES";
+    const Failure f = failureOf([&] { mgmt->add(&wl); });
+    EXPECT_EQ(f.id, 562u);
+    EXPECT_EQ(items->items.size(), 3u);   // nothing stored without its names
+}
+
 TEST_P(DefinitionItemsTest, AWorkListWithoutItsNodeCollectionReadsAsNoNames) {
     addNodes();
     TQWorkListKYT wl;
