@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../defs/ConnectedDefsFixture.h"
 #include "ItemDouble.h"
+#include "PCreateUpdateDocKYT.h"
 #include "PCreateUpdateItemKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
@@ -516,6 +518,19 @@ TEST_F(CreateUpdateItemTest, RefusesANullDDOAndAChildComponent) {
     EXPECT_NE(child.text.find("PAV3921A"), std::string::npos) << child.text;
     EXPECT_TRUE(items->writes.requests.empty());
     EXPECT_EQ(dsRef->getTxManagerKYT()->getTxState(), 0);
+}
+
+TEST_F(CreateUpdateItemTest, DocumentsAreNotWrittenYet) {
+    PCreateUpdateDocKYT documents(dsRef, dsRef->getTxManagerKYT());
+    auto ddo = invoice(1);
+    for (const auto& call : {std::function<void()>([&] { documents.createDoc(ddo.get(), 0); }),
+                             std::function<void()>([&] { documents.updateDoc(ddo.get(), 0); })}) {
+        const Failure f = failure(call);
+        EXPECT_EQ(f.errorId, 341u);
+        EXPECT_EQ(f.className, "TQUsageError");
+    }
+    EXPECT_EQ(PCreateUpdateDocKYT::getParts(ddo.get()), nullptr);
+    EXPECT_TRUE(items->writes.requests.empty());
 }
 
 class CreateOnAnOlderServerTest : public CreateUpdateItemTest {
