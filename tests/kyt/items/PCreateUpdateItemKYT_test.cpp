@@ -13,6 +13,7 @@
 
 #include "../defs/ConnectedDefsFixture.h"
 #include "ItemDouble.h"
+#include "PBuildCreateUpdateStructKYT.h"
 #include "PCreateUpdateDocKYT.h"
 #include "PCreateUpdateItemKYT.h"
 #include "PTxManagerKYT.h"
@@ -518,6 +519,47 @@ TEST_F(CreateUpdateItemTest, RefusesANullDDOAndAChildComponent) {
     EXPECT_NE(child.text.find("PAV3921A"), std::string::npos) << child.text;
     EXPECT_TRUE(items->writes.requests.empty());
     EXPECT_EQ(dsRef->getTxManagerKYT()->getTxState(), 0);
+}
+
+TEST_F(CreateUpdateItemTest, HeaderVersionFollowsTheRequestType) {
+    struct Case {
+        const char* pidVersion;
+        long type;
+        short sent;
+        short kept;   // "OLDVERSION" afterwards, -2 when absent
+    } cases[] = {{"3", 1, -1, -2}, {"3", 3, -1, -2}, {"3", 2, 3, -2}, {"0", 2, -1, -2}, {"x7", 2, -1, -2},
+                 {"3", 4, 3, 3},   {"0", 8, -1, 0},  {"3", 6, -1, -2}, {"3", 11, 3, -2}, {"5", 10, 5, -2}};
+    for (const Case& c : cases) {
+        auto ddo = invoice(1);
+        TQPidKYT pid(pidOf(*ddo));
+        pid.setVersionNumber(c.pidVersion);
+        ddo->setPidObject(&pid);
+        EXPECT_EQ(PBuildCreateUpdateStructKYT::headerVersion(ddo.get(), c.type, false), c.sent) << c.type;
+        const unsigned short id = ddo->propertyId("OLDVERSION");
+        EXPECT_EQ(id > 0 ? static_cast<short>(ddo->getProperty(id)) : -2, c.kept) << c.type;
+    }
+    // A prepared update of a document keeps the version that its update sends.
+    auto ddo = invoice(1);
+    TQPidKYT pid(pidOf(*ddo));
+    pid.setVersionNumber("4");
+    ddo->setPidObject(&pid);
+    PBuildCreateUpdateStructKYT::headerVersion(ddo.get(), 8, false);
+    EXPECT_EQ(PBuildCreateUpdateStructKYT::headerVersion(ddo.get(), 6, false), 4);
+}
+
+TEST_F(CreateUpdateItemTest, CheckInFlagFollowsTheOptionOfTheRequestType) {
+    auto first = invoice(1);
+    run([&] { worker().createItem(first.get(), 0x4000, true); });
+    auto second = invoice(2);
+    run([&] { worker().createItem(second.get(), 0x2000, true); });
+    run([&] { worker().updateItem(second.get(), 0x2000, true); });
+    ASSERT_EQ(items->writes.requests.size(), 3u);
+    EXPECT_EQ(items->writes.requests[0].items.at(0).checkInOut, 1);
+    EXPECT_EQ(items->writes.requests[1].items.at(0).checkInOut, 0);
+    EXPECT_EQ(items->writes.requests[2].items.at(0).checkInOut, 1);
+    // Nothing changed: the update sends no attribute, but the version tail.
+    EXPECT_TRUE(items->writes.requests[2].items.at(0).root.attrs.empty());
+    EXPECT_TRUE(items->writes.requests[2].items.at(0).hasVersionTail);
 }
 
 TEST_F(CreateUpdateItemTest, DocumentsAreNotWrittenYet) {
