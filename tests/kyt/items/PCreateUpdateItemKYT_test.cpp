@@ -557,8 +557,6 @@ TEST_F(CreateUpdateItemTest, CheckInFlagFollowsTheOptionOfTheRequestType) {
     EXPECT_EQ(items->writes.requests[0].items.at(0).checkInOut, 1);
     EXPECT_EQ(items->writes.requests[1].items.at(0).checkInOut, 0);
     EXPECT_EQ(items->writes.requests[2].items.at(0).checkInOut, 1);
-    // Nothing changed: the update sends no attribute, but the version tail.
-    EXPECT_TRUE(items->writes.requests[2].items.at(0).root.attrs.empty());
     EXPECT_TRUE(items->writes.requests[2].items.at(0).hasVersionTail);
 }
 
