@@ -29,6 +29,8 @@
 #include "TQLobKYT.h"
 #include "TQNVPair.h"
 #include "TQPidKYT.h"
+#include "TQRMInfoKYT.h"
+#include "TQReplicaInfoKYT.h"
 #include "TQSequentialCollection.h"
 #include "TQTimestamp.h"
 #include "tqIterator.h"
@@ -504,6 +506,31 @@ TEST_F(CreateUpdateItemTest, PrepareKeepsTheTransactionOpenAndTheCreateCommitsIt
     EXPECT_EQ(created.itemId, prepared);
     EXPECT_EQ(created.retObjToken, 0);
     EXPECT_EQ(text(pidOf(photo).getItemId()), prepared);
+}
+
+TEST_F(CreateUpdateItemTest, TheLastResourceManagerGroupAndItsReplicasAreKept) {
+    // The second group's first replica names the group's own resource
+    // manager and collection: it updates that record.
+    items->writes.tokenGroups = {{1, 1, {}}, {2, 5, {{2, 5, 1}, {3, 7, 2}}}};
+    for (int prepare : {3, 4}) {
+        TQLobKYT photo(dsRef, "Photo");
+        run([&] {
+            if (prepare == 3)
+                worker().prepCreateItem(&photo, 0);
+            else
+                worker().prepUpdateItem(&photo, 0);
+        });
+        dsRef->getTxManagerKYT()->rollbackImplicitTx();
+        TQReplicaInfoKYT* replicas = photo.getReplicaInfo();
+        EXPECT_EQ(replicas->getCount(), 2) << prepare;
+        EXPECT_EQ(photo._getRMCode(), 2);
+        EXPECT_EQ(photo._getCollCode(), 5);
+        ASSERT_NE(replicas->getRMInfo(2, 5), nullptr);
+        EXPECT_EQ(replicas->getRMInfo(2, 5)->getPriority(), 1);
+        ASSERT_NE(replicas->getRMInfo(3, 7), nullptr);
+        EXPECT_EQ(replicas->getRMInfo(1, 1), nullptr);
+        EXPECT_STREQ(replicas->getRMInfo(3, 7)->getToken(), ("objtoken-" + text(pidOf(photo).getItemId())).c_str());
+    }
 }
 
 TEST_F(CreateUpdateItemTest, RefusesANullDDOAndAChildComponent) {
