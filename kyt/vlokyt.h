@@ -56,6 +56,7 @@
 #include "TQSemanticTypeDefKYT.h"
 #include "TQSMSCollectionDefKYT.h"
 #include "TQServerDefKYT.h"
+#include "TQStorageManageInfoKYT.h"
 #include "TQTextIndexTypeKYT.h"
 #include "TQTextIndexDefKYT.h"
 #include "tqOracleTextIndexKYT.h"

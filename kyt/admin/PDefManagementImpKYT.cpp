@@ -20,7 +20,6 @@ void requireConnected(tqDatastore* datastore, const char* function) {
         vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
 }
 
-[[noreturn]] void notAvailable(const char* function) { throwUsageError(341, function, __FILE__, __LINE__); }
 
 }  // namespace
 
@@ -47,127 +46,6 @@ PItemTypeDefImpKYT::~PItemTypeDefImpKYT() {
     }
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- ~PItemTypeDefImpKYT()");
     PLogManagerKYT::releaseLogManager(_logger);
-}
-long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::addItemType"); }
-void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateItemType"); }
-void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::delItemType"); }
-long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT*, int) { notAvailable("PItemTypeDefImpKYT::addCompType"); }
-void PItemTypeDefImpKYT::delCompType(tqEntityDef*) { notAvailable("PItemTypeDefImpKYT::delCompType"); }
-int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateCompType"); }
-tqCollection* PItemTypeDefImpKYT::listItemTypeRelations() { notAvailable("PItemTypeDefImpKYT::listItemTypeRelations"); }
-void PItemTypeDefImpKYT::addAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::addAutoLink"); }
-void PItemTypeDefImpKYT::updateAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateAutoLink"); }
-void PItemTypeDefImpKYT::delAutoLink(TQAutoLinkDefKYT*) { notAvailable("PItemTypeDefImpKYT::delAutoLink"); }
-void PItemTypeDefImpKYT::addItemTypeRelation(TQItemTypeRelationDefKYT*) {
-    notAvailable("PItemTypeDefImpKYT::addItemTypeRelation");
-}
-void PItemTypeDefImpKYT::addItemTypeRelations(tqCollection*) { notAvailable("PItemTypeDefImpKYT::addItemTypeRelations"); }
-void PItemTypeDefImpKYT::updateItemTypeRelation(TQItemTypeRelationDefKYT*) {
-    notAvailable("PItemTypeDefImpKYT::updateItemTypeRelation");
-}
-void PItemTypeDefImpKYT::updateItemTypeRelations(tqCollection*) {
-    notAvailable("PItemTypeDefImpKYT::updateItemTypeRelations");
-}
-void PItemTypeDefImpKYT::delItemTypeRelation(TQItemTypeRelationDefKYT*) {
-    notAvailable("PItemTypeDefImpKYT::delItemTypeRelation");
-}
-void PItemTypeDefImpKYT::delItemTypeRelations(tqCollection*) { notAvailable("PItemTypeDefImpKYT::delItemTypeRelations"); }
-
-PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
-                                               PItemTypeDefImpKYT* itemTypes)
-    : _datastore(datastore), _cache(cache), _itemTypes(itemTypes) {
-    requireConnected(datastore, "PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT");
-}
-PItemTypeViewDefImpKYT::~PItemTypeViewDefImpKYT() = default;
-tqEntityDef* PItemTypeViewDefImpKYT::getItemTypeView(long) { notAvailable("PItemTypeViewDefImpKYT::getItemTypeView"); }
-tqEntityDef* PItemTypeViewDefImpKYT::getItemTypeView(const char*) {
-    notAvailable("PItemTypeViewDefImpKYT::getItemTypeView");
-}
-tqEntityDef* PItemTypeViewDefImpKYT::getCompTypeView(long) { notAvailable("PItemTypeViewDefImpKYT::getCompTypeView"); }
-tqEntityDef* PItemTypeViewDefImpKYT::getCompTypeView(const char*) {
-    notAvailable("PItemTypeViewDefImpKYT::getCompTypeView");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listItemTypeViews() {
-    notAvailable("PItemTypeViewDefImpKYT::listItemTypeViews");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listItemTypeViews(long) {
-    notAvailable("PItemTypeViewDefImpKYT::listItemTypeViews");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listItemTypeViews(const char*) {
-    notAvailable("PItemTypeViewDefImpKYT::listItemTypeViews");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViews() {
-    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViews");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrs(const char*) {
-    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrs");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrs(long) {
-    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrs");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups(const char*) {
-    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups(long) {
-    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listChildCompTypeViews(long) {
-    notAvailable("PItemTypeViewDefImpKYT::listChildCompTypeViews");
-}
-void PItemTypeViewDefImpKYT::addItemTypeView(tqEntityDef*, int) { notAvailable("PItemTypeViewDefImpKYT::addItemTypeView"); }
-void PItemTypeViewDefImpKYT::updateItemTypeView(tqEntityDef*) {
-    notAvailable("PItemTypeViewDefImpKYT::updateItemTypeView");
-}
-void PItemTypeViewDefImpKYT::delItemTypeView(tqEntityDef*, int) { notAvailable("PItemTypeViewDefImpKYT::delItemTypeView"); }
-
-PLinkTypeDefImpKYT::PLinkTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
-    : _datastore(datastore), _cache(cache) {}
-PLinkTypeDefImpKYT::~PLinkTypeDefImpKYT() = default;
-tqCollection* PLinkTypeDefImpKYT::listLinkTypes() { notAvailable("PLinkTypeDefImpKYT::listLinkTypes"); }
-TQString* PLinkTypeDefImpKYT::listLinkTypeNames(long&) { notAvailable("PLinkTypeDefImpKYT::listLinkTypeNames"); }
-TQLinkTypeDefKYT* PLinkTypeDefImpKYT::getLinkType(const char*) { notAvailable("PLinkTypeDefImpKYT::getLinkType"); }
-TQLinkTypeDefKYT* PLinkTypeDefImpKYT::getLinkType(long) { notAvailable("PLinkTypeDefImpKYT::getLinkType"); }
-long PLinkTypeDefImpKYT::addLinkType(TQLinkTypeDefKYT*) { notAvailable("PLinkTypeDefImpKYT::addLinkType"); }
-void PLinkTypeDefImpKYT::delLinkType(TQLinkTypeDefKYT*) { notAvailable("PLinkTypeDefImpKYT::delLinkType"); }
-void PLinkTypeDefImpKYT::updateLinkType(TQLinkTypeDefKYT*) { notAvailable("PLinkTypeDefImpKYT::updateLinkType"); }
-
-PSemanticTypeDefImpKYT::PSemanticTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
-    : _datastore(datastore), _cache(cache) {}
-PSemanticTypeDefImpKYT::~PSemanticTypeDefImpKYT() = default;
-tqCollection* PSemanticTypeDefImpKYT::listSemanticTypes() { notAvailable("PSemanticTypeDefImpKYT::listSemanticTypes"); }
-TQString* PSemanticTypeDefImpKYT::listSemanticTypeNames(long&) {
-    notAvailable("PSemanticTypeDefImpKYT::listSemanticTypeNames");
-}
-TQSemanticTypeDefKYT* PSemanticTypeDefImpKYT::getSemanticType(const char*) {
-    notAvailable("PSemanticTypeDefImpKYT::getSemanticType");
-}
-TQSemanticTypeDefKYT* PSemanticTypeDefImpKYT::getSemanticType(long) {
-    notAvailable("PSemanticTypeDefImpKYT::getSemanticType");
-}
-long PSemanticTypeDefImpKYT::addSemanticType(TQSemanticTypeDefKYT*) {
-    notAvailable("PSemanticTypeDefImpKYT::addSemanticType");
-}
-void PSemanticTypeDefImpKYT::delSemanticType(TQSemanticTypeDefKYT*) {
-    notAvailable("PSemanticTypeDefImpKYT::delSemanticType");
-}
-void PSemanticTypeDefImpKYT::updateSemanticType(TQSemanticTypeDefKYT*) {
-    notAvailable("PSemanticTypeDefImpKYT::updateSemanticType");
-}
-
-PXDOClassDefImpKYT::PXDOClassDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
-                                       PDatastoreDefImpKYT* datastoreDefs)
-    : _datastore(datastore), _cache(cache), _datastoreDefs(datastoreDefs) {}
-PXDOClassDefImpKYT::~PXDOClassDefImpKYT() = default;
-tqCollection* PXDOClassDefImpKYT::listXDOClasses() { notAvailable("PXDOClassDefImpKYT::listXDOClasses"); }
-TQString* PXDOClassDefImpKYT::listXDOClassNames(long&) { notAvailable("PXDOClassDefImpKYT::listXDOClassNames"); }
-TQXDOClassificationDefKYT* PXDOClassDefImpKYT::getXDOClass(const char*) {
-    notAvailable("PXDOClassDefImpKYT::getXDOClass");
-}
-TQXDOClassificationDefKYT* PXDOClassDefImpKYT::getXDOClass(long) { notAvailable("PXDOClassDefImpKYT::getXDOClass"); }
-long PXDOClassDefImpKYT::addXDOClass(TQXDOClassificationDefKYT*) { notAvailable("PXDOClassDefImpKYT::addXDOClass"); }
-void PXDOClassDefImpKYT::delXDOClass(TQXDOClassificationDefKYT*) { notAvailable("PXDOClassDefImpKYT::delXDOClass"); }
-void PXDOClassDefImpKYT::updateXDOClass(TQXDOClassificationDefKYT*) {
-    notAvailable("PXDOClassDefImpKYT::updateXDOClass");
 }
 
 PTempAttrDefCacheKYT::PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache) : _attrs(cache->listAttrs()) {

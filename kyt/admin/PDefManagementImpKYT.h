@@ -23,6 +23,7 @@ class PDatastoreDefCacheKYT;
 class PDatastoreDefImpKYT;
 class PKeyLongCollection;
 class PKeyStringCollection;
+class PParseUpdatedAutoLinks;
 class PVector;
 class PSpParmKYT;
 class TQForeignKeyDefKYT;
@@ -35,6 +36,7 @@ class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
 class TQComponentTypeAttrGroupDefKYT;
 class TQComponentTypeViewDefKYT;
+class TQItemTypeViewDefKYT;
 class TQHandle;
 class TQAny;
 class TQAutoLinkDefKYT;
@@ -108,6 +110,17 @@ public:
     virtual void updateItemTypeRelations(tqCollection* relations);
     virtual void delItemTypeRelation(TQItemTypeRelationDefKYT* relation);
     virtual void delItemTypeRelations(tqCollection* relations);
+    // One KYTDEFITEMTYPEREL call for every relation of the collection (null:
+    // nothing); a target that is not a part item type is 4024 before it.
+    void defineItemTypeRelation(tqCollection* relations, short action);
+    // KYTLISTITEMTYPEREL: requests 1 all and 19 of one source (a new
+    // collection of new relations), 20 of one source and target (a new
+    // relation or a null pointer); any other request an empty TQAny.
+    TQAny listItemTypeRelationByCaller(long sourceItemTypeId, short request, long targetItemTypeId);
+    tqCollection* listItemTypeRelations(long sourceItemTypeId);
+    TQItemTypeRelationDefKYT* retrieveItemTypeRelation(long sourceItemTypeId, long targetItemTypeId);
+    // 1 for an existing item type of classification 3.
+    int isPartItemType(long itemTypeId);
     // Names of the views read from the server (new[], null with count 0):
     // 119 all, 120 user views other than base views, 122 system views,
     // other the views of user item types; `second` is not used.
@@ -126,6 +139,23 @@ public:
     virtual void addAutoLink(TQAutoLinkDefKYT* rule);
     virtual void updateAutoLink(TQAutoLinkDefKYT* rule);
     virtual void delAutoLink(TQAutoLinkDefKYT* rule);
+    // The rules of an added item type (3933 with rules but the switch
+    // off), and the differences of an updated one from the stored rules.
+    void checkAutoLinks(TQItemTypeDefKYT* itemType);
+    void checkAutoLinksForUpdate(TQItemTypeDefKYT* itemType);
+    // One KYTDEFINEAUTOFLDR call for the rules (theirs stay the caller's):
+    // 1, 2, 3 each in an implicit transaction of its own; 11, 12, 13 send
+    // 1, 2, 3 inside the transaction of the calling sequence.
+    void defineAutoLink(short action, TQSequentialCollection* rules);
+    // The stored rules of one item type: new rules in a new collection.
+    TQSequentialCollection* listAutoLinks(const char* itemTypeName, long itemTypeId);
+    TQSequentialCollection* getAutoLinkCursor(KYT::ResultSet* rows, const char* itemTypeName);
+    // Servers before 8.3.0.0: one rule per call.
+    void updateAutoLinks(PParseUpdatedAutoLinks* parsed, TQItemTypeDefKYT* itemType);
+    // From 8.3.0.0 on: the rules of one source item type together, the
+    // whole sequence in one implicit transaction.
+    void processAutoLinksCRUD(PParseUpdatedAutoLinks* parsed, TQItemTypeDefKYT* itemType, tqCollection* submitted);
+    void processAutoLinksForAdd(tqCollection* rules, PVector* sourceItemTypeIds);
 
     // The read of item types: request 1 every item type (the type maps as
     // an untyped pointer), 2 by name and 3 by id (the item type with its
@@ -187,6 +217,26 @@ public:
     tqCollection* getModifiedAttrs(TQComponentTypeDefKYT* def);
     tqCollection* getModifiedAttrGroups(TQComponentTypeDefKYT* def);
 
+    // Whole item types: the compensating deletions of a failed addition
+    // (only what this addition created, by the ids the server gave), the
+    // deletion helpers, and the update walk.
+    void cleanUpAddedCompType();
+    void cleanUpAddedItemType(TQItemTypeDefKYT* itemType);
+    void checkItemTypeRelations(TQItemTypeDefKYT* itemType);
+    PVector* findAllCompTypesForItemType(long itemTypeId);
+    PVector* findDirectSubComp(tqEntityDef* comp);
+    int updateCompType(TQComponentTypeDefKYT* def, PVector* accessModules);
+    int hasNewSubComps(TQComponentTypeDefKYT* def);
+    long retrieveNewChildCompAndAdd(TQComponentTypeDefKYT* def);
+    void deleteRemovedSubComps(TQComponentTypeDefKYT* def);
+    // New attributes and groups of a stored component type (copies, matched
+    // by id), sent with KYTMODIFYCOMPATTR.
+    tqCollection* getNewAttrs(TQComponentTypeDefKYT* def);
+    tqCollection* getNewAttrGroups(TQComponentTypeDefKYT* def);
+    int hasNewAttrs(TQComponentTypeDefKYT* def);
+    int hasNewAttrGroups(TQComponentTypeDefKYT* def);
+    long modifyCompAttrs(tqEntityDef* comp);
+
     // Shared building blocks of the readers.
     int checkConnected();
     int cacheIsOn();
@@ -239,6 +289,8 @@ protected:
     TQComponentTypeDefKYT* _storedItemType = nullptr;
     PKeyLongCollection* _compTypeIndex = nullptr;
     PVector* _addedCompTypes = nullptr;
+    // Set once an addition has sent the item type's relations.
+    int _relationsAdded = 0;
 
 private:
     TQAttrDefKYT* _attrCopy(long attrId, PTempAttrDefCacheKYT* attrs);
@@ -280,10 +332,39 @@ public:
     virtual void updateItemTypeView(tqEntityDef* view);
     virtual void delItemTypeView(tqEntityDef* view, int action);
 
+    // One view per call: 1 add, 2 update, 3 delete. ownTx 0 runs inside the
+    // caller's implicit transaction.
+    long defineItemTypeView(TQItemTypeViewDefKYT* view, short action, tqCollection* compViews, int ownTx);
+    void defineComponentTypeView(TQComponentTypeViewDefKYT* view, short action, int ownTx);
+    void buildCompView(long compViewId);
+    void addSubEntityViews(TQComponentTypeViewDefKYT* view, tqCollection* defined, int isTop, int ownTx);
+    void removeAddedViews(TQItemTypeViewDefKYT* view);
+    void resetViewFilters(TQComponentTypeViewDefKYT* view);
+    void updateSubEntityViews(TQComponentTypeViewDefKYT* view, tqCollection* defined);
+    void deleteSubEntityViews(TQComponentTypeViewDefKYT* view);
+    int checkConnected();
+    int cacheIsOn();
+
 protected:
     tqDatastore* _datastore;
     PDatastoreDefCacheKYT* _cache;
     PItemTypeDefImpKYT* _itemTypes;
+    PConnectHandleKYT* _connectHandle = nullptr;
+    PLogManagerKYT* _logger = nullptr;
+    // The nodes an addition has defined so far (not owned); null between
+    // operations.
+    PVector* _addedViews = nullptr;
+    // The filters each added node's attributes held before the addition
+    // touched them, so that a clean-up gives them back.
+    struct SavedFilter {
+        TQAttrDefKYT* attr;
+        short viewOperator;
+        TQString compareValue;
+        int excludeRow;
+    };
+    std::vector<SavedFilter> _savedFilters;
+    static constexpr int ownTx = 1;
+    static constexpr int noOwnTx = 0;
 
 private:
     PItemTypeViewDefImpKYT(const PItemTypeViewDefImpKYT&) = delete;

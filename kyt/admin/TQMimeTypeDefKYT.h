@@ -1,9 +1,7 @@
 #pragma once
-// One MIME type that the library server defines: its id and its text
-// ("text/plain").
-//
-// PLACEHOLDER: the least the content metadata needs; the MIME-type
-// administration completes it.
+// One MIME type that the library server defines: its id, a name, the MIME
+// type text ("text/plain"), a display name, file suffixes, the application
+// that handles it with its flags, and a flag the server keeps.
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -15,12 +13,31 @@ public:
     TQMimeTypeDefKYT& operator=(const TQMimeTypeDefKYT& other);
     virtual ~TQMimeTypeDefKYT();
 
+    TQString getApplicationName();
+    void setApplicationName(const char* name);
+    TQString getName();
+    void setName(const char* name);
+    // -1: none yet.
     long getId();
     void setId(long id);
+    TQString getSuffixes();
+    void setSuffixes(const char* suffixes);
+    TQString getDisplayName();
+    void setDisplayName(const char* name);
     TQString getMimeType();
     void setMimeType(const char* mimeType);
+    long getMimeTypeFlag();
+    void setMimeTypeFlag(long flag);
+    TQString getApplicationFlags();
+    void setApplicationFlags(const char* flags);
 
 private:
+    TQString _applicationName;
+    TQString _name;
     long _id;
+    TQString _suffixes;
+    TQString _displayName;
     TQString _mimeType;
+    long _mimeTypeFlag;
+    TQString _applicationFlags;
 };

@@ -1,64 +1,238 @@
+// Construction, binding to a datastore, the content flags, copying and
+// cloning of the content object.
 #include "TQLobKYT.h"
 
-#include "PResourceMetaKYT.h"
-#include "PThrow.h"
-#include "PTxManagerKYT.h"
+#include <cstring>
+
+#include "KYTStrStream.h"
+#include "PBase64.h"
+#include "PLobResourceKYT.h"
+#include "PLobUtilKYT.h"
+#include "PLogManagerKYT.h"
+#include "TQByteArray.h"
 #include "TQDatastoreKYT.h"
-#include "TQRMInfoKYT.h"
+#include "TQLobKYTScope.h"
+#include "TQStorageManageInfoKYT.h"
+#include "pHTTPStreamKYT.h"
 
-#define VLO_LOB_NOT_AVAILABLE(operation) throwUsageError(341, "TQLobKYT::" operation, __FILE__, __LINE__)
+using lobkyt::traced;
 
-TQLobKYT::TQLobKYT(TQDatastoreKYT* ds, const char* objectType)
-    : tqResource(ds, objectType, 0), _ds(ds), _rmCode(-1), _collCode(-1) {
-    _replicaInfo.setDatastore(ds);
-    TQPidKYT pid;
-    pid.setObjectType(objectType);
-    setPidObject(&pid);
+namespace {
+
+// A datastore of another type than "KYT" is refused before anything binds.
+void checkType(tqDatastore* ds, const char* function, unsigned long line) {
+    if (ds == nullptr) return;
+    TQString type = ds->datastoreType();
+    if (!(type == "KYT")) lobkyt::raiseCore<TQUsageError>(342, TQString(" : ") + type, function, line);
+}
+
+}  // namespace
+
+TQLobKYT::TQLobKYT() : tqResource("TQLobKYT", 0) { _construct(nullptr, "TQLobKYT"); }
+
+TQLobKYT::TQLobKYT(TQDatastoreKYT* ds) : tqResource("TQLobKYT", 0) { _construct(ds, "TQLobKYT"); }
+
+TQLobKYT::TQLobKYT(TQDatastoreKYT* ds, TQByteArray* content) : tqResource("TQLobKYT", 0) {
+    _construct(ds, "TQLobKYT");
+    if (content != nullptr) {
+        _resourceMeta->setData(content);
+        setContentChanged(true);
+    }
+}
+
+TQLobKYT::TQLobKYT(TQDatastoreKYT* ds, const char* objectType) : tqResource("TQLobKYT", 0) {
+    _construct(ds, objectType != nullptr && *objectType != '\0' ? objectType : "TQLobKYT");
+}
+
+void TQLobKYT::_construct(TQDatastoreKYT* ds, const char* objectType) {
+    _httpStream = nullptr;
+    _logManager = nullptr;
+    _outStream = nullptr;
+    _storageManageInfo = nullptr;
+    _logManager = ds != nullptr ? PLogManagerKYT::makeLogManager("TQLobKYT", static_cast<tqDatastore*>(ds))
+                                : PLogManagerKYT::makeLogManager("TQLobKYT");
+    try {
+        checkType(ds, "TQLobKYT::TQLobKYT", __LINE__);
+        _initDataMembers();
+        TQPidKYT pid;
+        pid.setObjectType(objectType);
+        tqResource::setPidObject(&pid);
+        if (ds != nullptr) setDatastore(ds);
+    } catch (...) {
+        // The destructor does not run for an object that was never made.
+        delete _storageManageInfo;
+        PLogManagerKYT::releaseLogManager(_logManager);
+        throw;
+    }
+}
+
+void TQLobKYT::_initDataMembers() {
+    _replicaInfo = std::make_unique<TQReplicaInfoKYT>();
+    _dsDef = nullptr;
+    _thirdPartyHostname = "";
+    _inputProtocol = "ftp";
+    _inputFilename = _inputFilelist = _inputFilepath = "";
+    _thirdPartyUserid = _thirdPartyPassword = _inputRclist = "";
+    _inputContentlength = 0.0;
+    _inputRetention = 0;
+    _thirdPartyPort = 0;
+    _replaceContent = _createNewVersion = _thirdPartyIngest = _asyncFlag = 0;
+    _classOpenHandlerSynchronous = 1;
+    _metaRetrieved = _storeForNewVersion = _newVersion = _changeSMSRequested = 0;
+    _contentRange = "";
+    _classOpenHandler = "IEXPLORE";
+    _userName = _rmName = _smsCollName = _type = "";
+    _streamAccessMode = _streamMode = "";
+    _playStart = _playStop = "00:00:00:00";
+    _assetGroup = "AG";
+    _versionControl = 0;
+    _serverPort = _offline = _bitRate = _duration = 0;
+    _rmCode = _collCode = 0;
+    _inputNewVersionFlag = 0;
+    _optBit512 = _optBit1 = _optBit1024 = 0;
+    _httpStream = std::make_unique<pHTTPStreamKYT>(getDatastore());
+    _resourceMeta = std::make_unique<PLobResourceKYT>();
+    _lobUtil = std::make_unique<PLobUtilKYT>();
+    _base64 = std::make_unique<PBase64>();
+    _storageManageInfo = new TQStorageManageInfoKYT();
+    _rmConfigMgmt = nullptr;
+    _txManager = nullptr;
+    _resourceMeta->setContentSet(0);
+    _resourceMeta->setContentLoaded(0);
+    _resourceMeta->setInstanceOpenHandler(_classOpenHandler, true);
+    _httpStream->setTimeOut(86400, 0);
+    if (getPidObject() == nullptr) {
+        TQPidKYT pid;
+        tqResource::setPidObject(&pid);
+    }
+    tqXDO::setClassName("TQLobKYT");
+    tqResource::setClassName("TQLobKYT");
+}
+
+TQLobKYT::~TQLobKYT() {
+    delete _storageManageInfo;
+    delete _outStream;
+    _httpStream.reset();
+    PLogManagerKYT::releaseLogManager(_logManager);
 }
 
 const TQPidKYT* TQLobKYT::getPidObject() { return dynamic_cast<const TQPidKYT*>(tqResource::getPidObject()); }
 
-TQLobKYT::~TQLobKYT() = default;
+TQDatastoreKYT* TQLobKYT::_kytDatastore() { return dynamic_cast<TQDatastoreKYT*>(getDatastore()); }
 
-int TQLobKYT::_getRMCode() { return _rmCode; }
-void TQLobKYT::_setRMCode(int rmCode) { _rmCode = rmCode; }
-int TQLobKYT::_getCollCode() { return _collCode; }
-void TQLobKYT::_setCollCode(int collCode) { _collCode = collCode; }
-TQReplicaInfoKYT* TQLobKYT::getReplicaInfo() { return &_replicaInfo; }
-
-TQRMInfoKYT* TQLobKYT::getORCreateRMInfo(int rmCode, int collCode) {
-    TQRMInfoKYT* held = _replicaInfo.getRMInfo(rmCode, collCode);
-    if (held != nullptr) return held;
-    TQRMInfoKYT* made = new TQRMInfoKYT();
-    made->setRMCode(rmCode);
-    made->setCollectionId(collCode);
-    _replicaInfo.addRMInfo(made);
-    return made;
+void TQLobKYT::_debug(const TQString& text) {
+    if (_logManager->isEnabled_debug()) _logManager->debug(static_cast<char*>(const_cast<TQString&>(text)));
 }
 
-PResourceMetaKYT* TQLobKYT::_getResourceMeta() {
-    if (_meta == nullptr) {
-        _meta = std::make_unique<PResourceMetaKYT>();
-        _meta->setDatastore(_ds);
+void TQLobKYT::_trace(const TQString& text) {
+    if (_logManager->isEnabled_trace()) _logManager->trace(static_cast<char*>(const_cast<TQString&>(text)));
+}
+
+void TQLobKYT::setDatastore(tqDatastore* ds) {
+    if (ds == nullptr) {
+        // Unbinding leaves the content as it is.
+        tqResource::setDatastore(nullptr);
+        return;
     }
-    return _meta.get();
+    checkType(ds, "TQLobKYT::setDatastore", __LINE__);
+    setDatastore(dynamic_cast<TQDatastoreKYT*>(ds));
 }
 
-void TQLobKYT::setPartNumber(int number) { _getResourceMeta()->setPartNumber(number); }
-
-int TQLobKYT::getPartNumber() { return _getResourceMeta()->getPartNumber(); }
-
-void TQLobKYT::_updateObjectData() { _ds->getTxManagerKYT()->updateObjectData(this); }
-
-void TQLobKYT::setNull() {}
-int TQLobKYT::isNull() const { return 1; }
-tqXDO* TQLobKYT::cloneSkeleton() { VLO_LOB_NOT_AVAILABLE("cloneSkeleton"); }
-tqDataObjectBase& TQLobKYT::getContentToClientFile(const char*, int) const {
-    VLO_LOB_NOT_AVAILABLE("getContentToClientFile");
+void TQLobKYT::setDatastore(TQDatastoreKYT* ds) {
+    if (ds == nullptr || static_cast<tqDatastore*>(ds) == getDatastore()) return;
+    // The logger changes first, so the trace lines go to the new datastore.
+    PLogManagerKYT* logger = PLogManagerKYT::makeLogManager("TQLobKYT", static_cast<tqDatastore*>(ds));
+    PLogManagerKYT::releaseLogManager(_logManager);
+    _logManager = logger;
+    traced(_logManager, "TQLobKYT::setDatastore(TQDatastoreKYT *ds)", [&] {
+        checkType(ds, "TQLobKYT::setDatastore", __LINE__);
+        if (!ds->isConnected()) lobkyt::raiseCore<TQUsageError>(310, "", "TQLobKYT::setDatastore", __LINE__);
+        tqResource::setDatastore(ds);
+        _httpStream->setDatastore(ds);
+        _txManager = ds->getTxManagerKYT();
+        _dsDef = ds->datastoreDef();
+        _replicaInfo->setDatastore(ds);
+        _lobUtil->setDatastore(ds);
+        _resourceMeta->setDatastore(ds);
+        _resourceMeta->setContentLoaded(0);
+        _resourceMeta->setContentLength(0.0);
+        _resourceMeta->setTransferState(0);
+        _resourceMeta->setOpenState(0);
+        _resourceMeta->setContentKind(getXDOClassId());
+    });
 }
-tqDataObjectBase& TQLobKYT::setContentFromClientFile(const char*) { VLO_LOB_NOT_AVAILABLE("setContentFromClientFile"); }
-tqDataObjectBase& TQLobKYT::copyData(const tqXDO&) { VLO_LOB_NOT_AVAILABLE("copyData"); }
-int TQLobKYT::isContentChanged() const { return 0; }
-int TQLobKYT::isSet() const { return 0; }
-TQString TQLobKYT::getContent() { VLO_LOB_NOT_AVAILABLE("getContent"); }
-tqDataObjectBase& TQLobKYT::setContent(const TQString&) { VLO_LOB_NOT_AVAILABLE("setContent"); }
+
+int TQLobKYT::isContentChanged() const { return _resourceMeta->isContentChanged(); }
+
+void TQLobKYT::setContentChanged(bool changed) { _resourceMeta->setContentChanged(changed ? 1 : 0); }
+
+int TQLobKYT::isSet() const { return _resourceMeta->isContentSet(); }
+
+int TQLobKYT::isNull() const { return _resourceMeta->isNull() ? 1 : 0; }
+
+void TQLobKYT::setNull() { _resourceMeta->setNull(); }
+
+tqDataObjectBase& TQLobKYT::copyData(const tqXDO& other) {
+    return traced(_logManager, "TQLobKYT::copyData(const tqXDO& other)", [&]() -> tqDataObjectBase& {
+        const auto* from = dynamic_cast<const TQLobKYT*>(&other);
+        if (from != nullptr && from != this && from->_resourceMeta->getContent() != nullptr)
+            _resourceMeta->setData(from->_resourceMeta->getContent());
+        setContentChanged(true);
+        return static_cast<TQDDO&>(*this);
+    });
+}
+
+int TQLobKYT::compareData(const tqXDO& other) {
+    return traced(_logManager, "TQLobKYT::compareData(tqXDO *)", [&] {
+        const auto* that = dynamic_cast<const TQLobKYT*>(&other);
+        if (that == nullptr) return 1;
+        const TQByteArray* a = _resourceMeta->getContent();
+        const TQByteArray* b = that->_resourceMeta->getContent();
+        const long la = a != nullptr ? a->length() : 0;
+        const long lb = b != nullptr ? b->length() : 0;
+        if (la != lb) return 1;
+        if (la == 0) return 0;
+        return std::memcmp(a->getData(), b->getData(), static_cast<size_t>(la)) == 0 ? 0 : 1;
+    });
+}
+
+int TQLobKYT::compareData(tqXDO* other) { return other == nullptr ? 1 : compareData(*other); }
+
+tqXDO* TQLobKYT::cloneSkeleton() {
+    return traced(_logManager, "TQLobKYT::cloneSkeleton()", [&]() -> tqXDO* {
+        auto clone = std::make_unique<TQLobKYT>(_kytDatastore());
+        clone->tqResource::setPidObject(getPidObject());
+        clone->setPartNumber(getPartNumber());
+        const unsigned short count = propertyCount();
+        for (unsigned short id = 1; id <= count; ++id)
+            clone->addProperty(static_cast<char*>(getPropertyName(id)), getProperty(id));
+        clone->setNewVersion(getNewVersion());
+        return static_cast<tqXDO*>(clone.release());
+    });
+}
+
+short TQLobKYT::_getResourceFlag() { return _resourceMeta->getResourceFlag(); }
+
+void TQLobKYT::_setResourceFlag(int flag) { _resourceMeta->setResourceFlag(flag); }
+
+int TQLobKYT::getPartNumber() {
+    return traced(_logManager, "TQLobKYT::getPartNumber()", [&] { return _resourceMeta->getPartNumber(); });
+}
+
+void TQLobKYT::setPartNumber(int partNum) {
+    traced(_logManager, "TQLobKYT::setPartNumber(int partNum)", [&] { _resourceMeta->setPartNumber(partNum); });
+}
+
+PResourceMetaKYT* TQLobKYT::_getResourceMeta() { return _resourceMeta.get(); }
+
+pHTTPStreamKYT* TQLobKYT::_getHttpStream() { return _httpStream.get(); }
+
+std::iostream* TQLobKYT::_takeOutStream() {
+    std::iostream* out = _outStream;
+    _outStream = nullptr;
+    return out;
+}
+
+PLobUtilKYT* TQLobKYT::getLobUtil() {
+    return traced(_logManager, "TQLobKYT::getLobUtil()", [&] { return _lobUtil.get(); });
+}

@@ -1,14 +1,18 @@
 #pragma once
-// A content object of the main connector: a resource whose content lives on
-// resource managers. It owns the replica set of its copies and reports each
-// resource manager that received content under a transaction to that
-// transaction's manager, so that the end of the transaction reaches it.
+// A content object of the main connector: a resource item's or document
+// part's content together with the metadata the library server keeps for
+// it, and the request object through which it moves the content to and
+// from resource managers. One object answers both the item interface
+// (TQDDO side) and the content interface (tqXDO side).
 //
-// PLACEHOLDER: what the transaction manager and the access records need of
-// a content object (its codes, its replica set, the access record of a
-// resource manager and collection, the report after a transfer); the
-// content objects complete it. Content operations raise TQUsageError 341
-// until then.
+// The code is split by topic: construction and flags (TQLobKYT.cpp), local
+// content holding (TQLobKYT_content.cpp), resource-manager and replica
+// information (TQLobKYT_rminfo.cpp), implicit transactions and replies
+// (TQLobKYT_tx.cpp), request set-up and the transfer entry points
+// (TQLobKYT_setup.cpp), the resource-manager exchanges themselves
+// (TQLobKYT_transfer.cpp), the add family (TQLobKYT_add.cpp), and dates,
+// flags and input properties (TQLobKYT_props.cpp).
+#include <iosfwd>
 #include <memory>
 
 #include "TQPidKYT.h"
@@ -16,58 +20,345 @@
 #include "tqResource.h"
 #include "vloexport.h"
 
-class TQDatastoreKYT;
-class TQRMInfoKYT;
+class PBase64;
+class PConnectHandleKYT;
+class PLobResourceKYT;
+class PLobUtilKYT;
+class PLogManagerKYT;
 class PResourceMetaKYT;
+class PTxManagerKYT;
+class TQByteArray;
+class TQDatastoreKYT;
+class TQRMConfigurationMgmtKYT;
+class TQRMInfoKYT;
+class TQResourceMgrDefKYT;
+class TQStorageManageInfoKYT;
+class pHTTPStreamKYT;
+class tqDatastoreDef;
+
+using TQBoolean = int;
 
 class VLO_EXPORT TQLobKYT : public tqResource {
 public:
+    // Resource-manager request codes of the transfers.
+    enum RMRequest {
+        RM_STORE = 100, RM_STORE_FROM = 101, RM_STORE_FROM_ASYNC = 102, RM_REPLACE_FROM = 103,
+        RM_REPLACE_FROM_ASYNC = 104, RM_REPLACE = 105, RM_RETRIEVE_TO = 106, RM_RETRIEVE_TO_ASYNC = 107,
+        RM_CATALOG = 108, RM_RETRIEVE = 109, RM_CACHE_RETRIEVE = 110, RM_DELETE = 111
+    };
+    // Where the content of a transfer comes from or goes to.
+    enum ContentLocation {
+        CONTENT_FROM_MEM = 15, CONTENT_FROM_FILE = 16, CONTENT_FROM_STREAM = 17, CONTENT_NO_CONTENT = 18,
+        CONTENTTO_MEM = 19, CONTENTTO_FILE = 20, CONTENTTO_STREAM = 21
+    };
+
+    TQLobKYT();
+    explicit TQLobKYT(TQDatastoreKYT* ds);
+    // The content becomes a copy of `content` (null: none); the caller
+    // keeps `content`.
+    TQLobKYT(TQDatastoreKYT* ds, TQByteArray* content);
+    // Bound to `ds` (null allowed) with `objectType` as the PID's object
+    // type: the item operations make their content objects this way.
     TQLobKYT(TQDatastoreKYT* ds, const char* objectType);
     ~TQLobKYT() override;
 
+    using tqResource::add;
+    using tqResource::del;
     using tqResource::isNull;
-    using tqResource::setNull;
     using tqResource::operator=;
+    using tqResource::retrieve;
+    using tqResource::setNull;
+    using tqResource::update;
+    using tqResource::getOption;
+    using tqResource::setOption;
+    using tqResource::setMimeType;
+    using tqResource::setAffiliatedType;
+    using tqXDO::operator==;
+    using tqXDO::open;
+    using tqXDO::setInstanceOpenHandler;
+    using tqXDO::setClassOpenHandler;
+    using TQDDO::getObjectType;
+    using tqXDO::getObjectType;
 
-    // The object's identifier, whose object type names the item type.
+    // ---- model and construction -------------------------------------------
     const TQPidKYT* getPidObject() override;
-
-    int _getRMCode();
-    void _setRMCode(int rmCode);
-    int _getCollCode();
-    void _setCollCode(int collCode);
-    // Owned by the object.
-    TQReplicaInfoKYT* getReplicaInfo();
-    // The access record of that resource manager and collection, made and
-    // completed from the configuration when the replica set has none. The
-    // set keeps it.
-    TQRMInfoKYT* getORCreateRMInfo(int rmCode, int collCode);
-    // After content went to a resource manager under a transaction: the
-    // transaction's manager notes the resource manager.
-    void _updateObjectData();
-    // The resource metadata, owned by the object; made on first use.
-    PResourceMetaKYT* _getResourceMeta();
-    void setPartNumber(int number);
-    int getPartNumber();
-
-    // The content face's null state: no content is held yet.
-    void setNull() override;
-    int isNull() const override;
-    tqXDO* cloneSkeleton() override;
-    tqDataObjectBase& getContentToClientFile(const char* fileName, int fileOption) const override;
-    tqDataObjectBase& setContentFromClientFile(const char* fileName) override;
-    tqDataObjectBase& copyData(const tqXDO& other) override;
+    void setDatastore(tqDatastore* ds) override;
+    void setDatastore(TQDatastoreKYT* ds);
     int isContentChanged() const override;
+    void setContentChanged(bool changed);
     int isSet() const override;
+    int isNull() const override;
+    void setNull() override;
+    tqDataObjectBase& copyData(const tqXDO& other) override;
+    // 0 when both hold the same bytes (or both none), else 1.
+    int compareData(const tqXDO& other) override;
+    int compareData(tqXDO* other);
+    tqXDO* cloneSkeleton() override;
+    short _getResourceFlag();
+    void _setResourceFlag(int flag);
+    int getPartNumber();
+    void setPartNumber(int partNum);
+    // The object's own metadata; the caller must not delete it.
+    PResourceMetaKYT* _getResourceMeta();
+
+    // ---- content holding ----------------------------------------------------
     TQString getContent() override;
     tqDataObjectBase& setContent(const TQString& content) override;
+    // A length outside 0 to 2,147,483,647 is TQUsageError 303.
+    tqDataObjectBase& setContent(char* data, long long length);
+    tqDataObjectBase& setContent(TQByteArray* bytes);
+    // Owned by the object; null when it holds none.
+    TQByteArray* getContentBytes();
+    tqDataObjectBase& getContentToClientFile(const char* fileName, int fileOption) const override;
+    tqDataObjectBase& setContentFromClientFile(const char* fileName) override;
+    long length() const override;
+    long size() override;
+    TQString getMimeType() override;
+    TQString mimeType();
+    void setMimeType(TQString mime);
+    void _checkMimeType();
+    TQString getCreatedTimestamp();
+    void setCreatedTimestamp(TQString ts);
+    TQString getUpdatedTimestamp();
+    TQString getReferencedTimestamp();
+    void setReferencedTimestamp(TQString ts);
+    TQString getResourceName();
+    void setResourceName(TQString name);
+    TQString getOrgFileName();
+    void setOrgFileName(TQString name);
+    TQAny getOption(int option);
+    void setOption(int option, TQAny value);
+    void addExtension(const char* name, tqExtension* ext) override;
+    const tqExtension* getExtension(const char* name) override;
+    void removeExtension(const char* name) override;
+    void _validateFile(TQString aFullFileName);
+    // A new array of `length` bytes read from `is` (the caller deletes it),
+    // or null for a length below 1; a stream that ends early is
+    // TQUsageError 5378.
+    TQByteArray* _readContentToMem(std::istream* is, int length);
+    void setInputUpdateDate(TQString update);
+    int getAsyncFlag();
+    // The open handler started on the input file, a named file, or the
+    // content written to a new file first.
+    void open() override;
+    void open(TQString fileName);
+    void setInstanceOpenHandler(TQString handler, bool synchronous);
+    void setClassOpenHandler(TQString handler, bool synchronous);
+    TQString getOpenHandler() override;
+    int isOpenSynchronous() override;
+    unsigned long getAffiliatedType() override;
+    long getSemanticType();
+    void setSemanticType(long type);
+    void _setItemTypePropertyInDDO(int flags);
+
+    // ---- resource-manager, replica and configuration information ------------
+    TQReplicaInfoKYT* getReplicaInfo();
+    void addRMInfo(TQRMInfoKYT* rminfo);
+    void _setRMCode(int code);
+    int _getRMCode();
+    void _setCollCode(int code);
+    int _getCollCode();
+    PConnectHandleKYT* _getConnectHandle();
+    void _initRMConfig();
+    void _initLSConfig();
+    void _setTxManager(PTxManagerKYT* txmgr);
+    PTxManagerKYT* _getTxManager();
+    void _initUserDfltRMInfo(TQRMInfoKYT* itemcrudrminfo);
+    // The replica list keeps the record; a resource manager without an
+    // "http" access type is TQUsageError 3901.
+    TQRMInfoKYT* getORCreateRMInfo(int rmCode, int collCode);
+    TQString _getLSTuple();
+    TQString getRMName();
+    void _setRMName(TQString rmName);
+    TQString getSMSCollName();
+    void setSMSCollName(TQString smsCollName);
+    // Not provided: TQUsageError 341.
+    void addReplicaInfo(TQString, TQString, int, TQString);
+    void addReplicaInfo(TQString, TQString, int*, TQString*);
+    void querySMSInfo();
+    void preFetchContent();
+    void listContentMeta();
+    void retrieveFromCache();
+    void _openObject(tqResource*);
+    void _queryObject(tqResource*);
+
+    // ---- implicit transactions and replies ----------------------------------
+    void _startImplicit();
+    void _commitImplicit();
+    void _rollBackImplicit();
+    void _updateObjectData();
+    void _checkRMReturn(bool bRollBack);
+    void _setResourceMeta();
+
+    // ---- request set-up and transfer entry points ---------------------------
+    void _setBaseParms();
+    int isLanCacheEnabled(TQString lanCache);
+    int _validateRetrieveOption(int option);
+    void _parseOptions(int option);
+    int _isOptionSet(int option);
+    void _retrieveMeta(int ddoOptions);
+    TQString _computeContentRange(long offset, long length, long resourcelen);
+    void _buildContentRange(TQBoolean partial, int offset, int length);
+    void storeResource();
+    void updateResource();
+    void retrieveResource();
+    TQString getFullFileName();
+    void _validatePrimaryRMForStoreOrReplace(int request, int location);
+    void _storeOnObjectServer(int request, int location);
+    void _validatePrimaryRMForRetrieve(int request, int location);
+    void _retrieveFromObjectServer(int request, int location);
+    // The request object, owned by the object.
+    pHTTPStreamKYT* _getHttpStream();
+    // The stream a retrieve into a stream made; the caller owns it from then.
+    std::iostream* _takeOutStream();
+
+    // ---- storing content ----------------------------------------------------
+    tqDataObjectBase& add() override;
+    tqDataObjectBase& add(int option);
+    tqDataObjectBase& add(TQString fileName, int option);
+    tqDataObjectBase& add(TQString fileName);
+    tqDataObjectBase& add(std::istream* stream, long length);
+    void _check3rdPartyParameters(int request);
+    // Placeholder: the original file name is not queued yet.
+    void _setOrgFileNameToUpdate();
+
+    // ---- dates, flags, versions and replicas --------------------------------
+    TQString _createTimeStamp();
+    // Texts shorter than the time-stamp form are converted as far as they
+    // reach; nothing is written past their end.
+    TQString _convertToRMDate(TQString strDate);
+    TQString _convertToLSDate(TQString strDate);
+    void _checkResourceFlag();
+    void setNewVersion(TQBoolean bNewVersion);
+    int getNewVersion();
+    void set3rdPartyIngest(TQBoolean ingest);
+    int get3rdPartyIngest();
+    void setInputNewVersionFlag(int verflag);
+    int getInputNewVersionFlag();
+    void setAsync(TQBoolean tqbIsAsync);
+    void setChangeSMSRequested(TQBoolean tqbIsRequested);
+    int isChangeSMSRequested();
+    int getAsyncStatus();
+    PVector* _getResAttrs();
+    virtual short getXDOClassId();
+    int operator==(TQLobKYT& Lob1);
+    int replicate(void* pair);
+    int replicate();
+    TQNVPair* getAddLocation(long& count);
+    void setAddLocation(TQNVPair* pairs, long count);
+    void setAddLocationOption(TQString option);
+    TQNVPair* getUpdateLocation(long& count);
+    void setUpdateLocation(TQNVPair* pairs, long count);
+    void setUpdateLocationOption(TQString option);
+    long long lengthInMemory();
+    long long sizeInDatastore();
+
+    // ---- input and remote-location properties -------------------------------
+    TQString getThirdPartyHostname();
+    void setThirdPartyHostname(TQString Hostname);
+    TQString getThirdPartyUserid();
+    void setThirdPartyUserid(TQString Userid);
+    TQString getThirdPartyPasswd();
+    void setThirdPartyPassword(TQString Passwd);
+    int getThirdPartyPort();
+    void setThirdPartyPort(int Port);
+    TQString getInputProtocol();
+    void setInputProtocol(TQString Protocol);
+    TQString getInputFilename();
+    void setInputFilename(TQString Filename);
+    TQString getInputFilepath();
+    void setInputFilepath(TQString Filepath);
+    TQString getInputFilelist();
+    void setInputFilelist(TQString Filelist);
+    TQString getInputRclist();
+    void setInputRclist(TQString rclist);
+    int getInputRetention();
+    void setInputRetention(int Retention);
+    double getInputContentlength();
+    void setInputContentlength(int Clength);
+    void setInputContentlength(double dLength);
+    TQString getInputCreatedate();
+    void setInputCreatedate(TQString Cdate);
+    TQString getUpdateDate();
+    int loadDataFromFile(TQString fileName);
+
+    // ---- comparison, object type and affiliated types -----------------------
+    int equals(tqXDOBase* atqXDOBase);
+    TQString getObjectType();
+    TQString getType();
+    TQString getAssetGroup();
+    void _setMetaRetrieved(TQBoolean bMetaRetrieved);
+    void setAffiliatedType(int aflType);
+    PLobUtilKYT* getLobUtil();
+    int getDuration();
+    int getBitRate();
+
+protected:
+    void _initDataMembers();
 
 private:
     TQLobKYT(const TQLobKYT&) = delete;
 
-    TQDatastoreKYT* _ds;
+    void _construct(TQDatastoreKYT* ds, const char* objectType);
+    TQDatastoreKYT* _kytDatastore();
+    PLogManagerKYT* _log() const { return _logManager; }
+    void _debug(const TQString& text);
+    void _trace(const TQString& text);
+    // The current length of the input file, -1 when it cannot be read.
+    bool _isPart();
+    TQResourceMgrDefKYT* _rmDef(int rmCode);
+    void _clearChangedFlags();
+
+    std::unique_ptr<TQReplicaInfoKYT> _replicaInfo;
+    tqDatastoreDef* _dsDef;
+    TQString _thirdPartyHostname;
+    TQString _inputProtocol;
+    TQString _inputFilename;
+    TQString _inputFilelist;
+    TQString _inputFilepath;
+    TQString _thirdPartyUserid;
+    TQString _thirdPartyPassword;
+    TQString _inputRclist;
+    double _inputContentlength;
+    int32_t _inputRetention;
+    int32_t _thirdPartyPort;
+    int _replaceContent;
+    int _createNewVersion;
+    int _thirdPartyIngest;
+    int _asyncFlag;
+    int _classOpenHandlerSynchronous;
+    int _metaRetrieved;
+    int _storeForNewVersion;
+    int _newVersion;
+    int _changeSMSRequested;
+    TQString _contentRange;
+    TQString _classOpenHandler;
+    TQString _userName;
+    TQString _rmName;
+    TQString _smsCollName;
+    TQString _type;
+    TQString _streamAccessMode;
+    TQString _streamMode;
+    TQString _playStart;
+    TQString _playStop;
+    TQString _assetGroup;
+    short _versionControl;
+    int32_t _serverPort;
+    int32_t _offline;
+    int32_t _bitRate;
+    int32_t _duration;
     int _rmCode;
     int _collCode;
-    TQReplicaInfoKYT _replicaInfo;
-    std::unique_ptr<PResourceMetaKYT> _meta;
+    int _inputNewVersionFlag;
+    int _optBit512, _optBit1, _optBit1024;
+    int64_t _length = 0, _size = 0;
+    std::unique_ptr<PLobResourceKYT> _resourceMeta;
+    std::unique_ptr<pHTTPStreamKYT> _httpStream;
+    std::unique_ptr<PLobUtilKYT> _lobUtil;
+    TQRMConfigurationMgmtKYT* _rmConfigMgmt;
+    PLogManagerKYT* _logManager;
+    std::iostream* _outStream;
+    PTxManagerKYT* _txManager;
+    std::unique_ptr<PBase64> _base64;
+    tqExtension* _storageManageInfo;
 };

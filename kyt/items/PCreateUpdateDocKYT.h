@@ -1,33 +1,27 @@
 #pragma once
-// Creation and update of documents and their parts on the library server.
+// Creation and update of document items with their parts, the parts'
+// content included.
 //
-// PLACEHOLDER: construction and binding; createDoc and updateDoc raise
-// TQUsageError 341 naming themselves until the document operations are
-// built.
-#include "tqAbstractItemCRUDKYT.h"
+// PLACEHOLDER: construction only; createDoc and updateDoc raise
+// TQUsageError 341 naming themselves until document creation is built.
 #include "vloexport.h"
 
-class PLogManagerKYT;
 class PTxManagerKYT;
-class TQDDO;
-class TQDatastoreKYT;
-class TQParts;
+class tqDataObject;
 class tqDatastore;
 
-class VLO_EXPORT PCreateUpdateDocKYT : public tqAbstractItemCRUDKYT {
+class VLO_EXPORT PCreateUpdateDocKYT {
 public:
-    PCreateUpdateDocKYT();
     PCreateUpdateDocKYT(tqDatastore* ds, PTxManagerKYT* tx);
-    ~PCreateUpdateDocKYT() override;
+    virtual ~PCreateUpdateDocKYT();
 
-    void setDatastore(TQDatastoreKYT* ds) override;
-
-    void createDoc(TQDDO* document, long options);
-    void updateDoc(TQDDO* document, long options);
-
-    // The collection of the DDO's data item "TQParts", or null.
-    static TQParts* getParts(TQDDO* ddo);
+    void createDoc(tqDataObject* ddo, long options);
+    void updateDoc(tqDataObject* ddo, long options);
 
 private:
-    PLogManagerKYT* _logger;
+    PCreateUpdateDocKYT(const PCreateUpdateDocKYT&) = delete;
+    PCreateUpdateDocKYT& operator=(const PCreateUpdateDocKYT&) = delete;
+
+    tqDatastore* _ds;
+    PTxManagerKYT* _tx;
 };

@@ -1,5 +1,6 @@
 #include "LoopbackResourceManager.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace vlotest {
@@ -267,6 +268,12 @@ HttpReply LoopbackResourceManager::_reply(const std::string& status, const std::
     return reply;
 }
 
+void LoopbackResourceManager::replyWith(const std::string& order, const std::string& status,
+                                        const std::vector<std::pair<int, std::string>>& variables) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _overrides[order] = Override{status, variables};
+}
+
 void LoopbackResourceManager::onArrival(std::function<void(const RMRequest&)> hook) {
     std::lock_guard<std::mutex> lock(_mutex);
     _onArrival = std::move(hook);
@@ -325,6 +332,25 @@ HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
     const std::string& order = request.order;
     std::vector<std::pair<int, std::string>> variables = {{1083, "0"}, {999, "done"}};
 
+    Override override;
+    bool overridden = false;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto found = _overrides.find(request.order);
+        if (found != _overrides.end()) override = found->second, overridden = true;
+    }
+    auto withOverrides = [&](std::vector<std::pair<int, std::string>> values) {
+        for (const auto& o : override.variables) {
+            bool replaced = false;
+            for (auto& v : values)
+                if (v.first == o.first) v.second = o.second, replaced = true;
+            if (!replaced) values.push_back(o);
+        }
+        return values;
+    };
+    if (overridden && !override.status.empty() && override.status.find(" 2") == std::string::npos)
+        return _reply(override.status, document(withOverrides(variables)), script, scripted, delayMs);
+
     if (scripted && script == RMScript::NotFound404)
         return _reply("HTTP/1.1 404 Not Found", document({{1083, "16"}, {999, "object not found"}}), script, true,
                       delayMs);
@@ -362,10 +388,17 @@ HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
             return reply;
         }
         std::string content = object.bytes;
+        // "bytes first-last/total": only that range travels.
+        const std::string range = request.field("content-range");
+        unsigned long long first = 0, last = 0, total = 0;
+        if (sscanf(range.c_str(), "bytes %llu-%llu/%llu", &first, &last, &total) == 3 && first <= last &&
+            first < content.size())
+            content = content.substr(first, last - first + 1);
+        const size_t announced = content.size() + (scripted && script == RMScript::OversizedLength ? 4096 : 0);
         if (scripted && script == RMScript::CloseInContent) content.resize(content.size() / 2);
         std::string head = std::string("HTTP/1.1 200 OK") + kCRLF + "Content-Type: application/octet-stream" + kCRLF;
         if (scripted && script == RMScript::GzipEncoded) head += std::string("Content-Encoding: gzip") + kCRLF;
-        head += "Content-Length: " + std::to_string(object.bytes.size()) + kCRLF + "filename: " + name + kCRLF + kCRLF;
+        head += "Content-Length: " + std::to_string(announced) + kCRLF + "filename: " + name + kCRLF + kCRLF;
         if (scripted && script == RMScript::Continue100) head = std::string("HTTP/1.1 100 Continue") + kCRLF + kCRLF + head;
         HttpReply reply = HttpReply::rawBytes(head + content);
         reply.delayMs = delayMs;
@@ -375,9 +408,11 @@ HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
         _objects.erase({collection, name});
     }
     if (scripted && script == RMScript::ReturnCode5) variables[0].second = "5";
+    if (overridden) variables = withOverrides(variables);
     std::string text = document(variables, !(scripted && script == RMScript::LastLineNoLF));
     if (scripted && script == RMScript::BadUTF8) text.insert(text.find("done"), "\xff");
-    return _reply("HTTP/1.1 200 OK", text, script, scripted, delayMs);
+    return _reply(overridden && !override.status.empty() ? override.status : "HTTP/1.1 200 OK", text, script,
+                  scripted, delayMs);
 }
 
 }  // namespace vlotest

@@ -42,6 +42,7 @@ enum class RMScript {
     LowerCaseLength,  // the length line written "content-length: "
     LastLineNoLF,     // the document's last variable line without its LF
     GzipEncoded,      // "Content-Encoding: gzip" on the reply
+    OversizedLength,  // a retrieve announcing 4096 bytes more than it sends
 };
 
 struct RMRequest {
@@ -83,6 +84,11 @@ public:
     void putObject(const std::string& collection, const std::string& name, const std::string& bytes);
     // An object of `length` pattern bytes (patternByte) made as it is sent.
     void putGenerated(const std::string& collection, const std::string& name, uint64_t length);
+    // Every later reply to `order` has this status line and carries these
+    // reply variables (sum, value) over the usual ones; a status other than
+    // 2xx keeps nothing. An empty `status` keeps the usual one.
+    void replyWith(const std::string& order, const std::string& status,
+                   const std::vector<std::pair<int, std::string>>& variables);
     // Bodies above this many bytes are counted, not kept.
     void setKeepLimit(uint64_t bytes) { _keepLimit = bytes; }
 
@@ -112,6 +118,11 @@ private:
     std::function<void(const RMRequest&)> _onArrival;
     std::vector<RMRequest> _requests;
     std::map<std::pair<std::string, std::string>, Object> _objects;
+    struct Override {
+        std::string status;
+        std::vector<std::pair<int, std::string>> variables;
+    };
+    std::map<std::string, Override> _overrides;
     uint64_t _keepLimit = 64ull << 20;
 };
 

@@ -92,9 +92,10 @@ TEST_F(AdminHandOutTest, MimeTypesAreReadThroughTheSourceAndCached) {
     std::unique_ptr<TQMimeTypeDefKYT> d(mime->retrieveMimeType(1));
     EXPECT_EQ(store.calls("readMimeType"), 4);
 
+    // Without a scripted source the object calls the library server, which
+    // a datastore of another connector has no session to.
     defstore::DefStore::uninstall();
-    TQMimeTypeMgmtKYT unsourced(&ds);
-    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { unsourced.retrieveMimeType(1); }), 341u);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { TQMimeTypeMgmtKYT unsourced(&ds); }), 310u);
 }
 
 // ---------------------------------------------------------------- national language

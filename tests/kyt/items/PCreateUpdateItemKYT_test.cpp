@@ -596,7 +596,6 @@ TEST_F(CreateUpdateItemTest, DocumentsAreNotWrittenYet) {
         EXPECT_EQ(f.errorId, 341u);
         EXPECT_EQ(f.className, "TQUsageError");
     }
-    EXPECT_EQ(PCreateUpdateDocKYT::getParts(ddo.get()), nullptr);
     EXPECT_TRUE(items->writes.requests.empty());
 }
 

@@ -193,6 +193,10 @@ public:
             d->setRMCode(r.code);
             d->setName(r.name.c_str());
             d->setINETAddress(r.inetAddress.c_str());
+            d->setPlatform(r.platform);
+            d->setMaxFileSize(r.maxFileSize);
+            d->setRMUserid(r.rmUserid.c_str());
+            d->setRMPasswd(r.rmPasswd.c_str());
             for (auto& a : r.accessTypes) {
                 auto* type = new TQAccessTypeDef(a.type, a.name.c_str(), "", a.accessData.c_str());
                 type->setPortNumber(a.port);

@@ -55,6 +55,10 @@ struct ResourceMgr {
     std::string name;
     std::string inetAddress;
     std::vector<AccessType> accessTypes;
+    short platform = 1;
+    long maxFileSize = 0;
+    std::string rmUserid = "";
+    std::string rmPasswd = "";
 };
 struct Collection {
     short rmCode;

@@ -1,0 +1,218 @@
+// Adding a resource item: the item on the library server and its content on
+// a resource manager inside one implicit transaction, from memory, a client
+// file or a stream, or without content; and the check of a remote source.
+#include <istream>
+#include <memory>
+
+#include "PLobResourceKYT.h"
+#include "PLobUtilKYT.h"
+#include "PLogManagerKYT.h"
+#include "TQByteArray.h"
+#include "TQLobKYT.h"
+#include "TQLobKYTScope.h"
+
+using lobkyt::traced;
+
+namespace {
+
+// A document part is added through its document, never by itself.
+void refusePart(PLogManagerKYT* log, const char* line, const char* function, unsigned long at) {
+    if (log->isEnabled_error()) log->error(line);
+    lobkyt::raiseCore<TQUsageError>(7180, "", function, at);
+}
+
+}  // namespace
+
+tqDataObjectBase& TQLobKYT::add() {
+    return traced(_logManager, "TQLobKYT::add()", [&]() -> tqDataObjectBase& {
+        if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::add", __LINE__);
+        if (_isPart())
+            refusePart(_logManager, "TQLobKYT.add():Part cannot directly added to Tabra Luvia", "TQLobKYT::add",
+                       __LINE__);
+        if (getInputContentlength() == 0.0 && getContentBytes() == nullptr) return add(10);
+        if (getContentBytes() == nullptr) return add(getFullFileName());
+        try {
+            _startImplicit();
+            _setOrgFileNameToUpdate();
+            _lobUtil->prepCreateItem(this, 0x2000);
+            _validatePrimaryRMForStoreOrReplace(RM_STORE, CONTENT_FROM_MEM);
+            _lobUtil->createItem(this, 0x2000);
+            _resourceMeta->setMetaDataOnly(0);
+            _commitImplicit();
+        } catch (...) {
+            _rollBackImplicit();
+            throw;
+        }
+        _clearChangedFlags();
+        return static_cast<TQDDO&>(*this);
+    });
+}
+
+tqDataObjectBase& TQLobKYT::add(int option) {
+    return traced(
+        _logManager, "TQLobKYT::add(int)",
+        [&]() -> tqDataObjectBase& {
+            if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::add", __LINE__);
+            _debug(TQString("\n\toption : ") + TQString(option));
+            if (_isPart())
+                refusePart(_logManager, "TQLobKYT.add(option):Part cannot directly added to Tabra Luvia",
+                           "TQLobKYT::add", __LINE__);
+            if (option == 10) {
+                try {
+                    _startImplicit();
+                    _resourceMeta->setMetaDataOnly(1);
+                    _setOrgFileNameToUpdate();
+                    _lobUtil->prepCreateItem(this, 10 | 0x2000);
+                    _setBaseParms();
+                    _lobUtil->createItem(this, 10 | 0x2000);
+                    setContentChanged(false);
+                    _commitImplicit();
+                } catch (...) {
+                    _rollBackImplicit();
+                    throw;
+                }
+                _clearChangedFlags();
+                return static_cast<TQDDO&>(*this);
+            }
+            if (getContentBytes() == nullptr) return add(getFullFileName(), option | 0x2000);
+            try {
+                _startImplicit();
+                _setOrgFileNameToUpdate();
+                _lobUtil->prepCreateItem(this, option | 0x2000);
+                _validatePrimaryRMForStoreOrReplace(RM_STORE, CONTENT_FROM_MEM);
+                _lobUtil->createItem(this, option | 0x2000);
+                _resourceMeta->setMetaDataOnly(0);
+                _commitImplicit();
+            } catch (...) {
+                _rollBackImplicit();
+                throw;
+            }
+            _clearChangedFlags();
+            return static_cast<TQDDO&>(*this);
+        },
+        PTraceScopeKYT::PERF_SCOPE);
+}
+
+tqDataObjectBase& TQLobKYT::add(TQString fileName, int option) {
+    return traced(
+        _logManager, "TQLobKYT::add(TQString,int)",
+        [&]() -> tqDataObjectBase& {
+            if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::add", __LINE__);
+            _debug(TQString("\n\tfilename : ") + fileName + "\n\toption : " + TQString(option));
+            if (_isPart())
+                refusePart(_logManager, "TQLobKYT.add(TQString,int):Part cannot directly added to Tabra Luvia",
+                           "TQLobKYT::add", __LINE__);
+            try {
+                _startImplicit();
+                _validateFile(fileName);
+                setInputFilepath("");
+                setInputFilename(fileName);
+                if (!_resourceMeta->isOrgFileNameChanged()) _resourceMeta->setOrgFileName(fileName);
+                _setOrgFileNameToUpdate();
+                _lobUtil->prepCreateItem(this, option | 0x2000);
+                if (getInputContentlength() > 0) _validatePrimaryRMForStoreOrReplace(RM_STORE, CONTENT_FROM_FILE);
+                else _setBaseParms();
+                _lobUtil->createItem(this, option | 0x2000);
+                if (getInputContentlength() > 0) _resourceMeta->setMetaDataOnly(0);
+                _commitImplicit();
+            } catch (...) {
+                _rollBackImplicit();
+                throw;
+            }
+            _clearChangedFlags();
+            return static_cast<TQDDO&>(*this);
+        },
+        PTraceScopeKYT::PERF_SCOPE);
+}
+
+tqDataObjectBase& TQLobKYT::add(TQString fileName) {
+    return traced(_logManager, "TQLobKYT::add(TQString)", [&]() -> tqDataObjectBase& {
+        if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::add", __LINE__);
+        _debug(TQString("\n\tfilename : ") + fileName);
+        if (_isPart())
+            refusePart(_logManager, "TQLobKYT.add(TQString):Part cannot directly added to Tabra Luvia", "TQLobKYT::add",
+                       __LINE__);
+        try {
+            _startImplicit();
+            _validateFile(fileName);
+            setInputFilepath("");
+            setInputFilename(fileName);
+            if (!_resourceMeta->isOrgFileNameChanged()) _resourceMeta->setOrgFileName(fileName);
+            _setOrgFileNameToUpdate();
+            _lobUtil->prepCreateItem(this, 0x2000);
+            if (getInputContentlength() > 0) _validatePrimaryRMForStoreOrReplace(RM_STORE, CONTENT_FROM_FILE);
+            else _setBaseParms();
+            _lobUtil->createItem(this, 0x2000);
+            _commitImplicit();
+        } catch (...) {
+            _rollBackImplicit();
+            throw;
+        }
+        _clearChangedFlags();
+        return static_cast<TQDDO&>(*this);
+    });
+}
+
+tqDataObjectBase& TQLobKYT::add(std::istream* stream, long length) {
+    return traced(
+        _logManager, "TQLobKYT::add(istream,long)",
+        [&]() -> tqDataObjectBase& {
+            _debug(TQString("\n\tlength : ") + TQString(length));
+            if (stream == nullptr || length < 1)
+                lobkyt::raiseCore<TQUsageError>(385, " TQLobKYT::add(strstream,in)", "TQLobKYT::add", __LINE__);
+            if (getDatastore() != nullptr && _isPart())
+                refusePart(_logManager, "TQLobKYT.add(istream,long):Part cannot directly added to Tabra Luvia",
+                           "TQLobKYT::add", __LINE__);
+            if (length > 2147483647L)
+                lobkyt::raiseCore<TQUsageError>(303, " TQLobKYT::add(istream,long)", "TQLobKYT::add", __LINE__);
+            std::unique_ptr<TQByteArray> bytes(_readContentToMem(stream, static_cast<int>(length)));
+            setContent(bytes.get());
+            bytes.reset();
+            add();
+            _clearChangedFlags();
+            return static_cast<TQDDO&>(*this);
+        },
+        PTraceScopeKYT::PERF_SCOPE);
+}
+
+void TQLobKYT::_check3rdPartyParameters(int request) {
+    traced(_logManager, "TQLobKYT::_check3rdPartyParameters()", [&] {
+        const char* fn = "TQLobKYT::_check3rdPartyParameters";
+        _inputProtocol.upperCase();
+        const bool http = _inputProtocol == "HTTP";
+        const bool ftp = _inputProtocol == "FTP";
+        if (!http && !ftp && !(_inputProtocol == "FILE")) {
+            _debug("\n\tUnknown protocol error");
+            lobkyt::raiseInsert<TQUsageError>(3948, _inputProtocol, fn, __LINE__);
+        }
+        if (http || ftp) {
+            if (_thirdPartyPort == 0) _thirdPartyPort = http ? 80 : 21;
+            if (_thirdPartyHostname.length() == 0) {
+                _debug("\n\tHostname not set error");
+                lobkyt::raise<TQUsageError>(3943, "", fn, __LINE__);
+            }
+            if (ftp && _thirdPartyUserid.length() == 0) {
+                _debug("\n\tUserId not set error");
+                lobkyt::raise<TQUsageError>(3944, "", fn, __LINE__);
+            }
+            if (ftp && _thirdPartyPassword.length() == 0) {
+                _debug("\n\tPassword not set error");
+                lobkyt::raise<TQUsageError>(3945, "", fn, __LINE__);
+            }
+            if (request != RM_RETRIEVE_TO && _inputContentlength == 0.0) {
+                _debug("\n\tContent length not set error");
+                lobkyt::raise<TQUsageError>(3976, "", fn, __LINE__);
+            }
+        }
+        if (_inputFilename.length() == 0) {
+            _debug("\n\tFilename not set error");
+            lobkyt::raise<TQUsageError>(3946, "", fn, __LINE__);
+        }
+    });
+}
+
+void TQLobKYT::_setOrgFileNameToUpdate() {
+    // PLACEHOLDER: the original file name is meant to be queued here as the
+    // resource attribute "ORIFNAME" for the next item create or update;
+    // until the store-from and link updates are in, nothing is queued.
+}

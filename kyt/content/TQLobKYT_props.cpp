@@ -1,0 +1,242 @@
+// Time stamps and their two text forms, the flags that steer versioning,
+// asynchronous and remote transfers, the input and remote-location
+// properties, comparison of content objects, object type and affiliated
+// type, and the operations of this area that are not provided.
+#include <sys/time.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "PLobResourceKYT.h"
+#include "PLogManagerKYT.h"
+#include "PUtilCRUDKYT.h"
+#include "TQAny.h"
+#include "TQLobKYT.h"
+#include "TQLobKYTScope.h"
+#include "pHTTPStreamKYT.h"
+
+using lobkyt::traced;
+
+#define VLO_LOB_NOT_AVAILABLE(text) lobkyt::raiseCore<TQUsageError>(341, text, "TQLobKYT::notAvailable", __LINE__)
+
+namespace {
+
+// Positions 10, 13 and 16 of a time stamp get the given separators; a text
+// too short for one of them keeps what it has.
+TQString withSeparators(TQString text, size_t limit, char date, char time) {
+    std::string s(static_cast<char*>(text), text.length());
+    if (s.size() > limit) s.resize(limit);
+    const size_t positions[] = {10, 13, 16};
+    const char separators[] = {date, time, time};
+    for (int i = 0; i < 3; ++i)
+        if (positions[i] < s.size()) s[positions[i]] = separators[i];
+    return TQString(s.c_str());
+}
+
+}  // namespace
+
+TQString TQLobKYT::_createTimeStamp() {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    tm local{};
+    const time_t seconds = now.tv_sec;
+    localtime_r(&seconds, &local);
+    char buffer[30] = {0};
+    strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S.", &local);
+    const size_t used = std::char_traits<char>::length(buffer);
+    snprintf(buffer + used, sizeof buffer - used, "%3.3d00000", static_cast<int>(now.tv_usec / 1000));
+    return TQString(buffer);
+}
+
+TQString TQLobKYT::_convertToRMDate(TQString strDate) {
+    return withSeparators(strDate, std::string::npos, ' ', ':');
+}
+
+TQString TQLobKYT::_convertToLSDate(TQString strDate) { return withSeparators(strDate, 26, '-', '.'); }
+
+void TQLobKYT::_checkResourceFlag() {
+    if (_resourceMeta->isCopyPending() || _resourceMeta->isReplacePending())
+        vloRaise<TQXDOError>("Async action in progress,cannot continue", 0,
+                             PThrowSite{"TQLobKYT", "TQLobKYT::_checkResourceFlag", __LINE__},
+                             PCoreStatics::emptyInserts(), 999999, "");
+}
+
+void TQLobKYT::setNewVersion(TQBoolean bNewVersion) {
+    traced(_logManager, "TQLobKYT::setNewVersion(TQBoolean bNewVersion)", [&] { _newVersion = bNewVersion; });
+}
+
+int TQLobKYT::getNewVersion() {
+    return traced(_logManager, "TQLobKYT::getNewVersion()", [&] { return _newVersion; });
+}
+
+void TQLobKYT::set3rdPartyIngest(TQBoolean ingest) {
+    traced(_logManager, "TQLobKYT::set3rdPartyIngest(TQBoolean ingest)", [&] {
+        _thirdPartyIngest = ingest;
+        setContentChanged(true);
+    });
+}
+
+int TQLobKYT::get3rdPartyIngest() {
+    return traced(_logManager, "TQLobKYT::get3rdPartyIngest()", [&] { return _thirdPartyIngest; });
+}
+
+void TQLobKYT::setInputNewVersionFlag(int verflag) {
+    traced(_logManager, "TQLobKYT::setInputNewVersionFlag ( int verflag)", [&] { _inputNewVersionFlag = verflag; });
+}
+
+int TQLobKYT::getInputNewVersionFlag() {
+    return traced(_logManager, "TQLobKYT::getInputNewVersionFlag ()", [&] { return _inputNewVersionFlag; });
+}
+
+void TQLobKYT::setAsync(TQBoolean tqbIsAsync) {
+    traced(_logManager, "TQLobKYT::setAsync(TQBoolean tqbIsAsync)", [&] { _asyncFlag = tqbIsAsync; });
+}
+
+void TQLobKYT::setChangeSMSRequested(TQBoolean tqbIsRequested) {
+    traced(_logManager, "TQLobKYT::setChangeSMSRequested(TQBoolean tqbIsRequested)",
+           [&] { _changeSMSRequested = tqbIsRequested; });
+}
+
+int TQLobKYT::isChangeSMSRequested() {
+    return traced(_logManager, "TQLobKYT::isChangeSMSRequested()", [&] { return _changeSMSRequested; });
+}
+
+int TQLobKYT::getAsyncStatus() { return _resourceMeta->getAsyncStatus() ? 1 : 0; }
+
+PVector* TQLobKYT::_getResAttrs() { return _resourceMeta->getResAttrs(); }
+
+short TQLobKYT::getXDOClassId() { return 1; }
+
+int TQLobKYT::operator==(TQLobKYT& Lob1) { return equals(static_cast<tqXDO*>(&Lob1)); }
+
+int TQLobKYT::replicate(void*) { VLO_LOB_NOT_AVAILABLE("TQLobKYT::replicate(TQRMSMSPairDefKYT *)"); }
+int TQLobKYT::replicate() { VLO_LOB_NOT_AVAILABLE("TQLobKYT::replicate()"); }
+TQNVPair* TQLobKYT::getAddLocation(long&) { VLO_LOB_NOT_AVAILABLE("TQLobKYT::getAddLocation(long)"); }
+void TQLobKYT::setAddLocation(TQNVPair*, long) { VLO_LOB_NOT_AVAILABLE("TQLobKYT::setAddLocation(TQNVPair *,long )"); }
+void TQLobKYT::setAddLocationOption(TQString) {
+    VLO_LOB_NOT_AVAILABLE("TQLobKYT::setAddLocationOption(TQString )");
+}
+TQNVPair* TQLobKYT::getUpdateLocation(long&) { VLO_LOB_NOT_AVAILABLE("TQLobKYT::getUpdateLocation(long)"); }
+void TQLobKYT::setUpdateLocation(TQNVPair*, long) {
+    VLO_LOB_NOT_AVAILABLE("TQLobKYT::setUpdateLocation(TQNVPair *long ");
+}
+void TQLobKYT::setUpdateLocationOption(TQString) {
+    VLO_LOB_NOT_AVAILABLE("TQLobKYT::setUpdateLocationOption(TQString ");
+}
+long long TQLobKYT::lengthInMemory() { VLO_LOB_NOT_AVAILABLE("longlong TQLobKYT::lengthInMemory()"); }
+long long TQLobKYT::sizeInDatastore() { VLO_LOB_NOT_AVAILABLE("longlong TQLobKYT::sizeInDatastore()"); }
+
+// ---- input and remote-location properties ---------------------------------
+
+TQString TQLobKYT::getThirdPartyHostname() { return _thirdPartyHostname; }
+void TQLobKYT::setThirdPartyHostname(TQString Hostname) { _thirdPartyHostname = Hostname; }
+TQString TQLobKYT::getThirdPartyUserid() { return _thirdPartyUserid; }
+void TQLobKYT::setThirdPartyUserid(TQString Userid) { _thirdPartyUserid = Userid; }
+TQString TQLobKYT::getThirdPartyPasswd() { return _thirdPartyPassword; }
+void TQLobKYT::setThirdPartyPassword(TQString Passwd) { _thirdPartyPassword = Passwd; }
+int TQLobKYT::getThirdPartyPort() { return _thirdPartyPort; }
+void TQLobKYT::setThirdPartyPort(int Port) { _thirdPartyPort = Port; }
+TQString TQLobKYT::getInputProtocol() { return _inputProtocol; }
+void TQLobKYT::setInputProtocol(TQString Protocol) { _inputProtocol = Protocol; }
+TQString TQLobKYT::getInputFilename() { return _inputFilename; }
+
+void TQLobKYT::setInputFilename(TQString Filename) {
+    traced(_logManager, "TQLobKYT::setInputFilename(TQString Filename)", [&] {
+        Filename.strip();
+        _inputFilename = Filename;
+        _resourceMeta->setContentSet(1);
+        setContentChanged(true);
+    });
+}
+
+TQString TQLobKYT::getInputFilepath() { return _inputFilepath; }
+
+void TQLobKYT::setInputFilepath(TQString Filepath) {
+    Filepath.strip();
+    _inputFilepath = Filepath;
+}
+
+TQString TQLobKYT::getInputFilelist() { return _inputFilelist; }
+void TQLobKYT::setInputFilelist(TQString Filelist) { _inputFilelist = Filelist; }
+TQString TQLobKYT::getInputRclist() { return _inputRclist; }
+void TQLobKYT::setInputRclist(TQString rclist) { _inputRclist = rclist; }
+int TQLobKYT::getInputRetention() { return _inputRetention; }
+void TQLobKYT::setInputRetention(int Retention) { _inputRetention = Retention; }
+double TQLobKYT::getInputContentlength() { return _resourceMeta->getContentLength(); }
+void TQLobKYT::setInputContentlength(int Clength) { setInputContentlength(static_cast<double>(Clength)); }
+
+void TQLobKYT::setInputContentlength(double dLength) {
+    traced(_logManager, "TQLobKYT::setInputContentlength(double dLength)", [&] {
+        _inputContentlength = dLength;
+        _httpStream->setContentLength(dLength);
+        _resourceMeta->setContentLength(dLength);
+        setContentChanged(true);
+    });
+}
+
+TQString TQLobKYT::getInputCreatedate() { return _convertToLSDate(getCreatedTimestamp()); }
+void TQLobKYT::setInputCreatedate(TQString Cdate) { _resourceMeta->setCreatedTimestamp(Cdate); }
+TQString TQLobKYT::getUpdateDate() { return _convertToLSDate(getUpdatedTimestamp()); }
+
+int TQLobKYT::loadDataFromFile(TQString fileName) {
+    return traced(_logManager, "TQLobKYT::loadDataFromFile(TQString fileName)", [&] {
+        setInputFilename(fileName);
+        _resourceMeta->loadDataFromFile(fileName);
+        setContentChanged(true);
+        return 1;
+    });
+}
+
+// ---- comparison, object type and affiliated types --------------------------
+
+int TQLobKYT::equals(tqXDOBase* atqXDOBase) {
+    return traced(_logManager, "TQLobKYT::equals(tqXDOBase *atqXDOBase)", [&] {
+        if (atqXDOBase == static_cast<tqXDOBase*>(this)) return 1;
+        const char* noPid = "\nThe TQPidKYT object for Lob does not exist.";
+        if (getPidObject() == nullptr) lobkyt::raise<TQDatastoreError>(3854, noPid, "TQLobKYT::equals", __LINE__);
+        auto* other = dynamic_cast<TQLobKYT*>(atqXDOBase);
+        if (other == nullptr) return 0;
+        TQString mine = getObjectType();
+        TQString theirs = other->getObjectType();
+        if (!(mine == theirs))
+            lobkyt::raiseCore<TQUsageError>(343, TQString(" TQLobKYT::equals(tqXDOBase *): ") + mine + " vs. " + theirs,
+                                            "TQLobKYT::equals", __LINE__);
+        if (other->getPidObject() == nullptr)
+            lobkyt::raise<TQDatastoreError>(3854, noPid, "TQLobKYT::equals", __LINE__);
+        TQPidKYT a(*getPidObject());
+        TQPidKYT b(*other->getPidObject());
+        if (!(a.pidString() == b.pidString())) return 0;
+        return _resourceMeta.get() == other->_resourceMeta.get() ? 1 : 0;
+    });
+}
+
+TQString TQLobKYT::getObjectType() {
+    return traced(_logManager, "TQLobKYT::getObjectType()", [&] {
+        TQPidKYT pid(*getPidObject());
+        return PUtilCRUDKYT::getObjectType(getDatastore(), &pid, 0);
+    });
+}
+
+TQString TQLobKYT::getType() { return _type; }
+TQString TQLobKYT::getAssetGroup() { return _assetGroup; }
+
+void TQLobKYT::_setMetaRetrieved(TQBoolean bMetaRetrieved) { _metaRetrieved = bMetaRetrieved; }
+
+void TQLobKYT::setAffiliatedType(int aflType) {
+    traced(_logManager, "TQLobKYT::setAffiliatedType(int aflType)", [&] {
+        _debug(TQString("TQLobKYT::setAffilatedType(aflType) \n aflType : ") + TQString(aflType));
+        if (aflType != 8 && aflType != 16 && aflType != 64 && aflType != 128) {
+            _trace("TQLobKYT::setAffliatedType():Affliated type is not of one of predefined affliated types");
+            lobkyt::raise<TQUsageError>(7151, TQString(" [") + TQString(aflType) + "]", "TQLobKYT::setAffiliatedType",
+                                        __LINE__);
+        }
+        const TQAny value(static_cast<long>(aflType));
+        const unsigned short id = propertyId("semantic-type");
+        if (id == 0) addProperty("semantic-type", value);
+        else setProperty(id, value);
+    });
+}
+
+int TQLobKYT::getDuration() { return _duration; }
+int TQLobKYT::getBitRate() { return _bitRate; }

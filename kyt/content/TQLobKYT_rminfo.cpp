@@ -1,0 +1,271 @@
+// Where the content lives: the codes and names of the resource manager and
+// storage collection, the replica records and the configuration objects
+// behind them, and the operations of this area that are not provided.
+#include <memory>
+#include <new>
+
+#include "PConnectHandleKYT.h"
+#include "PLobResourceKYT.h"
+#include "PLobUtilKYT.h"
+#include "PLogManagerKYT.h"
+#include "PTxManagerKYT.h"
+#include "TQAccessTypeDef.h"
+#include "TQConfigurationMgmtKYT.h"
+#include "TQDatastoreAdminKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+#include "TQLobKYT.h"
+#include "TQLobKYTScope.h"
+#include "TQRMConfigurationMgmtKYT.h"
+#include "TQRMInfoKYT.h"
+#include "TQResourceMgrDefKYT.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
+
+using lobkyt::traced;
+
+#define VLO_LOB_NOT_PROVIDED(text) \
+    lobkyt::raiseCore<TQUsageError>(341, text, "TQLobKYT::notProvided", __LINE__)
+
+TQReplicaInfoKYT* TQLobKYT::getReplicaInfo() {
+    return traced(_logManager, "TQLobKYT::getReplicaInfo()", [&] { return _replicaInfo.get(); });
+}
+
+void TQLobKYT::addRMInfo(TQRMInfoKYT* rminfo) {
+    traced(_logManager, "TQLobKYT::addRMInfo(TQRMInfoKYT *rminfo)", [&] {
+        if (_replicaInfo->getDatastore() == nullptr) _replicaInfo->setDatastore(_kytDatastore());
+        _replicaInfo->addRMInfo(rminfo);
+    });
+}
+
+void TQLobKYT::_setRMCode(int code) {
+    if (_logManager->isEnabled_trace_entry_exit())
+        _logManager->trace_entry_exit(TQString("+ TQLobKYT::_setRMCode(int code=") + TQString(code) + ")");
+    _rmCode = code;
+    _resourceMeta->setRMCode(code);
+    _debug(TQString("\n\tSet RM Code : ") + TQString(code));
+    if (_logManager->isEnabled_trace_entry_exit()) _logManager->trace_entry_exit("- TQLobKYT::_setRMCode(int code)");
+}
+
+int TQLobKYT::_getRMCode() {
+    return traced(_logManager, "TQLobKYT::_getRMCode()", [&] {
+        if (_rmCode >= 1) return _rmCode;
+        _rmCode = _resourceMeta->getRMCode();
+        if (_rmCode < 1) {
+            if (_logManager->isEnabled_error())
+                _logManager->error(
+                    "TQLobKYT::_getRMCode() \n Note:  The Resource Manager code is invalid. Either the meta "
+                    "information has not been retrieved from the Library Server for this item, \n or the meta was "
+                    "retrieved with the TQ_LU_CONTENT_CHILDREN retrieve option only but no child items were found");
+            lobkyt::raise<TQUsageError>(3901, "", "TQLobKYT::_getRMCode", __LINE__);
+        }
+        _setRMName(_lobUtil->getRMNameById(static_cast<short>(_rmCode)));
+        return _rmCode;
+    });
+}
+
+void TQLobKYT::_setCollCode(int code) {
+    if (_logManager->isEnabled_trace_entry_exit())
+        _logManager->trace_entry_exit(TQString("+ TQLobKYT::_setCollCode(int code=") + TQString(code) + ")");
+    _collCode = code;
+    _resourceMeta->setCollCode(code);
+    _debug(TQString("\n\tSet RM Coll Code : ") + TQString(code));
+    if (_logManager->isEnabled_trace_entry_exit())
+        _logManager->trace_entry_exit("- TQLobKYT::_setCollCode(int code)");
+}
+
+int TQLobKYT::_getCollCode() {
+    return traced(_logManager, "TQLobKYT::_getCollCode()", [&] {
+        if (_collCode < 1) _collCode = _resourceMeta->getCollCode();
+        return _collCode;
+    });
+}
+
+PConnectHandleKYT* TQLobKYT::_getConnectHandle() {
+    return traced(_logManager, "TQLobKYT::_getConnectHandle()", [&]() -> PConnectHandleKYT* {
+        tqDatastore* ds = getDatastore();
+        if (ds == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::_getConnectHandle", __LINE__);
+        TQHandle* handle = ds->handle("DSKYT");
+        return handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
+    });
+}
+
+namespace {
+
+TQConfigurationMgmtKYT* configurationOf(tqDatastoreDef* def) {
+    auto* kytDef = dynamic_cast<TQDatastoreDefKYT*>(def);
+    if (kytDef == nullptr) return nullptr;
+    return dynamic_cast<TQConfigurationMgmtKYT*>(kytDef->datastoreAdmin()->configurationManagement());
+}
+
+}  // namespace
+
+void TQLobKYT::_initRMConfig() {
+    traced(_logManager, "TQLobKYT::_initRMConfig()", [&] {
+        tqDatastore* ds = getDatastore();
+        if (ds == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::_initRMConfig", __LINE__);
+        if (_dsDef == nullptr) _dsDef = ds->datastoreDef();
+        TQConfigurationMgmtKYT* config = configurationOf(_dsDef);
+        _rmConfigMgmt = config != nullptr ? config->rmConfigurationMgmt() : nullptr;
+    });
+}
+
+void TQLobKYT::_initLSConfig() {
+    traced(_logManager, "TQLobKYT::_initLSConfig()", [&] {
+        tqDatastore* ds = getDatastore();
+        if (ds == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::_initLSConfig", __LINE__);
+        if (_dsDef == nullptr) _dsDef = ds->datastoreDef();
+        TQConfigurationMgmtKYT* config = configurationOf(_dsDef);
+        if (config != nullptr) config->lsConfigurationMgmt();
+    });
+}
+
+void TQLobKYT::_setTxManager(PTxManagerKYT* txmgr) {
+    traced(_logManager, "TQLobKYT::_setTxManager(PTxManagerKYT *txmgr)", [&] { _txManager = txmgr; });
+}
+
+PTxManagerKYT* TQLobKYT::_getTxManager() {
+    return traced(_logManager, "TQLobKYT::_getTxManager()", [&] { return _txManager; });
+}
+
+TQResourceMgrDefKYT* TQLobKYT::_rmDef(int rmCode) {
+    if (_rmConfigMgmt == nullptr) _initRMConfig();
+    if (_rmConfigMgmt == nullptr || rmCode < 1) return nullptr;
+    return _rmConfigMgmt->retrieveResourceMgrByID(static_cast<short>(rmCode));
+}
+
+void TQLobKYT::_initUserDfltRMInfo(TQRMInfoKYT*) {
+    traced(_logManager, "TQLobKYT::_initUserDfltRMInfo(TQRMInfoKYT *itemcrudrminfo)", [&] {
+        PConnectHandleKYT* handle = _getConnectHandle();
+        const int coll = handle->getSMSCollCode();
+        const int rm = handle->getRMCode();
+        TQString rmName = handle->getRMName();
+        TQString collName = handle->getSMSCollName();
+        _setRMCode(rm);
+        _setCollCode(coll);
+        if (rm < 1) lobkyt::raiseInsert<TQUsageError>(3901, rmName, "TQLobKYT::_initUserDfltRMInfo", __LINE__);
+        if (coll < 0) lobkyt::raiseInsert<TQUsageError>(3911, collName, "TQLobKYT::_initUserDfltRMInfo", __LINE__);
+        TQRMInfoKYT* record = _replicaInfo->getRMInfo(rm, coll);
+        std::unique_ptr<TQRMInfoKYT> made;
+        if (record == nullptr) {
+            made.reset(new (std::nothrow) TQRMInfoKYT());
+            if (!made) lobkyt::raise<TQDatastoreError>(5372, "", "TQLobKYT::_initUserDfltRMInfo", __LINE__);
+            record = made.get();
+            record->setRMCode(rm);
+            record->setCollectionId(coll);
+            if (_txManager != nullptr) record->setTxId(static_cast<char*>(_txManager->getTxID()));
+        }
+        record->setRMName(static_cast<char*>(rmName));
+        record->setCollection(static_cast<char*>(collName));
+        record->setCollectionId(coll);
+        std::unique_ptr<TQResourceMgrDefKYT> def(_rmDef(_getRMCode()));
+        if (def) {
+            record->setHost(static_cast<char*>(def->getINETAddress()));
+            std::unique_ptr<tqCollection> types(def->getAccessType());
+            if (!types) lobkyt::raise<TQDatastoreError>(3854, "", "TQLobKYT::_initUserDfltRMInfo", __LINE__);
+            std::unique_ptr<tqIterator> it(types->createIterator());
+            if (!it)
+                lobkyt::raise<TQDatastoreError>(3854, "\nIterator for tqCollection is not created.",
+                                                "TQLobKYT::_initUserDfltRMInfo", __LINE__);
+            // The list's access types are copies: each is freed, the first read.
+            bool first = true;
+            while (it->more()) {
+                std::unique_ptr<TQAccessTypeDef> type(static_cast<TQAccessTypeDef*>(it->next()->value()));
+                if (!type || !first) continue;
+                first = false;
+                record->setPort(static_cast<int>(type->getPortNumber()));
+                record->setProtocol(static_cast<char*>(type->getName()));
+                record->setServlet(static_cast<char*>(type->getAccessData()));
+            }
+        }
+        if (made) _replicaInfo->addRMInfo(made.release());
+    });
+}
+
+TQRMInfoKYT* TQLobKYT::getORCreateRMInfo(int rmCode, int collCode) {
+    return traced(_logManager, "TQLobKYT::getORCreateRMInfo(int,int)", [&]() -> TQRMInfoKYT* {
+        if (_replicaInfo->getDatastore() == nullptr && _kytDatastore() != nullptr)
+            _replicaInfo->setDatastore(_kytDatastore());
+        TQRMInfoKYT* record = _replicaInfo->getRMInfo(rmCode, collCode);
+        if (record == nullptr) {
+            auto* made = new (std::nothrow) TQRMInfoKYT();
+            if (made == nullptr) lobkyt::raise<TQDatastoreError>(5372, "", "TQLobKYT::_getORCreateRMInfo", __LINE__);
+            made->setRMCode(rmCode);
+            made->setCollectionId(collCode);
+            _replicaInfo->addRMInfo(made);
+            record = _replicaInfo->getRMInfo(rmCode, collCode);
+            if (record == nullptr) return nullptr;
+        }
+        if (rmCode == -1 || getDatastore() == nullptr) return record;
+        std::unique_ptr<TQResourceMgrDefKYT> def(_lobUtil->getRM(static_cast<short>(rmCode)));
+        if (!def) return record;
+        std::unique_ptr<TQAccessTypeDef> http(_lobUtil->getHttpAccessType(def.get()));
+        // Without an "http" access type the manager cannot be reached.
+        if (!http) lobkyt::raiseInsert<TQUsageError>(3901, def->getName(), "TQLobKYT::getORCreateRMInfo", __LINE__);
+        record->setRMCode(rmCode);
+        record->setRMName(static_cast<char*>(def->getName()));
+        record->setCollectionId(collCode);
+        // A collection the configuration does not list keeps the name the
+        // replica set gave it, as the set itself does.
+        if (collCode > 0) {
+            try {
+                record->setCollection(
+                    static_cast<char*>(_lobUtil->getCollNameById(static_cast<short>(rmCode), collCode)));
+            } catch (const TQException&) {
+            }
+        }
+        record->setHost(static_cast<char*>(def->getINETAddress()));
+        record->setProtocol(static_cast<char*>(http->getName()));
+        record->setPort(static_cast<int>(http->getPortNumber()));
+        record->setServlet(static_cast<char*>(http->getAccessData()));
+        if (TQString(record->getToken()).length() == 0)
+            record->setToken(static_cast<char*>(_resourceMeta->getToken()));
+        return record;
+    });
+}
+
+TQString TQLobKYT::_getLSTuple() {
+    return traced(_logManager, "TQLobKYT::_getLSTuple()", [&] {
+        PConnectHandleKYT* handle = _getConnectHandle();
+        return handle != nullptr ? TQString(handle->getLSTuple()) : TQString("");
+    });
+}
+
+TQString TQLobKYT::getRMName() {
+    return traced(_logManager, "TQLobKYT::getRMName()", [&] {
+        if (_rmName.length() == 0) _rmName = _lobUtil->getRMNameById(static_cast<short>(_getRMCode()));
+        return _rmName;
+    });
+}
+
+void TQLobKYT::_setRMName(TQString rmName) {
+    traced(_logManager, "TQLobKYT::_setRMName(TQString rmName)", [&] { _rmName = rmName; });
+}
+
+TQString TQLobKYT::getSMSCollName() {
+    return traced(_logManager, "TQLobKYT::getSMSCollName()", [&] {
+        if (_smsCollName.length() == 0) {
+            const int code = _getCollCode();
+            _smsCollName = _lobUtil->getCollNameById(static_cast<short>(_getRMCode()), code);
+        }
+        return _smsCollName;
+    });
+}
+
+void TQLobKYT::setSMSCollName(TQString smsCollName) {
+    traced(_logManager, "TQLobKYT::setSMSCollName(TQString smsCollName)", [&] { _smsCollName = smsCollName; });
+}
+
+void TQLobKYT::addReplicaInfo(TQString, TQString, int, TQString) {
+    VLO_LOB_NOT_PROVIDED("TQLobKYT::addReplicaInfo(TQString ...)");
+}
+void TQLobKYT::addReplicaInfo(TQString, TQString, int*, TQString*) {
+    VLO_LOB_NOT_PROVIDED("TQLobKYT::addReplicaInfo(TQString ...)");
+}
+void TQLobKYT::querySMSInfo() { VLO_LOB_NOT_PROVIDED("TQLobKYT::querySMSInfo()"); }
+void TQLobKYT::preFetchContent() { VLO_LOB_NOT_PROVIDED("TQLobKYT::preFetchContent()"); }
+void TQLobKYT::listContentMeta() { VLO_LOB_NOT_PROVIDED("TQLobKYT::listContentMeta()"); }
+void TQLobKYT::retrieveFromCache() { VLO_LOB_NOT_PROVIDED("TQLobKYT::retrieveFromCache()"); }
+void TQLobKYT::_openObject(tqResource*) { VLO_LOB_NOT_PROVIDED("TQLobKYT::_openObject(tqResource *)"); }
+void TQLobKYT::_queryObject(tqResource*) { VLO_LOB_NOT_PROVIDED("TQLobKYT::_queryObject(tqResource *)"); }

@@ -1,0 +1,413 @@
+// Which resource manager an order goes to and the request fields it
+// carries: the base set-up of every order that is not a retrieval, the
+// LAN-cache decision of every retrieval, the retrieve options, the metadata
+// fetch, the byte range, and the three transfer entry points.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "PBase64.h"
+#include "PConnectHandleKYT.h"
+#include "PLobResourceKYT.h"
+#include "PLobUtilKYT.h"
+#include "PLogManagerKYT.h"
+#include "PTxManagerKYT.h"
+#include "TQAccessTypeDef.h"
+#include "TQAny.h"
+#include "TQDatastoreKYT.h"
+#include "TQLobKYT.h"
+#include "TQLobKYTScope.h"
+#include "TQRMConfigurationMgmtKYT.h"
+#include "TQRMInfoKYT.h"
+#include "TQResourceMgrDefKYT.h"
+#include "pHTTPStreamKYT.h"
+
+using lobkyt::traced;
+
+namespace {
+
+// A record whose flag was never reported (-1) carries no marks.
+long marks(long flag) { return flag < 0 ? 0 : flag; }
+
+const char* availability(long flag) { return (marks(flag) & 0x04) ? "not available" : "available"; }
+const char* online(long flag) { return (marks(flag) & 0x02) ? "offline" : "online"; }
+bool usable(long flag) { return (marks(flag) & 0x06) == 0; }
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+void TQLobKYT::_setBaseParms() {
+    PLogManagerKYT* log = _logManager;
+    if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit("+ TQLobKYT::_setBaseParms()");
+    try {
+        if (_rmConfigMgmt == nullptr) _initRMConfig();
+        const unsigned long n = _replicaInfo->cardinality();
+        const short before = _resourceMeta->getResourceFlag();
+        short after = _resourceMeta->getContentLength() > 0.0 ? static_cast<short>(before & 0xff73)
+                                                              : static_cast<short>((before | 0x04) & 0xff77);
+        _setResourceFlag(after);
+        _debug(TQString("\n\tReplica cardinality including primary RM : ") + TQString(n) +
+               "\n\tResource flag before: " + TQString(before) + "\n\tResource flag after: " + TQString(after));
+
+        TQRMInfoKYT* chosen = nullptr;
+        std::unique_ptr<TQResourceMgrDefKYT> def;
+        if (n > 1) {
+            _replicaInfo->resetPriorityRMTracker();
+            TQRMInfoKYT* primary = _replicaInfo->getSpecificRMInfo(0);
+            TQRMInfoKYT* best = nullptr;
+            _debug(TQString("\n\tPrimary RM Code : ") + TQString(primary->getRMCode()) + "\n\tPrimary RM Coll Code : " +
+                   TQString(primary->getCollectionId()) + "\n\tPrimary RM rmflag : " + TQString(primary->getRMFlag()) +
+                   "\n\tSys Admin says status of primary RM : " + availability(primary->getRMFlag()) +
+                   "\n\tLibrary Server watchdog says status of primary RM : " + online(primary->getRMFlag()) +
+                   "\n\tNumber of replicas : " + TQString(n - 1));
+            if (usable(primary->getRMFlag())) {
+                chosen = primary;
+            } else {
+                best = _replicaInfo->getNextBestRMInfo();
+                if (best != nullptr)
+                    _debug(TQString("\n\tReplica #1 : ") + TQString(best->getRMCode()) + "\n\t\trmflag : " +
+                           TQString(best->getRMFlag()) + "\n\t\tSys Admin says status of this RM : " +
+                           availability(best->getRMFlag()) + "\n\t\tLibrary Server watchdog says status of this RM : " +
+                           online(best->getRMFlag()));
+                if (best != nullptr && usable(best->getRMFlag())) {
+                    chosen = best;
+                } else {
+                    chosen = primary;
+                    if (marks(primary->getRMFlag()) & 0x04) {
+                        TQString first = primary->getRMName();
+                        TQString second = best != nullptr ? TQString(best->getRMName()) : TQString("-");
+                        if (first == second) {
+                            if (log->isEnabled_error())
+                                log->error(TQString("TQLobKYT::_setBaseParms() \n Note:  initial RM & best replica are "
+                                                    "the same RM (initial RM = '") +
+                                           first + "', best replica = '" + second +
+                                           "').  This is just a note and no direct indication of an error.");
+                            second = "-";
+                        }
+                        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7188, static_cast<char*>(first)) + " [" + second +
+                                                   "]",
+                                               7188, PThrowSite{"TQLobKYT", "TQLobKYT::_setBaseParms", __LINE__});
+                    }
+                }
+            }
+            _setRMCode(chosen->getRMCode());
+            _setCollCode(chosen->getCollectionId());
+            if (getAsyncFlag()) _setResourceFlag(_resourceMeta->getResourceFlag() | 0x10);
+            def.reset(_rmDef(chosen->getRMCode()));
+        } else {
+            const int code = _getRMCode();
+            const int coll = _getCollCode();
+            chosen = getORCreateRMInfo(code, coll);
+            def.reset(_rmDef(code));
+            _debug(TQString("\n\tPrimary RM Code : ") + TQString(code) + "\n\tPrimary RM Coll Code : " + TQString(coll) +
+                   "\n\tPrimary rmflag : " + TQString(chosen->getRMFlag()) +
+                   "\n\tSys Admin says status of primary RM : " + availability(chosen->getRMFlag()));
+            if (marks(chosen->getRMFlag()) & 0x04) {
+                def.reset();
+                lobkyt::raiseInsert<TQUsageError>(7186, chosen->getRMName(), "TQLobKYT::_setBaseParms", __LINE__);
+            }
+        }
+        if (chosen->getRMCode() <= 0) _initUserDfltRMInfo(chosen);
+        if (_resourceMeta->getDatastore() == nullptr) _resourceMeta->setDatastore(getDatastore());
+
+        pHTTPStreamKYT& http = *_httpStream;
+        http.setServlet(chosen->getServlet());
+        http.setHost(chosen->getHost());
+        http.setPort(chosen->getPort());
+        http.setUser(static_cast<char*>(getDatastore()->userName()));
+        _checkMimeType();
+        http.setContentType(static_cast<char*>(getMimeType()));
+        http.setLibName(static_cast<char*>(_getLSTuple()));
+        TQPidKYT pid(*getPidObject());
+        http.setItemId(static_cast<char*>(pid.getItemId()));
+        http.setCollection(chosen->getCollection());
+        http.setTxId(chosen->getTxId());
+        http.setToken(chosen->getToken());
+        http.setFileName(static_cast<char*>(getInputFilename()));
+        http.setContentLength(getInputContentlength());
+        http.setCreateDate(static_cast<char*>(_convertToRMDate(getCreatedTimestamp())));
+        http.setUpdateDate(static_cast<char*>(_convertToRMDate(getUpdatedTimestamp())));
+        http.setFilePath(static_cast<char*>(_inputFilepath));
+        http.setContentRange(static_cast<char*>(_contentRange));
+        http.setVersion(static_cast<short>(std::atoi(static_cast<char*>(pid.getVersionNumber()))));
+        if (def) {
+            // The credentials go into the request and the record only;
+            // nothing here writes them to a log.
+            std::string joined = trimmed(std::string(static_cast<char*>(def->getRMUserid())) + ":" +
+                                         static_cast<char*>(def->getRMPasswd()));
+            TQString encoded = _base64->encode(joined.c_str());
+            http.setAuthorization(static_cast<char*>(encoded));
+            chosen->setRMTuple(static_cast<char*>(encoded));
+            def.reset();
+        }
+        http.setObjName(static_cast<char*>(_resourceMeta->getResourceName()));
+        http.setRCList(n > 1 ? static_cast<char*>(_replicaInfo->getReplicaTupleList(chosen->getRMCode(),
+                                                                                      chosen->getCollectionId()))
+                             : "");
+        if (chosen->getUpdatedTimestamp().length() > 1)
+            http.setUpdateDate(static_cast<char*>(_convertToRMDate(chosen->getUpdatedTimestamp())));
+        if (chosen->getCreatedTimestamp().length() > 1)
+            http.setCreateDate(static_cast<char*>(_convertToRMDate(chosen->getCreatedTimestamp())));
+    } catch (...) {
+        PTraceScopeKYT::tracePropagated(log, "TQLobKYT::_setBaseParms()");
+        throw;
+    }
+    if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit("- TQLobKYT::_setBaseParms()");
+}
+
+int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
+    return traced(_logManager, "TQLobKYT::isLanCacheEnabled(TQString lanCache)", [&] {
+        _debug(TQString("\n\tlanCache : ") + lanCache);
+        bool viaCache = false;
+        if (_rmConfigMgmt == nullptr) _initRMConfig();
+        PConnectHandleKYT* handle = _getConnectHandle();
+        const int defaultCode = handle != nullptr ? handle->getRMCode() : 0;
+        TQAny option;
+        getDatastore()->getOption(1008, option);
+        const long cacheOption = option.typeCode() >= 1 && option.typeCode() <= 4 ? static_cast<long>(option) : 0;
+        std::unique_ptr<TQResourceMgrDefKYT> defaultDef;
+        bool excluded = false;
+        if (defaultCode > 0) {
+            defaultDef.reset(_rmDef(defaultCode));
+            if (!defaultDef) lobkyt::raise<TQUsageError>(3901, "", "TQLobKYT::isLanCacheEnabled", __LINE__);
+            excluded = defaultDef->getPlatform() == 3;
+        }
+        if (cacheOption == 1 && defaultCode > 0 && _getRMCode() != defaultCode && !excluded &&
+            _resourceMeta->isLanCacheAllowed() && _resourceMeta->isLanCacheAllowedFor(0) &&
+            _resourceMeta->isLanCacheAllowedFor(1)) {
+            const long maxSize = defaultDef->getMaxFileSize();
+            viaCache = maxSize == 0 || static_cast<double>(maxSize) >= _resourceMeta->getContentLength();
+        }
+        _debug(TQString("\n\tLAN cache chosen : ") + TQString(viaCache ? 1 : 0));
+        if (getPidObject() == nullptr)
+            lobkyt::raise<TQDatastoreError>(3854, "\nThe TQPidKYT object for Lob does not exist.",
+                                            "TQLobKYT::isLanCacheEnabled", __LINE__);
+        TQRMInfoKYT* owner = getORCreateRMInfo(_getRMCode(), _getCollCode());
+        if (!viaCache && (marks(owner->getRMFlag()) & 0x06) != 0) {
+            TQRMInfoKYT* first = _replicaInfo->getSpecificRMInfo(0);
+            if (first == nullptr || (marks(first->getRMFlag()) & 0x04) != 0)
+                lobkyt::raiseInsert<TQUsageError>(7186, owner->getRMName(), "TQLobKYT::isLanCacheEnabled", __LINE__);
+            owner = first;
+            _setRMCode(first->getRMCode());
+        }
+        pHTTPStreamKYT& http = *_httpStream;
+        if (viaCache) {
+            std::unique_ptr<TQAccessTypeDef> type(_lobUtil->getHttpAccessType(defaultDef.get()));
+            if (!type) lobkyt::raise<TQUsageError>(3901, "", "TQLobKYT::isLanCacheEnabled", __LINE__);
+            http.setServlet(static_cast<char*>(type->getAccessData()));
+            http.setPort(static_cast<int>(type->getPortNumber()));
+            http.setHost(static_cast<char*>(defaultDef->getINETAddress()));
+            http.setRMName(static_cast<char*>(getRMName()));
+        } else {
+            http.setServlet(owner->getServlet());
+            http.setHost(owner->getHost());
+            http.setPort(owner->getPort());
+            http.setRMName("");
+        }
+        if (owner->getRMCode() <= 0) _initUserDfltRMInfo(owner);
+        if (_resourceMeta->getDatastore() == nullptr) _resourceMeta->setDatastore(getDatastore());
+        http.setUser(static_cast<char*>(getDatastore()->userName()));
+        _checkMimeType();
+        http.setContentType(static_cast<char*>(getMimeType()));
+        http.setLibName(static_cast<char*>(_getLSTuple()));
+        TQPidKYT pid(*getPidObject());
+        http.setItemId(static_cast<char*>(pid.getItemId()));
+        http.setCollection(owner->getCollection());
+        http.setTxId(owner->getTxId());
+        http.setToken(owner->getToken());
+        http.setFileName(static_cast<char*>(getInputFilename()));
+        http.setContentLength(_resourceMeta->getContentLength());
+        http.setCreateDate(static_cast<char*>(_convertToRMDate(getCreatedTimestamp())));
+        http.setUpdateDate(static_cast<char*>(_convertToRMDate(getUpdatedTimestamp())));
+        http.setFilePath(static_cast<char*>(_inputFilepath));
+        http.setContentRange(static_cast<char*>(_contentRange));
+        http.setVersion(static_cast<short>(std::atoi(static_cast<char*>(pid.getVersionNumber()))));
+        http.setObjName(static_cast<char*>(_resourceMeta->getResourceName()));
+        http.setOrgFileName(static_cast<char*>(_resourceMeta->getOrgFileName()));
+        http.setRCList("");
+        http.setAuthorization("");
+        if (!viaCache) {
+            std::unique_ptr<TQResourceMgrDefKYT> ownerDef(_rmDef(_getRMCode()));
+            if (!ownerDef) lobkyt::raise<TQUsageError>(3901, "", "TQLobKYT::isLanCacheEnabled", __LINE__);
+            if (ownerDef->getPlatform() == 3) {
+                std::string joined = std::string(static_cast<char*>(ownerDef->getRMUserid())) + ":" +
+                                     static_cast<char*>(ownerDef->getRMPasswd());
+                TQString encoded = _base64->encode(joined.c_str());
+                http.setAuthorization(static_cast<char*>(encoded));
+                owner->setRMTuple(static_cast<char*>(encoded));
+            }
+        }
+        return viaCache ? 1 : 0;
+    });
+}
+
+int TQLobKYT::_validateRetrieveOption(int option) {
+    return traced(_logManager, "TQLobKYT::_validateRetrieveOption(int option)", [&] {
+        if ((option & 0x4000) != 0 && _isPart()) {
+            if (_logManager->isEnabled_error())
+                _logManager->error("TQLobKYT.retrieve():Part cannot be directly checked out");
+            lobkyt::raiseCore<TQUsageError>(314, "TQLobKYT::_validateRetrieveOption", "TQLobKYT::_validateRetrieveOption",
+                                            __LINE__);
+        }
+        return 1;
+    });
+}
+
+void TQLobKYT::_parseOptions(int option) {
+    traced(_logManager, "TQLobKYT::_parseOptions(int option)", [&] {
+        _debug(TQString("\n\toption : ") + TQString(option));
+        _optBit512 = (option & 0x200) != 0;
+        _optBit1 = (option & 0x1) != 0;
+        _optBit1024 = (option & 0x400) != 0;
+    });
+}
+
+int TQLobKYT::_isOptionSet(int option) {
+    return traced(_logManager, "TQLobKYT::_isOptionSet(int option)", [&] {
+        switch (option) {
+        case 512: return _optBit512;
+        case 1: return _optBit1;
+        case 1024: return _optBit1024;
+        default: return 0;
+        }
+    });
+}
+
+void TQLobKYT::_retrieveMeta(int ddoOptions) {
+    traced(_logManager, "TQLobKYT::_retrieveMeta(int ddoOptions)", [&] {
+        if (!_metaRetrieved) {
+            // The data object's own retrieve: this class's would come back here.
+            if (ddoOptions >= 0) TQDDO::retrieve(static_cast<long>(ddoOptions));
+            else TQDDO::retrieve();
+            _metaRetrieved = 1;
+        }
+        const int rm = _resourceMeta->getRMCode();
+        const int coll = _resourceMeta->getCollCode();
+        if (rm > 0 && coll > 0) getORCreateRMInfo(rm, coll);
+    });
+}
+
+TQString TQLobKYT::_computeContentRange(long offset, long length, long resourcelen) {
+    return traced(_logManager, "TQLobKYT::_computeContentRange(long offset , long length , long resourcelen)", [&] {
+        if (offset < 0) offset = 0;
+        if (length == -1) length = resourcelen - offset;
+        const long last = offset + length - 1;
+        return TQString("bytes ") + TQString(offset) + "-" + TQString(last) + "/" + TQString(resourcelen);
+    });
+}
+
+void TQLobKYT::_buildContentRange(TQBoolean partial, int offset, int length) {
+    traced(_logManager, "TQLobKYT::_buildContentRange(TQBoolean partial,int offset,int length)", [&] {
+        const double total = getInputContentlength();
+        char text[64];
+        snprintf(text, sizeof text, "%.6f", total > 0.0 ? total : 0.0);
+        const long n = std::atol(text);
+        _contentRange = "";
+        if (!(total > 0.0)) return;
+        if (partial) {
+            _contentRange = _computeContentRange(offset, length, n);
+            _httpStream->setUseRangeLength(true);
+            _httpStream->setRangeLength(static_cast<double>(length));
+        } else {
+            _contentRange = TQString("bytes 0-") + TQString(n - 1) + "/" + TQString(n);
+        }
+    });
+}
+
+bool TQLobKYT::_isPart() { return _lobUtil->isPart(this); }
+
+void TQLobKYT::storeResource() {
+    traced(_logManager, "TQLobKYT::storeResource()", [&] {
+        if (!isSet()) _updateObjectData();
+        if (getInputFilename().length() > 0) {
+            TQString name = getFullFileName();
+            _validateFile(name);
+            if (!_resourceMeta->isOrgFileNameChanged()) _resourceMeta->setOrgFileName(name);
+            _validatePrimaryRMForStoreOrReplace(RM_STORE, CONTENT_FROM_FILE);
+        } else if (getContentBytes() != nullptr) {
+            _validatePrimaryRMForStoreOrReplace(RM_STORE, CONTENT_FROM_MEM);
+        } else {
+            _resourceMeta->setMetaDataOnly(1);
+            TQString ts = _convertToLSDate(_createTimeStamp());
+            _resourceMeta->setCreatedTimestamp(ts);
+            _resourceMeta->setUpdatedTimestamp(ts);
+            setContentChanged(false);
+        }
+        _setOrgFileNameToUpdate();
+    });
+}
+
+void TQLobKYT::updateResource() {
+    traced(_logManager, "TQLobKYT::updateResource()", [&] {
+        if (getDatastore() == nullptr)
+            lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::updateResource", __LINE__);
+        setInputUpdateDate("");
+        if (getInputFilename().length() > 0) {
+            TQString name = getFullFileName();
+            _validateFile(name);
+            if (!_resourceMeta->isOrgFileNameChanged()) _resourceMeta->setOrgFileName(name);
+        }
+        if (_isPart() && (getNewVersion() != 0 || _resourceMeta->isMetaDataOnly()) && getInputContentlength() != 0.0) {
+            storeResource();
+            setContentChanged(true);
+            return;
+        }
+        _resourceMeta->setMetaDataOnly(0);
+        _setOrgFileNameToUpdate();
+        if (getContentBytes() != nullptr) {
+            _validatePrimaryRMForStoreOrReplace(RM_REPLACE, CONTENT_FROM_MEM);
+            setContentChanged(true);
+        } else if (getInputContentlength() != 0.0) {
+            _validatePrimaryRMForStoreOrReplace(RM_REPLACE, CONTENT_FROM_FILE);
+            setContentChanged(true);
+        } else {
+            if (!_resourceMeta->isMetaDataOnly() && getNewVersion() == 0) setContentChanged(true);
+            _resourceMeta->setMetaDataOnly(1);
+            TQString ts = _convertToLSDate(_createTimeStamp());
+            _resourceMeta->setCreatedTimestamp(ts);
+            _resourceMeta->setUpdatedTimestamp(ts);
+        }
+    });
+}
+
+void TQLobKYT::retrieveResource() {
+    traced(
+        _logManager, "TQLobKYT::retrieveResource()",
+        [&] {
+            if (getDatastore() == nullptr)
+                lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::retrieveResource", __LINE__);
+            const int option = 512;
+            _validateRetrieveOption(option);
+            _parseOptions(option);
+            if (_isOptionSet(1)) {
+                _retrieveMeta(option);
+            } else {
+                _retrieveMeta(option);
+                _retrieveFromObjectServer(RM_RETRIEVE, CONTENTTO_MEM);
+            }
+            _clearChangedFlags();
+        },
+        PTraceScopeKYT::PERF_SCOPE);
+}
+
+void TQLobKYT::_clearChangedFlags() {
+    _resourceMeta->setMetaChanged(0);
+    _resourceMeta->setOrgFileNameChanged(0);
+}
+
+TQString TQLobKYT::getFullFileName() {
+    return traced(_logManager, "TQLobKYT::getFullFileName()", [&] {
+        if (_inputFilepath.length() == 0) return _inputFilename;
+        const std::string path(static_cast<char*>(_inputFilepath));
+        const char last = path.back();
+        if (last == '/' || last == '\\') return _inputFilepath + _inputFilename;
+        return _inputFilepath + "/" + _inputFilename;
+    });
+}
