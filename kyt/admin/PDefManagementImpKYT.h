@@ -36,6 +36,7 @@ class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
 class TQComponentTypeAttrGroupDefKYT;
 class TQComponentTypeViewDefKYT;
+class TQItemTypeViewDefKYT;
 class TQHandle;
 class TQAny;
 class TQAutoLinkDefKYT;
@@ -216,6 +217,26 @@ public:
     tqCollection* getModifiedAttrs(TQComponentTypeDefKYT* def);
     tqCollection* getModifiedAttrGroups(TQComponentTypeDefKYT* def);
 
+    // Whole item types: the compensating deletions of a failed addition
+    // (only what this addition created, by the ids the server gave), the
+    // deletion helpers, and the update walk.
+    void cleanUpAddedCompType();
+    void cleanUpAddedItemType(TQItemTypeDefKYT* itemType);
+    void checkItemTypeRelations(TQItemTypeDefKYT* itemType);
+    PVector* findAllCompTypesForItemType(long itemTypeId);
+    PVector* findDirectSubComp(tqEntityDef* comp);
+    int updateCompType(TQComponentTypeDefKYT* def, PVector* accessModules);
+    int hasNewSubComps(TQComponentTypeDefKYT* def);
+    long retrieveNewChildCompAndAdd(TQComponentTypeDefKYT* def);
+    void deleteRemovedSubComps(TQComponentTypeDefKYT* def);
+    // New attributes and groups of a stored component type (copies, matched
+    // by id), sent with KYTMODIFYCOMPATTR.
+    tqCollection* getNewAttrs(TQComponentTypeDefKYT* def);
+    tqCollection* getNewAttrGroups(TQComponentTypeDefKYT* def);
+    int hasNewAttrs(TQComponentTypeDefKYT* def);
+    int hasNewAttrGroups(TQComponentTypeDefKYT* def);
+    long modifyCompAttrs(tqEntityDef* comp);
+
     // Shared building blocks of the readers.
     int checkConnected();
     int cacheIsOn();
@@ -268,6 +289,8 @@ protected:
     TQComponentTypeDefKYT* _storedItemType = nullptr;
     PKeyLongCollection* _compTypeIndex = nullptr;
     PVector* _addedCompTypes = nullptr;
+    // Set once an addition has sent the item type's relations.
+    int _relationsAdded = 0;
 
 private:
     TQAttrDefKYT* _attrCopy(long attrId, PTempAttrDefCacheKYT* attrs);
@@ -309,10 +332,39 @@ public:
     virtual void updateItemTypeView(tqEntityDef* view);
     virtual void delItemTypeView(tqEntityDef* view, int action);
 
+    // One view per call: 1 add, 2 update, 3 delete. ownTx 0 runs inside the
+    // caller's implicit transaction.
+    long defineItemTypeView(TQItemTypeViewDefKYT* view, short action, tqCollection* compViews, int ownTx);
+    void defineComponentTypeView(TQComponentTypeViewDefKYT* view, short action, int ownTx);
+    void buildCompView(long compViewId);
+    void addSubEntityViews(TQComponentTypeViewDefKYT* view, tqCollection* defined, int isTop, int ownTx);
+    void removeAddedViews(TQItemTypeViewDefKYT* view);
+    void resetViewFilters(TQComponentTypeViewDefKYT* view);
+    void updateSubEntityViews(TQComponentTypeViewDefKYT* view, tqCollection* defined);
+    void deleteSubEntityViews(TQComponentTypeViewDefKYT* view);
+    int checkConnected();
+    int cacheIsOn();
+
 protected:
     tqDatastore* _datastore;
     PDatastoreDefCacheKYT* _cache;
     PItemTypeDefImpKYT* _itemTypes;
+    PConnectHandleKYT* _connectHandle = nullptr;
+    PLogManagerKYT* _logger = nullptr;
+    // The nodes an addition has defined so far (not owned); null between
+    // operations.
+    PVector* _addedViews = nullptr;
+    // The filters each added node's attributes held before the addition
+    // touched them, so that a clean-up gives them back.
+    struct SavedFilter {
+        TQAttrDefKYT* attr;
+        short viewOperator;
+        TQString compareValue;
+        int excludeRow;
+    };
+    std::vector<SavedFilter> _savedFilters;
+    static constexpr int ownTx = 1;
+    static constexpr int noOwnTx = 0;
 
 private:
     PItemTypeViewDefImpKYT(const PItemTypeViewDefImpKYT&) = delete;
