@@ -97,6 +97,14 @@ struct ItemWrites {
     std::string txToken = "tok-0001";
     int16_t rmCode = 1;
     int16_t collCode = 1;
+    // The resource-manager groups of a prepare reply with their replicas
+    // (rm, collection, priority); none: one group of rmCode and collCode.
+    struct TokenGroup {
+        int16_t rm = 1;
+        int16_t coll = 1;
+        std::vector<std::vector<int16_t>> replicas;
+    };
+    std::vector<TokenGroup> tokenGroups;
     // The component view whose table holds a component type's rows (by
     // component type id); a type not listed is its own view.
     std::map<int32_t, long> viewOfCompType;
