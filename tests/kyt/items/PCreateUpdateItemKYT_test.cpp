@@ -14,7 +14,6 @@
 #include "../defs/ConnectedDefsFixture.h"
 #include "ItemDouble.h"
 #include "PBuildCreateUpdateStructKYT.h"
-#include "PCreateUpdateDocKYT.h"
 #include "PCreateUpdateItemKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
@@ -585,18 +584,6 @@ TEST_F(CreateUpdateItemTest, CheckInFlagFollowsTheOptionOfTheRequestType) {
     EXPECT_EQ(items->writes.requests[1].items.at(0).checkInOut, 0);
     EXPECT_EQ(items->writes.requests[2].items.at(0).checkInOut, 1);
     EXPECT_TRUE(items->writes.requests[2].items.at(0).hasVersionTail);
-}
-
-TEST_F(CreateUpdateItemTest, DocumentsAreNotWrittenYet) {
-    PCreateUpdateDocKYT documents(dsRef, dsRef->getTxManagerKYT());
-    auto ddo = invoice(1);
-    for (const auto& call : {std::function<void()>([&] { documents.createDoc(ddo.get(), 0); }),
-                             std::function<void()>([&] { documents.updateDoc(ddo.get(), 0); })}) {
-        const Failure f = failure(call);
-        EXPECT_EQ(f.errorId, 341u);
-        EXPECT_EQ(f.className, "TQUsageError");
-    }
-    EXPECT_TRUE(items->writes.requests.empty());
 }
 
 class CreateOnAnOlderServerTest : public CreateUpdateItemTest {
