@@ -8,17 +8,26 @@
 // exception text, and the request writer masks the credentials in its own
 // trace of the URL. A URL longer than the 4,096 bytes a URL may have is
 // refused, never cut.
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "PBuildCreateUpdateStructKYT.h"
+#include "KYTDateTime.h"
+#include "KYTResultSet.h"
+#include "KYTStatement.h"
+#include "PBase64.h"
 #include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
 #include "PSPBuilderKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
+#include "PUtilCRUDKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
@@ -253,4 +262,195 @@ void TQLobKYT::changeStorage() {
             lobkyt::raise<TQDatastoreError>(3911, "", "TQLobKYT::changeStorage", __LINE__);
         changeSMSInfo(collection);
     });
+}
+
+// ---- the primary URL and one per replica --------------------------------------
+
+namespace {
+
+// A timestamp column in the library server's form; NULL gives "" (a NULL
+// never shows the previous row's stamp).
+TQString stampText(KYT::ResultSet& rows, unsigned column, KYT::Timestamp& stamp) {
+    if (rows.isNull(column)) return TQString("");
+    char text[40] = {};
+    stamp.getTimestampString(text, sizeof text, "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d");
+    return TQString(text);
+}
+
+}  // namespace
+
+TQString* TQLobKYT::getContentURLs(int option, int offset, int len, long& arraySize, long lReplicaOtion) {
+    return traced(_logManager, "TQLobKYT::getContentURLs(int option,int offset,int len,long & arraySize,long lReplicaOtion)",
+                  [&] { return getContentURLs(1, option, offset, len, arraySize, lReplicaOtion); });
+}
+
+TQString* TQLobKYT::getContentURLs(int operation, int option, int offset, int len, long& arraySize,
+                                   long lReplicaOption) {
+    return traced(
+        _logManager,
+        "TQLobKYT::getContentURLs(int operation, int option, int offset, int len, long & arraySize, long "
+        "lReplicaOption)",
+        [&]() -> TQString* {
+            const char* const fn = "TQLobKYT::getContentURLs";
+            TQPidKYT pid(*getPidObject());
+            const TQString objectType = getObjectType();
+            const TQString itemId = pid.getItemId();
+            const TQString versionText = pid.getVersionNumber();
+            const short version = static_cast<short>(std::atoi(static_cast<char*>(const_cast<TQString&>(versionText))));
+            if (lReplicaOption != 2) lReplicaOption = 1;
+            _debug(TQString("TQLobKYT::getContentURLs(operation,option,offset,len, repopt): replicaOption = ") +
+                   TQString(lReplicaOption));
+            if (_isPart() && (option & 0x4000) != 0) {
+                if (_logManager->isEnabled_error())
+                    _logManager->error("TQLobKYT::getContentURLs()--> checkout exclusively of a part is not allowed.");
+                lobkyt::raiseCore<TQUsageError>(303, "", fn, __LINE__);
+            }
+            const TQString primary = getContentURL(operation, option, offset, len);
+            if (lReplicaOption == 1) {
+                auto* out = new TQString[1];
+                out[0] = primary;
+                arraySize = 1;
+                return out;
+            }
+            TQDatastoreKYT* ds = _kytDatastore();
+            if (ds == nullptr || !ds->isConnected()) lobkyt::raiseCore<TQDatastoreError>(310, "", fn, __LINE__);
+            PConnectHandleKYT* handle = _getConnectHandle();
+            const TQString compTypeText = pid.getComponentTypeId();
+            const long compTypeId =
+                compTypeText.length() > 0 ? std::atol(static_cast<char*>(const_cast<TQString&>(compTypeText))) : -1;
+            auto* def = static_cast<TQDatastoreDefKYT*>(getDatastore()->datastoreDef());
+            int mustDelete = 0;
+            TQComponentTypeViewDefKYT* view =
+                def->getComponentTypeView_RO(static_cast<char*>(const_cast<TQString&>(objectType)), mustDelete);
+            if (view == nullptr)
+                lobkyt::raise<TQException>(3962, TQString("\nObject Type: ") + objectType, fn, __LINE__);
+            const long viewId = view->getItemTypeViewId();
+            if (mustDelete) delete view;
+
+            PTxManagerKYT* tx = _getTxManager();
+            tx->startImplicitTx();
+            try {
+                KYT::Connection* conn = tx->getConnection() != nullptr ? tx->getConnection() : handle->getConnection();
+                KYT::Statement statement(*conn, "KYTGETREPLICAS", PDBCallSpecKYT::getInstance());
+                short one = 1, alsoOne = 1;
+                statement.bind(10, one, KYT::PARAM_IN, nullptr);
+                statement.bind(11, alsoOne, KYT::PARAM_IN, nullptr);
+                PSpParmKYT parms(&statement, 1, handle, 1, 0);
+                parms.store(53, static_cast<char*>(const_cast<TQString&>(itemId)));
+                parms.store(107, version);
+                parms.store(138, viewId);
+                parms.store(129, compTypeId);
+                parms.bind(12, KYT::PARAM_INOUT);
+                KYT::ResultSet rows(9);
+                statement.bind(14, rows);
+                ds->callSP(&parms);
+                if (parms.returnCode() != 0) {
+                    if (_logManager->isEnabled_error()) {
+                        TQString line = TQString(" Return Code     = ") +
+                                        TQString(static_cast<unsigned long>(parms.returnCode())) +
+                                        " Reason Code     = " + TQString(static_cast<unsigned long>(parms.reasonCode())) +
+                                        " Ext Return Code = " +
+                                        TQString(static_cast<unsigned long>(parms.extReturnCode())) +
+                                        " Ext Reason Code = " + TQString(static_cast<unsigned long>(parms.extReasonCode()));
+                        _logManager->error(static_cast<char*>(line));
+                    }
+                    lobkyt::raise<TQException>(7170, "", fn, __LINE__);
+                }
+                parms.extractLobParameters();
+                // Element 53 fits 26 characters and its end; the token its
+                // 256-byte field: nothing is read past either buffer.
+                char idBuffer[27] = {};
+                short replyVersion = 0;
+                char token[257] = {};
+                PUtilCRUDKYT::checkParseRC(parms.extractString(53, sizeof idBuffer, idBuffer), 53);
+                PUtilCRUDKYT::checkParseRC(parms.extractShort(107, replyVersion), 107);
+                PUtilCRUDKYT::checkParseRC(parms.extractString(92, sizeof token - 1, token), 92);
+                token[sizeof token - 1] = '\0';
+
+                TQRMInfoKYT* first = _replicaInfo->getSpecificRMInfo(0);
+                auto* kept = first != nullptr ? new TQRMInfoKYT(first) : nullptr;
+                _replicaInfo->clearAll();
+                if (kept != nullptr) _replicaInfo->addRMInfo(kept);
+
+                char rowItem[27] = {};
+                short rowVersion = 0, rmCode = 0, collCode = 0, flag = 0, priority = 0;
+                double length = 0.0;
+                KYT::Timestamp created(*conn);
+                KYT::Timestamp updated(*conn);
+                rows.bind(1, rowItem, sizeof rowItem);
+                rows.bind(2, rowVersion);
+                rows.bind(3, rmCode);
+                rows.bind(4, collCode);
+                rows.bind(5, flag);
+                rows.bind(6, length);
+                rows.bind(7, created);
+                rows.bind(8, updated);
+                rows.bind(9, priority);
+                while (rows.next()) {
+                    auto* replica = new TQRMInfoKYT();
+                    replica->setRMCode(rmCode);
+                    replica->setCollectionId(collCode);
+                    replica->setResourceFlag(flag);
+                    replica->setResourceLength(length);
+                    replica->setCreatedTimestamp(static_cast<char*>(stampText(rows, 7, created)));
+                    replica->setUpdatedTimestamp(static_cast<char*>(stampText(rows, 8, updated)));
+                    replica->setPriority(priority);
+                    replica->setToken(token);
+                    _replicaInfo->addRMInfo(replica);
+                    std::memset(rowItem, 0, sizeof rowItem);
+                }
+                rows.close();
+                tx->commitImplicitTx();
+                statement.close();
+            } catch (TQException& e) {
+                tx->rollbackImplicitTx();
+                e.addLocation(vloLocation("TQLobKYT", fn, __LINE__));
+                if (_logManager->isEnabled_error()) _logManager->error(e);
+                throw;
+            }
+
+            const int n = _replicaInfo->getCount() > 0 ? _replicaInfo->getCount() : 1;
+            std::unique_ptr<TQString[]> out(new TQString[n]);
+            out[0] = primary;
+            _replicaInfo->resetPriorityRMTracker();
+            pHTTPStreamKYT request(getDatastore());
+            for (int i = 0; i < n - 1; ++i) {
+                TQRMInfoKYT* next = _replicaInfo->getNextBestRMInfo();
+                if (next == nullptr) break;
+                TQRMInfoKYT* replica = getORCreateRMInfo(next->getRMCode(), next->getCollectionId());
+                request.setServlet(replica->getServlet());
+                request.setHost(replica->getHost());
+                request.setPort(replica->getPort());
+                request.setRMName("");
+                request.setUser(static_cast<char*>(_userName));
+                request.setContentType(static_cast<char*>(getMimeType()));
+                request.setLibName(static_cast<char*>(_getLSTuple()));
+                request.setItemId(static_cast<char*>(const_cast<TQString&>(itemId)));
+                request.setCollection(replica->getCollection());
+                request.setTxId(replica->getTxId());
+                request.setToken(next->getToken());
+                request.setFileName(static_cast<char*>(_inputFilename));
+                request.setContentLength(next->getResourceLength());
+                request.setCreateDate(static_cast<char*>(_convertToRMDate(next->getCreatedTimestamp())));
+                request.setUpdateDate(static_cast<char*>(_convertToRMDate(next->getUpdatedTimestamp())));
+                request.setFilePath(static_cast<char*>(_inputFilepath));
+                request.setContentRange(static_cast<char*>(_contentRange));
+                request.setVersion(version);
+                request.setObjName(static_cast<char*>(_resourceMeta->getResourceName()));
+                std::unique_ptr<TQResourceMgrDefKYT> rmDef(_rmDef(next->getRMCode()));
+                if (!rmDef) lobkyt::raise<TQUsageError>(3901, "", fn, __LINE__);
+                const int platform3 = rmDef->getPlatform() == 3 ? 1 : 0;
+                if (platform3) {
+                    const std::string pair = std::string(static_cast<char*>(rmDef->getRMUserid())) + ":" +
+                                             static_cast<char*>(rmDef->getRMPasswd());
+                    TQString encoded = _base64->encode(pair.c_str());
+                    request.setAuthorization(static_cast<char*>(encoded));
+                    _debug("TQLobKYT::getContentURLs(): credentials built for a platform-3 resource manager");
+                }
+                out[i + 1] = _checkedURL(request.buildURL("retrieve", platform3));
+            }
+            arraySize = n;
+            return out.release();
+        },
+        PTraceScopeKYT::PERF_SCOPE);
 }
