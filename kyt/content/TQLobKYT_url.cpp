@@ -150,9 +150,18 @@ void TQLobKYT::changeSMSInfo(TQString collection) {
             if (_isPart()) lobkyt::raise<TQException>(7181, "", fn, __LINE__);
             _retrieveMeta(1);
             const int rmCode = _resourceMeta->getRMCode();
+            // The name for a message; a code nobody defines is named by
+            // its number.
+            auto nameOf = [&](int code) {
+                try {
+                    return _lobUtil->getRMNameById(static_cast<short>(code));
+                } catch (const TQException&) {
+                    return TQString(static_cast<long>(code));
+                }
+            };
             TQRMInfoKYT* best = _replicaInfo->getRMInfo();
             if (best == nullptr || rmCode != best->getRMCode()) {
-                const TQString rmName = _lobUtil->getRMNameById(static_cast<short>(rmCode));
+                const TQString rmName = nameOf(rmCode);
                 if (_logManager->isEnabled_error()) {
                     TQString line = TQString("Failed to change SMS for the object from one collection to other ") +
                                     "because the Resource Manager: [" + rmName + "] is either not available or not online";
@@ -166,7 +175,7 @@ void TQLobKYT::changeSMSInfo(TQString collection) {
                 throw error;
             }
             if (!_lobUtil->validateSMSCollection(collection, static_cast<short>(rmCode))) {
-                const TQString rmName = _lobUtil->getRMNameById(static_cast<short>(rmCode));
+                const TQString rmName = nameOf(rmCode);
                 if (_logManager->isEnabled_error()) {
                     TQString line = TQString("The collection: [") + collection + "] is not part of Resource Manager: [" +
                                     rmName + "], so it is invalid.";
@@ -188,7 +197,11 @@ void TQLobKYT::changeSMSInfo(TQString collection) {
                 auto* def = static_cast<TQDatastoreDefKYT*>(getDatastore()->datastoreDef());
                 const TQString type = getObjectType();
                 std::unique_ptr<tqEntityDef> entity(def->retrieveEntity(static_cast<char*>(const_cast<TQString&>(type))));
-                builder->setItemTypeDef(dynamic_cast<TQItemTypeDefKYT*>(entity.get()));
+                // The builder owns the definition it is given.
+                if (auto* typeDef = dynamic_cast<TQItemTypeDefKYT*>(entity.get())) {
+                    entity.release();
+                    builder->setItemTypeDef(typeDef);
+                }
                 TQPidKYT pid(*getPidObject());
                 const short version = _resourceMeta->getUpdateState();
                 parms->store(180, "8.3.0.00");
