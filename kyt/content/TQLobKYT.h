@@ -279,6 +279,8 @@ public:
     // is refused with TQUsageError 303, never cut.
     TQString getContentURL(int option, int offset, int len);
     TQString getContentURL(int operation, int option, int offset, int len);
+    // `url` as a text, or TQUsageError 303 when it exceeds 4,096 bytes.
+    static TQString _checkedURL(const char* url);
     // A new array (delete[]) of arraySize URLs: the primary copy's, then,
     // with replica option 2, one per replica the library server records.
     TQString* getContentURLs(int operation, int option, int offset, int len, long& arraySize, long lReplicaOption);
@@ -383,7 +385,6 @@ private:
     void _storeRemoteLocation(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
                               TQString filename);
     void _moveOnManager(TQString collection, int oldCode, TQString oldName);
-    TQString _checkedURL(const char* url);
 
     std::unique_ptr<TQReplicaInfoKYT> _replicaInfo;
     tqDatastoreDef* _dsDef;
