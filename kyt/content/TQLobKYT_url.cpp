@@ -159,7 +159,7 @@ void TQLobKYT::changeSMSInfo(TQString collection) {
                     return TQString(static_cast<long>(code));
                 }
             };
-            TQRMInfoKYT* best = _replicaInfo->getRMInfo();
+            TQRMInfoKYT* best = _replicaInfo->getCount() > 0 ? _replicaInfo->getRMInfo() : nullptr;
             if (best == nullptr || rmCode != best->getRMCode()) {
                 const TQString rmName = nameOf(rmCode);
                 if (_logManager->isEnabled_error()) {

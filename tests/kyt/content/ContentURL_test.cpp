@@ -194,6 +194,12 @@ TEST_F(ContentURLTest, AFailedMoveKeepsTheOldCollection) {
     EXPECT_EQ(vlotest::errorOf<TQException>([&] { part.changeSMSInfo("VLO.COLL03"); }), 7181u);
     EXPECT_EQ(vlotest::errorOf<TQException>([&] { lob->changeSMSInfo("OWN.COLL05"); }), 3914u);
     EXPECT_EQ(ordersOf(rm1, "changeSMS").size(), 1u);
+
+    // An object with no replica record at all names no manager to move on.
+    auto nowhere = stored(0, 0, "nowhere", "Photo");
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { nowhere->changeSMSInfo("VLO.COLL03"); }), 7186u);
+    EXPECT_EQ(ordersOf(rm1, "changeSMS").size(), 1u);
+    EXPECT_EQ(tx()->getTxState(), 0);
 }
 
 }  // namespace
