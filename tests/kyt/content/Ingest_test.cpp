@@ -12,6 +12,7 @@
 #include "ItemDouble.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQItemTypeDefKYT.h"
+#include "TQNVPair.h"
 
 namespace {
 
@@ -159,6 +160,69 @@ TEST_F(IngestTest, UpdateFromReplacesInPlaceOrStoresANewVersion) {
     CONTENT_OK(album->updateFrom("h", "u", "p", "http", 0, "two"));
     EXPECT_EQ(ordersOf(rm1, "store-from").size(), 3u);   // two adds and the new version
     EXPECT_EQ(procedures(), (std::vector<std::string>{"KYTPREPUPDRSITEM", "KYTUPDATEITEMS"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IngestTest, ReplaceFromRefusesWhilePendingAndVersioningTurnsItIntoAStoreFrom) {
+    auto photo = fresh("photo");
+    CONTENT_OK(photo->addFrom("h", "u", "p", "http", 0, "one"));
+    photo->setAsync(1);
+    tx()->startImplicitTx();
+    CONTENT_OK(photo->replaceFrom());
+    tx()->commitImplicitTx();
+    EXPECT_EQ(ordersOf(rm1, "replace-from-async").size(), 1u);
+    EXPECT_TRUE(photo->_getResourceMeta()->isReplacePending());
+    EXPECT_TRUE(threw<TQXDOError>([&] { photo->replaceFrom(); }));
+    EXPECT_EQ(ordersOf(rm1, "replace-from-async").size(), 1u);
+
+    auto album = fresh("album", "Album");
+    CONTENT_OK(album->addFrom("h", "u", "p", "http", 0, "one"));
+    tx()->startImplicitTx();
+    CONTENT_OK(album->replaceFrom());
+    tx()->commitImplicitTx();
+    EXPECT_EQ(ordersOf(rm1, "store-from").size(), 3u);
+    EXPECT_TRUE(ordersOf(rm1, "replace-from").empty());
+    EXPECT_EQ(album->isContentChanged(), 1);
+}
+
+// The original file name travels as "ORIFNAME" only to servers above
+// 8.2.0.699.
+std::vector<std::string> queued(TQLobKYT& lob) {
+    int count = 0;
+    std::unique_ptr<TQNVPair*[]> pairs(lob._getResourceMeta()->getResAttrsToUpdate(&count));
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) out.push_back(static_cast<char*>(pairs[i]->getName()));
+    return out;
+}
+
+TEST_F(IngestTest, TheOriginalFileNameIsQueuedWhenItChanged) {
+    TQLobKYT lob(ds, "Photo");
+    lob._setOrgFileNameToUpdate();
+    EXPECT_TRUE(queued(lob).empty());
+    lob.setOrgFileName("letters/one.txt");
+    lob._setOrgFileNameToUpdate();
+    EXPECT_EQ(queued(lob), std::vector<std::string>{"ORIFNAME"});
+    EXPECT_EQ(lob._getResourceMeta()->isMetaChanged(), 1);
+}
+
+class OldServerTest : public IngestTest {
+protected:
+    void configure() override {
+        IngestTest::configure();
+        lsdouble::LogonAnswer answer;
+        answer.version = "8.2.0.699";
+        lsdouble::addLogon(answer);
+    }
+};
+
+TEST_F(OldServerTest, AnOldServerGetsNoOriginalFileName) {
+    TQLobKYT lob(ds, "Photo");
+    lob.setOrgFileName("letters/one.txt");
+    lob._setOrgFileNameToUpdate();
+    EXPECT_TRUE(queued(lob).empty());
 }
 
 }  // namespace
