@@ -548,6 +548,29 @@ TEST_F(CreateUpdateItemTest, RefusesANullDDOAndAChildComponent) {
     EXPECT_EQ(dsRef->getTxManagerKYT()->getTxState(), 0);
 }
 
+TEST_F(CreateUpdateItemTest, TheDatastoreAddsAndUpdatesThroughTheWorker) {
+    auto ddo = invoice(7);
+    TQDDO* line = addChild(*ddo, "Line", "Qty", TQAny(static_cast<short>(2)));
+    run([&] { ds().addObject(ddo.get()); });
+    std::vector<std::unique_ptr<TQDDO>> held;
+    TQSequentialCollection coll;
+    for (long total : {1L, 2L, 3L}) {
+        held.push_back(invoice(total));
+        coll.addElement(TQAny(static_cast<tqDataObjectBase*>(held.back().get())));
+    }
+    run([&] { ds().addObjects(&coll); });
+    set(*ddo, "Total", TQAny(8L));
+    run([&] { ds().updateObject(ddo.get()); });
+    ASSERT_EQ(items->writes.requests.size(), 3u);
+    EXPECT_EQ(items->writes.requests[0].procedure, "KYTCREATEITEMS");
+    EXPECT_EQ(pidOf(*line).getComponentId().length(), 18u);
+    EXPECT_EQ(items->writes.requests[1].itemCount, 3);
+    EXPECT_EQ(items->writes.requests[2].procedure, "KYTUPDATEITEMS");
+    EXPECT_EQ(attrOf(items->writes.requests[2].items.at(0).root, 1300)->value.asLong(), 8);
+    auto back = fetch(text(pidOf(*ddo).getItemId()), text(pidOf(*ddo).getComponentId()));
+    EXPECT_EQ(static_cast<long>(get(*back, "Total")), 8);
+}
+
 TEST_F(CreateUpdateItemTest, HeaderVersionFollowsTheRequestType) {
     struct Case {
         const char* pidVersion;
