@@ -16,6 +16,7 @@
 #include "PBuildCreateUpdateStructKYT.h"
 #include "PCreateUpdateDocKYT.h"
 #include "PCreateUpdateItemKYT.h"
+#include "PResourceMetaKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
@@ -88,6 +89,8 @@ protected:
 
     void start(const char* version) {
         kyttest::ConnectTest::SetUp();
+        store.rms = {{1, "RMONE", "rm1.example.net", {{2, "http", 8081, "/vlorm/store"}}}};
+        store.collections = {{1, 1, "COLL.ONE"}};
         lsdouble::LogonAnswer answer;
         answer.users = {{"BOB", {"bobpw", false}}, {"alice", {"secret1", false}}};
         answer.version = version;
@@ -531,6 +534,29 @@ TEST_F(CreateUpdateItemTest, TheLastResourceManagerGroupAndItsReplicasAreKept) {
         EXPECT_EQ(replicas->getRMInfo(1, 1), nullptr);
         EXPECT_STREQ(replicas->getRMInfo(3, 7)->getToken(), ("objtoken-" + text(pidOf(photo).getItemId())).c_str());
     }
+}
+
+TEST_F(CreateUpdateItemTest, ATextSearchableResourceItemSendsItsReference) {
+    TQLobKYT photo(dsRef, "Photo");
+    run([&] { worker().prepCreateItem(&photo, 0); });
+    photo._getResourceMeta()->setTextSearchable(1);
+    photo._setRMCode(1);
+    photo.setResourceName("OBJ0001");
+    run([&] { worker().createItem(&photo, 0, false); });
+    const lsdouble::WrittenItem& item = items->writes.requests.at(1).items.at(0);
+    EXPECT_EQ(item.retObjToken, 0);
+    EXPECT_EQ(item.nuvRefFlag, 1);
+    ASSERT_EQ(item.nuvTexts.size(), 9u);
+    EXPECT_EQ(item.nuvTexts[0], text(pidOf(photo).getItemId()));
+    EXPECT_EQ(item.nuvTexts[2], "rm1.example.net");
+    EXPECT_EQ(item.nuvTexts[4], "OBJ0001");
+    EXPECT_EQ(item.nuvTexts[5], "");
+    EXPECT_EQ(item.nuvTexts[6], "/vlorm/store");
+    ASSERT_EQ(item.nuvTexts[7].size(), 2u);
+    EXPECT_TRUE(item.nuvTexts[7][0] >= 'a' && item.nuvTexts[7][0] <= 'z');
+    EXPECT_EQ(item.nuvPort, 8081);
+    EXPECT_EQ(item.nuvTokenType, 1);
+    EXPECT_EQ(dsRef->getTxManagerKYT()->getTxState(), 0);
 }
 
 TEST_F(CreateUpdateItemTest, RefusesANullDDOAndAChildComponent) {
