@@ -15,6 +15,7 @@
 #include "ItemDouble.h"
 #include "PBuildCreateUpdateStructKYT.h"
 #include "PCreateUpdateItemKYT.h"
+#include "PResourceMetaKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
@@ -87,6 +88,8 @@ protected:
 
     void start(const char* version) {
         kyttest::ConnectTest::SetUp();
+        store.rms = {{1, "RMONE", "rm1.example.net", {{2, "http", 8081, "/vlorm/store"}}}};
+        store.collections = {{1, 1, "COLL.ONE"}};
         lsdouble::LogonAnswer answer;
         answer.users = {{"BOB", {"bobpw", false}}, {"alice", {"secret1", false}}};
         answer.version = version;
@@ -532,6 +535,29 @@ TEST_F(CreateUpdateItemTest, TheLastResourceManagerGroupAndItsReplicasAreKept) {
     }
 }
 
+TEST_F(CreateUpdateItemTest, ATextSearchableResourceItemSendsItsReference) {
+    TQLobKYT photo(dsRef, "Photo");
+    run([&] { worker().prepCreateItem(&photo, 0); });
+    photo._getResourceMeta()->setTextSearchable(1);
+    photo._setRMCode(1);
+    photo.setResourceName("OBJ0001");
+    run([&] { worker().createItem(&photo, 0, false); });
+    const lsdouble::WrittenItem& item = items->writes.requests.at(1).items.at(0);
+    EXPECT_EQ(item.retObjToken, 0);
+    EXPECT_EQ(item.nuvRefFlag, 1);
+    ASSERT_EQ(item.nuvTexts.size(), 9u);
+    EXPECT_EQ(item.nuvTexts[0], text(pidOf(photo).getItemId()));
+    EXPECT_EQ(item.nuvTexts[2], "rm1.example.net");
+    EXPECT_EQ(item.nuvTexts[4], "OBJ0001");
+    EXPECT_EQ(item.nuvTexts[5], "");
+    EXPECT_EQ(item.nuvTexts[6], "/vlorm/store");
+    ASSERT_EQ(item.nuvTexts[7].size(), 2u);
+    EXPECT_TRUE(item.nuvTexts[7][0] >= 'a' && item.nuvTexts[7][0] <= 'z');
+    EXPECT_EQ(item.nuvPort, 8081);
+    EXPECT_EQ(item.nuvTokenType, 1);
+    EXPECT_EQ(dsRef->getTxManagerKYT()->getTxState(), 0);
+}
+
 TEST_F(CreateUpdateItemTest, RefusesANullDDOAndAChildComponent) {
     const Failure none = failure([&] { worker().createItem(static_cast<TQDDO*>(nullptr), 0, true); });
     EXPECT_EQ(none.errorId, 303u);
@@ -545,6 +571,29 @@ TEST_F(CreateUpdateItemTest, RefusesANullDDOAndAChildComponent) {
     EXPECT_NE(child.text.find("PAV3921A"), std::string::npos) << child.text;
     EXPECT_TRUE(items->writes.requests.empty());
     EXPECT_EQ(dsRef->getTxManagerKYT()->getTxState(), 0);
+}
+
+TEST_F(CreateUpdateItemTest, TheDatastoreAddsAndUpdatesThroughTheWorker) {
+    auto ddo = invoice(7);
+    TQDDO* line = addChild(*ddo, "Line", "Qty", TQAny(static_cast<short>(2)));
+    run([&] { ds().addObject(ddo.get()); });
+    std::vector<std::unique_ptr<TQDDO>> held;
+    TQSequentialCollection coll;
+    for (long total : {1L, 2L, 3L}) {
+        held.push_back(invoice(total));
+        coll.addElement(TQAny(static_cast<tqDataObjectBase*>(held.back().get())));
+    }
+    run([&] { ds().addObjects(&coll); });
+    set(*ddo, "Total", TQAny(8L));
+    run([&] { ds().updateObject(ddo.get()); });
+    ASSERT_EQ(items->writes.requests.size(), 3u);
+    EXPECT_EQ(items->writes.requests[0].procedure, "KYTCREATEITEMS");
+    EXPECT_EQ(pidOf(*line).getComponentId().length(), 18u);
+    EXPECT_EQ(items->writes.requests[1].itemCount, 3);
+    EXPECT_EQ(items->writes.requests[2].procedure, "KYTUPDATEITEMS");
+    EXPECT_EQ(attrOf(items->writes.requests[2].items.at(0).root, 1300)->value.asLong(), 8);
+    auto back = fetch(text(pidOf(*ddo).getItemId()), text(pidOf(*ddo).getComponentId()));
+    EXPECT_EQ(static_cast<long>(get(*back, "Total")), 8);
 }
 
 TEST_F(CreateUpdateItemTest, HeaderVersionFollowsTheRequestType) {

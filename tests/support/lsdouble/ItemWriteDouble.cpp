@@ -116,8 +116,19 @@ bool decodeItem(Reader& r, bool updateForm, WrittenItem& item) {
         }
         if (!r.shortOf(100, item.nuvRefFlag)) return false;
         if (item.nuvRefFlag > 0) {
-            r.error = "text-search reference groups are not read by this double";
-            return false;
+            std::string t;
+            const Element* el = nullptr;
+            if (!r.textOf(53, t)) return false;
+            item.nuvTexts.push_back(t);
+            if (!r.shortOf(107, item.nuvVersion)) return false;
+            for (int16_t id : {105, 51, 26, 44, 92, 10, 43}) {
+                if (!r.textOf(id, t)) return false;
+                item.nuvTexts.push_back(t);
+            }
+            if ((el = r.take(87)) == nullptr) return false;
+            item.nuvLength = el->asDouble();
+            if (!r.longOf(83, item.nuvPort) || !r.shortOf(14, item.nuvTokenType) || !r.textOf(84, t)) return false;
+            item.nuvTexts.push_back(t);
         }
     }
     if (updateForm) {

@@ -67,6 +67,14 @@ struct WrittenItem {
     int16_t actualColl = 0;
     std::vector<std::vector<int16_t>> replicas;   // rm, collection, priority
     int16_t nuvRefFlag = 0;
+    // The text-search reference, when nuvRefFlag is above 0: item id,
+    // user, network address, collection, object name, token, access data,
+    // key, prefetch collection as texts; version, token type; length; port.
+    std::vector<std::string> nuvTexts;
+    int16_t nuvVersion = 0;
+    int16_t nuvTokenType = 0;
+    double nuvLength = 0;
+    int32_t nuvPort = 0;
     bool hasVersionTail = false;
     int16_t newVersion = 0;
     bool hasVersionFlag = false;
