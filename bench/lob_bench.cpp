@@ -23,7 +23,6 @@
 #include "ItemDouble.h"
 #include "LibraryServerDouble.h"
 #include "LoopbackResourceManager.h"
-#include "PBase64.h"
 #include "PResourceMetaKYT.h"
 #include "PTxManagerKYT.h"
 #include "RatioReporter.h"
@@ -31,11 +30,8 @@
 #include "TQDatastoreKYT.h"
 #include "TQLobKYT.h"
 #include "TempConfigTree.h"
+#include "support/BenchSession.h"
 #include "TabraDataSources.h"
-
-#ifndef VLO_BENCH_BIN_DIR
-#define VLO_BENCH_BIN_DIR ""
-#endif
 
 namespace {
 
@@ -53,21 +49,8 @@ struct Session {
     std::string content;
 
     Session() {
-        setenv("TMPDIR", dir.path().c_str(), 1);
-        setenv("PATH", (std::string(VLO_BENCH_BIN_DIR) + ":" + getenv("PATH")).c_str(), 1);
-        tabracli::DataSources::setFolder(dir.path());
-        setenv("TABRACLI_DATASOURCES", dir.path().c_str(), 1);
-        tabracli::DataSources::create({"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
-        const std::string cfg = dir.file("cfg");
-        vlotest::writeFile(dir.file("root") + "/lugmt/vloluenv.properties", "LUCFGDIR=" + cfg + "\n");
-        setenv("ORVANELUROOT", dir.file("root").c_str(), 1);
-        vlotest::writeFile(cfg + "/vlokytsrvs.ini",
-                           "KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN;KYTOSTYPE=LINUX\n");
-        PBase64 encoder;
-        vlotest::writeFile(cfg + "/vlokytenv.ini",
-                           std::string("VLOLIB=(") + static_cast<const char*>(encoder.encode("alice;secret1")) + ")\n");
-        lsdouble::addLogon(lsdouble::LogonAnswer());
-        lsdouble::addLogoff();
+        bench::prepareLibraryServer(dir);
+        bench::addSessionDoubles();
         lsdouble::addItemProcedures(items);
         items->writes.rmCode = 1;
         items->writes.collCode = 2;
