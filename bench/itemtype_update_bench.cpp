@@ -24,6 +24,7 @@
 #include "TabraProcedures.h"
 #include "TempConfigTree.h"
 #include "support/BenchSession.h"
+#include "support/ItemTypeBench.h"
 
 namespace {
 
@@ -31,14 +32,7 @@ constexpr long kItemType = 1000;
 constexpr long kComponents = 10;
 constexpr long kAttrs = 20;
 
-class UncachedDatastore : public TQDatastoreKYT {
-public:
-    UncachedDatastore() : TQDatastoreKYT("") {}
-    void getOption(long option, TQAny& value) override {
-        if (option == 71) value = 0L;
-        else TQDatastoreKYT::getOption(option, value);
-    }
-};
+using bench::UncachedDatastore;
 
 lsdouble::ItemTypeCatalog catalogue() {
     using lsdouble::num;
@@ -73,9 +67,7 @@ struct Session {
         bench::prepareLibraryServer(dir);
         bench::addSessionDoubles();
         lsdouble::addNLS();
-        std::vector<lsdouble::AttrRow> attrs;
-        for (long a = 0; a < kAttrs; ++a) attrs.push_back({1100 + a, 496, 4, 0, 0, "Attr" + std::to_string(a), ""});
-        lsdouble::addAttributes(attrs);
+        bench::addBenchAttributes(kAttrs);
         lsdouble::addItemTypeProcedures(catalogue());
         ds = new UncachedDatastore();
         ds->connect("VLOLIB", "alice", "secret1", "");
