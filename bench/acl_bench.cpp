@@ -22,7 +22,6 @@
 #include "LibraryServerDouble.h"
 #include "NLSDouble.h"
 #include "PACLMgmtImpKYT.h"
-#include "PBase64.h"
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
 #include "PKeyCollection.h"
@@ -35,10 +34,7 @@
 #include "TabraDataSources.h"
 #include "TabraProcedures.h"
 #include "TempConfigTree.h"
-
-#ifndef VLO_BENCH_BIN_DIR
-#define VLO_BENCH_BIN_DIR ""
-#endif
+#include "support/BenchSession.h"
 
 namespace {
 
@@ -50,21 +46,8 @@ struct Session {
     TQDatastoreKYT* ds = nullptr;
 
     Session() {
-        setenv("TMPDIR", dir.path().c_str(), 1);
-        setenv("PATH", (std::string(VLO_BENCH_BIN_DIR) + ":" + getenv("PATH")).c_str(), 1);
-        tabracli::DataSources::setFolder(dir.path());
-        setenv("TABRACLI_DATASOURCES", dir.path().c_str(), 1);
-        tabracli::DataSources::create({"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
-        const std::string cfg = dir.file("cfg");
-        vlotest::writeFile(dir.file("root") + "/lugmt/vloluenv.properties", "LUCFGDIR=" + cfg + "\n");
-        setenv("ORVANELUROOT", dir.file("root").c_str(), 1);
-        vlotest::writeFile(cfg + "/vlokytsrvs.ini",
-                           "KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN;KYTOSTYPE=LINUX\n");
-        PBase64 encoder;
-        vlotest::writeFile(cfg + "/vlokytenv.ini",
-                           std::string("VLOLIB=(") + static_cast<const char*>(encoder.encode("alice;secret1")) + ")\n");
-        lsdouble::addLogon(lsdouble::LogonAnswer());
-        lsdouble::addLogoff();
+        bench::prepareLibraryServer(dir);
+        bench::addSessionDoubles();
         lsdouble::addNLS();
         lsdouble::AccessCatalogue catalogue;
         for (long p = 1; p <= kPrivileges; ++p) catalogue.privileges.push_back({p, "Priv" + std::to_string(p), ""});

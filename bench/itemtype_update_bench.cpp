@@ -13,7 +13,6 @@
 #include "ItemTypeDouble.h"
 #include "LibraryServerDouble.h"
 #include "NLSDouble.h"
-#include "PBase64.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "RatioReporter.h"
@@ -24,10 +23,8 @@
 #include "TabraDataSources.h"
 #include "TabraProcedures.h"
 #include "TempConfigTree.h"
-
-#ifndef VLO_BENCH_BIN_DIR
-#define VLO_BENCH_BIN_DIR ""
-#endif
+#include "support/BenchSession.h"
+#include "support/ItemTypeBench.h"
 
 namespace {
 
@@ -35,14 +32,7 @@ constexpr long kItemType = 1000;
 constexpr long kComponents = 10;
 constexpr long kAttrs = 20;
 
-class UncachedDatastore : public TQDatastoreKYT {
-public:
-    UncachedDatastore() : TQDatastoreKYT("") {}
-    void getOption(long option, TQAny& value) override {
-        if (option == 71) value = 0L;
-        else TQDatastoreKYT::getOption(option, value);
-    }
-};
+using bench::UncachedDatastore;
 
 lsdouble::ItemTypeCatalog catalogue() {
     using lsdouble::num;
@@ -74,25 +64,10 @@ struct Session {
     TQItemTypeDefKYT* submitted = nullptr;
 
     Session() {
-        setenv("TMPDIR", dir.path().c_str(), 1);
-        setenv("PATH", (std::string(VLO_BENCH_BIN_DIR) + ":" + getenv("PATH")).c_str(), 1);
-        tabracli::DataSources::setFolder(dir.path());
-        setenv("TABRACLI_DATASOURCES", dir.path().c_str(), 1);
-        tabracli::DataSources::create({"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
-        const std::string cfg = dir.file("cfg");
-        vlotest::writeFile(dir.file("root") + "/lugmt/vloluenv.properties", "LUCFGDIR=" + cfg + "\n");
-        setenv("ORVANELUROOT", dir.file("root").c_str(), 1);
-        vlotest::writeFile(cfg + "/vlokytsrvs.ini",
-                           "KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN;KYTOSTYPE=LINUX\n");
-        PBase64 encoder;
-        vlotest::writeFile(cfg + "/vlokytenv.ini",
-                           std::string("VLOLIB=(") + static_cast<const char*>(encoder.encode("alice;secret1")) + ")\n");
-        lsdouble::addLogon(lsdouble::LogonAnswer());
-        lsdouble::addLogoff();
+        bench::prepareLibraryServer(dir);
+        bench::addSessionDoubles();
         lsdouble::addNLS();
-        std::vector<lsdouble::AttrRow> attrs;
-        for (long a = 0; a < kAttrs; ++a) attrs.push_back({1100 + a, 496, 4, 0, 0, "Attr" + std::to_string(a), ""});
-        lsdouble::addAttributes(attrs);
+        bench::addBenchAttributes(kAttrs);
         lsdouble::addItemTypeProcedures(catalogue());
         ds = new UncachedDatastore();
         ds->connect("VLOLIB", "alice", "secret1", "");

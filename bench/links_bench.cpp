@@ -21,7 +21,6 @@
 #include "DefStore.h"
 #include "LibraryServerDouble.h"
 #include "LinkDouble.h"
-#include "PBase64.h"
 #include "PLink.h"
 #include "PLinkCRUDKYT.h"
 #include "PVector.h"
@@ -33,10 +32,7 @@
 #include "TQPidKYT.h"
 #include "TabraDataSources.h"
 #include "TempConfigTree.h"
-
-#ifndef VLO_BENCH_BIN_DIR
-#define VLO_BENCH_BIN_DIR ""
-#endif
+#include "support/BenchSession.h"
 
 namespace {
 
@@ -52,24 +48,11 @@ struct Session {
     std::string file;
 
     Session() {
-        setenv("TMPDIR", dir.path().c_str(), 1);
-        setenv("PATH", (std::string(VLO_BENCH_BIN_DIR) + ":" + getenv("PATH")).c_str(), 1);
-        tabracli::DataSources::setFolder(dir.path());
-        setenv("TABRACLI_DATASOURCES", dir.path().c_str(), 1);
-        tabracli::DataSources::create({"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
+        bench::prepareLibraryServer(dir);
         tabracli::DataSourceInfo info;
         tabracli::DataSources::find("VLOLIB", info);
         file = info.file;
-        const std::string cfg = dir.file("cfg");
-        vlotest::writeFile(dir.file("root") + "/lugmt/vloluenv.properties", "LUCFGDIR=" + cfg + "\n");
-        setenv("ORVANELUROOT", dir.file("root").c_str(), 1);
-        vlotest::writeFile(cfg + "/vlokytsrvs.ini",
-                           "KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN;KYTOSTYPE=LINUX\n");
-        PBase64 encoder;
-        vlotest::writeFile(cfg + "/vlokytenv.ini",
-                           std::string("VLOLIB=(") + static_cast<const char*>(encoder.encode("alice;secret1")) + ")\n");
-        lsdouble::addLogon(lsdouble::LogonAnswer());
-        lsdouble::addLogoff();
+        bench::addSessionDoubles();
         lsdouble::addLinkProcedures(server);
         store.install();
         store.itemTypes = {{1000, "Claim"}};

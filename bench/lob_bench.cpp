@@ -23,7 +23,6 @@
 #include "ItemDouble.h"
 #include "LibraryServerDouble.h"
 #include "LoopbackResourceManager.h"
-#include "PBase64.h"
 #include "PResourceMetaKYT.h"
 #include "PTxManagerKYT.h"
 #include "RatioReporter.h"
@@ -31,11 +30,9 @@
 #include "TQDatastoreKYT.h"
 #include "TQLobKYT.h"
 #include "TempConfigTree.h"
+#include "support/BenchSession.h"
+#include "support/LoopbackSocket.h"
 #include "TabraDataSources.h"
-
-#ifndef VLO_BENCH_BIN_DIR
-#define VLO_BENCH_BIN_DIR ""
-#endif
 
 namespace {
 
@@ -53,21 +50,8 @@ struct Session {
     std::string content;
 
     Session() {
-        setenv("TMPDIR", dir.path().c_str(), 1);
-        setenv("PATH", (std::string(VLO_BENCH_BIN_DIR) + ":" + getenv("PATH")).c_str(), 1);
-        tabracli::DataSources::setFolder(dir.path());
-        setenv("TABRACLI_DATASOURCES", dir.path().c_str(), 1);
-        tabracli::DataSources::create({"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
-        const std::string cfg = dir.file("cfg");
-        vlotest::writeFile(dir.file("root") + "/lugmt/vloluenv.properties", "LUCFGDIR=" + cfg + "\n");
-        setenv("ORVANELUROOT", dir.file("root").c_str(), 1);
-        vlotest::writeFile(cfg + "/vlokytsrvs.ini",
-                           "KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN;KYTOSTYPE=LINUX\n");
-        PBase64 encoder;
-        vlotest::writeFile(cfg + "/vlokytenv.ini",
-                           std::string("VLOLIB=(") + static_cast<const char*>(encoder.encode("alice;secret1")) + ")\n");
-        lsdouble::addLogon(lsdouble::LogonAnswer());
-        lsdouble::addLogoff();
+        bench::prepareLibraryServer(dir);
+        bench::addSessionDoubles();
         lsdouble::addItemProcedures(items);
         items->writes.rmCode = 1;
         items->writes.collCode = 2;
@@ -94,23 +78,9 @@ Session& session() {
     return *made;
 }
 
-int connectRaw() {
-    int handle = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(session().rm.port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) abort();
-    return handle;
-}
+int connectRaw() { return bench::connectLoopback(session().rm.port()); }
 
-void sendRaw(int handle, const char* bytes, size_t length) {
-    for (size_t sent = 0; sent < length;) {
-        ssize_t n = ::send(handle, bytes + sent, length - sent, MSG_NOSIGNAL);
-        if (n <= 0) abort();
-        sent += static_cast<size_t>(n);
-    }
-}
+using bench::sendRaw;
 
 size_t recvAll(int handle, char* into, size_t size) {
     size_t got = 0;

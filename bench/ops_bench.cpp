@@ -16,7 +16,6 @@
 #include "DefStore.h"
 #include "FakeCursorKYT.h"
 #include "LibraryServerDouble.h"
-#include "PBase64.h"
 #include "PCallbackThreadKYT.h"
 #include "RatioReporter.h"
 #include "TQAny.h"
@@ -29,12 +28,9 @@
 #include "TQPidKYT.h"
 #include "TabraDataSources.h"
 #include "TempConfigTree.h"
+#include "support/BenchSession.h"
 #include "tqCallback.h"
 #include "tqIterator.h"
-
-#ifndef VLO_BENCH_BIN_DIR
-#define VLO_BENCH_BIN_DIR ""
-#endif
 
 namespace {
 
@@ -50,21 +46,8 @@ struct Session {
     TQDatastoreKYT* ds = nullptr;
 
     Session() {
-        setenv("TMPDIR", dir.path().c_str(), 1);
-        setenv("PATH", (std::string(VLO_BENCH_BIN_DIR) + ":" + getenv("PATH")).c_str(), 1);
-        tabracli::DataSources::setFolder(dir.path());
-        setenv("TABRACLI_DATASOURCES", dir.path().c_str(), 1);
-        tabracli::DataSources::create({"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
-        const std::string cfg = dir.file("cfg");
-        vlotest::writeFile(dir.file("root") + "/lugmt/vloluenv.properties", "LUCFGDIR=" + cfg + "\n");
-        setenv("ORVANELUROOT", dir.file("root").c_str(), 1);
-        vlotest::writeFile(cfg + "/vlokytsrvs.ini",
-                           "KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN;KYTOSTYPE=LINUX\n");
-        PBase64 encoder;
-        vlotest::writeFile(cfg + "/vlokytenv.ini",
-                           std::string("VLOLIB=(") + static_cast<const char*>(encoder.encode("alice;secret1")) + ")\n");
-        lsdouble::addLogon(lsdouble::LogonAnswer());
-        lsdouble::addLogoff();
+        bench::prepareLibraryServer(dir);
+        bench::addSessionDoubles();
         store.install();
         store.itemTypes = {{5000, "Wide"}};
         store.views = {{5000, 5000, "Wide"}};

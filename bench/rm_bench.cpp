@@ -19,6 +19,7 @@
 #include "LoopbackResourceManager.h"
 #include "RatioReporter.h"
 #include "pHTTPStreamKYT.h"
+#include "support/LoopbackSocket.h"
 
 namespace {
 
@@ -62,23 +63,9 @@ void prepare(pHTTPStreamKYT& s, const char* objName, double length) {
 }
 
 // The plain-socket side: connect, send everything, read until the close.
-int connectRaw() {
-    int handle = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(manager().port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) abort();
-    return handle;
-}
+int connectRaw() { return bench::connectLoopback(manager().port()); }
 
-void sendRaw(int handle, const char* bytes, size_t length) {
-    for (size_t sent = 0; sent < length;) {
-        ssize_t n = ::send(handle, bytes + sent, length - sent, MSG_NOSIGNAL);
-        if (n <= 0) abort();
-        sent += static_cast<size_t>(n);
-    }
-}
+using bench::sendRaw;
 
 size_t recvAll(int handle, char* into, size_t size) {
     size_t got = 0;

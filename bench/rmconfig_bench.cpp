@@ -12,7 +12,6 @@
 
 #include "DefinitionDouble.h"
 #include "LibraryServerDouble.h"
-#include "PBase64.h"
 #include "RatioReporter.h"
 #include "TQDatastoreKYT.h"
 #include "TQRMConfigurationMgmtKYT.h"
@@ -20,12 +19,9 @@
 #include "TabraDataSources.h"
 #include "TabraProcedures.h"
 #include "TempConfigTree.h"
+#include "support/BenchSession.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
-
-#ifndef VLO_BENCH_BIN_DIR
-#define VLO_BENCH_BIN_DIR ""
-#endif
 
 namespace {
 
@@ -42,21 +38,8 @@ struct Session {
     std::map<short, std::unique_ptr<TQResourceMgrDefKYT>> plain;
 
     Session() {
-        setenv("TMPDIR", dir.path().c_str(), 1);
-        setenv("PATH", (std::string(VLO_BENCH_BIN_DIR) + ":" + getenv("PATH")).c_str(), 1);
-        tabracli::DataSources::setFolder(dir.path());
-        setenv("TABRACLI_DATASOURCES", dir.path().c_str(), 1);
-        tabracli::DataSources::create({"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
-        const std::string cfg = dir.file("cfg");
-        vlotest::writeFile(dir.file("root") + "/lugmt/vloluenv.properties", "LUCFGDIR=" + cfg + "\n");
-        setenv("ORVANELUROOT", dir.file("root").c_str(), 1);
-        vlotest::writeFile(cfg + "/vlokytsrvs.ini",
-                           "KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN;KYTOSTYPE=LINUX\n");
-        PBase64 encoder;
-        vlotest::writeFile(cfg + "/vlokytenv.ini",
-                           std::string("VLOLIB=(") + static_cast<const char*>(encoder.encode("alice;secret1")) + ")\n");
-        lsdouble::addLogon(lsdouble::LogonAnswer());
-        lsdouble::addLogoff();
+        bench::prepareLibraryServer(dir);
+        bench::addSessionDoubles();
         lsdouble::addResourceManagers();
         ds = new TQDatastoreKYT("");
         ds->connect("VLOLIB", "alice", "secret1", "LANG=ENU");

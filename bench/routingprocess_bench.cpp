@@ -13,7 +13,6 @@
 #include "DefStore.h"
 #include "LibraryServerDouble.h"
 #include "NLSDouble.h"
-#include "PBase64.h"
 #include "RatioReporter.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQProcessKYT.h"
@@ -22,6 +21,7 @@
 #include "TQWorkNodeKYT.h"
 #include "TabraDataSources.h"
 #include "TempConfigTree.h"
+#include "support/BenchSession.h"
 #include "tqIterator.h"
 #include "../tests/kyt/routing/DefinitionItemStore.h"
 
@@ -51,22 +51,10 @@ struct Session {
     std::vector<StepValues> steps;
 
     Session() {
-        setenv("TMPDIR", dir.path().c_str(), 1);
-        tabracli::DataSources::setFolder(dir.path());
-        setenv("TABRACLI_DATASOURCES", dir.path().c_str(), 1);
-        tabracli::DataSources::create({"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
-        const std::string cfg = dir.file("cfg");
-        vlotest::writeFile(dir.file("root") + "/lugmt/vloluenv.properties", "LUCFGDIR=" + cfg + "\n");
-        setenv("ORVANELUROOT", dir.file("root").c_str(), 1);
-        vlotest::writeFile(cfg + "/vlokytsrvs.ini",
-                           "KYTSERVER=VLOLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=KYTADMIN;KYTOSTYPE=LINUX\n");
-        PBase64 encoder;
-        vlotest::writeFile(cfg + "/vlokytenv.ini",
-                           std::string("VLOLIB=(") + static_cast<const char*>(encoder.encode("alice;secret1")) + ")\n");
+        bench::prepareLibraryServer(dir, false);
         lsdouble::LogonAnswer answer;
         answer.version = "8.3.0.0";
-        lsdouble::addLogon(answer);
-        lsdouble::addLogoff();
+        bench::addSessionDoubles(answer);
         lsdouble::addNLS();
         store.install();
         ds = new defitems::ItemStoreDatastore("");

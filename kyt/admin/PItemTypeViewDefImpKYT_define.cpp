@@ -133,6 +133,32 @@ void applyFilter(TQAttrDefKYT* attr) {
     throw copy;
 }
 
+// A changed description of `view` comes from its keyword (of keyword class
+// `keywordClass`) when the keyword is in the session's `language`: true
+// when it was taken.
+template <class View>
+bool takeKeywordDescription(View* view, short keywordClass, const char* language) {
+    if (!view->isDescriptionChanged()) return false;
+    TQNLSKeywordDefKYT* keyword = view->getNLSKeywordObject();
+    if (keyword == nullptr) return false;
+    keyword->setClass(keywordClass);
+    if (keyword->getLanguageCode() != (language != nullptr ? language : "")) return false;
+    view->setDescription(keyword->getDescription());
+    return true;
+}
+
+// The description sent: the view's own, or its name (which the view then
+// keeps) when it has none.
+template <class View>
+TQString describedOrNamed(View* view, const TQString& name) {
+    TQString description = view->getDescription();
+    if (description.length() == 0) {
+        description = name;
+        view->setDescription(name);
+    }
+    return description;
+}
+
 }  // namespace
 
 // ------------------------------------------------------- one item-type view
@@ -147,19 +173,9 @@ long PItemTypeViewDefImpKYT::defineItemTypeView(TQItemTypeViewDefKYT* view, shor
     const TQString name = view->getName();
     checkViewName(_cache, name, method);
     const char* language = _connectHandle != nullptr ? _connectHandle->getLanguageCode() : nullptr;
-    if (view->isDescriptionChanged()) {
-        if (TQNLSKeywordDefKYT* keyword = view->getNLSKeywordObject()) {
-            keyword->setClass(18);
-            if (keyword->getLanguageCode() == (language != nullptr ? language : ""))
-                view->setDescription(keyword->getDescription());
-        }
-    }
+    takeKeywordDescription(view, 18, language);
     view->setDescriptionChanged(false);
-    TQString description = view->getDescription();
-    if (description.length() == 0) {
-        description = name;
-        view->setDescription(name);
-    }
+    const TQString description = describedOrNamed(view, name);
     long itemTypeId = view->getItemTypeId();
     if (itemTypeId <= 0 && view->getItemTypeName().length() > 0) itemTypeId = _cache->retrieveID(2, view->getItemTypeName());
     if (itemTypeId <= 0) refuseKYT<TQUsageError>(method, 4151, name);
@@ -227,20 +243,8 @@ void PItemTypeViewDefImpKYT::defineComponentTypeView(TQComponentTypeViewDefKYT* 
     const TQString name = view->getName();
     checkViewName(_cache, name, method);
     const char* language = _connectHandle != nullptr ? _connectHandle->getLanguageCode() : nullptr;
-    if (view->isDescriptionChanged()) {
-        if (TQNLSKeywordDefKYT* keyword = view->getNLSKeywordObject()) {
-            keyword->setClass(3);
-            if (keyword->getLanguageCode() == (language != nullptr ? language : "")) {
-                view->setDescription(keyword->getDescription());
-                view->setDescriptionChanged(false);
-            }
-        }
-    }
-    TQString description = view->getDescription();
-    if (description.length() == 0) {
-        description = name;
-        view->setDescription(name);
-    }
+    if (takeKeywordDescription(view, 3, language)) view->setDescriptionChanged(false);
+    const TQString description = describedOrNamed(view, name);
     long compTypeId = view->getComponentTypeId();
     if (compTypeId <= 0 && view->getComponentTypeName().length() > 0)
         compTypeId = _cache->retrieveID(5, view->getComponentTypeName());

@@ -9,6 +9,7 @@
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
 #include "PDeleteItemAndLinksKYT.h"
+#include "PDeleteStepsKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
@@ -31,10 +32,9 @@ namespace {
 const char* const kIteratorText = "\ntqCollection iterator is not created.";
 const char* const kNoDDOText = "\nddo does not exist in tqCollection.";
 
-bool isDestroy(long option) { return option == TQ_LU_DESTROY_DELETE || option == TQ_KYT_DESTROY_ALL_VERSIONS; }
-bool allVersions(long option) { return option == TQ_KYT_DELETE_ALL_VERSIONS || option == TQ_KYT_DESTROY_ALL_VERSIONS; }
-
-TQPidKYT* pidOf(TQDDO* ddo) { return dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())); }
+using deletesteps::allVersions;
+using deletesteps::isDestroy;
+using deletesteps::pidOf;
 
 TQDDO* ddoOf(TQAny* element) {
     tqDataObjectBase* object = element != nullptr ? static_cast<tqDataObjectBase*>(*element) : nullptr;
@@ -93,25 +93,13 @@ void PDeleteDocKYT::del(tqCollection* documents, long option) {
     const TQString id = _tx->getTxID();
     std::strncpy(txId, static_cast<const char*>(id), 26);
 
-    std::vector<TQDDO*> ddos;
-    {
-        std::unique_ptr<tqIterator> it(documents->createIterator());
-        if (!it) raiseKYT<TQDatastoreError>(3854, kIteratorText, fn, __FILE__, __LINE__);
-        while (it->more()) {
-            TQDDO* ddo = ddoOf(it->next());
-            if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, fn, __FILE__, __LINE__, "");
-            if (pidOf(ddo) == nullptr) raiseKYT<TQDatastoreError>(3854, "\npid from ddo is NULL.", fn, __FILE__, __LINE__);
-            base.setLastOperation(ddo, "DELETE", "FAIL");
-            ddos.push_back(ddo);
-        }
-    }
+    const std::vector<TQDDO*> ddos = deletesteps::markNotDeleted(documents, base, kIteratorText, fn, __FILE__);
 
     _tx->startImplicitTx();
     try {
         auto* kyt = static_cast<TQDatastoreKYT*>(_ds);
-        TQHandle* handle = kyt->connection();
-        _connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
-        if (_connectHandle == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+        _connectHandle = nullptr;   // stays null when the session has none
+        _connectHandle = deletesteps::connectHandleOf(kyt, fn, __FILE__);
         KYT::Statement statement(*_connectHandle->getConnection(), "KYTDELETEDOC", PDBCallSpecKYT::getInstance());
         PSpParmKYT parms(&statement, 1, _connectHandle, 1, 0);
         short one = 1;
@@ -154,18 +142,7 @@ void PDeleteDocKYT::del(tqCollection* documents, long option) {
     }
 
     // The server has the deletion and it is committed.
-    for (TQDDO* ddo : ddos) {
-        base.setLastOperation(ddo, "DELETE", "SUCCESS");
-        if (!_linkWorker->ddoHasLinks(ddo)) continue;
-        // Links in memory that cannot be taken out do not undo a deletion
-        // the server has committed: they are logged.
-        try {
-            _linkWorker->removeLinksFromOtherDDOsWithoutTracking(ddo);
-        } catch (TQException& e) {
-            e.addLocation(vloLocation(__FILE__, fn, __LINE__));
-            if (_log->isEnabled_error()) _log->error(e);
-        }
-    }
+    deletesteps::markDeleted(ddos, base, _linkWorker, _log, fn, __FILE__);
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PDeleteDocKYT::del(tqCollection*, option)");
 }
 

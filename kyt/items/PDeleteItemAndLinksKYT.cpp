@@ -7,6 +7,7 @@
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
+#include "PDeleteStepsKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
@@ -43,10 +44,9 @@ const char* const kRestrictText =
     " to require intentional removal or deletion of such"
     " referenced items or components.";
 
-bool isDestroy(long option) { return option == TQ_LU_DESTROY_DELETE || option == TQ_KYT_DESTROY_ALL_VERSIONS; }
-bool allVersions(long option) { return option == TQ_KYT_DELETE_ALL_VERSIONS || option == TQ_KYT_DESTROY_ALL_VERSIONS; }
-
-TQPidKYT* pidOf(TQDDO* ddo) { return dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())); }
+using deletesteps::allVersions;
+using deletesteps::isDestroy;
+using deletesteps::pidOf;
 
 }  // namespace
 
@@ -108,29 +108,16 @@ void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
     if (items == nullptr || items->cardinality() == 0) vloRaiseCore<TQUsageError>(385, fn, __FILE__, __LINE__, "");
     if (!isValidOption(option)) vloRaiseCore<TQUsageError>(312, fn, __FILE__, __LINE__, validOptionsText());
     tqAbstractItemCRUDKYT base(_ds, _tx);
-    std::unique_ptr<tqIterator> it(items->createIterator());
-    if (!it) raiseKYT<TQDatastoreError>(3854, "\nIterator of tqCollection is not created.", fn, __FILE__, __LINE__);
-    short count = static_cast<short>(items->cardinality());
-
     // First pass, before anything is sent: every DDO counts as not deleted.
-    std::vector<TQDDO*> ddos;
-    while (it->more()) {
-        TQAny* element = it->next();
-        tqDataObjectBase* object = element != nullptr ? static_cast<tqDataObjectBase*>(*element) : nullptr;
-        auto* ddo = dynamic_cast<TQDDO*>(object);
-        if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, fn, __FILE__, __LINE__, "");
-        if (pidOf(ddo) == nullptr) raiseKYT<TQDatastoreError>(3854, "\npid from ddo is NULL.", fn, __FILE__, __LINE__);
-        base.setLastOperation(ddo, "DELETE", "FAIL");
-        ddos.push_back(ddo);
-    }
-    it.reset();
+    const std::vector<TQDDO*> ddos =
+        deletesteps::markNotDeleted(items, base, "\nIterator of tqCollection is not created.", fn, __FILE__);
+    short count = static_cast<short>(items->cardinality());
 
     _tx->startImplicitTx();
     try {
         auto* kyt = static_cast<TQDatastoreKYT*>(_ds);
-        TQHandle* handle = kyt->connection();
-        _connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
-        if (_connectHandle == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+        _connectHandle = nullptr;   // stays null when the session has none
+        _connectHandle = deletesteps::connectHandleOf(kyt, fn, __FILE__);
         KYT::Statement statement(*_connectHandle->getConnection(), "KYTDELETEITEM", PDBCallSpecKYT::getInstance());
         PSpParmKYT parms(&statement, 1, _connectHandle, 1, 0);
         short zero = 0;
@@ -206,17 +193,6 @@ void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
 
     // Only now are the items gone: mark them, and take the links that
     // pointed at them out of the other DDOs in memory.
-    for (TQDDO* ddo : ddos) {
-        base.setLastOperation(ddo, "DELETE", "SUCCESS");
-        if (!_linkWorker->ddoHasLinks(ddo)) continue;
-        // Links in memory that cannot be taken out do not undo a deletion
-        // the server has committed: they are logged.
-        try {
-            _linkWorker->removeLinksFromOtherDDOsWithoutTracking(ddo);
-        } catch (TQException& e) {
-            e.addLocation(vloLocation(__FILE__, fn, __LINE__));
-            if (_log->isEnabled_error()) _log->error(e);
-        }
-    }
+    deletesteps::markDeleted(ddos, base, _linkWorker, _log, fn, __FILE__);
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - ") + fn + args);
 }

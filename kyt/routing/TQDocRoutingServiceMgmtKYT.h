@@ -152,6 +152,17 @@ private:
     TQPid* _retrievePid(int cachePolicy, int queryCommand, const char* key, int queryOption);
     TQString* _queryNames(int cachePolicy, int queryCommand, const char* key, int queryOption, long& count);
 
+    // Definition items found by name (work nodes, work lists, processes):
+    // the update of the item the object's pid names and the deletion by
+    // name, with each kind's own steps around them (PRoutingNamedItemKYT.h).
+    template <class Make, class BeforeCheckOut, class AfterUpdate>
+    void _updateByName(const char* qualified, int queryCommand, int queryOption, const TQString& name,
+                       const TQString& pidString, int notFound, PTQDDOCache* cache, Make make,
+                       BeforeCheckOut beforeCheckOut, AfterUpdate afterUpdate);
+    template <class AfterDelete>
+    void _deleteByName(const char* qualified, int queryCommand, const char* name, int notFound, const char* separator,
+                       const char* itemType, PTQDDOCache* cache, AfterDelete afterDelete);
+
     // Work-node items.
     TQDDO* _createDDOForWorkNode(TQWorkNodeKYT* node, TQDDO* stored);
     TQWorkNodeKYT* _createWorkNodeFromDDO(TQDDO* ddo);

@@ -10,6 +10,7 @@
 #include "PRoutingDDOKYT.h"
 #include "PRoutingGuardKYT.h"
 #include "PRoutingLookupKYT.h"
+#include "PRoutingNamedItemKYT.h"
 #include "TQChildCollection.h"
 #include "TQDDO.h"
 #include "TQDatastoreKYT.h"
@@ -164,50 +165,15 @@ void TQDocRoutingServiceMgmtKYT::add(TQWorkListKYT* list) {
 void TQDocRoutingServiceMgmtKYT::update(TQWorkListKYT* list) {
     const char* const qualified = "TQDocRoutingServiceMgmtKYT::update";
     _validateWorkListParameters(list);
-    const TQString name = list->getName();
-    tqCollection* found = nullptr;
-    std::unique_ptr<TQDDO> ddo;
-    bool checkedOut = false;
-    routing::guarded(
-        here(qualified, __LINE__),
-        [&] {
-            found = _cachedQuery(static_cast<int>(_record->cachePolicy), 5, name, 8);
-            TQDDO* stored = routing::firstDDO(found);
-            // The children carried over are those of the item found by name;
-            // written to another item they would corrupt both.
-            if (stored == nullptr || routing::itemIdOf(stored) != routing::itemIdOfPid(list->getPidString()))
-                vloRaise<TQException>(PClsEnvKYT::gantryMsg(4111) + " : " + name, 4111, here(qualified, __LINE__));
-            ddo.reset(_createDDOForWorkList(list, stored));
-            routing::releaseLookup(found);
-            found = nullptr;
-            TQPidKYT pid(list->getPidString());
-            ddo->setPidObject(&pid);
-            routing::checkOutItem(_datastore, ddo.get());
-            checkedOut = true;
-            ddo->update(8192);
-            checkedOut = false;
-            if (_isCached()) _record->workListCache->adjustCache(ddo.release(), 1);
-        },
-        [&] {
-            routing::releaseLookup(found);
-            if (checkedOut) routing::checkInAfterFailure(_datastore, ddo.get());
-            ddo.reset();
-        });
+    _updateByName(
+        qualified, 5, 8, list->getName(), list->getPidString(), 4111, _record->workListCache,
+        [&](TQDDO* stored) { return _createDDOForWorkList(list, stored); }, [](TQDDO*) {}, [](TQDDO*) {});
 }
 
 void TQDocRoutingServiceMgmtKYT::delWorkList(const char* name) {
     const char* const qualified = "TQDocRoutingServiceMgmtKYT::delWorkList";
     routing::checkText(name, "WORKLISTNAME", 1, 32, false, here(qualified, __LINE__));
-    std::unique_ptr<TQPid> pid;
-    routing::guarded(here(qualified, __LINE__), [&] {
-        pid.reset(_retrievePid(1, 9, name, 1));
-        if (pid == nullptr)
-            vloRaise<TQException>(PClsEnvKYT::gantryMsg(4111) + " " + name, 4111, here(qualified, __LINE__));
-        TQDDO ddo(_datastore, "WORKLIST", 10);
-        ddo.setPidObject(pid.get());
-        ddo.del();
-        _record->workListCache->adjustCache(&ddo, 2);
-    });
+    _deleteByName(qualified, 9, name, 4111, " ", "WORKLIST", _record->workListCache, [] {});
 }
 
 TQWorkListKYT* TQDocRoutingServiceMgmtKYT::retrieveWorkList(const char* name, int cachePolicy) {

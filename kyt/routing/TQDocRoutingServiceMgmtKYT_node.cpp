@@ -12,6 +12,7 @@
 #include "PRoutingFrameKYT.h"
 #include "PRoutingGuardKYT.h"
 #include "PRoutingLookupKYT.h"
+#include "PRoutingNamedItemKYT.h"
 #include "TQChildCollection.h"
 #include "TQCollectionResumeListEntryKYT.h"
 #include "TQDDO.h"
@@ -287,49 +288,15 @@ void TQDocRoutingServiceMgmtKYT::update(TQWorkNodeKYT* node) {
     upper.upperCase();
     if (upper == "START" || upper == "END")
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4132) + ": " + upper, 4132, here(qualified, __LINE__));
-    tqCollection* found = nullptr;
-    std::unique_ptr<TQDDO> ddo;
-    bool checkedOut = false;
-    routing::guarded(
-        here(qualified, __LINE__),
-        [&] {
-            found = _cachedQuery(static_cast<int>(_record->cachePolicy), 3, name, 7);
-            TQDDO* stored = routing::firstDDO(found);
-            // The children carried over are those of the item found by name;
-            // written to another item they would corrupt both.
-            if (stored == nullptr || routing::itemIdOf(stored) != routing::itemIdOfPid(node->getPidString()))
-                vloRaise<TQException>(PClsEnvKYT::gantryMsg(4102) + " : " + name, 4102, here(qualified, __LINE__));
-            ddo.reset(_createDDOForWorkNode(node, stored));
-            routing::releaseLookup(found);
-            found = nullptr;
-            TQPidKYT pid(node->getPidString());
-            ddo->setPidObject(&pid);
-            routing::checkOutItem(_datastore, ddo.get());
-            checkedOut = true;
-            ddo->update(8192);
-            checkedOut = false;
-            if (_isCached()) _record->workNodeCache->adjustCache(ddo.release(), 1);
-        },
-        [&] {
-            routing::releaseLookup(found);
-            if (checkedOut) routing::checkInAfterFailure(_datastore, ddo.get());
-            ddo.reset();
-        });
+    _updateByName(
+        qualified, 3, 7, name, node->getPidString(), 4102, _record->workNodeCache,
+        [&](TQDDO* stored) { return _createDDOForWorkNode(node, stored); }, [](TQDDO*) {}, [](TQDDO*) {});
 }
 
 void TQDocRoutingServiceMgmtKYT::delWorkNode(const char* name) {
     const char* const qualified = "TQDocRoutingServiceMgmtKYT::delWorkNode";
     routing::checkText(name, "WORKNODENAME", 1, 32, false, here(qualified, __LINE__));
-    std::unique_ptr<TQPid> pid;
-    routing::guarded(here(qualified, __LINE__), [&] {
-        pid.reset(_retrievePid(1, 8, name, 1));
-        if (pid == nullptr)
-            vloRaise<TQException>(PClsEnvKYT::gantryMsg(4102) + " " + name, 4102, here(qualified, __LINE__));
-        TQDDO ddo(_datastore, "WORKNODE", 10);
-        ddo.setPidObject(pid.get());
-        ddo.del();
-        _record->workNodeCache->adjustCache(&ddo, 2);
-    });
+    _deleteByName(qualified, 8, name, 4102, " ", "WORKNODE", _record->workNodeCache, [] {});
 }
 
 TQWorkNodeKYT* TQDocRoutingServiceMgmtKYT::retrieveWorkNode(const char* name) { return retrieveWorkNode(name, 1); }

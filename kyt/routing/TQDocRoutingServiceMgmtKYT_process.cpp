@@ -11,6 +11,7 @@
 #include "PRoutingDDOKYT.h"
 #include "PRoutingGuardKYT.h"
 #include "PRoutingLookupKYT.h"
+#include "PRoutingNamedItemKYT.h"
 #include "TQByteArray.h"
 #include "TQChildCollection.h"
 #include "TQDDO.h"
@@ -381,53 +382,26 @@ void TQDocRoutingServiceMgmtKYT::add(TQProcessKYT* process) {
 void TQDocRoutingServiceMgmtKYT::update(TQProcessKYT* process) {
     const char* const qualified = "TQDocRoutingServiceMgmtKYT::update";
     _validateProcessParameters(process);
-    const TQString name = process->getName();
-    tqCollection* found = nullptr;
-    std::unique_ptr<TQDDO> ddo;
-    bool checkedOut = false;
-    routing::guarded(
-        here(qualified, __LINE__),
-        [&] {
-            found = _cachedQuery(static_cast<int>(_record->cachePolicy), 1, name, 2);
-            TQDDO* stored = routing::firstDDO(found);
-            // The steps carried over are those of the item found by name;
-            // written to another item they would corrupt both.
-            if (stored == nullptr || routing::itemIdOf(stored) != routing::itemIdOfPid(process->getPidString()))
-                vloRaise<TQException>(PClsEnvKYT::gantryMsg(4100) + " : " + name, 4100, here(qualified, __LINE__));
-            ddo.reset(_createDDOForProcess(process, stored));
+    // The steps carried over are those of the item found by name.
+    _updateByName(
+        qualified, 1, 2, process->getName(), process->getPidString(), 4100, _record->processCache,
+        [&](TQDDO* stored) {
+            TQDDO* ddo = _createDDOForProcess(process, stored);
             if (ddo == nullptr) routing::raiseInternal(here(qualified, __LINE__));
-            routing::releaseLookup(found);
-            found = nullptr;
-            TQPidKYT pid(process->getPidString());
-            ddo->setPidObject(&pid);
-            if (hasSteps(process->getRoute())) _checkRoute(process->getRoute());
-            routing::checkOutItem(_datastore, ddo.get());
-            checkedOut = true;
-            ddo->update(8192);
-            checkedOut = false;
-            _refreshDDOProperty(ddo.get(), "SYSROOTATTRS.LASTCHANGEDTS");
-            takeLastChanged(process, ddo.get());
-            if (_isCached()) _record->processCache->adjustCache(ddo.release(), 1);
+            return ddo;
         },
-        [&] {
-            routing::releaseLookup(found);
-            if (checkedOut) routing::checkInAfterFailure(_datastore, ddo.get());
-            ddo.reset();
+        [&](TQDDO*) {
+            if (hasSteps(process->getRoute())) _checkRoute(process->getRoute());
+        },
+        [&](TQDDO* ddo) {
+            _refreshDDOProperty(ddo, "SYSROOTATTRS.LASTCHANGEDTS");
+            takeLastChanged(process, ddo);
         });
 }
 
 void TQDocRoutingServiceMgmtKYT::delProcess(const char* name) {
     const char* const qualified = "TQDocRoutingServiceMgmtKYT::delProcess";
     routing::checkText(name, "PROCESSNAME", 1, 32, false, here(qualified, __LINE__));
-    std::unique_ptr<TQPid> pid;
-    routing::guarded(here(qualified, __LINE__), [&] {
-        pid.reset(_retrievePid(1, 7, name, 1));
-        if (pid == nullptr)
-            vloRaise<TQException>(PClsEnvKYT::gantryMsg(4100) + " : " + name, 4100, here(qualified, __LINE__));
-        TQDDO ddo(_datastore, "ROUTINGPROCESS", 10);
-        ddo.setPidObject(pid.get());
-        ddo.del();
-        _record->processCache->adjustCache(&ddo, 2);
-        _record->workNodeCache->flushCache(60);
-    });
+    _deleteByName(qualified, 7, name, 4100, " : ", "ROUTINGPROCESS", _record->processCache,
+                  [&] { _record->workNodeCache->flushCache(60); });
 }

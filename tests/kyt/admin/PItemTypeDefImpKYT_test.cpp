@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../session/ConnectFixture.h"
+#include "ItemTypeTestSupport.h"
 #include "AccessControlDouble.h"
 #include "DataModelDouble.h"
 #include "DefinitionDouble.h"
@@ -48,17 +49,9 @@ using lsdouble::num;
 using lsdouble::txt;
 using Row = lsdouble::ItemTypeRow;
 
-class OptionDatastore : public TQDatastoreKYT {
-public:
-    OptionDatastore() : TQDatastoreKYT("") {}
-    long caching = 1;
-    int textSearch = 1;
-    int textSearchEnabled() override { return textSearch; }
-    void getOption(long option, TQAny& value) override {
-        if (option == 71) value = caching;
-        else TQDatastoreKYT::getOption(option, value);
-    }
-};
+using itemtypetest::compRow;
+using itemtypetest::OptionDatastore;
+using itemtypetest::refusalOf;
 
 Row itemTypeRow(long id, const std::string& name, short aclFlags = 0) {
     std::vector<tabracli::ResultValue> v = {txt(name), txt(name + " items"), num(id), num(0), num(aclFlags), num(7),
@@ -67,9 +60,6 @@ Row itemTypeRow(long id, const std::string& name, short aclFlags = 0) {
     v.push_back(txt("review"));
     v.push_back(num(5));
     return {id, v};
-}
-Row compRow(long owner, long id, const std::string& name, long parent) {
-    return {owner, {txt(name), txt(""), num(id), num(owner), num(parent), num(0), num(10), num(1), num(0)}};
 }
 Row attrRow(long owner, long comp, long attr, long group, short seq, short flags, short usage = 3) {
     return {owner,
@@ -594,16 +584,6 @@ std::string paramOf(const tabracli::CallRecord& call, int number) {
     for (const auto& p : call.params)
         if (p.number == number) return p.input.substr(0, p.input.find('\0'));
     return "<none>";
-}
-
-template <class F>
-unsigned long refusalOf(F f) {
-    try {
-        f();
-    } catch (TQException& e) {
-        return e.errorId();
-    }
-    return 0;
 }
 
 TEST_P(ItemTypeKindsTest, DefineItemTypeSendsItsRowAndRefusesBeforeTheCall) {

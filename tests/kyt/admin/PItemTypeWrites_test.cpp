@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../session/ConnectFixture.h"
+#include "ItemTypeTestSupport.h"
 #include "DataModelDouble.h"
 #include "DefinitionDouble.h"
 #include "ItemTypeDouble.h"
@@ -34,17 +35,9 @@ using lsdouble::num;
 using lsdouble::txt;
 using Row = lsdouble::ItemTypeRow;
 
-class OptionDatastore : public TQDatastoreKYT {
-public:
-    OptionDatastore() : TQDatastoreKYT("") {}
-    long caching = 1;
-    int textSearch = 1;
-    int textSearchEnabled() override { return textSearch; }
-    void getOption(long option, TQAny& value) override {
-        if (option == 71) value = caching;
-        else TQDatastoreKYT::getOption(option, value);
-    }
-};
+using itemtypetest::compRow;
+using itemtypetest::OptionDatastore;
+using itemtypetest::refusalOf;
 
 Row itemTypeRow(long id, const std::string& name, short classification) {
     std::vector<tabracli::ResultValue> v = {txt(name), txt(name), num(id), num(classification)};
@@ -53,9 +46,6 @@ Row itemTypeRow(long id, const std::string& name, short classification) {
     v.push_back(num(0));
     return {id, v};
 }
-Row compRow(long owner, long id, const std::string& name, long parent) {
-    return {owner, {txt(name), txt(""), num(id), num(owner), num(parent), num(0), num(10), num(1), num(0)}};
-}
 Row attrRow(long owner, long comp, long attr, short seq) {
     return {owner, {num(owner), num(comp), num(attr), num(0), num(seq), num(0), num(0), num(0), num(0), txt(""), num(3)}};
 }
@@ -63,16 +53,6 @@ Row viewRow(long owner, long id, long base, const std::string& name, long parent
     return {owner,
             {txt(name), txt(""), num(id), num(base), num(0), num(owner), txt(""), txt("AM01"), num(0), num(0), num(1),
              txt(""), txt("alice"), lsdouble::nul(), num(parent)}};
-}
-
-template <class F>
-unsigned long refusalOf(F f) {
-    try {
-        f();
-    } catch (TQException& e) {
-        return e.errorId();
-    }
-    return 0;
 }
 
 std::string paramOf(const tabracli::CallRecord& call, int number) {

@@ -62,6 +62,37 @@ void dropRows(ItemStateServer& server, const std::vector<DeletedEntry>& entries)
     }
 }
 
+// The one entry of a deletion: the release when sent, the marker, the item
+// id and the version, then what `middle` reads, then the destroy flag when sent.
+template <class Middle>
+DeletedEntry takeDeletedEntry(Walk& w, Middle middle) {
+    DeletedEntry e;
+    if (w.next(180)) {
+        e.hasRelease = true;
+        e.release = w.take(180).value;
+    }
+    e.marker = w.take(96).asLong();
+    e.itemId = w.take(53).value;
+    e.version = w.take(107).asShort();
+    middle(e);
+    if (w.next(212)) {
+        e.hasDestroy = true;
+        e.destroy = w.take(212).asShort();
+    }
+    return e;
+}
+
+// Records a read deletion and answers it with the next scripted codes; the
+// rows go only when it succeeds.
+void finishDelete(ItemStateServer& server, tabracli::ProcedureCall& call, const DeleteCall& d,
+                  std::vector<ScriptedCodes>& scripted, const char* countRefusal) {
+    if (d.count != static_cast<long>(d.entries.size())) refuse(countRefusal);
+    server.deletes.push_back(d);
+    const ScriptedCodes codes = nextCodes(scripted);
+    answer(call, codes);
+    if (codes.returnCode == 0) dropRows(server, d.entries);
+}
+
 void deleteItems(ItemStateServer& server, tabracli::ProcedureCall& call) {
     DeleteCall d;
     d.procedure = "KYTDELETEITEM";
@@ -70,30 +101,15 @@ void deleteItems(ItemStateServer& server, tabracli::ProcedureCall& call) {
     const std::vector<Element> elements = elementsOf(call, 11, d.order);
     Walk w{elements};
     while (w.more()) {
-        DeletedEntry e;
-        if (w.next(180)) {
-            e.hasRelease = true;
-            e.release = w.take(180).value;
-        }
-        e.marker = w.take(96).asLong();
-        e.itemId = w.take(53).value;
-        e.version = w.take(107).asShort();
-        e.deleteParent = w.take(41).asShort();
-        e.parentLinkType = w.take(81).asShort();
-        e.deleteChild = w.take(40).asShort();
-        e.childLinkType = w.take(25).asShort();
-        e.forceDelete = w.take(45).asShort();
-        if (w.next(212)) {
-            e.hasDestroy = true;
-            e.destroy = w.take(212).asShort();
-        }
-        d.entries.push_back(e);
+        d.entries.push_back(takeDeletedEntry(w, [&](DeletedEntry& e) {
+            e.deleteParent = w.take(41).asShort();
+            e.parentLinkType = w.take(81).asShort();
+            e.deleteChild = w.take(40).asShort();
+            e.childLinkType = w.take(25).asShort();
+            e.forceDelete = w.take(45).asShort();
+        }));
     }
-    if (d.count != static_cast<long>(d.entries.size())) refuse("parameter 10 does not count the items");
-    server.deletes.push_back(d);
-    const ScriptedCodes codes = nextCodes(server.deleteItemCodes);
-    answer(call, codes);
-    if (codes.returnCode == 0) dropRows(server, d.entries);
+    finishDelete(server, call, d, server.deleteItemCodes, "parameter 10 does not count the items");
 }
 
 void deleteDocs(ItemStateServer& server, tabracli::ProcedureCall& call) {
@@ -105,26 +121,8 @@ void deleteDocs(ItemStateServer& server, tabracli::ProcedureCall& call) {
     d.txId = trimmed(call.param(15).bytes());
     const std::vector<Element> elements = elementsOf(call, 12, d.order);
     Walk w{elements};
-    while (w.more()) {
-        DeletedEntry e;
-        if (w.next(180)) {
-            e.hasRelease = true;
-            e.release = w.take(180).value;
-        }
-        e.marker = w.take(96).asLong();
-        e.itemId = w.take(53).value;
-        e.version = w.take(107).asShort();
-        if (w.next(212)) {
-            e.hasDestroy = true;
-            e.destroy = w.take(212).asShort();
-        }
-        d.entries.push_back(e);
-    }
-    if (d.count != static_cast<long>(d.entries.size())) refuse("parameter 11 does not count the documents");
-    server.deletes.push_back(d);
-    const ScriptedCodes codes = nextCodes(server.deleteDocCodes);
-    answer(call, codes);
-    if (codes.returnCode == 0) dropRows(server, d.entries);
+    while (w.more()) d.entries.push_back(takeDeletedEntry(w, [](DeletedEntry&) {}));
+    finishDelete(server, call, d, server.deleteDocCodes, "parameter 11 does not count the documents");
 }
 
 void checkIn(ItemStateServer& server, tabracli::ProcedureCall& call) {
