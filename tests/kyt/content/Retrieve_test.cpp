@@ -293,3 +293,4 @@ TEST_F(RetrieveTest, ASilentManagerTimesOutAfterTheGivenTime) {
 }
 
 }  // namespace
+
