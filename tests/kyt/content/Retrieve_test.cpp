@@ -294,3 +294,51 @@ TEST_F(RetrieveTest, ASilentManagerTimesOutAfterTheGivenTime) {
 
 }  // namespace
 
+
+namespace {
+
+// The item store answers resource columns: the first retrieve learns the
+// object's manager, collection, name and length from the library server.
+class ResourceColumnsTest : public RetrieveTest {
+protected:
+    void configure() override {
+        RetrieveTest::configure();
+        const char* names[] = {"RMCODE", "SMSCOLLCODE", "RESOURCELENGTH", "EXTOBJECTNAME"};
+        const short types[] = {3, 3, 10, 2};
+        for (long i = 0; i < 4; ++i) {
+            store.attrs.push_back({9001 + i, names[i], -1, 1});
+            store.viewAttrs.push_back({"Photo", 9001 + i, names[i], -1, "", 1, types[i]});
+            store.compAttrs.push_back({"Photo", 9001 + i, names[i], -1, "", 1, types[i]});
+        }
+    }
+};
+
+TEST_F(ResourceColumnsTest, TheFirstRetrieveReadsTheResourceColumnsAndFetchesFromThatManager) {
+    using tabracli::ResultValue;
+    rm2.putObject("OWN.COLL05", "far", "owner-bytes");
+    items->tables[1200] = tabracli::ResultRows{
+        {{"ITEMID", SQL_CHAR, 26, 0}, {"COMPONENTID", SQL_CHAR, 18, 0}, {"VERSIONID", SQL_SMALLINT, 0, 0},
+         {"RMCODE", SQL_SMALLINT, 0, 0}, {"SMSCOLLCODE", SQL_SMALLINT, 0, 0}, {"RESOURCELENGTH", SQL_DOUBLE, 0, 0},
+         {"EXTOBJECTNAME", SQL_VARCHAR, 64, 0}},
+        {{ResultValue::ofText("R1"), ResultValue::ofText("RC1"), ResultValue::ofInteger(1), ResultValue::ofInteger(2),
+          ResultValue::ofInteger(5), ResultValue::ofReal(11), ResultValue::ofText("far")}}};
+    TQLobKYT lob(ds, "Photo");
+    TQPidKYT pid(*lob.getPidObject());
+    pid.setItemId("R1");
+    pid.setComponentId("RC1");
+    pid.setVersionNumber("1");
+    lob.setPidObject(&pid);
+
+    CONTENT_OK(lob.retrieve());
+    EXPECT_EQ(items->requests.size(), 1u);
+    EXPECT_EQ(lob._getResourceMeta()->getRMCode(), 2);
+    EXPECT_EQ(lob._getResourceMeta()->getCollCode(), 5);
+    EXPECT_EQ(held(lob), "owner-bytes");
+    EXPECT_EQ(ordersOf(rm2, "retrieve").size(), 1u);
+    // Later retrieves move content only.
+    CONTENT_OK(lob.retrieveResource());
+    EXPECT_EQ(items->requests.size(), 1u);
+    EXPECT_EQ(ordersOf(rm2, "retrieve").size(), 2u);
+}
+
+}  // namespace
