@@ -132,6 +132,9 @@ TEST_F(RetrieveTest, CheckingOutAPartIsRefusedAndNoDatastoreIs422) {
     auto part = stored(1, 2, "p", "Scans");
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { part->retrieve(0x4000); }), 314u);
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { part->retrieveFromLanCache(0x4000); }), 314u);
+    // The named form hands its "DDO_OPTIONS" on without the cache too.
+    TQNVPair checkOut[] = {TQNVPair("DDO_OPTIONS", TQAny(0x4000L)), TQNVPair("End")};
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { part->retrieve(checkOut); }), 314u);
     EXPECT_TRUE(rm1.requests().empty());
     TQLobKYT loose;
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { loose.retrieve(); }), 422u);
