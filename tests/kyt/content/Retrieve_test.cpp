@@ -267,16 +267,18 @@ TEST_F(RetrieveTest, ReadContentToFileCopiesAllAndReportsWhatItCannotWrite) {
     }
 }
 
-TEST_F(RetrieveTest, DeletOnlyEmptiesTheContentWhenAskedAndRollsBackOnFailure) {
-    auto lob = stored(1, 2, "gone");
+TEST_F(RetrieveTest, AFailedDeletRollsBackAndKeepsTheBytes) {
+    // The datastore's delete refuses (it is not offered yet): the implicit
+    // transaction is rolled back, the content stays and no order goes to
+    // the resource manager.
     std::string bytes = "keep";
-    lob->setContent(bytes.data(), 4);
-    // The item is not on the library server: the delete fails and the
-    // implicit transaction is rolled back.
+    auto refused = stored(1, 2, "gone");
+    refused->setContent(bytes.data(), 4);
     const short state = tx()->getTxState();
-    EXPECT_THROW(lob->delet(1), TQExceptionBase);
+    EXPECT_THROW(refused->delet(1), TQExceptionBase);
     EXPECT_EQ(tx()->getTxState(), state);
-    EXPECT_EQ(held(*lob), "keep");
+    EXPECT_EQ(held(*refused), "keep");
+    EXPECT_TRUE(rm1.requests().empty());
 }
 
 TEST_F(RetrieveTest, ASilentManagerTimesOutAfterTheGivenTime) {
