@@ -32,6 +32,7 @@ targets=(
   fed_admin_tests                              # member datastores asked for by several threads
   kyt_query_tests                              # compiles on four threads at once; a callback thread reading a result cursor
   fed_query_tests                              # federated callback workers beside members' delivery threads
+  kyt_admin_tests                              # the view cache's cases over the production item-type worker
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
@@ -41,6 +42,7 @@ suites+='|MemberThreadsTest'
 suites+='|CacheTest|CacheThroughDefTest'
 suites+='|ItemTypeCacheTest'
 suites+='|ViewCacheTest'
+suites+='|ViewCacheOverTheRealWorker|ItemTypeCacheOverTheRealWorker'
 suites+='|ViewerThreads|DocumentTest'
 suites+='|RMServerTest'
 suites+='|QueryCompileThreads'

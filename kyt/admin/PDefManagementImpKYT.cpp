@@ -20,7 +20,6 @@ void requireConnected(tqDatastore* datastore, const char* function) {
         vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
 }
 
-[[noreturn]] void notAvailable(const char* function) { throwUsageError(341, function, __FILE__, __LINE__); }
 
 }  // namespace
 
@@ -48,59 +47,6 @@ PItemTypeDefImpKYT::~PItemTypeDefImpKYT() {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- ~PItemTypeDefImpKYT()");
     PLogManagerKYT::releaseLogManager(_logger);
 }
-long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::addItemType"); }
-void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateItemType"); }
-void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::delItemType"); }
-long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT*, int) { notAvailable("PItemTypeDefImpKYT::addCompType"); }
-void PItemTypeDefImpKYT::delCompType(tqEntityDef*) { notAvailable("PItemTypeDefImpKYT::delCompType"); }
-int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT*) { notAvailable("PItemTypeDefImpKYT::updateCompType"); }
-
-PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
-                                               PItemTypeDefImpKYT* itemTypes)
-    : _datastore(datastore), _cache(cache), _itemTypes(itemTypes) {
-    requireConnected(datastore, "PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT");
-}
-PItemTypeViewDefImpKYT::~PItemTypeViewDefImpKYT() = default;
-tqEntityDef* PItemTypeViewDefImpKYT::getItemTypeView(long) { notAvailable("PItemTypeViewDefImpKYT::getItemTypeView"); }
-tqEntityDef* PItemTypeViewDefImpKYT::getItemTypeView(const char*) {
-    notAvailable("PItemTypeViewDefImpKYT::getItemTypeView");
-}
-tqEntityDef* PItemTypeViewDefImpKYT::getCompTypeView(long) { notAvailable("PItemTypeViewDefImpKYT::getCompTypeView"); }
-tqEntityDef* PItemTypeViewDefImpKYT::getCompTypeView(const char*) {
-    notAvailable("PItemTypeViewDefImpKYT::getCompTypeView");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listItemTypeViews() {
-    notAvailable("PItemTypeViewDefImpKYT::listItemTypeViews");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listItemTypeViews(long) {
-    notAvailable("PItemTypeViewDefImpKYT::listItemTypeViews");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listItemTypeViews(const char*) {
-    notAvailable("PItemTypeViewDefImpKYT::listItemTypeViews");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViews() {
-    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViews");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrs(const char*) {
-    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrs");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrs(long) {
-    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrs");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups(const char*) {
-    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups(long) {
-    notAvailable("PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups");
-}
-TQSequentialCollection* PItemTypeViewDefImpKYT::listChildCompTypeViews(long) {
-    notAvailable("PItemTypeViewDefImpKYT::listChildCompTypeViews");
-}
-void PItemTypeViewDefImpKYT::addItemTypeView(tqEntityDef*, int) { notAvailable("PItemTypeViewDefImpKYT::addItemTypeView"); }
-void PItemTypeViewDefImpKYT::updateItemTypeView(tqEntityDef*) {
-    notAvailable("PItemTypeViewDefImpKYT::updateItemTypeView");
-}
-void PItemTypeViewDefImpKYT::delItemTypeView(tqEntityDef*, int) { notAvailable("PItemTypeViewDefImpKYT::delItemTypeView"); }
 
 PTempAttrDefCacheKYT::PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache) : _attrs(cache->listAttrs()) {
     PDefCollectionKYT::forEach<tqAttrDef>(_attrs, [&](tqAttrDef* a) {

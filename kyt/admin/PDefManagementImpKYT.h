@@ -29,6 +29,9 @@ class PSpParmKYT;
 class TQForeignKeyDefKYT;
 class TQTextIndexDefKYT;
 class tqTextIndexKYT;
+namespace TextIndexImpl {
+class SyncHandler;
+}  // namespace TextIndexImpl
 class PLogManagerKYT;
 class PTempAttrDefCacheKYT;
 class PTempAttrGroupDefCacheKYT;
@@ -36,6 +39,7 @@ class TQAttrDefKYT;
 class TQAttrGroupDefKYT;
 class TQComponentTypeAttrGroupDefKYT;
 class TQComponentTypeViewDefKYT;
+class TQItemTypeViewDefKYT;
 class TQHandle;
 class TQAny;
 class TQAutoLinkDefKYT;
@@ -211,10 +215,35 @@ public:
     // 1 create, 2 update, 8 reorganise; refused without text search (5206)
     // or inside an explicit transaction (594), before any call.
     void defineTextIndex(long compTypeId, short action);
+    // On an Oracle server, after a text-index update: the Oracle indexes of
+    // the component's attributes in attribute order, then its item type's.
+    void syncOracleTextIndexes(long compTypeId);
+    void syncItemTypeTextIndex(TQComponentTypeDefKYT* comp, TextIndexImpl::SyncHandler& sync);
+    void syncOwnerItemTypeTextIndex(TQComponentTypeDefKYT* comp, TextIndexImpl::SyncHandler& sync);
     void callGenAccessModules(PVector* components);
     void callGenNuvIndex(PVector* components);
     tqCollection* getModifiedAttrs(TQComponentTypeDefKYT* def);
     tqCollection* getModifiedAttrGroups(TQComponentTypeDefKYT* def);
+
+    // Whole item types: the compensating deletions of a failed addition
+    // (only what this addition created, by the ids the server gave), the
+    // deletion helpers, and the update walk.
+    void cleanUpAddedCompType();
+    void cleanUpAddedItemType(TQItemTypeDefKYT* itemType);
+    void checkItemTypeRelations(TQItemTypeDefKYT* itemType);
+    PVector* findAllCompTypesForItemType(long itemTypeId);
+    PVector* findDirectSubComp(tqEntityDef* comp);
+    int updateCompType(TQComponentTypeDefKYT* def, PVector* accessModules);
+    int hasNewSubComps(TQComponentTypeDefKYT* def);
+    long retrieveNewChildCompAndAdd(TQComponentTypeDefKYT* def);
+    void deleteRemovedSubComps(TQComponentTypeDefKYT* def);
+    // New attributes and groups of a stored component type (copies, matched
+    // by id), sent with KYTMODIFYCOMPATTR.
+    tqCollection* getNewAttrs(TQComponentTypeDefKYT* def);
+    tqCollection* getNewAttrGroups(TQComponentTypeDefKYT* def);
+    int hasNewAttrs(TQComponentTypeDefKYT* def);
+    int hasNewAttrGroups(TQComponentTypeDefKYT* def);
+    long modifyCompAttrs(tqEntityDef* comp);
 
     // Shared building blocks of the readers.
     int checkConnected();
@@ -246,6 +275,9 @@ public:
     void setComponentViewAttrInfo(TQAny* viewMaps, PTempAttrDefCacheKYT* attrs, PTempAttrGroupDefCacheKYT* groups,
                                   KYT::ResultSet* rows);
     void setItemTypeViewInfo(TQAny* viewMaps, PKeyLongCollection* itemTypes, KYT::ResultSet* rows);
+    // Clones of the item-type views for their item types; the whole read
+    // calls it once the text indexes are on the views.
+    void giveItemTypesTheirViews(TQAny* viewMaps, PKeyLongCollection* itemTypes);
     void setAutoLinkInfo(PKeyLongCollection* itemTypes, KYT::ResultSet* rows);
     // Text indexes go to the attributes they index, "NUVREF" to the item
     // type (and the item-type view) itself.
@@ -262,12 +294,15 @@ protected:
     PConnectHandleKYT* _connectHandle = nullptr;
     PLogManagerKYT* _logger = nullptr;
     int _readingAllViews = 0;
+    int _viewClonesDeferred = 0;   // set while the whole read holds the clones back
     // Child component-type name -> a copy of its parent, for qualified
     // attribute names while caching is off; only grows.
     PKeyStringCollection* _compParentMap = nullptr;
     TQComponentTypeDefKYT* _storedItemType = nullptr;
     PKeyLongCollection* _compTypeIndex = nullptr;
     PVector* _addedCompTypes = nullptr;
+    // Set once an addition has sent the item type's relations.
+    int _relationsAdded = 0;
 
 private:
     TQAttrDefKYT* _attrCopy(long attrId, PTempAttrDefCacheKYT* attrs);
@@ -309,10 +344,39 @@ public:
     virtual void updateItemTypeView(tqEntityDef* view);
     virtual void delItemTypeView(tqEntityDef* view, int action);
 
+    // One view per call: 1 add, 2 update, 3 delete. ownTx 0 runs inside the
+    // caller's implicit transaction.
+    long defineItemTypeView(TQItemTypeViewDefKYT* view, short action, tqCollection* compViews, int ownTx);
+    void defineComponentTypeView(TQComponentTypeViewDefKYT* view, short action, int ownTx);
+    void buildCompView(long compViewId);
+    void addSubEntityViews(TQComponentTypeViewDefKYT* view, tqCollection* defined, int isTop, int ownTx);
+    void removeAddedViews(TQItemTypeViewDefKYT* view);
+    void resetViewFilters(TQComponentTypeViewDefKYT* view);
+    void updateSubEntityViews(TQComponentTypeViewDefKYT* view, tqCollection* defined);
+    void deleteSubEntityViews(TQComponentTypeViewDefKYT* view);
+    int checkConnected();
+    int cacheIsOn();
+
 protected:
     tqDatastore* _datastore;
     PDatastoreDefCacheKYT* _cache;
     PItemTypeDefImpKYT* _itemTypes;
+    PConnectHandleKYT* _connectHandle = nullptr;
+    PLogManagerKYT* _logger = nullptr;
+    // The nodes an addition has defined so far (not owned); null between
+    // operations.
+    PVector* _addedViews = nullptr;
+    // The filters each added node's attributes held before the addition
+    // touched them, so that a clean-up gives them back.
+    struct SavedFilter {
+        TQAttrDefKYT* attr;
+        short viewOperator;
+        TQString compareValue;
+        int excludeRow;
+    };
+    std::vector<SavedFilter> _savedFilters;
+    static constexpr int ownTx = 1;
+    static constexpr int noOwnTx = 0;
 
 private:
     PItemTypeViewDefImpKYT(const PItemTypeViewDefImpKYT&) = delete;

@@ -61,6 +61,43 @@ template <class E = TQUsageError>
                 PThrowSite{__FILE__, method, line});
 }
 
+// The text-search attribute of a document part on update (see
+// defineComponentType). The attribute sent is a copy that the call owns,
+// taken from a copy of the parent.
+void sendPartSearchAttr(PItemTypeDefImpKYT* worker, tqDatastore* datastore, TQComponentTypeDefKYT* def,
+                        std::unique_ptr<tqCollection>& attrs, std::unique_ptr<TQAttrDefKYT>& made, const char* method) {
+    auto* stored = dynamic_cast<TQItemTypeDefKYT*>(worker->getOriginalItemType());
+    std::unique_ptr<tqEntityDef> parent(def->getParent());
+    auto* parentType = dynamic_cast<TQItemTypeDefKYT*>(parent.get());
+    TQAttrDefKYT* parentSearch = parentType != nullptr ? parentType->getTextSearchAttr() : nullptr;
+    const bool storedSearchable = stored != nullptr && stored->isTextSearchable() != 0;
+    const bool parentSearchable = parent != nullptr && parent->isTextSearchable() != 0;
+    if (!storedSearchable && parentSearchable) {
+        if (parentSearch != nullptr) {
+            made = std::make_unique<TQAttrDefKYT>(*parentSearch);
+        } else {
+            made = std::make_unique<TQAttrDefKYT>(datastore);
+            made->setGroupMemberId(20);
+            made->setTextSearchable(1);
+        }
+        made->setSequenceNo(1);
+        made->setGroupId(7);
+        made->setAttrFlag(23);
+    } else if (storedSearchable && parent != nullptr && !parentSearchable) {
+        const TQString storedName = stored->getName();
+        refuseWith(5110, method, __LINE__, def->getName(), static_cast<const char*>(storedName));
+    } else if (storedSearchable && parentSearchable && parentSearch != nullptr) {
+        TQAttrDefKYT* storedSearch = stored->getTextSearchAttr();
+        if (storedSearch == nullptr || worker->areAttrsEqual(storedSearch, parentSearch) == 0) {
+            made = std::make_unique<TQAttrDefKYT>(*parentSearch);
+            made->setGroupId(7);
+        }
+    }
+    if (made == nullptr) return;
+    if (attrs == nullptr) attrs.reset(new TQSequentialCollection());
+    PDefCollectionKYT::add<tqAttrDef>(attrs.get(), made.get());
+}
+
 void checkName(PDatastoreDefCacheKYT* cache, const TQString& name, const char* method) {
     switch (cache->isValidName(name)) {
         case 1: refuseWith(4150, method, __LINE__, name);
@@ -205,12 +242,6 @@ void PItemTypeDefImpKYT::defineTextIndex(long compTypeId, short action) {
 
 void PItemTypeDefImpKYT::recreateTextIndex(long compTypeId) { defineTextIndex(compTypeId, 1); }
 void PItemTypeDefImpKYT::reorgTextIndex(long compTypeId) { defineTextIndex(compTypeId, 8); }
-short PItemTypeDefImpKYT::updateTextIndex(long compTypeId) {
-    // PLACEHOLDER: the Oracle text indexes of the component are not yet
-    // synchronised after the update.
-    defineTextIndex(compTypeId, 2);
-    return 0;
-}
 
 void PItemTypeDefImpKYT::callGenAccessModules(PVector* components) {
     if (components == nullptr) return;
@@ -541,6 +572,13 @@ long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short a
             }
         }
     }
+    // A document part (a class-2 child) is searched through its parent's
+    // text-search attribute: an update sends it when the parent became
+    // searchable or its attribute changed; a parent no longer searchable
+    // cannot be stored.
+    std::unique_ptr<TQAttrDefKYT> madeSearch;   // the attribute sent: a copy the call owns
+    if (action == 2 && !def->isRoot() && def->getParentId() > 0 && def->getComponentTypeClass() == 2)
+        sendPartSearchAttr(this, _datastore, def, attrs, madeSearch, method);
 
     long id = def->getComponentTypeId();
     if (action == 1) {

@@ -200,9 +200,19 @@ TQAny PItemTypeDefImpKYT::getComponentTypes1(long id, const char* name, int requ
         if (next()) setComponentViewAttrInfo(read.viewMaps, read.attrs, read.groups, rows);
         if (next()) {
             read.viewTreesBuilt = true;
-            setItemTypeViewInfo(read.viewMaps, itemTypes, rows);
+            // The item types get their view clones once the text indexes
+            // are on the views, or the clones would go without them.
+            _viewClonesDeferred = 1;
+            try {
+                setItemTypeViewInfo(read.viewMaps, itemTypes, rows);
+            } catch (...) {
+                _viewClonesDeferred = 0;
+                throw;
+            }
+            _viewClonesDeferred = 0;
         }
         if (next()) setTextIndexDefInfo(read.typeMaps, read.viewMaps, rows);
+        if (read.viewTreesBuilt) giveItemTypesTheirViews(read.viewMaps, itemTypes);
         // With caching on the cache takes the views of a read of everything.
         if (request == 1 && read.viewTreesBuilt && cacheIsOn() != 0) {
             _cache->loadItemTypeViewCache(read.viewMaps);

@@ -829,15 +829,7 @@ void PItemTypeDefImpKYT::setItemTypeViewInfo(TQAny* viewMaps, PKeyLongCollection
         if (firstByItemType.elementWithKey(itemTypeId) == nullptr) firstByItemType.add(root, itemTypeId);
     }
     rows->close();
-    if (_readingAllViews == 0) {
-        PKeyLongCollection::Cursor c(*itemTypeViews);
-        for (c.setToFirst(); c.isValid(); c.setToNext()) {
-            auto* root = static_cast<TQItemTypeViewDefKYT*>(c.element());
-            auto* itemType = static_cast<TQItemTypeDefKYT*>(
-                _cache->getObjectFromPKeyColl(itemTypes, root->getItemTypeId()));
-            if (itemType != nullptr) itemType->addItemTypeView(root->clone());
-        }
-    }
+    if (_viewClonesDeferred == 0) giveItemTypesTheirViews(viewMaps, itemTypes);
     PKeyLongCollection::Cursor c(firstByItemType);
     for (c.setToFirst(); c.isValid(); c.setToNext()) {
         auto* itemType = static_cast<TQItemTypeDefKYT*>(_cache->getObjectFromPKeyColl(itemTypes, firstByItemType.keyAt(c)));
@@ -851,6 +843,18 @@ void PItemTypeDefImpKYT::setItemTypeViewInfo(TQAny* viewMaps, PKeyLongCollection
     for (long id : loose) {
         delete static_cast<TQComponentTypeViewDefKYT*>(views->elementWithKey(id));
         views->removeElementWithKey(id);
+    }
+}
+
+void PItemTypeDefImpKYT::giveItemTypesTheirViews(TQAny* viewMaps, PKeyLongCollection* itemTypes) {
+    PKeyLongCollection* itemTypeViews = mapAt(viewMaps, 0);
+    if (_readingAllViews != 0 || itemTypeViews == nullptr || itemTypes == nullptr) return;
+    PKeyLongCollection::Cursor c(*itemTypeViews);
+    for (c.setToFirst(); c.isValid(); c.setToNext()) {
+        auto* root = static_cast<TQItemTypeViewDefKYT*>(c.element());
+        auto* itemType =
+            static_cast<TQItemTypeDefKYT*>(_cache->getObjectFromPKeyColl(itemTypes, root->getItemTypeId()));
+        if (itemType != nullptr) itemType->addItemTypeView(root->clone());
     }
 }
 

@@ -12,6 +12,7 @@
 #include "PDBCallSpecKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
+#include "PRetrieveProjectionUtilKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -60,6 +61,31 @@ TQPidKYT* pidOf(tqDataObject* ddo) {
 
 POptionsKYT::POptionsKYT(TQDatastoreDefKYT* def) : _def(def) {}
 
+POptionsKYT::~POptionsKYT() = default;
+
+short POptionsKYT::getNumOfProjections(long itemTypeViewId, long compTypeViewId) const {
+    if (_projectionUtil == nullptr) return 0;
+    return _projectionUtil->getNumOfProjections(itemTypeViewId, compTypeViewId);
+}
+
+void POptionsKYT::writeProjectionElements(PSpParmKYT* request, long itemTypeViewId) const {
+    if (_projectionUtil == nullptr) return;
+    const TQString name = _def->retrieveName(18, itemTypeViewId);
+    PProjectionTableKYT* table = _projectionUtil->getProjectionTable(name);
+    long count = 0;
+    TQString* keys = PRetrieveProjectionUtilKYT::getKeysFromTable(table, count);
+    try {
+        for (long i = 0; i < count; ++i) {
+            const long viewId = _def->retrieveID(3, static_cast<const char*>(keys[i]));
+            _projectionUtil->createProjectionStruct(viewId, request, keys[i], table);
+        }
+    } catch (...) {
+        PRetrieveProjectionUtilKYT::deleteKeys(keys, count);
+        throw;
+    }
+    PRetrieveProjectionUtilKYT::deleteKeys(keys, count);
+}
+
 void POptionsKYT::parseOptions(const TQNVPair* pairs, long count) {
     if (pairs == nullptr) return;
     long word = 0;
@@ -91,8 +117,9 @@ void POptionsKYT::parseOptions(const TQNVPair* pairs, long count) {
         parseOptions(word);
         return;
     }
-    // PLACEHOLDER: projection lists are resolved once their holder exists.
-    vloRaiseCore<TQUsageError>(341, "POptionsKYT::parseOptions", kFile, __LINE__);
+    if (_projectionUtil == nullptr) _projectionUtil = std::make_unique<PRetrieveProjectionUtilKYT>(_def);
+    _projectionUtil->processProjectionList(static_cast<const TQNVPair*>(projection), listSize, _isFed);
+    parseOptions(word | 0x20);
 }
 
 void POptionsKYT::parseOptions(long word) {
@@ -342,6 +369,7 @@ void PRetrieveItemKYT::_prepareGetItemStruct(PSpParmKYT* request) {
         request->store(164, static_cast<short>(held.view->isRoot() ? 0 : 1));
         const short projections = _options.getNumOfProjections(itemTypeViewId, id);
         request->store(71, projections);
+        if (projections > 0) _options.writeProjectionElements(request, itemTypeViewId);
         const std::vector<TQDDO*>& members = _byView[key];
         request->store(72, static_cast<short>(members.size()));
         for (TQDDO* ddo : members) {

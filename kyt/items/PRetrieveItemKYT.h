@@ -3,6 +3,7 @@
 // server holds for them, in batches of at most 350 grouped by component-type
 // view, one "KYTGETITEM" call per batch inside an implicit transaction.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "tqAbstractItemCRUDKYT.h"
 #include "vloexport.h"
 
+class PRetrieveProjectionUtilKYT;
 class PSpParmKYT;
 class PTxManagerKYT;
 class TQAttrDefKYT;
@@ -40,7 +42,9 @@ class Statement;
 class VLO_EXPORT POptionsKYT {
 public:
     explicit POptionsKYT(TQDatastoreDefKYT* def);
-    ~POptionsKYT() = default;
+    ~POptionsKYT();
+    POptionsKYT(const POptionsKYT&) = delete;
+    POptionsKYT& operator=(const POptionsKYT&) = delete;
 
     // A null array parses nothing. A pair without a value: TQException 7138.
     void parseOptions(const TQNVPair* pairs, long count);
@@ -49,8 +53,11 @@ public:
     long getOptions() const { return _options; }
     short getLevel() const { return _level; }
     short getVersionForRequest(TQPidKYT* pid) const;
-    // PLACEHOLDER: no projection lists yet, so no view has projections.
-    short getNumOfProjections(long, long) const { return 0; }
+    // 0 while no projection list was given.
+    short getNumOfProjections(long itemTypeViewId, long compTypeViewId) const;
+    // The component projections of the item-type view's table, in the
+    // ascending order of the component names.
+    void writeProjectionElements(PSpParmKYT* request, long itemTypeViewId) const;
 
     short isFed() const { return _isFed; }
     short levelTwoCount() const { return _levelTwoCount; }
@@ -66,6 +73,7 @@ public:
 
 private:
     short _isFed = 0;
+    std::unique_ptr<PRetrieveProjectionUtilKYT> _projectionUtil;
     TQDatastoreDefKYT* _def;
     long _options = 0;
     short _level = 0;

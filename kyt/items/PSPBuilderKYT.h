@@ -42,6 +42,9 @@ public:
     // Takes ownership.
     void setItemTypeDef(TQItemTypeDefKYT* def);
 
+    // The item type's classification; kept, nothing of it is sent.
+    void setClassification(short classification) { _classification = classification; }
+    short getClassification() const { return _classification; }
     void setNumOfItems(short count) { _sNumOfItems = count; }
     short getNumOfItems() const { return _sNumOfItems; }
     void setLibraryID(long id) { _lLibraryID = id; }
@@ -71,6 +74,7 @@ private:
 
     int _iType;
     long _lLibraryID = 0;
+    short _classification = 0;
     short _sItemReqNum = 0;
     short _sNumOfItems = 1;
     short _sTranFlag = 0;

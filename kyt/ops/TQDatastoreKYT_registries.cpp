@@ -165,7 +165,8 @@ tqExtension* TQDatastoreKYT::getExtension(const char* extensionName) {
         else if (name == "TQLSConfigurationMgmtKYT") made = std::make_unique<TQLSConfigurationMgmtKYT>(this);
         else if (name == "TQRMConfigurationMgmtKYT") made = std::make_unique<TQRMConfigurationMgmtKYT>(this);
         else return nullptr;
-        made->setName(name);
+        // The datastore extension's name is fixed and refuses to be set.
+        if (!(name == "DATASTORE_EXTENSION")) made->setName(name);
         tqExtension* extension = made.release();
         addExtension(name, extension);
         return extension;

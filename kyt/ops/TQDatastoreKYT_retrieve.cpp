@@ -6,6 +6,7 @@
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
 #include "PRaiseKYT.h"
+#include "PRetrieveFedItemKYT.h"
 #include "PRetrieveItemKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -64,12 +65,6 @@ void markNotRetrieved(tqCollection* ddos) {
     }
 }
 
-// PLACEHOLDER: federated object types get their own retriever; until it
-// exists their retrieval is refused.
-[[noreturn]] void federatedNotAvailable(const char* method) {
-    vloRaiseCore<TQUsageError>(341, "PRetrieveFedItemKYT::retrieveItem", kUnit, __LINE__, method);
-}
-
 }  // namespace
 
 PTxManagerKYT* TQDatastoreKYT::txManager() { return getTxManagerKYT(); }
@@ -91,7 +86,10 @@ void TQDatastoreKYT::retrieveObject(tqDataObject* ddo, const TQNVPair* options, 
         _verifyObject(ddo);
         PTxManagerKYT* tx = getTxManagerKYT();
         auto copy = copyOptions(options, count);
-        if (PUtilCRUDKYT::isFedDDO(ddo)) federatedNotAvailable(method);
+        if (PUtilCRUDKYT::isFedDDO(ddo)) {
+            PRetrieveFedItemKYT retriever(this, tx);
+            return retriever.retrieveItem(ddo, copy.get(), count);
+        }
         PRetrieveItemKYT retriever(this, tx);
         retriever.retrieveItem(ddo, copy.get(), count);
     });
@@ -103,7 +101,10 @@ void TQDatastoreKYT::retrieveObject(tqDataObject* ddo, long option) {
     runRetrieval(_log, method, describe(ddo) + ",option=" + TQString(option), [&] {
         _verifyObject(ddo);
         PTxManagerKYT* tx = getTxManagerKYT();
-        if (PUtilCRUDKYT::isFedDDO(ddo)) federatedNotAvailable(method);
+        if (PUtilCRUDKYT::isFedDDO(ddo)) {
+            PRetrieveFedItemKYT retriever(this, tx);
+            return retriever.retrieveItem(ddo, option);
+        }
         if (option == 0) option = 65;
         PRetrieveItemKYT retriever(this, tx);
         retriever.retrieveItem(ddo, static_cast<int>(option));
@@ -116,7 +117,10 @@ void TQDatastoreKYT::retrieveObject(tqDataObject* ddo) {
     runRetrieval(_log, method, describe(ddo), [&] {
         _verifyObject(ddo);
         PTxManagerKYT* tx = getTxManagerKYT();
-        if (PUtilCRUDKYT::isFedDDO(ddo)) federatedNotAvailable(method);
+        if (PUtilCRUDKYT::isFedDDO(ddo)) {
+            PRetrieveFedItemKYT retriever(this, tx);
+            return retriever.retrieveItem(ddo, 128L);
+        }
         PRetrieveItemKYT retriever(this, tx);
         retriever.retrieveItem(ddo);
     });
@@ -129,7 +133,10 @@ void TQDatastoreKYT::retrieveObjects(tqCollection* ddos) {
         _verifyObject(ddos);
         PTxManagerKYT* tx = getTxManagerKYT();
         checkFirst(ddos);
-        if (PUtilCRUDKYT::isFedDDO(ddos)) federatedNotAvailable(method);
+        if (PUtilCRUDKYT::isFedDDO(ddos)) {
+            PRetrieveFedItemKYT retriever(this, tx);
+            return retriever.retrieveItem(ddos, 640L);
+        }
         PRetrieveItemKYT retriever(this, tx);
         retriever.retrieveItem(ddos, 65);
     });
@@ -154,7 +161,10 @@ void TQDatastoreKYT::retrieveObjects(tqCollection* ddos, int option, PTxManagerK
         _verifyObject(ddos);
         PTxManagerKYT* manager = tx != nullptr ? tx : getTxManagerKYT();
         checkFirst(ddos);
-        if (PUtilCRUDKYT::isFedDDO(ddos)) federatedNotAvailable(method);
+        if (PUtilCRUDKYT::isFedDDO(ddos)) {
+            PRetrieveFedItemKYT retriever(this, manager);
+            return retriever.retrieveItem(ddos, static_cast<long>(option == 0 ? 4 : option));
+        }
         if (option == 0) option = 65;
         PRetrieveItemKYT retriever(this, manager);
         retriever.retrieveItem(ddos, option);
@@ -172,7 +182,10 @@ void TQDatastoreKYT::retrieveObjects(tqCollection* ddos, const TQNVPair* options
         PTxManagerKYT* manager = tx != nullptr ? tx : getTxManagerKYT();
         auto copy = copyOptions(options, count);
         checkFirst(ddos);
-        if (PUtilCRUDKYT::isFedDDO(ddos)) federatedNotAvailable(method);
+        if (PUtilCRUDKYT::isFedDDO(ddos)) {
+            PRetrieveFedItemKYT retriever(this, manager);
+            return retriever.retrieveItem(ddos, copy.get(), count);
+        }
         PRetrieveItemKYT retriever(this, manager);
         retriever.retrieveItem(ddos, copy.get(), count);
     });

@@ -50,6 +50,7 @@ class TQComponentTypeDefKYT;
 class TQDatastoreDefKYT;
 class TQHandle;
 class TQServerDefKYT;
+class TQEventDefKYT;
 
 namespace KYT {
 class Connection;
@@ -142,6 +143,27 @@ public:
     void retrieveObject(tqDataObject* ddo, long option) override;
     void retrieveObject(tqDataObject* ddo) override;
     void retrieveObjects(tqCollection* ddos) override;
+    // Add, update, delete (ops/TQDatastoreCRUDKYT.cpp): root components
+    // only; documents go to the document workers. deleteObject accepts the
+    // options 0, -1, 131072 and 131071.
+    using tqDatastore::addObject;
+    using tqDatastore::addObjects;
+    using tqDatastore::deleteObject;
+    using tqDatastore::deleteObjects;
+    using tqDatastore::updateObject;
+    // Documents that hold parts go to the document worker, the rest in one
+    // create request, all in one implicit transaction.
+    void addObject(tqDataObject* ddo, long option) override;
+    void addObject(tqDataObject* ddo) override;
+    void addObjects(tqCollection* ddos, long option) override;
+    void addObjects(tqCollection* ddos) override;
+    void deleteObject(tqDataObject* ddo, long option) override;
+    void deleteObject(tqDataObject* ddo) override;
+    void deleteObjects(tqCollection* ddos, long option) override;
+    void deleteObjects(tqCollection* ddos) override;
+    // A failed update leaves the pid at the version it had ("OLDVERSION").
+    void updateObject(tqDataObject* ddo, long option) override;
+    void updateObject(tqDataObject* ddo) override;
 
     // --- the connector's own virtual operations, in their relative order ---
     // The flag queries need a connected datastore (TQDatastoreError 310).
@@ -237,6 +259,14 @@ public:
     // item retrieval.
     virtual void retrieveObjects(tqCollection* ddos, int option, PTxManagerKYT* tx);
     virtual void retrieveObjects(tqCollection* ddos, const TQNVPair* options, long count, PTxManagerKYT* tx);
+    // Check-in and check-out of a root item (ops/TQDatastoreCRUDKYT.cpp); the
+    // state lives on the server and is asked for each time.
+    virtual void checkIn(tqDataObject* ddo);
+    virtual void checkOut(tqDataObject* ddo);
+    virtual int isCheckedOut(tqDataObject* ddo);
+    virtual TQString checkedOutUserid(tqDataObject* ddo);
+    // Hands the event record to the datastore definition, which writes it.
+    void writeEvent(TQEventDefKYT* event);
 
     // New DDOs shaped from the definitions (ops/TQDatastoreKYT_create.cpp);
     // the caller owns each. Flags is the semantic type: 1 document, 2
@@ -347,6 +377,9 @@ private:
     void _setIsolation(KYT::Connection* conn);
     void _requireConnectHandle(const char* function, unsigned long line);
     void _verifyObject(const void* object);
+    // A document part: TQDatastoreError 7181.
+    void _refusePart(TQDDO* ddo, const char* function);
+    void _addObjects(tqCollection* ddos, long option);
     // The attribute's default, converted by its type, as the data item's
     // value; a default that does not read is TQException 3646.
     void setAttrDefaultValueInDDO(TQDDO* ddo, short dataid, TQAttrDefKYT* attrDef);

@@ -7,10 +7,13 @@
 // read past a buffer or use of a freed child is a sanitizer report.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "KYTParm.h"
 #include "PDefCollectionKYT.h"
 #include "PExtractCommonStructKYT.h"
 #include "PSpParmKYT.h"
@@ -67,6 +70,7 @@ TQDDO* component(const char* type, const char* compId) {
     pid.setItemId(compId[0] != '\0' ? "I0000000000000000000000001" : "");
     pid.setComponentId(compId);
     pid.setVersionNumber("1");
+    pid.setDatastoreName("FUZZLIB");
     ddo->setPidObject(&pid);
     return ddo;
 }
@@ -90,6 +94,8 @@ std::unique_ptr<TQDDO> fixedItem() {
     children(taxed, "LineTax")->addElement(TQAny(static_cast<tqDataObjectBase*>(component("LineTax", ""))));
     TQDDO* gone = component("Line", "C00000000000000004");
     children(gone, "LineTax");
+    // As a retrieval leaves them: the stored lines are no additions.
+    lines->setTracking(0);
     for (TQDDO* line : {kept, taxed, gone}) lines->addElement(TQAny(static_cast<tqDataObjectBase*>(line)));
     lines->setTracking(1);
     {
@@ -107,7 +113,8 @@ std::unique_ptr<TQDDO> fixedItem() {
 class Bytes {
 public:
     Bytes(const uint8_t* data, size_t size) : _data(data), _size(size) {}
-    uint8_t next() { return _at < _size ? _data[_at++] : 0; }
+    // Past the input every choice keeps the fitting reply.
+    uint8_t next() { return _at < _size ? _data[_at++] : 1; }
     bool done() const { return _at >= _size; }
 
 private:
@@ -178,6 +185,15 @@ private:
 
 }  // namespace
 
+// The fuzzer builds the reply in the parameter block itself, with no
+// statement to send it through; reading it back needs the lengths that
+// sending writes into the block's header. This definition takes the place
+// of the library's for the fuzzer alone.
+void PSpParmKYT::extractLobParameters() {
+    KYTParmPrepForSend(&_block);
+    KYTParmInitForParseBounded(&_block, _block.clob, _block.clobSize, _block.blob, _block.blobSize, 0);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes bytes(data, size);
     std::unique_ptr<TQDDO> root = fixedItem();
@@ -195,8 +211,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         parm.extractLobParameters();
         PExtractCommonStructKYT reader;
         reader.extract(&parm, root.get(), &def, 0, 1, 1);
-    } catch (const TQExceptionBase&) {
-        // A reply that does not fit is refused: the expected end.
+    } catch (const TQExceptionBase& e) {
+        // A reply that does not fit is refused: the expected end. Set
+        // ITEM_FUZZ_SHOW to see why an input was refused.
+        if (std::getenv("ITEM_FUZZ_SHOW") != nullptr) std::fprintf(stderr, "%s\n", static_cast<const char*>(e.toString()));
     }
     return 0;
 }

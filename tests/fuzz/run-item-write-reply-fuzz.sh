@@ -7,12 +7,13 @@
 source "$(dirname "$0")/fuzz-common.sh"
 
 # The libraries the readers raise, log and keep their DDOs through come as
-# usual; the readers are compiled into the fuzzer with the sanitizers.
+# usual; the readers and the block routines are compiled into the fuzzer
+# with the sanitizers.
 fuzz_libraries vlokyt8171d vlomsgkyt8171d
 fuzz_compile item_write_reply_fuzz -I"$repo/kyt/items" -I"$repo/kyt/session" -I"$repo/kyt/defs" \
   -I"$repo/kyt/rm" -I"$repo/kyt/ops" -I"$repo/kyt/content" -I"$repo/kyt" -I"$repo/parmblock" -I"$repo/vlodbci" \
   "$here/item_write_reply_fuzz.cpp" "$repo/kyt/items/PExtractCommonStructKYT.cpp" \
-  "$repo/kyt/items/PExtractRSStructKYT.cpp" -lvlokyt8171d -lvlolu8171d
+  "$repo/kyt/items/PExtractRSStructKYT.cpp" "$repo/parmblock/KYTParm.cpp" -lvlokyt8171d -lvlolu8171d
 
 mkdir -p "$build/fuzz/item-write-corpus"
 # The fitting reply: every choice byte keeps the element as the request implies.

@@ -24,6 +24,7 @@
 #include "TQAttrGroupDefKYT.h"
 #include "TQAutoLinkDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
+#include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "TQForeignKeyDefKYT.h"
@@ -34,6 +35,10 @@
 #include "TQNVPair.h"
 #include "TQTextIndexTypeKYT.h"
 #include "TQSequentialCollection.h"
+#include "TabraDataSources.h"
+#include "TabraFaults.h"
+#include "TextIndexDouble.h"
+#include "tqOracleTextIndexKYT.h"
 #include "tqIterator.h"
 
 namespace {
@@ -93,9 +98,18 @@ protected:
     std::unique_ptr<PDatastoreDefCacheKYT> cache;
     std::unique_ptr<PItemTypeDefImpKYT> worker;
     lsdouble::ItemTypeCatalog catalog;
+    bool oracle = false;   // catalogue the server as an Oracle one
 
     void SetUp() override {
         kyttest::ConnectTest::SetUp();
+        if (oracle) {
+            tabracli::DataSources::create({"VLOLIB", "lib.sqlite", {{"alice", "secret1", false}}, true, "ALICE"});
+            writeServers("KYTSERVER=VLOLIB;KYTSERVERREPTYPE=ORACLE;KYTSCHEMA=KYTADMIN;KYTOSTYPE=LINUX\n");
+            lsdouble::LogonAnswer answer;
+            answer.users = {{"alice", {"secret1", false}}};
+            answer.dbType = 1;
+            lsdouble::addLogon(answer);
+        }
         lsdouble::clearScripts();
         lsdouble::addNLS();
         lsdouble::addAttributes({{1100, 496, 4, 0, 0, "Amount", "amount"}, {1101, 448, 40, 0, 0, "Filed", "filed"}});
@@ -122,6 +136,10 @@ protected:
         s[6] = {{1000, {num(0), num(1000), num(1208), num(1208), num(1), num(100), txt("ENU"), txt("TEXT"),
                         txt("ATTR1100"), txt(""), txt(""), txt(""), txt(""), txt(""), txt(""), txt(""), txt(""),
                         txt("")}}};
+        // The same index as an Oracle server lists it, with its sync memory.
+        catalog.oracleTextIndexes = {
+            {1000, {num(1), num(0), num(1000), txt("CLAIMIDX"), txt("ATTR1100"), nul(), nul(), nul()}},
+            {1000, {num(1), num(0), num(1000), txt("CLAIMIDX"), txt("ATTR1100"), txt("SYNC_MEMORY"), txt("20"), num(2)}}};
         s[7] = {{1000, {num(1000), num(1000), num(1000), num(1002), num(5), num(1100), num(0), num(1)}}};
         s[8] = {fkRow(1000, 1002, 1100, 1000, 1100, "FKNOTE", 1), fkRow(1000, 1002, 1101, 1000, 0, "FKNOTE", 2)};
         s[9] = {{1000, {num(1000), num(1001), num(1), num(2), num(9), num(3), num(1)}}};
@@ -136,6 +154,18 @@ protected:
         kyttest::ConnectTest::TearDown();
     }
 };
+
+// The same over both database kinds: result sets on the SQL/CLI stand-in,
+// cursors on the Oracle one.
+class ItemTypeKindsTest : public ItemTypeReadTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        oracle = GetParam();
+        ItemTypeReadTest::SetUp();
+    }
+};
+
+std::string kindName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Oracle" : "Tabra"; }
 
 // Deletes the map's elements as T, then the map.
 template <class T>
@@ -220,7 +250,7 @@ void expectWholeTree(TQItemTypeDefKYT* claim) {
     EXPECT_EQ(noteView->getCreatedTimestamp(), nullptr);
 }
 
-TEST_F(ItemTypeReadTest, ByNameAndByIdGiveTheWholeTree) {
+TEST_P(ItemTypeKindsTest, ByNameAndByIdGiveTheWholeTree) {
     for (int caching : {1, 0}) {
         ds->caching = caching;
         std::unique_ptr<TQItemTypeDefKYT> byName(worker->getItemType("Claim"));
@@ -242,14 +272,14 @@ TEST_F(ItemTypeReadTest, ByNameAndByIdGiveTheWholeTree) {
     EXPECT_EQ(second[0].number, 0);
 }
 
-TEST_F(ItemTypeReadTest, NothingToReadMakesNoCall) {
+TEST_P(ItemTypeKindsTest, NothingToReadMakesNoCall) {
     EXPECT_EQ(worker->getItemType(""), nullptr);
     EXPECT_EQ(worker->getItemType(0L), nullptr);
     EXPECT_EQ(worker->getItemType("Unknown"), nullptr);
     EXPECT_EQ(lsdouble::callCount("KYTGETITEMTYPE"), 0);
 }
 
-TEST_F(ItemTypeReadTest, ReturnCodes) {
+TEST_P(ItemTypeKindsTest, ReturnCodes) {
     lsdouble::scriptReturnCode("KYTGETITEMTYPE", 7120);
     try {
         delete worker->getItemType(42L);
@@ -269,7 +299,7 @@ TEST_F(ItemTypeReadTest, ReturnCodes) {
     EXPECT_NE(claim, nullptr);
 }
 
-TEST_F(ItemTypeReadTest, AllItemTypesAndAllViews) {
+TEST_P(ItemTypeKindsTest, AllItemTypesAndAllViews) {
     std::unique_ptr<TQAny[]> maps(worker->retrieveCompTypeColls());
     ASSERT_NE(maps, nullptr);
     auto* types = static_cast<PKeyLongCollection*>(maps[0].value());
@@ -292,7 +322,7 @@ TEST_F(ItemTypeReadTest, AllItemTypesAndAllViews) {
     delete all;
 }
 
-TEST_F(ItemTypeReadTest, TheCacheLoadsThroughTheRealWorker) {
+TEST_P(ItemTypeKindsTest, TheCacheLoadsThroughTheRealWorker) {
     std::unique_ptr<TQItemTypeDefKYT> claim(cache->getItemType("Claim"));
     ASSERT_NE(claim, nullptr);
     EXPECT_EQ(claim->getSubEntitiesFromMemory().size(), 1u);
@@ -304,7 +334,7 @@ TEST_F(ItemTypeReadTest, TheCacheLoadsThroughTheRealWorker) {
 // Parent ids from the server are not trusted: a component that is its own
 // parent, two that are each other's, and a second root row of one item
 // type are skipped, each object freed once.
-TEST_F(ItemTypeReadTest, BrokenParentRowsAreSkipped) {
+TEST_P(ItemTypeKindsTest, BrokenParentRowsAreSkipped) {
     auto& s = catalog.sets;
     s[1].push_back(compRow(1000, 1003, "Loop", 1003));
     s[1].push_back(compRow(1000, 1004, "Ping", 1005));
@@ -362,7 +392,7 @@ std::vector<std::string> namesOf(F list) {
 
 using Names = std::vector<std::string>;
 
-TEST_F(ItemTypeReadTest, NameListsByKind) {
+TEST_P(ItemTypeKindsTest, NameListsByKind) {
     auto& s = catalog.sets;
     s[0].push_back(itemTypeRow(300, "Sys"));
     s[0][1].values[3] = num(3);   // Part: classification 3
@@ -397,7 +427,7 @@ TEST_F(ItemTypeReadTest, NameListsByKind) {
     EXPECT_EQ(n, 0);
 }
 
-TEST_F(ItemTypeReadTest, AccessModuleStatusAndOwners) {
+TEST_P(ItemTypeKindsTest, AccessModuleStatusAndOwners) {
     EXPECT_EQ(worker->getAccessModuleStatus(1000, -1), 0);
     EXPECT_EQ(worker->getAccessModuleStatus(1000, 3002), 0);
     EXPECT_EQ(worker->getAccessModuleStatus(1001, -1), -1);   // no views
@@ -418,7 +448,7 @@ TEST_F(ItemTypeReadTest, AccessModuleStatusAndOwners) {
     EXPECT_EQ(worker->getItemTypeIdFromITViewCursor(4999L), -1);
 }
 
-TEST_F(ItemTypeReadTest, ComponentTypesAndChildren) {
+TEST_P(ItemTypeKindsTest, ComponentTypesAndChildren) {
     std::unique_ptr<TQComponentTypeDefKYT> root(worker->getCompType(1000L));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->isRoot(), 1);   // the item type itself
@@ -437,7 +467,7 @@ TEST_F(ItemTypeReadTest, ComponentTypesAndChildren) {
 
 // A privilege name the server does not know is refused before the call,
 // not sent as an unset element.
-TEST_F(ItemTypeReadTest, UnknownPrivilegeNameIsRefusedBeforeTheCall) {
+TEST_P(ItemTypeKindsTest, UnknownPrivilegeNameIsRefusedBeforeTheCall) {
     lsdouble::AccessCatalogue access;
     access.privileges = {{40, "ItemRead", ""}, {41, "ItemWrite", ""}};
     lsdouble::addAccessControl(access);
@@ -456,9 +486,13 @@ TEST_F(ItemTypeReadTest, UnknownPrivilegeNameIsRefusedBeforeTheCall) {
     EXPECT_EQ(lsdouble::callCount("KYTGETITEMTYPE"), before);
 
     names[1] = "ITEMWRITE";   // both match, whatever the case: two codes in name order
+    catalog.granted = {{1000, {40, 41}}, {1001, {40}}};   // the server admits only Claim
+    lsdouble::addGetItemType(catalog);
     TQSequentialCollection* listed = worker->listItemTypes(options, &count);
     ASSERT_NE(listed, nullptr);
-    EXPECT_EQ(listed->cardinality(), 2u);
+    ASSERT_EQ(listed->cardinality(), 1u);
+    PDefCollectionKYT::forEach<tqEntityDef>(
+        listed, [](tqEntityDef* e) { EXPECT_EQ(std::string(static_cast<TQItemTypeDefKYT*>(e)->getName()), "Claim"); });
     PDefCollectionKYT::forEach<tqEntityDef>(listed, [](tqEntityDef* e) { delete e; });
     delete listed;
     const tabracli::CallRecord last = lsdouble::lastCall("KYTGETITEMTYPE");
@@ -478,7 +512,7 @@ namespace {
 
 // The comparison rules over a stored item type read from the double and a
 // submitted copy changed one way per case.
-TEST_F(ItemTypeReadTest, ComparisonRulesAnswerAndRefuse) {
+TEST_P(ItemTypeKindsTest, ComparisonRulesAnswerAndRefuse) {
     enum Outcome { unchanged, changed, refused5110, refused5111 };
     struct Case {
         const char* what;
@@ -526,7 +560,7 @@ TEST_F(ItemTypeReadTest, ComparisonRulesAnswerAndRefuse) {
     worker->clearUpdateVariables();
 }
 
-TEST_F(ItemTypeReadTest, ForeignKeysAndRelationsCompareByName) {
+TEST_P(ItemTypeKindsTest, ForeignKeysAndRelationsCompareByName) {
     worker->setOriginalItemType(worker->getItemType(1000L));
     std::unique_ptr<TQItemTypeDefKYT> submitted(worker->getItemType(1000L));
     TQComponentTypeDefKYT* note = submitted->getSubEntitiesFromMemory()[0];
@@ -572,7 +606,7 @@ unsigned long refusalOf(F f) {
     return 0;
 }
 
-TEST_F(ItemTypeReadTest, DefineItemTypeSendsItsRowAndRefusesBeforeTheCall) {
+TEST_P(ItemTypeKindsTest, DefineItemTypeSendsItsRowAndRefusesBeforeTheCall) {
     auto shared = lsdouble::addItemTypeProcedures(catalog);
     TQItemTypeDefKYT invoice(ds.get());
     invoice.setName("Invoice");
@@ -624,7 +658,7 @@ TEST_F(ItemTypeReadTest, DefineItemTypeSendsItsRowAndRefusesBeforeTheCall) {
     EXPECT_EQ(lsdouble::callCount("KYTDEFINEITEMTYPE"), calls);
 }
 
-TEST_F(ItemTypeReadTest, DefineComponentTypeSendsAttributesAndKeys) {
+TEST_P(ItemTypeKindsTest, DefineComponentTypeSendsAttributesAndKeys) {
     lsdouble::addItemTypeProcedures(catalog);
     for (auto [cls, code, name] : std::vector<std::tuple<short, long, const char*>>{{1, 1100, "Amount"}, {5, 1000, "Claim"}}) {
         TQNLSKeywordDefKYT k(ds.get());
@@ -696,7 +730,7 @@ TEST_F(ItemTypeReadTest, DefineComponentTypeSendsAttributesAndKeys) {
     EXPECT_EQ(worker->defineComponentType(&line, 3), 3000);
 }
 
-TEST_F(ItemTypeReadTest, BuildStepsMapTheirReturnCodes) {
+TEST_P(ItemTypeKindsTest, BuildStepsMapTheirReturnCodes) {
     lsdouble::addItemTypeProcedures(catalog);
     worker->buildCompType(1002);
     EXPECT_EQ(worker->generateAccessModule(1002), 0);
@@ -727,7 +761,7 @@ TEST_F(ItemTypeReadTest, BuildStepsMapTheirReturnCodes) {
 
 namespace {
 
-TEST_F(ItemTypeReadTest, ListsOutOfOneComponentType) {
+TEST_P(ItemTypeKindsTest, ListsOutOfOneComponentType) {
     for (auto [code, name] : std::vector<std::pair<long, const char*>>{{1000, "Claim"}, {1002, "Note"}}) {
         TQNLSKeywordDefKYT k(ds.get());
         k.setClass(5);
@@ -784,7 +818,7 @@ namespace {
 
 // The cache over the real worker: one read of every view fills both view
 // kinds while caching is on; with caching off nothing stays behind.
-TEST_F(ItemTypeReadTest, TheCacheLoadsViewsThroughTheRealWorker) {
+TEST_P(ItemTypeKindsTest, TheCacheLoadsViewsThroughTheRealWorker) {
     PKeyLongCollection* roots = cache->getItemTypeViewIDHashTable();
     ASSERT_NE(roots, nullptr);
     EXPECT_EQ(roots->numberOfElements(), 1);
@@ -803,6 +837,213 @@ TEST_F(ItemTypeReadTest, TheCacheLoadsViewsThroughTheRealWorker) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getAclCode(), 9);
     dropMap<TQItemTypeViewDefKYT>(own);
+}
+
+}  // namespace
+
+namespace {
+
+// A text-index update is one call on both kinds; on Oracle the component's
+// Oracle indexes are then synchronised, and a failing synchronisation is
+// reported after the update stays done.
+TEST_P(ItemTypeKindsTest, UpdatingATextIndexSynchronisesTheOracleIndexes) {
+    auto shared = lsdouble::addItemTypeProcedures(catalog);
+    lsdouble::addTextIndexSync();
+    EXPECT_EQ(worker->updateTextIndex(1000), oracle ? 1 : 0);
+    ASSERT_EQ(shared->textIndexActions.size(), 1u);
+    EXPECT_EQ(shared->textIndexActions[0], (std::pair<long, short>{1000, 2}));
+    const std::vector<lsdouble::SyncCall> expected =
+        oracle ? std::vector<lsdouble::SyncCall>{{"CLAIMIDX", "20M", 1}} : std::vector<lsdouble::SyncCall>{};
+    EXPECT_EQ(lsdouble::textIndexSyncCalls(), expected);
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINENUVINDEX"), 1);
+
+    // A component without Oracle indexes synchronises nothing.
+    worker->updateTextIndex(1002);
+    EXPECT_EQ(lsdouble::textIndexSyncCalls().size(), expected.size());
+    EXPECT_EQ(refusalOf([&] { worker->updateTextIndex(4242); }), 5205u);   // a component the server lacks
+
+    if (!oracle) return;
+    tabracli::Faults::failOnce("CALL KYTCTXSYNC_WRAPPER", "HY000", 20000, "sync refused");
+    EXPECT_THROW(worker->updateTextIndex(1000), TQException);
+    EXPECT_EQ(shared->textIndexActions.size(), 3u);   // the update itself was kept
+}
+
+// On Oracle the attributes' indexes go first, in attribute order, then the
+// index of a resource item type's root, or, for a document part, that of
+// the item type it belongs to.
+TEST_P(ItemTypeKindsTest, TheItemTypesOwnIndexIsSynchronisedAfterItsAttributes) {
+    catalog.sets[0][0].values[3] = num(1);   // Claim: a resource item
+    catalog.sets[1][1].values[8] = num(2);   // Note: a document part
+    auto& rows = catalog.oracleTextIndexes;
+    rows.push_back({1000, {num(2), num(0), num(1000), txt("FILEDIDX"), txt("ATTR1101"), nul(), nul(), nul()}});
+    rows.push_back({1000, {num(3), num(0), num(1000), txt("CLAIMREF"), txt("NUVREF"), nul(), nul(), nul()}});
+    rows.push_back({1000, {num(3), num(0), num(1000), txt("CLAIMREF"), txt("NUVREF"), txt("SYNC_PARALLEL"), txt("4"),
+                           num(2)}});
+    lsdouble::addItemTypeProcedures(catalog);
+    lsdouble::addTextIndexSync();
+    worker->updateTextIndex(1000);
+    worker->updateTextIndex(1002);
+    using Sync = lsdouble::SyncCall;
+    const std::vector<Sync> expected =
+        oracle ? std::vector<Sync>{{"CLAIMIDX", "20M", 1}, {"FILEDIDX", "", 1}, {"CLAIMREF", "", 4}, {"CLAIMREF", "", 4}}
+               : std::vector<Sync>{};
+    EXPECT_EQ(lsdouble::textIndexSyncCalls(), expected);
+}
+
+// The item type's own copies of its views are made once the text indexes
+// are on the views: a whole read gives them the indexed attributes too.
+TEST_P(ItemTypeKindsTest, ViewCopiesInTheItemTypeCarryTheirTextIndexes) {
+    std::unique_ptr<TQItemTypeDefKYT> claim(worker->getItemType(1000L));
+    ASSERT_NE(claim, nullptr);
+    std::unique_ptr<tqCollection> views(claim->getItemTypeViewFromMemory());
+    ASSERT_NE(views, nullptr);
+    int indexed = 0;
+    PDefCollectionKYT::forEach<tqEntityDef>(views.get(), [&](tqEntityDef* v) {
+        auto* attr = static_cast<TQAttrDefKYT*>(static_cast<TQItemTypeViewDefKYT*>(v)->getAttr(1100L));
+        if (attr == nullptr) return;
+        std::unique_ptr<tqTextIndexKYT> index(attr->getTextIndex());
+        if (index != nullptr) ++indexed;
+    });
+    EXPECT_EQ(indexed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ItemTypeKindsTest, ::testing::Bool(), kindName);
+
+// A document part (class-2 child) is searched through its parent: an update
+// sends the parent's text-search attribute (member 20, group 7, flag 23)
+// once the parent became searchable, and refuses a parent that no longer
+// is before any call.
+TEST_P(ItemTypeKindsTest, ADocumentPartUpdateCarriesItsParentsTextSearchAttribute) {
+    catalog.sets[1][1].values[8] = num(2);   // Note: class 2
+    lsdouble::addItemTypeProcedures(catalog);
+    worker->setOriginalItemType(worker->getItemType(1000L));   // not searchable
+    std::unique_ptr<TQItemTypeDefKYT> submitted(worker->getItemType(1000L));
+    ASSERT_NE(submitted, nullptr);
+    submitted->setClassification(2);
+    submitted->setTextSearchable(1);
+    TQComponentTypeDefKYT* note = submitted->getSubEntitiesFromMemory().at(0);
+    ASSERT_EQ(note->getComponentTypeClass(), 2);
+    worker->defineComponentType(note, 2);
+    auto sent = lsdouble::sentBlock(lsdouble::lastCall("KYTDEFINECOMPTYPE"), 24);
+    size_t at = 0;
+    while (at < sent.size() && !(sent[at].id == 16 && sent[at].number == 20)) ++at;
+    ASSERT_LT(at + 3, sent.size());
+    EXPECT_EQ(sent[at + 1].id, 36);
+    EXPECT_EQ(sent[at + 1].number, 7);
+    EXPECT_EQ(sent[at + 2].number, 1);    // sequence number
+    EXPECT_EQ(sent[at + 3].number, 23);   // attribute flag
+    worker->clearUpdateVariables();
+
+    auto* stored = worker->getItemType(1000L);
+    stored->setClassification(2);
+    stored->setTextSearchable(1);
+    worker->setOriginalItemType(stored);
+    std::unique_ptr<TQItemTypeDefKYT> plain(worker->getItemType(1000L));
+    const int calls = lsdouble::callCount("KYTDEFINECOMPTYPE");
+    try {
+        worker->defineComponentType(plain->getSubEntitiesFromMemory().at(0), 2);
+        ADD_FAILURE() << "no refusal";
+    } catch (TQUsageError& e) {
+        EXPECT_EQ(e.errorId(), 5110u);
+        EXPECT_NE(std::string(e.text(0)).find("[Note]Claim"), std::string::npos) << e.text(0);
+    }
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINECOMPTYPE"), calls);
+    worker->clearUpdateVariables();
+}
+
+}  // namespace
+
+namespace {
+
+// Every listed return code of the two define calls, by action.
+TEST_P(ItemTypeKindsTest, DefineCallsMapEveryReturnCode) {
+    catalog.sets[2][2].values[5] = num(0);   // Note's attribute: neither unique nor nullable
+    lsdouble::addItemTypeProcedures(catalog);
+    struct Case {
+        long code;
+        short action;
+        unsigned long message;
+    };
+    std::unique_ptr<TQItemTypeDefKYT> claim(worker->getItemType(1000L));
+    ASSERT_NE(claim, nullptr);
+    for (const Case& c : {Case{7351, 1, 4012}, Case{7010, 1, 4012}, Case{7027, 1, 4012}, Case{7914, 2, 4012},
+                          Case{7355, 2, 3718}, Case{7354, 1, 3717}, Case{7019, 1, 4164}, Case{7999, 1, 3887},
+                          Case{7999, 3, 3888}, Case{7999, 2, 3889}}) {
+        lsdouble::scriptReturnCode("KYTDEFINEITEMTYPE", c.code);
+        try {
+            worker->defineItemType(claim.get(), c.action);
+            ADD_FAILURE() << c.code << " passed";
+        } catch (TQException& e) {
+            EXPECT_EQ(e.errorId(), c.message) << c.code << " action " << c.action;
+            if (c.message == 4012) {
+                EXPECT_NE(dynamic_cast<TQAlreadyExistException*>(&e), nullptr) << c.code;
+            }
+            if (c.code != 7019) {
+                EXPECT_EQ(e.errorCode(), c.code);
+            }
+        }
+        EXPECT_EQ(ds->getTxManagerKYT()->getState(), 0) << c.code;   // the implicit transaction is gone
+    }
+
+    worker->setOriginalItemType(worker->getItemType(1000L));
+    TQComponentTypeDefKYT* note = claim->getSubEntitiesFromMemory().at(0);
+    for (const Case& c : {Case{7010, 1, 4011}, Case{7027, 2, 4011}, Case{7300, 1, 3704}, Case{7302, 2, 3706},
+                          Case{7303, 1, 3707}, Case{7304, 1, 3708}, Case{7305, 1, 3709}, Case{7307, 3, 3711},
+                          Case{7301, 1, 3892}, Case{7968, 3, 3893}, Case{7999, 2, 3894}}) {
+        lsdouble::scriptReturnCode("KYTDEFINECOMPTYPE", c.code);
+        EXPECT_EQ(refusalOf([&] { worker->defineComponentType(note, c.action); }), c.message)
+            << c.code << " action " << c.action;
+        EXPECT_EQ(ds->getTxManagerKYT()->getState(), 0) << c.code;
+    }
+    worker->clearUpdateVariables();
+}
+
+// Below 8.3 a reference part carries no pair flag (element 213), and the
+// foreign keys read back carry flag 0.
+TEST_F(ItemTypeReadTest, BeforeVersion83NoPairFlagTravels) {
+    worker.reset();
+    cache.reset();
+    ds->disconnect();
+    lsdouble::LogonAnswer older;
+    older.users = {{"alice", {"secret1", false}}};
+    older.version = "8.2.0.0";
+    lsdouble::addLogon(older);
+    ds->connect("VLOLIB", "alice", "secret1", "LANG=ENU");
+    cache = std::make_unique<PDatastoreDefCacheKYT>(ds.get());
+    worker = std::make_unique<PItemTypeDefImpKYT>(ds.get(), cache.get());
+    lsdouble::addItemTypeProcedures(catalog);
+    TQNLSKeywordDefKYT k(ds.get());
+    k.setClass(5);
+    k.setName("Claim");
+    k.setDescription("Claim");
+    cache->defineNLSKeyword(&k, 1);
+
+    TQComponentTypeDefKYT line(ds.get());
+    line.setName("Line");
+    line.setItemTypeId(1000);
+    line.setParentId(1000);
+    std::unique_ptr<TQAttrDefKYT> amount(cache->getAttr(1100L));
+    ASSERT_NE(amount, nullptr);
+    line.addAttr(amount.release());
+    TQForeignKeyDefKYT* key = line.createForeignKey();
+    key->setConstraintName("FKLINE");
+    key->setTargetCompTypeName("Claim");
+    key->addSrcAndTgtAttrName("Amount", "Amount", 7, 1);
+    line.addForeignKeyInternal(key, 0);
+    worker->defineComponentType(&line, 1);
+    auto attrs = lsdouble::sentBlock(lsdouble::lastCall("KYTDEFINECOMPTYPE"), 24);
+    size_t at = 0;
+    while (at < attrs.size() && !(attrs[at].id == 133 && attrs[at].number == 1)) ++at;
+    ASSERT_LT(at + 3, attrs.size());
+    EXPECT_EQ(attrs[at + 2].number, 7);      // the pair's number
+    EXPECT_NE(attrs[at + 3].id, 213);        // no pair flag
+    for (const auto& e : attrs) EXPECT_NE(e.id, 213);
+
+    std::unique_ptr<TQItemTypeDefKYT> claim(worker->getItemType(1000L));
+    ASSERT_NE(claim, nullptr);
+    TQForeignKeyDefKYT* read = claim->getSubEntitiesFromMemory().at(0)->getForeignKey("FKNOTE");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(claim->getItemLevelACLFlag(), 3);   // below 8.3 the flags stay whole
 }
 
 }  // namespace

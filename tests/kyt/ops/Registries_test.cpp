@@ -172,8 +172,10 @@ TEST_F(RegistriesTest, MovesGoToTheMoveWorker) {
     pid.setObjectType("Claim");
     pid.setItemId("A1");
     TQDDO ddo(&ds(), pid);
-    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds().moveObject(&ddo, "Policy"); }), 341u);
-    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds().moveObject(&ddo, &ddo, 0); }), 341u);
+    // A document does not move to an item type of another classification,
+    // nor to its own item type.
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds().moveObject(&ddo, "Policy"); }), 4026u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { ds().moveObject(&ddo, &ddo, 0); }), 4031u);
     ds().disconnect();
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { ds().moveObject(&ddo, "Policy"); }), 310u);
 }

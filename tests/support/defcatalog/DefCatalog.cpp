@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "PDatastoreDefCacheKYT.h"
 #include "PDatastoreDefImpKYT.h"
@@ -577,10 +578,15 @@ private:
 // them.
 class ItemTypes : public PItemTypeDefImpKYT {
 public:
-    ItemTypes(tqDatastore* ds, PDatastoreDefCacheKYT* cache, DefStore& s) : PItemTypeDefImpKYT(ds, cache), _s(s) {}
+    ItemTypes(tqDatastore* ds, PDatastoreDefCacheKYT* cache, DefStore& s, std::function<void()> readThrough = {})
+        : PItemTypeDefImpKYT(ds, cache), _s(s), _readThrough(std::move(readThrough)) {}
 
     TQAny* retrieveCompTypeColls() override {
         _s.enter("retrieveCompTypeColls");
+        if (_readThrough) {
+            _readThrough();
+            return PItemTypeDefImpKYT::retrieveCompTypeColls();
+        }
         if (_cache->isItemTypeCacheLoaded()) _cache->clearItemTypeCache();
         const int off = !_cache->cacheIsOn();
         std::unique_ptr<PTempAttrDefCacheKYT> attrs(off ? _cache->createTempAttrDefCache() : nullptr);
@@ -628,6 +634,10 @@ public:
     // under its own component view id.
     TQAny* retrieveAllViews() override {
         _s.enter("retrieveAllViews");
+        if (_readThrough) {
+            _readThrough();
+            return PItemTypeDefImpKYT::retrieveAllViews();
+        }
         if (_cache->isItemTypeViewCacheLoaded()) _cache->clearItemTypeViewCache();
         return readViews();
     }
@@ -823,12 +833,20 @@ public:
     }
     TQItemTypeDefKYT* getItemType(const char* name) override {
         _s.enter("getItemType");
+        if (_readThrough) {
+            _readThrough();
+            return PItemTypeDefImpKYT::getItemType(name);
+        }
         for (auto& r : _s.itemTypes)
             if (r.name == server(name)) return announced(tree(r));
         return nullptr;
     }
     TQItemTypeDefKYT* getItemType(long id) override {
         _s.enter("getItemType");
+        if (_readThrough) {
+            _readThrough();
+            return PItemTypeDefImpKYT::getItemType(id);
+        }
         for (auto& r : _s.itemTypes)
             if (r.id == id) return announced(tree(r));
         return nullptr;
@@ -1231,6 +1249,7 @@ private:
     }
     tqDatastore* datastore() { return _datastore; }
     DefStore& _s;
+    std::function<void()> _readThrough;
 };
 
 // Item-type views and their component views, read from the store's view
@@ -1446,7 +1465,7 @@ private:
 }  // namespace
 
 PItemTypeDefImpKYT* Factory::makeItemTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) {
-    return new ItemTypes(datastore, cache, _store);
+    return new ItemTypes(datastore, cache, _store, readThrough);
 }
 
 PItemTypeViewDefImpKYT* Factory::makeViews(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,

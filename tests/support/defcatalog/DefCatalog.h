@@ -37,6 +37,13 @@ public:
     std::function<void(PDatastoreDefCacheKYT*)> during;
     std::string duringCall;
 
+    // When set, the item-type worker's reads of the server
+    // (retrieveCompTypeColls, retrieveAllViews, getItemType by name and by
+    // id) run the production worker's code after calling it, counted and
+    // failing as scripted; a test mirrors the store into the library-server
+    // double there. Set it before the cache makes its workers.
+    std::function<void()> readThrough;
+
 private:
     defstore::DefStore& _store;
 };

@@ -58,6 +58,20 @@ bool decodeGetItem(const Parts& block, GetItemRequest& request, std::string& err
         v.child = el->asShort();
         if ((el = r.take(71)) == nullptr) return false;
         v.projections = el->asShort();
+        for (int16_t p = 0; p < v.projections; ++p) {
+            RequestedProjection projection;
+            if ((el = r.take(38)) == nullptr) return false;
+            projection.compViewId = el->asLong();
+            if ((el = r.take(69)) == nullptr) return false;
+            projection.attrCount = el->asShort();
+            for (int16_t a = 0; a < projection.attrCount; ++a) {
+                if ((el = r.take(16)) == nullptr) return false;
+                const int32_t attrId = el->asLong();
+                if ((el = r.take(36)) == nullptr) return false;
+                projection.attrs.emplace_back(attrId, el->asLong());
+            }
+            v.projectionList.push_back(projection);
+        }
         if ((el = r.take(72)) == nullptr) return false;
         const int16_t count = el->asShort();
         for (int16_t i = 0; i < count; ++i) {

@@ -26,6 +26,14 @@ struct RequestedItem {
     int16_t itemRequest = 0;
 };
 
+// One component projection of a get-item request: the view, then the
+// (attribute id, group id) pairs.
+struct RequestedProjection {
+    int32_t compViewId = 0;
+    int16_t attrCount = 0;
+    std::vector<std::pair<int32_t, int32_t>> attrs;
+};
+
 // One component-view group of a get-item request.
 struct RequestedView {
     int32_t itemTypeViewId = 0;
@@ -33,6 +41,7 @@ struct RequestedView {
     int32_t compViewIdAgain = 0;
     int16_t child = 0;
     int16_t projections = 0;
+    std::vector<RequestedProjection> projectionList;
     std::vector<RequestedItem> items;
 };
 

@@ -1,5 +1,7 @@
 #include "ItemTypeDouble.h"
 
+#include <algorithm>
+
 #include "DataModelDouble.h"
 #include "DefinitionDouble.h"
 #include "LSBlock.h"
@@ -36,13 +38,17 @@ const std::vector<Col> kLayouts[10] = {
     {{'i', 0}, {'i', 0}, {'s', 0}, {'s', 0}, {'i', 0}, {'s', 0}, {'s', 0}},
 };
 
+// The text-index rows of an Oracle server: one row per index option.
+const std::vector<Col> kOracleTextIndexLayout = {{'i', 0},  {'s', 0},   {'i', 0},   {'t', 19},
+                                                 {'t', 19}, {'t', 100}, {'t', 100}, {'s', 0}};
+
 // The option bit of each set; 0: only with option 1.
 const int kBits[10] = {2, 4, 0, 16, 32, 64, 128, 256, 0, 0};
 
-tabracli::ResultRows emptySet(int set) {
+tabracli::ResultRows emptySet(const std::vector<Col>& layout) {
     tabracli::ResultRows rows;
     int n = 0;
-    for (const Col& c : kLayouts[set]) {
+    for (const Col& c : layout) {
         const std::string name = "C" + std::to_string(++n);
         if (c.kind == 'i') rows.columns.push_back({name, SQL_INTEGER, 10, 0, SQL_NULLABLE});
         else if (c.kind == 's') rows.columns.push_back({name, SQL_SMALLINT, 5, 0, SQL_NULLABLE});
@@ -131,7 +137,19 @@ std::shared_ptr<ItemTypeCatalog> addItemTypeProcedures(ItemTypeCatalog seed) {
         call.param(26).setInteger(id);
         answerCodes(call, 0);
     });
-    for (const char* name : {"KYTBUILDCOMPTYPE", "KYTGENACCESSMODULE", "KYTDEFINENUVINDEX"})
+    tabracli::Procedures::add("KYTDEFINENUVINDEX", [shared](tabracli::ProcedureCall& call) {
+        if (scripted(call)) return;
+        const long comp = static_cast<long>(call.param(10).integer());
+        bool known = false;
+        for (const ItemTypeRow& r : shared->sets[1]) known = known || r.values[2].i == comp;
+        if (!known) {
+            answerCodes(call, 7015);
+            return;
+        }
+        shared->textIndexActions.emplace_back(comp, static_cast<short>(call.param(11).integer()));
+        answerCodes(call, 0);
+    });
+    for (const char* name : {"KYTBUILDCOMPTYPE", "KYTGENACCESSMODULE"})
         tabracli::Procedures::add(name, [](tabracli::ProcedureCall& call) {
             if (scripted(call)) return;
             answerCodes(call, 0);
@@ -152,6 +170,27 @@ std::shared_ptr<ItemTypeCatalog> addItemTypeProcedures(ItemTypeCatalog seed) {
             for (const Element& e : elements)
                 if (e.id == 55) id = e.asLong();
         }
+        // Element 85 of 0 with a count of 0 is no filter.
+        std::vector<long> codes;
+        if (call.param(15).integer() > 0) {
+            Parts parts = receivedBlock(call, 16);
+            std::vector<Element> elements;
+            std::string error;
+            if (!readBlock(parts.clob, parts.blob, elements, error)) {
+                answerCodes(call, 7015);
+                return;
+            }
+            for (const Element& e : elements)
+                if (e.id == 85) codes.push_back(e.asLong());
+        }
+        auto admitted = [&](long owner) {
+            if (codes.empty()) return true;
+            auto held = catalog.granted.find(owner);
+            if (held == catalog.granted.end()) return false;
+            for (long code : codes)
+                if (std::find(held->second.begin(), held->second.end(), code) == held->second.end()) return false;
+            return true;
+        };
         if (id != -1) {
             bool known = false;
             for (const ItemTypeRow& r : catalog.sets[0]) known = known || r.owner == id;
@@ -161,13 +200,19 @@ std::shared_ptr<ItemTypeCatalog> addItemTypeProcedures(ItemTypeCatalog seed) {
             }
         }
         answerCodes(call, 0);
+        long answered = 0;
         for (int set = 0; set < 10; ++set) {
             if (option != 1 && (kBits[set] & option) == 0) continue;
-            tabracli::ResultRows rows = emptySet(set);
-            for (const ItemTypeRow& r : catalog.sets[set])
-                if (id == -1 || r.owner == id) rows.rows.push_back(r.values);
+            const bool oracle = set == 6 && call.kind == tabracli::DatabaseKind::oracle;
+            tabracli::ResultRows rows = emptySet(oracle ? kOracleTextIndexLayout : kLayouts[set]);
+            for (const ItemTypeRow& r : oracle ? catalog.oracleTextIndexes : catalog.sets[set])
+                if ((id == -1 || r.owner == id) && admitted(r.owner)) rows.rows.push_back(r.values);
             call.addResultSet(rows);
+            ++answered;
         }
+        // An Oracle server opens one cursor per set and says how many in
+        // the parameter after its own (22).
+        if (call.kind == tabracli::DatabaseKind::oracle) call.param(22).setInteger(answered);
     });
     return shared;
 }

@@ -4,9 +4,15 @@
 // layouts. Each row names the item type it belongs to, so a read of one id
 // answers only that item type's rows. The retrieve option picks the sets
 // (1 all ten; 2, 4, 16, 32, 64, 128, 256 one set each), answered in the
-// fixed order. scriptReturnCode answers a code with no rows.
+// fixed order: result sets on the SQL/CLI stand-in, cursors on the Oracle
+// one, where parameter 22 says how many were opened. scriptReturnCode
+// answers a code with no rows. Privilege
+// codes sent (element 85 of the second block, parameter 15 their count)
+// admit only the item types that hold every code sent in `granted`.
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TabraProcedures.h"
@@ -23,6 +29,14 @@ struct ItemTypeCatalog {
     // component views, view attributes, item-type views, text indexes,
     // auto-link rules, foreign keys, relations.
     std::vector<ItemTypeRow> sets[10];
+    // The text-index set on the Oracle stand-in, whose layout differs:
+    // key, (unused), component-type id, index name, column name, option
+    // name, option value, option kind; answered there in place of set 6.
+    std::vector<ItemTypeRow> oracleTextIndexes;
+    // Item-type id -> the privilege codes the caller holds on it.
+    std::map<long, std::vector<long>> granted;
+    // KYTDEFINENUVINDEX calls applied: component-type id and action.
+    std::vector<std::pair<long, short>> textIndexActions;
 };
 
 // Registers KYTGETITEMTYPE over a copy of the catalogue.
@@ -37,7 +51,10 @@ void addGetItemType(const ItemTypeCatalog& catalog);
 //                      (from 3000 on, parameter 26), 3 removes it; both
 //                      blocks are read with the double's own reader, and a
 //                      block it cannot read answers 7015;
-//   KYTBUILDCOMPTYPE, KYTGENACCESSMODULE, KYTDEFINENUVINDEX answer 0.
+//   KYTBUILDCOMPTYPE, KYTGENACCESSMODULE answer 0;
+//   KYTDEFINENUVINDEX keeps the component and action in
+//                      textIndexActions and answers 0, or 7015 for a
+//                      component the catalogue does not hold.
 // Each answers a scripted return code instead when one is set.
 std::shared_ptr<ItemTypeCatalog> addItemTypeProcedures(ItemTypeCatalog catalog);
 

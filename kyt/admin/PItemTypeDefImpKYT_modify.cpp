@@ -1,0 +1,188 @@
+// New attributes and attribute groups of a stored component type, sent to
+// the server with KYTMODIFYCOMPATTR during an item-type update. What is new
+// is judged by id against the stored form, attribute by attribute: a list
+// of the same length may still hold a replaced attribute.
+#include <memory>
+#include <vector>
+
+#include "KYTStatement.h"
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PDatastoreDefCacheKYT.h"
+#include "PDefCollectionKYT.h"
+#include "PDefManagementImpKYT.h"
+#include "PDefSpCallKYT.h"
+#include "PLogManagerKYT.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "TQAttrDefKYT.h"
+#include "TQComponentTypeAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQSequentialCollection.h"
+#include "TextIndexWriter.h"
+
+namespace {
+
+constexpr short kAttrId = 16;
+constexpr short kAttrFlag = 17;
+constexpr short kDefaultType = 30;
+constexpr short kDefaultValue = 31;
+constexpr short kMinValue = 34;
+constexpr short kMaxValue = 35;
+constexpr short kCompositeId = 36;
+constexpr short kDeleteRule = 131;
+
+template <class T>
+std::vector<T*> itemsOf(tqCollection* list) {
+    std::vector<T*> out;
+    PDefCollectionKYT::forEach<PDefCollectionKYT::BaseOf<T>>(
+        list, [&](PDefCollectionKYT::BaseOf<T>* e) { out.push_back(static_cast<T*>(e)); });
+    return out;
+}
+
+[[noreturn]] void refusePlus(int message, const char* method, unsigned long line, const TQString& name) {
+    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(message) + name, static_cast<unsigned long>(message),
+                           PThrowSite{__FILE__, method, line});
+}
+
+}  // namespace
+
+tqCollection* PItemTypeDefImpKYT::getNewAttrs(TQComponentTypeDefKYT* def) {
+    TQComponentTypeDefKYT* stored = findCompType(getOriginalItemType(), def->getComponentTypeId());
+    if (stored == nullptr) return nullptr;
+    std::unique_ptr<tqCollection> storedList(stored->getAttrs(92));
+    std::unique_ptr<tqCollection> submitted(def->getAttrs(92));
+    std::vector<TQAttrDefKYT*> held = itemsOf<TQAttrDefKYT>(storedList.get());
+    tqCollection* result = nullptr;
+    for (TQAttrDefKYT* a : itemsOf<TQAttrDefKYT>(submitted.get())) {
+        bool known = false;
+        for (TQAttrDefKYT* s : held) known = known || s->getIntId() == a->getIntId();
+        if (known) continue;
+        if (result == nullptr) result = new TQSequentialCollection();
+        PDefCollectionKYT::add<tqAttrDef>(result, new TQAttrDefKYT(*a));
+    }
+    return result;
+}
+
+tqCollection* PItemTypeDefImpKYT::getNewAttrGroups(TQComponentTypeDefKYT* def) {
+    TQComponentTypeDefKYT* stored = findCompType(getOriginalItemType(), def->getComponentTypeId());
+    if (stored == nullptr) return nullptr;
+    std::unique_ptr<tqCollection> submitted(def->getAttrGroups(96));
+    if (submitted == nullptr) return nullptr;
+    std::unique_ptr<tqCollection> storedList(stored->getAttrGroups(96));
+    std::vector<TQComponentTypeAttrGroupDefKYT*> held = itemsOf<TQComponentTypeAttrGroupDefKYT>(storedList.get());
+    tqCollection* result = nullptr;
+    for (auto* g : itemsOf<TQComponentTypeAttrGroupDefKYT>(submitted.get())) {
+        bool known = false;
+        for (auto* s : held) known = known || s->getID() == g->getID();
+        if (known) continue;
+        if (result == nullptr) result = new TQSequentialCollection();
+        PDefCollectionKYT::add<tqAttrGroupDef>(result, new TQComponentTypeAttrGroupDefKYT(*g));
+    }
+    return result;
+}
+
+int PItemTypeDefImpKYT::hasNewAttrs(TQComponentTypeDefKYT* def) {
+    tqCollection* list = getNewAttrs(def);
+    const int found = list != nullptr && list->cardinality() > 0 ? 1 : 0;
+    PDefCollectionKYT::forEach<tqAttrDef>(list, [](tqAttrDef* a) { delete a; });
+    delete list;
+    return found;
+}
+
+int PItemTypeDefImpKYT::hasNewAttrGroups(TQComponentTypeDefKYT* def) {
+    tqCollection* list = getNewAttrGroups(def);
+    const int found = list != nullptr && list->cardinality() > 0 ? 1 : 0;
+    PDefCollectionKYT::forEach<tqAttrGroupDef>(list, [](tqAttrGroupDef* g) { delete g; });
+    delete list;
+    return found;
+}
+
+long PItemTypeDefImpKYT::modifyCompAttrs(tqEntityDef* entity) {
+    const char* const method = "PItemTypeDefImpKYT::modifyCompAttrs";
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT::modifyCompAttrs");
+    auto* comp = static_cast<TQComponentTypeDefKYT*>(entity);
+    long id = comp->getComponentTypeId();
+    const TQString name = comp->getName();
+    std::unique_ptr<tqCollection> attrs(getNewAttrs(comp));
+    std::unique_ptr<tqCollection> groups(getNewAttrGroups(comp));
+    struct Free {
+        tqCollection* attrs;
+        tqCollection* groups;
+        ~Free() {
+            PDefCollectionKYT::forEach<tqAttrDef>(attrs, [](tqAttrDef* a) { delete a; });
+            PDefCollectionKYT::forEach<tqAttrGroupDef>(groups, [](tqAttrGroupDef* g) { delete g; });
+        }
+    } freeCopies{attrs.get(), groups.get()};
+    if (id < 0) id = _cache->retrieveID(5, name);
+    if (id < 0) refusePlus(3898, method, __LINE__, name);
+    if (!(id >= 1000 || (id >= 200 && id <= 304))) refusePlus(3896, method, __LINE__, name);
+
+    const short dbType = static_cast<TQDatastoreKYT*>(_datastore)->getDBType();
+    char languageField[4] = {0, 0, 0, 0};
+    if (const char* language = _connectHandle != nullptr ? _connectHandle->getLanguageCode() : nullptr)
+        for (int i = 0; i < 4 && language[i] != '\0'; ++i) languageField[i] = language[i];
+    long sentId = id;
+    short entries = 0;
+    long returnCode = 0;
+    runDefSpKYT(
+        _datastore, method, "KYTMODIFYCOMPATTR", 1,
+        [&](PDefSpCallKYT& call) {
+            checkConnected();
+            PSpParmKYT& block = *call.parms;
+            TextIndexImpl::ParmWriter textIndexes(&block, dbType);
+            long written = 0;
+            auto entry = [&](TQAttrDefKYT* a, long attrId, long groupId, short deleteRule) {
+                const short flag = attrId == 20 && a->isTextSearchable() ? 23 : a->getAttrFlag();
+                block.store(kAttrId, attrId);
+                block.store(kCompositeId, groupId);
+                block.store(kAttrFlag, flag);
+                block.store(kDefaultType, a->getDefaultType());
+                block.store(kMinValue, a->getMin());
+                block.store(kMaxValue, a->getMax());
+                block.store(kDefaultValue, static_cast<const char*>(a->getDefaultValue()));
+                block.store(kAttrFlag, static_cast<short>(a->isRepresentative() ? 1 : 0));
+                textIndexes.storeTextIndex(a, flag);
+                block.store(kDeleteRule, deleteRule);
+                ++written;
+            };
+            for (TQAttrDefKYT* a : itemsOf<TQAttrDefKYT>(attrs.get())) {
+                long attrId = a->getGroupMemberId();
+                if (attrId < 0) attrId = _cache->retrieveID(1, a->getAttrGroupMemberName());
+                if (attrId == -1) refuseKYT<TQUsageError>(method, 3729, a->getName());
+                // System attributes are the server's own: nothing to add.
+                if (attrId < 1000) continue;
+                if (a->isUnique() && a->isNullable()) refusePlus(3973, method, __LINE__, name);
+                entry(a, attrId, 0, 0);
+            }
+            for (auto* g : itemsOf<TQComponentTypeAttrGroupDefKYT>(groups.get())) {
+                long groupId = g->getID();
+                if (groupId < 0) groupId = _cache->retrieveID(6, g->getName());
+                if (groupId == -1) refusePlus(3798, method, __LINE__, name);
+                if (groupId < 1000) continue;
+                const short deleteRule = g->isReferenceAttributeGroup() ? g->getRefDeleteRule() : 0;
+                std::unique_ptr<tqCollection> members(g->getAttrs(90));
+                for (TQAttrDefKYT* m : itemsOf<TQAttrDefKYT>(members.get())) {
+                    long memberId = m->getGroupMemberId();
+                    if (memberId < 0) memberId = _cache->retrieveID(1, m->getAttrGroupMemberName());
+                    if (memberId == -1) refuseKYT<TQUsageError>(method, 3729, m->getAttrGroupMemberName());
+                    entry(m, memberId, groupId, deleteRule);
+                }
+            }
+            // The server reads as many entries as this says: only those written.
+            entries = static_cast<short>(written);
+            KYT::Statement& st = *call.statement;
+            st.bindChar(10, languageField, sizeof languageField, KYT::PARAM_IN, nullptr);
+            st.bind(11, sentId, KYT::PARAM_IN, nullptr);
+            st.bind(12, entries, KYT::PARAM_IN, nullptr);
+            block.bind(13, KYT::PARAM_IN);
+        },
+        [&](PDefSpCallKYT& call) {
+            returnCode = call.returnCode;
+            if (call.failed()) raiseDefSpKYT<TQUsageError>(method, 3894, call, name);
+        },
+        nullptr);
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT::modifyCompAttrs");
+    return returnCode;
+}

@@ -1,0 +1,594 @@
+// The view worker's writes: one view per call (KYTDEFITEMTYPEVIEW,
+// KYTDEFINECOMPVIEW, KYTBUILDCOMPVIEW), and whole view trees added, updated
+// in place or replaced, and deleted in the order the server needs. A failed
+// standalone addition deletes again the nodes it had defined, by the ids
+// the server gave them, and gives each attribute back the filter it held.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "KYTStatement.h"
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
+#include "PDatastoreDefCacheKYT.h"
+#include "PDefCollectionKYT.h"
+#include "PDefManagementImpKYT.h"
+#include "PDefSpCallKYT.h"
+#include "PLogManagerKYT.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "PTxManagerKYT.h"
+#include "PVector.h"
+#include "TQAny.h"
+#include "TQAttrDefKYT.h"
+#include "TQComponentTypeAttrGroupDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQLogMessageInserts.h"
+#include "TQNLSKeywordDefKYT.h"
+#include "TQSequentialCollection.h"
+#include "tqDatastore.h"
+
+namespace {
+
+constexpr short kAttrId = 16;
+constexpr short kAttrFlag = 17;
+constexpr short kCompositeId = 36;
+constexpr short kCompViewId = 38;
+constexpr short kViewOperator = 139;
+constexpr short kCompareValue = 140;
+
+// One procedure call with the bracket the caller asks for: with ownTx 0 the
+// call runs inside the caller's implicit transaction and a failure leaves
+// that transaction alone.
+void runViewSp(tqDatastore* ds, const char* operation, const char* procedure, int useBlock, int ownTx,
+               const PDefSpStepKYT& bind, const PDefSpStepKYT& judge) {
+    TQDatastoreKYT* kyt = connectedKYT(ds, operation);
+    PTxManagerKYT* tx = nullptr;
+    auto rollback = [&] {
+        if (tx == nullptr || !ownTx) return;
+        try {
+            tx->rollbackImplicitTx();
+        } catch (TQException&) {
+            // The failure that made the rollback is the one to report.
+        }
+    };
+    try {
+        if (ownTx) {
+            tx = kyt->getTxManagerKYT();
+            tx->startImplicitTx();
+        }
+        PConnectHandleKYT* session = sessionOfKYT(ds, operation);
+        KYT::Statement statement(*session->getConnection(), procedure, PDBCallSpecKYT::getInstance());
+        PSpParmKYT parms(&statement, useBlock, session, 1, 0);
+        PDefSpCallKYT call;
+        call.statement = &statement;
+        call.parms = &parms;
+        call.handle = session;
+        bind(call);
+        call.callReturnCode = kyt->callSP(&parms);
+        call.returnCode = parms.returnCode();
+        call.state = parms.getState();
+        if (call.callReturnCode != 0)
+            call.state += TQString(" [ODBC/CLI RC = ") + TQString(call.callReturnCode) + "]";
+        judge(call);
+        statement.close();
+        if (ownTx) tx->commitImplicitTx();
+    } catch (TQException& e) {
+        rollback();
+        e.addLocation(vloLocation(__FILE__, operation, __LINE__));
+        throw;
+    } catch (...) {
+        rollback();
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, operation, __LINE__});
+    }
+}
+
+void checkViewName(PDatastoreDefCacheKYT* cache, const TQString& name, const char* method) {
+    switch (cache->isValidName(name)) {
+        case 1: refuseKYT<TQUsageError>(method, 4150, name);
+        case 2: refuseKYT<TQUsageError>(method, 3940, name);
+        case 3: refuseKYT<TQUsageError>(method, 4153, name);
+        default: break;
+    }
+}
+
+// A text in a zeroed field of `size` bytes; a longer one is cut to size - 1.
+void copyCut(char* field, unsigned size, const char* text) {
+    std::memset(field, 0, size);
+    if (text != nullptr) std::strncpy(field, text, size - 1);
+}
+
+int txState(tqDatastore* ds) { return static_cast<TQDatastoreKYT*>(ds)->getTxManagerKYT()->getState(); }
+
+template <class T>
+std::vector<T*> itemsOf(tqCollection* list) {
+    std::vector<T*> out;
+    PDefCollectionKYT::forEach<PDefCollectionKYT::BaseOf<T>>(
+        list, [&](PDefCollectionKYT::BaseOf<T>* e) { out.push_back(static_cast<T*>(e)); });
+    return out;
+}
+
+// Applies the compare value's filter to the attribute: a value selects rows
+// (operator 1, rows excluded otherwise); none keeps the operator.
+void applyFilter(TQAttrDefKYT* attr) {
+    if (attr->getViewCompareValue().length() > 0) {
+        attr->setViewOperator(1);
+        attr->setExcludeRow(1);
+    } else {
+        attr->setExcludeRow(0);
+    }
+}
+
+[[noreturn]] void rethrowAsException(PLogManagerKYT* logger, TQException& e, const char* method, unsigned long line) {
+    TQException copy(e);
+    copy.addLocation(vloLocation(__FILE__, method, line));
+    if (logger->isEnabled_error()) logger->error(copy);
+    copy.setThrown(1);
+    throw copy;
+}
+
+}  // namespace
+
+// ------------------------------------------------------- one item-type view
+
+long PItemTypeViewDefImpKYT::defineItemTypeView(TQItemTypeViewDefKYT* view, short action, tqCollection* compViews,
+                                                 int withOwnTx) {
+    const char* const method = "PItemTypeViewDefImpKYT::defineItemTypeView";
+    if (txState(_datastore) == 2) refuseKYT<TQUsageError>(method, 5048);
+    if (compViews == nullptr && action != 3) return -1;
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeViewDefImpKYT::defineItemTypeView()");
+    const long viewId = view->getItemTypeViewId();
+    const TQString name = view->getName();
+    checkViewName(_cache, name, method);
+    const char* language = _connectHandle != nullptr ? _connectHandle->getLanguageCode() : nullptr;
+    if (view->isDescriptionChanged()) {
+        if (TQNLSKeywordDefKYT* keyword = view->getNLSKeywordObject()) {
+            keyword->setClass(18);
+            if (keyword->getLanguageCode() == (language != nullptr ? language : ""))
+                view->setDescription(keyword->getDescription());
+        }
+    }
+    view->setDescriptionChanged(false);
+    TQString description = view->getDescription();
+    if (description.length() == 0) {
+        description = name;
+        view->setDescription(name);
+    }
+    long itemTypeId = view->getItemTypeId();
+    if (itemTypeId <= 0 && view->getItemTypeName().length() > 0) itemTypeId = _cache->retrieveID(2, view->getItemTypeName());
+    if (itemTypeId <= 0) refuseKYT<TQUsageError>(method, 4151, name);
+
+    long aclCode = view->getAclCode();
+    short count = 0;
+    std::vector<TQComponentTypeViewDefKYT*> nodes;
+    if (compViews != nullptr) {
+        nodes = itemsOf<TQComponentTypeViewDefKYT>(compViews);
+        count = static_cast<short>(nodes.size());
+    }
+    char languageField[5], nameField[33], descriptionField[255];
+    copyCut(languageField, sizeof languageField, language);
+    copyCut(nameField, sizeof nameField, name);
+    copyCut(descriptionField, sizeof descriptionField, description);
+    short sentAction = action;
+    long id = 0;
+    long returnCode = 0;
+    runViewSp(
+        _datastore, method, "KYTDEFITEMTYPEVIEW", 1, withOwnTx,
+        [&](PDefSpCallKYT& call) {
+            checkConnected();
+            if (action != 1) {
+                id = viewId;
+                if (id < 0) id = _cache->retrieveID(18, name);
+                if (id < 0) refuseKYT<TQUsageError>(method, 3955, name);
+                if (action == 3 && id < 1000) refuseKYT<TQUsageError>(method, 3959, name);
+            }
+            for (TQComponentTypeViewDefKYT* node : nodes) call.parms->store(kCompViewId, node->getComponentViewId());
+            KYT::Statement& st = *call.statement;
+            st.bind(10, sentAction, KYT::PARAM_IN, nullptr);
+            st.bindChar(11, languageField, sizeof languageField, KYT::PARAM_IN, nullptr);
+            st.bind(12, id, KYT::PARAM_INOUT, nullptr);
+            st.bindChar(13, nameField, sizeof nameField, KYT::PARAM_IN, nullptr);
+            st.bindChar(14, descriptionField, sizeof descriptionField, KYT::PARAM_IN, nullptr);
+            st.bind(15, itemTypeId, KYT::PARAM_IN, nullptr);
+            st.bind(16, aclCode, KYT::PARAM_IN, nullptr);
+            st.bind(17, count, KYT::PARAM_IN, nullptr);
+            call.parms->bind(18, KYT::PARAM_IN);
+        },
+        [&](PDefSpCallKYT& call) {
+            returnCode = call.returnCode;
+            if (call.returnCode == 0) return;
+            const long rc = call.returnCode;
+            if (rc == 7015 || rc == 7123) raiseDefSpKYT<TQUsageError>(method, static_cast<int>(rc), call);
+            raiseDefSpKYT<TQUsageError>(method, action == 1 ? 3956 : action == 3 ? 3957 : 3958, call);
+        });
+    if (action == 1) view->setItemTypeViewId(id);
+    if (_cache->isItemTypeViewKeywordsLoaded()) {
+        if (action == 1) _cache->addToKeywordCache(18, id, name);
+        else if (action == 3) _cache->removeFromKeywordCache(18, id, name);
+    }
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeViewDefImpKYT::defineItemTypeView()");
+    return returnCode;
+}
+
+// ---------------------------------------------------- one component view
+
+void PItemTypeViewDefImpKYT::defineComponentTypeView(TQComponentTypeViewDefKYT* view, short action, int withOwnTx) {
+    const char* const method = "PItemTypeViewDefImpKYT::defineComponentTypeView";
+    if (_logger->isEnabled_trace_entry_exit())
+        _logger->trace_entry_exit("+ PItemTypeViewDefImpKYT::defineComponentTypeView()");
+    const long viewId = view->getComponentViewId();
+    const int root = view->isRoot();
+    const TQString name = view->getName();
+    checkViewName(_cache, name, method);
+    const char* language = _connectHandle != nullptr ? _connectHandle->getLanguageCode() : nullptr;
+    if (view->isDescriptionChanged()) {
+        if (TQNLSKeywordDefKYT* keyword = view->getNLSKeywordObject()) {
+            keyword->setClass(3);
+            if (keyword->getLanguageCode() == (language != nullptr ? language : "")) {
+                view->setDescription(keyword->getDescription());
+                view->setDescriptionChanged(false);
+            }
+        }
+    }
+    TQString description = view->getDescription();
+    if (description.length() == 0) {
+        description = name;
+        view->setDescription(name);
+    }
+    long compTypeId = view->getComponentTypeId();
+    if (compTypeId <= 0 && view->getComponentTypeName().length() > 0)
+        compTypeId = _cache->retrieveID(5, view->getComponentTypeName());
+    if (compTypeId <= 0) refuseKYT<TQUsageError>(method, 4152, name);
+
+    std::unique_ptr<tqCollection> attrs(view->getAttrs());
+    std::unique_ptr<tqCollection> groups(view->getAttrGroups());
+    char languageField[4], nameField[33], descriptionField[255];
+    copyCut(languageField, sizeof languageField, "");
+    if (language != nullptr) std::memcpy(languageField, language, std::min(std::strlen(language), sizeof languageField));
+    copyCut(nameField, sizeof nameField, name);
+    copyCut(descriptionField, sizeof descriptionField, description);
+    short sentAction = action;
+    long id = 0;
+    short entries = 0;
+    runViewSp(
+        _datastore, method, "KYTDEFINECOMPVIEW", 1, withOwnTx,
+        [&](PDefSpCallKYT& call) {
+            checkConnected();
+            if (action == 3 && viewId < 1000) refuseKYT<TQUsageError>(method, 3966, name);
+            if (action != 1) id = viewId;
+            PSpParmKYT& block = *call.parms;
+            if (action == 1) {
+                auto entry = [&](TQAttrDefKYT* attr, long groupId, bool member) {
+                    long attrId = attr->getGroupMemberId();
+                    TQString compare = attr->getViewCompareValue();
+                    TQAttrDefKYT* source = attr;
+                    std::unique_ptr<TQAttrDefKYT> fetched;
+                    auto filter = [&](TQAttrDefKYT* a) {
+                        applyFilter(a);
+                        const unsigned short type = a->getType();
+                        if (!member && a->getViewCompareValue().length() > 0 && (type == 18 || type == 19)) {
+                            TQLogMessageInserts inserts;
+                            inserts.insert(a->getName());
+                            inserts.insert(name);
+                            inserts.insert(name);
+                            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7249), 7249,
+                                                   PThrowSite{__FILE__, method, __LINE__}, inserts);
+                        }
+                    };
+                    filter(attr);
+                    const TQString memberName = attr->getAttrGroupMemberName();
+                    if (attrId < 0 && memberName.length() > 0) {
+                        fetched.reset(_cache->getAttr(memberName));
+                        if (fetched != nullptr) {
+                            attrId = fetched->getGroupMemberId();
+                            if (!member) groupId = fetched->getGroupId();
+                            compare = fetched->getViewCompareValue();
+                            filter(fetched.get());
+                            source = fetched.get();
+                            if (attrId < 0) refuseKYT<TQUsageError>(method, 3729, memberName);
+                        }
+                    }
+                    block.store(kAttrId, attrId);
+                    block.store(kCompositeId, groupId);
+                    block.store(kAttrFlag, source->getAttrViewFlag());
+                    block.store(kViewOperator, source->getViewOperator());
+                    block.store(kCompareValue, static_cast<const char*>(compare));
+                    ++entries;
+                };
+                for (TQAttrDefKYT* a : itemsOf<TQAttrDefKYT>(attrs.get())) entry(a, a->getGroupId(), false);
+                for (auto* g : itemsOf<TQComponentTypeAttrGroupDefKYT>(groups.get())) {
+                    long groupId = g->getID();
+                    if (groupId < 0) groupId = _cache->retrieveID(6, g->getName());
+                    if (groupId < 0) refuseKYT<TQUsageError>(method, 3798, g->getName());
+                    std::unique_ptr<tqCollection> members(g->getAttrs(90));
+                    for (TQAttrDefKYT* m : itemsOf<TQAttrDefKYT>(members.get())) entry(m, groupId, true);
+                }
+            }
+            KYT::Statement& st = *call.statement;
+            st.bind(10, sentAction, KYT::PARAM_IN, nullptr);
+            st.bindChar(11, languageField, sizeof languageField, KYT::PARAM_IN, nullptr);
+            st.bind(12, id, KYT::PARAM_INOUT, nullptr);
+            st.bindChar(13, nameField, sizeof nameField, KYT::PARAM_IN, nullptr);
+            st.bindChar(14, descriptionField, sizeof descriptionField, KYT::PARAM_IN, nullptr);
+            st.bind(15, compTypeId, KYT::PARAM_IN, nullptr);
+            st.bind(16, entries, KYT::PARAM_IN, nullptr);
+            block.bind(17, KYT::PARAM_IN);
+        },
+        [&](PDefSpCallKYT& call) {
+            if (call.returnCode == 0) return;
+            const long rc = call.returnCode;
+            struct Map {
+                long rc;
+                int message;
+            };
+            for (Map m : {Map{7300, 3704}, Map{7303, 3707}, Map{7304, 3708}, Map{7305, 3709}, Map{7307, 3711}})
+                if (rc == m.rc) raiseDefSpKYT<TQUsageError>(method, m.message, call);
+            if (rc == 7010 || rc == 7027)
+                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4011, static_cast<int>(rc)) +
+                                           " component type view name = " + name,
+                                       4011, PThrowSite{__FILE__, method, __LINE__}, PCoreStatics::emptyInserts(), rc,
+                                       call.state);
+            raiseDefSpKYT<TQUsageError>(method, action == 1 ? 3892 : action == 3 ? 3893 : 3894, call);
+        });
+    if ((action == 1 || action == 2) && view->isDescriptionChanged()) {
+        TQNLSKeywordDefKYT* keyword = view->getNLSKeywordObject();
+        if (keyword != nullptr) {
+            keyword->setCode(id);
+            keyword->setClass(3);
+            if (action == 2 || keyword->getDescription().length() > 0)
+                static_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef())->setDescription(keyword);
+        }
+    }
+    if (!root) view->setDescriptionChanged(false);
+    if (action == 1) view->setComponentViewId(id);
+    if (_cache->isCompTypeViewKeywordsLoaded()) {
+        if (action == 1) _cache->addToKeywordCache(3, id, name);
+        else if (action == 3) _cache->removeFromKeywordCache(3, id, name);
+    }
+    if (_logger->isEnabled_trace_entry_exit())
+        _logger->trace_entry_exit("- PItemTypeViewDefImpKYT::defineComponentTypeView()");
+}
+
+void PItemTypeViewDefImpKYT::buildCompView(long compViewId) {
+    const char* const method = "PItemTypeViewDefImpKYT::buildCompView";
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeViewDefImpKYT::buildCompView()");
+    long id = compViewId;
+    runViewSp(
+        _datastore, method, "KYTBUILDCOMPVIEW", 0, ownTx,
+        [&](PDefSpCallKYT& call) { call.statement->bind(10, id, KYT::PARAM_IN, nullptr); },
+        [&](PDefSpCallKYT& call) {
+            if (!call.failed()) return;
+            struct Map {
+                long rc;
+                int message;
+            };
+            for (Map m : {Map{7009, 3610}, Map{7010, 3611}, Map{7102, 3636}, Map{7103, 3637}, Map{7104, 3638},
+                          Map{7106, 3640}, Map{7111, 3645}, Map{7131, 3665}})
+                if (call.returnCode == m.rc) raiseDefSpKYT<TQUsageError>(method, m.message, call);
+            raiseDefSpKYT<TQUsageError>(method, 3969, call);
+        });
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeViewDefImpKYT::buildCompView()");
+}
+
+// ------------------------------------------------------------ whole trees
+
+void PItemTypeViewDefImpKYT::addItemTypeView(tqEntityDef* entity, int mode) {
+    const char* const method = "PItemTypeViewDefImpKYT::addItemTypeView";
+    auto* view = static_cast<TQItemTypeViewDefKYT*>(entity);
+    if (txState(_datastore) == 2) refuseKYT<TQUsageError>(method, 5048);
+    if (view->getClassification() == 3 && view->hasSubEntities() != 0) refuseKYT<TQUsageError>(method, 4165);
+    std::unique_ptr<TQSequentialCollection> defined(new TQSequentialCollection());
+    const int flag = mode == 2 ? noOwnTx : ownTx;
+    _savedFilters.clear();
+    try {
+        addSubEntityViews(view, defined.get(), 1, flag);
+        defineItemTypeView(view, 1, defined.get(), flag);
+    } catch (TQException& e) {
+        defined.reset();
+        if (mode != 2) removeAddedViews(view);
+        delete _addedViews;
+        _addedViews = nullptr;
+        _savedFilters.clear();
+        rethrowAsException(_logger, e, method, __LINE__);
+    }
+    delete _addedViews;
+    _addedViews = nullptr;
+    _savedFilters.clear();
+}
+
+void PItemTypeViewDefImpKYT::addSubEntityViews(TQComponentTypeViewDefKYT* view, tqCollection* defined, int isTop,
+                                               int withOwnTx) {
+    const char* const method = "PItemTypeViewDefImpKYT::addSubEntityViews";
+    // The filters the definition is about to set are noted first, for the
+    // clean-up to give back.
+    auto saveFilter = [](std::vector<SavedFilter>& saved, TQAttrDefKYT* attr) {
+        for (const SavedFilter& s : saved)
+            if (s.attr == attr) return;
+        saved.push_back({attr, attr->getViewOperator(), attr->getViewCompareValue(), attr->isExcludeRow()});
+    };
+    {
+        std::unique_ptr<tqCollection> attrs(view->getAttrs());
+        for (TQAttrDefKYT* a : itemsOf<TQAttrDefKYT>(attrs.get())) saveFilter(_savedFilters, a);
+        std::unique_ptr<tqCollection> groups(view->getAttrGroups());
+        for (auto* g : itemsOf<TQComponentTypeAttrGroupDefKYT>(groups.get())) {
+            std::unique_ptr<tqCollection> members(g->getAttrs(90));
+            for (TQAttrDefKYT* m : itemsOf<TQAttrDefKYT>(members.get())) saveFilter(_savedFilters, m);
+        }
+    }
+    defineComponentTypeView(view, 1, withOwnTx);
+    // Only a node the server defined is one to delete again.
+    PDefCollectionKYT::add<tqEntityDef>(defined, view);
+    if (_addedViews == nullptr) _addedViews = new PVector(10);
+    _addedViews->addLast(view);
+    const long compViewId = view->getComponentViewId();
+    buildCompView(compViewId);
+    _itemTypes->generateAccessModule(compViewId);
+
+    auto* root = isTop ? dynamic_cast<TQItemTypeViewDefKYT*>(view) : nullptr;
+    if (root != nullptr && root->getClassification() == 2) {
+        long itemTypeId = root->getItemTypeId();
+        if (itemTypeId < 1 && root->getItemTypeName().length() > 0)
+            itemTypeId = _cache->retrieveID(2, root->getItemTypeName());
+        if (itemTypeId < 1) refuseKYT<TQUsageError>(method, 4151, root->getName());
+        TQString partsName = TQString("KYTParts") + TQString(itemTypeId);
+        partsName.strip();
+        const long partsId = _cache->retrieveID(5, partsName);
+        if (partsId < 0) refuseKYT<TQUsageError>(method, 3898, partsName);
+        auto* parts = static_cast<TQComponentTypeViewDefKYT*>(root->createSubEntity());
+        TQString partsViewName = TQString("KYTPartsV") + TQString(compViewId);
+        partsViewName.strip();
+        parts->setName(partsViewName);
+        parts->setDescription(partsViewName);
+        parts->setComponentTypeId(partsId);
+        parts->setParentId(compViewId);
+        parts->setItemTypeId(itemTypeId);
+        parts->setDeleteRule(1);
+        const short versioning = root->getVersioningType();
+        if (versioning == 1) parts->setComponentTypeClass(1);
+        else if (versioning == 0 || versioning == 2) parts->setComponentTypeClass(2);
+        TQAttrDefKYT* attr = nullptr;
+        if (root->isTextSearchable()) {
+            if (TQAttrDefKYT* search = root->getTextSearchAttr()) attr = new TQAttrDefKYT(*search);
+        } else {
+            attr = new TQAttrDefKYT(_datastore);
+            attr->setGroupMemberId(20);
+            attr->setTextSearchable(1);
+            attr->setSequenceNo(1);
+            attr->setAttrFlag(3);
+        }
+        if (attr != nullptr) parts->addAttr(attr);
+        root->addSubEntity(parts);
+    }
+    if (view->hasSubEntities() == 0) return;
+    for (TQComponentTypeDefKYT* c : view->getSubEntitiesFromMemory()) {
+        auto* child = static_cast<TQComponentTypeViewDefKYT*>(c);
+        child->setParentId(compViewId);
+        child->setItemTypeId(view->getItemTypeId());
+        addSubEntityViews(child, defined, 0, ownTx);
+    }
+}
+
+void PItemTypeViewDefImpKYT::resetViewFilters(TQComponentTypeViewDefKYT* view) {
+    auto restore = [&](TQAttrDefKYT* a) {
+        for (const SavedFilter& s : _savedFilters)
+            if (s.attr == a) {
+                a->setViewOperator(s.viewOperator);
+                a->setViewCompareValue(s.compareValue);
+                a->setExcludeRow(s.excludeRow);
+            }
+    };
+    std::unique_ptr<tqCollection> attrs(view->getAttrs());
+    for (TQAttrDefKYT* a : itemsOf<TQAttrDefKYT>(attrs.get())) restore(a);
+    std::unique_ptr<tqCollection> groups(view->getAttrGroups());
+    for (auto* g : itemsOf<TQComponentTypeAttrGroupDefKYT>(groups.get())) {
+        std::unique_ptr<tqCollection> members(g->getAttrs(90));
+        for (TQAttrDefKYT* m : itemsOf<TQAttrDefKYT>(members.get())) restore(m);
+    }
+    if (view->hasSubEntities() == 0) return;
+    for (TQComponentTypeDefKYT* c : view->getSubEntitiesFromMemory())
+        resetViewFilters(static_cast<TQComponentTypeViewDefKYT*>(c));
+}
+
+void PItemTypeViewDefImpKYT::removeAddedViews(TQItemTypeViewDefKYT* view) {
+    if (_addedViews == nullptr) {
+        resetViewFilters(view);
+        return;
+    }
+    const short classification = view->getClassification();
+    const long rootViewId = view->getComponentViewId();
+    for (unsigned long i = _addedViews->size(); i-- > 0;) {
+        auto* node = static_cast<TQComponentTypeViewDefKYT*>((*_addedViews)[i]);
+        try {
+            defineComponentTypeView(node, 3, ownTx);
+        } catch (TQException&) {
+            // The failure that stopped the addition is the one to report.
+        }
+    }
+    // Also the node whose own definition failed had its filters set.
+    resetViewFilters(view);
+    if (classification == 2) {
+        TQString partsViewName = TQString("KYTPartsV") + TQString(rootViewId);
+        partsViewName.strip();
+        try {
+            if (view->getSubEntity(partsViewName) != nullptr) view->removeSubEntity(static_cast<const char*>(partsViewName));
+        } catch (TQException&) {
+        }
+    }
+    delete _addedViews;
+    _addedViews = nullptr;
+}
+
+void PItemTypeViewDefImpKYT::updateSubEntityViews(TQComponentTypeViewDefKYT* view, tqCollection* defined) {
+    PDefCollectionKYT::add<tqEntityDef>(defined, view);
+    defineComponentTypeView(view, 2, ownTx);
+    if (view->hasSubEntities() == 0) return;
+    for (TQComponentTypeDefKYT* c : view->getSubEntitiesFromMemory()) {
+        auto* child = static_cast<TQComponentTypeViewDefKYT*>(c);
+        child->setParentId(view->getComponentViewId());
+        child->setItemTypeId(view->getItemTypeId());
+        updateSubEntityViews(child, defined);
+    }
+}
+
+void PItemTypeViewDefImpKYT::updateItemTypeView(tqEntityDef* entity) {
+    const char* const method = "PItemTypeViewDefImpKYT::updateItemTypeView";
+    auto* view = static_cast<TQItemTypeViewDefKYT*>(entity);
+    if (txState(_datastore) == 2) refuseKYT<TQUsageError>(method, 5048);
+    if (view->getItemTypeViewId() == view->getItemTypeId()) {
+        TQSequentialCollection defined;
+        updateSubEntityViews(view, &defined);
+        defineItemTypeView(view, 2, &defined, ownTx);
+        return;
+    }
+    PTxManagerKYT* tx = static_cast<TQDatastoreKYT*>(_datastore)->getTxManagerKYT();
+    tx->startImplicitTx();
+    try {
+        delItemTypeView(view, 2);
+        addItemTypeView(view, 2);
+        tx->commitImplicitTx();
+    } catch (TQException& e) {
+        try {
+            tx->rollbackImplicitTx();
+        } catch (TQException&) {
+        }
+        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        throw;
+    }
+}
+
+void PItemTypeViewDefImpKYT::deleteSubEntityViews(TQComponentTypeViewDefKYT* view) {
+    std::vector<TQComponentTypeDefKYT*> children;
+    if (view->hasSubEntities() != 0) children = view->getSubEntitiesFromMemory();
+    defineComponentTypeView(view, 3, ownTx);
+    for (TQComponentTypeDefKYT* c : children) deleteSubEntityViews(static_cast<TQComponentTypeViewDefKYT*>(c));
+}
+
+void PItemTypeViewDefImpKYT::delItemTypeView(tqEntityDef* entity, int mode) {
+    const char* const method = "PItemTypeViewDefImpKYT::delItemTypeView";
+    auto* view = static_cast<TQComponentTypeViewDefKYT*>(entity);
+    if (txState(_datastore) == 2) refuseKYT<TQUsageError>(method, 5048);
+    const TQString name = view->getName();
+    const long id = name.length() == 0 ? 0 : _cache->retrieveID(3, name);
+    if (id < 1) refuseKYT<TQUsageError>(method, 3955, name);
+    std::unique_ptr<TQComponentTypeViewDefKYT> stored(_cache->getCompTypeView(id, 0));
+    auto* storedRoot = dynamic_cast<TQItemTypeViewDefKYT*>(stored.get());
+    if (storedRoot == nullptr) refuseKYT<TQUsageError>(method, 3955, name);
+    std::unique_ptr<TQSequentialCollection> children(listChildCompTypeViews(id));
+    std::vector<TQComponentTypeViewDefKYT*> copies = itemsOf<TQComponentTypeViewDefKYT>(children.get());
+    const int flag = mode == 2 ? noOwnTx : ownTx;
+    try {
+        defineItemTypeView(storedRoot, 3, nullptr, flag);
+        for (TQComponentTypeViewDefKYT* child : copies) deleteSubEntityViews(child);
+        defineComponentTypeView(storedRoot, 3, flag);
+    } catch (...) {
+        for (TQComponentTypeViewDefKYT* child : copies) delete child;
+        throw;
+    }
+    for (TQComponentTypeViewDefKYT* child : copies) delete child;
+}

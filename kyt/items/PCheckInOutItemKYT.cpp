@@ -1,0 +1,253 @@
+#include "PCheckInOutItemKYT.h"
+
+#include <cstring>
+#include <memory>
+
+#include "KYTStatement.h"
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
+#include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "PTxManagerKYT.h"
+#include "PUtilCRUDKYT.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+#include "TQPidKYT.h"
+#include "tqAbstractItemCRUDKYT.h"
+
+namespace {
+
+const char* const kRelease = "8.3.0.00";
+// The lengths of the reply's texts; every buffer has room for a terminator
+// beyond them, so a value of full length still ends.
+constexpr long kIdLength = 26;
+constexpr long kUserLength = 32;
+
+TQPidKYT* pidOf(tqDataObject* item) {
+    return dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(item->getPidObject()));
+}
+
+// Whatever passes out after the implicit transaction started rolls it
+// back; the failure that made the rollback is the one reported.
+void rollbackQuietly(PTxManagerKYT* tx) {
+    try {
+        tx->rollbackImplicitTx();
+    } catch (TQException&) {
+    }
+}
+
+}  // namespace
+
+PCheckInOutItemKYT::PCheckInOutItemKYT(TQDatastoreKYT* datastore, PTxManagerKYT* txManager)
+    : _ds(datastore),
+      _dsDef(nullptr),
+      _connectHandle(nullptr),
+      _tx(txManager),
+      _query(0),
+      _checkedOut(0),
+      _checkOutUser(""),
+      _log(PLogManagerKYT::makeLogManager("PCheckInOutItemKYT", static_cast<tqDatastore*>(datastore))) {
+    const char* fn = "PCheckInOutItemKYT::PCheckInOutItemKYT";
+    try {
+        if (datastore == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+        if (txManager == nullptr)
+            raiseKYT<TQDatastoreError>(3657, "\nTransaction Manager pointer is NULL.", fn, __FILE__, __LINE__);
+        if (datastore->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+        _dsDef = static_cast<TQDatastoreDefKYT*>(datastore->datastoreDef());
+    } catch (...) {
+        PLogManagerKYT::releaseLogManager(_log);
+        throw;
+    }
+}
+
+PCheckInOutItemKYT::~PCheckInOutItemKYT() { PLogManagerKYT::releaseLogManager(_log); }
+
+PConnectHandleKYT* PCheckInOutItemKYT::_handle(const char* function) {
+    TQHandle* handle = _ds->connection();
+    _connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
+    if (_connectHandle == nullptr)
+        raiseKYT<TQDatastoreError>(3854, "\nkyt connection handle pointer is NULL.", function, __FILE__, __LINE__);
+    return _connectHandle;
+}
+
+void PCheckInOutItemKYT::checkInItem(tqDataObject* item) {
+    const char* fn = "PCheckInOutItemKYT::checkInItem";
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PCheckInOutItemKYT::checkInItem");
+    if (item == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+    _tx->startImplicitTx();
+    try {
+        PConnectHandleKYT* handle = _handle(fn);
+        TQPidKYT* pid = pidOf(item);
+        if (pid == nullptr) raiseKYT<TQDatastoreError>(3854, "\npid from ddo is NULL.", fn, __FILE__, __LINE__);
+        KYT::Statement statement(*handle->getConnection(), "KYTCHECKINITEM", PDBCallSpecKYT::getInstance());
+        long items = 1;
+        short itemCount = 0;
+        short txState = _tx->getTxState(0);
+        char txId[kIdLength + 1] = {};
+        std::strncpy(txId, static_cast<const char*>(_tx->getTxID()), kIdLength);
+        statement.bind(10, items, KYT::PARAM_IN, nullptr);
+        statement.bind(11, itemCount, KYT::PARAM_OUT, nullptr);
+        statement.bind(14, txState, KYT::PARAM_IN, nullptr);
+        statement.bindChar(15, txId, kIdLength + 1, KYT::PARAM_INOUT, nullptr);
+        PSpParmKYT parms(&statement, 1, handle, 1, 0);
+        const long viewId = _dsDef->retrieveID(18, static_cast<const char*>(item->getObjectType()));
+        const TQString itemId = pid->getItemId();
+        parms.store(180, kRelease);
+        parms.store(211, static_cast<short>(1));
+        parms.store(138, viewId);
+        parms.store(22, static_cast<const char*>(itemId));
+        parms.bind(12, KYT::PARAM_IN);
+        if (_log->isEnabled_trace()) {
+            _trace = TQString("\ncall statement = Call KYTCHECKINITEM(?,?,?,?,?,?,?,?,?, ?,?,?,?,?,?)") +
+                     "\n\tNumber of Items : 1\n\tTx flag : " + TQString(txState) + "\n\tTx Id : " + txId +
+                     "\n\tRelease Version : " + kRelease + "\n\tForce Check In : 1\n\tItemTypeView Id : " +
+                     TQString(viewId) + "\n\nItem Id : " + itemId;
+            _log->trace(_trace);
+        }
+        _ds->callSP(&parms);
+        const long rc = parms.returnCode();
+        if (rc != 0)
+            vloRaise<TQException>(tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc)),
+                                  static_cast<unsigned long>(tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(rc))),
+                                  PThrowSite{__FILE__, fn, __LINE__}, PCoreStatics::emptyInserts(), rc, parms.getState());
+        parms.extractLobParameters();
+        statement.close();
+        _tx->commitImplicitTx();
+    } catch (TQException& e) {
+        rollbackQuietly(_tx);
+        e.addLocation(vloLocation(__FILE__, fn, __LINE__));
+        throw;
+    } catch (...) {
+        rollbackQuietly(_tx);
+        raiseKYT<TQException>(3854, "", fn, __FILE__, __LINE__);
+    }
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PCheckInOutItemKYT::checkInItem");
+}
+
+void PCheckInOutItemKYT::checkOutItem(tqDataObject* item) {
+    const char* fn = "PCheckInOutItemKYT::checkOutItem";
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PCheckInOutItemKYT::checkOutItem");
+    if (item == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+    _tx->startImplicitTx();
+    std::unique_ptr<KYT::Statement> statement;
+    std::unique_ptr<PSpParmKYT> parms;
+    try {
+        PConnectHandleKYT* handle = _handle(fn);
+        short txState = _tx->getTxState(0);
+        char txId[kIdLength + 1] = {};
+        std::strncpy(txId, static_cast<const char*>(_tx->getTxID()), kIdLength);
+        statement = std::make_unique<KYT::Statement>(*handle->getConnection(), "KYTCHECKOUTITEM", PDBCallSpecKYT::getInstance());
+        parms = std::make_unique<PSpParmKYT>(statement.get(), 1, handle, 1, 0);
+        short query = _query;
+        short force = 0;
+        long items = 1;
+        statement->bind(10, query, KYT::PARAM_IN, nullptr);
+        statement->bind(11, force, KYT::PARAM_IN, nullptr);
+        statement->bind(12, items, KYT::PARAM_IN, nullptr);
+        statement->bind(15, txState, KYT::PARAM_IN, nullptr);
+        statement->bindChar(16, txId, kIdLength + 1, KYT::PARAM_INOUT, nullptr);
+        TQPidKYT* pid = pidOf(item);
+        if (pid == nullptr) raiseKYT<TQDatastoreError>(3854, "\npid from ddo is NULL.", fn, __FILE__, __LINE__);
+        const long viewId = _dsDef->retrieveID(18, static_cast<const char*>(item->getObjectType()));
+        const TQString itemId = pid->getItemId();
+        const short version = static_cast<short>(TQString(pid->getVersionNumber()).asInt());
+        parms->store(180, kRelease);
+        parms->store(138, viewId);
+        parms->store(23, static_cast<const char*>(itemId));
+        parms->store(155, static_cast<short>(0));
+        parms->store(107, version);
+        parms->bind(13, KYT::PARAM_INOUT);
+        if (_log->isEnabled_trace()) {
+            _trace = TQString("\n\tcall statement = Call KYTCHECKOUTITEM(?,?,?,?,?,?,?,?,?, ?,?,?,?,?,?,?)") +
+                     "\n\tQuery : " + TQString(query) + "\n\tTx flag : " + TQString(txState) + "\n\tTx Id : " + txId +
+                     "\n\tRelease Version : " + kRelease + "\n\tItemTypeView Id : " + TQString(viewId) +
+                     "\n\tItem Id : " + itemId + "\n\tToken Option : 0" + "\n\nVersion Id : " + TQString(version);
+            _log->trace(_trace);
+        }
+        _ds->callSP(parms.get());
+        const long rc = parms->returnCode();
+        const TQString state = parms->getState();
+        const PThrowSite site{__FILE__, fn, __LINE__};
+        const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
+        if (rc == 7400) {
+            parms->extractLobParameters();
+            try {
+                _readReply(parms.get());
+            } catch (TQException&) {
+                // Who holds it only chooses the message; the refusal stands.
+            }
+            if (equalsIgnoreCase(_checkOutUser, _ds->userName()))
+                vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(546), 546, site, none, rc, state);
+            vloRaise<TQDatastoreAccessError>(tqAbstractItemCRUDKYT::getErrorMessageKYT(7400),
+                                             static_cast<unsigned long>(tqAbstractItemCRUDKYT::getErrorMessageIdKYT(7400)),
+                                             site, none, rc, state);
+        }
+        if (rc != 0)
+            vloRaise<TQDatastoreAccessError>(tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc)),
+                                             static_cast<unsigned long>(tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(rc))),
+                                             site, none, rc, state);
+        parms->extractLobParameters();
+        _tx->setTxID(TQString(txId));
+        _tx->commitImplicitTx();
+        statement->close();
+    } catch (TQException& e) {
+        rollbackQuietly(_tx);
+        e.addLocation(vloLocation(__FILE__, fn, __LINE__));
+        throw;
+    } catch (...) {
+        rollbackQuietly(_tx);
+        raiseKYT<TQException>(3854, "", fn, __FILE__, __LINE__);
+    }
+    // After the commit: a reply that does not read leaves the commit in place.
+    if (_query != 0) {
+        try {
+            _readReply(parms.get());
+        } catch (TQException& e) {
+            e.addLocation(vloLocation(__FILE__, fn, __LINE__));
+            throw;
+        }
+    }
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PCheckInOutItemKYT::checkOutItem");
+}
+
+void PCheckInOutItemKYT::_readReply(PSpParmKYT* parms) {
+    char itemId[kIdLength + 1] = {};
+    char user[kUserLength + 1] = {};
+    char stamp[kIdLength + 1] = {};
+    short flag = 0;
+    PUtilCRUDKYT::checkParseRC(parms->extractString(23, kIdLength, itemId), 23);
+    PUtilCRUDKYT::checkParseRC(parms->extractString(105, kUserLength, user), 105);
+    _checkOutUser = TQString(user);
+    PUtilCRUDKYT::checkParseRC(parms->extractString(157, kIdLength, stamp), 157);
+    PUtilCRUDKYT::checkParseRC(parms->extractShort(122, flag), 122);
+    _checkedOut = flag == 1 ? 1 : 0;
+}
+
+int PCheckInOutItemKYT::isCheckedOut(tqDataObject* item) {
+    _query = 1;
+    try {
+        checkOutItem(item);
+    } catch (...) {
+        _query = 0;
+        throw;
+    }
+    _query = 0;
+    return _checkedOut;
+}
+
+TQString PCheckInOutItemKYT::checkedOutUserid(tqDataObject* item) {
+    _query = 1;
+    try {
+        checkOutItem(item);
+    } catch (...) {
+        _query = 0;
+        throw;
+    }
+    _query = 0;
+    return _checkOutUser;
+}

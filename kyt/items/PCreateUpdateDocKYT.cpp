@@ -1,0 +1,623 @@
+#include "PCreateUpdateDocKYT.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "PBuildCreateUpdateStructKYT.h"
+#include "PClsEnvKYT.h"
+#include "PCoreStatics.h"
+#include "PExtractCommonStructKYT.h"
+#include "PLinkCRUDKYT.h"
+#include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
+#include "PResourceMetaKYT.h"
+#include "PSPBuilderKYT.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "PUtilCRUDKYT.h"
+#include "PVector.h"
+#include "TQChildCollection.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQItemTypeRelationDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQLobKYT.h"
+#include "TQNVPair.h"
+#include "TQParts.h"
+#include "TQPidKYT.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
+
+namespace {
+
+const char* const kFile = "PCreateUpdateDocKYT";
+constexpr long kVersionNew = 0x2;
+constexpr long kCheckIn = 0x2000;
+constexpr long kNoComponentData = 0x400;
+
+struct HeldView {
+    TQItemTypeViewDefKYT* view = nullptr;
+    int mustDelete = 0;
+    HeldView() = default;
+    HeldView(const HeldView&) = delete;
+    HeldView& operator=(const HeldView&) = delete;
+    ~HeldView() {
+        if (mustDelete) delete view;
+    }
+};
+
+// An array of tracked parts, freed on leaving.
+struct Tracks {
+    void** list = nullptr;
+    long count = 0;
+    Tracks() = default;
+    Tracks(const Tracks&) = delete;
+    Tracks& operator=(const Tracks&) = delete;
+    ~Tracks() { delete[] list; }
+    TQLobKYT* at(long i) const {
+        auto* base = static_cast<tqDataObjectBase*>(list[i]);
+        return dynamic_cast<TQLobKYT*>(base);
+    }
+};
+
+TQLobKYT* partAt(PVector* list, unsigned long i) {
+    return static_cast<TQLobKYT*>((*list)[i]);
+}
+
+TQPidKYT* pidOf(tqDataObject* ddo) {
+    const TQPid* pid = ddo != nullptr ? ddo->getPidObject() : nullptr;
+    return pid != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(pid)) : nullptr;
+}
+
+short pidVersion(tqDataObject* ddo) {
+    TQPidKYT* pid = pidOf(ddo);
+    return pid != nullptr ? static_cast<short>(std::atoi(static_cast<const char*>(pid->getVersionNumber()))) : 0;
+}
+
+[[noreturn]] void fail(unsigned long id, const char* appended, const char* fn, unsigned long line) {
+    raiseKYT<TQDatastoreError>(id, appended, fn, kFile, line);
+}
+
+// PLACEHOLDER: the content objects do not carry a part's request for a new
+// version, a pending move to another storage collection or the transfer of
+// content yet. Until they do, no part asks for a new version or a move, and
+// a step that would have to send content is refused (and rolled back).
+bool partWantsNewVersion(TQLobKYT*) { return false; }
+void askPartForNewVersion(TQLobKYT*, bool) {}
+bool partChangeSMSRequested(TQLobKYT*) { return false; }
+[[noreturn]] void contentTransferNotAvailable(const char* fn) { throwUsageError(341, fn, kFile, __LINE__); }
+
+}  // namespace
+
+PCreateUpdateDocKYT::PCreateUpdateDocKYT() : _log(PLogManagerKYT::makeLogManager("PCreateUpdateDocKYT")) {}
+
+PCreateUpdateDocKYT::PCreateUpdateDocKYT(tqDatastore* ds, PTxManagerKYT* tx)
+    : tqAbstractItemCRUDKYT(ds, tx), _log(PLogManagerKYT::makeLogManager("PCreateUpdateDocKYT", ds)) {}
+
+PCreateUpdateDocKYT::~PCreateUpdateDocKYT() { PLogManagerKYT::releaseLogManager(_log); }
+
+void PCreateUpdateDocKYT::setDatastore(TQDatastoreKYT* ds) {
+    PLogManagerKYT* fresh = PLogManagerKYT::makeLogManager("PCreateUpdateDocKYT", ds);
+    PLogManagerKYT::releaseLogManager(_log);
+    _log = fresh;
+    tqAbstractItemCRUDKYT::setDatastore(ds);
+}
+
+void PCreateUpdateDocKYT::_trace(const char* sign, const char* step) {
+    if (_log->isEnabled_trace_entry_exit() && _log->isEnabled_trace())
+        _log->trace(TQString(sign) + "PCreateUpdateDocKYT::" + step + "()");
+}
+
+void PCreateUpdateDocKYT::_rollbackQuietly() {
+    try {
+        rollbackImplicitTransaction();
+    } catch (TQException&) {
+        // The failure that ended the operation is the one to report.
+    }
+}
+
+// ---------------------------------------------------------------- operations
+
+void PCreateUpdateDocKYT::createDoc(TQDDO* document, long options) {
+    if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::createDoc()");
+    if (document == nullptr) vloRaiseCore<TQUsageError>(385, "PCreateUpdateDocKYT::createDoc", kFile, __LINE__, "");
+    setLastOperation(document, "ADD", "FAIL");
+    startImplicitTransaction();
+    _createUpdateDoc(document, options, 7);
+    _createUpdateDoc(document, options, 5);
+    try {
+        commitImplicitTransaction();
+    } catch (TQException&) {
+        _rollbackQuietly();
+        throw;
+    }
+    _resetAttrs(document);
+    setLastOperation(document, "ADD", "SUCCESS");
+    if (_log->isEnabled_perf()) _log->perf(" - PCreateUpdateDocKYT::createDoc()");
+}
+
+void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
+    if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::updateDoc()");
+    if (document == nullptr) vloRaiseCore<TQUsageError>(385, "PCreateUpdateDocKYT::updateDoc", kFile, __LINE__, "");
+    setLastOperation(document, "UPDATE", "FAIL");
+    startImplicitTransaction();
+    _createUpdateDoc(document, options, 8);
+    _createUpdateDoc(document, options, 6);
+    // Everything between the final call and the commit is rolled back on
+    // failure; the change flags are reset only once the commit went through.
+    try {
+        if (_isChangeSMS(document)) _changeSMS(document, options);
+        commitImplicitTransaction();
+    } catch (TQException& e) {
+        _rollbackQuietly();
+        e.addLocation(vloLocation(kFile, "PCreateUpdateDocKYT::updateDoc", __LINE__));
+        throw;
+    } catch (...) {
+        _rollbackQuietly();
+        throw;
+    }
+    _resetAttrs(document);
+    setLastOperation(document, "UPDATE", "SUCCESS");
+    if (_log->isEnabled_perf()) _log->perf(" - PCreateUpdateDocKYT::updateDoc()");
+}
+
+// ---------------------------------------------------------------- one step
+
+void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long operation) {
+    const char* fn = "PCreateUpdateDocKYT::createUpdateDoc";
+    if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::createUpdateDoc(TQDDO*, long, long)");
+    const short action = (operation == 6 || operation == 8) ? 2 : 1;
+    std::unique_ptr<PSPBuilderKYT> caller;
+    std::unique_ptr<PSpParmKYT> stream;
+    std::unique_ptr<PBuildCreateUpdateStructKYT> builder;
+    HeldView view;
+    try {
+        short callSP = 1;
+        short versionFlag = 0;
+        if (action == 2) versionFlag = _setDocumentAndPartVersion(document, options, &callSP, action);
+        if (callSP) {
+            caller.reset(new (std::nothrow) PSPBuilderKYT(document, static_cast<int>(operation)));
+            if (caller == nullptr) throwSystemError(5372, fn, kFile, __LINE__, "");
+            view.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
+            if (view.view == nullptr) raiseKYT<TQSystemError>(3886, "", fn, kFile, __LINE__);
+            caller->setClassification(view.view->getClassification());
+            stream.reset(caller->createSpParm());
+            caller->setSpParm(stream.get());
+            builder.reset(new (std::nothrow) PBuildCreateUpdateStructKYT());
+            if (builder == nullptr) throwSystemError(5372, fn, kFile, __LINE__, "");
+            switch (operation) {
+                case 5:
+                case 7: {
+                    const long opts = operation == 7 ? options | kNoComponentData : options;
+                    builder->store(stream.get(), document, opts, false, operation, 1);
+                    _createUpdatedPartStructs(stream.get(), document, 1, opts, operation, versionFlag);
+                    break;
+                }
+                case 6:
+                case 8: {
+                    const long opts = operation == 8 ? options | kNoComponentData : options;
+                    const short version = operation == 8 ? -1 : pidVersion(document);
+                    builder->store(stream.get(), document, 0, opts, false, version, versionFlag, operation);
+                    _createUpdatedPartStructs(stream.get(), document, 2, opts, operation, versionFlag);
+                    break;
+                }
+                default: raiseKYT<TQException>(3854, "", fn, kFile, __LINE__);
+            }
+            caller->execute();
+            const long rc = stream->returnCode();
+            if (rc != 0) {
+                _rollbackQuietly();
+                const long sqlCode = stream->extReturnCode();
+                const long sqlState = stream->extReasonCode();
+                const TQString state = stream->getState();
+                if (sqlCode != 0) {
+                    if (action == 1 && ((sqlCode == -438 && sqlState == 88002) || sqlCode == 20802))
+                        raiseKYT<TQException>(7243, "", fn, kFile, __LINE__);
+                    if (action == 2 && ((sqlCode == -438 && sqlState == 88001) || sqlCode == 20801))
+                        raiseKYT<TQException>(7242, "", fn, kFile, __LINE__);
+                    throwSQLError(rc, sqlCode, state, kFile, __LINE__);
+                }
+                vloRaise<TQException>(getErrorMessageKYT(static_cast<int>(rc)),
+                                      static_cast<unsigned long>(getErrorMessageIdKYT(static_cast<int>(rc))),
+                                      PThrowSite{kFile, fn, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+            }
+            stream->extractLobParameters();
+            _extractDocReply(stream.get(), document, view.view, operation);
+        }
+        if (operation == 5 || operation == 6) {
+            if (_ds->isSetupLikeKYTDocumentModelFolder(document)) _linkWorker->updateKYTFolderRelationships(document);
+            if (ddoHasLinks(document)) _linkWorker->updateLinks(document);
+        }
+        // PLACEHOLDER: the datastore's check-in is not there yet; an
+        // unchanged document that asks for one is refused until it is.
+        if (!callSP && operation == 6 && (options & kCheckIn))
+            throwUsageError(341, "TQDatastoreKYT::checkIn", kFile, __LINE__);
+        if (caller != nullptr) caller->closeStatement();
+    } catch (...) {
+        if (caller != nullptr) caller->closeStatement();
+        _rollbackQuietly();
+        throw;
+    }
+    if (_log->isEnabled_perf()) _log->perf(" - PCreateUpdateDocKYT::createUpdateDoc(TQDDO*, long, long)");
+}
+
+// ---------------------------------------------------------------- versions
+
+short PCreateUpdateDocKYT::_setDocumentAndPartVersion(TQDDO* document, long options, short* callSP, short action) {
+    const char* fn = "PCreateUpdateDocKYT::_setDocumentAndPartVersion";
+    _trace(" + ", "_setDocumentAndPartVersion");
+    *callSP = 0;
+    HeldView view;
+    view.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
+    if (view.view == nullptr) fail(3886, "", fn, __LINE__);
+    bool partsChanged = false;
+    bool partNewVersion = false;
+    long counter = 0;
+    long u = 0;
+    if (TQParts* parts = getParts(document)) {
+        Tracks added, removed;
+        added.list = parts->listAddedTracks(added.count);
+        removed.list = parts->listRemovedTracks(removed.count);
+        std::unique_ptr<PVector> attributeOnly(new (std::nothrow) PVector(10, 0));
+        if (attributeOnly == nullptr) fail(5372, "", fn, __LINE__);
+        std::unique_ptr<PVector> updated(getUpdatedParts(parts, attributeOnly.get(), action, _dsDef, added.list, added.count));
+        if (updated == nullptr) fail(3854, "", fn, __LINE__);
+        u = static_cast<long>(updated->size());
+        const long p = static_cast<long>(attributeOnly->size());
+        if (u + p + added.count + removed.count > 0) {
+            partsChanged = true;
+            counter = u == 0 ? -1 : 0;
+            for (unsigned long i = 0; i < updated->size(); ++i) {
+                if (partChangeSMSRequested(partAt(updated.get(), i))) ++counter;
+                if (_setPartVersion(partAt(updated.get(), i), view.view, 2) == 1) partNewVersion = true;
+            }
+            if (counter == u) partNewVersion = false;
+            for (unsigned long i = 0; i < attributeOnly->size(); ++i) {
+                if (partChangeSMSRequested(partAt(attributeOnly.get(), i))) ++counter;
+                if (_setPartVersion(partAt(attributeOnly.get(), i), view.view, 2) == 1) partNewVersion = true;
+            }
+            if (counter == p) partNewVersion = false;
+            for (long i = 0; !partNewVersion && i < added.count; ++i)
+                if (_setPartVersion(added.at(i), view.view, 1) == 1) partNewVersion = true;
+            for (long i = 0; !partNewVersion && i < removed.count; ++i)
+                if (_setPartVersion(removed.at(i), view.view, 3) == 1) partNewVersion = true;
+        }
+    }
+    const bool attrsChanged = _attrsChanged(document, view.view) != 0;
+    const bool newVersion = (options & kVersionNew) != 0;
+    const short control = view.view->getVersionControl();
+    short flag = 0;
+    if (!attrsChanged) {
+        if (partsChanged && !partNewVersion) {
+            if (control == 2 && newVersion)
+                raiseKYT<TQException>(3854, "No Attributes were updated --> New Version NOT allow", fn, kFile, __LINE__);
+            flag = 0;
+        } else {
+            flag = counter == u ? 0 : 1;
+        }
+    } else if (partsChanged && partNewVersion) {
+        flag = 1;
+    } else {
+        flag = control == 0 ? 0 : control == 1 ? 1 : (control == 2 && newVersion ? 1 : 0);
+    }
+    *callSP = (attrsChanged || partsChanged || PUtilCRUDKYT::areDDOPropertiesChanged(document)) ? 1 : 0;
+    if (_log->isEnabled_debug())
+        _log->debug(TQString("\n  --lOptions: ") + TQString(options) + "\n  --bNewVersion: " +
+                    TQString(static_cast<long>(newVersion)) + "\n  --sDocVerFlag: " + TQString(flag) +
+                    "\n  --sVerControl: " + TQString(control) + "\n  --sCallSP: " + TQString(*callSP));
+    _trace(" - ", "_setDocumentAndPartVersion");
+    return flag;
+}
+
+int PCreateUpdateDocKYT::_setPartVersion(TQLobKYT* part, TQItemTypeViewDefKYT* view, short action) {
+    const char* fn = "PCreateUpdateDocKYT::_setPartVersion";
+    _trace(" + ", "_setPartVersion");
+    std::unique_ptr<tqCollection> relations(_dsDef->retrieveItemTypeRelations(view->getItemTypeId()));
+    if (relations == nullptr) fail(3854, "", fn, __LINE__);
+    std::unique_ptr<tqIterator> it(relations->createIterator());
+    if (it == nullptr) fail(3854, "\ntqCollection iterator cannot be created.", fn, __LINE__);
+    if (part == nullptr) vloRaiseCore<TQUsageError>(385, fn, kFile, __LINE__, "");
+    int partDelete = 0;
+    tqEntityDef* partEntity = _dsDef->retrieveEntity_RO(static_cast<const char*>(part->getPidObject()->getObjectType()), partDelete);
+    std::unique_ptr<tqEntityDef> ownedPart(partDelete ? partEntity : nullptr);
+    auto* partType = dynamic_cast<TQComponentTypeDefKYT*>(partEntity);
+    if (partType == nullptr) fail(3886, "", fn, __LINE__);
+    const long partTypeId = partType->getItemTypeId();
+    short control = 0;
+    bool found = false;
+    std::vector<std::unique_ptr<TQItemTypeRelationDefKYT>> seen;
+    while (it->more()) {
+        TQAny* element = it->next();
+        auto* relation = element != nullptr ? static_cast<TQItemTypeRelationDefKYT*>(element->value()) : nullptr;
+        if (relation == nullptr) fail(4005, "", fn, __LINE__);
+        seen.emplace_back(relation);
+        if (!found && relation->getTargetItemTypeID() == partTypeId) {
+            control = relation->getVersionControl();
+            found = true;
+        }
+    }
+    int result = 0;
+    if (control == 1) {
+        if (action == 2) askPartForNewVersion(part, true);
+        result = 1;
+    } else if (control == 2) {
+        result = partWantsNewVersion(part) ? 1 : 0;
+    } else if (control == 0 && action == 2) {
+        askPartForNewVersion(part, false);
+    }
+    _trace(" - ", "_setPartVersion");
+    return result;
+}
+
+int PCreateUpdateDocKYT::_attrsChanged(TQDDO* ddo, tqEntityDef* definition) {
+    const char* fn = "PCreateUpdateDocKYT::_attrsChanged";
+    long count = 0;
+    std::unique_ptr<unsigned short[]> ids(ddo->dataIdsByNameSpace("ATTR", count));
+    for (long i = 0; ids != nullptr && i < count; ++i)
+        if (ddo->isDataChanged(ids[static_cast<size_t>(i)])) return 1;
+    auto* def = dynamic_cast<TQComponentTypeDefKYT*>(definition);
+    if (def == nullptr || !def->hasSubEntities()) return 0;
+    std::unique_ptr<PVector> collections(PUtilCRUDKYT::getSubEntityCollectionFromDDO(ddo, def));
+    for (unsigned long c = 0; collections != nullptr && c < collections->size(); ++c) {
+        auto* children = static_cast<TQChildCollection*>((*collections)[c]);
+        if (children == nullptr) fail(3854, "", fn, __LINE__);
+        long removed = 0;
+        delete[] children->listRemovedTracks(removed);
+        if (removed > 0) return 1;
+        std::unique_ptr<tqIterator> it(children->createIterator());
+        if (it == nullptr) fail(3854, "", fn, __LINE__);
+        while (it->more()) {
+            TQAny* element = it->next();
+            auto* child = element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+            if (child == nullptr) fail(3854, "", fn, __LINE__);
+            std::unique_ptr<tqEntityDef> childDef(
+                def->retrieveSubEntity(static_cast<const char*>(PUtilCRUDKYT::getEntityNameFromDDO(child))));
+            if (childDef == nullptr) fail(3854, "", fn, __LINE__);
+            if (_attrsChanged(child, childDef.get())) return 1;
+        }
+    }
+    return 0;
+}
+
+PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attributeOnly, short action,
+                                             TQDatastoreDefKYT* definition, void** added, long addedCount) {
+    const char* fn = "PCreateUpdateDocKYT::getUpdatedParts";
+    std::unique_ptr<PVector> result(new (std::nothrow) PVector(10, 0));
+    if (result == nullptr) fail(5372, "", fn, __LINE__);
+    if (parts == nullptr || parts->cardinality() == 0) return result.release();
+    std::unique_ptr<tqIterator> it(parts->createIterator());
+    if (it == nullptr) fail(3854, "\nTQPart's iterator is NULL.", fn, __LINE__);
+    while (it->more()) {
+        TQAny* element = it->next();
+        auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        if (part == nullptr) vloRaiseCore<TQUsageError>(385, fn, kFile, __LINE__, "");
+        if (part->isContentChanged()) {
+            const TQPidKYT* pid = part->getPidObject();
+            if (pid == nullptr) raiseKYT<TQException>(3974, "", fn, kFile, __LINE__);
+            auto* ids = const_cast<TQPidKYT*>(pid);
+            if (ids->getItemId().length() > 0 && ids->getComponentId().length() > 0) result->addLast(part);
+            continue;
+        }
+        if (action != 2) continue;
+        bool isAdded = false;
+        for (long i = 0; !isAdded && added != nullptr && i < addedCount; ++i)
+            isAdded = dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(added[i])) == part;
+        if (isAdded) continue;
+        PResourceMetaKYT* meta = part->_getResourceMeta();
+        const bool lacksMeta = meta == nullptr || meta->getCreatedTimestamp().length() == 0 ||
+                               meta->getUpdatedTimestamp().length() == 0;
+        bool changed = PUtilCRUDKYT::areDDOPropertiesChanged(part) != 0;
+        if (!changed && meta != nullptr) changed = meta->isMetaChanged() || meta->isOrgFileNameChanged();
+        if (!changed) {
+            int mustDelete = 0;
+            TQItemTypeViewDefKYT* view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(part, definition, mustDelete);
+            if (view == nullptr) raiseKYT<TQSystemError>(3886, "", fn, kFile, __LINE__);
+            std::unique_ptr<TQItemTypeViewDefKYT> owned(mustDelete ? view : nullptr);
+            changed = _attrsChanged(part, view) != 0;
+        }
+        if (!changed) continue;
+        if (lacksMeta)
+            raiseKYT<TQUsageError>(7163, "\n Not all required meta data for this part has been retrieved.", fn, kFile,
+                                   __LINE__);
+        attributeOnly->addLast(part);
+    }
+    return result.release();
+}
+
+// ---------------------------------------------------------------- part groups
+
+int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* document, short action, long options,
+                                                   long operation, short versionFlag) {
+    const char* fn = "PCreateUpdateDocKYT::_createUpdatedPartStructs";
+    _trace(" + ", "_createUpdatedPartStructs");
+    std::unique_ptr<PBuildCreateUpdateStructKYT> builder(new (std::nothrow) PBuildCreateUpdateStructKYT());
+    if (builder == nullptr) throwSystemError(5372, fn, kFile, __LINE__, "");
+    TQParts* parts = getParts(document);
+    if (parts == nullptr) {
+        parm->store(150, static_cast<short>(0));
+    } else if (action == 1) {
+        parm->store(150, static_cast<short>(parts->cardinality()));
+        std::unique_ptr<tqIterator> it(parts->createIterator());
+        if (it == nullptr) fail(3854, "", fn, __LINE__);
+        while (it->more()) {
+            TQAny* element = it->next();
+            auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+            if (part == nullptr) fail(3854, "", fn, __LINE__);
+            _storePartStruct(parm, document, part, 1, options, operation, builder.get());
+        }
+    } else {
+        Tracks added, removed;
+        added.list = parts->listAddedTracks(added.count);
+        removed.list = parts->listRemovedTracks(removed.count);
+        std::unique_ptr<PVector> attributeOnly(new (std::nothrow) PVector(10, 0));
+        if (attributeOnly == nullptr) fail(5372, "", fn, __LINE__);
+        std::unique_ptr<PVector> updated(getUpdatedParts(parts, attributeOnly.get(), 2, _dsDef, added.list, added.count));
+        if (updated == nullptr) raiseKYT<TQSystemError>(3854, "", fn, kFile, __LINE__);
+        if (attributeOnly->size() > 0 && versionFlag > 0)
+            fail(3735, "\nCan't update document model parts with versioning on without content changes.", fn, __LINE__);
+        parm->store(150, static_cast<short>(updated->size() + static_cast<unsigned long>(added.count + removed.count) +
+                                            attributeOnly->size()));
+        for (long i = 0; i < added.count; ++i) _storePartStruct(parm, document, added.at(i), 1, options, operation, builder.get());
+        for (unsigned long i = 0; i < updated->size(); ++i)
+            _storePartStruct(parm, document, partAt(updated.get(), i), 2, options, operation, builder.get());
+        for (unsigned long i = 0; i < attributeOnly->size(); ++i)
+            _storePartStruct(parm, document, partAt(attributeOnly.get(), i), 2, options, operation, builder.get());
+        for (long i = 0; i < removed.count; ++i)
+            _storePartStruct(parm, document, removed.at(i), 3, options, operation, builder.get());
+    }
+    _trace(" - ", "_createUpdatedPartStructs");
+    return 0;
+}
+
+int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* part, short action, long options,
+                                          long operation, PBuildCreateUpdateStructKYT* builder) {
+    const char* fn = "PCreateUpdateDocKYT::_storePartStruct";
+    _trace(" + ", "_storePartStruct");
+    if (part == nullptr) fail(3854, "", fn, __LINE__);
+    const long partNumber = part->getPartNumber();
+    if (_log->isEnabled_trace())
+        _log->trace(TQString(" --sAction: ") + TQString(action) + " --partNum: " + TQString(partNumber));
+    if (_log->isEnabled_debug())
+        _log->debug(TQString("\n\tTQ_KYT_ID_ACTION : ") + TQString(action) + "\n\tTQ_KYT_ID_PARTNUM : " +
+                    TQString(partNumber));
+    parm->store(15, action);
+    parm->store(149, partNumber);
+    const long opts = (operation == 7 || operation == 8) ? options | kNoComponentData : options;
+    switch (action) {
+        case 1: builder->store(parm, part, opts, true, operation, 1); break;
+        case 2:
+            if (operation == 8)
+                builder->store(parm, part, 0, opts, true, -1, static_cast<short>(partWantsNewVersion(part)), 8);
+            else if (operation == 6)
+                builder->store(parm, part, 0, opts, true, pidVersion(part), static_cast<short>(partWantsNewVersion(part)), 6);
+            break;
+        case 3: builder->storeCreateBaseStruct(parm, part, 2, options, true, 3); break;
+        default: raiseKYT<TQException>(3854, "", fn, kFile, __LINE__);
+    }
+    _trace(" - ", "_storePartStruct");
+    return 0;
+}
+
+// ---------------------------------------------------------------- the reply
+
+void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQItemTypeViewDefKYT* view, long operation) {
+    const char* fn = "PCreateUpdateDocKYT::_extractDocReply";
+    const short action = (operation == 6 || operation == 8) ? 2 : 1;
+    PExtractCommonStructKYT common;
+    common.extract(parm, document, view, 0, operation, action);
+    short count = 0;
+    PUtilCRUDKYT::checkParseRC(parm->extractShort(150, count), 150);
+    if (_log->isEnabled_debug()) _log->debug(TQString("\nNumber of Parts : ") + TQString(count));
+    TQParts* parts = getParts(document);
+    if (parts == nullptr || count == 0) return;
+    Tracks added;
+    added.list = parts->listAddedTracks(added.count);
+    if (added.list == nullptr && added.count != 0) fail(3854, "", fn, __LINE__);
+    std::unique_ptr<PVector> attributeOnly(new (std::nothrow) PVector(10, 0));
+    if (attributeOnly == nullptr) fail(5372, "", fn, __LINE__);
+    std::unique_ptr<PVector> updated(getUpdatedParts(parts, attributeOnly.get(), action, _dsDef, added.list, added.count));
+    auto readPart = [&](TQLobKYT* part) {
+        if (part == nullptr) fail(3854, "", fn, __LINE__);
+        short partAction = 0;
+        long partNumber = 0;
+        PUtilCRUDKYT::checkParseRC(parm->extractShort(15, partAction), 15);
+        PUtilCRUDKYT::checkParseRC(parm->extractLong(149, partNumber), 149);
+        part->setPartNumber(static_cast<int>(partNumber));
+        HeldView partView;
+        partView.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(part, _dsDef, partView.mustDelete);
+        common.extract(parm, part, partView.view, 1, operation, partAction);
+    };
+    for (long i = 0; i < added.count; ++i) readPart(added.at(i));
+    for (unsigned long i = 0; i < updated->size(); ++i) readPart(partAt(updated.get(), i));
+    for (unsigned long i = 0; i < attributeOnly->size(); ++i) readPart(partAt(attributeOnly.get(), i));
+    if (operation == 7 || operation == 8) {
+        // New content and changed content go to the resource managers now.
+        bool toSend = added.count > 0;
+        for (unsigned long i = 0; i < updated->size(); ++i)
+            if (!partChangeSMSRequested(partAt(updated.get(), i))) toSend = true;
+        if (toSend) contentTransferNotAvailable("PExtractCommonDocStructKYT::_storePartsInRM");
+        return;
+    }
+    parts->_deleteItemList();
+    parts->setTracking(1);
+    std::unique_ptr<tqIterator> it(parts->createIterator());
+    if (it == nullptr) fail(3854, "", fn, __LINE__);
+    while (it->more()) {
+        TQAny* element = it->next();
+        auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        if (part == nullptr) fail(3854, "", fn, __LINE__);
+        part->resetDataChanged();
+        part->resetPropertyChanged();
+    }
+    if (tqCollection* tracking = parts->listTracking()) tracking->removeAllElements();
+}
+
+// ---------------------------------------------------------------- storage collections and flags
+
+int PCreateUpdateDocKYT::_isChangeSMS(TQDDO* document) {
+    TQParts* parts = getParts(document);
+    if (parts == nullptr) return 0;
+    int any = 0;
+    std::unique_ptr<tqIterator> it(parts->createIterator());
+    while (it != nullptr && it->more()) {
+        TQAny* element = it->next();
+        auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        if (part != nullptr && partChangeSMSRequested(part)) any = 1;
+    }
+    return any;
+}
+
+// PLACEHOLDER: no part can ask for a move to another storage collection
+// yet (see partChangeSMSRequested), so this step is never reached.
+void PCreateUpdateDocKYT::_changeSMS(TQDDO*, long) {
+    throwUsageError(341, "PCreateUpdateDocKYT::_changeSMS", kFile, __LINE__);
+}
+
+void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document) {
+    const char* fn = "PCreateUpdateDocKYT::_resetAttrs";
+    _trace(" + ", "_resetAttrs");
+    HeldView view;
+    view.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
+    if (view.view == nullptr) fail(3886, "", fn, __LINE__);
+    document->resetDataChanged();
+    if (view.view->hasSubEntities()) {
+        std::unique_ptr<PVector> collections(PUtilCRUDKYT::getSubEntityCollectionFromDDO(document, view.view));
+        for (unsigned long c = 0; collections != nullptr && c < collections->size(); ++c) {
+            auto* children = static_cast<tqCollection*>((*collections)[c]);
+            if (children == nullptr) continue;
+            std::unique_ptr<tqIterator> it(children->createIterator());
+            while (it != nullptr && it->more()) {
+                TQAny* element = it->next();
+                auto* child = element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+                if (child != nullptr) child->resetDataChanged();
+            }
+        }
+    }
+    if (TQParts* parts = getParts(document)) {
+        std::unique_ptr<tqIterator> it(parts->createIterator());
+        if (it == nullptr) fail(3854, "", fn, __LINE__);
+        while (it->more()) {
+            TQAny* element = it->next();
+            auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+            if (part == nullptr) fail(3854, "", fn, __LINE__);
+            if (PResourceMetaKYT* meta = part->_getResourceMeta()) {
+                meta->setMetaChanged(0);
+                meta->setOrgFileNameChanged(0);
+                meta->clearResAttrsToUpdate();
+            }
+        }
+    }
+    _trace(" - ", "_resetAttrs");
+}
+
+TQParts* PCreateUpdateDocKYT::getParts(TQDDO* ddo) {
+    if (ddo == nullptr) return nullptr;
+    const unsigned short id = ddo->dataId("TQParts");
+    if (id == 0) return nullptr;
+    const TQAny held = ddo->getData(id);
+    if (held.typeCode() != 15) return nullptr;
+    return dynamic_cast<TQParts*>(static_cast<tqCollection*>(held));
+}

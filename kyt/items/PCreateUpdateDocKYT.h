@@ -1,0 +1,63 @@
+#pragma once
+// Creation and update of documents: the document item and its parts go to
+// the library server in a prepare call and a final call inside one implicit
+// transaction; an update may end with a move of parts to another storage
+// collection. Change flags are reset only once the transaction committed.
+#include "tqAbstractItemCRUDKYT.h"
+#include "vloexport.h"
+
+class PBuildCreateUpdateStructKYT;
+class PExtractCommonStructKYT;
+class PLogManagerKYT;
+class PSpParmKYT;
+class PTxManagerKYT;
+class PVector;
+class TQDDO;
+class TQDatastoreDefKYT;
+class TQItemTypeViewDefKYT;
+class TQLobKYT;
+class TQParts;
+class tqDatastore;
+class tqEntityDef;
+
+class VLO_EXPORT PCreateUpdateDocKYT : public tqAbstractItemCRUDKYT {
+public:
+    PCreateUpdateDocKYT();
+    PCreateUpdateDocKYT(tqDatastore* ds, PTxManagerKYT* tx);
+    ~PCreateUpdateDocKYT() override;
+
+    void setDatastore(TQDatastoreKYT* ds) override;
+
+    void createDoc(TQDDO* document, long options);
+    void updateDoc(TQDDO* document, long options);
+
+    // The parts collection of the DDO's data item "TQParts", or null.
+    static TQParts* getParts(TQDDO* ddo);
+    // A new list of the parts whose content changed; the parts whose
+    // attributes, properties or resource metadata alone changed are
+    // appended to `attributeOnly`.
+    static PVector* getUpdatedParts(TQParts* parts, PVector* attributeOnly, short action, TQDatastoreDefKYT* definition,
+                                    void** added, long addedCount);
+
+private:
+    PCreateUpdateDocKYT(const PCreateUpdateDocKYT&) = delete;
+    PCreateUpdateDocKYT& operator=(const PCreateUpdateDocKYT&) = delete;
+
+    void _createUpdateDoc(TQDDO* document, long options, long operation);
+    short _setDocumentAndPartVersion(TQDDO* document, long options, short* callSP, short action);
+    int _setPartVersion(TQLobKYT* part, TQItemTypeViewDefKYT* view, short action);
+    static int _attrsChanged(TQDDO* ddo, tqEntityDef* definition);
+    int _createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* document, short action, long options, long operation,
+                                  short versionFlag);
+    int _storePartStruct(PSpParmKYT* parm, TQDDO* document, TQLobKYT* part, short action, long options, long operation,
+                         PBuildCreateUpdateStructKYT* builder);
+    int _isChangeSMS(TQDDO* document);
+    void _changeSMS(TQDDO* document, long options);
+    void _resetAttrs(TQDDO* document);
+    // The reply of a document step: the document, then one group per part.
+    void _extractDocReply(PSpParmKYT* parm, TQDDO* document, TQItemTypeViewDefKYT* view, long operation);
+    void _rollbackQuietly();
+    void _trace(const char* sign, const char* step);
+
+    PLogManagerKYT* _log;
+};

@@ -1,0 +1,201 @@
+#include "PDeleteDocKYT.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "KYTStatement.h"
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
+#include "PDeleteItemAndLinksKYT.h"
+#include "PLinkCRUDKYT.h"
+#include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "PTxManagerKYT.h"
+#include "PUtilCRUDKYT.h"
+#include "TQAny.h"
+#include "TQDDO.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+#include "TQPidKYT.h"
+#include "TQSequentialCollection.h"
+#include "tqAbstractItemCRUDKYT.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
+
+namespace {
+
+const char* const kIteratorText = "\ntqCollection iterator is not created.";
+const char* const kNoDDOText = "\nddo does not exist in tqCollection.";
+
+bool isDestroy(long option) { return option == TQ_LU_DESTROY_DELETE || option == TQ_KYT_DESTROY_ALL_VERSIONS; }
+bool allVersions(long option) { return option == TQ_KYT_DELETE_ALL_VERSIONS || option == TQ_KYT_DESTROY_ALL_VERSIONS; }
+
+TQPidKYT* pidOf(TQDDO* ddo) { return dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())); }
+
+TQDDO* ddoOf(TQAny* element) {
+    tqDataObjectBase* object = element != nullptr ? static_cast<tqDataObjectBase*>(*element) : nullptr;
+    return dynamic_cast<TQDDO*>(object);
+}
+
+}  // namespace
+
+PDeleteDocKYT::PDeleteDocKYT(tqDatastore* datastore, PTxManagerKYT* txManager)
+    : _ds(datastore),
+      _dsDef(nullptr),
+      _connectHandle(nullptr),
+      _tx(txManager),
+      _linkWorker(nullptr),
+      _log(PLogManagerKYT::makeLogManager("PDeleteDocKYT", datastore)) {
+    const char* fn = "PDeleteDocKYT::PDeleteDocKYT";
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PDeleteDocKYT::constructor");
+    try {
+        auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
+        if (kyt == nullptr || txManager == nullptr)
+            raiseTextKYT<TQUsageError>(385, "Invalid Data Object", fn, __FILE__, __LINE__);
+        // Like the item deleter: a deletion needs a session.
+        if (kyt->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+        _dsDef = kyt->datastoreDef();
+        _linkWorker = new PLinkCRUDKYT(kyt, 0, nullptr);
+    } catch (...) {
+        PLogManagerKYT::releaseLogManager(_log);
+        throw;
+    }
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PDeleteDocKYT::constructor");
+}
+
+PDeleteDocKYT::~PDeleteDocKYT() {
+    delete _linkWorker;
+    PLogManagerKYT::releaseLogManager(_log);
+}
+
+void PDeleteDocKYT::del(tqDataObject* document, long option) {
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PDeleteDocKYT::del(tqDataObject*, option)");
+    TQSequentialCollection documents;
+    documents.addElement(TQAny(static_cast<tqDataObjectBase*>(document)));
+    del(&documents, option);
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PDeleteDocKYT::del(tqDataObject*, option)");
+}
+
+void PDeleteDocKYT::del(tqCollection* documents, long option) {
+    const char* fn = "PDeleteDocKYT::del";
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PDeleteDocKYT::del(tqCollection*, option)");
+    short txState = _tx->getTxState(0);
+    if (documents == nullptr || documents->cardinality() == 0) vloRaiseCore<TQUsageError>(385, fn, __FILE__, __LINE__, "");
+    if (!PDeleteItemAndLinksKYT::isValidOption(option))
+        vloRaiseCore<TQUsageError>(312, fn, __FILE__, __LINE__, PDeleteItemAndLinksKYT::validOptionsText());
+    tqAbstractItemCRUDKYT base(_ds, _tx);
+    short count = static_cast<short>(documents->cardinality());
+    char txId[28] = {};
+    const TQString id = _tx->getTxID();
+    std::strncpy(txId, static_cast<const char*>(id), 26);
+
+    std::vector<TQDDO*> ddos;
+    {
+        std::unique_ptr<tqIterator> it(documents->createIterator());
+        if (!it) raiseKYT<TQDatastoreError>(3854, kIteratorText, fn, __FILE__, __LINE__);
+        while (it->more()) {
+            TQDDO* ddo = ddoOf(it->next());
+            if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, fn, __FILE__, __LINE__, "");
+            if (pidOf(ddo) == nullptr) raiseKYT<TQDatastoreError>(3854, "\npid from ddo is NULL.", fn, __FILE__, __LINE__);
+            base.setLastOperation(ddo, "DELETE", "FAIL");
+            ddos.push_back(ddo);
+        }
+    }
+
+    _tx->startImplicitTx();
+    try {
+        auto* kyt = static_cast<TQDatastoreKYT*>(_ds);
+        TQHandle* handle = kyt->connection();
+        _connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
+        if (_connectHandle == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+        KYT::Statement statement(*_connectHandle->getConnection(), "KYTDELETEDOC", PDBCallSpecKYT::getInstance());
+        PSpParmKYT parms(&statement, 1, _connectHandle, 1, 0);
+        short one = 1;
+        statement.bind(10, one, KYT::PARAM_IN, nullptr);
+        statement.bind(11, count, KYT::PARAM_IN, nullptr);
+        statement.bind(14, txState, KYT::PARAM_IN, nullptr);
+        statement.bindChar(15, txId, 27, KYT::PARAM_INOUT, nullptr);
+        prepareSPParms(&parms, documents, option);
+        parms.bind(12, KYT::PARAM_IN);
+        kyt->callSP(&parms);
+        const long rc = parms.returnCode();
+        if (rc != 0) {
+            const long sqlCode = parms.extReturnCode();
+            const long sqlState = parms.extReasonCode();
+            const PThrowSite site{__FILE__, fn, __LINE__};
+            const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
+            const TQString state = parms.getState();
+            if ((sqlCode == -438 && sqlState == 88003) || sqlCode == 20803)
+                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7244), 7244, site, none, rc, state);
+            if (sqlCode == -532) vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3972), 3972, site, none, rc, state);
+            vloRaise<TQUsageError>(tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc)),
+                                   static_cast<unsigned long>(tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(rc))),
+                                   site, none, rc, state);
+        }
+        _tx->commitImplicitTx();
+    } catch (TQException& e) {
+        try {
+            _tx->rollbackImplicitTx();
+        } catch (TQException&) {
+            // The failure that made the rollback is the one to report.
+        }
+        e.addLocation(vloLocation(__FILE__, fn, __LINE__));
+        throw;
+    } catch (...) {
+        try {
+            _tx->rollbackImplicitTx();
+        } catch (TQException&) {
+        }
+        raiseKYT<TQException>(3854, "", fn, __FILE__, __LINE__);
+    }
+
+    // The server has the deletion and it is committed.
+    for (TQDDO* ddo : ddos) {
+        base.setLastOperation(ddo, "DELETE", "SUCCESS");
+        if (!_linkWorker->ddoHasLinks(ddo)) continue;
+        // Links in memory that cannot be taken out do not undo a deletion
+        // the server has committed: they are logged.
+        try {
+            _linkWorker->removeLinksFromOtherDDOsWithoutTracking(ddo);
+        } catch (TQException& e) {
+            e.addLocation(vloLocation(__FILE__, fn, __LINE__));
+            if (_log->isEnabled_error()) _log->error(e);
+        }
+    }
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PDeleteDocKYT::del(tqCollection*, option)");
+}
+
+void PDeleteDocKYT::prepareSPParms(PSpParmKYT* parms, tqCollection* documents, long option) {
+    const char* fn = "PDeleteDocKYT::prepareSPParms";
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PDeleteDocKYT::prepareSPParms");
+    std::unique_ptr<tqIterator> it(documents->createIterator());
+    if (!it) raiseKYT<TQDatastoreError>(3854, kIteratorText, fn, __FILE__, __LINE__);
+    while (it->more()) {
+        TQDDO* ddo = ddoOf(it->next());
+        if (ddo == nullptr) raiseKYT<TQDatastoreError>(3854, kNoDDOText, fn, __FILE__, __LINE__);
+        TQPidKYT* pid = pidOf(ddo);
+        const int newer = PUtilCRUDKYT::isLSVersionAbove(ddo, 8, 2, 0, 19);
+        if (!newer && isDestroy(option)) {
+            if (_log->isEnabled_error())
+                _log->error("\n\tPDeleteDocKYT::prepareSPParms() \n\tLS version does not support Destroy option");
+            raiseKYT<TQSystemError>(7191, "", fn, __FILE__, __LINE__);
+        }
+        if (newer && _log->isEnabled_trace())
+            _log->trace(TQString("\n\tPDeleteDocKYT::prepareSPParms() \n\tLS version supports destroy option") +
+                        (isDestroy(option) ? "\n\tDestroy option has been specified"
+                                           : "\n\tDestroy option has not been specified"));
+        const TQString itemId = pid->getItemId();
+        const short version =
+            allVersions(option) ? static_cast<short>(-1) : static_cast<short>(TQString(pid->getVersionNumber()).asInt());
+        if (newer) parms->store(180, "8.3.0.00");
+        parms->store(96, 1012L);
+        parms->store(53, static_cast<const char*>(itemId));
+        parms->store(107, version);
+        if (newer) parms->store(212, static_cast<short>(isDestroy(option) ? 1 : 0));
+    }
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PDeleteDocKYT::prepareSPParms");
+}

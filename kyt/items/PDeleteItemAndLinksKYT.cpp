@@ -1,0 +1,222 @@
+#include "PDeleteItemAndLinksKYT.h"
+
+#include <memory>
+#include <vector>
+
+#include "KYTStatement.h"
+#include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
+#include "PLinkCRUDKYT.h"
+#include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "PTxManagerKYT.h"
+#include "PUtilCRUDKYT.h"
+#include "TQAny.h"
+#include "TQDDO.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+#include "TQPidKYT.h"
+#include "TQSequentialCollection.h"
+#include "tqAbstractItemCRUDKYT.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
+
+namespace {
+
+const char* const kRelease = "8.3.0.00";
+
+// The USAGE ERROR text of a deletion that a restrict delete rule refused.
+const char* const kRestrictText =
+    "\n USAGE ERROR:  Deletion of this item violates a"
+    " foreign key constraint delete rule that is set to restrict."
+    " This is most likely a result of a user-defined foreign key"
+    " constraint, reference attribute delete rule, or child"
+    " component delete rule.  In order to successfully delete"
+    " this item, delete or remove all references to other items"
+    " or components that would be subject to this referencial"
+    " constraint 'restrict' delete rule.  Please be advised that"
+    " the purpose of this delete rule specification was most"
+    " likely to prevent deletion while such references exist or"
+    " to require intentional removal or deletion of such"
+    " referenced items or components.";
+
+bool isDestroy(long option) { return option == TQ_LU_DESTROY_DELETE || option == TQ_KYT_DESTROY_ALL_VERSIONS; }
+bool allVersions(long option) { return option == TQ_KYT_DELETE_ALL_VERSIONS || option == TQ_KYT_DESTROY_ALL_VERSIONS; }
+
+TQPidKYT* pidOf(TQDDO* ddo) { return dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())); }
+
+}  // namespace
+
+int PDeleteItemAndLinksKYT::isValidOption(long option) {
+    return option == 0 || option == TQ_KYT_DELETE_ALL_VERSIONS || option == TQ_LU_DESTROY_DELETE ||
+                   option == TQ_KYT_DESTROY_ALL_VERSIONS
+               ? 1
+               : 0;
+}
+
+const char* PDeleteItemAndLinksKYT::validOptionsText() {
+    return "  Valid options are: 0, TQ_KYT_DELETE_ALL_VERSIONS, TQ_LU_DESTROY_DELETE,"
+           " and TQ_KYT_DESTROY_ALL_VERSIONS.";
+}
+
+PDeleteItemAndLinksKYT::PDeleteItemAndLinksKYT(tqDatastore* datastore, PTxManagerKYT* txManager)
+    : _ds(nullptr),
+      _dsDef(nullptr),
+      _connectHandle(nullptr),
+      _tx(txManager),
+      _linkWorker(nullptr),
+      _log(PLogManagerKYT::makeLogManager("PDeleteItemAndLinksKYT", datastore)) {
+    const char* fn = "PDeleteItemAndLinksKYT::PDeleteItemAndLinksKYT";
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PDeleteItemAndLinksKYT::constructor");
+    auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
+    try {
+        if (kyt == nullptr || kyt->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+        _ds = kyt;
+        _dsDef = kyt->datastoreDef();
+        _linkWorker = new PLinkCRUDKYT(kyt, 0, nullptr);
+    } catch (...) {
+        PLogManagerKYT::releaseLogManager(_log);
+        throw;
+    }
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PDeleteItemAndLinksKYT::constructor");
+}
+
+PDeleteItemAndLinksKYT::~PDeleteItemAndLinksKYT() {
+    delete _linkWorker;
+    PLogManagerKYT::releaseLogManager(_log);
+}
+
+void PDeleteItemAndLinksKYT::deleteItem(tqDataObject* item, long option) {
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PDeleteItemAndLinksKYT::deleteItem(tqDataObject*)");
+    TQSequentialCollection items;
+    TQAny element(static_cast<tqDataObjectBase*>(item));
+    items.addElement(element);
+    deleteItem(&items, option);
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PDeleteItemAndLinksKYT::deleteItem(tqDataObject*)");
+}
+
+void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
+    const char* fn = "PDeleteItemAndLinksKYT::deleteItem";
+    const TQString args = items == nullptr
+                              ? TQString("(tqCollection=NULL,option=") + TQString(option) + ")"
+                              : TQString("(tqCollection[") + TQString(static_cast<long>(items->cardinality())) +
+                                    "],option=" + TQString(option) + ")";
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + ") + fn + args);
+    if (items == nullptr || items->cardinality() == 0) vloRaiseCore<TQUsageError>(385, fn, __FILE__, __LINE__, "");
+    if (!isValidOption(option)) vloRaiseCore<TQUsageError>(312, fn, __FILE__, __LINE__, validOptionsText());
+    tqAbstractItemCRUDKYT base(_ds, _tx);
+    std::unique_ptr<tqIterator> it(items->createIterator());
+    if (!it) raiseKYT<TQDatastoreError>(3854, "\nIterator of tqCollection is not created.", fn, __FILE__, __LINE__);
+    short count = static_cast<short>(items->cardinality());
+
+    // First pass, before anything is sent: every DDO counts as not deleted.
+    std::vector<TQDDO*> ddos;
+    while (it->more()) {
+        TQAny* element = it->next();
+        tqDataObjectBase* object = element != nullptr ? static_cast<tqDataObjectBase*>(*element) : nullptr;
+        auto* ddo = dynamic_cast<TQDDO*>(object);
+        if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, fn, __FILE__, __LINE__, "");
+        if (pidOf(ddo) == nullptr) raiseKYT<TQDatastoreError>(3854, "\npid from ddo is NULL.", fn, __FILE__, __LINE__);
+        base.setLastOperation(ddo, "DELETE", "FAIL");
+        ddos.push_back(ddo);
+    }
+    it.reset();
+
+    _tx->startImplicitTx();
+    try {
+        auto* kyt = static_cast<TQDatastoreKYT*>(_ds);
+        TQHandle* handle = kyt->connection();
+        _connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
+        if (_connectHandle == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+        KYT::Statement statement(*_connectHandle->getConnection(), "KYTDELETEITEM", PDBCallSpecKYT::getInstance());
+        PSpParmKYT parms(&statement, 1, _connectHandle, 1, 0);
+        short zero = 0;
+        statement.bind(10, count, KYT::PARAM_IN, nullptr);
+        statement.bind(13, zero, KYT::PARAM_IN, nullptr);
+
+        // Second pass: one element group per item.
+        for (TQDDO* ddo : ddos) {
+            TQPidKYT* pid = pidOf(ddo);
+            const int newer = PUtilCRUDKYT::isLSVersionAbove(ddo, 8, 2, 0, 19);
+            if (!newer && isDestroy(option)) {
+                if (_log->isEnabled_error())
+                    _log->error("\n\tPDeleteItemAndLinksKYT::deleteItem() \n\tLS version does not support Destroy option");
+                raiseKYT<TQSystemError>(7191, "", fn, __FILE__, __LINE__);
+            }
+            if (newer && _log->isEnabled_trace()) {
+                _trace = TQString("\n\tLS version supports destroy option");
+                _trace += isDestroy(option) ? "\n\tDestroy option has been specified"
+                                            : "\n\tDestroy option has not been specified";
+                _log->trace(_trace);
+            }
+            const TQString itemId = pid->getItemId();
+            const short version = allVersions(option) ? static_cast<short>(-1)
+                                                      : static_cast<short>(TQString(pid->getVersionNumber()).asInt());
+            if (newer) parms.store(180, kRelease);
+            parms.store(96, 1012L);
+            parms.store(53, static_cast<const char*>(itemId));
+            parms.store(107, version);
+            parms.store(41, static_cast<short>(0));
+            parms.store(81, static_cast<short>(0));
+            parms.store(40, static_cast<short>(1));
+            parms.store(25, static_cast<short>(0));
+            parms.store(45, static_cast<short>(1));
+            if (newer) parms.store(212, static_cast<short>(isDestroy(option) ? 1 : 0));
+            if (_log->isEnabled_trace()) {
+                _trace = TQString(" --itemId: ") + itemId + " --versionId: " + TQString(version) +
+                         " --deleteParent: 0 --ParentLinkType: 0 --deleteChild: 1 --childLinkType: 0 --forceDelete: 1";
+                _log->trace(_trace);
+            }
+        }
+        parms.bind(11, KYT::PARAM_IN);
+        kyt->callSP(&parms);
+        const long rc = parms.returnCode();
+        const TQString state = parms.getState();
+        if (rc != 0) {
+            const PThrowSite site{__FILE__, fn, __LINE__};
+            const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
+            if (rc == 7015 && parms.extReturnCode() == -532) {
+                if (_log->isEnabled_error()) _log->error(kRestrictText);
+                vloRaise<TQException>(PClsEnvKYT::gantryMsg(3972), 3972, site, none, rc, state);
+            }
+            vloRaise<TQException>(tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc)),
+                                  static_cast<unsigned long>(tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(rc))),
+                                  site, none, rc, state);
+        }
+        parms.extractLobParameters();
+        _tx->commitImplicitTx();
+    } catch (TQException& e) {
+        try {
+            _tx->rollbackImplicitTx();
+        } catch (TQException&) {
+            // The failure that made the rollback is the one to report.
+        }
+        e.addLocation(vloLocation(__FILE__, fn, __LINE__));
+        throw;
+    } catch (...) {
+        try {
+            _tx->rollbackImplicitTx();
+        } catch (TQException&) {
+        }
+        throw;
+    }
+
+    // Only now are the items gone: mark them, and take the links that
+    // pointed at them out of the other DDOs in memory.
+    for (TQDDO* ddo : ddos) {
+        base.setLastOperation(ddo, "DELETE", "SUCCESS");
+        if (!_linkWorker->ddoHasLinks(ddo)) continue;
+        // Links in memory that cannot be taken out do not undo a deletion
+        // the server has committed: they are logged.
+        try {
+            _linkWorker->removeLinksFromOtherDDOsWithoutTracking(ddo);
+        } catch (TQException& e) {
+            e.addLocation(vloLocation(__FILE__, fn, __LINE__));
+            if (_log->isEnabled_error()) _log->error(e);
+        }
+    }
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - ") + fn + args);
+}

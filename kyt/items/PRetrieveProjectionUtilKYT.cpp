@@ -1,0 +1,379 @@
+#include "PRetrieveProjectionUtilKYT.h"
+
+#include <algorithm>
+
+#include "PClsEnvKYT.h"
+#include "PDefCollectionKYT.h"
+#include "PLogManagerKYT.h"
+#include "PSpParmKYT.h"
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQAttrDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
+#include "TQNVPair.h"
+#include "tqAttrGroupDef.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
+
+namespace {
+
+const char* const kFile = "PRetrieveProjectionUtilKYT";
+// A parent chain longer than this is a cycle in the definitions.
+const int kMaxDepth = 256;
+
+std::string key(const TQString& text) { return std::string(static_cast<const char*>(text)); }
+
+// A definition from a read-only look-up, deleted on leaving when the
+// look-up made a copy.
+template <class T>
+struct Held {
+    T* def = nullptr;
+    int mustDelete = 0;
+    Held() = default;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() {
+        if (mustDelete) delete def;
+    }
+};
+
+}  // namespace
+
+PRetrieveProjectionUtilKYT::PRetrieveProjectionUtilKYT(TQDatastoreDefKYT* def)
+    : _def(def), _currentTable(std::make_unique<PProjectionTableKYT>()),
+      _log(PLogManagerKYT::makeLogManager("PRetrieveProjectionUtilKYT", def)) {}
+
+PRetrieveProjectionUtilKYT::~PRetrieveProjectionUtilKYT() { PLogManagerKYT::releaseLogManager(_log); }
+
+void PRetrieveProjectionUtilKYT::enter(const char* fn) {
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + PRetrieveProjectionUtilKYT::") + fn);
+}
+
+void PRetrieveProjectionUtilKYT::leave(const char* fn) {
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - PRetrieveProjectionUtilKYT::") + fn);
+}
+
+void PRetrieveProjectionUtilKYT::traceValue(const char* label, const TQString& value) {
+    if (!_log->isEnabled_trace()) return;
+    _traceText = TQString(label) + value;
+    _log->trace(_traceText);
+}
+
+void PRetrieveProjectionUtilKYT::raise(unsigned long id, const TQString& detail, const char* fn, unsigned long line,
+                                       bool usage) {
+    _errorText = PClsEnvKYT::gantryMsg(static_cast<int>(id)) + detail;
+    const TQString qualified = TQString("PRetrieveProjectionUtilKYT::") + fn;
+    if (usage) vloRaise<TQUsageError>(_errorText, id, PThrowSite{kFile, static_cast<const char*>(qualified), line});
+    vloRaise<TQException>(_errorText, id, PThrowSite{kFile, static_cast<const char*>(qualified), line});
+}
+
+// ---------------------------------------------------------------- the list
+
+void PRetrieveProjectionUtilKYT::processProjectionList(const TQNVPair* list, long count, long isFed) {
+    const char* fn = "processProjectionList";
+    enter(fn);
+    traceValue(" --numOfItemTypes: ", TQString(count));
+    traceValue(" --fedDDO: ", TQString(isFed));
+    _isFed = isFed;
+    for (long i = 0; list != nullptr && i < count; ++i) {
+        _itemTypeName = list[i].getName();
+        Held<TQItemTypeViewDefKYT> view;
+        if (_itemTypeName.length() > 0)
+            view.def = _def->retrieveItemTypeView_RO(static_cast<const char*>(_itemTypeName), view.mustDelete);
+        if (view.def == nullptr) raise(7134, TQString(" [") + _itemTypeName + "]", fn, __LINE__);
+        const TQAny value = list[i].getValue();
+        if (value.isNull() || value.typeCode() != 15) raise(7137, TQString(" [") + _itemTypeName + "]", fn, __LINE__);
+        auto* names = static_cast<tqCollection*>(value);
+        if (names != nullptr) {
+            std::unique_ptr<tqIterator> it(names->createIterator());
+            while (it->more()) {
+                TQAny* element = it->next();
+                getAttrInfo(element != nullptr ? element->toString() : TQString(""));
+            }
+        }
+        verifyChildParentRelationship();
+        // A later list for the same view (the next batch of a federated
+        // retrieval) replaces the earlier table.
+        _itemTypeTables[key(list[i].getName())] = std::move(_currentTable);
+        _currentTable = std::make_unique<PProjectionTableKYT>();
+    }
+    leave(fn);
+}
+
+std::vector<TQString> PRetrieveProjectionUtilKYT::parseQualifiedName(const TQString& qualifiedName) {
+    const char* fn = "parseQualifiedName";
+    enter(fn);
+    traceValue(" --qName: ", qualifiedName);
+    std::vector<TQString> parts;
+    const std::string text = key(qualifiedName);
+    std::string::size_type start = 0;
+    while (start <= text.size()) {
+        std::string::size_type slash = text.find('/', start);
+        if (slash == std::string::npos) slash = text.size();
+        if (slash > start) parts.emplace_back(text.substr(start, slash - start).c_str());
+        start = slash + 1;
+    }
+    leave(fn);
+    return parts;
+}
+
+void PRetrieveProjectionUtilKYT::getAttrInfo(const TQString& qualifiedName) {
+    const char* fn = "getAttrInfo";
+    enter(fn);
+    traceValue(" --qualifiedName: ", qualifiedName);
+    std::vector<TQString> parts = parseQualifiedName(qualifiedName);
+    if (parts.empty()) raise(7159, TQString(" [") + qualifiedName + "]", fn, __LINE__);
+    const size_t n = parts.size();
+    const TQString attr = parts[n - 1];
+    TQString owner = n == 1 ? _itemTypeName : parts[n - 2];
+    TQString parent = n == 1 ? TQString("") : n == 2 ? _itemTypeName : parts[n - 3];
+    if (parent == owner) parent = "";
+    traceValue(" --attrOwner: ", owner);
+    traceValue(" --attr: ", attr);
+    traceValue(" --parentComp: ", parent);
+    const bool marker = attr == ALL_ATTRS || attr == SYSTEM_ATTRS;
+    const bool found = verifyAttributeAndOwner(owner, attr);
+    if (!found && !marker) {
+        if (verifyAttributeGroupAndOwner(owner, attr)) {
+            leave(fn);
+            return;
+        }
+        raise(5131, TQString(" [") + attr + ", " + owner + "]", fn, __LINE__, true);
+    }
+    if (found && !marker) {
+        Held<TQComponentTypeViewDefKYT> view;
+        view.def = _def->getComponentTypeView_RO(static_cast<const char*>(owner), view.mustDelete);
+        if (view.def == nullptr) raise(3962, TQString("\nObject Type: ") + owner, fn, __LINE__);
+        std::unique_ptr<tqAttrDef> def(view.def->retrieveAttr(static_cast<const char*>(attr)));
+        if (def == nullptr) raise(3729, TQString(" [") + attr + "]", fn, __LINE__, true);
+        const TQString defined = def->getQualifiedName();
+        if (!(defined == qualifiedName))
+            raise(7159, TQString(" [") + qualifiedName + ", " + defined + ", " + owner + ", " + attr + "]", fn, __LINE__);
+    }
+    storeDataCollected(owner, attr, parent, parts, static_cast<long>(n) - 1);
+    leave(fn);
+}
+
+bool PRetrieveProjectionUtilKYT::verifyAttributeAndOwner(const TQString& owner, const TQString& attr) {
+    const char* fn = "verifyAttributeAndOwner";
+    enter(fn);
+    traceValue(" --attrOwner: ", owner);
+    traceValue(" --attr: ", attr);
+    Held<TQComponentTypeViewDefKYT> view;
+    view.def = _def->getComponentTypeView_RO(static_cast<const char*>(owner), view.mustDelete);
+    if (view.def == nullptr) raise(3898, TQString(" [") + owner + "]", fn, __LINE__);
+    std::unique_ptr<tqAttrDef> def(view.def->retrieveAttr(static_cast<const char*>(attr)));
+    leave(fn);
+    return def != nullptr;
+}
+
+bool PRetrieveProjectionUtilKYT::verifyAttributeGroupAndOwner(const TQString& owner, const TQString& group) {
+    const char* fn = "verifyAttributeGroupAndOwner";
+    enter(fn);
+    traceValue(" --attrOwner: ", owner);
+    traceValue(" --attr: ", group);
+    Held<TQComponentTypeViewDefKYT> view;
+    view.def = _def->getComponentTypeView_RO(static_cast<const char*>(owner), view.mustDelete);
+    if (view.def == nullptr) raise(3898, TQString(" [") + owner + "]", fn, __LINE__);
+    std::unique_ptr<tqAttrGroupDef> found(view.def->retrieveAttrGroup(static_cast<const char*>(group)));
+    if (found == nullptr) {
+        leave(fn);
+        return false;
+    }
+    tqCollection* members = found->listAttrs();
+    try {
+        PDefCollectionKYT::forEach<tqAttrDef>(members, [&](tqAttrDef* member) { getAttrInfo(member->getQualifiedName()); });
+    } catch (...) {
+        PDefCollectionKYT::deleteAll<tqAttrDef>(members);
+        throw;
+    }
+    PDefCollectionKYT::deleteAll<tqAttrDef>(members);
+    leave(fn);
+    return true;
+}
+
+void PRetrieveProjectionUtilKYT::storeDataCollected(const TQString& owner, const TQString& attr, const TQString& parent,
+                                                    std::vector<TQString> path, long pathLength) {
+    const char* fn = "storeDataCollected";
+    enter(fn);
+    traceValue(" --compName: ", owner);
+    PProjectionEntryKYT* entry = retrieveFromTable(_currentTable.get(), owner);
+    if (entry != nullptr) {
+        if (!(parent == entry->parentName)) raise(3845, TQString(" [") + owner + "]", fn, __LINE__);
+        entry->attributes.insert(key(attr));
+    } else {
+        auto made = std::make_unique<PProjectionEntryKYT>();
+        made->parentName = parent;
+        made->path = std::move(path);
+        made->pathLength = pathLength;
+        made->attributes.insert(key(attr));
+        made->marked = owner == _itemTypeName ? 1 : 0;
+        (*_currentTable)[key(owner)] = std::move(made);
+    }
+    leave(fn);
+}
+
+// ---------------------------------------------------------------- parents
+
+void PRetrieveProjectionUtilKYT::verifyChildParentRelationship() {
+    const char* fn = "verifyChildParentRelationship";
+    enter(fn);
+    std::vector<std::string> keys;
+    for (const auto& [name, entry] : *_currentTable) keys.push_back(name);
+    for (const std::string& name : keys) {
+        Held<TQComponentTypeViewDefKYT> view;
+        view.def = _def->getComponentTypeView_RO(name.c_str(), view.mustDelete);
+        if (view.def == nullptr) raise(3700, TQString(" [") + name.c_str() + "]", fn, __LINE__);
+        if (_itemTypeName == name.c_str()) continue;
+        std::unique_ptr<tqEntityDef> parent(view.def->retrieveParent());
+        if (parent == nullptr) raise(7141, TQString(" [") + name.c_str() + "]", fn, __LINE__);
+        const TQString parentName = parent->getName();
+        if (!(parentName == (*_currentTable)[name]->parentName))
+            raise(3845, TQString(" [") + name.c_str() + "]", fn, __LINE__);
+    }
+    validatePaths(keys);
+    leave(fn);
+}
+
+void PRetrieveProjectionUtilKYT::validatePaths(const std::vector<std::string>& keys) {
+    const char* fn = "validatePaths";
+    enter(fn);
+    for (const std::string& name : keys) {
+        PProjectionEntryKYT* entry = retrieveFromTable(_currentTable.get(), TQString(name.c_str()));
+        if (entry == nullptr || entry->marked) continue;
+        verifyChildParentRelationship(entry, 0);
+        const long length = std::min<long>(entry->pathLength, static_cast<long>(entry->path.size()));
+        for (long i = 0; i < length; ++i) {
+            // A marker name may put a component without an entry on the
+            // path: it is passed over.
+            PProjectionEntryKYT* step = retrieveFromTable(_currentTable.get(), entry->path[static_cast<size_t>(i)]);
+            if (step == nullptr) continue;
+            if (step->marked) break;
+            step->marked = 1;
+        }
+    }
+    leave(fn);
+}
+
+void PRetrieveProjectionUtilKYT::verifyChildParentRelationship(PProjectionEntryKYT* entry, int depth) {
+    if (entry == nullptr || entry->marked) return;
+    const char* fn = "verifyChildParentRelationship";
+    if (depth > kMaxDepth) raise(3845, TQString(" [") + entry->parentName + "]", fn, __LINE__);
+    PProjectionEntryKYT* parent = retrieveFromTable(_currentTable.get(), entry->parentName);
+    if (parent != nullptr) verifyChildParentRelationship(parent, depth + 1);
+    else if (_isFed) generateProjList(entry->parentName, depth + 1);
+    else raise(5130, TQString(" [") + entry->parentName + "]", fn, __LINE__);
+}
+
+void PRetrieveProjectionUtilKYT::generateProjList(const TQString& component, int depth) {
+    const char* fn = "generateProjList";
+    enter(fn);
+    traceValue(" --compName: ", component);
+    Held<TQComponentTypeViewDefKYT> view;
+    if (component.length() > 0)
+        view.def = _def->getComponentTypeView_RO(static_cast<const char*>(component), view.mustDelete);
+    if (view.def == nullptr) raise(3700, component, fn, __LINE__);
+    TQString parentName;
+    if (!(component == _itemTypeName)) {
+        std::unique_ptr<tqEntityDef> parent(view.def->retrieveParent());
+        if (parent == nullptr) raise(3700, component, fn, __LINE__);
+        parentName = parent->getName();
+    }
+    // The path of a generated entry is never walked: it records the parent
+    // and the component.
+    std::vector<TQString> path;
+    if (parentName.length() > 0) path.push_back(parentName);
+    path.push_back(component);
+    storeDataCollected(component, SYSTEM_ATTRS, parentName, path, static_cast<long>(path.size()));
+    verifyChildParentRelationship(retrieveFromTable(_currentTable.get(), component), depth);
+    leave(fn);
+}
+
+// ---------------------------------------------------------------- the request
+
+PProjectionTableKYT* PRetrieveProjectionUtilKYT::getProjectionTable(const TQString& itemTypeViewName) {
+    auto found = _itemTypeTables.find(key(itemTypeViewName));
+    return found != _itemTypeTables.end() ? found->second.get() : nullptr;
+}
+
+short PRetrieveProjectionUtilKYT::getNumOfProjections(long itemTypeViewId, long compTypeViewId) {
+    const char* fn = "getNumOfProjections";
+    enter(fn);
+    traceValue(" --itemTypeId: ", TQString(itemTypeViewId));
+    traceValue(" --compTypeId: ", TQString(compTypeViewId));
+    Held<TQItemTypeViewDefKYT> itemView;
+    itemView.def = _def->retrieveItemTypeView_RO(itemTypeViewId, itemView.mustDelete);
+    if (itemView.def == nullptr) raise(3955, TQString("\nItemTypeId: ") + TQString(itemTypeViewId), fn, __LINE__);
+    PProjectionTableKYT* table = getProjectionTable(itemView.def->getName());
+    short result = 0;
+    if (table != nullptr) {
+        Held<TQComponentTypeViewDefKYT> compView;
+        compView.def = _def->getComponentTypeView_RO(compTypeViewId, compView.mustDelete);
+        if (compView.def == nullptr) raise(3962, TQString("\nCompTypeId: ") + TQString(compTypeViewId), fn, __LINE__);
+        if (retrieveFromTable(table, compView.def->getName()) != nullptr) result = static_cast<short>(table->size());
+    }
+    leave(fn);
+    return result;
+}
+
+TQString* PRetrieveProjectionUtilKYT::getKeysFromTable(const PProjectionTableKYT* table, long& count) {
+    count = 0;
+    if (table == nullptr || table->empty()) return nullptr;
+    auto* keys = new TQString[table->size()];
+    for (const auto& [name, entry] : *table) keys[count++] = name.c_str();
+    return keys;
+}
+
+void PRetrieveProjectionUtilKYT::deleteKeys(TQString* keys, long) { delete[] keys; }
+
+PProjectionEntryKYT* PRetrieveProjectionUtilKYT::retrieveFromTable(const PProjectionTableKYT* table, const TQString& name) {
+    if (table == nullptr) return nullptr;
+    auto found = table->find(key(name));
+    return found != table->end() ? found->second.get() : nullptr;
+}
+
+void PRetrieveProjectionUtilKYT::createProjectionStruct(long compTypeViewId, PSpParmKYT* parms, const TQString& compName,
+                                                        PProjectionTableKYT* table) {
+    const char* fn = "createProjectionStruct";
+    enter(fn);
+    traceValue(" --compTypeId: ", TQString(compTypeViewId));
+    traceValue(" --compName: ", compName);
+    PProjectionEntryKYT* entry = retrieveFromTable(table, compName);
+    std::vector<std::string> written;
+    if (entry != nullptr && entry->attributes.count(ALL_ATTRS) == 0) {
+        if (entry->attributes.count(SYSTEM_ATTRS) != 0 && entry->attributes.size() > 1)
+            entry->attributes.erase(SYSTEM_ATTRS);
+        for (const std::string& name : entry->attributes)
+            if (name != SYSTEM_ATTRS) written.push_back(name);
+    }
+    parms->store(38, compTypeViewId);
+    parms->store(69, static_cast<short>(written.size()));
+    for (const std::string& name : written) createAttributeStruct(name, parms);
+    leave(fn);
+}
+
+void PRetrieveProjectionUtilKYT::createAttributeStruct(const std::string& name, PSpParmKYT* parms) {
+    const char* fn = "createAttributeStruct";
+    enter(fn);
+    traceValue(" --attrname: ", TQString(name.c_str()));
+    const std::string::size_type dot = name.find('.');
+    long attrId = -1;
+    long groupId = 0;
+    std::string attr = name;
+    if (dot != std::string::npos) {
+        const std::string group = name.substr(0, dot);
+        attr = name.substr(dot + 1);
+        attrId = _def->getAttrIdByName(attr.c_str());
+        groupId = _def->getAttrGroupIdByName(group.c_str());
+        if (attrId == -1) raise(3729, TQString(" [") + attr.c_str() + "]", fn, __LINE__, true);
+        if (groupId == -1) raise(3798, TQString(": attr group = ") + group.c_str(), fn, __LINE__);
+    } else {
+        attrId = _def->getAttrIdByName(attr.c_str());
+        if (attrId == -1) raise(3729, TQString(" [") + attr.c_str() + "]", fn, __LINE__, true);
+    }
+    parms->store(16, attrId);
+    parms->store(36, groupId);
+    leave(fn);
+}
