@@ -61,26 +61,57 @@ void TQStreamKYT::_queue(const char* name, const TQAny& value, const char* funct
     _getResourceMeta()->addResAttrToUpdate(pair);
 }
 
-void TQStreamKYT::_copyVideoParms() {
-    pHTTPStreamKYT& http = *_getHttpStream();
-    http.setMode(static_cast<char*>(_streamAccessMode));
-    http.setStreamMode(static_cast<char*>(_streamMode));
-    http.setStartTime(static_cast<char*>(_playStart));
-    http.setStopTime(static_cast<char*>(_playStop));
-    http.setGroup(static_cast<char*>(_assetGroup));
-    http.setServerPort(_serverPort);
-    http.setOffline(_offline);
-    http.setBitRate(_bitRate);
-    http.setDuration(_duration);
+tqDataObjectBase& TQStreamKYT::addFrom(TQString hostname, TQString userid, TQString passwd, TQString protocol,
+                                       int port, TQString filename) {
+    _setVideoParms();
+    return TQLobKYT::addFrom(hostname, userid, passwd, protocol, port, filename);
+}
+
+tqDataObjectBase& TQStreamKYT::addFrom() {
+    _setVideoParms();
+    return TQLobKYT::addFrom();
+}
+
+tqDataObjectBase& TQStreamKYT::addFromAsync(TQString hostname, TQString userid, TQString passwd, TQString protocol,
+                                            int port, TQString filename) {
+    _setVideoParms();
+    return TQLobKYT::addFromAsync(hostname, userid, passwd, protocol, port, filename);
+}
+
+tqDataObjectBase& TQStreamKYT::addFromAsync() {
+    _setVideoParms();
+    return TQLobKYT::addFromAsync();
+}
+
+void TQStreamKYT::updateFrom(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
+                             TQString filename) {
+    _setVideoParms();
+    TQLobKYT::updateFrom(hostname, userid, passwd, protocol, port, filename);
+}
+
+void TQStreamKYT::updateFrom() {
+    _setVideoParms();
+    TQLobKYT::updateFrom();
+}
+
+void TQStreamKYT::updateFromAsync(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
+                                  TQString filename) {
+    _setVideoParms();
+    TQLobKYT::updateFromAsync(hostname, userid, passwd, protocol, port, filename);
+}
+
+void TQStreamKYT::updateFromAsync() {
+    _setVideoParms();
+    TQLobKYT::updateFromAsync();
 }
 
 void TQStreamKYT::retrieveTo() {
-    _copyVideoParms();
+    _setVideoParms();
     TQLobKYT::retrieveTo();
 }
 
 void TQStreamKYT::retrieveToAsync() {
-    _copyVideoParms();
+    _setVideoParms();
     TQLobKYT::retrieveToAsync();
 }
 
@@ -92,7 +123,7 @@ char* TQStreamKYT::play() {
     if (log->isEnabled_trace()) log->trace(" + TQStreamKYT::play()");
     _retrieveMeta(512);
     _setMetaRetrieved(1);
-    _copyVideoParms();
+    _setVideoParms();
     _setBaseParms();
     pHTTPStreamKYT& http = *_getHttpStream();
     http.BuildPlay();

@@ -18,6 +18,24 @@ public:
 
     // Same as play().
     virtual char* retrieveStreamInfo();
+    // The transfers of TQLobKYT, each with the stream's play values in the
+    // request first.
+    using TQLobKYT::addFrom;
+    using TQLobKYT::addFromAsync;
+    using TQLobKYT::updateFrom;
+    using TQLobKYT::updateFromAsync;
+    virtual tqDataObjectBase& addFrom(TQString hostname, TQString userid, TQString passwd, TQString protocol,
+                                      int port, TQString filename);
+    virtual tqDataObjectBase& addFrom();
+    virtual tqDataObjectBase& addFromAsync(TQString hostname, TQString userid, TQString passwd, TQString protocol,
+                                           int port, TQString filename);
+    virtual tqDataObjectBase& addFromAsync();
+    virtual void updateFrom(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
+                            TQString filename);
+    virtual void updateFrom();
+    virtual void updateFromAsync(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
+                                 TQString filename);
+    virtual void updateFromAsync();
     virtual void retrieveTo();
     virtual void retrieveToAsync();
     // Asks the resource manager for the stream information: the reply body
@@ -65,9 +83,6 @@ public:
     TQString getStreamMediaStandard();
 
 protected:
-    // Copies access mode, stream mode, play start and stop, group, server
-    // port, offline, bit rate and duration into the object's request.
-    void _copyVideoParms();
     void _queue(const char* name, const TQAny& value, const char* function);
 
 private:

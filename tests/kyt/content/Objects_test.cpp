@@ -11,6 +11,7 @@
 
 #include "ContentFixture.h"
 #include "ErrorOf.h"
+#include "ItemDouble.h"
 #include "TQAny.h"
 #include "TQImageKYT.h"
 #include "TQNVPair.h"
@@ -205,6 +206,39 @@ TEST_F(ObjectsTest, AStreamsRetrieveToCarriesItsPlayValues) {
     EXPECT_EQ(sent[0].field("group"), "G1");
     EXPECT_EQ(sent[0].field("mode"), "rw");
     std::remove("/tmp/clip-out.bin");
+}
+
+class StreamIngestTest : public ContentTest {
+protected:
+    std::shared_ptr<lsdouble::ItemStore> items = std::make_shared<lsdouble::ItemStore>();
+
+    void configure() override {
+        store.itemTypes.push_back({1200, "Photo", 1});
+        store.views.push_back({1200, 1200, "Photo", 1});
+        store.compTypes.push_back({1200, 1200, "Photo"});
+        lsdouble::addItemProcedures(items);
+        items->writes.rmCode = 1;
+        items->writes.collCode = 2;
+    }
+};
+
+TEST_F(StreamIngestTest, ARemoteIngestOfAStreamCarriesItsPlayValues) {
+    TQStreamKYT stream(ds);
+    TQPidKYT pid(*stream.getPidObject());
+    pid.setObjectType("Photo");
+    stream.setPidObject(&pid);
+    stream.setResourceName("clip");
+    stream.setInputContentlength(5.0);
+    stream.setStreamGroup("G5");
+    stream.setStreamBitrate(64);
+    stream.setStreamDuration(30);
+    CONTENT_OK(stream.addFrom("files.example", "ingest", "pw-remote-9", "ftp", 0, "in/clip.mpg"));
+    const auto orders = ordersOf(rm1, "store-from");
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].field("group"), "G5");
+    EXPECT_EQ(orders[0].field("bit-rate"), "64");
+    EXPECT_EQ(orders[0].field("duration"), "30");
+    EXPECT_EQ(orders[0].field("port"), "21");
 }
 
 TEST(StreamMime, TheValueEndsAtABlankOrLineFeedAndNothingIsReadPastTheText) {
