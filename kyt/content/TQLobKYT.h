@@ -360,10 +360,40 @@ public:
     int getDuration();
     int getBitRate();
 
+    // ---- retrieving, retrieve-to, files, LAN cache, delete, time-outs -------
+    // (TQLobKYT_retrieve.cpp, TQLobKYT_files.cpp.) An option of -1 stands
+    // for 512; an offset and a length both -1 ask for the whole content.
+    tqDataObjectBase& retrieve() override;
+    tqDataObjectBase& retrieve(long option) override;
+    tqDataObjectBase& retrieve(int option);
+    tqDataObjectBase& retrieve(int option, long offset, long len);
+    tqDataObjectBase& retrieve(int metaOption, int contentOption, long offset, long len);
+    tqDataObjectBase& retrieve(int option, TQString fileName, int offset, int len);
+    tqDataObjectBase& retrieve(const char* fileName) override;
+    // Reads "DDO_OPTIONS", "LAN_CACHE" and "XDO_OPTIONS" up to the pair
+    // named "End"; without the LAN cache a memory retrieve with the
+    // "DDO_OPTIONS" value runs.
+    tqDataObjectBase& retrieve(TQNVPair* parms);
+    // A new stream holding the content, handed to the caller; null for
+    // option bit 1.
+    std::iostream* getInputStream(int option, int offset, int len);
+    std::iostream* openStream();
+    void retrieveTo();
+    void retrieveToAsync();
+    void retrieveFromLanCache(int option);
+    // Copies `is` into `fileName`; an unwritable file or a failed write is
+    // TQUsageError 5358 naming the file.
+    void readContentToFile(std::istream* is, TQString fileName);
+    void delet(TQBoolean flush);
+    // Bounds every later wait for reply data; (-1, -1) removes the limit.
+    void setTimeOut(int iSecs, int iMilli);
+
 protected:
     void _initDataMembers();
 
 private:
+    // The stream objects keep their play values in these members.
+    friend class TQStreamKYT;
     TQLobKYT(const TQLobKYT&) = delete;
 
     void _construct(TQDatastoreKYT* ds, const char* objectType);

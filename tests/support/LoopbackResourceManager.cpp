@@ -384,6 +384,7 @@ HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
         return _reply("HTTP/1.1 404 Not Found", document({{1083, "16"}, {999, "object not found"}}), script, true,
                       delayMs);
 
+    if (HttpReply extra; _contentOrder(request, extra)) return extra;
     if (order == "store" || order == "replace") {
         std::lock_guard<std::mutex> lock(_mutex);
         Object& object = _objects[{collection, name}];
@@ -476,6 +477,87 @@ HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
     if (scripted && script == RMScript::BadUTF8) text.insert(text.find("done"), "\xff");
     return _reply(overridden && !override.status.empty() ? override.status : "HTTP/1.1 200 OK", text, script,
                   scripted, delayMs);
+}
+
+void LoopbackResourceManager::cacheFor(const std::string& rmName, LoopbackResourceManager* owner) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _owners.emplace_back(rmName, owner);
+}
+
+void LoopbackResourceManager::setPlayBody(const std::string& body) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _playBody = body;
+}
+
+// True when `reply` answers the request; false lets the usual handling go
+// on (a cache-retrieve then finds the copy fetched from the owner).
+bool LoopbackResourceManager::_contentOrder(const RMRequest& request, HttpReply& reply) {
+    const std::pair<std::string, std::string> key{request.field("collection"), request.field("objname")};
+    const std::string& order = request.order;
+    if (order == "play") {
+        std::string body;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            body = _playBody;
+        }
+        reply = HttpReply::rawBytes(std::string("HTTP/1.1 200 OK") + kCRLF + "Content-Type: text/plain" + kCRLF +
+                                    "Content-Length: " + std::to_string(body.size()) + kCRLF + kCRLF + body);
+        return true;
+    }
+    if (order == "cache-retrieve") {
+        LoopbackResourceManager* owner = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_objects.count(key) != 0 || _owners.empty()) return false;
+            owner = _owners.front().second;
+            for (const auto& entry : _owners)
+                if (entry.first == request.field("rm-name")) owner = entry.second;
+        }
+        Object copy;
+        {
+            std::lock_guard<std::mutex> lock(owner->_mutex);
+            auto found = owner->_objects.find(key);
+            if (found == owner->_objects.end()) return false;
+            copy = found->second;
+        }
+        std::lock_guard<std::mutex> lock(_mutex);
+        _objects[key] = copy;
+        return false;
+    }
+    if (order == "retrieve-to" || order == "retrieve-to-async") {
+        Object object;
+        bool found;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            auto entry = _objects.find(key);
+            found = entry != _objects.end();
+            if (found) object = entry->second;
+        }
+        if (!found) {
+            reply = _reply("HTTP/1.1 404 Not Found", document({{1083, "16"}, {999, "object not found"}}),
+                           RMScript::Delay, false, 0);
+            return true;
+        }
+        if (request.field("protocol") == "file") {
+            std::string path = request.field("filepath");
+            if (!path.empty() && path.back() != '/') path += '/';
+            path += request.field("filename");
+            std::string bytes = object.bytes;
+            if (object.generated > 0)
+                for (uint64_t i = 0; i < object.generated; ++i) bytes += patternByte(i);
+            FILE* file = fopen(path.c_str(), "wb");
+            const bool written = file != nullptr && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+            if (file != nullptr) fclose(file);
+            if (!written) {
+                reply = _reply("HTTP/1.1 500 Internal Server Error",
+                               document({{1083, "21"}, {999, "cannot write " + path}}), RMScript::Delay, false, 0);
+                return true;
+            }
+        }
+        reply = _reply("HTTP/1.1 200 OK", document({{1083, "0"}, {999, "done"}}), RMScript::Delay, false, 0);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace vlotest

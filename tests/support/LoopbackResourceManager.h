@@ -99,6 +99,15 @@ public:
     // Bodies above this many bytes are counted, not kept.
     void setKeepLimit(uint64_t bytes) { _keepLimit = bytes; }
 
+    // Content-object orders beyond store and retrieve. A "cache-retrieve"
+    // of an object this manager does not hold copies it from an owner
+    // first, as a LAN cache does: the owner the request's "rm-name" names,
+    // else the first one registered. "retrieve-to" and "retrieve-to-async"
+    // with protocol "file" write the object to filepath/filename; "play"
+    // answers with `playBody` as content.
+    void cacheFor(const std::string& rmName, LoopbackResourceManager* owner);
+    void setPlayBody(const std::string& body);
+
     // The checksum recorded for bodies (FNV-1a, 64 bits).
     static uint64_t checksum(const char* bytes, size_t count, uint64_t seed = 14695981039346656037ull);
     static char patternByte(uint64_t offset);
@@ -115,6 +124,9 @@ private:
         uint64_t generated = 0;
     };
 
+    bool _contentOrder(const RMRequest& request, HttpReply& reply);
+    std::vector<std::pair<std::string, LoopbackResourceManager*>> _owners;
+    std::string _playBody = "Content-type: video/mpeg\nstream-server: 127.0.0.1\n";
     HttpReply _answer(const HttpRequest& request);
     HttpReply _reply(const std::string& status, const std::string& document, RMScript script, bool scripted,
                      int delayMs);

@@ -729,6 +729,8 @@ public:
                 d->setGroupMemberId(a.memberId == -1 ? (a.id > 65535 ? a.id & 0xFFFF : a.id) : a.memberId);
                 d->setAttrGroupMemberName(a.name.c_str());
                 d->setAttrGroupName(a.group.c_str());
+                d->setRMAttr(a.rm);
+                if (a.type != 0) d->setType(a.type);
                 view->addAttr(d);
             }
         // As the server's rows bring them, a name twice included.

@@ -449,6 +449,8 @@ private:
             setAttrId(d, r.memberId == -1 ? r.id : r.memberId);
             d->setAttrGroupMemberName(r.name.c_str());
             d->setAttrGroupName(r.group.c_str());
+            d->setRMAttr(r.rm);
+            if (r.type != 0) d->setType(r.type);
             put(c, static_cast<tqAttrDef*>(d));
         }
         return c;

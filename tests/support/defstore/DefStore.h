@@ -77,6 +77,8 @@ struct CompAttr {
     std::string name;
     long memberId = -1;
     std::string group{};  // empty: an attribute of its own
+    int rm = 0;           // 1: a resource column of a content item
+    short type = 0;       // the attribute type code; 0 leaves it unset
 };
 struct CompGroup {
     std::string compType;

@@ -1,0 +1,220 @@
+#include "TQStreamKYT.h"
+
+#include <climits>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "PClsEnvKYT.h"
+#include "PLobResourceKYT.h"
+#include "PLogManagerKYT.h"
+#include "PThrow.h"
+#include "TQAny.h"
+#include "TQByteArray.h"
+#include "TQDatastoreKYT.h"
+#include "TQNVPair.h"
+#include "pHTTPStreamKYT.h"
+
+namespace {
+
+[[noreturn]] void noMemory(const char* function, unsigned long line) {
+    vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375, PThrowSite{"TQStreamKYT", function, line});
+}
+
+struct LogRelease {
+    PLogManagerKYT* log;
+    ~LogRelease() { PLogManagerKYT::releaseLogManager(log); }
+};
+
+}  // namespace
+
+TQStreamKYT::TQStreamKYT() : TQLobKYT() { _setup(); }
+TQStreamKYT::TQStreamKYT(TQDatastoreKYT* ds) : TQLobKYT(ds) { _setup(); }
+TQStreamKYT::TQStreamKYT(TQDatastoreKYT* ds, TQByteArray* content) : TQLobKYT(ds, content) { _setup(); }
+
+void TQStreamKYT::_setup() {
+    tqXDO::setClassName("TQStreamKYT");
+    _getResourceMeta()->setObjectType(4);
+}
+
+tqXDO* TQStreamKYT::cloneSkeleton() {
+    auto* ds = dynamic_cast<TQDatastoreKYT*>(getDatastore());
+    std::unique_ptr<TQStreamKYT> clone(new (std::nothrow) TQStreamKYT(ds));
+    if (!clone) noMemory("TQStreamKYT::cloneSkeleton", __LINE__);
+    try {
+        clone->tqResource::setPidObject(getPidObject());
+        clone->setPartNumber(getPartNumber());
+        const unsigned short count = propertyCount();
+        for (unsigned short id = 1; id <= count; ++id)
+            clone->addProperty(static_cast<char*>(getPropertyName(id)), getProperty(id));
+        clone->setNewVersion(getNewVersion());
+    } catch (TQUsageError& e) {
+        e.addLocation(TQExceptionLocation("TQStreamKYT", "TQStreamKYT::cloneSkeleton", __LINE__));
+        throw;
+    }
+    return static_cast<tqXDO*>(clone.release());
+}
+
+void TQStreamKYT::_queue(const char* name, const TQAny& value, const char* function) {
+    TQNVPair* pair = new (std::nothrow) TQNVPair(name, value);
+    if (pair == nullptr) noMemory(function, __LINE__);
+    _getResourceMeta()->addResAttrToUpdate(pair);
+}
+
+tqDataObjectBase& TQStreamKYT::addFrom(TQString hostname, TQString userid, TQString passwd, TQString protocol,
+                                       int port, TQString filename) {
+    _setVideoParms();
+    return TQLobKYT::addFrom(hostname, userid, passwd, protocol, port, filename);
+}
+
+tqDataObjectBase& TQStreamKYT::addFrom() {
+    _setVideoParms();
+    return TQLobKYT::addFrom();
+}
+
+tqDataObjectBase& TQStreamKYT::addFromAsync(TQString hostname, TQString userid, TQString passwd, TQString protocol,
+                                            int port, TQString filename) {
+    _setVideoParms();
+    return TQLobKYT::addFromAsync(hostname, userid, passwd, protocol, port, filename);
+}
+
+tqDataObjectBase& TQStreamKYT::addFromAsync() {
+    _setVideoParms();
+    return TQLobKYT::addFromAsync();
+}
+
+void TQStreamKYT::updateFrom(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
+                             TQString filename) {
+    _setVideoParms();
+    TQLobKYT::updateFrom(hostname, userid, passwd, protocol, port, filename);
+}
+
+void TQStreamKYT::updateFrom() {
+    _setVideoParms();
+    TQLobKYT::updateFrom();
+}
+
+void TQStreamKYT::updateFromAsync(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
+                                  TQString filename) {
+    _setVideoParms();
+    TQLobKYT::updateFromAsync(hostname, userid, passwd, protocol, port, filename);
+}
+
+void TQStreamKYT::updateFromAsync() {
+    _setVideoParms();
+    TQLobKYT::updateFromAsync();
+}
+
+void TQStreamKYT::retrieveTo() {
+    _setVideoParms();
+    TQLobKYT::retrieveTo();
+}
+
+void TQStreamKYT::retrieveToAsync() {
+    _setVideoParms();
+    TQLobKYT::retrieveToAsync();
+}
+
+char* TQStreamKYT::retrieveStreamInfo() { return play(); }
+
+char* TQStreamKYT::play() {
+    PLogManagerKYT* log = PLogManagerKYT::makeLogManager("TQStreamKYT", getDatastore());
+    LogRelease release{log};
+    if (log->isEnabled_trace()) log->trace(" + TQStreamKYT::play()");
+    _retrieveMeta(512);
+    _setMetaRetrieved(1);
+    _setVideoParms();
+    _setBaseParms();
+    pHTTPStreamKYT& http = *_getHttpStream();
+    http.BuildPlay();
+    http.Connect();
+    try {
+        http.SendHeader();
+        http.GetObjectInfo(true);
+        if (http.isStatusOK()) {
+            const double announced = http.getContentLength();
+            // n + 1 and the trace's n + 201 must both be representable: a
+            // length beyond that is refused as memory we cannot have.
+            if (!(announced >= 0.0) || announced > static_cast<double>(INT_MAX - 201))
+                noMemory("TQStreamKYT::play", __LINE__);
+            const long n = static_cast<long>(announced);
+            std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(n) + 1]());
+            if (!buffer) noMemory("TQStreamKYT::play", __LINE__);
+            http.RecvBuffer(buffer.get());
+            if (log->isEnabled_trace()) {
+                TQString line = TQString(" TQStreamKYT::play():  The content length plus 1 is: ") + TQString(n + 1);
+                log->trace(static_cast<char*>(line));
+                std::string text = " TQStreamKYT::play():  The content of pBuffer = <";
+                text.append(buffer.get());
+                text += ">.";
+                log->trace(text.c_str());
+            }
+            _resourceMeta->setData(buffer.release(), n + 1, 1);
+        }
+    } catch (...) {
+        http.disconnect();
+        throw;
+    }
+    http.disconnect();
+    _checkRMReturn(false);
+    if (log->isEnabled_trace()) log->trace(" - TQStreamKYT::play()");
+    TQByteArray* content = getContentBytes();
+    return content != nullptr ? content->getData() : nullptr;
+}
+
+void TQStreamKYT::setStreamAccessMode(TQString mode) { _streamAccessMode = mode; }
+TQString TQStreamKYT::getStreamAccessMode() { return _streamAccessMode; }
+void TQStreamKYT::setPlayStart(TQString start) { _playStart = start; }
+TQString TQStreamKYT::getPlayStart() { return _playStart; }
+void TQStreamKYT::setPlayStop(TQString stop) { _playStop = stop; }
+TQString TQStreamKYT::getPlayStop() { return _playStop; }
+
+void TQStreamKYT::setStreamGroup(TQString group) {
+    _queue("MEDIAASSETGRP", TQAny(group), "TQStreamKYT::setStreamGroup");
+    _getResourceMeta()->setStreamGroup(group);
+    _assetGroup = group;
+}
+TQString TQStreamKYT::getStreamGroup() { return _getResourceMeta()->getStreamGroup(); }
+
+void TQStreamKYT::setStreamBitrate(int rate) {
+    _queue("MEDIABITRATE", TQAny(static_cast<long>(rate)), "TQStreamKYT::setStreamBitrate");
+    _getResourceMeta()->setStreamBitrate(rate);
+    _bitRate = rate;
+}
+int TQStreamKYT::getStreamBitrate() { return _getResourceMeta()->getStreamBitrate(); }
+
+void TQStreamKYT::setStreamDuration(int seconds) {
+    _duration = seconds;
+    _queue("MEDIADURSECONDS", TQAny(static_cast<long>(seconds)), "TQStreamKYT::setStreamDuration");
+    _getResourceMeta()->setStreamDuration(seconds);
+}
+int TQStreamKYT::getStreamDuration() { return _getResourceMeta()->getStreamDuration(); }
+
+void TQStreamKYT::setStreamExtObjectName(TQString name) {
+    _queue("EXTOBJECTNAME", TQAny(name), "TQStreamKYT::setStreamExtObjectName");
+    _getResourceMeta()->setResourceName(name);
+}
+TQString TQStreamKYT::getStreamExtObjectName() { return _getResourceMeta()->getResourceName(); }
+
+#define VLO_STREAM_META(Name, Type, Attribute, Boxed)                                  \
+    void TQStreamKYT::setStream##Name(Type value) {                                  \
+        _queue(Attribute, TQAny(Boxed(value)), "TQStreamKYT::setStream" #Name);      \
+        _getResourceMeta()->setStream##Name(value);                                  \
+    }                                                                                \
+    Type TQStreamKYT::getStream##Name() { return _getResourceMeta()->getStream##Name(); }
+
+#define VLO_AS_LONG(v) static_cast<long>(v)
+#define VLO_AS_TEXT(v) (v)
+VLO_STREAM_META(MediaState, int, "MEDIASTATE", VLO_AS_LONG)
+VLO_STREAM_META(Format, TQString, "MEDIAFORMAT", VLO_AS_TEXT)
+VLO_STREAM_META(CopyRate, int, "MEDIACOPYRATE", VLO_AS_LONG)
+VLO_STREAM_META(NumUsers, int, "MEDIANUMUSERS", VLO_AS_LONG)
+VLO_STREAM_META(InvalidCommands, int, "MEDIAINVDCMDS", VLO_AS_LONG)
+VLO_STREAM_META(FrameDuration, int, "MEDIADURFRAMES", VLO_AS_LONG)
+VLO_STREAM_META(FrameRate, int, "MEDIAFRAMERATE", VLO_AS_LONG)
+VLO_STREAM_META(MediaType, TQString, "MEDIATYPE", VLO_AS_TEXT)
+VLO_STREAM_META(MediaResolution, TQString, "MEDIARESOLUTION", VLO_AS_TEXT)
+VLO_STREAM_META(MediaStandard, TQString, "MEDIASTANDARD", VLO_AS_TEXT)
+#undef VLO_AS_TEXT
+#undef VLO_AS_LONG
+#undef VLO_STREAM_META
