@@ -242,4 +242,36 @@ TEST_F(DocPartsTest, NewContentIsSentEvenWhenAMoveIsRequested) {
     EXPECT_EQ(tx()->getTxState(), 0);
 }
 
+// A part whose metadata alone changed goes as an update group without any
+// content order.
+TEST_F(DocPartsTest, AnAttributeOnlyPartSendsNoContent) {
+    std::vector<TQLobKYT*> parts;
+    TQDDO* doc = createdWith(2, parts);
+    parts[1]->_getResourceMeta()->setMetaChanged(1);
+    PCreateUpdateDocKYT worker(ds, tx());
+    CONTENT_OK(worker.updateDoc(doc, 0));
+    EXPECT_EQ(procedures(), (std::vector<std::string>{"KYTPREPUPDDOCPART", "KYTUPDATEDOCPART"}));
+    ASSERT_EQ(docs->requests[0].parts.size(), 1u);
+    EXPECT_EQ(docs->requests[0].parts[0].action, 2);
+    EXPECT_EQ(docs->requests[0].parts[0].partNumber, 2);
+    EXPECT_TRUE(since("store").empty());
+    EXPECT_TRUE(since("replace").empty());
+    EXPECT_EQ(parts[1]->_getResourceMeta()->isMetaChanged(), 0);
+    EXPECT_EQ(lastOperation(doc), "UPDATE/SUCCESS");
+}
+
+// Content another program placed on the resource manager is registered
+// through transfers the content object does not offer yet: refused, and
+// nothing is left behind.
+TEST_F(DocPartsTest, APartIngestedElsewhereIsRefusedForNow) {
+    TQDDO* doc = dossier();
+    addPart(doc, 1, "abc")->set3rdPartyIngest(1);
+    PCreateUpdateDocKYT worker(ds, tx());
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { worker.createDoc(doc, 0); }), 341u);
+    EXPECT_EQ(procedures(), (std::vector<std::string>{"KYTPREPCRTDOCPART"}));
+    EXPECT_TRUE(ordersOf(rm1, "store").empty());
+    EXPECT_EQ(lastOperation(doc), "ADD/FAIL");
+    EXPECT_EQ(tx()->getTxState(), 0);
+}
+
 }  // namespace
