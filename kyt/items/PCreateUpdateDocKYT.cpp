@@ -557,14 +557,15 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
 }
 
 short PCreateUpdateDocKYT::_relationVersionControl(TQDDO* document, TQLobKYT* part) {
-    const long parentId = _dsDef->getEntityIdByName(static_cast<const char*>(PUtilCRUDKYT::getEntityNameFromDDO(document)));
+    const long parentId =
+        _dsDef->getEntityIdByName(static_cast<const char*>(PUtilCRUDKYT::getEntityNameFromDDO(document)));
     const long partId = _dsDef->getEntityIdByName(static_cast<const char*>(part->getPidObject()->getObjectType()));
     std::unique_ptr<TQItemTypeRelationDefKYT> relation(_dsDef->retrieveItemTypeRelation(parentId, partId));
     return relation != nullptr ? relation->getVersionControl() : static_cast<short>(-1);
 }
 
 void PCreateUpdateDocKYT::_storePartsInRM(TQDDO* document, PVector* toSend, PVector* updated, PVector* attributeOnly) {
-    const char* fn = "PExtractCommonDocStructKYT::_storePartsInRM";
+    const char* fn = "PCreateUpdateDocKYT::_storePartsInRM";
     try {
         for (unsigned long i = 0; i < toSend->size(); ++i) {
             TQLobKYT* part = partAt(toSend, i);
@@ -613,7 +614,9 @@ int PCreateUpdateDocKYT::_isChangeSMS(TQDDO* document) {
 
 // PLACEHOLDER: the move itself is the content object's storage-collection
 // change, which it does not offer yet. Until it does, an update with a
-// requested move is refused here and the whole update rolled back.
+// requested move is refused here and the whole update rolled back. The
+// move's own prepare step is to run with _movePass set, so that the parts
+// marked for the move send no content then.
 void PCreateUpdateDocKYT::_changeSMS(TQDDO*, long) {
     throwUsageError(341, "PCreateUpdateDocKYT::_changeSMS", kFile, __LINE__);
 }

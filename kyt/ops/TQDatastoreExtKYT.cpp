@@ -211,7 +211,9 @@ TQSequentialCollection* TQDatastoreExtKYT::getFoldersContainingDDO(tqDataObject*
 // The datastore makes a worker for each call with the manager it gives the
 // calling thread then: a worker kept from the first call would go on using
 // the manager of that caller's thread, or of an ended session.
-int TQDatastoreExtKYT::isCheckedOut(tqDataObject* ddo) { return _require("TQDatastoreExtKYT::isCheckedOut")->isCheckedOut(ddo); }
+int TQDatastoreExtKYT::isCheckedOut(tqDataObject* ddo) {
+    return _require("TQDatastoreExtKYT::isCheckedOut")->isCheckedOut(ddo);
+}
 
 TQString TQDatastoreExtKYT::checkedOutUserid(tqDataObject* ddo) {
     return _require("TQDatastoreExtKYT::checkedOutUserid")->checkedOutUserid(ddo);
