@@ -274,4 +274,20 @@ TEST_F(DocPartsTest, APartIngestedElsewhereIsRefusedForNow) {
     EXPECT_EQ(tx()->getTxState(), 0);
 }
 
+// The datastore's own add and update take a document with parts here.
+TEST_F(DocPartsTest, TheDatastoresAddAndUpdateCarryTheParts) {
+    TQDDO* doc = dossier();
+    addPart(doc, 1, "first bytes");
+    CONTENT_OK(ds->addObject(doc));
+    TQLobKYT* second = addPart(doc, 2, "second bytes");
+    CONTENT_OK(ds->updateObject(doc));
+    EXPECT_EQ(procedures(), (std::vector<std::string>{"KYTPREPCRTDOCPART", "KYTCREATEDOCPART", "KYTPREPUPDDOCPART",
+                                                      "KYTUPDATEDOCPART"}));
+    const auto stores = ordersOf(rm1, "store");
+    ASSERT_EQ(stores.size(), 2u);
+    EXPECT_EQ(stores[1].bodyLength, 12u);
+    EXPECT_EQ(second->isContentChanged(), 0);
+    EXPECT_EQ(tx()->getTxState(), 0);
+}
+
 }  // namespace
