@@ -29,6 +29,7 @@ class PResourceMetaKYT;
 class PTxManagerKYT;
 class TQByteArray;
 class TQDatastoreKYT;
+class TQException;
 class TQRMConfigurationMgmtKYT;
 class TQRMInfoKYT;
 class TQResourceMgrDefKYT;
@@ -219,8 +220,74 @@ public:
     tqDataObjectBase& add(TQString fileName);
     tqDataObjectBase& add(std::istream* stream, long length);
     void _check3rdPartyParameters(int request);
-    // Placeholder: the original file name is not queued yet.
+    // Queues "ORIFNAME" with the original file name for the next item
+    // create or update when the name changed (library servers above
+    // 8.2.0.699 only).
     void _setOrgFileNameToUpdate();
+
+    // ---- updating and deleting, remote ingest, URLs and storage moves ------
+    // The update family runs in one implicit transaction; on an item that
+    // carries links only the version handler's "content not changed"
+    // refusal (341) turns into an update of the links alone, every other
+    // failure rolls back and is raised.
+    tqDataObjectBase& update() override;
+    void update(int option);
+    tqDataObjectBase& update(TQString fileName);
+    tqDataObjectBase& update(TQString fileName, int option);
+    tqDataObjectBase& update(std::istream* in, long length);
+    tqDataObjectBase& update(std::istream* in, long length, int option);
+    tqDataObjectBase& del() override;
+    // Options other than 0, -1, 131072 and 131071: TQUsageError 312.
+    tqDataObjectBase& del(long option) override;
+    tqDataObjectBase& del(int flush) override;
+    void catalogContent(TQString fileName, TQString filePath);
+    int _validateVersioning(int& iOption);
+    void _versionAlwaysEnabledHandler();
+    void _versionDisabledHandler();
+    int _parseNewVersionOption(int option);
+    void storeFrom();
+    void replaceFrom();
+    void _setVideoParms();
+    void _updateLinks();
+    int _isOrgFileNameChanged();
+    // Remote ingest: the resource manager fetches the content itself. The
+    // remote password travels only in the order's "password:" line. A
+    // failed asynchronous ingest clears the copy-pending bit it set.
+    tqDataObjectBase& addFrom();
+    tqDataObjectBase& addFrom(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
+                              TQString filename);
+    tqDataObjectBase& addFromAsync(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
+                                   TQString filename);
+    tqDataObjectBase& addFromAsync();
+    void updateFrom(int Option);
+    void updateFrom();
+    void updateFrom(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
+                    TQString filename);
+    void updateFrom(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
+                    TQString filename, int Option);
+    void updateFromAsync(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
+                         TQString filename);
+    void updateFromAsync(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
+                         TQString filename, int Option);
+    void updateFromAsync();
+    void updateFromAsync(int Option);
+    // Content URLs. A URL for a resource manager of platform 3 ends with
+    // that manager's Basic credentials, which such a manager requires: the
+    // caller must treat the returned text as a secret. The connector never
+    // writes such a URL into a log, trace or exception text (the
+    // credentials are masked there). A URL that would exceed 4,096 bytes
+    // is refused with TQUsageError 303, never cut.
+    TQString getContentURL(int option, int offset, int len);
+    TQString getContentURL(int operation, int option, int offset, int len);
+    // `url` as a text, or TQUsageError 303 when it exceeds 4,096 bytes.
+    static TQString _checkedURL(const char* url);
+    // A new array (delete[]) of arraySize URLs: the primary copy's, then,
+    // with replica option 2, one per replica the library server records.
+    TQString* getContentURLs(int operation, int option, int offset, int len, long& arraySize, long lReplicaOption);
+    TQString* getContentURLs(int option, int offset, int len, long& arraySize, long lReplicaOtion);
+    void changeSMSInfo(TQString collection);
+    void _changeStorage();
+    void changeStorage();
 
     // ---- dates, flags, versions and replicas --------------------------------
     TQString _createTimeStamp();
@@ -308,6 +375,16 @@ private:
     bool _isPart();
     TQResourceMgrDefKYT* _rmDef(int rmCode);
     void _clearChangedFlags();
+    // Update helpers: the checks shared by the forms, the transfer and
+    // final item update after versioning, and the failure path.
+    void _checkUpdate(const char* partLine);
+    void _finishUpdate(int option, int replaceSource);
+    void _failUpdate();
+    bool _linksOnlyAfter(const TQException& e);
+    void _setRemoteParms();
+    void _storeRemoteLocation(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
+                              TQString filename);
+    void _moveOnManager(TQString collection, int oldCode, TQString oldName);
 
     std::unique_ptr<TQReplicaInfoKYT> _replicaInfo;
     tqDatastoreDef* _dsDef;

@@ -210,9 +210,3 @@ void TQLobKYT::_check3rdPartyParameters(int request) {
         }
     });
 }
-
-void TQLobKYT::_setOrgFileNameToUpdate() {
-    // PLACEHOLDER: the original file name is meant to be queued here as the
-    // resource attribute "ORIFNAME" for the next item create or update;
-    // until the store-from and link updates are in, nothing is queued.
-}

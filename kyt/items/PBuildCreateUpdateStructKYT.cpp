@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "PBuildCompStructKYT.h"
 #include "PClsEnvKYT.h"
+#include "os/OsProcess.h"
+#include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PSpParmKYT.h"
@@ -18,7 +21,9 @@
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
 #include "TQPidKYT.h"
+#include "TQAccessTypeDef.h"
 #include "TQRMInfoKYT.h"
+#include "TQResourceMgrDefKYT.h"
 #include "TQReplicaInfoKYT.h"
 
 namespace {
@@ -46,6 +51,17 @@ constexpr short kReplRM = 161;
 constexpr short kReplColl = 162;
 constexpr short kPriority = 182;
 constexpr short kNUVRefFlag = 100;
+constexpr short kUserId = 105;
+constexpr short kInetAddress = 51;
+constexpr short kCollName = 26;
+constexpr short kExtObjName = 44;
+constexpr short kSecurityToken = 92;
+constexpr short kAccessData = 10;
+constexpr short kEncryptionKey = 43;
+constexpr short kResourceLength = 87;
+constexpr short kPort = 83;
+constexpr short kAccessTokenType = 14;
+constexpr short kPrefetchCollName = 84;
 
 constexpr long kCheckIn = 0x2000;
 constexpr long kCheckInOnCreate = 0x4000;
@@ -152,7 +168,9 @@ void PBuildCreateUpdateStructKYT::store(PSpParmKYT* pSpParms, TQDDO* pDdo, long 
     store(pSpParms, pDdo, lOptions, bIsResource, lType, 2);
     pSpParms->store(kVersion, sNewVersion);
     if (lType == 6 || lType == 8) {
-        pSpParms->store(kVersionFlag, sVersionFlag);
+        // A pending move to another storage collection keeps the version.
+        auto* lob = bIsResource ? dynamic_cast<TQLobKYT*>(pDdo) : nullptr;
+        pSpParms->store(kVersionFlag, lob != nullptr && lob->isChangeSMSRequested() ? static_cast<short>(0) : sVersionFlag);
     } else if (lVersionCtr == 0 || lVersionCtr == 1) {
         pSpParms->store(kVersionFlag, static_cast<short>(0));
     } else if (lVersionCtr == 2) {
@@ -244,10 +262,64 @@ void PBuildCreateUpdateStructKYT::_storeResourcePart(PSpParmKYT* pSpParms, TQDDO
     if (searchable > 0) _createNUVRefStruct(pSpParms, pDdo);
 }
 
-// The reference names the content's resource manager, collection, object
-// and length; the content object does not carry those yet, and a request
-// without them would point the text index nowhere.
-void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT*, TQDDO*) {
-    vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854) + "\nText-search reference of a content object not available.",
-                          3854, PThrowSite{__FILE__, "PBuildCreateUpdateStructKYT::_createNUVRefStruct", __LINE__});
+namespace {
+
+// Element 43 of the text-search reference: two lower-case letters that the
+// text index expects in every request, the same for the installation. It
+// protects nothing; it is a setting so that an installation can match its
+// text index, and it is never traced.
+std::string textSearchKey() {
+    std::string key;
+    if (!os::findEnvironment("ORVANELUNUVKEY", key) || key.size() != 2 || key[0] < 'a' || key[0] > 'z' ||
+        key[1] < 'a' || key[1] > 'z')
+        key = "nv";
+    return key;
+}
+
+}  // namespace
+
+void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT* pSpParms, TQDDO* pDdo) {
+    const char* const fn = "PBuildCreateUpdateStructKYT::_createNUVRefStruct";
+    auto* lob = dynamic_cast<TQLobKYT*>(pDdo);
+    TQPidKYT* pid = kytPid(pDdo);
+    PLobUtilKYT* util = lob != nullptr ? lob->getLobUtil() : nullptr;
+    if (util == nullptr || pid == nullptr)
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, fn, __LINE__});
+    PLogManagerKYT* log = PLogManagerKYT::makeLogManager(kClass, pDdo);
+    struct Release {
+        PLogManagerKYT* log;
+        ~Release() { PLogManagerKYT::releaseLogManager(log); }
+    } release{log};
+    const int rmCode = lob->_getRMCode();
+    std::unique_ptr<TQResourceMgrDefKYT> rm(util->getRM(static_cast<short>(rmCode)));
+    if (rm == nullptr) {
+        if (log->isEnabled_error())
+            log->error((std::string("PBuildCreateUpdateStructKYT::_createNUVRefStruct-->RMdefintion not found for rmcode(") +
+                        std::to_string(rmCode))
+                           .c_str());
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, fn, __LINE__});
+    }
+    std::unique_ptr<TQAccessTypeDef> access(util->getHttpAccessType(rm.get()));
+    if (access == nullptr) {
+        if (log->isEnabled_error())
+            log->error((std::string("PBuildCreateUpdateStructKYT::_createNUVRefStruct-->No Access Types Defined(") +
+                        std::to_string(rmCode))
+                           .c_str());
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, fn, __LINE__});
+    }
+    tqDatastore* ds = pDdo->getDatastore();
+    const TQString user = ds != nullptr ? ds->userName() : TQString();
+    pSpParms->store(kItemId, static_cast<const char*>(pid->getItemId()));
+    pSpParms->store(kVersion, pidVersion(pDdo));
+    pSpParms->store(kUserId, static_cast<const char*>(user));
+    pSpParms->store(kInetAddress, static_cast<const char*>(rm->getINETAddress()));
+    pSpParms->store(kCollName, static_cast<const char*>(lob->getSMSCollName()));
+    pSpParms->store(kExtObjName, static_cast<const char*>(lob->getResourceName()));
+    pSpParms->store(kSecurityToken, "");
+    pSpParms->store(kAccessData, static_cast<const char*>(access->getAccessData()));
+    pSpParms->store(kEncryptionKey, textSearchKey().c_str());
+    pSpParms->store(kResourceLength, lob->getInputContentlength());
+    pSpParms->store(kPort, access->getPortNumber());
+    pSpParms->store(kAccessTokenType, static_cast<short>(1));
+    pSpParms->store(kPrefetchCollName, "");
 }

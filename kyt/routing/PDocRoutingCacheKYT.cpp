@@ -131,8 +131,10 @@ void PTQDDOCache::adjustCache(tqCollection* ddos, int op, long types) {
 
 bool PTQDDOCache::_selected(TQDDO* ddo, long types) {
     if (_typeAttr.length() == 0 || types <= 0) return true;
-    if (ddo->dataId(_typeAttr) == 0) return true;
-    const short value = getDataAsShort(ddo, _typeAttr);
+    const unsigned short id = ddo->dataId(_typeAttr);
+    if (id == 0) return true;
+    const TQAny type = ddo->getData(id);
+    const short value = type.isNull() ? 0 : static_cast<short>(type);
     return value >= 0 && value < 63 && (types & (1L << value)) != 0;
 }
 

@@ -16,7 +16,7 @@ public:
     // False, and nothing changes, when the key is taken.
     bool add(V* value, const std::string& key) {
         if (_entries.count(key) != 0) return false;
-        _order.push_back(key);
+        _order.emplace_back(key, value);
         _entries.emplace(key, Entry{value, std::prev(_order.end())});
         return true;
     }
@@ -36,12 +36,13 @@ public:
     std::vector<std::pair<std::string, V*>> entries() const {
         std::vector<std::pair<std::string, V*>> out;
         out.reserve(_order.size());
-        for (const std::string& key : _order) out.emplace_back(key, _entries.at(key).value);
+        for (const auto& entry : _order) out.emplace_back(entry.first, entry.second);
         return out;
     }
     template <class F>
     void forEach(F&& each) const {
-        for (const std::string& key : _order) each(_entries.at(key).value);
+        // The order list holds the values too: a walk hashes no key.
+        for (const auto& entry : _order) each(entry.second);
     }
     void clear() {
         _entries.clear();
@@ -51,9 +52,9 @@ public:
 private:
     struct Entry {
         V* value;
-        typename std::list<std::string>::iterator position;
+        typename std::list<std::pair<std::string, V*>>::iterator position;
     };
-    std::list<std::string> _order;
+    std::list<std::pair<std::string, V*>> _order;
     std::unordered_map<std::string, Entry> _entries;
 };
 

@@ -10,7 +10,13 @@
 
 class PConnectHandleKYT;
 class PTxManagerKYT;
+class TQAny;
+class TQCollectionResumeListEntryKYT;
 class TQDDO;
+class TQPid;
+class TQProcessKYT;
+class TQRouteListEntryKYT;
+class pHashTableKYT;
 class TQDatastoreKYT;
 class TQSequentialCollection;
 class TQWorkFlowActionKYT;
@@ -68,6 +74,39 @@ public:
     void setCacheManagementPolicy(int policy);
     void setCacheVersion(int cacheVersion);
 
+    // Processes. On return from add the process carries its pid string and
+    // last-changed time; update rewrites the item its pid string names.
+    void add(TQProcessKYT* process);
+    void update(TQProcessKYT* process);
+    void delProcess(const char* name);
+    // New collections of new processes, all the caller's.
+    tqCollection* listProcesses(int cachePolicy);
+    tqCollection* listProcesses(int cachePolicy, int state);
+    // Arrays the caller frees with delete[]; null and 0 when none.
+    TQString* listProcessNames(long& count);
+    TQString* listProcessNames(long& count, int state);
+    // A new process the caller deletes, or null when none has that name.
+    TQProcessKYT* retrieveProcess(const char* name, int cachePolicy);
+
+    // Work nodes, as processes.
+    void add(TQWorkNodeKYT* node);
+    void update(TQWorkNodeKYT* node);
+    void delWorkNode(const char* name);
+    TQWorkNodeKYT* retrieveWorkNode(const char* name);
+    TQWorkNodeKYT* retrieveWorkNode(const char* name, int cachePolicy);
+    tqCollection* listWorkNodes();
+    tqCollection* listWorkNodes(int type);
+    TQString* listWorkNodeNames(long& count);
+    TQString* listWorkNodeNames(long& count, int type);
+
+    // Work lists, as processes.
+    void add(TQWorkListKYT* list);
+    void update(TQWorkListKYT* list);
+    void delWorkList(const char* name);
+    TQWorkListKYT* retrieveWorkList(const char* name, int cachePolicy);
+    tqCollection* listWorkLists(int cachePolicy);
+    TQString* listWorkListNames(long& count);
+
 private:
     friend class PTQDDOCache;
     template <class T>
@@ -101,6 +140,58 @@ private:
     TQSequentialCollection* _retrieveWorkFlowActionListByName(const char* name);
     TQSequentialCollection* _readActions(const char* procedure, const char* qualified, long code, unsigned long message,
                                          bool debug);
+
+    // Definition queries: the query text of a command, the evaluation with
+    // the options of a query option, and the lookups before it (the caches
+    // of the command's category first, when caching is on and the policy
+    // is 1).
+    TQString _constructQuery(int queryCommand, const char* key);
+    tqCollection* _query(TQString query, long queryOption);
+    TQDDO* _findDDOByValue(tqCollection* ddos, const char* attrName, const char* value);
+    tqCollection* _cachedQuery(int cachePolicy, int queryCommand, const char* key, int queryOption);
+    TQPid* _retrievePid(int cachePolicy, int queryCommand, const char* key, int queryOption);
+    TQString* _queryNames(int cachePolicy, int queryCommand, const char* key, int queryOption, long& count);
+
+    // Work-node items.
+    TQDDO* _createDDOForWorkNode(TQWorkNodeKYT* node, TQDDO* stored);
+    TQWorkNodeKYT* _createWorkNodeFromDDO(TQDDO* ddo);
+    TQDDO* _getDDOFromResume(TQCollectionResumeListEntryKYT* entry);
+    TQCollectionResumeListEntryKYT* _getResumeFromDDO(TQDDO* child);
+    TQAny _getWorkNodeItemID(const char* name, tqCollection* nodes);
+    tqCollection* _listWorkNodes(const char* typeText);
+
+    // Process items, reading and writing.
+    TQDDO* _createDDOForProcess(TQProcessKYT* process, TQDDO* stored);
+    TQDDO* _getDDOFromRoute(TQRouteListEntryKYT* step, tqCollection* workNodes);
+    TQProcessKYT* _createProcessFromDDO(TQDDO* processDDO);
+    TQSequentialCollection* _createRouteCollection(tqCollection* stepDDOs);
+    TQRouteListEntryKYT* _createRouteListEntryFromDDO(TQDDO* stepDDO, tqCollection* workNodeDDOs);
+    tqCollection* _listProcesses(int cachePolicy, const char* stateText);
+    void _validateProcessParameters(TQProcessKYT* process);
+
+    // Route checks.
+    void _checkRoute(tqCollection* route);
+    void _checkEmptyNodeName(TQRouteListEntryKYT* step);
+    void _checkEmptyActionName(TQRouteListEntryKYT* step);
+    void _checkSelfLoop(TQRouteListEntryKYT* step);
+    void _checkStartToEndRoute(TQRouteListEntryKYT* step);
+    void _checkUnauthorizedNode(TQRouteListEntryKYT* step);
+    void _checkSelfLoopForCollPoint(TQRouteListEntryKYT* step, tqCollection* route, pHashTableKYT* collectionPoints);
+    void _checkDuplicateRouteEntry(TQRouteListEntryKYT* step, int stepIndex, TQRouteListEntryKYT* other,
+                                   int otherIndex);
+    void _checkDuplicateMenuName(TQRouteListEntryKYT* step, int stepIndex, TQRouteListEntryKYT* other,
+                                 int otherIndex);
+    void _checkDuplicateBranchesOutForCollPoint(TQRouteListEntryKYT* step, int stepIndex, TQRouteListEntryKYT* other,
+                                                int otherIndex, pHashTableKYT* collectionPoints);
+    bool _isRouteToEnd(TQRouteListEntryKYT* step);
+    bool _isFromNodeReached(TQRouteListEntryKYT* step, int stepIndex, TQRouteListEntryKYT* other, int otherIndex);
+    bool _isToNodeContinued(TQRouteListEntryKYT* step, int stepIndex, TQRouteListEntryKYT* other, int otherIndex);
+    TQString _toNextCollPoint(tqCollection* route, pHashTableKYT* collectionPoints, const char* node);
+    TQString _routeEntryMessage(int messageId, const char* from, const char* to, const char* selection);
+
+    // Work-list items.
+    TQDDO* _createDDOForWorkList(TQWorkListKYT* list, TQDDO* stored);
+    TQWorkListKYT* _createWorkListFromDDO(TQDDO* ddo);
 
     // Defining.
     long _defineWorkFlowAction(TQWorkFlowActionKYT* action, short defineAction, long id);

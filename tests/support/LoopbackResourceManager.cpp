@@ -1,6 +1,8 @@
 #include "LoopbackResourceManager.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace vlotest {
@@ -92,7 +94,8 @@ std::string RMRequest::field(const std::string& name) const {
     std::string n, v;
     for (size_t i = 1; i < lines.size(); ++i)
         if (splitLine(lines[i], n, v) && n == name) return v;
-    return "";
+    auto q = query.find(name);
+    return q != query.end() ? q->second : "";
 }
 
 bool RMRequest::hasField(const std::string& name) const {
@@ -300,6 +303,32 @@ HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
         request.method = first.substr(0, a);
         if (a != std::string::npos && b > a) request.target = first.substr(a + 1, b - a - 1);
     }
+    const size_t mark = request.target.find('?');
+    if (mark != std::string::npos) {
+        // name=value pairs joined by '&'; '+' is a blank, %xx a byte.
+        auto decode = [](const std::string& in) {
+            std::string out;
+            for (size_t i = 0; i < in.size(); ++i) {
+                if (in[i] == '+') out += ' ';
+                else if (in[i] == '%' && i + 2 < in.size()) {
+                    const char hex[3] = {in[i + 1], in[i + 2], '\0'};
+                    out += static_cast<char>(std::strtol(hex, nullptr, 16));
+                    i += 2;
+                } else out += in[i];
+            }
+            return out;
+        };
+        std::string rest = request.target.substr(mark + 1);
+        size_t from = 0;
+        while (from <= rest.size()) {
+            size_t end = rest.find('&', from);
+            if (end == std::string::npos) end = rest.size();
+            const std::string pair = rest.substr(from, end - from);
+            const size_t eq = pair.find('=');
+            if (eq != std::string::npos) request.query[decode(pair.substr(0, eq))] = decode(pair.substr(eq + 1));
+            from = end + 1;
+        }
+    }
     request.order = request.field("order");
     request.bodyLength = body->length;
     request.bodyChecksum = body->checksum;
@@ -403,6 +432,40 @@ HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
         HttpReply reply = HttpReply::rawBytes(head + content);
         reply.delayMs = delayMs;
         return reply;
+    } else if (order == "store-from" || order == "store-from-async" || order == "replace-from" ||
+               order == "replace-from-async") {
+        std::string protocol = request.field("protocol");
+        for (char& c : protocol) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string bytes;
+        if (protocol == "file") {
+            const std::string dir = request.field("filepath");
+            const std::string path = dir.empty() ? request.field("filename") : dir + "/" + request.field("filename");
+            FILE* in = std::fopen(path.c_str(), "rb");
+            if (in == nullptr)
+                return _reply("HTTP/1.1 404 Not Found", document({{1083, "16"}, {999, "source not found"}}), script,
+                              scripted, delayMs);
+            char buffer[65536];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+            std::fclose(in);
+        }
+        std::lock_guard<std::mutex> lock(_mutex);
+        Object& object = _objects[{collection, name}];
+        object.bytes = bytes;
+        object.generated = 0;
+        variables.push_back({1458, name});
+        variables.push_back({853, std::to_string(bytes.size())});
+        variables.push_back({1452, "2024-05-06 07:08:09.1"});
+        variables.push_back({1467, "2024-05-06 07:08:09.1"});
+    } else if (order == "changeSMS") {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto entry = _objects.find({collection, name});
+        if (entry == _objects.end())
+            return _reply("HTTP/1.1 404 Not Found", document({{1083, "16"}, {999, "object not found"}}), script,
+                          scripted, delayMs);
+        Object moved = entry->second;
+        _objects.erase(entry);
+        _objects[{request.field("target-collection"), name}] = moved;
     } else if (order == "delete") {
         std::lock_guard<std::mutex> lock(_mutex);
         _objects.erase({collection, name});

@@ -19,7 +19,11 @@
 // Every request is recorded (header bytes, its lines in order, the body's
 // length and checksum). Objects are kept per collection and object name:
 // "store" and "replace" keep the body, "retrieve" and "cache-retrieve"
-// send it back as content, "delete" drops it; every other order, and every
+// send it back as content (also for a plain GET of a content URL), "delete"
+// drops it; the store-from and replace-from orders keep, for protocol
+// "file", the bytes of the local file they name ("filepath:" and
+// "filename:"); "changeSMS" moves the object to its "target-collection:";
+// every other order, and every
 // failure, is answered with a kytrm reply document. Scripts, one per
 // request in order, make the next replies misbehave.
 //
@@ -51,6 +55,9 @@ struct RMRequest {
     // The header's lines without CR LF, the request line first.
     std::vector<std::string> lines;
     std::string method, target, order;
+    // The parameters of the request target's query, decoded; a field the
+    // header does not hold is looked up here (a content URL's GET).
+    std::map<std::string, std::string> query;
     uint64_t bodyLength = 0;
     uint64_t bodyChecksum = 0;
 

@@ -1,13 +1,17 @@
 // Fault sweeps over item retrieval: the get-item call with its reply and
-// result sets, and the table-of-contents call of a document, against the
-// library-server double's item store.
+// result sets, and the table-of-contents call of a document; and over item
+// creation with its commit; against the library-server double's item store.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "../kyt/defs/ConnectedDefsFixture.h"
 #include "FaultSweep.h"
 #include "ItemDouble.h"
+#include "PCreateUpdateItemKYT.h"
+#include "PTxManagerKYT.h"
+#include "TQNVPair.h"
 #include "TQDDO.h"
 #include "TQException.h"
 #include "TQItemTypeViewDefKYT.h"
@@ -84,6 +88,34 @@ TEST_F(ItemSweep, RetrieveDocumentWithParts) {
     s.run = [&] { ds().retrieveObject(ddo.get(), 0x20); };
     s.verify = [&] { sweep::expectUsableOrDisconnected(ds(), [&] { ds().commit(); }); };
     EXPECT_GT(sweep::run(s, {"SQLExecDirect"}), 1);
+}
+
+// A create that meets a fault leaves the item as it was before: no ids, no
+// open transaction; one that succeeds has its ids.
+TEST_F(ItemSweep, CreateItem) {
+    sweep::Scenario s;
+    s.name = "createItem";
+    s.prepare = [&] {
+        connect();
+        ddo.reset(ds().createDDO("Invoice", 4));
+    };
+    s.run = [&] {
+        PCreateUpdateItemKYT worker(dsRef, dsRef->getTxManagerKYT());
+        worker.createItem(ddo.get(), 0, true);
+    };
+    s.verify = [&] {
+        sweep::expectUsableOrDisconnected(ds(), [&] { ds().commit(); });
+        if (!dsRef->isConnected()) return;
+        EXPECT_EQ(dsRef->getTxManagerKYT()->getTxState(), 0);
+        bool added = false;
+        if (ddo->propertyId("last_operation") > 0) {
+            const TQNVPair last = static_cast<TQNVPair>(ddo->getPropertyByName("last_operation"));
+            added = std::string(static_cast<const char*>(last.getValue().toString())) == "SUCCESS";
+        }
+        const TQString itemId = const_cast<TQPidKYT*>(static_cast<const TQPidKYT*>(ddo->getPidObject()))->getItemId();
+        EXPECT_EQ(itemId.length(), added ? 26u : 0u);
+    };
+    for (const char* f : {"SQLExecDirect", "SQLBindParameter", "SQLEndTran"}) EXPECT_GT(sweep::run(s, {f}), 0) << f;
 }
 
 }  // namespace

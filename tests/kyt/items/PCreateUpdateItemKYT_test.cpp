@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../defs/ConnectedDefsFixture.h"
 #include "ItemDouble.h"
+#include "PBuildCreateUpdateStructKYT.h"
 #include "PCreateUpdateItemKYT.h"
+#include "PResourceMetaKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
@@ -26,6 +29,8 @@
 #include "TQLobKYT.h"
 #include "TQNVPair.h"
 #include "TQPidKYT.h"
+#include "TQRMInfoKYT.h"
+#include "TQReplicaInfoKYT.h"
 #include "TQSequentialCollection.h"
 #include "TQTimestamp.h"
 #include "tqIterator.h"
@@ -83,6 +88,8 @@ protected:
 
     void start(const char* version) {
         kyttest::ConnectTest::SetUp();
+        store.rms = {{1, "RMONE", "rm1.example.net", {{2, "http", 8081, "/vlorm/store"}}}};
+        store.collections = {{1, 1, "COLL.ONE"}};
         lsdouble::LogonAnswer answer;
         answer.users = {{"BOB", {"bobpw", false}}, {"alice", {"secret1", false}}};
         answer.version = version;
@@ -503,6 +510,54 @@ TEST_F(CreateUpdateItemTest, PrepareKeepsTheTransactionOpenAndTheCreateCommitsIt
     EXPECT_EQ(text(pidOf(photo).getItemId()), prepared);
 }
 
+TEST_F(CreateUpdateItemTest, TheLastResourceManagerGroupAndItsReplicasAreKept) {
+    // The second group's first replica names the group's own resource
+    // manager and collection: it updates that record.
+    items->writes.tokenGroups = {{1, 1, {}}, {2, 5, {{2, 5, 1}, {3, 7, 2}}}};
+    for (int prepare : {3, 4}) {
+        TQLobKYT photo(dsRef, "Photo");
+        run([&] {
+            if (prepare == 3)
+                worker().prepCreateItem(&photo, 0);
+            else
+                worker().prepUpdateItem(&photo, 0);
+        });
+        dsRef->getTxManagerKYT()->rollbackImplicitTx();
+        TQReplicaInfoKYT* replicas = photo.getReplicaInfo();
+        EXPECT_EQ(replicas->getCount(), 2) << prepare;
+        EXPECT_EQ(photo._getRMCode(), 2);
+        EXPECT_EQ(photo._getCollCode(), 5);
+        ASSERT_NE(replicas->getRMInfo(2, 5), nullptr);
+        EXPECT_EQ(replicas->getRMInfo(2, 5)->getPriority(), 1);
+        ASSERT_NE(replicas->getRMInfo(3, 7), nullptr);
+        EXPECT_EQ(replicas->getRMInfo(1, 1), nullptr);
+        EXPECT_STREQ(replicas->getRMInfo(3, 7)->getToken(), ("objtoken-" + text(pidOf(photo).getItemId())).c_str());
+    }
+}
+
+TEST_F(CreateUpdateItemTest, ATextSearchableResourceItemSendsItsReference) {
+    TQLobKYT photo(dsRef, "Photo");
+    run([&] { worker().prepCreateItem(&photo, 0); });
+    photo._getResourceMeta()->setTextSearchable(1);
+    photo._setRMCode(1);
+    photo.setResourceName("OBJ0001");
+    run([&] { worker().createItem(&photo, 0, false); });
+    const lsdouble::WrittenItem& item = items->writes.requests.at(1).items.at(0);
+    EXPECT_EQ(item.retObjToken, 0);
+    EXPECT_EQ(item.nuvRefFlag, 1);
+    ASSERT_EQ(item.nuvTexts.size(), 9u);
+    EXPECT_EQ(item.nuvTexts[0], text(pidOf(photo).getItemId()));
+    EXPECT_EQ(item.nuvTexts[2], "rm1.example.net");
+    EXPECT_EQ(item.nuvTexts[4], "OBJ0001");
+    EXPECT_EQ(item.nuvTexts[5], "");
+    EXPECT_EQ(item.nuvTexts[6], "/vlorm/store");
+    ASSERT_EQ(item.nuvTexts[7].size(), 2u);
+    EXPECT_TRUE(item.nuvTexts[7][0] >= 'a' && item.nuvTexts[7][0] <= 'z');
+    EXPECT_EQ(item.nuvPort, 8081);
+    EXPECT_EQ(item.nuvTokenType, 1);
+    EXPECT_EQ(dsRef->getTxManagerKYT()->getTxState(), 0);
+}
+
 TEST_F(CreateUpdateItemTest, RefusesANullDDOAndAChildComponent) {
     const Failure none = failure([&] { worker().createItem(static_cast<TQDDO*>(nullptr), 0, true); });
     EXPECT_EQ(none.errorId, 303u);
@@ -516,6 +571,68 @@ TEST_F(CreateUpdateItemTest, RefusesANullDDOAndAChildComponent) {
     EXPECT_NE(child.text.find("PAV3921A"), std::string::npos) << child.text;
     EXPECT_TRUE(items->writes.requests.empty());
     EXPECT_EQ(dsRef->getTxManagerKYT()->getTxState(), 0);
+}
+
+TEST_F(CreateUpdateItemTest, TheDatastoreAddsAndUpdatesThroughTheWorker) {
+    auto ddo = invoice(7);
+    TQDDO* line = addChild(*ddo, "Line", "Qty", TQAny(static_cast<short>(2)));
+    run([&] { ds().addObject(ddo.get()); });
+    std::vector<std::unique_ptr<TQDDO>> held;
+    TQSequentialCollection coll;
+    for (long total : {1L, 2L, 3L}) {
+        held.push_back(invoice(total));
+        coll.addElement(TQAny(static_cast<tqDataObjectBase*>(held.back().get())));
+    }
+    run([&] { ds().addObjects(&coll); });
+    set(*ddo, "Total", TQAny(8L));
+    run([&] { ds().updateObject(ddo.get()); });
+    ASSERT_EQ(items->writes.requests.size(), 3u);
+    EXPECT_EQ(items->writes.requests[0].procedure, "KYTCREATEITEMS");
+    EXPECT_EQ(pidOf(*line).getComponentId().length(), 18u);
+    EXPECT_EQ(items->writes.requests[1].itemCount, 3);
+    EXPECT_EQ(items->writes.requests[2].procedure, "KYTUPDATEITEMS");
+    EXPECT_EQ(attrOf(items->writes.requests[2].items.at(0).root, 1300)->value.asLong(), 8);
+    auto back = fetch(text(pidOf(*ddo).getItemId()), text(pidOf(*ddo).getComponentId()));
+    EXPECT_EQ(static_cast<long>(get(*back, "Total")), 8);
+}
+
+TEST_F(CreateUpdateItemTest, HeaderVersionFollowsTheRequestType) {
+    struct Case {
+        const char* pidVersion;
+        long type;
+        short sent;
+        short kept;   // "OLDVERSION" afterwards, -2 when absent
+    } cases[] = {{"3", 1, -1, -2}, {"3", 3, -1, -2}, {"3", 2, 3, -2}, {"0", 2, -1, -2}, {"x7", 2, -1, -2},
+                 {"3", 4, 3, 3},   {"0", 8, -1, 0},  {"3", 6, -1, -2}, {"3", 11, 3, -2}, {"5", 10, 5, -2}};
+    for (const Case& c : cases) {
+        auto ddo = invoice(1);
+        TQPidKYT pid(pidOf(*ddo));
+        pid.setVersionNumber(c.pidVersion);
+        ddo->setPidObject(&pid);
+        EXPECT_EQ(PBuildCreateUpdateStructKYT::headerVersion(ddo.get(), c.type, false), c.sent) << c.type;
+        const unsigned short id = ddo->propertyId("OLDVERSION");
+        EXPECT_EQ(id > 0 ? static_cast<short>(ddo->getProperty(id)) : -2, c.kept) << c.type;
+    }
+    // A prepared update of a document keeps the version that its update sends.
+    auto ddo = invoice(1);
+    TQPidKYT pid(pidOf(*ddo));
+    pid.setVersionNumber("4");
+    ddo->setPidObject(&pid);
+    PBuildCreateUpdateStructKYT::headerVersion(ddo.get(), 8, false);
+    EXPECT_EQ(PBuildCreateUpdateStructKYT::headerVersion(ddo.get(), 6, false), 4);
+}
+
+TEST_F(CreateUpdateItemTest, CheckInFlagFollowsTheOptionOfTheRequestType) {
+    auto first = invoice(1);
+    run([&] { worker().createItem(first.get(), 0x4000, true); });
+    auto second = invoice(2);
+    run([&] { worker().createItem(second.get(), 0x2000, true); });
+    run([&] { worker().updateItem(second.get(), 0x2000, true); });
+    ASSERT_EQ(items->writes.requests.size(), 3u);
+    EXPECT_EQ(items->writes.requests[0].items.at(0).checkInOut, 1);
+    EXPECT_EQ(items->writes.requests[1].items.at(0).checkInOut, 0);
+    EXPECT_EQ(items->writes.requests[2].items.at(0).checkInOut, 1);
+    EXPECT_TRUE(items->writes.requests[2].items.at(0).hasVersionTail);
 }
 
 class CreateOnAnOlderServerTest : public CreateUpdateItemTest {

@@ -25,6 +25,15 @@ struct PRoutingDefsAccessKYT {
     static tqCollection* cloneChildren(M& m, const char* type, tqCollection* c) {
         return m._cloneChildCollection(type, c);
     }
+    static TQString constructQuery(M& m, int command, const char* key) { return m._constructQuery(command, key); }
+    static tqCollection* query(M& m, const char* text, long option) { return m._query(text, option); }
+    static tqCollection* cachedQuery(M& m, int policy, int command, const char* key, int option) {
+        return m._cachedQuery(policy, command, key, option);
+    }
+    static TQDDO* findByValue(M& m, tqCollection* c, const char* attr, const char* value) {
+        return m._findDDOByValue(c, attr, value);
+    }
+    static void checkRoute(M& m, tqCollection* route) { m._checkRoute(route); }
     static void setCode(TQWorkFlowActionKYT& a, long code) { a._actionCode = code; }
     static long code(TQWorkFlowActionKYT& a) { return a._actionCode; }
     static long code(TQWorkFlowActionListKYT& l) { return l._actionListCode; }

@@ -116,8 +116,19 @@ bool decodeItem(Reader& r, bool updateForm, WrittenItem& item) {
         }
         if (!r.shortOf(100, item.nuvRefFlag)) return false;
         if (item.nuvRefFlag > 0) {
-            r.error = "text-search reference groups are not read by this double";
-            return false;
+            std::string t;
+            const Element* el = nullptr;
+            if (!r.textOf(53, t)) return false;
+            item.nuvTexts.push_back(t);
+            if (!r.shortOf(107, item.nuvVersion)) return false;
+            for (int16_t id : {105, 51, 26, 44, 92, 10, 43}) {
+                if (!r.textOf(id, t)) return false;
+                item.nuvTexts.push_back(t);
+            }
+            if ((el = r.take(87)) == nullptr) return false;
+            item.nuvLength = el->asDouble();
+            if (!r.longOf(83, item.nuvPort) || !r.shortOf(14, item.nuvTokenType) || !r.textOf(84, t)) return false;
+            item.nuvTexts.push_back(t);
         }
     }
     if (updateForm) {
@@ -335,10 +346,22 @@ void answerWrite(ItemStore& store, tabracli::ProcedureCall& call, int operation)
             const std::string compId = operation == 3 ? writer.newCompId() : item.compId;
             writer.reply.text(53, itemId).text(33, compId).shortValue(107, operation == 3 ? 1 : item.version);
             writer.reply.longValue(138, item.itemTypeViewId);
-            writer.reply.text(92, "objtoken-" + itemId).shortValue(76, 1);
-            writer.reply.shortValue(88, w.rmCode).shortValue(27, w.collCode).shortValue(146, 0).shortValue(158, 0);
-            writer.reply.text(207, "2026-12-18-00.00.00.000001").text(183, "2026-12-18-00.00.00.000002");
-            writer.reply.shortValue(181, 0);
+            std::vector<ItemWrites::TokenGroup> groups = w.tokenGroups;
+            if (groups.empty()) groups.push_back({w.rmCode, w.collCode, {}});
+            writer.reply.text(92, "objtoken-" + itemId).shortValue(76, static_cast<int16_t>(groups.size()));
+            for (const ItemWrites::TokenGroup& g : groups) {
+                writer.reply.shortValue(88, g.rm).shortValue(27, g.coll).shortValue(146, 0).shortValue(158, 0);
+                writer.reply.text(207, "2026-12-18-00.00.00.000001").text(183, "2026-12-18-00.00.00.000002");
+                writer.reply.shortValue(181, static_cast<int16_t>(g.replicas.size()));
+                for (const std::vector<int16_t>& r : g.replicas) {
+                    writer.reply.shortValue(161, r.at(0)).shortValue(162, r.at(1)).shortValue(158, 0);
+                    writer.reply.shortValue(182, r.at(2));
+                    // An update's replicas carry their state.
+                    if (operation != 3)
+                        writer.reply.shortValue(146, 1).text(207, "2026-12-18-00.00.00.000003").text(
+                            183, "2026-12-18-00.00.00.000004");
+                }
+            }
             continue;
         }
         const bool create = operation == 1;

@@ -67,6 +67,14 @@ struct WrittenItem {
     int16_t actualColl = 0;
     std::vector<std::vector<int16_t>> replicas;   // rm, collection, priority
     int16_t nuvRefFlag = 0;
+    // The text-search reference, when nuvRefFlag is above 0: item id,
+    // user, network address, collection, object name, token, access data,
+    // key, prefetch collection as texts; version, token type; length; port.
+    std::vector<std::string> nuvTexts;
+    int16_t nuvVersion = 0;
+    int16_t nuvTokenType = 0;
+    double nuvLength = 0;
+    int32_t nuvPort = 0;
     bool hasVersionTail = false;
     int16_t newVersion = 0;
     bool hasVersionFlag = false;
@@ -97,6 +105,14 @@ struct ItemWrites {
     std::string txToken = "tok-0001";
     int16_t rmCode = 1;
     int16_t collCode = 1;
+    // The resource-manager groups of a prepare reply with their replicas
+    // (rm, collection, priority); none: one group of rmCode and collCode.
+    struct TokenGroup {
+        int16_t rm = 1;
+        int16_t coll = 1;
+        std::vector<std::vector<int16_t>> replicas;
+    };
+    std::vector<TokenGroup> tokenGroups;
     // The component view whose table holds a component type's rows (by
     // component type id); a type not listed is its own view.
     std::map<int32_t, long> viewOfCompType;

@@ -1,0 +1,469 @@
+// Content URLs by which a client fetches an object's content straight from
+// its resource manager (or the LAN cache), and the move of a stored object
+// to another storage collection of its resource manager.
+//
+// A URL for a resource manager of platform 3 ends with that manager's Basic
+// credentials: such a manager refuses a URL without them. Those URLs are
+// handed to the caller only; nothing here writes a URL into a log, trace or
+// exception text, and the request writer masks the credentials in its own
+// trace of the URL. A URL longer than the 4,096 bytes a URL may have is
+// refused, never cut.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "PBuildCreateUpdateStructKYT.h"
+#include "KYTDateTime.h"
+#include "KYTResultSet.h"
+#include "KYTStatement.h"
+#include "PBase64.h"
+#include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
+#include "PLobResourceKYT.h"
+#include "PLobUtilKYT.h"
+#include "PLogManagerKYT.h"
+#include "PSPBuilderKYT.h"
+#include "PSpParmKYT.h"
+#include "PTxManagerKYT.h"
+#include "PUtilCRUDKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQLobKYT.h"
+#include "TQLobKYTScope.h"
+#include "TQRMInfoKYT.h"
+#include "TQResourceMgrDefKYT.h"
+#include "TQStorageManageInfoKYT.h"
+#include "pHTTPStreamKYT.h"
+#include "tqAbstractItemCRUDKYT.h"
+
+using lobkyt::traced;
+
+namespace {
+
+constexpr size_t kMaxURL = 4096;
+
+}  // namespace
+
+TQString TQLobKYT::_checkedURL(const char* url) {
+    if (url == nullptr || std::strlen(url) > kMaxURL)
+        lobkyt::raiseCore<TQUsageError>(303, "TQLobKYT::getContentURL(int, int, int, int)", "TQLobKYT::getContentURL",
+                                        __LINE__);
+    return TQString(url);
+}
+
+TQString TQLobKYT::getContentURL(int option, int offset, int len) {
+    return traced(_logManager, "TQLobKYT::getContentURL(int option,int offset,int len)",
+                  [&] { return getContentURL(1, option, offset, len); });
+}
+
+TQString TQLobKYT::getContentURL(int operation, int option, int offset, int len) {
+    return traced(
+        _logManager, "TQLobKYT::getContentURL(int operation, int option,int offset,int len)",
+        [&]() -> TQString {
+            const char* const fn = "TQLobKYT::getContentURL";
+            if ((operation & 1) != 0) {
+                bool partial = true;
+                if (option == -1) option = _isPart() ? 1 : 16385;
+                _validateRetrieveOption(option);
+                if ((option & ~(1 | 256 | 16384)) > 0)
+                    lobkyt::raiseCore<TQUsageError>(303, "TQLobKYT::getContentURL(int, int, int, int)", fn, __LINE__);
+                if (offset == -1 && len == -1) partial = false;
+                _trace("TQLobKYT::getContentURL():call retrieve(option, offset, len)..");
+                _debug(TQString("TQLobKYT::getContentURL(option,offset,len):values(") + TQString(option) + "," +
+                       TQString(offset) + "," + TQString(len) + ")");
+                // The metadata and, unless bit 1 asks for the metadata alone,
+                // the content.
+                _parseOptions(option);
+                _retrieveMeta(option);
+                if (!_isOptionSet(1)) {
+                    _buildContentRange(partial, offset, len);
+                    _retrieveFromObjectServer(RM_RETRIEVE, CONTENTTO_MEM);
+                }
+                _buildContentRange(partial, offset, len);
+                const int lanCache = isLanCacheEnabled("TRUE");
+                _debug(TQString("  bLanCacheEnabled is set to ") + TQString(lanCache) + " in getContentURL()");
+                if (_rmConfigMgmt == nullptr) _initRMConfig();
+                int mainframe = 0;
+                const int code = lanCache == 1 ? _getConnectHandle()->getRMCode() : _getRMCode();
+                if (lanCache != 1 || code > 0) {
+                    std::unique_ptr<TQResourceMgrDefKYT> def(_rmDef(code));
+                    if (!def) lobkyt::raise<TQUsageError>(3901, "", fn, __LINE__);
+                    if (def->getPlatform() == 3) mainframe = 1;
+                    _debug(TQString(lanCache == 1 ? "   Default user RM code = " : "   Owning RM code = ") +
+                           TQString(code) + ", mainframe = " + TQString(mainframe));
+                }
+                return _checkedURL(_httpStream->buildURL("retrieve", mainframe));
+            }
+            if ((operation & 2) != 0 || (operation & 4) != 0) {
+                if (option == -1) option = 8192;
+                if ((option & ~(8192 | 16384)) > 0)
+                    lobkyt::raiseCore<TQUsageError>(303, "TQLobKYT::getContentURL(int, int, int, int)", fn, __LINE__);
+                if (_txManager != nullptr && _txManager->getState() == 2)
+                    lobkyt::raise<TQUsageError>(5048, "", fn, __LINE__);
+                lobkyt::raiseCore<TQUsageError>(341,
+                                                (operation & 2) != 0
+                                                    ? "TQLobKYT::getContentURL() with TQ_LU_STORE operation"
+                                                    : "TQLobKYT::getContentURL() with TQ_LU_UPDATE operation",
+                                                fn, __LINE__);
+            }
+            lobkyt::raiseCore<TQUsageError>(303, "TQLobKYT::getContentURL() ", fn, __LINE__);
+        },
+        PTraceScopeKYT::PERF_SCOPE);
+}
+
+// ---- storage-collection moves -----------------------------------------------
+
+void TQLobKYT::_moveOnManager(TQString collection, int oldCode, TQString oldName) {
+    pHTTPStreamKYT& http = *_httpStream;
+    _setBaseParms();
+    http.setTargetCollection(static_cast<char*>(collection));
+    http.BuildChangeSMS();
+    http.Connect();
+    try {
+        http.SendHeader();
+        http.GetObjectInfo(false);
+    } catch (...) {
+        http.disconnect();
+        throw;
+    }
+    http.disconnect();
+    if (!http.isStatusOK()) {
+        _smsCollName = oldName;
+        _setCollCode(oldCode);
+    }
+    _checkRMReturn(true);
+    _setResourceMeta();
+    _updateObjectData();
+    setContentChanged(false);
+    _smsCollName = collection;
+    _setCollCode(_lobUtil->getCollIdByName(collection, static_cast<short>(_getRMCode())));
+}
+
+void TQLobKYT::changeSMSInfo(TQString collection) {
+    traced(
+        _logManager, "TQLobKYT::changeSMSInfo(TQString)",
+        [&] {
+            const char* const fn = "TQLobKYT::changeSMSInfo";
+            if (_isPart()) lobkyt::raise<TQException>(7181, "", fn, __LINE__);
+            _retrieveMeta(1);
+            const int rmCode = _resourceMeta->getRMCode();
+            // The name for a message; a code nobody defines is named by
+            // its number.
+            auto nameOf = [&](int code) {
+                try {
+                    return _lobUtil->getRMNameById(static_cast<short>(code));
+                } catch (const TQException&) {
+                    return TQString(static_cast<long>(code));
+                }
+            };
+            TQRMInfoKYT* best = _replicaInfo->getCount() > 0 ? _replicaInfo->getRMInfo() : nullptr;
+            if (best == nullptr || rmCode != best->getRMCode()) {
+                const TQString rmName = nameOf(rmCode);
+                if (_logManager->isEnabled_error()) {
+                    TQString line = TQString("Failed to change SMS for the object from one collection to other ") +
+                                    "because the Resource Manager: [" + rmName + "] is either not available or not online";
+                    _logManager->error(static_cast<char*>(line));
+                }
+                TQUsageError error(static_cast<char*>(PClsEnvKYT::gantryMsg(7186, static_cast<char*>(
+                                                          const_cast<TQString&>(rmName)))),
+                                   7186, static_cast<TQExceptionBase::TQSeverity>(1), 0, "",
+                                   PCoreStatics::emptyInserts());
+                vloPrepareThrow(error, PThrowSite{"TQLobKYT", fn, __LINE__});
+                throw error;
+            }
+            if (!_lobUtil->validateSMSCollection(collection, static_cast<short>(rmCode))) {
+                const TQString rmName = nameOf(rmCode);
+                if (_logManager->isEnabled_error()) {
+                    TQString line = TQString("The collection: [") + collection + "] is not part of Resource Manager: [" +
+                                    rmName + "], so it is invalid.";
+                    _logManager->error(static_cast<char*>(line));
+                }
+                lobkyt::raise<TQException>(3914, TQString(" [") + collection + "]", fn, __LINE__);
+            }
+            const int oldCode = _getCollCode();
+            const TQString oldName = _lobUtil->getCollNameById(static_cast<short>(_getRMCode()), oldCode);
+            _startImplicit();
+            try {
+                _lobUtil->prepSMSToken(this);
+                _moveOnManager(collection, oldCode, oldName);
+
+                std::unique_ptr<PSPBuilderKYT> builder(new (std::nothrow) PSPBuilderKYT(this, 9));
+                if (!builder) lobkyt::raise<TQDatastoreError>(5372, "", fn, __LINE__);
+                std::unique_ptr<PSpParmKYT> parms(builder->createSpParm());
+                builder->setSpParm(parms.get());
+                auto* def = static_cast<TQDatastoreDefKYT*>(getDatastore()->datastoreDef());
+                const TQString type = getObjectType();
+                std::unique_ptr<tqEntityDef> entity(def->retrieveEntity(static_cast<char*>(const_cast<TQString&>(type))));
+                // The builder owns the definition it is given.
+                if (auto* typeDef = dynamic_cast<TQItemTypeDefKYT*>(entity.get())) {
+                    entity.release();
+                    builder->setItemTypeDef(typeDef);
+                }
+                TQPidKYT pid(*getPidObject());
+                const short version = _resourceMeta->getUpdateState();
+                parms->store(180, "8.3.0.00");
+                parms->store(209, static_cast<short>(0));
+                parms->store(53, static_cast<char*>(pid.getItemId()));
+                parms->store(107, version);
+                parms->store(107, version);
+                parms->store(22, static_cast<short>(1));
+                parms->store(69, static_cast<short>(2));
+                _resourceMeta->storeRMSystemAttrs(parms.get());
+                if (getXDOClassId() == 2 && _resourceMeta->getTextSearchable() != 0) {
+                    parms->store(100, static_cast<short>(1));
+                    PBuildCreateUpdateStructKYT::_createNUVRefStruct(parms.get(), this);
+                } else {
+                    parms->store(100, static_cast<short>(0));
+                }
+                builder->execute();
+                const long rc = parms->returnCode();
+                if (rc != 0) {
+                    const int id = tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(rc));
+                    const TQString text = tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc));
+                    const TQString state = parms->getState();
+                    vloRaise<TQException>(static_cast<char*>(const_cast<TQString&>(text)),
+                                          static_cast<unsigned long>(id), PThrowSite{"TQLobKYT", fn, __LINE__},
+                                          PCoreStatics::emptyInserts(), rc, static_cast<char*>(const_cast<TQString&>(state)));
+                }
+                builder->setSpParm(nullptr);
+                // The replica record of the old collection takes the new one
+                // after the commit; one that is missing stops the move before.
+                if (_replicaInfo->getRMInfo(_getRMCode(), oldCode) == nullptr)
+                    lobkyt::raise<TQDatastoreError>(3854, "", fn, __LINE__);
+                _commitImplicit();
+            } catch (...) {
+                _smsCollName = oldName;
+                _setCollCode(oldCode);
+                _rollBackImplicit();
+                throw;
+            }
+            if (TQRMInfoKYT* record = _replicaInfo->getRMInfo(_getRMCode(), oldCode)) {
+                record->setCollectionId(_getCollCode());
+                record->setCollection(static_cast<char*>(collection));
+            }
+            _clearChangedFlags();
+        },
+        PTraceScopeKYT::PERF_SCOPE);
+}
+
+void TQLobKYT::_changeStorage() {
+    traced(_logManager, "TQLobKYT::_changeStorage()", [&] {
+        auto* info = static_cast<TQStorageManageInfoKYT*>(_storageManageInfo);
+        const TQString collection = info != nullptr ? info->getCollectionName() : TQString("");
+        const int rmCode = _resourceMeta->getRMCode();
+        if (!_lobUtil->validateSMSCollection(collection, static_cast<short>(rmCode)))
+            lobkyt::raise<TQException>(3914, TQString(" [") + collection + "]", "TQLobKYT::_changeStorage", __LINE__);
+        const int oldCode = _getCollCode();
+        const TQString oldName = _lobUtil->getCollNameById(static_cast<short>(_getRMCode()), oldCode);
+        _moveOnManager(collection, oldCode, oldName);
+        TQRMInfoKYT* record = _replicaInfo->getRMInfo(_getRMCode(), oldCode);
+        if (record == nullptr) lobkyt::raise<TQDatastoreError>(3854, "", "TQLobKYT::_changeStorage", __LINE__);
+        record->setCollectionId(_getCollCode());
+        record->setCollection(static_cast<char*>(const_cast<TQString&>(collection)));
+        _clearChangedFlags();
+    });
+}
+
+void TQLobKYT::changeStorage() {
+    traced(_logManager, "TQLobKYT::changeStorage()", [&] {
+        auto* info = static_cast<TQStorageManageInfoKYT*>(_storageManageInfo);
+        const TQString collection = info != nullptr ? info->getCollectionName() : TQString("");
+        if (collection.length() == 0)
+            lobkyt::raise<TQDatastoreError>(3911, "", "TQLobKYT::changeStorage", __LINE__);
+        changeSMSInfo(collection);
+    });
+}
+
+// ---- the primary URL and one per replica --------------------------------------
+
+namespace {
+
+// A timestamp column in the library server's form; NULL gives "" (a NULL
+// never shows the previous row's stamp).
+TQString stampText(KYT::ResultSet& rows, unsigned column, KYT::Timestamp& stamp) {
+    if (rows.isNull(column)) return TQString("");
+    char text[40] = {};
+    stamp.getTimestampString(text, sizeof text, "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d");
+    return TQString(text);
+}
+
+}  // namespace
+
+TQString* TQLobKYT::getContentURLs(int option, int offset, int len, long& arraySize, long lReplicaOtion) {
+    return traced(_logManager, "TQLobKYT::getContentURLs(int option,int offset,int len,long & arraySize,long lReplicaOtion)",
+                  [&] { return getContentURLs(1, option, offset, len, arraySize, lReplicaOtion); });
+}
+
+TQString* TQLobKYT::getContentURLs(int operation, int option, int offset, int len, long& arraySize,
+                                   long lReplicaOption) {
+    return traced(
+        _logManager,
+        "TQLobKYT::getContentURLs(int operation, int option, int offset, int len, long & arraySize, long "
+        "lReplicaOption)",
+        [&]() -> TQString* {
+            const char* const fn = "TQLobKYT::getContentURLs";
+            TQPidKYT pid(*getPidObject());
+            const TQString objectType = getObjectType();
+            const TQString itemId = pid.getItemId();
+            const TQString versionText = pid.getVersionNumber();
+            const short version = static_cast<short>(std::atoi(static_cast<char*>(const_cast<TQString&>(versionText))));
+            if (lReplicaOption != 2) lReplicaOption = 1;
+            _debug(TQString("TQLobKYT::getContentURLs(operation,option,offset,len, repopt): replicaOption = ") +
+                   TQString(lReplicaOption));
+            if (_isPart() && (option & 0x4000) != 0) {
+                if (_logManager->isEnabled_error())
+                    _logManager->error("TQLobKYT::getContentURLs()--> checkout exclusively of a part is not allowed.");
+                lobkyt::raiseCore<TQUsageError>(303, "", fn, __LINE__);
+            }
+            const TQString primary = getContentURL(operation, option, offset, len);
+            if (lReplicaOption == 1) {
+                auto* out = new TQString[1];
+                out[0] = primary;
+                arraySize = 1;
+                return out;
+            }
+            TQDatastoreKYT* ds = _kytDatastore();
+            if (ds == nullptr || !ds->isConnected()) lobkyt::raiseCore<TQDatastoreError>(310, "", fn, __LINE__);
+            PConnectHandleKYT* handle = _getConnectHandle();
+            const TQString compTypeText = pid.getComponentTypeId();
+            const long compTypeId =
+                compTypeText.length() > 0 ? std::atol(static_cast<char*>(const_cast<TQString&>(compTypeText))) : -1;
+            auto* def = static_cast<TQDatastoreDefKYT*>(getDatastore()->datastoreDef());
+            int mustDelete = 0;
+            TQComponentTypeViewDefKYT* view =
+                def->getComponentTypeView_RO(static_cast<char*>(const_cast<TQString&>(objectType)), mustDelete);
+            if (view == nullptr)
+                lobkyt::raise<TQException>(3962, TQString("\nObject Type: ") + objectType, fn, __LINE__);
+            const long viewId = view->getItemTypeViewId();
+            if (mustDelete) delete view;
+
+            PTxManagerKYT* tx = _getTxManager();
+            tx->startImplicitTx();
+            try {
+                KYT::Connection* conn = tx->getConnection() != nullptr ? tx->getConnection() : handle->getConnection();
+                KYT::Statement statement(*conn, "KYTGETREPLICAS", PDBCallSpecKYT::getInstance());
+                short one = 1, alsoOne = 1;
+                statement.bind(10, one, KYT::PARAM_IN, nullptr);
+                statement.bind(11, alsoOne, KYT::PARAM_IN, nullptr);
+                PSpParmKYT parms(&statement, 1, handle, 1, 0);
+                parms.store(53, static_cast<char*>(const_cast<TQString&>(itemId)));
+                parms.store(107, version);
+                parms.store(138, viewId);
+                parms.store(129, compTypeId);
+                parms.bind(12, KYT::PARAM_INOUT);
+                KYT::ResultSet rows(9);
+                statement.bind(14, rows);
+                ds->callSP(&parms);
+                if (parms.returnCode() != 0) {
+                    if (_logManager->isEnabled_error()) {
+                        TQString line = TQString(" Return Code     = ") +
+                                        TQString(static_cast<unsigned long>(parms.returnCode())) +
+                                        " Reason Code     = " + TQString(static_cast<unsigned long>(parms.reasonCode())) +
+                                        " Ext Return Code = " +
+                                        TQString(static_cast<unsigned long>(parms.extReturnCode())) +
+                                        " Ext Reason Code = " + TQString(static_cast<unsigned long>(parms.extReasonCode()));
+                        _logManager->error(static_cast<char*>(line));
+                    }
+                    lobkyt::raise<TQException>(7170, "", fn, __LINE__);
+                }
+                parms.extractLobParameters();
+                // Element 53 fits 26 characters and its end; the token its
+                // 256-byte field: nothing is read past either buffer.
+                char idBuffer[27] = {};
+                short replyVersion = 0;
+                char token[257] = {};
+                PUtilCRUDKYT::checkParseRC(parms.extractString(53, sizeof idBuffer, idBuffer), 53);
+                PUtilCRUDKYT::checkParseRC(parms.extractShort(107, replyVersion), 107);
+                PUtilCRUDKYT::checkParseRC(parms.extractString(92, sizeof token - 1, token), 92);
+                token[sizeof token - 1] = '\0';
+
+                TQRMInfoKYT* first = _replicaInfo->getSpecificRMInfo(0);
+                auto* kept = first != nullptr ? new TQRMInfoKYT(first) : nullptr;
+                _replicaInfo->clearAll();
+                if (kept != nullptr) _replicaInfo->addRMInfo(kept);
+
+                char rowItem[27] = {};
+                short rowVersion = 0, rmCode = 0, collCode = 0, flag = 0, priority = 0;
+                double length = 0.0;
+                KYT::Timestamp created(*conn);
+                KYT::Timestamp updated(*conn);
+                rows.bind(1, rowItem, sizeof rowItem);
+                rows.bind(2, rowVersion);
+                rows.bind(3, rmCode);
+                rows.bind(4, collCode);
+                rows.bind(5, flag);
+                rows.bind(6, length);
+                rows.bind(7, created);
+                rows.bind(8, updated);
+                rows.bind(9, priority);
+                while (rows.next()) {
+                    auto* replica = new TQRMInfoKYT();
+                    replica->setRMCode(rmCode);
+                    replica->setCollectionId(collCode);
+                    replica->setResourceFlag(flag);
+                    replica->setResourceLength(length);
+                    replica->setCreatedTimestamp(static_cast<char*>(stampText(rows, 7, created)));
+                    replica->setUpdatedTimestamp(static_cast<char*>(stampText(rows, 8, updated)));
+                    replica->setPriority(priority);
+                    replica->setToken(token);
+                    _replicaInfo->addRMInfo(replica);
+                    std::memset(rowItem, 0, sizeof rowItem);
+                }
+                rows.close();
+                tx->commitImplicitTx();
+                statement.close();
+            } catch (TQException& e) {
+                tx->rollbackImplicitTx();
+                e.addLocation(vloLocation("TQLobKYT", fn, __LINE__));
+                if (_logManager->isEnabled_error()) _logManager->error(e);
+                throw;
+            }
+
+            const int n = _replicaInfo->getCount() > 0 ? _replicaInfo->getCount() : 1;
+            std::unique_ptr<TQString[]> out(new TQString[n]);
+            out[0] = primary;
+            _replicaInfo->resetPriorityRMTracker();
+            pHTTPStreamKYT request(getDatastore());
+            for (int i = 0; i < n - 1; ++i) {
+                TQRMInfoKYT* next = _replicaInfo->getNextBestRMInfo();
+                if (next == nullptr) break;
+                TQRMInfoKYT* replica = getORCreateRMInfo(next->getRMCode(), next->getCollectionId());
+                request.setServlet(replica->getServlet());
+                request.setHost(replica->getHost());
+                request.setPort(replica->getPort());
+                request.setRMName("");
+                request.setUser(static_cast<char*>(_userName));
+                request.setContentType(static_cast<char*>(getMimeType()));
+                request.setLibName(static_cast<char*>(_getLSTuple()));
+                request.setItemId(static_cast<char*>(const_cast<TQString&>(itemId)));
+                request.setCollection(replica->getCollection());
+                request.setTxId(replica->getTxId());
+                request.setToken(next->getToken());
+                request.setFileName(static_cast<char*>(_inputFilename));
+                request.setContentLength(next->getResourceLength());
+                request.setCreateDate(static_cast<char*>(_convertToRMDate(next->getCreatedTimestamp())));
+                request.setUpdateDate(static_cast<char*>(_convertToRMDate(next->getUpdatedTimestamp())));
+                request.setFilePath(static_cast<char*>(_inputFilepath));
+                request.setContentRange(static_cast<char*>(_contentRange));
+                request.setVersion(version);
+                request.setObjName(static_cast<char*>(_resourceMeta->getResourceName()));
+                std::unique_ptr<TQResourceMgrDefKYT> rmDef(_rmDef(next->getRMCode()));
+                if (!rmDef) lobkyt::raise<TQUsageError>(3901, "", fn, __LINE__);
+                const int platform3 = rmDef->getPlatform() == 3 ? 1 : 0;
+                if (platform3) {
+                    const std::string pair = std::string(static_cast<char*>(rmDef->getRMUserid())) + ":" +
+                                             static_cast<char*>(rmDef->getRMPasswd());
+                    TQString encoded = _base64->encode(pair.c_str());
+                    request.setAuthorization(static_cast<char*>(encoded));
+                    _debug("TQLobKYT::getContentURLs(): credentials built for a platform-3 resource manager");
+                }
+                out[i + 1] = _checkedURL(request.buildURL("retrieve", platform3));
+            }
+            arraySize = n;
+            return out.release();
+        },
+        PTraceScopeKYT::PERF_SCOPE);
+}

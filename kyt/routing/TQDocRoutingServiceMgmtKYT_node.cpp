@@ -1,0 +1,412 @@
+// Work nodes as WORKNODE items: the conversions between a node and its
+// item's DDO, resume-list entries as COLLRESUMELIST children, the item id
+// behind a node name, and the operations that write, delete, read and list
+// work nodes.
+#include <memory>
+
+#include "PClsEnv.h"
+#include "PClsEnvKYT.h"
+#include "PDocRoutingCacheKYT.h"
+#include "PLogManagerKYT.h"
+#include "PRoutingDDOKYT.h"
+#include "PRoutingFrameKYT.h"
+#include "PRoutingGuardKYT.h"
+#include "PRoutingLookupKYT.h"
+#include "TQChildCollection.h"
+#include "TQCollectionResumeListEntryKYT.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQDocRoutingServiceMgmtKYT.h"
+#include "TQLogAccessor.h"
+#include "TQLogMessageInserts.h"
+#include "TQPid.h"
+#include "TQPidKYT.h"
+#include "TQSequentialCollection.h"
+#include "TQWorkFlowActionListKYT.h"
+#include "TQWorkNodeContainerDefKYT.h"
+#include "TQWorkNodeKYT.h"
+#include "tqIterator.h"
+#include "tqLog.h"
+
+namespace {
+
+PThrowSite here(const char* method, unsigned long line) { return routing::mgmtSite(method, line); }
+
+TQDatastoreDefKYT* definitionOf(tqDatastoreDef* def) { return dynamic_cast<TQDatastoreDefKYT*>(def); }
+
+}  // namespace
+
+
+// ---------------------------------------------------------------- conversions
+
+TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForWorkNode(TQWorkNodeKYT* node, TQDDO* stored) {
+    std::unique_ptr<TQDDO> ddo;
+    return routing::guarded(here("TQDocRoutingServiceMgmtKYT::_createDDOForWorkNode", __LINE__), [&] {
+        ddo.reset(_datastore->createDDO("WORKNODE", 4));
+        if (stored != nullptr) ddo->setPidObject(stored->getPidObject());
+        const TQString acl = node->getACLName();
+        if (acl.length() != 0) {
+            unsigned short id = ddo->propertyId("SYSROOTATTRS.ACLCODE");
+            if (id == 0) id = ddo->addProperty("SYSROOTATTRS.ACLCODE");
+            ddo->setProperty(id, TQAny(acl));
+        }
+        const TQString name = node->getName();
+        routing::setValue(ddo.get(), "WORKNODENAME", TQAny(name));
+        if (_datastore->getDBType() == 1 && node->getDescription().length() == 0) node->setDescription(name);
+        routing::setValue(ddo.get(), "WORKNODEDESC", TQAny(node->getDescription()));
+        routing::setValue(ddo.get(), "WORKNODETYPE", TQAny(static_cast<short>(node->getType())));
+        routing::setValue(ddo.get(), "MAXNODETIME", TQAny(static_cast<long>(node->getTimeLimit())));
+        routing::setValue(ddo.get(), "OVERLOADLIMIT", TQAny(static_cast<long>(node->getOverloadLimit())));
+        const std::pair<const char*, TQString> exits[] = {
+            {"OVERLOADDLLPATH", node->getOverloadUserDll()}, {"OVERLOADFUNC", node->getOverloadUserFunction()},
+            {"ENTERDLLPATH", node->getEnterUserDll()},       {"ENTERFUNC", node->getEnterUserFunction()},
+            {"LEAVEDLLPATH", node->getLeaveUserDll()},       {"LEAVEFUNC", node->getLeaveUserFunction()}};
+        for (const auto& [attr, text] : exits)
+            if (text.length() != 0) routing::setValue(ddo.get(), attr, TQAny(text));
+        if (stored != nullptr) {
+            tqCollection* kept = _cloneChildCollection("WORKNODE", routing::childrenOf(stored, "COLLRESUMELIST"));
+            if (kept != nullptr) routing::setChildren(ddo.get(), "COLLRESUMELIST", kept);
+        }
+        // Only a collecting node has a resume list. Any other type is written
+        // without one (an update removes the stored entries): an item that
+        // kept them would read back as a collecting node.
+        tqCollection* resumeChildren = routing::childrenOf(ddo.get(), "COLLRESUMELIST");
+        tqCollection* resumeList = node->getType() == 1 ? node->getCollectionResumeList() : nullptr;
+        if (node->getType() != 1) {
+            if (resumeChildren != nullptr) resumeChildren->removeAllElements();
+        } else if (resumeList != nullptr && resumeList->cardinality() > 0) {
+            if (resumeChildren == nullptr) {
+                routing::setChildren(ddo.get(), "COLLRESUMELIST", new TQChildCollection());
+                resumeChildren = routing::childrenOf(ddo.get(), "COLLRESUMELIST");
+            }
+            resumeChildren->removeAllElements();
+            std::unique_ptr<tqIterator> it(resumeList->createIterator());
+            while (it->more()) {
+                auto* entry = static_cast<TQCollectionResumeListEntryKYT*>(it->next()->value());
+                std::unique_ptr<TQDDO> child(_getDDOFromResume(entry));
+                resumeChildren->addElement(TQAny(static_cast<tqDataObjectBase*>(child.get())));
+                child.release();
+            }
+        }
+        if (_record->lsLevel == 2) {
+            if (stored != nullptr) {
+                tqCollection* kept = _cloneChildCollection("WORKNODE", routing::childrenOf(stored, "CONTDATADEF"));
+                if (kept != nullptr) routing::setChildren(ddo.get(), "CONTDATADEF", kept);
+            }
+            tqCollection* defs = routing::childrenOf(ddo.get(), "CONTDATADEF");
+            if (defs == nullptr) {
+                routing::setChildren(ddo.get(), "CONTDATADEF", new TQChildCollection());
+                defs = routing::childrenOf(ddo.get(), "CONTDATADEF");
+            }
+            defs->removeAllElements();
+            std::unique_ptr<tqIterator> it(node->getContainerDef()->createIterator());
+            while (it->more()) {
+                auto* def = static_cast<TQWorkNodeContainerDefKYT*>(it->next()->value());
+                std::unique_ptr<TQDDO> child(_getDDOFromContainerDef(def));
+                defs->addElement(TQAny(static_cast<tqDataObjectBase*>(child.get())));
+                child.release();
+            }
+            const TQString actionList = node->getActionList();
+            if (actionList.length() != 0) {
+                std::unique_ptr<TQWorkFlowActionListKYT> list(retrieveWorkFlowActionList(actionList));
+                if (list == nullptr) {
+                    TQLogMessageInserts inserts;
+                    inserts.insert(actionList);
+                    TQException missing(PClsEnvKYT::gantryMsg(7209), 7209,
+                                        static_cast<TQExceptionBase::TQSeverity>(1), 0, "", inserts);
+                    vloPrepareThrow(missing, here("TQDocRoutingServiceMgmtKYT::_createDDOForWorkNode", __LINE__));
+                    throw missing;
+                }
+                routing::setValue(ddo.get(), "KYTACTIONLISTCODE", TQAny(list->_actionListCode));
+            }
+            const TQString doc = node->getLongDescription();
+            if (doc.length() != 0) routing::setValue(ddo.get(), "KYTWORKNODEDOC", TQAny(doc));
+        }
+        return ddo.release();
+    });
+}
+
+TQWorkNodeKYT* TQDocRoutingServiceMgmtKYT::_createWorkNodeFromDDO(TQDDO* ddo) {
+    auto node = std::make_unique<TQWorkNodeKYT>();
+    routing::guarded(here("TQDocRoutingServiceMgmtKYT::_createWorkNodeFromDDO", __LINE__), [&] {
+        if (ddo == nullptr) {
+            node->setName(routing::maskedName());
+            return;
+        }
+        node->_aclName = getPropertyAsString(ddo, "SYSROOTATTRS.ACLCODE");
+        node->_pidString = getPidString(ddo);
+        node->_name = getDataAsString(ddo, "WORKNODENAME");
+        node->_description = getDataAsString(ddo, "WORKNODEDESC");
+        const TQAny type = routing::valueOf(ddo, "WORKNODETYPE");
+        node->setType(type.isNull() ? 0 : static_cast<short>(type));
+        node->_overloadUserFunction = getDataAsString(ddo, "OVERLOADFUNC");
+        node->_overloadUserDll = getDataAsString(ddo, "OVERLOADDLLPATH");
+        node->_enterUserFunction = getDataAsString(ddo, "ENTERFUNC");
+        node->_enterUserDll = getDataAsString(ddo, "ENTERDLLPATH");
+        node->_leaveUserFunction = getDataAsString(ddo, "LEAVEFUNC");
+        node->_leaveUserDll = getDataAsString(ddo, "LEAVEDLLPATH");
+        const TQAny time = routing::valueOf(ddo, "MAXNODETIME");
+        node->setTimeLimit(time.isNull() ? 0 : static_cast<int>(static_cast<long>(time)));
+        const TQAny overload = routing::valueOf(ddo, "OVERLOADLIMIT");
+        node->setOverloadLimit(overload.isNull() ? 0 : static_cast<int>(static_cast<long>(overload)));
+        auto entries = std::make_unique<TQSequentialCollection>();
+        auto freeEntries = [&] {
+            std::unique_ptr<tqIterator> it(entries->createIterator());
+            while (it->more()) delete static_cast<TQCollectionResumeListEntryKYT*>(it->next()->value());
+            entries->removeAllElements();
+        };
+        try {
+            if (tqCollection* children = routing::childrenOf(ddo, "COLLRESUMELIST")) {
+                std::unique_ptr<tqIterator> it(children->createIterator());
+                while (it->more()) {
+                    std::unique_ptr<TQCollectionResumeListEntryKYT> entry(_getResumeFromDDO(routing::ddoOf(it->next())));
+                    entries->addElement(TQAny(static_cast<void*>(entry.get())));
+                    entry.release();
+                }
+            }
+            if (entries->cardinality() > 0) {
+                node->setType(1);
+                node->setCollectionResumeList(entries.get());
+                entries.release();
+            }
+        } catch (...) {
+            if (entries) freeEntries();
+            throw;
+        }
+        if (entries) freeEntries();
+        if (_record->lsLevel != 2) return;
+        if (tqCollection* children = routing::childrenOf(ddo, "CONTDATADEF")) {
+            std::unique_ptr<tqIterator> it(children->createIterator());
+            while (it->more()) {
+                std::unique_ptr<TQWorkNodeContainerDefKYT> def(_getContainerDefFromDDO(routing::ddoOf(it->next())));
+                node->getContainerDef()->addElement(TQAny(static_cast<void*>(def.get())));
+                def.release();
+            }
+        }
+        const TQAny code = routing::valueOf(ddo, "KYTACTIONLISTCODE");
+        if (!code.isNull()) {
+            const long wanted = static_cast<long>(code);
+            std::unique_ptr<TQWorkFlowActionListKYT> found(_record->actionListCache->get(wanted));
+            if (found == nullptr) {
+                std::unique_ptr<tqCollection> all(listWorkFlowActionLists());
+                std::unique_ptr<tqIterator> it(all->createIterator());
+                while (it->more()) {
+                    auto* list = static_cast<TQWorkFlowActionListKYT*>(it->next()->value());
+                    if (found == nullptr && list->_actionListCode == wanted)
+                        found.reset(list);
+                    else
+                        delete list;
+                }
+            }
+            if (found != nullptr) node->setActionList(found->getName());
+        }
+        node->setLongDescription(getDataAsString(ddo, "KYTWORKNODEDOC"));
+    });
+    return node.release();
+}
+
+TQDDO* TQDocRoutingServiceMgmtKYT::_getDDOFromResume(TQCollectionResumeListEntryKYT* entry) {
+    const char* const qualified = "TQDocRoutingServiceMgmtKYT::_getDDOFromResume";
+    return routing::guarded(here(qualified, __LINE__), [&] {
+        auto idOf = [&](const TQString& name) -> long {
+            if (name.length() == 0) return 0;
+            const long id = definitionOf(_datastoreDef)->retrieveID(2, name);
+            if (id < 0)
+                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886, static_cast<const char*>(name)), 3886,
+                                       here(qualified, __LINE__));
+            return id;
+        };
+        const long folder = idOf(entry->getFolderItemTypeName());
+        const long required = idOf(entry->getRequiredItemTypeName());
+        std::unique_ptr<TQDDO> child(_datastore->createChildDDO(TQString("WORKNODE"), TQString("COLLRESUMELIST")));
+        routing::setValue(child.get(), "FOLDERITID", TQAny(folder));
+        routing::setValue(child.get(), "REQUIREDITID", TQAny(required));
+        routing::setValue(child.get(), "QUANTITYNEEDED", TQAny(static_cast<long>(entry->getQuantityNeeded())));
+        return child.release();
+    });
+}
+
+TQCollectionResumeListEntryKYT* TQDocRoutingServiceMgmtKYT::_getResumeFromDDO(TQDDO* child) {
+    auto entry = std::make_unique<TQCollectionResumeListEntryKYT>();
+    routing::guarded(here("TQDocRoutingServiceMgmtKYT::_getResumeFromDDO", __LINE__), [&] {
+        auto number = [&](const char* attr) -> long {
+            const TQAny value = routing::valueOf(child, attr);
+            return value.isNull() ? 0 : static_cast<long>(value);
+        };
+        const long folder = number("FOLDERITID");
+        const long required = number("REQUIREDITID");
+        const long quantity = number("QUANTITYNEEDED");
+        TQDatastoreDefKYT* def = definitionOf(_datastoreDef);
+        entry->setFolderItemTypeName(folder != 0 ? def->retrieveName(2, folder) : TQString(""));
+        entry->setRequiredItemTypeName(required != 0 ? def->retrieveName(2, required) : TQString(""));
+        entry->setQuantityNeeded(static_cast<int>(quantity));
+    });
+    return entry.release();
+}
+
+TQAny TQDocRoutingServiceMgmtKYT::_getWorkNodeItemID(const char* name, tqCollection* nodes) {
+    if (routing::isRouteEnd(name)) return TQAny();
+    TQString itemId("");
+    if (TQDDO* found = _findDDOByValue(nodes, "WORKNODENAME", name)) itemId = routing::itemIdOf(found);
+    if (itemId.length() == 0)
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4102) + " : [" + (name != nullptr ? name : "") + "]", 4102,
+                               here("TQDocRoutingServiceMgmtKYT::_getWorkNodeItemID", __LINE__));
+    return TQAny(itemId);
+}
+
+// ---------------------------------------------------------------- operations
+
+void TQDocRoutingServiceMgmtKYT::add(TQWorkNodeKYT* node) {
+    const char* const qualified = "TQDocRoutingServiceMgmtKYT::add";
+    _validateWorkNodeParameters(node);
+    const TQString name = node->getName();
+    TQString upper = name;
+    upper.upperCase();
+    if (upper == "START" || upper == "END" || upper == routing::maskedName())
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4132) + ": " + name, 4132, here(qualified, __LINE__));
+    std::unique_ptr<TQDDO> ddo;
+    routing::guarded(here(qualified, __LINE__), [&] {
+        try {
+            ddo.reset(_createDDOForWorkNode(node, nullptr));
+            ddo->add();
+        } catch (TQException& failure) {
+            ddo.reset();
+            routing::raiseDuplicate(failure, name, here(qualified, __LINE__));
+        }
+        node->setPidString(getPidString(ddo.get()));
+        if (_isCached()) _record->workNodeCache->adjustCache(ddo.release(), 1);
+    });
+}
+
+void TQDocRoutingServiceMgmtKYT::update(TQWorkNodeKYT* node) {
+    const char* const qualified = "TQDocRoutingServiceMgmtKYT::update";
+    _validateWorkNodeParameters(node);
+    const TQString name = node->getName();
+    TQString upper = name;
+    upper.upperCase();
+    if (upper == "START" || upper == "END")
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4132) + ": " + upper, 4132, here(qualified, __LINE__));
+    tqCollection* found = nullptr;
+    std::unique_ptr<TQDDO> ddo;
+    bool checkedOut = false;
+    routing::guarded(
+        here(qualified, __LINE__),
+        [&] {
+            found = _cachedQuery(static_cast<int>(_record->cachePolicy), 3, name, 7);
+            TQDDO* stored = routing::firstDDO(found);
+            // The children carried over are those of the item found by name;
+            // written to another item they would corrupt both.
+            if (stored == nullptr || routing::itemIdOf(stored) != routing::itemIdOfPid(node->getPidString()))
+                vloRaise<TQException>(PClsEnvKYT::gantryMsg(4102) + " : " + name, 4102, here(qualified, __LINE__));
+            ddo.reset(_createDDOForWorkNode(node, stored));
+            routing::releaseLookup(found);
+            found = nullptr;
+            TQPidKYT pid(node->getPidString());
+            ddo->setPidObject(&pid);
+            routing::checkOutItem(_datastore, ddo.get());
+            checkedOut = true;
+            ddo->update(8192);
+            checkedOut = false;
+            if (_isCached()) _record->workNodeCache->adjustCache(ddo.release(), 1);
+        },
+        [&] {
+            routing::releaseLookup(found);
+            if (checkedOut) routing::checkInAfterFailure(_datastore, ddo.get());
+            ddo.reset();
+        });
+}
+
+void TQDocRoutingServiceMgmtKYT::delWorkNode(const char* name) {
+    const char* const qualified = "TQDocRoutingServiceMgmtKYT::delWorkNode";
+    routing::checkText(name, "WORKNODENAME", 1, 32, false, here(qualified, __LINE__));
+    std::unique_ptr<TQPid> pid;
+    routing::guarded(here(qualified, __LINE__), [&] {
+        pid.reset(_retrievePid(1, 8, name, 1));
+        if (pid == nullptr)
+            vloRaise<TQException>(PClsEnvKYT::gantryMsg(4102) + " " + name, 4102, here(qualified, __LINE__));
+        TQDDO ddo(_datastore, "WORKNODE", 10);
+        ddo.setPidObject(pid.get());
+        ddo.del();
+        _record->workNodeCache->adjustCache(&ddo, 2);
+    });
+}
+
+TQWorkNodeKYT* TQDocRoutingServiceMgmtKYT::retrieveWorkNode(const char* name) { return retrieveWorkNode(name, 1); }
+
+TQWorkNodeKYT* TQDocRoutingServiceMgmtKYT::retrieveWorkNode(const char* name, int cachePolicy) {
+    const char* const qualified = "TQDocRoutingServiceMgmtKYT::retrieveWorkNode";
+    routing::checkText(name, "WORKNODENAME", 1, 32, false, here(qualified, __LINE__));
+    tqCollection* found = nullptr;
+    return routing::guarded(
+        here(qualified, __LINE__),
+        [&]() -> TQWorkNodeKYT* {
+            found = _cachedQuery(cachePolicy, 3, name, 7);
+            TQDDO* first = routing::firstDDO(found);
+            TQWorkNodeKYT* node = first != nullptr ? _createWorkNodeFromDDO(first) : nullptr;
+            routing::releaseLookup(found);
+            found = nullptr;
+            return node;
+        },
+        [&] { routing::releaseLookup(found); });
+}
+
+TQString* TQDocRoutingServiceMgmtKYT::listWorkNodeNames(long& count, int type) {
+    count = 0;
+    const int highest = _record->lsLevel == 2 ? 6 : 1;
+    if (type < 0 || type > highest)
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3657) + " WORKNODE_TYPE = " + TQString(static_cast<long>(type)),
+                               3657, here("TQDocRoutingServiceMgmtKYT::listWorkNodeNames", __LINE__));
+    return _queryNames(1, 11, TQString(static_cast<long>(type)), 4, count);
+}
+
+TQString* TQDocRoutingServiceMgmtKYT::listWorkNodeNames(long& count) {
+    count = 0;
+    return _queryNames(1, 11, "-1", 4, count);
+}
+
+tqCollection* TQDocRoutingServiceMgmtKYT::listWorkNodes(int type) {
+    return _listWorkNodes(TQString(static_cast<long>(type)));
+}
+
+tqCollection* TQDocRoutingServiceMgmtKYT::listWorkNodes() { return _listWorkNodes("-1"); }
+
+tqCollection* TQDocRoutingServiceMgmtKYT::_listWorkNodes(const char* typeText) {
+    const char* const qualified = "TQDocRoutingServiceMgmtKYT::_listWorkNodes";
+    tqCollection* found = nullptr;
+    auto out = std::make_unique<TQSequentialCollection>();
+    return routing::guarded(
+        here(qualified, __LINE__),
+        [&]() -> tqCollection* {
+            PLogManagerKYT* log = _record->logger;
+            if (log->isEnabled_debug())
+                log->debug(TQString("+ TQDocRoutingServiceMgmtKYT::_listWorkNode -> nodeType = ") + typeText +
+                           ", cacheState = " + TQString(_record->workNodeCache->getCacheState()));
+            found = _cachedQuery(static_cast<int>(_record->cachePolicy), 4, typeText, 7);
+            if (routing::isEmpty(found)) {
+                routing::releaseLookup(found);
+                found = nullptr;
+                return out.release();
+            }
+            std::unique_ptr<tqIterator> it(found->createIterator());
+            while (it->more()) {
+                std::unique_ptr<TQWorkNodeKYT> node(_createWorkNodeFromDDO(routing::ddoOf(it->next())));
+                out->addElement(TQAny(static_cast<void*>(node.get())));
+                node.release();
+            }
+            it.reset();
+            routing::releaseLookup(found);
+            found = nullptr;
+            if (log->isEnabled_debug())
+                log->debug(TQString("- TQDocRoutingServiceMgmtKYT::_listWorkNode -> nodeType = ") + typeText +
+                           ", cacheState = " + TQString(_record->workNodeCache->getCacheState()));
+            return out.release();
+        },
+        [&] {
+            routing::releaseLookup(found);
+            if (out) {
+                std::unique_ptr<tqIterator> it(out->createIterator());
+                while (it->more()) delete static_cast<TQWorkNodeKYT*>(it->next()->value());
+            }
+        });
+}

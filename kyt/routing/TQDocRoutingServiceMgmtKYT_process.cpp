@@ -1,0 +1,433 @@
+// Processes as ROUTINGPROCESS items: the item's DDO built from a process
+// with one ROUTINGSTEPS child per step and, at level 2, its diagram; the
+// process read back with the work nodes its steps name; and the operations
+// that write, delete, read and list processes.
+#include <memory>
+
+#include "PClsEnv.h"
+#include "PClsEnvKYT.h"
+#include "PDocRoutingCacheKYT.h"
+#include "PLogManagerKYT.h"
+#include "PRoutingDDOKYT.h"
+#include "PRoutingGuardKYT.h"
+#include "PRoutingLookupKYT.h"
+#include "TQByteArray.h"
+#include "TQChildCollection.h"
+#include "TQDDO.h"
+#include "TQDatastoreKYT.h"
+#include "TQDocRoutingServiceMgmtKYT.h"
+#include "TQPid.h"
+#include "TQPidKYT.h"
+#include "TQProcessKYT.h"
+#include "TQRouteListEntryKYT.h"
+#include "TQSequentialCollection.h"
+#include "TQTimestamp.h"
+#include "TQWorkNodeKYT.h"
+#include "tqIterator.h"
+
+namespace {
+
+PThrowSite here(const char* method, unsigned long line) { return routing::mgmtSite(method, line); }
+
+[[noreturn]] void raiseState(const char* suffix, const char* qualified, unsigned long line) {
+    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3657) + suffix, 3657, here(qualified, line));
+}
+
+bool hasSteps(tqCollection* route) { return route != nullptr && route->cardinality() > 0; }
+
+void deleteRoute(tqCollection* route) {
+    if (route == nullptr) return;
+    std::unique_ptr<tqIterator> it(route->createIterator());
+    while (it->more()) delete static_cast<TQRouteListEntryKYT*>(it->next()->value());
+    delete route;
+}
+
+void deleteProcesses(tqCollection* list) {
+    if (list == nullptr) return;
+    std::unique_ptr<tqIterator> it(list->createIterator());
+    while (it->more()) delete static_cast<TQProcessKYT*>(it->next()->value());
+    delete list;
+}
+
+// The last-changed time as the server keeps it; a value that is no time
+// leaves the process as it was.
+void takeLastChanged(TQProcessKYT* process, TQDDO* ddo) {
+    const TQAny value = ddo->getPropertyByName("SYSROOTATTRS.LASTCHANGEDTS");
+    if (value.typeCode() == TQAny::tc_timestamp)
+        process->setLastChangedTime(static_cast<TQTimestamp>(value));
+    else if (value.typeCode() == TQAny::tc_string)
+        process->setLastChangedTime(TQTimestamp(static_cast<const char*>(static_cast<TQString>(value))));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the stored form
+
+TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForProcess(TQProcessKYT* process, TQDDO* stored) {
+    const char* const qualified = "TQDocRoutingServiceMgmtKYT::_createDDOForProcess";
+    const TQString name = process->getName();
+    routing::checkText(name, "PROCESSNAME", 1, 32, false, here(qualified, __LINE__));
+    tqCollection* nodes = nullptr;
+    TQDDO* ddo = nullptr;
+    return routing::guarded(
+        here(qualified, __LINE__),
+        [&]() -> TQDDO* {
+            tqCollection* route = process->getRoute();
+            nodes = _cachedQuery(static_cast<int>(_record->cachePolicy), 13, "-1", 7);
+            ddo = _datastore->createDDO("ROUTINGPROCESS", 4);
+            if (ddo == nullptr) {
+                routing::releaseLookup(nodes);
+                nodes = nullptr;
+                return nullptr;
+            }
+            if (stored != nullptr) {
+                ddo->setPidObject(stored->getPidObject());
+                tqCollection* kept = _cloneChildCollection("ROUTINGPROCESS", routing::childrenOf(stored, "ROUTINGSTEPS"));
+                if (kept != nullptr) routing::setChildren(ddo, "ROUTINGSTEPS", kept);
+            }
+            const TQString acl = process->getACLName();
+            if (acl.length() != 0) {
+                unsigned short id = ddo->propertyId("SYSROOTATTRS.ACLCODE");
+                if (id == 0) id = ddo->addProperty("SYSROOTATTRS.ACLCODE");
+                ddo->setProperty(id, TQAny(acl));
+            }
+            routing::setValue(ddo, "PROCESSNAME", TQAny(name));
+            if (_datastore->getDBType() == 1 && process->getDescription().length() == 0) process->setDescription(name);
+            routing::setValue(ddo, "PROCESSDESC", TQAny(process->getDescription()));
+            tqCollection* steps = routing::childrenOf(ddo, "ROUTINGSTEPS");
+            if (steps == nullptr) {
+                routing::setChildren(ddo, "ROUTINGSTEPS", new TQChildCollection());
+                steps = routing::childrenOf(ddo, "ROUTINGSTEPS");
+            }
+            steps->removeAllElements();
+            if (route != nullptr) {
+                std::unique_ptr<tqIterator> it(route->createIterator());
+                while (it->more()) {
+                    auto* step = static_cast<TQRouteListEntryKYT*>(it->next()->value());
+                    std::unique_ptr<TQDDO> child(_getDDOFromRoute(step, nodes));
+                    steps->addElement(TQAny(static_cast<tqDataObjectBase*>(child.get())));
+                    child.release();
+                }
+            }
+            routing::releaseLookup(nodes);
+            nodes = nullptr;
+            if (_record->lsLevel == 2) {
+                if (stored != nullptr) {
+                    tqCollection* kept = _cloneChildCollection("ROUTINGPROCESS", routing::childrenOf(stored, "PROCESSDIAG"));
+                    if (kept != nullptr) routing::setChildren(ddo, "PROCESSDIAG", kept);
+                }
+                tqCollection* diagrams = routing::childrenOf(ddo, "PROCESSDIAG");
+                if (diagrams == nullptr) {
+                    routing::setChildren(ddo, "PROCESSDIAG", new TQChildCollection());
+                    diagrams = routing::childrenOf(ddo, "PROCESSDIAG");
+                }
+                diagrams->removeAllElements();
+                if (TQByteArray* diagram = process->getDiagramDefinition()) {
+                    std::unique_ptr<TQDDO> child(
+                        _datastore->createChildDDO(TQString("ROUTINGPROCESS"), TQString("PROCESSDIAG")));
+                    routing::setValue(child.get(), "KYTPROCESSDIAG", TQAny(*diagram));
+                    diagrams->addElement(TQAny(static_cast<tqDataObjectBase*>(child.get())));
+                    child.release();
+                }
+                const TQString doc = process->getLongDescription();
+                if (doc.length() != 0) routing::setValue(ddo, "KYTPROCESSDOC", TQAny(doc), "ATTR");
+                routing::setValue(ddo, "KYTPRSTATE", TQAny(static_cast<short>(process->getState())), "ATTR");
+                routing::setValue(ddo, "KYTMAXPROCESSTIME", TQAny(static_cast<long>(process->getTimeLimit())), "ATTR");
+            }
+            TQDDO* out = ddo;
+            ddo = nullptr;
+            return out;
+        },
+        [&] {
+            routing::releaseLookup(nodes);
+            // A stored item's DDO is the caller's; only a new one is ours.
+            delete ddo;
+        });
+}
+
+TQDDO* TQDocRoutingServiceMgmtKYT::_getDDOFromRoute(TQRouteListEntryKYT* step, tqCollection* workNodes) {
+    std::unique_ptr<TQDDO> child;
+    return routing::guarded(here("TQDocRoutingServiceMgmtKYT::_getDDOFromRoute", __LINE__), [&] {
+        const TQString from = step->getFrom(), to = step->getTo(), selection = step->getSelection();
+        if (_record->logger->isEnabled_debug())
+            _record->logger->debug(TQString(" TQDocRoutingServiceMgmtKYT::_getDDOFromRoute -> From = ") + from +
+                                   ", To = " + to + ", menu = " + selection);
+        child.reset(_datastore->createChildDDO(TQString("ROUTINGPROCESS"), TQString("ROUTINGSTEPS")));
+        routing::setValue(child.get(), "FROMWNITEMID", _getWorkNodeItemID(from, workNodes));
+        routing::setValue(child.get(), "TOWNITEMID", _getWorkNodeItemID(to, workNodes));
+        routing::setValue(child.get(), "MENUNAME", TQAny(selection));
+        if (_record->lsLevel == 2) {
+            const TQString external = step->getDecisionRuleExternal(), internal = step->getDecisionRuleInternal();
+            if (external.length() != 0) routing::setValue(child.get(), "KYTEXTERNALSQL", TQAny(external));
+            if (internal.length() != 0) routing::setValue(child.get(), "KYTINTERNALSQL", TQAny(internal));
+            routing::setValue(child.get(), "KYTPRECEDENCE", TQAny(static_cast<short>(step->getPrecedence())));
+        }
+        return child.release();
+    });
+}
+
+// ---------------------------------------------------------------- reading
+
+TQRouteListEntryKYT* TQDocRoutingServiceMgmtKYT::_createRouteListEntryFromDDO(TQDDO* stepDDO,
+                                                                             tqCollection* workNodeDDOs) {
+    auto entry = std::make_unique<TQRouteListEntryKYT>();
+    std::unique_ptr<TQWorkNodeKYT> node;
+    routing::guarded(here("TQDocRoutingServiceMgmtKYT::_createRouteListEntryFromDDO", __LINE__), [&] {
+        auto nodeOf = [&](const char* attr, const char* end) {
+            const TQAny value = stepDDO->getDataByName(attr);
+            if (value.isNull()) {
+                node = std::make_unique<TQWorkNodeKYT>();
+                node->setName(end);
+                return;
+            }
+            const TQString itemId = value.toString();
+            TQDDO* found = _isCached() ? _record->workNodeCache->getByItemId(itemId)
+                                       : _findDDOByValue(workNodeDDOs, "ITEMID", itemId);
+            node.reset(_createWorkNodeFromDDO(found));
+        };
+        nodeOf("FROMWNITEMID", "START");
+        entry->setFromNode(node.release());
+        nodeOf("TOWNITEMID", "END");
+        entry->setToNode(node.release());
+        entry->setSelection(getDataAsString(stepDDO, "MENUNAME"));
+        if (_record->lsLevel == 2) {
+            TQString external = getDataAsString(stepDDO, "KYTEXTERNALSQL");
+            TQString internal = getDataAsString(stepDDO, "KYTINTERNALSQL");
+            entry->setDecisionRuleExternal(const_cast<char*>(static_cast<const char*>(external)));
+            entry->setDecisionRuleInternal(const_cast<char*>(static_cast<const char*>(internal)));
+            entry->setPrecedence(getDataAsShort(stepDDO, "KYTPRECEDENCE"));
+        }
+    });
+    return entry.release();
+}
+
+TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_createRouteCollection(tqCollection* stepDDOs) {
+    auto result = std::make_unique<TQSequentialCollection>();
+    tqCollection* nodes = nullptr;
+    routing::guarded(
+        here("TQDocRoutingServiceMgmtKYT::_createRouteCollection", __LINE__),
+        [&] {
+            nodes = _cachedQuery(static_cast<int>(_record->cachePolicy), 13, "-1", 7);
+            if (stepDDOs != nullptr) {
+                std::unique_ptr<tqIterator> it(stepDDOs->createIterator());
+                while (it->more()) {
+                    std::unique_ptr<TQRouteListEntryKYT> entry(
+                        _createRouteListEntryFromDDO(routing::ddoOf(it->next()), nodes));
+                    result->addElement(TQAny(static_cast<void*>(entry.get())));
+                    entry.release();
+                }
+            }
+            routing::releaseLookup(nodes);
+            nodes = nullptr;
+        },
+        [&] {
+            routing::releaseLookup(nodes);
+            deleteRoute(result.release());
+        });
+    return result.release();
+}
+
+TQProcessKYT* TQDocRoutingServiceMgmtKYT::_createProcessFromDDO(TQDDO* processDDO) {
+    const char* const qualified = "TQDocRoutingServiceMgmtKYT::_createProcessFromDDO";
+    auto process = std::make_unique<TQProcessKYT>();
+    routing::guarded(here(qualified, __LINE__), [&] {
+        process->_aclName = getPropertyAsString(processDDO, "SYSROOTATTRS.ACLCODE");
+        process->_pidString = getPidString(processDDO);
+        process->_name = getDataAsString(processDDO, "PROCESSNAME");
+        process->_description = getDataAsString(processDDO, "PROCESSDESC");
+        takeLastChanged(process.get(), processDDO);
+        process->setRoute(_createRouteCollection(routing::childrenOf(processDDO, "ROUTINGSTEPS")), nullptr);
+        if (_record->lsLevel != 2) return;
+        process->setDiagramDefinition(nullptr);
+        if (tqCollection* diagrams = routing::childrenOf(processDDO, "PROCESSDIAG")) {
+            if (diagrams->cardinality() > 1)
+                vloRaise<TQException>(PClsEnv::gantryMsg(562) + " PROCESSDIAG.cardinality() = " +
+                                          TQString(static_cast<unsigned long>(diagrams->cardinality())) + " > MAX = 1",
+                                      562, here(qualified, __LINE__));
+            std::unique_ptr<tqIterator> it(diagrams->createIterator());
+            while (it->more()) {
+                TQDDO* child = routing::ddoOf(it->next());
+                const TQAny bytes = child != nullptr ? child->getDataByName("KYTPROCESSDIAG") : TQAny();
+                if (bytes.isNull())
+                    process->setDiagramDefinition(nullptr);
+                else
+                    process->setDiagramDefinition(new TQByteArray(static_cast<TQByteArray>(bytes)));
+            }
+        }
+        process->setLongDescription(getDataAsString(processDDO, "KYTPROCESSDOC"));
+        process->setState(getDataAsShort(processDDO, "KYTPRSTATE"));
+        process->setTimeLimit(static_cast<int>(getDataAsLong(processDDO, "KYTMAXPROCESSTIME")));
+    });
+    return process.release();
+}
+
+tqCollection* TQDocRoutingServiceMgmtKYT::_listProcesses(int cachePolicy, const char* stateText) {
+    tqCollection* found = nullptr;
+    auto out = std::make_unique<TQSequentialCollection>();
+    return routing::guarded(
+        here("TQDocRoutingServiceMgmtKYT::_listProcesses", __LINE__),
+        [&]() -> tqCollection* {
+            found = _cachedQuery(cachePolicy, 2, stateText, 6);
+            if (found != nullptr && found->cardinality() == 0) {
+                tqCollection* empty = found;
+                found = nullptr;
+                return empty;
+            }
+            if (found != nullptr) {
+                std::unique_ptr<tqIterator> it(found->createIterator());
+                while (it->more()) {
+                    std::unique_ptr<TQProcessKYT> process(_createProcessFromDDO(routing::ddoOf(it->next())));
+                    out->addElement(TQAny(static_cast<void*>(process.get())));
+                    process.release();
+                }
+            }
+            routing::releaseLookup(found);
+            found = nullptr;
+            return out.release();
+        },
+        [&] {
+            routing::releaseLookup(found);
+            deleteProcesses(out.release());
+        });
+}
+
+tqCollection* TQDocRoutingServiceMgmtKYT::listProcesses(int cachePolicy) { return _listProcesses(cachePolicy, "1"); }
+
+tqCollection* TQDocRoutingServiceMgmtKYT::listProcesses(int cachePolicy, int state) {
+    if (state != 0 && state != 1)
+        raiseState((TQString(" PROCESS_STATE = ") + TQString(static_cast<long>(state))),
+                   "TQDocRoutingServiceMgmtKYT::listProcesses", __LINE__);
+    if (_record->lsLevel == 1 && state == 0) return new TQSequentialCollection();
+    return _listProcesses(cachePolicy, TQString(static_cast<long>(state)));
+}
+
+TQString* TQDocRoutingServiceMgmtKYT::listProcessNames(long& count) {
+    count = 0;
+    return listProcessNames(count, 1);
+}
+
+TQString* TQDocRoutingServiceMgmtKYT::listProcessNames(long& count, int state) {
+    count = 0;
+    if (state != 0 && state != 1)
+        raiseState((TQString(" PROCESS_STATE = ") + TQString(static_cast<long>(state))),
+                   "TQDocRoutingServiceMgmtKYT::listProcessNames", __LINE__);
+    return _queryNames(1, 10, TQString(static_cast<long>(state)), 3, count);
+}
+
+TQProcessKYT* TQDocRoutingServiceMgmtKYT::retrieveProcess(const char* name, int cachePolicy) {
+    const char* const qualified = "TQDocRoutingServiceMgmtKYT::retrieveProcess";
+    routing::checkText(name, "PROCESSNAME", 1, 32, false, here(qualified, __LINE__));
+    tqCollection* found = nullptr;
+    return routing::guarded(
+        here(qualified, __LINE__),
+        [&]() -> TQProcessKYT* {
+            found = _cachedQuery(cachePolicy, 1, name, 2);
+            TQDDO* first = routing::firstDDO(found);
+            TQProcessKYT* process = first != nullptr ? _createProcessFromDDO(first) : nullptr;
+            routing::releaseLookup(found);
+            found = nullptr;
+            return process;
+        },
+        [&] { routing::releaseLookup(found); });
+}
+
+// ---------------------------------------------------------------- writing
+
+void TQDocRoutingServiceMgmtKYT::_validateProcessParameters(TQProcessKYT* process) {
+    const char* const qualified = "TQDocRoutingServiceMgmtKYT::_validateProcessParameters";
+    if (process == nullptr) raiseState(" : PROCESS = NULL", qualified, __LINE__);
+    tqCollection* route = process->getRoute();
+    if (_record->lsLevel == 2) {
+        const int state = process->getState();
+        if (state == 0) {
+            if (process->getDiagramDefinition() == nullptr || hasSteps(route))
+                raiseState(" : PROCESS_STATE = 0", qualified, __LINE__);
+        } else if (state == 1) {
+            if (route == nullptr) raiseState(" : PROCESS_STATE = 1 .AND. ROUTE_COLLECTION = {}", qualified, __LINE__);
+        } else {
+            raiseState(" : PROCESS_STATE .NOT IN. {0, 1}", qualified, __LINE__);
+        }
+    } else if (!hasSteps(route)) {
+        raiseState(" ROUTE_COLLECTION = {}", qualified, __LINE__);
+    }
+    routing::checkText(process->getName(), "PROCESSNAME", 1, 32, false, here(qualified, __LINE__));
+}
+
+void TQDocRoutingServiceMgmtKYT::add(TQProcessKYT* process) {
+    const char* const qualified = "TQDocRoutingServiceMgmtKYT::add";
+    _validateProcessParameters(process);
+    const TQString name = process->getName();
+    std::unique_ptr<TQDDO> ddo;
+    routing::guarded(
+        here(qualified, __LINE__),
+        [&] {
+            if (hasSteps(process->getRoute())) _checkRoute(process->getRoute());
+            try {
+                ddo.reset(_createDDOForProcess(process, nullptr));
+                if (ddo == nullptr) routing::raiseInternal(here(qualified, __LINE__));
+                ddo->add();
+            } catch (TQDataObjectAlreadyExists& failure) {
+                ddo.reset();
+                routing::raiseDuplicate(failure, name, here(qualified, __LINE__));
+            }
+            _refreshDDOProperty(ddo.get(), "SYSROOTATTRS.LASTCHANGEDTS");
+            process->setPidString(getPidString(ddo.get()));
+            takeLastChanged(process, ddo.get());
+            if (_isCached()) _record->processCache->adjustCache(ddo.release(), 1);
+        },
+        [&] { ddo.reset(); });
+}
+
+void TQDocRoutingServiceMgmtKYT::update(TQProcessKYT* process) {
+    const char* const qualified = "TQDocRoutingServiceMgmtKYT::update";
+    _validateProcessParameters(process);
+    const TQString name = process->getName();
+    tqCollection* found = nullptr;
+    std::unique_ptr<TQDDO> ddo;
+    bool checkedOut = false;
+    routing::guarded(
+        here(qualified, __LINE__),
+        [&] {
+            found = _cachedQuery(static_cast<int>(_record->cachePolicy), 1, name, 2);
+            TQDDO* stored = routing::firstDDO(found);
+            // The steps carried over are those of the item found by name;
+            // written to another item they would corrupt both.
+            if (stored == nullptr || routing::itemIdOf(stored) != routing::itemIdOfPid(process->getPidString()))
+                vloRaise<TQException>(PClsEnvKYT::gantryMsg(4100) + " : " + name, 4100, here(qualified, __LINE__));
+            ddo.reset(_createDDOForProcess(process, stored));
+            if (ddo == nullptr) routing::raiseInternal(here(qualified, __LINE__));
+            routing::releaseLookup(found);
+            found = nullptr;
+            TQPidKYT pid(process->getPidString());
+            ddo->setPidObject(&pid);
+            if (hasSteps(process->getRoute())) _checkRoute(process->getRoute());
+            routing::checkOutItem(_datastore, ddo.get());
+            checkedOut = true;
+            ddo->update(8192);
+            checkedOut = false;
+            _refreshDDOProperty(ddo.get(), "SYSROOTATTRS.LASTCHANGEDTS");
+            takeLastChanged(process, ddo.get());
+            if (_isCached()) _record->processCache->adjustCache(ddo.release(), 1);
+        },
+        [&] {
+            routing::releaseLookup(found);
+            if (checkedOut) routing::checkInAfterFailure(_datastore, ddo.get());
+            ddo.reset();
+        });
+}
+
+void TQDocRoutingServiceMgmtKYT::delProcess(const char* name) {
+    const char* const qualified = "TQDocRoutingServiceMgmtKYT::delProcess";
+    routing::checkText(name, "PROCESSNAME", 1, 32, false, here(qualified, __LINE__));
+    std::unique_ptr<TQPid> pid;
+    routing::guarded(here(qualified, __LINE__), [&] {
+        pid.reset(_retrievePid(1, 7, name, 1));
+        if (pid == nullptr)
+            vloRaise<TQException>(PClsEnvKYT::gantryMsg(4100) + " : " + name, 4100, here(qualified, __LINE__));
+        TQDDO ddo(_datastore, "ROUTINGPROCESS", 10);
+        ddo.setPidObject(pid.get());
+        ddo.del();
+        _record->processCache->adjustCache(&ddo, 2);
+        _record->workNodeCache->flushCache(60);
+    });
+}
