@@ -85,12 +85,6 @@ bool partWantsNewVersion(TQLobKYT* part) { return part->getNewVersion() != 0; }
 void askPartForNewVersion(TQLobKYT* part, bool wanted) { part->setNewVersion(wanted ? 1 : 0); }
 bool partChangeSMSRequested(TQLobKYT* part) { return part->isChangeSMSRequested() != 0; }
 
-// PLACEHOLDER: content placed on the resource manager by another program
-// is registered through the content object's store-from and replace-from
-// transfers, which it does not offer yet; such a part is refused (and the
-// step rolled back) until it does.
-[[noreturn]] void ingestNotAvailable(const char* fn) { throwUsageError(341, fn, kFile, __LINE__); }
-
 }  // namespace
 
 PCreateUpdateDocKYT::PCreateUpdateDocKYT() : _log(PLogManagerKYT::makeLogManager("PCreateUpdateDocKYT")) {}
@@ -571,14 +565,21 @@ void PCreateUpdateDocKYT::_storePartsInRM(TQDDO* document, PVector* toSend, PVec
             TQLobKYT* part = partAt(toSend, i);
             if (part == nullptr) fail(3854, "", fn, __LINE__);
             part->_getResourceMeta()->setVersionFlag(_relationVersionControl(document, part));
-            if (part->get3rdPartyIngest()) ingestNotAvailable(fn);
-            part->storeResource();
+            // Content another program placed on the resource manager is
+            // only registered.
+            if (part->get3rdPartyIngest())
+                part->storeFrom();
+            else
+                part->storeResource();
         }
         for (unsigned long i = 0; i < updated->size(); ++i) {
             TQLobKYT* part = partAt(updated, i);
             if (part == nullptr) fail(3854, "", fn, __LINE__);
             part->_getResourceMeta()->setVersionFlag(_relationVersionControl(document, part));
-            if (part->get3rdPartyIngest()) ingestNotAvailable(fn);
+            if (part->get3rdPartyIngest()) {
+                part->replaceFrom();
+                continue;
+            }
             // In the prepare step of a storage-collection move the marked
             // parts only move. Before it, a part whose content changed sends
             // that content even when a move is requested too: the move

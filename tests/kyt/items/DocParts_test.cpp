@@ -260,17 +260,26 @@ TEST_F(DocPartsTest, AnAttributeOnlyPartSendsNoContent) {
     EXPECT_EQ(lastOperation(doc), "UPDATE/SUCCESS");
 }
 
-// Content another program placed on the resource manager is registered
-// through transfers the content object does not offer yet: refused, and
-// nothing is left behind.
-TEST_F(DocPartsTest, APartIngestedElsewhereIsRefusedForNow) {
+// Content another program placed on the resource manager is only
+// registered: the manager fetches it itself, nothing travels from here.
+TEST_F(DocPartsTest, APartIngestedElsewhereIsRegisteredWithAStoreFrom) {
+    const std::string path = dir.file("scan.bin");
+    vlotest::writeFile(path, pattern(3000));
     TQDDO* doc = dossier();
-    addPart(doc, 1, "abc")->set3rdPartyIngest(1);
+    TQLobKYT* part = addPart(doc, 1, "");
+    part->set3rdPartyIngest(1);
+    part->setInputProtocol("file");
+    part->setInputFilename(path.c_str());
+    part->setInputContentlength(3000.0);
     PCreateUpdateDocKYT worker(ds, tx());
-    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { worker.createDoc(doc, 0); }), 341u);
-    EXPECT_EQ(procedures(), (std::vector<std::string>{"KYTPREPCRTDOCPART"}));
+    CONTENT_OK(worker.createDoc(doc, 0));
+    EXPECT_EQ(procedures(), (std::vector<std::string>{"KYTPREPCRTDOCPART", "KYTCREATEDOCPART"}));
     EXPECT_TRUE(ordersOf(rm1, "store").empty());
-    EXPECT_EQ(lastOperation(doc), "ADD/FAIL");
+    const auto orders = ordersOf(rm1, "store-from");
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].bodyLength, 0u);
+    EXPECT_EQ(rm1.object("VLO.COLL01", static_cast<char*>(part->getResourceName())), pattern(3000));
+    EXPECT_EQ(lastOperation(doc), "ADD/SUCCESS");
     EXPECT_EQ(tx()->getTxState(), 0);
 }
 
