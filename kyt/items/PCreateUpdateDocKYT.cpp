@@ -81,14 +81,9 @@ short pidVersion(tqDataObject* ddo) {
     raiseKYT<TQDatastoreError>(id, appended, fn, kFile, line);
 }
 
-// PLACEHOLDER: the content objects do not carry a part's request for a new
-// version, a pending move to another storage collection or the transfer of
-// content yet. Until they do, no part asks for a new version or a move, and
-// a step that would have to send content is refused (and rolled back).
-bool partWantsNewVersion(TQLobKYT*) { return false; }
-void askPartForNewVersion(TQLobKYT*, bool) {}
-bool partChangeSMSRequested(TQLobKYT*) { return false; }
-[[noreturn]] void contentTransferNotAvailable(const char* fn) { throwUsageError(341, fn, kFile, __LINE__); }
+bool partWantsNewVersion(TQLobKYT* part) { return part->getNewVersion() != 0; }
+void askPartForNewVersion(TQLobKYT* part, bool wanted) { part->setNewVersion(wanted ? 1 : 0); }
+bool partChangeSMSRequested(TQLobKYT* part) { return part->isChangeSMSRequested() != 0; }
 
 }  // namespace
 
@@ -231,10 +226,8 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
             if (_ds->isSetupLikeKYTDocumentModelFolder(document)) _linkWorker->updateKYTFolderRelationships(document);
             if (ddoHasLinks(document)) _linkWorker->updateLinks(document);
         }
-        // PLACEHOLDER: the datastore's check-in is not there yet; an
-        // unchanged document that asks for one is refused until it is.
-        if (!callSP && operation == 6 && (options & kCheckIn))
-            throwUsageError(341, "TQDatastoreKYT::checkIn", kFile, __LINE__);
+        // Nothing to write, but the caller still wants the item checked in.
+        if (!callSP && operation == 6 && (options & kCheckIn)) _ds->checkIn(document);
         if (caller != nullptr) caller->closeStatement();
     } catch (...) {
         if (caller != nullptr) caller->closeStatement();
@@ -534,11 +527,12 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     for (unsigned long i = 0; i < updated->size(); ++i) readPart(partAt(updated.get(), i));
     for (unsigned long i = 0; i < attributeOnly->size(); ++i) readPart(partAt(attributeOnly.get(), i));
     if (operation == 7 || operation == 8) {
-        // New content and changed content go to the resource managers now.
-        bool toSend = added.count > 0;
-        for (unsigned long i = 0; i < updated->size(); ++i)
-            if (!partChangeSMSRequested(partAt(updated.get(), i))) toSend = true;
-        if (toSend) contentTransferNotAvailable("PExtractCommonDocStructKYT::_storePartsInRM");
+        // New content and changed content go to the resource managers now,
+        // under the object tokens and the transaction the reply gave.
+        std::unique_ptr<PVector> toSend(new (std::nothrow) PVector(10, 0));
+        if (toSend == nullptr) throwSystemError(5372, fn, kFile, __LINE__, "");
+        for (long i = 0; i < added.count; ++i) toSend->addLast(added.at(i));
+        _storePartsInRM(document, toSend.get(), updated.get(), attributeOnly.get());
         return;
     }
     parts->_deleteItemList();
@@ -550,9 +544,58 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
         auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
         if (part == nullptr) fail(3854, "", fn, __LINE__);
         part->resetDataChanged();
+        part->setContentChanged(false);
         part->resetPropertyChanged();
     }
     if (tqCollection* tracking = parts->listTracking()) tracking->removeAllElements();
+}
+
+short PCreateUpdateDocKYT::_relationVersionControl(TQDDO* document, TQLobKYT* part) {
+    const long parentId =
+        _dsDef->getEntityIdByName(static_cast<const char*>(PUtilCRUDKYT::getEntityNameFromDDO(document)));
+    const long partId = _dsDef->getEntityIdByName(static_cast<const char*>(part->getPidObject()->getObjectType()));
+    std::unique_ptr<TQItemTypeRelationDefKYT> relation(_dsDef->retrieveItemTypeRelation(parentId, partId));
+    return relation != nullptr ? relation->getVersionControl() : static_cast<short>(-1);
+}
+
+void PCreateUpdateDocKYT::_storePartsInRM(TQDDO* document, PVector* toSend, PVector* updated, PVector* attributeOnly) {
+    const char* fn = "PCreateUpdateDocKYT::_storePartsInRM";
+    try {
+        for (unsigned long i = 0; i < toSend->size(); ++i) {
+            TQLobKYT* part = partAt(toSend, i);
+            if (part == nullptr) fail(3854, "", fn, __LINE__);
+            part->_getResourceMeta()->setVersionFlag(_relationVersionControl(document, part));
+            // Content another program placed on the resource manager is
+            // only registered.
+            if (part->get3rdPartyIngest())
+                part->storeFrom();
+            else
+                part->storeResource();
+        }
+        for (unsigned long i = 0; i < updated->size(); ++i) {
+            TQLobKYT* part = partAt(updated, i);
+            if (part == nullptr) fail(3854, "", fn, __LINE__);
+            part->_getResourceMeta()->setVersionFlag(_relationVersionControl(document, part));
+            if (part->get3rdPartyIngest()) {
+                part->replaceFrom();
+                continue;
+            }
+            // In the prepare step of a storage-collection move the marked
+            // parts only move. Before it, a part whose content changed sends
+            // that content even when a move is requested too: the move
+            // alone would carry the old content over and lose the new.
+            if (_movePass && partChangeSMSRequested(part)) continue;
+            part->updateResource();
+        }
+        for (unsigned long i = 0; i < attributeOnly->size(); ++i) {
+            TQLobKYT* part = partAt(attributeOnly, i);
+            if (part == nullptr) fail(3854, "", fn, __LINE__);
+            part->_setOrgFileNameToUpdate();
+        }
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(kFile, fn, __LINE__));
+        throw;
+    }
 }
 
 // ---------------------------------------------------------------- storage collections and flags
@@ -570,8 +613,11 @@ int PCreateUpdateDocKYT::_isChangeSMS(TQDDO* document) {
     return any;
 }
 
-// PLACEHOLDER: no part can ask for a move to another storage collection
-// yet (see partChangeSMSRequested), so this step is never reached.
+// PLACEHOLDER: the move itself is the content object's storage-collection
+// change, which it does not offer yet. Until it does, an update with a
+// requested move is refused here and the whole update rolled back. The
+// move's own prepare step is to run with _movePass set, so that the parts
+// marked for the move send no content then.
 void PCreateUpdateDocKYT::_changeSMS(TQDDO*, long) {
     throwUsageError(341, "PCreateUpdateDocKYT::_changeSMS", kFile, __LINE__);
 }

@@ -56,8 +56,15 @@ private:
     void _resetAttrs(TQDDO* document);
     // The reply of a document step: the document, then one group per part.
     void _extractDocReply(PSpParmKYT* parm, TQDDO* document, TQItemTypeViewDefKYT* view, long operation);
+    // Sends the content of new and changed parts after a prepare step.
+    void _storePartsInRM(TQDDO* document, PVector* toSend, PVector* updated, PVector* attributeOnly);
+    // The relation's version control between the document's and the
+    // part's item types; -1 without a relation.
+    short _relationVersionControl(TQDDO* document, TQLobKYT* part);
     void _rollbackQuietly();
     void _trace(const char* sign, const char* step);
 
     PLogManagerKYT* _log;
+    // Set during the prepare step of a storage-collection move.
+    bool _movePass = false;
 };

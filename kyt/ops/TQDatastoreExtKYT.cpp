@@ -208,27 +208,20 @@ TQSequentialCollection* TQDatastoreExtKYT::getFoldersContainingDDO(tqDataObject*
 
 // ---------------------------------------------------------------- check-in state
 
-// PLACEHOLDER: the check-in and check-out operations of the datastore and
-// their worker are not there yet; until they are, these four raise 341.
-int TQDatastoreExtKYT::isCheckedOut(tqDataObject*) {
-    _require("TQDatastoreExtKYT::isCheckedOut");
-    throwUsageError(341, "TQDatastoreExtKYT::isCheckedOut", __FILE__, __LINE__);
+// The datastore makes a worker for each call with the manager it gives the
+// calling thread then: a worker kept from the first call would go on using
+// the manager of that caller's thread, or of an ended session.
+int TQDatastoreExtKYT::isCheckedOut(tqDataObject* ddo) {
+    return _require("TQDatastoreExtKYT::isCheckedOut")->isCheckedOut(ddo);
 }
 
-TQString TQDatastoreExtKYT::checkedOutUserid(tqDataObject*) {
-    _require("TQDatastoreExtKYT::checkedOutUserid");
-    throwUsageError(341, "TQDatastoreExtKYT::checkedOutUserid", __FILE__, __LINE__);
+TQString TQDatastoreExtKYT::checkedOutUserid(tqDataObject* ddo) {
+    return _require("TQDatastoreExtKYT::checkedOutUserid")->checkedOutUserid(ddo);
 }
 
-void TQDatastoreExtKYT::checkOut(tqDataObject*) {
-    _require("TQDatastoreExtKYT::checkOut");
-    throwUsageError(341, "TQDatastoreExtKYT::checkOut", __FILE__, __LINE__);
-}
+void TQDatastoreExtKYT::checkOut(tqDataObject* ddo) { _require("TQDatastoreExtKYT::checkOut")->checkOut(ddo); }
 
-void TQDatastoreExtKYT::checkIn(tqDataObject*) {
-    _require("TQDatastoreExtKYT::checkIn");
-    throwUsageError(341, "TQDatastoreExtKYT::checkIn", __FILE__, __LINE__);
-}
+void TQDatastoreExtKYT::checkIn(tqDataObject* ddo) { _require("TQDatastoreExtKYT::checkIn")->checkIn(ddo); }
 
 // ---------------------------------------------------------------- datastore calls
 

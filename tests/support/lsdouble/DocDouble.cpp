@@ -63,14 +63,21 @@ std::string newId(long& next, char prefix, size_t width) {
     return std::string(1, prefix) + std::string(width - 1 - id.size(), '0') + id;
 }
 
-void answerGroup(BlockWriter& reply, const WrittenItem& item, long& next, bool create) {
+void answerGroup(BlockWriter& reply, const WrittenItem& item, long& next, bool create, const DocWrites* token = nullptr) {
     const std::string itemId = create || item.itemId == "0" ? newId(next, 'D', 26) : item.itemId;
     const std::string compId = create || item.compId == "0" ? newId(next, 'C', 18) : item.compId;
     const int16_t version = item.version > 0 ? item.version : 1;
     reply.text(53, itemId).shortValue(107, version).text(33, compId).longValue(138, item.itemTypeViewId);
     if (item.componentFlag == 1) answerChildren(reply, item.root, next);
     else reply.shortValue(68, 0);
-    reply.shortValue(173, 0);
+    if (token == nullptr || token->partRMCode == 0) {
+        reply.shortValue(173, 0);
+        return;
+    }
+    reply.shortValue(173, 1).text(92, "objtoken-" + itemId).shortValue(76, 1);
+    reply.shortValue(88, token->partRMCode).shortValue(27, token->partCollCode).shortValue(146, 0).shortValue(158, 0);
+    reply.text(207, "2026-12-18-00.00.00.000001").text(183, "2026-12-18-00.00.00.000002");
+    reply.shortValue(181, 0);
 }
 
 void answerDoc(ItemStore& store, DocWrites& docs, tabracli::ProcedureCall& call, int operation) {
@@ -100,7 +107,8 @@ void answerDoc(ItemStore& store, DocWrites& docs, tabracli::ProcedureCall& call,
     for (const DocPartGroup& part : request.parts) {
         if (part.action == 3) continue;
         reply.shortValue(15, part.action).longValue(149, part.partNumber);
-        answerGroup(reply, part.item, docs.nextItem, part.action == 1 && part.item.itemId == "0");
+        answerGroup(reply, part.item, docs.nextItem, part.action == 1 && part.item.itemId == "0",
+                    operation == 7 || operation == 8 ? &docs : nullptr);
     }
     answerBlock(call, 12, reply.parts());
     if (operation == 7 || operation == 8) {

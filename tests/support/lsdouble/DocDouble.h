@@ -59,6 +59,10 @@ struct DocWrites {
     std::string tranId = "2026-12-18-02.03.04.000005";
     std::string txToken = "doc-tok-0001";
     long nextItem = 0;
+    // Non-zero: the preparing calls give each added or updated part an
+    // object token on this resource manager and collection.
+    int16_t partRMCode = 0;
+    int16_t partCollCode = 0;
 };
 
 void addDocProcedures(std::shared_ptr<ItemStore> store, std::shared_ptr<DocWrites> docs);
