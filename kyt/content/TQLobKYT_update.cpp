@@ -316,17 +316,7 @@ tqDataObjectBase& TQLobKYT::del(long option) {
 
 tqDataObjectBase& TQLobKYT::del(int flush) {
     return traced(_logManager, "TQLobKYT::del(TQBoolean)", [&]() -> tqDataObjectBase& {
-        if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::del", __LINE__);
-        _startImplicit();
-        try {
-            TQDDO::del();
-            if (flush) setContent(const_cast<char*>(""), 0);
-            _commitImplicit();
-        } catch (TQException& e) {
-            _rollBackImplicit();
-            e.addLocation(vloLocation("TQLobKYT", "TQLobKYT::del", __LINE__));
-            throw;
-        }
+        delet(flush);
         return static_cast<TQDDO&>(*this);
     });
 }
