@@ -22,12 +22,14 @@
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
+#include "TQItemTypeDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
 #include "TQNVPair.h"
 #include "TQParts.h"
 #include "TQPidKYT.h"
+#include "TQTextKYT.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
 
@@ -608,18 +610,105 @@ int PCreateUpdateDocKYT::_isChangeSMS(TQDDO* document) {
     while (it != nullptr && it->more()) {
         TQAny* element = it->next();
         auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
-        if (part != nullptr && partChangeSMSRequested(part)) any = 1;
+        if (part == nullptr || !partChangeSMSRequested(part)) continue;
+        // The move's prepare step then treats the part as content-changed.
+        part->setContentChanged(true);
+        any = 1;
     }
     return any;
 }
 
-// PLACEHOLDER: the move itself is the content object's storage-collection
-// change, which it does not offer yet. Until it does, an update with a
-// requested move is refused here and the whole update rolled back. The
-// move's own prepare step is to run with _movePass set, so that the parts
-// marked for the move send no content then.
-void PCreateUpdateDocKYT::_changeSMS(TQDDO*, long) {
-    throwUsageError(341, "PCreateUpdateDocKYT::_changeSMS", kFile, __LINE__);
+// The storage-collection move: a further prepare step gives the library
+// server's transaction and tokens for the marked parts (which send no content
+// then), each part moves on its resource manager, and one "KYTUPDATEOBJDATA"
+// call records the new object data of all of them. Any failure rolls the
+// whole update back.
+void PCreateUpdateDocKYT::_changeSMS(TQDDO* document, long options) {
+    const char* fn = "PCreateUpdateDocKYT::_changeSMS";
+    _trace(" + ", "_changeSMS");
+    std::unique_ptr<PSPBuilderKYT> caller;
+    std::unique_ptr<PSpParmKYT> stream;
+    try {
+        caller.reset(new (std::nothrow) PSPBuilderKYT(document, 9));
+        if (caller == nullptr) throwSystemError(5372, fn, kFile, __LINE__, "");
+        stream.reset(caller->createSpParm());
+        caller->setSpParm(stream.get());
+        TQPidKYT* pid = pidOf(document);
+        if (pid == nullptr) raiseKYT<TQException>(3974, "", fn, kFile, __LINE__);
+        std::unique_ptr<tqEntityDef> entity(_dsDef->retrieveEntity(static_cast<const char*>(pid->getObjectType())));
+        // The builder owns the definition it is given.
+        if (auto* typeDef = dynamic_cast<TQItemTypeDefKYT*>(entity.get())) {
+            entity.release();
+            caller->setItemTypeDef(typeDef);
+        }
+        options &= ~kVersionNew;
+        if (options & kCheckIn) _ds->checkOut(document);
+        _movePass = true;
+        try {
+            _createUpdateDoc(document, options, 8);
+        } catch (...) {
+            _movePass = false;
+            throw;
+        }
+        _movePass = false;
+        caller->setNumOfItems(static_cast<short>(_updateObjData(stream.get(), getParts(document))));
+        caller->execute();
+        const long rc = stream->returnCode();
+        if (rc != 0) {
+            const TQString state = stream->getState();
+            vloRaise<TQException>(getErrorMessageKYT(static_cast<int>(rc)),
+                                  static_cast<unsigned long>(getErrorMessageIdKYT(static_cast<int>(rc))),
+                                  PThrowSite{kFile, fn, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+        }
+        caller->closeStatement();
+        caller->setSpParm(nullptr);
+        if (options & kCheckIn) _ds->checkIn(document);
+    } catch (TQException& e) {
+        if (caller != nullptr) {
+            caller->closeStatement();
+            caller->setSpParm(nullptr);
+        }
+        _rollbackQuietly();
+        e.addLocation(vloLocation(kFile, fn, __LINE__));
+        throw;
+    }
+    _trace(" - ", "_changeSMS");
+}
+
+int PCreateUpdateDocKYT::_updateObjData(PSpParmKYT* parm, TQParts* parts) {
+    const char* fn = "PCreateUpdateDocKYT::_updateObjData";
+    _trace(" + ", "_updateObjData");
+    int count = 0;
+    std::unique_ptr<tqIterator> it(parts != nullptr ? parts->createIterator() : nullptr);
+    if (parts != nullptr && it == nullptr) fail(3854, "", fn, __LINE__);
+    while (it != nullptr && it->more()) {
+        TQAny* element = it->next();
+        auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        if (part == nullptr) fail(3854, "", fn, __LINE__);
+        if (!partChangeSMSRequested(part)) continue;
+        PResourceMetaKYT* meta = part->_getResourceMeta();
+        TQPidKYT* pid = pidOf(part);
+        if (meta == nullptr || pid == nullptr) fail(3854, "", fn, __LINE__);
+        pid->setVersionNumber(static_cast<const char*>(TQString(meta->getUpdateState())));
+        part->_changeStorage();
+        const short version = meta->getUpdateState();
+        parm->store(180, "8.3.0.00");
+        parm->store(209, static_cast<short>(0));
+        parm->store(53, static_cast<char*>(pid->getItemId()));
+        parm->store(107, version);
+        parm->store(107, version);
+        parm->store(22, static_cast<short>(1));
+        parm->store(69, static_cast<short>(2));
+        meta->storeRMSystemAttrs(parm);
+        short searchable = 0;
+        if (part->getXDOClassId() == 2)
+            if (auto* text = dynamic_cast<TQTextKYT*>(part)) searchable = text->getTextSearchable();
+        parm->store(100, searchable);
+        if (searchable > 0) PBuildCreateUpdateStructKYT::_createNUVRefStruct(parm, part);
+        ++count;
+    }
+    _trace(" - ", "_updateObjData");
+    return count;
 }
 
 void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document) {

@@ -53,6 +53,9 @@ private:
                          PBuildCreateUpdateStructKYT* builder);
     int _isChangeSMS(TQDDO* document);
     void _changeSMS(TQDDO* document, long options);
+    // Moves each part whose move was requested and writes its object-data
+    // group; answers the number of groups written.
+    int _updateObjData(PSpParmKYT* parm, TQParts* parts);
     void _resetAttrs(TQDDO* document);
     // The reply of a document step: the document, then one group per part.
     void _extractDocReply(PSpParmKYT* parm, TQDDO* document, TQItemTypeViewDefKYT* view, long operation);

@@ -1,7 +1,9 @@
 // Documents with parts: the parts' content travels to the loopback resource
 // managers between the prepare call and the final call, inside the
 // document's transaction; removed parts go as deletes; an unchanged update
-// that asks for a check-in only checks in.
+// that asks for a check-in only checks in; a requested storage-collection
+// move of a part ends the update with a move on the manager and an
+// object-data call.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,6 +20,7 @@
 #include "TQNVPair.h"
 #include "TQParts.h"
 #include "TQPidKYT.h"
+#include "TQStorageManageInfoKYT.h"
 #include "tqIterator.h"
 
 namespace {
@@ -43,6 +46,7 @@ protected:
         lsdouble::addItemStateProcedures(state);
         docs->partRMCode = 1;
         docs->partCollCode = 2;
+        store.collections.push_back({1, 3, "VLO.COLL03"});
     }
     // Documents (and their parts) go before the datastore.
     void TearDown() override {
@@ -87,6 +91,13 @@ protected:
         for (size_t i = rmSeen; i < all.size(); ++i)
             if (all[i].order == order) out.push_back(all[i]);
         return out;
+    }
+    // The part is to move to `collection` with the document's next update.
+    static void requestMove(TQLobKYT* part, const char* collection) {
+        auto* info = const_cast<TQStorageManageInfoKYT*>(
+            static_cast<const TQStorageManageInfoKYT*>(part->getExtension("TQStorageManageInfoKYT")));
+        info->setCollectionName(collection);
+        part->setChangeSMSRequested(1);
     }
     std::vector<std::string> procedures() const {
         std::vector<std::string> out;
@@ -221,23 +232,81 @@ TEST_F(DocPartsTest, AnUnchangedUpdateWithCheckInOnlyChecksIn) {
 }
 
 // A part with new content and a requested storage-collection move: the new
-// content goes out in the prepare step rather than being skipped for the
-// move. The move itself is not offered yet and refuses the whole update.
-TEST_F(DocPartsTest, NewContentIsSentEvenWhenAMoveIsRequested) {
+// content goes out in the first prepare step (the move alone would carry the
+// old content over), the move's own prepare step sends no content, the
+// manager moves the object, and one object-data group records the new
+// collection in the same committed transaction.
+TEST_F(DocPartsTest, AMoveRequestedInAnUpdateMovesThePartAndWritesItsObjectData) {
     std::vector<TQLobKYT*> parts;
-    TQDDO* doc = createdWith(1, parts);
+    TQDDO* doc = createdWith(2, parts);
+    const std::string itemId = static_cast<const char*>(pidOf(parts[0])->getItemId());
     const std::string changed = pattern(999);
     parts[0]->setContent(const_cast<char*>(changed.data()), static_cast<long long>(changed.size()));
     parts[0]->setContentChanged(true);
-    parts[0]->setChangeSMSRequested(1);
+    requestMove(parts[0], "VLO.COLL03");
     PCreateUpdateDocKYT worker(ds, tx());
-    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { worker.updateDoc(doc, 0); }), 341u);
+    CONTENT_OK(worker.updateDoc(doc, 0));
+
+    EXPECT_EQ(procedures(), (std::vector<std::string>{"KYTPREPUPDDOCPART", "KYTUPDATEDOCPART", "KYTPREPUPDDOCPART"}));
+    ASSERT_EQ(docs->requests[2].parts.size(), 1u);
+    EXPECT_EQ(docs->requests[2].parts[0].action, 2);
+    EXPECT_EQ(docs->requests[2].parts[0].partNumber, 1);
     const auto replaces = since("replace");
     ASSERT_EQ(replaces.size(), 1u);
     EXPECT_EQ(replaces[0].bodyChecksum, vlotest::LoopbackResourceManager::checksum(changed.data(), changed.size()));
+    const auto moves = since("changeSMS");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].field("target-collection"), "VLO.COLL03");
+    EXPECT_EQ(rm1.object("VLO.COLL03", moves[0].field("objname")), changed);
+    EXPECT_EQ(rm1.object("VLO.COLL01", moves[0].field("objname")), "");
+
+    ASSERT_EQ(docs->objDataRequests.size(), 1u);
+    ASSERT_EQ(docs->objDataRequests[0].size(), 1u);
+    const auto& group = docs->objDataRequests[0][0];
+    EXPECT_EQ(group.release, "8.3.0.00");
+    EXPECT_EQ(group.replicationFlag, 0);
+    EXPECT_EQ(group.itemId, itemId);
+    EXPECT_EQ(group.version, group.versionAgain);
+    EXPECT_EQ(group.checkIn, 1);
+    ASSERT_EQ(group.systemAttrs.size(), 2u);
+    EXPECT_EQ(group.nuvRefFlag, 0);
+    EXPECT_EQ(parts[0]->_getCollCode(), 3);
+    EXPECT_EQ(std::string(static_cast<char*>(parts[0]->getSMSCollName())), "VLO.COLL03");
+
+    const auto ends = since("end-trans");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].field("function"), "commit");
+    EXPECT_EQ(parts[0]->isContentChanged(), 0);
+    EXPECT_EQ(lastOperation(doc), "UPDATE/SUCCESS");
+    EXPECT_EQ(tx()->getTxState(), 0);
+}
+
+// A move the manager refuses ends the update: the transaction holding the
+// new content is rolled back, no object data is written and the part keeps
+// its collection.
+TEST_F(DocPartsTest, ARefusedMoveRollsTheWholeUpdateBack) {
+    std::vector<TQLobKYT*> parts;
+    TQDDO* doc = createdWith(1, parts);
+    const std::string changed = pattern(321);
+    parts[0]->setContent(const_cast<char*>(changed.data()), static_cast<long long>(changed.size()));
+    parts[0]->setContentChanged(true);
+    requestMove(parts[0], "VLO.COLL03");
+    rm1.replyWith("changeSMS", "HTTP/1.1 500 Internal Server Error", {{999, "no move"}, {1083, "12"}});
+    PCreateUpdateDocKYT worker(ds, tx());
+    try {
+        worker.updateDoc(doc, 0);
+        FAIL() << "no error";
+    } catch (const TQXDOError& e) {
+        EXPECT_EQ(std::string(e.text(0)).rfind("no move::HTTP/1.1 500", 0), 0u) << e.text(0);
+    }
+    EXPECT_EQ(procedures(), (std::vector<std::string>{"KYTPREPUPDDOCPART", "KYTUPDATEDOCPART", "KYTPREPUPDDOCPART"}));
+    EXPECT_TRUE(docs->objDataRequests.empty());
+    EXPECT_EQ(since("changeSMS").size(), 1u);
     const auto ends = since("end-trans");
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].field("function"), "rollback");
+    EXPECT_EQ(parts[0]->_getCollCode(), 2);
+    EXPECT_EQ(std::string(static_cast<char*>(parts[0]->getSMSCollName())), "VLO.COLL01");
     EXPECT_EQ(lastOperation(doc), "UPDATE/FAIL");
     EXPECT_EQ(tx()->getTxState(), 0);
 }
