@@ -120,6 +120,7 @@ public:
             setAttrId(d, r.memberId == -1 ? r.id : r.memberId);
             d->setRMAttr(r.rm);
             d->setUserFlag(r.selectable != 0 ? 1 : 0);
+            if (r.type != 0) d->setType(r.type);
             put(c, static_cast<tqAttrDef*>(d));
         }
         return c;

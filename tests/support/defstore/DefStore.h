@@ -39,6 +39,7 @@ struct Attr {
     long memberId = -1;
     int rm = 0;
     int selectable = 0;
+    unsigned short type = 0;  // 0: left to the definition's default
 };
 struct Group {
     long id;
