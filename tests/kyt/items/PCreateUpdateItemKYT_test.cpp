@@ -96,9 +96,7 @@ protected:
         lsdouble::addLogon(answer);
         store.install();
         fillModel();
-        // The resource system attributes every stored part carries, typed as
-        // the server defines them.
-        for (const defstore::Attr& a : resourceAttrs()) store.attrs.push_back(a);
+        for (const defstore::Attr& a : defstore::resourceSystemAttrs()) store.attrs.push_back(a);
         store.itemTypes.push_back({1100, "Invoice", 0});
         store.itemTypes.push_back({1200, "Photo", 1});
         store.views.push_back({1100, 1100, "Invoice", 0});
@@ -119,27 +117,9 @@ protected:
         items->writes.columnOfAttr = {{1300, "Total"}, {1301, "Note"}, {1306, "Stamp"}, {1308, "Scan"},
                                       {1309, "Body"}, {1311, "Memo"}, {1320, "Qty"}, {1330, "Rate"},
                                       {100, ""}, {101, ""}, {105, ""}, {110, ""}, {115, ""}};
-        for (const defstore::Attr& a : resourceAttrs()) items->writes.columnOfAttr[a.id] = "";
+        for (const defstore::Attr& a : defstore::resourceSystemAttrs()) items->writes.columnOfAttr[a.id] = "";
         items->tables[rootViewId] = {};
         items->below[rootViewId] = {{2100}, {2101}};
-    }
-
-    static std::vector<defstore::Attr> resourceAttrs() {
-        const struct {
-            long id;
-            const char* name;
-            unsigned short type;
-        } list[] = {{41, "RMCODE", 3},         {42, "SMSCOLLCODE", 3}, {43, "RESOURCELENGTH", 10},
-                    {44, "MIMETYPEID", 4},     {45, "OBJECTUPDATED", 9}, {46, "RESOURCEFLAG", 3},
-                    {47, "XDOCLASSID", 4},     {48, "EXTOBJECTNAME", 1}, {49, "OBJECTCREATED", 9}};
-        std::vector<defstore::Attr> out;
-        for (const auto& a : list) {
-            defstore::Attr attr{a.id, a.name};
-            attr.rm = 1;
-            attr.type = a.type;
-            out.push_back(attr);
-        }
-        return out;
     }
 
     static TQAttrDefKYT* attr(const char* name, unsigned short type, long id, int nullable = 1, long size = 0) {

@@ -506,6 +506,24 @@ std::unique_ptr<PDefWorkerFactoryKYT::Scope>& catalogScope() {
 
 // The definition kinds the cache reads through its workers come from the
 // scripted catalogue; the rest still through the source.
+std::vector<Attr> resourceSystemAttrs() {
+    const struct {
+        long id;
+        const char* name;
+        unsigned short type;
+    } list[] = {{41, "RMCODE", 3},     {42, "SMSCOLLCODE", 3},   {43, "RESOURCELENGTH", 10},
+                {44, "MIMETYPEID", 4}, {45, "OBJECTUPDATED", 9}, {46, "RESOURCEFLAG", 3},
+                {47, "XDOCLASSID", 4}, {48, "EXTOBJECTNAME", 1}, {49, "OBJECTCREATED", 9}};
+    std::vector<Attr> out;
+    for (const auto& a : list) {
+        Attr attr{a.id, a.name};
+        attr.rm = 1;
+        attr.type = a.type;
+        out.push_back(attr);
+    }
+    return out;
+}
+
 void DefStore::install() {
     PDefSourceKYT::install([this](tqDatastore* ds) { return new Source(*this, ds); });
     catalogScope().reset();

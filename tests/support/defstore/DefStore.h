@@ -129,6 +129,11 @@ struct GroupMember {
     short id;
 };
 
+// The typed system attributes of a stored part (resource manager,
+// collection, length, MIME type, times, flag, class, object name), with ids
+// from 41 on: a fixture that stores resource items adds them to `attrs`.
+std::vector<Attr> resourceSystemAttrs();
+
 class DefStore {
 public:
     std::vector<ItemType> itemTypes;
