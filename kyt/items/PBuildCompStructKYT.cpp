@@ -298,9 +298,9 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
     if (meta == nullptr) throwKYTException(3854, "\nNo resource metadata.");
     int count = 0;
     std::unique_ptr<TQNVPair*[]> pairs(meta->getResAttrsToUpdate(&count));
-    if (pairs == nullptr) return;
     const long groupId = meta->getObjectTypeCode();
-    for (int i = 0; i < count && pairs[i] != nullptr; ++i) {
+    // No pending changes answers no array; the metadata below is still due.
+    for (int i = 0; pairs != nullptr && i < count && pairs[i] != nullptr; ++i) {
         const TQString name = pairs[i]->getName();
         if (name.length() == 0) break;
         std::unique_ptr<tqAttrDef> found(def->retrieveAttr(static_cast<const char*>(name)));
@@ -308,6 +308,37 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
         if (attr == nullptr) continue;
         attr->setGroupId(groupId);
         values->addLast(new PCreateAttributeValueStructKYT(attr, pairs[i]->getValue(), valueTypeOf(attr->getType())));
+    }
+    // The part's whole metadata follows: without it the server never learns
+    // the content's resource manager, length or name.
+    std::unique_ptr<PVector> all(lob->_getResAttrs());
+    if (all == nullptr) throwKYTException(3854, "\nNo resource attribute list.");
+    const unsigned long n = all->size();
+    unsigned long next = 0;
+    auto dropRest = [&] {
+        for (; next < n; ++next) delete static_cast<TQNVPair*>((*all)[next]);
+    };
+    try {
+        for (; next < n; ++next) {
+            std::unique_ptr<TQNVPair> pair(static_cast<TQNVPair*>((*all)[next]));
+            if (pair == nullptr) continue;
+            const TQString name = pair->getName();
+            std::unique_ptr<tqAttrDef> found(def->retrieveAttr(static_cast<const char*>(name)));
+            auto* attr = dynamic_cast<TQAttrDefKYT*>(found.get());
+            if (attr == nullptr) {
+                ++next;
+                throwKYTException(3729, TQString("\nAttribute:") + name);
+            }
+            attr->setGroupId(groupId);
+            auto value = std::make_unique<PCreateAttributeValueStructKYT>(attr, pair->getValue(),
+                                                                          valueTypeOf(attr->getType()));
+            value->setDoMinMaxCheck(0);
+            values->addLast(value.get());
+            value.release();
+        }
+    } catch (...) {
+        dropRest();
+        throw;
     }
 }
 

@@ -58,6 +58,7 @@ protected:
         store.collections = {{1, 2, "VLO.COLL01"}, {2, 5, "OWN.COLL05"}};
         store.itemTypes = {{1001, "Letters", 2}, {1002, "Scans", 3}};
         store.mimeTypes = {{1, "text/plain"}, {2, "video/mpeg"}, {3, "application/octet-stream"}};
+        store.attrs = defstore::resourceSystemAttrs();
         configure();
         store.install();
         ds = new TQDatastoreKYT("");

@@ -67,6 +67,8 @@ protected:
         lsdouble::addContentProcedures(calls);
         items->writes.rmCode = 1;
         items->writes.collCode = 2;
+        // The part's system attributes are no user columns of its row.
+        for (const defstore::Attr& a : defstore::resourceSystemAttrs()) items->writes.columnOfAttr[a.id] = "";
     }
 
     std::unique_ptr<TQLobKYT> added(const char* name, const std::string& bytes) {

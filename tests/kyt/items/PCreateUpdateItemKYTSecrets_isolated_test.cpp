@@ -28,6 +28,7 @@ protected:
         kyttest::ConnectTest::SetUp();
         store.install();
         fillModel();
+        for (const defstore::Attr& a : defstore::resourceSystemAttrs()) store.attrs.push_back(a);
         store.itemTypes.push_back({1200, "Photo", 1});
         store.views.push_back({1200, 1200, "Photo", 1});
         store.compTypes.push_back({1200, 1200, "Photo"});

@@ -96,6 +96,7 @@ protected:
         lsdouble::addLogon(answer);
         store.install();
         fillModel();
+        for (const defstore::Attr& a : defstore::resourceSystemAttrs()) store.attrs.push_back(a);
         store.itemTypes.push_back({1100, "Invoice", 0});
         store.itemTypes.push_back({1200, "Photo", 1});
         store.views.push_back({1100, 1100, "Invoice", 0});
@@ -116,6 +117,7 @@ protected:
         items->writes.columnOfAttr = {{1300, "Total"}, {1301, "Note"}, {1306, "Stamp"}, {1308, "Scan"},
                                       {1309, "Body"}, {1311, "Memo"}, {1320, "Qty"}, {1330, "Rate"},
                                       {100, ""}, {101, ""}, {105, ""}, {110, ""}, {115, ""}};
+        for (const defstore::Attr& a : defstore::resourceSystemAttrs()) items->writes.columnOfAttr[a.id] = "";
         items->tables[rootViewId] = {};
         items->below[rootViewId] = {{2100}, {2101}};
     }
@@ -556,6 +558,59 @@ TEST_F(CreateUpdateItemTest, ATextSearchableResourceItemSendsItsReference) {
     EXPECT_EQ(item.nuvPort, 8081);
     EXPECT_EQ(item.nuvTokenType, 1);
     EXPECT_EQ(dsRef->getTxManagerKYT()->getTxState(), 0);
+}
+
+TEST_F(CreateUpdateItemTest, ACreateAndAnUpdateOfAResourceItemCarryItsSystemAttributes) {
+    TQLobKYT photo(dsRef, "Photo");
+    PResourceMetaKYT* meta = photo._getResourceMeta();
+    meta->setObjectType(1);   // group 3
+    meta->setMimeTypeId(7);
+    meta->setContentLength(1234.0);
+    photo.setResourceName("OBJ0042");
+    run([&] { worker().prepCreateItem(&photo, 0); });
+    photo._setRMCode(1);
+    photo._setCollCode(1);
+    run([&] { worker().createItem(&photo, 0, false); });
+    run([&] { worker().prepUpdateItem(&photo, 0); });
+    meta->setContentLength(2048.0);
+    run([&] { worker().updateItem(&photo, 0, false); });
+
+    ASSERT_EQ(items->writes.requests.size(), 4u);
+    // The prepared calls carry no component record, so no attributes.
+    EXPECT_EQ(items->writes.requests[0].items.at(0).componentFlag, 0);
+    EXPECT_EQ(items->writes.requests[2].items.at(0).componentFlag, 0);
+    for (size_t r : {1u, 3u}) {
+        const lsdouble::WriteRequest& request = items->writes.requests[r];
+        EXPECT_EQ(request.procedure, r == 1 ? "KYTCREATEITEMS" : "KYTUPDATEITEMS");
+        const lsdouble::WrittenItem& item = request.items.at(0);
+        ASSERT_EQ(item.componentFlag, 1) << r;
+        const WrittenComponent& root = item.root;
+        ASSERT_EQ(root.attrs.size(), 9u) << r;
+        for (const WrittenAttr& a : root.attrs) EXPECT_EQ(a.compositeId, 3) << a.attrId;
+        const WrittenAttr* rm = attrOf(root, 41);
+        const WrittenAttr* length = attrOf(root, 43);
+        const WrittenAttr* mime = attrOf(root, 44);
+        const WrittenAttr* cls = attrOf(root, 47);
+        const WrittenAttr* name = attrOf(root, 48);
+        ASSERT_TRUE(rm && length && mime && cls && name) << r;
+        EXPECT_EQ(rm->value.asShort(), 1);
+        EXPECT_DOUBLE_EQ(length->value.asDouble(), r == 1 ? 1234.0 : 2048.0);
+        EXPECT_EQ(mime->value.asLong(), 7);
+        EXPECT_EQ(cls->value.asLong(), 1);
+        EXPECT_EQ(name->value.value, "OBJ0042");
+        EXPECT_EQ(name->length, 7);
+    }
+}
+
+TEST_F(CreateUpdateItemTest, AResourceItemWhoseSystemAttributeIsUndefinedIsRefused) {
+    store.attrs.erase(store.attrs.end() - 1);   // OBJECTCREATED
+    TQLobKYT photo(dsRef, "Photo");
+    photo._getResourceMeta()->setMimeTypeId(7);
+    run([&] { worker().prepCreateItem(&photo, 0); });
+    const Failure f = failure([&] { worker().createItem(&photo, 0, false); });
+    EXPECT_EQ(f.errorId, 3729u);
+    EXPECT_NE(f.text.find("\nAttribute:OBJECTCREATED"), std::string::npos) << f.text;
+    EXPECT_EQ(items->writes.requests.size(), 1u);
 }
 
 TEST_F(CreateUpdateItemTest, RefusesANullDDOAndAChildComponent) {

@@ -30,6 +30,7 @@ protected:
         store.collections = {{1, 10, "COLL.TEN"}};
         store.itemTypes = {{1001, "Letters", 2}, {1002, "Scans", 3}, {1003, "Plain", 0}};
         store.views = {{2001, 1002, "ScansView", 3}, {2002, 1001, "LettersView", 2}};
+        store.attrs = defstore::resourceSystemAttrs();
         store.install();
         ds = new TQDatastoreKYT("");
         ds->connect("VLOLIB", "alice", "secret1", "");

@@ -361,6 +361,7 @@ private:
         d->setGroupMemberId(id > 65535 ? id & 0xFFFF : id);
         d->setRMAttr(r.rm);
         d->setUserFlag(r.selectable != 0 ? 1 : 0);
+        if (r.type != 0) d->setType(r.type);
         return d;
     }
     TQEventTypeDefKYT* eventType(const Coded& r) {

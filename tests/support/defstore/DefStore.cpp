@@ -120,6 +120,7 @@ public:
             setAttrId(d, r.memberId == -1 ? r.id : r.memberId);
             d->setRMAttr(r.rm);
             d->setUserFlag(r.selectable != 0 ? 1 : 0);
+            if (r.type != 0) d->setType(r.type);
             put(c, static_cast<tqAttrDef*>(d));
         }
         return c;
@@ -507,6 +508,24 @@ std::unique_ptr<PDefWorkerFactoryKYT::Scope>& catalogScope() {
 
 // The definition kinds the cache reads through its workers come from the
 // scripted catalogue; the rest still through the source.
+std::vector<Attr> resourceSystemAttrs() {
+    const struct {
+        long id;
+        const char* name;
+        unsigned short type;
+    } list[] = {{41, "RMCODE", 3},     {42, "SMSCOLLCODE", 3},   {43, "RESOURCELENGTH", 10},
+                {44, "MIMETYPEID", 4}, {45, "OBJECTUPDATED", 9}, {46, "RESOURCEFLAG", 3},
+                {47, "XDOCLASSID", 4}, {48, "EXTOBJECTNAME", 1}, {49, "OBJECTCREATED", 9}};
+    std::vector<Attr> out;
+    for (const auto& a : list) {
+        Attr attr{a.id, a.name};
+        attr.rm = 1;
+        attr.type = a.type;
+        out.push_back(attr);
+    }
+    return out;
+}
+
 void DefStore::install() {
     PDefSourceKYT::install([this](tqDatastore* ds) { return new Source(*this, ds); });
     catalogScope().reset();

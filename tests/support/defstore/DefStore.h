@@ -39,6 +39,7 @@ struct Attr {
     long memberId = -1;
     int rm = 0;
     int selectable = 0;
+    unsigned short type = 0;  // 0: left to the definition's default
 };
 struct Group {
     long id;
@@ -129,6 +130,11 @@ struct GroupMember {
     std::string member;
     short id;
 };
+
+// The typed system attributes of a stored part (resource manager,
+// collection, length, MIME type, times, flag, class, object name), with ids
+// from 41 on: a fixture that stores resource items adds them to `attrs`.
+std::vector<Attr> resourceSystemAttrs();
 
 class DefStore {
 public:
