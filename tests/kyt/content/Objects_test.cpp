@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ContentFixture.h"
@@ -216,6 +217,15 @@ protected:
         store.itemTypes.push_back({1200, "Photo", 1});
         store.views.push_back({1200, 1200, "Photo", 1});
         store.compTypes.push_back({1200, 1200, "Photo"});
+        // The play values travel as the stream's own resource attributes.
+        for (const auto& [id, name, type] : {std::tuple<long, const char*, unsigned short>{50, "MEDIAASSETGRP", 1},
+                                             {51, "MEDIABITRATE", 4},
+                                             {52, "MEDIADURSECONDS", 4}}) {
+            defstore::Attr attr{id, name};
+            attr.rm = 1;
+            attr.type = type;
+            store.attrs.push_back(attr);
+        }
         lsdouble::addItemProcedures(items);
         items->writes.rmCode = 1;
         items->writes.collCode = 2;
