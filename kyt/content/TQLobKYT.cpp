@@ -3,6 +3,7 @@
 #include "TQLobKYT.h"
 
 #include <cstring>
+#include <new>
 
 #include "KYTStrStream.h"
 #include "PBase64.h"
@@ -11,7 +12,9 @@
 #include "PLogManagerKYT.h"
 #include "TQByteArray.h"
 #include "TQDatastoreKYT.h"
+#include "TQExceptionLocation.h"
 #include "TQLobKYTScope.h"
+#include "TQNVPair.h"
 #include "TQStorageManageInfoKYT.h"
 #include "pHTTPStreamKYT.h"
 
@@ -201,14 +204,38 @@ int TQLobKYT::compareData(tqXDO* other) { return other == nullptr ? 1 : compareD
 tqXDO* TQLobKYT::cloneSkeleton() {
     return traced(_logManager, "TQLobKYT::cloneSkeleton()", [&]() -> tqXDO* {
         auto clone = std::make_unique<TQLobKYT>(_kytDatastore());
-        clone->tqResource::setPidObject(getPidObject());
-        clone->setPartNumber(getPartNumber());
-        const unsigned short count = propertyCount();
-        for (unsigned short id = 1; id <= count; ++id)
-            clone->addProperty(static_cast<char*>(getPropertyName(id)), getProperty(id));
-        clone->setNewVersion(getNewVersion());
+        _copySkeletonTo(*clone);
         return static_cast<tqXDO*>(clone.release());
     });
+}
+
+void TQLobKYT::_copySkeletonTo(TQLobKYT& clone) {
+    clone.tqResource::setPidObject(getPidObject());
+    clone.setPartNumber(getPartNumber());
+    const unsigned short count = propertyCount();
+    for (unsigned short id = 1; id <= count; ++id)
+        clone.addProperty(static_cast<char*>(getPropertyName(id)), getProperty(id));
+    clone.setNewVersion(getNewVersion());
+}
+
+tqXDO* TQLobKYT::_finishSkeleton(TQLobKYT* fresh, const char* className, const char* function) {
+    std::unique_ptr<TQLobKYT> clone(fresh);
+    if (!clone)
+        vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375, PThrowSite{className, function, __LINE__});
+    try {
+        _copySkeletonTo(*clone);
+    } catch (TQUsageError& e) {
+        e.addLocation(TQExceptionLocation(className, function, __LINE__));
+        throw;
+    }
+    return static_cast<tqXDO*>(clone.release());
+}
+
+void TQLobKYT::_queueResAttr(const char* name, const TQAny& value, const char* className, const char* function) {
+    TQNVPair* pair = new (std::nothrow) TQNVPair(name, value);
+    if (pair == nullptr)
+        vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375, PThrowSite{className, function, __LINE__});
+    _getResourceMeta()->addResAttrToUpdate(pair);
 }
 
 short TQLobKYT::_getResourceFlag() { return _resourceMeta->getResourceFlag(); }

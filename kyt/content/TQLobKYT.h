@@ -390,6 +390,13 @@ public:
 
 protected:
     void _initDataMembers();
+    // The second half of every content class's cloneSkeleton: takes over
+    // `fresh` (null is the allocation failure of `className`'s `function`)
+    // and gives it this object's pid, part number, properties and version.
+    tqXDO* _finishSkeleton(TQLobKYT* fresh, const char* className, const char* function);
+    // Queues one resource attribute for the next create or update; the
+    // metadata owns the pair.
+    void _queueResAttr(const char* name, const TQAny& value, const char* className, const char* function);
 
 private:
     // The stream objects keep their play values in these members.
@@ -405,6 +412,14 @@ private:
     bool _isPart();
     TQResourceMgrDefKYT* _rmDef(int rmCode);
     void _clearChangedFlags();
+    void _copySkeletonTo(TQLobKYT& clone);
+    // Settles a retrieve's option (-1 is 512) and the metadata it starts
+    // from; false when the option asks for the metadata only.
+    bool _prepareRetrieve(int& option);
+    // The transactions of the memory and file forms of add; for a file,
+    // `markContent` also clears the metadata-only mark once content went.
+    void _addMemory(int option);
+    void _addFile(TQString fileName, int option, bool markContent);
     // Update helpers: the checks shared by the forms, the transfer and
     // final item update after versioning, and the failure path.
     void _checkUpdate(const char* partLine);

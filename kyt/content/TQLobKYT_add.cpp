@@ -31,18 +31,7 @@ tqDataObjectBase& TQLobKYT::add() {
                        __LINE__);
         if (getInputContentlength() == 0.0 && getContentBytes() == nullptr) return add(10);
         if (getContentBytes() == nullptr) return add(getFullFileName());
-        try {
-            _startImplicit();
-            _setOrgFileNameToUpdate();
-            _lobUtil->prepCreateItem(this, 0x2000);
-            _validatePrimaryRMForStoreOrReplace(RM_STORE, CONTENT_FROM_MEM);
-            _lobUtil->createItem(this, 0x2000);
-            _resourceMeta->setMetaDataOnly(0);
-            _commitImplicit();
-        } catch (...) {
-            _rollBackImplicit();
-            throw;
-        }
+        _addMemory(0);
         _clearChangedFlags();
         return static_cast<TQDDO&>(*this);
     });
@@ -75,18 +64,7 @@ tqDataObjectBase& TQLobKYT::add(int option) {
                 return static_cast<TQDDO&>(*this);
             }
             if (getContentBytes() == nullptr) return add(getFullFileName(), option | 0x2000);
-            try {
-                _startImplicit();
-                _setOrgFileNameToUpdate();
-                _lobUtil->prepCreateItem(this, option | 0x2000);
-                _validatePrimaryRMForStoreOrReplace(RM_STORE, CONTENT_FROM_MEM);
-                _lobUtil->createItem(this, option | 0x2000);
-                _resourceMeta->setMetaDataOnly(0);
-                _commitImplicit();
-            } catch (...) {
-                _rollBackImplicit();
-                throw;
-            }
+            _addMemory(option);
             _clearChangedFlags();
             return static_cast<TQDDO&>(*this);
         },
@@ -102,23 +80,7 @@ tqDataObjectBase& TQLobKYT::add(TQString fileName, int option) {
             if (_isPart())
                 refusePart(_logManager, "TQLobKYT.add(TQString,int):Part cannot directly added to Tabra Luvia",
                            "TQLobKYT::add", __LINE__);
-            try {
-                _startImplicit();
-                _validateFile(fileName);
-                setInputFilepath("");
-                setInputFilename(fileName);
-                if (!_resourceMeta->isOrgFileNameChanged()) _resourceMeta->setOrgFileName(fileName);
-                _setOrgFileNameToUpdate();
-                _lobUtil->prepCreateItem(this, option | 0x2000);
-                if (getInputContentlength() > 0) _validatePrimaryRMForStoreOrReplace(RM_STORE, CONTENT_FROM_FILE);
-                else _setBaseParms();
-                _lobUtil->createItem(this, option | 0x2000);
-                if (getInputContentlength() > 0) _resourceMeta->setMetaDataOnly(0);
-                _commitImplicit();
-            } catch (...) {
-                _rollBackImplicit();
-                throw;
-            }
+            _addFile(fileName, option, true);
             _clearChangedFlags();
             return static_cast<TQDDO&>(*this);
         },
@@ -132,25 +94,45 @@ tqDataObjectBase& TQLobKYT::add(TQString fileName) {
         if (_isPart())
             refusePart(_logManager, "TQLobKYT.add(TQString):Part cannot directly added to Tabra Luvia", "TQLobKYT::add",
                        __LINE__);
-        try {
-            _startImplicit();
-            _validateFile(fileName);
-            setInputFilepath("");
-            setInputFilename(fileName);
-            if (!_resourceMeta->isOrgFileNameChanged()) _resourceMeta->setOrgFileName(fileName);
-            _setOrgFileNameToUpdate();
-            _lobUtil->prepCreateItem(this, 0x2000);
-            if (getInputContentlength() > 0) _validatePrimaryRMForStoreOrReplace(RM_STORE, CONTENT_FROM_FILE);
-            else _setBaseParms();
-            _lobUtil->createItem(this, 0x2000);
-            _commitImplicit();
-        } catch (...) {
-            _rollBackImplicit();
-            throw;
-        }
+        _addFile(fileName, 0, false);
         _clearChangedFlags();
         return static_cast<TQDDO&>(*this);
     });
+}
+
+void TQLobKYT::_addMemory(int option) {
+    try {
+        _startImplicit();
+        _setOrgFileNameToUpdate();
+        _lobUtil->prepCreateItem(this, option | 0x2000);
+        _validatePrimaryRMForStoreOrReplace(RM_STORE, CONTENT_FROM_MEM);
+        _lobUtil->createItem(this, option | 0x2000);
+        _resourceMeta->setMetaDataOnly(0);
+        _commitImplicit();
+    } catch (...) {
+        _rollBackImplicit();
+        throw;
+    }
+}
+
+void TQLobKYT::_addFile(TQString fileName, int option, bool markContent) {
+    try {
+        _startImplicit();
+        _validateFile(fileName);
+        setInputFilepath("");
+        setInputFilename(fileName);
+        if (!_resourceMeta->isOrgFileNameChanged()) _resourceMeta->setOrgFileName(fileName);
+        _setOrgFileNameToUpdate();
+        _lobUtil->prepCreateItem(this, option | 0x2000);
+        if (getInputContentlength() > 0) _validatePrimaryRMForStoreOrReplace(RM_STORE, CONTENT_FROM_FILE);
+        else _setBaseParms();
+        _lobUtil->createItem(this, option | 0x2000);
+        if (markContent && getInputContentlength() > 0) _resourceMeta->setMetaDataOnly(0);
+        _commitImplicit();
+    } catch (...) {
+        _rollBackImplicit();
+        throw;
+    }
 }
 
 tqDataObjectBase& TQLobKYT::add(std::istream* stream, long length) {

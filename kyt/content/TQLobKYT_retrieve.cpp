@@ -59,20 +59,9 @@ tqDataObjectBase& TQLobKYT::retrieve(int option, long offset, long len) {
             _debug(TQString("\n\toption : ") + TQString(option) + "\n\toffset : " + TQString(offset) +
                    "\n\tlen : " + TQString(len));
             const TQBoolean partial = !(offset == -1 && len == -1);
-            if (option == -1) option = 512;
-            _validateRetrieveOption(option);
-            _parseOptions(option);
-            if (_isOptionSet(1)) {
-                _retrieveMeta(option);
-            } else {
-                if (!_metaRetrieved) {
-                    _retrieveMeta(option);
-                    _metaRetrieved = 1;
-                }
-                if (_resourceMeta->getRMCode() > 0) {
-                    _buildContentRange(partial, static_cast<int>(offset), static_cast<int>(len));
-                    _retrieveFromObjectServer(RM_RETRIEVE, CONTENTTO_MEM);
-                }
+            if (_prepareRetrieve(option) && _resourceMeta->getRMCode() > 0) {
+                _buildContentRange(partial, static_cast<int>(offset), static_cast<int>(len));
+                _retrieveFromObjectServer(RM_RETRIEVE, CONTENTTO_MEM);
             }
             _clearChangedFlags();
             return static_cast<TQDDO&>(*this);
@@ -88,16 +77,7 @@ tqDataObjectBase& TQLobKYT::retrieve(int option, TQString fileName, int offset, 
             _debug(TQString("\n\toption : ") + TQString(option) + "\n\tfileName : " + fileName + "\n\toffset : " +
                    TQString(offset) + "\n\tlen : " + TQString(len));
             const TQBoolean partial = !(offset == -1 && len == -1);
-            if (option == -1) option = 512;
-            _validateRetrieveOption(option);
-            _parseOptions(option);
-            if (_isOptionSet(1)) {
-                _retrieveMeta(option);
-            } else {
-                if (!_metaRetrieved) {
-                    _retrieveMeta(option);
-                    _metaRetrieved = 1;
-                }
+            if (_prepareRetrieve(option)) {
                 setInputFilepath("");
                 setInputFilename(fileName);
                 _buildContentRange(partial, offset, len);
@@ -116,17 +96,8 @@ std::iostream* TQLobKYT::getInputStream(int option, int offset, int len) {
             _debug(TQString("\n\toption : ") + TQString(option) + "\n\toffset : " + TQString(offset) +
                    "\n\tlen : " + TQString(len));
             const TQBoolean partial = !(offset == -1 && len == -1);
-            if (option == -1) option = 512;
-            _validateRetrieveOption(option);
-            _parseOptions(option);
             std::iostream* result = nullptr;
-            if (_isOptionSet(1)) {
-                _retrieveMeta(option);
-            } else {
-                if (!_metaRetrieved) {
-                    _retrieveMeta(option);
-                    _metaRetrieved = 1;
-                }
+            if (_prepareRetrieve(option)) {
                 _buildContentRange(partial, offset, len);
                 _retrieveFromObjectServer(RM_RETRIEVE, CONTENTTO_STREAM);
                 // The caller owns the stream from here.
@@ -136,6 +107,21 @@ std::iostream* TQLobKYT::getInputStream(int option, int offset, int len) {
             return result;
         },
         PTraceScopeKYT::PERF_SCOPE);
+}
+
+bool TQLobKYT::_prepareRetrieve(int& option) {
+    if (option == -1) option = 512;
+    _validateRetrieveOption(option);
+    _parseOptions(option);
+    if (_isOptionSet(1)) {
+        _retrieveMeta(option);
+        return false;
+    }
+    if (!_metaRetrieved) {
+        _retrieveMeta(option);
+        _metaRetrieved = 1;
+    }
+    return true;
 }
 
 std::iostream* TQLobKYT::openStream() {
@@ -199,18 +185,7 @@ void TQLobKYT::retrieveFromLanCache(int option) {
     PLogManagerKYT* log = _logManager;
     if (log->isEnabled_trace_entry_exit()) log->trace(" + TQLobKYT::retrieveFromLanCache(int)");
     needDatastore(*this, "TQLobKYT::retrieveFromLanCache");
-    if (option == -1) option = 512;
-    _validateRetrieveOption(option);
-    _parseOptions(option);
-    if (_isOptionSet(1)) {
-        _retrieveMeta(option);
-    } else {
-        if (!_metaRetrieved) {
-            _retrieveMeta(option);
-            _metaRetrieved = 1;
-        }
-        _retrieveFromObjectServer(RM_CACHE_RETRIEVE, CONTENTTO_MEM);
-    }
+    if (_prepareRetrieve(option)) _retrieveFromObjectServer(RM_CACHE_RETRIEVE, CONTENTTO_MEM);
     _clearChangedFlags();
     if (log->isEnabled_trace_entry_exit()) log->trace(" - TQLobKYT::retrieveFromLanCache(int)");
 }

@@ -12,7 +12,6 @@
 #include "TQAny.h"
 #include "TQByteArray.h"
 #include "TQDatastoreKYT.h"
-#include "TQNVPair.h"
 #include "pHTTPStreamKYT.h"
 
 namespace {
@@ -39,26 +38,11 @@ void TQStreamKYT::_setup() {
 
 tqXDO* TQStreamKYT::cloneSkeleton() {
     auto* ds = dynamic_cast<TQDatastoreKYT*>(getDatastore());
-    std::unique_ptr<TQStreamKYT> clone(new (std::nothrow) TQStreamKYT(ds));
-    if (!clone) noMemory("TQStreamKYT::cloneSkeleton", __LINE__);
-    try {
-        clone->tqResource::setPidObject(getPidObject());
-        clone->setPartNumber(getPartNumber());
-        const unsigned short count = propertyCount();
-        for (unsigned short id = 1; id <= count; ++id)
-            clone->addProperty(static_cast<char*>(getPropertyName(id)), getProperty(id));
-        clone->setNewVersion(getNewVersion());
-    } catch (TQUsageError& e) {
-        e.addLocation(TQExceptionLocation("TQStreamKYT", "TQStreamKYT::cloneSkeleton", __LINE__));
-        throw;
-    }
-    return static_cast<tqXDO*>(clone.release());
+    return _finishSkeleton(new (std::nothrow) TQStreamKYT(ds), "TQStreamKYT", "TQStreamKYT::cloneSkeleton");
 }
 
 void TQStreamKYT::_queue(const char* name, const TQAny& value, const char* function) {
-    TQNVPair* pair = new (std::nothrow) TQNVPair(name, value);
-    if (pair == nullptr) noMemory(function, __LINE__);
-    _getResourceMeta()->addResAttrToUpdate(pair);
+    _queueResAttr(name, value, "TQStreamKYT", function);
 }
 
 tqDataObjectBase& TQStreamKYT::addFrom(TQString hostname, TQString userid, TQString passwd, TQString protocol,

@@ -1,6 +1,5 @@
 #include "TQTextKYT.h"
 
-#include <memory>
 #include <new>
 
 #include "PClsEnvKYT.h"
@@ -8,20 +7,6 @@
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDatastoreKYT.h"
-#include "TQNVPair.h"
-
-namespace {
-
-// Queues one resource attribute for the next create or update; the
-// metadata owns the pair.
-void queue(PResourceMetaKYT* meta, const char* name, const TQAny& value, const char* function) {
-    TQNVPair* pair = new (std::nothrow) TQNVPair(name, value);
-    if (pair == nullptr)
-        vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375, PThrowSite{"TQTextKYT", function, __LINE__});
-    meta->addResAttrToUpdate(pair);
-}
-
-}  // namespace
 
 TQTextKYT::TQTextKYT() : TQLobKYT() { _setup(); }
 TQTextKYT::TQTextKYT(TQDatastoreKYT* ds) : TQLobKYT(ds) { _setup(); }
@@ -38,22 +23,7 @@ void TQTextKYT::_setup() {
 
 tqXDO* TQTextKYT::cloneSkeleton() {
     auto* ds = dynamic_cast<TQDatastoreKYT*>(getDatastore());
-    std::unique_ptr<TQTextKYT> clone(new (std::nothrow) TQTextKYT(ds));
-    if (!clone)
-        vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375,
-                                PThrowSite{"TQTextKYT", "TQTextKYT::cloneSkeleton", __LINE__});
-    try {
-        clone->tqResource::setPidObject(getPidObject());
-        clone->setPartNumber(getPartNumber());
-        const unsigned short count = propertyCount();
-        for (unsigned short id = 1; id <= count; ++id)
-            clone->addProperty(static_cast<char*>(getPropertyName(id)), getProperty(id));
-        clone->setNewVersion(getNewVersion());
-    } catch (TQUsageError& e) {
-        e.addLocation(TQExceptionLocation("TQTextKYT", "TQTextKYT::cloneSkeleton", __LINE__));
-        throw;
-    }
-    return static_cast<tqXDO*>(clone.release());
+    return _finishSkeleton(new (std::nothrow) TQTextKYT(ds), "TQTextKYT", "TQTextKYT::cloneSkeleton");
 }
 
 void TQTextKYT::setTextSearchableFlag(int flag) {
@@ -76,17 +46,17 @@ TQString TQTextKYT::getLanguageCode() { return _getResourceMeta()->getLanguageCo
 TQString TQTextKYT::getFormat() { return _getResourceMeta()->getFormat(); }
 
 void TQTextKYT::setCCSID(int ccsid) {
-    queue(_getResourceMeta(), "CCSID", TQAny(static_cast<long>(ccsid)), "TQTextKYT::setCCSID");
+    _queueResAttr("CCSID", TQAny(static_cast<long>(ccsid)), "TQTextKYT", "TQTextKYT::setCCSID");
     _getResourceMeta()->setCCSID(ccsid);
 }
 
 void TQTextKYT::setFormat(TQString format) {
-    queue(_getResourceMeta(), "FORMAT", TQAny(format), "TQTextKYT::setFormat");
+    _queueResAttr("FORMAT", TQAny(format), "TQTextKYT", "TQTextKYT::setFormat");
     _getResourceMeta()->setFormat(format);
 }
 
 void TQTextKYT::setLanguageCode(TQString languageCode) {
-    queue(_getResourceMeta(), "LANGUAGECODE", TQAny(languageCode), "TQTextKYT::setLanguageCode");
+    _queueResAttr("LANGUAGECODE", TQAny(languageCode), "TQTextKYT", "TQTextKYT::setLanguageCode");
     _getResourceMeta()->setLanguageCode(languageCode);
 }
 

@@ -1,10 +1,7 @@
 #include "TQVideoStreamKYT.h"
 
-#include <memory>
 #include <new>
 
-#include "PClsEnvKYT.h"
-#include "PThrow.h"
 #include "TQDatastoreKYT.h"
 
 TQVideoStreamKYT::TQVideoStreamKYT() : TQStreamKYT() { _setup(); }
@@ -15,22 +12,7 @@ void TQVideoStreamKYT::_setup() { tqXDO::setClassName("TQVideoStreamKYT"); }
 
 tqXDO* TQVideoStreamKYT::cloneSkeleton() {
     auto* ds = dynamic_cast<TQDatastoreKYT*>(getDatastore());
-    std::unique_ptr<TQVideoStreamKYT> clone(new (std::nothrow) TQVideoStreamKYT(ds));
-    if (!clone)
-        vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375,
-                                PThrowSite{"TQVideoStreamKYT", "TQVideoStreamKYT::cloneSkeleton", __LINE__});
-    try {
-        clone->tqResource::setPidObject(getPidObject());
-        clone->setPartNumber(getPartNumber());
-        const unsigned short count = propertyCount();
-        for (unsigned short id = 1; id <= count; ++id)
-            clone->addProperty(static_cast<char*>(getPropertyName(id)), getProperty(id));
-        clone->setNewVersion(getNewVersion());
-    } catch (TQUsageError& e) {
-        e.addLocation(TQExceptionLocation("TQVideoStreamKYT", "TQVideoStreamKYT::cloneSkeleton", __LINE__));
-        throw;
-    }
-    return static_cast<tqXDO*>(clone.release());
+    return _finishSkeleton(new (std::nothrow) TQVideoStreamKYT(ds), "TQVideoStreamKYT", "TQVideoStreamKYT::cloneSkeleton");
 }
 
 void TQVideoStreamKYT::setStreamFrameDuration(int frames) { TQStreamKYT::setStreamFrameDuration(frames); }

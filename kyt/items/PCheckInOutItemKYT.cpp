@@ -41,6 +41,21 @@ void rollbackQuietly(PTxManagerKYT* tx) {
     }
 }
 
+// The failure path of a check-in or check-out, called from inside its
+// catch block: the implicit transaction is rolled back, a system exception
+// goes on with this place added, anything else becomes 3854.
+[[noreturn]] void failImplicitTx(PTxManagerKYT* tx, const char* fn, unsigned long line) {
+    rollbackQuietly(tx);
+    try {
+        throw;
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(__FILE__, fn, line));
+        throw;
+    } catch (...) {
+        raiseKYT<TQException>(3854, "", fn, __FILE__, line);
+    }
+}
+
 }  // namespace
 
 PCheckInOutItemKYT::PCheckInOutItemKYT(TQDatastoreKYT* datastore, PTxManagerKYT* txManager)
@@ -118,13 +133,8 @@ void PCheckInOutItemKYT::checkInItem(tqDataObject* item) {
         parms.extractLobParameters();
         statement.close();
         _tx->commitImplicitTx();
-    } catch (TQException& e) {
-        rollbackQuietly(_tx);
-        e.addLocation(vloLocation(__FILE__, fn, __LINE__));
-        throw;
     } catch (...) {
-        rollbackQuietly(_tx);
-        raiseKYT<TQException>(3854, "", fn, __FILE__, __LINE__);
+        failImplicitTx(_tx, fn, __LINE__);
     }
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PCheckInOutItemKYT::checkInItem");
 }
@@ -195,13 +205,8 @@ void PCheckInOutItemKYT::checkOutItem(tqDataObject* item) {
         _tx->setTxID(TQString(txId));
         _tx->commitImplicitTx();
         statement->close();
-    } catch (TQException& e) {
-        rollbackQuietly(_tx);
-        e.addLocation(vloLocation(__FILE__, fn, __LINE__));
-        throw;
     } catch (...) {
-        rollbackQuietly(_tx);
-        raiseKYT<TQException>(3854, "", fn, __FILE__, __LINE__);
+        failImplicitTx(_tx, fn, __LINE__);
     }
     // After the commit: a reply that does not read leaves the commit in place.
     if (_query != 0) {
@@ -228,7 +233,7 @@ void PCheckInOutItemKYT::_readReply(PSpParmKYT* parms) {
     _checkedOut = flag == 1 ? 1 : 0;
 }
 
-int PCheckInOutItemKYT::isCheckedOut(tqDataObject* item) {
+void PCheckInOutItemKYT::_queryCheckOut(tqDataObject* item) {
     _query = 1;
     try {
         checkOutItem(item);
@@ -237,17 +242,14 @@ int PCheckInOutItemKYT::isCheckedOut(tqDataObject* item) {
         throw;
     }
     _query = 0;
+}
+
+int PCheckInOutItemKYT::isCheckedOut(tqDataObject* item) {
+    _queryCheckOut(item);
     return _checkedOut;
 }
 
 TQString PCheckInOutItemKYT::checkedOutUserid(tqDataObject* item) {
-    _query = 1;
-    try {
-        checkOutItem(item);
-    } catch (...) {
-        _query = 0;
-        throw;
-    }
-    _query = 0;
+    _queryCheckOut(item);
     return _checkOutUser;
 }

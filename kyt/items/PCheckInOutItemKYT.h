@@ -34,6 +34,8 @@ private:
 
     PConnectHandleKYT* _handle(const char* function);
     void _readReply(PSpParmKYT* parms);
+    // checkOutItem with the query flag set for the one call: the state only.
+    void _queryCheckOut(tqDataObject* item);
 
     TQDatastoreKYT* _ds;
     TQDatastoreDefKYT* _dsDef;
