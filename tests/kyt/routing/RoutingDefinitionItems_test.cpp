@@ -587,10 +587,12 @@ TEST_P(DefinitionItemsTest, CachesAnswerRepeatedReadsOnlyWhileCachingIsOn) {
     EXPECT_EQ(queries(), 1u);
 }
 
-// A listing type that no bit of a key can stand for is neither answered
-// from a cache nor entered under a key.
-TEST_P(DefinitionItemsTest, AListingTypeOutsideTheKeyIsNeverCachedUnderOne) {
-    if (!level2()) GTEST_SKIP() << "level 1 lists every type under one key";
+// Level 1 lists every type under one key; at level 2 a listing type that
+// no bit of a key can stand for is neither answered from a cache nor
+// entered under a key.
+class DefinitionItemsLevel2Test : public DefinitionItemsTest {};
+
+TEST_P(DefinitionItemsLevel2Test, AListingTypeOutsideTheKeyIsNeverCachedUnderOne) {
     addNodes();
     for (int type : {31, 40, 63}) {
         tqCollection* none = mgmt->listWorkNodes(type);
@@ -799,6 +801,8 @@ TEST_P(DefinitionItemsTest, ACycleOfCollectionPointsMissingItsStartEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Routing, DefinitionItemsTest,
                          ::testing::Values(Setting{false, 1}, Setting{false, 2}, Setting{true, 1}, Setting{true, 2}),
+                         routingtest::nameOf);
+INSTANTIATE_TEST_SUITE_P(Routing, DefinitionItemsLevel2Test, ::testing::Values(Setting{false, 2}, Setting{true, 2}),
                          routingtest::nameOf);
 
 }  // namespace
