@@ -27,20 +27,20 @@
 
 namespace {
 
-struct AttrSpec {
+struct AttrRow {
     const char* name;
     unsigned short type;   // 1 text, 3 short, 4 long
     long id;
 };
 
-const AttrSpec ROOT_ATTRS[] = {
+const AttrRow ROOT_ATTRS[] = {
     {"WORKNODENAME", 1, 1601},    {"WORKNODEDESC", 1, 1602}, {"WORKNODETYPE", 3, 1603},
     {"MAXNODETIME", 4, 1604},     {"OVERLOADLIMIT", 4, 1605}, {"OVERLOADDLLPATH", 1, 1606},
     {"OVERLOADFUNC", 1, 1607},    {"ENTERDLLPATH", 1, 1608}, {"ENTERFUNC", 1, 1609},
     {"LEAVEDLLPATH", 1, 1610},    {"LEAVEFUNC", 1, 1611},    {"KYTACTIONLISTCODE", 4, 1612},
     {"KYTWORKNODEDOC", 1, 1613}};
-const AttrSpec RESUME_ATTRS[] = {{"FOLDERITID", 4, 1621}, {"REQUIREDITID", 4, 1622}, {"QUANTITYNEEDED", 4, 1623}};
-const AttrSpec CONTAINER_ATTRS[] = {{"KYTREADONLY", 3, 1631},     {"KYTREQUIRED", 3, 1632},
+const AttrRow RESUME_ATTRS[] = {{"FOLDERITID", 4, 1621}, {"REQUIREDITID", 4, 1622}, {"QUANTITYNEEDED", 4, 1623}};
+const AttrRow CONTAINER_ATTRS[] = {{"KYTREADONLY", 3, 1631},     {"KYTREQUIRED", 3, 1632},
                                     {"KYTSHOWTOUSER", 3, 1633},   {"KYTCONTDATALENGTH", 3, 1634},
                                     {"KYTCONTDATATYPE", 3, 1635}, {"KYTCONTDATANAME", 1, 1636},
                                     {"KYTPROMPT", 1, 1637},       {"KYTCONTDATAVALUE", 1, 1638}};
@@ -77,9 +77,9 @@ protected:
             lsdouble::addItemStateProcedures(state);
             state.items = items;
             items->writes.viewOfCompType = {{1600, rootViewId}, {1601, 2601}, {1602, 2602}};
-            for (const AttrSpec& a : ROOT_ATTRS) items->writes.columnOfAttr[static_cast<int32_t>(a.id)] = a.name;
-            for (const AttrSpec& a : RESUME_ATTRS) items->writes.columnOfAttr[static_cast<int32_t>(a.id)] = a.name;
-            for (const AttrSpec& a : CONTAINER_ATTRS) items->writes.columnOfAttr[static_cast<int32_t>(a.id)] = a.name;
+            for (const AttrRow& a : ROOT_ATTRS) items->writes.columnOfAttr[static_cast<int32_t>(a.id)] = a.name;
+            for (const AttrRow& a : RESUME_ATTRS) items->writes.columnOfAttr[static_cast<int32_t>(a.id)] = a.name;
+            for (const AttrRow& a : CONTAINER_ATTRS) items->writes.columnOfAttr[static_cast<int32_t>(a.id)] = a.name;
             items->tables[rootViewId] = {};
             items->below[rootViewId] = {{2601, 2602}};
             mgmt = std::make_unique<TQDocRoutingServiceMgmtKYT>(dsRef);
@@ -92,11 +92,11 @@ protected:
         defstest::ConnectedDefsTest::TearDown();
     }
 
-    static TQAttrDefKYT* attr(const AttrSpec& spec) {
+    static TQAttrDefKYT* attr(const AttrRow& row) {
         auto* a = new TQAttrDefKYT();
-        a->setName(spec.name);
-        a->setType(spec.type);
-        a->setGroupMemberId(spec.id);
+        a->setName(row.name);
+        a->setType(row.type);
+        a->setGroupMemberId(row.id);
         a->setNullable(1);
         return a;
     }
@@ -108,13 +108,13 @@ protected:
         TQItemTypeViewDefKYT* root = def().retrieveItemTypeView_RO("WORKNODE", mustDelete);
         ASSERT_NE(root, nullptr);
         rootViewId = root->getComponentViewId();
-        for (const AttrSpec& a : ROOT_ATTRS) root->addAttr(attr(a));
+        for (const AttrRow& a : ROOT_ATTRS) root->addAttr(attr(a));
         TQComponentTypeViewDefKYT* resume = def().getComponentTypeView_RO("COLLRESUMELIST", mustDelete);
         ASSERT_NE(resume, nullptr);
-        for (const AttrSpec& a : RESUME_ATTRS) resume->addAttr(attr(a));
+        for (const AttrRow& a : RESUME_ATTRS) resume->addAttr(attr(a));
         TQComponentTypeViewDefKYT* container = def().getComponentTypeView_RO("CONTDATADEF", mustDelete);
         ASSERT_NE(container, nullptr);
-        for (const AttrSpec& a : CONTAINER_ATTRS) container->addAttr(attr(a));
+        for (const AttrRow& a : CONTAINER_ATTRS) container->addAttr(attr(a));
     }
 
     template <class F>

@@ -506,8 +506,6 @@ std::unique_ptr<PDefWorkerFactoryKYT::Scope>& catalogScope() {
 }
 }  // namespace
 
-// The definition kinds the cache reads through its workers come from the
-// scripted catalogue; the rest still through the source.
 std::vector<Attr> resourceSystemAttrs() {
     const struct {
         long id;
@@ -526,6 +524,8 @@ std::vector<Attr> resourceSystemAttrs() {
     return out;
 }
 
+// The definition kinds the cache reads through its workers come from the
+// scripted catalogue; the rest still through the source.
 void DefStore::install() {
     PDefSourceKYT::install([this](tqDatastore* ds) { return new Source(*this, ds); });
     catalogScope().reset();
