@@ -423,6 +423,7 @@ private:
     // Update helpers: the checks shared by the forms, the transfer and
     // final item update after versioning, and the failure path.
     void _checkUpdate(const char* partLine);
+    void _contentFromStream(std::istream* in, long length, const char* partLine);
     void _finishUpdate(int option, int replaceSource);
     void _failUpdate();
     bool _linksOnlyAfter(const TQException& e);

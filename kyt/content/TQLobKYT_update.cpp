@@ -179,20 +179,24 @@ tqDataObjectBase& TQLobKYT::update(TQString fileName, int option) {
         PTraceScopeKYT::PERF_SCOPE);
 }
 
+// The checks and the read of both stream updates; the caller runs the update.
+void TQLobKYT::_contentFromStream(std::istream* in, long length, const char* partLine) {
+    if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::update", __LINE__);
+    if (in == nullptr || length < 0)
+        lobkyt::raiseCore<TQUsageError>(385, "TQLobKYT::update(strstream,in)", "TQLobKYT::update", __LINE__);
+    if (length > 2147483647L)
+        lobkyt::raiseCore<TQUsageError>(303, "TQLobKYT::update(strstream,in)", "TQLobKYT::update", __LINE__);
+    _checkUpdate(partLine);
+    std::unique_ptr<TQByteArray> bytes(_readContentToMem(in, static_cast<int>(length)));
+    if (bytes) setContent(bytes.get());
+    else setContent(const_cast<char*>(""), 0);
+}
+
 tqDataObjectBase& TQLobKYT::update(std::istream* in, long length) {
     return traced(
         _logManager, "TQLobKYT::update(strstream *,long)",
         [&]() -> tqDataObjectBase& {
-            if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::update", __LINE__);
-            if (in == nullptr || length < 0)
-                lobkyt::raiseCore<TQUsageError>(385, "TQLobKYT::update(strstream,in)", "TQLobKYT::update", __LINE__);
-            if (length > 2147483647L)
-                lobkyt::raiseCore<TQUsageError>(303, "TQLobKYT::update(strstream,in)", "TQLobKYT::update", __LINE__);
-            _checkUpdate("TQLobKYT.udpate(istream,long):Part cannot directly updated to Tabra Luvia");
-            std::unique_ptr<TQByteArray> bytes(_readContentToMem(in, static_cast<int>(length)));
-            if (bytes) setContent(bytes.get());
-            else setContent(const_cast<char*>(""), 0);
-            bytes.reset();
+            _contentFromStream(in, length, "TQLobKYT.udpate(istream,long):Part cannot directly updated to Tabra Luvia");
             update();
             _clearChangedFlags();
             return static_cast<TQDDO&>(*this);
@@ -204,16 +208,8 @@ tqDataObjectBase& TQLobKYT::update(std::istream* in, long length, int option) {
     return traced(
         _logManager, "TQLobKYT::update(strstream *,long, int option)",
         [&]() -> tqDataObjectBase& {
-            if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::update", __LINE__);
-            if (in == nullptr || length < 0)
-                lobkyt::raiseCore<TQUsageError>(385, "TQLobKYT::update(strstream,in)", "TQLobKYT::update", __LINE__);
-            if (length > 2147483647L)
-                lobkyt::raiseCore<TQUsageError>(303, "TQLobKYT::update(strstream,in)", "TQLobKYT::update", __LINE__);
-            _checkUpdate("TQLobKYT.udpate(istream,long,int):Part cannot directly updated to Tabra Luvia");
-            std::unique_ptr<TQByteArray> bytes(_readContentToMem(in, static_cast<int>(length)));
-            if (bytes) setContent(bytes.get());
-            else setContent(const_cast<char*>(""), 0);
-            bytes.reset();
+            _contentFromStream(in, length,
+                               "TQLobKYT.udpate(istream,long,int):Part cannot directly updated to Tabra Luvia");
             update(option);
             _clearChangedFlags();
             return static_cast<TQDDO&>(*this);

@@ -6,6 +6,7 @@
 
 #include "PBuildCompStructKYT.h"
 #include "PClsEnvKYT.h"
+#include "PHeldDefKYT.h"
 #include "os/OsProcess.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
@@ -96,16 +97,7 @@ void putShortProperty(TQDDO* ddo, const char* name, short value) {
         ddo->addProperty(name, TQAny(value));
 }
 
-struct HeldView {
-    TQItemTypeViewDefKYT* view = nullptr;
-    int mustDelete = 0;
-    HeldView() = default;
-    HeldView(const HeldView&) = delete;
-    HeldView& operator=(const HeldView&) = delete;
-    ~HeldView() {
-        if (mustDelete) delete view;
-    }
-};
+using HeldView = PHeldDefKYT<TQItemTypeViewDefKYT>;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "PClsEnvKYT.h"
 #include "PCoreStatics.h"
 #include "PExtractCommonStructKYT.h"
+#include "PHeldDefKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
@@ -40,16 +41,7 @@ constexpr long kVersionNew = 0x2;
 constexpr long kCheckIn = 0x2000;
 constexpr long kNoComponentData = 0x400;
 
-struct HeldView {
-    TQItemTypeViewDefKYT* view = nullptr;
-    int mustDelete = 0;
-    HeldView() = default;
-    HeldView(const HeldView&) = delete;
-    HeldView& operator=(const HeldView&) = delete;
-    ~HeldView() {
-        if (mustDelete) delete view;
-    }
-};
+using HeldView = PHeldDefKYT<TQItemTypeViewDefKYT>;
 
 // An array of tracked parts, freed on leaving.
 struct Tracks {

@@ -9,6 +9,7 @@
 #include "PClsEnvKYT.h"
 #include "PExtractCommonStructKYT.h"
 #include "PExtractRSStructKYT.h"
+#include "PHeldDefKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
@@ -53,16 +54,7 @@ short pidVersion(TQDDO* ddo) {
     return pid != nullptr ? static_cast<short>(std::atoi(static_cast<const char*>(pid->getVersionNumber()))) : 0;
 }
 
-struct HeldView {
-    TQItemTypeViewDefKYT* view = nullptr;
-    int mustDelete = 0;
-    HeldView() = default;
-    HeldView(const HeldView&) = delete;
-    HeldView& operator=(const HeldView&) = delete;
-    ~HeldView() {
-        if (mustDelete) delete view;
-    }
-};
+using HeldView = PHeldDefKYT<TQItemTypeViewDefKYT>;
 
 TQDDO* ddoAt(PVector* ddos, unsigned long i) { return static_cast<TQDDO*>((*ddos)[i]); }
 

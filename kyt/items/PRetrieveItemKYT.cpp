@@ -10,6 +10,7 @@
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
+#include "PHeldDefKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PRetrieveProjectionUtilKYT.h"
@@ -33,18 +34,7 @@ namespace {
 
 const char* const kFile = "PRetrieveItemKYT";
 
-// A view from a read-only look-up, deleted on leaving only when the look-up
-// made a copy.
-struct HeldView {
-    TQComponentTypeViewDefKYT* view = nullptr;
-    int mustDelete = 0;
-    HeldView() = default;
-    HeldView(const HeldView&) = delete;
-    HeldView& operator=(const HeldView&) = delete;
-    ~HeldView() {
-        if (mustDelete) delete view;
-    }
-};
+using HeldView = PHeldDefKYT<TQComponentTypeViewDefKYT>;
 
 TQPidKYT* pidOf(tqDataObject* ddo) {
     return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
