@@ -325,34 +325,14 @@ void PCreateUpdateItemKYT::createItem(TQDDO* ddo, long options, bool implicitTx)
     _bindPending(fn);
     _refuse(ddo, fn, kAddUsage);
     if (implicitTx) startImplicitTransaction();
-    std::unique_ptr<PVector> ddos;
-    try {
-        ddos.reset(_buildVertorOfDDOs(ddo, nullptr));
-    } catch (...) {
-        if (implicitTx) rollbackImplicitTransaction();
-        throw;
-    }
-    Snapshot before;
-    before.take(ddos.get());
-    _run(ddos.get(), options, 1, before);
-    _finish(ddos.get(), 1, before, true);
+    _buildAndRun(ddo, nullptr, options, 1, implicitTx);
 }
 
 void PCreateUpdateItemKYT::createItem(tqCollection* ddos, long options) {
     Trace trace(_logger, "createItem");
     _bindPending("PCreateUpdateItemKYT::createItem");
     startImplicitTransaction();
-    std::unique_ptr<PVector> vector;
-    try {
-        vector.reset(_buildVertorOfDDOs(nullptr, ddos));
-    } catch (...) {
-        rollbackImplicitTransaction();
-        throw;
-    }
-    Snapshot before;
-    before.take(vector.get());
-    _run(vector.get(), options, 1, before);
-    _finish(vector.get(), 1, before, true);
+    _buildAndRun(nullptr, ddos, options, 1, true);
 }
 
 void PCreateUpdateItemKYT::updateItem(TQDDO* ddo, long options, bool implicitTx) {
@@ -360,7 +340,6 @@ void PCreateUpdateItemKYT::updateItem(TQDDO* ddo, long options, bool implicitTx)
     const char* const fn = "PCreateUpdateItemKYT::updateItem";
     _bindPending(fn);
     _refuse(ddo, fn, kUpdateUsage);
-    std::unique_ptr<PVector> ddos;
     if (implicitTx) {
         startImplicitTransaction();
         try {
@@ -375,16 +354,24 @@ void PCreateUpdateItemKYT::updateItem(TQDDO* ddo, long options, bool implicitTx)
             throw;
         }
     }
+    _buildAndRun(ddo, nullptr, options, 2, implicitTx);
+}
+
+// Builds the call's DDO list (a failure there ends the implicit
+// transaction when this call opened one), sends it and finishes it.
+void PCreateUpdateItemKYT::_buildAndRun(TQDDO* ddo, tqCollection* ddos, long options, long operation,
+                                        bool implicitTx) {
+    std::unique_ptr<PVector> vector;
     try {
-        ddos.reset(_buildVertorOfDDOs(ddo, nullptr));
+        vector.reset(_buildVertorOfDDOs(ddo, ddos));
     } catch (...) {
         if (implicitTx) rollbackImplicitTransaction();
         throw;
     }
     Snapshot before;
-    before.take(ddos.get());
-    _run(ddos.get(), options, 2, before);
-    _finish(ddos.get(), 2, before, true);
+    before.take(vector.get());
+    _run(vector.get(), options, operation, before);
+    _finish(vector.get(), operation, before, true);
 }
 
 void PCreateUpdateItemKYT::prepCreateItem(TQDDO* ddo, long options) {

@@ -50,6 +50,7 @@ private:
     void _refuse(TQDDO* ddo, const char* function, const char* usageText);
     void _run(PVector* ddos, long options, long operation, Snapshot& before);
     void _finish(PVector* ddos, long operation, Snapshot& before, bool commit);
+    void _buildAndRun(TQDDO* ddo, tqCollection* ddos, long options, long operation, bool implicitTx);
 
     PLogManagerKYT* _logger;
     tqDatastore* _pending = nullptr;
