@@ -425,6 +425,7 @@ private:
     void _checkUpdate(const char* partLine);
     void _contentFromStream(std::istream* in, long length, const char* partLine);
     void _finishUpdate(int option, int replaceSource);
+    bool _updateHeld(int option, int extraBits);
     void _failUpdate();
     bool _linksOnlyAfter(const TQException& e);
     void _setRemoteParms();

@@ -87,30 +87,36 @@ void TQLobKYT::_failUpdate() {
 
 // ---- the update family --------------------------------------------------------
 
-tqDataObjectBase& TQLobKYT::update() {
-    return traced(_logManager, "TQLobKYT::update()", [&]() -> tqDataObjectBase& {
-        _checkUpdate("TQLobKYT.update():Part cannot directly updated to Tabra Luvia");
-        int option = 0x4000;
-        _startImplicit();
+// The update of the content held in memory or named by the input file.
+// `extraBits` join the option the version check leaves for the send.
+// Answers false when only the links were written.
+bool TQLobKYT::_updateHeld(int option, int extraBits) {
+    _checkUpdate("TQLobKYT.update():Part cannot directly updated to Tabra Luvia");
+    _startImplicit();
+    try {
+        if (getInputFilename().length() > 0) {
+            const TQString name = getFullFileName();
+            _validateFile(name);
+            if (!_resourceMeta->isOrgFileNameChanged()) _resourceMeta->setOrgFileName(name);
+        }
+        _setOrgFileNameToUpdate();
         try {
-            if (getInputFilename().length() > 0) {
-                const TQString name = getFullFileName();
-                _validateFile(name);
-                if (!_resourceMeta->isOrgFileNameChanged()) _resourceMeta->setOrgFileName(name);
-            }
-            _setOrgFileNameToUpdate();
-            try {
-                _validateVersioning(option);
-            } catch (const TQException& e) {
-                if (_linksOnlyAfter(e)) return static_cast<TQDDO&>(*this);
-                throw;
-            }
-            _finishUpdate(option, getContentBytes() != nullptr ? CONTENT_FROM_MEM : CONTENT_FROM_FILE);
-        } catch (...) {
-            _failUpdate();
+            _validateVersioning(option);
+        } catch (const TQException& e) {
+            if (_linksOnlyAfter(e)) return false;
             throw;
         }
-        _clearChangedFlags();
+        _finishUpdate(option | extraBits, getContentBytes() != nullptr ? CONTENT_FROM_MEM : CONTENT_FROM_FILE);
+    } catch (...) {
+        _failUpdate();
+        throw;
+    }
+    return true;
+}
+
+tqDataObjectBase& TQLobKYT::update() {
+    return traced(_logManager, "TQLobKYT::update()", [&]() -> tqDataObjectBase& {
+        if (_updateHeld(0x4000, 0)) _clearChangedFlags();
         return static_cast<TQDDO&>(*this);
     });
 }
@@ -119,27 +125,7 @@ void TQLobKYT::update(int option) {
     traced(
         _logManager, "TQLobKYT::update(int)",
         [&] {
-            _checkUpdate("TQLobKYT.update():Part cannot directly updated to Tabra Luvia");
-            _startImplicit();
-            try {
-                if (getInputFilename().length() > 0) {
-                    const TQString name = getFullFileName();
-                    _validateFile(name);
-                    if (!_resourceMeta->isOrgFileNameChanged()) _resourceMeta->setOrgFileName(name);
-                }
-                _setOrgFileNameToUpdate();
-                try {
-                    _validateVersioning(option);
-                } catch (const TQException& e) {
-                    if (_linksOnlyAfter(e)) return;
-                    throw;
-                }
-                _finishUpdate(option | 0x4000, getContentBytes() != nullptr ? CONTENT_FROM_MEM : CONTENT_FROM_FILE);
-            } catch (...) {
-                _failUpdate();
-                throw;
-            }
-            _clearChangedFlags();
+            if (_updateHeld(option, 0x4000)) _clearChangedFlags();
         },
         PTraceScopeKYT::PERF_SCOPE);
 }
