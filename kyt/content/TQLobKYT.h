@@ -428,6 +428,8 @@ private:
     bool _updateHeld(int option, int extraBits);
     void _failUpdate();
     bool _linksOnlyAfter(const TQException& e);
+    // The request fields both set-ups fill alike.
+    void _fillItemFields(TQRMInfoKYT* rm, double contentLength);
     void _setRemoteParms();
     void _storeRemoteLocation(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
                               TQString filename);

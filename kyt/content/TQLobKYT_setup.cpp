@@ -43,6 +43,29 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
+// The request fields every order names the object and its item by: the
+// user, MIME type, library, item, the manager's collection and
+// transaction, the client file, dates, range and version.
+void TQLobKYT::_fillItemFields(TQRMInfoKYT* rm, double contentLength) {
+    pHTTPStreamKYT& http = *_httpStream;
+    http.setUser(static_cast<char*>(getDatastore()->userName()));
+    _checkMimeType();
+    http.setContentType(static_cast<char*>(getMimeType()));
+    http.setLibName(static_cast<char*>(_getLSTuple()));
+    TQPidKYT pid(*getPidObject());
+    http.setItemId(static_cast<char*>(pid.getItemId()));
+    http.setCollection(rm->getCollection());
+    http.setTxId(rm->getTxId());
+    http.setToken(rm->getToken());
+    http.setFileName(static_cast<char*>(getInputFilename()));
+    http.setContentLength(contentLength);
+    http.setCreateDate(static_cast<char*>(_convertToRMDate(getCreatedTimestamp())));
+    http.setUpdateDate(static_cast<char*>(_convertToRMDate(getUpdatedTimestamp())));
+    http.setFilePath(static_cast<char*>(_inputFilepath));
+    http.setContentRange(static_cast<char*>(_contentRange));
+    http.setVersion(static_cast<short>(std::atoi(static_cast<char*>(pid.getVersionNumber()))));
+}
+
 void TQLobKYT::_setBaseParms() {
     PLogManagerKYT* log = _logManager;
     if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit("+ TQLobKYT::_setBaseParms()");
@@ -121,22 +144,7 @@ void TQLobKYT::_setBaseParms() {
         http.setServlet(chosen->getServlet());
         http.setHost(chosen->getHost());
         http.setPort(chosen->getPort());
-        http.setUser(static_cast<char*>(getDatastore()->userName()));
-        _checkMimeType();
-        http.setContentType(static_cast<char*>(getMimeType()));
-        http.setLibName(static_cast<char*>(_getLSTuple()));
-        TQPidKYT pid(*getPidObject());
-        http.setItemId(static_cast<char*>(pid.getItemId()));
-        http.setCollection(chosen->getCollection());
-        http.setTxId(chosen->getTxId());
-        http.setToken(chosen->getToken());
-        http.setFileName(static_cast<char*>(getInputFilename()));
-        http.setContentLength(getInputContentlength());
-        http.setCreateDate(static_cast<char*>(_convertToRMDate(getCreatedTimestamp())));
-        http.setUpdateDate(static_cast<char*>(_convertToRMDate(getUpdatedTimestamp())));
-        http.setFilePath(static_cast<char*>(_inputFilepath));
-        http.setContentRange(static_cast<char*>(_contentRange));
-        http.setVersion(static_cast<short>(std::atoi(static_cast<char*>(pid.getVersionNumber()))));
+        _fillItemFields(chosen, getInputContentlength());
         if (def) {
             // The credentials go into the request and the record only;
             // nothing here writes them to a log.
@@ -213,22 +221,7 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         }
         if (owner->getRMCode() <= 0) _initUserDfltRMInfo(owner);
         if (_resourceMeta->getDatastore() == nullptr) _resourceMeta->setDatastore(getDatastore());
-        http.setUser(static_cast<char*>(getDatastore()->userName()));
-        _checkMimeType();
-        http.setContentType(static_cast<char*>(getMimeType()));
-        http.setLibName(static_cast<char*>(_getLSTuple()));
-        TQPidKYT pid(*getPidObject());
-        http.setItemId(static_cast<char*>(pid.getItemId()));
-        http.setCollection(owner->getCollection());
-        http.setTxId(owner->getTxId());
-        http.setToken(owner->getToken());
-        http.setFileName(static_cast<char*>(getInputFilename()));
-        http.setContentLength(_resourceMeta->getContentLength());
-        http.setCreateDate(static_cast<char*>(_convertToRMDate(getCreatedTimestamp())));
-        http.setUpdateDate(static_cast<char*>(_convertToRMDate(getUpdatedTimestamp())));
-        http.setFilePath(static_cast<char*>(_inputFilepath));
-        http.setContentRange(static_cast<char*>(_contentRange));
-        http.setVersion(static_cast<short>(std::atoi(static_cast<char*>(pid.getVersionNumber()))));
+        _fillItemFields(owner, _resourceMeta->getContentLength());
         http.setObjName(static_cast<char*>(_resourceMeta->getResourceName()));
         http.setOrgFileName(static_cast<char*>(_resourceMeta->getOrgFileName()));
         http.setRCList("");
