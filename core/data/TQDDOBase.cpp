@@ -273,6 +273,11 @@ unsigned short TQDDOBase::dataId(const char* name) const {
     return static_cast<const TQDDODef*>(_definition)->dataId(name);
 }
 
+void TQDDOBase::dataIds(const char* const* names, unsigned short* ids, unsigned short count,
+                        const char* const* nameSpaces) const {
+    static_cast<const TQDDODef*>(_definition)->dataIds(names, ids, count, nameSpaces);
+}
+
 unsigned short TQDDOBase::dataPropertyId(unsigned short id, const char* name) const {
     return _definition->dataPropertyId(id, name);
 }

@@ -71,6 +71,9 @@ public:
     virtual TQString getDataName(unsigned short id) const;
     virtual unsigned short dataId(const char* nameSpace, const char* name);
     virtual unsigned short dataId(const char* name) const;
+    // The ids of `count` names at once, as TQDDODef::dataIds gives them.
+    void dataIds(const char* const* names, unsigned short* ids, unsigned short count,
+                 const char* const* nameSpaces = nullptr) const;
     virtual unsigned short dataPropertyId(unsigned short id, const char* name) const;
     virtual TQAny getDataByName(const char* nameSpace, const char* name);
     virtual TQAny getDataByName(const char* name);

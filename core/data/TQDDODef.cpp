@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "PDataItemProperty.h"
 #include "PThrow.h"
@@ -9,6 +10,23 @@
 
 namespace {
 bool _same(const TQString& text, const char* wanted) { return std::strcmp(text, wanted ? wanted : "") == 0; }
+
+// A name as the look-ups compare it: the same equality of C texts as
+// `_same`, with the wanted length measured once, so that most items are
+// passed over on their length or first byte alone, without a call.
+struct Wanted {
+    Wanted() = default;
+    explicit Wanted(const char* name) : text(name != nullptr ? name : ""), length(std::strlen(text)) {}
+    bool matches(const TQString& held) const {
+        const unsigned long heldLength = held.GetLength();
+        const char* bytes = held.GetString();
+        // A held text longer than its C text ends at its first NUL byte.
+        if (heldLength != length && (heldLength < length || bytes[length] != '\0')) return false;
+        return length == 0 || (bytes[0] == text[0] && std::memcmp(bytes + 1, text + 1, length - 1) == 0);
+    }
+    const char* text = "";
+    size_t length = 0;
+};
 }  // namespace
 
 TQDDODef::TQDDODef(unsigned long size)
@@ -142,17 +160,43 @@ void TQDDODef::setDataName(unsigned short id, const char* name) {
 TQString TQDDODef::getDataName(unsigned short id) const { return _item(id).name; }
 
 unsigned short TQDDODef::dataId(const char* nameSpace, const char* name) {
+    const Wanted wantedName(name), wantedSpace(nameSpace);
     for (unsigned long i = 0; i < _items->size(); ++i) {
         const PDataItemProperty* item = static_cast<PDataItemProperty*>((*_items)[i]);
-        if (_same(item->name, name) && _same(item->nameSpace, nameSpace)) return static_cast<unsigned short>(i + 1);
+        if (wantedName.matches(item->name) && wantedSpace.matches(item->nameSpace))
+            return static_cast<unsigned short>(i + 1);
     }
     return 0;
 }
 
 unsigned short TQDDODef::dataId(const char* name) const {
+    const Wanted wanted(name);
     for (unsigned long i = 0; i < _items->size(); ++i)
-        if (_same(static_cast<PDataItemProperty*>((*_items)[i])->name, name)) return static_cast<unsigned short>(i + 1);
+        if (wanted.matches(static_cast<PDataItemProperty*>((*_items)[i])->name)) return static_cast<unsigned short>(i + 1);
     return 0;
+}
+
+void TQDDODef::dataIds(const char* const* names, unsigned short* ids, unsigned short count,
+                       const char* const* nameSpaces) const {
+    // The measured names live on the stack for the usual handful.
+    Wanted few[32];
+    std::vector<Wanted> many(count > 32 ? count : 0);
+    Wanted* wanted = count > 32 ? many.data() : few;
+    for (unsigned short k = 0; k < count; ++k) {
+        wanted[k] = Wanted(names[k]);
+        ids[k] = 0;
+    }
+    unsigned short open = count;
+    for (unsigned long i = 0; i < _items->size() && open != 0; ++i) {
+        const PDataItemProperty* item = static_cast<PDataItemProperty*>((*_items)[i]);
+        for (unsigned short k = 0; k < count; ++k) {
+            if (ids[k] != 0 || !wanted[k].matches(item->name)) continue;
+            const char* nameSpace = nameSpaces != nullptr ? nameSpaces[k] : nullptr;
+            if (nameSpace != nullptr && !_same(item->nameSpace, nameSpace)) continue;
+            ids[k] = static_cast<unsigned short>(i + 1);
+            --open;
+        }
+    }
 }
 
 unsigned short TQDDODef::dataPropertyId(unsigned short id, const char* name) const {

@@ -46,6 +46,12 @@ public:
     virtual TQString getDataName(unsigned short id) const;
     virtual unsigned short dataId(const char* nameSpace, const char* name);
     virtual unsigned short dataId(const char* name) const;
+    // The ids of `count` names at once, in one walk over the items: a reader
+    // of many items touches each once. Each id is what dataId(name) gives,
+    // or dataId(nameSpaces[k], name) where `nameSpaces` and its entry are
+    // not null.
+    void dataIds(const char* const* names, unsigned short* ids, unsigned short count,
+                 const char* const* nameSpaces = nullptr) const;
     virtual unsigned short dataPropertyId(unsigned short id, const char* name) const;
     // Unknown item: 376; unknown property: 380.
     virtual TQAny getDataPropertyByName(const char* nameSpace, const char* name, const char* propertyName);

@@ -72,8 +72,8 @@ void PTQDDOCache::_dropIndexesOf(TQDDO* ddo) {
     auto filed = _filed.find(ddo);
     if (filed == _filed.end()) return;
     // A key that names another DDO by now stays.
-    if (_byItemId && _byItemId->find(filed->second.first) == ddo) _byItemId->remove(filed->second.first);
-    if (_byName && _byName->find(filed->second.second) == ddo) _byName->remove(filed->second.second);
+    if (_byItemId && _byItemId->find(filed->second.itemId) == ddo) _byItemId->remove(filed->second.itemId);
+    if (_byName && _byName->find(filed->second.name) == ddo) _byName->remove(filed->second.name);
     _filed.erase(filed);
 }
 
@@ -102,7 +102,7 @@ void PTQDDOCache::adjustCache(TQDDO* ddo, int op) {
             _byName->remove(name);
             if (!_byName->add(ddo, name)) routing::raiseInternal(here);
         }
-        _filed[ddo] = {itemId, name};
+        _filed[ddo] = Filed{itemId, name, nullptr};
         return;
     }
     TQDDO* cached = _byPid.find(pid);
@@ -182,6 +182,16 @@ TQDDO* PTQDDOCache::getByName(const char* name) {
 
 TQDDO* PTQDDOCache::getByItemId(const char* itemId) {
     return _byItemId && itemId != nullptr ? _byItemId->find(itemId) : nullptr;
+}
+
+PTQDDOCache::Kept* PTQDDOCache::keptOf(TQDDO* ddo) const {
+    auto filed = _filed.find(ddo);
+    return filed == _filed.end() ? nullptr : filed->second.kept.get();
+}
+
+void PTQDDOCache::keep(TQDDO* ddo, std::unique_ptr<Kept>& kept) {
+    auto filed = _filed.find(ddo);
+    if (filed != _filed.end()) filed->second.kept = std::move(kept);
 }
 
 bool PTQDDOCache::isCached(long types) {

@@ -46,6 +46,19 @@ public:
     void flushCache();
     TQDDO* getByName(const char* name);
     TQDDO* getByItemId(const char* itemId);
+
+    // What a read made of a held DDO, kept beside it for the next read of
+    // it: a process read builds a node for each end of each step. A held
+    // DDO is never changed in place (its pid and name are its keys); it is
+    // replaced or dropped, and what was kept goes with it.
+    struct Kept {
+        virtual ~Kept() = default;
+    };
+    // Null when nothing is kept or the cache does not hold the DDO.
+    Kept* keptOf(TQDDO* ddo) const;
+    // Takes `kept` over, beside the DDO, when the cache holds the DDO;
+    // otherwise `kept` stays the caller's.
+    void keep(TQDDO* ddo, std::unique_ptr<Kept>& kept);
     bool isCached(long types);
     bool isCached();
     long getCacheState();
@@ -64,8 +77,14 @@ private:
     TQDocRoutingServiceMgmtKYT* _manager;
     std::unique_ptr<routing::PRoutingTableKYT<TQDDO>> _byItemId;
     std::unique_ptr<routing::PRoutingTableKYT<TQDDO>> _byName;
-    // The item id and name each cached DDO is filed under in the indexes.
-    std::unordered_map<TQDDO*, std::pair<std::string, std::string>> _filed;
+    // What each cached DDO is filed under in the indexes, and what a read
+    // kept of it.
+    struct Filed {
+        std::string itemId;
+        std::string name;
+        std::unique_ptr<Kept> kept;
+    };
+    std::unordered_map<TQDDO*, Filed> _filed;
 };
 
 // Workflow actions (T = TQWorkFlowActionKYT) or action lists (T =

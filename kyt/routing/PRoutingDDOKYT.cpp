@@ -16,8 +16,9 @@ TQString getPidString(tqDataObject* ddo) {
     return anyToTrimmedString(TQAny(const_cast<TQPid*>(pid)->pidString()));
 }
 
-TQString getDataAsString(TQDDO* ddo, const char* attrName) {
-    const unsigned short id = ddo->dataId(attrName);
+TQString getDataAsString(TQDDO* ddo, const char* attrName) { return getDataAsStringAt(ddo, ddo->dataId(attrName)); }
+
+TQString getDataAsStringAt(TQDDO* ddo, unsigned short id) {
     if (id == 0) return TQString("");
     return anyToTrimmedString(TQAny(ddo->getData(id)));
 }

@@ -14,6 +14,8 @@ class tqDataObject;
 VLO_EXPORT TQString anyToTrimmedString(TQAny value);
 VLO_EXPORT TQString getPidString(tqDataObject* ddo);
 VLO_EXPORT TQString getDataAsString(TQDDO* ddo, const char* attrName);
+// The same for an item id from dataId or dataIds: 0 reads as absent.
+VLO_EXPORT TQString getDataAsStringAt(TQDDO* ddo, unsigned short id);
 VLO_EXPORT long getDataAsLong(TQDDO* ddo, const char* attrName);
 VLO_EXPORT short getDataAsShort(TQDDO* ddo, const char* attrName);
 VLO_EXPORT TQString getPropertyAsString(TQDDO* ddo, const char* propertyName);

@@ -112,13 +112,13 @@ void setValue(TQDDO* ddo, const char* name, const TQAny& value, const char* name
     ddo->setData(id, value);
 }
 
-TQAny valueOf(TQDDO* ddo, const char* name) {
-    const unsigned short id = ddo->dataId(name);
-    return id == 0 ? TQAny() : ddo->getData(id);
-}
+TQAny valueOf(TQDDO* ddo, const char* name) { return valueAt(ddo, ddo->dataId(name)); }
 
-tqCollection* childrenOf(TQDDO* ddo, const char* component) {
-    const unsigned short id = ddo->dataId("CHILD", component);
+TQAny valueAt(TQDDO* ddo, unsigned short id) { return id == 0 ? TQAny() : ddo->getData(id); }
+
+tqCollection* childrenOf(TQDDO* ddo, const char* component) { return childrenAt(ddo, ddo->dataId("CHILD", component)); }
+
+tqCollection* childrenAt(TQDDO* ddo, unsigned short id) {
     if (id == 0) return nullptr;
     const TQAny value = ddo->getData(id);
     if (value.typeCode() != TQAny::tc_collection) return nullptr;

@@ -39,8 +39,12 @@ bool isEmpty(tqCollection* ddos);
 void setValue(TQDDO* ddo, const char* name, const TQAny& value, const char* nameSpace = nullptr);
 // The raw value, null when the DDO lacks the item.
 TQAny valueOf(TQDDO* ddo, const char* name);
+// The raw value of an item id from dataId or dataIds: null for 0.
+TQAny valueAt(TQDDO* ddo, unsigned short id);
 // The child collection of that component ("CHILD" name space), or null.
 tqCollection* childrenOf(TQDDO* ddo, const char* component);
+// The same for an item id from dataId or dataIds: null for 0.
+tqCollection* childrenAt(TQDDO* ddo, unsigned short id);
 // Replaces the child collection; the DDO takes `children` over.
 void setChildren(TQDDO* ddo, const char* component, tqCollection* children);
 

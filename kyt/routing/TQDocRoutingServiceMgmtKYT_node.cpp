@@ -36,6 +36,87 @@ PThrowSite here(const char* method, unsigned long line) { return routing::mgmtSi
 
 TQDatastoreDefKYT* definitionOf(tqDatastoreDef* def) { return dynamic_cast<TQDatastoreDefKYT*>(def); }
 
+// The data items a node is read from, looked up in one walk over the DDO.
+enum NodeItem {
+    NAME,
+    DESCRIPTION,
+    TYPE,
+    OVERLOAD_FUNCTION,
+    OVERLOAD_DLL,
+    ENTER_FUNCTION,
+    ENTER_DLL,
+    LEAVE_FUNCTION,
+    LEAVE_DLL,
+    TIME_LIMIT,
+    OVERLOAD_LIMIT,
+    ACTION_LIST_CODE,
+    LONG_DESCRIPTION,
+    RESUME_LIST,
+    CONTAINER_DEFS,
+    NODE_ITEMS
+};
+constexpr const char* NODE_ITEM_NAMES[NODE_ITEMS] = {
+    "WORKNODENAME",  "WORKNODEDESC",      "WORKNODETYPE",   "OVERLOADFUNC",   "OVERLOADDLLPATH",
+    "ENTERFUNC",     "ENTERDLLPATH",      "LEAVEFUNC",      "LEAVEDLLPATH",   "MAXNODETIME",
+    "OVERLOADLIMIT", "KYTACTIONLISTCODE", "KYTWORKNODEDOC", "COLLRESUMELIST", "CONTDATADEF"};
+// The child collections are components: only their "CHILD" items count.
+constexpr const char* NODE_ITEM_SPACES[NODE_ITEMS] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                      nullptr, nullptr, nullptr, nullptr, nullptr, "CHILD",  "CHILD"};
+
+// What a node read takes from its DDO's own items and properties, in the
+// order the read takes it. A process read builds a node for each end of
+// each step, so the node cache keeps this beside each DDO it holds. The
+// values of level-2 items stay raw: only a level-2 read converts them.
+// Children are read from the DDO every time: their entries name item types
+// by id, and action lists live in a cache of their own.
+struct NodeValues : PTQDDOCache::Kept {
+    explicit NodeValues(TQDDO* ddo) {
+        acl = getPropertyAsString(ddo, "SYSROOTATTRS.ACLCODE");
+        pid = getPidString(ddo);
+        unsigned short ids[NODE_ITEMS];
+        ddo->dataIds(NODE_ITEM_NAMES, ids, NODE_ITEMS, NODE_ITEM_SPACES);
+        name = getDataAsStringAt(ddo, ids[NAME]);
+        description = getDataAsStringAt(ddo, ids[DESCRIPTION]);
+        const TQAny typeValue = routing::valueAt(ddo, ids[TYPE]);
+        type = typeValue.isNull() ? 0 : static_cast<short>(typeValue);
+        overloadFunction = getDataAsStringAt(ddo, ids[OVERLOAD_FUNCTION]);
+        overloadDll = getDataAsStringAt(ddo, ids[OVERLOAD_DLL]);
+        enterFunction = getDataAsStringAt(ddo, ids[ENTER_FUNCTION]);
+        enterDll = getDataAsStringAt(ddo, ids[ENTER_DLL]);
+        leaveFunction = getDataAsStringAt(ddo, ids[LEAVE_FUNCTION]);
+        leaveDll = getDataAsStringAt(ddo, ids[LEAVE_DLL]);
+        const TQAny time = routing::valueAt(ddo, ids[TIME_LIMIT]);
+        timeLimit = time.isNull() ? 0 : static_cast<int>(static_cast<long>(time));
+        const TQAny overload = routing::valueAt(ddo, ids[OVERLOAD_LIMIT]);
+        overloadLimit = overload.isNull() ? 0 : static_cast<int>(static_cast<long>(overload));
+        actionListCode = routing::valueAt(ddo, ids[ACTION_LIST_CODE]);
+        longDescription = routing::valueAt(ddo, ids[LONG_DESCRIPTION]);
+        resumeListId = ids[RESUME_LIST];
+        containerDefsId = ids[CONTAINER_DEFS];
+    }
+
+    TQString acl, pid, name, description;
+    short type = 0;
+    TQString overloadFunction, overloadDll, enterFunction, enterDll, leaveFunction, leaveDll;
+    int timeLimit = 0, overloadLimit = 0;
+    TQAny actionListCode, longDescription;
+    unsigned short resumeListId = 0, containerDefsId = 0;
+};
+
+// The values of a node's DDO: those kept beside a held DDO, else read now
+// (and kept when the cache holds the DDO).
+const NodeValues& nodeValuesOf(PTQDDOCache* cache, TQDDO* ddo, std::unique_ptr<PTQDDOCache::Kept>& read) {
+    if (auto* kept = dynamic_cast<NodeValues*>(cache->keptOf(ddo))) return *kept;
+    auto* values = new NodeValues(ddo);
+    read.reset(values);
+    cache->keep(ddo, read);
+    return *values;
+}
+
+// Assigned through the base string: TQString's own assignment also hands
+// back a copy, a block of its own for a longer text.
+void assignText(TQString& to, const TQString& from) { static_cast<PBaseString&>(to) = from; }
+
 }  // namespace
 
 
@@ -135,22 +216,21 @@ TQWorkNodeKYT* TQDocRoutingServiceMgmtKYT::_createWorkNodeFromDDO(TQDDO* ddo) {
             node->setName(routing::maskedName());
             return;
         }
-        node->_aclName = getPropertyAsString(ddo, "SYSROOTATTRS.ACLCODE");
-        node->_pidString = getPidString(ddo);
-        node->_name = getDataAsString(ddo, "WORKNODENAME");
-        node->_description = getDataAsString(ddo, "WORKNODEDESC");
-        const TQAny type = routing::valueOf(ddo, "WORKNODETYPE");
-        node->setType(type.isNull() ? 0 : static_cast<short>(type));
-        node->_overloadUserFunction = getDataAsString(ddo, "OVERLOADFUNC");
-        node->_overloadUserDll = getDataAsString(ddo, "OVERLOADDLLPATH");
-        node->_enterUserFunction = getDataAsString(ddo, "ENTERFUNC");
-        node->_enterUserDll = getDataAsString(ddo, "ENTERDLLPATH");
-        node->_leaveUserFunction = getDataAsString(ddo, "LEAVEFUNC");
-        node->_leaveUserDll = getDataAsString(ddo, "LEAVEDLLPATH");
-        const TQAny time = routing::valueOf(ddo, "MAXNODETIME");
-        node->setTimeLimit(time.isNull() ? 0 : static_cast<int>(static_cast<long>(time)));
-        const TQAny overload = routing::valueOf(ddo, "OVERLOADLIMIT");
-        node->setOverloadLimit(overload.isNull() ? 0 : static_cast<int>(static_cast<long>(overload)));
+        std::unique_ptr<PTQDDOCache::Kept> read;
+        const NodeValues& values = nodeValuesOf(_record->workNodeCache, ddo, read);
+        assignText(node->_aclName, values.acl);
+        assignText(node->_pidString, values.pid);
+        assignText(node->_name, values.name);
+        assignText(node->_description, values.description);
+        node->setType(values.type);
+        assignText(node->_overloadUserFunction, values.overloadFunction);
+        assignText(node->_overloadUserDll, values.overloadDll);
+        assignText(node->_enterUserFunction, values.enterFunction);
+        assignText(node->_enterUserDll, values.enterDll);
+        assignText(node->_leaveUserFunction, values.leaveFunction);
+        assignText(node->_leaveUserDll, values.leaveDll);
+        node->setTimeLimit(values.timeLimit);
+        node->setOverloadLimit(values.overloadLimit);
         auto entries = std::make_unique<TQSequentialCollection>();
         auto freeEntries = [&] {
             std::unique_ptr<tqIterator> it(entries->createIterator());
@@ -158,7 +238,7 @@ TQWorkNodeKYT* TQDocRoutingServiceMgmtKYT::_createWorkNodeFromDDO(TQDDO* ddo) {
             entries->removeAllElements();
         };
         try {
-            if (tqCollection* children = routing::childrenOf(ddo, "COLLRESUMELIST")) {
+            if (tqCollection* children = routing::childrenAt(ddo, values.resumeListId)) {
                 std::unique_ptr<tqIterator> it(children->createIterator());
                 while (it->more()) {
                     std::unique_ptr<TQCollectionResumeListEntryKYT> entry(_getResumeFromDDO(routing::ddoOf(it->next())));
@@ -177,7 +257,7 @@ TQWorkNodeKYT* TQDocRoutingServiceMgmtKYT::_createWorkNodeFromDDO(TQDDO* ddo) {
         }
         if (entries) freeEntries();
         if (_record->lsLevel != 2) return;
-        if (tqCollection* children = routing::childrenOf(ddo, "CONTDATADEF")) {
+        if (tqCollection* children = routing::childrenAt(ddo, values.containerDefsId)) {
             std::unique_ptr<tqIterator> it(children->createIterator());
             while (it->more()) {
                 std::unique_ptr<TQWorkNodeContainerDefKYT> def(_getContainerDefFromDDO(routing::ddoOf(it->next())));
@@ -185,7 +265,7 @@ TQWorkNodeKYT* TQDocRoutingServiceMgmtKYT::_createWorkNodeFromDDO(TQDDO* ddo) {
                 def.release();
             }
         }
-        const TQAny code = routing::valueOf(ddo, "KYTACTIONLISTCODE");
+        const TQAny& code = values.actionListCode;
         if (!code.isNull()) {
             const long wanted = static_cast<long>(code);
             std::unique_ptr<TQWorkFlowActionListKYT> found(_record->actionListCache->get(wanted));
@@ -202,7 +282,7 @@ TQWorkNodeKYT* TQDocRoutingServiceMgmtKYT::_createWorkNodeFromDDO(TQDDO* ddo) {
             }
             if (found != nullptr) node->setActionList(found->getName());
         }
-        node->setLongDescription(getDataAsString(ddo, "KYTWORKNODEDOC"));
+        node->setLongDescription(anyToTrimmedString(values.longDescription));
     });
     return node.release();
 }

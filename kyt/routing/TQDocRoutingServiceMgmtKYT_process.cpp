@@ -34,6 +34,11 @@ PThrowSite here(const char* method, unsigned long line) { return routing::mgmtSi
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3657) + suffix, 3657, here(qualified, line));
 }
 
+// The data items a step is read from, looked up in one walk over its DDO.
+enum StepItem { FROM, TO, SELECTION, EXTERNAL_RULE, INTERNAL_RULE, PRECEDENCE, STEP_ITEMS };
+constexpr const char* STEP_ITEM_NAMES[STEP_ITEMS] = {"FROMWNITEMID",   "TOWNITEMID",     "MENUNAME",
+                                                     "KYTEXTERNALSQL", "KYTINTERNALSQL", "KYTPRECEDENCE"};
+
 bool hasSteps(tqCollection* route) { return route != nullptr && route->cardinality() > 0; }
 
 void deleteRoute(tqCollection* route) {
@@ -174,8 +179,11 @@ TQRouteListEntryKYT* TQDocRoutingServiceMgmtKYT::_createRouteListEntryFromDDO(TQ
     auto entry = std::make_unique<TQRouteListEntryKYT>();
     std::unique_ptr<TQWorkNodeKYT> node;
     routing::guarded(here("TQDocRoutingServiceMgmtKYT::_createRouteListEntryFromDDO", __LINE__), [&] {
-        auto nodeOf = [&](const char* attr, const char* end) {
-            const TQAny value = stepDDO->getDataByName(attr);
+        unsigned short ids[STEP_ITEMS];
+        stepDDO->dataIds(STEP_ITEM_NAMES, ids, STEP_ITEMS);
+        auto nodeOf = [&](StepItem item, const char* end) {
+            // A step without the item is refused as a read by name refuses it.
+            const TQAny value = ids[item] != 0 ? stepDDO->getData(ids[item]) : stepDDO->getDataByName(STEP_ITEM_NAMES[item]);
             if (value.isNull()) {
                 node = std::make_unique<TQWorkNodeKYT>();
                 node->setName(end);
@@ -186,17 +194,19 @@ TQRouteListEntryKYT* TQDocRoutingServiceMgmtKYT::_createRouteListEntryFromDDO(TQ
                                        : _findDDOByValue(workNodeDDOs, "ITEMID", itemId);
             node.reset(_createWorkNodeFromDDO(found));
         };
-        nodeOf("FROMWNITEMID", "START");
+        nodeOf(FROM, "START");
         entry->setFromNode(node.release());
-        nodeOf("TOWNITEMID", "END");
+        nodeOf(TO, "END");
         entry->setToNode(node.release());
-        entry->setSelection(getDataAsString(stepDDO, "MENUNAME"));
+        entry->setSelection(getDataAsStringAt(stepDDO, ids[SELECTION]));
         if (_record->lsLevel == 2) {
-            TQString external = getDataAsString(stepDDO, "KYTEXTERNALSQL");
-            TQString internal = getDataAsString(stepDDO, "KYTINTERNALSQL");
+            TQString external = getDataAsStringAt(stepDDO, ids[EXTERNAL_RULE]);
+            TQString internal = getDataAsStringAt(stepDDO, ids[INTERNAL_RULE]);
             entry->setDecisionRuleExternal(const_cast<char*>(static_cast<const char*>(external)));
             entry->setDecisionRuleInternal(const_cast<char*>(static_cast<const char*>(internal)));
-            entry->setPrecedence(getDataAsShort(stepDDO, "KYTPRECEDENCE"));
+            // Read as getDataAsShort reads it: an absent item is refused.
+            const TQAny precedence = stepDDO->getData(ids[PRECEDENCE]);
+            entry->setPrecedence(precedence.isNull() ? 0 : static_cast<short>(precedence));
         }
     });
     return entry.release();
@@ -208,7 +218,10 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_createRouteCollection(tqCol
     routing::guarded(
         here("TQDocRoutingServiceMgmtKYT::_createRouteCollection", __LINE__),
         [&] {
-            nodes = _cachedQuery(static_cast<int>(_record->cachePolicy), 13, "-1", 7);
+            // Steps find their nodes in the node cache while caching is on; a
+            // complete cache would only hand out a listing nobody reads.
+            if (!(_isCached() && _record->cachePolicy == 1 && _record->workNodeCache->isCached(127)))
+                nodes = _cachedQuery(static_cast<int>(_record->cachePolicy), 13, "-1", 7);
             if (stepDDOs != nullptr) {
                 std::unique_ptr<tqIterator> it(stepDDOs->createIterator());
                 while (it->more()) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TQDDODef.h"
 #include "TQException.h"
@@ -65,6 +66,46 @@ TEST(TQDDODef, ItemsNamesAndNameSpaces) {
     EXPECT_EQ(empty.dataCount(), 0);
     for (int i = 0; i < 25; ++i) empty.addData(std::to_string(i).c_str());
     EXPECT_EQ(empty.dataId("24"), 25);
+}
+
+// Looked up together, names find what each finds alone: the first item of
+// that name in id order, in the name space when one is given.
+TEST(TQDDODef, ManyIdsAtOnceMatchOneByOne) {
+    Def def;
+    def.addData("ATTR", "NAMEA");
+    def.addData("CHILD", "NAMEB");
+    def.addData("ATTR", "NAMEB");
+    def.addData("ATTR", "NAME");
+    def.addData("LINK", "XAMEA");
+    def.addData("ATTR", "");
+    const char* names[] = {"NAMEB", "NAMEB", "NAME", "NAMEA", "NAM", "NAMEAB", "XAMEA", "", nullptr, "none", "NAMEB"};
+    const char* spaces[] = {nullptr, "ATTR", nullptr, "CHILD", nullptr, nullptr, "LINK", nullptr, nullptr, nullptr, "CHILD"};
+    constexpr unsigned short count = sizeof names / sizeof names[0];
+    unsigned short ids[count];
+    def.dataIds(names, ids, count);
+    for (unsigned short k = 0; k < count; ++k) EXPECT_EQ(ids[k], def.dataId(names[k])) << k;
+    EXPECT_EQ(ids[0], 2);
+    EXPECT_EQ(ids[7], 6);
+    EXPECT_EQ(ids[8], 6);  // null reads as the empty name
+    def.dataIds(names, ids, count, spaces);
+    for (unsigned short k = 0; k < count; ++k)
+        EXPECT_EQ(ids[k], spaces[k] != nullptr ? def.dataId(spaces[k], names[k]) : def.dataId(names[k])) << k;
+    EXPECT_EQ(ids[1], 3);
+    EXPECT_EQ(ids[3], 0);
+    EXPECT_EQ(ids[10], 2);
+
+    // More names than the look-up keeps on the stack.
+    Def wide(0);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; ++i) {
+        wide.addData(std::to_string(i).c_str());
+        texts.push_back(std::to_string(39 - i));
+    }
+    std::vector<const char*> wanted;
+    for (const std::string& text : texts) wanted.push_back(text.c_str());
+    std::vector<unsigned short> found(wanted.size());
+    wide.dataIds(wanted.data(), found.data(), static_cast<unsigned short>(wanted.size()));
+    for (size_t k = 0; k < wanted.size(); ++k) EXPECT_EQ(found[k], 40 - k) << k;
 }
 
 TEST(TQDDODef, NameSpaceCountsAndIds) {
