@@ -27,6 +27,7 @@ class TQWorkNodeKYT;
 class tqCollection;
 class tqDatastoreDef;
 struct PDocRoutingCacheHandleKYT;
+struct PRouteStepKYT;
 class PTQDDOCache;
 template <class T>
 class PWorkFlowObjectCache;
@@ -175,8 +176,12 @@ private:
     TQDDO* _createDDOForProcess(TQProcessKYT* process, TQDDO* stored);
     TQDDO* _getDDOFromRoute(TQRouteListEntryKYT* step, tqCollection* workNodes);
     TQProcessKYT* _createProcessFromDDO(TQDDO* processDDO);
-    TQSequentialCollection* _createRouteCollection(tqCollection* stepDDOs);
-    TQRouteListEntryKYT* _createRouteListEntryFromDDO(TQDDO* stepDDO, tqCollection* workNodeDDOs);
+    // The steps of a held process DDO are read once and kept beside it.
+    TQSequentialCollection* _createRouteCollection(tqCollection* stepDDOs, TQDDO* processDDO = nullptr);
+    // Reads the step's DDO into `step` when there is one; without a DDO the
+    // entry is made from `step` as read before.
+    TQRouteListEntryKYT* _createRouteListEntryFromDDO(TQDDO* stepDDO, tqCollection* workNodeDDOs,
+                                                      PRouteStepKYT* step = nullptr);
     tqCollection* _listProcesses(int cachePolicy, const char* stateText);
     void _validateProcessParameters(TQProcessKYT* process);
 

@@ -3,6 +3,7 @@
 // process read back with the work nodes its steps name; and the operations
 // that write, delete, read and list processes.
 #include <memory>
+#include <vector>
 
 #include "PClsEnv.h"
 #include "PClsEnvKYT.h"
@@ -38,6 +39,26 @@ PThrowSite here(const char* method, unsigned long line) { return routing::mgmtSi
 enum StepItem { FROM, TO, SELECTION, EXTERNAL_RULE, INTERNAL_RULE, PRECEDENCE, STEP_ITEMS };
 constexpr const char* STEP_ITEM_NAMES[STEP_ITEMS] = {"FROMWNITEMID",   "TOWNITEMID",     "MENUNAME",
                                                      "KYTEXTERNALSQL", "KYTINTERNALSQL", "KYTPRECEDENCE"};
+
+}  // namespace
+
+// What a process read took from one step's DDO: the item ids of its ends
+// (none for START and END) and, at level 2, its rules and precedence.
+struct PRouteStepKYT {
+    bool fromEnd = false, toEnd = false;
+    TQString from, to, selection, external, internal;
+    short precedence = 0;
+};
+
+namespace {
+
+// The steps of a process DDO as a read took them, kept beside a DDO the
+// process cache holds: a held DDO and its step children are never changed
+// in place. Their nodes are looked up at every read, since nodes change
+// on their own.
+struct RouteSteps : PTQDDOCache::Kept {
+    std::vector<PRouteStepKYT> steps;
+};
 
 bool hasSteps(tqCollection* route) { return route != nullptr && route->cardinality() > 0; }
 
@@ -175,44 +196,58 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_getDDOFromRoute(TQRouteListEntryKYT* step, t
 // ---------------------------------------------------------------- reading
 
 TQRouteListEntryKYT* TQDocRoutingServiceMgmtKYT::_createRouteListEntryFromDDO(TQDDO* stepDDO,
-                                                                             tqCollection* workNodeDDOs) {
+                                                                             tqCollection* workNodeDDOs,
+                                                                             PRouteStepKYT* step) {
     auto entry = std::make_unique<TQRouteListEntryKYT>();
     std::unique_ptr<TQWorkNodeKYT> node;
+    PRouteStepKYT read;
+    PRouteStepKYT& values = step != nullptr ? *step : read;
     routing::guarded(here("TQDocRoutingServiceMgmtKYT::_createRouteListEntryFromDDO", __LINE__), [&] {
-        unsigned short ids[STEP_ITEMS];
-        stepDDO->dataIds(STEP_ITEM_NAMES, ids, STEP_ITEMS);
-        auto nodeOf = [&](StepItem item, const char* end) {
-            // A step without the item is refused as a read by name refuses it.
-            const TQAny value = ids[item] != 0 ? stepDDO->getData(ids[item]) : stepDDO->getDataByName(STEP_ITEM_NAMES[item]);
-            if (value.isNull()) {
+        unsigned short ids[STEP_ITEMS] = {};
+        if (stepDDO != nullptr) stepDDO->dataIds(STEP_ITEM_NAMES, ids, STEP_ITEMS);
+        // Each end is read, then its node made, as a read by name would.
+        auto nodeOf = [&](StepItem item, bool& isEnd, TQString& itemId, const char* end) {
+            if (stepDDO != nullptr) {
+                // A step without the item is refused as a read by name refuses it.
+                const TQAny value =
+                    ids[item] != 0 ? stepDDO->getData(ids[item]) : stepDDO->getDataByName(STEP_ITEM_NAMES[item]);
+                isEnd = value.isNull();
+                if (!isEnd) itemId = value.toString();
+            }
+            if (isEnd) {
                 node = std::make_unique<TQWorkNodeKYT>();
                 node->setName(end);
                 return;
             }
-            const TQString itemId = value.toString();
             TQDDO* found = _isCached() ? _record->workNodeCache->getByItemId(itemId)
                                        : _findDDOByValue(workNodeDDOs, "ITEMID", itemId);
             node.reset(_createWorkNodeFromDDO(found));
         };
-        nodeOf(FROM, "START");
+        nodeOf(FROM, values.fromEnd, values.from, "START");
         entry->setFromNode(node.release());
-        nodeOf(TO, "END");
+        nodeOf(TO, values.toEnd, values.to, "END");
         entry->setToNode(node.release());
-        entry->setSelection(getDataAsStringAt(stepDDO, ids[SELECTION]));
+        if (stepDDO != nullptr) values.selection = getDataAsStringAt(stepDDO, ids[SELECTION]);
+        entry->setSelection(values.selection);
         if (_record->lsLevel == 2) {
-            TQString external = getDataAsStringAt(stepDDO, ids[EXTERNAL_RULE]);
-            TQString internal = getDataAsStringAt(stepDDO, ids[INTERNAL_RULE]);
-            entry->setDecisionRuleExternal(const_cast<char*>(static_cast<const char*>(external)));
-            entry->setDecisionRuleInternal(const_cast<char*>(static_cast<const char*>(internal)));
-            // Read as getDataAsShort reads it: an absent item is refused.
-            const TQAny precedence = stepDDO->getData(ids[PRECEDENCE]);
-            entry->setPrecedence(precedence.isNull() ? 0 : static_cast<short>(precedence));
+            if (stepDDO != nullptr) {
+                values.external = getDataAsStringAt(stepDDO, ids[EXTERNAL_RULE]);
+                values.internal = getDataAsStringAt(stepDDO, ids[INTERNAL_RULE]);
+            }
+            entry->setDecisionRuleExternal(const_cast<char*>(static_cast<const char*>(values.external)));
+            entry->setDecisionRuleInternal(const_cast<char*>(static_cast<const char*>(values.internal)));
+            if (stepDDO != nullptr) {
+                // Read as getDataAsShort reads it: an absent item is refused.
+                const TQAny precedence = stepDDO->getData(ids[PRECEDENCE]);
+                values.precedence = precedence.isNull() ? 0 : static_cast<short>(precedence);
+            }
+            entry->setPrecedence(values.precedence);
         }
     });
     return entry.release();
 }
 
-TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_createRouteCollection(tqCollection* stepDDOs) {
+TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_createRouteCollection(tqCollection* stepDDOs, TQDDO* processDDO) {
     auto result = std::make_unique<TQSequentialCollection>();
     tqCollection* nodes = nullptr;
     routing::guarded(
@@ -222,14 +257,26 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_createRouteCollection(tqCol
             // complete cache would only hand out a listing nobody reads.
             if (!(_isCached() && _record->cachePolicy == 1 && _record->workNodeCache->isCached(127)))
                 nodes = _cachedQuery(static_cast<int>(_record->cachePolicy), 13, "-1", 7);
-            if (stepDDOs != nullptr) {
-                std::unique_ptr<tqIterator> it(stepDDOs->createIterator());
-                while (it->more()) {
-                    std::unique_ptr<TQRouteListEntryKYT> entry(
-                        _createRouteListEntryFromDDO(routing::ddoOf(it->next()), nodes));
-                    result->addElement(TQAny(static_cast<void*>(entry.get())));
-                    entry.release();
+            auto add = [&](TQRouteListEntryKYT* made) {
+                std::unique_ptr<TQRouteListEntryKYT> entry(made);
+                result->addElement(TQAny(static_cast<void*>(entry.get())));
+                entry.release();
+            };
+            PTQDDOCache* processes = _record->processCache;
+            auto* kept = processDDO != nullptr ? dynamic_cast<RouteSteps*>(processes->keptOf(processDDO)) : nullptr;
+            if (kept != nullptr) {
+                for (PRouteStepKYT& step : kept->steps) add(_createRouteListEntryFromDDO(nullptr, nodes, &step));
+            } else {
+                auto read = std::make_unique<RouteSteps>();
+                if (stepDDOs != nullptr) {
+                    std::unique_ptr<tqIterator> it(stepDDOs->createIterator());
+                    while (it->more()) {
+                        read->steps.emplace_back();
+                        add(_createRouteListEntryFromDDO(routing::ddoOf(it->next()), nodes, &read->steps.back()));
+                    }
                 }
+                std::unique_ptr<PTQDDOCache::Kept> offered(read.release());
+                if (processDDO != nullptr) processes->keep(processDDO, offered);
             }
             routing::releaseLookup(nodes);
             nodes = nullptr;
@@ -250,7 +297,7 @@ TQProcessKYT* TQDocRoutingServiceMgmtKYT::_createProcessFromDDO(TQDDO* processDD
         process->_name = getDataAsString(processDDO, "PROCESSNAME");
         process->_description = getDataAsString(processDDO, "PROCESSDESC");
         takeLastChanged(process.get(), processDDO);
-        process->setRoute(_createRouteCollection(routing::childrenOf(processDDO, "ROUTINGSTEPS")), nullptr);
+        process->setRoute(_createRouteCollection(routing::childrenOf(processDDO, "ROUTINGSTEPS"), processDDO), nullptr);
         if (_record->lsLevel != 2) return;
         process->setDiagramDefinition(nullptr);
         if (tqCollection* diagrams = routing::childrenOf(processDDO, "PROCESSDIAG")) {

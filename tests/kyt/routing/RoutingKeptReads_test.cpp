@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DefinitionItemStore.h"
@@ -125,24 +126,28 @@ protected:
                 std::to_string(n->getOverloadLimit())};
     }
 
-    // The values of both nodes of every step of P, read with `policy`.
+    // The values of both nodes of every step of P, read with `policy`, then
+    // the selections of the steps.
     std::vector<std::vector<std::string>> routeOfP(int policy) {
         std::unique_ptr<TQProcessKYT> p(mgmt->retrieveProcess("P", policy));
         std::vector<std::vector<std::string>> out;
         if (p == nullptr) return out;
+        std::vector<std::string> selections;
         std::unique_ptr<tqIterator> it(p->getRoute()->createIterator());
         while (it->more()) {
             auto* e = static_cast<TQRouteListEntryKYT*>(it->next()->value());
             out.push_back(valuesOf(e->getFromNode()));
             out.push_back(valuesOf(e->getToNode()));
+            selections.emplace_back(static_cast<const char*>(e->getSelection()));
         }
+        out.push_back(selections);
         return out;
     }
 
     // Each read once from the caches, twice, and once from the item store.
     void expectReadsAgree(const char* when) {
         const auto first = routeOfP(1);
-        ASSERT_EQ(first.size(), 6u) << when;
+        ASSERT_EQ(first.size(), 7u) << when;
         EXPECT_EQ(routeOfP(1), first) << when;
         caching(0);
         EXPECT_EQ(routeOfP(0), first) << when;
@@ -165,15 +170,19 @@ TEST_P(KeptReadsTest, ProcessReadsFromTheCachesFollowUpdatesOfTheirNodes) {
     mgmt->add(b.get());
     TQProcessKYT p;
     p.setName("P");
-    auto* route = new TQSequentialCollection();
-    for (auto [from, to] : {std::pair{"START", "A"}, std::pair{"A", "B"}, std::pair{"B", "END"}}) {
-        auto* e = new TQRouteListEntryKYT();
-        e->setFrom(from);
-        e->setTo(to);
-        e->setSelection("go");
-        route->addElement(TQAny(static_cast<void*>(e)));
-    }
-    p.setRoute(route, nullptr);
+    auto routeOf = [](const char* middle) {
+        auto* route = new TQSequentialCollection();
+        for (auto [from, to, selection] : {std::tuple{"START", "A", "go"}, std::tuple{"A", "B", middle},
+                                           std::tuple{"B", "END", "done"}}) {
+            auto* e = new TQRouteListEntryKYT();
+            e->setFrom(from);
+            e->setTo(to);
+            e->setSelection(selection);
+            route->addElement(TQAny(static_cast<void*>(e)));
+        }
+        return route;
+    };
+    p.setRoute(routeOf("next"), nullptr);
     mgmt->add(&p);
 
     expectReadsAgree("as added");
@@ -195,6 +204,13 @@ TEST_P(KeptReadsTest, ProcessReadsFromTheCachesFollowUpdatesOfTheirNodes) {
     EXPECT_EQ(after[1][10], "7");
     EXPECT_EQ(after[2], after[1]);
     EXPECT_EQ(after[3], before[3]);
+
+    // The process's own steps, changed, read back changed.
+    std::unique_ptr<TQProcessKYT> stored(mgmt->retrieveProcess("P", 1));
+    stored->setRoute(routeOf("onwards"), nullptr);
+    mgmt->update(stored.get());
+    expectReadsAgree("after the process update");
+    EXPECT_EQ(routeOfP(1)[6], (std::vector<std::string>{"go", "onwards", "done"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Routing, KeptReadsTest, ::testing::Values(Setting{false, 1}, Setting{true, 2}),
