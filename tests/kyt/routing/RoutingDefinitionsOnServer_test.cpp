@@ -14,12 +14,10 @@
 #include "ItemDouble.h"
 #include "ItemStateDouble.h"
 #include "ItemWriteDouble.h"
-#include "TQAttrDefKYT.h"
+#include "RoutingItemTypes.h"
 #include "TQCollectionResumeListEntryKYT.h"
-#include "TQComponentTypeViewDefKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQException.h"
-#include "TQItemTypeViewDefKYT.h"
 #include "TQWorkNodeContainerDefKYT.h"
 #include "TQWorkNodeKYT.h"
 #include "tqCollection.h"
@@ -27,30 +25,11 @@
 
 namespace {
 
-struct AttrRow {
-    const char* name;
-    unsigned short type;   // 1 text, 3 short, 4 long
-    long id;
-};
-
-const AttrRow ROOT_ATTRS[] = {
-    {"WORKNODENAME", 1, 1601},    {"WORKNODEDESC", 1, 1602}, {"WORKNODETYPE", 3, 1603},
-    {"MAXNODETIME", 4, 1604},     {"OVERLOADLIMIT", 4, 1605}, {"OVERLOADDLLPATH", 1, 1606},
-    {"OVERLOADFUNC", 1, 1607},    {"ENTERDLLPATH", 1, 1608}, {"ENTERFUNC", 1, 1609},
-    {"LEAVEDLLPATH", 1, 1610},    {"LEAVEFUNC", 1, 1611},    {"KYTACTIONLISTCODE", 4, 1612},
-    {"KYTWORKNODEDOC", 1, 1613}};
-const AttrRow RESUME_ATTRS[] = {{"FOLDERITID", 4, 1621}, {"REQUIREDITID", 4, 1622}, {"QUANTITYNEEDED", 4, 1623}};
-const AttrRow CONTAINER_ATTRS[] = {{"KYTREADONLY", 3, 1631},     {"KYTREQUIRED", 3, 1632},
-                                    {"KYTSHOWTOUSER", 3, 1633},   {"KYTCONTDATALENGTH", 3, 1634},
-                                    {"KYTCONTDATATYPE", 3, 1635}, {"KYTCONTDATANAME", 1, 1636},
-                                    {"KYTPROMPT", 1, 1637},       {"KYTCONTDATAVALUE", 1, 1638}};
-
 class DefinitionsOnServerTest : public defstest::ConnectedDefsTest {
 protected:
     std::shared_ptr<lsdouble::ItemStore> items = std::make_shared<lsdouble::ItemStore>();
     lsdouble::ItemStateServer state;
     std::unique_ptr<TQDocRoutingServiceMgmtKYT> mgmt;
-    long rootViewId = 0;
 
     void SetUp() override {
         kyttest::ConnectTest::SetUp();
@@ -60,28 +39,17 @@ protected:
         lsdouble::addLogon(answer);
         store.install();
         fillModel();
-        store.itemTypes.push_back({1600, "WORKNODE", 0});
-        store.views.push_back({1600, 1600, "WORKNODE", 0});
-        store.compTypes.push_back({1600, 1600, "WORKNODE"});
-        store.compTypes.push_back({1601, 1600, "COLLRESUMELIST", 1600});
-        store.compTypes.push_back({1602, 1600, "CONTDATADEF", 1600});
-        store.compViews.push_back({2601, 1601, 1600, "COLLRESUMELIST"});
-        store.compViews.push_back({2602, 1602, 1600, "CONTDATADEF"});
+        routingitems::seed(store);
+        routingitems::layOut(*items);
         dsHolder = std::make_unique<defstest::DefsDatastore>();
         dsRef = dsHolder.get();
         try {
             dsRef->connect("VLOLIB", "bob", "bobpw", "");
             caching(1);
-            giveAttributes();
             lsdouble::addItemProcedures(items);
             lsdouble::addItemStateProcedures(state);
             state.items = items;
-            items->writes.viewOfCompType = {{1600, rootViewId}, {1601, 2601}, {1602, 2602}};
-            for (const AttrRow& a : ROOT_ATTRS) items->writes.columnOfAttr[static_cast<int32_t>(a.id)] = a.name;
-            for (const AttrRow& a : RESUME_ATTRS) items->writes.columnOfAttr[static_cast<int32_t>(a.id)] = a.name;
-            for (const AttrRow& a : CONTAINER_ATTRS) items->writes.columnOfAttr[static_cast<int32_t>(a.id)] = a.name;
-            items->tables[rootViewId] = {};
-            items->below[rootViewId] = {{2601, 2602}};
+            items->writes.checkedIn = [this](const std::string& id) { state.checkedOut.erase(id); };
             mgmt = std::make_unique<TQDocRoutingServiceMgmtKYT>(dsRef);
         } catch (const TQExceptionBase& e) {
             FAIL() << "setting up: " << e.errorId() << " " << e.text(0);
@@ -90,31 +58,6 @@ protected:
     void TearDown() override {
         mgmt.reset();
         defstest::ConnectedDefsTest::TearDown();
-    }
-
-    static TQAttrDefKYT* attr(const AttrRow& row) {
-        auto* a = new TQAttrDefKYT();
-        a->setName(row.name);
-        a->setType(row.type);
-        a->setGroupMemberId(row.id);
-        a->setNullable(1);
-        return a;
-    }
-
-    // The definition cache does not read a view's attributes: they are put
-    // on the views it holds.
-    void giveAttributes() {
-        int mustDelete = 0;
-        TQItemTypeViewDefKYT* root = def().retrieveItemTypeView_RO("WORKNODE", mustDelete);
-        ASSERT_NE(root, nullptr);
-        rootViewId = root->getComponentViewId();
-        for (const AttrRow& a : ROOT_ATTRS) root->addAttr(attr(a));
-        TQComponentTypeViewDefKYT* resume = def().getComponentTypeView_RO("COLLRESUMELIST", mustDelete);
-        ASSERT_NE(resume, nullptr);
-        for (const AttrRow& a : RESUME_ATTRS) resume->addAttr(attr(a));
-        TQComponentTypeViewDefKYT* container = def().getComponentTypeView_RO("CONTDATADEF", mustDelete);
-        ASSERT_NE(container, nullptr);
-        for (const AttrRow& a : CONTAINER_ATTRS) container->addAttr(attr(a));
     }
 
     template <class F>

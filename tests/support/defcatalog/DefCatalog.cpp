@@ -732,6 +732,7 @@ public:
                 d->setAttrGroupName(a.group.c_str());
                 d->setRMAttr(a.rm);
                 if (a.type != 0) d->setType(a.type);
+                if (a.size != 0) d->setSize(a.size);
                 view->addAttr(d);
             }
         // As the server's rows bring them, a name twice included.
@@ -1407,13 +1408,32 @@ private:
             if (c.id == viewId) return c.name;
         return "";
     }
+    // The path a part's attributes are qualified with: the names of the
+    // component views from below the root down to it ("" for a root).
+    std::string pathOf(const std::string& viewName) {
+        std::string path;
+        const CompView* at = nullptr;
+        for (auto& c : _s.compViews)
+            if (c.name == viewName) at = &c;
+        for (int depth = 0; at != nullptr && depth < 64; ++depth) {
+            path = path.empty() ? at->name : at->name + "/" + path;
+            const CompView* parent = nullptr;
+            for (auto& c : _s.compViews)
+                if (c.id == at->parentViewId) parent = &c;
+            at = parent;
+        }
+        return path;
+    }
     TQSequentialCollection* members(const std::string& viewName, int groups) {
         auto* out = new TQSequentialCollection();
         if (!groups) {
+            const std::string path = pathOf(viewName);
             for (auto& a : _s.viewAttrs)
                 if (a.compType == viewName) {
                     auto* d = new TQAttrDefKYT(datastore());
                     d->setName(a.name.c_str());
+                    // As the server's worker names the attributes of a copy.
+                    d->setQualifiedName((path.empty() ? a.name : path + "/" + a.name).c_str());
                     d->setGroupMemberId(a.memberId == -1 ? a.id : a.memberId);
                     d->setAttrGroupMemberName(a.name.c_str());
                     PDefCollectionKYT::add<tqAttrDef>(out, d);

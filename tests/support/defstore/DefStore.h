@@ -80,6 +80,7 @@ struct CompAttr {
     std::string group{};  // empty: an attribute of its own
     int rm = 0;           // 1: a resource column of a content item
     short type = 0;       // the attribute type code; 0 leaves it unset
+    long size = 0;        // the largest value; 0 leaves it unset
 };
 struct CompGroup {
     std::string compType;

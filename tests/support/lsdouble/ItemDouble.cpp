@@ -175,7 +175,30 @@ void answerGetItem(ItemStore& store, tabracli::ProcedureCall& call) {
         for (long id : ids) sets.push_back(rowsFor(store, id, itemIds));
     }
     answerBlock(call, 14, reply.parts());
+    if (call.kind == tabracli::DatabaseKind::oracle) {
+        // An Oracle server opens ten cursors at most and says how many sets
+        // there are; the rest are fetched page by page with KYTGETITEM2.
+        call.param(23).setInteger(static_cast<long long>(sets.size()));
+        store.laterSets.clear();
+        for (size_t i = 0; i < sets.size(); ++i) {
+            if (i < 10) call.addResultSet(sets[i]);
+            else store.laterSets.push_back(std::move(sets[i]));
+        }
+        return;
+    }
     for (auto& s : sets) call.addResultSet(s);
+}
+
+// The follow-up of an Oracle KYTGETITEM: the first wanted set (1-based
+// over all the sets) and the page's count, after the nine copied values.
+void answerGetItemPage(ItemStore& store, tabracli::ProcedureCall& call) {
+    const long first = static_cast<long>(call.param(10).integer());
+    const long count = static_cast<long>(call.param(11).integer());
+    for (long i = first - 11; i < first - 11 + count; ++i) {
+        if (i < 0 || static_cast<size_t>(i) >= store.laterSets.size())
+            throw tabracli::ProcedureError{-99999, "22000", "no such result set " + std::to_string(i + 11)};
+        call.addResultSet(store.laterSets[static_cast<size_t>(i)]);
+    }
 }
 
 void answerDocToc(ItemStore& store, tabracli::ProcedureCall& call) {
@@ -217,6 +240,7 @@ void answerDocToc(ItemStore& store, tabracli::ProcedureCall& call) {
 
 void addItemProcedures(std::shared_ptr<ItemStore> store) {
     tabracli::Procedures::add("KYTGETITEM", [store](tabracli::ProcedureCall& call) { answerGetItem(*store, call); });
+    tabracli::Procedures::add("KYTGETITEM2", [store](tabracli::ProcedureCall& call) { answerGetItemPage(*store, call); });
     tabracli::Procedures::add("KYTGETDOCTOC", [store](tabracli::ProcedureCall& call) { answerDocToc(*store, call); });
     addItemWriteProcedures(store);
 }

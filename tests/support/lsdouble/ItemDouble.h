@@ -101,10 +101,13 @@ struct ItemStore {
     std::vector<GetItemRequest> requests;
     std::vector<std::vector<std::pair<int32_t, std::string>>> tocRequests;   // (version, item id) per document
     ItemWrites writes;   // the item-writing procedures
+    // An Oracle get-item's sets beyond its ten cursors, for KYTGETITEM2.
+    std::vector<tabracli::ResultRows> laterSets;
     std::set<std::string> preparedItems;   // item ids handed out by a prepare call
 };
 
-// Registers "KYTGETITEM" and "KYTGETDOCTOC" answering from `store`, and
+// Registers "KYTGETITEM" (with its Oracle follow-up "KYTGETITEM2") and
+// "KYTGETDOCTOC" answering from `store`, and
 // the item-writing procedures over it.
 void addItemProcedures(std::shared_ptr<ItemStore> store);
 

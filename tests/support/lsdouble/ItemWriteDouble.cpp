@@ -217,10 +217,11 @@ public:
         const size_t itemCol = column({"ITEMID", SQL_CHAR, 26, 0, SQL_NO_NULLS});
         const size_t compCol = column({"COMPONENTID", SQL_CHAR, 18, 0, SQL_NO_NULLS});
         const size_t versionCol = column({"VERSIONID", SQL_SMALLINT, 0, 0, SQL_NO_NULLS});
-        size_t parentCol = 0, semanticCol = 0, aclCol = 0;
+        size_t parentCol = 0, semanticCol = 0, aclCol = 0, changedCol = 0;
         if (isRoot) {
             semanticCol = column({"SEMANTICTYPE", SQL_INTEGER, 0, 0, SQL_NULLABLE});
             aclCol = column({"ACLCODE", SQL_INTEGER, 0, 0, SQL_NULLABLE});
+            if (_w.stampChanges) changedCol = column({"LASTCHANGEDTS", SQL_TYPE_TIMESTAMP, 26, 6, SQL_NULLABLE});
         } else {
             parentCol = column({"PARENTCOMPID", SQL_CHAR, 18, 0, SQL_NULLABLE});
         }
@@ -238,6 +239,12 @@ public:
             (*row)[semanticCol] = tabracli::ResultValue::ofInteger(semantic);
             if (acl != -1 || (*row)[aclCol].kind == tabracli::ResultValue::null)
                 (*row)[aclCol] = tabracli::ResultValue::ofInteger(acl == -1 ? 1 : acl);
+            if (_w.stampChanges) {
+                // Every write a microsecond later than the last.
+                char stamp[32];
+                std::snprintf(stamp, sizeof stamp, "2026-01-01 00:00:00.%06ld", ++_w.changes % 1000000);
+                (*row)[changedCol] = tabracli::ResultValue::ofText(stamp);
+            }
         } else {
             (*row)[parentCol] = tabracli::ResultValue::ofText(parentCompId);
         }
@@ -380,6 +387,7 @@ void answerWrite(ItemStore& store, tabracli::ProcedureCall& call, int operation)
         else
             writer.reply.shortValue(68, 0);
         writer.reply.shortValue(173, 0);
+        if (item.checkInOut == 1 && w.checkedIn) w.checkedIn(itemId);
     }
     answerBlock(call, 12, writer.reply.parts());
     if (operation == 3 || operation == 4 || operation == 11) {

@@ -8,6 +8,7 @@
 // order of the request. The preparing calls answer a transaction id in
 // parameter 16 and a token in parameter 17.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -120,6 +121,12 @@ struct ItemWrites {
     // value out of the store); others are named "ATTR00000" and the five
     // digits of the id.
     std::map<int32_t, std::string> columnOfAttr;
+    // Told the id of each item a create or update checks in (element 177),
+    // so that a check-out table can let the item go.
+    std::function<void(const std::string&)> checkedIn;
+    // Root rows get a LASTCHANGEDTS column stamped at each write.
+    bool stampChanges = false;
+    long changes = 0;
     long nextItem = 0;
     long nextComponent = 0;
 };

@@ -1,9 +1,124 @@
 #include "SearchDouble.h"
 
+#include <sqlite3.h>
+
+#include "ItemDouble.h"
 #include "LibraryServerDouble.h"
 #include "TabraProcedures.h"
 
 namespace lsdouble {
+
+namespace {
+
+// The statement the query parts make: each text as sent, each marker that
+// follows one as a condition that holds.
+std::string joinedStatement(const std::vector<Element>& elements) {
+    std::string sql;
+    for (const Element& e : elements) {
+        if (e.id == 166) {
+            std::string text = e.value;
+            while (!text.empty() && text.back() == '\0') text.pop_back();
+            sql += text;
+        } else if (e.id == 170) {
+            sql += "1=1";
+        }
+    }
+    return sql;
+}
+
+std::string quotedName(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+struct Database {
+    sqlite3* db = nullptr;
+    Database() { sqlite3_open(":memory:", &db); }
+    ~Database() { sqlite3_close(db); }
+
+    void run(const std::string& sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) fail(message, sql);
+    }
+    [[noreturn]] void fail(char* message, const std::string& sql) {
+        std::string text = message != nullptr ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        throw tabracli::ProcedureError{-104, "42601", text + " in: " + sql};
+    }
+
+    // One table of the store; fixed-length texts lose their padding, as the
+    // server compares them.
+    void load(const std::string& name, const tabracli::ResultRows& table) {
+        if (table.columns.empty()) {
+            run("CREATE TABLE " + name + " (ITEMID, COMPONENTID, VERSIONID, PARENTCOMPID)");
+            return;
+        }
+        std::string columns, marks;
+        for (const tabracli::ResultColumn& c : table.columns) {
+            columns += (columns.empty() ? "" : ", ") + quotedName(c.name);
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        run("CREATE TABLE " + name + " (" + columns + ")");
+        sqlite3_stmt* insert = nullptr;
+        const std::string sql = "INSERT INTO " + name + " VALUES (" + marks + ")";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &insert, nullptr) != SQLITE_OK) fail(nullptr, sql);
+        for (const auto& row : table.rows) {
+            for (size_t i = 0; i < table.columns.size(); ++i) {
+                const int n = static_cast<int>(i) + 1;
+                const tabracli::ResultValue& v = i < row.size() ? row[i] : tabracli::ResultValue{};
+                switch (v.kind) {
+                    case tabracli::ResultValue::integer: sqlite3_bind_int64(insert, n, v.i); break;
+                    case tabracli::ResultValue::real: sqlite3_bind_double(insert, n, v.d); break;
+                    case tabracli::ResultValue::text: {
+                        std::string text = v.s;
+                        if (table.columns[i].sqlType == SQL_CHAR)
+                            while (!text.empty() && text.back() == ' ') text.pop_back();
+                        sqlite3_bind_text(insert, n, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+                        break;
+                    }
+                    case tabracli::ResultValue::bytes:
+                        sqlite3_bind_blob(insert, n, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+                        break;
+                    default: sqlite3_bind_null(insert, n);
+                }
+            }
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+    }
+};
+
+std::vector<SearchRow> runJoined(const std::string& sql, const ItemStore& items,
+                                 const std::map<std::string, long>& tables) {
+    Database d;
+    d.run("CREATE TABLE KYTFICTITIOUS (X); INSERT INTO KYTFICTITIOUS VALUES (1)");
+    static const tabracli::ResultRows none;
+    for (const auto& [name, viewId] : tables) {
+        auto found = items.tables.find(viewId);
+        d.load(name, found != items.tables.end() ? found->second : none);
+    }
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(d.db, sql.c_str(), -1, &select, nullptr) != SQLITE_OK) d.fail(nullptr, sql);
+    std::vector<SearchRow> rows;
+    auto text = [&](int i) -> std::optional<std::string> {
+        if (sqlite3_column_type(select, i) == SQLITE_NULL) return std::nullopt;
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, i)));
+    };
+    auto number = [&](int i) -> std::optional<long> {
+        if (sqlite3_column_type(select, i) == SQLITE_NULL) return std::nullopt;
+        return static_cast<long>(sqlite3_column_int64(select, i));
+    };
+    int step;
+    while ((step = sqlite3_step(select)) == SQLITE_ROW)
+        rows.push_back({text(0), text(1), number(2), number(3), number(4)});
+    sqlite3_finalize(select);
+    if (step != SQLITE_DONE) d.fail(nullptr, sql);
+    return rows;
+}
+
+}  // namespace
 
 struct SearchHandler {
     std::weak_ptr<SearchDouble> search;
@@ -18,6 +133,8 @@ struct SearchHandler {
         long codes[4];
         std::vector<SearchRow> rows;
         long count = 0;
+        std::shared_ptr<ItemStore> items;
+        std::map<std::string, long> tables;
         {
             std::lock_guard<std::mutex> lock(self->_lock);
             self->_calls.push_back(record);
@@ -31,6 +148,17 @@ struct SearchHandler {
                 rows = self->_rows;
                 count = self->_count;
             }
+            items = self->_items;
+            tables = self->_tables;
+        }
+        if (items != nullptr && codes[0] == 0) {
+            const std::string sql = joinedStatement(record.elements);
+            {
+                std::lock_guard<std::mutex> lock(self->_lock);
+                self->_lastStatement = sql;
+            }
+            rows = runJoined(sql, *items, tables);
+            count = static_cast<long>(rows.size());
         }
         answerCodes(call, codes[0], codes[1], codes[2], codes[3]);
         if (codes[0] != 0) return;
@@ -99,6 +227,17 @@ void SearchDouble::failNext(long calls, long returnCode, long reasonCode, long s
     _failCodes[1] = reasonCode;
     _failCodes[2] = sqlCode;
     _failCodes[3] = sqlState;
+}
+
+void SearchDouble::joinOver(std::shared_ptr<ItemStore> items, std::map<std::string, long> tables) {
+    std::lock_guard<std::mutex> lock(_lock);
+    _items = std::move(items);
+    _tables = std::move(tables);
+}
+
+std::string SearchDouble::lastStatement() const {
+    std::lock_guard<std::mutex> lock(_lock);
+    return _lastStatement;
 }
 
 std::vector<SearchCall> SearchDouble::calls() const {

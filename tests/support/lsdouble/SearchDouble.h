@@ -4,6 +4,12 @@
 // keeps every element of every call, and answers what the test scripted:
 // five-column rows (any column may be NULL), a count when parameter 10 is
 // 1, or return codes. Threads may share it: every question is locked.
+//
+// In join mode it answers as the server would instead: the sent query parts
+// (element 166) are joined with every access-control marker read as true
+// ("1=1"), and the statement runs over an item store's tables, each held
+// under the table name the query compiler gives its view.
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,6 +19,8 @@
 #include "LSBlock.h"
 
 namespace lsdouble {
+
+struct ItemStore;
 
 struct SearchRow {
     std::optional<std::string> itemId;
@@ -43,6 +51,11 @@ public:
     // Codes for the next `calls` calls only, then the script above again.
     void failNext(long calls, long returnCode, long reasonCode, long sqlCode, long sqlState);
 
+    // Join mode over `items`: table name -> the store's component view id.
+    void joinOver(std::shared_ptr<ItemStore> items, std::map<std::string, long> tables);
+    // The statement the last call ran in join mode.
+    std::string lastStatement() const;
+
     std::vector<SearchCall> calls() const;
     size_t callCount() const;
 
@@ -55,6 +68,9 @@ private:
     long _failCalls = 0;
     long _failCodes[4] = {0, 0, 0, 0};
     std::vector<SearchCall> _calls;
+    std::shared_ptr<ItemStore> _items;
+    std::map<std::string, long> _tables;
+    std::string _lastStatement;
 
     friend struct SearchHandler;
 };
