@@ -231,31 +231,33 @@ TQWorkNodeKYT* TQDocRoutingServiceMgmtKYT::_createWorkNodeFromDDO(TQDDO* ddo) {
         assignText(node->_leaveUserDll, values.leaveDll);
         node->setTimeLimit(values.timeLimit);
         node->setOverloadLimit(values.overloadLimit);
-        auto entries = std::make_unique<TQSequentialCollection>();
-        auto freeEntries = [&] {
-            std::unique_ptr<tqIterator> it(entries->createIterator());
-            while (it->more()) delete static_cast<TQCollectionResumeListEntryKYT*>(it->next()->value());
-            entries->removeAllElements();
-        };
-        try {
-            if (tqCollection* children = routing::childrenAt(ddo, values.resumeListId)) {
-                std::unique_ptr<tqIterator> it(children->createIterator());
+        // A node without resume entries (most of them) makes no list for none.
+        tqCollection* resumeChildren = routing::childrenAt(ddo, values.resumeListId);
+        if (!routing::isEmpty(resumeChildren)) {
+            auto entries = std::make_unique<TQSequentialCollection>();
+            auto freeEntries = [&] {
+                std::unique_ptr<tqIterator> it(entries->createIterator());
+                while (it->more()) delete static_cast<TQCollectionResumeListEntryKYT*>(it->next()->value());
+                entries->removeAllElements();
+            };
+            try {
+                std::unique_ptr<tqIterator> it(resumeChildren->createIterator());
                 while (it->more()) {
                     std::unique_ptr<TQCollectionResumeListEntryKYT> entry(_getResumeFromDDO(routing::ddoOf(it->next())));
                     entries->addElement(TQAny(static_cast<void*>(entry.get())));
                     entry.release();
                 }
+                if (entries->cardinality() > 0) {
+                    node->setType(1);
+                    node->setCollectionResumeList(entries.get());
+                    entries.release();
+                }
+            } catch (...) {
+                if (entries) freeEntries();
+                throw;
             }
-            if (entries->cardinality() > 0) {
-                node->setType(1);
-                node->setCollectionResumeList(entries.get());
-                entries.release();
-            }
-        } catch (...) {
             if (entries) freeEntries();
-            throw;
         }
-        if (entries) freeEntries();
         if (_record->lsLevel != 2) return;
         if (tqCollection* children = routing::childrenAt(ddo, values.containerDefsId)) {
             std::unique_ptr<tqIterator> it(children->createIterator());
