@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "DefinitionItemStore.h"
 #include "DefinitionSamples.h"
+#include "DefinitionStoreFixture.h"
 #include "RoutingDefsAccess.h"
 #include "RoutingFixture.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
@@ -20,39 +20,8 @@ namespace {
 
 using Access = PRoutingDefsAccessKYT;
 using routingtest::Setting;
+using defitems::DefinitionStoreTest;
 using namespace defsamples;
-
-class DefinitionStoreTest : public routingtest::RoutingTest {
-protected:
-    std::unique_ptr<defitems::ItemStoreDatastore> items;
-    std::unique_ptr<TQDocRoutingServiceMgmtKYT> mgmt;
-
-    void SetUp() override {
-        routingtest::RoutingTest::SetUp();
-        if (HasFatalFailure()) return;
-        try {
-            items = std::make_unique<defitems::ItemStoreDatastore>("");
-            items->connect("VLOLIB", "alice", "secret1", "");
-            items->install();
-            mgmt = std::make_unique<TQDocRoutingServiceMgmtKYT>(items.get());
-        } catch (const TQExceptionBase& e) {
-            FAIL() << "setting up: " << e.errorId() << " " << e.text(0);
-        }
-    }
-    void TearDown() override {
-        mgmt.reset();
-        if (items && items->isConnected()) items->disconnect();
-        items.reset();
-        routingtest::RoutingTest::TearDown();
-    }
-
-    void caching(long on) {
-        TQAny value(on);
-        items->setOption(71, value);
-    }
-    size_t queries() const { return items->queries.size(); }
-    void addNodes() { defsamples::addNodes(*mgmt, level2()); }
-};
 
 TEST_P(DefinitionStoreTest, QueryOptionsCarryTheirRetrieveOptionAndProjection) {
     const std::string level2Diag = level2() ? "PROCESSDIAG/TQ_KYT_ALL_ATTRS," : "";

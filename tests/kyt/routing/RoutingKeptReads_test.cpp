@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "DefinitionItemStore.h"
+#include "DefinitionStoreFixture.h"
 #include "PDocRoutingCacheKYT.h"
 #include "RoutingFixture.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
@@ -88,35 +88,8 @@ TEST(RoutingKeptReads, WhatIsKeptGoesWithTheFiledDDO) {
     EXPECT_EQ(gone, 5);
 }
 
-class KeptReadsTest : public routingtest::RoutingTest {
+class KeptReadsTest : public defitems::DefinitionStoreTest {
 protected:
-    std::unique_ptr<defitems::ItemStoreDatastore> items;
-    std::unique_ptr<TQDocRoutingServiceMgmtKYT> mgmt;
-
-    void SetUp() override {
-        routingtest::RoutingTest::SetUp();
-        if (HasFatalFailure()) return;
-        try {
-            items = std::make_unique<defitems::ItemStoreDatastore>("");
-            items->connect("VLOLIB", "alice", "secret1", "");
-            items->install();
-            mgmt = std::make_unique<TQDocRoutingServiceMgmtKYT>(items.get());
-        } catch (const TQExceptionBase& e) {
-            FAIL() << "setting up: " << e.errorId() << " " << e.text(0);
-        }
-    }
-    void TearDown() override {
-        mgmt.reset();
-        if (items && items->isConnected()) items->disconnect();
-        items.reset();
-        routingtest::RoutingTest::TearDown();
-    }
-
-    void caching(long on) {
-        TQAny value(on);
-        items->setOption(71, value);
-    }
-
     static std::vector<std::string> valuesOf(TQWorkNodeKYT* n) {
         auto text = [](const TQString& t) { return std::string(static_cast<const char*>(t)); };
         return {text(n->getName()),         text(n->getDescription()),     text(n->getACLName()),
