@@ -150,25 +150,33 @@ TEST_P(DriverConnectTest, LogonFailuresBecomeTheMappedExceptions) {
     const Mapped notFound = {"TQDataObjectNotFound", 491, catalogue(491)};
     const Mapped notUnique = {"TQDataObjectNotUnique", 306, catalogue(306)};
     const Mapped tableExists = {"TQDataObjectAlreadyExists", 378, catalogue(378) + "TABLE NAME"};
+    // Each mapping is made before the table: GCC 12 at -O3 takes the strings
+    // of mappings built inside it for possibly uninitialized.
+    const Mapped viewExists = {"TQDataObjectAlreadyExists", 378, catalogue(378) + " View name already exist. "};
+    const Mapped foreignKey = {"TQException", 394, "Invalid foreign key value "};
+    const Mapped restricted = {"TQException", 394, "Delete restriction violated "};
+    const Mapped notSet = {"TQException", 543, catalogue(543) + " Or not set "};
+    const Mapped timedOut = {"TQException", 543, " Request timed out "};
+    const Mapped plain = {"TQException", 394, ""};
+    const Mapped logon = {"TQDatabaseLogonFailure", 394, catalogue(394)};
     struct Case {
         long native;
         const char* state;
-        Mapped tabra, oracle;
+        const Mapped& tabra;
+        const Mapped& oracle;
     } cases[] = {
         {100, "02000", notFound, access},
         {1403, "02000", access, notFound},
         {-1, "23505", notUnique, access},
         {2112, "23505", notUnique, notUnique},
         {955, "42710", tableExists, tableExists},
-        {-942, "42710", {"TQDataObjectAlreadyExists", 378, catalogue(378) + " View name already exist. "}, access},
-        {2291, "23503", {"TQException", 394, "Invalid foreign key value "}, {"TQException", 394, "Invalid foreign key value "}},
-        {2292, "23504", {"TQException", 394, "Delete restriction violated "},
-         {"TQException", 394, "Delete restriction violated "}},
-        {903, "42000", {"TQException", 543, catalogue(543) + " Or not set "},
-         {"TQException", 543, catalogue(543) + " Or not set "}},
-        {600, "57014", {"TQException", 543, " Request timed out "}, {"TQException", 543, " Request timed out "}},
-        {1000000, "HY000", {"TQException", 394, ""}, access},
-        {1017, "28000", {"TQDatabaseLogonFailure", 394, catalogue(394)}, {"TQDatabaseLogonFailure", 394, catalogue(394)}},
+        {-942, "42710", viewExists, access},
+        {2291, "23503", foreignKey, foreignKey},
+        {2292, "23504", restricted, restricted},
+        {903, "42000", notSet, notSet},
+        {600, "57014", timedOut, timedOut},
+        {1000000, "HY000", plain, access},
+        {1017, "28000", logon, logon},
         {-1013, "08001", access, access},
         {-30082, "28000", access, access},
         {-1404, "08004", access, access},
