@@ -72,9 +72,7 @@ PVector* PLinkCRUDKYT::getLinkChanges(TQDDO* ddo, int direction, int change) {
                    constantName(direction) + "'");
         log->debug(linksToString(result.get()));
     }
-    PVector* out = new PVector(10, 10);
-    for (unsigned long i = 0; i < result.size(); ++i) plinks::append(out, result.at(i));
-    for (unsigned long i = 0; i < result.size(); ++i) result.get()->replace(nullptr, static_cast<long>(i));
+    PVector* out = result.release();
     _exit("getLinkChanges", "TQDDO* ddo, int direction, int change", args, obj2String(out), "PVector* pPLinks");
     return out;
 }
@@ -105,11 +103,7 @@ PVector* PLinkCRUDKYT::getPLinksFromCollection(TQLinkCollection* collection, int
         else if (kind == 'r' && (change == CHANGE_REMOVED || change == CHANGE_ALL)) result.add(new PLink(link, 2));
     }
     if (debugMode != 0) debugPrint(TQString("Found Changed (") + TQString(static_cast<long>(change)) + ") Link: " + linksToString(result.get()));
-    PVector* out = new PVector(10, 10);
-    for (unsigned long i = 0; i < result.size(); ++i) {
-        plinks::append(out, result.at(i));
-        result.get()->replace(nullptr, static_cast<long>(i));
-    }
+    PVector* out = result.release();
     _exit("getPLinksFromCollection", "TQLinkCollection* collection, int change", args, obj2String(out), "PVector* pPLinks");
     return out;
 }

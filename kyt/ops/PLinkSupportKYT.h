@@ -59,6 +59,14 @@ public:
     void add(PLink* link) { append(_list, link); }
     unsigned long size() const { return _list->size(); }
     PLink* at(unsigned long i) const { return static_cast<PLink*>((*_list)[i]); }
+    // Hands the list and its records over to the caller; this one is left
+    // with an empty list.
+    PVector* release() {
+        auto fresh = std::make_unique<PVector>(10, 10);
+        PVector* list = _list;
+        _list = fresh.release();
+        return list;
+    }
 
 private:
     PVector* _list;
