@@ -32,6 +32,16 @@ TQString textAt(TQDDO& row, short item) {
     return v.typeCode() == 0 ? TQString() : anyToString(v);
 }
 
+// A definition's text field set from an item of the row: the string the
+// value holds is read in place rather than copied out first (the empty text
+// for null or any other kind, as textAt gives).
+template <class Setter>
+void setText(TQDDO& row, short item, Setter set) {
+    const TQAny v = row.getData(item);
+    auto* held = v.typeCode() == TQAny::tc_string ? static_cast<TQString*>(v.value()) : nullptr;
+    set(held != nullptr ? static_cast<const char*>(*held) : "");
+}
+
 TQString lit(const char* text) { return PCatalogSqlFed::literal(text != nullptr ? text : ""); }
 
 TQString serverId(const char* server) {
@@ -91,8 +101,8 @@ TQAttrInventoryDefFed* attrFrom(TQDDO& row) {
     def->setMax(numberAt(row, 8));
     def->setControl(static_cast<short>(numberAt(row, 9)));
     def->setSize(numberAt(row, 10));
-    def->setEntityName(textAt(row, 11));
-    def->setName(textAt(row, 12));
+    setText(row, 11, [&](const char* text) { def->setEntityName(text); });
+    setText(row, 12, [&](const char* text) { def->setName(text); });
     return def.release();
 }
 
@@ -219,7 +229,8 @@ tqCollection* TQServerInventoryMgmtFed::listInventory() {
                  "s.SERVERNAME, i.ENTITYNAME, i.ATTRNAME",
              [&](TQDDO& row) {
                  out.items.push_back(attrFrom(row));
-                 out.items.back()->setServerName(textAt(row, 13));
+                 TQAttrInventoryDefFed* def = out.items.back();
+                 setText(row, 13, [&](const char* text) { def->setServerName(text); });
              });
     sql.commit();
     return out.release();
