@@ -256,6 +256,8 @@ void TQDDOBase::setData(unsigned short id, const TQAny& value) {
 
 TQAny TQDDOBase::getData(unsigned short id) const { return _checkedValue(id, "TQDDOBase::getData").value; }
 
+const TQAny& TQDDOBase::dataValue(unsigned short id) const { return _checkedValue(id, "TQDDOBase::getData").value; }
+
 void TQDDOBase::setDataName(unsigned short id, const char* nameSpace, const char* name) {
     _ownShape();
     _definition->setDataName(id, nameSpace, name);

@@ -22,24 +22,26 @@
 
 namespace {
 
-long numberAt(TQDDO& row, short item) {
-    const TQAny v = row.getData(item);
+// Items of a row are read in place rather than copied out: listings read
+// thousands of rows.
+long numberAt(const TQDDO& row, short item) {
+    const TQAny& v = row.dataValue(item);
     return v.typeCode() == 0 ? 0 : static_cast<long>(v);
 }
 
-TQString textAt(TQDDO& row, short item) {
-    const TQAny v = row.getData(item);
+TQString textAt(const TQDDO& row, short item) {
+    const TQAny& v = row.dataValue(item);
     return v.typeCode() == 0 ? TQString() : anyToString(v);
 }
 
-// A definition's text field set from an item of the row: the string the
-// value holds is read in place rather than copied out first (the empty text
-// for null or any other kind, as textAt gives).
+// A definition's text field set from the string an item holds, without a
+// copy of it first (the empty text for null or any other kind, as textAt
+// gives).
 template <class Setter>
-void setText(TQDDO& row, short item, Setter set) {
-    const TQAny v = row.getData(item);
-    auto* held = v.typeCode() == TQAny::tc_string ? static_cast<TQString*>(v.value()) : nullptr;
-    set(held != nullptr ? static_cast<const char*>(*held) : "");
+void setText(const TQDDO& row, short item, Setter set) {
+    const TQAny& v = row.dataValue(item);
+    const auto* held = v.typeCode() == TQAny::tc_string ? static_cast<const TQString*>(v.value()) : nullptr;
+    set(held != nullptr ? held->GetString() : "");
 }
 
 TQString lit(const char* text) { return PCatalogSqlFed::literal(text != nullptr ? text : ""); }
