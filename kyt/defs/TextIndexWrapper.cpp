@@ -267,6 +267,7 @@ bool BaseWrapper::holdAgain() {
 }
 
 bool BaseWrapper::dropHolder() { return _holders.fetch_sub(1, std::memory_order_acq_rel) == 1; }
+
 IndexUse* BaseWrapper::use() const { return _use; }
 
 }  // namespace TextIndexImpl
