@@ -188,10 +188,6 @@ void TQAny::replace(TypeCode code, void* value, short subType) {
 
 // --- queries --------------------------------------------------------------
 
-TQAny::TypeCode TQAny::typeCode() const { return _typeCode; }
-
-void* TQAny::value() const { return _value.p; }
-
 int TQAny::isNull() const { return _typeCode == tc_null; }
 
 void TQAny::setNull() { _release(); }

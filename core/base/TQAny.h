@@ -110,10 +110,11 @@ public:
     // and stored as it is for every other code, owned kinds taken over.
     void replace(TypeCode code, void* value, short subType);
 
-    TypeCode typeCode() const;
+    // Inline: every reader of a value asks for its kind first.
+    TypeCode typeCode() const { return _typeCode; }
     // The value slot read as a pointer: the held object (still owned by the
     // TQAny) or, for the integer kinds, the number.
-    void* value() const;
+    void* value() const { return _value.p; }
     int isNull() const;
     void setNull();
     short getSubType() const;

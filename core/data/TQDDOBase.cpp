@@ -241,10 +241,13 @@ void TQDDOBase::setData(unsigned short id, const TQAny& value) {
     item.set = 1;
     item.changed = 1;
 
+    // Only a collection has an owner to learn: other values skip the
+    // look-up of the item's type by name.
+    if (value.typeCode() != TQAny::tc_collection) return;
     const PProperty* typed = _definition->_item(id).properties.find("type");
     if (typed == nullptr) return;
     unsigned short type = typed->value;
-    if (_bindsCollection(type) && value.typeCode() == TQAny::tc_collection) {
+    if (_bindsCollection(type)) {
         tqCollection* collection = static_cast<tqCollection*>(value.value());
         collection->setAssociatedAttrName(getDataName(id));
         collection->setOwner(this);
@@ -252,6 +255,8 @@ void TQDDOBase::setData(unsigned short id, const TQAny& value) {
 }
 
 TQAny TQDDOBase::getData(unsigned short id) const { return _checkedValue(id, "TQDDOBase::getData").value; }
+
+const TQAny& TQDDOBase::dataValue(unsigned short id) const { return _checkedValue(id, "TQDDOBase::getData").value; }
 
 void TQDDOBase::setDataName(unsigned short id, const char* nameSpace, const char* name) {
     _ownShape();

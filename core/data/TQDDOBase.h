@@ -66,6 +66,9 @@ public:
     virtual TQString getDataPropertyName(unsigned short id, unsigned short propertyId) const;
     virtual void setData(unsigned short id, const TQAny& value);
     virtual TQAny getData(unsigned short id) const;
+    // The value getData gives, read in place rather than copied: valid
+    // until the item or the object changes.
+    const TQAny& dataValue(unsigned short id) const;
     virtual void setDataName(unsigned short id, const char* nameSpace, const char* name);
     virtual void setDataName(unsigned short id, const char* name);
     virtual TQString getDataName(unsigned short id) const;
@@ -137,8 +140,9 @@ private:
     // The values of the first items live in the object itself, those past
     // them one by one on the heap: a cursor makes two objects for every row
     // it reads, and a heap block per value was much of the cost of a row.
+    // Room for 16 keeps the rows of most catalogue tables off the heap.
     // A value never moves once its item is added.
-    enum { _INLINE_VALUES = 10, _VALUE_BYTES = 24 };
+    enum { _INLINE_VALUES = 16, _VALUE_BYTES = 24 };
 
     TQDDODef* _definition;
     // 1 while the definition is shared by shape (see the constructor from a

@@ -22,14 +22,26 @@
 
 namespace {
 
-long numberAt(TQDDO& row, short item) {
-    const TQAny v = row.getData(item);
+// Items of a row are read in place rather than copied out: listings read
+// thousands of rows.
+long numberAt(const TQDDO& row, short item) {
+    const TQAny& v = row.dataValue(item);
     return v.typeCode() == 0 ? 0 : static_cast<long>(v);
 }
 
-TQString textAt(TQDDO& row, short item) {
-    const TQAny v = row.getData(item);
+TQString textAt(const TQDDO& row, short item) {
+    const TQAny& v = row.dataValue(item);
     return v.typeCode() == 0 ? TQString() : anyToString(v);
+}
+
+// A definition's text field set from the string an item holds, without a
+// copy of it first (the empty text for null or any other kind, as textAt
+// gives).
+template <class Setter>
+void setText(const TQDDO& row, short item, Setter set) {
+    const TQAny& v = row.dataValue(item);
+    const auto* held = v.typeCode() == TQAny::tc_string ? static_cast<const TQString*>(v.value()) : nullptr;
+    set(held != nullptr ? held->GetString() : "");
 }
 
 TQString lit(const char* text) { return PCatalogSqlFed::literal(text != nullptr ? text : ""); }
@@ -91,8 +103,8 @@ TQAttrInventoryDefFed* attrFrom(TQDDO& row) {
     def->setMax(numberAt(row, 8));
     def->setControl(static_cast<short>(numberAt(row, 9)));
     def->setSize(numberAt(row, 10));
-    def->setEntityName(textAt(row, 11));
-    def->setName(textAt(row, 12));
+    setText(row, 11, [&](const char* text) { def->setEntityName(text); });
+    setText(row, 12, [&](const char* text) { def->setName(text); });
     return def.release();
 }
 
@@ -219,7 +231,8 @@ tqCollection* TQServerInventoryMgmtFed::listInventory() {
                  "s.SERVERNAME, i.ENTITYNAME, i.ATTRNAME",
              [&](TQDDO& row) {
                  out.items.push_back(attrFrom(row));
-                 out.items.back()->setServerName(textAt(row, 13));
+                 TQAttrInventoryDefFed* def = out.items.back();
+                 setText(row, 13, [&](const char* text) { def->setServerName(text); });
              });
     sql.commit();
     return out.release();

@@ -9,4 +9,4 @@ VLO_EXPORT void appendNumber(TQString& text, long value);
 
 // The string `value` holds (type code 8); the empty text for null or any
 // other kind of value.
-VLO_EXPORT TQString anyToString(TQAny value);
+VLO_EXPORT TQString anyToString(const TQAny& value);

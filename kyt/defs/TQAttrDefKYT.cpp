@@ -55,13 +55,13 @@ TQAttrDefKYT::TQAttrDefKYT(const TQAttrDefKYT& other)
       _qualifiedName(other._qualifiedName),
       _viewOperator(other._viewOperator),
       _viewCompareValue(other._viewCompareValue),
-      _textIndex(TextIndexImpl::keepTextIndex(TextIndexImpl::textIndexForCopy(other._textIndex))),
+      _textIndex(TextIndexImpl::textIndexForCopy(other._textIndex)),
       _nlsDescription(other._nlsDescription != nullptr
                           ? new PNLSDescriptionKYT(*other._nlsDescription, const_cast<TQAttrDefKYT&>(other).tqAttrDef::getDatastore())
                           : nullptr) {}
 
 TQAttrDefKYT::~TQAttrDefKYT() {
-    TextIndexImpl::releaseTextIndex(_textIndex);
+    TextIndexImpl::releaseHeldTextIndex(_textIndex);
     setEntity(nullptr);
     delete _nlsDescription;
 }
@@ -279,7 +279,7 @@ void TQAttrDefKYT::setDescriptionChanged(bool changed) {
 // Text index.
 
 void TQAttrDefKYT::_holdTextIndex(tqTextIndexKYT* index) {
-    TextIndexImpl::releaseTextIndex(_textIndex);
+    TextIndexImpl::releaseHeldTextIndex(_textIndex);
     _textIndex = TextIndexImpl::keepTextIndex(index);
 }
 

@@ -21,7 +21,17 @@ BaseWrapper* handleOf(tqTextIndexKYT* index) {
 
 tqTextIndexKYT* textIndexForCopy(tqTextIndexKYT* index) {
     BaseWrapper* handle = handleOf(index);
-    return handle != nullptr ? handle->copyForHolder() : nullptr;
+    if (handle == nullptr) return nullptr;
+    if (handle->holdAgain()) return index;
+    tqTextIndexKYT* copy = handle->copyForHolder();
+    BaseWrapper* made = handleOf(copy);
+    if (made != nullptr) made->keep();
+    return copy;
+}
+
+void releaseHeldTextIndex(tqTextIndexKYT* index) {
+    BaseWrapper* handle = handleOf(index);
+    if (handle != nullptr && handle->dropHolder()) handle->wrapperManager()->release(handle);
 }
 
 namespace {

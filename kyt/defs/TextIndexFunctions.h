@@ -23,9 +23,15 @@ VLO_EXPORT tqTextIndexKYT* privateTextIndex(tqTextIndexKYT* index);
 VLO_EXPORT void releaseTextIndex(tqTextIndexKYT* index);
 // The handle behind a text index; null for anything else.
 VLO_EXPORT BaseWrapper* handleOf(tqTextIndexKYT* index);
-// What a copy of a definition object holds: a shared handle that later
-// changes through the source do not reach (see BaseWrapper::copyForHolder).
+// What a copy of a definition object holds, kept: a shared handle that
+// later changes through the source do not reach. A shared handle the source
+// holds is held once more (BaseWrapper::holdAgain); of a private one a new
+// handle is made (BaseWrapper::copyForHolder). Only for a handle that a
+// definition object holds, and given back with releaseHeldTextIndex.
 VLO_EXPORT tqTextIndexKYT* textIndexForCopy(tqTextIndexKYT* index);
+// A definition object gives back the handle it holds: the handle is
+// released when no other copy holds it any longer.
+VLO_EXPORT void releaseHeldTextIndex(tqTextIndexKYT* index);
 VLO_EXPORT tqTextIndexKYT* defaultTextIndexFor(tqDatastore* datastore);
 // Marks a handle as held by a definition object, so that it outlives the
 // manager that made it until it is given back.

@@ -126,6 +126,16 @@ public:
     void keep();
     bool isKept() const;
 
+    // Copies of definition objects share a kept shared handle rather than
+    // each making one: none of them changes the handle it holds in place
+    // (a change first gives the changing holder a private handle of its
+    // own), so one handle serves them all, and the last holder releases it.
+    // One more holder; false (and no holder counted) for a handle that is
+    // private or that no definition object keeps.
+    bool holdAgain();
+    // One holder fewer; true when that was the last one.
+    bool dropHolder();
+
 protected:
     IndexUse* use() const;
     // The registry part of an index object this handle's manager made.
@@ -140,6 +150,7 @@ private:
     std::atomic<bool> _shared;
     Manager* _wrapperManager;
     std::atomic<bool> _kept;
+    std::atomic<unsigned long> _holders;
     IndexUse* _use;
     bool _registered;
     BaseWrapper* _prev;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TQAttrDefKYT.h"
 #include "TQItemTypeDefKYT.h"
@@ -317,6 +318,44 @@ TEST(AttrTextIndex, ACopyBorrowsALoneIndexUntilEitherSideChanges) {
     EXPECT_EQ(registry->indexCount(), 0u);
     EXPECT_EQ(registry->handleCount(), 0u);
     manager->detach();
+}
+
+// Copies of an attribute whose handle is shared hold that one handle: no
+// handle is made per copy, each side's change gives that side its own, and
+// the holders go in any order, the last one giving the handle back, also
+// once the manager has been detached.
+TEST(AttrTextIndex, CopiesOfASharedHandleHoldItUntilTheLastGoes) {
+    auto manager = Tabra::create(nullptr);
+    BaseWrapper::Manager* registry = manager->handles();
+    tqTextIndexKYT* made = manager->createTextIndex();
+    auto* source = new TQAttrDefKYT();
+    source->setTextIndex(made);
+    releaseTextIndex(made);
+    delete new TQAttrDefKYT(*source);   // the source's lone handle turns shared
+    const unsigned long handles = registry->handleCount();
+
+    std::vector<TQAttrDefKYT*> copies;
+    for (int i = 0; i < 3; ++i) copies.push_back(new TQAttrDefKYT(i == 2 ? *copies[0] : *source));
+    EXPECT_EQ(registry->handleCount(), handles);
+    copies[1]->getTextIndexDef()->setModelName("LEGAL");
+    EXPECT_EQ(registry->handleCount(), handles + 1);
+    EXPECT_STREQ(copies[1]->getTextIndexDef()->getModelName(), "LEGAL");
+    EXPECT_STREQ(source->getTextIndexDef()->getModelName(), "");
+    EXPECT_EQ(registry->handleCount(), handles + 2);
+    delete source;
+    delete copies[0];
+    EXPECT_EQ(registry->handleCount(), handles + 1);   // the third copy's and the second's
+
+    // Held handles outlive the manager's detach; the last holder gives the
+    // shared one back.
+    manager->detach();
+    auto* late = new TQAttrDefKYT(*copies[2]);
+    delete copies[2];
+    EXPECT_EQ(registry->handleCount(), handles + 1);
+    delete late;
+    EXPECT_EQ(registry->handleCount(), handles);
+    delete copies[1];
+    EXPECT_EQ(registry->handleCount(), 0u);
 }
 
 }  // namespace
