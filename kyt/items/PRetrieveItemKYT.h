@@ -172,6 +172,13 @@ protected:
     std::map<std::string, TQDDO*> _keyTree;
     KYT::ResultSet* _resultSet = nullptr;
     KYT::ResultSetList* _resultSetList = nullptr;
+    // Where the value being put went into the last DDO: the data item of a
+    // column sits at the same id in the rows of one shape, so the look-up
+    // tries it first. setAttributePropertiesInDDO leaves the id it used.
+    unsigned short _dataIdHint = 0;
+    // The marks every object of a batch gets, before and once it is read.
+    const TQAny _markFail = lastOperationMark("RETRIEVE", "FAIL");
+    const TQAny _markSuccess = lastOperationMark("RETRIEVE", "SUCCESS");
 
 private:
     friend struct PRetrieveItemTestAccess;

@@ -84,6 +84,8 @@ struct Column {
     TQString attrName;
     TQAttrDefKYT* attr = nullptr;
     int attrMustDelete = 0;
+    // The id of the column's data item in the last row's DDO.
+    unsigned short dataIdHint = 0;
 
     // The cell as the column-value helpers read it.
     void* cell() {
@@ -183,7 +185,7 @@ TQAttrDefKYT* PRetrieveItemKYT::retrieveGroupAttr(const TQString& name, const TQ
 
 void PRetrieveItemKYT::setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* attr, TQAny value, short typeCode) {
     const TQString name = attr->getName();
-    unsigned short id = ddo->dataId("ATTR", static_cast<const char*>(name));
+    unsigned short id = ddo->dataIdNear(_dataIdHint, "ATTR", static_cast<const char*>(name));
     if (id != 0) {
         ddo->setData(id, value);
     } else {
@@ -194,6 +196,7 @@ void PRetrieveItemKYT::setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* att
         ddo->setData(id, value);
     }
     if (ddo->dataPropertyId(id, "nullable") == 0) ddo->addDataProperty(id, "nullable", TQAny(attr->isNullable()));
+    _dataIdHint = id;
 }
 
 // ---------------------------------------------------------------- system columns
@@ -605,6 +608,9 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
         }
     }
 
+    // The view's name and id go into every row's pid: taken once.
+    const TQString viewName = view->getName();
+    const TQString viewIdText(view->getComponentViewId());
     TQString checkOutUser("");
     TQAny checkOutTime;
     TQString groupName;
@@ -626,7 +632,7 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
         if (_options.isFed() == 1 && depth == 0 && ddo == nullptr) raiseKYT<TQException>(3653, "", fn, kFile, __LINE__);
         if (ddo != nullptr) {
             clearChildComponentsOfRootDDO(ddo, view);
-            setLastOperation(ddo, "RETRIEVE", "SUCCESS");
+            setLastOperation(ddo, _markSuccess);
         } else if (_options.isFed() != 0) {
             std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
             ddo = findInTree(_keyTree, formCompKey(dynamic_cast<TQComponentTypeDefKYT*>(parentView.get()), itemId,
@@ -637,7 +643,7 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
         } else {
             createdDDO.reset(_ds->createChildDDO(itemView.def, view));
             ddo = createdDDO.get();
-            setLastOperation(ddo, "RETRIEVE", "SUCCESS");
+            setLastOperation(ddo, _markSuccess);
         }
         if (!folded) {
             auto* own = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
@@ -649,8 +655,8 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
                 pid = made.get();
             }
             if (_options.isFed() == 0) {
-                pid->setObjectType(view->getName());
-                pid->setComponentTypeId(static_cast<const char*>(TQString(view->getComponentViewId())));
+                pid->setObjectType(viewName);
+                pid->setComponentTypeId(static_cast<const char*>(viewIdText));
             }
             if (made != nullptr) ddo->setPidObject(made.get());
         }
@@ -776,7 +782,11 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
             if (readValues != 1) continue;
             short code = 0;
             const TQAny value = cellValue(rs, number, c, c.attr, code, _message);
-            if (code != 0) setAttributePropertiesInDDO(ddo, c.attr, value, code);
+            if (code != 0) {
+                _dataIdHint = c.dataIdHint;
+                setAttributePropertiesInDDO(ddo, c.attr, value, code);
+                c.dataIdHint = _dataIdHint;
+            }
         }
         firstRow = false;
 
