@@ -23,6 +23,7 @@ class TQDDO;
 class TQDatastoreDefKYT;
 class TQLobKYT;
 class TQItemTypeViewDefKYT;
+class TQDecimal;
 class TQNVPair;
 class TQPidKYT;
 class TQChildCollection;
@@ -109,6 +110,10 @@ public:
     void retrieveItem(tqCollection* ddos);
 
     const POptionsKYT& options() const { return _options; }
+    // The decimal of a decimal cell: TQDecimal(value) brought to `scale`
+    // with setScale, the same object made without a division per place
+    // where the value allows.
+    static TQDecimal decimalOfCell(double value, long scale);
 
 protected:
     virtual TQString emptyText(unsigned long, unsigned long, unsigned long, const char*, const char*);

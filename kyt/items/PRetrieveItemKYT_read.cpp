@@ -1,6 +1,7 @@
 // Reading the result sets of a get-item call into DDOs: the column table,
 // the rows of root and child components, system columns, reference groups
 // and the resource attributes of content objects.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -173,6 +174,47 @@ int PRetrieveItemKYT::isReferenceMember(long id) {
     return id == 100 || id == 101 || id == 105 || id == 110 || id == 115 || id == 120 ? 1 : 0;
 }
 
+// TQDecimal(value) reads the six-place "%f" text of the value; setScale
+// then cuts places off toward zero. Below six places the same cut is taken
+// here from the same text as one whole number. What it cannot give exactly
+// goes the long way: six places or more (nothing to cut, or places to add),
+// a text that is no plain number, more digits than a decimal holds (which
+// the long way refuses), and a negative value cut to zero (whose sign the
+// long way keeps).
+TQDecimal PRetrieveItemKYT::decimalOfCell(double value, long scale) {
+    if (scale >= 0 && scale < 6) {
+        char text[400];
+        const std::to_chars_result written =
+            std::to_chars(text, text + sizeof(text) - 1, value, std::chars_format::fixed, 6);
+        if (written.ec == std::errc()) {
+            const char* p = text;
+            const bool negative = p < written.ptr && *p == '-';
+            if (negative) ++p;
+            long long whole = 0;
+            int significant = 0;
+            int places = -1;
+            bool plain = p < written.ptr;
+            for (; plain && p < written.ptr; ++p) {
+                if (*p == '.' && places < 0) {
+                    places = 0;
+                    continue;
+                }
+                if (*p < '0' || *p > '9') plain = false;
+                else if (significant > 0 || *p != '0') plain = ++significant <= 18;
+                whole = whole * 10 + (*p - '0');
+                if (places >= 0) ++places;
+            }
+            if (plain && places == 6) {
+                for (long place = scale; place < 6; ++place) whole /= 10;
+                if (!(negative && whole == 0)) return TQDecimal(static_cast<long>(negative ? -whole : whole), scale);
+            }
+        }
+    }
+    TQDecimal decimal(value);
+    decimal.setScale(scale);
+    return decimal;
+}
+
 int PRetrieveItemKYT::isDocumentPart(TQItemTypeViewDefKYT* view) {
     return view != nullptr && view->getClassification() == 3 ? 1 : 0;
 }
@@ -306,7 +348,7 @@ TQAny cellValue(KYT::ResultSet& rs, unsigned int number, Column& c, TQAttrDefKYT
         case 4: code = 4; if (!isNull) value = c.l; break;
         case 5: code = 5; if (!isNull) value = c.f; break;
         case 10: code = 10; if (!isNull) value = c.d; break;
-        case 6: code = 6; if (!isNull) { TQDecimal dec(c.d); dec.setScale(attr->getScale()); value = dec; } break;
+        case 6: code = 6; if (!isNull) value = PRetrieveItemKYT::decimalOfCell(c.d, attr->getScale()); break;
         default: refuse();
         }
         return value;
@@ -324,7 +366,7 @@ TQAny cellValue(KYT::ResultSet& rs, unsigned int number, Column& c, TQAttrDefKYT
         return value;
     case KYT::DT_DECIMAL: {
         code = 6;
-        if (!isNull) { TQDecimal dec(c.d); dec.setScale(attr->getScale()); value = dec; }
+        if (!isNull) value = PRetrieveItemKYT::decimalOfCell(c.d, attr->getScale());
         return value;
     }
     case KYT::DT_CHAR:
