@@ -274,6 +274,10 @@ unsigned short TQDDOBase::dataId(const char* nameSpace, const char* name) {
     return _definition->dataId(nameSpace, name);
 }
 
+unsigned short TQDDOBase::dataIdNear(unsigned short hint, const char* nameSpace, const char* name) {
+    return _definition->dataIdNear(hint, nameSpace, name);
+}
+
 unsigned short TQDDOBase::dataId(const char* name) const {
     return static_cast<const TQDDODef*>(_definition)->dataId(name);
 }

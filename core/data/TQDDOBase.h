@@ -77,6 +77,9 @@ public:
     // The ids of `count` names at once, as TQDDODef::dataIds gives them.
     void dataIds(const char* const* names, unsigned short* ids, unsigned short count,
                  const char* const* nameSpaces = nullptr) const;
+    // What dataId(nameSpace, name) gives, trying item `hint` first, as
+    // TQDDODef::dataIdNear does.
+    unsigned short dataIdNear(unsigned short hint, const char* nameSpace, const char* name);
     virtual unsigned short dataPropertyId(unsigned short id, const char* name) const;
     virtual TQAny getDataByName(const char* nameSpace, const char* name);
     virtual TQAny getDataByName(const char* name);

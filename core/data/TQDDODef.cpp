@@ -36,6 +36,7 @@ TQDDODef::TQDDODef(const TQDDODef& other)
     : _size(other._size),
       _items(new PVector(other._size, other._size)),
       _modifiable(1),
+      _renamedSpace(other._renamedSpace),
       _referenceCount(1),
       _objectType(other._objectType) {
     try {
@@ -50,6 +51,7 @@ TQDDODef::TQDDODef(const TQDDODef& other)
 TQDDODef& TQDDODef::operator=(const TQDDODef& other) {
     if (this == &other) return *this;
     _modifiable = other._modifiable;
+    _renamedSpace = other._renamedSpace;
     _deleteItems();
     _copyItems(other);
     return *this;
@@ -169,6 +171,16 @@ unsigned short TQDDODef::dataId(const char* nameSpace, const char* name) {
     return 0;
 }
 
+// Names are unique within a name space (adding or renaming an item refuses
+// a taken name), so an item at the hint that matches is the first match.
+unsigned short TQDDODef::dataIdNear(unsigned short hint, const char* nameSpace, const char* name) {
+    if (_renamedSpace == 0 && hint != 0 && hint <= _items->size()) {
+        const PDataItemProperty& item = _item(hint);
+        if (Wanted(name).matches(item.name) && Wanted(nameSpace).matches(item.nameSpace)) return hint;
+    }
+    return dataId(nameSpace, name);
+}
+
 unsigned short TQDDODef::dataId(const char* name) const {
     const Wanted wanted(name);
     for (unsigned long i = 0; i < _items->size(); ++i)
@@ -253,7 +265,10 @@ unsigned short* TQDDODef::dataIdsByNameSpace(const char* nameSpace, long& count)
     return ids;
 }
 
-void TQDDODef::setDataNameSpace(unsigned short id, const char* nameSpace) { _item(id).nameSpace = nameSpace; }
+void TQDDODef::setDataNameSpace(unsigned short id, const char* nameSpace) {
+    _item(id).nameSpace = nameSpace;
+    _renamedSpace = 1;
+}
 
 TQString TQDDODef::getDataNameSpace(unsigned short id) { return _item(id).nameSpace; }
 

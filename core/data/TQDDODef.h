@@ -52,6 +52,10 @@ public:
     // not null.
     void dataIds(const char* const* names, unsigned short* ids, unsigned short count,
                  const char* const* nameSpaces = nullptr) const;
+    // What dataId(nameSpace, name) gives, trying item `hint` first: a reader
+    // that fills many objects of one shape finds each item where it found
+    // it in the last object, without a walk over the items before it.
+    unsigned short dataIdNear(unsigned short hint, const char* nameSpace, const char* name);
     virtual unsigned short dataPropertyId(unsigned short id, const char* name) const;
     // Unknown item: 376; unknown property: 380.
     virtual TQAny getDataPropertyByName(const char* nameSpace, const char* name, const char* propertyName);
@@ -93,6 +97,9 @@ private:
     unsigned long _size;
     PVector* _items;
     int _modifiable;
+    // Set once a name space was changed by hand, which alone may give two
+    // items one name in one name space: the hint is then not trusted.
+    int _renamedSpace = 0;
     // Objects that share a definition by shape may be on different threads.
     std::atomic<int> _referenceCount;
     TQString _objectType;

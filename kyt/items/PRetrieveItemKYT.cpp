@@ -244,19 +244,28 @@ void PRetrieveItemKYT::_setLastRetrieveOption(TQDDO* ddo, long options) { putPro
 int PRetrieveItemKYT::transCollectionToHash(tqIterator* it, long options) {
     const char* fn = "PRetrieveItemKYT::transCollectionToHash";
     int taken = 0;
+    // The objects of a batch mostly share a type: the view found for the
+    // last type serves the next object of that type.
+    TQString lastType;
+    HeldView held;
     while (taken < BATCH_SIZE && it->more()) {
         TQAny* element = it->next();
         auto* ddo = element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
         if (ddo == nullptr) raiseKYT<TQException>(5240, "", fn, kFile, __LINE__);
         ++taken;
         _setLastRetrieveOption(ddo, options);
-        setLastOperation(ddo, "RETRIEVE", "FAIL");
+        setLastOperation(ddo, _markFail);
         TQPidKYT* pid = pidOf(ddo);
         if (PUtilCRUDKYT::isPidComplete(pid) == 0) raiseKYT<TQException>(3974, "", fn, kFile, __LINE__);
-        const TQString type = PUtilCRUDKYT::getObjectType(pid, 1);
-        HeldView held;
-        held.view = _dsDef->getComponentTypeView_RO(static_cast<const char*>(type), held.mustDelete);
-        if (held.view == nullptr) noView(fn, "\nObject Type: ", PUtilCRUDKYT::getObjectType(pid, 0), __LINE__);
+        const TQString type = PUtilCRUDKYT::getObjectType(pid, 0);  // complete, as just checked
+        if (held.view == nullptr || !(type == lastType)) {
+            if (held.mustDelete) delete held.view;
+            held.view = nullptr;
+            held.mustDelete = 0;
+            held.view = _dsDef->getComponentTypeView_RO(static_cast<const char*>(type), held.mustDelete);
+            if (held.view == nullptr) noView(fn, "\nObject Type: ", PUtilCRUDKYT::getObjectType(pid, 0), __LINE__);
+            lastType = type;
+        }
         const std::string key = std::to_string(held.view->getComponentViewId());
         auto found = _byView.find(key);
         if (found != _byView.end()) {

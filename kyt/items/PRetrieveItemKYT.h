@@ -23,6 +23,7 @@ class TQDDO;
 class TQDatastoreDefKYT;
 class TQLobKYT;
 class TQItemTypeViewDefKYT;
+class TQDecimal;
 class TQNVPair;
 class TQPidKYT;
 class TQChildCollection;
@@ -109,6 +110,10 @@ public:
     void retrieveItem(tqCollection* ddos);
 
     const POptionsKYT& options() const { return _options; }
+    // The decimal of a decimal cell: TQDecimal(value) brought to `scale`
+    // with setScale, the same object made without a division per place
+    // where the value allows.
+    static TQDecimal decimalOfCell(double value, long scale);
 
 protected:
     virtual TQString emptyText(unsigned long, unsigned long, unsigned long, const char*, const char*);
@@ -172,6 +177,13 @@ protected:
     std::map<std::string, TQDDO*> _keyTree;
     KYT::ResultSet* _resultSet = nullptr;
     KYT::ResultSetList* _resultSetList = nullptr;
+    // Where the value being put went into the last DDO: the data item of a
+    // column sits at the same id in the rows of one shape, so the look-up
+    // tries it first. setAttributePropertiesInDDO leaves the id it used.
+    unsigned short _dataIdHint = 0;
+    // The marks every object of a batch gets, before and once it is read.
+    const TQAny _markFail = lastOperationMark("RETRIEVE", "FAIL");
+    const TQAny _markSuccess = lastOperationMark("RETRIEVE", "SUCCESS");
 
 private:
     friend struct PRetrieveItemTestAccess;

@@ -1,6 +1,7 @@
 // Reading the result sets of a get-item call into DDOs: the column table,
 // the rows of root and child components, system columns, reference groups
 // and the resource attributes of content objects.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -84,6 +85,8 @@ struct Column {
     TQString attrName;
     TQAttrDefKYT* attr = nullptr;
     int attrMustDelete = 0;
+    // The id of the column's data item in the last row's DDO.
+    unsigned short dataIdHint = 0;
 
     // The cell as the column-value helpers read it.
     void* cell() {
@@ -171,6 +174,47 @@ int PRetrieveItemKYT::isReferenceMember(long id) {
     return id == 100 || id == 101 || id == 105 || id == 110 || id == 115 || id == 120 ? 1 : 0;
 }
 
+// TQDecimal(value) reads the six-place "%f" text of the value; setScale
+// then cuts places off toward zero. Below six places the same cut is taken
+// here from the same text as one whole number. What it cannot give exactly
+// goes the long way: six places or more (nothing to cut, or places to add),
+// a text that is no plain number, more digits than a decimal holds (which
+// the long way refuses), and a negative value cut to zero (whose sign the
+// long way keeps).
+TQDecimal PRetrieveItemKYT::decimalOfCell(double value, long scale) {
+    if (scale >= 0 && scale < 6) {
+        char text[400];
+        const std::to_chars_result written =
+            std::to_chars(text, text + sizeof(text) - 1, value, std::chars_format::fixed, 6);
+        if (written.ec == std::errc()) {
+            const char* p = text;
+            const bool negative = p < written.ptr && *p == '-';
+            if (negative) ++p;
+            long long whole = 0;
+            int significant = 0;
+            int places = -1;
+            bool plain = p < written.ptr;
+            for (; plain && p < written.ptr; ++p) {
+                if (*p == '.' && places < 0) {
+                    places = 0;
+                    continue;
+                }
+                if (*p < '0' || *p > '9') plain = false;
+                else if (significant > 0 || *p != '0') plain = ++significant <= 18;
+                whole = whole * 10 + (*p - '0');
+                if (places >= 0) ++places;
+            }
+            if (plain && places == 6) {
+                for (long place = scale; place < 6; ++place) whole /= 10;
+                if (!(negative && whole == 0)) return TQDecimal(static_cast<long>(negative ? -whole : whole), scale);
+            }
+        }
+    }
+    TQDecimal decimal(value);
+    decimal.setScale(scale);
+    return decimal;
+}
+
 int PRetrieveItemKYT::isDocumentPart(TQItemTypeViewDefKYT* view) {
     return view != nullptr && view->getClassification() == 3 ? 1 : 0;
 }
@@ -183,7 +227,7 @@ TQAttrDefKYT* PRetrieveItemKYT::retrieveGroupAttr(const TQString& name, const TQ
 
 void PRetrieveItemKYT::setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* attr, TQAny value, short typeCode) {
     const TQString name = attr->getName();
-    unsigned short id = ddo->dataId("ATTR", static_cast<const char*>(name));
+    unsigned short id = ddo->dataIdNear(_dataIdHint, "ATTR", static_cast<const char*>(name));
     if (id != 0) {
         ddo->setData(id, value);
     } else {
@@ -194,6 +238,7 @@ void PRetrieveItemKYT::setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* att
         ddo->setData(id, value);
     }
     if (ddo->dataPropertyId(id, "nullable") == 0) ddo->addDataProperty(id, "nullable", TQAny(attr->isNullable()));
+    _dataIdHint = id;
 }
 
 // ---------------------------------------------------------------- system columns
@@ -303,7 +348,7 @@ TQAny cellValue(KYT::ResultSet& rs, unsigned int number, Column& c, TQAttrDefKYT
         case 4: code = 4; if (!isNull) value = c.l; break;
         case 5: code = 5; if (!isNull) value = c.f; break;
         case 10: code = 10; if (!isNull) value = c.d; break;
-        case 6: code = 6; if (!isNull) { TQDecimal dec(c.d); dec.setScale(attr->getScale()); value = dec; } break;
+        case 6: code = 6; if (!isNull) value = PRetrieveItemKYT::decimalOfCell(c.d, attr->getScale()); break;
         default: refuse();
         }
         return value;
@@ -321,7 +366,7 @@ TQAny cellValue(KYT::ResultSet& rs, unsigned int number, Column& c, TQAttrDefKYT
         return value;
     case KYT::DT_DECIMAL: {
         code = 6;
-        if (!isNull) { TQDecimal dec(c.d); dec.setScale(attr->getScale()); value = dec; }
+        if (!isNull) value = PRetrieveItemKYT::decimalOfCell(c.d, attr->getScale());
         return value;
     }
     case KYT::DT_CHAR:
@@ -605,6 +650,9 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
         }
     }
 
+    // The view's name and id go into every row's pid: taken once.
+    const TQString viewName = view->getName();
+    const TQString viewIdText(view->getComponentViewId());
     TQString checkOutUser("");
     TQAny checkOutTime;
     TQString groupName;
@@ -626,7 +674,7 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
         if (_options.isFed() == 1 && depth == 0 && ddo == nullptr) raiseKYT<TQException>(3653, "", fn, kFile, __LINE__);
         if (ddo != nullptr) {
             clearChildComponentsOfRootDDO(ddo, view);
-            setLastOperation(ddo, "RETRIEVE", "SUCCESS");
+            setLastOperation(ddo, _markSuccess);
         } else if (_options.isFed() != 0) {
             std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
             ddo = findInTree(_keyTree, formCompKey(dynamic_cast<TQComponentTypeDefKYT*>(parentView.get()), itemId,
@@ -637,7 +685,7 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
         } else {
             createdDDO.reset(_ds->createChildDDO(itemView.def, view));
             ddo = createdDDO.get();
-            setLastOperation(ddo, "RETRIEVE", "SUCCESS");
+            setLastOperation(ddo, _markSuccess);
         }
         if (!folded) {
             auto* own = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
@@ -649,8 +697,8 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
                 pid = made.get();
             }
             if (_options.isFed() == 0) {
-                pid->setObjectType(view->getName());
-                pid->setComponentTypeId(static_cast<const char*>(TQString(view->getComponentViewId())));
+                pid->setObjectType(viewName);
+                pid->setComponentTypeId(static_cast<const char*>(viewIdText));
             }
             if (made != nullptr) ddo->setPidObject(made.get());
         }
@@ -776,7 +824,11 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
             if (readValues != 1) continue;
             short code = 0;
             const TQAny value = cellValue(rs, number, c, c.attr, code, _message);
-            if (code != 0) setAttributePropertiesInDDO(ddo, c.attr, value, code);
+            if (code != 0) {
+                _dataIdHint = c.dataIdHint;
+                setAttributePropertiesInDDO(ddo, c.attr, value, code);
+                c.dataIdHint = _dataIdHint;
+            }
         }
         firstRow = false;
 

@@ -175,6 +175,12 @@ void tqAbstractItemCRUDKYT::setLastOperation(TQDDO* ddo, TQString operation, TQS
     putProperty(ddo, "last_operation", TQAny(pair));
 }
 
+TQAny tqAbstractItemCRUDKYT::lastOperationMark(const char* operation, const char* result) {
+    return TQAny(TQNVPair(operation, TQAny(TQString(result))));
+}
+
+void tqAbstractItemCRUDKYT::setLastOperation(TQDDO* ddo, const TQAny& mark) { putProperty(ddo, "last_operation", mark); }
+
 void tqAbstractItemCRUDKYT::setCheckOutStatus(TQDDO* ddo, TQString userId, TQAny timestamp) {
     putProperty(ddo, "Checked_Out_UserID", TQAny(userId));
     putProperty(ddo, "Checked_Out_TS", timestamp);

@@ -45,6 +45,10 @@ public:
     TQString errorRtn(unsigned long, unsigned long, unsigned long, const char*, const char*);
 
     void setLastOperation(TQDDO* ddo, TQString operation, TQString result);
+    // The "last_operation" value of an operation and its result, made once
+    // by a caller that marks many objects alike, and its setting.
+    static TQAny lastOperationMark(const char* operation, const char* result);
+    void setLastOperation(TQDDO* ddo, const TQAny& mark);
     void setCheckOutStatus(TQDDO* ddo, TQString userId, TQAny timestamp);
 
 protected:

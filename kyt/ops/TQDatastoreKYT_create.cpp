@@ -2,9 +2,11 @@
 // reference groups, empty child collections, the folder and parts
 // collections, the pid and the type properties; content objects for
 // resource items and parts come from the connector's factory plug-in.
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -64,9 +66,11 @@ unsigned short dataItemType(unsigned short attrType) {
     return 1;
 }
 
+// "%lu", without the format parser: one is made for every new DDO.
 TQString unsignedText(long value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(value));
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text - 1, static_cast<unsigned long>(value));
+    *written.ptr = '\0';
     return TQString(text);
 }
 
@@ -175,7 +179,13 @@ TQDDO* TQDatastoreKYT::_createContentObject(TQComponentTypeDefKYT* view) {
 }
 
 TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool) {
-    return inMethodFrameKYT(_log, "TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool setAttrs)", [&] {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool setAttrs)",
+                            [&] { return _createDDOOfType(objectType, Flags, nullptr, nullptr); });
+}
+
+TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, const TQString* knownName,
+                                        TQComponentTypeDefKYT* knownView) {
+    {
         const char* function = "TQDatastoreKYT::createDDO";
         if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
         if (objectType == nullptr || *objectType == '\0') vloRaiseCore<TQUsageError>(389, function, __FILE__, __LINE__, "");
@@ -187,11 +197,15 @@ TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool) {
         TQString typeName = PUtilCRUDKYT::getObjectType(&pid, 0);
 
         HeldDef<TQComponentTypeDefKYT> view;
-        view.def = _datastoreDef->getComponentTypeView_RO(typeName, view.mustDelete);
-        // The component-type view look-up of the definition cache answers
-        // child views only so far; a root's view comes from the item-type
-        // view look-up.
-        if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(typeName, view.mustDelete);
+        if (knownView != nullptr && knownName != nullptr && typeName == *knownName) {
+            view.def = knownView;  // the caller's, not freed here
+        } else {
+            view.def = _datastoreDef->getComponentTypeView_RO(typeName, view.mustDelete);
+            // The component-type view look-up of the definition cache answers
+            // child views only so far; a root's view comes from the item-type
+            // view look-up.
+            if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(typeName, view.mustDelete);
+        }
         if (view.def == nullptr || !view.def->isRoot())
             vloRaiseCore<TQUsageError>(400, function, __FILE__, __LINE__, objectType);
         if (view.def->getIntId() == -1) raiseKYT<TQUsageError>(3654, objectType, function, __FILE__, __LINE__);
@@ -239,7 +253,7 @@ TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool) {
         ddo->resetPropertyChanged();
         ddo->resetDataChanged();
         return ddo.release();
-    });
+    }
 }
 
 TQDDO* TQDatastoreKYT::createDDO(TQString pidString) {
@@ -294,7 +308,17 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, bool) {
             if (classification == 2) semantic = 1;
             else if (classification >= 0 && classification <= 3) semantic = 4;
             else vloRaiseCore<TQDatastoreError>(303, function, __FILE__, __LINE__, "");
-            ddo.reset(createDDO(objectType, semantic));
+            if (typeid(*this) == typeid(TQDatastoreKYT)) {
+                // Nothing overrides the forms by type: they get the view
+                // just found, in the frames they trace.
+                ddo.reset(inMethodFrameKYT(_log, "TQDatastoreKYT::createDDO(const char* objectType, long Flags)", [&] {
+                    return inMethodFrameKYT(
+                        _log, "TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool setAttrs)",
+                        [&] { return _createDDOOfType(objectType, semantic, &entityName, view.def); });
+                }));
+            } else {
+                ddo.reset(createDDO(objectType, semantic));
+            }
         } else {
             // The root is the item-type view the component view belongs to.
             auto* componentView = dynamic_cast<TQComponentTypeViewDefKYT*>(view.def);

@@ -67,6 +67,11 @@ void TQResultSetCursorKYT::_debug(const TQString& text) const {
     if (_log != nullptr && _log->isEnabled_debug()) _log->debug(text);
 }
 
+// A fixed line builds no text while debug is off.
+void TQResultSetCursorKYT::_debug(const char* text) const {
+    if (_log != nullptr && _log->isEnabled_debug()) _log->debug(text);
+}
+
 TQString TQResultSetCursorKYT::_pidText(TQPidKYT& pid) {
     return TQString("TQPidKYT:[") + "Object type=" + pid.getObjectType() + ",ITEMID=" + pid.getItemId() +
            ",COMPONENTID=" + pid.getComponentId() + ",VERSIONID=" + pid.getVersionNumber() +

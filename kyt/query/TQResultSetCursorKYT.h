@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The result cursor of a main-connector query: it has the query compiled
 // when it is made, calls the search procedure on its transaction manager's
 // connection when it is opened, and turns the rows into DDOs block by
@@ -162,6 +163,7 @@ private:
     void _trace(const char* text) const;
     void _traceLong(const char* format, long value) const;
     void _debug(const TQString& text) const;
+    void _debug(const char* text) const;
     void _debugAddress(const char* format, const void* address) const;
 
     TQDatastoreKYT* _datastore;
@@ -193,6 +195,16 @@ private:
     TQDDO** _blockDDOs;
     RowKey* _blockKeys;
     long _blockCapacity;
+    // What the views of native rows resolved to, kept while one block loads
+    // with trace off: the rows of a block mostly share a view, and its
+    // look-ups would give each of them the same answer.
+    struct ViewAnswer {
+        long viewId;
+        TQString objectType;
+        long componentViewId;
+    };
+    std::vector<ViewAnswer> _viewAnswers;
+    bool _keepViewAnswers = false;
     long _blockIndex;
     long _blockCount;
     long _blockSize;

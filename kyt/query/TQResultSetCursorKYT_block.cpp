@@ -67,6 +67,20 @@ struct AllowActions {
 
 void TQResultSetCursorKYT::loadDDOBlock() {
     inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::LOADDDOBLOCK()", [&] {
+        // View answers live for this load only; with trace on every row
+        // looks its view up and writes its own lines.
+        struct ViewAnswers {
+            TQResultSetCursorKYT& cursor;
+            explicit ViewAnswers(TQResultSetCursorKYT& c) : cursor(c) {
+                cursor._viewAnswers.clear();
+                cursor._keepViewAnswers =
+                    cursor._log == nullptr || (!cursor._log->isEnabled_trace() && !cursor._log->isEnabled_debug());
+            }
+            ~ViewAnswers() {
+                cursor._keepViewAnswers = false;
+                cursor._viewAnswers.clear();
+            }
+        } answers(*this);
         try {
             // A block size that grew after the arrays were made gets arrays
             // of its own size: a load never stores past them.
@@ -177,6 +191,7 @@ TQDDO* TQResultSetCursorKYT::getDDO(long index) {
         long viewIdText = 0;
         TQString* fedAttrs = nullptr;
         long fedAttrCount = 0;
+        bool resolved = false;
         if (_doMapping == 1) {
             _debug("  Creating a Federated (mapped) DDO...");
             _debug("  Use the mapped view to return results, with the ID of the view that was used in query.");
@@ -208,6 +223,17 @@ TQDDO* TQResultSetCursorKYT::getDDO(long index) {
             viewIdText = view.object->getComponentViewId();
         } else {
             _debug("  Creating a native DDO...");
+            const ViewAnswer* known = nullptr;
+            if (_keepViewAnswers)
+                for (const ViewAnswer& answer : _viewAnswers)
+                    if (answer.viewId == viewId) known = &answer;
+            if (known != nullptr) {
+                objectType = known->objectType;
+                viewIdText = known->componentViewId;
+            }
+            resolved = known != nullptr;
+        }
+        if (_doMapping != 1 && !resolved) {
             TQAny option;
             _datastore->getOption(1009, option);
             const int code = option.typeCode();
@@ -270,6 +296,7 @@ TQDDO* TQResultSetCursorKYT::getDDO(long index) {
             }
             objectType = view.object->getName();
             viewIdText = view.object->getComponentViewId();
+            if (_keepViewAnswers) _viewAnswers.push_back(ViewAnswer{viewId, objectType, viewIdText});
         }
         TQPidKYT pid;  // already four id strings
         pid.setObjectType(objectType);

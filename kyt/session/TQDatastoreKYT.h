@@ -386,6 +386,11 @@ private:
     static TQString normalizeTimeText(const TQString& text);
     void setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entityTypeDef, bool setDefaults);
     TQDDO* _createContentObject(TQComponentTypeDefKYT* view);
+    // The body of createDDO(objectType, Flags, setAttrs); `knownView`, when
+    // given, is what the look-up of `knownName` found, so a caller that has
+    // just looked the type up is not made to look it up again.
+    TQDDO* _createDDOOfType(const char* objectType, long Flags, const TQString* knownName,
+                            TQComponentTypeDefKYT* knownView);
     void setFedAttributesInDDO(TQDDO* ddo, TQString mappingName);
     void setFedAttributesInDDO(TQDDO* ddo, TQString mappingName, TQString* fedAttrList, long numFedAttrs);
     static int isNameInFedAttrList(TQString fedAttrName, TQString* fedAttrList, long numOfAttrs);

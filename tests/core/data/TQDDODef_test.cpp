@@ -108,6 +108,27 @@ TEST(TQDDODef, ManyIdsAtOnceMatchOneByOne) {
     for (size_t k = 0; k < wanted.size(); ++k) EXPECT_EQ(found[k], 40 - k) << k;
 }
 
+TEST(TQDDODef, HintedLookUpAnswersAsThePlainOne) {
+    Def def;
+    def.addData("ATTR", "NAMEA");
+    def.addData("CHILD", "NAMEB");
+    def.addData("ATTR", "NAMEB");
+    def.addData("ATTR", "");
+    const char* names[] = {"NAMEA", "NAMEB", "NAMEB", "", "NAME", nullptr};
+    const char* spaces[] = {"ATTR", "ATTR", "CHILD", "ATTR", "ATTR", "ATTR"};
+    // Every hint, right, wrong, 0 or past the end, gives the plain answer.
+    for (unsigned short k = 0; k < 6; ++k)
+        for (unsigned short hint = 0; hint <= 6; ++hint)
+            EXPECT_EQ(def.dataIdNear(hint, spaces[k], names[k]), def.dataId(spaces[k], names[k])) << k << " " << hint;
+
+    // A name space changed by hand may repeat a name in it: the first
+    // item holding it still wins over the hint.
+    def.setDataNameSpace(2, "ATTR");
+    EXPECT_EQ(def.dataIdNear(3, "ATTR", "NAMEB"), 2);
+    Def copy(def);
+    EXPECT_EQ(copy.dataIdNear(3, "ATTR", "NAMEB"), 2);
+}
+
 TEST(TQDDODef, NameSpaceCountsAndIds) {
     Def def;
     def.addData("ATTR", "x");

@@ -814,3 +814,30 @@ TEST_F(RetrieveLinksTest, FoldersContainingTheItem) {
 }
 
 }  // namespace
+
+// A decimal cell gives the very decimal that TQDecimal(value) with setScale
+// gives, whichever way it is made: value, digits, sign and scale, and the
+// same refusal of a value with too many digits.
+TEST(PRetrieveItemKYTDecimals, CellDecimalsEqualTheLongWay) {
+    const double values[] = {0.0,        -0.0,      1.0,        -1.0,         0.25,          -0.25,
+                             1234.25,    -1234.25,  0.004,      -0.004,       0.0000004,     -0.0000004,
+                             0.1 + 0.2,  99.995,    -99.995,    123456789.125, -987654321.5, 999999999999.999,
+                             1e12,       -1e12,     1e13,       1.5e-7,       12.3456789,    -12.3456789};
+    for (double value : values) {
+        for (long scale = 0; scale <= 8; ++scale) {
+            std::string expected;
+            try {
+                TQDecimal slow(value);
+                slow.setScale(scale);
+                expected = std::string(static_cast<const char*>(slow.toString())) + "/" + std::to_string(slow.getScale());
+                const TQDecimal fast = PRetrieveItemKYT::decimalOfCell(value, scale);
+                EXPECT_TRUE(fast == slow) << value << " " << scale;
+                EXPECT_EQ(std::string(static_cast<const char*>(fast.toString())) + "/" + std::to_string(fast.getScale()),
+                          expected)
+                    << value << " " << scale;
+            } catch (const TQException&) {
+                EXPECT_THROW(PRetrieveItemKYT::decimalOfCell(value, scale), TQException) << value << " " << scale;
+            }
+        }
+    }
+}

@@ -87,6 +87,27 @@ TEST_F(ResultCursorBlocks, TheDDOCarriesTheRowsIdentifiersThroughTheQueriedView)
     EXPECT_EQ(drain(*none), 0);
 }
 
+TEST_F(ResultCursorBlocks, RowsOfSeveralViewsInOneBlockEachKeepTheirOwnView) {
+    using R = lsdouble::SearchRow;
+    search->setRows({R{"I1", "C1", 1L, kView, kItemType}, R{"I2", "C2", 1L, 2002L, 1001L},
+                     R{"I3", "C3", 1L, 4444L, kItemType}, R{"I4", "C4", 1L, kView, kItemType},
+                     R{"I5", "C5", 1L, 2002L, 1001L}, R{"I6", "C6", 1L, 4444L, kItemType}});
+    auto c = cursor();
+    TQSequentialCollection coll;
+    c->fetchNextN(0, coll);
+    std::vector<std::string> seen;
+    std::unique_ptr<tqIterator> it(coll.createIterator());
+    while (it->more()) {
+        std::unique_ptr<TQDDO> d(dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(*it->next())));
+        auto* pid = const_cast<TQPidKYT*>(dynamic_cast<const TQPidKYT*>(d->getPidObject()));
+        seen.push_back(itemOf(d.get()) + " " + static_cast<const char*>(pid->getObjectType()) + " " +
+                       static_cast<const char*>(pid->getIdString(3)));
+    }
+    // Rows of a view no one may read are dropped each time, not only once.
+    EXPECT_EQ(seen, (std::vector<std::string>{"I1 ClaimShort 2000", "I2 PolicyBrief 2002", "I4 ClaimShort 2000",
+                                              "I5 PolicyBrief 2002"}));
+}
+
 TEST_F(ResultCursorBlocks, IdsOnlyRetrievesNothing) {
     search->setPlainRows(120, kView, kItemType);
     TQNVPair options[] = {TQNVPair("CONTENT", TQAny(TQString("IDONLY"))), TQNVPair("End")};
