@@ -244,11 +244,32 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
     MappingsRead read;
     std::unique_ptr<tqIterator> it(objects->createIterator());
     try {
-        while (it->more() != 0) {
+        // The objects of a large collection lie far apart in memory: each
+        // element is taken from the iterator two ahead of its turn (what it
+        // holds read at once, as an iterator may reuse its storage) and its
+        // object asked for, so that it arrives while the ones before it are
+        // routed.
+        struct Taken {
+            bool present;
+            tqDataObjectBase* object;  // null for an element that holds no data object
+        };
+        auto take = [&]() -> Taken {
+            if (it->more() == 0) return Taken{false, nullptr};
             TQAny* element = it->next();
-            tqDataObject* object = nullptr;
-            if (element != nullptr && element->typeCode() == TQAny::tc_dobase)
-                object = dynamic_cast<tqDataObject*>(static_cast<tqDataObjectBase*>(element->value()));
+            tqDataObjectBase* object = element != nullptr && element->typeCode() == TQAny::tc_dobase
+                                           ? static_cast<tqDataObjectBase*>(element->value())
+                                           : nullptr;
+            if (object != nullptr) __builtin_prefetch(object);
+            return Taken{true, object};
+        };
+        const Taken none{false, nullptr};
+        Taken next = take();
+        Taken afterNext = next.present ? take() : none;
+        while (next.present) {
+            tqDataObjectBase* base = next.object;
+            next = afterNext;
+            afterNext = next.present ? take() : none;
+            tqDataObject* object = base != nullptr ? dynamic_cast<tqDataObject*>(base) : nullptr;
             if (object == nullptr) throwUsageError(400, op.method, __FILE__, __LINE__, "");
             tqDatastore* target = nullptr;
             const short protocol = object->protocol();
