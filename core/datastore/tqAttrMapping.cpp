@@ -28,14 +28,12 @@ bool _present(const TQString& routine) { return routine.length() != 0 && routine
 tqAttrMapping::tqAttrMapping() : tqAttrMapping(nullptr) {}
 
 tqAttrMapping::tqAttrMapping(tqSchemaMapping* mapping)
-    : _mappedAttrs(new TQSequentialCollection()), _mapToAttrs(new TQSequentialCollection()),
+    : _mappedAttrs(&_mappedAttrList), _mapToAttrs(&_mapToAttrList),
       _schemaMapping(mapping) {}
 
 tqAttrMapping::~tqAttrMapping() {
     _deleteAll(_mappedAttrs);
-    delete _mappedAttrs;
     _deleteAll(_mapToAttrs);
-    delete _mapToAttrs;
 }
 
 TQString tqAttrMapping::getName() {

@@ -17,15 +17,12 @@ tqAttrMapping* _mappingOf(TQAny* element) { return static_cast<tqAttrMapping*>(e
 }  // namespace
 
 tqSchemaMapping::tqSchemaMapping()
-    : _mappedEntityType(0), _attrMappings(new TQSequentialCollection()), _assocEntityTextSearchable(0) {}
+    : _mappedEntityType(0), _attrMappings(&_attrMappingList), _assocEntityTextSearchable(0) {}
 
 tqSchemaMapping::~tqSchemaMapping() {
     // A sequential collection's iterator lives on the stack.
-    {
-        TQSequentialIterator it(*_attrMappings);
-        while (it.more()) delete _mappingOf(it.next());
-    }
-    delete _attrMappings;
+    TQSequentialIterator it(*_attrMappings);
+    while (it.more()) delete _mappingOf(it.next());
 }
 
 // Joined in place rather than through a temporary per part. The parts are
