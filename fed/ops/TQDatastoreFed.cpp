@@ -244,30 +244,39 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
     MappingsRead read;
     std::unique_ptr<tqIterator> it(objects->createIterator());
     try {
-        // The objects of a large collection lie far apart in memory: each
-        // element is taken from the iterator two ahead of its turn (what it
-        // holds read at once, as an iterator may reuse its storage) and its
-        // object asked for, so that it arrives while the ones before it are
-        // routed.
+        // The elements of a large collection and their objects lie far
+        // apart in memory: an element is taken from the iterator two ahead
+        // of its turn and its storage asked for, then read one ahead (before
+        // the iterator moves on, which may reuse that storage) and its
+        // object asked for, so that both arrive while earlier ones are routed.
         struct Taken {
+            bool present;
+            TQAny* element;
+        };
+        struct Read {
             bool present;
             tqDataObjectBase* object;  // null for an element that holds no data object
         };
+        const Taken none{false, nullptr};
         auto take = [&]() -> Taken {
-            if (it->more() == 0) return Taken{false, nullptr};
+            if (it->more() == 0) return none;
             TQAny* element = it->next();
+            if (element != nullptr) __builtin_prefetch(element);
+            return Taken{true, element};
+        };
+        auto readTaken = [](const Taken& taken) -> Read {
+            TQAny* element = taken.element;
             tqDataObjectBase* object = element != nullptr && element->typeCode() == TQAny::tc_dobase
                                            ? static_cast<tqDataObjectBase*>(element->value())
                                            : nullptr;
             if (object != nullptr) __builtin_prefetch(object);
-            return Taken{true, object};
+            return Read{taken.present, object};
         };
-        const Taken none{false, nullptr};
-        Taken next = take();
+        Read next = readTaken(take());
         Taken afterNext = next.present ? take() : none;
         while (next.present) {
             tqDataObjectBase* base = next.object;
-            next = afterNext;
+            next = readTaken(afterNext);
             afterNext = next.present ? take() : none;
             tqDataObject* object = base != nullptr ? dynamic_cast<tqDataObject*>(base) : nullptr;
             if (object == nullptr) throwUsageError(400, op.method, __FILE__, __LINE__, "");
