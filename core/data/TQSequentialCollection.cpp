@@ -11,9 +11,7 @@
 using PNode = TQSequentialCollection::PNode;
 
 TQSequentialCollection::TQSequentialCollection()
-    : _sortFunction(nullptr), _owner(nullptr), _cardinality(0), _head(nullptr), _tail(nullptr) {
-    setName("TQSequentialCollection");
-}
+    : _sortFunction(nullptr), _named(false), _owner(nullptr), _cardinality(0), _head(nullptr), _tail(nullptr) {}
 
 TQSequentialCollection::~TQSequentialCollection() {
     delete _sortFunction;
@@ -102,6 +100,13 @@ tqDataObjectBase* TQSequentialCollection::getOwner() { return _owner; }
 void TQSequentialCollection::setAssociatedAttrName(const char* name) { _associatedAttrName = name; }
 
 TQString TQSequentialCollection::getAssociatedAttrName() { return _associatedAttrName; }
+
+TQString TQSequentialCollection::getName() { return _named ? tqCollection::getName() : TQString("TQSequentialCollection"); }
+
+void TQSequentialCollection::setName(const char* name) {
+    tqCollection::setName(name);
+    _named = true;
+}
 
 void TQSequentialCollection::setSortFunction(tqSort* sorter) {
     if (sorter != _sortFunction) delete _sortFunction;

@@ -44,6 +44,9 @@ public:
     tqDataObjectBase* getOwner() override;
     void setAssociatedAttrName(const char* name) override;
     TQString getAssociatedAttrName() override;
+    // Named after the class until a name is set.
+    TQString getName() override;
+    void setName(const char* name) override;
     // Order non-zero sorts ascending. The sorter is only borrowed.
     virtual void sort(tqSort* sorter, int order);
     virtual void sort(int order);
@@ -65,6 +68,9 @@ private:
     TQSequentialCollection& operator=(const TQSequentialCollection&) = delete;
 
     tqSort* _sortFunction;
+    // The class's own name is longer than a string holds inline: it is not
+    // stored in each collection, which are made by the thousand.
+    bool _named;
     tqDataObjectBase* _owner;
     TQString _associatedAttrName;
     unsigned long _cardinality;

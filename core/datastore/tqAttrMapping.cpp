@@ -6,6 +6,7 @@
 #include "TQAny.h"
 #include "TQException.h"
 #include "TQSequentialCollection.h"
+#include "TQSequentialIterator.h"
 #include "tqAttrDef.h"
 #include "tqIterator.h"
 
@@ -13,9 +14,10 @@ namespace {
 
 tqAttrDef* _attrOf(TQAny* element) { return static_cast<tqAttrDef*>(element->value()); }
 
+// The lists are sequential collections: their iterators live on the stack.
 void _deleteAll(TQSequentialCollection* list) {
-    std::unique_ptr<tqIterator> it(list->createIterator());
-    while (it->more()) delete _attrOf(it->next());
+    TQSequentialIterator it(*list);
+    while (it.more()) delete _attrOf(it.next());
 }
 
 // A routine is named when its name is neither empty nor "null".
@@ -26,14 +28,12 @@ bool _present(const TQString& routine) { return routine.length() != 0 && routine
 tqAttrMapping::tqAttrMapping() : tqAttrMapping(nullptr) {}
 
 tqAttrMapping::tqAttrMapping(tqSchemaMapping* mapping)
-    : _mappedAttrs(new TQSequentialCollection()), _mapToAttrs(new TQSequentialCollection()),
+    : _mappedAttrs(&_mappedAttrList), _mapToAttrs(&_mapToAttrList),
       _schemaMapping(mapping) {}
 
 tqAttrMapping::~tqAttrMapping() {
     _deleteAll(_mappedAttrs);
-    delete _mappedAttrs;
     _deleteAll(_mapToAttrs);
-    delete _mapToAttrs;
 }
 
 TQString tqAttrMapping::getName() {
@@ -135,9 +135,9 @@ void tqAttrMapping::_add(TQSequentialCollection* list, tqAttrDef* attr, const ch
                          unsigned long line) {
     if (attr == nullptr) throwUsageError(303, function, __FILE__, line, "");
     TQString name = attr->getName();
-    std::unique_ptr<tqIterator> it(list->createIterator());
-    while (it->more())
-        if (_attrOf(it->next())->getName() == name) throwUsageError(433, function, __FILE__, line, "");
+    TQSequentialIterator it(*list);
+    while (it.more())
+        if (_attrOf(it.next())->getName() == name) throwUsageError(433, function, __FILE__, line, "");
     list->addElement(TQAny(static_cast<void*>(attr)));
 }
 
@@ -154,9 +154,9 @@ void tqAttrMapping::_removeByName(TQSequentialCollection* list, const char* name
 
 tqAttrDef* tqAttrMapping::_at(TQSequentialCollection* list, short n) {
     if (n < 1 || static_cast<unsigned long>(n) > list->cardinality()) return nullptr;
-    std::unique_ptr<tqIterator> it(list->createIterator());
+    TQSequentialIterator it(*list);
     TQAny* element = nullptr;
-    for (short i = 0; i < n; ++i) element = it->next();
+    for (short i = 0; i < n; ++i) element = it.next();
     return _attrOf(element);
 }
 

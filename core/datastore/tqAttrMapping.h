@@ -1,8 +1,8 @@
 #pragma once
+#include "TQSequentialCollection.h"
 #include "TQString.h"
 #include "vloexport.h"
 
-class TQSequentialCollection;
 class tqAttrDef;
 class tqSchemaMapping;
 
@@ -77,6 +77,9 @@ private:
     TQString _toNative;
     TQString _fromDLLName;
     TQString _toDLLName;
+    // Held in place, as a schema mapping holds its list.
+    TQSequentialCollection _mappedAttrList;
+    TQSequentialCollection _mapToAttrList;
     TQSequentialCollection* _mappedAttrs;
     TQSequentialCollection* _mapToAttrs;
     tqSchemaMapping* _schemaMapping;

@@ -5,6 +5,7 @@
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
+#include "TQSequentialIterator.h"
 #include "tqAttrDef.h"
 #include "tqAttrMapping.h"
 #include "tqIterator.h"
@@ -16,17 +17,24 @@ tqAttrMapping* _mappingOf(TQAny* element) { return static_cast<tqAttrMapping*>(e
 }  // namespace
 
 tqSchemaMapping::tqSchemaMapping()
-    : _mappedEntityType(0), _attrMappings(new TQSequentialCollection()), _assocEntityTextSearchable(0) {}
+    : _mappedEntityType(0), _attrMappings(&_attrMappingList), _assocEntityTextSearchable(0) {}
 
 tqSchemaMapping::~tqSchemaMapping() {
-    std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
-    while (it->more()) delete _mappingOf(it->next());
-    it.reset();
-    delete _attrMappings;
+    // A sequential collection's iterator lives on the stack.
+    TQSequentialIterator it(*_attrMappings);
+    while (it.more()) delete _mappingOf(it.next());
 }
 
+// Joined in place rather than through a temporary per part. The parts are
+// set from C texts, so they hold no NUL to end the joined text early.
 TQString tqSchemaMapping::getName() {
-    if (_name.length() == 0) _name = _mappedEntityName + ";" + _serverName + ";" + _entityName;
+    if (_name.length() == 0) {
+        _name.SetString(_mappedEntityName.GetString(), _mappedEntityName.length());
+        _name.Append(";", 1);
+        _name.Append(_serverName.GetString(), _serverName.length());
+        _name.Append(";", 1);
+        _name.Append(_entityName.GetString(), _entityName.length());
+    }
     return _name;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
+#include "TQSequentialCollection.h"
 #include "TQString.h"
 #include "vloexport.h"
 
-class TQSequentialCollection;
 class tqAttrMapping;
 class tqCollection;
 
@@ -76,6 +76,9 @@ private:
     TQString _assocMappedEntityName;
     TQString _assocEntityName;
     TQString _assocServerName;
+    // Held in place: a mapping is copied for every object an operation
+    // routes, and one allocation less counts there.
+    TQSequentialCollection _attrMappingList;
     TQSequentialCollection* _attrMappings;
     int _assocEntityTextSearchable;
 };

@@ -230,8 +230,12 @@ tqDatastore* TQDatastoreFed::datastoreByServerName(const char* serverType, const
     const std::string key = _memberKey(catalogued.c_str(), serverName);
     tqDatastore* member = _findPooledDatastore(key);
     if (member != nullptr && member->isConnected() != 0) {
-        _debug(TQString("TQDatastoreFed::datastoreByServerName(char*,char*) BE ds: ") +
-               TQString(reinterpret_cast<long>(member)) + " dsType: " + asked.c_str() + " dsName: " + serverName + " ");
+        // Found for every element of a collection: the line is put together
+        // only when it is written.
+        if (_debugEnabled != 0)
+            _debug(TQString("TQDatastoreFed::datastoreByServerName(char*,char*) BE ds: ") +
+                   TQString(reinterpret_cast<long>(member)) + " dsType: " + asked.c_str() + " dsName: " + serverName +
+                   " ");
         _trace("Exit TQDatastoreFed::datastoreByServerName(char*,char*) ");
         return member;
     }

@@ -192,10 +192,11 @@ private:
     void _routeObjects(tqCollection* objects, const ObjectOp& op);
     // Steps from the identifier to a connected member with the mapping
     // registered; the member, and whether this call made it.
-    // The schema mappings one collection call has read, by their names.
+    // What one collection call has read once for all its elements: the
+    // schema mapping of each object type, and the member of each server.
     struct MappingsRead;
     // `read` null: the object's mapping is read from the catalogue; else a
-    // mapping read before under the same names is copied.
+    // mapping read before for the same object type is copied.
     tqDatastore* _memberForObject(tqDataObject* object, const ObjectOp& op, MappingsRead* read);
 
     // Construction.

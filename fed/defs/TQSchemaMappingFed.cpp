@@ -5,6 +5,7 @@
 
 #include "PCacheFed.h"
 #include "PClsEnvFed.h"
+#include "PSchemaMappingCopyFed.h"
 #include "PSchemaMappingFed.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -134,62 +135,7 @@ void TQSchemaMappingFed::_runOnTables(bool changes, void (TQSchemaMappingFed::*o
     _inTransaction([&] { (this->*(getMappedEntityType() == 2 ? onText : onRegular))(); });
 }
 
-namespace {
-
-std::unique_ptr<TQAttrDefFed> copyOf(tqAttrDef& from, tqDatastore* datastore) {
-    auto to = std::make_unique<TQAttrDefFed>(datastore);
-    to->setName(from.getName());
-    to->setDescription(from.getDescription());
-    to->setType(from.getType());
-    to->setStringType(from.getStringType());
-    to->setSize(from.getSize());
-    to->setPrecision(from.getPrecision());
-    to->setScale(from.getScale());
-    to->setMin(from.getMin());
-    to->setMax(from.getMax());
-    to->setNullable(from.isNullable());
-    to->setUpdatable(from.isUpdatable());
-    to->setQueryable(from.isQueryable());
-    to->setTextSearchable(from.isTextSearchable());
-    if (auto* fed = dynamic_cast<TQAttrDefFed*>(&from)) {
-        to->setIntId(fed->getIntId());
-        to->setEntityIntId(fed->getEntityIntId());
-        // Without a qualifier of its own it answers its name: keep it so.
-        const TQString qualified = fed->getQualifiedName();
-        if (qualified != fed->getName()) to->setQualifiedName(qualified);
-    }
-    return to;
-}
-
-}  // namespace
-
-TQSchemaMappingFed* TQSchemaMappingFed::copy() {
-    auto to = std::make_unique<TQSchemaMappingFed>(datastore);
-    to->setServerName(getServerName());
-    to->setServerType(getServerType());
-    to->setEntityName(getEntityName());
-    to->setMappedEntityName(getMappedEntityName());
-    to->setMappedEntityType(getMappedEntityType());
-    to->setAssocMappedEntityName(getAssocMappedEntityName());
-    to->setAssocEntityName(getAssocEntityName());
-    to->setAssocServerName(getAssocServerName());
-    to->_furtherText = _furtherText;
-    to->assocEntityTextSearchable = assocEntityTextSearchable;
-    for (tqAttrMapping* from : mappingsOf(*this)) {
-        auto mapping = std::make_unique<TQAttrMappingFed>(to.get());
-        mapping->setName(from->getName());
-        mapping->setToNative(from->getToNative());
-        mapping->setFromNative(from->getFromNative());
-        mapping->setToDLLName(from->getToDLLName());
-        mapping->setFromDLLName(from->getFromDLLName());
-        for (short i = 1, n = from->numberOfMappedAttr(); i <= n; ++i)
-            mapping->addMappedAttr(copyOf(*from->getMappedAttr(i), datastore).release());
-        for (short i = 1, n = from->numberOfMapToAttr(); i <= n; ++i)
-            mapping->addMapToAttr(copyOf(*from->getMapToAttr(i), datastore).release());
-        to->addAttrMapping(mapping.release());
-    }
-    return to.release();
-}
+TQSchemaMappingFed* TQSchemaMappingFed::copy() { return PSchemaMappingCopyFed(*this).make(); }
 
 void TQSchemaMappingFed::retrieve() {
     _runOnTables(false, &TQSchemaMappingFed::retrieveFromTextTable, &TQSchemaMappingFed::retrieveFromRegularTable);

@@ -44,6 +44,7 @@ public:
 private:
     friend class TQAttrMappingFed;
     friend class PCacheFed;  // joins the attribute mappings it builds
+    friend class PSchemaMappingCopyFed;  // reads and sets the entity description
 
     TQSchemaMappingFed(const TQSchemaMappingFed&) = delete;
     TQSchemaMappingFed& operator=(const TQSchemaMappingFed&) = delete;

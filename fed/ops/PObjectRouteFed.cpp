@@ -1,6 +1,6 @@
 #include "PObjectRouteFed.h"
 
-#include <string>
+#include <cstring>
 
 #include "PThrow.h"
 #include "TQException.h"
@@ -13,25 +13,29 @@ const char* const SOURCE = "fed/TQDatastoreFed.cpp";
 }  // namespace
 
 PObjectRouteFed PObjectRouteFed::read(const TQPid* pid, bool serverOnly, const char* method) {
-    PObjectRouteFed route;
-    TQString objectType;
-    if (pid != nullptr) {
-        route.datastoreType = pid->getDatastoreType();
-        route.server = pid->getDatastoreName();
-        objectType = pid->getObjectType();
-    }
+    // Built in place: an assignment would copy each text twice more.
+    PObjectRouteFed route{.datastoreType = pid != nullptr ? pid->getDatastoreType() : TQString(),
+                          .server = pid != nullptr ? pid->getDatastoreName() : TQString(),
+                          .entity = TQString(),
+                          .native = TQString(),
+                          .objectType = pid != nullptr ? pid->getObjectType() : TQString()};
     if (route.server.length() == 0) throwUsageError(474, method, SOURCE, __LINE__, "");
+    const TQString& objectType = route.objectType;
     if (objectType.length() == 0) throwUsageError(389, method, SOURCE, __LINE__, "");
     if (serverOnly) return route;
-    const std::string text(static_cast<const char*>(objectType), objectType.length());
-    const size_t first = text.find(';');
-    const size_t second = first == std::string::npos ? first : text.find(';', first + 1);
-    if (second == std::string::npos) throwUsageError(400, method, SOURCE, __LINE__, objectType);
-    const std::string server = text.substr(first + 1, second - first - 1);
+    // The whole counted text is searched and compared, bytes after a NUL
+    // included.
+    const char* text = objectType.GetString();
+    const unsigned long length = objectType.length();
+    const char* first = static_cast<const char*>(std::memchr(text, ';', length));
+    const char* second =
+        first == nullptr ? nullptr : static_cast<const char*>(std::memchr(first + 1, ';', length - (first + 1 - text)));
+    if (second == nullptr) throwUsageError(400, method, SOURCE, __LINE__, objectType);
     // Exact: a server part in another letter case names another server.
-    if (server != std::string(static_cast<const char*>(route.server), route.server.length()))
+    const unsigned long serverLength = static_cast<unsigned long>(second - first - 1);
+    if (serverLength != route.server.length() || std::memcmp(first + 1, route.server.GetString(), serverLength) != 0)
         throwUsageError(388, method, SOURCE, __LINE__, "");
-    route.entity = TQString(text.data(), static_cast<unsigned long>(first));
-    route.native = TQString(text.data() + second + 1, static_cast<unsigned long>(text.size() - second - 1));
+    route.entity.SetString(text, static_cast<unsigned long>(first - text));
+    route.native.SetString(second + 1, static_cast<unsigned long>(text + length - second - 1));
     return route;
 }

@@ -13,6 +13,8 @@ struct PObjectRouteFed {
     TQString server;
     TQString entity;
     TQString native;
+    // As the identifier holds it.
+    TQString objectType;
 
     // A null identifier counts as one with every field empty.
     static PObjectRouteFed read(const TQPid* pid, bool serverOnly, const char* method);

@@ -11,10 +11,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "PDatastoreFed_Extra.h"
 #include "PObjectRouteFed.h"
+#include "PSchemaMappingCopyFed.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDDO.h"
@@ -60,15 +63,45 @@ struct TQDatastoreFed::ObjectOp {
     std::function<void(tqDatastore&, tqCollection*)> group;
 };
 
-// Each element still registers a mapping of its own; a collection reads the
-// catalogue once for the elements that share the three names.
+// What one collection call has read once for all its elements. Each element
+// still registers a whole mapping of its own: a copy of the one the
+// catalogue gave for its object type.
 struct TQDatastoreFed::MappingsRead {
-    std::map<std::string, std::unique_ptr<TQSchemaMappingFed>> byNames;
+    struct ViewHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<PSchemaMappingCopyFed>, ViewHash, std::equal_to<>> byObjectType;
+
+    // The member each identifier type and server led to. It serves the
+    // next element of the same pair as long as it is connected, exactly as
+    // the member list would; while trace or debug lines are written the
+    // member list is asked every time, so that its lines stay as they are.
+    struct Member {
+        TQString type;
+        TQString server;
+        tqDatastore* member;
+    };
+    std::vector<Member> members;
+
+    Member* memberFor(const TQString& type, const TQString& server);
 };
+
+namespace {
+
+std::string_view view(const TQString& s) { return std::string_view(s.GetString(), s.length()); }
+
+}  // namespace
+
+TQDatastoreFed::MappingsRead::Member* TQDatastoreFed::MappingsRead::memberFor(const TQString& type,
+                                                                              const TQString& server) {
+    for (Member& m : members)
+        if (view(m.server) == view(server) && view(m.type) == view(type)) return &m;
+    return nullptr;
+}
 
 tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const ObjectOp& op, MappingsRead* read) {
     const PObjectRouteFed route = PObjectRouteFed::read(object->getPidObject(), op.reduced, op.method);
-    TQString type = route.datastoreType;
     const TQString& server = route.server;
     std::unique_ptr<TQSchemaMappingFed> mapping;
     if (!op.reduced) {
@@ -83,22 +116,30 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
         if (read == nullptr) {
             mapping = retrieved();
         } else {
-            // The names never hold a NUL: it keeps them apart in the key.
-            std::string key = text(route.entity);
-            key.append(1, '\0').append(text(server)).append(1, '\0').append(text(route.native));
-            auto found = read->byNames.find(key);
-            if (found == read->byNames.end()) found = read->byNames.emplace(std::move(key), retrieved()).first;
-            mapping.reset(found->second->copy());
+            // One object type always splits into the same three names.
+            auto found = read->byObjectType.find(view(route.objectType));
+            if (found == read->byObjectType.end())
+                found = read->byObjectType
+                            .emplace(std::string(view(route.objectType)),
+                                     std::make_unique<PSchemaMappingCopyFed>(*retrieved()))
+                            .first;
+            mapping.reset(found->second->make());
         }
     }
 
-    if (type.length() == 0) type = _getServerType(server);
-    tqDatastore* member = datastoreByServerName(type, server);
+    const bool reuse = read != nullptr && _traceEnabled == 0 && _debugEnabled == 0;
+    MappingsRead::Member* known = reuse ? read->memberFor(route.datastoreType, server) : nullptr;
+    TQString type = route.datastoreType;
+    tqDatastore* member = known != nullptr && known->member->isConnected() != 0 ? known->member : nullptr;
     // A member this call makes is deleted on any failure until it is listed.
     std::unique_ptr<tqDatastore> made;
     if (member == nullptr) {
-        member = _allocateDatastore(type, server);
-        made.reset(member);
+        if (type.length() == 0) type = _getServerType(server);
+        member = datastoreByServerName(type, server);
+        if (member == nullptr) {
+            member = _allocateDatastore(type, server);
+            made.reset(member);
+        }
     }
 
     if (mapping != nullptr) {
@@ -160,6 +201,10 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
         _extra->_memberPool.emplace_back(_memberKey(type, server), member);
         made.release();
     }
+    if (known != nullptr)
+        known->member = member;
+    else if (reuse)
+        read->members.push_back(MappingsRead::Member{route.datastoreType, server, member});
     return member;
 }
 
@@ -199,11 +244,41 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
     MappingsRead read;
     std::unique_ptr<tqIterator> it(objects->createIterator());
     try {
-        while (it->more() != 0) {
+        // The elements of a large collection and their objects lie far
+        // apart in memory: an element is taken from the iterator two ahead
+        // of its turn and its storage asked for, then read one ahead (before
+        // the iterator moves on, which may reuse that storage) and its
+        // object asked for, so that both arrive while earlier ones are routed.
+        struct Taken {
+            bool present;
+            TQAny* element;
+        };
+        struct Read {
+            bool present;
+            tqDataObjectBase* object;  // null for an element that holds no data object
+        };
+        const Taken none{false, nullptr};
+        auto take = [&]() -> Taken {
+            if (it->more() == 0) return none;
             TQAny* element = it->next();
-            tqDataObject* object = nullptr;
-            if (element != nullptr && element->typeCode() == TQAny::tc_dobase)
-                object = dynamic_cast<tqDataObject*>(static_cast<tqDataObjectBase*>(element->value()));
+            if (element != nullptr) __builtin_prefetch(element);
+            return Taken{true, element};
+        };
+        auto readTaken = [](const Taken& taken) -> Read {
+            TQAny* element = taken.element;
+            tqDataObjectBase* object = element != nullptr && element->typeCode() == TQAny::tc_dobase
+                                           ? static_cast<tqDataObjectBase*>(element->value())
+                                           : nullptr;
+            if (object != nullptr) __builtin_prefetch(object);
+            return Read{taken.present, object};
+        };
+        Read next = readTaken(take());
+        Taken afterNext = next.present ? take() : none;
+        while (next.present) {
+            tqDataObjectBase* base = next.object;
+            next = readTaken(afterNext);
+            afterNext = next.present ? take() : none;
+            tqDataObject* object = base != nullptr ? dynamic_cast<tqDataObject*>(base) : nullptr;
             if (object == nullptr) throwUsageError(400, op.method, __FILE__, __LINE__, "");
             tqDatastore* target = nullptr;
             const short protocol = object->protocol();
@@ -221,7 +296,7 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
                 throwUsageError(386, op.method, __FILE__, __LINE__, TQString(static_cast<long>(protocol)));
             }
             const TQPid* pid = object->getPidObject();
-            if (pid != nullptr && text(pid->getDatastoreType()) == "Fed") target = nullptr;
+            if (pid != nullptr && pid->getDatastoreType() == "Fed") target = nullptr;
             if (target == nullptr) target = _memberForObject(object, op, &read);
             Group* group = nullptr;
             for (Group& g : groups)

@@ -412,3 +412,97 @@ TEST_F(TQSchemaMappingFedTest, AttributeMappingsStoredSideBySide) {
 }
 
 }  // namespace
+
+namespace {
+
+// Everything a member reads of a mapping, one line per object.
+std::vector<std::string> described(tqSchemaMapping& m) {
+    auto text = [](TQString s) { return std::string(static_cast<const char*>(s)); };
+    auto attrLine = [&](tqAttrDef* a) {
+        auto* fed = dynamic_cast<TQAttrDefFed*>(a);
+        return text(a->getName()) + "|" + text(a->getQualifiedName()) + "|" + text(a->getDescription()) + "|" +
+               std::to_string(a->getType()) + "|" + std::to_string(a->getStringType()) + "|" +
+               std::to_string(a->getSize()) + "|" + std::to_string(a->getPrecision()) + "|" +
+               std::to_string(a->getScale()) + "|" + std::to_string(a->getMin()) + "|" + std::to_string(a->getMax()) +
+               "|" + std::to_string(a->isNullable()) + std::to_string(a->isUpdatable()) +
+               std::to_string(a->isQueryable()) + std::to_string(a->isTextSearchable()) + "|" +
+               (fed != nullptr ? std::to_string(fed->getIntId()) + "/" + std::to_string(fed->getEntityIntId()) : "-");
+    };
+    std::vector<std::string> out{text(m.getName()) + "|" + text(m.getServerType()) + "|" +
+                                 std::to_string(m.getMappedEntityType()) + "|" + text(m.getAssocMappedEntityName()) +
+                                 "|" + text(m.getAssocServerName()) + "|" + text(m.getAssocEntityName()) + "|" +
+                                 std::to_string(m.isAssocEntityTextSearchable())};
+    long count = 0;
+    std::unique_ptr<TQString[]> names(m.listAttrMappingNames(count));
+    for (long i = 0; i < count; ++i) {
+        tqAttrMapping* am = m.getAttrMapping(names[i]);
+        out.push_back(text(am->getName()) + " " + text(am->getToNative()) + "@" + text(am->getToDLLName()) + "/" +
+                      text(am->getFromNative()) + "@" + text(am->getFromDLLName()));
+        for (short k = 1; k <= am->numberOfMappedAttr(); ++k) out.push_back("from " + attrLine(am->getMappedAttr(k)));
+        for (short k = 1; k <= am->numberOfMapToAttr(); ++k) out.push_back("to " + attrLine(am->getMapToAttr(k)));
+    }
+    return out;
+}
+
+// A plain definition: a copy takes its fields but has no ids to take.
+class PlainAttr : public tqAttrDef {
+public:
+    using tqAttrDef::tqAttrDef;
+};
+
+// A copy is a whole mapping of its own with every field of the original,
+// and outlives it; a plain definition is copied as a federated one.
+TEST(TQSchemaMappingFedCopy, CopiesEveryFieldIntoObjectsOfItsOwn) {
+    auto original = std::make_unique<TQSchemaMappingFed>(nullptr);
+    original->setMappedEntityName("JOURNAL");
+    original->setMappedEntityType(2);
+    original->setServerName("MEMBERA");
+    original->setServerType("Recording server type");
+    original->setEntityName("JOURNALS");
+    original->setAssocMappedEntityName("ARTICLE");
+    original->setAssocServerName("MEMBERB");
+    original->setAssocEntityName("ARTICLES");
+    original->setAssocEntityTextSearchable(1);
+    auto* simple = new TQAttrMappingFed(original.get());
+    auto* title = attr(nullptr, "TITLE");
+    title->setDescription("The title of the journal, as printed");
+    title->setIntId(7);
+    title->setEntityIntId(3);
+    title->setQualifiedName("JOURNAL.TITLE");
+    title->setPrecision(2);
+    title->setScale(1);
+    title->setMin(-5);
+    title->setMax(500);
+    title->setStringType(4);
+    title->setTextSearchable(1);
+    simple->addMappedAttr(title);
+    auto* plain = new PlainAttr(nullptr);
+    plain->setName("JTITLE");
+    plain->setSize(80);
+    simple->addMapToAttr(plain);
+    original->addAttrMapping(simple);
+    auto* joined = new TQAttrMappingFed(original.get());
+    joined->addMappedAttr(attr(nullptr, "YEAR", 4));
+    joined->addMappedAttr(attr(nullptr, "VOLUME", 4));
+    joined->addMapToAttr(attr(nullptr, "JYEARVOL", 12));
+    joined->setToNative("joinYearVolume");
+    joined->setToDLLName("vlojconv");
+    joined->setFromNative("splitYearVolume");
+    joined->setFromDLLName("vlojconv2");
+    original->addAttrMapping(joined);
+
+    std::vector<std::string> expected = described(*original);
+    ASSERT_EQ(expected.size(), 8u);
+    ASSERT_EQ(expected[3].substr(0, 9), "to JTITLE");
+    expected[3].replace(expected[3].size() - 1, 1, "0/0");
+    std::unique_ptr<TQSchemaMappingFed> first(original->copy());
+    std::unique_ptr<TQSchemaMappingFed> second(original->copy());
+    original.reset();
+    EXPECT_EQ(described(*first), expected);
+    EXPECT_EQ(described(*second), expected);
+    EXPECT_NE(first->getAttrMapping("TITLE"), second->getAttrMapping("TITLE"));
+    EXPECT_EQ(first->getAttrMapping("TITLE")->getSchemaMapping(), first.get());
+    EXPECT_NE(dynamic_cast<TQAttrDefFed*>(first->getAttrMapping("TITLE")->getMapToAttr(1)), nullptr);
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "TQPid.h"
 #include "TQSchemaMappingFed.h"
 #include "TQSequentialCollection.h"
+#include "VectorCollection.h"
 #include "TQServerMapDefFed.h"
 #include "tqIterator.h"
 #include "tqCollection.h"
@@ -211,6 +212,45 @@ TEST_F(ObjectOpsTest, ElementsOfOneMappingEachRegisterAWholeMappingOfTheirOwn) {
     ASSERT_EQ(expected.size(), 4u);  // the mapping, its attribute mapping and the two sides
     EXPECT_EQ(fieldsOf(kept), expected);
     EXPECT_NE(static_cast<tqSchemaMapping*>(&read), kept);
+}
+
+// The elements are taken ahead of their turn: in a collection of another
+// kind, at its ends, and with a bad element last, they still go in their
+// order and a refusal still comes before any member call.
+TEST_F(ObjectOpsTest, ElementsOfAnyCollectionAreRoutedInTheirOrder) {
+    std::vector<std::unique_ptr<TQDDO>> objects;
+    VectorCollection all;
+    for (const char* server : {"FAKEB", "FAKEA", "FAKEB", "FAKEA", "FAKEA"}) {
+        objects.push_back(journal(server));
+        all.addElement(TQAny(static_cast<tqDataObjectBase*>(objects.back().get())));
+    }
+    ds->updateObjects(&all);
+    ASSERT_EQ(recorded().operations.size(), 2u);
+    EXPECT_EQ(recorded().operations[0].server, "FAKEB");
+    EXPECT_EQ(recorded().operations[0].objects, (Objects{id(objects[0].get()), id(objects[2].get())}));
+    EXPECT_EQ(recorded().operations[1].objects,
+              (Objects{id(objects[1].get()), id(objects[3].get()), id(objects[4].get())}));
+    EXPECT_EQ(all.liveIterators, 0);
+
+    // One element, then two of different members: a call for each.
+    for (size_t count : {1u, 2u}) {
+        const size_t before = recorded().operations.size();
+        VectorCollection few;
+        for (size_t i = 0; i < count; ++i) few.addElement(TQAny(static_cast<tqDataObjectBase*>(objects[i].get())));
+        ds->retrieveObjects(&few);
+        ASSERT_EQ(recorded().operations.size() - before, count);
+        EXPECT_EQ(recorded().operations.back().objects, (Objects{id(objects[count - 1].get())}));
+    }
+
+    const size_t calls = recorded().operations.size();
+    TQSequentialCollection mixed;
+    mixed.addElement(TQAny(static_cast<tqDataObjectBase*>(objects[0].get())));
+    mixed.addElement(TQAny(static_cast<tqDataObjectBase*>(objects[1].get())));
+    mixed.addElement(TQAny(5L));
+    Refusal r([&] { ds->addObjects(&mixed); });
+    EXPECT_EQ(r.id, 400u);
+    EXPECT_EQ(r.function, "TQDatastoreFed::addObjects");
+    EXPECT_EQ(recorded().operations.size(), calls);
 }
 
 TEST_F(ObjectOpsTest, SingleObjectsEndBoundToTheirMember) {

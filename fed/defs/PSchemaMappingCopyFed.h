@@ -1,0 +1,73 @@
+#pragma once
+// Copies of one schema mapping, made again and again: an object operation
+// over a collection hands every element a whole mapping of its own. What a
+// copy takes of the mapping is read once, when this is made; each copy is
+// then built from those values, the same objects with the same fields that
+// TQSchemaMappingFed::copy gives (which makes its copy through this).
+#include <memory>
+#include <vector>
+
+#include "TQString.h"
+
+class TQAttrDefFed;
+class TQSchemaMappingFed;
+class tqAttrDef;
+class tqDatastore;
+
+class PSchemaMappingCopyFed {
+public:
+    // `from` need not outlive this.
+    explicit PSchemaMappingCopyFed(TQSchemaMappingFed& from);
+
+    // A new mapping, the caller's, bound to the datastore of `from`.
+    TQSchemaMappingFed* make() const;
+
+private:
+    struct Attr {
+        TQString name;
+        TQString description;
+        unsigned short type = 0;
+        long stringType = 0;
+        long size = 0;
+        long precision = 0;
+        long scale = 0;
+        long min = 0;
+        long max = 0;
+        int nullable = 0;
+        int updatable = 0;
+        int queryable = 0;
+        int textSearchable = 0;
+        // Only a federated definition brings its ids and qualifier along.
+        bool fed = false;
+        long intId = 0;
+        long entityIntId = 0;
+        bool qualified = false;
+        TQString qualifiedName;
+
+        explicit Attr(tqAttrDef& from);
+    };
+    struct AttrMapping {
+        TQString name;
+        TQString toNative;
+        TQString fromNative;
+        TQString toDLLName;
+        TQString fromDLLName;
+        std::vector<Attr> mapped;
+        std::vector<Attr> mapTo;
+    };
+
+    static std::unique_ptr<TQAttrDefFed> _attr(const Attr& from, tqDatastore* datastore);
+
+    tqDatastore* _datastore;
+    TQString _serverName;
+    TQString _serverType;
+    TQString _entityName;
+    TQString _mappedEntityName;
+    short _mappedEntityType;
+    TQString _assocMappedEntityName;
+    TQString _assocEntityName;
+    TQString _assocServerName;
+    TQString _furtherText;
+    int _assocEntityTextSearchable;
+    std::vector<AttrMapping> _attrMappings;
+};
