@@ -222,6 +222,9 @@ public:
     void syncOwnerItemTypeTextIndex(TQComponentTypeDefKYT* comp, TextIndexImpl::SyncHandler& sync);
     void callGenAccessModules(PVector* components);
     void callGenNuvIndex(PVector* components);
+    // After an update: access modules of the changed and the added
+    // component types, text indexes of the added; both lists are freed.
+    void _generateAfterUpdate(PVector*& changed);
     tqCollection* getModifiedAttrs(TQComponentTypeDefKYT* def);
     tqCollection* getModifiedAttrGroups(TQComponentTypeDefKYT* def);
 

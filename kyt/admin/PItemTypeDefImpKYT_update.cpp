@@ -64,15 +64,7 @@ void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT* def) {
         checkAutoLinksForUpdate(def);
         accessModules = new PVector(10);
         updateCompType(def, accessModules);
-        if (accessModules->size() > 0) callGenAccessModules(accessModules);
-        delete accessModules;
-        accessModules = nullptr;
-        if (_addedCompTypes != nullptr && _addedCompTypes->size() > 0) {
-            callGenAccessModules(_addedCompTypes);
-            if (static_cast<TQDatastoreKYT*>(_datastore)->textSearchEnabled()) callGenNuvIndex(_addedCompTypes);
-        }
-        delete _addedCompTypes;
-        _addedCompTypes = nullptr;
+        _generateAfterUpdate(accessModules);
     } catch (TQException& e) {
         TQException copy(e);
         freeRelations(removed);
@@ -108,6 +100,20 @@ void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT* def) {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT::updateItemType");
 }
 
+// The access modules of the changed component types, then those of the
+// added ones with their text indexes; the lists go, `changed` included.
+void PItemTypeDefImpKYT::_generateAfterUpdate(PVector*& changed) {
+    if (changed->size() > 0) callGenAccessModules(changed);
+    delete changed;
+    changed = nullptr;
+    if (_addedCompTypes != nullptr && _addedCompTypes->size() > 0) {
+        callGenAccessModules(_addedCompTypes);
+        if (static_cast<TQDatastoreKYT*>(_datastore)->textSearchEnabled()) callGenNuvIndex(_addedCompTypes);
+    }
+    delete _addedCompTypes;
+    _addedCompTypes = nullptr;
+}
+
 int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT* def) {
     const char* const method = "PItemTypeDefImpKYT::updateCompType";
     if (static_cast<TQDatastoreKYT*>(_datastore)->getTxManagerKYT()->getState() == 2)
@@ -116,15 +122,7 @@ int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT* def) {
     PVector* accessModules = new PVector(10);
     try {
         result = updateCompType(def, accessModules);
-        if (accessModules->size() > 0) callGenAccessModules(accessModules);
-        delete accessModules;
-        accessModules = nullptr;
-        if (_addedCompTypes != nullptr && _addedCompTypes->size() > 0) {
-            callGenAccessModules(_addedCompTypes);
-            if (static_cast<TQDatastoreKYT*>(_datastore)->textSearchEnabled()) callGenNuvIndex(_addedCompTypes);
-        }
-        delete _addedCompTypes;
-        _addedCompTypes = nullptr;
+        _generateAfterUpdate(accessModules);
     } catch (TQException& e) {
         TQException copy(e);
         delete accessModules;

@@ -179,8 +179,8 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     if (ds == nullptr) vloRaiseCore<TQDatastoreAccessError>(391, fn, __FILE__, __LINE__, "");
     auto* dsDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
     HeldView held;
-    held.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(pDdo, dsDef, held.mustDelete);
-    TQItemTypeViewDefKYT* view = held.view;
+    held.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(pDdo, dsDef, held.mustDelete);
+    TQItemTypeViewDefKYT* view = held.def;
 
     const bool destroy = (lOptions & kDestroyDelete) != 0;
     const bool destroyKnown = PUtilCRUDKYT::isLSVersionAbove(pDdo, 8, 2, 0, 19) != 0;

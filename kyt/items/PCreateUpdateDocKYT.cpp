@@ -170,9 +170,9 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
         if (callSP) {
             caller.reset(new (std::nothrow) PSPBuilderKYT(document, static_cast<int>(operation)));
             if (caller == nullptr) throwSystemError(5372, fn, kFile, __LINE__, "");
-            view.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
-            if (view.view == nullptr) raiseKYT<TQSystemError>(3886, "", fn, kFile, __LINE__);
-            caller->setClassification(view.view->getClassification());
+            view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
+            if (view.def == nullptr) raiseKYT<TQSystemError>(3886, "", fn, kFile, __LINE__);
+            caller->setClassification(view.def->getClassification());
             stream.reset(caller->createSpParm());
             caller->setSpParm(stream.get());
             builder.reset(new (std::nothrow) PBuildCreateUpdateStructKYT());
@@ -214,7 +214,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                                       PThrowSite{kFile, fn, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
             }
             stream->extractLobParameters();
-            _extractDocReply(stream.get(), document, view.view, operation);
+            _extractDocReply(stream.get(), document, view.def, operation);
         }
         if (operation == 5 || operation == 6) {
             if (_ds->isSetupLikeKYTDocumentModelFolder(document)) _linkWorker->updateKYTFolderRelationships(document);
@@ -238,8 +238,8 @@ short PCreateUpdateDocKYT::_setDocumentAndPartVersion(TQDDO* document, long opti
     _trace(" + ", "_setDocumentAndPartVersion");
     *callSP = 0;
     HeldView view;
-    view.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
-    if (view.view == nullptr) fail(3886, "", fn, __LINE__);
+    view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
+    if (view.def == nullptr) fail(3886, "", fn, __LINE__);
     bool partsChanged = false;
     bool partNewVersion = false;
     long counter = 0;
@@ -259,23 +259,23 @@ short PCreateUpdateDocKYT::_setDocumentAndPartVersion(TQDDO* document, long opti
             counter = u == 0 ? -1 : 0;
             for (unsigned long i = 0; i < updated->size(); ++i) {
                 if (partChangeSMSRequested(partAt(updated.get(), i))) ++counter;
-                if (_setPartVersion(partAt(updated.get(), i), view.view, 2) == 1) partNewVersion = true;
+                if (_setPartVersion(partAt(updated.get(), i), view.def, 2) == 1) partNewVersion = true;
             }
             if (counter == u) partNewVersion = false;
             for (unsigned long i = 0; i < attributeOnly->size(); ++i) {
                 if (partChangeSMSRequested(partAt(attributeOnly.get(), i))) ++counter;
-                if (_setPartVersion(partAt(attributeOnly.get(), i), view.view, 2) == 1) partNewVersion = true;
+                if (_setPartVersion(partAt(attributeOnly.get(), i), view.def, 2) == 1) partNewVersion = true;
             }
             if (counter == p) partNewVersion = false;
             for (long i = 0; !partNewVersion && i < added.count; ++i)
-                if (_setPartVersion(added.at(i), view.view, 1) == 1) partNewVersion = true;
+                if (_setPartVersion(added.at(i), view.def, 1) == 1) partNewVersion = true;
             for (long i = 0; !partNewVersion && i < removed.count; ++i)
-                if (_setPartVersion(removed.at(i), view.view, 3) == 1) partNewVersion = true;
+                if (_setPartVersion(removed.at(i), view.def, 3) == 1) partNewVersion = true;
         }
     }
-    const bool attrsChanged = _attrsChanged(document, view.view) != 0;
+    const bool attrsChanged = _attrsChanged(document, view.def) != 0;
     const bool newVersion = (options & kVersionNew) != 0;
-    const short control = view.view->getVersionControl();
+    const short control = view.def->getVersionControl();
     short flag = 0;
     if (!attrsChanged) {
         if (partsChanged && !partNewVersion) {
@@ -514,8 +514,8 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
         PUtilCRUDKYT::checkParseRC(parm->extractLong(149, partNumber), 149);
         part->setPartNumber(static_cast<int>(partNumber));
         HeldView partView;
-        partView.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(part, _dsDef, partView.mustDelete);
-        common.extract(parm, part, partView.view, 1, operation, partAction);
+        partView.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(part, _dsDef, partView.mustDelete);
+        common.extract(parm, part, partView.def, 1, operation, partAction);
     };
     for (long i = 0; i < added.count; ++i) readPart(added.at(i));
     for (unsigned long i = 0; i < updated->size(); ++i) readPart(partAt(updated.get(), i));
@@ -707,11 +707,11 @@ void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document) {
     const char* fn = "PCreateUpdateDocKYT::_resetAttrs";
     _trace(" + ", "_resetAttrs");
     HeldView view;
-    view.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
-    if (view.view == nullptr) fail(3886, "", fn, __LINE__);
+    view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
+    if (view.def == nullptr) fail(3886, "", fn, __LINE__);
     document->resetDataChanged();
-    if (view.view->hasSubEntities()) {
-        std::unique_ptr<PVector> collections(PUtilCRUDKYT::getSubEntityCollectionFromDDO(document, view.view));
+    if (view.def->hasSubEntities()) {
+        std::unique_ptr<PVector> collections(PUtilCRUDKYT::getSubEntityCollectionFromDDO(document, view.def));
         for (unsigned long c = 0; collections != nullptr && c < collections->size(); ++c) {
             auto* children = static_cast<tqCollection*>((*collections)[c]);
             if (children == nullptr) continue;

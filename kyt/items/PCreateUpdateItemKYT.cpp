@@ -197,8 +197,8 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
         caller->setNumOfItems(static_cast<short>(ddos->size()));
         {
             HeldView view;
-            view.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(first, _dsDef, view.mustDelete);
-            if (view.view == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn, __FILE__, __LINE__);
+            view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(first, _dsDef, view.mustDelete);
+            if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn, __FILE__, __LINE__);
         }
         std::unique_ptr<PSpParmKYT> stream(caller->createSpParm());
         caller->setSpParm(stream.get());
@@ -211,10 +211,10 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
             TQDDO* ddo = ddoAt(ddos, i);
             if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, fn, __FILE__, __LINE__, "");
             HeldView view;
-            view.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
-            if (view.view == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn, __FILE__, __LINE__);
-            const bool resource = isResource(view.view) != 0;
-            const long control = view.view->getVersionControl();
+            view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
+            if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn, __FILE__, __LINE__);
+            const bool resource = isResource(view.def) != 0;
+            const long control = view.def->getVersionControl();
             switch (writeAs) {
                 case 1:
                     setLastOperation(ddo, "ADD", "FAIL");
@@ -223,12 +223,12 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
                 case 2:
                     setLastOperation(ddo, "UPDATE", "FAIL");
                     builder->store(stream.get(), ddo, control, options, resource, pidVersion(ddo),
-                                   PUtilCRUDKYT::isNewVersionRequested(view.view, options), 2);
+                                   PUtilCRUDKYT::isNewVersionRequested(view.def, options), 2);
                     break;
                 case 3: builder->store(stream.get(), ddo, options | kNoComponentData, resource, 3, 1); break;
                 case 4:
                     builder->store(stream.get(), ddo, control, options | kNoComponentData, resource, -1,
-                                   PUtilCRUDKYT::isNewVersionRequested(view.view, options | kNoComponentData), 4);
+                                   PUtilCRUDKYT::isNewVersionRequested(view.def, options | kNoComponentData), 4);
                     break;
                 default: raiseKYT<TQException>(3854, "", fn, __FILE__, __LINE__);
             }
@@ -249,9 +249,9 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
         for (unsigned long i = 0; i < ddos->size(); ++i) {
             TQDDO* ddo = ddoAt(ddos, i);
             HeldView view;
-            view.view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
-            if (view.view == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn, __FILE__, __LINE__);
-            const int resource = isResource(view.view);
+            view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
+            if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn, __FILE__, __LINE__);
+            const int resource = isResource(view.def);
             if (writeAs == 3 || writeAs == 4) {
                 PExtractRSStructKYT reader;
                 reader.extract(stream.get(), ddo, writeAs);
@@ -259,7 +259,7 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
             }
             PExtractCommonStructKYT reader;
             reader.setDeferredTracking(&before.tracked);
-            reader.extract(stream.get(), ddo, view.view, resource, writeAs, static_cast<short>(writeAs == 1 ? 1 : 2));
+            reader.extract(stream.get(), ddo, view.def, resource, writeAs, static_cast<short>(writeAs == 1 ? 1 : 2));
             // Without a semantic type the object cannot be a folder (the
             // datastore's test would refuse to read the missing property).
             if (ddo->propertyId("semantic-type") > 0 && _ds->isSetupLikeKYTDocumentModelFolder(ddo) != 0)

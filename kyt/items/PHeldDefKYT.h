@@ -4,12 +4,12 @@
 
 template <class Def>
 struct PHeldDefKYT {
-    Def* view = nullptr;
+    Def* def = nullptr;
     int mustDelete = 0;
     PHeldDefKYT() = default;
     PHeldDefKYT(const PHeldDefKYT&) = delete;
     PHeldDefKYT& operator=(const PHeldDefKYT&) = delete;
     ~PHeldDefKYT() {
-        if (mustDelete) delete view;
+        if (mustDelete) delete def;
     }
 };

@@ -258,23 +258,23 @@ int PRetrieveItemKYT::transCollectionToHash(tqIterator* it, long options) {
         TQPidKYT* pid = pidOf(ddo);
         if (PUtilCRUDKYT::isPidComplete(pid) == 0) raiseKYT<TQException>(3974, "", fn, kFile, __LINE__);
         const TQString type = PUtilCRUDKYT::getObjectType(pid, 0);  // complete, as just checked
-        if (held.view == nullptr || !(type == lastType)) {
-            if (held.mustDelete) delete held.view;
-            held.view = nullptr;
+        if (held.def == nullptr || !(type == lastType)) {
+            if (held.mustDelete) delete held.def;
+            held.def = nullptr;
             held.mustDelete = 0;
-            held.view = _dsDef->getComponentTypeView_RO(static_cast<const char*>(type), held.mustDelete);
-            if (held.view == nullptr) noView(fn, "\nObject Type: ", PUtilCRUDKYT::getObjectType(pid, 0), __LINE__);
+            held.def = _dsDef->getComponentTypeView_RO(static_cast<const char*>(type), held.mustDelete);
+            if (held.def == nullptr) noView(fn, "\nObject Type: ", PUtilCRUDKYT::getObjectType(pid, 0), __LINE__);
             lastType = type;
         }
-        const std::string key = std::to_string(held.view->getComponentViewId());
+        const std::string key = std::to_string(held.def->getComponentViewId());
         auto found = _byView.find(key);
         if (found != _byView.end()) {
             found->second.push_back(ddo);
-        } else if (!(_options.isSet(0x10) && !held.view->hasSubEntities())) {
+        } else if (!(_options.isSet(0x10) && !held.def->hasSubEntities())) {
             _byView[key].push_back(ddo);
             _keys.push_back(key);
         }
-        const TQString compKey = formCompKey(held.view, pid->getItemId(), pid->getComponentId(), pid->getVersionNumber());
+        const TQString compKey = formCompKey(held.def, pid->getItemId(), pid->getComponentId(), pid->getVersionNumber());
         _keyTree.emplace(std::string(static_cast<const char*>(compKey)), ddo);
     }
     if (_options.isSet(0x10) && _byView.empty() && _singleObject) raiseKYT<TQException>(7176, "", fn, kFile, __LINE__);
@@ -359,13 +359,13 @@ void PRetrieveItemKYT::_prepareGetItemStruct(PSpParmKYT* request) {
     for (const std::string& key : _keys) {
         HeldView held;
         const long id = std::atol(key.c_str());
-        held.view = _dsDef->getComponentTypeView_RO(id, held.mustDelete);
-        if (held.view == nullptr) noView(fn, "\nCompTypeViewId: ", TQString(id), __LINE__);
-        const long itemTypeViewId = held.view->getItemTypeViewId();
+        held.def = _dsDef->getComponentTypeView_RO(id, held.mustDelete);
+        if (held.def == nullptr) noView(fn, "\nCompTypeViewId: ", TQString(id), __LINE__);
+        const long itemTypeViewId = held.def->getItemTypeViewId();
         request->store(126, itemTypeViewId);
         request->store(37, id);
         request->store(38, id);
-        request->store(164, static_cast<short>(held.view->isRoot() ? 0 : 1));
+        request->store(164, static_cast<short>(held.def->isRoot() ? 0 : 1));
         const short projections = _options.getNumOfProjections(itemTypeViewId, id);
         request->store(71, projections);
         if (projections > 0) _options.writeProjectionElements(request, itemTypeViewId);
@@ -464,8 +464,8 @@ void PRetrieveItemKYT::_parseGetItemReturnParms(PSpParmKYT* reply, KYT::Statemen
     for (CompTypeIdRetSeq& seq : sequences) {
         if (_options.getLevel() == 0) continue;
         HeldView held;
-        held.view = _dsDef->getComponentTypeView_RO(seq.firstCompViewId, held.mustDelete);
-        if (held.view == nullptr) noView(fn, "\nCompTypeViewId: ", TQString(seq.firstCompViewId), __LINE__);
+        held.def = _dsDef->getComponentTypeView_RO(seq.firstCompViewId, held.mustDelete);
+        if (held.def == nullptr) noView(fn, "\nCompTypeViewId: ", TQString(seq.firstCompViewId), __LINE__);
         _extractValuesForItem(seq, statement);
     }
     commitImplicitTransaction();

@@ -11,6 +11,7 @@
 #include "KYTResultSet.h"
 #include "KYTStatement.h"
 #include "PClsEnvKYT.h"
+#include "PHeldDefKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
@@ -49,16 +50,7 @@ constexpr size_t kMaxColumnName = 32;
 constexpr size_t kDriverNameSize = 258;
 
 template <class T>
-struct Held {
-    T* def = nullptr;
-    int mustDelete = 0;
-    Held() = default;
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() {
-        if (mustDelete) delete def;
-    }
-};
+using Held = PHeldDefKYT<T>;
 
 // One column of a result set: what the driver described, the cell it is
 // bound to, and the name and definition resolved on the first row.

@@ -4,6 +4,7 @@
 
 #include "PClsEnvKYT.h"
 #include "PDefCollectionKYT.h"
+#include "PHeldDefKYT.h"
 #include "PLogManagerKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
@@ -25,19 +26,8 @@ const int kMaxDepth = 256;
 
 std::string key(const TQString& text) { return std::string(static_cast<const char*>(text)); }
 
-// A definition from a read-only look-up, deleted on leaving when the
-// look-up made a copy.
 template <class T>
-struct Held {
-    T* def = nullptr;
-    int mustDelete = 0;
-    Held() = default;
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() {
-        if (mustDelete) delete def;
-    }
-};
+using Held = PHeldDefKYT<T>;
 
 }  // namespace
 

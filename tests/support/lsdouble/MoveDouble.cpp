@@ -80,17 +80,7 @@ bool decodeMoveRequest(const Parts& block, MoveRequest& request, std::string& er
     for (const Element& el : elements) request.order.push_back(el.id);
     StreamReader r(elements, error);
     WrittenItem& item = request.item;
-    if (!r.t(180, item.release) || !r.l(93, item.semanticType) || !r.l(55, item.itemTypeId) ||
-        !r.l(138, item.itemTypeViewId) || !r.l(38, item.compViewId) || !r.s(177, item.checkInOut) ||
-        !r.l(136, item.aclCode))
-        return false;
-    if (r.at(212)) {
-        item.hasDestroy = true;
-        if (!r.s(212, item.destroy)) return false;
-    }
-    if (!r.t(53, item.itemId) || !r.t(33, item.compId) || !r.s(107, item.version) || !r.s(176, item.componentFlag))
-        return false;
-    if (item.componentFlag == 1 && !readComponent(r, item.root, 0)) return false;
+    if (!readHeader(r, item)) return false;
     if (r.at(173)) {
         request.hasResourceShorts = true;
         for (int16_t id : {173, 174, 175, 181, 100}) {
