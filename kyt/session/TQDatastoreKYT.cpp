@@ -6,15 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "PACLMgmtImpKYT.h"
 #include "PCallbackThreadKYT.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDSFactory.h"
 #include "PKeyCollection.h"
-#include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
-#include "PMoveObjectKYT.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
 #include "PParseSeparatedString.h"
@@ -23,17 +20,13 @@
 #include "PThrow.h"
 #include "PTimeoutConnKYT.h"
 #include "PTraceScopeKYT.h"
-#include "PUserMgmtImpKYT.h"
-#include "PTxManagerKYT.h"
 #include "PVector.h"
-#include "TQDatastoreDefKYT.h"
 #include "TQHandle.h"
 #include "TQLogAccessor.h"
 #include "TQLogMessageInserts.h"
 #include "TQNVPair.h"
 #include "os/OsProcess.h"
 #include "tqExtension.h"
-#include "tqPrivilege.h"
 #include "tqSchemaMapping.h"
 
 namespace {
@@ -92,8 +85,6 @@ struct FileCloser {
 void deleteAny(void* element) { delete static_cast<TQAny*>(element); }
 
 }  // namespace
-
-PTimingRecordKYT::~PTimingRecordKYT() { delete lobUtil; }
 
 TQDatastoreKYT::TQDatastoreKYT() : tqDatastore("KYT", "") {
     _commonStart();
@@ -170,8 +161,7 @@ void TQDatastoreKYT::_initMembers() {
                                 {1002, 5}, {59, 0}, {71, 1},  {1008, 1}, {1009, 0}};
     for (const auto& d : defaults) _options->add(new TQAny(d[1]), d[0]);
 
-    _txManager = new PTxManagerKYT(this, 0);
-    _txMgrHandle = new TQHandle(_txManager, "PTXTMGR");
+    _makeFacade();
 
     _watchdog = nullptr;
     _watchdogRunning = 0;
@@ -313,10 +303,7 @@ void TQDatastoreKYT::_releaseMembers() {
     }
     _deleteSMap();
     if (_callbackMutex != nullptr) _reapEndedCallbacks();
-    delete _moveWorker;
-    _moveWorker = nullptr;
-    delete _datastoreDef;
-    _datastoreDef = nullptr;
+    _releaseFacade();
     if (_options != nullptr) {
         PKeyLongCollection::Cursor cursor(*_options);
         for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext()) deleteAny(cursor.element());
@@ -349,8 +336,6 @@ void TQDatastoreKYT::_releaseMembers() {
     _connectHandle = nullptr;
     delete _dsHandle;
     _dsHandle = nullptr;
-    delete _txManager;
-    _txManager = nullptr;
     delete _txMgrHandle;
     _txMgrHandle = nullptr;
 }
@@ -466,9 +451,7 @@ long TQDatastoreKYT::callSP(PSpParmKYT* parms) {
             if (naming == 0) {
                 ++naming;
                 try {
-                    PACLMgmtImpKYT* acl = static_cast<PACLMgmtImpKYT*>(getExtension("PACLMgmtKYT"));
-                    std::unique_ptr<tqPrivilege> privilege(acl->retrievePrivilege(parms->reasonCode()));
-                    if (privilege) privilegeName = privilege->getName();
+                    privilegeName = _privilegeName(parms->reasonCode());
                 } catch (...) {
                     privilegeName = "?";
                 }

@@ -2,14 +2,19 @@
 // The main connector's datastore: the object an application constructs,
 // connects and uses for every operation against one library server.
 //
-// This file holds the session side: construction with the locations of the
-// server list and the environment file, the options, connect, logon and
-// logoff, the server list and the environment file, the library-server
-// connections with the idle protocol, transactions and the state queries.
-// The operation side appends its members and virtual operations here in the
-// order the datastore's interface fixes (the connector's own virtual
-// operations follow those of tqDatastore; the ones declared below already
-// stand in their relative order).
+// One class, two layers of code. The session side (kyt/session/: the
+// connection handle, construction with the locations of the server list
+// and the environment file, the options, connect, logon and logoff, the
+// library-server connections with the idle protocol, stored-procedure calls
+// and the state queries) is what every area of the connector needs. The
+// facade side (kyt/datastore/: the datastore definition, transactions,
+// administration, access control, users, content objects and their factory,
+// queries and cursors, item operations, the extension) makes, holds and
+// hands out the managers and workers, and sits above every area. This
+// header names the managers by forward declaration only, so that an area
+// that reaches the session includes nothing above it. The members and
+// virtual operations stand in the order the datastore's interface fixes
+// (the connector's own virtual operations follow those of tqDatastore).
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -113,7 +118,7 @@ public:
     tqCollection* listDataSources() override;
     TQString* listDataSourceNames(long& arraySize) override;
     tqDatastoreDef* datastoreDef() override;
-    // Catalogue listings through the definition object (ops/TQDatastoreKYT_registries.cpp).
+    // Catalogue listings through the definition object (datastore/TQDatastoreKYT_registries.cpp).
     tqCollection* listEntities() override;
     TQString* listEntityNames(long& arraySize) override;
     tqCollection* listEntityAttrs(const char* entityName) override;
@@ -136,14 +141,14 @@ public:
     // 0 valid, 1 the check failed (the connection is reopened before the
     // next operation), 2 not connected.
     short validateConnection() override;
-    // Item retrieval (ops/TQDatastoreKYT_retrieve.cpp): fills DDOs that
+    // Item retrieval (datastore/TQDatastoreKYT_retrieve.cpp): fills DDOs that
     // carry a complete pid; the caller's option array is not changed.
     using tqDatastore::retrieveObjects;
     void retrieveObject(tqDataObject* ddo, const TQNVPair* options, long count) override;
     void retrieveObject(tqDataObject* ddo, long option) override;
     void retrieveObject(tqDataObject* ddo) override;
     void retrieveObjects(tqCollection* ddos) override;
-    // Add, update, delete (ops/TQDatastoreCRUDKYT.cpp): root components
+    // Add, update, delete (datastore/TQDatastoreCRUDKYT.cpp): root components
     // only; documents go to the document workers. deleteObject accepts the
     // options 0, -1, 131072 and 131071.
     using tqDatastore::addObject;
@@ -226,7 +231,7 @@ public:
     KYT::Connection* getNewConnection();
     void returnNewConnection(void* conn);
 
-    // Query entry points (ops/TQDatastoreKYT_query.cpp). Query text is
+    // Query entry points (datastore/TQDatastoreKYT_query.cpp). Query text is
     // XQPE (type 7). evaluate reads every result into a new TQResults;
     // execute hands back an open cursor the caller owns; executeCount
     // never opens the cursor; executeWithCallback delivers the results on
@@ -253,13 +258,13 @@ public:
     tqResultSetCursor* execute(TQCQExpr* cqe, PTxManagerKYT* inTxManager);
     // The attributes of a result cursor's block of DDOs in one pass on the
     // cursor's manager, the calling thread's when null
-    // (ops/TQDatastoreKYT_retrieve.cpp). Each DDO is first marked
+    // (datastore/TQDatastoreKYT_retrieve.cpp). Each DDO is first marked
     // "last_operation" = ("RETRIEVE", "FAIL"), and marked "SUCCESS" once
     // filled. A retriever given through the tests' access replaces the
     // item retrieval.
     virtual void retrieveObjects(tqCollection* ddos, int option, PTxManagerKYT* tx);
     virtual void retrieveObjects(tqCollection* ddos, const TQNVPair* options, long count, PTxManagerKYT* tx);
-    // Check-in and check-out of a root item (ops/TQDatastoreCRUDKYT.cpp); the
+    // Check-in and check-out of a root item (datastore/TQDatastoreCRUDKYT.cpp); the
     // state lives on the server and is asked for each time.
     virtual void checkIn(tqDataObject* ddo);
     virtual void checkOut(tqDataObject* ddo);
@@ -268,7 +273,7 @@ public:
     // Hands the event record to the datastore definition, which writes it.
     void writeEvent(TQEventDefKYT* event);
 
-    // New DDOs shaped from the definitions (ops/TQDatastoreKYT_create.cpp);
+    // New DDOs shaped from the definitions (datastore/TQDatastoreKYT_create.cpp);
     // the caller owns each. Flags is the semantic type: 1 document, 2
     // folder, 4 item; -1 gives no attribute defaults.
     TQDDO* createDDO(const char* objectType, long Flags) override;
@@ -289,7 +294,7 @@ public:
     // the listed names when a list is given.
     virtual TQDDO* createDDO(TQPidKYT* pid, TQString* fedAttrList, long numOfFedAttrs);
 
-    // Attribute lookup and content-class name (ops/TQDatastoreKYT_attrs.cpp).
+    // Attribute lookup and content-class name (datastore/TQDatastoreKYT_attrs.cpp).
     // A new attribute definition the caller deletes, or null.
     virtual TQAttrDefKYT* getAttr(const char* attrName);
     // The XDO class name of the last content object createDDO made.
@@ -311,7 +316,7 @@ public:
     tqCollection* retrieveEvent(long eventCode);
     tqCollection* retrieveEvent(long eventCode, short maxResults);
 
-    // Folder and document-model tests of a DDO (ops/TQDatastoreKYT_classify.cpp).
+    // Folder and document-model tests of a DDO (datastore/TQDatastoreKYT_classify.cpp).
     // A folder DDO without its "ATTR"/"TQFolder" collection gets one.
     virtual void reSetupAsKYTFolder(TQDDO* ddo);
     // Root, semantic type 2 and a folder collection.
@@ -350,6 +355,14 @@ private:
     void _configure(const char* configString);
     void _traceLocations();
     void _releaseMembers();
+    // The facade's side of construction, disconnect and destruction
+    // (kyt/datastore/): the session code calls these and includes none of
+    // the managers they make or give back.
+    void _makeFacade();
+    void _releaseFacade();
+    int _rollBackOpenTransaction();
+    void _dropDefinition();
+    TQString _privilegeName(long privilegeCode);
     void processVLOLUENV();
     void _deleteSMap();
 

@@ -22,12 +22,9 @@
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PVector.h"
-#include "TQDatastoreAdminKYT.h"
-#include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQExceptionLocation.h"
 #include "TQHandle.h"
-#include "TQUserMgmtKYT.h"
 #include "os/OsProcess.h"
 #include "os/OsWipe.h"
 
@@ -521,21 +518,4 @@ void TQDatastoreKYT::_checkPassword(const char* userId, const char* password) {
     restore();
     delete probe;
     returnNewConnection(conn);
-}
-
-void TQDatastoreKYT::changePassword(const char* userId, const char* oldPwd, const char* newPwd) {
-    inMethodFrameKYT(_log, "TQDatastoreKYT::changePassword(const char* userId,const char* oldPwd,const char* newPwd)",
-                     [&] {
-                         if (_datastoreDef == nullptr) datastoreDef();
-                         TQString target(userId != nullptr ? userId : "");
-                         TQString self(_connectHandle != nullptr ? _connectHandle->getUserId() : userName());
-                         target.upperCase();
-                         self.upperCase();
-                         // A user's own password changes only with the old one;
-                         // another user's is an administrative reset that the
-                         // server authorises.
-                         if (target == self) _checkPassword(userId, oldPwd);
-                         TQDatastoreDefKYT* definition = static_cast<TQDatastoreDefKYT*>(datastoreDef());
-                         definition->datastoreAdmin()->userManagement()->changePassword(userId, newPwd);
-                     });
 }

@@ -16,13 +16,10 @@
 #include "PMutexWrapper.h"
 #include "PThrow.h"
 #include "PTimeoutConnKYT.h"
-#include "PTxManagerKYT.h"
-#include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQExceptionLocation.h"
 #include "TQHandle.h"
 #include "TQLogAccessor.h"
-#include "TQResultSetCursorKYT.h"
 #include "tqExtension.h"
 
 void TQDatastoreKYT::disconnect() {
@@ -61,14 +58,7 @@ void TQDatastoreKYT::disconnect() {
                     delete static_cast<tqExtension*>(cursor.element());
                 _extensions->removeAll();
             }
-            PTxManagerKYT* manager = getTxManagerKYT();
-            state = manager->getState();
-            if (state != 0) {
-                if (_dbconnected == 0) createDBConnection();
-                manager->rollbackTx(state);
-                stopTiming();   // the rollback started idle timing
-                state = manager->getState();
-            }
+            state = _rollBackOpenTransaction();
             logoff();
             _connected = 0;
             _dsName = "";
@@ -107,17 +97,7 @@ void TQDatastoreKYT::disconnect() {
         // A disconnect that had to roll a transaction back still ends the
         // session completely, so that a later connect starts without the
         // old server's definition, connection or options.
-        // The definition leaves the registry under its lock but is deleted
-        // outside it: deleting takes the definition cache's lock, and a
-        // cache call may itself ask the registry for the definition, so
-        // holding both here would take them in the opposite order.
-        TQDatastoreDefKYT* leaving = nullptr;
-        {
-            std::lock_guard<std::recursive_mutex> lock(_registryMutex);
-            leaving = _datastoreDef;
-            _datastoreDef = nullptr;
-        }
-        delete leaving;
+        _dropDefinition();
         if (conn != nullptr) {
             try {
                 conn->close();
@@ -162,22 +142,6 @@ void TQDatastoreKYT::removeAllFromCallbackList() {
         throw copy;
     }
     _callbackMutex->unlock();
-}
-
-// The cursors are detached outside the list's mutex: closing one may call
-// back into the datastore.
-void TQDatastoreKYT::removeAllCursors() {
-    std::vector<tqResultSetCursor*> listed;
-    {
-        PMutexWrapper lock(_cursorMutex, 1);
-        PKeyStringCollection::Cursor cursor(*_cursors);
-        for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext())
-            listed.push_back(static_cast<tqResultSetCursor*>(cursor.element()));
-        _cursors->removeAll();
-    }
-    for (tqResultSetCursor* entry : listed)
-        if (entry != nullptr && entry->objectType() == "TQResultSetCursorKYT")
-            static_cast<TQResultSetCursorKYT*>(entry)->destroyByDS();
 }
 
 void TQDatastoreKYT::stopTiming() {

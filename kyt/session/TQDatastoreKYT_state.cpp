@@ -1,7 +1,9 @@
-// Transactions, callback threads and the small state queries of the
-// datastore: what the application and the other subsystems ask about the
-// session and the connected library server.
-#include "KYTConnection.h"
+// The small state queries of the datastore's session (connection state,
+// server flags, platform, trace level, ids) and the registry of callback
+// threads: what every area asks about the session and the connected library
+// server.
+#include <vector>
+
 #include "PCallbackThreadKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PKeyCollection.h"
@@ -10,12 +12,9 @@
 #include "PMutex.h"
 #include "PMutexWrapper.h"
 #include "PThrow.h"
-#include "PTxManagerKYT.h"
-#include "PUserMgmtImpKYT.h"
-#include "TQDatastoreDefKYT.h"
+#include "PTraceScopeKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
-#include "TQResultSetCursorKYT.h"
 
 namespace {
 
@@ -29,45 +28,6 @@ long nextSequence(PMutex* mutex, long& counter) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- transactions
-
-void TQDatastoreKYT::startTransaction() {
-    inMethodFrameKYT(_log, "TQDatastoreKYT::startTransaction()", [&] { getTxManagerKYT()->startExplicitTx(); });
-}
-
-void TQDatastoreKYT::commit() {
-    inMethodFrameKYT(_log, "TQDatastoreKYT::commit()", [&] {
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::commit", __FILE__, __LINE__, "");
-        getTxManagerKYT()->commitExplicitTx();
-    });
-}
-
-void TQDatastoreKYT::rollback() {
-    inMethodFrameKYT(_log, "TQDatastoreKYT::rollback()", [&] {
-        if (isConnected() == 0)
-            vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::rollback", __FILE__, __LINE__, "");
-        getTxManagerKYT()->rollbackExplicitTx();
-    });
-}
-
-PTxManagerKYT* TQDatastoreKYT::getTxManagerKYT() {
-    return inMethodFrameKYT(_log, "TQDatastoreKYT::getTxManagerKYT()", [&] {
-        PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread(this);
-        if (manager != nullptr) return manager;
-        if (_txManager == nullptr) _txManager = new PTxManagerKYT(this, 0);
-        return _txManager;
-    });
-}
-
-PTxManagerKYT* TQDatastoreKYT::getNewTxManager() {
-    return inMethodFrameKYT(_log, "TQDatastoreKYT::getNewTxManager()", [&] { return new PTxManagerKYT(this, 1); });
-}
-
-PTxManagerKYT* TQDatastoreKYT::getTxManagerForLog() const {
-    PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread(this);
-    return manager != nullptr ? manager : _txManager;
-}
 
 PCallbackThreadKYT* TQDatastoreKYT::getCallbackForCurrentThread(TQBoolean* allowDatastoreActions) {
     return inMethodFrameKYT(
@@ -89,26 +49,6 @@ PCallbackThreadKYT* TQDatastoreKYT::getCallbackForCurrentThread(TQBoolean* allow
 int TQDatastoreKYT::isCallbackThread(TQBoolean* allowDatastoreActions) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::isCallbackThread(TQBoolean* allowDatastoreActions)", [&] {
         return getCallbackForCurrentThread(allowDatastoreActions) != nullptr ? 1 : 0;
-    });
-}
-
-TQString TQDatastoreKYT::addCursor(tqResultSetCursor* iCur) {
-    return inMethodFrameKYT(_log, "TQDatastoreKYT::addCursor(tqResultSetCursor * iCur)", [&] {
-        PMutexWrapper lock(_cursorMutex, 1);
-        TQString key(getRSCCnt());
-        _cursors->add(iCur, key);
-        return key;
-    });
-}
-
-void TQDatastoreKYT::removeCursor(tqResultSetCursor* iCur) {
-    inMethodFrameKYT(_log, "TQDatastoreKYT::removeCursor(tqResultSetCursor * iCur)", [&] {
-        PMutexWrapper lock(_cursorMutex, 1);
-        if (iCur == nullptr || !(iCur->objectType() == "TQResultSetCursorKYT")) return;
-        TQString key = static_cast<TQResultSetCursorKYT*>(iCur)->cursorName();
-        // Only the cursor's own entry: a key swept at disconnect may name
-        // another cursor by now.
-        if (_cursors->elementWithKey(key) == iCur) _cursors->removeElementWithKey(key);
     });
 }
 
@@ -189,7 +129,6 @@ void TQDatastoreKYT::getLocaleAndCodePage(TQString&, TQString&) {
     PTraceScopeKYT scope(_log, "TQDatastoreKYT::getLocaleAndCodePage(TQString & locale, TQString & codePage)");
 }
 
-// ---------------------------------------------------------------- state queries
 
 int TQDatastoreKYT::isConnected() { return _connected; }
 
@@ -234,16 +173,6 @@ int TQDatastoreKYT::textSearchEnabled() {
     });
 }
 
-int TQDatastoreKYT::workflowEnabled() {
-    return inMethodFrameKYT(_log, "TQDatastoreKYT::workflowEnabled()", [&] {
-        _requireConnectHandle("TQDatastoreKYT::workflowEnabled", __LINE__);
-        if (platform() == 3) return 0;
-        if (_connectHandle->textSearchEnabled() != 0) return 1;   // bit 0 also switches workflow on
-        PUserMgmtImpKYT worker(this);
-        return worker.workflowEnabled();
-    });
-}
-
 short TQDatastoreKYT::platform() {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::platform()", [&] {
         _requireConnectHandle("TQDatastoreKYT::platform", __LINE__);
@@ -260,11 +189,6 @@ short TQDatastoreKYT::getDBType() {
 
 short TQDatastoreKYT::getUserTraceLevel() const {
     return _connectHandle != nullptr ? _connectHandle->getTraceServerLevel() : 0;
-}
-
-TQString TQDatastoreKYT::getLogID() const {
-    PTxManagerKYT* manager = getTxManagerForLog();
-    return manager != nullptr ? manager->getLogID() : TQString("?");
 }
 
 TQString TQDatastoreKYT::getSessionID() const {
@@ -287,13 +211,4 @@ long TQDatastoreKYT::getRSCCnt() {
 long TQDatastoreKYT::getCallbkCnt() {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::getCallbkCnt()",
                             [&] { return nextSequence(_callbackMutex, _callbackCount); });
-}
-
-tqDatastoreDef* TQDatastoreKYT::datastoreDef() {
-    std::lock_guard<std::recursive_mutex> lock(_registryMutex);
-    if (_datastoreDef == nullptr) {
-        if (_connected != 1) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::datastoreDef", __FILE__, __LINE__, "");
-        _datastoreDef = new TQDatastoreDefKYT(this);
-    }
-    return _datastoreDef;
 }

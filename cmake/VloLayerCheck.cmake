@@ -1,0 +1,62 @@
+# cmake -DROOT=<dir> -DLAYERS=<a,b,...> -DUPWARD=<from>to,...> -DSTAMP=<file> -P VloLayerCheck.cmake
+#
+# Checks that the area folders under ROOT form layers: a file includes
+# headers of its own area and of the areas listed before it in LAYERS. An
+# include of a header that lives in an area listed after the file's own
+# fails the check, naming both files, unless the pair of areas is named in
+# UPWARD ("from>to"), where the folder's CMakeLists.txt gives the reason.
+# Subfolders belong to the area folder they sit in; files at ROOT itself
+# (the umbrella) belong to no area.
+
+cmake_minimum_required(VERSION 3.20)
+string(REPLACE "," ";" LAYERS "${LAYERS}")
+string(REPLACE "," ";" UPWARD "${UPWARD}")
+
+set(files)
+foreach(area IN LISTS LAYERS)
+  file(GLOB_RECURSE area_files LIST_DIRECTORIES false
+    "${ROOT}/${area}/*.h" "${ROOT}/${area}/*.cpp" "${ROOT}/${area}/*.inc"
+    "${ROOT}/${area}/*.y" "${ROOT}/${area}/*.l")
+  foreach(path IN LISTS area_files)
+    set(area_of_${path} ${area})
+    get_filename_component(name "${path}" NAME)
+    if(NOT DEFINED header_area_${name})
+      set(header_area_${name} ${area})
+      set(header_path_${name} "${path}")
+    endif()
+  endforeach()
+  list(APPEND files ${area_files})
+endforeach()
+
+set(index 0)
+foreach(area IN LISTS LAYERS)
+  set(rank_of_${area} ${index})
+  math(EXPR index "${index} + 1")
+endforeach()
+
+set(problems)
+foreach(path IN LISTS files)
+  set(from ${area_of_${path}})
+  file(STRINGS "${path}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+    get_filename_component(name "${included}" NAME)
+    if(NOT DEFINED header_area_${name})
+      continue()
+    endif()
+    set(to ${header_area_${name}})
+    if(rank_of_${to} GREATER rank_of_${from} AND NOT "${from}>${to}" IN_LIST UPWARD)
+      file(RELATIVE_PATH shown_from "${ROOT}" "${path}")
+      file(RELATIVE_PATH shown_to "${ROOT}" "${header_path_${name}}")
+      list(APPEND problems
+        "${shown_from} includes ${shown_to}: area ${from} may not include area ${to}, which lies above it")
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  list(JOIN problems "\n  " text)
+  message(FATAL_ERROR "Includes that point up the layers of ${ROOT}:\n  ${text}\n"
+    "Include downwards only, or name the pair with its reason in the folder's CMakeLists.txt.")
+endif()
+file(TOUCH "${STAMP}")

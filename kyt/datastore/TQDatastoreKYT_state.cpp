@@ -1,0 +1,98 @@
+// Transactions, open cursors, the datastore definition and the state
+// answers that need a manager of the facade (the log id of the calling
+// thread's transaction, workflow through user management).
+#include "PCallbackThreadKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PKeyCollection.h"
+#include "PLogManagerKYT.h"
+#include "PMethodFrameKYT.h"
+#include "PMutex.h"
+#include "PMutexWrapper.h"
+#include "PThrow.h"
+#include "PTxManagerKYT.h"
+#include "PUserMgmtImpKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQDatastoreKYT.h"
+#include "TQHandle.h"
+#include "TQResultSetCursorKYT.h"
+
+void TQDatastoreKYT::startTransaction() {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::startTransaction()", [&] { getTxManagerKYT()->startExplicitTx(); });
+}
+
+void TQDatastoreKYT::commit() {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::commit()", [&] {
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::commit", __FILE__, __LINE__, "");
+        getTxManagerKYT()->commitExplicitTx();
+    });
+}
+
+void TQDatastoreKYT::rollback() {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::rollback()", [&] {
+        if (isConnected() == 0)
+            vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::rollback", __FILE__, __LINE__, "");
+        getTxManagerKYT()->rollbackExplicitTx();
+    });
+}
+
+PTxManagerKYT* TQDatastoreKYT::getTxManagerKYT() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::getTxManagerKYT()", [&] {
+        PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread(this);
+        if (manager != nullptr) return manager;
+        if (_txManager == nullptr) _txManager = new PTxManagerKYT(this, 0);
+        return _txManager;
+    });
+}
+
+PTxManagerKYT* TQDatastoreKYT::getNewTxManager() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::getNewTxManager()", [&] { return new PTxManagerKYT(this, 1); });
+}
+
+PTxManagerKYT* TQDatastoreKYT::getTxManagerForLog() const {
+    PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread(this);
+    return manager != nullptr ? manager : _txManager;
+}
+
+TQString TQDatastoreKYT::addCursor(tqResultSetCursor* iCur) {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::addCursor(tqResultSetCursor * iCur)", [&] {
+        PMutexWrapper lock(_cursorMutex, 1);
+        TQString key(getRSCCnt());
+        _cursors->add(iCur, key);
+        return key;
+    });
+}
+
+void TQDatastoreKYT::removeCursor(tqResultSetCursor* iCur) {
+    inMethodFrameKYT(_log, "TQDatastoreKYT::removeCursor(tqResultSetCursor * iCur)", [&] {
+        PMutexWrapper lock(_cursorMutex, 1);
+        if (iCur == nullptr || !(iCur->objectType() == "TQResultSetCursorKYT")) return;
+        TQString key = static_cast<TQResultSetCursorKYT*>(iCur)->cursorName();
+        // Only the cursor's own entry: a key swept at disconnect may name
+        // another cursor by now.
+        if (_cursors->elementWithKey(key) == iCur) _cursors->removeElementWithKey(key);
+    });
+}
+
+int TQDatastoreKYT::workflowEnabled() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::workflowEnabled()", [&] {
+        _requireConnectHandle("TQDatastoreKYT::workflowEnabled", __LINE__);
+        if (platform() == 3) return 0;
+        if (_connectHandle->textSearchEnabled() != 0) return 1;   // bit 0 also switches workflow on
+        PUserMgmtImpKYT worker(this);
+        return worker.workflowEnabled();
+    });
+}
+
+TQString TQDatastoreKYT::getLogID() const {
+    PTxManagerKYT* manager = getTxManagerForLog();
+    return manager != nullptr ? manager->getLogID() : TQString("?");
+}
+
+tqDatastoreDef* TQDatastoreKYT::datastoreDef() {
+    std::lock_guard<std::recursive_mutex> lock(_registryMutex);
+    if (_datastoreDef == nullptr) {
+        if (_connected != 1) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::datastoreDef", __FILE__, __LINE__, "");
+        _datastoreDef = new TQDatastoreDefKYT(this);
+    }
+    return _datastoreDef;
+}
