@@ -305,10 +305,17 @@ void TQRMConfigurationMgmtKYT::_uncacheResourceMgr(const char* name) {
     _reindex();
 }
 
-TQString* TQRMConfigurationMgmtKYT::listResourceMgrNames(long& count) {
+TQString* TQRMConfigurationMgmtKYT::listResourceMgrNames(long& count) { return listResourceMgrNames(-1L, count); }
+
+TQString* TQRMConfigurationMgmtKYT::listResourceMgrNames(const char* domainName, long& count) {
+    count = 0;
+    return listResourceMgrNames(_getAdminDomainCode(domainName), count);
+}
+
+TQString* TQRMConfigurationMgmtKYT::listResourceMgrNames(long domainCode, long& count) {
     count = 0;
     TQAny result;
-    _listRetrieveResourceMgrs(result, "", 4, -1, -1);
+    _listRetrieveResourceMgrs(result, "", 4, -1, domainCode);
     auto* names = static_cast<PVector*>(result.value());
     if (names == nullptr) return nullptr;
     const unsigned long n = names->size();
