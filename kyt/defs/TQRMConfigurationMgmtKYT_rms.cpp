@@ -12,6 +12,7 @@
 #include "PAdminDomainsMgmtImpKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDefReaderKYT.h"
+#include "PDefSourceKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRMRowsKYT.h"
@@ -280,9 +281,17 @@ TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::retrieveResourceMgr(const char* n
         auto held = _rmsByName.find(key);
         if (held != _rmsByName.end()) return new TQResourceMgrDefKYT(*held->second);
     }
-    TQAny result;
-    _listRetrieveResourceMgrs(result, key.c_str(), 2, -1, -1);
-    auto* rm = static_cast<TQResourceMgrDefKYT*>(result.value());
+    TQResourceMgrDefKYT* rm = nullptr;
+    if (_reader->hasSource()) {
+        // A test's definition source knows managers by code.
+        const char* const function = "TQRMConfigurationMgmtKYT::retrieveResourceMgr";
+        const short code = _reader->source(function)->readResourceMgrCode(key.c_str());
+        if (code > 0) rm = _reader->source(function)->readResourceMgr(code);
+    } else {
+        TQAny result;
+        _listRetrieveResourceMgrs(result, key.c_str(), 2, -1, -1);
+        rm = static_cast<TQResourceMgrDefKYT*>(result.value());
+    }
     if (rm != nullptr && isCached() == 1) {
         Lock lock(_mutex);
         _cacheResourceMgr(key.c_str(), rm);
