@@ -5,10 +5,12 @@
 // groups that a worker takes while it reads item types.
 //
 // The item-type worker reads item types, component types and views with
-// KYTGETITEMTYPE. PLACEHOLDER: its write flows and the other workers'
-// operations refuse with TQUsageError 341 until their stored-procedure
-// calls arrive. Operations are virtual so that a test's scripted catalogue
-// replaces them without the cache knowing which one it holds.
+// KYTGETITEMTYPE and writes them with the define, build and access-module
+// procedures; the view worker defines and builds views; link types and
+// semantic types are NLS keywords of their classes; XDO classifications go
+// through the datastore definition's procedures. Operations are virtual so
+// that a test's scripted catalogue replaces them without the cache knowing
+// which one it holds.
 #include <unordered_map>
 #include <vector>
 
@@ -95,6 +97,26 @@ public:
     // or roots of class 1 or 2 with ids of 1000 and up.
     virtual TQString* listCompTypeNames(long filter, long* count);
     virtual tqCollection* listCompTypeAttrs(const char* compTypeName);
+    // The names of listCompTypeAttrs (new[]); null with count 0 for none.
+    virtual TQString* listCompTypeAttrNames(const char* compTypeName, long* count);
+    // The groups of the item type's root component; an empty name is
+    // TQUsageError 400, null when nothing was read.
+    virtual tqCollection* listItemTypeAttrGroup(const char* itemTypeName);
+    // The two type maps of one read of every item type, the components not
+    // hung under their parents (the caller frees both maps and every
+    // element); null when nothing was read.
+    virtual TQAny* retrieveItemTypeColls();
+    // The attributes (groups 0) or attribute groups (groups 1) of one
+    // component-type view as the server holds them, by id or, with a
+    // negative id, by name (a name the cache does not know is 3955). A new
+    // collection of new objects.
+    virtual TQSequentialCollection* retrieveViewAttrsOrGroups(const char* viewName, long viewId, int groups);
+    TQSequentialCollection* retrieveViewAttrGroups(long viewId);
+    TQSequentialCollection* retrieveViewAttrs(const char* viewName);
+    TQSequentialCollection* retrieveViewAttrGroups(const char* viewName);
+    // Copies of the view's ungrouped attributes as the cache holds them;
+    // empty for a view the cache does not know.
+    virtual TQSequentialCollection* listViewAttrs(long viewId);
     virtual tqCollection* listComponentTypeAttrsInGroup(const char* name);
     virtual tqCollection* listCompTypeAttrGroups(const char* compTypeName);
     virtual tqCollection* listChildCompTypes(long componentTypeId);
@@ -242,6 +264,11 @@ public:
     void deleteRemovedSubComps(TQComponentTypeDefKYT* def);
     // New attributes and groups of a stored component type (copies, matched
     // by id), sent with KYTMODIFYCOMPATTR.
+    // Deletes every element of the collection as T (tqAttrDef or
+    // tqAttrGroupDef: the collection holds untyped pointers), not the
+    // collection.
+    template <class T>
+    static void deleteCollectionElements(tqCollection* coll);
     tqCollection* getNewAttrs(TQComponentTypeDefKYT* def);
     tqCollection* getNewAttrGroups(TQComponentTypeDefKYT* def);
     int hasNewAttrs(TQComponentTypeDefKYT* def);
@@ -286,6 +313,9 @@ public:
     // type (and the item-type view) itself.
     void setTextIndexDefInfo(TQAny* typeMaps, TQAny* viewMaps, KYT::ResultSet* rows);
     void setTextIndexDefInfoForView(TQAny* viewMaps, KYT::ResultSet* rows);
+    // The indexes of one component type to the first attribute of the list
+    // whose id matches; a null list leaves the rows unread.
+    void setTextIndexDefInfo(tqCollection* attrs, long compTypeId, KYT::ResultSet* rows);
     void skipResultSet(KYT::ResultSet* rows);
 
 protected:
@@ -319,6 +349,11 @@ private:
     PItemTypeDefImpKYT(const PItemTypeDefImpKYT&) = delete;
     PItemTypeDefImpKYT& operator=(const PItemTypeDefImpKYT&) = delete;
 };
+
+// Deletes a definition object (a tqEntityDef: item types, component types,
+// views) through its virtual destructor; null is ignored. The deleter of
+// keyed collections that own their definitions.
+VLO_EXPORT void deleteEntityDef(void* element);
 
 // Item-type and component-type views; the same check.
 class VLO_EXPORT PItemTypeViewDefImpKYT {

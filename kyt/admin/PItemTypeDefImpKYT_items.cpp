@@ -501,7 +501,18 @@ TQAny PItemTypeDefImpKYT::readCompTypeLists(long id, const char* name, int reque
             }
             rows->close();
         }
-        for (int set = 4; set <= 8; ++set) next();   // views, text indexes and rules are not asked for here
+        for (int set = 4; set <= 6; ++set) next();   // views are not asked for here
+        if (next()) {
+            // The text indexes go to the attributes the request answers.
+            std::vector<tqAttrDef*> listed;
+            if (request == 8) listed.assign(direct.begin(), direct.end());
+            if (request == 9 || request == 22) listed.assign(members.begin(), members.end());
+            if (!listed.empty()) {
+                std::unique_ptr<tqCollection> list(PDefCollectionKYT::collect(listed));
+                setTextIndexDefInfo(list.get(), compTypeId, rows);
+            }
+        }
+        next();   // auto-link rules are not asked for here
         if (next() && (request == 9 || request == 12)) {
             keys = new TQSequentialCollection();
             readKeysOf(compTypeId, read.attrs, read.groups, rows, keys, request == 9 ? &groups : nullptr);
@@ -636,6 +647,33 @@ tqCollection* PItemTypeDefImpKYT::listComponentTypeAttrsInGroup(const char* comp
                                PThrowSite{__FILE__, "PItemTypeDefImpKYT::listComponentTypeAttrsInGroup", __LINE__});
     TQAny result = getComponentTypes1(-1, compTypeName, 22, 0);
     return result.isNull() ? nullptr : static_cast<tqCollection*>(result.value());
+}
+
+TQString* PItemTypeDefImpKYT::listCompTypeAttrNames(const char* compTypeName, long* count) {
+    tqCollection* attrs = listCompTypeAttrs(compTypeName);
+    std::vector<TQString> names;
+    PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) {
+        names.push_back(static_cast<TQAttrDefKYT*>(a)->getName());
+        delete a;
+    });
+    delete attrs;
+    if (count != nullptr) *count = static_cast<long>(names.size());
+    if (names.empty()) return nullptr;
+    auto* out = new TQString[names.size()];
+    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
+    return out;
+}
+
+tqCollection* PItemTypeDefImpKYT::listItemTypeAttrGroup(const char* itemTypeName) {
+    if (itemTypeName == nullptr || itemTypeName[0] == '\0')
+        throwUsageError(400, "PItemTypeDefImpKYT::listItemTypeAttrGroup", __FILE__, __LINE__);
+    TQAny result = getComponentTypes1(-1, itemTypeName, 9, 1);
+    return result.isNull() ? nullptr : static_cast<tqCollection*>(result.value());
+}
+
+TQAny* PItemTypeDefImpKYT::retrieveItemTypeColls() {
+    TQAny result = getComponentTypes1(-1, nullptr, 1, 0);
+    return result.isNull() ? nullptr : static_cast<TQAny*>(result.value());
 }
 
 tqCollection* PItemTypeDefImpKYT::listItemTypeAttrs(const char* itemTypeName) {

@@ -83,10 +83,18 @@ tqCollection* PItemTypeDefImpKYT::getNewAttrGroups(TQComponentTypeDefKYT* def) {
     return result;
 }
 
+template <class T>
+void PItemTypeDefImpKYT::deleteCollectionElements(tqCollection* coll) {
+    if (coll == nullptr || coll->cardinality() == 0) return;
+    PDefCollectionKYT::forEach<T>(coll, [](T* element) { delete element; });
+}
+template void PItemTypeDefImpKYT::deleteCollectionElements<tqAttrDef>(tqCollection*);
+template void PItemTypeDefImpKYT::deleteCollectionElements<tqAttrGroupDef>(tqCollection*);
+
 int PItemTypeDefImpKYT::hasNewAttrs(TQComponentTypeDefKYT* def) {
     tqCollection* list = getNewAttrs(def);
     const int found = list != nullptr && list->cardinality() > 0 ? 1 : 0;
-    PDefCollectionKYT::forEach<tqAttrDef>(list, [](tqAttrDef* a) { delete a; });
+    deleteCollectionElements<tqAttrDef>(list);
     delete list;
     return found;
 }
@@ -94,7 +102,7 @@ int PItemTypeDefImpKYT::hasNewAttrs(TQComponentTypeDefKYT* def) {
 int PItemTypeDefImpKYT::hasNewAttrGroups(TQComponentTypeDefKYT* def) {
     tqCollection* list = getNewAttrGroups(def);
     const int found = list != nullptr && list->cardinality() > 0 ? 1 : 0;
-    PDefCollectionKYT::forEach<tqAttrGroupDef>(list, [](tqAttrGroupDef* g) { delete g; });
+    deleteCollectionElements<tqAttrGroupDef>(list);
     delete list;
     return found;
 }
@@ -111,8 +119,8 @@ long PItemTypeDefImpKYT::modifyCompAttrs(tqEntityDef* entity) {
         tqCollection* attrs;
         tqCollection* groups;
         ~Free() {
-            PDefCollectionKYT::forEach<tqAttrDef>(attrs, [](tqAttrDef* a) { delete a; });
-            PDefCollectionKYT::forEach<tqAttrGroupDef>(groups, [](tqAttrGroupDef* g) { delete g; });
+            deleteCollectionElements<tqAttrDef>(attrs);
+            deleteCollectionElements<tqAttrGroupDef>(groups);
         }
     } freeCopies{attrs.get(), groups.get()};
     if (id < 0) id = _cache->retrieveID(5, name);

@@ -955,6 +955,24 @@ void PItemTypeDefImpKYT::setTextIndexDefInfo(TQAny* typeMaps, TQAny* viewMaps, K
     }
 }
 
+void PItemTypeDefImpKYT::setTextIndexDefInfo(tqCollection* attrs, long compTypeId, KYT::ResultSet* rows) {
+    if (attrs == nullptr) return;
+    TextIndexImpl::CursorHandler handler(static_cast<TQDatastoreKYT*>(_datastore));
+    handler.read(*rows);
+    rows->close();
+    for (unsigned long i = 0; i < handler.getCount(); ++i) {
+        tqTextIndexKYT* index = handler.getTextIndex(i);
+        if (index == nullptr || handler.getComponentTypeId(static_cast<long>(i)) != compTypeId) continue;
+        const long attrId = getAttrIdFromIndexColumn(handler.getAttrName(static_cast<long>(i)));
+        TQAttrDefKYT* found = nullptr;
+        PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) {
+            auto* attr = static_cast<TQAttrDefKYT*>(a);
+            if (found == nullptr && attr->getIntId() == attrId) found = attr;
+        });
+        if (found != nullptr) found->setTextIndex(index);
+    }
+}
+
 void PItemTypeDefImpKYT::setTextIndexDefInfoForView(TQAny* viewMaps, KYT::ResultSet* rows) {
     TextIndexImpl::CursorHandler handler(static_cast<TQDatastoreKYT*>(_datastore));
     handler.read(*rows);

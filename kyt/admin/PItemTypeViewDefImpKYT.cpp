@@ -279,3 +279,5 @@ TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups(long 
 TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups(const char* viewName) {
     return listCompTypeViewAttrGroups(_cache->retrieveID(3, viewName));
 }
+
+void deleteEntityDef(void* element) { delete static_cast<tqEntityDef*>(element); }

@@ -148,12 +148,21 @@ void TQAdminDomainsMgmtKYT::removeGroupNames(const char* /*domain*/, const char*
     _moveGroups("PublicDomain", names, count, "TQAdminDomainsMgmtKYT::removeGroupNames");
 }
 
+void TQAdminDomainsMgmtKYT::addResourceMgrNames(const char*, const char**, long) {}
+void TQAdminDomainsMgmtKYT::addSMSCollectionNames(const char*, const char**, long) {}
+TQString* TQAdminDomainsMgmtKYT::listResourceMgrNames(const char*, long&) { return nullptr; }
+TQString* TQAdminDomainsMgmtKYT::listSMSCollectionNames(const char*, long&) { return nullptr; }
+void TQAdminDomainsMgmtKYT::removeResourceMgrNames(const char*, const char**, long) {}
+void TQAdminDomainsMgmtKYT::removeSMSCollectionNames(const char*, const char**, long) {}
+
 int TQAdminDomainsMgmtKYT::isDomainEmpty(const char* domain) {
     try {
         long count = 0;
         using Lister = TQString* (TQAdminDomainsMgmtKYT::*)(const char*, long&);
         for (Lister list : {&TQAdminDomainsMgmtKYT::listUserNames, &TQAdminDomainsMgmtKYT::listGroupNames,
-                            &TQAdminDomainsMgmtKYT::listPrivSetNames, &TQAdminDomainsMgmtKYT::listACLNames}) {
+                            &TQAdminDomainsMgmtKYT::listPrivSetNames, &TQAdminDomainsMgmtKYT::listACLNames,
+                            &TQAdminDomainsMgmtKYT::listResourceMgrNames,
+                            &TQAdminDomainsMgmtKYT::listSMSCollectionNames}) {
             count = 0;
             TQString* names = (this->*list)(domain, count);
             delete[] names;

@@ -45,7 +45,17 @@ public:
     void removeGroupNames(const char* domain, const char** names, long count) override;
     void removePrivSetNames(const char* domain, const char** names, long count) override;
     void removeUserNames(const char* domain, const char** names, long count) override;
-    // 1 when no user, group, privilege set or ACL belongs to the domain.
+    // Resource managers and storage collections are not members of a
+    // domain in this connector: adds and removes do nothing, the lists
+    // answer null and leave count as it was.
+    void addResourceMgrNames(const char* domain, const char** names, long count) override;
+    void addSMSCollectionNames(const char* domain, const char** names, long count) override;
+    TQString* listResourceMgrNames(const char* domain, long& count) override;
+    TQString* listSMSCollectionNames(const char* domain, long& count) override;
+    void removeResourceMgrNames(const char* domain, const char** names, long count) override;
+    void removeSMSCollectionNames(const char* domain, const char** names, long count) override;
+    // 1 when no user, group, privilege set, ACL, resource manager or
+    // collection belongs to the domain.
     virtual int isDomainEmpty(const char* domain);
 
 private:

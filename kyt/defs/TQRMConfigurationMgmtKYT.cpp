@@ -14,7 +14,9 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 }
 
 TQRMConfigurationMgmtKYT::TQRMConfigurationMgmtKYT(tqDatastore* ds)
-    : _ds(ds), _logger(PLogManagerKYT::makeLogManager("TQRMConfigurationMgmtKYT")), _reader(new PDefReaderKYT(ds)) {}
+    : _ds(ds), _logger(PLogManagerKYT::makeLogManager("TQRMConfigurationMgmtKYT")), _reader(new PDefReaderKYT(ds)) {
+    setDatastore(ds);
+}
 
 TQRMConfigurationMgmtKYT::~TQRMConfigurationMgmtKYT() {
     clearCache();

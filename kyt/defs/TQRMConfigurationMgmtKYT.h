@@ -30,6 +30,7 @@
 
 #include "TQAny.h"
 
+#include "tqConfigurationMgmt.h"
 #include "tqExtension.h"
 #include "vloexport.h"
 
@@ -44,11 +45,12 @@ class tqCollection;
 class TQSMSCollectionDefKYT;
 class tqDatastore;
 
-// A datastore hands it out as an extension by name.
-class VLO_EXPORT TQRMConfigurationMgmtKYT : public tqExtension {
+// A configuration root of its own (getDatastore and setDatastore are the
+// base's), which a datastore also hands out as an extension by name.
+class VLO_EXPORT TQRMConfigurationMgmtKYT : public tqConfigurationMgmt, public tqExtension {
 public:
     explicit TQRMConfigurationMgmtKYT(tqDatastore* ds);
-    virtual ~TQRMConfigurationMgmtKYT();
+    ~TQRMConfigurationMgmtKYT() override;
 
     // A new copy the caller deletes; null when the server has no such
     // resource manager. A code of 0 or less is TQUsageError 3901.
@@ -62,7 +64,8 @@ public:
     TQSMSCollectionDefKYT* retrieveSMSCollectionByID(short collectionCode, short rmCode);
     // By code alone: the cache knows it on manager 1, the server on any.
     TQSMSCollectionDefKYT* retrieveSMSCollectionByID(short collectionCode);
-    void clearCache();
+    // Drops every cached manager and collection.
+    void clearCache() override;
 
     // Datastore option 71: 1 caching on, 0 off; anything else is core 313.
     long isCached();
@@ -77,6 +80,10 @@ public:
     // An array the caller frees with delete[]; null when the server answers
     // nothing.
     TQString* listResourceMgrNames(long& count);
+    // Those of one administration domain, by code or by name (an unknown
+    // domain name is TQNotExistException 4169).
+    TQString* listResourceMgrNames(long domainCode, long& count);
+    TQString* listResourceMgrNames(const char* domainName, long& count);
     // Every access type with an update, every removed one with a removal.
     void updateResourceMgr(TQResourceMgrDefKYT* rm);
     // The manager's collections first; a manager that does not exist is

@@ -12,6 +12,7 @@
 #include "PAdminDomainsMgmtImpKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDefReaderKYT.h"
+#include "PDefSourceKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRMRowsKYT.h"
@@ -280,9 +281,17 @@ TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::retrieveResourceMgr(const char* n
         auto held = _rmsByName.find(key);
         if (held != _rmsByName.end()) return new TQResourceMgrDefKYT(*held->second);
     }
-    TQAny result;
-    _listRetrieveResourceMgrs(result, key.c_str(), 2, -1, -1);
-    auto* rm = static_cast<TQResourceMgrDefKYT*>(result.value());
+    TQResourceMgrDefKYT* rm = nullptr;
+    if (_reader->hasSource()) {
+        // A test's definition source knows managers by code.
+        const char* const function = "TQRMConfigurationMgmtKYT::retrieveResourceMgr";
+        const short code = _reader->source(function)->readResourceMgrCode(key.c_str());
+        if (code > 0) rm = _reader->source(function)->readResourceMgr(code);
+    } else {
+        TQAny result;
+        _listRetrieveResourceMgrs(result, key.c_str(), 2, -1, -1);
+        rm = static_cast<TQResourceMgrDefKYT*>(result.value());
+    }
     if (rm != nullptr && isCached() == 1) {
         Lock lock(_mutex);
         _cacheResourceMgr(key.c_str(), rm);
@@ -305,10 +314,17 @@ void TQRMConfigurationMgmtKYT::_uncacheResourceMgr(const char* name) {
     _reindex();
 }
 
-TQString* TQRMConfigurationMgmtKYT::listResourceMgrNames(long& count) {
+TQString* TQRMConfigurationMgmtKYT::listResourceMgrNames(long& count) { return listResourceMgrNames(-1L, count); }
+
+TQString* TQRMConfigurationMgmtKYT::listResourceMgrNames(const char* domainName, long& count) {
+    count = 0;
+    return listResourceMgrNames(_getAdminDomainCode(domainName), count);
+}
+
+TQString* TQRMConfigurationMgmtKYT::listResourceMgrNames(long domainCode, long& count) {
     count = 0;
     TQAny result;
-    _listRetrieveResourceMgrs(result, "", 4, -1, -1);
+    _listRetrieveResourceMgrs(result, "", 4, -1, domainCode);
     auto* names = static_cast<PVector*>(result.value());
     if (names == nullptr) return nullptr;
     const unsigned long n = names->size();

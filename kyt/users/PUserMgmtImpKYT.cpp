@@ -577,6 +577,11 @@ TQString PUserMgmtImpKYT::retrieveRMName(short rmCode) {
     return rm ? rm->getName() : TQString("");
 }
 
+short PUserMgmtImpKYT::retrieveRMCode(TQString name) {
+    std::unique_ptr<TQResourceMgrDefKYT> rm(_rmConfig()->retrieveResourceMgr(name));
+    return rm ? rm->getRMCode() : static_cast<short>(-1);
+}
+
 TQString PUserMgmtImpKYT::retrieveCollName(short collCode, short rmCode) {
     if (collCode <= 0 || rmCode <= 0) return TQString("");
     std::unique_ptr<TQSMSCollectionDefKYT> coll(_rmConfig()->retrieveSMSCollectionByID(collCode, rmCode));
@@ -938,15 +943,13 @@ void PUserMgmtImpKYT::validateDomains(TQUserDefKYT* user) {
     user->setDflItemACLName(aclName);
     user->setDflItemACLCode(aclCode);
 
-    // Resource managers and collections are known here by code; a name
-    // given with no code of 1 or more cannot be settled.
     TQString rmName = user->getObjServerName();
     long rmCode = user->getObjServerCode();
     if (rmName.length() == 0) {
         if (rmCode < 1) rmCode = 1;
         rmName = retrieveRMName(static_cast<short>(rmCode));
-    } else if (rmCode < 1) {
-        rmCode = -1;
+    } else {
+        rmCode = retrieveRMCode(rmName);
     }
     user->setObjServerCode(static_cast<short>(rmCode));
     user->setObjServerName(rmName);
@@ -986,14 +989,31 @@ void PUserMgmtImpKYT::validateDomains(TQUserDefKYT* user) {
             refuseDomain("The ACL selected has to be in the same domain as the privilege set selected or in the "
                          "public domain. ");
     }
-    // The resource manager and collection must exist; their definitions
-    // here carry no administration domain to compare.
+    _checkStorageDomains(user, static_cast<short>(rmCode), static_cast<short>(collCode), domainCode);
+}
+
+// Compared by domain code: 2 is the public domain. The collection is the
+// one on the user's resource manager; a code alone may name a collection
+// of another manager.
+void PUserMgmtImpKYT::_checkStorageDomains(TQUserDefKYT* user, short rmCode, short collCode, long domainCode) {
+    const char* const method = "PUserMgmtImpKYT::validateDomains";
+    auto fits = [&](TQAdminDomainDefKYT* domain) {
+        return domain != nullptr && (domain->getID() == domainCode || domain->getID() == 2);
+    };
+    auto refuse = [&](const char* text) {
+        _log->error(text);
+        refuseUser(3824, false, user, method);
+    };
     {
-        std::unique_ptr<TQResourceMgrDefKYT> rm(_rmConfig()->retrieveResourceMgrByID(static_cast<short>(rmCode)));
-        if (!rm)
-            refuseDomain("The resource manager has be in the same domain as the privilege set selected or in the "
-                         "public domain. ");
+        std::unique_ptr<TQResourceMgrDefKYT> rm(_rmConfig()->retrieveResourceMgrByID(rmCode));
+        if (!rm || !fits(rm->getAdminDomain()))
+            refuse("The resource manager has be in the same domain as the privilege set selected or in the "
+                   "public domain. ");
     }
+    std::unique_ptr<TQSMSCollectionDefKYT> coll(_rmConfig()->retrieveSMSCollectionByID(collCode, rmCode));
+    if (!coll || !fits(coll->getAdminDomain()))
+        refuse("The SMS collection has be in the same domain as the privilege set selected or in the public "
+               "domain. ");
 }
 
 void PUserMgmtImpKYT::setGroupDomain(TQUserGroupDefKYT* group) {

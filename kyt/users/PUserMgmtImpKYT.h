@@ -90,6 +90,8 @@ public:
     long retrieveACLCode(TQString name);
     // Empty for a code of 0 or less, or one no resource manager has.
     TQString retrieveRMName(short rmCode);
+    // The code of the resource manager of that name; -1 when none has it.
+    short retrieveRMCode(TQString name);
     // Empty when either code is 0 or less, or no collection has them.
     TQString retrieveCollName(short collCode, short rmCode);
 
@@ -131,6 +133,9 @@ private:
     TQString* _names(TQAny listed, long& count);
     TQAuthorizationMgmtKYT* _authorizationMgmt();
     void _oracleRules(TQUserDefKYT* user, bool withDN, const char* method);
+    // The user's resource manager and collection must lie in the user's
+    // domain or the public one (3824 otherwise).
+    void _checkStorageDomains(TQUserDefKYT* user, short rmCode, short collCode, long domainCode);
     template <class T, class Retrieve>
     tqCollection* _listRelated(const char* method, const char* enterTrace, const char* leaveTrace,
                                const char* procedure, int message, const char* key, const char* field,

@@ -24,6 +24,7 @@
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQAutoLinkDefKYT.h"
+#include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
@@ -1024,6 +1025,181 @@ TEST_F(ItemTypeReadTest, BeforeVersion83NoPairFlagTravels) {
     TQForeignKeyDefKYT* read = claim->getSubEntitiesFromMemory().at(0)->getForeignKey("FKNOTE");
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(claim->getItemLevelACLFlag(), 3);   // below 8.3 the flags stay whole
+}
+
+}  // namespace
+
+namespace {
+
+// Keywords of class 5 for the two components of Claim, with the component
+// rows renumbered to the ids the keyword double gave (Claim 1000, Note 1001).
+void nameComponents(PDatastoreDefCacheKYT* cache, tqDatastore* ds, lsdouble::ItemTypeCatalog& catalog) {
+    for (const char* name : {"Claim", "Note"}) {
+        TQNLSKeywordDefKYT k(ds);
+        k.setClass(5);
+        k.setName(name);
+        k.setDescription(name);
+        cache->defineNLSKeyword(&k, 1);
+    }
+    catalog.sets[1][1].values[2] = num(1001);
+    for (auto& r : catalog.sets[2])
+        if (r.values[1].i == 1002) r.values[1] = num(1001);
+    lsdouble::addGetItemType(catalog);
+}
+
+std::vector<std::string> namesOf(TQString* names, long count) {
+    std::unique_ptr<TQString[]> owned(names);
+    std::vector<std::string> out;
+    for (long i = 0; i < count; ++i) out.emplace_back(static_cast<const char*>(owned[i]));
+    return out;
+}
+
+// The attribute lists of one component type take their text indexes from
+// the same read; the name list and the item type's groups come from it too.
+TEST_P(ItemTypeKindsTest, AttributeListsCarryTheirTextIndexes) {
+    nameComponents(cache.get(), ds.get(), catalog);
+    for (int caching : {1, 0}) {
+        ds->caching = caching;
+        std::unique_ptr<tqCollection> direct(worker->listCompTypeAttrs("Claim"));
+        ASSERT_EQ(direct->cardinality(), 2u);
+        PDefCollectionKYT::forEach<tqAttrDef>(direct.get(), [&](tqAttrDef* a) {
+            auto* attr = static_cast<TQAttrDefKYT*>(a);
+            std::unique_ptr<tqTextIndexKYT> index(attr->getTextIndex());
+            EXPECT_EQ(index != nullptr, attr->getGroupMemberId() == 1100) << attr->getGroupMemberId() << caching;
+            delete attr;
+        });
+
+        long count = -1;
+        TQString* names = worker->listCompTypeAttrNames("Claim", &count);
+        EXPECT_EQ(namesOf(names, count), (std::vector<std::string>{"Amount", "Filed"}));
+
+        std::unique_ptr<tqCollection> groups(worker->listItemTypeAttrGroup("Claim"));
+        ASSERT_NE(groups, nullptr);
+        ASSERT_EQ(groups->cardinality(), 1u);
+        PDefCollectionKYT::forEach<tqAttrGroupDef>(groups.get(), [](tqAttrGroupDef* g) {
+            auto* group = static_cast<TQComponentTypeAttrGroupDefKYT*>(g);
+            EXPECT_EQ(group->getID(), 2000);
+            EXPECT_NE(group->getAttr(1101L), nullptr);
+            delete group;
+        });
+    }
+    long count = -1;
+    EXPECT_EQ(worker->listCompTypeAttrNames("Nothing", &count), nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(worker->listItemTypeAttrGroup("Unknown"), nullptr);
+    tabracli::Procedures::clearCalls();
+    EXPECT_THROW(worker->listItemTypeAttrGroup(""), TQUsageError);
+    EXPECT_EQ(refusalOf([&] { worker->listItemTypeAttrGroup(nullptr); }), 400u);
+    EXPECT_EQ(refusalOf([&] { worker->listCompTypeAttrNames("", &count); }), 303u);
+    EXPECT_EQ(lsdouble::callCount("KYTGETITEMTYPE"), 0);
+}
+
+// The type maps of every item type, the components left unattached.
+TEST_P(ItemTypeKindsTest, ItemTypeMapsWithoutTheirTrees) {
+    std::unique_ptr<TQAny[]> maps(worker->retrieveItemTypeColls());
+    ASSERT_NE(maps, nullptr);
+    auto* types = static_cast<PKeyLongCollection*>(maps[0].value());
+    auto* comps = static_cast<PKeyLongCollection*>(maps[1].value());
+    EXPECT_EQ(types->numberOfElements(), 2);
+    ASSERT_EQ(comps->numberOfElements(), 3);
+    auto* claim = static_cast<TQItemTypeDefKYT*>(types->elementWithKey(1000));
+    EXPECT_EQ(claim->getSubEntitiesFromMemory().size(), 0u);
+    delete static_cast<TQComponentTypeDefKYT*>(comps->elementWithKey(1002));   // Note: in no tree
+    dropMap<TQItemTypeDefKYT>(types);
+    delete comps;
+
+    lsdouble::addGetItemType(lsdouble::ItemTypeCatalog());
+    EXPECT_EQ(worker->retrieveItemTypeColls(), nullptr);
+}
+
+// The attributes or groups of one view, by id or by name, from the view
+// rows alone; and the cache's copy of a view's attributes.
+TEST_P(ItemTypeKindsTest, AttributesAndGroupsOfOneView) {
+    TQNLSKeywordDefKYT k(ds.get());
+    k.setClass(3);
+    k.setName("NoteView");
+    k.setDescription("notes");
+    cache->defineNLSKeyword(&k, 1);
+    const long noteView = cache->retrieveID(3, "NoteView");
+    auto& rows = catalog.sets[4];
+    rows = {viewAttrRow(1000, 3001, 1100, 1, "42"), viewAttrRow(1000, noteView, 1100, 0, "7")};
+    Row grouped = viewAttrRow(1000, 3001, 1101, 2, "B");
+    grouped.values[3] = num(2000);
+    grouped.values[4] = num(9);   // readable, excludes its row
+    rows.push_back(grouped);
+    rows.push_back(viewAttrRow(1000, 3001, 0, 0, ""));   // member id 0: dropped
+    lsdouble::addGetItemType(catalog);
+
+    for (int caching : {1, 0}) {
+        ds->caching = caching;
+        std::unique_ptr<TQSequentialCollection> attrs(worker->retrieveViewAttrsOrGroups(nullptr, 3001, 0));
+        ASSERT_EQ(attrs->cardinality(), 1u);
+        PDefCollectionKYT::forEach<tqAttrDef>(attrs.get(), [](tqAttrDef* a) {
+            auto* attr = static_cast<TQAttrDefKYT*>(a);
+            EXPECT_EQ(attr->getGroupMemberId(), 1100);
+            EXPECT_EQ(std::string(attr->getViewCompareValue()), "42");
+            delete attr;
+        });
+        std::unique_ptr<TQSequentialCollection> named(worker->retrieveViewAttrs("NoteView"));
+        ASSERT_EQ(named->cardinality(), 1u);
+        PDefCollectionKYT::forEach<tqAttrDef>(named.get(), [](tqAttrDef* a) {
+            auto* attr = static_cast<TQAttrDefKYT*>(a);
+            EXPECT_EQ(std::string(attr->getViewCompareValue()), "7");   // whatever the operator
+            delete attr;
+        });
+        std::unique_ptr<TQSequentialCollection> groups(worker->retrieveViewAttrGroups(3001L));
+        ASSERT_EQ(groups->cardinality(), 1u);
+        PDefCollectionKYT::forEach<tqAttrGroupDef>(groups.get(), [](tqAttrGroupDef* g) {
+            auto* group = static_cast<TQComponentTypeAttrGroupDefKYT*>(g);
+            EXPECT_EQ(group->getID(), 2000);
+            EXPECT_EQ(group->getComponentTypeId(), 3001);
+            EXPECT_EQ(std::string(group->getComponentTypeName()), "");   // named by id
+            auto* member = static_cast<TQAttrDefKYT*>(group->getAttr(1101L));
+            EXPECT_NE(member, nullptr);
+            if (member != nullptr) {
+                EXPECT_EQ(member->isExcludeRow(), 1);
+            }
+            delete group;
+        });
+        std::unique_ptr<TQSequentialCollection> none(worker->retrieveViewAttrGroups("NoteView"));
+        EXPECT_EQ(none->cardinality(), 0u);
+    }
+    EXPECT_EQ(ds->getTxManagerKYT()->getState(), 0);
+
+    tabracli::Procedures::clearCalls();
+    EXPECT_EQ(refusalOf([&] { worker->retrieveViewAttrs("NoSuchView"); }), 3955u);
+    EXPECT_EQ(lsdouble::callCount("KYTGETITEMTYPE"), 0);
+    lsdouble::scriptReturnCode("KYTGETITEMTYPE", 7015);
+    EXPECT_THROW(worker->retrieveViewAttrGroups(3001L), TQUsageError);
+    EXPECT_EQ(ds->getTxManagerKYT()->getState(), 0);   // rolled back
+
+    lsdouble::clearScripts();
+    lsdouble::addGetItemType(catalog);
+    ds->caching = 1;
+    std::unique_ptr<TQSequentialCollection> copies(worker->listViewAttrs(3001));
+    ASSERT_EQ(copies->cardinality(), 1u);
+    PDefCollectionKYT::forEach<tqAttrDef>(copies.get(), [](tqAttrDef* a) { delete a; });
+    std::unique_ptr<TQSequentialCollection> unknown(worker->listViewAttrs(9999));
+    EXPECT_EQ(unknown->cardinality(), 0u);
+}
+
+// Keyed collections that own views free them through the plain deleter;
+// the worker's element deleter frees attributes or groups, not the list.
+TEST(DefinitionDeleters, FreeWhatTheyAreGiven) {
+    {
+        PKeyLongCollection views(0, 1);
+        views.setDeleteOption(1, &deleteEntityDef);
+        views.add(new TQItemTypeViewDefKYT(), 1);
+        views.add(new TQComponentTypeViewDefKYT(), 2);
+        views.removeElementWithKey(1);
+        deleteEntityDef(nullptr);
+    }   // the rest goes with the tree; the sanitizer sees any left over
+    std::unique_ptr<tqCollection> attrs(new TQSequentialCollection());
+    PDefCollectionKYT::add<tqAttrDef>(attrs.get(), new TQAttrDefKYT());
+    PDefCollectionKYT::add<tqAttrDef>(attrs.get(), new TQAttrDefKYT());
+    PItemTypeDefImpKYT::deleteCollectionElements<tqAttrDef>(attrs.get());
+    EXPECT_EQ(attrs->cardinality(), 2u);   // the list itself is the caller's
+    PItemTypeDefImpKYT::deleteCollectionElements<tqAttrGroupDef>(nullptr);
 }
 
 }  // namespace

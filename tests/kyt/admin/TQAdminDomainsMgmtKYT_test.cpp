@@ -118,4 +118,29 @@ TEST_F(DomainsTest, UsersAndGroupsMoveKeepingTheirPasswordsAndLeaveToTheDefaultD
     EXPECT_EQ(countOf("KYTDEFINEGROUP"), 0u);
 }
 
+// Resource managers and collections are no domain members here: the slots
+// answer without raising, send nothing, and leave the domain deletable.
+TEST_F(DomainsTest, ResourceManagerAndCollectionSlotsDoNothing) {
+    tqAdminDomainsMgmt* slots = domains.get();
+    const char* names[] = {"RMONE", "COLL.ONE"};
+    tabracli::Procedures::clearCalls();
+    slots->addResourceMgrNames("Sales", names, 1);
+    slots->addSMSCollectionNames("Sales", names + 1, 1);
+    slots->removeResourceMgrNames("Sales", names, 1);
+    slots->removeSMSCollectionNames("Sales", names + 1, 1);
+    long count = 7;
+    EXPECT_EQ(slots->listResourceMgrNames("Sales", count), nullptr);
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(slots->listSMSCollectionNames("Sales", count), nullptr);
+    EXPECT_EQ(count, 7);
+    EXPECT_TRUE(tabracli::Procedures::calls().empty());
+
+    TQAdminDomainDefKYT fresh(ds);
+    fresh.setName("Storage");
+    domains->add(&fresh);
+    EXPECT_EQ(domains->isDomainEmpty("Storage"), 1);
+    domains->del("Storage");
+    EXPECT_EQ(domainNamed("Storage"), nullptr);
+}
+
 }  // namespace

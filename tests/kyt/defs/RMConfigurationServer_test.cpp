@@ -301,6 +301,48 @@ TEST_F(RMServerTest, ByDomainAndByName) {
     EXPECT_EQ(config->retrieveResourceMgr("rmside"), nullptr);
 }
 
+// The name lists by domain ask the server for that domain only; the object
+// is also a configuration root bound to its datastore.
+TEST_F(RMServerTest, NamesByDomainCodeAndNameAndTheConfigurationRoot) {
+    lsdouble::AccessCatalogue domains;
+    domains.domains = {{2, "MAINDOMAIN", "the default"}, {5, "SIDEDOMAIN", "another"}};
+    lsdouble::addAccessControl(domains);
+    TQResourceMgrDefKYT main("RMMAIN");
+    main.addAccessType(type(1, "http", 80, "/main"));
+    config->addResourceMgr(&main);
+    TQResourceMgrDefKYT side("RMSIDE");
+    side.addAccessType(type(1, "http", 80, "/side"));
+    auto* five = new TQAdminDomainDefKYT();
+    five->setID(5);
+    side.setAdminDomain(five);
+    config->addResourceMgr(&side);
+
+    auto names = [&](auto domain) {
+        long count = -1;
+        std::unique_ptr<TQString[]> list(config->listResourceMgrNames(domain, count));
+        std::vector<std::string> out;
+        for (long i = 0; i < count; ++i) out.emplace_back(static_cast<const char*>(list[i]));
+        return out;
+    };
+    EXPECT_EQ(names(5L), (std::vector<std::string>{"RMSIDE"}));
+    EXPECT_EQ(names("MAINDOMAIN"), (std::vector<std::string>{"RMMAIN"}));
+    EXPECT_EQ(names(9L), (std::vector<std::string>{}));
+    long count = 0;
+    std::unique_ptr<TQString[]> all(config->listResourceMgrNames(count));
+    EXPECT_EQ(count, 2);
+    count = 7;
+    EXPECT_EQ(errorOf<TQNotExistException>([&] { config->listResourceMgrNames("NODOMAIN", count); }), 4169u);
+    EXPECT_EQ(count, 0);
+
+    tqConfigurationMgmt* root = config.get();
+    EXPECT_EQ(root->getDatastore(), ds.get());
+    std::unique_ptr<TQResourceMgrDefKYT> held(config->retrieveResourceMgr("RMSIDE"));
+    tabracli::Procedures::clearCalls();
+    root->clearCache();   // through the base: the next read goes to the server
+    std::unique_ptr<TQResourceMgrDefKYT> again(config->retrieveResourceMgr("RMSIDE"));
+    EXPECT_EQ(lsdouble::callCount("KYTLISTRESOURCEMGR"), 1);
+}
+
 TEST_F(RMServerTest, UpdateAndDelete) {
     addThree("RMONE", "first");
     addThree("RMTWO", "second");

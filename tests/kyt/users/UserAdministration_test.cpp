@@ -268,4 +268,40 @@ TEST_F(UserAdminTest, PasswordAndDomainRulesHoldBeforeAnyDefinition) {
     ds->rollback();
 }
 
+// A resource manager named without a code is found by its name; it and the
+// user's collection must lie in the user's domain or the public one.
+TEST_F(UserAdminTest, TheResourceManagerIsFoundByNameAndStorageMustShareTheDomain) {
+    store.rms.push_back({2, "RMSIDE", "rm2.example.net", {}});
+    store.rms.back().domain = 7;
+    store.collections.push_back({2, 1, "COLL.SIDE"});
+    store.collections.push_back({1, 2, "COLL.WALLED"});
+    store.collections.back().domain = 7;
+
+    auto named = newUser("NORA");
+    named->setObjServerName("RMONE");
+    mgmt()->add(named.get());
+    EXPECT_EQ(named->getObjServerCode(), 1);
+    EXPECT_EQ(named->getCollName(), "COLL.ONE");
+    EXPECT_NE(userNamed("NORA"), nullptr);
+
+    const struct {
+        const char* rm;
+        const char* collection;
+        unsigned long message;
+    } cases[] = {
+        {"NOSUCHRM", "COLL.ONE", 582},   // an unknown name gives code -1
+        {"RMSIDE", "COLL.SIDE", 3824},   // the manager lies in domain 7, the user in 0
+        {"RMONE", "COLL.WALLED", 3824},  // the collection lies in domain 7
+    };
+    for (const auto& c : cases) {
+        auto user = newUser("OTTO");
+        user->setObjServerName(c.rm);
+        user->setCollName(c.collection);
+        tabracli::Procedures::clearCalls();
+        EXPECT_EQ(vlotest::errorOf<TQException>([&] { mgmt()->add(user.get()); }), c.message) << c.rm;
+        EXPECT_EQ(countOf("KYTDEFINEUSER"), 0u) << c.rm;
+    }
+    EXPECT_EQ(userNamed("OTTO"), nullptr);
+}
+
 }  // namespace

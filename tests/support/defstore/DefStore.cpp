@@ -2,6 +2,7 @@
 
 #include "DefCatalog.h"
 
+#include "TQAdminDomainDefKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
@@ -198,6 +199,7 @@ public:
             d->setMaxFileSize(r.maxFileSize);
             d->setRMUserid(r.rmUserid.c_str());
             d->setRMPasswd(r.rmPasswd.c_str());
+            d->setAdminDomain(domainOf(r.domain));
             for (auto& a : r.accessTypes) {
                 auto* type = new TQAccessTypeDef(a.type, a.name.c_str(), "", a.accessData.c_str());
                 type->setPortNumber(a.port);
@@ -437,6 +439,12 @@ private:
         d->setRMCode(c.rmCode);
         d->setSMSCollectionCode(c.code);
         d->setName(c.name.c_str());
+        d->setAdminDomain(domainOf(c.domain));
+        return d;
+    }
+    static TQAdminDomainDefKYT* domainOf(long code) {
+        auto* d = new TQAdminDomainDefKYT();
+        d->setID(code);
         return d;
     }
 

@@ -60,11 +60,13 @@ struct ResourceMgr {
     long maxFileSize = 0;
     std::string rmUserid = "";
     std::string rmPasswd = "";
+    long domain = 2;   // the public domain
 };
 struct Collection {
     short rmCode;
     short code;
     std::string name;
+    long domain = 2;
 };
 struct MimeType {
     long id;

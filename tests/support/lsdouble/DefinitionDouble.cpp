@@ -210,12 +210,16 @@ void addResourceManagers() {
         }
         ensure(call);
         const long code = static_cast<long>(call.param(11).integer());
+        const long domain = static_cast<long>(call.param(10).integer());
         const std::string select =
             "SELECT R.CODE, R.PLATFORM, A.PORT, 'admin', NULL, R.FLAGS, R.NAME, R.INET, R.TOKENDUR, R.DOMAIN, R.RMUSER,"
             " R.PASSWORD, A.TYPEID, A.NAME, '', A.DATA, R.VERSION, R.MAXSIZE FROM RMDEF R JOIN RMACCESS A"
             " ON A.CODE = R.CODE ";
-        rows.rows = code == -1 ? runSql(call, select + "ORDER BY R.CODE, A.NAME, A.PORT")
-                               : runSql(call, select + "WHERE R.CODE = ? ORDER BY A.NAME, A.PORT", {Value::ofInteger(code)});
+        // Domain -1 asks for every domain.
+        const std::string inDomain = domain == -1 ? "" : " AND R.DOMAIN = " + std::to_string(domain);
+        rows.rows = code == -1 ? runSql(call, select + "WHERE 1=1" + inDomain + " ORDER BY R.CODE, A.NAME, A.PORT")
+                               : runSql(call, select + "WHERE R.CODE = ?" + inDomain + " ORDER BY A.NAME, A.PORT",
+                                        {Value::ofInteger(code)});
         for (auto& r : rows.rows) {
             r[11] = Value::ofBytes(r[11].s);
             r[17] = Value::ofReal(static_cast<double>(r[17].i));
