@@ -229,28 +229,6 @@ TQString* PACLMgmtImpKYT::defineUserACL(TQAccessControlListKYT* acl, short actio
     return names;
 }
 
-// What tells a privilege set's definition from a privilege group's: the
-// procedure, the kind its name is looked up by, the messages, and how the
-// name, description and count parameters are bound.
-struct PACLMgmtImpKYT::_PrivilegeList {
-    const char* method;
-    const char* enterTrace;
-    const char* leaveTrace;
-    const char* procedure;
-    short idKind;
-    const char* nameField;
-    int notFound;            // also the refusal to delete a system entry, with `systemEntry`
-    int systemEntry;         // and the return code 7051
-    int inUse;               // return code 7052
-    int exists;              // return code 7010
-    bool existsNamesEntry;   // the 7010 message carries the name
-    int duplicate;           // return code 7027
-    int addFailed, updateFailed, deleteFailed;
-    bool copyLanguage;       // binds a copy of the session's language code, not the session's own
-    bool fixedText;          // name and description as fixed character parameters
-    KYT::ParamType countDirection;
-};
-
 long PACLMgmtImpKYT::definePrivilegeSet(TQPrivilegeSetKYT* set, short action) {
     static const _PrivilegeList kSet{"PACLMgmtImpKYT::definePrivilegeSet",
                                      "+ PACLMgmtImpKYT::definePrivSet",

@@ -271,11 +271,6 @@ void composite(TQDatastoreKYT* ds, const char* method, const std::function<void(
     compositeKYT(ds, site(method), body);
 }
 
-template <class T>
-void oracleDescription(PACLMgmtImpKYT* imp, T* object) {
-    if (imp->isOracle() != 0 && object->getDescription().length() == 0) object->setDescription(object->getName());
-}
-
 // The names of a listing's collection of TQString pointers as a name array
 // (null for none); the strings and the collection are freed.
 TQString* namesFromCollection(tqCollection* listed, long& count) {

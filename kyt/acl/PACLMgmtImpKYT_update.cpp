@@ -38,6 +38,15 @@
 
 using namespace paclimp;
 
+namespace {
+
+// The composite region of this file's methods, with their locations.
+void composite(TQDatastoreKYT* ds, const char* method, const std::function<void()>& body) {
+    compositeKYT(ds, PSpSiteKYT{__FILE__, method}, body);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- updates
 
 namespace {
