@@ -564,11 +564,14 @@ public:
     }
 
 private:
-    static TQXDOClassificationDefKYT* make(const XDOClass& r) {
+    TQXDOClassificationDefKYT* make(const XDOClass& r) {
         auto* d = new TQXDOClassificationDefKYT();
         d->setId(r.id);
         d->setName(r.name.c_str());
         d->setAttrGroupName(r.attrGroup.c_str());
+        // As the server answers it: the group's id beside its name.
+        for (auto& g : _s.groups)
+            if (g.name == r.attrGroup) d->setAttrGroupId(g.id);
         return d;
     }
     DefStore& _s;
