@@ -74,6 +74,8 @@ protected:
                 }
             lsdouble::addGetItemType(catalog);
         };
+        // With the cache off the view worker reads one view through its item type.
+        factory->viewsReadThrough = true;
         scope = std::make_unique<PDefWorkerFactoryKYT::Scope>(factory);
 
         // Four tickets, two of them open, in the table the compiler names.

@@ -31,6 +31,16 @@ TEST_F(FilteredViewQuery, TheFilteredViewFindsOnlyTheRowsItsFilterAdmits) {
     EXPECT_EQ(found("/OPENTICKETS[@TICKETNO > 1]"), (std::set<std::string>{itemId(3)}));
 }
 
+// With the definition cache off every view comes as a copy, its filter
+// attribute with it.
+TEST_F(FilteredViewQuery, TheFilterHoldsWithTheDefinitionCacheOff) {
+    TQAny off(0L);
+    ds->setOption(71, off);
+    EXPECT_EQ(found("/OPENTICKETS"), (std::set<std::string>{itemId(1), itemId(3)}));
+    filterValue = "CLOSED";   // read again at the next query
+    EXPECT_EQ(found("/OPENTICKETS"), (std::set<std::string>{itemId(2)}));
+}
+
 TEST_F(FilteredViewQuery, TheCatalogueAnswersTheFilterFromTheViewDefinition) {
     PDatastoreCatalogueKYT catalogue(ds.get());
     int mustDelete = 0;
