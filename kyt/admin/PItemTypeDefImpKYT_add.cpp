@@ -83,7 +83,7 @@ long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT* itemType) {
             parts->setParentId(itemType->getComponentTypeId());
             parts->setItemTypeId(itemType->getItemTypeId());
             parts->setDeleteRule(1);
-            const short versioning = itemType->getVersionControl();
+            const short versioning = itemType->getVersioningType();
             if (versioning == 1) parts->setComponentTypeClass(1);
             else if (versioning == 0 || versioning == 2) parts->setComponentTypeClass(2);
             if (itemType->isTextSearchable()) {

@@ -818,6 +818,7 @@ void PItemTypeDefImpKYT::setItemTypeViewInfo(TQAny* viewMaps, PKeyLongCollection
         root->setDefaultRMCode(itemType->getDefaultRMCode());
         root->setVersionControl(itemType->getVersionControl());
         root->setVersionMax(itemType->getVersionMax());
+        root->setVersioningType(itemType->getVersioningType());
         root->setXDOClassName(itemType->getXDOClassName());
         root->setXDOClassID(itemType->getXDOClassID());
         root->setDefaultPriority(itemType->getDefaultPriority());

@@ -215,6 +215,41 @@ protected:
     PLogManagerKYT* logger() const;
     TQDatastoreDefKYT* datastoreDefKYT();
 
+    // Cache maintenance for the subclasses. The look-ups answer held
+    // entries (null: none, or no cache). addEntityAttrToCache stores unless
+    // an attribute of the same int id is held (1 when stored; the caller
+    // keeps one not stored); the other add...ToCache take the argument over.
+    // init...Cache deletes what the cache held and marks it not retrieved.
+    tqAttrDef* getEntityAttrFromCache(const char* name);
+    tqAttrDef* getEntityAttrFromCache(long groupMemberId);
+    int addEntityAttrToCache(tqAttrDef* attr);
+    void initEntityAttrCache();
+    // The last held group of that name or id.
+    tqAttrGroupDef* getEntityAttrGroupFromCache(const char* name);
+    tqAttrGroupDef* getEntityAttrGroupFromCache(long id);
+    void addEntityAttrGroupToCache(tqAttrGroupDef* group);
+    void initEntityAttrGroupCache();
+    // 1 when an equal child is held; a second new child of a held name
+    // raises 4011 (4160 for a view's child).
+    int checkAlreadyExist(tqEntityDef* child);
+    void addSubEntityToCache(tqEntityDef* child);
+    void initSubEntityCache();
+    // By entity name exactly, or by int id.
+    tqEntityDef* getSubEntityFromCache(const char* name);
+    tqEntityDef* getSubEntityFromCache(long id);
+    // A new collection of held children under the filter (mustDelete 0):
+    // the server's listing is kept whole when nothing was held yet.
+    tqCollection* listSubEntities_RO(long filter, int& mustDelete);
+    // Whether the parent object was loaded by this object and is its own.
+    int isDeleteParentRequired() const;
+    void setDeleteParentRequired(int flag);
+    void initComponentTypeIndexCache();
+    void addComponentTypeIndexToCache(TQComponentTypeIndexDefKYT* index);
+    TQComponentTypeIndexDefKYT* getComponentTypeIndexFromCache(const char* name);
+    void initForeignKeyCache();
+    void addForeignKeyToCache(TQForeignKeyDefKYT* key);
+    TQForeignKeyDefKYT* getForeignKeyFromCache(const char* constraintName);
+
 private:
     TQComponentTypeDefKYT& operator=(const TQComponentTypeDefKYT&) = delete;
 

@@ -32,6 +32,7 @@ TQComponentTypeViewDefKYT::~TQComponentTypeViewDefKYT() = default;
 
 TQComponentTypeViewDefKYT* TQComponentTypeViewDefKYT::clone() const { return new TQComponentTypeViewDefKYT(*this); }
 int TQComponentTypeViewDefKYT::isView() const { return 1; }
+int TQComponentTypeViewDefKYT::hasSubEntityViews() { return hasSubEntities(); }
 long TQComponentTypeViewDefKYT::getComponentViewId() { return _componentViewId; }
 long TQComponentTypeViewDefKYT::getIntId() { return _componentViewId; }
 void TQComponentTypeViewDefKYT::setIntId(long id) { _componentViewId = id; }

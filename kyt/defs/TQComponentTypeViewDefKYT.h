@@ -26,6 +26,8 @@ public:
 
     TQComponentTypeViewDefKYT* clone() const override;
     int isView() const override;
+    // Whether the view has child views: its component type's answer.
+    int hasSubEntityViews();
     long getComponentViewId() override;
     long getIntId() override;
     void setIntId(long id) override;

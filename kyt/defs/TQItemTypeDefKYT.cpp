@@ -47,6 +47,7 @@ TQItemTypeDefKYT::TQItemTypeDefKYT(const TQItemTypeDefKYT& other)
       _textSearchAttr(other._textSearchAttr ? other._textSearchAttr->clone() : nullptr),
       _viewsLoaded(other._viewsLoaded),
       _hasRelations(other._hasRelations),
+      _partTables(other._partTables),
       _partIdsByName(other._partIdsByName),
       _partNamesById(other._partNamesById) {
     // The ACL name is derived again from the code when asked.
@@ -67,6 +68,8 @@ TQItemTypeDefKYT* TQItemTypeDefKYT::clone() const { return new TQItemTypeDefKYT(
 int TQItemTypeDefKYT::isRoot() const { return 1; }
 long TQItemTypeDefKYT::getIntId() { return getItemTypeId(); }
 void TQItemTypeDefKYT::setIntId(long id) { setItemTypeId(id); }
+long TQItemTypeDefKYT::getEntityID() { return getIntId(); }
+void TQItemTypeDefKYT::setEntityID(long id) { setIntId(id); }
 
 short TQItemTypeDefKYT::getClassification() const { return _classification; }
 void TQItemTypeDefKYT::setClassification(short c) { _classification = c; }

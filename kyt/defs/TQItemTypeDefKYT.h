@@ -11,7 +11,8 @@
 // add(relation), del(relation) and the collection forms leave the argument
 // (and the collection) the caller's; the held list takes copies.
 //
-// PLACEHOLDER beside the Part: text-index definitions are still to come.
+// The text index lives on the item type's text-search attribute; its
+// definition form (getTextIndexDef, setTextIndexDef) converts to and from it.
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     int isRoot() const override;
     void setIntId(long id) override;
     long getIntId() override;
+    // The item-type id under its entity name.
+    long getEntityID();
+    void setEntityID(long id);
 
     // 0 plain item, 1 resource item, 2 document, 3 part.
     short getClassification() const;
@@ -99,6 +103,13 @@ public:
     void setVersionMax(short max) { _defaults.versionMax = max; }
     short getItemEventFlag() const { return _defaults.itemEventFlag; }
     void setItemEventFlag(short flag) { _defaults.itemEventFlag = flag; }
+    // 0 none, 1 every content update, 2 on request: picks the component-type
+    // class of a document's parts when the item type is defined.
+    short getVersioningType() const { return _defaults.versioningType; }
+    void setVersioningType(short type) { _defaults.versioningType = type; }
+    // Stored and answered; nothing else reads it.
+    int isItemTypeModified() const { return _defaults.itemTypeModified; }
+    void setItemTypeModified(int flag) { _defaults.itemTypeModified = flag; }
 
     // Views held in memory.
     void addItemTypeView(TQItemTypeViewDefKYT* view);
@@ -119,7 +130,11 @@ public:
     void updateItemTypeRelation(TQItemTypeRelationDefKYT* relation);
     tqCollection* getItemTypeRelations();
     void setItemTypeRelations(tqCollection* relations);
+    // The part-name tables: the system part types 300 to 304 and the
+    // targets of the relations added. Made on first use, which needs a
+    // connected datastore.
     long getPartIDByName(const char* name);
+    TQString getPartNameByID(long id);
 
     // Auto-link rules held in memory; the server learns them when the item
     // type is added or updated. Rules given to addAutoLinkRule, setAutoLinks
@@ -157,6 +172,7 @@ private:
     void _forget(const TQString& targetName);
     void _replace(TQItemTypeRelationDefKYT* relation);
     void _notePart(TQItemTypeRelationDefKYT* relation);
+    void _makePartTables();
     std::vector<TQAutoLinkDefKYT*>::iterator _sameRule(TQAutoLinkDefKYT* rule);
 
     short _classification;
@@ -183,6 +199,8 @@ private:
         short versionControl = 0;
         short versionMax = 0;
         short itemEventFlag = 0;
+        short versioningType = 0;
+        int itemTypeModified = 0;
     };
     Defaults _defaults;
     TQAttrDefKYT* _textSearchAttr;
@@ -191,6 +209,8 @@ private:
     std::vector<TQAutoLinkDefKYT*> _rules;
     std::vector<TQItemTypeRelationDefKYT*> _relations;
     int _hasRelations;
+    // Absent until first used (_partTables 0); a copy takes them whole.
+    int _partTables = 0;
     std::map<std::string, std::string> _partIdsByName;
     std::map<long, std::string> _partNamesById;
 };

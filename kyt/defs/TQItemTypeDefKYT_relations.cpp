@@ -18,7 +18,21 @@ void forEachRelation(tqCollection* list, F f) {
 
 }  // namespace
 
+void TQItemTypeDefKYT::_makePartTables() {
+    if (_partTables) return;
+    checkConnected();
+    // The system part types every document may hold.
+    static const std::pair<long, const char*> systemParts[] = {
+        {300, "KYTBASE"}, {301, "KYTBASETEXT"}, {302, "KYTBASESTREAM"}, {303, "KYTNOTELOG"}, {304, "KYTANNOTATION"}};
+    for (auto [id, name] : systemParts) {
+        _partNamesById.emplace(id, name);
+        _partIdsByName.emplace(name, std::to_string(id));
+    }
+    _partTables = 1;
+}
+
 void TQItemTypeDefKYT::_notePart(TQItemTypeRelationDefKYT* relation) {
+    _makePartTables();
     const long id = relation->getTargetItemTypeID();
     if (id < 1 || _partNamesById.count(id)) return;
     const std::string name = PDefNameKYT::text(relation->getTargetItemTypeName());
@@ -78,8 +92,15 @@ void TQItemTypeDefKYT::setItemTypeRelations(tqCollection* relations) {
 }
 
 long TQItemTypeDefKYT::getPartIDByName(const char* name) {
+    _makePartTables();
     auto it = _partIdsByName.find(name ? name : "");
     return it == _partIdsByName.end() ? -1 : std::stol(it->second);
+}
+
+TQString TQItemTypeDefKYT::getPartNameByID(long id) {
+    _makePartTables();
+    auto it = _partNamesById.find(id);
+    return TQString(it == _partNamesById.end() ? "" : it->second.c_str());
 }
 
 // Through the server.

@@ -154,6 +154,10 @@ public:
     // A new array of new pairs (delete each, then delete[]); 9, or 12 for
     // text and stream parts.
     TQNVPair** getKeyValues(int* count);
+    // The number of attributes of the XDO classification's attribute group,
+    // read through the datastore definition; 0 without one, or for a
+    // classification or group the server does not know. getKeyValues is
+    // sized by what it writes, never by this count.
     int getKeyValueCount(int xdoClassId);
     int getLobAttrKeyValues(TQNVPair** out);
     int getTextAttrKeyValues(TQNVPair** out);

@@ -7,6 +7,9 @@
 #include "PLogManagerKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PThrow.h"
+#include "TQAttrGroupDefKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQXDOClassificationDefKYT.h"
 #include "TQAny.h"
 #include "TQNVPair.h"
 
@@ -72,10 +75,18 @@ int PResourceMetaKYT::_pairsFor(int xdoClassId) {
     return kLobPairs + ((isTextPart(xdoClassId) || isStreamPart(xdoClassId)) ? kExtraPairs : 0);
 }
 
-// PLACEHOLDER: the datastore definition offers no XDO classifications yet,
-// so the attribute count of the classification's group cannot be read; the
-// count answered is the number of pairs the record writes for it.
-int PResourceMetaKYT::getKeyValueCount(int xdoClassId) { return _pairsFor(xdoClassId); }
+// The server keeps a part's system attributes in its XDO classification's
+// attribute group; their number is that group's. A record without a
+// datastore definition, a classification the server does not know, or one
+// whose group it does not know, counts 0.
+int PResourceMetaKYT::getKeyValueCount(int xdoClassId) {
+    TQDatastoreDefKYT* def = _v.datastoreDef;
+    if (def == nullptr) return 0;
+    std::unique_ptr<TQXDOClassificationDefKYT> xdoClass(def->retrieveXdoClassification(static_cast<long>(xdoClassId)));
+    if (xdoClass == nullptr) return 0;
+    std::unique_ptr<TQAttrGroupDefKYT> group(def->retrieveAttrGroup(xdoClass->getAttrGroupId()));
+    return group != nullptr ? static_cast<int>(group->getAttrCount()) : 0;
+}
 
 int PResourceMetaKYT::getLobAttrKeyValues(TQNVPair** out) {
     out[0] = new TQNVPair("RMCODE", TQAny(static_cast<short>(getRMCode())));

@@ -185,6 +185,9 @@ private:
     [[noreturn]] void _raiseReceive(uint32_t code, const void* buffer, double received, double remaining);
     void _receiveInto(char* buffer, double length, double done);
     void _sendAll(const char* bytes, double length, bool fromStream);
+    // Debug lines of a mapped transfer: each view, and the offset after it.
+    void _logView(uint64_t offset, uint64_t size);
+    void _logOffset(uint64_t offset);
     void _closeFileHandles();
     void _removeCreatedFile();
     void _buildBase(const char* method, const char* order, bool thirdParty, bool encodeContentLength);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "PLanguageKYT.h"
+#include "PLogManagerKYT.h"
 #include "TQString.h"
 #include "pHTTPStreamKYT.h"
 #include "pXDOErrorKYT.h"
@@ -88,10 +89,15 @@ void pHTTPStreamKYT::_checkValue(const std::string& value) const {
         if (c < 0x20 || c == 0x7f) pXDOErrorKYT::raise(-1, {"Control character in request header"});
 }
 
+// At debug level the header is logged before and after each append, as
+// every logged header masked.
 void pHTTPStreamKYT::_line(const std::string& line) {
     _checkValue(line);
+    const bool debug = _logger->isEnabled_debug();
+    if (debug) _log("debug", "Header before append:\n" + _header);
     _header += line;
     _header += "\r\n";
+    if (debug) _log("debug", "Header after append:\n" + _header);
 }
 
 void pHTTPStreamKYT::_endHeader() {
@@ -100,6 +106,10 @@ void pHTTPStreamKYT::_endHeader() {
 }
 
 void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thirdParty, bool encodeContentLength) {
+    if (_logger->isEnabled_debug())
+        _log("debug", std::string("method: ") + method + "\norder: " + order +
+                          "\nthirdParty: " + (thirdParty ? "1" : "0") +
+                          "\nencodeContentLength: " + (encodeContentLength ? "1" : "0"));
     _header.clear();
     _acceptLanguage = PLanguageKYT::acceptLanguage();
     std::string requestLine = std::string(method) + " " + _servlet;
@@ -235,6 +245,7 @@ void pHTTPStreamKYT::BuildDelete() {
 }
 
 void pHTTPStreamKYT::BuildEndTrans(short function) {
+    if (_logger->isEnabled_debug()) _log("debug", "function: " + std::to_string(function));
     _header.clear();
     _acceptLanguage = PLanguageKYT::acceptLanguage();
     _line("POST " + _servlet + _endTransPath + " HTTP/1.1");
@@ -278,6 +289,8 @@ TQString pHTTPStreamKYT::URLEncode(const char* value) {
 // id and resource-manager name too: an "&", "=" or "#" in any of them would
 // otherwise rewrite the URL's parameters.
 const char* pHTTPStreamKYT::buildURL(const char* order, int withAuthorization) {
+    if (_logger->isEnabled_debug())
+        _log("debug", "order: " + text(order) + "\nwithAuthorization: " + std::to_string(withAuthorization));
     _header.clear();
     if (!order || strcmp(order, "retrieve") != 0) return _header.c_str();
     auto E = [](const std::string& value) { return std::string(URLEncode(value.c_str())); };

@@ -132,6 +132,8 @@ void pHTTPStreamKYT::_sendAll(const char* bytes, double total, bool fromStream) 
                                  "[Content Length]", total});
         }
         sent += static_cast<uint64_t>(n);
+        if (_logger->isEnabled_debug())
+            _log("debug", "Bytes sent: " + std::to_string(n) + "\nGap: " + std::to_string(length - sent));
     }
 }
 
@@ -157,12 +159,16 @@ void pHTTPStreamKYT::_receiveInto(char* buffer, double total, double done) {
     const uint64_t length = static_cast<uint64_t>(total);
     uint64_t received = 0;
     while (received < length) {
+        if (_logger->isEnabled_debug())
+            _log("debug", "Processed: " + std::to_string(received) + "\nContentLength: " + std::to_string(length));
         _waitReadable(done + static_cast<double>(received), true);
         const long n = _socket->recv(buffer + received, chunk(length - received), 0);
         if (n <= 0)
             _raiseReceive(n == 0 ? os::WSAEDISCON_CODE : os::getLastError(), buffer,
                           done + static_cast<double>(received), static_cast<double>(length - received));
         received += static_cast<uint64_t>(n);
+        if (_logger->isEnabled_debug())
+            _log("debug", "Bytes Received: " + std::to_string(n) + "\nGap: " + std::to_string(length - received));
     }
 }
 
@@ -175,11 +181,25 @@ void pHTTPStreamKYT::RecvBuffer(char* data) {
 // One view after another, each of the buffer size or the rest of the
 // content; offsets are multiples of the buffer size and so of the
 // granularity.
+// The offset is kept as two 32-bit halves, as the view calls take it.
+void pHTTPStreamKYT::_logView(uint64_t offset, uint64_t size) {
+    if (!_logger->isEnabled_debug()) return;
+    _log("debug", "High: " + std::to_string(static_cast<uint32_t>(offset >> 32)) +
+                      "\nBuffer Size: " + std::to_string(size));
+}
+
+void pHTTPStreamKYT::_logOffset(uint64_t offset) {
+    if (!_logger->isEnabled_debug()) return;
+    _log("debug", "High offset: " + std::to_string(static_cast<uint32_t>(offset >> 32)) +
+                      "\nLow offset: " + std::to_string(static_cast<uint32_t>(offset & 0xffffffffu)));
+}
+
 void pHTTPStreamKYT::SendMap() {
     _log("entry", " + ::SendMap");
     const uint64_t total = static_cast<uint64_t>(_contentLength);
     for (uint64_t offset = 0; offset < total;) {
         const uint64_t size = total - offset < _bufferSize ? total - offset : _bufferSize;
+        _logView(offset, size);
         void* view = os::mapView(_file, offset, size, false);
         if (!view) {
             const uint32_t code = os::getLastError();
@@ -199,6 +219,7 @@ void pHTTPStreamKYT::SendMap() {
         }
         os::unmapView(view, size);
         offset += size;
+        _logOffset(offset);
     }
     _closeFileHandles();
     _log("perf", "pHTTPSreamKYT::SendMap() sent");
@@ -210,6 +231,7 @@ void pHTTPStreamKYT::RecvMap() {
     const uint64_t total = static_cast<uint64_t>(_contentLength);
     for (uint64_t offset = 0; offset < total;) {
         const uint64_t size = total - offset < _bufferSize ? total - offset : _bufferSize;
+        _logView(offset, size);
         void* view = os::mapView(_file, offset, size, true);
         if (!view) {
             const uint32_t code = os::getLastError();
@@ -230,6 +252,7 @@ void pHTTPStreamKYT::RecvMap() {
         }
         os::unmapView(view, size);
         offset += size;
+        _logOffset(offset);
     }
     _closeFileHandles();
     _createdFile.clear();

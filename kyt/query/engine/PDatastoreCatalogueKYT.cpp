@@ -135,6 +135,30 @@ std::vector<PQueryCatalogueKYT::Attr> PDatastoreCatalogueKYT::listAllAttributes(
     return out;
 }
 
+TQString PDatastoreCatalogueKYT::getFilterAttrName(TQComponentTypeDefKYT* view) {
+    // Only a component-type view (an item-type view among them) carries a
+    // filter; a name kept after the filter was cleared filters nothing.
+    auto* filtered = dynamic_cast<TQComponentTypeViewDefKYT*>(view);
+    if (filtered == nullptr || !filtered->isFilterSet()) return TQString("");
+    return filtered->getFilterAttrName();
+}
+
+TQAttrDefKYT* PDatastoreCatalogueKYT::getViewAttr(TQComponentTypeDefKYT* view, const char* name, int& mustDelete) {
+    // The view's own attribute, which holds the view operator and compare
+    // value the item-type reading gave it.
+    mustDelete = 0;
+    if (view == nullptr || name == nullptr || *name == '\0') return nullptr;
+    int attrMustDelete = 0;
+    tqAttrDef* attr = view->retrieveAttr_RO(name, attrMustDelete);
+    auto* viewAttr = dynamic_cast<TQAttrDefKYT*>(attr);
+    if (viewAttr == nullptr) {
+        if (attrMustDelete) delete attr;
+        return nullptr;
+    }
+    mustDelete = attrMustDelete;
+    return viewAttr;
+}
+
 int PDatastoreCatalogueKYT::isLSVersionAtLeast(int major, int minor, int release, int fix) {
     TQHandle* handle = _ds->handle("DSKYT");
     if (handle == nullptr) return 0;

@@ -1,12 +1,13 @@
 #pragma once
-// The query engine's catalogue over its datastore's definition, as the
-// definition objects answer today (see PQueryCatalogueKYT).
+// The query engine's catalogue over its datastore's definition (see
+// PQueryCatalogueKYT), which serves the views, attributes and groups from
+// the definition cache when caching is on and as fresh copies otherwise.
+// Views are looked up among the component-type views first, then among the
+// item-type views (the roots).
 //
-// SEAM: replaced by the definition cache's answers once it holds views,
-// item-type views and attribute groups. Views are looked up among the
-// component-type views first, then among the item-type views (the roots).
-// The view definitions hold no filters yet, so this catalogue keeps the
-// base answers: no view is filtered.
+// A view's filter is what the item-type reading put on the view: the name
+// of its filter attribute, and on that attribute of the view its operator
+// and compare value.
 #include "PQueryCatalogueKYT.h"
 
 class TQDatastoreDefKYT;
@@ -35,6 +36,8 @@ public:
     std::vector<Group> listReferenceGroups() override;
     std::vector<Group> listReferenceGroups(TQComponentTypeDefKYT* view) override;
     std::vector<Attr> listAllAttributes(TQComponentTypeDefKYT* view) override;
+    TQString getFilterAttrName(TQComponentTypeDefKYT* view) override;
+    TQAttrDefKYT* getViewAttr(TQComponentTypeDefKYT* view, const char* name, int& mustDelete) override;
     int isLSVersionAtLeast(int major, int minor, int release, int fix) override;
 
 private:

@@ -1,12 +1,10 @@
 #pragma once
 // What the query engine reads of its datastore's catalogue.
 //
-// SEAM: the definition cache of the main connector answers these questions
-// once it holds component-type views, item-type views, attribute groups and
-// link types; until then PDatastoreCatalogueKYT answers them from the
-// datastore definition as it stands, and tests put a scripted catalogue in
-// its place. Everything the engine asks goes through here, so the cache can
-// fill this interface without the engine changing.
+// Everything the engine asks of the catalogue goes through here.
+// PDatastoreCatalogueKYT answers from the datastore definition (and so from
+// the definition cache when caching is on); tests put a scripted catalogue
+// in its place.
 //
 // Views are TQComponentTypeDefKYT objects: component-type views, and the
 // item-type views as the roots of their trees. A view comes with a
@@ -70,8 +68,8 @@ public:
     // A view's filter: the name of its filter attribute, "" for a view
     // without a filter; and the attribute of a name as the view carries it,
     // with its view operator and compare value (null when the view carries
-    // none; mustDelete as for views). A catalogue that holds no filters
-    // keeps these answers.
+    // none; mustDelete as for views). The base answers (no view filtered)
+    // serve a catalogue that holds no filters.
     virtual TQString getFilterAttrName(TQComponentTypeDefKYT* view);
     virtual TQAttrDefKYT* getViewAttr(TQComponentTypeDefKYT* view, const char* name, int& mustDelete);
 

@@ -192,6 +192,25 @@ TEST_F(ItemTypeWriteTest, AdditionIsRefusedBeforeAnyCall) {
     EXPECT_EQ(lsdouble::callTrail(kItemTypeCalls), "");
 }
 
+// The parts component type of a new document takes its class from the
+// item type's versioning type, never from its version control.
+TEST_F(ItemTypeWriteTest, TheDocumentsPartsTakeTheirClassFromTheVersioningType) {
+    struct Case { short versioningType, versionControl, partsClass; };
+    const Case cases[] = {{1, 0, 1}, {0, 1, 2}, {2, 1, 2}, {7, 1, 0}};
+    int n = 0;
+    for (const Case& c : cases) {
+        std::unique_ptr<TQItemTypeDefKYT> type = invoice();
+        type->setName(("Invoice" + std::to_string(++n)).c_str());
+        type->setVersioningType(c.versioningType);
+        type->setVersionControl(c.versionControl);
+        const long id = worker->addItemType(type.get());
+        auto* parts = static_cast<TQComponentTypeDefKYT*>(
+            type->getSubEntity(("KYTParts" + std::to_string(id)).c_str()));
+        ASSERT_NE(parts, nullptr) << c.versioningType;
+        EXPECT_EQ(parts->getComponentTypeClass(), c.partsClass) << "versioning type " << c.versioningType;
+    }
+}
+
 TEST_F(ItemTypeWriteTest, AddedDocumentReadsBackAndIsDeletedByItsLongId) {
     std::unique_ptr<TQItemTypeDefKYT> type = invoice();
     const long id = worker->addItemType(type.get());

@@ -2,6 +2,7 @@
 // ACL choice, copies, and the relation list kept in line with the server.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -298,4 +299,54 @@ TEST_F(ConnectedDefsTest, RelationsAreListedFromTheCachedItemTypesAndFollowTheir
     delete added;
     EXPECT_EQ(listed(), (std::vector<long>{301, 1060}));
     EXPECT_EQ(store.calls("listItemTypeRelations"), 0);
+}
+
+// The part-name tables hold the five system part types from their first
+// use on, then the targets of the relations added; a copy keeps them.
+TEST_F(ConnectedDefsTest, ThePartNameTablesStartWithTheSystemPartTypes) {
+    TQItemTypeDefKYT claim(&ds());
+    claim.setName("Claim");
+    claim.setIntId(1000);
+    struct Part { long id; const char* name; };
+    for (const Part& p : {Part{300, "KYTBASE"}, Part{301, "KYTBASETEXT"}, Part{302, "KYTBASESTREAM"},
+                          Part{303, "KYTNOTELOG"}, Part{304, "KYTANNOTATION"}}) {
+        EXPECT_EQ(claim.getPartIDByName(p.name), p.id) << p.name;
+        EXPECT_EQ(str(claim.getPartNameByID(p.id)), p.name) << p.id;
+    }
+    EXPECT_EQ(claim.getPartIDByName("Memo"), -1);
+    EXPECT_EQ(str(claim.getPartNameByID(2001)), "");
+    claim.addItemTypeRelation(relation(&ds(), 2001, "Memo"));
+    claim.addItemTypeRelation(relation(&ds(), 0, "Nothing"));   // no id: nothing noted
+    EXPECT_EQ(claim.getPartIDByName("Memo"), 2001);
+    EXPECT_EQ(str(claim.getPartNameByID(2001)), "Memo");
+    EXPECT_EQ(claim.getPartIDByName("Nothing"), -1);
+    std::unique_ptr<TQItemTypeDefKYT> copy(claim.clone());
+    EXPECT_EQ(copy->getPartIDByName("Memo"), 2001);
+    EXPECT_EQ(str(copy->getPartNameByID(302)), "KYTBASESTREAM");
+}
+
+// Made on first use, the tables need the connection.
+TEST(TQItemTypeDefKYT, ThePartNameTablesNeedAConnectedDatastore) {
+    TQItemTypeDefKYT loose;
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { loose.getPartIDByName("KYTBASE"); }), 310u);
+    EXPECT_EQ(errorOf<TQDatastoreError>([&] { loose.getPartNameByID(300); }), 310u);
+}
+
+TEST(TQItemTypeDefKYT, VersioningTypeModifiedFlagAndEntityIdAreKeptAndCopied) {
+    TQItemTypeDefKYT type;
+    EXPECT_EQ(type.getVersioningType(), 0);
+    EXPECT_EQ(type.isItemTypeModified(), 0);
+    type.setVersioningType(2);
+    type.setVersionControl(1);   // a field of its own
+    type.setItemTypeModified(1);
+    type.setEntityID(1234);
+    EXPECT_EQ(type.getIntId(), 1234);
+    EXPECT_EQ(type.getItemTypeId(), 1234);
+    type.setIntId(1240);
+    EXPECT_EQ(type.getEntityID(), 1240);
+    std::unique_ptr<TQItemTypeDefKYT> copy(type.clone());
+    EXPECT_EQ(copy->getVersioningType(), 2);
+    EXPECT_EQ(copy->getVersionControl(), 1);
+    EXPECT_EQ(copy->isItemTypeModified(), 1);
+    EXPECT_EQ(copy->getEntityID(), 1240);
 }

@@ -244,4 +244,33 @@ TEST_F(MimeLookupTest, TheMimeTypeIsLookedUpByTextAndById) {
     EXPECT_EQ(unknown.isMetaChanged(), 0);
 }
 
+// The key/value count is the number of attributes of the XDO
+// classification's attribute group, read through the datastore definition.
+TEST_F(MimeLookupTest, TheKeyValueCountIsTheClassificationsAttributeCount) {
+    store.groups = {{3100, "PartText"}, {3101, "PartImage"}};
+    store.groupMembers = {{"PartText", "CCSID", 1}, {"PartText", "LANGUAGECODE", 2}, {"PartText", "FORMAT", 3},
+                          {"PartText", "RMCODE", 4}, {"PartImage", "RMCODE", 4}};
+    store.xdoClasses = {{2, "TextPart", "PartText"}, {3, "ImagePart", "PartImage"}, {9, "Orphan", "NoSuchGroup"}};
+    PResourceMetaKYT meta;
+    meta.setDatastore(ds);
+    struct Case { int xdoClassId; int count; };
+    // An unknown classification, or one whose group the server does not
+    // know, counts nothing.
+    for (const Case& c : {Case{2, 4}, Case{3, 1}, Case{9, 0}, Case{77, 0}})
+        EXPECT_EQ(meta.getKeyValueCount(c.xdoClassId), c.count) << c.xdoClassId;
+    // The pairs written never depend on it: a text part writes twelve.
+    meta.setObjectType(2);
+    meta.setMimeTypeId(7);
+    int written = 0;
+    TQNVPair** pairs = meta.getKeyValues(&written);
+    EXPECT_EQ(written, 12);
+    for (int i = 0; i < written; ++i) delete pairs[i];
+    delete[] pairs;
+}
+
+TEST(PResourceMetaKYT, WithoutADatastoreTheKeyValueCountIsZero) {
+    PResourceMetaKYT meta;
+    EXPECT_EQ(meta.getKeyValueCount(2), 0);
+}
+
 }  // namespace

@@ -564,11 +564,14 @@ public:
     }
 
 private:
-    static TQXDOClassificationDefKYT* make(const XDOClass& r) {
+    TQXDOClassificationDefKYT* make(const XDOClass& r) {
         auto* d = new TQXDOClassificationDefKYT();
         d->setId(r.id);
         d->setName(r.name.c_str());
         d->setAttrGroupName(r.attrGroup.c_str());
+        // As the server answers it: the group's id beside its name.
+        for (auto& g : _s.groups)
+            if (g.name == r.attrGroup) d->setAttrGroupId(g.id);
         return d;
     }
     DefStore& _s;
@@ -1259,11 +1262,16 @@ private:
 // the records.
 class Views : public PItemTypeViewDefImpKYT {
 public:
-    Views(tqDatastore* ds, PDatastoreDefCacheKYT* cache, PItemTypeDefImpKYT* itemTypes, DefStore& s)
-        : PItemTypeViewDefImpKYT(ds, cache, itemTypes), _s(s) {}
+    Views(tqDatastore* ds, PDatastoreDefCacheKYT* cache, PItemTypeDefImpKYT* itemTypes, DefStore& s,
+          std::function<void()> readThrough = {})
+        : PItemTypeViewDefImpKYT(ds, cache, itemTypes), _s(s), _readThrough(std::move(readThrough)) {}
 
     tqEntityDef* getItemTypeView(long id) override {
         _s.enter("getItemTypeView");
+        if (_readThrough) {
+            _readThrough();
+            return PItemTypeViewDefImpKYT::getItemTypeView(id);
+        }
         for (auto& v : _s.views)
             if (v.id == id) return items().viewTree(v);
         return nullptr;
@@ -1278,10 +1286,18 @@ public:
     }
     tqEntityDef* getCompTypeView(long id) override {
         _s.enter("getCompTypeView");
+        if (_readThrough) {
+            _readThrough();
+            return PItemTypeViewDefImpKYT::getCompTypeView(id);
+        }
         return copyOfNode(id);
     }
     tqEntityDef* getCompTypeView(const char* name) override {
         _s.enter("getCompTypeView");
+        if (_readThrough) {
+            _readThrough();
+            return PItemTypeViewDefImpKYT::getCompTypeView(name);
+        }
         const long id = _cache->retrieveID(3, name);
         return id > 0 ? copyOfNode(id) : nullptr;
     }
@@ -1481,6 +1497,7 @@ private:
     }
     tqDatastore* datastore() { return _datastore; }
     DefStore& _s;
+    std::function<void()> _readThrough;
 };
 
 }  // namespace
@@ -1491,7 +1508,8 @@ PItemTypeDefImpKYT* Factory::makeItemTypes(tqDatastore* datastore, PDatastoreDef
 
 PItemTypeViewDefImpKYT* Factory::makeViews(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
                                            PItemTypeDefImpKYT* itemTypes) {
-    return new Views(datastore, cache, itemTypes, _store);
+    return new Views(datastore, cache, itemTypes, _store,
+                     viewsReadThrough ? readThrough : std::function<void()>{});
 }
 
 PLinkTypeDefImpKYT* Factory::makeLinkTypes(tqDatastore* datastore, PDatastoreDefCacheKYT* cache) {

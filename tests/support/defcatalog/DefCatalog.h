@@ -43,6 +43,11 @@ public:
     // failing as scripted; a test mirrors the store into the library-server
     // double there. Set it before the cache makes its workers.
     std::function<void()> readThrough;
+    // With readThrough set, the view worker's reads of one view
+    // (getItemTypeView, getCompTypeView, by id and by name) go through the
+    // production worker too, which reads the view's item type: the reads a
+    // datastore makes with its definition cache off.
+    bool viewsReadThrough = false;
 
 private:
     defstore::DefStore& _store;

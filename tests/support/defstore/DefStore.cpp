@@ -295,11 +295,14 @@ public:
         });
     }
     tqCollection* readXDOClasses() override {
-        return readPlain("readXDOClasses", _store.xdoClasses, [](const XDOClass& r) {
+        return readPlain("readXDOClasses", _store.xdoClasses, [this](const XDOClass& r) {
             auto* d = new TQXDOClassificationDefKYT();
             d->setId(r.id);
             d->setName(r.name.c_str());
             d->setAttrGroupName(r.attrGroup.c_str());
+            // As the server answers it: the group's id beside its name.
+            for (auto& g : _store.groups)
+                if (g.name == r.attrGroup) d->setAttrGroupId(g.id);
             return d;
         });
     }
