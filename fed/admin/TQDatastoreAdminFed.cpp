@@ -19,7 +19,6 @@
 #include "TQUserMgmtFed.h"
 #include "TQWorkFlowMgmtFed.h"
 #include "appendNumber.h"
-#include "doubleSingleQuotes.h"
 #include "tqDatastore.h"
 #include "tqSysAdminImpFed.h"
 
@@ -247,7 +246,7 @@ void TQDatastoreAdminFed::addServer(TQServerMapDefFed* server) {
                     PCatalogSqlFed::literal(server->getCppClass()) + ", " +
                     PCatalogSqlFed::literal(server->getAXClass()) + ", " +
                     PCatalogSqlFed::literal(server->getConnectString()) + ", " + TQString(nlsId) + ", " +
-                    quoteOrNull(doubledSingleQuotes(server->getRefreshTime())) + ", " +
+                    PCatalogSqlFed::literalOrNull(server->getRefreshTime()) + ", " +
                     PCatalogSqlFed::literal(server->getInitializationString()) + ")");
             server->setServerId(static_cast<int>(id));
             server->setIntServerType(static_cast<int>(type));
@@ -285,7 +284,7 @@ void TQDatastoreAdminFed::updateServer(TQServerMapDefFed* server) {
                 ", CPPCLASS = " + PCatalogSqlFed::literal(server->getCppClass()) +
                 ", AXCLASS = " + PCatalogSqlFed::literal(server->getAXClass()) +
                 ", PARMSTRING = " + PCatalogSqlFed::literal(server->getConnectString()) +
-                ", REFRESH = " + quoteOrNull(doubledSingleQuotes(server->getRefreshTime())) +
+                ", REFRESH = " + PCatalogSqlFed::literalOrNull(server->getRefreshTime()) +
                 ", INITSTRING = " + PCatalogSqlFed::literal(server->getInitializationString()) +
                 " WHERE SERVERNAME = " + name);
     });

@@ -85,7 +85,9 @@ public:
     // The language the object writes its words in; "ENU" at first.
     void setDefLanguage(const char* languageCode) { _defLanguage = languageCode; }
     TQString getDefLanguage() const { return _defLanguage; }
-    // 2402 unless the logged-on user holds privilege 800 or one of 900 to 908.
+    // 2402 unless the connected user's privilege set on the library server
+    // holds privilege 800 or one of 900 to 908 (TQUserMgmtFed::isAdminUser,
+    // asked through the user management that userManagement() returns).
     void adminOnly();
 
     // A new error-log management the caller owns; 2402 for a user who is

@@ -1,6 +1,5 @@
 // The server types of the catalogue (FASERVERTYPES with a description word
 // of type 13) and the administrator check of the writing operations.
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -8,7 +7,6 @@
 #include "PClsEnvFed.h"
 #include "PConnectHandleFed.h"
 #include "PThrow.h"
-#include "PVector.h"
 #include "TQAny.h"
 #include "TQDDO.h"
 #include "TQDatastoreAdminFed.h"
@@ -17,6 +15,7 @@
 #include "TQException.h"
 #include "TQHandle.h"
 #include "TQServerTypeDefFed.h"
+#include "TQUserMgmtFed.h"
 #include "appendNumber.h"
 #include "tqDatastore.h"
 
@@ -46,18 +45,14 @@ TQString blankIfEmpty(const TQString& text) { return text.length() == 0 ? TQStri
 
 }  // namespace
 
+// The library server's privilege set of the connected user decides, through
+// the user management this object hands out: a set changed since the logon
+// counts at once.
 void TQDatastoreAdminFed::adminOnly() {
-    TQHandle* fed = getDatastore() != nullptr ? getDatastore()->handle("DSFED") : nullptr;
-    auto* connection = fed != nullptr ? static_cast<PConnectHandleFed*>(fed->handle()) : nullptr;
-    PVector* privileges = connection != nullptr ? connection->getGeneralPrivileges() : nullptr;
-    if (privileges != nullptr) {
-        for (unsigned long i = 0; i < privileges->size(); ++i) {
-            const long code = static_cast<long>(reinterpret_cast<intptr_t>((*privileges)[i]));
-            if (code == 800 || (code >= 900 && code <= 908)) return;
-        }
-    }
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2402), 2402,
-                           PThrowSite{__FILE__, "TQDatastoreAdminFed::adminOnly", __LINE__});
+    if (_userMgmt == nullptr) _userMgmt = new TQUserMgmtFed(getDatastore());
+    if (_userMgmt->isAdminUser(getDatastore()->userName()) == 0)
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2402), 2402,
+                               PThrowSite{__FILE__, "TQDatastoreAdminFed::adminOnly", __LINE__});
 }
 
 TQString* TQDatastoreAdminFed::listServerTypeNames(long& count) {

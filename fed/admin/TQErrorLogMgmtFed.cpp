@@ -12,6 +12,7 @@
 #include "TQSequentialCollection.h"
 #include "TQTimestamp.h"
 #include "appendNumber.h"
+#include "PSqlText.h"
 #include "doubleSingleQuotes.h"
 #include "tqDatastore.h"
 #include "tqDatastoreDef.h"
@@ -88,14 +89,14 @@ TQString TQErrorLogMgmtFed::logTimeLiteral(const TQTimestamp& t) {
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d.%02d.%02d.%06d", t.getYear(), t.getMonth(), t.getDay(),
                   t.getHours(), t.getMinutes(), t.getSeconds(), t.getNanos() / 1000);
-    return TQString("'") + text + "'";
+    return PSqlText::quoteLiteral(text, PSqlText::Kind::tabra);
 }
 
 void TQErrorLogMgmtFed::addLog(TQLogDefFed* log) {
     if (log == nullptr || log->getLogTime() == nullptr)
         throwUsageError(303, "TQErrorLogMgmtFed::addLog", __FILE__, __LINE__, " [log time]");
-    _updateDB(TQString("INSERT INTO FALOG VALUES (") + logTimeLiteral(*log->getLogTime()) + ", '" +
-              doubledSingleQuotes(log->getLogEntry()) + "')");
+    _updateDB(TQString("INSERT INTO FALOG VALUES (") + logTimeLiteral(*log->getLogTime()) + ", " +
+              PSqlText::quoteLiteral(log->getLogEntry(), PSqlText::Kind::tabra) + ")");
 }
 
 void TQErrorLogMgmtFed::removeLog(const TQTimestamp& logTime) {

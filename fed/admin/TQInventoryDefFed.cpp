@@ -70,6 +70,18 @@ void TQAttrInventoryDefFed::convertSQL() {
     setName(name);
 }
 
+tqEntityDef* TQAttrInventoryDefFed::getEntity() {
+    if (getDatastore() == nullptr) return nullptr;
+    auto* entity = new TQEntityInventoryDefFed(getDatastore());
+    entity->setServerName(_serverName);
+    entity->setName(getEntityName());
+    return entity;
+}
+
+void TQAttrInventoryDefFed::setEntity(tqEntityDef* entity) {
+    if (entity != nullptr) setEntityName(entity->getName());
+}
+
 int TQAttrInventoryDefFed::checkRequiredFields() {
     return _serverName.length() != 0 && getEntityName().length() != 0 && getName().length() != 0 ? 1 : 0;
 }

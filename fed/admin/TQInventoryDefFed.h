@@ -22,6 +22,12 @@ public:
     explicit TQAttrInventoryDefFed(tqDatastore* datastore);
     ~TQAttrInventoryDefFed() override;
 
+    // A new entity definition of this item's server and entity (kind 1),
+    // the caller's; null without a datastore. 2402 as for the constructor.
+    tqEntityDef* getEntity() override;
+    // Takes the entity's name as this item's entity name.
+    void setEntity(tqEntityDef* entity) override;
+    // The member server's name, not the federated datastore's.
     TQString datastoreName() const override { return _serverName; }
     int isNullable() override { return _nullable; }
     void setNullable(int flag) override;
@@ -128,8 +134,18 @@ public:
     // then owns.
     void addAttr(tqAttrDef* attrDef) override;
 
+    // The member server's name, not the federated datastore's.
+    virtual TQString datastoreName() const { return _serverName; }
     virtual TQString getServerName() { return _serverName; }
     virtual void setServerName(const char* name) { _serverName = name; }
+    // Carried for callers; no inventory operation reads them.
+    virtual int getInventoryID() { return _inventoryId; }
+    virtual void setInventoryID(int id) { _inventoryId = id; }
+    virtual int getServerID() { return _serverId; }
+    virtual void setServerID(int id) { _serverId = id; }
+    // Nothing to do: the names of an entity reach statements through its
+    // attribute items, which convert their own.
+    virtual void convertSQL() {}
     // 1 when server name and name are both set.
     virtual int checkRequiredFields();
 
@@ -137,6 +153,8 @@ private:
     TQServerInventoryMgmtFed* management(const char* function);
 
     TQServerInventoryMgmtFed* _inventory = nullptr;
+    int _inventoryId = 0;
+    int _serverId = 0;
     TQString _serverName;
     TQSequentialCollection _attrs;
     std::vector<TQAttrInventoryDefFed*> _owned;

@@ -120,6 +120,8 @@ TQServerInventoryMgmtFed::TQServerInventoryMgmtFed(tqDatastore* datastore, int v
     _defLanguage = _admin->getDefLanguage();
 }
 
+tqCollection* TQServerInventoryMgmtFed::listServers() { return _admin->listServers(); }
+
 TQString* TQServerInventoryMgmtFed::listServerNames(long& count) {
     TQString* list = _admin->listServerNames(count);
     return list != nullptr ? list : new TQString[0];

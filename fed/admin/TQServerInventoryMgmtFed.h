@@ -20,6 +20,9 @@ public:
     TQServerInventoryMgmtFed(tqDatastore* datastore, int value);
     virtual ~TQServerInventoryMgmtFed() = default;
 
+    // The catalogued servers, as the administration object lists them:
+    // TQAny values holding new TQServerMapDefFed the caller owns.
+    virtual tqCollection* listServers();
     virtual TQString* listServerNames(long& count);
     // 1 for an ordinary server, 2 for a text-search one (type "TS");
     // 2406 for an unknown server, 2414 for an unknown type.

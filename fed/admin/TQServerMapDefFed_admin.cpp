@@ -6,6 +6,7 @@
 #include "TQDatastoreAdminFed.h"
 #include "TQDatastoreDefFed.h"
 #include "TQException.h"
+#include "TQServerInventoryMgmtFed.h"
 #include "TQServerMapDefFed.h"
 #include "tqDatastore.h"
 #include "doubleSingleQuotes.h"
@@ -49,6 +50,18 @@ void TQServerMapDefFed::retrieve() {
     description = read->description;
     refreshTime = read->refreshTime;
     connectString = read->connectString;
+}
+
+tqCollection* TQServerMapDefFed::listEntities() {
+    std::unique_ptr<TQServerInventoryMgmtFed> inventory(
+        adminOf(getDatastore(), "TQServerMapDefFed::listEntities")->inventoryManagement());
+    return inventory->listServerEntities(getName());
+}
+
+TQString* TQServerMapDefFed::listEntityNames(long& count) {
+    std::unique_ptr<TQServerInventoryMgmtFed> inventory(
+        adminOf(getDatastore(), "TQServerMapDefFed::listEntityNames")->inventoryManagement());
+    return inventory->listServerEntityNames(getName(), count);
 }
 
 TQString* TQServerMapDefFed::listNativeEntityNames(const char* entityName, long& count) {

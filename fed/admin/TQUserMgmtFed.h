@@ -36,6 +36,15 @@ public:
     tqUserDef* createUserDef() override;
     tqUserGroupDef* createUserGroupDef() override;
 
+    // A switch kept for callers; the facade itself writes no trace lines.
+    void setTraceEnabled(int enabled) { _traceEnabled = enabled; }
+    int isTraceEnabled() { return _traceEnabled; }
+    // Kept for callers; no operation of the facade reads it.
+    void setDefLanguage(const char* languageCode) { _defLanguage = languageCode != nullptr ? languageCode : ""; }
+    // The user the bound datastore is logged on as (the name an empty
+    // user name stands for in getCommonPrivilege); empty without one.
+    TQString getCurrentLogonUser();
+
     // New definitions, names upper-cased; the caller owns them.
     tqUserDef* retrieveUserDef(const char* userName) override;
     tqUserGroupDef* retrieveUserGroupDef(const char* groupName) override;
@@ -75,6 +84,11 @@ public:
     TQString* listUsers(const char* domainName, long& count);
     TQString* listUserGroups(long& count) override;
     TQString* listUserGroups(const char* domainName, long& count);
+    // listUserDefs(); with a domain name, the users of that domain.
+    tqCollection* listUserData();
+    tqCollection* listUserData(const char* domainName);
+    // Not offered by the federated datastore: null.
+    tqCollection* listUsersI();
     // The cached definition of that name (the facade's), or null.
     TQUserDataFed* getUser(const char* userName);
     TQUserGroupDataFed* getUserGroup(const char* groupName);
@@ -166,6 +180,9 @@ private:
     tqCollection* _definitions(PVector* cache, int& flag, tqCollection* listed);
     TQString* _names(PVector* cache, int& flag, TQString* listed, long& count);
 
+    TQString _currentLogonUser;
+    TQString _defLanguage;
+    int _traceEnabled = 0;
     PVector* _userDefCache = nullptr;
     PVector* _groupDefCache = nullptr;
     PVector* _userNameCache = nullptr;

@@ -434,6 +434,22 @@ TQString* TQUserMgmtFed::listUserGroups(const char* domainName, long& count) {
     return listUserGroupNames(domainName, count);
 }
 
+tqCollection* TQUserMgmtFed::listUserData() { return listUserDefs(); }
+
+// A domain's name selects that domain's users; no name, all of them.
+tqCollection* TQUserMgmtFed::listUserData(const char* domainName) {
+    if (domainName == nullptr || *domainName == '\0') return listUserDefs();
+    return listUserDefs(domainName);
+}
+
+tqCollection* TQUserMgmtFed::listUsersI() { return nullptr; }
+
+TQString TQUserMgmtFed::getCurrentLogonUser() {
+    tqDatastore* ds = getDatastore();
+    _currentLogonUser = ds != nullptr && ds->isConnected() != 0 ? ds->userName() : TQString();
+    return _currentLogonUser;
+}
+
 TQUserDataFed* TQUserMgmtFed::getUser(const char* userName) {
     const long at = findNormalised<TQUserDataFed>(_userDefCache, normalised(userName != nullptr ? userName : ""));
     return at >= 0 ? static_cast<TQUserDataFed*>((*_userDefCache)[static_cast<unsigned long>(at)]) : nullptr;

@@ -1,8 +1,8 @@
 #pragma once
-// Quote doubling for texts that the federated catalogue writers place
-// between single quotes in a statement: with every quote doubled, a name
-// such as O'Brien stays one literal and cannot end the statement's own.
-// The administration classes build their literals the same way.
+// Quote doubling as the federated definition objects offer it to their
+// callers (their convertSQL doubles their texts in place). The connector's
+// own statements do not use these: their values go in through PSqlText
+// (PCatalogSqlFed::literal) or as bound parameters.
 #include "TQString.h"
 #include "vloexport.h"
 

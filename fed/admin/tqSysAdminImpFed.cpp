@@ -13,11 +13,14 @@
 #include "TQException.h"
 #include "TQHandle.h"
 #include "appendNumber.h"
-#include "doubleSingleQuotes.h"
+#include "PSqlText.h"
 #include "tqDatastore.h"
 #include "tqResultSetCursor.h"
 
 namespace {
+
+// A caller's text as a literal of the catalogue's SQL.
+TQString literal(const TQString& text) { return PSqlText::quoteLiteral(text, PSqlText::Kind::tabra); }
 
 // Column 1 of the first row of the cursor, which it deletes; an empty value
 // without a cursor or a row.
@@ -66,7 +69,7 @@ int tqSysAdminImpFed::getMaxNLSID() {
 void tqSysAdminImpFed::checkServerType(const char* typeName) {
     const TQString name = typeName != nullptr ? typeName : "";
     std::unique_ptr<tqResultSetCursor> cursor(
-        _catalogueDatastore->execute(TQString("SELECT * FROM FASERVERTYPES WHERE DATASTTYPE = '") + name + "'", 4, nullptr));
+        _catalogueDatastore->execute(TQString("SELECT * FROM FASERVERTYPES WHERE DATASTTYPE = ") + literal(name), 4, nullptr));
     if (cursor == nullptr || cursor->isValid() == 0) return;
     std::unique_ptr<TQDDO> row(cursor->fetchNext());
     if (row == nullptr) raiseUnknownType("tqSysAdminImpFed::checkServerType", __LINE__);
@@ -75,7 +78,7 @@ void tqSysAdminImpFed::checkServerType(const char* typeName) {
 int tqSysAdminImpFed::convertServerType(const char* typeName) {
     const TQString name = typeName != nullptr ? typeName : "";
     std::unique_ptr<tqResultSetCursor> cursor(_catalogueDatastore->execute(
-        TQString("SELECT * FROM FASERVERTYPES WHERE DATASTTYPE = ") + quoteOrEmpty(doubledSingleQuotes(name)), 4,
+        TQString("SELECT * FROM FASERVERTYPES WHERE DATASTTYPE = ") + literal(name), 4,
         nullptr));
     if (cursor == nullptr || cursor->isValid() == 0) return 0;
     std::unique_ptr<TQDDO> row(cursor->fetchNext());
@@ -146,7 +149,7 @@ TQString tqSysAdminImpFed::getNLSString(int nlsId, const char* languageCode) {
     TQString statement("SELECT NAME, LANGUAGECODE FROM FANLSWORD WHERE NLSID = ");
     appendNumber(statement, nlsId);
     statement += " AND LANGUAGECODE = ";
-    statement += quoteOrEmpty(doubledSingleQuotes(language));
+    statement += literal(language);
     bool found = false;
     const TQAny value = firstValue(_catalogueDatastore->execute(statement, 4, nullptr), found);
     return found && value.typeCode() != 0 ? anyToString(value) : TQString();

@@ -1,8 +1,8 @@
 #pragma once
 // Questions the administration classes ask of the federated catalogue:
 // server types by name and number, the words of FANLSWORD, and plain SQL.
-// Names given as plain texts are quoted here; checkServerType takes a name
-// whose quotes its caller has doubled.
+// Names are given as plain texts and quoted here, through the SQL-text
+// module; checkServerType too (it once took a name its caller had quoted).
 #include "TQString.h"
 #include "vloexport.h"
 

@@ -5,6 +5,7 @@
 // another's row (related entities, qualified names) cannot overwrite the
 // outer row; the native-attribute statement is prepared once per cache and
 // bound to the cache's own bind area.
+#include <cstdio>
 #include <memory>
 
 #include "PCacheFed.h"
@@ -42,6 +43,13 @@ public:
                                                    0, nullptr),
               "[SQLBindParameter]");
     }
+    // A text given to the first marker; the buffer outlives the execute.
+    void bindText(char* buffer) {
+        _textLength = SQL_NTS;
+        check(PTabraClient::get().SQLBindParameter(_hstmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, buffer,
+                                                   0, &_textLength),
+              "[SQLBindParameter]");
+    }
     void column(int number, int32_t* value, SQLLEN* indicator) {
         check(PTabraClient::get().SQLBindCol(_hstmt, static_cast<SQLUSMALLINT>(number), SQL_C_LONG, value, 0,
                                              indicator),
@@ -75,6 +83,7 @@ private:
     PCacheFed& _cache;
     const char* _function;
     SQLHSTMT _hstmt = nullptr;
+    SQLLEN _textLength = SQL_NTS;
 };
 
 // A text column's value, empty when the column was null.
@@ -523,9 +532,10 @@ void PCacheFed::loadNativeEntityNames() {
         char name[TEXT_BUFFER] = {};
         SQLLEN ind = 0;
         LoadStatement s(*this, FUNCTION);
-        // The language code is the cache's own three letters, never input.
-        s.prepare(TQString("SELECT name, nlsid FROM fanlsword WHERE (type = ") + "3" + " OR type = " + "15" +
-                  " ) AND languagecode = '" + languageCode + "' ");
+        char language[TEXT_BUFFER] = {};
+        std::snprintf(language, sizeof language, "%s", static_cast<const char*>(languageCode));
+        s.prepare("SELECT name, nlsid FROM fanlsword WHERE (type = 3 OR type = 15 ) AND languagecode = ? ");
+        s.bindText(language);
         s.column(1, name, &ind);
         s.column(2, &nlsId, nullptr);
         s.execute();
@@ -567,10 +577,12 @@ void PCacheFed::loadNativeEntityServerInfo() {
         int32_t serverId = 0, entityNlsId = 0;
         char server[TEXT_BUFFER] = {}, entity[TEXT_BUFFER] = {};
         LoadStatement s(*this, FUNCTION);
-        s.prepare(TQString("SELECT DISTINCT s.servername,  nls.name, s.serverid, na.entitynlsid FROM FASERVERS s, "
-                           "FANATIVEENTITYATTR na, FANLSWORD nls WHERE s.serverid = na.serverid AND nls.nlsid = "
-                           "na.entitynlsid AND nls.languagecode = '") +
-                  languageCode + "' ");
+        char language[TEXT_BUFFER] = {};
+        std::snprintf(language, sizeof language, "%s", static_cast<const char*>(languageCode));
+        s.prepare("SELECT DISTINCT s.servername,  nls.name, s.serverid, na.entitynlsid FROM FASERVERS s, "
+                  "FANATIVEENTITYATTR na, FANLSWORD nls WHERE s.serverid = na.serverid AND nls.nlsid = "
+                  "na.entitynlsid AND nls.languagecode = ? ");
+        s.bindText(language);
         s.column(1, server, nullptr);
         s.column(2, entity, nullptr);
         s.column(3, &serverId, nullptr);

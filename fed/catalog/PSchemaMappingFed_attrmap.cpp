@@ -4,7 +4,7 @@
 #include "PSchemaMappingFed.h"
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
-#include "doubleSingleQuotes.h"
+#include "PSqlText.h"
 
 int PSchemaMappingFed::usageFedAttribute(long attrId, long entityId, long server, long entityNlsId) {
     static const char* const FUNCTION = "PSchemaMappingFed::usageFedAttribute";
@@ -79,7 +79,7 @@ void PSchemaMappingFed::insertFedAttrMap(long attrId, long nativeId, TQString to
     _checkText(from, "CPPFROMNATIVE", FUNCTION);
     _checkText(toDLL, "CTODLLNAME", FUNCTION);
     _checkText(fromDLL, "CFROMDLLNAME", FUNCTION);
-    auto literal = [](const TQString& text) { return TQString("'") + doubledSingleQuotes(text) + "'"; };
+    auto literal = [](const TQString& text) { return PSqlText::quoteLiteral(text, PSqlText::Kind::tabra); };
     _run(TQString("Insert into FAFEDATTRMAP Values ( ") + TQString(attrId) + ", " + TQString(nativeId) +
              ", '', '', '', '', " + literal(to) + ", " + literal(from) + ", '', '', " + literal(toDLL) + ", " +
              literal(fromDLL) + ", '', '', " + TQString(control) + ")",

@@ -3,7 +3,14 @@
 
 #include "PDirectStatementFed.h"
 #include "PSchemaMappingFed.h"
-#include "doubleSingleQuotes.h"
+#include "PSqlText.h"
+
+namespace {
+
+// A caller's text as a literal of the catalogue's SQL.
+TQString literal(const TQString& text) { return PSqlText::quoteLiteral(text, PSqlText::Kind::tabra); }
+
+}  // namespace
 
 namespace {
 
@@ -63,20 +70,16 @@ void PSchemaMappingFed::insertNLSWord(long nlsId, long type, TQString name, TQSt
     _checkText(name, "NAME", FUNCTION);
     _checkText(description, "DESCRIPTION", FUNCTION);
     _checkLanguage(languageCode, FUNCTION);
-    doubleSingleQuotes(name);
-    doubleSingleQuotes(description);
-    doubleSingleQuotes(languageCode);
-    _run(TQString("Insert into FANLSWORD Values ( ") + TQString(type) + ", " + TQString(nlsId) + ", '" + name +
-             "', '" + description + "', '" + languageCode + "')",
+    _run(TQString("Insert into FANLSWORD Values ( ") + TQString(type) + ", " + TQString(nlsId) + ", " +
+             literal(name) + ", " + literal(description) + ", " + literal(languageCode) + ")",
          FUNCTION);
 }
 
 void PSchemaMappingFed::deleteNLSWord(long nlsId, long type, TQString languageCode) {
     static const char* const FUNCTION = "PSchemaMappingFed::deleteNLSWord";
     _checkLanguage(languageCode, FUNCTION);
-    doubleSingleQuotes(languageCode);
     _run(TQString("Delete from FANLSWORD where ") + " type = " + TQString(type) + " and nlsid = " + TQString(nlsId) +
-             " and languagecode = '" + languageCode + "'",
+             " and languagecode = " + literal(languageCode),
          FUNCTION);
 }
 
@@ -103,12 +106,10 @@ long PSchemaMappingFed::checkFedAttrName(long type, TQString name, TQString lang
     static const char* const FUNCTION = "PSchemaMappingFed::checkFedAttrName";
     _checkText(name, "NAME", FUNCTION);
     _checkLanguage(languageCode, FUNCTION);
-    doubleSingleQuotes(name);
-    doubleSingleQuotes(languageCode);
     return _singleValue(TQString("Select nlsid from FANLSWORD, FAFEDATTRIBUTE where ") +
                             " FANLSWORD.nlsid = FAFEDATTRIBUTE.namenlsid " + " and FAFEDATTRIBUTE.fentityid = " +
-                            TQString(fedEntityId) + " and type = " + TQString(type) + " and name = '" + name + "'" +
-                            " and languagecode = '" + languageCode + "'",
+                            TQString(fedEntityId) + " and type = " + TQString(type) + " and name = " + literal(name) +
+                            " and languagecode = " + literal(languageCode),
                         FUNCTION);
 }
 

@@ -3,16 +3,22 @@
 #include "PSchemaMappingFed.h"
 #include "TQAny.h"
 #include "TQDDO.h"
-#include "doubleSingleQuotes.h"
+#include "PSqlText.h"
+
+namespace {
+
+// A text index as a literal of the catalogue's SQL.
+TQString literal(const TQString& text) { return PSqlText::quoteLiteral(text, PSqlText::Kind::tabra); }
+
+}  // namespace
 
 int PSchemaMappingFed::lockTextNativeEntityTable(short mode) { return _lock("FATEXTNATIVEENT", mode); }
 
 int PSchemaMappingFed::lockTextMapTable(short mode) { return _lock("FATEXTMAP", mode); }
 
 void PSchemaMappingFed::retrieveTextNativeEntity(long server, TQString textIndex) {
-    doubleSingleQuotes(textIndex);
     _firstRow(TQString("Select * from FATEXTNATIVEENT where ") + " serverid = " + TQString(server) +
-                  " and textindex = '" + textIndex + "'",
+                  " and textindex = " + literal(textIndex),
               "PSchemaMappingFed::retrieveTextNativeEntity", [&](TQDDO* row) {
                   if (row == nullptr) {
                       textNativeEntityId = 0;
@@ -27,16 +33,14 @@ void PSchemaMappingFed::retrieveTextNativeEntity(long server, TQString textIndex
 void PSchemaMappingFed::insertTextNativeEntity(long id, long server, TQString textIndex) {
     static const char* const FUNCTION = "PSchemaMappingFed::insertTextNativeEntity";
     _checkText(textIndex, "TEXTINDEX", FUNCTION);
-    doubleSingleQuotes(textIndex);
-    _run(TQString("Insert into FATEXTNATIVEENT Values ( ") + TQString(id) + ", " + TQString(server) + ", '" +
-             textIndex + "'" + ")",
+    _run(TQString("Insert into FATEXTNATIVEENT Values ( ") + TQString(id) + ", " + TQString(server) + ", " +
+             literal(textIndex) + ")",
          FUNCTION);
 }
 
 long PSchemaMappingFed::checkTextNativeEntity(long server, TQString textIndex) {
-    doubleSingleQuotes(textIndex);
     return _singleValue(TQString("Select txtnatentid from FATEXTNATIVEENT where ") + " serverid = " +
-                            TQString(server) + " and textindex = '" + textIndex + "'",
+                            TQString(server) + " and textindex = " + literal(textIndex),
                         "PSchemaMappingFed::checkTextNativeEntity");
 }
 
@@ -51,10 +55,9 @@ void PSchemaMappingFed::deleteTextNativeEntity(long id) {
 }
 
 int PSchemaMappingFed::checkTextMapOfIndex(long entityId, long server, TQString textIndex) {
-    doubleSingleQuotes(textIndex);
     return _hasRow(TQString("Select FATEXTMAP.txtfedentid from FATEXTMAP, FATEXTNATIVEENT where ") +
                        " FATEXTMAP.txtfedentid = " + TQString(entityId) + " and FATEXTNATIVEENT.serverid = " +
-                       TQString(server) + " and FATEXTNATIVEENT.textindex = '" + textIndex + "'" +
+                       TQString(server) + " and FATEXTNATIVEENT.textindex = " + literal(textIndex) +
                        " and FATEXTMAP.txtnatentid = FATEXTNATIVEENT.txtnatentid",
                    "PSchemaMappingFed::checkTextMapOfIndex");
 }

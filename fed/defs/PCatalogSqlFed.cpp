@@ -9,7 +9,7 @@
 #include "TQException.h"
 #include "TQHandle.h"
 #include "appendNumber.h"
-#include "doubleSingleQuotes.h"
+#include "PSqlText.h"
 #include "tqDatastore.h"
 #include "tqQueryBase.h"
 #include "tqResultSetCursor.h"
@@ -85,10 +85,10 @@ void PCatalogSqlFed::inTransaction(std::initializer_list<const char*> tables, co
 
 void PCatalogSqlFed::commit() { _catalogue->commit(); }
 
-TQString PCatalogSqlFed::literal(const TQString& text) {
-    TQString quoted = text;
-    doubleSingleQuotes(quoted);
-    return TQString("'") + quoted + "'";
+TQString PCatalogSqlFed::literal(const TQString& text) { return PSqlText::quoteLiteral(text, PSqlText::Kind::tabra); }
+
+TQString PCatalogSqlFed::literalOrNull(const TQString& text) {
+    return text.length() == 0 ? TQString("NULL") : literal(text);
 }
 
 void PCatalogSqlFed::checkName(const TQString& name, const char* what, const char* function) {

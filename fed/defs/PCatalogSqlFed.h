@@ -40,8 +40,11 @@ public:
     // Ends a reading operation's transaction.
     void commit();
 
-    // A text quoted for the statement: single quotes doubled, in quotes.
+    // A text as a literal of the catalogue's SQL, through the one SQL-text
+    // module: in single quotes, its own quotes doubled.
     static TQString literal(const TQString& text);
+    // The same, or the keyword NULL for the empty text.
+    static TQString literalOrNull(const TQString& text);
     // Names of catalogue rows fit 254 characters; longer ones would be
     // cut when read back. 303 with the parameter's name.
     static void checkName(const TQString& name, const char* what, const char* function);

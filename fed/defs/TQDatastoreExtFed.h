@@ -28,9 +28,10 @@ public:
     void checkIn(tqDataObject* object) override;
     using tqDatastoreExt::getCommonPrivilege;
     TQCommonPrivilege* getCommonPrivilege() override;
-    // Refused with 341 until the federated user management can confirm the
-    // old password: a change that skips it would let anyone set any
-    // user's password.
+    // Through the datastore's user management (TQUserMgmtFed): the old
+    // password is proved by a logon of its own first (2407 when wrong,
+    // nothing changed), and another user's password is the
+    // administrators' (2402). 458 without a datastore.
     void changePassword(const char* userId, const char* oldPassword, const char* newPassword) override;
     // Through a fresh connection to the member server (TQDatastoreFed).
     void changePassword(const char* serverName, const char* userId, const char* password, const char* newPassword);

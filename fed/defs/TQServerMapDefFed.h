@@ -7,6 +7,8 @@
 #include "tqServerDef.h"
 #include "vloexport.h"
 
+class tqCollection;
+
 class VLO_EXPORT TQServerMapDefFed : public tqServerDef {
 public:
     TQServerMapDefFed();
@@ -16,6 +18,12 @@ public:
     virtual void add();
     virtual void retrieve();
     virtual void del();
+    // The server's inventory (entities of an ordinary server, text indexes
+    // of a text-search one) through an inventory management made for the
+    // call: administrators only (2402); 2406 for a server the catalogue
+    // does not hold. TQAny values holding new TQEntityInventoryDefFed.
+    virtual tqCollection* listEntities();
+    virtual TQString* listEntityNames(long& count);
     virtual TQString datastoreName();
     // The native entities of this server mapped from the federated entity.
     virtual TQString* listNativeEntityNames(const char* entityName, long& count);

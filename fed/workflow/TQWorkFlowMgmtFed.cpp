@@ -1,22 +1,21 @@
 #include "TQWorkFlowMgmtFed.h"
 
-#include <cstdint>
 
 #include "PClsEnvFed.h"
-#include "PConnectHandleFed.h"
 #include "PThrow.h"
-#include "PVector.h"
 #include "PWFMgmtImpFed.h"
 #include "PWFRethrow.h"
 #include "TQAny.h"
 #include "TQException.h"
-#include "TQHandle.h"
 #include "TQSequentialCollection.h"
 #include "TQWorkFlowActionFed.h"
 #include "TQWorkFlowActionListFed.h"
 #include "TQWorkFlowDiagramFed.h"
 #include "TQWorkListAdminFed.h"
 #include "tqDatastore.h"
+#include "tqDatastoreAdmin.h"
+#include "tqDatastoreDef.h"
+#include "tqUserManagement.h"
 #include "tqIterator.h"
 
 namespace {
@@ -161,20 +160,14 @@ int TQWorkFlowMgmtFed::isCached() {
     return static_cast<int>(value);
 }
 
+// The datastore's user management judges the logged-on user, from the
+// privilege set the library server holds for it; a failure to make the
+// definition, administration or user management passes on unchanged.
 void TQWorkFlowMgmtFed::adminOnly() {
-    // The privileges the library server gave the logged-on user: privilege
-    // 800, or one of 900 to 908, makes an administrator.
-    TQHandle* fed = _datastore->handle("DSFED");
-    auto* connection = fed != nullptr ? static_cast<PConnectHandleFed*>(fed->handle()) : nullptr;
-    PVector* privileges = connection != nullptr ? connection->getGeneralPrivileges() : nullptr;
-    if (privileges != nullptr) {
-        for (unsigned long i = 0; i < privileges->size(); ++i) {
-            const long code = static_cast<long>(reinterpret_cast<intptr_t>((*privileges)[i]));
-            if (code == 800 || (code >= 900 && code <= 908)) return;
-        }
-    }
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2402), 2402,
-                           PThrowSite{__FILE__, "TQWorkFlowMgmtFed::adminOnly", __LINE__});
+    tqUserManagement* users = _datastore->datastoreDef()->datastoreAdmin()->userManagement();
+    if (users->isAdminUser(_datastore->userName()) == 0)
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2402), 2402,
+                               PThrowSite{__FILE__, "TQWorkFlowMgmtFed::adminOnly", __LINE__});
 }
 
 // ---------------------------------------------------------------- look-ups and listings

@@ -70,7 +70,8 @@ public:
 
     void setTraceEnabled(int enabled) { _trace = enabled; }
     int isTraceEnabled() const { return _trace; }
-    // Refuses a user who is not an administrator with 2402.
+    // Refuses a user who is not an administrator with 2402, as the
+    // datastore's user management judges (isAdminUser).
     void adminOnly();
     // Option 71: 1 on, 0 off; any other value raises 313.
     int isCached();

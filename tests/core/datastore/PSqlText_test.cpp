@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../../platform/CliFixture.h"
+#include "../../support/HostileTexts.h"
 #include "TQException.h"
 
 using PSqlText::Kind;
@@ -193,32 +194,7 @@ protected:
 };
 
 TEST_F(PSqlTextRoundTrip, HostileNamesAndValuesComeBackUnchanged) {
-    const std::vector<std::string> hostile = {
-        "plain",
-        "O'Brien",
-        "''",
-        "'",
-        "\"",
-        "\"\"\"",
-        "a\"b",
-        "x'; DROP TABLE T; --",
-        "x\"; DROP TABLE T; --",
-        "-- comment",
-        "/* open comment",
-        "*/",
-        "a;b;c",
-        "semi;",
-        "back\\slash\\",
-        "tab\there\nnewline\r",
-        "percent%_under",
-        "dot.ted.name",
-        "' OR '1'='1",
-        "\" OR \"1\"=\"1",
-        "?:1 @p $x",
-        "\xC3\xA4\xE2\x82\xAC multibyte",
-        std::string(2000, '\''),
-        std::string(3000, 'n') + "\"" + std::string(3000, '\''),
-    };
+    const std::vector<std::string> hostile = ::hostile::texts();
     exec("CREATE TABLE HOLDER (V VARCHAR(200000))");
     for (const std::string& h : hostile) {
         // As a value: in a SELECT list, and stored and read back.

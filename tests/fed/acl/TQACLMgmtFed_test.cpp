@@ -113,7 +113,13 @@ protected:
         FedMappingTest::TearDown();
     }
     PConnectHandleFed* handle() { return static_cast<PConnectHandleFed*>(ds->handle("DSFED")->handle()); }
-    void administrator() { handle()->getGeneralPrivileges()->addLast(reinterpret_cast<void*>(static_cast<intptr_t>(800))); }
+    // The server's privilege set decides: FEDADM's becomes Writers' with 800.
+    void administrator() {
+        server->privileges.push_back({800, "P800", ""});
+        server->sets.push_back({13, "Admins", "", {1, 5, 800}, {1, 2, 5}});
+        for (auto& u : server->users)
+            if (u.id == "FEDADM") u.privilegeSet = 13;
+    }
     void domainsOn() { handle()->setSystemFlags(0x10); }
     void setCaching(long value) {
         TQAny option(value);
@@ -251,7 +257,8 @@ TEST_F(FacadeTest, CachedListingsAreCopiesKeptInStepWithTheFacadesChanges) {
     administrator();
     EXPECT_EQ(facade->isCacheEnabled(), 1);
     EXPECT_EQ(Raised([&] { facade->setCacheEnabled(0); }).id, 482u);
-    const std::vector<std::string> all = {"ItemRead", "ItemWrite", "ItemAny", "SysPriv"};
+    // The server now holds the administrator's privilege as well.
+    const std::vector<std::string> all = {"ItemRead", "ItemWrite", "ItemAny", "SysPriv", "P800"};
     EXPECT_EQ(namesOf<TQPrivilegeFed>(facade->listPrivileges()), all);
     server->scripted["KYTLISTPRIVILEGE"] = {7015, 0, 0};   // from now on the server would fail
     EXPECT_EQ(namesOf<TQPrivilegeFed>(facade->listPrivileges()), all);
@@ -274,7 +281,7 @@ TEST_F(FacadeTest, CachedListingsAreCopiesKeptInStepWithTheFacadesChanges) {
     setCaching(0);
     long count = 0;
     delete[] facade->listPrivilegeNames(count);
-    EXPECT_EQ(count, 4);
+    EXPECT_EQ(count, 5);
     server->privileges.push_back({1300, "$KYTInternal", ""});
     TQString* names = facade->listPrivilegeNames(count, 2);
     ASSERT_EQ(count, 1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FedCatalog.h"
+#include "FedLogonUser.h"
 #include "TQDatastoreAdminFed.h"
 #include "TQDatastoreDefFed.h"
 #include "TQDatastoreFed.h"
@@ -43,8 +44,12 @@ class AdminTest : public fedtest::FedCatalogTest {
 protected:
     std::unique_ptr<TQDatastoreFed> ds;
     TQDatastoreAdminFed* admin = nullptr;
+    // The library server's user catalogue, which judges administrators.
+    std::shared_ptr<lsdouble::AccessCatalogue> users;
 
-    // 800 makes an administrator.
+    // The logged-on user's privileges, as the logon answers them and as
+    // the library server's privilege set holds them: 800 makes an
+    // administrator.
     virtual std::vector<long> privileges() { return {40, 800}; }
 
     void SetUp() override {
@@ -66,6 +71,7 @@ protected:
         tabracli::Procedures::add("KYTLOGOFF", [](tabracli::ProcedureCall& call) {
             for (int i = 1; i <= 4; ++i) call.param(i).setInteger(0);
         });
+        users = fedtest::addLogonUser(privileges());
         registerProcedures();
         ds = std::make_unique<TQDatastoreFed>();
         try {

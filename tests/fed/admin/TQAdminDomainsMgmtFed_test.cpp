@@ -70,8 +70,10 @@ protected:
 
 TEST_F(DomainsTest, ADomainWithMembersStaysAndMembersLeaveOnlyTheirOwnDomain) {
     TQAdminDomainsMgmtFed domains(ds.get());
+    // The server's privilege set decides: without 800 FEDADM is refused.
+    server->users[0].privilegeSet = 6;
     EXPECT_EQ(Raised([&] { domains.del("Sales"); }).id, 2402u);
-    handle()->getGeneralPrivileges()->addLast(reinterpret_cast<void*>(static_cast<intptr_t>(800)));
+    server->users[0].privilegeSet = 7;
 
     const Raised busy([&] { domains.del("Sales"); });
     EXPECT_EQ(busy.id, 558u);

@@ -254,6 +254,27 @@ TEST_F(ServerTest, TheDomainsManagementIsMadeOnceAndRetriedAfterAFailure) {
     EXPECT_NE(made, domains);
 }
 
+// The privileges the logon answered (800 here) do not decide: the privilege
+// set the library server holds for the user does, as it stands at the call.
+TEST_F(ServerTest, TheLibraryServersPrivilegeSetMakesTheAdministrator) {
+    TQAny off(0L);
+    ds->setOption(71, off);
+    users->privileges.push_back({905, "P905", ""});
+    users->sets.push_back({8, "Plain", "", {40}, {1}});
+    users->sets.push_back({9, "DomainAdmin", "", {40, 905}, {1}});
+    struct Case { long set; unsigned long want; };
+    const Case cases[] = {{7, 0}, {8, 2402}, {9, 0}, {8, 2402}};
+    for (const Case& c : cases) {
+        users->users[0].privilegeSet = c.set;
+        EXPECT_EQ(Raised([&] { admin->adminOnly(); }).id, c.want) << c.set;
+        EXPECT_EQ(Raised([&] { admin->removeServer("NOSUCH"); }).id, c.want) << c.set;
+    }
+    // A logon the library server does not know as a user fails there.
+    users->users[0].id = "SOMEONE";
+    EXPECT_EQ(Raised([&] { admin->adminOnly(); }).id, 2404u);
+    EXPECT_EQ(queryText("SELECT COUNT(*) FROM FANLSWORD"), "2");
+}
+
 class NonAdminServerTest : public admintest::NonAdminTest {};
 
 TEST_F(NonAdminServerTest, WritersNeedAnAdministrator) {

@@ -14,6 +14,7 @@
 #include "../core/FedAccess.h"
 #include "AccessControlDouble.h"
 #include "FakeMember.h"
+#include "FedLogonUser.h"
 #include "FedMappingCatalog.h"
 #include "PEnDeCrypt.h"
 #include "TQAttrDefFed.h"
@@ -88,7 +89,12 @@ protected:
         mapping("JOURNAL", "MEMBERA", "JOURNALS", {{"TITLE", "JTITLE"}, {"ISSUE", "JISSUE"}});
         mapping("JOURNAL", "MEMBERB", "ARTICLES", {{"TITLE", "ATITLE"}});
         catalogue()->commit();
+        // The library server knows the logged-on user, without 800 until
+        // becomeAdministrator moves it to the set that holds it.
+        logonUser = fedtest::addLogonUser({40});
+        logonUser->sets.push_back({8, "AdminSet", "", {40, 800}, {1}});
     }
+    std::shared_ptr<lsdouble::AccessCatalogue> logonUser;
 
     void mapping(const char* entity, const char* server, const char* native,
                  std::vector<std::pair<const char*, const char*>> pairs) {
@@ -110,9 +116,11 @@ protected:
         }
         m.add();
     }
-    // Writing servers takes an administrator: connects again as one.
+    // Writing servers takes an administrator: connects again as one, whose
+    // privilege set on the library server holds 800.
     void becomeAdministrator() {
         ds->disconnect();
+        logonUser->users[0].privilegeSet = 8;
         tabracli::Procedures::add("KYTLOGON", [](tabracli::ProcedureCall& call) {
             for (int i = 1; i <= 4; ++i) call.param(i).setInteger(0);
             call.param(8).setBytes("TOKEN-M2");

@@ -3,6 +3,7 @@
 // caller wrote them, and the check of the schema mappings against it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "TQAny.h"
 #include "TQInventoryDefFed.h"
 #include "TQServerInventoryMgmtFed.h"
+#include "TQServerMapDefFed.h"
 #include "TabraFaults.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
@@ -241,6 +243,85 @@ TEST_F(InventoryTest, EntitiesOfBothKinds) {
     EXPECT_EQ(queryText("SELECT COUNT(*) FROM FATEXTINVENTORY"), "0");
 }
 
+TEST_F(InventoryTest, ServersAndTheirEntitiesThroughTheServerDefinition) {
+    std::vector<std::string> servers;
+    std::unique_ptr<tqCollection> listed(inv->listServers());
+    std::unique_ptr<tqIterator> it(listed->createIterator());
+    while (it->more()) {
+        std::unique_ptr<TQServerMapDefFed> s(static_cast<TQServerMapDefFed*>(it->next()->value()));
+        servers.push_back(std::string(s->getName()) + ":" + static_cast<const char*>(s->getServerType()));
+    }
+    EXPECT_EQ(servers, (std::vector<std::string>{"S:norm", "T:ts"}));
+
+    addAttr("S", 1, "E", "A");
+    addAttr("S", 1, "F'g", "A");
+    addIndex("T", "IDX");
+    TQServerMapDefFed s(ds.get());
+    s.setName("S");
+    long count = 0;
+    std::unique_ptr<TQString[]> names(s.listEntityNames(count));
+    ASSERT_EQ(count, 2);
+    std::vector<std::string> got = {static_cast<const char*>(names[0]), static_cast<const char*>(names[1])};
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"E", "F'g"}));
+    TQServerMapDefFed t(ds.get());
+    t.setName("T");
+    EXPECT_EQ(described<TQEntityInventoryDefFed>(t.listEntities(), entityText), (std::vector<std::string>{"T/IDX:2"}));
+
+    TQServerMapDefFed unknown(ds.get());
+    unknown.setName("NOSUCH");
+    EXPECT_EQ(Raised([&] { delete[] unknown.listEntityNames(count); }).id, 2406u);
+    EXPECT_EQ(Raised([&] { delete unknown.listEntities(); }).id, 2406u);
+    TQServerMapDefFed detached;
+    detached.setName("S");
+    EXPECT_EQ(Raised([&] { delete[] detached.listEntityNames(count); }).id, 458u);
+    EXPECT_EQ(Raised([&] { delete detached.listEntities(); }).id, 458u);
+}
+
+TEST_F(InventoryTest, AnAttributeItemNamesItsEntityAndServer) {
+    TQAttrInventoryDefFed a(ds.get());
+    a.setServerName("S");
+    a.setServerID(1);
+    a.setEntityName("E");
+    a.setName("A");
+    EXPECT_STREQ(a.datastoreName(), "S");
+    std::unique_ptr<tqEntityDef> entity(a.getEntity());
+    ASSERT_NE(entity, nullptr);
+    auto* e = static_cast<TQEntityInventoryDefFed*>(entity.get());
+    EXPECT_EQ(entityText(*e), "S/E:1");
+    EXPECT_STREQ(e->datastoreName(), "S");
+    // The entity it hands out reaches the catalogue with its own management.
+    a.setControl(5);
+    a.add();
+    long count = 0;
+    std::unique_ptr<TQString[]> names(e->listAttrNames(count));
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(names[0], "A");
+
+    TQEntityInventoryDefFed other(ds.get());
+    other.setName("Other");
+    a.setEntity(&other);
+    EXPECT_STREQ(a.getEntityName(), "Other");
+    a.setEntity(nullptr);
+    EXPECT_STREQ(a.getEntityName(), "Other");
+    TQAttrInventoryDefFed listed;
+    listed.setEntityName("E");
+    EXPECT_EQ(listed.getEntity(), nullptr);   // no datastore, no entity
+
+    // Ids are carried as given; convertSQL leaves an entity's names alone.
+    EXPECT_EQ(other.getInventoryID(), 0);
+    EXPECT_EQ(other.getServerID(), 0);
+    other.setInventoryID(12);
+    other.setServerID(3);
+    EXPECT_EQ(other.getInventoryID(), 12);
+    EXPECT_EQ(other.getServerID(), 3);
+    other.setName("it's");
+    other.setServerName("S'1");
+    other.convertSQL();
+    EXPECT_STREQ(other.getName(), "it's");
+    EXPECT_STREQ(other.datastoreName(), "S'1");
+}
+
 class InventoryNonAdminTest : public admintest::NonAdminTest {};
 
 TEST_F(InventoryNonAdminTest, TheInventoryNeedsAnAdministrator) {
@@ -249,6 +330,14 @@ TEST_F(InventoryNonAdminTest, TheInventoryNeedsAnAdministrator) {
     EXPECT_EQ(Raised([&] { TQAttrInventoryDefFed a(ds.get()); }).id, 2402u);
     EXPECT_EQ(Raised([&] { TQTextInventoryDefFed t(ds.get()); }).id, 2402u);
     EXPECT_EQ(Raised([&] { TQEntityInventoryDefFed e(ds.get()); }).id, 2402u);
+    TQServerMapDefFed s(ds.get());
+    s.setName("S");
+    long count = 0;
+    EXPECT_EQ(Raised([&] { delete[] s.listEntityNames(count); }).id, 2402u);
+    EXPECT_EQ(Raised([&] { delete s.listEntities(); }).id, 2402u);
+    TQAttrInventoryDefFed listed;
+    listed.setDatastore(ds.get());
+    EXPECT_EQ(Raised([&] { delete listed.getEntity(); }).id, 2402u);
 }
 
 TEST(InventoryDefinitions, ControlWordAndFlags) {

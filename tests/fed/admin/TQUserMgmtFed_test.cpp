@@ -392,3 +392,40 @@ TEST_F(UserFacadeTest, AnUnreadableCacheSwitchChangesNothingOnTheServer) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> userNames(tqCollection* list) {
+    std::vector<std::string> out;
+    for (const std::string& u : users(list)) out.push_back(u.substr(0, u.find(':')));
+    return out;
+}
+
+TEST_F(UserFacadeTest, SwitchesLogonUserAndTheOtherUserListings) {
+    // Kept for callers: the facade's own operations do not read them.
+    facade->setTraceEnabled(1);
+    EXPECT_EQ(facade->isTraceEnabled(), 1);
+    facade->setTraceEnabled(0);
+    EXPECT_EQ(facade->isTraceEnabled(), 0);
+    facade->setDefLanguage("FRA");
+    facade->setDefLanguage(nullptr);
+    // The user the datastore is logged on as; nobody once it is gone.
+    EXPECT_STREQ(facade->getCurrentLogonUser(), ds->userName());
+    EXPECT_NE(std::string(facade->getCurrentLogonUser()), "");
+    TQUserMgmtFed detached(nullptr);
+    EXPECT_STREQ(detached.getCurrentLogonUser(), "");
+
+    setCaching(0);
+    const std::vector<std::string> all = {"FEDADM", "SELLER", "O'HARA"};
+    EXPECT_EQ(userNames(facade->listUserData()), all);
+    EXPECT_EQ(userNames(facade->listUserData("")), all);
+    EXPECT_EQ(userNames(facade->listUserData(nullptr)), all);
+    EXPECT_EQ(userNames(facade->listUserData("Sales")), (std::vector<std::string>{"SELLER"}));
+    EXPECT_EQ(facade->listUsersI(), nullptr);
+    // A listing the server refuses reaches the caller.
+    server->scripted["KYTLISTUSER"] = {7015, 0, 0};
+    EXPECT_NE(Raised([&] { delete facade->listUserData(); }).id, 0u);
+    EXPECT_NE(Raised([&] { delete facade->listUserData("Sales"); }).id, 0u);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FedCatalog.h"
+#include "FedLogonUser.h"
 #include "PWFMgmtImpFed.h"
 #include "TQHandle.h"
 #include "RoutingDouble.h"
@@ -24,6 +25,8 @@ protected:
     std::unique_ptr<TQDatastoreFed> owned;
     TQDatastoreFed* ds = nullptr;
     std::shared_ptr<lsdouble::RoutingServer> server;
+    // The library server's user catalogue, which judges administrators.
+    std::shared_ptr<lsdouble::AccessCatalogue> logonUser;
 
     // Seeds go in before the first call on the catalogue makes the tables.
     virtual lsdouble::RoutingServer seeds() {
@@ -32,8 +35,8 @@ protected:
         return s;
     }
 
-    // The logged-on user's privileges as the logon answers them: 800 makes
-    // an administrator.
+    // The logged-on user's privileges as the logon answers them and as the
+    // library server's privilege set holds them: 800 makes an administrator.
     virtual std::vector<long> privileges() { return {40, 800}; }
 
     void SetUp() override {
@@ -55,6 +58,7 @@ protected:
         tabracli::Procedures::add("KYTLOGOFF", [](tabracli::ProcedureCall& call) {
             for (int i = 1; i <= 4; ++i) call.param(i).setInteger(0);
         });
+        logonUser = fedtest::addLogonUser(privileges());
         server = lsdouble::addRouting(seeds());
         owned = std::make_unique<TQDatastoreFed>();
         ds = owned.get();

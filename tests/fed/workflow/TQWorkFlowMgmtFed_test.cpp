@@ -34,6 +34,9 @@ public:
     int isConnected() override { return _real->isConnected(); }
     TQHandle* connection() override { return _real->connection(); }
     TQHandle* handle(const char* type) override { return _real->handle(type); }
+    // The administrator check asks the real datastore's user management.
+    tqDatastoreDef* datastoreDef() override { return _real->datastoreDef(); }
+    TQString userName() const override { return _real->userName(); }
     void getOption(long option, TQAny& value) override {
         if (option == 71) value = option71;
         else _real->getOption(option, value);
@@ -184,6 +187,23 @@ TEST_F(FacadeForAUser, ChangesNeedAnAdministrator) {
     long count = 0;
     delete[] facade.listWorkFlowDiagramNames(count);
     EXPECT_EQ(count, 2);
+}
+
+// The library server's privilege set of the logged-on user decides, not
+// the logon's privileges; an unknown user fails in the lookup, unchanged.
+TEST_F(Facade, TheAdministratorIsJudgedByTheUserManagement) {
+    TQWorkFlowMgmtFed facade(ds);
+    logonUser->sets.push_back({8, "Plain", "", {40}, {1}});
+    logonUser->users[0].privilegeSet = 8;
+    auto d3 = diagram("D3");
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { facade.add(d3.get()); }), 2402u);
+    logonUser->users[0].id = "SOMEONE";
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { facade.add(d3.get()); }), 2404u);
+    EXPECT_TRUE(callsOf("KYTDEFWFDIAGRAM").empty());
+    logonUser->users[0].id = "FEDADM";
+    logonUser->users[0].privilegeSet = 7;
+    facade.add(d3.get());
+    EXPECT_EQ(callsOf("KYTDEFWFDIAGRAM").size(), 1u);
 }
 
 }  // namespace
