@@ -206,7 +206,12 @@ void TQACLMgmtFed::setCacheEnabled(int) { throwUsageError(482, "TQACLMgmtFed::se
 
 // Changes of access control are the administrators'.
 void TQACLMgmtFed::_adminOnly(const char* function) {
-    auto* admin = static_cast<TQDatastoreAdminFed*>(getDatastore()->datastoreDef()->datastoreAdmin());
+    // Without a session there are no privileges to ask: not connected, as
+    // the catalogue calls would say.
+    tqDatastore* ds = getDatastore();
+    if (ds == nullptr || ds->isConnected() == 0)
+        vloRaiseCore<TQDatastoreError>(310, function, FILE_NAME, __LINE__, "");
+    auto* admin = static_cast<TQDatastoreAdminFed*>(ds->datastoreDef()->datastoreAdmin());
     try {
         admin->adminOnly();
     } catch (TQException& e) {
