@@ -169,5 +169,6 @@ void TQUserMgmtFed::changePassword(const char* userId, const char* newPassword) 
 }
 
 void TQUserMgmtFed::changePassword(const char* newPassword) {
-    changePassword(static_cast<const char*>(getDatastore()->userName()), newPassword);
+    changePassword(static_cast<const char*>(_requiredDatastore("TQUserMgmtFed::changePassword")->userName()),
+                   newPassword);
 }
