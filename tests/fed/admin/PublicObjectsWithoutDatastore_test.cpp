@@ -291,6 +291,35 @@ TEST(PublicObjectsWithoutDatastoreFed, EveryOperationAnswersOrRaises) {
         {"TQWorkFlowContainerFed::retrieve", [] { TQWorkFlowContainerFed c(nullptr, nullptr); c.retrieve(); }},
         {"TQWorkFlowContainerFed::update", [] { TQWorkFlowContainerFed c(nullptr, nullptr); c.update(); }},
         {"TQWorkFlowContainerFed::getPriority", [] { TQWorkFlowContainerFed c(nullptr, nullptr); c.getPriority(); }},
+        // Queries and cursors over no datastore, and a datastore never connected.
+        {"TQFederatedQuery(null)::execute", [] {
+             TQFederatedQuery q(nullptr, "/E");
+             q.execute(nullptr);
+         }},
+        {"TQFederatedQuery(null)::prepare", [] {
+             TQFederatedQuery q(nullptr, "/E");
+             q.prepare(nullptr);
+         }},
+        {"TQResultSetCursorFed(null)::open", [] { TQResultSetCursorFed c(nullptr); c.open(); }},
+        {"TQResultSetCursorFed(null)::fetchNext", [] { TQResultSetCursorFed c(nullptr); drop(c.fetchNext()); }},
+        {"TQDatastoreFed::disconnect", [] { TQDatastoreFed d; d.disconnect(); }},
+        {"TQDatastoreFed::commit", [] { TQDatastoreFed d; d.commit(); }},
+        {"TQDatastoreFed::rollback", [] { TQDatastoreFed d; d.rollback(); }},
+        {"TQDatastoreFed::datastoreDef", [] { TQDatastoreFed d; d.datastoreDef(); }},
+        {"TQDatastoreFed::listEntityNames", [&] { TQDatastoreFed d; dropNames(d.listEntityNames(n)); }},
+        {"TQDatastoreFed::execute", [] { TQDatastoreFed d; drop(d.execute("/E", 7, nullptr)); }},
+        {"TQACLMgmtFed(unconnected)", [] { TQDatastoreFed d; TQACLMgmtFed m(&d); }},
+        {"TQUserMgmtFed(unconnected)::listUserNames", [&] {
+             TQDatastoreFed d;
+             TQUserMgmtFed m(&d);
+             dropNames(m.listUserNames(n));
+         }},
+        {"TQServerMgmtImpFed(unconnected)::list", [&] {
+             TQDatastoreFed d;
+             TQServerMgmtImpFed s(&d);
+             dropNames(s.list(n));
+         }},
+        {"TQWorkFlowMgmtFed(unconnected)", [] { TQDatastoreFed d; TQWorkFlowMgmtFed m(&d); }},
         // A service made but never connected has no engine to lend.
         {"TQWorkFlowFed(unconnected service)::retrieve", [] {
              TQWorkFlowServiceFed s;

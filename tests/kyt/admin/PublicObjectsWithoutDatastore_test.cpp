@@ -305,6 +305,34 @@ TEST(PublicObjectsWithoutDatastoreKYT, EveryOperationAnswersOrRaises) {
         {"TQWorkPackageKYT::getResumeList", [] { TQWorkPackageKYT w(nullptr); w.getResumeList(); }},
         {"TQWorkListKYT::getWorkNodeNames", [&] { TQWorkListKYT w; dropNames(w.getWorkNodeNames(n)); }},
         {"TQProcessKYT::getRoute", [] { TQProcessKYT p; p.getRoute(); }},
+
+        // A datastore made and never connected.
+        {"TQDatastoreKYT::disconnect", [] { TQDatastoreKYT d; d.disconnect(); }},
+        {"TQDatastoreKYT::commit", [] { TQDatastoreKYT d; d.commit(); }},
+        {"TQDatastoreKYT::rollback", [] { TQDatastoreKYT d; d.rollback(); }},
+        {"TQDatastoreKYT::startTransaction", [] { TQDatastoreKYT d; d.startTransaction(); }},
+        {"TQDatastoreKYT::datastoreDef", [] { TQDatastoreKYT d; d.datastoreDef(); }},
+        {"TQDatastoreKYT::listEntityNames", [&] { TQDatastoreKYT d; dropNames(d.listEntityNames(n)); }},
+        {"TQDatastoreKYT::execute", [] { TQDatastoreKYT d; drop(d.execute("/Claim", 7, nullptr)); }},
+        {"TQDatastoreKYT::evaluate", [] { TQDatastoreKYT d; d.evaluate("/Claim", 7, nullptr); }},
+        {"TQDatastoreKYT::userName", [] { TQDatastoreKYT d; d.userName(); }},
+        {"TQDatastoreKYT::informationMiningEnabled", [] { TQDatastoreKYT d; d.informationMiningEnabled(); }},
+        {"TQDocRoutingServiceKYT(unconnected)", [] { TQDatastoreKYT d; TQDocRoutingServiceKYT s(&d); }},
+        {"TQUserMgmtKYT(unconnected)::listUsers", [&] {
+             TQDatastoreKYT d;
+             TQUserMgmtKYT m(&d);
+             dropNames(m.listUsers(n));
+         }},
+        {"TQEventMgmtKYT(unconnected)::listEventTypes", [] {
+             TQDatastoreKYT d;
+             TQEventMgmtKYT m(&d);
+             dropList(m.listEventTypes());
+         }},
+        {"TQComponentTypeDefKYT(unconnected)::listAttrs", [] {
+             TQDatastoreKYT d;
+             TQComponentTypeDefKYT c(&d);
+             dropList(c.listAttrs());
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
