@@ -164,6 +164,9 @@ int TQWorkFlowMgmtFed::isCached() {
 // privilege set the library server holds for it; a failure to make the
 // definition, administration or user management passes on unchanged.
 void TQWorkFlowMgmtFed::adminOnly() {
+    // Without a session there is no user management to ask.
+    if (_datastore == nullptr || !_datastore->isConnected())
+        vloRaiseCore<TQDatastoreError>(310, "TQWorkFlowMgmtFed::adminOnly", __FILE__, __LINE__, "");
     tqUserManagement* users = _datastore->datastoreDef()->datastoreAdmin()->userManagement();
     if (users->isAdminUser(_datastore->userName()) == 0)
         vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2402), 2402,
