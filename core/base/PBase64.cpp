@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "os/OsWipe.h"
+
 namespace {
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -47,7 +49,10 @@ TQString PBase64::encode(const char* text) {
         out += kAlphabet[(b1 & 15) << 2];
         out += '=';
     }
-    return TQString(out.c_str());
+    // What is encoded here is often a credential: the scratch copy is wiped.
+    TQString result(out.c_str());
+    os::wipe(out);
+    return result;
 }
 
 TQString PBase64::decode(const char* text) {
@@ -66,6 +71,9 @@ TQString PBase64::decode(const char* text) {
         if (!fourthFill) out += static_cast<char>(((r << 6) | s) & 255);
         if (thirdFill || fourthFill) break;
     }
-    // The result is a text: it ends at the first NUL byte decoded.
-    return TQString(out.c_str());
+    // The result is a text: it ends at the first NUL byte decoded. What is
+    // decoded here is often a credential: the scratch copy is wiped.
+    TQString result(out.c_str());
+    os::wipe(out);
+    return result;
 }

@@ -12,6 +12,7 @@
 #include "PParseTokenString.h"
 #include "PThrow.h"
 #include "TQString.h"
+#include "os/OsWipe.h"
 
 namespace pparse {
 
@@ -160,10 +161,15 @@ inline TQString tokenAt(PCollection& tokens, unsigned long i) {
     return *static_cast<TQString*>(tokens.elementAt(cursor));
 }
 
+// Tokens are wiped before they go: the texts cut here are often connect
+// strings and stored accounts.
 inline void deleteTokens(PCollection& tokens) {
     PCollection::Cursor cursor(&tokens);
-    for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext())
-        delete static_cast<TQString*>(cursor.element());
+    for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext()) {
+        TQString* token = static_cast<TQString*>(cursor.element());
+        os::wipe(*token);
+        delete token;
+    }
     tokens.removeAll();
 }
 
@@ -187,6 +193,7 @@ void cutAll(PCollection& tokens, const TQString& text, bool rejectEmpty, const P
                 throwUsageError(303, site.function, site.file, site.line, "");
             separator(&position);
             tokens.add(new TQString(token));
+            os::wipe(token);
         }
     } catch (...) {
         deleteTokens(tokens);

@@ -3,20 +3,28 @@
 #include "PDBCSTable.h"
 #include "PParseScan.h"
 #include "PThrow.h"
+#include "os/OsWipe.h"
 
 PParseSeparatedString::PParseSeparatedString(const char* text, char separator, int rejectEmpty)
     : _text(text ? text : ""), _separator(separator), dbcsMode(initDBCSTable()) {
     _text.strip();
     // Positions here are 0-based indexes; the text is not changed any more.
-    pparse::cutAll(
-        _tokens, _text, rejectEmpty == 1,
-        PThrowSite{__FILE__, "PParseSeparatedString::PParseSeparatedString", __LINE__},
-        [this](unsigned long* position) { return _getKeyword(position); },
-        [this](unsigned long* position) { _getSeparator(position); });
+    try {
+        pparse::cutAll(
+            _tokens, _text, rejectEmpty == 1,
+            PThrowSite{__FILE__, "PParseSeparatedString::PParseSeparatedString", __LINE__},
+            [this](unsigned long* position) { return _getKeyword(position); },
+            [this](unsigned long* position) { _getSeparator(position); });
+    } catch (...) {
+        // The destructor does not run: the copy goes wiped all the same.
+        os::wipe(_text);
+        throw;
+    }
 }
 
 PParseSeparatedString::~PParseSeparatedString() {
     pparse::deleteTokens(_tokens);
+    os::wipe(_text);
 }
 
 unsigned long PParseSeparatedString::numberOfStrings() { return _tokens.numberOfElements(); }

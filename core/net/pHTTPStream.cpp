@@ -14,6 +14,7 @@
 #include "os/OsError.h"
 #include "os/OsMappedFile.h"
 #include "os/OsSocket.h"
+#include "PThrow.h"
 #include "pError.h"
 #include "pSocket.h"
 
@@ -39,6 +40,21 @@ unsigned long parseLength(const char* digits) {
     errno = 0;
     const unsigned long value = strtoul(digits, nullptr, 10);
     return errno == ERANGE ? ULONG_MAX : value;
+}
+
+// A Content-Length value: digits only, blanks or tabs around them, the
+// line's CR LF after. Anything else (a sign, a second number, a letter, an
+// empty value) is no length at all.
+bool isPlainLength(const std::string& line, size_t from) {
+    size_t end = line.size();
+    if (end > from && line[end - 1] == '\n') --end;
+    if (end > from && line[end - 1] == '\r') --end;
+    while (from < end && (line[from] == ' ' || line[from] == '\t')) ++from;
+    while (end > from && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    if (from == end) return false;
+    for (size_t i = from; i < end; ++i)
+        if (!isdigit(static_cast<unsigned char>(line[i]))) return false;
+    return true;
 }
 
 // The status code after the version; a number that does not fit an int is
@@ -217,12 +233,21 @@ void pHTTPStream::_raiseReceive(unsigned long received, unsigned long remaining,
                    "[Bytes remaining for chunk]", remaining});
 }
 
+// A reply header the reader will not take: the connection is dropped and
+// the reply refused as a bad response, whatever its status said.
+void pHTTPStream::_refuseReply() {
+    disconnect();
+    throwUsageError(370, "pHTTPStream::GetObjectInfo", __FILE__, __LINE__,
+                    "pHTTPStream::GetObjectInfo():BadResponse");
+}
+
 void pHTTPStream::GetObjectInfo(bool stopAtHeaderEnd) {
     _statusLine.clear();
     _statusCode = 0;
     _lengthAnnounced = false;
     unsigned long expected = ULONG_MAX;
     unsigned long counted = 0;
+    unsigned long headerBytes = 0;
     bool headerEnded = false;
     std::string line;
     while (!(headerEnded && counted >= expected)) {
@@ -231,20 +256,30 @@ void pHTTPStream::GetObjectInfo(bool stopAtHeaderEnd) {
         const long n = _socket->recv(&byte, 1);
         if (n == 0) break;
         if (n < 0) _raiseReceive(counted, 0, &byte);
-        if (headerEnded) ++counted;
+        if (headerEnded) {
+            ++counted;
+            // Body bytes are dropped; only enough of the current line is
+            // kept to see an "</HTML>" that ends the reading.
+            if (line.size() >= kMaxHeaderBytes) line.erase(0, line.size() - 6);
+        } else if (++headerBytes > kMaxHeaderBytes) {
+            _refuseReply();
+        }
         line += byte;
         if (byte != '\n') continue;
 
         if (line.find("</HTML>") != std::string::npos) break;
         if (!headerEnded) {
             if (isHeader(line, "Content-Length")) {
-                const char* value = line.c_str() + strlen("Content-Length:");
+                const size_t at = strlen("Content-Length:");
+                if (!isPlainLength(line, at)) _refuseReply();
+                const char* value = line.c_str() + at;
                 while (*value == ' ' || *value == '\t') ++value;
-                if (isdigit(static_cast<unsigned char>(*value))) {
-                    expected = parseLength(value);
-                    _contentLength = expected;
-                    _lengthAnnounced = true;
-                }
+                const unsigned long length = parseLength(value);
+                // Two lengths that differ leave the body's end unknown.
+                if (_lengthAnnounced && length != _contentLength) _refuseReply();
+                expected = length;
+                _contentLength = length;
+                _lengthAnnounced = true;
             } else if (line == "\r\n" || line == "\n") {
                 headerEnded = true;
                 if (stopAtHeaderEnd) break;

@@ -31,6 +31,11 @@ public:
     // the close stops one byte past it, so the caller can tell.
     static constexpr unsigned long kMaxBodyLength = 1UL << 30;
 
+    // The most bytes a reply header may take, status line and empty line
+    // included (64 KiB: real servers send a few hundred). A longer header is
+    // refused as a bad response (370) instead of being kept.
+    static constexpr unsigned long kMaxHeaderBytes = 64UL * 1024;
+
     pHTTPStream();
     ~pHTTPStream();
 
@@ -53,6 +58,9 @@ public:
     // Reads the reply header: status line, content length. With
     // stopAtHeaderEnd the reading stops at the empty line; otherwise body
     // bytes are read and dropped up to the announced length or the close.
+    // A header above kMaxHeaderBytes, a Content-Length that is not a plain
+    // count, or two different lengths raise TQUsageError 370 (the
+    // connection dropped): the body's end could not be trusted.
     void GetObjectInfo(bool stopAtHeaderEnd);
     // True for a 2xx status.
     bool isStatusOK();
@@ -113,6 +121,7 @@ private:
     void _waitReadable(unsigned long received, bool withCount);
     [[noreturn]] void _raiseReceive(unsigned long received, unsigned long remaining, const char* buffer);
     void _recvToClose(char** buffer);
+    [[noreturn]] void _refuseReply();
 
     pSocket* _socket;
     sockaddr_in _remote;

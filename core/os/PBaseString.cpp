@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "OsWipe.h"
+
 PBaseStringManager::~PBaseStringManager() = default;
 
 PBaseString& PBaseString::operator=(const PBaseString& other) {
@@ -48,3 +50,12 @@ bool operator<(const PBaseString& left, const PBaseString& right) {
 bool operator>(const PBaseString& left, const PBaseString& right) {
     return left.Compare(right) > 0;
 }
+
+void PBaseString::Wipe() {
+    os::wipe(_data, _room() + 1);
+    _length = 0;
+}
+
+// Beside the string rather than with the other wipes, so that a program
+// that takes the port layer's wipes alone does not need the string.
+void os::wipe(PBaseString& secret) { secret.Wipe(); }

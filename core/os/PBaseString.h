@@ -57,6 +57,10 @@ public:
     // Keeps the first `length` bytes (no effect when already shorter).
     void Truncate(unsigned long length);
     void Empty();
+    // Zeroes all of the storage, past the length too (a text cut short in
+    // place keeps its old tail there), and leaves the string empty, its
+    // storage kept. For texts that held a secret: see os::wipe.
+    void Wipe();
 
     // C-text comparison: unsigned bytes up to the first NUL of each side.
     int Compare(const char* text) const;

@@ -1,48 +1,36 @@
 #include "PConfigLinesFed.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 #include "os/OsWipe.h"
 
 namespace {
 
-// Owns the file and the growing line buffer of one reading.
-struct Reading {
-    std::FILE* file = nullptr;
-    char* buffer = nullptr;
-    size_t capacity = 0;
-    ~Reading() {
-        if (buffer != nullptr) {
-            os::wipe(buffer, capacity);
-            std::free(buffer);
-        }
-        if (file != nullptr) std::fclose(file);
-    }
-};
-
 // Overwrites the text of one line when it goes, whether or not its
 // handler raised.
 struct WipeOnExit {
     TQString& text;
-    ~WipeOnExit() {
-        if (text.length() != 0) os::wipe(const_cast<char*>(static_cast<const char*>(text)), text.length());
-    }
+    ~WipeOnExit() { os::wipe(text); }
 };
 
 }  // namespace
 
-bool PConfigLinesFed::readFile(const char* path, const char* mode, const std::function<void()>& opened,
+// The file is read whole into one block that is wiped, never through a
+// stdio buffer, which fclose would free unwiped. The mode is kept for the
+// callers' sake: text and binary reading are the same here.
+bool PConfigLinesFed::readFile(const char* path, const char* /*mode*/, const std::function<void()>& opened,
                                const LineHandler& each) {
-    Reading reading;
-    reading.file = std::fopen(path != nullptr ? path : "", mode);
-    if (reading.file == nullptr) return false;
+    os::SecretFile file(path);
+    if (!file.isOpen()) return false;
     opened();
-    ssize_t length;
-    while ((length = ::getline(&reading.buffer, &reading.capacity, reading.file)) >= 0) {
-        TQString line(reading.buffer, static_cast<unsigned long>(length));
-        os::wipe(reading.buffer, static_cast<size_t>(length));
+    const char* bytes = file.data();
+    size_t at = 0;
+    while (at < file.size()) {
+        const char* end = static_cast<const char*>(memchr(bytes + at, '\n', file.size() - at));
+        const size_t length = end != nullptr ? static_cast<size_t>(end - (bytes + at)) + 1 : file.size() - at;
+        TQString line(static_cast<const void*>(bytes + at), static_cast<unsigned long>(length));
         WipeOnExit wipeLine{line};
+        at += length;
         each(line);
     }
     return true;

@@ -44,10 +44,9 @@ void deleteEntries(tqCollection* collection) {
     delete collection;
 }
 
-// Overwrites a text that held a secret before it is freed.
-void wipeText(TQString& text) {
-    if (text.length() != 0) os::wipe(const_cast<char*>(static_cast<const char*>(text)), text.length());
-}
+// Overwrites a text that held a secret before it is freed, all of its
+// storage (a stripped text keeps its old tail there).
+void wipeText(TQString& text) { os::wipe(text); }
 
 }  // namespace
 
@@ -118,8 +117,11 @@ void TQDatastoreFed::_handleEnvLine(const TQString& text, const TQString& key, T
     wipeText(decoded);
     if (pair.numberOfStrings() < 2) vloRaiseCore<TQUsageError>(303, FUNCTION, __FILE__, __LINE__, "");
     _connectInfoUserId = pair.string(1);
+    TQString found = pair.string(2);
+    // Set in place: an assignment would hand back one more copy.
     wipeText(password);
-    password = pair.string(2);
+    password.SetString(found.GetString(), found.GetLength());
+    wipeText(found);
 }
 
 TQString TQDatastoreFed::_getConnectInfo(const char* name) {
@@ -141,7 +143,13 @@ TQString TQDatastoreFed::_getConnectInfo(const char* name) {
                 readFile();
             } else {
                 if (_debugEnabled != 0) _log->debug(TQString("Obtaining the connect info via file ") + _envURL);
-                url.getContentToBuffer();
+                struct WipeContent {
+                    TQURL& url;
+                    char* content;
+                    ~WipeContent() {
+                        if (content != nullptr) os::wipe(content, url.getContentLength());
+                    }
+                } content{url, url.getContentToBuffer()};
                 while (url.isEOBuffer() == 0) {
                     TQString line = url.getLine();
                     handle(line);

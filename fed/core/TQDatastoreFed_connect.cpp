@@ -120,7 +120,14 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
     } else {
         if (!d.tabracon) _openCatalogConnection(name, user, pass, native, CatalogAccount::own, d);
         if (_catalogDatastore->isConnected() == 0 && d.accountUndecided) {
-            _sqlPassword = _getConnectInfo(name);
+            {
+                // Taken over in place and wiped: an assignment would leave
+                // copies of the stored password.
+                TQString shared = _getConnectInfo(name);
+                os::wipe(_sqlPassword);
+                _sqlPassword.SetString(shared.GetString(), shared.GetLength());
+                os::wipe(shared);
+            }
             if (_sqlPassword.length() != 0) _sqlUserId = _connectInfoUserId;
             d.accountUndecided = false;
             _openCatalogConnection(name, _sqlUserId, _sqlPassword, "", CatalogAccount::shared, d);

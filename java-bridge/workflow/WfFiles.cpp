@@ -36,10 +36,9 @@ bool plainFileName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
 }
 
-std::vector<std::string> importArguments(const std::string& user, const std::string& password,
-                                         const std::string& vxlPath, const std::string& options,
-                                         const std::string& logPath) {
-    std::vector<std::string> argv = {"zpaimpex", "-u", user, "-p", password, "-i", vxlPath};
+std::vector<std::string> importArguments(const std::string& user, const std::string& vxlPath,
+                                         const std::string& options, const std::string& logPath) {
+    std::vector<std::string> argv = {"zpaimpex", "-u", user, "-P", "-i", vxlPath};
     size_t at = 0;
     while (at < options.size()) {
         size_t end = options.find(' ', at);
@@ -51,18 +50,21 @@ std::vector<std::string> importArguments(const std::string& user, const std::str
     return argv;
 }
 
-std::vector<std::string> exportArguments(const std::string& user, const std::string& password,
-                                         const std::string& vxlPath, const std::string& cValue,
-                                         const std::string& logPath) {
-    std::vector<std::string> argv = {"zpaimpex", "-u", user, "-p", password, "-e", vxlPath};
+std::vector<std::string> exportArguments(const std::string& user, const std::string& vxlPath,
+                                         const std::string& cValue, const std::string& logPath) {
+    std::vector<std::string> argv = {"zpaimpex", "-u", user, "-P", "-e", vxlPath};
     if (!cValue.empty()) argv.insert(argv.end(), {"-c", cValue});
     argv.insert(argv.end(), {"-l", logPath});
     return argv;
 }
 
-int runTool(const std::vector<std::string>& argv) {
+int runTool(const std::vector<std::string>& argv, const std::string& password) {
+    os::ProgramStreams streams;
+    streams.secretInput = password;
     pid_t child = 0;
-    if (os::startProgram(argv, os::ProgramStreams{}, child) != 0) return -1;
+    const int started = os::startProgram(argv, streams, child);
+    os::wipe(*streams.secretInput);
+    if (started != 0) return -1;
     return os::waitProgram(child);
 }
 
@@ -103,7 +105,7 @@ void VxlRun::importVxl(Java& j, const std::string& options, jobject result, jobj
     fwrite(text.data(), 1, text.size(), f);
     fclose(f);
     if (exists(_logPath)) remove(_logPath.c_str());
-    int code = runTool(importArguments(_user, _password, _vxlPath, options, _logPath));
+    int code = runTool(importArguments(_user, _vxlPath, options, _logPath), _password);
     if (code != 0) {
         j.call(result, "setRC", "(I)V", jint(code));
         return;
@@ -123,7 +125,7 @@ void VxlRun::exportVxl(Java& j, const std::string& cValue, jobject result, jobje
     }
     if (exists(_logPath)) remove(_logPath.c_str());
     fflush(nullptr);
-    int code = runTool(exportArguments(_user, _password, _vxlPath, cValue, _logPath));
+    int code = runTool(exportArguments(_user, _vxlPath, cValue, _logPath), _password);
     if (code != 0) {
         j.call(result, "setRC", "(I)V", jint(code));
         return;

@@ -13,17 +13,19 @@ namespace wfb {
 // "/" and no "..".
 bool plainFileName(const std::string& name);
 
-// The tool's arguments (its name first). Import options are split at
-// blanks; an empty -c value leaves out both "-c" and the value.
-std::vector<std::string> importArguments(const std::string& user, const std::string& password,
-                                         const std::string& vxlPath, const std::string& options,
-                                         const std::string& logPath);
-std::vector<std::string> exportArguments(const std::string& user, const std::string& password,
-                                         const std::string& vxlPath, const std::string& cValue,
-                                         const std::string& logPath);
+// The tool's arguments (its name first). The password is not among them:
+// "-P" has the tool read it from its standard input, as runTool hands it
+// over, so that it never shows in the process list. Import options are
+// split at blanks; an empty -c value leaves out both "-c" and the value.
+std::vector<std::string> importArguments(const std::string& user, const std::string& vxlPath,
+                                         const std::string& options, const std::string& logPath);
+std::vector<std::string> exportArguments(const std::string& user, const std::string& vxlPath,
+                                         const std::string& cValue, const std::string& logPath);
 
-// The tool's exit code; -1 when it cannot be started or did not end normally.
-int runTool(const std::vector<std::string>& argv);
+// Runs the tool with `password` on its standard input; the copies of the
+// arguments and the password are wiped. The tool's exit code; -1 when it
+// cannot be started or did not end normally.
+int runTool(const std::vector<std::string>& argv, const std::string& password);
 
 class VxlRun {
 public:

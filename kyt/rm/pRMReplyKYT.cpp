@@ -132,6 +132,7 @@ void pRMReplyKYT::clear() {
     _statusLine.clear();
     _statusCode = 0;
     _replyLength = 0;
+    _lengthSeen = false;
     _utf8 = false;
 }
 
@@ -168,13 +169,16 @@ std::string pRMReplyKYT::read(pRMByteSourceKYT& source, bool keepLength, double&
     std::string header;
     std::string line;
     bool informational = false;
+    size_t interimReplies = 0;
     _replyLength = 0;
+    _lengthSeen = false;
     _utf8 = false;
     for (;;) {
         char byte;
         if (!source.nextByte(byte)) source.endedInHeader();
         line += byte;
         if (line.size() > MAX_LINE) _refuse("Received bytes greater than length 512");
+        if (header.size() + line.size() > MAX_HEADER) _refuse("Reply header larger than 64 KB");
         if (byte != '\n') continue;
         header += line;
         const bool ended = _headerLine(line, keepLength, contentLength);
@@ -183,10 +187,13 @@ std::string pRMReplyKYT::read(pRMByteSourceKYT& source, bool keepLength, double&
         if (!ended) continue;
         if (!keepLength && _replyLength > 0) _readDocument(source);
         if (!informational) return header;
-        // The final response follows on the same connection.
+        // The final response follows on the same connection, after at most
+        // a few interim ones.
+        if (++interimReplies > MAX_INTERIM_REPLIES) _refuse("Too many interim replies");
         informational = false;
         contentLength = 0;
         _replyLength = 0;
+        _lengthSeen = false;
         _utf8 = false;
         _texts[_index(ORG_FILE_NAME)].clear();
         _statusLine.clear();
@@ -210,6 +217,9 @@ bool pRMReplyKYT::_headerLine(const std::string& line, bool& keepLength, double&
         double length = 0;
         if (!readCount(valueAfter(line, at + strlen("Content-Length: ")), length))
             _refuse("Invalid Content-Length");
+        // Two different lengths leave the body's end unknown.
+        if (_lengthSeen && length != _replyLength) _refuse("Conflicting Content-Length");
+        _lengthSeen = true;
         _replyLength = length;
         if (keepLength) contentLength = length;
         return false;

@@ -7,8 +7,8 @@
 //
 // Fields are kept whole (the status line apart, which keeps its first 63
 // characters). Numbers are read strictly: a header length that is not a
-// plain decimal count fails, and a return code that cannot be read counts
-// as a failure (-1), never as success.
+// plain decimal count fails, as do two different lengths, and a return code
+// that cannot be read counts as a failure (-1), never as success.
 #include <cstddef>
 #include <string>
 
@@ -21,6 +21,12 @@ class VLO_EXPORT pRMReplyKYT {
 public:
     // Reply header lines hold at most this many bytes, CR LF included.
     static constexpr size_t MAX_LINE = 511;
+    // A whole reply header, interim replies included, holds at most this
+    // many bytes (64 KiB; real replies take a few hundred).
+    static constexpr size_t MAX_HEADER = 64 * 1024;
+    // Interim (1xx) replies followed before the final one; one more is
+    // refused. A resource manager sends one "100 Continue" at most.
+    static constexpr size_t MAX_INTERIM_REPLIES = 4;
     // A reply document is text of a few variables; a larger one is refused.
     static constexpr double MAX_DOCUMENT = 1024.0 * 1024.0;
     static constexpr size_t STATUS_WIDTH = 63;
@@ -90,5 +96,6 @@ private:
     std::string _statusLine;
     int _statusCode;
     double _replyLength;
+    bool _lengthSeen;
     bool _utf8;
 };

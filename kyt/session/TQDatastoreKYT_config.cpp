@@ -19,6 +19,7 @@
 #include "TQSequentialCollection.h"
 #include "TQServerDefKYT.h"
 #include "TQURL.h"
+#include "os/OsWipe.h"
 #include "tqIterator.h"
 
 namespace {
@@ -40,6 +41,21 @@ struct FileCloser {
     std::FILE* file;
     ~FileCloser() {
         if (file != nullptr) std::fclose(file);
+    }
+};
+
+// Wipes a text that held part of an account when it goes out of scope.
+struct WipeOnExit {
+    TQString& text;
+    ~WipeOnExit() { os::wipe(text); }
+};
+
+// Wipes the content an address delivered when the reading ends.
+struct WipeContent {
+    TQURL& url;
+    char* content;
+    ~WipeContent() {
+        if (content != nullptr) os::wipe(content, url.getContentLength());
     }
 };
 
@@ -197,41 +213,64 @@ TQServerDefKYT* TQDatastoreKYT::getServerDef(const char* name) {
 
 // A line reads NAME=value, the value the Base64 text of "user;password" in
 // quotes or parentheses (so that its "=" padding does not split the line).
-// The pair is a secret: nothing of it is ever logged.
+// The pair is a secret: nothing of it is ever logged, and every copy made
+// on the way (the line, the value, its Base64 and decoded forms, the
+// password) is wiped when it goes, also when a parse raises.
 void TQDatastoreKYT::_handleEnvLine(const TQString& text, const TQString& wanted, TQString& result) {
     TQString line(text);
+    WipeOnExit wipeLine{line};
     line.strip();
     if (line.length() == 0) return;
     PParseSeparatedString tokens(line, '=', 1);
     if (tokens.numberOfStrings() < 2) return;
     if (upper(tokens.string(1)) != wanted) return;
     TQString value = tokens.string(2);
+    WipeOnExit wipeValue{value};
     value.strip();
     if (value.length() < 2) return;
-    const TQString encoded = value.subString(2, value.length() - 2);
+    TQString encoded = value.subString(2, value.length() - 2);
+    WipeOnExit wipeEncoded{encoded};
     PBase64 base64;
     TQString decoded = base64.decode(encoded);
+    WipeOnExit wipeDecoded{decoded};
     PParseSeparatedString pair(decoded, ';', 1);
     // A value without a password is no connect user.
     if (pair.numberOfStrings() < 2) return;
     _connectUserID = pair.string(1);
-    result = pair.string(2);
+    TQString password = pair.string(2);
+    WipeOnExit wipePassword{password};
+    // Set in place: an assignment would hand back one more copy.
+    os::wipe(result);
+    result.SetString(password.GetString(), password.GetLength());
 }
 
 TQString TQDatastoreKYT::processKYTENV(const char* dsName) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::processKYTENV(const char* dsName)", [&] {
         const TQString wanted = upper(dsName);
         TQString result;
+        // The file is read whole into a block that is wiped, never through
+        // a stdio buffer; its lines go to the handler in the pieces a
+        // reading of at most 124 characters at a time gives.
         auto readFile = [&] {
-            FileCloser file{std::fopen(_envFile, "rb")};
-            if (file.file == nullptr) {
+            os::SecretFile file(_envFile);
+            if (!file.isOpen()) {
                 if (_log->isEnabled_debug())
                     _log->debug(TQString("The file specified ") + _envFile + " does not exists");
                 return;
             }
             if (_log->isEnabled_debug()) _log->debug(TQString("Obtaining the connect info via file ") + _envFile);
-            char piece[FILE_PIECE];
-            while (std::fgets(piece, sizeof piece, file.file) != nullptr) _handleEnvLine(TQString(piece), wanted, result);
+            const char* bytes = file.data();
+            size_t at = 0;
+            while (at < file.size()) {
+                size_t length = 0;
+                while (length < static_cast<size_t>(FILE_PIECE - 1) && at + length < file.size())
+                    if (bytes[at + length++] == '\n') break;
+                // A piece reads as a C text: it ends at a NUL byte.
+                TQString piece(static_cast<const void*>(bytes + at), strnlen(bytes + at, length));
+                WipeOnExit wipePiece{piece};
+                at += length;
+                _handleEnvLine(piece, wanted, result);
+            }
         };
         if (_envURL.length() != 0) {
             try {
@@ -243,8 +282,12 @@ TQString TQDatastoreKYT::processKYTENV(const char* dsName) {
                 } else {
                     if (_log->isEnabled_debug())
                         _log->debug(TQString("Obtaining the connect info via file ") + _envURL);
-                    url.getContentToBuffer();
-                    while (url.isEOBuffer() == 0) _handleEnvLine(url.getLine(), wanted, result);
+                    WipeContent content{url, url.getContentToBuffer()};
+                    while (url.isEOBuffer() == 0) {
+                        TQString line = url.getLine();
+                        WipeOnExit wipeLine{line};
+                        _handleEnvLine(line, wanted, result);
+                    }
                 }
             } catch (TQException&) {
                 // A URL or a line that cannot be read ends the reading.

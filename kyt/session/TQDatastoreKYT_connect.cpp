@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "os/OsWipe.h"
 #include "KYTConnection.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
@@ -394,7 +395,14 @@ void TQDatastoreKYT::connect(const char* datastoreName, const char* userName, co
                             _log->error(TQString("\n------------------------------------------------------------------\n") +
                                         " The above error may be expected in some certain scenarios \n" +
                                         " Trying to connect by using the connect userid from the ini file  \n");
-                        _sqlPassword = processKYTENV(N);
+                        {
+                            // Taken over in place and wiped: an assignment
+                            // would leave copies of the stored password.
+                            TQString shared = processKYTENV(N);
+                            os::wipe(_sqlPassword);
+                            _sqlPassword.SetString(shared.GetString(), shared.GetLength());
+                            os::wipe(shared);
+                        }
                         if (_sqlPassword.length() != 0) _sqlUser = _connectUserID;
                     }
                     sharedUserAllowed = 0;

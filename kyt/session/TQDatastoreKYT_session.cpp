@@ -157,6 +157,9 @@ void TQDatastoreKYT::stopTiming() {
 }
 
 void TQDatastoreKYT::startTiming() {
+    // The busy flag is read by the watchdog's close under the connection
+    // mutex, so it is written under it too, as stopTiming does.
+    PMutexWrapper lock(_connMutex, 1);
     inMethodFrameKYT(_log, "TQDatastoreKYT::startTiming()", [&] {
         if (_watchdogRunning != 0) _watchdog->startTiming();
         _timing->busy = 0;

@@ -5,6 +5,10 @@
 //   zpaimpex -u user -p password -i file [-o] -l log     import
 //   zpaimpex -u user -p password -e file [-c name] -l log export
 //
+// In place of "-p password", -P reads the password from standard input, up
+// to the end of input (one line end at its end is dropped), so that it never
+// shows in the process list.
+//
 // The definition text, one item a line (blank lines and lines starting with
 // "#" are skipped):
 //   PROCESS <name>               a process template, the rest of the line
@@ -16,6 +20,7 @@
 // refused (syntax, existing or missing process), 4 state or file not usable.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -199,7 +204,7 @@ int exportFile(sqlite3* db, const std::string& file, const std::string& only, Lo
 int main(int argc, char** argv) {
     std::string user, password, file, logPath, only;
     char mode = 0;
-    bool replace = false, cGiven = false;
+    bool replace = false, cGiven = false, passwordOnInput = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& into) {
@@ -210,6 +215,7 @@ int main(int argc, char** argv) {
         bool ok = true;
         if (a == "-u") ok = value(user);
         else if (a == "-p") ok = value(password);
+        else if (a == "-P") passwordOnInput = true;
         else if (a == "-i" || a == "-e") {
             if (mode) ok = false;
             mode = a[1];
@@ -226,6 +232,23 @@ int main(int argc, char** argv) {
     if (!mode || logPath.empty() || (mode == 'i' && cGiven) || (mode == 'e' && replace)) {
         fprintf(stderr, "zpaimpex: -i or -e, and -l, are needed\n");
         return usage;
+    }
+    if (passwordOnInput) {
+        std::string given;
+        char piece[256];
+        size_t n;
+        while ((n = fread(piece, 1, sizeof piece, stdin)) > 0) given.append(piece, n);
+        std::fill(piece, piece + sizeof piece, '\0');
+        if (!given.empty() && given.back() == '\n') given.pop_back();
+        if (!given.empty() && given.back() == '\r') given.pop_back();
+        password = given;
+        std::fill(given.begin(), given.end(), '\0');
+    }
+    // A test run names a file that receives the argument vector, one
+    // argument a line, as any local user could read it in the process list.
+    if (const char* record = getenv("ZPAIMPEXARGS"); record && *record) {
+        std::ofstream out(record, std::ios::app);
+        for (int i = 0; i < argc; ++i) out << argv[i] << '\n';
     }
     Log log(logPath);
     log.line(std::string("zpaimpex ") + (mode == 'i' ? "import " : "export ") + file);

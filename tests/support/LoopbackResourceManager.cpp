@@ -261,11 +261,17 @@ HttpReply LoopbackResourceManager::_reply(const std::string& status, const std::
         const std::string prefix = "X-Filler: ";
         head += prefix + std::string(512 - prefix.size() - 2, 'x') + kCRLF;
     }
+    if (scripted && script == RMScript::HeaderFlood)
+        for (int i = 0; i < 200; ++i) head += "X-Flood: " + std::string(500 - 11, 'f') + kCRLF;
     head += std::string("Content-Type: text/xml; charset=UTF-8") + kCRLF;
     head += std::string(scripted && script == RMScript::LowerCaseLength ? "content-length: " : "Content-Length: ") +
-            std::to_string(body.size()) + kCRLF + kCRLF;
+            std::to_string(body.size()) + kCRLF;
+    if (scripted && script == RMScript::TwoLengths) head += "Content-Length: " + std::to_string(body.size() + 8) + kCRLF;
+    head += kCRLF;
     std::string raw = head + body;
     if (scripted && script == RMScript::Continue100) raw = std::string("HTTP/1.1 100 Continue") + kCRLF + kCRLF + raw;
+    if (scripted && script == RMScript::ManyContinues)
+        for (int i = 0; i < 10; ++i) raw = std::string("HTTP/1.1 100 Continue") + kCRLF + kCRLF + raw;
     HttpReply reply = HttpReply::rawBytes(raw);
     reply.delayMs = delayMs;
     return reply;

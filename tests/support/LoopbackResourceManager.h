@@ -47,6 +47,9 @@ enum class RMScript {
     LastLineNoLF,     // the document's last variable line without its LF
     GzipEncoded,      // "Content-Encoding: gzip" on the reply
     OversizedLength,  // a retrieve announcing 4096 bytes more than it sends
+    ManyContinues,    // ten "100 Continue" replies before the reply
+    HeaderFlood,      // 200 header lines of 500 bytes (100 KB) before the length
+    TwoLengths,       // a second Content-Length line, 8 more than the first
 };
 
 struct RMRequest {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "LoopbackHttpServer.h"
@@ -207,6 +208,64 @@ TEST(TQURL, AStatusCodeThatOverflowsIsNoSuccess) {
         TQURL url(server.url("/s.ini").c_str());
         EXPECT_EQ(url.isFileFound(), 0) << status;
         EXPECT_THROW(url.getContentToBuffer(), TQException) << status;
+    }
+}
+
+// A reply header has a size limit, and its length must be one plain count:
+// a hostile peer can neither make the reader keep an endless header nor
+// choose between two ends of the body. Each refusal is a bad response.
+TEST(TQURL, HeadersPastTheLimitAndLengthsThatAreNoCountAreRefused) {
+    LoopbackHttpServer server;
+    const std::string status = "HTTP/1.1 200 OK\r\n";
+    const std::string ok = "Content-Length: 3\r\n\r\nabc";
+    // Header bytes: status line + filler line + "Content-Length: 3\r\n\r\n".
+    auto filled = [&](size_t headerBytes) {
+        const size_t fixed = status.size() + strlen("X-Fill: \r\n") + strlen("Content-Length: 3\r\n\r\n");
+        return status + "X-Fill: " + std::string(headerBytes - fixed, 'f') + "\r\n" + ok;
+    };
+    auto manyLines = [&](size_t lines) {
+        std::string reply = status;
+        for (size_t i = 0; i < lines; ++i) reply += "X-Line: " + std::string(100, 'l') + "\r\n";
+        return reply + ok;
+    };
+    struct Case {
+        std::string reply;
+        bool refused;
+        const char* what;
+    };
+    const Case cases[] = {
+        {filled(pHTTPStream::kMaxHeaderBytes), false, "a header of exactly the limit"},
+        {filled(pHTTPStream::kMaxHeaderBytes + 1), true, "one header byte too many"},
+        {status + "X-Long: " + std::string(4u << 20, 'L'), true, "one endless line"},
+        {manyLines(700), true, "many lines adding up past the limit"},
+        {status + "Content-Length: -5\r\n\r\nabcdefgh", true, "a negative length"},
+        {status + "Content-Length: +3\r\n\r\nabc", true, "a signed length"},
+        {status + "Content-Length: 3x\r\n\r\nabc", true, "a length with a letter"},
+        {status + "Content-Length: 3 4\r\n\r\nabc", true, "two numbers in one length"},
+        {status + "Content-Length: \r\n\r\nabc", true, "an empty length"},
+        {status + "Content-Length: 3\r\nContent-Length: 8\r\n\r\nabcdefgh", true, "two different lengths"},
+        {status + "Content-Length: 3\r\ncontent-length:\t3 \r\n\r\nabc", false, "the same length twice"},
+    };
+    for (const Case& c : cases) {
+        server.setDefault(HttpReply::rawBytes(c.reply));
+        TQURL url(server.url("/h.ini").c_str());
+        try {
+            const std::string content = url.getContentToBuffer();
+            EXPECT_FALSE(c.refused) << c.what;
+            EXPECT_EQ(content, "abc") << c.what;
+        } catch (const TQException& e) {
+            EXPECT_TRUE(c.refused) << c.what << ": " << e.text(0);
+            EXPECT_EQ(e.errorId(), 370u) << c.what;
+        }
+        // The existence check reads the same header and refuses it the same way.
+        TQURL head(server.url("/h.ini").c_str());
+        try {
+            EXPECT_EQ(head.isFileFound(), 1) << c.what;
+            EXPECT_FALSE(c.refused) << c.what;
+        } catch (const TQException& e) {
+            EXPECT_TRUE(c.refused) << c.what;
+            EXPECT_EQ(e.errorId(), 370u) << c.what;
+        }
     }
 }
 

@@ -19,6 +19,8 @@ public:
     // Whether a query is executing, as execute will mark it.
     static void setQueryActive(TQDatastoreFed& ds, int active) { ds._queryActive = active; }
     static std::string connectInfo(TQDatastoreFed& ds, const char* name) { return s(ds._getConnectInfo(name)); }
+    // The password as the datastore hands it back, with no copy on the way.
+    static TQString connectInfoText(TQDatastoreFed& ds, const char* name) { return ds._getConnectInfo(name); }
     static std::string connectInfoUserId(TQDatastoreFed& ds) { return s(ds._connectInfoUserId); }
 
     // The catalogue connection and a fresh session handle, as connect

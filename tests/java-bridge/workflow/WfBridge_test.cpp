@@ -3,8 +3,13 @@
 // return-code names, the lookup filters and the tool's argument vectors.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
+#include <string>
 
 #include "WfBridge.h"
 #include "WfFiles.h"
@@ -86,17 +91,31 @@ TEST(WfFilters, ANameIsOneValueWhateverItHolds) {
     }
 }
 
-TEST(WfTool, ArgumentsKeepEachPathAndSecretWhole) {
+// The password is never an argument (any local user reads those in the
+// process list): "-P" has the tool take it from its standard input.
+TEST(WfTool, ArgumentsKeepEachPathWholeAndHoldNoPassword) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(wfb::importArguments("u", "p w", "/d/a b.vxl", "", "/d/l og"),
-              (V{"zpaimpex", "-u", "u", "-p", "p w", "-i", "/d/a b.vxl", "-l", "/d/l og"}));
-    EXPECT_EQ(wfb::importArguments("u", "p", "/v", "-o  -x", "/l"),
-              (V{"zpaimpex", "-u", "u", "-p", "p", "-i", "/v", "-o", "-x", "-l", "/l"}));
-    EXPECT_EQ(wfb::exportArguments("u", "\"q\"", "/v", "", "/l"),
-              (V{"zpaimpex", "-u", "u", "-p", "\"q\"", "-e", "/v", "-l", "/l"}));
-    EXPECT_EQ(wfb::exportArguments("u", "p", "/v", "Claim 17", "/l"),
-              (V{"zpaimpex", "-u", "u", "-p", "p", "-e", "/v", "-c", "Claim 17", "-l", "/l"}));
-    EXPECT_EQ(wfb::runTool({"/nonexistent/zpaimpex"}), -1);
+    EXPECT_EQ(wfb::importArguments("u", "/d/a b.vxl", "", "/d/l og"),
+              (V{"zpaimpex", "-u", "u", "-P", "-i", "/d/a b.vxl", "-l", "/d/l og"}));
+    EXPECT_EQ(wfb::importArguments("u", "/v", "-o  -x", "/l"),
+              (V{"zpaimpex", "-u", "u", "-P", "-i", "/v", "-o", "-x", "-l", "/l"}));
+    EXPECT_EQ(wfb::exportArguments("u", "/v", "", "/l"), (V{"zpaimpex", "-u", "u", "-P", "-e", "/v", "-l", "/l"}));
+    EXPECT_EQ(wfb::exportArguments("u", "/v", "Claim 17", "/l"),
+              (V{"zpaimpex", "-u", "u", "-P", "-e", "/v", "-c", "Claim 17", "-l", "/l"}));
+    EXPECT_EQ(wfb::runTool({"/nonexistent/zpaimpex"}, "pw"), -1);
+}
+
+// What the tool reads on its standard input is the password, byte for byte,
+// then the end of input.
+TEST(WfTool, ThePasswordGoesOverStandardInput) {
+    const std::string file = ::testing::TempDir() + "wftool-input-" + std::to_string(getpid());
+    for (const std::string& password : {std::string("p w \"q\""), std::string(5000, 'x'), std::string("")}) {
+        ASSERT_EQ(wfb::runTool({"sh", "-c", "cat > \"$0\"", file}, password), 0);
+        std::ifstream in(file, std::ios::binary);
+        const std::string read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(read, password);
+    }
+    unlink(file.c_str());
 }
 
 TEST(WfTool, FileNamesStayInTheFolder) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "../session/ConnectFixture.h"
 #include "../session/DatastoreAccess.h"
@@ -63,6 +65,40 @@ TEST_F(IdleWatchdogTest, ABusyDatastoreIsNeverClosed) {
     m->commitImplicitTx();   // idle again, counted from 0
     sleepUntil(milliseconds(10000));
     EXPECT_EQ(open(), 1);
+    ds->disconnect();
+}
+
+// Twenty threads: half run the operation protocol (busy before, idle
+// after), half close the connection as the watchdog does when it finds the
+// datastore idle. The busy flag is shared by all of them; ThreadSanitizer
+// sees every access that is not under the connection mutex. Afterwards an
+// operation still finds its connection open.
+TEST_F(IdleWatchdogTest, TwentyThreadsOfCallsAndIdleClosesShareTheBusyFlag) {
+    constexpr int kThreads = 20;
+    constexpr int kRounds = 200;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                try {
+                    if (t % 2 == 0) {
+                        ds->stopTiming();
+                        ds->startTiming();
+                    } else {
+                        ds->disconnectDB();
+                    }
+                } catch (...) {
+                    ++failures;
+                }
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    ds->stopTiming();
+    EXPECT_EQ(open(), 1);
+    EXPECT_EQ(TQDatastoreKYTTestAccess::busy(*ds), 1);
+    ds->startTiming();
     ds->disconnect();
 }
 

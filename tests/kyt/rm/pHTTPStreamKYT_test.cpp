@@ -163,7 +163,8 @@ TEST_F(ExchangeTest, ReplyEdgeCases) {
         EXPECT_EQ(s->reply().text(pRMReplyKYT::RM_TIMESTAMP), "");  // the last variable is lost
         EXPECT_EQ(s->reply().text(pRMReplyKYT::UPDATED), "2024-05-06 07:08:09.1");
     }
-    for (RMScript script : {RMScript::BadUTF8, RMScript::LongLine512, RMScript::GzipEncoded}) {
+    for (RMScript script : {RMScript::BadUTF8, RMScript::LongLine512, RMScript::GzipEncoded, RMScript::ManyContinues,
+                            RMScript::HeaderFlood, RMScript::TwoLengths}) {
         rm.script(script);
         auto s = exchange();
         try {

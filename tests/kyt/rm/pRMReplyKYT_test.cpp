@@ -94,6 +94,57 @@ TEST(pRMReplyKYT, HeaderLinesOfMoreThan511BytesFail) {
     }
 }
 
+// A hostile peer can neither make the reader keep an endless header (many
+// short lines, or interim replies without end) nor choose between two ends
+// of the body.
+TEST(pRMReplyKYT, HeaderSizeInterimRepliesAndConflictingLengthsAreLimited) {
+    const std::string final = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789";
+    const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    auto interims = [&](size_t n) {
+        std::string all;
+        for (size_t i = 0; i < n; ++i) all += interim;
+        return all;
+    };
+    // Header bytes: the status line, filler lines of 100 bytes each and the
+    // length line with the empty line.
+    auto filled = [&](size_t headerBytes) {
+        const std::string status = "HTTP/1.1 200 OK\r\n", tail = "Content-Length: 10\r\n\r\n";
+        std::string header = status;
+        size_t room = headerBytes - status.size() - tail.size();
+        for (; room >= 100; room -= 100) header += "X-Fill: " + std::string(90, 'f') + "\r\n";
+        if (room > 0) header += std::string(room - 2, 'g') + "\r\n";
+        return header + tail + "0123456789";
+    };
+    struct Case {
+        std::string bytes;
+        long error;
+        const char* what;
+    };
+    const Case cases[] = {
+        {interims(pRMReplyKYT::MAX_INTERIM_REPLIES) + final, 0, "as many interim replies as allowed"},
+        {interims(pRMReplyKYT::MAX_INTERIM_REPLIES + 1) + final, 3854, "one interim reply too many"},
+        {interims(100000), 3854, "interim replies without end"},
+        {filled(pRMReplyKYT::MAX_HEADER), 0, "a header of exactly the limit"},
+        {filled(pRMReplyKYT::MAX_HEADER + 1), 3854, "one header byte too many"},
+        {interims(3) + filled(pRMReplyKYT::MAX_HEADER - 3 * interim.size() + 1), 3854,
+         "interim replies count towards the limit"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\nContent-Length: 18\r\n\r\n0123456789abcdefgh", 3854,
+         "two different lengths"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\nContent-Length: 10\r\n\r\n0123456789", 0,
+         "the same length twice"},
+        {"HTTP/1.1 100 Continue\r\nContent-Length: 4\r\n\r\n" + final, 0,
+         "a length in an interim reply is that reply's own"},
+    };
+    for (const Case& c : cases) {
+        pRMReplyKYT parser;
+        double length = 0;
+        EXPECT_EQ(readReply(parser, c.bytes, true, length), c.error) << c.what;
+        if (c.error == 0) {
+            EXPECT_EQ(length, 10) << c.what;
+        }
+    }
+}
+
 TEST(pRMReplyKYT, ContentCodingOtherThanIdentityFails) {
     for (const char* coding : {"gzip", "deflate", "br"}) {
         pRMReplyKYT parser;

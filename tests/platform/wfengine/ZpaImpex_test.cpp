@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,10 +48,13 @@ protected:
         control("sql", "INSERT INTO accounts(userid, password) VALUES('VLO_ADA', 'p w \"q\"')");
     }
 
-    int run(std::vector<std::string> arguments) {
+    // `input`, when set, is what the tool reads on its standard input.
+    int run(std::vector<std::string> arguments, std::optional<std::string> input = std::nullopt) {
         arguments.insert(arguments.begin(), std::string(ZPA_TEST_DIR) + "/bin/zpaimpex");
+        os::ProgramStreams streams;
+        streams.secretInput = input;
         pid_t child = 0;
-        EXPECT_EQ(os::startProgram(arguments, os::ProgramStreams{}, child), 0);
+        EXPECT_EQ(os::startProgram(arguments, streams, child), 0);
         return os::waitProgram(child);
     }
     int importAs(const char* password, const std::vector<std::string>& options = {}) {
@@ -121,6 +125,18 @@ TEST_F(ZpaImpexTest, RefusedRunsEndWithTheirCodeAndChangeNothing) {
         }
         EXPECT_EQ(control("rows", "SELECT count(*) FROM templates"), "0\n") << c.what;
     }
+}
+
+// -P takes the password from standard input, whole, so that it never
+// shows among the arguments; one line end after it is not part of it.
+TEST_F(ZpaImpexTest, ThePasswordMayComeOnStandardInput) {
+    spit(vxl, DEFINITION);
+    EXPECT_EQ(run({"-u", "VLO_ADA", "-P", "-i", vxl, "-l", log}, "p w"), 2) << slurp(log);
+    EXPECT_EQ(run({"-u", "VLO_ADA", "-P", "-i", vxl, "-l", log}, ""), 2) << slurp(log);
+    EXPECT_EQ(control("rows", "SELECT count(*) FROM templates"), "0\n");
+    EXPECT_EQ(run({"-u", "VLO_ADA", "-P", "-i", vxl, "-l", log}, "p w \"q\"\n"), 0) << slurp(log);
+    ASSERT_EQ(run({"-u", "VLO_ADA", "-P", "-e", dir + "out.vxl", "-l", log}, "p w \"q\""), 0) << slurp(log);
+    EXPECT_EQ(slurp(dir + "out.vxl"), DEFINITION);
 }
 
 TEST_F(ZpaImpexTest, WithoutAStateFileNothingRuns) {

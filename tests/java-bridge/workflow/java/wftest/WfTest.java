@@ -86,6 +86,10 @@ public final class WfTest {
         eq("0", s.getMessage(), "connect message without VLOWFACLOFF");
         check(s.getServiceInfo() != 0, "session handed over");
 
+        // The tool records its argument vector here: what any local user
+        // could read in the process list while it runs.
+        Path impexArgs = Paths.get(System.getenv("ZPAIMPEXARGS"));
+        Files.deleteIfExists(impexArgs);
         Result imp = new Result().with("getVXL", DEFINITION);
         s.importVXLNative("claims.vxl", "claims.log", "", "VLO_ada", "ada pw", imp, s);
         eq(0, imp.rc(), "import code");
@@ -246,6 +250,9 @@ public final class WfTest {
         eq(0, exp.rc(), "export code");
         eq(List.of("setVXL(" + DEFINITION + ")"), exp.of("setVXL"), "exported definition");
         check(Files.exists(root.resolve("out.vxl")) && Files.exists(root.resolve("out.log")), "files stay");
+        List<String> recorded = Files.readAllLines(impexArgs, StandardCharsets.UTF_8);
+        eq(2L, recorded.stream().filter(a -> a.equals("-P")).count(), "both runs take the password on their input");
+        check(recorded.stream().noneMatch(a -> a.contains("ada pw")), "no password among the arguments: " + recorded);
 
         Engine.clearCalls();
         s.disconnectNative(s);

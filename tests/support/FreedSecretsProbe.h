@@ -1,0 +1,104 @@
+#pragma once
+// A probe for secrets left in freed memory, for isolated test executables
+// only: include it in exactly one file of the executable, since it replaces
+// the global operator new and delete for the whole process. While armed,
+// every block freed through operator delete is searched for the secrets
+// before it goes, fopen calls are counted (a stdio stream keeps what it read
+// in a buffer of its own that fclose frees unwiped), and
+// freedStringBlocksWithSecret() reads back the calling thread's freed string
+// storage, as later strings would get it.
+//
+//   const std::vector<std::string> secrets = {"pw"};
+//   probe::arm(secrets);
+//   ... the code under test; wipe what the test itself keeps ...
+//   const int inStrings = probe::freedStringBlocksWithSecret();
+//   probe::disarm();
+//   EXPECT_EQ(probe::freedWithSecret(), 0);
+#include <dlfcn.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "PStringManager.h"
+#include "PStringPool.h"
+
+namespace probe {
+
+inline std::atomic<bool> g_probing{false};
+// Set up before the probe is armed, freed after it is disarmed.
+inline const std::vector<std::string>* g_secrets = nullptr;
+inline std::atomic<int> g_freedWithSecret{0};
+inline std::atomic<int> g_stdioOpens{0};
+
+inline bool holdsSecret(const void* bytes, size_t size) {
+    for (const std::string& secret : *g_secrets)
+        if (memmem(bytes, size, secret.data(), secret.size()) != nullptr) return true;
+    return false;
+}
+
+inline void arm(const std::vector<std::string>& secrets) {
+    g_secrets = &secrets;
+    g_freedWithSecret = 0;
+    g_stdioOpens = 0;
+    g_probing = true;
+}
+
+inline void disarm() { g_probing = false; }
+inline int freedWithSecret() { return g_freedWithSecret.load(); }
+inline int stdioOpens() { return g_stdioOpens.load(); }
+
+inline void* allocate(size_t size) {
+    void* p = malloc(size != 0 ? size : 1);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+
+inline void release(void* p) {
+    if (p == nullptr) return;
+    if (g_probing.load() && holdsSecret(p, malloc_usable_size(p))) ++g_freedWithSecret;
+    free(p);
+}
+
+// Takes freed blocks of every size class back from the calling thread's
+// string heap and counts those that still hold a secret.
+inline int freedStringBlocksWithSecret() {
+    PStringManager* manager = getStringManager();
+    std::vector<char*> taken;
+    int found = 0;
+    for (unsigned long size : {32, 48, 64, 96, 128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 3072, 4096}) {
+        for (int i = 0; i < 256; ++i) {
+            unsigned long granted = 0;
+            char* block = manager->allocate(size, &granted);
+            if (holdsSecret(block, granted)) ++found;
+            taken.push_back(block);
+        }
+    }
+    for (char* block : taken) manager->release(block);
+    return found;
+}
+
+}  // namespace probe
+
+void* operator new(size_t size) { return probe::allocate(size); }
+void* operator new[](size_t size) { return probe::allocate(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return malloc(size != 0 ? size : 1); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return malloc(size != 0 ? size : 1); }
+void operator delete(void* p) noexcept { probe::release(p); }
+void operator delete[](void* p) noexcept { probe::release(p); }
+void operator delete(void* p, size_t) noexcept { probe::release(p); }
+void operator delete[](void* p, size_t) noexcept { probe::release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { probe::release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { probe::release(p); }
+
+extern "C" FILE* fopen(const char* path, const char* mode) {
+    using Fopen = FILE* (*)(const char*, const char*);
+    static Fopen real = reinterpret_cast<Fopen>(dlsym(RTLD_NEXT, "fopen"));
+    if (probe::g_probing.load()) ++probe::g_stdioOpens;
+    return real(path, mode);
+}
