@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
 # runs the whole test suite; the suites that start threads also run under
-# ThreadSanitizer. The whole suite's CTest summary comes last.
+# ThreadSanitizer, and every fuzzer builds and runs briefly. The whole
+# suite's CTest summary comes last.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -14,6 +15,9 @@ cmake -S . -B "${VLO_OPT_BUILD:-build-opt}" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
 cmake --build "${VLO_OPT_BUILD:-build-opt}"
 # Every suite that starts threads, in a build of its own.
 scripts/tsan.sh
+# Every fuzzer must still build and run: a few seconds each, the libraries
+# built without sanitizers in build-fuzz.
+tests/fuzz/run-all.sh "${VLO_FUZZ_SECONDS:-3}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build" && ctest --output-on-failure -j "$(nproc)"

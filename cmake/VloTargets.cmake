@@ -63,6 +63,13 @@ endfunction()
 
 find_package(Threads REQUIRED)
 
+# Every installed library and plug-in finds the libraries it needs in its
+# own folder: a program that links only the connector whose headers it
+# includes (-Wl,--as-needed) still gets the call interface and the core
+# library, wherever the tree was installed. Targets that install elsewhere
+# (tabracmd in bin/) set their own.
+set(CMAKE_INSTALL_RPATH "\$ORIGIN")
+
 # vlo_public_headers(<umbrella> HEADERS <files...> [PRIVATE <names...>]
 #                    [DESTINATION <folder under include/>]): installs a
 # library's public headers and records each with its library's umbrella, for

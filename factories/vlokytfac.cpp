@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "TQDatastoreKYT.h"
+#include "TQImageKYT.h"
 #include "TQLobKYT.h"
+#include "TQStreamKYT.h"
+#include "TQTextKYT.h"
+#include "TQVideoStreamKYT.h"
 
 #define VLO_FACTORY_ENTRY extern "C" __attribute__((visibility("default")))
 
@@ -16,7 +20,12 @@ VLO_FACTORY_ENTRY void* createObject(const char* className) {
     if (is(className, "TQDatastoreKYT")) return static_cast<tqDatastore*>(new TQDatastoreKYT());
     // A content object made here belongs to no datastore yet: createDDO
     // binds it.
+    // The caller reads every content object as a TQLobKYT.
     if (is(className, "TQLobKYT")) return new TQLobKYT(nullptr, "");
+    if (is(className, "TQTextKYT")) return static_cast<TQLobKYT*>(new TQTextKYT());
+    if (is(className, "TQImageKYT")) return static_cast<TQLobKYT*>(new TQImageKYT());
+    if (is(className, "TQStreamKYT")) return static_cast<TQLobKYT*>(new TQStreamKYT());
+    if (is(className, "TQVideoStreamKYT")) return static_cast<TQLobKYT*>(new TQVideoStreamKYT());
     return nullptr;
 }
 

@@ -418,8 +418,9 @@ TQString unsignedType(short type) { return TQString(static_cast<unsigned short>(
 
 [[noreturn]] void badPatron(short type, const char* name, bool withName, const char* function) {
     TQString appended = TQString(": patron type = ") + unsignedType(type);
+    // Only the text of a type out of range closes with a bracket.
     if (withName) appended += TQString(": user id = ") + orEmpty(name);
-    appended += "]";
+    else appended += "]";
     throwUsageError(303, function, __FILE__, __LINE__, appended);
 }
 

@@ -10,7 +10,7 @@ TQImageKYT::TQImageKYT(TQDatastoreKYT* ds) : TQLobKYT(ds) { _setup(); }
 TQImageKYT::TQImageKYT(TQDatastoreKYT* ds, TQByteArray* content) : TQLobKYT(ds, content) { _setup(); }
 
 void TQImageKYT::_setup() {
-    tqXDO::setClassName("TQImageKYT");
+    tqResource::setClassName("TQImageKYT");
     _getResourceMeta()->setObjectType(3);
 }
 

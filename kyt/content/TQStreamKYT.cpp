@@ -32,7 +32,7 @@ TQStreamKYT::TQStreamKYT(TQDatastoreKYT* ds) : TQLobKYT(ds) { _setup(); }
 TQStreamKYT::TQStreamKYT(TQDatastoreKYT* ds, TQByteArray* content) : TQLobKYT(ds, content) { _setup(); }
 
 void TQStreamKYT::_setup() {
-    tqXDO::setClassName("TQStreamKYT");
+    tqResource::setClassName("TQStreamKYT");
     _getResourceMeta()->setObjectType(4);
 }
 

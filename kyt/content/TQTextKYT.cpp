@@ -13,7 +13,7 @@ TQTextKYT::TQTextKYT(TQDatastoreKYT* ds) : TQLobKYT(ds) { _setup(); }
 TQTextKYT::TQTextKYT(TQDatastoreKYT* ds, TQByteArray* content) : TQLobKYT(ds, content) { _setup(); }
 
 void TQTextKYT::_setup() {
-    tqXDO::setClassName("TQTextKYT");
+    tqResource::setClassName("TQTextKYT");
     _getResourceMeta()->setObjectType(2);
     _textSearchableFlag = 1;
     _getResourceMeta()->setTextSearchable(1);

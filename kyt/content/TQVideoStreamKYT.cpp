@@ -8,7 +8,7 @@ TQVideoStreamKYT::TQVideoStreamKYT() : TQStreamKYT() { _setup(); }
 TQVideoStreamKYT::TQVideoStreamKYT(TQDatastoreKYT* ds) : TQStreamKYT(ds) { _setup(); }
 TQVideoStreamKYT::TQVideoStreamKYT(TQDatastoreKYT* ds, TQByteArray* content) : TQStreamKYT(ds, content) { _setup(); }
 
-void TQVideoStreamKYT::_setup() { tqXDO::setClassName("TQVideoStreamKYT"); }
+void TQVideoStreamKYT::_setup() { tqResource::setClassName("TQVideoStreamKYT"); }
 
 tqXDO* TQVideoStreamKYT::cloneSkeleton() {
     auto* ds = dynamic_cast<TQDatastoreKYT*>(getDatastore());

@@ -9,6 +9,9 @@
 #include "PRoutingGuardKYT.h"
 #include "PRoutingLookupKYT.h"
 #include "TQDDO.h"
+// The templates hand the manager's datastore to TQDDO as a tqDatastore:
+// the conversion needs the whole class where the template is defined.
+#include "TQDatastoreKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQPid.h"
 #include "TQPidKYT.h"

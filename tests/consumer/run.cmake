@@ -5,8 +5,9 @@
 # Installs the tree into a fresh prefix, builds the consumer project beside
 # this script against that prefix alone (find_package(vlo)), and runs the
 # relational sample to its end. The sample finds its client library and
-# catalogues next to the installed core library, not in the build tree. The
-# installed command processor must run from bin/ as well.
+# catalogues next to the installed core library, not in the build tree. It
+# then builds each umbrella's program with plain compiler flags and starts
+# it. The installed command processor must run from bin/ as well.
 
 function(step what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -31,6 +32,26 @@ message("${output}")
 if(NOT output MATCHES "disconnected\n$")
   message(FATAL_ERROR "The relational sample stopped before its end")
 endif()
+
+# Plain compiler flags as the README shows, each umbrella's program linking
+# only the libraries whose headers it includes. --as-needed goes before the
+# libraries so that it drops what the program does not call: the libraries
+# those need must then be found through the installed libraries' own run
+# path, not through the program's.
+separate_arguments(flag_list UNIX_COMMAND "${FLAGS}")
+set(libs_vlolu vlolu8171d)
+set(libs_vloludbci vloludbci8171d vlolu8171d)
+set(libs_vlokyt vlokyt8171d vlolu8171d)
+set(libs_vlotabra vlotabra8171d vlolu8171d)
+set(libs_vlofed vlofed8171d vlolu8171d)
+foreach(umbrella vlolu vloludbci vlokyt vlotabra vlofed)
+  set(program "${WORK_DIR}/plain_${umbrella}")
+  list(TRANSFORM libs_${umbrella} PREPEND "-l" OUTPUT_VARIABLE link)
+  step("Building ${umbrella} with plain flags" ${LAUNCHER} ${CXX} -std=c++20 ${flag_list}
+    "${CMAKE_CURRENT_LIST_DIR}/uses_${umbrella}.cpp" -o "${program}"
+    "-I${prefix}/include" "-L${prefix}/lib" -Wl,--as-needed ${link} "-Wl,-rpath,${prefix}/lib")
+  step("Starting the plain-flags ${umbrella} program" "${program}")
+endforeach()
 
 set(tabracmd ${CMAKE_COMMAND} -E env "TABRACLI_DATASOURCES=${WORK_DIR}/registry" "${prefix}/bin/tabracmd" tabra)
 step("Running the installed tabracmd" ${tabracmd} create database CONSUMERDB file consumer.sqlite)

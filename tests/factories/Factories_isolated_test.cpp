@@ -70,4 +70,18 @@ TEST_F(FactoryTest, MainPluginMakesDatastoresAndContentObjects) {
     EXPECT_EQ(withConfig(kyt)(nullptr, ""), nullptr);
 }
 
+TEST_F(FactoryTest, MainPluginMakesEveryContentClassUnderItsOwnName) {
+    PDSFactory kyt("vlokytfac8171d");
+    for (const char* name : {"TQTextKYT", "TQImageKYT", "TQStreamKYT", "TQVideoStreamKYT"}) {
+        std::unique_ptr<tqResource> made(static_cast<tqResource*>(create(kyt)(name)));
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_EQ(made->protocol(), 13) << name;
+        EXPECT_EQ(made->getDatastore(), nullptr) << name;
+        EXPECT_EQ(std::string(static_cast<const char*>(made->getClassName())), name);
+        EXPECT_EQ(withConfig(kyt)(name, ""), nullptr) << name;
+    }
+    for (const char* other : {"tqtextkyt", "TQVideoStream", "TQImageKYT "})
+        EXPECT_EQ(create(kyt)(other), nullptr) << other;
+}
+
 }  // namespace

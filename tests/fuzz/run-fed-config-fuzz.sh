@@ -10,11 +10,15 @@ source "$(dirname "$0")/fuzz-common.sh"
 # The core library, the relational connector and the SQL/CLI stand-in come
 # as built; the federated connector's own sources are compiled into the
 # fuzzer with the sanitizers.
-fuzz_libraries vlolu8171d vlotabra8171d vlomsgfed8171d vlomsg8171d tabracli vlosqlcli vloparmblock
+fuzz_libraries vlolu8171d vlotabra8171d vlokyt8171d vlomsgfed8171d vlomsgls8171d vlomsg8171d tabracli vlosqlcli vloparmblock
+# The connector's administration and access control use the main
+# connector's definitions, as the library does.
 fuzz_compile fed_config_fuzz \
   $(printf -- ' -I%s' "$repo"/fed/*/) -I"$repo/tabra" -I"$repo/platform/tabracli" -I"$repo/sqlcli" \
-  -I"$repo/parmblock" "$here/fed_config_fuzz.cpp" "$repo"/fed/*/*.cpp \
-  "$build/sqlcli/libvlosqlcli.a" "$build/parmblock/libvloparmblock.a" -lvlotabra8171d -lvlolu8171d -ltabracli
+  -I"$repo/parmblock" -I"$repo/kyt" $(printf -- ' -I%s' "$repo"/kyt/*/) -I"$repo/vlodbci" \
+  "$here/fed_config_fuzz.cpp" "$repo"/fed/*/*.cpp \
+  "$build/sqlcli/libvlosqlcli.a" "$build/parmblock/libvloparmblock.a" -lvlotabra8171d -lvlokyt8171d \
+  -lvloludbci8171d -lvlolu8171d -ltabracli
 
 corpus="$build/fuzz/fed-config-corpus"
 mkdir -p "$corpus"

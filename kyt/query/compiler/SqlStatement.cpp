@@ -189,8 +189,10 @@ void SqlStatementWithSetOperator::merge(SqlStatement* source, LogicalOrSetExpres
 }
 
 long SqlStatementWithSetOperator::interExcept() {
-    // Exact comparisons: only the keywords written in capitals count here.
-    long found = *setOperator == "INTERSECT" || *setOperator == "EXCEPT" || left->interExcept() == 1 ||
+    // The keyword as the query wrote it: "intersect" is as much an
+    // INTERSECT as in capitals, and printing already reads it so.
+    const char* op = static_cast<const char*>(*setOperator);
+    long found = equalsIgnoreCase(op, "INTERSECT") || equalsIgnoreCase(op, "EXCEPT") || left->interExcept() == 1 ||
                  right->interExcept() == 1;
     debugResult("SQLSTATEMENTWITHSETOPERATOR::INTEREXCEPT()", "result: %ld", found);
     return found;

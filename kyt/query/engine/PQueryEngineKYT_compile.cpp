@@ -148,11 +148,16 @@ TQString PQueryEngineKYT::sqlString() {
             cleanUpTrees();
             deleteQueryParts();
             deleteMarkers();
+            // Nothing of an earlier query may outlive a compile of another
+            // one: a failed compile leaves no SQL text at all.
+            _sqlString = "";
+            _orderByString = "";
             _markers = new PVector(10, 10);
             auto takeOver = [&] {
                 xqpeRemoveLexer();
                 if (_treeObjects == nullptr) _treeObjects = QEClassInstance::DetachForCurrentThread();
                 else QEClassInstance::deleteInstanceList(QEClassInstance::DetachForCurrentThread());
+                _orderByString = "";
             };
             try {
                 _translate();
@@ -188,7 +193,15 @@ TQString PQueryEngineKYT::sqlString() {
                                     "SELECT DISTINCT '' AS ITEMID, '' AS COMPONENTID, 0 AS VERSIONID, 0 AS "
                                     "COMPONENTTYPEID, 0 AS ITEMTYPEID FROM ") +
                                 getFictitiousTableName() + " WHERE 1 = 2";
-            parseRawQuery();
+            try {
+                parseRawQuery();
+            } catch (...) {
+                _rawSqlString = "";
+                _sqlString = "";
+                _orderByString = "";
+                deleteQueryParts();
+                throw;
+            }
         }
         _debug(scope, [&] { return TQString("sqlString: << ") + _sqlString + " >> "; });
         return _sqlString;

@@ -210,7 +210,14 @@ TEST(TQThirdPartyServerDef, StoresWhatIsSet) {
         {&TQThirdPartyServerDef::getUpdateDate, &TQThirdPartyServerDef::setUpdateDate},
         {&TQThirdPartyServerDef::getUserId, &TQThirdPartyServerDef::setUserId},
     };
-    // Each text lands in its own field.
-    for (size_t i = 0; i < std::size(texts); ++i) (def.*texts[i].set)(TQString(static_cast<long>(i)));
-    for (size_t i = 0; i < std::size(texts); ++i) EXPECT_STREQ((def.*texts[i].get)(), TQString(static_cast<long>(i))) << i;
+    // Each text lands in its own field. Range loops: g++ 12 at -O2 with the
+    // sanitizers takes an indexed call through a member pointer for a read
+    // of an uninitialised index.
+    long n = 0;
+    for (const auto& text : texts) (def.*text.set)(TQString(n++));
+    n = 0;
+    for (const auto& text : texts) {
+        EXPECT_STREQ((def.*text.get)(), TQString(n)) << n;
+        ++n;
+    }
 }

@@ -206,4 +206,29 @@ TEST_F(AuthorizationTest, AdministrationRefusesSystemCodesAndFailuresReadAsTheBa
     }
 }
 
+TEST_F(AuthorizationTest, ABadPatronTypeNamesTheTypeAndOnlyAnOutOfRangeOneClosesItsBracket) {
+    struct Case {
+        bool update;
+        short type;
+        const char* ending;
+    } cases[] = {
+        {false, 3, ": patron type = 3]"},
+        {true, 3, ": patron type = 3]"},
+        {true, 2, ": patron type = 2: user id = BOB"},
+    };
+    for (const Case& c : cases) {
+        try {
+            if (c.update) mgmt->updateACLRule(1501, "BOB", c.type, 5);
+            else mgmt->addACLRule(1501, "BOB", c.type, 5);
+            ADD_FAILURE() << c.ending;
+        } catch (const TQUsageError& e) {
+            EXPECT_EQ(e.errorId(), 303u);
+            std::string text = e.text(0);
+            text.erase(text.find_last_not_of(' ') + 1);  // the catalogue's closing blank
+            ASSERT_GE(text.size(), std::string(c.ending).size()) << text;
+            EXPECT_EQ(text.substr(text.size() - std::string(c.ending).size()), c.ending) << text;
+        }
+    }
+}
+
 }  // namespace

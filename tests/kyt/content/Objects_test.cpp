@@ -72,6 +72,29 @@ TEST(ObjectFactory, ThePlugInMakesTheFourClasses) {
     dlclose(library);
 }
 
+// The tqXDO side and the resource side keep a name each; both must follow
+// the most derived class, also in a skeleton.
+TEST(ContentClassName, EachClassAndItsSkeletonAnswerTheirOwnNameOnBothSides) {
+    std::unique_ptr<TQLobKYT> objects[] = {std::make_unique<TQTextKYT>(), std::make_unique<TQImageKYT>(),
+                                           std::make_unique<TQStreamKYT>(), std::make_unique<TQVideoStreamKYT>()};
+    const char* names[] = {"TQTextKYT", "TQImageKYT", "TQStreamKYT", "TQVideoStreamKYT"};
+    auto sides = [](TQLobKYT& object) {
+        tqXDO& xdo = object;
+        tqResource& resource = object;
+        return std::vector<std::string>{static_cast<const char*>(xdo.getClassName()),
+                                        static_cast<const char*>(resource.getClassName()),
+                                        static_cast<const char*>(object.tqXDO::getClassName()),
+                                        static_cast<const char*>(object.tqResource::getClassName())};
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        const std::vector<std::string> want(4, names[i]);
+        EXPECT_EQ(sides(*objects[i]), want) << names[i];
+        std::unique_ptr<TQLobKYT> skeleton(dynamic_cast<TQLobKYT*>(objects[i]->cloneSkeleton()));
+        ASSERT_NE(skeleton, nullptr) << names[i];
+        EXPECT_EQ(sides(*skeleton), want) << names[i] << " skeleton";
+    }
+}
+
 TEST_F(ObjectsTest, TextSettersQueueOneAttributeEachAndTheModelIsNotAvailable) {
     TQTextKYT text(ds);
     EXPECT_EQ(text.getTextSearchableFlag(), 1);

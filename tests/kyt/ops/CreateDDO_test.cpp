@@ -16,11 +16,15 @@
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDDO.h"
 #include "TQFolder.h"
+#include "TQImageKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
 #include "TQParts.h"
 #include "TQPidKYT.h"
+#include "TQStreamKYT.h"
+#include "TQTextKYT.h"
+#include "TQVideoStreamKYT.h"
 #include "TQNVPair.h"
 #include "tqAttrMapping.h"
 #include "tqEntityDef.h"
@@ -296,6 +300,31 @@ TEST_F(ContentObjectTest, PlugInLoadsOnceForTwoContentObjects) {
     TQPidKYT pid(*dynamic_cast<const TQPidKYT*>(first->getPidObject()));
     EXPECT_EQ(pid.getObjectType(), TQString("Photo"));
     EXPECT_EQ(pid.getComponentTypeId(), TQString("1200"));
+}
+
+// Through the connector's own plug-in, as an application gets them.
+TEST_F(ContentObjectTest, TheConnectorsPlugInMakesEachContentClass) {
+    struct Case {
+        const char* name;
+        bool (*is)(TQDDO*);
+    } cases[] = {
+        {"TQTextKYT", [](TQDDO* d) { return dynamic_cast<TQTextKYT*>(d) != nullptr; }},
+        {"TQImageKYT", [](TQDDO* d) { return dynamic_cast<TQImageKYT*>(d) != nullptr; }},
+        {"TQStreamKYT", [](TQDDO* d) { return dynamic_cast<TQStreamKYT*>(d) != nullptr; }},
+        {"TQVideoStreamKYT", [](TQDDO* d) { return dynamic_cast<TQVideoStreamKYT*>(d) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        xdoClass(c.name);
+        std::unique_ptr<TQDDO> made(ds().createDDO("Photo", 4));
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_TRUE(c.is(made.get())) << c.name;
+        auto* resource = dynamic_cast<tqResource*>(made.get());
+        ASSERT_NE(resource, nullptr) << c.name;
+        EXPECT_EQ(std::string(static_cast<const char*>(resource->getClassName())), c.name);
+        EXPECT_EQ(made->getDatastore(), &ds()) << c.name;
+        TQPidKYT pid(*dynamic_cast<const TQPidKYT*>(made->getPidObject()));
+        EXPECT_EQ(pid.getObjectType(), TQString("Photo")) << c.name;
+    }
 }
 
 TEST_F(ContentObjectTest, UnknownClassAndFailedLoadAreReported) {

@@ -111,6 +111,32 @@ TEST_F(EngineMarkers, DamagedMarkersAreRefused) {
     EXPECT_EQ(parts()[0].first, "A(");
 }
 
+// A compile that fails leaves no SQL text, order-by text or query parts of
+// the query compiled before it.
+TEST(EngineResult, AFailedCompileKeepsNothingOfThePreviousQuery) {
+    querycat::QueryCatalogue cat;
+    querycat::QueryCatalogue::standard(cat);
+    KYTDBType kind(0);
+    PQueryEngineKYT qe(nullptr, &kind, &cat);
+    auto expectEmpty = [&](const char* after) {
+        EXPECT_EQ(PQueryEngineTestAccessKYT::sql(qe), "") << after;
+        EXPECT_EQ(str(qe.getOrderByString()), "") << after;
+        long n = 0;
+        EXPECT_EQ(qe.getQueryParts(n), nullptr) << after;
+        EXPECT_EQ(n, 0) << after;
+    };
+    const char* sorted = "//Journal SORTBY (@Title)";
+    // A query the translation refuses, and one the scanner refuses.
+    for (const char* failing : {"/Journal/@Title", "/Journal[@Title = \"x]"}) {
+        ASSERT_NE(str(qe.process(sorted)), "");
+        ASSERT_NE(str(qe.getOrderByString()), "");
+        EXPECT_NE(queryErrorOf([&] { qe.process(failing); }).id, 0) << failing;
+        expectEmpty(failing);
+    }
+    // The next compile starts afresh.
+    EXPECT_NE(str(qe.process(sorted)), "");
+}
+
 TEST_F(EngineMarkers, MarkerDump) {
     MarkerInfo* m = addMarkers(1)[0];
     m->itemTypeId = 1001;

@@ -94,7 +94,11 @@ TEST_F(SqlCombination, QuestionsTheTranslationsAsk) {
     SqlPrimitiveStatement* a = select(j, new SqlLogicalTautology());
     SqlPrimitiveStatement* none = new SqlPrimitiveStatement(nullptr, new SqlFrom(new PVector(10, 0)), nullptr, 0);
 
-    EXPECT_EQ((new SqlStatementWithSetOperator(a, new TQString("intersect"), a))->interExcept(), 0);
+    // The keywords count in any case; another operator does not.
+    for (const char* op : {"INTERSECT", "intersect", "Intersect", "EXCEPT", "except", "eXcept"})
+        EXPECT_EQ((new SqlStatementWithSetOperator(a, new TQString(op), a))->interExcept(), 1) << op;
+    for (const char* op : {"UNION", "union", "INTERSECTS", "EXCEPTION"})
+        EXPECT_EQ((new SqlStatementWithSetOperator(a, new TQString(op), a))->interExcept(), 0) << op;
     auto* deep = new SqlStatementWithSetOperator(
         a, new TQString("UNION"), new SqlStatementWithSetOperator(a, new TQString("EXCEPT"), a));
     EXPECT_EQ(deep->interExcept(), 1);
