@@ -11,6 +11,7 @@
 
 #include "TQException.h"
 #include "vlofed.h"
+#include "TQDDO.h"
 #include "TQTimestamp.h"
 #include "tqCollection.h"
 #include "tqEntityDef.h"
