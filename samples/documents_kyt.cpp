@@ -1,0 +1,56 @@
+// Shows the main connector at work on the embedded stand-ins.
+#include <stdlib.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "Setup.h"
+#include "TabraDataSources.h"
+#include "vlokyt.h"
+
+int main() {
+    char folder[] = "/tmp/vlo-docs-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    const std::string dir = folder;
+    tabracli::DataSources::setFolder(dir + "/registry");
+    libserver::SetUp s;
+    s.alias = "DOCLIB";
+    s.file = dir + "/doclib.sqlite";
+    s.admin = "editor";
+    s.adminPassword = "sample-only";
+    s.rmPort = 1;
+    s.clientRoot = dir + "/client";
+    libserver::setUpLibraryServer(s);
+    setenv("ORVANELUROOT", s.clientRoot.c_str(), 1);
+    std::cout << "library server DOCLIB in " << folder << "\n";
+    try {
+        TQDatastoreKYT ds;
+        ds.connect("DOCLIB", "editor", "sample-only", "");
+        std::cout << "connected as " << ds.userName() << "\n";
+        TQAttrDefKYT title(&ds);
+        title.setName("Title");
+        title.setType(1);
+        title.setSize(80);
+        title.add();
+        TQAttrDefKYT pages(&ds);
+        pages.setName("Pages");
+        pages.setType(4);
+        pages.add();
+        std::cout << "defined attributes\n";
+        TQItemTypeDefKYT type(&ds);
+        type.setName("Report");
+        type.setClassification(0);
+        auto* def = static_cast<TQDatastoreDefKYT*>(ds.datastoreDef());
+        std::unique_ptr<TQAttrDefKYT> t(def->retrieveAttr("Title"));
+        type.addAttr(new TQAttrDefKYT(*t));
+        type.add();
+        std::cout << "defined item type Report " << type.getItemTypeId() << "\n";
+        ds.disconnect();
+        std::cout << "disconnected\n";
+    } catch (const TQException& e) {
+        std::cerr << "failed: " << e.errorId() << " " << e.text(0) << "\n";
+        return 1;
+    }
+    return 0;
+}
