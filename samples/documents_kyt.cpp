@@ -46,6 +46,31 @@ int main() {
         type.addAttr(new TQAttrDefKYT(*t));
         type.add();
         std::cout << "defined item type Report " << type.getItemTypeId() << "\n";
+        std::vector<std::unique_ptr<TQDDO>> docs;
+        for (const char* name : {"Annual report", "Audit", "Minutes"}) {
+            docs.emplace_back(ds.createDDO("Report", 0));
+            TQDDO& d = *docs.back();
+            d.setData(d.dataId("ATTR", "Title"), TQAny(TQString(name)));
+            d.add();
+            std::cout << "added " << TQPidKYT(*static_cast<const TQPidKYT*>(d.getPidObject())).getItemId() << "\n";
+        }
+        {
+            std::unique_ptr<tqResultSetCursor> cursor(ds.execute("/Report[@Title LIKE \"A%\"]", 7, nullptr));
+            while (TQDDO* f = cursor->fetchNext()) {
+                std::unique_ptr<TQDDO> found(f);
+                found->retrieve();
+                std::cout << "found " << static_cast<TQString>(found->getDataByName("Title")) << "\n";
+            }
+        }
+        docs[1]->setData(docs[1]->dataId("ATTR", "Title"), TQAny(TQString("Audit 2026")));
+        docs[1]->update();
+        std::cout << "updated\n";
+        TQDatastoreExtKYT* ext = static_cast<TQDatastoreExtKYT*>(ds.getExtension("DATASTORE_EXTENSION"));
+        ext->checkOut(docs[0].get());
+        ext->checkIn(docs[0].get());
+        std::cout << "checked out and in\n";
+        docs[2]->del();
+        std::cout << "deleted\n";
         ds.disconnect();
         std::cout << "disconnected\n";
     } catch (const TQException& e) {

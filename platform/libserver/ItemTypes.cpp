@@ -5,6 +5,7 @@
 #include "ItemTypes.h"
 
 #include <cstdio>
+#include <set>
 
 namespace libserver {
 
@@ -145,7 +146,8 @@ void defineItemType(Call& call) {
 
 // The attributes of a component-type define (block at parameter 24): each
 // starts with element 16 (attribute id), then its group (36), sequence
-// number (94) and flags (17).
+// number (94) and flags (17), and ends with its reference's delete rule
+// (131); a reference in between may carry ids of its own.
 struct SentAttr {
     long attrId = 0, groupId = 0, sequence = 0, flags = 0, min = 0, max = 0;
     short defaultType = 0;
@@ -154,22 +156,23 @@ struct SentAttr {
 
 std::vector<SentAttr> sentAttrs(Call& call, int clobParam) {
     std::vector<SentAttr> out;
-    bool flagSeen = false;
+    bool expectNew = true;
+    std::set<int16_t> seen;   // an attribute's own elements come first; a reference repeats some
     for (const Element& e : requestElements(call, clobParam)) {
-        if (e.id == 16) {
+        if (e.id == 131) expectNew = true;
+        if (e.id == 16 && expectNew) {
+            expectNew = false;
             out.emplace_back();
             out.back().attrId = e.asLong();
-            flagSeen = false;
+            seen.clear();
             continue;
         }
-        if (out.empty()) continue;
+        if (out.empty() || !seen.insert(e.id).second) continue;
         SentAttr& a = out.back();
         if (e.id == 36) a.groupId = e.asLong();
         else if (e.id == 94) a.sequence = e.type == 2 || e.type == 502 ? e.asShort() : e.asLong();
-        else if (e.id == 17 && !flagSeen) {
-            a.flags = e.asShort();
-            flagSeen = true;
-        } else if (e.id == 30) a.defaultType = e.asShort();
+        else if (e.id == 17) a.flags = e.asShort();
+        else if (e.id == 30) a.defaultType = e.asShort();
         else if (e.id == 34) a.min = e.asLong();
         else if (e.id == 35) a.max = e.asLong();
         else if (e.id == 31) a.defaultValue = untilZero(e.value);
@@ -215,11 +218,7 @@ void defineCompType(Call& call) {
         addRow(call, 5, owner, {num(owner), num(owner), num(id), num(1), txt(sessionUser(call)), txt(now())});
         keepName(call, kClassCompType, id, name);
         keepName(call, kClassCompView, id, name);
-        const std::string table = tableOf(id);
-        exec(call, "CREATE TABLE IF NOT EXISTS " + table +
-                       " (ITEMID CHAR(26) NOT NULL, COMPONENTID CHAR(18) NOT NULL, VERSIONID SMALLINT NOT NULL,"
-                       " PARENTCOMPID CHAR(18), SEMANTICTYPE INTEGER, ACLCODE INTEGER, LASTCHANGEDTS TIMESTAMP,"
-                       " PRIMARY KEY (ITEMID, COMPONENTID, VERSIONID))");
+        ensureItemTable(call, id);
         addAttrRows(call, owner, id, attrs);
     } else if (action == 2) {
         query(call, "UPDATE LS_ITSET SET C2 = ? WHERE SETNO IN (1, 3) AND C3 = ?", {txt(textParam(call, 13)), num(id)});
@@ -273,6 +272,14 @@ void getItemType(Call& call) {
 }
 
 }  // namespace
+
+void ensureItemTable(Call& call, long compTypeId) {
+    exec(call, "CREATE TABLE IF NOT EXISTS " + tableOf(compTypeId) +
+                   " (ITEMID CHAR(26) NOT NULL, COMPONENTID CHAR(18) NOT NULL, VERSIONID SMALLINT NOT NULL,"
+                   " PARENTCOMPID CHAR(18), SEMANTICTYPE INTEGER, ACLCODE INTEGER, CREATETS TIMESTAMP,"
+                   " CREATEUSERID CHAR(32), LASTCHANGEDTS TIMESTAMP, LASTCHANGEDUSERID CHAR(32),"
+                   " PRIMARY KEY (ITEMID, COMPONENTID))");
+}
 
 std::string tableOf(long compTypeId) {
     char name[32];

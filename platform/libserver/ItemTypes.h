@@ -12,6 +12,8 @@ namespace libserver {
 
 // The table of a component type's items, as the query compiler names it.
 std::string tableOf(long compTypeId);
+// Makes the table with its system columns when it is missing.
+void ensureItemTable(Call& call, long compTypeId);
 
 // The component type of a component view (a base view has its type's id).
 long compTypeOfView(Call& call, long viewId);

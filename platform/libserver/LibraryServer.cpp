@@ -1,5 +1,7 @@
 #include "LibraryServer.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -172,6 +174,13 @@ void ensureSchema(sqlite3* db) {
         "CREATE TABLE IF NOT EXISTS NLSLANG(CODE TEXT PRIMARY KEY, NAME TEXT);"
         "CREATE TABLE IF NOT EXISTS NLSKEYWORD(LANG TEXT, KWCLASS INTEGER, CODE INTEGER, NAME TEXT, DESCRIPTION TEXT);"
         "INSERT OR IGNORE INTO NLSLANG VALUES ('ENU', 'English');"
+        "CREATE TABLE IF NOT EXISTS LS_ITEM(ITEMID TEXT PRIMARY KEY, ITEMTYPEID INTEGER, COMPTYPEID INTEGER,"
+        " COMPONENTID TEXT, VERSIONID INTEGER, SEMANTICTYPE INTEGER, CREATETS TEXT, CHECKOUTUSER TEXT, CHECKOUTTS TEXT,"
+        " RMCODE INTEGER, COLLCODE INTEGER, RESOURCELENGTH INTEGER, OBJECTNAME TEXT, MIMETYPE TEXT);"
+        "CREATE TABLE IF NOT EXISTS LS_LINK(SOURCEITEMID TEXT, TARGETITEMID TEXT, LINKTYPE INTEGER, LINKITEMID TEXT,"
+        " PRIMARY KEY (SOURCEITEMID, TARGETITEMID, LINKTYPE));"
+        "CREATE TABLE IF NOT EXISTS KYTFICTITIOUS(X INTEGER);"
+        "INSERT INTO KYTFICTITIOUS SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM KYTFICTITIOUS);"
         "PRAGMA user_version = 1;";
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -192,7 +201,15 @@ void serve(const std::string& name, tabracli::ProcedureHandler handler) {
         // process's sessions, and SQLite serialises writers anyway.
         std::lock_guard<std::recursive_mutex> guard(serverLock());
         ensureSchema(call.db);
-        handler(call);
+        static const bool tracing = std::getenv("VLOLIBSERVER_TRACE") != nullptr;
+        if (tracing) std::fprintf(stderr, "[vlolibserver] %s\n", call.name.c_str());
+        try {
+            handler(call);
+        } catch (const tabracli::ProcedureError& e) {
+            if (tracing) std::fprintf(stderr, "[vlolibserver] %s failed: %s\n", call.name.c_str(), e.message.c_str());
+            throw;
+        }
+        if (tracing) std::fprintf(stderr, "[vlolibserver] %s rc %lld\n", call.name.c_str(), call.param(1).integer());
     });
 }
 

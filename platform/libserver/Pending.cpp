@@ -1,7 +1,5 @@
 #include "LibraryServer.h"
 namespace libserver {
-void addItems() {}
-void addSearch() {}
 void addLinks() {}
 void addRouting() {}
 void addAccessControl() {}
