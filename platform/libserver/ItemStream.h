@@ -102,7 +102,7 @@ private:
 bool readComponent(StreamReader& r, WrittenComponent& c, int depth);
 // The item header; the component tree when the component flag is 1.
 bool readHeader(StreamReader& r, WrittenItem& item);
-// The resource part (element 173 on); text-search references are refused.
+// The resource part (element 173 on), a text-search reference included.
 bool readResource(StreamReader& r, WrittenItem& item);
 // The version tail of an update form: the new version, then the flag when sent.
 bool readVersionTail(StreamReader& r, WrittenItem& item);

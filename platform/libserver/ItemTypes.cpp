@@ -271,7 +271,169 @@ void getItemType(Call& call) {
     }
 }
 
+long long number(const Element& e) { return e.type == 2 || e.type == 502 ? e.asShort() : e.asLong(); }
+
+// Item-type relations (set 9): groups of element 96 (1055) and seven
+// values, three for a delete.
+void defineRelations(Call& call) {
+    if (!allowed(call, kPrivAdmin)) return;
+    ensureCatalog(call);
+    const std::vector<Element> elements = requestElements(call, 12);
+    const long action = static_cast<long>(call.param(10).integer());
+    const size_t width = action == 3 ? 3 : 8;
+    std::vector<std::vector<long long>> groups;
+    for (size_t at = 0; at < elements.size(); at += width) {
+        if (elements[at].id != 96 || number(elements[at]) != 1055 || at + width > elements.size()) {
+            answerCodes(call, kBadRequest);
+            return;
+        }
+        std::vector<long long> g;
+        for (size_t k = 1; k < width; ++k) g.push_back(number(elements[at + k]));
+        groups.push_back(g);
+    }
+    if (static_cast<long long>(groups.size()) != call.param(11).integer()) {
+        answerCodes(call, kBadRequest);
+        return;
+    }
+    for (const auto& g : groups) {
+        const bool exists = !rowsOf(call, 9, "C1 = ? AND C2 = ?", {num(g[0]), num(g[1])}).empty();
+        if (action == 1 && (rowsOf(call, 0, "OWNER = ?", {num(g[0])}).empty() ||
+                            rowsOf(call, 0, "OWNER = ?", {num(g[1])}).empty())) {
+            answerCodes(call, 7913, 0, -530);
+            return;
+        }
+        if ((action == 1 && exists) || (action != 1 && !exists)) {
+            answerCodes(call, kNotFound);
+            return;
+        }
+    }
+    for (const auto& g : groups) {
+        query(call, "DELETE FROM LS_ITSET WHERE SETNO = 9 AND C1 = ? AND C2 = ?", {num(g[0]), num(g[1])});
+        if (action == 3) continue;
+        std::vector<Value> v;
+        for (long long n : g) v.push_back(num(n));
+        addRow(call, 9, static_cast<long>(g[0]), v);
+    }
+    answerCodes(call, kOk);
+}
+
+void listRelations(Call& call) {
+    ensureCatalog(call);
+    tabracli::ResultRows out;
+    const SQLSMALLINT types[7] = {SQL_INTEGER, SQL_INTEGER, SQL_SMALLINT, SQL_SMALLINT, SQL_INTEGER, SQL_SMALLINT, SQL_SMALLINT};
+    for (int c = 0; c < 7; ++c)
+        out.columns.push_back({"C" + std::to_string(c + 1), types[c], static_cast<SQLULEN>(types[c] == SQL_INTEGER ? 10 : 5),
+                               0, SQL_NULLABLE});
+    out.rows = rowsOf(call, 9);
+    answerCodes(call, kOk);
+    call.addResultSet(out);
+}
+
+// XDO classifications: one row each, without compile options.
+void listXDOs(Call& call) {
+    const long id = static_cast<long>(call.param(10).integer());
+    tabracli::ResultRows rows;
+    rows.columns = {{"ID", SQL_INTEGER, 10, 0, SQL_NO_NULLS},          {"GROUPID", SQL_INTEGER, 10, 0, SQL_NULLABLE},
+                    {"GROUPNAME", SQL_VARCHAR, 254, 0, SQL_NULLABLE}, {"NAME", SQL_VARCHAR, 254, 0, SQL_NO_NULLS},
+                    {"DESCRIPTION", SQL_VARCHAR, 254, 0, SQL_NULLABLE}, {"UNUSED", SQL_VARCHAR, 254, 0, SQL_NULLABLE},
+                    {"SYSTEMTYPE", SQL_SMALLINT, 5, 0, SQL_NULLABLE},   {"FACTORY", SQL_SMALLINT, 5, 0, SQL_NULLABLE},
+                    {"OPTION", SQL_VARCHAR, 254, 0, SQL_NULLABLE}};
+    rows.rows = query(call, "SELECT ID, GROUPID, GROUPNAME, NAME, DESCRIPTION, '', 0, 0, '' FROM LS_XDO"
+                            " WHERE ? <= 0 OR ID = ? ORDER BY ID",
+                      {num(id), num(id)});
+    answerCodes(call, kOk);
+    call.addResultSet(rows);
+}
+
 }  // namespace
+
+void addSystemItemTypes(sqlite3* db, const std::string& user) {
+    std::string columns;
+    for (int i = 1; i <= 25; ++i) columns += ", C" + std::to_string(i);
+    query(db, "CREATE TABLE IF NOT EXISTS LS_ITSET(SETNO INTEGER, OWNER INTEGER" + columns + ")");
+    // The content classes the factory makes objects of, by the name of
+    // their class.
+    query(db, "INSERT OR REPLACE INTO LS_XDO VALUES (1, 0, '', 'TQLobKYT', 'content of any kind'),"
+              " (2, 0, '', 'TQTextKYT', 'text'), (3, 0, '', 'TQImageKYT', 'image'), (4, 0, '', 'TQStreamKYT', 'stream'),"
+              " (5, 0, '', 'TQVideoStreamKYT', 'video stream')");
+    // The system attributes of a part's content, which the client reports
+    // with every part it writes and reads back with it: nullable (1),
+    // kept by the resource manager's side (4).
+    const struct {
+        long id;
+        const char* name;
+        long sqlType;
+        long length;
+        long scale;
+    } system[] = {{11, "RMCODE", 500, 0, 0},          {12, "SMSCOLLCODE", 500, 0, 0},
+                  {13, "RESOURCELENGTH", 480, 0, 0}, {14, "MIMETYPEID", 496, 0, 0},
+                  {15, "OBJECTUPDATED", 392, 0, 0},   {16, "RESOURCEFLAG", 500, 0, 0},
+                  {17, "XDOCLASSID", 496, 0, 0},      {18, "EXTOBJECTNAME", 448, 254, 0},
+                  {19, "OBJECTCREATED", 392, 0, 0},   {20, "CCSID", 496, 0, 0},
+                  {21, "LANGUAGECODE", 448, 3, 0},    {22, "FORMAT", 448, 254, 0},
+                  {23, "MEDIAASSETGRP", 448, 254, 0}, {24, "MEDIADURSECONDS", 496, 0, 0},
+                  {25, "MEDIABITRATE", 496, 0, 0}};
+    for (const auto& a : system) {
+        query(db, "DELETE FROM ATTRDEF WHERE ID = ?", {num(a.id)});
+        query(db, "INSERT INTO ATTRDEF VALUES (?, ?, ?, ?, 0, ?, ?, 0)",
+              {num(a.id), num(a.sqlType), num(a.length), num(a.scale), txt(a.name), txt(a.name)});
+        query(db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = 1 AND CODE = ?", {num(a.id)});
+        query(db, "INSERT INTO NLSKEYWORD SELECT CODE, 1, ?, ?, ? FROM NLSLANG", {num(a.id), txt(a.name), txt(a.name)});
+    }
+    // One part item type per content class: classification 3 (document
+    // part), stored on resource manager 1, collection 1.
+    const struct {
+        long id;
+        const char* name;
+        long xdo;
+    } parts[] = {{900, "VloPartLob", 1}, {901, "VloPartText", 2}, {902, "VloPartImage", 3}};
+    for (const auto& p : parts) {
+        if (!query(db, "SELECT 1 FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?", {num(p.id)}).empty()) continue;
+        auto add = [&](int set, std::vector<Value> values) {
+            std::string names, marks;
+            std::vector<Value> args = {num(set), num(p.id)};
+            for (size_t i = 0; i < values.size(); ++i) {
+                names += ", C" + std::to_string(i + 1);
+                marks += ", ?";
+                args.push_back(values[i]);
+            }
+            query(db, "INSERT INTO LS_ITSET(SETNO, OWNER" + names + ") VALUES (?, ?" + marks + ")", args);
+        };
+        add(0, {txt(p.name), txt(p.name), num(p.id), num(3), num(0), num(1), num(1), num(1), num(0), num(0), num(0),
+                num(p.xdo), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0),
+                txt(""), num(0)});
+        add(1, {txt(p.name), txt(p.name), num(p.id), num(p.id), num(0), num(0), num(0), num(0), num(0)});
+        add(3, {txt(p.name), txt(p.name), num(p.id), num(p.id), num(0), num(p.id), txt(""), txt(""), num(1), num(0),
+                num(1), txt(""), txt(user), txt(now()), num(0)});
+        add(5, {num(p.id), num(p.id), num(p.id), num(1), txt(user), txt(now())});
+        for (long kwClass : {kClassItemType, kClassItemTypeView, kClassCompType, kClassCompView})
+            query(db, "INSERT INTO NLSKEYWORD SELECT CODE, ?, ?, ?, ? FROM NLSLANG",
+                  {num(kwClass), num(p.id), txt(p.name), txt(p.name)});
+        std::string systemColumns;
+        short sequence = 0;
+        for (const auto& a : system) {
+            if (p.xdo != 2 && a.id >= 20 && a.id <= 22) continue;   // text parts only
+            if (a.id >= 23) continue;                                 // stream parts only
+            ++sequence;
+            add(2, {num(p.id), num(p.id), num(a.id), num(0), num(sequence), num(5), num(0), num(0), num(0), txt(""), num(3)});
+            add(4, {num(p.id), num(p.id), num(a.id), num(0), num(0), num(sequence), num(0), txt(""), num(5), num(0), num(0),
+                    num(0), txt("")});
+            char column[24];
+            std::snprintf(column, sizeof column, "ATTR00000%05ld", a.id);
+            const std::string type = a.sqlType == 500   ? "SMALLINT"
+                                     : a.sqlType == 496 ? "INTEGER"
+                                     : a.sqlType == 480 ? "DOUBLE"
+                                     : a.sqlType == 392 ? "TIMESTAMP"
+                                                        : "VARCHAR(" + std::to_string(a.length) + ")";
+            systemColumns += std::string(", ") + column + " " + type;
+        }
+        query(db, "CREATE TABLE IF NOT EXISTS " + tableOf(p.id) +
+                      " (ITEMID CHAR(26) NOT NULL, COMPONENTID CHAR(18) NOT NULL, VERSIONID SMALLINT NOT NULL,"
+                      " PARENTCOMPID CHAR(18), SEMANTICTYPE INTEGER, ACLCODE INTEGER, CREATETS TIMESTAMP,"
+                      " CREATEUSERID CHAR(32), LASTCHANGEDTS TIMESTAMP, LASTCHANGEDUSERID CHAR(32)" +
+                      systemColumns + ", PRIMARY KEY (ITEMID, COMPONENTID))");
+    }
+}
 
 void ensureItemTable(Call& call, long compTypeId) {
     exec(call, "CREATE TABLE IF NOT EXISTS " + tableOf(compTypeId) +
@@ -362,6 +524,9 @@ void addItemTypes() {
     serve("KYTDEFINECOMPTYPE", defineCompType);
     serve("KYTMODIFYCOMPATTR", modifyCompAttrs);
     serve("KYTGETITEMTYPE", getItemType);
+    serve("KYTDEFITEMTYPEREL", defineRelations);
+    serve("KYTLISTITEMTYPEREL", listRelations);
+    serve("KYTLISTXDOOBJECT", listXDOs);
     for (const char* name : {"KYTBUILDCOMPTYPE", "KYTGENACCESSMODULE", "KYTBUILDCOMPVIEW", "KYTDEFINENUVINDEX"})
         serve(name, [](Call& call) { answerCodes(call, kOk); });
 }

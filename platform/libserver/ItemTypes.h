@@ -26,6 +26,10 @@ void storageOf(Call& call, long itemTypeId, short& rmCode, short& collCode);
 // The classification of an item type (0 item, 1 resource item, 2 document, 3 part).
 short classificationOf(Call& call, long itemTypeId);
 
+// The system's item types (the part item types) and content classes, for
+// a new library server.
+void addSystemItemTypes(sqlite3* db, const std::string& user);
+
 // Adds a column to a data table when it is missing.
 void ensureColumn(Call& call, const std::string& table, const std::string& column, const std::string& type);
 // The column name and declared type of an attribute.

@@ -4,6 +4,7 @@
 // items with what the server keeps about them as a whole (type, version,
 // check-out, the content's place on the resource manager).
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <set>
 #include <sys/time.h>
@@ -11,6 +12,7 @@
 #include "ItemStream.h"
 #include "ItemTypes.h"
 #include "Items.h"
+#include "ResourceManagers.h"
 
 namespace libserver {
 
@@ -132,8 +134,17 @@ void writeChildren(Call& call, BlockWriter& reply, const std::string& itemId, in
 }
 
 void removeItem(Call& call, const std::string& itemId) {
-    auto found = query(call, "SELECT COMPTYPEID, COMPONENTID FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
+    auto found = query(call, "SELECT COMPTYPEID, COMPONENTID, RMCODE, COLLCODE FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
     if (found.empty()) return;
+    // The content goes with its item. The manager is told at once, not at
+    // the commit of the deleting transaction: a deletion rolled back
+    // afterwards leaves the item without its content.
+    if (found[0][2].kind == Value::integer) {
+        std::string error;
+        if (!deleteContent(call, static_cast<long>(found[0][2].i), static_cast<long>(found[0][3].i), itemId, error) &&
+            std::getenv("VLOLIBSERVER_TRACE") != nullptr)
+            std::fprintf(stderr, "[vlolibserver] content of %s not deleted: %s\n", itemId.c_str(), error.c_str());
+    }
     removeComponent(call, static_cast<long>(found[0][0].i), itemId, found[0][1].s);
     query(call, "DELETE FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
     query(call, "DELETE FROM LS_LINK WHERE SOURCEITEMID = ? OR TARGETITEMID = ?", {txt(itemId), txt(itemId)});

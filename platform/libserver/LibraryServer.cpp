@@ -181,6 +181,16 @@ void ensureSchema(sqlite3* db) {
         " PRIMARY KEY (SOURCEITEMID, TARGETITEMID, LINKTYPE));"
         "CREATE TABLE IF NOT EXISTS KYTFICTITIOUS(X INTEGER);"
         "INSERT INTO KYTFICTITIOUS SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM KYTFICTITIOUS);"
+        "CREATE TABLE IF NOT EXISTS LS_PART(DOCITEMID TEXT, PARTITEMID TEXT, PARTNUMBER INTEGER, ITEMTYPEID INTEGER,"
+        " COMPTYPEID INTEGER, COMPONENTID TEXT, VERSIONID INTEGER, PRIMARY KEY (DOCITEMID, PARTITEMID));"
+        "CREATE TABLE IF NOT EXISTS LS_XDO(ID INTEGER PRIMARY KEY, GROUPID INTEGER, GROUPNAME TEXT, NAME TEXT,"
+        " DESCRIPTION TEXT);"
+        "CREATE TABLE IF NOT EXISTS LS_MIMETYPE(ID INTEGER PRIMARY KEY, FLAG INTEGER, MIMETYPE TEXT, APPNAME TEXT,"
+        " APPFLAGS TEXT, SUFFIXES TEXT, NAME TEXT, DISPLAY TEXT);"
+        "INSERT OR IGNORE INTO LS_MIMETYPE VALUES (1, 0, 'text/plain', '', '', 'txt', 'TEXT', 'Plain text'),"
+        " (2, 0, 'application/octet-stream', '', '', 'bin', 'BINARY', 'Binary data'),"
+        " (3, 0, 'image/png', '', '', 'png', 'PNG', 'PNG image'), (4, 0, 'image/jpeg', '', '', 'jpg', 'JPEG', 'JPEG image'),"
+        " (5, 0, 'text/html', '', '', 'html', 'HTML', 'HTML text'), (6, 0, 'application/pdf', '', '', 'pdf', 'PDF', 'PDF');"
         "PRAGMA user_version = 1;";
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -219,8 +229,10 @@ extern "C" __attribute__((visibility("default"))) void tabracliRegisterProcedure
     libserver::addSession();
     libserver::addDefinitions();
     libserver::addNLS();
+    libserver::addMimeTypes();
     libserver::addItemTypes();
     libserver::addItems();
+    libserver::addDocuments();
     libserver::addSearch();
     libserver::addLinks();
     libserver::addRouting();

@@ -76,12 +76,14 @@ void ensureSchema(sqlite3* db);
 void addSession();
 void addDefinitions();
 void addNLS();
+void addMimeTypes();
 // Keeps the name of a definition as its keyword (class, code) in every
 // language the server has.
 void keepName(Call& call, long keywordClass, long code, const std::string& name);
 void dropName(Call& call, long keywordClass, long code);
 void addItemTypes();
 void addItems();
+void addDocuments();
 void addSearch();
 void addLinks();
 void addRouting();

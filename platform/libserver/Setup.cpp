@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "ItemTypes.h"
 #include "LibraryServer.h"
 #include "TabraDataSources.h"
 
@@ -111,6 +112,11 @@ void setUpLibraryServer(SetUp& s) {
     d.run("INSERT INTO RMACCESS VALUES (1, 1, 'http', ?, ?)", {num(s.rmPort), txt(s.rmPath)});
     d.run("INSERT INTO COLL VALUES (1, 1, ?, 1, 0)", {txt(s.collection)});
     d.run("INSERT OR REPLACE INTO LS_SETTING VALUES ('RMNAME', ?), ('COLLNAME', ?)", {txt(s.rmName), txt(s.collection)});
+    try {
+        addSystemItemTypes(d.db(), upper(s.admin));
+    } catch (const tabracli::ProcedureError& e) {
+        throw std::runtime_error(e.message);
+    }
     d.run("COMMIT");
     wipe(s.rmPassword);
 

@@ -14,7 +14,7 @@ struct SetUp {
     std::string adminPassword;
     std::string rmHost = "127.0.0.1";
     int rmPort = 0;
-    std::string rmPath = "/vlorm";     // the manager's servlet path
+    std::string rmPath = "/vlorm/store";   // the manager's servlet path
     std::string rmName = "VLORM";
     std::string rmUser;                // the manager's account; empty: none
     std::string rmPassword;

@@ -295,13 +295,21 @@ bool RMServer::_authorized(const Request& request) const {
 // managers only, and a content URL fetched by an application carries none):
 // it is served when it carries the security token the object was stored
 // with.
+// The object a request means: its "objname: ", or, when that is empty, the
+// item it belongs to ("item-id: "). A client stores a new part before
+// anyone has named it, and a library server need not keep the names.
+static std::string objectName(const Request& request) {
+    const std::string name = request.field("objname");
+    return name.empty() ? request.field("item-id") : name;
+}
+
 bool RMServer::_tokenAllows(const Request& request) {
     const std::string token = request.field("token");
     if (token.empty()) return false;
     int fd = -1;
     uint64_t size = 0;
     ObjectMeta meta;
-    if (_store.openContent({request.field("collection"), request.field("objname")}, fd, size, meta) !=
+    if (_store.openContent({request.field("collection"), objectName(request)}, fd, size, meta) !=
         RMStore::Result::Done)
         return false;
     close(fd);
@@ -391,7 +399,7 @@ void RMServer::_sendContent(int socket, const Request& request, const ObjectKey&
 
 void RMServer::_answer(int socket, Request& request, std::string& extra) {
     const std::string order = request.field("order");
-    const ObjectKey key{request.field("collection"), request.field("objname")};
+    const ObjectKey key{request.field("collection"), objectName(request)};
     const TxKey tx{request.field("libname"), request.field("txid")};
     const bool withBody = order == "store" || order == "replace";
     const bool reading = order == "retrieve" || order == "cache-retrieve";
