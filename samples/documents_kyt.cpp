@@ -80,14 +80,19 @@ int main() {
         text->setTargetItemTypeID(901);
         report.addItemTypeRelation(text);
         report.add();
-        std::cout << "defined item type Report with Title, Pages and a text part\n";
+        TQItemTypeDefKYT binderType(&ds);
+        binderType.setName("Binder");
+        binderType.setClassification(0);
+        binderType.addAttr(def->retrieveAttr("Title"));
+        binderType.add();
+        std::cout << "defined item types Report (Title, Pages and a text part) and Binder\n";
 
         // Three documents, each with one text part stored on the manager.
         const char* titles[] = {"Annual report", "Audit findings", "Minutes"};
         const long pageCounts[] = {42, 7, 3};
         std::vector<std::unique_ptr<TQDDO>> docs;
         for (int i = 0; i < 3; ++i) {
-            docs.emplace_back(ds.createDDO("Report", 2));
+            docs.emplace_back(ds.createDDO("Report", 1));   // semantic type 1: a document
             TQDDO& doc = *docs.back();
             doc.setData(doc.dataId("ATTR", "Title"), TQAny(TQString(titles[i])));
             doc.setData(doc.dataId("ATTR", "Pages"), TQAny(pageCounts[i]));
@@ -133,6 +138,14 @@ int main() {
         std::cout << "checked out " << titles[0] << "\n";
         ext->checkIn(docs[0].get());
         std::cout << "checked in " << titles[0] << "\n";
+
+        // A folder holding the annual report.
+        std::unique_ptr<TQDDO> binder(ds.createDDO("Binder", 2));   // semantic type 2: a folder
+        binder->setData(binder->dataId("ATTR", "Title"), TQAny(TQString("Year-end")));
+        auto* members = dynamic_cast<TQFolder*>(static_cast<tqCollection*>(binder->getData(binder->dataId("ATTR", "TQFolder"))));
+        members->addElement(TQAny(static_cast<tqDataObjectBase*>(docs[0].release())));   // the folder owns its members
+        binder->add();
+        std::cout << "filed " << titles[0] << " in folder Year-end\n";
 
         // Deleting a document takes its part's content off the manager.
         const std::string content = dir + "/rm/VLO.DOCS/" + itemIdOf(*partOf(*docs[2]));

@@ -1,6 +1,5 @@
 #include "LibraryServer.h"
 namespace libserver {
-void addLinks() {}
 void addRouting() {}
 void addAccessControl() {}
 }  // namespace libserver
