@@ -56,7 +56,7 @@ void addAttributes() {
         groups.columns = {{"ID", SQL_INTEGER, 10, 0, SQL_NO_NULLS}};
         call.addResultSet(groups);
     });
-    serve("KYTDEFINEATTRIBUTE", [ensure](tabracli::ProcedureCall& call) {
+    serveWrite("KYTDEFINEATTRIBUTE", [ensure](tabracli::ProcedureCall& call) {
         if (!allowed(call, kPrivAdmin)) return;
         ensure(call);
         const long action = static_cast<long>(call.param(10).integer());
@@ -140,7 +140,7 @@ void addResourceManagers() {
         answerCodes(call, 0);
         call.addResultSet(rows);
     });
-    serve("KYTDEFINERMS", [ensure](tabracli::ProcedureCall& call) {
+    serveWrite("KYTDEFINERMS", [ensure](tabracli::ProcedureCall& call) {
         ensure(call);
         std::vector<Element> elements;
         std::string error;
@@ -215,7 +215,7 @@ void addResourceManagers() {
         answerCodes(call, 0);
         call.addResultSet(rows);
     });
-    serve("KYTDEFINEREPLRULES", [ensure](tabracli::ProcedureCall& call) {
+    serveWrite("KYTDEFINEREPLRULES", [ensure](tabracli::ProcedureCall& call) {
         ensure(call);
         query(call, "CREATE TABLE IF NOT EXISTS REPL(RMCODE INTEGER, CODE INTEGER, TORM INTEGER, TOCODE INTEGER)");
         std::vector<Element> elements;
@@ -235,7 +235,7 @@ void addResourceManagers() {
                     Value::ofInteger(elements[i + 1].asShort())});
         answerCodes(call, 0);
     });
-    serve("KYTDEFINECOLL", [ensure](tabracli::ProcedureCall& call) {
+    serveWrite("KYTDEFINECOLL", [ensure](tabracli::ProcedureCall& call) {
         ensure(call);
         const long rmCode = static_cast<long>(call.param(11).integer());
         const long action = static_cast<long>(call.param(10).integer());
@@ -261,7 +261,7 @@ void addControlParameters() {
         query(call, "CREATE TABLE IF NOT EXISTS CNTRL(ID INTEGER, NAME TEXT, DESCR TEXT, LANG TEXT, ACLCODE INTEGER,"
                      " MAXUSERS INTEGER, NUVUSER TEXT, PASSWORD TEXT, ENCKEY TEXT, TRACEUSER TEXT, EXTFLAGS INTEGER)");
     };
-    serve("KYTDEFCNTRLPARMS", [ensure](tabracli::ProcedureCall& call) {
+    serveWrite("KYTDEFCNTRLPARMS", [ensure](tabracli::ProcedureCall& call) {
         ensure(call);
         std::vector<Element> elements;
         std::string error;

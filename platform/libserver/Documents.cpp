@@ -176,13 +176,13 @@ void addDocuments() {
         {"KYTCREATEDOCPART", 5}, {"KYTUPDATEDOCPART", 6}, {"KYTPREPCRTDOCPART", 7}, {"KYTPREPUPDDOCPART", 8}};
     for (const auto& [name, operation] : procedures) {
         const int op = operation;
-        serve(name, [op](Call& call) { writeDoc(call, op); });
+        serveWrite(name, [op](Call& call) { writeDoc(call, op); });
     }
     serve("KYTGETDOCTOC", docToc);
-    serve("KYTDELETEDOC", deleteDocs);
+    serveWrite("KYTDELETEDOC", deleteDocs);
     // The object data a client reports after it moved content between
     // collections: the stand-in keeps no copy of it apart from the item.
-    serve("KYTUPDATEOBJDATA", [](Call& call) {
+    serveWrite("KYTUPDATEOBJDATA", [](Call& call) {
         if (!allowed(call, kPrivItemWrite)) return;
         answerCodes(call, kOk);
     });

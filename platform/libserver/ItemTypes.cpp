@@ -520,11 +520,11 @@ short classificationOf(Call& call, long itemTypeId) {
 }
 
 void addItemTypes() {
-    serve("KYTDEFINEITEMTYPE", defineItemType);
-    serve("KYTDEFINECOMPTYPE", defineCompType);
-    serve("KYTMODIFYCOMPATTR", modifyCompAttrs);
+    serveWrite("KYTDEFINEITEMTYPE", defineItemType);
+    serveWrite("KYTDEFINECOMPTYPE", defineCompType);
+    serveWrite("KYTMODIFYCOMPATTR", modifyCompAttrs);
     serve("KYTGETITEMTYPE", getItemType);
-    serve("KYTDEFITEMTYPEREL", defineRelations);
+    serveWrite("KYTDEFITEMTYPEREL", defineRelations);
     serve("KYTLISTITEMTYPEREL", listRelations);
     serve("KYTLISTXDOOBJECT", listXDOs);
     for (const char* name : {"KYTBUILDCOMPTYPE", "KYTGENACCESSMODULE", "KYTBUILDCOMPVIEW", "KYTDEFINENUVINDEX"})

@@ -509,12 +509,12 @@ void addItems() {
                                                   {"KYTPREPSMSTOKEN", 11}};
     for (const auto& [name, operation] : writes) {
         const int op = operation;
-        serve(name, [op](Call& call) { writeItems(call, op); });
+        serveWrite(name, [op](Call& call) { writeItems(call, op); });
     }
     serve("KYTGETITEM", getItem);
-    serve("KYTDELETEITEM", deleteItems);
-    serve("KYTCHECKINITEM", checkIn);
-    serve("KYTCHECKOUTITEM", checkOut);
+    serveWrite("KYTDELETEITEM", deleteItems);
+    serveWrite("KYTCHECKINITEM", checkIn);
+    serveWrite("KYTCHECKOUTITEM", checkOut);
 }
 
 }  // namespace libserver

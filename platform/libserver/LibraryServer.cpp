@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <string>
 #include <stdexcept>
 
 namespace libserver {
@@ -130,14 +131,23 @@ std::map<std::string, std::string>& sessions() {
     static std::map<std::string, std::string> open;
     return open;
 }
+std::mutex sessionLock;
 
 }  // namespace
 
-void openSession(const std::string& token, const std::string& user) { sessions()[token] = user; }
-void closeSession(const std::string& token) { sessions().erase(token); }
+void openSession(const std::string& token, const std::string& user) {
+    std::lock_guard<std::mutex> guard(sessionLock);
+    sessions()[token] = user;
+}
+void closeSession(const std::string& token) {
+    std::lock_guard<std::mutex> guard(sessionLock);
+    sessions().erase(token);
+}
 
 std::string sessionUser(Call& call) {
-    auto found = sessions().find(textParam(call, 8));
+    const std::string token = textParam(call, 8);
+    std::lock_guard<std::mutex> guard(sessionLock);
+    auto found = sessions().find(token);
     return found == sessions().end() ? std::string() : found->second;
 }
 
@@ -200,27 +210,35 @@ void ensureSchema(sqlite3* db) {
     }
 }
 
-std::recursive_mutex& serverLock() {
-    static std::recursive_mutex lock;
-    return lock;
+namespace {
+
+void run(const std::string& name, Call& call, const tabracli::ProcedureHandler& handler, bool writes) {
+    // A procedure that writes takes the database's write lock before it
+    // reads anything: a transaction that read first could not write once
+    // another session committed in between, and waiting for the lock must
+    // not happen while holding anything of this process.
+    if (writes && sqlite3_get_autocommit(call.db) == 0)
+        sqlite3_exec(call.db, "UPDATE LS_COUNTER SET VALUE = VALUE WHERE 0", nullptr, nullptr, nullptr);
+    ensureSchema(call.db);
+    static const bool tracing = std::getenv("VLOLIBSERVER_TRACE") != nullptr;
+    if (tracing) std::fprintf(stderr, "[vlolibserver] %s\n", name.c_str());
+    try {
+        handler(call);
+    } catch (const tabracli::ProcedureError& e) {
+        if (tracing) std::fprintf(stderr, "[vlolibserver] %s failed: %s\n", name.c_str(), e.message.c_str());
+        throw;
+    }
+    if (tracing) std::fprintf(stderr, "[vlolibserver] %s rc %lld\n", name.c_str(), call.param(1).integer());
 }
 
+}  // namespace
+
 void serve(const std::string& name, tabracli::ProcedureHandler handler) {
-    tabracli::Procedures::add(name, [handler](Call& call) {
-        // One procedure at a time in this process: the handlers share the
-        // process's sessions, and SQLite serialises writers anyway.
-        std::lock_guard<std::recursive_mutex> guard(serverLock());
-        ensureSchema(call.db);
-        static const bool tracing = std::getenv("VLOLIBSERVER_TRACE") != nullptr;
-        if (tracing) std::fprintf(stderr, "[vlolibserver] %s\n", call.name.c_str());
-        try {
-            handler(call);
-        } catch (const tabracli::ProcedureError& e) {
-            if (tracing) std::fprintf(stderr, "[vlolibserver] %s failed: %s\n", call.name.c_str(), e.message.c_str());
-            throw;
-        }
-        if (tracing) std::fprintf(stderr, "[vlolibserver] %s rc %lld\n", call.name.c_str(), call.param(1).integer());
-    });
+    tabracli::Procedures::add(name, [name, handler](Call& call) { run(name, call, handler, false); });
+}
+
+void serveWrite(const std::string& name, tabracli::ProcedureHandler handler) {
+    tabracli::Procedures::add(name, [name, handler](Call& call) { run(name, call, handler, true); });
 }
 
 }  // namespace libserver

@@ -66,8 +66,10 @@ void openSession(const std::string& token, const std::string& user);
 void closeSession(const std::string& token);
 
 // Registers a handler; every handler first makes sure the stand-in's tables
-// exist and runs under the stand-in's lock.
+// exist. serveWrite registers one that changes the data source: it takes
+// the write lock first.
 void serve(const std::string& name, tabracli::ProcedureHandler handler);
+void serveWrite(const std::string& name, tabracli::ProcedureHandler handler);
 
 // Creates the stand-in's own tables when they are missing.
 void ensureSchema(sqlite3* db);

@@ -104,7 +104,7 @@ void getLinkedItems(Call& call) {
 }  // namespace
 
 void addLinks() {
-    serve("KYTLINKITEMS", linkItems);
+    serveWrite("KYTLINKITEMS", linkItems);
     serve("KYTGETLINKEDITEMS", getLinkedItems);
 }
 

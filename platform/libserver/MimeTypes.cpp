@@ -54,7 +54,7 @@ void listMimeTypes(Call& call) {
 }  // namespace
 
 void addMimeTypes() {
-    serve("KYTDEFMIMETYPE", defineMimeType);
+    serveWrite("KYTDEFMIMETYPE", defineMimeType);
     serve("KYTLISTMIMETYPE", listMimeTypes);
 }
 

@@ -38,7 +38,7 @@ const char* const kKeywordColumns = "SELECT LANG, KWCLASS, CODE, NAME, DESCRIPTI
 }  // namespace
 
 void addNLS() {
-    serve("KYTDEFINENLSLANG", [](tabracli::ProcedureCall& call) {
+    serveWrite("KYTDEFINENLSLANG", [](tabracli::ProcedureCall& call) {
         const long action = static_cast<long>(call.param(10).integer());
         const std::string code = untilZero(call.param(11).bytes());
         const std::string name = untilZero(call.param(12).bytes());
@@ -58,7 +58,7 @@ void addNLS() {
         rows.rows = run(call.db, "SELECT NAME, CODE FROM NLSLANG ORDER BY CODE", {});
         call.addResultSet(rows);
     });
-    serve("KYTDEFINENLSKEYWRD", [](tabracli::ProcedureCall& call) {
+    serveWrite("KYTDEFINENLSKEYWRD", [](tabracli::ProcedureCall& call) {
         const long action = static_cast<long>(call.param(10).integer());
         const long kwClass = static_cast<long>(call.param(11).integer());
         long code = static_cast<long>(call.param(12).integer());

@@ -1,5 +1,4 @@
 #include "LibraryServer.h"
 namespace libserver {
 void addRouting() {}
-void addAccessControl() {}
 }  // namespace libserver

@@ -131,3 +131,20 @@ void setUpLibraryServer(SetUp& s) {
 }
 
 }  // namespace libserver
+
+namespace libserver {
+
+void addLibraryServerUser(const std::string& alias, const std::string& user, std::string& password,
+                          const std::string& privilegeSet) {
+    tabracli::DataSourceInfo info;
+    if (user.empty() || !tabracli::DataSources::find(alias, info))
+        throw std::runtime_error("no library server " + alias);
+    Database d(info.file);
+    auto set = query(d.db(), "SELECT CODE FROM LS_PRIVSET WHERE NAME = ?", {txt(upper(privilegeSet))});
+    if (set.empty()) throw std::runtime_error("no privilege set " + privilegeSet);
+    if (!tabracli::DataSources::addLogin(alias, {user, password, false})) throw std::runtime_error("no data source " + alias);
+    wipe(password);
+    d.run("INSERT OR REPLACE INTO LS_USER VALUES (?, ?, ?)", {txt(upper(user)), txt(user), set[0][0]});
+}
+
+}  // namespace libserver

@@ -28,4 +28,11 @@ struct SetUp {
 // passwords are wiped from `setUp` once stored.
 void setUpLibraryServer(SetUp& setUp);
 
+// Adds a user (or gives a user a new password and privilege set) to the
+// library server of `alias`. The privilege sets of a new server are VLOALL
+// (every privilege) and VLOREADER (retrieve and search only). The password
+// is wiped once stored.
+void addLibraryServerUser(const std::string& alias, const std::string& user, std::string& password,
+                          const std::string& privilegeSet);
+
 }  // namespace libserver

@@ -137,4 +137,18 @@ inline std::string makeLibraryServer(const std::string& binFolder, const Library
     return printed;
 }
 
+// Runs vlolsadmin adduser; throws when it fails.
+inline void addUser(const std::string& binFolder, const LibraryServer& s, const std::string& user,
+                    const std::string& password, const std::string& privilegeSet) {
+    int out = -1;
+    const pid_t pid = spawn({binFolder + "/vlolsadmin", "adduser", s.alias, user, "privset", privilegeSet},
+                            {"TABRACLI_DATASOURCES=" + s.registry}, password + "\n", &out);
+    while (!readLine(out).empty()) {
+    }
+    close(out);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("vlolsadmin adduser failed");
+}
+
 }  // namespace vlostandins

@@ -2,9 +2,11 @@
 //
 //   vlolsadmin create ALIAS [file F] admin USER rm HOST:PORT [rmuser U]
 //              [collection NAME] [client DIR]
+//   vlolsadmin adduser ALIAS USER [privset VLOALL|VLOREADER]
 //
 // The administrator's password is the first line of standard input; with
-// rmuser, the manager's password is the second. The data source is
+// rmuser, the manager's password is the second. adduser reads the user's
+// password the same way. The data source is
 // catalogued in the SQL/CLI stand-in's registry (TABRACLI_DATASOURCES);
 // `client DIR` also lays out a client configuration tree for ORVANELUROOT.
 #include <unistd.h>
@@ -18,13 +20,32 @@ namespace {
 
 int usage() {
     std::cerr << "usage: vlolsadmin create ALIAS [file F] admin USER rm HOST:PORT [rmuser U] [collection NAME]"
-                 " [client DIR]\n       passwords on standard input, one a line\n";
+                 " [client DIR]\n       vlolsadmin adduser ALIAS USER [privset VLOALL|VLOREADER]\n"
+                 "       passwords on standard input, one a line\n";
     return 2;
 }
 
 }  // namespace
 
+int addUser(int argc, char** argv) {
+    if (argc != 4 && !(argc == 6 && std::string(argv[4]) == "privset")) return usage();
+    std::string password;
+    if (!std::getline(std::cin, password) || password.empty()) {
+        std::cerr << "vlolsadmin: the user's password is read from standard input\n";
+        return 2;
+    }
+    try {
+        libserver::addLibraryServerUser(argv[2], argv[3], password, argc == 6 ? argv[5] : "VLOALL");
+    } catch (const std::exception& e) {
+        std::cerr << "vlolsadmin: " << e.what() << "\n";
+        return 1;
+    }
+    std::cout << "user " << argv[3] << " added to " << argv[2] << "\n";
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "adduser") return addUser(argc, argv);
     if (argc < 3 || std::string(argv[1]) != "create") return usage();
     libserver::SetUp s;
     s.alias = argv[2];
