@@ -356,6 +356,9 @@ void addSystemItemTypes(sqlite3* db, const std::string& user) {
     query(db, "INSERT OR REPLACE INTO LS_XDO VALUES (1, 0, '', 'TQLobKYT', 'content of any kind'),"
               " (2, 0, '', 'TQTextKYT', 'text'), (3, 0, '', 'TQImageKYT', 'image'), (4, 0, '', 'TQStreamKYT', 'stream'),"
               " (5, 0, '', 'TQVideoStreamKYT', 'video stream')");
+    // The link type of folder membership (link types are keywords of class 4).
+    query(db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = 4 AND CODE = 1");
+    query(db, "INSERT INTO NLSKEYWORD SELECT CODE, 4, 1, 'TQFolder', 'folder membership' FROM NLSLANG");
     // The system attributes of a part's content, which the client reports
     // with every part it writes and reads back with it: nullable (1),
     // kept by the resource manager's side (4).

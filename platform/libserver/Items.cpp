@@ -488,6 +488,9 @@ void checkOut(Call& call) {
     }
     auto held = query(call, "SELECT CHECKOUTUSER, CHECKOUTTS FROM LS_ITEM WHERE ITEMID = ? AND CHECKOUTUSER IS NOT NULL",
                       {txt(itemId)});
+    if (std::getenv("VLOLIBSERVER_TRACE") != nullptr)
+        std::fprintf(stderr, "[vlolibserver] check-out of [%s] query %ld: %s\n", itemId.c_str(), queryOnly,
+                     held.empty() ? "not held" : held[0][0].s.c_str());
     BlockWriter reply;
     reply.text(23, itemId);
     reply.text(105, held.empty() ? "" : held[0][0].s);

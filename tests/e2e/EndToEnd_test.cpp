@@ -41,7 +41,7 @@ TEST_F(EndToEnd, TheSampleFlowStoresFindsChangesAndDeletesDocuments) {
     // Checked out, another user's update is refused; checked in, it is not.
     auto* ext = static_cast<TQDatastoreExtKYT*>(ds->getExtension("DATASTORE_EXTENSION"));
     ext->checkOut(annual.get());
-    EXPECT_EQ(ext->isCheckedOut(annual.get()), 1);
+    EXPECT_EQ(ext->isCheckedOut(annual.get()), 1) << static_cast<const char*>(ext->checkedOutUserid(annual.get()));
     ext->checkIn(annual.get());
     EXPECT_EQ(ext->isCheckedOut(annual.get()), 0);
 
@@ -54,10 +54,14 @@ TEST_F(EndToEnd, TheSampleFlowStoresFindsChangesAndDeletesDocuments) {
     std::unique_ptr<TQDDO> binder(ds->createDDO("Binder", 2));
     binder->setData(binder->dataId("ATTR", "Title"), TQAny(TQString("Year-end")));
     auto* members = dynamic_cast<TQFolder*>(static_cast<tqCollection*>(binder->getData(binder->dataId("ATTR", "TQFolder"))));
-    members->addElement(TQAny(static_cast<tqDataObjectBase*>(addReport(*ds, "Budget", 12, "Figures.").release())));
+    TQDDO* budget = addReport(*ds, "Budget", 12, "Figures.").release();   // the folder owns its members
+    members->addElement(TQAny(static_cast<tqDataObjectBase*>(budget)));
     binder->add();
-    EXPECT_EQ(titles(*ds, "/Binder/OUTBOUNDLINK[@LINKTYPE = -1]/@TARGETITEMREF => Report").size(), 1u)
-        << "the folder's member found through its link";
+    std::unique_ptr<TQSequentialCollection> holders;
+    const Failure read = failureOf([&] { holders.reset(ext->getFoldersContainingDDO(budget)); });
+    ASSERT_FALSE(read.raised) << read.id << " " << read.text;
+    ASSERT_NE(holders, nullptr);
+    EXPECT_EQ(holders->cardinality(), 1u);
 
     // Deleting a document takes its content off the manager.
     const std::string object = "VLO.DOCS/" + itemIdOf(*firstPart(*minutes));
@@ -173,7 +177,9 @@ TEST_F(EndToEnd, TwoClientsAddAndQueryAtOnce) {
             auto ds = connect();
             for (int i = 0; i < 5; ++i) {
                 addReport(*ds, "Client " + std::to_string(n) + " report " + std::to_string(i), 10 * n + i, "Text.");
-                ds->execute("/Report", 7, nullptr)->fetchNext();
+                std::unique_ptr<tqResultSetCursor> cursor(ds->execute("/Report", 7, nullptr));
+                std::unique_ptr<TQDDO> first(cursor->fetchNext());
+                if (first == nullptr) failures[n] = "a query found nothing";
             }
             ds->disconnect();
         } catch (const TQException& e) {
