@@ -62,6 +62,11 @@ TEST_F(EndToEnd, TheSampleFlowStoresFindsChangesAndDeletesDocuments) {
     ASSERT_FALSE(read.raised) << read.id << " " << read.text;
     ASSERT_NE(holders, nullptr);
     EXPECT_EQ(holders->cardinality(), 1u);
+    {
+        // The folders found are new objects of the caller's.
+        std::unique_ptr<tqIterator> it(holders->createIterator());
+        while (TQAny* held = it->next()) delete static_cast<tqDataObjectBase*>(held->value());
+    }
 
     // Deleting a document takes its content off the manager.
     const std::string object = "VLO.DOCS/" + itemIdOf(*firstPart(*minutes));
