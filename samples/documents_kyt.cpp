@@ -147,6 +147,37 @@ int main() {
         binder->add();
         std::cout << "filed " << titles[0] << " in folder Year-end\n";
 
+        // A two-step routing process: Draft, then Approval.
+        TQDocRoutingServiceKYT routing(&ds);
+        TQDocRoutingServiceMgmtKYT* defs = routing.getDocRoutingServiceMgmt();
+        for (const char* name : {"Draft", "Approval"}) {
+            TQWorkNodeKYT node;
+            node.setName(name);
+            node.setDescription(name);
+            defs->add(&node);
+        }
+        TQProcessKYT review;
+        review.setName("Review");
+        review.setDescription("draft, then approval");
+        auto* route = new TQSequentialCollection();
+        const char* steps[][3] = {{"START", "Draft", "begin"}, {"Draft", "Approval", "submit"}, {"Approval", "END", "approve"}};
+        for (auto& step : steps) {
+            auto* entry = new TQRouteListEntryKYT();
+            entry->setFrom(step[0]);
+            entry->setTo(step[1]);
+            entry->setSelection(step[2]);
+            route->addElement(TQAny(static_cast<void*>(entry)));
+        }
+        review.setRoute(route, defs);
+        defs->add(&review);
+        const TQString package =
+            routing.startProcess("Review", TQPidKYT(*static_cast<const TQPidKYT*>(docs[1]->getPidObject())).pidString(), 1, "");
+        std::unique_ptr<TQWorkPackageKYT> at(routing.retrieveWorkPackage(package, 0));
+        std::cout << "started " << titles[1] << " on process Review at " << at->getWorkNodeName() << "\n";
+        const TQString moved = routing.continueProcess(package, "submit", "");
+        at.reset(routing.retrieveWorkPackage(moved, 0));
+        std::cout << "moved " << titles[1] << " on to " << at->getWorkNodeName() << "\n";
+
         // Deleting a document takes its part's content off the manager.
         const std::string content = dir + "/rm/VLO.DOCS/" + itemIdOf(*partOf(*docs[2]));
         struct stat before{}, after{};

@@ -107,7 +107,7 @@ void defineItemType(Call& call) {
             answerCodes(call, kNotFound);
             return;
         }
-        id = nextNumber(call, "COMPTYPE", 1000);
+        id = nextNumber(call, "COMPTYPE", 2000);
         long rm = static_cast<long>(call.param(17).integer()), coll = static_cast<long>(call.param(18).integer());
         if (rm <= 0) rm = 1;
         if (coll <= 0) coll = 1;
@@ -205,7 +205,7 @@ void defineCompType(Call& call) {
         const long parent = static_cast<long>(call.param(15).integer());
         const std::string name = textParam(call, 12);
         // The root component type carries its item type's id.
-        id = parent == 0 && rowsOf(call, 1, "C3 = ?", {num(owner)}).empty() ? owner : nextNumber(call, "COMPTYPE", 1000);
+        id = parent == 0 && rowsOf(call, 1, "C3 = ?", {num(owner)}).empty() ? owner : nextNumber(call, "COMPTYPE", 2000);
         addRow(call, 1, owner,
                {txt(name), txt(textParam(call, 13)), num(id), num(owner), num(parent),
                 num(call.param(16).integer()), num(call.param(17).integer()), num(call.param(18).integer()),
@@ -347,6 +347,101 @@ void listXDOs(Call& call) {
 
 }  // namespace
 
+namespace {
+
+struct SystemAttr {
+    long id;
+    const char* name;
+    long sqlType;
+    long length;
+};
+
+struct SystemComponent {
+    long id;            // the root's is the item type's
+    const char* name;
+    long parent;        // 0 for the root
+    std::vector<std::pair<long, short>> attrs;   // attribute id, flags
+};
+
+std::string declaredType(Call* call, sqlite3* db, long attrId) {
+    (void)call;
+    auto rows = query(db, "SELECT SQLTYPE, LEN FROM ATTRDEF WHERE ID = ?", {num(attrId)});
+    const long type = rows.empty() ? 448 : static_cast<long>(rows[0][0].i);
+    const long length = rows.empty() ? 254 : static_cast<long>(rows[0][1].i);
+    switch (type) {
+        case 500: return "SMALLINT";
+        case 496: return "INTEGER";
+        case 480: return "DOUBLE";
+        case 392: return "TIMESTAMP";
+        case 404: return "BLOB";
+        default: return "VARCHAR(" + std::to_string(length > 0 ? length : 254) + ")";
+    }
+}
+
+void defineSystemAttrs(sqlite3* db, const std::vector<SystemAttr>& attrs) {
+    for (const SystemAttr& a : attrs) {
+        query(db, "DELETE FROM ATTRDEF WHERE ID = ?", {num(a.id)});
+        query(db, "INSERT INTO ATTRDEF VALUES (?, ?, ?, 0, 0, ?, ?, 0)",
+              {num(a.id), num(a.sqlType), num(a.length), txt(a.name), txt(a.name)});
+        query(db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = 1 AND CODE = ?", {num(a.id)});
+        query(db, "INSERT INTO NLSKEYWORD SELECT CODE, 1, ?, ?, ? FROM NLSLANG", {num(a.id), txt(a.name), txt(a.name)});
+    }
+}
+
+// An item type of the system, written as KYTDEFINEITEMTYPE and
+// KYTDEFINECOMPTYPE would write it: its rows of the catalogue, base views,
+// keywords and tables.
+void addSystemType(sqlite3* db, const std::string& user, long itemType, const char* name, short classification,
+                   long xdo, const std::vector<SystemComponent>& components) {
+    if (!query(db, "SELECT 1 FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?", {num(itemType)}).empty()) return;
+    auto add = [&](int set, std::vector<Value> values) {
+        std::string names, marks;
+        std::vector<Value> args = {num(set), num(itemType)};
+        for (size_t i = 0; i < values.size(); ++i) {
+            names += ", C" + std::to_string(i + 1);
+            marks += ", ?";
+            args.push_back(values[i]);
+        }
+        query(db, "INSERT INTO LS_ITSET(SETNO, OWNER" + names + ") VALUES (?, ?" + marks + ")", args);
+    };
+    auto keep = [&](long kwClass, long code, const char* text) {
+        query(db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = ? AND CODE = ?", {num(kwClass), num(code)});
+        query(db, "INSERT INTO NLSKEYWORD SELECT CODE, ?, ?, ?, ? FROM NLSLANG", {num(kwClass), num(code), txt(text), txt(text)});
+    };
+    add(0, {txt(name), txt(name), num(itemType), num(classification), num(0), num(1), num(1), num(1), num(0), num(0),
+            num(0), num(xdo), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0),
+            txt(""), num(0)});
+    keep(kClassItemType, itemType, name);
+    keep(kClassItemTypeView, itemType, name);
+    for (const SystemComponent& c : components) {
+        add(1, {txt(c.name), txt(c.name), num(c.id), num(itemType), num(c.parent), num(0), num(0), num(0), num(0)});
+        add(3, {txt(c.name), txt(c.name), num(c.id), num(c.id), num(0), num(itemType), txt(""), txt(""), num(1), num(0),
+                num(1), txt(""), txt(user), txt(now()), num(c.parent)});
+        add(5, {num(itemType), num(itemType), num(c.id), num(1), txt(user), txt(now())});
+        keep(kClassCompType, c.id, c.name);
+        keep(kClassCompView, c.id, c.name);
+        std::string columns;
+        short sequence = 0;
+        for (const auto& [attr, flags] : c.attrs) {
+            ++sequence;
+            add(2, {num(itemType), num(c.id), num(attr), num(0), num(sequence), num(flags), num(0), num(0), num(0), txt(""),
+                    num(3)});
+            add(4, {num(itemType), num(c.id), num(attr), num(0), num(0), num(sequence), num(0), txt(""), num(flags), num(0),
+                    num(0), num(0), txt("")});
+            char column[24];
+            std::snprintf(column, sizeof column, "ATTR00000%05ld", attr);
+            columns += std::string(", ") + column + " " + declaredType(nullptr, db, attr);
+        }
+        query(db, "CREATE TABLE IF NOT EXISTS " + tableOf(c.id) +
+                      " (ITEMID CHAR(26) NOT NULL, COMPONENTID CHAR(18) NOT NULL, VERSIONID SMALLINT NOT NULL,"
+                      " PARENTCOMPID CHAR(18), SEMANTICTYPE INTEGER, ACLCODE INTEGER, CREATETS TIMESTAMP,"
+                      " CREATEUSERID CHAR(32), LASTCHANGEDTS TIMESTAMP, LASTCHANGEDUSERID CHAR(32)" +
+                      columns + ", PRIMARY KEY (ITEMID, COMPONENTID))");
+    }
+}
+
+}  // namespace
+
 void addSystemItemTypes(sqlite3* db, const std::string& user) {
     std::string columns;
     for (int i = 1; i <= 25; ++i) columns += ", C" + std::to_string(i);
@@ -359,30 +454,15 @@ void addSystemItemTypes(sqlite3* db, const std::string& user) {
     // The link type of folder membership (link types are keywords of class 4).
     query(db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = 4 AND CODE = 1");
     query(db, "INSERT INTO NLSKEYWORD SELECT CODE, 4, 1, 'TQFolder', 'folder membership' FROM NLSLANG");
+
     // The system attributes of a part's content, which the client reports
-    // with every part it writes and reads back with it: nullable (1),
-    // kept by the resource manager's side (4).
-    const struct {
-        long id;
-        const char* name;
-        long sqlType;
-        long length;
-        long scale;
-    } system[] = {{11, "RMCODE", 500, 0, 0},          {12, "SMSCOLLCODE", 500, 0, 0},
-                  {13, "RESOURCELENGTH", 480, 0, 0}, {14, "MIMETYPEID", 496, 0, 0},
-                  {15, "OBJECTUPDATED", 392, 0, 0},   {16, "RESOURCEFLAG", 500, 0, 0},
-                  {17, "XDOCLASSID", 496, 0, 0},      {18, "EXTOBJECTNAME", 448, 254, 0},
-                  {19, "OBJECTCREATED", 392, 0, 0},   {20, "CCSID", 496, 0, 0},
-                  {21, "LANGUAGECODE", 448, 3, 0},    {22, "FORMAT", 448, 254, 0},
-                  {23, "MEDIAASSETGRP", 448, 254, 0}, {24, "MEDIADURSECONDS", 496, 0, 0},
-                  {25, "MEDIABITRATE", 496, 0, 0}};
-    for (const auto& a : system) {
-        query(db, "DELETE FROM ATTRDEF WHERE ID = ?", {num(a.id)});
-        query(db, "INSERT INTO ATTRDEF VALUES (?, ?, ?, ?, 0, ?, ?, 0)",
-              {num(a.id), num(a.sqlType), num(a.length), num(a.scale), txt(a.name), txt(a.name)});
-        query(db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = 1 AND CODE = ?", {num(a.id)});
-        query(db, "INSERT INTO NLSKEYWORD SELECT CODE, 1, ?, ?, ? FROM NLSLANG", {num(a.id), txt(a.name), txt(a.name)});
-    }
+    // with every part it writes and reads back with it: nullable (1), kept
+    // by the resource manager's side (4).
+    defineSystemAttrs(db, {{11, "RMCODE", 500, 0},         {12, "SMSCOLLCODE", 500, 0},   {13, "RESOURCELENGTH", 480, 0},
+                           {14, "MIMETYPEID", 496, 0},     {15, "OBJECTUPDATED", 392, 0}, {16, "RESOURCEFLAG", 500, 0},
+                           {17, "XDOCLASSID", 496, 0},     {18, "EXTOBJECTNAME", 448, 254},
+                           {19, "OBJECTCREATED", 392, 0},  {20, "CCSID", 496, 0},         {21, "LANGUAGECODE", 448, 3},
+                           {22, "FORMAT", 448, 254}});
     // One part item type per content class: classification 3 (document
     // part), stored on resource manager 1, collection 1.
     const struct {
@@ -391,51 +471,52 @@ void addSystemItemTypes(sqlite3* db, const std::string& user) {
         long xdo;
     } parts[] = {{900, "VloPartLob", 1}, {901, "VloPartText", 2}, {902, "VloPartImage", 3}};
     for (const auto& p : parts) {
-        if (!query(db, "SELECT 1 FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?", {num(p.id)}).empty()) continue;
-        auto add = [&](int set, std::vector<Value> values) {
-            std::string names, marks;
-            std::vector<Value> args = {num(set), num(p.id)};
-            for (size_t i = 0; i < values.size(); ++i) {
-                names += ", C" + std::to_string(i + 1);
-                marks += ", ?";
-                args.push_back(values[i]);
-            }
-            query(db, "INSERT INTO LS_ITSET(SETNO, OWNER" + names + ") VALUES (?, ?" + marks + ")", args);
-        };
-        add(0, {txt(p.name), txt(p.name), num(p.id), num(3), num(0), num(1), num(1), num(1), num(0), num(0), num(0),
-                num(p.xdo), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0),
-                txt(""), num(0)});
-        add(1, {txt(p.name), txt(p.name), num(p.id), num(p.id), num(0), num(0), num(0), num(0), num(0)});
-        add(3, {txt(p.name), txt(p.name), num(p.id), num(p.id), num(0), num(p.id), txt(""), txt(""), num(1), num(0),
-                num(1), txt(""), txt(user), txt(now()), num(0)});
-        add(5, {num(p.id), num(p.id), num(p.id), num(1), txt(user), txt(now())});
-        for (long kwClass : {kClassItemType, kClassItemTypeView, kClassCompType, kClassCompView})
-            query(db, "INSERT INTO NLSKEYWORD SELECT CODE, ?, ?, ?, ? FROM NLSLANG",
-                  {num(kwClass), num(p.id), txt(p.name), txt(p.name)});
-        std::string systemColumns;
-        short sequence = 0;
-        for (const auto& a : system) {
-            if (p.xdo != 2 && a.id >= 20 && a.id <= 22) continue;   // text parts only
-            if (a.id >= 23) continue;                                 // stream parts only
-            ++sequence;
-            add(2, {num(p.id), num(p.id), num(a.id), num(0), num(sequence), num(5), num(0), num(0), num(0), txt(""), num(3)});
-            add(4, {num(p.id), num(p.id), num(a.id), num(0), num(0), num(sequence), num(0), txt(""), num(5), num(0), num(0),
-                    num(0), txt("")});
-            char column[24];
-            std::snprintf(column, sizeof column, "ATTR00000%05ld", a.id);
-            const std::string type = a.sqlType == 500   ? "SMALLINT"
-                                     : a.sqlType == 496 ? "INTEGER"
-                                     : a.sqlType == 480 ? "DOUBLE"
-                                     : a.sqlType == 392 ? "TIMESTAMP"
-                                                        : "VARCHAR(" + std::to_string(a.length) + ")";
-            systemColumns += std::string(", ") + column + " " + type;
-        }
-        query(db, "CREATE TABLE IF NOT EXISTS " + tableOf(p.id) +
-                      " (ITEMID CHAR(26) NOT NULL, COMPONENTID CHAR(18) NOT NULL, VERSIONID SMALLINT NOT NULL,"
-                      " PARENTCOMPID CHAR(18), SEMANTICTYPE INTEGER, ACLCODE INTEGER, CREATETS TIMESTAMP,"
-                      " CREATEUSERID CHAR(32), LASTCHANGEDTS TIMESTAMP, LASTCHANGEDUSERID CHAR(32)" +
-                      systemColumns + ", PRIMARY KEY (ITEMID, COMPONENTID))");
+        std::vector<std::pair<long, short>> attrs;
+        for (long a = 11; a <= (p.xdo == 2 ? 22 : 19); ++a) attrs.emplace_back(a, 5);
+        addSystemType(db, user, p.id, p.name, 3, p.xdo, {{p.id, p.name, 0, attrs}});
     }
+
+    // The item types that hold routing definitions: work nodes, processes
+    // with their steps, work lists with their nodes. Texts of up to 254
+    // characters, diagrams of up to 1 MB.
+    defineSystemAttrs(db, {{1601, "WORKNODENAME", 448, 254},     {1602, "WORKNODEDESC", 448, 254},
+                           {1603, "WORKNODETYPE", 500, 0},       {1604, "MAXNODETIME", 496, 0},
+                           {1605, "OVERLOADLIMIT", 496, 0},      {1606, "OVERLOADDLLPATH", 448, 254},
+                           {1607, "OVERLOADFUNC", 448, 254},     {1608, "ENTERDLLPATH", 448, 254},
+                           {1609, "ENTERFUNC", 448, 254},        {1610, "LEAVEDLLPATH", 448, 254},
+                           {1611, "LEAVEFUNC", 448, 254},        {1612, "KYTACTIONLISTCODE", 496, 0},
+                           {1613, "KYTWORKNODEDOC", 448, 254},   {1621, "FOLDERITID", 496, 0},
+                           {1622, "REQUIREDITID", 496, 0},       {1623, "QUANTITYNEEDED", 496, 0},
+                           {1631, "KYTREADONLY", 500, 0},        {1632, "KYTREQUIRED", 500, 0},
+                           {1633, "KYTSHOWTOUSER", 500, 0},      {1634, "KYTCONTDATALENGTH", 500, 0},
+                           {1635, "KYTCONTDATATYPE", 500, 0},    {1636, "KYTCONTDATANAME", 448, 254},
+                           {1637, "KYTPROMPT", 448, 254},        {1638, "KYTCONTDATAVALUE", 448, 254},
+                           {1641, "PROCESSNAME", 448, 254},      {1642, "PROCESSDESC", 448, 254},
+                           {1643, "KYTPROCESSDOC", 448, 254},    {1644, "KYTPRSTATE", 500, 0},
+                           {1645, "KYTMAXPROCESSTIME", 496, 0},  {1651, "FROMWNITEMID", 448, 254},
+                           {1652, "TOWNITEMID", 448, 254},       {1653, "MENUNAME", 448, 254},
+                           {1654, "KYTEXTERNALSQL", 448, 254},   {1655, "KYTINTERNALSQL", 448, 254},
+                           {1656, "KYTPRECEDENCE", 500, 0},      {1661, "KYTPROCESSDIAG", 404, 1 << 20},
+                           {1671, "WORKLISTNAME", 448, 254},     {1672, "WORKLISTDESC", 448, 254},
+                           {1673, "RETURNSIZE", 496, 0},         {1674, "SELECTIONORDER", 500, 0},
+                           {1675, "SUSPENDEDFILTER", 500, 0},    {1676, "NOTIFIEDFILTER", 500, 0},
+                           {1677, "ASSIGNEDFILTER", 500, 0},     {1681, "WORKNODEITEMID", 448, 254},
+                           {1682, "WORKNODEORDER", 500, 0}});
+    auto range = [](long first, long last) {
+        std::vector<std::pair<long, short>> out;
+        for (long a = first; a <= last; ++a) out.emplace_back(a, 1);
+        return out;
+    };
+    addSystemType(db, user, 1600, "WORKNODE", 0, 0,
+                  {{1600, "WORKNODE", 0, range(1601, 1613)},
+                   {1601, "COLLRESUMELIST", 1600, range(1621, 1623)},
+                   {1602, "CONTDATADEF", 1600, range(1631, 1638)}});
+    addSystemType(db, user, 1610, "ROUTINGPROCESS", 0, 0,
+                  {{1610, "ROUTINGPROCESS", 0, range(1641, 1645)},
+                   {1611, "ROUTINGSTEPS", 1610, range(1651, 1656)},
+                   {1612, "PROCESSDIAG", 1610, range(1661, 1661)}});
+    addSystemType(db, user, 1620, "WORKLIST", 0, 0,
+                  {{1620, "WORKLIST", 0, range(1671, 1677)}, {1621, "WORKLISTNODES", 1620, range(1681, 1682)}});
 }
 
 void ensureItemTable(Call& call, long compTypeId) {

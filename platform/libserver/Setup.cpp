@@ -90,7 +90,8 @@ void setUpLibraryServer(SetUp& s) {
     if (s.alias.empty() || s.file.empty() || s.admin.empty())
         throw std::runtime_error("a library server needs a name, a file and an administrator");
     const std::string schema = "VLOLS";
-    tabracli::DataSources::create({s.alias, s.file, {{s.admin, s.adminPassword, false}}, true, schema, "vlolibserver"});
+    tabracli::DataSources::create({s.alias, s.file, {{s.admin, s.adminPassword, false}}, true, schema});
+    tabracli::DataSources::setProcedures(s.alias, "vlolibserver");
     wipe(s.adminPassword);
     tabracli::DataSourceInfo info;
     if (!tabracli::DataSources::find(s.alias, info)) throw std::runtime_error("the data source was not catalogued");

@@ -157,7 +157,6 @@ void DataSources::create(const DataSourceDefinition& source) {
     r.run("DELETE FROM login WHERE db = ?", {alias});
     for (const Login& l : source.logins) storeLogin(r, alias, l);
     r.run("DELETE FROM procedures WHERE db = ?", {alias});
-    if (!source.procedures.empty()) r.run("INSERT INTO procedures VALUES(?, ?)", {alias, source.procedures});
     r.run("INSERT OR REPLACE INTO alias VALUES(?, ?, ?, 0, '')", {alias, alias, source.catalogued ? "1" : "0"});
     r.exec("COMMIT");
 }
@@ -177,6 +176,16 @@ bool DataSources::addLogin(const std::string& alias, const Login& login) {
     r.run("SELECT db FROM alias WHERE name = ?", {upper(alias)}, [&](sqlite3_stmt* st) { db = col(st, 0); });
     if (db.empty()) return false;
     tabracli::storeLogin(r, db, login);
+    return true;
+}
+
+bool DataSources::setProcedures(const std::string& alias, const std::string& library) {
+    Registry r;
+    std::string db;
+    r.run("SELECT db FROM alias WHERE name = ?", {upper(alias)}, [&](sqlite3_stmt* st) { db = col(st, 0); });
+    if (db.empty()) return false;
+    r.run("DELETE FROM procedures WHERE db = ?", {db});
+    if (!library.empty()) r.run("INSERT INTO procedures VALUES(?, ?)", {db, library});
     return true;
 }
 

@@ -83,6 +83,47 @@ public:
         report.add();
     }
 
+    // The routing process Review: START, Draft, Approval, END.
+    static void defineReview(TQDocRoutingServiceKYT& routing) {
+        TQDocRoutingServiceMgmtKYT* defs = routing.getDocRoutingServiceMgmt();
+        for (const char* name : {"Draft", "Approval"}) {
+            TQWorkNodeKYT node;
+            node.setName(name);
+            defs->add(&node);
+        }
+        TQProcessKYT review;
+        review.setName("Review");
+        auto* route = new TQSequentialCollection();
+        const char* steps[][3] = {{"START", "Draft", "begin"}, {"Draft", "Approval", "submit"}, {"Approval", "END", "approve"}};
+        for (auto& step : steps) {
+            auto* entry = new TQRouteListEntryKYT();
+            entry->setFrom(step[0]);
+            entry->setTo(step[1]);
+            entry->setSelection(step[2]);
+            route->addElement(TQAny(static_cast<void*>(entry)));
+        }
+        review.setRoute(route, defs);
+        defs->add(&review);
+    }
+
+    static std::string pidOf(TQDDO& ddo) {
+        return static_cast<const char*>(TQPidKYT(*static_cast<const TQPidKYT*>(ddo.getPidObject())).pidString());
+    }
+
+    // The nodes of the work packages that route an item, sorted.
+    static std::vector<std::string> nodesRouting(TQDocRoutingServiceKYT& routing, const std::string& itemPid) {
+        std::vector<std::string> out;
+        std::unique_ptr<tqCollection> packages(routing.listWorkPackagesWithItem(itemPid.c_str()));
+        if (packages == nullptr) return out;
+        std::unique_ptr<tqIterator> it(packages->createIterator());
+        while (TQAny* held = it->next()) {
+            std::unique_ptr<TQWorkPackageKYT> p(static_cast<TQWorkPackageKYT*>(held->value()));
+            out.push_back(static_cast<const char*>(p->getWorkNodeName()));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
     static TQParts* partsOf(TQDDO& doc) {
         return dynamic_cast<TQParts*>(static_cast<tqCollection*>(doc.getData(doc.dataId("TQParts"))));
     }

@@ -68,6 +68,18 @@ TEST_F(EndToEnd, TheSampleFlowStoresFindsChangesAndDeletesDocuments) {
         while (TQAny* held = it->next()) delete static_cast<tqDataObjectBase*>(held->value());
     }
 
+    // A two-step routing process: started, the document waits at Draft;
+    // moved on, at Approval; approved, it leaves the process.
+    TQDocRoutingServiceKYT routing(ds.get());
+    defineReview(routing);
+    const TQString package = routing.startProcess("Review", pidOf(*audit).c_str(), 1, "");
+    EXPECT_EQ(nodesRouting(routing, pidOf(*audit)), Strings{"Draft"});
+    const TQString moved = routing.continueProcess(package, "submit", "");
+    EXPECT_EQ(nodesRouting(routing, pidOf(*audit)), Strings{"Approval"});
+    EXPECT_EQ(failureOf([&] { routing.continueProcess(moved, "no-such-selection", ""); }).raised, true);
+    routing.continueProcess(moved, "approve", "");
+    EXPECT_EQ(nodesRouting(routing, pidOf(*audit)), Strings{});
+
     // Deleting a document takes its content off the manager.
     const std::string object = "VLO.DOCS/" + itemIdOf(*firstPart(*minutes));
     ASSERT_NE(std::find(storedObjects().begin(), storedObjects().end(), object), storedObjects().end());
@@ -79,19 +91,30 @@ TEST_F(EndToEnd, TheSampleFlowStoresFindsChangesAndDeletesDocuments) {
 }
 
 // The child's side of the read-back test: everything it finds, one line a
-// document, "title|pages|content".
+// document, "title|pages|content|folders holding it|nodes routing it".
 int readBack() {
     try {
         auto ds = std::make_unique<TQDatastoreKYT>();
         ds->connect("E2ELIB", kAdmin, kAdminPassword, "");
         std::unique_ptr<tqResultSetCursor> cursor(ds->execute("/Report", 7, nullptr));
+        auto* ext = static_cast<TQDatastoreExtKYT*>(ds->getExtension("DATASTORE_EXTENSION"));
+        TQDocRoutingServiceKYT routing(ds.get());
         std::vector<std::string> lines;
         while (TQDDO* fetched = cursor->fetchNext()) {
             std::unique_ptr<TQDDO> doc(fetched);
             doc->retrieve();
             std::ostringstream line;
             line << static_cast<const char*>(static_cast<TQString>(doc->getDataByName("Title"))) << "|"
-                 << static_cast<long>(doc->getDataByName("Pages")) << "|" << EndToEnd::contentOf(*doc);
+                 << static_cast<long>(doc->getDataByName("Pages")) << "|" << EndToEnd::contentOf(*doc) << "|";
+            std::unique_ptr<TQSequentialCollection> folders(ext->getFoldersContainingDDO(doc.get()));
+            std::unique_ptr<tqIterator> it(folders->createIterator());
+            while (TQAny* held = it->next()) {
+                std::unique_ptr<TQDDO> folder(static_cast<TQDDO*>(static_cast<tqDataObjectBase*>(held->value())));
+                folder->retrieve();
+                line << static_cast<const char*>(static_cast<TQString>(folder->getDataByName("Title")));
+            }
+            line << "|";
+            for (const std::string& node : EndToEnd::nodesRouting(routing, EndToEnd::pidOf(*doc))) line << node;
             lines.push_back(line.str());
         }
         cursor.reset();
@@ -123,11 +146,26 @@ std::string runChild(const char* mode) {
 TEST_F(EndToEnd, ASecondProcessReadsBackWhatTheFirstStored) {
     auto ds = connect();
     defineReport(*ds);
-    addReport(*ds, "Annual report", 42, "Text of the annual report.");
-    addReport(*ds, "Audit findings", 7, "Text of the audit.");
+    TQItemTypeDefKYT binderType(ds.get());
+    binderType.setName("Binder");
+    binderType.setClassification(0);
+    binderType.addAttr(static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->retrieveAttr("Title"));
+    binderType.add();
+    auto annual = addReport(*ds, "Annual report", 42, "Text of the annual report.");
+    auto audit = addReport(*ds, "Audit findings", 7, "Text of the audit.");
+    std::unique_ptr<TQDDO> binder(ds->createDDO("Binder", 2));
+    binder->setData(binder->dataId("ATTR", "Title"), TQAny(TQString("Year-end")));
+    auto* members = dynamic_cast<TQFolder*>(static_cast<tqCollection*>(binder->getData(binder->dataId("ATTR", "TQFolder"))));
+    members->addElement(TQAny(static_cast<tqDataObjectBase*>(annual.release())));
+    binder->add();
+    TQDocRoutingServiceKYT routing(ds.get());
+    defineReview(routing);
+    routing.continueProcess(routing.startProcess("Review", pidOf(*audit).c_str(), 1, ""), "submit", "");
+    binder.reset();
+    audit.reset();
     ds->disconnect();
-    EXPECT_EQ(runChild("--read-back"), "Annual report|42|Text of the annual report.\n"
-                                       "Audit findings|7|Text of the audit.\n");
+    EXPECT_EQ(runChild("--read-back"), "Annual report|42|Text of the annual report.|Year-end|\n"
+                                       "Audit findings|7|Text of the audit.||Approval\n");
 }
 
 // The library server is told a wrong password for the manager: the store

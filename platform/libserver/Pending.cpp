@@ -1,4 +1,0 @@
-#include "LibraryServer.h"
-namespace libserver {
-void addRouting() {}
-}  // namespace libserver
