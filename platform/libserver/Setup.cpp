@@ -34,6 +34,22 @@ std::string base64(const std::string& bytes) {
     return out;
 }
 
+// The database login the client connects with when a user's own
+// credentials are refused.
+const char* const kConnectUser = "VLOCONNECT";
+
+std::string randomText(size_t length) {
+    std::ifstream random("/dev/urandom", std::ios::binary);
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string out;
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char b = 0;
+        random.read(reinterpret_cast<char*>(&b), 1);
+        out += alphabet[b % 62];
+    }
+    return out;
+}
+
 void wipe(std::string& s) {
     volatile char* p = s.data();
     for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
@@ -128,6 +144,18 @@ void setUpLibraryServer(SetUp& s) {
         writeFile(s.clientRoot + "/lugmt/vloluenv.properties", "LUCFGDIR=" + config + "\n");
         writeFile(config + "/vlokytsrvs.ini",
                   "KYTSERVER=" + upper(s.alias) + ";KYTSERVERREPTYPE=TABRA;KYTSCHEMA=" + schema + ";KYTOSTYPE=LINUX\n");
+        // The shared connect login: a database login of its own (no
+        // library-server user), which the connector opens the database with
+        // when a user's own credentials do not; the library server's logon
+        // then judges the user. Its password is random, kept as the client's
+        // environment file must hold it, readable by its owner only.
+        std::string password = randomText(24);
+        tabracli::DataSources::addLogin(s.alias, {kConnectUser, password, false});
+        std::string entry = upper(s.alias) + "=(" + base64(std::string(kConnectUser) + ";" + password) + ")\n";
+        wipe(password);
+        writeFile(config + "/vlokytenv.ini", entry);
+        ::chmod((config + "/vlokytenv.ini").c_str(), 0600);
+        wipe(entry);
     }
 }
 
