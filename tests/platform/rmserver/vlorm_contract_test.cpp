@@ -313,7 +313,27 @@ TEST_F(VlormTest, NamesFromTheNetworkStayInsideTheirFolder) {
     }
     EXPECT_FALSE(fileExists(rm.dir + "/escape"));
     EXPECT_EQ(store("C", std::string(100, '/'), "x").rc(), "8") << "too long once written as a file name";
-    EXPECT_EQ(store("C", "", "x").rc(), "8");
+}
+
+TEST_F(VlormTest, AStoreWithoutANameIsNamedByTheManager) {
+    auto unnamed = [&](const std::string& itemId, const std::string& bytes) {
+        Order o = order("store", "C", "");
+        o.lines.push_back({"item-id", itemId});
+        o.body = &bytes;
+        return send(o);
+    };
+    // The first object of an item takes the item's id, later ones a number
+    // after it; the reply names each.
+    EXPECT_EQ(unnamed("A1001", "first").variables[1458], "A1001");
+    EXPECT_EQ(unnamed("A1001", "second").variables[1458], "A1001.2");
+    EXPECT_EQ(unnamed("", "third").variables[1458], "OBJ");
+    EXPECT_EQ(content("C", "A1001.2"), "second");
+    EXPECT_EQ(content("C", "OBJ"), "third");
+    // A later order without a name means the item's first object.
+    Order byItem = order("retrieve", "C", "");
+    byItem.method = "GET";
+    byItem.lines.push_back({"item-id", "A1001"});
+    EXPECT_EQ(send(byItem).body, "first");
 }
 
 TEST_F(VlormTest, MalformedRequestsGetAnAnswerAndLeaveNothingBehind) {
