@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "TQDatastoreKYT.h"
+#include "TQImageKYT.h"
 #include "TQLobKYT.h"
+#include "TQStreamKYT.h"
+#include "TQTextKYT.h"
+#include "TQVideoStreamKYT.h"
 
 #define VLO_FACTORY_ENTRY extern "C" __attribute__((visibility("default")))
 
@@ -15,8 +19,13 @@ bool is(const char* className, const char* name) { return className != nullptr &
 VLO_FACTORY_ENTRY void* createObject(const char* className) {
     if (is(className, "TQDatastoreKYT")) return static_cast<tqDatastore*>(new TQDatastoreKYT());
     // A content object made here belongs to no datastore yet: createDDO
-    // binds it.
+    // binds it. Each is handed over as the content-object base that
+    // createDDO converts the result back to.
     if (is(className, "TQLobKYT")) return new TQLobKYT(nullptr, "");
+    if (is(className, "TQTextKYT")) return static_cast<TQLobKYT*>(new TQTextKYT());
+    if (is(className, "TQImageKYT")) return static_cast<TQLobKYT*>(new TQImageKYT());
+    if (is(className, "TQStreamKYT")) return static_cast<TQLobKYT*>(new TQStreamKYT());
+    if (is(className, "TQVideoStreamKYT")) return static_cast<TQLobKYT*>(new TQVideoStreamKYT());
     return nullptr;
 }
 

@@ -25,6 +25,11 @@ struct DataSourceDefinition {
     std::vector<Login> logins;
     bool catalogued = true;     // false: connects fail as an unknown alias until catalogued
     std::string schema;         // schema of unqualified tables; default: upper-cased first user, else the alias
+    // A procedure library that serves this database's CALL statements (a
+    // bare name, opened as lib<name>.so beside the client, else through the
+    // search path); its entry tabracliRegisterProcedures() runs once per
+    // process, when a session of this database first opens.
+    std::string procedures;
 };
 
 struct DataSourceInfo {
@@ -48,6 +53,11 @@ public:
     static void create(const DataSourceDefinition& source);
     static void remove(const std::string& alias);
     static void setExpired(const std::string& alias, const std::string& user, bool expired);
+    // Adds or replaces one login of the database behind `alias`; false when
+    // the alias is unknown.
+    static bool addLogin(const std::string& alias, const Login& login);
+    // The procedure library the database behind `alias` names ("" for none).
+    static std::string proceduresOf(const std::string& alias);
     static std::vector<DataSourceInfo> list();
     static bool find(const std::string& alias, DataSourceInfo& info);
 

@@ -1,0 +1,5 @@
+#include "LibraryServer.h"
+namespace libserver {
+void addRouting() {}
+void addAccessControl() {}
+}  // namespace libserver
