@@ -104,6 +104,14 @@ bool parseRange(const std::string& text, uint64_t& first, uint64_t& last) {
     return decimal(text.substr(6, dash - 6), first) && decimal(text.substr(dash + 1, slash - dash - 1), last);
 }
 
+// The object a request means: its "objname: ", or, when that is empty,
+// the item it belongs to ("item-id: "), which is the name a store without
+// one gives the first object of an item (see RMStore::store).
+std::string objectName(const Request& request) {
+    const std::string name = request.field("objname");
+    return name.empty() ? request.field("item-id") : name;
+}
+
 }  // namespace
 
 std::string RMServer::base64(const std::string& text) {
@@ -295,14 +303,6 @@ bool RMServer::_authorized(const Request& request) const {
 // managers only, and a content URL fetched by an application carries none):
 // it is served when it carries the security token the object was stored
 // with.
-// The object a request means: its "objname: ", or, when that is empty, the
-// item it belongs to ("item-id: "). A client stores a new part before
-// anyone has named it, and a library server need not keep the names.
-static std::string objectName(const Request& request) {
-    const std::string name = request.field("objname");
-    return name.empty() ? request.field("item-id") : name;
-}
-
 bool RMServer::_tokenAllows(const Request& request) {
     const std::string token = request.field("token");
     if (token.empty()) return false;
@@ -399,7 +399,9 @@ void RMServer::_sendContent(int socket, const Request& request, const ObjectKey&
 
 void RMServer::_answer(int socket, Request& request, std::string& extra) {
     const std::string order = request.field("order");
-    const ObjectKey key{request.field("collection"), objectName(request)};
+    // A store names its object itself when the request names none.
+    const bool storing = order == "store" || order == "store-from" || order == "store-from-async";
+    ObjectKey key{request.field("collection"), storing ? request.field("objname") : objectName(request)};
     const TxKey tx{request.field("libname"), request.field("txid")};
     const bool withBody = order == "store" || order == "replace";
     const bool reading = order == "retrieve" || order == "cache-retrieve";
@@ -443,8 +445,9 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
         if (!_receive(socket, extra, length, incoming)) return;
         ObjectMeta meta{request.field("filename"), request.field("content-type"), "", "", request.field("token")};
         uint64_t size = 0;
-        const RMStore::Result result = order == "store" ? _store.store(key, incoming, meta, tx, size)
-                                                        : _store.replace(key, incoming, meta, tx, size);
+        const RMStore::Result result = order == "store"
+                                           ? _store.store(key, incoming, meta, tx, size, request.field("item-id"))
+                                           : _store.replace(key, incoming, meta, tx, size);
         if (result != RMStore::Result::Done) return _failure(socket, result, "object");
         return stored(size, meta);
     }
@@ -464,9 +467,8 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
         }
         ObjectMeta meta{name, request.field("content-type"), "", "", request.field("token")};
         uint64_t size = 0;
-        const RMStore::Result result = order.compare(0, 5, "store") == 0
-                                           ? _store.store(key, incoming, meta, tx, size)
-                                           : _store.replace(key, incoming, meta, tx, size);
+        const RMStore::Result result = storing ? _store.store(key, incoming, meta, tx, size, request.field("item-id"))
+                                               : _store.replace(key, incoming, meta, tx, size);
         if (result != RMStore::Result::Done) return _failure(socket, result, "object");
         return stored(size, meta);
     }

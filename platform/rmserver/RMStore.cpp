@@ -167,18 +167,25 @@ bool RMStore::_saveCopy(const std::string& content, const std::string& meta, std
 
 std::string RMStore::_txName(const TxKey& tx) { return tx.libName + '\n' + tx.txId; }
 
-RMStore::Result RMStore::_put(const ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx,
-                              uint64_t& length, bool replacing) {
-    std::string content, metaPath;
-    if (!_paths(key, content, metaPath)) {
-        unlink(incoming.c_str());
-        return Result::BadName;
-    }
+RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx,
+                              uint64_t& length, bool replacing, const std::string& nameBase) {
     struct stat info {};
     if (stat(incoming.c_str(), &info) != 0) return Result::Failed;
     length = static_cast<uint64_t>(info.st_size);
 
     std::lock_guard<std::mutex> lock(_mutex);
+    if (!replacing && key.name.empty()) {
+        const std::string base = nameBase.empty() ? "OBJ" : nameBase;
+        std::string content, metaPath;
+        key.name = base;
+        for (unsigned long n = 2; _paths(key, content, metaPath) && exists(content); ++n)
+            key.name = base + "." + std::to_string(n);
+    }
+    std::string content, metaPath;
+    if (!_paths(key, content, metaPath)) {
+        unlink(incoming.c_str());
+        return Result::BadName;
+    }
     const bool present = exists(content);
     if (present != replacing) {
         unlink(incoming.c_str());
@@ -218,14 +225,15 @@ RMStore::Result RMStore::_put(const ObjectKey& key, const std::string& incoming,
     return Result::Done;
 }
 
-RMStore::Result RMStore::store(const ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx,
-                               uint64_t& length) {
-    return _put(key, incoming, meta, tx, length, false);
+RMStore::Result RMStore::store(ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx,
+                               uint64_t& length, const std::string& nameBase) {
+    return _put(key, incoming, meta, tx, length, false, nameBase);
 }
 
 RMStore::Result RMStore::replace(const ObjectKey& key, const std::string& incoming, ObjectMeta& meta,
                                  const TxKey& tx, uint64_t& length) {
-    return _put(key, incoming, meta, tx, length, true);
+    ObjectKey named = key;
+    return _put(named, incoming, meta, tx, length, true, "");
 }
 
 RMStore::Result RMStore::remove(const ObjectKey& key, const TxKey& tx) {

@@ -57,8 +57,11 @@ public:
 
     // A new object from the file at `incoming` (taken over: renamed into
     // place or removed). `meta.created` and `meta.updated` are set here.
-    Result store(const ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx,
-                 uint64_t& length);
+    // A key without a name gets one here, as the manager names what a
+    // client stores unnamed: `nameBase` when that is free, else
+    // `nameBase` + "." + a number (nameBase "" stands for "OBJ").
+    Result store(ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx, uint64_t& length,
+                 const std::string& nameBase = "");
     // New content for an existing object; its creation date and, when the
     // request gives none, its file name, type and token stay.
     Result replace(const ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx,
@@ -94,8 +97,8 @@ private:
     bool _writeMeta(const std::string& path, const ObjectMeta& meta);
     bool _readMeta(const std::string& path, ObjectMeta& meta);
     bool _saveCopy(const std::string& content, const std::string& meta, std::string& saved);
-    Result _put(const ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx,
-                uint64_t& length, bool replacing);
+    Result _put(ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx, uint64_t& length,
+                bool replacing, const std::string& nameBase);
     static std::string _txName(const TxKey& tx);
 
     std::string _root;
