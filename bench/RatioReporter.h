@@ -19,6 +19,7 @@ namespace bench {
 // pair up by the rest of the name ("/real_time/threads:4").
 // With `cpuTime` the two are compared by processor time: on a machine shared
 // with other work the real time also counts the waits for a processor.
+// A `limit` of 0 reports the ratio with no bound.
 struct Ratio {
     std::string subject;
     std::string reference;
@@ -62,9 +63,14 @@ public:
                 auto reference = times.find(ratio.reference + rest);
                 if (reference == times.end() || reference->second <= 0) continue;
                 double value = time / reference->second;
-                std::snprintf(line, sizeof line, "%-50s %-28s %6.2fx %7.2fx%s%s\n", name.c_str(),
-                              ratio.reference.c_str(), value, ratio.limit, ratio.cpuTime ? " (CPU)" : "",
-                              value > ratio.limit ? "  over" : "");
+                if (ratio.limit <= 0) {
+                    std::snprintf(line, sizeof line, "%-50s %-28s %6.2fx %8s%s\n", name.c_str(),
+                                  ratio.reference.c_str(), value, "-", ratio.cpuTime ? " (CPU)" : "");
+                } else {
+                    std::snprintf(line, sizeof line, "%-50s %-28s %6.2fx %7.2fx%s%s\n", name.c_str(),
+                                  ratio.reference.c_str(), value, ratio.limit, ratio.cpuTime ? " (CPU)" : "",
+                                  value > ratio.limit ? "  over" : "");
+                }
                 out << line;
             }
         }

@@ -9,6 +9,11 @@ install(TARGETS ${deliverables} EXPORT vloTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS ${catalogues} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The resource-manager stand-in goes with the libraries, so that an installed
+# tree can store content with no outside server.
+if(TARGET vlorm)
+  install(TARGETS vlorm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(EXPORT vloTargets NAMESPACE vlo:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/vlo)
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/vloConfig.cmake.in

@@ -19,8 +19,8 @@ bool is(const char* className, const char* name) { return className != nullptr &
 VLO_FACTORY_ENTRY void* createObject(const char* className) {
     if (is(className, "TQDatastoreKYT")) return static_cast<tqDatastore*>(new TQDatastoreKYT());
     // A content object made here belongs to no datastore yet: createDDO
-    // binds it.
-    // The caller reads every content object as a TQLobKYT.
+    // binds it. Each is handed over as the content-object base that
+    // createDDO converts the result back to.
     if (is(className, "TQLobKYT")) return new TQLobKYT(nullptr, "");
     if (is(className, "TQTextKYT")) return static_cast<TQLobKYT*>(new TQTextKYT());
     if (is(className, "TQImageKYT")) return static_cast<TQLobKYT*>(new TQImageKYT());

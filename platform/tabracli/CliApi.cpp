@@ -1,7 +1,11 @@
 // The exported call-level functions: handle checks, locking, failure
 // injection and argument unpacking; the work is done by the handle classes.
 
+#include <dlfcn.h>
+
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "CliHandles.h"
 #include "TabraDataSources.h"
@@ -11,6 +15,45 @@ using namespace tabracli;
 using namespace tabracli::detail;
 
 namespace {
+
+// Opens a data source's procedure library (once; it stays loaded) and lets
+// it register its handlers, at every connect, so that handlers a program
+// cleared meanwhile come back: first beside this client, then through the
+// search path. False, with the loader's text, when it cannot be opened or
+// lacks its entry.
+bool loadProcedureLibrary(const std::string& name, std::string& error) {
+    using Entry = void (*)();
+    static std::mutex lock;
+    static std::map<std::string, Entry> loaded;
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto found = loaded.find(name); found != loaded.end()) {
+        found->second();
+        return true;
+    }
+    const std::string file = "lib" + name + ".so";
+    void* handle = nullptr;
+    Dl_info self;
+    if (dladdr(reinterpret_cast<void*>(&loadProcedureLibrary), &self) && self.dli_fname) {
+        std::string dir = self.dli_fname;
+        dir = dir.substr(0, dir.rfind('/') + 1);
+        if (!dir.empty()) handle = dlopen((dir + file).c_str(), RTLD_NOW | RTLD_GLOBAL);
+    }
+    if (!handle) handle = dlopen(file.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!handle) {
+        const char* text = dlerror();
+        error = text ? text : file;
+        return false;
+    }
+    auto entry = reinterpret_cast<Entry>(dlsym(handle, "tabracliRegisterProcedures"));
+    if (!entry) {
+        error = file + " has no entry tabracliRegisterProcedures";
+        return false;
+    }
+    entry();
+    loaded[name] = entry;   // procedure libraries stay loaded, as plug-ins do
+    return true;
+}
+
 
 Handle* asHandle(SQLHANDLE h, uint32_t magic) {
     auto* p = static_cast<Handle*>(h);
@@ -247,6 +290,14 @@ SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in, SQLSMALLINT inLeng
             return c->error("08004", -1404, "The password of user \"" + uid + "\" has expired.");
         case DataSources::Logon::ok: break;
         }
+        std::string procedures, loadError;
+        try {
+            procedures = DataSources::proceduresOf(dsn);
+        } catch (const std::exception& e) {
+            return c->error("08001", -30081, std::string("The data-source registry cannot be read: ") + e.what());
+        }
+        if (!procedures.empty() && !loadProcedureLibrary(procedures, loadError))
+            return c->error("08001", -30080, "The procedure library of the database cannot be loaded: " + loadError);
         sqlite3* db = nullptr;
         int orc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (orc != SQLITE_OK) {

@@ -65,7 +65,8 @@ public:
              "CREATE TABLE IF NOT EXISTS alias(name TEXT PRIMARY KEY, db TEXT, catalogued INT, odbc INT, node TEXT);"
              "CREATE TABLE IF NOT EXISTS node(name TEXT PRIMARY KEY, host TEXT, port TEXT, ostype TEXT);"
              "CREATE TABLE IF NOT EXISTS dcs(name TEXT PRIMARY KEY, target TEXT);"
-             "CREATE TABLE IF NOT EXISTS command(id INTEGER PRIMARY KEY AUTOINCREMENT, argv TEXT);");
+             "CREATE TABLE IF NOT EXISTS command(id INTEGER PRIMARY KEY AUTOINCREMENT, argv TEXT);"
+             "CREATE TABLE IF NOT EXISTS procedures(db TEXT PRIMARY KEY, library TEXT);");
     }
     ~Registry() { sqlite3_close(_db); }
     Registry(const Registry&) = delete;
@@ -155,6 +156,7 @@ void DataSources::create(const DataSourceDefinition& source) {
     r.run("INSERT OR REPLACE INTO db VALUES(?, ?, ?)", {alias, source.file, schema});
     r.run("DELETE FROM login WHERE db = ?", {alias});
     for (const Login& l : source.logins) storeLogin(r, alias, l);
+    r.run("DELETE FROM procedures WHERE db = ?", {alias});
     r.run("INSERT OR REPLACE INTO alias VALUES(?, ?, ?, 0, '')", {alias, alias, source.catalogued ? "1" : "0"});
     r.exec("COMMIT");
 }
@@ -165,6 +167,34 @@ void DataSources::remove(const std::string& alias) {
     r.run("DELETE FROM alias WHERE name = ?", {a});
     r.run("DELETE FROM login WHERE db = ?", {a});
     r.run("DELETE FROM db WHERE name = ?", {a});
+    r.run("DELETE FROM procedures WHERE db = ?", {a});
+}
+
+bool DataSources::addLogin(const std::string& alias, const Login& login) {
+    Registry r;
+    std::string db;
+    r.run("SELECT db FROM alias WHERE name = ?", {upper(alias)}, [&](sqlite3_stmt* st) { db = col(st, 0); });
+    if (db.empty()) return false;
+    tabracli::storeLogin(r, db, login);
+    return true;
+}
+
+bool DataSources::setProcedures(const std::string& alias, const std::string& library) {
+    Registry r;
+    std::string db;
+    r.run("SELECT db FROM alias WHERE name = ?", {upper(alias)}, [&](sqlite3_stmt* st) { db = col(st, 0); });
+    if (db.empty()) return false;
+    r.run("DELETE FROM procedures WHERE db = ?", {db});
+    if (!library.empty()) r.run("INSERT INTO procedures VALUES(?, ?)", {db, library});
+    return true;
+}
+
+std::string DataSources::proceduresOf(const std::string& alias) {
+    Registry r;
+    std::string library;
+    r.run("SELECT p.library FROM alias a JOIN procedures p ON p.db = a.db WHERE a.name = ?", {upper(alias)},
+          [&](sqlite3_stmt* st) { library = col(st, 0); });
+    return library;
 }
 
 void DataSources::setExpired(const std::string& alias, const std::string& user, bool expired) {

@@ -48,6 +48,16 @@ public:
     static void create(const DataSourceDefinition& source);
     static void remove(const std::string& alias);
     static void setExpired(const std::string& alias, const std::string& user, bool expired);
+    // Adds or replaces one login of the database behind `alias`; false when
+    // the alias is unknown.
+    static bool addLogin(const std::string& alias, const Login& login);
+    // A procedure library that serves the CALL statements of the database
+    // behind `alias` (a bare name, opened as lib<name>.so beside the client,
+    // else through the search path); its entry tabracliRegisterProcedures()
+    // runs whenever a session of such a database opens.
+    // "" names none. False when the alias is unknown. create() leaves none.
+    static bool setProcedures(const std::string& alias, const std::string& library);
+    static std::string proceduresOf(const std::string& alias);
     static std::vector<DataSourceInfo> list();
     static bool find(const std::string& alias, DataSourceInfo& info);
 

@@ -1,13 +1,14 @@
-# cmake -DBUILD_DIR=<tree to install> -DWORK_DIR=<scratch> -DSAMPLE=<source>
+# cmake -DBUILD_DIR=<tree to install> -DWORK_DIR=<scratch> -DSAMPLE=<source> -DDOCS_SAMPLE=<source>
 #       -DCXX=<compiler> [-DLAUNCHER=<ccache>] [-DFLAGS=<sanitizer flags>]
 #       -P run.cmake
 #
 # Installs the tree into a fresh prefix, builds the consumer project beside
 # this script against that prefix alone (find_package(vlo)), and runs the
-# relational sample to its end. The sample finds its client library and
-# catalogues next to the installed core library, not in the build tree. It
-# then builds each umbrella's program with plain compiler flags and starts
-# it. The installed command processor must run from bin/ as well.
+# relational sample and the documents sample to their ends. The samples find
+# their client library and catalogues next to the installed core library, not
+# in the build tree. It then builds each umbrella's program with plain
+# compiler flags and starts it. The installed command processor must run from
+# bin/ as well.
 
 function(step what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -25,12 +26,18 @@ step("Installing ${BUILD_DIR}" ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefi
 step("Configuring the consumer" ${CMAKE_COMMAND} -S "${CMAKE_CURRENT_LIST_DIR}" -B "${build}" -G Ninja
   -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_COMPILER=${CXX}"
   "-DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}" "-DCMAKE_CXX_FLAGS=${FLAGS}"
-  "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}" "-DVLO_SAMPLE=${SAMPLE}")
+  "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}" "-DVLO_SAMPLE=${SAMPLE}" "-DVLO_DOCS_SAMPLE=${DOCS_SAMPLE}")
 step("Building the consumer" ${CMAKE_COMMAND} --build "${build}")
 step("Running the relational sample" "${build}/staff_tabra")
 message("${output}")
 if(NOT output MATCHES "disconnected\n$")
   message(FATAL_ERROR "The relational sample stopped before its end")
+endif()
+
+step("Running the documents sample" "${build}/documents_kyt")
+message("${output}")
+if(NOT output MATCHES "resource manager stopped\n$")
+  message(FATAL_ERROR "The documents sample stopped before its end")
 endif()
 
 # Plain compiler flags as the README shows, each umbrella's program linking

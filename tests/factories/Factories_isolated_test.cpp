@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PDSFactory.h"
+#include "TQLobKYT.h"
 #include "TempConfigTree.h"
 #include "tqDatastore.h"
 #include "tqResource.h"
@@ -64,7 +65,16 @@ TEST_F(FactoryTest, MainPluginMakesDatastoresAndContentObjects) {
     ASSERT_NE(lob, nullptr);
     EXPECT_EQ(lob->protocol(), 13);
     EXPECT_EQ(withConfig(kyt)("TQLobKYT", ""), nullptr);
-    for (const char* other : {"TQDatastoreFed", "tqdatastorekyt", "TQLobKYT ", " TQDatastoreKYT", ""})
+    // Every content class is made by its own name, as createDDO asks for
+    // the class an item type's content classification names.
+    for (const char* name : {"TQTextKYT", "TQImageKYT", "TQStreamKYT", "TQVideoStreamKYT"}) {
+        std::unique_ptr<TQLobKYT> made(static_cast<TQLobKYT*>(create(kyt)(name)));
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_STREQ(static_cast<const char*>(made->tqXDO::getClassName()), name);
+        EXPECT_EQ(made->getDatastore(), nullptr) << name;
+        EXPECT_EQ(withConfig(kyt)(name, ""), nullptr) << name;
+    }
+    for (const char* other : {"TQDatastoreFed", "tqdatastorekyt", "TQLobKYT ", "tqtextkyt", " TQDatastoreKYT", ""})
         EXPECT_EQ(create(kyt)(other), nullptr) << other;
     EXPECT_EQ(create(kyt)(nullptr), nullptr);
     EXPECT_EQ(withConfig(kyt)(nullptr, ""), nullptr);

@@ -130,3 +130,25 @@ TEST_F(CliTest, TabracmdCreatesDataSourcesWithoutPasswordsOnItsCommandLine) {
     for (const auto& argv : tabracli::DataSources::recordedCommands())
         for (const auto& a : argv) EXPECT_EQ(a.find("s3cret"), std::string::npos);
 }
+
+// A database may name a procedure library: the client opens it when a
+// session first connects and lets it register its handlers; a library that
+// cannot be opened refuses the connect.
+TEST_F(CliTest, AProcedureLibraryIsLoadedOnConnectAndAMissingOneRefusesIt) {
+    EXPECT_EQ(tabracli::DataSources::proceduresOf("TESTDB"), "");
+    ASSERT_TRUE(tabracli::DataSources::setProcedures("TESTDB", "vlonosuchprocedures"));
+    EXPECT_EQ(tabracli::DataSources::proceduresOf("TESTDB"), "vlonosuchprocedures");
+    EXPECT_EQ(connect("DSN=TESTDB;UID=alice;PWD=secret1"), nullptr);
+    EXPECT_EQ(lastDiag.state, "08001");
+    EXPECT_NE(lastDiag.message.find("libvlonosuchprocedures.so"), std::string::npos) << lastDiag.message;
+
+    tabracli::ProcedureHandler handler;
+    ASSERT_TRUE(tabracli::DataSources::setProcedures("TESTDB", "vlolibserver"));
+    EXPECT_FALSE(tabracli::Procedures::find("KYTLOGON", handler));
+    EXPECT_NE(connect("DSN=TESTDB;UID=alice;PWD=secret1"), nullptr) << lastDiag.message;
+    EXPECT_TRUE(tabracli::Procedures::find("KYTLOGON", handler));
+
+    EXPECT_FALSE(tabracli::DataSources::setProcedures("NOSUCHDB", "vlolibserver"));
+    ASSERT_TRUE(tabracli::DataSources::setProcedures("TESTDB", ""));
+    EXPECT_EQ(tabracli::DataSources::proceduresOf("TESTDB"), "");
+}

@@ -1,0 +1,191 @@
+// Documents and their parts: the prepare and final calls of creation and
+// update, the parts' table of contents, deletion of a document with its
+// parts, and the object data a client reports after moving content. A part
+// is an item of its part item type, its content on the resource manager
+// of that type; LS_PART lists each document's parts by number.
+#include "ItemTypes.h"
+#include "Items.h"
+
+namespace libserver {
+
+namespace {
+
+struct PartGroup {
+    int16_t action = 0;   // 1 add, 2 update, 3 delete
+    int32_t partNumber = 0;
+    WrittenItem item;
+};
+
+struct DocRequest {
+    WrittenItem document;
+    int16_t partCount = 0;
+    std::vector<PartGroup> parts;
+};
+
+// Operations as the client numbers them: 5 create, 6 update, 7 prepare a
+// create, 8 prepare an update.
+DocRequest decodeDoc(Call& call, int operation) {
+    const std::vector<Element> elements = requestElements(call, 12);
+    std::string error;
+    StreamReader r(elements, error);
+    DocRequest d;
+    const bool update = operation == 6 || operation == 8;
+    bool ok = readHeader(r, d.document) && (!update || readVersionTail(r, d.document)) && r.s(150, d.partCount);
+    for (int16_t i = 0; ok && i < d.partCount; ++i) {
+        PartGroup part;
+        ok = r.s(15, part.action) && r.l(149, part.partNumber) && readHeader(r, part.item);
+        if (ok && part.action != 3) ok = readResource(r, part.item) && (part.action != 2 || readVersionTail(r, part.item));
+        d.parts.push_back(std::move(part));
+    }
+    if (ok && !r.finished()) {
+        error = "elements after the last part";
+        ok = false;
+    }
+    if (!ok) throw tabracli::ProcedureError{-99999, "22000", "bad document request: " + error};
+    return d;
+}
+
+std::string idOr(const std::string& sent, std::string made) {
+    const std::string id = untilZero(sent);
+    return id.empty() || id == "0" ? made : id;
+}
+
+// Writes one item (document or part) and answers its group.
+void writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, bool final, bool create,
+                std::string& itemId, std::string& compId) {
+    itemId = create ? idOr(item.itemId, "") : untilZero(item.itemId);
+    if (itemId.empty()) itemId = newItemId(call);
+    compId = create ? idOr(item.compId, "") : untilZero(item.compId);
+    if (compId.empty()) compId = newCompId(call);
+    const int16_t version = item.version > 0 ? item.version : 1;
+    reply.text(53, itemId).shortValue(107, version).text(33, compId).longValue(138, item.itemTypeViewId);
+    const long compType = compTypeOfView(call, item.compViewId);
+    if (final) {
+        if (item.componentFlag == 1) {
+            writeComponent(call, compType, itemId, version, item.root, compId, "", true, item.semanticType, item.aclCode);
+            writeChildren(call, reply, itemId, version, item.root, compId);
+        } else {
+            reply.shortValue(68, 0);
+        }
+        indexItem(call, item, itemId, compId, compType, version);
+    } else {
+        reply.shortValue(68, 0);
+    }
+}
+
+void writeDoc(Call& call, int operation) {
+    if (!allowed(call, kPrivItemWrite)) return;
+    const DocRequest d = decodeDoc(call, operation);
+    const bool create = operation == 5 || operation == 7;
+    const bool final = operation == 5 || operation == 6;
+    const bool prepare = !final;
+    if (!create && heldByAnother(call, untilZero(d.document.itemId))) {
+        answerCodes(call, kCheckedOutByAnother);
+        return;
+    }
+    BlockWriter reply;
+    std::string docId, docComp;
+    writeGroup(call, reply, d.document, final, create, docId, docComp);
+    reply.shortValue(173, 0);
+    reply.shortValue(150, d.partCount);
+    for (const PartGroup& part : d.parts) {
+        if (part.action == 3) {
+            if (final) {
+                const std::string partId = untilZero(part.item.itemId);
+                removeItem(call, partId);
+                query(call, "DELETE FROM LS_PART WHERE DOCITEMID = ? AND PARTITEMID = ?", {txt(docId), txt(partId)});
+            }
+            continue;
+        }
+        reply.shortValue(15, part.action).longValue(149, part.partNumber);
+        std::string partId, partComp;
+        writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp);
+        if (final) {
+            query(call, "INSERT OR REPLACE INTO LS_PART VALUES (?, ?, ?, ?, ?, ?, ?)",
+                  {txt(docId), txt(partId), num(part.partNumber), num(part.item.itemTypeId),
+                   num(compTypeOfView(call, part.item.compViewId)), txt(partComp),
+                   num(part.item.version > 0 ? part.item.version : 1)});
+            reply.shortValue(173, 0);
+        } else {
+            reply.shortValue(173, 1);
+            answerTokenGroup(call, reply, part.item, partId, part.action == 1);
+        }
+    }
+    answerBlock(call, 12, reply.parts());
+    if (prepare) {
+        call.param(16).setBytes(newTransaction(call));
+        call.param(17).setBytes(transactionToken(call));
+    }
+    answerCodes(call, kOk);
+}
+
+void docToc(Call& call) {
+    if (!allowed(call, kPrivItemRead)) return;
+    const std::vector<Element> elements = requestElements(call, 11);
+    std::vector<std::pair<int32_t, std::string>> docs;
+    for (size_t i = 0; i + 4 < elements.size(); i += 5) {
+        if (elements[i].id != 96 || elements[i + 3].id != 53 || elements[i + 4].id != 107)
+            throw tabracli::ProcedureError{-99999, "22000", "bad table-of-contents request layout"};
+        docs.emplace_back(elements[i + 4].asShort(), untilZero(elements[i + 3].value));
+    }
+    BlockWriter reply;
+    for (const auto& [version, docId] : docs) {
+        auto parts = query(call, "SELECT ITEMTYPEID, COMPTYPEID, PARTITEMID, COMPONENTID, VERSIONID, PARTNUMBER"
+                                 " FROM LS_PART WHERE DOCITEMID = ? ORDER BY PARTNUMBER",
+                           {txt(docId)});
+        reply.longValue(96, 1051).text(53, docId).shortValue(107, static_cast<int16_t>(version));
+        reply.shortValue(74, static_cast<int16_t>(parts.size()));
+        for (auto& p : parts) {
+            reply.longValue(96, 1051).longValue(55, static_cast<int32_t>(p[0].i)).longValue(129, static_cast<int32_t>(p[1].i));
+            reply.text(53, p[2].s).text(33, p[3].s).shortValue(107, static_cast<int16_t>(p[4].i));
+            reply.longValue(149, static_cast<int32_t>(p[5].i));
+        }
+    }
+    answerBlock(call, 11, reply.parts());
+    answerCodes(call, kOk);
+}
+
+void deleteDocs(Call& call) {
+    if (!allowed(call, kPrivItemWrite)) return;
+    const std::vector<Element> elements = requestElements(call, 12);
+    std::vector<std::string> ids;
+    for (const Element& e : elements)
+        if (e.id == 53) ids.push_back(untilZero(e.value));
+    for (const std::string& id : ids) {
+        if (query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(id)}).empty()) {
+            answerCodes(call, kNotFound);
+            return;
+        }
+        if (heldByAnother(call, id)) {
+            answerCodes(call, kCheckedOutByAnother);
+            return;
+        }
+    }
+    for (const std::string& id : ids) {
+        for (auto& p : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(id)})) removeItem(call, p[0].s);
+        query(call, "DELETE FROM LS_PART WHERE DOCITEMID = ?", {txt(id)});
+        removeItem(call, id);
+    }
+    answerCodes(call, kOk);
+}
+
+}  // namespace
+
+void addDocuments() {
+    const std::pair<const char*, int> procedures[] = {
+        {"KYTCREATEDOCPART", 5}, {"KYTUPDATEDOCPART", 6}, {"KYTPREPCRTDOCPART", 7}, {"KYTPREPUPDDOCPART", 8}};
+    for (const auto& [name, operation] : procedures) {
+        const int op = operation;
+        serveWrite(name, [op](Call& call) { writeDoc(call, op); });
+    }
+    serve("KYTGETDOCTOC", docToc);
+    serveWrite("KYTDELETEDOC", deleteDocs);
+    // The object data a client reports after it moved content between
+    // collections: the stand-in keeps no copy of it apart from the item.
+    serveWrite("KYTUPDATEOBJDATA", [](Call& call) {
+        if (!allowed(call, kPrivItemWrite)) return;
+        answerCodes(call, kOk);
+    });
+}
+
+}  // namespace libserver

@@ -1,0 +1,618 @@
+// Item types, component types and their views. Defining a component type
+// makes its base view (the view id is the type's id), its view of the item
+// type, the keywords of its name and its data table; what KYTGETITEMTYPE
+// reads back is what the defines wrote.
+#include "ItemTypes.h"
+
+#include <cstdio>
+#include <set>
+
+namespace libserver {
+
+namespace {
+
+// Column kinds: i integer, s smallint, t<n> char of n, d timestamp.
+struct Col {
+    char kind;
+    int size;
+};
+
+const std::vector<Col> kLayouts[10] = {
+    {{'t', 32}, {'t', 254}, {'i', 0}, {'s', 0}, {'s', 0}, {'i', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'s', 0},
+     {'i', 0}, {'i', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'s', 0},
+     {'s', 0}, {'s', 0}, {'s', 0}, {'t', 32}, {'i', 0}},
+    {{'t', 32}, {'t', 254}, {'i', 0}, {'i', 0}, {'i', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'s', 0}},
+    {{'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'i', 0}, {'i', 0}, {'t', 256}, {'s', 0}},
+    {{'t', 32}, {'t', 254}, {'i', 0}, {'i', 0}, {'s', 0}, {'i', 0}, {'t', 32}, {'t', 8}, {'s', 0}, {'i', 0},
+     {'s', 0}, {'t', 8}, {'t', 32}, {'d', 0}, {'i', 0}},
+    {{'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'s', 0}, {'s', 0}, {'s', 0}, {'t', 254}, {'s', 0}, {'i', 0}, {'i', 0},
+     {'s', 0}, {'t', 256}},
+    {{'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'t', 32}, {'d', 0}},
+    {{'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'t', 5}, {'t', 30}, {'t', 18}, {'t', 18},
+     {'t', 18}, {'t', 300}, {'t', 254}, {'t', 254}, {'t', 254}, {'t', 254}, {'t', 18}, {'t', 18}},
+    {{'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'s', 0}},
+    {{'i', 0}, {'i', 0}, {'i', 0}, {'s', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'t', 18}, {'s', 0}, {'s', 0}, {'t', 18},
+     {'t', 128}, {'t', 18}, {'s', 0}},
+    {{'i', 0}, {'i', 0}, {'s', 0}, {'s', 0}, {'i', 0}, {'s', 0}, {'s', 0}},
+};
+
+// The option bit of each set; 0: only with option 1.
+const int kBits[10] = {2, 4, 0, 16, 32, 64, 128, 256, 0, 0};
+
+// Keyword classes of the names kept.
+constexpr long kClassItemType = 2;
+constexpr long kClassCompView = 3;
+constexpr long kClassCompType = 5;
+constexpr long kClassItemTypeView = 18;
+
+tabracli::ResultRows emptySet(const std::vector<Col>& layout) {
+    tabracli::ResultRows rows;
+    int n = 0;
+    for (const Col& c : layout) {
+        const std::string name = "C" + std::to_string(++n);
+        if (c.kind == 'i') rows.columns.push_back({name, SQL_INTEGER, 10, 0, SQL_NULLABLE});
+        else if (c.kind == 's') rows.columns.push_back({name, SQL_SMALLINT, 5, 0, SQL_NULLABLE});
+        else if (c.kind == 'd') rows.columns.push_back({name, SQL_TYPE_TIMESTAMP, 26, 6, SQL_NULLABLE});
+        else rows.columns.push_back({name, SQL_CHAR, static_cast<SQLULEN>(c.size), 0, SQL_NULLABLE});
+    }
+    return rows;
+}
+
+std::string columnList(size_t count) {
+    std::string out;
+    for (size_t i = 1; i <= count; ++i) out += (i > 1 ? ", C" : "C") + std::to_string(i);
+    return out;
+}
+
+void addRow(Call& call, int set, long owner, const std::vector<Value>& values) {
+    std::string marks = "?, ?";
+    std::vector<Value> args = {num(set), num(owner)};
+    for (const Value& v : values) {
+        marks += ", ?";
+        args.push_back(v);
+    }
+    query(call, "INSERT INTO LS_ITSET(SETNO, OWNER, " + columnList(values.size()) + ") VALUES (" + marks + ")", args);
+}
+
+std::vector<std::vector<Value>> rowsOf(Call& call, int set, const std::string& where = "",
+                                       const std::vector<Value>& args = {}) {
+    std::vector<Value> all = {num(set)};
+    all.insert(all.end(), args.begin(), args.end());
+    return query(call,
+                 "SELECT " + columnList(kLayouts[set].size()) + " FROM LS_ITSET WHERE SETNO = ?" +
+                     (where.empty() ? "" : " AND " + where) + " ORDER BY ROWID",
+                 all);
+}
+
+void ensureCatalog(Call& call) {
+    std::string columns;
+    for (int i = 1; i <= 25; ++i) columns += ", C" + std::to_string(i);
+    exec(call, "CREATE TABLE IF NOT EXISTS LS_ITSET(SETNO INTEGER, OWNER INTEGER" + columns + ")");
+}
+
+std::string now() {
+    // The stand-in stamps definitions with a fixed time: nothing reads it
+    // back but the connector's display.
+    return "2026-01-01-00.00.00.000000";
+}
+
+void defineItemType(Call& call) {
+    if (!allowed(call, kPrivAdmin)) return;
+    ensureCatalog(call);
+    const long action = static_cast<long>(call.param(10).integer());
+    const std::string name = textParam(call, 12);
+    long id = static_cast<long>(call.param(29).integer());
+    if (action == 1) {
+        if (!rowsOf(call, 0, "C1 = ?", {txt(name)}).empty()) {
+            answerCodes(call, kNotFound);
+            return;
+        }
+        id = nextNumber(call, "COMPTYPE", 2000);
+        long rm = static_cast<long>(call.param(17).integer()), coll = static_cast<long>(call.param(18).integer());
+        if (rm <= 0) rm = 1;
+        if (coll <= 0) coll = 1;
+        std::vector<Value> v = {txt(name), txt(textParam(call, 13)), num(id), num(call.param(14).integer()),
+                                num(call.param(15).integer()), num(call.param(16).integer()), num(rm), num(coll),
+                                num(call.param(19).integer()), num(call.param(20).integer()),
+                                num(call.param(21).integer()), num(call.param(22).integer()),
+                                num(call.param(23).integer()), num(call.param(24).integer()), num(0), num(0), num(0),
+                                num(0), num(call.param(27).integer()), num(call.param(28).integer()),
+                                num(call.param(30).integer()), num(0), num(0), txt(textParam(call, 31)),
+                                num(call.param(32).integer())};
+        addRow(call, 0, id, v);
+        keepName(call, kClassItemType, id, name);
+        keepName(call, kClassItemTypeView, id, name);
+    } else if (action == 2) {
+        query(call, "UPDATE LS_ITSET SET C2 = ?, C5 = ?, C6 = ?, C19 = ?, C20 = ? WHERE SETNO = 0 AND OWNER = ?",
+              {txt(textParam(call, 13)), num(call.param(15).integer()), num(call.param(16).integer()),
+               num(call.param(27).integer()), num(call.param(28).integer()), num(id)});
+    } else if (action == 3) {
+        if (rowsOf(call, 0, "OWNER = ?", {num(id)}).empty()) {
+            answerCodes(call, kNotFound);
+            return;
+        }
+        for (auto& comp : rowsOf(call, 1, "OWNER = ?", {num(id)})) {
+            exec(call, "DROP TABLE IF EXISTS " + tableOf(static_cast<long>(comp[2].i)));
+            dropName(call, kClassCompType, static_cast<long>(comp[2].i));
+            dropName(call, kClassCompView, static_cast<long>(comp[2].i));
+        }
+        query(call, "DELETE FROM LS_ITSET WHERE OWNER = ?", {num(id)});
+        dropName(call, kClassItemType, id);
+        dropName(call, kClassItemTypeView, id);
+    }
+    call.param(29).setInteger(id);
+    answerCodes(call, kOk);
+}
+
+// The attributes of a component-type define (block at parameter 24): each
+// starts with element 16 (attribute id), then its group (36), sequence
+// number (94) and flags (17), and ends with its reference's delete rule
+// (131); a reference in between may carry ids of its own.
+struct SentAttr {
+    long attrId = 0, groupId = 0, sequence = 0, flags = 0, min = 0, max = 0;
+    short defaultType = 0;
+    std::string defaultValue;
+};
+
+std::vector<SentAttr> sentAttrs(Call& call, int clobParam) {
+    std::vector<SentAttr> out;
+    bool expectNew = true;
+    std::set<int16_t> seen;   // an attribute's own elements come first; a reference repeats some
+    for (const Element& e : requestElements(call, clobParam)) {
+        if (e.id == 131) expectNew = true;
+        if (e.id == 16 && expectNew) {
+            expectNew = false;
+            out.emplace_back();
+            out.back().attrId = e.asLong();
+            seen.clear();
+            continue;
+        }
+        if (out.empty() || !seen.insert(e.id).second) continue;
+        SentAttr& a = out.back();
+        if (e.id == 36) a.groupId = e.asLong();
+        else if (e.id == 94) a.sequence = e.type == 2 || e.type == 502 ? e.asShort() : e.asLong();
+        else if (e.id == 17) a.flags = e.asShort();
+        else if (e.id == 30) a.defaultType = e.asShort();
+        else if (e.id == 34) a.min = e.asLong();
+        else if (e.id == 35) a.max = e.asLong();
+        else if (e.id == 31) a.defaultValue = untilZero(e.value);
+    }
+    return out;
+}
+
+void addAttrRows(Call& call, long owner, long comp, const std::vector<SentAttr>& attrs) {
+    const std::string table = tableOf(comp);
+    for (const SentAttr& a : attrs) {
+        addRow(call, 2, owner,
+               {num(owner), num(comp), num(a.attrId), num(a.groupId), num(a.sequence), num(a.flags),
+                num(a.defaultType), num(a.min), num(a.max), txt(a.defaultValue), num(3)});
+        addRow(call, 4, owner,
+               {num(owner), num(comp), num(a.attrId), num(a.groupId), num(0), num(a.sequence), num(0), txt(""),
+                num(a.flags), num(a.min), num(a.max), num(a.defaultType), txt(a.defaultValue)});
+        ensureColumn(call, table, attrColumn(a.attrId), attrType(call, a.attrId));
+    }
+}
+
+void defineCompType(Call& call) {
+    if (!allowed(call, kPrivAdmin)) return;
+    ensureCatalog(call);
+    const long action = static_cast<long>(call.param(10).integer());
+    long id = static_cast<long>(call.param(26).integer());
+    const std::vector<SentAttr> attrs = sentAttrs(call, 24);
+    requestElements(call, 21);   // the keys: read to check they hold together
+    if (action == 1) {
+        const long owner = static_cast<long>(call.param(14).integer());
+        const long parent = static_cast<long>(call.param(15).integer());
+        const std::string name = textParam(call, 12);
+        // The root component type carries its item type's id.
+        id = parent == 0 && rowsOf(call, 1, "C3 = ?", {num(owner)}).empty() ? owner : nextNumber(call, "COMPTYPE", 2000);
+        addRow(call, 1, owner,
+               {txt(name), txt(textParam(call, 13)), num(id), num(owner), num(parent),
+                num(call.param(16).integer()), num(call.param(17).integer()), num(call.param(18).integer()),
+                num(call.param(19).integer())});
+        // Its base view, named as the type, under its parent's base view,
+        // and the item type's view of it.
+        addRow(call, 3, owner,
+               {txt(name), txt(textParam(call, 13)), num(id), num(id), num(0), num(owner), txt(""), txt(""), num(1),
+                num(0), num(1), txt(""), txt(sessionUser(call)), txt(now()), num(parent)});
+        addRow(call, 5, owner, {num(owner), num(owner), num(id), num(1), txt(sessionUser(call)), txt(now())});
+        keepName(call, kClassCompType, id, name);
+        keepName(call, kClassCompView, id, name);
+        ensureItemTable(call, id);
+        addAttrRows(call, owner, id, attrs);
+    } else if (action == 2) {
+        query(call, "UPDATE LS_ITSET SET C2 = ? WHERE SETNO IN (1, 3) AND C3 = ?", {txt(textParam(call, 13)), num(id)});
+        const long owner = itemTypeOfCompType(call, id);
+        for (const SentAttr& a : attrs)
+            query(call, "DELETE FROM LS_ITSET WHERE SETNO IN (2, 4) AND C2 = ? AND C3 = ?", {num(id), num(a.attrId)});
+        addAttrRows(call, owner, id, attrs);
+    } else if (action == 3) {
+        query(call, "DELETE FROM LS_ITSET WHERE (SETNO IN (1, 3) AND C3 = ?) OR (SETNO IN (2, 4) AND C2 = ?)"
+                    " OR (SETNO = 5 AND C3 = ?)",
+              {num(id), num(id), num(id)});
+        exec(call, "DROP TABLE IF EXISTS " + tableOf(id));
+        dropName(call, kClassCompType, id);
+        dropName(call, kClassCompView, id);
+    }
+    call.param(26).setInteger(id);
+    answerCodes(call, kOk);
+}
+
+void modifyCompAttrs(Call& call) {
+    if (!allowed(call, kPrivAdmin)) return;
+    ensureCatalog(call);
+    const long comp = static_cast<long>(call.param(11).integer());
+    const std::vector<SentAttr> attrs = sentAttrs(call, 13);
+    if (static_cast<long>(attrs.size()) != static_cast<long>(call.param(12).integer())) {
+        answerCodes(call, kBadRequest);
+        return;
+    }
+    addAttrRows(call, itemTypeOfCompType(call, comp), comp, attrs);
+    answerCodes(call, kOk);
+}
+
+void getItemType(Call& call) {
+    ensureCatalog(call);
+    const short option = static_cast<short>(call.param(14).integer());
+    long id = -1;
+    if (call.param(11).integer() == 1)
+        for (const Element& e : requestElements(call, 12))
+            if (e.id == 55) id = e.asLong();
+    if (id != -1 && rowsOf(call, 0, "OWNER = ?", {num(id)}).empty()) {
+        answerCodes(call, 7917);
+        return;
+    }
+    answerCodes(call, kOk);
+    for (int set = 0; set < 10; ++set) {
+        if (option != 1 && (kBits[set] & option) == 0) continue;
+        tabracli::ResultRows rows = emptySet(kLayouts[set]);
+        rows.rows = id == -1 ? rowsOf(call, set) : rowsOf(call, set, "OWNER = ?", {num(id)});
+        call.addResultSet(rows);
+    }
+}
+
+long long number(const Element& e) { return e.type == 2 || e.type == 502 ? e.asShort() : e.asLong(); }
+
+// Item-type relations (set 9): groups of element 96 (1055) and seven
+// values, three for a delete.
+void defineRelations(Call& call) {
+    if (!allowed(call, kPrivAdmin)) return;
+    ensureCatalog(call);
+    const std::vector<Element> elements = requestElements(call, 12);
+    const long action = static_cast<long>(call.param(10).integer());
+    const size_t width = action == 3 ? 3 : 8;
+    std::vector<std::vector<long long>> groups;
+    for (size_t at = 0; at < elements.size(); at += width) {
+        if (elements[at].id != 96 || number(elements[at]) != 1055 || at + width > elements.size()) {
+            answerCodes(call, kBadRequest);
+            return;
+        }
+        std::vector<long long> g;
+        for (size_t k = 1; k < width; ++k) g.push_back(number(elements[at + k]));
+        groups.push_back(g);
+    }
+    if (static_cast<long long>(groups.size()) != call.param(11).integer()) {
+        answerCodes(call, kBadRequest);
+        return;
+    }
+    for (const auto& g : groups) {
+        const bool exists = !rowsOf(call, 9, "C1 = ? AND C2 = ?", {num(g[0]), num(g[1])}).empty();
+        if (action == 1 && (rowsOf(call, 0, "OWNER = ?", {num(g[0])}).empty() ||
+                            rowsOf(call, 0, "OWNER = ?", {num(g[1])}).empty())) {
+            answerCodes(call, 7913, 0, -530);
+            return;
+        }
+        if ((action == 1 && exists) || (action != 1 && !exists)) {
+            answerCodes(call, kNotFound);
+            return;
+        }
+    }
+    for (const auto& g : groups) {
+        query(call, "DELETE FROM LS_ITSET WHERE SETNO = 9 AND C1 = ? AND C2 = ?", {num(g[0]), num(g[1])});
+        if (action == 3) continue;
+        std::vector<Value> v;
+        for (long long n : g) v.push_back(num(n));
+        addRow(call, 9, static_cast<long>(g[0]), v);
+    }
+    answerCodes(call, kOk);
+}
+
+void listRelations(Call& call) {
+    ensureCatalog(call);
+    tabracli::ResultRows out;
+    const SQLSMALLINT types[7] = {SQL_INTEGER, SQL_INTEGER, SQL_SMALLINT, SQL_SMALLINT, SQL_INTEGER, SQL_SMALLINT, SQL_SMALLINT};
+    for (int c = 0; c < 7; ++c)
+        out.columns.push_back({"C" + std::to_string(c + 1), types[c], static_cast<SQLULEN>(types[c] == SQL_INTEGER ? 10 : 5),
+                               0, SQL_NULLABLE});
+    out.rows = rowsOf(call, 9);
+    answerCodes(call, kOk);
+    call.addResultSet(out);
+}
+
+// XDO classifications: one row each, without compile options.
+void listXDOs(Call& call) {
+    const long id = static_cast<long>(call.param(10).integer());
+    tabracli::ResultRows rows;
+    rows.columns = {{"ID", SQL_INTEGER, 10, 0, SQL_NO_NULLS},          {"GROUPID", SQL_INTEGER, 10, 0, SQL_NULLABLE},
+                    {"GROUPNAME", SQL_VARCHAR, 254, 0, SQL_NULLABLE}, {"NAME", SQL_VARCHAR, 254, 0, SQL_NO_NULLS},
+                    {"DESCRIPTION", SQL_VARCHAR, 254, 0, SQL_NULLABLE}, {"UNUSED", SQL_VARCHAR, 254, 0, SQL_NULLABLE},
+                    {"SYSTEMTYPE", SQL_SMALLINT, 5, 0, SQL_NULLABLE},   {"FACTORY", SQL_SMALLINT, 5, 0, SQL_NULLABLE},
+                    {"OPTION", SQL_VARCHAR, 254, 0, SQL_NULLABLE}};
+    rows.rows = query(call, "SELECT ID, GROUPID, GROUPNAME, NAME, DESCRIPTION, '', 0, 0, '' FROM LS_XDO"
+                            " WHERE ? <= 0 OR ID = ? ORDER BY ID",
+                      {num(id), num(id)});
+    answerCodes(call, kOk);
+    call.addResultSet(rows);
+}
+
+}  // namespace
+
+namespace {
+
+struct SystemAttr {
+    long id;
+    const char* name;
+    long sqlType;
+    long length;
+};
+
+struct SystemComponent {
+    long id;            // the root's is the item type's
+    const char* name;
+    long parent;        // 0 for the root
+    std::vector<std::pair<long, short>> attrs;   // attribute id, flags
+};
+
+std::string declaredType(Call* call, sqlite3* db, long attrId) {
+    (void)call;
+    auto rows = query(db, "SELECT SQLTYPE, LEN FROM ATTRDEF WHERE ID = ?", {num(attrId)});
+    const long type = rows.empty() ? 448 : static_cast<long>(rows[0][0].i);
+    const long length = rows.empty() ? 254 : static_cast<long>(rows[0][1].i);
+    switch (type) {
+        case 500: return "SMALLINT";
+        case 496: return "INTEGER";
+        case 480: return "DOUBLE";
+        case 392: return "TIMESTAMP";
+        case 404: return "BLOB";
+        default: return "VARCHAR(" + std::to_string(length > 0 ? length : 254) + ")";
+    }
+}
+
+void defineSystemAttrs(sqlite3* db, const std::vector<SystemAttr>& attrs) {
+    for (const SystemAttr& a : attrs) {
+        query(db, "DELETE FROM ATTRDEF WHERE ID = ?", {num(a.id)});
+        query(db, "INSERT INTO ATTRDEF VALUES (?, ?, ?, 0, 0, ?, ?, 0)",
+              {num(a.id), num(a.sqlType), num(a.length), txt(a.name), txt(a.name)});
+        query(db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = 1 AND CODE = ?", {num(a.id)});
+        query(db, "INSERT INTO NLSKEYWORD SELECT CODE, 1, ?, ?, ? FROM NLSLANG", {num(a.id), txt(a.name), txt(a.name)});
+    }
+}
+
+// An item type of the system, written as KYTDEFINEITEMTYPE and
+// KYTDEFINECOMPTYPE would write it: its rows of the catalogue, base views,
+// keywords and tables.
+void addSystemType(sqlite3* db, const std::string& user, long itemType, const char* name, short classification,
+                   long xdo, const std::vector<SystemComponent>& components) {
+    if (!query(db, "SELECT 1 FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?", {num(itemType)}).empty()) return;
+    auto add = [&](int set, std::vector<Value> values) {
+        std::string names, marks;
+        std::vector<Value> args = {num(set), num(itemType)};
+        for (size_t i = 0; i < values.size(); ++i) {
+            names += ", C" + std::to_string(i + 1);
+            marks += ", ?";
+            args.push_back(values[i]);
+        }
+        query(db, "INSERT INTO LS_ITSET(SETNO, OWNER" + names + ") VALUES (?, ?" + marks + ")", args);
+    };
+    auto keep = [&](long kwClass, long code, const char* text) {
+        query(db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = ? AND CODE = ?", {num(kwClass), num(code)});
+        query(db, "INSERT INTO NLSKEYWORD SELECT CODE, ?, ?, ?, ? FROM NLSLANG", {num(kwClass), num(code), txt(text), txt(text)});
+    };
+    add(0, {txt(name), txt(name), num(itemType), num(classification), num(0), num(1), num(1), num(1), num(0), num(0),
+            num(0), num(xdo), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0), num(0),
+            txt(""), num(0)});
+    keep(kClassItemType, itemType, name);
+    keep(kClassItemTypeView, itemType, name);
+    for (const SystemComponent& c : components) {
+        add(1, {txt(c.name), txt(c.name), num(c.id), num(itemType), num(c.parent), num(0), num(0), num(0), num(0)});
+        add(3, {txt(c.name), txt(c.name), num(c.id), num(c.id), num(0), num(itemType), txt(""), txt(""), num(1), num(0),
+                num(1), txt(""), txt(user), txt(now()), num(c.parent)});
+        add(5, {num(itemType), num(itemType), num(c.id), num(1), txt(user), txt(now())});
+        keep(kClassCompType, c.id, c.name);
+        keep(kClassCompView, c.id, c.name);
+        std::string columns;
+        short sequence = 0;
+        for (const auto& [attr, flags] : c.attrs) {
+            ++sequence;
+            add(2, {num(itemType), num(c.id), num(attr), num(0), num(sequence), num(flags), num(0), num(0), num(0), txt(""),
+                    num(3)});
+            add(4, {num(itemType), num(c.id), num(attr), num(0), num(0), num(sequence), num(0), txt(""), num(flags), num(0),
+                    num(0), num(0), txt("")});
+            char column[24];
+            std::snprintf(column, sizeof column, "ATTR00000%05ld", attr);
+            columns += std::string(", ") + column + " " + declaredType(nullptr, db, attr);
+        }
+        query(db, "CREATE TABLE IF NOT EXISTS " + tableOf(c.id) +
+                      " (ITEMID CHAR(26) NOT NULL, COMPONENTID CHAR(18) NOT NULL, VERSIONID SMALLINT NOT NULL,"
+                      " PARENTCOMPID CHAR(18), SEMANTICTYPE INTEGER, ACLCODE INTEGER, CREATETS TIMESTAMP,"
+                      " CREATEUSERID CHAR(32), LASTCHANGEDTS TIMESTAMP, LASTCHANGEDUSERID CHAR(32)" +
+                      columns + ", PRIMARY KEY (ITEMID, COMPONENTID))");
+    }
+}
+
+}  // namespace
+
+void addSystemItemTypes(sqlite3* db, const std::string& user) {
+    std::string columns;
+    for (int i = 1; i <= 25; ++i) columns += ", C" + std::to_string(i);
+    query(db, "CREATE TABLE IF NOT EXISTS LS_ITSET(SETNO INTEGER, OWNER INTEGER" + columns + ")");
+    // The content classes the factory makes objects of, by the name of
+    // their class.
+    query(db, "INSERT OR REPLACE INTO LS_XDO VALUES (1, 0, '', 'TQLobKYT', 'content of any kind'),"
+              " (2, 0, '', 'TQTextKYT', 'text'), (3, 0, '', 'TQImageKYT', 'image'), (4, 0, '', 'TQStreamKYT', 'stream'),"
+              " (5, 0, '', 'TQVideoStreamKYT', 'video stream')");
+    // The link type of folder membership (link types are keywords of class 4).
+    query(db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = 4 AND CODE = 1");
+    query(db, "INSERT INTO NLSKEYWORD SELECT CODE, 4, 1, 'TQFolder', 'folder membership' FROM NLSLANG");
+
+    // The system attributes of a part's content, which the client reports
+    // with every part it writes and reads back with it: nullable (1), kept
+    // by the resource manager's side (4).
+    defineSystemAttrs(db, {{11, "RMCODE", 500, 0},         {12, "SMSCOLLCODE", 500, 0},   {13, "RESOURCELENGTH", 480, 0},
+                           {14, "MIMETYPEID", 496, 0},     {15, "OBJECTUPDATED", 392, 0}, {16, "RESOURCEFLAG", 500, 0},
+                           {17, "XDOCLASSID", 496, 0},     {18, "EXTOBJECTNAME", 448, 254},
+                           {19, "OBJECTCREATED", 392, 0},  {20, "CCSID", 496, 0},         {21, "LANGUAGECODE", 448, 3},
+                           {22, "FORMAT", 448, 254}});
+    // One part item type per content class: classification 3 (document
+    // part), stored on resource manager 1, collection 1.
+    const struct {
+        long id;
+        const char* name;
+        long xdo;
+    } parts[] = {{900, "VloPartLob", 1}, {901, "VloPartText", 2}, {902, "VloPartImage", 3}};
+    for (const auto& p : parts) {
+        std::vector<std::pair<long, short>> attrs;
+        for (long a = 11; a <= (p.xdo == 2 ? 22 : 19); ++a) attrs.emplace_back(a, 5);
+        addSystemType(db, user, p.id, p.name, 3, p.xdo, {{p.id, p.name, 0, attrs}});
+    }
+
+    // The item types that hold routing definitions: work nodes, processes
+    // with their steps, work lists with their nodes. Texts of up to 254
+    // characters, diagrams of up to 1 MB.
+    defineSystemAttrs(db, {{1601, "WORKNODENAME", 448, 254},     {1602, "WORKNODEDESC", 448, 254},
+                           {1603, "WORKNODETYPE", 500, 0},       {1604, "MAXNODETIME", 496, 0},
+                           {1605, "OVERLOADLIMIT", 496, 0},      {1606, "OVERLOADDLLPATH", 448, 254},
+                           {1607, "OVERLOADFUNC", 448, 254},     {1608, "ENTERDLLPATH", 448, 254},
+                           {1609, "ENTERFUNC", 448, 254},        {1610, "LEAVEDLLPATH", 448, 254},
+                           {1611, "LEAVEFUNC", 448, 254},        {1612, "KYTACTIONLISTCODE", 496, 0},
+                           {1613, "KYTWORKNODEDOC", 448, 254},   {1621, "FOLDERITID", 496, 0},
+                           {1622, "REQUIREDITID", 496, 0},       {1623, "QUANTITYNEEDED", 496, 0},
+                           {1631, "KYTREADONLY", 500, 0},        {1632, "KYTREQUIRED", 500, 0},
+                           {1633, "KYTSHOWTOUSER", 500, 0},      {1634, "KYTCONTDATALENGTH", 500, 0},
+                           {1635, "KYTCONTDATATYPE", 500, 0},    {1636, "KYTCONTDATANAME", 448, 254},
+                           {1637, "KYTPROMPT", 448, 254},        {1638, "KYTCONTDATAVALUE", 448, 254},
+                           {1641, "PROCESSNAME", 448, 254},      {1642, "PROCESSDESC", 448, 254},
+                           {1643, "KYTPROCESSDOC", 448, 254},    {1644, "KYTPRSTATE", 500, 0},
+                           {1645, "KYTMAXPROCESSTIME", 496, 0},  {1651, "FROMWNITEMID", 448, 254},
+                           {1652, "TOWNITEMID", 448, 254},       {1653, "MENUNAME", 448, 254},
+                           {1654, "KYTEXTERNALSQL", 448, 254},   {1655, "KYTINTERNALSQL", 448, 254},
+                           {1656, "KYTPRECEDENCE", 500, 0},      {1661, "KYTPROCESSDIAG", 404, 1 << 20},
+                           {1671, "WORKLISTNAME", 448, 254},     {1672, "WORKLISTDESC", 448, 254},
+                           {1673, "RETURNSIZE", 496, 0},         {1674, "SELECTIONORDER", 500, 0},
+                           {1675, "SUSPENDEDFILTER", 500, 0},    {1676, "NOTIFIEDFILTER", 500, 0},
+                           {1677, "ASSIGNEDFILTER", 500, 0},     {1681, "WORKNODEITEMID", 448, 254},
+                           {1682, "WORKNODEORDER", 500, 0}});
+    auto range = [](long first, long last) {
+        std::vector<std::pair<long, short>> out;
+        for (long a = first; a <= last; ++a) out.emplace_back(a, 1);
+        return out;
+    };
+    addSystemType(db, user, 1600, "WORKNODE", 0, 0,
+                  {{1600, "WORKNODE", 0, range(1601, 1613)},
+                   {1601, "COLLRESUMELIST", 1600, range(1621, 1623)},
+                   {1602, "CONTDATADEF", 1600, range(1631, 1638)}});
+    addSystemType(db, user, 1610, "ROUTINGPROCESS", 0, 0,
+                  {{1610, "ROUTINGPROCESS", 0, range(1641, 1645)},
+                   {1611, "ROUTINGSTEPS", 1610, range(1651, 1656)},
+                   {1612, "PROCESSDIAG", 1610, range(1661, 1661)}});
+    addSystemType(db, user, 1620, "WORKLIST", 0, 0,
+                  {{1620, "WORKLIST", 0, range(1671, 1677)}, {1621, "WORKLISTNODES", 1620, range(1681, 1682)}});
+}
+
+void ensureItemTable(Call& call, long compTypeId) {
+    exec(call, "CREATE TABLE IF NOT EXISTS " + tableOf(compTypeId) +
+                   " (ITEMID CHAR(26) NOT NULL, COMPONENTID CHAR(18) NOT NULL, VERSIONID SMALLINT NOT NULL,"
+                   " PARENTCOMPID CHAR(18), SEMANTICTYPE INTEGER, ACLCODE INTEGER, CREATETS TIMESTAMP,"
+                   " CREATEUSERID CHAR(32), LASTCHANGEDTS TIMESTAMP, LASTCHANGEDUSERID CHAR(32),"
+                   " PRIMARY KEY (ITEMID, COMPONENTID))");
+}
+
+std::string tableOf(long compTypeId) {
+    char name[32];
+    std::snprintf(name, sizeof name, "KYTUT%05ld001", compTypeId % 100000);
+    return name;
+}
+
+std::string attrColumn(long attrId) {
+    char name[24];
+    std::snprintf(name, sizeof name, "ATTR00000%05ld", attrId % 100000);
+    return name;
+}
+
+std::string attrType(Call& call, long attrId) {
+    auto rows = query(call, "SELECT SQLTYPE, LEN, SCALE FROM ATTRDEF WHERE ID = ?", {num(attrId)});
+    if (rows.empty()) return "VARCHAR(254)";
+    const long len = static_cast<long>(rows[0][1].i), scale = static_cast<long>(rows[0][2].i);
+    switch (rows[0][0].i) {
+        case 452: case 453: return "CHAR(" + std::to_string(len > 0 ? len : 1) + ")";
+        case 448: case 449: case 456: case 457: return "VARCHAR(" + std::to_string(len > 0 ? len : 254) + ")";
+        case 500: case 501: return "SMALLINT";
+        case 496: case 497: return "INTEGER";
+        case 492: case 493: return "BIGINT";
+        case 484: case 485: return "DECIMAL(" + std::to_string(len > 0 ? len : 15) + "," + std::to_string(scale) + ")";
+        case 480: case 481: return "DOUBLE";
+        case 384: case 385: return "DATE";
+        case 388: case 389: return "TIME";
+        case 392: case 393: return "TIMESTAMP";
+        case 404: case 405: return "BLOB";
+        case 408: case 409: return "CLOB";
+        default: return "VARCHAR(254)";
+    }
+}
+
+void ensureColumn(Call& call, const std::string& table, const std::string& column, const std::string& type) {
+    for (auto& row : query(call, "SELECT name FROM pragma_table_info(?)", {txt(table)}))
+        if (row[0].s == column) return;
+    exec(call, "ALTER TABLE " + table + " ADD COLUMN " + quoted(column) + " " + type);
+}
+
+long compTypeOfView(Call& call, long viewId) {
+    ensureCatalog(call);
+    auto rows = query(call, "SELECT C4 FROM LS_ITSET WHERE SETNO = 3 AND C3 = ?", {num(viewId)});
+    return rows.empty() ? viewId : static_cast<long>(rows[0][0].i);
+}
+
+std::vector<std::vector<long>> childTypesOf(Call& call, long compTypeId) {
+    std::vector<std::vector<long>> levels;
+    std::vector<long> current{compTypeId};
+    while (!current.empty() && levels.size() < 32) {
+        std::vector<long> next;
+        for (long parent : current)
+            for (auto& row : query(call, "SELECT C3 FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? ORDER BY ROWID", {num(parent)}))
+                next.push_back(static_cast<long>(row[0].i));
+        if (!next.empty()) levels.push_back(next);
+        current = next;
+    }
+    return levels;
+}
+
+long itemTypeOfCompType(Call& call, long compTypeId) {
+    ensureCatalog(call);
+    auto rows = query(call, "SELECT C4 FROM LS_ITSET WHERE SETNO = 1 AND C3 = ?", {num(compTypeId)});
+    return rows.empty() ? 0 : static_cast<long>(rows[0][0].i);
+}
+
+void storageOf(Call& call, long itemTypeId, short& rmCode, short& collCode) {
+    auto rows = query(call, "SELECT C7, C8 FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?", {num(itemTypeId)});
+    rmCode = rows.empty() || rows[0][0].i <= 0 ? 1 : static_cast<short>(rows[0][0].i);
+    collCode = rows.empty() || rows[0][1].i <= 0 ? 1 : static_cast<short>(rows[0][1].i);
+}
+
+short classificationOf(Call& call, long itemTypeId) {
+    auto rows = query(call, "SELECT C4 FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?", {num(itemTypeId)});
+    return rows.empty() ? 0 : static_cast<short>(rows[0][0].i);
+}
+
+void addItemTypes() {
+    serveWrite("KYTDEFINEITEMTYPE", defineItemType);
+    serveWrite("KYTDEFINECOMPTYPE", defineCompType);
+    serveWrite("KYTMODIFYCOMPATTR", modifyCompAttrs);
+    serve("KYTGETITEMTYPE", getItemType);
+    serveWrite("KYTDEFITEMTYPEREL", defineRelations);
+    serve("KYTLISTITEMTYPEREL", listRelations);
+    serve("KYTLISTXDOOBJECT", listXDOs);
+    for (const char* name : {"KYTBUILDCOMPTYPE", "KYTGENACCESSMODULE", "KYTBUILDCOMPVIEW", "KYTDEFINENUVINDEX"})
+        serve(name, [](Call& call) { answerCodes(call, kOk); });
+}
+
+}  // namespace libserver

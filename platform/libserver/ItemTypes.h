@@ -1,0 +1,39 @@
+#pragma once
+// The item-type catalogue: the rows KYTGETITEMTYPE answers, in its ten
+// result-set layouts, kept in LS_ITSET (set number, owning item type,
+// C1 ...); and each component type's data table, which item rows go to and
+// the search runs over.
+#include <string>
+#include <vector>
+
+#include "LibraryServer.h"
+
+namespace libserver {
+
+// The table of a component type's items, as the query compiler names it.
+std::string tableOf(long compTypeId);
+// Makes the table with its system columns when it is missing.
+void ensureItemTable(Call& call, long compTypeId);
+
+// The component type of a component view (a base view has its type's id).
+long compTypeOfView(Call& call, long viewId);
+// The component type ids below a component type, by depth.
+std::vector<std::vector<long>> childTypesOf(Call& call, long compTypeId);
+// The item type of a component type (0 when unknown).
+long itemTypeOfCompType(Call& call, long compTypeId);
+// The resource manager and collection of an item type (1, 1 when unset).
+void storageOf(Call& call, long itemTypeId, short& rmCode, short& collCode);
+// The classification of an item type (0 item, 1 resource item, 2 document, 3 part).
+short classificationOf(Call& call, long itemTypeId);
+
+// The system's item types (the part item types) and content classes, for
+// a new library server.
+void addSystemItemTypes(sqlite3* db, const std::string& user);
+
+// Adds a column to a data table when it is missing.
+void ensureColumn(Call& call, const std::string& table, const std::string& column, const std::string& type);
+// The column name and declared type of an attribute.
+std::string attrColumn(long attrId);
+std::string attrType(Call& call, long attrId);
+
+}  // namespace libserver

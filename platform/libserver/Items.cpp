@@ -1,0 +1,523 @@
+// Items: creation and update (with their prepare calls for resource items),
+// retrieval with children, deletion, check-out and check-in. Each
+// component is a row of its component type's table; LS_ITEM indexes the
+// items with what the server keeps about them as a whole (type, version,
+// check-out, the content's place on the resource manager).
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <sys/time.h>
+
+#include "ItemStream.h"
+#include "ItemTypes.h"
+#include "Items.h"
+#include "ResourceManagers.h"
+
+namespace libserver {
+
+namespace {
+
+std::string padded(char lead, long number, size_t width) {
+    std::string digits = std::to_string(number);
+    return std::string(1, lead) + std::string(width - 1 - digits.size(), '0') + digits;
+}
+
+Value valueFor(const WrittenAttr& a) {
+    if (a.isNull) return nul();
+    std::string text = a.value.value;
+    switch (a.sqlType) {
+        case 500: return num(a.value.asShort());
+        case 496: return num(a.value.asLong());
+        case 492: return num(a.value.asBigInt());
+        case 484:
+        case 480: return Value::ofReal(a.value.asDouble());
+        case 404: return Value::ofBytes(text);
+        default:
+            while (!text.empty() && text.back() == '\0') text.pop_back();
+            return txt(text);
+    }
+}
+
+bool decodeItems(Call& call, int clobParam, bool updateForm, std::vector<WrittenItem>& items, std::string& error) {
+    const std::vector<Element> elements = requestElements(call, clobParam);
+    StreamReader r(elements, error);
+    while (!r.finished()) {
+        WrittenItem item;
+        if (!readHeader(r, item)) return false;
+        if (r.at(173) && !readResource(r, item)) return false;
+        if (updateForm && !readVersionTail(r, item)) return false;
+        items.push_back(std::move(item));
+    }
+    return true;
+}
+
+
+}  // namespace
+
+std::string timestampNow() {
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    struct tm t;
+    const time_t seconds = tv.tv_sec;
+    gmtime_r(&seconds, &t);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d.%02d.%02d.%06ld", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec, static_cast<long>(tv.tv_usec));
+    return text;
+}
+
+std::string newItemId(Call& call) { return padded('A', nextNumber(call, "ITEM", 1), 26); }
+std::string newCompId(Call& call) { return padded('C', nextNumber(call, "COMPONENT", 1), 18); }
+
+void writeComponent(Call& call, long compTypeId, const std::string& itemId, int16_t version, const WrittenComponent& c,
+                    const std::string& compId, const std::string& parentCompId, bool isRoot, int32_t semantic,
+                    int32_t acl) {
+    const std::string table = tableOf(compTypeId);
+    ensureItemTable(call, compTypeId);
+    const std::string user = sessionUser(call), now = timestampNow();
+    query(call, "INSERT OR IGNORE INTO " + table + " (ITEMID, COMPONENTID, VERSIONID, CREATETS, CREATEUSERID)"
+                " VALUES (?, ?, ?, ?, ?)",
+          {txt(itemId), txt(compId), num(version), txt(now), txt(user)});
+    std::string set = "VERSIONID = ?, LASTCHANGEDTS = ?, LASTCHANGEDUSERID = ?";
+    std::vector<Value> args = {num(version), txt(now), txt(user)};
+    if (isRoot) {
+        set += ", SEMANTICTYPE = ?, ACLCODE = COALESCE(?, ACLCODE, 1)";
+        args.push_back(num(semantic));
+        args.push_back(acl == -1 || acl == 0 ? nul() : num(acl));
+    } else {
+        set += ", PARENTCOMPID = ?";
+        args.push_back(txt(parentCompId));
+    }
+    for (const WrittenAttr& a : c.attrs) {
+        const std::string column = attrColumn(a.attrId);
+        ensureColumn(call, table, column, attrType(call, a.attrId));
+        set += ", " + quoted(column) + " = ?";
+        args.push_back(valueFor(a));
+    }
+    args.push_back(txt(itemId));
+    args.push_back(txt(compId));
+    query(call, "UPDATE " + table + " SET " + set + " WHERE ITEMID = ? AND COMPONENTID = ?", args);
+}
+
+void removeComponent(Call& call, long compTypeId, const std::string& itemId, const std::string& compId) {
+    for (long child : childTypesOf(call, compTypeId).empty() ? std::vector<long>{}
+                                                               : childTypesOf(call, compTypeId).front()) {
+        ensureItemTable(call, child);
+        for (auto& row : query(call, "SELECT COMPONENTID FROM " + tableOf(child) + " WHERE ITEMID = ? AND PARENTCOMPID = ?",
+                               {txt(itemId), txt(compId)}))
+            removeComponent(call, child, itemId, row[0].s);
+    }
+    ensureItemTable(call, compTypeId);
+    query(call, "DELETE FROM " + tableOf(compTypeId) + " WHERE ITEMID = ? AND COMPONENTID = ?", {txt(itemId), txt(compId)});
+}
+
+void writeChildren(Call& call, BlockWriter& reply, const std::string& itemId, int16_t version, const WrittenComponent& c,
+                   const std::string& compId) {
+    reply.shortValue(68, static_cast<int16_t>(c.childTypes.size()));
+    for (const WrittenChildType& t : c.childTypes) {
+        reply.longValue(38, t.compTypeId);
+        reply.shortValue(70, static_cast<int16_t>(t.children.size()));
+        for (const WrittenComponent& child : t.children) {
+            std::string id = child.compId;
+            if (child.action == 3) {
+                removeComponent(call, t.compTypeId, itemId, id);
+                reply.shortValue(15, 3).text(33, id).shortValue(68, 0);
+                continue;
+            }
+            if (child.action == 1 || id == "0") id = newCompId(call);
+            if (child.action != 0) writeComponent(call, t.compTypeId, itemId, version, child, id, compId, false, 0, 0);
+            reply.shortValue(15, child.action).text(33, id);
+            writeChildren(call, reply, itemId, version, child, id);
+        }
+    }
+}
+
+void removeItem(Call& call, const std::string& itemId) {
+    auto found = query(call, "SELECT COMPTYPEID, COMPONENTID, RMCODE, COLLCODE FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
+    if (found.empty()) return;
+    // The content goes with its item. The manager is told at once, not at
+    // the commit of the deleting transaction: a deletion rolled back
+    // afterwards leaves the item without its content.
+    if (found[0][2].kind == Value::integer) {
+        std::string error;
+        if (!deleteContent(call, static_cast<long>(found[0][2].i), static_cast<long>(found[0][3].i), itemId, error) &&
+            std::getenv("VLOLIBSERVER_TRACE") != nullptr)
+            std::fprintf(stderr, "[vlolibserver] content of %s not deleted: %s\n", itemId.c_str(), error.c_str());
+    }
+    removeComponent(call, static_cast<long>(found[0][0].i), itemId, found[0][1].s);
+    query(call, "DELETE FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
+    query(call, "DELETE FROM LS_LINK WHERE SOURCEITEMID = ? OR TARGETITEMID = ?", {txt(itemId), txt(itemId)});
+}
+
+// The item's row in LS_ITEM, made or brought up to date.
+void indexItem(Call& call, const WrittenItem& item, const std::string& itemId, const std::string& compId, long compTypeId,
+               int16_t version) {
+    query(call, "INSERT OR IGNORE INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID, SEMANTICTYPE,"
+                " CREATETS) VALUES (?, ?, ?, ?, ?, ?, ?)",
+          {txt(itemId), num(item.itemTypeId), num(compTypeId), txt(compId), num(version), num(item.semanticType),
+           txt(timestampNow())});
+    query(call, "UPDATE LS_ITEM SET VERSIONID = ?, SEMANTICTYPE = ? WHERE ITEMID = ?",
+          {num(version), num(item.semanticType), txt(itemId)});
+    if (item.hasResource) {
+        short rm = item.actualRM, coll = item.actualColl;
+        if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
+        query(call, "UPDATE LS_ITEM SET RMCODE = ?, COLLCODE = ? WHERE ITEMID = ?", {num(rm), num(coll), txt(itemId)});
+    }
+    if (item.checkInOut == 1) query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = NULL, CHECKOUTTS = NULL WHERE ITEMID = ?",
+                                    {txt(itemId)});
+}
+
+// An update of an item that another user holds checked out is refused.
+bool heldByAnother(Call& call, const std::string& itemId) {
+    auto rows = query(call, "SELECT CHECKOUTUSER FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
+    return !rows.empty() && rows[0][0].kind == Value::text && !rows[0][0].s.empty() && rows[0][0].s != sessionUser(call);
+}
+
+void answerTokenGroup(Call& call, BlockWriter& reply, const WrittenItem& item, const std::string& itemId, bool create) {
+    short rm = item.actualRM, coll = item.actualColl;
+    if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
+    const std::string now = timestampNow();
+    reply.text(92, objectToken(itemId)).shortValue(76, 1);
+    reply.shortValue(88, rm).shortValue(27, coll).shortValue(146, create ? 0 : 1).shortValue(158, 0);
+    reply.text(207, now).text(183, now);
+    reply.shortValue(181, 0);
+}
+
+std::string objectToken(const std::string& itemId) { return "VLOTOKEN" + itemId; }
+
+std::string newTransaction(Call& call) {
+    const std::string sent = untilZero(call.param(16).bytes()).substr(0, 26);
+    if (!sent.empty() && sent != "0000-00-00-00.00.00.000000") return sent;
+    std::string id = timestampNow();
+    id.replace(20, 6, padded('0', nextNumber(call, "TRANSACTION", 1) % 100000, 6));
+    return id;
+}
+
+namespace {
+
+// Operations as the client numbers them: 1 create, 2 update, 3 prepare a
+// create, 4 prepare an update, 11 prepare a collection token.
+void writeItems(Call& call, int operation) {
+    if (!allowed(call, kPrivItemWrite)) return;
+    const bool updateForm = operation == 2 || operation == 4 || operation == 11;
+    std::vector<WrittenItem> items;
+    std::string error;
+    if (!decodeItems(call, 12, updateForm, items, error))
+        throw tabracli::ProcedureError{-99999, "22000", "bad item request: " + error};
+    if (call.param(11).integer() != static_cast<long long>(items.size()))
+        throw tabracli::ProcedureError{-99999, "22000", "parameter 11 does not count the items"};
+    for (const WrittenItem& item : items)
+        if (operation != 1 && operation != 3 && heldByAnother(call, item.itemId)) {
+            answerCodes(call, kCheckedOutByAnother);
+            return;
+        }
+    BlockWriter reply;
+    for (const WrittenItem& item : items) {
+        if (operation == 3 || operation == 4 || operation == 11) {
+            const std::string itemId = operation == 3 ? newItemId(call) : item.itemId;
+            const std::string compId = operation == 3 ? newCompId(call) : item.compId;
+            reply.text(53, itemId).text(33, compId).shortValue(107, operation == 3 ? 1 : item.version);
+            reply.longValue(138, item.itemTypeViewId);
+            answerTokenGroup(call, reply, item, itemId, operation == 3);
+            continue;
+        }
+        const bool create = operation == 1;
+        // A prepared item keeps the ids its prepare call gave.
+        const std::string itemId = create && (item.itemId.empty() || item.itemId == "0") ? newItemId(call) : item.itemId;
+        const std::string compId = create && (item.compId.empty() || item.compId == "0") ? newCompId(call) : item.compId;
+        if (!create && query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)}).empty()) {
+            answerCodes(call, kNotFound);
+            return;
+        }
+        const int16_t version = item.version > 0 ? item.version : 1;
+        const long compType = compTypeOfView(call, item.compViewId);
+        if (item.componentFlag == 1)
+            writeComponent(call, compType, itemId, version, item.root, compId, "", true, item.semanticType, item.aclCode);
+        indexItem(call, item, itemId, compId, compType, version);
+        reply.text(53, itemId).shortValue(107, version).text(33, compId).longValue(138, item.itemTypeViewId);
+        if (item.componentFlag == 1) writeChildren(call, reply, itemId, version, item.root, compId);
+        else reply.shortValue(68, 0);
+        reply.shortValue(173, 0);
+    }
+    answerBlock(call, 12, reply.parts());
+    if (operation == 3 || operation == 4 || operation == 11) {
+        call.param(16).setBytes(newTransaction(call));
+        call.param(17).setBytes(transactionToken(call));
+    }
+    answerCodes(call, kOk);
+}
+
+// One item of a get-item request.
+struct Requested {
+    std::string itemId;
+};
+
+struct RequestedView {
+    int32_t itemTypeViewId = 0;
+    int32_t compViewId = 0;
+    std::vector<std::string> itemIds;
+};
+
+std::vector<RequestedView> decodeGetItem(Call& call) {
+    const std::vector<Element> elements = requestElements(call, 10);
+    std::string error;
+    StreamReader r(elements, error);
+    std::vector<RequestedView> views;
+    std::string release;
+    int16_t rm = 0, coll = 0;
+    auto bad = [&] { return tabracli::ProcedureError{-99999, "22000", "bad get-item request: " + error}; };
+    if (!r.t(180, release) || !r.s(88, rm) || !r.s(27, coll)) throw bad();
+    int32_t flags = 0;
+    if (r.at(216) && !r.l(216, flags)) throw bad();
+    while (!r.finished()) {
+        RequestedView v;
+        int32_t again = 0;
+        int16_t child = 0, projections = 0, count = 0;
+        if (!r.l(126, v.itemTypeViewId) || !r.l(37, v.compViewId) || !r.l(38, again) || !r.s(164, child) ||
+            !r.s(71, projections))
+            throw bad();
+        for (int16_t p = 0; p < projections; ++p) {
+            int32_t view = 0, attr = 0, group = 0;
+            int16_t attrs = 0;
+            if (!r.l(38, view) || !r.s(69, attrs)) throw bad();
+            for (int16_t a = 0; a < attrs; ++a)
+                if (!r.l(16, attr) || !r.l(36, group)) throw bad();
+        }
+        if (!r.s(72, count)) throw bad();
+        for (int16_t i = 0; i < count; ++i) {
+            int32_t marker = 0;
+            int16_t version = 0, levelTwo = 0, request = 0;
+            std::string itemId, compId;
+            if (!r.l(96, marker) || !r.s(107, version) || !r.t(53, itemId) || !r.t(33, compId) || !r.s(23, levelTwo) ||
+                !r.s(155, request))
+                throw bad();
+            v.itemIds.push_back(untilZero(itemId));
+        }
+        views.push_back(v);
+    }
+    return views;
+}
+
+// SQL/CLI type of a declared column type.
+tabracli::ResultColumn columnOf(const std::string& name, std::string type) {
+    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto sizeIn = [&](SQLULEN fallback) -> SQLULEN {
+        const size_t open = type.find('(');
+        return open == std::string::npos ? fallback : static_cast<SQLULEN>(std::stoul(type.substr(open + 1)));
+    };
+    if (type.rfind("CHAR", 0) == 0) return {name, SQL_CHAR, sizeIn(1), 0, SQL_NULLABLE};
+    if (type.rfind("VARCHAR", 0) == 0) return {name, SQL_VARCHAR, sizeIn(254), 0, SQL_NULLABLE};
+    if (type == "SMALLINT") return {name, SQL_SMALLINT, 5, 0, SQL_NULLABLE};
+    if (type == "INTEGER") return {name, SQL_INTEGER, 10, 0, SQL_NULLABLE};
+    if (type == "BIGINT") return {name, SQL_BIGINT, 19, 0, SQL_NULLABLE};
+    if (type.rfind("DECIMAL", 0) == 0) {
+        const size_t comma = type.find(',');
+        const SQLSMALLINT scale = comma == std::string::npos ? 0 : static_cast<SQLSMALLINT>(std::stoi(type.substr(comma + 1)));
+        return {name, SQL_DECIMAL, sizeIn(15), scale, SQL_NULLABLE};
+    }
+    if (type == "DOUBLE") return {name, SQL_DOUBLE, 15, 0, SQL_NULLABLE};
+    if (type == "DATE") return {name, SQL_TYPE_DATE, 10, 0, SQL_NULLABLE};
+    if (type == "TIME") return {name, SQL_TYPE_TIME, 8, 0, SQL_NULLABLE};
+    if (type == "TIMESTAMP") return {name, SQL_TYPE_TIMESTAMP, 26, 6, SQL_NULLABLE};
+    if (type == "BLOB") return {name, SQL_BLOB, 1 << 20, 0, SQL_NULLABLE};
+    if (type == "CLOB") return {name, SQL_CLOB, 1 << 20, 0, SQL_NULLABLE};
+    return {name, SQL_VARCHAR, 254, 0, SQL_NULLABLE};
+}
+
+tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<std::string>& itemIds) {
+    ensureItemTable(call, compTypeId);
+    const std::string table = tableOf(compTypeId);
+    tabracli::ResultRows out;
+    std::string columns;
+    for (auto& c : query(call, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid", {txt(table)})) {
+        out.columns.push_back(columnOf(c[0].s, c[1].s));
+        columns += (columns.empty() ? "" : ", ") + quoted(c[0].s);
+    }
+    std::string marks;
+    std::vector<Value> args;
+    for (const std::string& id : itemIds) {
+        marks += marks.empty() ? "?" : ", ?";
+        args.push_back(txt(id));
+    }
+    if (args.empty()) return out;
+    out.rows = query(call, "SELECT " + columns + " FROM " + table + " WHERE ITEMID IN (" + marks +
+                               ") ORDER BY ITEMID, COMPONENTID", args);
+    // Dates and times as the database shows them.
+    for (auto& row : out.rows)
+        for (size_t i = 0; i < row.size(); ++i)
+            if (row[i].kind == Value::real && out.columns[i].sqlType != SQL_DOUBLE && out.columns[i].sqlType != SQL_DECIMAL)
+                row[i] = txt(std::to_string(row[i].d));
+    return out;
+}
+
+void getItem(Call& call) {
+    if (!allowed(call, kPrivItemRead)) return;
+    const std::vector<RequestedView> views = decodeGetItem(call);
+    const long level = static_cast<long>(call.param(13).integer());
+    if (call.param(12).integer() != static_cast<long long>(views.size()))
+        throw tabracli::ProcedureError{-99999, "22000", "parameter 12 does not count the views"};
+    BlockWriter reply;
+    reply.shortValue(158, 0);
+    // The content's place for every requested resource item.
+    for (const RequestedView& v : views) {
+        std::vector<std::vector<Value>> resources;
+        for (const std::string& id : v.itemIds) {
+            auto rows = query(call, "SELECT ITEMID, COMPONENTID, VERSIONID, RMCODE, COLLCODE, RESOURCELENGTH FROM LS_ITEM"
+                                    " WHERE ITEMID = ? AND RMCODE IS NOT NULL",
+                              {txt(id)});
+            resources.insert(resources.end(), rows.begin(), rows.end());
+        }
+        reply.shortValue(75, static_cast<int16_t>(resources.size()));
+        for (auto& r : resources) {
+            reply.text(53, r[0].s).text(33, r[1].s).shortValue(107, static_cast<int16_t>(r[2].i)).text(92, objectToken(r[0].s));
+            reply.shortValue(158, 1).shortValue(161, static_cast<int16_t>(r[3].i)).shortValue(162, static_cast<int16_t>(r[4].i));
+            reply.shortValue(146, 1).doubleValue(87, r[5].kind == Value::null ? 0.0 : static_cast<double>(r[5].i));
+            const std::string now = timestampNow();
+            reply.text(207, now).text(208, now).shortValue(158, 0);
+        }
+    }
+    std::vector<tabracli::ResultRows> sets;
+    for (const RequestedView& v : views) {
+        reply.longValue(126, v.itemTypeViewId);
+        const long root = compTypeOfView(call, v.compViewId);
+        std::vector<std::vector<long>> groups{{root}};
+        for (auto& g : childTypesOf(call, root)) groups.push_back(g);
+        std::vector<long> ids;
+        if (level == 3) {
+            reply.shortValue(116, static_cast<int16_t>(groups.size()));
+            for (const auto& g : groups) {
+                reply.shortValue(71, static_cast<int16_t>(g.size()));
+                for (long id : g) {
+                    reply.longValue(38, static_cast<int32_t>(id));
+                    ids.push_back(id);
+                }
+            }
+        } else if (level >= 1 && level <= 4) {
+            if (level == 1) ids = {root};
+            else {
+                if (level == 4) ids.push_back(root);
+                for (size_t g = 1; g < groups.size(); ++g) ids.insert(ids.end(), groups[g].begin(), groups[g].end());
+            }
+            reply.shortValue(71, static_cast<int16_t>(ids.size()));
+            for (long id : ids) reply.longValue(38, static_cast<int32_t>(id));
+        }
+        for (long id : ids) sets.push_back(rowsOfItems(call, id, v.itemIds));
+    }
+    answerBlock(call, 14, reply.parts());
+    answerCodes(call, kOk);
+    for (auto& s : sets) call.addResultSet(s);
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    return s;
+}
+
+void deleteItems(Call& call) {
+    if (!allowed(call, kPrivItemWrite)) return;
+    const std::vector<Element> elements = requestElements(call, 11);
+    std::string error;
+    StreamReader r(elements, error);
+    std::vector<std::string> ids;
+    while (!r.finished()) {
+        std::string release, itemId;
+        int32_t marker = 0;
+        int16_t version = 0, flag = 0;
+        if (r.at(180) && !r.t(180, release)) break;
+        if (!r.l(96, marker) || !r.t(53, itemId) || !r.s(107, version)) break;
+        for (int16_t id : {41, 81, 40, 25, 45})
+            if (!r.s(id, flag)) break;
+        if (r.at(212) && !r.s(212, flag)) break;
+        ids.push_back(trimmed(itemId));
+    }
+    if (!error.empty()) throw tabracli::ProcedureError{-99999, "22000", "bad delete request: " + error};
+    for (const std::string& id : ids) {
+        if (query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(id)}).empty()) {
+            answerCodes(call, kNotFound);
+            return;
+        }
+        if (heldByAnother(call, id)) {
+            answerCodes(call, kCheckedOutByAnother);
+            return;
+        }
+    }
+    for (const std::string& id : ids) removeItem(call, id);
+    answerCodes(call, kOk);
+}
+
+void checkIn(Call& call) {
+    if (!allowed(call, kPrivItemWrite)) return;
+    const std::vector<Element> elements = requestElements(call, 12);
+    std::string error, release, itemId;
+    StreamReader r(elements, error);
+    int16_t force = 0;
+    int32_t view = 0;
+    if (!r.t(180, release) || !r.s(211, force) || !r.l(138, view) || !r.t(22, itemId))
+        throw tabracli::ProcedureError{-99999, "22000", "bad check-in request: " + error};
+    itemId = trimmed(itemId);
+    call.param(11).setInteger(1);
+    if (force == 0 && heldByAnother(call, itemId)) {
+        answerCodes(call, kCheckedOutByAnother);
+        return;
+    }
+    query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = NULL, CHECKOUTTS = NULL WHERE ITEMID = ?", {txt(itemId)});
+    answerCodes(call, kOk);
+}
+
+void checkOut(Call& call) {
+    const long queryOnly = static_cast<long>(call.param(10).integer());
+    if (queryOnly == 0 && !allowed(call, kPrivItemWrite)) return;
+    const std::vector<Element> elements = requestElements(call, 13);
+    std::string error, release, itemId;
+    StreamReader r(elements, error);
+    int32_t view = 0;
+    int16_t tokenOption = 0, version = 0;
+    if (!r.t(180, release) || !r.l(138, view) || !r.t(23, itemId) || !r.s(155, tokenOption) || !r.s(107, version))
+        throw tabracli::ProcedureError{-99999, "22000", "bad check-out request: " + error};
+    itemId = trimmed(itemId);
+    long rc = kOk;
+    if (queryOnly == 0) {
+        if (query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)}).empty()) rc = kNotFound;
+        else if (heldByAnother(call, itemId)) rc = kCheckedOutByAnother;
+        else {
+            query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = ?, CHECKOUTTS = ? WHERE ITEMID = ?",
+                  {txt(sessionUser(call)), txt(timestampNow()), txt(itemId)});
+            call.param(16).setBytes(newTransaction(call));
+        }
+    }
+    auto held = query(call, "SELECT CHECKOUTUSER, CHECKOUTTS FROM LS_ITEM WHERE ITEMID = ? AND CHECKOUTUSER IS NOT NULL",
+                      {txt(itemId)});
+    if (std::getenv("VLOLIBSERVER_TRACE") != nullptr)
+        std::fprintf(stderr, "[vlolibserver] check-out of [%s] query %ld: %s\n", itemId.c_str(), queryOnly,
+                     held.empty() ? "not held" : held[0][0].s.c_str());
+    BlockWriter reply;
+    reply.text(23, itemId);
+    reply.text(105, held.empty() ? "" : held[0][0].s);
+    reply.text(157, held.empty() ? "" : held[0][1].s);
+    reply.shortValue(122, held.empty() ? 0 : 1);
+    answerBlock(call, 13, reply.parts());
+    answerCodes(call, rc);
+}
+
+}  // namespace
+
+std::string transactionToken(Call& call) { return "VLOTX" + sessionUser(call); }
+
+void addItems() {
+    const std::pair<const char*, int> writes[] = {{"KYTCREATEITEMS", 1},
+                                                  {"KYTUPDATEITEMS", 2},
+                                                  {"KYTPREPCRTRSITEM", 3},
+                                                  {"KYTPREPUPDRSITEM", 4},
+                                                  {"KYTPREPSMSTOKEN", 11}};
+    for (const auto& [name, operation] : writes) {
+        const int op = operation;
+        serveWrite(name, [op](Call& call) { writeItems(call, op); });
+    }
+    serve("KYTGETITEM", getItem);
+    serveWrite("KYTDELETEITEM", deleteItems);
+    serveWrite("KYTCHECKINITEM", checkIn);
+    serveWrite("KYTCHECKOUTITEM", checkOut);
+}
+
+}  // namespace libserver

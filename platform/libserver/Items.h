@@ -1,0 +1,33 @@
+#pragma once
+// What the item procedures share with documents, links and routing.
+#include <string>
+
+#include "ItemStream.h"
+#include "LibraryServer.h"
+
+namespace libserver {
+
+constexpr long kCheckedOutByAnother = 7400;
+
+std::string timestampNow();   // "YYYY-MM-DD-HH.MM.SS.ffffff", UTC
+std::string newItemId(Call& call);
+std::string newCompId(Call& call);
+// The object token a resource manager is given for an item's content, and
+// the transaction token of the session.
+std::string objectToken(const std::string& itemId);
+std::string transactionToken(Call& call);
+// The transaction id sent in parameter 16, or a new one.
+std::string newTransaction(Call& call);
+
+void writeComponent(Call& call, long compTypeId, const std::string& itemId, int16_t version, const WrittenComponent& c,
+                    const std::string& compId, const std::string& parentCompId, bool isRoot, int32_t semantic,
+                    int32_t acl);
+void writeChildren(Call& call, BlockWriter& reply, const std::string& itemId, int16_t version, const WrittenComponent& c,
+                   const std::string& compId);
+void indexItem(Call& call, const WrittenItem& item, const std::string& itemId, const std::string& compId,
+               long compTypeId, int16_t version);
+void removeItem(Call& call, const std::string& itemId);
+bool heldByAnother(Call& call, const std::string& itemId);
+void answerTokenGroup(Call& call, BlockWriter& reply, const WrittenItem& item, const std::string& itemId, bool create);
+
+}  // namespace libserver

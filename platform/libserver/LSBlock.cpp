@@ -1,0 +1,170 @@
+#include "LSBlock.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace libserver {
+
+namespace {
+
+template <class T>
+T load(const std::string& from, size_t at, bool swap) {
+    unsigned char b[sizeof(T)];
+    std::memcpy(b, from.data() + at, sizeof(T));
+    if (swap)
+        for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(b[i], b[sizeof(T) - 1 - i]);
+    T v;
+    std::memcpy(&v, b, sizeof(T));
+    return v;
+}
+
+template <class T>
+T native(const std::string& bytes) {
+    T v{};
+    std::memcpy(&v, bytes.data(), bytes.size() < sizeof(T) ? bytes.size() : sizeof(T));
+    return v;
+}
+
+}  // namespace
+
+int16_t Element::asShort() const { return native<int16_t>(value); }
+int32_t Element::asLong() const { return native<int32_t>(value); }
+int64_t Element::asBigInt() const { return native<int64_t>(value); }
+double Element::asDouble() const { return std::strtod(value.c_str(), nullptr); }
+
+BlockWriter::BlockWriter(bool bigEndian) : _bigEndian(bigEndian) {}
+
+template <class T>
+void BlockWriter::_number(std::string& out, T value) const {
+    unsigned char b[sizeof(T)];
+    std::memcpy(b, &value, sizeof(T));
+    if (_bigEndian)
+        for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(b[i], b[sizeof(T) - 1 - i]);
+    out.append(reinterpret_cast<const char*>(b), sizeof(T));
+}
+
+void BlockWriter::_header(int16_t id, uint16_t type, int32_t length) {
+    _number(_elements, id);
+    _number(_elements, type);
+    _number(_elements, length);
+}
+
+BlockWriter& BlockWriter::text(int16_t id, const std::string& value, uint16_t type) {
+    _header(id, type, static_cast<int32_t>(value.size()));
+    _clob += value;
+    _clob.append(4, '\0');
+    return *this;
+}
+
+BlockWriter& BlockWriter::shortValue(int16_t id, int16_t value, uint16_t type) {
+    _header(id, type, 2);
+    _number(_elements, value);
+    return *this;
+}
+
+BlockWriter& BlockWriter::longValue(int16_t id, int32_t value, uint16_t type) {
+    _header(id, type, 4);
+    _number(_elements, value);
+    return *this;
+}
+
+BlockWriter& BlockWriter::bigInt(int16_t id, int64_t value, uint16_t type) {
+    _header(id, type, 8);
+    _number(_elements, value);
+    return *this;
+}
+
+BlockWriter& BlockWriter::bytes(int16_t id, const std::string& value, uint16_t type) {
+    _header(id, type, static_cast<int32_t>(value.size()));
+    _elements += value;
+    return *this;
+}
+
+BlockWriter& BlockWriter::doubleValue(int16_t id, double value, uint16_t type) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%-.32e", value);
+    for (char* p = text; *p; ++p)
+        if (*p == ',') *p = '.';
+    _header(id, type, 8);
+    _clob += text;
+    _clob.append(4, '\0');
+    return *this;
+}
+
+BlockWriter& BlockWriter::null(int16_t id, uint16_t type) {
+    _header(id, type, -1);
+    return *this;
+}
+
+Parts BlockWriter::parts() const {
+    Parts p;
+    p.clob = _clob.empty() ? std::string(1, '\0') : _clob;
+    _number(p.blob, static_cast<int16_t>(-2));
+    _number(p.blob, static_cast<int32_t>(p.clob.size()));
+    _number(p.blob, static_cast<int32_t>(10 + _elements.size()));
+    p.blob += _elements;
+    return p;
+}
+
+bool readBlock(const std::string& clob, const std::string& blob, std::vector<Element>& elements,
+               std::string& error) {
+    elements.clear();
+    if (blob.size() < 10) {
+        error = "binary part shorter than its header";
+        return false;
+    }
+    const bool swap = load<int16_t>(blob, 0, false) != -2;
+    const int32_t clobLength = load<int32_t>(blob, 2, swap);
+    const int32_t blobLength = load<int32_t>(blob, 6, swap);
+    if (blobLength < 10 || static_cast<size_t>(blobLength) > blob.size() || clobLength < 0 ||
+        static_cast<size_t>(clobLength) > clob.size()) {
+        error = "part lengths do not match the parts";
+        return false;
+    }
+    size_t at = 10;
+    size_t textAt = 0;
+    while (at < static_cast<size_t>(blobLength)) {
+        if (at + 8 > static_cast<size_t>(blobLength)) {
+            error = "element header cut off";
+            return false;
+        }
+        Element e;
+        e.id = load<int16_t>(blob, at, swap);
+        e.type = load<uint16_t>(blob, at + 2, swap);
+        e.length = load<int32_t>(blob, at + 4, swap);
+        at += 8;
+        const unsigned base = e.type > 500 ? e.type - 500u : e.type;
+        if (base < 1 || base > 6 || (e.type > 6 && e.type < 501) || e.type > 506) {
+            error = "unknown data type " + std::to_string(e.type);
+            return false;
+        }
+        if (e.length < 0) {
+            e.isNull = true;
+            elements.push_back(e);
+            continue;
+        }
+        if (base == 1 || base == 5) {
+            const size_t end = clob.find(std::string(4, '\0'), textAt);
+            if (end == std::string::npos || end + 4 > static_cast<size_t>(clobLength)) {
+                error = "text without its four zero bytes";
+                return false;
+            }
+            e.value = clob.substr(textAt, end - textAt);
+            textAt = end + 4;
+        } else {
+            const size_t width = base == 2 ? 2 : base == 3 ? 4 : base == 6 ? 8 : static_cast<size_t>(e.length);
+            if (at + width > static_cast<size_t>(blobLength)) {
+                error = "value cut off";
+                return false;
+            }
+            e.value = blob.substr(at, width);
+            if (swap && base != 4) std::string(e.value.rbegin(), e.value.rend()).swap(e.value);
+            at += width;
+        }
+        elements.push_back(e);
+    }
+    return true;
+}
+
+}  // namespace libserver

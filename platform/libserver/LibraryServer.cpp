@@ -1,0 +1,258 @@
+#include "LibraryServer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <stdexcept>
+
+namespace libserver {
+
+void answerCodes(Call& call, long returnCode, long reasonCode, long sqlCode, long sqlState) {
+    call.param(1).setInteger(returnCode);
+    call.param(2).setInteger(reasonCode);
+    call.param(3).setInteger(sqlCode);
+    call.param(4).setInteger(sqlState);
+}
+
+Parts receivedBlock(Call& call, int clobParam) {
+    Parts p;
+    p.clob = call.param(clobParam).bytes();
+    p.blob = call.param(clobParam + 1).bytes();
+    return p;
+}
+
+void answerBlock(Call& call, int clobParam, const Parts& parts) {
+    call.param(clobParam).setBytes(parts.clob);
+    call.param(clobParam + 1).setBytes(parts.blob);
+}
+
+std::vector<Element> requestElements(Call& call, int clobParam) {
+    const Parts parts = receivedBlock(call, clobParam);
+    std::vector<Element> elements;
+    std::string error;
+    if (!readBlock(parts.clob, parts.blob, elements, error))
+        throw tabracli::ProcedureError{-99999, "22000", call.name + ": the request block does not hold together: " + error};
+    return elements;
+}
+
+std::string untilZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+std::string textParam(Call& call, int number) {
+    std::string t = untilZero(call.param(number).bytes());
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+}
+
+Value num(long long n) { return Value::ofInteger(n); }
+Value txt(const std::string& s) { return Value::ofText(s); }
+Value nul() { return Value{}; }
+
+std::string quoted(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, const std::string& sql) {
+    throw tabracli::ProcedureError{-104, "42601", std::string(sqlite3_errmsg(db)) + " in: " + sql};
+}
+
+}  // namespace
+
+void exec(Call& call, const std::string& sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(call.db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message ? message : "";
+        sqlite3_free(message);
+        throw tabracli::ProcedureError{-104, "42601", text + " in: " + sql};
+    }
+}
+
+std::vector<std::vector<Value>> query(sqlite3* db, const std::string& sql, const std::vector<Value>& args) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) fail(db, sql);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        const Value& v = args[i];
+        switch (v.kind) {
+            case Value::integer: sqlite3_bind_int64(st, n, v.i); break;
+            case Value::real: sqlite3_bind_double(st, n, v.d); break;
+            case Value::text: sqlite3_bind_text(st, n, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
+            case Value::bytes: sqlite3_bind_blob(st, n, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
+            default: sqlite3_bind_null(st, n);
+        }
+    }
+    std::vector<std::vector<Value>> rows;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<Value> row;
+        const int columns = sqlite3_column_count(st);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: row.push_back(num(sqlite3_column_int64(st, c))); break;
+                case SQLITE_FLOAT: row.push_back(Value::ofReal(sqlite3_column_double(st, c))); break;
+                case SQLITE_TEXT:
+                    row.push_back(txt(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                                  static_cast<size_t>(sqlite3_column_bytes(st, c)))));
+                    break;
+                case SQLITE_BLOB: {
+                    const char* p = static_cast<const char*>(sqlite3_column_blob(st, c));
+                    row.push_back(Value::ofBytes(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, c)))));
+                    break;
+                }
+                default: row.push_back(nul());
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) fail(db, sql);
+    return rows;
+}
+
+long nextNumber(Call& call, const std::string& counter, long floor) {
+    auto rows = query(call, "SELECT VALUE FROM LS_COUNTER WHERE NAME = ?", {txt(counter)});
+    long next = rows.empty() ? floor : static_cast<long>(rows[0][0].i) + 1;
+    if (next < floor) next = floor;
+    query(call, "INSERT OR REPLACE INTO LS_COUNTER VALUES (?, ?)", {txt(counter), num(next)});
+    return next;
+}
+
+namespace {
+
+// Sessions live in the process that logged on (every call of a session
+// comes from there), not in the database, where a rollback of the
+// session's work would take them along.
+std::map<std::string, std::string>& sessions() {
+    static std::map<std::string, std::string> open;
+    return open;
+}
+std::mutex sessionLock;
+
+}  // namespace
+
+void openSession(const std::string& token, const std::string& user) {
+    std::lock_guard<std::mutex> guard(sessionLock);
+    sessions()[token] = user;
+}
+void closeSession(const std::string& token) {
+    std::lock_guard<std::mutex> guard(sessionLock);
+    sessions().erase(token);
+}
+
+std::string sessionUser(Call& call) {
+    const std::string token = textParam(call, 8);
+    std::lock_guard<std::mutex> guard(sessionLock);
+    auto found = sessions().find(token);
+    return found == sessions().end() ? std::string() : found->second;
+}
+
+bool allowed(Call& call, long privilege) {
+    auto rows = query(call,
+                      "SELECT 1 FROM LS_USER u JOIN LS_PRIVSETMEMBER m ON m.SETCODE = u.PRIVSETCODE"
+                      " WHERE u.USERID = ? AND m.PRIVCODE = ?",
+                      {txt(sessionUser(call)), num(privilege)});
+    if (!rows.empty()) return true;
+    answerCodes(call, kPrivilegeMissing, privilege);
+    return false;
+}
+
+void ensureSchema(sqlite3* db) {
+    auto version = query(db, "PRAGMA user_version");
+    if (!version.empty() && version[0][0].i >= 1) return;
+    const char* sql =
+        "CREATE TABLE IF NOT EXISTS LS_COUNTER(NAME TEXT PRIMARY KEY, VALUE INTEGER);"
+        "CREATE TABLE IF NOT EXISTS LS_USER(USERID TEXT PRIMARY KEY, USERNAME TEXT, PRIVSETCODE INTEGER);"
+        "CREATE TABLE IF NOT EXISTS LS_PRIVILEGE(CODE INTEGER PRIMARY KEY, NAME TEXT, DESCRIPTION TEXT);"
+        "CREATE TABLE IF NOT EXISTS LS_PRIVSET(CODE INTEGER PRIMARY KEY, NAME TEXT, DESCRIPTION TEXT);"
+        "CREATE TABLE IF NOT EXISTS LS_PRIVSETMEMBER(SETCODE INTEGER, PRIVCODE INTEGER, PRIMARY KEY(SETCODE, PRIVCODE));"
+        "CREATE TABLE IF NOT EXISTS LS_SETTING(NAME TEXT PRIMARY KEY, VALUE TEXT);"
+        "INSERT OR IGNORE INTO LS_PRIVILEGE VALUES (40, 'VLODEFINE', 'define the data model, users and configuration'),"
+        " (41, 'VLOITEMREAD', 'retrieve and search items'), (42, 'VLOITEMWRITE', 'create, change and delete items');"
+        "INSERT OR IGNORE INTO LS_PRIVSET VALUES (1, 'VLOALL', 'every privilege'), (2, 'VLOREADER', 'read items');"
+        "INSERT OR IGNORE INTO LS_PRIVSETMEMBER VALUES (1, 40), (1, 41), (1, 42), (2, 41);"
+        "CREATE TABLE IF NOT EXISTS ATTRDEF(ID INTEGER, SQLTYPE INTEGER, LEN INTEGER, SCALE INTEGER, STRTYPE INTEGER,"
+        " NAME TEXT, DESCRIPTION TEXT, USERFLAG INTEGER);"
+        "CREATE TABLE IF NOT EXISTS RMDEF(CODE INTEGER, NAME TEXT, PLATFORM INTEGER, INET TEXT, FLAGS INTEGER,"
+        " TOKENDUR INTEGER, DOMAIN INTEGER, RMUSER TEXT, PASSWORD TEXT, VERSION TEXT, MAXSIZE INTEGER);"
+        "CREATE TABLE IF NOT EXISTS RMACCESS(CODE INTEGER, TYPEID INTEGER, NAME TEXT, PORT INTEGER, DATA TEXT);"
+        "CREATE TABLE IF NOT EXISTS COLL(RMCODE INTEGER, CODE INTEGER, NAME TEXT, DOMAIN INTEGER, PREFETCH INTEGER);"
+        "CREATE TABLE IF NOT EXISTS NLSLANG(CODE TEXT PRIMARY KEY, NAME TEXT);"
+        "CREATE TABLE IF NOT EXISTS NLSKEYWORD(LANG TEXT, KWCLASS INTEGER, CODE INTEGER, NAME TEXT, DESCRIPTION TEXT);"
+        "INSERT OR IGNORE INTO NLSLANG VALUES ('ENU', 'English');"
+        "CREATE TABLE IF NOT EXISTS LS_ITEM(ITEMID TEXT PRIMARY KEY, ITEMTYPEID INTEGER, COMPTYPEID INTEGER,"
+        " COMPONENTID TEXT, VERSIONID INTEGER, SEMANTICTYPE INTEGER, CREATETS TEXT, CHECKOUTUSER TEXT, CHECKOUTTS TEXT,"
+        " RMCODE INTEGER, COLLCODE INTEGER, RESOURCELENGTH INTEGER, OBJECTNAME TEXT, MIMETYPE TEXT);"
+        "CREATE TABLE IF NOT EXISTS LS_LINK(SOURCEITEMID TEXT, TARGETITEMID TEXT, LINKTYPE INTEGER, LINKITEMID TEXT,"
+        " PRIMARY KEY (SOURCEITEMID, TARGETITEMID, LINKTYPE));"
+        "CREATE TABLE IF NOT EXISTS KYTFICTITIOUS(X INTEGER);"
+        "INSERT INTO KYTFICTITIOUS SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM KYTFICTITIOUS);"
+        "CREATE TABLE IF NOT EXISTS LS_PART(DOCITEMID TEXT, PARTITEMID TEXT, PARTNUMBER INTEGER, ITEMTYPEID INTEGER,"
+        " COMPTYPEID INTEGER, COMPONENTID TEXT, VERSIONID INTEGER, PRIMARY KEY (DOCITEMID, PARTITEMID));"
+        "CREATE TABLE IF NOT EXISTS LS_XDO(ID INTEGER PRIMARY KEY, GROUPID INTEGER, GROUPNAME TEXT, NAME TEXT,"
+        " DESCRIPTION TEXT);"
+        "CREATE TABLE IF NOT EXISTS LS_MIMETYPE(ID INTEGER PRIMARY KEY, FLAG INTEGER, MIMETYPE TEXT, APPNAME TEXT,"
+        " APPFLAGS TEXT, SUFFIXES TEXT, NAME TEXT, DISPLAY TEXT);"
+        "INSERT OR IGNORE INTO LS_MIMETYPE VALUES (1, 0, 'text/plain', '', '', 'txt', 'TEXT', 'Plain text'),"
+        " (2, 0, 'application/octet-stream', '', '', 'bin', 'BINARY', 'Binary data'),"
+        " (3, 0, 'image/png', '', '', 'png', 'PNG', 'PNG image'), (4, 0, 'image/jpeg', '', '', 'jpg', 'JPEG', 'JPEG image'),"
+        " (5, 0, 'text/html', '', '', 'html', 'HTML', 'HTML text'), (6, 0, 'application/pdf', '', '', 'pdf', 'PDF', 'PDF');"
+        "PRAGMA user_version = 1;";
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message ? message : "";
+        sqlite3_free(message);
+        throw tabracli::ProcedureError{-204, "42704", "the library server's tables cannot be made: " + text};
+    }
+}
+
+namespace {
+
+void run(const std::string& name, Call& call, const tabracli::ProcedureHandler& handler, bool writes) {
+    // A procedure that writes takes the database's write lock before it
+    // reads anything: a transaction that read first could not write once
+    // another session committed in between, and waiting for the lock must
+    // not happen while holding anything of this process.
+    if (writes && sqlite3_get_autocommit(call.db) == 0)
+        sqlite3_exec(call.db, "UPDATE LS_COUNTER SET VALUE = VALUE WHERE 0", nullptr, nullptr, nullptr);
+    ensureSchema(call.db);
+    static const bool tracing = std::getenv("VLOLIBSERVER_TRACE") != nullptr;
+    if (tracing) std::fprintf(stderr, "[vlolibserver] %s\n", name.c_str());
+    try {
+        handler(call);
+    } catch (const tabracli::ProcedureError& e) {
+        if (tracing) std::fprintf(stderr, "[vlolibserver] %s failed: %s\n", name.c_str(), e.message.c_str());
+        throw;
+    }
+    if (tracing) std::fprintf(stderr, "[vlolibserver] %s rc %lld\n", name.c_str(), call.param(1).integer());
+}
+
+}  // namespace
+
+void serve(const std::string& name, tabracli::ProcedureHandler handler) {
+    tabracli::Procedures::add(name, [name, handler](Call& call) { run(name, call, handler, false); });
+}
+
+void serveWrite(const std::string& name, tabracli::ProcedureHandler handler) {
+    tabracli::Procedures::add(name, [name, handler](Call& call) { run(name, call, handler, true); });
+}
+
+}  // namespace libserver
+
+extern "C" __attribute__((visibility("default"))) void tabracliRegisterProcedures() {
+    libserver::addSession();
+    libserver::addDefinitions();
+    libserver::addNLS();
+    libserver::addMimeTypes();
+    libserver::addItemTypes();
+    libserver::addItems();
+    libserver::addDocuments();
+    libserver::addSearch();
+    libserver::addLinks();
+    libserver::addRouting();
+    libserver::addAccessControl();
+}

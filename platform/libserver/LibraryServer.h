@@ -1,0 +1,94 @@
+#pragma once
+// The library server stand-in: the stored procedures the main connector
+// calls, registered in the SQL/CLI stand-in and kept in tables of the data
+// source's own SQLite file, so that what one process stores another reads
+// back. Each procedure reads its request with the stand-in's own block
+// reader and works on the session's connection, inside the session's
+// transaction: the connector's commit and rollback decide what stays.
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "LSBlock.h"
+#include "TabraProcedures.h"
+
+namespace libserver {
+
+using Call = tabracli::ProcedureCall;
+using Value = tabracli::ResultValue;
+
+// Return codes the connector maps.
+constexpr long kOk = 0;
+constexpr long kNotFound = 7010;          // no such definition or item
+constexpr long kBadRequest = 7015;        // a block that does not hold together
+constexpr long kPasswordExpired = 7171;
+constexpr long kLogonRefused = 7172;      // unknown user or wrong password
+constexpr long kPrivilegeMissing = 7215;  // reason code: the privilege's code
+
+// Privileges the stand-in checks; a privilege set holds some of them.
+constexpr long kPrivAdmin = 40;        // definitions, users, configuration
+constexpr long kPrivItemRead = 41;     // retrieve and search
+constexpr long kPrivItemWrite = 42;    // create, update, delete, check-out, links, routing
+
+// Parameters 1 to 4 of every call.
+void answerCodes(Call& call, long returnCode, long reasonCode = 0, long sqlCode = 0, long sqlState = 0);
+Parts receivedBlock(Call& call, int clobParam);
+void answerBlock(Call& call, int clobParam, const Parts& parts);
+// Reads a request block; throws a ProcedureError when it does not hold together.
+std::vector<Element> requestElements(Call& call, int clobParam);
+std::string untilZero(const std::string& bytes);
+std::string textParam(Call& call, int number);   // up to the first zero byte, trailing blanks cut
+
+// Statements on the session's connection. Values bind as their kinds.
+void exec(Call& call, const std::string& sql);
+std::vector<std::vector<Value>> query(sqlite3* db, const std::string& sql, const std::vector<Value>& args = {});
+inline std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const std::vector<Value>& args = {}) {
+    return query(call.db, sql, args);
+}
+Value num(long long n);
+Value txt(const std::string& s);
+Value nul();
+// A double-quoted SQL identifier.
+std::string quoted(const std::string& name);
+
+// The next number of a counter kept in the data source (ids of items,
+// definitions ...), at least `floor`.
+long nextNumber(Call& call, const std::string& counter, long floor);
+
+// True when the session's library-server user holds `privilege`; otherwise
+// answers 7215 with the privilege as reason code and returns false.
+bool allowed(Call& call, long privilege);
+// The library-server user of the session (from its logon token, parameter
+// 8 of every call); "" for a token no logon of this process handed out.
+std::string sessionUser(Call& call);
+void openSession(const std::string& token, const std::string& user);
+void closeSession(const std::string& token);
+
+// Registers a handler; every handler first makes sure the stand-in's tables
+// exist. serveWrite registers one that changes the data source: it takes
+// the write lock first.
+void serve(const std::string& name, tabracli::ProcedureHandler handler);
+void serveWrite(const std::string& name, tabracli::ProcedureHandler handler);
+
+// Creates the stand-in's own tables when they are missing.
+void ensureSchema(sqlite3* db);
+
+// The areas; each registers its procedures.
+void addSession();
+void addDefinitions();
+void addNLS();
+void addMimeTypes();
+// Keeps the name of a definition as its keyword (class, code) in every
+// language the server has.
+void keepName(Call& call, long keywordClass, long code, const std::string& name);
+void dropName(Call& call, long keywordClass, long code);
+void addItemTypes();
+void addItems();
+void addDocuments();
+void addSearch();
+void addLinks();
+void addRouting();
+void addAccessControl();
+
+}  // namespace libserver

@@ -1,0 +1,396 @@
+// Document routing at run time: processes and work lists are the items the
+// connector's routing-definition management stores in the system item
+// types ROUTINGPROCESS (with its ROUTINGSTEPS), WORKNODE and WORKLIST (with
+// its WORKLISTNODES); the server follows a process's steps from its START
+// to its END. Work packages, their resume lists and container data are
+// tables of their own, written in the caller's transaction:
+//
+//   work packages:  LS_PACKAGE(ITEMID, COMPID, VERSION, PRIORITY, OWNER, USERMOVED, LASTMOVED,
+//                   NOTIFYSTATE, NOTIFYTIME, SUSPENDSTATE, RESUMETIME, PROCESS, NODE,
+//                   ROUTEDITEM, ROUTEDCOMP, ROUTEDTYPE, ROUTEDVERSION, CHECKEDOUT, SEQ)
+//   resume lists:   LS_RESUME(COMPID, TYPEID, QUANTITY, POS)
+//   container data: LS_CONTAINER(COMPID, NAME, VALUE, POS)
+//
+// Refusal codes: KYTSTARTPROCESS 7500 no such process, 7502 no such item;
+// KYTITEMROUTE 7502 no such work package, 7508 no step of that selection,
+// 7524 suspended; KYTENDPROCESS and KYTUPDATEWORKPKG 7503 no such work
+// package; KYTGETWORK and KYTGETWORKLIST 7511 no such work list.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "ItemTypes.h"
+#include "LibraryServer.h"
+
+namespace libserver {
+
+namespace {
+
+using Value = tabracli::ResultValue;
+using Rows = std::vector<std::vector<Value>>;
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+std::string textOf(tabracli::ProcedureCall& call, int n) {
+    return call.param(n).isNull() ? std::string() : trimmed(untilZero(call.param(n).bytes()));
+}
+long numberOf(tabracli::ProcedureCall& call, int n) {
+    return call.param(n).isNull() ? 0 : static_cast<long>(call.param(n).integer());
+}
+Value text(const std::string& s) { return Value::ofText(s); }
+Value number(long long n) { return Value::ofInteger(n); }
+
+Rows run(sqlite3* db, const std::string& sql, const std::vector<Value>& args = {}) { return query(db, sql, args); }
+
+// The work-package tables.
+void ensure(sqlite3* db) {
+    sqlite3_exec(db,
+                 "CREATE TABLE IF NOT EXISTS LS_PACKAGE(ITEMID TEXT, COMPID TEXT, VERSION INTEGER, PRIORITY INTEGER,"
+                 " OWNER TEXT, USERMOVED TEXT, LASTMOVED TEXT, NOTIFYSTATE INTEGER, NOTIFYTIME TEXT,"
+                 " SUSPENDSTATE INTEGER, RESUMETIME TEXT, PROCESS TEXT, NODE TEXT, ROUTEDITEM TEXT, ROUTEDCOMP TEXT,"
+                 " ROUTEDTYPE INTEGER, ROUTEDVERSION INTEGER, CHECKEDOUT TEXT, SEQ INTEGER);"
+                 "CREATE TABLE IF NOT EXISTS LS_RESUME(COMPID TEXT, TYPEID INTEGER, QUANTITY INTEGER, POS INTEGER);"
+                 "CREATE TABLE IF NOT EXISTS LS_CONTAINER(COMPID TEXT, NAME TEXT, VALUE TEXT, POS INTEGER);",
+                 nullptr, nullptr, nullptr);
+}
+
+// The definitions, read from the routing item types' tables.
+std::string column(long attrId) { return attrColumn(attrId); }
+
+std::string nodeName(sqlite3* db, const Value& itemId, const char* end) {
+    if (itemId.kind == Value::null || itemId.s.empty()) return end;
+    auto rows = run(db, "SELECT TRIM(" + column(1601) + ") FROM " + tableOf(1600) + " WHERE ITEMID = ?", {itemId});
+    return rows.empty() ? std::string("?") : rows[0][0].s;
+}
+
+struct Step {
+    std::string from, to, selection;
+};
+
+// The steps of a process, each end by its node's name (START and END for none).
+std::vector<Step> stepsOf(sqlite3* db, const std::string& process) {
+    std::vector<Step> out;
+    auto rows = run(db, "SELECT S." + column(1651) + ", S." + column(1652) + ", TRIM(S." + column(1653) + ") FROM " +
+                            tableOf(1611) + " S JOIN " + tableOf(1610) + " P ON P.ITEMID = S.ITEMID WHERE TRIM(P." +
+                            column(1641) + ") = ?",
+                    {text(process)});
+    for (auto& r : rows)
+        out.push_back({nodeName(db, r[0], "START"), nodeName(db, r[1], "END"), r[2].kind == Value::null ? "" : r[2].s});
+    return out;
+}
+
+// The names of the nodes of a work list; empty when there is no such list.
+std::vector<std::string> nodesOf(sqlite3* db, const std::string& list, bool& exists) {
+    exists = !run(db, "SELECT 1 FROM " + tableOf(1620) + " WHERE TRIM(" + column(1671) + ") = ?", {text(list)}).empty();
+    std::vector<std::string> out;
+    for (auto& r : run(db, "SELECT N." + column(1681) + " FROM " + tableOf(1621) + " N JOIN " + tableOf(1620) +
+                               " W ON W.ITEMID = N.ITEMID WHERE TRIM(W." + column(1671) + ") = ? ORDER BY N." +
+                               column(1682),
+                       {text(list)}))
+        out.push_back(nodeName(db, r[0], "?"));
+    return out;
+}
+
+
+long nextPackage(sqlite3* db) {
+    auto rows = run(db, "SELECT VALUE FROM LS_COUNTER WHERE NAME = 'PACKAGE'");
+    const long next = rows.empty() ? 1 : static_cast<long>(rows[0][0].i) + 1;
+    run(db, "INSERT OR REPLACE INTO LS_COUNTER VALUES ('PACKAGE', ?)", {number(next)});
+    return next;
+}
+
+std::string padded(const char* prefix, long n, size_t width) {
+    std::string digits = std::to_string(n);
+    std::string out = prefix;
+    out += std::string(width - out.size() - digits.size(), '0') + digits;
+    return out;
+}
+
+std::string stamp(long minutesAhead = 0) {
+    std::time_t t = std::time(nullptr) + minutesAhead * 60;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d-%02d.%02d.%02d.000000", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+// The block at `clobParam`, when one was sent.
+std::vector<Element> readSent(tabracli::ProcedureCall& call, int clobParam) {
+    if (call.param(clobParam + 1).isNull()) return {};
+    return requestElements(call, clobParam);
+}
+
+void storeContainer(sqlite3* db, const std::string& compId, const std::vector<Element>& elements) {
+    run(db, "DELETE FROM LS_CONTAINER WHERE COMPID = ?", {text(compId)});
+    long pos = 0;
+    for (size_t i = 0; i + 1 < elements.size(); i += 2)
+        if (elements[i].id == 178 && elements[i + 1].id == 179)
+            run(db, "INSERT INTO LS_CONTAINER VALUES(?, ?, ?, ?)",
+                {text(compId), text(elements[i].value), text(elements[i + 1].value), number(pos++)});
+}
+
+tabracli::ResultColumn col(const char* name, SQLSMALLINT type, SQLULEN size, SQLSMALLINT scale = 0) {
+    return {name, type, size, scale, SQL_NULLABLE};
+}
+
+// The 23 columns of the work-package row.
+const char* PACKAGE_SELECT =
+    "SELECT COMPID, ITEMID, PRIORITY, '', LASTMOVED, USERMOVED, LASTMOVED, NOTIFYSTATE, NOTIFYTIME, SUSPENDSTATE,"
+    " RESUMETIME, OWNER, ROUTEDITEM, 0, ROUTEDCOMP, ROUTEDTYPE, ROUTEDVERSION, PROCESS, NODE, VERSION, 0, 0,"
+    " NULL FROM LS_PACKAGE ";
+
+tabracli::ResultRows packageRows(sqlite3* db, const std::string& where, const std::vector<Value>& args) {
+    tabracli::ResultRows rows;
+    rows.columns = {col("COMPID", SQL_CHAR, 18),          col("ITEMID", SQL_CHAR, 26),
+                    col("PRIORITY", SQL_INTEGER, 10),     col("WNITEMID", SQL_CHAR, 26),
+                    col("CREATED", SQL_TYPE_TIMESTAMP, 26, 6), col("USERMOVED", SQL_CHAR, 32),
+                    col("LASTMOVED", SQL_TYPE_TIMESTAMP, 26, 6), col("NOTIFYSTATE", SQL_SMALLINT, 5),
+                    col("NOTIFYTIME", SQL_TYPE_TIMESTAMP, 26, 6), col("SUSPENDSTATE", SQL_SMALLINT, 5),
+                    col("RESUMETIME", SQL_TYPE_TIMESTAMP, 26, 6), col("OWNER", SQL_CHAR, 32),
+                    col("ROUTEDITEM", SQL_CHAR, 26),      col("ROUTEDSEQ", SQL_INTEGER, 10),
+                    col("ROUTEDCOMP", SQL_CHAR, 18),      col("ROUTEDTYPE", SQL_INTEGER, 10),
+                    col("ROUTEDVERSION", SQL_SMALLINT, 5), col("PROCESS", SQL_CHAR, 32),
+                    col("NODE", SQL_CHAR, 32),            col("VERSION", SQL_SMALLINT, 5),
+                    col("SPARE1", SQL_INTEGER, 10),       col("SPARE2", SQL_INTEGER, 10),
+                    col("COMPLETED", SQL_TYPE_TIMESTAMP, 26, 6)};
+    rows.rows = run(db, PACKAGE_SELECT + where, args);
+    return rows;
+}
+
+// Work at the nodes of a list, in the order work is handed out; the
+// arguments: the nodes, then the owner twice.
+std::string atList(const std::vector<std::string>& nodes, std::vector<Value>& args) {
+    std::string marks;
+    for (const std::string& n : nodes) {
+        marks += marks.empty() ? "?" : ", ?";
+        args.insert(args.end() - 2, text(n));
+    }
+    return "WHERE NODE IN (" + (marks.empty() ? std::string("NULL") : marks) +
+           ") AND SUSPENDSTATE = 0 AND (? = '' OR OWNER = ? OR OWNER = '') ORDER BY PRIORITY DESC, SEQ";
+}
+
+// The routing level the server answers in: one component id a package.
+constexpr int kLevel = 1;
+
+void dropPackage(sqlite3* db, const std::string& compId) {
+    run(db, "DELETE FROM LS_PACKAGE WHERE COMPID = ?", {text(compId)});
+    run(db, "DELETE FROM LS_RESUME WHERE COMPID = ?", {text(compId)});
+    run(db, "DELETE FROM LS_CONTAINER WHERE COMPID = ?", {text(compId)});
+}
+
+void addStart() {
+    serveWrite("KYTSTARTPROCESS", [](tabracli::ProcedureCall& call) {
+        if (!allowed(call, kPrivItemWrite)) return;
+        ensure(call.db);
+        const std::vector<Element> sent = readSent(call, 19);
+        const std::string process = textOf(call, 14);
+        std::string node;
+        for (const Step& step : stepsOf(call.db, process))
+            if (step.from == "START" && node.empty()) node = step.to;
+        if (node.empty()) return answerCodes(call, 7500);
+        const std::string routed = textOf(call, 10);
+        auto item = run(call.db, "SELECT COMPTYPEID, VERSIONID FROM LS_ITEM WHERE ITEMID = ?", {text(routed)});
+        if (item.empty()) return answerCodes(call, 7502);
+        if (node == "END") {
+            call.param(17).setBytes("-1");
+            return answerCodes(call, 0);
+        }
+        const long n = nextPackage(call.db);
+        const std::string itemId = padded("WPITEM", n, 26);
+        const std::string compId = padded("WPC", n, 18);
+        run(call.db,
+            "INSERT INTO LS_PACKAGE VALUES(?, ?, 1, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?, ?, ?, ?, ?, '', ?)",
+            {text(itemId), text(compId), number(numberOf(call, 15)), text(textOf(call, 16)), text(call.user),
+             text(stamp()), text(stamp()), text(stamp()), text(process), text(node), text(routed),
+             text(textOf(call, 12)), item[0][0], item[0][1], number(n)});
+        storeContainer(call.db, compId, sent);
+        call.param(17).setBytes(compId);
+        call.param(18).setBytes(itemId);
+        answerCodes(call, 0);
+    });
+}
+
+void addRoute() {
+    serveWrite("KYTITEMROUTE", [](tabracli::ProcedureCall& call) {
+        if (!allowed(call, kPrivItemWrite)) return;
+        ensure(call.db);
+        const std::vector<Element> sent = readSent(call, 15);
+        const std::string compId = textOf(call, 10);
+        auto found = run(call.db, "SELECT PROCESS, NODE, SUSPENDSTATE, ITEMID FROM LS_PACKAGE WHERE COMPID = ?",
+                         {text(compId)});
+        if (found.empty()) return answerCodes(call, 7502);
+        if (found[0][2].i != 0) return answerCodes(call, 7524);
+        std::string to;
+        const std::string selection = textOf(call, 12);
+        for (const Step& step : stepsOf(call.db, found[0][0].s))
+            if (step.from == found[0][1].s && step.selection == selection && to.empty()) to = step.to;
+        if (to.empty()) return answerCodes(call, 7508);
+        const bool level2 = kLevel == 2;
+        if (to == "END") {
+            dropPackage(call.db, compId);
+            if (level2) call.param(10).setBytes("-1");
+            return answerCodes(call, 0);
+        }
+        std::string newComp = compId;
+        if (level2) {
+            newComp = padded("WPC", nextPackage(call.db), 18);
+            run(call.db, "UPDATE LS_RESUME SET COMPID = ? WHERE COMPID = ?", {text(newComp), text(compId)});
+            run(call.db, "UPDATE LS_CONTAINER SET COMPID = ? WHERE COMPID = ?", {text(newComp), text(compId)});
+        }
+        run(call.db, "UPDATE LS_PACKAGE SET NODE = ?, COMPID = ?, OWNER = ?, USERMOVED = ?, LASTMOVED = ? WHERE COMPID = ?",
+            {text(to), text(newComp), text(textOf(call, 13)), text(call.user), text(stamp()), text(compId)});
+        if (numberOf(call, 17) != 0) storeContainer(call.db, newComp, sent);
+        if (level2) call.param(10).setBytes(newComp);
+        call.param(14).setBytes(found[0][3].s);
+        answerCodes(call, 0);
+    });
+    serveWrite("KYTENDPROCESS", [](tabracli::ProcedureCall& call) {
+        if (!allowed(call, kPrivItemWrite)) return;
+        ensure(call.db);
+        const std::string compId = textOf(call, 10);
+        if (run(call.db, "SELECT 1 FROM LS_PACKAGE WHERE COMPID = ? AND ITEMID = ?", {text(compId), text(textOf(call, 11))})
+                .empty())
+            return answerCodes(call, 7503);
+        dropPackage(call.db, compId);
+        answerCodes(call, 0);
+    });
+}
+
+void addGetWork() {
+    serveWrite("KYTGETWORK", [](tabracli::ProcedureCall& call) {
+        ensure(call.db);
+        tabracli::ResultRows resume;
+        resume.columns = {col("R1", SQL_INTEGER, 10),   col("R2", SQL_CHAR, 18),       col("R3", SQL_CHAR, 26),
+                          col("R4", SQL_SMALLINT, 5),   col("R5", SQL_CHAR, 18),       col("R6", SQL_CHAR, 23),
+                          col("R7", SQL_CHAR, 23),      col("R8", SQL_INTEGER, 10),
+                          col("QUANTITY", kLevel == 2 ? SQL_INTEGER : SQL_SMALLINT, kLevel == 2 ? 10 : 5),
+                          col("ITEMTYPE", SQL_CHAR, 32)};
+        tabracli::ResultRows container;
+        container.columns = {col("NAME", SQL_CHAR, 32), col("VALUE", SQL_VARCHAR, 254), col("C3", SQL_INTEGER, 10),
+                             col("C4", SQL_INTEGER, 10), col("C5", SQL_INTEGER, 10)};
+        tabracli::ResultRows work = packageRows(call.db, "WHERE 0 = 1", {});
+        auto answer = [&](long rc) {
+            answerCodes(call, rc);
+            call.addResultSet(work);
+            call.addResultSet(resume);
+            call.addResultSet(container);
+        };
+        const long type = numberOf(call, 10);
+        const std::string id = textOf(call, 11);
+        const std::string owner = textOf(call, 13);
+        if (type == 2) {
+            bool exists = false;
+            const std::vector<std::string> nodes = nodesOf(call.db, id, exists);
+            if (!exists) return answer(7511);
+            std::vector<Value> args = {text(owner), text(owner)};
+            const std::string where = atList(nodes, args);
+            work = packageRows(call.db, where + " LIMIT 1", args);
+        } else {
+            work = packageRows(call.db, "WHERE COMPID = ? AND ITEMID = ?", {text(id), text(textOf(call, 12))});
+            if (work.rows.empty()) return answer(7503);
+        }
+        if (!work.rows.empty()) {
+            const std::string compId = work.rows[0][0].s;
+            if (numberOf(call, 14) == 1)
+                run(call.db, "UPDATE LS_PACKAGE SET CHECKEDOUT = ? WHERE COMPID = ?", {text(call.user), text(compId)});
+            for (auto& r : run(call.db, "SELECT TYPEID, QUANTITY FROM LS_RESUME WHERE COMPID = ? ORDER BY POS",
+                               {text(compId)})) {
+                auto name = run(call.db, "SELECT NAME FROM NLSKEYWORD WHERE KWCLASS = 2 AND CODE = ?", {number(r[0].i)});
+                resume.rows.push_back({number(1061), text(compId), text(work.rows[0][1].s), number(0), text(""),
+                                       text(""), text(""), number(r[0].i), number(r[1].i),
+                                       text(name.empty() ? "" : name[0][0].s)});
+            }
+            container.rows = run(call.db, "SELECT NAME, VALUE, 0, 0, 0 FROM LS_CONTAINER WHERE COMPID = ? ORDER BY POS",
+                                 {text(compId)});
+        }
+        answer(0);
+    });
+}
+
+void addUpdate() {
+    serveWrite("KYTUPDATEWORKPKG", [](tabracli::ProcedureCall& call) {
+        if (!allowed(call, kPrivItemWrite)) return;
+        ensure(call.db);
+        const std::vector<Element> resume = readSent(call, 17);
+        const std::vector<Element> data = readSent(call, 19);
+        const std::string compId = textOf(call, 11);
+        auto found = run(call.db, "SELECT SUSPENDSTATE FROM LS_PACKAGE WHERE COMPID = ? AND ITEMID = ?",
+                         {text(compId), text(textOf(call, 12))});
+        if (found.empty()) return answerCodes(call, 7503);
+        const bool suspended = found[0][0].i != 0;
+        switch (numberOf(call, 10)) {
+        case 0: {
+            if (suspended) return answerCodes(call, 7506);
+            run(call.db, "UPDATE LS_PACKAGE SET SUSPENDSTATE = 1, RESUMETIME = ? WHERE COMPID = ?",
+                {text(stamp(numberOf(call, 13))), text(compId)});
+            run(call.db, "DELETE FROM LS_RESUME WHERE COMPID = ?", {text(compId)});
+            long pos = 0;
+            for (size_t i = 0; i + 2 < resume.size(); i += 3) {
+                const long quantity = resume[i + 2].type == 2 ? resume[i + 2].asShort() : resume[i + 2].asLong();
+                run(call.db, "INSERT INTO LS_RESUME VALUES(?, ?, ?, ?)",
+                    {text(compId), number(resume[i + 1].asLong()), number(quantity), number(pos++)});
+            }
+            break;
+        }
+        case 1:
+            if (!suspended) return answerCodes(call, 7509);
+            run(call.db, "UPDATE LS_PACKAGE SET SUSPENDSTATE = 0 WHERE COMPID = ?", {text(compId)});
+            break;
+        case 2:
+            run(call.db, "UPDATE LS_PACKAGE SET PRIORITY = ? WHERE COMPID = ?", {number(numberOf(call, 14)), text(compId)});
+            break;
+        case 3:
+            run(call.db, "UPDATE LS_PACKAGE SET OWNER = ? WHERE COMPID = ?", {text(textOf(call, 15)), text(compId)});
+            break;
+        case 4: storeContainer(call.db, compId, data); break;
+        default: return answerCodes(call, 7525);
+        }
+        answerCodes(call, 0);
+    });
+}
+
+void addLists() {
+    serve("KYTGETWORKLIST", [](tabracli::ProcedureCall& call) {
+        ensure(call.db);
+        tabracli::ResultRows rows = packageRows(call.db, "WHERE 0 = 1", {});
+        const std::string name = textOf(call, 11);
+        const std::string owner = textOf(call, 12);
+        bool exists = false;
+        const std::vector<std::string> nodes = nodesOf(call.db, name, exists);
+        if (!exists) {
+            answerCodes(call, 7511);
+            return call.addResultSet(rows);
+        }
+        std::vector<Value> args = {text(owner), text(owner)};
+        const std::string where = atList(nodes, args);
+        rows = packageRows(call.db, where, args);
+        call.param(14).setInteger(static_cast<long long>(rows.rows.size()));
+        if (numberOf(call, 13) == 1) rows.rows.clear();
+        answerCodes(call, 0);
+        call.addResultSet(rows);
+    });
+    serve("KYTGETITEMROUTING", [](tabracli::ProcedureCall& call) {
+        ensure(call.db);
+        tabracli::ResultRows rows = packageRows(call.db, "WHERE 0 = 1", {});
+        rows = packageRows(call.db, "WHERE ROUTEDITEM = ? ORDER BY SEQ", {text(textOf(call, 10))});
+        answerCodes(call, 0);
+        call.addResultSet(rows);
+    });
+}
+
+}  // namespace
+
+void addRouting() {
+    addStart();
+    addRoute();
+    addGetWork();
+    addUpdate();
+    addLists();
+}
+
+}  // namespace libserver

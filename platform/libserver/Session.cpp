@@ -1,0 +1,142 @@
+// Logon and logoff. Library-server users are logins of the data source
+// (the client's registry keeps only salted hashes of their passwords) with a
+// row of their own here naming their privilege set; a logon opens a session
+// under a fresh token, which every later call carries.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "LibraryServer.h"
+#include "TabraDataSources.h"
+
+namespace libserver {
+
+namespace {
+
+std::string decodeBase64(const std::string& text) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned int buffer = 0;
+    int bits = 0;
+    for (char c : text) {
+        if (c == '=' || c == '\0') break;
+        const size_t v = alphabet.find(c);
+        if (v == std::string::npos) return std::string();
+        buffer = (buffer << 6) | static_cast<unsigned int>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((buffer >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string newToken() {
+    std::ifstream random("/dev/urandom", std::ios::binary);
+    unsigned char bytes[16] = {};
+    random.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    static const char* hex = "0123456789ABCDEF";
+    std::string token;
+    for (unsigned char b : bytes) {
+        token += hex[b >> 4];
+        token += hex[b & 15];
+    }
+    return token;
+}
+
+std::string setting(Call& call, const std::string& name, const std::string& fallback) {
+    auto rows = query(call, "SELECT VALUE FROM LS_SETTING WHERE NAME = ?", {txt(name)});
+    return rows.empty() ? fallback : rows[0][0].s;
+}
+
+void logon(Call& call) {
+    std::string user = textParam(call, 11);
+    std::transform(user.begin(), user.end(), user.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::string password = decodeBase64(untilZero(call.param(12).bytes()));
+    auto found = query(call, "SELECT u.USERNAME, u.PRIVSETCODE, p.NAME FROM LS_USER u"
+                             " LEFT JOIN LS_PRIVSET p ON p.CODE = u.PRIVSETCODE WHERE u.USERID = ?",
+                       {txt(user)});
+    std::string file, schema;
+    tabracli::DataSources::Logon checked = tabracli::DataSources::Logon::badPassword;
+    if (!found.empty()) checked = tabracli::DataSources::logon(call.alias, user, password, "", file, schema);
+    std::fill(password.begin(), password.end(), '\0');
+    if (checked == tabracli::DataSources::Logon::expired) {
+        answerCodes(call, kPasswordExpired);
+        return;
+    }
+    if (checked != tabracli::DataSources::Logon::ok) {
+        answerCodes(call, kLogonRefused);
+        return;
+    }
+    const std::string token = newToken();
+    openSession(token, user);
+    const long privSet = static_cast<long>(found[0][1].i);
+    answerCodes(call, kOk);
+    call.param(5).setInteger(0);
+    call.param(7).setBytes(untilZero(call.param(7).bytes()));
+    call.param(8).setBytes(token);
+    call.param(11).setBytes(user);
+    call.param(15).setBytes(found[0][0].kind == Value::null ? user : found[0][0].s);
+    call.param(16).setInteger(privSet);
+    call.param(19).setInteger(1);
+    call.param(20).setInteger(2);
+    call.param(21).setBytes(found[0][2].kind == Value::null ? std::string() : found[0][2].s);
+    call.param(22).setBytes(found[0][2].kind == Value::null ? std::string() : found[0][2].s);
+    call.param(24).setBytes(setting(call, "RMNAME", ""));
+    call.param(25).setBytes(setting(call, "COLLNAME", ""));
+    call.param(26).setInteger(0);
+    call.param(28).setInteger(1);
+
+    tabracli::ResultRows privileges;
+    privileges.columns = {{"PRIVDEFCODE", SQL_INTEGER, 10, 0, SQL_NO_NULLS},
+                          {"PRIVDEFNAME", SQL_CHAR, 32, 0, SQL_NO_NULLS},
+                          {"DESCRIPTION", SQL_VARCHAR, 254, 0, SQL_NULLABLE}};
+    privileges.rows = query(call, "SELECT p.CODE, p.NAME, p.DESCRIPTION FROM LS_PRIVSETMEMBER m"
+                                  " JOIN LS_PRIVILEGE p ON p.CODE = m.PRIVCODE WHERE m.SETCODE = ? ORDER BY p.CODE",
+                            {num(privSet)});
+    call.addResultSet(privileges);
+
+    // The server's settings row: 31 columns, of which the connector keeps
+    // the database type (17), the longest transaction (18), the idle
+    // time-out (26), the version (27), the server's tuple (23) and the
+    // extended flags (31).
+    const int ints[] = {1, 4, 6, 11, 13, 18, 20, 28, 29, 30, 31};
+    const int texts[] = {2, 22, 23, 24, 25, 27};
+    tabracli::ResultRows settings;
+    std::vector<Value> row;
+    for (int c = 1; c <= 31; ++c) {
+        const bool isInt = std::find(std::begin(ints), std::end(ints), c) != std::end(ints);
+        const bool isText = std::find(std::begin(texts), std::end(texts), c) != std::end(texts);
+        const std::string name = "C" + std::to_string(c);
+        if (isText) {
+            settings.columns.push_back({name, SQL_VARCHAR, c == 2 ? 3u : 128u, 0, SQL_NULLABLE});
+            std::string value;
+            if (c == 2) value = "ENU";
+            if (c == 23) value = call.alias;
+            if (c == 27) value = "8.3.0.100";
+            row.push_back(txt(value));
+        } else {
+            settings.columns.push_back(
+                {name, static_cast<SQLSMALLINT>(isInt ? SQL_INTEGER : SQL_SMALLINT), isInt ? 10u : 5u, 0, SQL_NULLABLE});
+            long long value = 0;
+            if (c == 10) value = 3;
+            if (c == 18) value = 3600;
+            row.push_back(num(value));
+        }
+    }
+    settings.rows.push_back(row);
+    call.addResultSet(settings);
+}
+
+}  // namespace
+
+void addSession() {
+    serve("KYTLOGON", logon);
+    serve("KYTLOGOFF", [](Call& call) {
+        closeSession(textParam(call, 8));
+        answerCodes(call, kOk);
+    });
+}
+
+}  // namespace libserver

@@ -1,0 +1,158 @@
+#include "RMHttp.h"
+
+#include <sys/socket.h>
+
+#include <cctype>
+#include <cerrno>
+
+namespace vlorm {
+
+namespace {
+
+// A header larger than this is refused: no request of the protocol comes
+// near it, and a peer that never ends its header must not fill memory.
+constexpr size_t kMaxHeader = 65536;
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool hasControlByte(const std::string& text) {
+    for (unsigned char c : text)
+        if ((c < 0x20 && c != '\t') || c == 0x7f) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string urlDecode(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string Request::field(const std::string& name) const {
+    const std::string key = lower(name);
+    for (const auto& header : headers)
+        if (header.first == key) return header.second;
+    auto found = query.find(name);
+    return found != query.end() ? found->second : "";
+}
+
+bool Request::hasField(const std::string& name) const {
+    const std::string key = lower(name);
+    for (const auto& header : headers)
+        if (header.first == key) return true;
+    return query.count(name) != 0;
+}
+
+ReadResult readRequest(int socket, Request& request, std::string& extra) {
+    std::string head;
+    size_t end = std::string::npos;
+    char buffer[4096];
+    while (end == std::string::npos) {
+        const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return head.empty() ? ReadResult::Closed : ReadResult::Malformed;
+        const size_t from = head.size() < 3 ? 0 : head.size() - 3;
+        head.append(buffer, static_cast<size_t>(got));
+        end = head.find("\r\n\r\n", from);
+        if (end == std::string::npos && head.size() > kMaxHeader) return ReadResult::TooLarge;
+    }
+    if (end + 4 > kMaxHeader) return ReadResult::TooLarge;
+    extra = head.substr(end + 4);
+    head.resize(end);
+
+    // Lines end with CR LF; a line that holds another control byte (a lone
+    // LF above all) is refused rather than guessed at.
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at <= head.size()) {
+        size_t next = head.find("\r\n", at);
+        if (next == std::string::npos) next = head.size();
+        lines.push_back(head.substr(at, next - at));
+        at = next + 2;
+    }
+    for (const std::string& line : lines)
+        if (hasControlByte(line)) return ReadResult::Malformed;
+
+    const std::string& first = lines[0];
+    const size_t a = first.find(' ');
+    const size_t b = first.rfind(' ');
+    if (a == std::string::npos || b == a) return ReadResult::Malformed;
+    request.method = first.substr(0, a);
+    request.target = first.substr(a + 1, b - a - 1);
+    request.version = first.substr(b + 1);
+    if (request.version.compare(0, 5, "HTTP/") != 0 || request.target.empty()) return ReadResult::Malformed;
+
+    const size_t mark = request.target.find('?');
+    request.path = request.target.substr(0, mark);
+    if (mark != std::string::npos) {
+        const std::string rest = request.target.substr(mark + 1);
+        size_t from = 0;
+        while (from <= rest.size()) {
+            size_t stop = rest.find('&', from);
+            if (stop == std::string::npos) stop = rest.size();
+            const std::string pair = rest.substr(from, stop - from);
+            const size_t eq = pair.find('=');
+            if (eq != std::string::npos) {
+                const std::string name = urlDecode(pair.substr(0, eq));
+                if (request.query.count(name) == 0) request.query[name] = urlDecode(pair.substr(eq + 1));
+            }
+            from = stop + 1;
+        }
+    }
+
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0) return ReadResult::Malformed;
+        std::string value = line.substr(colon + 1);
+        // The protocol writes ": " and then the value; other clients may
+        // write any run of blanks.
+        size_t skip = 0;
+        while (skip < value.size() && (value[skip] == ' ' || value[skip] == '\t')) ++skip;
+        request.headers.emplace_back(lower(line.substr(0, colon)), value.substr(skip));
+    }
+    return ReadResult::Ok;
+}
+
+bool sendAll(int socket, const char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t sent = send(socket, bytes, count, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        bytes += sent;
+        count -= static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+std::string replyHead(const std::string& status, const std::vector<std::pair<std::string, std::string>>& headers,
+                      uint64_t length) {
+    std::string head = status + "\r\n";
+    for (const auto& header : headers) head += header.first + ": " + header.second + "\r\n";
+    head += "Content-Length: " + std::to_string(length) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    return head;
+}
+
+}  // namespace vlorm

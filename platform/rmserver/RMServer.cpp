@@ -1,0 +1,502 @@
+#include "RMServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace vlorm {
+
+namespace {
+
+// Our names for the reply variables; the client knows each by the sum of
+// its characters (return code 1083, message 999, length 853, created 1452,
+// updated 1467, manager's time stamp 1767, resource name 1458).
+struct Variable {
+    int sum;
+    const char* name;
+};
+constexpr Variable kVariables[] = {
+    {1083, "status-vzz"},       {999, "rm-msg-szz"},      {853, "lengthar"},
+    {1452, "created-texthz"},   {1467, "updated-texthz"}, {1767, "store-stamp-textv"},
+    {1458, "object-name-rma"},
+};
+
+constexpr int sumOf(const char* name) {
+    int sum = 0;
+    while (*name) sum += *name++;
+    return sum;
+}
+constexpr bool namesMatchSums() {
+    for (const Variable& v : kVariables)
+        if (sumOf(v.name) != v.sum) return false;
+    return true;
+}
+static_assert(namesMatchSums(), "a reply variable's name must add up to its sum");
+
+// The manager's return codes (0 is success; the rest are ours).
+enum Code {
+    kDone = 0,
+    kNotSupported = 4,
+    kBadRequest = 8,
+    kExists = 12,
+    kNotFound = 16,
+    kNotAuthorized = 20,
+    kCannotWrite = 21,
+    kNoSource = 24,
+};
+
+constexpr int kTimeoutSeconds = 60;
+constexpr uint64_t kDrainLimit = 1 << 20;
+
+const char kOk[] = "HTTP/1.1 200 OK";
+const char kBad[] = "HTTP/1.1 400 Bad Request";
+const char kUnauthorized[] = "HTTP/1.1 401 Unauthorized";
+const char kNotFoundStatus[] = "HTTP/1.1 404 Not Found";
+const char kConflict[] = "HTTP/1.1 409 Conflict";
+const char kLengthRequired[] = "HTTP/1.1 411 Length Required";
+const char kTooLarge[] = "HTTP/1.1 431 Request Header Fields Too Large";
+const char kServerError[] = "HTTP/1.1 500 Internal Server Error";
+const char kNotImplemented[] = "HTTP/1.1 501 Not Implemented";
+const char kBusy[] = "HTTP/1.1 503 Service Unavailable";
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Compares without stopping at the first difference, so the time taken
+// says nothing about how much of a secret was right.
+bool sameSecret(const std::string& a, const std::string& b) {
+    unsigned char diff = a.size() == b.size() ? 0 : 1;
+    const std::string& other = a.size() == b.size() ? b : a;
+    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ other[i]);
+    return diff == 0;
+}
+
+// A whole decimal number and nothing else.
+bool decimal(const std::string& text, uint64_t& value) {
+    if (text.empty() || text.size() > 19) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return true;
+}
+
+// "bytes first-last/total" as the client writes it; false for anything
+// else (then the whole content goes).
+bool parseRange(const std::string& text, uint64_t& first, uint64_t& last) {
+    if (text.compare(0, 6, "bytes ") != 0) return false;
+    const size_t dash = text.find('-', 6);
+    const size_t slash = text.find('/', 6);
+    if (dash == std::string::npos || slash == std::string::npos || slash < dash) return false;
+    return decimal(text.substr(6, dash - 6), first) && decimal(text.substr(dash + 1, slash - dash - 1), last);
+}
+
+// The object a request means: its "objname: ", or, when that is empty,
+// the item it belongs to ("item-id: "), which is the name a store without
+// one gives the first object of an item (see RMStore::store).
+std::string objectName(const Request& request) {
+    const std::string name = request.field("objname");
+    return name.empty() ? request.field("item-id") : name;
+}
+
+}  // namespace
+
+std::string RMServer::base64(const std::string& text) {
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < text.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(text[i]) << 16) |
+                           (static_cast<unsigned char>(text[i + 1]) << 8) | static_cast<unsigned char>(text[i + 2]);
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += kAlphabet[v & 63];
+    }
+    if (i < text.size()) {
+        unsigned v = static_cast<unsigned char>(text[i]) << 16;
+        if (i + 1 < text.size()) v |= static_cast<unsigned char>(text[i + 1]) << 8;
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += i + 1 < text.size() ? kAlphabet[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::string RMServer::document(const std::vector<std::pair<int, std::string>>& variables) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kytrm>\n";
+    for (const auto& variable : variables)
+        for (const Variable& v : kVariables)
+            if (v.sum == variable.first)
+                text += std::string("<") + v.name + ">" + variable.second + "</" + v.name + ">\n";
+    text += "</kytrm>\n";
+    return text;
+}
+
+RMServer::RMServer(const Settings& settings, RMStore& store) : _settings(settings), _store(store) {}
+
+RMServer::~RMServer() {
+    if (_listener >= 0) close(_listener);
+}
+
+int RMServer::start(std::string& error) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(_settings.port));
+    if (_settings.port < 0 || _settings.port > 65535 ||
+        inet_pton(AF_INET, _settings.listen.c_str(), &address.sin_addr) != 1) {
+        error = "no such address or port: " + _settings.listen + " " + std::to_string(_settings.port);
+        return -1;
+    }
+    _listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (_listener < 0 || setsockopt(_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(_listener, 128) != 0) {
+        error = std::string("cannot listen: ") + strerror(errno);
+        return -1;
+    }
+    socklen_t length = sizeof address;
+    getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+void RMServer::run(int stopFd) {
+    for (;;) {
+        pollfd waits[2] = {{_listener, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (waits[1].revents != 0) break;
+        if ((waits[0].revents & POLLIN) == 0) continue;
+        const int connection = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) continue;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_running >= _settings.maxConnections) {
+                const std::string body = document({{1083, std::to_string(kBadRequest)}, {999, "too many connections"}});
+                const std::string head = replyHead(kBusy, {{"Content-Type", "text/xml; charset=UTF-8"}}, body.size());
+                sendAll(connection, (head + body).data(), head.size() + body.size());
+                close(connection);
+                continue;
+            }
+            ++_running;
+            _open.insert(connection);
+            _idle.insert(connection);
+        }
+        try {
+            std::thread(&RMServer::_serve, this, connection).detach();
+        } catch (const std::exception&) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _open.erase(connection);
+            _idle.erase(connection);
+            --_running;
+            close(connection);
+        }
+    }
+
+    // Stop: no new connections; those that have not sent their header yet
+    // are cut off, those under way get some seconds to finish.
+    _stopping = true;
+    close(_listener);
+    _listener = -1;
+    std::unique_lock<std::mutex> lock(_mutex);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (_running > 0) {
+        for (int connection : _idle) shutdown(connection, SHUT_RDWR);
+        if (std::chrono::steady_clock::now() > deadline)
+            for (int connection : _open) shutdown(connection, SHUT_RDWR);
+        _ended.wait_for(lock, std::chrono::milliseconds(100));
+    }
+}
+
+void RMServer::_serve(int socket) {
+    timeval timeout{kTimeoutSeconds, 0};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    Request request;
+    std::string extra;
+    const ReadResult read = _stopping ? ReadResult::Closed : readRequest(socket, request, extra);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _idle.erase(socket);
+    }
+    if (read == ReadResult::Ok) {
+        _answer(socket, request, extra);
+    } else if (read == ReadResult::TooLarge) {
+        _reply(socket, kTooLarge, {{1083, std::to_string(kBadRequest)}, {999, "request header too large"}});
+    } else if (read == ReadResult::Malformed) {
+        _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "malformed request"}});
+    }
+    // The reply is out; a half close lets the peer read it to its end
+    // before the connection goes.
+    shutdown(socket, SHUT_WR);
+    char rest[512];
+    while (recv(socket, rest, sizeof rest, MSG_DONTWAIT) > 0) {
+    }
+    close(socket);
+    std::lock_guard<std::mutex> lock(_mutex);
+    _open.erase(socket);
+    --_running;
+    _ended.notify_all();
+}
+
+void RMServer::_log(const std::string& line) const {
+    if (_settings.verbose) fprintf(stderr, "vlorm: %s\n", line.c_str());
+}
+
+void RMServer::_reply(int socket, const std::string& status,
+                      const std::vector<std::pair<int, std::string>>& variables) {
+    const std::string body = document(variables);
+    std::vector<std::pair<std::string, std::string>> headers = {{"Content-Type", "text/xml; charset=UTF-8"}};
+    if (status == kUnauthorized) headers.emplace_back("WWW-Authenticate", "Basic realm=\"vlorm\"");
+    const std::string head = replyHead(status, headers, body.size());
+    sendAll(socket, (head + body).data(), head.size() + body.size());
+}
+
+void RMServer::_failure(int socket, RMStore::Result result, const std::string& what) {
+    switch (result) {
+    case RMStore::Result::Exists:
+        _reply(socket, kConflict, {{1083, std::to_string(kExists)}, {999, what + " already exists"}});
+        break;
+    case RMStore::Result::Missing:
+        _reply(socket, kNotFoundStatus, {{1083, std::to_string(kNotFound)}, {999, what + " not found"}});
+        break;
+    case RMStore::Result::BadName:
+        _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "object name refused"}});
+        break;
+    default:
+        _reply(socket, kServerError, {{1083, std::to_string(kCannotWrite)}, {999, "cannot keep " + what}});
+        break;
+    }
+}
+
+bool RMServer::_authorized(const Request& request) const {
+    for (const auto& header : request.headers) {
+        if (header.first != "authorization") continue;
+        const std::string& value = header.second;
+        if (value.size() < 6 || lower(value.substr(0, 5)) != "basic" || (value[5] != ' ' && value[5] != '\t'))
+            return false;
+        size_t from = 6, to = value.size();
+        while (from < to && (value[from] == ' ' || value[from] == '\t')) ++from;
+        while (to > from && (value[to - 1] == ' ' || value[to - 1] == '\t')) --to;
+        return to > from && sameSecret(value.substr(from, to - from), _settings.credentials);
+    }
+    return false;
+}
+
+// A retrieve may come without credentials (the client sends them to some
+// managers only, and a content URL fetched by an application carries none):
+// it is served when it carries the security token the object was stored
+// with.
+bool RMServer::_tokenAllows(const Request& request) {
+    const std::string token = request.field("token");
+    if (token.empty()) return false;
+    int fd = -1;
+    uint64_t size = 0;
+    ObjectMeta meta;
+    if (_store.openContent({request.field("collection"), objectName(request)}, fd, size, meta) !=
+        RMStore::Result::Done)
+        return false;
+    close(fd);
+    return !meta.token.empty() && sameSecret(token, meta.token);
+}
+
+bool RMServer::_receive(int socket, std::string& extra, uint64_t length, const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool written = fd >= 0;
+    const bool whole = receiveBody(socket, extra, length, [&](const char* bytes, size_t count) {
+        while (written && count > 0) {
+            const ssize_t n = write(fd, bytes, count);
+            if (n <= 0) {
+                written = false;
+                break;
+            }
+            bytes += n;
+            count -= static_cast<size_t>(n);
+        }
+        return true;
+    });
+    if (fd >= 0 && close(fd) != 0) written = false;
+    if (!whole || !written) unlink(path.c_str());
+    if (whole && !written)
+        _reply(socket, kServerError, {{1083, std::to_string(kCannotWrite)}, {999, "cannot keep the content"}});
+    return whole && written;
+}
+
+bool RMServer::_copyLocal(const std::string& from, const std::string& path) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat info {};
+    const int out = fstat(in, &info) == 0 && S_ISREG(info.st_mode)
+                        ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
+                        : -1;
+    bool copied = out >= 0;
+    char buffer[65536];
+    while (copied) {
+        const ssize_t n = read(in, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 || write(out, buffer, static_cast<size_t>(n)) != n) copied = false;
+    }
+    close(in);
+    if (out >= 0 && close(out) != 0) copied = false;
+    if (!copied) unlink(path.c_str());
+    return copied;
+}
+
+void RMServer::_sendContent(int socket, const Request& request, const ObjectKey& key) {
+    int fd = -1;
+    uint64_t size = 0;
+    ObjectMeta meta;
+    const RMStore::Result result = _store.openContent(key, fd, size, meta);
+    if (result != RMStore::Result::Done) {
+        _failure(socket, result, "object");
+        return;
+    }
+    uint64_t offset = 0, count = size, first = 0, last = 0;
+    if (size > 0 && parseRange(request.field("content-range"), first, last) && first <= last && first < size) {
+        offset = first;
+        count = std::min(last, size - 1) - first + 1;
+    }
+    // A stored type or file name that would read as one of the reply's
+    // own lines is left out.
+    auto harmless = [](const std::string& value) {
+        return value.find("HTTP/1") == std::string::npos && value.find("Content-Length: ") == std::string::npos &&
+               value.find("filename: ") == std::string::npos;
+    };
+    std::vector<std::pair<std::string, std::string>> headers = {
+        {"Content-Type",
+         !meta.contentType.empty() && harmless(meta.contentType) ? meta.contentType : "application/octet-stream"}};
+    if (!meta.fileName.empty() && harmless(meta.fileName) && meta.fileName.size() + 12 <= 511)
+        headers.emplace_back("filename", meta.fileName);
+    const std::string head = replyHead(kOk, headers, count);
+    bool sent = sendAll(socket, head.data(), head.size());
+    char buffer[65536];
+    while (sent && count > 0) {
+        const ssize_t n = pread(fd, buffer, static_cast<size_t>(std::min<uint64_t>(count, sizeof buffer)),
+                                static_cast<off_t>(offset));
+        if (n <= 0) break;
+        sent = sendAll(socket, buffer, static_cast<size_t>(n));
+        offset += static_cast<uint64_t>(n);
+        count -= static_cast<uint64_t>(n);
+    }
+    close(fd);
+}
+
+void RMServer::_answer(int socket, Request& request, std::string& extra) {
+    const std::string order = request.field("order");
+    // A store names its object itself when the request names none.
+    const bool storing = order == "store" || order == "store-from" || order == "store-from-async";
+    ObjectKey key{request.field("collection"), storing ? request.field("objname") : objectName(request)};
+    const TxKey tx{request.field("libname"), request.field("txid")};
+    const bool withBody = order == "store" || order == "replace";
+    const bool reading = order == "retrieve" || order == "cache-retrieve";
+    _log(order + " " + key.collection + "/" + key.name);
+
+    if (request.path != _settings.servlet) {
+        _reply(socket, kNotFoundStatus, {{1083, std::to_string(kBadRequest)}, {999, "no servlet here"}});
+        return;
+    }
+    if (order.empty()) {
+        _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "no order"}});
+        return;
+    }
+    uint64_t length = 0;
+    if (withBody && !decimal(request.field("content-length"), length)) {
+        _reply(socket, kLengthRequired, {{1083, std::to_string(kBadRequest)}, {999, "no content length"}});
+        return;
+    }
+    if (!_authorized(request) && !(reading && _tokenAllows(request))) {
+        // The body is read and dropped, so that the client reads the
+        // refusal instead of a reset; a large one is not waited for.
+        if (withBody && length <= kDrainLimit)
+            receiveBody(socket, extra, length, [](const char*, size_t) { return true; });
+        _reply(socket, kUnauthorized, {{1083, std::to_string(kNotAuthorized)}, {999, "not authorized"}});
+        return;
+    }
+
+    auto stored = [&](uint64_t size, const ObjectMeta& meta) {
+        _reply(socket, kOk,
+               {{1083, "0"},
+                {999, "done"},
+                {1458, key.name},
+                {853, size < 0x7fffffffu ? std::to_string(size) : "0"},
+                {1452, meta.created},
+                {1467, meta.updated},
+                {1767, timestamp(1)}});
+    };
+
+    if (withBody) {
+        const std::string incoming = _store.incomingPath();
+        if (!_receive(socket, extra, length, incoming)) return;
+        ObjectMeta meta{request.field("filename"), request.field("content-type"), "", "", request.field("token")};
+        uint64_t size = 0;
+        const RMStore::Result result = order == "store"
+                                           ? _store.store(key, incoming, meta, tx, size, request.field("item-id"))
+                                           : _store.replace(key, incoming, meta, tx, size);
+        if (result != RMStore::Result::Done) return _failure(socket, result, "object");
+        return stored(size, meta);
+    }
+    if (order == "store-from" || order == "store-from-async" || order == "replace-from" ||
+        order == "replace-from-async") {
+        if (lower(request.field("protocol")) != "file") {
+            _reply(socket, kNotImplemented, {{1083, std::to_string(kNotSupported)}, {999, "protocol not supported"}});
+            return;
+        }
+        const std::string folder = request.field("filepath");
+        const std::string name = request.field("filename");
+        const std::string source = folder.empty() ? name : folder + "/" + name;
+        const std::string incoming = _store.incomingPath();
+        if (name.empty() || !_copyLocal(source, incoming)) {
+            _reply(socket, kNotFoundStatus, {{1083, std::to_string(kNoSource)}, {999, "source not readable"}});
+            return;
+        }
+        ObjectMeta meta{name, request.field("content-type"), "", "", request.field("token")};
+        uint64_t size = 0;
+        const RMStore::Result result = storing ? _store.store(key, incoming, meta, tx, size, request.field("item-id"))
+                                               : _store.replace(key, incoming, meta, tx, size);
+        if (result != RMStore::Result::Done) return _failure(socket, result, "object");
+        return stored(size, meta);
+    }
+    if (reading) return _sendContent(socket, request, key);
+    if (order == "delete") {
+        const RMStore::Result result = _store.remove(key, tx);
+        if (result != RMStore::Result::Done) return _failure(socket, result, "object");
+        return _reply(socket, kOk, {{1083, "0"}, {999, "done"}, {1458, key.name}});
+    }
+    if (order == "changeSMS") {
+        const std::string target = request.field("target-collection");
+        if (target.empty()) {
+            _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "no target collection"}});
+            return;
+        }
+        const RMStore::Result result = _store.move(key, target, tx);
+        if (result != RMStore::Result::Done) return _failure(socket, result, "object");
+        return _reply(socket, kOk, {{1083, "0"}, {999, "done"}, {1458, key.name}});
+    }
+    if (order == "end-trans") {
+        const bool commit = request.field("function") != "rollback";
+        if (!_store.endTransaction(tx, commit)) {
+            _reply(socket, kServerError, {{1083, std::to_string(kCannotWrite)}, {999, "rollback incomplete"}});
+            return;
+        }
+        return _reply(socket, kOk, {{1083, "0"}, {999, commit ? "committed" : "rolled back"}});
+    }
+    _reply(socket, kNotImplemented, {{1083, std::to_string(kNotSupported)}, {999, "order not supported"}});
+}
+
+}  // namespace vlorm

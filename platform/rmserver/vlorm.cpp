@@ -1,0 +1,119 @@
+// vlorm: a resource manager on one machine, for programs and tests that
+// store content without an outside server. See README.md.
+//
+//   vlorm --root DIR --user NAME [--port N] [--listen ADDRESS]
+//         [--servlet PATH] [--verbose]     (password: first line of stdin)
+//
+// On start it prints the port it listens on, alone on one line, to
+// standard output; it stops cleanly on SIGTERM or SIGINT.
+#include <signal.h>
+#include <string.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "RMServer.h"
+#include "RMStore.h"
+
+namespace {
+
+int usage(const char* problem) {
+    fprintf(stderr,
+            "vlorm: %s\n"
+            "usage: vlorm --root DIR --user NAME [--port N] [--listen ADDRESS] [--servlet PATH] [--verbose]\n"
+            "       the manager's password is the first line of standard input\n",
+            problem);
+    return 2;
+}
+
+// The first line of standard input, without its line end.
+bool readPassword(std::string& password) {
+    char buffer[1024];
+    size_t used = 0;
+    bool ended = false;
+    while (!ended && used < sizeof buffer) {
+        const ssize_t n = read(0, buffer + used, 1);
+        if (n < 0) continue;
+        if (n == 0 || buffer[used] == '\n') ended = true;
+        else ++used;
+    }
+    if (used > 0 && buffer[used - 1] == '\r') --used;
+    password.assign(buffer, used);
+    explicit_bzero(buffer, sizeof buffer);
+    return ended && !password.empty();
+}
+
+std::string trimmed(const std::string& text) {
+    size_t from = 0, to = text.size();
+    while (from < to && (text[from] == ' ' || text[from] == '\t')) ++from;
+    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\t')) --to;
+    return text.substr(from, to - from);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vlorm::Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--verbose") {
+            settings.verbose = true;
+        } else if (arg == "--help") {
+            usage("a resource manager keeping its objects in a folder");
+            return 0;
+        } else if (!hasValue) {
+            return usage(("no value for " + arg).c_str());
+        } else if (arg == "--root") {
+            settings.root = argv[++i];
+        } else if (arg == "--user") {
+            settings.user = argv[++i];
+        } else if (arg == "--listen") {
+            settings.listen = argv[++i];
+        } else if (arg == "--servlet") {
+            settings.servlet = argv[++i];
+        } else if (arg == "--port") {
+            char* end = nullptr;
+            const long port = strtol(argv[++i], &end, 10);
+            if (*end != '\0' || port < 0 || port > 65535) return usage("the port is a number from 0 to 65535");
+            settings.port = static_cast<int>(port);
+        } else {
+            return usage(("unknown argument " + arg).c_str());
+        }
+    }
+    if (settings.root.empty()) return usage("--root is required");
+    if (settings.user.empty()) return usage("--user is required");
+
+    std::string password;
+    if (!readPassword(password)) return usage("no password on standard input");
+    std::string joined = trimmed(settings.user + ":" + password);
+    settings.credentials = vlorm::RMServer::base64(joined);
+    explicit_bzero(joined.data(), joined.size());
+    explicit_bzero(password.data(), password.size());
+
+    // Every thread inherits the blocked signals; they arrive only through
+    // the descriptor the accept loop watches.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    const int stopFd = signalfd(-1, &stops, SFD_CLOEXEC);
+    if (stopFd < 0) return usage("cannot watch for signals");
+
+    vlorm::RMStore store(settings.root);
+    std::string error;
+    if (!store.open(error)) return usage(error.c_str());
+    vlorm::RMServer server(settings, store);
+    const int port = server.start(error);
+    if (port < 0) return usage(error.c_str());
+    printf("%d\n", port);
+    fflush(stdout);
+    server.run(stopFd);
+    close(stopFd);
+    return 0;
+}

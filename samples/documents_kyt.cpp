@@ -1,0 +1,194 @@
+// Shows the main connector at work on the embedded stand-ins: a library
+// server made by vlolsadmin in a temporary folder, a resource manager
+// (vlorm) on a port the kernel picks, a connected TQDatastoreKYT, an item
+// type for documents with a text part, documents added with their content,
+// a path query, content read back, an update, a check-out and check-in, a
+// folder, a routing process, a deletion and a disconnect.
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VloStandIns.h"
+#include "vlokyt.h"
+#include "vlolu.h"
+
+namespace {
+
+// The stand-ins' programs are installed in bin/ beside the libraries' lib/.
+std::string binFolder() { return vlostandins::binFolderBeside("libvlokyt8171d.so"); }
+
+std::string itemIdOf(TQDDO& ddo) {
+    return static_cast<const char*>(TQPidKYT(*static_cast<const TQPidKYT*>(ddo.getPidObject())).getItemId());
+}
+
+TQParts* partsOf(TQDDO& doc) { return dynamic_cast<TQParts*>(static_cast<tqCollection*>(doc.getData(doc.dataId("TQParts")))); }
+
+TQLobKYT* partOf(TQDDO& doc) {
+    std::unique_ptr<tqIterator> it(partsOf(doc)->createIterator());
+    return it->more() ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(it->next()->value())) : nullptr;
+}
+
+}  // namespace
+
+int main() {
+    char folder[] = "/tmp/vlo-docs-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    const std::string dir = folder, bin = binFolder();
+    try {
+        vlostandins::ResourceManager rm(bin, dir + "/rm", "rmadmin", "rm-sample-only");
+        std::cout << "resource manager on port " << rm.port() << "\n";
+        vlostandins::LibraryServer ls{dir + "/registry", "DOCLIB", dir + "/doclib.sqlite", "editor", "sample-only",
+                                      rm.port(), "rmadmin", "rm-sample-only", dir + "/client"};
+        vlostandins::makeLibraryServer(bin, ls);
+        setenv("TABRACLI_DATASOURCES", ls.registry.c_str(), 1);
+        setenv("ORVANELUROOT", ls.clientRoot.c_str(), 1);
+        std::cout << "library server DOCLIB in " << dir << "\n";
+
+        TQDatastoreKYT ds;
+        ds.connect("DOCLIB", "editor", "sample-only", "");
+        std::cout << "connected as " << ds.userName() << "\n";
+
+        // An item type for documents: a title, a page count and a text part.
+        auto* def = static_cast<TQDatastoreDefKYT*>(ds.datastoreDef());
+        TQAttrDefKYT title(&ds);
+        title.setName("Title");
+        title.setType(1);
+        title.setSize(80);
+        title.add();
+        TQAttrDefKYT pages(&ds);
+        pages.setName("Pages");
+        pages.setType(4);
+        pages.add();
+        TQItemTypeDefKYT report(&ds);
+        report.setName("Report");
+        report.setClassification(2);
+        for (const char* name : {"Title", "Pages"}) report.addAttr(def->retrieveAttr(name));
+        auto* text = new TQItemTypeRelationDefKYT(&ds);
+        text->setTargetItemTypeName("VloPartText");
+        text->setTargetItemTypeID(901);
+        report.addItemTypeRelation(text);
+        report.add();
+        TQItemTypeDefKYT binderType(&ds);
+        binderType.setName("Binder");
+        binderType.setClassification(0);
+        binderType.addAttr(def->retrieveAttr("Title"));
+        binderType.add();
+        std::cout << "defined item types Report (Title, Pages and a text part) and Binder\n";
+
+        // Three documents, each with one text part stored on the manager.
+        const char* titles[] = {"Annual report", "Audit findings", "Minutes"};
+        const long pageCounts[] = {42, 7, 3};
+        std::vector<std::unique_ptr<TQDDO>> docs;
+        for (int i = 0; i < 3; ++i) {
+            docs.emplace_back(ds.createDDO("Report", 1));   // semantic type 1: a document
+            TQDDO& doc = *docs.back();
+            doc.setData(doc.dataId("ATTR", "Title"), TQAny(TQString(titles[i])));
+            doc.setData(doc.dataId("ATTR", "Pages"), TQAny(pageCounts[i]));
+            auto* part = dynamic_cast<TQLobKYT*>(ds.createDDO("VloPartText", 0));
+            const std::string content = std::string("Text of ") + titles[i] + ".";
+            part->setContent(const_cast<char*>(content.data()), static_cast<long long>(content.size()));
+            part->setPartNumber(1);
+            partsOf(doc)->addElement(TQAny(static_cast<tqDataObjectBase*>(static_cast<tqXDO*>(part))));
+            doc.add();
+            std::cout << "added " << titles[i] << " as " << itemIdOf(doc) << "\n";
+        }
+
+        // The documents of more than five pages.
+        {
+            std::unique_ptr<tqResultSetCursor> cursor(ds.execute("/Report[@Pages > 5]", 7, nullptr));
+            std::string found;
+            while (TQDDO* fetched = cursor->fetchNext()) {
+                std::unique_ptr<TQDDO> doc(fetched);
+                doc->retrieve();
+                found += std::string(found.empty() ? "" : ", ") + static_cast<const char*>(static_cast<TQString>(
+                                                                      doc->getDataByName("Title")));
+            }
+            std::cout << "found " << found << "\n";
+        }
+
+        // One part's content, read back from the manager.
+        {
+            TQLobKYT* part = partOf(*docs[0]);
+            part->retrieve();
+            std::cout << "content of part 1 of " << titles[0] << ": "
+                      << std::string(part->getContentBytes()->getData(), part->getContentBytes()->length()) << "\n";
+        }
+
+        // A new page count and new text.
+        docs[1]->setData(docs[1]->dataId("ATTR", "Pages"), TQAny(9L));
+        const std::string revised = "Revised audit findings.";
+        partOf(*docs[1])->setContent(const_cast<char*>(revised.data()), static_cast<long long>(revised.size()));
+        docs[1]->update();
+        std::cout << "updated " << titles[1] << ": 9 pages, new text\n";
+
+        TQDatastoreExtKYT* ext = static_cast<TQDatastoreExtKYT*>(ds.getExtension("DATASTORE_EXTENSION"));
+        ext->checkOut(docs[0].get());
+        std::cout << "checked out " << titles[0] << "\n";
+        ext->checkIn(docs[0].get());
+        std::cout << "checked in " << titles[0] << "\n";
+
+        // A folder holding the annual report.
+        std::unique_ptr<TQDDO> binder(ds.createDDO("Binder", 2));   // semantic type 2: a folder
+        binder->setData(binder->dataId("ATTR", "Title"), TQAny(TQString("Year-end")));
+        auto* members = dynamic_cast<TQFolder*>(static_cast<tqCollection*>(binder->getData(binder->dataId("ATTR", "TQFolder"))));
+        members->addElement(TQAny(static_cast<tqDataObjectBase*>(docs[0].release())));   // the folder owns its members
+        binder->add();
+        std::cout << "filed " << titles[0] << " in folder Year-end\n";
+
+        // A two-step routing process: Draft, then Approval.
+        TQDocRoutingServiceKYT routing(&ds);
+        TQDocRoutingServiceMgmtKYT* defs = routing.getDocRoutingServiceMgmt();
+        for (const char* name : {"Draft", "Approval"}) {
+            TQWorkNodeKYT node;
+            node.setName(name);
+            node.setDescription(name);
+            defs->add(&node);
+        }
+        TQProcessKYT review;
+        review.setName("Review");
+        review.setDescription("draft, then approval");
+        auto* route = new TQSequentialCollection();
+        const char* steps[][3] = {{"START", "Draft", "begin"}, {"Draft", "Approval", "submit"}, {"Approval", "END", "approve"}};
+        for (auto& step : steps) {
+            auto* entry = new TQRouteListEntryKYT();
+            entry->setFrom(step[0]);
+            entry->setTo(step[1]);
+            entry->setSelection(step[2]);
+            route->addElement(TQAny(static_cast<void*>(entry)));
+        }
+        review.setRoute(route, defs);
+        defs->add(&review);
+        const TQString package =
+            routing.startProcess("Review", TQPidKYT(*static_cast<const TQPidKYT*>(docs[1]->getPidObject())).pidString(), 1, "");
+        std::unique_ptr<TQWorkPackageKYT> at(routing.retrieveWorkPackage(package, 0));
+        std::cout << "started " << titles[1] << " on process Review at " << at->getWorkNodeName() << "\n";
+        const TQString moved = routing.continueProcess(package, "submit", "");
+        at.reset(routing.retrieveWorkPackage(moved, 0));
+        std::cout << "moved " << titles[1] << " on to " << at->getWorkNodeName() << "\n";
+
+        // Deleting a document takes its part's content off the manager.
+        const std::string content = dir + "/rm/VLO.DOCS/" + itemIdOf(*partOf(*docs[2]));
+        struct stat before{}, after{};
+        const bool stored = stat(content.c_str(), &before) == 0;
+        docs[2]->del();
+        std::cout << "deleted " << titles[2] << ", its content "
+                  << (stored && stat(content.c_str(), &after) != 0 ? "gone from" : "still in") << " the manager's folder\n";
+
+        docs.clear();
+        ds.disconnect();
+        std::cout << "disconnected\n";
+        rm.stop();
+        std::cout << "resource manager stopped\n";
+    } catch (const TQException& e) {
+        std::cerr << "failed: " << e.errorId() << " " << e.text(0) << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "failed: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,217 @@
+#pragma once
+// Each end-to-end test runs against stand-ins of its own: a resource
+// manager (vlorm) on a port the kernel picks, a library server made by
+// vlolsadmin in a fresh folder, and the client configuration that points
+// the main connector at it. Nothing of the tests' doubles is linked: the
+// connector opens the SQL/CLI client and its procedure library by name, as
+// an installed application does.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VloStandIns.h"
+#include "vlokyt.h"
+#include "vlolu.h"
+
+namespace e2e {
+
+constexpr const char* kAdmin = "editor";
+constexpr const char* kAdminPassword = "e2e-editor-pw";
+constexpr const char* kRMUser = "rmadmin";
+constexpr const char* kRMPassword = "e2e-rm-pw";
+constexpr long kLobPartType = 900;    // the system's part item types: any content
+constexpr long kTextPartType = 901;   // text
+
+class EndToEnd : public ::testing::Test {
+public:
+    std::string dir;
+    std::unique_ptr<vlostandins::ResourceManager> rm;
+    vlostandins::LibraryServer ls;
+
+    void SetUp() override {
+        char folder[] = "/tmp/vlo-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+        rm = std::make_unique<vlostandins::ResourceManager>(VLO_E2E_BIN_DIR, dir + "/rm", kRMUser, kRMPassword);
+        ls = {dir + "/registry", "E2ELIB",  dir + "/e2elib.sqlite", kAdmin,         kAdminPassword,
+              rm->port(),        kRMUser, rmPassword(),            dir + "/client"};
+        vlostandins::makeLibraryServer(VLO_E2E_BIN_DIR, ls);
+        setenv("TABRACLI_DATASOURCES", ls.registry.c_str(), 1);
+        setenv("ORVANELUROOT", ls.clientRoot.c_str(), 1);
+    }
+
+    void TearDown() override {
+        rm.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    // The manager's password the library server is told (a test may make
+    // it wrong).
+    virtual std::string rmPassword() const { return kRMPassword; }
+
+    static std::unique_ptr<TQDatastoreKYT> connect(const char* user = kAdmin, const char* password = kAdminPassword) {
+        auto ds = std::make_unique<TQDatastoreKYT>();
+        ds->connect("E2ELIB", user, password, "");
+        return ds;
+    }
+
+    // Title and Pages, and the document item type Report with a text part.
+    static void defineReport(TQDatastoreKYT& ds) {
+        auto* def = static_cast<TQDatastoreDefKYT*>(ds.datastoreDef());
+        TQAttrDefKYT title(&ds);
+        title.setName("Title");
+        title.setType(1);
+        title.setSize(80);
+        title.add();
+        TQAttrDefKYT pages(&ds);
+        pages.setName("Pages");
+        pages.setType(4);
+        pages.add();
+        TQItemTypeDefKYT report(&ds);
+        report.setName("Report");
+        report.setClassification(2);
+        for (const char* name : {"Title", "Pages"}) report.addAttr(def->retrieveAttr(name));
+        auto* text = new TQItemTypeRelationDefKYT(&ds);
+        text->setTargetItemTypeName("VloPartText");
+        text->setTargetItemTypeID(kTextPartType);
+        report.addItemTypeRelation(text);
+        auto* lob = new TQItemTypeRelationDefKYT(&ds);
+        lob->setTargetItemTypeName("VloPartLob");
+        lob->setTargetItemTypeID(kLobPartType);
+        report.addItemTypeRelation(lob);
+        report.add();
+    }
+
+    // The routing process Review: START, Draft, Approval, END.
+    static void defineReview(TQDocRoutingServiceKYT& routing) {
+        TQDocRoutingServiceMgmtKYT* defs = routing.getDocRoutingServiceMgmt();
+        for (const char* name : {"Draft", "Approval"}) {
+            TQWorkNodeKYT node;
+            node.setName(name);
+            defs->add(&node);
+        }
+        TQProcessKYT review;
+        review.setName("Review");
+        auto* route = new TQSequentialCollection();
+        const char* steps[][3] = {{"START", "Draft", "begin"}, {"Draft", "Approval", "submit"}, {"Approval", "END", "approve"}};
+        for (auto& step : steps) {
+            auto* entry = new TQRouteListEntryKYT();
+            entry->setFrom(step[0]);
+            entry->setTo(step[1]);
+            entry->setSelection(step[2]);
+            route->addElement(TQAny(static_cast<void*>(entry)));
+        }
+        review.setRoute(route, defs);
+        defs->add(&review);
+    }
+
+    static std::string pidOf(TQDDO& ddo) {
+        return static_cast<const char*>(TQPidKYT(*static_cast<const TQPidKYT*>(ddo.getPidObject())).pidString());
+    }
+
+    // The nodes of the work packages that route an item, sorted.
+    static std::vector<std::string> nodesRouting(TQDocRoutingServiceKYT& routing, const std::string& itemPid) {
+        std::vector<std::string> out;
+        std::unique_ptr<tqCollection> packages(routing.listWorkPackagesWithItem(itemPid.c_str()));
+        if (packages == nullptr) return out;
+        std::unique_ptr<tqIterator> it(packages->createIterator());
+        while (TQAny* held = it->next()) {
+            std::unique_ptr<TQWorkPackageKYT> p(static_cast<TQWorkPackageKYT*>(held->value()));
+            out.push_back(static_cast<const char*>(p->getWorkNodeName()));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    static TQParts* partsOf(TQDDO& doc) {
+        return dynamic_cast<TQParts*>(static_cast<tqCollection*>(doc.getData(doc.dataId("TQParts"))));
+    }
+
+    static TQLobKYT* firstPart(TQDDO& doc) {
+        std::unique_ptr<tqIterator> it(partsOf(doc)->createIterator());
+        return it->more() ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(it->next()->value())) : nullptr;
+    }
+
+    static std::unique_ptr<TQDDO> newReport(TQDatastoreKYT& ds, const std::string& title, long pages,
+                                            const std::string& text) {
+        std::unique_ptr<TQDDO> doc(ds.createDDO("Report", 1));
+        doc->setData(doc->dataId("ATTR", "Title"), TQAny(TQString(title.c_str())));
+        doc->setData(doc->dataId("ATTR", "Pages"), TQAny(pages));
+        auto* part = dynamic_cast<TQLobKYT*>(ds.createDDO("VloPartText", 0));
+        part->setContent(const_cast<char*>(text.data()), static_cast<long long>(text.size()));
+        part->setPartNumber(1);
+        partsOf(*doc)->addElement(TQAny(static_cast<tqDataObjectBase*>(static_cast<tqXDO*>(part))));
+        return doc;
+    }
+
+    static std::unique_ptr<TQDDO> addReport(TQDatastoreKYT& ds, const std::string& title, long pages,
+                                            const std::string& text) {
+        std::unique_ptr<TQDDO> doc = newReport(ds, title, pages, text);
+        doc->add();
+        return doc;
+    }
+
+    static std::string itemIdOf(TQDDO& ddo) {
+        return static_cast<const char*>(TQPidKYT(*static_cast<const TQPidKYT*>(ddo.getPidObject())).getItemId());
+    }
+
+    // The titles the path query finds, sorted.
+    static std::vector<std::string> titles(TQDatastoreKYT& ds, const char* path) {
+        std::vector<std::string> out;
+        std::unique_ptr<tqResultSetCursor> cursor(ds.execute(path, 7, nullptr));
+        while (TQDDO* fetched = cursor->fetchNext()) {
+            std::unique_ptr<TQDDO> doc(fetched);
+            doc->retrieve();
+            out.push_back(static_cast<const char*>(static_cast<TQString>(doc->getDataByName("Title"))));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // The content of a document's first part, read from the manager.
+    static std::string contentOf(TQDDO& doc) {
+        TQLobKYT* part = firstPart(doc);
+        if (part == nullptr) return "<no part>";
+        part->retrieve();
+        TQByteArray* bytes = part->getContentBytes();
+        return bytes == nullptr ? "<no content>" : std::string(bytes->getData(), bytes->length());
+    }
+
+    // The objects in the manager's folder (its own dot folders aside).
+    std::vector<std::string> storedObjects() const {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (auto& e : std::filesystem::recursive_directory_iterator(dir + "/rm", ec)) {
+            const std::string relative = std::filesystem::relative(e.path(), dir + "/rm").string();
+            if (e.is_regular_file() && relative[0] != '.') out.push_back(relative);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+// What a call raised: whether it did, the message number (0 for a
+// resource manager's refusal) and the text.
+struct Failure {
+    bool raised = false;
+    unsigned long id = 0;
+    std::string text;
+};
+
+template <class F>
+Failure failureOf(F&& call) {
+    try {
+        call();
+    } catch (const TQException& e) {
+        return {true, e.errorId(), static_cast<const char*>(e.text(0))};
+    }
+    return {};
+}
+
+}  // namespace e2e

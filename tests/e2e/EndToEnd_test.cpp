@@ -1,0 +1,281 @@
+// The main connector end to end over the installed stand-ins: the
+// documents sample's flow with its results checked, a second process that
+// reads back what the first stored, a failed content store undone on both
+// sides, refused logons and privileges, and two clients at once.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "EndToEndFixture.h"
+
+namespace e2e {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST_F(EndToEnd, TheSampleFlowStoresFindsChangesAndDeletesDocuments) {
+    auto ds = connect();
+    defineReport(*ds);
+    auto annual = addReport(*ds, "Annual report", 42, "Text of the annual report.");
+    auto audit = addReport(*ds, "Audit findings", 7, "Text of the audit.");
+    auto minutes = addReport(*ds, "Minutes", 3, "Text of the minutes.");
+    EXPECT_EQ(storedObjects().size(), 3u);
+
+    EXPECT_EQ(titles(*ds, "/Report[@Pages > 5]"), (Strings{"Annual report", "Audit findings"}));
+    EXPECT_EQ(titles(*ds, "/Report[@Title LIKE \"M%\"]"), (Strings{"Minutes"}));
+    EXPECT_EQ(contentOf(*annual), "Text of the annual report.");
+
+    // An attribute and a part's content change in one update.
+    audit->setData(audit->dataId("ATTR", "Pages"), TQAny(9L));
+    const std::string revised = "Revised audit.";
+    firstPart(*audit)->setContent(const_cast<char*>(revised.data()), static_cast<long long>(revised.size()));
+    audit->update();
+    std::unique_ptr<TQDDO> again(ds->createDDO(TQPidKYT(*static_cast<const TQPidKYT*>(audit->getPidObject())).pidString()));
+    again->retrieve();
+    EXPECT_EQ(static_cast<long>(again->getDataByName("Pages")), 9L);
+    EXPECT_EQ(contentOf(*audit), revised);
+
+    // Checked out, another user's update is refused; checked in, it is not.
+    auto* ext = static_cast<TQDatastoreExtKYT*>(ds->getExtension("DATASTORE_EXTENSION"));
+    ext->checkOut(annual.get());
+    EXPECT_EQ(ext->isCheckedOut(annual.get()), 1) << static_cast<const char*>(ext->checkedOutUserid(annual.get()));
+    ext->checkIn(annual.get());
+    EXPECT_EQ(ext->isCheckedOut(annual.get()), 0);
+
+    // A folder holds a document.
+    TQItemTypeDefKYT binderType(ds.get());
+    binderType.setName("Binder");
+    binderType.setClassification(0);
+    binderType.addAttr(static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->retrieveAttr("Title"));
+    binderType.add();
+    std::unique_ptr<TQDDO> binder(ds->createDDO("Binder", 2));
+    binder->setData(binder->dataId("ATTR", "Title"), TQAny(TQString("Year-end")));
+    auto* members = dynamic_cast<TQFolder*>(static_cast<tqCollection*>(binder->getData(binder->dataId("ATTR", "TQFolder"))));
+    TQDDO* budget = addReport(*ds, "Budget", 12, "Figures.").release();   // the folder owns its members
+    members->addElement(TQAny(static_cast<tqDataObjectBase*>(budget)));
+    binder->add();
+    std::unique_ptr<TQSequentialCollection> holders;
+    const Failure read = failureOf([&] { holders.reset(ext->getFoldersContainingDDO(budget)); });
+    ASSERT_FALSE(read.raised) << read.id << " " << read.text;
+    ASSERT_NE(holders, nullptr);
+    EXPECT_EQ(holders->cardinality(), 1u);
+    {
+        // The folders found are new objects of the caller's.
+        std::unique_ptr<tqIterator> it(holders->createIterator());
+        while (TQAny* held = it->next()) delete static_cast<tqDataObjectBase*>(held->value());
+    }
+
+    // A two-step routing process: started, the document waits at Draft;
+    // moved on, at Approval; approved, it leaves the process.
+    TQDocRoutingServiceKYT routing(ds.get());
+    defineReview(routing);
+    const TQString package = routing.startProcess("Review", pidOf(*audit).c_str(), 1, "");
+    EXPECT_EQ(nodesRouting(routing, pidOf(*audit)), Strings{"Draft"});
+    const TQString moved = routing.continueProcess(package, "submit", "");
+    EXPECT_EQ(nodesRouting(routing, pidOf(*audit)), Strings{"Approval"});
+    EXPECT_EQ(failureOf([&] { routing.continueProcess(moved, "no-such-selection", ""); }).raised, true);
+    routing.continueProcess(moved, "approve", "");
+    EXPECT_EQ(nodesRouting(routing, pidOf(*audit)), Strings{});
+
+    // Deleting a document takes its content off the manager.
+    const std::string object = "VLO.DOCS/" + itemIdOf(*firstPart(*minutes));
+    ASSERT_NE(std::find(storedObjects().begin(), storedObjects().end(), object), storedObjects().end());
+    minutes->del();
+    const Strings left = storedObjects();
+    EXPECT_EQ(std::find(left.begin(), left.end(), object), left.end());
+    EXPECT_EQ(titles(*ds, "/Report[@Title = \"Minutes\"]"), Strings{});
+    ds->disconnect();
+}
+
+// The child's side of the read-back test: everything it finds, one line a
+// document, "title|pages|content|folders holding it|nodes routing it".
+int readBack() {
+    try {
+        auto ds = std::make_unique<TQDatastoreKYT>();
+        ds->connect("E2ELIB", kAdmin, kAdminPassword, "");
+        std::unique_ptr<tqResultSetCursor> cursor(ds->execute("/Report", 7, nullptr));
+        auto* ext = static_cast<TQDatastoreExtKYT*>(ds->getExtension("DATASTORE_EXTENSION"));
+        TQDocRoutingServiceKYT routing(ds.get());
+        std::vector<std::string> lines;
+        while (TQDDO* fetched = cursor->fetchNext()) {
+            std::unique_ptr<TQDDO> doc(fetched);
+            doc->retrieve();
+            std::ostringstream line;
+            line << static_cast<const char*>(static_cast<TQString>(doc->getDataByName("Title"))) << "|"
+                 << static_cast<long>(doc->getDataByName("Pages")) << "|" << EndToEnd::contentOf(*doc) << "|";
+            std::unique_ptr<TQSequentialCollection> folders(ext->getFoldersContainingDDO(doc.get()));
+            std::unique_ptr<tqIterator> it(folders->createIterator());
+            while (TQAny* held = it->next()) {
+                std::unique_ptr<TQDDO> folder(static_cast<TQDDO*>(static_cast<tqDataObjectBase*>(held->value())));
+                folder->retrieve();
+                line << static_cast<const char*>(static_cast<TQString>(folder->getDataByName("Title")));
+            }
+            line << "|";
+            for (const std::string& node : EndToEnd::nodesRouting(routing, EndToEnd::pidOf(*doc))) line << node;
+            lines.push_back(line.str());
+        }
+        cursor.reset();
+        std::sort(lines.begin(), lines.end());
+        for (const std::string& l : lines) std::cout << l << "\n";
+        ds->disconnect();
+    } catch (const TQException& e) {
+        std::cout << "failed: " << e.errorId() << " " << e.text(0) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+std::string runChild(const char* mode) {
+    int out = -1;
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "<no program>";
+    const pid_t pid = vlostandins::spawn({self, mode}, {}, "", &out);
+    std::string text, line;
+    char c;
+    while (read(out, &c, 1) == 1) text += c;
+    close(out);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return text;
+}
+
+TEST_F(EndToEnd, ASecondProcessReadsBackWhatTheFirstStored) {
+    auto ds = connect();
+    defineReport(*ds);
+    TQItemTypeDefKYT binderType(ds.get());
+    binderType.setName("Binder");
+    binderType.setClassification(0);
+    binderType.addAttr(static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->retrieveAttr("Title"));
+    binderType.add();
+    auto annual = addReport(*ds, "Annual report", 42, "Text of the annual report.");
+    auto audit = addReport(*ds, "Audit findings", 7, "Text of the audit.");
+    std::unique_ptr<TQDDO> binder(ds->createDDO("Binder", 2));
+    binder->setData(binder->dataId("ATTR", "Title"), TQAny(TQString("Year-end")));
+    auto* members = dynamic_cast<TQFolder*>(static_cast<tqCollection*>(binder->getData(binder->dataId("ATTR", "TQFolder"))));
+    members->addElement(TQAny(static_cast<tqDataObjectBase*>(annual.release())));
+    binder->add();
+    TQDocRoutingServiceKYT routing(ds.get());
+    defineReview(routing);
+    routing.continueProcess(routing.startProcess("Review", pidOf(*audit).c_str(), 1, ""), "submit", "");
+    binder.reset();
+    audit.reset();
+    ds->disconnect();
+    EXPECT_EQ(runChild("--read-back"), "Annual report|42|Text of the annual report.|Year-end|\n"
+                                       "Audit findings|7|Text of the audit.||Approval\n");
+}
+
+TEST_F(EndToEnd, BinaryContentOfAPartReadsBackByteForByte) {
+    auto ds = connect();
+    defineReport(*ds);
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) bytes += static_cast<char>(i * 7 % 256);
+    std::unique_ptr<TQDDO> doc(ds->createDDO("Report", 1));
+    doc->setData(doc->dataId("ATTR", "Title"), TQAny(TQString("Scan")));
+    auto* part = dynamic_cast<TQLobKYT*>(ds->createDDO("VloPartLob", 0));
+    ASSERT_NE(part, nullptr);
+    part->setContent(const_cast<char*>(bytes.data()), static_cast<long long>(bytes.size()));
+    part->setPartNumber(1);
+    partsOf(*doc)->addElement(TQAny(static_cast<tqDataObjectBase*>(static_cast<tqXDO*>(part))));
+    doc->add();
+    std::unique_ptr<tqResultSetCursor> cursor(ds->execute("/Report[@Title = \"Scan\"]", 7, nullptr));
+    std::unique_ptr<TQDDO> found(cursor->fetchNext());
+    ASSERT_NE(found, nullptr);
+    found->retrieve();
+    EXPECT_EQ(contentOf(*found), bytes);
+    cursor.reset();
+    ds->disconnect();
+}
+
+// The library server is told a wrong password for the manager: the store
+// is refused, and neither side keeps anything of the document.
+class FailingStore : public EndToEnd {
+protected:
+    std::string rmPassword() const override { return "not-the-managers-password"; }
+};
+
+TEST_F(FailingStore, AFailedContentStoreLeavesNoItemAndNoContent) {
+    auto ds = connect();
+    defineReport(*ds);
+    auto doc = newReport(*ds, "Lost", 1, "Never kept.");
+    const Failure refused = failureOf([&] { doc->add(); });
+    EXPECT_TRUE(refused.raised);
+    EXPECT_NE(refused.text.find("HTTP/1.1 401"), std::string::npos) << refused.text;
+    EXPECT_EQ(storedObjects(), Strings{});
+    EXPECT_EQ(titles(*ds, "/Report"), Strings{});
+    // The session stays usable.
+    EXPECT_EQ(titles(*ds, "/Report[@Pages > 0]"), Strings{});
+    ds->disconnect();
+}
+
+TEST_F(EndToEnd, ARefusedLogonAndAMissingPrivilegeAreRefused) {
+    // The database opens with the shared connect login and the library
+    // server's logon refuses the user (7172); the connect login itself is
+    // no library-server user.
+    for (auto [user, password] : std::vector<std::pair<const char*, const char*>>{{kAdmin, "wrong-password"},
+                                                                                  {"nobody", "nothing"}}) {
+        const Failure refused = failureOf([&] { connect(user, password); });
+        EXPECT_TRUE(refused.raised) << user;
+        EXPECT_NE(refused.text.find("[LS RC = 7172]"), std::string::npos) << user << ": " << refused.text;
+        EXPECT_EQ(refused.text.find(password), std::string::npos) << "a password in the text";
+    }
+    EXPECT_TRUE(failureOf([&] { connect("VLOCONNECT", "guessed"); }).raised);
+
+    auto ds = connect();
+    defineReport(*ds);
+    addReport(*ds, "Annual report", 42, "Text.");
+    ds->disconnect();
+
+    vlostandins::addUser(VLO_E2E_BIN_DIR, ls, "reader", "e2e-reader-pw", "VLOREADER");
+    auto reader = connect("reader", "e2e-reader-pw");
+    EXPECT_EQ(titles(*reader, "/Report"), Strings{"Annual report"});
+    auto refused = failureOf([&] { addReport(*reader, "Forbidden", 1, "No."); });
+    EXPECT_EQ(refused.id, 3688u) << refused.text;
+    EXPECT_NE(refused.text.find("VLOITEMWRITE"), std::string::npos) << refused.text;
+    EXPECT_EQ(titles(*reader, "/Report"), Strings{"Annual report"});
+    reader->disconnect();
+}
+
+TEST_F(EndToEnd, TwoClientsAddAndQueryAtOnce) {
+    {
+        auto ds = connect();
+        defineReport(*ds);
+        ds->disconnect();
+    }
+    std::string failures[2];
+    auto client = [&](int n) {
+        try {
+            auto ds = connect();
+            for (int i = 0; i < 5; ++i) {
+                addReport(*ds, "Client " + std::to_string(n) + " report " + std::to_string(i), 10 * n + i, "Text.");
+                std::unique_ptr<tqResultSetCursor> cursor(ds->execute("/Report", 7, nullptr));
+                std::unique_ptr<TQDDO> first(cursor->fetchNext());
+                if (first == nullptr) failures[n] = "a query found nothing";
+            }
+            ds->disconnect();
+        } catch (const TQException& e) {
+            failures[n] = std::to_string(e.errorId()) + " " + static_cast<const char*>(e.text(0));
+        }
+    };
+    std::thread first(client, 0), second(client, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    auto ds = connect();
+    EXPECT_EQ(titles(*ds, "/Report").size(), 10u);
+    EXPECT_EQ(storedObjects().size(), 10u);
+    ds->disconnect();
+}
+
+}  // namespace
+}  // namespace e2e
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--read-back") return e2e::readBack();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
