@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -42,7 +43,9 @@ struct PLocalConversion {
     time_t result;
 };
 
-constexpr unsigned kConversions = 256;
+// Enough for the dates of a large result to stay apart; made on the heap,
+// and only for the threads that convert.
+constexpr unsigned kConversions = 4096;
 
 // The TZ text of the zone in force and its number, 0 before the first use;
 // each thread remembers the last pair it saw, so that the lock is taken only
@@ -134,7 +137,8 @@ bool plainLocal(const int (&key)[7], time_t& result) {
 
 time_t makeLocal(int year, int month, int day, int hours, int minutes, int seconds,
                  int daylightSaving) {
-    static thread_local PLocalConversion conversions[kConversions];
+    static thread_local std::unique_ptr<PLocalConversion[]> conversions;
+    if (conversions == nullptr) conversions.reset(new PLocalConversion[kConversions]());
     const int key[7] = {year, month, day, hours, minutes, seconds, daylightSaving};
     const unsigned long zone = currentZone();
     PLocalConversion& slot = conversions[conversionSlot(key)];
