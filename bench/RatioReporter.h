@@ -18,8 +18,8 @@ namespace bench {
 // registered with the same arguments and thread counts, so that their runs
 // pair up by the rest of the name ("/real_time/threads:4").
 // With `cpuTime` the two are compared by processor time: on a machine shared
-// with other work the real time also counts the waits for a processor.
-// A `limit` of 0 reports the ratio with no bound.
+// with other work the real time also counts the waits for a processor. A
+// `limit` of 0 prints the ratio without a goal.
 struct Ratio {
     std::string subject;
     std::string reference;
@@ -63,14 +63,11 @@ public:
                 auto reference = times.find(ratio.reference + rest);
                 if (reference == times.end() || reference->second <= 0) continue;
                 double value = time / reference->second;
-                if (ratio.limit <= 0) {
-                    std::snprintf(line, sizeof line, "%-50s %-28s %6.2fx %8s%s\n", name.c_str(),
-                                  ratio.reference.c_str(), value, "-", ratio.cpuTime ? " (CPU)" : "");
-                } else {
-                    std::snprintf(line, sizeof line, "%-50s %-28s %6.2fx %7.2fx%s%s\n", name.c_str(),
-                                  ratio.reference.c_str(), value, ratio.limit, ratio.cpuTime ? " (CPU)" : "",
-                                  value > ratio.limit ? "  over" : "");
-                }
+                char bound[16] = "      -";
+                if (ratio.limit > 0) std::snprintf(bound, sizeof bound, "%7.2fx", ratio.limit);
+                std::snprintf(line, sizeof line, "%-50s %-28s %6.2fx %8s%s%s\n", name.c_str(),
+                              ratio.reference.c_str(), value, bound, ratio.cpuTime ? " (CPU)" : "",
+                              ratio.limit > 0 && value > ratio.limit ? "  over" : "");
                 out << line;
             }
         }

@@ -5,6 +5,9 @@ packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libsq
 # The Java bridges are built against the JDK and tested from Java; the GIF
 # output is checked and measured against giflib.
 packages+=(openjdk-17-jdk-headless libgif-dev)
+# The relational connector's fetch is measured beside SOCI's SQLite backend
+# (its packaged headers include Boost's).
+packages+=(libsoci-dev libboost-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -33,14 +34,18 @@ namespace {
 // status) at every call, which cost a file-system call for every date a
 // cursor fetched. The zone is now taken as it is when first used and again
 // whenever the TZ setting changes; the conversions made under it are kept,
-// per thread, by their parts, so a date seen again costs no conversion.
+// per thread, by their parts, so a date seen again costs no conversion, and
+// a plain time of day away from a change of offset is converted without
+// mktime (see plainLocal).
 struct PLocalConversion {
     int parts[7];
     unsigned long zone;  // 0: never filled
     time_t result;
 };
 
-constexpr unsigned kConversions = 256;
+// Enough for the dates of a large result to stay apart; made on the heap,
+// and only for the threads that convert.
+constexpr unsigned kConversions = 4096;
 
 // The TZ text of the zone in force and its number, 0 before the first use;
 // each thread remembers the last pair it saw, so that the lock is taken only
@@ -83,15 +88,69 @@ unsigned conversionSlot(const int (&parts)[7]) {
     return static_cast<unsigned>(h ^ (h >> 29)) % kConversions;
 }
 
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+int64_t daysFromCivil(int64_t year, unsigned month, unsigned day) {
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(year - era * 400);
+    const unsigned doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+bool leapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+long offsetAt(time_t time, struct tm& parts) {
+    if (!localtime_r(&time, &parts)) return LONG_MIN;
+    return parts.tm_gmtoff;
+}
+
+// mktime for a time of day that names one instant: fields in their ranges,
+// daylight saving left to the zone, and the same offset from UTC a day
+// before and a day after, which the instant found must show too. localtime_r
+// reads the zone as loaded; mktime would look at the zone file again. False
+// where the zone's rules must decide (a change of offset near the time).
+bool plainLocal(const int (&key)[7], time_t& result) {
+    const int year = key[0], month = key[1], day = key[2], hours = key[3], minutes = key[4], seconds = key[5];
+    static const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (key[6] != -1 || month < 1 || month > 12 || day < 1 || hours < 0 || hours > 23 || minutes < 0 ||
+        minutes > 59 || seconds < 0 || seconds > 59)
+        return false;
+    if (day > monthDays[month - 1] + (month == 2 && leapYear(year) ? 1 : 0)) return false;
+    const time_t asUtc = static_cast<time_t>(daysFromCivil(year, static_cast<unsigned>(month),
+                                                            static_cast<unsigned>(day)) * 86400 +
+                                             hours * 3600 + minutes * 60 + seconds);
+    struct tm parts;
+    const long before = offsetAt(asUtc - 86400, parts);
+    const long after = offsetAt(asUtc + 86400, parts);
+    if (before == LONG_MIN || before != after) return false;
+    const time_t found = asUtc - before;
+    if (offsetAt(found, parts) != before) return false;
+    if (parts.tm_year != year - 1900 || parts.tm_mon != month - 1 || parts.tm_mday != day || parts.tm_hour != hours ||
+        parts.tm_min != minutes || parts.tm_sec != seconds)
+        return false;
+    result = found;
+    return true;
+}
+
 }  // namespace
 
 time_t makeLocal(int year, int month, int day, int hours, int minutes, int seconds,
                  int daylightSaving) {
-    static thread_local PLocalConversion conversions[kConversions];
+    static thread_local std::unique_ptr<PLocalConversion[]> conversions;
+    if (conversions == nullptr) conversions.reset(new PLocalConversion[kConversions]());
     const int key[7] = {year, month, day, hours, minutes, seconds, daylightSaving};
     const unsigned long zone = currentZone();
     PLocalConversion& slot = conversions[conversionSlot(key)];
     if (slot.zone == zone && std::memcmp(slot.parts, key, sizeof key) == 0) return slot.result;
+
+    time_t plain = 0;
+    if (plainLocal(key, plain)) {
+        std::memcpy(slot.parts, key, sizeof key);
+        slot.zone = zone;
+        slot.result = plain;
+        return plain;
+    }
 
     struct tm parts;
     std::memset(&parts, 0, sizeof(parts));

@@ -53,6 +53,14 @@ long socketRecv(int handle, void* bytes, size_t length) {
     return got < 0 ? failed() : got;
 }
 
+long socketPeek(int handle, void* bytes, size_t length) {
+    ssize_t got;
+    do {
+        got = ::recv(handle, bytes, length, MSG_PEEK);
+    } while (got < 0 && errno == EINTR);
+    return got < 0 ? failed() : got;
+}
+
 int socketWaitReadable(int handle, int seconds, int microseconds) {
     long long ms = static_cast<long long>(seconds) * 1000 + (microseconds + 999) / 1000;
     if (ms < 0) ms = 0;

@@ -22,6 +22,8 @@ VLO_EXPORT int socketConnect(int handle, const sockaddr* address, socklen_t leng
 VLO_EXPORT long socketSend(int handle, const void* bytes, size_t length);
 // Bytes received, 0 when the peer has closed, or -1.
 VLO_EXPORT long socketRecv(int handle, void* bytes, size_t length);
+// Like socketRecv, but the bytes stay queued for the next receive.
+VLO_EXPORT long socketPeek(int handle, void* bytes, size_t length);
 // 1 when the socket has something to read (or has been closed by the peer)
 // within the time-out, 0 when the time-out passed, -1 on failure.
 VLO_EXPORT int socketWaitReadable(int handle, int seconds, int microseconds);

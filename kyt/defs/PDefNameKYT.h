@@ -1,6 +1,7 @@
 #pragma once
 // How definition names are compared: "match" strips surrounding white
 // space from both and ignores case; "exact" is byte equality.
+#include <cstring>
 #include <string>
 
 #include "TQString.h"
@@ -15,7 +16,34 @@ inline std::string key(TQString name) {
     return std::string((char*)name.upperCase());
 }
 
-inline int matches(const TQString& a, const TQString& b) { return key(a) == key(b); }
+// The bytes of key(name) before upper-casing: white space stripped from
+// both ends, then cut at the first NUL, as the C text key() reads.
+inline void keyBytes(const TQString& name, const char*& begin, size_t& size) {
+    const char* bytes = name.GetString();
+    size_t end = bytes != nullptr ? name.GetLength() : 0;
+    auto white = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    while (end > 0 && white(bytes[end - 1])) --end;
+    size_t first = 0;
+    while (first < end && white(bytes[first])) ++first;
+    begin = bytes + first;
+    const void* nul = end > first ? std::memchr(begin, 0, end - first) : nullptr;
+    size = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - begin) : end - first;
+}
+
+// key(a) == key(b), compared in place: definitions are matched by name
+// thousands of times while a cache fills.
+inline int matches(const TQString& a, const TQString& b) {
+    const char* left;
+    const char* right;
+    size_t leftSize, rightSize;
+    keyBytes(a, left, leftSize);
+    keyBytes(b, right, rightSize);
+    if (leftSize != rightSize) return 0;
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    for (size_t i = 0; i < leftSize; ++i)
+        if (upper(left[i]) != upper(right[i])) return 0;
+    return 1;
+}
 
 // A qualified attribute name: group name, '.', member name.
 inline int isQualified(const TQString& s) { return s.indexOf('.') != 0; }

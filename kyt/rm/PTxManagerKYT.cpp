@@ -65,8 +65,12 @@ PTxManagerKYT::~PTxManagerKYT() {
 
 // ---------------------------------------------------------------- logging
 
-void PTxManagerKYT::_trace(const char* sign, const char* operation, const TQString& extra) {
+// The line is put together only when it is written: transactions start and
+// end on every operation.
+void PTxManagerKYT::_trace(const char* sign, const char* operation, int type) {
     if (!_logger->isEnabled_trace_entry_exit()) return;
+    TQString extra;
+    if (type >= 0) extra = TQString(" type = ") + _getStateName(type) + "(" + TQString(static_cast<long>(type)) + ")";
     _logger->trace_entry_exit(TQString(" ") + sign + " " + operation + extra + "  state = " + _getStateName(_state) +
                               "(" + TQString(static_cast<long>(_state)) + ")");
 }
@@ -212,7 +216,9 @@ int PTxManagerKYT::isTransDoomedFlagEnabled() {
 }
 
 void PTxManagerKYT::_noteAutoRollback(int) {
-    if (isTransDoomedFlagEnabled() == 1 || _autoRollbackPending.load() != 1 || _autoRollbackNoted.load() == 1) return;
+    // The flags first: the connection's setting is read only when a note
+    // may be due.
+    if (_autoRollbackPending.load() != 1 || _autoRollbackNoted.load() == 1 || isTransDoomedFlagEnabled() == 1) return;
     if (_logger->isEnabled_info())
         _logger->info("The application continued on to a new transaction after an explicit transaction ended via a "
                       "failure and autorollback.");
@@ -236,7 +242,7 @@ KYT::Connection* PTxManagerKYT::startExplicitTx() {
 
 KYT::Connection* PTxManagerKYT::startTx(int type) {
     Lock lock(_mutex);
-    _trace("+", "PTxManagerKYT::startTx", TQString(" type = ") + _getStateName(type) + "(" + TQString(static_cast<long>(type)) + ")");
+    _trace("+", "PTxManagerKYT::startTx", type);
     checkThreadConsistency();
     if (_state == TX_EXPLICIT_FAILED) {
         _error("   PTxManagerKYT::startTx(): Attempt to start a transaction within a failed explicit transaction.");
@@ -310,7 +316,7 @@ void PTxManagerKYT::commitExplicitTx() {
 
 void PTxManagerKYT::commitTx(int type) {
     Lock lock(_mutex);
-    _trace("+", "PTxManagerKYT::commitTx", TQString(" type = ") + _getStateName(type) + "(" + TQString(static_cast<long>(type)) + ")");
+    _trace("+", "PTxManagerKYT::commitTx", type);
     checkThreadConsistency();
     if (type == TX_EXPLICIT) validateTxNotExpired();
     // The library server is committed first; until it is, a failure leaves
@@ -366,7 +372,7 @@ void PTxManagerKYT::rollbackExplicitTx() {
 
 void PTxManagerKYT::rollbackTx(int type) {
     Lock lock(_mutex);
-    _trace("+", "PTxManagerKYT::rollbackTx", TQString(" type = ") + _getStateName(type) + "(" + TQString(static_cast<long>(type)) + ")");
+    _trace("+", "PTxManagerKYT::rollbackTx", type);
     checkThreadConsistency();
     KYT::Connection* connection = _connection;
     if (connection == nullptr) {

@@ -100,7 +100,8 @@ private:
     // The end of every finished transaction: reset, drop the connection
     // (returned, or the datastore's idle timing restarted).
     void _finish();
-    void _trace(const char* sign, const char* operation, const TQString& extra = TQString(""));
+    // `type` >= 0 adds the transaction type to the line.
+    void _trace(const char* sign, const char* operation, int type = -1);
     void _debug(const TQString& text);
     void _error(const TQString& text);
 

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -17,20 +18,29 @@
 #include "pSocketKYT.h"
 #include "pXDOErrorKYT.h"
 
-// The reply is read from the exchange's socket: one byte per receive for
-// the header, each receive after a wait under the time-out.
+// The reply is read from the exchange's socket, each receive after a wait
+// under the time-out. The header is taken a piece at a time, never past the
+// empty line that ends it: what follows belongs to whoever reads the body,
+// straight from the socket. A piece is what the socket holds, looked at
+// first and then received up to that line (a byte per receive would cost
+// two system calls a byte).
 class pHTTPStreamKYT::SocketSource : public pRMByteSourceKYT {
 public:
     explicit SocketSource(pHTTPStreamKYT& stream) : _stream(stream) {}
 
     bool nextByte(char& byte) override {
-        _stream._waitReadable(0, false);
-        const long n = _stream._socket->recv(&byte, 1, 0);
-        if (n < 0) _fail(os::getLastError());
-        return n == 1;
+        if (_next == _held && !_receivePiece()) return false;
+        byte = _piece[_next++];
+        return true;
     }
 
     long read(char* bytes, size_t size) override {
+        if (_next < _held) {
+            const size_t n = std::min(size, _held - _next);
+            std::memcpy(bytes, _piece + _next, n);
+            _next += n;
+            return static_cast<long>(n);
+        }
         _stream._waitReadable(0, false);
         const long n = _stream._socket->recv(bytes, size > INT_MAX ? INT_MAX : static_cast<int>(size), 0);
         if (n < 0) _fail(os::getLastError());
@@ -46,7 +56,52 @@ private:
         _stream._raiseSocket(code);
     }
 
+    // Receives the next piece of the header: what the socket holds, cut
+    // after the first empty line (a line feed followed by a line feed, or by
+    // a carriage return and a line feed). False when the peer has closed.
+    bool _receivePiece() {
+        _next = _held = 0;
+        _stream._waitReadable(0, false);
+        long n = _stream._socket->peek(_piece, static_cast<int>(sizeof _piece));
+        if (n < 0) _fail(os::getLastError());
+        if (n == 0) return false;
+        size_t take = static_cast<size_t>(n);
+        char before1 = _last1, before2 = _last2;  // the two bytes before the one looked at
+        for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+            const char c = _piece[i];
+            if (c == '\n' && (before1 == '\n' || (before1 == '\r' && before2 == '\n'))) {
+                take = i + 1;
+                break;
+            }
+            before2 = before1;
+            before1 = c;
+        }
+        size_t got = 0;
+        while (got < take) {
+            n = _stream._socket->recv(_piece + got, static_cast<int>(take - got), 0);
+            if (n < 0) _fail(os::getLastError());
+            if (n == 0) break;
+            got += static_cast<size_t>(n);
+        }
+        _held = got;
+        if (got >= 2) {
+            _last2 = _piece[got - 2];
+            _last1 = _piece[got - 1];
+        } else if (got == 1) {
+            _last2 = _last1;
+            _last1 = _piece[0];
+        }
+        return got > 0;
+    }
+
     pHTTPStreamKYT& _stream;
+    char _piece[4096];
+    size_t _next = 0;
+    size_t _held = 0;
+    // The last two header bytes received (the last one in _last1); the
+    // header starts as after a line break, so that an empty first line ends it.
+    char _last1 = '\n';
+    char _last2 = '\0';
 };
 
 pHTTPStreamKYT::pHTTPStreamKYT() : _reply(nullptr) { _init(nullptr); }
@@ -198,9 +253,14 @@ void pHTTPStreamKYT::_raiseSocket(uint32_t code) {
 }
 
 void pHTTPStreamKYT::Connect() {
+    // A socket made here is new already; one kept from an earlier exchange
+    // is replaced.
+    const bool fresh = _socket == nullptr;
     _makeSocket();
-    _socket->resetSocket();
-    _applyBufferSize(_appliedBufferSize > 0 ? _appliedBufferSize : static_cast<int>(_bufferSize));
+    if (!fresh) {
+        _socket->resetSocket();
+        _applyBufferSize(_appliedBufferSize > 0 ? _appliedBufferSize : static_cast<int>(_bufferSize));
+    }
     if (_connectTimeOutSeconds >= 0) {
         // The send time-out bounds a blocking connect as well as each send.
         timeval limit{static_cast<time_t>(_connectTimeOutSeconds), 0};

@@ -120,6 +120,10 @@ long pSocketKYT::recv(char* bytes, int size, int /*flags*/) {
     return os::socketRecv(_socket, bytes, size > 0 ? static_cast<size_t>(size) : 0);
 }
 
+long pSocketKYT::peek(char* bytes, int size) {
+    return os::socketPeek(_socket, bytes, size > 0 ? static_cast<size_t>(size) : 0);
+}
+
 int pSocketKYT::connect(const sockaddr* address, int length) {
     return os::socketConnect(_socket, address, static_cast<socklen_t>(length));
 }

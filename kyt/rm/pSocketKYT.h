@@ -34,6 +34,8 @@ public:
 
     long send(const char* bytes, int length, int flags);
     long recv(char* bytes, int size, int flags);
+    // What the next recv would give, left queued on the socket.
+    long peek(char* bytes, int size);
     int connect(const sockaddr* address, int length);
 
 private:

@@ -387,10 +387,12 @@ void TQDatastoreKYT::setOption(long option, TQAny& value) {
     else _options->add(new TQAny(value), option);
 }
 
+// Asked on every transaction start and end: the names are compared in
+// place, and a text is made only for the error.
 TQHandle* TQDatastoreKYT::handle(const char* handleType) {
+    if (handleType != nullptr && std::strcmp(handleType, "DSKYT") == 0) return _dsHandle;
+    if (handleType != nullptr && std::strcmp(handleType, "PTXTMGR") == 0) return _txMgrHandle;
     const TQString type(handleType != nullptr ? handleType : "");
-    if (type == "DSKYT") return _dsHandle;
-    if (type == "PTXTMGR") return _txMgrHandle;
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5021) + "  Handle Specified = '" + type + "'", 5021,
                            PThrowSite{__FILE__, "TQDatastoreKYT::handle", __LINE__});
 }

@@ -91,9 +91,28 @@ bool toDouble(const Cell& c, double& out) {
 }
 
 // The digit groups of a date/time text, with the length of each.
+// The first groups of a text, held in place (a date, time or timestamp has
+// at most seven); size() counts every group the text has.
+template <class T>
+class FirstGroups {
+public:
+    void push_back(T v) {
+        if (_count < kHeld) _held[_count] = v;
+        ++_count;
+    }
+    size_t size() const { return _count; }
+    bool empty() const { return _count == 0; }
+    T operator[](size_t i) const { return _held[i]; }
+
+private:
+    static constexpr size_t kHeld = 8;
+    T _held[kHeld] = {};
+    size_t _count = 0;
+};
+
 struct Groups {
-    std::vector<uint64_t> value;
-    std::vector<int> digits;
+    FirstGroups<uint64_t> value;
+    FirstGroups<int> digits;
 };
 
 Groups scan(std::string_view text) {
@@ -281,7 +300,12 @@ std::string_view charForm(const Cell& c, const TypeInfo& type, std::string& scra
     case SQLITE_FLOAT: {
         char buf[64];
         if (decimal) {
-            std::snprintf(buf, sizeof buf, "%.*f", int(type.scale), c.d);
+            // The printf form of "%.*f" in the "C" locale, without going
+            // through printf for every row; a value too long for the buffer
+            // is cut as before.
+            auto r = std::to_chars(buf, buf + sizeof buf - 1, c.d, std::chars_format::fixed, int(type.scale));
+            if (r.ec == std::errc()) *r.ptr = '\0';
+            else std::snprintf(buf, sizeof buf, "%.*f", int(type.scale), c.d);
         } else {
             auto r = std::to_chars(buf, buf + sizeof buf, c.d);
             *r.ptr = '\0';

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the optimised tree and runs every benchmark once, printing each
+# one's ratio table (each subject beside the reference it ran next to) and,
+# at the end, every benchmark with a ratio over its bound or that failed.
+#
+#   bench/run-all.sh [filter]      only the benchmarks whose name holds it
+#
+# VLO_BENCH_BUILD names the build folder (default build-rel); VLO_BENCH_JOBS
+# the build's parallel jobs (default 8). The full console reports are kept
+# in <build>/bench-logs/.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${VLO_BENCH_BUILD:-build-rel}
+jobs=${VLO_BENCH_JOBS:-8}
+filter=${1:-}
+
+# The benchmarks over test fixtures need the tests' support targets.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLO_BENCH=ON -DVLO_TESTS=ON >/dev/null || exit 1
+names=()
+for file in bench/*_bench.cpp; do
+  name=$(basename "$file" .cpp)
+  [[ -n "$filter" && "$name" != *"$filter"* ]] && continue
+  names+=("$name")
+done
+[ ${#names[@]} -gt 0 ] || { echo "no benchmark matches '$filter'"; exit 1; }
+cmake --build "$build" -j "$jobs" --target "${names[@]}" || exit 1
+
+logs="$build/bench-logs"
+mkdir -p "$logs"
+over=()
+failed=()
+for name in "${names[@]}"; do
+  log="$logs/$name.log"
+  echo "=== $name"
+  if ! "$build/bin/$name" >"$log" 2>&1; then
+    failed+=("$name")
+    tail -n 5 "$log"
+    continue
+  fi
+  # The ratio table comes last, under its "subject reference ratio" header;
+  # a benchmark without one prints its skip message or nothing.
+  if grep -q '^subject  *reference  *ratio' "$log"; then
+    sed -n '/^subject  *reference  *ratio/,$p' "$log"
+  else
+    grep -i 'skip' "$log" | head -n 3
+  fi
+  while IFS= read -r line; do over+=("$name: $line"); done < <(grep -E '  over$' "$log")
+done
+
+echo
+if [ ${#failed[@]} -eq 0 ] && [ ${#over[@]} -eq 0 ]; then
+  echo "every benchmark within its bound (${#names[@]} run)"
+  exit 0
+fi
+for name in "${failed[@]}"; do echo "FAILED $name (see $logs/$name.log)"; done
+for line in "${over[@]}"; do echo "OVER $line"; done
+exit 1

@@ -1,0 +1,71 @@
+// Timestamps stand for the instants mktime gives their local parts, in zones with and
+// without daylight saving, through the changes of offset (the hour that
+// does not exist, the hour that comes twice) and at the edges of months.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "TQTimestamp.h"
+
+namespace {
+
+struct tm viaMktime(int year, int month, int day, int hours, int minutes, int seconds) {
+    struct tm parts;
+    std::memset(&parts, 0, sizeof parts);
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hours;
+    parts.tm_min = minutes;
+    parts.tm_sec = seconds;
+    parts.tm_isdst = -1;
+    const time_t time = mktime(&parts);
+    struct tm local;
+    localtime_r(&time, &local);
+    return local;
+}
+
+// The local parts of the instant a timestamp stands for, beside mktime's.
+void expectSame(int year, int month, int day, int hours, int minutes, int seconds, const char* zone) {
+    const struct tm expected = viaMktime(year, month, day, hours, minutes, seconds);
+    const TQTimestamp made(year, month, day, hours, minutes, seconds, 0);
+    EXPECT_EQ(made.getYear(), expected.tm_year + 1900) << zone << " " << year << "-" << month << "-" << day;
+    EXPECT_EQ(made.getMonth(), expected.tm_mon + 1) << zone << " " << year << "-" << month << "-" << day;
+    EXPECT_EQ(made.getDay(), expected.tm_mday) << zone << " " << year << "-" << month << "-" << day;
+    EXPECT_EQ(made.getHours(), expected.tm_hour) << zone << " " << year << "-" << month << "-" << day << " " << hours;
+    EXPECT_EQ(made.getMinutes(), expected.tm_min) << zone << " " << year << "-" << month << "-" << day << " " << hours;
+    EXPECT_EQ(made.getSeconds(), expected.tm_sec) << zone;
+}
+
+TEST(PCalendar, LocalTimesConvertAsMktimeDoesInEveryZone) {
+    const char* zones[] = {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "Europe/Berlin", "Australia/Lord_Howe",
+                           "America/Sao_Paulo", "Asia/Kolkata"};
+    for (const char* zone : zones) {
+        setenv("TZ", zone, 1);
+        tzset();
+        for (int year : {1972, 1999, 2000, 2023, 2024, 2036})  // the calendar's range
+            for (int month = 1; month <= 12; ++month)
+                for (int day : {1, 2, 14, 28, 29, 30, 31})
+                    for (int hours : {0, 1, 2, 3, 12, 23})
+                        for (int minutes : {0, 30, 59}) expectSame(year, month, day, hours, minutes, 7, zone);
+    }
+    unsetenv("TZ");
+    tzset();
+}
+
+// Parts out of their ranges are carried over as mktime carries them.
+TEST(PCalendar, PartsOutOfRangeCarryAsMktimeDoes) {
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    expectSame(2023, 2, 29, 0, 0, 0, "Europe/Berlin");
+    expectSame(2024, 13, 1, 0, 0, 0, "Europe/Berlin");
+    expectSame(2024, 3, 31, 24, 0, 0, "Europe/Berlin");
+    expectSame(2024, 3, 31, 2, 30, 0, "Europe/Berlin");
+    expectSame(2024, 10, 27, 2, 30, 0, "Europe/Berlin");
+    unsetenv("TZ");
+    tzset();
+}
+
+}  // namespace
