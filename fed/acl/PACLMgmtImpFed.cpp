@@ -48,12 +48,28 @@ void deletePrivileges(tqCollection* list) {
 
 }  // namespace
 
+// The catalogue connection and the connect handle belong to the session: a
+// disconnect frees them and a new connect makes others, so they are taken
+// from the datastore at each use (TQDatastoreError 310 when not connected).
+tqDatastore* PACLMgmtImpFed::_catalogDatastore() const {
+    TQHandle* connection = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->connection() : nullptr;
+    auto* catalogue = connection != nullptr ? static_cast<tqDatastore*>(connection->handle()) : nullptr;
+    if (catalogue == nullptr) vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpFed::_catalogDatastore", FILE_NAME, __LINE__, "");
+    return catalogue;
+}
+
+TQHandle* PACLMgmtImpFed::_dsfedHandle() const {
+    TQHandle* fed = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->handle("DSFED") : nullptr;
+    if (fed == nullptr || fed->handle() == nullptr)
+        vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpFed::_dsfedHandle", FILE_NAME, __LINE__, "");
+    return fed;
+}
+
+PConnectHandleFed* PACLMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_dsfedHandle()->handle()); }
+
 PACLMgmtImpFed::PACLMgmtImpFed(tqDatastore* datastore) : _datastore(datastore) {
     if (datastore == nullptr || datastore->isConnected() == 0)
         vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpFed::PACLMgmtImpFed", FILE_NAME, __LINE__, "");
-    _catalogDatastore = static_cast<tqDatastore*>(datastore->connection()->handle());
-    _dsfedHandle = datastore->handle("DSFED");
-    _connectHandle = static_cast<PConnectHandleFed*>(_dsfedHandle->handle());
     _logger = TQLogAccessor::getInstance("PACLMgmtImpFed");
 }
 
@@ -94,14 +110,14 @@ std::vector<PrivilegeRow> PACLMgmtImpFed::_readDefinitions(const char* function,
                                                            const TQString& wanted, bool strip) {
     const bool readsRows = (action >= 6 && action <= 10) || action == 1 || action == 2;
     std::vector<PrivilegeRow> rows;
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, function);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, function);
     call.run([&] {
         call.open(0);
         // SQL_C_LONG buffers are 32 bits wide.
         int32_t domain = static_cast<int32_t>(domainCode);
         int32_t wantedCode = static_cast<int32_t>(code);
         char language[4] = {};
-        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         int number = 10;
         if (count == 12) call.bind(number++, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &domain, nullptr);
         call.bind(number++, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &wantedCode, nullptr);
@@ -304,13 +320,13 @@ TQAny PACLMgmtImpFed::listOrRetrievePrivilegeSets(const char* name, short action
     };
     const bool readsRows = action == 1 || action == 2 || action == 6 || action == 7 || action == 9 || action == 10;
     std::vector<SetRow> rows;
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     call.run([&] {
         call.open(0);
         int32_t domain = static_cast<int32_t>(domainCode);
         int32_t wantedCode = static_cast<int32_t>(code);
         char language[4] = {};
-        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         call.bind(10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &domain, nullptr);
         call.bind(11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &wantedCode, nullptr);
         call.bind(12, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
@@ -434,7 +450,7 @@ tqCollection* PACLMgmtImpFed::_listPrivIn(const char* procedure, long code, bool
     const bool tracing = _logger != nullptr && _logger->isEnabled_trace();
     if (tracing) _logger->trace(ofSet ? "+ listPrivInSet()" : "+ listPrivInGroup()");
     std::vector<long> codes;
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, function);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, function);
     call.run([&] {
         call.open(0);
         int32_t owner = static_cast<int32_t>(code);

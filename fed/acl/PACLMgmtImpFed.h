@@ -211,6 +211,10 @@ public:
     static int isSameACLData(TQACLData* a, TQACLData* b);
 
 private:
+    // What the session owns, taken from the datastore at each use.
+    tqDatastore* _catalogDatastore() const;
+    TQHandle* _dsfedHandle() const;
+    PConnectHandleFed* _connectHandle() const;
     PACLMgmtImpFed(const PACLMgmtImpFed&) = delete;
     PACLMgmtImpFed& operator=(const PACLMgmtImpFed&) = delete;
 
@@ -239,9 +243,6 @@ private:
     void _placeRuleSet(const TQString& name, short userKind, TQPrivilegeSetFed* set);
 
     tqDatastore* _datastore = nullptr;
-    tqDatastore* _catalogDatastore = nullptr;
-    PConnectHandleFed* _connectHandle = nullptr;
-    TQHandle* _dsfedHandle = nullptr;
     TQString _lastSQLState;
     int32_t _lastSQLCode = 0;
     tqLog* _logger = nullptr;

@@ -176,13 +176,13 @@ TQAny PACLMgmtImpFed::listOrRetrieveACLs(const char* name, short request, long a
     const bool readsRows = request >= 2 && request <= 11 && request != 6;
     const bool longLayout = domainCode != 0 && aclCode >= 0;
     std::vector<ReadRow> rows;
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     call.run([&] {
         call.open(0);
         int32_t domain = static_cast<int32_t>(domainCode);   // SQL_C_LONG is 32 bits wide
         int32_t code = static_cast<int32_t>(aclCode);
         char language[4] = {};
-        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         call.bind(10, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &domain, nullptr);
         call.bind(11, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &code, nullptr);
         call.bind(12, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
@@ -288,7 +288,7 @@ TQAny PACLMgmtImpFed::listOrRetrieveACLs(const char* name, short request, long a
                 PKeyLongCollection::Cursor cursor(domains);
                 for (cursor.setToFirst(); cursor.isValid() != 0; cursor.setToNext())
                     delete static_cast<TQAdminDomainDefFed*>(cursor.element());
-                _catalogDatastore->rollback();
+                _catalogDatastore()->rollback();
                 TQExceptionBase::setThrown(1);
                 e.addLocation(vloLocation(FILE_NAME, FUNCTION, __LINE__));
                 throw;
@@ -345,7 +345,7 @@ PKeyLongCollection* PACLMgmtImpFed::listCompiledACL(const char* userName) {
     // A cut name would list another user's privileges.
     if (user.length() > 32) throwUsageError(590, FUNCTION, FILE_NAME, __LINE__, "");
     std::vector<std::pair<long, long>> rows;
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     call.run([&] {
         call.open(1);
         call.parameters().store(136, -1L);
@@ -375,7 +375,7 @@ PKeyLongCollection* PACLMgmtImpFed::listCompiledACL(const char* userName) {
         }
         call.release();
     });
-    _catalogDatastore->commit();
+    _catalogDatastore()->commit();
     if (rows.empty()) return nullptr;
     // Rows of one ACL that do not come together still make one entry.
     auto table = std::make_unique<PKeyLongCollection>(0, 1);
@@ -401,13 +401,13 @@ TQAny PACLMgmtImpFed::listUserACLs(short option, TQString userName, short mode) 
     if (userName.length() > 32) throwUsageError(590, FUNCTION, FILE_NAME, __LINE__, "");
     const bool readsRows = mode == 2 || mode == 11;
     std::vector<ReadRow> rows;
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     call.run([&] {
         call.open(0);
         int32_t zero = 0;
         int16_t optionValue = option;
         char language[4] = {};
-        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         char user[33] = {};
         std::strncpy(user, userName, 32);
         call.bind(10, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &zero, nullptr);

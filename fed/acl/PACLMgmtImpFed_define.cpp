@@ -134,12 +134,12 @@ long PACLMgmtImpFed::defineACL(TQAccessControlListFed* acl, short action) {
     refuseLonger(description, 254, "ACL description", FUNCTION);
     const long code = _definitionCode(13, acl->getID(), name, action, 2589, 2574, FUNCTION);
     int32_t result = static_cast<int32_t>(code);   // SQL_C_LONG is 32 bits wide
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     call.run([&] {
         call.open(0);
         int16_t sent = acl->getACLType() == 1 ? static_cast<int16_t>(action + 10) : action;
         char language[4] = {};
-        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         char nameBuffer[33] = {}, descriptionBuffer[255] = {};
         std::strncpy(nameBuffer, name, 32);
         std::strncpy(descriptionBuffer, description, 254);
@@ -169,12 +169,12 @@ long PACLMgmtImpFed::definePrivilege(TQPrivilegeFed* privilege, short action) {
     refuseLonger(description, 254, "privilege description", FUNCTION);
     const long code = _definitionCode(10, privilege->getID(), name, action, 2586, 2576, FUNCTION);
     int32_t result = static_cast<int32_t>(code);
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     call.run([&] {
         call.open(0);
         int16_t sent = action;
         char language[4] = {};
-        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         char nameBuffer[33] = {}, descriptionBuffer[255] = {};
         std::strncpy(nameBuffer, name, 32);
         std::strncpy(descriptionBuffer, description, 254);
@@ -204,14 +204,14 @@ long PACLMgmtImpFed::definePrivilege(TQPrivilegeFed* privilege, short action) {
 void PACLMgmtImpFed::_sendMembers(const char* procedure, short action, const std::vector<long>& members,
                                   const TQString& name, const TQString& description, int32_t& result,
                                   const char* function, const std::function<void(long, const TQString&)>& check) {
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, function);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, function);
     call.run([&] {
         call.open(1);
         for (long member : members) call.parameters().store(85, member);
         int16_t sent = action;
         int16_t count = static_cast<int16_t>(members.size());
         char language[4] = {};
-        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         char nameBuffer[33] = {}, descriptionBuffer[255] = {};
         std::strncpy(nameBuffer, name, 32);
         std::strncpy(descriptionBuffer, description, 254);
@@ -293,7 +293,7 @@ TQString* PACLMgmtImpFed::defineUserACL(TQAccessControlListFed* acl, short actio
     std::sort(sorted.begin(), sorted.end());
 
     std::vector<TQString> names;
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     call.run([&] {
         call.open(1);
         int16_t sent = action;
@@ -302,7 +302,7 @@ TQString* PACLMgmtImpFed::defineUserACL(TQAccessControlListFed* acl, short actio
         int32_t code = static_cast<int32_t>(acl->getID());
         int16_t ruleCount = static_cast<int16_t>(rules.size());
         char language[4] = {};
-        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         char nameBuffer[33] = {}, descriptionBuffer[255] = {};
         std::strncpy(nameBuffer, name, 32);
         std::strncpy(descriptionBuffer, description, 254);
@@ -342,7 +342,7 @@ TQString* PACLMgmtImpFed::defineUserACL(TQAccessControlListFed* acl, short actio
     if (names.empty()) return nullptr;
     auto* out = new TQString[names.size()];
     for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
-    _catalogDatastore->commit();
+    _catalogDatastore()->commit();
     return out;
 }
 
@@ -416,7 +416,7 @@ void PACLMgmtImpFed::_defineDomainItems(bool ofACLs, const char* domainName, con
         }
         freeNLSKeywords(keywords);
     }
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, function);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, function);
     call.run([&] {
         call.open(1);
         for (long item : items) call.parameters().store(ofACLs ? 136 : 156, item);

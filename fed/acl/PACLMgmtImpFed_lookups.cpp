@@ -64,7 +64,7 @@ long PACLMgmtImpFed::getCodeByName(short kind, const char* name) {
             return static_cast<long>(listOrRetrievePrivilegeGroups(name, 9, -1));
         case 13: {
             auto* admin = static_cast<TQDatastoreAdminFed*>(_datastore->datastoreDef()->datastoreAdmin());
-            const TQString language = _connectHandle->getLanguageCode();
+            const TQString language = _connectHandle()->getLanguageCode();
             std::unique_ptr<TQNLSKeywordDefKYT> keyword(
                 admin->retrieveNLSKeyword(language, 13, name != nullptr ? name : ""));
             return keyword->getCode();

@@ -81,19 +81,19 @@ PUserMgmtImpFed* PACLMgmtImpFed::_users() {
 // ------------------------------------------------------------ adds and deletes
 
 long PACLMgmtImpFed::addPrivilege(TQPrivilegeFed* privilege) {
-    return unitOfWork(_catalogDatastore, "PACLMgmtImpFed::addPrivilege", [&] { return definePrivilege(privilege, 1); });
+    return unitOfWork(_catalogDatastore(), "PACLMgmtImpFed::addPrivilege", [&] { return definePrivilege(privilege, 1); });
 }
 
 long PACLMgmtImpFed::addPrivilegeGroup(TQPrivilegeGroupFed* group) {
-    return unitOfWork(_catalogDatastore, "PACLMgmtImpFed::addPrivilegeGroup",
+    return unitOfWork(_catalogDatastore(), "PACLMgmtImpFed::addPrivilegeGroup",
                       [&] { return definePrivilegeGroup(group, 1); });
 }
 
 long PACLMgmtImpFed::addPrivilegeSet(TQPrivilegeSetFed* set) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::addPrivilegeSet";
-    return unitOfWork(_catalogDatastore, FUNCTION, [&] {
+    return unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         long code = definePrivilegeSet(set, 1);
-        if (_connectHandle->adminDomainEnabled() != 0) {
+        if (_connectHandle()->adminDomainEnabled() != 0) {
             tqCollection* domains = set->getAdminDomains();
             if (domains == nullptr || domains->cardinality() == 0) {
                 if (_logger != nullptr)
@@ -122,17 +122,17 @@ long PACLMgmtImpFed::addPrivilegeSet(TQPrivilegeSetFed* set) {
 }
 
 void PACLMgmtImpFed::delACL(TQAccessControlListFed* acl) {
-    unitOfWork(_catalogDatastore, "PACLMgmtImpFed::delACL", [&] { defineACL(acl, 3); });
+    unitOfWork(_catalogDatastore(), "PACLMgmtImpFed::delACL", [&] { defineACL(acl, 3); });
 }
 
 void PACLMgmtImpFed::delPrivilege(TQPrivilegeFed* privilege) {
-    unitOfWork(_catalogDatastore, "PACLMgmtImpFed::delPrivilege", [&] { definePrivilege(privilege, 3); });
+    unitOfWork(_catalogDatastore(), "PACLMgmtImpFed::delPrivilege", [&] { definePrivilege(privilege, 3); });
 }
 
 // A delete without privileges deletes the whole group (set). It is sent
 // from a copy: the caller's object keeps its privileges whatever happens.
 void PACLMgmtImpFed::delPrivilegeGroup(TQPrivilegeGroupFed* group) {
-    unitOfWork(_catalogDatastore, "PACLMgmtImpFed::delPrivilegeGroup", [&] {
+    unitOfWork(_catalogDatastore(), "PACLMgmtImpFed::delPrivilegeGroup", [&] {
         TQPrivilegeGroupFed whole(*group);
         TQSequentialCollection none;
         whole.setPrivileges(&none);
@@ -141,7 +141,7 @@ void PACLMgmtImpFed::delPrivilegeGroup(TQPrivilegeGroupFed* group) {
 }
 
 void PACLMgmtImpFed::delPrivilegeSet(TQPrivilegeSetFed* set) {
-    unitOfWork(_catalogDatastore, "PACLMgmtImpFed::delPrivilegeSet", [&] {
+    unitOfWork(_catalogDatastore(), "PACLMgmtImpFed::delPrivilegeSet", [&] {
         TQPrivilegeSetFed whole(*set);
         TQSequentialCollection none;
         whole.setPrivileges(&none);
@@ -150,22 +150,22 @@ void PACLMgmtImpFed::delPrivilegeSet(TQPrivilegeSetFed* set) {
 }
 
 void PACLMgmtImpFed::addDomainACL(const char* domainName, const char** aclNames, long count) {
-    unitOfWork(_catalogDatastore, "PACLMgmtImpFed::addDomainACL",
+    unitOfWork(_catalogDatastore(), "PACLMgmtImpFed::addDomainACL",
                [&] { defineDomainACL(domainName, aclNames, -1, nullptr, count, 1); });
 }
 
 void PACLMgmtImpFed::addDomainPrivilegeSet(const char* domainName, const char** setNames, long count) {
-    unitOfWork(_catalogDatastore, "PACLMgmtImpFed::addDomainPrivilegeSet",
+    unitOfWork(_catalogDatastore(), "PACLMgmtImpFed::addDomainPrivilegeSet",
                [&] { defineDomainPrivilegeSet(domainName, setNames, -1, nullptr, count, 1); });
 }
 
 void PACLMgmtImpFed::removeDomainACL(const char* domainName, const char** aclNames, long count) {
-    unitOfWork(_catalogDatastore, "PACLMgmtImpFed::removeDomainACL",
+    unitOfWork(_catalogDatastore(), "PACLMgmtImpFed::removeDomainACL",
                [&] { defineDomainACL(domainName, aclNames, -1, nullptr, count, 3); });
 }
 
 void PACLMgmtImpFed::removeDomainPrivilegeSet(const char* domainName, const char** setNames, long count) {
-    unitOfWork(_catalogDatastore, "PACLMgmtImpFed::removeDomainPrivilegeSet",
+    unitOfWork(_catalogDatastore(), "PACLMgmtImpFed::removeDomainPrivilegeSet",
                [&] { defineDomainPrivilegeSet(domainName, setNames, -1, nullptr, count, 3); });
 }
 
@@ -204,9 +204,9 @@ void PACLMgmtImpFed::_placeRuleSet(const TQString& name, short userKind, TQPrivi
 
 long PACLMgmtImpFed::addACL(TQAccessControlListFed* acl) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::addACL";
-    return unitOfWork(_catalogDatastore, FUNCTION, [&] {
+    return unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         tqCollection* rules = acl->getACLData();
-        const bool domainsOn = _connectHandle->adminDomainEnabled() != 0;
+        const bool domainsOn = _connectHandle()->adminDomainEnabled() != 0;
         if (!domainsOn && rules != nullptr) {
             std::unique_ptr<tqIterator> it(rules->createIterator());
             while (it->more() != 0) {
@@ -266,7 +266,7 @@ void PACLMgmtImpFed::setACL(long aclCode, TQACLData* rule, short action) {
     auto* set = static_cast<TQPrivilegeSetFed*>(rule->getPrivilegeSet());
     // A rule grants a privilege set: one without it has nothing to send.
     if (set == nullptr) throwUsageError(303, "PACLMgmtImpFed::setACL", FILE_NAME, __LINE__, " privilege set");
-    if (_connectHandle->adminDomainEnabled() == 0 && (action == 1 || action == 11)) {
+    if (_connectHandle()->adminDomainEnabled() == 0 && (action == 1 || action == 11)) {
         if (set->getID() == -1) {
             std::unique_ptr<tqPrivilegeSet> read(retrievePrivilegeSet(set->getName()));
             if (read != nullptr) set->setID(static_cast<TQPrivilegeSetFed*>(read.get())->getID());
@@ -288,7 +288,7 @@ void PACLMgmtImpFed::_setACL(long aclCode, const char* name, short userKind, lon
     // A cut name would write another user's or group's rule.
     if (user.length() > 32)
         throwUsageError(userKind == 1 ? 591 : userKind == 0 ? 590 : 303, FUNCTION, FILE_NAME, __LINE__, "");
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     call.run([&] {
         call.open(0);
         int16_t sent = action;
@@ -315,7 +315,7 @@ void PACLMgmtImpFed::_setACL(long aclCode, const char* name, short userKind, lon
         }
         call.release();
     });
-    if (commit) _catalogDatastore->commit();
+    if (commit) _catalogDatastore()->commit();
     trace(_logger, "- setACL()");
 }
 

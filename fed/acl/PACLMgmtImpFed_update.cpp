@@ -154,7 +154,7 @@ void PACLMgmtImpFed::_privilegeDifference(Holder* object, long code, Define defi
 
 void PACLMgmtImpFed::updatePrivilege(TQPrivilegeFed* privilege) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::updatePrivilege";
-    unitOfWork(_catalogDatastore, FUNCTION, [&] {
+    unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         if (privilege->getID() == -1) {
             const TQString name = privilege->getName();
             const long code = getCodeByName(10, name);
@@ -169,7 +169,7 @@ void PACLMgmtImpFed::updatePrivilege(TQPrivilegeFed* privilege) {
 
 long PACLMgmtImpFed::updatePrivilegeGroup(TQPrivilegeGroupFed* group) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::updatePrivilegeGroup";
-    return unitOfWork(_catalogDatastore, FUNCTION, [&] {
+    return unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         long code = group->getID();
         if (code == -1) {
             const TQString name = group->getName();
@@ -193,7 +193,7 @@ long PACLMgmtImpFed::updatePrivilegeGroup(TQPrivilegeGroupFed* group) {
 
 long PACLMgmtImpFed::updatePrivilegeSet(TQPrivilegeSetFed* set) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::updatePrivilegeSet";
-    return unitOfWork(_catalogDatastore, FUNCTION, [&] {
+    return unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         long code = set->getID();
         if (code == -1) {
             const TQString name = set->getName();
@@ -210,7 +210,7 @@ long PACLMgmtImpFed::updatePrivilegeSet(TQPrivilegeSetFed* set) {
             return code;
         }
         _privilegeDifference(set, code, define, [&](long c) { return listPrivInSet(c); });
-        if (_connectHandle->adminDomainEnabled() != 0) {
+        if (_connectHandle()->adminDomainEnabled() != 0) {
             std::unique_ptr<tqPrivilegeSet> stored(retrievePrivilegeSet(code));
             tqCollection* storedDomains =
                 stored != nullptr ? static_cast<TQPrivilegeSetFed*>(stored.get())->getAdminDomains() : nullptr;
@@ -257,9 +257,9 @@ void PACLMgmtImpFed::_domainDifference(bool ofACL, long code, tqCollection* stor
 
 long PACLMgmtImpFed::updateACL(TQAccessControlListFed* acl) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::updateACL";
-    return unitOfWork(_catalogDatastore, FUNCTION, [&] {
+    return unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         tqCollection* rules = acl->getACLData();
-        const bool domainsOn = _connectHandle->adminDomainEnabled() != 0;
+        const bool domainsOn = _connectHandle()->adminDomainEnabled() != 0;
         if (!domainsOn && rules != nullptr) {
             std::unique_ptr<tqIterator> it(rules->createIterator());
             while (it->more() != 0) {

@@ -130,12 +130,23 @@ TQACLMgmtFed::TQACLMgmtFed() { _initCaches(); }
 
 TQACLMgmtFed::TQACLMgmtFed(tqDatastore* datastore, int accessLevel) : _accessLevel(accessLevel) {
     _initCaches();
-    TQACLMgmtFed::setDatastore(datastore);
+    _bindOrRelease(datastore);
 }
 
 TQACLMgmtFed::TQACLMgmtFed(tqDatastore* datastore) {
     _initCaches();
-    TQACLMgmtFed::setDatastore(datastore);
+    _bindOrRelease(datastore);
+}
+
+// A refused datastore ends the construction: no destructor runs, so what
+// the caches took goes here.
+void TQACLMgmtFed::_bindOrRelease(tqDatastore* datastore) {
+    try {
+        TQACLMgmtFed::setDatastore(datastore);
+    } catch (...) {
+        _release();
+        throw;
+    }
 }
 
 void TQACLMgmtFed::_initCaches() {
@@ -146,7 +157,9 @@ void TQACLMgmtFed::_initCaches() {
     _aclCodeIndex = new PKeyStringCollection(0, 1);
 }
 
-TQACLMgmtFed::~TQACLMgmtFed() {
+TQACLMgmtFed::~TQACLMgmtFed() { _release(); }
+
+void TQACLMgmtFed::_release() {
     _aclCodeIndex->removeAll();
     delete _aclCodeIndex;
     delete _impl;
@@ -193,6 +206,8 @@ PACLMgmtImpFed* TQACLMgmtFed::_imp() {
 }
 
 int TQACLMgmtFed::_isCached() {
+    // A facade never bound has no datastore to read the switch from.
+    if (getDatastore() == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQACLMgmtFed::isCached", FILE_NAME, __LINE__, "");
     TQAny option;
     getDatastore()->getOption(71, option);
     const long value = static_cast<long>(option);
@@ -206,7 +221,12 @@ void TQACLMgmtFed::setCacheEnabled(int) { throwUsageError(482, "TQACLMgmtFed::se
 
 // Changes of access control are the administrators'.
 void TQACLMgmtFed::_adminOnly(const char* function) {
-    auto* admin = static_cast<TQDatastoreAdminFed*>(getDatastore()->datastoreDef()->datastoreAdmin());
+    // Without a session there are no privileges to ask: not connected, as
+    // the catalogue calls would say.
+    tqDatastore* ds = getDatastore();
+    if (ds == nullptr || ds->isConnected() == 0)
+        vloRaiseCore<TQDatastoreError>(310, function, FILE_NAME, __LINE__, "");
+    auto* admin = static_cast<TQDatastoreAdminFed*>(ds->datastoreDef()->datastoreAdmin());
     try {
         admin->adminOnly();
     } catch (TQException& e) {

@@ -166,6 +166,8 @@ private:
     TQACLMgmtFed& operator=(const TQACLMgmtFed&) = delete;
 
     void _initCaches();
+    void _bindOrRelease(tqDatastore* datastore);
+    void _release();
     int _isCached();
     PACLMgmtImpFed* _imp();
     void _adminOnly(const char* function);

@@ -513,7 +513,7 @@ int* TQACLMgmtFed::isAuthorized(char** aclNames, long count, char* privilegeName
             delete all;
         }
     }
-    const TQString user = getDatastore()->userName();
+    const TQString user = getDatastore()->userName();   // _isCached has refused a missing datastore
     if (cached == 0 || _compiledACLCached == 0 || _compiledFor != user) {
         PKeyLongCollection* loaded = _imp()->listCompiledACL(user);
         _dropCompiled();

@@ -50,6 +50,9 @@ void TQPrivilegeGroupFed::_freePrivileges() {
 
 tqCollection* TQPrivilegeGroupFed::listPrivileges() {
     static constexpr const char* FUNCTION = "TQPrivilegeGroupFed::listPrivileges";
+    // Without a datastore there is no switch to read, as the other server
+    // operations of the class say.
+    if (getDatastore() == nullptr) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
     TQAny option;
     getDatastore()->getOption(71, option);
     const long caching = static_cast<long>(option);

@@ -98,6 +98,9 @@ TQACLMgmtFed* TQPrivilegeSetFed::_facade(const char* function) {
 
 tqCollection* TQPrivilegeSetFed::listPrivileges() {
     static constexpr const char* FUNCTION = "TQPrivilegeSetFed::listPrivileges";
+    // Without a datastore there is no switch to read, as the other server
+    // operations of the class say.
+    if (getDatastore() == nullptr) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
     TQAny option;
     getDatastore()->getOption(71, option);
     const long caching = static_cast<long>(option);

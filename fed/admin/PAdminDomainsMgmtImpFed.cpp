@@ -50,22 +50,36 @@ void copyText(char* buffer, size_t size, const TQString& text) {
 
 }  // namespace
 
+// The catalogue connection and the connect handle belong to the session: a
+// disconnect frees them and a new connect makes others, so they are taken
+// from the datastore at each use (TQDatastoreError 310 when not connected).
+tqDatastore* PAdminDomainsMgmtImpFed::_catalogue() const {
+    TQHandle* connection = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->connection() : nullptr;
+    auto* catalogue = connection != nullptr ? static_cast<tqDatastore*>(connection->handle()) : nullptr;
+    if (catalogue == nullptr) vloRaiseCore<TQDatastoreError>(310, "PAdminDomainsMgmtImpFed::_catalogue", __FILE__, __LINE__, "");
+    return catalogue;
+}
+
+TQHandle* PAdminDomainsMgmtImpFed::_fedHandle() const {
+    TQHandle* fed = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->handle("DSFED") : nullptr;
+    if (fed == nullptr || fed->handle() == nullptr)
+        vloRaiseCore<TQDatastoreError>(310, "PAdminDomainsMgmtImpFed::_fedHandle", __FILE__, __LINE__, "");
+    return fed;
+}
+
+PConnectHandleFed* PAdminDomainsMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_fedHandle()->handle()); }
+
 PAdminDomainsMgmtImpFed::PAdminDomainsMgmtImpFed(tqDatastore* datastore) : _datastore(datastore) {
     static const char* const FUNCTION = "PAdminDomainsMgmtImpFed::PAdminDomainsMgmtImpFed";
     if (datastore == nullptr) throwUsageError(458, FUNCTION, __FILE__, __LINE__, "");
     if (datastore->isConnected() == 0) throwUsageError(310, FUNCTION, __FILE__, __LINE__, "");
-    TQHandle* connection = datastore->connection();
-    _catalogue = connection != nullptr ? static_cast<tqDatastore*>(connection->handle()) : nullptr;
-    _fedHandle = datastore->handle("DSFED");
-    _connectHandle = _fedHandle != nullptr ? static_cast<PConnectHandleFed*>(_fedHandle->handle()) : nullptr;
-    if (_catalogue == nullptr || _connectHandle == nullptr) throwUsageError(310, FUNCTION, __FILE__, __LINE__, "");
     _connected = 1;
     _log = TQLogAccessor::getInstance("PAdminDomainsMgmtImpFed");
 }
 
 void PAdminDomainsMgmtImpFed::raiseDiagnostic(void* hstmt, const char* label, const char* extra,
                                               const char* function) {
-    const PCliDiagnostic d = PCliDiagnostic::read(_connectHandle->getHENV(), _connectHandle->getHDBC(), hstmt);
+    const PCliDiagnostic d = PCliDiagnostic::read(_connectHandle()->getHENV(), _connectHandle()->getHDBC(), hstmt);
     TQString text;
     if (d.status != SQL_SUCCESS) {
         text = PClsEnv::gantryMsg(394);
@@ -89,7 +103,7 @@ void PAdminDomainsMgmtImpFed::raiseDiagnostic(void* hstmt, const char* label, co
 void* PAdminDomainsMgmtImpFed::allocate(const char* function) {
     if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
     SQLHSTMT hstmt = nullptr;
-    const SQLRETURN rc = PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle->getHDBC(), &hstmt);
+    const SQLRETURN rc = PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle()->getHDBC(), &hstmt);
     if (rc == SQL_SUCCESS) return hstmt;
     if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) raiseDiagnostic(hstmt, "SQLAllocHandle", "", function);
     checkBind(rc, function);
@@ -125,11 +139,11 @@ TQAny& PAdminDomainsMgmtImpFed::listOrRetrieveAdminDomains(TQAny& result, const 
     } statement{this, hstmt};
     int32_t domainId = static_cast<int32_t>(action == 7 ? id : -1);
     char language[4] = {};
-    if (_connectHandle->getLanguageCode() != nullptr) std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+    if (_connectHandle()->getLanguageCode() != nullptr) std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
     long returnCode = 0;
     TQString state;
     {
-        PSpParmFed parm(hstmt, _connectHandle, 0, "");
+        PSpParmFed parm(hstmt, _connectHandle(), 0, "");
         checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0,
                                                &domainId, nullptr),
                   FUNCTION);
@@ -244,7 +258,7 @@ void PAdminDomainsMgmtImpFed::defineAdminDomain(tqAdminDomainDef* def, const cha
     void* hstmt = allocate(FUNCTION);
     short defineAction = action;
     char language[4] = {};
-    if (_connectHandle->getLanguageCode() != nullptr) std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+    if (_connectHandle()->getLanguageCode() != nullptr) std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
     int32_t domainId = static_cast<int32_t>(id);
     char nameBuffer[NAME_SIZE + 1];
     char descriptionBuffer[DESCRIPTION_SIZE + 1];
@@ -254,7 +268,7 @@ void PAdminDomainsMgmtImpFed::defineAdminDomain(tqAdminDomainDef* def, const cha
     TQString state;
     bool executed = false;
     try {
-        PSpParmFed parm(hstmt, _connectHandle, 0, "");
+        PSpParmFed parm(hstmt, _connectHandle(), 0, "");
         checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0,
                                                &defineAction, nullptr),
                   FUNCTION);
@@ -286,14 +300,14 @@ void PAdminDomainsMgmtImpFed::defineAdminDomain(tqAdminDomainDef* def, const cha
         // A statement that failed before execution is freed as well.
         try {
             freeHandle(hstmt);
-            if (executed) _catalogue->rollback();
+            if (executed) _catalogue()->rollback();
         } catch (const TQException&) {
             // The call's own failure is the one reported.
         }
         throw;
     }
     freeHandle(hstmt);
-    _catalogue->commit();
+    _catalogue()->commit();
     if (_log != nullptr) _log->trace("- defineAdminDomain()");
 }
 

@@ -49,16 +49,17 @@ public:
     void defineAdminDomain(tqAdminDomainDef* def, const char* name, short action);
 
 private:
+    // What the session owns, taken from the datastore at each use.
+    tqDatastore* _catalogue() const;
+    TQHandle* _fedHandle() const;
+    PConnectHandleFed* _connectHandle() const;
     PAdminDomainsMgmtImpFed(const PAdminDomainsMgmtImpFed&) = delete;
     PAdminDomainsMgmtImpFed& operator=(const PAdminDomainsMgmtImpFed&) = delete;
     void* allocate(const char* function);
     void freeHandle(void* hstmt);
     [[noreturn]] void raiseDiagnostic(void* hstmt, const char* label, const char* extra, const char* function);
 
-    tqDatastore* _catalogue = nullptr;
     tqDatastore* _datastore = nullptr;
-    PConnectHandleFed* _connectHandle = nullptr;
-    TQHandle* _fedHandle = nullptr;
     int _connected = 0;
     TQString _sqlState;
     long _sqlCode = 0;

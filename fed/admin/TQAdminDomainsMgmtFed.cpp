@@ -48,8 +48,11 @@ void TQAdminDomainsMgmtFed::setDatastore(tqDatastore* datastore) {
 }
 
 void TQAdminDomainsMgmtFed::_adminOnly(const char* function) {
+    tqDatastore* ds = getDatastore();
+    if (ds == nullptr || ds->isConnected() == 0)
+        vloRaiseCore<TQDatastoreError>(310, function, FILE_NAME, __LINE__, "");
     try {
-        static_cast<TQDatastoreAdminFed*>(getDatastore()->datastoreDef()->datastoreAdmin())->adminOnly();
+        static_cast<TQDatastoreAdminFed*>(ds->datastoreDef()->datastoreAdmin())->adminOnly();
     } catch (TQException& e) {
         TQExceptionBase::setThrown(1);
         e.addLocation(vloLocation(FILE_NAME, function, __LINE__));

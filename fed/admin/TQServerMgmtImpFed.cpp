@@ -33,8 +33,15 @@ TQServerMgmtImpFed::TQServerMgmtImpFed(tqDatastore* datastore) : _datastore(data
 
 TQServerMgmtImpFed::~TQServerMgmtImpFed() = default;
 
+// Made without a datastore there is no administration to ask: as the
+// datastore form says, no datastore.
+TQDatastoreAdminFed* TQServerMgmtImpFed::_adminFor(const char* function) {
+    if (_admin == nullptr) throwUsageError(458, function, __FILE__, __LINE__, "");
+    return _admin;
+}
+
 TQString* TQServerMgmtImpFed::list(long& count) {
-    TQString* out = _admin->listServerNames(count);
+    TQString* out = _adminFor("TQServerMgmtImpFed::list")->listServerNames(count);
     return out != nullptr ? out : new TQString[0];
 }
 
@@ -51,21 +58,27 @@ tqCollection* TQServerMgmtImpFed::listServers() {
     for (auto& server : read) collection->addElement(TQAny(static_cast<void*>(server.release())));
     return collection;
 }
-void TQServerMgmtImpFed::add(TQServerMapDefFed& server) { _admin->addServer(&server); }
-TQServerMapDefFed* TQServerMgmtImpFed::get(const char* serverName) { return _admin->getServer(serverName); }
-void TQServerMgmtImpFed::update(TQServerMapDefFed& server) { _admin->updateServer(&server); }
-void TQServerMgmtImpFed::remove(const char* serverName) { _admin->removeServer(serverName); }
+void TQServerMgmtImpFed::add(TQServerMapDefFed& server) { _adminFor("TQServerMgmtImpFed::add")->addServer(&server); }
+TQServerMapDefFed* TQServerMgmtImpFed::get(const char* serverName) {
+    return _adminFor("TQServerMgmtImpFed::get")->getServer(serverName);
+}
+void TQServerMgmtImpFed::update(TQServerMapDefFed& server) {
+    _adminFor("TQServerMgmtImpFed::update")->updateServer(&server);
+}
+void TQServerMgmtImpFed::remove(const char* serverName) {
+    _adminFor("TQServerMgmtImpFed::remove")->removeServer(serverName);
+}
 
 tqCollection* TQServerMgmtImpFed::listAssocSearchServers(const char* serverName) {
-    return _admin->listAssocSearchServers(serverName);
+    return _adminFor("TQServerMgmtImpFed::listAssocSearchServers")->listAssocSearchServers(serverName);
 }
 
 void TQServerMgmtImpFed::assocSearchServer(const char* serverName, const char* searchServerName) {
-    _admin->assocSearchServer(serverName, searchServerName);
+    _adminFor("TQServerMgmtImpFed::assocSearchServer")->assocSearchServer(serverName, searchServerName);
 }
 
 void TQServerMgmtImpFed::disassocSearchServer(const char* serverName, const char* searchServerName) {
-    _admin->disassocSearchServer(serverName, searchServerName);
+    _adminFor("TQServerMgmtImpFed::disassocSearchServer")->disassocSearchServer(serverName, searchServerName);
 }
 
 TQString* TQServerMgmtImpFed::names(const TQString& statement, long& count, const char* function) {

@@ -41,6 +41,7 @@ public:
     short _convertServerType(const char* typeName);
 
 private:
+    TQDatastoreAdminFed* _adminFor(const char* function);
     TQServerMgmtImpFed(const TQServerMgmtImpFed&) = delete;
     TQServerMgmtImpFed& operator=(const TQServerMgmtImpFed&) = delete;
     TQString* names(const TQString& statement, long& count, const char* function);

@@ -41,7 +41,15 @@ TQServerTypeMgmtImpFed::TQServerTypeMgmtImpFed(tqDatastore* datastore) : _datast
     if (datastore != nullptr) _admin = adminOf(datastore);
 }
 
-TQString* TQServerTypeMgmtImpFed::list(long& count) { return _admin->listServerTypeNames(count); }
+// Made without a datastore there is no administration to ask.
+TQDatastoreAdminFed* TQServerTypeMgmtImpFed::_adminFor(const char* function) {
+    if (_admin == nullptr) throwUsageError(458, function, __FILE__, __LINE__, "");
+    return _admin;
+}
+
+TQString* TQServerTypeMgmtImpFed::list(long& count) {
+    return _adminFor("TQServerTypeMgmtImpFed::list")->listServerTypeNames(count);
+}
 
 tqCollection* TQServerTypeMgmtImpFed::listServerTypes() {
     // The names are read whole before `get` runs its own statements and
@@ -54,7 +62,15 @@ tqCollection* TQServerTypeMgmtImpFed::listServerTypes() {
     return collection.release();
 }
 
-void TQServerTypeMgmtImpFed::add(TQServerTypeDefFed& def) { _admin->addServerType(&def); }
-TQServerTypeDefFed* TQServerTypeMgmtImpFed::get(const char* typeName) { return _admin->getServerType(typeName); }
-void TQServerTypeMgmtImpFed::update(TQServerTypeDefFed& def) { _admin->updateServerType(&def); }
-void TQServerTypeMgmtImpFed::remove(const char* typeName) { _admin->removeServerType(typeName); }
+void TQServerTypeMgmtImpFed::add(TQServerTypeDefFed& def) {
+    _adminFor("TQServerTypeMgmtImpFed::add")->addServerType(&def);
+}
+TQServerTypeDefFed* TQServerTypeMgmtImpFed::get(const char* typeName) {
+    return _adminFor("TQServerTypeMgmtImpFed::get")->getServerType(typeName);
+}
+void TQServerTypeMgmtImpFed::update(TQServerTypeDefFed& def) {
+    _adminFor("TQServerTypeMgmtImpFed::update")->updateServerType(&def);
+}
+void TQServerTypeMgmtImpFed::remove(const char* typeName) {
+    _adminFor("TQServerTypeMgmtImpFed::remove")->removeServerType(typeName);
+}

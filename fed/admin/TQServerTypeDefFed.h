@@ -72,6 +72,7 @@ public:
     virtual void remove(const char* typeName);
 
 private:
+    TQDatastoreAdminFed* _adminFor(const char* function);
     tqDatastore* _datastore = nullptr;
     TQDatastoreAdminFed* _admin = nullptr;
 };

@@ -75,6 +75,7 @@ TQString* TQUserMgmtFed::listGroupNamesForUser(const char* userName, long& count
     const std::string user = userName != nullptr ? userName : "";
     if (user.empty() || user.size() > 32) throwUsageError(303, FUNCTION, __FILE__, __LINE__, " [user name]");
     tqDatastore* ds = getDatastore();
+    if (ds != nullptr && ds->isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, FUNCTION, __FILE__, __LINE__, "");
     TQHandle* session = ds != nullptr ? ds->handle("DSFED") : nullptr;
     auto* handle = session != nullptr ? static_cast<PConnectHandleFed*>(session->handle()) : nullptr;
     if (handle == nullptr) throwUsageError(458, FUNCTION, __FILE__, __LINE__, "");
@@ -168,5 +169,6 @@ void TQUserMgmtFed::changePassword(const char* userId, const char* newPassword) 
 }
 
 void TQUserMgmtFed::changePassword(const char* newPassword) {
-    changePassword(static_cast<const char*>(getDatastore()->userName()), newPassword);
+    changePassword(static_cast<const char*>(_requiredDatastore("TQUserMgmtFed::changePassword")->userName()),
+                   newPassword);
 }

@@ -158,6 +158,7 @@ private:
 
     int _isCached();
     PUserMgmtImpFed* _imp();
+    tqDatastore* _requiredDatastore(const char* function);
     void _clearUserMaps();
     void _ownOrAdmin(const TQString& userName);
     bool _isUsersPassword(const char* userName, const char* password);

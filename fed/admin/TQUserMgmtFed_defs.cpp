@@ -145,9 +145,16 @@ void TQUserMgmtFed::clearCache() {
     _userDefsCached = _groupDefsCached = _userNamesCached = _groupNamesCached = 0;
 }
 
+// A management made over no datastore answers as one not connected, as its
+// server side does.
+tqDatastore* TQUserMgmtFed::_requiredDatastore(const char* function) {
+    if (getDatastore() == nullptr) vloRaiseCore<TQDatastoreError>(310, function, FILE_NAME, __LINE__, "");
+    return getDatastore();
+}
+
 int TQUserMgmtFed::_isCached() {
     TQAny option;
-    getDatastore()->getOption(71, option);
+    _requiredDatastore("TQUserMgmtFed::isCached")->getOption(71, option);
     const long value = static_cast<long>(option);
     if (value != 0 && value != 1) throwUsageError(313, "TQUserMgmtFed::isCached", FILE_NAME, __LINE__, "");
     return static_cast<int>(value);
@@ -157,7 +164,7 @@ tqUserDef* TQUserMgmtFed::createUserDef() { return new TQUserDataFed(); }
 tqUserGroupDef* TQUserMgmtFed::createUserGroupDef() { return new TQUserGroupDataFed(); }
 
 void TQUserMgmtFed::adminOnly() {
-    if (isAdminUser(getDatastore()->userName()) == 0)
+    if (isAdminUser(_requiredDatastore("TQUserMgmtFed::adminOnly")->userName()) == 0)
         vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2402), 2402,
                                PThrowSite{FILE_NAME, "TQUserMgmtFed::adminOnly", __LINE__});
 }
@@ -458,7 +465,7 @@ void TQUserMgmtFed::_clearUserMaps() {
 
 // Another user's mappings are the administrators'; one's own stay open.
 void TQUserMgmtFed::_ownOrAdmin(const TQString& userName) {
-    if (normalised(userName) != normalised(getDatastore()->userName())) adminOnly();
+    if (normalised(userName) != normalised(_requiredDatastore("TQUserMgmtFed::_ownOrAdmin")->userName())) adminOnly();
 }
 
 void TQUserMgmtFed::addMapUser(TQUserMapDataFed& map) {
@@ -617,7 +624,7 @@ TQString* TQUserMgmtFed::getWFPotentialCoordinators(long&) {
 
 TQCommonPrivilege* TQUserMgmtFed::getCommonPrivilege(const char* userName) {
     TQString user = userName != nullptr ? userName : "";
-    if (user.length() == 0) user = getDatastore()->userName();
+    if (user.length() == 0) user = _requiredDatastore("TQUserMgmtFed::getCommonPrivilege")->userName();
     TQACLMgmtFed acl(getDatastore());
     std::unique_ptr<tqPrivilegeSet> set(acl.retrieveUserPrivilegeSet(upperCased(user)));
     if (set == nullptr) return nullptr;

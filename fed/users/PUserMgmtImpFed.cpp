@@ -26,12 +26,28 @@ constexpr const char* FILE_NAME = __FILE__;
 
 }  // namespace
 
+// The catalogue connection and the connect handle belong to the session: a
+// disconnect frees them and a new connect makes others, so they are taken
+// from the datastore at each use (TQDatastoreError 310 when not connected).
+tqDatastore* PUserMgmtImpFed::_catalogDatastore() const {
+    TQHandle* connection = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->connection() : nullptr;
+    auto* catalogue = connection != nullptr ? static_cast<tqDatastore*>(connection->handle()) : nullptr;
+    if (catalogue == nullptr) vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpFed::_catalogDatastore", FILE_NAME, __LINE__, "");
+    return catalogue;
+}
+
+TQHandle* PUserMgmtImpFed::_dsfedHandle() const {
+    TQHandle* fed = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->handle("DSFED") : nullptr;
+    if (fed == nullptr || fed->handle() == nullptr)
+        vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpFed::_dsfedHandle", FILE_NAME, __LINE__, "");
+    return fed;
+}
+
+PConnectHandleFed* PUserMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_dsfedHandle()->handle()); }
+
 PUserMgmtImpFed::PUserMgmtImpFed(tqDatastore* datastore) : _datastore(datastore) {
     if (datastore == nullptr || datastore->isConnected() == 0)
         throwDatastoreError310();
-    _catalogDatastore = static_cast<tqDatastore*>(datastore->connection()->handle());
-    _dsfedHandle = datastore->handle("DSFED");
-    _connectHandle = static_cast<PConnectHandleFed*>(_dsfedHandle->handle());
     _logger = TQLogAccessor::getInstance("PUserMgmtImpFed");
     _userName = datastore->userName();
     _userName.strip();
@@ -62,15 +78,15 @@ void PUserMgmtImpFed::freeHandle(void* hstmt) {
 void PUserMgmtImpFed::_updateDB(TQString statement) {
     std::unique_ptr<tqResultSetCursor> cursor;
     try {
-        cursor.reset(_catalogDatastore->execute(statement, 4, nullptr));
-        _catalogDatastore->commit();
+        cursor.reset(_catalogDatastore()->execute(statement, 4, nullptr));
+        _catalogDatastore()->commit();
     } catch (TQException& e) {
-        _catalogDatastore->rollback();
+        _catalogDatastore()->rollback();
         TQExceptionBase::setThrown(1);
         e.addLocation(vloLocation(FILE_NAME, "PUserMgmtImpFed::_updateDB", __LINE__));
         throw;
     } catch (...) {
-        _catalogDatastore->rollback();
+        _catalogDatastore()->rollback();
         vloRaiseCore<TQException>(562, "PUserMgmtImpFed::_updateDB", FILE_NAME, __LINE__, "");
     }
 }

@@ -194,6 +194,10 @@ public:
     static TQString decryptPassword(const char* stored);
 
 private:
+    // What the session owns, taken from the datastore at each use.
+    tqDatastore* _catalogDatastore() const;
+    TQHandle* _dsfedHandle() const;
+    PConnectHandleFed* _connectHandle() const;
     PUserMgmtImpFed(const PUserMgmtImpFed&) = delete;
     PUserMgmtImpFed& operator=(const PUserMgmtImpFed&) = delete;
 
@@ -216,10 +220,7 @@ private:
     void _writeGroup(TQGroupMapDataFed& map, bool add, const char* function);
 
     TQString _userName;
-    tqDatastore* _catalogDatastore = nullptr;
     tqDatastore* _datastore = nullptr;
-    PConnectHandleFed* _connectHandle = nullptr;
-    TQHandle* _dsfedHandle = nullptr;
     TQString _lastSQLState;
     int32_t _lastSQLCode = 0;
     tqLog* _logger = nullptr;

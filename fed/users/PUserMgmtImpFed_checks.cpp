@@ -18,12 +18,12 @@
 short PUserMgmtImpFed::getSysPswdDurationTime() {
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::getSysPswdDurationTime";
     short duration = 0;
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, __FILE__, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, __FILE__, FUNCTION);
     call.run([&] {
         call.open(0);
         int32_t all = -1;   // SQL_C_LONG is 32 bits wide
         char language[4] = {};
-        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         call.bind(10, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &all, nullptr);
         call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
         TQString state;

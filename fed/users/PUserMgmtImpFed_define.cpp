@@ -88,7 +88,7 @@ void PUserMgmtImpFed::defineUser(TQUserDataFed* user, short action) {
     const bool hasPassword = password[0] != '\0';
     TQString expiry = sys == 0 ? getPswdExpireDate(static_cast<int>(expiration)) : TQString();
 
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     try {
         call.run([&] {
             char nameBuffer[33] = {}, descBuffer[129] = {}, dnBuffer[1025] = {}, expiryBuffer[11] = {};
@@ -151,7 +151,7 @@ void PUserMgmtImpFed::defineUserGroup(TQUserGroupDataFed* group, short action) {
         if (domain == -1)
             vloRaise<TQException>(PClsEnvFed::gantryMsg(2655) + domainName, 2655, PThrowSite{FILE_NAME, FUNCTION, __LINE__});
     }
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     call.run([&] {
         char nameBuffer[33] = {}, descBuffer[129] = {};
         std::strncpy(nameBuffer, name, 32);

@@ -34,14 +34,14 @@ template <class F>
 void PUserMgmtImpFed::_unitOfWork(const char* function, F&& work) {
     try {
         work();
-        _catalogDatastore->commit();
+        _catalogDatastore()->commit();
     } catch (TQException& e) {
-        _catalogDatastore->rollback();
+        _catalogDatastore()->rollback();
         TQExceptionBase::setThrown(1);
         e.addLocation(vloLocation(FILE_NAME, function, __LINE__));
         throw;
     } catch (...) {
-        _catalogDatastore->rollback();
+        _catalogDatastore()->rollback();
         vloRaiseCore<TQException>(562, function, FILE_NAME, __LINE__, "");
     }
 }

@@ -110,7 +110,7 @@ void PUserMgmtImpFed::validatePswd(TQUserDataFed* user, short action) {
 
 void PUserMgmtImpFed::validateDomains(TQUserDataFed* user) {
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::validateDomains";
-    const bool domainsOn = _connectHandle->adminDomainEnabled() != 0;
+    const bool domainsOn = _connectHandle()->adminDomainEnabled() != 0;
     TQString privSetName = user->getPrivSetName();
     long privSetCode = user->getPrivSetCode();
     auto fromSet = [&]() -> TQString {
@@ -165,7 +165,7 @@ void PUserMgmtImpFed::validateDomains(TQUserDataFed* user) {
 
 void PUserMgmtImpFed::validateGroupDomain(TQUserGroupDataFed* group) {
     TQString name = PUBLIC_DOMAIN;
-    if (_connectHandle->adminDomainEnabled() != 0) {
+    if (_connectHandle()->adminDomainEnabled() != 0) {
         name = group->getDomainName();
         if (name.length() == 0) name = group->getDomainId() > 0 ? retrieveName(17, group->getDomainId()) : PUBLIC_DOMAIN;
     }

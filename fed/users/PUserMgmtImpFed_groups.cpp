@@ -47,7 +47,7 @@ TQAny PUserMgmtImpFed::listRetrieveUserGroups(const char* description, const cha
     if (mode == 1 || mode == 2) domains = _domainNames();
     std::vector<std::unique_ptr<TQUserGroupDataFed>> groups;
     std::vector<TQString> names;
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     call.run([&] {
         char nameBuffer[33] = {}, descBuffer[129] = {};
         std::strncpy(nameBuffer, name, 32);
@@ -117,7 +117,7 @@ TQAny PUserMgmtImpFed::listRetrieveUserGroups(const char* description, const cha
 std::vector<TQString> PUserMgmtImpFed::_memberNames(const char* procedure, const char* name, int message,
                                                     const char* function) {
     std::vector<TQString> names;
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, function);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, function);
     call.run([&] {
         char nameBuffer[33] = {};
         std::strncpy(nameBuffer, name != nullptr ? name : "", 32);

@@ -152,7 +152,7 @@ tqCollection* PUserMgmtImpFed::listMapUsers() {
         user.upperCase();
         std::memset(_mapUserId, 0, 33);
         std::strncpy(_mapUserId, user, 32);
-        if (_mapConnection == nullptr) _mapConnection = _catalogDatastore->connection()->handle();
+        if (_mapConnection == nullptr) _mapConnection = _catalogDatastore()->connection()->handle();
         std::vector<std::pair<TQUserMapDataFed*, short>> typed;
         {
             PCliStatementFed statement(nullptr, _mapConnection);
@@ -218,7 +218,7 @@ tqCollection* PUserMgmtImpFed::_listByName(const char* table, const char* nameCo
                                 " = ?)";
         std::vector<std::pair<void*, short>> typed;
         {
-            PCliStatementFed statement(_connectHandle->getHENV(), _connectHandle->getHDBC());
+            PCliStatementFed statement(_connectHandle()->getHENV(), _connectHandle()->getHDBC());
             statement.prepare(sql.c_str());
             std::vector<Bound> bound = values({name, name});
             bindAll(statement, bound);
@@ -266,7 +266,7 @@ tqCollection* PUserMgmtImpFed::_listByName(const char* table, const char* nameCo
 
 // The DATASTTYPE of a server type; 394 for a type without a row.
 TQString PUserMgmtImpFed::_serverTypeName(short type, const char* function) {
-    PCliStatementFed statement(_connectHandle->getHENV(), _connectHandle->getHDBC());
+    PCliStatementFed statement(_connectHandle()->getHENV(), _connectHandle()->getHDBC());
     statement.prepare("SELECT DATASTTYPE FROM FASERVERTYPES WHERE SERVERTYPE = ?");
     int32_t number = type;
     statement.bindParameter(1, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &number, 0, nullptr);
@@ -284,7 +284,7 @@ TQString PUserMgmtImpFed::_serverTypeName(short type, const char* function) {
 
 long PUserMgmtImpFed::_serverId(const TQString& serverName, const char* function) {
     bool found = false;
-    const long id = runNumber(_connectHandle, "SELECT SERVERID FROM FASERVERS WHERE SERVERNAME = ?",
+    const long id = runNumber(_connectHandle(), "SELECT SERVERID FROM FASERVERS WHERE SERVERNAME = ?",
                               values({serverName}), found);
     if (!found) raiseFed<TQNotExistException>(2406, function, __LINE__);
     return id;
@@ -293,13 +293,13 @@ long PUserMgmtImpFed::_serverId(const TQString& serverName, const char* function
 // ----------------------------------------------------------------- writes
 
 void PUserMgmtImpFed::_write(TQUserMapDataFed& map, const TQString& fedUser, bool add, const char* function) {
-    unitOfWork(_catalogDatastore, function, [&] {
+    unitOfWork(_catalogDatastore(), function, [&] {
         TQString plain = map.getMapPassword();
         TQString stored = encryptPassword(plain);
         wipe(plain);
         map.setMapPassword(stored);
         const long server = _serverId(map.getMapServerName(), function);
-        const bool exists = count(_connectHandle, "SELECT COUNT(*) FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?",
+        const bool exists = count(_connectHandle(), "SELECT COUNT(*) FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?",
                                   [&] {
                                       std::vector<Bound> v = values({fedUser});
                                       v.push_back(Bound::ofNumber(server));
@@ -312,12 +312,12 @@ void PUserMgmtImpFed::_write(TQUserMapDataFed& map, const TQString& fedUser, boo
             v.push_back(Bound::ofNumber(server));
             v.push_back(Bound::ofText(map.getMapUserName()));
             v.push_back(Bound::ofText(stored));
-            runWrite(_connectHandle, "INSERT INTO FAUSERMAP (USERID, SERVERID, SRVUSERNAME, SRVUSERPW) VALUES (?, ?, ?, ?)",
+            runWrite(_connectHandle(), "INSERT INTO FAUSERMAP (USERID, SERVERID, SRVUSERNAME, SRVUSERPW) VALUES (?, ?, ?, ?)",
                      std::move(v));
         } else {
             std::vector<Bound> v = values({map.getMapUserName(), stored, fedUser});
             v.push_back(Bound::ofNumber(server));
-            runWrite(_connectHandle,
+            runWrite(_connectHandle(),
                      "UPDATE FAUSERMAP SET SRVUSERNAME = ?, SRVUSERPW = ? WHERE USERID = ? AND SERVERID = ?",
                      std::move(v));
         }
@@ -345,29 +345,29 @@ void PUserMgmtImpFed::updateOwnMapUser(TQUserMapDataFed& map) {
 
 void PUserMgmtImpFed::removeMapUser(const char* mapUserName, const char* serverName) {
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::removeMapUser";
-    unitOfWork(_catalogDatastore, FUNCTION, [&] {
+    unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         const long server = _serverId(serverName, FUNCTION);
         std::vector<Bound> v = values({mapUserName});
         v.push_back(Bound::ofNumber(server));
-        if (runWrite(_connectHandle, "DELETE FROM FAUSERMAP WHERE SRVUSERNAME = ? AND SERVERID = ?", std::move(v)) == 0)
+        if (runWrite(_connectHandle(), "DELETE FROM FAUSERMAP WHERE SRVUSERNAME = ? AND SERVERID = ?", std::move(v)) == 0)
             raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
     });
 }
 
 void PUserMgmtImpFed::removeMapUser(const char* serverName) {
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::removeMapUser";
-    unitOfWork(_catalogDatastore, FUNCTION, [&] {
+    unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         const long server = _serverId(serverName, FUNCTION);
         std::vector<Bound> v = values({_userName});
         v.push_back(Bound::ofNumber(server));
-        if (runWrite(_connectHandle, "DELETE FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?", std::move(v)) == 0)
+        if (runWrite(_connectHandle(), "DELETE FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?", std::move(v)) == 0)
             raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
     });
 }
 
 void PUserMgmtImpFed::changeMapPassword(const char* serverName, const char* oldPassword, const char* newPassword) {
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::changeMapPassword";
-    unitOfWork(_catalogDatastore, FUNCTION, [&] {
+    unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         const long server = _serverId(serverName, FUNCTION);
         TQString storedNew = encryptPassword(newPassword);
         TQString storedOld = encryptPassword(oldPassword);
@@ -375,13 +375,13 @@ void PUserMgmtImpFed::changeMapPassword(const char* serverName, const char* oldP
         v.push_back(Bound::ofNumber(server));
         wipe(storedNew);
         wipe(storedOld);
-        if (runWrite(_connectHandle,
+        if (runWrite(_connectHandle(),
                      "UPDATE FAUSERMAP SET SRVUSERPW = ? WHERE USERID = ? AND SRVUSERPW = ? AND SERVERID = ?",
                      std::move(v)) != 0)
             return;
         std::vector<Bound> key = values({_userName});
         key.push_back(Bound::ofNumber(server));
-        if (count(_connectHandle, "SELECT COUNT(*) FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?", std::move(key)) > 0)
+        if (count(_connectHandle(), "SELECT COUNT(*) FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?", std::move(key)) > 0)
             raiseFed<TQUsageError>(2405, FUNCTION, __LINE__);
         raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
     });
@@ -389,20 +389,20 @@ void PUserMgmtImpFed::changeMapPassword(const char* serverName, const char* oldP
 
 void PUserMgmtImpFed::changeMapPassword(const char* serverName, const char* newPassword) {
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::changeMapPassword";
-    unitOfWork(_catalogDatastore, FUNCTION, [&] {
+    unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         const long server = _serverId(serverName, FUNCTION);
         TQString storedNew = encryptPassword(newPassword);
         std::vector<Bound> v = values({storedNew, _userName});
         v.push_back(Bound::ofNumber(server));
         wipe(storedNew);
-        if (runWrite(_connectHandle, "UPDATE FAUSERMAP SET SRVUSERPW = ? WHERE USERID = ? AND SERVERID = ?",
+        if (runWrite(_connectHandle(), "UPDATE FAUSERMAP SET SRVUSERPW = ? WHERE USERID = ? AND SERVERID = ?",
                      std::move(v)) == 0)
             raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
     });
 }
 
 void PUserMgmtImpFed::_writeGroup(TQGroupMapDataFed& map, bool add, const char* function) {
-    unitOfWork(_catalogDatastore, function, [&] {
+    unitOfWork(_catalogDatastore(), function, [&] {
         TQString plain = map.getMapPassword();
         TQString stored = encryptPassword(plain);
         wipe(plain);
@@ -412,7 +412,7 @@ void PUserMgmtImpFed::_writeGroup(TQGroupMapDataFed& map, bool add, const char* 
         std::vector<Bound> key = values({group});
         key.push_back(Bound::ofNumber(server));
         const bool exists =
-            count(_connectHandle, "SELECT COUNT(*) FROM FAGROUPMAP WHERE UGROUPID = ? AND SERVERID = ?", std::move(key)) > 0;
+            count(_connectHandle(), "SELECT COUNT(*) FROM FAGROUPMAP WHERE UGROUPID = ? AND SERVERID = ?", std::move(key)) > 0;
         if (add && exists) raiseFed<TQAlreadyExistException>(2541, function, __LINE__);
         if (!add && !exists) raiseFed<TQNotExistException>(2542, function, __LINE__);
         if (add) {
@@ -420,13 +420,13 @@ void PUserMgmtImpFed::_writeGroup(TQGroupMapDataFed& map, bool add, const char* 
             v.push_back(Bound::ofNumber(server));
             v.push_back(Bound::ofText(map.getMapUserName()));
             v.push_back(Bound::ofText(stored));
-            runWrite(_connectHandle,
+            runWrite(_connectHandle(),
                      "INSERT INTO FAGROUPMAP (UGROUPID, SERVERID, SRVUSERNAME, SRVUSERPW) VALUES (?, ?, ?, ?)",
                      std::move(v));
         } else {
             std::vector<Bound> v = values({map.getMapUserName(), stored, group});
             v.push_back(Bound::ofNumber(server));
-            runWrite(_connectHandle,
+            runWrite(_connectHandle(),
                      "UPDATE FAGROUPMAP SET SRVUSERNAME = ?, SRVUSERPW = ? WHERE UGROUPID = ? AND SERVERID = ?",
                      std::move(v));
         }
@@ -444,11 +444,11 @@ void PUserMgmtImpFed::updateGroupMapping(TQGroupMapDataFed& map) {
 
 void PUserMgmtImpFed::removeGroupMapping(const char* groupName, const char* serverName) {
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::removeGroupMapping";
-    unitOfWork(_catalogDatastore, FUNCTION, [&] {
+    unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         const long server = _serverId(serverName, FUNCTION);
         std::vector<Bound> v = values({groupName});
         v.push_back(Bound::ofNumber(server));
-        if (runWrite(_connectHandle, "DELETE FROM FAGROUPMAP WHERE UGROUPID = ? AND SERVERID = ?", std::move(v)) == 0)
+        if (runWrite(_connectHandle(), "DELETE FROM FAGROUPMAP WHERE UGROUPID = ? AND SERVERID = ?", std::move(v)) == 0)
             raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
     });
 }
@@ -457,7 +457,7 @@ void PUserMgmtImpFed::removeGroupMapping(const char* groupName, const char* serv
 
 long PUserMgmtImpFed::_control(const char* function) {
     bool found = false;
-    const long control = runNumber(_connectHandle, "SELECT CONTROL From FAOPTIONS", {}, found);
+    const long control = runNumber(_connectHandle(), "SELECT CONTROL From FAOPTIONS", {}, found);
     if (!found) raiseFed<TQUsageError>(2404, function, __LINE__);
     return control;
 }

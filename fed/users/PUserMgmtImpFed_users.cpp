@@ -41,12 +41,12 @@ TQString stripped(const char* text) {
 std::map<long, TQString> PUserMgmtImpFed::_domainNames() {
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::listAdminDomains";
     std::map<long, TQString> names;
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     call.run([&] {
         call.open(0);
         int32_t all = -1;   // SQL_C_LONG is 32 bits wide
         char language[4] = {};
-        std::strncpy(language, _connectHandle->getLanguageCode(), 3);
+        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         call.bind(10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &all, nullptr);
         call.bind(11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
         TQString state;
@@ -98,7 +98,7 @@ TQAny PUserMgmtImpFed::listRetrieveUsers(const char* userDesc, const char* userN
 
     std::vector<std::unique_ptr<TQUserDataFed>> users;
     std::vector<TQString> names;
-    PSpCallFed call(_connectHandle, _catalogDatastore, _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     call.run([&] {
         char nameBuffer[33] = {};
         char descBuffer[129] = {};

@@ -22,17 +22,30 @@ constexpr const char* KEYWORD_CALL = "CALL KYTLISTNLSKEYWRD(?,?,?,?,?,?,?,?,?,?,
 
 }  // namespace
 
+// The catalogue connection and the connect handle belong to the session: a
+// disconnect frees them and a new connect makes others, so they are taken
+// from the datastore at each use (TQDatastoreError 310 when not connected).
+tqDatastore* PWFMgmtImpFed::_catalogue() const {
+    TQHandle* connection = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->connection() : nullptr;
+    auto* catalogue = connection != nullptr ? static_cast<tqDatastore*>(connection->handle()) : nullptr;
+    if (catalogue == nullptr) vloRaiseCore<TQDatastoreError>(310, "PWFMgmtImpFed::_catalogue", __FILE__, __LINE__, "");
+    return catalogue;
+}
+
+TQHandle* PWFMgmtImpFed::_fedHandle() const {
+    TQHandle* fed = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->handle("DSFED") : nullptr;
+    if (fed == nullptr || fed->handle() == nullptr)
+        vloRaiseCore<TQDatastoreError>(310, "PWFMgmtImpFed::_fedHandle", __FILE__, __LINE__, "");
+    return fed;
+}
+
+PConnectHandleFed* PWFMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_fedHandle()->handle()); }
+
 PWFMgmtImpFed::PWFMgmtImpFed(tqDatastore* datastore) {
     static const char* const FUNCTION = "PWFMgmtImpFed::PWFMgmtImpFed";
     if (datastore == nullptr) vloRaiseCore<TQException>(458, FUNCTION, __FILE__, __LINE__, "");
     if (!datastore->isConnected()) vloRaiseCore<TQException>(310, FUNCTION, __FILE__, __LINE__, "");
     _datastore = datastore;
-    TQHandle* connection = datastore->connection();
-    _catalogue = connection != nullptr ? static_cast<tqDatastore*>(connection->handle()) : nullptr;
-    TQHandle* fed = datastore->handle("DSFED");
-    _connectHandle = fed != nullptr ? static_cast<PConnectHandleFed*>(fed->handle()) : nullptr;
-    if (_catalogue == nullptr || _connectHandle == nullptr)
-        vloRaiseCore<TQException>(310, FUNCTION, __FILE__, __LINE__, "");
 }
 
 PWFMgmtImpFed::~PWFMgmtImpFed() {
@@ -53,8 +66,8 @@ void* PWFMgmtImpFed::_stmt() const { return _statement != nullptr ? _statement->
 
 void PWFMgmtImpFed::allocateStmtHandler() {
     SQLHSTMT hstmt = nullptr;
-    if (PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle->getHDBC(), &hstmt) != SQL_SUCCESS)
-        _raiseCli(getCLIErrorText(_connectHandle->getHENV(), _connectHandle->getHDBC(), hstmt, "[SQLAllocHandle]", ""),
+    if (PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle()->getHDBC(), &hstmt) != SQL_SUCCESS)
+        _raiseCli(getCLIErrorText(_connectHandle()->getHENV(), _connectHandle()->getHDBC(), hstmt, "[SQLAllocHandle]", ""),
                   "PWFMgmtImpFed::allocateStmtHandler", __LINE__);
     _statement = new TQHandle(hstmt, "TABRA");
     _statementOpen = 1;
@@ -69,7 +82,7 @@ void PWFMgmtImpFed::closeStmtHandler() {
     for (const auto& step : steps) {
         const SQLRETURN rc = PTabraClient::get().SQLFreeStmt(_stmt(), step.option);
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
-            _raiseCli(getCLIErrorText(_connectHandle->getHENV(), _connectHandle->getHDBC(), _stmt(), "[SQLFreeStmt]",
+            _raiseCli(getCLIErrorText(_connectHandle()->getHENV(), _connectHandle()->getHDBC(), _stmt(), "[SQLFreeStmt]",
                                       step.detail),
                       "PWFMgmtImpFed::closeStmtHandler", __LINE__);
     }
@@ -80,7 +93,7 @@ void PWFMgmtImpFed::freeStmtHandler() {
     if (_statement == nullptr) return;
     if (_statement->handle() != nullptr &&
         PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, _statement->handle()) != SQL_SUCCESS)
-        _raiseCli(getCLIErrorText(_connectHandle->getHENV(), _connectHandle->getHDBC(), _stmt(), "[SQLFreeHandle]", ""),
+        _raiseCli(getCLIErrorText(_connectHandle()->getHENV(), _connectHandle()->getHDBC(), _stmt(), "[SQLFreeHandle]", ""),
                   "PWFMgmtImpFed::freeStmtHandler", __LINE__);
     delete _statement;
     _statement = nullptr;
@@ -134,7 +147,7 @@ void PWFMgmtImpFed::execute(void* hstmt, const char* callText, const char* proce
     const SQLRETURN rc = PTabraClient::get().SQLExecDirect(
         hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(callText)), SQL_NTS);
     if (rc != SQL_SUCCESS)
-        _raiseCli(getCLIErrorText(_connectHandle->getHENV(), _connectHandle->getHDBC(), hstmt, "SQLExecDirect", procedure),
+        _raiseCli(getCLIErrorText(_connectHandle()->getHENV(), _connectHandle()->getHDBC(), hstmt, "SQLExecDirect", procedure),
                   method, __LINE__);
 }
 
@@ -143,7 +156,7 @@ bool PWFMgmtImpFed::fetch(void* hstmt, const char* method) {
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) return true;
     if (rc == SQL_NO_DATA) return false;
     // A listing cut short must not pass for a complete one.
-    _raiseCli(getCLIErrorText(_connectHandle->getHENV(), _connectHandle->getHDBC(), hstmt, "[SQLFetch]", ""), method,
+    _raiseCli(getCLIErrorText(_connectHandle()->getHENV(), _connectHandle()->getHDBC(), hstmt, "[SQLFetch]", ""), method,
               __LINE__);
 }
 
@@ -160,10 +173,10 @@ TQString PWFMgmtImpFed::outcomeState(PSpParmFed& parm, long executeResult) {
 void PWFMgmtImpFed::endDefine(long returnCode, const TQString& state, unsigned long message, const TQString& insert,
                               const char* method) {
     if (returnCode == 0) {
-        _catalogue->commit();
+        _catalogue()->commit();
         return;
     }
-    _catalogue->rollback();
+    _catalogue()->rollback();
     vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(message), static_cast<int>(returnCode), insert),
                           message, PThrowSite{__FILE__, method, __LINE__}, PCoreStatics::emptyInserts(), returnCode,
                           state);
@@ -191,7 +204,7 @@ PWFMgmtImpFed::OwnStatement::~OwnStatement() {
 
 void PWFMgmtImpFed::allocateOwn(OwnStatement& statement, const char* file, const char* method) {
     const SQLRETURN rc =
-        PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle->getHDBC(), &statement.handle);
+        PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle()->getHDBC(), &statement.handle);
     if (rc == SQL_SUCCESS) return;
     TQString text = PClsEnv::gantryMsg(394);
     if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) {
@@ -209,7 +222,7 @@ void PWFMgmtImpFed::allocateOwn(OwnStatement& statement, const char* file, const
 void* PWFMgmtImpFed::beginListing(const char* callText, const char* procedure, unsigned long message, int32_t* id,
                                   char* language, bool languageFirst, const char* method) {
     void* hstmt = beginCall();
-    PSpParmFed parm(hstmt, _connectHandle, 0, callText);
+    PSpParmFed parm(hstmt, _connectHandle(), 0, callText);
     for (int number : {10, 11}) {
         if ((number == 10) == languageFirst)
             checkBind(PSpParmFed::KYTBindParameter(hstmt, number, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3,
@@ -238,7 +251,7 @@ void PWFMgmtImpFed::checkLength(const TQString& text, long size, const char* fie
 
 void PWFMgmtImpFed::copyLanguage(char* out) {
     std::memset(out, 0, 4);
-    const char* code = _connectHandle->getLanguageCode();
+    const char* code = _connectHandle()->getLanguageCode();
     if (code != nullptr) std::strncpy(out, code, 3);
 }
 
@@ -252,7 +265,7 @@ TQAny PWFMgmtImpFed::listNLSKeyword(short keywordClass, short request, long id, 
     TQString state;
     long returnCode = 0;
     {
-        PSpParmFed parm(hstmt, _connectHandle, 0, KEYWORD_CALL);
+        PSpParmFed parm(hstmt, _connectHandle(), 0, KEYWORD_CALL);
         checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_SHORT, SQL_SMALLINT, 0,
                                                &kwClass, nullptr),
                   METHOD);

@@ -113,7 +113,7 @@ public:
     TQAny listOrRetrieveWorkFlowDiagrams(const char* name, short request, long id);
 
     tqDatastore* federatedDatastore() const { return _datastore; }
-    tqDatastore* catalogueDatastore() const { return _catalogue; }
+    tqDatastore* catalogueDatastore() const { return _catalogue(); }
     int commitPending() const { return _commitPending; }
     void setCommitPending(int pending) { _commitPending = pending; }
 
@@ -175,15 +175,17 @@ protected:
     void bindBlock(PSpParmFed& parm, void* hstmt, int number, long* indicators, const char* method);   // the connection's language code, CHAR(3)
 
 private:
+    // What the session owns, taken from the datastore at each use.
+    tqDatastore* _catalogue() const;
+    TQHandle* _fedHandle() const;
+    PConnectHandleFed* _connectHandle() const;
     PWFMgmtImpFed(const PWFMgmtImpFed&) = delete;
     PWFMgmtImpFed& operator=(const PWFMgmtImpFed&) = delete;
 
     [[noreturn]] void _raiseCli(const TQString& text, const char* method, unsigned long line);
     void* _stmt() const;
 
-    tqDatastore* _catalogue = nullptr;
     tqDatastore* _datastore = nullptr;
-    PConnectHandleFed* _connectHandle = nullptr;
     int _statementOpen = 0;
     TQString _lastSQLState;
     long _lastSQLCode = 0;

@@ -84,7 +84,7 @@ long PWFMgmtImpFed::defineWorkFlowAction(TQWorkFlowActionFed* action, short defi
     long extReturnCode = 0;
     TQString state;
     {
-        PSpParmFed parm(hstmt, _connectHandle, 0, DEFINE_CALL);
+        PSpParmFed parm(hstmt, _connectHandle(), 0, DEFINE_CALL);
         struct {
             int number;
             short direction, cType, sqlType;

@@ -59,7 +59,7 @@ long PWFMgmtImpFed::defineWorkFlowActionList(TQWorkFlowActionListFed* list, shor
     long returnCode = 0;
     TQString state;
     {
-        PSpParmFed parm(hstmt, _connectHandle, 1, DEFINE_CALL);
+        PSpParmFed parm(hstmt, _connectHandle(), 1, DEFINE_CALL);
         if (members != nullptr) {
             try {
                 tqIterator* it = members->createIterator();
@@ -120,7 +120,7 @@ long PWFMgmtImpFed::defineWorkFlowActionList(TQWorkFlowActionListFed* list, shor
         _commitPending = 1;
         return sentId;
     }
-    _catalogue->rollback();
+    _catalogue()->rollback();
     const TQString detail = TQString(name) + " : " + TQString(static_cast<long>(sentId));
     unsigned long message = returnCode == 7010 ? 2513 : action == 1 ? 2514 : 2639;
     const bool withCodes = message == 2514;
@@ -132,7 +132,7 @@ long PWFMgmtImpFed::defineWorkFlowActionList(TQWorkFlowActionListFed* list, shor
 long PWFMgmtImpFed::addWorkFlowActionList(TQWorkFlowActionListFed* list) {
     _commitPending = 0;
     const long id = defineWorkFlowActionList(list, 1, -1);
-    if (_commitPending != 0) _catalogue->commit();
+    if (_commitPending != 0) _catalogue()->commit();
     return id;
 }
 
@@ -150,10 +150,10 @@ long PWFMgmtImpFed::updateWorkFlowActionList(TQWorkFlowActionListFed* list) {
         _commitPending = 0;
         id = defineWorkFlowActionList(list, 1, -1);
     } catch (...) {
-        _catalogue->rollback();
+        _catalogue()->rollback();
         throw;
     }
-    if (_commitPending != 0) _catalogue->commit();
+    if (_commitPending != 0) _catalogue()->commit();
     return id;
 }
 
@@ -166,7 +166,7 @@ void PWFMgmtImpFed::delWorkFlowActionList(const char* name) {
         vloRaise<TQException>(PClsEnvFed::gantryMsg(2512), 2512,
                               PThrowSite{__FILE__, "PWFMgmtImpFed::delWorkFlowActionList", __LINE__});
     defineWorkFlowActionList(nullptr, 3, id);
-    if (_commitPending != 0) _catalogue->commit();
+    if (_commitPending != 0) _catalogue()->commit();
 }
 
 void PWFMgmtImpFed::listOrRetrieveWorkFlowActionLists(TQAny& result, const char* name, short request, long id) {

@@ -112,7 +112,7 @@ long PWFMgmtImpFed::defineWorkFlowDiagram(TQWorkFlowDiagramFed* diagram, short a
     long returnCode = 0;
     TQString state;
     {
-        PSpParmFed parm(hstmt, _connectHandle, 0, DEFINE_CALL);
+        PSpParmFed parm(hstmt, _connectHandle(), 0, DEFINE_CALL);
         struct {
             short cType, sqlType;
             long size;
@@ -159,7 +159,7 @@ long PWFMgmtImpFed::defineWorkFlowDiagram(TQWorkFlowDiagramFed* diagram, short a
         _commitPending = 1;
         return sentId;
     }
-    _catalogue->rollback();
+    _catalogue()->rollback();
     unsigned long message;
     if (returnCode == 7027) message = 2501;
     else if (returnCode == 3657 || returnCode == 7189 || returnCode == 7190) message = static_cast<unsigned long>(returnCode);
@@ -186,7 +186,7 @@ void PWFMgmtImpFed::defineWorkFlowDiagramPrompt(TQWorkFlowDiagramFed* diagram, s
     long extReturnCode = 0;
     TQString state;
     {
-        PSpParmFed parm(hstmt, _connectHandle, 1, nullptr);
+        PSpParmFed parm(hstmt, _connectHandle(), 1, nullptr);
         if (action == 1 || action == 2) {
             diagramId = static_cast<int32_t>(diagram->getID());
             // Every variable goes under its own index, whatever the indexes.
@@ -224,7 +224,7 @@ void PWFMgmtImpFed::defineWorkFlowDiagramPrompt(TQWorkFlowDiagramFed* diagram, s
         _commitPending = 1;
         return;
     }
-    _catalogue->rollback();
+    _catalogue()->rollback();
     const unsigned long message = action == 1 ? 2502 : action == 2 ? 2648 : 2647;
     vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(message), static_cast<int>(returnCode),
                                                 TQString(static_cast<long>(diagramId))),
@@ -241,10 +241,10 @@ long PWFMgmtImpFed::addWorkFlowDiagram(TQWorkFlowDiagramFed* diagram) {
         defineWorkFlowDiagramPrompt(diagram, 1, -1);
     } catch (...) {
         // The diagram and its prompts are one unit.
-        _catalogue->rollback();
+        _catalogue()->rollback();
         throw;
     }
-    if (_commitPending != 0) _catalogue->commit();
+    if (_commitPending != 0) _catalogue()->commit();
     return id;
 }
 
@@ -257,10 +257,10 @@ void PWFMgmtImpFed::updateWorkFlowDiagram(TQWorkFlowDiagramFed* diagram) {
                                                     : getNLSKeywordId(DIAGRAM_CLASS, diagram->getName()));
         defineWorkFlowDiagramPrompt(diagram, 1, -1);
     } catch (...) {
-        _catalogue->rollback();
+        _catalogue()->rollback();
         throw;
     }
-    if (_commitPending != 0) _catalogue->commit();
+    if (_commitPending != 0) _catalogue()->commit();
 }
 
 namespace {
@@ -277,7 +277,7 @@ void PWFMgmtImpFed::delWorkFlowDiagram(const char* name) {
     const long id = diagramIdOf(*this, name, "PWFMgmtImpFed::delWorkFlowDiagram");
     _commitPending = 0;
     defineWorkFlowDiagram(nullptr, 3, id);
-    if (_commitPending != 0) _catalogue->commit();
+    if (_commitPending != 0) _catalogue()->commit();
 }
 
 void PWFMgmtImpFed::delWorkFlowDiagram(TQWorkFlowDiagramFed* diagram) { delWorkFlowDiagram(diagram->getName()); }

@@ -55,7 +55,7 @@ long PWFMgmtImpFed::defineWorkList(TQWorkListAdminFed* workList, short action, l
     long returnCode = 0;
     TQString state;
     {
-        PSpParmFed parm(hstmt, _connectHandle, 0, DEFINE_CALL);
+        PSpParmFed parm(hstmt, _connectHandle(), 0, DEFINE_CALL);
         checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &defineAction,
                                                nullptr),
                   METHOD);

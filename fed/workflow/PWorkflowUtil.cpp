@@ -79,6 +79,13 @@ void PWorkflowUtil::raiseFed(unsigned long messageId, const PThrowSite& site) {
     vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(static_cast<int>(messageId)), messageId, site);
 }
 
+ZpajApiTable* PWorkflowUtil::engineOf(TQWorkFlowServiceFed* service, const char* function) {
+    if (service == nullptr) raiseCore(458, 458, PThrowSite{__FILE__, function, __LINE__});
+    ZpajApiTable* table = service->getApiTable();
+    if (table == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    return table;
+}
+
 void PWorkflowUtil::raiseCore(unsigned long messageId, unsigned long textId, const PThrowSite& site,
                               const char* appended) {
     vloRaise<TQUsageError>(PCoreStatics::coreMessage(textId, appended), messageId, site);

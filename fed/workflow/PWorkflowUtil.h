@@ -11,6 +11,7 @@
 #include "vloexport.h"
 
 class TQTimestamp;
+class TQWorkFlowServiceFed;
 
 class VLO_EXPORT PWorkflowUtil {
 public:
@@ -57,6 +58,10 @@ public:
     // text of `textId`, optionally followed by `appended`.
     [[noreturn]] static void raiseCore(unsigned long messageId, unsigned long textId, const PThrowSite& site,
                                        const char* appended = "");
+    // The engine entry points of the service an object works through:
+    // without a service there is no datastore (TQUsageError 458), and a
+    // service not yet connected has none to give (TQDatastoreError 310).
+    static ZpajApiTable* engineOf(TQWorkFlowServiceFed* service, const char* function);
 };
 
 #define VLO_WF_SITE(function) PThrowSite{__FILE__, function, __LINE__}

@@ -15,7 +15,11 @@ const char* const READ_WRITE = "ZpajReadWriteContainerHandle";
 }  // namespace
 
 TQWorkFlowContainerFed::TQWorkFlowContainerFed(TQWorkFlowServiceFed* service, TQHandle* handle)
-    : _service(service), _handle(handle), _table(service->getApiTable()), _priority(0), _semanticClassification(0) {}
+    : _service(service),
+      _handle(handle),
+      _table(PWorkflowUtil::engineOf(service, "TQWorkFlowContainerFed::TQWorkFlowContainerFed")),
+      _priority(0),
+      _semanticClassification(0) {}
 
 TQWorkFlowContainerFed::~TQWorkFlowContainerFed() {
     if (!_handle) return;

@@ -12,7 +12,9 @@
 TQWorkFlowFed::TQWorkFlowFed(TQWorkFlowServiceFed* service) : TQWorkFlowFed(service, "") {}
 
 TQWorkFlowFed::TQWorkFlowFed(TQWorkFlowServiceFed* service, const char* name)
-    : _service(service), _table(service->getApiTable()), _instance(0), _vector(0), _name(name),
+    : _service(service),
+      _table(PWorkflowUtil::engineOf(service, "TQWorkFlowFed::TQWorkFlowFed")),
+      _instance(0), _vector(0), _name(name),
       _notificationTime(nullptr), _modifiedTime(nullptr), _stateChangeTime(nullptr), _startTime(nullptr),
       _endTime(nullptr), _suspensionTime(nullptr), _state(0), _retrieved(0), _returnCode(0), _container(nullptr) {}
 

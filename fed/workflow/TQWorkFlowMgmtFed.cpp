@@ -163,7 +163,10 @@ int TQWorkFlowMgmtFed::isCached() {
 
 void TQWorkFlowMgmtFed::adminOnly() {
     // The privileges the library server gave the logged-on user: privilege
-    // 800, or one of 900 to 908, makes an administrator.
+    // 800, or one of 900 to 908, makes an administrator. Without a session
+    // there are none to ask.
+    if (_datastore == nullptr || !_datastore->isConnected())
+        vloRaiseCore<TQDatastoreError>(310, "TQWorkFlowMgmtFed::adminOnly", __FILE__, __LINE__, "");
     TQHandle* fed = _datastore->handle("DSFED");
     auto* connection = fed != nullptr ? static_cast<PConnectHandleFed*>(fed->handle()) : nullptr;
     PVector* privileges = connection != nullptr ? connection->getGeneralPrivileges() : nullptr;

@@ -13,7 +13,9 @@ TQWorkFlowNotificationFed::TQWorkFlowNotificationFed(TQWorkFlowServiceFed* servi
 
 TQWorkFlowNotificationFed::TQWorkFlowNotificationFed(TQWorkFlowServiceFed* service, const char* workFlowName,
                                                      const char* name, long type, const char* owner)
-    : _note(0), _vector(0), _table(service->getApiTable()), _type(static_cast<int32_t>(type)), _returnCode(0),
+    : _note(0), _vector(0),
+      _table(PWorkflowUtil::engineOf(service, "TQWorkFlowNotificationFed::TQWorkFlowNotificationFed")),
+      _type(static_cast<int32_t>(type)), _returnCode(0),
       _service(service), _name(name), _state(0), _workFlowName(workFlowName), _process(nullptr), _priority(0),
       _owner(PWorkflowUtil::upper(owner)), _notificationTime(nullptr), _startTime(nullptr), _creationTime(nullptr),
       _modifiedTime(nullptr), _receivedTime(nullptr), _receiveReason(0), _retrieved(0), _heldType(0) {}

@@ -7,7 +7,9 @@
 #include "TQWorkFlowServiceFed.h"
 
 TQWorkFlowTemplateFed::TQWorkFlowTemplateFed(TQWorkFlowServiceFed* service, const char* name)
-    : _service(service), _template(0), _table(service->getApiTable()), _name(name), _creationTime(nullptr),
+    : _service(service), _template(0),
+      _table(PWorkflowUtil::engineOf(service, "TQWorkFlowTemplateFed::TQWorkFlowTemplateFed")),
+      _name(name), _creationTime(nullptr),
       _modifiedTime(nullptr), _returnCode(0), _retrieved(0) {}
 
 TQWorkFlowTemplateFed::~TQWorkFlowTemplateFed() {

@@ -15,7 +15,9 @@ TQWorkItemFed::TQWorkItemFed(TQWorkFlowServiceFed* service, const char* workFlow
 
 TQWorkItemFed::TQWorkItemFed(TQWorkFlowServiceFed* service, const char* workFlowName, const char* name,
                              const char* owner)
-    : _item(0), _vector(0), _table(service->getApiTable()), _returnCode(0), _service(service), _process(nullptr),
+    : _item(0), _vector(0),
+      _table(PWorkflowUtil::engineOf(service, "TQWorkItemFed::TQWorkItemFed")),
+      _returnCode(0), _service(service), _process(nullptr),
       _name(name), _state(0), _workFlowName(workFlowName), _priority(0), _owner(PWorkflowUtil::upper(owner)),
       _notificationTime(nullptr), _startTime(nullptr), _creationTime(nullptr), _modifiedTime(nullptr),
       _receivedTime(nullptr), _receiveReason(0), _inContainer(nullptr), _outContainer(nullptr), _retrieved(0) {}

@@ -29,7 +29,9 @@ const char* orNull(const TQString& text) { return text.length() ? static_cast<co
 }  // namespace
 
 TQWorkListFed::TQWorkListFed(TQWorkFlowServiceFed* service, const char* name)
-    : _list(0), _vector(0), _table(service->getApiTable()), _returnCode(0), _retrieved(0), _service(service),
+    : _list(0), _vector(0),
+      _table(PWorkflowUtil::engineOf(service, "TQWorkListFed::TQWorkListFed")),
+      _returnCode(0), _retrieved(0), _service(service),
       _workItems(nullptr), _processNotifications(nullptr), _activityNotifications(nullptr), _name(name),
       _kind(1), _threshold(-1) {}
 

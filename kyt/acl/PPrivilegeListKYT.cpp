@@ -24,6 +24,8 @@ void removeElement(tqCollection* list, const void* element) {
 }
 
 long cachingOption(tqDatastore* ds, const char* function, const char* file) {
+    // An object made without a datastore has no session to read it from.
+    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, function, file, __LINE__, "");
     TQAny value;
     ds->getOption(71, value);
     const long option = static_cast<long>(value);
@@ -32,6 +34,7 @@ long cachingOption(tqDatastore* ds, const char* function, const char* file) {
 }
 
 TQAuthorizationMgmtKYT* authorizationOf(tqDatastore* ds) {
+    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "PPrivilegeListKYT::authorizationOf", __FILE__, __LINE__, "");
     auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
     return static_cast<TQAuthorizationMgmtKYT*>(def->datastoreAdmin()->authorizationMgmt());
 }

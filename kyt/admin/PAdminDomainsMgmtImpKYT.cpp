@@ -17,26 +17,31 @@
 #include "tqIterator.h"
 
 PAdminDomainsMgmtImpKYT::PAdminDomainsMgmtImpKYT(tqDatastore* ds)
-    : _handle(nullptr), _connected(0), _ds(static_cast<TQDatastoreKYT*>(ds)), _log(nullptr) {
+    : _ds(static_cast<TQDatastoreKYT*>(ds)), _log(nullptr) {
     if (_ds == nullptr || _ds->isConnected() == 0)
         vloRaiseCore<TQDatastoreError>(310, "PAdminDomainsMgmtImpKYT::PAdminDomainsMgmtImpKYT", __FILE__, __LINE__,
                                        "");
-    _handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
-    _connected = 1;
     _log = PLogManagerKYT::makeLogManager("PAdminDomainsMgmtImpKYT", ds);
 }
 
 PAdminDomainsMgmtImpKYT::~PAdminDomainsMgmtImpKYT() { PLogManagerKYT::releaseLogManager(_log); }
+
+PConnectHandleKYT* PAdminDomainsMgmtImpKYT::_handle(const char* function, unsigned long line) {
+    TQHandle* connection = _ds->isConnected() != 0 ? _ds->connection() : nullptr;
+    if (connection == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, line, "");
+    return static_cast<PConnectHandleKYT*>(connection->handle());
+}
 
 TQAny PAdminDomainsMgmtImpKYT::listOrRetrieveAdminDomains(const char* name, short request, long code) {
     const PSpSiteKYT site{__FILE__, "PAdminDomainsMgmtImpKYT::listOrRetrieveAdminDomains"};
     if (_log->isEnabled_trace()) _log->trace("In PAdminDomainsMgmtImpKYT + listOrRetrieveAdminDomains()");
     const TQString wanted(name != nullptr ? name : "");
     int32_t codeValue = request == 7 ? static_cast<int32_t>(code) : -1;
+    PConnectHandleKYT* handle = _handle(site.method, __LINE__);
     char language[4] = {};
-    std::strncpy(language, _handle->getLanguageCode(), 3);
+    std::strncpy(language, handle->getLanguageCode(), 3);
     TQAny result;
-    runSpKYT(_ds, _handle, site, "KYTLISTDOMAIN", 0, 0,
+    runSpKYT(_ds, handle, site, "KYTLISTDOMAIN", 0, 0,
              [&](PSpCallKYT& call) {
                  call.statement->bind(10, codeValue, KYT::PARAM_INOUT, nullptr);
                  call.statement->bindChar(11, language, 4, KYT::PARAM_INOUT, nullptr);
@@ -190,8 +195,9 @@ void PAdminDomainsMgmtImpKYT::defineAdminDomain(tqAdminDomainDef* def, const cha
     int32_t code = 0;
     char nameBuffer[33] = {};
     char description[255] = {};
+    PConnectHandleKYT* handle = _handle(site.method, __LINE__);
     char language[4] = {};
-    std::strncpy(language, _handle->getLanguageCode(), 3);
+    std::strncpy(language, handle->getLanguageCode(), 3);
     short actionValue = action;
     if (def != nullptr) {
         auto* domain = static_cast<TQAdminDomainDefKYT*>(def);
@@ -210,7 +216,7 @@ void PAdminDomainsMgmtImpKYT::defineAdminDomain(tqAdminDomainDef* def, const cha
                                           PThrowSite{site.file, site.method, __LINE__});
         code = static_cast<int32_t>(found);
     }
-    runSpKYT(_ds, _handle, site, "KYTDEFINEDOMAIN", 0, 0,
+    runSpKYT(_ds, handle, site, "KYTDEFINEDOMAIN", 0, 0,
              [&](PSpCallKYT& call) {
                  call.statement->bind(10, actionValue, KYT::PARAM_IN, nullptr);
                  call.statement->bindChar(11, language, 4, KYT::PARAM_IN, nullptr);

@@ -47,8 +47,11 @@ private:
     PAdminDomainsMgmtImpKYT(const PAdminDomainsMgmtImpKYT&) = delete;
     PAdminDomainsMgmtImpKYT& operator=(const PAdminDomainsMgmtImpKYT&) = delete;
 
-    PConnectHandleKYT* _handle;
-    int _connected;
+    // The connect handle of the session now open: a disconnect frees the
+    // old one, so it is asked for at each call (TQDatastoreError 310 when
+    // the datastore is not connected).
+    PConnectHandleKYT* _handle(const char* function, unsigned long line);
+
     TQDatastoreKYT* _ds;
     PLogManagerKYT* _log;
 };

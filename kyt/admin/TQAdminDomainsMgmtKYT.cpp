@@ -35,7 +35,7 @@ std::vector<TQString> namesOf(const char** names, long count, const char* functi
 }  // namespace
 
 TQAdminDomainsMgmtKYT::TQAdminDomainsMgmtKYT(tqDatastore* ds)
-    : _worker(nullptr), _users(nullptr), _authorization(nullptr) {
+    : _worker(nullptr) {
     setDatastore(ds);
 }
 
@@ -50,9 +50,19 @@ void TQAdminDomainsMgmtKYT::setDatastore(tqDatastore* ds) {
     delete _worker;
     _worker = nullptr;
     _worker = new PAdminDomainsMgmtImpKYT(ds);
-    TQDatastoreAdminKYT* admin = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin();
-    _users = admin->userManagement();
-    _authorization = static_cast<TQAuthorizationMgmtKYT*>(admin->authorizationMgmt());
+}
+
+TQDatastoreAdminKYT* TQAdminDomainsMgmtKYT::_admin() {
+    tqDatastore* ds = getDatastore();
+    if (ds == nullptr || ds->isConnected() == 0)
+        vloRaiseCore<TQDatastoreError>(310, "TQAdminDomainsMgmtKYT::_admin", __FILE__, __LINE__, "");
+    return static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin();
+}
+
+TQUserMgmtKYT* TQAdminDomainsMgmtKYT::_users() { return _admin()->userManagement(); }
+
+TQAuthorizationMgmtKYT* TQAdminDomainsMgmtKYT::_authorization() {
+    return static_cast<TQAuthorizationMgmtKYT*>(_admin()->authorizationMgmt());
 }
 
 long TQAdminDomainsMgmtKYT::getIDfromName(const char* name) { return _worker->retrieveID(name); }
@@ -86,29 +96,29 @@ void TQAdminDomainsMgmtKYT::del(tqAdminDomainDef* domain) {
 }
 
 void TQAdminDomainsMgmtKYT::addACLNames(const char* domain, const char** names, long count) {
-    _authorization->addDomainACL(domain, names, count);
+    _authorization()->addDomainACL(domain, names, count);
 }
 void TQAdminDomainsMgmtKYT::addPrivSetNames(const char* domain, const char** names, long count) {
-    _authorization->addDomainPrivilegeSet(domain, names, count);
+    _authorization()->addDomainPrivilegeSet(domain, names, count);
 }
 void TQAdminDomainsMgmtKYT::removeACLNames(const char* domain, const char** names, long count) {
-    _authorization->removeDomainACL(domain, names, count);
+    _authorization()->removeDomainACL(domain, names, count);
 }
 void TQAdminDomainsMgmtKYT::removePrivSetNames(const char* domain, const char** names, long count) {
-    _authorization->removeDomainPrivilegeSet(domain, names, count);
+    _authorization()->removeDomainPrivilegeSet(domain, names, count);
 }
 
 TQString* TQAdminDomainsMgmtKYT::listACLNames(const char* domain, long& count) {
-    return _authorization->listAccessControlListNames(domain, count);
+    return _authorization()->listAccessControlListNames(domain, count);
 }
 TQString* TQAdminDomainsMgmtKYT::listGroupNames(const char* domain, long& count) {
-    return _users->listUserGroupNames(domain, count);
+    return _users()->listUserGroupNames(domain, count);
 }
 TQString* TQAdminDomainsMgmtKYT::listPrivSetNames(const char* domain, long& count) {
-    return _authorization->listPrivilegeSetNames(domain, count);
+    return _authorization()->listPrivilegeSetNames(domain, count);
 }
 TQString* TQAdminDomainsMgmtKYT::listUserNames(const char* domain, long& count) {
-    return _users->listUserNames(domain, count);
+    return _users()->listUserNames(domain, count);
 }
 
 // Every definition is read before any moves, so that one unknown name
@@ -116,22 +126,22 @@ TQString* TQAdminDomainsMgmtKYT::listUserNames(const char* domain, long& count) 
 void TQAdminDomainsMgmtKYT::_moveUsers(const char* domain, const char** names, long count, const char* function) {
     std::vector<std::unique_ptr<TQUserDefKYT>> users;
     for (const TQString& name : namesOf(names, count, function))
-        users.emplace_back(static_cast<TQUserDefKYT*>(_users->retrieveUserDef(name)));
+        users.emplace_back(static_cast<TQUserDefKYT*>(_users()->retrieveUserDef(name)));
     for (auto& user : users) {
         user->setDomainName(domain);
         user->setDomainId(0);
-        _users->update(user.get());
+        _users()->update(user.get());
     }
 }
 
 void TQAdminDomainsMgmtKYT::_moveGroups(const char* domain, const char** names, long count, const char* function) {
     std::vector<std::unique_ptr<TQUserGroupDefKYT>> groups;
     for (const TQString& name : namesOf(names, count, function))
-        groups.emplace_back(static_cast<TQUserGroupDefKYT*>(_users->retrieveUserGroupDef(name)));
+        groups.emplace_back(static_cast<TQUserGroupDefKYT*>(_users()->retrieveUserGroupDef(name)));
     for (auto& group : groups) {
         group->setDomainName(domain);
         group->setDomainId(0);
-        _users->update(group.get());
+        _users()->update(group.get());
     }
 }
 

@@ -8,6 +8,7 @@
 
 class PAdminDomainsMgmtImpKYT;
 class TQAuthorizationMgmtKYT;
+class TQDatastoreAdminKYT;
 class TQUserMgmtKYT;
 
 class VLO_EXPORT TQAdminDomainsMgmtKYT : public tqAdminDomainsMgmt {
@@ -65,7 +66,12 @@ private:
     void _moveUsers(const char* domain, const char** names, long count, const char* function);
     void _moveGroups(const char* domain, const char** names, long count, const char* function);
 
+    // The user and authorization managements belong to the session's
+    // datastore definition, which a disconnect frees: they are taken from
+    // the datastore at each call (TQDatastoreError 310 when not connected).
+    TQDatastoreAdminKYT* _admin();
+    TQUserMgmtKYT* _users();
+    TQAuthorizationMgmtKYT* _authorization();
+
     PAdminDomainsMgmtImpKYT* _worker;
-    TQUserMgmtKYT* _users;
-    TQAuthorizationMgmtKYT* _authorization;
 };

@@ -97,6 +97,7 @@ void TQDatastoreAdminKYT::_callProcedure(const char* operation, const char* proc
         }
     } exitLine{_logger, operation, tracing};
     auto* ds = static_cast<TQDatastoreKYT*>(_ds);
+    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
     try {
         startImplicitTx();
         TQHandle* handle = ds->connection();
@@ -336,7 +337,7 @@ tqCollection* TQDatastoreAdminKYT::listNLSKeywords(const char* languageCode, sho
 }
 
 TQString TQDatastoreAdminKYT::getDefaultLanguageCode() {
-    TQHandle* handle = static_cast<TQDatastoreKYT*>(_ds)->connection();
+    TQHandle* handle = _ds != nullptr ? static_cast<TQDatastoreKYT*>(_ds)->connection() : nullptr;
     auto* session = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     if (session == nullptr)
         vloRaiseCore<TQDatastoreError>(310, "TQDatastoreAdminKYT::getDefaultLanguageCode", __FILE__, __LINE__, "");
@@ -425,6 +426,7 @@ void TQDatastoreAdminKYT::defineNLSKeywordDescription(const char* languageCode, 
         return;
     }
     checkFits(description, kDescriptionField, "description", operation);
+    if (_ds == nullptr) vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
     startImplicitTx();
     try {
         TQString name("");

@@ -14,6 +14,7 @@ PDefSourceKYT* PDefReaderKYT::source(const char* function) {
 }
 
 int PDefReaderKYT::isCached(const char* function) {
+    if (_ds == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
     TQAny value;
     _ds->getOption(71, value);
     const long caching = static_cast<long>(value);

@@ -31,7 +31,6 @@ TQAutoLinkDefKYT::TQAutoLinkDefKYT() : TQAutoLinkDefKYT(nullptr) {}
 
 TQAutoLinkDefKYT::TQAutoLinkDefKYT(tqDatastore* datastore)
     : _datastore(nullptr),
-      _datastoreDef(nullptr),
       _sourceEntityId(-1),
       _sourceCompTypeId(-1),
       _targetEntityId(-1),
@@ -42,7 +41,7 @@ TQAutoLinkDefKYT::TQAutoLinkDefKYT(tqDatastore* datastore)
       _sequenceNo(-1) {
     if (datastore != nullptr) {
         _datastore = datastore;
-        _datastoreDef = dynamic_cast<TQDatastoreDefKYT*>(datastore->datastoreDef());
+        datastore->datastoreDef();   // a datastore that is not connected is refused here
     }
 }
 
@@ -64,20 +63,18 @@ TQAutoLinkDefKYT::TQAutoLinkDefKYT(tqDatastore* datastore, const char* sourceEnt
 TQAutoLinkDefKYT::TQAutoLinkDefKYT(const TQAutoLinkDefKYT& other) = default;
 TQAutoLinkDefKYT::~TQAutoLinkDefKYT() = default;
 
-void TQAutoLinkDefKYT::setDatastore(tqDatastore* datastore) {
-    _datastore = datastore;
-    _datastoreDef = nullptr;
-}
+void TQAutoLinkDefKYT::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
 tqDatastore* TQAutoLinkDefKYT::getDatastore() const { return _datastore; }
 
 void TQAutoLinkDefKYT::_bindQuietly() {
     quietly([&] { _definition(); });
 }
 
+// The datastore definition belongs to the session: a disconnect frees it and
+// a new connect makes another, so it is asked for at each call.
 TQDatastoreDefKYT* TQAutoLinkDefKYT::_definition() {
-    if (_datastoreDef == nullptr && _datastore != nullptr)
-        _datastoreDef = dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
-    return _datastoreDef;
+    if (_datastore == nullptr || _datastore->isConnected() == 0) return nullptr;
+    return dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
 }
 
 long TQAutoLinkDefKYT::getSourceEntityId() {

@@ -68,12 +68,12 @@ public:
 
 private:
     TQAutoLinkDefKYT& operator=(const TQAutoLinkDefKYT&) = delete;
-    // The datastore definition, bound on first use; null without one.
+    // The session's datastore definition, asked for at each use; null without
+    // a datastore or while it is not connected.
     TQDatastoreDefKYT* _definition();
     void _bindQuietly();
 
     tqDatastore* _datastore;
-    TQDatastoreDefKYT* _datastoreDef;
     long _sourceEntityId;
     long _sourceCompTypeId;
     long _targetEntityId;

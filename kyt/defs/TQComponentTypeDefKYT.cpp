@@ -43,7 +43,6 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(tqDatastore* datastore)
       _keysRetrieved(0),
       _keysAdded(0),
       _hasKeys(0),
-      _datastoreDef(nullptr),
       _nlsKeyword(nullptr),
       _descriptionChanged(false),
       _log(PLogManagerKYT::makeLogManager("TQComponentTypeDefKYT")) {
@@ -78,7 +77,6 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
       _keysRetrieved(other._keysRetrieved),
       _keysAdded(other._keysAdded),
       _hasKeys(other._hasKeys),
-      _datastoreDef(other._datastoreDef),
       _nlsKeyword(other._nlsKeyword ? new TQNLSKeywordDefKYT(*other._nlsKeyword) : nullptr),
       _descriptionChanged(other._descriptionChanged),
       _log(PLogManagerKYT::makeLogManager("TQComponentTypeDefKYT")) {
@@ -136,18 +134,18 @@ void TQComponentTypeDefKYT::clearCache() {
 
 // Connection and caching.
 
-void TQComponentTypeDefKYT::checkConnected() {
+void TQComponentTypeDefKYT::checkConnected() { datastoreDefKYT(); }
+
+// The datastore definition belongs to the session: a disconnect frees it and
+// a new connect makes another, so it is asked for at each call.
+TQDatastoreDefKYT* TQComponentTypeDefKYT::datastoreDefKYT() {
     tqDatastore* ds = getDatastore();
     if (ds == nullptr || !ds->isConnected())
         vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeDefKYT::checkConnected", __FILE__, __LINE__, "");
-    if (_datastoreDef == nullptr) _datastoreDef = dynamic_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
-    if (_datastoreDef == nullptr)
+    auto* definition = dynamic_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+    if (definition == nullptr)
         vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeDefKYT::checkConnected", __FILE__, __LINE__, "");
-}
-
-TQDatastoreDefKYT* TQComponentTypeDefKYT::datastoreDefKYT() {
-    checkConnected();
-    return _datastoreDef;
+    return definition;
 }
 
 int TQComponentTypeDefKYT::isCached() {

@@ -264,7 +264,6 @@ private:
     int _keysAdded;
     int _hasKeys;
 
-    TQDatastoreDefKYT* _datastoreDef;
     // The description being set for one language (owned), and whether it
     // still has to be sent.
     TQNLSKeywordDefKYT* _nlsKeyword;

@@ -18,8 +18,7 @@ TQComponentTypeIndexDefKYT::TQComponentTypeIndexDefKYT(tqDatastore* datastore)
       _componentTypeName(new TQString()),
       _attrs(nullptr),
       _unique(0),
-      _datastore(datastore),
-      _datastoreDef(nullptr) {}
+      _datastore(datastore) {}
 
 TQComponentTypeIndexDefKYT::TQComponentTypeIndexDefKYT(const TQComponentTypeIndexDefKYT& other)
     : _name(other._name),
@@ -29,13 +28,9 @@ TQComponentTypeIndexDefKYT::TQComponentTypeIndexDefKYT(const TQComponentTypeInde
       _componentTypeName(new TQString(*other._componentTypeName)),
       _attrs(nullptr),
       _unique(other._unique),
-      _datastore(other._datastore),
-      _datastoreDef(nullptr) {
+      _datastore(other._datastore) {
     try {
-        if (_datastore != nullptr) {
-            checkConnected();
-            _datastoreDef = dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
-        }
+        if (_datastore != nullptr) _definition();
         if (auto* type = dynamic_cast<TQComponentTypeDefKYT*>(other._componentType)) _componentType = type->clone();
         if (other._attrs != nullptr && other._attrs->cardinality() > 0) {
             _attrs = new TQSequentialCollection();
@@ -97,12 +92,14 @@ void TQComponentTypeIndexDefKYT::checkConnected() {
         vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeIndexDefKYT::checkConnected", __FILE__, __LINE__, "");
 }
 
+// The datastore definition belongs to the session: a disconnect frees it and
+// a new connect makes another, so it is asked for at each call.
 TQDatastoreDefKYT* TQComponentTypeIndexDefKYT::_definition() {
     checkConnected();
-    if (_datastoreDef == nullptr) _datastoreDef = dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
-    if (_datastoreDef == nullptr)
+    auto* definition = dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
+    if (definition == nullptr)
         vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeIndexDefKYT::checkConnected", __FILE__, __LINE__, "");
-    return _datastoreDef;
+    return definition;
 }
 
 void TQComponentTypeIndexDefKYT::add() { _definition()->add(this); }

@@ -60,5 +60,4 @@ private:
     tqCollection* _attrs;
     short _unique;
     tqDatastore* _datastore;
-    TQDatastoreDefKYT* _datastoreDef;
 };

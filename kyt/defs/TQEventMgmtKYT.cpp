@@ -25,22 +25,20 @@ std::string key(const TQString& name) { return std::string(static_cast<const cha
 
 }  // namespace
 
-TQEventMgmtKYT::TQEventMgmtKYT(tqDatastore* ds) : _ds(ds), _loaded(0), _datastoreDef(nullptr) {
-    try {
-        if (ds != nullptr && ds->datastoreType() == "KYT")
-            _datastoreDef = dynamic_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
-    } catch (TQException&) {
-        // Without a definition the server operations refuse with 310.
-    }
-}
+TQEventMgmtKYT::TQEventMgmtKYT(tqDatastore* ds) : _ds(ds), _loaded(0) {}
 
 TQEventMgmtKYT::~TQEventMgmtKYT() { clearCache(); }
 
 tqDatastore* TQEventMgmtKYT::getDatastore() { return _ds; }
 
+// The definition belongs to the session: a disconnect frees it and a new
+// connect makes another, so it is asked for at each call.
 TQDatastoreDefKYT* TQEventMgmtKYT::_definition(const char* function) {
-    if (_datastoreDef == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
-    return _datastoreDef;
+    TQDatastoreDefKYT* definition = nullptr;
+    if (_ds != nullptr && _ds->isConnected() != 0 && _ds->datastoreType() == "KYT")
+        definition = dynamic_cast<TQDatastoreDefKYT*>(_ds->datastoreDef());
+    if (definition == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    return definition;
 }
 
 int TQEventMgmtKYT::isCached() {

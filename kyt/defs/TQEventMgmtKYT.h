@@ -73,5 +73,4 @@ private:
     tqDatastore* _ds;
     std::unique_ptr<Cache> _cache;
     int _loaded;
-    TQDatastoreDefKYT* _datastoreDef;
 };

@@ -21,8 +21,7 @@ TQItemTypeRelationDefKYT::TQItemTypeRelationDefKYT(tqDatastore* datastore)
       _rmCode(0),
       _collCode(0),
       _prefetchCollCode(0),
-      _versionControl(0),
-      _datastoreDef(nullptr) {}
+      _versionControl(0) {}
 
 TQItemTypeRelationDefKYT::TQItemTypeRelationDefKYT(const TQItemTypeRelationDefKYT& other)
     : _datastore(other._datastore),
@@ -35,89 +34,69 @@ TQItemTypeRelationDefKYT::TQItemTypeRelationDefKYT(const TQItemTypeRelationDefKY
       _rmCode(other._rmCode),
       _collCode(other._collCode),
       _prefetchCollCode(other._prefetchCollCode),
-      _versionControl(other._versionControl),
-      _datastoreDef(nullptr) {}
+      _versionControl(other._versionControl) {}
 
 TQItemTypeRelationDefKYT::~TQItemTypeRelationDefKYT() = default;
 TQItemTypeRelationDefKYT* TQItemTypeRelationDefKYT::clone() const { return new TQItemTypeRelationDefKYT(*this); }
 
-void TQItemTypeRelationDefKYT::checkConnected() {
+void TQItemTypeRelationDefKYT::checkConnected() { _definition(); }
+
+// The datastore definition belongs to the session: a disconnect frees it and
+// a new connect makes another, so it is asked for at each call.
+TQDatastoreDefKYT* TQItemTypeRelationDefKYT::_definition() {
     if (_datastore == nullptr || !_datastore->isConnected())
         vloRaiseCore<TQDatastoreError>(310, "TQItemTypeRelationDefKYT::checkConnected", __FILE__, __LINE__, "");
-    if (_datastoreDef == nullptr) _datastoreDef = dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
-    if (_datastoreDef == nullptr)
+    auto* definition = dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
+    if (definition == nullptr)
         vloRaiseCore<TQDatastoreError>(310, "TQItemTypeRelationDefKYT::checkConnected", __FILE__, __LINE__, "");
+    return definition;
 }
 
-void TQItemTypeRelationDefKYT::add() {
-    checkConnected();
-    _datastoreDef->add(this);
-}
-void TQItemTypeRelationDefKYT::del() {
-    checkConnected();
-    _datastoreDef->del(this);
-}
-void TQItemTypeRelationDefKYT::update() {
-    checkConnected();
-    _datastoreDef->update(this);
-}
+void TQItemTypeRelationDefKYT::add() { _definition()->add(this); }
+void TQItemTypeRelationDefKYT::del() { _definition()->del(this); }
+void TQItemTypeRelationDefKYT::update() { _definition()->update(this); }
 
 tqDatastore* TQItemTypeRelationDefKYT::getDatastore() const { return _datastore; }
-void TQItemTypeRelationDefKYT::setDatastore(tqDatastore* datastore) {
-    _datastore = datastore;
-    _datastoreDef = nullptr;
-}
+void TQItemTypeRelationDefKYT::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
 
 long TQItemTypeRelationDefKYT::getSourceItemTypeID() {
-    if (_sourceId < 0 && _sourceName.length() != 0) {
-        checkConnected();
-        _sourceId = _datastoreDef->retrieveID(kItemTypeClass, _sourceName);
-    }
+    if (_sourceId < 0 && _sourceName.length() != 0)
+        _sourceId = _definition()->retrieveID(kItemTypeClass, _sourceName);
     return _sourceId;
 }
 void TQItemTypeRelationDefKYT::setSourceItemTypeID(long id) { _sourceId = id; }
 
 long TQItemTypeRelationDefKYT::getTargetItemTypeID() {
-    if (_targetId < 0 && _targetName.length() != 0) {
-        checkConnected();
-        _targetId = _datastoreDef->retrieveID(kItemTypeClass, _targetName);
-    }
+    if (_targetId < 0 && _targetName.length() != 0)
+        _targetId = _definition()->retrieveID(kItemTypeClass, _targetName);
     return _targetId;
 }
 void TQItemTypeRelationDefKYT::setTargetItemTypeID(long id) { _targetId = id; }
 
 TQString TQItemTypeRelationDefKYT::getSourceItemTypeName() {
-    if (_sourceName.length() == 0 && _sourceId > 0) {
-        checkConnected();
-        _sourceName = _datastoreDef->retrieveName(kItemTypeClass, _sourceId);
-    }
+    if (_sourceName.length() == 0 && _sourceId > 0)
+        _sourceName = _definition()->retrieveName(kItemTypeClass, _sourceId);
     return _sourceName;
 }
 void TQItemTypeRelationDefKYT::setSourceItemTypeName(const char* n) { _sourceName = n ? n : ""; }
 
 TQString TQItemTypeRelationDefKYT::getTargetItemTypeName() {
-    if (_targetName.length() == 0 && _targetId > 0) {
-        checkConnected();
-        _targetName = _datastoreDef->retrieveName(kItemTypeClass, _targetId);
-    }
+    if (_targetName.length() == 0 && _targetId > 0)
+        _targetName = _definition()->retrieveName(kItemTypeClass, _targetId);
     return _targetName;
 }
 void TQItemTypeRelationDefKYT::setTargetItemTypeName(const char* n) { _targetName = n ? n : ""; }
 
 long TQItemTypeRelationDefKYT::getDefaultACLCode() {
-    if (_aclCode == kDefaultACL && _aclName.length() != 0) {
-        checkConnected();
-        _aclCode = _datastoreDef->retrieveID(kACLClass, _aclName);
-    }
+    if (_aclCode == kDefaultACL && _aclName.length() != 0)
+        _aclCode = _definition()->retrieveID(kACLClass, _aclName);
     return _aclCode;
 }
 void TQItemTypeRelationDefKYT::setDefaultACLCode(long code) { _aclCode = code; }
 
 TQString TQItemTypeRelationDefKYT::getDefaultACLName() {
-    if (_aclCode > 0 && _aclName.length() == 0) {
-        checkConnected();
-        _aclName = _datastoreDef->retrieveName(kACLClass, _aclCode);
-    }
+    if (_aclCode > 0 && _aclName.length() == 0)
+        _aclName = _definition()->retrieveName(kACLClass, _aclCode);
     return _aclName;
 }
 void TQItemTypeRelationDefKYT::setDefaultACLName(const char* n) { _aclName = n ? n : ""; }

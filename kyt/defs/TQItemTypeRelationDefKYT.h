@@ -51,6 +51,9 @@ public:
 
 private:
     TQItemTypeRelationDefKYT& operator=(const TQItemTypeRelationDefKYT&) = delete;
+    // The session's datastore definition; TQDatastoreError 310 when the
+    // datastore is not connected.
+    TQDatastoreDefKYT* _definition();
 
     tqDatastore* _datastore;
     long _sourceId;
@@ -63,5 +66,4 @@ private:
     short _collCode;
     short _prefetchCollCode;
     short _versionControl;
-    TQDatastoreDefKYT* _datastoreDef;
 };

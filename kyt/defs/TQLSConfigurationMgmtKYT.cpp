@@ -35,7 +35,7 @@ TQString stripped(const char* text) {
 
 }  // namespace
 
-TQLSConfigurationMgmtKYT::TQLSConfigurationMgmtKYT() : _ds(nullptr), _connection(nullptr), _handle(nullptr), _bound(0) {}
+TQLSConfigurationMgmtKYT::TQLSConfigurationMgmtKYT() : _ds(nullptr), _bound(0) {}
 
 TQLSConfigurationMgmtKYT::TQLSConfigurationMgmtKYT(tqDatastore* ds) : TQLSConfigurationMgmtKYT() { setDatastore(ds); }
 
@@ -46,22 +46,29 @@ void TQLSConfigurationMgmtKYT::setDatastore(tqDatastore* ds) {
     if (kyt == nullptr || !kyt->isConnected() || _bound)
         vloRaiseCore<TQDatastoreError>(310, "TQLSConfigurationMgmtKYT::setDatastore", __FILE__, __LINE__, "");
     _ds = kyt;
-    _connection = kyt->connection();
-    _handle = _connection != nullptr ? static_cast<PConnectHandleKYT*>(_connection->handle()) : nullptr;
     _bound = 1;
     tqConfigurationMgmt::setDatastore(ds);
 }
 
 void TQLSConfigurationMgmtKYT::clearCache() {}
 
-bool TQLSConfigurationMgmtKYT::_is83() {
-    return _handle != nullptr && std::strncmp(static_cast<const char*>(_handle->getLSVersion()), "8.3", 3) == 0;
+// A disconnect frees the connection and its handle, and a new connect makes
+// others: they are taken from the datastore at each call.
+PConnectHandleKYT* TQLSConfigurationMgmtKYT::_session(const char* operation, unsigned long line) {
+    TQHandle* connection = _bound && _ds->isConnected() != 0 ? _ds->connection() : nullptr;
+    PConnectHandleKYT* handle = connection != nullptr ? static_cast<PConnectHandleKYT*>(connection->handle()) : nullptr;
+    if (handle == nullptr) vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, line, "");
+    return handle;
+}
+
+bool TQLSConfigurationMgmtKYT::_is83(PConnectHandleKYT* handle) {
+    return std::strncmp(static_cast<const char*>(handle->getLSVersion()), "8.3", 3) == 0;
 }
 
 void TQLSConfigurationMgmtKYT::defineConfigParameters(TQLSCfgDefKYT* config) {
     const char* const operation = "TQLSConfigurationMgmtKYT::defineConfigParameters";
     if (config == nullptr) throwUsageError(303, operation, __FILE__, __LINE__);
-    if (!_bound) vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
+    PConnectHandleKYT* handle = _session(operation, __LINE__);
     // The secrets are checked before anything is sent.
     // The record keeps the password in its Base64 form already.
     std::string encoded = strippedText(config->getNUVUserPassword());
@@ -78,7 +85,7 @@ void TQLSConfigurationMgmtKYT::defineConfigParameters(TQLSCfgDefKYT* config) {
     char keyElement[KEY_MAX] = {};
     std::memcpy(keyElement, key.data(), key.size());
     os::wipe(key);
-    const bool is83 = _is83();
+    const bool is83 = _is83(handle);
     try {
         runDefSpKYT(
             _ds, operation, "KYTDEFCNTRLPARMS", 1,
@@ -139,7 +146,7 @@ void TQLSConfigurationMgmtKYT::defineConfigParameters(TQLSCfgDefKYT* config) {
 
 TQLSCfgDefKYT* TQLSConfigurationMgmtKYT::retrieveConfigParameters() {
     const char* const operation = "TQLSConfigurationMgmtKYT::retrieveConfigParameters";
-    if (!_bound) vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
+    PConnectHandleKYT* handle = _session(operation, __LINE__);
     int32_t all = -1;
     char language[4] = {};
     std::unique_ptr<TQLSCfgDefKYT> last;
@@ -151,7 +158,7 @@ TQLSCfgDefKYT* TQLSConfigurationMgmtKYT::retrieveConfigParameters() {
         traceUser[129];
     char key[258];
     unsigned keyLength = 0;
-    const bool is83 = _is83();
+    const bool is83 = _is83(handle);
     auto reset = [&] {
         for (int32_t* v : {&id, &threshold, &aclCode, &maxUsers, &currentUsers, &unused25, &maxLogSize}) *v = -1;
         for (short* v : {&unused5, &binding, &publicAccess, &defaultACL, &sms, &traceLevel, &maxUserAction, &logonRetry,
@@ -167,7 +174,7 @@ TQLSCfgDefKYT* TQLSConfigurationMgmtKYT::retrieveConfigParameters() {
         os::wipe(key, sizeof key);
         keyLength = 0;
     };
-    std::memcpy(language, _handle->getLanguageCode(), strnlen(_handle->getLanguageCode(), 3));
+    std::memcpy(language, handle->getLanguageCode(), strnlen(handle->getLanguageCode(), 3));
     try {
         runDefSpKYT(
             _ds, operation, "KYTLISTCNTRLPARM", 0,
@@ -286,7 +293,7 @@ TQLSCfgDefKYT* TQLSConfigurationMgmtKYT::retrieveConfigParameters() {
 
 void TQLSConfigurationMgmtKYT::keyFlush() {
     const char* const operation = "TQLSConfigurationMgmtKYT::keyFlush";
-    if (!_bound) vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
+    _session(operation, __LINE__);
     short request = 2;
     runDefSpKYT(
         _ds, operation, "KYTKEYMGMT", 0,

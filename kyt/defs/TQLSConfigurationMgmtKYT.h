@@ -44,10 +44,11 @@ private:
     TQLSConfigurationMgmtKYT(const TQLSConfigurationMgmtKYT&) = delete;
     TQLSConfigurationMgmtKYT& operator=(const TQLSConfigurationMgmtKYT&) = delete;
 
-    bool _is83();
+    // The session's connect handle; TQDatastoreError 310 when unbound or
+    // not connected.
+    PConnectHandleKYT* _session(const char* operation, unsigned long line);
+    bool _is83(PConnectHandleKYT* handle);
 
     TQDatastoreKYT* _ds;
-    TQHandle* _connection;
-    PConnectHandleKYT* _handle;
     int _bound;
 };

@@ -15,6 +15,10 @@
 
 TQDocRoutingServiceMgmtKYT::TQDocRoutingServiceMgmtKYT(TQDatastoreKYT* datastore)
     : _datastore(datastore), _datastoreDef(nullptr), _record(nullptr) {
+    // As the service it serves: no datastore is a usage error.
+    if (datastore == nullptr)
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(458), 458,
+                               routing::mgmtSite("TQDocRoutingServiceMgmtKYT::TQDocRoutingServiceMgmtKYT", __LINE__));
     _record = new PDocRoutingCacheHandleKYT(this, datastore);
     try {
         _datastoreDef = _datastore->datastoreDef();

@@ -112,10 +112,20 @@ PUserMgmtImpKYT* TQUserMgmtKYT::_impl() {
     return _imp;
 }
 
+// An object made without a datastore answers as one not connected, as its
+// server side does.
+tqDatastore* TQUserMgmtKYT::_requiredDatastore(const char* function) {
+    tqDatastore* ds = getDatastore();
+    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    return ds;
+}
+
 TQAuthorizationMgmtKYT* TQUserMgmtKYT::_authorizationMgmt() {
     if (_authorization == nullptr) {
         if (_admin == nullptr)
-            _admin = static_cast<TQDatastoreDefKYT*>(getDatastore()->datastoreDef())->datastoreAdmin();
+            _admin = static_cast<TQDatastoreDefKYT*>(_requiredDatastore("TQUserMgmtKYT::_authorizationMgmt")
+                                                         ->datastoreDef())
+                         ->datastoreAdmin();
         _authorization = static_cast<TQAuthorizationMgmtKYT*>(_admin->authorizationMgmt());
     }
     return _authorization;
@@ -306,7 +316,8 @@ void TQUserMgmtKYT::delUserGroup(const char* groupName) {
 void TQUserMgmtKYT::changePassword(const char* userId, const char* oldPassword, const char* newPassword) {
     // The datastore checks one's own old password with a logon before it
     // comes back here with the new one.
-    static_cast<TQDatastoreKYT*>(getDatastore())->changePassword(userId, oldPassword, newPassword);
+    static_cast<TQDatastoreKYT*>(_requiredDatastore("TQUserMgmtKYT::changePassword"))
+        ->changePassword(userId, oldPassword, newPassword);
 }
 
 void TQUserMgmtKYT::changePassword(const char* userId, const char* newPassword) {
@@ -318,7 +329,7 @@ void TQUserMgmtKYT::changePassword(const char* userId, const char* newPassword) 
 }
 
 void TQUserMgmtKYT::changePassword(const char* newPassword) {
-    const TQString self = getDatastore()->userName();
+    const TQString self = _requiredDatastore("TQUserMgmtKYT::changePassword")->userName();
     changePassword(self, newPassword);
 }
 
@@ -464,7 +475,9 @@ int TQUserMgmtKYT::isAdminUser(const char* userId) {
     return all ? 1 : 0;
 }
 
-long TQUserMgmtKYT::getAccessLevel() { return isAdminUser(getDatastore()->userName()) != 0 ? 1 : 0; }
+long TQUserMgmtKYT::getAccessLevel() {
+    return isAdminUser(_requiredDatastore("TQUserMgmtKYT::getAccessLevel")->userName()) != 0 ? 1 : 0;
+}
 
 void TQUserMgmtKYT::adminOnly() {
     if (getAccessLevel() == 0)

@@ -83,6 +83,7 @@ private:
 
     int isCached();
     PUserMgmtImpKYT* _impl();
+    tqDatastore* _requiredDatastore(const char* function);
     TQAuthorizationMgmtKYT* _authorizationMgmt();
     TQString* _cachedNames(Names& cache, long& count, TQString* (PUserMgmtImpKYT::*list)(long&));
     void _dropUsers();

@@ -348,3 +348,32 @@ TEST_F(FacadeTest, AnUnreadableCacheSwitchChangesNothingOnTheServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A disconnect frees the catalogue connection and the connect handle: a
+// held facade refuses with 310 until the next connect, whose session it
+// then uses.
+TEST_F(FacadeTest, AfterDisconnectItRefusesAndAfterANewConnectItServesAgain) {
+    setCaching(0);
+    const std::vector<std::string> all = {"ItemRead", "ItemWrite", "ItemAny", "SysPriv"};
+    EXPECT_EQ(namesOf<TQPrivilegeFed>(facade->listPrivileges()), all);
+    ds->disconnect();
+    long count = 0;
+    const std::vector<std::function<void()>> calls = {
+        [&] { delete facade->listPrivileges(); },
+        [&] { delete[] facade->listAccessControlListNames(count); },
+        [&] { delete facade->listPrivilegeSets(); },
+        [&] { facade->addACLRule(1500, "BOB", 0, 10); },
+        [&] { facade->deleteACLRule(1500, "FEDADM"); },
+    };
+    for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(Raised(calls[i]).id, 310u) << i;
+
+    ds->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, "");
+    EXPECT_EQ(namesOf<TQPrivilegeFed>(facade->listPrivileges()), all);
+    administrator();
+    facade->addACLRule(1500, "BOB", 0, 10);
+    EXPECT_EQ(serverACL("A")->rules.size(), 2u);
+}
+
+}  // namespace

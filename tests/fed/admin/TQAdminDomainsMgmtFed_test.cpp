@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "TQAdminDomainsMgmtFed.h"
 #include "TQException.h"
 #include "TQHandle.h"
+#include "tqCollection.h"
 
 namespace {
 
@@ -91,6 +93,33 @@ TEST_F(DomainsTest, ADomainWithMembersStaysAndMembersLeaveOnlyTheirOwnDomain) {
     EXPECT_EQ(domains.isDomainEmpty("Sales"), 1);
     domains.del("Sales");
     EXPECT_EQ(domains.getIDfromName("Sales"), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A disconnect frees the catalogue connection and the connect handle that
+// the domain layer reads through: a held management refuses with 310 until
+// the next connect, whose session it then uses.
+TEST_F(DomainsTest, AfterDisconnectItRefusesAndAfterANewConnectItServesAgain) {
+    TQAdminDomainsMgmtFed domains(ds.get());
+    EXPECT_EQ(domains.getIDfromName("Sales"), 5);
+    ds->disconnect();
+    long count = 0;
+    const std::vector<std::function<void()>> calls = {
+        [&] { domains.getIDfromName("Sales"); },
+        [&] { delete[] domains.listAdminDomainNames(count); },
+        [&] { delete domains.listAdminDomains(); },
+        [&] { domains.isDomainEmpty("Sales"); },
+    };
+    for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(Raised(calls[i]).id, 310u) << i;
+
+    ds->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, "");
+    handle()->setSystemFlags(0x10);
+    EXPECT_EQ(domains.getIDfromName("Sales"), 5);
+    std::unique_ptr<TQString[]> names(domains.listAdminDomainNames(count));
+    EXPECT_EQ(count, 3);
 }
 
 }  // namespace

@@ -392,3 +392,30 @@ TEST_F(UserFacadeTest, AnUnreadableCacheSwitchChangesNothingOnTheServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A disconnect frees the catalogue connection and the connect handle: a
+// held user management refuses with 310 until the next connect, whose
+// session it then uses.
+TEST_F(UserFacadeTest, AfterDisconnectItRefusesAndAfterANewConnectItServesAgain) {
+    setCaching(0);
+    const std::vector<std::string> listed = {"FEDADM:", "SELLER:", "O'HARA:"};
+    EXPECT_EQ(users(facade->listUserDefs()), listed);
+    ds->disconnect();
+    long count = 0;
+    const std::vector<std::function<void()>> calls = {
+        [&] { users(facade->listUserDefs()); },
+        [&] { delete[] facade->listUserNames("Sales", count); },
+        [&] { delete[] facade->listGroupNamesForUser("FEDADM", count); },
+        [&] { facade->delUser("SELLER"); },
+    };
+    for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(Raised(calls[i]).id, 310u) << i;
+
+    ds->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, "");
+    EXPECT_EQ(users(facade->listUserDefs()), listed);
+    std::unique_ptr<TQString[]> sales(facade->listUserNames("Sales", count));
+    EXPECT_EQ(count, 1);
+}
+
+}  // namespace

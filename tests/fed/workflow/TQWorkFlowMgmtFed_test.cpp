@@ -3,6 +3,8 @@
 // administrator check.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,40 @@ TEST_F(FacadeForAUser, ChangesNeedAnAdministrator) {
     long count = 0;
     delete[] facade.listWorkFlowDiagramNames(count);
     EXPECT_EQ(count, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A disconnect frees the catalogue connection and the connect handle: a
+// held facade refuses with 310 until the next connect, whose session it
+// then uses.
+TEST_F(Facade, AfterDisconnectItRefusesAndAfterANewConnectItServesAgain) {
+    OptionOverride view(ds);
+    view.option71 = 0;
+    TQWorkFlowMgmtFed facade(&view);
+    EXPECT_EQ(diagramNames(facade), (std::vector<std::string>{"D1", "D2"}));
+    ds->disconnect();
+    const std::vector<std::function<void()>> calls = {
+        [&] { diagramNames(facade); },
+        [&] { delete facade.listWorkFlowActionLists(); },
+        [&] { delete facade.retrieveWorkFlowDiagram("D1"); },
+        [&] { facade.delWorkFlowDiagram("D2"); },
+    };
+    for (size_t i = 0; i < calls.size(); ++i) {
+        try {
+            calls[i]();
+            ADD_FAILURE() << i;
+        } catch (const TQException& e) {
+            EXPECT_EQ(e.errorId(), 310u) << i;
+        }
+    }
+
+    ds->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, "");
+    EXPECT_EQ(diagramNames(facade), (std::vector<std::string>{"D1", "D2"}));
+    std::unique_ptr<TQWorkFlowDiagramFed> d1(facade.retrieveWorkFlowDiagram("D1"));
+    ASSERT_NE(d1, nullptr);
 }
 
 }  // namespace

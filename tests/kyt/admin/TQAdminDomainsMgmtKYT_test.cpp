@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +142,39 @@ TEST_F(DomainsTest, ResourceManagerAndCollectionSlotsDoNothing) {
     EXPECT_EQ(domains->isDomainEmpty("Storage"), 1);
     domains->del("Storage");
     EXPECT_EQ(domainNamed("Storage"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A disconnect frees the connect handle and the session's definition with
+// its user and authorization managements: a held domain management refuses
+// until the next connect and then works through the new session's.
+TEST_F(DomainsTest, AfterDisconnectItRefusesAndAfterANewConnectItServesAgain) {
+    long count = 0;
+    delete[] domains->listAdminDomainNames(count);
+    ds->disconnect();
+    const char* bob[] = {"BOB"};
+    TQAdminDomainDefKYT fresh(ds);
+    fresh.setName("Research");
+    const std::vector<std::function<void()>> calls = {
+        [&] { delete[] domains->listAdminDomainNames(count); },
+        [&] { domains->add(&fresh); },
+        [&] { domains->addUserNames("Sales", bob, 1); },
+        [&] { delete[] domains->listACLNames("Sales", count); },
+        [&] { delete[] domains->listUserNames("Sales", count); },
+    };
+    for (size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(vlotest::errorOf<TQDatastoreError>(calls[i]), 310u) << "call " << i;
+
+    ds->connect("VLOLIB", "alice", "secret1", "");
+    domains->add(&fresh);
+    EXPECT_NE(domainNamed("Research"), nullptr);
+    domains->addUserNames("Sales", bob, 1);
+    EXPECT_EQ(userNamed("BOB")->domain, 3);
+    std::unique_ptr<TQString[]> names(domains->listUserNames("Sales", count));
+    EXPECT_GT(count, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // flushed through the library-server configuration, against the double.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,3 +176,26 @@ TEST_F(LSConfigTest, NoRowReturnCodesAndBinding) {
 }
 
 }  // namespace
+
+// A disconnect frees the connection and its handle; a held configuration
+// object refuses until the next connect and then uses the new session's.
+TEST_F(LSConfigTest, AfterDisconnectItRefusesAndAfterANewConnectItServesAgain) {
+    connectTo("8.3.0.100", 36);
+    TQLSConfigurationMgmtKYT ls(ds.get());
+    delete ls.retrieveConfigParameters();
+    ds->disconnect();
+    auto c = record();
+    for (const auto& call : std::vector<std::function<void()>>{[&] { delete ls.retrieveConfigParameters(); },
+                                                              [&] { ls.defineConfigParameters(c.get()); },
+                                                              [&] { ls.keyFlush(); }})
+        EXPECT_EQ(errorOf<TQDatastoreError>(call), 310u);
+    ds->connect("VLOLIB", "alice", "secret1", "LANG=ENU");
+    tabracli::Procedures::clearCalls();
+    ls.defineConfigParameters(c.get());
+    EXPECT_EQ(sentBlock().size(), kElements.size() + 4);   // the 8.3 server's trailing elements
+    std::unique_ptr<TQLSCfgDefKYT> back(ls.retrieveConfigParameters());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::string(back->getNUVUserID()), "search");
+    ls.keyFlush();
+    EXPECT_EQ(lsdouble::lastCall("KYTKEYMGMT").params[9].input, "2");
+}
