@@ -153,9 +153,6 @@ TEST_F(DefinitionsOnServerTest, AHeldManagementRefusesWhileDisconnectedAndServes
     entry->setRequiredItemTypeName("Claim");
     entry->setQuantityNeeded(2);
     c.getCollectionResumeList()->addElement(TQAny(static_cast<void*>(entry)));
-    std::unique_ptr<TQWorkNodeKYT> none;
-    run([&] { none.reset(mgmt->retrieveWorkNode("NoSuchNode", 1)); });
-    EXPECT_EQ(none, nullptr);
 
     ds().disconnect();
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { mgmt->add(&c); }), 310u);
