@@ -3,6 +3,13 @@
 // options and server list, the server-list entry, the definition,
 // extension, cursor and user-mapping objects it hands out, and the schema
 // and attribute mappings kept in its catalogue.
+
+// What every operation raises, and the data objects that the cursor, the
+// query and the datastore hand out, so that an application uses them with
+// this umbrella alone.
+#include "TQDDO.h"
+#include "TQException.h"
+
 #include "TQAttrDefFed.h"
 #include "TQAttrMappingFed.h"
 #include "TQDatastoreAdminFed.h"

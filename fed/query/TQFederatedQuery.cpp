@@ -5,6 +5,7 @@
 #include "TQCQExpr.h"
 #include "TQDDO.h"
 #include "TQFederatedCollection.h"
+#include "PThrow.h"
 #include "TQNVPair.h"
 #include "TQQExpr.h"
 #include "TQQSubExpr.h"
@@ -106,6 +107,8 @@ void TQFederatedQuery::_reset() {
 }
 
 tqResultSetCursor* TQFederatedQuery::_run(const TQNVPair* options) {
+    // A query made without a datastore has nothing to run on.
+    if (datastore() == nullptr) throwUsageError(458, "TQFederatedQuery::execute", __FILE__, __LINE__, "");
     if (_expression != nullptr) return datastore()->execute(_expression);
     TQString text = queryString();
     return datastore()->execute(static_cast<const char*>(text), qlType(), options);

@@ -1,6 +1,7 @@
 #include "PWFMgmtImpFed.h"
 
 #include <cstring>
+#include <exception>
 
 #include "KYTParm.h"
 #include "PCliDiagnostic.h"
@@ -49,12 +50,28 @@ PWFMgmtImpFed::PWFMgmtImpFed(tqDatastore* datastore) {
 }
 
 PWFMgmtImpFed::~PWFMgmtImpFed() {
-    // A call that failed after allocating leaves its statement open; the
-    // connection would otherwise keep it for as long as it lives.
+    // A failed call frees its statement on the way out (CallScope), so none
+    // is normally held here. One that is belongs to a connection that frees
+    // it when it closes, and that may have closed already (a disconnect, or
+    // the datastore deleted before a definition the application holds):
+    // freeing it through the client then would reach freed memory.
+    delete _statement;
+}
+
+PWFMgmtImpFed::CallScope::CallScope(PWFMgmtImpFed& owner)
+    : _owner(owner), _exceptions(std::uncaught_exceptions()) {}
+
+PWFMgmtImpFed::CallScope::~CallScope() {
+    if (std::uncaught_exceptions() > _exceptions) _owner._dropStatement();
+}
+
+void PWFMgmtImpFed::_dropStatement() noexcept {
     if (_statement != nullptr) {
         if (_statement->handle() != nullptr) PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, _statement->handle());
         delete _statement;
+        _statement = nullptr;
     }
+    _statementOpen = 0;
 }
 
 void* PWFMgmtImpFed::_stmt() const { return _statement != nullptr ? _statement->handle() : nullptr; }
@@ -256,6 +273,7 @@ void PWFMgmtImpFed::copyLanguage(char* out) {
 }
 
 TQAny PWFMgmtImpFed::listNLSKeyword(short keywordClass, short request, long id, const char* name) {
+    CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::listNLSKeyword";
     void* hstmt = beginCall();
     short kwClass = keywordClass;

@@ -36,7 +36,8 @@ public:
 
     // A null datastore raises TQException 458, one not connected 310.
     explicit PWFMgmtImpFed(tqDatastore* datastore);
-    // Frees a statement that a failed call left allocated.
+    // Never asks the client: a statement still held went with its
+    // connection, which may be gone already.
     virtual ~PWFMgmtImpFed();
 
     void allocateStmtHandler();
@@ -184,6 +185,24 @@ private:
 
     [[noreturn]] void _raiseCli(const TQString& text, const char* method, unsigned long line);
     void* _stmt() const;
+
+    // Opened first in every call that allocates the statement: when the call
+    // leaves by an exception, the statement it left open is freed then, while
+    // its connection is certainly there. Kept to a later call or to the
+    // destructor it could outlive the connection, whose disconnect frees it.
+    class CallScope {
+    public:
+        explicit CallScope(PWFMgmtImpFed& owner);
+        ~CallScope();
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        PWFMgmtImpFed& _owner;
+        int _exceptions;
+    };
+    // Frees the statement without raising (a failure is already on its way).
+    void _dropStatement() noexcept;
 
     tqDatastore* _datastore = nullptr;
     int _statementOpen = 0;

@@ -28,6 +28,7 @@ void deleteActions(tqCollection* all) {
 }  // namespace
 
 long PWFMgmtImpFed::defineWorkFlowAction(TQWorkFlowActionFed* action, short defineAction, long id) {
+    CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::defineWorkFlowAction";
     Text name(NAME_SIZE), description(DESCRIPTION_SIZE), audit(DESCRIPTION_SIZE), prompt(DESCRIPTION_SIZE),
         shortcut(DESCRIPTION_SIZE), function(USER_EXIT_SIZE), library(USER_EXIT_SIZE), className(USER_EXIT_SIZE),
@@ -168,6 +169,7 @@ void PWFMgmtImpFed::delWorkFlowAction(const char* name) {
 void PWFMgmtImpFed::delWorkFlowAction(TQWorkFlowActionFed* action) { delWorkFlowAction(action->getName()); }
 
 TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowActions(const char* name, short request, long id) {
+    CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::listOrRetrieveWorkFlowActions";
     char language[4];
     copyLanguage(language);

@@ -170,6 +170,7 @@ void PWFMgmtImpFed::delWorkFlowActionList(const char* name) {
 }
 
 void PWFMgmtImpFed::listOrRetrieveWorkFlowActionLists(TQAny& result, const char* name, short request, long id) {
+    CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::listOrRetrieveWorkFlowActionLists";
     char language[4];
     copyLanguage(language);
@@ -229,6 +230,7 @@ tqCollection* PWFMgmtImpFed::listActionInList(const char* name) {
 }
 
 tqCollection* PWFMgmtImpFed::listActionInList(long id) {
+    CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::listActionInList";
     char language[4];
     copyLanguage(language);

@@ -37,6 +37,7 @@ void deleteDiagrams(tqCollection* all) {
 }  // namespace
 
 long PWFMgmtImpFed::defineWorkFlowDiagram(TQWorkFlowDiagramFed* diagram, short action, long id) {
+    CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::defineWorkFlowDiagram";
     Text name(NAME_SIZE), description(DESCRIPTION_SIZE), directory(DESCRIPTION_SIZE), stamp(STAMP_SIZE),
         font(NAME_SIZE), release(SHORT_TEXT), codePage(SHORT_TEXT), kelpaRelease(SHORT_TEXT), group(NAME_SIZE),
@@ -342,6 +343,7 @@ TQString* PWFMgmtImpFed::listWorkFlowDiagramNames(long& count) {
 }
 
 TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowDiagrams(const char* name, short request, long id) {
+    CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::listOrRetrieveWorkFlowDiagrams";
     char language[4];
     copyLanguage(language);

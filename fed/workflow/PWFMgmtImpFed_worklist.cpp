@@ -20,6 +20,7 @@ constexpr const char* LIST_CALL = "CALL KYTLISTWORKLIST(?,?,?,?,?,?,?,?,?,?,?)";
 }  // namespace
 
 long PWFMgmtImpFed::defineWorkList(TQWorkListAdminFed* workList, short action, long id) {
+    CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::defineWorkList";
     char name[NAME_SIZE + 1] = {};
     char description[DESCRIPTION_SIZE + 1] = {};
@@ -98,6 +99,7 @@ void PWFMgmtImpFed::delWorkList(const char* name) {
 void PWFMgmtImpFed::delWorkList(TQWorkListAdminFed* workList) { delWorkList(workList->getName()); }
 
 TQAny PWFMgmtImpFed::listOrRetrieveWorkLists(const char* name, short request, long id) {
+    CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::listOrRetrieveWorkLists";
     char language[4];
     copyLanguage(language);

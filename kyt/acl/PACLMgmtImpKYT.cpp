@@ -131,17 +131,25 @@ void dropResult(TQAny& result, char kind, short request) {
 }  // namespace paclimp
 
 PACLMgmtImpKYT::PACLMgmtImpKYT(tqDatastore* ds)
-    : _handle(nullptr),
-      _ds(static_cast<TQDatastoreKYT*>(ds)),
+    : _ds(static_cast<TQDatastoreKYT*>(ds)),
       _log(PLogManagerKYT::makeLogManager("PACLMgmtImpKYT", ds)),
       _domains(nullptr),
-      _users(nullptr),
-      _admin(nullptr) {
+      _users(nullptr) {
     if (_ds == nullptr || _ds->isConnected() == 0) {
         PLogManagerKYT::releaseLogManager(_log);
         vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpKYT::PACLMgmtImpKYT", __FILE__, __LINE__, "");
     }
-    _handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
+}
+
+// The connection's handle and the datastore definition with the
+// administration it holds belong to the session: a disconnect frees them and
+// a new connect makes others, so they are taken from the datastore at each
+// call (TQDatastoreError 310 when not connected).
+PConnectHandleKYT* PACLMgmtImpKYT::_session() {
+    TQHandle* connection = _ds->isConnected() != 0 ? _ds->connection() : nullptr;
+    auto* handle = connection != nullptr ? static_cast<PConnectHandleKYT*>(connection->handle()) : nullptr;
+    if (handle == nullptr) vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpKYT::_session", __FILE__, __LINE__, "");
+    return handle;
 }
 
 PACLMgmtImpKYT::~PACLMgmtImpKYT() {
@@ -295,9 +303,9 @@ TQAny PACLMgmtImpKYT::listOrRetrievePrivileges(const char* name, short request, 
     int32_t scopeValue = static_cast<int32_t>(scope);
     int32_t codeValue = static_cast<int32_t>(code);
     char language[kLanguage] = {};
-    std::strncpy(language, _handle->getLanguageCode(), kLanguage - 1);
+    std::strncpy(language, _session()->getLanguageCode(), kLanguage - 1);
     TQAny result;
-    runSpKYT(_ds, _handle, site(method), "KYTLISTPRIVILEGE", 0, 3768,
+    runSpKYT(_ds, _session(), site(method), "KYTLISTPRIVILEGE", 0, 3768,
              [&](PSpCallKYT& call) {
                  call.statement->bind(10, scopeValue, KYT::PARAM_IN, nullptr);
                  call.statement->bind(11, codeValue, KYT::PARAM_INOUT, nullptr);
@@ -318,9 +326,9 @@ TQAny PACLMgmtImpKYT::listOrRetrievePrivilegeGroups(const char* name, short requ
     const TQString wanted(orEmpty(name));
     int32_t codeValue = static_cast<int32_t>(code);
     char language[kLanguage] = {};
-    std::strncpy(language, _handle->getLanguageCode(), kLanguage - 1);
+    std::strncpy(language, _session()->getLanguageCode(), kLanguage - 1);
     TQAny result;
-    runSpKYT(_ds, _handle, site(method), "KYTLISTPRIVGROUP", 0, 3770,
+    runSpKYT(_ds, _session(), site(method), "KYTLISTPRIVGROUP", 0, 3770,
              [&](PSpCallKYT& call) {
                  call.statement->bind(10, codeValue, KYT::PARAM_IN, nullptr);
                  call.statement->bindChar(11, language, kLanguage, KYT::PARAM_IN, nullptr);
@@ -341,9 +349,9 @@ TQAny PACLMgmtImpKYT::listOrRetrievePrivilegeSets(const char* name, short reques
     int32_t domainValue = static_cast<int32_t>(scope);
     int32_t codeValue = static_cast<int32_t>(code);
     char language[kLanguage] = {};
-    std::strncpy(language, _handle->getLanguageCode(), kLanguage - 1);
+    std::strncpy(language, _session()->getLanguageCode(), kLanguage - 1);
     TQAny result;
-    runSpKYT(_ds, _handle, site(method), "KYTLISTPRIVSET", 0, 3769,
+    runSpKYT(_ds, _session(), site(method), "KYTLISTPRIVSET", 0, 3769,
              [&](PSpCallKYT& call) {
                  call.statement->bind(10, domainValue, KYT::PARAM_INOUT, nullptr);
                  call.statement->bind(11, codeValue, KYT::PARAM_INOUT, nullptr);
@@ -452,11 +460,11 @@ TQAny PACLMgmtImpKYT::listOrRetrieveACLs(const char* name, short request, long c
     int32_t domainValue = static_cast<int32_t>(scope);
     int32_t codeValue = static_cast<int32_t>(code);
     const bool longLayout = scope != 0 && code >= 0;
-    const bool withType = _handle->isLSVersion83() != 0 && code > 0;
+    const bool withType = _session()->isLSVersion83() != 0 && code > 0;
     char language[kLanguage] = {};
-    std::strncpy(language, _handle->getLanguageCode(), kLanguage - 1);
+    std::strncpy(language, _session()->getLanguageCode(), kLanguage - 1);
     TQAny result;
-    runSpKYT(_ds, _handle, site(method), "KYTLISTACL", 0, 3771,
+    runSpKYT(_ds, _session(), site(method), "KYTLISTACL", 0, 3771,
              [&](PSpCallKYT& call) {
                  call.statement->bind(10, domainValue, KYT::PARAM_IN, nullptr);
                  call.statement->bind(11, codeValue, KYT::PARAM_IN, nullptr);
@@ -598,7 +606,7 @@ PKeyLongCollection* PACLMgmtImpKYT::listCompiledACL(const char* userName) {
         }
         table.reset();
     };
-    runSpKYT(_ds, _handle, site(method), "KYTLISTCOMPILEDACL", 1, 5022,
+    runSpKYT(_ds, _session(), site(method), "KYTLISTCOMPILEDACL", 1, 5022,
              [&](PSpCallKYT& call) {
                  copyFieldKYT(user, kName, userName, "userName", PFieldKYT::userId, site(method));
                  call.parms->store(static_cast<short>(136), -1L);

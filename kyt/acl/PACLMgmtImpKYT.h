@@ -144,6 +144,8 @@ private:
     PACLMgmtImpKYT(const PACLMgmtImpKYT&) = delete;
     PACLMgmtImpKYT& operator=(const PACLMgmtImpKYT&) = delete;
 
+    // The session's connect handle, taken from the datastore at each call.
+    PConnectHandleKYT* _session();
     PUserMgmtImpKYT* _userImp();
     PAdminDomainsMgmtImpKYT* _domainImp();
     long _domainCode(const char* domainName, const char* method);
@@ -161,10 +163,8 @@ private:
     TQAny _listSimple(const char* procedure, const char* method, int message, short request, long code, long scope,
                       const char* name, bool trimName, bool hasScope, Fill fill);
 
-    PConnectHandleKYT* _handle;
     TQDatastoreKYT* _ds;
     PLogManagerKYT* _log;
     PAdminDomainsMgmtImpKYT* _domains;
     PUserMgmtImpKYT* _users;
-    TQDatastoreAdminKYT* _admin;
 };

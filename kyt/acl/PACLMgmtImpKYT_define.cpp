@@ -61,7 +61,7 @@ long PACLMgmtImpKYT::defineACL(TQAccessControlListKYT* acl, short action) {
     int32_t code = 0;
     char name[kName];
     char text[kDescription];
-    runSpKYT(_ds, _handle, site(method), "KYTDEFINEACL", 0, 0,
+    runSpKYT(_ds, _session(), site(method), "KYTDEFINEACL", 0, 0,
              [&](PSpCallKYT& call) {
                  if (action != 1) {
                      long known = acl->getID();
@@ -73,7 +73,7 @@ long PACLMgmtImpKYT::defineACL(TQAccessControlListKYT* acl, short action) {
                  copyFieldKYT(name, kName, aclName, "aclName", PFieldKYT::other, site(method));
                  copyFieldKYT(text, kDescription, description, "description", PFieldKYT::other, site(method));
                  call.statement->bind(10, sent, KYT::PARAM_IN, nullptr);
-                 call.statement->bindChar(11, const_cast<char*>(_handle->getLanguageCode()), kLanguage, KYT::PARAM_IN,
+                 call.statement->bindChar(11, const_cast<char*>(_session()->getLanguageCode()), kLanguage, KYT::PARAM_IN,
                                           nullptr);
                  call.statement->bind(12, code, KYT::PARAM_INOUT, nullptr);
                  call.statement->bindVarchar(13, name, kName - 1, KYT::PARAM_IN, nullptr);
@@ -100,7 +100,7 @@ void PACLMgmtImpKYT::_defineDomain(const char* procedure, const char* method, sh
     int32_t domain = static_cast<int32_t>(domainCode);
     short countValue = 0;
     PVector* keywords = nullptr;
-    runSpKYT(_ds, _handle, site(method), procedure, 1, 0,
+    runSpKYT(_ds, _session(), site(method), procedure, 1, 0,
              [&](PSpCallKYT& call) {
                  checkCount(count, method);
                  countValue = static_cast<short>(count);
@@ -161,11 +161,11 @@ TQString* PACLMgmtImpKYT::defineUserACL(TQAccessControlListKYT* acl, short actio
     short ruleCount = 0;
     int request = static_cast<int>(requestValue);
     char language[kLanguage] = {};
-    std::strncpy(language, _handle->getLanguageCode(), kLanguage - 1);
+    std::strncpy(language, _session()->getLanguageCode(), kLanguage - 1);
     char name[kName];
     char text[kDescription];
     std::vector<TQString> kept;
-    runSpKYT(_ds, _handle, site(method), "KYTDEFINEUSERACL", 1, 0,
+    runSpKYT(_ds, _session(), site(method), "KYTDEFINEUSERACL", 1, 0,
              [&](PSpCallKYT& call) {
                  const long cardinality = rules != nullptr ? static_cast<long>(rules->cardinality()) : 0;
                  checkCount(cardinality, method);
@@ -259,11 +259,11 @@ long PACLMgmtImpKYT::_definePrivilegeList(const _PrivilegeList& kind, long id, c
     int32_t code = 0;
     short privilegeCount = 0;
     char language[kLanguage] = {};
-    if (kind.copyLanguage) std::strncpy(language, _handle->getLanguageCode(), kLanguage - 1);
+    if (kind.copyLanguage) std::strncpy(language, _session()->getLanguageCode(), kLanguage - 1);
     char name[kName];
     char text[kDescription];
     PVector* keywords = nullptr;
-    runSpKYT(_ds, _handle, site(method), kind.procedure, 1, 0,
+    runSpKYT(_ds, _session(), site(method), kind.procedure, 1, 0,
              [&](PSpCallKYT& call) {
                  long known = id;
                  if (action == 1) {
@@ -296,7 +296,7 @@ long PACLMgmtImpKYT::_definePrivilegeList(const _PrivilegeList& kind, long id, c
                  copyFieldKYT(name, kName, listName, kind.nameField, PFieldKYT::other, site(method));
                  copyFieldKYT(text, kDescription, description, "description", PFieldKYT::other, site(method));
                  call.statement->bind(10, action, KYT::PARAM_IN, nullptr);
-                 call.statement->bindChar(11, kind.copyLanguage ? language : const_cast<char*>(_handle->getLanguageCode()),
+                 call.statement->bindChar(11, kind.copyLanguage ? language : const_cast<char*>(_session()->getLanguageCode()),
                                           kLanguage, KYT::PARAM_IN, nullptr);
                  call.statement->bind(12, code, KYT::PARAM_INOUT, nullptr);
                  if (kind.fixedText) {
@@ -339,7 +339,7 @@ long PACLMgmtImpKYT::definePrivilege(TQPrivilegeKYT* privilege, short action) {
     int32_t code = 0;
     char name[kName];
     char text[kDescription];
-    runSpKYT(_ds, _handle, site(method), "KYTDEFINEPRIVILEGE", 0, 0,
+    runSpKYT(_ds, _session(), site(method), "KYTDEFINEPRIVILEGE", 0, 0,
              [&](PSpCallKYT& call) {
                  if (action != 1) {
                      long known = privilege->getID();
@@ -351,7 +351,7 @@ long PACLMgmtImpKYT::definePrivilege(TQPrivilegeKYT* privilege, short action) {
                  copyFieldKYT(name, kName, privilegeName, "privilegeName", PFieldKYT::other, site(method));
                  copyFieldKYT(text, kDescription, description, "description", PFieldKYT::other, site(method));
                  call.statement->bind(10, action, KYT::PARAM_IN, nullptr);
-                 call.statement->bindChar(11, const_cast<char*>(_handle->getLanguageCode()), kLanguage, KYT::PARAM_IN,
+                 call.statement->bindChar(11, const_cast<char*>(_session()->getLanguageCode()), kLanguage, KYT::PARAM_IN,
                                           nullptr);
                  call.statement->bindVarchar(12, name, kName, KYT::PARAM_IN, nullptr);
                  call.statement->bindVarchar(13, text, kDescription, KYT::PARAM_IN, nullptr);
@@ -379,7 +379,7 @@ void PACLMgmtImpKYT::setACL(long aclCode, const char* userGroupName, short patro
     int32_t code = static_cast<int32_t>(aclCode);
     int32_t setCode = static_cast<int32_t>(privSetCode);
     char name[kName];
-    runSpKYT(_ds, _handle, site(method), "KYTSETACL", 0, 0,
+    runSpKYT(_ds, _session(), site(method), "KYTSETACL", 0, 0,
              [&](PSpCallKYT& call) {
                  copyFieldKYT(name, kName, userGroupName, "userGroupName",
                               patronType == 1 ? PFieldKYT::groupName : PFieldKYT::userId, site(method));
@@ -464,11 +464,12 @@ long PACLMgmtImpKYT::retrieveID(short keywordClass, const char* name) {
     case 11: return static_cast<long>(listOrRetrievePrivilegeSets(name, 9, -1, 0));
     case 12: return static_cast<long>(listOrRetrievePrivilegeGroups(name, 9, -1, 0));
     case 13: {
-        // The administration object is taken when first needed: a datastore
-        // whose definition is not loaded yet can still run the other calls.
-        if (_admin == nullptr) _admin = static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef())->datastoreAdmin();
-        std::unique_ptr<TQNLSKeywordDefKYT> keyword(
-            _admin->retrieveNLSKeyword(_handle->getLanguageCode(), 13, orEmpty(name)));
+        // The administration object is taken when needed, from the current
+        // session: a datastore whose definition is not loaded yet can still
+        // run the other calls.
+        PConnectHandleKYT* handle = _session();
+        auto* admin = static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef())->datastoreAdmin();
+        std::unique_ptr<TQNLSKeywordDefKYT> keyword(admin->retrieveNLSKeyword(handle->getLanguageCode(), 13, orEmpty(name)));
         return keyword->getCode();
     }
     case 17: return _domainImp()->retrieveID(name);

@@ -191,7 +191,7 @@ tqCollection* PACLMgmtImpKYT::_privilegesIn(const char* method, const char* ente
         judge = [&](PSpCallKYT& call) {
             if (call.returnCode != 0) raiseLSKYT(site(method), 3768, call, TQString(code));
         };
-    runSpKYT(_ds, _handle, site(method), procedure, 0, namesCode ? 0 : 3768,
+    runSpKYT(_ds, _session(), site(method), procedure, 0, namesCode ? 0 : 3768,
              [&](PSpCallKYT& call) {
                  call.statement->bind(10, codeValue, codeInOut ? KYT::PARAM_INOUT : KYT::PARAM_IN, nullptr);
                  call.resultSet(11, 1);
@@ -534,11 +534,11 @@ TQAny PACLMgmtImpKYT::listUserACLs(short listType, TQString userName, short requ
     int32_t zero = 0;
     short type = listType;
     char language[kLanguage] = {};
-    std::strncpy(language, _handle->getLanguageCode(), kLanguage - 1);
+    std::strncpy(language, _session()->getLanguageCode(), kLanguage - 1);
     char user[kName];
-    const bool withType = _handle->isLSVersion83() != 0;
+    const bool withType = _session()->isLSVersion83() != 0;
     TQAny result;
-    runSpKYT(_ds, _handle, site(method), "KYTLISTUSERACL", 0, 3771,
+    runSpKYT(_ds, _session(), site(method), "KYTLISTUSERACL", 0, 3771,
              [&](PSpCallKYT& call) {
                  copyFieldKYT(user, kName, userName, "userName", PFieldKYT::userId, site(method));
                  call.statement->bind(10, zero, KYT::PARAM_IN, nullptr);

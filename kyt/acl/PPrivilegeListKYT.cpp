@@ -34,7 +34,10 @@ long cachingOption(tqDatastore* ds, const char* function, const char* file) {
 }
 
 TQAuthorizationMgmtKYT* authorizationOf(tqDatastore* ds) {
-    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "PPrivilegeListKYT::authorizationOf", __FILE__, __LINE__, "");
+    // The session's: a disconnect frees it and a new connect makes another,
+    // so it is never kept.
+    if (ds == nullptr || ds->isConnected() == 0)
+        vloRaiseCore<TQDatastoreError>(310, "PPrivilegeListKYT::authorizationOf", __FILE__, __LINE__, "");
     auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
     return static_cast<TQAuthorizationMgmtKYT*>(def->datastoreAdmin()->authorizationMgmt());
 }

@@ -43,15 +43,15 @@ void removePrivilegeFrom(tqCollection* list, Match matches, const TQString& what
 }
 
 // The listing with caching: option 0 asks every time; option 1 asks once,
-// keeps what came and answers copies.
+// keeps what came and answers copies. The authorization management is the
+// session's, taken at each asking: a disconnect frees it.
 template <class Ask>
-tqCollection* listCached(tqDatastore* ds, tqCollection* own, int& retrieved, TQAuthorizationMgmtKYT*& authorization,
-                         Ask ask, const char* function, const char* file) {
+tqCollection* listCached(tqDatastore* ds, tqCollection* own, int& retrieved, Ask ask, const char* function,
+                         const char* file) {
     const long option = cachingOption(ds, function, file);
-    if (authorization == nullptr) authorization = authorizationOf(ds);
-    if (option == 0) return ask(authorization);
+    if (option == 0) return ask(authorizationOf(ds));
     if (retrieved == 1) return copyPrivileges(own);
-    tqCollection* fetched = ask(authorization);
+    tqCollection* fetched = ask(authorizationOf(ds));
     tqCollection* result = nullptr;
     if (fetched != nullptr && fetched->cardinality() > 0) {
         result = new TQSequentialCollection();

@@ -37,7 +37,6 @@ TQString normalised(TQACLData* rule) {
 TQAccessControlListKYT::TQAccessControlListKYT()
     : _code(-1),
       _retrieved(0),
-      _authorization(nullptr),
       _rules(new TQSequentialCollection()),
       _domains(new TQSequentialCollection()),
       _aclType(new short(0)) {}
@@ -53,7 +52,6 @@ TQAccessControlListKYT::TQAccessControlListKYT(const TQAccessControlListKYT& oth
       _code(other._code),
       _retrieved(other._retrieved),
       _oldName(other._oldName),
-      _authorization(nullptr),
       _rules(nullptr),
       _domains(nullptr),
       _aclType(new short(*other._aclType)) {
@@ -84,9 +82,9 @@ tqCollection* TQAccessControlListKYT::listACLData() {
     const char* const function = "TQAccessControlListKYT::listACLData";
     tqDatastore* ds = getDatastore();
     const long option = pacl::cachingOption(ds, function, __FILE__);
-    if (_authorization == nullptr) _authorization = pacl::authorizationOf(ds);
     const TQString name = getName();
-    if (option == 0) return _authorization->listACLData(name);
+    // The authorization management is the session's, taken at each asking.
+    if (option == 0) return pacl::authorizationOf(ds)->listACLData(name);
     if (_retrieved == 1) {
         if (_rules == nullptr || _rules->cardinality() == 0) return nullptr;
         auto* copies = new TQSequentialCollection();
@@ -95,7 +93,7 @@ tqCollection* TQAccessControlListKYT::listACLData() {
         });
         return copies;
     }
-    tqCollection* fetched = _authorization->listACLData(name);
+    tqCollection* fetched = pacl::authorizationOf(ds)->listACLData(name);
     tqCollection* result = nullptr;
     if (fetched != nullptr && fetched->cardinality() > 0) {
         result = new TQSequentialCollection();

@@ -47,7 +47,6 @@ private:
     long _code;
     int _retrieved;
     TQString _oldName;
-    TQAuthorizationMgmtKYT* _authorization;
     tqCollection* _rules;
     tqCollection* _domains;
     short* _aclType;

@@ -152,8 +152,7 @@ TQAuthorizationMgmtKYT::TQAuthorizationMgmtKYT(tqDatastore* ds)
       _compiledACLLoaded(0),
       _imp(nullptr),
       _aclCodesLoaded(0),
-      _privilegeCodesLoaded(0),
-      _admin(nullptr) {
+      _privilegeCodesLoaded(0) {
     setDatastore(ds);
     if (ds == nullptr || ds->isConnected() == 0)
         vloRaiseCore<TQDatastoreError>(310, "TQAuthorizationMgmtKYT::TQAuthorizationMgmtKYT", __FILE__, __LINE__, "");
@@ -837,14 +836,15 @@ long TQAuthorizationMgmtKYT::_resolve(const char* name, short keywordClass, std:
                                       int& loaded) {
     const TQString wanted = trimmed(name);
     // The administration object goes with the datastore definition, which
-    // a new logon replaces: it is taken afresh at every resolution.
-    _admin = static_cast<TQDatastoreDefKYT*>(getDatastore()->datastoreDef())->datastoreAdmin();
-    if (_language.empty()) _language = key(_admin->getDefaultLanguageCode());
+    // a disconnect frees and a new logon replaces: it is taken afresh at
+    // every resolution and never kept.
+    auto* admin = static_cast<TQDatastoreDefKYT*>(getDatastore()->datastoreDef())->datastoreAdmin();
+    if (_language.empty()) _language = key(admin->getDefaultLanguageCode());
     const int cached = isCached();
     std::map<std::string, long> fresh;
     std::map<std::string, long>* codes = &map;
     if (cached == 0 || loaded == 0) {
-        std::unique_ptr<tqCollection> keywords(_admin->listNLSKeywords(_language.c_str(), keywordClass));
+        std::unique_ptr<tqCollection> keywords(admin->listNLSKeywords(_language.c_str(), keywordClass));
         std::string duplicate;
         pacl::forEach<TQNLSKeywordDefKYT>(keywords.get(), [&](TQNLSKeywordDefKYT* k) {
             if (k == nullptr) return;

@@ -174,5 +174,4 @@ private:
     int _aclCodesLoaded;
     std::map<std::string, long> _privilegeCodes;
     int _privilegeCodesLoaded;
-    TQDatastoreAdminKYT* _admin;
 };

@@ -6,7 +6,6 @@
 TQPrivilegeGroupKYT::TQPrivilegeGroupKYT()
     : _code(-1),
       _privileges(new TQSequentialCollection()),
-      _authorization(nullptr),
       _retrieved(0) {}
 
 TQPrivilegeGroupKYT::TQPrivilegeGroupKYT(tqDatastore* ds) : TQPrivilegeGroupKYT() { setDatastore(ds); }
@@ -16,7 +15,6 @@ TQPrivilegeGroupKYT::TQPrivilegeGroupKYT(const TQPrivilegeGroupKYT& other)
       _code(other._code),
       _oldName(other._oldName),
       _privileges(new TQSequentialCollection()),
-      _authorization(nullptr),
       _retrieved(other._retrieved) {
     pacl::copyElements<TQPrivilegeKYT>(other._privileges, _privileges);
 }
@@ -33,7 +31,7 @@ void TQPrivilegeGroupKYT::setName(const char* name) {
 tqCollection* TQPrivilegeGroupKYT::listPrivileges() {
     const TQString name = getName();
     return pacl::listCached(
-        getDatastore(), _privileges, _retrieved, _authorization,
+        getDatastore(), _privileges, _retrieved,
         [&](TQAuthorizationMgmtKYT* a) { return a->listPrivInGroup(name); }, "TQPrivilegeGroupKYT::listPrivileges",
         __FILE__);
 }

@@ -37,6 +37,5 @@ private:
     long _code;
     TQString _oldName;
     tqCollection* _privileges;
-    TQAuthorizationMgmtKYT* _authorization;
     int _retrieved;
 };

@@ -9,7 +9,6 @@ TQPrivilegeSetKYT::TQPrivilegeSetKYT()
     : _code(-1),
       _privileges(new TQSequentialCollection()),
       _domains(new TQSequentialCollection()),
-      _authorization(nullptr),
       _retrieved(0) {}
 
 TQPrivilegeSetKYT::TQPrivilegeSetKYT(tqDatastore* ds) : TQPrivilegeSetKYT() { setDatastore(ds); }
@@ -20,7 +19,6 @@ TQPrivilegeSetKYT::TQPrivilegeSetKYT(const TQPrivilegeSetKYT& other)
       _oldName(other._oldName),
       _privileges(new TQSequentialCollection()),
       _domains(new TQSequentialCollection()),
-      _authorization(nullptr),
       _retrieved(other._retrieved) {
     pacl::copyElements<TQPrivilegeKYT>(other._privileges, _privileges);
     pacl::copyElements<TQAdminDomainDefKYT>(other._domains, _domains);
@@ -39,7 +37,7 @@ void TQPrivilegeSetKYT::setName(const char* name) {
 tqCollection* TQPrivilegeSetKYT::listPrivileges() {
     const TQString name = getName();
     return pacl::listCached(
-        getDatastore(), _privileges, _retrieved, _authorization,
+        getDatastore(), _privileges, _retrieved,
         [&](TQAuthorizationMgmtKYT* a) { return a->listPrivInSet(name); }, "TQPrivilegeSetKYT::listPrivileges",
         __FILE__);
 }

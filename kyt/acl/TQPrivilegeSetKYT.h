@@ -45,6 +45,5 @@ private:
     TQString _oldName;
     tqCollection* _privileges;
     tqCollection* _domains;
-    TQAuthorizationMgmtKYT* _authorization;
     int _retrieved;
 };

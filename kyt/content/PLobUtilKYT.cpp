@@ -36,8 +36,7 @@ namespace {
 }  // namespace
 
 PLobUtilKYT::PLobUtilKYT()
-    : _logger(PLogManagerKYT::makeLogManager("PLobUtilKYT")), _ds(nullptr), _dsDef(nullptr), _rmConfig(nullptr),
-      _lsConfig(nullptr), _itemHelper(nullptr) {
+    : _logger(PLogManagerKYT::makeLogManager("PLobUtilKYT")), _ds(nullptr), _itemHelper(nullptr) {
     _initDataMembers();
 }
 
@@ -54,9 +53,6 @@ void PLobUtilKYT::_initDataMembers() {
         vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375,
                                 PThrowSite{__FILE__, "PLobUtilKYT::_initDataMembers", __LINE__});
     _ds = nullptr;
-    _dsDef = nullptr;
-    _rmConfig = nullptr;
-    _lsConfig = nullptr;
 }
 
 void PLobUtilKYT::_bind(tqDatastore* ds, const char* function) {
@@ -64,9 +60,6 @@ void PLobUtilKYT::_bind(tqDatastore* ds, const char* function) {
     PLogManagerKYT::releaseLogManager(_logger);
     _logger = PLogManagerKYT::makeLogManager("PLobUtilKYT", ds);
     _ds = ds;
-    _dsDef = ds->datastoreDef();
-    _rmConfig = nullptr;
-    _lsConfig = nullptr;
     getConfigurationMgmt();
 }
 
@@ -81,13 +74,19 @@ void PLobUtilKYT::_trace(const char* text) {
     if (_logger->isEnabled_trace()) _logger->trace(text);
 }
 
-void PLobUtilKYT::getConfigurationMgmt() {
+// The configuration belongs to the session's datastore definition, which a
+// disconnect frees and a new connect makes again: it is taken at each use,
+// never kept (the datastore raises 310 while it is not connected).
+TQConfigurationMgmtKYT* PLobUtilKYT::_configuration() {
     if (_ds == nullptr) vloRaiseCore<TQDatastoreAccessError>(391, "PLobUtilKYT::getConfigurationMgmt", __FILE__, __LINE__, "");
-    if (_dsDef == nullptr) _dsDef = _ds->datastoreDef();
-    auto* admin = static_cast<TQDatastoreAdminKYT*>(_dsDef->datastoreAdmin());
-    auto* config = static_cast<TQConfigurationMgmtKYT*>(admin->configurationManagement());
-    _lsConfig = config->lsConfigurationMgmt();
-    _rmConfig = config->rmConfigurationMgmt();
+    auto* admin = static_cast<TQDatastoreAdminKYT*>(_ds->datastoreDef()->datastoreAdmin());
+    return static_cast<TQConfigurationMgmtKYT*>(admin->configurationManagement());
+}
+
+void PLobUtilKYT::getConfigurationMgmt() {
+    TQConfigurationMgmtKYT* config = _configuration();
+    config->lsConfigurationMgmt();
+    config->rmConfigurationMgmt();
 }
 
 TQAccessTypeDef* PLobUtilKYT::getHttpAccessType(TQResourceMgrDefKYT* rm) {
@@ -117,10 +116,7 @@ void PLobUtilKYT::_perf(const char* text) {
     if (_logger->isEnabled_perf()) _logger->perf(text);
 }
 
-TQRMConfigurationMgmtKYT* PLobUtilKYT::_rm() {
-    if (_rmConfig == nullptr) getConfigurationMgmt();
-    return _rmConfig;
-}
+TQRMConfigurationMgmtKYT* PLobUtilKYT::_rm() { return _configuration()->rmConfigurationMgmt(); }
 
 TQResourceMgrDefKYT* PLobUtilKYT::getRM(short rmCode) { return _rm()->retrieveResourceMgrByID(rmCode); }
 

@@ -13,6 +13,7 @@ class PLogManagerKYT;
 class PResourceMetaKYT;
 class TQLobKYT;
 class TQAccessTypeDef;
+class TQConfigurationMgmtKYT;
 class TQLSConfigurationMgmtKYT;
 class TQRMConfigurationMgmtKYT;
 class TQResourceMgrDefKYT;
@@ -30,9 +31,10 @@ public:
 
     void setDatastore(tqDatastore* ds);
     tqDatastore* getDatastore();
-    // Binds the library-server and resource-manager configuration of the
-    // datastore's administration facade. Every look-up binds it first; on
-    // an unbound helper that is TQDatastoreAccessError 391.
+    // Reaches the library-server and resource-manager configuration of the
+    // datastore's administration facade. Every look-up takes it from the
+    // session afresh (a disconnect frees it); on an unbound helper that is
+    // TQDatastoreAccessError 391.
     void getConfigurationMgmt();
 
     // A new copy, or null when the server has no such resource manager.
@@ -79,12 +81,10 @@ private:
     void _bind(tqDatastore* ds, const char* function);
     void _trace(const char* text);
     void _perf(const char* text);
+    TQConfigurationMgmtKYT* _configuration();
     TQRMConfigurationMgmtKYT* _rm();
 
     PLogManagerKYT* _logger;
     tqDatastore* _ds;
-    tqDatastoreDef* _dsDef;
-    TQRMConfigurationMgmtKYT* _rmConfig;
-    TQLSConfigurationMgmtKYT* _lsConfig;
     PCreateUpdateItemKYT* _itemHelper;
 };

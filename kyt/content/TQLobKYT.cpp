@@ -71,7 +71,6 @@ void TQLobKYT::_construct(TQDatastoreKYT* ds, const char* objectType) {
 
 void TQLobKYT::_initDataMembers() {
     _replicaInfo = std::make_unique<TQReplicaInfoKYT>();
-    _dsDef = nullptr;
     _thirdPartyHostname = "";
     _inputProtocol = "ftp";
     _inputFilename = _inputFilelist = _inputFilepath = "";
@@ -98,7 +97,6 @@ void TQLobKYT::_initDataMembers() {
     _lobUtil = std::make_unique<PLobUtilKYT>();
     _base64 = std::make_unique<PBase64>();
     _storageManageInfo = new TQStorageManageInfoKYT();
-    _rmConfigMgmt = nullptr;
     _txManager = nullptr;
     _resourceMeta->setContentSet(0);
     _resourceMeta->setContentLoaded(0);
@@ -153,7 +151,7 @@ void TQLobKYT::setDatastore(TQDatastoreKYT* ds) {
         tqResource::setDatastore(ds);
         _httpStream->setDatastore(ds);
         _txManager = ds->getTxManagerKYT();
-        _dsDef = ds->datastoreDef();
+        ds->datastoreDef();   // the session's; taken again at each use
         _replicaInfo->setDatastore(ds);
         _lobUtil->setDatastore(ds);
         _resourceMeta->setDatastore(ds);

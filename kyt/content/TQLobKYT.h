@@ -162,6 +162,10 @@ public:
     PConnectHandleKYT* _getConnectHandle();
     void _initRMConfig();
     void _initLSConfig();
+    // The session's resource-manager configuration, taken at each use: a
+    // disconnect frees it with the datastore definition. Null for a datastore
+    // of another kind; TQUsageError 422 without a datastore.
+    TQRMConfigurationMgmtKYT* _rmConfiguration();
     void _setTxManager(PTxManagerKYT* txmgr);
     PTxManagerKYT* _getTxManager();
     void _initUserDfltRMInfo(TQRMInfoKYT* itemcrudrminfo);
@@ -436,7 +440,6 @@ private:
     void _moveOnManager(TQString collection, int oldCode, TQString oldName);
 
     std::unique_ptr<TQReplicaInfoKYT> _replicaInfo;
-    tqDatastoreDef* _dsDef;
     TQString _thirdPartyHostname;
     TQString _inputProtocol;
     TQString _inputFilename;
@@ -481,7 +484,6 @@ private:
     std::unique_ptr<PLobResourceKYT> _resourceMeta;
     std::unique_ptr<pHTTPStreamKYT> _httpStream;
     std::unique_ptr<PLobUtilKYT> _lobUtil;
-    TQRMConfigurationMgmtKYT* _rmConfigMgmt;
     PLogManagerKYT* _logManager;
     std::iostream* _outStream;
     PTxManagerKYT* _txManager;

@@ -101,22 +101,25 @@ TQConfigurationMgmtKYT* configurationOf(tqDatastoreDef* def) {
 
 }  // namespace
 
+// The definition and the configuration it holds belong to the session: a
+// disconnect frees them and a new connect makes others, so they are never
+// kept.
+TQRMConfigurationMgmtKYT* TQLobKYT::_rmConfiguration() {
+    tqDatastore* ds = getDatastore();
+    if (ds == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::_initRMConfig", __LINE__);
+    TQConfigurationMgmtKYT* config = configurationOf(ds->datastoreDef());
+    return config != nullptr ? config->rmConfigurationMgmt() : nullptr;
+}
+
 void TQLobKYT::_initRMConfig() {
-    traced(_logManager, "TQLobKYT::_initRMConfig()", [&] {
-        tqDatastore* ds = getDatastore();
-        if (ds == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::_initRMConfig", __LINE__);
-        if (_dsDef == nullptr) _dsDef = ds->datastoreDef();
-        TQConfigurationMgmtKYT* config = configurationOf(_dsDef);
-        _rmConfigMgmt = config != nullptr ? config->rmConfigurationMgmt() : nullptr;
-    });
+    traced(_logManager, "TQLobKYT::_initRMConfig()", [&] { _rmConfiguration(); });
 }
 
 void TQLobKYT::_initLSConfig() {
     traced(_logManager, "TQLobKYT::_initLSConfig()", [&] {
         tqDatastore* ds = getDatastore();
         if (ds == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::_initLSConfig", __LINE__);
-        if (_dsDef == nullptr) _dsDef = ds->datastoreDef();
-        TQConfigurationMgmtKYT* config = configurationOf(_dsDef);
+        TQConfigurationMgmtKYT* config = configurationOf(ds->datastoreDef());
         if (config != nullptr) config->lsConfigurationMgmt();
     });
 }
@@ -130,9 +133,9 @@ PTxManagerKYT* TQLobKYT::_getTxManager() {
 }
 
 TQResourceMgrDefKYT* TQLobKYT::_rmDef(int rmCode) {
-    if (_rmConfigMgmt == nullptr) _initRMConfig();
-    if (_rmConfigMgmt == nullptr || rmCode < 1) return nullptr;
-    return _rmConfigMgmt->retrieveResourceMgrByID(static_cast<short>(rmCode));
+    TQRMConfigurationMgmtKYT* configuration = _rmConfiguration();
+    if (configuration == nullptr || rmCode < 1) return nullptr;
+    return configuration->retrieveResourceMgrByID(static_cast<short>(rmCode));
 }
 
 void TQLobKYT::_initUserDfltRMInfo(TQRMInfoKYT*) {

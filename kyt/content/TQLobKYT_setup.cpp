@@ -70,7 +70,7 @@ void TQLobKYT::_setBaseParms() {
     PLogManagerKYT* log = _logManager;
     if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit("+ TQLobKYT::_setBaseParms()");
     try {
-        if (_rmConfigMgmt == nullptr) _initRMConfig();
+        _initRMConfig();
         const unsigned long n = _replicaInfo->cardinality();
         const short before = _resourceMeta->getResourceFlag();
         short after = _resourceMeta->getContentLength() > 0.0 ? static_cast<short>(before & 0xff73)
@@ -174,7 +174,7 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
     return traced(_logManager, "TQLobKYT::isLanCacheEnabled(TQString lanCache)", [&] {
         _debug(TQString("\n\tlanCache : ") + lanCache);
         bool viaCache = false;
-        if (_rmConfigMgmt == nullptr) _initRMConfig();
+        _initRMConfig();
         PConnectHandleKYT* handle = _getConnectHandle();
         const int defaultCode = handle != nullptr ? handle->getRMCode() : 0;
         TQAny option;

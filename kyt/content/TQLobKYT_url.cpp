@@ -85,7 +85,7 @@ TQString TQLobKYT::getContentURL(int operation, int option, int offset, int len)
                 _buildContentRange(partial, offset, len);
                 const int lanCache = isLanCacheEnabled("TRUE");
                 _debug(TQString("  bLanCacheEnabled is set to ") + TQString(lanCache) + " in getContentURL()");
-                if (_rmConfigMgmt == nullptr) _initRMConfig();
+                _initRMConfig();
                 int mainframe = 0;
                 const int code = lanCache == 1 ? _getConnectHandle()->getRMCode() : _getRMCode();
                 if (lanCache != 1 || code > 0) {

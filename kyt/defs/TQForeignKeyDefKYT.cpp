@@ -37,18 +37,14 @@ long TQFKeySpecificAttrResultsKYT::getNumOfResults() const { return _count; }
 TQForeignKeyDefKYT::TQForeignKeyDefKYT() : TQForeignKeyDefKYT(nullptr) {}
 
 TQForeignKeyDefKYT::TQForeignKeyDefKYT(tqDatastore* datastore)
-    : _datastoreDef(nullptr),
-      _datastore(datastore),
+    : _datastore(datastore),
       _deleteRule(0),
       _updateRule(0),
       _logger(PLogManagerKYT::makeLogManager("TQForeignKeyDefKYT")),
-      _targetCompTypeId(-1) {
-    _bindDatastoreDef();
-}
+      _targetCompTypeId(-1) {}
 
 TQForeignKeyDefKYT::TQForeignKeyDefKYT(const TQForeignKeyDefKYT& other)
-    : _datastoreDef(other._datastoreDef),
-      _datastore(other._datastore),
+    : _datastore(other._datastore),
       _sourceCompTypeName(other._sourceCompTypeName),
       _sources(other._sources),
       _sequences(other._sequences),
@@ -72,12 +68,15 @@ TQForeignKeyDefKYT::TQForeignKeyDefKYT(const TQForeignKeyDefKYT& other)
 
 TQForeignKeyDefKYT::~TQForeignKeyDefKYT() { PLogManagerKYT::releaseLogManager(_logger); }
 
-void TQForeignKeyDefKYT::_bindDatastoreDef() {
-    if (_datastore == nullptr) return;
+// The datastore definition belongs to the session: a disconnect frees it and
+// a new connect makes another, so it is asked for at each use. Null without a
+// datastore or while it is not connected.
+TQDatastoreDefKYT* TQForeignKeyDefKYT::_definition() const {
+    if (_datastore == nullptr || _datastore->isConnected() == 0) return nullptr;
     try {
-        _datastoreDef = dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
+        return dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
     } catch (TQException&) {
-        // A key without a definition keeps its target id unnamed.
+        return nullptr;
     }
 }
 
@@ -103,11 +102,13 @@ TQString TQForeignKeyDefKYT::getSourceCompTypeName() const { return _sourceCompT
 void TQForeignKeyDefKYT::setSourceCompTypeName(const char* name) { _sourceCompTypeName = name ? name : ""; }
 
 TQString TQForeignKeyDefKYT::getTargetCompTypeName() {
+    TQDatastoreDefKYT* definition = nullptr;
     if (_targetCompTypeName.length() == 0 && _targetCompTypeId != -1 && _targetCompTypeId != 0 &&
-        _datastoreDef != nullptr) {
-        // An id that names no component type leaves the name empty.
+        (definition = _definition()) != nullptr) {
+        // An id that names no component type leaves the name empty; so does
+        // a key without a datastore or while it is not connected.
         try {
-            if (TQComponentTypeDefKYT* type = _datastoreDef->getComponentType(_targetCompTypeId)) {
+            if (TQComponentTypeDefKYT* type = definition->getComponentType(_targetCompTypeId)) {
                 _targetCompTypeName = type->getName();
                 delete type;
             }

@@ -90,10 +90,9 @@ private:
     static bool _isSameName(const TQString& a, const TQString& b);
     template <class Map>
     static typename Map::mapped_type* _findByName(Map& map, const TQString& key);
-    void _bindDatastoreDef();
+    TQDatastoreDefKYT* _definition() const;
     tqCollection* _listBySequence(bool details) const;
 
-    TQDatastoreDefKYT* _datastoreDef;
     tqDatastore* _datastore;
     TQString _sourceCompTypeName;
     SourceMap _sources;

@@ -18,14 +18,7 @@ long optionKey(short systemType, short onFactory, const char* function) {
 }  // namespace
 
 TQXDOClassificationDefKYT::TQXDOClassificationDefKYT(tqDatastore* datastore)
-    : _datastore(datastore), _id(-1), _attrGroupId(-1), _cppXdoClassName("\xff"), _datastoreDef(nullptr) {
-    if (datastore == nullptr) return;
-    try {
-        _datastoreDef = dynamic_cast<TQDatastoreDefKYT*>(datastore->datastoreDef());
-    } catch (TQException&) {
-        // Bound again on first use.
-    }
-}
+    : _datastore(datastore), _id(-1), _attrGroupId(-1), _cppXdoClassName("\xff") {}
 
 TQXDOClassificationDefKYT::TQXDOClassificationDefKYT(const TQXDOClassificationDefKYT& other)
     : _datastore(other._datastore),
@@ -35,8 +28,7 @@ TQXDOClassificationDefKYT::TQXDOClassificationDefKYT(const TQXDOClassificationDe
       _attrGroupName(other._attrGroupName),
       _attrGroupId(other._attrGroupId),
       _cppXdoClassName(other._cppXdoClassName),
-      _options(other._options),
-      _datastoreDef(other._datastoreDef) {}
+      _options(other._options) {}
 
 TQXDOClassificationDefKYT::~TQXDOClassificationDefKYT() = default;
 
@@ -84,21 +76,22 @@ tqCollection* TQXDOClassificationDefKYT::listCompileOptionForSystemType() const 
     return list;
 }
 
-TQDatastoreDefKYT* TQXDOClassificationDefKYT::_definition() {
-    if (_datastoreDef == nullptr && _datastore != nullptr)
-        _datastoreDef = dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
-    return _datastoreDef;
+// The datastore definition belongs to the session: a disconnect frees it and
+// a new connect makes another, so it is asked for at each call.
+TQDatastoreDefKYT* TQXDOClassificationDefKYT::_definition(const char* function) {
+    if (_datastore->isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    return dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
 }
 
 void TQXDOClassificationDefKYT::add() {
     if (_datastore == nullptr) return;
-    if (TQDatastoreDefKYT* def = _definition()) def->add(this);
+    if (TQDatastoreDefKYT* def = _definition("TQXDOClassificationDefKYT::add")) def->add(this);
 }
 void TQXDOClassificationDefKYT::del() {
     if (_datastore == nullptr) return;
-    if (TQDatastoreDefKYT* def = _definition()) def->del(this);
+    if (TQDatastoreDefKYT* def = _definition("TQXDOClassificationDefKYT::del")) def->del(this);
 }
 void TQXDOClassificationDefKYT::update() {
     if (_datastore == nullptr) return;
-    if (TQDatastoreDefKYT* def = _definition()) def->update(this);
+    if (TQDatastoreDefKYT* def = _definition("TQXDOClassificationDefKYT::update")) def->update(this);
 }

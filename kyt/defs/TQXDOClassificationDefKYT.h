@@ -41,14 +41,15 @@ public:
     // option) in key order; the caller delete[]s each and the collection.
     tqCollection* listCompileOptionForSystemType() const;
 
-    // Through the datastore definition; nothing without a datastore.
+    // Through the datastore definition; nothing without a datastore,
+    // TQDatastoreError 310 while it is not connected.
     void add();
     void del();
     void update();
 
 private:
     TQXDOClassificationDefKYT& operator=(const TQXDOClassificationDefKYT&) = delete;
-    TQDatastoreDefKYT* _definition();
+    TQDatastoreDefKYT* _definition(const char* function);
 
     tqDatastore* _datastore;
     long _id;
@@ -58,5 +59,4 @@ private:
     long _attrGroupId;
     TQString _cppXdoClassName;
     std::map<long, TQString> _options;   // by system type * 10 + factory flag
-    TQDatastoreDefKYT* _datastoreDef;
 };

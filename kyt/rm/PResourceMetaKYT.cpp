@@ -54,7 +54,8 @@ void PResourceMetaKYT::setDatastore(tqDatastore* ds) {
     PLogManagerKYT::releaseLogManager(_logger);
     _logger = PLogManagerKYT::makeLogManager("PResourceMetaKYT", ds);
     _ds = ds;
-    if (ds != nullptr) _v.datastoreDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+    if (ds != nullptr) ds->datastoreDef();   // 310 when it is not connected
+    _v.defined = ds != nullptr;
 }
 
 void PResourceMetaKYT::setResourceName(TQString name) {
@@ -99,14 +100,17 @@ void PResourceMetaKYT::setReplacePending(bool on) {
         _logger->debug(on ? "PResourceMetaKYT::replacePendingFlag=true" : "PResourceMetaKYT::replacePendingFlag=false");
 }
 
+// A disconnect frees the session's definition with the administration and
+// MIME-type management it holds, and a new connect makes others: they are
+// taken at each use (TQDatastoreError 310 when not connected).
 TQMimeTypeMgmtKYT* PResourceMetaKYT::_mimeTypes() {
-    if (_v.datastoreAdmin == nullptr) _v.datastoreAdmin = _v.datastoreDef->datastoreAdmin();
-    if (_v.mimeTypeMgmt == nullptr) _v.mimeTypeMgmt = _v.datastoreAdmin->mimeTypeMgmt();
-    return _v.mimeTypeMgmt;
+    if (_ds == nullptr || _ds->isConnected() == 0)
+        vloRaiseCore<TQDatastoreError>(310, "PResourceMetaKYT::_mimeTypes", __FILE__, __LINE__, "");
+    return static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef())->datastoreAdmin()->mimeTypeMgmt();
 }
 
 TQString PResourceMetaKYT::getMime() {
-    if (_v.mimeType.length() == 0 && _v.mimeTypeId != -1 && _v.datastoreDef != nullptr) {
+    if (_v.mimeType.length() == 0 && _v.mimeTypeId != -1 && _v.defined) {
         std::unique_ptr<TQMimeTypeDefKYT> def(_mimeTypes()->retrieveMimeType(static_cast<long>(_v.mimeTypeId)));
         if (def != nullptr) _v.mimeType = def->getMimeType();
     }
@@ -114,7 +118,7 @@ TQString PResourceMetaKYT::getMime() {
 }
 
 void PResourceMetaKYT::setMime(TQString mime) {
-    if (_v.mimeTypeId == -1 && _v.datastoreDef != nullptr) {
+    if (_v.mimeTypeId == -1 && _v.defined) {
         std::unique_ptr<TQMimeTypeDefKYT> def(_mimeTypes()->retrieveMimeType(static_cast<char*>(mime)));
         if (def == nullptr) raiseUnknownMime(mime, "PResourceMetaKYT::setMime", __LINE__);
         _v.mimeTypeId = static_cast<int>(def->getId());
@@ -125,7 +129,7 @@ void PResourceMetaKYT::setMime(TQString mime) {
 
 int PResourceMetaKYT::getMimeTypeId() {
     if (_v.mimeTypeId != -1) return _v.mimeTypeId;
-    if (_v.datastoreDef != nullptr && _v.mimeType.length() != 0) {
+    if (_v.defined && _v.mimeType.length() != 0) {
         std::unique_ptr<TQMimeTypeDefKYT> def;
         try {
             def.reset(_mimeTypes()->retrieveMimeType(static_cast<char*>(_v.mimeType)));

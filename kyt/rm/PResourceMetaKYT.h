@@ -181,9 +181,9 @@ private:
 
     // The values a copy takes over as they are.
     struct Values {
-        TQDatastoreDefKYT* datastoreDef = nullptr;
-        TQDatastoreAdminKYT* datastoreAdmin = nullptr;
-        TQMimeTypeMgmtKYT* mimeTypeMgmt = nullptr;
+        // Bound to a datastore that had a definition; the definition and the
+        // MIME-type management are the session's and are taken at each use.
+        bool defined = false;
         TQString resourceName;
         int rmCode = -1, collCode = -1, primaryRMCode = -1, primaryCollCode = -1;
         int xdoClassId = -1, partNumber = 0;

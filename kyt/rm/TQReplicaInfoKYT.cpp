@@ -9,17 +9,14 @@ namespace {
 }
 }  // namespace
 
-TQReplicaInfoKYT::TQReplicaInfoKYT() : _ds(nullptr), _rmConfig(nullptr), _records(new PVector(10)), _tracker(0) {}
+TQReplicaInfoKYT::TQReplicaInfoKYT() : _ds(nullptr), _records(new PVector(10)), _tracker(0) {}
 
 TQReplicaInfoKYT::~TQReplicaInfoKYT() {
     _deleteRecords();
     delete _records;
 }
 
-void TQReplicaInfoKYT::setDatastore(TQDatastoreKYT* ds) {
-    if (ds != _ds) _rmConfig = nullptr;
-    _ds = ds;
-}
+void TQReplicaInfoKYT::setDatastore(TQDatastoreKYT* ds) { _ds = ds; }
 TQDatastoreKYT* TQReplicaInfoKYT::getDatastore() { return _ds; }
 
 TQReplicaInfoKYT::Keys TQReplicaInfoKYT::_keysOf(TQRMInfoKYT* rm) {

@@ -82,7 +82,6 @@ private:
     void _deleteRecords();
 
     TQDatastoreKYT* _ds;
-    TQRMConfigurationMgmtKYT* _rmConfig;   // the datastore's; not owned
     std::map<std::string, TQRMInfoKYT*> _byKeyWithPriority;
     std::map<std::string, TQRMInfoKYT*> _byKey;
     std::map<TQRMInfoKYT*, Keys> _filedUnder;

@@ -17,12 +17,12 @@ namespace {
 char* text(const TQString& value) { return const_cast<char*>(static_cast<const char*>(value)); }
 }  // namespace
 
+// The resource-manager configuration belongs to the session's datastore
+// definition, which a disconnect frees and a new connect makes again: it is
+// taken at each use, never kept.
 TQRMConfigurationMgmtKYT* TQReplicaInfoKYT::_rmConfiguration() {
-    if (_rmConfig == nullptr) {
-        auto* admin = static_cast<TQDatastoreAdminKYT*>(_ds->datastoreDef()->datastoreAdmin());
-        _rmConfig = static_cast<TQConfigurationMgmtKYT*>(admin->configurationManagement())->rmConfigurationMgmt();
-    }
-    return _rmConfig;
+    auto* admin = static_cast<TQDatastoreAdminKYT*>(_ds->datastoreDef()->datastoreAdmin());
+    return static_cast<TQConfigurationMgmtKYT*>(admin->configurationManagement())->rmConfigurationMgmt();
 }
 
 // A record that names no resource manager or collection, or a set that has

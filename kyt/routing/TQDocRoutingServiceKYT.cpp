@@ -89,8 +89,6 @@ TQDocRoutingServiceKYT::TQDocRoutingServiceKYT(TQDatastoreKYT* datastore)
       _datastore(datastore),
       _logger(nullptr),
       _mgmt(nullptr),
-      _datastoreDef(nullptr),
-      _datastoreAdmin(nullptr),
       _languageCode(""),
       _anchor(std::make_shared<PRoutingAnchorKYT>(PRoutingAnchorKYT{this})) {
     if (datastore == nullptr)
@@ -100,8 +98,7 @@ TQDocRoutingServiceKYT::TQDocRoutingServiceKYT(TQDatastoreKYT* datastore)
     try {
         _enter("constructor");
         _mgmt = new TQDocRoutingServiceMgmtKYT(datastore);
-        _datastoreDef = static_cast<TQDatastoreDefKYT*>(datastore->datastoreDef());
-        _datastoreAdmin = _datastoreDef->datastoreAdmin();
+        _definition("constructor");
         auto* session = static_cast<PConnectHandleKYT*>(datastore->handle("DSKYT")->handle());
         _languageCode = session->getLanguageCode();
         _leave("constructor");
@@ -153,6 +150,11 @@ void TQDocRoutingServiceKYT::_checkConnected(const char* method) {
     _leave(method);
     const TQString qualified = TQString("TQDocRoutingServiceKYT::") + method;
     vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(310), 310, routing::serviceSite(qualified, __LINE__));
+}
+
+TQDatastoreDefKYT* TQDocRoutingServiceKYT::_definition(const char* method) {
+    _checkConnected(method);
+    return static_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
 }
 
 void TQDocRoutingServiceKYT::_runFrame(PRoutingFrameKYT& frame) {
@@ -261,8 +263,9 @@ TQString TQDocRoutingServiceKYT::_stripped(TQString text) {
 
 TQString TQDocRoutingServiceKYT::_getObjectType(TQPidKYT& pid) {
     const long id = std::atol(pid.getComponentTypeId());
-    TQString name = _datastoreDef->retrieveName(5, id);
-    std::unique_ptr<TQItemTypeViewDefKYT> view(_datastoreDef->getActiveItemTypeView(name));
+    TQDatastoreDefKYT* definition = _definition("_getObjectType");
+    TQString name = definition->retrieveName(5, id);
+    std::unique_ptr<TQItemTypeViewDefKYT> view(definition->getActiveItemTypeView(name));
     return view != nullptr ? view->getName() : name;
 }
 

@@ -95,12 +95,14 @@ private:
     void _enter(const char* method);
     void _leave(const char* method);
     void _checkConnected(const char* method);
+    // The session's datastore definition: a disconnect frees it (and the
+    // administration it holds) and a new connect makes another, so it is
+    // taken at each use (310 when not connected).
+    TQDatastoreDefKYT* _definition(const char* method);
 
     TQDatastoreKYT* _datastore;
     PLogManagerKYT* _logger;
     TQDocRoutingServiceMgmtKYT* _mgmt;
-    TQDatastoreDefKYT* _datastoreDef;
-    TQDatastoreAdminKYT* _datastoreAdmin;
     TQString _languageCode;
     std::shared_ptr<PRoutingAnchorKYT> _anchor;
 };

@@ -9,6 +9,7 @@
 #include "PRoutingFrameKYT.h"
 #include "PRoutingIdsKYT.h"
 #include "TQDatastoreAdminKYT.h"
+#include "TQDatastoreDefKYT.h"
 #include "TQDocRoutingServiceKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQNLSKeywordDefKYT.h"
@@ -39,7 +40,8 @@ int cardinalityOf(tqCollection* list) { return list != nullptr ? static_cast<int
 
 long TQDocRoutingServiceKYT::_retrieveID(short keywordClass, TQString name) {
     _enter("_retrieveID");
-    std::unique_ptr<TQNLSKeywordDefKYT> keyword(_datastoreAdmin->retrieveNLSKeyword(_languageCode, keywordClass, name));
+    TQDatastoreAdminKYT* admin = _definition("_retrieveID")->datastoreAdmin();
+    std::unique_ptr<TQNLSKeywordDefKYT> keyword(admin->retrieveNLSKeyword(_languageCode, keywordClass, name));
     const long code = keyword->getCode();
     _leave("_retrieveID");
     return code;

@@ -14,14 +14,14 @@
 #include "TQLogAccessor.h"
 
 TQDocRoutingServiceMgmtKYT::TQDocRoutingServiceMgmtKYT(TQDatastoreKYT* datastore)
-    : _datastore(datastore), _datastoreDef(nullptr), _record(nullptr) {
+    : _datastore(datastore), _record(nullptr) {
     // As the service it serves: no datastore is a usage error.
     if (datastore == nullptr)
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(458), 458,
                                routing::mgmtSite("TQDocRoutingServiceMgmtKYT::TQDocRoutingServiceMgmtKYT", __LINE__));
     _record = new PDocRoutingCacheHandleKYT(this, datastore);
     try {
-        _datastoreDef = _datastore->datastoreDef();
+        _checkConnected("TQDocRoutingServiceMgmtKYT::TQDocRoutingServiceMgmtKYT", __LINE__);
         auto* session = static_cast<PConnectHandleKYT*>(_datastore->handle("DSKYT")->handle());
         const TQString& version = session->getLSVersion();
         const char* text = version;

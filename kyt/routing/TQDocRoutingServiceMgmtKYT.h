@@ -25,7 +25,7 @@ class TQWorkListKYT;
 class TQWorkNodeContainerDefKYT;
 class TQWorkNodeKYT;
 class tqCollection;
-class tqDatastoreDef;
+class TQDatastoreDefKYT;
 struct PDocRoutingCacheHandleKYT;
 struct PRouteStepKYT;
 class PTQDDOCache;
@@ -118,6 +118,10 @@ private:
     bool _isCached();
     PConnectHandleKYT* _getConnectHandle(PTxManagerKYT*& txManager);
     void _checkConnected(const char* qualified, unsigned long line);
+    // The session's datastore definition: a disconnect frees it and a new
+    // connect makes another, so it is taken at each use (310 when not
+    // connected).
+    TQDatastoreDefKYT* _definition(const char* qualified, unsigned long line);
 
     // Checks before anything is sent.
     void _validateWorkNodeParameters(TQWorkNodeKYT* node);
@@ -221,6 +225,5 @@ private:
     TQDDO* _cloneChildDDO(const char* itemTypeName, TQDDO* child);
 
     TQDatastoreKYT* _datastore;
-    tqDatastoreDef* _datastoreDef;
     PDocRoutingCacheHandleKYT* _record;
 };

@@ -34,8 +34,6 @@ namespace {
 
 PThrowSite here(const char* method, unsigned long line) { return routing::mgmtSite(method, line); }
 
-TQDatastoreDefKYT* definitionOf(tqDatastoreDef* def) { return dynamic_cast<TQDatastoreDefKYT*>(def); }
-
 // The data items a node is read from, looked up in one walk over the DDO.
 enum NodeItem {
     NAME,
@@ -294,7 +292,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_getDDOFromResume(TQCollectionResumeListEntry
     return routing::guarded(here(qualified, __LINE__), [&] {
         auto idOf = [&](const TQString& name) -> long {
             if (name.length() == 0) return 0;
-            const long id = definitionOf(_datastoreDef)->retrieveID(2, name);
+            const long id = _definition(qualified, __LINE__)->retrieveID(2, name);
             if (id < 0)
                 vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886, static_cast<const char*>(name)), 3886,
                                        here(qualified, __LINE__));
@@ -312,7 +310,8 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_getDDOFromResume(TQCollectionResumeListEntry
 
 TQCollectionResumeListEntryKYT* TQDocRoutingServiceMgmtKYT::_getResumeFromDDO(TQDDO* child) {
     auto entry = std::make_unique<TQCollectionResumeListEntryKYT>();
-    routing::guarded(here("TQDocRoutingServiceMgmtKYT::_getResumeFromDDO", __LINE__), [&] {
+    const char* const qualified = "TQDocRoutingServiceMgmtKYT::_getResumeFromDDO";
+    routing::guarded(here(qualified, __LINE__), [&] {
         auto number = [&](const char* attr) -> long {
             const TQAny value = routing::valueOf(child, attr);
             return value.isNull() ? 0 : static_cast<long>(value);
@@ -320,7 +319,7 @@ TQCollectionResumeListEntryKYT* TQDocRoutingServiceMgmtKYT::_getResumeFromDDO(TQ
         const long folder = number("FOLDERITID");
         const long required = number("REQUIREDITID");
         const long quantity = number("QUANTITYNEEDED");
-        TQDatastoreDefKYT* def = definitionOf(_datastoreDef);
+        TQDatastoreDefKYT* def = _definition(qualified, __LINE__);
         entry->setFolderItemTypeName(folder != 0 ? def->retrieveName(2, folder) : TQString(""));
         entry->setRequiredItemTypeName(required != 0 ? def->retrieveName(2, required) : TQString(""));
         entry->setQuantityNeeded(static_cast<int>(quantity));

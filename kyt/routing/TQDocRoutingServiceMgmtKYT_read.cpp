@@ -68,6 +68,14 @@ void TQDocRoutingServiceMgmtKYT::_checkConnected(const char* qualified, unsigned
         vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(310), 310, routing::mgmtSite(qualified, line));
 }
 
+TQDatastoreDefKYT* TQDocRoutingServiceMgmtKYT::_definition(const char* qualified, unsigned long line) {
+    _checkConnected(qualified, line);
+    auto* definition = dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
+    if (definition == nullptr)
+        vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(310), 310, routing::mgmtSite(qualified, line));
+    return definition;
+}
+
 long TQDocRoutingServiceMgmtKYT::_retrieveID(short keywordClass, TQString name) {
     if (_record->logger->isEnabled_debug())
         _record->logger->debug(routing::format(" TQDocRoutingServiceMgmtKYT._retrieveID --> classId = [%d], keywordName = [%s]",
@@ -83,8 +91,7 @@ long TQDocRoutingServiceMgmtKYT::_retrieveID(short keywordClass, TQString name) 
             routing::raiseInternal(routing::mgmtSite("TQDocRoutingServiceMgmtKYT::_retrieveID", __LINE__));
         }
     }
-    auto* definition = dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
-    return definition->retrieveID(keywordClass, name);
+    return _definition("TQDocRoutingServiceMgmtKYT::_retrieveID", __LINE__)->retrieveID(keywordClass, name);
 }
 
 TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_fetchWorkFlowActionData(KYT::ResultSet& actions,

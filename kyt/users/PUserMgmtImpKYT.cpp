@@ -65,22 +65,30 @@ void dropAll(tqCollection* list) {
 }  // namespace
 
 PUserMgmtImpKYT::PUserMgmtImpKYT(tqDatastore* ds)
-    : _handle(nullptr),
-      _connection(nullptr),
-      _ds(dynamic_cast<TQDatastoreKYT*>(ds)),
+    : _ds(dynamic_cast<TQDatastoreKYT*>(ds)),
       _log(nullptr),
       _sysPswdDuration(-999),
       _domains(nullptr),
-      _authorization(nullptr),
-      _admin(nullptr),
-      _config(nullptr),
-      _rmConfigMgmt(nullptr),
       _captureStored(0) {
     if (_ds == nullptr || _ds->isConnected() == 0)
         vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpKYT::PUserMgmtImpKYT", __FILE__, __LINE__, "");
     _log = PLogManagerKYT::makeLogManager("PUserMgmtImpKYT", ds);
-    _connection = _ds->connection();
-    _handle = static_cast<PConnectHandleKYT*>(_connection->handle());
+}
+
+// The connection, its handle and the datastore definition with the
+// administration it holds belong to the session: a disconnect frees them and
+// a new connect makes others, so they are taken from the datastore at each
+// call (TQDatastoreError 310 when not connected).
+PConnectHandleKYT* PUserMgmtImpKYT::_session() {
+    TQHandle* connection = _ds->isConnected() != 0 ? _ds->connection() : nullptr;
+    auto* handle = connection != nullptr ? static_cast<PConnectHandleKYT*>(connection->handle()) : nullptr;
+    if (handle == nullptr) vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpKYT::_session", __FILE__, __LINE__, "");
+    return handle;
+}
+
+TQDatastoreAdminKYT* PUserMgmtImpKYT::_datastoreAdmin() {
+    _session();
+    return static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef())->datastoreAdmin();
 }
 
 PUserMgmtImpKYT::~PUserMgmtImpKYT() {
@@ -92,7 +100,7 @@ int PUserMgmtImpKYT::isOracle() { return _ds->getDBType() == 1 ? 1 : 0; }
 
 int PUserMgmtImpKYT::workflowEnabled() {
     const char* const method = "PUserMgmtImpKYT::workflowEnabled";
-    if ((static_cast<unsigned short>(_handle->systemFlags()) & 0x40) == 0) return 0;
+    if ((static_cast<unsigned short>(_session()->systemFlags()) & 0x40) == 0) return 0;
     PTxManagerKYT* tx = nullptr;
     auto rollback = [&] {
         if (tx == nullptr) return;
@@ -106,7 +114,7 @@ int PUserMgmtImpKYT::workflowEnabled() {
     try {
         tx = _ds->getTxManagerKYT();
         tx->startImplicitTx();
-        KYT::Statement statement(*_handle->getConnection(), "SELECT control FROM FAOPTIONS", nullptr);
+        KYT::Statement statement(*_session()->getConnection(), "SELECT control FROM FAOPTIONS", nullptr);
         KYT::ResultSet rows;
         KYT::ResultSetList results(rows);
         statement.bind(results);
@@ -146,12 +154,7 @@ PAdminDomainsMgmtImpKYT* PUserMgmtImpKYT::_domainImp() {
 }
 
 TQRMConfigurationMgmtKYT* PUserMgmtImpKYT::_rmConfig() {
-    if (_rmConfigMgmt == nullptr) {
-        if (_admin == nullptr) _admin = static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef())->datastoreAdmin();
-        if (_config == nullptr) _config = static_cast<TQConfigurationMgmtKYT*>(_admin->configurationManagement());
-        _rmConfigMgmt = _config->rmConfigurationMgmt();
-    }
-    return _rmConfigMgmt;
+    return static_cast<TQConfigurationMgmtKYT*>(_datastoreAdmin()->configurationManagement())->rmConfigurationMgmt();
 }
 
 // ---------------------------------------------------------------- define
@@ -203,7 +206,7 @@ void PUserMgmtImpKYT::defineUser(TQUserDefKYT* user, short action) {
         copyFieldKYT(expiry, kExpiry, pswdExpireDate(user->getPwdExpire()), "pwdExpire", PFieldKYT::other,
                      site(method));
     try {
-        runSpKYT(_ds, _handle, site(method), "KYTDEFINEUSER", 0, 0,
+        runSpKYT(_ds, _session(), site(method), "KYTDEFINEUSER", 0, 0,
                  [&](PSpCallKYT& call) {
                      TQString plain = user->getUserPWD();
                      if (plain.length() == 0 && !_stored.empty()) {
@@ -275,7 +278,7 @@ void PUserMgmtImpKYT::defineUserGroup(TQUserGroupDefKYT* group, short action) {
     char text[kUserDescription];
     copyFieldKYT(name, kId, groupName, "groupName", PFieldKYT::groupName, site(method));
     copyFieldKYT(text, kUserDescription - 1, description, "description", PFieldKYT::other, site(method));
-    runSpKYT(_ds, _handle, site(method), "KYTDEFINEGROUP", 1, 0,
+    runSpKYT(_ds, _session(), site(method), "KYTDEFINEGROUP", 1, 0,
              [&](PSpCallKYT& call) {
                  if ((action == 1 || action == 3) && group->getUsers() != nullptr) {
                      members = static_cast<int32_t>(group->getUsers()->cardinality());
@@ -336,7 +339,7 @@ TQAny PUserMgmtImpKYT::listRetrieveUsers(const char* description, const char* us
         pacl::clear<TQString>(ids.get());
     };
     try {
-        runSpKYT(_ds, _handle, site(method), "KYTLISTUSER", 0, 3811,
+        runSpKYT(_ds, _session(), site(method), "KYTLISTUSER", 0, 3811,
                  [&](PSpCallKYT& call) {
                      copyFieldKYT(id, kId, userId, "userId", PFieldKYT::userId, site(method));
                      copyFieldKYT(text, kUserDescription, description, "description", PFieldKYT::other, site(method));
@@ -355,7 +358,7 @@ TQAny PUserMgmtImpKYT::listRetrieveUsers(const char* description, const char* us
                      char rowText[kUserDescription] = {};
                      int32_t rowDomain = 0, rowSet = 0, rowGrant = 0, rowAcl = 0;
                      short rowRm = 0, rowColl = 0;
-                     KYT::Date expiry(*_handle->getConnection());
+                     KYT::Date expiry(*_session()->getConnection());
                      char stored[18] = {};
                      char rowDN[1026] = {};
                      const bool definitions = request >= 1 && request <= 3;
@@ -466,7 +469,7 @@ TQAny PUserMgmtImpKYT::listRetrieveUserGroups(const char* description, const cha
         pacl::clear<TQString>(names.get());
     };
     try {
-        runSpKYT(_ds, _handle, site(method), "KYTLISTGROUP", 0, 3811,
+        runSpKYT(_ds, _session(), site(method), "KYTLISTGROUP", 0, 3811,
                  [&](PSpCallKYT& call) {
                      copyFieldKYT(name, kId, groupName, "groupName", PFieldKYT::groupName, site(method));
                      copyFieldKYT(text, kUserDescription, description, "description", PFieldKYT::other, site(method));
@@ -616,7 +619,7 @@ tqCollection* PUserMgmtImpKYT::_listRelated(const char* method, const char* ente
     char sent[kId];
     copyFieldKYT(sent, kId, key, field, kind, site(method));
     std::vector<TQString> found;
-    runSpKYT(_ds, _handle, site(method), procedure, 0, message,
+    runSpKYT(_ds, _session(), site(method), procedure, 0, message,
              [&](PSpCallKYT& call) {
                  call.statement->bindVarchar(10, sent, kId, KYT::PARAM_IN, nullptr);
                  call.resultSet(11, 1);

@@ -128,6 +128,9 @@ private:
     PUserMgmtImpKYT(const PUserMgmtImpKYT&) = delete;
     PUserMgmtImpKYT& operator=(const PUserMgmtImpKYT&) = delete;
 
+    // What the session owns, taken from the datastore at each call.
+    PConnectHandleKYT* _session();
+    TQDatastoreAdminKYT* _datastoreAdmin();
     PAdminDomainsMgmtImpKYT* _domainImp();
     TQRMConfigurationMgmtKYT* _rmConfig();
     TQString* _names(TQAny listed, long& count);
@@ -142,16 +145,10 @@ private:
                                PFieldKYT kind, Retrieve retrieve);
 
 
-    PConnectHandleKYT* _handle;
-    TQHandle* _connection;
     TQDatastoreKYT* _ds;
     PLogManagerKYT* _log;
     short _sysPswdDuration;
     PAdminDomainsMgmtImpKYT* _domains;
-    TQAuthorizationMgmtKYT* _authorization;
-    TQDatastoreAdminKYT* _admin;
-    TQConfigurationMgmtKYT* _config;
-    TQRMConfigurationMgmtKYT* _rmConfigMgmt;
     // The value the server keeps for a user's password, read by an update
     // that sends no new one and sent back unchanged; wiped after the call.
     int _captureStored;

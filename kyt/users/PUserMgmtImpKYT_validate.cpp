@@ -55,8 +55,8 @@ short PUserMgmtImpKYT::getSysPswdDurationTime() {
     short duration = 0;
     int32_t all = -1;
     char language[4] = {};
-    std::strncpy(language, _handle->getLanguageCode(), 3);
-    runSpKYT(_ds, _handle, site(method), "KYTLISTCNTRLPARM", 0, 3919,
+    std::strncpy(language, _session()->getLanguageCode(), 3);
+    runSpKYT(_ds, _session(), site(method), "KYTLISTCNTRLPARM", 0, 3919,
              [&](PSpCallKYT& call) {
                  call.statement->bind(10, all, KYT::PARAM_IN, nullptr);
                  call.statement->bindChar(11, language, 4, KYT::PARAM_IN, nullptr);
@@ -140,11 +140,7 @@ bool isPublicGroup(const TQString& name) { return name == "KYTPUBLIC" || name ==
 }  // namespace
 
 TQAuthorizationMgmtKYT* PUserMgmtImpKYT::_authorizationMgmt() {
-    if (_authorization == nullptr) {
-        if (_admin == nullptr) _admin = static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef())->datastoreAdmin();
-        _authorization = static_cast<TQAuthorizationMgmtKYT*>(_admin->authorizationMgmt());
-    }
-    return _authorization;
+    return static_cast<TQAuthorizationMgmtKYT*>(_datastoreAdmin()->authorizationMgmt());
 }
 
 void PUserMgmtImpKYT::validatePswd(TQUserDefKYT* user, short mode) {

@@ -12,7 +12,7 @@
 #include "tqDatastore.h"
 
 TQUserGroupDefKYT::TQUserGroupDefKYT()
-    : _userMgmt(nullptr), _users(new TQSequentialCollection()), _retrieved(0), _nameChanged(0), _domainId(0) {}
+    : _users(new TQSequentialCollection()), _retrieved(0), _nameChanged(0), _domainId(0) {}
 
 TQUserGroupDefKYT::TQUserGroupDefKYT(tqDatastore* ds) : TQUserGroupDefKYT() { setDatastore(ds); }
 
@@ -45,17 +45,21 @@ tqCollection* TQUserGroupDefKYT::listUsers() {
     // A group that was never bound to a datastore has nobody to ask.
     if (ds == nullptr) throwUsageError(303, function, __FILE__, __LINE__, " [datastore]");
     const long option = pacl::cachingOption(ds, function, __FILE__);
-    if (_userMgmt == nullptr)
-        _userMgmt = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin()->userManagement();
+    // The user management is the session's: a disconnect frees it and a new
+    // connect makes another, so it is taken at each asking.
+    auto userMgmt = [&] {
+        if (ds->isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+        return static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin()->userManagement();
+    };
     const TQString name = getName();
-    if (option == 0) return _userMgmt->listUsersInGroup(name);
+    if (option == 0) return userMgmt()->listUsersInGroup(name);
     if (_retrieved == 1) {
         if (_users->cardinality() == 0) return nullptr;
         auto* copies = new TQSequentialCollection();
         pacl::copyElements<TQUserDefKYT>(_users, copies);
         return copies;
     }
-    tqCollection* fetched = _userMgmt->listUsersInGroup(name);
+    tqCollection* fetched = userMgmt()->listUsersInGroup(name);
     tqCollection* result = nullptr;
     if (fetched != nullptr && fetched->cardinality() > 0) {
         result = new TQSequentialCollection();

@@ -36,7 +36,6 @@ public:
     TQString getOldName();
 
 private:
-    TQUserMgmtKYT* _userMgmt;
     tqCollection* _users;
     int _retrieved;
     TQString _newName;

@@ -95,7 +95,7 @@ bool allowedInUserId(char ch) {
 }  // namespace
 
 TQUserMgmtKYT::TQUserMgmtKYT(tqDatastore* ds)
-    : _trace(0), _usersLoaded(0), _groupsLoaded(0), _imp(nullptr), _authorization(nullptr), _admin(nullptr) {
+    : _trace(0), _usersLoaded(0), _groupsLoaded(0), _imp(nullptr) {
     tqUserManagement::setDatastore(ds);
 }
 
@@ -120,25 +120,22 @@ tqDatastore* TQUserMgmtKYT::_requiredDatastore(const char* function) {
     return ds;
 }
 
+// The administration object and its authorization management belong to the
+// session's datastore definition, which a disconnect frees and a new connect
+// makes again: they are asked for at each use.
 TQAuthorizationMgmtKYT* TQUserMgmtKYT::_authorizationMgmt() {
-    if (_authorization == nullptr) {
-        if (_admin == nullptr)
-            _admin = static_cast<TQDatastoreDefKYT*>(_requiredDatastore("TQUserMgmtKYT::_authorizationMgmt")
-                                                         ->datastoreDef())
-                         ->datastoreAdmin();
-        _authorization = static_cast<TQAuthorizationMgmtKYT*>(_admin->authorizationMgmt());
-    }
-    return _authorization;
+    tqDatastore* ds = _requiredDatastore("TQUserMgmtKYT::_authorizationMgmt");
+    if (ds->isConnected() == 0)
+        vloRaiseCore<TQDatastoreError>(310, "TQUserMgmtKYT::_authorizationMgmt", __FILE__, __LINE__, "");
+    auto* admin = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin();
+    return static_cast<TQAuthorizationMgmtKYT*>(admin->authorizationMgmt());
 }
 
 void TQUserMgmtKYT::setDatastore(tqDatastore* ds) {
     if (ds != getDatastore()) {
-        // The implementation, the administration object and its
-        // authorization management belong to the datastore they came from.
+        // The implementation belongs to the datastore it came from.
         delete _imp;
         _imp = nullptr;
-        _authorization = nullptr;
-        _admin = nullptr;
     }
     tqUserManagement::setDatastore(ds);
     clearCache();

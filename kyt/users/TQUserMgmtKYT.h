@@ -98,6 +98,4 @@ private:
     int _usersLoaded;
     int _groupsLoaded;
     PUserMgmtImpKYT* _imp;
-    TQAuthorizationMgmtKYT* _authorization;
-    TQDatastoreAdminKYT* _admin;
 };

@@ -3,8 +3,12 @@
 
 int main(int argc, char**) {
     if (argc > 1) {                                              // compiled and linked, not run
-        TQDatastoreFed datastore;
-        return datastore.isConnected() ? 1 : 0;
+        try {
+            TQDatastoreFed datastore;
+            return datastore.isConnected() ? 1 : 0;
+        } catch (const TQException& e) {                         // the exceptions come with the umbrella
+            return static_cast<int>(e.errorId());
+        }
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 
 #include "ErrorOf.h"
@@ -216,7 +217,7 @@ TEST_F(WorkLists, ListingFailures) {
         EXPECT_EQ(e.errorCode(), -901);
     }
     tabracli::Faults::clear();
-    // The failed call's statement is reused, and the next listing is whole.
+    // The failed call's statement is not kept, and the next listing is whole.
     tqCollection* all = impl.listWorkLists();
     EXPECT_EQ(all->cardinality(), 2u);
     tqIterator* it = all->createIterator();
@@ -225,6 +226,32 @@ TEST_F(WorkLists, ListingFailures) {
     delete all;
     server->oneShot["KYTLISTNLSKEYWRD"] = {7190, 0, 0};
     EXPECT_EQ(vlotest::errorOf<TQException>([&] { impl.getNLSKeywordId(13, "PUBLIC"); }), 2572u);
+}
+
+// A disconnect frees the connection's statements. A statement that a failed
+// call left open must not be freed again by the next call on a new
+// connection or by the destructor once the connection has gone (under the
+// sanitizers either shows as a use after free).
+TEST_F(WorkLists, AFailedCallsStatementNeverOutlivesItsConnection) {
+    auto failOnFetch = [](PWFMgmtImpFed& impl) {
+        tabracli::Faults::failOnce("SQLFetch", "58004", -901, "fetch broke");
+        EXPECT_EQ(vlotest::errorOf<TQDatastoreAccessError>([&] { delete impl.listWorkLists(); }), 394u);
+        tabracli::Faults::clear();
+    };
+    auto destroyed = std::make_unique<PWFMgmtImpFed>(ds);
+    PWFMgmtImpFed kept(ds);
+    failOnFetch(*destroyed);
+    failOnFetch(kept);
+
+    ds->disconnect();
+    destroyed.reset();
+    long count = 0;
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { delete[] kept.listWorkListNames(count); }), 310u);
+
+    ds->connect(fedtest::DATA_SOURCE, fedtest::USER, fedtest::PASSWORD, "");
+    TQString* names = kept.listWorkListNames(count);
+    EXPECT_EQ(count, 2);
+    delete[] names;
 }
 
 TEST_F(WorkLists, ConvertsCatalogueTimestamps) {

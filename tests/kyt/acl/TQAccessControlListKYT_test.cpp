@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AccessFixture.h"
 #include "ErrorOf.h"
 #include "TQACLData.h"
+#include "TQAny.h"
 #include "TQAccessControlListKYT.h"
 #include "TQAdminDomainDefKYT.h"
 #include "TQPrivilegeGroupKYT.h"
@@ -121,6 +123,46 @@ TEST_F(ACLUserRuleTest, AUserRuleGrantingItemSuperAccessIsRefusedLoudly) {
     auto* nobody = new TQACLData(new TQPrivilegeSetKYT(ds), "nobody", 0);
     EXPECT_EQ(vlotest::errorOf<TQException>([&] { acl.addACLData(nobody); }), 3819u);
     delete nobody;
+}
+
+// Privilege sets and groups, ACLs and user groups that the application
+// holds ask the session's authorization and user managements, which a
+// disconnect frees with the datastore definition: without caching they
+// refuse with 310 while none is open and ask the next session's.
+class HeldAccessObjectsTest : public AccessTest {
+protected:
+    void askEveryTime() {
+        TQAny never(0L);
+        ds->setOption(71, never);
+    }
+};
+
+TEST_F(HeldAccessObjectsTest, ListingsRefuseWhileDisconnectedAndAskTheNextSession) {
+    askEveryTime();
+    TQPrivilegeSetKYT set(ds);
+    set.setName("READERS");
+    TQPrivilegeGroupKYT group(ds);
+    group.setName("BASIC");
+    TQAccessControlListKYT acl(ds, "DocACL");
+    TQUserGroupDefKYT team(ds);
+    team.setName("TEAM");
+    auto sizes = [&] {
+        return std::vector<size_t>{acltest::own<TQPrivilegeKYT>(set.listPrivileges()).size(),
+                                   acltest::own<TQPrivilegeKYT>(group.listPrivileges()).size(),
+                                   acltest::own<TQUserDefKYT>(team.listUsers()).size()};
+    };
+    EXPECT_EQ(sizes(), (std::vector<size_t>{2, 2, 2}));
+
+    ds->disconnect();
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { acltest::own<TQPrivilegeKYT>(set.listPrivileges()); }), 310u);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { acltest::own<TQPrivilegeKYT>(group.listPrivileges()); }), 310u);
+    // The double answers no ACL listing; the ACL's refusal is shown alone.
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { acltest::own<TQACLData>(acl.listACLData()); }), 310u);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { acltest::own<TQUserDefKYT>(team.listUsers()); }), 310u);
+
+    ds->connect("VLOLIB", "alice", "secret1", "");
+    askEveryTime();
+    EXPECT_EQ(sizes(), (std::vector<size_t>{2, 2, 2}));
 }
 
 TEST(UserObjects, DefaultsRenamesAndMembers) {

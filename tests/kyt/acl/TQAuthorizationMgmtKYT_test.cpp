@@ -96,6 +96,22 @@ TEST_F(AuthorizationTest, ACachingValueOtherThanZeroOrOneIsRefused) {
     odd.disconnect();
 }
 
+// The worker of a held management takes the connect handle and the
+// administration from the session at each call: while none is open it
+// refuses with 310, and the next session serves it again.
+TEST_F(AuthorizationTest, AHeldManagementRefusesWhileDisconnectedAndServesTheNextSession) {
+    TQAuthorizationMgmtKYT kept(ds);
+    mgmt = &kept;
+    EXPECT_EQ(check({"DocACL", "Other"}, "ItemRead"), (std::vector<int>{1, 0}));
+
+    ds->disconnect();
+    kept.clearCache();
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { check({"DocACL"}, "ItemRead"); }), 310u);
+
+    ds->connect("VLOLIB", "alice", "secret1", "");
+    EXPECT_EQ(check({"DocACL", "Other"}, "ItemRead"), (std::vector<int>{1, 0}));
+}
+
 TEST_F(AuthorizationTest, TheCompiledACLBelongsToTheUserAndTheCacheItCameWith) {
     // An object of the application's own, which outlives a new logon.
     TQAuthorizationMgmtKYT kept(ds);

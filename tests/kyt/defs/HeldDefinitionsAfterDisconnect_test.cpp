@@ -15,8 +15,10 @@
 #include "TQComponentTypeIndexDefKYT.h"
 #include "TQEventMgmtKYT.h"
 #include "TQEventTypeDefKYT.h"
+#include "TQForeignKeyDefKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
+#include "TQXDOClassificationDefKYT.h"
 #include "tqAttrDef.h"
 #include "tqCollection.h"
 
@@ -74,6 +76,35 @@ TEST_F(ConnectedDefsTest, HeldDefinitionsRefuseWhileDisconnectedAndServeTheNextS
     EXPECT_EQ(str(relation.getTargetItemTypeName()), "Policy");
     EXPECT_EQ(str(index.getComponentTypeName()), "Policy");
     EXPECT_EQ(rule.getLinkTypeId(), 1);
+}
+
+// A foreign key names its target component type through the session's
+// definition; while none is open the name stays unresolved, as without a
+// datastore. An XDO classification's changes refuse with 310 meanwhile.
+TEST_F(ConnectedDefsTest, HeldForeignKeysAndXDOClassificationsAskTheCurrentSession) {
+    TQForeignKeyDefKYT key(&ds());
+    TQForeignKeyDefKYT copy(key);
+    TQXDOClassificationDefKYT xdo(&ds());
+    xdo.setId(12);
+    EXPECT_EQ(errorOf<TQException>([&] { xdo.del(); }), 3928u);   // a system class is kept
+
+    ds().disconnect();
+    for (TQForeignKeyDefKYT* held : {&key, &copy}) {
+        held->setTargetCompTypeID(1001);
+        EXPECT_EQ(str(held->getTargetCompTypeName()), "");
+    }
+    TQXDOClassificationDefKYT copied(xdo);
+    for (TQXDOClassificationDefKYT* held : {&xdo, &copied}) {
+        EXPECT_EQ(held->getId(), 12);
+        EXPECT_EQ(errorOf<TQDatastoreError>([&] { held->del(); }), 310u);
+        EXPECT_EQ(errorOf<TQDatastoreError>([&] { held->update(); }), 310u);
+        EXPECT_EQ(errorOf<TQDatastoreError>([&] { held->add(); }), 310u);
+    }
+
+    ds().connect("VLOLIB", "bob", "bobpw", "");
+    EXPECT_EQ(str(key.getTargetCompTypeName()), "Policy");
+    EXPECT_EQ(str(copy.getTargetCompTypeName()), "Policy");
+    EXPECT_EQ(errorOf<TQException>([&] { copied.del(); }), 3928u);
 }
 
 TEST_F(ConnectedDefsTest, TheEventManagementRefusesWhileDisconnectedAndServesTheNextSession) {

@@ -273,4 +273,27 @@ TEST(PResourceMetaKYT, WithoutADatastoreTheKeyValueCountIsZero) {
     EXPECT_EQ(meta.getKeyValueCount(2), 0);
 }
 
+// The MIME-type management belongs to the session's datastore definition,
+// which a disconnect frees and a new connect makes again: a record held
+// across one refuses with 310 meanwhile and then asks the new one.
+TEST_F(MimeLookupTest, ARecordHeldAcrossADisconnectAsksTheNextSession) {
+    PResourceMetaKYT byText;
+    byText.setDatastore(ds);
+    byText.setMime("text/plain");
+    PResourceMetaKYT byId;
+    byId.setDatastore(ds);
+    byId.setMimeTypeId(7);
+
+    ds->disconnect();
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { byId.getMime(); }), 310u);
+    EXPECT_STREQ(static_cast<char*>(byText.getMime()), "text/plain");   // what it holds stays readable
+
+    ds->connect("VLOLIB", "alice", "secret1", "");
+    EXPECT_STREQ(static_cast<char*>(byId.getMime()), "image/tiff");
+    PResourceMetaKYT fresh;
+    fresh.setDatastore(ds);
+    fresh.setMime("image/tiff");
+    EXPECT_EQ(fresh.getMimeTypeId(), 7);
+}
+
 }  // namespace

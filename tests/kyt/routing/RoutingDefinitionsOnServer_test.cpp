@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../defs/ConnectedDefsFixture.h"
+#include "ErrorOf.h"
 #include "ItemDouble.h"
 #include "ItemStateDouble.h"
 #include "ItemWriteDouble.h"
@@ -138,6 +139,35 @@ TEST_F(DefinitionsOnServerTest, AWorkNodeIsWrittenUpdatedAndDeletedAsAnItem) {
 
     run([&] { mgmt->delWorkNode("C"); });
     EXPECT_EQ(state.deletedIds, std::vector<std::string>{static_cast<const char*>(c.getItemID())});
+}
+
+// The management reads item-type names and ids through the session's
+// datastore definition, which a disconnect frees and a new connect makes
+// again: a held management refuses with 310 meanwhile and then writes
+// through the new one.
+TEST_F(DefinitionsOnServerTest, AHeldManagementRefusesWhileDisconnectedAndServesTheNextSession) {
+    TQWorkNodeKYT c;
+    c.setName("C");
+    c.setType(1);
+    auto* entry = new TQCollectionResumeListEntryKYT();
+    entry->setRequiredItemTypeName("Claim");
+    entry->setQuantityNeeded(2);
+    c.getCollectionResumeList()->addElement(TQAny(static_cast<void*>(entry)));
+
+    ds().disconnect();
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { mgmt->add(&c); }), 310u);
+    EXPECT_TRUE(items->writes.requests.empty());
+
+    ds().connect("VLOLIB", "bob", "bobpw", "");
+    run([&] { mgmt->add(&c); });
+    ASSERT_EQ(items->writes.requests.size(), 1u);
+    std::unique_ptr<TQWorkNodeKYT> back;
+    run([&] { back.reset(mgmt->retrieveWorkNode("C", 1)); });
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->getCollectionResumeList()->cardinality(), 1u);
+    std::unique_ptr<tqIterator> it(back->getCollectionResumeList()->createIterator());
+    auto* read = static_cast<TQCollectionResumeListEntryKYT*>(it->next()->value());
+    EXPECT_EQ(std::string(read->getRequiredItemTypeName()), "Claim");
 }
 
 }  // namespace

@@ -433,6 +433,35 @@ TEST_P(RoutingTest, WorkPackagesLoadOnceAndOutliveTheirService) {
     EXPECT_EQ(work.getResumeList(), nullptr);
 }
 
+// A disconnect frees the session's datastore definition and the
+// administration it holds; a service the application keeps refuses with 310
+// while none is open and works on the next session's (under the sanitizers a
+// kept pointer shows as a use after free).
+TEST_P(RoutingTest, AHeldServiceRefusesWhileDisconnectedAndServesTheNextSession) {
+    const std::string pid = start(5, "alice", nullptr);
+    sql("CREATE TABLE IF NOT EXISTS NLSKEYWORD(LANG TEXT, KWCLASS INTEGER, CODE INTEGER, NAME TEXT, DESCRIPTION TEXT);");
+    for (const char* lang : {"", "ENU"})
+        sql(std::string("INSERT INTO NLSKEYWORD VALUES('") + lang + "', 2, 1000, 'Claim', '')");
+    auto resume = std::make_unique<TQSequentialCollection>();
+    TQResumeListEntryKYT claims;
+    claims.setRequiredItemTypeName("Claim");
+    claims.setQuantityNeeded(2);
+    resume->addElement(TQAny(static_cast<void*>(&claims)));
+
+    ds->disconnect();
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { service->suspendProcess(pid.c_str(), 0, resume.get()); }), 310u);
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { delete service->listWorkPackages("WL", nullptr); }), 310u);
+
+    ds->connect("VLOLIB", "alice", "secret1", "");
+    auto packages = own(service->listWorkPackages("WL", nullptr));
+    ASSERT_EQ(packages.size(), 1u);
+    EXPECT_EQ(packages[0]->getWorkNodeName(), "A");
+    service->suspendProcess(pid.c_str(), 0, resume.get());
+    const auto& elements = server->received["KYTUPDATEWORKPKG:17"];
+    ASSERT_EQ(elements.size(), 3u);
+    EXPECT_EQ(elements[1].asLong(), 1000) << "the item type's code read through the new session";
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, RoutingTest,
                          ::testing::Values(Setting{false, 1}, Setting{false, 2}, Setting{true, 1}, Setting{true, 2}),
                          nameOf);

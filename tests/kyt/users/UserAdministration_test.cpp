@@ -210,6 +210,32 @@ TEST_F(UserAdminTest, AdministratorsNeedEveryPrivilegeOfTheAdministratorsSet) {
     EXPECT_EQ(mgmt()->isAdminUser("ALICE"), 1);   // WRITERS holds ItemRead
 }
 
+// A user management the application holds keeps its own worker; the connect
+// handle, the connection and the administration objects it reaches belong to
+// the session, which a disconnect frees. Held across one, it refuses with 310
+// and serves the next session.
+TEST_F(UserAdminTest, AHeldUserManagementRefusesWhileDisconnectedAndServesTheNextSession) {
+    TQUserMgmtKYT held(ds);
+    std::unique_ptr<tqUserDef> bob(held.retrieveUserDef("BOB"));
+    ASSERT_NE(bob, nullptr);
+    EXPECT_EQ(held.isAdminUser("BOB"), 0);
+
+    ds->disconnect();
+    held.clearCache();
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { delete held.retrieveUserDef("BOB"); }), 310u);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { held.isAdminUser("BOB"); }), 310u);
+    long count = 0;
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { delete[] held.listUserNames(count); }), 310u);
+
+    ds->connect("VLOLIB", "alice", "secret1", "");
+    bob.reset(held.retrieveUserDef("BOB"));
+    ASSERT_NE(bob, nullptr);
+    EXPECT_EQ(bob->getName(), "BOB");
+    EXPECT_EQ(held.isAdminUser("BOB"), 0);
+    std::unique_ptr<TQString[]> names(held.listUserNames(count));
+    EXPECT_EQ(count, 2);
+}
+
 TEST_F(UserAdminTest, ListingsFillTheirCachesOnceAndHandOutCopiesWithoutPasswords) {
     long count = 0;
     std::unique_ptr<TQString[]> names(mgmt()->listUserNames(count));
