@@ -4,14 +4,12 @@
 // type for documents with a text part, documents added with their content,
 // a path query, content read back, an update, a check-out and check-in, a
 // folder, a routing process, a deletion and a disconnect.
-#include <dlfcn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <iostream>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "VloStandIns.h"
@@ -21,13 +19,7 @@
 namespace {
 
 // The stand-ins' programs are installed in bin/ beside the libraries' lib/.
-std::string binFolder() {
-    Dl_info info{};
-    dladdr(&typeid(TQDatastoreKYT), &info);
-    std::string lib = info.dli_fname != nullptr ? info.dli_fname : "";
-    lib = lib.substr(0, lib.rfind('/'));
-    return lib.substr(0, lib.rfind('/')) + "/bin";
-}
+std::string binFolder() { return vlostandins::binFolderBeside("libvlokyt8171d.so"); }
 
 std::string itemIdOf(TQDDO& ddo) {
     return static_cast<const char*>(TQPidKYT(*static_cast<const TQPidKYT*>(ddo.getPidObject())).getItemId());

@@ -34,6 +34,7 @@ targets=(
   fed_query_tests                              # federated callback workers beside members' delivery threads
   kyt_admin_tests                              # the view cache's cases over the production item-type worker
   platform_rmserver_tests                      # vlorm's connection threads (its exit status shows a race), clients at once
+  e2e_tests                                    # two clients of one library server at once, over the stand-ins
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
@@ -51,6 +52,7 @@ suites+='|CallbackThreadTest|QueryEntryTest'
 suites+='|ResultCursorCallback'
 suites+='|FedCallbackTest'
 suites+='|Vlorm|VlormTest|VlormClientTest'
+suites+='|EndToEnd'
 
 # Tests kept out, one line each with the reason.
 excluded=(

@@ -21,10 +21,30 @@ std::string joinedStatement(const std::vector<Element>& elements) {
     return sql;
 }
 
+// The statement must be one query that changes nothing: the text comes
+// from the client, and a real server runs it with the rights of a reader.
+bool readOnlyQuery(sqlite3* db, const std::string& sql, std::string& why) {
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, &tail) != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+        return true;   // the run reports the error itself
+    }
+    const bool readOnly = st != nullptr && sqlite3_stmt_readonly(st) != 0;
+    sqlite3_finalize(st);
+    std::string rest = tail != nullptr ? std::string(tail) : std::string();
+    rest.erase(0, rest.find_first_not_of(" \t\r\n;"));
+    if (!readOnly) why = "the search statement is not a query";
+    else if (!rest.empty()) why = "the search text holds more than one statement";
+    return readOnly && rest.empty();
+}
+
 void search(Call& call) {
     if (!allowed(call, kPrivItemRead)) return;
     const std::string sql = joinedStatement(requestElements(call, 12));
     if (std::getenv("VLOLIBSERVER_TRACE") != nullptr) std::fprintf(stderr, "[vlolibserver] search: %s\n", sql.c_str());
+    std::string why;
+    if (!readOnlyQuery(call.db, sql, why)) throw tabracli::ProcedureError{-104, "42601", why};
     std::vector<std::vector<Value>> found;
     try {
         found = query(call, sql);

@@ -5,6 +5,8 @@
 // vectors, never through a shell, and get their passwords on standard
 // input. Header only, so that samples, end-to-end tests and benchmarks
 // share it without linking anything of the stand-ins.
+#include <dlfcn.h>
+#include <link.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +20,22 @@
 extern char** environ;
 
 namespace vlostandins {
+
+// The stand-ins' programs are installed in bin/ beside lib/: the folder is
+// found from where the already loaded library `file` lives ("" when it is
+// not loaded).
+inline std::string binFolderBeside(const char* file) {
+    void* handle = dlopen(file, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle == nullptr) return "";
+    link_map* map = nullptr;
+    std::string path;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr) path = map->l_name;
+    dlclose(handle);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    const std::string lib = path.substr(0, slash);
+    return lib.substr(0, lib.rfind('/') + 1) + "bin";
+}
 
 // Runs `argv` with `input` on its standard input; its standard output is
 // handed back through `out` (when given). Returns the pid; the caller

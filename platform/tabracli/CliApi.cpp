@@ -16,15 +16,20 @@ using namespace tabracli::detail;
 
 namespace {
 
-// Opens a data source's procedure library once per process and lets it
-// register its handlers: first beside this client, then through the search
-// path. False, with the loader's text, when it cannot be opened or lacks its
-// entry.
+// Opens a data source's procedure library (once; it stays loaded) and lets
+// it register its handlers, at every connect, so that handlers a program
+// cleared meanwhile come back: first beside this client, then through the
+// search path. False, with the loader's text, when it cannot be opened or
+// lacks its entry.
 bool loadProcedureLibrary(const std::string& name, std::string& error) {
+    using Entry = void (*)();
     static std::mutex lock;
-    static std::map<std::string, bool> loaded;
+    static std::map<std::string, Entry> loaded;
     std::lock_guard<std::mutex> guard(lock);
-    if (loaded.count(name)) return true;
+    if (auto found = loaded.find(name); found != loaded.end()) {
+        found->second();
+        return true;
+    }
     const std::string file = "lib" + name + ".so";
     void* handle = nullptr;
     Dl_info self;
@@ -39,13 +44,13 @@ bool loadProcedureLibrary(const std::string& name, std::string& error) {
         error = text ? text : file;
         return false;
     }
-    auto entry = reinterpret_cast<void (*)()>(dlsym(handle, "tabracliRegisterProcedures"));
+    auto entry = reinterpret_cast<Entry>(dlsym(handle, "tabracliRegisterProcedures"));
     if (!entry) {
         error = file + " has no entry tabracliRegisterProcedures";
         return false;
     }
     entry();
-    loaded[name] = true;   // procedure libraries stay loaded, as plug-ins do
+    loaded[name] = entry;   // procedure libraries stay loaded, as plug-ins do
     return true;
 }
 

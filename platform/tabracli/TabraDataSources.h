@@ -54,7 +54,7 @@ public:
     // A procedure library that serves the CALL statements of the database
     // behind `alias` (a bare name, opened as lib<name>.so beside the client,
     // else through the search path); its entry tabracliRegisterProcedures()
-    // runs once per process, when a session of such a database first opens.
+    // runs whenever a session of such a database opens.
     // "" names none. False when the alias is unknown. create() leaves none.
     static bool setProcedures(const std::string& alias, const std::string& library);
     static std::string proceduresOf(const std::string& alias);

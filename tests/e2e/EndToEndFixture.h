@@ -24,7 +24,8 @@ constexpr const char* kAdmin = "editor";
 constexpr const char* kAdminPassword = "e2e-editor-pw";
 constexpr const char* kRMUser = "rmadmin";
 constexpr const char* kRMPassword = "e2e-rm-pw";
-constexpr long kTextPartType = 901;   // the system's text part item type
+constexpr long kLobPartType = 900;    // the system's part item types: any content
+constexpr long kTextPartType = 901;   // text
 
 class EndToEnd : public ::testing::Test {
 public:
@@ -80,6 +81,10 @@ public:
         text->setTargetItemTypeName("VloPartText");
         text->setTargetItemTypeID(kTextPartType);
         report.addItemTypeRelation(text);
+        auto* lob = new TQItemTypeRelationDefKYT(&ds);
+        lob->setTargetItemTypeName("VloPartLob");
+        lob->setTargetItemTypeID(kLobPartType);
+        report.addItemTypeRelation(lob);
         report.add();
     }
 

@@ -168,6 +168,28 @@ TEST_F(EndToEnd, ASecondProcessReadsBackWhatTheFirstStored) {
                                        "Audit findings|7|Text of the audit.||Approval\n");
 }
 
+TEST_F(EndToEnd, BinaryContentOfAPartReadsBackByteForByte) {
+    auto ds = connect();
+    defineReport(*ds);
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) bytes += static_cast<char>(i * 7 % 256);
+    std::unique_ptr<TQDDO> doc(ds->createDDO("Report", 1));
+    doc->setData(doc->dataId("ATTR", "Title"), TQAny(TQString("Scan")));
+    auto* part = dynamic_cast<TQLobKYT*>(ds->createDDO("VloPartLob", 0));
+    ASSERT_NE(part, nullptr);
+    part->setContent(const_cast<char*>(bytes.data()), static_cast<long long>(bytes.size()));
+    part->setPartNumber(1);
+    partsOf(*doc)->addElement(TQAny(static_cast<tqDataObjectBase*>(static_cast<tqXDO*>(part))));
+    doc->add();
+    std::unique_ptr<tqResultSetCursor> cursor(ds->execute("/Report[@Title = \"Scan\"]", 7, nullptr));
+    std::unique_ptr<TQDDO> found(cursor->fetchNext());
+    ASSERT_NE(found, nullptr);
+    found->retrieve();
+    EXPECT_EQ(contentOf(*found), bytes);
+    cursor.reset();
+    ds->disconnect();
+}
+
 // The library server is told a wrong password for the manager: the store
 // is refused, and neither side keeps anything of the document.
 class FailingStore : public EndToEnd {
