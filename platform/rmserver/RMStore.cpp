@@ -59,6 +59,9 @@ RMStore::RMStore(std::string root) : _root(std::move(root)) {
 }
 
 bool RMStore::open(std::string& error) {
+    // The root with every folder above it that is missing.
+    for (size_t at = _root.find('/', 1); at != std::string::npos; at = _root.find('/', at + 1))
+        makeFolder(_root.substr(0, at));
     for (const std::string& folder : {_root, _root + "/.meta", _root + "/.saved", _root + "/.incoming"}) {
         if (!makeFolder(folder)) {
             error = "cannot make " + folder + ": " + strerror(errno);
