@@ -428,7 +428,7 @@ void addSystemType(sqlite3* db, const std::string& user, long itemType, const ch
                     num(3)});
             add(4, {num(itemType), num(c.id), num(attr), num(0), num(0), num(sequence), num(0), txt(""), num(flags), num(0),
                     num(0), num(0), txt("")});
-            char column[24];
+            char column[32];
             std::snprintf(column, sizeof column, "ATTR00000%05ld", attr);
             columns += std::string(", ") + column + " " + declaredType(nullptr, db, attr);
         }
