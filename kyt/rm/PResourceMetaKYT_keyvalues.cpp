@@ -10,6 +10,7 @@
 #include "TQAttrGroupDefKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQXDOClassificationDefKYT.h"
+#include "tqDatastore.h"
 #include "TQAny.h"
 #include "TQNVPair.h"
 
@@ -76,12 +77,13 @@ int PResourceMetaKYT::_pairsFor(int xdoClassId) {
 }
 
 // The server keeps a part's system attributes in its XDO classification's
-// attribute group; their number is that group's. A record without a
-// datastore definition, a classification the server does not know, or one
-// whose group it does not know, counts 0.
+// attribute group; their number is that group's, read through the session's
+// datastore definition. A record without a connected datastore, a
+// classification the server does not know, or one whose group it does not
+// know, counts 0.
 int PResourceMetaKYT::getKeyValueCount(int xdoClassId) {
-    TQDatastoreDefKYT* def = _v.datastoreDef;
-    if (def == nullptr) return 0;
+    if (!_v.defined || _ds == nullptr || _ds->isConnected() == 0) return 0;
+    auto* def = static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef());
     std::unique_ptr<TQXDOClassificationDefKYT> xdoClass(def->retrieveXdoClassification(static_cast<long>(xdoClassId)));
     if (xdoClass == nullptr) return 0;
     std::unique_ptr<TQAttrGroupDefKYT> group(def->retrieveAttrGroup(xdoClass->getAttrGroupId()));
