@@ -1,70 +1,15 @@
 #pragma once
-// The library server's side of the parameter-block stream, written from the
-// byte layout alone so that a test never checks the connector's encoder
+// The doubles read and write parameter blocks with the library-server
+// stand-in's own block reader and writer: one codec, written from the byte
+// layout alone, serves both, so that no test checks the connector's encoder
 // against itself.
-//
-// Binary part: int16 marker -2, int32 length of the character part, int32
-// length of the binary part (these 10 bytes included), then elements of
-// int16 id, uint16 data type, int32 length (negative: NULL) and, for data
-// types 2 (2 bytes), 3 (4 bytes), 6 (8 bytes) and 4 (length bytes), the
-// value. Texts (type 1) and doubles as text (type 5) go to the character
-// part, each followed by four zero bytes. 501 to 506 are the same types with
-// NULL allowed. Numbers are in the writer's byte order.
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "../../../platform/libserver/LSBlock.h"
 
 namespace lsdouble {
 
-struct Element {
-    int16_t id = 0;
-    uint16_t type = 0;
-    int32_t length = 0;   // as stated in the stream
-    bool isNull = false;
-    std::string value;    // texts: the characters; numbers: their native bytes; bytes: as sent
-
-    int16_t asShort() const;
-    int32_t asLong() const;
-    int64_t asBigInt() const;
-    double asDouble() const;   // type 5: the text read with '.' as decimal point
-};
-
-struct Parts {
-    std::string clob;
-    std::string blob;
-};
-
-class BlockWriter {
-public:
-    // `bigEndian` writes every number reversed, as a server of the other
-    // byte order would.
-    explicit BlockWriter(bool bigEndian = false);
-
-    BlockWriter& text(int16_t id, const std::string& value, uint16_t type = 1);
-    BlockWriter& shortValue(int16_t id, int16_t value, uint16_t type = 2);
-    BlockWriter& longValue(int16_t id, int32_t value, uint16_t type = 3);
-    BlockWriter& bigInt(int16_t id, int64_t value, uint16_t type = 6);
-    BlockWriter& bytes(int16_t id, const std::string& value, uint16_t type = 4);
-    // The text form the server writes: "%-.32e" with '.'.
-    BlockWriter& doubleValue(int16_t id, double value, uint16_t type = 5);
-    BlockWriter& null(int16_t id, uint16_t type);
-
-    // The finished parts; an empty character part is sent as one zero byte.
-    Parts parts() const;
-
-private:
-    void _header(int16_t id, uint16_t type, int32_t length);
-    template <class T>
-    void _number(std::string& out, T value) const;
-
-    bool _bigEndian;
-    std::string _clob;
-    std::string _elements;
-};
-
-// Reads every element of the two parts. False, with `error` saying why, for
-// a stream that does not hold together; nothing is read past either part.
-bool readBlock(const std::string& clob, const std::string& blob, std::vector<Element>& elements,
-               std::string& error);
+using libserver::BlockWriter;
+using libserver::Element;
+using libserver::Parts;
+using libserver::readBlock;
 
 }  // namespace lsdouble
