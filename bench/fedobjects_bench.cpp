@@ -17,6 +17,7 @@
 
 #include "FakeMember.h"
 #include "FedCatalog.h"
+#include "FedLogonUser.h"
 #include "RatioReporter.h"
 #include "TQAny.h"
 #include "TQAttrDefFed.h"
@@ -52,7 +53,9 @@ struct Session {
     Session() {
         catalogue.writeServers(std::string("FEDSERVER=") + fedtest::DATA_SOURCE + ";FEDSCHEMA=" + fedtest::SCHEMA +
                                ";FEDDBAUTH=SERVER;FEDREMOTE=FALSE;FEDOSTYPE=LNX\n");
-        // An administrator: the servers are added through the administration.
+        // An administrator: the servers are added through the administration,
+        // which asks the library server for the user's privilege set.
+        auto logonUser = fedtest::addLogonUser({40, 800});
         tabracli::Procedures::add("KYTLOGON", [](tabracli::ProcedureCall& call) {
             for (int i = 1; i <= 4; ++i) call.param(i).setInteger(0);
             call.param(8).setBytes("TOKEN-B1");

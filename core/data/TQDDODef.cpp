@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "PDataItemProperty.h"
@@ -30,11 +31,11 @@ struct Wanted {
 }  // namespace
 
 TQDDODef::TQDDODef(unsigned long size)
-    : _size(size), _items(new PVector(size, size)), _modifiable(1), _referenceCount(1) {}
+    : _size(size), _items(size, size), _modifiable(1), _referenceCount(1) {}
 
 TQDDODef::TQDDODef(const TQDDODef& other)
     : _size(other._size),
-      _items(new PVector(other._size, other._size)),
+      _items(other._size, other._size),
       _modifiable(1),
       _renamedSpace(other._renamedSpace),
       _referenceCount(1),
@@ -43,7 +44,6 @@ TQDDODef::TQDDODef(const TQDDODef& other)
         _copyItems(other);
     } catch (...) {
         _deleteItems();
-        delete _items;
         throw;
     }
 }
@@ -60,22 +60,20 @@ TQDDODef& TQDDODef::operator=(const TQDDODef& other) {
 // The items go with the vector: emptying it first would make a fresh one
 // only to delete it.
 TQDDODef::~TQDDODef() {
-    for (unsigned long i = 0; i < _items->size(); ++i) delete static_cast<PDataItemProperty*>((*_items)[i]);
-    delete _items;
+    for (unsigned long i = 0; i < _items.size(); ++i) delete static_cast<PDataItemProperty*>(_items[i]);
 }
 
 void TQDDODef::_copyItems(const TQDDODef& other) {
-    for (unsigned long i = 0; i < other._items->size(); ++i)
-        _items->addLast(new PDataItemProperty(*static_cast<PDataItemProperty*>((*other._items)[i])));
+    for (unsigned long i = 0; i < other._items.size(); ++i)
+        _items.addLast(new PDataItemProperty(*static_cast<PDataItemProperty*>(other._items[i])));
 }
 
 // PVector cannot shrink, so a fresh vector replaces the emptied one.
 void TQDDODef::_deleteItems() {
-    for (unsigned long i = 0; i < _items->size(); ++i) delete static_cast<PDataItemProperty*>((*_items)[i]);
-    if (_items->size() != 0) {
-        delete _items;
-        _items = nullptr;
-        _items = new PVector(_size, _size);
+    for (unsigned long i = 0; i < _items.size(); ++i) delete static_cast<PDataItemProperty*>(_items[i]);
+    if (_items.size() != 0) {
+        _items.~PVector();
+        new (&_items) PVector(_size, _size);
     }
 }
 
@@ -97,11 +95,11 @@ void TQDDODef::_raise(unsigned long messageId, const char* function, const char*
 
 // Id 0 reaches the vector as the largest index, which it reports as "< 1".
 PDataItemProperty& TQDDODef::_item(unsigned short id) const {
-    return *static_cast<PDataItemProperty*>((*_items)[static_cast<unsigned long>(id) - 1]);
+    return *static_cast<PDataItemProperty*>(_items[static_cast<unsigned long>(id) - 1]);
 }
 
 unsigned short TQDDODef::_append(const char* nameSpace, const char* name) {
-    _items->addLast(new PDataItemProperty(nameSpace, name));
+    _items.addLast(new PDataItemProperty(nameSpace, name));
     return dataCount();
 }
 
@@ -123,7 +121,7 @@ unsigned short TQDDODef::addDataProperty(unsigned short id, const char* name, co
 
 unsigned short TQDDODef::addDataProperty(unsigned short id, const char* name) { return _item(id).addProperty(name); }
 
-unsigned short TQDDODef::dataCount() const { return static_cast<unsigned short>(_items->size()); }
+unsigned short TQDDODef::dataCount() const { return static_cast<unsigned short>(_items.size()); }
 
 unsigned short TQDDODef::dataPropertyCount(unsigned short id) const { return _item(id).properties.count(); }
 
@@ -163,8 +161,8 @@ TQString TQDDODef::getDataName(unsigned short id) const { return _item(id).name;
 
 unsigned short TQDDODef::dataId(const char* nameSpace, const char* name) {
     const Wanted wantedName(name), wantedSpace(nameSpace);
-    for (unsigned long i = 0; i < _items->size(); ++i) {
-        const PDataItemProperty* item = static_cast<PDataItemProperty*>((*_items)[i]);
+    for (unsigned long i = 0; i < _items.size(); ++i) {
+        const PDataItemProperty* item = static_cast<PDataItemProperty*>(_items[i]);
         if (wantedName.matches(item->name) && wantedSpace.matches(item->nameSpace))
             return static_cast<unsigned short>(i + 1);
     }
@@ -174,7 +172,7 @@ unsigned short TQDDODef::dataId(const char* nameSpace, const char* name) {
 // Names are unique within a name space (adding or renaming an item refuses
 // a taken name), so an item at the hint that matches is the first match.
 unsigned short TQDDODef::dataIdNear(unsigned short hint, const char* nameSpace, const char* name) {
-    if (_renamedSpace == 0 && hint != 0 && hint <= _items->size()) {
+    if (_renamedSpace == 0 && hint != 0 && hint <= _items.size()) {
         const PDataItemProperty& item = _item(hint);
         if (Wanted(name).matches(item.name) && Wanted(nameSpace).matches(item.nameSpace)) return hint;
     }
@@ -183,8 +181,8 @@ unsigned short TQDDODef::dataIdNear(unsigned short hint, const char* nameSpace, 
 
 unsigned short TQDDODef::dataId(const char* name) const {
     const Wanted wanted(name);
-    for (unsigned long i = 0; i < _items->size(); ++i)
-        if (wanted.matches(static_cast<PDataItemProperty*>((*_items)[i])->name)) return static_cast<unsigned short>(i + 1);
+    for (unsigned long i = 0; i < _items.size(); ++i)
+        if (wanted.matches(static_cast<PDataItemProperty*>(_items[i])->name)) return static_cast<unsigned short>(i + 1);
     return 0;
 }
 
@@ -199,8 +197,8 @@ void TQDDODef::dataIds(const char* const* names, unsigned short* ids, unsigned s
         ids[k] = 0;
     }
     unsigned short open = count;
-    for (unsigned long i = 0; i < _items->size() && open != 0; ++i) {
-        const PDataItemProperty* item = static_cast<PDataItemProperty*>((*_items)[i]);
+    for (unsigned long i = 0; i < _items.size() && open != 0; ++i) {
+        const PDataItemProperty* item = static_cast<PDataItemProperty*>(_items[i]);
         for (unsigned short k = 0; k < count; ++k) {
             if (ids[k] != 0 || !wanted[k].matches(item->name)) continue;
             const char* nameSpace = nameSpaces != nullptr ? nameSpaces[k] : nullptr;
@@ -243,10 +241,10 @@ void TQDDODef::setObjectType(const char* objectType) { _objectType = objectType;
 
 unsigned short TQDDODef::dataNameSpaceCount() {
     unsigned short distinct = 0;
-    for (unsigned long i = 0; i < _items->size(); ++i) {
-        const TQString& nameSpace = static_cast<PDataItemProperty*>((*_items)[i])->nameSpace;
+    for (unsigned long i = 0; i < _items.size(); ++i) {
+        const TQString& nameSpace = static_cast<PDataItemProperty*>(_items[i])->nameSpace;
         unsigned long j = 0;
-        while (j < i && !_same(static_cast<PDataItemProperty*>((*_items)[j])->nameSpace, nameSpace)) ++j;
+        while (j < i && !_same(static_cast<PDataItemProperty*>(_items[j])->nameSpace, nameSpace)) ++j;
         if (j == i) ++distinct;
     }
     return distinct;
@@ -254,13 +252,13 @@ unsigned short TQDDODef::dataNameSpaceCount() {
 
 unsigned short* TQDDODef::dataIdsByNameSpace(const char* nameSpace, long& count) {
     count = 0;
-    for (unsigned long i = 0; i < _items->size(); ++i)
-        if (_same(static_cast<PDataItemProperty*>((*_items)[i])->nameSpace, nameSpace)) ++count;
+    for (unsigned long i = 0; i < _items.size(); ++i)
+        if (_same(static_cast<PDataItemProperty*>(_items[i])->nameSpace, nameSpace)) ++count;
     if (count == 0) return nullptr;
     unsigned short* ids = new unsigned short[static_cast<unsigned long>(count)];
     long n = 0;
-    for (unsigned long i = 0; i < _items->size(); ++i)
-        if (_same(static_cast<PDataItemProperty*>((*_items)[i])->nameSpace, nameSpace))
+    for (unsigned long i = 0; i < _items.size(); ++i)
+        if (_same(static_cast<PDataItemProperty*>(_items[i])->nameSpace, nameSpace))
             ids[n++] = static_cast<unsigned short>(i + 1);
     return ids;
 }
@@ -273,8 +271,8 @@ void TQDDODef::setDataNameSpace(unsigned short id, const char* nameSpace) {
 TQString TQDDODef::getDataNameSpace(unsigned short id) { return _item(id).nameSpace; }
 
 void TQDDODef::resetDataPropertyChanged() {
-    for (unsigned long i = 0; i < _items->size(); ++i)
-        static_cast<PDataItemProperty*>((*_items)[i])->properties.resetChanged();
+    for (unsigned long i = 0; i < _items.size(); ++i)
+        static_cast<PDataItemProperty*>(_items[i])->properties.resetChanged();
 }
 
 int TQDDODef::isDataPropertyChanged(unsigned short id, unsigned short propertyId) const {

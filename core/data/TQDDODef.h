@@ -1,12 +1,12 @@
 #pragma once
 #include <atomic>
 
+#include "PVector.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
 
 class PDataItemProperty;
-class PVector;
 class TQDDOBase;
 
 // The shape of a dynamic data object: its data items in id order (from 1),
@@ -95,7 +95,9 @@ private:
                                     unsigned long line);
 
     unsigned long _size;
-    PVector* _items;
+    // Held in place: a definition is made for every data object without a
+    // shared one, and each allocation of it counts where rows are made in bulk.
+    PVector _items;
     int _modifiable;
     // Set once a name space was changed by hand, which alone may give two
     // items one name in one name space: the hint is then not trusted.

@@ -69,6 +69,8 @@ public:
 
 protected:
     tqAttrDef(tqDatastore* datastore, tqEntityDef* entity);
+    // The name as held, read without a copy.
+    const TQString& _heldName() const { return _name; }
 
 private:
     tqDatastore* _datastore;

@@ -32,17 +32,32 @@ inline void keyBytes(const TQString& name, const char*& begin, size_t& size) {
 
 // key(a) == key(b), compared in place: definitions are matched by name
 // thousands of times while a cache fills.
-inline int matches(const TQString& a, const TQString& b) {
-    const char* left;
-    const char* right;
-    size_t leftSize, rightSize;
-    keyBytes(a, left, leftSize);
-    keyBytes(b, right, rightSize);
-    if (leftSize != rightSize) return 0;
+// Whether `a` matches a name whose keyBytes are `right` and `rightSize`
+// (which hold no NUL): one name matched against many reads its own bytes
+// once. `a` is read in place: its stripped text matches when it is as long
+// or has its first NUL right after the same bytes.
+inline int matchesKey(const TQString& a, const char* right, size_t rightSize) {
+    const char* bytes = a.GetString();
+    size_t end = bytes != nullptr ? a.GetLength() : 0;
+    auto white = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    while (end > 0 && white(bytes[end - 1])) --end;
+    size_t first = 0;
+    while (first < end && white(bytes[first])) ++first;
+    const size_t held = end - first;
+    if (held < rightSize) return 0;
+    const char* left = bytes + first;
+    if (held > rightSize && left[rightSize] != '\0') return 0;
     auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    for (size_t i = 0; i < leftSize; ++i)
+    // From the end: names of one definition mostly differ in their tails.
+    for (size_t i = rightSize; i-- > 0;)
         if (upper(left[i]) != upper(right[i])) return 0;
     return 1;
+}
+inline int matches(const TQString& a, const TQString& b) {
+    const char* right;
+    size_t rightSize;
+    keyBytes(b, right, rightSize);
+    return matchesKey(a, right, rightSize);
 }
 
 // A qualified attribute name: group name, '.', member name.

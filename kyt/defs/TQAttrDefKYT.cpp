@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "PDefNameKYT.h"
 #include "PNLSDescriptionKYT.h"
 #include "PThrow.h"
 #include "TQDatastoreDefKYT.h"
@@ -120,6 +121,12 @@ TQString TQAttrDefKYT::getName() {
     TQString full = _groupName + "." + tqAttrDef::getName();
     full.strip();
     return full;
+}
+
+int TQAttrDefKYT::nameMatchesKey(const char* key, size_t size) {
+    if (_groupName.length() != 0) _groupName.strip();  // as getName leaves it
+    if (_groupName.length() == 0) return PDefNameKYT::matchesKey(_heldName(), key, size);
+    return PDefNameKYT::matchesKey(getName(), key, size);
 }
 
 void TQAttrDefKYT::setName(const char* name) {

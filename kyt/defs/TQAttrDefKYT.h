@@ -6,6 +6,8 @@
 // The member id and member name are the base's id and name; the base's
 // string type doubles as the user flag word. Copies share the datastore
 // and the entity, and nothing else.
+#include <cstddef>
+
 #include "TQTextIndexDefKYT.h"
 #include "TQTextIndexTypeKYT.h"
 #include "tqAttrDef.h"
@@ -25,6 +27,9 @@ public:
     // Group name, a dot and the member name; the member name alone when
     // the attribute belongs to no group. Setting splits at the first dot.
     TQString getName() override;
+    // Whether getName() matches the name whose PDefNameKYT::keyBytes are
+    // `key` and `size`, read in place where the attribute has no group.
+    int nameMatchesKey(const char* key, size_t size);
     void setName(const char* name) override;
     TQString getDescription() override;
     void setDescription(const char* description) override;

@@ -81,6 +81,8 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
       _descriptionChanged(other._descriptionChanged),
       _log(PLogManagerKYT::makeLogManager("TQComponentTypeDefKYT")) {
     try {
+        // One allocation for the list, and no copy is left unheld by a push.
+        _attrs.reserve(other._attrs.size());
         for (TQAttrDefKYT* a : other._attrs) _attrs.push_back(a->clone());
         for (TQComponentTypeAttrGroupDefKYT* g : other._groups) _groups.push_back(g->clone());
         for (TQComponentTypeIndexDefKYT* i : other._indexes) _indexes.push_back(new TQComponentTypeIndexDefKYT(*i));

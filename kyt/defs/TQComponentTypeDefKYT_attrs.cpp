@@ -56,8 +56,9 @@ tqCollection* filterAttrs(tqCollection* list, long filter) {
 // Appends unless an attribute of the same int id is held: 1 when stored.
 int TQComponentTypeDefKYT::_addEntityAttrToCache(TQAttrDefKYT* attr) {
     _attrCache = 1;
+    const long id = attr->getIntId();
     for (TQAttrDefKYT* held : _attrs)
-        if (held->getIntId() == attr->getIntId()) return 0;
+        if (held->getIntId() == id) return 0;
     _attrs.push_back(attr);
     return 1;
 }
@@ -78,9 +79,12 @@ void TQComponentTypeDefKYT::addAttr(tqAttrDef* a) {
         return;
     }
     const TQString name = attr->getName();
+    const char* key;
+    size_t keySize;
+    PDefNameKYT::keyBytes(name, key, keySize);
     for (TQAttrDefKYT* held : _attrs) {
         if (held == attr) return;
-        if (name.length() > 0 && PDefNameKYT::matches(held->getName(), name)) {
+        if (name.length() > 0 && held->nameMatchesKey(key, keySize)) {
             delete attr;
             return;
         }
