@@ -15,7 +15,7 @@ fuzz_compile itemtype_read_fuzz -I"$repo/kyt" $(printf -- ' -I%s' "$repo"/kyt/*/
   -DVLO_FUZZ_BIN_DIR="\"$build/bin\"" "$here/itemtype_read_fuzz.cpp" \
   "$repo/kyt/admin/PGetItemTypeImpKYT.cpp" "$repo"/kyt/admin/PItemTypeDefImpKYT_*.cpp "$repo/kyt/defs/PDefSpCallKYT.cpp" \
   "$build/tests/libvlolsdouble.a" "$build/tests/libvlotestsupport.a" \
-  -lvlokyt8171d -lvloludbci8171d -lvlolu8171d -ltabracli -lsqlite3 -lgtest -lpthread
+  -lvlolibserver -lvlokyt8171d -lvloludbci8171d -lvlolu8171d -ltabracli -lsqlite3 -lgtest -lpthread
 
 mkdir -p "$build/fuzz/itemtype-corpus"
 # A component row, an attribute row and a view with its item-type view.

@@ -20,7 +20,7 @@ fuzz_compile routing_actions_fuzz $(printf -- ' -I%s' "$repo"/kyt/*/) -I"$repo/k
   "$routing/PRoutingDDOKYT.cpp" "$routing/PRoutingCheckKYT.cpp" "$routing/TQWorkListKYT.cpp" \
   "$routing/TQWorkNodeContainerDefKYT.cpp" "$routing/PRoutingLookupKYT.cpp" "$routing/TQDocRoutingServiceKYT.cpp" \
   "$build/tests/libvlolsdouble.a" "$build/tests/libvlodefstore.a" "$build/tests/libvlotestsupport.a" \
-  -lvlokyt8171d -lvloludbci8171d -lvlolu8171d -ltabracli -lsqlite3 -lgtest -lpthread
+  -lvlolibserver -lvlokyt8171d -lvloludbci8171d -lvlolu8171d -ltabracli -lsqlite3 -lgtest -lpthread
 
 corpus="$build/fuzz/routing-actions-corpus"
 mkdir -p "$corpus"
