@@ -15,38 +15,19 @@
 #include <vector>
 
 #include "LSBlock.h"
+#include "../../../platform/libserver/ItemStream.h"
 
 namespace lsdouble {
 
 struct ItemStore;
 
 // One attribute group as sent.
-struct WrittenAttr {
-    int32_t attrId = 0;
-    int32_t compositeId = 0;
-    int32_t length = 0;
-    int16_t sqlType = 0;
-    bool isNull = false;   // no value element (length -1)
-    Element value;
-};
+// The component records of an item request, as the stand-in's stream
+// reader gives them.
+using libserver::WrittenAttr;
+using libserver::WrittenChildType;
+using libserver::WrittenComponent;
 
-struct WrittenComponent;
-
-struct WrittenChildType {
-    int32_t compTypeId = 0;
-    int32_t parentCompTypeId = 0;
-    std::vector<WrittenComponent> children;
-};
-
-struct WrittenComponent {
-    int16_t action = 0;
-    std::string compId;
-    std::string parentCompId;
-    std::vector<WrittenAttr> attrs;
-    std::vector<WrittenChildType> childTypes;
-};
-
-// One item of a create, update or preparing request, as sent.
 struct WrittenItem {
     std::string release;
     int32_t semanticType = 0;

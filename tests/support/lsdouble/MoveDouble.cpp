@@ -12,6 +12,7 @@ namespace {
 
 using stream::StreamReader;
 using stream::readComponent;
+using stream::readHeader;
 
 int columnOf(const tabracli::ResultRows& rows, const char* name) {
     for (size_t i = 0; i < rows.columns.size(); ++i)
