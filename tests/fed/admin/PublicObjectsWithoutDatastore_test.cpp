@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SoundCalls.h"
 #include "TQException.h"
 #include "vlofed.h"
 #include "TQDDO.h"
@@ -21,30 +22,11 @@
 
 namespace {
 
-struct Row {
-    const char* what;
-    std::function<void()> call;
-};
-
-// A row passes when it returns or raises a TQException (or one of the
-// core's bases); anything else escaping is a fault.
-void expectSound(const Row& row) {
-    try {
-        row.call();
-    } catch (const TQExceptionBase&) {
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << row.what << ": " << e.what();
-    } catch (...) {
-        ADD_FAILURE() << row.what << ": not an exception of the system";
-    }
-}
-
-template <class T>
-void drop(T* owned) {
-    delete owned;
-}
-void dropNames(TQString* names) { delete[] names; }
-void dropList(tqCollection* list) { delete list; }
+using Row = vlotest::SoundRow;
+using vlotest::drop;
+using vlotest::dropList;
+using vlotest::dropNames;
+using vlotest::expectSound;
 
 TEST(PublicObjectsWithoutDatastoreFed, EveryOperationAnswersOrRaises) {
     long n = 0;

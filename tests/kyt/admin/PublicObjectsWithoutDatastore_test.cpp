@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SoundCalls.h"
 #include "vlokyt.h"
 #include "tqAttrDef.h"
 #include "tqAttrGroupDef.h"
@@ -17,33 +18,11 @@
 
 namespace {
 
-struct Row {
-    const char* what;
-    std::function<void()> call;
-};
-
-// A row passes when it returns or raises a TQException (or one of the
-// core's bases); anything else escaping is a fault.
-void expectSound(const Row& row) {
-    try {
-        row.call();
-    } catch (const TQExceptionBase&) {
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << row.what << ": " << e.what();
-    } catch (...) {
-        ADD_FAILURE() << row.what << ": not an exception of the system";
-    }
-}
-
-template <class T>
-void drop(T* owned) {
-    delete owned;
-}
-void dropNames(TQString* names) { delete[] names; }
-
-// A collection handed out with its elements; only the collection goes, the
-// rows never get any elements from an object without a datastore.
-void dropList(tqCollection* list) { delete list; }
+using Row = vlotest::SoundRow;
+using vlotest::drop;
+using vlotest::dropList;
+using vlotest::dropNames;
+using vlotest::expectSound;
 
 TEST(PublicObjectsWithoutDatastoreKYT, EveryOperationAnswersOrRaises) {
     long n = 0;
