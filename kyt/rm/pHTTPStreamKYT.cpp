@@ -178,23 +178,23 @@ void pHTTPStreamKYT::setDatastore(tqDatastore* datastore) {
 
 pSocketKYT* pHTTPStreamKYT::socket() { return _socket; }
 
-void pHTTPStreamKYT::_log(const char* level, const std::string& text) {
-    const std::string line = masked(text);
-    switch (level[0]) {
-    case 'd':
-        if (_logger->isEnabled_debug()) _logger->debug(line.c_str());
+void pHTTPStreamKYT::_log(Log level, const std::string& text) {
+    // The mask is applied only to a line that will be written.
+    switch (level) {
+    case Log::debug:
+        if (_logger->isEnabled_debug()) _logger->debug(masked(text).c_str());
         break;
-    case 'p':
-        if (_logger->isEnabled_perf()) _logger->perf(line.c_str());
+    case Log::perf:
+        if (_logger->isEnabled_perf()) _logger->perf(masked(text).c_str());
         break;
-    case 't':
-        if (_logger->isEnabled_trace()) _logger->trace(line.c_str());
+    case Log::trace:
+        if (_logger->isEnabled_trace()) _logger->trace(masked(text).c_str());
         break;
-    case 'e':
-        if (_logger->isEnabled_error()) _logger->error(line.c_str());
+    case Log::error:
+        if (_logger->isEnabled_error()) _logger->error(masked(text).c_str());
         break;
-    default:
-        if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(line.c_str());
+    case Log::entry:
+        if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(masked(text).c_str());
         break;
     }
 }
@@ -214,7 +214,7 @@ std::string pHTTPStreamKYT::_logId() const {
 
 void pHTTPStreamKYT::setHost(const char* name) {
     _host = name ? name : "";
-    _log("debug", "Hostname: " + _host);
+    _log(Log::debug, "Hostname: " + _host);
     uint32_t address = 0;
     bool byName = false;
     for (unsigned char c : _host)
@@ -276,7 +276,7 @@ void pHTTPStreamKYT::Connect() {
                                                      "[Socket]", handle, "[Addr]",
                                                      static_cast<const void*>(&_address)});
     }
-    _log("perf", "pHTTPStreamKYT::connect -> connected to " + _host + " on port: " + std::to_string(_port));
+    _log(Log::perf, "pHTTPStreamKYT::connect -> connected to " + _host + " on port: " + std::to_string(_port));
 }
 
 void pHTTPStreamKYT::SendHeader() {
@@ -292,7 +292,7 @@ void pHTTPStreamKYT::SendHeader() {
         }
         sent += static_cast<size_t>(n);
     }
-    _log("perf", "pHTTPSreamKYT::SendHeader() sent");
+    _log(Log::perf, "pHTTPSreamKYT::SendHeader() sent");
 }
 
 void pHTTPStreamKYT::_waitReadable(double received, bool withCount) {
@@ -322,12 +322,12 @@ void pHTTPStreamKYT::_waitReadable(double received, bool withCount) {
 }
 
 void pHTTPStreamKYT::GetObjectInfo(bool keepLength) {
-    _log("entry", " + ::GetObjectInfo");
+    _log(Log::entry, " + ::GetObjectInfo");
     _makeSocket();
     SocketSource source(*this);
     const std::string header = _reply.read(source, keepLength, _contentLength);
-    _log("debug", header);
-    _log("entry", " - ::GetObjectInfo");
+    _log(Log::debug, header);
+    _log(Log::entry, " - ::GetObjectInfo");
 }
 
 bool pHTTPStreamKYT::isStatusOK() const { return _reply.isStatusOK(); }
@@ -335,7 +335,7 @@ bool pHTTPStreamKYT::isStatusOK() const { return _reply.isStatusOK(); }
 void pHTTPStreamKYT::disconnect() {
     if (!_socket) return;
     _socket->resetSocket();
-    _log("perf", "pHTTPStreamKYT::disconnect -> disconnected from " + _host + " on port: " + std::to_string(_port));
+    _log(Log::perf, "pHTTPStreamKYT::disconnect -> disconnected from " + _host + " on port: " + std::to_string(_port));
 }
 
 long pHTTPStreamKYT::getStatus() const { return _reply.rmReturnCode(); }
@@ -349,7 +349,7 @@ const pRMReplyKYT& pHTTPStreamKYT::reply() const { return _reply; }
 void pHTTPStreamKYT::resetReturnInfo() { _reply.resetReturnInfo(); }
 
 void pHTTPStreamKYT::logReturnInfo() {
-    _log("trace", "HTTP Status    = " + _reply.statusLine() + "RM Return Code = " +
+    _log(Log::trace, "HTTP Status    = " + _reply.statusLine() + "RM Return Code = " +
                       std::to_string(_reply.rmReturnCode()) + "\nRM Message     = " + _reply.rmMessage());
 }
 

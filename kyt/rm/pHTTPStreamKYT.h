@@ -196,7 +196,9 @@ private:
     void _line(const std::string& text);
     void _endHeader();
     void _checkValue(const std::string& value) const;
-    void _log(const char* level, const std::string& text);
+    // Where a line goes; entry and exit lines are not errors.
+    enum class Log { debug, perf, trace, error, entry };
+    void _log(Log level, const std::string& text);
     short _userTraceLevel() const;
     std::string _logId() const;
 

@@ -94,20 +94,20 @@ void pHTTPStreamKYT::_checkValue(const std::string& value) const {
 void pHTTPStreamKYT::_line(const std::string& line) {
     _checkValue(line);
     const bool debug = _logger->isEnabled_debug();
-    if (debug) _log("debug", "Header before append:\n" + _header);
+    if (debug) _log(Log::debug, "Header before append:\n" + _header);
     _header += line;
     _header += "\r\n";
-    if (debug) _log("debug", "Header after append:\n" + _header);
+    if (debug) _log(Log::debug, "Header after append:\n" + _header);
 }
 
 void pHTTPStreamKYT::_endHeader() {
     _header += "\r\n";
-    _log("debug", _header);
+    _log(Log::debug, _header);
 }
 
 void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thirdParty, bool encodeContentLength) {
     if (_logger->isEnabled_debug())
-        _log("debug", std::string("method: ") + method + "\norder: " + order +
+        _log(Log::debug, std::string("method: ") + method + "\norder: " + order +
                           "\nthirdParty: " + (thirdParty ? "1" : "0") +
                           "\nencodeContentLength: " + (encodeContentLength ? "1" : "0"));
     _header.clear();
@@ -245,7 +245,7 @@ void pHTTPStreamKYT::BuildDelete() {
 }
 
 void pHTTPStreamKYT::BuildEndTrans(short function) {
-    if (_logger->isEnabled_debug()) _log("debug", "function: " + std::to_string(function));
+    if (_logger->isEnabled_debug()) _log(Log::debug, "function: " + std::to_string(function));
     _header.clear();
     _acceptLanguage = PLanguageKYT::acceptLanguage();
     _line("POST " + _servlet + _endTransPath + " HTTP/1.1");
@@ -290,7 +290,7 @@ TQString pHTTPStreamKYT::URLEncode(const char* value) {
 // otherwise rewrite the URL's parameters.
 const char* pHTTPStreamKYT::buildURL(const char* order, int withAuthorization) {
     if (_logger->isEnabled_debug())
-        _log("debug", "order: " + text(order) + "\nwithAuthorization: " + std::to_string(withAuthorization));
+        _log(Log::debug, "order: " + text(order) + "\nwithAuthorization: " + std::to_string(withAuthorization));
     _header.clear();
     if (!order || strcmp(order, "retrieve") != 0) return _header.c_str();
     auto E = [](const std::string& value) { return std::string(URLEncode(value.c_str())); };
@@ -316,7 +316,7 @@ const char* pHTTPStreamKYT::buildURL(const char* order, int withAuthorization) {
         url += "\r\nAuthorization: Basic " + _authorization + "\r\n\r\n";
     }
     _header = url;
-    _log("debug", _header);
+    _log(Log::debug, _header);
     return _header.c_str();
 }
 

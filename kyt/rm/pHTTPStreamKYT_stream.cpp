@@ -7,7 +7,7 @@
 #include "pXDOErrorKYT.h"
 
 void pHTTPStreamKYT::SendStream(std::strstream* stream) {
-    _log("entry", " + ::SendStream");
+    _log(Log::entry, " + ::SendStream");
     // str() freezes the buffer so it stays put while it is sent; it is
     // handed back to the stream afterwards, which still frees it.
     const char* bytes = stream->str();
@@ -20,12 +20,12 @@ void pHTTPStreamKYT::SendStream(std::strstream* stream) {
     if (available < _contentLength)
         pXDOErrorKYT::raise(-1, {"[Bytes in stream]", available, " [Content Length]", _contentLength});
     _sendAll(bytes, _contentLength, true);
-    _log("perf", "pHTTPSreamKYT::SendStream(strstream*) sent");
-    _log("entry", " - ::SendStream");
+    _log(Log::perf, "pHTTPSreamKYT::SendStream(strstream*) sent");
+    _log(Log::entry, " - ::SendStream");
 }
 
 void pHTTPStreamKYT::RecvStream(std::iostream** stream) {
-    _log("entry", " + ::RecvStream");
+    _log(Log::entry, " + ::RecvStream");
     const size_t length = static_cast<size_t>(_contentLength);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[length ? length : 1]);
     if (!buffer) pXDOErrorKYT::raise(14, {"[Content Length]", _contentLength});
@@ -33,5 +33,5 @@ void pHTTPStreamKYT::RecvStream(std::iostream** stream) {
     std::strstream* received = new std::strstream();
     received->write(buffer.get(), static_cast<std::streamsize>(length));
     *stream = received;
-    _log("entry", " - ::RecvStream");
+    _log(Log::entry, " - ::RecvStream");
 }

@@ -59,7 +59,7 @@ void pHTTPStreamKYT::_removeCreatedFile() {
 }
 
 void pHTTPStreamKYT::OpenFile(const char* name, uint32_t access, uint32_t disposition, bool record) {
-    _log("entry", " + ::OpenFile");
+    _log(Log::entry, " + ::OpenFile");
     _closeFileHandles();
     _createdFile.clear();
     // Only a name the caller gives is opened: the original file name may
@@ -69,7 +69,7 @@ void pHTTPStreamKYT::OpenFile(const char* name, uint32_t access, uint32_t dispos
     if (!path.empty()) _file = create ? os::fileCreate(path.c_str()) : os::fileOpenReadNoFollow(path.c_str());
     if (_file < 0) {
         const uint32_t code = path.empty() ? os::ERROR_FILE_NOT_FOUND_CODE : os::getLastError();
-        _log("error", "pHTTPStreamKYT::OpenFile, File open failed - " + path + ", user - " + _user +
+        _log(Log::error, "pHTTPStreamKYT::OpenFile, File open failed - " + path + ", user - " + _user +
                           ", itemID - " + _itemId + ", txID - " + _txId + ", txToken - ********, libName - " +
                           _libName + ", version - " + std::to_string(_version));
         disconnect();
@@ -95,7 +95,7 @@ void pHTTPStreamKYT::OpenFile(const char* name, uint32_t access, uint32_t dispos
             _contentLength = static_cast<double>(size);
         }
     }
-    _log("entry", " - ::OpenFile");
+    _log(Log::entry, " - ::OpenFile");
 }
 
 void pHTTPStreamKYT::CreateFileMap(uint32_t protect) {
@@ -117,7 +117,7 @@ void pHTTPStreamKYT::_sendAll(const char* bytes, double total, bool fromStream) 
     uint64_t sent = 0;
     while (sent < length) {
         if (_logger->isEnabled_debug())
-            _log("debug", "Processed: " + std::to_string(sent) + "\nContentLength: " + std::to_string(length));
+            _log(Log::debug, "Processed: " + std::to_string(sent) + "\nContentLength: " + std::to_string(length));
         const long n = _socket->send(bytes + sent, chunk(length - sent), 0);
         if (n < 0) {
             const uint32_t code = os::getLastError();
@@ -133,15 +133,15 @@ void pHTTPStreamKYT::_sendAll(const char* bytes, double total, bool fromStream) 
         }
         sent += static_cast<uint64_t>(n);
         if (_logger->isEnabled_debug())
-            _log("debug", "Bytes sent: " + std::to_string(n) + "\nGap: " + std::to_string(length - sent));
+            _log(Log::debug, "Bytes sent: " + std::to_string(n) + "\nGap: " + std::to_string(length - sent));
     }
 }
 
 void pHTTPStreamKYT::SendBuffer(const char* data) {
-    _log("entry", " + ::SendBuffer");
+    _log(Log::entry, " + ::SendBuffer");
     _sendAll(data, _contentLength, false);
-    _log("perf", "pHTTPSreamKYT::SendBuffer(char*) sent");
-    _log("entry", " - ::SendBuffer");
+    _log(Log::perf, "pHTTPSreamKYT::SendBuffer(char*) sent");
+    _log(Log::entry, " - ::SendBuffer");
 }
 
 void pHTTPStreamKYT::_raiseReceive(uint32_t code, const void* buffer, double received, double remaining) {
@@ -160,7 +160,7 @@ void pHTTPStreamKYT::_receiveInto(char* buffer, double total, double done) {
     uint64_t received = 0;
     while (received < length) {
         if (_logger->isEnabled_debug())
-            _log("debug", "Processed: " + std::to_string(received) + "\nContentLength: " + std::to_string(length));
+            _log(Log::debug, "Processed: " + std::to_string(received) + "\nContentLength: " + std::to_string(length));
         _waitReadable(done + static_cast<double>(received), true);
         const long n = _socket->recv(buffer + received, chunk(length - received), 0);
         if (n <= 0)
@@ -168,14 +168,14 @@ void pHTTPStreamKYT::_receiveInto(char* buffer, double total, double done) {
                           done + static_cast<double>(received), static_cast<double>(length - received));
         received += static_cast<uint64_t>(n);
         if (_logger->isEnabled_debug())
-            _log("debug", "Bytes Received: " + std::to_string(n) + "\nGap: " + std::to_string(length - received));
+            _log(Log::debug, "Bytes Received: " + std::to_string(n) + "\nGap: " + std::to_string(length - received));
     }
 }
 
 void pHTTPStreamKYT::RecvBuffer(char* data) {
-    _log("entry", " + ::RecvBuffer");
+    _log(Log::entry, " + ::RecvBuffer");
     _receiveInto(data, _contentLength, 0);
-    _log("entry", " - ::RecvBuffer");
+    _log(Log::entry, " - ::RecvBuffer");
 }
 
 // One view after another, each of the buffer size or the rest of the
@@ -184,18 +184,18 @@ void pHTTPStreamKYT::RecvBuffer(char* data) {
 // The offset is kept as two 32-bit halves, as the view calls take it.
 void pHTTPStreamKYT::_logView(uint64_t offset, uint64_t size) {
     if (!_logger->isEnabled_debug()) return;
-    _log("debug", "High: " + std::to_string(static_cast<uint32_t>(offset >> 32)) +
+    _log(Log::debug, "High: " + std::to_string(static_cast<uint32_t>(offset >> 32)) +
                       "\nBuffer Size: " + std::to_string(size));
 }
 
 void pHTTPStreamKYT::_logOffset(uint64_t offset) {
     if (!_logger->isEnabled_debug()) return;
-    _log("debug", "High offset: " + std::to_string(static_cast<uint32_t>(offset >> 32)) +
+    _log(Log::debug, "High offset: " + std::to_string(static_cast<uint32_t>(offset >> 32)) +
                       "\nLow offset: " + std::to_string(static_cast<uint32_t>(offset & 0xffffffffu)));
 }
 
 void pHTTPStreamKYT::SendMap() {
-    _log("entry", " + ::SendMap");
+    _log(Log::entry, " + ::SendMap");
     const uint64_t total = static_cast<uint64_t>(_contentLength);
     for (uint64_t offset = 0; offset < total;) {
         const uint64_t size = total - offset < _bufferSize ? total - offset : _bufferSize;
@@ -222,12 +222,12 @@ void pHTTPStreamKYT::SendMap() {
         _logOffset(offset);
     }
     _closeFileHandles();
-    _log("perf", "pHTTPSreamKYT::SendMap() sent");
-    _log("entry", " - ::SendMap");
+    _log(Log::perf, "pHTTPSreamKYT::SendMap() sent");
+    _log(Log::entry, " - ::SendMap");
 }
 
 void pHTTPStreamKYT::RecvMap() {
-    _log("entry", " + ::RecvMap");
+    _log(Log::entry, " + ::RecvMap");
     const uint64_t total = static_cast<uint64_t>(_contentLength);
     for (uint64_t offset = 0; offset < total;) {
         const uint64_t size = total - offset < _bufferSize ? total - offset : _bufferSize;
@@ -256,5 +256,5 @@ void pHTTPStreamKYT::RecvMap() {
     }
     _closeFileHandles();
     _createdFile.clear();
-    _log("entry", " - ::RecvMap");
+    _log(Log::entry, " - ::RecvMap");
 }

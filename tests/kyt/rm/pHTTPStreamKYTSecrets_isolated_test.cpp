@@ -107,4 +107,23 @@ TEST_F(SecretsTest, MappedTransfersLogEachViewAndTheOffsetAfterIt) {
     EXPECT_EQ(rm.object("coll.one", "obj-1"), bytes);
 }
 
+// Entry and exit lines of a sound exchange go out at the entry-and-exit
+// level, never as errors: a log that keeps only errors stays empty.
+TEST_F(SecretsTest, EntryAndExitLinesAreNotErrors) {
+    factory.log.clear();
+    auto s = exchange();
+    store(*s, "abc", rmtest::Form::Stream);
+    ASSERT_TRUE(s->isStatusOK());
+    const std::vector<std::string>& lines = factory.log.lines;
+    size_t entries = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_NE(factory.log.levels[i], "error") << lines[i];
+        if (lines[i].find(" + ::GetObjectInfo") != std::string::npos) {
+            EXPECT_EQ(factory.log.levels[i], "trace_entry_exit");
+            ++entries;
+        }
+    }
+    EXPECT_EQ(entries, 1u);
+}
+
 }  // namespace
