@@ -50,13 +50,15 @@ struct Session {
         ds = new TQDatastoreKYT("");
         ds->connect("VLOLIB", "alice", "secret1", "");
         // The look-ups measure the read-only forms handing out the cache's
-        // own objects: caching must be on.
-        int attrCopy = 1, compCopy = 1;
+        // own objects: caching must be on and every name found.
         auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
-        if (def->retrieveAttr_RO(nameOf(0).c_str(), attrCopy) == nullptr ||
-            def->getComponentType_RO(nameOf(0).c_str(), compCopy) == nullptr || attrCopy != 0 || compCopy != 0) {
-            fprintf(stderr, "defs_bench: the definitions are not served from the cache\n");
-            std::exit(1);
+        for (int i = 0; i < kNames; ++i) {
+            int attrCopy = 1, compCopy = 1;
+            if (def->retrieveAttr_RO(nameOf(i).c_str(), attrCopy) == nullptr ||
+                def->getComponentType_RO(nameOf(i).c_str(), compCopy) == nullptr || attrCopy != 0 || compCopy != 0) {
+                std::fprintf(stderr, "defs_bench: %s is not served from the cache\n", nameOf(i).c_str());
+                std::exit(1);
+            }
         }
     }
 };
