@@ -1,24 +1,27 @@
 // Look-ups of the datastore definition with caching on, beside std::map
 // look-ups of the same names: the read-only forms should stay within a small
 // factor of a plain map because they hand out the cache's own objects.
+// Attributes and component types come from the tests' definition store
+// through a datastore connected to the library-server double, as the
+// connector's other benchmarks make theirs.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "PDatastoreDefImpKYT.h"
-#include "PDefSourceKYT.h"
-#include "PDefWorkerFactoryKYT.h"
+#include "DefStore.h"
+#include "LibraryServerDouble.h"
 #include "RatioReporter.h"
-#include "TQAny.h"
 #include "TQAttrDefKYT.h"
-#include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQSequentialCollection.h"
-#include "tqDatastore.h"
+#include "TQDatastoreKYT.h"
+#include "TabraDataSources.h"
+#include "TempConfigTree.h"
+#include "support/BenchSession.h"
 
 namespace {
 
@@ -27,87 +30,43 @@ constexpr int kLookups = 10000;
 
 std::string nameOf(int i) { return "Name" + std::to_string(i); }
 
-class BenchDatastore : public tqDatastore {
-public:
-    BenchDatastore() : tqDatastore("KYT", "BENCH") {}
-    int isConnected() override { return 1; }
-    void getOption(long, TQAny& value) override { value = 1L; }
-};
+// A connected datastore whose definitions hold attributes and component
+// types of the same names (each component type the root of an item type of
+// its name), made once for the program.
+struct Session {
+    vlotest::TempDir dir{"vlodefsbench"};
+    defstore::DefStore store;
+    TQDatastoreKYT* ds = nullptr;
 
-// Attributes and component types of the same names, from memory.
-class BenchSource : public PDefSourceKYT {
-public:
-    tqCollection* readItemTypes() override { return new TQSequentialCollection(); }
-    tqCollection* readItemTypeViews() override { return new TQSequentialCollection(); }
-    tqCollection* readComponentTypes() override {
-        auto* c = new TQSequentialCollection();
+    Session() {
+        bench::prepareLibraryServer(dir);
+        bench::addSessionDoubles();
+        store.install();
         for (int i = 0; i < kNames; ++i) {
-            auto* d = new TQComponentTypeDefKYT();
-            d->setName(nameOf(i).c_str());
-            d->setComponentTypeId(1000 + i);
-            c->addElement(TQAny(static_cast<void*>(static_cast<tqEntityDef*>(d))));
+            store.attrs.push_back({1000 + i, nameOf(i)});
+            store.itemTypes.push_back({1000 + i, nameOf(i)});
+            store.compTypes.push_back({1000 + i, 1000 + i, nameOf(i)});
         }
-        return c;
-    }
-    tqCollection* readAttrs() override {
-        auto* c = new TQSequentialCollection();
+        ds = new TQDatastoreKYT("");
+        ds->connect("VLOLIB", "alice", "secret1", "");
+        // The look-ups measure the read-only forms handing out the cache's
+        // own objects: caching must be on and every name found.
+        auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
         for (int i = 0; i < kNames; ++i) {
-            auto* d = new TQAttrDefKYT();
-            d->setName(nameOf(i).c_str());
-            d->setGroupMemberId(1000 + i);
-            c->addElement(TQAny(static_cast<void*>(static_cast<tqAttrDef*>(d))));
+            int attrCopy = 1, compCopy = 1;
+            if (def->retrieveAttr_RO(nameOf(i).c_str(), attrCopy) == nullptr ||
+                def->getComponentType_RO(nameOf(i).c_str(), compCopy) == nullptr || attrCopy != 0 || compCopy != 0) {
+                std::fprintf(stderr, "defs_bench: %s is not served from the cache\n", nameOf(i).c_str());
+                std::exit(1);
+            }
         }
-        return c;
-    }
-    tqCollection* readAttrGroups() override { return new TQSequentialCollection(); }
-    long readID(short, const char*) override { return -1; }
-    TQString readName(short, long) override { return TQString(); }
-    long defineAttr(TQAttrDefKYT*, short) override { return -1; }
-    long defineAttrGroup(TQAttrGroupDefKYT*, short) override { return -1; }
-    tqCollection* readComponentTypeAttrs(const char*) override { return new TQSequentialCollection(); }
-    tqCollection* readComponentTypeAttrGroups(const char*) override { return new TQSequentialCollection(); }
-    tqCollection* readComponentTypeViews() override { return new TQSequentialCollection(); }
-    tqCollection* readComponentTypeViewAttrs(const char*) override { return new TQSequentialCollection(); }
-    tqCollection* readComponentTypeViewAttrGroups(const char*) override { return new TQSequentialCollection(); }
-    tqCollection* readForeignKeys(const char*) override { return new TQSequentialCollection(); }
-    tqCollection* readItemTypeRelations() override { return new TQSequentialCollection(); }
-    tqCollection* readXDOClasses() override { return new TQSequentialCollection(); }
-    tqCollection* readSemanticTypes() override { return new TQSequentialCollection(); }
-    tqCollection* readLinkTypes() override { return new TQSequentialCollection(); }
-    tqCollection* readComponentTypeIndexes() override { return new TQSequentialCollection(); }
-    short readAccessModuleStatus(long, long) override { return 0; }
-    TQString readDescription(short, long, const char*) override { return TQString(); }
-    void defineNLSKeyword(TQNLSKeywordDefKYT*, short) override {}
-    void defineAutoLink(TQAutoLinkDefKYT*, short) override {}
-    tqCollection* readEventTypes() override { return new TQSequentialCollection(); }
-    tqCollection* readEvents(const char*, long, short) override { return new TQSequentialCollection(); }
-    void defineEventType(TQEventTypeDefKYT*, short) override {}
-    void writeEvent(TQEventDefKYT*) override {}
-    long defineEntity(tqEntityDef*, short) override { return -1; }
-    long defineLinkType(TQLinkTypeDefKYT*, short) override { return -1; }
-    long defineSemanticType(TQSemanticTypeDefKYT*, short) override { return -1; }
-    long defineComponentTypeIndex(TQComponentTypeIndexDefKYT*, short) override { return -1; }
-    long defineXDOClass(TQXDOClassificationDefKYT*, short) override { return -1; }
-    void maintainTextIndexes(long, short) override {}
-    short generateAccessModule(long) override { return 0; }
-    long defineItemTypeRelation(TQItemTypeRelationDefKYT*, short) override { return -1; }
-};
-
-// The attributes through the cache's worker, as the server lists them.
-class BenchDefs : public PDatastoreDefImpKYT {
-public:
-    using PDatastoreDefImpKYT::PDatastoreDefImpKYT;
-    void listAttrsByCaller(TQAny& out, const char*, short request, long) override {
-        if (request == 1) out = TQAny(static_cast<void*>(BenchSource().readAttrs()));
     }
 };
 
-class BenchFactory : public PDefWorkerFactoryKYT {
-public:
-    PDatastoreDefImpKYT* makeDatastoreDefs(tqDatastore* ds, PDatastoreDefCacheKYT* cache) override {
-        return new BenchDefs(ds, cache);
-    }
-};
+Session& session() {
+    static Session* s = new Session();
+    return *s;
+}
 
 std::vector<std::string> lookupNames() {
     std::vector<std::string> names;
@@ -116,19 +75,15 @@ std::vector<std::string> lookupNames() {
 }
 
 void BM_DefinitionLookups(benchmark::State& state) {
-    PDefSourceKYT::install([](tqDatastore*) { return new BenchSource(); });
-    PDefWorkerFactoryKYT::Scope workers(std::make_shared<BenchFactory>());
-    BenchDatastore ds;
-    TQDatastoreDefKYT def(&ds);
+    auto* def = static_cast<TQDatastoreDefKYT*>(session().ds->datastoreDef());
     const auto names = lookupNames();
     for (auto _ : state) {
         for (const auto& name : names) {
             int flag = 0;
-            benchmark::DoNotOptimize(def.retrieveAttr_RO(name.c_str(), flag));
-            benchmark::DoNotOptimize(def.getComponentType_RO(name.c_str(), flag));
+            benchmark::DoNotOptimize(def->retrieveAttr_RO(name.c_str(), flag));
+            benchmark::DoNotOptimize(def->getComponentType_RO(name.c_str(), flag));
         }
     }
-    PDefSourceKYT::install(nullptr);
 }
 
 // The reference: two std::map look-ups of the same names.
@@ -149,5 +104,7 @@ void BM_StdMapLookups(benchmark::State& state) {
 BENCHMARK(BM_DefinitionLookups);
 BENCHMARK(BM_StdMapLookups);
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv, {{"BM_DefinitionLookups", "BM_StdMapLookups", 3.0}});
+    int rc = bench::runWithRatios(argc, argv, {{"BM_DefinitionLookups", "BM_StdMapLookups", 3.0}});
+    defstore::DefStore::uninstall();  // before the store's routing goes at exit
+    return rc;
 }

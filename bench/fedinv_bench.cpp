@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FedCatalog.h"
+#include "FedLogonUser.h"
 #include "PConnectHandleFed.h"
 #include "RatioReporter.h"
 #include "TQDatastoreAdminFed.h"
@@ -35,12 +36,17 @@ struct Catalogue : fedtest::FedCatalogTest {
 
 struct Session {
     Catalogue catalogue;
+    std::shared_ptr<lsdouble::AccessCatalogue> logonUser;
     std::unique_ptr<TQDatastoreFed> ds;
     std::unique_ptr<TQServerInventoryMgmtFed> inventory;
 
     Session() {
         catalogue.writeServers(std::string("FEDSERVER=") + fedtest::DATA_SOURCE + ";FEDSCHEMA=" + fedtest::SCHEMA +
                                ";FEDDBAUTH=SERVER;FEDREMOTE=FALSE;FEDOSTYPE=LNX\n");
+        // An administrator: the inventory management is handed out only to
+        // one, which the administration checks in the user's privilege set
+        // on the library server.
+        logonUser = fedtest::addLogonUser({40, 800});
         tabracli::Procedures::add("KYTLOGON", [](tabracli::ProcedureCall& call) {
             for (int i = 1; i <= 4; ++i) call.param(i).setInteger(0);
             call.param(8).setBytes("TOKEN-I1");

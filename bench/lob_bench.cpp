@@ -61,6 +61,9 @@ struct Session {
         store.views = {{1200, 1200, "Photo", 1}};
         store.compTypes = {{1200, 1200, "Photo"}};
         store.mimeTypes = {{1, "text/plain"}};
+        // A stored part's system attributes, which its create and update
+        // send with the content's metadata.
+        store.attrs = defstore::resourceSystemAttrs();
         store.install();
         rm.setKeepLimit(0);   // count what arrives, keep nothing
         rm.putGenerated("VLO.COLL01", "bench", kSize);
