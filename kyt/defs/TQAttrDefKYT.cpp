@@ -56,13 +56,13 @@ TQAttrDefKYT::TQAttrDefKYT(const TQAttrDefKYT& other)
       _qualifiedName(other._qualifiedName),
       _viewOperator(other._viewOperator),
       _viewCompareValue(other._viewCompareValue),
-      _textIndex(TextIndexImpl::textIndexForCopy(other._textIndex)),
+      _textIndex(other._textIndex != nullptr ? TextIndexImpl::textIndexForCopy(other._textIndex) : nullptr),
       _nlsDescription(other._nlsDescription != nullptr
                           ? new PNLSDescriptionKYT(*other._nlsDescription, const_cast<TQAttrDefKYT&>(other).tqAttrDef::getDatastore())
                           : nullptr) {}
 
 TQAttrDefKYT::~TQAttrDefKYT() {
-    TextIndexImpl::releaseHeldTextIndex(_textIndex);
+    if (_textIndex != nullptr) TextIndexImpl::releaseHeldTextIndex(_textIndex);
     setEntity(nullptr);
     delete _nlsDescription;
 }
@@ -99,7 +99,7 @@ long TQAttrDefKYT::getIntId() const {
     return -1;
 }
 
-long TQAttrDefKYT::getGroupMemberId() const { return const_cast<TQAttrDefKYT*>(this)->tqAttrDef::getId(); }
+long TQAttrDefKYT::getGroupMemberId() const { return _heldId(); }
 void TQAttrDefKYT::setGroupMemberId(long id) { tqAttrDef::setId(static_cast<short>(id & 0xFFFF)); }
 long TQAttrDefKYT::getGroupId() const { return _groupId; }
 void TQAttrDefKYT::setGroupId(long id) { _groupId = id; }
