@@ -67,21 +67,18 @@ TQAttrDefKYT::~TQAttrDefKYT() {
     delete _nlsDescription;
 }
 
+// Run by the constructors only: the texts are empty already.
 void TQAttrDefKYT::_init() {
     _groupId = 0;
     _entityId = -1;
     _componentViewId = -1;
-    _groupName = "";
     _groupSequenceNo = 0;
     _sequenceNo = 0;
     _defaultType = 0;
-    _defaultValue = "";
     _attrFlags = static_cast<short>(nullableFlag | notUniqueFlag | xmlFlag);
     _viewFlags = 0;
     _indexOrder = 0;
-    _qualifiedName = "";
     _viewOperator = 0;
-    _viewCompareValue = "";
     _textIndex = nullptr;
     _nlsDescription = nullptr;
     tqAttrDef::setId(-1);
@@ -92,14 +89,6 @@ TQAttrDefKYT* TQAttrDefKYT::clone() const { return new TQAttrDefKYT(*this); }
 
 // Identity.
 
-long TQAttrDefKYT::getIntId() const {
-    const long member = getGroupMemberId();
-    if (_groupId > 0 && member > 0) return (_groupId << 16) | member;
-    if (_groupId == 0) return member;
-    return -1;
-}
-
-long TQAttrDefKYT::getGroupMemberId() const { return _heldId(); }
 void TQAttrDefKYT::setGroupMemberId(long id) { tqAttrDef::setId(static_cast<short>(id & 0xFFFF)); }
 long TQAttrDefKYT::getGroupId() const { return _groupId; }
 void TQAttrDefKYT::setGroupId(long id) { _groupId = id; }
@@ -123,8 +112,8 @@ TQString TQAttrDefKYT::getName() {
     return full;
 }
 
-int TQAttrDefKYT::nameMatchesKey(const char* key, size_t size) {
-    if (_groupName.length() != 0) _groupName.strip();  // as getName leaves it
+int TQAttrDefKYT::_groupedNameMatchesKey(const char* key, size_t size) {
+    _groupName.strip();  // as getName leaves it
     if (_groupName.length() == 0) return PDefNameKYT::matchesKey(_heldName(), key, size);
     return PDefNameKYT::matchesKey(getName(), key, size);
 }

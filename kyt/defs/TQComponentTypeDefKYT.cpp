@@ -81,8 +81,12 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
       _descriptionChanged(other._descriptionChanged),
       _log(nullptr) {
     try {
-        // One allocation for the list, and no copy is left unheld by a push.
+        // One allocation for each list, and no copy is left unheld by a push.
         _attrs.reserve(other._attrs.size());
+        _groups.reserve(other._groups.size());
+        _indexes.reserve(other._indexes.size());
+        _keys.reserve(other._keys.size());
+        _children.reserve(other._children.size());
         for (TQAttrDefKYT* a : other._attrs) _attrs.push_back(a->clone());
         for (TQComponentTypeAttrGroupDefKYT* g : other._groups) _groups.push_back(g->clone());
         for (TQComponentTypeIndexDefKYT* i : other._indexes) _indexes.push_back(new TQComponentTypeIndexDefKYT(*i));

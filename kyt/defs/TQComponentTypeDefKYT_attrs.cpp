@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <typeinfo>
 
 namespace {
 
@@ -36,7 +37,12 @@ void debugAddress(PLogManagerKYT* log, const char* text, const void* address) {
 }
 
 
-TQAttrDefKYT* asAttr(tqAttrDef* attr) { return dynamic_cast<TQAttrDefKYT*>(attr); }
+// The connector's own attribute class is known by its type alone; only
+// other objects pay for the search through the class tree.
+TQAttrDefKYT* asAttr(tqAttrDef* attr) {
+    if (attr != nullptr && typeid(*attr) == typeid(TQAttrDefKYT)) return static_cast<TQAttrDefKYT*>(attr);
+    return dynamic_cast<TQAttrDefKYT*>(attr);
+}
 
 // Keeps what the filter keeps, deleting the rest and the list.
 tqCollection* filterAttrs(tqCollection* list, long filter) {
