@@ -71,6 +71,8 @@ protected:
     tqAttrDef(tqDatastore* datastore, tqEntityDef* entity);
     // The name as held, read without a copy.
     const TQString& _heldName() const { return _name; }
+    // The id as held, read without a call.
+    short _heldId() const { return _id; }
 
 private:
     tqDatastore* _datastore;

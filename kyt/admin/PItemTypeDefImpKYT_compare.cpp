@@ -203,11 +203,17 @@ int PItemTypeDefImpKYT::checkComponentModified(TQComponentTypeDefKYT* def) {
 int PItemTypeDefImpKYT::areAttrsModified(TQComponentTypeDefKYT* def) {
     TQComponentTypeDefKYT* stored = findCompType(getOriginalItemType(), def->getComponentTypeId());
     if (stored == nullptr) return 0;
-    const auto storedAttrs = itemsOf<TQAttrDefKYT>(stored->getAttrs(92));
-    const auto newAttrs = itemsOf<TQAttrDefKYT>(def->getAttrs(92));
-    for (TQAttrDefKYT* s : storedAttrs)
-        for (TQAttrDefKYT* n : newAttrs)
-            if (n->getGroupMemberId() == s->getGroupMemberId() && areAttrsEqual(s, n) == 0) return 1;
+    // The lists getAttrs(92) would make, read in place: an unchanged update
+    // compares every pair of every component type.
+    const std::vector<TQAttrDefKYT*> newAttrs = def->heldAttrs(92);
+    std::vector<long> newIds;
+    newIds.reserve(newAttrs.size());
+    for (TQAttrDefKYT* n : newAttrs) newIds.push_back(n->getGroupMemberId());
+    for (TQAttrDefKYT* s : stored->heldAttrs(92)) {
+        const long id = s->getGroupMemberId();
+        for (size_t i = 0; i < newAttrs.size(); ++i)
+            if (newIds[i] == id && areAttrsEqual(s, newAttrs[i]) == 0) return 1;
+    }
     return 0;
 }
 

@@ -51,13 +51,15 @@ std::vector<T*> itemsOf(tqCollection* list) {
 tqCollection* PItemTypeDefImpKYT::getNewAttrs(TQComponentTypeDefKYT* def) {
     TQComponentTypeDefKYT* stored = findCompType(getOriginalItemType(), def->getComponentTypeId());
     if (stored == nullptr) return nullptr;
-    std::unique_ptr<tqCollection> storedList(stored->getAttrs(92));
-    std::unique_ptr<tqCollection> submitted(def->getAttrs(92));
-    std::vector<TQAttrDefKYT*> held = itemsOf<TQAttrDefKYT>(storedList.get());
+    // The lists getAttrs(92) would make, read in place, and the stored ids
+    // read once: an unchanged update asks this of every component type.
+    std::vector<long> heldIds;
+    for (TQAttrDefKYT* s : stored->heldAttrs(92)) heldIds.push_back(s->getIntId());
     tqCollection* result = nullptr;
-    for (TQAttrDefKYT* a : itemsOf<TQAttrDefKYT>(submitted.get())) {
+    for (TQAttrDefKYT* a : def->heldAttrs(92)) {
+        const long id = a->getIntId();
         bool known = false;
-        for (TQAttrDefKYT* s : held) known = known || s->getIntId() == a->getIntId();
+        for (long heldId : heldIds) known = known || heldId == id;
         if (known) continue;
         if (result == nullptr) result = new TQSequentialCollection();
         PDefCollectionKYT::add<tqAttrDef>(result, new TQAttrDefKYT(*a));

@@ -1,9 +1,11 @@
 // Item types: one read fills the item-type and component-type maps; a
 // change goes to the server first and then only the changed item type is
 // read again, by id.
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "PAttrFilterKYT.h"
 #include "PCacheCallKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
@@ -36,11 +38,13 @@ int admitsItemTypeId(long filter, long id) {
 
 // Calls f with every held attribute of the component type, its groups'
 // members included.
+// The own attributes are those getAttrs() lists, read in place: a cache
+// load walks every attribute of every item type.
 template <class F>
 void eachOwnAttr(TQComponentTypeDefKYT* c, F f) {
-    tqCollection* attrs = c->getAttrs();
-    PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) { f(static_cast<TQAttrDefKYT*>(a)); });
-    delete attrs;
+    for (TQAttrDefKYT* a : c->heldAttrs())
+        if (PAttrFilterKYT::keeps(93, a)) f(a);
+    if (!c->holdsAttrGroups()) return;
     tqCollection* groups = c->getAttrGroups();
     PDefCollectionKYT::forEach<tqAttrGroupDef>(groups, [&](tqAttrGroupDef* g) {
         tqCollection* members = static_cast<TQAttrGroupDefKYT*>(g)->getAttrs();
@@ -235,15 +239,35 @@ void PDatastoreDefCacheKYT::setFullyQualifiedNames(TQComponentTypeDefKYT* root) 
     listSubEntities(root, "");
 }
 
+namespace {
+
+void appendText(TQString& to, const TQString& text) { to.Append(text.GetString(), text.GetLength()); }
+
+}  // namespace
+
+// Each path is built once in one buffer that the attributes' names are
+// appended to in turn, rather than as two new strings per attribute.
 void PDatastoreDefCacheKYT::listSubEntities(TQComponentTypeDefKYT* parent, const char* prefix) {
-    std::vector<TQComponentTypeDefKYT*> children = parent->getSubEntitiesFromMemory();
+    const std::vector<TQComponentTypeDefKYT*> children = parent->getSubEntitiesFromMemory();
+    TQString qualified;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         TQComponentTypeDefKYT* child = *it;
         if (child->getComponentTypeId() < FIRST_USER_ID) continue;
-        const TQString path = (prefix == nullptr || *prefix == '\0') ? child->getName()
-                                                                      : TQString(prefix) + "/" + child->getName();
-        eachOwnAttr(child, [&](TQAttrDefKYT* a) { a->setQualifiedName(path + "/" + a->getName()); });
-        listSubEntities(child, path);
+        qualified.Empty();
+        if (prefix != nullptr && *prefix != '\0') {
+            qualified.Append(prefix, std::strlen(prefix));
+            qualified.AppendChar('/');
+        }
+        appendText(qualified, child->getName());
+        const unsigned long pathLength = qualified.GetLength();
+        qualified.AppendChar('/');
+        eachOwnAttr(child, [&](TQAttrDefKYT* a) {
+            qualified.Truncate(pathLength + 1);
+            appendText(qualified, a->getName());
+            a->setQualifiedName(qualified);
+        });
+        qualified.Truncate(pathLength);
+        listSubEntities(child, qualified);
     }
 }
 

@@ -8,6 +8,10 @@
 
 namespace PDefNameKYT {
 
+// Blank, tab, newline, vertical tab, form feed or carriage return: the last
+// five are the codes 9 to 13.
+inline bool isWhite(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
+
 inline std::string text(TQString s) { return std::string((char*)s); }
 
 // The form under which names match.
@@ -21,10 +25,9 @@ inline std::string key(TQString name) {
 inline void keyBytes(const TQString& name, const char*& begin, size_t& size) {
     const char* bytes = name.GetString();
     size_t end = bytes != nullptr ? name.GetLength() : 0;
-    auto white = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
-    while (end > 0 && white(bytes[end - 1])) --end;
+    while (end > 0 && isWhite(bytes[end - 1])) --end;
     size_t first = 0;
-    while (first < end && white(bytes[first])) ++first;
+    while (first < end && isWhite(bytes[first])) ++first;
     begin = bytes + first;
     const void* nul = end > first ? std::memchr(begin, 0, end - first) : nullptr;
     size = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - begin) : end - first;
@@ -39,10 +42,9 @@ inline void keyBytes(const TQString& name, const char*& begin, size_t& size) {
 inline int matchesKey(const TQString& a, const char* right, size_t rightSize) {
     const char* bytes = a.GetString();
     size_t end = bytes != nullptr ? a.GetLength() : 0;
-    auto white = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
-    while (end > 0 && white(bytes[end - 1])) --end;
+    while (end > 0 && isWhite(bytes[end - 1])) --end;
     size_t first = 0;
-    while (first < end && white(bytes[first])) ++first;
+    while (first < end && isWhite(bytes[first])) ++first;
     const size_t held = end - first;
     if (held < rightSize) return 0;
     const char* left = bytes + first;

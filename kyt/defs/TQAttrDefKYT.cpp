@@ -56,32 +56,29 @@ TQAttrDefKYT::TQAttrDefKYT(const TQAttrDefKYT& other)
       _qualifiedName(other._qualifiedName),
       _viewOperator(other._viewOperator),
       _viewCompareValue(other._viewCompareValue),
-      _textIndex(TextIndexImpl::textIndexForCopy(other._textIndex)),
+      _textIndex(other._textIndex != nullptr ? TextIndexImpl::textIndexForCopy(other._textIndex) : nullptr),
       _nlsDescription(other._nlsDescription != nullptr
                           ? new PNLSDescriptionKYT(*other._nlsDescription, const_cast<TQAttrDefKYT&>(other).tqAttrDef::getDatastore())
                           : nullptr) {}
 
 TQAttrDefKYT::~TQAttrDefKYT() {
-    TextIndexImpl::releaseHeldTextIndex(_textIndex);
+    if (_textIndex != nullptr) TextIndexImpl::releaseHeldTextIndex(_textIndex);
     setEntity(nullptr);
     delete _nlsDescription;
 }
 
+// Run by the constructors only: the texts are empty already.
 void TQAttrDefKYT::_init() {
     _groupId = 0;
     _entityId = -1;
     _componentViewId = -1;
-    _groupName = "";
     _groupSequenceNo = 0;
     _sequenceNo = 0;
     _defaultType = 0;
-    _defaultValue = "";
     _attrFlags = static_cast<short>(nullableFlag | notUniqueFlag | xmlFlag);
     _viewFlags = 0;
     _indexOrder = 0;
-    _qualifiedName = "";
     _viewOperator = 0;
-    _viewCompareValue = "";
     _textIndex = nullptr;
     _nlsDescription = nullptr;
     tqAttrDef::setId(-1);
@@ -92,14 +89,6 @@ TQAttrDefKYT* TQAttrDefKYT::clone() const { return new TQAttrDefKYT(*this); }
 
 // Identity.
 
-long TQAttrDefKYT::getIntId() const {
-    const long member = getGroupMemberId();
-    if (_groupId > 0 && member > 0) return (_groupId << 16) | member;
-    if (_groupId == 0) return member;
-    return -1;
-}
-
-long TQAttrDefKYT::getGroupMemberId() const { return const_cast<TQAttrDefKYT*>(this)->tqAttrDef::getId(); }
 void TQAttrDefKYT::setGroupMemberId(long id) { tqAttrDef::setId(static_cast<short>(id & 0xFFFF)); }
 long TQAttrDefKYT::getGroupId() const { return _groupId; }
 void TQAttrDefKYT::setGroupId(long id) { _groupId = id; }
@@ -123,8 +112,8 @@ TQString TQAttrDefKYT::getName() {
     return full;
 }
 
-int TQAttrDefKYT::nameMatchesKey(const char* key, size_t size) {
-    if (_groupName.length() != 0) _groupName.strip();  // as getName leaves it
+int TQAttrDefKYT::_groupedNameMatchesKey(const char* key, size_t size) {
+    _groupName.strip();  // as getName leaves it
     if (_groupName.length() == 0) return PDefNameKYT::matchesKey(_heldName(), key, size);
     return PDefNameKYT::matchesKey(getName(), key, size);
 }

@@ -8,6 +8,7 @@
 // and the entity, and nothing else.
 #include <cstddef>
 
+#include "PDefNameKYT.h"
 #include "TQTextIndexDefKYT.h"
 #include "TQTextIndexTypeKYT.h"
 #include "tqAttrDef.h"
@@ -29,7 +30,12 @@ public:
     TQString getName() override;
     // Whether getName() matches the name whose PDefNameKYT::keyBytes are
     // `key` and `size`, read in place where the attribute has no group.
-    int nameMatchesKey(const char* key, size_t size);
+    // Inline for an attribute of no group: a component type compares each
+    // attribute added with every one it holds.
+    int nameMatchesKey(const char* key, size_t size) {
+        if (_groupName.length() == 0) return PDefNameKYT::matchesKey(_heldName(), key, size);
+        return _groupedNameMatchesKey(key, size);
+    }
     void setName(const char* name) override;
     TQString getDescription() override;
     void setDescription(const char* description) override;
@@ -53,8 +59,13 @@ public:
 
     // Group id << 16 | member id for a group member, the member id for an
     // attribute of no group, -1 otherwise.
-    long getIntId() const;
-    long getGroupMemberId() const;
+    long getIntId() const {
+        const long member = getGroupMemberId();
+        if (_groupId > 0 && member > 0) return (_groupId << 16) | member;
+        if (_groupId == 0) return member;
+        return -1;
+    }
+    long getGroupMemberId() const { return _heldId(); }
     // Keeps the low 16 bits.
     void setGroupMemberId(long id);
     long getGroupId() const;
@@ -149,6 +160,7 @@ public:
 private:
     TQAttrDefKYT& operator=(const TQAttrDefKYT&) = delete;
     void _init();
+    int _groupedNameMatchesKey(const char* key, size_t size);
     void _holdTextIndex(tqTextIndexKYT* index);
     void _makeTextIndexPrivate();
     void _setAttrBit(short bit, int flag);

@@ -45,7 +45,7 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(tqDatastore* datastore)
       _hasKeys(0),
       _nlsKeyword(nullptr),
       _descriptionChanged(false),
-      _log(PLogManagerKYT::makeLogManager("TQComponentTypeDefKYT")) {
+      _log(nullptr) {
     if (getType() == 0) setType(1);
 }
 
@@ -79,10 +79,14 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
       _hasKeys(other._hasKeys),
       _nlsKeyword(other._nlsKeyword ? new TQNLSKeywordDefKYT(*other._nlsKeyword) : nullptr),
       _descriptionChanged(other._descriptionChanged),
-      _log(PLogManagerKYT::makeLogManager("TQComponentTypeDefKYT")) {
+      _log(nullptr) {
     try {
-        // One allocation for the list, and no copy is left unheld by a push.
+        // One allocation for each list, and no copy is left unheld by a push.
         _attrs.reserve(other._attrs.size());
+        _groups.reserve(other._groups.size());
+        _indexes.reserve(other._indexes.size());
+        _keys.reserve(other._keys.size());
+        _children.reserve(other._children.size());
         for (TQAttrDefKYT* a : other._attrs) _attrs.push_back(a->clone());
         for (TQComponentTypeAttrGroupDefKYT* g : other._groups) _groups.push_back(g->clone());
         for (TQComponentTypeIndexDefKYT* i : other._indexes) _indexes.push_back(new TQComponentTypeIndexDefKYT(*i));
@@ -97,7 +101,6 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
     } catch (...) {
         _clearAll();
         delete _nlsKeyword;
-        PLogManagerKYT::releaseLogManager(_log);
         throw;
     }
 }
@@ -107,10 +110,21 @@ TQComponentTypeDefKYT::~TQComponentTypeDefKYT() {
     _clearAll();
     if (_deleteParentRequired) delete _parent;
     delete _nlsKeyword;
-    PLogManagerKYT::releaseLogManager(_log);
+    if (PLogManagerKYT* own = _log.load(std::memory_order_acquire)) PLogManagerKYT::releaseLogManager(own);
 }
 
-PLogManagerKYT* TQComponentTypeDefKYT::logger() const { return _log; }
+// Made at the first line the object writes: most copies handed out by the
+// definition cache write none, and making one means a look-up by name under
+// the log mutex. Held objects are read by several threads at once, so the
+// first two callers may race; the loser gives its logger back.
+PLogManagerKYT* TQComponentTypeDefKYT::logger() const {
+    PLogManagerKYT* own = _log.load(std::memory_order_acquire);
+    if (own != nullptr) return own;
+    PLogManagerKYT* made = PLogManagerKYT::makeLogManager("TQComponentTypeDefKYT");
+    if (_log.compare_exchange_strong(own, made, std::memory_order_acq_rel)) return made;
+    PLogManagerKYT::releaseLogManager(made);
+    return own;
+}
 
 void TQComponentTypeDefKYT::_clearAll() {
     for (TQAttrDefKYT* a : _attrs) delete a;

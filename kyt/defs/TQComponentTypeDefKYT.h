@@ -27,6 +27,7 @@
 //
 // The virtual operations keep tqEntityDef's order, then append clone,
 // isRoot and the rest in the order below.
+#include <atomic>
 #include <vector>
 
 #include "TQString.h"
@@ -168,6 +169,13 @@ public:
     // The children held in memory, in order, without any server read; the
     // type keeps them.
     std::vector<TQComponentTypeDefKYT*> getSubEntitiesFromMemory();
+    // The held attributes in cache order, and whether any attribute group is
+    // held: for walks over the held objects that need no list of their own.
+    const std::vector<TQAttrDefKYT*>& heldAttrs() const { return _attrs; }
+    // The held attributes that getAttrs(filter) lists, in cache order,
+    // without the collection.
+    std::vector<TQAttrDefKYT*> heldAttrs(long filter) const;
+    bool holdsAttrGroups() const { return !_groups.empty(); }
     // A new copy of the parent, or null (no server call without a name).
     tqEntityDef* getParent();
     // Held, not owned: the parent object stays the caller's. Null: no
@@ -211,7 +219,7 @@ protected:
 
     int isCached();
     void checkConnected();
-    // The object's own logger (held).
+    // The object's own logger (held; made at its first use).
     PLogManagerKYT* logger() const;
     TQDatastoreDefKYT* datastoreDefKYT();
 
@@ -303,5 +311,6 @@ private:
     // still has to be sent.
     TQNLSKeywordDefKYT* _nlsKeyword;
     bool _descriptionChanged;
-    PLogManagerKYT* _log;
+    // The object's own logger, made on first use (see logger()).
+    mutable std::atomic<PLogManagerKYT*> _log;
 };

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <typeinfo>
 
 namespace {
 
@@ -36,7 +37,12 @@ void debugAddress(PLogManagerKYT* log, const char* text, const void* address) {
 }
 
 
-TQAttrDefKYT* asAttr(tqAttrDef* attr) { return dynamic_cast<TQAttrDefKYT*>(attr); }
+// The connector's own attribute class is known by its type alone; only
+// other objects pay for the search through the class tree.
+TQAttrDefKYT* asAttr(tqAttrDef* attr) {
+    if (attr != nullptr && typeid(*attr) == typeid(TQAttrDefKYT)) return static_cast<TQAttrDefKYT*>(attr);
+    return dynamic_cast<TQAttrDefKYT*>(attr);
+}
 
 // Keeps what the filter keeps, deleting the rest and the list.
 tqCollection* filterAttrs(tqCollection* list, long filter) {
@@ -82,14 +88,23 @@ void TQComponentTypeDefKYT::addAttr(tqAttrDef* a) {
     const char* key;
     size_t keySize;
     PDefNameKYT::keyBytes(name, key, keySize);
+    // One pass answers both questions: a held name that matches, and (as
+    // addEntityAttrToCache asks) a held attribute of the same int id.
+    const long id = attr->getIntId();
+    bool sameId = false;
     for (TQAttrDefKYT* held : _attrs) {
         if (held == attr) return;
         if (name.length() > 0 && held->nameMatchesKey(key, keySize)) {
             delete attr;
             return;
         }
+        sameId = sameId || held->getIntId() == id;
     }
-    if (!_addEntityAttrToCache(attr)) delete attr;
+    if (sameId) {
+        delete attr;
+        return;
+    }
+    _attrs.push_back(attr);
 }
 
 void TQComponentTypeDefKYT::removeAttr(const char* name) {
@@ -135,16 +150,16 @@ void TQComponentTypeDefKYT::updateAttr(tqAttrDef* a) {
 
 tqAttrDef* TQComponentTypeDefKYT::getAttr(const char* name) {
     PTraceScopeKYT scope(classLog(), "TQComponentTypeDefKYT::getAttr(const char* attrName)");
-    debugLine(_log, "attrName : ", name);
+    debugLine(logger(), "attrName : ", name);
     if (!_attrCache) {
-        debugLine(_log, "returning NULL", "");
+        debugLine(logger(), "returning NULL", "");
         return nullptr;
     }
     const TQString wanted(name ? name : "");
     tqAttrDef* found = nullptr;
     for (auto it = _attrs.rbegin(); it != _attrs.rend() && found == nullptr; ++it)
         if ((*it)->getName() == wanted) found = *it;
-    debugAddress(_log, "to return tqAttrDef(", found);
+    debugAddress(logger(), "to return tqAttrDef(", found);
     return found;
 }
 
@@ -154,7 +169,9 @@ tqAttrDef* TQComponentTypeDefKYT::getAttr(long id) {
     return nullptr;
 }
 
-tqCollection* TQComponentTypeDefKYT::getAttrs(long filter) {
+tqCollection* TQComponentTypeDefKYT::getAttrs(long filter) { return PDefCollectionKYT::collect(heldAttrs(filter)); }
+
+std::vector<TQAttrDefKYT*> TQComponentTypeDefKYT::heldAttrs(long filter) const {
     std::vector<TQAttrDefKYT*> kept;
     for (TQAttrDefKYT* attr : _attrs) {
         const long id = attr->getGroupMemberId();
@@ -169,7 +186,7 @@ tqCollection* TQComponentTypeDefKYT::getAttrs(long filter) {
         }
         if (keep) kept.push_back(attr);
     }
-    return PDefCollectionKYT::collect(kept);
+    return kept;
 }
 
 tqCollection* TQComponentTypeDefKYT::getAttrs() { return getAttrs(93L); }
@@ -187,13 +204,13 @@ void TQComponentTypeDefKYT::setAttrs(tqCollection* attrs) {
 
 tqAttrDef* TQComponentTypeDefKYT::retrieveAttr(const char* name) {
     return inMethodFrameKYT(classLog(), "TQComponentTypeDefKYT::retrieveAttr(const char* attrName)", [&] {
-        debugLine(_log, "attrName : ", name);
+        debugLine(logger(), "attrName : ", name);
         const TQString wanted(name ? name : "");
         const int qualified = PDefNameKYT::isQualified(wanted);
         checkConnected();
         if (!isCached()) {
             tqAttrDef* found = qualified ? _qualifiedAttr(name) : retrieveAttrInternal(name);
-            debugAddress(_log, qualified ? "going to return tqAttrDef(" : "returning tqAttrDef(", found);
+            debugAddress(logger(), qualified ? "going to return tqAttrDef(" : "returning tqAttrDef(", found);
             return found;
         }
         tqAttrDef* found = nullptr;
@@ -211,7 +228,7 @@ tqAttrDef* TQComponentTypeDefKYT::retrieveAttr(const char* name) {
                 if (!_addEntityAttrToCache(copy)) delete copy;
             }
         }
-        debugAddress(_log, "now returning tqAttrDef(", found);
+        debugAddress(logger(), "now returning tqAttrDef(", found);
         return found;
     });
 }
@@ -251,7 +268,7 @@ tqAttrDef* TQComponentTypeDefKYT::_qualifiedAttr(const char* name) {
 
 tqAttrDef* TQComponentTypeDefKYT::retrieveAttr_RO(const char* name, int& mustDelete) {
     PTraceScopeKYT scope(classLog(), "TQComponentTypeDefKYT::retrieveAttr_RO(const char* attrName)");
-    debugLine(_log, "attrName : ", name);
+    debugLine(logger(), "attrName : ", name);
     mustDelete = 0;
     const TQString wanted(name ? name : "");
     tqAttrDef* found = nullptr;
@@ -266,7 +283,7 @@ tqAttrDef* TQComponentTypeDefKYT::retrieveAttr_RO(const char* name, int& mustDel
         for (auto it = _attrs.rbegin(); it != _attrs.rend() && found == nullptr; ++it)
             if (PDefNameKYT::matches((*it)->getName(), wanted)) found = *it;
     }
-    debugAddress(_log, "return with tqAttrDef(", found);
+    debugAddress(logger(), "return with tqAttrDef(", found);
     return found;
 }
 

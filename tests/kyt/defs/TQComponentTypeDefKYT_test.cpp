@@ -105,6 +105,8 @@ TEST_F(ConnectedDefsTest, AttributeCacheOwnsEveryEntryAndRefusesMisses) {
     grouped->setAttrGroupName("Address");
     comp.addAttr(grouped);
     comp.addAttr(attr(&ds(), " amount ", 1190));  // the same name: deleted, not kept
+    comp.addAttr(attr(&ds(), "Total", 1100));      // another name, a held int id: deleted, not kept
+    comp.addAttr(comp.getAttr("Amount"));          // the held object itself: kept once
     EXPECT_EQ(comp.isComponentModified(), 1);
     EXPECT_EQ(attrNames(comp.getAttrs(90L), 0), (Names{"Amount", "Address.Street"}));
     EXPECT_EQ(errorOf<TQNotExistException>([&] { comp.removeAttr("Missing"); }), 3841u);
