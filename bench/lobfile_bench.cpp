@@ -93,6 +93,11 @@ BENCHMARK(BM_PlainCopyLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Repet
 
 int main(int argc, char** argv) {
     sourceFile();  // made outside every timed loop
-    return bench::runWithRatios(argc, argv, {{"BM_LoadDataFromFile", "BM_PlainReadWhole", 1.1},
-                                             {"BM_FileToFile", "BM_PlainCopyLoop", 1.1}});
+    // The repetitions of each pair interleaved: the same system calls on
+    // both sides, so a shared machine's load drifting over the run would
+    // otherwise weigh on whichever ran first.
+    return bench::runWithRatios(argc, argv,
+                                {{"BM_LoadDataFromFile", "BM_PlainReadWhole", 1.1},
+                                 {"BM_FileToFile", "BM_PlainCopyLoop", 1.1}},
+                                {"--benchmark_enable_random_interleaving=true"});
 }
