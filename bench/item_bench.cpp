@@ -189,7 +189,10 @@ BENCHMARK(BM_RawSQLiteRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rc = bench::runWithRatios(argc, argv, {{"BM_RetrieveItems", "BM_RawSQLiteRows", 10.0}});
+    // Medians of five, the two interleaved: a shared machine's load drifts
+    // between a subject and a reference run one after the other.
+    int rc = bench::runWithRatios(argc, argv, {{"BM_RetrieveItems", "BM_RawSQLiteRows", 10.0}},
+                                  {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
     defstore::DefStore::uninstall();  // before the store's routing goes at exit
     return rc;
 }

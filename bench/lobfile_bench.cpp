@@ -24,6 +24,9 @@ const std::string& sourceFile() {
         for (int i = 0; i < (1 << 20); ++i) block[i] = static_cast<char>(i * 31);
         for (long done = 0; done < kSize; done += 1 << 20)
             if (::write(fd, block.get(), 1 << 20) != (1 << 20)) std::abort();
+        // Written back before anything is timed: otherwise the disk writes of
+        // the set-up run beside the first benchmark, the subject, alone.
+        if (::fsync(fd) != 0) std::abort();
         ::close(fd);
         std::atexit([] { ::unlink(sourceFile().c_str()); });
         return name;
@@ -89,6 +92,12 @@ BENCHMARK(BM_FileToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetiti
 BENCHMARK(BM_PlainCopyLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv, {{"BM_LoadDataFromFile", "BM_PlainReadWhole", 1.1},
-                                             {"BM_FileToFile", "BM_PlainCopyLoop", 1.1}});
+    sourceFile();  // made outside every timed loop
+    // The repetitions of each pair interleaved: the same system calls on
+    // both sides, so a shared machine's load drifting over the run would
+    // otherwise weigh on whichever ran first.
+    return bench::runWithRatios(argc, argv,
+                                {{"BM_LoadDataFromFile", "BM_PlainReadWhole", 1.1},
+                                 {"BM_FileToFile", "BM_PlainCopyLoop", 1.1}},
+                                {"--benchmark_enable_random_interleaving=true"});
 }

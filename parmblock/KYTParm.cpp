@@ -120,8 +120,11 @@ std::string textDescription(const char* label, const char* text, long length, sh
     return printed("%s: [%s] len=%ld", label, shown.c_str(), length);
 }
 
-void traceValue(const char* direction, short id, unsigned type, long length, const std::string& description) {
-    if (!tracing()) return;
+// `trace` is what tracing() said when the element was read or written: the
+// default log is found under a lock, so a value asks once, not per text.
+void traceValue(bool trace, const char* direction, short id, unsigned type, long length,
+                const std::string& description) {
+    if (!trace) return;
     traceText(printed("  %s %s (elementID: %d dataType: %u length: %ld)\n", direction, description.c_str(), id, type,
                       length));
 }
@@ -223,10 +226,11 @@ long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dat
     writeField<int32_t>(at + 4, static_cast<int32_t>(isNull ? -1 : length));
     block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE;
     if (isNull) {
-        traceValue("--> Build -> ", elementId, dataType, length, "NULL");
+        traceValue(tracing(), "--> Build -> ", elementId, dataType, length, "NULL");
         return KYTPARM_OK;
     }
 
+    const bool trace = tracing();
     std::string description;
     switch (type) {
     case KYTPARM_CHAR:
@@ -235,13 +239,13 @@ long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dat
         std::memcpy(block->clob + block->clobUsed, bytes, static_cast<size_t>(clobValue));
         std::memset(block->clob + block->clobUsed + clobValue, 0, 4);
         block->clobUsed += static_cast<int32_t>(clobValue + 4);
-        if (tracing()) description = textDescription(type == KYTPARM_CHAR ? "char" : "double", bytes, clobValue, elementId);
+        if (trace) description = textDescription(type == KYTPARM_CHAR ? "char" : "double", bytes, clobValue, elementId);
         break;
     }
     default:
         std::memcpy(block->blob + block->blobUsed, value, static_cast<size_t>(blobValue));
         block->blobUsed += static_cast<int32_t>(blobValue);
-        if (tracing()) {
+        if (trace) {
             if (type == KYTPARM_SHORT) description = printed("short: %d", *static_cast<const int16_t*>(value));
             else if (type == KYTPARM_LONG) description = printed("long: %d", readField<int32_t>(static_cast<const char*>(value), false));
             else if (type == KYTPARM_BIGINT)
@@ -250,7 +254,7 @@ long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dat
         }
         break;
     }
-    traceValue("--> Build -> ", elementId, dataType, length, description);
+    traceValue(trace, "--> Build -> ", elementId, dataType, length, description);
     return KYTPARM_OK;
 }
 
@@ -383,6 +387,7 @@ long KYTParmExtract(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short d
     }
 
     const unsigned base = baseType(dataType);
+    const bool trace = tracing();
     std::string description;
     if (base == KYTPARM_CHAR || base == KYTPARM_DOUBLE) {
         // The text ends at the next four zero bytes inside the part.
@@ -407,7 +412,7 @@ long KYTParmExtract(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short d
         if (base == KYTPARM_CHAR) {
             std::memcpy(destination, text, static_cast<size_t>(count));
             block->clobUsed += count + 4;
-            if (tracing()) description = textDescription("Char", text, count, elementId);
+            if (trace) description = textDescription("Char", text, count, elementId);
         } else {
             char work[65] = {};
             std::memcpy(work, text, static_cast<size_t>(count));
@@ -420,11 +425,11 @@ long KYTParmExtract(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short d
                     *p = point;
                     replaced = true;
                 }
-            if (replaced && tracing())
+            if (replaced && trace)
                 traceText(printed("--> Parse -> [double: -- replaced decimal point in string, new string: %s\n", work));
             const double number = std::strtod(work, nullptr);
             std::memcpy(destination, &number, sizeof number);
-            if (tracing()) description = printed("double: %-.32e", number);
+            if (trace) description = printed("double: %-.32e", number);
         }
     } else if (base == KYTPARM_SHORT || base == KYTPARM_LONG || base == KYTPARM_BIGINT || base == KYTPARM_BYTES) {
         const int64_t width = base == KYTPARM_SHORT ? 2 : base == KYTPARM_LONG ? 4 : base == KYTPARM_BIGINT ? 8 : length;
@@ -436,25 +441,25 @@ long KYTParmExtract(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short d
         if (base == KYTPARM_SHORT) {
             const int16_t v = readField<int16_t>(value, swap);
             std::memcpy(destination, &v, 2);
-            if (tracing()) description = printed("short: %d", v);
+            if (trace) description = printed("short: %d", v);
         } else if (base == KYTPARM_LONG) {
             const int32_t v = readField<int32_t>(value, swap);
             std::memcpy(destination, &v, 4);
-            if (tracing()) description = printed("long: %d", v);
+            if (trace) description = printed("long: %d", v);
         } else if (base == KYTPARM_BIGINT) {
             const int64_t v = readField<int64_t>(value, swap);
             std::memcpy(destination, &v, 8);
-            if (tracing()) description = printed("big int: %d", static_cast<int32_t>(v));
+            if (trace) description = printed("big int: %d", static_cast<int32_t>(v));
         } else {
             std::memcpy(destination, value, static_cast<size_t>(width));
-            if (tracing()) description = binaryDescription(reinterpret_cast<const unsigned char*>(value), length);
+            if (trace) description = binaryDescription(reinterpret_cast<const unsigned char*>(value), length);
         }
         block->blobUsed += static_cast<int32_t>(width);
     } else {
         traceDetail(block, " *** Error: Parse -> Unknown data type", elementId, dataType, length);
         return KYTPARM_UNKNOWN_TYPE;
     }
-    traceValue("--> Parse -> ", elementId, dataType, length, description);
+    traceValue(trace, "--> Parse -> ", elementId, dataType, length, description);
     return KYTPARM_OK;
 }
 

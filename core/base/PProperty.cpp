@@ -128,10 +128,20 @@ PProperty& PPropertyVector::at(unsigned short id) const {
     return *_slot(static_cast<unsigned long>(id) - 1);
 }
 
+// Names compare as C texts (a held name ends at its first NUL byte). The
+// wanted length is measured once, so that most properties are passed over
+// on their length alone: a data item's handful of properties is searched
+// by name for every value a reader puts.
 unsigned short PPropertyVector::propertyId(const char* name) const {
     const char* wanted = name ? name : "";
-    for (unsigned long i = 0; i < _count; ++i)
-        if (std::strcmp(_slot(i)->name, wanted) == 0) return static_cast<unsigned short>(i + 1);
+    const size_t length = std::strlen(wanted);
+    for (unsigned long i = 0; i < _count; ++i) {
+        const TQString& held = _slot(i)->name;
+        const unsigned long heldLength = held.GetLength();
+        const char* bytes = held.GetString();
+        if (heldLength != length && (heldLength < length || bytes[length] != '\0')) continue;
+        if (length == 0 || std::memcmp(bytes, wanted, length) == 0) return static_cast<unsigned short>(i + 1);
+    }
     return 0;
 }
 

@@ -56,9 +56,11 @@ private:
     // Properties live in place: the first few in the vector itself, the rest
     // one by one on the heap. A data object carries a handful of them on
     // every item and two objects are made for every row a cursor reads, so
-    // a heap block per property was most of the cost of a row. Addresses
-    // never move once a property is added.
-    enum { _INLINE = 3 };
+    // a heap block per property was most of the cost of a row. Four: an
+    // item made from an attribute definition carries its type, attribute
+    // id, size and nullability, and readers look up and check all of them
+    // for every value put. Addresses never move once a property is added.
+    enum { _INLINE = 4 };
 
     PProperty* _slot(unsigned long index) const;
     void _checkId(unsigned short id) const;

@@ -349,7 +349,8 @@ TQString PRetrieveFedItemKYT::getFedEntityName(TQPidKYT* pid) {
     });
 }
 
-void PRetrieveFedItemKYT::setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* attr, TQAny value, short typeCode) {
+void PRetrieveFedItemKYT::setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* attr, const TQAny& value,
+                                                      short typeCode) {
     const char* name =
         "PRetrieveFedItemKYT::setAttributePropertiesInDDO(TQDDO * ddo,TQAttrDefKYT* attrDef, TQAny attrValue,short dataType)";
     traced(_fedLog, name, [&] {

@@ -61,7 +61,7 @@ public:
     TQString getFedEntityName(TQPidKYT* pid);
 
 protected:
-    void setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* attr, TQAny value, short typeCode) override;
+    void setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* attr, const TQAny& value, short typeCode) override;
 
     // The four option pairs of the current batch; the arrays and
     // collections stay ours until the batch is done.

@@ -118,7 +118,7 @@ public:
 protected:
     virtual TQString emptyText(unsigned long, unsigned long, unsigned long, const char*, const char*);
     // Puts one attribute value into the DDO.
-    virtual void setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* attr, TQAny value, short typeCode);
+    virtual void setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* attr, const TQAny& value, short typeCode);
 
     int transCollectionToHash(tqIterator* it, long options);
     void callGetItem();
@@ -181,6 +181,11 @@ protected:
     // column sits at the same id in the rows of one shape, so the look-up
     // tries it first. setAttributePropertiesInDDO leaves the id it used.
     unsigned short _dataIdHint = 0;
+    // The name of the attribute whose value is being put, when the reader
+    // holds it from the first row (its definition does not change while a
+    // result set is read): the definition makes a new text at every call.
+    // Null: setAttributePropertiesInDDO asks the definition.
+    const TQString* _attrNameHint = nullptr;
     // The marks every object of a batch gets, before and once it is read.
     const TQAny _markFail = lastOperationMark("RETRIEVE", "FAIL");
     const TQAny _markSuccess = lastOperationMark("RETRIEVE", "SUCCESS");

@@ -2,6 +2,7 @@
 // the rows of root and child components, system columns, reference groups
 // and the resource attributes of content objects.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -79,6 +80,9 @@ struct Column {
     int attrMustDelete = 0;
     // The id of the column's data item in the last row's DDO.
     unsigned short dataIdHint = 0;
+    // The definition's name, asked at the first value the column puts.
+    TQString attrDefName;
+    bool attrDefNameHeld = false;
 
     // The cell as the column-value helpers read it.
     void* cell() {
@@ -173,8 +177,25 @@ int PRetrieveItemKYT::isReferenceMember(long id) {
 // a text that is no plain number, more digits than a decimal holds (which
 // the long way refuses), and a negative value cut to zero (whose sign the
 // long way keeps).
+//
+// The six places are the exact value times a million rounded to a whole
+// number, half to even. Below 2^52 that number is told without the text:
+// the product's rounding error (exact through fma) says on which side of
+// the product's own fraction the exact one lies.
 TQDecimal PRetrieveItemKYT::decimalOfCell(double value, long scale) {
-    if (scale >= 0 && scale < 6) {
+    const double product = value * 1e6;
+    if (scale >= 0 && scale < 6 && std::fabs(product) < 4503599627370496.0) {
+        const double error = std::fma(value, 1e6, -product);
+        const double below = std::floor(product);
+        const double fraction = product - below;
+        double rounded = below;
+        if (fraction > 0.5 || (fraction == 0.5 && (error > 0 || (error == 0 && std::fmod(below, 2.0) != 0))))
+            rounded = below + 1;
+        const bool negative = std::signbit(value);
+        long long whole = static_cast<long long>(std::fabs(rounded));
+        for (long place = scale; place < 6; ++place) whole /= 10;
+        if (!(negative && whole == 0)) return TQDecimal(static_cast<long>(negative ? -whole : whole), scale);
+    } else if (scale >= 0 && scale < 6) {
         char text[400];
         const std::to_chars_result written =
             std::to_chars(text, text + sizeof(text) - 1, value, std::chars_format::fixed, 6);
@@ -217,20 +238,24 @@ TQAttrDefKYT* PRetrieveItemKYT::retrieveGroupAttr(const TQString& name, const TQ
     return static_cast<TQAttrDefKYT*>(view->retrieveAttr_RO(static_cast<const char*>(qualified), mustDelete));
 }
 
-void PRetrieveItemKYT::setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* attr, TQAny value, short typeCode) {
-    const TQString name = attr->getName();
-    unsigned short id = ddo->dataIdNear(_dataIdHint, "ATTR", static_cast<const char*>(name));
-    if (id != 0) {
-        ddo->setData(id, value);
-    } else {
-        // The item's properties go on before its first value.
-        id = ddo->addData("ATTR", static_cast<const char*>(name));
-        ddo->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(typeCode)));
-        ddo->addDataProperty(id, "nullable", TQAny(attr->isNullable()));
-        ddo->setData(id, value);
-    }
-    if (ddo->dataPropertyId(id, "nullable") == 0) ddo->addDataProperty(id, "nullable", TQAny(attr->isNullable()));
-    _dataIdHint = id;
+void PRetrieveItemKYT::setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* attr, const TQAny& value,
+                                                   short typeCode) {
+    auto put = [&](const char* name) {
+        unsigned short id = ddo->dataIdNear(_dataIdHint, "ATTR", name);
+        if (id != 0) {
+            ddo->setData(id, value);
+        } else {
+            // The item's properties go on before its first value.
+            id = ddo->addData("ATTR", name);
+            ddo->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(typeCode)));
+            ddo->addDataProperty(id, "nullable", TQAny(attr->isNullable()));
+            ddo->setData(id, value);
+        }
+        if (ddo->dataPropertyId(id, "nullable") == 0) ddo->addDataProperty(id, "nullable", TQAny(attr->isNullable()));
+        _dataIdHint = id;
+    };
+    if (_attrNameHint != nullptr) put(_attrNameHint->GetString());
+    else put(attr->getName().GetString());
 }
 
 // ---------------------------------------------------------------- system columns
@@ -280,7 +305,7 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
     case kItemId: withPid([&](TQPidKYT& p) { p.setItemId(column->text()); }); break;
     case kVersionId: {
         char text[16];
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(column->s));
+        *std::to_chars(text, text + sizeof text - 1, static_cast<int>(column->s)).ptr = '\0';
         withPid([&](TQPidKYT& p) { p.setVersionNumber(text); });
         break;
     }
@@ -322,14 +347,21 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
 
 namespace {
 
+// A decimal or text made for a cell is handed to the value as it is (the
+// raw form takes the object over) rather than copied into it.
+void holdDecimal(TQAny& value, double cell, long scale) {
+    value.replace(TQAny::tc_decimal, new TQDecimal(PRetrieveItemKYT::decimalOfCell(cell, scale)), 0);
+}
+
 // The value of a cell and its data-item type code; code 0 passes the
-// column over.
+// column over. Every path returns the one `value`, so that it is made in
+// the caller's place and not copied there.
 TQAny cellValue(KYT::ResultSet& rs, unsigned int number, Column& c, TQAttrDefKYT* attr, short& code,
                 TQString& message) {
     const bool isNull = rs.isNull(number);
     const unsigned short attrType = attr->getType();
     TQAny value;
-    auto refuse = [&]() -> TQAny {
+    auto refuse = [&]() {
         message = PClsEnvKYT::gantryMsg(3637);
         vloRaise<TQException>(message, 3637, PThrowSite{kFile, "PRetrieveItemKYT::readCursorSetValues", __LINE__});
     };
@@ -340,7 +372,7 @@ TQAny cellValue(KYT::ResultSet& rs, unsigned int number, Column& c, TQAttrDefKYT
         case 4: code = 4; if (!isNull) value = c.l; break;
         case 5: code = 5; if (!isNull) value = c.f; break;
         case 10: code = 10; if (!isNull) value = c.d; break;
-        case 6: code = 6; if (!isNull) value = PRetrieveItemKYT::decimalOfCell(c.d, attr->getScale()); break;
+        case 6: code = 6; if (!isNull) holdDecimal(value, c.d, attr->getScale()); break;
         default: refuse();
         }
         return value;
@@ -358,13 +390,13 @@ TQAny cellValue(KYT::ResultSet& rs, unsigned int number, Column& c, TQAttrDefKYT
         return value;
     case KYT::DT_DECIMAL: {
         code = 6;
-        if (!isNull) value = PRetrieveItemKYT::decimalOfCell(c.d, attr->getScale());
+        if (!isNull) holdDecimal(value, c.d, attr->getScale());
         return value;
     }
     case KYT::DT_CHAR:
     case KYT::DT_VARCHAR:
         code = 1;
-        if (!isNull) value = c.text();
+        if (!isNull) value.replace(TQAny::tc_string, new TQString(c.text()), 0);
         c.clearBuffer();
         return value;
     case KYT::DT_DATE: {
@@ -424,7 +456,8 @@ TQAny cellValue(KYT::ResultSet& rs, unsigned int number, Column& c, TQAttrDefKYT
     }
     default: break;
     }
-    return refuse();
+    refuse();
+    return value;
 }
 
 }  // namespace
@@ -817,6 +850,16 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
             short code = 0;
             const TQAny value = cellValue(rs, number, c, c.attr, code, _message);
             if (code != 0) {
+                if (!c.attrDefNameHeld) {
+                    c.attrDefName = c.attr->getName();
+                    c.attrDefNameHeld = true;
+                }
+                // The hint never outlives the call, a failed one included.
+                struct NameHint {
+                    const TQString*& hint;
+                    ~NameHint() { hint = nullptr; }
+                } nameHint{_attrNameHint};
+                _attrNameHint = &c.attrDefName;
                 _dataIdHint = c.dataIdHint;
                 setAttributePropertiesInDDO(ddo, c.attr, value, code);
                 c.dataIdHint = _dataIdHint;

@@ -3,6 +3,7 @@
 // result sets, children, system properties and parts included.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -838,6 +839,46 @@ TEST(PRetrieveItemKYTDecimals, CellDecimalsEqualTheLongWay) {
             } catch (const TQException&) {
                 EXPECT_THROW(PRetrieveItemKYT::decimalOfCell(value, scale), TQException) << value << " " << scale;
             }
+        }
+    }
+}
+
+// The same for values whose six places sit on or next to a half (where the
+// text rounds to even) and for values spread over every magnitude the
+// decimal holds, each either sign.
+TEST(PRetrieveItemKYTDecimals, HalvesAndSpreadValuesEqualTheLongWay) {
+    std::vector<double> values;
+    // k/128 has an exact half in its seventh place for every odd k.
+    for (int k = -40; k <= 40; ++k) {
+        const double half = k / 128.0;
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 1.0));
+        values.push_back(std::nextafter(half, -1.0));
+        values.push_back(1000000.0 + half);
+    }
+    unsigned long long state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const double unit = static_cast<double>(next() >> 11) / 9007199254740992.0;
+        const int exponent = static_cast<int>(next() % 20) - 9;  // up to 1e10, past 2^52 millionths
+        const double value = (next() & 1 ? -1.0 : 1.0) * unit * std::pow(10.0, exponent);
+        values.push_back(value);
+        values.push_back(std::round(value * 1e6) / 1e6);  // on a sixth place
+        values.push_back((std::floor(value * 1e6) + 0.5) / 1e6);  // near a half
+    }
+    for (double value : values) {
+        for (long scale = 0; scale <= 6; ++scale) {
+            TQDecimal slow(value);
+            slow.setScale(scale);
+            const TQDecimal fast = PRetrieveItemKYT::decimalOfCell(value, scale);
+            ASSERT_EQ(std::string(static_cast<const char*>(fast.toString())) + "/" + std::to_string(fast.getScale()),
+                      std::string(static_cast<const char*>(slow.toString())) + "/" + std::to_string(slow.getScale()))
+                << std::hexfloat << value << " " << scale;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 #include "LibraryServerDouble.h"
 
@@ -186,7 +187,7 @@ void answerGetItem(ItemStore& store, tabracli::ProcedureCall& call) {
         }
         return;
     }
-    for (auto& s : sets) call.addResultSet(s);
+    for (auto& s : sets) call.addResultSet(std::move(s));
 }
 
 // The follow-up of an Oracle KYTGETITEM: the first wanted set (1-based
