@@ -185,13 +185,28 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
                 selecting = _queryExpression->getSubQuery(i);
     }
 
+    // The row predicate is written in place: it is made for every row.
     std::string terms;
-    auto addTerm = [&](const char* name, const TQString& text) {
+    auto addTermText = [&](const char* name, const char* text, unsigned long length) {
         if (!terms.empty()) terms += " AND ";
         terms += name;
         terms += " = ";
-        const TQString literal = PSqlText::quoteLiteral(text, PSqlText::Kind::tabra);
-        terms.append(static_cast<const char*>(literal), literal.length());
+        PSqlText::appendLiteral(terms, text, length, PSqlText::Kind::tabra);
+    };
+    auto addTerm = [&](const char* name, const TQString& text) { addTermText(name, text, text.length()); };
+    // An integer key's text ("%ld") is written straight into its term.
+    char digits[24];
+    const char* digitsEnd = digits + sizeof digits;
+    const char* keyDigits = nullptr;
+    auto integerText = [&](long v) {
+        char* p = digits + sizeof digits;
+        unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+        do {
+            *--p = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (v < 0) *--p = '-';
+        keyDigits = p;
     };
 
     std::unique_ptr<TQPidXDOTabra> lobPid;
@@ -240,6 +255,7 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         const size_t lLength = col.cType == SQL_C_CHAR && binaryLength > textLength ? textLength : binaryLength;
         auto text = [&]() { return TQString(col.buffer, textLength); };
         unsigned short type = 1;
+        keyDigits = nullptr;
         TQAny value;
         const TQAny* stored = &value;
         TQString& predicateText = col.text;
@@ -292,7 +308,7 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
                 std::memcpy(&v, col.buffer, sizeof v);
                 type = 4;
                 value = static_cast<long>(v);
-                if (key) predicateText = TQString(static_cast<long>(v));
+                if (key) integerText(static_cast<long>(v));
                 break;
             }
             case SQL_SMALLINT: {
@@ -300,7 +316,7 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
                 std::memcpy(&v, col.buffer, sizeof v);
                 type = 3;
                 value = static_cast<short>(v);
-                if (key) predicateText = TQString(static_cast<short>(v));
+                if (key) integerText(static_cast<long>(v));
                 break;
             }
             case SQL_FLOAT:
@@ -363,8 +379,12 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
             col.keyedItem = id != 0 && key && hasTerm;
             col.lob = lobKind != 0;
         }
+        auto addColumnTerm = [&] {
+            if (keyDigits) addTermText(name, keyDigits, static_cast<unsigned long>(digitsEnd - keyDigits));
+            else addTerm(name, predicateText);
+        };
         if (id == 0) {
-            if (key && !isNull && hasTerm) addTerm(name, predicateText);
+            if (key && !isNull && hasTerm) addColumnTerm();
             continue;
         }
         if (!shaped) {
@@ -398,7 +418,7 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         }
         if (key && hasTerm) {
             if (!shaped) row->addDataProperty(id, "primary key", TQAny(1L));
-            addTerm(name, predicateText);
+            addColumnTerm();
         }
         row->setData(id, *stored);
     }
