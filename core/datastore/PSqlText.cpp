@@ -207,6 +207,14 @@ TQString quoteLiteral(const TQString& value, Kind kind) {
 void appendLiteral(std::string& out, const char* value, unsigned long length, Kind kind) {
     const char* nul = kind == Kind::tabra ? "X'00'" : "CHR(0)";
     out += '\'';
+    // Most values hold neither a quote nor a NUL: they go in whole.
+    bool plain = true;
+    for (unsigned long i = 0; i < length && plain; ++i) plain = value[i] != '\'' && value[i] != '\0';
+    if (plain) {
+        out.append(value, length);
+        out += '\'';
+        return;
+    }
     for (unsigned long i = 0; i < length; ++i) {
         if (value[i] == '\0') {
             if (kind == Kind::query) throwUsageError(303, "PSqlText::quoteLiteral", __FILE__, __LINE__, " [NUL]");
