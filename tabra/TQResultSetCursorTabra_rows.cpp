@@ -214,8 +214,7 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
     // A row of the shared shape without large objects or mapped items, the
     // rows of most cursors, only converts its values and writes its terms:
     // which item each column fills and which columns are keys is known.
-    bool plainShaped = shaped && !_queryExpression;
-    for (unsigned short i = 0; plainShaped && i < _columnCount; ++i) plainShaped = !_columns[i].lob;
+    const bool plainShaped = shaped && !_queryExpression && _lobColumns == 0;
     for (unsigned short i = 0; plainShaped && i < _columnCount; ++i) {
         PCursorColumnTabra& col = _columns[i];
         const unsigned short id = col.item;
@@ -565,8 +564,11 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
     pid->setPrimaryId(predicate);
 
     if (!shaped) {
-        for (unsigned short i = 0; i < _columnCount; ++i)
+        _lobColumns = 0;
+        for (unsigned short i = 0; i < _columnCount; ++i) {
             _columns[i].shapedKey = _columns[i].keyedItem && _columns[i].indicator != SQL_NULL_DATA;
+            if (_columns[i].lob) ++_lobColumns;
+        }
         _rowShape = new TQDDO(_datastore, "", *row);
     }
 }
