@@ -70,6 +70,7 @@ void TQResultSetCursorTabra::_init(TQDatastoreTabra* datastore, TQHandle* statem
     _currentDDO = nullptr;
     _currentLent = 0;
     _rowShape = nullptr;
+    _lobColumns = 0;
     _columnCount = columnCount;
     _columns = nullptr;
     _columnsBound = 0;
@@ -358,7 +359,7 @@ TQDDO* TQResultSetCursorTabra::fetchNext() {
     std::unique_ptr<TQDDO> row(_currentDDO);
     _currentDDO = nullptr;
     _currentLent = 1;
-    for (unsigned short i = 0; i < _columnCount; ++i) {
+    for (unsigned short i = 0; _lobColumns != 0 && i < _columnCount; ++i) {
         const unsigned short id = _columns[i].item;
         if (!_columns[i].lob || id == 0 || !row->isDataSet(id) || row->isNull(id)) continue;
         TQAny value = row->getData(id);

@@ -120,6 +120,9 @@ private:
     // properties, without values), taken from the first row built item by
     // item; null until then and whenever a row needs another shape.
     TQDDO* _rowShape;
+    // How many columns hold large objects, as the last row built item by
+    // item found: without any, a lent row needs no contentless copies.
+    unsigned short _lobColumns;
     TQString _queryText;
     TQString _countStatement;
     int _datastoreConnected;

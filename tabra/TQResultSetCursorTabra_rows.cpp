@@ -185,18 +185,148 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
                 selecting = _queryExpression->getSubQuery(i);
     }
 
+    // The row predicate is written in place: it is made for every row.
     std::string terms;
-    auto addTerm = [&](const char* name, const TQString& text) {
+    auto addTermText = [&](const char* name, const char* text, unsigned long length) {
         if (!terms.empty()) terms += " AND ";
         terms += name;
         terms += " = ";
-        const TQString literal = PSqlText::quoteLiteral(text, PSqlText::Kind::tabra);
-        terms.append(static_cast<const char*>(literal), literal.length());
+        PSqlText::appendLiteral(terms, text, length, PSqlText::Kind::tabra);
+    };
+    auto addTerm = [&](const char* name, const TQString& text) { addTermText(name, text, text.length()); };
+    // An integer key's text ("%ld") is written straight into its term.
+    char digits[24];
+    const char* digitsEnd = digits + sizeof digits;
+    const char* keyDigits = nullptr;
+    auto integerText = [&](long v) {
+        char* p = digits + sizeof digits;
+        unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+        do {
+            *--p = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (v < 0) *--p = '-';
+        keyDigits = p;
     };
 
     std::unique_ptr<TQPidXDOTabra> lobPid;
 
-    for (unsigned short i = 0; i < _columnCount; ++i) {
+    // A row of the shared shape without large objects or mapped items, the
+    // rows of most cursors, only converts its values and writes its terms:
+    // which item each column fills and which columns are keys is known.
+    const bool plainShaped = shaped && !_queryExpression && _lobColumns == 0;
+    for (unsigned short i = 0; plainShaped && i < _columnCount; ++i) {
+        PCursorColumnTabra& col = _columns[i];
+        const unsigned short id = col.item;
+        if (col.indicator == SQL_NULL_DATA) {
+            if (id != 0) row->setNull(id);
+            continue;
+        }
+        const bool key = col.key;
+        if (id == 0 && !key) continue;
+        const size_t reported = static_cast<size_t>(col.indicator < 0 ? 0 : col.indicator);
+        const size_t binaryLength = reported < col.bufferBytes ? reported : col.bufferBytes;
+        const bool character = col.cType == SQL_C_CHAR;
+        const TQAny* stored = &col.value;
+        keyDigits = nullptr;
+        // Text values are written straight into the column's held string,
+        // which is also the text of the column's term.
+        auto text = [&](size_t length) {
+            if (col.value.typeCode() != TQAny::tc_string || !col.value.value()) col.value = TQString();
+            static_cast<TQString*>(col.value.value())->SetString(col.buffer, length);
+            if (key) addTermText(col.name, col.buffer, static_cast<unsigned long>(length));
+        };
+        auto textLength = [&] { return character ? strnlen(col.buffer, col.bufferBytes) : 0; };
+        auto lLength = [&] {
+            const size_t t = textLength();
+            return character && binaryLength > t ? t : binaryLength;
+        };
+        auto doubleLength = [&] { return 2 * reported < col.bufferBytes ? 2 * reported : col.bufferBytes; };
+        if (!typed) {
+            switch (col.sqlType) {
+            case SQL_CHAR:
+            case SQL_NUMERIC:
+            case SQL_DECIMAL:
+            case SQL_REAL:
+            case SQL_INTEGER:
+            case SQL_SMALLINT:
+            case SQL_FLOAT:
+            case SQL_DOUBLE:
+            case SQL_TYPE_DATE:
+            case SQL_TYPE_TIME:
+            case SQL_TYPE_TIMESTAMP:
+            case SQL_LONGVARCHAR:
+            case SQL_CLOB: text(textLength()); break;
+            case SQL_GRAPHIC:
+            case SQL_VARGRAPHIC:
+            case SQL_LONGVARGRAPHIC:
+            case SQL_DBCLOB: text(doubleLength()); break;
+            default: text(lLength()); break;
+            }
+        } else {
+            switch (col.sqlType) {
+            case SQL_CHAR:
+            case SQL_NUMERIC:
+            case SQL_DECIMAL:
+            case SQL_REAL: text(textLength()); break;
+            case SQL_INTEGER: {
+                int32_t v;
+                std::memcpy(&v, col.buffer, sizeof v);
+                col.value = static_cast<long>(v);
+                if (key) integerText(static_cast<long>(v));
+                break;
+            }
+            case SQL_SMALLINT: {
+                int16_t v;
+                std::memcpy(&v, col.buffer, sizeof v);
+                col.value = static_cast<short>(v);
+                if (key) integerText(static_cast<long>(v));
+                break;
+            }
+            case SQL_FLOAT:
+            case SQL_DOUBLE: {
+                double v;
+                std::memcpy(&v, col.buffer, sizeof v);
+                col.value = v;
+                if (key) addTerm(col.name, TQString(v));
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                DATE_STRUCT d;
+                std::memcpy(&d, col.buffer, sizeof d);
+                TQDate date(d.year, d.month, d.day);
+                reuse(col.value, TQAny::tc_date, date);
+                if (key) addTerm(col.name, date.asString());
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                TIME_STRUCT t;
+                std::memcpy(&t, col.buffer, sizeof t);
+                TQTime time(t.hour, t.minute, t.second, -1);
+                reuse(col.value, TQAny::tc_time, time);
+                if (key) addTerm(col.name, time.asString());
+                break;
+            }
+            case SQL_TYPE_TIMESTAMP: {
+                TIMESTAMP_STRUCT t;
+                std::memcpy(&t, col.buffer, sizeof t);
+                TQTimestamp stamp(t.year, t.month, t.day, t.hour, t.minute, t.second, static_cast<int>(t.fraction),
+                                  -1, '-');
+                reuse(col.value, TQAny::tc_timestamp, stamp);
+                if (key) addTerm(col.name, stamp.asString());
+                break;
+            }
+            case SQL_VARCHAR: text(lLength()); break;
+            case SQL_GRAPHIC:
+            case SQL_VARGRAPHIC: text(doubleLength()); break;
+            default: text(lLength()); break;
+            }
+        }
+        if (keyDigits) addTermText(col.name, keyDigits, static_cast<unsigned long>(digitsEnd - keyDigits));
+        if (id != 0) row->setData(id, *stored);
+    }
+
+    for (unsigned short i = 0; !plainShaped && i < _columnCount; ++i) {
         PCursorColumnTabra& col = _columns[i];
         const char* name = col.name;
         // Which data item the column fills; the shared shape knows it.
@@ -240,6 +370,7 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         const size_t lLength = col.cType == SQL_C_CHAR && binaryLength > textLength ? textLength : binaryLength;
         auto text = [&]() { return TQString(col.buffer, textLength); };
         unsigned short type = 1;
+        keyDigits = nullptr;
         TQAny value;
         const TQAny* stored = &value;
         TQString& predicateText = col.text;
@@ -292,7 +423,7 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
                 std::memcpy(&v, col.buffer, sizeof v);
                 type = 4;
                 value = static_cast<long>(v);
-                if (key) predicateText = TQString(static_cast<long>(v));
+                if (key) integerText(static_cast<long>(v));
                 break;
             }
             case SQL_SMALLINT: {
@@ -300,7 +431,7 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
                 std::memcpy(&v, col.buffer, sizeof v);
                 type = 3;
                 value = static_cast<short>(v);
-                if (key) predicateText = TQString(static_cast<short>(v));
+                if (key) integerText(static_cast<long>(v));
                 break;
             }
             case SQL_FLOAT:
@@ -363,8 +494,12 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
             col.keyedItem = id != 0 && key && hasTerm;
             col.lob = lobKind != 0;
         }
+        auto addColumnTerm = [&] {
+            if (keyDigits) addTermText(name, keyDigits, static_cast<unsigned long>(digitsEnd - keyDigits));
+            else addTerm(name, predicateText);
+        };
         if (id == 0) {
-            if (key && !isNull && hasTerm) addTerm(name, predicateText);
+            if (key && !isNull && hasTerm) addColumnTerm();
             continue;
         }
         if (!shaped) {
@@ -398,7 +533,7 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         }
         if (key && hasTerm) {
             if (!shaped) row->addDataProperty(id, "primary key", TQAny(1L));
-            addTerm(name, predicateText);
+            addColumnTerm();
         }
         row->setData(id, *stored);
     }
@@ -429,8 +564,11 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
     pid->setPrimaryId(predicate);
 
     if (!shaped) {
-        for (unsigned short i = 0; i < _columnCount; ++i)
+        _lobColumns = 0;
+        for (unsigned short i = 0; i < _columnCount; ++i) {
             _columns[i].shapedKey = _columns[i].keyedItem && _columns[i].indicator != SQL_NULL_DATA;
+            if (_columns[i].lob) ++_lobColumns;
+        }
         _rowShape = new TQDDO(_datastore, "", *row);
     }
 }

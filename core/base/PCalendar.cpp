@@ -55,31 +55,41 @@ std::string zoneText;
 bool zoneTextSet = false;
 unsigned long zoneNumber = 0;
 
-bool sameText(bool textSet, const std::string& text, bool set, const std::string& known) {
-    return textSet == set && (!textSet || known == text);
+// What a thread keeps between conversions, in one thread-local block so
+// that a conversion reaches it with one look-up: its conversions, and the
+// last TZ text and zone number it saw.
+struct PThreadZone {
+    std::unique_ptr<PLocalConversion[]> conversions;
+    std::string seenText;
+    bool seenSet = false;
+    unsigned long seenZone = 0;
+};
+
+PThreadZone& threadZone() {
+    static thread_local PThreadZone zone;
+    return zone;
 }
 
-unsigned long currentZone() {
-    static thread_local std::string seenText;
-    static thread_local bool seenSet = false;
-    static thread_local unsigned long seenZone = 0;
-    // Kept per thread so that reading the setting allocates nothing once
-    // the buffer has grown to it.
-    static thread_local std::string text;
-    text.clear();
-    bool textSet = os::findEnvironment("TZ", text);
-    if (seenZone != 0 && sameText(textSet, text, seenSet, seenText)) return seenZone;
+bool sameText(const char* text, bool set, const std::string& known) {
+    return (text != nullptr) == set && (text == nullptr || known == text);
+}
+
+// The setting is read in place: only a change of it costs more than the
+// comparison.
+unsigned long currentZone(PThreadZone& seen) {
+    const char* text = os::environmentText("TZ");
+    if (seen.seenZone != 0 && sameText(text, seen.seenSet, seen.seenText)) return seen.seenZone;
     std::lock_guard<std::mutex> hold(zoneLock);
-    if (zoneNumber == 0 || !sameText(textSet, text, zoneTextSet, zoneText)) {
+    if (zoneNumber == 0 || !sameText(text, zoneTextSet, zoneText)) {
         tzset();
-        zoneTextSet = textSet;
-        zoneText = text;
+        zoneTextSet = text != nullptr;
+        zoneText = text != nullptr ? text : "";
         ++zoneNumber;
     }
-    seenSet = zoneTextSet;
-    seenText = zoneText;
-    seenZone = zoneNumber;
-    return seenZone;
+    seen.seenSet = zoneTextSet;
+    seen.seenText = zoneText;
+    seen.seenZone = zoneNumber;
+    return seen.seenZone;
 }
 
 unsigned conversionSlot(const int (&parts)[7]) {
@@ -137,12 +147,19 @@ bool plainLocal(const int (&key)[7], time_t& result) {
 
 time_t makeLocal(int year, int month, int day, int hours, int minutes, int seconds,
                  int daylightSaving) {
-    static thread_local std::unique_ptr<PLocalConversion[]> conversions;
-    if (conversions == nullptr) conversions.reset(new PLocalConversion[kConversions]());
+    PThreadZone& thread = threadZone();
+    if (thread.conversions == nullptr) thread.conversions.reset(new PLocalConversion[kConversions]());
     const int key[7] = {year, month, day, hours, minutes, seconds, daylightSaving};
-    const unsigned long zone = currentZone();
-    PLocalConversion& slot = conversions[conversionSlot(key)];
+    const unsigned long zone = currentZone(thread);
+    // Two places per key: the newest conversion in the first, the one it
+    // pushed out in the second, so that two keys of one place that come in
+    // turns both stay.
+    const unsigned first = conversionSlot(key);
+    PLocalConversion& slot = thread.conversions[first];
     if (slot.zone == zone && std::memcmp(slot.parts, key, sizeof key) == 0) return slot.result;
+    PLocalConversion& second = thread.conversions[first ^ 1];
+    if (second.zone == zone && std::memcmp(second.parts, key, sizeof key) == 0) return second.result;
+    if (slot.zone != 0) second = slot;
 
     time_t plain = 0;
     if (plainLocal(key, plain)) {

@@ -21,16 +21,6 @@ TQString _address(const char* prefix, const void* address) {
 
 // --- ownership ------------------------------------------------------------
 
-bool TQAny::_isOwned(TypeCode code) {
-    switch (code) {
-        case tc_string: case tc_decimal: case tc_nvpair: case tc_date: case tc_time:
-        case tc_timestamp: case tc_bytearray:
-            return true;
-        default:
-            return false;
-    }
-}
-
 void* TQAny::_copyOwned(TypeCode code, const void* object) {
     if (!object) return nullptr;
     switch (code) {
@@ -129,8 +119,6 @@ VLO_OWNED(TQTimestamp, tc_timestamp)
 VLO_OWNED(TQByteArray, tc_bytearray)
 #undef VLO_OWNED
 
-TQAny::TQAny() : _typeCode(tc_null), _subType(0) { _clearValue(); }
-
 TQAny::TQAny(const char* text) : _typeCode(tc_voidptr), _subType(0) {
     _clearValue();
     _value.p = const_cast<char*>(text);
@@ -152,8 +140,6 @@ TQAny::TQAny(const TQAny& other) : _typeCode(other._typeCode), _subType(other._s
         _value = other._value;
     }
 }
-
-TQAny::~TQAny() { _release(); }
 
 TQAny& TQAny::operator=(const TQAny& other) {
     if (this == &other) return *this;

@@ -48,7 +48,9 @@ public:
         tc_typecode = 20
     };
 
-    TQAny();
+    // Inline, with the destructor: every data item, property and value read
+    // back makes and drops one.
+    TQAny() : _typeCode(tc_null), _subType(0) { _value.p = nullptr; }
     TQAny(short value);
     TQAny(unsigned short value);
     TQAny(long value);
@@ -77,7 +79,9 @@ public:
     // pointer's bits are the number.
     TQAny(TypeCode code, void* value, short subType);
     TQAny(const TQAny& other);
-    ~TQAny();
+    ~TQAny() {
+        if (_isOwned(_typeCode)) _destroyOwned(_typeCode, _value.p);
+    }
 
     // Each assignment releases the old value (and the sub-type) and stores
     // the new one; a value held by this TQAny itself is copied first.
@@ -163,7 +167,12 @@ private:
         unsigned char bytes[8];
     };
 
-    static bool _isOwned(TypeCode code);
+    // Strings, decimals, pairs, dates, times, timestamps and byte arrays.
+    static bool _isOwned(TypeCode code) {
+        constexpr uint32_t owned = 1u << tc_string | 1u << tc_decimal | 1u << tc_nvpair | 1u << tc_date |
+                                   1u << tc_time | 1u << tc_timestamp | 1u << tc_bytearray;
+        return static_cast<uint32_t>(code) < 32 && (owned >> static_cast<uint32_t>(code) & 1u) != 0;
+    }
     static void* _copyOwned(TypeCode code, const void* object);
     static void _destroyOwned(TypeCode code, void* object);
     void _clearValue();

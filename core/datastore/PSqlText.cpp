@@ -199,23 +199,34 @@ TQString quoteName(const TQString& name, Kind kind) {
 }
 
 TQString quoteLiteral(const TQString& value, Kind kind) {
-    const char* p = value;
-    unsigned long n = value.length();
+    std::string out;
+    appendLiteral(out, value, value.length(), kind);
+    return toText(out);
+}
+
+void appendLiteral(std::string& out, const char* value, unsigned long length, Kind kind) {
     const char* nul = kind == Kind::tabra ? "X'00'" : "CHR(0)";
-    std::string out = "'";
-    for (unsigned long i = 0; i < n; ++i) {
-        if (p[i] == '\0') {
+    out += '\'';
+    // Most values hold neither a quote nor a NUL: they go in whole.
+    bool plain = true;
+    for (unsigned long i = 0; i < length && plain; ++i) plain = value[i] != '\'' && value[i] != '\0';
+    if (plain) {
+        out.append(value, length);
+        out += '\'';
+        return;
+    }
+    for (unsigned long i = 0; i < length; ++i) {
+        if (value[i] == '\0') {
             if (kind == Kind::query) throwUsageError(303, "PSqlText::quoteLiteral", __FILE__, __LINE__, " [NUL]");
             out += "'||";
             out += nul;
             out += "||'";
             continue;
         }
-        if (p[i] == '\'') out += '\'';
-        out += p[i];
+        if (value[i] == '\'') out += '\'';
+        out += value[i];
     }
-    out += "'";
-    return toText(out);
+    out += '\'';
 }
 
 TQString undelimited(const TQString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "TQString.h"
@@ -51,6 +52,11 @@ VLO_EXPORT TQString quoteName(const TQString& name, Kind kind);
 // database writes that character (X'00' or CHR(0)); the query language has
 // no such form and refuses it with 303.
 VLO_EXPORT TQString quoteLiteral(const TQString& value, Kind kind);
+
+// The same literal of `length` bytes at `value`, appended to `out`: for
+// texts built piece by piece, such as a row predicate made for every row a
+// cursor reads.
+VLO_EXPORT void appendLiteral(std::string& out, const char* value, unsigned long length, Kind kind);
 
 // The inner text of a delimited identifier, its doubled quotes single.
 VLO_EXPORT TQString undelimited(const TQString& text);

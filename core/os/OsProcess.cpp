@@ -35,11 +35,13 @@ std::string environment(const char* name) {
 }
 
 bool findEnvironment(const char* name, std::string& value) {
-    const char* found = name ? getenv(name) : nullptr;
+    const char* found = environmentText(name);
     if (!found) return false;
     value = found;
     return true;
 }
+
+const char* environmentText(const char* name) { return name ? getenv(name) : nullptr; }
 
 bool hostName(std::string& name) {
     char buffer[256] = {};

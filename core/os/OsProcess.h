@@ -27,6 +27,11 @@ VLO_EXPORT std::string environment(const char* name);
 // left as it is, when the variable is unset (set but empty is true).
 VLO_EXPORT bool findEnvironment(const char* name, std::string& value);
 
+// The text of an environment variable in place, null when it is unset: for
+// a caller that only compares it, as one that checks a setting on every
+// call does. Valid until the environment next changes.
+VLO_EXPORT const char* environmentText(const char* name);
+
 // Host facts; each returns false when the platform cannot tell.
 VLO_EXPORT bool hostName(std::string& name);
 VLO_EXPORT bool hostAddress(const std::string& host, std::string& dotted);

@@ -245,6 +245,47 @@ TEST_F(StaffTest, RowsWithAndWithoutTheirKeyValue) {
     }
 }
 
+// Every row of a cursor after its first takes the first's shape; each must
+// read exactly as it does when a cursor of its own reads it first: values,
+// their kinds, NULLs and the row predicate over keys of several types, under
+// typed and text access.
+TEST_F(StaffTest, LaterRowsReadAsFirstRowsDo) {
+    run("CREATE TABLE KINDS(K1 INTEGER NOT NULL, K2 VARCHAR(10) NOT NULL, K3 DATE NOT NULL, C CHAR(4), "
+        "S SMALLINT, D DOUBLE, N DECIMAL(7,2), T TIME, TS TIMESTAMP, V VARCHAR(12), PRIMARY KEY(K1, K2, K3))");
+    const char* const values[] = {
+        "(1, 'a''b', '2001-02-03', 'xy', -7, 1.5, 12.25, '10:11:12', '2001-02-03-04.05.06.123456', 'plain')",
+        "(-20, 'c', '1999-12-31', NULL, 300, -0.125, NULL, '23:59:59', '1970-01-01-00.00.00.000000', NULL)",
+        "(300, 'd e', '2030-06-15', 'z', NULL, NULL, 0.5, NULL, NULL, 'it''s')"};
+    for (const char* v : values) run((std::string("INSERT INTO KINDS VALUES ") + v).c_str());
+    auto describe = [](TQDDO& row) {
+        std::string text = static_cast<const char*>(TQPid(row.getPid()).getPrimaryId());
+        for (unsigned short id = 1; id <= row.dataCount(); ++id) {
+            text += " | ";
+            text += static_cast<const char*>(row.getDataName(id));
+            if (row.isNull(id)) {
+                text += " NULL";
+                continue;
+            }
+            const TQAny value = row.getData(id);
+            text += " " + std::to_string(value.typeCode()) + " " + static_cast<const char*>(value.toString());
+        }
+        return text;
+    };
+    for (long typed : {1L, 0L}) {
+        TQAny access(typed);
+        ds->setOption(58, access);
+        auto all = rows("SELECT * FROM KINDS ORDER BY K1");
+        ASSERT_EQ(all.size(), 3u);
+        const char* const alone[] = {"SELECT * FROM KINDS WHERE K1 = -20", "SELECT * FROM KINDS WHERE K1 = 1",
+                                     "SELECT * FROM KINDS WHERE K1 = 300"};
+        for (size_t i = 0; i < all.size(); ++i) {
+            auto one = rows(alone[i]);
+            ASSERT_EQ(one.size(), 1u);
+            EXPECT_EQ(describe(*all[i]), describe(*one[0])) << "typed " << typed << ", row " << i;
+        }
+    }
+}
+
 TEST_F(StaffTest, NewObjectAndHandles) {
     insertStaff(1, 1);
     auto single = cursorOf(*ds, "SELECT s.ID FROM staff s");
