@@ -1,4 +1,6 @@
 #pragma once
+#include <utility>
+
 #include "vloexport.h"
 
 // A bare growable array of untyped pointers, indexed from 0: the plain list
@@ -31,6 +33,13 @@ public:
     // An index at or past the size leaves the vector as it is.
     void remove(unsigned long index);
     void replace(void* element, long index);
+    // Trades contents, capacities and increments with `other`.
+    void swap(PVector& other) noexcept {
+        std::swap(_size, other._size);
+        std::swap(_capacity, other._capacity);
+        std::swap(_increment, other._increment);
+        std::swap(_elements, other._elements);
+    }
 
 private:
     void _grow();

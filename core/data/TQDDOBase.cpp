@@ -43,6 +43,7 @@ TQDDOBase::TQDDOBase(const TQPid& pid, unsigned short size) : tqDataObject(pid) 
 TQDDOBase::TQDDOBase(TQDDODef* definition) { _start(definition, 10); }
 
 TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
+    model._definitionToHeap();
     _start(model._definition, 10);
     _heldPid().setObjectType(objectType);
     _shapeShared = 1;
@@ -61,7 +62,7 @@ void TQDDOBase::_start(TQDDODef* definition, unsigned short size) {
         if (definition->modifiable()) definition->setNotModifiable();
         _definition = definition;
     } else {
-        _definition = new TQDDODef(size);
+        _definition = new (_definitionRoom) TQDDODef(size);
     }
     unsigned short items = _definition->dataCount();
     _valueCount = 0;
@@ -83,10 +84,28 @@ void TQDDOBase::_releaseAll() {
             delete item;
     }
     delete _moreValues;
-    if (--_definition->_referenceCount == 0) delete _definition;
+    if (--_definition->_referenceCount == 0) {
+        if (_definitionInPlace())
+            _definition->~TQDDODef();
+        else
+            delete _definition;
+    }
     _valueCount = 0;
     _moreValues = nullptr;
     _definition = nullptr;
+}
+
+bool TQDDOBase::_definitionInPlace() const {
+    static_assert(sizeof(TQDDODef) <= _DEFINITION_BYTES && alignof(TQDDODef) <= 8,
+                  "the room kept in the object for its own definition");
+    return _definition == reinterpret_cast<const TQDDODef*>(_definitionRoom);
+}
+
+void TQDDOBase::_definitionToHeap() {
+    if (!_definitionInPlace()) return;
+    TQDDODef* moved = _definition->_moveToHeap();
+    _definition->~TQDDODef();
+    _definition = moved;
 }
 
 // The holders of a shared shape may live on different threads (a callback

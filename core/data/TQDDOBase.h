@@ -130,6 +130,10 @@ private:
     struct PDataItemValue;
 
     void _start(TQDDODef* definition, unsigned short size);
+    bool _definitionInPlace() const;
+    // Before another object shares the definition: one held in place moves
+    // to the heap, where it outlives this object while others hold it.
+    void _definitionToHeap();
     // Before a change of shape: a definition shared with objects that must
     // not see the change is copied first.
     void _ownShape();
@@ -156,4 +160,9 @@ private:
     PVector* _moreValues;  // items past _INLINE_VALUES; null until needed
     alignas(8) unsigned char _inlineValues[_INLINE_VALUES * _VALUE_BYTES];
     PPropertyVector _properties;
+    // A definition of the object's own is made for every data object that
+    // shares none, so it lives in the object itself; it is never shared
+    // from here (see _definitionToHeap).
+    enum { _DEFINITION_BYTES = 112 };
+    alignas(8) unsigned char _definitionRoom[_DEFINITION_BYTES];
 };

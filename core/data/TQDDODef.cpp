@@ -290,3 +290,13 @@ PDataItemProperty& TQDDODef::_requireDataProperties(unsigned short id) const {
 void TQDDODef::freezeDataProperties(unsigned short id) { _requireDataProperties(id).frozen = 1; }
 
 TQDDODef* TQDDODef::clone() { return new TQDDODef(*this); }
+
+TQDDODef* TQDDODef::_moveToHeap() {
+    auto* moved = new TQDDODef(_size);
+    moved->_items.swap(_items);
+    moved->_modifiable = _modifiable;
+    moved->_renamedSpace = _renamedSpace;
+    moved->_referenceCount.store(_referenceCount.load());
+    moved->_objectType.SetString(_objectType.GetString(), _objectType.GetLength());
+    return moved;
+}

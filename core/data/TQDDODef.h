@@ -85,6 +85,11 @@ protected:
 private:
     friend class TQDDOBase;
 
+    // A new definition on the heap holding everything this one held (items
+    // with their frozen state, flags, object type, reference count); this
+    // one is left without items.
+    TQDDODef* _moveToHeap();
+
     PDataItemProperty& _item(unsigned short id) const;
     // 381 unless every data property of the item is set.
     PDataItemProperty& _requireDataProperties(unsigned short id) const;

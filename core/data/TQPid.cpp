@@ -1,6 +1,7 @@
 #include "TQPid.h"
 
 #include <memory>
+#include <new>
 #include <typeinfo>
 
 #include "PStringId.h"
@@ -205,5 +206,10 @@ void TQPid::setIdStringCount(long count) {
 }
 
 TQPid* TQPid::clone() { return new TQPid(*this); }
+
+TQPid* TQPid::_cloneInto(void* room, unsigned long bytes) {
+    if (typeid(*this) != typeid(TQPid) || bytes < sizeof(TQPid)) return nullptr;
+    return new (room) TQPid(*this);
+}
 
 TQString TQPid::pidType() const { return TQString("TQPid"); }

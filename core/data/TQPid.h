@@ -60,8 +60,16 @@ protected:
     // through the counted-string form. A class that overrides none of the
     // id-string operations answers true for objects of exactly its own type.
     virtual bool _plainIdStrings() const;
+    // What clone gives, made in `room` (`bytes` long, aligned for any
+    // identifier) instead of on the heap; null, making nothing, when the
+    // object's class cannot be made there. A class answers for objects of
+    // exactly its own type; one that does not override this is cloned on
+    // the heap. The holder destroys the copy in place.
+    virtual TQPid* _cloneInto(void* room, unsigned long bytes);
 
 private:
+    friend class tqDataObject;
+
     void _parse(const char* pidString);
     void _deleteIdStrings();
     static bool _isPlain(const TQPid& pid);

@@ -1,6 +1,7 @@
 #include "TQSequentialCollection.h"
 
 #include <memory>
+#include <new>
 
 #include "PThrow.h"
 #include "TQAny.h"
@@ -10,8 +11,42 @@
 
 using PNode = TQSequentialCollection::PNode;
 
+namespace {
+
+// A node and the room for one element's copy. A sort moves the copies'
+// addresses between nodes, so a node and the room of its cell part ways:
+// each is freed on its own list.
+struct PCell {
+    PNode node;
+    alignas(TQAny) unsigned char value[sizeof(TQAny)];
+};
+
+constexpr unsigned long FIRST_BLOCK_CELLS = 1;
+constexpr unsigned long MOST_BLOCK_CELLS = 128;
+
+// A free room for a copy holds the link to the next free one.
+void setLink(void* room, void* next) { new (room) void*(next); }
+void* linkOf(void* room) { return *static_cast<void**>(room); }
+
+}  // namespace
+
+struct TQSequentialCollection::PBlock {
+    PBlock* next;
+
+    PCell* cell(unsigned long i) { return reinterpret_cast<PCell*>(this + 1) + i; }
+};
+
 TQSequentialCollection::TQSequentialCollection()
-    : _sortFunction(nullptr), _named(false), _owner(nullptr), _cardinality(0), _head(nullptr), _tail(nullptr) {}
+    : _sortFunction(nullptr),
+      _named(false),
+      _owner(nullptr),
+      _cardinality(0),
+      _head(nullptr),
+      _tail(nullptr),
+      _blocks(nullptr),
+      _freeNodes(nullptr),
+      _freeValues(nullptr),
+      _blockCells(FIRST_BLOCK_CELLS) {}
 
 TQSequentialCollection::~TQSequentialCollection() {
     delete _sortFunction;
@@ -40,9 +75,54 @@ TQAny* TQSequentialCollection::retrieveElementAt(tqIterator& where) {
 
 tqIterator* TQSequentialCollection::createIterator() const { return new TQSequentialIterator(*this); }
 
+void TQSequentialCollection::_addBlock() {
+    static_assert(sizeof(PBlock) % alignof(PCell) == 0, "cells follow the block header");
+    auto* block = static_cast<PBlock*>(::operator new(sizeof(PBlock) + _blockCells * sizeof(PCell)));
+    block->next = _blocks;
+    _blocks = block;
+    for (unsigned long i = _blockCells; i-- > 0;) {
+        PCell* cell = block->cell(i);
+        cell->node.next = _freeNodes;
+        _freeNodes = &cell->node;
+        setLink(cell->value, _freeValues);
+        _freeValues = cell->value;
+    }
+    if (_blockCells < MOST_BLOCK_CELLS) _blockCells *= 2;
+}
+
+// Every node in use has one copy in use, so the two free lists run empty
+// together.
+PNode* TQSequentialCollection::_newNode(const TQAny& element) {
+    if (_freeNodes == nullptr) _addBlock();
+    void* room = _freeValues;
+    void* nextRoom = linkOf(room);
+    TQAny* value;
+    try {
+        value = new (room) TQAny(element);
+    } catch (...) {
+        setLink(room, nextRoom);  // the failed copy may have written over the link
+        throw;
+    }
+    _freeValues = nextRoom;
+    PNode* node = _freeNodes;
+    _freeNodes = node->next;
+    node->value = value;
+    return node;
+}
+
+void TQSequentialCollection::_freeNode(PNode* node) {
+    TQAny* value = node->value;
+    value->~TQAny();
+    setLink(value, _freeValues);
+    _freeValues = value;
+    node->next = _freeNodes;
+    _freeNodes = node;
+}
+
 void TQSequentialCollection::addElement(const TQAny& element) {
-    auto value = std::make_unique<TQAny>(element);
-    PNode* node = new PNode{nullptr, _tail, value.release()};
+    PNode* node = _newNode(element);
+    node->next = nullptr;
+    node->previous = _tail;
     if (_tail) _tail->next = node;
     else _head = node;
     _tail = node;
@@ -51,8 +131,9 @@ void TQSequentialCollection::addElement(const TQAny& element) {
 
 void TQSequentialCollection::insertElementAt(const TQAny& element, tqIterator& where) {
     PNode* at = _nodeAt(where, "TQSequentialCollection::insertElementAt");
-    auto value = std::make_unique<TQAny>(element);
-    PNode* node = new PNode{at->next, at, value.release()};
+    PNode* node = _newNode(element);
+    node->next = at->next;
+    node->previous = at;
     if (at->next) at->next->previous = node;
     else _tail = node;
     at->next = node;
@@ -76,21 +157,22 @@ void TQSequentialCollection::_unlink(PNode* node) {
     else _head = node->next;
     if (node->next) node->next->previous = node->previous;
     else _tail = node->previous;
-    delete node->value;
-    delete node;
+    _freeNode(node);
     --_cardinality;
 }
 
 void TQSequentialCollection::removeAllElements() {
-    PNode* node = _head;
-    while (node) {
-        PNode* following = node->next;
-        delete node->value;
-        delete node;
-        node = following;
+    for (PNode* node = _head; node; node = node->next) node->value->~TQAny();
+    while (_blocks) {
+        PBlock* next = _blocks->next;
+        ::operator delete(_blocks);
+        _blocks = next;
     }
     _head = _tail = nullptr;
     _cardinality = 0;
+    _freeNodes = nullptr;
+    _freeValues = nullptr;
+    _blockCells = FIRST_BLOCK_CELLS;
 }
 
 void TQSequentialCollection::setOwner(tqDataObjectBase* owner) { _owner = owner; }

@@ -15,6 +15,13 @@ class tqSort;
 // node; a TQAny only refers to data objects, so this class never deletes
 // them (the owning subclasses do).
 //
+// Nodes and copies come from blocks of cells the collection allocates, each
+// block twice the size of the one before up to a limit: a collection of n
+// elements makes about log n allocations where it made two per element.
+// An element's copy stays where it was made until it is removed; the room
+// of a removed element is used again by the next one added, and all of it
+// goes when the collection is emptied (removeAllElements) or deleted.
+//
 // Positional operations take a TQSequentialIterator made by this
 // collection that stands on an element; anything else raises
 // TQUsageError 382.
@@ -67,6 +74,13 @@ private:
     TQSequentialCollection(const TQSequentialCollection&) = delete;
     TQSequentialCollection& operator=(const TQSequentialCollection&) = delete;
 
+    struct PBlock;
+    // A node holding a copy of `element`, not yet linked.
+    PNode* _newNode(const TQAny& element);
+    // Deletes the node's copy; the node and the copy's room are free again.
+    void _freeNode(PNode* node);
+    void _addBlock();
+
     tqSort* _sortFunction;
     // The class's own name is longer than a string holds inline: it is not
     // stored in each collection, which are made by the thousand.
@@ -76,6 +90,10 @@ private:
     unsigned long _cardinality;
     PNode* _head;
     PNode* _tail;
+    PBlock* _blocks;         // every block allocated, newest first
+    PNode* _freeNodes;       // linked through next
+    void* _freeValues;       // rooms for a copy, linked through their first word
+    unsigned long _blockCells;  // cells of the next block
 
     friend class TQSequentialIterator;
 };

@@ -1,12 +1,28 @@
 #include "tqDataObject.h"
 
+#include <new>
+
 #include "TQPid.h"
 
-tqDataObject::tqDataObject() : _pid(new TQPid()) {}
+tqDataObject::tqDataObject() : _pid(new (_pidRoom) TQPid()) {
+    static_assert(sizeof(TQPid) <= _PID_BYTES, "the room kept in the object for its identifier");
+}
 
-tqDataObject::tqDataObject(const TQPid& pid) : _pid(const_cast<TQPid&>(pid).clone()) {}
+tqDataObject::tqDataObject(const TQPid& pid) : _pid(_copyOf(pid)) {}
 
-tqDataObject::~tqDataObject() { delete _pid; }
+tqDataObject::~tqDataObject() { _release(_pid); }
+
+TQPid* tqDataObject::_copyOf(const TQPid& pid) {
+    TQPid* copy = const_cast<TQPid&>(pid)._cloneInto(_pidRoom, _PID_BYTES);
+    return copy != nullptr ? copy : const_cast<TQPid&>(pid).clone();
+}
+
+void tqDataObject::_release(TQPid* pid) {
+    if (pid == reinterpret_cast<TQPid*>(_pidRoom))
+        pid->~TQPid();
+    else
+        delete pid;
+}
 
 const TQPid& tqDataObject::getPid() const { return *_pid; }
 
@@ -21,6 +37,6 @@ void tqDataObject::setPidObject(const TQPid* pid) { _hold(*pid); }
 void tqDataObject::_hold(const TQPid& pid) {
     if (&pid == _pid) return;
     TQPid* copy = const_cast<TQPid&>(pid).clone();
-    delete _pid;
+    _release(_pid);
     _pid = copy;
 }

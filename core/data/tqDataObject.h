@@ -30,6 +30,15 @@ protected:
 
 private:
     void _hold(const TQPid& pid);
+    // A copy of `pid` in the room when its class can be made there, on the
+    // heap otherwise.
+    TQPid* _copyOf(const TQPid& pid);
+    void _release(TQPid* pid);
 
     TQPid* _pid;
+    // The identifier the object starts with lives in the object itself: one
+    // is made for every data object, and the connectors' identifiers are
+    // the size of the base class. One set later goes on the heap.
+    enum { _PID_BYTES = 368 };
+    alignas(16) unsigned char _pidRoom[_PID_BYTES];
 };

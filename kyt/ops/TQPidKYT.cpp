@@ -1,5 +1,6 @@
 #include "TQPidKYT.h"
 
+#include <new>
 #include <typeinfo>
 
 // Four empty id strings from the base; only the version needs a value.
@@ -28,6 +29,11 @@ TQPid* TQPidKYT::clone() { return new TQPidKYT(*this); }
 TQString TQPidKYT::pidType() const { return TQString("TQPidKYT"); }
 
 bool TQPidKYT::_plainIdStrings() const { return typeid(*this) == typeid(TQPidKYT); }
+
+TQPid* TQPidKYT::_cloneInto(void* room, unsigned long bytes) {
+    if (typeid(*this) != typeid(TQPidKYT) || bytes < sizeof(TQPidKYT)) return nullptr;
+    return new (room) TQPidKYT(*this);
+}
 
 TQString TQPidKYT::getItemId() { return getIdString(0); }
 void TQPidKYT::setItemId(const char* id) { setIdString(0, id != nullptr ? id : ""); }

@@ -39,4 +39,5 @@ protected:
     // The id strings are TQPid's own: copies of a TQPidKYT take them as they
     // are.
     bool _plainIdStrings() const override;
+    TQPid* _cloneInto(void* room, unsigned long bytes) override;
 };

@@ -24,19 +24,17 @@ struct Table {
     std::string name, type;
 };
 
-std::vector<Table> listTables(sqlite3* db) {
+std::vector<Table> listTables(Conn& conn) {
     std::vector<Table> out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view')"
-                           " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'TABRACLI\\_%' ESCAPE '\\'"
-                           " ORDER BY type, name",
-                           -1, &st, nullptr) == SQLITE_OK) {
+    CatalogQuery query(conn,
+                       "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view')"
+                       " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'TABRACLI\\_%' ESCAPE '\\'"
+                       " ORDER BY type, name");
+    if (sqlite3_stmt* st = query.st) {
         while (sqlite3_step(st) == SQLITE_ROW)
             out.push_back(Table{reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                                 upperAscii(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))});
     }
-    sqlite3_finalize(st);
     return out;
 }
 
@@ -46,11 +44,10 @@ struct ColumnRow {
     int pk;
 };
 
-std::vector<ColumnRow> tableInfo(sqlite3* db, const std::string& table) {
+std::vector<ColumnRow> tableInfo(Conn& conn, const std::string& table) {
     std::vector<ColumnRow> out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)", -1, &st,
-                           nullptr) == SQLITE_OK) {
+    CatalogQuery query(conn, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
+    if (sqlite3_stmt* st = query.st) {
         sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(st) == SQLITE_ROW) {
             ColumnRow r;
@@ -64,7 +61,6 @@ std::vector<ColumnRow> tableInfo(sqlite3* db, const std::string& table) {
             out.push_back(r);
         }
     }
-    sqlite3_finalize(st);
     return out;
 }
 
@@ -73,12 +69,11 @@ struct ForeignKey {
     std::string table, from, to, onUpdate, onDelete;
 };
 
-std::vector<ForeignKey> foreignKeyList(sqlite3* db, const std::string& table) {
+std::vector<ForeignKey> foreignKeyList(Conn& conn, const std::string& table) {
     std::vector<ForeignKey> out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT id, seq, \"table\", \"from\", \"to\", on_update, on_delete"
-                               " FROM pragma_foreign_key_list(?) ORDER BY id, seq",
-                           -1, &st, nullptr) == SQLITE_OK) {
+    CatalogQuery query(conn, "SELECT id, seq, \"table\", \"from\", \"to\", on_update, on_delete"
+                             " FROM pragma_foreign_key_list(?) ORDER BY id, seq");
+    if (sqlite3_stmt* st = query.st) {
         sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
         auto col = [&](int i) {
             const unsigned char* t = sqlite3_column_text(st, i);
@@ -88,7 +83,6 @@ std::vector<ForeignKey> foreignKeyList(sqlite3* db, const std::string& table) {
             out.push_back(ForeignKey{sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), col(2), col(3), col(4),
                                      col(5), col(6)});
     }
-    sqlite3_finalize(st);
     return out;
 }
 
@@ -122,7 +116,7 @@ SQLRETURN Stmt::tables(const char* schema, const char* table, const char* types)
     ResultRows rows;
     rows.columns = {text("TABLE_CAT"), text("TABLE_SCHEM"), text("TABLE_NAME"), text("TABLE_TYPE"),
                     text("REMARKS", 254)};
-    for (const Table& t : listTables(conn->db)) {
+    for (const Table& t : listTables(*conn)) {
         std::string sch = conn->schemaOf(t.name);
         if (!matches(schema, sch) || !matches(table, t.name)) continue;
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), t.type) == wanted.end()) continue;
@@ -140,11 +134,11 @@ SQLRETURN Stmt::columnsOf(const char* schema, const char* table, const char* col
                     text("REMARKS", 254),    text("COLUMN_DEF", 254), small("SQL_DATA_TYPE"),
                     small("SQL_DATETIME_SUB"), integer("CHAR_OCTET_LENGTH"), integer("ORDINAL_POSITION"),
                     text("IS_NULLABLE")};
-    for (const Table& t : listTables(conn->db)) {
+    for (const Table& t : listTables(*conn)) {
         std::string sch = conn->schemaOf(t.name);
         if (!matches(schema, sch) || !matches(table, t.name)) continue;
         int position = 0;
-        for (const ColumnRow& c : tableInfo(conn->db, t.name)) {
+        for (const ColumnRow& c : tableInfo(*conn, t.name)) {
             ++position;
             if (!matches(column, c.name)) continue;
             TypeInfo type;
@@ -175,10 +169,12 @@ SQLRETURN Stmt::primaryKeys(const char* schema, const char* table) {
     ResultRows rows;
     rows.columns = {text("TABLE_CAT"), text("TABLE_SCHEM"), text("TABLE_NAME"),
                     text("COLUMN_NAME"), small("KEY_SEQ"),    text("PK_NAME")};
-    for (const Table& t : listTables(conn->db)) {
+    // The name is compared first: a table's schema costs a query of its own.
+    for (const Table& t : listTables(*conn)) {
+        if (!table || !sameName(table, t.name)) continue;
         std::string sch = conn->schemaOf(t.name);
-        if (!table || !sameName(table, t.name) || (schema && *schema && !sameName(schema, sch))) continue;
-        std::vector<ColumnRow> cols = tableInfo(conn->db, t.name);
+        if (schema && *schema && !sameName(schema, sch)) continue;
+        std::vector<ColumnRow> cols = tableInfo(*conn, t.name);
         std::sort(cols.begin(), cols.end(), [](const ColumnRow& a, const ColumnRow& b) { return a.pk < b.pk; });
         for (const ColumnRow& c : cols)
             if (c.pk > 0) rows.rows.push_back({ResultValue{}, str(sch), str(t.name), str(c.name), num(c.pk), ResultValue{}});
@@ -196,18 +192,18 @@ SQLRETURN Stmt::foreignKeys(const char* pkSchema, const char* pkTable, const cha
     bool byFk = fkTable && *fkTable;
     bool byPk = pkTable && *pkTable;
     if (!byFk && !byPk) return error("HY009", -99999, "A primary-key or a foreign-key table must be named.");
-    for (const Table& t : listTables(conn->db)) {
+    for (const Table& t : listTables(*conn)) {
         if (t.type != "TABLE") continue;
         std::string sch = conn->schemaOf(t.name);
         if (byFk && (!sameName(fkTable, t.name) || (fkSchema && *fkSchema && !sameName(fkSchema, sch)))) continue;
-        for (const ForeignKey& fk : foreignKeyList(conn->db, t.name)) {
+        for (const ForeignKey& fk : foreignKeyList(*conn, t.name)) {
             if (byPk && !sameName(pkTable, fk.table)) continue;
             std::string pkSch = conn->schemaOf(fk.table);
             if (pkSchema && *pkSchema && !sameName(pkSchema, pkSch)) continue;
             std::string to = fk.to;
             if (to.empty()) {
                 int n = 0;
-                std::vector<ColumnRow> cols = tableInfo(conn->db, fk.table);
+                std::vector<ColumnRow> cols = tableInfo(*conn, fk.table);
                 std::sort(cols.begin(), cols.end(), [](const ColumnRow& a, const ColumnRow& b) { return a.pk < b.pk; });
                 for (const ColumnRow& c : cols)
                     if (c.pk > 0 && n++ == fk.seq) to = c.name;

@@ -86,6 +86,27 @@ struct Conn : Handle {
     void noteCreated(const std::string& table, const std::string& schema);
     void noteDropped(const std::string& table);
     std::string schemaOf(const std::string& table);
+    // The catalogue functions' own queries (static texts), prepared once for
+    // the connection and finalized when it closes: preparing them was most
+    // of the cost of a catalogue call. Null when `sql` cannot be prepared.
+    sqlite3_stmt* catalogStatement(const char* sql);
+    std::unordered_map<const char*, sqlite3_stmt*> catalogStatements;
+};
+
+// One use of a catalogue query of the connection: reset and unbound when
+// the use ends, so that it holds no read transaction between calls.
+class CatalogQuery {
+public:
+    CatalogQuery(Conn& conn, const char* sql) : st(conn.catalogStatement(sql)) {}
+    ~CatalogQuery() {
+        if (!st) return;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+    CatalogQuery(const CatalogQuery&) = delete;
+    CatalogQuery& operator=(const CatalogQuery&) = delete;
+
+    sqlite3_stmt* const st;
 };
 
 struct ColumnInfo {

@@ -75,6 +75,8 @@ SQLRETURN Conn::endTransaction(bool commit, Handle& reporter) {
 
 void Conn::disconnect() {
     for (Stmt* s : stmts) s->finalize();
+    for (auto& held : catalogStatements) sqlite3_finalize(held.second);
+    catalogStatements.clear();
     if (db) {
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db);
@@ -111,15 +113,25 @@ void Conn::noteDropped(const std::string& table) {
     sqlite3_finalize(st);
 }
 
+sqlite3_stmt* Conn::catalogStatement(const char* sql) {
+    auto held = catalogStatements.find(sql);
+    if (held != catalogStatements.end()) return held->second;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return nullptr;  // tried again next time: the table it reads may come later
+    }
+    catalogStatements.emplace(sql, st);
+    return st;
+}
+
 std::string Conn::schemaOf(const std::string& table) {
     std::string out = schema;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT TABSCHEMA FROM TABRACLI_SCHEMA WHERE TABNAME = ?", -1, &st, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    CatalogQuery query(*this, "SELECT TABSCHEMA FROM TABRACLI_SCHEMA WHERE TABNAME = ?");
+    if (query.st) {
+        sqlite3_bind_text(query.st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(query.st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(query.st, 0));
     }
-    sqlite3_finalize(st);
     return out;
 }
 

@@ -6,7 +6,6 @@
 // cursor it lowers a block size to the query's MAX_RESULTS option.
 #include <atomic>
 #include <memory>
-#include <vector>
 
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -28,7 +27,6 @@ struct FakeCursorLog {
     std::atomic<int> owner{-1};   // whether that cursor owns its manager
     std::atomic<int> destroyed{0};
     std::atomic<int> fetches{0};
-    std::vector<long> asked;  // block sizes, in order (written on one thread)
 };
 
 class FakeCursorKYT : public TQResultSetCursorKYT {
@@ -84,7 +82,6 @@ public:
     // gave a DDO, 0 when it met the end.
     int fetchNextN(long howMany, tqCollection& coll) override {
         const int call = ++_log->fetches;
-        _log->asked.push_back(howMany);
         if (_failAt != 0 && call == _failAt) vloRaise<TQDatastoreError>("fetch failed", 7, PThrowSite{__FILE__, "fetchNextN", 0});
         for (long n = 0; howMany == 0 || n < howMany; ++n) {
             if (_next >= _rows) return 0;

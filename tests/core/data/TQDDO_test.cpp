@@ -485,6 +485,28 @@ TEST(TQDDOBase, SharedShapesStayApartOnChange) {
     delete second;
 }
 
+// A model whose own definition is first shared keeps all of it: its items
+// with their properties and values, and the definition's object type.
+TEST(TQDDOBase, AModelKeepsItsShapeWhenFirstShared) {
+    TQDDO model("ROWS", 10);
+    model.setDefObjectType("SHAPE");
+    model.addData("id");
+    model.addDataProperty(1, "type", TQAny(static_cast<unsigned short>(4)));
+    model.setData(1, TQAny(7L));
+    model.addData("CHILD", "kids");
+    TQDDO row(nullptr, "ROWS", model);
+    for (TQDDOBase* o : {static_cast<TQDDOBase*>(&model), static_cast<TQDDOBase*>(&row)}) {
+        EXPECT_STREQ(o->getDefObjectType(), "SHAPE");
+        EXPECT_EQ(o->dataCount(), 2);
+        EXPECT_EQ(o->dataId("CHILD", "kids"), 2);
+        EXPECT_EQ(static_cast<unsigned short>(o->getDataProperty(1, 1)), 4);
+    }
+    EXPECT_EQ(static_cast<long>(model.getData(1)), 7L);
+    EXPECT_EQ(row.isDataSet(1), 0);
+    model.setData(1, TQAny(8L));
+    EXPECT_EQ(static_cast<long>(model.getData(1)), 8L);
+}
+
 TEST(TQDDO, OperationsForwardToTheBoundDatastore) {
     TQDDO ddo;
     EXPECT_EQ(ddo.protocol(), 5);

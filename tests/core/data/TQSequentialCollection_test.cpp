@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +193,44 @@ TEST(TQSequentialCollection, SortWithoutSorterUsesTheFirstElement) {
     EXPECT_EQ(r.id, 416u);
     EXPECT_EQ(r.text, "PAV0416A: Sort function not specified nor set ");
     EXPECT_EQ(raised([&] { numbers.sort(nullptr, 1); }).id, 416u);
+}
+
+// Elements live in blocks the collection allocates: a removed element's
+// room goes to the next one added, also after a sort has moved the copies
+// between nodes, and emptying the collection starts again from nothing.
+TEST(TQSequentialCollection, ElementsStayIntactAsTheirRoomIsUsedAgain) {
+    TQSequentialCollection c;
+    std::string expected;
+    for (int i = 0; i < 300; ++i) {  // past the largest block
+        const char letter = static_cast<char>('a' + (i * 7) % 26);
+        c.addElement(TQAny(TQString(std::string(1, letter).c_str())));
+        expected += letter;
+    }
+    EXPECT_EQ(walk(c), expected);
+    c.sort(1);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(walk(c), expected);
+    {
+        TQSequentialIterator it(c);
+        it.next();
+        for (int i = 0; i < 150; ++i) {  // every other element goes
+            c.removeElementAt(it);
+            if (it.at() != nullptr) it.next();
+        }
+    }
+    std::string kept;
+    for (size_t i = 1; i < expected.size(); i += 2) kept += expected[i];
+    EXPECT_EQ(walk(c), kept);
+    EXPECT_EQ(c.cardinality(), 150u);
+    fill(c, "XYZ");
+    TQSequentialIterator at = on(c, "X");
+    c.insertElementAt(TQAny(TQString("W")), at);
+    EXPECT_EQ(walk(c), kept + "XWYZ");
+    c.removeAllElements();
+    EXPECT_EQ(c.cardinality(), 0u);
+    EXPECT_EQ(walk(c), "");
+    fill(c, "cab");
+    EXPECT_EQ(walk(c), "cab");
 }
 
 namespace {
