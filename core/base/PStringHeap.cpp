@@ -51,6 +51,68 @@ unsigned int classFor(unsigned long bytes) {
 
 static_assert(sizeof(kClassSizes) / sizeof(kClassSizes[0]) == 15);
 
+namespace {
+
+// The thread stock holds blocks of the classes up to 1,024 bytes, at most
+// kStockDepth of each (about 50 KB a thread at the most); a full class
+// hands half of its blocks back to the heap under one lock.
+constexpr unsigned int kStockClasses = 11;
+constexpr unsigned char kStockDepth = 16;
+static_assert(kClassSizes[kStockClasses - 1] == 1024);
+
+}  // namespace
+
+struct PStringHeapStock {
+    using _Header = PStringHeap::_Header;
+    enum : unsigned char { UNUSED, OPEN, CLOSED };
+    // The heap whose blocks it holds; null while unused and once closed, so
+    // that a closed stock matches no block.
+    PStringHeap* heap;
+    _Header* lists[kStockClasses];
+    unsigned char counts[kStockClasses];
+    unsigned char state;
+
+    // Registered at the thread's first block: at the thread's end its stock
+    // goes back to the heap, and strings freed after that go straight there.
+    struct AtThreadEnd {
+        ~AtThreadEnd();
+    };
+
+    void open(PStringHeap* owner) {
+        static thread_local AtThreadEnd atThreadEnd;
+        (void)atThreadEnd;
+        heap = owner;
+        state = OPEN;
+    }
+
+    void returnAll() {
+        for (unsigned int c = 0; c < kStockClasses; ++c) {
+            _Header* first = lists[c];
+            if (first == nullptr) continue;
+            _Header* last = first;
+            while (last->next) last = last->next;
+            heap->_freeChain(c, first, last);
+            lists[c] = nullptr;
+            counts[c] = 0;
+        }
+    }
+};
+
+namespace {
+
+// In static TLS, as the string managers' binding: one load off the thread
+// pointer at every block.
+constinit thread_local PStringHeapStock t_stock __attribute__((tls_model("initial-exec"))) = {};
+
+}  // namespace
+
+PStringHeapStock::AtThreadEnd::~AtThreadEnd() {
+    PStringHeapStock& stock = t_stock;
+    if (stock.heap) stock.returnAll();
+    stock.heap = nullptr;
+    stock.state = CLOSED;
+}
+
 PStringHeap::PStringHeap() : _held(false), _freeLists(), _spanCursor(nullptr), _spanEnd(nullptr) {}
 
 void PStringHeap::_lock() {
@@ -72,6 +134,12 @@ void PStringHeap::_unlock() {
 // Only a heap that outlives none of its blocks may be destroyed; the pool's
 // heaps never are. Spans are linked through their first word.
 PStringHeap::~PStringHeap() {
+    // The blocks die with the spans; the calling thread's stock must not
+    // hand them out again.
+    if (t_stock.heap == this) {
+        t_stock = {};
+        t_stock.state = PStringHeapStock::CLOSED;
+    }
     char* span = _spanEnd ? _spanEnd - kSpanSize : nullptr;
     while (span) {
         VLO_UNPOISON(span, kSpanSize);
@@ -111,6 +179,14 @@ char* PStringHeap::allocate(unsigned long bytes, unsigned long* granted) {
     }
     unsigned int sizeClass = classFor(bytes);
     _Header* header;
+    PStringHeapStock& stock = t_stock;
+    if (stock.state == PStringHeapStock::UNUSED) stock.open(this);
+    if (sizeClass < kStockClasses && stock.heap == this && stock.lists[sizeClass]) {
+        header = stock.lists[sizeClass];
+        stock.lists[sizeClass] = header->next;
+        --stock.counts[sizeClass];
+        return _handOut(header, sizeClass, granted);
+    }
     _lock();
     header = _freeLists[sizeClass];
     if (header) {
@@ -124,6 +200,10 @@ char* PStringHeap::allocate(unsigned long bytes, unsigned long* granted) {
         }
     }
     _unlock();
+    return _handOut(header, sizeClass, granted);
+}
+
+char* PStringHeap::_handOut(_Header* header, unsigned int sizeClass, unsigned long* granted) {
     header->heap = this;
     header->sizeClass = sizeClass;
     char* block = reinterpret_cast<char*>(header) + kHeaderSize;
@@ -135,9 +215,34 @@ char* PStringHeap::allocate(unsigned long bytes, unsigned long* granted) {
 void PStringHeap::_free(_Header* header) {
     unsigned int sizeClass = static_cast<unsigned int>(header->sizeClass);
     VLO_POISON(reinterpret_cast<char*>(header) + kHeaderSize, kClassSizes[sizeClass]);
+    PStringHeapStock& stock = t_stock;
+    if (sizeClass < kStockClasses && stock.heap == this) {
+        if (stock.counts[sizeClass] == kStockDepth) {
+            // The older half goes back: the newest blocks are the warmest.
+            _Header* keep = stock.lists[sizeClass];
+            for (unsigned int i = 1; i < kStockDepth / 2; ++i) keep = keep->next;
+            _Header* first = keep->next;
+            _Header* last = first;
+            while (last->next) last = last->next;
+            keep->next = nullptr;
+            stock.counts[sizeClass] = kStockDepth / 2;
+            _freeChain(sizeClass, first, last);
+        }
+        header->next = stock.lists[sizeClass];
+        stock.lists[sizeClass] = header;
+        ++stock.counts[sizeClass];
+        return;
+    }
     _lock();
     header->next = _freeLists[sizeClass];
     _freeLists[sizeClass] = header;
+    _unlock();
+}
+
+void PStringHeap::_freeChain(unsigned int sizeClass, _Header* first, _Header* last) {
+    _lock();
+    last->next = _freeLists[sizeClass];
+    _freeLists[sizeClass] = first;
     _unlock();
 }
 

@@ -11,6 +11,12 @@
 // carries a header naming its heap, so any thread may free it: the heap's own
 // lock guards its lists. Each heap has cache lines of its own, so that
 // threads on neighbouring heaps do not slow each other down.
+//
+// Each thread also keeps a small stock of freed blocks of the heap it first
+// took a block from (its own, as strings are bound to the thread that builds
+// them), used before the heap's lists and handed back to them when it fills
+// up and when the thread ends: two threads bound to one heap (the pool has
+// fewer heaps than a process may have threads) then seldom meet on its lock.
 class VLO_EXPORT PStringHeap {
 public:
     PStringHeap();
@@ -28,9 +34,16 @@ private:
     PStringHeap(const PStringHeap&) = delete;
     PStringHeap& operator=(const PStringHeap&) = delete;
 
+    // The calling thread's stock of blocks (see the source).
+    friend struct PStringHeapStock;
     struct _Header;
     void _free(_Header* header);
+    // Puts a chain of free blocks of one class, `first` to `last`, back on
+    // the lists under one lock.
+    void _freeChain(unsigned int sizeClass, _Header* first, _Header* last);
     _Header* _carve(unsigned int sizeClass);
+    // Marks a free block as in use of `sizeClass` and gives out its bytes.
+    char* _handOut(_Header* header, unsigned int sizeClass, unsigned long* granted);
     // The heap's lock is held for a handful of instructions and is nearly
     // always free, so it spins briefly instead of entering the kernel; a
     // waiter that keeps finding it taken (its holder was preempted) yields.

@@ -2,6 +2,7 @@
 // with or without a pending change, and reading the pending changes back as
 // PLink records by kind and direction.
 #include <unordered_set>
+#include <vector>
 
 #include "PItemTrack.h"
 #include "PLinkSupportKYT.h"
@@ -88,15 +89,35 @@ PVector* PLinkCRUDKYT::getPLinksFromCollection(TQLinkCollection* collection, int
     if (!it)
         raise<TQDatastoreError>(3854, "\nIterator for tqCollection is not created.", "PLinkCRUDKYT::getPLinksFromCollection",
                                 __FILE__, __LINE__);
-    plinks::Owned result;
+    // The records are read in passes, each over all of them: the list
+    // nodes, element values, records, links and DDOs of a large collection
+    // lie far apart in memory, and each pass asks for what the next one
+    // reads of every record at once, where reading the records strictly
+    // one after another would wait on memory at every step.
+    std::vector<TQAny*> elements;
+    elements.reserve(tracking->cardinality());
     while (it->more()) {
         TQAny* element = it->next();
+        __builtin_prefetch(element);
+        elements.push_back(element);
+    }
+    std::vector<PItemTrack*> tracks;
+    tracks.reserve(elements.size());
+    for (TQAny* element : elements) {
         auto* track = element != nullptr ? static_cast<PItemTrack*>(static_cast<void*>(*element)) : nullptr;
         if (track == nullptr)
             raise<TQDatastoreError>(3854, "\nPCollItemNode does not exist intqCollection.",
                                     "PLinkCRUDKYT::getPLinksFromCollection", __FILE__, __LINE__);
         if (change != CHANGE_ADDED && change != CHANGE_REMOVED && change != CHANGE_ALL)
             raise<TQUsageError>(3854, nullptr, "PLinkCRUDKYT::getPLinksFromCollection", __FILE__, __LINE__);
+        __builtin_prefetch(track);
+        tracks.push_back(track);
+    }
+    for (PItemTrack* track : tracks) __builtin_prefetch(track->getObject());
+    for (PItemTrack* track : tracks)
+        if (auto* link = static_cast<TQLink*>(track->getObject())) __builtin_prefetch(link->getTarget());
+    plinks::Owned result;
+    for (PItemTrack* track : tracks) {
         const char kind = track->getAction();
         auto* link = static_cast<TQLink*>(track->getObject());
         if (kind == 'a' && (change == CHANGE_ADDED || change == CHANGE_ALL)) result.add(new PLink(link, 1));
