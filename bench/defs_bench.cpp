@@ -21,7 +21,7 @@
 #include "TQDatastoreKYT.h"
 #include "TabraDataSources.h"
 #include "TempConfigTree.h"
-#include "support/BenchSession.h"
+#include "support/DefStoreSession.h"
 
 namespace {
 
@@ -39,16 +39,13 @@ struct Session {
     TQDatastoreKYT* ds = nullptr;
 
     Session() {
-        bench::prepareLibraryServer(dir);
-        bench::addSessionDoubles();
-        store.install();
-        for (int i = 0; i < kNames; ++i) {
-            store.attrs.push_back({1000 + i, nameOf(i)});
-            store.itemTypes.push_back({1000 + i, nameOf(i)});
-            store.compTypes.push_back({1000 + i, 1000 + i, nameOf(i)});
-        }
-        ds = new TQDatastoreKYT("");
-        ds->connect("VLOLIB", "alice", "secret1", "");
+        ds = bench::connectOverDefStore(dir, store, [](defstore::DefStore& defs) {
+            for (int i = 0; i < kNames; ++i) {
+                defs.attrs.push_back({1000 + i, nameOf(i)});
+                defs.itemTypes.push_back({1000 + i, nameOf(i)});
+                defs.compTypes.push_back({1000 + i, 1000 + i, nameOf(i)});
+            }
+        });
         // The look-ups measure the read-only forms handing out the cache's
         // own objects: caching must be on and every name found.
         auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());

@@ -28,7 +28,7 @@
 #include "TQPidKYT.h"
 #include "TabraDataSources.h"
 #include "TempConfigTree.h"
-#include "support/BenchSession.h"
+#include "support/DefStoreSession.h"
 #include "tqCallback.h"
 #include "tqIterator.h"
 
@@ -46,16 +46,13 @@ struct Session {
     TQDatastoreKYT* ds = nullptr;
 
     Session() {
-        bench::prepareLibraryServer(dir);
-        bench::addSessionDoubles();
-        store.install();
-        store.itemTypes = {{5000, "Wide"}};
-        store.views = {{5000, 5000, "Wide"}};
-        store.compTypes = {{5000, 5000, "Wide"}};
-        for (int i = 0; i < kChildren; ++i)
-            store.compTypes.push_back({5001 + i, 5000, "Kid" + std::to_string(i), 5000});
-        ds = new TQDatastoreKYT("");
-        ds->connect("VLOLIB", "alice", "secret1", "");
+        ds = bench::connectOverDefStore(dir, store, [](defstore::DefStore& defs) {
+            defs.itemTypes = {{5000, "Wide"}};
+            defs.views = {{5000, 5000, "Wide"}};
+            defs.compTypes = {{5000, 5000, "Wide"}};
+            for (int i = 0; i < kChildren; ++i)
+                defs.compTypes.push_back({5001 + i, 5000, "Kid" + std::to_string(i), 5000});
+        });
         // The definition cache does not read a view's attributes yet: they
         // go onto the view it holds.
         int mustDelete = 0;

@@ -50,6 +50,57 @@ const TQAny& reuse(TQAny& slot, const TQString& text) {
 }
 constexpr unsigned short ROW_CAPACITY = 10;
 
+// How much of a column's buffer is its text when the row is read untyped:
+// up to its terminator, twice the reported length (graphic kinds), or the
+// reported length.
+enum class TextSpan { Terminated, Doubled, Reported };
+
+TextSpan untypedSpan(SQLSMALLINT sqlType) {
+    switch (sqlType) {
+    case SQL_CHAR:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_REAL:
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_LONGVARCHAR:
+    case SQL_CLOB: return TextSpan::Terminated;
+    case SQL_GRAPHIC:
+    case SQL_VARGRAPHIC:
+    case SQL_LONGVARGRAPHIC:
+    case SQL_DBCLOB: return TextSpan::Doubled;
+    default: return TextSpan::Reported;
+    }
+}
+
+// The bound buffer read as a value of its fixed-size C kind.
+template <class T>
+T boundValue(const PCursorColumnTabra& col) {
+    T v;
+    std::memcpy(&v, col.buffer, sizeof v);
+    return v;
+}
+
+TQDate dateOf(const PCursorColumnTabra& col) {
+    const auto d = boundValue<DATE_STRUCT>(col);
+    return TQDate(d.year, d.month, d.day);
+}
+
+TQTime timeOf(const PCursorColumnTabra& col) {
+    const auto t = boundValue<TIME_STRUCT>(col);
+    return TQTime(t.hour, t.minute, t.second, -1);
+}
+
+TQTimestamp stampOf(const PCursorColumnTabra& col) {
+    const auto t = boundValue<TIMESTAMP_STRUCT>(col);
+    return TQTimestamp(t.year, t.month, t.day, t.hour, t.minute, t.second, static_cast<int>(t.fraction), -1, '-');
+}
+
 // The first piece of a text split at blanks.
 TQString firstWord(const TQString& text) {
     PParseSeparatedString words(text, ' ', 1);
@@ -243,25 +294,10 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         };
         auto doubleLength = [&] { return 2 * reported < col.bufferBytes ? 2 * reported : col.bufferBytes; };
         if (!typed) {
-            switch (col.sqlType) {
-            case SQL_CHAR:
-            case SQL_NUMERIC:
-            case SQL_DECIMAL:
-            case SQL_REAL:
-            case SQL_INTEGER:
-            case SQL_SMALLINT:
-            case SQL_FLOAT:
-            case SQL_DOUBLE:
-            case SQL_TYPE_DATE:
-            case SQL_TYPE_TIME:
-            case SQL_TYPE_TIMESTAMP:
-            case SQL_LONGVARCHAR:
-            case SQL_CLOB: text(textLength()); break;
-            case SQL_GRAPHIC:
-            case SQL_VARGRAPHIC:
-            case SQL_LONGVARGRAPHIC:
-            case SQL_DBCLOB: text(doubleLength()); break;
-            default: text(lLength()); break;
+            switch (untypedSpan(col.sqlType)) {
+            case TextSpan::Terminated: text(textLength()); break;
+            case TextSpan::Doubled: text(doubleLength()); break;
+            case TextSpan::Reported: text(lLength()); break;
             }
         } else {
             switch (col.sqlType) {
@@ -270,48 +306,38 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
             case SQL_DECIMAL:
             case SQL_REAL: text(textLength()); break;
             case SQL_INTEGER: {
-                int32_t v;
-                std::memcpy(&v, col.buffer, sizeof v);
-                col.value = static_cast<long>(v);
-                if (key) integerText(static_cast<long>(v));
+                const long v = boundValue<int32_t>(col);
+                col.value = v;
+                if (key) integerText(v);
                 break;
             }
             case SQL_SMALLINT: {
-                int16_t v;
-                std::memcpy(&v, col.buffer, sizeof v);
-                col.value = static_cast<short>(v);
-                if (key) integerText(static_cast<long>(v));
+                const short v = boundValue<int16_t>(col);
+                col.value = v;
+                if (key) integerText(v);
                 break;
             }
             case SQL_FLOAT:
             case SQL_DOUBLE: {
-                double v;
-                std::memcpy(&v, col.buffer, sizeof v);
+                const double v = boundValue<double>(col);
                 col.value = v;
                 if (key) addTerm(col.name, TQString(v));
                 break;
             }
             case SQL_TYPE_DATE: {
-                DATE_STRUCT d;
-                std::memcpy(&d, col.buffer, sizeof d);
-                TQDate date(d.year, d.month, d.day);
+                const TQDate date = dateOf(col);
                 reuse(col.value, TQAny::tc_date, date);
                 if (key) addTerm(col.name, date.asString());
                 break;
             }
             case SQL_TYPE_TIME: {
-                TIME_STRUCT t;
-                std::memcpy(&t, col.buffer, sizeof t);
-                TQTime time(t.hour, t.minute, t.second, -1);
+                const TQTime time = timeOf(col);
                 reuse(col.value, TQAny::tc_time, time);
                 if (key) addTerm(col.name, time.asString());
                 break;
             }
             case SQL_TYPE_TIMESTAMP: {
-                TIMESTAMP_STRUCT t;
-                std::memcpy(&t, col.buffer, sizeof t);
-                TQTimestamp stamp(t.year, t.month, t.day, t.hour, t.minute, t.second, static_cast<int>(t.fraction),
-                                  -1, '-');
+                const TQTimestamp stamp = stampOf(col);
                 reuse(col.value, TQAny::tc_timestamp, stamp);
                 if (key) addTerm(col.name, stamp.asString());
                 break;
@@ -390,25 +416,10 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
             else lobHasContent = true, lobContent = content(), predicateText.SetString(lobContent, lobContent.length());
         };
         if (!typed) {
-            switch (col.sqlType) {
-            case SQL_CHAR:
-            case SQL_NUMERIC:
-            case SQL_DECIMAL:
-            case SQL_REAL:
-            case SQL_INTEGER:
-            case SQL_SMALLINT:
-            case SQL_FLOAT:
-            case SQL_DOUBLE:
-            case SQL_TYPE_DATE:
-            case SQL_TYPE_TIME:
-            case SQL_TYPE_TIMESTAMP:
-            case SQL_LONGVARCHAR:
-            case SQL_CLOB: setText(textLength); break;
-            case SQL_GRAPHIC:
-            case SQL_VARGRAPHIC:
-            case SQL_LONGVARGRAPHIC:
-            case SQL_DBCLOB: setText(doubleLength); break;
-            default: setText(lLength); break;
+            switch (untypedSpan(col.sqlType)) {
+            case TextSpan::Terminated: setText(textLength); break;
+            case TextSpan::Doubled: setText(doubleLength); break;
+            case TextSpan::Reported: setText(lLength); break;
             }
             if (!isNull) stored = &reuse(col.value, predicateText);
         } else {
@@ -419,59 +430,49 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
             case SQL_REAL: setText(textLength); break;
             case SQL_VARCHAR: setText(lLength); break;
             case SQL_INTEGER: {
-                int32_t v;
-                std::memcpy(&v, col.buffer, sizeof v);
+                const long v = boundValue<int32_t>(col);
                 type = 4;
-                value = static_cast<long>(v);
-                if (key) integerText(static_cast<long>(v));
+                value = v;
+                if (key) integerText(v);
                 break;
             }
             case SQL_SMALLINT: {
-                int16_t v;
-                std::memcpy(&v, col.buffer, sizeof v);
+                const short v = boundValue<int16_t>(col);
                 type = 3;
-                value = static_cast<short>(v);
-                if (key) integerText(static_cast<long>(v));
+                value = v;
+                if (key) integerText(v);
                 break;
             }
             case SQL_FLOAT:
             case SQL_DOUBLE: {
-                double v;
-                std::memcpy(&v, col.buffer, sizeof v);
+                const double v = boundValue<double>(col);
                 type = 10;
                 value = v;
                 if (key) predicateText = TQString(v);
                 break;
             }
             case SQL_TYPE_DATE: {
-                DATE_STRUCT d;
-                std::memcpy(&d, col.buffer, sizeof d);
                 type = 7;
                 if (!isNull) {
-                    TQDate date(d.year, d.month, d.day);
+                    const TQDate date = dateOf(col);
                     stored = &reuse(col.value, TQAny::tc_date, date);
                     if (key) predicateText = date.asString();
                 }
                 break;
             }
             case SQL_TYPE_TIME: {
-                TIME_STRUCT t;
-                std::memcpy(&t, col.buffer, sizeof t);
                 type = 8;
                 if (!isNull) {
-                    TQTime time(t.hour, t.minute, t.second, -1);
+                    const TQTime time = timeOf(col);
                     stored = &reuse(col.value, TQAny::tc_time, time);
                     if (key) predicateText = time.asString();
                 }
                 break;
             }
             case SQL_TYPE_TIMESTAMP: {
-                TIMESTAMP_STRUCT t;
-                std::memcpy(&t, col.buffer, sizeof t);
                 type = 9;
                 if (!isNull) {
-                    TQTimestamp stamp(t.year, t.month, t.day, t.hour, t.minute, t.second,
-                                      static_cast<int>(t.fraction), -1, '-');
+                    const TQTimestamp stamp = stampOf(col);
                     stored = &reuse(col.value, TQAny::tc_timestamp, stamp);
                     if (key) predicateText = stamp.asString();
                 }
