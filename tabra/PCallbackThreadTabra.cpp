@@ -14,17 +14,17 @@
 
 namespace {
 
-// The cursor as the source of the shared delivery: one row at a time
-// through the cursor's own block fetch, so each row is filed in the block
-// exactly as fetchNextN files it.
+// The cursor as the source of the shared delivery: each block is one
+// fetchNextN of the cursor; keeps a copy of the first fetch failure.
 class CursorSource : public PCallbackSource {
 public:
     explicit CursorSource(tqResultSetCursor* cursor) : _cursor(cursor), failure(nullptr) {}
     ~CursorSource() override { delete failure; }
     tqCollection* newBlock() override { return new TQSequentialCollection(); }
-    int fetchInto(tqCollection& block) override {
+    int fetchInto(tqCollection& block) override { return fetchBlock(1, block); }
+    int fetchBlock(unsigned long count, tqCollection& block) override {
         try {
-            return _cursor->fetchNextN(1, block);
+            return _cursor->fetchNextN(static_cast<long>(count), block);
         } catch (const TQException& e) {
             if (!failure) failure = PCallbackDelivery::copyException(e);
             throw;

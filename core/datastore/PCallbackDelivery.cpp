@@ -9,6 +9,12 @@ PCallbackSource::PCallbackSource() = default;
 
 PCallbackSource::~PCallbackSource() = default;
 
+int PCallbackSource::fetchBlock(unsigned long count, tqCollection& block) {
+    for (unsigned long filled = 0; count == 0 || filled < count; ++filled)
+        if (!fetchInto(block)) return 0;
+    return 1;
+}
+
 namespace {
 
 template <class E>
@@ -60,18 +66,10 @@ void PCallbackDelivery::deliver(tqCallback& callback, PCallbackSource& source) {
         const unsigned long blockSize = static_cast<unsigned long>(threshold);
         for (;;) {
             block = source.newBlock();
-            unsigned long filled = 0;
-            int exhausted = 0;
-            while (blockSize == 0 || filled < blockSize) {
-                if (!source.fetchInto(*block)) {
-                    exhausted = 1;
-                    break;
-                }
-                ++filled;
-            }
+            const int more = source.fetchBlock(blockSize, *block);
             tqCollection* handed = block;
             block = nullptr;
-            if (exhausted) {
+            if (!more) {
                 finalCallMade = true;
                 callback.dataCallback(handed, 1);
                 return;

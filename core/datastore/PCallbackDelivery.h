@@ -17,6 +17,11 @@ public:
     // Adds the next result to `block`; answers 0, adding nothing, when no
     // results remain. May raise: the failure then reaches the callback.
     virtual int fetchInto(tqCollection& block) = 0;
+    // Fills `block` with up to `count` results (every remaining one when
+    // `count` is 0); answers 1 when the last fetch gave a result, 0 when
+    // the results ran out. This one fetches one result at a time; a source
+    // over a cursor hands the whole block to the cursor's fetchNextN.
+    virtual int fetchBlock(unsigned long count, tqCollection& block);
 
 private:
     PCallbackSource(const PCallbackSource&) = delete;

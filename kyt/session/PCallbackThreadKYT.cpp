@@ -97,15 +97,17 @@ void PCallbackThreadKYT::start() {
 
 namespace {
 
-// The cursor as the delivery's source, one result at a time (the cursor
-// fetches from the server by its own block size); notes a failed fetch.
+// The cursor as the delivery's source: a block at a time through the
+// cursor's fetchNextN (which fetches from the server by its own block
+// size); notes a failed fetch.
 class CursorSource : public PCallbackSource {
 public:
     explicit CursorSource(tqResultSetCursor* cursor) : _cursor(cursor) {}
     tqCollection* newBlock() override { return new TQSequentialCollection(); }
-    int fetchInto(tqCollection& block) override {
+    int fetchInto(tqCollection& block) override { return fetchBlock(1, block); }
+    int fetchBlock(unsigned long count, tqCollection& block) override {
         try {
-            return _cursor->fetchNextN(1, block);
+            return _cursor->fetchNextN(static_cast<long>(count), block);
         } catch (...) {
             failed = true;
             throw;

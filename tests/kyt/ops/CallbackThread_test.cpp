@@ -101,12 +101,12 @@ TEST_F(CallbackThreadTest, StopAskedByTheCallbackEndsTheDelivery) {
     RecordingCallback callback(10, 1);
     run(callback, 25);
     EXPECT_EQ(callback.blocks, (Blocks{{10, 0}}));
-    EXPECT_EQ(log->fetches.load(), 10);
+    EXPECT_EQ(log->fetches.load(), 1);  // one fetchNextN for the block
 }
 
 TEST_F(CallbackThreadTest, FailureInTheSecondBlockIsReportedOnTheThread) {
     RecordingCallback callback(10);
-    run(callback, 25, 11);  // the first fetch of the second block
+    run(callback, 25, 2);  // the fetch of the second block
     EXPECT_EQ(callback.blocks, (Blocks{{10, 0}, {0, 1}}));
     EXPECT_EQ(callback.reported, (std::vector<long>{7}));
     EXPECT_EQ(log->destroyed.load(), 1);
