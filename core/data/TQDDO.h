@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <new>
+
 #include "TQDDOBase.h"
 #include "vloexport.h"
 
@@ -26,6 +29,16 @@ public:
     // TQDDOBase), with empty values and a new identifier.
     TQDDO(tqDatastore* datastore, const char* objectType, TQDDOBase& model);
     ~TQDDO() override;
+
+    // A thread reuses the memory of the data objects it freed (see
+    // TQDDO.cpp); a derived class of another size takes the heap's.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* object, std::size_t bytes) noexcept;
+    // The other forms, which the two above would hide.
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+    static void operator delete(void* object, const std::nothrow_t&) noexcept;
+    static void* operator new(std::size_t, void* room) noexcept { return room; }
+    static void operator delete(void*, void*) noexcept {}
 
     short protocol() const override;
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <new>
+#include <set>
+#include <stdexcept>
+#include <thread>
 #include <utility>
 #include <string>
 #include <vector>
@@ -599,4 +604,98 @@ TEST(TQDDO, OperationsKeepTheirSlots) {
     EXPECT_EQ(vtableSlot(static_cast<tqDataObjectBase& (TQDDO::*)()>(&TQDDO::del)), 77);
     EXPECT_EQ(vtableSlot(&TQDDODef::isDataPropertyChanged), 29);
     EXPECT_EQ(vtableSlot(&TQPid::pidType), 20);
+}
+
+namespace {
+
+// A data object of a larger class, as connectors derive them: its own
+// members past the base's must get a room of their size.
+class WideDDO : public TQDDO {
+public:
+    explicit WideDDO(long tag) : TQDDO("Wide") {
+        for (long& word : words) word = tag;
+    }
+    long words[64];
+};
+
+// A derived object whose construction fails after the base is built.
+class FailingDDO : public TQDDO {
+public:
+    FailingDDO() : TQDDO("Failing") { throw std::runtime_error("construction failed"); }
+};
+
+using Made = std::vector<std::unique_ptr<tqDataObjectBase>>;
+
+// Each object is tagged with its number, so that two objects given one room
+// would show as one of them losing its tag.
+void makeTagged(Made& made, long from, long count, bool wide, bool nothrow) {
+    for (long i = from; i < from + count; ++i) {
+        TQDDO* ddo;
+        if (wide) ddo = nothrow ? new (std::nothrow) WideDDO(i) : new WideDDO(i);
+        else ddo = nothrow ? new (std::nothrow) TQDDO(("R" + std::to_string(i)).c_str())
+                           : new TQDDO(("R" + std::to_string(i)).c_str());
+        ASSERT_NE(ddo, nullptr);
+        ddo->addData("n", TQAny(i));
+        made.emplace_back(ddo);
+    }
+}
+
+void expectTagged(const Made& made, long from) {
+    std::set<const void*> rooms;
+    for (size_t k = 0; k < made.size(); ++k) {
+        const long i = from + static_cast<long>(k);
+        auto* ddo = static_cast<TQDDO*>(made[k].get());
+        EXPECT_TRUE(rooms.insert(ddo).second) << i;
+        EXPECT_EQ(static_cast<long>(ddo->getData(1)), i);
+        if (auto* wide = dynamic_cast<WideDDO*>(ddo)) {
+            for (long word : wide->words) ASSERT_EQ(word, i);
+        } else {
+            EXPECT_STREQ(ddo->getObjectType(), ("R" + std::to_string(i)).c_str());
+        }
+    }
+}
+
+}  // namespace
+
+// Freed data objects leave their memory to the next ones made on the thread;
+// whatever the order of classes, forms of new and threads, every object gets
+// a room of its own and of its size.
+TEST(TQDDO, ObjectsMadeAfterOthersWereFreedKeepTheirOwnValues) {
+    struct Case {
+        const char* name;
+        long first, then;  // made and freed, then made and checked
+        bool wide, nothrow;
+    } cases[] = {
+        {"a block of rows, then another", 50, 50, false, false},
+        {"more freed than are kept", 700, 700, false, false},
+        {"rows freed, larger objects made", 100, 100, true, false},
+        {"rows freed, the nothrow form", 100, 120, false, true},
+        {"larger objects freed, rows made", 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Made made;
+        makeTagged(made, 0, c.first, false, false);
+        if (c.first == 0) makeTagged(made, 0, 30, true, false);
+        made.clear();
+        makeTagged(made, 1000, c.then == 0 ? 30 : c.then, c.wide, c.nothrow);
+        expectTagged(made, 1000);
+    }
+}
+
+TEST(TQDDO, ObjectsFreedOnAnotherThreadAndFailedConstructions) {
+    Made made;
+    makeTagged(made, 0, 300, false, false);
+    // The worker frees them and ends with their memory kept.
+    std::thread([&made] { made.clear(); }).join();
+    std::thread([] {
+        Made own;
+        makeTagged(own, 0, 80, false, false);
+        own.resize(40);  // some freed here, the rest as the thread returns
+    }).join();
+    EXPECT_THROW(new FailingDDO(), std::runtime_error);
+    EXPECT_THROW(new (std::nothrow) FailingDDO(), std::runtime_error);
+    makeTagged(made, 0, 200, false, false);
+    makeTagged(made, 200, 50, true, true);
+    expectTagged(made, 0);
 }
