@@ -293,6 +293,12 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
             return character && binaryLength > t ? t : binaryLength;
         };
         auto doubleLength = [&] { return 2 * reported < col.bufferBytes ? 2 * reported : col.bufferBytes; };
+        // Dates, times and timestamps are assigned into the value already held
+        // and give their text to the column's term.
+        auto temporal = [&](TQAny::TypeCode code, const auto& value) {
+            reuse(col.value, code, value);
+            if (key) addTerm(col.name, value.asString());
+        };
         if (!typed) {
             switch (untypedSpan(col.sqlType)) {
             case TextSpan::Terminated: text(textLength()); break;
@@ -324,24 +330,9 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
                 if (key) addTerm(col.name, TQString(v));
                 break;
             }
-            case SQL_TYPE_DATE: {
-                const TQDate date = dateOf(col);
-                reuse(col.value, TQAny::tc_date, date);
-                if (key) addTerm(col.name, date.asString());
-                break;
-            }
-            case SQL_TYPE_TIME: {
-                const TQTime time = timeOf(col);
-                reuse(col.value, TQAny::tc_time, time);
-                if (key) addTerm(col.name, time.asString());
-                break;
-            }
-            case SQL_TYPE_TIMESTAMP: {
-                const TQTimestamp stamp = stampOf(col);
-                reuse(col.value, TQAny::tc_timestamp, stamp);
-                if (key) addTerm(col.name, stamp.asString());
-                break;
-            }
+            case SQL_TYPE_DATE: temporal(TQAny::tc_date, dateOf(col)); break;
+            case SQL_TYPE_TIME: temporal(TQAny::tc_time, timeOf(col)); break;
+            case SQL_TYPE_TIMESTAMP: temporal(TQAny::tc_timestamp, stampOf(col)); break;
             case SQL_VARCHAR: text(lLength()); break;
             case SQL_GRAPHIC:
             case SQL_VARGRAPHIC: text(doubleLength()); break;
