@@ -121,7 +121,10 @@ BENCHMARK(BM_RawSearchRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rc = bench::runWithRatios(argc, argv, {{"BM_CursorDDOsIdsOnly", "BM_RawSearchRows", 8.0}});
+    // Medians of five, the runs interleaved in random order, so that a shared
+    // machine's load falls on both.
+    const int rc = bench::runWithRatios(argc, argv, {{"BM_CursorDDOsIdsOnly", "BM_RawSearchRows", 8.0}},
+                                        {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
     // The definition store's workers go before the library's statics do.
     defstore::DefStore::uninstall();
     return rc;

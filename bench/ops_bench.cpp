@@ -176,12 +176,16 @@ BENCHMARK(BM_FetchNextInCaller)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
+// Medians of five, the runs interleaved in random order: the callback rows
+// are compared by real time, and a shared machine's load otherwise falls on
+// whichever benchmark happens to run while it lasts.
 int main(int argc, char** argv) {
     int rc = bench::runWithRatios(argc, argv,
                                 {{"BM_CreateDDO", "BM_HandBuiltDDO", 2.0, true},
                                  {"BM_CallbackThreshold0", "BM_FetchNextInCaller", 1.3},
                                  {"BM_CallbackThreshold50", "BM_FetchNextInCaller", 1.3},
-                                 {"BM_CallbackThreshold350", "BM_FetchNextInCaller", 1.3}});
+                                 {"BM_CallbackThreshold350", "BM_FetchNextInCaller", 1.3}},
+                                {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
     defstore::DefStore::uninstall();  // before the store's routing goes at exit
     return rc;
 }
