@@ -128,11 +128,15 @@ BENCHMARK(BM_ThrowStdRuntimeError)->Threads(1)->Threads(4)->UseRealTime();
 
 int main(int argc, char** argv) {
     // Assignment and appending hand back a copy where std::string hands back
-    // a reference, which is why that pair has more room than the rest.
+    // a reference, which is why that pair has more room than the rest. The
+    // pairs are compared by real time over several threads, so each is the
+    // median of interleaved repetitions: a shared machine's load otherwise
+    // falls on whichever side happens to run while it lasts.
     return bench::runWithRatios(argc, argv,
                                 {{"BM_TQStringConstructDestroy", "BM_StdStringConstructDestroy", 2.5},
                                  {"BM_TQStringCopy", "BM_StdStringCopy", 2.5},
                                  {"BM_TQStringAssignAppend", "BM_StdStringAssignAppend", 3.0},
                                  {"BM_TQStringConcatenate", "BM_StdStringConcatenate", 2.5},
-                                 {"BM_TQStringLongBuildAppend", "BM_StdStringLongBuildAppend", 2.5}});
+                                 {"BM_TQStringLongBuildAppend", "BM_StdStringLongBuildAppend", 2.5}},
+                                {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"});
 }
