@@ -71,7 +71,8 @@ struct TQDatastoreFed::MappingsRead {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    std::unordered_map<std::string, std::unique_ptr<PSchemaMappingCopyFed>, ViewHash, std::equal_to<>> byObjectType;
+    std::unordered_map<std::string, std::shared_ptr<const PSchemaMappingCopyFed>, ViewHash, std::equal_to<>>
+        byObjectType;
 
     // The member each identifier type and server led to. It serves the
     // next element of the same pair as long as it is connected, exactly as
@@ -121,9 +122,9 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
             if (found == read->byObjectType.end())
                 found = read->byObjectType
                             .emplace(std::string(view(route.objectType)),
-                                     std::make_unique<PSchemaMappingCopyFed>(*retrieved()))
+                                     std::make_shared<const PSchemaMappingCopyFed>(*retrieved()))
                             .first;
-            mapping.reset(found->second->make());
+            mapping.reset(PSchemaMappingCopyFed::make(found->second));
         }
     }
 
