@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -279,12 +280,15 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
             tqDataObjectBase* base = next.object;
             next = readTaken(afterNext);
             afterNext = next.present ? take() : none;
-            tqDataObject* object = base != nullptr ? dynamic_cast<tqDataObject*>(base) : nullptr;
+            // Most elements are plain TQDDOs: their exact type spares both
+            // searches of the class tree.
+            TQDDO* ddo = base != nullptr && typeid(*base) == typeid(TQDDO) ? static_cast<TQDDO*>(base) : nullptr;
+            tqDataObject* object = ddo != nullptr ? ddo : base != nullptr ? dynamic_cast<tqDataObject*>(base) : nullptr;
             if (object == nullptr) throwUsageError(400, op.method, __FILE__, __LINE__, "");
             tqDatastore* target = nullptr;
             const short protocol = object->protocol();
             if (protocol == 5 || protocol == 13) {
-                TQDDO* bindable = dynamic_cast<TQDDO*>(object);
+                TQDDO* bindable = ddo != nullptr ? ddo : dynamic_cast<TQDDO*>(object);
                 tqDatastore* bound = bindable != nullptr ? bindable->getDatastore() : nullptr;
                 if (bound == this) {
                     // Routed again by the nested call of this operation.
@@ -296,8 +300,12 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
             } else if (protocol != 1) {
                 throwUsageError(386, op.method, __FILE__, __LINE__, TQString(static_cast<long>(protocol)));
             }
-            const TQPid* pid = object->getPidObject();
-            if (pid != nullptr && pid->getDatastoreType() == "Fed") target = nullptr;
+            // Only a target can be dropped; without one the identifier is
+            // read whole by the routing below.
+            if (target != nullptr) {
+                const TQPid* pid = object->getPidObject();
+                if (pid != nullptr && pid->getDatastoreType() == "Fed") target = nullptr;
+            }
             if (target == nullptr) target = _memberForObject(object, op, &read);
             Group* group = nullptr;
             for (Group& g : groups)
