@@ -70,20 +70,30 @@ std::unique_ptr<TQAttrDefFed> PSchemaMappingCopyFed::_attr(const Attr& from, tqD
     return to;
 }
 
-TQSchemaMappingFed* PSchemaMappingCopyFed::make() const {
-    auto to = std::make_unique<TQSchemaMappingFed>(_datastore);
-    to->setServerName(_serverName);
-    to->setServerType(_serverType);
-    to->setEntityName(_entityName);
-    to->setMappedEntityName(_mappedEntityName);
-    to->setMappedEntityType(_mappedEntityType);
-    to->setAssocMappedEntityName(_assocMappedEntityName);
-    to->setAssocEntityName(_assocEntityName);
-    to->setAssocServerName(_assocServerName);
-    to->_furtherText = _furtherText;
-    to->assocEntityTextSearchable = _assocEntityTextSearchable;
+TQSchemaMappingFed* PSchemaMappingCopyFed::make(const std::shared_ptr<const PSchemaMappingCopyFed>& values) {
+    const PSchemaMappingCopyFed& from = *values;
+    auto to = std::make_unique<TQSchemaMappingFed>(from._datastore);
+    // A new mapping's texts are empty: an empty one is not set again.
+    auto set = [&](void (tqSchemaMapping::*setter)(const char*), const TQString& value) {
+        if (value.length() != 0) (to.get()->*setter)(value);
+    };
+    set(&tqSchemaMapping::setServerName, from._serverName);
+    set(&tqSchemaMapping::setServerType, from._serverType);
+    set(&tqSchemaMapping::setEntityName, from._entityName);
+    set(&tqSchemaMapping::setMappedEntityName, from._mappedEntityName);
+    to->setMappedEntityType(from._mappedEntityType);
+    set(&tqSchemaMapping::setAssocMappedEntityName, from._assocMappedEntityName);
+    set(&tqSchemaMapping::setAssocEntityName, from._assocEntityName);
+    set(&tqSchemaMapping::setAssocServerName, from._assocServerName);
+    if (from._furtherText.length() != 0) to->_furtherText = from._furtherText;
+    to->assocEntityTextSearchable = from._assocEntityTextSearchable;
+    if (!from._attrMappings.empty()) to->_sharedAttrMappings = values;
+    return to.release();
+}
+
+void PSchemaMappingCopyFed::addAttrMappingsTo(TQSchemaMappingFed& to) const {
     for (const AttrMapping& from : _attrMappings) {
-        auto mapping = std::make_unique<TQAttrMappingFed>(to.get());
+        auto mapping = std::make_unique<TQAttrMappingFed>(&to);
         mapping->setName(from.name);
         mapping->setToNative(from.toNative);
         mapping->setFromNative(from.fromNative);
@@ -100,8 +110,7 @@ TQSchemaMappingFed* PSchemaMappingCopyFed::make() const {
             mapping->addMapToAttr(attr.get());
             attr.release();
         }
-        to->addAttrMapping(mapping.get());
+        to.addAttrMapping(mapping.get());
         mapping.release();
     }
-    return to.release();
 }

@@ -3,7 +3,10 @@
 // over a collection hands every element a whole mapping of its own. What a
 // copy takes of the mapping is read once, when this is made; each copy is
 // then built from those values, the same objects with the same fields that
-// TQSchemaMappingFed::copy gives (which makes its copy through this).
+// TQSchemaMappingFed::copy gives (which makes its copy through this). The
+// values never change once read: every copy made from them shares them, and
+// builds its own attribute mappings from them only when it is first asked
+// for one.
 #include <memory>
 #include <vector>
 
@@ -19,8 +22,13 @@ public:
     // `from` need not outlive this.
     explicit PSchemaMappingCopyFed(TQSchemaMappingFed& from);
 
-    // A new mapping, the caller's, bound to the datastore of `from`.
-    TQSchemaMappingFed* make() const;
+    // A new mapping, the caller's, bound to the datastore of `from`; it
+    // keeps `values` until it has built its attribute mappings.
+    static TQSchemaMappingFed* make(const std::shared_ptr<const PSchemaMappingCopyFed>& values);
+
+    // Adds to `to` new attribute mappings with new definitions of their own,
+    // as the mapping read held them, in its order.
+    void addAttrMappingsTo(TQSchemaMappingFed& to) const;
 
 private:
     struct Attr {

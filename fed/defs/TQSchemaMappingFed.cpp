@@ -135,7 +135,50 @@ void TQSchemaMappingFed::_runOnTables(bool changes, void (TQSchemaMappingFed::*o
     _inTransaction([&] { (this->*(getMappedEntityType() == 2 ? onText : onRegular))(); });
 }
 
-TQSchemaMappingFed* TQSchemaMappingFed::copy() { return PSchemaMappingCopyFed(*this).make(); }
+TQSchemaMappingFed* TQSchemaMappingFed::copy() {
+    return PSchemaMappingCopyFed::make(std::make_shared<const PSchemaMappingCopyFed>(*this));
+}
+
+void TQSchemaMappingFed::_buildSharedAttrMappings() {
+    // Let go first: adding the mappings asks for them again.
+    const std::shared_ptr<const PSchemaMappingCopyFed> values = std::move(_sharedAttrMappings);
+    values->addAttrMappingsTo(*this);
+}
+
+void TQSchemaMappingFed::addAttrMapping(tqAttrMapping* mapping) {
+    _takeAttrMappings();
+    tqSchemaMapping::addAttrMapping(mapping);
+}
+
+void TQSchemaMappingFed::removeAttrMapping(const char* name) {
+    _takeAttrMappings();
+    tqSchemaMapping::removeAttrMapping(name);
+}
+
+tqAttrMapping* TQSchemaMappingFed::getAttrMapping(const char* name) {
+    _takeAttrMappings();
+    return tqSchemaMapping::getAttrMapping(name);
+}
+
+tqCollection* TQSchemaMappingFed::listAttrMappings() {
+    _takeAttrMappings();
+    return tqSchemaMapping::listAttrMappings();
+}
+
+TQString* TQSchemaMappingFed::listAttrMappingNames(long& count) {
+    _takeAttrMappings();
+    return tqSchemaMapping::listAttrMappingNames(count);
+}
+
+tqAttrMapping* TQSchemaMappingFed::getAttrMappingByMappedName(const char* name) {
+    _takeAttrMappings();
+    return tqSchemaMapping::getAttrMappingByMappedName(name);
+}
+
+tqAttrMapping* TQSchemaMappingFed::getAttrMappingByMapToName(const char* name) {
+    _takeAttrMappings();
+    return tqSchemaMapping::getAttrMappingByMapToName(name);
+}
 
 void TQSchemaMappingFed::retrieve() {
     _runOnTables(false, &TQSchemaMappingFed::retrieveFromTextTable, &TQSchemaMappingFed::retrieveFromRegularTable);

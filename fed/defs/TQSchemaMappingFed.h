@@ -9,10 +9,12 @@
 // at its end and rolls back as a whole on any failure, so a mapping is never
 // left half written, and an update never leaves it deleted.
 #include <functional>
+#include <memory>
 
 #include "tqSchemaMapping.h"
 #include "vloexport.h"
 
+class PSchemaMappingCopyFed;
 class PSchemaMappingFed;
 class tqDatastore;
 
@@ -31,10 +33,22 @@ public:
     void del() override;
     int isAssocEntityTextSearchable() override;
     void setAssocEntityTextSearchable(int flag) override;
+    // As the base class answers; a copy first builds the attribute mappings
+    // it was made with (see copy).
+    void addAttrMapping(tqAttrMapping* mapping) override;
+    void removeAttrMapping(const char* name) override;
+    tqAttrMapping* getAttrMapping(const char* name) override;
+    tqCollection* listAttrMappings() override;
+    TQString* listAttrMappingNames(long& count) override;
+    tqAttrMapping* getAttrMappingByMappedName(const char* name) override;
+    tqAttrMapping* getAttrMappingByMapToName(const char* name) override;
 
     // A new mapping on the same datastore with the same names, type,
     // description and attribute mappings (new definitions of its own),
-    // read from this one and not from the catalogue.
+    // read from this one and not from the catalogue. The copy's attribute
+    // mappings are built when it is first asked for one of them or for
+    // their list: a member that only keeps a mapping by its name, and frees
+    // it when the next object's mapping replaces it, never pays for them.
     TQSchemaMappingFed* copy();
 
     // Takes the catalogue datastore from the federated datastore's
@@ -48,6 +62,12 @@ private:
 
     TQSchemaMappingFed(const TQSchemaMappingFed&) = delete;
     TQSchemaMappingFed& operator=(const TQSchemaMappingFed&) = delete;
+
+    // Builds the attribute mappings of a copy that were not built yet.
+    void _takeAttrMappings() {
+        if (_sharedAttrMappings != nullptr) _buildSharedAttrMappings();
+    }
+    void _buildSharedAttrMappings();
 
     void prepareImp();
     void _invalidateCache();
@@ -77,4 +97,7 @@ private:
     tqDatastore* catalogDatastore;
     PSchemaMappingFed* imp;
     int assocEntityTextSearchable;
+    // A copy's attribute mappings as values read once from the original,
+    // shared by every copy of the same values, until they are built.
+    std::shared_ptr<const PSchemaMappingCopyFed> _sharedAttrMappings;
 };

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -71,7 +72,8 @@ struct TQDatastoreFed::MappingsRead {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    std::unordered_map<std::string, std::unique_ptr<PSchemaMappingCopyFed>, ViewHash, std::equal_to<>> byObjectType;
+    std::unordered_map<std::string, std::shared_ptr<const PSchemaMappingCopyFed>, ViewHash, std::equal_to<>>
+        byObjectType;
 
     // The member each identifier type and server led to. It serves the
     // next element of the same pair as long as it is connected, exactly as
@@ -121,9 +123,9 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
             if (found == read->byObjectType.end())
                 found = read->byObjectType
                             .emplace(std::string(view(route.objectType)),
-                                     std::make_unique<PSchemaMappingCopyFed>(*retrieved()))
+                                     std::make_shared<const PSchemaMappingCopyFed>(*retrieved()))
                             .first;
-            mapping.reset(found->second->make());
+            mapping.reset(PSchemaMappingCopyFed::make(found->second));
         }
     }
 
@@ -278,12 +280,15 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
             tqDataObjectBase* base = next.object;
             next = readTaken(afterNext);
             afterNext = next.present ? take() : none;
-            tqDataObject* object = base != nullptr ? dynamic_cast<tqDataObject*>(base) : nullptr;
+            // Most elements are plain TQDDOs: their exact type spares both
+            // searches of the class tree.
+            TQDDO* ddo = base != nullptr && typeid(*base) == typeid(TQDDO) ? static_cast<TQDDO*>(base) : nullptr;
+            tqDataObject* object = ddo != nullptr ? ddo : base != nullptr ? dynamic_cast<tqDataObject*>(base) : nullptr;
             if (object == nullptr) throwUsageError(400, op.method, __FILE__, __LINE__, "");
             tqDatastore* target = nullptr;
             const short protocol = object->protocol();
             if (protocol == 5 || protocol == 13) {
-                TQDDO* bindable = dynamic_cast<TQDDO*>(object);
+                TQDDO* bindable = ddo != nullptr ? ddo : dynamic_cast<TQDDO*>(object);
                 tqDatastore* bound = bindable != nullptr ? bindable->getDatastore() : nullptr;
                 if (bound == this) {
                     // Routed again by the nested call of this operation.
@@ -295,8 +300,12 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
             } else if (protocol != 1) {
                 throwUsageError(386, op.method, __FILE__, __LINE__, TQString(static_cast<long>(protocol)));
             }
-            const TQPid* pid = object->getPidObject();
-            if (pid != nullptr && pid->getDatastoreType() == "Fed") target = nullptr;
+            // Only a target can be dropped; without one the identifier is
+            // read whole by the routing below.
+            if (target != nullptr) {
+                const TQPid* pid = object->getPidObject();
+                if (pid != nullptr && pid->getDatastoreType() == "Fed") target = nullptr;
+            }
             if (target == nullptr) target = _memberForObject(object, op, &read);
             Group* group = nullptr;
             for (Group& g : groups)

@@ -4,6 +4,8 @@
 // catalogue as it was.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -503,6 +505,66 @@ TEST(TQSchemaMappingFedCopy, CopiesEveryFieldIntoObjectsOfItsOwn) {
     EXPECT_NE(first->getAttrMapping("TITLE"), second->getAttrMapping("TITLE"));
     EXPECT_EQ(first->getAttrMapping("TITLE")->getSchemaMapping(), first.get());
     EXPECT_NE(dynamic_cast<TQAttrDefFed*>(first->getAttrMapping("TITLE")->getMapToAttr(1)), nullptr);
+}
+
+// A copy builds its attribute mappings when first asked for them, whichever
+// question comes first; copies of one original never share a definition,
+// and each outlives the original and the other copies.
+TEST(TQSchemaMappingFedCopy, AnswersAsAWholeMappingWhateverItIsFirstAskedFor) {
+    auto original = std::make_unique<TQSchemaMappingFed>(nullptr);
+    original->setMappedEntityName("JOURNAL");
+    original->setServerName("MEMBERA");
+    original->setEntityName("JOURNALS");
+    for (const char* pair : {"TITLE", "YEAR"}) {
+        auto* am = new TQAttrMappingFed(original.get());
+        am->addMappedAttr(attr(nullptr, pair));
+        am->addMapToAttr(attr(nullptr, (std::string("J") + pair).c_str()));
+        original->addAttrMapping(am);
+    }
+    const std::vector<std::string> expected = described(*original);
+    ASSERT_EQ(expected.size(), 7u);
+
+    struct Case {
+        const char* first;
+        std::function<bool(TQSchemaMappingFed&)> answersRight;
+    };
+    const Case cases[] = {
+        {"listAttrMappingNames",
+         [](TQSchemaMappingFed& m) {
+             long count = 0;
+             std::unique_ptr<TQString[]> names(m.listAttrMappingNames(count));
+             return count == 2 && names[1] == "YEAR";
+         }},
+        {"listAttrMappings",
+         [](TQSchemaMappingFed& m) {
+             std::unique_ptr<tqCollection> list(m.listAttrMappings());
+             return list->cardinality() == 2;
+         }},
+        {"getAttrMapping",
+         [](TQSchemaMappingFed& m) {
+             tqAttrMapping* am = m.getAttrMapping("YEAR");
+             return am != nullptr && am->getSchemaMapping() == &m;
+         }},
+        {"getAttrMappingByMappedName", [](TQSchemaMappingFed& m) { return m.getAttrMappingByMappedName("YEAR") != nullptr; }},
+        {"getAttrMappingByMapToName", [](TQSchemaMappingFed& m) { return m.getAttrMappingByMapToName("JYEAR") != nullptr; }},
+        {"addAttrMapping of a mapped name held",
+         [](TQSchemaMappingFed& m) {
+             auto again = std::make_unique<TQAttrMappingFed>(&m);
+             again->addMappedAttr(attr(nullptr, "TITLE"));
+             return vlotest::errorOf<TQUsageError>([&] { m.addAttrMapping(again.get()); }) == 433u;
+         }},
+    };
+    std::vector<std::unique_ptr<TQSchemaMappingFed>> copies;
+    for (size_t i = 0; i <= std::size(cases); ++i) copies.emplace_back(original->copy());
+    original.reset();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(cases[i].answersRight(*copies[i])) << cases[i].first;
+        EXPECT_EQ(described(*copies[i]), expected) << cases[i].first;
+    }
+    // A change to one copy's definition stays in that copy.
+    copies[0]->getAttrMapping("TITLE")->getMappedAttr(1)->setDescription("changed");
+    EXPECT_EQ(described(*copies[1]), expected);
+    // The last copy was never asked: freed with its values unbuilt.
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "TQSequentialCollection.h"
 #include "tqCallback.h"
@@ -136,19 +137,25 @@ public:
 
     TQString registerMapping(TQNVPair* pair) override {
         auto* mapping = static_cast<tqSchemaMapping*>(pair->getValue().value());
-        const std::string name = static_cast<char*>(mapping->getName());
-        {
-            std::lock_guard<std::mutex> lock(guard);
-            if (failing("registerMapping"))
-                vloRaise<TQUsageError>("fake mapping refused", 303,
-                                       PThrowSite{__FILE__, "FakeDatastore::registerMapping", __LINE__});
-            shared().mappings.push_back(name);
-            shared().pairNames.push_back(static_cast<char*>(pair->getName()));
+        TQString held = mapping->getName();
+        std::string name = static_cast<char*>(held);
+        if (held.length() != name.size()) held = name.c_str();
+        std::lock_guard<std::mutex> lock(guard);
+        if (failing("registerMapping"))
+            vloRaise<TQUsageError>("fake mapping refused", 303,
+                                   PThrowSite{__FILE__, "FakeDatastore::registerMapping", __LINE__});
+        shared().pairNames.push_back(static_cast<char*>(pair->getName()));
+        // One search: a name held already keeps its entry and only the
+        // mapping in it changes.
+        auto it = _mappings.lower_bound(name);
+        if (it != _mappings.end() && it->first == name) {
+            if (it->second != mapping) delete it->second;
+            it->second = mapping;
+        } else {
+            _mappings.emplace_hint(it, name, mapping);
         }
-        auto it = _mappings.find(name);
-        if (it != _mappings.end() && it->second != mapping) delete it->second;
-        _mappings[name] = mapping;
-        return name.c_str();
+        shared().mappings.push_back(std::move(name));
+        return held;
     }
     tqSchemaMapping* getMapping(const char* name) override {
         auto it = _mappings.find(name);
