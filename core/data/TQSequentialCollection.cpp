@@ -46,6 +46,8 @@ TQSequentialCollection::TQSequentialCollection()
       _blocks(nullptr),
       _freeNodes(nullptr),
       _freeValues(nullptr),
+      _unused(nullptr),
+      _unusedEnd(nullptr),
       _blockCells(FIRST_BLOCK_CELLS) {}
 
 TQSequentialCollection::~TQSequentialCollection() {
@@ -75,39 +77,65 @@ TQAny* TQSequentialCollection::retrieveElementAt(tqIterator& where) {
 
 tqIterator* TQSequentialCollection::createIterator() const { return new TQSequentialIterator(*this); }
 
-void TQSequentialCollection::_addBlock() {
+void TQSequentialCollection::_addBlock(unsigned long cells) {
     static_assert(sizeof(PBlock) % alignof(PCell) == 0, "cells follow the block header");
-    auto* block = static_cast<PBlock*>(::operator new(sizeof(PBlock) + _blockCells * sizeof(PCell)));
+    auto* block = static_cast<PBlock*>(::operator new(sizeof(PBlock) + cells * sizeof(PCell)));
     block->next = _blocks;
     _blocks = block;
-    for (unsigned long i = _blockCells; i-- > 0;) {
-        PCell* cell = block->cell(i);
+    _unused = block->cell(0);
+    _unusedEnd = block->cell(cells);
+}
+
+// The free lists come first: a removed element's room is used again before
+// a cell that was never used.
+PNode* TQSequentialCollection::_newNode(const TQAny& element) {
+    if (_freeNodes != nullptr) {
+        // Every node in use has one copy in use, so the two free lists run
+        // empty together.
+        void* room = _freeValues;
+        void* nextRoom = linkOf(room);
+        TQAny* value;
+        try {
+            value = new (room) TQAny(element);
+        } catch (...) {
+            setLink(room, nextRoom);  // the failed copy may have written over the link
+            throw;
+        }
+        _freeValues = nextRoom;
+        PNode* node = _freeNodes;
+        _freeNodes = node->next;
+        node->value = value;
+        return node;
+    }
+    if (_unused == _unusedEnd) {
+        _addBlock(_blockCells);
+        if (_blockCells < MOST_BLOCK_CELLS) _blockCells *= 2;
+    }
+    PCell* cell = static_cast<PCell*>(_unused);
+    cell->node.value = new (cell->value) TQAny(element);  // a failed copy leaves the cell unused
+    _unused = cell + 1;
+    return &cell->node;
+}
+
+void TQSequentialCollection::reserve(unsigned long count) {
+    // Beyond this the blocks of doubling size cost little; a filler's guess
+    // of a huge count must not claim memory it may never use.
+    constexpr unsigned long MOST_RESERVED_CELLS = 16384;
+    unsigned long room = _cardinality + static_cast<unsigned long>(static_cast<PCell*>(_unusedEnd) -
+                                                                   static_cast<PCell*>(_unused));
+    for (PNode* node = _freeNodes; node != nullptr && room < count; node = node->next) ++room;
+    if (room >= count) return;
+    unsigned long cells = count - room;
+    if (cells > MOST_RESERVED_CELLS) cells = MOST_RESERVED_CELLS;
+    // The cells of the block in use that were never handed out go to the
+    // free lists, so that the new block can take their place.
+    for (auto* cell = static_cast<PCell*>(_unused); cell != static_cast<PCell*>(_unusedEnd); ++cell) {
         cell->node.next = _freeNodes;
         _freeNodes = &cell->node;
         setLink(cell->value, _freeValues);
         _freeValues = cell->value;
     }
-    if (_blockCells < MOST_BLOCK_CELLS) _blockCells *= 2;
-}
-
-// Every node in use has one copy in use, so the two free lists run empty
-// together.
-PNode* TQSequentialCollection::_newNode(const TQAny& element) {
-    if (_freeNodes == nullptr) _addBlock();
-    void* room = _freeValues;
-    void* nextRoom = linkOf(room);
-    TQAny* value;
-    try {
-        value = new (room) TQAny(element);
-    } catch (...) {
-        setLink(room, nextRoom);  // the failed copy may have written over the link
-        throw;
-    }
-    _freeValues = nextRoom;
-    PNode* node = _freeNodes;
-    _freeNodes = node->next;
-    node->value = value;
-    return node;
+    _addBlock(cells);
 }
 
 void TQSequentialCollection::_freeNode(PNode* node) {
@@ -172,6 +200,7 @@ void TQSequentialCollection::removeAllElements() {
     _cardinality = 0;
     _freeNodes = nullptr;
     _freeValues = nullptr;
+    _unused = _unusedEnd = nullptr;
     _blockCells = FIRST_BLOCK_CELLS;
 }
 

@@ -18,9 +18,11 @@ class tqSort;
 // Nodes and copies come from blocks of cells the collection allocates, each
 // block twice the size of the one before up to a limit: a collection of n
 // elements makes about log n allocations where it made two per element.
-// An element's copy stays where it was made until it is removed; the room
-// of a removed element is used again by the next one added, and all of it
-// goes when the collection is emptied (removeAllElements) or deleted.
+// The cells of a block are handed out in order as elements are added, so
+// a new block costs one allocation and nothing per cell. An element's copy
+// stays where it was made until it is removed; the room of a removed
+// element is used again by the next one added, and all of it goes when the
+// collection is emptied (removeAllElements) or deleted.
 //
 // Positional operations take a TQSequentialIterator made by this
 // collection that stands on an element; anything else raises
@@ -60,6 +62,11 @@ public:
     // Takes the sorter over; the one held before is deleted.
     virtual void setSortFunction(tqSort* sorter);
     virtual tqSort* getSortFunction() const;
+    // Makes room for `count` elements in all, in one allocation, for a
+    // filler that knows how many elements are coming (a block of results of
+    // a known size). Only memory changes: the elements, their order and
+    // every answer of the collection stay as they were.
+    void reserve(unsigned long count);
 
 protected:
     PNode* _getHead() const;
@@ -79,7 +86,8 @@ private:
     PNode* _newNode(const TQAny& element);
     // Deletes the node's copy; the node and the copy's room are free again.
     void _freeNode(PNode* node);
-    void _addBlock();
+    // A block of `cells` cells, which become the unused cells handed out next.
+    void _addBlock(unsigned long cells);
 
     tqSort* _sortFunction;
     // The class's own name is longer than a string holds inline: it is not
@@ -93,6 +101,8 @@ private:
     PBlock* _blocks;         // every block allocated, newest first
     PNode* _freeNodes;       // linked through next
     void* _freeValues;       // rooms for a copy, linked through their first word
+    void* _unused;           // the newest block's first cell never handed out
+    void* _unusedEnd;        // the end of that block
     unsigned long _blockCells;  // cells of the next block
 
     friend class TQSequentialIterator;

@@ -99,7 +99,8 @@ namespace {
 
 // The cursor as the delivery's source: a block at a time through the
 // cursor's fetchNextN (which fetches from the server by its own block
-// size); notes a failed fetch.
+// size); notes a failed fetch. A block of a known size gets its room at
+// once, where it would otherwise grow by several allocations.
 class CursorSource : public PCallbackSource {
 public:
     explicit CursorSource(tqResultSetCursor* cursor) : _cursor(cursor) {}
@@ -107,6 +108,8 @@ public:
     int fetchInto(tqCollection& block) override { return fetchBlock(1, block); }
     int fetchBlock(unsigned long count, tqCollection& block) override {
         try {
+            if (count != 0)
+                if (auto* sequence = dynamic_cast<TQSequentialCollection*>(&block)) sequence->reserve(count);
             return _cursor->fetchNextN(static_cast<long>(count), block);
         } catch (...) {
             failed = true;

@@ -233,6 +233,46 @@ TEST(TQSequentialCollection, ElementsStayIntactAsTheirRoomIsUsedAgain) {
     EXPECT_EQ(walk(c), "cab");
 }
 
+// Room made ahead for a known count changes nothing the collection
+// answers: whatever cells the earlier blocks still have, freed or never
+// used, each element keeps a room of its own, and a count too large to
+// make room for at once still works.
+TEST(TQSequentialCollection, RoomMadeAheadKeepsEveryElement) {
+    struct Case { int before, removed; unsigned long reserved; int after; };
+    const Case cases[] = {
+        {0, 0, 50, 50}, {0, 0, 50, 120},  {3, 0, 350, 400},  {5, 2, 20, 30},
+        {40, 0, 10, 5}, {7, 7, 7, 20},    {2, 0, 1UL << 40, 300},
+    };
+    for (const Case& k : cases) {
+        TQSequentialCollection c;
+        std::string expected;
+        auto add = [&](int i) {
+            const char letter = static_cast<char>('a' + (i * 11) % 26);
+            c.addElement(TQAny(TQString(std::string(1, letter).c_str())));
+            expected += letter;
+        };
+        for (int i = 0; i < k.before; ++i) add(i);
+        for (int i = 0; i < k.removed; ++i) {
+            TQSequentialIterator it(c);
+            it.next();
+            c.removeElementAt(it);
+            expected.erase(0, 1);
+        }
+        c.reserve(k.reserved);
+        EXPECT_EQ(walk(c), expected) << k.reserved;
+        for (int i = 0; i < k.after; ++i) add(k.before + i);
+        EXPECT_EQ(c.cardinality(), expected.size()) << k.reserved;
+        EXPECT_EQ(walk(c), expected) << k.reserved;
+        c.sort(1);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(walk(c), expected) << k.reserved;
+        c.removeAllElements();
+        c.reserve(3);
+        fill(c, "cab");
+        EXPECT_EQ(walk(c), "cab") << k.reserved;
+    }
+}
+
 namespace {
 
 struct CountingSort : TQSortString {
