@@ -1,5 +1,6 @@
 // Declared types, typed binds and fetches, and the statements SQLite lacks.
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -135,6 +136,56 @@ TEST_F(CliTest, TypedBindsAndFetchesRoundTrip) {
         }
         SQLFreeHandle(SQL_HANDLE_STMT, s);
     }
+}
+
+// A decimal column's text is the value printed with the column's scale
+// ("%.*f"), whatever way the conversion takes: ties of the binary value,
+// values just beside a rounding boundary, negative values that print as
+// zero, and large ones.
+TEST_F(CliTest, DecimalColumnsReadAsTextAreTheValuePrintedWithTheScale) {
+    exec("create table dec (k integer, d1 decimal(5,1), d2 decimal(9,2), d4 decimal(15,4), d9 decimal(31,9))");
+    std::vector<double> values = {0.125,   0.375,    2.675,      -0.001,   -0.0049,  0.005,    1.005,
+                                  -1.005,  1234.565, 99999.995,  0.05,     -0.05,    1e-9,     4.5e-10,
+                                  123456789.123456789, 3.9999999999999996, 1e15,   -9007199254740991.0,
+                                  1e18 + 0.5, 0.1 + 0.2};
+    unsigned long long seed = 1;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double whole = double(long((seed >> 20) % 2000000000) - 1000000000);
+        values.push_back(whole / double(1 + (seed >> 8) % 100000));
+        values.push_back((whole + 0.5) / 1000.0);
+    }
+    SQLHSTMT s = stmt();
+    int key = 0;
+    double value = 0;
+    ASSERT_EQ(SQLPrepare(s, sql("insert into dec values(?, ?, ?, ?, ?)"), SQL_NTS), SQL_SUCCESS);
+    SQLBindParameter(s, 1, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &key, 0, nullptr);
+    for (SQLUSMALLINT column = 2; column <= 5; ++column)
+        SQLBindParameter(s, column, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &value, 0, nullptr);
+    for (double v : values) {
+        ++key;
+        value = v;
+        ASSERT_EQ(SQLExecute(s), SQL_SUCCESS) << diagOf(nullptr, nullptr, s).message;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
+
+    s = stmt();
+    ASSERT_EQ(SQLExecDirect(s, sql("select k, d1, d2, d4, d9 from dec order by k"), SQL_NTS), SQL_SUCCESS);
+    const int scales[] = {1, 2, 4, 9};
+    char texts[4][64];
+    SQLLEN indicators[5];
+    SQLBindCol(s, 1, SQL_C_LONG, &key, 0, &indicators[0]);
+    for (SQLUSMALLINT c = 0; c < 4; ++c) SQLBindCol(s, c + 2, SQL_C_CHAR, texts[c], sizeof texts[c], &indicators[c + 1]);
+    for (double v : values) {
+        ASSERT_EQ(SQLFetch(s), SQL_SUCCESS);
+        for (int c = 0; c < 4; ++c) {
+            char want[64];
+            std::snprintf(want, sizeof want, "%.*f", scales[c], v);
+            EXPECT_STREQ(texts[c], want) << "value " << v << " at scale " << scales[c];
+        }
+    }
+    EXPECT_EQ(SQLFetch(s), SQL_NO_DATA);
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
 }
 
 TEST_F(CliTest, CharFetchTruncatesWithInfoAndGetDataReadsInChunks) {
