@@ -63,6 +63,9 @@ struct PThreadZone {
     std::string seenText;
     bool seenSet = false;
     unsigned long seenZone = 0;
+    // Where the TZ setting was found, so that an unchanged environment is
+    // not searched again for every conversion.
+    os::EnvironmentMark zoneMark;
 };
 
 PThreadZone& threadZone() {
@@ -77,7 +80,7 @@ bool sameText(const char* text, bool set, const std::string& known) {
 // The setting is read in place: only a change of it costs more than the
 // comparison.
 unsigned long currentZone(PThreadZone& seen) {
-    const char* text = os::environmentText("TZ");
+    const char* text = os::environmentText("TZ", seen.zoneMark);
     if (seen.seenZone != 0 && sameText(text, seen.seenSet, seen.seenText)) return seen.seenZone;
     std::lock_guard<std::mutex> hold(zoneLock);
     if (zoneNumber == 0 || !sameText(text, zoneTextSet, zoneText)) {
