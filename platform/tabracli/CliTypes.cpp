@@ -550,6 +550,23 @@ std::string utf16ToUtf8(std::string_view in) {
 }
 
 bool parseDate(std::string_view text, DATE_STRUCT& out) {
+    // The form nearly every stored date has, four, two and two digits with a
+    // separator between, read as scan reads it without collecting groups.
+    auto digit = [&](size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    auto number = [&](size_t at, size_t count) {
+        unsigned v = 0;
+        for (size_t i = at; i < at + count; ++i) v = v * 10 + unsigned(text[i] - '0');
+        return v;
+    };
+    if (text.size() == 10 && digit(0) && digit(1) && digit(2) && digit(3) && separator(text[4]) && digit(5) &&
+        digit(6) && separator(text[7]) && digit(8) && digit(9)) {
+        const unsigned month = number(5, 2), day = number(8, 2);
+        if (!validDate(month, day)) return false;
+        out.year = SQLSMALLINT(number(0, 4));
+        out.month = SQLUSMALLINT(month);
+        out.day = SQLUSMALLINT(day);
+        return true;
+    }
     Groups g = scan(text);
     if (g.value.size() < 3 || g.digits[0] != 4 || !validDate(g.value[1], g.value[2])) return false;
     out.year = SQLSMALLINT(g.value[0]);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CliFixture.h"
@@ -185,6 +186,41 @@ TEST_F(CliTest, DecimalColumnsReadAsTextAreTheValuePrintedWithTheScale) {
         }
     }
     EXPECT_EQ(SQLFetch(s), SQL_NO_DATA);
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
+}
+
+// A stored text read as a date: the parts of the common form and of the
+// others, and texts that are no date refused with 22007.
+TEST_F(CliTest, TextsReadAsDatesGiveTheirPartsOrInvalidDatetimeFormat) {
+    struct Case { const char* text; int year, month, day; };  // year 0: refused
+    const Case cases[] = {
+        {"2024-02-29", 2024, 2, 29}, {"1999.12.31", 1999, 12, 31}, {"2001 01T09", 2001, 1, 9},
+        {"2024-1-5", 2024, 1, 5},    {"2024-01-05 10:11:12", 2024, 1, 5}, {"2024-13-01", 0, 0, 0},
+        {"2024-00-10", 0, 0, 0},     {"2024-01-32", 0, 0, 0},   {"2024/01/05", 0, 0, 0},
+        {"24-01-05", 0, 0, 0},       {"2024-01-0x", 0, 0, 0},   {"20240105", 0, 0, 0},
+    };
+    exec("create table dates (k integer, t varchar(30))");
+    int key = 0;
+    for (const Case& c : cases)
+        exec(("insert into dates values(" + std::to_string(++key) + ", '" + c.text + "')").c_str());
+    SQLHSTMT s = stmt();
+    ASSERT_EQ(SQLExecDirect(s, sql("select t from dates order by k"), SQL_NTS), SQL_SUCCESS);
+    DATE_STRUCT date{};
+    SQLLEN indicator = 0;
+    SQLBindCol(s, 1, SQL_C_TYPE_DATE, &date, sizeof date, &indicator);
+    for (const Case& c : cases) {
+        date = DATE_STRUCT{};
+        const SQLRETURN rc = SQLFetch(s);
+        if (c.year == 0) {
+            EXPECT_EQ(rc, SQL_ERROR) << c.text;
+            EXPECT_STREQ(diagOf(nullptr, nullptr, s).state.c_str(), "22007") << c.text;
+            continue;
+        }
+        ASSERT_EQ(rc, SQL_SUCCESS) << c.text;
+        EXPECT_EQ(date.year, c.year) << c.text;
+        EXPECT_EQ(date.month, c.month) << c.text;
+        EXPECT_EQ(date.day, c.day) << c.text;
+    }
     SQLFreeHandle(SQL_HANDLE_STMT, s);
 }
 
