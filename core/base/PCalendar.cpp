@@ -68,9 +68,28 @@ struct PThreadZone {
     os::EnvironmentMark zoneMark;
 };
 
+// The calling thread's block, made at its first conversion. The pointer is
+// in static TLS (one load off the thread pointer at every conversion, as
+// the string heaps' stock); the block is freed when the thread ends.
+constinit thread_local PThreadZone* t_zone __attribute__((tls_model("initial-exec"))) = nullptr;
+
+struct PThreadZoneEnd {
+    ~PThreadZoneEnd() {
+        delete t_zone;
+        t_zone = nullptr;
+    }
+};
+
+[[gnu::noinline]] PThreadZone& makeThreadZone() {
+    static thread_local PThreadZoneEnd end;
+    (void)end;
+    t_zone = new PThreadZone();
+    return *t_zone;
+}
+
 PThreadZone& threadZone() {
-    static thread_local PThreadZone zone;
-    return zone;
+    if (PThreadZone* zone = t_zone) return *zone;
+    return makeThreadZone();
 }
 
 bool sameText(const char* text, bool set, const std::string& known) {

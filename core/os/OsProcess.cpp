@@ -46,24 +46,24 @@ const char* environmentText(const char* name) { return name ? getenv(name) : nul
 namespace {
 
 // The value of an entry "name=value", null when the entry names another.
-const char* valueOf(const char* entry, const char* name, size_t length) {
-    return std::strncmp(entry, name, length) == 0 && entry[length] == '=' ? entry + length + 1 : nullptr;
+const char* valueOf(const char* entry, const char* name) {
+    while (*name != '\0' && *entry == *name) ++entry, ++name;
+    return *name == '\0' && *entry == '=' ? entry + 1 : nullptr;
 }
 
 }  // namespace
 
 const char* environmentText(const char* name, EnvironmentMark& mark) {
     if (!name) return nullptr;
-    const size_t length = std::strlen(name);
     char** table = environ;
     if (table != nullptr && table == mark.table) {
         if (mark.entry != nullptr) {
             if (table[mark.place] == mark.entry) {
-                if (const char* value = valueOf(mark.entry, name, length)) return value;
+                if (const char* value = valueOf(mark.entry, name)) return value;
             }
         } else if (table[mark.place] == nullptr &&
                    (mark.place == 0 ||
-                    (table[mark.place - 1] == mark.last && !valueOf(mark.last, name, length)))) {
+                    (table[mark.place - 1] == mark.last && !valueOf(mark.last, name)))) {
             return nullptr;
         }
     }
@@ -72,7 +72,7 @@ const char* environmentText(const char* name, EnvironmentMark& mark) {
     if (table == nullptr) return nullptr;
     size_t place = 0;
     for (; table[place] != nullptr; ++place) {
-        if (const char* value = valueOf(table[place], name, length)) {
+        if (const char* value = valueOf(table[place], name)) {
             mark.table = table;
             mark.place = place;
             mark.entry = table[place];
