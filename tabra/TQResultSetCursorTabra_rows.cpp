@@ -101,6 +101,13 @@ TQTimestamp stampOf(const PCursorColumnTabra& col) {
     return TQTimestamp(t.year, t.month, t.day, t.hour, t.minute, t.second, static_cast<int>(t.fraction), -1, '-');
 }
 
+// The table text of a cursor that names no single table; never freed, as it
+// may be read until the very end of the process.
+const TQString& noTableText() {
+    static const TQString* const empty = new TQString();
+    return *empty;
+}
+
 // The first piece of a text split at blanks.
 TQString firstWord(const TQString& text) {
     PParseSeparatedString words(text, ' ', 1);
@@ -148,8 +155,8 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
     };
     TQDDO* row = newRow();
 
-    TQString tableText;
-    if (_tables && _tables->cardinality() == 1) {
+    const bool oneTable = _tables && _tables->cardinality() == 1;
+    if (oneTable) {
         // The table reference is the same for every row: split it once.
         if (!_tableParsed) {
             std::unique_ptr<tqIterator> it(_tables->createIterator());
@@ -184,9 +191,11 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
                 row = newRow();
             }
         }
-        tableText = _qualifiedTable;
     }
-    TQString objectType = tableText;
+    // Read in place: the table text is the same for every row.
+    const TQString& tableText = oneTable ? _qualifiedTable : noTableText();
+    TQString mappedType;
+    const TQString* objectType = &tableText;
 
     const int typed = _boundTyped;
     const int locators = _boundLocators;
@@ -206,7 +215,10 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         if (sub) {
             TQString mappingName = sub->getMappingName();
             tqSchemaMapping* mapping = mappingName.length() ? _datastore->getMapping(mappingName) : nullptr;
-            if (mapping) objectType = mappingName;
+            if (mapping) {
+                mappedType = mappingName;
+                objectType = &mappedType;
+            }
             long displayCount = 0;
             std::unique_ptr<TQString[]> display(mapping && !shaped ? sub->getDisplayList(displayCount) : nullptr);
             if (mapping && !shaped) {
@@ -530,7 +542,9 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         row->setData(id, *stored);
     }
 
-    const TQString predicate(terms.data(), terms.size());
+    // The identifier takes the predicate as a NUL-terminated text, as it
+    // takes every text.
+    const char* predicate = terms.c_str();
 
     // Every large-object value of the row learns which row it belongs to.
     // Only this function stores values in the row, and it stores data
@@ -550,7 +564,7 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
     // The row's identifier is still the fresh one it was made with: it is
     // filled in place rather than replaced by a copy.
     TQPid* pid = const_cast<TQPid*>(row->getPidObject());
-    pid->setObjectType(objectType);
+    pid->setObjectType(*objectType);
     pid->setDatastoreType(_datastore->datastoreType());
     pid->setDatastoreName(_datastore->datastoreName());
     pid->setPrimaryId(predicate);

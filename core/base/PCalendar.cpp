@@ -63,11 +63,33 @@ struct PThreadZone {
     std::string seenText;
     bool seenSet = false;
     unsigned long seenZone = 0;
+    // Where the TZ setting was found, so that an unchanged environment is
+    // not searched again for every conversion.
+    os::EnvironmentMark zoneMark;
 };
 
+// The calling thread's block, made at its first conversion. The pointer is
+// in static TLS (one load off the thread pointer at every conversion, as
+// the string heaps' stock); the block is freed when the thread ends.
+constinit thread_local PThreadZone* t_zone __attribute__((tls_model("initial-exec"))) = nullptr;
+
+struct PThreadZoneEnd {
+    ~PThreadZoneEnd() {
+        delete t_zone;
+        t_zone = nullptr;
+    }
+};
+
+[[gnu::noinline]] PThreadZone& makeThreadZone() {
+    static thread_local PThreadZoneEnd end;
+    (void)end;
+    t_zone = new PThreadZone();
+    return *t_zone;
+}
+
 PThreadZone& threadZone() {
-    static thread_local PThreadZone zone;
-    return zone;
+    if (PThreadZone* zone = t_zone) return *zone;
+    return makeThreadZone();
 }
 
 bool sameText(const char* text, bool set, const std::string& known) {
@@ -77,7 +99,7 @@ bool sameText(const char* text, bool set, const std::string& known) {
 // The setting is read in place: only a change of it costs more than the
 // comparison.
 unsigned long currentZone(PThreadZone& seen) {
-    const char* text = os::environmentText("TZ");
+    const char* text = os::environmentText("TZ", seen.zoneMark);
     if (seen.seenZone != 0 && sameText(text, seen.seenSet, seen.seenText)) return seen.seenZone;
     std::lock_guard<std::mutex> hold(zoneLock);
     if (zoneNumber == 0 || !sameText(text, zoneTextSet, zoneText)) {

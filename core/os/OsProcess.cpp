@@ -43,6 +43,48 @@ bool findEnvironment(const char* name, std::string& value) {
 
 const char* environmentText(const char* name) { return name ? getenv(name) : nullptr; }
 
+namespace {
+
+// The value of an entry "name=value", null when the entry names another.
+const char* valueOf(const char* entry, const char* name) {
+    while (*name != '\0' && *entry == *name) ++entry, ++name;
+    return *name == '\0' && *entry == '=' ? entry + 1 : nullptr;
+}
+
+}  // namespace
+
+const char* environmentText(const char* name, EnvironmentMark& mark) {
+    if (!name) return nullptr;
+    char** table = environ;
+    if (table != nullptr && table == mark.table) {
+        if (mark.entry != nullptr) {
+            if (table[mark.place] == mark.entry) {
+                if (const char* value = valueOf(mark.entry, name)) return value;
+            }
+        } else if (table[mark.place] == nullptr &&
+                   (mark.place == 0 ||
+                    (table[mark.place - 1] == mark.last && !valueOf(mark.last, name)))) {
+            return nullptr;
+        }
+    }
+    // The first entry of the name, as getenv finds it.
+    mark = EnvironmentMark{};
+    if (table == nullptr) return nullptr;
+    size_t place = 0;
+    for (; table[place] != nullptr; ++place) {
+        if (const char* value = valueOf(table[place], name)) {
+            mark.table = table;
+            mark.place = place;
+            mark.entry = table[place];
+            return value;
+        }
+    }
+    mark.table = table;
+    mark.place = place;
+    mark.last = place > 0 ? table[place - 1] : nullptr;
+    return nullptr;
+}
+
 bool hostName(std::string& name) {
     char buffer[256] = {};
     if (gethostname(buffer, sizeof buffer - 1) != 0) return false;

@@ -32,6 +32,22 @@ VLO_EXPORT bool findEnvironment(const char* name, std::string& value);
 // call does. Valid until the environment next changes.
 VLO_EXPORT const char* environmentText(const char* name);
 
+// Where environmentText last found a variable (or that it did not), so that
+// a caller that reads one setting on every call learns in a few comparisons
+// that the environment still holds the same entry, instead of searching it.
+// Entries are only ever appended, replaced or removed (setenv, putenv,
+// unsetenv), and each of these moves the table, the entry's place or the
+// last entry, which the mark notices.
+struct EnvironmentMark {
+    char** table = nullptr;       // the table searched; null: never searched
+    size_t place = 0;             // the entry's index, or the number of entries when not found
+    const char* entry = nullptr;  // the entry found, null when none
+    const char* last = nullptr;   // the table's last entry when not found
+};
+
+// environmentText(name), checked against and then recorded in `mark`.
+VLO_EXPORT const char* environmentText(const char* name, EnvironmentMark& mark);
+
 // Host facts; each returns false when the platform cannot tell.
 VLO_EXPORT bool hostName(std::string& name);
 VLO_EXPORT bool hostAddress(const std::string& host, std::string& dotted);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,6 +116,10 @@ struct Groups {
     FirstGroups<int> digits;
 };
 
+// What std::strchr("-.: T", c) finds, its terminator included, without a
+// library call for every character of every date a result holds.
+bool separator(char c) { return c == '-' || c == '.' || c == ':' || c == ' ' || c == 'T' || c == '\0'; }
+
 Groups scan(std::string_view text) {
     Groups g;
     size_t i = 0;
@@ -129,7 +134,7 @@ Groups scan(std::string_view text) {
             }
             g.value.push_back(v);
             g.digits.push_back(n);
-        } else if (std::strchr("-.: T", text[i])) {
+        } else if (separator(text[i])) {
             ++i;
         } else {
             return Groups{};
@@ -287,6 +292,46 @@ bool isCharacterSqlType(SQLSMALLINT t) {
            t == SQL_TIME || t == SQL_TIMESTAMP || t == SQL_DECIMAL || t == SQL_NUMERIC;
 }
 
+namespace {
+
+// "%.*f" of a decimal column's value when the scaled value lies clearly
+// inside half a unit of its last digit and within the range where a double
+// holds every integer: the text is then the digits of that integer with the
+// point put in, which costs a fraction of the general conversion that every
+// fetched row used to pay. False where the general conversion must decide
+// (a value near a rounding boundary, too large, not finite).
+bool scaledFixed(double d, int scale, char* out, size_t room, char*& end) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr uint64_t kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                          1000000000};
+    if (scale < 1 || scale > 9 || !std::isfinite(d)) return false;
+    const double scaled = d * kPowers[scale];
+    if (!(std::fabs(scaled) < 4e15)) return false;
+    const double nearest = std::nearbyint(scaled);
+    // The exact distance of the value from the integer, rounded once: below
+    // 0.49 it cannot be a tie or lie nearer another integer.
+    if (!(std::fabs(std::fma(d, kPowers[scale], -nearest)) < 0.49)) return false;
+    const uint64_t magnitude = uint64_t(std::fabs(nearest));
+    char digits[32];
+    char* p = digits + sizeof digits;
+    uint64_t fraction = magnitude % kUnits[scale];
+    for (int i = 0; i < scale; ++i, fraction /= 10) *--p = char('0' + fraction % 10);
+    *--p = '.';
+    uint64_t whole = magnitude / kUnits[scale];
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (std::signbit(d)) *--p = '-';
+    const size_t length = size_t(digits + sizeof digits - p);
+    if (length + 1 > room) return false;
+    std::memcpy(out, p, length);
+    end = out + length;
+    return true;
+}
+
+}  // namespace
+
 std::string_view charForm(const Cell& c, const TypeInfo& type, std::string& scratch) {
     bool decimal = (type.sqlType == SQL_DECIMAL || type.sqlType == SQL_NUMERIC) && type.scale > 0;
     switch (c.kind) {
@@ -303,6 +348,11 @@ std::string_view charForm(const Cell& c, const TypeInfo& type, std::string& scra
             // The printf form of "%.*f" in the "C" locale, without going
             // through printf for every row; a value too long for the buffer
             // is cut as before.
+            char* end = nullptr;
+            if (scaledFixed(c.d, int(type.scale), buf, sizeof buf, end)) {
+                scratch.assign(buf, size_t(end - buf));
+                return scratch;
+            }
             auto r = std::to_chars(buf, buf + sizeof buf - 1, c.d, std::chars_format::fixed, int(type.scale));
             if (r.ec == std::errc()) *r.ptr = '\0';
             else std::snprintf(buf, sizeof buf, "%.*f", int(type.scale), c.d);
@@ -500,6 +550,23 @@ std::string utf16ToUtf8(std::string_view in) {
 }
 
 bool parseDate(std::string_view text, DATE_STRUCT& out) {
+    // The form nearly every stored date has, four, two and two digits with a
+    // separator between, read as scan reads it without collecting groups.
+    auto digit = [&](size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    auto number = [&](size_t at, size_t count) {
+        unsigned v = 0;
+        for (size_t i = at; i < at + count; ++i) v = v * 10 + unsigned(text[i] - '0');
+        return v;
+    };
+    if (text.size() == 10 && digit(0) && digit(1) && digit(2) && digit(3) && separator(text[4]) && digit(5) &&
+        digit(6) && separator(text[7]) && digit(8) && digit(9)) {
+        const unsigned month = number(5, 2), day = number(8, 2);
+        if (!validDate(month, day)) return false;
+        out.year = SQLSMALLINT(number(0, 4));
+        out.month = SQLUSMALLINT(month);
+        out.day = SQLUSMALLINT(day);
+        return true;
+    }
     Groups g = scan(text);
     if (g.value.size() < 3 || g.digits[0] != 4 || !validDate(g.value[1], g.value[2])) return false;
     out.year = SQLSMALLINT(g.value[0]);

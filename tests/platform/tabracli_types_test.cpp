@@ -1,6 +1,8 @@
 // Declared types, typed binds and fetches, and the statements SQLite lacks.
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CliFixture.h"
@@ -135,6 +137,91 @@ TEST_F(CliTest, TypedBindsAndFetchesRoundTrip) {
         }
         SQLFreeHandle(SQL_HANDLE_STMT, s);
     }
+}
+
+// A decimal column's text is the value printed with the column's scale
+// ("%.*f"), whatever way the conversion takes: ties of the binary value,
+// values just beside a rounding boundary, negative values that print as
+// zero, and large ones.
+TEST_F(CliTest, DecimalColumnsReadAsTextAreTheValuePrintedWithTheScale) {
+    exec("create table dec (k integer, d1 decimal(5,1), d2 decimal(9,2), d4 decimal(15,4), d9 decimal(31,9))");
+    std::vector<double> values = {0.125,   0.375,    2.675,      -0.001,   -0.0049,  0.005,    1.005,
+                                  -1.005,  1234.565, 99999.995,  0.05,     -0.05,    1e-9,     4.5e-10,
+                                  123456789.123456789, 3.9999999999999996, 1e15,   -9007199254740991.0,
+                                  1e18 + 0.5, 0.1 + 0.2};
+    unsigned long long seed = 1;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double whole = double(long((seed >> 20) % 2000000000) - 1000000000);
+        values.push_back(whole / double(1 + (seed >> 8) % 100000));
+        values.push_back((whole + 0.5) / 1000.0);
+    }
+    SQLHSTMT s = stmt();
+    int key = 0;
+    double value = 0;
+    ASSERT_EQ(SQLPrepare(s, sql("insert into dec values(?, ?, ?, ?, ?)"), SQL_NTS), SQL_SUCCESS);
+    SQLBindParameter(s, 1, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &key, 0, nullptr);
+    for (SQLUSMALLINT column = 2; column <= 5; ++column)
+        SQLBindParameter(s, column, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &value, 0, nullptr);
+    for (double v : values) {
+        ++key;
+        value = v;
+        ASSERT_EQ(SQLExecute(s), SQL_SUCCESS) << diagOf(nullptr, nullptr, s).message;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
+
+    s = stmt();
+    ASSERT_EQ(SQLExecDirect(s, sql("select k, d1, d2, d4, d9 from dec order by k"), SQL_NTS), SQL_SUCCESS);
+    const int scales[] = {1, 2, 4, 9};
+    char texts[4][64];
+    SQLLEN indicators[5];
+    SQLBindCol(s, 1, SQL_C_LONG, &key, 0, &indicators[0]);
+    for (SQLUSMALLINT c = 0; c < 4; ++c) SQLBindCol(s, c + 2, SQL_C_CHAR, texts[c], sizeof texts[c], &indicators[c + 1]);
+    for (double v : values) {
+        ASSERT_EQ(SQLFetch(s), SQL_SUCCESS);
+        for (int c = 0; c < 4; ++c) {
+            char want[64];
+            std::snprintf(want, sizeof want, "%.*f", scales[c], v);
+            EXPECT_STREQ(texts[c], want) << "value " << v << " at scale " << scales[c];
+        }
+    }
+    EXPECT_EQ(SQLFetch(s), SQL_NO_DATA);
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
+}
+
+// A stored text read as a date: the parts of the common form and of the
+// others, and texts that are no date refused with 22007.
+TEST_F(CliTest, TextsReadAsDatesGiveTheirPartsOrInvalidDatetimeFormat) {
+    struct Case { const char* text; int year, month, day; };  // year 0: refused
+    const Case cases[] = {
+        {"2024-02-29", 2024, 2, 29}, {"1999.12.31", 1999, 12, 31}, {"2001 01T09", 2001, 1, 9},
+        {"2024-1-5", 2024, 1, 5},    {"2024-01-05 10:11:12", 2024, 1, 5}, {"2024-13-01", 0, 0, 0},
+        {"2024-00-10", 0, 0, 0},     {"2024-01-32", 0, 0, 0},   {"2024/01/05", 0, 0, 0},
+        {"24-01-05", 0, 0, 0},       {"2024-01-0x", 0, 0, 0},   {"20240105", 0, 0, 0},
+    };
+    exec("create table dates (k integer, t varchar(30))");
+    int key = 0;
+    for (const Case& c : cases)
+        exec(("insert into dates values(" + std::to_string(++key) + ", '" + c.text + "')").c_str());
+    SQLHSTMT s = stmt();
+    ASSERT_EQ(SQLExecDirect(s, sql("select t from dates order by k"), SQL_NTS), SQL_SUCCESS);
+    DATE_STRUCT date{};
+    SQLLEN indicator = 0;
+    SQLBindCol(s, 1, SQL_C_TYPE_DATE, &date, sizeof date, &indicator);
+    for (const Case& c : cases) {
+        date = DATE_STRUCT{};
+        const SQLRETURN rc = SQLFetch(s);
+        if (c.year == 0) {
+            EXPECT_EQ(rc, SQL_ERROR) << c.text;
+            EXPECT_STREQ(diagOf(nullptr, nullptr, s).state.c_str(), "22007") << c.text;
+            continue;
+        }
+        ASSERT_EQ(rc, SQL_SUCCESS) << c.text;
+        EXPECT_EQ(date.year, c.year) << c.text;
+        EXPECT_EQ(date.month, c.month) << c.text;
+        EXPECT_EQ(date.day, c.day) << c.text;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
 }
 
 TEST_F(CliTest, CharFetchTruncatesWithInfoAndGetDataReadsInChunks) {

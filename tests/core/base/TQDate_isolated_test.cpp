@@ -2,6 +2,7 @@
 // daylight saving (US Eastern) before any test runs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -233,4 +234,50 @@ TEST(TQDate, FollowsAChangedZoneSetting) {
     EXPECT_STREQ(again.asString("%H:%M"), "00:00");
     EXPECT_STREQ(utc.asString("%Y-%m-%d %H:%M"), "2004-06-30 20:00");
     EXPECT_STREQ(noon.asString(), "2004-07-01-08.00.00.000000");
+}
+
+// The setting is followed however the environment changes: replaced,
+// removed and added again at the end, given as a string of the caller's
+// and that string changed in place, and with other entries coming and
+// going around it.
+TEST(TQDate, FollowsTheZoneSettingHoweverTheEnvironmentChanges) {
+    static char given[] = "TZ=JST-9";
+    const TQDate eastern(2004, 7, 1);
+    struct Step {
+        const char* what;
+        void (*change)();
+        const char* easternMidnight;  // the Eastern midnight as the zone now in force shows it
+    };
+    const Step steps[] = {
+        {"replaced", [] { setenv("TZ", "UTC0", 1); }, "2004-07-01 04:00"},
+        {"removed, then added at the end",
+         [] {
+             unsetenv("TZ");
+             setenv("VLO_ZONE_TEST_A", "1", 1);
+             setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+         },
+         "2004-07-01 00:00"},
+        {"an entry before it removed", [] { unsetenv("VLO_ZONE_TEST_A"); setenv("TZ", "UTC0", 1); },
+         "2004-07-01 04:00"},
+        {"given as the caller's string", [] { putenv(given); }, "2004-07-01 13:00"},
+        {"that string changed in place", [] { std::snprintf(given, sizeof given, "TZ=UTC0"); },
+         "2004-07-01 04:00"},
+        {"removed and another entry added in its place",
+         [] {
+             unsetenv("TZ");
+             setenv("VLO_ZONE_TEST_B", "1", 1);
+             const TQDate unset(2004, 7, 1);  // converts with no setting at all
+             unsetenv("VLO_ZONE_TEST_B");
+             setenv("TZ", "JST-9", 1);
+         },
+         "2004-07-01 13:00"},
+        {"back", [] { setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1); }, "2004-07-01 00:00"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const TQDate made(2004, 7, 1);  // the first conversion after the change
+        EXPECT_STREQ(eastern.asString("%Y-%m-%d %H:%M"), step.easternMidnight) << step.what;
+        EXPECT_STREQ(made.asString("%H:%M"), "00:00") << step.what;
+    }
+    unsetenv("VLO_ZONE_TEST_B");
 }
