@@ -51,8 +51,12 @@ inline int matchesKey(const TQString& a, const char* right, size_t rightSize) {
     if (held > rightSize && left[rightSize] != '\0') return 0;
     auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
     // From the end: names of one definition mostly differ in their tails.
-    for (size_t i = rightSize; i-- > 0;)
-        if (upper(left[i]) != upper(right[i])) return 0;
+    // Two bytes that differ other than in the case bit cannot match, which
+    // most differing bytes tell at once.
+    for (size_t i = rightSize; i-- > 0;) {
+        const char l = left[i], r = right[i];
+        if (l != r && ((l ^ r) != 0x20 || upper(l) != upper(r))) return 0;
+    }
     return 1;
 }
 inline int matches(const TQString& a, const TQString& b) {
