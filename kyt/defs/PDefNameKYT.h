@@ -42,6 +42,14 @@ inline void keyBytes(const TQString& name, const char*& begin, size_t& size) {
 inline int matchesKey(const TQString& a, const char* right, size_t rightSize) {
     const char* bytes = a.GetString();
     size_t end = bytes != nullptr ? a.GetLength() : 0;
+    // Names of one definition are mostly as long as each other and differ
+    // in their last byte: when that byte is no white space and differs other
+    // than in the case bit, the stripped text is either shorter than the key
+    // or ends in that byte, and cannot match.
+    if (end == rightSize && end != 0) {
+        const char l = bytes[end - 1], r = right[end - 1];
+        if (l != r && (l ^ r) != 0x20 && !isWhite(l)) return 0;
+    }
     while (end > 0 && isWhite(bytes[end - 1])) --end;
     size_t first = 0;
     while (first < end && isWhite(bytes[first])) ++first;
