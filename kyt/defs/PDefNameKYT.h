@@ -42,6 +42,14 @@ inline void keyBytes(const TQString& name, const char*& begin, size_t& size) {
 inline int matchesKey(const TQString& a, const char* right, size_t rightSize) {
     const char* bytes = a.GetString();
     size_t end = bytes != nullptr ? a.GetLength() : 0;
+    // Names of one definition are mostly as long as each other and differ
+    // in their last byte: when that byte is no white space and differs other
+    // than in the case bit, the stripped text is either shorter than the key
+    // or ends in that byte, and cannot match.
+    if (end == rightSize && end != 0) {
+        const char l = bytes[end - 1], r = right[end - 1];
+        if (l != r && (l ^ r) != 0x20 && !isWhite(l)) return 0;
+    }
     while (end > 0 && isWhite(bytes[end - 1])) --end;
     size_t first = 0;
     while (first < end && isWhite(bytes[first])) ++first;
@@ -51,8 +59,12 @@ inline int matchesKey(const TQString& a, const char* right, size_t rightSize) {
     if (held > rightSize && left[rightSize] != '\0') return 0;
     auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
     // From the end: names of one definition mostly differ in their tails.
-    for (size_t i = rightSize; i-- > 0;)
-        if (upper(left[i]) != upper(right[i])) return 0;
+    // Two bytes that differ other than in the case bit cannot match, which
+    // most differing bytes tell at once.
+    for (size_t i = rightSize; i-- > 0;) {
+        const char l = left[i], r = right[i];
+        if (l != r && ((l ^ r) != 0x20 || upper(l) != upper(r))) return 0;
+    }
     return 1;
 }
 inline int matches(const TQString& a, const TQString& b) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PDefNameKYT.h"
+#include "PKeptRoomsKYT.h"
 #include "PNLSDescriptionKYT.h"
 #include "PThrow.h"
 #include "TQDatastoreDefKYT.h"
@@ -86,6 +87,28 @@ void TQAttrDefKYT::_init() {
 }
 
 TQAttrDefKYT* TQAttrDefKYT::clone() const { return new TQAttrDefKYT(*this); }
+
+namespace {
+// A copy of an item type holds a hundred attributes or more; about 500 KB a
+// thread at most.
+using KeptAttrs = PKeptRoomsKYT<sizeof(TQAttrDefKYT), 1024>;
+}  // namespace
+
+void* TQAttrDefKYT::operator new(std::size_t bytes) { return KeptAttrs::take(bytes); }
+
+void* TQAttrDefKYT::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    try {
+        return KeptAttrs::take(bytes);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void TQAttrDefKYT::operator delete(void* attr, std::size_t bytes) noexcept { KeptAttrs::give(attr, bytes); }
+
+// Only when a constructor raises after the nothrow form; the size is not
+// known, so the room goes back to the heap.
+void TQAttrDefKYT::operator delete(void* attr, const std::nothrow_t&) noexcept { ::operator delete(attr); }
 
 // Identity.
 

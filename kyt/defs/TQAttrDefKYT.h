@@ -7,6 +7,7 @@
 // string type doubles as the user flag word. Copies share the datastore
 // and the entity, and nothing else.
 #include <cstddef>
+#include <new>
 
 #include "PDefNameKYT.h"
 #include "TQTextIndexDefKYT.h"
@@ -24,6 +25,14 @@ public:
     explicit TQAttrDefKYT(tqDatastore* datastore);
     TQAttrDefKYT(const TQAttrDefKYT& other);
     ~TQAttrDefKYT() override;
+
+    // A thread reuses the memory of the attributes it freed (see
+    // PKeptRoomsKYT.h); a derived class of another size takes the heap's.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* attr, std::size_t bytes) noexcept;
+    // The other forms, which the two above would hide.
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+    static void operator delete(void* attr, const std::nothrow_t&) noexcept;
 
     // Group name, a dot and the member name; the member name alone when
     // the attribute belongs to no group. Setting splits at the first dot.

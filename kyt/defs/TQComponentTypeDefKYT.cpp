@@ -1,6 +1,7 @@
 #include "TQComponentTypeDefKYT.h"
 
 #include "PDefCollectionKYT.h"
+#include "PKeptRoomsKYT.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -9,6 +10,7 @@
 #include "TQComponentTypeIndexDefKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQForeignKeyDefKYT.h"
+#include "TQItemTypeDefKYT.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "tqDatastore.h"
 
@@ -140,6 +142,36 @@ void TQComponentTypeDefKYT::_clearAll() {
 }
 
 TQComponentTypeDefKYT* TQComponentTypeDefKYT::clone() const { return new TQComponentTypeDefKYT(*this); }
+
+namespace {
+// The definition cache hands out a copy of a type at each look-up, with a
+// copy of each of its children; item types are the larger.
+using KeptComps = PKeptRoomsKYT<sizeof(TQComponentTypeDefKYT), 256>;
+using KeptItemTypes = PKeptRoomsKYT<sizeof(TQItemTypeDefKYT), 64>;
+}  // namespace
+
+void* TQComponentTypeDefKYT::operator new(std::size_t bytes) {
+    return bytes == sizeof(TQItemTypeDefKYT) ? KeptItemTypes::take(bytes) : KeptComps::take(bytes);
+}
+
+void* TQComponentTypeDefKYT::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    try {
+        return TQComponentTypeDefKYT::operator new(bytes);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void TQComponentTypeDefKYT::operator delete(void* object, std::size_t bytes) noexcept {
+    if (bytes == sizeof(TQItemTypeDefKYT))
+        KeptItemTypes::give(object, bytes);
+    else
+        KeptComps::give(object, bytes);
+}
+
+// Only when a constructor raises after the nothrow form; the size is not
+// known, so the room goes back to the heap.
+void TQComponentTypeDefKYT::operator delete(void* object, const std::nothrow_t&) noexcept { ::operator delete(object); }
 int TQComponentTypeDefKYT::isRoot() const { return 0; }
 int TQComponentTypeDefKYT::isView() const { return 0; }
 

@@ -28,6 +28,8 @@
 // The virtual operations keep tqEntityDef's order, then append clone,
 // isRoot and the rest in the order below.
 #include <atomic>
+#include <cstddef>
+#include <new>
 #include <vector>
 
 #include "TQString.h"
@@ -50,6 +52,15 @@ public:
     explicit TQComponentTypeDefKYT(tqDatastore* datastore = nullptr);
     TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other);
     ~TQComponentTypeDefKYT() override;
+
+    // A thread reuses the memory of the component types and item types it
+    // freed (see PKeptRoomsKYT.h); other derived classes of other sizes take
+    // the heap's.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* object, std::size_t bytes) noexcept;
+    // The other forms, which the two above would hide.
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+    static void operator delete(void* object, const std::nothrow_t&) noexcept;
 
     // Slots of tqEntityDef that the component type fills, in its order.
     short getId() override;

@@ -91,10 +91,11 @@ void TQComponentTypeDefKYT::addAttr(tqAttrDef* a) {
     // One pass answers both questions: a held name that matches, and (as
     // addEntityAttrToCache asks) a held attribute of the same int id.
     const long id = attr->getIntId();
+    const bool named = name.length() > 0;
     bool sameId = false;
     for (TQAttrDefKYT* held : _attrs) {
         if (held == attr) return;
-        if (name.length() > 0 && held->nameMatchesKey(key, keySize)) {
+        if (named && held->nameMatchesKey(key, keySize)) {
             delete attr;
             return;
         }

@@ -19,7 +19,11 @@ TEST(PDefNameKYT, MatchesAsTheKeyFormsCompare) {
     const std::string names[] = {"",          " ",          "Title",       "TITLE",      " title\t",
                                  "Titles",    "Tit le",     "title\r\n",   "\vTITLE\f",  "Titl",
                                  "\xE9t\xE9", "\xC9T\xC9",  std::string("Title\0x", 7),
-                                 std::string("Title\0y", 7), std::string(" \0Title", 7), "a.b", "A.B "};
+                                 std::string("Title\0y", 7), std::string(" \0Title", 7), "a.b", "A.B ",
+                                 // bytes that differ in the case bit alone, letters or not
+                                 "Title@", "TITLE`", "title[", "Title{", "^", "~",
+                                 // as long as others, differing in the last byte or before it
+                                 "Title1", "title1", "Titl1e", "Title ", "\tTitle", std::string("Titl\0", 5)};
     for (const std::string& a : names)
         for (const std::string& b : names) {
             const TQString left = withBytes(a), right = withBytes(b);

@@ -1,0 +1,88 @@
+#pragma once
+// The memory of definition objects that a thread freed, kept for the next
+// ones of the same size that the thread makes. A copy of a component type
+// handed out by the definition cache holds a copy of every attribute of the
+// type and of its children, and is mostly freed at once: each of those went
+// through the heap twice, at a cost of several times the copy itself. A
+// thread keeps up to `MostKept` freed rooms of `Size` bytes and hands out the
+// latest first, while it is still in the processor's cache; a room of
+// another size (a derived class), and every room under AddressSanitizer,
+// which must see each object freed to find reads after the free, take the
+// heap as before. Only for the classes' own operator new and delete, in one
+// source file each.
+#include <cstddef>
+#include <new>
+
+template <std::size_t Size, unsigned MostKept>
+class PKeptRoomsKYT {
+public:
+    static void* take(std::size_t bytes) {
+        Rooms& kept = _rooms;
+        if (bytes == Size && kept.head != nullptr) {
+            void* room = kept.head;
+            kept.head = *static_cast<void**>(room);
+            --kept.count;
+            return room;
+        }
+        return ::operator new(bytes);
+    }
+
+    static void give(void* room, std::size_t bytes) noexcept {
+        if (room == nullptr) return;
+        Rooms& kept = _rooms;
+        if (bytes != Size || kept.count >= kMostKept || kept.closing) {
+            ::operator delete(room);
+            return;
+        }
+        if (!kept.registered) {
+            kept.registered = true;
+            _closeAtThreadEnd();
+        }
+        *static_cast<void**>(room) = kept.head;
+        kept.head = room;
+        ++kept.count;
+    }
+
+    // How many rooms the calling thread keeps now.
+    static unsigned keptCount() { return _rooms.count; }
+
+private:
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr unsigned kMostKept = 0;
+#else
+    static constexpr unsigned kMostKept = MostKept;
+#endif
+    static_assert(Size >= sizeof(void*), "a kept room holds the link to the next");
+
+    struct Rooms {
+        void* head;  // linked through each room's first word
+        unsigned count;
+        bool closing;  // set once the thread's end has freed the list
+        bool registered;
+    };
+    // Constant-initialised and trivially destroyed, so every access is cheap
+    // and stays valid while the thread ends; in static TLS, as the string
+    // pool's thread binding is, so that it is one load off the thread
+    // pointer rather than a call.
+    static inline constinit thread_local Rooms _rooms __attribute__((tls_model("initial-exec"))) = {nullptr, 0, false, false};
+
+    // Frees what the thread kept when it ends; rooms given after that go
+    // straight back to the heap.
+    struct Closer {
+        ~Closer() {
+            _rooms.closing = true;
+            while (_rooms.head != nullptr) {
+                void* next = *static_cast<void**>(_rooms.head);
+                ::operator delete(_rooms.head);
+                _rooms.head = next;
+            }
+            _rooms.count = 0;
+        }
+    };
+    // Made at the first room the thread keeps, so that it runs at the
+    // thread's end.
+    static void _closeAtThreadEnd() {
+        static thread_local Closer closer;
+        (void)closer;
+    }
+};
