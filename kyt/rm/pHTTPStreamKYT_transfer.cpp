@@ -200,7 +200,7 @@ void pHTTPStreamKYT::SendMap() {
     for (uint64_t offset = 0; offset < total;) {
         const uint64_t size = total - offset < _bufferSize ? total - offset : _bufferSize;
         _logView(offset, size);
-        void* view = os::mapView(_file, offset, size, false);
+        void* view = os::mapView(_file, offset, size, false, true);
         if (!view) {
             const uint32_t code = os::getLastError();
             _closeFileHandles();
@@ -232,7 +232,7 @@ void pHTTPStreamKYT::RecvMap() {
     for (uint64_t offset = 0; offset < total;) {
         const uint64_t size = total - offset < _bufferSize ? total - offset : _bufferSize;
         _logView(offset, size);
-        void* view = os::mapView(_file, offset, size, true);
+        void* view = os::mapView(_file, offset, size, true, true);
         if (!view) {
             const uint32_t code = os::getLastError();
             _closeFileHandles();
