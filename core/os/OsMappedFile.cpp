@@ -71,6 +71,21 @@ bool fileSetLength(int handle, uint64_t length) {
     return false;
 }
 
+bool fileGrowForFilling(int handle, uint64_t length) {
+    if (length > 0) {
+        int rc;
+        do {
+            rc = ::fallocate(handle, 0, 0, static_cast<off_t>(length));
+        } while (rc != 0 && errno == EINTR);
+        if (rc == 0) return true;
+        if (errno != EOPNOTSUPP && errno != ENOSYS) {
+            setLastErrorFromErrno();
+            return false;
+        }
+    }
+    return fileSetLength(handle, length);
+}
+
 bool fileClose(int handle) {
     if (::close(handle) == 0) return true;
     setLastErrorFromErrno();

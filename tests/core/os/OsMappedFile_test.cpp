@@ -33,7 +33,14 @@ TEST(OsMappedFile, WholeViewsWriteAndReadEveryByte) {
     for (bool whole : {false, true}) {
         const int file = os::fileCreate(path.c_str());
         ASSERT_GE(file, 0);
-        ASSERT_TRUE(os::fileSetLength(file, length));
+        // The storage taken ahead or not, the new file reads as zeros
+        // of exactly the length.
+        ASSERT_TRUE(whole ? os::fileGrowForFilling(file, length) : os::fileSetLength(file, length));
+        ASSERT_EQ(os::fileSize(file), static_cast<int64_t>(length));
+        const void* blank = os::mapView(file, 0, view, false);
+        ASSERT_NE(blank, nullptr);
+        EXPECT_EQ(memcmp(blank, std::string(view, '\0').data(), view), 0);
+        EXPECT_TRUE(os::unmapView(const_cast<void*>(blank), view));
         for (uint64_t offset = 0; offset < length; offset += view) {
             const uint64_t size = length - offset < view ? length - offset : view;
             void* at = os::mapView(file, offset, size, true, whole);
@@ -55,6 +62,16 @@ TEST(OsMappedFile, WholeViewsWriteAndReadEveryByte) {
         }
         EXPECT_TRUE(os::fileClose(reading));
     }
+}
+
+TEST(OsMappedFile, GrowingForFillingToNothingLeavesAnEmptyFile) {
+    TempDir dir;
+    const int file = os::fileCreate(dir.file("empty.bin").c_str());
+    ASSERT_GE(file, 0);
+    EXPECT_TRUE(os::fileGrowForFilling(file, 0));
+    EXPECT_EQ(os::fileSize(file), 0);
+    EXPECT_TRUE(os::fileClose(file));
+    EXPECT_FALSE(os::fileGrowForFilling(-1, 4096));
 }
 
 TEST(OsMappedFile, AViewOfAClosedHandleFails) {
