@@ -71,18 +71,45 @@ bool fileSetLength(int handle, uint64_t length) {
     return false;
 }
 
+bool fileGrowForFilling(int handle, uint64_t length) {
+    if (length > 0) {
+        int rc;
+        do {
+            rc = ::fallocate(handle, 0, 0, static_cast<off_t>(length));
+        } while (rc != 0 && errno == EINTR);
+        if (rc == 0) return true;
+        if (errno != EOPNOTSUPP && errno != ENOSYS) {
+            setLastErrorFromErrno();
+            return false;
+        }
+    }
+    return fileSetLength(handle, length);
+}
+
 bool fileClose(int handle) {
     if (::close(handle) == 0) return true;
     setLastErrorFromErrno();
     return false;
 }
 
-void* mapView(int handle, uint64_t offset, uint64_t length, bool writable) {
-    void* view = ::mmap(nullptr, length, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED,
-                        handle, static_cast<off_t>(offset));
+void* mapView(int handle, uint64_t offset, uint64_t length, bool writable, bool whole) {
+    const int flags = whole && !writable ? MAP_SHARED | MAP_POPULATE : MAP_SHARED;
+    void* view = ::mmap(nullptr, length, writable ? PROT_READ | PROT_WRITE : PROT_READ, flags, handle,
+                        static_cast<off_t>(offset));
     if (view == MAP_FAILED) {
         setLastErrorFromErrno();
         return nullptr;
+    }
+    if (whole && writable) {
+        // Read-ahead would put the view's pages in large blocks of the page
+        // cache, and a write to any page of such a block marks the whole
+        // block dirty again: filling a view page by page then costs the
+        // square of the block. Without read-ahead each page is its own
+        // block; the pages are then made present and writable in one call.
+        // Both are hints: a failure leaves the pages to come in on first
+        // touch, as without them.
+        ::madvise(view, length, MADV_RANDOM);
+        ::madvise(view, length, MADV_POPULATE_WRITE);
     }
     return view;
 }

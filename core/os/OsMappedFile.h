@@ -30,11 +30,20 @@ VLO_EXPORT int64_t fileSize(int handle);
 // Sets the file's length, so that a writable mapping of that length has
 // storage behind every page; false on failure.
 VLO_EXPORT bool fileSetLength(int handle, uint64_t length);
+// The same for a new, empty file that is about to be filled through
+// writable mappings: the storage is taken for the whole length at once, so
+// that a full disk is told here and the pages written later find their
+// blocks already there. Where the file system cannot take storage ahead,
+// the length is set as by fileSetLength.
+VLO_EXPORT bool fileGrowForFilling(int handle, uint64_t length);
 VLO_EXPORT bool fileClose(int handle);
 
 // A view of `length` bytes (above 0) at `offset` (a multiple of the
-// granularity); null on failure.
-VLO_EXPORT void* mapView(int handle, uint64_t offset, uint64_t length, bool writable);
+// granularity); null on failure. `whole`: the caller is about to read or
+// fill every byte of the view, so its pages are made present by the call
+// itself instead of a fault at a time (a hint: where the system cannot, the
+// pages come in as they are touched).
+VLO_EXPORT void* mapView(int handle, uint64_t offset, uint64_t length, bool writable, bool whole = false);
 VLO_EXPORT bool unmapView(void* view, uint64_t length);
 
 }  // namespace os

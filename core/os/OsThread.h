@@ -1,4 +1,6 @@
 #pragma once
+#include <pthread.h>
+
 #include <functional>
 #include <thread>
 
@@ -11,5 +13,34 @@ namespace os {
 
 // Starts `body` on a new thread; std::system_error when none can be made.
 VLO_EXPORT std::thread startThread(std::function<void()> body);
+
+// A thread for a short piece of work that its starter waits for at once.
+// It starts on the processor the starter runs on: the starter sleeps in the
+// join there, so the thread takes the starter's place instead of waking
+// another processor (on a busy or virtual machine that wake-up costs far
+// more than the work), and the join's wake-up finds the starter where it
+// slept. Once running, the thread may move to any processor its starter
+// may. The start fails as startThread's does under failNext. The destructor
+// joins a thread that was started and not joined.
+class VLO_EXPORT WaitedThread {
+public:
+    WaitedThread() = default;
+    ~WaitedThread();
+
+    // Runs body(argument) on the new thread; 0, or the error number when no
+    // thread could be made.
+    int start(void (*body)(void*), void* argument);
+    bool joinable() const { return _started; }
+    void join();
+    // A number for the running thread, above 0.
+    long id() const;
+
+private:
+    WaitedThread(const WaitedThread&) = delete;
+    WaitedThread& operator=(const WaitedThread&) = delete;
+
+    pthread_t _thread{};
+    bool _started = false;
+};
 
 }  // namespace os

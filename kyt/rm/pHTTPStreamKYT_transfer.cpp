@@ -101,8 +101,10 @@ void pHTTPStreamKYT::OpenFile(const char* name, uint32_t access, uint32_t dispos
 void pHTTPStreamKYT::CreateFileMap(uint32_t protect) {
     _mapWritable = protect == PAGE_READWRITE_PROTECT;
     // A writable mapping grows the new file to the content length first:
-    // pages past a file's end have no storage behind them.
-    if (_mapWritable && !os::fileSetLength(_file, static_cast<uint64_t>(_contentLength))) {
+    // pages past a file's end have no storage behind them. The storage is
+    // taken in the same call, so that a full disk fails the mapping, and no
+    // page filled later has to find a block of its own.
+    if (_mapWritable && !os::fileGrowForFilling(_file, static_cast<uint64_t>(_contentLength))) {
         const uint32_t code = os::getLastError();
         disconnect();
         pXDOErrorKYT::raise(static_cast<int>(code), {"[File handle]", handleItem(_file), "[Access]",
@@ -200,7 +202,7 @@ void pHTTPStreamKYT::SendMap() {
     for (uint64_t offset = 0; offset < total;) {
         const uint64_t size = total - offset < _bufferSize ? total - offset : _bufferSize;
         _logView(offset, size);
-        void* view = os::mapView(_file, offset, size, false);
+        void* view = os::mapView(_file, offset, size, false, true);
         if (!view) {
             const uint32_t code = os::getLastError();
             _closeFileHandles();
@@ -232,7 +234,7 @@ void pHTTPStreamKYT::RecvMap() {
     for (uint64_t offset = 0; offset < total;) {
         const uint64_t size = total - offset < _bufferSize ? total - offset : _bufferSize;
         _logView(offset, size);
-        void* view = os::mapView(_file, offset, size, true);
+        void* view = os::mapView(_file, offset, size, true, true);
         if (!view) {
             const uint32_t code = os::getLastError();
             _closeFileHandles();

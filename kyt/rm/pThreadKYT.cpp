@@ -1,8 +1,5 @@
 #include "pThreadKYT.h"
 
-#include <functional>
-#include <system_error>
-
 #include "PLogManagerKYT.h"
 
 pThreadKYT::pThreadKYT() : _state(CREATED), _threadId(0) {}
@@ -13,26 +10,26 @@ pThreadKYT::~pThreadKYT() {
 
 long pThreadKYT::start() {
     _state = STARTING;
-    try {
-        _thread = std::thread(&pThreadKYT::_entry, this);
-    } catch (const std::system_error&) {
+    // The starter joins the thread before it goes on (one end-trans order at
+    // a time), so the thread takes the starter's place.
+    if (_thread.start(&pThreadKYT::_entry, this) != 0) {
         _state = NOT_CREATED;
         PLogManagerKYT* log = PLogManagerKYT::getDefaultLogManager();
         if (log != nullptr) log->error("** failed to create thread : ");
         return -1;
     }
-    _threadId = static_cast<long>(std::hash<std::thread::id>()(_thread.get_id()) & 0x7fffffffL);
-    if (_threadId == 0) _threadId = 1;
+    _threadId = _thread.id();
     return _threadId;
 }
 
-void pThreadKYT::_entry() {
+void pThreadKYT::_entry(void* self) {
+    pThreadKYT* thread = static_cast<pThreadKYT*>(self);
     // Nothing may leave a thread body: the process would end.
     try {
-        _run();
+        thread->_run();
     } catch (...) {
     }
-    _state = RUN_RETURNED;
+    thread->_state = RUN_RETURNED;
 }
 
 void pThreadKYT::join() {

@@ -1,7 +1,7 @@
 #pragma once
 // A thin thread base: start runs _run on a thread of its own, join waits
 // for it. The state tells how far the thread got.
-#include <thread>
+#include "os/OsThread.h"
 
 #include "vloexport.h"
 
@@ -31,9 +31,9 @@ private:
     pThreadKYT(const pThreadKYT&) = delete;
     pThreadKYT& operator=(const pThreadKYT&) = delete;
 
-    void _entry();
+    static void _entry(void* self);
 
     int _state;
     long _threadId;
-    std::thread _thread;
+    os::WaitedThread _thread;
 };

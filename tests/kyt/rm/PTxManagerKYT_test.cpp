@@ -14,6 +14,7 @@
 #include "TabraFaults.h"
 #include "PTxManagerKYT.h"
 #include "TQRMInfoKYT.h"
+#include "os/OsFault.h"
 #include "pEndTranThreadKYT.h"
 
 namespace {
@@ -79,6 +80,23 @@ TEST_F(TxManagerTest, CommitNotifiesEachTouchedResourceManagerOnceAfterTheLibrar
     EXPECT_EQ(r.field("authorization"), "Basic " + longTuple);
     EXPECT_EQ(r.field("user"), std::string(ds->userName()));
     EXPECT_EQ(rm2.requests()[0].field("token"), "TOK2");
+}
+
+// A worker whose thread cannot be made: the commit raises 3854 after the
+// library server committed, no notice goes out and nothing stays open; the
+// next commit's worker starts again.
+TEST_F(TxManagerTest, AWorkerThatCannotStartFailsTheCommitAndTheNextOneStarts) {
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    for (bool fail : {true, false}) {
+        m->startImplicitTx();
+        m->setTxID("2024-05-01-10.00.00.000001");
+        touch(m, record(1, 10, rm1, "TOK1", "x"));
+        if (fail) os::failNext(os::Call::startThread, EAGAIN);
+        EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { m->commitImplicitTx(); }), fail ? 3854u : 0u);
+        EXPECT_EQ(m->getState(), PTxManagerKYT::TX_NONE);
+        EXPECT_EQ(m->getRMInfoCount(), 0u);
+        EXPECT_EQ(rm1.requests().size(), fail ? 0u : 1u);
+    }
 }
 
 // The library server commits first: each resource manager, when its
