@@ -9,8 +9,10 @@
 #include "TQResourceMgrDefKYT.h"
 #include "TQSMSCollectionDefKYT.h"
 
+#include <algorithm>
+
 namespace {
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = std::lock_guard<os::RecursiveLock>;
 }
 
 TQRMConfigurationMgmtKYT::TQRMConfigurationMgmtKYT(tqDatastore* ds)
@@ -23,8 +25,7 @@ TQRMConfigurationMgmtKYT::~TQRMConfigurationMgmtKYT() {
     PLogManagerKYT::releaseLogManager(_logger);
 }
 
-void TQRMConfigurationMgmtKYT::_checkCode(short code, const char* function) {
-    if (code > 0) return;
+void TQRMConfigurationMgmtKYT::_refuseCode(short code, const char* function) {
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3901, TQString(static_cast<long>(code))), 3901,
                            PThrowSite{__FILE__, function, __LINE__});
 }
@@ -36,8 +37,7 @@ TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO(short r
     _checkCode(rmCode, function);
     auto held = _rms.find(rmCode);
     if (held != _rms.end()) return held->second.get();
-    auto indexed = _rmIndex.find(rmCode);
-    if (indexed != _rmIndex.end()) return indexed->second;
+    if (TQResourceMgrDefKYT* indexed = _indexedResourceMgr(rmCode)) return indexed;
     if (!_reader->hasSource()) {
         TQAny result;
         _listRetrieveResourceMgrs(result, "", 3, rmCode, -1);
@@ -157,7 +157,7 @@ void TQRMConfigurationMgmtKYT::clearCache() {
     Lock lock(_mutex);
     _rms.clear();
     _rmsByName.clear();
-    _rmIndex.clear();
+    _clearIndex();
     _retired.clear();
     _rmListComplete = 0;
     _collLists.clear();
@@ -165,7 +165,39 @@ void TQRMConfigurationMgmtKYT::clearCache() {
     _collListComplete = 0;
 }
 
+void TQRMConfigurationMgmtKYT::_clearIndex() {
+    _rmIndexCodes.clear();
+    _rmIndexDefs.clear();
+}
+
 void TQRMConfigurationMgmtKYT::_reindex() {
-    _rmIndex.clear();
-    for (auto& [name, rm] : _rmsByName) _rmIndex.emplace(rm->getRMCode(), rm.get());
+    // Name order first; the stable sort keeps the first of each code ahead
+    // of the others of that code, and only the first stays.
+    std::vector<std::pair<short, TQResourceMgrDefKYT*>> byCode;
+    byCode.reserve(_rmsByName.size());
+    for (auto& [name, rm] : _rmsByName) byCode.emplace_back(rm->getRMCode(), rm.get());
+    std::stable_sort(byCode.begin(), byCode.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    _clearIndex();
+    for (const auto& [code, rm] : byCode) {
+        if (!_rmIndexCodes.empty() && _rmIndexCodes.back() == code) continue;
+        _rmIndexCodes.push_back(code);
+        _rmIndexDefs.push_back(rm);
+    }
+}
+
+TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_indexedResourceMgr(short rmCode) const {
+    std::size_t count = _rmIndexCodes.size();
+    if (count == 0) return nullptr;
+    // Halving steps without branches, whose way a look-up's code does not
+    // let the processor predict: each step is a conditional move.
+    const short* codes = _rmIndexCodes.data();
+    const short* base = codes;
+    while (count > 1) {
+        const std::size_t half = count / 2;
+        base = base[half] < rmCode ? base + half : base;
+        count -= half;
+    }
+    const std::size_t at = static_cast<std::size_t>(base - codes) + (*base < rmCode ? 1 : 0);
+    if (at == _rmIndexCodes.size() || codes[at] != rmCode) return nullptr;
+    return _rmIndexDefs[at];
 }

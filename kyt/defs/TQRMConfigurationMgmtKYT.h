@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "TQAny.h"
+#include "os/OsRecursiveLock.h"
 
 #include "tqConfigurationMgmt.h"
 #include "tqExtension.h"
@@ -179,19 +180,28 @@ private:
     TQRMConfigurationMgmtKYT(const TQRMConfigurationMgmtKYT&) = delete;
     TQRMConfigurationMgmtKYT& operator=(const TQRMConfigurationMgmtKYT&) = delete;
 
-    static void _checkCode(short code, const char* function);
+    // A code of 0 or less is TQUsageError 3901.
+    static void _checkCode(short code, const char* function) {
+        if (code <= 0) _refuseCode(code, function);
+    }
+    [[noreturn]] static void _refuseCode(short code, const char* function);
 
     tqDatastore* _ds;
     PLogManagerKYT* _logger;
     std::unique_ptr<PDefReaderKYT> _reader;
-    std::recursive_mutex _mutex;
+    os::RecursiveLock _mutex;
     std::map<short, std::unique_ptr<TQResourceMgrDefKYT>> _rms;
     // Listed definitions by name, and those a later listing replaced.
     std::map<std::string, std::unique_ptr<TQResourceMgrDefKYT>> _rmsByName;
     std::vector<std::unique_ptr<TQResourceMgrDefKYT>> _retired;
-    // Code -> the first listed definition of that code in name order.
-    std::map<short, TQResourceMgrDefKYT*> _rmIndex;
+    // Code -> the first listed definition of that code in name order, as
+    // two arrays in code order: a look-up searches the codes, which lie
+    // together in a line or two, and reads one definition pointer.
+    std::vector<short> _rmIndexCodes;
+    std::vector<TQResourceMgrDefKYT*> _rmIndexDefs;
+    TQResourceMgrDefKYT* _indexedResourceMgr(short rmCode) const;
     void _reindex();
+    void _clearIndex();
     int _rmListComplete = 0;
     std::unique_ptr<PAdminDomainsMgmtImpKYT> _domains;   // made on first use
     // Collections by name; "code:manager code" -> that name.

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = std::lock_guard<os::RecursiveLock>;
 
 // Names are matched exactly, as the server's listing by name does.
 std::string nameKey(const char* name) { return name != nullptr ? name : ""; }

@@ -24,7 +24,7 @@
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = std::lock_guard<os::RecursiveLock>;
 
 constexpr unsigned kNameColumn = 46;
 constexpr unsigned kNameParam = 45;   // at most 44 characters

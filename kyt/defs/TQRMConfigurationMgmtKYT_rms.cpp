@@ -31,7 +31,7 @@
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = std::lock_guard<os::RecursiveLock>;
 
 constexpr unsigned kPasswordElement = 48;
 constexpr unsigned kLanguage = 5;
@@ -173,7 +173,7 @@ void TQRMConfigurationMgmtKYT::_cacheResourceMgrs(tqCollection* list) {
     // Replaced definitions may still be read through _getResourceMgrDefById_RO.
     for (auto& [name, rm] : _rmsByName) _retired.push_back(std::move(rm));
     _rmsByName.clear();
-    _rmIndex.clear();
+    _clearIndex();
     std::unique_ptr<tqIterator> it(list->createIterator());
     while (it->more()) {
         auto* rm = static_cast<TQResourceMgrDefKYT*>(it->next()->value());

@@ -256,6 +256,37 @@ TEST_F(RMServerTest, AReplacedDefinitionIsRetiredNotFreed) {
     EXPECT_NE(config->_getResourceMgrDefById_RO(1, &owns), held);
 }
 
+// A listed cache answers every code it holds with the manager of that
+// code, whatever the order of the names, with gaps in the codes and more
+// managers than a few; a code it does not hold goes to the server.
+TEST_F(RMServerTest, EveryListedCodeIsFoundAndNoOther) {
+    const int made = 40;
+    for (int i = 1; i <= made; ++i) {
+        TQResourceMgrDefKYT rm(("RM" + std::to_string(100 - i)).c_str(), 1, "admin", "", 0, "rm.example", 0, 3600);
+        rm.addAccessType(type(1, "http", 80 + i, "/rm"));
+        config->addResourceMgr(&rm);
+        ASSERT_EQ(rm.getRMCode(), i);
+    }
+    for (short code = 3; code <= made; code += 3) config->delResourceMgrByID(code);
+    take(config->listResourceMgrs());
+    tabracli::Procedures::clearCalls();
+    int absent = 0;
+    for (short code = 1; code <= made + 2; ++code) {
+        int owns = 1;
+        TQResourceMgrDefKYT* rm = config->_getResourceMgrDefById_RO(code, &owns);
+        EXPECT_EQ(owns, 0) << code;
+        if (code > made || code % 3 == 0) {
+            ++absent;
+            EXPECT_EQ(rm, nullptr) << code;
+            continue;
+        }
+        ASSERT_NE(rm, nullptr) << code;
+        EXPECT_EQ(rm->getRMCode(), code);
+        EXPECT_EQ(std::string(rm->getName()), "RM" + std::to_string(100 - code));
+    }
+    EXPECT_EQ(lsdouble::callCount("KYTLISTRESOURCEMGR"), absent);
+}
+
 TEST_F(RMServerTest, ByCodeFromTheServerCachedOrOwned) {
     addThree("RMONE", "first");
     config->clearCache();
