@@ -31,6 +31,14 @@ void TQRMConfigurationMgmtKYT::_refuseCode(short code, const char* function) {
 }
 
 TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO(short rmCode, int* callerOwns) {
+    const bool tracing = _logger->isEnabled_trace();
+    if (tracing) _logger->trace("+ TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO");
+    TQResourceMgrDefKYT* found = _findResourceMgrDefById_RO(rmCode, callerOwns);
+    if (tracing) _logger->trace("- TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO");
+    return found;
+}
+
+TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_findResourceMgrDefById_RO(short rmCode, int* callerOwns) {
     const char* const function = "TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO";
     Lock lock(_mutex);
     if (callerOwns != nullptr) *callerOwns = 0;
@@ -68,7 +76,7 @@ TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO(short r
 TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::retrieveResourceMgrByID(short rmCode) {
     Lock lock(_mutex);
     int owns = 0;
-    TQResourceMgrDefKYT* rm = _getResourceMgrDefById_RO(rmCode, &owns);
+    TQResourceMgrDefKYT* rm = _findResourceMgrDefById_RO(rmCode, &owns);
     if (rm == nullptr || owns) return rm;
     return new TQResourceMgrDefKYT(*rm);
 }

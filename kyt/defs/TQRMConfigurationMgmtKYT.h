@@ -200,6 +200,8 @@ private:
     std::vector<short> _rmIndexCodes;
     std::vector<TQResourceMgrDefKYT*> _rmIndexDefs;
     TQResourceMgrDefKYT* _indexedResourceMgr(short rmCode) const;
+    // _getResourceMgrDefById_RO without its trace lines.
+    TQResourceMgrDefKYT* _findResourceMgrDefById_RO(short rmCode, int* callerOwns);
     void _reindex();
     void _clearIndex();
     int _rmListComplete = 0;
