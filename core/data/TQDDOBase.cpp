@@ -45,7 +45,9 @@ TQDDOBase::TQDDOBase(TQDDODef* definition) { _start(definition, 10); }
 TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
     model._definitionToHeap();
     _start(model._definition, 10);
-    _heldPid().setObjectType(objectType);
+    // The identifier is a fresh default one, whose object type is already
+    // empty: a cursor's rows are made with an empty type and get theirs later.
+    if (objectType != nullptr && *objectType != '\0') _heldPid().setObjectType(objectType);
     _shapeShared = 1;
     model._shapeShared = 1;
 }
