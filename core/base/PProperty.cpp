@@ -104,7 +104,9 @@ void PPropertyVector::_checkId(unsigned short id) const {
 
 unsigned short PPropertyVector::_add(const char* name, const TQAny* value, const char* function) {
     const char* wanted = name ? name : "";
-    if (*wanted != '\0' && propertyId(wanted) != 0) vloRaiseDuplicateProperty(function, wanted, __FILE__, __LINE__);
+    // The first property of a list has no name to clash with.
+    if (*wanted != '\0' && _count != 0 && propertyId(wanted) != 0)
+        vloRaiseDuplicateProperty(function, wanted, __FILE__, __LINE__);
     if (value != nullptr)
         _emplace(name, *value);
     else

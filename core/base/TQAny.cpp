@@ -1,6 +1,8 @@
 #include "TQAny.h"
 
 #include <cstring>
+#include <new>
+#include <typeinfo>
 #include <ostream>
 
 #include "PThrow.h"
@@ -21,29 +23,128 @@ TQString _address(const char* prefix, const void* address) {
 
 // --- ownership ------------------------------------------------------------
 
+namespace {
+
+// Every string, date or decimal that a data item or property holds is an
+// object of its own, made and freed once for each value a row carries: the
+// heap's round trip was most of the cost of such a value. Each thread keeps
+// the rooms of the value objects it freed, by size, up to a bound, and
+// hands out the latest first. A room is a plain block of the global heap,
+// so a value made here may be freed by plain delete and the other way
+// round. Not under AddressSanitizer, which must see every object freed.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned short kMostKept = 0;
+#else
+constexpr unsigned short kMostKept = 256;
+#endif
+constexpr std::size_t kLargestKept = 64;
+constexpr unsigned kSizes = kLargestKept / 8;
+
+struct PValueRooms {
+    enum : unsigned char { UNUSED, OPEN, CLOSED };
+    void* heads[kSizes];  // linked through each room's first word
+    unsigned short counts[kSizes];
+    unsigned char state;
+};
+// In static TLS: one load off the thread pointer for every value.
+constinit thread_local PValueRooms t_rooms __attribute__((tls_model("initial-exec"))) = {};
+
+// Frees what the thread kept when it ends; values freed after that go
+// straight back to the heap.
+struct PValueRoomsEnd {
+    ~PValueRoomsEnd() {
+        PValueRooms& rooms = t_rooms;
+        rooms.state = PValueRooms::CLOSED;
+        for (unsigned k = 0; k < kSizes; ++k) {
+            while (void* room = rooms.heads[k]) {
+                rooms.heads[k] = *static_cast<void**>(room);
+                ::operator delete(room);
+            }
+            rooms.counts[k] = 0;
+        }
+    }
+};
+
+void _openRooms() {
+    static thread_local PValueRoomsEnd end;
+    (void)end;
+    t_rooms.state = PValueRooms::OPEN;
+}
+
+template <class T>
+constexpr bool _kept() {
+    return kMostKept != 0 && sizeof(T) <= kLargestKept && sizeof(T) >= sizeof(void*) && alignof(T) <= 16;
+}
+
+template <class T>
+constexpr unsigned _sizeIndex() {
+    return static_cast<unsigned>((sizeof(T) + 7) / 8 - 1);
+}
+
+template <class T>
+T* _made(const T& value) {
+    if constexpr (_kept<T>()) {
+        PValueRooms& rooms = t_rooms;
+        void* room = rooms.heads[_sizeIndex<T>()];
+        if (room != nullptr) {
+            rooms.heads[_sizeIndex<T>()] = *static_cast<void**>(room);
+            --rooms.counts[_sizeIndex<T>()];
+            try {
+                return new (room) T(value);
+            } catch (...) {
+                ::operator delete(room);
+                throw;
+            }
+        }
+    }
+    return new T(value);
+}
+
+// A value that came in through the raw forms may be of a larger class
+// derived from T: its room is kept only when the object is exactly a T.
+template <class T>
+void _freed(T* object) {
+    if (object == nullptr) return;
+    if constexpr (_kept<T>()) {
+        PValueRooms& rooms = t_rooms;
+        if (rooms.state != PValueRooms::CLOSED && rooms.counts[_sizeIndex<T>()] < kMostKept &&
+            typeid(*object) == typeid(T)) {
+            object->~T();
+            if (rooms.state == PValueRooms::UNUSED) _openRooms();
+            *reinterpret_cast<void**>(object) = rooms.heads[_sizeIndex<T>()];
+            rooms.heads[_sizeIndex<T>()] = object;
+            ++rooms.counts[_sizeIndex<T>()];
+            return;
+        }
+    }
+    delete object;
+}
+
+}  // namespace
+
 void* TQAny::_copyOwned(TypeCode code, const void* object) {
     if (!object) return nullptr;
     switch (code) {
-        case tc_string: return new TQString(*static_cast<const TQString*>(object));
-        case tc_decimal: return new TQDecimal(*static_cast<const TQDecimal*>(object));
-        case tc_nvpair: return new TQNVPair(*static_cast<const TQNVPair*>(object));
-        case tc_date: return new TQDate(*static_cast<const TQDate*>(object));
-        case tc_time: return new TQTime(*static_cast<const TQTime*>(object));
-        case tc_timestamp: return new TQTimestamp(*static_cast<const TQTimestamp*>(object));
-        case tc_bytearray: return new TQByteArray(*static_cast<const TQByteArray*>(object));
+        case tc_string: return _made(*static_cast<const TQString*>(object));
+        case tc_decimal: return _made(*static_cast<const TQDecimal*>(object));
+        case tc_nvpair: return _made(*static_cast<const TQNVPair*>(object));
+        case tc_date: return _made(*static_cast<const TQDate*>(object));
+        case tc_time: return _made(*static_cast<const TQTime*>(object));
+        case tc_timestamp: return _made(*static_cast<const TQTimestamp*>(object));
+        case tc_bytearray: return _made(*static_cast<const TQByteArray*>(object));
         default: return nullptr;
     }
 }
 
 void TQAny::_destroyOwned(TypeCode code, void* object) {
     switch (code) {
-        case tc_string: delete static_cast<TQString*>(object); break;
-        case tc_decimal: delete static_cast<TQDecimal*>(object); break;
-        case tc_nvpair: delete static_cast<TQNVPair*>(object); break;
-        case tc_date: delete static_cast<TQDate*>(object); break;
-        case tc_time: delete static_cast<TQTime*>(object); break;
-        case tc_timestamp: delete static_cast<TQTimestamp*>(object); break;
-        case tc_bytearray: delete static_cast<TQByteArray*>(object); break;
+        case tc_string: _freed(static_cast<TQString*>(object)); break;
+        case tc_decimal: _freed(static_cast<TQDecimal*>(object)); break;
+        case tc_nvpair: _freed(static_cast<TQNVPair*>(object)); break;
+        case tc_date: _freed(static_cast<TQDate*>(object)); break;
+        case tc_time: _freed(static_cast<TQTime*>(object)); break;
+        case tc_timestamp: _freed(static_cast<TQTimestamp*>(object)); break;
+        case tc_bytearray: _freed(static_cast<TQByteArray*>(object)); break;
         default: break;
     }
 }
@@ -103,10 +204,10 @@ VLO_PLAIN(void*, p, tc_voidptr)
 #define VLO_OWNED(Type, code)                                       \
     TQAny::TQAny(const Type& value) : _typeCode(code), _subType(0) { \
         _clearValue();                                              \
-        _value.p = new Type(value);                                 \
+        _value.p = _made(value);                                    \
     }                                                               \
     TQAny& TQAny::operator=(const Type& value) {                    \
-        _setOwned(code, new Type(value));                           \
+        _setOwned(code, _made(value));                              \
         return *this;                                               \
     }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+
 #include "PProperty.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -26,4 +28,9 @@ public:
     TQString nameSpace;
     int frozen;
     PPropertyVector properties;
+    // How many data properties were all found set by the last check before
+    // a value was stored. Properties are only added, never lose their set
+    // flag, so while the count is unchanged the check need not run again.
+    // Atomic: a definition shared by shape is read by several threads.
+    mutable std::atomic<unsigned long> checkedSet{~0UL};
 };

@@ -30,8 +30,10 @@ struct PFreeObjects {
     bool registered;
 };
 // Constant-initialised and trivially destroyed, so every access is cheap
-// and stays valid while the thread ends.
-thread_local PFreeObjects freeObjects{nullptr, 0, false, false};
+// and stays valid while the thread ends; in static TLS, so that it is one
+// load off the thread pointer rather than a call.
+constinit thread_local PFreeObjects freeObjects __attribute__((tls_model("initial-exec"))) = {nullptr, 0, false,
+                                                                                               false};
 
 // Frees what the thread kept when it ends; objects freed after that go
 // straight back to the heap.

@@ -45,7 +45,9 @@ TQDDOBase::TQDDOBase(TQDDODef* definition) { _start(definition, 10); }
 TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
     model._definitionToHeap();
     _start(model._definition, 10);
-    _heldPid().setObjectType(objectType);
+    // The identifier is a fresh default one, whose object type is already
+    // empty: a cursor's rows are made with an empty type and get theirs later.
+    if (objectType != nullptr && *objectType != '\0') _heldPid().setObjectType(objectType);
     _shapeShared = 1;
     model._shapeShared = 1;
 }
@@ -144,13 +146,17 @@ void TQDDOBase::_release(TQAny& value) {
 // An id outside the items raises what the plain vector the values once lived
 // in raised (same text, function and place), so one is made for the failure.
 // Id 0 reaches it as the largest index, which it reports as "< 1".
+namespace {
+[[gnu::noinline, gnu::cold]] void _raiseOutOfItems(unsigned long index, unsigned long count) {
+    PVector same(count != 0 ? count : 1);
+    for (unsigned long i = 0; i < count; ++i) same.addLast(nullptr);
+    (void)same[index];
+}
+}  // namespace
+
 TQDDOBase::PDataItemValue& TQDDOBase::_value(unsigned short id) const {
     const unsigned long index = static_cast<unsigned long>(id) - 1;
-    if (index >= _valueCount) {
-        PVector same(_valueCount != 0 ? _valueCount : 1);
-        for (unsigned long i = 0; i < _valueCount; ++i) same.addLast(nullptr);
-        (void)same[index];
-    }
+    if (__builtin_expect(index >= _valueCount, 0)) _raiseOutOfItems(index, _valueCount);
     return *_valueAt(index);
 }
 
@@ -251,9 +257,12 @@ void TQDDOBase::setData(unsigned short id, const TQAny& value) {
     PDataItemValue& item = _value(id);
     // A definition shared by shape is not written: its items are not marked
     // frozen, as a copy of it would not be either.
-    if (_shapeShared && _definition->_referenceCount > 1)
-        _definition->_requireDataProperties(id);
-    else
+    if (_shapeShared && _definition->_referenceCount > 1) {
+        // Most rows find their items checked already.
+        const PDataItemProperty& shaped = *static_cast<PDataItemProperty*>(_definition->_items[id - 1UL]);
+        if (shaped.checkedSet.load(std::memory_order_relaxed) != shaped.properties.count())
+            _definition->_requireDataProperties(id);
+    } else
         _definition->freezeDataProperties(id);
     if (!(_holdsObject(value) && value.value() == item.value.value())) _release(item.value);
     item.value = value;

@@ -283,7 +283,10 @@ void TQDDODef::setNotModifiable() { _modifiable = 0; }
 
 PDataItemProperty& TQDDODef::_requireDataProperties(unsigned short id) const {
     PDataItemProperty& item = _item(id);
+    const unsigned long count = item.properties.count();
+    if (item.checkedSet.load(std::memory_order_relaxed) == count) return item;
     if (!item.properties.isAllSet()) throwUsageError(381, "TQDDODef::freezeDataProperties", __FILE__, __LINE__, "");
+    item.checkedSet.store(count, std::memory_order_relaxed);
     return item;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "TQAny.h"
 #include "TQByteArray.h"
@@ -188,6 +190,39 @@ TEST(TQAny, RawFormsAndMissingObjects) {
     EXPECT_NE(second.value(), static_cast<void*>(shared));
     EXPECT_STREQ(static_cast<TQString>(first), "shared");
     EXPECT_STREQ(static_cast<TQString>(second), "shared");
+}
+
+// Value objects freed on one thread are made again on another, and a
+// thread's end frees what it kept; each value stays its own. A string of a
+// derived class taken over through the raw form is destroyed as what it is.
+TEST(TQAny, ValuesMadeAndFreedAcrossThreads) {
+    static int derivedGone = 0;
+    struct Derived : TQString {
+        using TQString::TQString;
+        ~Derived() override { ++derivedGone; }
+        char padding[40] = {};
+    };
+    std::vector<TQAny*> made;
+    std::thread maker([&] {
+        for (int i = 0; i < 300; ++i) made.push_back(new TQAny(TQString(std::to_string(i).c_str())));
+        for (int i = 0; i < 300; ++i) made.push_back(new TQAny(TQDate(2020, 1, 1 + i % 28)));
+    });
+    maker.join();
+    std::thread freer([&] {
+        for (TQAny* any : made) delete any;
+        std::vector<TQAny> again;
+        for (int i = 0; i < 300; ++i) again.emplace_back(TQString(std::to_string(i).c_str()));
+        for (int i = 0; i < 300; ++i) EXPECT_STREQ(static_cast<TQString>(again[i]), std::to_string(i).c_str());
+        for (int i = 0; i < 300; ++i) again.emplace_back(TQDate(2021, 2, 1 + i % 28));
+        for (int i = 0; i < 300; ++i) EXPECT_EQ(static_cast<TQDate>(again[300 + i]).getDay(), 1 + i % 28);
+        { TQAny adopted(TQAny::tc_string, new Derived("derived"), 0); }
+        EXPECT_EQ(derivedGone, 1);
+        TQAny next(TQString("next"));
+        EXPECT_STREQ(static_cast<TQString>(next), "next");
+    });
+    freer.join();
+    TQAny after(TQString("after"));
+    EXPECT_STREQ(static_cast<TQString>(after), "after");
 }
 
 TEST(TQAny, Equality) {
