@@ -39,7 +39,7 @@ targets=(
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|RecursiveLockTest|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
-suites+='|TxManagerTest|IdleWatchdogTest|DefsTest|TextIndexThreadsTest'
+suites+='|TxManagerTest|IdleWatchdogTest|DefsTest|TextIndexThreadsTest|KeptRooms|TQAny'
 suites+='|FedDisconnectTest'
 suites+='|MemberThreadsTest'
 suites+='|CacheTest|CacheThroughDefTest'

@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <ostream>
 
+#include "PKeptRooms.h"
 #include "PThrow.h"
 #include "TQByteArray.h"
 #include "TQDate.h"
@@ -28,73 +29,18 @@ namespace {
 // Every string, date or decimal that a data item or property holds is an
 // object of its own, made and freed once for each value a row carries: the
 // heap's round trip was most of the cost of such a value. Each thread keeps
-// the rooms of the value objects it freed, by size, up to a bound, and
-// hands out the latest first. A room is a plain block of the global heap,
-// so a value made here may be freed by plain delete and the other way
-// round. Not under AddressSanitizer, which must see every object freed.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr unsigned short kMostKept = 0;
-#else
-constexpr unsigned short kMostKept = 256;
-#endif
-constexpr std::size_t kLargestKept = 64;
-constexpr unsigned kSizes = kLargestKept / 8;
-
-struct PValueRooms {
-    enum : unsigned char { UNUSED, OPEN, CLOSED };
-    void* heads[kSizes];  // linked through each room's first word
-    unsigned short counts[kSizes];
-    unsigned char state;
-};
-// In static TLS: one load off the thread pointer for every value.
-constinit thread_local PValueRooms t_rooms __attribute__((tls_model("initial-exec"))) = {};
-
-// Frees what the thread kept when it ends; values freed after that go
-// straight back to the heap.
-struct PValueRoomsEnd {
-    ~PValueRoomsEnd() {
-        PValueRooms& rooms = t_rooms;
-        rooms.state = PValueRooms::CLOSED;
-        for (unsigned k = 0; k < kSizes; ++k) {
-            while (void* room = rooms.heads[k]) {
-                rooms.heads[k] = *static_cast<void**>(room);
-                ::operator delete(room);
-            }
-            rooms.counts[k] = 0;
-        }
-    }
-};
-
-void _openRooms() {
-    static thread_local PValueRoomsEnd end;
-    (void)end;
-    t_rooms.state = PValueRooms::OPEN;
-}
-
+// the rooms of the value objects it freed, by class, up to a bound.
 template <class T>
-constexpr bool _kept() {
-    return kMostKept != 0 && sizeof(T) <= kLargestKept && sizeof(T) >= sizeof(void*) && alignof(T) <= 16;
-}
-
-template <class T>
-constexpr unsigned _sizeIndex() {
-    return static_cast<unsigned>((sizeof(T) + 7) / 8 - 1);
-}
+using KeptValues = PKeptRooms<sizeof(T), 256>;
 
 template <class T>
 T* _made(const T& value) {
-    if constexpr (_kept<T>()) {
-        PValueRooms& rooms = t_rooms;
-        void* room = rooms.heads[_sizeIndex<T>()];
-        if (room != nullptr) {
-            rooms.heads[_sizeIndex<T>()] = *static_cast<void**>(room);
-            --rooms.counts[_sizeIndex<T>()];
-            try {
-                return new (room) T(value);
-            } catch (...) {
-                ::operator delete(room);
-                throw;
-            }
+    if (void* room = KeptValues<T>::tryTake()) {
+        try {
+            return new (room) T(value);
+        } catch (...) {
+            ::operator delete(room);
+            throw;
         }
     }
     return new T(value);
@@ -105,19 +51,12 @@ T* _made(const T& value) {
 template <class T>
 void _freed(T* object) {
     if (object == nullptr) return;
-    if constexpr (_kept<T>()) {
-        PValueRooms& rooms = t_rooms;
-        if (rooms.state != PValueRooms::CLOSED && rooms.counts[_sizeIndex<T>()] < kMostKept &&
-            typeid(*object) == typeid(T)) {
-            object->~T();
-            if (rooms.state == PValueRooms::UNUSED) _openRooms();
-            *reinterpret_cast<void**>(object) = rooms.heads[_sizeIndex<T>()];
-            rooms.heads[_sizeIndex<T>()] = object;
-            ++rooms.counts[_sizeIndex<T>()];
-            return;
-        }
+    if (typeid(*object) != typeid(T)) {
+        delete object;
+        return;
     }
-    delete object;
+    object->~T();
+    KeptValues<T>::give(object, sizeof(T));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "PKeptRooms.h"
 #include "PThrow.h"
 #include "TQDDODef.h"
 #include "tqDatastore.h"
@@ -14,41 +15,8 @@ namespace {
 // which merged a freed block into one free area, split it again for the
 // next block and, for blocks of a few hundred rows, gave the pages back to
 // the system only to fault them in again. Each thread keeps the memory of
-// the objects it freed, up to a bound, and hands out the latest first,
-// while it is still in the cache. Not under AddressSanitizer, which must
-// see every object freed to find reads after the free.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr unsigned kMostKept = 0;
-#else
-constexpr unsigned kMostKept = 512;  // about 650 KB a thread at most
-#endif
-
-struct PFreeObjects {
-    void* head;      // linked through each room's first word
-    unsigned count;
-    bool closing;    // set once the thread's end has freed the list
-    bool registered;
-};
-// Constant-initialised and trivially destroyed, so every access is cheap
-// and stays valid while the thread ends; in static TLS, so that it is one
-// load off the thread pointer rather than a call.
-constinit thread_local PFreeObjects freeObjects __attribute__((tls_model("initial-exec"))) = {nullptr, 0, false,
-                                                                                               false};
-
-// Frees what the thread kept when it ends; objects freed after that go
-// straight back to the heap.
-struct PFreeObjectsCloser {
-    ~PFreeObjectsCloser() {
-        freeObjects.closing = true;
-        while (freeObjects.head != nullptr) {
-            void* next = *static_cast<void**>(freeObjects.head);
-            ::operator delete(freeObjects.head);
-            freeObjects.head = next;
-        }
-        freeObjects.count = 0;
-    }
-};
-thread_local PFreeObjectsCloser freeObjectsCloser;
+// the objects it freed (about 650 KB at most).
+using KeptObjects = PKeptRooms<sizeof(TQDDO), 512>;
 
 unsigned short _roomFor(TQDDODef* definition) {
     unsigned short items = definition != nullptr ? definition->dataCount() : 0;
@@ -76,16 +44,7 @@ TQDDO::TQDDO(tqDatastore* datastore, const char* objectType, TQDDOBase& model)
 
 TQDDO::~TQDDO() = default;
 
-void* TQDDO::operator new(std::size_t bytes) {
-    PFreeObjects& kept = freeObjects;
-    if (bytes == sizeof(TQDDO) && kept.head != nullptr) {
-        void* room = kept.head;
-        kept.head = *static_cast<void**>(room);
-        --kept.count;
-        return room;
-    }
-    return ::operator new(bytes);
-}
+void* TQDDO::operator new(std::size_t bytes) { return KeptObjects::take(bytes); }
 
 void* TQDDO::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
     try {
@@ -99,21 +58,7 @@ void* TQDDO::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
 // known, so the room goes back to the heap.
 void TQDDO::operator delete(void* object, const std::nothrow_t&) noexcept { ::operator delete(object); }
 
-void TQDDO::operator delete(void* object, std::size_t bytes) noexcept {
-    if (object == nullptr) return;
-    PFreeObjects& kept = freeObjects;
-    if (bytes != sizeof(TQDDO) || kept.count >= kMostKept || kept.closing) {
-        ::operator delete(object);
-        return;
-    }
-    if (!kept.registered) {
-        kept.registered = true;
-        (void)&freeObjectsCloser;  // constructs it, so that it runs at the thread's end
-    }
-    *static_cast<void**>(object) = kept.head;
-    kept.head = object;
-    ++kept.count;
-}
+void TQDDO::operator delete(void* object, std::size_t bytes) noexcept { KeptObjects::give(object, bytes); }
 
 short TQDDO::protocol() const { return 5; }
 

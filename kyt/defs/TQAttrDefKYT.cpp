@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "PDefNameKYT.h"
-#include "PKeptRoomsKYT.h"
+#include "PKeptRooms.h"
 #include "PNLSDescriptionKYT.h"
 #include "PThrow.h"
 #include "TQDatastoreDefKYT.h"
@@ -91,7 +91,7 @@ TQAttrDefKYT* TQAttrDefKYT::clone() const { return new TQAttrDefKYT(*this); }
 namespace {
 // A copy of an item type holds a hundred attributes or more; about 500 KB a
 // thread at most.
-using KeptAttrs = PKeptRoomsKYT<sizeof(TQAttrDefKYT), 1024>;
+using KeptAttrs = PKeptRooms<sizeof(TQAttrDefKYT), 1024>;
 }  // namespace
 
 void* TQAttrDefKYT::operator new(std::size_t bytes) { return KeptAttrs::take(bytes); }

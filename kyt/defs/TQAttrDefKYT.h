@@ -27,7 +27,7 @@ public:
     ~TQAttrDefKYT() override;
 
     // A thread reuses the memory of the attributes it freed (see
-    // PKeptRoomsKYT.h); a derived class of another size takes the heap's.
+    // PKeptRooms.h); a derived class of another size takes the heap's.
     static void* operator new(std::size_t bytes);
     static void operator delete(void* attr, std::size_t bytes) noexcept;
     // The other forms, which the two above would hide.

@@ -1,7 +1,7 @@
 #include "TQComponentTypeDefKYT.h"
 
 #include "PDefCollectionKYT.h"
-#include "PKeptRoomsKYT.h"
+#include "PKeptRooms.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -146,8 +146,8 @@ TQComponentTypeDefKYT* TQComponentTypeDefKYT::clone() const { return new TQCompo
 namespace {
 // The definition cache hands out a copy of a type at each look-up, with a
 // copy of each of its children; item types are the larger.
-using KeptComps = PKeptRoomsKYT<sizeof(TQComponentTypeDefKYT), 256>;
-using KeptItemTypes = PKeptRoomsKYT<sizeof(TQItemTypeDefKYT), 64>;
+using KeptComps = PKeptRooms<sizeof(TQComponentTypeDefKYT), 256>;
+using KeptItemTypes = PKeptRooms<sizeof(TQItemTypeDefKYT), 64>;
 }  // namespace
 
 void* TQComponentTypeDefKYT::operator new(std::size_t bytes) {

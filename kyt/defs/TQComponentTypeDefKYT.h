@@ -54,7 +54,7 @@ public:
     ~TQComponentTypeDefKYT() override;
 
     // A thread reuses the memory of the component types and item types it
-    // freed (see PKeptRoomsKYT.h); other derived classes of other sizes take
+    // freed (see PKeptRooms.h); other derived classes of other sizes take
     // the heap's.
     static void* operator new(std::size_t bytes);
     static void operator delete(void* object, std::size_t bytes) noexcept;

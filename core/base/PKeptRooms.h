@@ -1,29 +1,38 @@
 #pragma once
-// The memory of definition objects that a thread freed, kept for the next
-// ones of the same size that the thread makes. A copy of a component type
-// handed out by the definition cache holds a copy of every attribute of the
-// type and of its children, and is mostly freed at once: each of those went
-// through the heap twice, at a cost of several times the copy itself. A
-// thread keeps up to `MostKept` freed rooms of `Size` bytes and hands out the
-// latest first, while it is still in the processor's cache; a room of
-// another size (a derived class), and every room under AddressSanitizer,
-// which must see each object freed to find reads after the free, take the
-// heap as before. Only for the classes' own operator new and delete, in one
-// source file each.
+// The memory of objects that a thread freed, kept for the next ones of the
+// same size that the thread makes. Data objects, the values their items
+// hold and the definitions a cache copies out are made and freed in great
+// numbers, and each went through the heap twice, at a cost of several times
+// the work done with it. A thread keeps up to `MostKept` freed rooms of
+// `Size` bytes and hands out the latest first, while it is still in the
+// processor's cache; a room of another size (a derived class), and every
+// room under AddressSanitizer, which must see each object freed to find
+// reads after the free, take the heap as before. A room is a plain block of
+// the global heap, so an object made in one may be freed to the heap and
+// the other way round. For a class's own operator new and delete, or for
+// the owner of values of one class, in one source file each.
 #include <cstddef>
 #include <new>
 
 template <std::size_t Size, unsigned MostKept>
-class PKeptRoomsKYT {
+class PKeptRooms {
 public:
-    static void* take(std::size_t bytes) {
+    // A kept room of `Size` bytes, or null when the thread keeps none.
+    static void* tryTake() noexcept {
         Rooms& kept = _rooms;
-        if (bytes == Size && kept.head != nullptr) {
-            void* room = kept.head;
+        void* room = kept.head;
+        if (room != nullptr) {
             kept.head = *static_cast<void**>(room);
             --kept.count;
-            return room;
         }
+        return room;
+    }
+
+    // A room of `bytes`: a kept one when there is one of that size, else
+    // the heap's.
+    static void* take(std::size_t bytes) {
+        if (bytes == Size)
+            if (void* room = tryTake()) return room;
         return ::operator new(bytes);
     }
 

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "PKeptRoomsKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
@@ -135,41 +134,6 @@ TEST(KeptRooms, CopiesMadeInFreedRoomsAreIndependentOfTheirSource) {
         EXPECT_EQ(child->heldAttrs()[0]->getGroupMemberId(), p);
         ++p;
     }
-}
-
-using Rooms = PKeptRoomsKYT<64, 4>;
-
-// A thread keeps no more rooms than its bound and only rooms of the one
-// size; another thread starts with none of them, and its end gives back what
-// it kept.
-TEST(KeptRooms, AThreadKeepsItsOwnBoundedRoomsOfOneSize) {
-#if defined(__SANITIZE_ADDRESS__)
-    const unsigned most = 0;  // every room goes back to the heap here
-#else
-    const unsigned most = 4;
-#endif
-    std::vector<void*> rooms;
-    for (int i = 0; i < 6; ++i) rooms.push_back(Rooms::take(64));
-    void* other = Rooms::take(128);
-    for (void* room : rooms) Rooms::give(room, 64);
-    Rooms::give(other, 128);
-    Rooms::give(nullptr, 64);
-    EXPECT_EQ(Rooms::keptCount(), most);
-    unsigned inThread = 99, afterOne = 99;
-    std::thread([&] {
-        inThread = Rooms::keptCount();
-        Rooms::give(Rooms::take(64), 64);
-        afterOne = Rooms::keptCount();
-    }).join();
-    EXPECT_EQ(inThread, 0u);
-    EXPECT_EQ(afterOne, most == 0 ? 0u : 1u);
-    // The latest kept is handed out first.
-    void* latest = Rooms::take(64);
-    if (most != 0) {
-        EXPECT_EQ(latest, rooms[3]);
-    }
-    Rooms::give(latest, 64);
-    EXPECT_EQ(Rooms::keptCount(), most);
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+// The rooms a thread keeps: bounded, of one size, its own, the latest
+// handed out first, and given back when the thread ends.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "PKeptRooms.h"
+
+namespace {
+
+using Rooms = PKeptRooms<64, 4>;
+
+// A thread keeps no more rooms than its bound and only rooms of the one
+// size; another thread starts with none of them, and its end gives back what
+// it kept.
+TEST(KeptRooms, AThreadKeepsItsOwnBoundedRoomsOfOneSize) {
+#if defined(__SANITIZE_ADDRESS__)
+    const unsigned most = 0;  // every room goes back to the heap here
+#else
+    const unsigned most = 4;
+#endif
+    std::vector<void*> rooms;
+    EXPECT_EQ(Rooms::tryTake(), nullptr);  // nothing kept yet
+    for (int i = 0; i < 6; ++i) rooms.push_back(Rooms::take(64));
+    void* other = Rooms::take(128);
+    for (void* room : rooms) Rooms::give(room, 64);
+    Rooms::give(other, 128);
+    Rooms::give(nullptr, 64);
+    EXPECT_EQ(Rooms::keptCount(), most);
+    unsigned inThread = 99, afterOne = 99;
+    std::thread([&] {
+        inThread = Rooms::keptCount();
+        Rooms::give(Rooms::take(64), 64);
+        afterOne = Rooms::keptCount();
+    }).join();
+    EXPECT_EQ(inThread, 0u);
+    EXPECT_EQ(afterOne, most == 0 ? 0u : 1u);
+    // The latest kept is handed out first.
+    void* latest = Rooms::take(64);
+    if (most != 0) {
+        EXPECT_EQ(latest, rooms[3]);
+    }
+    Rooms::give(latest, 64);
+    EXPECT_EQ(Rooms::keptCount(), most);
+    // tryTake hands out a kept room only.
+    void* taken = Rooms::tryTake();
+    EXPECT_EQ(taken != nullptr, most != 0);
+    EXPECT_EQ(Rooms::keptCount(), most == 0 ? 0u : most - 1);
+    Rooms::give(taken, 64);
+}
+
+}  // namespace
