@@ -269,12 +269,13 @@ void TQDDOBase::setData(unsigned short id, const TQAny& value) {
     item.set = 1;
     item.changed = 1;
 
-    // Only a collection has an owner to learn: other values skip the
-    // look-up of the item's type by name.
-    if (value.typeCode() != TQAny::tc_collection) return;
+    // The item's type is read for every value, so that a "type" that is no
+    // number raises here whatever is stored; only a collection has an owner
+    // to learn from it.
     const PProperty* typed = _definition->_item(id).properties.find("type");
     if (typed == nullptr) return;
     unsigned short type = typed->value;
+    if (value.typeCode() != TQAny::tc_collection) return;
     if (_bindsCollection(type)) {
         tqCollection* collection = static_cast<tqCollection*>(value.value());
         collection->setAssociatedAttrName(getDataName(id));

@@ -281,6 +281,30 @@ TEST(TQDDOBase, MisuseRaisesTheCatalogueErrors) {
     EXPECT_EQ(static_cast<long>(base.getData(2)), 1);
 }
 
+// An item's "type" is read whenever a value is stored: one that is no
+// number raises once the value is in, whatever kind the value is, and a
+// numeric one binds only collections.
+TEST(TQDDOBase, StoringReadsTheItemsTypeForEveryValue) {
+    for (const TQAny& value : {TQAny(7L), TQAny(TQString("text")), TQAny(static_cast<tqCollection*>(nullptr))}) {
+        TQDDOBase base;
+        base.addData("a");
+        base.addDataProperty(1, "type", TQAny(TQString("not a number")));
+        try {
+            base.setData(1, value);
+            ADD_FAILURE() << "stored without reading the type";
+        } catch (const TQException& e) {
+            EXPECT_EQ(e.errorId(), 418u);
+        }
+        EXPECT_EQ(base.isDataSet(1), 1);
+        EXPECT_EQ(base.getData(1).typeCode(), value.typeCode());
+    }
+    TQDDOBase base;
+    base.addData("a");
+    base.addDataProperty(1, "type", TQAny(static_cast<unsigned short>(1072)));
+    base.setData(1, TQAny(7L));
+    EXPECT_EQ(static_cast<long>(base.getData(1)), 7);
+}
+
 // Far more items and properties than a row has: each keeps its own value,
 // flags and name, reset drops them all, and ids past the end are refused
 // with the vector's text, however many there are.
