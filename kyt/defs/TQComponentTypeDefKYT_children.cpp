@@ -192,6 +192,19 @@ tqCollection* TQComponentTypeDefKYT::listSubEntities() { return listSubEntities(
 
 TQString* TQComponentTypeDefKYT::listSubEntityNames(long filter, long& count) {
     count = 0;
+    if ((_childrenRetrieved || _childrenAdded) && (checkConnected(), isCached())) {
+        // The held children's names, as listSubEntities would copy them
+        // only to read their names and free the copies: a data object is
+        // made with a child collection for each, once per object.
+        std::vector<TQComponentTypeDefKYT*> kept;
+        for (tqEntityDef* c : _children)
+            if (TQComponentTypeDefKYT* comp = asComp(c); comp != nullptr && (filter == 112 || keepsChild(filter, comp)))
+                kept.push_back(comp);
+        if (kept.empty()) return nullptr;
+        TQString* out = new TQString[kept.size()];
+        for (TQComponentTypeDefKYT* comp : kept) out[count++] = comp->getName();
+        return out;
+    }
     return PDefCollectionKYT::names<tqEntityDef>(listSubEntities(filter), count, 1);
 }
 

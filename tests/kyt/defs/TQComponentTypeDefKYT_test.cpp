@@ -317,3 +317,34 @@ TEST_F(ConnectedDefsTest, ADescriptionSetByLanguageOverlaysTheServers) {
     EXPECT_EQ(str(copy->getNLSKeywordObject()->getDescription()), "Zeugin");
     delete copy;
 }
+
+// The names a listing answers are the names of the children the same
+// listing hands out, under every filter, with the children held (no server
+// read) and without the object's cache.
+TEST_F(ConnectedDefsTest, ChildNamesAreThoseOfTheChildrenListedUnderEachFilter) {
+    auto listedNames = [](TQComponentTypeDefKYT& comp, long filter) {
+        Names out;
+        std::unique_ptr<tqCollection> list(comp.listSubEntities(filter));
+        PDefCollectionKYT::forEach<tqEntityDef>(list.get(), [&](tqEntityDef* c) {
+            out.push_back(str(c->getName()));
+            delete c;
+        });
+        return out;
+    };
+    for (int cached : {1, 0}) {
+        caching(cached);
+        TQComponentTypeDefKYT comp(&ds());
+        comp.setName("Claim");
+        comp.setComponentTypeId(1000);
+        for (long filter : {111L, 112L, 113L}) {
+            const Names expected = listedNames(comp, filter);
+            const int reads = store.calls("retrieveCompTypeColls");
+            long n = -1;
+            TQString* names = comp.listSubEntityNames(filter, n);
+            EXPECT_EQ(namesOf(names, n), expected) << "filter " << filter << " caching " << cached;
+            if (cached) {
+                EXPECT_EQ(store.calls("retrieveCompTypeColls"), reads) << filter;
+            }
+        }
+    }
+}
