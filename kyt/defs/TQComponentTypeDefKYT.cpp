@@ -1,5 +1,7 @@
 #include "TQComponentTypeDefKYT.h"
 
+#include <typeinfo>
+
 #include "PDefCollectionKYT.h"
 #include "PKeptRooms.h"
 #include "PLogManagerKYT.h"
@@ -18,6 +20,26 @@ namespace {
 constexpr long CACHING_OPTION = 71;
 constexpr short KW_ITEM_TYPE = 2;
 constexpr short KW_COMP_TYPE = 5;
+
+// How far ahead a copy asks for the held attributes it reads next.
+constexpr std::size_t kAhead = 2;
+
+// One request for each line of the object, unrolled: a loop would cost a
+// copy more than the copy of an attribute's fields.
+template <std::size_t Size>
+void prefetchObject(const void* object) {
+    const char* bytes = static_cast<const char*>(object);
+#pragma GCC unroll 16
+    for (std::size_t at = 0; at < Size; at += 64) __builtin_prefetch(bytes + at);
+}
+
+// The child as a component type to copy; null for an entry of another kind,
+// which a copy leaves out.
+const TQComponentTypeDefKYT* compToCopy(const tqEntityDef* child) {
+    if (child != nullptr && typeid(*child) == typeid(TQComponentTypeDefKYT))
+        return static_cast<const TQComponentTypeDefKYT*>(child);
+    return dynamic_cast<const TQComponentTypeDefKYT*>(child);
+}
 }  // namespace
 
 TQComponentTypeDefKYT::TQComponentTypeDefKYT(tqDatastore* datastore)
@@ -89,22 +111,48 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
         _indexes.reserve(other._indexes.size());
         _keys.reserve(other._keys.size());
         _children.reserve(other._children.size());
-        for (TQAttrDefKYT* a : other._attrs) _attrs.push_back(a->clone());
+        // The held definitions a copy reads are seldom in the processor's
+        // cache, and the copy is bound by waiting for them: the children are
+        // asked for first, and while one attribute is copied the one two
+        // places on, which past the last is one of the first child's.
+        const std::size_t childCount = other._children.size();
+        for (tqEntityDef* c : other._children) prefetchObject<sizeof(TQComponentTypeDefKYT)>(c);
+        const TQComponentTypeDefKYT* firstChild = childCount > 0 ? compToCopy(other._children[0]) : nullptr;
+        const std::size_t attrCount = other._attrs.size();
+        for (std::size_t i = 0; i < attrCount; ++i) {
+            if (i + kAhead < attrCount)
+                prefetchObject<sizeof(TQAttrDefKYT)>(other._attrs[i + kAhead]);
+            else
+                _prefetchAttr(firstChild, i + kAhead - attrCount);
+            _attrs.push_back(other._attrs[i]->clone());
+        }
         for (TQComponentTypeAttrGroupDefKYT* g : other._groups) _groups.push_back(g->clone());
         for (TQComponentTypeIndexDefKYT* i : other._indexes) _indexes.push_back(new TQComponentTypeIndexDefKYT(*i));
         for (TQForeignKeyDefKYT* k : other._keys) _keys.push_back(new TQForeignKeyDefKYT(*k));
-        for (tqEntityDef* c : other._children) {
-            auto* child = dynamic_cast<TQComponentTypeDefKYT*>(c);
-            if (child == nullptr) continue;
-            TQComponentTypeDefKYT* copy = child->clone();
-            _children.push_back(copy);
-            copy->setParent(this);
+        const TQComponentTypeDefKYT* child = firstChild;
+        for (std::size_t k = 0; k < childCount; ++k) {
+            const TQComponentTypeDefKYT* next = k + 1 < childCount ? compToCopy(other._children[k + 1]) : nullptr;
+            for (std::size_t i = 0; i < kAhead; ++i) _prefetchAttr(next, i);
+            if (child != nullptr) {
+                // A plain component type is copied without the virtual call;
+                // a subclass by its own clone.
+                TQComponentTypeDefKYT* copy = typeid(*child) == typeid(TQComponentTypeDefKYT)
+                                                  ? new TQComponentTypeDefKYT(*child)
+                                                  : child->clone();
+                _children.push_back(copy);
+                copy->setParent(this);
+            }
+            child = next;
         }
     } catch (...) {
         _clearAll();
         delete _nlsKeyword;
         throw;
     }
+}
+
+void TQComponentTypeDefKYT::_prefetchAttr(const TQComponentTypeDefKYT* type, std::size_t at) {
+    if (type != nullptr && at < type->_attrs.size()) prefetchObject<sizeof(TQAttrDefKYT)>(type->_attrs[at]);
 }
 
 TQComponentTypeDefKYT::~TQComponentTypeDefKYT() {

@@ -273,6 +273,8 @@ private:
     TQComponentTypeDefKYT& operator=(const TQComponentTypeDefKYT&) = delete;
 
     void _clearAll();
+    // Asks for the held attribute at `at` of a type about to be copied.
+    static void _prefetchAttr(const TQComponentTypeDefKYT* type, std::size_t at);
     int _addEntityAttrToCache(TQAttrDefKYT* attr);
     tqAttrDef* _qualifiedAttr(const char* name);
     TQComponentTypeAttrGroupDefKYT* _asComponentGroup(tqAttrGroupDef* group);

@@ -1,4 +1,6 @@
 // The child component types of a component type, and its parent.
+#include <typeinfo>
+
 #include "PDefCollectionKYT.h"
 #include "PDefNameKYT.h"
 #include "PRaiseKYT.h"
@@ -7,7 +9,12 @@
 
 namespace {
 
-TQComponentTypeDefKYT* asComp(tqEntityDef* e) { return dynamic_cast<TQComponentTypeDefKYT*>(e); }
+// A plain component type, the most common entry (and the copy a child is
+// set under while it is being made), is told by its exact class.
+TQComponentTypeDefKYT* asComp(tqEntityDef* e) {
+    if (e != nullptr && typeid(*e) == typeid(TQComponentTypeDefKYT)) return static_cast<TQComponentTypeDefKYT*>(e);
+    return dynamic_cast<TQComponentTypeDefKYT*>(e);
+}
 long intIdOf(tqEntityDef* e) { return asComp(e) ? asComp(e)->getIntId() : -1; }
 
 int keepsChild(long filter, tqEntityDef* e) {

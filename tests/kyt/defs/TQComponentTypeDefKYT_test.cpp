@@ -2,7 +2,9 @@
 // checks made before a member is kept.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "ConnectedDefsFixture.h"
@@ -284,6 +286,57 @@ TEST(ComponentTypeSlots, AppendedOperationsFollowTheBaseInOrder) {
     EXPECT_EQ(vtableSlot(&IV::setComponentViewId), base + 46);
     EXPECT_EQ(vtableSlot(&IV::getItemTypeViewId), base + 47);
     EXPECT_EQ(vtableSlot(&IV::setParent), base + 49);
+}
+
+// An attribute of a class of the application's own, which a copy must keep.
+class NotedAttr : public TQAttrDefKYT {
+public:
+    TQAttrDefKYT* clone() const override { return new NotedAttr(*this); }
+};
+
+// A copy holds a copy of each attribute and child of the class it had in
+// the source, the children's attributes included, each child under the copy.
+TEST(ComponentTypeCopies, EachHeldObjectIsCopiedAsItsOwnClass) {
+    TQComponentTypeDefKYT source;
+    source.setName("Claim");
+    source.setComponentTypeId(2000);
+    auto* noted = new NotedAttr();
+    noted->setName("Noted");
+    source.addAttr(attr(nullptr, "First", 1));
+    source.addAttr(noted);
+    source.addAttr(attr(nullptr, "Last", 3));
+    auto* witness = new TQComponentTypeDefKYT();
+    witness->setName("Witness");
+    witness->setComponentTypeId(2001);
+    for (long i = 1; i <= 4; ++i) witness->addAttr(attr(nullptr, ("W" + std::to_string(i)).c_str(), i));
+    auto* view = new TQComponentTypeViewDefKYT();
+    view->setName("WitnessShort");
+    auto* empty = new TQComponentTypeDefKYT();
+    empty->setName("Payment");
+    empty->setComponentTypeId(2002);
+    for (tqEntityDef* child : std::vector<tqEntityDef*>{witness, view, empty}) source.addSubEntity(child);
+
+    std::unique_ptr<TQComponentTypeDefKYT> copy(source.clone());
+    ASSERT_EQ(copy->heldAttrs().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(copy->heldAttrs()[i], source.heldAttrs()[i]) << i;
+        EXPECT_EQ(str(copy->heldAttrs()[i]->getName()), str(source.heldAttrs()[i]->getName())) << i;
+        EXPECT_TRUE(typeid(*copy->heldAttrs()[i]) == typeid(*source.heldAttrs()[i])) << i;
+    }
+    const std::vector<TQComponentTypeDefKYT*> from = source.getSubEntitiesFromMemory();
+    const std::vector<TQComponentTypeDefKYT*> children = copy->getSubEntitiesFromMemory();
+    ASSERT_EQ(children.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_NE(children[k], from[k]) << k;
+        EXPECT_TRUE(typeid(*children[k]) == typeid(*from[k])) << k;
+        EXPECT_EQ(str(children[k]->getName()), str(from[k]->getName())) << k;
+        EXPECT_EQ(children[k]->getParentId(), 2000) << k;
+        ASSERT_EQ(children[k]->heldAttrs().size(), from[k]->heldAttrs().size()) << k;
+        for (size_t i = 0; i < from[k]->heldAttrs().size(); ++i) {
+            EXPECT_NE(children[k]->heldAttrs()[i], from[k]->heldAttrs()[i]);
+            EXPECT_EQ(children[k]->heldAttrs()[i]->getGroupMemberId(), from[k]->heldAttrs()[i]->getGroupMemberId());
+        }
+    }
 }
 
 TEST(ComponentTypeSlots, AViewsSetParentTakesTheParentsIdAndName) {
