@@ -74,7 +74,7 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(tqDatastore* datastore)
 }
 
 TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
-    : tqEntityDef(other),
+    : tqEntityDef(_askedFor(other)),
       _itemTypeId(other._itemTypeId),
       _itemTypeName(other._itemTypeName),
       _componentTypeId(other._componentTypeId),
@@ -111,12 +111,9 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
         _indexes.reserve(other._indexes.size());
         _keys.reserve(other._keys.size());
         _children.reserve(other._children.size());
-        // The held definitions a copy reads are seldom in the processor's
-        // cache, and the copy is bound by waiting for them: the children are
-        // asked for first, and while one attribute is copied the one two
-        // places on, which past the last is one of the first child's.
+        // While one attribute is copied, the one two places on is asked
+        // for; past the last, one of the first child's.
         const std::size_t childCount = other._children.size();
-        for (tqEntityDef* c : other._children) prefetchObject<sizeof(TQComponentTypeDefKYT)>(c);
         const TQComponentTypeDefKYT* firstChild = childCount > 0 ? compToCopy(other._children[0]) : nullptr;
         const std::size_t attrCount = other._attrs.size();
         for (std::size_t i = 0; i < attrCount; ++i) {
@@ -149,6 +146,15 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
         delete _nlsKeyword;
         throw;
     }
+}
+
+// The held definitions a copy reads are seldom in the processor's cache,
+// and the copy is bound by waiting for them: before it reads the source's
+// fields, it asks for the first attributes and the children.
+const TQComponentTypeDefKYT& TQComponentTypeDefKYT::_askedFor(const TQComponentTypeDefKYT& source) {
+    for (std::size_t i = 0; i < kAhead; ++i) _prefetchAttr(&source, i);
+    for (tqEntityDef* c : source._children) prefetchObject<sizeof(TQComponentTypeDefKYT)>(c);
+    return source;
 }
 
 void TQComponentTypeDefKYT::_prefetchAttr(const TQComponentTypeDefKYT* type, std::size_t at) {

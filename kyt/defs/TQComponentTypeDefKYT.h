@@ -273,6 +273,9 @@ private:
     TQComponentTypeDefKYT& operator=(const TQComponentTypeDefKYT&) = delete;
 
     void _clearAll();
+    // The source of a copy, once its first attributes and its children are
+    // asked for.
+    static const TQComponentTypeDefKYT& _askedFor(const TQComponentTypeDefKYT& source);
     // Asks for the held attribute at `at` of a type about to be copied.
     static void _prefetchAttr(const TQComponentTypeDefKYT* type, std::size_t at);
     int _addEntityAttrToCache(TQAttrDefKYT* attr);
