@@ -24,8 +24,9 @@ constexpr short KW_COMP_TYPE = 5;
 // How far ahead a copy asks for the held attributes it reads next.
 constexpr std::size_t kAhead = 2;
 
-// One request for each line of the object, unrolled: a loop would cost a
-// copy more than the copy of an attribute's fields.
+// One request for each line of the object; the size is fixed, so the
+// requests are laid out without a loop. A request never faults, whatever
+// the address.
 template <std::size_t Size>
 void prefetchObject(const void* object) {
     const char* bytes = static_cast<const char*>(object);
