@@ -1,8 +1,10 @@
 // The definition cache's component-type look-ups over 1,000 item types of 5
 // component types with 20 attributes each, beside what they stand for: a
 // std::map find (the read-only form) and a find with a plain deep copy of a
-// record holding the attributes (the copying form); and installing the
-// item types from one worker read beside std::map inserts of such records.
+// record holding the same attributes and children (the copying form: a copy
+// of an item type copies its four child types with theirs, so the record of
+// an item type holds its children's records); and installing the item types
+// from one worker read beside std::map inserts of such records.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -95,7 +97,8 @@ std::vector<long> lookupIds() {
     return ids;
 }
 
-// What a component type stands for: its fields and its attributes.
+// What a component type stands for: its fields, its attributes and the
+// child types it holds.
 struct AttrRecord {
     std::string name;
     long id;
@@ -107,17 +110,27 @@ struct CompRecord {
     long id;
     long itemTypeId;
     std::vector<AttrRecord> attrs;
+    std::vector<CompRecord> children;
 };
 
 CompRecord recordOf(long id) {
-    CompRecord r{nameOf("C", id), id, id, {}};
+    CompRecord r{nameOf("C", id), id, id, {}, {}};
     for (int a = 0; a < kAttrsPer; ++a) r.attrs.push_back(AttrRecord{nameOf("A", id * 100 + a), 1000 + a, 1000 + a, {}});
     return r;
 }
 
+// Ids as the cache holds them: the item type's own component type first,
+// then its children.
 std::map<long, CompRecord> records() {
     std::map<long, CompRecord> out;
-    for (int i = 0; i < kItemTypes * kPerItemType; ++i) out.emplace(1000 + i, recordOf(1000 + i));
+    for (int t = 0; t < kItemTypes; ++t) {
+        CompRecord root = recordOf(compId(t, 0));
+        for (int p = 1; p < kPerItemType; ++p) {
+            root.children.push_back(recordOf(compId(t, p)));
+            out.emplace(compId(t, p), recordOf(compId(t, p)));
+        }
+        out.emplace(compId(t, 0), std::move(root));
+    }
     return out;
 }
 
