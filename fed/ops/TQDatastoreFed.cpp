@@ -298,11 +298,13 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
     MappingsRead read;
     std::unique_ptr<tqIterator> it(objects->createIterator());
     try {
-        // The elements of a large collection and their objects lie far
-        // apart in memory: an element is taken from the iterator two ahead
-        // of its turn and its storage asked for, then read one ahead (before
-        // the iterator moves on, which may reuse that storage) and its
-        // object asked for, so that both arrive while earlier ones are routed.
+        // The elements of a large collection, their objects and those
+        // objects' identifiers lie far apart in memory: an element is taken
+        // from the iterator three ahead of its turn and its storage asked
+        // for, read two ahead (before the iterator moves on, which may reuse
+        // that storage) and its object asked for, and one ahead a plain
+        // TQDDO's identifier is asked for, so that all arrive while earlier
+        // ones are routed.
         struct Taken {
             bool present;
             TQAny* element;
@@ -312,6 +314,7 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
             tqDataObjectBase* object;  // null for an element that holds no data object
         };
         const Taken none{false, nullptr};
+        const Read noneRead{false, nullptr};
         auto take = [&]() -> Taken {
             if (it->more() == 0) return none;
             TQAny* element = it->next();
@@ -326,12 +329,21 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
             if (object != nullptr) __builtin_prefetch(object);
             return Read{taken.present, object};
         };
+        auto askForIdentifier = [](const Read& read) {
+            if (read.object == nullptr || typeid(*read.object) != typeid(TQDDO)) return;
+            const char* pid = reinterpret_cast<const char*>(static_cast<TQDDO*>(read.object)->getPidObject());
+            if (pid == nullptr) return;
+            for (size_t at = 0; at < sizeof(TQPid); at += 64) __builtin_prefetch(pid + at);
+        };
         Read next = readTaken(take());
-        Taken afterNext = next.present ? take() : none;
+        Read afterNext = next.present ? readTaken(take()) : noneRead;
+        Taken third = afterNext.present ? take() : none;
         while (next.present) {
             tqDataObjectBase* base = next.object;
-            next = readTaken(afterNext);
-            afterNext = next.present ? take() : none;
+            next = afterNext;
+            afterNext = next.present ? readTaken(third) : noneRead;
+            third = afterNext.present ? take() : none;
+            askForIdentifier(next);
             // Most elements are plain TQDDOs: their exact type spares both
             // searches of the class tree.
             TQDDO* ddo = base != nullptr && typeid(*base) == typeid(TQDDO) ? static_cast<TQDDO*>(base) : nullptr;
