@@ -26,12 +26,26 @@ PSchemaMappingCopyFed::Attr::Attr(tqAttrDef& from)
     }
 }
 
+namespace {
+
+// A mapping's texts are set from C texts: a copy holds them up to a NUL.
+TQString cText(const TQString& text) { return TQString(text.GetString()); }
+
+}  // namespace
+
 PSchemaMappingCopyFed::PSchemaMappingCopyFed(TQSchemaMappingFed& from)
-    : _datastore(from.getDatastore()), _serverName(from.getServerName()), _serverType(from.getServerType()),
-      _entityName(from.getEntityName()), _mappedEntityName(from.getMappedEntityName()),
-      _mappedEntityType(from.getMappedEntityType()), _assocMappedEntityName(from.getAssocMappedEntityName()),
-      _assocEntityName(from.getAssocEntityName()), _assocServerName(from.getAssocServerName()),
-      _furtherText(from._furtherText), _assocEntityTextSearchable(from.assocEntityTextSearchable) {
+    : _datastore(from.getDatastore()), _serverName(cText(from.getServerName())),
+      _serverType(cText(from.getServerType())), _entityName(cText(from.getEntityName())),
+      _mappedEntityName(cText(from.getMappedEntityName())), _mappedEntityType(from.getMappedEntityType()),
+      _assocMappedEntityName(from.getAssocMappedEntityName()), _assocEntityName(from.getAssocEntityName()),
+      _assocServerName(from.getAssocServerName()), _furtherText(from._furtherText),
+      _assocEntityTextSearchable(from.assocEntityTextSearchable) {
+    // Composed as the mapping composes a name it was not given.
+    _name.SetString(_mappedEntityName.GetString(), _mappedEntityName.length());
+    _name.Append(";", 1);
+    _name.Append(_serverName.GetString(), _serverName.length());
+    _name.Append(";", 1);
+    _name.Append(_entityName.GetString(), _entityName.length());
     std::unique_ptr<tqCollection> list(from.listAttrMappings());
     std::unique_ptr<tqIterator> it(list->createIterator());
     while (it->more()) {
@@ -77,18 +91,29 @@ TQSchemaMappingFed* PSchemaMappingCopyFed::make(const std::shared_ptr<const PSch
     auto set = [&](void (tqSchemaMapping::*setter)(const char*), const TQString& value) {
         if (value.length() != 0) (to.get()->*setter)(value);
     };
-    set(&tqSchemaMapping::setServerName, from._serverName);
-    set(&tqSchemaMapping::setServerType, from._serverType);
-    set(&tqSchemaMapping::setEntityName, from._entityName);
-    set(&tqSchemaMapping::setMappedEntityName, from._mappedEntityName);
+    // The names and the server type are answered from the values.
+    to->_shared = values;
+    to->_namesShared = true;
     to->setMappedEntityType(from._mappedEntityType);
     set(&tqSchemaMapping::setAssocMappedEntityName, from._assocMappedEntityName);
     set(&tqSchemaMapping::setAssocEntityName, from._assocEntityName);
     set(&tqSchemaMapping::setAssocServerName, from._assocServerName);
     if (from._furtherText.length() != 0) to->_furtherText = from._furtherText;
     to->assocEntityTextSearchable = from._assocEntityTextSearchable;
-    if (!from._attrMappings.empty()) to->_sharedAttrMappings = values;
+    to->_attrMappingsShared = !from._attrMappings.empty();
     return to.release();
+}
+
+void PSchemaMappingCopyFed::setNamesOf(TQSchemaMappingFed& to) const {
+    // A new mapping's texts are empty: an empty one is not set again.
+    auto set = [&](void (tqSchemaMapping::*setter)(const char*), const TQString& value) {
+        if (value.length() != 0) (to.*setter)(value);
+    };
+    // `to` shares its names no longer: its setters set its own texts.
+    set(&tqSchemaMapping::setServerName, _serverName);
+    set(&tqSchemaMapping::setServerType, _serverType);
+    set(&tqSchemaMapping::setEntityName, _entityName);
+    set(&tqSchemaMapping::setMappedEntityName, _mappedEntityName);
 }
 
 void PSchemaMappingCopyFed::addAttrMappingsTo(TQSchemaMappingFed& to) const {

@@ -4,9 +4,9 @@
 // copy takes of the mapping is read once, when this is made; each copy is
 // then built from those values, the same objects with the same fields that
 // TQSchemaMappingFed::copy gives (which makes its copy through this). The
-// values never change once read: every copy made from them shares them, and
-// builds its own attribute mappings from them only when it is first asked
-// for one.
+// values never change once read: every copy made from them shares them,
+// answers its names and server type from them until one is set, and builds
+// its own attribute mappings from them only when it is first asked for one.
 #include <memory>
 #include <vector>
 
@@ -29,6 +29,16 @@ public:
     // Adds to `to` new attribute mappings with new definitions of their own,
     // as the mapping read held them, in its order.
     void addAttrMappingsTo(TQSchemaMappingFed& to) const;
+    // Sets on `to`, as its own texts, the names and server type read.
+    void setNamesOf(TQSchemaMappingFed& to) const;
+
+    // What a copy answers until it holds texts of its own: the name is the
+    // one a mapping composes of its mapped entity, server and entity names.
+    const TQString& name() const { return _name; }
+    const TQString& serverName() const { return _serverName; }
+    const TQString& serverType() const { return _serverType; }
+    const TQString& entityName() const { return _entityName; }
+    const TQString& mappedEntityName() const { return _mappedEntityName; }
 
 private:
     struct Attr {
@@ -67,6 +77,7 @@ private:
     static std::unique_ptr<TQAttrDefFed> _attr(const Attr& from, tqDatastore* datastore);
 
     tqDatastore* _datastore;
+    TQString _name;
     TQString _serverName;
     TQString _serverType;
     TQString _entityName;

@@ -5,6 +5,7 @@
 
 #include "PCacheFed.h"
 #include "PClsEnvFed.h"
+#include "PKeptRooms.h"
 #include "PSchemaMappingCopyFed.h"
 #include "PSchemaMappingFed.h"
 #include "PThrow.h"
@@ -62,6 +63,16 @@ void eachUsedFedAttr(PSchemaMappingFed* imp, F body) {
 bool hasExit(tqAttrMapping* m) { return m->getFromNative() != "" || m->getToNative() != ""; }
 
 }  // namespace
+
+namespace {
+using KeptMappings = PKeptRooms<sizeof(TQSchemaMappingFed), 64>;
+}  // namespace
+
+void* TQSchemaMappingFed::operator new(std::size_t bytes) { return KeptMappings::take(bytes); }
+
+void TQSchemaMappingFed::operator delete(void* object, std::size_t bytes) noexcept {
+    KeptMappings::give(object, bytes);
+}
 
 TQSchemaMappingFed::TQSchemaMappingFed()
     : datastore(nullptr), catalogDatastore(nullptr), imp(nullptr), assocEntityTextSearchable(0) {}
@@ -140,9 +151,62 @@ TQSchemaMappingFed* TQSchemaMappingFed::copy() {
 }
 
 void TQSchemaMappingFed::_buildSharedAttrMappings() {
-    // Let go first: adding the mappings asks for them again.
-    const std::shared_ptr<const PSchemaMappingCopyFed> values = std::move(_sharedAttrMappings);
-    values->addAttrMappingsTo(*this);
+    // Cleared first: adding the mappings asks for them again.
+    _attrMappingsShared = false;
+    _shared->addAttrMappingsTo(*this);
+}
+
+void TQSchemaMappingFed::_ownSharedNames() {
+    _namesShared = false;
+    _shared->setNamesOf(*this);
+    if (_nameAnswered) tqSchemaMapping::setName(_shared->name());
+}
+
+TQString TQSchemaMappingFed::getName() {
+    if (!_namesShared) return tqSchemaMapping::getName();
+    _nameAnswered = true;
+    return _shared->name();
+}
+
+void TQSchemaMappingFed::setName(const char* name) {
+    _takeNames();
+    tqSchemaMapping::setName(name);
+}
+
+TQString TQSchemaMappingFed::getServerName() {
+    return _namesShared ? _shared->serverName() : tqSchemaMapping::getServerName();
+}
+
+void TQSchemaMappingFed::setServerName(const char* name) {
+    _takeNames();
+    tqSchemaMapping::setServerName(name);
+}
+
+TQString TQSchemaMappingFed::getServerType() {
+    return _namesShared ? _shared->serverType() : tqSchemaMapping::getServerType();
+}
+
+void TQSchemaMappingFed::setServerType(const char* type) {
+    _takeNames();
+    tqSchemaMapping::setServerType(type);
+}
+
+TQString TQSchemaMappingFed::getEntityName() {
+    return _namesShared ? _shared->entityName() : tqSchemaMapping::getEntityName();
+}
+
+void TQSchemaMappingFed::setEntityName(const char* name) {
+    _takeNames();
+    tqSchemaMapping::setEntityName(name);
+}
+
+TQString TQSchemaMappingFed::getMappedEntityName() {
+    return _namesShared ? _shared->mappedEntityName() : tqSchemaMapping::getMappedEntityName();
+}
+
+void TQSchemaMappingFed::setMappedEntityName(const char* name) {
+    _takeNames();
+    tqSchemaMapping::setMappedEntityName(name);
 }
 
 void TQSchemaMappingFed::addAttrMapping(tqAttrMapping* mapping) {

@@ -12,7 +12,8 @@ namespace {
 const char* const SOURCE = "fed/TQDatastoreFed.cpp";
 }  // namespace
 
-PObjectRouteFed PObjectRouteFed::read(const TQPid* pid, bool serverOnly, const char* method) {
+PObjectRouteFed PObjectRouteFed::_read(const TQPid* pid, bool serverOnly, const char* method, const char** first,
+                                       const char** second) {
     // Built in place: an assignment would copy each text twice more.
     PObjectRouteFed route{.datastoreType = pid != nullptr ? pid->getDatastoreType() : TQString(),
                           .server = pid != nullptr ? pid->getDatastoreName() : TQString(),
@@ -27,15 +28,40 @@ PObjectRouteFed PObjectRouteFed::read(const TQPid* pid, bool serverOnly, const c
     // included.
     const char* text = objectType.GetString();
     const unsigned long length = objectType.length();
-    const char* first = static_cast<const char*>(std::memchr(text, ';', length));
-    const char* second =
-        first == nullptr ? nullptr : static_cast<const char*>(std::memchr(first + 1, ';', length - (first + 1 - text)));
-    if (second == nullptr) throwUsageError(400, method, SOURCE, __LINE__, objectType);
+    *first = static_cast<const char*>(std::memchr(text, ';', length));
+    *second = *first == nullptr ? nullptr
+                                : static_cast<const char*>(std::memchr(*first + 1, ';', length - (*first + 1 - text)));
+    if (*second == nullptr) throwUsageError(400, method, SOURCE, __LINE__, objectType);
     // Exact: a server part in another letter case names another server.
-    const unsigned long serverLength = static_cast<unsigned long>(second - first - 1);
-    if (serverLength != route.server.length() || std::memcmp(first + 1, route.server.GetString(), serverLength) != 0)
+    const unsigned long serverLength = static_cast<unsigned long>(*second - *first - 1);
+    if (serverLength != route.server.length() || std::memcmp(*first + 1, route.server.GetString(), serverLength) != 0)
         throwUsageError(388, method, SOURCE, __LINE__, "");
-    route.entity.SetString(text, static_cast<unsigned long>(first - text));
-    route.native.SetString(second + 1, static_cast<unsigned long>(text + length - second - 1));
     return route;
+}
+
+void PObjectRouteFed::_split(const char* first, const char* second) {
+    const char* text = objectType.GetString();
+    entity.SetString(text, static_cast<unsigned long>(first - text));
+    native.SetString(second + 1, static_cast<unsigned long>(text + objectType.length() - second - 1));
+}
+
+PObjectRouteFed PObjectRouteFed::read(const TQPid* pid, bool serverOnly, const char* method) {
+    const char* first = nullptr;
+    const char* second = nullptr;
+    PObjectRouteFed route = _read(pid, serverOnly, method, &first, &second);
+    if (!serverOnly) route._split(first, second);
+    return route;
+}
+
+PObjectRouteFed PObjectRouteFed::readChecked(const TQPid* pid, const char* method) {
+    const char* first = nullptr;
+    const char* second = nullptr;
+    return _read(pid, false, method, &first, &second);
+}
+
+void PObjectRouteFed::splitNames() {
+    const char* text = objectType.GetString();
+    const unsigned long length = objectType.length();
+    const char* first = static_cast<const char*>(std::memchr(text, ';', length));
+    _split(first, static_cast<const char*>(std::memchr(first + 1, ';', length - (first + 1 - text))));
 }

@@ -18,4 +18,15 @@ struct PObjectRouteFed {
 
     // A null identifier counts as one with every field empty.
     static PObjectRouteFed read(const TQPid* pid, bool serverOnly, const char* method);
+    // Reads and checks as read does, leaving entity and native empty: for a
+    // caller that holds the names of this object type already.
+    static PObjectRouteFed readChecked(const TQPid* pid, const char* method);
+    // Fills entity and native from the object type readChecked accepted.
+    void splitNames();
+
+private:
+    // The first and second semicolon of the object type, after the checks.
+    static PObjectRouteFed _read(const TQPid* pid, bool serverOnly, const char* method, const char** first,
+                                 const char** second);
+    void _split(const char* first, const char* second);
 };

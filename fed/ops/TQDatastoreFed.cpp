@@ -6,6 +6,7 @@
 // Kept under the class's own source name: its exceptions are located at
 // "fed/TQDatastoreFed".
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -68,44 +69,90 @@ struct TQDatastoreFed::ObjectOp {
 // still registers a whole mapping of its own: a copy of the one the
 // catalogue gave for its object type.
 struct TQDatastoreFed::MappingsRead {
-    struct ViewHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    // One object type always splits into the same three names, so it leads
+    // to one mapping read and one server.
+    struct ObjectType {
+        std::string text;
+        std::shared_ptr<const PSchemaMappingCopyFed> values;
+        // The member the last element of this type led to, with that
+        // element's identifier type. It serves the next element of the same
+        // identifier type as long as it is connected, exactly as the member
+        // list would; while trace or debug lines are written the member list
+        // is asked every time, so that its lines stay as they are.
+        TQString memberType;
+        tqDatastore* member = nullptr;
     };
-    std::unordered_map<std::string, std::shared_ptr<const PSchemaMappingCopyFed>, ViewHash, std::equal_to<>>
-        byObjectType;
+    // In the order first met; a collection names few types, and a short
+    // list is searched faster than a table.
+    std::vector<std::unique_ptr<ObjectType>> types;
+    std::unordered_map<std::string_view, ObjectType*> index;  // once the list grows long
+    ObjectType* last = nullptr;
+    // Every registration of the call hands its mapping over in this pair:
+    // a member reads the pair and keeps only the mapping.
+    TQNVPair pair{"SCHEMA", TQAny()};
 
-    // The member each identifier type and server led to. It serves the
-    // next element of the same pair as long as it is connected, exactly as
-    // the member list would; while trace or debug lines are written the
-    // member list is asked every time, so that its lines stay as they are.
-    struct Member {
-        TQString type;
-        TQString server;
-        tqDatastore* member;
-    };
-    std::vector<Member> members;
-
-    Member* memberFor(const TQString& type, const TQString& server);
+    ObjectType* find(std::string_view text);
+    ObjectType* add(std::string_view text, std::shared_ptr<const PSchemaMappingCopyFed> values);
 };
 
 namespace {
 
 std::string_view view(const TQString& s) { return std::string_view(s.GetString(), s.length()); }
 
+constexpr size_t kShortList = 8;
+
+// Object types of one collection tend to differ at their end (the native
+// entity): the last byte is compared first.
+bool sameText(const std::string& held, std::string_view text) {
+    return held.size() == text.size() && !text.empty() && held.back() == text.back() &&
+           std::memcmp(held.data(), text.data(), text.size()) == 0;
+}
+
 }  // namespace
 
-TQDatastoreFed::MappingsRead::Member* TQDatastoreFed::MappingsRead::memberFor(const TQString& type,
-                                                                              const TQString& server) {
-    for (Member& m : members)
-        if (view(m.server) == view(server) && view(m.type) == view(type)) return &m;
-    return nullptr;
+TQDatastoreFed::MappingsRead::ObjectType* TQDatastoreFed::MappingsRead::find(std::string_view text) {
+    if (last != nullptr && sameText(last->text, text)) return last;
+    ObjectType* found = nullptr;
+    if (types.size() <= kShortList) {
+        for (auto& t : types)
+            if (sameText(t->text, text)) {
+                found = t.get();
+                break;
+            }
+    } else {
+        auto it = index.find(text);
+        if (it != index.end()) found = it->second;
+    }
+    if (found != nullptr) last = found;
+    return found;
+}
+
+TQDatastoreFed::MappingsRead::ObjectType* TQDatastoreFed::MappingsRead::add(
+    std::string_view text, std::shared_ptr<const PSchemaMappingCopyFed> values) {
+    auto made = std::make_unique<ObjectType>();
+    made->text = std::string(text);
+    made->values = std::move(values);
+    ObjectType* added = made.get();
+    types.push_back(std::move(made));
+    if (types.size() > kShortList) {
+        if (index.empty())
+            for (auto& t : types) index.emplace(t->text, t.get());
+        else
+            index.emplace(added->text, added);
+    }
+    last = added;
+    return added;
 }
 
 tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const ObjectOp& op, MappingsRead* read) {
-    const PObjectRouteFed route = PObjectRouteFed::read(object->getPidObject(), op.reduced, op.method);
+    // With the names of a known object type at hand, only the checks run on
+    // the identifier.
+    PObjectRouteFed route = read != nullptr && !op.reduced
+                                ? PObjectRouteFed::readChecked(object->getPidObject(), op.method)
+                                : PObjectRouteFed::read(object->getPidObject(), op.reduced, op.method);
     const TQString& server = route.server;
     std::unique_ptr<TQSchemaMappingFed> mapping;
+    MappingsRead::ObjectType* known = nullptr;
     if (!op.reduced) {
         auto retrieved = [&] {
             auto m = std::make_unique<TQSchemaMappingFed>(this);
@@ -118,21 +165,21 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
         if (read == nullptr) {
             mapping = retrieved();
         } else {
-            // One object type always splits into the same three names.
-            auto found = read->byObjectType.find(view(route.objectType));
-            if (found == read->byObjectType.end())
-                found = read->byObjectType
-                            .emplace(std::string(view(route.objectType)),
-                                     std::make_shared<const PSchemaMappingCopyFed>(*retrieved()))
-                            .first;
-            mapping.reset(PSchemaMappingCopyFed::make(found->second));
+            known = read->find(view(route.objectType));
+            if (known == nullptr) {
+                route.splitNames();
+                known = read->add(view(route.objectType), std::make_shared<const PSchemaMappingCopyFed>(*retrieved()));
+            }
+            mapping.reset(PSchemaMappingCopyFed::make(known->values));
         }
     }
 
-    const bool reuse = read != nullptr && _traceEnabled == 0 && _debugEnabled == 0;
-    MappingsRead::Member* known = reuse ? read->memberFor(route.datastoreType, server) : nullptr;
+    const bool reuse = known != nullptr && _traceEnabled == 0 && _debugEnabled == 0;
+    tqDatastore* member = reuse && known->member != nullptr && view(known->memberType) == view(route.datastoreType) &&
+                                  known->member->isConnected() != 0
+                              ? known->member
+                              : nullptr;
     TQString type = route.datastoreType;
-    tqDatastore* member = known != nullptr && known->member->isConnected() != 0 ? known->member : nullptr;
     // A member this call makes is deleted on any failure until it is listed.
     std::unique_ptr<tqDatastore> made;
     if (member == nullptr) {
@@ -145,8 +192,13 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
     }
 
     if (mapping != nullptr) {
-        TQNVPair pair("SCHEMA", TQAny(static_cast<void*>(mapping.get())));
-        member->registerMapping(&pair);
+        if (read != nullptr) {
+            read->pair.setValue(TQAny(static_cast<void*>(mapping.get())));
+            member->registerMapping(&read->pair);
+        } else {
+            TQNVPair pair("SCHEMA", TQAny(static_cast<void*>(mapping.get())));
+            member->registerMapping(&pair);
+        }
         mapping.release();  // the member's now
     }
 
@@ -203,10 +255,10 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
         _extra->_memberPool.emplace_back(_memberKey(type, server), member);
         made.release();
     }
-    if (known != nullptr)
+    if (reuse) {
         known->member = member;
-    else if (reuse)
-        read->members.push_back(MappingsRead::Member{route.datastoreType, server, member});
+        if (view(known->memberType) != view(route.datastoreType)) known->memberType = route.datastoreType;
+    }
     return member;
 }
 
@@ -246,11 +298,13 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
     MappingsRead read;
     std::unique_ptr<tqIterator> it(objects->createIterator());
     try {
-        // The elements of a large collection and their objects lie far
-        // apart in memory: an element is taken from the iterator two ahead
-        // of its turn and its storage asked for, then read one ahead (before
-        // the iterator moves on, which may reuse that storage) and its
-        // object asked for, so that both arrive while earlier ones are routed.
+        // The elements of a large collection, their objects and those
+        // objects' identifiers lie far apart in memory: an element is taken
+        // from the iterator three ahead of its turn and its storage asked
+        // for, read two ahead (before the iterator moves on, which may reuse
+        // that storage) and its object asked for, and one ahead a plain
+        // TQDDO's identifier is asked for, so that all arrive while earlier
+        // ones are routed.
         struct Taken {
             bool present;
             TQAny* element;
@@ -260,6 +314,7 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
             tqDataObjectBase* object;  // null for an element that holds no data object
         };
         const Taken none{false, nullptr};
+        const Read noneRead{false, nullptr};
         auto take = [&]() -> Taken {
             if (it->more() == 0) return none;
             TQAny* element = it->next();
@@ -274,12 +329,21 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
             if (object != nullptr) __builtin_prefetch(object);
             return Read{taken.present, object};
         };
+        auto askForIdentifier = [](const Read& read) {
+            if (read.object == nullptr || typeid(*read.object) != typeid(TQDDO)) return;
+            const char* pid = reinterpret_cast<const char*>(static_cast<TQDDO*>(read.object)->getPidObject());
+            if (pid == nullptr) return;
+            for (size_t at = 0; at < sizeof(TQPid); at += 64) __builtin_prefetch(pid + at);
+        };
         Read next = readTaken(take());
-        Taken afterNext = next.present ? take() : none;
+        Read afterNext = next.present ? readTaken(take()) : noneRead;
+        Taken third = afterNext.present ? take() : none;
         while (next.present) {
             tqDataObjectBase* base = next.object;
-            next = readTaken(afterNext);
-            afterNext = next.present ? take() : none;
+            next = afterNext;
+            afterNext = next.present ? readTaken(third) : noneRead;
+            third = afterNext.present ? take() : none;
+            askForIdentifier(next);
             // Most elements are plain TQDDOs: their exact type spares both
             // searches of the class tree.
             TQDDO* ddo = base != nullptr && typeid(*base) == typeid(TQDDO) ? static_cast<TQDDO*>(base) : nullptr;

@@ -16,6 +16,13 @@ using namespace tabracli::detail;
 
 namespace {
 
+// SQLite counts every allocation under one process-wide lock while it keeps
+// memory statistics, which nothing here reads: members reading rows on two
+// threads queued on it at each allocation. Set when the client is loaded,
+// before its first connection starts SQLite; should SQLite be running
+// already, it keeps its statistics and this changes nothing.
+[[maybe_unused]] const int memoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 // Opens a data source's procedure library (once; it stays loaded) and lets
 // it register its handlers, at every connect, so that handlers a program
 // cleared meanwhile come back: first beside this client, then through the

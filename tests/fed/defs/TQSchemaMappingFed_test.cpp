@@ -567,4 +567,49 @@ TEST(TQSchemaMappingFedCopy, AnswersAsAWholeMappingWhateverItIsFirstAskedFor) {
     // The last copy was never asked: freed with its values unbuilt.
 }
 
+// A copy answers its names and server type, and takes changes to them,
+// exactly as a mapping given the same texts does: a name already answered
+// stays, one not yet asked for is composed of the texts set since, and a
+// change to one copy reaches no other.
+TEST(TQSchemaMappingFedCopy, NamesAndServerTypeChangeAsInAMappingOfItsOwn) {
+    auto fill = [](TQSchemaMappingFed& m) {
+        m.setMappedEntityName("JOURNAL");
+        m.setServerName("MEMBERA");
+        m.setServerType("Recording server type");
+        m.setEntityName("JOURNALS");
+    };
+    TQSchemaMappingFed original(nullptr);
+    fill(original);
+    struct Case {
+        const char* change;
+        std::function<void(TQSchemaMappingFed&)> apply;
+    };
+    const Case cases[] = {
+        {"none", [](TQSchemaMappingFed&) {}},
+        {"name asked, then entity set", [](TQSchemaMappingFed& m) { m.getName(); m.setEntityName("OTHER"); }},
+        {"entity set before the name is asked", [](TQSchemaMappingFed& m) { m.setEntityName("OTHER"); }},
+        {"server set", [](TQSchemaMappingFed& m) { m.setServerName("MEMBERB"); }},
+        {"mapped entity set", [](TQSchemaMappingFed& m) { m.setMappedEntityName("ARTICLE"); }},
+        {"server type set", [](TQSchemaMappingFed& m) { m.setServerType("T"); }},
+        {"name set", [](TQSchemaMappingFed& m) { m.setName("GIVEN"); }},
+        {"name set empty after asked", [](TQSchemaMappingFed& m) { m.getName(); m.setName(""); m.setServerName("S"); }},
+    };
+    auto answers = [](TQSchemaMappingFed& m) {
+        auto text = [](TQString s) { return std::string(static_cast<const char*>(s)); };
+        return text(m.getName()) + "|" + text(m.getMappedEntityName()) + "|" + text(m.getServerName()) + "|" +
+               text(m.getServerType()) + "|" + text(m.getEntityName());
+    };
+    for (const Case& c : cases) {
+        TQSchemaMappingFed own(nullptr);
+        fill(own);
+        std::unique_ptr<TQSchemaMappingFed> copy(original.copy());
+        std::unique_ptr<TQSchemaMappingFed> other(original.copy());
+        c.apply(own);
+        c.apply(*copy);
+        EXPECT_EQ(answers(*copy), answers(own)) << c.change;
+        EXPECT_EQ(answers(*other), "JOURNAL;MEMBERA;JOURNALS|JOURNAL|MEMBERA|Recording server type|JOURNALS")
+            << c.change;
+    }
+}
+
 }  // namespace

@@ -214,6 +214,47 @@ TEST_F(ObjectOpsTest, ElementsOfOneMappingEachRegisterAWholeMappingOfTheirOwn) {
     EXPECT_NE(static_cast<tqSchemaMapping*>(&read), kept);
 }
 
+// A collection of many object types, met again out of order: each element
+// registers the mapping of its own type, and its member keeps one that
+// reads as the catalogue's.
+TEST_F(ObjectOpsTest, ElementsOfManyObjectTypesRegisterTheirOwnTypesMapping) {
+    for (int i = 0; i < 11; ++i) mapping("FAKEA", ("M" + std::to_string(i)).c_str());
+    catalogue()->commit();
+    std::vector<std::string> types;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 11; ++i) {
+            types.push_back("JOURNAL;FAKEA;M" + std::to_string((i * 7 + round * 3) % 11));
+            if (i % 4 == 0) types.push_back("JOURNAL;FAKEB;NB");
+        }
+    std::vector<std::unique_ptr<TQDDO>> objects;
+    TQSequentialCollection all;
+    for (const std::string& type : types) {
+        const char* server = type.find("FAKEB") != std::string::npos ? "FAKEB" : "FAKEA";
+        objects.push_back(std::make_unique<TQDDO>(nullptr, pid(server, type.c_str())));
+        all.addElement(TQAny(static_cast<tqDataObjectBase*>(objects.back().get())));
+    }
+    // Connected first, so that only the elements register mappings below.
+    member("FAKEA");
+    member("FAKEB");
+    const size_t before = recorded().mappings.size();
+    ds->addObjects(&all);
+    ASSERT_GE(recorded().mappings.size(), before);
+    EXPECT_EQ(std::vector<std::string>(recorded().mappings.begin() + static_cast<long>(before),
+                                       recorded().mappings.end()),
+              types);
+    ASSERT_EQ(recorded().operations.size(), 2u);
+    EXPECT_EQ(recorded().operations[0].objects.size(), types.size() - 6);
+
+    tqSchemaMapping* kept = member("FAKEA")->getMapping("JOURNAL;FAKEA;M5");
+    ASSERT_NE(kept, nullptr);
+    TQSchemaMappingFed read(ds.get());
+    read.setMappedEntityName("JOURNAL");
+    read.setServerName("FAKEA");
+    read.setEntityName("M5");
+    read.retrieve();
+    EXPECT_EQ(fieldsOf(kept), fieldsOf(&read));
+}
+
 // The elements are taken ahead of their turn: in a collection of another
 // kind, at its ends, and with a bad element last, they still go in their
 // order and a refusal still comes before any member call.
