@@ -215,8 +215,10 @@ private:
     pHTTPOptionsKYT* _options;
     std::string _header;
 
-    // Connection.
+    // Connection. A disconnect closes the socket and, unless the socket's
+    // entry and exit lines are written, leaves the fresh one to the next use.
     pSocketKYT* _socket;
+    int _closedHandle;  // the handle a disconnect closed, for the error texts after it
     sockaddr_in _address;
     long _timeOutSeconds;
     long _timeOutMicroseconds;
