@@ -14,7 +14,9 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "pHTTPOptionsKYT.h"
 #include "pRMReplyKYT.h"
@@ -194,6 +196,8 @@ private:
     void _buildFrom(const char* order, bool withDates);
     void _buildRetrieveTo(const char* order);
     void _line(const std::string& text);
+    // One line of these parts, each checked as _line checks a line.
+    void _line(std::initializer_list<std::string_view> parts);
     void _endHeader();
     void _checkValue(const std::string& value) const;
     // Where a line goes; entry and exit lines are not errors.
