@@ -188,6 +188,22 @@ void pHTTPStreamKYT::setDatastore(tqDatastore* datastore) {
 
 pSocketKYT* pHTTPStreamKYT::socket() { return _socket; }
 
+bool pHTTPStreamKYT::_logOn(Log level) {
+    switch (level) {
+    case Log::debug:
+        return _logger->isEnabled_debug();
+    case Log::perf:
+        return _logger->isEnabled_perf();
+    case Log::trace:
+        return _logger->isEnabled_trace();
+    case Log::error:
+        return _logger->isEnabled_error();
+    case Log::entry:
+        return _logger->isEnabled_trace_entry_exit();
+    }
+    return false;
+}
+
 void pHTTPStreamKYT::_log(Log level, const std::string& text) {
     // The mask is applied only to a line that will be written.
     switch (level) {
@@ -224,7 +240,7 @@ std::string pHTTPStreamKYT::_logId() const {
 
 void pHTTPStreamKYT::setHost(const char* name) {
     _host = name ? name : "";
-    _log(Log::debug, "Hostname: " + _host);
+    if (_logOn(Log::debug)) _log(Log::debug, "Hostname: " + _host);
     uint32_t address = 0;
     bool byName = false;
     for (unsigned char c : _host)
@@ -292,7 +308,8 @@ void pHTTPStreamKYT::Connect() {
                                                      "[Socket]", handle, "[Addr]",
                                                      static_cast<const void*>(&_address)});
     }
-    _log(Log::perf, "pHTTPStreamKYT::connect -> connected to " + _host + " on port: " + std::to_string(_port));
+    if (_logOn(Log::perf))
+        _log(Log::perf, "pHTTPStreamKYT::connect -> connected to " + _host + " on port: " + std::to_string(_port));
 }
 
 void pHTTPStreamKYT::SendHeader() {
@@ -308,7 +325,7 @@ void pHTTPStreamKYT::SendHeader() {
         }
         sent += static_cast<size_t>(n);
     }
-    _log(Log::perf, "pHTTPSreamKYT::SendHeader() sent");
+    if (_logOn(Log::perf)) _log(Log::perf, "pHTTPSreamKYT::SendHeader() sent");
 }
 
 void pHTTPStreamKYT::_waitReadable(double received, bool withCount) {
@@ -338,12 +355,12 @@ void pHTTPStreamKYT::_waitReadable(double received, bool withCount) {
 }
 
 void pHTTPStreamKYT::GetObjectInfo(bool keepLength) {
-    _log(Log::entry, " + ::GetObjectInfo");
+    if (_logOn(Log::entry)) _log(Log::entry, " + ::GetObjectInfo");
     _makeSocket();
     SocketSource source(*this, !keepLength);
     const std::string header = _reply.read(source, keepLength, _contentLength);
-    _log(Log::debug, header);
-    _log(Log::entry, " - ::GetObjectInfo");
+    if (_logOn(Log::debug)) _log(Log::debug, header);
+    if (_logOn(Log::entry)) _log(Log::entry, " - ::GetObjectInfo");
 }
 
 bool pHTTPStreamKYT::isStatusOK() const { return _reply.isStatusOK(); }
@@ -358,7 +375,9 @@ void pHTTPStreamKYT::disconnect() {
         if (_socket->getSocket() >= 0) _closedHandle = _socket->getSocket();
         _socket->dropSocket();
     }
-    _log(Log::perf, "pHTTPStreamKYT::disconnect -> disconnected from " + _host + " on port: " + std::to_string(_port));
+    if (_logOn(Log::perf))
+        _log(Log::perf,
+             "pHTTPStreamKYT::disconnect -> disconnected from " + _host + " on port: " + std::to_string(_port));
 }
 
 long pHTTPStreamKYT::getStatus() const { return _reply.rmReturnCode(); }
@@ -372,6 +391,7 @@ const pRMReplyKYT& pHTTPStreamKYT::reply() const { return _reply; }
 void pHTTPStreamKYT::resetReturnInfo() { _reply.resetReturnInfo(); }
 
 void pHTTPStreamKYT::logReturnInfo() {
+    if (!_logOn(Log::trace)) return;
     _log(Log::trace, "HTTP Status    = " + _reply.statusLine() + "RM Return Code = " +
                       std::to_string(_reply.rmReturnCode()) + "\nRM Message     = " + _reply.rmMessage());
 }

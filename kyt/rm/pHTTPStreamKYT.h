@@ -202,6 +202,9 @@ private:
     void _checkValue(const std::string& value) const;
     // Where a line goes; entry and exit lines are not errors.
     enum class Log { debug, perf, trace, error, entry };
+    // Whether a line of that level is written; a caller asks before it
+    // builds the line.
+    bool _logOn(Log level);
     void _log(Log level, const std::string& text);
     short _userTraceLevel() const;
     std::string _logId() const;
