@@ -14,7 +14,7 @@ tsan="-fsanitize=thread"
 # Test executables, and the GoogleTest suites of each that start threads.
 targets=(
   core_base_tests                              # string heaps, thread-local storage, mutexes
-  core_os_tests                                # the recursive lock taken by several threads
+  core_os_tests                                # the recursive lock taken by several threads, waited threads
   core_log_tests                               # the thrown flag read on another thread
   core_log_TQLogAccessor_isolated_test         # loggers shared by threads
   core_log_TQLogManager_default_isolated_test  # the configuration watcher
@@ -37,7 +37,7 @@ targets=(
   platform_rmserver_tests                      # vlorm's connection threads (its exit status shows a race), clients at once
   e2e_tests                                    # two clients of one library server at once, over the stand-ins
 )
-suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|RecursiveLockTest|TQException|TQLogAccessorTest|LogManagerTest'
+suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|RecursiveLockTest|OsWaitedThread|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
 suites+='|TxManagerTest|IdleWatchdogTest|DefsTest|TextIndexThreadsTest|KeptRooms|TQAny'
 suites+='|FedDisconnectTest'

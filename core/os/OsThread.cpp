@@ -1,6 +1,12 @@
 #include "os/OsThread.h"
 
 #include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <mutex>
 
 #include <system_error>
 #include <utility>
@@ -17,52 +23,142 @@ std::thread startThread(std::function<void()> body) {
 
 namespace {
 
-struct Start {
-    void (*body)(void*);
-    void* argument;
-    bool placed;
-    cpu_set_t allowed;  // the starter's processors
+// Stacks of waited threads that have been joined, for the next ones. glibc
+// keeps the stacks of joined threads too, but gives their pages back as
+// each thread ends (one more system call and a flush of every processor
+// that runs the process), and the next thread faults them in again; a
+// stack handed to pthread_create stays as it is. Commits on a few threads
+// at once need a few stacks; nothing is kept under AddressSanitizer, so
+// that each thread's stack is its own.
+class KeptStacks {
+public:
+    static constexpr int kKept = 4;
+
+    // A stack of `size()` bytes above a guard page, or null.
+    void* take() {
+#if defined(__SANITIZE_ADDRESS__)
+        return nullptr;
+#else
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_count > 0) return _free[--_count];
+        }
+        void* block = mmap(nullptr, _guard + _size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
+                           -1, 0);
+        if (block == MAP_FAILED) return nullptr;
+        if (mprotect(block, _guard, PROT_NONE) != 0) {
+            munmap(block, _guard + _size);
+            return nullptr;
+        }
+        return static_cast<char*>(block) + _guard;
+#endif
+    }
+
+    void give(void* stack) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_count < kKept) {
+                _free[_count++] = stack;
+                return;
+            }
+        }
+        munmap(static_cast<char*>(stack) - _guard, _guard + _size);
+    }
+
+    size_t size() const { return _size; }
+
+    static KeptStacks& instance() {
+        static KeptStacks* kept = new KeptStacks();  // never freed: a thread may end during exit
+        return *kept;
+    }
+
+private:
+    KeptStacks() {
+        const long page = sysconf(_SC_PAGESIZE);
+        _guard = page > 0 ? static_cast<size_t>(page) : 4096;
+        pthread_attr_t defaults;
+        size_t size = 0;
+        if (pthread_getattr_default_np(&defaults) == 0) {
+            pthread_attr_getstacksize(&defaults, &size);
+            pthread_attr_destroy(&defaults);
+        }
+        if (size < static_cast<size_t>(PTHREAD_STACK_MIN)) size = 8u << 20;
+        _size = (size + _guard - 1) / _guard * _guard;
+    }
+
+    std::mutex _mutex;
+    void* _free[kKept] = {};
+    int _count = 0;
+    size_t _guard = 4096;
+    size_t _size = 0;
 };
 
-void* runStart(void* start) {
-    Start* what = static_cast<Start*>(start);
-    // Started where the starter runs, the thread may then go wherever its
-    // starter may, as any thread it makes may.
-    if (what->placed) pthread_setaffinity_np(pthread_self(), sizeof what->allowed, &what->allowed);
-    void (*body)(void*) = what->body;
-    void* argument = what->argument;
-    delete what;
-    body(argument);
-    return nullptr;
-}
+// The processors a thread had before a waited thread it started held it on
+// one, while that hold lasts (processor -1 when there is none). A thread it
+// starts meanwhile is placed where its starter is held and may then go where
+// its starter may, as the first one.
+struct Held {
+    int processor = -1;
+    cpu_set_t allowed;
+};
+thread_local Held tHeld;
 
 }  // namespace
+
+void* WaitedThread::_run(void* self) {
+    WaitedThread* thread = static_cast<WaitedThread*>(self);
+    // Started where the starter runs, the thread may then go wherever its
+    // starter may, as any thread it makes may.
+    if (thread->_widen) sched_setaffinity(0, sizeof thread->_allowed, &thread->_allowed);
+    thread->_body(thread->_argument);
+    // Ending elsewhere, the thread lets its starter go: held where it slept,
+    // the starter would wait for that processor however busy it is.
+    if (thread->_held && sched_getcpu() != thread->_processor &&
+        pthread_setaffinity_np(thread->_starter, sizeof thread->_allowed, &thread->_allowed) == 0)
+        thread->_let = true;
+    return nullptr;
+}
 
 WaitedThread::~WaitedThread() { join(); }
 
 int WaitedThread::start(void (*body)(void*), void* argument) {
     if (_started) return EINVAL;
     if (int error = takeFault(Call::startThread); error != 0) return error;
-    Start* start = new Start{body, argument, false, {}};
+    _body = body;
+    _argument = argument;
+    _held = _widen = _let = false;
+    // The new thread inherits the processor its starter is held on.
+    const int processor = sched_getcpu();
+    cpu_set_t current;
+    if (processor >= 0 && processor < CPU_SETSIZE && sched_getaffinity(0, sizeof current, &current) == 0) {
+        if (CPU_COUNT(&current) > 1) {
+            cpu_set_t here;
+            CPU_ZERO(&here);
+            CPU_SET(processor, &here);
+            if (sched_setaffinity(0, sizeof here, &here) == 0) {
+                _held = _widen = true;
+                _processor = processor;
+                _allowed = current;
+                tHeld.processor = processor;
+                tHeld.allowed = current;
+            }
+        } else if (tHeld.processor >= 0 && CPU_ISSET(tHeld.processor, &current)) {
+            _widen = true;
+            _allowed = tHeld.allowed;
+        }
+    }
+    KeptStacks& stacks = KeptStacks::instance();
+    _stack = stacks.take();
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    const int processor = sched_getcpu();
-    if (processor >= 0 && processor < CPU_SETSIZE &&
-        pthread_getaffinity_np(pthread_self(), sizeof start->allowed, &start->allowed) == 0) {
-        cpu_set_t here;
-        CPU_ZERO(&here);
-        CPU_SET(processor, &here);
-        start->placed = pthread_attr_setaffinity_np(&attributes, sizeof here, &here) == 0;
-    }
-    int error = pthread_create(&_thread, &attributes, runStart, start);
-    if (error == EINVAL && start->placed) {
-        // A processor taken away meanwhile refuses the placement: start anywhere.
-        start->placed = false;
-        error = pthread_create(&_thread, nullptr, runStart, start);
-    }
+    if (_stack != nullptr) pthread_attr_setstack(&attributes, _stack, stacks.size());
+    _starter = pthread_self();
+    const int error = pthread_create(&_thread, &attributes, &WaitedThread::_run, this);
     pthread_attr_destroy(&attributes);
     if (error != 0) {
-        delete start;
+        if (_stack != nullptr) stacks.give(_stack);
+        _stack = nullptr;
+        _release();
         return error;
     }
     _started = true;
@@ -73,6 +169,20 @@ void WaitedThread::join() {
     if (!_started) return;
     pthread_join(_thread, nullptr);
     _started = false;
+    if (_stack != nullptr) KeptStacks::instance().give(_stack);
+    _stack = nullptr;
+    _release();
+}
+
+void WaitedThread::_release() {
+    if (!_held) return;
+    _held = false;
+    if (pthread_equal(_starter, pthread_self())) {
+        if (!_let) sched_setaffinity(0, sizeof _allowed, &_allowed);
+        tHeld.processor = -1;
+    } else if (!_let) {
+        pthread_setaffinity_np(_starter, sizeof _allowed, &_allowed);
+    }
 }
 
 long WaitedThread::id() const {

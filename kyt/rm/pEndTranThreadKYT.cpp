@@ -34,8 +34,9 @@ long pEndTranThreadKYT::getTimeOutSeconds() { return timeOutSeconds; }
 
 void pEndTranThreadKYT::_run() {
     PLogManagerKYT* log = PLogManagerKYT::makeLogManager("PTxManagerKYT");
-    const std::string self = address(this);
-    if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit(("+ pEndTranThreadKYT::_run() " + self).c_str());
+    // The worker's address, for the lines that are written.
+    auto self = [this] { return address(this); };
+    if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit(("+ pEndTranThreadKYT::_run() " + self()).c_str());
     const bool connector = _ds != nullptr && _ds->datastoreType() == "KYT";
     std::string failure;
     std::string status;
@@ -62,13 +63,13 @@ void pEndTranThreadKYT::_run() {
         returnCode = stream->getStatus();
         if (!stream->isStatusOK() || returnCode != 0) failure = "refused";
         if (log->isEnabled_debug())
-            log->debug((" pEndTranThreadKYT::_run() HTTP request completed ... " + self).c_str());
+            log->debug((" pEndTranThreadKYT::_run() HTTP request completed ... " + self()).c_str());
     } catch (const std::bad_alloc&) {
         if (log->isEnabled_debug()) log->debug("- pEndTranThreadKYT::_run() Error not enough memory ");
         failure = "not enough memory";
     } catch (...) {
         if (log->isEnabled_debug())
-            log->debug((" pEndTranThreadKYT::_run() Error found in catch ... block " + self).c_str());
+            log->debug((" pEndTranThreadKYT::_run() Error found in catch ... block " + self()).c_str());
         failure = "not reached";
     }
     if (!failure.empty() && log->isEnabled_error()) {
@@ -80,7 +81,7 @@ void pEndTranThreadKYT::_run() {
                        .c_str());
     }
     if (log->isEnabled_debug())
-        log->debug((" pEndTranThreadKYT::_run() stop Thread for threadId: " + self).c_str());
+        log->debug((" pEndTranThreadKYT::_run() stop Thread for threadId: " + self()).c_str());
     _setState(EXCHANGE_DONE);
     if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit("- pEndTranThreadKYT::_run() ");
     PLogManagerKYT::releaseLogManager(log);

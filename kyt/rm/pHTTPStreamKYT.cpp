@@ -19,14 +19,16 @@
 #include "pXDOErrorKYT.h"
 
 // The reply is read from the exchange's socket, each receive after a wait
-// under the time-out. The header is taken a piece at a time, never past the
-// empty line that ends it: what follows belongs to whoever reads the body,
-// straight from the socket. A piece is what the socket holds, looked at
-// first and then received up to that line (a byte per receive would cost
-// two system calls a byte).
+// under the time-out. When content may follow the reply header, the header
+// is taken a piece at a time, never past the empty line that ends it: what
+// follows belongs to whoever reads the content, straight from the socket. A
+// piece is what the socket holds, looked at first and then received up to
+// that line (a byte per receive would cost two system calls a byte). When
+// the whole reply is the header and its reply document, a piece is simply
+// what the socket holds.
 class pHTTPStreamKYT::SocketSource : public pRMByteSourceKYT {
 public:
-    explicit SocketSource(pHTTPStreamKYT& stream) : _stream(stream) {}
+    SocketSource(pHTTPStreamKYT& stream, bool wholeReply) : _stream(stream), _wholeReply(wholeReply) {}
 
     bool nextByte(char& byte) override {
         if (_next == _held && !_receivePiece()) return false;
@@ -62,6 +64,12 @@ private:
     bool _receivePiece() {
         _next = _held = 0;
         _stream._waitReadable(0, false);
+        if (_wholeReply) {
+            const long got = _stream._socket->recv(_piece, static_cast<int>(sizeof _piece), 0);
+            if (got < 0) _fail(os::getLastError());
+            _held = static_cast<size_t>(got);
+            return got > 0;
+        }
         long n = _stream._socket->peek(_piece, static_cast<int>(sizeof _piece));
         if (n < 0) _fail(os::getLastError());
         if (n == 0) return false;
@@ -95,6 +103,7 @@ private:
     }
 
     pHTTPStreamKYT& _stream;
+    const bool _wholeReply;
     char _piece[4096];
     size_t _next = 0;
     size_t _held = 0;
@@ -141,6 +150,7 @@ void pHTTPStreamKYT::_init(tqDatastore* datastore) {
     _thirdPartyPort = _serverPort = _offline = _bitRate = _duration = 0;
     _options = new pHTTPOptionsKYT();
     _socket = nullptr;
+    _closedHandle = -1;
     memset(&_address, 0, sizeof(_address));
     _address.sin_family = AF_INET;
     _timeOutSeconds = -1;
@@ -178,6 +188,22 @@ void pHTTPStreamKYT::setDatastore(tqDatastore* datastore) {
 
 pSocketKYT* pHTTPStreamKYT::socket() { return _socket; }
 
+bool pHTTPStreamKYT::_logOn(Log level) {
+    switch (level) {
+    case Log::debug:
+        return _logger->isEnabled_debug();
+    case Log::perf:
+        return _logger->isEnabled_perf();
+    case Log::trace:
+        return _logger->isEnabled_trace();
+    case Log::error:
+        return _logger->isEnabled_error();
+    case Log::entry:
+        return _logger->isEnabled_trace_entry_exit();
+    }
+    return false;
+}
+
 void pHTTPStreamKYT::_log(Log level, const std::string& text) {
     // The mask is applied only to a line that will be written.
     switch (level) {
@@ -214,7 +240,7 @@ std::string pHTTPStreamKYT::_logId() const {
 
 void pHTTPStreamKYT::setHost(const char* name) {
     _host = name ? name : "";
-    _log(Log::debug, "Hostname: " + _host);
+    if (_logOn(Log::debug)) _log(Log::debug, "Hostname: " + _host);
     uint32_t address = 0;
     bool byName = false;
     for (unsigned char c : _host)
@@ -235,9 +261,14 @@ void pHTTPStreamKYT::setPort(int port) {
 }
 
 void pHTTPStreamKYT::_makeSocket() {
-    if (_socket) return;
-    _socket = new pSocketKYT();
-    _applyBufferSize(static_cast<int>(_bufferSize));
+    if (_socket == nullptr) {
+        _socket = new pSocketKYT();
+        _applyBufferSize(static_cast<int>(_bufferSize));
+    } else if (_socket->getSocket() < 0) {
+        // The fresh socket that the last disconnect left to this use.
+        _socket->resetSocket();
+        _applyBufferSize(_appliedBufferSize > 0 ? _appliedBufferSize : static_cast<int>(_bufferSize));
+    }
 }
 
 void pHTTPStreamKYT::_applyBufferSize(int size) {
@@ -248,14 +279,15 @@ void pHTTPStreamKYT::_applyBufferSize(int size) {
 }
 
 void pHTTPStreamKYT::_raiseSocket(uint32_t code) {
+    const int handle = _socket == nullptr ? -1 : _socket->getSocket() >= 0 ? _socket->getSocket() : _closedHandle;
     pXDOErrorKYT::raise(static_cast<int>(code), {"[Remote host name]", _host.c_str(), "[Port]", _port,
-                                                 "[Socket]", _socket ? _socket->getSocket() : -1});
+                                                 "[Socket]", handle});
 }
 
 void pHTTPStreamKYT::Connect() {
-    // A socket made here is new already; one kept from an earlier exchange
-    // is replaced.
-    const bool fresh = _socket == nullptr;
+    // A socket made here is new already (so is the one a disconnect left to
+    // this use); one kept from an earlier exchange is replaced.
+    const bool fresh = _socket == nullptr || _socket->getSocket() < 0;
     _makeSocket();
     if (!fresh) {
         _socket->resetSocket();
@@ -276,7 +308,8 @@ void pHTTPStreamKYT::Connect() {
                                                      "[Socket]", handle, "[Addr]",
                                                      static_cast<const void*>(&_address)});
     }
-    _log(Log::perf, "pHTTPStreamKYT::connect -> connected to " + _host + " on port: " + std::to_string(_port));
+    if (_logOn(Log::perf))
+        _log(Log::perf, "pHTTPStreamKYT::connect -> connected to " + _host + " on port: " + std::to_string(_port));
 }
 
 void pHTTPStreamKYT::SendHeader() {
@@ -292,7 +325,7 @@ void pHTTPStreamKYT::SendHeader() {
         }
         sent += static_cast<size_t>(n);
     }
-    _log(Log::perf, "pHTTPSreamKYT::SendHeader() sent");
+    if (_logOn(Log::perf)) _log(Log::perf, "pHTTPSreamKYT::SendHeader() sent");
 }
 
 void pHTTPStreamKYT::_waitReadable(double received, bool withCount) {
@@ -322,20 +355,29 @@ void pHTTPStreamKYT::_waitReadable(double received, bool withCount) {
 }
 
 void pHTTPStreamKYT::GetObjectInfo(bool keepLength) {
-    _log(Log::entry, " + ::GetObjectInfo");
+    if (_logOn(Log::entry)) _log(Log::entry, " + ::GetObjectInfo");
     _makeSocket();
-    SocketSource source(*this);
+    SocketSource source(*this, !keepLength);
     const std::string header = _reply.read(source, keepLength, _contentLength);
-    _log(Log::debug, header);
-    _log(Log::entry, " - ::GetObjectInfo");
+    if (_logOn(Log::debug)) _log(Log::debug, header);
+    if (_logOn(Log::entry)) _log(Log::entry, " - ::GetObjectInfo");
 }
 
 bool pHTTPStreamKYT::isStatusOK() const { return _reply.isStatusOK(); }
 
 void pHTTPStreamKYT::disconnect() {
     if (!_socket) return;
-    _socket->resetSocket();
-    _log(Log::perf, "pHTTPStreamKYT::disconnect -> disconnected from " + _host + " on port: " + std::to_string(_port));
+    // The fresh unconnected socket is nothing a peer sees; it is made by the
+    // next use, or at once when the socket's trace shows the reset.
+    if (_socket->isTracing()) {
+        _socket->resetSocket();
+    } else {
+        if (_socket->getSocket() >= 0) _closedHandle = _socket->getSocket();
+        _socket->dropSocket();
+    }
+    if (_logOn(Log::perf))
+        _log(Log::perf,
+             "pHTTPStreamKYT::disconnect -> disconnected from " + _host + " on port: " + std::to_string(_port));
 }
 
 long pHTTPStreamKYT::getStatus() const { return _reply.rmReturnCode(); }
@@ -349,6 +391,7 @@ const pRMReplyKYT& pHTTPStreamKYT::reply() const { return _reply; }
 void pHTTPStreamKYT::resetReturnInfo() { _reply.resetReturnInfo(); }
 
 void pHTTPStreamKYT::logReturnInfo() {
+    if (!_logOn(Log::trace)) return;
     _log(Log::trace, "HTTP Status    = " + _reply.statusLine() + "RM Return Code = " +
                       std::to_string(_reply.rmReturnCode()) + "\nRM Message     = " + _reply.rmMessage());
 }

@@ -14,7 +14,9 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "pHTTPOptionsKYT.h"
 #include "pRMReplyKYT.h"
@@ -194,10 +196,15 @@ private:
     void _buildFrom(const char* order, bool withDates);
     void _buildRetrieveTo(const char* order);
     void _line(const std::string& text);
+    // One line of these parts, each checked as _line checks a line.
+    void _line(std::initializer_list<std::string_view> parts);
     void _endHeader();
     void _checkValue(const std::string& value) const;
     // Where a line goes; entry and exit lines are not errors.
     enum class Log { debug, perf, trace, error, entry };
+    // Whether a line of that level is written; a caller asks before it
+    // builds the line.
+    bool _logOn(Log level);
     void _log(Log level, const std::string& text);
     short _userTraceLevel() const;
     std::string _logId() const;
@@ -215,8 +222,10 @@ private:
     pHTTPOptionsKYT* _options;
     std::string _header;
 
-    // Connection.
+    // Connection. A disconnect closes the socket and, unless the socket's
+    // entry and exit lines are written, leaves the fresh one to the next use.
     pSocketKYT* _socket;
+    int _closedHandle;  // the handle a disconnect closed, for the error texts after it
     sockaddr_in _address;
     long _timeOutSeconds;
     long _timeOutMicroseconds;

@@ -100,6 +100,17 @@ void pHTTPStreamKYT::_line(const std::string& line) {
     if (debug) _log(Log::debug, "Header after append:\n" + _header);
 }
 
+void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts)
+        for (unsigned char c : part)
+            if (c < 0x20 || c == 0x7f) pXDOErrorKYT::raise(-1, {"Control character in request header"});
+    const bool debug = _logger->isEnabled_debug();
+    if (debug) _log(Log::debug, "Header before append:\n" + _header);
+    for (std::string_view part : parts) _header.append(part);
+    _header += "\r\n";
+    if (debug) _log(Log::debug, "Header after append:\n" + _header);
+}
+
 void pHTTPStreamKYT::_endHeader() {
     _header += "\r\n";
     _log(Log::debug, _header);
@@ -247,21 +258,26 @@ void pHTTPStreamKYT::BuildDelete() {
 void pHTTPStreamKYT::BuildEndTrans(short function) {
     if (_logger->isEnabled_debug()) _log(Log::debug, "function: " + std::to_string(function));
     _header.clear();
+    // Every line goes straight into the header, which is sized for them at once.
+    _header.reserve(320 + _servlet.size() + _endTransPath.size() + _host.size() + _user.size() + _txToken.size() +
+                    _libName.size() + _txId.size() + _authorization.size());
     _acceptLanguage = PLanguageKYT::acceptLanguage();
-    _line("POST " + _servlet + _endTransPath + " HTTP/1.1");
-    _line("connection: Keep-Alive");
-    _line("accept: */*");
-    _line("accept-language: " + _acceptLanguage);
-    _line("accept-encoding: gzip, deflate");
-    _line(kAgent);
-    _line("host: " + _host + ":" + std::to_string(_port));
-    _line("order: end-trans");
-    _line(std::string("function: ") + (function == 1 ? "rollback" : "commit"));
-    _line("user: " + _user);
-    _line("token: " + _txToken);
-    _line("libname: " + _libName);
-    _line("txid: " + _txId);
-    _line("authorization: Basic " + _authorization);
+    char port[16];
+    snprintf(port, sizeof port, "%d", _port);
+    _line({"POST ", _servlet, _endTransPath, " HTTP/1.1"});
+    _line({"connection: Keep-Alive"});
+    _line({"accept: */*"});
+    _line({"accept-language: ", _acceptLanguage});
+    _line({"accept-encoding: gzip, deflate"});
+    _line({kAgent});
+    _line({"host: ", _host, ":", port});
+    _line({"order: end-trans"});
+    _line({"function: ", function == 1 ? "rollback" : "commit"});
+    _line({"user: ", _user});
+    _line({"token: ", _txToken});
+    _line({"libname: ", _libName});
+    _line({"txid: ", _txId});
+    _line({"authorization: Basic ", _authorization});
     _endHeader();
 }
 

@@ -64,6 +64,13 @@ void pSocketKYT::closeSocket() {
     _entry(" - ", "closeSocket");
 }
 
+void pSocketKYT::dropSocket() {
+    if (_socket >= 0) os::socketClose(_socket);
+    _socket = -1;
+}
+
+bool pSocketKYT::isTracing() { return _log->isEnabled_trace_entry_exit(); }
+
 void pSocketKYT::getSockOpt(int level, int name, char* value, int* length) {
     _entry(" + ", "getSockOpt");
     socklen_t size = length ? static_cast<socklen_t>(*length) : 0;

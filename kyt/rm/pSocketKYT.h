@@ -21,6 +21,11 @@ public:
     void resetSocket();
     // Closes a valid handle; -1 afterwards. A failed close keeps the handle.
     void closeSocket();
+    // Closes a valid handle as resetSocket does (a failure ignored) and
+    // leaves none (-1), writing no trace lines; resetSocket makes the next.
+    void dropSocket();
+    // Whether entry and exit lines are written.
+    bool isTracing();
 
     // `length` is in and out: the size of `value`, then the size read.
     void getSockOpt(int level, int name, char* value, int* length);

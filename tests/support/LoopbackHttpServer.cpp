@@ -160,6 +160,10 @@ size_t LoopbackHttpServer::requestCount() const {
 void LoopbackHttpServer::stop() {
     if (_stopping.exchange(true)) return;
     if (_acceptor.joinable()) _acceptor.join();
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _queueReady.notify_all();
+    }
     std::vector<std::thread> workers;
     {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -185,8 +189,34 @@ void LoopbackHttpServer::_acceptLoop() {
         if (::poll(&entry, 1, kTickMs) <= 0) continue;
         int connection = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) continue;
-        std::lock_guard<std::mutex> lock(_mutex);
-        _workers.emplace_back([this, connection] { _serve(connection); });
+        bool waiting;
+        {
+            std::lock_guard<std::mutex> lock(_queueMutex);
+            _queue.push_back(connection);
+            waiting = _waiting >= _queue.size();
+            if (waiting) _queueReady.notify_one();
+        }
+        if (!waiting) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _workers.emplace_back([this] { _serveLoop(); });
+        }
+    }
+}
+
+void LoopbackHttpServer::_serveLoop() {
+    std::unique_lock<std::mutex> lock(_queueMutex);
+    for (;;) {
+        while (_queue.empty() && !_stopping) {
+            ++_waiting;
+            _queueReady.wait(lock);
+            --_waiting;
+        }
+        if (_queue.empty()) return;
+        const int connection = _queue.front();
+        _queue.pop_front();
+        lock.unlock();
+        _serve(connection);
+        lock.lock();
     }
 }
 

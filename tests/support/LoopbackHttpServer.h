@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <cstddef>
 #include <functional>
@@ -13,7 +15,9 @@
 // URL reader now, the resource-manager connectors later.
 //
 // It listens on a free port chosen by the system (port(), url(path)) and
-// serves each connection on a thread of its own: it reads one request (the
+// serves each connection on a thread of its own (a thread that has served
+// one waits for the next, so that no thread is made per request once
+// enough exist): it reads one request (the
 // header up to the empty line, then a body of the announced
 // Content-Length), records it, answers with the scripted reply and closes
 // the connection. Replies are chosen, in this order, by the handler when one
@@ -117,6 +121,8 @@ private:
     };
 
     void _acceptLoop();
+    // A serving thread: connections from the queue until the server stops.
+    void _serveLoop();
     void _serve(int connection);
     HttpReply _choose(const HttpRequest& request);
     bool _sleep(int ms);
@@ -131,6 +137,10 @@ private:
     std::function<BodyConsumer(const HttpRequest&)> _bodyConsumer;
     std::vector<HttpRequest> _requests;
     std::vector<std::thread> _workers;
+    std::mutex _queueMutex;
+    std::condition_variable _queueReady;
+    std::deque<int> _queue;  // accepted connections no thread has taken yet
+    size_t _waiting = 0;     // serving threads waiting for one
     std::thread _acceptor;
 };
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <thread>
 
 #include "os/OsFault.h"
 #include "os/OsThread.h"
@@ -46,6 +48,78 @@ TEST(OsWaitedThread, RunsOnceJoinsAndKeepsTheStartersProcessors) {
         ASSERT_EQ(joinedByItsEnd.start(note, &later), 0);
     }
     EXPECT_EQ(later.runs.load(), 1);
+}
+
+struct Held {
+    pthread_t starter;
+    cpu_set_t startersWhileRunning;
+    bool read = false;
+};
+
+void readStarter(void* held) {
+    Held* h = static_cast<Held*>(held);
+    h->read = pthread_getaffinity_np(h->starter, sizeof h->startersWhileRunning, &h->startersWhileRunning) == 0;
+}
+
+// While the thread runs its starter is held on one processor, and the join
+// gives the starter all of its processors back, whichever thread joins.
+TEST(OsWaitedThread, HoldsTheStarterOnOneProcessorUntilTheJoin) {
+    cpu_set_t starter;
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof starter, &starter), 0);
+    if (CPU_COUNT(&starter) < 2) GTEST_SKIP() << "one processor";
+    for (bool joinedElsewhere : {false, true}) {
+        Held held{pthread_self(), {}};
+        os::WaitedThread thread;
+        ASSERT_EQ(thread.start(readStarter, &held), 0);
+        if (joinedElsewhere)
+            std::thread([&] { thread.join(); }).join();
+        else
+            thread.join();
+        ASSERT_TRUE(held.read);
+        EXPECT_EQ(CPU_COUNT(&held.startersWhileRunning), 1) << joinedElsewhere;
+        cpu_set_t after;
+        ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof after, &after), 0);
+        EXPECT_TRUE(CPU_EQUAL(&after, &starter)) << joinedElsewhere;
+    }
+}
+
+struct Running {
+    std::atomic<bool> release{false};
+    std::atomic<uintptr_t> local{0};
+    cpu_set_t allowed;
+};
+
+void runUntilReleased(void* running) {
+    Running* r = static_cast<Running*>(running);
+    char here = 0;
+    r->local = reinterpret_cast<uintptr_t>(&here);
+    pthread_getaffinity_np(pthread_self(), sizeof r->allowed, &r->allowed);
+    while (!r->release) std::this_thread::yield();
+}
+
+// Two threads of one starter running at once each have a stack of their
+// own, and the second, started while the first holds the starter, may go
+// wherever the starter could before.
+TEST(OsWaitedThread, ThreadsRunningAtOnceHaveStacksOfTheirOwn) {
+    cpu_set_t starter;
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof starter, &starter), 0);
+    for (int round = 0; round < 3; ++round) {
+        Running first, second;
+        os::WaitedThread a, b;
+        ASSERT_EQ(a.start(runUntilReleased, &first), 0);
+        ASSERT_EQ(b.start(runUntilReleased, &second), 0);
+        while (first.local == 0 || second.local == 0) std::this_thread::yield();
+        const uintptr_t apart = first.local > second.local ? first.local - second.local : second.local - first.local;
+        EXPECT_GT(apart, uintptr_t{1} << 14) << round;
+        first.release = second.release = true;
+        a.join();
+        b.join();
+        EXPECT_TRUE(CPU_EQUAL(&first.allowed, &starter));
+        EXPECT_TRUE(CPU_EQUAL(&second.allowed, &starter));
+    }
+    cpu_set_t after;
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof after, &after), 0);
+    EXPECT_TRUE(CPU_EQUAL(&after, &starter));
 }
 
 TEST(OsWaitedThread, AnArmedFailureRefusesTheStart) {

@@ -301,6 +301,31 @@ TEST_F(ExchangeTest, SocketFailuresCarryCodeStateAndText) {
     }
 }
 
+// One exchange object serves one exchange after another, each on a socket of
+// its own, and a connection that fails names the socket it failed on.
+TEST_F(ExchangeTest, ExchangesInTurnOnOneObject) {
+    auto s = exchange();
+    for (const char* bytes : {"first", "second"}) {
+        store(*s, bytes, Form::Memory);
+        EXPECT_TRUE(s->isStatusOK()) << bytes;
+        EXPECT_EQ(retrieve(*s, Form::Memory), bytes);
+    }
+    rm.script(RMScript::CloseInHeader);
+    s->BuildDelete();
+    s->Connect();
+    const int handle = s->socket()->getSocket();
+    ASSERT_GE(handle, 0);
+    s->SendHeader();
+    try {
+        s->GetObjectInfo(false);
+        ADD_FAILURE();
+    } catch (const TQXDOError& e) {
+        EXPECT_EQ(e.errorCode(), 10101);
+        EXPECT_NE(textOf(e).find("[Socket] " + std::to_string(handle) + " "), std::string::npos) << textOf(e);
+    }
+    EXPECT_EQ(retrieve(*s, Form::Memory), "second");  // and serves the next exchange
+}
+
 TEST_F(ExchangeTest, EarlyCloseRaisesAtOnce) {
     rm.putObject("coll.one", "obj-1", pattern(200000));
     for (RMScript script : {RMScript::CloseInHeader, RMScript::CloseInContent}) {
