@@ -93,29 +93,14 @@ private:
     size_t _size = 0;
 };
 
-// The processors a thread had before a waited thread it started held it on
-// one, while that hold lasts (processor -1 when there is none). A thread it
-// starts meanwhile is placed where its starter is held and may then go where
-// its starter may, as the first one.
-struct Held {
-    int processor = -1;
-    cpu_set_t allowed;
-};
-thread_local Held tHeld;
-
 }  // namespace
 
 void* WaitedThread::_run(void* self) {
     WaitedThread* thread = static_cast<WaitedThread*>(self);
     // Started where the starter runs, the thread may then go wherever its
     // starter may, as any thread it makes may.
-    if (thread->_widen) sched_setaffinity(0, sizeof thread->_allowed, &thread->_allowed);
+    if (thread->_placed) pthread_setaffinity_np(pthread_self(), sizeof thread->_allowed, &thread->_allowed);
     thread->_body(thread->_argument);
-    // Ending elsewhere, the thread lets its starter go: held where it slept,
-    // the starter would wait for that processor however busy it is.
-    if (thread->_held && sched_getcpu() != thread->_processor &&
-        pthread_setaffinity_np(thread->_starter, sizeof thread->_allowed, &thread->_allowed) == 0)
-        thread->_let = true;
     return nullptr;
 }
 
@@ -126,39 +111,34 @@ int WaitedThread::start(void (*body)(void*), void* argument) {
     if (int error = takeFault(Call::startThread); error != 0) return error;
     _body = body;
     _argument = argument;
-    _held = _widen = _let = false;
-    // The new thread inherits the processor its starter is held on.
+    _placed = false;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
     const int processor = sched_getcpu();
-    cpu_set_t current;
-    if (processor >= 0 && processor < CPU_SETSIZE && sched_getaffinity(0, sizeof current, &current) == 0) {
-        if (CPU_COUNT(&current) > 1) {
-            cpu_set_t here;
-            CPU_ZERO(&here);
-            CPU_SET(processor, &here);
-            if (sched_setaffinity(0, sizeof here, &here) == 0) {
-                _held = _widen = true;
-                _processor = processor;
-                _allowed = current;
-                tHeld.processor = processor;
-                tHeld.allowed = current;
-            }
-        } else if (tHeld.processor >= 0 && CPU_ISSET(tHeld.processor, &current)) {
-            _widen = true;
-            _allowed = tHeld.allowed;
-        }
+    if (processor >= 0 && processor < CPU_SETSIZE &&
+        pthread_getaffinity_np(pthread_self(), sizeof _allowed, &_allowed) == 0) {
+        cpu_set_t here;
+        CPU_ZERO(&here);
+        CPU_SET(processor, &here);
+        _placed = pthread_attr_setaffinity_np(&attributes, sizeof here, &here) == 0;
     }
     KeptStacks& stacks = KeptStacks::instance();
     _stack = stacks.take();
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
     if (_stack != nullptr) pthread_attr_setstack(&attributes, _stack, stacks.size());
-    _starter = pthread_self();
-    const int error = pthread_create(&_thread, &attributes, &WaitedThread::_run, this);
+    int error = pthread_create(&_thread, &attributes, &WaitedThread::_run, this);
+    if (error == EINVAL && _placed) {
+        // A processor taken away meanwhile refuses the placement: start anywhere.
+        _placed = false;
+        pthread_attr_t anywhere;
+        pthread_attr_init(&anywhere);
+        if (_stack != nullptr) pthread_attr_setstack(&anywhere, _stack, stacks.size());
+        error = pthread_create(&_thread, &anywhere, &WaitedThread::_run, this);
+        pthread_attr_destroy(&anywhere);
+    }
     pthread_attr_destroy(&attributes);
     if (error != 0) {
         if (_stack != nullptr) stacks.give(_stack);
         _stack = nullptr;
-        _release();
         return error;
     }
     _started = true;
@@ -171,18 +151,6 @@ void WaitedThread::join() {
     _started = false;
     if (_stack != nullptr) KeptStacks::instance().give(_stack);
     _stack = nullptr;
-    _release();
-}
-
-void WaitedThread::_release() {
-    if (!_held) return;
-    _held = false;
-    if (pthread_equal(_starter, pthread_self())) {
-        if (!_let) sched_setaffinity(0, sizeof _allowed, &_allowed);
-        tHeld.processor = -1;
-    } else if (!_let) {
-        pthread_setaffinity_np(_starter, sizeof _allowed, &_allowed);
-    }
 }
 
 long WaitedThread::id() const {

@@ -61,9 +61,9 @@ void readStarter(void* held) {
     h->read = pthread_getaffinity_np(h->starter, sizeof h->startersWhileRunning, &h->startersWhileRunning) == 0;
 }
 
-// While the thread runs its starter is held on one processor, and the join
-// gives the starter all of its processors back, whichever thread joins.
-TEST(OsWaitedThread, HoldsTheStarterOnOneProcessorUntilTheJoin) {
+// The starter's processors are the application's: they stay as they were
+// while the thread runs and after the join, whichever thread joins.
+TEST(OsWaitedThread, LeavesTheStartersProcessorsAlone) {
     cpu_set_t starter;
     ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof starter, &starter), 0);
     if (CPU_COUNT(&starter) < 2) GTEST_SKIP() << "one processor";
@@ -76,7 +76,7 @@ TEST(OsWaitedThread, HoldsTheStarterOnOneProcessorUntilTheJoin) {
         else
             thread.join();
         ASSERT_TRUE(held.read);
-        EXPECT_EQ(CPU_COUNT(&held.startersWhileRunning), 1) << joinedElsewhere;
+        EXPECT_TRUE(CPU_EQUAL(&held.startersWhileRunning, &starter)) << joinedElsewhere;
         cpu_set_t after;
         ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof after, &after), 0);
         EXPECT_TRUE(CPU_EQUAL(&after, &starter)) << joinedElsewhere;
@@ -98,8 +98,7 @@ void runUntilReleased(void* running) {
 }
 
 // Two threads of one starter running at once each have a stack of their
-// own, and the second, started while the first holds the starter, may go
-// wherever the starter could before.
+// own, and both may go wherever the starter may.
 TEST(OsWaitedThread, ThreadsRunningAtOnceHaveStacksOfTheirOwn) {
     cpu_set_t starter;
     ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof starter, &starter), 0);
