@@ -38,25 +38,25 @@ PLink::PLink(TQDDO* source, TQDDO* target, TQDDO* linkItem, TQString linkTypeNam
       _linkTypeName(linkTypeName) {}
 
 PLink::PLink(TQLink* link, short action)
-    : _action(action), _source(asDDO(link->getSource())), _target(asDDO(link->getTarget())),
-      _linkItem(asDDO(link->getLinkItem())), _link(link), _linkTypeName(link->getTypeName()) {}
+    : _action(action), _source(link->getSource()), _target(link->getTarget()), _linkItem(link->getLinkItem()),
+      _link(link), _linkTypeName(link->getTypeName()) {}
 
 PLink::~PLink() = default;
 
 short PLink::getAction() { return _action; }
-TQDDO* PLink::getSource() { return _source; }
-TQDDO* PLink::getTarget() { return _target; }
-TQDDO* PLink::getLinkDDO() { return _linkItem; }
+TQDDO* PLink::getSource() { return asDDO(_source); }
+TQDDO* PLink::getTarget() { return asDDO(_target); }
+TQDDO* PLink::getLinkDDO() { return asDDO(_linkItem); }
 TQString PLink::getLinkTypeName() { return _linkTypeName; }
 
 TQLink* PLink::getTQLink() {
     if (_link != nullptr) return _link;
-    return new TQLink(_linkTypeName, _source, _target, _linkItem, 1, 1, 1);
+    return new TQLink(_linkTypeName, getSource(), getTarget(), getLinkDDO(), 1, 1, 1);
 }
 
 TQString PLink::toString() {
     TQString mark = _action == 1 ? "'+'" : (_action == 2 ? "'-'" : "");
-    return TQString("(") + mark + body(_source, _linkTypeName, _target, _linkItem);
+    return TQString("(") + mark + body(getSource(), _linkTypeName, getTarget(), getLinkDDO());
 }
 
 TQString PLink::toString(TQLink* link) {

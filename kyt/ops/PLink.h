@@ -8,6 +8,7 @@
 
 class TQDDO;
 class TQLink;
+class tqDataObject;
 
 class VLO_EXPORT PLink {
 public:
@@ -33,10 +34,15 @@ private:
     PLink(const PLink&) = delete;
     PLink& operator=(const PLink&) = delete;
 
+    // The ends are kept as the link holds them and seen as DDOs when they
+    // are asked for: a writer reads the pending changes of thousands of
+    // links, and telling a DDO apart reads the object itself, which is
+    // nowhere near the link in memory; the one who asks for an end reads
+    // that object next anyway.
     short _action;
-    TQDDO* _source;
-    TQDDO* _target;
-    TQDDO* _linkItem;
+    tqDataObject* _source;
+    tqDataObject* _target;
+    tqDataObject* _linkItem;
     TQLink* _link;
     TQString _linkTypeName;
 };

@@ -3,6 +3,7 @@
 // updated or moved, the reads, and the dumps to standard output.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "PItemTrack.h"
 #include "PLinkSupportKYT.h"
@@ -254,6 +255,19 @@ void PLinkCRUDKYT::clearChangesInTracking(tqCollection* collection, int change) 
     auto* records = dynamic_cast<TQSequentialCollection*>(folder != nullptr ? folder->listTracking() : links->listTracking());
     if (records == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
     const char kind = change == CHANGE_ADDED ? 'a' : 'r';
+    // The records of a large collection lie far apart in memory, and the
+    // storage of each one's key lies elsewhere again: one pass asks for
+    // every record and a second for every key, so that the records are not
+    // waited for one at a time when they are read and freed below.
+    std::vector<PItemTrack*> tracks;
+    tracks.reserve(records->cardinality());
+    for (TQSequentialIterator walk(*records); TQAny* element = walk.next();) {
+        if (element->typeCode() != TQAny::tc_voidptr || element->value() == nullptr) continue;
+        auto* track = static_cast<PItemTrack*>(element->value());
+        __builtin_prefetch(track);
+        tracks.push_back(track);
+    }
+    for (PItemTrack* track : tracks) __builtin_prefetch(track->getKey().GetString());
     TQSequentialIterator it(*records);
     it.next();
     while (TQAny* element = it.at()) {

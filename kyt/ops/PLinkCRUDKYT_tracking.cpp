@@ -90,8 +90,8 @@ PVector* PLinkCRUDKYT::getPLinksFromCollection(TQLinkCollection* collection, int
         raise<TQDatastoreError>(3854, "\nIterator for tqCollection is not created.", "PLinkCRUDKYT::getPLinksFromCollection",
                                 __FILE__, __LINE__);
     // The records are read in passes, each over all of them: the list
-    // nodes, element values, records, links and DDOs of a large collection
-    // lie far apart in memory, and each pass asks for what the next one
+    // nodes, element values, records and links of a large collection lie
+    // far apart in memory, and each pass asks for what the next one
     // reads of every record at once, where reading the records strictly
     // one after another would wait on memory at every step.
     std::vector<TQAny*> elements;
@@ -114,8 +114,11 @@ PVector* PLinkCRUDKYT::getPLinksFromCollection(TQLinkCollection* collection, int
         tracks.push_back(track);
     }
     for (PItemTrack* track : tracks) __builtin_prefetch(track->getObject());
+    // Every link is read once before the records are made: over links
+    // strewn across a large heap, a prefetch hint alone left the records'
+    // loop waiting on them again.
     for (PItemTrack* track : tracks)
-        if (auto* link = static_cast<TQLink*>(track->getObject())) __builtin_prefetch(link->getTarget());
+        if (auto* link = static_cast<TQLink*>(track->getObject())) (void)link->getTarget();
     plinks::Owned result;
     for (PItemTrack* track : tracks) {
         const char kind = track->getAction();

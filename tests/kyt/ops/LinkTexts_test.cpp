@@ -105,6 +105,24 @@ TEST_F(LinkTextsTest, LinkOfARecordDoesNotOwnItsEnds) {
     EXPECT_EQ(W::obj2String(a), TQString("TQDDO*<Claim[@ITEMID=\"A\"]>"));
 }
 
+// A record made from a link answers the ends the link had when the record
+// was made, a derived DDO as itself, even after the link was given others.
+TEST_F(LinkTextsTest, RecordOfALinkKeepsItsEnds) {
+    TQDDO* a = item("A");
+    TQDDO* b = item("B");
+    NoPidDDO bare;
+    TQLink link("Cites", a, &bare, b, 1, 1, 1);
+    PLink record(&link, 2);
+    link.setSource(b, 1);
+    link.setTarget(a, 1);
+    link.setLinkItem(nullptr, 1);
+    EXPECT_EQ(record.getSource(), a);
+    EXPECT_EQ(record.getTarget(), static_cast<TQDDO*>(&bare));
+    EXPECT_EQ(record.getLinkDDO(), b);
+    EXPECT_EQ(record.getTQLink(), &link);
+    EXPECT_STREQ(record.toString(), "('-'Claim[A] --(Cites)--> TARGET PID IS NULL , Claim[B])");
+}
+
 }  // namespace
 }  // namespace linktest
 
