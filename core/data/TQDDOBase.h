@@ -158,11 +158,16 @@ private:
     int _updatable;
     unsigned long _valueCount;
     PVector* _moreValues;  // items past _INLINE_VALUES; null until needed
-    alignas(8) unsigned char _inlineValues[_INLINE_VALUES * _VALUE_BYTES];
-    PPropertyVector _properties;
     // A definition of the object's own is made for every data object that
     // shares none, so it lives in the object itself; it is never shared
     // from here (see _definitionToHeap).
     enum { _DEFINITION_BYTES = 112 };
     alignas(8) unsigned char _definitionRoom[_DEFINITION_BYTES];
+    // What every object writes when it is made (the fields above, the
+    // definition, the head of the property list) comes first and the rooms
+    // that only a value or a property fills come last: a block of rows held
+    // at once then takes the fewest cache lines, and a row without values
+    // leaves the rest of its room untouched.
+    PPropertyVector _properties;
+    alignas(8) unsigned char _inlineValues[_INLINE_VALUES * _VALUE_BYTES];
 };

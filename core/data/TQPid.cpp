@@ -7,7 +7,9 @@
 #include "PStringId.h"
 #include "PThrow.h"
 
-TQPid::TQPid() : _moreIds(nullptr), _moreRoom(0), _idStringCount(0) { setIdStringCount(1); }
+// One empty id string, made in place as it is: every data object makes an
+// identifier this way.
+TQPid::TQPid() : _moreIds(nullptr), _moreRoom(0), _idStringCount(1) { new (_inlineRoom) TQString(); }
 
 TQPid::TQPid(long count) : _moreIds(nullptr), _moreRoom(0), _idStringCount(0) { setIdStringCount(count); }
 
@@ -69,13 +71,16 @@ bool TQPid::_plainIdStrings() const { return typeid(*this) == typeid(TQPid); }
 // the strings is the same as setting each from the other's text.
 void TQPid::_copyIdStrings(const TQPid& other) {
     _reserveIdStrings(other._idStringCount);
-    _idStringCount = other._idStringCount;
+    _setCount(other._idStringCount);
     for (long i = 0; i < other._idStringCount; ++i) _idStringAt(i) = other._idStringAt(i);
 }
 
 TQPid::~TQPid() { _deleteIdStrings(); }
 
 void TQPid::_deleteIdStrings() {
+    auto* room = reinterpret_cast<TQString*>(_inlineRoom);
+    for (long i = _inlineCount(_idStringCount); i-- > 0;) room[i].TQString::~TQString();
+    _idStringCount = 0;
     delete[] _moreIds;
     _moreIds = nullptr;
     _moreRoom = 0;
@@ -98,12 +103,30 @@ void TQPid::_setText(TQString& field, const char* text) {
     field.SetString(text, __builtin_strlen(text));
 }
 
+long TQPid::_inlineCount(long count) {
+    constexpr long most = _INLINE_IDS;
+    return count <= 0 ? 0 : count < most ? count : most;
+}
+
+// Every id string below the count is written before it is read, so one
+// made afresh when the count grows is as good as one that lingered.
+void TQPid::_setCount(long count) {
+    const long made = _inlineCount(_idStringCount);
+    const long wanted = _inlineCount(count);
+    auto* room = reinterpret_cast<TQString*>(_inlineRoom);
+    for (long i = made; i < wanted; ++i) new (room + i) TQString();
+    for (long i = wanted; i < made; ++i) room[i].TQString::~TQString();
+    _idStringCount = count;
+}
+
 TQString& TQPid::_idStringAt(long index) {
-    return index < _INLINE_IDS ? _inlineIds[index] : _moreIds[index - _INLINE_IDS];
+    return index < _INLINE_IDS ? std::launder(reinterpret_cast<TQString*>(_inlineRoom))[index]
+                               : _moreIds[index - _INLINE_IDS];
 }
 
 const TQString& TQPid::_idStringAt(long index) const {
-    return index < _INLINE_IDS ? _inlineIds[index] : _moreIds[index - _INLINE_IDS];
+    return index < _INLINE_IDS ? std::launder(reinterpret_cast<const TQString*>(_inlineRoom))[index]
+                               : _moreIds[index - _INLINE_IDS];
 }
 
 void TQPid::_parse(const char* pidString) {
@@ -154,7 +177,7 @@ void TQPid::setIdString(const char* text) {
     PStringId ids(text);  // a malformed text raises before anything changes
     long count = static_cast<long>(ids.numElements());
     _reserveIdStrings(count);
-    _idStringCount = count;
+    _setCount(count);
     for (long i = 0; i < count; ++i) setIdString(i, ids[static_cast<unsigned long>(i)]);
 }
 
@@ -166,7 +189,7 @@ TQString TQPid::getPrimaryId() {
 
 void TQPid::setPrimaryId(const char* id) {
     if (_isPlain(*this)) {
-        _idStringCount = 1;
+        _setCount(1);
         setIdString(0, id != nullptr ? id : "");
         return;
     }
@@ -201,7 +224,7 @@ long TQPid::getIdStringCount() { return _idStringCount; }
 
 void TQPid::setIdStringCount(long count) {
     _reserveIdStrings(count);
-    _idStringCount = count;
+    _setCount(count);
     for (long i = 0; i < count; ++i) setIdString(i, "");
 }
 

@@ -81,17 +81,25 @@ private:
     const TQString& _idStringAt(long index) const;
     [[noreturn]] static void _badIndex(const char* function, unsigned long line, long index);
 
+    // The id strings in use come into being and go with the count (see
+    // _setCount); entries of the heap array at or above the count may
+    // linger after the count shrinks, and nothing reads them.
+    void _setCount(long count);
+    static long _inlineCount(long count);
+
     TQString _datastoreType;
     TQString _datastoreName;
     TQString _objectType;
-    // The first id strings live in the identifier itself, any further ones in
-    // one heap array: a cursor builds and copies several identifiers for
-    // every row it reads, and the connectors' identifiers have at most four.
-    // Entries at or above the count may linger after the count shrinks;
-    // nothing reads them.
-    enum { _INLINE_IDS = 4 };
-    TQString _inlineIds[_INLINE_IDS];
     TQString* _moreIds;
     long _moreRoom;
     long _idStringCount;
+    // The first id strings live in the identifier itself, any further ones in
+    // one heap array: a cursor builds and copies several identifiers for
+    // every row it reads, and the connectors' identifiers have at most four.
+    // Only the ones in use are made, and the room comes last: most
+    // identifiers hold one, and a data object that holds its identifier in
+    // place then writes only the start of it, which matters where a block of
+    // rows is made at once.
+    enum { _INLINE_IDS = 4 };
+    alignas(TQString) unsigned char _inlineRoom[_INLINE_IDS * sizeof(TQString)];
 };

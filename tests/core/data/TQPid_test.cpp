@@ -172,6 +172,30 @@ TEST(TQPid, IdListsOfAnyLengthSurviveCopiesAndTheTextForm) {
     EXPECT_STREQ(growing.getIdString(), "1 h1 i1 j1 k1 l1 m1 n");
 }
 
+// Id strings come and go with the count, on both sides of the ones held in
+// place: each step reads every id string in use, and a copy taken on the way
+// must keep its own.
+TEST(TQPid, IdStringsFollowTheCountUpAndDown) {
+    TQPid pid(6L);
+    for (long i = 0; i < 6; ++i) pid.setIdString(i, std::string(1, static_cast<char>('a' + i)).c_str());
+    TQPid six(pid);
+    pid.setIdStringCount(2);
+    pid.setIdString(1L, "y");
+    EXPECT_STREQ(pid.getIdString(), "0 1 y");
+    pid.setPrimaryId("p");
+    EXPECT_STREQ(pid.getIdString(), "1 p");
+    pid.setIdStringCount(5);
+    pid.setIdString(4L, "e");
+    EXPECT_STREQ(pid.getIdString(), "0 0 0 0 1 e");
+    TQPid none(0L);
+    pid = none;
+    EXPECT_EQ(pid.getIdStringCount(), 0);
+    EXPECT_EQ(usageErrorText([&] { pid.getIdString(0L); }), "PAV0303A: Invalid parameterTQPid::getIdString ");
+    pid = six;
+    EXPECT_STREQ(pid.getIdString(), "1 a1 b1 c1 d1 e1 f");
+    EXPECT_STREQ(six.getIdString(), "1 a1 b1 c1 d1 e1 f");
+}
+
 TEST(TQPidXDO, KeepsItsClassThroughClones) {
     TQPidXDO x;
     EXPECT_STREQ(x.pidType(), "TQPidXDO");
