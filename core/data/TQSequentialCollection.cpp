@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <typeinfo>
 
 #include "PThrow.h"
 #include "TQAny.h"
@@ -65,7 +66,12 @@ PNode* TQSequentialCollection::_getTail() const { return _tail; }
 // collection through this one, so it is refused like one that stands on
 // no element.
 PNode* TQSequentialCollection::_nodeAt(tqIterator& where, const char* function) const {
-    TQSequentialIterator* it = dynamic_cast<TQSequentialIterator*>(&where);
+    // The collection's own iterators are nearly always plain ones, told
+    // apart without the full cast that a walk removing element after
+    // element would pay each time.
+    TQSequentialIterator* it = typeid(where) == typeid(TQSequentialIterator)
+                                   ? static_cast<TQSequentialIterator*>(&where)
+                                   : dynamic_cast<TQSequentialIterator*>(&where);
     if (it == nullptr || &it->getCollection() != static_cast<const tqCollection*>(this) || it->_current == nullptr)
         throwUsageError(382, function, __FILE__, __LINE__, "");
     return it->_current;
