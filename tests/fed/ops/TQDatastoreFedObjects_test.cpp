@@ -189,6 +189,16 @@ std::vector<std::string> fieldsOf(tqSchemaMapping* m) {
     return out;
 }
 
+// The mapping of JOURNAL on the server's entity, read from the catalogue.
+std::unique_ptr<TQSchemaMappingFed> catalogueMapping(TQDatastoreFed* ds, const char* server, const char* entity) {
+    auto read = std::make_unique<TQSchemaMappingFed>(ds);
+    read->setMappedEntityName("JOURNAL");
+    read->setServerName(server);
+    read->setEntityName(entity);
+    read->retrieve();
+    return read;
+}
+
 TEST_F(ObjectOpsTest, ElementsOfOneMappingEachRegisterAWholeMappingOfTheirOwn) {
     std::vector<std::unique_ptr<TQDDO>> objects;
     TQSequentialCollection all;
@@ -203,15 +213,11 @@ TEST_F(ObjectOpsTest, ElementsOfOneMappingEachRegisterAWholeMappingOfTheirOwn) {
     // freed the one before): it reads as the catalogue's.
     tqSchemaMapping* kept = member("FAKEA")->getMapping("JOURNAL;FAKEA;NA");
     ASSERT_NE(kept, nullptr);
-    TQSchemaMappingFed read(ds.get());
-    read.setMappedEntityName("JOURNAL");
-    read.setServerName("FAKEA");
-    read.setEntityName("NA");
-    read.retrieve();
-    const std::vector<std::string> expected = fieldsOf(&read);
+    auto read = catalogueMapping(ds.get(), "FAKEA", "NA");
+    const std::vector<std::string> expected = fieldsOf(read.get());
     ASSERT_EQ(expected.size(), 4u);  // the mapping, its attribute mapping and the two sides
     EXPECT_EQ(fieldsOf(kept), expected);
-    EXPECT_NE(static_cast<tqSchemaMapping*>(&read), kept);
+    EXPECT_NE(static_cast<tqSchemaMapping*>(read.get()), kept);
 }
 
 // A collection of many object types, met again out of order: each element
@@ -247,12 +253,7 @@ TEST_F(ObjectOpsTest, ElementsOfManyObjectTypesRegisterTheirOwnTypesMapping) {
 
     tqSchemaMapping* kept = member("FAKEA")->getMapping("JOURNAL;FAKEA;M5");
     ASSERT_NE(kept, nullptr);
-    TQSchemaMappingFed read(ds.get());
-    read.setMappedEntityName("JOURNAL");
-    read.setServerName("FAKEA");
-    read.setEntityName("M5");
-    read.retrieve();
-    EXPECT_EQ(fieldsOf(kept), fieldsOf(&read));
+    EXPECT_EQ(fieldsOf(kept), fieldsOf(catalogueMapping(ds.get(), "FAKEA", "M5").get()));
 }
 
 // The elements are taken ahead of their turn: in a collection of another
