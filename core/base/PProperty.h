@@ -41,6 +41,14 @@ public:
                                const char* function = "PPropertyVector::addProperty");
     unsigned short count() const;
     PProperty& at(unsigned short id) const;
+    // Property `id`, or null when the list holds none of that id (no raise).
+    PProperty* tryAt(unsigned short id) const {
+        if (id == 0 || id > _count) return nullptr;
+        const unsigned long index = id - 1UL;
+        if (index < _INLINE)
+            return reinterpret_cast<PProperty*>(const_cast<unsigned char*>(_inline) + index * sizeof(PProperty));
+        return _more[index - _INLINE];
+    }
     // The first property with the name, or 0 / null.
     unsigned short propertyId(const char* name) const;
     PProperty* find(const char* name) const;

@@ -23,6 +23,9 @@ public:
     unsigned short addProperty(const char* name, const TQAny& value);
     // Same name space, name, frozen flag and equal properties.
     int operator==(const PDataItemProperty& other) const;
+    // The data property named "type" (null: none), as properties.find
+    // answers it.
+    const PProperty* typeProperty() const;
 
     TQString name;
     TQString nameSpace;
@@ -33,4 +36,8 @@ public:
     // flag, so while the count is unchanged the check need not run again.
     // Atomic: a definition shared by shape is read by several threads.
     mutable std::atomic<unsigned long> checkedSet{~0UL};
+    // Where "type" was last found (0: not yet, or not there). A value is
+    // stored with a look-up of the item's type, and the place is checked by
+    // name before it is trusted, so a list changed since costs one search.
+    mutable std::atomic<unsigned short> typeAt{0};
 };

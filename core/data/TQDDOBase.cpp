@@ -272,7 +272,7 @@ void TQDDOBase::setData(unsigned short id, const TQAny& value) {
     // The item's type is read for every value, so that a "type" that is no
     // number raises here whatever is stored; only a collection has an owner
     // to learn from it.
-    const PProperty* typed = _definition->_item(id).properties.find("type");
+    const PProperty* typed = _definition->_item(id).typeProperty();
     if (typed == nullptr) return;
     unsigned short type = typed->value;
     if (value.typeCode() != TQAny::tc_collection) return;

@@ -305,6 +305,27 @@ TEST(TQDDOBase, StoringReadsTheItemsTypeForEveryValue) {
     EXPECT_EQ(static_cast<long>(base.getData(1)), 7);
 }
 
+// The type is looked up by its name at every value, wherever it has moved
+// among the item's properties since the value before.
+TEST(TQDDOBase, TheItemsTypeIsFoundByNameAfterItsPropertiesAreRenamed) {
+    TQDDOBase base;
+    base.addData("a");
+    base.addDataProperty(1, "label", TQAny(TQString("not a number")));
+    base.addDataProperty(1, "type", TQAny(static_cast<unsigned short>(1072)));
+    base.setData(1, TQAny(7L));
+    base.setDataPropertyName(1, 2, "kind");
+    base.setDataPropertyName(1, 1, "type");
+    try {
+        base.setData(1, TQAny(8L));
+        ADD_FAILURE() << "stored with the type of before";
+    } catch (const TQException& e) {
+        EXPECT_EQ(e.errorId(), 418u);
+    }
+    base.setDataPropertyName(1, 1, "label");
+    base.setData(1, TQAny(9L));
+    EXPECT_EQ(static_cast<long>(base.getData(1)), 9);
+}
+
 // Far more items and properties than a row has: each keeps its own value,
 // flags and name, reset drops them all, and ids past the end are refused
 // with the vector's text, however many there are.
