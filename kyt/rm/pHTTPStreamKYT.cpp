@@ -206,21 +206,23 @@ bool pHTTPStreamKYT::_logOn(Log level) {
 
 void pHTTPStreamKYT::_log(Log level, const std::string& text) {
     // The mask is applied only to a line that will be written.
+    if (!_logOn(level)) return;
+    const std::string line = masked(text);
     switch (level) {
     case Log::debug:
-        if (_logger->isEnabled_debug()) _logger->debug(masked(text).c_str());
+        _logger->debug(line.c_str());
         break;
     case Log::perf:
-        if (_logger->isEnabled_perf()) _logger->perf(masked(text).c_str());
+        _logger->perf(line.c_str());
         break;
     case Log::trace:
-        if (_logger->isEnabled_trace()) _logger->trace(masked(text).c_str());
+        _logger->trace(line.c_str());
         break;
     case Log::error:
-        if (_logger->isEnabled_error()) _logger->error(masked(text).c_str());
+        _logger->error(line.c_str());
         break;
     case Log::entry:
-        if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(masked(text).c_str());
+        _logger->trace_entry_exit(line.c_str());
         break;
     }
 }
