@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,46 @@
 
 namespace {
 
+// The capturing log, written by the commit and its workers at once: every
+// line goes in under a lock.
+class LockedLog : public vlotest::CapturingLog {
+public:
+#define VLO_LOCKED(name)                                                                             \
+    void name(const tqLogException& e) override {                                                    \
+        std::lock_guard<std::mutex> l(_m);                                                           \
+        CapturingLog::name(e);                                                                       \
+    }                                                                                                \
+    void name(const char* t) override {                                                              \
+        std::lock_guard<std::mutex> l(_m);                                                           \
+        CapturingLog::name(t);                                                                       \
+    }
+    VLO_LOCKED(fatal)
+    VLO_LOCKED(error)
+    VLO_LOCKED(info)
+    VLO_LOCKED(trace_native_api)
+    VLO_LOCKED(trace_entry_exit)
+    VLO_LOCKED(trace)
+    VLO_LOCKED(debug)
+#undef VLO_LOCKED
+    void perf(const char* t) override { std::lock_guard<std::mutex> l(_m); CapturingLog::perf(t); }
+    void forcedLog(int level, const char* t) override {
+        std::lock_guard<std::mutex> l(_m);
+        CapturingLog::forcedLog(level, t);
+    }
+
+private:
+    std::mutex _m;
+};
+
+class LockedFactory : public tqLogManagerFactory {
+public:
+    LockedLog log;
+    tqLog* makeLogManager(const char*) override { return &log; }
+    tqLog* makeLogManager() override { return &log; }
+};
+
 // Outlives every logger, whose owners still write as they go.
-vlotest::CapturingFactory logs;
+LockedFactory logs;
 
 constexpr const char* kTxId = "2024-05-01-10.00.00.000007";
 
