@@ -21,6 +21,7 @@ targets=(
   core_datastore_TQDatastorePool_isolated_test # the pool and its time-out thread
   kyt_session_tests                            # callback threads, the idle watchdog
   kyt_rm_tests                                 # end-trans workers, the idle watchdog
+  kyt_rm_PTxManagerKYTLines_isolated_test      # a commit's lines beside its end-trans workers' own
   kyt_cache_tests                              # a worker's call-back beside a waiting thread; read-only results during updates
   kyt_defs_tests                               # the definition's shared objects, made once for two threads; text-index managers and handles
   kyt_ops_tests                                # query-callback threads delivering blocks, start-then-disconnect loops
@@ -39,7 +40,7 @@ targets=(
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|RecursiveLockTest|OsWaitedThread|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
-suites+='|TxManagerTest|IdleWatchdogTest|DefsTest|TextIndexThreadsTest|KeptRooms|TQAny'
+suites+='|TxManagerTest|TxLinesTest|IdleWatchdogTest|DefsTest|TextIndexThreadsTest|KeptRooms|TQAny'
 suites+='|FedDisconnectTest'
 suites+='|MemberThreadsTest'
 suites+='|CacheTest|CacheThroughDefTest'

@@ -48,6 +48,8 @@ const IdTag kTags[] = {
 int PLanguageKYT::languageId(const char* localeName) {
     if (!localeName) return 1033;
     for (const LocaleId& entry : kLocales) {
+        // Every request asks: most entries differ in their first letter.
+        if (localeName[0] != entry.prefix[0]) continue;
         const size_t length = strlen(entry.prefix);
         // "de" matches "de", "de_DE", "de.UTF-8", "de@euro", never "dem".
         if (strncmp(localeName, entry.prefix, length) == 0 && strchr("_.@", localeName[length]) != nullptr)

@@ -415,17 +415,21 @@ void PTxManagerKYT::rollbackTx(int type) {
 
 void PTxManagerKYT::_notifyResourceManagers(int function, bool withDatastore) {
     if (_rmInfo.empty()) return;
-    _debug(TQString("   PTxManagerKYT: resource managers to notify: ") + TQString(static_cast<long>(_rmInfo.size())) +
-           ", txId " + _txId);
+    // The debug lines are put together only when they are written: the
+    // commit waits for each notice, and its own work adds to that wait.
+    if (_logger->isEnabled_debug())
+        _logger->debug(TQString("   PTxManagerKYT: resource managers to notify: ") +
+                       TQString(static_cast<long>(_rmInfo.size())) + ", txId " + _txId);
     PConnectHandleKYT* handle = _getConnectHandle();
     const TQString lsTuple = handle != nullptr ? handle->getLSTuple() : TQString("");
     for (TQRMInfoKYT* rm : _rmInfo) {
         const TQString token(rm->getTxToken());
-        _debug(TQString("   PTxManagerKYT: end-trans to RM ") + TQString(static_cast<long>(rm->getRMCode())) +
-               ", token " + masked(token));
+        if (_logger->isEnabled_debug())
+            _logger->debug(TQString("   PTxManagerKYT: end-trans to RM ") +
+                           TQString(static_cast<long>(rm->getRMCode())) + ", token " + masked(token));
         const long id = withDatastore ? _threadMgr->createThread(lsTuple, _ds, rm, _txId, function, token)
                                       : _threadMgr->createThread(lsTuple, rm, _txId, function, token);
-        _debug(TQString("   PTxManagerKYT: worker ") + TQString(id));
+        if (_logger->isEnabled_debug()) _logger->debug(TQString("   PTxManagerKYT: worker ") + TQString(id));
         _threadMgr->joinThread(id);
     }
 }
