@@ -1,0 +1,159 @@
+// A text prepared again on the same connection, on a new statement handle,
+// must behave as the first preparation did: the client keeps what preparing
+// a query gave, and a kept one must never outlive the schema it was prepared
+// under, nor carry a binding of its last user along.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+
+using namespace clitest;
+
+namespace {
+
+struct Column {
+    std::string name;
+    SQLSMALLINT type, scale, nullable;
+    SQLULEN size;
+    bool operator==(const Column&) const = default;
+};
+
+std::vector<Column> describe(SQLHSTMT s) {
+    std::vector<Column> out;
+    SQLSMALLINT count = 0;
+    EXPECT_EQ(SQLNumResultCols(s, &count), SQL_SUCCESS);
+    for (SQLUSMALLINT i = 1; i <= count; ++i) {
+        SQLCHAR name[64];
+        SQLSMALLINT nameLength = 0;
+        Column c{};
+        EXPECT_EQ(SQLDescribeCol(s, i, name, sizeof name, &nameLength, &c.type, &c.size, &c.scale, &c.nullable),
+                  SQL_SUCCESS);
+        c.name = reinterpret_cast<char*>(name);
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The first column of every row, as text.
+std::vector<std::string> rows(SQLHSTMT s) {
+    std::vector<std::string> out;
+    char text[64];
+    SQLLEN ind = 0;
+    SQLBindCol(s, 1, SQL_C_CHAR, text, sizeof text, &ind);
+    while (SQLFetch(s) == SQL_SUCCESS) out.push_back(ind == SQL_NULL_DATA ? "NULL" : text);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(CliTest, ATextPreparedAgainDescribesAndReadsAsBefore) {
+    exec("create table T (ID integer not null primary key, NAME varchar(20), AMOUNT decimal(9,2))");
+    exec("insert into T values(1, 'one', 1.5)");
+    exec("insert into T values(2, 'two', null)");
+    const char* text = "select NAME, AMOUNT, ID from T where ID >= ? order by ID";
+    std::vector<Column> first;
+    for (int round = 0; round < 3; ++round) {
+        SQLHSTMT s = stmt();
+        ASSERT_EQ(SQLPrepare(s, sql(text), SQL_NTS), SQL_SUCCESS);
+        const std::vector<Column> columns = describe(s);
+        if (round == 0) first = columns;
+        EXPECT_EQ(columns, first) << "round " << round;
+        SQLINTEGER from = round == 2 ? 2 : 1;
+        SQLBindParameter(s, 1, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &from, 0, nullptr);
+        ASSERT_EQ(SQLExecute(s), SQL_SUCCESS) << diagOf(nullptr, nullptr, s).message;
+        const std::vector<std::string> want =
+            round == 2 ? std::vector<std::string>{"two"} : std::vector<std::string>{"one", "two"};
+        EXPECT_EQ(rows(s), want) << "round " << round;
+        SQLFreeHandle(SQL_HANDLE_STMT, s);
+    }
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[2].nullable, SQL_NO_NULLS);
+
+    // The one before left its parameter bound: this one has bound none.
+    SQLHSTMT unbound = stmt();
+    ASSERT_EQ(SQLPrepare(unbound, sql(text), SQL_NTS), SQL_SUCCESS);
+    EXPECT_EQ(SQLExecute(unbound), SQL_ERROR);
+    EXPECT_EQ(diagOf(nullptr, nullptr, unbound).state, "07002");
+    SQLFreeHandle(SQL_HANDLE_STMT, unbound);
+
+    // Two handles with the same text at once read on their own.
+    SQLHSTMT a = stmt(), b = stmt();
+    const char* all = "select NAME from T order by ID";
+    ASSERT_EQ(SQLExecDirect(a, sql(all), SQL_NTS), SQL_SUCCESS);
+    char name[20];
+    SQLLEN ind = 0;
+    SQLBindCol(a, 1, SQL_C_CHAR, name, sizeof name, &ind);
+    ASSERT_EQ(SQLFetch(a), SQL_SUCCESS);
+    EXPECT_STREQ(name, "one");
+    ASSERT_EQ(SQLExecDirect(b, sql(all), SQL_NTS), SQL_SUCCESS);
+    EXPECT_EQ(rows(b), (std::vector<std::string>{"one", "two"}));
+    ASSERT_EQ(SQLFetch(a), SQL_SUCCESS);
+    EXPECT_STREQ(name, "two");
+    EXPECT_EQ(SQLFetch(a), SQL_NO_DATA);
+    SQLFreeHandle(SQL_HANDLE_STMT, a);
+    SQLFreeHandle(SQL_HANDLE_STMT, b);
+}
+
+// A changed table changes the columns of a text prepared before, whichever
+// connection changed it; a dropped one fails the text at its preparation,
+// as it fails a text never prepared.
+TEST_F(CliTest, ATextPreparedAgainAfterASchemaChangeSeesTheNewSchema) {
+    exec("create table S (A integer, B varchar(5))");
+    SQLHDBC other = connect("DSN=TESTDB;UID=alice;PWD=secret1");
+    ASSERT_NE(other, nullptr);
+    const char* text = "select * from S";
+    auto columnsNow = [&] {
+        SQLHSTMT s = stmt();
+        EXPECT_EQ(SQLPrepare(s, sql(text), SQL_NTS), SQL_SUCCESS) << diagOf(nullptr, nullptr, s).message;
+        std::vector<std::string> names;
+        for (const Column& c : describe(s)) names.push_back(c.name);
+        SQLFreeHandle(SQL_HANDLE_STMT, s);
+        return names;
+    };
+    EXPECT_EQ(columnsNow(), (std::vector<std::string>{"A", "B"}));
+    exec("drop table S");
+    exec("create table S (A integer, B varchar(5), C integer)");
+    EXPECT_EQ(columnsNow(), (std::vector<std::string>{"A", "B", "C"}));
+    exec("alter table S add column D integer", other);
+    EXPECT_EQ(columnsNow(), (std::vector<std::string>{"A", "B", "C", "D"}));
+
+    exec("drop table S", other);
+    SQLHSTMT again = stmt();
+    EXPECT_EQ(SQLPrepare(again, sql(text), SQL_NTS), SQL_ERROR);
+    const Diag seen = diagOf(nullptr, nullptr, again);
+    SQLFreeHandle(SQL_HANDLE_STMT, again);
+    SQLHSTMT fresh = stmt(other);
+    EXPECT_EQ(SQLPrepare(fresh, sql(text), SQL_NTS), SQL_ERROR);
+    const Diag want = diagOf(nullptr, nullptr, fresh);
+    SQLFreeHandle(SQL_HANDLE_STMT, fresh);
+    EXPECT_EQ(seen.state, want.state);
+    EXPECT_EQ(seen.native, want.native);
+    EXPECT_EQ(seen.message, want.message);
+}
+
+// A transaction that has read nothing yet sees the rows as they are when it
+// first reads, however often its text was prepared before: a preparation
+// fixes no view of the database.
+TEST_F(CliTest, APreparationInATransactionThatHasReadNothingSeesLaterRows) {
+    exec("create table V (A integer)");
+    SQLHDBC other = connect("DSN=TESTDB;UID=alice;PWD=secret1");
+    ASSERT_NE(other, nullptr);
+    const char* text = "select count(*) from V";
+    EXPECT_EQ(scalar(text), 0);
+    ASSERT_EQ(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
+              SQL_SUCCESS);
+    exec("set path = SYSTEM");  // opens the transaction, reads nothing
+    SQLHSTMT s = stmt();
+    ASSERT_EQ(SQLPrepare(s, sql(text), SQL_NTS), SQL_SUCCESS);
+    exec("insert into V values(1)", other);
+    ASSERT_EQ(SQLExecute(s), SQL_SUCCESS);
+    long long count = -1;
+    SQLLEN ind = 0;
+    SQLBindCol(s, 1, SQL_C_SBIGINT, &count, 0, &ind);
+    ASSERT_EQ(SQLFetch(s), SQL_SUCCESS);
+    EXPECT_EQ(count, 1);
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
+    ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT), SQL_SUCCESS);
+}
