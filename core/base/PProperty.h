@@ -79,8 +79,11 @@ private:
     void _emplace(Args&&... args);
     void _clear();
 
-    unsigned long _count;
-    unsigned long _moreCapacity;
+    // Ids are unsigned short, so 32 bits count them with room to spare; the
+    // head of a data object's property list then shares its cache line with
+    // the fields every data object writes (see TQDDOBase).
+    unsigned int _count;
+    unsigned int _moreCapacity;
     PProperty** _more;  // ids past _INLINE
     alignas(PProperty) unsigned char _inline[_INLINE * sizeof(PProperty)];
 };

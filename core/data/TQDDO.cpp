@@ -17,6 +17,7 @@ namespace {
 // the system only to fault them in again. Each thread keeps the memory of
 // the objects it freed (about 650 KB at most).
 using KeptObjects = PKeptRooms<sizeof(TQDDO), 512>;
+static_assert(sizeof(TQDDO) == 1264, "a heap block of 1,280 bytes: see TQDDOBase");
 
 unsigned short _roomFor(TQDDODef* definition) {
     unsigned short items = definition != nullptr ? definition->dataCount() : 0;
@@ -24,23 +25,31 @@ unsigned short _roomFor(TQDDODef* definition) {
 }
 }  // namespace
 
-TQDDO::TQDDO(unsigned short size) : TQDDOBase(size), _datastore(nullptr) {}
+TQDDO::TQDDO(unsigned short size) : TQDDOBase(size) {}
 
-TQDDO::TQDDO(const char* objectType, unsigned short size) : TQDDOBase(objectType, size), _datastore(nullptr) {}
+TQDDO::TQDDO(const char* objectType, unsigned short size) : TQDDOBase(objectType, size) {}
 
 TQDDO::TQDDO(tqDatastore* datastore, const char* objectType, unsigned short size)
-    : TQDDOBase(objectType, size), _datastore(datastore) {}
+    : TQDDOBase(objectType, size) {
+    _datastore = datastore;
+}
 
-TQDDO::TQDDO(const TQPid& pid, unsigned short size) : TQDDOBase(pid, size), _datastore(nullptr) {}
+TQDDO::TQDDO(const TQPid& pid, unsigned short size) : TQDDOBase(pid, size) {}
 
 TQDDO::TQDDO(tqDatastore* datastore, const TQPid& pid, unsigned short size)
-    : TQDDOBase(pid, size), _datastore(datastore) {}
+    : TQDDOBase(pid, size) {
+    _datastore = datastore;
+}
 
 TQDDO::TQDDO(tqDatastore* datastore, const TQPid& pid, TQDDODef* definition)
-    : TQDDOBase(pid, _roomFor(definition)), _datastore(datastore) {}
+    : TQDDOBase(pid, _roomFor(definition)) {
+    _datastore = datastore;
+}
 
 TQDDO::TQDDO(tqDatastore* datastore, const char* objectType, TQDDOBase& model)
-    : TQDDOBase(objectType, model), _datastore(datastore) {}
+    : TQDDOBase(objectType, model) {
+    _datastore = datastore;
+}
 
 TQDDO::~TQDDO() = default;
 

@@ -61,6 +61,4 @@ public:
 
 private:
     tqDatastore& _bound(const char* function, unsigned long line) const;
-
-    tqDatastore* _datastore;
 };

@@ -73,7 +73,12 @@ void TQDDOBase::_start(TQDDODef* definition, unsigned short size) {
         unsigned long room = (items > size ? items : size) - _INLINE_VALUES;
         _moreValues = new PVector(room, size);
     }
-    for (unsigned short id = 1; id <= items; ++id) _appendValue(nullptr);
+    // The values of the first items are made in place in one pass: a cursor
+    // makes an object of its shared shape for every row it reads.
+    const unsigned short inlineItems = items < _INLINE_VALUES ? items : static_cast<unsigned short>(_INLINE_VALUES);
+    for (unsigned short i = 0; i < inlineItems; ++i) new (_inlineValues + i * _VALUE_BYTES) PDataItemValue();
+    _valueCount = inlineItems;
+    for (unsigned short id = inlineItems + 1; id <= items; ++id) _appendValue(nullptr);
 }
 
 void TQDDOBase::_releaseAll() {

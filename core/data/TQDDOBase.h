@@ -8,6 +8,7 @@
 class PVector;
 class TQDDODef;
 class TQPid;
+class tqDatastore;
 
 // The dynamic data object: the one record in which every connector hands
 // items, documents, folders, parts, rows and catalogue entries to the
@@ -123,6 +124,13 @@ public:
 
 protected:
     void setUpdatable(int updatable);
+
+    // The datastore a TQDDO is bound to (not owned), kept here beside the
+    // fields every object writes when it is made: as TQDDO's own field it
+    // came after the rooms below, and every new object wrote one cache line
+    // for it alone.
+    tqDatastore* _datastore = nullptr;
+
     // 1 when item `id` holds a content object.
     int isXDO(unsigned short id);
 
@@ -170,4 +178,9 @@ private:
     // leaves the rest of its room untouched.
     PPropertyVector _properties;
     alignas(8) unsigned char _inlineValues[_INLINE_VALUES * _VALUE_BYTES];
+    // Never used: it keeps a TQDDO at 1,264 bytes, so that with the heap's
+    // header its block is a whole number of cache lines (1,280 bytes) and
+    // the objects of a block of rows all lie on their lines alike, each as
+    // few as the layout above allows.
+    [[maybe_unused]] unsigned char _unusedTail[16];
 };
