@@ -331,13 +331,11 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
         };
         auto askForIdentifier = [](const Read& read) {
             if (read.object == nullptr || typeid(*read.object) != typeid(TQDDO)) return;
-            // Its binding, read first, follows its TQDDOBase part: at the far
-            // end of a large object, away from what the element's storage
-            // brought in.
-            __builtin_prefetch(reinterpret_cast<const char*>(static_cast<TQDDO*>(read.object)) + sizeof(TQDDOBase));
             const char* pid = reinterpret_cast<const char*>(static_cast<TQDDO*>(read.object)->getPidObject());
             if (pid == nullptr) return;
-            for (size_t at = 0; at < sizeof(TQPid); at += 64) __builtin_prefetch(pid + at);
+            // And the line after an identifier held in place, where the
+            // object's binding, read first, begins its own fields.
+            for (size_t at = 0; at < sizeof(TQPid) + 64; at += 64) __builtin_prefetch(pid + at);
         };
         Read next = readTaken(take());
         Read afterNext = next.present ? readTaken(take()) : noneRead;
