@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <new>
 
 #include "TQString.h"
 #include "vloexport.h"
@@ -13,10 +16,24 @@ class tqCollection;
 // copy made at removal time, so the connector can still delete the stored
 // object after the application has dropped the original. Deleting a record
 // frees its key, never its object.
+//
+// A tracker makes its records side by side in blocks of its own, so that a
+// connector walking thousands of them reads one run of memory instead of a
+// record between every two of the application's objects. Whoever deletes a
+// record, the tracker or a connector thinning the list, gives its room
+// back to the block it came from; a record made with plain new goes back to
+// the heap.
 class VLO_EXPORT PItemTrack {
 public:
     PItemTrack(const char* key, char action, void* object);
     ~PItemTrack();
+
+    static void* operator new(std::size_t bytes) { return ::operator new(bytes); }
+    static void* operator new(std::size_t, void* room) noexcept { return room; }
+    // Only for a constructor that throws, before there is a record.
+    static void operator delete(void* room) noexcept { ::operator delete(room); }
+    static void operator delete(void*, void*) noexcept {}
+    static void operator delete(PItemTrack* track, std::destroying_delete_t);
 
     char getAction() const { return _action; }
     void* getObject() const { return _object; }
@@ -26,8 +43,14 @@ private:
     PItemTrack(const PItemTrack&) = delete;
     PItemTrack& operator=(const PItemTrack&) = delete;
 
+    friend class PItemTracker;
+
     TQString _key;
     char _action;
+    // Where the record sits in its tracker's block, in bytes from the
+    // block's start; 0 for a record of its own on the heap or the stack.
+    // In the room the action leaves before the object.
+    std::uint32_t _cell;
     void* _object;
 };
 
@@ -72,8 +95,10 @@ private:
     PItemTracker& operator=(const PItemTracker&) = delete;
 
     void _lowerCount(char action);
+    PItemTrack* _newRecord(const TQString& key, char action, void* object);
 
     TQSequentialCollection* _list;
+    void* _block;  // the block new records come from, or null
     int _tracking;
     long _added;
     long _removed;

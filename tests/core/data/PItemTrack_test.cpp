@@ -1,0 +1,133 @@
+// The records of a tracker live in the tracker's own blocks; whoever
+// deletes one (the tracker, or a connector thinning the list) gives its
+// room back, and a record a connector still holds outlives the tracker.
+// Run under AddressSanitizer, a room given back twice, read after its
+// block is gone, or never given back shows here.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "PItemTrack.h"
+#include "TQAny.h"
+#include "TQSequentialCollection.h"
+#include "TQSequentialIterator.h"
+
+namespace {
+
+int copiesAlive = 0;
+
+void destroyCopy(void* copy) {
+    delete static_cast<int*>(copy);
+    --copiesAlive;
+}
+
+void* newCopy() {
+    ++copiesAlive;
+    return new int(0);
+}
+
+std::vector<PItemTrack*> recordsOf(PItemTracker& tracker) {
+    std::vector<PItemTrack*> out;
+    TQSequentialIterator it(*static_cast<TQSequentialCollection*>(tracker.records()));
+    while (TQAny* element = it.next()) out.push_back(static_cast<PItemTrack*>(element->value()));
+    return out;
+}
+
+// Takes every `step`-th record out of the list and deletes it, and the
+// copy of a removal with it, as a connector does once it has written those
+// changes.
+void thin(PItemTracker& tracker, unsigned step) {
+    auto* list = static_cast<TQSequentialCollection*>(tracker.records());
+    TQSequentialIterator it(*list);
+    it.next();
+    unsigned n = 0;
+    while (TQAny* element = it.at()) {
+        if (n++ % step == 0) {
+            auto* track = static_cast<PItemTrack*>(element->value());
+            list->removeElementAt(it);
+            if (track->getAction() == 'r') destroyCopy(track->getObject());
+            delete track;
+        } else {
+            it.next();
+        }
+    }
+}
+
+}  // namespace
+
+TEST(PItemTracker, RecordsSurviveThinningClearingAndRecordingAgain) {
+    std::vector<int> objects(1200);  // more than the first few blocks hold
+    int removedObject = 0;
+    PItemTracker tracker(&destroyCopy);
+    for (int round = 0; round < 3; ++round) {
+        tracker.record(&objects[0], TQString("pid text of an object, long enough for the heap"), 'a', newCopy);
+        tracker.record(&removedObject, TQString("r"), 'r', newCopy);
+        for (size_t k = 1; k < objects.size(); ++k) tracker.record(&objects[k], TQString("pid text"), 'a', newCopy);
+        std::vector<PItemTrack*> records = recordsOf(tracker);
+        ASSERT_EQ(records.size(), objects.size() + 1);
+        EXPECT_EQ(records[0]->getObject(), &objects[0]);
+        EXPECT_EQ(records[1]->getAction(), 'r');
+        EXPECT_STREQ(records[1]->getKey(), "r");
+        size_t sideBySide = 0;
+        for (size_t k = 1; k < objects.size(); ++k) {
+            ASSERT_EQ(records[k + 1]->getObject(), &objects[k]);
+            ASSERT_EQ(records[k + 1]->getAction(), 'a');
+            if (reinterpret_cast<char*>(records[k + 1]) - reinterpret_cast<char*>(records[k]) ==
+                static_cast<std::ptrdiff_t>(sizeof(PItemTrack)))
+                ++sideBySide;
+        }
+        // Made one after another, the records lie side by side, but where
+        // one block ends.
+        EXPECT_GT(sideBySide, objects.size() - 20);
+
+        thin(tracker, 3);  // records 0, 3, 6, ... 1200 go
+        records = recordsOf(tracker);
+        ASSERT_EQ(records.size(), 800u);
+        EXPECT_EQ(records[0]->getAction(), 'r');
+        EXPECT_EQ(records[1]->getObject(), &objects[1]);
+        EXPECT_EQ(copiesAlive, 1);
+        // A cancelling change drops its record through the tracker.
+        tracker.record(&objects[1], TQString("x"), 'r', newCopy);
+        records = recordsOf(tracker);
+        ASSERT_EQ(records.size(), 799u);
+        EXPECT_EQ(records[1]->getObject(), &objects[3]);
+        if (round == 1) tracker.clear();
+        else thin(tracker, 1);
+        EXPECT_TRUE(recordsOf(tracker).empty());
+        EXPECT_EQ(copiesAlive, 0);
+    }
+}
+
+TEST(PItemTracker, ARecordTakenOutOfTheListOutlivesItsTracker) {
+    std::vector<int> objects(10);
+    PItemTrack* first = nullptr;
+    PItemTrack* last = nullptr;
+    {
+        PItemTracker tracker(&destroyCopy);
+        for (int& object : objects) tracker.record(&object, TQString("key"), 'a', newCopy);
+        auto* list = static_cast<TQSequentialCollection*>(tracker.records());
+        TQSequentialIterator it(*list);
+        it.next();
+        first = static_cast<PItemTrack*>(it.at()->value());
+        list->removeElementAt(it);
+        it.setToLast();
+        last = static_cast<PItemTrack*>(it.at()->value());
+        list->removeElementAt(it);
+        EXPECT_EQ(recordsOf(tracker).size(), 8u);
+    }
+    EXPECT_EQ(first->getObject(), &objects.front());
+    EXPECT_EQ(last->getObject(), &objects.back());
+    EXPECT_STREQ(last->getKey(), "key");
+    delete first;
+    delete last;
+}
+
+TEST(PItemTrack, ARecordMadeOnItsOwnIsAPlainObject) {
+    int object = 0;
+    std::unique_ptr<PItemTrack> onHeap(new PItemTrack("k", 'r', &object));
+    PItemTrack onStack("s", 'a', &object);
+    EXPECT_STREQ(onHeap->getKey(), "k");
+    EXPECT_EQ(onHeap->getAction(), 'r');
+    EXPECT_EQ(onStack.getObject(), &object);
+}
