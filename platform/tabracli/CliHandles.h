@@ -49,13 +49,6 @@ const uint32_t kEnvMagic = 0x54454e56, kDbcMagic = 0x54444243, kStmtMagic = 0x54
 struct Conn;
 struct Stmt;
 
-struct ColumnInfo {
-    std::string name;
-    TypeInfo type;
-    SQLSMALLINT nullable = SQL_NULLABLE;
-    std::string table;
-};
-
 struct Env : Handle {
     std::mutex mutex;
     std::vector<Conn*> conns;
@@ -98,34 +91,6 @@ struct Conn : Handle {
     // of the cost of a catalogue call. Null when `sql` cannot be prepared.
     sqlite3_stmt* catalogStatement(const char* sql);
     std::unordered_map<const char*, sqlite3_stmt*> catalogStatements;
-
-    // Plain queries that their statements gave up, kept by their text with
-    // what preparing them gave, as a client's statement cache keeps them:
-    // a statement that prepares the same text again takes one instead of
-    // preparing it anew, which was most of the cost of a short query. Only
-    // read-only statements that give rows are kept, reset and unbound, and
-    // only while the database's schema version is the one they were prepared
-    // under (a changed schema may change a text's columns, or make it fail).
-    struct Prepared {
-        Analysis analysis;
-        sqlite3_stmt* st = nullptr;
-        bool hiddenRowid = false;
-        std::vector<ColumnInfo> columns;
-        unsigned long long age = 0;
-    };
-    static constexpr size_t kPreparedKept = 64;
-    std::unordered_multimap<std::string, Prepared> prepared;
-    int preparedSchemaVersion = -1;
-    int seenSchemaVersion = -1;
-    unsigned long long preparedAge = 0;
-    // The schema version of the database now, whose schema the connection
-    // has taken in; -1 when it cannot be read.
-    int schemaVersion();
-    // Hands `s` a statement kept for its text under `version`, if any.
-    bool takePrepared(Stmt& s, int version);
-    // Keeps the prepared statement of `s`, which gives it up.
-    void keepPrepared(Stmt& s);
-    void dropPrepared();
 };
 
 // One use of a catalogue query of the connection: reset and unbound when
@@ -142,6 +107,13 @@ public:
     CatalogQuery& operator=(const CatalogQuery&) = delete;
 
     sqlite3_stmt* const st;
+};
+
+struct ColumnInfo {
+    std::string name;
+    TypeInfo type;
+    SQLSMALLINT nullable = SQL_NULLABLE;
+    std::string table;
 };
 
 // A result set being read: rows of a query still stepping in SQLite, or rows
@@ -225,7 +197,6 @@ struct Stmt : Handle {
     Analysis analysis;
     bool prepared = false;
     sqlite3_stmt* st = nullptr;
-    int schemaVersion = -1;   // of the database when `st` was prepared
     bool hiddenRowid = false;
     std::vector<ColumnInfo> preparedColumns;
     std::vector<ParamBinding> params;     // index = number - 1

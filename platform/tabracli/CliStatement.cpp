@@ -75,7 +75,6 @@ SQLRETURN Conn::endTransaction(bool commit, Handle& reporter) {
 
 void Conn::disconnect() {
     for (Stmt* s : stmts) s->finalize();
-    dropPrepared();
     for (auto& held : catalogStatements) sqlite3_finalize(held.second);
     catalogStatements.clear();
     if (db) {
@@ -87,7 +86,6 @@ void Conn::disconnect() {
     locks.clear();
     path.clear();
     catalogReady = false;
-    seenSchemaVersion = -1;
 }
 
 // Schema names of tables live beside them: SQLite has one namespace per file.
@@ -127,80 +125,6 @@ sqlite3_stmt* Conn::catalogStatement(const char* sql) {
     return st;
 }
 
-int Conn::schemaVersion() {
-    // A transaction that has read nothing yet sees the database as it is at
-    // its first read: reading the version now would fix that view before
-    // the statement runs.
-    if (!sqlite3_get_autocommit(db) && sqlite3_txn_state(db, "main") == SQLITE_TXN_NONE) return -1;
-    int version = -1;
-    {
-        CatalogQuery query(*this, "PRAGMA schema_version");
-        if (!query.st || sqlite3_step(query.st) != SQLITE_ROW) return -1;
-        version = sqlite3_column_int(query.st, 0);
-    }
-    if (version != seenSchemaVersion) {
-        // SQLite takes in another connection's change of the schema only
-        // when a statement of this one next reads a table; a statement
-        // prepared before that would be described by the old schema. One
-        // such read takes it in now.
-        CatalogQuery read(*this, "SELECT COUNT(*) FROM sqlite_master");
-        if (read.st) sqlite3_step(read.st);
-        seenSchemaVersion = version;
-    }
-    return version;
-}
-
-bool Conn::takePrepared(Stmt& s, int version) {
-    if (version < 0) return false;
-    if (version != preparedSchemaVersion) {
-        // Prepared under another schema: none of them may serve.
-        dropPrepared();
-        return false;
-    }
-    auto held = prepared.find(s.sourceText);
-    if (held == prepared.end()) return false;
-    Prepared& p = held->second;
-    s.analysis = std::move(p.analysis);
-    s.st = p.st;
-    s.hiddenRowid = p.hiddenRowid;
-    s.preparedColumns = std::move(p.columns);
-    s.schemaVersion = version;
-    prepared.erase(held);
-    return true;
-}
-
-void Conn::keepPrepared(Stmt& s) {
-    sqlite3_stmt* st = s.st;
-    s.st = nullptr;
-    if (s.schemaVersion < 0 || (!prepared.empty() && s.schemaVersion != preparedSchemaVersion)) {
-        sqlite3_finalize(st);
-        return;
-    }
-    preparedSchemaVersion = s.schemaVersion;
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);  // no pointer into the caller's buffers stays behind
-    if (prepared.size() >= kPreparedKept) {
-        auto oldest = prepared.begin();
-        for (auto it = prepared.begin(); it != prepared.end(); ++it)
-            if (it->second.age < oldest->second.age) oldest = it;
-        sqlite3_finalize(oldest->second.st);
-        prepared.erase(oldest);
-    }
-    Prepared p;
-    p.analysis = std::move(s.analysis);
-    p.st = st;
-    p.hiddenRowid = s.hiddenRowid;
-    p.columns = std::move(s.preparedColumns);
-    p.age = ++preparedAge;
-    prepared.emplace(s.sourceText, std::move(p));
-}
-
-void Conn::dropPrepared() {
-    for (auto& held : prepared) sqlite3_finalize(held.second.st);
-    prepared.clear();
-    preparedSchemaVersion = -1;
-}
-
 std::string Conn::schemaOf(const std::string& table) {
     std::string out = schema;
     CatalogQuery query(*this, "SELECT TABSCHEMA FROM TABRACLI_SCHEMA WHERE TABNAME = ?");
@@ -229,15 +153,8 @@ void Stmt::closeCursor() {
 
 void Stmt::finalize() {
     closeCursor();
-    if (st) {
-        if (prepared && analysis.kind == StatementKind::plain && conn->db && sqlite3_stmt_readonly(st) &&
-            sqlite3_column_count(st) > 0)
-            conn->keepPrepared(*this);
-        else
-            sqlite3_finalize(st);
-    }
+    if (st) sqlite3_finalize(st);
     st = nullptr;
-    schemaVersion = -1;
     prepared = false;
     hiddenRowid = false;
     preparedColumns.clear();
@@ -266,11 +183,6 @@ SQLRETURN Stmt::_sqliteError(int rc) { return sqliteError(*this, conn->db, rc, a
 SQLRETURN Stmt::prepare(std::string_view text) {
     finalize();
     sourceText.assign(text);
-    const int version = conn->db ? conn->schemaVersion() : -1;
-    if (conn->takePrepared(*this, version)) {
-        prepared = true;
-        return SQL_SUCCESS;
-    }
     analysis = analyse(text);
     if (!analysis.error.empty()) return error("42601", -104, analysis.error);
     if (analysis.kind == StatementKind::plain) {
@@ -292,7 +204,6 @@ SQLRETURN Stmt::prepare(std::string_view text) {
             }
         }
         preparedColumns = describeColumns(conn->db, st, sqlite3_column_count(st) - (hiddenRowid ? 1 : 0), false);
-        schemaVersion = version;
     }
     prepared = true;
     return SQL_SUCCESS;
