@@ -72,6 +72,10 @@ PItemTrack::PItemTrack(const char* key, char action, void* object)
 
 PItemTrack::~PItemTrack() = default;
 
+void* PItemTrack::operator new(std::size_t bytes) { return ::operator new(bytes); }
+
+void PItemTrack::operator delete(void* room) noexcept { ::operator delete(room); }
+
 void PItemTrack::operator delete(PItemTrack* track, std::destroying_delete_t) {
     const std::uint32_t cell = track->_cell;
     track->~PItemTrack();

@@ -28,10 +28,13 @@ public:
     PItemTrack(const char* key, char action, void* object);
     ~PItemTrack();
 
-    static void* operator new(std::size_t bytes) { return ::operator new(bytes); }
+    // Out of line, as are the deletions that pair with it: where the
+    // compiler saw a heap block given to a destroying delete, it took the
+    // two for a mismatch.
+    static void* operator new(std::size_t bytes);
     static void* operator new(std::size_t, void* room) noexcept { return room; }
     // Only for a constructor that throws, before there is a record.
-    static void operator delete(void* room) noexcept { ::operator delete(room); }
+    static void operator delete(void* room) noexcept;
     static void operator delete(void*, void*) noexcept {}
     static void operator delete(PItemTrack* track, std::destroying_delete_t);
 
