@@ -111,6 +111,10 @@ BENCHMARK(BM_ItemTypeAndRuleReads)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 }  // namespace
 
+// Medians of five, the runs interleaved in random order: the two sides are
+// compared by real time, and on a shared machine a burst of load otherwise
+// falls on whichever of them happens to run while it lasts.
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv, {{"BM_UpdateUnchangedItemType", "BM_ItemTypeAndRuleReads", 1.3}});
+    return bench::runWithRatios(argc, argv, {{"BM_UpdateUnchangedItemType", "BM_ItemTypeAndRuleReads", 1.3}},
+                                {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
 }

@@ -186,8 +186,12 @@ void BM_GetLinkChanges_10000(benchmark::State& state) { getChanges(state, 10000)
 void BM_GetLinkChanges_100000(benchmark::State& state) { getChanges(state, 100000); }
 void BM_ClearLinkChanges_10000(benchmark::State& state) { clearChanges(state, 10000); }
 void BM_ClearLinkChanges_100000(benchmark::State& state) { clearChanges(state, 100000); }
-BENCHMARK(BM_GetLinkChanges_10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetLinkChanges_100000)->Unit(benchmark::kMillisecond);
+// Medians of five: the two sizes run apart in time, and a burst of load on a
+// shared machine otherwise falls on one of them alone. (Clearing makes its
+// records again, untimed, at every iteration: five runs of it would take
+// minutes.)
+BENCHMARK(BM_GetLinkChanges_10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_GetLinkChanges_100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ClearLinkChanges_10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearLinkChanges_100000)->Unit(benchmark::kMillisecond);
 
