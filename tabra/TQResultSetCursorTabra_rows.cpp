@@ -290,7 +290,6 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         const size_t reported = static_cast<size_t>(col.indicator < 0 ? 0 : col.indicator);
         const size_t binaryLength = reported < col.bufferBytes ? reported : col.bufferBytes;
         const bool character = col.cType == SQL_C_CHAR;
-        const TQAny* stored = &col.value;
         keyDigits = nullptr;
         // Text values are written straight into the column's held string,
         // which is also the text of the column's term.
@@ -352,7 +351,8 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
             }
         }
         if (keyDigits) addTermText(col.name, keyDigits, static_cast<unsigned long>(digitsEnd - keyDigits));
-        if (id != 0) row->setData(id, *stored);
+        // The value was built for this row alone: the row takes it as it is.
+        if (id != 0) row->takeData(id, col.value);
     }
 
     for (unsigned short i = 0; !plainShaped && i < _columnCount; ++i) {

@@ -259,6 +259,21 @@ TQString TQDDOBase::getDataPropertyName(unsigned short id, unsigned short proper
 // same one. A collection stored in an item whose "type" marks a collection
 // item learns its owner and the item's name.
 void TQDDOBase::setData(unsigned short id, const TQAny& value) {
+    const PDataItemProperty* definition = nullptr;
+    PDataItemValue& item = _itemToStore(id, value, definition);
+    item.value = value;
+    _stored(id, item, definition);
+}
+
+void TQDDOBase::takeData(unsigned short id, TQAny& value) {
+    const PDataItemProperty* definition = nullptr;
+    PDataItemValue& item = _itemToStore(id, value, definition);
+    item.value.swap(value);
+    _stored(id, item, definition);
+}
+
+TQDDOBase::PDataItemValue& TQDDOBase::_itemToStore(unsigned short id, const TQAny& value,
+                                                    const PDataItemProperty*& definition) {
     PDataItemValue& item = _value(id);
     // A definition shared by shape is not written: its items are not marked
     // frozen, as a copy of it would not be either.
@@ -267,19 +282,24 @@ void TQDDOBase::setData(unsigned short id, const TQAny& value) {
         const PDataItemProperty& shaped = *static_cast<PDataItemProperty*>(_definition->_items[id - 1UL]);
         if (shaped.checkedSet.load(std::memory_order_relaxed) != shaped.properties.count())
             _definition->_requireDataProperties(id);
+        definition = &shaped;
     } else
         _definition->freezeDataProperties(id);
     if (!(_holdsObject(value) && value.value() == item.value.value())) _release(item.value);
-    item.value = value;
+    return item;
+}
+
+void TQDDOBase::_stored(unsigned short id, PDataItemValue& item, const PDataItemProperty* definition) {
     item.set = 1;
     item.changed = 1;
 
     // The item's type is read for every value, so that a "type" that is no
     // number raises here whatever is stored; only a collection has an owner
     // to learn from it.
-    const PProperty* typed = _definition->_item(id).typeProperty();
+    const PProperty* typed = (definition != nullptr ? *definition : _definition->_item(id)).typeProperty();
     if (typed == nullptr) return;
     unsigned short type = typed->value;
+    const TQAny& value = item.value;
     if (value.typeCode() != TQAny::tc_collection) return;
     if (_bindsCollection(type)) {
         tqCollection* collection = static_cast<tqCollection*>(value.value());
