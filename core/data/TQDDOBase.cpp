@@ -254,26 +254,10 @@ TQString TQDDOBase::getDataPropertyName(unsigned short id, unsigned short proper
     return _definition->getDataPropertyName(id, propertyId);
 }
 
-// Stores a value once every data property of the item is set. A collection
-// or data object the item held is deleted unless the new value holds the
-// same one. A collection stored in an item whose "type" marks a collection
-// item learns its owner and the item's name.
-void TQDDOBase::setData(unsigned short id, const TQAny& value) {
-    const PDataItemProperty* definition = nullptr;
-    PDataItemValue& item = _itemToStore(id, value, definition);
-    item.value = value;
-    _stored(id, item, definition);
-}
-
-void TQDDOBase::takeData(unsigned short id, TQAny& value) {
-    const PDataItemProperty* definition = nullptr;
-    PDataItemValue& item = _itemToStore(id, value, definition);
-    item.value.swap(value);
-    _stored(id, item, definition);
-}
-
-TQDDOBase::PDataItemValue& TQDDOBase::_itemToStore(unsigned short id, const TQAny& value,
-                                                    const PDataItemProperty*& definition) {
+// Both steps are made part of setData and takeData: a value stored costs
+// no call more than it did when setData was all there was.
+[[gnu::always_inline]] inline TQDDOBase::PDataItemValue& TQDDOBase::_itemToStore(
+    unsigned short id, const TQAny& value, const PDataItemProperty*& definition) {
     PDataItemValue& item = _value(id);
     // A definition shared by shape is not written: its items are not marked
     // frozen, as a copy of it would not be either.
@@ -289,7 +273,8 @@ TQDDOBase::PDataItemValue& TQDDOBase::_itemToStore(unsigned short id, const TQAn
     return item;
 }
 
-void TQDDOBase::_stored(unsigned short id, PDataItemValue& item, const PDataItemProperty* definition) {
+[[gnu::always_inline]] inline void TQDDOBase::_stored(unsigned short id, PDataItemValue& item,
+                                                     const PDataItemProperty* definition) {
     item.set = 1;
     item.changed = 1;
 
@@ -306,6 +291,24 @@ void TQDDOBase::_stored(unsigned short id, PDataItemValue& item, const PDataItem
         collection->setAssociatedAttrName(getDataName(id));
         collection->setOwner(this);
     }
+}
+
+// Stores a value once every data property of the item is set. A collection
+// or data object the item held is deleted unless the new value holds the
+// same one. A collection stored in an item whose "type" marks a collection
+// item learns its owner and the item's name.
+void TQDDOBase::setData(unsigned short id, const TQAny& value) {
+    const PDataItemProperty* definition = nullptr;
+    PDataItemValue& item = _itemToStore(id, value, definition);
+    item.value = value;
+    _stored(id, item, definition);
+}
+
+void TQDDOBase::takeData(unsigned short id, TQAny& value) {
+    const PDataItemProperty* definition = nullptr;
+    PDataItemValue& item = _itemToStore(id, value, definition);
+    item.value.swap(value);
+    _stored(id, item, definition);
 }
 
 TQAny TQDDOBase::getData(unsigned short id) const { return _checkedValue(id, "TQDDOBase::getData").value; }
