@@ -26,8 +26,9 @@ struct PCursorColumnTabra {
     bool shapedKey = false;
     bool lob = false;  // its values are large objects
     // The column's predicate text and its owned value (text, date, time,
-    // timestamp), kept from row to row and overwritten in place: the row
-    // takes its own copy, so reading a value costs no other heap traffic.
+    // timestamp), kept from row to row and overwritten in place. A row of
+    // the shared shape takes the value itself, leaving the slot empty for
+    // the next row; any other row takes its own copy.
     TQString text;
     TQAny value;
 };

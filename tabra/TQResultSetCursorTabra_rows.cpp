@@ -257,19 +257,37 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         PSqlText::appendLiteral(terms, text, length, PSqlText::Kind::tabra);
     };
     auto addTerm = [&](const char* name, const TQString& text) { addTermText(name, text, text.length()); };
-    // An integer key's text ("%ld") is written straight into its term.
-    char digits[24];
+    // An integer key's term after its name, " = '<digits>'" with the text
+    // of "%ld", is written whole in place: digits hold no quote and no NUL,
+    // so its literal is the text between two quotes.
+    char digits[32];
     const char* digitsEnd = digits + sizeof digits;
     const char* keyDigits = nullptr;
     auto integerText = [&](long v) {
         char* p = digits + sizeof digits;
+        *--p = '\'';
         unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
         do {
             *--p = static_cast<char>('0' + magnitude % 10);
             magnitude /= 10;
         } while (magnitude != 0);
         if (v < 0) *--p = '-';
+        p -= 4;
+        std::memcpy(p, " = '", 4);
         keyDigits = p;
+    };
+    // The whole term goes in with one append; a column's name is a text in
+    // its 255-byte buffer.
+    auto addIntegerTerm = [&](const char* name) {
+        char term[5 + 255 + sizeof digits];
+        char* at = term;
+        if (!terms.empty()) std::memcpy(at, " AND ", 5), at += 5;
+        const size_t nameLength = strnlen(name, 255);
+        std::memcpy(at, name, nameLength);
+        at += nameLength;
+        const size_t tail = static_cast<size_t>(digitsEnd - keyDigits);
+        std::memcpy(at, keyDigits, tail);
+        terms.append(term, static_cast<size_t>(at + tail - term));
     };
 
     std::unique_ptr<TQPidXDOTabra> lobPid;
@@ -290,7 +308,6 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         const size_t reported = static_cast<size_t>(col.indicator < 0 ? 0 : col.indicator);
         const size_t binaryLength = reported < col.bufferBytes ? reported : col.bufferBytes;
         const bool character = col.cType == SQL_C_CHAR;
-        const TQAny* stored = &col.value;
         keyDigits = nullptr;
         // Text values are written straight into the column's held string,
         // which is also the text of the column's term.
@@ -351,8 +368,9 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
             default: text(lLength()); break;
             }
         }
-        if (keyDigits) addTermText(col.name, keyDigits, static_cast<unsigned long>(digitsEnd - keyDigits));
-        if (id != 0) row->setData(id, *stored);
+        if (keyDigits) addIntegerTerm(col.name);
+        // The value was built for this row alone: the row takes it as it is.
+        if (id != 0) row->takeData(id, col.value);
     }
 
     for (unsigned short i = 0; !plainShaped && i < _columnCount; ++i) {
@@ -499,7 +517,7 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
             col.lob = lobKind != 0;
         }
         auto addColumnTerm = [&] {
-            if (keyDigits) addTermText(name, keyDigits, static_cast<unsigned long>(digitsEnd - keyDigits));
+            if (keyDigits) addIntegerTerm(name);
             else addTerm(name, predicateText);
         };
         if (id == 0) {

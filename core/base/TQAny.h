@@ -114,6 +114,21 @@ public:
     // and stored as it is for every other code, owned kinds taken over.
     void replace(TypeCode code, void* value, short subType);
 
+    // Exchanges the two values as they are, held objects, codes and
+    // sub-types included: a holder that has built a value hands it on
+    // without a copy.
+    void swap(TQAny& other) noexcept {
+        const TypeCode code = _typeCode;
+        const short subType = _subType;
+        const Value value = _value;
+        _typeCode = other._typeCode;
+        _subType = other._subType;
+        _value = other._value;
+        other._typeCode = code;
+        other._subType = subType;
+        other._value = value;
+    }
+
     // Inline: every reader of a value asks for its kind first.
     TypeCode typeCode() const { return _typeCode; }
     // The value slot read as a pointer: the held object (still owned by the

@@ -23,13 +23,7 @@ int PDataItemProperty::operator==(const PDataItemProperty& other) const {
                : 0;
 }
 
-const PProperty* PDataItemProperty::typeProperty() const {
-    // Names are never held twice, so the one of that name is the one a
-    // search finds; a name compares as a C text.
-    if (const PProperty* held = properties.tryAt(typeAt.load(std::memory_order_relaxed))) {
-        const char* b = held->name.GetString();
-        if (b[0] == 't' && b[1] == 'y' && b[2] == 'p' && b[3] == 'e' && b[4] == '\0') return held;
-    }
+const PProperty* PDataItemProperty::_findTypeProperty() const {
     const unsigned short found = properties.propertyId("type");
     typeAt.store(found, std::memory_order_relaxed);
     return properties.tryAt(found);

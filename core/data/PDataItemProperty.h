@@ -24,8 +24,16 @@ public:
     // Same name space, name, frozen flag and equal properties.
     int operator==(const PDataItemProperty& other) const;
     // The data property named "type" (null: none), as properties.find
-    // answers it.
-    const PProperty* typeProperty() const;
+    // answers it. Inline where it was found last: every value stored asks.
+    const PProperty* typeProperty() const {
+        // Names are never held twice, so the one of that name is the one a
+        // search finds; a name compares as a C text.
+        if (const PProperty* held = properties.tryAt(typeAt.load(std::memory_order_relaxed))) {
+            const char* b = held->name.GetString();
+            if (b[0] == 't' && b[1] == 'y' && b[2] == 'p' && b[3] == 'e' && b[4] == '\0') return held;
+        }
+        return _findTypeProperty();
+    }
 
     TQString name;
     TQString nameSpace;
@@ -40,4 +48,7 @@ public:
     // stored with a look-up of the item's type, and the place is checked by
     // name before it is trusted, so a list changed since costs one search.
     mutable std::atomic<unsigned short> typeAt{0};
+
+private:
+    const PProperty* _findTypeProperty() const;
 };

@@ -254,11 +254,10 @@ TQString TQDDOBase::getDataPropertyName(unsigned short id, unsigned short proper
     return _definition->getDataPropertyName(id, propertyId);
 }
 
-// Stores a value once every data property of the item is set. A collection
-// or data object the item held is deleted unless the new value holds the
-// same one. A collection stored in an item whose "type" marks a collection
-// item learns its owner and the item's name.
-void TQDDOBase::setData(unsigned short id, const TQAny& value) {
+// Both steps are made part of setData and takeData: a value stored costs
+// no call more than it did when setData was all there was.
+[[gnu::always_inline]] inline TQDDOBase::PDataItemValue& TQDDOBase::_itemToStore(
+    unsigned short id, const TQAny& value, const PDataItemProperty*& definition) {
     PDataItemValue& item = _value(id);
     // A definition shared by shape is not written: its items are not marked
     // frozen, as a copy of it would not be either.
@@ -267,25 +266,49 @@ void TQDDOBase::setData(unsigned short id, const TQAny& value) {
         const PDataItemProperty& shaped = *static_cast<PDataItemProperty*>(_definition->_items[id - 1UL]);
         if (shaped.checkedSet.load(std::memory_order_relaxed) != shaped.properties.count())
             _definition->_requireDataProperties(id);
+        definition = &shaped;
     } else
         _definition->freezeDataProperties(id);
     if (!(_holdsObject(value) && value.value() == item.value.value())) _release(item.value);
-    item.value = value;
+    return item;
+}
+
+[[gnu::always_inline]] inline void TQDDOBase::_stored(unsigned short id, PDataItemValue& item,
+                                                     const PDataItemProperty* definition) {
     item.set = 1;
     item.changed = 1;
 
     // The item's type is read for every value, so that a "type" that is no
     // number raises here whatever is stored; only a collection has an owner
     // to learn from it.
-    const PProperty* typed = _definition->_item(id).typeProperty();
+    const PProperty* typed = (definition != nullptr ? *definition : _definition->_item(id)).typeProperty();
     if (typed == nullptr) return;
     unsigned short type = typed->value;
+    const TQAny& value = item.value;
     if (value.typeCode() != TQAny::tc_collection) return;
     if (_bindsCollection(type)) {
         tqCollection* collection = static_cast<tqCollection*>(value.value());
         collection->setAssociatedAttrName(getDataName(id));
         collection->setOwner(this);
     }
+}
+
+// Stores a value once every data property of the item is set. A collection
+// or data object the item held is deleted unless the new value holds the
+// same one. A collection stored in an item whose "type" marks a collection
+// item learns its owner and the item's name.
+void TQDDOBase::setData(unsigned short id, const TQAny& value) {
+    const PDataItemProperty* definition = nullptr;
+    PDataItemValue& item = _itemToStore(id, value, definition);
+    item.value = value;
+    _stored(id, item, definition);
+}
+
+void TQDDOBase::takeData(unsigned short id, TQAny& value) {
+    const PDataItemProperty* definition = nullptr;
+    PDataItemValue& item = _itemToStore(id, value, definition);
+    item.value.swap(value);
+    _stored(id, item, definition);
 }
 
 TQAny TQDDOBase::getData(unsigned short id) const { return _checkedValue(id, "TQDDOBase::getData").value; }

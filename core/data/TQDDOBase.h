@@ -5,6 +5,7 @@
 #include "tqDataObject.h"
 #include "vloexport.h"
 
+class PDataItemProperty;
 class PVector;
 class TQDDODef;
 class TQPid;
@@ -66,6 +67,11 @@ public:
     virtual void setDataPropertyName(unsigned short id, unsigned short propertyId, const char* name);
     virtual TQString getDataPropertyName(unsigned short id, unsigned short propertyId) const;
     virtual void setData(unsigned short id, const TQAny& value);
+    // What setData(id, value) does, with `value` taken instead of copied:
+    // afterwards it holds what the item held, a collection or data object
+    // the item owned already released. A connector that builds each value
+    // of a row for the row alone hands it on this way.
+    void takeData(unsigned short id, TQAny& value);
     virtual TQAny getData(unsigned short id) const;
     // The value getData gives, read in place rather than copied: valid
     // until the item or the object changes.
@@ -150,6 +156,11 @@ private:
     PDataItemValue& _checkedValue(unsigned short id, const char* function) const;
     PDataItemValue* _valueAt(unsigned long index) const;
     unsigned short _appendValue(const TQAny* value);
+    // setData's steps before and after the value goes into the item.
+    // `definition` is the item's entry in the definition when it was read
+    // on the way, else null.
+    PDataItemValue& _itemToStore(unsigned short id, const TQAny& value, const PDataItemProperty*& definition);
+    void _stored(unsigned short id, PDataItemValue& item, const PDataItemProperty* definition);
     static void _release(TQAny& value);
 
     // The values of the first items live in the object itself, those past

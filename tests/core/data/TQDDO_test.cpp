@@ -436,6 +436,65 @@ TEST(TQDDOBase, CollectionItemsLearnTheirOwnerOnlyForCollectionTypes) {
     EXPECT_EQ(parts->getOwner(), nullptr);
 }
 
+// A value handed over with takeData is stored as setData stores it, on an
+// object of its own shape and on one of a shared shape alike: flags set, an
+// owned object released, a collection bound, a "type" that is no number or
+// an unset property raising; the giver is left with what the item held.
+TEST(TQDDOBase, TakingAValueStoresItAsSettingDoes) {
+    for (const bool shared : {false, true}) {
+        const char* what = shared ? "shared shape" : "own shape";
+        TQDDO model("ROWS", 10);
+        model.addData("text");
+        model.addData("LINK", "links");
+        model.addDataProperty(2, "type", TQAny(static_cast<unsigned short>(1072)));
+        model.addData("odd");
+        model.addDataProperty(3, "type", TQAny(TQString("not a number")));
+        model.addData("unset");
+        model.addDataProperty(4, "type");
+        std::unique_ptr<TQDDO> row(shared ? new TQDDO(nullptr, "ROWS", model) : nullptr);
+        TQDDOBase& o = shared ? *row : model;
+
+        TQAny given(TQString("first"));
+        o.takeData(1, given);
+        EXPECT_STREQ(static_cast<TQString>(o.getData(1)), "first") << what;
+        EXPECT_EQ(o.isDataSet(1) + o.isDataChanged(1), 2) << what;
+        EXPECT_EQ(given.typeCode(), TQAny::tc_null) << what;
+        o.resetDataChanged();
+        given = TQString("second");
+        o.takeData(1, given);
+        EXPECT_STREQ(static_cast<TQString>(o.getData(1)), "second") << what;
+        EXPECT_STREQ(static_cast<TQString>(given), "first") << what;
+        EXPECT_EQ(o.isDataChanged(1), 1) << what;
+
+        destroyedCollections = 0;
+        auto* links = new CountedCollection;
+        given = static_cast<tqCollection*>(links);
+        o.takeData(2, given);
+        EXPECT_EQ(links->getOwner(), &o) << what;
+        EXPECT_STREQ(links->getAssociatedAttrName(), "links") << what;
+        given = static_cast<tqCollection*>(links);  // the same one again
+        o.takeData(2, given);
+        EXPECT_EQ(destroyedCollections, 0) << what;
+        given = TQAny(3L);
+        o.takeData(2, given);
+        EXPECT_EQ(destroyedCollections, 1) << what;
+        EXPECT_EQ(given.typeCode(), TQAny::tc_null) << what;
+
+        given = TQAny(7L);
+        try {
+            o.takeData(3, given);
+            ADD_FAILURE() << "stored without reading the type, " << what;
+        } catch (const TQException& e) {
+            EXPECT_EQ(e.errorId(), 418u) << what;
+        }
+        EXPECT_EQ(static_cast<long>(o.getData(3)), 7) << what;
+        given = TQAny(8L);
+        EXPECT_THROW(o.takeData(4, given), TQUsageError) << what;
+        EXPECT_EQ(o.isDataSet(4), 0) << what;
+        EXPECT_EQ(static_cast<long>(given), 8) << what;
+    }
+}
+
 TEST(TQDDOBase, SharedDefinitions) {
     auto* def = new TQDDODef(4);
     def->addData("a");
