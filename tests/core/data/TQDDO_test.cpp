@@ -492,6 +492,30 @@ TEST(TQDDOBase, TakingAValueStoresItAsSettingDoes) {
         EXPECT_THROW(o.takeData(4, given), TQUsageError) << what;
         EXPECT_EQ(o.isDataSet(4), 0) << what;
         EXPECT_EQ(static_cast<long>(given), 8) << what;
+
+        // An item that is not there is refused as setData refuses it, and
+        // the giver keeps its value.
+        for (const unsigned short id : {0, 5}) {
+            unsigned long setError = 0, takeError = 0;
+            std::string setText, takeText;
+            try {
+                o.setData(id, TQAny(9L));
+            } catch (const TQException& e) {
+                setError = e.errorId();
+                setText = e.text(0);
+            }
+            given = TQAny(9L);
+            try {
+                o.takeData(id, given);
+            } catch (const TQException& e) {
+                takeError = e.errorId();
+                takeText = e.text(0);
+            }
+            EXPECT_NE(setError, 0u) << what << ", item " << id;
+            EXPECT_EQ(takeError, setError) << what << ", item " << id;
+            EXPECT_EQ(takeText, setText) << what << ", item " << id;
+            EXPECT_EQ(static_cast<long>(given), 9) << what << ", item " << id;
+        }
     }
 }
 
