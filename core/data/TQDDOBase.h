@@ -131,10 +131,10 @@ public:
 protected:
     void setUpdatable(int updatable);
 
-    // The datastore a TQDDO is bound to (not owned), kept here beside the
-    // fields every object writes when it is made: as TQDDO's own field it
-    // came after the rooms below, and every new object wrote one cache line
-    // for it alone.
+    // The datastore a TQDDO is bound to (not owned). It lies among the
+    // fields every object writes when it is made, before the rooms below:
+    // after them, binding a new object would write a cache line for this
+    // field alone. A TQDDOBase itself is never bound and leaves it null.
     tqDatastore* _datastore = nullptr;
 
     // 1 when item `id` holds a content object.
