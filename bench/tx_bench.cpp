@@ -6,7 +6,8 @@
 // on the connection without a goal), and a commit that sends one
 // end-trans order to a loopback resource manager against that plain commit
 // followed by a raw-socket round trip of the same request bytes (goal: at
-// most 1.5 times).
+// most 1.5 times), and beside the same round trip made on a thread started
+// and joined for it, as each end-trans order's is (no goal).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -30,6 +31,7 @@
 #include "TabraDataSources.h"
 #include "TabraProcedures.h"
 #include "TempConfigTree.h"
+#include "os/OsThread.h"
 #include "support/BenchSession.h"
 
 namespace {
@@ -115,24 +117,28 @@ void BM_CommitWithOneResourceManager(benchmark::State& state) {
     }
 }
 
-// The same end-trans bytes as the manager sends, taken from the resource
-// manager's record of one, over a plain socket.
-void BM_CommitAndRawRoundTrip(benchmark::State& state) {
-    Session& s = session();
-    PTxManagerKYT* m = s.ds->getTxManagerKYT();
-    m->startImplicitTx();
-    m->setTxID(kTxId);
-    s.touch(m);
-    m->commitImplicitTx();
-    const std::string request = s.rm.requests().back().raw;
-    KYT::Connection* connection = s.connection();
+// One end-trans exchange over a plain socket: connect, send the request
+// bytes, read the reply until the manager closes.
+struct RawExchange {
+    std::string request;
     sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(s.rm.port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::vector<char> reply(65536);
-    for (auto _ : state) {
-        connection->commit();
+    std::vector<char> reply = std::vector<char>(65536);
+
+    // The same end-trans bytes as the manager sends, taken from the resource
+    // manager's record of one.
+    explicit RawExchange(Session& s) {
+        PTxManagerKYT* m = s.ds->getTxManagerKYT();
+        m->startImplicitTx();
+        m->setTxID(kTxId);
+        s.touch(m);
+        m->commitImplicitTx();
+        request = s.rm.requests().back().raw;
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(s.rm.port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    }
+
+    void run() {
         const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
         if (::connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) std::abort();
         for (size_t sent = 0; sent < request.size();) {
@@ -144,6 +150,34 @@ void BM_CommitAndRawRoundTrip(benchmark::State& state) {
         }
         ::close(handle);
     }
+
+    static void runOn(void* self) { static_cast<RawExchange*>(self)->run(); }
+};
+
+void BM_CommitAndRawRoundTrip(benchmark::State& state) {
+    Session& s = session();
+    RawExchange exchange(s);
+    KYT::Connection* connection = s.connection();
+    for (auto _ : state) {
+        connection->commit();
+        exchange.run();
+    }
+}
+
+// The same, with the exchange made on a thread started for it and joined,
+// as the manager must make each end-trans order: on this machine a thread's
+// first exchange is much slower than one on a thread that has been running,
+// which is most of what the commit costs beyond the reference above.
+void BM_CommitAndThreadRoundTrip(benchmark::State& state) {
+    Session& s = session();
+    RawExchange exchange(s);
+    KYT::Connection* connection = s.connection();
+    for (auto _ : state) {
+        connection->commit();
+        os::WaitedThread thread;
+        if (thread.start(&RawExchange::runOn, &exchange) != 0) std::abort();
+        thread.join();
+    }
 }
 
 BENCHMARK(BM_ImplicitStartCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -152,6 +186,7 @@ BENCHMARK(BM_BareStartCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ConnectionCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CommitWithOneResourceManager)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CommitAndRawRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CommitAndThreadRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
@@ -159,6 +194,7 @@ int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv,
                                 {{"BM_ImplicitStartCommit", "BM_ExplicitStartCommit", 1.3, true},
                                  {"BM_ImplicitStartCommit", "BM_BareStartCommit", 0.0, true},
-                                 {"BM_CommitWithOneResourceManager", "BM_CommitAndRawRoundTrip", 1.5}},
+                                 {"BM_CommitWithOneResourceManager", "BM_CommitAndRawRoundTrip", 1.5},
+                                 {"BM_CommitWithOneResourceManager", "BM_CommitAndThreadRoundTrip", 0.0}},
                                 {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"});
 }
