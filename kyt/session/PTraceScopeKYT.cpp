@@ -2,6 +2,20 @@
 
 #include "tqLog.h"
 
+namespace {
+
+// Building and writing the line is kept out of the path taken with tracing
+// off, so that a scope that writes nothing costs its two questions alone.
+[[gnu::noinline, gnu::cold]] void writeTrace(tqLog* logger, const char* sign, const char* name) {
+    logger->trace(TQString(sign) + name);
+}
+
+[[gnu::noinline, gnu::cold]] void writePerf(tqLog* logger, const char* sign, const char* name) {
+    logger->perf(TQString(sign) + name);
+}
+
+}  // namespace
+
 PTraceScopeKYT::PTraceScopeKYT(tqLog* logger, const char* name, int kind)
     : _kind(kind), _name(name != nullptr ? name : ""), _copy(nullptr), _logger(logger) {
     _line("+ ");
@@ -18,11 +32,12 @@ TQString* PTraceScopeKYT::getName() {
 }
 
 void PTraceScopeKYT::_line(const char* sign) {
-    if (_logger == nullptr) return;
+    tqLog* logger = _logger;
+    if (logger == nullptr) return;
     if (_kind == TRACE_SCOPE) {
-        if (_logger->isEnabled_trace()) _logger->trace(TQString(sign) + _name);
+        if (logger->isEnabled_trace()) writeTrace(logger, sign, _name);
     } else if (_kind == PERF_SCOPE) {
-        if (_logger->isEnabled_perf()) _logger->perf(TQString(sign) + _name);
+        if (logger->isEnabled_perf()) writePerf(logger, sign, _name);
     }
 }
 
