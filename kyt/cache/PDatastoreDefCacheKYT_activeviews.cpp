@@ -3,6 +3,7 @@
 // that item-type view. Kept by item-type name and component-type name,
 // whether caching is on or off.
 #include <memory>
+#include <typeinfo>
 
 #include "PCacheCallKYT.h"
 #include "PDatastoreDefCacheKYT.h"
@@ -24,8 +25,16 @@ namespace {
 const long FIRST_USER_ID = 1000;
 
 // Active component views are entered as component types.
+// The entries are views of the two classes the cache makes, for which a
+// type comparison answers what the cast would at a fraction of its walk;
+// every look-up of a view by name ends here.
 TQComponentTypeViewDefKYT* asCompView(void* element) {
-    return dynamic_cast<TQComponentTypeViewDefKYT*>(static_cast<TQComponentTypeDefKYT*>(element));
+    auto* def = static_cast<TQComponentTypeDefKYT*>(element);
+    if (def == nullptr) return nullptr;
+    const std::type_info& type = typeid(*def);
+    if (type == typeid(TQItemTypeViewDefKYT)) return static_cast<TQItemTypeViewDefKYT*>(def);
+    if (type == typeid(TQComponentTypeViewDefKYT)) return static_cast<TQComponentTypeViewDefKYT*>(def);
+    return dynamic_cast<TQComponentTypeViewDefKYT*>(def);
 }
 
 TQString stripped(const TQString& text) {
