@@ -245,7 +245,12 @@ TQDatastoreDefKYT* TQComponentTypeDefKYT::datastoreDefKYT() {
     tqDatastore* ds = getDatastore();
     if (ds == nullptr || !ds->isConnected())
         vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeDefKYT::checkConnected", __FILE__, __LINE__, "");
-    auto* definition = dynamic_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+    // The connector's own definition class is told by its type alone: every
+    // listing of a definition asks this, for every new DDO.
+    tqDatastoreDef* held = ds->datastoreDef();
+    auto* definition = held != nullptr && typeid(*held) == typeid(TQDatastoreDefKYT)
+                           ? static_cast<TQDatastoreDefKYT*>(held)
+                           : dynamic_cast<TQDatastoreDefKYT*>(held);
     if (definition == nullptr)
         vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeDefKYT::checkConnected", __FILE__, __LINE__, "");
     return definition;
