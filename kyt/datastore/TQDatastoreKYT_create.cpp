@@ -93,6 +93,17 @@ void addChildCollections(TQDDO* ddo, TQComponentTypeDefKYT* view) {
         addCollectionItem(ddo, "CHILD", names[i], 1072, std::make_unique<TQChildCollection>());
 }
 
+// A view as an item-type view, or null. The two view classes the definition
+// cache makes are told by their type alone; each new DDO asks this of its
+// view.
+TQItemTypeViewDefKYT* itemTypeViewOf(TQComponentTypeDefKYT* view) {
+    if (view == nullptr) return nullptr;
+    const std::type_info& type = typeid(*view);
+    if (type == typeid(TQItemTypeViewDefKYT)) return static_cast<TQItemTypeViewDefKYT*>(view);
+    if (type == typeid(TQComponentTypeViewDefKYT)) return nullptr;
+    return dynamic_cast<TQItemTypeViewDefKYT*>(view);
+}
+
 // The component type id of a view. The definition cache does not give
 // item-type views theirs yet: it is the id of the item type's root
 // component type, read through the definition object.
@@ -211,7 +222,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         if (view.def->getIntId() == -1) raiseKYT<TQUsageError>(3654, objectType, function, __FILE__, __LINE__);
         long componentTypeId = componentTypeIdOf(_datastoreDef, view.def);
         if (componentTypeId == -1) raiseKYT<TQUsageError>(3642, objectType, function, __FILE__, __LINE__);
-        auto* itemTypeView = dynamic_cast<TQItemTypeViewDefKYT*>(view.def);
+        auto* itemTypeView = itemTypeViewOf(view.def);
         short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
 
         std::unique_ptr<TQDDO> ddo;
@@ -302,7 +313,7 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, bool) {
                                    PThrowSite{__FILE__, function, __LINE__});
         std::unique_ptr<TQDDO> ddo;
         if (view.def->isRoot()) {
-            auto* itemTypeView = dynamic_cast<TQItemTypeViewDefKYT*>(view.def);
+            auto* itemTypeView = itemTypeViewOf(view.def);
             short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
             long semantic = 0;
             if (classification == 2) semantic = 1;
@@ -476,7 +487,7 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, TQString* fedAttrList, long numO
             if (view.def->getIntId() == -1) raiseKYT<TQUsageError>(3654, typeName, function, __FILE__, __LINE__);
             if (componentTypeIdOf(_datastoreDef, view.def) == -1)
                 raiseKYT<TQUsageError>(3642, typeName, function, __FILE__, __LINE__);
-            auto* itemTypeView = dynamic_cast<TQItemTypeViewDefKYT*>(view.def);
+            auto* itemTypeView = itemTypeViewOf(view.def);
             short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
             std::unique_ptr<TQDDO> ddo;
             if (classification == 1 || classification == 3) ddo.reset(_createContentObject(view.def));
