@@ -1,5 +1,6 @@
 // The block of result objects: rows read into fixed-size keys, a DDO built
 // for each, and the attributes of the whole block retrieved in one call.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -63,6 +64,17 @@ struct AllowActions {
         if (thread != nullptr) thread->setAllowDatastoreActions(0);
     }
 };
+}  // namespace
+
+namespace {
+// The digits of a number as TQString(long) writes them, in the caller's
+// buffer: each row's identifier takes two, and a string of their own would
+// only be copied into it.
+const char* decimalText(long value, char (&text)[24]) {
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text - 1, value);
+    *written.ptr = '\0';
+    return text;
+}
 }  // namespace
 
 void TQResultSetCursorKYT::loadDDOBlock() {
@@ -302,8 +314,10 @@ TQDDO* TQResultSetCursorKYT::getDDO(long index) {
         pid.setObjectType(objectType);
         pid.setIdString(0, key.itemId);
         pid.setIdString(1, key.componentId);
-        pid.setIdString(2, TQString(static_cast<long>(key.versionId)));
-        pid.setIdString(3, TQString(viewIdText));
+        char version[24];
+        char view[24];
+        pid.setIdString(2, decimalText(static_cast<long>(key.versionId), version));
+        pid.setIdString(3, decimalText(viewIdText, view));
         pid.setDatastoreName(_datastore->datastoreName());
         if (_doMapping == 1) return _datastore->createDDO(&pid, fedAttrs, fedAttrCount);
         return _datastore->createDDO(&pid);
