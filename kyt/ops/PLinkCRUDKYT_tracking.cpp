@@ -89,11 +89,10 @@ PVector* PLinkCRUDKYT::getPLinksFromCollection(TQLinkCollection* collection, int
     if (!it)
         raise<TQDatastoreError>(3854, "\nIterator for tqCollection is not created.", "PLinkCRUDKYT::getPLinksFromCollection",
                                 __FILE__, __LINE__);
-    // The records are read in passes, each over all of them: the list
-    // nodes, element values, records and links of a large collection lie
-    // far apart in memory, and each pass asks for what the next one
-    // reads of every record at once, where reading the records strictly
-    // one after another would wait on memory at every step.
+    // The list nodes, element values and records are read in passes, each
+    // over all of them, and each pass asks for what the next one reads of
+    // every record at once, where reading the records strictly one after
+    // another would wait on memory at every step.
     std::vector<TQAny*> elements;
     elements.reserve(tracking->cardinality());
     while (it->more()) {
@@ -113,14 +112,24 @@ PVector* PLinkCRUDKYT::getPLinksFromCollection(TQLinkCollection* collection, int
         __builtin_prefetch(track);
         tracks.push_back(track);
     }
-    for (PItemTrack* track : tracks) __builtin_prefetch(track->getObject());
-    // Every link is read once before the records are made: over links
-    // strewn across a large heap, a prefetch hint alone left the records'
-    // loop waiting on them again.
-    for (PItemTrack* track : tracks)
-        if (auto* link = static_cast<TQLink*>(track->getObject())) (void)link->getTarget();
+    // A record's link is asked for a few records before its PLink is made,
+    // both of the cache lines the PLink copies from: the work on the
+    // records between hides the wait on links strewn across the
+    // application's heap, where a pass that only touched every link first
+    // left the processor waiting on each of them in turn.
+    constexpr std::size_t kAhead = 8;
+    auto ask = [&](std::size_t i) {
+        if (i >= tracks.size()) return;
+        if (auto* link = static_cast<const char*>(tracks[i]->getObject())) {
+            __builtin_prefetch(link);
+            __builtin_prefetch(link + 64);
+        }
+    };
+    for (std::size_t i = 0; i < kAhead; ++i) ask(i);
     plinks::Owned result;
-    for (PItemTrack* track : tracks) {
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        ask(i + kAhead);
+        PItemTrack* track = tracks[i];
         const char kind = track->getAction();
         auto* link = static_cast<TQLink*>(track->getObject());
         if (kind == 'a' && (change == CHANGE_ADDED || change == CHANGE_ALL)) result.add(new PLink(link, 1));
