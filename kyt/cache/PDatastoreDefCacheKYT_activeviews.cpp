@@ -3,7 +3,6 @@
 // that item-type view. Kept by item-type name and component-type name,
 // whether caching is on or off.
 #include <memory>
-#include <typeinfo>
 
 #include "PCacheCallKYT.h"
 #include "PDatastoreDefCacheKYT.h"
@@ -11,6 +10,7 @@
 #include "PDefManagementImpKYT.h"
 #include "PKeyCollection.h"
 #include "PVector.h"
+#include "PViewClassKYT.h"
 #include "TQAny.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQException.h"
@@ -25,16 +25,8 @@ namespace {
 const long FIRST_USER_ID = 1000;
 
 // Active component views are entered as component types.
-// The entries are views of the two classes the cache makes, for which a
-// type comparison answers what the cast would at a fraction of its walk;
-// every look-up of a view by name ends here.
 TQComponentTypeViewDefKYT* asCompView(void* element) {
-    auto* def = static_cast<TQComponentTypeDefKYT*>(element);
-    if (def == nullptr) return nullptr;
-    const std::type_info& type = typeid(*def);
-    if (type == typeid(TQItemTypeViewDefKYT)) return static_cast<TQItemTypeViewDefKYT*>(def);
-    if (type == typeid(TQComponentTypeViewDefKYT)) return static_cast<TQComponentTypeViewDefKYT*>(def);
-    return dynamic_cast<TQComponentTypeViewDefKYT*>(def);
+    return asComponentViewKYT(static_cast<TQComponentTypeDefKYT*>(element));
 }
 
 TQString stripped(const TQString& text) {

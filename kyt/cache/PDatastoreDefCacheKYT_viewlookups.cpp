@@ -2,7 +2,6 @@
 // changes, which go to the view worker first and then read only the view's
 // item type again.
 #include <memory>
-#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
 #include "PVector.h"
+#include "PViewClassKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
@@ -32,16 +32,8 @@ TQItemTypeViewDefKYT* asItemTypeView(void* element) {
     return dynamic_cast<TQItemTypeViewDefKYT*>(static_cast<TQComponentTypeDefKYT*>(element));
 }
 
-// The entries are views of the two classes the cache makes, for which a
-// type comparison answers what the cast would at a fraction of its walk;
-// every look-up of a view by name ends here.
 TQComponentTypeViewDefKYT* asCompView(void* element) {
-    auto* def = static_cast<TQComponentTypeDefKYT*>(element);
-    if (def == nullptr) return nullptr;
-    const std::type_info& type = typeid(*def);
-    if (type == typeid(TQItemTypeViewDefKYT)) return static_cast<TQItemTypeViewDefKYT*>(def);
-    if (type == typeid(TQComponentTypeViewDefKYT)) return static_cast<TQComponentTypeViewDefKYT*>(def);
-    return dynamic_cast<TQComponentTypeViewDefKYT*>(def);
+    return asComponentViewKYT(static_cast<TQComponentTypeDefKYT*>(element));
 }
 
 // A worker's answer as an item-type view; anything else is freed.

@@ -17,6 +17,7 @@
 #include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "PUtilCRUDKYT.h"
+#include "PViewClassKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
 #include "TQChildCollection.h"
@@ -91,17 +92,6 @@ void addChildCollections(TQDDO* ddo, TQComponentTypeDefKYT* view) {
     std::unique_ptr<TQString[]> names(view->listSubEntityNames(112, count));
     for (long i = 0; i < count; ++i)
         addCollectionItem(ddo, "CHILD", names[i], 1072, std::make_unique<TQChildCollection>());
-}
-
-// A view as an item-type view, or null. The two view classes the definition
-// cache makes are told by their type alone; each new DDO asks this of its
-// view.
-TQItemTypeViewDefKYT* itemTypeViewOf(TQComponentTypeDefKYT* view) {
-    if (view == nullptr) return nullptr;
-    const std::type_info& type = typeid(*view);
-    if (type == typeid(TQItemTypeViewDefKYT)) return static_cast<TQItemTypeViewDefKYT*>(view);
-    if (type == typeid(TQComponentTypeViewDefKYT)) return nullptr;
-    return dynamic_cast<TQItemTypeViewDefKYT*>(view);
 }
 
 // The component type id of a view. The definition cache does not give
@@ -222,7 +212,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         if (view.def->getIntId() == -1) raiseKYT<TQUsageError>(3654, objectType, function, __FILE__, __LINE__);
         long componentTypeId = componentTypeIdOf(_datastoreDef, view.def);
         if (componentTypeId == -1) raiseKYT<TQUsageError>(3642, objectType, function, __FILE__, __LINE__);
-        auto* itemTypeView = itemTypeViewOf(view.def);
+        auto* itemTypeView = asItemTypeViewKYT(view.def);
         short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
 
         std::unique_ptr<TQDDO> ddo;
@@ -313,7 +303,7 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, bool) {
                                    PThrowSite{__FILE__, function, __LINE__});
         std::unique_ptr<TQDDO> ddo;
         if (view.def->isRoot()) {
-            auto* itemTypeView = itemTypeViewOf(view.def);
+            auto* itemTypeView = asItemTypeViewKYT(view.def);
             short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
             long semantic = 0;
             if (classification == 2) semantic = 1;
@@ -487,7 +477,7 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, TQString* fedAttrList, long numO
             if (view.def->getIntId() == -1) raiseKYT<TQUsageError>(3654, typeName, function, __FILE__, __LINE__);
             if (componentTypeIdOf(_datastoreDef, view.def) == -1)
                 raiseKYT<TQUsageError>(3642, typeName, function, __FILE__, __LINE__);
-            auto* itemTypeView = itemTypeViewOf(view.def);
+            auto* itemTypeView = asItemTypeViewKYT(view.def);
             short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
             std::unique_ptr<TQDDO> ddo;
             if (classification == 1 || classification == 3) ddo.reset(_createContentObject(view.def));
