@@ -154,31 +154,31 @@ struct RawExchange {
     static void runOn(void* self) { static_cast<RawExchange*>(self)->run(); }
 };
 
-void BM_CommitAndRawRoundTrip(benchmark::State& state) {
+// A plain commit and one raw exchange, on the benchmark's thread or on a
+// thread started for it and joined.
+void commitAndRoundTrip(benchmark::State& state, bool onNewThread) {
     Session& s = session();
     RawExchange exchange(s);
     KYT::Connection* connection = s.connection();
     for (auto _ : state) {
         connection->commit();
-        exchange.run();
-    }
-}
-
-// The same, with the exchange made on a thread started for it and joined,
-// as the manager must make each end-trans order: on this machine a thread's
-// first exchange is much slower than one on a thread that has been running,
-// which is most of what the commit costs beyond the reference above.
-void BM_CommitAndThreadRoundTrip(benchmark::State& state) {
-    Session& s = session();
-    RawExchange exchange(s);
-    KYT::Connection* connection = s.connection();
-    for (auto _ : state) {
-        connection->commit();
+        if (!onNewThread) {
+            exchange.run();
+            continue;
+        }
         os::WaitedThread thread;
         if (thread.start(&RawExchange::runOn, &exchange) != 0) std::abort();
         thread.join();
     }
 }
+
+void BM_CommitAndRawRoundTrip(benchmark::State& state) { commitAndRoundTrip(state, false); }
+
+// The exchange made as the manager must make each end-trans order: on this
+// machine a thread's first exchange is much slower than one on a thread
+// that has been running, which is most of what the commit costs beyond the
+// reference above.
+void BM_CommitAndThreadRoundTrip(benchmark::State& state) { commitAndRoundTrip(state, true); }
 
 BENCHMARK(BM_ImplicitStartCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ExplicitStartCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -29,7 +29,7 @@ namespace {
 const long FIRST_USER_ID = 1000;
 
 TQItemTypeViewDefKYT* asItemTypeView(void* element) {
-    return dynamic_cast<TQItemTypeViewDefKYT*>(static_cast<TQComponentTypeDefKYT*>(element));
+    return asItemTypeViewKYT(static_cast<TQComponentTypeDefKYT*>(element));
 }
 
 TQComponentTypeViewDefKYT* asCompView(void* element) {

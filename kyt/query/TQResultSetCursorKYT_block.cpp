@@ -64,9 +64,7 @@ struct AllowActions {
         if (thread != nullptr) thread->setAllowDatastoreActions(0);
     }
 };
-}  // namespace
 
-namespace {
 // The digits of a number as TQString(long) writes them, in the caller's
 // buffer: each row's identifier takes two, and a string of their own would
 // only be copied into it.
