@@ -38,6 +38,7 @@ constexpr unsigned long kClassSizes[] = {32,  48,  64,   96,   128,  192,  256, 
                                          512, 768, 1024, 1536, 2048, 3072, 4096};
 constexpr unsigned long kLargest = kClassSizes[sizeof(kClassSizes) / sizeof(kClassSizes[0]) - 1];
 constexpr unsigned long kSpanSize = 64 * 1024;
+constexpr uintptr_t kLineSize = 64;
 
 // Classes come in pairs, 2^k and 1.5 * 2^k, from 32 upwards.
 unsigned int classFor(unsigned long bytes) {
@@ -71,6 +72,9 @@ struct PStringHeapStock {
     _Header* lists[kStockClasses];
     unsigned char counts[kStockClasses];
     unsigned char state;
+    // Tells the heaps which thread carves (0 until the thread first does);
+    // unlike the stock's address, it is never reused by a later thread.
+    uint64_t carver;
 
     // Registered at the thread's first block: at the thread's end its stock
     // goes back to the heap, and strings freed after that go straight there.
@@ -113,7 +117,8 @@ PStringHeapStock::AtThreadEnd::~AtThreadEnd() {
     stock.state = CLOSED;
 }
 
-PStringHeap::PStringHeap() : _held(false), _freeLists(), _spanCursor(nullptr), _spanEnd(nullptr) {}
+PStringHeap::PStringHeap()
+    : _held(false), _freeLists(), _spanCursor(nullptr), _spanEnd(nullptr), _lastCarver(0) {}
 
 void PStringHeap::_lock() {
     unsigned int spins = 0;
@@ -151,6 +156,20 @@ PStringHeap::~PStringHeap() {
 
 PStringHeap::_Header* PStringHeap::_carve(unsigned int sizeClass) {
     unsigned long chunk = kHeaderSize + kClassSizes[sizeClass];
+    // Threads that share a heap keep their warm blocks in their own stocks.
+    // Carved side by side, two threads' blocks would share a cache line, and
+    // every write to one would take the line from the other thread: a carve
+    // for a thread other than the last one's starts on a line of its own.
+    static std::atomic<uint64_t> carvers{0};
+    PStringHeapStock& stock = t_stock;
+    if (stock.carver == 0) stock.carver = carvers.fetch_add(1, std::memory_order_relaxed) + 1;
+    const uint64_t carver = stock.carver;
+    if (carver != _lastCarver && _spanCursor != nullptr) {
+        char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(_spanCursor) + kLineSize - 1) &
+                                                ~static_cast<uintptr_t>(kLineSize - 1));
+        _spanCursor = aligned < _spanEnd ? aligned : _spanEnd;
+    }
+    _lastCarver = carver;
     if (_spanCursor == nullptr || static_cast<unsigned long>(_spanEnd - _spanCursor) < chunk) {
         char* span = static_cast<char*>(aligned_alloc(16, kSpanSize));
         if (!span) throw std::bad_alloc();

@@ -55,4 +55,7 @@ private:
     _Header* _freeLists[_CLASS_COUNT];
     char* _spanCursor;
     char* _spanEnd;
+    // The thread that carved last: a carve for another thread starts on a
+    // fresh cache line (see _carve).
+    uint64_t _lastCarver;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <future>
@@ -475,4 +476,35 @@ TEST(TQStringPoolTest, ConcurrentCrossThreadFreeing) {
             }
         });
     for (std::thread& t : threads) t.join();
+}
+
+// Threads that share a heap (the 33rd thread shares the first one's) each
+// reuse their own warm blocks. Carved side by side, one thread's block and
+// the next thread's would share a cache line that both keep writing.
+TEST(TQStringPoolTest, ThreadsSharingAHeapGetBlocksOnLinesOfTheirOwn) {
+    PStringHeap heap;
+    auto line = [](const char* p) { return reinterpret_cast<uintptr_t>(p) / 64; };
+    struct Taken { char* block; unsigned long granted; };
+    auto take = [&](unsigned long bytes) {
+        Taken t{nullptr, 0};
+        std::thread([&] { t.block = heap.allocate(bytes, &t.granted); }).join();
+        return t;
+    };
+    // Blocks of several sizes, each taken on a thread of its own, one after
+    // the other from the same span.
+    std::vector<Taken> taken;
+    for (unsigned long bytes : {20UL, 90UL, 100UL, 170UL, 40UL, 300UL}) taken.push_back(take(bytes));
+    for (size_t i = 1; i < taken.size(); ++i) {
+        const char* previousEnd = taken[i - 1].block + taken[i - 1].granted - 1;
+        const char* header = taken[i].block - 16;
+        EXPECT_LT(line(previousEnd), line(header)) << "block " << i;
+    }
+    // One thread's own blocks still lie side by side.
+    unsigned long granted = 0;
+    char* first = heap.allocate(20, &granted);
+    char* second = heap.allocate(20, &granted);
+    EXPECT_EQ(second - first, 48);
+    PStringHeap::release(first);
+    PStringHeap::release(second);
+    for (const Taken& t : taken) PStringHeap::release(t.block);
 }
