@@ -69,6 +69,9 @@ protected:
 
 private:
     friend class tqDataObject;
+    // Routing reads the object type of an identifier of exactly this class
+    // in place, as getObjectType answers it, without a copy for each object.
+    friend struct PObjectRouteFed;
 
     void _parse(const char* pidString);
     void _deleteIdStrings();

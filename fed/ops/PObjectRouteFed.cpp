@@ -1,6 +1,7 @@
 #include "PObjectRouteFed.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "PThrow.h"
 #include "TQException.h"
@@ -15,13 +16,15 @@ const char* const SOURCE = "fed/TQDatastoreFed.cpp";
 PObjectRouteFed PObjectRouteFed::_read(const TQPid* pid, bool serverOnly, const char* method, const char** first,
                                        const char** second) {
     // Built in place: an assignment would copy each text twice more.
+    const bool held = pid != nullptr && typeid(*pid) == typeid(TQPid);
     PObjectRouteFed route{.datastoreType = pid != nullptr ? pid->getDatastoreType() : TQString(),
                           .server = pid != nullptr ? pid->getDatastoreName() : TQString(),
                           .entity = TQString(),
                           .native = TQString(),
-                          .objectType = pid != nullptr ? pid->getObjectType() : TQString()};
+                          .objectType = pid != nullptr && !held ? pid->getObjectType() : TQString(),
+                          .typeHeld = held ? &pid->_objectType : nullptr};
     if (route.server.length() == 0) throwUsageError(474, method, SOURCE, __LINE__, "");
-    const TQString& objectType = route.objectType;
+    const TQString& objectType = route.type();
     if (objectType.length() == 0) throwUsageError(389, method, SOURCE, __LINE__, "");
     if (serverOnly) return route;
     // The whole counted text is searched and compared, bytes after a NUL
@@ -40,6 +43,7 @@ PObjectRouteFed PObjectRouteFed::_read(const TQPid* pid, bool serverOnly, const 
 }
 
 void PObjectRouteFed::_split(const char* first, const char* second) {
+    const TQString& objectType = type();
     const char* text = objectType.GetString();
     entity.SetString(text, static_cast<unsigned long>(first - text));
     native.SetString(second + 1, static_cast<unsigned long>(text + objectType.length() - second - 1));
@@ -60,6 +64,7 @@ PObjectRouteFed PObjectRouteFed::readChecked(const TQPid* pid, const char* metho
 }
 
 void PObjectRouteFed::splitNames() {
+    const TQString& objectType = type();
     const char* text = objectType.GetString();
     const unsigned long length = objectType.length();
     const char* first = static_cast<const char*>(std::memchr(text, ';', length));

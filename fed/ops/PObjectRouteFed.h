@@ -13,8 +13,15 @@ struct PObjectRouteFed {
     TQString server;
     TQString entity;
     TQString native;
-    // As the identifier holds it.
+    // As the identifier holds it: read through type(), which answers the
+    // identifier's own text when that is read in place.
     TQString objectType;
+    // The object type of an identifier of exactly the base class, whose
+    // getObjectType answers it as held: not copied, as the identifier
+    // outlives the route. Null when objectType holds the copy.
+    const TQString* typeHeld = nullptr;
+
+    const TQString& type() const { return typeHeld != nullptr ? *typeHeld : objectType; }
 
     // A null identifier counts as one with every field empty.
     static PObjectRouteFed read(const TQPid* pid, bool serverOnly, const char* method);

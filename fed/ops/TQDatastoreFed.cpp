@@ -165,10 +165,10 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
         if (read == nullptr) {
             mapping = retrieved();
         } else {
-            known = read->find(view(route.objectType));
+            known = read->find(view(route.type()));
             if (known == nullptr) {
                 route.splitNames();
-                known = read->add(view(route.objectType), std::make_shared<const PSchemaMappingCopyFed>(*retrieved()));
+                known = read->add(view(route.type()), std::make_shared<const PSchemaMappingCopyFed>(*retrieved()));
             }
             mapping.reset(PSchemaMappingCopyFed::make(known->values));
         }
@@ -179,10 +179,12 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
                                   known->member->isConnected() != 0
                               ? known->member
                               : nullptr;
-    TQString type = route.datastoreType;
+    // Only a member looked up or made here needs the type.
+    TQString type;
     // A member this call makes is deleted on any failure until it is listed.
     std::unique_ptr<tqDatastore> made;
     if (member == nullptr) {
+        type = route.datastoreType;
         if (type.length() == 0) type = _getServerType(server);
         member = datastoreByServerName(type, server);
         if (member == nullptr) {
