@@ -17,13 +17,17 @@ PObjectRouteFed PObjectRouteFed::_read(const TQPid* pid, bool serverOnly, const 
                                        const char** second) {
     // Built in place: an assignment would copy each text twice more.
     const bool held = pid != nullptr && typeid(*pid) == typeid(TQPid);
-    PObjectRouteFed route{.datastoreType = pid != nullptr ? pid->getDatastoreType() : TQString(),
-                          .server = pid != nullptr ? pid->getDatastoreName() : TQString(),
+    const bool copied = pid != nullptr && !held;
+    PObjectRouteFed route{.datastoreType = copied ? pid->getDatastoreType() : TQString(),
+                          .server = copied ? pid->getDatastoreName() : TQString(),
                           .entity = TQString(),
                           .native = TQString(),
-                          .objectType = pid != nullptr && !held ? pid->getObjectType() : TQString(),
+                          .objectType = copied ? pid->getObjectType() : TQString(),
+                          .storeTypeHeld = held ? &pid->_datastoreType : nullptr,
+                          .serverHeld = held ? &pid->_datastoreName : nullptr,
                           .typeHeld = held ? &pid->_objectType : nullptr};
-    if (route.server.length() == 0) throwUsageError(474, method, SOURCE, __LINE__, "");
+    const TQString& server = route.serverName();
+    if (server.length() == 0) throwUsageError(474, method, SOURCE, __LINE__, "");
     const TQString& objectType = route.type();
     if (objectType.length() == 0) throwUsageError(389, method, SOURCE, __LINE__, "");
     if (serverOnly) return route;
@@ -37,7 +41,7 @@ PObjectRouteFed PObjectRouteFed::_read(const TQPid* pid, bool serverOnly, const 
     if (*second == nullptr) throwUsageError(400, method, SOURCE, __LINE__, objectType);
     // Exact: a server part in another letter case names another server.
     const unsigned long serverLength = static_cast<unsigned long>(*second - *first - 1);
-    if (serverLength != route.server.length() || std::memcmp(*first + 1, route.server.GetString(), serverLength) != 0)
+    if (serverLength != server.length() || std::memcmp(*first + 1, server.GetString(), serverLength) != 0)
         throwUsageError(388, method, SOURCE, __LINE__, "");
     return route;
 }

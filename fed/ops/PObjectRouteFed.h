@@ -9,18 +9,23 @@
 class TQPid;
 
 struct PObjectRouteFed {
+    // The datastore type, server and object type as the identifier holds
+    // them: read through storeType(), serverName() and type(), which answer
+    // the identifier's own texts when those are read in place.
     TQString datastoreType;
     TQString server;
     TQString entity;
     TQString native;
-    // As the identifier holds it: read through type(), which answers the
-    // identifier's own text when that is read in place.
     TQString objectType;
-    // The object type of an identifier of exactly the base class, whose
-    // getObjectType answers it as held: not copied, as the identifier
-    // outlives the route. Null when objectType holds the copy.
+    // An identifier of exactly the base class answers its texts as held:
+    // they are read in place, not copied, as the identifier outlives the
+    // route. Null when the fields above hold copies.
+    const TQString* storeTypeHeld = nullptr;
+    const TQString* serverHeld = nullptr;
     const TQString* typeHeld = nullptr;
 
+    const TQString& storeType() const { return storeTypeHeld != nullptr ? *storeTypeHeld : datastoreType; }
+    const TQString& serverName() const { return serverHeld != nullptr ? *serverHeld : server; }
     const TQString& type() const { return typeHeld != nullptr ? *typeHeld : objectType; }
 
     // A null identifier counts as one with every field empty.

@@ -150,7 +150,7 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
     PObjectRouteFed route = read != nullptr && !op.reduced
                                 ? PObjectRouteFed::readChecked(object->getPidObject(), op.method)
                                 : PObjectRouteFed::read(object->getPidObject(), op.reduced, op.method);
-    const TQString& server = route.server;
+    const TQString& server = route.serverName();
     std::unique_ptr<TQSchemaMappingFed> mapping;
     MappingsRead::ObjectType* known = nullptr;
     if (!op.reduced) {
@@ -175,7 +175,7 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
     }
 
     const bool reuse = known != nullptr && _traceEnabled == 0 && _debugEnabled == 0;
-    tqDatastore* member = reuse && known->member != nullptr && view(known->memberType) == view(route.datastoreType) &&
+    tqDatastore* member = reuse && known->member != nullptr && view(known->memberType) == view(route.storeType()) &&
                                   known->member->isConnected() != 0
                               ? known->member
                               : nullptr;
@@ -184,7 +184,7 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
     // A member this call makes is deleted on any failure until it is listed.
     std::unique_ptr<tqDatastore> made;
     if (member == nullptr) {
-        type = route.datastoreType;
+        type = route.storeType();
         if (type.length() == 0) type = _getServerType(server);
         member = datastoreByServerName(type, server);
         if (member == nullptr) {
@@ -259,7 +259,7 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
     }
     if (reuse) {
         known->member = member;
-        if (view(known->memberType) != view(route.datastoreType)) known->memberType = route.datastoreType;
+        if (view(known->memberType) != view(route.storeType())) known->memberType = route.storeType();
     }
     return member;
 }
