@@ -69,8 +69,9 @@ protected:
 
 private:
     friend class tqDataObject;
-    // Routing reads the object type of an identifier of exactly this class
-    // in place, as getObjectType answers it, without a copy for each object.
+    // Routing reads the datastore type, datastore name and object type of an
+    // identifier of exactly this class in place, as its getters answer them,
+    // without a copy of each for every object routed.
     friend struct PObjectRouteFed;
 
     void _parse(const char* pidString);
