@@ -69,6 +69,10 @@ protected:
 
 private:
     friend class tqDataObject;
+    // Routing reads the datastore type, datastore name and object type of an
+    // identifier of exactly this class in place, as its getters answer them,
+    // without a copy of each for every object routed.
+    friend struct PObjectRouteFed;
 
     void _parse(const char* pidString);
     void _deleteIdStrings();

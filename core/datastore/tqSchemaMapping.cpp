@@ -1,6 +1,7 @@
 #include "tqSchemaMapping.h"
 
 #include <memory>
+#include <new>
 
 #include "PThrow.h"
 #include "TQAny.h"
@@ -17,12 +18,21 @@ tqAttrMapping* _mappingOf(TQAny* element) { return static_cast<tqAttrMapping*>(e
 }  // namespace
 
 tqSchemaMapping::tqSchemaMapping()
-    : _mappedEntityType(0), _attrMappings(&_attrMappingList), _assocEntityTextSearchable(0) {}
+    : _mappedEntityType(0), _attrMappings(nullptr), _assocEntityTextSearchable(0) {}
 
 tqSchemaMapping::~tqSchemaMapping() {
-    // A sequential collection's iterator lives on the stack.
-    TQSequentialIterator it(*_attrMappings);
-    while (it.more()) delete _mappingOf(it.next());
+    if (_attrMappings == nullptr) return;
+    {
+        // A sequential collection's iterator lives on the stack.
+        TQSequentialIterator it(*_attrMappings);
+        while (it.more()) delete _mappingOf(it.next());
+    }
+    _attrMappings->~TQSequentialCollection();
+}
+
+TQSequentialCollection* tqSchemaMapping::_list() {
+    if (_attrMappings == nullptr) _attrMappings = new (_attrMappingRoom) TQSequentialCollection();
+    return _attrMappings;
 }
 
 // Joined in place rather than through a temporary per part. The parts are
@@ -74,7 +84,7 @@ void tqSchemaMapping::setAssocServerName(const char* name) { _assocServerName = 
 
 void tqSchemaMapping::addAttrMapping(tqAttrMapping* mapping) {
     if (mapping == nullptr) throwUsageError(303, "tqSchemaMapping::addAttrMapping", __FILE__, __LINE__, "");
-    if (_attrMappings->cardinality() > 0) {
+    if (_attrMappings != nullptr && _attrMappings->cardinality() > 0) {
         short count = mapping->numberOfMappedAttr();
         for (short i = 1; i <= count; ++i) {
             TQString name = mapping->getMappedAttr(i)->getName();
@@ -89,10 +99,11 @@ void tqSchemaMapping::addAttrMapping(tqAttrMapping* mapping) {
         }
     }
     mapping->setSchemaMapping(this);
-    _attrMappings->addElement(TQAny(static_cast<void*>(mapping)));
+    _list()->addElement(TQAny(static_cast<void*>(mapping)));
 }
 
 void tqSchemaMapping::removeAttrMapping(const char* name) {
+    if (_attrMappings == nullptr) return;
     TQString wanted(name);
     std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
     while (it->more()) {
@@ -104,6 +115,7 @@ void tqSchemaMapping::removeAttrMapping(const char* name) {
 }
 
 tqAttrMapping* tqSchemaMapping::getAttrMapping(const char* name) {
+    if (_attrMappings == nullptr) return nullptr;
     TQString wanted(name);
     std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
     while (it->more()) {
@@ -115,13 +127,14 @@ tqAttrMapping* tqSchemaMapping::getAttrMapping(const char* name) {
 
 tqCollection* tqSchemaMapping::listAttrMappings() {
     TQSequentialCollection* list = new TQSequentialCollection();
+    if (_attrMappings == nullptr) return list;
     std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
     while (it->more()) list->addElement(*it->next());
     return list;
 }
 
 TQString* tqSchemaMapping::listAttrMappingNames(long& count) {
-    count = static_cast<long>(_attrMappings->cardinality());
+    count = _attrMappings != nullptr ? static_cast<long>(_attrMappings->cardinality()) : 0;
     if (count == 0) return nullptr;
     TQString* names = new TQString[count];
     std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
@@ -138,6 +151,7 @@ void tqSchemaMapping::add() {}
 void tqSchemaMapping::del() {}
 
 tqAttrMapping* tqSchemaMapping::getAttrMappingByMappedName(const char* name) {
+    if (_attrMappings == nullptr) return nullptr;
     TQString wanted(name);
     std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
     while (it->more()) {
@@ -150,6 +164,7 @@ tqAttrMapping* tqSchemaMapping::getAttrMappingByMappedName(const char* name) {
 }
 
 tqAttrMapping* tqSchemaMapping::getAttrMappingByMapToName(const char* name) {
+    if (_attrMappings == nullptr) return nullptr;
     TQString wanted(name);
     std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
     while (it->more()) {

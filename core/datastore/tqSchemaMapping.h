@@ -76,9 +76,12 @@ private:
     TQString _assocMappedEntityName;
     TQString _assocEntityName;
     TQString _assocServerName;
-    // Held in place: a mapping is copied for every object an operation
-    // routes, and one allocation less counts there.
-    TQSequentialCollection _attrMappingList;
+    // The list of attribute mappings, made in place at the first one
+    // added: a mapping is made for every object an operation routes, most
+    // of them never hold one, and neither an allocation nor the making and
+    // unmaking of an empty list is paid for those. Null until made.
+    TQSequentialCollection* _list();
+    alignas(TQSequentialCollection) unsigned char _attrMappingRoom[sizeof(TQSequentialCollection)];
     TQSequentialCollection* _attrMappings;
     int _assocEntityTextSearchable;
 };

@@ -1,6 +1,7 @@
 #include "PObjectRouteFed.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "PThrow.h"
 #include "TQException.h"
@@ -15,13 +16,19 @@ const char* const SOURCE = "fed/TQDatastoreFed.cpp";
 PObjectRouteFed PObjectRouteFed::_read(const TQPid* pid, bool serverOnly, const char* method, const char** first,
                                        const char** second) {
     // Built in place: an assignment would copy each text twice more.
-    PObjectRouteFed route{.datastoreType = pid != nullptr ? pid->getDatastoreType() : TQString(),
-                          .server = pid != nullptr ? pid->getDatastoreName() : TQString(),
+    const bool held = pid != nullptr && typeid(*pid) == typeid(TQPid);
+    const bool copied = pid != nullptr && !held;
+    PObjectRouteFed route{.datastoreType = copied ? pid->getDatastoreType() : TQString(),
+                          .server = copied ? pid->getDatastoreName() : TQString(),
                           .entity = TQString(),
                           .native = TQString(),
-                          .objectType = pid != nullptr ? pid->getObjectType() : TQString()};
-    if (route.server.length() == 0) throwUsageError(474, method, SOURCE, __LINE__, "");
-    const TQString& objectType = route.objectType;
+                          .objectType = copied ? pid->getObjectType() : TQString(),
+                          .storeTypeHeld = held ? &pid->_datastoreType : nullptr,
+                          .serverHeld = held ? &pid->_datastoreName : nullptr,
+                          .typeHeld = held ? &pid->_objectType : nullptr};
+    const TQString& server = route.serverName();
+    if (server.length() == 0) throwUsageError(474, method, SOURCE, __LINE__, "");
+    const TQString& objectType = route.type();
     if (objectType.length() == 0) throwUsageError(389, method, SOURCE, __LINE__, "");
     if (serverOnly) return route;
     // The whole counted text is searched and compared, bytes after a NUL
@@ -34,12 +41,13 @@ PObjectRouteFed PObjectRouteFed::_read(const TQPid* pid, bool serverOnly, const 
     if (*second == nullptr) throwUsageError(400, method, SOURCE, __LINE__, objectType);
     // Exact: a server part in another letter case names another server.
     const unsigned long serverLength = static_cast<unsigned long>(*second - *first - 1);
-    if (serverLength != route.server.length() || std::memcmp(*first + 1, route.server.GetString(), serverLength) != 0)
+    if (serverLength != server.length() || std::memcmp(*first + 1, server.GetString(), serverLength) != 0)
         throwUsageError(388, method, SOURCE, __LINE__, "");
     return route;
 }
 
 void PObjectRouteFed::_split(const char* first, const char* second) {
+    const TQString& objectType = type();
     const char* text = objectType.GetString();
     entity.SetString(text, static_cast<unsigned long>(first - text));
     native.SetString(second + 1, static_cast<unsigned long>(text + objectType.length() - second - 1));
@@ -60,6 +68,7 @@ PObjectRouteFed PObjectRouteFed::readChecked(const TQPid* pid, const char* metho
 }
 
 void PObjectRouteFed::splitNames() {
+    const TQString& objectType = type();
     const char* text = objectType.GetString();
     const unsigned long length = objectType.length();
     const char* first = static_cast<const char*>(std::memchr(text, ';', length));

@@ -9,12 +9,24 @@
 class TQPid;
 
 struct PObjectRouteFed {
+    // The datastore type, server and object type as the identifier holds
+    // them: read through storeType(), serverName() and type(), which answer
+    // the identifier's own texts when those are read in place.
     TQString datastoreType;
     TQString server;
     TQString entity;
     TQString native;
-    // As the identifier holds it.
     TQString objectType;
+    // An identifier of exactly the base class answers its texts as held:
+    // they are read in place, not copied, as the identifier outlives the
+    // route. Null when the fields above hold copies.
+    const TQString* storeTypeHeld = nullptr;
+    const TQString* serverHeld = nullptr;
+    const TQString* typeHeld = nullptr;
+
+    const TQString& storeType() const { return storeTypeHeld != nullptr ? *storeTypeHeld : datastoreType; }
+    const TQString& serverName() const { return serverHeld != nullptr ? *serverHeld : server; }
+    const TQString& type() const { return typeHeld != nullptr ? *typeHeld : objectType; }
 
     // A null identifier counts as one with every field empty.
     static PObjectRouteFed read(const TQPid* pid, bool serverOnly, const char* method);

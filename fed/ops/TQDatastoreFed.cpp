@@ -150,7 +150,7 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
     PObjectRouteFed route = read != nullptr && !op.reduced
                                 ? PObjectRouteFed::readChecked(object->getPidObject(), op.method)
                                 : PObjectRouteFed::read(object->getPidObject(), op.reduced, op.method);
-    const TQString& server = route.server;
+    const TQString& server = route.serverName();
     std::unique_ptr<TQSchemaMappingFed> mapping;
     MappingsRead::ObjectType* known = nullptr;
     if (!op.reduced) {
@@ -165,24 +165,26 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
         if (read == nullptr) {
             mapping = retrieved();
         } else {
-            known = read->find(view(route.objectType));
+            known = read->find(view(route.type()));
             if (known == nullptr) {
                 route.splitNames();
-                known = read->add(view(route.objectType), std::make_shared<const PSchemaMappingCopyFed>(*retrieved()));
+                known = read->add(view(route.type()), std::make_shared<const PSchemaMappingCopyFed>(*retrieved()));
             }
             mapping.reset(PSchemaMappingCopyFed::make(known->values));
         }
     }
 
     const bool reuse = known != nullptr && _traceEnabled == 0 && _debugEnabled == 0;
-    tqDatastore* member = reuse && known->member != nullptr && view(known->memberType) == view(route.datastoreType) &&
+    tqDatastore* member = reuse && known->member != nullptr && view(known->memberType) == view(route.storeType()) &&
                                   known->member->isConnected() != 0
                               ? known->member
                               : nullptr;
-    TQString type = route.datastoreType;
+    // Only a member looked up or made here needs the type.
+    TQString type;
     // A member this call makes is deleted on any failure until it is listed.
     std::unique_ptr<tqDatastore> made;
     if (member == nullptr) {
+        type = route.storeType();
         if (type.length() == 0) type = _getServerType(server);
         member = datastoreByServerName(type, server);
         if (member == nullptr) {
@@ -257,7 +259,7 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
     }
     if (reuse) {
         known->member = member;
-        if (view(known->memberType) != view(route.datastoreType)) known->memberType = route.datastoreType;
+        if (view(known->memberType) != view(route.storeType())) known->memberType = route.storeType();
     }
     return member;
 }

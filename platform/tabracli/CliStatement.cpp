@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "CliHandles.h"
 #include "TabraFaults.h"
@@ -180,10 +181,28 @@ SQLINTEGER Stmt::addLocator(SQLSMALLINT cType, std::string data) {
 
 SQLRETURN Stmt::_sqliteError(int rc) { return sqliteError(*this, conn->db, rc, analysis.isDelete); }
 
+namespace {
+
+// The reading of a text depends on the text alone, and programs prepare the
+// same few texts again and again (every call of a catalogue lookup prepares
+// its statements anew): each thread keeps what it read, so that only
+// SQLite's own preparation is repeated. The store is emptied when full, so
+// a program of ever new texts holds a bounded number.
+const Analysis& analysed(const std::string& text) {
+    constexpr size_t kKept = 512;
+    thread_local std::unordered_map<std::string, Analysis> kept;
+    auto it = kept.find(text);
+    if (it != kept.end()) return it->second;
+    if (kept.size() >= kKept) kept.clear();
+    return kept.emplace(text, analyse(text)).first->second;
+}
+
+}  // namespace
+
 SQLRETURN Stmt::prepare(std::string_view text) {
     finalize();
     sourceText.assign(text);
-    analysis = analyse(text);
+    analysis = analysed(sourceText);
     if (!analysis.error.empty()) return error("42601", -104, analysis.error);
     if (analysis.kind == StatementKind::plain) {
         if (!analysis.sqlWithRowid.empty() &&

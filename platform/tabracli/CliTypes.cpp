@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tabracli::detail {
@@ -146,11 +148,7 @@ Groups scan(std::string_view text) {
 bool validDate(uint64_t m, uint64_t d) { return m >= 1 && m <= 12 && d >= 1 && d <= 31; }
 bool validTime(uint64_t h, uint64_t m, uint64_t s) { return h <= 24 && m <= 59 && s <= 60; }
 
-}  // namespace
-
-bool parseDeclaredType(const char* declared, TypeInfo& info) {
-    info = TypeInfo{};
-    if (!declared || !*declared) return false;
+bool readDeclaredType(const char* declared, TypeInfo& info) {
     std::string t = upperTrim(declared);
     std::string base = t, args;
     size_t open = t.find('(');
@@ -205,6 +203,32 @@ bool parseDeclaredType(const char* declared, TypeInfo& info) {
     }
     info = TypeInfo{};
     return false;
+}
+
+}  // namespace
+
+// Every description of a result column reads its declared type, and a
+// program describes the same few types again and again: each thread keeps
+// what it read of each text, emptied when full.
+bool parseDeclaredType(const char* declared, TypeInfo& info) {
+    info = TypeInfo{};
+    if (!declared || !*declared) return false;
+    struct Read {
+        bool known;
+        TypeInfo info;
+    };
+    constexpr size_t kKept = 256;
+    thread_local std::unordered_map<std::string, Read> kept;
+    std::string text(declared);
+    auto it = kept.find(text);
+    if (it == kept.end()) {
+        if (kept.size() >= kKept) kept.clear();
+        Read read{};
+        read.known = readDeclaredType(declared, read.info);
+        it = kept.emplace(std::move(text), read).first;
+    }
+    info = it->second.info;
+    return it->second.known;
 }
 
 SQLLEN displaySize(const TypeInfo& t) {

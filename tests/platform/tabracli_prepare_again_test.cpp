@@ -148,3 +148,32 @@ TEST_F(CliTest, APreparationInATransactionThatHasReadNothingSeesLaterRows) {
     SQLFreeHandle(SQL_HANDLE_STMT, s);
     ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT), SQL_SUCCESS);
 }
+
+// The client reads each text once and keeps what it read: a text refused
+// before it reaches the database is refused again with the same diagnostic,
+// texts of each kind prepared again keep their kind, and more texts than
+// are kept are each read as their own, the first ones again afterwards.
+TEST_F(CliTest, TextsPreparedAgainAreReadAsTheFirstTime) {
+    exec("create table R (A integer)");
+    exec("insert into R values(7)");
+    Diag first;
+    for (int round = 0; round < 2; ++round) {
+        SQLHSTMT s = stmt();
+        EXPECT_EQ(SQLPrepare(s, sql("call"), SQL_NTS), SQL_ERROR);
+        const Diag d = diagOf(nullptr, nullptr, s);
+        if (round == 0) first = d;
+        EXPECT_EQ(d.state, "42601");
+        EXPECT_EQ(d.native, first.native);
+        EXPECT_EQ(d.message, first.message);
+        SQLFreeHandle(SQL_HANDLE_STMT, s);
+
+        exec("set path = SYSTEM");  // read as a path, never handed to SQLite
+        EXPECT_EQ(scalar("select A from R"), 7) << "round " << round;
+    }
+    for (int i = 0; i < 700; ++i) {
+        const std::string text = "select A + " + std::to_string(i) + " from R";
+        ASSERT_EQ(scalar(text.c_str()), 7 + i) << text;
+    }
+    EXPECT_EQ(scalar("select A + 0 from R"), 7);
+    EXPECT_EQ(scalar("select A + 699 from R"), 706);
+}

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -137,9 +138,12 @@ public:
 
     TQString registerMapping(TQNVPair* pair) override {
         auto* mapping = static_cast<tqSchemaMapping*>(pair->getValue().value());
+        // The name as a C text, read in the text the mapping answered: the
+        // recorded name is the one copy made of it.
         TQString held = mapping->getName();
-        std::string name = static_cast<char*>(held);
-        if (held.length() != name.size()) held = name.c_str();
+        const size_t length = std::strlen(held.GetString());
+        if (held.length() != length) held.Truncate(length);
+        const std::string_view name(held.GetString(), length);
         std::lock_guard<std::mutex> lock(guard);
         if (failing("registerMapping"))
             vloRaise<TQUsageError>("fake mapping refused", 303,
@@ -147,14 +151,14 @@ public:
         shared().pairNames.push_back(static_cast<char*>(pair->getName()));
         // One search: a name held already keeps its entry and only the
         // mapping in it changes.
-        auto it = _mappings.lower_bound(name);
-        if (it != _mappings.end() && it->first == name) {
+        auto it = _mappings.find(name);
+        if (it != _mappings.end()) {
             if (it->second != mapping) delete it->second;
             it->second = mapping;
         } else {
-            _mappings.emplace_hint(it, name, mapping);
+            _mappings.emplace(std::string(name), mapping);
         }
-        shared().mappings.push_back(std::move(name));
+        shared().mappings.emplace_back(name);
         return held;
     }
     tqSchemaMapping* getMapping(const char* name) override {
@@ -243,7 +247,7 @@ private:
     }
 
     int _connected = 0;
-    std::map<std::string, tqSchemaMapping*> _mappings;
+    std::map<std::string, tqSchemaMapping*, std::less<>> _mappings;
 };
 
 bool isFake(const char* className) { return className != nullptr && std::strcmp(className, "TQDatastoreFAKE") == 0; }
