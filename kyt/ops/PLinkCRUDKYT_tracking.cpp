@@ -2,7 +2,6 @@
 // with or without a pending change, and reading the pending changes back as
 // PLink records by kind and direction.
 #include <unordered_set>
-#include <vector>
 
 #include "PItemTrack.h"
 #include "PLinkSupportKYT.h"
@@ -89,20 +88,33 @@ PVector* PLinkCRUDKYT::getPLinksFromCollection(TQLinkCollection* collection, int
     if (!it)
         raise<TQDatastoreError>(3854, "\nIterator for tqCollection is not created.", "PLinkCRUDKYT::getPLinksFromCollection",
                                 __FILE__, __LINE__);
-    // The list nodes, element values and records are read in passes, each
-    // over all of them, and each pass asks for what the next one reads of
-    // every record at once, where reading the records strictly one after
-    // another would wait on memory at every step.
-    std::vector<TQAny*> elements;
-    elements.reserve(tracking->cardinality());
+    // One walk over the list, in three steps a few records apart: a
+    // record is asked for as soon as its list cell gives it, its link when
+    // the record has had time to arrive, and its PLink is made when the
+    // link has too. The waits on the records and on links strewn across
+    // the application's heap overlap with the work on the records between,
+    // and every record is read while it is still near.
+    constexpr std::size_t kRecordAhead = 4;
+    constexpr std::size_t kLinkAhead = 8;
+    constexpr std::size_t kRing = 16;
+    static_assert(kRecordAhead + kLinkAhead < kRing && (kRing & (kRing - 1)) == 0);
+    PItemTrack* ring[kRing];
+    plinks::Owned result;
+    auto make = [&](PItemTrack* track) {
+        const char kind = track->getAction();
+        auto* link = static_cast<TQLink*>(track->getObject());
+        if (kind == 'a' && (change == CHANGE_ADDED || change == CHANGE_ALL)) result.add(new PLink(link, 1));
+        else if (kind == 'r' && (change == CHANGE_REMOVED || change == CHANGE_ALL)) result.add(new PLink(link, 2));
+    };
+    auto askLink = [](PItemTrack* track) {
+        if (auto* link = static_cast<const char*>(track->getObject())) {
+            __builtin_prefetch(link);
+            __builtin_prefetch(link + 64);
+        }
+    };
+    std::size_t taken = 0;
     while (it->more()) {
         TQAny* element = it->next();
-        __builtin_prefetch(element);
-        elements.push_back(element);
-    }
-    std::vector<PItemTrack*> tracks;
-    tracks.reserve(elements.size());
-    for (TQAny* element : elements) {
         auto* track = element != nullptr ? static_cast<PItemTrack*>(static_cast<void*>(*element)) : nullptr;
         if (track == nullptr)
             raise<TQDatastoreError>(3854, "\nPCollItemNode does not exist intqCollection.",
@@ -110,31 +122,15 @@ PVector* PLinkCRUDKYT::getPLinksFromCollection(TQLinkCollection* collection, int
         if (change != CHANGE_ADDED && change != CHANGE_REMOVED && change != CHANGE_ALL)
             raise<TQUsageError>(3854, nullptr, "PLinkCRUDKYT::getPLinksFromCollection", __FILE__, __LINE__);
         __builtin_prefetch(track);
-        tracks.push_back(track);
+        ring[taken % kRing] = track;
+        ++taken;
+        if (taken > kRecordAhead) askLink(ring[(taken - 1 - kRecordAhead) % kRing]);
+        if (taken > kRecordAhead + kLinkAhead) make(ring[(taken - 1 - kRecordAhead - kLinkAhead) % kRing]);
     }
-    // A record's link is asked for a few records before its PLink is made,
-    // both of the cache lines the PLink copies from: the work on the
-    // records between hides the wait on links strewn across the
-    // application's heap, where a pass that only touched every link first
-    // left the processor waiting on each of them in turn.
-    constexpr std::size_t kAhead = 8;
-    auto ask = [&](std::size_t i) {
-        if (i >= tracks.size()) return;
-        if (auto* link = static_cast<const char*>(tracks[i]->getObject())) {
-            __builtin_prefetch(link);
-            __builtin_prefetch(link + 64);
-        }
-    };
-    for (std::size_t i = 0; i < kAhead; ++i) ask(i);
-    plinks::Owned result;
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        ask(i + kAhead);
-        PItemTrack* track = tracks[i];
-        const char kind = track->getAction();
-        auto* link = static_cast<TQLink*>(track->getObject());
-        if (kind == 'a' && (change == CHANGE_ADDED || change == CHANGE_ALL)) result.add(new PLink(link, 1));
-        else if (kind == 'r' && (change == CHANGE_REMOVED || change == CHANGE_ALL)) result.add(new PLink(link, 2));
-    }
+    // The last records of the walk.
+    for (std::size_t i = taken > kRecordAhead ? taken - kRecordAhead : 0; i < taken; ++i) askLink(ring[i % kRing]);
+    for (std::size_t i = taken > kRecordAhead + kLinkAhead ? taken - kRecordAhead - kLinkAhead : 0; i < taken; ++i)
+        make(ring[i % kRing]);
     if (debugMode != 0) debugPrint(TQString("Found Changed (") + TQString(static_cast<long>(change)) + ") Link: " + linksToString(result.get()));
     PVector* out = result.release();
     _exit("getPLinksFromCollection", "TQLinkCollection* collection, int change", args, obj2String(out), "PVector* pPLinks");

@@ -55,6 +55,53 @@ TEST_F(LinkTrackingTest, AddThenRemoveLeavesNothingPendingRemoveOfHeldLinkIsPend
     EXPECT_EQ(w->getDDOid(removed.at(0)->getTarget()), TQString("B"));
 }
 
+// Each record is read a few records before its PLink is made: whatever the
+// length of the list, every PLink comes from its own record, in record
+// order, and the change asked for picks out its kind.
+TEST_F(LinkTrackingTest, PendingChangesComeFromTheirOwnRecordsInOrder) {
+    auto w = worker();
+    std::vector<std::unique_ptr<TQLink>> givenBack;
+    for (unsigned long count : {1ul, 12ul, 13ul, 40ul}) {
+        TQDDO* a = item("A" + std::to_string(count));
+        struct Expected {
+            TQLink* link;  // null for a removal, whose record holds a copy
+            std::string target;
+        };
+        std::vector<Expected> expected;
+        for (unsigned long n = 0; n < count; ++n) {
+            const std::string id = "T" + std::to_string(count) + "_" + std::to_string(n);
+            TQLink* made = link("Cites", a, item(id));
+            if (n % 3 == 2) {
+                // Read from the server and then removed: a removal record,
+                // and the link goes back to its caller.
+                w->addLinkToDDOWithoutTracking(a, made);
+                w->removeLinkFromDDO(a, made);
+                givenBack.emplace_back(made);
+                expected.push_back({nullptr, id});
+            } else {
+                w->addLinkToDDO(a, made);
+                expected.push_back({made, id});
+            }
+        }
+        for (int change : {W::CHANGE_ALL, W::CHANGE_ADDED, W::CHANGE_REMOVED}) {
+            Records records(w->getLinkChanges(a, W::DIRECTION_ALL, change));
+            unsigned long at = 0;
+            for (const Expected& e : expected) {
+                const bool removal = e.link == nullptr;
+                if ((change == W::CHANGE_ADDED && removal) || (change == W::CHANGE_REMOVED && !removal)) continue;
+                ASSERT_LT(at, records.size()) << count << "/" << change;
+                PLink* record = records.at(at++);
+                EXPECT_EQ(record->getAction(), removal ? 2 : 1) << count << "/" << change << "/" << e.target;
+                EXPECT_EQ(w->getDDOid(record->getTarget()), TQString(e.target.c_str())) << count << "/" << change;
+                if (!removal) {
+                    EXPECT_EQ(record->madeFrom(), e.link) << count << "/" << change << "/" << e.target;
+                }
+            }
+            EXPECT_EQ(records.size(), at) << count << "/" << change;
+        }
+    }
+}
+
 // Writing one direction clears that direction only: the other direction's
 // changes stay for their own write.
 TEST_F(LinkTrackingTest, WritingOneDirectionKeepsTheOtherPending) {
