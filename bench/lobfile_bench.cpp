@@ -28,9 +28,12 @@ const std::string& sourceFile() {
         // the set-up run beside the first benchmark, the subject, alone.
         if (::fsync(fd) != 0) std::abort();
         ::close(fd);
-        std::atexit([] { ::unlink(sourceFile().c_str()); });
         return name;
     }();
+    // Registered after the path is made, so it runs before the path is
+    // destroyed.
+    static const bool removedAtExit = (std::atexit([] { ::unlink(sourceFile().c_str()); }), true);
+    (void)removedAtExit;
     return path;
 }
 

@@ -47,6 +47,15 @@ std::string largeFile() {
         std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return name;
     }();
+    // 256 MB a run: left behind, a few runs fill the disk. Registered after
+    // the path is made, so it runs before the path is destroyed.
+    static const bool removedAtExit = (std::atexit([] {
+                                           const std::string file = largeFile();
+                                           ::unlink(file.c_str());
+                                           ::rmdir(file.substr(0, file.rfind('/')).c_str());
+                                       }),
+                                       true);
+    (void)removedAtExit;
     return path;
 }
 
