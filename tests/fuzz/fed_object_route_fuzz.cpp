@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const PObjectRouteFed route = PObjectRouteFed::read(&pid, serverOnly, "TQDatastoreFed::addObject");
             if (serverOnly) continue;
             const std::string joined = std::string(static_cast<const char*>(route.entity)) + ";" +
-                                       static_cast<const char*>(route.server) + ";" +
+                                       static_cast<const char*>(route.serverName()) + ";" +
                                        static_cast<const char*>(route.native);
             if (joined != fields[2]) std::abort();
         } catch (const TQException&) {
