@@ -52,6 +52,7 @@ std::string largeFile() {
     static const bool removedAtExit = (std::atexit([] {
                                            const std::string file = largeFile();
                                            ::unlink(file.c_str());
+                                           ::unlink((file + ".in").c_str());  // what the client received
                                            ::rmdir(file.substr(0, file.rfind('/')).c_str());
                                        }),
                                        true);
