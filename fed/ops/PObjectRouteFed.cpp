@@ -13,19 +13,18 @@ namespace {
 const char* const SOURCE = "fed/TQDatastoreFed.cpp";
 }  // namespace
 
+// Each text made in place: an assignment would copy it once more.
+PObjectRouteFed::PObjectRouteFed(const TQPid* pid, bool held)
+    : _datastoreType(pid != nullptr && !held ? pid->getDatastoreType() : TQString()),
+      _server(pid != nullptr && !held ? pid->getDatastoreName() : TQString()),
+      _objectType(pid != nullptr && !held ? pid->getObjectType() : TQString()),
+      _storeTypeHeld(held ? &pid->_datastoreType : nullptr),
+      _serverHeld(held ? &pid->_datastoreName : nullptr),
+      _typeHeld(held ? &pid->_objectType : nullptr) {}
+
 PObjectRouteFed PObjectRouteFed::_read(const TQPid* pid, bool serverOnly, const char* method, const char** first,
                                        const char** second) {
-    // Built in place: an assignment would copy each text twice more.
-    const bool held = pid != nullptr && typeid(*pid) == typeid(TQPid);
-    const bool copied = pid != nullptr && !held;
-    PObjectRouteFed route{.datastoreType = copied ? pid->getDatastoreType() : TQString(),
-                          .server = copied ? pid->getDatastoreName() : TQString(),
-                          .entity = TQString(),
-                          .native = TQString(),
-                          .objectType = copied ? pid->getObjectType() : TQString(),
-                          .storeTypeHeld = held ? &pid->_datastoreType : nullptr,
-                          .serverHeld = held ? &pid->_datastoreName : nullptr,
-                          .typeHeld = held ? &pid->_objectType : nullptr};
+    PObjectRouteFed route(pid, pid != nullptr && typeid(*pid) == typeid(TQPid));
     const TQString& server = route.serverName();
     if (server.length() == 0) throwUsageError(474, method, SOURCE, __LINE__, "");
     const TQString& objectType = route.type();

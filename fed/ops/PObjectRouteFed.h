@@ -9,24 +9,15 @@
 class TQPid;
 
 struct PObjectRouteFed {
-    // The datastore type, server and object type as the identifier holds
-    // them: read through storeType(), serverName() and type(), which answer
-    // the identifier's own texts when those are read in place.
-    TQString datastoreType;
-    TQString server;
+    // The two names split from the object type (splitNames, read).
     TQString entity;
     TQString native;
-    TQString objectType;
-    // An identifier of exactly the base class answers its texts as held:
-    // they are read in place, not copied, as the identifier outlives the
-    // route. Null when the fields above hold copies.
-    const TQString* storeTypeHeld = nullptr;
-    const TQString* serverHeld = nullptr;
-    const TQString* typeHeld = nullptr;
 
-    const TQString& storeType() const { return storeTypeHeld != nullptr ? *storeTypeHeld : datastoreType; }
-    const TQString& serverName() const { return serverHeld != nullptr ? *serverHeld : server; }
-    const TQString& type() const { return typeHeld != nullptr ? *typeHeld : objectType; }
+    // The datastore type, server and object type as the identifier holds
+    // them.
+    const TQString& storeType() const { return _storeTypeHeld != nullptr ? *_storeTypeHeld : _datastoreType; }
+    const TQString& serverName() const { return _serverHeld != nullptr ? *_serverHeld : _server; }
+    const TQString& type() const { return _typeHeld != nullptr ? *_typeHeld : _objectType; }
 
     // A null identifier counts as one with every field empty.
     static PObjectRouteFed read(const TQPid* pid, bool serverOnly, const char* method);
@@ -37,6 +28,18 @@ struct PObjectRouteFed {
     void splitNames();
 
 private:
+    // Copies of the identifier's texts, or, for an identifier of exactly the
+    // base class, pointers to its own: those are read in place, not copied,
+    // as the identifier outlives the route. A pointer is null when its copy
+    // holds the text.
+    PObjectRouteFed(const TQPid* pid, bool held);
+    TQString _datastoreType;
+    TQString _server;
+    TQString _objectType;
+    const TQString* _storeTypeHeld;
+    const TQString* _serverHeld;
+    const TQString* _typeHeld;
+
     // The first and second semicolon of the object type, after the checks.
     static PObjectRouteFed _read(const TQPid* pid, bool serverOnly, const char* method, const char** first,
                                  const char** second);
