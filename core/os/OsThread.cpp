@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <mutex>
 
@@ -101,6 +102,7 @@ void* WaitedThread::_run(void* self) {
     // starter may, as any thread it makes may.
     if (thread->_placed) pthread_setaffinity_np(pthread_self(), sizeof thread->_allowed, &thread->_allowed);
     thread->_body(thread->_argument);
+    thread->_finished.store(true, std::memory_order_release);
     return nullptr;
 }
 
@@ -112,6 +114,7 @@ int WaitedThread::start(void (*body)(void*), void* argument) {
     _body = body;
     _argument = argument;
     _placed = false;
+    _finished.store(false, std::memory_order_relaxed);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     const int processor = sched_getcpu();
@@ -147,6 +150,13 @@ int WaitedThread::start(void (*body)(void*), void* argument) {
 
 void WaitedThread::join() {
     if (!_started) return;
+    // Short work is waited for awake, the processor given to any thread
+    // ready to run: a joiner asleep is woken by the thread's end, and its
+    // processor, idle by then, takes longer to wake on a virtual machine
+    // than a loopback exchange takes. Longer work is waited for asleep.
+    const auto awakeUntil = std::chrono::steady_clock::now() + kAwakeWait;
+    while (!_finished.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < awakeUntil)
+        sched_yield();
     pthread_join(_thread, nullptr);
     _started = false;
     if (_stack != nullptr) KeptStacks::instance().give(_stack);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -119,6 +120,26 @@ TEST(OsWaitedThread, ThreadsRunningAtOnceHaveStacksOfTheirOwn) {
     cpu_set_t after;
     ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof after, &after), 0);
     EXPECT_TRUE(CPU_EQUAL(&after, &starter));
+}
+
+void outlastTheAwakeWait(void* done) {
+    std::this_thread::sleep_for(os::WaitedThread::kAwakeWait * 5);
+    static_cast<std::atomic<bool>*>(done)->store(true);
+}
+
+// A join waits awake only for a while: work that outlasts it is still
+// waited for to its end, asleep, and the next start on the same object
+// waits for its own work, not for the first one's mark.
+TEST(OsWaitedThread, JoinWaitsForWorkLongerThanItsAwakeWait) {
+    os::WaitedThread thread;
+    for (int round = 0; round < 2; ++round) {
+        std::atomic<bool> done{false};
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(thread.start(outlastTheAwakeWait, &done), 0);
+        thread.join();
+        EXPECT_TRUE(done.load()) << round;
+        EXPECT_GE(std::chrono::steady_clock::now() - started, os::WaitedThread::kAwakeWait * 5) << round;
+    }
 }
 
 TEST(OsWaitedThread, AnArmedFailureRefusesTheStart) {
