@@ -14,13 +14,19 @@ const char* const SOURCE = "fed/TQDatastoreFed.cpp";
 }  // namespace
 
 // Each text made in place: an assignment would copy it once more.
+PObjectRouteFed::Copies::Copies(const TQPid& pid)
+    : datastoreType(pid.getDatastoreType()), server(pid.getDatastoreName()), objectType(pid.getObjectType()) {}
+
 PObjectRouteFed::PObjectRouteFed(const TQPid* pid, bool held)
-    : _datastoreType(pid != nullptr && !held ? pid->getDatastoreType() : TQString()),
-      _server(pid != nullptr && !held ? pid->getDatastoreName() : TQString()),
-      _objectType(pid != nullptr && !held ? pid->getObjectType() : TQString()),
-      _storeTypeHeld(held ? &pid->_datastoreType : nullptr),
+    : _storeTypeHeld(held ? &pid->_datastoreType : nullptr),
       _serverHeld(held ? &pid->_datastoreName : nullptr),
-      _typeHeld(held ? &pid->_objectType : nullptr) {}
+      _typeHeld(held ? &pid->_objectType : nullptr) {
+    if (held) return;
+    if (pid != nullptr)
+        _copies.emplace(*pid);
+    else
+        _copies.emplace();
+}
 
 PObjectRouteFed PObjectRouteFed::_read(const TQPid* pid, bool serverOnly, const char* method, const char** first,
                                        const char** second) {

@@ -4,6 +4,8 @@
 // needed, the three names of "federated entity;server;native entity" (the
 // native name keeps any further semicolons). Refusals are TQUsageError
 // 474, 389, 400 (with the object type) and 388, located at `method`.
+#include <optional>
+
 #include "TQString.h"
 
 class TQPid;
@@ -15,9 +17,9 @@ struct PObjectRouteFed {
 
     // The datastore type, server and object type as the identifier holds
     // them.
-    const TQString& storeType() const { return _storeTypeHeld != nullptr ? *_storeTypeHeld : _datastoreType; }
-    const TQString& serverName() const { return _serverHeld != nullptr ? *_serverHeld : _server; }
-    const TQString& type() const { return _typeHeld != nullptr ? *_typeHeld : _objectType; }
+    const TQString& storeType() const { return _storeTypeHeld != nullptr ? *_storeTypeHeld : _copies->datastoreType; }
+    const TQString& serverName() const { return _serverHeld != nullptr ? *_serverHeld : _copies->server; }
+    const TQString& type() const { return _typeHeld != nullptr ? *_typeHeld : _copies->objectType; }
 
     // A null identifier counts as one with every field empty.
     static PObjectRouteFed read(const TQPid* pid, bool serverOnly, const char* method);
@@ -31,11 +33,18 @@ private:
     // Copies of the identifier's texts, or, for an identifier of exactly the
     // base class, pointers to its own: those are read in place, not copied,
     // as the identifier outlives the route. A pointer is null when its copy
-    // holds the text.
+    // holds the text. A route that reads in place makes no copies at all,
+    // not even empty ones: most routes do, one for every object.
     PObjectRouteFed(const TQPid* pid, bool held);
-    TQString _datastoreType;
-    TQString _server;
-    TQString _objectType;
+    struct Copies {
+        Copies() = default;
+        // Read through the identifier's getters, in this order.
+        explicit Copies(const TQPid& pid);
+        TQString datastoreType;
+        TQString server;
+        TQString objectType;
+    };
+    std::optional<Copies> _copies;
     const TQString* _storeTypeHeld;
     const TQString* _serverHeld;
     const TQString* _typeHeld;

@@ -102,10 +102,25 @@ std::string_view view(const TQString& s) { return std::string_view(s.GetString()
 constexpr size_t kShortList = 8;
 
 // Object types of one collection tend to differ at their end (the native
-// entity): the last byte is compared first.
+// entity): the last byte is compared first. The rest, a few words long, is
+// compared a word at a time in place: a call of memcmp costs more than the
+// comparison.
 bool sameText(const std::string& held, std::string_view text) {
-    return held.size() == text.size() && !text.empty() && held.back() == text.back() &&
-           std::memcmp(held.data(), text.data(), text.size()) == 0;
+    const size_t length = text.size();
+    if (held.size() != length || length == 0 || held.back() != text.back()) return false;
+    const char* a = held.data();
+    const char* b = text.data();
+    if (length < 8) return std::memcmp(a, b, length) == 0;
+    auto word = [](const char* at) {
+        uint64_t w;
+        std::memcpy(&w, at, sizeof(w));
+        return w;
+    };
+    // The last word overlaps the one before it when the length is no
+    // multiple of eight.
+    for (size_t at = 0; at + 8 < length; at += 8)
+        if (word(a + at) != word(b + at)) return false;
+    return word(a + length - 8) == word(b + length - 8);
 }
 
 }  // namespace
