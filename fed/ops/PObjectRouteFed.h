@@ -23,10 +23,14 @@ struct PObjectRouteFed {
 
     // A null identifier counts as one with every field empty.
     static PObjectRouteFed read(const TQPid* pid, bool serverOnly, const char* method);
-    // Reads and checks as read does, leaving entity and native empty: for a
-    // caller that holds the names of this object type already.
-    static PObjectRouteFed readChecked(const TQPid* pid, const char* method);
-    // Fills entity and native from the object type readChecked accepted.
+    // The checks read runs on the object type (400, then 388), for a route
+    // read with serverOnly; gives the places of the type's two semicolons.
+    void checkObjectType(const char* method, unsigned long* first, unsigned long* second) const;
+    // The check of the server part (388) alone, for a route that read
+    // with serverOnly an object type accepted before, its two semicolons
+    // at `first` and `second`: no other check of the type can fail then.
+    void checkServerPart(unsigned long first, unsigned long second, const char* method) const;
+    // Fills entity and native from the object type checkObjectType accepted.
     void splitNames();
 
 private:

@@ -81,6 +81,9 @@ struct TQDatastoreFed::MappingsRead {
         // is asked every time, so that its lines stay as they are.
         TQString memberType;
         tqDatastore* member = nullptr;
+        // Where the two semicolons of the text are.
+        unsigned long first = 0;
+        unsigned long second = 0;
     };
     // In the order first met; a collection names few types, and a short
     // list is searched faster than a table.
@@ -161,13 +164,23 @@ TQDatastoreFed::MappingsRead::ObjectType* TQDatastoreFed::MappingsRead::add(
 
 tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const ObjectOp& op, MappingsRead* read) {
     // With the names of a known object type at hand, only the checks run on
-    // the identifier.
-    PObjectRouteFed route = read != nullptr && !op.reduced
-                                ? PObjectRouteFed::readChecked(object->getPidObject(), op.method)
-                                : PObjectRouteFed::read(object->getPidObject(), op.reduced, op.method);
+    // the identifier: an object type met before has passed all but the
+    // comparison of its server part with this identifier's server, in the
+    // same order of checks.
+    const bool collected = read != nullptr && !op.reduced;
+    PObjectRouteFed route = PObjectRouteFed::read(object->getPidObject(), op.reduced || collected, op.method);
+    MappingsRead::ObjectType* known = nullptr;
+    unsigned long first = 0;
+    unsigned long second = 0;
+    if (collected) {
+        known = read->find(view(route.type()));
+        if (known != nullptr)
+            route.checkServerPart(known->first, known->second, op.method);
+        else
+            route.checkObjectType(op.method, &first, &second);
+    }
     const TQString& server = route.serverName();
     std::unique_ptr<TQSchemaMappingFed> mapping;
-    MappingsRead::ObjectType* known = nullptr;
     if (!op.reduced) {
         auto retrieved = [&] {
             auto m = std::make_unique<TQSchemaMappingFed>(this);
@@ -180,10 +193,11 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
         if (read == nullptr) {
             mapping = retrieved();
         } else {
-            known = read->find(view(route.type()));
             if (known == nullptr) {
                 route.splitNames();
                 known = read->add(view(route.type()), std::make_shared<const PSchemaMappingCopyFed>(*retrieved()));
+                known->first = first;
+                known->second = second;
             }
             mapping.reset(PSchemaMappingCopyFed::make(known->values));
         }
