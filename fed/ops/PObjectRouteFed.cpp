@@ -14,13 +14,19 @@ const char* const SOURCE = "fed/TQDatastoreFed.cpp";
 }  // namespace
 
 // Each text made in place: an assignment would copy it once more.
+PObjectRouteFed::Copies::Copies(const TQPid& pid)
+    : datastoreType(pid.getDatastoreType()), server(pid.getDatastoreName()), objectType(pid.getObjectType()) {}
+
 PObjectRouteFed::PObjectRouteFed(const TQPid* pid, bool held)
-    : _datastoreType(pid != nullptr && !held ? pid->getDatastoreType() : TQString()),
-      _server(pid != nullptr && !held ? pid->getDatastoreName() : TQString()),
-      _objectType(pid != nullptr && !held ? pid->getObjectType() : TQString()),
-      _storeTypeHeld(held ? &pid->_datastoreType : nullptr),
+    : _storeTypeHeld(held ? &pid->_datastoreType : nullptr),
       _serverHeld(held ? &pid->_datastoreName : nullptr),
-      _typeHeld(held ? &pid->_objectType : nullptr) {}
+      _typeHeld(held ? &pid->_objectType : nullptr) {
+    if (held) return;
+    if (pid != nullptr)
+        _copies.emplace(*pid);
+    else
+        _copies.emplace();
+}
 
 PObjectRouteFed PObjectRouteFed::_read(const TQPid* pid, bool serverOnly, const char* method, const char** first,
                                        const char** second) {
@@ -30,19 +36,36 @@ PObjectRouteFed PObjectRouteFed::_read(const TQPid* pid, bool serverOnly, const 
     const TQString& objectType = route.type();
     if (objectType.length() == 0) throwUsageError(389, method, SOURCE, __LINE__, "");
     if (serverOnly) return route;
+    unsigned long firstAt = 0;
+    unsigned long secondAt = 0;
+    route.checkObjectType(method, &firstAt, &secondAt);
+    *first = route.type().GetString() + firstAt;
+    *second = route.type().GetString() + secondAt;
+    return route;
+}
+
+void PObjectRouteFed::checkObjectType(const char* method, unsigned long* first, unsigned long* second) const {
+    const TQString& objectType = type();
     // The whole counted text is searched and compared, bytes after a NUL
     // included.
     const char* text = objectType.GetString();
     const unsigned long length = objectType.length();
-    *first = static_cast<const char*>(std::memchr(text, ';', length));
-    *second = *first == nullptr ? nullptr
-                                : static_cast<const char*>(std::memchr(*first + 1, ';', length - (*first + 1 - text)));
-    if (*second == nullptr) throwUsageError(400, method, SOURCE, __LINE__, objectType);
+    const char* firstAt = static_cast<const char*>(std::memchr(text, ';', length));
+    const char* secondAt =
+        firstAt == nullptr ? nullptr
+                           : static_cast<const char*>(std::memchr(firstAt + 1, ';', length - (firstAt + 1 - text)));
+    if (secondAt == nullptr) throwUsageError(400, method, SOURCE, __LINE__, objectType);
+    *first = static_cast<unsigned long>(firstAt - text);
+    *second = static_cast<unsigned long>(secondAt - text);
+    checkServerPart(*first, *second, method);
+}
+
+void PObjectRouteFed::checkServerPart(unsigned long first, unsigned long second, const char* method) const {
+    const TQString& server = serverName();
     // Exact: a server part in another letter case names another server.
-    const unsigned long serverLength = static_cast<unsigned long>(*second - *first - 1);
-    if (serverLength != server.length() || std::memcmp(*first + 1, server.GetString(), serverLength) != 0)
+    const unsigned long serverLength = second - first - 1;
+    if (serverLength != server.length() || std::memcmp(type().GetString() + first + 1, server.GetString(), serverLength) != 0)
         throwUsageError(388, method, SOURCE, __LINE__, "");
-    return route;
 }
 
 void PObjectRouteFed::_split(const char* first, const char* second) {
@@ -58,12 +81,6 @@ PObjectRouteFed PObjectRouteFed::read(const TQPid* pid, bool serverOnly, const c
     PObjectRouteFed route = _read(pid, serverOnly, method, &first, &second);
     if (!serverOnly) route._split(first, second);
     return route;
-}
-
-PObjectRouteFed PObjectRouteFed::readChecked(const TQPid* pid, const char* method) {
-    const char* first = nullptr;
-    const char* second = nullptr;
-    return _read(pid, false, method, &first, &second);
 }
 
 void PObjectRouteFed::splitNames() {

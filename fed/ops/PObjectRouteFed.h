@@ -4,6 +4,8 @@
 // needed, the three names of "federated entity;server;native entity" (the
 // native name keeps any further semicolons). Refusals are TQUsageError
 // 474, 389, 400 (with the object type) and 388, located at `method`.
+#include <optional>
+
 #include "TQString.h"
 
 class TQPid;
@@ -15,27 +17,38 @@ struct PObjectRouteFed {
 
     // The datastore type, server and object type as the identifier holds
     // them.
-    const TQString& storeType() const { return _storeTypeHeld != nullptr ? *_storeTypeHeld : _datastoreType; }
-    const TQString& serverName() const { return _serverHeld != nullptr ? *_serverHeld : _server; }
-    const TQString& type() const { return _typeHeld != nullptr ? *_typeHeld : _objectType; }
+    const TQString& storeType() const { return _storeTypeHeld != nullptr ? *_storeTypeHeld : _copies->datastoreType; }
+    const TQString& serverName() const { return _serverHeld != nullptr ? *_serverHeld : _copies->server; }
+    const TQString& type() const { return _typeHeld != nullptr ? *_typeHeld : _copies->objectType; }
 
     // A null identifier counts as one with every field empty.
     static PObjectRouteFed read(const TQPid* pid, bool serverOnly, const char* method);
-    // Reads and checks as read does, leaving entity and native empty: for a
-    // caller that holds the names of this object type already.
-    static PObjectRouteFed readChecked(const TQPid* pid, const char* method);
-    // Fills entity and native from the object type readChecked accepted.
+    // The checks read runs on the object type (400, then 388), for a route
+    // read with serverOnly; gives the places of the type's two semicolons.
+    void checkObjectType(const char* method, unsigned long* first, unsigned long* second) const;
+    // The check of the server part (388) alone, for a route that read
+    // with serverOnly an object type accepted before, its two semicolons
+    // at `first` and `second`: no other check of the type can fail then.
+    void checkServerPart(unsigned long first, unsigned long second, const char* method) const;
+    // Fills entity and native from the object type checkObjectType accepted.
     void splitNames();
 
 private:
     // Copies of the identifier's texts, or, for an identifier of exactly the
     // base class, pointers to its own: those are read in place, not copied,
     // as the identifier outlives the route. A pointer is null when its copy
-    // holds the text.
+    // holds the text. A route that reads in place makes no copies at all,
+    // not even empty ones: most routes do, one for every object.
     PObjectRouteFed(const TQPid* pid, bool held);
-    TQString _datastoreType;
-    TQString _server;
-    TQString _objectType;
+    struct Copies {
+        Copies() = default;
+        // Read through the identifier's getters, in this order.
+        explicit Copies(const TQPid& pid);
+        TQString datastoreType;
+        TQString server;
+        TQString objectType;
+    };
+    std::optional<Copies> _copies;
     const TQString* _storeTypeHeld;
     const TQString* _serverHeld;
     const TQString* _typeHeld;

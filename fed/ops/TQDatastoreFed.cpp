@@ -81,6 +81,9 @@ struct TQDatastoreFed::MappingsRead {
         // is asked every time, so that its lines stay as they are.
         TQString memberType;
         tqDatastore* member = nullptr;
+        // Where the two semicolons of the text are.
+        unsigned long first = 0;
+        unsigned long second = 0;
     };
     // In the order first met; a collection names few types, and a short
     // list is searched faster than a table.
@@ -102,10 +105,25 @@ std::string_view view(const TQString& s) { return std::string_view(s.GetString()
 constexpr size_t kShortList = 8;
 
 // Object types of one collection tend to differ at their end (the native
-// entity): the last byte is compared first.
+// entity): the last byte is compared first. The rest, a few words long, is
+// compared a word at a time in place: a call of memcmp costs more than the
+// comparison.
 bool sameText(const std::string& held, std::string_view text) {
-    return held.size() == text.size() && !text.empty() && held.back() == text.back() &&
-           std::memcmp(held.data(), text.data(), text.size()) == 0;
+    const size_t length = text.size();
+    if (held.size() != length || length == 0 || held.back() != text.back()) return false;
+    const char* a = held.data();
+    const char* b = text.data();
+    if (length < 8) return std::memcmp(a, b, length) == 0;
+    auto word = [](const char* at) {
+        uint64_t w;
+        std::memcpy(&w, at, sizeof(w));
+        return w;
+    };
+    // The last word overlaps the one before it when the length is no
+    // multiple of eight.
+    for (size_t at = 0; at + 8 < length; at += 8)
+        if (word(a + at) != word(b + at)) return false;
+    return word(a + length - 8) == word(b + length - 8);
 }
 
 }  // namespace
@@ -146,13 +164,23 @@ TQDatastoreFed::MappingsRead::ObjectType* TQDatastoreFed::MappingsRead::add(
 
 tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const ObjectOp& op, MappingsRead* read) {
     // With the names of a known object type at hand, only the checks run on
-    // the identifier.
-    PObjectRouteFed route = read != nullptr && !op.reduced
-                                ? PObjectRouteFed::readChecked(object->getPidObject(), op.method)
-                                : PObjectRouteFed::read(object->getPidObject(), op.reduced, op.method);
+    // the identifier: an object type met before has passed all but the
+    // comparison of its server part with this identifier's server, in the
+    // same order of checks.
+    const bool collected = read != nullptr && !op.reduced;
+    PObjectRouteFed route = PObjectRouteFed::read(object->getPidObject(), op.reduced || collected, op.method);
+    MappingsRead::ObjectType* known = nullptr;
+    unsigned long first = 0;
+    unsigned long second = 0;
+    if (collected) {
+        known = read->find(view(route.type()));
+        if (known != nullptr)
+            route.checkServerPart(known->first, known->second, op.method);
+        else
+            route.checkObjectType(op.method, &first, &second);
+    }
     const TQString& server = route.serverName();
     std::unique_ptr<TQSchemaMappingFed> mapping;
-    MappingsRead::ObjectType* known = nullptr;
     if (!op.reduced) {
         auto retrieved = [&] {
             auto m = std::make_unique<TQSchemaMappingFed>(this);
@@ -165,10 +193,11 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
         if (read == nullptr) {
             mapping = retrieved();
         } else {
-            known = read->find(view(route.type()));
             if (known == nullptr) {
                 route.splitNames();
                 known = read->add(view(route.type()), std::make_shared<const PSchemaMappingCopyFed>(*retrieved()));
+                known->first = first;
+                known->second = second;
             }
             mapping.reset(PSchemaMappingCopyFed::make(known->values));
         }

@@ -388,6 +388,20 @@ TEST_F(ObjectOpsTest, RefusalsNameTheirOperation) {
     EXPECT_TRUE(recorded().operations.empty());
 }
 
+TEST_F(ObjectOpsTest, AnObjectTypeMetBeforeIsCheckedAgainstEachElementsServer) {
+    // The second element repeats the first one's object type, whose server
+    // part names another server than its own identifier.
+    auto good = journal("FAKEA");
+    TQDDO elsewhere(nullptr, pid("FAKEB", "JOURNAL;FAKEA;NA"));
+    TQSequentialCollection mixed;
+    mixed.addElement(TQAny(static_cast<tqDataObjectBase*>(good.get())));
+    mixed.addElement(TQAny(static_cast<tqDataObjectBase*>(&elsewhere)));
+    Refusal r([&] { ds->addObjects(&mixed); });
+    EXPECT_EQ(r.id, 388u);
+    EXPECT_EQ(r.function, "TQDatastoreFed::addObjects");
+    EXPECT_TRUE(recorded().operations.empty());
+}
+
 TEST_F(ObjectOpsTest, FailuresOfMembersPassAndLeaveNothingHalfMade) {
     // A refused connect keeps no member: the next call makes a new one.
     fakemember::failOnce("connect");

@@ -93,7 +93,8 @@ void deliver(std::string server, CallbackScript script, tqCallback* callback) {
 std::vector<std::string> failures;
 
 // True, and the scripted failure spent, when `what` is to fail now.
-bool failing(const std::string& what) {
+bool failing(std::string_view what) {
+    if (failures.empty()) return false;
     for (auto it = failures.begin(); it != failures.end(); ++it)
         if (*it == what) {
             failures.erase(it);
@@ -150,14 +151,16 @@ public:
                                    PThrowSite{__FILE__, "FakeDatastore::registerMapping", __LINE__});
         shared().pairNames.push_back(static_cast<char*>(pair->getName()));
         // One search: a name held already keeps its entry and only the
-        // mapping in it changes.
-        auto it = _mappings.find(name);
+        // mapping in it changes. A member is mostly handed the mapping of
+        // the name it was handed last, one for each object of a group.
+        auto it = _last != _mappings.end() && std::string_view(_last->first) == name ? _last : _mappings.find(name);
         if (it != _mappings.end()) {
             if (it->second != mapping) delete it->second;
             it->second = mapping;
         } else {
-            _mappings.emplace(std::string(name), mapping);
+            it = _mappings.emplace(std::string(name), mapping).first;
         }
+        _last = it;
         shared().mappings.emplace_back(name);
         return held;
     }
@@ -248,6 +251,8 @@ private:
 
     int _connected = 0;
     std::map<std::string, tqSchemaMapping*, std::less<>> _mappings;
+    // The entry registerMapping filled last; entries are never removed.
+    std::map<std::string, tqSchemaMapping*, std::less<>>::iterator _last = _mappings.end();
 };
 
 bool isFake(const char* className) { return className != nullptr && std::strcmp(className, "TQDatastoreFAKE") == 0; }
