@@ -171,14 +171,21 @@ TQAny::TQAny(TypeCode code, void* value, short subType) : _typeCode(code), _subT
     _value.p = value;
 }
 
+// Most copies hold a number or a pointer (a collection adds one for every
+// element): that path is a few moves with no frame of its own, and the copy
+// of a held object is made apart.
 TQAny::TQAny(const TQAny& other) : _typeCode(other._typeCode), _subType(other._subType) {
-    _clearValue();
-    if (_isOwned(_typeCode)) {
-        _value.p = _copyOwned(_typeCode, other._value.p);
-        if (!_value.p && _typeCode == tc_string) _value.p = new TQString();
-    } else {
+    if (!_isOwned(_typeCode)) {
         _value = other._value;
+        return;
     }
+    struct Held {
+        [[gnu::noinline]] static void copy(TQAny& to, const TQAny& from) {
+            to._value.p = _copyOwned(to._typeCode, from._value.p);
+            if (!to._value.p && to._typeCode == tc_string) to._value.p = new TQString();
+        }
+    };
+    Held::copy(*this, other);
 }
 
 TQAny& TQAny::operator=(const TQAny& other) {

@@ -1,5 +1,6 @@
 #include "TQSequentialCollection.h"
 
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <typeinfo>
@@ -33,9 +34,76 @@ void* linkOf(void* room) { return *static_cast<void**>(room); }
 
 struct TQSequentialCollection::PBlock {
     PBlock* next;
+    unsigned long cells;
 
     PCell* cell(unsigned long i) { return reinterpret_cast<PCell*>(this + 1) + i; }
 };
+
+namespace {
+
+// The newest block of cells of the last collection a thread emptied, kept
+// for the next block the thread makes: a worker hands its results over in
+// blocks of one size, each a new collection that the application deletes
+// before the next comes, and a block of a few hundred cells went through
+// the heap's slow lists twice for every one. A block is kept only up to a
+// bound, and given only where at least a quarter of its cells are asked
+// for; under AddressSanitizer, which must see each block freed, none is
+// kept.
+struct PSpareCells {
+    void* block;
+    unsigned long cells;
+    bool closing;  // set once the thread's end has freed the block
+    bool registered;
+};
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned long MOST_SPARE_CELLS = 0;
+#else
+constexpr unsigned long MOST_SPARE_CELLS = 1024;
+#endif
+constinit thread_local PSpareCells spareCells __attribute__((tls_model("initial-exec"))) = {nullptr, 0, false, false};
+
+struct PSpareCloser {
+    ~PSpareCloser() {
+        spareCells.closing = true;
+        ::operator delete(spareCells.block);
+        spareCells.block = nullptr;
+    }
+};
+
+// The room of a block of `cells` cells of `cellBytes` after a header of
+// `headerBytes`: the kept block when it holds that many cells and not many
+// more, else a new one; `cells` becomes what the room holds. Apart from the
+// adding of an element, which it would otherwise crowd.
+[[gnu::noinline]] void* blockRoom(std::size_t headerBytes, std::size_t cellBytes, unsigned long& cells) {
+    PSpareCells& spare = spareCells;
+    void* block = spare.block;
+    if (block != nullptr && spare.cells >= cells && spare.cells / 4 <= cells) {
+        spare.block = nullptr;
+        cells = spare.cells;
+        return block;
+    }
+    return ::operator new(headerBytes + cells * cellBytes);
+}
+
+// Keeps a block of `cells` cells for the thread in place of the one kept,
+// which goes back to the heap.
+void keepSpare(void* block, unsigned long cells) {
+    PSpareCells& spare = spareCells;
+    if (cells > MOST_SPARE_CELLS || spare.closing) {
+        ::operator delete(block);
+        return;
+    }
+    if (!spare.registered) {
+        spare.registered = true;
+        static thread_local PSpareCloser closer;
+        (void)closer;
+    }
+    ::operator delete(spare.block);
+    spare.block = block;
+    spare.cells = cells;
+}
+
+}  // namespace
 
 TQSequentialCollection::TQSequentialCollection()
     : _sortFunction(nullptr),
@@ -85,11 +153,13 @@ tqIterator* TQSequentialCollection::createIterator() const { return new TQSequen
 
 void TQSequentialCollection::_addBlock(unsigned long cells) {
     static_assert(sizeof(PBlock) % alignof(PCell) == 0, "cells follow the block header");
-    auto* block = static_cast<PBlock*>(::operator new(sizeof(PBlock) + cells * sizeof(PCell)));
+    unsigned long held = cells;
+    auto* block = static_cast<PBlock*>(blockRoom(sizeof(PBlock), sizeof(PCell), held));
+    block->cells = held;
     block->next = _blocks;
     _blocks = block;
     _unused = block->cell(0);
-    _unusedEnd = block->cell(cells);
+    _unusedEnd = block->cell(block->cells);
 }
 
 // The free lists come first: a removed element's room is used again before
@@ -197,6 +267,11 @@ void TQSequentialCollection::_unlink(PNode* node) {
 
 void TQSequentialCollection::removeAllElements() {
     for (PNode* node = _head; node; node = node->next) node->value->~TQAny();
+    if (_blocks) {
+        PBlock* newest = _blocks;
+        _blocks = newest->next;
+        keepSpare(newest, newest->cells);
+    }
     while (_blocks) {
         PBlock* next = _blocks->next;
         ::operator delete(_blocks);

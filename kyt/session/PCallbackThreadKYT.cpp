@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <system_error>
+#include <typeinfo>
 
 #include "KYTGlobals.h"
 #include "PCallbackDelivery.h"
@@ -108,8 +109,14 @@ public:
     int fetchInto(tqCollection& block) override { return fetchBlock(1, block); }
     int fetchBlock(unsigned long count, tqCollection& block) override {
         try {
-            if (count != 0)
-                if (auto* sequence = dynamic_cast<TQSequentialCollection*>(&block)) sequence->reserve(count);
+            if (count != 0) {
+                // The blocks are this source's own: told apart by their type
+                // first, without the full cast for every block.
+                auto* sequence = typeid(block) == typeid(TQSequentialCollection)
+                                     ? static_cast<TQSequentialCollection*>(&block)
+                                     : dynamic_cast<TQSequentialCollection*>(&block);
+                if (sequence != nullptr) sequence->reserve(count);
+            }
             return _cursor->fetchNextN(static_cast<long>(count), block);
         } catch (...) {
             failed = true;

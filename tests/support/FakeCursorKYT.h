@@ -83,12 +83,17 @@ public:
     int fetchNextN(long howMany, tqCollection& coll) override {
         const int call = ++_log->fetches;
         if (_failAt != 0 && call == _failAt) vloRaise<TQDatastoreError>("fetch failed", 7, PThrowSite{__FILE__, "fetchNextN", 0});
-        for (long n = 0; howMany == 0 || n < howMany; ++n) {
-            if (_next >= _rows) return 0;
+        // How many rows this call hands out is known before the first one,
+        // so each row costs no check of the end: the block's addElement is
+        // a virtual call that the counts would otherwise be read again after.
+        const long left = _rows - _next;
+        const bool toEnd = howMany == 0 || howMany > left;
+        const long count = toEnd ? left : howMany;
+        for (long n = 0; n < count; ++n) {
             ++_next;
             coll.addElement(TQAny(static_cast<tqDataObjectBase*>(new TQDDO("Row"))));
         }
-        return 1;
+        return toEnd ? 0 : 1;
     }
 
     // One DDO at a time, null at the end.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CollFixture.h"
@@ -271,6 +272,45 @@ TEST(TQSequentialCollection, RoomMadeAheadKeepsEveryElement) {
         fill(c, "cab");
         EXPECT_EQ(walk(c), "cab") << k.reserved;
     }
+}
+
+// The memory of an emptied collection may serve the next one the thread
+// fills, and never two live collections at once: collections emptied,
+// grown and made anew in turn, on two threads, each keep their own
+// elements.
+TEST(TQSequentialCollection, EmptiedRoomServesOneCollectionAtATime) {
+    auto letters = [](int n, int from) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += static_cast<char>('a' + (from + i * 7) % 26);
+        return out;
+    };
+    auto run = [&] {
+        const int sizes[] = {50, 50, 350, 350, 20, 1500, 1, 50};
+        TQSequentialCollection a, b;
+        std::string inA, inB;
+        int turn = 0;
+        for (int n : sizes) {
+            a.removeAllElements();  // its newest block is free for the next one made
+            b.reserve(b.cardinality() + static_cast<unsigned long>(n));
+            const std::string more = letters(n, turn++);
+            fill(b, more.c_str());
+            inB += more;
+            inA = letters(n / 2 + 1, turn++);
+            a.reserve(inA.size());
+            fill(a, inA.c_str());
+            auto block = std::make_unique<TQSequentialCollection>();
+            block->reserve(static_cast<unsigned long>(n));
+            const std::string own = letters(n, turn++);
+            fill(*block, own.c_str());
+            EXPECT_EQ(walk(*block), own) << n;
+            EXPECT_EQ(walk(a), inA) << n;
+            EXPECT_EQ(walk(b), inB) << n;
+        }
+    };
+    run();
+    std::thread other(run);
+    run();
+    other.join();
 }
 
 namespace {
