@@ -81,17 +81,23 @@ private:
     std::map<std::string, double> _cpuTimes;  // processor time by run name
 };
 
-// The body of main() for a program whose ratios are reported. `defaults` are
-// flags put before the command line's, which win over them.
-inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios,
-                         std::vector<std::string> defaults = {}) {
+// Initialises the benchmark library with `defaults` put before the command
+// line's flags, which win over them; false, with the reason printed, when
+// the command line holds a flag the library does not know.
+inline bool initializeWithDefaults(int argc, char** argv, std::vector<std::string>& defaults) {
     std::vector<char*> args(argv, argv + argc);
     args.insert(args.begin() + 1, defaults.size(), nullptr);
     for (size_t i = 0; i < defaults.size(); ++i) args[i + 1] = defaults[i].data();
     argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::Initialize(&argc, args.data());
+    return !benchmark::ReportUnrecognizedArguments(argc, args.data());
+}
+
+// The body of main() for a program whose ratios are reported. `defaults` are
+// flags put before the command line's, which win over them.
+inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios,
+                         std::vector<std::string> defaults = {}) {
+    if (!initializeWithDefaults(argc, argv, defaults)) return 1;
     RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
