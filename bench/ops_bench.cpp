@@ -3,8 +3,9 @@
 // building the same DDO by hand (goal: at most 2 times), and 100,000 rows
 // delivered by a query-callback thread with thresholds 0, 50 and 350
 // against fetching them with fetchNext on the caller's thread (goal: at
-// most 1.3 times). Rows come from the tests' fake cursor, definitions from
-// the tests' definition store.
+// most 1.3 times), and beside the same fetchNext loop on a thread started
+// for it and joined (no goal). Rows come from the tests' fake cursor,
+// definitions from the tests' definition store.
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "DefStore.h"
 #include "FakeCursorKYT.h"
@@ -167,12 +169,28 @@ void BM_FetchNextInCaller(benchmark::State& state) {
     }
 }
 
+// The caller's loop on a thread of its own, the caller waiting: on this
+// machine a processor that takes turns with idleness runs slower than one
+// kept busy, which the callback thread and its waiting caller do too, so
+// this is what the handing over of blocks costs beyond.
+void BM_FetchNextOnThread(benchmark::State& state) {
+    auto log = std::make_shared<vlotest::FakeCursorLog>();
+    for (auto _ : state) {
+        std::thread worker([&] {
+            vlotest::FakeCursorKYT cursor(kRows, log);
+            for (TQDDO* ddo = cursor.fetchNext(); ddo != nullptr; ddo = cursor.fetchNext()) delete ddo;
+        });
+        worker.join();
+    }
+}
+
 BENCHMARK(BM_CreateDDO)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandBuiltDDO)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CallbackThreshold0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CallbackThreshold50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CallbackThreshold350)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FetchNextInCaller)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FetchNextOnThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -184,7 +202,9 @@ int main(int argc, char** argv) {
                                 {{"BM_CreateDDO", "BM_HandBuiltDDO", 2.0, true},
                                  {"BM_CallbackThreshold0", "BM_FetchNextInCaller", 1.3},
                                  {"BM_CallbackThreshold50", "BM_FetchNextInCaller", 1.3},
-                                 {"BM_CallbackThreshold350", "BM_FetchNextInCaller", 1.3}},
+                                 {"BM_CallbackThreshold350", "BM_FetchNextInCaller", 1.3},
+                                 {"BM_CallbackThreshold50", "BM_FetchNextOnThread", 0.0},
+                                 {"BM_CallbackThreshold350", "BM_FetchNextOnThread", 0.0}},
                                 {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
     defstore::DefStore::uninstall();  // before the store's routing goes at exit
     return rc;

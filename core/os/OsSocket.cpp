@@ -4,9 +4,12 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "os/OsError.h"
@@ -61,12 +64,49 @@ long socketPeek(int handle, void* bytes, size_t length) {
     return got < 0 ? failed() : got;
 }
 
+namespace {
+
+// What a poll that found something says of the socket.
+int readableOrClosed(const pollfd& entry) {
+    if (entry.revents & POLLNVAL) {
+        setLastError(WSAENOTSOCK_CODE);
+        return -1;
+    }
+    return 1;
+}
+
+}  // namespace
+
 int socketWaitReadable(int handle, int seconds, int microseconds) {
+    return socketWaitReadable(handle, seconds, microseconds, std::chrono::microseconds::zero());
+}
+
+int socketWaitReadable(int handle, int seconds, int microseconds, std::chrono::microseconds awake) {
+    using Clock = std::chrono::steady_clock;
+    const long long limit = static_cast<long long>(seconds) * 1000000 + microseconds;
     long long ms = static_cast<long long>(seconds) * 1000 + (microseconds + 999) / 1000;
     if (ms < 0) ms = 0;
     if (ms > 0x7fffffff) ms = 0x7fffffff;
     pollfd entry{handle, POLLIN, 0};
     int rc;
+    if (awake.count() > 0 && limit > 0) {
+        if (awake.count() > limit) awake = std::chrono::microseconds(limit);
+        const auto start = Clock::now();
+        for (;;) {
+            do {
+                rc = ::poll(&entry, 1, 0);
+            } while (rc < 0 && errno == EINTR);
+            if (rc < 0) return failed();
+            if (rc > 0) return readableOrClosed(entry);
+            if (Clock::now() - start >= awake) break;
+            sched_yield();
+        }
+        // The rest of the time-out, asleep; whole milliseconds, rounded up.
+        const long long spent =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+        const long long left = limit - spent;
+        ms = left <= 0 ? 0 : std::min<long long>((left + 999) / 1000, 0x7fffffff);
+    }
     do {
         rc = ::poll(&entry, 1, static_cast<int>(ms));
     } while (rc < 0 && errno == EINTR);
@@ -75,11 +115,7 @@ int socketWaitReadable(int handle, int seconds, int microseconds) {
         setLastError(WSAETIMEDOUT_CODE);
         return 0;
     }
-    if (entry.revents & POLLNVAL) {
-        setLastError(WSAENOTSOCK_CODE);
-        return -1;
-    }
-    return 1;
+    return readableOrClosed(entry);
 }
 
 int socketSetOption(int handle, int level, int name, const void* value, socklen_t length) {

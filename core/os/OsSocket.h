@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,6 +28,14 @@ VLO_EXPORT long socketPeek(int handle, void* bytes, size_t length);
 // 1 when the socket has something to read (or has been closed by the peer)
 // within the time-out, 0 when the time-out passed, -1 on failure.
 VLO_EXPORT int socketWaitReadable(int handle, int seconds, int microseconds);
+// The same, but the first `awake` of the time-out (at most all of it) is
+// waited awake: the socket is looked at again and again, the processor
+// given to any thread ready to run in between, before the rest is waited
+// asleep. For a reply due at once on a thread whose starter waits for it
+// awake on the same processor: asleep, the reply's wake-up would move the
+// thread to an idle processor, which on a virtual machine takes longer to
+// wake than a loopback exchange takes.
+VLO_EXPORT int socketWaitReadable(int handle, int seconds, int microseconds, std::chrono::microseconds awake);
 VLO_EXPORT int socketSetOption(int handle, int level, int name, const void* value, socklen_t length);
 VLO_EXPORT int socketGetOption(int handle, int level, int name, void* value, socklen_t* length);
 VLO_EXPORT int socketGetName(int handle, sockaddr* address, socklen_t* length);
