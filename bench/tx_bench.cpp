@@ -31,6 +31,7 @@
 #include "TabraDataSources.h"
 #include "TabraProcedures.h"
 #include "TempConfigTree.h"
+#include "os/OsSocket.h"
 #include "os/OsThread.h"
 #include "support/BenchSession.h"
 
@@ -118,11 +119,14 @@ void BM_CommitWithOneResourceManager(benchmark::State& state) {
 }
 
 // One end-trans exchange over a plain socket: connect, send the request
-// bytes, read the reply until the manager closes.
+// bytes, read the reply until the manager closes; on a thread of its own,
+// each wait for the reply is made as the manager's worker makes it, awake
+// for as long as its starter waits awake.
 struct RawExchange {
     std::string request;
     sockaddr_in address{};
     std::vector<char> reply = std::vector<char>(65536);
+    bool awake = false;
 
     // The same end-trans bytes as the manager sends, taken from the resource
     // manager's record of one.
@@ -146,7 +150,9 @@ struct RawExchange {
             if (n <= 0) std::abort();
             sent += static_cast<size_t>(n);
         }
-        while (::recv(handle, reply.data(), reply.size(), 0) > 0) {
+        for (;;) {
+            if (awake && os::socketWaitReadable(handle, 30, 0, os::WaitedThread::kAwakeWait) != 1) std::abort();
+            if (::recv(handle, reply.data(), reply.size(), 0) <= 0) break;
         }
         ::close(handle);
     }
@@ -159,6 +165,7 @@ struct RawExchange {
 void commitAndRoundTrip(benchmark::State& state, bool onNewThread) {
     Session& s = session();
     RawExchange exchange(s);
+    exchange.awake = onNewThread;
     KYT::Connection* connection = s.connection();
     for (auto _ : state) {
         connection->commit();
@@ -174,10 +181,9 @@ void commitAndRoundTrip(benchmark::State& state, bool onNewThread) {
 
 void BM_CommitAndRawRoundTrip(benchmark::State& state) { commitAndRoundTrip(state, false); }
 
-// The exchange made as the manager must make each end-trans order: on this
-// machine a thread's first exchange is much slower than one on a thread
-// that has been running, which is most of what the commit costs beyond the
-// reference above.
+// The exchange made as the manager must make each end-trans order, on a
+// thread started for it and joined: starting and ending a thread is most of
+// what the commit costs beyond the reference above.
 void BM_CommitAndThreadRoundTrip(benchmark::State& state) { commitAndRoundTrip(state, true); }
 
 BENCHMARK(BM_ImplicitStartCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
