@@ -52,6 +52,13 @@ TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
     model._shapeShared = 1;
 }
 
+TQDDOBase::TQDDOBase(const TQPid& pid, TQDDOBase& model) : tqDataObject(pid) {
+    model._definitionToHeap();
+    _start(model._definition, 10);
+    _shapeShared = 1;
+    model._shapeShared = 1;
+}
+
 TQDDOBase::~TQDDOBase() { _releaseAll(); }
 
 // A definition given by the caller is shared: one more reference, no longer
