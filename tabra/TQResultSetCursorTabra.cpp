@@ -274,9 +274,11 @@ void TQResultSetCursorTabra::open(const TQNVPair* parms) {
 void TQResultSetCursorTabra::setToNext() {
     const char* function = "TQResultSetCursorTabra::setToNext";
     _checkConnected(function, __LINE__);
-    if (!isValid()) throwUsageError(336, function, __FILE__, __LINE__, "");
+    // The flags are read directly: with the connection checked, isValid and
+    // isEnd would only check it again.
+    if (!_valid) throwUsageError(336, function, __FILE__, __LINE__, "");
     ++_position;
-    if (isEnd()) {
+    if (_atEnd) {
         _valid = 0;
         return;
     }
