@@ -349,8 +349,12 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         // Text values are written straight into the column's held string,
         // which is also the text of the column's term.
         auto text = [&](size_t length) {
-            if (col.value.typeCode() != TQAny::tc_string || !col.value.value()) col.value = TQString();
-            static_cast<TQString*>(col.value.value())->SetString(col.buffer, length);
+            // A string still held (the column fills no item) takes the text;
+            // otherwise the new one is made from the buffer.
+            if (col.value.typeCode() == TQAny::tc_string && col.value.value())
+                static_cast<TQString*>(col.value.value())->SetString(col.buffer, length);
+            else
+                col.value.setString(col.buffer, static_cast<unsigned long>(length));
             if (key) addTermText(col.name, col.buffer, static_cast<unsigned long>(length));
         };
         auto textLength = [&] { return character ? strnlen(col.buffer, col.bufferBytes) : 0; };
