@@ -9,6 +9,7 @@
 // is bound to, and where its values go in the rows the cursor builds.
 struct PCursorColumnTabra {
     char* name = nullptr;  // 255 bytes once described
+    size_t nameLength = 0;  // of the name as a text, kept by a row built item by item
     SQLSMALLINT sqlType = 0;
     SQLULEN size = 0;
     SQLSMALLINT nullable = 0;

@@ -1,4 +1,5 @@
 #include "TQResultSetCursorTabra.h"
+#include "TQPid.h"
 
 #include <cstring>
 #include <memory>
@@ -70,7 +71,9 @@ void TQResultSetCursorTabra::_init(TQDatastoreTabra* datastore, TQHandle* statem
     _currentDDO = nullptr;
     _currentLent = 0;
     _rowShape = nullptr;
+    _rowPid = nullptr;
     _lobColumns = 0;
+    _keyedCount = 0;
     _columnCount = columnCount;
     _columns = nullptr;
     _columnsBound = 0;
@@ -206,6 +209,7 @@ TQResultSetCursorTabra::~TQResultSetCursorTabra() {
     delete[] _primaryKeyNames;
     delete _currentDDO;
     delete _rowShape;
+    delete _rowPid;
     if (_ownsExpression == 1) delete _combinedExpression;
 }
 
@@ -270,9 +274,11 @@ void TQResultSetCursorTabra::open(const TQNVPair* parms) {
 void TQResultSetCursorTabra::setToNext() {
     const char* function = "TQResultSetCursorTabra::setToNext";
     _checkConnected(function, __LINE__);
-    if (!isValid()) throwUsageError(336, function, __FILE__, __LINE__, "");
+    // The flags are read directly: with the connection checked, isValid and
+    // isEnd would only check it again.
+    if (!_valid) throwUsageError(336, function, __FILE__, __LINE__, "");
     ++_position;
-    if (isEnd()) {
+    if (_atEnd) {
         _valid = 0;
         return;
     }

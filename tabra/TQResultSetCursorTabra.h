@@ -9,6 +9,7 @@ class TQDDO;
 class TQDatastoreTabra;
 class TQHandle;
 class TQNVPair;
+class TQPid;
 class TQQExpr;
 class tqCollection;
 class tqDataObjectBase;
@@ -120,9 +121,20 @@ private:
     // properties, without values), taken from the first row built item by
     // item; null until then and whenever a row needs another shape.
     TQDDO* _rowShape;
+    // The identifier rows of that shape start from when nothing but their
+    // primary id differs: the datastore's type and name and the table text,
+    // set once for the cursor. Null until the first such row.
+    TQPid* _rowPid;
     // How many columns hold large objects, as the last row built item by
     // item found: without any, a lent row needs no contentless copies.
     unsigned short _lobColumns;
+    // The columns whose items are keyed in the shared shape, as the last row
+    // built item by item found them: the first KEYED_KEPT of them by place,
+    // and their number (above KEYED_KEPT: too many kept, every column is
+    // looked at).
+    enum { KEYED_KEPT = 4 };
+    unsigned short _keyedAt[KEYED_KEPT];
+    unsigned short _keyedCount;
     TQString _queryText;
     TQString _countStatement;
     int _datastoreConnected;

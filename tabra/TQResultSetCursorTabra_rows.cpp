@@ -141,12 +141,38 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
     // A row whose key columns are NULL where those of the shared shape are
     // takes that shape; any other is built item by item, and its shape is
     // shared from then on.
+    // Only a column whose item is keyed can tell the shape apart: any other
+    // has neither flag. The shape keeps where the first few of them are.
     bool shaped = _rowShape != nullptr;
-    for (unsigned short i = 0; shaped && i < _columnCount; ++i)
-        shaped = _columns[i].shapedKey == (_columns[i].keyedItem && _columns[i].indicator != SQL_NULL_DATA);
+    auto sameKeys = [&](const PCursorColumnTabra& col) {
+        return col.shapedKey == (col.keyedItem && col.indicator != SQL_NULL_DATA);
+    };
+    if (shaped && _keyedCount <= KEYED_KEPT) {
+        for (unsigned short k = 0; shaped && k < _keyedCount; ++k) shaped = sameKeys(_columns[_keyedAt[k]]);
+    } else {
+        for (unsigned short i = 0; shaped && i < _columnCount; ++i) shaped = sameKeys(_columns[i]);
+    }
+    const bool oneTable = _tables && _tables->cardinality() == 1;
+    // A row of the shared shape without a query expression has the table
+    // text as its object type, and the datastore's names: it starts from
+    // the cursor's identifier that holds them, so that only its primary id
+    // is set. Not while the key names are still to be looked up, which may
+    // fail and must then leave the fresh row of an empty identifier.
+    const bool namedRow = shaped && !_queryExpression && !(oneTable && _primaryKeyCount == 0 && lookUpKeys);
+    if (namedRow && !_rowPid) {
+        // A shared shape comes from a row built in full, which split the
+        // table reference.
+        std::unique_ptr<TQPid> named(new TQPid());
+        named->setObjectType(oneTable ? _qualifiedTable : noTableText());
+        named->setDatastoreType(_datastore->datastoreType());
+        named->setDatastoreName(_datastore->datastoreName());
+        _rowPid = named.release();
+    }
     auto newRow = [&] {
         _dropCurrent();
-        _currentDDO = shaped ? new TQDDO(_datastore, "", *_rowShape) : new TQDDO(_datastore, "", ROW_CAPACITY);
+        _currentDDO = !shaped   ? new TQDDO(_datastore, "", ROW_CAPACITY)
+                      : namedRow ? new TQDDO(_datastore, *_rowPid, *_rowShape)
+                                 : new TQDDO(_datastore, "", *_rowShape);
         if (!shaped) {
             delete _rowShape;
             _rowShape = nullptr;
@@ -155,7 +181,6 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
     };
     TQDDO* row = newRow();
 
-    const bool oneTable = _tables && _tables->cardinality() == 1;
     if (oneTable) {
         // The table reference is the same for every row: split it once.
         if (!_tableParsed) {
@@ -267,10 +292,23 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         char* p = digits + sizeof digits;
         *--p = '\'';
         unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-        do {
-            *--p = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
+        // Two digits at a time: a key is written for every row.
+        static const char PAIRS[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        while (magnitude >= 100) {
+            const unsigned long pair = magnitude % 100;
+            magnitude /= 100;
+            p -= 2;
+            std::memcpy(p, PAIRS + 2 * pair, 2);
+        }
+        if (magnitude >= 10) {
+            p -= 2;
+            std::memcpy(p, PAIRS + 2 * magnitude, 2);
+        } else {
+            *--p = static_cast<char>('0' + magnitude);
+        }
         if (v < 0) *--p = '-';
         p -= 4;
         std::memcpy(p, " = '", 4);
@@ -278,11 +316,10 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
     };
     // The whole term goes in with one append; a column's name is a text in
     // its 255-byte buffer.
-    auto addIntegerTerm = [&](const char* name) {
+    auto addIntegerTerm = [&](const char* name, size_t nameLength) {
         char term[5 + 255 + sizeof digits];
         char* at = term;
         if (!terms.empty()) std::memcpy(at, " AND ", 5), at += 5;
-        const size_t nameLength = strnlen(name, 255);
         std::memcpy(at, name, nameLength);
         at += nameLength;
         const size_t tail = static_cast<size_t>(digitsEnd - keyDigits);
@@ -312,8 +349,12 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         // Text values are written straight into the column's held string,
         // which is also the text of the column's term.
         auto text = [&](size_t length) {
-            if (col.value.typeCode() != TQAny::tc_string || !col.value.value()) col.value = TQString();
-            static_cast<TQString*>(col.value.value())->SetString(col.buffer, length);
+            // A string still held (the column fills no item) takes the text;
+            // otherwise the new one is made from the buffer.
+            if (col.value.typeCode() == TQAny::tc_string && col.value.value())
+                static_cast<TQString*>(col.value.value())->SetString(col.buffer, length);
+            else
+                col.value.setString(col.buffer, static_cast<unsigned long>(length));
             if (key) addTermText(col.name, col.buffer, static_cast<unsigned long>(length));
         };
         auto textLength = [&] { return character ? strnlen(col.buffer, col.bufferBytes) : 0; };
@@ -368,7 +409,7 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
             default: text(lLength()); break;
             }
         }
-        if (keyDigits) addIntegerTerm(col.name);
+        if (keyDigits) addIntegerTerm(col.name, col.nameLength);
         // The value was built for this row alone: the row takes it as it is.
         if (id != 0) row->takeData(id, col.value);
     }
@@ -378,6 +419,7 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         const char* name = col.name;
         // Which data item the column fills; the shared shape knows it.
         if (!shaped) {
+            col.nameLength = strnlen(name, 255);
             col.item = 0;
             if (!_queryExpression) {
                 if (_fetchContent) col.item = row->addData(name);
@@ -517,7 +559,7 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
             col.lob = lobKind != 0;
         }
         auto addColumnTerm = [&] {
-            if (keyDigits) addIntegerTerm(name);
+            if (keyDigits) addIntegerTerm(name, strnlen(name, 255));
             else addTerm(name, predicateText);
         };
         if (id == 0) {
@@ -579,19 +621,27 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         lob->setPidObject(clone.get());
     }
 
-    // The row's identifier is still the fresh one it was made with: it is
-    // filled in place rather than replaced by a copy.
+    // The row's identifier is still the one it was made with (fresh, or the
+    // cursor's copy that holds all but the primary id): it is filled in
+    // place rather than replaced by a copy.
     TQPid* pid = const_cast<TQPid*>(row->getPidObject());
-    pid->setObjectType(*objectType);
-    pid->setDatastoreType(_datastore->datastoreType());
-    pid->setDatastoreName(_datastore->datastoreName());
+    if (!namedRow) {
+        pid->setObjectType(*objectType);
+        pid->setDatastoreType(_datastore->datastoreType());
+        pid->setDatastoreName(_datastore->datastoreName());
+    }
     pid->setPrimaryId(predicate);
 
     if (!shaped) {
         _lobColumns = 0;
+        _keyedCount = 0;
         for (unsigned short i = 0; i < _columnCount; ++i) {
             _columns[i].shapedKey = _columns[i].keyedItem && _columns[i].indicator != SQL_NULL_DATA;
             if (_columns[i].lob) ++_lobColumns;
+            if (_columns[i].keyedItem && _keyedCount <= KEYED_KEPT) {
+                if (_keyedCount < KEYED_KEPT) _keyedAt[_keyedCount] = i;
+                ++_keyedCount;
+            }
         }
         _rowShape = new TQDDO(_datastore, "", *row);
     }

@@ -60,6 +60,9 @@ unsigned long zoneNumber = 0;
 // last TZ text and zone number it saw.
 struct PThreadZone {
     std::unique_ptr<PLocalConversion[]> conversions;
+    // The place of the conversion found or made last: the dates of a result
+    // come in runs of one day, which then cost no search.
+    PLocalConversion* last = nullptr;
     std::string seenText;
     bool seenSet = false;
     unsigned long seenZone = 0;
@@ -173,15 +176,26 @@ time_t makeLocal(int year, int month, int day, int hours, int minutes, int secon
     if (thread.conversions == nullptr) thread.conversions.reset(new PLocalConversion[kConversions]());
     const int key[7] = {year, month, day, hours, minutes, seconds, daylightSaving};
     const unsigned long zone = currentZone(thread);
+    if (PLocalConversion* last = thread.last)
+        if (last->zone == zone && std::memcmp(last->parts, key, sizeof key) == 0) return last->result;
     // Two places per key: the newest conversion in the first, the one it
     // pushed out in the second, so that two keys of one place that come in
     // turns both stay.
     const unsigned first = conversionSlot(key);
     PLocalConversion& slot = thread.conversions[first];
-    if (slot.zone == zone && std::memcmp(slot.parts, key, sizeof key) == 0) return slot.result;
+    if (slot.zone == zone && std::memcmp(slot.parts, key, sizeof key) == 0) {
+        thread.last = &slot;
+        return slot.result;
+    }
     PLocalConversion& second = thread.conversions[first ^ 1];
-    if (second.zone == zone && std::memcmp(second.parts, key, sizeof key) == 0) return second.result;
+    if (second.zone == zone && std::memcmp(second.parts, key, sizeof key) == 0) {
+        thread.last = &second;
+        return second.result;
+    }
     if (slot.zone != 0) second = slot;
+    // The place about to change is filled below or left as it is on failure;
+    // the pointer is only trusted after its parts and zone compare equal.
+    thread.last = &slot;
 
     time_t plain = 0;
     if (plainLocal(key, plain)) {

@@ -122,8 +122,6 @@ unsigned short PPropertyVector::addProperty(const char* name, const TQAny& value
     return _add(name, &value, function);
 }
 
-unsigned short PPropertyVector::count() const { return static_cast<unsigned short>(_count); }
-
 // Id 0 reaches the vector as the largest index, which it reports as "< 1".
 PProperty& PPropertyVector::at(unsigned short id) const {
     _checkId(id);

@@ -39,7 +39,8 @@ public:
     unsigned short addProperty(const char* name, const char* function = "PPropertyVector::addProperty");
     unsigned short addProperty(const char* name, const TQAny& value,
                                const char* function = "PPropertyVector::addProperty");
-    unsigned short count() const;
+    // Inline: every value a data object stores asks its item's count.
+    unsigned short count() const { return static_cast<unsigned short>(_count); }
     PProperty& at(unsigned short id) const;
     // Property `id`, or null when the list holds none of that id (no raise).
     PProperty* tryAt(unsigned short id) const {

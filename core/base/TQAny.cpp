@@ -151,6 +151,21 @@ VLO_PLAIN(void*, p, tc_voidptr)
     }
 
 VLO_OWNED(TQString, tc_string)
+
+void TQAny::setString(const char* bytes, unsigned long length) {
+    TQString* made = nullptr;
+    if (void* room = KeptValues<TQString>::tryTake()) {
+        try {
+            made = new (room) TQString(bytes, length);
+        } catch (...) {
+            ::operator delete(room);
+            throw;
+        }
+    } else {
+        made = new TQString(bytes, length);
+    }
+    _setOwned(tc_string, made);
+}
 VLO_OWNED(TQDecimal, tc_decimal)
 VLO_OWNED(TQNVPair, tc_nvpair)
 VLO_OWNED(TQDate, tc_date)

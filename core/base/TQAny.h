@@ -99,6 +99,10 @@ public:
     TQAny& operator=(const TQDecimal& value);
     TQAny& operator=(const TQNVPair& value);
     TQAny& operator=(const TQDate& value);
+    // What operator=(TQString(bytes, length)) does, with the new string made
+    // from the bytes at once instead of copied from another: a cursor
+    // stores a text of every row this way.
+    void setString(const char* bytes, unsigned long length);
     TQAny& operator=(const TQTime& value);
     TQAny& operator=(const TQTimestamp& value);
     TQAny& operator=(const TQByteArray& value);

@@ -51,6 +51,10 @@ TQDDO::TQDDO(tqDatastore* datastore, const char* objectType, TQDDOBase& model)
     _datastore = datastore;
 }
 
+TQDDO::TQDDO(tqDatastore* datastore, const TQPid& pid, TQDDOBase& model) : TQDDOBase(pid, model) {
+    _datastore = datastore;
+}
+
 TQDDO::~TQDDO() = default;
 
 void* TQDDO::operator new(std::size_t bytes) { return KeptObjects::take(bytes); }

@@ -28,6 +28,8 @@ public:
     // The shape of `model`, shared until either object changes its own (see
     // TQDDOBase), with empty values and a new identifier.
     TQDDO(tqDatastore* datastore, const char* objectType, TQDDOBase& model);
+    // The same with a copy of `pid` as the identifier.
+    TQDDO(tqDatastore* datastore, const TQPid& pid, TQDDOBase& model);
     ~TQDDO() override;
 
     // A thread reuses the memory of the data objects it freed (see

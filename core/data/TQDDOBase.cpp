@@ -52,6 +52,13 @@ TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
     model._shapeShared = 1;
 }
 
+TQDDOBase::TQDDOBase(const TQPid& pid, TQDDOBase& model) : tqDataObject(pid) {
+    model._definitionToHeap();
+    _start(model._definition, 10);
+    _shapeShared = 1;
+    model._shapeShared = 1;
+}
+
 TQDDOBase::~TQDDOBase() { _releaseAll(); }
 
 // A definition given by the caller is shared: one more reference, no longer
@@ -283,8 +290,13 @@ TQString TQDDOBase::getDataPropertyName(unsigned short id, unsigned short proper
     // to learn from it.
     const PProperty* typed = (definition != nullptr ? *definition : _definition->_item(id)).typeProperty();
     if (typed == nullptr) return;
-    unsigned short type = typed->value;
     const TQAny& value = item.value;
+    // A "type" held as a short or an unsigned short reads without fail, so
+    // it is read only where a collection needs it.
+    const TQAny::TypeCode typeCode = typed->value.typeCode();
+    if (value.typeCode() != TQAny::tc_collection && (typeCode == TQAny::tc_ushort || typeCode == TQAny::tc_short))
+        return;
+    unsigned short type = typed->value;
     if (value.typeCode() != TQAny::tc_collection) return;
     if (_bindsCollection(type)) {
         tqCollection* collection = static_cast<tqCollection*>(value.value());

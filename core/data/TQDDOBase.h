@@ -45,6 +45,9 @@ public:
     // definition this way, and each row still behaves as an object of its
     // own.
     TQDDOBase(const char* objectType, TQDDOBase& model);
+    // The same with a copy of `pid` as the identifier: a cursor whose rows
+    // all carry the same names in their identifiers copies them at once.
+    TQDDOBase(const TQPid& pid, TQDDOBase& model);
     ~TQDDOBase() override;
 
     TQDDOBase(const TQDDOBase&) = delete;

@@ -70,6 +70,17 @@ bool TQPid::_plainIdStrings() const { return typeid(*this) == typeid(TQPid); }
 // Id strings never hold NUL bytes (every setter takes a C text), so copying
 // the strings is the same as setting each from the other's text.
 void TQPid::_copyIdStrings(const TQPid& other) {
+    // A copy made afresh (count 0) copies the strings into place, each
+    // counted as soon as it is made, so that a failure frees the ones made.
+    const long count = other._idStringCount;
+    if (_idStringCount == 0 && count > 0 && count <= _INLINE_IDS) {
+        auto* room = reinterpret_cast<TQString*>(_inlineRoom);
+        for (long i = 0; i < count; ++i) {
+            new (room + i) TQString(other._idStringAt(i));
+            _idStringCount = i + 1;
+        }
+        return;
+    }
     _reserveIdStrings(other._idStringCount);
     _setCount(other._idStringCount);
     for (long i = 0; i < other._idStringCount; ++i) _idStringAt(i) = other._idStringAt(i);
@@ -189,8 +200,11 @@ TQString TQPid::getPrimaryId() {
 
 void TQPid::setPrimaryId(const char* id) {
     if (_isPlain(*this)) {
-        _setCount(1);
-        setIdString(0, id != nullptr ? id : "");
+        // No override stands between a plain identifier and its id strings,
+        // so the one kept is written directly; a cursor sets one for every
+        // row it reads, mostly on an identifier that holds one already.
+        if (_idStringCount != 1) _setCount(1);
+        _setText(_idStringAt(0), id);
         return;
     }
     PStringId ids;

@@ -286,6 +286,36 @@ TEST_F(StaffTest, LaterRowsReadAsFirstRowsDo) {
     }
 }
 
+// Later rows of one table take the names of their identifier from the
+// cursor instead of setting them: each row carries the whole identifier,
+// also where the key lookup runs again for every row and on a join.
+TEST_F(StaffTest, LaterRowsCarryTheWholeIdentifier) {
+    insertStaff(1, 3);
+    run("CREATE TABLE NOTES(TEXT VARCHAR(8))");
+    for (const char* v : {"('a')", "('b')", "('c')"}) run((std::string("INSERT INTO NOTES VALUES ") + v).c_str());
+    struct Case {
+        const char* sql;
+        const char* objectType;
+        bool keyed;
+    };
+    const Case cases[] = {{"SELECT ID, NAME FROM STAFF ORDER BY ID", "STAFF", true},
+                          {"SELECT s.ID FROM staff s ORDER BY s.ID", "STAFF", true},
+                          {"SELECT TEXT FROM NOTES ORDER BY TEXT", "NOTES", false},
+                          {"SELECT a.ID FROM STAFF a, STAFF b WHERE a.ID = b.ID ORDER BY a.ID", "", false}};
+    for (const Case& c : cases) {
+        auto r = rows(c.sql);
+        ASSERT_EQ(r.size(), 3u) << c.sql;
+        for (size_t i = 0; i < r.size(); ++i) {
+            TQPid want;
+            want.setDatastoreType(ds->datastoreType());
+            want.setDatastoreName(ds->datastoreName());
+            want.setObjectType(c.objectType);
+            want.setPrimaryId(c.keyed ? ("ID = '" + std::to_string(i + 1) + "'").c_str() : "");
+            EXPECT_STREQ(TQPid(r[i]->getPid()).pidString(), want.pidString()) << c.sql << ", row " << i;
+        }
+    }
+}
+
 TEST_F(StaffTest, NewObjectAndHandles) {
     insertStaff(1, 1);
     auto single = cursorOf(*ds, "SELECT s.ID FROM staff s");

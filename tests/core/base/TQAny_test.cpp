@@ -131,6 +131,34 @@ TEST(TQAny, OwnedValuesAreIndependentCopies) {
     EXPECT_STREQ(static_cast<TQDecimal>(date).toString(), "2.50");
 }
 
+// setString stores what assigning TQString(bytes, length) stores: a new
+// string of its own, whatever was held before, short or long.
+TEST(TQAny, SetStringStoresAsAssigningAStringDoes) {
+    const std::string longText(40, 'x');
+    struct Case {
+        TQAny before;
+        const char* bytes;
+        unsigned long length;
+    };
+    Case cases[] = {{TQAny(), "abc", 3},
+                    {TQAny(TQString("old")), "abc", 3},
+                    {TQAny(TQDate(2004, 2, 29)), longText.c_str(), 40},
+                    {TQAny(5L), "ab", 2},
+                    {TQAny(TQAny::tc_string, nullptr, 0), "", 0}};
+    for (Case& c : cases) {
+        c.before.setSubType(2);
+        TQAny assigned(c.before);
+        assigned = TQString(c.bytes, c.length);
+        const void* held = c.before.value();
+        c.before.setString(c.bytes, c.length);
+        EXPECT_TRUE(c.before == assigned) << c.bytes;
+        EXPECT_EQ(c.before.typeCode(), TQAny::tc_string);
+        EXPECT_EQ(c.before.getSubType(), assigned.getSubType());
+        EXPECT_EQ(static_cast<TQString>(c.before).length(), c.length);
+        EXPECT_TRUE(held == nullptr || c.before.value() != held) << c.bytes;
+    }
+}
+
 TEST(TQAny, NullAndSubType) {
     TQAny v(5L);
     v.setSubType(3);
