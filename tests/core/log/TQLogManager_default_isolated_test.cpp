@@ -76,11 +76,16 @@ bool contains(const std::string& text, const std::string& pattern) {
     return std::regex_search(text, std::regex(pattern));
 }
 
-// Sets the modification time a few seconds ahead, so that a rewrite is seen
-// as newer on any file system.
-void touchAhead(const std::string& path) {
+// Replaces the file at `path`, at once, by one holding `content` whose time
+// of change lies ahead, so that it is seen as newer on any file system: a
+// watcher that looked between a rewrite and a later change of its time
+// would see two changes and apply the file twice.
+void replaceAhead(const std::string& path, const std::string& content) {
     namespace fs = std::filesystem;
-    fs::last_write_time(path, fs::file_time_type::clock::now() + std::chrono::seconds(3));
+    const std::string next = path + ".next";
+    vlotest::writeFile(next, content);
+    fs::last_write_time(next, fs::file_time_type::clock::now() + std::chrono::seconds(3));
+    fs::rename(next, path);
 }
 
 size_t threadCount() {
@@ -117,8 +122,11 @@ protected:
     }
     std::string logFile() const { return tree.base().file("out/app.log"); }
     // A configuration that writes to logFile(), plus `lines`.
-    void configure(const std::string& lines) const {
-        tree.writeLogConfig("# written by the test\nTQLogOutputFileName=" + logFile() + "\n" + lines);
+    void configure(const std::string& lines) const { tree.writeLogConfig(configuration(lines)); }
+    // A change a running watcher must see once.
+    void configureAhead(const std::string& lines) const { replaceAhead(tree.logConfigPath(), configuration(lines)); }
+    std::string configuration(const std::string& lines) const {
+        return "# written by the test\nTQLogOutputFileName=" + logFile() + "\n" + lines;
     }
     // An empty directory to run in, so that nothing lands in the build tree.
     void enterScratchDirectory() const {
@@ -456,8 +464,7 @@ TEST_F(LogManagerTest, WatcherAppliesAChangedConfiguration) {
     EXPECT_TRUE(runInChild([this] {
         tqLog* log = TQLogAccessor::getInstance();
         log->info("before the change");
-        configure("TQLogConfigWatcherDelay=100\nTQLogPriority=INFO\n");
-        touchAhead(tree.logConfigPath());
+        configureAhead("TQLogConfigWatcherDelay=100\nTQLogPriority=INFO\n");
         ASSERT_TRUE(pollFor([log] { return log->isEnabled_info(); }));
         log->info("after the change");
         std::string written = readFile(logFile());
@@ -482,8 +489,7 @@ TEST_F(LogManagerTest, WatcherStopsWhenTheDelayDropsToZero) {
     EXPECT_TRUE(runInChild([this] {
         TQLogAccessor::getInstance();
         ASSERT_EQ(threadCount(), 2u);
-        configure("TQLogConfigWatcherDelay=0\n");
-        touchAhead(tree.logConfigPath());
+        configureAhead("TQLogConfigWatcherDelay=0\n");
         // The change is applied once more, then the watcher ends.
         EXPECT_TRUE(pollFor([this] {
             return countOf(readFile(logFile()), ">>>>> C++ connector logging started") == 2;
