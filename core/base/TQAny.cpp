@@ -2,8 +2,9 @@
 
 #include <cstring>
 #include <new>
-#include <typeinfo>
 #include <ostream>
+#include <typeinfo>
+#include <utility>
 
 #include "PKeptRooms.h"
 #include "PThrow.h"
@@ -33,17 +34,23 @@ namespace {
 template <class T>
 using KeptValues = PKeptRooms<sizeof(T), 256>;
 
-template <class T>
-T* _made(const T& value) {
+// A new owned T made from `arguments`, in a kept room where there is one.
+template <class T, class... Arguments>
+T* _madeFrom(Arguments&&... arguments) {
     if (void* room = KeptValues<T>::tryTake()) {
         try {
-            return new (room) T(value);
+            return new (room) T(std::forward<Arguments>(arguments)...);
         } catch (...) {
             ::operator delete(room);
             throw;
         }
     }
-    return new T(value);
+    return new T(std::forward<Arguments>(arguments)...);
+}
+
+template <class T>
+T* _made(const T& value) {
+    return _madeFrom<T>(value);
 }
 
 // A value that came in through the raw forms may be of a larger class
@@ -153,18 +160,7 @@ VLO_PLAIN(void*, p, tc_voidptr)
 VLO_OWNED(TQString, tc_string)
 
 void TQAny::setString(const char* bytes, unsigned long length) {
-    TQString* made = nullptr;
-    if (void* room = KeptValues<TQString>::tryTake()) {
-        try {
-            made = new (room) TQString(bytes, length);
-        } catch (...) {
-            ::operator delete(room);
-            throw;
-        }
-    } else {
-        made = new TQString(bytes, length);
-    }
-    _setOwned(tc_string, made);
+    _setOwned(tc_string, _madeFrom<TQString>(bytes, length));
 }
 VLO_OWNED(TQDecimal, tc_decimal)
 VLO_OWNED(TQNVPair, tc_nvpair)
