@@ -49,6 +49,13 @@ const uint32_t kEnvMagic = 0x54454e56, kDbcMagic = 0x54444243, kStmtMagic = 0x54
 struct Conn;
 struct Stmt;
 
+struct ColumnInfo {
+    std::string name;
+    TypeInfo type;
+    SQLSMALLINT nullable = SQL_NULLABLE;
+    std::string table;
+};
+
 struct Env : Handle {
     std::mutex mutex;
     std::vector<Conn*> conns;
@@ -91,7 +98,36 @@ struct Conn : Handle {
     // of the cost of a catalogue call. Null when `sql` cannot be prepared.
     sqlite3_stmt* catalogStatement(const char* sql);
     std::unordered_map<const char*, sqlite3_stmt*> catalogStatements;
+
+    // Queries that their statements gave up (freed, or prepared again), kept
+    // by their text as a client's statement cache keeps them: preparing the
+    // same text again takes one, reset and unbound, where SQLite's own
+    // preparation was most of the cost of a short query. A kept query is
+    // used only under the schema generation it was prepared in (see
+    // schemaMayHaveChanged), so that none outlives a change of the schema
+    // made through this client, by any connection.
+    struct KeptQuery {
+        sqlite3_stmt* st = nullptr;
+        bool hiddenRowid = false;
+        std::vector<ColumnInfo> columns;
+        uint64_t generation = 0;
+    };
+    static constexpr size_t kQueriesKept = 64;
+    std::unordered_multimap<std::string, KeptQuery> keptQueries;
+    // Hands over a query kept for `text` that is still valid; false when
+    // there is none.
+    bool takeQuery(const std::string& text, KeptQuery& taken);
+    // Keeps the query `held` of `text`, or finalizes it.
+    void keepQuery(const std::string& text, KeptQuery&& held);
+    void dropQueries();
 };
+
+// The schema generation of the process: every statement run through this
+// client that may change a schema (one that writes but changes no rows, a
+// procedure, a rollback) starts a new one, which no query kept before may
+// be used in.
+uint64_t schemaGeneration();
+void schemaMayHaveChanged();
 
 // One use of a catalogue query of the connection: reset and unbound when
 // the use ends, so that it holds no read transaction between calls.
@@ -107,13 +143,6 @@ public:
     CatalogQuery& operator=(const CatalogQuery&) = delete;
 
     sqlite3_stmt* const st;
-};
-
-struct ColumnInfo {
-    std::string name;
-    TypeInfo type;
-    SQLSMALLINT nullable = SQL_NULLABLE;
-    std::string table;
 };
 
 // A result set being read: rows of a query still stepping in SQLite, or rows
@@ -199,6 +228,7 @@ struct Stmt : Handle {
     sqlite3_stmt* st = nullptr;
     bool hiddenRowid = false;
     std::vector<ColumnInfo> preparedColumns;
+    uint64_t preparedGeneration = 0;  // the schema generation `st` was prepared in
     std::vector<ParamBinding> params;     // index = number - 1
     std::vector<ColBinding> cols;         // index = column - 1
     std::unique_ptr<ResultSource> current;

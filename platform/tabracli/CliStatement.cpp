@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -71,11 +72,13 @@ SQLRETURN Conn::endTransaction(bool commit, Handle& reporter) {
     if (!db) return reporter.error("08003", -900, "The connection is not open.");
     if (sqlite3_get_autocommit(db)) return SQL_SUCCESS;
     int rc = sqlite3_exec(db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!commit) schemaMayHaveChanged();  // a change of the schema may have been undone
     return rc == SQLITE_OK ? SQL_SUCCESS : sqliteError(reporter, db, rc, false);
 }
 
 void Conn::disconnect() {
     for (Stmt* s : stmts) s->finalize();
+    dropQueries();
     for (auto& held : catalogStatements) sqlite3_finalize(held.second);
     catalogStatements.clear();
     if (db) {
@@ -126,6 +129,52 @@ sqlite3_stmt* Conn::catalogStatement(const char* sql) {
     return st;
 }
 
+namespace {
+std::atomic<uint64_t> generationNow{1};
+}  // namespace
+
+uint64_t schemaGeneration() { return generationNow.load(std::memory_order_acquire); }
+
+void schemaMayHaveChanged() { generationNow.fetch_add(1, std::memory_order_acq_rel); }
+
+bool Conn::takeQuery(const std::string& text, KeptQuery& taken) {
+    if (keptQueries.empty()) return false;
+    const uint64_t now = schemaGeneration();
+    auto range = keptQueries.equal_range(text);
+    for (auto it = range.first; it != range.second;) {
+        KeptQuery& kept = it->second;
+        if (kept.generation != now || sqlite3_expired(kept.st)) {
+            sqlite3_finalize(kept.st);
+            it = keptQueries.erase(it);
+            continue;
+        }
+        taken = std::move(kept);
+        keptQueries.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void Conn::keepQuery(const std::string& text, KeptQuery&& held) {
+    sqlite3_reset(held.st);
+    sqlite3_clear_bindings(held.st);
+    if (held.generation != schemaGeneration()) {
+        sqlite3_finalize(held.st);
+        return;
+    }
+    if (keptQueries.size() >= kQueriesKept) {
+        // The whole store goes when it is full: a program of ever new texts
+        // keeps a bounded number, one of few texts keeps them all.
+        dropQueries();
+    }
+    keptQueries.emplace(text, std::move(held));
+}
+
+void Conn::dropQueries() {
+    for (auto& [text, kept] : keptQueries) sqlite3_finalize(kept.st);
+    keptQueries.clear();
+}
+
 std::string Conn::schemaOf(const std::string& table) {
     std::string out = schema;
     CatalogQuery query(*this, "SELECT TABSCHEMA FROM TABRACLI_SCHEMA WHERE TABNAME = ?");
@@ -154,7 +203,15 @@ void Stmt::closeCursor() {
 
 void Stmt::finalize() {
     closeCursor();
-    if (st) sqlite3_finalize(st);
+    if (st) {
+        // Only queries are kept: what they give depends on the schema alone,
+        // which the generation guards.
+        if (prepared && analysis.kind == StatementKind::plain && conn->db && sqlite3_stmt_readonly(st) &&
+            sqlite3_column_count(st) > 0)
+            conn->keepQuery(sourceText, Conn::KeptQuery{st, hiddenRowid, std::move(preparedColumns), preparedGeneration});
+        else
+            sqlite3_finalize(st);
+    }
     st = nullptr;
     prepared = false;
     hiddenRowid = false;
@@ -205,6 +262,18 @@ SQLRETURN Stmt::prepare(std::string_view text) {
     analysis = analysed(sourceText);
     if (!analysis.error.empty()) return error("42601", -104, analysis.error);
     if (analysis.kind == StatementKind::plain) {
+        Conn::KeptQuery kept;
+        if (conn->takeQuery(sourceText, kept)) {
+            st = kept.st;
+            hiddenRowid = kept.hiddenRowid;
+            preparedColumns = std::move(kept.columns);
+            preparedGeneration = kept.generation;
+            prepared = true;
+            return SQL_SUCCESS;
+        }
+        // Read before SQLite reads the schema: a change while it prepares
+        // leaves the query unkept.
+        preparedGeneration = schemaGeneration();
         if (!analysis.sqlWithRowid.empty() &&
             sqlite3_prepare_v3(conn->db, analysis.sqlWithRowid.c_str(), int(analysis.sqlWithRowid.size()),
                                SQLITE_PREPARE_PERSISTENT, &st, nullptr) == SQLITE_OK && st) {
@@ -240,7 +309,12 @@ SQLRETURN Stmt::execute() {
     switch (analysis.kind) {
     case StatementKind::plain: return _runPlain();
     case StatementKind::positioned: return _runPositioned();
-    case StatementKind::call: return _runCall();
+    case StatementKind::call: {
+        // A procedure may do anything with the database.
+        const SQLRETURN called = _runCall();
+        schemaMayHaveChanged();
+        return called;
+    }
     case StatementKind::setPath: conn->path = analysis.path; return SQL_SUCCESS;
     case StatementKind::lock:
         conn->locks.push_back(analysis.sql);
@@ -391,6 +465,9 @@ SQLRETURN Stmt::_runPlain() {
     }
     rowCount = analysis.changesRows ? SQLLEN(sqlite3_changes64(conn->db)) : -1;
     sqlite3_reset(st);
+    // What writes and changes no rows may have changed a schema (and a
+    // rollback may have undone a change).
+    if (!analysis.changesRows) schemaMayHaveChanged();
     if (!analysis.createdTable.empty()) conn->noteCreated(analysis.createdTable, analysis.createdSchema);
     if (!analysis.droppedTable.empty()) conn->noteDropped(analysis.droppedTable);
     if (analysis.searchedChange && rowCount == 0) return SQL_NO_DATA;

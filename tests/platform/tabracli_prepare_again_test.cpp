@@ -3,6 +3,7 @@
 // binding of an earlier user, the schema as it is now, and in a transaction
 // the data as of its first read.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -122,6 +123,36 @@ TEST_F(CliTest, ATextPreparedAgainAfterASchemaChangeSeesTheNewSchema) {
     EXPECT_EQ(SQLPrepare(again, sql(text), SQL_NTS), SQL_ERROR);
     EXPECT_EQ(diagOf(nullptr, nullptr, again).state, "42704");
     SQLFreeHandle(SQL_HANDLE_STMT, again);
+}
+
+// A change of the schema undone by a rollback, or made by a procedure, is
+// seen by a text prepared after it as by one never prepared.
+TEST_F(CliTest, ATextPreparedAgainSeesASchemaChangeRolledBackOrMadeByAProcedure) {
+    exec("create table U (A integer)");
+    const char* text = "select * from U";
+    auto columnCount = [&] {
+        SQLHSTMT s = stmt();
+        EXPECT_EQ(SQLPrepare(s, sql(text), SQL_NTS), SQL_SUCCESS) << diagOf(nullptr, nullptr, s).message;
+        SQLSMALLINT count = 0;
+        EXPECT_EQ(SQLNumResultCols(s, &count), SQL_SUCCESS);
+        SQLFreeHandle(SQL_HANDLE_STMT, s);
+        return count;
+    };
+    EXPECT_EQ(columnCount(), 1);
+    ASSERT_EQ(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
+              SQL_SUCCESS);
+    exec("alter table U add column B integer");
+    EXPECT_EQ(columnCount(), 2);
+    ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK), SQL_SUCCESS);
+    EXPECT_EQ(columnCount(), 1);
+    ASSERT_EQ(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), SQL_IS_UINTEGER),
+              SQL_SUCCESS);
+
+    tabracli::Procedures::add("WIDEN", [](tabracli::ProcedureCall& call) {
+        sqlite3_exec(call.db, "alter table U add column C integer", nullptr, nullptr, nullptr);
+    });
+    exec("call WIDEN()");
+    EXPECT_EQ(columnCount(), 2);
 }
 
 // A transaction that has read nothing yet sees the rows as they are when it
