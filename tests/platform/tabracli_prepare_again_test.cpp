@@ -47,6 +47,17 @@ std::vector<std::string> rows(SQLHSTMT s) {
     return out;
 }
 
+// The names of the columns `text` gives, prepared on a new handle of `dbc`.
+std::vector<std::string> columnNames(SQLHDBC dbc, const char* text) {
+    SQLHSTMT s = nullptr;
+    EXPECT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &s), SQL_SUCCESS);
+    EXPECT_EQ(SQLPrepare(s, sql(text), SQL_NTS), SQL_SUCCESS) << diagOf(nullptr, nullptr, s).message;
+    std::vector<std::string> names;
+    for (const Column& c : describe(s)) names.push_back(c.name);
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
+    return names;
+}
+
 }  // namespace
 
 TEST_F(CliTest, ATextPreparedAgainDescribesAndReadsAsBefore) {
@@ -97,20 +108,12 @@ TEST_F(CliTest, ATextPreparedAgainDescribesAndReadsAsBefore) {
     SQLFreeHandle(SQL_HANDLE_STMT, b);
 }
 
-// A changed table changes the columns of a text prepared before, whichever
-// connection changed it; a dropped one fails the text at its preparation,
-// as it fails a text never prepared.
+// A changed table changes the columns of a text prepared before; a dropped
+// one fails the text at its preparation, as it fails a text never prepared.
 TEST_F(CliTest, ATextPreparedAgainAfterASchemaChangeSeesTheNewSchema) {
     exec("create table S (A integer, B varchar(5))");
     const char* text = "select * from S";
-    auto columnsNow = [&] {
-        SQLHSTMT s = stmt();
-        EXPECT_EQ(SQLPrepare(s, sql(text), SQL_NTS), SQL_SUCCESS) << diagOf(nullptr, nullptr, s).message;
-        std::vector<std::string> names;
-        for (const Column& c : describe(s)) names.push_back(c.name);
-        SQLFreeHandle(SQL_HANDLE_STMT, s);
-        return names;
-    };
+    auto columnsNow = [&] { return columnNames(dbc, text); };
     EXPECT_EQ(columnsNow(), (std::vector<std::string>{"A", "B"}));
     exec("drop table S");
     exec("create table S (A integer, B varchar(5), C integer)");
@@ -130,21 +133,14 @@ TEST_F(CliTest, ATextPreparedAgainAfterASchemaChangeSeesTheNewSchema) {
 TEST_F(CliTest, ATextPreparedAgainSeesASchemaChangeRolledBackOrMadeByAProcedure) {
     exec("create table U (A integer)");
     const char* text = "select * from U";
-    auto columnCount = [&] {
-        SQLHSTMT s = stmt();
-        EXPECT_EQ(SQLPrepare(s, sql(text), SQL_NTS), SQL_SUCCESS) << diagOf(nullptr, nullptr, s).message;
-        SQLSMALLINT count = 0;
-        EXPECT_EQ(SQLNumResultCols(s, &count), SQL_SUCCESS);
-        SQLFreeHandle(SQL_HANDLE_STMT, s);
-        return count;
-    };
-    EXPECT_EQ(columnCount(), 1);
+    auto columnCount = [&] { return columnNames(dbc, text).size(); };
+    EXPECT_EQ(columnCount(), 1u);
     ASSERT_EQ(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
               SQL_SUCCESS);
     exec("alter table U add column B integer");
-    EXPECT_EQ(columnCount(), 2);
+    EXPECT_EQ(columnCount(), 2u);
     ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK), SQL_SUCCESS);
-    EXPECT_EQ(columnCount(), 1);
+    EXPECT_EQ(columnCount(), 1u);
     ASSERT_EQ(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), SQL_IS_UINTEGER),
               SQL_SUCCESS);
 
@@ -152,7 +148,7 @@ TEST_F(CliTest, ATextPreparedAgainSeesASchemaChangeRolledBackOrMadeByAProcedure)
         sqlite3_exec(call.db, "alter table U add column C integer", nullptr, nullptr, nullptr);
     });
     exec("call WIDEN()");
-    EXPECT_EQ(columnCount(), 2);
+    EXPECT_EQ(columnCount(), 2u);
 }
 
 // A transaction that has read nothing yet sees the rows as they are when it
