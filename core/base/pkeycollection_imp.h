@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -116,6 +117,21 @@ private:
     enum { RED = 0, BLACK = 1 };
     enum { CURSOR_TABLE_STEP = 5 };
 
+    // A string key's first eight bytes, NUL-padded, as one big-endian
+    // number: numbers order as the bytes do, so most steps of a search
+    // compare two numbers held in the nodes and never reach the texts.
+    struct NoPrefix {
+        explicit NoPrefix(const K&) {}
+    };
+    struct Prefix {
+        explicit Prefix(const char* text) : value(0) {
+            for (int i = 0; i < 8 && text[i] != '\0'; ++i)
+                value |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (56 - 8 * i);
+        }
+        uint64_t value;
+    };
+    using KeyPrefix = std::conditional_t<std::is_integral_v<K>, NoPrefix, Prefix>;
+
     struct Node {
         Node* parent;
         Node* left;
@@ -123,13 +139,20 @@ private:
         int colour;
         void* element;
         K key;
+        [[no_unique_address]] KeyPrefix prefix;
     };
 
-    static int _compare(KeyArg a, const K& b) {
-        if constexpr (std::is_integral_v<K>)
+    static int _compare(KeyArg a, const KeyPrefix& aPrefix, const Node* node) {
+        if constexpr (std::is_integral_v<K>) {
+            (void)aPrefix;
+            const K& b = node->key;
             return a < b ? -1 : (b < a ? 1 : 0);
-        else
-            return std::strcmp(a, b);
+        } else {
+            if (aPrefix.value != node->prefix.value) return aPrefix.value < node->prefix.value ? -1 : 1;
+            // The same eight bytes: a NUL among them ended both keys.
+            if ((aPrefix.value & 0xFF) == 0) return 0;
+            return std::strcmp(static_cast<const char*>(a) + 8, static_cast<const char*>(node->key) + 8);
+        }
     }
     static bool _isBlack(const Node* node) { return node == nullptr || node->colour == BLACK; }
     bool _dropsOnRemove() const { return _deleteOption == 1 || _deleteOption == 3; }
@@ -193,9 +216,10 @@ RedBlackTree<K>::~RedBlackTree() {
 
 template <class K>
 typename RedBlackTree<K>::Node* RedBlackTree<K>::_find(KeyArg key) const {
+    const KeyPrefix prefix(key);
     Node* node = _root;
     while (node != nullptr) {
-        int c = _compare(key, node->key);
+        int c = _compare(key, prefix, node);
         if (c < 0)
             node = node->left;
         else if (c > 0)
@@ -208,11 +232,12 @@ typename RedBlackTree<K>::Node* RedBlackTree<K>::_find(KeyArg key) const {
 
 template <class K>
 int RedBlackTree<K>::add(void* element, KeyArg key) {
+    const KeyPrefix prefix(key);
     Node* parent = nullptr;
     Node** link = &_root;
     while (*link != nullptr) {
         parent = *link;
-        int c = _compare(key, parent->key);
+        int c = _compare(key, prefix, parent);
         if (c < 0)
             link = &parent->left;
         else if (c > 0)
@@ -220,7 +245,7 @@ int RedBlackTree<K>::add(void* element, KeyArg key) {
         else
             _raise(306, "::add", __LINE__);
     }
-    Node* node = new Node{parent, nullptr, nullptr, parent == nullptr ? BLACK : RED, element, key};
+    Node* node = new Node{parent, nullptr, nullptr, parent == nullptr ? BLACK : RED, element, key, prefix};
     *link = node;
     ++_count;
     _insertFixup(node);

@@ -176,6 +176,7 @@ void TQRMConfigurationMgmtKYT::clearCache() {
 void TQRMConfigurationMgmtKYT::_clearIndex() {
     _rmIndexCodes.clear();
     _rmIndexDefs.clear();
+    _rmByCode.clear();
 }
 
 void TQRMConfigurationMgmtKYT::_reindex() {
@@ -191,9 +192,21 @@ void TQRMConfigurationMgmtKYT::_reindex() {
         _rmIndexCodes.push_back(code);
         _rmIndexDefs.push_back(rm);
     }
+    if (_rmIndexCodes.empty()) return;
+    // A table no more than a few times the listed managers, or a page.
+    const std::size_t span = static_cast<std::size_t>(_rmIndexCodes.back() - _rmIndexCodes.front()) + 1;
+    if (span > std::max<std::size_t>(512, 4 * _rmIndexCodes.size())) return;
+    _rmByCodeLow = _rmIndexCodes.front();
+    _rmByCode.assign(span, nullptr);
+    for (std::size_t i = 0; i < _rmIndexCodes.size(); ++i)
+        _rmByCode[static_cast<std::size_t>(_rmIndexCodes[i] - _rmByCodeLow)] = _rmIndexDefs[i];
 }
 
 TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_indexedResourceMgr(short rmCode) const {
+    if (!_rmByCode.empty()) {
+        const std::size_t slot = static_cast<std::size_t>(static_cast<int>(rmCode) - _rmByCodeLow);
+        return slot < _rmByCode.size() ? _rmByCode[slot] : nullptr;
+    }
     std::size_t count = _rmIndexCodes.size();
     if (count == 0) return nullptr;
     // Halving steps without branches, whose way a look-up's code does not

@@ -199,6 +199,11 @@ private:
     // together in a line or two, and reads one definition pointer.
     std::vector<short> _rmIndexCodes;
     std::vector<TQResourceMgrDefKYT*> _rmIndexDefs;
+    // The same index as one table by code, from the lowest code up, when
+    // the codes lie close together (as managers' codes are handed out):
+    // a look-up then reads one slot, null for a code not listed.
+    std::vector<TQResourceMgrDefKYT*> _rmByCode;
+    short _rmByCodeLow = 0;
     TQResourceMgrDefKYT* _indexedResourceMgr(short rmCode) const;
     // _getResourceMgrDefById_RO without its trace lines.
     TQResourceMgrDefKYT* _findResourceMgrDefById_RO(short rmCode, int* callerOwns);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -44,10 +45,14 @@ private:
             if (child->parent != node) why = "broken parent link";
             if (node->colour == Tree::RED && child->colour == Tree::RED) why = "red under red";
         }
-        if (node->left != nullptr && !(Tree::_compare(node->left->key, node->key) < 0))
+        if (node->left != nullptr &&
+            !(Tree::_compare(node->left->key, typename Tree::KeyPrefix(node->left->key), node) < 0))
             why = "left child not smaller";
-        if (node->right != nullptr && !(Tree::_compare(node->right->key, node->key) > 0))
+        if (node->right != nullptr &&
+            !(Tree::_compare(node->right->key, typename Tree::KeyPrefix(node->right->key), node) > 0))
             why = "right child not larger";
+        if constexpr (!std::is_integral_v<K>)
+            if (node->prefix.value != typename Tree::KeyPrefix(node->key).value) why = "stale key prefix";
         long left = blackHeight(node->left, nodes, why);
         long right = blackHeight(node->right, nodes, why);
         if (left != right && why.empty()) why = "black heights differ";
@@ -339,6 +344,27 @@ TEST(PKeyStringCollection, KeysOrderByUnsignedBytes) {
     tree.add(nullptr, mutableKey);
     mutableKey[0] = 'y';
     EXPECT_EQ(tree.locateElementWithKey("zz", cursor), 1);
+}
+
+// Keys that agree in their first eight bytes are told apart by the rest,
+// and a key that ends within those bytes sorts before its longer kin.
+TEST(PKeyStringCollection, KeysSharingTheirFirstEightBytesOrderAndFindByTheRest) {
+    const std::vector<std::string> keys = {"abcdefgh", "abcdefg", "abcdefghi", "abcdefgh\xe9", "abcdefgA",
+                                           "abcdefgha", "abcdefgh\x01", "abcdefg\xff", "abcdefghz0123456789"};
+    PKeyStringCollection tree;
+    for (const auto& k : keys) tree.add(const_cast<char*>(k.c_str()), k.c_str());
+    std::vector<std::string> order;
+    PKeyStringCollection::Cursor cursor(tree);
+    for (int more = cursor.setToFirst(); more; more = cursor.setToNext())
+        order.push_back(static_cast<const char*>(tree.keyAt(cursor)));
+    std::vector<std::string> sorted = keys;
+    std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+        return std::strcmp(a.c_str(), b.c_str()) < 0;
+    });
+    EXPECT_EQ(order, sorted);
+    for (const auto& k : keys) EXPECT_EQ(tree.elementWithKey(k.c_str()), k.c_str()) << k;
+    for (const char* missing : {"abcdef", "abcdefgi", "abcdefghj", "abcdefgh\xea", "abcdefghz012345678"})
+        EXPECT_EQ(tree.elementWithKey(missing), nullptr) << missing;
 }
 
 TEST(PKeyShortCollection, KeysCompareAsSignedNumbers) {
