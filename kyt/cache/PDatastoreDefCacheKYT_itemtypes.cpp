@@ -1,6 +1,7 @@
 // Item types: one read fills the item-type and component-type maps; a
 // change goes to the server first and then only the changed item type is
 // read again, by id.
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -36,14 +37,34 @@ int admitsItemTypeId(long filter, long id) {
     }
 }
 
+// How many attributes ahead a load's naming walk asks for the next ones.
+constexpr std::size_t kAhead = 4;
+
+// One request for each line of the object. A request never faults,
+// whatever the address.
+template <std::size_t Size>
+void prefetchObject(const void* object) {
+    const char* bytes = static_cast<const char*>(object);
+#pragma GCC unroll 16
+    for (std::size_t at = 0; at < Size; at += 64) __builtin_prefetch(bytes + at);
+}
+
 // Calls f with every held attribute of the component type, its groups'
 // members included.
 // The own attributes are those getAttrs() lists, read in place: a cache
-// load walks every attribute of every item type.
+// load walks every attribute of every item type, long after the server
+// read made them and seldom in the processor's cache, so the walk asks for
+// the attributes a few ahead of the one it names.
 template <class F>
 void eachOwnAttr(TQComponentTypeDefKYT* c, F f) {
-    for (TQAttrDefKYT* a : c->heldAttrs())
+    const std::vector<TQAttrDefKYT*>& attrs = c->heldAttrs();
+    const std::size_t count = attrs.size();
+    for (std::size_t i = 0; i < count && i < kAhead; ++i) prefetchObject<sizeof(TQAttrDefKYT)>(attrs[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) prefetchObject<sizeof(TQAttrDefKYT)>(attrs[i + kAhead]);
+        TQAttrDefKYT* a = attrs[i];
         if (PAttrFilterKYT::keeps(93, a)) f(a);
+    }
     if (!c->holdsAttrGroups()) return;
     tqCollection* groups = c->getAttrGroups();
     PDefCollectionKYT::forEach<tqAttrGroupDef>(groups, [&](tqAttrGroupDef* g) {
@@ -235,13 +256,22 @@ void PDatastoreDefCacheKYT::removeFromCache(TQComponentTypeDefKYT* def) {
 
 void PDatastoreDefCacheKYT::setFullyQualifiedNames(TQComponentTypeDefKYT* root) {
     if (root == nullptr) return;
-    eachOwnAttr(root, [](TQAttrDefKYT* a) { a->setQualifiedName(a->getName()); });
+    eachOwnAttr(root, [](TQAttrDefKYT* a) {
+        if (const TQString* plain = a->plainName()) a->setQualifiedName(plain->GetString());
+        else a->setQualifiedName(a->getName());
+    });
     listSubEntities(root, "");
 }
 
 namespace {
 
 void appendText(TQString& to, const TQString& text) { to.Append(text.GetString(), text.GetLength()); }
+
+// The attribute's getName(), read in place where it can be.
+void appendName(TQString& to, TQAttrDefKYT* a) {
+    if (const TQString* plain = a->plainName()) appendText(to, *plain);
+    else appendText(to, a->getName());
+}
 
 }  // namespace
 
@@ -263,7 +293,7 @@ void PDatastoreDefCacheKYT::listSubEntities(TQComponentTypeDefKYT* parent, const
         qualified.AppendChar('/');
         eachOwnAttr(child, [&](TQAttrDefKYT* a) {
             qualified.Truncate(pathLength + 1);
-            appendText(qualified, a->getName());
+            appendName(qualified, a);
             a->setQualifiedName(qualified);
         });
         qualified.Truncate(pathLength);

@@ -8,6 +8,7 @@
 // and the entity, and nothing else.
 #include <cstddef>
 #include <new>
+#include <typeinfo>
 
 #include "PDefNameKYT.h"
 #include "TQTextIndexDefKYT.h"
@@ -44,6 +45,13 @@ public:
     int nameMatchesKey(const char* key, size_t size) {
         if (_groupName.length() == 0) return PDefNameKYT::matchesKey(_heldName(), key, size);
         return _groupedNameMatchesKey(key, size);
+    }
+    // The name getName() answers, read in place, for an attribute of this
+    // class and of no group; null otherwise (the name is then built, or a
+    // derived class may answer its own): the cache names every attribute
+    // it loads, most of which belong to no group.
+    const TQString* plainName() const {
+        return _groupName.length() == 0 && typeid(*this) == typeid(TQAttrDefKYT) ? &_heldName() : nullptr;
     }
     void setName(const char* name) override;
     TQString getDescription() override;

@@ -84,7 +84,10 @@ void TQComponentTypeDefKYT::addAttr(tqAttrDef* a) {
         delete a;
         return;
     }
-    const TQString name = attr->getName();
+    // The name is read in place when getName() would answer a copy of it.
+    const TQString* plain = attr->plainName();
+    const TQString built = plain != nullptr ? TQString() : attr->getName();
+    const TQString& name = plain != nullptr ? *plain : built;
     const char* key;
     size_t keySize;
     PDefNameKYT::keyBytes(name, key, keySize);
@@ -105,6 +108,9 @@ void TQComponentTypeDefKYT::addAttr(tqAttrDef* a) {
         delete attr;
         return;
     }
+    // A component type mostly holds some tens of attributes: room for the
+    // first sixteen at once spares the vector its first few moves.
+    if (_attrs.capacity() == 0) _attrs.reserve(16);
     _attrs.push_back(attr);
 }
 
