@@ -48,7 +48,7 @@ PTabraClient load() {
 
 }  // namespace
 
-const PTabraClient& PTabraClient::get() {
+[[gnu::hot]] const PTabraClient& PTabraClient::get() {
     // A failed load is tried again at the next call.
     static const PTabraClient client = load();
     return client;

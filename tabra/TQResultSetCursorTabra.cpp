@@ -217,7 +217,7 @@ TQResultSetCursorTabra::~TQResultSetCursorTabra() {
 
 void* TQResultSetCursorTabra::_env() const { return _envHandle ? _envHandle->handle() : nullptr; }
 void* TQResultSetCursorTabra::_dbc() const { return _connHandle ? _connHandle->handle() : nullptr; }
-void* TQResultSetCursorTabra::_stmt() const { return _stmtHandle ? _stmtHandle->handle() : nullptr; }
+[[gnu::hot]] void* TQResultSetCursorTabra::_stmt() const { return _stmtHandle ? _stmtHandle->handle() : nullptr; }
 
 TQString TQResultSetCursorTabra::_getSQLErrorText(void* environment, void* connection, void* statement,
                                                   const char* where, const char* extra) {
@@ -229,11 +229,11 @@ void TQResultSetCursorTabra::_raiseSQL(const char* where, const char* function, 
     PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, __FILE__, function, line);
 }
 
-void TQResultSetCursorTabra::_checkConnected(const char* function, unsigned long line) const {
+[[gnu::hot]] void TQResultSetCursorTabra::_checkConnected(const char* function, unsigned long line) const {
     if (!_datastoreConnected) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, line, "");
 }
 
-void TQResultSetCursorTabra::_checkUsable(const char* function, unsigned long line) const {
+[[gnu::hot]] void TQResultSetCursorTabra::_checkUsable(const char* function, unsigned long line) const {
     _checkConnected(function, line);
     if (!_valid) throwUsageError(336, function, __FILE__, line, "");
 }
@@ -271,7 +271,7 @@ void TQResultSetCursorTabra::open(const TQNVPair* parms) {
     open();
 }
 
-void TQResultSetCursorTabra::setToNext() {
+[[gnu::hot]] void TQResultSetCursorTabra::setToNext() {
     const char* function = "TQResultSetCursorTabra::setToNext";
     _checkConnected(function, __LINE__);
     // The flags are read directly: with the connection checked, isValid and
@@ -358,7 +358,7 @@ TQDDO* TQResultSetCursorTabra::fetchObject() {
 // them): building a second object for every row was half the cost of a
 // fetch. The cursor rebuilds its own from the bound buffers only when it is
 // asked for it before the next fetch.
-TQDDO* TQResultSetCursorTabra::fetchNext() {
+[[gnu::hot]] TQDDO* TQResultSetCursorTabra::fetchNext() {
     _checkUsable("TQResultSetCursorTabra::fetchNext", __LINE__);
     setToNext();
     if (!_currentDDO) return nullptr;
@@ -386,7 +386,7 @@ TQDDO* TQResultSetCursorTabra::_current() {
     return _currentDDO;
 }
 
-void TQResultSetCursorTabra::_dropCurrent() {
+[[gnu::hot]] void TQResultSetCursorTabra::_dropCurrent() {
     delete _currentDDO;
     _currentDDO = nullptr;
     _currentLent = 0;

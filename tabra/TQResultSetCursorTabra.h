@@ -80,6 +80,11 @@ private:
     // Builds the current row object from the bound buffers; the key lookup
     // runs only when asked (once per fetched row).
     void _buildCurrent(int lookUpKeys);
+    // _buildCurrent's two ways: the short one for a row of the shared shape
+    // without large objects or mapped items, and the whole one for any row;
+    // `shaped` tells whether the row's keys leave it the shared shape.
+    void _buildShapedRow();
+    void _buildRow(int lookUpKeys, bool shaped);
     // The current row object, rebuilt from the buffers when it was lent to
     // the caller of fetchNext; null when there is none.
     TQDDO* _current();

@@ -114,6 +114,173 @@ TQString firstWord(const TQString& text) {
     return words.numberOfStrings() > 0 ? words.string(1) : TQString();
 }
 
+// The row predicate of one row, written in place as its terms come.
+struct PRowTerms {
+    std::string text;
+    // The text of an integer key's term after its name, " = '<digits>'"
+    // with the text of "%ld", written whole: digits hold no quote and no
+    // NUL, so its literal is the text between two quotes. Null when the
+    // column's term is not an integer's.
+    char digits[32];
+    const char* keyDigits = nullptr;
+
+    void add(const char* name, const char* value, unsigned long length) {
+        if (!text.empty()) text += " AND ";
+        text += name;
+        text += " = ";
+        PSqlText::appendLiteral(text, value, length, PSqlText::Kind::tabra);
+    }
+    void integer(long v) {
+        char* p = digits + sizeof digits;
+        *--p = '\'';
+        unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+        // Two digits at a time: a key is written for every row.
+        static const char PAIRS[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        while (magnitude >= 100) {
+            const unsigned long pair = magnitude % 100;
+            magnitude /= 100;
+            p -= 2;
+            std::memcpy(p, PAIRS + 2 * pair, 2);
+        }
+        if (magnitude >= 10) {
+            p -= 2;
+            std::memcpy(p, PAIRS + 2 * magnitude, 2);
+        } else {
+            *--p = static_cast<char>('0' + magnitude);
+        }
+        if (v < 0) *--p = '-';
+        p -= 4;
+        std::memcpy(p, " = '", 4);
+        keyDigits = p;
+    }
+    // The whole term goes in with one append; a column's name is a text in
+    // its 255-byte buffer.
+    void addInteger(const char* name, size_t nameLength) {
+        char term[5 + 255 + sizeof digits];
+        char* at = term;
+        if (!text.empty()) std::memcpy(at, " AND ", 5), at += 5;
+        std::memcpy(at, name, nameLength);
+        at += nameLength;
+        const size_t tail = static_cast<size_t>(digits + sizeof digits - keyDigits);
+        std::memcpy(at, keyDigits, tail);
+        text.append(term, static_cast<size_t>(at + tail - term));
+    }
+};
+
+// A column bound to a fixed-size kind (numbers, dates, times, timestamps):
+// its value, assigned into the one already held where it is of that kind,
+// and the text of its term when it is a key.
+[[gnu::noinline]] void storeFixed(PCursorColumnTabra& col, bool key, PRowTerms& terms) {
+    auto addTerm = [&](const TQString& text) { terms.add(col.name, text, text.length()); };
+    auto temporal = [&](TQAny::TypeCode code, const auto& value) {
+        reuse(col.value, code, value);
+        if (key) addTerm(value.asString());
+    };
+    switch (col.sqlType) {
+    case SQL_INTEGER: {
+        const long v = boundValue<int32_t>(col);
+        col.value = v;
+        if (key) terms.integer(v);
+        break;
+    }
+    case SQL_SMALLINT: {
+        const short v = boundValue<int16_t>(col);
+        col.value = v;
+        if (key) terms.integer(v);
+        break;
+    }
+    case SQL_FLOAT:
+    case SQL_DOUBLE: {
+        const double v = boundValue<double>(col);
+        col.value = v;
+        if (key) addTerm(TQString(v));
+        break;
+    }
+    case SQL_TYPE_DATE: temporal(TQAny::tc_date, dateOf(col)); break;
+    case SQL_TYPE_TIME: temporal(TQAny::tc_time, timeOf(col)); break;
+    case SQL_TYPE_TIMESTAMP: temporal(TQAny::tc_timestamp, stampOf(col)); break;
+    default: break;
+    }
+}
+
+// The values and terms of a row of the shared shape without large objects
+// or mapped items, the rows of most cursors: which item each column fills
+// and which columns are keys is known, so each value is only converted, its
+// term written and the value handed to the row. Every kind read as text
+// goes through one piece of code, so that a row runs through little of it.
+[[gnu::hot]] void fillShapedRow(PCursorColumnTabra* columns, unsigned short columnCount, int typed, TQDDO* row,
+                                PRowTerms& terms) {
+    for (unsigned short i = 0; i < columnCount; ++i) {
+        PCursorColumnTabra& col = columns[i];
+        const unsigned short id = col.item;
+        if (col.indicator == SQL_NULL_DATA) {
+            if (id != 0) row->setNull(id);
+            continue;
+        }
+        const bool key = col.key;
+        if (id == 0 && !key) continue;
+        const size_t reported = static_cast<size_t>(col.indicator < 0 ? 0 : col.indicator);
+        const size_t binaryLength = reported < col.bufferBytes ? reported : col.bufferBytes;
+        const bool character = col.cType == SQL_C_CHAR;
+        terms.keyDigits = nullptr;
+        auto textLength = [&] { return character ? strnlen(col.buffer, col.bufferBytes) : 0; };
+        auto lLength = [&] {
+            const size_t t = textLength();
+            return character && binaryLength > t ? t : binaryLength;
+        };
+        auto doubleLength = [&] { return 2 * reported < col.bufferBytes ? 2 * reported : col.bufferBytes; };
+        // How much of the buffer is the column's text; the fixed-size kinds
+        // have none.
+        bool asText = true;
+        size_t length = 0;
+        if (!typed) {
+            switch (untypedSpan(col.sqlType)) {
+            case TextSpan::Terminated: length = textLength(); break;
+            case TextSpan::Doubled: length = doubleLength(); break;
+            case TextSpan::Reported: length = lLength(); break;
+            }
+        } else {
+            switch (col.sqlType) {
+            case SQL_CHAR:
+            case SQL_NUMERIC:
+            case SQL_DECIMAL:
+            case SQL_REAL: length = textLength(); break;
+            case SQL_INTEGER:
+            case SQL_SMALLINT:
+            case SQL_FLOAT:
+            case SQL_DOUBLE:
+            case SQL_TYPE_DATE:
+            case SQL_TYPE_TIME:
+            case SQL_TYPE_TIMESTAMP: asText = false; break;
+            case SQL_VARCHAR: length = lLength(); break;
+            case SQL_GRAPHIC:
+            case SQL_VARGRAPHIC: length = doubleLength(); break;
+            default: length = lLength(); break;
+            }
+        }
+        if (asText) {
+            // Text values are written straight into the column's held
+            // string, which is also the text of the column's term. A string
+            // still held (the column fills no item) takes the text;
+            // otherwise the new one is made from the buffer.
+            if (col.value.typeCode() == TQAny::tc_string && col.value.value())
+                static_cast<TQString*>(col.value.value())->SetString(col.buffer, length);
+            else
+                col.value.setString(col.buffer, static_cast<unsigned long>(length));
+            if (key) terms.add(col.name, col.buffer, static_cast<unsigned long>(length));
+        } else {
+            storeFixed(col, key, terms);
+        }
+        if (terms.keyDigits) terms.addInteger(col.name, col.nameLength);
+        // The value was built for this row alone: the row takes it as it is.
+        if (id != 0) row->takeData(id, col.value);
+    }
+
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ row objects
@@ -125,7 +292,7 @@ int TQResultSetCursorTabra::_isPrimaryKeyColumn(const char* name) {
     return 0;
 }
 
-void TQResultSetCursorTabra::getDDO() {
+[[gnu::hot]] void TQResultSetCursorTabra::getDDO() {
     const char* function = "TQResultSetCursorTabra::getDDO";
     SQLRETURN rc = cli().SQLFetch(_stmt());
     if (rc == SQL_NO_DATA) {
@@ -137,7 +304,7 @@ void TQResultSetCursorTabra::getDDO() {
     _buildCurrent(1);
 }
 
-void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
+[[gnu::hot]] void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
     // A row whose key columns are NULL where those of the shared shape are
     // takes that shape; any other is built item by item, and its shape is
     // shared from then on.
@@ -152,6 +319,19 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
     } else {
         for (unsigned short i = 0; shaped && i < _columnCount; ++i) shaped = sameKeys(_columns[i]);
     }
+    // Most rows take the short way: the shared shape and identifier are
+    // there, the table is split and no key lookup is due.
+    if (shaped && !_queryExpression && _lobColumns == 0 && _rowPid) {
+        const bool oneTable = _tables && _tables->cardinality() == 1;
+        if (!oneTable || (_tableParsed && !(_primaryKeyCount == 0 && lookUpKeys))) {
+            _buildShapedRow();
+            return;
+        }
+    }
+    _buildRow(lookUpKeys, shaped);
+}
+
+void TQResultSetCursorTabra::_buildRow(int lookUpKeys, bool shaped) {
     const bool oneTable = _tables && _tables->cardinality() == 1;
     // A row of the shared shape without a query expression has the table
     // text as its object type, and the datastore's names: it starts from
@@ -274,58 +454,12 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
     }
 
     // The row predicate is written in place: it is made for every row.
-    std::string terms;
-    auto addTermText = [&](const char* name, const char* text, unsigned long length) {
-        if (!terms.empty()) terms += " AND ";
-        terms += name;
-        terms += " = ";
-        PSqlText::appendLiteral(terms, text, length, PSqlText::Kind::tabra);
-    };
-    auto addTerm = [&](const char* name, const TQString& text) { addTermText(name, text, text.length()); };
-    // An integer key's term after its name, " = '<digits>'" with the text
-    // of "%ld", is written whole in place: digits hold no quote and no NUL,
-    // so its literal is the text between two quotes.
-    char digits[32];
-    const char* digitsEnd = digits + sizeof digits;
-    const char* keyDigits = nullptr;
-    auto integerText = [&](long v) {
-        char* p = digits + sizeof digits;
-        *--p = '\'';
-        unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-        // Two digits at a time: a key is written for every row.
-        static const char PAIRS[] =
-            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-            "8081828384858687888990919293949596979899";
-        while (magnitude >= 100) {
-            const unsigned long pair = magnitude % 100;
-            magnitude /= 100;
-            p -= 2;
-            std::memcpy(p, PAIRS + 2 * pair, 2);
-        }
-        if (magnitude >= 10) {
-            p -= 2;
-            std::memcpy(p, PAIRS + 2 * magnitude, 2);
-        } else {
-            *--p = static_cast<char>('0' + magnitude);
-        }
-        if (v < 0) *--p = '-';
-        p -= 4;
-        std::memcpy(p, " = '", 4);
-        keyDigits = p;
-    };
-    // The whole term goes in with one append; a column's name is a text in
-    // its 255-byte buffer.
-    auto addIntegerTerm = [&](const char* name, size_t nameLength) {
-        char term[5 + 255 + sizeof digits];
-        char* at = term;
-        if (!terms.empty()) std::memcpy(at, " AND ", 5), at += 5;
-        std::memcpy(at, name, nameLength);
-        at += nameLength;
-        const size_t tail = static_cast<size_t>(digitsEnd - keyDigits);
-        std::memcpy(at, keyDigits, tail);
-        terms.append(term, static_cast<size_t>(at + tail - term));
-    };
+    PRowTerms rowTerms;
+    std::string& terms = rowTerms.text;
+    auto addTerm = [&](const char* name, const TQString& text) { rowTerms.add(name, text, text.length()); };
+    const char*& keyDigits = rowTerms.keyDigits;
+    auto integerText = [&](long v) { rowTerms.integer(v); };
+    auto addIntegerTerm = [&](const char* name, size_t nameLength) { rowTerms.addInteger(name, nameLength); };
 
     std::unique_ptr<TQPidXDOTabra> lobPid;
 
@@ -333,86 +467,7 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
     // rows of most cursors, only converts its values and writes its terms:
     // which item each column fills and which columns are keys is known.
     const bool plainShaped = shaped && !_queryExpression && _lobColumns == 0;
-    for (unsigned short i = 0; plainShaped && i < _columnCount; ++i) {
-        PCursorColumnTabra& col = _columns[i];
-        const unsigned short id = col.item;
-        if (col.indicator == SQL_NULL_DATA) {
-            if (id != 0) row->setNull(id);
-            continue;
-        }
-        const bool key = col.key;
-        if (id == 0 && !key) continue;
-        const size_t reported = static_cast<size_t>(col.indicator < 0 ? 0 : col.indicator);
-        const size_t binaryLength = reported < col.bufferBytes ? reported : col.bufferBytes;
-        const bool character = col.cType == SQL_C_CHAR;
-        keyDigits = nullptr;
-        // Text values are written straight into the column's held string,
-        // which is also the text of the column's term.
-        auto text = [&](size_t length) {
-            // A string still held (the column fills no item) takes the text;
-            // otherwise the new one is made from the buffer.
-            if (col.value.typeCode() == TQAny::tc_string && col.value.value())
-                static_cast<TQString*>(col.value.value())->SetString(col.buffer, length);
-            else
-                col.value.setString(col.buffer, static_cast<unsigned long>(length));
-            if (key) addTermText(col.name, col.buffer, static_cast<unsigned long>(length));
-        };
-        auto textLength = [&] { return character ? strnlen(col.buffer, col.bufferBytes) : 0; };
-        auto lLength = [&] {
-            const size_t t = textLength();
-            return character && binaryLength > t ? t : binaryLength;
-        };
-        auto doubleLength = [&] { return 2 * reported < col.bufferBytes ? 2 * reported : col.bufferBytes; };
-        // Dates, times and timestamps are assigned into the value already held
-        // and give their text to the column's term.
-        auto temporal = [&](TQAny::TypeCode code, const auto& value) {
-            reuse(col.value, code, value);
-            if (key) addTerm(col.name, value.asString());
-        };
-        if (!typed) {
-            switch (untypedSpan(col.sqlType)) {
-            case TextSpan::Terminated: text(textLength()); break;
-            case TextSpan::Doubled: text(doubleLength()); break;
-            case TextSpan::Reported: text(lLength()); break;
-            }
-        } else {
-            switch (col.sqlType) {
-            case SQL_CHAR:
-            case SQL_NUMERIC:
-            case SQL_DECIMAL:
-            case SQL_REAL: text(textLength()); break;
-            case SQL_INTEGER: {
-                const long v = boundValue<int32_t>(col);
-                col.value = v;
-                if (key) integerText(v);
-                break;
-            }
-            case SQL_SMALLINT: {
-                const short v = boundValue<int16_t>(col);
-                col.value = v;
-                if (key) integerText(v);
-                break;
-            }
-            case SQL_FLOAT:
-            case SQL_DOUBLE: {
-                const double v = boundValue<double>(col);
-                col.value = v;
-                if (key) addTerm(col.name, TQString(v));
-                break;
-            }
-            case SQL_TYPE_DATE: temporal(TQAny::tc_date, dateOf(col)); break;
-            case SQL_TYPE_TIME: temporal(TQAny::tc_time, timeOf(col)); break;
-            case SQL_TYPE_TIMESTAMP: temporal(TQAny::tc_timestamp, stampOf(col)); break;
-            case SQL_VARCHAR: text(lLength()); break;
-            case SQL_GRAPHIC:
-            case SQL_VARGRAPHIC: text(doubleLength()); break;
-            default: text(lLength()); break;
-            }
-        }
-        if (keyDigits) addIntegerTerm(col.name, col.nameLength);
-        // The value was built for this row alone: the row takes it as it is.
-        if (id != 0) row->takeData(id, col.value);
-    }
+    if (plainShaped) fillShapedRow(_columns, _columnCount, typed, row, rowTerms);
 
     for (unsigned short i = 0; !plainShaped && i < _columnCount; ++i) {
         PCursorColumnTabra& col = _columns[i];
@@ -645,6 +700,20 @@ void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {
         }
         _rowShape = new TQDDO(_datastore, "", *row);
     }
+}
+
+// What _buildCurrent makes of a row of the shared shape without large
+// objects or mapped items when the cursor's identifier holds everything but
+// the primary id: kept apart so that the code a row runs through is short.
+[[gnu::hot]] void TQResultSetCursorTabra::_buildShapedRow() {
+    _dropCurrent();
+    _currentDDO = new TQDDO(_datastore, *_rowPid, *_rowShape);
+    TQDDO* row = _currentDDO;
+    row->addProperty("item-type", TQAny(static_cast<unsigned short>(4)));
+    PRowTerms terms;
+    fillShapedRow(_columns, _columnCount, _boundTyped, row, terms);
+    // The identifier takes the predicate as a NUL-terminated text.
+    const_cast<TQPid*>(row->getPidObject())->setPrimaryId(terms.text.c_str());
 }
 
 TQDDO* TQResultSetCursorTabra::_copyDDO(tqDataObjectBase* source) {

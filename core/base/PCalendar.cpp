@@ -101,7 +101,7 @@ bool sameText(const char* text, bool set, const std::string& known) {
 
 // The setting is read in place: only a change of it costs more than the
 // comparison.
-unsigned long currentZone(PThreadZone& seen) {
+[[gnu::hot]] unsigned long currentZone(PThreadZone& seen) {
     const char* text = os::environmentText("TZ", seen.zoneMark);
     if (seen.seenZone != 0 && sameText(text, seen.seenSet, seen.seenText)) return seen.seenZone;
     std::lock_guard<std::mutex> hold(zoneLock);
@@ -170,7 +170,7 @@ bool plainLocal(const int (&key)[7], time_t& result) {
 
 }  // namespace
 
-time_t makeLocal(int year, int month, int day, int hours, int minutes, int seconds,
+[[gnu::hot]] time_t makeLocal(int year, int month, int day, int hours, int minutes, int seconds,
                  int daylightSaving) {
     PThreadZone& thread = threadZone();
     if (thread.conversions == nullptr) thread.conversions.reset(new PLocalConversion[kConversions]());

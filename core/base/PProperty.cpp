@@ -10,7 +10,7 @@
 
 PProperty::PProperty(const char* name) : name(name), set(0), changed(0) {}
 
-PProperty::PProperty(const char* name, const TQAny& value) : name(name), value(value), set(1), changed(1) {}
+[[gnu::hot]] PProperty::PProperty(const char* name, const TQAny& value) : name(name), value(value), set(1), changed(1) {}
 
 void PProperty::store(const TQAny& newValue) {
     value = newValue;
@@ -26,7 +26,7 @@ void vloRaiseDuplicateProperty(const char* function, const char* name, const cha
     throwUsageError(379, function, file, line, TQString(": ") + name);
 }
 
-PPropertyVector::PPropertyVector() : _count(0), _moreCapacity(0), _more(nullptr) {}
+[[gnu::hot]] PPropertyVector::PPropertyVector() : _count(0), _moreCapacity(0), _more(nullptr) {}
 
 PPropertyVector::PPropertyVector(const PPropertyVector& other) : _count(0), _moreCapacity(0), _more(nullptr) {
     try {
@@ -37,9 +37,9 @@ PPropertyVector::PPropertyVector(const PPropertyVector& other) : _count(0), _mor
     }
 }
 
-PPropertyVector::~PPropertyVector() { _clear(); }
+[[gnu::hot]] PPropertyVector::~PPropertyVector() { _clear(); }
 
-void PPropertyVector::_clear() {
+[[gnu::hot]] void PPropertyVector::_clear() {
     for (unsigned long i = 0; i < _count; ++i) {
         if (i < _INLINE)
             _slot(i)->~PProperty();
@@ -55,7 +55,7 @@ void PPropertyVector::_clear() {
 // Room for the next property: its place in the vector, or a heap block
 // that `_more` is ready to take. The property is built there by the caller
 // and counted by _commit.
-void* PPropertyVector::_reserve() {
+[[gnu::hot]] void* PPropertyVector::_reserve() {
     if (_count < _INLINE) return _inline + _count * sizeof(PProperty);
     if (_count - _INLINE >= _moreCapacity) {
         const unsigned long capacity = _moreCapacity + 5;
@@ -68,7 +68,7 @@ void* PPropertyVector::_reserve() {
     return ::operator new(sizeof(PProperty));
 }
 
-void PPropertyVector::_commit(PProperty* property) {
+[[gnu::hot]] void PPropertyVector::_commit(PProperty* property) {
     if (_count >= _INLINE) _more[_count - _INLINE] = property;
     ++_count;
 }
@@ -102,7 +102,7 @@ void PPropertyVector::_checkId(unsigned short id) const {
     (void)same[static_cast<unsigned long>(id) - 1];
 }
 
-unsigned short PPropertyVector::_add(const char* name, const TQAny* value, const char* function) {
+[[gnu::hot]] unsigned short PPropertyVector::_add(const char* name, const TQAny* value, const char* function) {
     const char* wanted = name ? name : "";
     // The first property of a list has no name to clash with.
     if (*wanted != '\0' && _count != 0 && propertyId(wanted) != 0)
@@ -118,7 +118,7 @@ unsigned short PPropertyVector::addProperty(const char* name, const char* functi
     return _add(name, nullptr, function);
 }
 
-unsigned short PPropertyVector::addProperty(const char* name, const TQAny& value, const char* function) {
+[[gnu::hot]] unsigned short PPropertyVector::addProperty(const char* name, const TQAny& value, const char* function) {
     return _add(name, &value, function);
 }
 

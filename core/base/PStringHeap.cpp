@@ -186,7 +186,7 @@ PStringHeap::_Header* PStringHeap::_carve(unsigned int sizeClass) {
     return header;
 }
 
-char* PStringHeap::allocate(unsigned long bytes, unsigned long* granted) {
+[[gnu::hot]] char* PStringHeap::allocate(unsigned long bytes, unsigned long* granted) {
     if (bytes > kLargest) {
         if (bytes > static_cast<unsigned long>(-1) - kHeaderSize) throw std::bad_alloc();
         _Header* header = static_cast<_Header*>(malloc(kHeaderSize + bytes));
@@ -222,7 +222,7 @@ char* PStringHeap::allocate(unsigned long bytes, unsigned long* granted) {
     return _handOut(header, sizeClass, granted);
 }
 
-char* PStringHeap::_handOut(_Header* header, unsigned int sizeClass, unsigned long* granted) {
+[[gnu::hot]] char* PStringHeap::_handOut(_Header* header, unsigned int sizeClass, unsigned long* granted) {
     header->heap = this;
     header->sizeClass = sizeClass;
     char* block = reinterpret_cast<char*>(header) + kHeaderSize;
@@ -231,7 +231,7 @@ char* PStringHeap::_handOut(_Header* header, unsigned int sizeClass, unsigned lo
     return block;
 }
 
-void PStringHeap::_free(_Header* header) {
+[[gnu::hot]] void PStringHeap::_free(_Header* header) {
     unsigned int sizeClass = static_cast<unsigned int>(header->sizeClass);
     VLO_POISON(reinterpret_cast<char*>(header) + kHeaderSize, kClassSizes[sizeClass]);
     PStringHeapStock& stock = t_stock;
@@ -265,7 +265,7 @@ void PStringHeap::_freeChain(unsigned int sizeClass, _Header* first, _Header* la
     _unlock();
 }
 
-void PStringHeap::release(char* block) {
+[[gnu::hot]] void PStringHeap::release(char* block) {
     if (!block) return;
     _Header* header = reinterpret_cast<_Header*>(block - kHeaderSize);
     if (header->heap)

@@ -4,12 +4,12 @@ PStringManager::PStringManager(unsigned long index) : _index(index) {}
 
 PStringManager::~PStringManager() = default;
 
-char* PStringManager::allocate(unsigned long bytes, unsigned long* granted) {
+[[gnu::hot]] char* PStringManager::allocate(unsigned long bytes, unsigned long* granted) {
     return _heap.allocate(bytes, granted);
 }
 
 // The block's header names the heap it came from, which need not be ours.
-void PStringManager::release(char* block) {
+[[gnu::hot]] void PStringManager::release(char* block) {
     PStringHeap::release(block);
 }
 

@@ -82,7 +82,7 @@ void* TQAny::_copyOwned(TypeCode code, const void* object) {
     }
 }
 
-void TQAny::_destroyOwned(TypeCode code, void* object) {
+[[gnu::hot]] void TQAny::_destroyOwned(TypeCode code, void* object) {
     switch (code) {
         case tc_string: _freed(static_cast<TQString*>(object)); break;
         case tc_decimal: _freed(static_cast<TQDecimal*>(object)); break;
@@ -97,20 +97,20 @@ void TQAny::_destroyOwned(TypeCode code, void* object) {
 
 void TQAny::_clearValue() { std::memset(&_value, 0, sizeof(_value)); }
 
-void TQAny::_release() {
+[[gnu::hot]] void TQAny::_release() {
     if (_isOwned(_typeCode)) _destroyOwned(_typeCode, _value.p);
     _typeCode = tc_null;
     _subType = 0;
     _clearValue();
 }
 
-void TQAny::_setPlain(TypeCode code, const Value& value) {
+[[gnu::hot]] void TQAny::_setPlain(TypeCode code, const Value& value) {
     _release();
     _typeCode = code;
     _value = value;
 }
 
-void TQAny::_setOwned(TypeCode code, void* copy) {
+[[gnu::hot]] void TQAny::_setOwned(TypeCode code, void* copy) {
     // `copy` was made before the old value goes, so a value that this TQAny
     // holds itself can be assigned to it.
     _release();
@@ -121,11 +121,11 @@ void TQAny::_setOwned(TypeCode code, void* copy) {
 // --- construction ---------------------------------------------------------
 
 #define VLO_PLAIN(Type, member, code)                               \
-    TQAny::TQAny(Type value) : _typeCode(code), _subType(0) {       \
+    [[gnu::hot]] TQAny::TQAny(Type value) : _typeCode(code), _subType(0) { \
         _clearValue();                                              \
         _value.member = value;                                      \
     }                                                               \
-    TQAny& TQAny::operator=(Type value) {                           \
+    [[gnu::hot]] TQAny& TQAny::operator=(Type value) {                         \
         Value v;                                                    \
         std::memset(&v, 0, sizeof(v));                              \
         v.member = value;                                           \
@@ -152,14 +152,14 @@ VLO_PLAIN(void*, p, tc_voidptr)
         _clearValue();                                              \
         _value.p = _made(value);                                    \
     }                                                               \
-    TQAny& TQAny::operator=(const Type& value) {                    \
+    [[gnu::hot]] TQAny& TQAny::operator=(const Type& value) {                  \
         _setOwned(code, _made(value));                              \
         return *this;                                               \
     }
 
 VLO_OWNED(TQString, tc_string)
 
-void TQAny::setString(const char* bytes, unsigned long length) {
+[[gnu::hot]] void TQAny::setString(const char* bytes, unsigned long length) {
     _setOwned(tc_string, _madeFrom<TQString>(bytes, length));
 }
 VLO_OWNED(TQDecimal, tc_decimal)
@@ -185,7 +185,7 @@ TQAny::TQAny(TypeCode code, void* value, short subType) : _typeCode(code), _subT
 // Most copies hold a number or a pointer (a collection adds one for every
 // element): that path is a few moves with no frame of its own, and the copy
 // of a held object is made apart.
-TQAny::TQAny(const TQAny& other) : _typeCode(other._typeCode), _subType(other._subType) {
+[[gnu::hot]] TQAny::TQAny(const TQAny& other) : _typeCode(other._typeCode), _subType(other._subType) {
     if (!_isOwned(_typeCode)) {
         _value = other._value;
         return;

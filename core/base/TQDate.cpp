@@ -14,7 +14,7 @@ bool _isLeap(long year) { return (year % 4 == 0 && year % 100 != 0) || year % 40
 
 }  // namespace
 
-TQDate::TQDate(int year, int month, int day) : _yearOffset(0), _time(0) {
+[[gnu::hot]] TQDate::TQDate(int year, int month, int day) : _yearOffset(0), _time(0) {
     _time = _make(year, month, day, _yearOffset);
 }
 
@@ -54,9 +54,9 @@ TQDate& TQDate::operator=(const TQDate& other) {
     return *this;
 }
 
-TQDate::~TQDate() {}
+[[gnu::hot]] TQDate::~TQDate() {}
 
-time_t TQDate::_make(int year, int month, int day, int& yearOffset) {
+[[gnu::hot]] time_t TQDate::_make(int year, int month, int day, int& yearOffset) {
     int calendarYear = 0;
     PCalendar::splitYear(year, calendarYear, yearOffset);
     return PCalendar::makeLocal(calendarYear, month, day, 0, 0, 0, -1);

@@ -51,13 +51,13 @@ TQDDO::TQDDO(tqDatastore* datastore, const char* objectType, TQDDOBase& model)
     _datastore = datastore;
 }
 
-TQDDO::TQDDO(tqDatastore* datastore, const TQPid& pid, TQDDOBase& model) : TQDDOBase(pid, model) {
+[[gnu::hot]] TQDDO::TQDDO(tqDatastore* datastore, const TQPid& pid, TQDDOBase& model) : TQDDOBase(pid, model) {
     _datastore = datastore;
 }
 
-TQDDO::~TQDDO() = default;
+[[gnu::hot]] TQDDO::~TQDDO() = default;
 
-void* TQDDO::operator new(std::size_t bytes) { return KeptObjects::take(bytes); }
+[[gnu::hot]] void* TQDDO::operator new(std::size_t bytes) { return KeptObjects::take(bytes); }
 
 void* TQDDO::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
     try {
@@ -71,7 +71,7 @@ void* TQDDO::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
 // known, so the room goes back to the heap.
 void TQDDO::operator delete(void* object, const std::nothrow_t&) noexcept { ::operator delete(object); }
 
-void TQDDO::operator delete(void* object, std::size_t bytes) noexcept { KeptObjects::give(object, bytes); }
+[[gnu::hot]] void TQDDO::operator delete(void* object, std::size_t bytes) noexcept { KeptObjects::give(object, bytes); }
 
 short TQDDO::protocol() const { return 5; }
 

@@ -52,18 +52,18 @@ TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
     model._shapeShared = 1;
 }
 
-TQDDOBase::TQDDOBase(const TQPid& pid, TQDDOBase& model) : tqDataObject(pid) {
+[[gnu::hot]] TQDDOBase::TQDDOBase(const TQPid& pid, TQDDOBase& model) : tqDataObject(pid) {
     model._definitionToHeap();
     _start(model._definition, 10);
     _shapeShared = 1;
     model._shapeShared = 1;
 }
 
-TQDDOBase::~TQDDOBase() { _releaseAll(); }
+[[gnu::hot]] TQDDOBase::~TQDDOBase() { _releaseAll(); }
 
 // A definition given by the caller is shared: one more reference, no longer
 // modifiable. Without one the object makes its own.
-void TQDDOBase::_start(TQDDODef* definition, unsigned short size) {
+[[gnu::hot]] void TQDDOBase::_start(TQDDODef* definition, unsigned short size) {
     _updatable = 1;
     _shapeShared = 0;
     if (definition != nullptr) {
@@ -88,7 +88,7 @@ void TQDDOBase::_start(TQDDODef* definition, unsigned short size) {
     for (unsigned short id = inlineItems + 1; id <= items; ++id) _appendValue(nullptr);
 }
 
-void TQDDOBase::_releaseAll() {
+[[gnu::hot]] void TQDDOBase::_releaseAll() {
     for (unsigned long i = 0; i < _valueCount; ++i) {
         PDataItemValue* item = _valueAt(i);
         _release(item->value);
@@ -115,7 +115,7 @@ bool TQDDOBase::_definitionInPlace() const {
     return _definition == reinterpret_cast<const TQDDODef*>(_definitionRoom);
 }
 
-void TQDDOBase::_definitionToHeap() {
+[[gnu::hot]] void TQDDOBase::_definitionToHeap() {
     if (!_definitionInPlace()) return;
     TQDDODef* moved = _definition->_moveToHeap();
     _definition->~TQDDODef();
@@ -145,7 +145,7 @@ TQDDOBase::PDataItemValue* TQDDOBase::_valueAt(unsigned long index) const {
 
 // Deletes the collection or data object an item owns; untyped pointers are
 // never the object's to delete.
-void TQDDOBase::_release(TQAny& value) {
+[[gnu::hot]] void TQDDOBase::_release(TQAny& value) {
     if (value.typeCode() == TQAny::tc_collection)
         delete static_cast<tqCollection*>(value.value());
     else if (value.typeCode() == TQAny::tc_dobase)
@@ -316,7 +316,32 @@ void TQDDOBase::setData(unsigned short id, const TQAny& value) {
     _stored(id, item, definition);
 }
 
-void TQDDOBase::takeData(unsigned short id, TQAny& value) {
+// A row of a cursor's shared shape stores each value once into an empty
+// item whose data properties were found set already and whose "type" is a
+// number: that case takes no more than the checks that tell it apart, and
+// any other goes the whole way through _itemToStore and _stored.
+[[gnu::hot]] void TQDDOBase::takeData(unsigned short id, TQAny& value) {
+    const unsigned long index = static_cast<unsigned long>(id) - 1;
+    if (index < _valueCount && index < _INLINE_VALUES && _shapeShared && _definition->_referenceCount > 1) {
+        PDataItemValue& item = *reinterpret_cast<PDataItemValue*>(_inlineValues + index * _VALUE_BYTES);
+        const PDataItemProperty& shaped = *static_cast<PDataItemProperty*>(_definition->_items[index]);
+        if (item.value.typeCode() == TQAny::tc_null &&
+            shaped.checkedSet.load(std::memory_order_relaxed) == shaped.properties.count()) {
+            const PProperty* typed = shaped.typeProperty();
+            const TQAny::TypeCode typeCode = typed != nullptr ? typed->value.typeCode() : TQAny::tc_null;
+            if (typed == nullptr || (value.typeCode() != TQAny::tc_collection &&
+                                     (typeCode == TQAny::tc_ushort || typeCode == TQAny::tc_short))) {
+                item.value.swap(value);
+                item.set = 1;
+                item.changed = 1;
+                return;
+            }
+        }
+    }
+    _takeData(id, value);
+}
+
+void TQDDOBase::_takeData(unsigned short id, TQAny& value) {
     const PDataItemProperty* definition = nullptr;
     PDataItemValue& item = _itemToStore(id, value, definition);
     item.value.swap(value);
@@ -400,7 +425,7 @@ int TQDDOBase::isDataPropertySet(unsigned short id, unsigned short propertyId) c
     return _definition->isDataPropertySet(id, propertyId);
 }
 
-unsigned short TQDDOBase::addProperty(const char* name, const TQAny& value) {
+[[gnu::hot]] unsigned short TQDDOBase::addProperty(const char* name, const TQAny& value) {
     return _properties.addProperty(name, value);
 }
 

@@ -164,6 +164,8 @@ private:
     // on the way, else null.
     PDataItemValue& _itemToStore(unsigned short id, const TQAny& value, const PDataItemProperty*& definition);
     void _stored(unsigned short id, PDataItemValue& item, const PDataItemProperty* definition);
+    // takeData past its short way.
+    [[gnu::noinline]] void _takeData(unsigned short id, TQAny& value);
     static void _release(TQAny& value);
 
     // The values of the first items live in the object itself, those past

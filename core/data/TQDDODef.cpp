@@ -103,7 +103,7 @@ unsigned short TQDDODef::_append(const char* nameSpace, const char* name) {
     return dataCount();
 }
 
-int TQDDODef::modifiable() const { return _modifiable; }
+[[gnu::hot]] int TQDDODef::modifiable() const { return _modifiable; }
 
 unsigned short TQDDODef::addData(const char* nameSpace, const char* name) {
     if (dataId(nameSpace, name) != 0) _raise(378, "TQDDODef::addData", name, __LINE__);
@@ -121,7 +121,7 @@ unsigned short TQDDODef::addDataProperty(unsigned short id, const char* name, co
 
 unsigned short TQDDODef::addDataProperty(unsigned short id, const char* name) { return _item(id).addProperty(name); }
 
-unsigned short TQDDODef::dataCount() const { return static_cast<unsigned short>(_items.size()); }
+[[gnu::hot]] unsigned short TQDDODef::dataCount() const { return static_cast<unsigned short>(_items.size()); }
 
 unsigned short TQDDODef::dataPropertyCount(unsigned short id) const { return _item(id).properties.count(); }
 

@@ -22,7 +22,7 @@ TQPid::TQPid(const char* pidString) : _moreIds(nullptr), _moreRoom(0), _idString
     }
 }
 
-TQPid::TQPid(const TQPid& other)
+[[gnu::hot]] TQPid::TQPid(const TQPid& other)
     : _datastoreType(other._datastoreType),
       _datastoreName(other._datastoreName),
       _objectType(other._objectType),
@@ -63,13 +63,13 @@ TQPid& TQPid::operator=(const TQPid& other) {
 // are copied as they are, which gives the same identifier for a fraction of
 // the work. An identifier class with id-string operations of its own still
 // goes through them.
-bool TQPid::_isPlain(const TQPid& pid) { return pid._plainIdStrings(); }
+[[gnu::hot]] bool TQPid::_isPlain(const TQPid& pid) { return pid._plainIdStrings(); }
 
-bool TQPid::_plainIdStrings() const { return typeid(*this) == typeid(TQPid); }
+[[gnu::hot]] bool TQPid::_plainIdStrings() const { return typeid(*this) == typeid(TQPid); }
 
 // Id strings never hold NUL bytes (every setter takes a C text), so copying
 // the strings is the same as setting each from the other's text.
-void TQPid::_copyIdStrings(const TQPid& other) {
+[[gnu::hot]] void TQPid::_copyIdStrings(const TQPid& other) {
     // A copy made afresh (count 0) copies the strings into place, each
     // counted as soon as it is made, so that a failure frees the ones made.
     const long count = other._idStringCount;
@@ -86,9 +86,9 @@ void TQPid::_copyIdStrings(const TQPid& other) {
     for (long i = 0; i < other._idStringCount; ++i) _idStringAt(i) = other._idStringAt(i);
 }
 
-TQPid::~TQPid() { _deleteIdStrings(); }
+[[gnu::hot]] TQPid::~TQPid() { _deleteIdStrings(); }
 
-void TQPid::_deleteIdStrings() {
+[[gnu::hot]] void TQPid::_deleteIdStrings() {
     auto* room = reinterpret_cast<TQString*>(_inlineRoom);
     for (long i = _inlineCount(_idStringCount); i-- > 0;) room[i].TQString::~TQString();
     _idStringCount = 0;
@@ -109,7 +109,7 @@ void TQPid::_reserveIdStrings(long count) {
 
 // Sets the bytes in place: assignment would also hand back a copy of the
 // new value, which costs a block of its own for a longer text.
-void TQPid::_setText(TQString& field, const char* text) {
+[[gnu::hot]] void TQPid::_setText(TQString& field, const char* text) {
     if (text == nullptr) text = "";
     field.SetString(text, __builtin_strlen(text));
 }
@@ -121,7 +121,7 @@ long TQPid::_inlineCount(long count) {
 
 // Every id string below the count is written before it is read, so one
 // made afresh when the count grows is as good as one that lingered.
-void TQPid::_setCount(long count) {
+[[gnu::hot]] void TQPid::_setCount(long count) {
     const long made = _inlineCount(_idStringCount);
     const long wanted = _inlineCount(count);
     auto* room = reinterpret_cast<TQString*>(_inlineRoom);
@@ -198,7 +198,7 @@ TQString TQPid::getPrimaryId() {
     return ids[0];
 }
 
-void TQPid::setPrimaryId(const char* id) {
+[[gnu::hot]] void TQPid::setPrimaryId(const char* id) {
     if (_isPlain(*this)) {
         // No override stands between a plain identifier and its id strings,
         // so the one kept is written directly; a cursor sets one for every
@@ -244,7 +244,7 @@ void TQPid::setIdStringCount(long count) {
 
 TQPid* TQPid::clone() { return new TQPid(*this); }
 
-TQPid* TQPid::_cloneInto(void* room, unsigned long bytes) {
+[[gnu::hot]] TQPid* TQPid::_cloneInto(void* room, unsigned long bytes) {
     if (typeid(*this) != typeid(TQPid) || bytes < sizeof(TQPid)) return nullptr;
     return new (room) TQPid(*this);
 }

@@ -124,7 +124,7 @@ TQSequentialCollection::~TQSequentialCollection() {
     TQSequentialCollection::removeAllElements();
 }
 
-unsigned long TQSequentialCollection::cardinality() { return _cardinality; }
+[[gnu::hot]] unsigned long TQSequentialCollection::cardinality() { return _cardinality; }
 
 PNode* TQSequentialCollection::_getHead() const { return _head; }
 

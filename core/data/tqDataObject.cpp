@@ -8,16 +8,16 @@ tqDataObject::tqDataObject() : _pid(new (_pidRoom) TQPid()) {
     static_assert(sizeof(TQPid) <= _PID_BYTES, "the room kept in the object for its identifier");
 }
 
-tqDataObject::tqDataObject(const TQPid& pid) : _pid(_copyOf(pid)) {}
+[[gnu::hot]] tqDataObject::tqDataObject(const TQPid& pid) : _pid(_copyOf(pid)) {}
 
-tqDataObject::~tqDataObject() { _release(_pid); }
+[[gnu::hot]] tqDataObject::~tqDataObject() { _release(_pid); }
 
-TQPid* tqDataObject::_copyOf(const TQPid& pid) {
+[[gnu::hot]] TQPid* tqDataObject::_copyOf(const TQPid& pid) {
     TQPid* copy = const_cast<TQPid&>(pid)._cloneInto(_pidRoom, _PID_BYTES);
     return copy != nullptr ? copy : const_cast<TQPid&>(pid).clone();
 }
 
-void tqDataObject::_release(TQPid* pid) {
+[[gnu::hot]] void tqDataObject::_release(TQPid* pid) {
     if (pid == reinterpret_cast<TQPid*>(_pidRoom))
         pid->~TQPid();
     else
@@ -28,7 +28,7 @@ const TQPid& tqDataObject::getPid() const { return *_pid; }
 
 void tqDataObject::setPid(const TQPid& pid) { _hold(pid); }
 
-const TQPid* tqDataObject::getPidObject() { return _pid; }
+[[gnu::hot]] const TQPid* tqDataObject::getPidObject() { return _pid; }
 
 void tqDataObject::setPidObject(const TQPid* pid) { _hold(*pid); }
 

@@ -1,8 +1,8 @@
 #include "tqDataObjectBase.h"
 
-tqDataObjectBase::tqDataObjectBase() : _parent(nullptr), _rootObject(nullptr) {}
+[[gnu::hot]] tqDataObjectBase::tqDataObjectBase() : _parent(nullptr), _rootObject(nullptr) {}
 
-tqDataObjectBase::~tqDataObjectBase() = default;
+[[gnu::hot]] tqDataObjectBase::~tqDataObjectBase() = default;
 
 short tqDataObjectBase::protocol() const { return 0; }
 

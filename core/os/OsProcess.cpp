@@ -53,7 +53,7 @@ const char* valueOf(const char* entry, const char* name) {
 
 }  // namespace
 
-const char* environmentText(const char* name, EnvironmentMark& mark) {
+[[gnu::hot]] const char* environmentText(const char* name, EnvironmentMark& mark) {
     if (!name) return nullptr;
     char** table = environ;
     if (table != nullptr && table == mark.table) {

@@ -11,7 +11,7 @@ PBaseString& PBaseString::operator=(const PBaseString& other) {
     return *this;
 }
 
-void PBaseString::_grow(unsigned long length, unsigned long keep, const char* extra,
+[[gnu::hot]] void PBaseString::_grow(unsigned long length, unsigned long keep, const char* extra,
                         unsigned long extraLength) {
     unsigned long granted = 0;
     char* block = _manager->allocate(length + 1, &granted);

@@ -519,6 +519,38 @@ TEST(TQDDOBase, TakingAValueStoresItAsSettingDoes) {
     }
 }
 
+// The rows of a cursor store each value once into an empty item of a shared
+// shape whose "type" is a number: such a value is stored as any other, and
+// a collection stored there still learns its owner.
+TEST(TQDDOBase, TakingIntoAnEmptyItemOfASharedShape) {
+    TQDDO model("ROWS", 10);
+    model.addData("count");
+    model.addDataProperty(1, "nullable", TQAny(1));
+    model.addDataProperty(1, "type", TQAny(static_cast<unsigned short>(4)));
+    model.addData("small");
+    model.addDataProperty(2, "type", TQAny(static_cast<short>(3)));
+    model.addData("LINK", "links");
+    model.addDataProperty(3, "type", TQAny(static_cast<unsigned short>(1072)));
+    for (int round = 0; round < 2; ++round) {  // the second finds the items checked
+        TQDDO row(nullptr, "ROWS", model);
+        TQAny given(41L + round);
+        row.takeData(1, given);
+        EXPECT_EQ(static_cast<long>(row.getData(1)), 41L + round);
+        EXPECT_EQ(row.isDataSet(1) + row.isDataChanged(1), 2);
+        EXPECT_EQ(given.typeCode(), TQAny::tc_null);
+        given = TQString("text");
+        row.takeData(2, given);
+        EXPECT_STREQ(static_cast<TQString>(row.getData(2)), "text");
+        EXPECT_EQ(given.typeCode(), TQAny::tc_null);
+        auto* links = new CountedCollection;
+        given = static_cast<tqCollection*>(links);
+        row.takeData(3, given);
+        EXPECT_EQ(links->getOwner(), &row);
+        EXPECT_STREQ(links->getAssociatedAttrName(), "links");
+        EXPECT_EQ(model.isDataSet(1), 0);
+    }
+}
+
 TEST(TQDDOBase, SharedDefinitions) {
     auto* def = new TQDDODef(4);
     def->addData("a");
