@@ -154,6 +154,22 @@ private:
             return std::strcmp(static_cast<const char*>(a) + 8, static_cast<const char*>(node->key) + 8);
         }
     }
+    // Whether the node's key orders before the key; a string key's texts
+    // are read only where their first eight bytes agree.
+    static bool _isBelow(const Node* node, KeyArg key, const KeyPrefix& prefix) {
+        if constexpr (std::is_integral_v<K>) {
+            (void)prefix;
+            return node->key < key;
+        } else {
+            if (__builtin_expect(node->prefix.value != prefix.value, 1)) return node->prefix.value < prefix.value;
+            return (prefix.value & 0xFF) != 0 &&
+                   std::strcmp(static_cast<const char*>(node->key) + 8, static_cast<const char*>(key) + 8) < 0;
+        }
+    }
+    static Node* _pick(uintptr_t mask, Node* ifSet, Node* ifClear) {
+        return reinterpret_cast<Node*>((reinterpret_cast<uintptr_t>(ifSet) & mask) |
+                                       (reinterpret_cast<uintptr_t>(ifClear) & ~mask));
+    }
     static bool _isBlack(const Node* node) { return node == nullptr || node->colour == BLACK; }
     bool _dropsOnRemove() const { return _deleteOption == 1 || _deleteOption == 3; }
 
@@ -217,17 +233,18 @@ RedBlackTree<K>::~RedBlackTree() {
 template <class K>
 typename RedBlackTree<K>::Node* RedBlackTree<K>::_find(KeyArg key) const {
     const KeyPrefix prefix(key);
-    Node* node = _root;
-    while (node != nullptr) {
-        int c = _compare(key, prefix, node);
-        if (c < 0)
-            node = node->left;
-        else if (c > 0)
-            node = node->right;
-        else
-            return node;
+    // The lowest node not below the key, then one comparison with it: the
+    // way down takes no branch on the comparisons, which the processor
+    // could not foretell for keys asked in no particular order.
+    Node* atLeast = nullptr;
+    for (Node* node = _root; node != nullptr;) {
+        // All ones when the node is below the key: the choices are masks,
+        // which the compiler cannot turn back into branches.
+        const uintptr_t below = -static_cast<uintptr_t>(_isBelow(node, key, prefix));
+        atLeast = _pick(below, atLeast, node);
+        node = _pick(below, node->right, node->left);
     }
-    return nullptr;
+    return atLeast != nullptr && _compare(key, prefix, atLeast) == 0 ? atLeast : nullptr;
 }
 
 template <class K>
