@@ -326,6 +326,11 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
         std::unique_ptr<TQSequentialCollection> objects;  // holds the caller's objects, owns none
     };
     std::vector<Group> groups;
+    // Emptied, each group keeps its room for the next call.
+    auto releaseGroups = [&] {
+        for (Group& g : groups) _extra->giveGroup(std::move(g.objects));
+        groups.clear();
+    };
     MappingsRead read;
     std::unique_ptr<tqIterator> it(objects->createIterator());
     try {
@@ -411,7 +416,7 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
                     break;
                 }
             if (group == nullptr) {
-                groups.push_back(Group{target, std::make_unique<TQSequentialCollection>()});
+                groups.push_back(Group{target, _extra->takeGroup()});
                 group = &groups.back();
             }
             group->objects->addElement(TQAny(static_cast<tqDataObjectBase*>(object)));
@@ -419,13 +424,13 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
         for (Group& g : groups) op.group(*g.target, g.objects.get());
     } catch (TQException& e) {
         it.reset();
-        groups.clear();
+        releaseGroups();
         TQExceptionBase::setThrown(1);
         e.addLocation(vloLocation(__FILE__, op.method, __LINE__));
         throw;
     }
     it.reset();
-    groups.clear();
+    releaseGroups();
     _trace(op.exit);
 }
 
