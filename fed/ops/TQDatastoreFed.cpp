@@ -362,7 +362,12 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
             tqDataObjectBase* object = element != nullptr && element->typeCode() == TQAny::tc_dobase
                                            ? static_cast<tqDataObjectBase*>(element->value())
                                            : nullptr;
-            if (object != nullptr) __builtin_prefetch(object);
+            if (object != nullptr) {
+                // Its first 64 bytes (the class, the identifier's place)
+                // may straddle two lines.
+                __builtin_prefetch(object);
+                __builtin_prefetch(reinterpret_cast<const char*>(object) + 63);
+            }
             return Read{taken.present, object};
         };
         auto askForIdentifier = [](const Read& read) {
