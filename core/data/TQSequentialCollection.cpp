@@ -285,6 +285,18 @@ void TQSequentialCollection::removeAllElements() {
     _blockCells = FIRST_BLOCK_CELLS;
 }
 
+void TQSequentialCollection::removeAllElementsKeepingRoom() {
+    // From the last element back: the free lists hand out their rooms last
+    // in, first out, so the first element's room is the first taken again.
+    for (PNode* node = _tail; node != nullptr;) {
+        PNode* previous = node->previous;
+        _freeNode(node);
+        node = previous;
+    }
+    _head = _tail = nullptr;
+    _cardinality = 0;
+}
+
 void TQSequentialCollection::setOwner(tqDataObjectBase* owner) { _owner = owner; }
 
 tqDataObjectBase* TQSequentialCollection::getOwner() { return _owner; }

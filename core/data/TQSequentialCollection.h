@@ -68,6 +68,11 @@ public:
     // a known size). Only memory changes: the elements, their order and
     // every answer of the collection stay as they were.
     void reserve(unsigned long count);
+    // Removes every element as removeAllElements does, but keeps the room
+    // they held for the elements added next, for a filler that empties and
+    // fills one collection again and again. The next elements take the
+    // rooms in the order of the elements removed.
+    void removeAllElementsKeepingRoom();
 
 protected:
     PNode* _getHead() const;

@@ -2,6 +2,7 @@
 
 #include "PDSFactory.h"
 #include "TQException.h"
+#include "TQSequentialCollection.h"
 #include "TQUserMapDataFed.h"
 #include "tqDatastore.h"
 #include "tqExtension.h"
@@ -14,6 +15,51 @@ PDatastoreFed_Extra::~PDatastoreFed_Extra() {
     releaseMembers();
     clearMappings();
     for (auto& [name, extension] : _extensions) delete extension;
+}
+
+namespace {
+
+// Room kept for this many elements in all at most, in so many groups.
+constexpr unsigned long kMostSpareElements = 16384;
+constexpr size_t kMostSpareGroups = 8;
+
+}  // namespace
+
+std::unique_ptr<TQSequentialCollection> PDatastoreFed_Extra::takeGroup() {
+    {
+        std::lock_guard<std::mutex> lock(_groupsMutex);
+        if (!_spareGroups.empty()) {
+            std::unique_ptr<TQSequentialCollection> group = std::move(_spareGroups.back());
+            _spareGroups.pop_back();
+            _spareElements -= _spareSizes.back();
+            _spareSizes.pop_back();
+            return group;
+        }
+    }
+    return std::make_unique<TQSequentialCollection>();
+}
+
+void PDatastoreFed_Extra::giveGroup(std::unique_ptr<TQSequentialCollection> group) noexcept {
+    if (group == nullptr) return;
+    // Also on the way out of a failed call: a group that cannot be kept is
+    // deleted, and nothing is raised.
+    try {
+        const unsigned long size = group->cardinality();
+        // A member may have changed the group it was given; only one left
+        // as made is given out again.
+        if (group->getOwner() != nullptr || group->getSortFunction() != nullptr ||
+            group->getAssociatedAttrName().length() != 0 || group->getName() != "TQSequentialCollection")
+            return;
+        std::lock_guard<std::mutex> lock(_groupsMutex);
+        if (_spareGroups.size() >= kMostSpareGroups || size > kMostSpareElements - _spareElements) return;
+        _spareGroups.reserve(kMostSpareGroups);
+        _spareSizes.reserve(kMostSpareGroups);
+        group->removeAllElementsKeepingRoom();
+        _spareGroups.push_back(std::move(group));
+        _spareSizes.push_back(size);
+        _spareElements += size;
+    } catch (...) {
+    }
 }
 
 void PDatastoreFed_Extra::clearMappings() {

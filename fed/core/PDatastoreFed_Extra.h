@@ -19,6 +19,7 @@
 
 class PDSFactory;
 class PVector;
+class TQSequentialCollection;
 class TQUserMapDataFed;
 class tqDatastore;
 class tqExtension;
@@ -55,6 +56,18 @@ public:
     // order and extensions by name, both owned.
     std::vector<std::pair<std::string, tqSchemaMapping*>> _mappings;
     std::map<std::string, tqExtension*> _extensions;
+
+    // The group collections of the collection operations, kept emptied with
+    // their room between calls: a large group freed at the end of every call
+    // goes back to the system and comes back page by page in the next one.
+    // A group comes back only as it was made (no owner, name, associated
+    // attribute or sort function) and not too large.
+    std::unique_ptr<TQSequentialCollection> takeGroup();
+    void giveGroup(std::unique_ptr<TQSequentialCollection> group) noexcept;
+    std::mutex _groupsMutex;
+    std::vector<std::unique_ptr<TQSequentialCollection>> _spareGroups;
+    std::vector<unsigned long> _spareSizes;  // the elements each held
+    unsigned long _spareElements = 0;
     // The callback workers' threads, each with the flag it sets as the last
     // thing it does; joined at disconnect, or when a later one starts.
     struct CallbackWorker {

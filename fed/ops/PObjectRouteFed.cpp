@@ -44,6 +44,15 @@ PObjectRouteFed PObjectRouteFed::_read(const TQPid* pid, bool serverOnly, const 
     return route;
 }
 
+bool PObjectRouteFed::readInPlace(const TQPid* pid, InPlace& texts) {
+    if (pid == nullptr || typeid(*pid) != typeid(TQPid)) return false;
+    if (pid->_datastoreName.length() == 0 || pid->_objectType.length() == 0) return false;
+    texts.storeType = &pid->_datastoreType;
+    texts.server = &pid->_datastoreName;
+    texts.type = &pid->_objectType;
+    return true;
+}
+
 void PObjectRouteFed::checkObjectType(const char* method, unsigned long* first, unsigned long* second) const {
     const TQString& objectType = type();
     // The whole counted text is searched and compared, bytes after a NUL
@@ -63,9 +72,7 @@ void PObjectRouteFed::checkObjectType(const char* method, unsigned long* first, 
 void PObjectRouteFed::checkServerPart(unsigned long first, unsigned long second, const char* method) const {
     const TQString& server = serverName();
     // Exact: a server part in another letter case names another server.
-    const unsigned long serverLength = second - first - 1;
-    if (serverLength != server.length() || std::memcmp(type().GetString() + first + 1, server.GetString(), serverLength) != 0)
-        throwUsageError(388, method, SOURCE, __LINE__, "");
+    if (!serverPartIs(type(), first, second, server)) throwUsageError(388, method, SOURCE, __LINE__, "");
 }
 
 void PObjectRouteFed::_split(const char* first, const char* second) {

@@ -4,6 +4,7 @@
 // needed, the three names of "federated entity;server;native entity" (the
 // native name keeps any further semicolons). Refusals are TQUsageError
 // 474, 389, 400 (with the object type) and 388, located at `method`.
+#include <cstring>
 #include <optional>
 
 #include "TQString.h"
@@ -32,6 +33,23 @@ struct PObjectRouteFed {
     void checkServerPart(unsigned long first, unsigned long second, const char* method) const;
     // Fills entity and native from the object type checkObjectType accepted.
     void splitNames();
+
+    // The texts of an identifier of exactly the base class, read in place
+    // with no route made, when its server and object type are both set (so
+    // that read would refuse neither); false otherwise, and for a null one.
+    struct InPlace {
+        const TQString* storeType;
+        const TQString* server;
+        const TQString* type;
+    };
+    static bool readInPlace(const TQPid* pid, InPlace& texts);
+    // Whether the server part of `type`, between its semicolons at `first`
+    // and `second`, is `server` exactly: what checkServerPart checks.
+    static bool serverPartIs(const TQString& type, unsigned long first, unsigned long second,
+                             const TQString& server) {
+        const unsigned long length = second - first - 1;
+        return length == server.length() && std::memcmp(type.GetString() + first + 1, server.GetString(), length) == 0;
+    }
 
 private:
     // Copies of the identifier's texts, or, for an identifier of exactly the

@@ -168,7 +168,137 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
     // comparison of its server part with this identifier's server, in the
     // same order of checks.
     const bool collected = read != nullptr && !op.reduced;
-    PObjectRouteFed route = PObjectRouteFed::read(object->getPidObject(), op.reduced || collected, op.method);
+    const TQPid* pid = object->getPidObject();
+    // The rest, once the identifier has passed: `route` is null for one
+    // read in place, which is of a known object type.
+    auto serve = [&](const TQString& server, const TQString& storeType, PObjectRouteFed* route,
+                     MappingsRead::ObjectType* known, unsigned long first, unsigned long second) -> tqDatastore* {
+        std::unique_ptr<TQSchemaMappingFed> mapping;
+        if (!op.reduced) {
+            auto retrieved = [&] {
+                auto m = std::make_unique<TQSchemaMappingFed>(this);
+                m->setMappedEntityName(route->entity);
+                m->setServerName(server);
+                m->setEntityName(route->native);
+                m->retrieve();
+                return m;
+            };
+            if (read == nullptr) {
+                mapping = retrieved();
+            } else {
+                if (known == nullptr) {
+                    route->splitNames();
+                    known = read->add(view(route->type()), std::make_shared<const PSchemaMappingCopyFed>(*retrieved()));
+                    known->first = first;
+                    known->second = second;
+                }
+                mapping.reset(PSchemaMappingCopyFed::make(known->values));
+            }
+        }
+
+        const bool reuse = known != nullptr && _traceEnabled == 0 && _debugEnabled == 0;
+        tqDatastore* member = reuse && known->member != nullptr && view(known->memberType) == view(storeType) &&
+                                      known->member->isConnected() != 0
+                                  ? known->member
+                                  : nullptr;
+        // Only a member looked up or made here needs the type.
+        TQString type;
+        // A member this call makes is deleted on any failure until it is listed.
+        std::unique_ptr<tqDatastore> made;
+        if (member == nullptr) {
+            type = storeType;
+            if (type.length() == 0) type = _getServerType(server);
+            member = datastoreByServerName(type, server);
+            if (member == nullptr) {
+                member = _allocateDatastore(type, server);
+                made.reset(member);
+            }
+        }
+
+        if (mapping != nullptr) {
+            if (read != nullptr) {
+                read->pair.setValue(TQAny(static_cast<void*>(mapping.get())));
+                member->registerMapping(&read->pair);
+            } else {
+                TQNVPair pair("SCHEMA", TQAny(static_cast<void*>(mapping.get())));
+                member->registerMapping(&pair);
+            }
+            mapping.release();  // the member's now
+        }
+
+        if (member->isConnected() == 0) {
+            TQString user = userName();
+            TQString password = _password;
+            try {
+                auto* um = static_cast<TQUserMgmtFed*>(datastoreDef()->datastoreAdmin()->userManagement());
+                TQUserMapDataFed* map = um->isUserMappingEnable() != 0 ? _getUserMapForServer(server) : nullptr;
+                if (map != nullptr) {
+                    user = map->getMapUserName();
+                    password = map->getMapPassword();
+                }
+                const TQString connectString = _getServerConnectString(server);
+                // Neither the password nor the connect string, which may carry
+                // one, is written.
+                _debug(TQString(op.prefix) + " before BE ds.connect(): dsName: " + server + " userid: " + user +
+                       " ds: " + identity(member));
+                member->connect(server, user, password, connectString);
+                _debug(TQString(op.prefix) + " after BE ds.connect(): dsName: " + server + " userid: " + user +
+                       " ds: " + identity(member));
+            } catch (TQException& e) {
+                std::string secret = text(password);
+                os::wipe(secret);
+                password = "";
+                if (_debugEnabled != 0) {
+                    TQString line = TQString(op.prefix) + op.failText + server;
+                    switch (op.failLine) {
+                        case ObjectOp::FailLine::userOnly:
+                            _log->debug(line + " userid: " + user);
+                            break;
+                        case ObjectOp::FailLine::withIds:
+                            _debug(line + " userid: " + user + " ds: " + identity(member));
+                            break;
+                        case ObjectOp::FailLine::withException:
+                            // The exception's text may quote the connect string:
+                            // its name only.
+                            _debug(line + " username: " + user + " excName: " + e.name() + " ds: " + identity(member));
+                            break;
+                    }
+                }
+                made.reset();
+                TQExceptionBase::setThrown(1);
+                e.addLocation(vloLocation(__FILE__, op.method, __LINE__));
+                throw;
+            }
+            std::string secret = text(password);
+            os::wipe(secret);
+            password = "";
+        }
+
+        if (made != nullptr) {
+            std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
+            _extra->_memberPool.emplace_back(_memberKey(type, server), member);
+            made.release();
+        }
+        if (reuse) {
+            known->member = member;
+            if (view(known->memberType) != view(storeType)) known->memberType = storeType;
+        }
+        return member;
+    };
+    // Most elements of a collection have a plain identifier of an object
+    // type met before, which passes every check: its texts are read in
+    // place, and no route is made. Any other goes the whole way, which
+    // refuses what it must.
+    if (collected) {
+        PObjectRouteFed::InPlace texts;
+        if (PObjectRouteFed::readInPlace(pid, texts)) {
+            MappingsRead::ObjectType* known = read->find(view(*texts.type));
+            if (known != nullptr &&
+                PObjectRouteFed::serverPartIs(*texts.type, known->first, known->second, *texts.server))
+                return serve(*texts.server, *texts.storeType, nullptr, known, 0, 0);
+        }
+    }
+    PObjectRouteFed route = PObjectRouteFed::read(pid, op.reduced || collected, op.method);
     MappingsRead::ObjectType* known = nullptr;
     unsigned long first = 0;
     unsigned long second = 0;
@@ -179,118 +309,7 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
         else
             route.checkObjectType(op.method, &first, &second);
     }
-    const TQString& server = route.serverName();
-    std::unique_ptr<TQSchemaMappingFed> mapping;
-    if (!op.reduced) {
-        auto retrieved = [&] {
-            auto m = std::make_unique<TQSchemaMappingFed>(this);
-            m->setMappedEntityName(route.entity);
-            m->setServerName(server);
-            m->setEntityName(route.native);
-            m->retrieve();
-            return m;
-        };
-        if (read == nullptr) {
-            mapping = retrieved();
-        } else {
-            if (known == nullptr) {
-                route.splitNames();
-                known = read->add(view(route.type()), std::make_shared<const PSchemaMappingCopyFed>(*retrieved()));
-                known->first = first;
-                known->second = second;
-            }
-            mapping.reset(PSchemaMappingCopyFed::make(known->values));
-        }
-    }
-
-    const bool reuse = known != nullptr && _traceEnabled == 0 && _debugEnabled == 0;
-    tqDatastore* member = reuse && known->member != nullptr && view(known->memberType) == view(route.storeType()) &&
-                                  known->member->isConnected() != 0
-                              ? known->member
-                              : nullptr;
-    // Only a member looked up or made here needs the type.
-    TQString type;
-    // A member this call makes is deleted on any failure until it is listed.
-    std::unique_ptr<tqDatastore> made;
-    if (member == nullptr) {
-        type = route.storeType();
-        if (type.length() == 0) type = _getServerType(server);
-        member = datastoreByServerName(type, server);
-        if (member == nullptr) {
-            member = _allocateDatastore(type, server);
-            made.reset(member);
-        }
-    }
-
-    if (mapping != nullptr) {
-        if (read != nullptr) {
-            read->pair.setValue(TQAny(static_cast<void*>(mapping.get())));
-            member->registerMapping(&read->pair);
-        } else {
-            TQNVPair pair("SCHEMA", TQAny(static_cast<void*>(mapping.get())));
-            member->registerMapping(&pair);
-        }
-        mapping.release();  // the member's now
-    }
-
-    if (member->isConnected() == 0) {
-        TQString user = userName();
-        TQString password = _password;
-        try {
-            auto* um = static_cast<TQUserMgmtFed*>(datastoreDef()->datastoreAdmin()->userManagement());
-            TQUserMapDataFed* map = um->isUserMappingEnable() != 0 ? _getUserMapForServer(server) : nullptr;
-            if (map != nullptr) {
-                user = map->getMapUserName();
-                password = map->getMapPassword();
-            }
-            const TQString connectString = _getServerConnectString(server);
-            // Neither the password nor the connect string, which may carry
-            // one, is written.
-            _debug(TQString(op.prefix) + " before BE ds.connect(): dsName: " + server + " userid: " + user +
-                   " ds: " + identity(member));
-            member->connect(server, user, password, connectString);
-            _debug(TQString(op.prefix) + " after BE ds.connect(): dsName: " + server + " userid: " + user +
-                   " ds: " + identity(member));
-        } catch (TQException& e) {
-            std::string secret = text(password);
-            os::wipe(secret);
-            password = "";
-            if (_debugEnabled != 0) {
-                TQString line = TQString(op.prefix) + op.failText + server;
-                switch (op.failLine) {
-                    case ObjectOp::FailLine::userOnly:
-                        _log->debug(line + " userid: " + user);
-                        break;
-                    case ObjectOp::FailLine::withIds:
-                        _debug(line + " userid: " + user + " ds: " + identity(member));
-                        break;
-                    case ObjectOp::FailLine::withException:
-                        // The exception's text may quote the connect string:
-                        // its name only.
-                        _debug(line + " username: " + user + " excName: " + e.name() + " ds: " + identity(member));
-                        break;
-                }
-            }
-            made.reset();
-            TQExceptionBase::setThrown(1);
-            e.addLocation(vloLocation(__FILE__, op.method, __LINE__));
-            throw;
-        }
-        std::string secret = text(password);
-        os::wipe(secret);
-        password = "";
-    }
-
-    if (made != nullptr) {
-        std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
-        _extra->_memberPool.emplace_back(_memberKey(type, server), member);
-        made.release();
-    }
-    if (reuse) {
-        known->member = member;
-        if (view(known->memberType) != view(route.storeType())) known->memberType = route.storeType();
-    }
-    return member;
+    return serve(route.serverName(), route.storeType(), &route, known, first, second);
 }
 
 void TQDatastoreFed::_routeObject(tqDataObject* object, const ObjectOp& op) {
@@ -326,6 +345,11 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
         std::unique_ptr<TQSequentialCollection> objects;  // holds the caller's objects, owns none
     };
     std::vector<Group> groups;
+    // Emptied, each group keeps its room for the next call.
+    auto releaseGroups = [&] {
+        for (Group& g : groups) _extra->giveGroup(std::move(g.objects));
+        groups.clear();
+    };
     MappingsRead read;
     std::unique_ptr<tqIterator> it(objects->createIterator());
     try {
@@ -357,7 +381,12 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
             tqDataObjectBase* object = element != nullptr && element->typeCode() == TQAny::tc_dobase
                                            ? static_cast<tqDataObjectBase*>(element->value())
                                            : nullptr;
-            if (object != nullptr) __builtin_prefetch(object);
+            if (object != nullptr) {
+                // Its first 64 bytes (the class, the identifier's place)
+                // may straddle two lines.
+                __builtin_prefetch(object);
+                __builtin_prefetch(reinterpret_cast<const char*>(object) + 63);
+            }
             return Read{taken.present, object};
         };
         auto askForIdentifier = [](const Read& read) {
@@ -411,7 +440,7 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
                     break;
                 }
             if (group == nullptr) {
-                groups.push_back(Group{target, std::make_unique<TQSequentialCollection>()});
+                groups.push_back(Group{target, _extra->takeGroup()});
                 group = &groups.back();
             }
             group->objects->addElement(TQAny(static_cast<tqDataObjectBase*>(object)));
@@ -419,13 +448,13 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
         for (Group& g : groups) op.group(*g.target, g.objects.get());
     } catch (TQException& e) {
         it.reset();
-        groups.clear();
+        releaseGroups();
         TQExceptionBase::setThrown(1);
         e.addLocation(vloLocation(__FILE__, op.method, __LINE__));
         throw;
     }
     it.reset();
-    groups.clear();
+    releaseGroups();
     _trace(op.exit);
 }
 

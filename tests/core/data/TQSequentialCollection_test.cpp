@@ -274,6 +274,57 @@ TEST(TQSequentialCollection, RoomMadeAheadKeepsEveryElement) {
     }
 }
 
+// Emptied with its room kept, a collection answers as an empty one and
+// takes any number of elements again, after a sort or removals too; the
+// first element added takes the room the first one removed held, and the
+// elements that held texts of their own have released them (seen by the
+// sanitizer).
+TEST(TQSequentialCollection, EmptiedWithItsRoomKeptFillsAgain) {
+    struct Case { int before, removed; bool sorted; int after; };
+    const Case cases[] = {
+        {0, 0, false, 5}, {1, 0, false, 1}, {300, 0, false, 300}, {300, 0, false, 700},
+        {40, 10, false, 20}, {200, 0, true, 250}, {60, 60, false, 3},
+    };
+    for (const Case& k : cases) {
+        TQSequentialCollection c;
+        auto letters = [](int n, int from) {
+            std::string out;
+            for (int i = 0; i < n; ++i) out += static_cast<char>('a' + (from + i * 5) % 26);
+            return out;
+        };
+        const std::string first = letters(k.before, 0);
+        fill(c, first.c_str());
+        // A text too long to be held inline: its release shows.
+        c.addElement(TQAny(TQString("a text longer than any inline room")));
+        for (int i = 0; i < k.removed; ++i) {
+            TQSequentialIterator it(c);
+            it.next();
+            c.removeElementAt(it);
+        }
+        if (k.sorted) c.sort(1);
+        const TQAny* firstRoom = nullptr;
+        {
+            TQSequentialIterator it(c);
+            firstRoom = it.next();
+        }
+        c.removeAllElementsKeepingRoom();
+        EXPECT_EQ(c.cardinality(), 0u) << k.before;
+        EXPECT_EQ(walk(c), "") << k.before;
+        EXPECT_EQ(TQSequentialIterator(c).more(), 0) << k.before;
+        const std::string again = letters(k.after, 3);
+        fill(c, again.c_str());
+        EXPECT_EQ(c.cardinality(), again.size()) << k.before;
+        EXPECT_EQ(walk(c), again) << k.before;
+        if (k.after > 0) {
+            TQSequentialIterator it(c);
+            EXPECT_EQ(it.next(), firstRoom) << k.before;
+        }
+        c.removeAllElementsKeepingRoom();
+        fill(c, "cab");
+        EXPECT_EQ(walk(c), "cab") << k.before;
+    }
+}
+
 // The memory of an emptied collection may serve the next one the thread
 // fills, and never two live collections at once: collections emptied,
 // grown and made anew in turn, on two threads, each keep their own

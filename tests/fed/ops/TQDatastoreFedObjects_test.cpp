@@ -402,6 +402,55 @@ TEST_F(ObjectOpsTest, AnObjectTypeMetBeforeIsCheckedAgainstEachElementsServer) {
     EXPECT_TRUE(recorded().operations.empty());
 }
 
+// Calls one after another, of different sizes, some of them failing half
+// way: each member call gets exactly that call's elements of
+// its server, in order, in a group that holds nothing else.
+TEST_F(ObjectOpsTest, EachCallGroupsOnlyItsOwnElements) {
+    struct Round {
+        const char* servers;  // one letter per element, '!' an element that is refused
+        const char* failing;  // the member operation that fails once, or ""
+    };
+    const Round rounds[] = {
+        {"ABA", ""}, {"B", ""}, {"AAAAABBB", ""}, {"", ""}, {"AB!AB", ""},
+        {"BBAA", "addObjects"}, {"ABBA", ""}, {"A", ""},
+    };
+    std::vector<std::unique_ptr<TQDDO>> objects;
+    for (const Round& round : rounds) {
+        fakemember::state().operations.clear();
+        if (*round.failing != 0) fakemember::failOnce(round.failing);
+        TQSequentialCollection all;
+        Objects expectedA, expectedB;
+        bool refused = false;
+        for (const char* c = round.servers; *c != 0; ++c) {
+            if (*c == '!') {
+                objects.push_back(std::make_unique<TQDDO>(nullptr, pid("FAKEA", "JOURNAL")));
+                refused = true;
+            } else {
+                objects.push_back(journal(*c == 'A' ? "FAKEA" : "FAKEB"));
+                (*c == 'A' ? expectedA : expectedB).push_back(id(objects.back().get()));
+            }
+            all.addElement(TQAny(static_cast<tqDataObjectBase*>(objects.back().get())));
+        }
+        const bool fails = refused || *round.failing != 0;
+        EXPECT_EQ(Refusal([&] { ds->addObjects(&all); }).id != 0, fails) << round.servers;
+        if (refused) {
+            EXPECT_TRUE(recorded().operations.empty()) << round.servers;
+            continue;
+        }
+        // The member of the first element's server is called first.
+        const bool aFirst = *round.servers == 'A';
+        std::vector<Objects> expected;
+        for (const Objects* group : aFirst ? std::vector<const Objects*>{&expectedA, &expectedB}
+                                           : std::vector<const Objects*>{&expectedB, &expectedA})
+            if (!group->empty()) expected.push_back(*group);
+        // A failing member call records nothing.
+        if (*round.failing != 0) expected.clear();
+        ASSERT_EQ(recorded().operations.size(), expected.size()) << round.servers;
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(recorded().operations[i].objects, expected[i]) << round.servers << " " << i;
+    }
+}
+
 TEST_F(ObjectOpsTest, FailuresOfMembersPassAndLeaveNothingHalfMade) {
     // A refused connect keeps no member: the next call makes a new one.
     fakemember::failOnce("connect");
