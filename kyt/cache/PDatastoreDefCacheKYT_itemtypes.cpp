@@ -11,6 +11,7 @@
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
+#include "PPrefetch.h"
 #include "PRaiseKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
@@ -40,14 +41,6 @@ int admitsItemTypeId(long filter, long id) {
 // How many attributes ahead a load's naming walk asks for the next ones.
 constexpr std::size_t kAhead = 4;
 
-// One request for each line of the object. A request never faults,
-// whatever the address.
-template <std::size_t Size>
-void prefetchObject(const void* object) {
-    const char* bytes = static_cast<const char*>(object);
-#pragma GCC unroll 16
-    for (std::size_t at = 0; at < Size; at += 64) __builtin_prefetch(bytes + at);
-}
 
 // Calls f with every held attribute of the component type, its groups'
 // members included.

@@ -5,6 +5,7 @@
 #include "PDefCollectionKYT.h"
 #include "PKeptRooms.h"
 #include "PLogManagerKYT.h"
+#include "PPrefetch.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
@@ -24,15 +25,6 @@ constexpr short KW_COMP_TYPE = 5;
 // How far ahead a copy asks for the held attributes it reads next.
 constexpr std::size_t kAhead = 2;
 
-// One request for each line of the object; the size is fixed, so the
-// requests are laid out without a loop. A request never faults, whatever
-// the address.
-template <std::size_t Size>
-void prefetchObject(const void* object) {
-    const char* bytes = static_cast<const char*>(object);
-#pragma GCC unroll 16
-    for (std::size_t at = 0; at < Size; at += 64) __builtin_prefetch(bytes + at);
-}
 
 // The child as a component type to copy; null for an entry of another kind,
 // which a copy leaves out.
