@@ -43,11 +43,17 @@ const TQAny& reuse(TQAny& slot, TQAny::TypeCode code, const T& value) {
     return slot;
 }
 
-const TQAny& reuse(TQAny& slot, const TQString& text) {
-    if (slot.typeCode() != TQAny::tc_string || !slot.value()) slot = TQString();
-    static_cast<TQString*>(slot.value())->SetString(text, text.length());
+// A text value written into the string the slot still holds, or made from
+// the bytes where it holds none.
+const TQAny& reuseText(TQAny& slot, const char* bytes, unsigned long length) {
+    if (slot.typeCode() == TQAny::tc_string && slot.value())
+        static_cast<TQString*>(slot.value())->SetString(bytes, length);
+    else
+        slot.setString(bytes, length);
     return slot;
 }
+
+const TQAny& reuse(TQAny& slot, const TQString& text) { return reuseText(slot, text, text.length()); }
 constexpr unsigned short ROW_CAPACITY = 10;
 
 // How much of a column's buffer is its text when the row is read untyped:
@@ -266,10 +272,7 @@ struct PRowTerms {
             // string, which is also the text of the column's term. A string
             // still held (the column fills no item) takes the text;
             // otherwise the new one is made from the buffer.
-            if (col.value.typeCode() == TQAny::tc_string && col.value.value())
-                static_cast<TQString*>(col.value.value())->SetString(col.buffer, length);
-            else
-                col.value.setString(col.buffer, static_cast<unsigned long>(length));
+            reuseText(col.value, col.buffer, static_cast<unsigned long>(length));
             if (key) terms.add(col.name, col.buffer, static_cast<unsigned long>(length));
         } else {
             storeFixed(col, key, terms);
