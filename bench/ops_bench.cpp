@@ -4,7 +4,10 @@
 // delivered by a query-callback thread with thresholds 0, 50 and 350
 // against fetching them with fetchNext on the caller's thread (goal: at
 // most 1.3 times), and beside the same fetchNext loop on a thread started
-// for it and joined (no goal). Rows come from the tests' fake cursor,
+// for it and joined (no goal). With threshold 0 the one block holds every
+// row at once, so it is also set beside a thread that fetches all rows into
+// one collection before it frees them (goal: at most 1.3 times), the least
+// that such a delivery can do. Rows come from the tests' fake cursor,
 // definitions from the tests' definition store.
 #include <benchmark/benchmark.h>
 
@@ -28,6 +31,7 @@
 #include "TQDatastoreKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQPidKYT.h"
+#include "TQSequentialCollection.h"
 #include "TabraDataSources.h"
 #include "TempConfigTree.h"
 #include "support/DefStoreSession.h"
@@ -184,6 +188,30 @@ void BM_FetchNextOnThread(benchmark::State& state) {
     }
 }
 
+// What a delivery with threshold 0 cannot do without: the caller's thread
+// makes the cursor, a thread of its own fetches every row into one
+// collection and holds them there until the last has come, then frees them
+// and the cursor, and ends. Holding 100,000 rows at once on a thread that
+// ends afterwards, not the handing over, is most of that delivery's cost
+// beside the loop that frees each row as it comes.
+void BM_FetchAllOnThread(benchmark::State& state) {
+    auto log = std::make_shared<vlotest::FakeCursorLog>();
+    for (auto _ : state) {
+        auto* cursor = new vlotest::FakeCursorKYT(kRows, log);
+        std::thread worker([cursor] {
+            auto* block = new TQSequentialCollection();
+            for (TQDDO* ddo = cursor->fetchNext(); ddo != nullptr; ddo = cursor->fetchNext())
+                block->addElement(TQAny(static_cast<tqDataObjectBase*>(ddo)));
+            std::unique_ptr<tqIterator> it(block->createIterator());
+            for (TQAny* e = it->next(); e != nullptr; e = it->next()) delete static_cast<tqDataObjectBase*>(e->value());
+            it.reset();
+            delete block;
+            delete cursor;
+        });
+        worker.join();
+    }
+}
+
 BENCHMARK(BM_CreateDDO)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandBuiltDDO)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CallbackThreshold0)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -191,6 +219,7 @@ BENCHMARK(BM_CallbackThreshold50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CallbackThreshold350)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FetchNextInCaller)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FetchNextOnThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FetchAllOnThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -201,6 +230,7 @@ int main(int argc, char** argv) {
     int rc = bench::runWithRatios(argc, argv,
                                 {{"BM_CreateDDO", "BM_HandBuiltDDO", 2.0, true},
                                  {"BM_CallbackThreshold0", "BM_FetchNextInCaller", 1.3},
+                                 {"BM_CallbackThreshold0", "BM_FetchAllOnThread", 1.3},
                                  {"BM_CallbackThreshold50", "BM_FetchNextInCaller", 1.3},
                                  {"BM_CallbackThreshold350", "BM_FetchNextInCaller", 1.3},
                                  {"BM_CallbackThreshold50", "BM_FetchNextOnThread", 0.0},
