@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "os/OsProcess.h"
@@ -46,10 +47,22 @@ uint32_t PUIDKYT::addressNumber(const char* dotted) {
     return static_cast<uint32_t>(a | (b << 8) | (c << 16) | (d << 24));
 }
 
+// The four numbers in decimal, one after the other, cut to MAX_LENGTH.
+// Written digit by digit: every transaction makes an id, and a formatted
+// print costs more than the rest of the id together.
 void PUIDKYT::format(char* out, uint32_t time, uint32_t address, uint32_t thread, uint32_t process) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%u%u%u%u", time, address, thread, process);
-    const size_t length = std::min<size_t>(std::strlen(text), MAX_LENGTH);
+    char text[40];   // four numbers of at most 10 digits
+    size_t length = 0;
+    for (uint32_t number : {time, address, thread, process}) {
+        char digits[10];
+        size_t count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number != 0);
+        while (count > 0) text[length++] = digits[--count];
+    }
+    length = std::min<size_t>(length, MAX_LENGTH);
     std::memcpy(out, text, length);
     out[length] = '\0';
 }

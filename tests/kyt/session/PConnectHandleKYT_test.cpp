@@ -136,3 +136,15 @@ TEST(PConnectHandleKYT, OlderConstructorIsRefusedAndSessionIdsAreShort) {
     PUIDKYT::format(id, 1, 2, 3, 4);
     EXPECT_STREQ(id, "1234");
 }
+
+// A log id is the four numbers in plain decimal, as printf writes them,
+// cut to its length: zeros and powers of ten keep all their digits.
+TEST(PConnectHandleKYT, LogIdNumbersAreWrittenInFullDecimal) {
+    char id[PUIDKYT::MAX_LENGTH + 1];
+    PUIDKYT::format(id, 0, 0, 0, 0);
+    EXPECT_STREQ(id, "0000");
+    PUIDKYT::format(id, 10, 100, 0, 1000000000u);
+    EXPECT_STREQ(id, "1010001000000000");
+    PUIDKYT::format(id, 1715000000u, 16777343u, 4711, 90);
+    EXPECT_STREQ(id, "17150000001677734347");
+}
