@@ -185,7 +185,8 @@ TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool) {
 }
 
 TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, const TQString* knownName,
-                                        TQComponentTypeDefKYT* knownView) {
+                                        TQComponentTypeDefKYT* knownView, const TQPidKYT* finalPid,
+                                        bool* finalHeld) {
     {
         const char* function = "TQDatastoreKYT::createDDO";
         if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
@@ -227,8 +228,16 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         } else {
             // A plain DDO keeps a copy of the identifier it is given, so the
             // identifier is complete before it is made: one copy, not three.
-            pid.setComponentTypeId(unsignedText(componentTypeId));
-            ddo = std::make_unique<TQDDO>(this, pid, 10);
+            // Nothing below reads the DDO's identifier, so one the caller
+            // sets afterwards can be the one it is made with, kept in the
+            // DDO itself rather than cloned on the heap over this one.
+            if (finalPid != nullptr) {
+                ddo = std::make_unique<TQDDO>(this, *finalPid, 10);
+                *finalHeld = true;
+            } else {
+                pid.setComponentTypeId(unsignedText(componentTypeId));
+                ddo = std::make_unique<TQDDO>(this, pid, 10);
+            }
         }
 
         ddo->addProperty("item-type", TQAny(static_cast<unsigned short>(Flags == 1 || Flags == 2 ? Flags : 4)));
@@ -302,6 +311,7 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, bool) {
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886, static_cast<char*>(objectType)), 3886,
                                    PThrowSite{__FILE__, function, __LINE__});
         std::unique_ptr<TQDDO> ddo;
+        bool pidHeld = false;
         if (view.def->isRoot()) {
             auto* itemTypeView = asItemTypeViewKYT(view.def);
             short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
@@ -315,7 +325,7 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, bool) {
                 ddo.reset(inMethodFrameKYT(_log, "TQDatastoreKYT::createDDO(const char* objectType, long Flags)", [&] {
                     return inMethodFrameKYT(
                         _log, "TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool setAttrs)",
-                        [&] { return _createDDOOfType(objectType, semantic, &entityName, view.def); });
+                        [&] { return _createDDOOfType(objectType, semantic, &entityName, view.def, pid, &pidHeld); });
                 }));
             } else {
                 ddo.reset(createDDO(objectType, semantic));
@@ -331,7 +341,7 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, bool) {
                                        PThrowSite{__FILE__, function, __LINE__});
             ddo.reset(createChildDDO(parent.def->getName(), objectType));
         }
-        ddo->setPidObject(pid);
+        if (!pidHeld) ddo->setPidObject(pid);
         if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - ") + line);
         return ddo.release();
     } catch (...) {

@@ -401,9 +401,12 @@ private:
     TQDDO* _createContentObject(TQComponentTypeDefKYT* view);
     // The body of createDDO(objectType, Flags, setAttrs); `knownView`, when
     // given, is what the look-up of `knownName` found, so a caller that has
-    // just looked the type up is not made to look it up again.
+    // just looked the type up is not made to look it up again. A plain DDO
+    // is made holding `finalPid`, when given, in place of the identifier it
+    // would be replaced by later; `finalHeld` then tells whether it was.
     TQDDO* _createDDOOfType(const char* objectType, long Flags, const TQString* knownName,
-                            TQComponentTypeDefKYT* knownView);
+                            TQComponentTypeDefKYT* knownView, const TQPidKYT* finalPid = nullptr,
+                            bool* finalHeld = nullptr);
     void setFedAttributesInDDO(TQDDO* ddo, TQString mappingName);
     void setFedAttributesInDDO(TQDDO* ddo, TQString mappingName, TQString* fedAttrList, long numFedAttrs);
     static int isNameInFedAttrList(TQString fedAttrName, TQString* fedAttrList, long numOfAttrs);

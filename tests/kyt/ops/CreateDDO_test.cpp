@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "../defs/ConnectedDefsFixture.h"
@@ -205,6 +206,30 @@ TEST_F(CreateDDOTest, PidStringOfAChildViewGivesAChildDDO) {
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { delete ds().createDDO(static_cast<TQPidKYT*>(nullptr)); }), 385u);
     root.setObjectType("Nothing");
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { delete ds().createDDO(&root); }), 3886u);
+}
+
+// A root DDO holds the caller's identifier as it stands once filled in,
+// every id string of it, and in the caller's class.
+TEST_F(CreateDDOTest, RootDDOHoldsTheCallersWholePid) {
+    struct TaggedPid : TQPidKYT {
+        TQPid* clone() override { return new TaggedPid(*this); }
+    };
+    TaggedPid tagged;
+    TQPidKYT plain;
+    for (TQPidKYT* pid : {static_cast<TQPidKYT*>(&plain), static_cast<TQPidKYT*>(&tagged)}) {
+        pid->setObjectType("Invoice");
+        pid->setItemId("A1");
+        pid->setComponentId("C1");
+        pid->setVersionNumber("3");
+        pid->setComponentTypeId("77");
+        std::unique_ptr<TQDDO> document(ds().createDDO(pid));
+        const TQPid* held = document->getPidObject();
+        ASSERT_NE(held, pid);
+        EXPECT_EQ(typeid(*held), typeid(*pid));
+        EXPECT_EQ(const_cast<TQPid*>(held)->pidString(), pid->pidString());
+        EXPECT_EQ(const_cast<TQPid*>(held)->getIdString(3), TQString("77"));
+        EXPECT_EQ(held->getDatastoreName(), ds().datastoreName());
+    }
 }
 
 // The search below a component view: a direct child without descending,
