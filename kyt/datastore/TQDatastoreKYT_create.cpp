@@ -193,10 +193,14 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         if (objectType == nullptr || *objectType == '\0') vloRaiseCore<TQUsageError>(389, function, __FILE__, __LINE__, "");
         if (!(datastoreType() == TQString("KYT"))) vloRaiseCore<TQDatastoreError>(309, function, __FILE__, __LINE__, "");
         if (_datastoreDef == nullptr) datastoreDef();
-        TQPidKYT pid;
-        pid.setObjectType(objectType);
-        pid.setDatastoreName(datastoreName());
-        TQString typeName = PUtilCRUDKYT::getObjectType(&pid, 0);
+        TQString typeName = PUtilCRUDKYT::entityNameOf(TQString(objectType));
+        // The identifier the DDO is made with, when the caller gives none.
+        const auto newPid = [&] {
+            TQPidKYT pid;
+            pid.setObjectType(objectType);
+            pid.setDatastoreName(datastoreName());
+            return pid;
+        };
 
         HeldDef<TQComponentTypeDefKYT> view;
         if (knownView != nullptr && knownName != nullptr && typeName == *knownName) {
@@ -219,6 +223,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         std::unique_ptr<TQDDO> ddo;
         if (classification == 1 || classification == 3) {
             ddo.reset(_createContentObject(view.def));
+            TQPidKYT pid = newPid();
             ddo->setPidObject(&pid);
             auto* held = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
             if (held == nullptr) raiseKYT<TQException>(3974, "", function, __FILE__, __LINE__);
@@ -235,6 +240,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
                 ddo = std::make_unique<TQDDO>(this, *finalPid, 10);
                 *finalHeld = true;
             } else {
+                TQPidKYT pid = newPid();
                 pid.setComponentTypeId(unsignedText(componentTypeId));
                 ddo = std::make_unique<TQDDO>(this, pid, 10);
             }

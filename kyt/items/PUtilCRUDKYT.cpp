@@ -81,7 +81,10 @@ TQString PUtilCRUDKYT::getObjectType(TQPidKYT* pid, int mode) {
     if (pid == nullptr) raiseKYT<TQException>(3974, "", "PUtilCRUDKYT::getObjectType", __FILE__, __LINE__);
     if (mode == 1 && isPidComplete(pid) == 0)
         raiseKYT<TQException>(3974, "", "PUtilCRUDKYT::getObjectType", __FILE__, __LINE__);
-    TQString type = pid->getObjectType();
+    return entityNameOf(pid->getObjectType());
+}
+
+TQString PUtilCRUDKYT::entityNameOf(TQString type) {
     if (isOnePartName(type)) return type;
     PParseSeparatedString parts(type, ';', 1);
     unsigned long count = parts.numberOfStrings();

@@ -30,6 +30,9 @@ public:
     // mode 1 with an incomplete pid: TQException 3974; an empty part:
     // TQUsageError 303.
     static TQString getObjectType(TQPidKYT* pid, int mode);
+    // The entity name an object type names, as getObjectType gives it for
+    // a pid of that object type.
+    static TQString entityNameOf(TQString objectType);
     // 1 when item id, component id, version and object type are all set.
     static int isPidComplete(TQPidKYT* pid);
     // getObjectType of the DDO's pid; none: TQDatastoreError 389.
