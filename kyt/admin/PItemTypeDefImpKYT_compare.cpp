@@ -1,5 +1,6 @@
 // The item-type worker's comparison of a submitted definition with the one
 // the server holds, and the state one update keeps.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -209,10 +210,13 @@ int PItemTypeDefImpKYT::areAttrsModified(TQComponentTypeDefKYT* def) {
     std::vector<long> newIds;
     newIds.reserve(newAttrs.size());
     for (TQAttrDefKYT* n : newAttrs) newIds.push_back(n->getGroupMemberId());
+    // Each stored attribute meets the submitted ones of its id in their
+    // order; the id search runs over the plain ids alone.
+    const auto idsEnd = newIds.end();
     for (TQAttrDefKYT* s : stored->heldAttrs(92)) {
         const long id = s->getGroupMemberId();
-        for (size_t i = 0; i < newAttrs.size(); ++i)
-            if (newIds[i] == id && areAttrsEqual(s, newAttrs[i]) == 0) return 1;
+        for (auto at = std::find(newIds.begin(), idsEnd, id); at != idsEnd; at = std::find(at + 1, idsEnd, id))
+            if (areAttrsEqual(s, newAttrs[static_cast<size_t>(at - newIds.begin())]) == 0) return 1;
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // the server with KYTMODIFYCOMPATTR during an item-type update. What is new
 // is judged by id against the stored form, attribute by attribute: a list
 // of the same length may still hold a replaced attribute.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -53,8 +54,10 @@ tqCollection* PItemTypeDefImpKYT::getNewAttrs(TQComponentTypeDefKYT* def) {
     if (stored == nullptr) return nullptr;
     // The lists getAttrs(92) would make, read in place, and the stored ids
     // read once: an unchanged update asks this of every component type.
+    const std::vector<TQAttrDefKYT*> held = stored->heldAttrs(92);
     std::vector<long> heldIds;
-    for (TQAttrDefKYT* s : stored->heldAttrs(92)) heldIds.push_back(s->getIntId());
+    heldIds.reserve(held.size());
+    for (TQAttrDefKYT* s : held) heldIds.push_back(s->getIntId());
     tqCollection* result = nullptr;
     for (TQAttrDefKYT* a : def->heldAttrs(92)) {
         const long id = a->getIntId();
@@ -93,12 +96,17 @@ void PItemTypeDefImpKYT::deleteCollectionElements(tqCollection* coll) {
 template void PItemTypeDefImpKYT::deleteCollectionElements<tqAttrDef>(tqCollection*);
 template void PItemTypeDefImpKYT::deleteCollectionElements<tqAttrGroupDef>(tqCollection*);
 
+// What getNewAttrs would find, asked without copying what it finds.
 int PItemTypeDefImpKYT::hasNewAttrs(TQComponentTypeDefKYT* def) {
-    tqCollection* list = getNewAttrs(def);
-    const int found = list != nullptr && list->cardinality() > 0 ? 1 : 0;
-    deleteCollectionElements<tqAttrDef>(list);
-    delete list;
-    return found;
+    TQComponentTypeDefKYT* stored = findCompType(getOriginalItemType(), def->getComponentTypeId());
+    if (stored == nullptr) return 0;
+    const std::vector<TQAttrDefKYT*> held = stored->heldAttrs(92);
+    std::vector<long> heldIds;
+    heldIds.reserve(held.size());
+    for (TQAttrDefKYT* s : held) heldIds.push_back(s->getIntId());
+    for (TQAttrDefKYT* a : def->heldAttrs(92))
+        if (std::find(heldIds.begin(), heldIds.end(), a->getIntId()) == heldIds.end()) return 1;
+    return 0;
 }
 
 int PItemTypeDefImpKYT::hasNewAttrGroups(TQComponentTypeDefKYT* def) {

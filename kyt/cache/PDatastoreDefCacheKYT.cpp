@@ -216,6 +216,9 @@ void* PDatastoreDefCacheKYT::getObjectFromPKeyColl(PKeyStringCollection* coll, c
 }
 
 int PDatastoreDefCacheKYT::isSameName(const char* a, const char* b) {
+    // Equal texts stay equal stripped; the comparisons of an unchanged
+    // definition meet nothing else, and need neither the lock nor copies.
+    if (a != nullptr && b != nullptr && __builtin_strcmp(a, b) == 0) return 1;
     Call call(this);
     TQString left(a);
     TQString right(b);

@@ -180,6 +180,7 @@ tqCollection* TQComponentTypeDefKYT::getAttrs(long filter) { return PDefCollecti
 
 std::vector<TQAttrDefKYT*> TQComponentTypeDefKYT::heldAttrs(long filter) const {
     std::vector<TQAttrDefKYT*> kept;
+    kept.reserve(_attrs.size());
     for (TQAttrDefKYT* attr : _attrs) {
         const long id = attr->getGroupMemberId();
         int keep = 0;

@@ -311,6 +311,7 @@ TEST_F(ItemTypeWriteTest, ModifyCountsOnlyTheEntriesItWrites) {
     std::unique_ptr<TQItemTypeDefKYT> claim(worker->getItemType(1000L));
     ASSERT_NE(claim, nullptr);
     worker->setOriginalItemType(worker->getItemType(1000L));
+    EXPECT_EQ(worker->hasNewAttrs(claim.get()), 0);
     // A system attribute is passed over and not counted.
     auto* system = new TQAttrDefKYT(ds.get());
     system->setName("SysAttr");
