@@ -57,13 +57,16 @@ TQAttrDefKYT::TQAttrDefKYT(const TQAttrDefKYT& other)
       _qualifiedName(other._qualifiedName),
       _viewOperator(other._viewOperator),
       _viewCompareValue(other._viewCompareValue),
-      _textIndex(other._textIndex != nullptr ? TextIndexImpl::textIndexForCopy(other._textIndex) : nullptr),
+      _textIndex(other._textHandle != nullptr && other._textHandle->holdAgain()
+                     ? other._textIndex
+                     : (other._textIndex != nullptr ? TextIndexImpl::textIndexForCopy(other._textIndex) : nullptr)),
+      _textHandle(_textIndex == other._textIndex ? other._textHandle : TextIndexImpl::handleOf(_textIndex)),
       _nlsDescription(other._nlsDescription != nullptr
                           ? new PNLSDescriptionKYT(*other._nlsDescription, const_cast<TQAttrDefKYT&>(other).tqAttrDef::getDatastore())
                           : nullptr) {}
 
 TQAttrDefKYT::~TQAttrDefKYT() {
-    if (_textIndex != nullptr) TextIndexImpl::releaseHeldTextIndex(_textIndex);
+    if (_textHandle != nullptr && _textHandle->dropHolder()) _textHandle->wrapperManager()->release(_textHandle);
     setEntity(nullptr);
     delete _nlsDescription;
 }
@@ -81,6 +84,7 @@ void TQAttrDefKYT::_init() {
     _indexOrder = 0;
     _viewOperator = 0;
     _textIndex = nullptr;
+    _textHandle = nullptr;
     _nlsDescription = nullptr;
     tqAttrDef::setId(-1);
     setDatastore(nullptr);
@@ -300,6 +304,7 @@ void TQAttrDefKYT::setDescriptionChanged(bool changed) {
 void TQAttrDefKYT::_holdTextIndex(tqTextIndexKYT* index) {
     TextIndexImpl::releaseHeldTextIndex(_textIndex);
     _textIndex = TextIndexImpl::keepTextIndex(index);
+    _textHandle = TextIndexImpl::handleOf(_textIndex);
 }
 
 int TQAttrDefKYT::isTextSearchable() { return _textIndex != nullptr ? 1 : 0; }
@@ -328,8 +333,7 @@ void TQAttrDefKYT::setTextIndexDef(TQTextIndexDefKYT* definition) {
 
 void TQAttrDefKYT::_makeTextIndexPrivate() {
     // A handle already private needs no copy: one wrapper less per call.
-    TextIndexImpl::BaseWrapper* held = TextIndexImpl::handleOf(_textIndex);
-    if (held != nullptr && !held->isShared()) return;
+    if (_textHandle != nullptr && !_textHandle->isShared()) return;
     tqTextIndexKYT* own = TextIndexImpl::privateTextIndex(_textIndex);
     if (own != nullptr && own != _textIndex) _holdTextIndex(own);
 }

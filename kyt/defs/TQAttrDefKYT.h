@@ -19,6 +19,9 @@
 class PNLSDescriptionKYT;
 class TQDatastoreDefKYT;
 class TQNLSKeywordDefKYT;
+namespace TextIndexImpl {
+class BaseWrapper;
+}
 
 class VLO_EXPORT TQAttrDefKYT : public tqAttrDef {
 public:
@@ -199,5 +202,8 @@ private:
     short _viewOperator;
     TQString _viewCompareValue;
     tqTextIndexKYT* _textIndex;
+    // The handle behind _textIndex, found once when it is taken: a copy and
+    // a delete then reach the holder count without asking the type.
+    TextIndexImpl::BaseWrapper* _textHandle;
     PNLSDescriptionKYT* _nlsDescription;
 };

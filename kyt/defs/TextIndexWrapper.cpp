@@ -223,8 +223,6 @@ BaseWrapper::~BaseWrapper() {
     if (_registered) _wrapperManager->leave(this);
 }
 
-bool BaseWrapper::isShared() const { return _shared.load(std::memory_order_relaxed); }
-
 tqTextIndexKYT* BaseWrapper::privateCopy() { return newWrapper(isShared() ? cloneWrapped(_wrapped) : _wrapped, false); }
 
 tqTextIndexKYT* BaseWrapper::sharedCopy() { return newWrapper(isShared() ? _wrapped : cloneWrapped(_wrapped), true); }
@@ -255,18 +253,7 @@ void BaseWrapper::setShared(bool shared) {
 
 tqTextIndexKYT* BaseWrapper::wrapped() const { return _wrapped; }
 void BaseWrapper::keep() { _kept.store(true, std::memory_order_relaxed); }
-bool BaseWrapper::isKept() const { return _kept.load(std::memory_order_relaxed); }
 
-// The holder being copied holds the handle throughout, so the count never
-// climbs back from zero; the holder that takes the count to zero alone
-// releases the handle, after every other holder's last use of it.
-bool BaseWrapper::holdAgain() {
-    if (!isShared() || !isKept()) return false;
-    _holders.fetch_add(1, std::memory_order_relaxed);
-    return true;
-}
-
-bool BaseWrapper::dropHolder() { return _holders.fetch_sub(1, std::memory_order_acq_rel) == 1; }
 
 IndexUse* BaseWrapper::use() const { return _use; }
 

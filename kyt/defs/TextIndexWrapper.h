@@ -107,7 +107,7 @@ public:
     BaseWrapper(tqTextIndexKYT* wrapped, bool shared, Manager* wrapperManager, IndexUse* use);
     // Leaves the registry unless it already has.
     virtual ~BaseWrapper();
-    virtual bool isShared() const;
+    virtual bool isShared() const { return _shared.load(std::memory_order_relaxed); }
     virtual tqTextIndexKYT* privateCopy();
     virtual tqTextIndexKYT* sharedCopy();
     virtual Manager* wrapperManager() const;
@@ -124,17 +124,26 @@ public:
 
     // A definition object holds the handle: it outlives the manager.
     void keep();
-    bool isKept() const;
+    bool isKept() const { return _kept.load(std::memory_order_relaxed); }
 
     // Copies of definition objects share a kept shared handle rather than
     // each making one: none of them changes the handle it holds in place
     // (a change first gives the changing holder a private handle of its
     // own), so one handle serves them all, and the last holder releases it.
+    // The holder being copied holds the handle throughout, so the count
+    // never climbs back from zero; the holder that takes the count to zero
+    // alone releases the handle, after every other holder's last use of it.
+    // Both are inline: every copy and delete of such an object asks them.
+    //
     // One more holder; false (and no holder counted) for a handle that is
     // private or that no definition object keeps.
-    bool holdAgain();
+    bool holdAgain() {
+        if (!isShared() || !isKept()) return false;
+        _holders.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
     // One holder fewer; true when that was the last one.
-    bool dropHolder();
+    bool dropHolder() { return _holders.fetch_sub(1, std::memory_order_acq_rel) == 1; }
 
 protected:
     IndexUse* use() const;
