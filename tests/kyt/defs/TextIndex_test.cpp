@@ -320,6 +320,26 @@ TEST(AttrTextIndex, ACopyBorrowsALoneIndexUntilEitherSideChanges) {
     manager->detach();
 }
 
+// A copy takes the handle its source holds at the time, also after the
+// source changed its index and so left the shared handle for one of its own.
+TEST(AttrTextIndex, ACopyTakesTheHandleItsSourceHoldsNow) {
+    auto manager = Tabra::create(nullptr);
+    BaseWrapper::Manager* registry = manager->handles();
+    tqTextIndexKYT* made = manager->createTextIndex();
+    TQAttrDefKYT source;
+    source.setTextIndex(made);
+    releaseTextIndex(made);
+    auto* first = new TQAttrDefKYT(source);
+    first->getTextIndexDef()->setModelName("LEGAL");
+    auto* second = new TQAttrDefKYT(*first);
+    EXPECT_STREQ(second->getTextIndexDef()->getModelName(), "LEGAL");
+    EXPECT_STREQ(source.getTextIndexDef()->getModelName(), "");
+    delete first;
+    delete second;
+    source.setTextIndex(nullptr);
+    EXPECT_EQ(registry->handleCount(), 0u);
+}
+
 // Copies of an attribute whose handle is shared hold that one handle: no
 // handle is made per copy, each side's change gives that side its own, and
 // the holders go in any order, the last one giving the handle back, also
