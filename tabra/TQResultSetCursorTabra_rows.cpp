@@ -59,7 +59,7 @@ constexpr unsigned short ROW_CAPACITY = 10;
 // How much of a column's buffer is its text when the row is read untyped:
 // up to its terminator, twice the reported length (graphic kinds), or the
 // reported length.
-enum class TextSpan { Terminated, Doubled, Reported };
+enum class TextSpan { Terminated, Doubled, Reported, None };
 
 TextSpan untypedSpan(SQLSMALLINT sqlType) {
     switch (sqlType) {
@@ -80,6 +80,28 @@ TextSpan untypedSpan(SQLSMALLINT sqlType) {
     case SQL_VARGRAPHIC:
     case SQL_LONGVARGRAPHIC:
     case SQL_DBCLOB: return TextSpan::Doubled;
+    default: return TextSpan::Reported;
+    }
+}
+
+// The same for a row of the shared shape, bound typed or not; None for the
+// fixed-size kinds, which have no text.
+TextSpan shapedSpan(SQLSMALLINT sqlType, int typed) {
+    if (!typed) return untypedSpan(sqlType);
+    switch (sqlType) {
+    case SQL_CHAR:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_REAL: return TextSpan::Terminated;
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIMESTAMP: return TextSpan::None;
+    case SQL_GRAPHIC:
+    case SQL_VARGRAPHIC: return TextSpan::Doubled;
     default: return TextSpan::Reported;
     }
 }
@@ -176,40 +198,53 @@ struct PRowTerms {
     }
 };
 
+// The term text of a key column of a floating or temporal kind, from its
+// bound buffer as the value just stored was read: few keys are of these
+// kinds, so this stays out of the code a row runs through.
+[[gnu::noinline, gnu::cold]] void addFixedTerm(const PCursorColumnTabra& col, PRowTerms& terms) {
+    auto addTerm = [&](const TQString& text) { terms.add(col.name, text, text.length()); };
+    switch (col.sqlType) {
+    case SQL_FLOAT:
+    case SQL_DOUBLE: addTerm(TQString(boundValue<double>(col))); break;
+    case SQL_TYPE_DATE: addTerm(dateOf(col).asString()); break;
+    case SQL_TYPE_TIME: addTerm(timeOf(col).asString()); break;
+    case SQL_TYPE_TIMESTAMP: addTerm(stampOf(col).asString()); break;
+    default: break;
+    }
+}
+
+// Times and timestamps, kept apart from the kinds most rows carry.
+[[gnu::noinline]] void storeTime(PCursorColumnTabra& col) { reuse(col.value, TQAny::tc_time, timeOf(col)); }
+
+[[gnu::noinline]] void storeStamp(PCursorColumnTabra& col) {
+    reuse(col.value, TQAny::tc_timestamp, stampOf(col));
+}
+
 // A column bound to a fixed-size kind (numbers, dates, times, timestamps):
 // its value, assigned into the one already held where it is of that kind,
 // and the text of its term when it is a key.
-[[gnu::noinline]] void storeFixed(PCursorColumnTabra& col, bool key, PRowTerms& terms) {
-    auto addTerm = [&](const TQString& text) { terms.add(col.name, text, text.length()); };
-    auto temporal = [&](TQAny::TypeCode code, const auto& value) {
-        reuse(col.value, code, value);
-        if (key) addTerm(value.asString());
-    };
+[[gnu::noinline, gnu::hot]] void storeFixed(PCursorColumnTabra& col, bool key, PRowTerms& terms) {
     switch (col.sqlType) {
     case SQL_INTEGER: {
         const long v = boundValue<int32_t>(col);
         col.value = v;
         if (key) terms.integer(v);
-        break;
+        return;
     }
     case SQL_SMALLINT: {
         const short v = boundValue<int16_t>(col);
         col.value = v;
         if (key) terms.integer(v);
-        break;
+        return;
     }
     case SQL_FLOAT:
-    case SQL_DOUBLE: {
-        const double v = boundValue<double>(col);
-        col.value = v;
-        if (key) addTerm(TQString(v));
-        break;
+    case SQL_DOUBLE: col.value = boundValue<double>(col); break;
+    case SQL_TYPE_DATE: reuse(col.value, TQAny::tc_date, dateOf(col)); break;
+    case SQL_TYPE_TIME: storeTime(col); break;
+    case SQL_TYPE_TIMESTAMP: storeStamp(col); break;
+    default: return;
     }
-    case SQL_TYPE_DATE: temporal(TQAny::tc_date, dateOf(col)); break;
-    case SQL_TYPE_TIME: temporal(TQAny::tc_time, timeOf(col)); break;
-    case SQL_TYPE_TIMESTAMP: temporal(TQAny::tc_timestamp, stampOf(col)); break;
-    default: break;
-    }
+    if (key) addFixedTerm(col, terms);
 }
 
 // The values and terms of a row of the shared shape without large objects
@@ -228,54 +263,32 @@ struct PRowTerms {
         }
         const bool key = col.key;
         if (id == 0 && !key) continue;
-        const size_t reported = static_cast<size_t>(col.indicator < 0 ? 0 : col.indicator);
-        const size_t binaryLength = reported < col.bufferBytes ? reported : col.bufferBytes;
-        const bool character = col.cType == SQL_C_CHAR;
         terms.keyDigits = nullptr;
-        auto textLength = [&] { return character ? strnlen(col.buffer, col.bufferBytes) : 0; };
-        auto lLength = [&] {
-            const size_t t = textLength();
-            return character && binaryLength > t ? t : binaryLength;
-        };
-        auto doubleLength = [&] { return 2 * reported < col.bufferBytes ? 2 * reported : col.bufferBytes; };
-        // How much of the buffer is the column's text; the fixed-size kinds
-        // have none.
-        bool asText = true;
-        size_t length = 0;
-        if (!typed) {
-            switch (untypedSpan(col.sqlType)) {
-            case TextSpan::Terminated: length = textLength(); break;
-            case TextSpan::Doubled: length = doubleLength(); break;
-            case TextSpan::Reported: length = lLength(); break;
-            }
+        const TextSpan span = shapedSpan(col.sqlType, typed);
+        if (span == TextSpan::None) {
+            storeFixed(col, key, terms);
         } else {
-            switch (col.sqlType) {
-            case SQL_CHAR:
-            case SQL_NUMERIC:
-            case SQL_DECIMAL:
-            case SQL_REAL: length = textLength(); break;
-            case SQL_INTEGER:
-            case SQL_SMALLINT:
-            case SQL_FLOAT:
-            case SQL_DOUBLE:
-            case SQL_TYPE_DATE:
-            case SQL_TYPE_TIME:
-            case SQL_TYPE_TIMESTAMP: asText = false; break;
-            case SQL_VARCHAR: length = lLength(); break;
-            case SQL_GRAPHIC:
-            case SQL_VARGRAPHIC: length = doubleLength(); break;
-            default: length = lLength(); break;
+            // How much of the buffer is the column's text. Text values are
+            // written straight into the column's held string, which is also
+            // the text of the column's term. A string still held (the
+            // column fills no item) takes the text; otherwise the new one
+            // is made from the buffer.
+            const size_t reported = static_cast<size_t>(col.indicator < 0 ? 0 : col.indicator);
+            size_t length;
+            if (span == TextSpan::Doubled) {
+                length = 2 * reported < col.bufferBytes ? 2 * reported : col.bufferBytes;
+            } else {
+                const bool character = col.cType == SQL_C_CHAR;
+                const size_t text = character ? strnlen(col.buffer, col.bufferBytes) : 0;
+                const size_t binaryLength = reported < col.bufferBytes ? reported : col.bufferBytes;
+                // L bytes of a column bound as text never run past its
+                // terminator.
+                length = span == TextSpan::Terminated ? text
+                         : character && binaryLength > text ? text
+                                                            : binaryLength;
             }
-        }
-        if (asText) {
-            // Text values are written straight into the column's held
-            // string, which is also the text of the column's term. A string
-            // still held (the column fills no item) takes the text;
-            // otherwise the new one is made from the buffer.
             reuseText(col.value, col.buffer, static_cast<unsigned long>(length));
             if (key) terms.add(col.name, col.buffer, static_cast<unsigned long>(length));
-        } else {
-            storeFixed(col, key, terms);
         }
         if (terms.keyDigits) terms.addInteger(col.name, col.nameLength);
         // The value was built for this row alone: the row takes it as it is.
@@ -541,6 +554,7 @@ void TQResultSetCursorTabra::_buildRow(int lookUpKeys, bool shaped) {
             case TextSpan::Terminated: setText(textLength); break;
             case TextSpan::Doubled: setText(doubleLength); break;
             case TextSpan::Reported: setText(lLength); break;
+            case TextSpan::None: break;
             }
             if (!isNull) stored = &reuse(col.value, predicateText);
         } else {

@@ -286,6 +286,23 @@ TEST_F(StaffTest, LaterRowsReadAsFirstRowsDo) {
     }
 }
 
+// Keys of the floating and temporal kinds write their terms apart from the
+// values: a later row's predicate is the one its own cursor gives it.
+TEST_F(StaffTest, LaterRowsWriteFloatingAndTemporalKeyTerms) {
+    run("CREATE TABLE MOMENTS(D DOUBLE NOT NULL, T TIME NOT NULL, TS TIMESTAMP NOT NULL, V VARCHAR(4), "
+        "PRIMARY KEY(D, T, TS))");
+    run("INSERT INTO MOMENTS VALUES (1.5, '10:11:12', '2001-02-03-04.05.06.123456', 'a')");
+    run("INSERT INTO MOMENTS VALUES (-0.25, '23:59:59', '1970-01-01-00.00.00.000000', 'b')");
+    auto predicate = [](TQDDO& row) { return std::string(TQPid(row.getPid()).getPrimaryId()); };
+    auto all = rows("SELECT * FROM MOMENTS ORDER BY D");
+    ASSERT_EQ(all.size(), 2u);
+    auto alone = rows("SELECT * FROM MOMENTS WHERE D > 0");
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(predicate(*all[1]), predicate(*alone[0]));
+    EXPECT_NE(predicate(*all[1]).find("D = "), std::string::npos);
+    EXPECT_NE(predicate(*all[1]).find("TS = "), std::string::npos);
+}
+
 // Later rows of one table take the names of their identifier from the
 // cursor instead of setting them: each row carries the whole identifier,
 // also where the key lookup runs again for every row and on a join.
