@@ -186,7 +186,7 @@ struct PRowTerms {
     }
     // The whole term goes in with one append; a column's name is a text in
     // its 255-byte buffer.
-    void addInteger(const char* name, size_t nameLength) {
+    [[gnu::hot]] void addInteger(const char* name, size_t nameLength) {
         char term[5 + 255 + sizeof digits];
         char* at = term;
         if (!text.empty()) std::memcpy(at, " AND ", 5), at += 5;
