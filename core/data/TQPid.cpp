@@ -30,10 +30,16 @@ TQPid::TQPid(const char* pidString) : _moreIds(nullptr), _moreRoom(0), _idString
       _moreRoom(0),
       _idStringCount(0) {
     try {
-        if (_isPlain(other))
-            _copyIdStrings(other);
-        else
+        // Most identifiers hold the primary id alone: it is copied here, with
+        // no loop nor call for the one string.
+        if (!_isPlain(other)) {
             setIdString(const_cast<TQPid&>(other).getIdString());
+        } else if (other._idStringCount == 1) {
+            new (_inlineRoom) TQString(other._idStringAt(0));
+            _idStringCount = 1;
+        } else {
+            _copyIdStrings(other);
+        }
     } catch (...) {
         _deleteIdStrings();
         throw;
@@ -86,7 +92,15 @@ TQPid& TQPid::operator=(const TQPid& other) {
     for (long i = 0; i < other._idStringCount; ++i) _idStringAt(i) = other._idStringAt(i);
 }
 
-[[gnu::hot]] TQPid::~TQPid() { _deleteIdStrings(); }
+// An identifier of one id string and no heap array, as most are, frees it
+// here rather than through the loop of _deleteIdStrings.
+[[gnu::hot]] TQPid::~TQPid() {
+    if (_idStringCount == 1 && _moreIds == nullptr) {
+        std::launder(reinterpret_cast<TQString*>(_inlineRoom))->TQString::~TQString();
+        return;
+    }
+    _deleteIdStrings();
+}
 
 [[gnu::hot]] void TQPid::_deleteIdStrings() {
     auto* room = reinterpret_cast<TQString*>(_inlineRoom);
