@@ -294,7 +294,6 @@ public:
     void removeViewFromCache(TQComponentTypeDefKYT* object);
     void removeFromCache(TQComponentTypeDefKYT* def);
     void setFullyQualifiedNames(TQComponentTypeDefKYT* root);
-    void listSubEntities(TQComponentTypeDefKYT* parent, const char* prefix);
     TQItemTypeDefKYT* getItemTypeObject(const char* name);
     TQItemTypeDefKYT* getItemTypeObject(long itemTypeId);
     tqCollection* getItemTypeClonedColl();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "PAttrFilterKYT.h"
@@ -11,7 +12,6 @@
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
-#include "PPrefetch.h"
 #include "PRaiseKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
@@ -41,32 +41,131 @@ int admitsItemTypeId(long filter, long id) {
 // How many attributes ahead a load's naming walk asks for the next ones.
 constexpr std::size_t kAhead = 4;
 
+void appendText(TQString& to, const TQString& text) { to.Append(text.GetString(), text.GetLength()); }
 
-// Calls f with every held attribute of the component type, its groups'
-// members included.
-// The own attributes are those getAttrs() lists, read in place: a cache
-// load walks every attribute of every item type, long after the server
-// read made them and seldom in the processor's cache, so the walk asks for
-// the attributes a few ahead of the one it names.
-template <class F>
-void eachOwnAttr(TQComponentTypeDefKYT* c, F f) {
-    const std::vector<TQAttrDefKYT*>& attrs = c->heldAttrs();
-    const std::size_t count = attrs.size();
-    for (std::size_t i = 0; i < count && i < kAhead; ++i) prefetchObject<sizeof(TQAttrDefKYT)>(attrs[i]);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) prefetchObject<sizeof(TQAttrDefKYT)>(attrs[i + kAhead]);
-        TQAttrDefKYT* a = attrs[i];
-        if (PAttrFilterKYT::keeps(93, a)) f(a);
-    }
-    if (!c->holdsAttrGroups()) return;
-    tqCollection* groups = c->getAttrGroups();
-    PDefCollectionKYT::forEach<tqAttrGroupDef>(groups, [&](tqAttrGroupDef* g) {
-        tqCollection* members = static_cast<TQAttrGroupDefKYT*>(g)->getAttrs();
-        PDefCollectionKYT::forEach<tqAttrDef>(members, [&](tqAttrDef* a) { f(static_cast<TQAttrDefKYT*>(a)); });
-        delete members;
-    });
-    delete groups;
+// The attribute's getName(), read in place where it can be.
+void appendName(TQString& to, TQAttrDefKYT* a) {
+    if (const TQString* plain = a->plainName()) appendText(to, *plain);
+    else appendText(to, a->getName());
 }
+
+// The naming of the attributes of item types: a root's attributes take
+// their plain names, a child's the path of component type names down to it
+// (a child of a system id is left out, with all below it), a slash and
+// their own. The component types are listed first, in the order they are
+// named, so that the walk over their attributes, made long before and
+// seldom still in the processor's cache, asks for the attributes a few
+// ahead across the ends of their lists as well as within them.
+class NamingWalk {
+public:
+    void add(TQComponentTypeDefKYT* root) {
+        if (root == nullptr) return;
+        _steps.push_back(_step(root, 0, 0, true));
+        _addChildren(root, 0, 0);
+    }
+
+    void run() {
+        const std::size_t steps = _steps.size();
+        for (std::size_t s = 0; s < steps && s < 2; ++s) _prefetchList(_steps[s]);
+        for (std::size_t k = 0; k < kAhead; ++k) _askAhead();
+        TQString qualified;
+        for (const Step& step : _steps) {
+            if (step.root) {
+                _eachAttr(step, [](TQAttrDefKYT* a) {
+                    if (const TQString* plain = a->plainName()) a->setQualifiedName(plain->GetString());
+                    else a->setQualifiedName(a->getName());
+                });
+                continue;
+            }
+            qualified.SetString(_paths.data() + step.pathBegin, step.pathLength);
+            qualified.AppendChar('/');
+            _eachAttr(step, [&](TQAttrDefKYT* a) {
+                qualified.Truncate(step.pathLength + 1);
+                appendName(qualified, a);
+                a->setQualifiedName(qualified);
+            });
+        }
+    }
+
+private:
+    struct Step {
+        TQComponentTypeDefKYT* component;
+        TQAttrDefKYT* const* attrs;
+        std::size_t count;
+        std::size_t pathBegin;  // the path's bytes in _paths
+        std::size_t pathLength;
+        bool root;
+        bool groups;  // whether it holds attribute groups
+    };
+
+    static Step _step(TQComponentTypeDefKYT* c, std::size_t pathBegin, std::size_t pathLength, bool root) {
+        const std::vector<TQAttrDefKYT*>& attrs = c->heldAttrs();
+        return Step{c, attrs.data(), attrs.size(), pathBegin, pathLength, root, c->holdsAttrGroups()};
+    }
+
+    // The children of `parent` under the prefix read as a C text, as the
+    // path of their parent ends at its first NUL.
+    void _addChildren(TQComponentTypeDefKYT* parent, std::size_t prefixBegin, std::size_t prefixLength) {
+        const std::vector<TQComponentTypeDefKYT*> children = parent->getSubEntitiesFromMemory();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            TQComponentTypeDefKYT* child = *it;
+            if (child->getComponentTypeId() < FIRST_USER_ID) continue;
+            const std::size_t begin = _paths.size();
+            if (prefixLength > 0) {
+                _paths.append(_paths, prefixBegin, prefixLength);
+                _paths.push_back('/');
+            }
+            const TQString name = child->getName();
+            _paths.append(name.GetString(), name.GetLength());
+            const std::size_t length = _paths.size() - begin;
+            _steps.push_back(_step(child, begin, length, false));
+            const void* nul = std::memchr(_paths.data() + begin, 0, length);
+            _addChildren(child, begin,
+                         nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - (_paths.data() + begin))
+                                        : length);
+        }
+    }
+
+    static void _prefetchList(const Step& step) {
+        const char* bytes = reinterpret_cast<const char*>(step.attrs);
+        for (std::size_t at = 0; at < step.count * sizeof(TQAttrDefKYT*); at += 64) __builtin_prefetch(bytes + at);
+    }
+
+    // Asks for the next attribute not yet asked for; entering a list, for
+    // the pointers of the list after it.
+    void _askAhead() {
+        while (_aheadStep < _steps.size() && _aheadIndex >= _steps[_aheadStep].count) {
+            ++_aheadStep;
+            _aheadIndex = 0;
+            if (_aheadStep + 1 < _steps.size()) _prefetchList(_steps[_aheadStep + 1]);
+        }
+        if (_aheadStep < _steps.size()) _steps[_aheadStep].attrs[_aheadIndex++]->prefetchNaming();
+    }
+
+    // Calls f with every held attribute of the step's component type that
+    // filter 93 keeps, then with its groups' members.
+    template <class F>
+    void _eachAttr(const Step& step, F f) {
+        for (std::size_t i = 0; i < step.count; ++i) {
+            _askAhead();
+            TQAttrDefKYT* a = step.attrs[i];
+            if (PAttrFilterKYT::keeps(93, a)) f(a);
+        }
+        if (!step.groups) return;
+        tqCollection* groups = step.component->getAttrGroups();
+        PDefCollectionKYT::forEach<tqAttrGroupDef>(groups, [&](tqAttrGroupDef* g) {
+            tqCollection* members = static_cast<TQAttrGroupDefKYT*>(g)->getAttrs();
+            PDefCollectionKYT::forEach<tqAttrDef>(members, [&](tqAttrDef* a) { f(static_cast<TQAttrDefKYT*>(a)); });
+            delete members;
+        });
+        delete groups;
+    }
+
+    std::vector<Step> _steps;
+    std::string _paths;
+    std::size_t _aheadStep = 0;
+    std::size_t _aheadIndex = 0;
+};
 
 }  // namespace
 
@@ -116,12 +215,16 @@ TQAny* PDatastoreDefCacheKYT::getCompTypeColls() {
             itemTypesByName = new PKeyStringCollection(0, 1);
             compTypesByName = new PKeyStringCollection(0, 1);
             if (types != nullptr) {
+                // One walk names every item type's attributes, asking for
+                // them ahead across the item types too.
+                NamingWalk naming;
                 PKeyLongCollection::Cursor c(*types);
                 for (c.setToFirst(); c.isValid(); c.setToNext()) {
                     auto* t = static_cast<TQItemTypeDefKYT*>(c.element());
                     itemTypesByName->add(t, t->getName());
-                    setFullyQualifiedNames(t);
+                    naming.add(t);
                 }
+                naming.run();
             }
             if (comps != nullptr) {
                 PKeyLongCollection::Cursor c(*comps);
@@ -247,51 +350,11 @@ void PDatastoreDefCacheKYT::removeFromCache(TQComponentTypeDefKYT* def) {
     for (auto it = children.rbegin(); it != children.rend(); ++it) removeFromCache(*it);
 }
 
+
 void PDatastoreDefCacheKYT::setFullyQualifiedNames(TQComponentTypeDefKYT* root) {
-    if (root == nullptr) return;
-    eachOwnAttr(root, [](TQAttrDefKYT* a) {
-        if (const TQString* plain = a->plainName()) a->setQualifiedName(plain->GetString());
-        else a->setQualifiedName(a->getName());
-    });
-    listSubEntities(root, "");
-}
-
-namespace {
-
-void appendText(TQString& to, const TQString& text) { to.Append(text.GetString(), text.GetLength()); }
-
-// The attribute's getName(), read in place where it can be.
-void appendName(TQString& to, TQAttrDefKYT* a) {
-    if (const TQString* plain = a->plainName()) appendText(to, *plain);
-    else appendText(to, a->getName());
-}
-
-}  // namespace
-
-// Each path is built once in one buffer that the attributes' names are
-// appended to in turn, rather than as two new strings per attribute.
-void PDatastoreDefCacheKYT::listSubEntities(TQComponentTypeDefKYT* parent, const char* prefix) {
-    const std::vector<TQComponentTypeDefKYT*> children = parent->getSubEntitiesFromMemory();
-    TQString qualified;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        TQComponentTypeDefKYT* child = *it;
-        if (child->getComponentTypeId() < FIRST_USER_ID) continue;
-        qualified.Empty();
-        if (prefix != nullptr && *prefix != '\0') {
-            qualified.Append(prefix, std::strlen(prefix));
-            qualified.AppendChar('/');
-        }
-        appendText(qualified, child->getName());
-        const unsigned long pathLength = qualified.GetLength();
-        qualified.AppendChar('/');
-        eachOwnAttr(child, [&](TQAttrDefKYT* a) {
-            qualified.Truncate(pathLength + 1);
-            appendName(qualified, a);
-            a->setQualifiedName(qualified);
-        });
-        qualified.Truncate(pathLength);
-        listSubEntities(child, qualified);
-    }
+    NamingWalk walk;
+    walk.add(root);
+    walk.run();
 }
 
 TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemTypeObject(const char* name) {

@@ -56,6 +56,20 @@ public:
     const TQString* plainName() const {
         return _groupName.length() == 0 && typeid(*this) == typeid(TQAttrDefKYT) ? &_heldName() : nullptr;
     }
+    // Asks the processor for the cache lines that naming a loaded attribute
+    // reads and writes: its class, its names, its id, its flags and its
+    // qualified name; fewer than the whole object, so that more attributes
+    // can be asked for at once.
+    void prefetchNaming() const {
+        const char* name = reinterpret_cast<const char*>(&_heldName());
+        __builtin_prefetch(this);
+        __builtin_prefetch(name);
+        __builtin_prefetch(name + sizeof(TQString) - 1);
+        __builtin_prefetch(name + 64);  // the base's id, a type and a size after the name
+        __builtin_prefetch(&_groupName);
+        __builtin_prefetch(&_attrFlags);
+        __builtin_prefetch(reinterpret_cast<const char*>(&_qualifiedName) + sizeof(TQString) - 1, 1);
+    }
     void setName(const char* name) override;
     TQString getDescription() override;
     void setDescription(const char* description) override;

@@ -227,8 +227,9 @@ int TQComponentTypeDefKYT::hasSubEntities() { return _hasChildren; }
 
 std::vector<TQComponentTypeDefKYT*> TQComponentTypeDefKYT::getSubEntitiesFromMemory() {
     std::vector<TQComponentTypeDefKYT*> out;
+    out.reserve(_children.size());
     for (tqEntityDef* child : _children)
-        if (auto* c = dynamic_cast<TQComponentTypeDefKYT*>(child)) out.push_back(c);
+        if (TQComponentTypeDefKYT* c = asComp(child)) out.push_back(c);
     return out;
 }
 int TQComponentTypeDefKYT::isSubEntityRetrieved() const { return _childrenRetrieved; }
