@@ -42,6 +42,18 @@ std::vector<T*> itemsOf(tqCollection* list) {
     return out;
 }
 
+// The ids of the attributes getAttrs(92) would list, read in place once:
+// an unchanged update asks for the new attributes of every component type.
+std::vector<long> heldAttrIds(TQComponentTypeDefKYT* def) {
+    const std::vector<TQAttrDefKYT*> held = def->heldAttrs(92);
+    std::vector<long> ids;
+    ids.reserve(held.size());
+    for (TQAttrDefKYT* a : held) ids.push_back(a->getIntId());
+    return ids;
+}
+
+bool holdsId(const std::vector<long>& ids, long id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
 [[noreturn]] void refusePlus(int message, const char* method, unsigned long line, const TQString& name) {
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(message) + name, static_cast<unsigned long>(message),
                            PThrowSite{__FILE__, method, line});
@@ -52,18 +64,10 @@ std::vector<T*> itemsOf(tqCollection* list) {
 tqCollection* PItemTypeDefImpKYT::getNewAttrs(TQComponentTypeDefKYT* def) {
     TQComponentTypeDefKYT* stored = findCompType(getOriginalItemType(), def->getComponentTypeId());
     if (stored == nullptr) return nullptr;
-    // The lists getAttrs(92) would make, read in place, and the stored ids
-    // read once: an unchanged update asks this of every component type.
-    const std::vector<TQAttrDefKYT*> held = stored->heldAttrs(92);
-    std::vector<long> heldIds;
-    heldIds.reserve(held.size());
-    for (TQAttrDefKYT* s : held) heldIds.push_back(s->getIntId());
+    const std::vector<long> heldIds = heldAttrIds(stored);
     tqCollection* result = nullptr;
     for (TQAttrDefKYT* a : def->heldAttrs(92)) {
-        const long id = a->getIntId();
-        bool known = false;
-        for (long heldId : heldIds) known = known || heldId == id;
-        if (known) continue;
+        if (holdsId(heldIds, a->getIntId())) continue;
         if (result == nullptr) result = new TQSequentialCollection();
         PDefCollectionKYT::add<tqAttrDef>(result, new TQAttrDefKYT(*a));
     }
@@ -100,12 +104,9 @@ template void PItemTypeDefImpKYT::deleteCollectionElements<tqAttrGroupDef>(tqCol
 int PItemTypeDefImpKYT::hasNewAttrs(TQComponentTypeDefKYT* def) {
     TQComponentTypeDefKYT* stored = findCompType(getOriginalItemType(), def->getComponentTypeId());
     if (stored == nullptr) return 0;
-    const std::vector<TQAttrDefKYT*> held = stored->heldAttrs(92);
-    std::vector<long> heldIds;
-    heldIds.reserve(held.size());
-    for (TQAttrDefKYT* s : held) heldIds.push_back(s->getIntId());
+    const std::vector<long> heldIds = heldAttrIds(stored);
     for (TQAttrDefKYT* a : def->heldAttrs(92))
-        if (std::find(heldIds.begin(), heldIds.end(), a->getIntId()) == heldIds.end()) return 1;
+        if (!holdsId(heldIds, a->getIntId())) return 1;
     return 0;
 }
 
