@@ -84,15 +84,12 @@ TextSpan untypedSpan(SQLSMALLINT sqlType) {
     }
 }
 
-// The same for a row of the shared shape, bound typed or not; None for the
-// fixed-size kinds, which have no text.
+// The same for a row of the shared shape, bound typed or not. Bound typed,
+// the fixed-size kinds have no text (None) and the long kinds are read to
+// their reported length; every other kind reads as it does untyped.
 TextSpan shapedSpan(SQLSMALLINT sqlType, int typed) {
     if (!typed) return untypedSpan(sqlType);
     switch (sqlType) {
-    case SQL_CHAR:
-    case SQL_NUMERIC:
-    case SQL_DECIMAL:
-    case SQL_REAL: return TextSpan::Terminated;
     case SQL_INTEGER:
     case SQL_SMALLINT:
     case SQL_FLOAT:
@@ -100,9 +97,11 @@ TextSpan shapedSpan(SQLSMALLINT sqlType, int typed) {
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIME:
     case SQL_TYPE_TIMESTAMP: return TextSpan::None;
-    case SQL_GRAPHIC:
-    case SQL_VARGRAPHIC: return TextSpan::Doubled;
-    default: return TextSpan::Reported;
+    case SQL_LONGVARCHAR:
+    case SQL_CLOB:
+    case SQL_LONGVARGRAPHIC:
+    case SQL_DBCLOB: return TextSpan::Reported;
+    default: return untypedSpan(sqlType);
     }
 }
 

@@ -51,7 +51,7 @@ uint32_t PUIDKYT::addressNumber(const char* dotted) {
 // Written digit by digit: every transaction makes an id, and a formatted
 // print costs more than the rest of the id together.
 void PUIDKYT::format(char* out, uint32_t time, uint32_t address, uint32_t thread, uint32_t process) {
-    char text[40];   // four numbers of at most 10 digits
+    char text[40];  // four numbers of at most 10 digits
     size_t length = 0;
     for (uint32_t number : {time, address, thread, process}) {
         char digits[10];
