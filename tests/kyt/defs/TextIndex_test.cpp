@@ -282,13 +282,24 @@ TEST(TextIndexHandles, IndexObjectsGoWithTheirLastHandle) {
 // A copy borrows a private index that nothing else sees, and either side's
 // first change gives that side its own; a live handle handed out earlier
 // makes the copy take its own at once.
-TEST(AttrTextIndex, ACopyBorrowsALoneIndexUntilEitherSideChanges) {
-    auto manager = Tabra::create(nullptr);
+// An attribute that alone holds a private index of a new manager.
+struct LoneIndexSource {
+    std::shared_ptr<Tabra> manager = Tabra::create(nullptr);
     BaseWrapper::Manager* registry = manager->handles();
-    tqTextIndexKYT* made = manager->createTextIndex();
     TQAttrDefKYT source;
-    source.setTextIndex(made);
-    releaseTextIndex(made);
+
+    LoneIndexSource() {
+        tqTextIndexKYT* made = manager->createTextIndex();
+        source.setTextIndex(made);
+        releaseTextIndex(made);
+    }
+};
+
+TEST(AttrTextIndex, ACopyBorrowsALoneIndexUntilEitherSideChanges) {
+    LoneIndexSource lone;
+    auto& manager = lone.manager;
+    BaseWrapper::Manager* registry = lone.registry;
+    TQAttrDefKYT& source = lone.source;
     const unsigned long indexes = registry->indexCount();
 
     auto* copy = new TQAttrDefKYT(source);
@@ -323,12 +334,8 @@ TEST(AttrTextIndex, ACopyBorrowsALoneIndexUntilEitherSideChanges) {
 // A copy takes the handle its source holds at the time, also after the
 // source changed its index and so left the shared handle for one of its own.
 TEST(AttrTextIndex, ACopyTakesTheHandleItsSourceHoldsNow) {
-    auto manager = Tabra::create(nullptr);
-    BaseWrapper::Manager* registry = manager->handles();
-    tqTextIndexKYT* made = manager->createTextIndex();
-    TQAttrDefKYT source;
-    source.setTextIndex(made);
-    releaseTextIndex(made);
+    LoneIndexSource lone;
+    TQAttrDefKYT& source = lone.source;
     auto* first = new TQAttrDefKYT(source);
     first->getTextIndexDef()->setModelName("LEGAL");
     auto* second = new TQAttrDefKYT(*first);
@@ -337,7 +344,8 @@ TEST(AttrTextIndex, ACopyTakesTheHandleItsSourceHoldsNow) {
     delete first;
     delete second;
     source.setTextIndex(nullptr);
-    EXPECT_EQ(registry->handleCount(), 0u);
+    EXPECT_EQ(lone.registry->handleCount(), 0u);
+    lone.manager->detach();
 }
 
 // Copies of an attribute whose handle is shared hold that one handle: no
