@@ -26,6 +26,9 @@ struct PCursorColumnTabra {
     bool keyedItem = false;  // an item that carries "primary key" when the value is not NULL
     bool shapedKey = false;
     bool lob = false;  // its values are large objects
+    // How much of the buffer a row of the shared shape reads as the
+    // column's text, as the rows' code names its spans; set with the shape.
+    unsigned char shapedSpan = 0;
     // The column's predicate text and its owned value (text, date, time,
     // timestamp), kept from row to row and overwritten in place. A row of
     // the shared shape takes the value itself, leaving the slot empty for

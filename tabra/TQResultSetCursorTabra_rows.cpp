@@ -251,7 +251,7 @@ struct PRowTerms {
 // and which columns are keys is known, so each value is only converted, its
 // term written and the value handed to the row. Every kind read as text
 // goes through one piece of code, so that a row runs through little of it.
-[[gnu::hot]] void fillShapedRow(PCursorColumnTabra* columns, unsigned short columnCount, int typed, TQDDO* row,
+[[gnu::hot]] void fillShapedRow(PCursorColumnTabra* columns, unsigned short columnCount, TQDDO* row,
                                 PRowTerms& terms) {
     for (unsigned short i = 0; i < columnCount; ++i) {
         PCursorColumnTabra& col = columns[i];
@@ -263,7 +263,7 @@ struct PRowTerms {
         const bool key = col.key;
         if (id == 0 && !key) continue;
         terms.keyDigits = nullptr;
-        const TextSpan span = shapedSpan(col.sqlType, typed);
+        const TextSpan span = static_cast<TextSpan>(col.shapedSpan);
         if (span == TextSpan::None) {
             storeFixed(col, key, terms);
         } else {
@@ -419,7 +419,8 @@ void TQResultSetCursorTabra::_buildRow(int lookUpKeys, bool shaped) {
 
     const int typed = _boundTyped;
     const int locators = _boundLocators;
-    row->addProperty("item-type", TQAny(static_cast<unsigned short>(4)));
+    static const TQAny ITEM_TYPE(static_cast<unsigned short>(4));
+    row->addProperty("item-type", ITEM_TYPE);
 
     // Mapped data items come first when the cursor runs a query expression.
     TQQSubExpr* sub = nullptr;
@@ -482,7 +483,7 @@ void TQResultSetCursorTabra::_buildRow(int lookUpKeys, bool shaped) {
     // rows of most cursors, only converts its values and writes its terms:
     // which item each column fills and which columns are keys is known.
     const bool plainShaped = shaped && !_queryExpression && _lobColumns == 0;
-    if (plainShaped) fillShapedRow(_columns, _columnCount, typed, row, rowTerms);
+    if (plainShaped) fillShapedRow(_columns, _columnCount, row, rowTerms);
 
     for (unsigned short i = 0; !plainShaped && i < _columnCount; ++i) {
         PCursorColumnTabra& col = _columns[i];
@@ -708,6 +709,8 @@ void TQResultSetCursorTabra::_buildRow(int lookUpKeys, bool shaped) {
         _keyedCount = 0;
         for (unsigned short i = 0; i < _columnCount; ++i) {
             _columns[i].shapedKey = _columns[i].keyedItem && _columns[i].indicator != SQL_NULL_DATA;
+            // The columns stay bound as they are for the cursor's life.
+            _columns[i].shapedSpan = static_cast<unsigned char>(shapedSpan(_columns[i].sqlType, typed));
             if (_columns[i].lob) ++_lobColumns;
             if (_columns[i].keyedItem && _keyedCount <= KEYED_KEPT) {
                 if (_keyedCount < KEYED_KEPT) _keyedAt[_keyedCount] = i;
@@ -725,9 +728,10 @@ void TQResultSetCursorTabra::_buildRow(int lookUpKeys, bool shaped) {
     _dropCurrent();
     _currentDDO = new TQDDO(_datastore, *_rowPid, *_rowShape);
     TQDDO* row = _currentDDO;
-    row->addProperty("item-type", TQAny(static_cast<unsigned short>(4)));
+    static const TQAny ITEM_TYPE(static_cast<unsigned short>(4));
+    row->addProperty("item-type", ITEM_TYPE);
     PRowTerms terms;
-    fillShapedRow(_columns, _columnCount, _boundTyped, row, terms);
+    fillShapedRow(_columns, _columnCount, row, terms);
     // The identifier takes the predicate as a NUL-terminated text.
     const_cast<TQPid*>(row->getPidObject())->setPrimaryId(terms.text.c_str());
 }
