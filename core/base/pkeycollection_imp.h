@@ -72,6 +72,10 @@ public:
     // Returns 1; a key already present raises 306 and changes nothing.
     int add(void* element, KeyArg key);
     void* elementWithKey(KeyArg key) const;
+    // The same search for a C text (null reads as empty), which string keys
+    // are compared as: no key object is built for it.
+    void* elementWithKey(const char* text) const
+        requires(!std::is_integral_v<K>);
     int locateElementWithKey(KeyArg key, Cursor& cursor) const;
     int replaceElementWithKey(void* element, KeyArg key);
     int removeElementWithKey(KeyArg key);
@@ -132,17 +136,27 @@ private:
     };
     using KeyPrefix = std::conditional_t<std::is_integral_v<K>, NoPrefix, Prefix>;
 
+    // A search step reads the links and the key's first bytes: they lie
+    // together at the front, within one cache line of the node, ahead of
+    // the key object that a step seldom reaches.
     struct Node {
         Node* parent;
         Node* left;
         Node* right;
+        [[no_unique_address]] KeyPrefix prefix;
         int colour;
         void* element;
         K key;
-        [[no_unique_address]] KeyPrefix prefix;
     };
 
-    static int _compare(KeyArg a, const KeyPrefix& aPrefix, const Node* node) {
+    // What a search compares: the number itself, or a string key's C text.
+    using SearchArg = std::conditional_t<std::is_integral_v<K>, K, const char*>;
+    static SearchArg _searchKey(KeyArg key) {
+        if constexpr (std::is_integral_v<K>) return key;
+        else return static_cast<const char*>(key);
+    }
+
+    static int _compare(SearchArg a, const KeyPrefix& aPrefix, const Node* node) {
         if constexpr (std::is_integral_v<K>) {
             (void)aPrefix;
             const K& b = node->key;
@@ -151,19 +165,19 @@ private:
             if (aPrefix.value != node->prefix.value) return aPrefix.value < node->prefix.value ? -1 : 1;
             // The same eight bytes: a NUL among them ended both keys.
             if ((aPrefix.value & 0xFF) == 0) return 0;
-            return std::strcmp(static_cast<const char*>(a) + 8, static_cast<const char*>(node->key) + 8);
+            return std::strcmp(a + 8, static_cast<const char*>(node->key) + 8);
         }
     }
     // Whether the node's key orders before the key; a string key's texts
     // are read only where their first eight bytes agree.
-    static bool _isBelow(const Node* node, KeyArg key, const KeyPrefix& prefix) {
+    static bool _isBelow(const Node* node, SearchArg key, const KeyPrefix& prefix) {
         if constexpr (std::is_integral_v<K>) {
             (void)prefix;
             return node->key < key;
         } else {
             if (__builtin_expect(node->prefix.value != prefix.value, 1)) return node->prefix.value < prefix.value;
             return (prefix.value & 0xFF) != 0 &&
-                   std::strcmp(static_cast<const char*>(node->key) + 8, static_cast<const char*>(key) + 8) < 0;
+                   std::strcmp(static_cast<const char*>(node->key) + 8, key + 8) < 0;
         }
     }
     static Node* _pick(uintptr_t mask, Node* ifSet, Node* ifClear) {
@@ -173,7 +187,7 @@ private:
     static bool _isBlack(const Node* node) { return node == nullptr || node->colour == BLACK; }
     bool _dropsOnRemove() const { return _deleteOption == 1 || _deleteOption == 3; }
 
-    Node* _find(KeyArg key) const;
+    Node* _find(SearchArg key) const;
     void _rotateLeft(Node* x);
     void _rotateRight(Node* x);
     void _replaceInParent(Node* node, Node* replacement);
@@ -231,7 +245,7 @@ RedBlackTree<K>::~RedBlackTree() {
 }
 
 template <class K>
-typename RedBlackTree<K>::Node* RedBlackTree<K>::_find(KeyArg key) const {
+typename RedBlackTree<K>::Node* RedBlackTree<K>::_find(SearchArg key) const {
     const KeyPrefix prefix(key);
     // The lowest node not below the key, then one comparison with it: the
     // way down takes no branch on the comparisons, which the processor
@@ -254,7 +268,7 @@ int RedBlackTree<K>::add(void* element, KeyArg key) {
     Node** link = &_root;
     while (*link != nullptr) {
         parent = *link;
-        int c = _compare(key, prefix, parent);
+        int c = _compare(_searchKey(key), prefix, parent);
         if (c < 0)
             link = &parent->left;
         else if (c > 0)
@@ -262,7 +276,7 @@ int RedBlackTree<K>::add(void* element, KeyArg key) {
         else
             _raise(306, "::add", __LINE__);
     }
-    Node* node = new Node{parent, nullptr, nullptr, parent == nullptr ? BLACK : RED, element, key, prefix};
+    Node* node = new Node{parent, nullptr, nullptr, prefix, parent == nullptr ? BLACK : RED, element, key};
     *link = node;
     ++_count;
     _insertFixup(node);
@@ -272,19 +286,28 @@ int RedBlackTree<K>::add(void* element, KeyArg key) {
 
 template <class K>
 void* RedBlackTree<K>::elementWithKey(KeyArg key) const {
-    Node* node = _find(key);
+    Node* node = _find(_searchKey(key));
+    return node != nullptr ? node->element : nullptr;
+}
+
+template <class K>
+void* RedBlackTree<K>::elementWithKey(const char* text) const
+    requires(!std::is_integral_v<K>)
+{
+    // A null text stands for the empty one, as it does for a TQString.
+    Node* node = _find(text != nullptr ? text : "");
     return node != nullptr ? node->element : nullptr;
 }
 
 template <class K>
 int RedBlackTree<K>::locateElementWithKey(KeyArg key, Cursor& cursor) const {
-    cursor._node = _find(key);
+    cursor._node = _find(_searchKey(key));
     return cursor._node != nullptr ? 1 : 0;
 }
 
 template <class K>
 int RedBlackTree<K>::replaceElementWithKey(void* element, KeyArg key) {
-    Node* node = _find(key);
+    Node* node = _find(_searchKey(key));
     if (node == nullptr) return 0;
     if (_dropsOnRemove()) _deleter(node->element);
     node->element = element;
@@ -293,7 +316,7 @@ int RedBlackTree<K>::replaceElementWithKey(void* element, KeyArg key) {
 
 template <class K>
 int RedBlackTree<K>::removeElementWithKey(KeyArg key) {
-    Node* node = _find(key);
+    Node* node = _find(_searchKey(key));
     if (node == nullptr) return 0;
     _remove(node);
     return 1;

@@ -367,6 +367,19 @@ TEST(PKeyStringCollection, KeysSharingTheirFirstEightBytesOrderAndFindByTheRest)
         EXPECT_EQ(tree.elementWithKey(missing), nullptr) << missing;
 }
 
+// A null text is searched for as the empty key, which is what a key made
+// from it holds.
+TEST(PKeyStringCollection, NullTextFindsTheEmptyKey) {
+    PKeyStringCollection tree;
+    int empty = 0, other = 0;
+    tree.add(&other, "a");
+    const char* none = nullptr;
+    EXPECT_EQ(tree.elementWithKey(none), nullptr);
+    tree.add(&empty, "");
+    EXPECT_EQ(tree.elementWithKey(none), &empty);
+    EXPECT_EQ(tree.elementWithKey(TQString(none)), &empty);
+}
+
 TEST(PKeyShortCollection, KeysCompareAsSignedNumbers) {
     PKeyShortCollection tree;
     for (short k : {0, -1, 32767, -32768, 1}) tree.add(nullptr, k);
