@@ -9,17 +9,22 @@
 // Holds the cache's lock for a whole operation and counts the depth, so
 // that option 71 is read once for the outermost call and shared by every
 // nested step and worker call-back on the same thread.
+// It takes the lock itself rather than through a counting guard, which
+// would only add calls to every look-up.
 class PDatastoreDefCacheKYT::Call {
 public:
-    explicit Call(PDatastoreDefCacheKYT* cache) : _lock(&cache->_mutex, 1), _cache(cache) { ++cache->_callDepth; }
+    explicit Call(PDatastoreDefCacheKYT* cache) : _cache(cache) {
+        cache->_mutex.lock();
+        ++cache->_callDepth;
+    }
     ~Call() {
         if (--_cache->_callDepth == 0) _cache->_callCaching = -1;
+        _cache->_mutex.unlock();
     }
 
 private:
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
-    PMutexWrapper _lock;
     PDatastoreDefCacheKYT* _cache;
 };
 

@@ -433,7 +433,7 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::retrieveAttrInternal(const char* name, long
         if (!attrCacheLoaded) loadAttrCache();
         TQAttrDefKYT* held = nullptr;
         if (name != nullptr) {
-            held = static_cast<TQAttrDefKYT*>(attrsByName->elementWithKey(TQString(name)));
+            held = static_cast<TQAttrDefKYT*>(attrsByName->elementWithKey(name));
         } else {
             if (id < 1) return nullptr;
             held = static_cast<TQAttrDefKYT*>(attrsById->elementWithKey(id));

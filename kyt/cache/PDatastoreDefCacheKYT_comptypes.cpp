@@ -59,7 +59,7 @@ TQComponentTypeDefKYT* PDatastoreDefCacheKYT::_getCompType(const char* name, lon
         // A read that brought nothing leaves no maps: the worker answers.
         if (compTypesById == nullptr)
             return name != nullptr ? itemTypeDefImp->getCompType(name) : itemTypeDefImp->getCompType(id);
-        auto* held = static_cast<TQComponentTypeDefKYT*>(name != nullptr ? compTypesByName->elementWithKey(TQString(name))
+        auto* held = static_cast<TQComponentTypeDefKYT*>(name != nullptr ? compTypesByName->elementWithKey(name)
                                                                          : compTypesById->elementWithKey(id));
         if (held != nullptr) return readOnly ? held : held->clone();
         std::unique_ptr<TQComponentTypeDefKYT> read(name != nullptr ? itemTypeDefImp->getCompType(name)
