@@ -117,6 +117,7 @@ TQDatastoreKYT::TQDatastoreKYT(const char* configString) : tqDatastore("KYT", ""
 void TQDatastoreKYT::_commonStart() {
     _connectHandle = nullptr;
     _options = nullptr;
+    _cachingOption = nullptr;
     _callbackThreads = _cursors = _extensions = nullptr;
     _txManager = nullptr;
     _txMgrHandle = nullptr;
@@ -160,6 +161,7 @@ void TQDatastoreKYT::_initMembers() {
     const long defaults[][2] = {{60, 62}, {58, 1},   {65, 67}, {68, 512}, {69, 0},
                                 {1002, 5}, {59, 0}, {71, 1},  {1008, 1}, {1009, 0}};
     for (const auto& d : defaults) _options->add(new TQAny(d[1]), d[0]);
+    _cachingOption = static_cast<TQAny*>(_options->elementWithKey(CACHING_OPTION));
 
     _makeFacade();
 
@@ -320,6 +322,7 @@ void TQDatastoreKYT::_releaseMembers() {
     delete _options;
     _extensions = _cursors = _callbackThreads = nullptr;
     _options = nullptr;
+    _cachingOption = nullptr;
     delete _cursorMutex;
     delete _callbackMutex;
     delete _spMutex;
@@ -355,7 +358,9 @@ TQDatastoreKYT::~TQDatastoreKYT() {
 }
 
 void TQDatastoreKYT::getOption(long option, TQAny& value) {
-    TQAny* stored = static_cast<TQAny*>(_options->elementWithKey(option));
+    TQAny* stored = option == CACHING_OPTION && _cachingOption != nullptr
+                        ? _cachingOption
+                        : static_cast<TQAny*>(_options->elementWithKey(option));
     if (stored == nullptr) throwUsageError(311, "TQDatastoreKYT::getOption", __FILE__, __LINE__, "");
     value = *stored;
 }

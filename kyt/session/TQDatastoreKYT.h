@@ -454,6 +454,11 @@ private:
     PConnectHandleKYT* _connectHandle;
     PMoveObjectKYT* _moveWorker;
     PKeyLongCollection* _options;
+    // The value of option 71 (definition caching) in _options, there from
+    // the defaults on: every definition look-up reads it, so getOption
+    // takes it without a search.
+    static constexpr long CACHING_OPTION = 71;
+    TQAny* _cachingOption;
     PKeyStringCollection* _callbackThreads;
     PKeyStringCollection* _cursors;
     PKeyStringCollection* _extensions;

@@ -78,6 +78,21 @@ TEST_F(ConnectTest, SharedUserFallbackLogsOnAndDisconnectLogsOff) {
     EXPECT_EQ(ds.isConnected(), 1);
 }
 
+// Option 71 is taken without a search of the options: the values a
+// disconnect puts back are the ones read from then on.
+TEST_F(ConnectTest, TheCachingOptionReadsWhatADisconnectPutsBack) {
+    TQDatastoreKYT ds;
+    TQAny off(0L), value;
+    ds.setOption(71, off);
+    ds.connect("VLOLIB", "bob", "bobpw", "");
+    ds.disconnect();
+    ds.getOption(71, value);
+    EXPECT_EQ(static_cast<long>(value), 1);
+    ds.setOption(71, off);
+    ds.getOption(71, value);
+    EXPECT_EQ(static_cast<long>(value), 0);
+}
+
 TEST_F(ConnectTest, AnUncataloguedAliasIsCataloguedAndTheOpenRetriedOnce) {
     tabracli::DataSources::create({"REMOTEDB", "remote.sqlite", {{"alice", "secret1", false}}, false, "KYTADMIN"});
     // Lines are read in pieces of 124 characters: the entry takes two
