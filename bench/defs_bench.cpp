@@ -100,8 +100,12 @@ void BM_StdMapLookups(benchmark::State& state) {
 
 BENCHMARK(BM_DefinitionLookups);
 BENCHMARK(BM_StdMapLookups);
+
+// Repeated runs of the two in random order by default, so that a change of
+// load on the machine falls on both; flags given on the command line win.
 int main(int argc, char** argv) {
-    int rc = bench::runWithRatios(argc, argv, {{"BM_DefinitionLookups", "BM_StdMapLookups", 3.0}});
+    int rc = bench::runWithRatios(argc, argv, {{"BM_DefinitionLookups", "BM_StdMapLookups", 3.0}},
+                                  {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
     defstore::DefStore::uninstall();  // before the store's routing goes at exit
     return rc;
 }
