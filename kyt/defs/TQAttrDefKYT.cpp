@@ -43,19 +43,19 @@ TQAttrDefKYT::TQAttrDefKYT(tqDatastore* datastore) : tqAttrDef() {
 // string type; its text-searchable member is never read here.
 TQAttrDefKYT::TQAttrDefKYT(const TQAttrDefKYT& other)
     : tqAttrDef(other),
-      _groupId(other._groupId),
-      _entityId(other._entityId),
-      _componentViewId(other._componentViewId),
       _groupName(other._groupName),
-      _groupSequenceNo(other._groupSequenceNo),
-      _sequenceNo(other._sequenceNo),
-      _defaultType(other._defaultType),
-      _defaultValue(other._defaultValue),
+      _groupId(other._groupId),
       _attrFlags(other._attrFlags),
       _viewFlags(other._viewFlags),
       _indexOrder(other._indexOrder),
+      _groupSequenceNo(other._groupSequenceNo),
       _qualifiedName(other._qualifiedName),
+      _entityId(other._entityId),
+      _componentViewId(other._componentViewId),
+      _sequenceNo(other._sequenceNo),
+      _defaultType(other._defaultType),
       _viewOperator(other._viewOperator),
+      _defaultValue(other._defaultValue),
       _viewCompareValue(other._viewCompareValue),
       _textIndex(other._textHandle != nullptr && other._textHandle->holdAgain()
                      ? other._textIndex

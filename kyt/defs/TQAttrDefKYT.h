@@ -66,7 +66,7 @@ public:
         __builtin_prefetch(name);
         __builtin_prefetch(name + sizeof(TQString) - 1);
         __builtin_prefetch(name + 64);  // the base's id, a type and a size after the name
-        __builtin_prefetch(&_groupName);
+        __builtin_prefetch(reinterpret_cast<const char*>(&_groupName) + sizeof(TQString) - 1);
         __builtin_prefetch(&_attrFlags);
         __builtin_prefetch(reinterpret_cast<const char*>(&_qualifiedName) + sizeof(TQString) - 1, 1);
     }
@@ -201,19 +201,23 @@ private:
     void _setViewBit(short bit, int flag);
     TQDatastoreDefKYT* _requiredDatastoreDef(const char* function, unsigned long line);
 
-    long _groupId;
-    long _entityId;
-    long _componentViewId;
+    // What naming and matching an attribute read (its group, its flags and
+    // its qualified name, with the base's name and id) lies on as few cache
+    // lines as can be: a load names every attribute long after making it,
+    // and a component type matches each one added against all it holds.
     TQString _groupName;
-    short _groupSequenceNo;
-    short _sequenceNo;
-    short _defaultType;
-    TQString _defaultValue;
+    long _groupId;
     short _attrFlags;
     short _viewFlags;
     short _indexOrder;
+    short _groupSequenceNo;
     TQString _qualifiedName;
+    long _entityId;
+    long _componentViewId;
+    short _sequenceNo;
+    short _defaultType;
     short _viewOperator;
+    TQString _defaultValue;
     TQString _viewCompareValue;
     tqTextIndexKYT* _textIndex;
     // The handle behind _textIndex, found once when it is taken: a copy and
