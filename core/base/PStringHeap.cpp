@@ -186,7 +186,25 @@ PStringHeap::_Header* PStringHeap::_carve(unsigned int sizeClass) {
     return header;
 }
 
+// The common case, a block of a stocked class that the thread's stock holds,
+// is kept small enough to need no saved registers; everything else is left
+// to _allocateSlow.
 [[gnu::hot]] char* PStringHeap::allocate(unsigned long bytes, unsigned long* granted) {
+    if (__builtin_expect(bytes <= kClassSizes[kStockClasses - 1], 1)) {
+        unsigned int sizeClass = classFor(bytes);
+        PStringHeapStock& stock = t_stock;
+        _Header* header = stock.lists[sizeClass];
+        // An unused or closed stock names no heap, so it never matches here.
+        if (__builtin_expect(stock.heap == this && header != nullptr, 1)) {
+            stock.lists[sizeClass] = header->next;
+            --stock.counts[sizeClass];
+            return _handOut(header, sizeClass, granted);
+        }
+    }
+    return _allocateSlow(bytes, granted);
+}
+
+char* PStringHeap::_allocateSlow(unsigned long bytes, unsigned long* granted) {
     if (bytes > kLargest) {
         if (bytes > static_cast<unsigned long>(-1) - kHeaderSize) throw std::bad_alloc();
         _Header* header = static_cast<_Header*>(malloc(kHeaderSize + bytes));
@@ -268,10 +286,25 @@ void PStringHeap::_freeChain(unsigned int sizeClass, _Header* first, _Header* la
 [[gnu::hot]] void PStringHeap::release(char* block) {
     if (!block) return;
     _Header* header = reinterpret_cast<_Header*>(block - kHeaderSize);
-    if (header->heap)
-        header->heap->_free(header);
-    else
+    PStringHeap* heap = header->heap;
+    if (!heap) {
         free(header);
+        return;
+    }
+    // The common case inline: the block goes onto the thread's stock, which
+    // has room for it; _free does the rest (a full stock, another heap).
+    unsigned int sizeClass = static_cast<unsigned int>(header->sizeClass);
+    PStringHeapStock& stock = t_stock;
+    if (__builtin_expect(sizeClass < kStockClasses && stock.heap == heap &&
+                             stock.counts[sizeClass] != kStockDepth,
+                         1)) {
+        VLO_POISON(block, kClassSizes[sizeClass]);
+        header->next = stock.lists[sizeClass];
+        stock.lists[sizeClass] = header;
+        ++stock.counts[sizeClass];
+        return;
+    }
+    heap->_free(header);
 }
 
 PStringHeap* PStringHeap::owner(const char* block) {

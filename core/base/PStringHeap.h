@@ -38,6 +38,9 @@ private:
     friend struct PStringHeapStock;
     struct _Header;
     void _free(_Header* header);
+    // allocate() past the thread's stock: the heap's lists, a new span or
+    // malloc.
+    [[gnu::noinline]] char* _allocateSlow(unsigned long bytes, unsigned long* granted);
     // Puts a chain of free blocks of one class, `first` to `last`, back on
     // the lists under one lock.
     void _freeChain(unsigned int sizeClass, _Header* first, _Header* last);
