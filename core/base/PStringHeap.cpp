@@ -41,7 +41,7 @@ constexpr unsigned long kSpanSize = 64 * 1024;
 constexpr uintptr_t kLineSize = 64;
 
 // Classes come in pairs, 2^k and 1.5 * 2^k, from 32 upwards.
-unsigned int classFor(unsigned long bytes) {
+constexpr unsigned int classFor(unsigned long bytes) {
     if (bytes <= 32) return 0;
     unsigned int k = 63 - __builtin_clzl(bytes - 1);  // 2^k < bytes <= 2^(k+1)
     unsigned long half = 3UL << (k - 1);              // 1.5 * 2^k
@@ -60,6 +60,17 @@ namespace {
 constexpr unsigned int kStockClasses = 11;
 constexpr unsigned char kStockDepth = 16;
 static_assert(kClassSizes[kStockClasses - 1] == 1024);
+
+// The class of the stocked sizes by sixteenths, rounded up: every class size
+// is a multiple of 16, so the class depends on nothing finer.
+struct StockClassTable {
+    unsigned char of[1024 / 16 + 1];
+    constexpr StockClassTable() : of() {
+        for (unsigned long i = 0; i <= 1024 / 16; ++i) of[i] = static_cast<unsigned char>(classFor(i * 16));
+    }
+};
+constexpr StockClassTable kStockClassOf;
+static_assert(kStockClassOf.of[0] == 0 && kStockClassOf.of[6] == 3 && kStockClassOf.of[64] == 10);
 
 }  // namespace
 
@@ -191,7 +202,7 @@ PStringHeap::_Header* PStringHeap::_carve(unsigned int sizeClass) {
 // to _allocateSlow.
 [[gnu::hot]] char* PStringHeap::allocate(unsigned long bytes, unsigned long* granted) {
     if (__builtin_expect(bytes <= kClassSizes[kStockClasses - 1], 1)) {
-        unsigned int sizeClass = classFor(bytes);
+        unsigned int sizeClass = kStockClassOf.of[(bytes + 15) / 16];
         PStringHeapStock& stock = t_stock;
         _Header* header = stock.lists[sizeClass];
         // An unused or closed stock names no heap, so it never matches here.

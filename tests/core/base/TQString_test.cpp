@@ -478,6 +478,33 @@ TEST(TQStringPoolTest, ConcurrentCrossThreadFreeing) {
     for (std::thread& t : threads) t.join();
 }
 
+// Every request, whether the heap's lists serve it or the thread's stock
+// does, gets the smallest class that holds it; a block given back serves the
+// next request of its size.
+TEST(TQStringPoolTest, EachRequestGetsTheSmallestClassThatHoldsIt) {
+    std::thread([] {
+        PStringHeap heap;
+        unsigned long previous = 32;
+        for (unsigned long bytes = 1; bytes <= 4096; ++bytes) {
+            unsigned long granted = 0;
+            char* block = heap.allocate(bytes, &granted);
+            if (granted != previous) {
+                EXPECT_EQ(bytes - 1, previous) << bytes;
+            }
+            EXPECT_GE(granted, bytes);
+            EXPECT_EQ(granted % 16, 0u);
+            previous = granted;
+            block[bytes - 1] = 'x';
+            PStringHeap::release(block);
+            unsigned long again = 0;
+            char* reused = heap.allocate(bytes, &again);
+            EXPECT_EQ(reused, block) << bytes;
+            EXPECT_EQ(again, granted) << bytes;
+            PStringHeap::release(reused);
+        }
+    }).join();
+}
+
 // Threads that share a heap (the 33rd thread shares the first one's) each
 // reuse their own warm blocks. Carved side by side, one thread's block and
 // the next thread's would share a cache line that both keep writing.
