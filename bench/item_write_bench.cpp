@@ -166,8 +166,11 @@ BENCHMARK(BM_StoreElementsFromList)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// Repeated runs of the two in random order by default, so that a change of
+// load on the machine falls on both; flags given on the command line win.
 int main(int argc, char** argv) {
-    int rc = bench::runWithRatios(argc, argv, {{"BM_BuildCreateRequest", "BM_StoreElementsFromList", 3.0, true}});
+    int rc = bench::runWithRatios(argc, argv, {{"BM_BuildCreateRequest", "BM_StoreElementsFromList", 3.0, true}},
+                                  {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
     defstore::DefStore::uninstall();  // before the store's routing goes at exit
     return rc;
 }
