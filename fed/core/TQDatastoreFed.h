@@ -6,7 +6,6 @@
 // the constructors find from ORVANELUROOT, vloluenv.properties and the
 // configuration string.
 #include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,14 +198,6 @@ private:
     // `read` null: the object's mapping is read from the catalogue; else a
     // mapping read before for the same object type is copied.
     tqDatastore* _memberForObject(tqDataObject* object, const ObjectOp& op, MappingsRead* read);
-    // The member that served the last element of the same object type and
-    // identifier type, with a copy of the type's mapping registered, when
-    // nothing else needs doing for `object`; null, with nothing done, else.
-    tqDatastore* _knownMember(tqDataObject* object, const ObjectOp& op, MappingsRead& read);
-    // Connects a member that is not connected; `made` is the member this
-    // operation made, deleted when the connect fails.
-    void _connectMember(tqDatastore* member, const TQString& server, const ObjectOp& op,
-                        std::unique_ptr<tqDatastore>& made);
 
     // Construction.
     void _beginConstruction(const char* entryLine);

@@ -162,81 +162,6 @@ TQDatastoreFed::MappingsRead::ObjectType* TQDatastoreFed::MappingsRead::add(
     return added;
 }
 
-void TQDatastoreFed::_connectMember(tqDatastore* member, const TQString& server, const ObjectOp& op,
-                                    std::unique_ptr<tqDatastore>& made) {
-    TQString user = userName();
-    TQString password = _password;
-    try {
-        auto* um = static_cast<TQUserMgmtFed*>(datastoreDef()->datastoreAdmin()->userManagement());
-        TQUserMapDataFed* map = um->isUserMappingEnable() != 0 ? _getUserMapForServer(server) : nullptr;
-        if (map != nullptr) {
-            user = map->getMapUserName();
-            password = map->getMapPassword();
-        }
-        const TQString connectString = _getServerConnectString(server);
-        // Neither the password nor the connect string, which may carry
-        // one, is written.
-        _debug(TQString(op.prefix) + " before BE ds.connect(): dsName: " + server + " userid: " + user +
-               " ds: " + identity(member));
-        member->connect(server, user, password, connectString);
-        _debug(TQString(op.prefix) + " after BE ds.connect(): dsName: " + server + " userid: " + user +
-               " ds: " + identity(member));
-    } catch (TQException& e) {
-        std::string secret = text(password);
-        os::wipe(secret);
-        password = "";
-        if (_debugEnabled != 0) {
-            TQString line = TQString(op.prefix) + op.failText + server;
-            switch (op.failLine) {
-                case ObjectOp::FailLine::userOnly:
-                    _log->debug(line + " userid: " + user);
-                    break;
-                case ObjectOp::FailLine::withIds:
-                    _debug(line + " userid: " + user + " ds: " + identity(member));
-                    break;
-                case ObjectOp::FailLine::withException:
-                    // The exception's text may quote the connect string:
-                    // its name only.
-                    _debug(line + " username: " + user + " excName: " + e.name() + " ds: " + identity(member));
-                    break;
-            }
-        }
-        made.reset();
-        TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(__FILE__, op.method, __LINE__));
-        throw;
-    }
-    std::string secret = text(password);
-    os::wipe(secret);
-    password = "";
-}
-
-// Most elements of a collection are of an object type met before, whose
-// last element led to a member still connected: all that is left of the
-// routing is the checks on the identifier, the copy of the type's mapping
-// and its registration. They are made here without the steps that
-// _memberForObject sets up for every other case, which it serves alike.
-tqDatastore* TQDatastoreFed::_knownMember(tqDataObject* object, const ObjectOp& op, MappingsRead& read) {
-    if (op.reduced || _traceEnabled != 0 || _debugEnabled != 0) return nullptr;
-    PObjectRouteFed::InPlace texts;
-    if (!PObjectRouteFed::readInPlace(object->getPidObject(), texts)) return nullptr;
-    MappingsRead::ObjectType* known = read.find(view(*texts.type));
-    if (known == nullptr || known->member == nullptr ||
-        !PObjectRouteFed::serverPartIs(*texts.type, known->first, known->second, *texts.server) ||
-        view(known->memberType) != view(*texts.storeType) || known->member->isConnected() == 0)
-        return nullptr;
-    tqDatastore* member = known->member;
-    std::unique_ptr<TQSchemaMappingFed> mapping(PSchemaMappingCopyFed::make(known->values));
-    read.pair.setValue(TQAny(static_cast<void*>(mapping.get())));
-    member->registerMapping(&read.pair);
-    mapping.release();  // the member's now
-    if (member->isConnected() == 0) {
-        std::unique_ptr<tqDatastore> made;  // none: the member is listed
-        _connectMember(member, *texts.server, op, made);
-    }
-    return member;
-}
-
 tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const ObjectOp& op, MappingsRead* read) {
     // With the names of a known object type at hand, only the checks run on
     // the identifier: an object type met before has passed all but the
@@ -301,7 +226,53 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
             mapping.release();  // the member's now
         }
 
-        if (member->isConnected() == 0) _connectMember(member, server, op, made);
+        if (member->isConnected() == 0) {
+            TQString user = userName();
+            TQString password = _password;
+            try {
+                auto* um = static_cast<TQUserMgmtFed*>(datastoreDef()->datastoreAdmin()->userManagement());
+                TQUserMapDataFed* map = um->isUserMappingEnable() != 0 ? _getUserMapForServer(server) : nullptr;
+                if (map != nullptr) {
+                    user = map->getMapUserName();
+                    password = map->getMapPassword();
+                }
+                const TQString connectString = _getServerConnectString(server);
+                // Neither the password nor the connect string, which may carry
+                // one, is written.
+                _debug(TQString(op.prefix) + " before BE ds.connect(): dsName: " + server + " userid: " + user +
+                       " ds: " + identity(member));
+                member->connect(server, user, password, connectString);
+                _debug(TQString(op.prefix) + " after BE ds.connect(): dsName: " + server + " userid: " + user +
+                       " ds: " + identity(member));
+            } catch (TQException& e) {
+                std::string secret = text(password);
+                os::wipe(secret);
+                password = "";
+                if (_debugEnabled != 0) {
+                    TQString line = TQString(op.prefix) + op.failText + server;
+                    switch (op.failLine) {
+                        case ObjectOp::FailLine::userOnly:
+                            _log->debug(line + " userid: " + user);
+                            break;
+                        case ObjectOp::FailLine::withIds:
+                            _debug(line + " userid: " + user + " ds: " + identity(member));
+                            break;
+                        case ObjectOp::FailLine::withException:
+                            // The exception's text may quote the connect string:
+                            // its name only.
+                            _debug(line + " username: " + user + " excName: " + e.name() + " ds: " + identity(member));
+                            break;
+                    }
+                }
+                made.reset();
+                TQExceptionBase::setThrown(1);
+                e.addLocation(vloLocation(__FILE__, op.method, __LINE__));
+                throw;
+            }
+            std::string secret = text(password);
+            os::wipe(secret);
+            password = "";
+        }
 
         if (made != nullptr) {
             std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
@@ -461,10 +432,7 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
                 const TQPid* pid = object->getPidObject();
                 if (pid != nullptr && pid->getDatastoreType() == "Fed") target = nullptr;
             }
-            if (target == nullptr) {
-                target = _knownMember(object, op, read);
-                if (target == nullptr) target = _memberForObject(object, op, &read);
-            }
+            if (target == nullptr) target = _memberForObject(object, op, &read);
             Group* group = nullptr;
             for (Group& g : groups)
                 if (g.target == target) {
