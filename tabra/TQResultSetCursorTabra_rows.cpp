@@ -246,6 +246,12 @@ struct PRowTerms {
     if (key) addFixedTerm(col, terms);
 }
 
+// Every row's "item-type" property, the same value for each: made once.
+const TQAny& itemTypeValue() {
+    static const TQAny value(static_cast<unsigned short>(4));
+    return value;
+}
+
 // The values and terms of a row of the shared shape without large objects
 // or mapped items, the rows of most cursors: which item each column fills
 // and which columns are keys is known, so each value is only converted, its
@@ -419,8 +425,7 @@ void TQResultSetCursorTabra::_buildRow(int lookUpKeys, bool shaped) {
 
     const int typed = _boundTyped;
     const int locators = _boundLocators;
-    static const TQAny ITEM_TYPE(static_cast<unsigned short>(4));
-    row->addProperty("item-type", ITEM_TYPE);
+    row->addProperty("item-type", itemTypeValue());
 
     // Mapped data items come first when the cursor runs a query expression.
     TQQSubExpr* sub = nullptr;
@@ -728,8 +733,7 @@ void TQResultSetCursorTabra::_buildRow(int lookUpKeys, bool shaped) {
     _dropCurrent();
     _currentDDO = new TQDDO(_datastore, *_rowPid, *_rowShape);
     TQDDO* row = _currentDDO;
-    static const TQAny ITEM_TYPE(static_cast<unsigned short>(4));
-    row->addProperty("item-type", ITEM_TYPE);
+    row->addProperty("item-type", itemTypeValue());
     PRowTerms terms;
     fillShapedRow(_columns, _columnCount, row, terms);
     // The identifier takes the predicate as a NUL-terminated text.
