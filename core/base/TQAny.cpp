@@ -142,10 +142,18 @@ VLO_PLAIN(float, f, tc_float)
 VLO_PLAIN(int, i, tc_boolean)
 VLO_PLAIN(char, c, tc_char)
 VLO_PLAIN(TypeCode, tc, tc_typecode)
-VLO_PLAIN(tqDataObjectBase*, p, tc_dobase)
 VLO_PLAIN(tqCollection*, p, tc_collection)
 VLO_PLAIN(void*, p, tc_voidptr)
 #undef VLO_PLAIN
+
+// The constructor is inline in the header.
+[[gnu::hot]] TQAny& TQAny::operator=(tqDataObjectBase* value) {
+    Value v;
+    std::memset(&v, 0, sizeof(v));
+    v.p = value;
+    _setPlain(tc_dobase, v);
+    return *this;
+}
 
 #define VLO_OWNED(Type, code)                                       \
     TQAny::TQAny(const Type& value) : _typeCode(code), _subType(0) { \
@@ -182,21 +190,9 @@ TQAny::TQAny(TypeCode code, void* value, short subType) : _typeCode(code), _subT
     _value.p = value;
 }
 
-// Most copies hold a number or a pointer (a collection adds one for every
-// element): that path is a few moves with no frame of its own, and the copy
-// of a held object is made apart.
-[[gnu::hot]] TQAny::TQAny(const TQAny& other) : _typeCode(other._typeCode), _subType(other._subType) {
-    if (!_isOwned(_typeCode)) {
-        _value = other._value;
-        return;
-    }
-    struct Held {
-        [[gnu::noinline]] static void copy(TQAny& to, const TQAny& from) {
-            to._value.p = _copyOwned(to._typeCode, from._value.p);
-            if (!to._value.p && to._typeCode == tc_string) to._value.p = new TQString();
-        }
-    };
-    Held::copy(*this, other);
+void TQAny::_copyHeld(const TQAny& other) {
+    _value.p = _copyOwned(_typeCode, other._value.p);
+    if (!_value.p && _typeCode == tc_string) _value.p = new TQString();
 }
 
 TQAny& TQAny::operator=(const TQAny& other) {

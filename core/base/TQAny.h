@@ -67,7 +67,9 @@ public:
     TQAny(const TQTime& value);
     TQAny(const TQTimestamp& value);
     TQAny(const TQByteArray& value);
-    TQAny(tqDataObjectBase* value);
+    // Inline too: a cursor wraps each result object in one to add it to a
+    // block of results.
+    TQAny(tqDataObjectBase* value) : _typeCode(tc_dobase), _subType(0) { _value.p = value; }
     TQAny(tqCollection* value);
     TQAny(void* value);
     // A NUL-terminated text is not copied: it is held as an untyped pointer
@@ -78,7 +80,12 @@ public:
     // the TQAny takes over the object it points to; for the number kinds the
     // pointer's bits are the number.
     TQAny(TypeCode code, void* value, short subType);
-    TQAny(const TQAny& other);
+    // A number or a pointer is copied inline (a collection copies every
+    // element it is given); a held object is copied apart.
+    TQAny(const TQAny& other) : _typeCode(other._typeCode), _subType(other._subType) {
+        if (_isOwned(_typeCode)) _copyHeld(other);
+        else _value = other._value;
+    }
     ~TQAny() {
         if (_isOwned(_typeCode)) _destroyOwned(_typeCode, _value.p);
     }
@@ -194,6 +201,8 @@ private:
     }
     static void* _copyOwned(TypeCode code, const void* object);
     static void _destroyOwned(TypeCode code, void* object);
+    // The copy constructor's part for an owned kind.
+    void _copyHeld(const TQAny& other);
     void _clearValue();
     void _release();
     void _setPlain(TypeCode code, const Value& value);
