@@ -172,6 +172,24 @@ TEST(TQAny, NullAndSubType) {
     EXPECT_EQ(copy.getSubType(), 0);
 }
 
+// A data object's address travels whole through a copy, and storing one
+// over a held string frees the string.
+TEST(TQAny, DataObjectAddressesCopyAndReplaceHeldValues) {
+    int object = 0;
+    auto* address = reinterpret_cast<tqDataObjectBase*>(&object);
+    TQAny held(address);
+    held.setSubType(2);
+    const TQAny copy(held);
+    EXPECT_EQ(copy.typeCode(), TQAny::tc_dobase);
+    EXPECT_EQ(copy.getSubType(), 2);
+    EXPECT_EQ(static_cast<tqDataObjectBase*>(copy), address);
+    TQAny assigned(TQString("text"));
+    assigned = address;
+    EXPECT_EQ(assigned.typeCode(), TQAny::tc_dobase);
+    EXPECT_EQ(assigned.getSubType(), 0);
+    EXPECT_EQ(static_cast<tqDataObjectBase*>(assigned), address);
+}
+
 TEST(TQAny, ReplaceReadsNumbersThroughThePointer) {
     TQAny v(TQString("old"));
     long n = 42;
