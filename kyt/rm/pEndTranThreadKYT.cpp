@@ -1,7 +1,7 @@
 #include "pEndTranThreadKYT.h"
 
 #include <atomic>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "PLogManagerKYT.h"
@@ -43,7 +43,15 @@ void pEndTranThreadKYT::_run() {
     std::string status;
     long returnCode = 0;
     try {
-        std::unique_ptr<pHTTPStreamKYT> stream(connector ? new pHTTPStreamKYT(_ds) : new pHTTPStreamKYT());
+        // The exchange lives on the worker's stack: on the heap, a block of
+        // its size is too large for a thread's cache of freed blocks, so a
+        // new worker would take it from the shared heap each time, merging
+        // the small free blocks there first.
+        std::optional<pHTTPStreamKYT> stream;
+        if (connector)
+            stream.emplace(_ds);
+        else
+            stream.emplace();
         if (connector) stream->setUser(_ds->userName());
         stream->setLibName(_lsTuple);
         stream->setHost(_rm->getHost());

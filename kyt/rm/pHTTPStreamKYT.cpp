@@ -165,9 +165,12 @@ void pHTTPStreamKYT::_init(tqDatastore* datastore) {
     _mapped = false;
     _mapWritable = false;
     _retrieveToProtocol = "POST";
-    _datastore = nullptr;
-    _logger = nullptr;
-    setDatastore(datastore);
+    // As setDatastore, without a second cleared reply in place of the one
+    // just made.
+    _datastore = datastore;
+    _logger = datastore ? PLogManagerKYT::makeLogManager("pHTTPStreamKYT", datastore)
+                        : PLogManagerKYT::makeLogManager("pHTTPStreamKYT");
+    _reply.setLog(_logger);
 }
 
 pHTTPStreamKYT::~pHTTPStreamKYT() {

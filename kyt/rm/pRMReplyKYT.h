@@ -41,6 +41,8 @@ public:
     };
 
     explicit pRMReplyKYT(tqLog* log = nullptr);
+    // Where later refusals are logged; the fields stay as they are.
+    void setLog(tqLog* log) { _log = log; }
 
     // Every reply field, the status line and the return code.
     void clear();
