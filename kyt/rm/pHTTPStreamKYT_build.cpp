@@ -23,6 +23,17 @@ std::string length(double value) {
     return buffer;
 }
 
+// Whether the bytes hold a control byte: every byte looked at, without a
+// branch for each.
+bool holdsControl(const char* bytes, size_t count) {
+    unsigned bad = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        bad |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == 0x7f);
+    }
+    return bad != 0;
+}
+
 const char kAgent[] = "user-agent: KYT/8.3.0.00";
 const char kNoTx[] = "0000-00-00-00.00.00.000000";
 
@@ -101,12 +112,21 @@ void pHTTPStreamKYT::_line(const std::string& line) {
 }
 
 void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
-    for (std::string_view part : parts)
-        for (unsigned char c : part)
-            if (c < 0x20 || c == 0x7f) pXDOErrorKYT::raise(-1, {"Control character in request header"});
     const bool debug = _logger->isEnabled_debug();
-    if (debug) _log(Log::debug, "Header before append:\n" + _header);
+    const size_t start = _header.size();
+    if (debug) {
+        for (std::string_view part : parts)
+            if (holdsControl(part.data(), part.size()))
+                pXDOErrorKYT::raise(-1, {"Control character in request header"});
+        _log(Log::debug, "Header before append:\n" + _header);
+    }
     for (std::string_view part : parts) _header.append(part);
+    // Unlogged, the line is checked once where it now lies, and taken back
+    // before the refusal.
+    if (!debug && holdsControl(_header.data() + start, _header.size() - start)) {
+        _header.resize(start);
+        pXDOErrorKYT::raise(-1, {"Control character in request header"});
+    }
     _header += "\r\n";
     if (debug) _log(Log::debug, "Header after append:\n" + _header);
 }

@@ -227,6 +227,40 @@ TEST_F(ExchangeTest, ControlBytesAreRefusedBeforeSending) {
     EXPECT_EQ(rm.requests().size(), 0u);
 }
 
+// The end-trans builder writes a line of several values at once: a control
+// byte anywhere in one of them refuses the order, and the header keeps none
+// of that line.
+TEST_F(ExchangeTest, EndTransRefusesControlBytesInAnyValue) {
+    struct Case { const char* what; void (pHTTPStreamKYT::*set)(const char*); const char* value; };
+    const Case cases[] = {
+        {"servlet", &pHTTPStreamKYT::setServlet, "/p\r\nx: y"},
+        {"end-trans path", &pHTTPStreamKYT::setEndTransPath, "/e\x01"},
+        {"user", &pHTTPStreamKYT::setUser, "\x7fu"},
+        {"transaction token", &pHTTPStreamKYT::setTxToken, "tok\nx-injected: 1"},
+        {"library", &pHTTPStreamKYT::setLibName, "lib\t"},
+        {"transaction id", &pHTTPStreamKYT::setTxId, "\x1f"},
+        {"authorization", &pHTTPStreamKYT::setAuthorization, "cred\r"},
+    };
+    for (const Case& c : cases) {
+        auto s = exchange();
+        (s.get()->*c.set)(c.value);
+        try {
+            s->BuildEndTrans(0);
+            ADD_FAILURE() << c.what;
+        } catch (const TQXDOError& e) {
+            EXPECT_EQ(e.errorCode(), -1) << c.what;
+        }
+        const std::string& header = s->getHeader();
+        EXPECT_EQ(header.find(c.value), std::string::npos) << c.what;
+        EXPECT_TRUE(header.empty() || header.compare(header.size() - 2, 2, "\r\n") == 0) << c.what;
+    }
+    auto clean = exchange();
+    clean->setTxToken("tok~\x80\xff");
+    clean->BuildEndTrans(0);
+    EXPECT_NE(clean->getHeader().find("token: tok~\x80\xff\r\n"), std::string::npos);
+    EXPECT_EQ(rm.requests().size(), 0u);
+}
+
 TEST(URLEncode, EncodesEveryByteButTheSafeOnes) {
     EXPECT_STREQ(pHTTPStreamKYT::URLEncode("a b&c=d#\xe9\n-_.*~Z9"), "a+b%26c%3dd%23%e9%0a-_.*%7eZ9");
 }
