@@ -154,10 +154,19 @@ void WaitedThread::join() {
     // ready to run: a joiner asleep is woken by the thread's end, and its
     // processor, idle by then, takes longer to wake on a virtual machine
     // than a loopback exchange takes. Longer work is waited for asleep.
+    // The thread's end is its exit, after its body: the awake wait lasts
+    // until the system has ended the thread, so that the join itself never
+    // sleeps for the last steps of it.
     const auto awakeUntil = std::chrono::steady_clock::now() + kAwakeWait;
-    while (!_finished.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < awakeUntil)
+    bool joined = false;
+    while (std::chrono::steady_clock::now() < awakeUntil) {
+        if (_finished.load(std::memory_order_acquire) && pthread_tryjoin_np(_thread, nullptr) == 0) {
+            joined = true;
+            break;
+        }
         sched_yield();
-    pthread_join(_thread, nullptr);
+    }
+    if (!joined) pthread_join(_thread, nullptr);
     _started = false;
     if (_stack != nullptr) KeptStacks::instance().give(_stack);
     _stack = nullptr;
