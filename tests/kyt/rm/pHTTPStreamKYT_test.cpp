@@ -204,9 +204,29 @@ TEST_F(ExchangeTest, LongFieldsGoOutWhole) {
     EXPECT_EQ(s->reply().text(pRMReplyKYT::RESOURCE_NAME), name);
 }
 
+// A value holding a control byte, given through one of the exchange's
+// setters.
+struct ControlCase {
+    const char* what;
+    void (pHTTPStreamKYT::*set)(const char*);
+    const char* value;
+};
+
+// Gives the case's value to the exchange and expects `build` to refuse the
+// order with error code -1.
+template <class Build>
+void expectRefused(pHTTPStreamKYT& s, const ControlCase& c, Build build) {
+    (s.*c.set)(c.value);
+    try {
+        build(s);
+        ADD_FAILURE() << c.what;
+    } catch (const TQXDOError& e) {
+        EXPECT_EQ(e.errorCode(), -1) << c.what;
+    }
+}
+
 TEST_F(ExchangeTest, ControlBytesAreRefusedBeforeSending) {
-    struct Case { const char* what; void (pHTTPStreamKYT::*set)(const char*); const char* value; };
-    const Case cases[] = {
+    const ControlCase cases[] = {
         {"objname", &pHTTPStreamKYT::setObjName, "a\r\nx-injected: 1"},
         {"collection", &pHTTPStreamKYT::setCollection, "c\n"},
         {"servlet", &pHTTPStreamKYT::setServlet, "/p HTTP/1.1\r\nx: y\r\n\r\nGET /"},
@@ -214,15 +234,9 @@ TEST_F(ExchangeTest, ControlBytesAreRefusedBeforeSending) {
         {"user", &pHTTPStreamKYT::setUser, "u\x7f"},
         {"content type", &pHTTPStreamKYT::setContentType, "text/plain\tx"},
     };
-    for (const Case& c : cases) {
+    for (const ControlCase& c : cases) {
         auto s = exchange();
-        (s.get()->*c.set)(c.value);
-        try {
-            s->BuildStore();
-            ADD_FAILURE() << c.what;
-        } catch (const TQXDOError& e) {
-            EXPECT_EQ(e.errorCode(), -1) << c.what;
-        }
+        expectRefused(*s, c, [](pHTTPStreamKYT& order) { order.BuildStore(); });
     }
     EXPECT_EQ(rm.requests().size(), 0u);
 }
@@ -231,8 +245,7 @@ TEST_F(ExchangeTest, ControlBytesAreRefusedBeforeSending) {
 // byte anywhere in one of them refuses the order, and the header keeps none
 // of that line.
 TEST_F(ExchangeTest, EndTransRefusesControlBytesInAnyValue) {
-    struct Case { const char* what; void (pHTTPStreamKYT::*set)(const char*); const char* value; };
-    const Case cases[] = {
+    const ControlCase cases[] = {
         {"servlet", &pHTTPStreamKYT::setServlet, "/p\r\nx: y"},
         {"end-trans path", &pHTTPStreamKYT::setEndTransPath, "/e\x01"},
         {"user", &pHTTPStreamKYT::setUser, "\x7fu"},
@@ -241,15 +254,9 @@ TEST_F(ExchangeTest, EndTransRefusesControlBytesInAnyValue) {
         {"transaction id", &pHTTPStreamKYT::setTxId, "\x1f"},
         {"authorization", &pHTTPStreamKYT::setAuthorization, "cred\r"},
     };
-    for (const Case& c : cases) {
+    for (const ControlCase& c : cases) {
         auto s = exchange();
-        (s.get()->*c.set)(c.value);
-        try {
-            s->BuildEndTrans(0);
-            ADD_FAILURE() << c.what;
-        } catch (const TQXDOError& e) {
-            EXPECT_EQ(e.errorCode(), -1) << c.what;
-        }
+        expectRefused(*s, c, [](pHTTPStreamKYT& order) { order.BuildEndTrans(0); });
         const std::string& header = s->getHeader();
         EXPECT_EQ(header.find(c.value), std::string::npos) << c.what;
         EXPECT_TRUE(header.empty() || header.compare(header.size() - 2, 2, "\r\n") == 0) << c.what;
