@@ -158,10 +158,7 @@ void TQDatastoreKYT::_initMembers() {
     _spMutex = new PMutex;
     _connMutex = new PMutex;
 
-    const long defaults[][2] = {{60, 62}, {58, 1},   {65, 67}, {68, 512}, {69, 0},
-                                {1002, 5}, {59, 0}, {71, 1},  {1008, 1}, {1009, 0}};
-    for (const auto& d : defaults) _options->add(new TQAny(d[1]), d[0]);
-    _cachingOption = static_cast<TQAny*>(_options->elementWithKey(CACHING_OPTION));
+    _addDefaultOptions();
 
     _makeFacade();
 
@@ -297,6 +294,15 @@ void TQDatastoreKYT::_deleteSMap() {
 }
 
 // What both the destructor and a failed constructor give back.
+// The options a new or reset session starts with, into an empty list; the
+// definition-caching value is kept at hand from then on.
+void TQDatastoreKYT::_addDefaultOptions() {
+    const long defaults[][2] = {{60, 62}, {58, 1},   {65, 67}, {68, 512}, {69, 0},
+                                {1002, 5}, {59, 0}, {71, 1},  {1008, 1}, {1009, 0}};
+    for (const auto& d : defaults) _options->add(new TQAny(d[1]), d[0]);
+    _cachingOption = static_cast<TQAny*>(_options->elementWithKey(CACHING_OPTION));
+}
+
 void TQDatastoreKYT::_releaseMembers() {
     if (_watchdogRunning != 0) {
         delete _watchdog;

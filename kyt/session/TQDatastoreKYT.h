@@ -350,6 +350,7 @@ private:
 
     void _commonStart();
     void _initMembers();
+    void _addDefaultOptions();
     void _readRoot();
     void _defaultLocations();
     void _configure(const char* configString);

@@ -316,10 +316,7 @@ void TQDatastoreKYT::_resetParameters() {
         }
         _options->removeAll();
         _extensions->removeAll();
-        const long defaults[][2] = {{60, 62}, {58, 1},  {65, 67}, {68, 512}, {69, 0},
-                                    {1002, 5}, {59, 0}, {71, 1},  {1008, 1}, {1009, 0}};
-        for (const auto& d : defaults) _options->add(new TQAny(d[1]), d[0]);
-        _cachingOption = static_cast<TQAny*>(_options->elementWithKey(CACHING_OPTION));
+        _addDefaultOptions();
         if (_timing != nullptr) _timing->note = "";
     });
 }
