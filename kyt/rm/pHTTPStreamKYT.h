@@ -204,7 +204,7 @@ private:
     // One line of these parts, each checked as _line checks a line.
     void _line(std::initializer_list<std::string_view> parts);
     void _endHeader();
-    void _checkValue(const std::string& value) const;
+    void _checkValue(std::string_view value) const;
     // Where a line goes; entry and exit lines are not errors.
     enum class Log { debug, perf, trace, error, entry };
     // Whether a line of that level is written; a caller asks before it

@@ -23,17 +23,6 @@ std::string length(double value) {
     return buffer;
 }
 
-// Whether the bytes hold a control byte: every byte looked at, without a
-// branch for each.
-bool holdsControl(const char* bytes, size_t count) {
-    unsigned bad = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        bad |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == 0x7f);
-    }
-    return bad != 0;
-}
-
 const char kAgent[] = "user-agent: KYT/8.3.0.00";
 const char kNoTx[] = "0000-00-00-00.00.00.000000";
 
@@ -95,9 +84,11 @@ const std::string& pHTTPStreamKYT::getHeader() const { return _header; }
 
 // A value goes out exactly as set; one that holds a line break or another
 // control byte would end its line early and inject lines of its own.
-void pHTTPStreamKYT::_checkValue(const std::string& value) const {
-    for (unsigned char c : value)
-        if (c < 0x20 || c == 0x7f) pXDOErrorKYT::raise(-1, {"Control character in request header"});
+// Every byte is looked at, without a branch for each.
+void pHTTPStreamKYT::_checkValue(std::string_view value) const {
+    unsigned bad = 0;
+    for (unsigned char c : value) bad |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == 0x7f);
+    if (bad != 0) pXDOErrorKYT::raise(-1, {"Control character in request header"});
 }
 
 // At debug level the header is logged before and after each append, as
@@ -112,21 +103,10 @@ void pHTTPStreamKYT::_line(const std::string& line) {
 }
 
 void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts) _checkValue(part);
     const bool debug = _logger->isEnabled_debug();
-    const size_t start = _header.size();
-    if (debug) {
-        for (std::string_view part : parts)
-            if (holdsControl(part.data(), part.size()))
-                pXDOErrorKYT::raise(-1, {"Control character in request header"});
-        _log(Log::debug, "Header before append:\n" + _header);
-    }
+    if (debug) _log(Log::debug, "Header before append:\n" + _header);
     for (std::string_view part : parts) _header.append(part);
-    // Unlogged, the line is checked once where it now lies, and taken back
-    // before the refusal.
-    if (!debug && holdsControl(_header.data() + start, _header.size() - start)) {
-        _header.resize(start);
-        pXDOErrorKYT::raise(-1, {"Control character in request header"});
-    }
     _header += "\r\n";
     if (debug) _log(Log::debug, "Header after append:\n" + _header);
 }
