@@ -100,6 +100,20 @@ struct PStringHeapStock {
         state = OPEN;
     }
 
+    // The newest block of a class, taken off its list, and a block put on
+    // top of it; the caller has checked that there is one, or room.
+    _Header* take(unsigned int sizeClass) {
+        _Header* header = lists[sizeClass];
+        lists[sizeClass] = header->next;
+        --counts[sizeClass];
+        return header;
+    }
+    void put(_Header* header, unsigned int sizeClass) {
+        header->next = lists[sizeClass];
+        lists[sizeClass] = header;
+        ++counts[sizeClass];
+    }
+
     void returnAll() {
         for (unsigned int c = 0; c < kStockClasses; ++c) {
             _Header* first = lists[c];
@@ -206,11 +220,8 @@ PStringHeap::_Header* PStringHeap::_carve(unsigned int sizeClass) {
         PStringHeapStock& stock = t_stock;
         _Header* header = stock.lists[sizeClass];
         // An unused or closed stock names no heap, so it never matches here.
-        if (__builtin_expect(stock.heap == this && header != nullptr, 1)) {
-            stock.lists[sizeClass] = header->next;
-            --stock.counts[sizeClass];
-            return _handOut(header, sizeClass, granted);
-        }
+        if (__builtin_expect(stock.heap == this && header != nullptr, 1))
+            return _handOut(stock.take(sizeClass), sizeClass, granted);
     }
     return _allocateSlow(bytes, granted);
 }
@@ -229,12 +240,8 @@ char* PStringHeap::_allocateSlow(unsigned long bytes, unsigned long* granted) {
     _Header* header;
     PStringHeapStock& stock = t_stock;
     if (stock.state == PStringHeapStock::UNUSED) stock.open(this);
-    if (sizeClass < kStockClasses && stock.heap == this && stock.lists[sizeClass]) {
-        header = stock.lists[sizeClass];
-        stock.lists[sizeClass] = header->next;
-        --stock.counts[sizeClass];
-        return _handOut(header, sizeClass, granted);
-    }
+    if (sizeClass < kStockClasses && stock.heap == this && stock.lists[sizeClass])
+        return _handOut(stock.take(sizeClass), sizeClass, granted);
     _lock();
     header = _freeLists[sizeClass];
     if (header) {
@@ -276,9 +283,7 @@ char* PStringHeap::_allocateSlow(unsigned long bytes, unsigned long* granted) {
             stock.counts[sizeClass] = kStockDepth / 2;
             _freeChain(sizeClass, first, last);
         }
-        header->next = stock.lists[sizeClass];
-        stock.lists[sizeClass] = header;
-        ++stock.counts[sizeClass];
+        stock.put(header, sizeClass);
         return;
     }
     _lock();
@@ -310,9 +315,7 @@ void PStringHeap::_freeChain(unsigned int sizeClass, _Header* first, _Header* la
                              stock.counts[sizeClass] != kStockDepth,
                          1)) {
         VLO_POISON(block, kClassSizes[sizeClass]);
-        header->next = stock.lists[sizeClass];
-        stock.lists[sizeClass] = header;
-        ++stock.counts[sizeClass];
+        stock.put(header, sizeClass);
         return;
     }
     heap->_free(header);
