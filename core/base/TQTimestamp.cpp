@@ -55,8 +55,11 @@ TQTimestamp::TQTimestamp(const char* text) : _nanos(0), _yearOffset(0), _time(0)
     const TQTimestamp parsed = fromString(text);
     _nanos = parsed._nanos;
     _separator = parsed._separator;
-    _time = _make(parsed.getYear(), parsed.getMonth(), parsed.getDay(), parsed.getHours(), parsed.getMinutes(),
-                  parsed.getSeconds(), -1, _yearOffset);
+    // The parts of the parsed time, broken down once rather than once per
+    // part (each getter converts the whole time again).
+    const struct tm local = PCalendar::breakDown(parsed._time);
+    _time = _make(local.tm_year + 1900 + parsed._yearOffset, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec, -1, _yearOffset);
 }
 
 TQTimestamp::TQTimestamp(const TQTimestamp& other)
