@@ -433,6 +433,28 @@ TEST_P(RoutingTest, WorkPackagesLoadOnceAndOutliveTheirService) {
     EXPECT_EQ(work.getResumeList(), nullptr);
 }
 
+// A listed work package's times are the server's columns to the
+// microsecond, whatever digits they start with.
+TEST_P(RoutingTest, ListedWorkPackagesKeepTheServersTimes) {
+    start(5, "alice", nullptr);
+    const char* const cases[] = {
+        "2024-12-31-23.59.59.999999",
+        "2003-02-04-05.06.07.000042",
+        "1999-10-11-00.00.00.000000",
+    };
+    for (const char* text : cases) {
+        sql(std::string("UPDATE DRPACKAGE SET LASTMOVED = '") + text + "', NOTIFYTIME = '" + text +
+            "', RESUMETIME = '" + text + "'");
+        auto packages = own(service->listWorkPackages("WL", nullptr));
+        ASSERT_EQ(packages.size(), 1u) << text;
+        const TQTimestamp want(text);
+        EXPECT_TRUE(packages[0]->getTimeLastMoved() == want) << text << " read as " << packages[0]->getTimeLastMoved();
+        EXPECT_TRUE(packages[0]->getNotifyTime() == want) << text << " read as " << packages[0]->getNotifyTime();
+        EXPECT_TRUE(packages[0]->getResumeTime() == want) << text << " read as " << packages[0]->getResumeTime();
+        EXPECT_EQ(packages[0]->getTimeLastMoved().asString(), text);
+    }
+}
+
 // A disconnect frees the session's datastore definition and the
 // administration it holds; a service the application keeps refuses with 310
 // while none is open and works on the next session's (under the sanitizers a
