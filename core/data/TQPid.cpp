@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 #include <typeinfo>
 
 #include "PStringId.h"
@@ -226,7 +227,47 @@ TQString TQPid::getPrimaryId() {
     setIdString(ids.totalString());
 }
 
+namespace {
+
+// One element of the counted-string form: the C text's length in digits, a
+// blank, the text.
+void appendCounted(std::string& out, const char* text) {
+    const unsigned long length = __builtin_strlen(text);
+    char digits[24];
+    char* first = digits + sizeof digits;
+    unsigned long rest = length;
+    do {
+        *--first = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    out.append(first, static_cast<size_t>(digits + sizeof digits - first));
+    out.push_back(' ');
+    out.append(text, length);
+}
+
+}  // namespace
+
 TQString TQPid::pidString() {
+    // An identifier whose id strings are TQPid's own writes the two
+    // counted-string layers straight into one buffer, the same text as the
+    // element lists below give, without a list and a string per element. A
+    // class that answers true for _plainIdStrings leaves the type, name and
+    // object-type getters as TQPid has them too (TQPidKYT does).
+    if (_isPlain(*this)) {
+        std::string ids;
+        for (long i = 0; i < _idStringCount; ++i) appendCounted(ids, _idStringAt(i).GetString());
+        std::string inner;
+        inner.reserve(ids.size() + _datastoreType.GetLength() + _datastoreName.GetLength() +
+                      _objectType.GetLength() + 4 * 24);
+        appendCounted(inner, _datastoreType.GetString());
+        appendCounted(inner, _datastoreName.GetString());
+        appendCounted(inner, _objectType.GetString());
+        appendCounted(inner, ids.c_str());
+        std::string outer;
+        outer.reserve(inner.size() + 24);
+        appendCounted(outer, inner.c_str());
+        return TQString(outer.data(), static_cast<unsigned long>(outer.size()));
+    }
     PStringId inner;
     inner.addString(getDatastoreType());
     inner.addString(getDatastoreName());

@@ -28,6 +28,8 @@ TQPid* TQPidKYT::clone() { return new TQPidKYT(*this); }
 
 TQString TQPidKYT::pidType() const { return TQString("TQPidKYT"); }
 
+// Neither the id strings nor the type, name and object-type getters are
+// overridden here: the base class may read its fields directly.
 bool TQPidKYT::_plainIdStrings() const { return typeid(*this) == typeid(TQPidKYT); }
 
 TQPid* TQPidKYT::_cloneInto(void* room, unsigned long bytes) {
