@@ -114,23 +114,8 @@ TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags) {
 }
 
 void TQDatastoreKYT::setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entityTypeDef, bool setDefaults) {
-    int mustDelete = 0;
-    std::unique_ptr<tqCollection> attrs(entityTypeDef->listAllAttributes_RO(93, mustDelete));
-    // Every attribute is visited even when one fails, so copies are freed.
-    std::vector<TQAttrDefKYT*> listed;
-    if (attrs && attrs->cardinality() != 0) {
-        std::unique_ptr<tqIterator> it(attrs->createIterator());
-        for (TQAny* element = it->next(); element != nullptr; element = it->next())
-            listed.push_back(dynamic_cast<TQAttrDefKYT*>(static_cast<tqAttrDef*>(element->value())));
-    }
-    struct Owned {
-        std::vector<TQAttrDefKYT*>& list;
-        int owned;
-        ~Owned() {
-            if (owned)
-                for (TQAttrDefKYT* a : list) delete a;
-        }
-    } owned{listed, mustDelete};
+    // Held by the definition, never copies: nothing here is freed.
+    const std::vector<TQAttrDefKYT*> listed = entityTypeDef->allAttributes_RO(93);
     for (TQAttrDefKYT* attr : listed) {
         if (attr == nullptr) continue;
         unsigned short id = ddo->addData(attr->getName());

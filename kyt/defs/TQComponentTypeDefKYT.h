@@ -222,6 +222,9 @@ public:
     // held objects, no copies and no server access.
     tqAttrDef* retrieveAttr_RO(const char* name, int& mustDelete);
     tqCollection* listAllAttributes_RO(long filter, int& mustDelete);
+    // The same attributes in the same order, without the collection: a new
+    // DDO reads them once and would only free the collection again.
+    std::vector<TQAttrDefKYT*> allAttributes_RO(long filter);
 
 protected:
     virtual tqEntityDef* retrieveParentInternal(int readOnly);

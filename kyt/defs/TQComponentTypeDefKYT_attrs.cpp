@@ -350,6 +350,10 @@ TQString* TQComponentTypeDefKYT::listAttrNames(long& count) { return listAttrNam
 
 tqCollection* TQComponentTypeDefKYT::listAllAttributes_RO(long filter, int& mustDelete) {
     mustDelete = 0;
+    return PDefCollectionKYT::collect(allAttributes_RO(filter));
+}
+
+std::vector<TQAttrDefKYT*> TQComponentTypeDefKYT::allAttributes_RO(long filter) {
     std::vector<TQAttrDefKYT*> all(_attrs.begin(), _attrs.end());
     for (TQComponentTypeAttrGroupDefKYT* group : _groups) {
         tqCollection* members = group->getAttrs(filter);
@@ -364,7 +368,7 @@ tqCollection* TQComponentTypeDefKYT::listAllAttributes_RO(long filter, int& must
     std::vector<TQAttrDefKYT*> kept;
     for (TQAttrDefKYT* attr : all)
         if (PAttrFilterKYT::keeps(filter, attr)) kept.push_back(attr);
-    return PDefCollectionKYT::collect(kept);
+    return kept;
 }
 
 tqCollection* TQComponentTypeDefKYT::listAllAttributes(long filter) {
