@@ -1,5 +1,6 @@
 #include "TQPid.h"
 
+#include <charconv>
 #include <memory>
 #include <new>
 #include <string>
@@ -234,13 +235,8 @@ namespace {
 void appendCounted(std::string& out, const char* text) {
     const unsigned long length = __builtin_strlen(text);
     char digits[24];
-    char* first = digits + sizeof digits;
-    unsigned long rest = length;
-    do {
-        *--first = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    out.append(first, static_cast<size_t>(digits + sizeof digits - first));
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, length);
+    out.append(digits, static_cast<size_t>(written.ptr - digits));
     out.push_back(' ');
     out.append(text, length);
 }

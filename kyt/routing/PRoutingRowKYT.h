@@ -2,7 +2,9 @@
 // The work-package row that the routing procedures return (23 columns),
 // bound to host variables of the connection's driver; the columns the
 // server declares long travel as 32-bit integers.
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "KYTDateTime.h"
 #include "KYTResultSet.h"
@@ -91,19 +93,13 @@ struct PWorkRowKYT {
     // `value` as "%<least>.<least>d" writes it: a minus sign for a negative
     // value, then at least `least` digits, zeros in front.
     static char* _digits(char* out, int value, int least) {
-        long long magnitude = value;
-        if (magnitude < 0) {
-            *out++ = '-';
-            magnitude = -magnitude;
-        }
-        char reversed[12];
-        int count = 0;
-        do {
-            reversed[count++] = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        for (int pad = count; pad < least; ++pad) *out++ = '0';
-        while (count > 0) *out++ = reversed[--count];
-        return out;
+        unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+        if (value < 0) *out++ = '-';
+        char digits[24];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, magnitude);
+        const long count = written.ptr - digits;
+        for (long pad = count; pad < least; ++pad) *out++ = '0';
+        std::memcpy(out, digits, static_cast<size_t>(count));
+        return out + count;
     }
 };
