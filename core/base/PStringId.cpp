@@ -1,5 +1,6 @@
 #include "PStringId.h"
 
+#include <charconv>
 #include <cstring>
 #include <new>
 
@@ -86,17 +87,22 @@ TQString PStringId::operator[](unsigned long index) {
     return *static_cast<TQString*>(_elements->elementAt(cursor));
 }
 
+void PStringId::appendElement(std::string& out, const char* bytes, unsigned long length) {
+    char digits[24];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, length);
+    out.append(digits, static_cast<size_t>(written.ptr - digits));
+    out.push_back(' ');
+    out.append(bytes, length);
+}
+
 TQString PStringId::totalString() {
-    TQString text;
+    std::string text;
     const unsigned long count = _elements->numberOfElements();
     for (unsigned long i = 0; i < count; ++i) {
         const TQString& element = *_element(i);
-        TQString length(element.GetLength());
-        text.Append(length, length.GetLength());
-        text.AppendChar(' ');
-        text.Append(element, element.GetLength());
+        appendElement(text, element.GetString(), element.GetLength());
     }
-    return text;
+    return TQString(text.data(), static_cast<unsigned long>(text.size()));
 }
 
 int PStringId::operator==(PStringId& other) {

@@ -1,6 +1,5 @@
 #include "TQPid.h"
 
-#include <charconv>
 #include <memory>
 #include <new>
 #include <string>
@@ -230,16 +229,8 @@ TQString TQPid::getPrimaryId() {
 
 namespace {
 
-// One element of the counted-string form: the C text's length in digits, a
-// blank, the text.
-void appendCounted(std::string& out, const char* text) {
-    const unsigned long length = __builtin_strlen(text);
-    char digits[24];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, length);
-    out.append(digits, static_cast<size_t>(written.ptr - digits));
-    out.push_back(' ');
-    out.append(text, length);
-}
+// A C text as one element of the counted-string form.
+void appendCounted(std::string& out, const char* text) { PStringId::appendElement(out, text, __builtin_strlen(text)); }
 
 }  // namespace
 

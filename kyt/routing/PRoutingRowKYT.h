@@ -2,9 +2,7 @@
 // The work-package row that the routing procedures return (23 columns),
 // bound to host variables of the connection's driver; the columns the
 // server declares long travel as 32-bit integers.
-#include <charconv>
 #include <cstdint>
-#include <cstring>
 
 #include "KYTDateTime.h"
 #include "KYTResultSet.h"
@@ -62,44 +60,13 @@ struct PWorkRowKYT {
         if (level == 2) rows.bind(23, completion);
     }
 
-    // "" for a NULL column, else its text in the routing timestamp form,
-    // "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d" of the driver's parts.
-    // Written digit by digit: a format pass per column was the largest
-    // single cost of a listed work package.
+    // "" for a NULL column, else its text in the routing timestamp form.
     TQString timestampText(KYT::ResultSet& rows, unsigned column) {
         if (rows.isNull(column)) return TQString("");
         KYT::Timestamp& stamp = column == 7 ? lastMoved : column == 9 ? notifyTime : column == 11 ? resumeTime : completion;
-        int year = 0;
-        unsigned int month = 0, day = 0, hour = 0, minute = 0, second = 0, fraction = 0;
-        stamp._driverTimestamp()->getTimestamp(year, month, day, hour, minute, second, fraction);
-        char text[64];
-        char* at = text;
-        at = _digits(at, year, 4);
-        *at++ = '-';
-        at = _digits(at, static_cast<int>(month), 2);
-        *at++ = '-';
-        at = _digits(at, static_cast<int>(day), 2);
-        *at++ = '-';
-        at = _digits(at, static_cast<int>(hour), 2);
-        *at++ = '.';
-        at = _digits(at, static_cast<int>(minute), 2);
-        *at++ = '.';
-        at = _digits(at, static_cast<int>(second), 2);
-        *at++ = '.';
-        at = _digits(at, static_cast<int>(fraction), 6);
-        return TQString(text, static_cast<unsigned long>(at - text));
-    }
-
-    // `value` as "%<least>.<least>d" writes it: a minus sign for a negative
-    // value, then at least `least` digits, zeros in front.
-    static char* _digits(char* out, int value, int least) {
-        unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
-        if (value < 0) *out++ = '-';
-        char digits[24];
-        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, magnitude);
-        const long count = written.ptr - digits;
-        for (long pad = count; pad < least; ++pad) *out++ = '0';
-        std::memcpy(out, digits, static_cast<size_t>(count));
-        return out + count;
+        char text[27] = {};
+        char pattern[] = "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d";
+        stamp.getTimestampString(text, pattern);
+        return TQString(text);
     }
 };

@@ -1,6 +1,7 @@
 // Statements, stored-procedure calls, result sets and large objects through
 // the call interface and the Tabra driver, against handlers registered in
 // the stand-in client.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -215,6 +216,47 @@ TEST_F(DbciTest, ColumnsAreDescribedAndValuesFetched) {
     EXPECT_STREQ(buffer, "2004-03-05-13.07.09.000250");
     EXPECT_FALSE(rs.next());
     EXPECT_FALSE(list.next());
+}
+
+// The standard timestamp form is written without a format pass; it must
+// give what the format gives for the same parts, bounded or not.
+TEST_F(DbciTest, TheStandardTimestampFormIsWhatTheFormatGives) {
+    exec("CREATE TABLE TSF(TS TIMESTAMP)");
+    const char* const texts[] = {"2004-03-05-13.07.09.000250", "0001-01-01-00.00.00.000000",
+                                 "9999-12-31-23.59.59.999999", "2003-02-04-05.06.07.000042"};
+    for (const char* text : texts) exec((std::string("INSERT INTO TSF VALUES ('") + text + "')").c_str());
+    KYT::Statement st(*conn, "SELECT TS FROM TSF", nullptr);
+    KYT::ResultSet rs;
+    KYT::ResultSetList list(rs);
+    st.bind(list);
+    st.execute();
+    ASSERT_TRUE(list.next());
+    KYT::Timestamp stamp(*conn);
+    rs.bind(1, stamp);
+    const char* const form = "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d";
+    for (const char* text : texts) {
+        ASSERT_TRUE(rs.next()) << text;
+        int year = 0;
+        unsigned int month = 0, day = 0, hour = 0, minute = 0, second = 0, fraction = 0;
+        stamp._driverTimestamp()->getTimestamp(year, month, day, hour, minute, second, fraction);
+        char want[64];
+        const int wantLength = std::snprintf(want, sizeof want, form, year, int(month), int(day), int(hour),
+                                             int(minute), int(second), int(fraction));
+        EXPECT_STREQ(want, text);
+        char whole[32];
+        stamp.getTimestampString(whole, const_cast<char*>(form));
+        EXPECT_STREQ(whole, want);
+        char bounded[32];
+        EXPECT_EQ(stamp.getTimestampString(bounded, sizeof bounded, form), wantLength);
+        EXPECT_STREQ(bounded, want);
+        char cut[11] = "xxxxxxxxxx";
+        EXPECT_EQ(stamp.getTimestampString(cut, sizeof cut, form), wantLength);
+        EXPECT_STREQ(cut, std::string(want, 10).c_str());
+        char untouched = 'x';
+        EXPECT_EQ(stamp.getTimestampString(&untouched, 0, form), wantLength);
+        EXPECT_EQ(untouched, 'x');
+    }
+    EXPECT_FALSE(rs.next());
 }
 
 TEST_F(DbciTest, LargeObjectsRoundTripWholeAndInPieces) {
