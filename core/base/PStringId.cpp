@@ -1,10 +1,11 @@
 #include "PStringId.h"
 
-#include <charconv>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "PCollection.h"
+#include "PCountedText.h"
 #include "PThrow.h"
 
 PStringId::PStringId() : _elements(new PCollection(5)) {}
@@ -87,20 +88,12 @@ TQString PStringId::operator[](unsigned long index) {
     return *static_cast<TQString*>(_elements->elementAt(cursor));
 }
 
-void PStringId::appendElement(std::string& out, const char* bytes, unsigned long length) {
-    char digits[24];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, length);
-    out.append(digits, static_cast<size_t>(written.ptr - digits));
-    out.push_back(' ');
-    out.append(bytes, length);
-}
-
 TQString PStringId::totalString() {
     std::string text;
     const unsigned long count = _elements->numberOfElements();
     for (unsigned long i = 0; i < count; ++i) {
         const TQString& element = *_element(i);
-        appendElement(text, element.GetString(), element.GetLength());
+        vloAppendCounted(text, element.GetString(), element.GetLength());
     }
     return TQString(text.data(), static_cast<unsigned long>(text.size()));
 }

@@ -1,6 +1,4 @@
 #pragma once
-#include <string>
-
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -29,9 +27,6 @@ public:
     // end raises the collection's "Invalid cursor".
     TQString operator[](unsigned long index);
     TQString totalString();
-    // Appends one element in the counted-string form: `length` in decimal,
-    // a blank, the `length` bytes.
-    static void appendElement(std::string& out, const char* bytes, unsigned long length);
     // 1 when both lists hold the same elements, byte for byte, in order.
     int operator==(PStringId& other);
     // 1 when every byte is a decimal digit; the empty text counts as digits.

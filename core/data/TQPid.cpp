@@ -5,6 +5,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "PCountedText.h"
 #include "PStringId.h"
 #include "PThrow.h"
 
@@ -230,7 +231,7 @@ TQString TQPid::getPrimaryId() {
 namespace {
 
 // A C text as one element of the counted-string form.
-void appendCounted(std::string& out, const char* text) { PStringId::appendElement(out, text, __builtin_strlen(text)); }
+void appendCounted(std::string& out, const char* text) { vloAppendCounted(out, text, __builtin_strlen(text)); }
 
 }  // namespace
 

@@ -115,7 +115,7 @@ TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags) {
 
 void TQDatastoreKYT::setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entityTypeDef, bool setDefaults) {
     // Held by the definition, never copies: nothing here is freed.
-    const std::vector<TQAttrDefKYT*> listed = entityTypeDef->allAttributes_RO(93);
+    const std::vector<TQAttrDefKYT*> listed = entityTypeDef->_allAttributes_RO(93);
     for (TQAttrDefKYT* attr : listed) {
         if (attr == nullptr) continue;
         unsigned short id = ddo->addData(attr->getName());

@@ -222,9 +222,6 @@ public:
     // held objects, no copies and no server access.
     tqAttrDef* retrieveAttr_RO(const char* name, int& mustDelete);
     tqCollection* listAllAttributes_RO(long filter, int& mustDelete);
-    // The same attributes in the same order, without the collection: a new
-    // DDO reads them once and would only free the collection again.
-    std::vector<TQAttrDefKYT*> allAttributes_RO(long filter);
 
 protected:
     virtual tqEntityDef* retrieveParentInternal(int readOnly);
@@ -273,7 +270,14 @@ protected:
     TQForeignKeyDefKYT* getForeignKeyFromCache(const char* constraintName);
 
 private:
+    // A new DDO takes its items from the attributes it reads here.
+    friend class TQDatastoreKYT;
+
     TQComponentTypeDefKYT& operator=(const TQComponentTypeDefKYT&) = delete;
+
+    // listAllAttributes_RO's attributes in the same order, without the
+    // collection: a new DDO reads them once and would only free it again.
+    std::vector<TQAttrDefKYT*> _allAttributes_RO(long filter);
 
     void _clearAll();
     // The source of a copy, once its first attributes and its children are

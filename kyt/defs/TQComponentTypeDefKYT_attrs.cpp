@@ -350,10 +350,10 @@ TQString* TQComponentTypeDefKYT::listAttrNames(long& count) { return listAttrNam
 
 tqCollection* TQComponentTypeDefKYT::listAllAttributes_RO(long filter, int& mustDelete) {
     mustDelete = 0;
-    return PDefCollectionKYT::collect(allAttributes_RO(filter));
+    return PDefCollectionKYT::collect(_allAttributes_RO(filter));
 }
 
-std::vector<TQAttrDefKYT*> TQComponentTypeDefKYT::allAttributes_RO(long filter) {
+std::vector<TQAttrDefKYT*> TQComponentTypeDefKYT::_allAttributes_RO(long filter) {
     std::vector<TQAttrDefKYT*> all(_attrs.begin(), _attrs.end());
     for (TQComponentTypeAttrGroupDefKYT* group : _groups) {
         tqCollection* members = group->getAttrs(filter);
