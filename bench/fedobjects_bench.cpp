@@ -121,14 +121,15 @@ void cache(long on) {
 
 void federated(benchmark::State& state, long cacheOn) {
     session();
+    // The members keep every mapping registered with them; the stand-in's
+    // log of the names, which tests read, stays off here.
+    fakemember::logRegistrations(false);
     cache(cacheOn);
     for (auto _ : state) {
         session().ds->addObjects(&session().all);
         state.PauseTiming();
         if (fakemember::state().operations.size() != 3) state.SkipWithError("not one call per member");
         fakemember::state().operations.clear();
-        fakemember::state().mappings.clear();
-        fakemember::state().pairNames.clear();
         state.ResumeTiming();
     }
 }

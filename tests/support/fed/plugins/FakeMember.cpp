@@ -35,6 +35,7 @@ namespace {
 
 std::mutex guard;
 bool nullAnswers = false;
+bool logRegistrationsOn = true;
 
 std::string str(TQString t) { return static_cast<char*>(t); }
 
@@ -149,7 +150,7 @@ public:
         if (failing("registerMapping"))
             vloRaise<TQUsageError>("fake mapping refused", 303,
                                    PThrowSite{__FILE__, "FakeDatastore::registerMapping", __LINE__});
-        shared().pairNames.push_back(static_cast<char*>(pair->getName()));
+        if (logRegistrationsOn) shared().pairNames.push_back(static_cast<char*>(pair->getName()));
         // One search: a name held already keeps its entry and only the
         // mapping in it changes. A member is mostly handed the mapping of
         // the name it was handed last, one for each object of a group.
@@ -161,7 +162,7 @@ public:
             it = _mappings.emplace(std::string(name), mapping).first;
         }
         _last = it;
-        shared().mappings.emplace_back(name);
+        if (logRegistrationsOn) shared().mappings.emplace_back(name);
         return held;
     }
     tqSchemaMapping* getMapping(const char* name) override {
@@ -266,6 +267,11 @@ void answerNull(bool on) {
     nullAnswers = on;
 }
 
+void logRegistrations(bool on) {
+    std::lock_guard<std::mutex> lock(guard);
+    logRegistrationsOn = on;
+}
+
 void failLogon(const std::string& server) {
     std::lock_guard<std::mutex> lock(guard);
     refusedServers.push_back(server);
@@ -291,6 +297,7 @@ void reset() {
     scripts.clear();
     shared() = State();
     nullAnswers = false;
+    logRegistrationsOn = true;
     refusedServers.clear();
     failures.clear();
 }
