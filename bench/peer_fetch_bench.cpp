@@ -204,9 +204,12 @@ int main(int argc, char** argv) {
 #endif
     data();
     // Against SOCI the goal is twice; against raw sqlite3 the ratio is
-    // printed without one.
+    // printed without one. Medians of eleven interleaved runs: each run
+    // takes well under a second, and on a shared machine a burst of load
+    // that doubles all three sides for seconds at a time moved a median of
+    // five by half.
     return bench::runWithRatios(argc, argv,
                                 {{"BM_ConnectorDDOs", "BM_SociRowset", 2.0, true},
                                  {"BM_ConnectorDDOs", "BM_RawSqlite", 0.0, true}},
-                                {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
+                                {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"});
 }
