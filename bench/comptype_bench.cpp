@@ -207,13 +207,15 @@ BENCHMARK(BM_MapFind);
 BENCHMARK(BM_MapFindAndDeepCopy);
 BENCHMARK(BM_InstallItemTypes);
 BENCHMARK(BM_MapInserts);
-// Medians of five, the runs interleaved in random order: the install
+// Medians of eleven, the runs interleaved in random order: the install
 // reference alone moved by a third between runs of one binary on a shared
 // machine, and a single run charges passing load to whichever row it meets.
+// Within one run its five repetitions took 6.4 ms to 11.0 ms, so a median
+// of five still followed the load.
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv,
                                 {{"BM_GetCompTypeReadOnly", "BM_MapFind", 4.0},
                                  {"BM_GetCompTypeCopy", "BM_MapFindAndDeepCopy", 4.0},
                                  {"BM_InstallItemTypes", "BM_MapInserts", 4.0}},
-                                {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
+                                {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"});
 }
