@@ -167,9 +167,12 @@ private:
 
 }  // namespace
 
+// Medians of eleven, the runs interleaved in random order: one run of each
+// put the federated query between 0.97 and 1.4 times the members' own from
+// one run of the program to the next.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::vector<std::string> defaults = {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"};
+    if (!bench::initializeWithDefaults(argc, argv, defaults)) return 1;
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -166,11 +166,13 @@ BENCHMARK(BM_StoreElementsFromList)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Repeated runs of the two in random order by default, so that a change of
-// load on the machine falls on both; flags given on the command line win.
+// Eleven runs of the two in random order by default, so that a change of
+// load on the machine falls on both (with five, the ratio moved between 2.4
+// and 3.3 from one run of the program to the next); flags given on the
+// command line win.
 int main(int argc, char** argv) {
     int rc = bench::runWithRatios(argc, argv, {{"BM_BuildCreateRequest", "BM_StoreElementsFromList", 3.0, true}},
-                                  {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
+                                  {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"});
     defstore::DefStore::uninstall();  // before the store's routing goes at exit
     return rc;
 }

@@ -89,16 +89,17 @@ void BM_PlainCopyLoop(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LoadDataFromFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_PlainReadWhole)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_FileToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_PlainCopyLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_LoadDataFromFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(11);
+BENCHMARK(BM_PlainReadWhole)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(11);
+BENCHMARK(BM_FileToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(11);
+BENCHMARK(BM_PlainCopyLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(11);
 
 int main(int argc, char** argv) {
     sourceFile();  // made outside every timed loop
-    // The repetitions of each pair interleaved: the same system calls on
+    // Eleven repetitions of each pair interleaved: the same system calls on
     // both sides, so a shared machine's load drifting over the run would
-    // otherwise weigh on whichever ran first.
+    // otherwise weigh on whichever ran first (with five, the copy moved
+    // between 0.92 and 1.14 times the plain loop's from run to run).
     return bench::runWithRatios(argc, argv,
                                 {{"BM_LoadDataFromFile", "BM_PlainReadWhole", 1.1},
                                  {"BM_FileToFile", "BM_PlainCopyLoop", 1.1}},

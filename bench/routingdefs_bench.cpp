@@ -144,13 +144,13 @@ BENCHMARK(BM_MapLookups);
 
 }  // namespace
 
-// Medians of five, the runs interleaved in random order: a burst of load
+// Medians of eleven, the runs interleaved in random order: a burst of load
 // on a shared machine otherwise falls on one side alone.
 int main(int argc, char** argv) {
     int rc = bench::runWithRatios(argc, argv,
                                   {{"BM_RetrieveCachedAction", "BM_MapFindAndCopy", 3.0, true},
                                    {"BM_DDOCacheLookups", "BM_MapLookups", 2.0, true}},
-                                  {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
+                                  {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"});
     defstore::DefStore::uninstall();
     return rc;
 }

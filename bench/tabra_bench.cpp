@@ -116,9 +116,9 @@ void BM_RawSQLCLI(benchmark::State& state) {
 BENCHMARK(BM_TabraExecuteDDOs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSQLCLI)->Unit(benchmark::kMillisecond);
 
-// Repeated runs of the two in random order by default, so that a change of
+// Eleven runs of the two in random order by default, so that a change of
 // load on the machine falls on both; flags given on the command line win.
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv, {{"BM_TabraExecuteDDOs", "BM_RawSQLCLI", BOUND, true}},
-                                {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
+                                {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"});
 }

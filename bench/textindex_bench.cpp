@@ -69,12 +69,12 @@ BENCHMARK(BM_AttrCopyWithout);
 BENCHMARK(BM_GetTextIndexAndRelease);
 BENCHMARK(BM_NewDeleteWithSet);
 
-// Repeated runs in random order by default, so that a change of load on the
+// Eleven runs in random order by default, so that a change of load on the
 // machine falls on both sides of each pair; flags given on the command line
 // win.
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv,
                                 {{"BM_AttrCopyWithTextIndex", "BM_AttrCopyWithout", 2.0, true},
                                  {"BM_GetTextIndexAndRelease", "BM_NewDeleteWithSet", 2.0, true}},
-                                {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
+                                {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"});
 }

@@ -196,11 +196,14 @@ BENCHMARK(BM_CommitAndThreadRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTi
 
 }  // namespace
 
+// Medians of five, the runs interleaved in random order: the commit with a
+// resource manager is compared by real time over loopback, which a shared
+// machine's load falls on unevenly.
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv,
                                 {{"BM_ImplicitStartCommit", "BM_ExplicitStartCommit", 1.3, true},
                                  {"BM_ImplicitStartCommit", "BM_BareStartCommit", 0.0, true},
                                  {"BM_CommitWithOneResourceManager", "BM_CommitAndRawRoundTrip", 1.5},
                                  {"BM_CommitWithOneResourceManager", "BM_CommitAndThreadRoundTrip", 0.0}},
-                                {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"});
+                                {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
 }
