@@ -109,6 +109,10 @@ void BM_SqlitePrepare(benchmark::State& state) {
 
 BENCHMARK(BM_Compile)->DenseRange(0, 5);
 BENCHMARK(BM_SqlitePrepare)->DenseRange(0, 5);
+// Five runs of each, interleaved in random order: a single run of each put
+// one query's ratio anywhere between 1.5 and 3.4 from one run of the
+// program to the next.
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv, {{"BM_Compile", "BM_SqlitePrepare", 3.0, true}});
+    return bench::runWithRatios(argc, argv, {{"BM_Compile", "BM_SqlitePrepare", 3.0, true}},
+                                {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
 }

@@ -100,7 +100,9 @@ BENCHMARK(BM_RetrieveById);
 
 }  // namespace
 
+// Five runs of each, interleaved in random order, so that a burst of load
+// on a shared machine falls on both sides alike.
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv, {{"BM_ReadOnlyById", "BM_MapFind", 3.0, true}},
-                                {"--benchmark_repetitions=3"});
+                                {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
 }
