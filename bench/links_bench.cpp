@@ -29,6 +29,7 @@
 #include "DefStore.h"
 #include "LibraryServerDouble.h"
 #include "LinkDouble.h"
+#include "PItemTrack.h"
 #include "PLink.h"
 #include "PLinkCRUDKYT.h"
 #include "PVector.h"
@@ -36,7 +37,6 @@
 #include "TQAny.h"
 #include "TQDDO.h"
 #include "TQDatastoreKYT.h"
-#include "PItemTrack.h"
 #include "TQLink.h"
 #include "TQLinkCollection.h"
 #include "TQPidKYT.h"
@@ -241,10 +241,10 @@ void BM_PlainReads_100000(benchmark::State& state) { plainReads(state, 100000); 
 void BM_ClearLinkChanges_10000(benchmark::State& state) { clearChanges(state, 10000); }
 void BM_ClearLinkChanges_100000(benchmark::State& state) { clearChanges(state, 100000); }
 // Medians of five, the runs interleaved in random order (the writer and its
-// reference too): the readers and their sizes run apart in time, and a burst
-// of load on a shared machine otherwise falls on one of them alone. (Clearing makes its
-// records again, untimed, at every iteration: five runs of it would take
-// minutes.)
+// reference too): the readers and their sizes run apart in time, and a
+// burst of load on a shared machine otherwise falls on one of them alone.
+// (Clearing makes its records again, untimed, at every iteration: five runs
+// of it would take minutes.)
 BENCHMARK(BM_GetLinkChanges_10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_GetLinkChanges_100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PlainReads_10000)->Unit(benchmark::kMillisecond)->Repetitions(5);

@@ -44,7 +44,7 @@ __attribute__((visibility("default"))) State& state();
 // Scripts: createObject answers null; connects of `server` fail logon.
 __attribute__((visibility("default"))) void answerNull(bool on);
 // Whether registerMapping logs the names it receives in `mappings` and
-// `pairNames` (on until reset turns it on again). The member keeps its
+// `pairNames` (on by default; reset turns it on again). The member keeps its
 // mappings either way; a benchmark that registers hundreds of thousands
 // turns the log off rather than time the growth of a test's record.
 __attribute__((visibility("default"))) void logRegistrations(bool on);
