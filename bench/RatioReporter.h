@@ -4,11 +4,22 @@
 // the same run, beside the ratio it must stay within. Timings differ from
 // machine to machine and from hour to hour; the ratio of two runs side by
 // side does not.
+//
+// A program asked for N repetitions runs every benchmark once in each of N
+// rounds, in random order within a round when interleaving is on, and
+// reports for each pair the median of the N ratios of one round's subject
+// to the same round's reference. A shared machine's load comes and goes in
+// spells of seconds that can halve its speed; the two sides of one round
+// run within the same spell, while medians taken of each side apart could
+// each fall in a different one.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <ostream>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,42 +38,73 @@ struct Ratio {
     bool cpuTime = false;
 };
 
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit RatioReporter(std::vector<Ratio> ratios) : _ratios(std::move(ratios)) {}
 
+    // The machine's description heads the first round only.
+    bool ReportContext(const Context& context) override {
+        if (_contextShown) return true;
+        _contextShown = true;
+        return ConsoleReporter::ReportContext(context);
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the group; without, the
-        // single run does.
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type != Run::RT_Iteration && !median) continue;
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
             std::string name = run.run_name.str();
-            if (!_times.count(name)) _order.push_back(name);
-            _times[name] = run.GetAdjustedRealTime();
-            _cpuTimes[name] = run.GetAdjustedCPUTime();
+            auto found = _runs.find(name);
+            if (found == _runs.end()) {
+                _order.push_back(name);
+                found = _runs.emplace(name, std::vector<Round>()).first;
+            }
+            std::vector<Round>& rounds = found->second;
+            if (rounds.size() <= _round) rounds.resize(_round + 1);
+            rounds[_round].real.push_back(run.GetAdjustedRealTime());
+            rounds[_round].cpu.push_back(run.GetAdjustedCPUTime());
         }
     }
 
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+    void startRound(size_t round) { _round = round; }
+
+    // The median over the rounds of `subject`'s time over `reference`'s in
+    // the same round (a benchmark repeated within a round counts by its
+    // median there); 0 when the two never ran in one round.
+    double ratio(const std::string& subject, const std::string& reference, bool cpuTime) const {
+        auto s = _runs.find(subject);
+        auto r = _runs.find(reference);
+        if (s == _runs.end() || r == _runs.end()) return 0;
+        std::vector<double> ratios;
+        for (size_t i = 0; i < s->second.size() && i < r->second.size(); ++i) {
+            double top = median(cpuTime ? s->second[i].cpu : s->second[i].real);
+            double bottom = median(cpuTime ? r->second[i].cpu : r->second[i].real);
+            if (top > 0 && bottom > 0) ratios.push_back(top / bottom);
+        }
+        return median(ratios);
+    }
+
+    // The table of ratios, after the last round.
+    virtual void printRatios() {
         std::ostream& out = GetOutputStream();
         char line[256];
         std::snprintf(line, sizeof line, "\n%-50s %-28s %7s %8s\n", "subject", "reference", "ratio",
                       "at most");
         out << line;
         for (const Ratio& ratio : _ratios) {
-            const std::map<std::string, double>& times = ratio.cpuTime ? _cpuTimes : _times;
             for (const std::string& name : _order) {
-                double time = times.at(name);
                 if (name.compare(0, ratio.subject.size(), ratio.subject) != 0) continue;
                 std::string rest = name.substr(ratio.subject.size());
                 if (!rest.empty() && rest[0] != '/') continue;
-                auto reference = times.find(ratio.reference + rest);
-                if (reference == times.end() || reference->second <= 0) continue;
-                double value = time / reference->second;
+                double value = this->ratio(name, ratio.reference + rest, ratio.cpuTime);
+                if (value <= 0) continue;
                 char bound[16] = "      -";
                 if (ratio.limit > 0) std::snprintf(bound, sizeof bound, "%7.2fx", ratio.limit);
                 std::snprintf(line, sizeof line, "%-50s %-28s %6.2fx %8s%s%s\n", name.c_str(),
@@ -75,32 +117,62 @@ public:
     }
 
 private:
+    struct Round {
+        std::vector<double> real;  // in the report's unit
+        std::vector<double> cpu;
+    };
+
     std::vector<Ratio> _ratios;
-    std::vector<std::string> _order;        // run names as they ran
-    std::map<std::string, double> _times;     // real time by run name, in the report's unit
-    std::map<std::string, double> _cpuTimes;  // processor time by run name
+    std::vector<std::string> _order;  // run names as they first ran
+    std::map<std::string, std::vector<Round>> _runs;
+    size_t _round = 0;
+    bool _contextShown = false;
 };
 
 // Initialises the benchmark library with `defaults` put before the command
-// line's flags, which win over them; false, with the reason printed, when
-// the command line holds a flag the library does not know.
-inline bool initializeWithDefaults(int argc, char** argv, std::vector<std::string>& defaults) {
+// line's flags, which win over them. Returns the number of rounds to run
+// (the repetitions asked for; the library itself is told to run each
+// benchmark once a round), or 0, with the reason printed, when the command
+// line holds a flag the library does not know.
+inline int initializeWithDefaults(int argc, char** argv, std::vector<std::string>& defaults) {
+    static const char kRepetitions[] = "--benchmark_repetitions=";
+    static char once[] = "--benchmark_repetitions=1";
     std::vector<char*> args(argv, argv + argc);
     args.insert(args.begin() + 1, defaults.size(), nullptr);
     for (size_t i = 0; i < defaults.size(); ++i) args[i + 1] = defaults[i].data();
+    int rounds = 1;
+    bool listing = false;
+    for (char*& arg : args) {
+        if (std::strncmp(arg, kRepetitions, sizeof kRepetitions - 1) == 0) {
+            rounds = std::max(1, std::atoi(arg + sizeof kRepetitions - 1));
+            arg = once;
+        }
+        if (std::strncmp(arg, "--benchmark_list_tests", 22) == 0) listing = true;
+    }
     argc = static_cast<int>(args.size());
     benchmark::Initialize(&argc, args.data());
-    return !benchmark::ReportUnrecognizedArguments(argc, args.data());
+    if (benchmark::ReportUnrecognizedArguments(argc, args.data())) return 0;
+    return listing ? 1 : rounds;
+}
+
+// Runs the program's benchmarks for `rounds` rounds, then prints the ratios.
+inline void runRounds(RatioReporter& reporter, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        reporter.startRound(static_cast<size_t>(round));
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    reporter.printRatios();
+    benchmark::Shutdown();
 }
 
 // The body of main() for a program whose ratios are reported. `defaults` are
 // flags put before the command line's, which win over them.
 inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios,
                          std::vector<std::string> defaults = {}) {
-    if (!initializeWithDefaults(argc, argv, defaults)) return 1;
+    int rounds = initializeWithDefaults(argc, argv, defaults);
+    if (rounds == 0) return 1;
     RatioReporter reporter(std::move(ratios));
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    runRounds(reporter, rounds);
     return 0;
 }
 

@@ -121,7 +121,7 @@ BENCHMARK(BM_RawSearchRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Medians of eleven, the runs interleaved in random order, so that a
+    // Eleven rounds, each in random order, so that a
     // shared machine's load falls on both: with five the ratio moved by a
     // quarter from one run of the program to the next.
     const int rc = bench::runWithRatios(argc, argv, {{"BM_CursorDDOsIdsOnly", "BM_RawSearchRows", 8.0}},

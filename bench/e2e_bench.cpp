@@ -295,7 +295,7 @@ BENCHMARK(BM_FloorAddAndFind)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Medians of three, the two interleaved: a shared machine's load falls
+    // Three rounds, each in random order: a shared machine's load falls
     // on both alike.
     const int rc = bench::runWithRatios(argc, argv, {{"BM_E2EAddAndFind", "BM_FloorAddAndFind", 0}},
                                         {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"});

@@ -165,35 +165,23 @@ BENCHMARK(BM_DirectAddObjects)->Unit(benchmark::kMillisecond);
 class Reporter : public bench::RatioReporter {
 public:
     Reporter() : RatioReporter({{"BM_FedAddObjects", "BM_DirectAddObjects", 3.0, true}}) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        RatioReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
-                _times[run.run_name.str()] = run.GetAdjustedCPUTime();
+    void printRatios() override {
+        RatioReporter::printRatios();
+        double off = ratio("BM_FedAddObjectsCacheOff", "BM_DirectAddObjects", true);
+        if (off > 0) GetOutputStream() << "\ncatalogue cache off: federated / direct " << off << "x (no goal)\n";
     }
-    void Finalize() override {
-        RatioReporter::Finalize();
-        auto off = _times.find("BM_FedAddObjectsCacheOff");
-        auto ref = _times.find("BM_DirectAddObjects");
-        if (off != _times.end() && ref != _times.end() && ref->second > 0)
-            GetOutputStream() << "\ncatalogue cache off: federated / direct " << off->second / ref->second
-                              << "x (no goal)\n";
-    }
-
-private:
-    std::map<std::string, double> _times;
 };
 
 }  // namespace
 
-// Medians of five, the runs interleaved in random order, so that a change
+// Five rounds, each in random order, so that a change
 // of load on the machine falls on both sides; flags given on the command
 // line win.
 int main(int argc, char** argv) {
     std::vector<std::string> defaults = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"};
-    if (!bench::initializeWithDefaults(argc, argv, defaults)) return 1;
+    int rounds = bench::initializeWithDefaults(argc, argv, defaults);
+    if (rounds == 0) return 1;
     Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runRounds(reporter, rounds);
     return 0;
 }

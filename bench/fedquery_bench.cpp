@@ -146,36 +146,24 @@ long callsPerQuery(const char* function) {
 class Reporter : public bench::RatioReporter {
 public:
     Reporter() : RatioReporter({{"BM_FederatedQuery", "BM_NativeQueries", 1.25}}) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        RatioReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
-                _times[run.run_name.str()] = run.GetAdjustedRealTime();
+    void printRatios() override {
+        RatioReporter::printRatios();
+        double small = ratio("BM_FederatedSmallQuery", "BM_NativeSmallQueries", false);
+        if (small > 0) GetOutputStream() << "\n10 rows on each member: federated / native " << small << "x (no goal)\n";
     }
-    void Finalize() override {
-        RatioReporter::Finalize();
-        auto f = _times.find("BM_FederatedSmallQuery");
-        auto n = _times.find("BM_NativeSmallQueries");
-        if (f != _times.end() && n != _times.end() && n->second > 0)
-            GetOutputStream() << "\n10 rows on each member: federated / native " << f->second / n->second
-                              << "x (no goal)\n";
-    }
-
-private:
-    std::map<std::string, double> _times;
 };
 
 }  // namespace
 
-// Medians of eleven, the runs interleaved in random order: one run of each
+// Eleven rounds, each in random order: one run of each
 // put the federated query between 0.97 and 1.4 times the members' own from
 // one run of the program to the next.
 int main(int argc, char** argv) {
     std::vector<std::string> defaults = {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"};
-    if (!bench::initializeWithDefaults(argc, argv, defaults)) return 1;
+    int rounds = bench::initializeWithDefaults(argc, argv, defaults);
+    if (rounds == 0) return 1;
     Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runRounds(reporter, rounds);
     // Each member prepares and executes one statement; the rest are the
     // catalogue's.
     const long executed = callsPerQuery("SQLExecute");

@@ -120,7 +120,7 @@ BENCHMARK(BM_RawUserRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-// Medians of eleven, the runs interleaved in random order: the two are
+// Eleven rounds, each in random order: the two are
 // compared by real time, which a shared machine's load falls on unevenly.
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv, {{"BM_ListRetrieveUsers", "BM_RawUserRows", 3.0}},

@@ -189,7 +189,7 @@ BENCHMARK(BM_RawSQLiteRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Medians of five, the two interleaved: a shared machine's load drifts
+    // Five rounds, each in random order: a shared machine's load drifts
     // between a subject and a reference run one after the other.
     int rc = bench::runWithRatios(argc, argv, {{"BM_RetrieveItems", "BM_RawSQLiteRows", 10.0}},
                                   {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});

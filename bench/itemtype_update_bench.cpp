@@ -111,7 +111,7 @@ BENCHMARK(BM_ItemTypeAndRuleReads)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 }  // namespace
 
-// Medians of eleven, the runs interleaved in random order: the two sides are
+// Eleven rounds, each in random order: the two sides are
 // compared by real time, and on a shared machine a burst of load otherwise
 // falls on whichever of them happens to run while it lasts. With five, a
 // burst that covered four runs of one side moved the ratio from 1.1 to 1.8.

@@ -204,7 +204,7 @@ BENCHMARK(BM_RawRetrieve64MB)->Iterations(3)->Unit(benchmark::kMillisecond)->Use
 
 }  // namespace
 
-// Medians of five, the runs interleaved in random order: 64 MB through the
+// Five rounds, each in random order: 64 MB through the
 // file system and loopback shares the machine's disk and processors with
 // whatever else runs then, and a single run charged it to one side.
 int main(int argc, char** argv) {

@@ -89,10 +89,10 @@ void BM_PlainCopyLoop(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LoadDataFromFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(11);
-BENCHMARK(BM_PlainReadWhole)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(11);
-BENCHMARK(BM_FileToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(11);
-BENCHMARK(BM_PlainCopyLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(11);
+BENCHMARK(BM_LoadDataFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainReadWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainCopyLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     sourceFile();  // made outside every timed loop
@@ -103,5 +103,5 @@ int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv,
                                 {{"BM_LoadDataFromFile", "BM_PlainReadWhole", 1.1},
                                  {"BM_FileToFile", "BM_PlainCopyLoop", 1.1}},
-                                {"--benchmark_enable_random_interleaving=true"});
+                                {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"});
 }

@@ -226,7 +226,7 @@ BENCHMARK(BM_FetchAllOnThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-// Medians of eleven, the runs interleaved in random order: the callback rows
+// Eleven rounds, each in random order: the callback rows
 // are compared by real time, and a shared machine's load otherwise falls on
 // whichever benchmark happens to run while it lasts. With five, the rows
 // at thresholds 50 and 350 moved between 1.1 and 1.6 times from one run of

@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
 #endif
     data();
     // Against SOCI the goal is twice; against raw sqlite3 the ratio is
-    // printed without one. Medians of eleven interleaved runs: each run
+    // printed without one. Eleven rounds, each in random order: each run
     // takes well under a second, and on a shared machine a burst of load
     // that doubles all three sides for seconds at a time moved a median of
     // five by half.

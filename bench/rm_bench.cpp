@@ -2,8 +2,8 @@
 // bytes to and from the same loopback resource manager: 256 MB stored and
 // retrieved through mapped files (goal: at most 1.5 times the raw time),
 // and one small store exchange (goal: at most 4 times). The ratios are
-// printed beside their goals after the run. The large transfers take the
-// medians of five runs, interleaved in random order: moving 256 MB through
+// printed beside their goals after the run. Each ratio is the
+// median of five rounds, each in random order: moving 256 MB through
 // the file system and loopback, a run shares the machine's disk and
 // processors with whatever else runs then.
 #include <arpa/inet.h>
@@ -174,8 +174,8 @@ void BM_RawSmallExchange(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ClientMappedFile256MB)->Iterations(3)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawSocket256MB)->Iterations(3)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClientMappedFile256MB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawSocket256MB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ClientSmallExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RawSmallExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -184,5 +184,5 @@ BENCHMARK(BM_RawSmallExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv, {{"BM_ClientMappedFile256MB", "BM_RawSocket256MB", 1.5},
                                              {"BM_ClientSmallExchange", "BM_RawSmallExchange", 4.0}},
-                                {"--benchmark_enable_random_interleaving=true"});
+                                {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
 }

@@ -162,7 +162,7 @@ BENCHMARK(BM_RawSQLCLI)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Medians of eleven, the runs interleaved in random order: a burst of
+    // Eleven rounds, each in random order: a burst of
     // load on a shared machine otherwise falls on one side alone.
     int rc = bench::runWithRatios(argc, argv, {{"BM_ListWorkPackages", "BM_RawSQLCLI", 4.0}},
                                   {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"});

@@ -144,7 +144,7 @@ BENCHMARK(BM_MapLookups);
 
 }  // namespace
 
-// Medians of eleven, the runs interleaved in random order: a burst of load
+// Eleven rounds, each in random order: a burst of load
 // on a shared machine otherwise falls on one side alone.
 int main(int argc, char** argv) {
     int rc = bench::runWithRatios(argc, argv,

@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     // Assignment and appending hand back a copy where std::string hands back
     // a reference, which is why that pair has more room than the rest. The
     // pairs are compared by real time over several threads, so each is the
-    // median of interleaved repetitions: a shared machine's load otherwise
+    // median of interleaved rounds: a shared machine's load otherwise
     // falls on whichever side happens to run while it lasts.
     return bench::runWithRatios(argc, argv,
                                 {{"BM_TQStringConstructDestroy", "BM_StdStringConstructDestroy", 2.5},

@@ -196,7 +196,7 @@ BENCHMARK(BM_CommitAndThreadRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTi
 
 }  // namespace
 
-// Medians of five, the runs interleaved in random order: the commit with a
+// Five rounds, each in random order: the commit with a
 // resource manager is compared by real time over loopback, which a shared
 // machine's load falls on unevenly.
 int main(int argc, char** argv) {
