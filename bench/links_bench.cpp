@@ -121,7 +121,7 @@ void BM_PerformLinking(benchmark::State& state) {
     }
     for (unsigned long i = 0; i < list.size(); ++i) delete static_cast<PLink*>(list[i]);
 }
-BENCHMARK(BM_PerformLinking)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PerformLinking)->Unit(benchmark::kMillisecond);
 
 // The reference: the same rows into the same kind of table, one prepared
 // insert, one transaction.
@@ -154,7 +154,7 @@ void BM_RawSQLiteInsert(benchmark::State& state) {
     }
     sqlite3_close(db);
 }
-BENCHMARK(BM_RawSQLiteInsert)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_RawSQLiteInsert)->Unit(benchmark::kMillisecond);
 
 // A DDO with `count` pending additions.
 struct Pending {
@@ -240,17 +240,18 @@ void BM_PlainReads_10000(benchmark::State& state) { plainReads(state, 10000); }
 void BM_PlainReads_100000(benchmark::State& state) { plainReads(state, 100000); }
 void BM_ClearLinkChanges_10000(benchmark::State& state) { clearChanges(state, 10000); }
 void BM_ClearLinkChanges_100000(benchmark::State& state) { clearChanges(state, 100000); }
-// Medians of five, the runs interleaved in random order (the writer and its
-// reference too): the readers and their sizes run apart in time, and a
-// burst of load on a shared machine otherwise falls on one of them alone.
-// (Clearing makes its records again, untimed, at every iteration: five runs
-// of it would take minutes.)
-BENCHMARK(BM_GetLinkChanges_10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_GetLinkChanges_100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_PlainReads_10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_PlainReads_100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_ClearLinkChanges_10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClearLinkChanges_100000)->Unit(benchmark::kMillisecond);
+// Five rounds, each in random order (the writer and its reference too): the
+// readers and their sizes run apart in time, and a burst of load on a
+// shared machine otherwise falls on one of them alone. Clearing makes its
+// records again, untimed, at every iteration, so both sizes clear twenty
+// times a run (the same count, so that the two pair up by name): left to
+// the library's half second, one run of the pair took over three minutes.
+BENCHMARK(BM_GetLinkChanges_10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetLinkChanges_100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReads_10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReads_100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearLinkChanges_10000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ClearLinkChanges_100000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
@@ -262,7 +263,7 @@ int main(int argc, char** argv) {
                                    {"BM_GetLinkChanges_100000", "BM_GetLinkChanges_10000", 0.0, true},
                                    {"BM_PlainReads_100000", "BM_PlainReads_10000", 0.0, true},
                                    {"BM_ClearLinkChanges_100000", "BM_ClearLinkChanges_10000", 12.0, true}},
-                                  {"--benchmark_enable_random_interleaving=true"});
+                                  {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
     defstore::DefStore::uninstall();
     return rc;
 }

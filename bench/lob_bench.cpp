@@ -177,7 +177,10 @@ void BM_LobRetrieve64MB(benchmark::State& state) {
 }
 
 // The retrieve request a content object sends, and its reply received raw
-// into one buffer of the content's size.
+// into a new buffer of the content's size at each retrieve, as a retrieve
+// into memory must hand the caller memory of its own: the fresh pages cost
+// as much as the copy on this machine, and a buffer kept from one retrieve
+// to the next would leave them out of the reference alone.
 void BM_RawRetrieve64MB(benchmark::State& state) {
     Session& s = session();
     {
@@ -187,11 +190,11 @@ void BM_RawRetrieve64MB(benchmark::State& state) {
     std::string header;
     for (auto& r : s.rm.requests())
         if (r.order == "retrieve") header = r.raw;
-    std::vector<char> reply(kSize + 4096);
     for (auto _ : state) {
+        std::unique_ptr<char[]> reply(new char[kSize + 4096]);
         const int handle = connectRaw();
         sendRaw(handle, header.data(), header.size());
-        recvAll(handle, reply.data(), reply.size());
+        if (recvAll(handle, reply.get(), kSize + 4096) < kSize) abort();
         ::close(handle);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
