@@ -166,9 +166,18 @@ inline void runRounds(RatioReporter& reporter, int rounds) {
 }
 
 // The body of main() for a program whose ratios are reported. `defaults` are
-// flags put before the command line's, which win over them.
+// flags put before the command line's, which win over them; a program that
+// gives no count of repetitions runs five rounds, each in random order, so
+// that every ratio is a median of pairs run side by side.
 inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios,
                          std::vector<std::string> defaults = {}) {
+    bool counted = std::any_of(defaults.begin(), defaults.end(), [](const std::string& flag) {
+        return flag.rfind("--benchmark_repetitions=", 0) == 0;
+    });
+    if (!counted) {
+        defaults.insert(defaults.begin(),
+                        {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
+    }
     int rounds = initializeWithDefaults(argc, argv, defaults);
     if (rounds == 0) return 1;
     RatioReporter reporter(std::move(ratios));
