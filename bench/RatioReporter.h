@@ -136,6 +136,7 @@ private:
 // line holds a flag the library does not know.
 inline int initializeWithDefaults(int argc, char** argv, std::vector<std::string>& defaults) {
     static const char kRepetitions[] = "--benchmark_repetitions=";
+    static const char kListing[] = "--benchmark_list_tests";
     static char once[] = "--benchmark_repetitions=1";
     std::vector<char*> args(argv, argv + argc);
     args.insert(args.begin() + 1, defaults.size(), nullptr);
@@ -147,7 +148,7 @@ inline int initializeWithDefaults(int argc, char** argv, std::vector<std::string
             rounds = std::max(1, std::atoi(arg + sizeof kRepetitions - 1));
             arg = once;
         }
-        if (std::strncmp(arg, "--benchmark_list_tests", 22) == 0) listing = true;
+        if (std::strncmp(arg, kListing, sizeof kListing - 1) == 0) listing = true;
     }
     argc = static_cast<int>(args.size());
     benchmark::Initialize(&argc, args.data());
@@ -155,22 +156,12 @@ inline int initializeWithDefaults(int argc, char** argv, std::vector<std::string
     return listing ? 1 : rounds;
 }
 
-// Runs the program's benchmarks for `rounds` rounds, then prints the ratios.
-inline void runRounds(RatioReporter& reporter, int rounds) {
-    for (int round = 0; round < rounds; ++round) {
-        reporter.startRound(static_cast<size_t>(round));
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-    }
-    reporter.printRatios();
-    benchmark::Shutdown();
-}
-
-// The body of main() for a program whose ratios are reported. `defaults` are
-// flags put before the command line's, which win over them; a program that
-// gives no count of repetitions runs five rounds, each in random order, so
-// that every ratio is a median of pairs run side by side.
-inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios,
-                         std::vector<std::string> defaults = {}) {
+// The body of main() for a program with a reporter of its own (one that
+// prints more after the ratios). `defaults` are flags put before the
+// command line's, which win over them; a program that gives no count of
+// repetitions runs five rounds, each in random order, so that every ratio
+// is a median of pairs run side by side. Returns main()'s exit status.
+inline int runWithReporter(int argc, char** argv, RatioReporter& reporter, std::vector<std::string> defaults = {}) {
     bool counted = std::any_of(defaults.begin(), defaults.end(), [](const std::string& flag) {
         return flag.rfind("--benchmark_repetitions=", 0) == 0;
     });
@@ -180,9 +171,20 @@ inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios,
     }
     int rounds = initializeWithDefaults(argc, argv, defaults);
     if (rounds == 0) return 1;
-    RatioReporter reporter(std::move(ratios));
-    runRounds(reporter, rounds);
+    for (int round = 0; round < rounds; ++round) {
+        reporter.startRound(static_cast<size_t>(round));
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    reporter.printRatios();
+    benchmark::Shutdown();
     return 0;
+}
+
+// The body of main() for a program whose ratios are reported, as above.
+inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios,
+                         std::vector<std::string> defaults = {}) {
+    RatioReporter reporter(std::move(ratios));
+    return runWithReporter(argc, argv, reporter, std::move(defaults));
 }
 
 }  // namespace bench

@@ -207,11 +207,11 @@ BENCHMARK(BM_MapFind);
 BENCHMARK(BM_MapFindAndDeepCopy);
 BENCHMARK(BM_InstallItemTypes);
 BENCHMARK(BM_MapInserts);
-// Eleven rounds, each in random order: the install
-// reference alone moved by a third between runs of one binary on a shared
-// machine, and a single run charges passing load to whichever row it meets.
-// Within one run its five repetitions took 6.4 ms to 11.0 ms, so a median
-// of five still followed the load.
+// Eleven rounds, each in random order: the install reference alone moved by a
+// third between runs of one binary on a shared machine, and a single run
+// charges passing load to whichever row it meets. Within one run its five
+// repetitions took 6.4 ms to 11.0 ms, so a median of five still followed the
+// load.
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv,
                                 {{"BM_GetCompTypeReadOnly", "BM_MapFind", 4.0},

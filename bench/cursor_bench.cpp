@@ -121,9 +121,9 @@ BENCHMARK(BM_RawSearchRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Eleven rounds, each in random order, so that a
-    // shared machine's load falls on both: with five the ratio moved by a
-    // quarter from one run of the program to the next.
+    // Eleven rounds, each in random order, so that a shared machine's load
+    // falls on both: with five the ratio moved by a quarter from one run of
+    // the program to the next.
     const int rc = bench::runWithRatios(argc, argv, {{"BM_CursorDDOsIdsOnly", "BM_RawSearchRows", 8.0}},
                                         {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"});
     // The definition store's workers go before the library's statics do.

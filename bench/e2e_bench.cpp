@@ -295,8 +295,8 @@ BENCHMARK(BM_FloorAddAndFind)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Three rounds, each in random order: a shared machine's load falls
-    // on both alike.
+    // Three rounds, each in random order: a shared machine's load falls on
+    // both alike.
     const int rc = bench::runWithRatios(argc, argv, {{"BM_E2EAddAndFind", "BM_FloorAddAndFind", 0}},
                                         {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"});
     // The datastore disconnects, vlorm stops, the folders go.

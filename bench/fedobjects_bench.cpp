@@ -174,14 +174,10 @@ public:
 
 }  // namespace
 
-// Five rounds, each in random order, so that a change
-// of load on the machine falls on both sides; flags given on the command
-// line win.
+// Five rounds, each in random order, so that a change of load on the machine
+// falls on both sides; flags given on the command line win.
 int main(int argc, char** argv) {
-    std::vector<std::string> defaults = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"};
-    int rounds = bench::initializeWithDefaults(argc, argv, defaults);
-    if (rounds == 0) return 1;
     Reporter reporter;
-    bench::runRounds(reporter, rounds);
-    return 0;
+    return bench::runWithReporter(argc, argv, reporter,
+                                  {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
 }

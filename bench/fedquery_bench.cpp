@@ -155,15 +155,14 @@ public:
 
 }  // namespace
 
-// Eleven rounds, each in random order: one run of each
-// put the federated query between 0.97 and 1.4 times the members' own from
-// one run of the program to the next.
+// Eleven rounds, each in random order: one run of each put the federated
+// query between 0.97 and 1.4 times the members' own from one run of the
+// program to the next.
 int main(int argc, char** argv) {
-    std::vector<std::string> defaults = {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"};
-    int rounds = bench::initializeWithDefaults(argc, argv, defaults);
-    if (rounds == 0) return 1;
     Reporter reporter;
-    bench::runRounds(reporter, rounds);
+    const int rc = bench::runWithReporter(argc, argv, reporter,
+                                          {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"});
+    if (rc != 0) return rc;
     // Each member prepares and executes one statement; the rest are the
     // catalogue's.
     const long executed = callsPerQuery("SQLExecute");

@@ -120,8 +120,8 @@ BENCHMARK(BM_RawUserRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-// Eleven rounds, each in random order: the two are
-// compared by real time, which a shared machine's load falls on unevenly.
+// Eleven rounds, each in random order: the two are compared by real time,
+// which a shared machine's load falls on unevenly.
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv, {{"BM_ListRetrieveUsers", "BM_RawUserRows", 3.0}},
                                 {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"});

@@ -111,10 +111,10 @@ BENCHMARK(BM_ItemTypeAndRuleReads)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 }  // namespace
 
-// Eleven rounds, each in random order: the two sides are
-// compared by real time, and on a shared machine a burst of load otherwise
-// falls on whichever of them happens to run while it lasts. With five, a
-// burst that covered four runs of one side moved the ratio from 1.1 to 1.8.
+// Eleven rounds, each in random order: the two sides are compared by real
+// time, and on a shared machine a burst of load otherwise falls on whichever
+// of them happens to run while it lasts. With five, a burst that covered four
+// runs of one side moved the ratio from 1.1 to 1.8.
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv, {{"BM_UpdateUnchangedItemType", "BM_ItemTypeAndRuleReads", 1.3}},
                                 {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"});

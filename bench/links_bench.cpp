@@ -241,11 +241,11 @@ void BM_PlainReads_100000(benchmark::State& state) { plainReads(state, 100000); 
 void BM_ClearLinkChanges_10000(benchmark::State& state) { clearChanges(state, 10000); }
 void BM_ClearLinkChanges_100000(benchmark::State& state) { clearChanges(state, 100000); }
 // Five rounds, each in random order (the writer and its reference too): the
-// readers and their sizes run apart in time, and a burst of load on a
-// shared machine otherwise falls on one of them alone. Clearing makes its
-// records again, untimed, at every iteration, so both sizes clear twenty
-// times a run (the same count, so that the two pair up by name): left to
-// the library's half second, one run of the pair took over three minutes.
+// readers and their sizes run apart in time, and a burst of load on a shared
+// machine otherwise falls on one of them alone. Clearing makes its records
+// again, untimed, at every iteration, so both sizes clear twenty times a run
+// (the same count, so that the two pair up by name): left to the library's
+// half second, one run of the pair took over three minutes.
 BENCHMARK(BM_GetLinkChanges_10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetLinkChanges_100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReads_10000)->Unit(benchmark::kMillisecond);

@@ -207,9 +207,9 @@ BENCHMARK(BM_RawRetrieve64MB)->Iterations(3)->Unit(benchmark::kMillisecond)->Use
 
 }  // namespace
 
-// Five rounds, each in random order: 64 MB through the
-// file system and loopback shares the machine's disk and processors with
-// whatever else runs then, and a single run charged it to one side.
+// Five rounds, each in random order: 64 MB through the file system and
+// loopback shares the machine's disk and processors with whatever else runs
+// then, and a single run charged it to one side.
 int main(int argc, char** argv) {
     const int rc = bench::runWithRatios(argc, argv, {{"BM_LobAdd64MB", "BM_RawStore64MB", 1.5},
                                                      {"BM_LobRetrieve64MB", "BM_RawRetrieve64MB", 1.5}},

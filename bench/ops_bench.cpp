@@ -226,11 +226,10 @@ BENCHMARK(BM_FetchAllOnThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-// Eleven rounds, each in random order: the callback rows
-// are compared by real time, and a shared machine's load otherwise falls on
-// whichever benchmark happens to run while it lasts. With five, the rows
-// at thresholds 50 and 350 moved between 1.1 and 1.6 times from one run of
-// the program to the next.
+// Eleven rounds, each in random order: the callback rows are compared by real
+// time, and a shared machine's load otherwise falls on whichever benchmark
+// happens to run while it lasts. With five, the rows at thresholds 50 and 350
+// moved between 1.1 and 1.6 times from one run of the program to the next.
 int main(int argc, char** argv) {
     int rc = bench::runWithRatios(argc, argv,
                                 {{"BM_CreateDDO", "BM_HandBuiltDDO", 2.0, true},

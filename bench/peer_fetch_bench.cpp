@@ -205,9 +205,9 @@ int main(int argc, char** argv) {
     data();
     // Against SOCI the goal is twice; against raw sqlite3 the ratio is
     // printed without one. Eleven rounds, each in random order: each run
-    // takes well under a second, and on a shared machine a burst of load
-    // that doubles all three sides for seconds at a time moved a median of
-    // five by half.
+    // takes well under a second, and on a shared machine a burst of load that
+    // doubles all three sides for seconds at a time moved a median of five by
+    // half.
     return bench::runWithRatios(argc, argv,
                                 {{"BM_ConnectorDDOs", "BM_SociRowset", 2.0, true},
                                  {"BM_ConnectorDDOs", "BM_RawSqlite", 0.0, true}},

@@ -1,11 +1,10 @@
-// The resource-manager client beside plain socket calls moving the same
-// bytes to and from the same loopback resource manager: 256 MB stored and
-// retrieved through mapped files (goal: at most 1.5 times the raw time),
-// and one small store exchange (goal: at most 4 times). The ratios are
-// printed beside their goals after the run. Each ratio is the
-// median of five rounds, each in random order: moving 256 MB through
-// the file system and loopback, a run shares the machine's disk and
-// processors with whatever else runs then.
+// The resource-manager client beside plain socket calls moving the same bytes
+// to and from the same loopback resource manager: 256 MB stored and retrieved
+// through mapped files (goal: at most 1.5 times the raw time), and one small
+// store exchange (goal: at most 4 times). The ratios are printed beside their
+// goals after the run. Each ratio is the median of five rounds, each in
+// random order: moving 256 MB through the file system and loopback, a run
+// shares the machine's disk and processors with whatever else runs then.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>

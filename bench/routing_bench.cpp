@@ -162,8 +162,8 @@ BENCHMARK(BM_RawSQLCLI)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Eleven rounds, each in random order: a burst of
-    // load on a shared machine otherwise falls on one side alone.
+    // Eleven rounds, each in random order: a burst of load on a shared
+    // machine otherwise falls on one side alone.
     int rc = bench::runWithRatios(argc, argv, {{"BM_ListWorkPackages", "BM_RawSQLCLI", 4.0}},
                                   {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"});
     defstore::DefStore::uninstall();  // before the store's routing goes at exit

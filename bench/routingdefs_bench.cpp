@@ -144,8 +144,8 @@ BENCHMARK(BM_MapLookups);
 
 }  // namespace
 
-// Eleven rounds, each in random order: a burst of load
-// on a shared machine otherwise falls on one side alone.
+// Eleven rounds, each in random order: a burst of load on a shared machine
+// otherwise falls on one side alone.
 int main(int argc, char** argv) {
     int rc = bench::runWithRatios(argc, argv,
                                   {{"BM_RetrieveCachedAction", "BM_MapFindAndCopy", 3.0, true},

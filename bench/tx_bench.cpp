@@ -196,9 +196,9 @@ BENCHMARK(BM_CommitAndThreadRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTi
 
 }  // namespace
 
-// Five rounds, each in random order: the commit with a
-// resource manager is compared by real time over loopback, which a shared
-// machine's load falls on unevenly.
+// Five rounds, each in random order: the commit with a resource manager is
+// compared by real time over loopback, which a shared machine's load falls on
+// unevenly.
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv,
                                 {{"BM_ImplicitStartCommit", "BM_ExplicitStartCommit", 1.3, true},
