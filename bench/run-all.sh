@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Builds the optimised tree and runs every benchmark once, printing each
+# Builds the benchmarks and runs every one once, printing each
 # one's ratio table (each subject beside the reference it ran next to) and,
 # at the end, every benchmark with a ratio over its bound or that failed.
 #
 #   bench/run-all.sh [filter]      only the benchmarks whose name holds it
 #
 # VLO_BENCH_BUILD names the build folder (default build-rel); VLO_BENCH_JOBS
-# the build's parallel jobs (default 8). The full console reports are kept
-# in <build>/bench-logs/.
+# the build's parallel jobs (default 8). A folder that holds no build yet is
+# configured as an optimised build with the benchmarks; one that does is
+# measured as it stands (its type and options are its own), so a build made
+# for another purpose can be measured, as long as it has the benchmarks
+# and the tests' support targets. The full console reports are kept in
+# <build>/bench-logs/.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${VLO_BENCH_BUILD:-build-rel}
@@ -15,7 +19,16 @@ jobs=${VLO_BENCH_JOBS:-8}
 filter=${1:-}
 
 # The benchmarks over test fixtures need the tests' support targets.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLO_BENCH=ON -DVLO_TESTS=ON >/dev/null || exit 1
+if [ -f "$build/CMakeCache.txt" ]; then
+  for option in VLO_BENCH VLO_TESTS; do
+    if ! grep -Eq "^$option:BOOL=(ON|1|TRUE|YES)$" "$build/CMakeCache.txt"; then
+      echo "$build is not configured with -D$option=ON; configure it so, or name another folder in VLO_BENCH_BUILD"
+      exit 1
+    fi
+  done
+else
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLO_BENCH=ON -DVLO_TESTS=ON >/dev/null || exit 1
+fi
 names=()
 for file in bench/*_bench.cpp; do
   name=$(basename "$file" .cpp)

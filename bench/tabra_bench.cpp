@@ -17,6 +17,7 @@
 #include "TQHandle.h"
 #include "TabraDataSources.h"
 #include "tabracli.h"
+#include "support/TabraFetch.h"
 #include "vlotabra.h"
 
 namespace {
@@ -67,16 +68,7 @@ const char* dataSource() {
 void BM_TabraExecuteDDOs(benchmark::State& state) {
     TQDatastoreTabra ds;
     ds.connect(dataSource(), "alice", "bench", "");
-    for (auto _ : state) {
-        std::unique_ptr<tqResultSetCursor> cursor(ds.execute(QUERY, 4, nullptr));
-        long rows = 0;
-        while (TQDDO* row = cursor->fetchNext()) {
-            ++rows;
-            delete row;
-        }
-        if (rows != ROWS) state.SkipWithError("wrong row count");
-    }
-    state.SetItemsProcessed(state.iterations() * ROWS);
+    bench::fetchAsDataObjects(state, ds, QUERY, ROWS);
     ds.disconnect();
 }
 

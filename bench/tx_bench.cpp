@@ -7,7 +7,8 @@
 // end-trans order to a loopback resource manager against that plain commit
 // followed by a raw-socket round trip of the same request bytes (goal: at
 // most 1.5 times), and beside the same round trip made on a thread started
-// and joined for it, as each end-trans order's is (no goal).
+// and joined for it, as each order's is when several resource managers are
+// told at once (no goal).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -31,7 +32,6 @@
 #include "TabraDataSources.h"
 #include "TabraProcedures.h"
 #include "TempConfigTree.h"
-#include "os/OsSocket.h"
 #include "os/OsThread.h"
 #include "support/BenchSession.h"
 
@@ -119,14 +119,11 @@ void BM_CommitWithOneResourceManager(benchmark::State& state) {
 }
 
 // One end-trans exchange over a plain socket: connect, send the request
-// bytes, read the reply until the manager closes; on a thread of its own,
-// each wait for the reply is made as the manager's worker makes it, awake
-// for as long as its starter waits awake.
+// bytes, read the reply until the manager closes, each wait asleep.
 struct RawExchange {
     std::string request;
     sockaddr_in address{};
     std::vector<char> reply = std::vector<char>(65536);
-    bool awake = false;
 
     // The same end-trans bytes as the manager sends, taken from the resource
     // manager's record of one.
@@ -150,9 +147,7 @@ struct RawExchange {
             if (n <= 0) std::abort();
             sent += static_cast<size_t>(n);
         }
-        for (;;) {
-            if (awake && os::socketWaitReadable(handle, 30, 0, os::WaitedThread::kAwakeWait) != 1) std::abort();
-            if (::recv(handle, reply.data(), reply.size(), 0) <= 0) break;
+        while (::recv(handle, reply.data(), reply.size(), 0) > 0) {
         }
         ::close(handle);
     }
@@ -165,7 +160,6 @@ struct RawExchange {
 void commitAndRoundTrip(benchmark::State& state, bool onNewThread) {
     Session& s = session();
     RawExchange exchange(s);
-    exchange.awake = onNewThread;
     KYT::Connection* connection = s.connection();
     for (auto _ : state) {
         connection->commit();
@@ -181,9 +175,8 @@ void commitAndRoundTrip(benchmark::State& state, bool onNewThread) {
 
 void BM_CommitAndRawRoundTrip(benchmark::State& state) { commitAndRoundTrip(state, false); }
 
-// The exchange made as the manager must make each end-trans order, on a
-// thread started for it and joined: starting and ending a thread is most of
-// what the commit costs beyond the reference above.
+// The exchange made on a thread started for it and joined, as each order is
+// when several resource managers are told: what a worker adds.
 void BM_CommitAndThreadRoundTrip(benchmark::State& state) { commitAndRoundTrip(state, true); }
 
 BENCHMARK(BM_ImplicitStartCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();

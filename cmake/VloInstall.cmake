@@ -24,6 +24,26 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/vloConfigVersion.cmake
 install(FILES ${CMAKE_BINARY_DIR}/vloConfig.cmake ${CMAKE_BINARY_DIR}/vloConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/vlo)
 
+# One pkg-config file per umbrella (lib/pkgconfig/<umbrella>.pc), for a
+# Makefile or Meson user: `pkg-config --cflags --libs vlokyt`. Each names its
+# library and requires the core's; the prefix follows the file, so a moved
+# tree still builds.
+foreach(entry "vlolu|vlolu8171d||the core runtime"
+              "vloludbci|vloludbci8171d|vlolu|the database call interface"
+              "vlokyt|vlokyt8171d|vlolu|the main connector"
+              "vlotabra|vlotabra8171d|vlolu|the relational connector"
+              "vlofed|vlofed8171d|vlolu|the federated connector")
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 VLO_PC_NAME)
+  list(GET fields 1 VLO_PC_LIBRARY)
+  list(GET fields 2 VLO_PC_REQUIRES)
+  list(GET fields 3 VLO_PC_DESCRIPTION)
+  if(TARGET ${VLO_PC_LIBRARY})
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/vlo.pc.in ${CMAKE_BINARY_DIR}/pkgconfig/${VLO_PC_NAME}.pc @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/pkgconfig/${VLO_PC_NAME}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  endif()
+endforeach()
+
 # Every build checks the installed headers against their umbrellas (see
 # VloHeaderCheck.cmake); it runs again whenever a header changes.
 get_property(public_headers GLOBAL PROPERTY VLO_PUBLIC_HEADERS)

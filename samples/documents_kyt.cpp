@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "VloStandIns.h"
+#include "libserver/VloStandIns.h"
 #include "vlokyt.h"
 #include "vlolu.h"
 
@@ -52,7 +52,8 @@ int main() {
         ds.connect("DOCLIB", "editor", "sample-only", "");
         std::cout << "connected as " << ds.userName() << "\n";
 
-        // An item type for documents: a title, a page count and a text part.
+        // An item type for documents: a title (searchable as text), a page
+        // count and a text part.
         auto* def = static_cast<TQDatastoreDefKYT*>(ds.datastoreDef());
         TQAttrDefKYT title(&ds);
         title.setName("Title");
@@ -66,7 +67,10 @@ int main() {
         TQItemTypeDefKYT report(&ds);
         report.setName("Report");
         report.setClassification(2);
-        for (const char* name : {"Title", "Pages"}) report.addAttr(def->retrieveAttr(name));
+        TQAttrDefKYT* searchable = def->retrieveAttr("Title");
+        searchable->setTextSearchable(1);
+        report.addAttr(searchable);
+        report.addAttr(def->retrieveAttr("Pages"));
         auto* text = new TQItemTypeRelationDefKYT(&ds);
         text->setTargetItemTypeName("VloPartText");
         text->setTargetItemTypeID(901);
@@ -97,9 +101,11 @@ int main() {
             std::cout << "added " << titles[i] << " as " << itemIdOf(doc) << "\n";
         }
 
-        // The documents of more than five pages.
-        {
-            std::unique_ptr<tqResultSetCursor> cursor(ds.execute("/Report[@Pages > 5]", 7, nullptr));
+        // The documents of more than five pages; all of them, the longest
+        // first; those whose title holds the word "report".
+        for (const char* query : {"/Report[@Pages > 5]", "/Report SORTBY (@Pages descending, @Title)",
+                                  "/Report[contains-text(@Title, \"'report'\") = 1]"}) {
+            std::unique_ptr<tqResultSetCursor> cursor(ds.execute(query, 7, nullptr));
             std::string found;
             while (TQDDO* fetched = cursor->fetchNext()) {
                 std::unique_ptr<TQDDO> doc(fetched);
@@ -107,7 +113,7 @@ int main() {
                 found += std::string(found.empty() ? "" : ", ") + static_cast<const char*>(static_cast<TQString>(
                                                                       doc->getDataByName("Title")));
             }
-            std::cout << "found " << found << "\n";
+            std::cout << query << " found " << found << "\n";
         }
 
         // One part's content, read back from the manager.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "TabraDataSources.h"
+#include "tabracli/TabraDataSources.h"
 #include "TQDate.h"
 #include "TQPid.h"
 #include "vlotabra.h"

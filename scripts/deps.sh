@@ -2,12 +2,17 @@
 # Installs the build dependencies on a Debian machine when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3 flex libfl-dev bison)
+# The consumer test builds one program through the installed pkg-config files.
+packages+=(pkgconf)
 # The Java bridges are built against the JDK and tested from Java; the GIF
 # output is checked and measured against giflib.
 packages+=(openjdk-17-jdk-headless libgif-dev)
 # The relational connector's fetch is measured beside SOCI's SQLite backend
 # (its packaged headers include Boost's).
 packages+=(libsoci-dev libboost-dev)
+# The relational connector is tested on real databases through the ODBC
+# driver manager: SQLite's driver and a PostgreSQL server of the tests' own.
+packages+=(unixodbc odbc-postgresql libsqliteodbc postgresql)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -36,7 +36,8 @@ targets=(
   fed_query_tests                              # federated callback workers beside members' delivery threads
   kyt_admin_tests                              # the view cache's cases over the production item-type worker
   platform_rmserver_tests                      # vlorm's connection threads (its exit status shows a race), clients at once
-  e2e_tests                                    # two clients of one library server at once, over the stand-ins
+  e2e_tests                                    # two clients at once; callback, end-trans and watchdog threads, over the stand-ins
+  e2e_fault_tests                              # writers of several threads at once; a flood of connections beside a client
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|RecursiveLockTest|OsWaitedThread|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
@@ -53,8 +54,8 @@ suites+='|QueryCompileThreads'
 suites+='|CallbackThreadTest|QueryEntryTest'
 suites+='|ResultCursorCallback'
 suites+='|FedCallbackTest'
-suites+='|Vlorm|VlormTest|VlormClientTest'
-suites+='|EndToEnd'
+suites+='|Vlorm|VlormTest|VlormClientTest|VlormExpiry|VlormLimits'
+suites+='|EndToEnd|ConnectorThreads|Load|Hostile'
 
 # Tests kept out, one line each with the reason.
 excluded=(

@@ -1,5 +1,6 @@
 #include "PTabraClient.h"
 
+#include "PCliEmulation.h"
 #include "PClientLibrary.h"
 
 namespace {
@@ -36,13 +37,18 @@ PTabraClient load() {
     VLO_BIND(SQLColumns);
     VLO_BIND(SQLPrimaryKeys);
     VLO_BIND(SQLForeignKeys);
-    VLO_BIND(SQLGetLength);
-    VLO_BIND(SQLGetSubString);
-    VLO_BIND(SQLBindFileToParam);
-    VLO_BIND(SQLBindFileToCol);
     VLO_BIND(SQLError);
     VLO_BIND(SQLGetDiagRec);
 #undef VLO_BIND
+    library.bindIfPresent("SQLSetEnvAttr", c.SQLSetEnvAttr);
+    library.bindIfPresent("SQLGetInfo", c.SQLGetInfo);
+    // The four large-object calls come all together or not at all.
+    bool native = library.bindIfPresent("SQLGetLength", c.SQLGetLength);
+    native = library.bindIfPresent("SQLGetSubString", c.SQLGetSubString) && native;
+    native = library.bindIfPresent("SQLBindFileToParam", c.SQLBindFileToParam) && native;
+    native = library.bindIfPresent("SQLBindFileToCol", c.SQLBindFileToCol) && native;
+    c.emulated = !native;
+    if (c.emulated) PCliEmulation::install(c);
     return c;
 }
 

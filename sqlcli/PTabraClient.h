@@ -4,6 +4,13 @@
 // VLO_SQLCLI_LIBRARY (default "tabracli", the stand-in client). Nothing of
 // ours links a client, so another client can be put in its place without
 // rebuilding.
+//
+// A standard ODBC driver manager ("libodbc.so.2") serves as well: it lacks
+// the four large-object calls of the CLI (lengths and substrings through
+// locators, file binds), and then the table holds emulations of them in
+// standard calls (PCliEmulation.h), which also stand in for the binding,
+// fetching and executing functions so that locators and bound files work
+// as the CLI's do.
 #include "tabracli.h"
 
 struct PTabraClient {
@@ -40,6 +47,12 @@ struct PTabraClient {
     decltype(&::SQLBindFileToCol) SQLBindFileToCol;
     decltype(&::SQLError) SQLError;
     decltype(&::SQLGetDiagRec) SQLGetDiagRec;
+    // Null when the client has none (the stand-in has neither).
+    SQLRETURN (*SQLSetEnvAttr)(SQLHENV env, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER length);
+    SQLRETURN (*SQLGetInfo)(SQLHDBC dbc, SQLUSMALLINT infoType, SQLPOINTER value, SQLSMALLINT capacity,
+                            SQLSMALLINT* length);
+    // Whether the large-object calls are emulated in standard ones.
+    bool emulated;
 
     static constexpr const char* LIBRARY_SETTING = "VLO_SQLCLI_LIBRARY";
     static constexpr const char* DEFAULT_LIBRARY = "tabracli";

@@ -6,6 +6,7 @@
 // Internal to the connector: the client's types stay out of its public
 // headers.
 #include "PCliDiagnostic.h"
+#include "PCliDialect.h"
 #include "PTabraClient.h"
 #include "PCoreStatics.h"
 #include "PThrow.h"
@@ -33,5 +34,30 @@ template <class E>
 // A name as a search-pattern argument of the catalogue functions that
 // matches only itself: '\', '_' and '%' are escaped with '\'.
 VLO_EXPORT TQString literalPattern(const char* name);
+
+// What the database of a connection supports, asked once per connection;
+// `forgetDialect` drops it when the connection ends.
+const PCliDialect& dialect(void* connection);
+void forgetDialect(void* connection);
+
+// A name as the connector hands it out (a column of a row or of a result):
+// the name the catalogue or the result holds, except that a database that
+// folds plain names to lower case has a plain lower-case name handed out
+// in upper case, as the name is written without delimiters everywhere
+// else. Changed in place in a terminated buffer.
+void presentName(char* name, const PCliDialect& dialect);
+TQString presentedName(const char* name, const PCliDialect& dialect);
+
+// A name as the connector hands it out, for a statement: a plain name that
+// the database folds to the catalogue's form goes as it is, any other is
+// delimited.
+TQString sqlName(const TQString& name, const PCliDialect& dialect);
+
+// One part of a name as a user writes it, as the catalogue holds it: a
+// delimited identifier without its delimiters, a plain one folded as the
+// database folds it, except that on a database that folds to lower case a
+// plain name with lower-case letters is taken as the catalogue's own (the
+// inverse of presentName).
+TQString catalogueName(const TQString& part, const PCliDialect& dialect);
 
 }  // namespace PCliTabra

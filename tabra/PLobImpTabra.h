@@ -114,6 +114,8 @@ private:
                                 unsigned long line);
     void* _env() const;
     void* _dbc() const;
+    // Whether the database folds plain names to lower case.
+    bool _lowerCase() const;
 
     // The statements over the persistent id, after the predicate check.
     TQString _writeStatement();

@@ -45,6 +45,10 @@ void* PLobImpTabra::_env() const { return _environment ? _environment->handle() 
 
 void* PLobImpTabra::_dbc() const { return _connection ? _connection->handle() : nullptr; }
 
+bool PLobImpTabra::_lowerCase() const {
+    return PCliTabra::dialect(_dbc()).identifierCase == PCliDialect::Case::lower;
+}
+
 TQString PLobImpTabra::cliErrorText(void* environment, void* connection, void* statement, const char* call,
                                     const char* extra) {
     return PCliDiagnostic::errorText(environment, connection, statement, call, extra, _sqlCode, _sqlState);
@@ -152,7 +156,7 @@ void PLobImpTabra::_checkPredicate() {
         // then the statement selects one row at most.
         std::string schemaName;
         std::string tableName;
-        PLobSqlTabra::catalogueNames(table, schemaName, tableName);
+        PLobSqlTabra::catalogueNames(table, schemaName, tableName, _lowerCase());
         const PTabraClient& cli = PCliTabra::cli();
         SQLHSTMT stmt = nullptr;
         if (cli.SQLAllocHandle(SQL_HANDLE_STMT, _dbc(), &stmt) != SQL_SUCCESS)
@@ -183,12 +187,12 @@ void PLobImpTabra::_checkPredicate() {
 
 TQString PLobImpTabra::_writeStatement() {
     _checkPredicate();
-    return PLobSqlTabra::updateText(_pid->getTable(), _pid->getColumn(), _pid->getDataPredicate());
+    return PLobSqlTabra::updateText(_pid->getTable(), _pid->getColumn(), _pid->getDataPredicate(), _lowerCase());
 }
 
 TQString PLobImpTabra::_readStatement() {
     _checkPredicate();
-    return PLobSqlTabra::selectText(_pid->getTable(), _pid->getColumn(), _pid->getDataPredicate());
+    return PLobSqlTabra::selectText(_pid->getTable(), _pid->getColumn(), _pid->getDataPredicate(), _lowerCase());
 }
 
 void* PLobImpTabra::_preparedWrite(const char* function) {

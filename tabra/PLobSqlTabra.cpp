@@ -11,13 +11,20 @@ std::string upperCased(std::string text) {
     return text;
 }
 
+std::string folded(std::string text, bool lowerCase) {
+    if (!lowerCase) return upperCased(std::move(text));
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 // A name of the large-object statements as a delimited identifier: one
 // already written as a complete delimited identifier stays as it is; any
 // other is folded to upper case and quoted.
-std::string quotedPart(const std::string& part) {
+std::string quotedPart(const std::string& part, bool lowerCase) {
     TQString text(part.data(), part.size());
     if (PSqlText::isDelimitedIdentifier(text)) return part;
-    std::string upperPart = upperCased(part);
+    std::string upperPart = folded(part, lowerCase);
     TQString quoted = PSqlText::quoteIdentifier(TQString(upperPart.data(), upperPart.size()), PSqlText::Kind::tabra);
     return std::string(static_cast<const char*>(quoted), quoted.length());
 }
@@ -38,20 +45,20 @@ std::vector<std::string> partsOf(const std::string& name) {
 }
 
 // A table name is quoted part by part.
-std::string quotedName(const char* name) {
+std::string quotedName(const char* name, bool lowerCase) {
     std::string out;
     for (const std::string& part : partsOf(name ? name : "")) {
         if (!out.empty()) out += ".";
-        out += quotedPart(part);
+        out += quotedPart(part, lowerCase);
     }
     return out;
 }
 
 // The name a catalogue function expects for one part: a delimited name
 // without its quotes, any other in upper case (as the statements fold it).
-std::string catalogueName(const std::string& part) {
+std::string catalogueName(const std::string& part, bool lowerCase) {
     TQString text(part.data(), part.size());
-    if (!PSqlText::isDelimitedIdentifier(text)) return upperCased(part);
+    if (!PSqlText::isDelimitedIdentifier(text)) return folded(part, lowerCase);
     TQString inner = PSqlText::undelimited(text);
     return std::string(static_cast<const char*>(inner), inner.length());
 }
@@ -67,14 +74,15 @@ bool sameColumn(const std::string& term, const std::string& key) {
 
 namespace PLobSqlTabra {
 
-TQString selectText(const TQString& table, const TQString& column, const TQString& predicate) {
-    std::string text = "SELECT " + quotedName(column) + " FROM " + quotedName(table) + " WHERE " +
+TQString selectText(const TQString& table, const TQString& column, const TQString& predicate, bool lowerCase) {
+    std::string text = "SELECT " + quotedName(column, lowerCase) + " FROM " + quotedName(table, lowerCase) + " WHERE " +
                        static_cast<const char*>(predicate);
     return TQString(text.c_str());
 }
 
-TQString updateText(const TQString& table, const TQString& column, const TQString& predicate) {
-    std::string text = "UPDATE " + quotedName(table) + " SET " + quotedName(column) + " = ? WHERE " +
+TQString updateText(const TQString& table, const TQString& column, const TQString& predicate, bool lowerCase) {
+    std::string text = "UPDATE " + quotedName(table, lowerCase) + " SET " + quotedName(column, lowerCase) +
+                       " = ? WHERE " +
                        static_cast<const char*>(predicate);
     return TQString(text.c_str());
 }
@@ -140,10 +148,10 @@ bool readKeyTerms(const char* text, std::vector<std::string>& columns) {
     }
 }
 
-void catalogueNames(const char* table, std::string& schema, std::string& name) {
+void catalogueNames(const char* table, std::string& schema, std::string& name, bool lowerCase) {
     std::vector<std::string> parts = partsOf(table ? table : "");
-    name = catalogueName(parts.back());
-    schema = parts.size() >= 2 ? catalogueName(parts[parts.size() - 2]) : "";
+    name = catalogueName(parts.back(), lowerCase);
+    schema = parts.size() >= 2 ? catalogueName(parts[parts.size() - 2], lowerCase) : "";
 }
 
 bool namesEachKeyOnce(const std::vector<std::string>& terms, const std::vector<std::string>& keys) {

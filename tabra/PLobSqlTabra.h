@@ -9,14 +9,17 @@
 // names its table and column as the application wrote them and carries the
 // predicate the datastore built over the row's key columns; nothing of it
 // enters a statement unless it passes here. Names are quoted through the
-// SQL-text module.
+// SQL-text module. A database that folds plain names to lower case
+// (`lowerCase`) has them folded so; any other, to upper case.
 namespace PLobSqlTabra {
 
 // SELECT <column> FROM <table> WHERE <predicate>
-TQString selectText(const TQString& table, const TQString& column, const TQString& predicate);
+TQString selectText(const TQString& table, const TQString& column, const TQString& predicate,
+                    bool lowerCase = false);
 
 // UPDATE <table> SET <column> = ? WHERE <predicate>
-TQString updateText(const TQString& table, const TQString& column, const TQString& predicate);
+TQString updateText(const TQString& table, const TQString& column, const TQString& predicate,
+                    bool lowerCase = false);
 
 // The connector's own row predicate: terms "column = literal" joined by
 // AND, a literal being a quoted character literal (quotes doubled) or a
@@ -26,7 +29,7 @@ bool readKeyTerms(const char* predicate, std::vector<std::string>& columns);
 
 // The schema (empty when the name has none) and table of a table name, as
 // the catalogue functions expect them.
-void catalogueNames(const char* table, std::string& schema, std::string& name);
+void catalogueNames(const char* table, std::string& schema, std::string& name, bool lowerCase = false);
 
 // True when the terms name every key column exactly once, case aside, and
 // nothing else: then a statement over the predicate reaches one row at most.

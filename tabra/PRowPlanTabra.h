@@ -27,7 +27,8 @@ struct PRowValueTabra {
 // What the four operations work out before they write any SQL.
 struct TQDatastoreTabra::PRowPlan {
     struct Column {
-        TQString name;
+        TQString name;      // as the catalogue holds it
+        TQString sqlName;   // as statements write it
         short type = 0;
         long scale = 0;
         int key = 0;

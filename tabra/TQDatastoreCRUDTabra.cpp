@@ -223,7 +223,7 @@ void TQDatastoreTabra::addObject(tqDataObject* object) {
     for (size_t i = 0; i < plan.columns.size(); ++i) {
         const PRowPlan::Column& column = plan.columns[i];
         if (i > 0) names += ",", markers += ",";
-        names += column.name;
+        names += column.sqlName;
         if (!column.item) {
             markers += "NULL";
             continue;
@@ -247,7 +247,7 @@ void TQDatastoreTabra::updateObject(tqDataObject* object) {
     for (size_t i = 0; i < plan.columns.size(); ++i) {
         const PRowPlan::Column& column = plan.columns[i];
         if (i > 0) assignments += ",";
-        assignments += column.name;
+        assignments += column.sqlName;
         if (!column.item) {
             // A column the object does not carry is set to NULL.
             assignments += "=NULL";

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "PCliTabra.h"
 #include "PClsEnv.h"
 #include "PRowPlanTabra.h"
 #include "PSqlText.h"
 #include "TQColumnDefTabra.h"
 #include "TQDatastoreDefTabra.h"
+#include "TQHandle.h"
 #include "TQPid.h"
 #include "tqAttrDef.h"
 #include "tqAttrMapping.h"
@@ -166,9 +168,11 @@ void TQDatastoreTabra::_planRow(tqDataObject* object, const char* operation, PRo
 
     TQDDO* ddo = plan.ddo;
     int allKeys = 1;
+    const PCliDialect& dialect = PCliTabra::dialect(_connectionHandle ? _connectionHandle->handle() : nullptr);
     for (const std::unique_ptr<TQColumnDefTabra>& definition : definitions) {
         PRowPlan::Column column;
         column.name = definition->getName();
+        column.sqlName = PCliTabra::sqlName(column.name, dialect);
         column.type = static_cast<short>(definition->getType());
         column.scale = definition->getScale();
         column.key = definition->isPrimaryKey() ? 1 : 0;
@@ -234,7 +238,7 @@ void TQDatastoreTabra::_whereClause(PRowPlan& plan, int fromPrimaryId, const cha
         for (const PRowPlan::Column& column : plan.columns) {
             if (!column.key) continue;
             if (plan.where.length() > 0) plan.where += " AND ";
-            plan.where += column.name + " = ?";
+            plan.where += column.sqlName + " = ?";
             plan.whereValues.push_back(plan.keyValues[k++]);
         }
         return;
@@ -271,7 +275,7 @@ void TQDatastoreTabra::_whereClause(PRowPlan& plan, int fromPrimaryId, const cha
         std::string literal;
         if (!readLiteral(p, literal)) refuse();
         if (plan.where.length() > 0) plan.where += " AND ";
-        plan.where += match->name + " = ?";
+        plan.where += match->sqlName + " = ?";
         const TypeRow* row = typeRow(match->type);
         plan.whereValues.push_back(textBinding(TQString(literal.data(), literal.size()),
                                                row && row->sqlType ? row->sqlType : SQL_VARCHAR));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PCliTabra.h"
 #include "PResultColumnTabra.h"
 #include "PRowPlanTabra.h"
 #include "TQHandle.h"
@@ -29,7 +30,7 @@ void TQDatastoreTabra::retrieveObject(tqDataObject* object) {
     TQString names;
     for (const PRowPlan::Column& column : plan.columns) {
         if (names.length() > 0) names += ", ";
-        names += column.name;
+        names += column.sqlName;
     }
     TQString text = TQString("SELECT ") + names + " FROM " + plan.table + " WHERE " + plan.where;
     TQString pidString = const_cast<TQPid*>(object->getPidObject())->pidString();
@@ -69,6 +70,7 @@ void TQDatastoreTabra::retrieveObject(tqDataObject* object) {
         getOption(OPT_LOB_ACCESS, option);
         const bool locators = static_cast<long>(option) == 1;
         columns.resize(static_cast<size_t>(count));
+        const PCliDialect& dialect = PCliTabra::dialect(_connectionHandle ? _connectionHandle->handle() : nullptr);
         for (SQLSMALLINT i = 0; i < count; ++i) {
             PResultColumnTabra& col = columns[static_cast<size_t>(i)];
             const PRowPlan::Column& planned = plan.columns[static_cast<size_t>(i)];
@@ -78,6 +80,7 @@ void TQDatastoreTabra::retrieveObject(tqDataObject* object) {
                                  sizeof col.name, &nameLength, &col.sqlType, &col.size, &digits,
                                  &col.nullable) != SQL_SUCCESS)
                 report.raise(stmt, "[SQLDescribeCol]", "", __LINE__);
+            PCliTabra::presentName(col.name, dialect);
             bool textMode = !typed;
             if (planned.key && planned.item) {
                 unsigned short declared = itemType(plan.ddo, planned.item);

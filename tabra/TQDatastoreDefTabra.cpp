@@ -100,9 +100,11 @@ void TQDatastoreDefTabra::_split(const char* name, TQString& schema, TQString& t
     PParseSeparatedString parts(name ? name : "", '.', 1);
     unsigned long n = parts.numberOfStrings();
     if (n == 0) throwUsageError(303, "TQDatastoreDefTabra::_split", __FILE__, __LINE__, "");
-    table = PSqlText::catalogueName(parts.string(n), PSqlText::Kind::tabra);
+    auto* datastore = static_cast<TQDatastoreTabra*>(getDatastore());
+    const PCliDialect& dialect = PCliTabra::dialect(datastore ? handleOf(datastore->connection()) : nullptr);
+    table = PCliTabra::catalogueName(parts.string(n), dialect);
     qualified = n >= 2 ? 1 : 0;
-    if (qualified) schema = PSqlText::catalogueName(parts.string(n - 1), PSqlText::Kind::tabra);
+    if (qualified) schema = PCliTabra::catalogueName(parts.string(n - 1), dialect);
     else schema = bareSchema && *bareSchema ? TQString(bareSchema) : _schemaName;
 }
 
@@ -122,6 +124,7 @@ tqCollection* TQDatastoreDefTabra::_listEntities(const char* tablePattern, const
     if (lastDot) table = TQString(lastDot + 1);
     TQString schema(schemaPattern ? schemaPattern : "");
     TQString types(tableTypes ? tableTypes : "");
+    const PCliDialect& dialect = PCliTabra::dialect(dbc);
 
     struct Row {
         SQLLEN nameIndicator;
@@ -156,7 +159,8 @@ tqCollection* TQDatastoreDefTabra::_listEntities(const char* tablePattern, const
         !PCliTabra::ok(cli.SQLSetStmtAttr(stmt.handle, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0)))
         fail("[SQLSetStmtAttr]");
 
-    cli.SQLTables(stmt.handle, nullptr, 0, text(schema), SQL_NTS, text(table), SQL_NTS, text(types), SQL_NTS);
+    // A database without schemas is asked for its tables alone.
+    cli.SQLTables(stmt.handle, nullptr, 0, schema.length() ? text(schema) : nullptr, SQL_NTS, text(table), SQL_NTS, text(types), SQL_NTS);
     cli.SQLBindCol(stmt.handle, 2, SQL_C_CHAR, rows[0].schema, sizeof rows[0].schema, &rows[0].schemaIndicator);
     cli.SQLBindCol(stmt.handle, 3, SQL_C_CHAR, rows[0].name, sizeof rows[0].name, &rows[0].nameIndicator);
     cli.SQLBindCol(stmt.handle, 4, SQL_C_CHAR, rows[0].type, sizeof rows[0].type, &rows[0].typeIndicator);
@@ -169,9 +173,10 @@ tqCollection* TQDatastoreDefTabra::_listEntities(const char* tablePattern, const
         for (SQLULEN i = 0; i < fetched && i < BLOCK_ROWS; ++i) {
             const Row& row = rows[i];
             auto* definition = new TQTableDefTabra(datastore);
-            TQString rowSchema(row.schemaIndicator == SQL_NULL_DATA ? "" : row.schema);
-            TQString rowName(row.nameIndicator == SQL_NULL_DATA ? "" : row.name);
-            definition->setName(rowSchema + "." + rowName);
+            TQString rowSchema(row.schemaIndicator == SQL_NULL_DATA ? TQString()
+                                                                    : PCliTabra::presentedName(row.schema, dialect));
+            TQString rowName(row.nameIndicator == SQL_NULL_DATA ? TQString() : PCliTabra::presentedName(row.name, dialect));
+            definition->setName(rowSchema.length() ? rowSchema + "." + rowName : rowName);
             definition->setSchemaName(rowSchema);
             if (row.remarksIndicator != SQL_NULL_DATA) definition->setDescription(row.remarks);
             TQString type(row.typeIndicator == SQL_NULL_DATA ? "" : row.type);
@@ -208,7 +213,7 @@ tqEntityDef* TQDatastoreDefTabra::getEntity(const char* name) {
     int qualified = 0;
     _split(name, schema, table, qualified);
     tqCollection* listing = _listEntities(table, schema, "TABLE,VIEW");
-    TQString wanted = schema + "." + table;
+    TQString wanted = schema.length() ? schema + "." + table : table;
     wanted.upperCase();
     TQString wantedTable(table);
     wantedTable.upperCase();
@@ -268,18 +273,22 @@ tqCollection* TQDatastoreDefTabra::listEntityAttrs(const char* tableName) {
         stmt.handle = nullptr;
         fail("[SQLAllocHandle]");
     }
+    const PCliDialect& dialect = PCliTabra::dialect(dbc);
     SQLCHAR all[] = "%";
-    if (!PCliTabra::ok(cli.SQLColumns(stmt.handle, nullptr, 0, text(schemaPattern), SQL_NTS, text(tablePattern),
+    if (!PCliTabra::ok(cli.SQLColumns(stmt.handle, nullptr, 0,
+                                      schemaPattern.length() ? text(schemaPattern) : nullptr, SQL_NTS, text(tablePattern),
                                       SQL_NTS, all, SQL_NTS)))
         fail("[SQLColumns]");
 
     char columnName[129] = {0};
+    char typeName[129] = {0};
     char remarks[129] = {0};
     SQLSMALLINT dataType = 0, digits = 0, nullable = 0;
     SQLINTEGER columnSize = 0;  // the client writes 4 bytes for SQL_C_SLONG
-    SQLLEN nameInd = 0, typeInd = 0, sizeInd = 0, digitsInd = 0, nullableInd = 0, remarksInd = 0;
+    SQLLEN nameInd = 0, typeInd = 0, typeNameInd = 0, sizeInd = 0, digitsInd = 0, nullableInd = 0, remarksInd = 0;
     if (!PCliTabra::ok(cli.SQLBindCol(stmt.handle, 4, SQL_C_CHAR, columnName, sizeof columnName, &nameInd)) ||
         !PCliTabra::ok(cli.SQLBindCol(stmt.handle, 5, SQL_C_SSHORT, &dataType, sizeof dataType, &typeInd)) ||
+        !PCliTabra::ok(cli.SQLBindCol(stmt.handle, 6, SQL_C_CHAR, typeName, sizeof typeName, &typeNameInd)) ||
         !PCliTabra::ok(cli.SQLBindCol(stmt.handle, 7, SQL_C_SLONG, &columnSize, sizeof columnSize, &sizeInd)) ||
         !PCliTabra::ok(cli.SQLBindCol(stmt.handle, 9, SQL_C_SSHORT, &digits, sizeof digits, &digitsInd)) ||
         !PCliTabra::ok(cli.SQLBindCol(stmt.handle, 11, SQL_C_SSHORT, &nullable, sizeof nullable, &nullableInd)) ||
@@ -297,11 +306,16 @@ tqCollection* TQDatastoreDefTabra::listEntityAttrs(const char* tableName) {
         copy->setType(table->getType());
         auto* column = new TQColumnDefTabra(datastore);
         column->setEntity(copy);
-        column->setName(nameInd == SQL_NULL_DATA ? "" : columnName);
-        column->setType(_mapSQLTypeToAttrType(dataType));
+        column->setName(nameInd == SQL_NULL_DATA ? TQString() : PCliTabra::presentedName(columnName, dialect));
+        // What the driver names more precisely than its code says.
+        long size = columnSize;
+        short scale = digits;
+        short type = PCliDialect::typeFromName(dataType, typeNameInd == SQL_NULL_DATA ? "" : typeName, size, scale);
+        if (type != dataType) sizeInd = digitsInd = 0;
+        column->setType(_mapSQLTypeToAttrType(type));
         if (remarksInd != SQL_NULL_DATA) column->setDescription(remarks);
-        if (digitsInd != SQL_NULL_DATA) column->setScale(digits);
-        if (sizeInd != SQL_NULL_DATA) column->setSize(columnSize);
+        if (digitsInd != SQL_NULL_DATA) column->setScale(scale);
+        if (sizeInd != SQL_NULL_DATA) column->setSize(size);
         column->setNullable(nullableInd != SQL_NULL_DATA && nullable == 1 ? 1 : 0);
         column->setUpdatable(1);
         column->setQueryable(1);
@@ -339,6 +353,7 @@ TQString* TQDatastoreDefTabra::_listKeys(const char* bareSchema, const char* tab
     void* env = handleOf(datastore->environment());
     void* dbc = handleOf(datastore->connection());
 
+    const PCliDialect& dialect = PCliTabra::dialect(dbc);
     struct Row {
         SQLLEN indicator;
         char name[129];
@@ -364,11 +379,13 @@ TQString* TQDatastoreDefTabra::_listKeys(const char* bareSchema, const char* tab
         !PCliTabra::ok(cli.SQLSetStmtAttr(stmt.handle, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0)))
         fail("[SQLSetStmtAttr]");
     if (foreign) {
-        cli.SQLForeignKeys(stmt.handle, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, text(schema), SQL_NTS,
+        cli.SQLForeignKeys(stmt.handle, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+                           schema.length() ? text(schema) : nullptr, SQL_NTS,
                            text(table), SQL_NTS);
         cli.SQLBindCol(stmt.handle, 8, SQL_C_CHAR, rows[0].name, sizeof rows[0].name, &rows[0].indicator);
     } else {
-        cli.SQLPrimaryKeys(stmt.handle, nullptr, 0, text(schema), SQL_NTS, text(table), SQL_NTS);
+        cli.SQLPrimaryKeys(stmt.handle, nullptr, 0, schema.length() ? text(schema) : nullptr, SQL_NTS, text(table),
+                           SQL_NTS);
         cli.SQLBindCol(stmt.handle, 4, SQL_C_CHAR, rows[0].name, sizeof rows[0].name, &rows[0].indicator);
     }
     for (;;) {
@@ -376,7 +393,8 @@ TQString* TQDatastoreDefTabra::_listKeys(const char* bareSchema, const char* tab
         if (rc == SQL_NO_DATA) break;
         if (!PCliTabra::ok(rc)) fail("[SQLFetchScroll]");
         for (SQLULEN i = 0; i < fetched && i < BLOCK_ROWS; ++i)
-            names.emplace_back(rows[i].indicator == SQL_NULL_DATA ? "" : rows[i].name);
+            names.emplace_back(rows[i].indicator == SQL_NULL_DATA ? TQString()
+                                                                  : PCliTabra::presentedName(rows[i].name, dialect));
     }
     cli.SQLSetStmtAttr(stmt.handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
     cli.SQLSetStmtAttr(stmt.handle, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);

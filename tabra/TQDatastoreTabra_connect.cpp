@@ -39,6 +39,34 @@ bool oneOf(const TQString& state, std::initializer_list<const char*> states) {
     return false;
 }
 
+// The schema a connection names unqualified tables in: the database's own
+// answer where it has a statement for it, else the user's name as the
+// database folds it.
+TQString defaultSchemaOf(void* dbc, const char* userName, const PCliDialect& dialect) {
+    if (dialect.isPostgreSQL()) {
+        const PTabraClient& c = cli();
+        SQLHSTMT stmt = nullptr;
+        char name[129] = {0};
+        SQLLEN indicator = 0;
+        bool found = false;
+        if (c.SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) == SQL_SUCCESS) {
+            SQLCHAR text[] = "SELECT CURRENT_SCHEMA()";
+            found = PCliTabra::ok(c.SQLExecDirect(stmt, text, SQL_NTS)) &&
+                    PCliTabra::ok(c.SQLBindCol(stmt, 1, SQL_C_CHAR, name, sizeof name, &indicator)) &&
+                    PCliTabra::ok(c.SQLFetch(stmt)) && indicator != SQL_NULL_DATA;
+            c.SQLFreeStmt(stmt, SQL_CLOSE);
+            c.SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+            // The question leaves no transaction open behind it.
+            c.SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
+        }
+        if (found) return TQString(name);
+    }
+    std::string folded = dialect.folded(userName ? userName : "");
+    if (dialect.identifierCase == PCliDialect::Case::asWritten)
+        for (char& ch : folded) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    return TQString(folded.data(), folded.size());
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ connect
@@ -144,11 +172,19 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
     _connected = 1;
     if (!_definition) _definition = new TQDatastoreDefTabra(this);
 
-    if (!schemaGiven) schema = _definition->getSchemaName();
-    else _definition->setSchemaName(schema);
-    if (schema.length() == 0) {
-        schema = userName;
-        schema.upperCase();
+    PCliTabra::forgetDialect(dbc);
+    const PCliDialect& dialect = PCliTabra::dialect(dbc);
+    if (!dialect.schemas) {
+        // Tables of a database without schemas are named by themselves.
+        schema = TQString();
+        _definition->setSchemaName(schema);
+    } else if (!schemaGiven) {
+        schema = _definition->getSchemaName();
+    } else {
+        _definition->setSchemaName(schema);
+    }
+    if (schema.length() == 0 && dialect.schemas) {
+        schema = defaultSchemaOf(dbc, userName, dialect);
         _definition->setSchemaName(schema);
     }
 
@@ -166,6 +202,28 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
             _connected = 0;
             PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
         }
+    }
+
+    // A driver that ignores the access mode leaves it to the database: the
+    // session is made read-only in its own words, and the database refuses
+    // every write.
+    std::string readOnly = accessMode == SQL_MODE_READ_ONLY ? dialect.readOnlyStatement() : std::string();
+    if (!readOnly.empty()) {
+        SQLHSTMT stmt = nullptr;
+        SQLRETURN rc = c.SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+        if (rc == SQL_SUCCESS) rc = c.SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(readOnly.data()), SQL_NTS);
+        if (PCliTabra::ok(rc)) rc = c.SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
+        if (!PCliTabra::ok(rc)) {
+            TQString error = _getSQLErrorText(env, dbc, stmt, "[SQLExecDirect]", "");
+            if (stmt) c.SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+            c.SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+            PCliTabra::forgetDialect(dbc);
+            c.SQLDisconnect(dbc);
+            release();
+            _connected = 0;
+            PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+        }
+        c.SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     }
 }
 
@@ -243,6 +301,7 @@ void TQDatastoreTabra::disconnect() {
         if (!_exceptionPending())
             PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
     };
+    PCliTabra::forgetDialect(dbc);
     if (c.SQLDisconnect(dbc) != SQL_SUCCESS) fail("[SQLDisconnect]", env, dbc);
     if (c.SQLFreeHandle(SQL_HANDLE_DBC, dbc) != SQL_SUCCESS) fail("[SQLFreeHandle]", env, dbc);
     SQLRETURN rc = c.SQLFreeHandle(SQL_HANDLE_ENV, env);

@@ -88,6 +88,9 @@ private:
     // The current row object, rebuilt from the buffers when it was lent to
     // the caller of fetchNext; null when there is none.
     TQDDO* _current();
+    // Where an UPDATE (`update` 1) or DELETE of the current row ends:
+    // positioned on the cursor, or by the key of `row`, the current row.
+    TQString _currentRowCondition(TQDDO* row, int update, const char* function);
     void _dropCurrent();
     int _isPrimaryKeyColumn(const char* name);
     TQDDO* _copyDDO(tqDataObjectBase* source);

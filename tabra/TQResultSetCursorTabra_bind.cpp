@@ -5,6 +5,7 @@
 
 #include "PCliTabra.h"
 #include "PCursorColumnTabra.h"
+#include "TQHandle.h"
 #include "PThrow.h"
 #include "TQDatastoreTabra.h"
 #include "TQResultSetCursorTabra.h"
@@ -27,6 +28,7 @@ void TQResultSetCursorTabra::bindCols() {
     _datastore->getOption(TQDatastoreTabra::OPT_LOB_ACCESS, value);
     int locators = static_cast<long>(value) == 1 ? 1 : 0;
     const PTabraClient& c = cli();
+    const PCliDialect& dialect = PCliTabra::dialect(_datastore->_connectionHandle ? _datastore->_connectionHandle->handle() : nullptr);
     for (unsigned short i = 0; i < _columnCount; ++i) {
         PCursorColumnTabra& col = _columns[i];
         delete[] col.name;
@@ -39,6 +41,7 @@ void TQResultSetCursorTabra::bindCols() {
                              &nameLength, &col.sqlType, &col.size, &digits, &col.nullable) != SQL_SUCCESS)
             _raiseSQL("[SQLDescribeCol]", function, __LINE__);
         col.name[254] = 0;
+        PCliTabra::presentName(col.name, dialect);
         const unsigned long long s = col.size;
         unsigned long long length = 0;
         unsigned long long bytes = 0;

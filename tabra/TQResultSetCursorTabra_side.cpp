@@ -149,13 +149,25 @@ void TQResultSetCursorTabra::_runPositioned(const TQString& text, const char* fu
     c.SQLFreeStmt(stmt, SQL_DROP);
 }
 
+TQString TQResultSetCursorTabra::_currentRowCondition(TQDDO* row, int update, const char* function) {
+    const PCliDialect& dialect = PCliTabra::dialect(_dbc());
+    if (update ? dialect.positionedUpdate : dialect.positionedDelete) return TQString(" WHERE CURRENT OF ") + _cursorName;
+    // A database without positioned statements reaches the row by its key:
+    // the predicate the cursor wrote over the row's primary-key columns.
+    TQString predicate = row ? TQString(const_cast<TQPid*>(row->getPidObject())->getPrimaryId()) : TQString();
+    if (predicate.length() == 0 || !_primaryKeyCount)
+        throwUsageError(303, function, SOURCE, __LINE__, " [no primary key]");
+    return TQString(" WHERE ") + predicate;
+}
+
 void TQResultSetCursorTabra::deleteObject() {
     const char* function = "TQResultSetCursorTabra::deleteObject";
     _checkUpdatable(function, __LINE__);
     if (!_current()) return;
     TQString table = _positionedTable(_currentDDO, 0);
     if (table.length() == 0) return;
-    _runPositioned(TQString("DELETE FROM ") + table + " WHERE CURRENT OF " + _cursorName, function, nullptr);
+    _runPositioned(TQString("DELETE FROM ") + table + _currentRowCondition(_currentDDO, 0, function), function,
+                   nullptr);
     _dropCurrent();
 }
 
@@ -181,6 +193,7 @@ void TQResultSetCursorTabra::updateObject(TQDDO* ddo) {
     }
     if (columnNames.empty()) throwUsageError(490, function, SOURCE, __LINE__, table);
 
+    const PCliDialect& dialect = PCliTabra::dialect(_dbc());
     PPositionedValues values;
     TQString assignments;
     for (unsigned short id = 1; id <= ddo->dataCount(); ++id) {
@@ -245,7 +258,7 @@ void TQResultSetCursorTabra::updateObject(TQDDO* ddo) {
         for (const TQString& column : columnNames) known = known || column == name;
         if (!known) throwUsageError(303, function, SOURCE, __LINE__, TQString(" [") + name + "]");
         if (assignments.length() > 0) assignments += ", ";
-        assignments += PSqlText::quoteIdentifier(name, PSqlText::Kind::tabra);
+        assignments += PCliTabra::sqlName(name, dialect);
         if (isNullValue) {
             assignments += " = NULL";
         } else {
@@ -253,6 +266,6 @@ void TQResultSetCursorTabra::updateObject(TQDDO* ddo) {
             values.values.push_back(v);
         }
     }
-    _runPositioned(TQString("UPDATE ") + table + " SET " + assignments + " WHERE CURRENT OF " + _cursorName,
-                   function, &values);
+    _runPositioned(TQString("UPDATE ") + table + " SET " + assignments + _currentRowCondition(ddo, 1, function), function,
+                   &values);
 }

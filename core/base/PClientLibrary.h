@@ -32,6 +32,14 @@ public:
         target = reinterpret_cast<F>(address);
     }
 
+    // An entry point that the client may lack: false, and `target` null,
+    // when it has none.
+    template <class F>
+    bool bindIfPresent(const char* name, F& target) const {
+        target = reinterpret_cast<F>(os::findSymbol(_library, name));
+        return target != nullptr;
+    }
+
 private:
     std::string _file;
     PThrowSite _site;

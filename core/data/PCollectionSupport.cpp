@@ -242,7 +242,7 @@ void PTrackedSteps::addMember(TQSequentialCollection& list, const TQAny& element
 
 void PTrackedSteps::removeMember(TQSequentialCollection& list, const TQAny& member, const Matches& matches,
                                  tqDatastore* datastore, const char* function, const PThrowSite& site,
-                                 const ServerCall& call) const {
+                                 const ServerCall& call, bool deleteMatched) const {
     TQSequentialIterator it(list);
     TQAny* found = it.next();
     while (found && !matches(*found)) found = it.next();
@@ -251,7 +251,7 @@ void PTrackedSteps::removeMember(TQSequentialCollection& list, const TQAny& memb
     void* object = _objectOf(*found);
     list.TQSequentialCollection::removeElementAt(it);
     _tracker.forget(object);
-    if (object != _objectOf(member)) _destroy(object);
+    if (deleteMatched && object != _objectOf(member)) _destroy(object);
 }
 
 }  // namespace pcoll

@@ -137,11 +137,12 @@ public:
     // removeMember of such a list: the first element `matches` picks
     // (TQUsageError 419 at `site` when none), the server removal, and only
     // then does the element leave the list, its object's records with it.
-    // An element whose object is not `member`'s own was matched by what it
-    // names, and nothing else owns its object: it is deleted.
+    // Only a list that owns its members (`deleteMatched`, a folder) deletes
+    // the object of an element matched by what it names rather than by
+    // identity; the others hand it back to whoever holds it.
     void removeMember(TQSequentialCollection& list, const TQAny& member, const Matches& matches,
                       tqDatastore* datastore, const char* function, const PThrowSite& site,
-                      const ServerCall& call) const;
+                      const ServerCall& call, bool deleteMatched) const;
 
 private:
     void* _trackable(const TQAny& element, TQString& key) const;

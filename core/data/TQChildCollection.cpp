@@ -117,8 +117,8 @@ void TQChildCollection::addMember(TQDDO* child) {
 }
 
 // The element leaves the collection only once the server has removed the
-// child, so a refused or failed call changes nothing. Matched by pid text,
-// the element's own object has no other owner left and is deleted.
+// child, so a refused or failed call changes nothing. The element's object,
+// matched by pid text, is not deleted: the caller keeps or disposes of it.
 void TQChildCollection::removeMember(TQDDO* child) {
     if (child == nullptr)
         throwUsageError(303, "TQChildCollection::removeMember", __FILE__, __LINE__,
@@ -134,7 +134,8 @@ void TQChildCollection::removeMember(TQDDO* child) {
             return pcoll::isItem(object) && (pcoll::identity(object) == self || pcoll::pidText(object) == wanted);
         },
         child->getDatastore(), "removeChild", PThrowSite{__FILE__, "TQChildCollection::removeMember", __LINE__},
-        [&](tqDatastoreExt& server) { server.removeChild(dynamic_cast<tqDataObject*>(getOwner()), child); });
+        [&](tqDatastoreExt& server) { server.removeChild(dynamic_cast<tqDataObject*>(getOwner()), child); },
+        false);
 }
 
 int TQChildCollection::isTracking() { return _tracker.isTracking(); }

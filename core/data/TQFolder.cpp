@@ -125,7 +125,7 @@ void TQFolder::removeMember(TQDDO* folder, TQDDO* member) {
             return pcoll::isItem(object) && pcoll::pidText(object) == wanted;
         },
         folder->getDatastore(), "removeFromFolder", PThrowSite{__FILE__, "TQFolder::removeMember", __LINE__},
-        [&](tqDatastoreExt& server) { server.removeFromFolder(folder, member); });
+        [&](tqDatastoreExt& server) { server.removeFromFolder(folder, member); }, true);
     _trace("- TQFolder::removeMember(TQDDO,TQDDO) ");
 }
 

@@ -143,8 +143,8 @@ TQString _endText(tqDataObject* end) { return end ? pcoll::pidText(end) : TQStri
 }  // namespace
 
 // The element leaves the collection only once the server has deleted the
-// link, so a refused or failed call changes nothing. Matched by its ends,
-// the element's own link has no other owner left and is deleted.
+// link, so a refused or failed call changes nothing. The element's link,
+// matched by its ends, is not deleted: the caller keeps or disposes of it.
 void TQLinkCollection::removeMember(TQLink* link) {
     if (link == nullptr || link->getSource() == nullptr)
         throwUsageError(303, "TQLinkCollection::removeMember", __FILE__, __LINE__, "");
@@ -160,7 +160,7 @@ void TQLinkCollection::removeMember(TQLink* link) {
                    _endText(candidate->getTarget()) == target;
         },
         datastore, "removeLink", PThrowSite{__FILE__, "TQLinkCollection::removeMember", __LINE__},
-        [link](tqDatastoreExt& server) { server.removeLink(link); });
+        [link](tqDatastoreExt& server) { server.removeLink(link); }, false);
 }
 
 void TQLinkCollection::removeAllMembers() {

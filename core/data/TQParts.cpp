@@ -129,7 +129,7 @@ void TQParts::removeMember(TQDDO* item, tqXDO* part) {
             return _isPart(object) && pcoll::identity(object) == wanted;
         },
         item->getDatastore(), "removePart", PThrowSite{__FILE__, "TQParts::removeMember", __LINE__},
-        [&](tqDatastoreExt& server) { server.removePart(item, part); });
+        [&](tqDatastoreExt& server) { server.removePart(item, part); }, false);
     _trace("- TQParts::removeMember(TQDDO,tqXDO) ");
 }
 

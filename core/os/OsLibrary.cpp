@@ -12,6 +12,10 @@ std::string libraryFileName(const char* windowsName) {
     std::string name = windowsName ? windowsName : "";
     if (name.find('/') != std::string::npos) return name;
     if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) return name;
+    // A versioned file name ("libodbc.so.2") is a file already.
+    if (size_t so = name.rfind(".so."); so != std::string::npos && so > 0 &&
+        name.find_first_not_of("0123456789.", so + 4) == std::string::npos)
+        return name;
     if (name.size() > 4) {
         std::string tail = name.substr(name.size() - 4);
         for (char& c : tail) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));

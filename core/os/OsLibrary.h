@@ -9,7 +9,8 @@
 namespace os {
 
 // "vlomsg8171d.dll" -> "libvlomsg8171d.so"; a name that already looks like a
-// shared object ("libx.so", or any path holding a '/') is kept.
+// shared object ("libx.so", a versioned "libx.so.2", or any path holding a
+// '/') is kept.
 VLO_EXPORT std::string libraryFileName(const char* windowsName);
 
 // The directory that holds the core library, with a trailing '/'.

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <mutex>
 
@@ -102,7 +101,6 @@ void* WaitedThread::_run(void* self) {
     // starter may, as any thread it makes may.
     if (thread->_placed) pthread_setaffinity_np(pthread_self(), sizeof thread->_allowed, &thread->_allowed);
     thread->_body(thread->_argument);
-    thread->_finished.store(true, std::memory_order_release);
     return nullptr;
 }
 
@@ -114,7 +112,6 @@ int WaitedThread::start(void (*body)(void*), void* argument) {
     _body = body;
     _argument = argument;
     _placed = false;
-    _finished.store(false, std::memory_order_relaxed);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     const int processor = sched_getcpu();
@@ -150,23 +147,7 @@ int WaitedThread::start(void (*body)(void*), void* argument) {
 
 void WaitedThread::join() {
     if (!_started) return;
-    // Short work is waited for awake, the processor given to any thread
-    // ready to run: a joiner asleep is woken by the thread's end, and its
-    // processor, idle by then, takes longer to wake on a virtual machine
-    // than a loopback exchange takes. Longer work is waited for asleep.
-    // The thread's end is its exit, after its body: the awake wait lasts
-    // until the system has ended the thread, so that the join itself never
-    // sleeps for the last steps of it.
-    const auto awakeUntil = std::chrono::steady_clock::now() + kAwakeWait;
-    bool joined = false;
-    while (std::chrono::steady_clock::now() < awakeUntil) {
-        if (_finished.load(std::memory_order_acquire) && pthread_tryjoin_np(_thread, nullptr) == 0) {
-            joined = true;
-            break;
-        }
-        sched_yield();
-    }
-    if (!joined) pthread_join(_thread, nullptr);
+    pthread_join(_thread, nullptr);
     _started = false;
     if (_stack != nullptr) KeptStacks::instance().give(_stack);
     _stack = nullptr;

@@ -25,10 +25,8 @@ VLO_EXPORT std::thread startThread(std::function<void()> body);
 // may; the starter's own processors are never changed. The thread runs on a
 // stack of the default size kept from an earlier such thread, so that its
 // start and end neither map, clear nor fault in a stack. The start fails as
-// startThread's does under failNext. A join waits awake for up to
-// kAwakeWait, yielding its processor, and then asleep, so that the end of
-// short work is seen at once rather than by waking an idle processor. The
-// destructor joins a thread that was started and not joined.
+// startThread's does under failNext. A join sleeps until the thread has
+// ended. The destructor joins a thread that was started and not joined.
 class VLO_EXPORT WaitedThread {
 public:
     WaitedThread() = default;
@@ -39,8 +37,6 @@ public:
     int start(void (*body)(void*), void* argument);
     bool joinable() const { return _started; }
     void join();
-    // How long a join waits awake before it sleeps.
-    static constexpr std::chrono::microseconds kAwakeWait{1000};
     // A number for the running thread, above 0.
     long id() const;
 
@@ -54,7 +50,6 @@ private:
     void* _argument = nullptr;
     pthread_t _thread{};
     bool _started = false;
-    std::atomic<bool> _finished{false};  // set by the thread as its body returns
     bool _placed = false;  // started on the starter's processor, to widen to _allowed
     cpu_set_t _allowed{};  // the starter's processors
     void* _stack = nullptr;  // a kept stack, given back at the join

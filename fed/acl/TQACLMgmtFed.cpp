@@ -513,11 +513,13 @@ namespace {
 
 void TQACLMgmtFed::addACLRule(long aclCode, const char* userId, short patronType, long privSetCode) {
     static constexpr const char* FUNCTION = "TQACLMgmtFed::addACLRule";
-    _adminOnly(FUNCTION);
+    // The arguments are judged first, the session only where the rule goes
+    // to the catalogue.
     if (patronType < 0 || patronType > 2) invalidPatron(patronType, "]", FUNCTION);
     TQString user = userId != nullptr ? userId : "";
     if (patronType == 2) user = PUBLIC_PATRON;
     else if (user == PUBLIC_PATRON) patronType = 2;
+    _adminOnly(FUNCTION);
     try {
         _imp()->setACLRule(aclCode, user, patronType, privSetCode, 1);
     } catch (TQException&) {
@@ -531,11 +533,11 @@ void TQACLMgmtFed::addACLRule(long aclCode, const char* userId, short patronType
 
 void TQACLMgmtFed::updateACLRule(long aclCode, const char* userId, short patronType, long privSetCode) {
     static constexpr const char* FUNCTION = "TQACLMgmtFed::updateACLRule";
-    _adminOnly(FUNCTION);
     if (patronType < 0 || patronType > 2) invalidPatron(patronType, "]", FUNCTION);
     const TQString user = userId != nullptr ? userId : "";
     if (user == PUBLIC_PATRON) patronType = 2;
     else if (patronType == 2) invalidPatron(patronType, TQString(": user id = ") + user, FUNCTION);
+    _adminOnly(FUNCTION);
     try {
         _imp()->setACLRule(aclCode, user, patronType, privSetCode, 2);
     } catch (TQException&) {

@@ -25,15 +25,18 @@ TQWorkFlowContainerFed::~TQWorkFlowContainerFed() {
     if (!_handle) return;
     ZpajHandle* cell = static_cast<ZpajHandle*>(_handle->handle());
     TQString type = _handle->type();
-    int32_t rc = -1;
-    if (cell && type == READ_ONLY) rc = _table->ZpajReadOnlyContainerDeallocate(cell);
-    else if (cell && type == READ_WRITE) rc = _table->ZpajReadWriteContainerDeallocate(cell);
+    // The cell is this client's own memory: it goes whatever the engine
+    // answers (a container that outlives its service's session is no
+    // longer the engine's to release, and its cell would be lost).
+    const bool known = cell && (type == READ_ONLY || type == READ_WRITE);
+    if (cell && type == READ_ONLY) _table->ZpajReadOnlyContainerDeallocate(cell);
+    else if (cell && type == READ_WRITE) _table->ZpajReadWriteContainerDeallocate(cell);
     else
         // A destructor must not throw: the engine container of an unknown
         // handle kind cannot be released, which the log says.
         TQLogAccessor::getInstance()->error(
             "TQWorkFlowContainerFed::~TQWorkFlowContainerFed: the container handle is of no known kind");
-    if (rc == 0) {
+    if (known) {
         *cell = 0;
         free(cell);
     }

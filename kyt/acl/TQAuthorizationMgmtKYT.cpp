@@ -7,6 +7,7 @@
 
 #include "PACLMgmtImpKYT.h"
 #include "PClsEnvKYT.h"
+#include "PRaiseKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PKeyCollection.h"
 #include "PPrivilegeListKYT.h"
@@ -53,9 +54,11 @@ template <class R>
 R guardedRead(int message, const char* function, const std::function<R()>& body) {
     try {
         return body();
-    } catch (TQException&) {
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(message), static_cast<unsigned long>(message),
-                               PThrowSite{__FILE__, function, __LINE__});
+    } catch (TQException& e) {
+        // What failed underneath travels as the insert, so that a failed
+        // look-up (a missing procedure, say) is not lost behind the usage error.
+        raiseInsertsKYT<TQUsageError>(static_cast<unsigned long>(message), {TQString(e.text(0))}, function, __FILE__,
+                                      __LINE__);
     }
 }
 

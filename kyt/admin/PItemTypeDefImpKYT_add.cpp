@@ -244,9 +244,13 @@ void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT* itemType) {
         for (unsigned long i = comps->size(); i-- > 0;)
             defineComponentType(static_cast<TQComponentTypeDefKYT*>((*comps)[i]), 3);
         if (itemType->getClassification() == 2) {
+            // The copies are ours whether or not their delete succeeds.
             std::unique_ptr<tqCollection> relations(itemType->retrieveItemTypeRelations());
+            struct OwnedCopies {
+                tqCollection* list;
+                ~OwnedCopies() { forEachRelation(list, [](TQItemTypeRelationDefKYT* r) { delete r; }); }
+            } owned{relations.get()};
             if (relations != nullptr && relations->cardinality() > 0) itemType->del(relations.get());
-            forEachRelation(relations.get(), [](TQItemTypeRelationDefKYT* r) { delete r; });
         }
         defineItemType(itemType, 3);
     } catch (TQException& e) {

@@ -9,6 +9,7 @@
 #include "KYTStatement.h"
 #include "PSpParmKYT.h"
 #include "PClsEnvKYT.h"
+#include "PRaiseKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
@@ -212,7 +213,7 @@ void PItemTypeDefImpKYT::defineTextIndex(long compTypeId, short action) {
     const char* const method = "PItemTypeDefImpKYT::defineTextIndex";
     auto* kyt = static_cast<TQDatastoreKYT*>(_datastore);
     if (kyt->textSearchEnabled() == 0)
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5206), 5206, PThrowSite{__FILE__, method, __LINE__});
+        raiseInsertsKYT<TQUsageError>(5206, {TQString(compTypeId)}, method, __FILE__, __LINE__);
     if (kyt->getTxManagerKYT()->getState() == 2) throwUsageError(594, method, __FILE__, __LINE__, "");
     long id = compTypeId;
     short sentAction = action;
@@ -272,7 +273,7 @@ long PItemTypeDefImpKYT::defineItemType(tqEntityDef* entity, short action) {
             if (_logger->isEnabled_error())
                 _logger->error(TQString("PItemTypeDefImpKYT: ->defineItemType : ACL code is -1, invalid ACL name specified : ") +
                                def->getItemTypeACLName());
-            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3670), 3670, PThrowSite{__FILE__, method, __LINE__});
+            raiseInsertsKYT<TQUsageError>(3670, {def->getItemTypeACLName()}, method, __FILE__, __LINE__);
         }
     } else if (choice != -1) {
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7235), 7235, PThrowSite{__FILE__, method, __LINE__});

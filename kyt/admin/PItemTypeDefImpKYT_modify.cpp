@@ -61,6 +61,11 @@ bool holdsId(const std::vector<long>& ids, long id) { return std::find(ids.begin
 
 }  // namespace
 
+// The submitted attributes the stored component lacks, by id. The ids are
+// compared whatever the two counts are: comparing only when the counts
+// differ would miss an attribute that replaced another (the same count, a
+// new id), which the server then never receives. With equal counts and the
+// same ids the result is null, as before; null also when nothing is new.
 tqCollection* PItemTypeDefImpKYT::getNewAttrs(TQComponentTypeDefKYT* def) {
     TQComponentTypeDefKYT* stored = findCompType(getOriginalItemType(), def->getComponentTypeId());
     if (stored == nullptr) return nullptr;

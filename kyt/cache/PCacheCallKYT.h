@@ -18,7 +18,10 @@ public:
         ++cache->_callDepth;
     }
     ~Call() {
-        if (--_cache->_callDepth == 0) _cache->_callCaching = -1;
+        if (--_cache->_callDepth == 0) {
+            _cache->_callCaching = -1;
+            if (_cache->_retired.size() > kRetiredKept) _cache->_trimRetired();
+        }
         _cache->_mutex.unlock();
     }
 

@@ -161,6 +161,14 @@ void PDatastoreDefCacheKYT::_freeRetired() {
     _retired.clear();
 }
 
+void PDatastoreDefCacheKYT::_trimRetired() {
+    while (_retired.size() > kRetiredKept) {
+        auto [object, free] = _retired.front();
+        _retired.pop_front();
+        free(object);
+    }
+}
+
 int PDatastoreDefCacheKYT::_caching() {
     if (_callDepth > 0 && _callCaching >= 0) return _callCaching;
     long caching = 0;

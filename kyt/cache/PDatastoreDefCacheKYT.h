@@ -15,9 +15,16 @@
 // 1 and caching on an operation answers the object the cache holds: the
 // caller never changes or deletes it. A cached object is never written;
 // one that leaves the cache (update, delete, replacement, reload, a full
-// re-read) is retired, not freed, so a read-only result stays valid until
-// clear(), the datastore's disconnect or the cache's destruction, whatever
-// other threads do meanwhile. No thread may clear while another holds one.
+// re-read) is retired, not freed at once: a read-only result stays valid
+// until its entry has left the cache and the public call that removed it
+// has returned, and beyond that while fewer than kRetiredKept objects have
+// left after it, long enough for a reader on another thread that took it
+// just before the change to finish with it. The oldest beyond that bound
+// are freed when a public call ends, so a long session that keeps changing
+// definitions holds a bounded number; clear(), the datastore's disconnect
+// and the cache's destruction free the rest. No thread may clear while
+// another holds one.
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -427,6 +434,9 @@ private:
         if (object != nullptr) _retired.emplace_back(object, [](void* p) { delete static_cast<T*>(p); });
     }
     void _freeRetired();
+    // Frees the oldest retired objects beyond kRetiredKept; run when the
+    // outermost public call ends, so nothing that call holds goes.
+    void _trimRetired();
 
     // Attributes.
     void _addToCache(TQAttrDefKYT* attr);
@@ -524,8 +534,10 @@ private:
     int compTypeViewKeywordsLoaded;
     PReservedWordSetKYT* reservedWords;
 
-    // Objects that left the cache, freed by clear() and the destructor.
-    std::vector<std::pair<void*, void (*)(void*)>> _retired;
+    // Objects that left the cache, oldest first: at most kRetiredKept stay
+    // after a public call, clear() and the destructor free them all.
+    static constexpr size_t kRetiredKept = 1024;
+    std::deque<std::pair<void*, void (*)(void*)>> _retired;
 
     int itemTypeCacheLoaded;
     int compTypeCacheLoaded;

@@ -436,7 +436,8 @@ long PDatastoreDefCacheKYT::addItemType(tqEntityDef* entity) {
         if (itemType == nullptr) vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::addItemType", __FILE__, __LINE__, "");
         // Refused before anything reaches the server.
         if (itemType->isTextSearchable() && !_textSearchEnabled())
-            raiseKYT<TQUsageError>(5206, "", "PDatastoreDefCacheKYT::addItemType", __FILE__, __LINE__);
+            raiseInsertsKYT<TQUsageError>(5206, {itemType->getName()}, "PDatastoreDefCacheKYT::addItemType", __FILE__,
+                                          __LINE__);
         isValidCompType(itemType);
         const long id = itemTypeDefImp->addItemType(itemType);
         if (itemTypeCacheLoaded && _caching()) _reloadAfterChange(itemType->getItemTypeId());

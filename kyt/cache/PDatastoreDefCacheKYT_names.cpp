@@ -140,9 +140,15 @@ TQString PDatastoreDefCacheKYT::retrieveName(short keywordClass, long id) {
             default:
                 break;
         }
-        if (name.length() == 0 && askServer) {
+        // An ACL code the server has no name for is kept with an empty name,
+        // so that each item carrying it does not ask again; a name added
+        // for the code later replaces it, and a clear of the keywords drops it.
+        const bool aclMissKept =
+            keywordClass == 13 && aclNamesByCode != nullptr && aclNamesByCode->elementWithKey(id) != nullptr;
+        if (name.length() == 0 && askServer && !aclMissKept) {
             name = datastoreDefImp->retrieveName(keywordClass, id);
             if (name.length() > 0) addToKeywordCache(keywordClass, id, name);
+            else if (keywordClass == 13 && aclNamesByCode != nullptr) aclNamesByCode->add(new TQString(), id);
         }
         return name;
     });

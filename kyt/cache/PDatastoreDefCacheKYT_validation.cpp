@@ -65,7 +65,8 @@ int PDatastoreDefCacheKYT::checkCompValid(TQComponentTypeDefKYT* compType) {
             PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) {
                 auto* attr = static_cast<TQAttrDefKYT*>(a);
                 if (attr->isTextSearchable() && !_textSearchEnabled())
-                    raiseKYT<TQUsageError>(5206, "", "PDatastoreDefCacheKYT::checkCompValid", __FILE__, __LINE__);
+                    raiseInsertsKYT<TQUsageError>(5206, {attr->getName()}, "PDatastoreDefCacheKYT::checkCompValid",
+                                                  __FILE__, __LINE__);
                 const TQString member = attr->getAttrGroupMemberName();
                 const TQString quoted = TQString("(") + member + ")";
                 if (!isValidAttrName(member))

@@ -175,6 +175,8 @@ int PLobUtilKYT::validateResourceMeta(PResourceMetaKYT*) { return 1; }
 
 bool PLobUtilKYT::isPart(TQLobKYT* lob) {
     tqDatastore* ds = lob->getDatastore();
+    // An object of no datastore has no item type to ask about.
+    if (ds == nullptr) vloRaiseCore<TQUsageError>(422, "PLobUtilKYT::isPart", __FILE__, __LINE__, "");
     auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
     TQString type = PUtilCRUDKYT::getObjectType(ds, lob->getPidObject(), 0);
     int mustDelete = 0;
@@ -191,26 +193,33 @@ bool PLobUtilKYT::isPart(TQLobKYT* lob) {
 
 void PLobUtilKYT::createItem(TQLobKYT* lob, int options) {
     _perf("+ PLobUtilKYT::createItem");
-    _itemHelper->createItem(lob, options, false);
+    _items().createItem(lob, options, false);
     _perf("- PLobUtilKYT::createItem");
 }
 
 void PLobUtilKYT::updateItem(TQLobKYT* lob, int options) {
     _perf("+ PLobUtilKYT::updateItem");
-    _itemHelper->updateItem(lob, options, false);
+    _items().updateItem(lob, options, false);
     _perf("- PLobUtilKYT::updateItem");
 }
 
 void PLobUtilKYT::prepCreateItem(TQLobKYT* lob, int options) {
     _perf("+ PLobUtilKYT::prepCreateItem");
-    _itemHelper->prepCreateItem(lob, options);
+    _items().prepCreateItem(lob, options);
     _perf("- PLobUtilKYT::prepCreateItem");
 }
 
 void PLobUtilKYT::prepareUpdateItem(TQLobKYT* lob, int options) {
     _perf("+ PLobUtilKYT::prepareUpdateItem");
-    _itemHelper->prepUpdateItem(lob, options);
+    _items().prepUpdateItem(lob, options);
     _perf("- PLobUtilKYT::prepareUpdateItem");
 }
 
-void PLobUtilKYT::prepSMSToken(TQLobKYT* lob) { _itemHelper->prepSMSToken(lob); }
+void PLobUtilKYT::prepSMSToken(TQLobKYT* lob) { _items().prepSMSToken(lob); }
+
+PCreateUpdateItemKYT& PLobUtilKYT::_items() {
+    // A content object outlives sessions: bound once, the worker would keep
+    // the definition and connection a disconnect freed.
+    _itemHelper->setDatastore(_ds);
+    return *_itemHelper;
+}

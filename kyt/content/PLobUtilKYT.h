@@ -66,7 +66,8 @@ public:
     // an item type nobody defines is TQException 3854.
     bool isPart(TQLobKYT* lob);
 
-    // Forwarded to the item operations; need setDatastore first.
+    // Forwarded to the item operations, bound to the session of the call;
+    // need setDatastore first.
     void createItem(TQLobKYT* lob, int options);
     void updateItem(TQLobKYT* lob, int options);
     void prepCreateItem(TQLobKYT* lob, int options);
@@ -83,6 +84,8 @@ private:
     void _perf(const char* text);
     TQConfigurationMgmtKYT* _configuration();
     TQRMConfigurationMgmtKYT* _rm();
+    // The item worker, bound to the datastore's current session.
+    PCreateUpdateItemKYT& _items();
 
     PLogManagerKYT* _logger;
     tqDatastore* _ds;

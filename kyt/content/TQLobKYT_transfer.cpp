@@ -111,6 +111,15 @@ void TQLobKYT::_storeOnObjectServer(int request, int location) {
             if (held < announced)
                 pXDOErrorKYT::raise(-1, {"[Bytes in memory]", held, "[Content Length]", announced});
         }
+        if (location == CONTENT_FROM_STREAM) {
+            // No operation hands the object an input stream: its streamed
+            // adds read the stream into memory first. Refused before the
+            // manager hears of a store it would wait for in vain.
+            _debug(TQString("TQLobKYT::storeOnObjectServer(): CONTENT_FROM_STREAM\nMime Type: ") +
+                   _resourceMeta->getMime() + "\nLength: " + sixDecimals(getInputContentlength()));
+            lobkyt::raiseCore<TQUsageError>(385, " TQLobKYT::_storeOnObjectServer", "TQLobKYT::_storeOnObjectServer",
+                                            __LINE__);
+        }
         http.Connect();
         bool headerSent = false;
         try {
@@ -127,13 +136,6 @@ void TQLobKYT::_storeOnObjectServer(int request, int location) {
                        "\nFilename: " + fileName);
                 http.SendMap();
                 break;
-            case CONTENT_FROM_STREAM:
-                _debug(TQString("TQLobKYT::storeOnObjectServer(): CONTENT_FROM_STREAM\nMime Type: ") + mime +
-                       "\nLength: " + sixDecimals(getInputContentlength()));
-                // No operation hands the object an input stream: its streamed
-                // adds read the stream into memory first.
-                lobkyt::raiseCore<TQUsageError>(385, " TQLobKYT::_storeOnObjectServer", "TQLobKYT::_storeOnObjectServer",
-                                                __LINE__);
             default:
                 _debug(TQString("TQLobKYT::storeOnObjectServer(): CONTENT_NO_CONTENT") + "\nMimeType: " + mime);
                 break;

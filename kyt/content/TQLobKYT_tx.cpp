@@ -16,6 +16,7 @@
 #include "TQRMInfoKYT.h"
 #include "TQResourceMgrDefKYT.h"
 #include "pHTTPStreamKYT.h"
+#include "pXDOErrorKYT.h"
 
 using lobkyt::traced;
 
@@ -54,10 +55,13 @@ void TQLobKYT::_checkRMReturn(bool bRollBack) {
             return;
         }
         if (bRollBack && _txManager != nullptr && _txManager->getState() == 2) _rollBackImplicit();
+        // The manager's text and return code; the id is the connector's
+        // message of a server failure that has none of its own, never 0.
         const pRMReplyKYT& reply = _httpStream->reply();
         TQString text = TQString(reply.rmMessage().c_str()) + "::" + reply.statusLine().c_str();
-        vloRaise<TQXDOError>(text, 0, PThrowSite{"TQLobKYT", "TQLobKYT::_checkRMReturn", __LINE__},
-                             PCoreStatics::emptyInserts(), reply.rmReturnCode(), "");
+        vloRaise<TQXDOError>(text, static_cast<unsigned long>(pXDOErrorKYT::kNoOwnMessage),
+                             PThrowSite{"TQLobKYT", "TQLobKYT::_checkRMReturn", __LINE__}, PCoreStatics::emptyInserts(),
+                             reply.rmReturnCode(), "");
     });
 }
 

@@ -33,6 +33,7 @@
 #include "TQItemTypeDefKYT.h"
 #include "TQLobKYT.h"
 #include "TQLobKYTScope.h"
+#include "TQLogMessageInserts.h"
 #include "TQRMInfoKYT.h"
 #include "TQResourceMgrDefKYT.h"
 #include "TQStorageManageInfoKYT.h"
@@ -75,13 +76,8 @@ TQString TQLobKYT::getContentURL(int operation, int option, int offset, int len)
                 _debug(TQString("TQLobKYT::getContentURL(option,offset,len):values(") + TQString(option) + "," +
                        TQString(offset) + "," + TQString(len) + ")");
                 // The metadata and, unless bit 1 asks for the metadata alone,
-                // the content.
-                _parseOptions(option);
-                _retrieveMeta(option);
-                if (!_isOptionSet(1)) {
-                    _buildContentRange(partial, offset, len);
-                    _retrieveFromObjectServer(RM_RETRIEVE, CONTENTTO_MEM);
-                }
+                // the content, with every check and mark of a retrieve.
+                retrieve(option, static_cast<long>(offset), static_cast<long>(len));
                 _buildContentRange(partial, offset, len);
                 const int lanCache = isLanCacheEnabled("TRUE");
                 _debug(TQString("  bLanCacheEnabled is set to ") + TQString(lanCache) + " in getContentURL()");
@@ -167,10 +163,12 @@ void TQLobKYT::changeSMSInfo(TQString collection) {
                                     "because the Resource Manager: [" + rmName + "] is either not available or not online";
                     _logManager->error(static_cast<char*>(line));
                 }
-                TQUsageError error(static_cast<char*>(PClsEnvKYT::gantryMsg(7186, static_cast<char*>(
-                                                          const_cast<TQString&>(rmName)))),
-                                   7186, static_cast<TQExceptionBase::TQSeverity>(1), 0, "",
-                                   PCoreStatics::emptyInserts());
+                // The name goes as the message's insert, never into the text
+                // the inserts are put into.
+                TQLogMessageInserts inserts;
+                inserts.insert(rmName);
+                TQUsageError error(static_cast<char*>(PClsEnvKYT::gantryMsg(7186)), 7186,
+                                   static_cast<TQExceptionBase::TQSeverity>(1), 0, "", inserts);
                 vloPrepareThrow(error, PThrowSite{"TQLobKYT", fn, __LINE__});
                 throw error;
             }
@@ -249,10 +247,20 @@ void TQLobKYT::changeSMSInfo(TQString collection) {
         PTraceScopeKYT::PERF_SCOPE);
 }
 
+namespace {
+
+// The collection the held storage-management extension names; none for no
+// extension, or for an extension of another class held under its name.
+TQString requestedCollection(tqExtension* held) {
+    auto* info = dynamic_cast<TQStorageManageInfoKYT*>(held);
+    return info != nullptr ? info->getCollectionName() : TQString("");
+}
+
+}  // namespace
+
 void TQLobKYT::_changeStorage() {
     traced(_logManager, "TQLobKYT::_changeStorage()", [&] {
-        auto* info = static_cast<TQStorageManageInfoKYT*>(_storageManageInfo);
-        const TQString collection = info != nullptr ? info->getCollectionName() : TQString("");
+        const TQString collection = requestedCollection(_storageManageInfo);
         const int rmCode = _resourceMeta->getRMCode();
         if (!_lobUtil->validateSMSCollection(collection, static_cast<short>(rmCode)))
             lobkyt::raise<TQException>(3914, TQString(" [") + collection + "]", "TQLobKYT::_changeStorage", __LINE__);
@@ -269,8 +277,7 @@ void TQLobKYT::_changeStorage() {
 
 void TQLobKYT::changeStorage() {
     traced(_logManager, "TQLobKYT::changeStorage()", [&] {
-        auto* info = static_cast<TQStorageManageInfoKYT*>(_storageManageInfo);
-        const TQString collection = info != nullptr ? info->getCollectionName() : TQString("");
+        const TQString collection = requestedCollection(_storageManageInfo);
         if (collection.length() == 0)
             lobkyt::raise<TQDatastoreError>(3911, "", "TQLobKYT::changeStorage", __LINE__);
         changeSMSInfo(collection);

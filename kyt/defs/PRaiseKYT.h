@@ -4,6 +4,9 @@
 // directly; or, where a check builds its own text, that text as it is.
 #include "PClsEnvKYT.h"
 #include "PThrow.h"
+#include "TQLogMessageInserts.h"
+
+#include <initializer_list>
 
 template <class E>
 [[noreturn]] void raiseKYT(unsigned long id, const char* insert, const char* function, const char* file,
@@ -11,6 +14,16 @@ template <class E>
     TQString text = PClsEnvKYT::gantryMsg(static_cast<int>(id));
     text += insert ? insert : "";
     vloRaise<E>(text, id, PThrowSite{file, function, line});
+}
+
+// A connector message with its inserts: the catalogue's text, which
+// places none of its own, lists them after itself.
+template <class E>
+[[noreturn]] void raiseInsertsKYT(unsigned long id, std::initializer_list<TQString> inserts, const char* function,
+                                  const char* file, unsigned long line) {
+    TQLogMessageInserts list;
+    for (const TQString& insert : inserts) list.insert(insert);
+    vloRaise<E>(PClsEnvKYT::gantryMsg(static_cast<int>(id)), id, PThrowSite{file, function, line}, list);
 }
 
 template <class E>

@@ -103,6 +103,9 @@ tqEntityDef* TQComponentTypeDefKYT::getSubEntityFromCache(long id) {
 tqCollection* TQComponentTypeDefKYT::listSubEntities_RO(long filter, int& mustDelete) {
     mustDelete = 0;
     checkConnected();
+    // Read for its check alone: a value other than 0 or 1 is refused (313)
+    // before anything is listed.
+    isCached();
     if (!_childrenRetrieved && !_childrenAdded) {
         _childCache = 1;
         if (_componentTypeId == -1) _componentTypeId = datastoreDefKYT()->retrieveID(5, getName());

@@ -359,7 +359,10 @@ tqCollection* TQDatastoreDefKYT::listAttrs(long filter) {
             return filtered<TQAttrDefKYT>(list, [](TQAttrDefKYT* a) {
                 return a->getGroupMemberId() > 999 || (a->getIntId() <= 999 && a->isSelectable());
             });
-        default: PDefCollectionKYT::deleteAll<tqAttrDef>(list); return nullptr;
+        default:
+            deleteAttrObjects(list);
+            delete list;
+            return nullptr;
     }
 }
 

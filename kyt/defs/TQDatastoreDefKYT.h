@@ -44,6 +44,9 @@ class TQLinkTypeDefKYT;
 class TQNLSKeywordDefKYT;
 class TQSemanticTypeDefKYT;
 class TQXDOClassificationDefKYT;
+class PKeyLongCollection;
+class PKeyStringCollection;
+class TQAny;
 class tqAttrDef;
 class tqAttrGroupDef;
 
@@ -338,8 +341,23 @@ private:
     TQDatastoreDefKYT(const TQDatastoreDefKYT&) = delete;
     TQDatastoreDefKYT& operator=(const TQDatastoreDefKYT&) = delete;
 
+    friend struct TQDatastoreDefKYTTestAccess;
+
     void checkConnected();
     int isCached();
+    // 1 as soon as an element has the object's name (isSameName), else 0.
+    static int containsAttrGroupNamed(tqCollection* groups, tqAttrGroupDef* group);
+    static int containsAttrNamed(tqCollection* attrs, tqAttrDef* attr);
+    // A copy of the text kept under the first key equal to `name` (exact
+    // bytes), or the PVector kept under `key`; a null value when there is
+    // none (or the name is empty).
+    static TQAny findTextByName(PKeyStringCollection* map, const char* name);
+    static TQAny findVectorByKey(PKeyLongCollection* map, long key);
+    // Delete every definition, attribute or attribute group the collection
+    // holds; the collection itself stays.
+    static void deleteCollectionObjects(tqCollection* objects);
+    static void deleteAttrObjects(tqCollection* attrs);
+    static void deleteAttrGroupObjects(tqCollection* groups);
     void _verifyItemType(tqEntityDef* entity);
     void _deleteEntity(tqEntityDef* entity);
     void _relations(tqCollection* relations, short action, const char* function);

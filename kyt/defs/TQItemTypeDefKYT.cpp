@@ -203,6 +203,15 @@ void TQItemTypeDefKYT::addItemTypeView(TQItemTypeViewDefKYT* view) {
     _viewsLoaded = 1;
 }
 
+void TQItemTypeDefKYT::update() {
+    for (TQItemTypeViewDefKYT* view : _views)
+        if (view->getIntId() == -1)
+            vloRaiseCore<TQUsageError>(341, "TQItemTypeDefKYT::update", __FILE__, __LINE__,
+                                       static_cast<const char*>(TQString(" TQItemTypeDefKYT::update(): item-type view [") +
+                                                                view->getName() + "]"));
+    TQComponentTypeDefKYT::update();
+}
+
 void TQItemTypeDefKYT::removeItemTypeView(const char* name) {
     if (_views.empty()) return;
     const TQString wanted(name ? name : "");

@@ -112,7 +112,13 @@ public:
     void setItemTypeModified(int flag) { _defaults.itemTypeModified = flag; }
 
     // Views held in memory.
+    // Held in memory only: a view is defined on the server through the
+    // datastore definition's add.
     void addItemTypeView(TQItemTypeViewDefKYT* view);
+    // The item type's update sends no view: a held view the server does not
+    // know yet (id -1) is refused (341) before anything is sent, instead of
+    // being passed over in silence.
+    void update() override;
     void removeItemTypeView(const char* name);
     tqCollection* getItemTypeViewFromMemory();
     // Holds clones of the collection's views; it stays the caller's.
@@ -154,6 +160,10 @@ public:
     // the server made.
     tqCollection* retrieveItemTypeRelations();
     tqCollection* listItemTypeRelations();
+    // The relation of this item type to that target: a new copy the caller
+    // deletes, or null. With caching on the held relations answer first,
+    // and one the server answered is held from then on.
+    TQItemTypeRelationDefKYT* retrieveItemTypeRelation(long targetItemTypeId);
     using TQComponentTypeDefKYT::add;
     using TQComponentTypeDefKYT::del;
     using TQComponentTypeDefKYT::update;

@@ -126,6 +126,19 @@ tqCollection* TQItemTypeDefKYT::retrieveItemTypeRelations() {
 
 tqCollection* TQItemTypeDefKYT::listItemTypeRelations() { return retrieveItemTypeRelations(); }
 
+TQItemTypeRelationDefKYT* TQItemTypeDefKYT::retrieveItemTypeRelation(long targetItemTypeId) {
+    checkConnected();
+    const int caching = isCached();
+    if (caching && _hasRelations)
+        for (auto it = _relations.rbegin(); it != _relations.rend(); ++it)
+            if ((*it)->getTargetItemTypeID() == targetItemTypeId) return new TQItemTypeRelationDefKYT(**it);
+    const long id = getIntId();
+    if (targetItemTypeId < 1 || id < 1) return nullptr;
+    TQItemTypeRelationDefKYT* found = datastoreDefKYT()->retrieveItemTypeRelation(id, targetItemTypeId);
+    if (caching && found != nullptr) _keep(new TQItemTypeRelationDefKYT(*found));
+    return found;
+}
+
 long TQItemTypeDefKYT::_sourceIdFor(const char* function) {
     const long id = getIntId();
     if (id < 0) raiseKYT<TQUsageError>(3897, "", function, __FILE__, __LINE__);

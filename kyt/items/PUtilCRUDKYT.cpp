@@ -216,7 +216,7 @@ long PUtilCRUDKYT::getACLCode(TQDDO* ddo, TQDatastoreDefKYT* def) {
             keepAsItCame = connection != nullptr ? connection->systemFlagBit12() : 0;
         }
         if (code < 1 && keepAsItCame == 0)
-            raiseKYT<TQDatastoreError>(3670, "", "PUtilCRUDKYT::getACLCode", __FILE__, __LINE__);
+            raiseInsertsKYT<TQDatastoreError>(3670, {name}, "PUtilCRUDKYT::getACLCode", __FILE__, __LINE__);
     }
     if (log->isEnabled_trace()) log->trace(TQString(" PUtilCRUDKYT::getACLCode(), ACL code to be returned = ") + TQString(code));
     return code;

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "KYTConnection.h"
 #include "PCallbackThreadKYT.h"
@@ -422,16 +423,40 @@ void PTxManagerKYT::_notifyResourceManagers(int function, bool withDatastore) {
                        TQString(static_cast<long>(_rmInfo.size())) + ", txId " + _txId);
     PConnectHandleKYT* handle = _getConnectHandle();
     const TQString lsTuple = handle != nullptr ? handle->getLSTuple() : TQString("");
-    for (TQRMInfoKYT* rm : _rmInfo) {
-        const TQString token(rm->getTxToken());
+    auto note = [this](TQRMInfoKYT* rm, const TQString& token) {
         if (_logger->isEnabled_debug())
             _logger->debug(TQString("   PTxManagerKYT: end-trans to RM ") +
                            TQString(static_cast<long>(rm->getRMCode())) + ", token " + masked(token));
-        const long id = withDatastore ? _threadMgr->createThread(lsTuple, _ds, rm, _txId, function, token)
-                                      : _threadMgr->createThread(lsTuple, rm, _txId, function, token);
-        if (_logger->isEnabled_debug()) _logger->debug(TQString("   PTxManagerKYT: worker ") + TQString(id));
-        _threadMgr->joinThread(id);
+    };
+    // One order is sent from the caller's thread, which would only wait for
+    // a worker; several go out at once, each from a worker of its own, and
+    // the commit waits for the last of them.
+    if (_rmInfo.size() == 1) {
+        TQRMInfoKYT* rm = _rmInfo.front();
+        const TQString token(rm->getTxToken());
+        note(rm, token);
+        pEndTranThreadKYT order(lsTuple, withDatastore ? _ds : nullptr, rm, _txId, function, token, _threadMgr);
+        order.runHere();
+        return;
     }
+    std::vector<long> workers;
+    workers.reserve(_rmInfo.size());
+    try {
+        for (TQRMInfoKYT* rm : _rmInfo) {
+            const TQString token(rm->getTxToken());
+            note(rm, token);
+            const long id = withDatastore ? _threadMgr->createThread(lsTuple, _ds, rm, _txId, function, token)
+                                          : _threadMgr->createThread(lsTuple, rm, _txId, function, token);
+            if (_logger->isEnabled_debug()) _logger->debug(TQString("   PTxManagerKYT: worker ") + TQString(id));
+            workers.push_back(id);
+        }
+    } catch (...) {
+        // The orders already under way end before the failure is raised:
+        // their workers hold copies of this transaction's records.
+        for (long id : workers) _threadMgr->joinThread(id);
+        throw;
+    }
+    for (long id : workers) _threadMgr->joinThread(id);
 }
 
 // A worker that cannot start after the library server has ended its part

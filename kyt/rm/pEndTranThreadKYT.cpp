@@ -6,7 +6,6 @@
 
 #include "PLogManagerKYT.h"
 #include "TQRMInfoKYT.h"
-#include "os/OsThread.h"
 #include "pHTTPStreamKYT.h"
 #include "tqDatastore.h"
 
@@ -62,9 +61,6 @@ void pEndTranThreadKYT::_run() {
         stream->setAuthorization(_rm->getRMTuple());
         stream->setTimeOut(timeOutSeconds, 0);
         stream->setConnectTimeOut(timeOutSeconds);
-        // The transaction manager waits for this worker awake for a while:
-        // the reply is waited for awake as long, on the same processor.
-        stream->setAwakeWait(os::WaitedThread::kAwakeWait);
         stream->BuildEndTrans(static_cast<short>(_function));
         stream->Connect();
         stream->SendHeader();

@@ -1,23 +1,33 @@
 #include "pEndTranThreadMgrKYT.h"
 
-#include <chrono>
+#include <cstdio>
 #include <new>
-#include <thread>
 
 #include "PClsEnvKYT.h"
 #include "PThrow.h"
 #include "TQException.h"
+#include "TQLogAccessor.h"
 #include "pEndTranThreadKYT.h"
+#include "tqLog.h"
 
 pEndTranThreadMgrKYT::pEndTranThreadMgrKYT() = default;
 
 pEndTranThreadMgrKYT::~pEndTranThreadMgrKYT() {
-    while (getThreadCount() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::unique_lock<std::mutex> lock(_tableLock);
+    _emptied.wait(lock, [this] { return _table.empty(); });
 }
 
 long pEndTranThreadMgrKYT::createThread(TQString lsTuple, tqDatastore* ds, TQRMInfoKYT* rm, TQString txId,
                                         int function, TQString token) {
     const char* const where = "pEndTranThreadMgrKYT::createThread";
+    tqLog* log = TQLogAccessor::getInstance("PTxManagerKYT");
+    if (log != nullptr && log->isEnabled_trace_entry_exit()) {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "+ pEndTranThreadMgrKYT::createThread(TQString,tqDatastore,TQRMInfoKYT,TQString,int,TQString) %p",
+                      static_cast<void*>(this));
+        log->trace_entry_exit(line);
+    }
     if (rm == nullptr)
         vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(3854) + "\nrmInfo information does not exist.", 3854,
                                    PThrowSite{__FILE__, where, __LINE__});
@@ -33,6 +43,7 @@ long pEndTranThreadMgrKYT::createThread(TQString lsTuple, tqDatastore* ds, TQRMI
         {
             std::lock_guard<std::mutex> lock(_tableLock);
             _table.erase(id);
+            if (_table.empty()) _emptied.notify_all();
         }
         delete worker;
         vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, where, __LINE__});
@@ -57,6 +68,7 @@ long pEndTranThreadMgrKYT::joinThread(long id) {
     {
         std::lock_guard<std::mutex> lock(_tableLock);
         _table.erase(id);
+        if (_table.empty()) _emptied.notify_all();
     }
     delete worker;
     return id;

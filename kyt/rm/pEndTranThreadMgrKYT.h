@@ -2,6 +2,7 @@
 // Creates the end-trans workers of one transaction manager, keeps each in a
 // table from before its start until it is joined, joins and deletes them.
 // A worker's id is its address.
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -33,5 +34,6 @@ private:
     pEndTranThreadMgrKYT& operator=(const pEndTranThreadMgrKYT&) = delete;
 
     std::mutex _tableLock;
+    std::condition_variable _emptied;  // the table became empty
     std::map<long, pEndTranThreadKYT*> _table;
 };

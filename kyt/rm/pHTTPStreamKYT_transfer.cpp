@@ -16,8 +16,6 @@
 
 namespace {
 
-const void* handleItem(int handle) { return reinterpret_cast<const void*>(static_cast<intptr_t>(handle)); }
-
 int chunk(uint64_t left) { return left > INT_MAX ? INT_MAX : static_cast<int>(left); }
 
 }  // namespace
@@ -107,7 +105,7 @@ void pHTTPStreamKYT::CreateFileMap(uint32_t protect) {
     if (_mapWritable && !os::fileGrowForFilling(_file, static_cast<uint64_t>(_contentLength))) {
         const uint32_t code = os::getLastError();
         disconnect();
-        pXDOErrorKYT::raise(static_cast<int>(code), {"[File handle]", handleItem(_file), "[Access]",
+        pXDOErrorKYT::raise(static_cast<int>(code), {"[File handle]", _file, "[Access]",
                                                       static_cast<int>(protect), "[File size]", _contentLength});
     }
     _mapped = true;
@@ -208,7 +206,7 @@ void pHTTPStreamKYT::SendMap() {
             _closeFileHandles();
             disconnect();
             pXDOErrorKYT::raise(static_cast<int>(code), {"[Buffer size]", static_cast<unsigned int>(_bufferSize),
-                                                          "[File map]", handleItem(_file), "[Access]", 4,
+                                                          "[File map]", _file, "[Access]", 4,
                                                           "[File Buffer]", static_cast<const void*>(nullptr)});
         }
         try {
@@ -241,7 +239,7 @@ void pHTTPStreamKYT::RecvMap() {
             _removeCreatedFile();
             disconnect();
             pXDOErrorKYT::raise(static_cast<int>(code), {"[Buffer size]", static_cast<unsigned int>(_bufferSize),
-                                                          "[File map]", handleItem(_file), "[Access]", 2,
+                                                          "[File map]", _file, "[Access]", 2,
                                                           "[File Buffer]", static_cast<const void*>(nullptr)});
         }
         try {

@@ -1,8 +1,19 @@
 #include "pThreadKYT.h"
 
-#include "PLogManagerKYT.h"
+#include <cstdio>
 
-pThreadKYT::pThreadKYT() : _state(CREATED), _threadId(0) {}
+#include "PLogManagerKYT.h"
+#include "TQLogAccessor.h"
+#include "tqLog.h"
+
+pThreadKYT::pThreadKYT() : _state(CREATED), _threadId(0) {
+    tqLog* log = TQLogAccessor::getInstance("PTxManagerKYT");
+    if (log != nullptr && log->isEnabled_trace_entry_exit()) {
+        char line[64];
+        std::snprintf(line, sizeof line, " pThreadKYT::pThreadKYT() %p", static_cast<void*>(this));
+        log->trace_entry_exit(line);
+    }
+}
 
 pThreadKYT::~pThreadKYT() {
     if (_thread.joinable()) _thread.join();
@@ -10,8 +21,7 @@ pThreadKYT::~pThreadKYT() {
 
 long pThreadKYT::start() {
     _state = STARTING;
-    // The starter joins the thread before it goes on (one end-trans order at
-    // a time), so the thread takes the starter's place.
+    // The starter sends the other orders meanwhile and then joins them all.
     if (_thread.start(&pThreadKYT::_entry, this) != 0) {
         _state = NOT_CREATED;
         PLogManagerKYT* log = PLogManagerKYT::getDefaultLogManager();
@@ -20,6 +30,11 @@ long pThreadKYT::start() {
     }
     _threadId = _thread.id();
     return _threadId;
+}
+
+void pThreadKYT::runHere() {
+    _state = STARTING;
+    _entry(this);
 }
 
 void pThreadKYT::_entry(void* self) {

@@ -1,6 +1,7 @@
 #pragma once
 // A thin thread base: start runs _run on a thread of its own, join waits
-// for it. The state tells how far the thread got.
+// for it; runHere runs it on the caller's thread instead, for work that the
+// caller would only wait for. The state tells how far the work got.
 #include "os/OsThread.h"
 
 #include "vloexport.h"
@@ -20,6 +21,9 @@ public:
     // The thread's id (above 0), or -1 when no thread could be made.
     long start();
     void join();
+    // Runs the work to its end on the calling thread; nothing it raises
+    // leaves, as nothing leaves a thread of its own.
+    void runHere();
     int getState();
     long getThreadId();
 

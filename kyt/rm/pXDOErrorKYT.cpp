@@ -77,8 +77,24 @@ void pXDOErrorKYT::raise(int code, std::initializer_list<pErrorItem> items) {
 }
 
 void pXDOErrorKYT::_raise(int code, const pErrorItem* items, int count) {
+    // An address tells the application nothing and tells an attacker where
+    // the heap lies: it goes, with the label that names it.
+    std::vector<pErrorItem> shown;
+    for (int i = 0; i < count; ++i) {
+        if (items[i].kind != pErrorItem::POINTER) {
+            shown.push_back(items[i]);
+            continue;
+        }
+        if (!shown.empty() && shown.back().kind == pErrorItem::TEXT && shown.back().text != nullptr &&
+            shown.back().text[0] == '[')
+            shown.pop_back();
+    }
     std::string text = static_cast<const char*>(textOf(code));
-    if (count > 0) text += " :: " + pError::formatItems(items, count);
-    vloRaise<TQXDOError>(text.c_str(), 0, PThrowSite{__FILE__, "pXDOErrorKYT::pXDOErrorKYT", __LINE__},
-                         PCoreStatics::emptyInserts(), code, nameOf(code));
+    if (count > 0) text += " :: " + pError::formatItems(shown.data(), static_cast<int>(shown.size()));
+    // The connector's own message for the failure; a code it has none for
+    // takes the message of a failure without one of its own.
+    const int message = messageOf(code);
+    vloRaise<TQXDOError>(text.c_str(), static_cast<unsigned long>(message != 0 ? message : kNoOwnMessage),
+                         PThrowSite{__FILE__, "pXDOErrorKYT::pXDOErrorKYT", __LINE__}, PCoreStatics::emptyInserts(),
+                         code, nameOf(code));
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Raises an operating-system or Windows Sockets failure of the resource-
-// manager client as a logged TQXDOError: the error code, its Windows name
-// as the state, and the connector's catalogue text for the code followed by
-// " :: " and the caller's details. The names and the detail formatting are
+// manager client as a logged TQXDOError: the connector's message for the
+// code as its error id (kNoOwnMessage for a code without one), the error
+// code, its Windows name as the state, and the connector's catalogue text
+// for the code followed by " :: " and the caller's details. Addresses among
+// the details are left out, with the label before them. The names and the detail formatting are
 // the core's (os::errorName, pError); only the texts are the connector's.
 // Internal to the connector; exported only for its tests.
 #include <initializer_list>
@@ -13,6 +15,9 @@
 
 class VLO_EXPORT pXDOErrorKYT {
 public:
+    // The connector's message of a failure that has none of its own.
+    static constexpr int kNoOwnMessage = 3601;
+
     // After `n` come n items, each a kind and a value: 0 a text, 1 an int,
     // 2 an unsigned int, 3 an address, 4 a double. Never returns.
     pXDOErrorKYT(int code, int n, ...);

@@ -1,5 +1,7 @@
 #include "TQDatastoreKYT.h"
 
+#include "os/OsWipe.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -304,6 +306,7 @@ void TQDatastoreKYT::_addDefaultOptions() {
 }
 
 void TQDatastoreKYT::_releaseMembers() {
+    os::wipe(_sqlPassword);
     if (_watchdogRunning != 0) {
         delete _watchdog;
         _watchdog = nullptr;

@@ -386,6 +386,9 @@ private:
 
     // disconnect
     void _resetParameters();
+    // Replaces the database password, wiping the one it held first.
+    void _setSqlPassword(const char* password);
+    void _setSqlPassword(const TQString& password);
     void removeAllFromCallbackList();
     void removeAllCursors();
     void _setIsolation(KYT::Connection* conn);
@@ -486,6 +489,7 @@ private:
     TQString _className;
     TQString _schemaName;
     TQString _sqlUser;
+    // Set only through _setSqlPassword, wiped at disconnect and destruction.
     TQString _sqlPassword;
     PVector* _schemaMappings;
     PLogManagerKYT* _log;

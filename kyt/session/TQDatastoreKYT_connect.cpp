@@ -92,6 +92,15 @@ void TQDatastoreKYT::connect(const char* datastoreName, const char* userName, co
             // 1. Entry; the password never appears.
             if (_log->isEnabled_debug()) _log->debug(TQString("\tdatastore_name : ") + N + ", user_name : " + U);
             TQString S, R, W, H, dbAuthText, lanCacheText;
+            // The caller's password, the new one and the connect string that
+            // may carry both are wiped when the call goes, whichever way.
+            struct WipeOnExit {
+                TQString* texts[3];
+                ~WipeOnExit() {
+                    for (TQString* text : texts)
+                        if (text != nullptr) os::wipe(*text);
+                }
+            } wipeSecrets{{&P, &W, const_cast<TQString*>(&CS)}};
             int sso = 0, ssoGiven = 0, authKnown = 0, uidGiven = 0, pwdGiven = 0, conType = 0;
             int sharedUserAllowed = 1, lookupWanted = 1, listUnread = 1, entryFound = 0;
             _directLogon = 0;
@@ -119,6 +128,7 @@ void TQDatastoreKYT::connect(const char* datastoreName, const char* userName, co
                     return true;
                 };
                 TQString v;
+                WipeOnExit wipeValue{{&v, nullptr, nullptr}};
                 if (value("TRACESERVERLEVEL", v)) _traceServerLevel = static_cast<short>(v.asInt());
                 if (value("LANG", v)) {
                     _language = v;
@@ -141,7 +151,7 @@ void TQDatastoreKYT::connect(const char* datastoreName, const char* userName, co
                     uidGiven = 1;
                 }
                 if (value("SQLPWD", v)) {
-                    _sqlPassword = v;
+                    _setSqlPassword(v);
                     pwdGiven = 1;
                 }
                 if (value("NPWD", v)) W = v;
@@ -336,7 +346,7 @@ void TQDatastoreKYT::connect(const char* datastoreName, const char* userName, co
                     _dbconnected = 1;
                     _dbUser = "";
                     _sqlUser = "";
-                    _sqlPassword = "";
+                    _setSqlPassword("");
                 };
                 try {
                     open();
@@ -367,7 +377,7 @@ void TQDatastoreKYT::connect(const char* datastoreName, const char* userName, co
                         _dbUser = U;
                         _directLogon = 1;
                         _sqlUser = U;
-                        _sqlPassword = P;
+                        _setSqlPassword(P);
                     };
                     try {
                         open();

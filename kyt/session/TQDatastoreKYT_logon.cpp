@@ -353,7 +353,7 @@ void TQDatastoreKYT::logon(const char* user_name, const char* szPassword, const 
                         connection->setAccessMode(static_cast<long>(mode) == 62 ? 1 : 0);
                         connection->open(user, szPassword != nullptr ? szPassword : "", nullptr);
                         _sqlUser = user;
-                        _sqlPassword = szPassword != nullptr ? szPassword : "";
+                        _setSqlPassword(szPassword);
                         _dbconnected = 1;
                         _dbUser = user;
                         _directLogon = 1;
@@ -482,7 +482,14 @@ void TQDatastoreKYT::_checkPassword(const char* userId, const char* password) {
     PConnectHandleKYT* savedHandle = _connectHandle;
     TQHandle* savedDsHandle = _dsHandle;
     const int savedDbConnected = _dbconnected;
-    const TQString savedUser = _sqlUser, savedPassword = _sqlPassword, savedDbUser = _dbUser, savedServer = _serverName;
+    const TQString savedUser = _sqlUser, savedDbUser = _dbUser, savedServer = _serverName;
+    // The password is kept aside in place and wiped once it went back.
+    TQString savedPassword;
+    savedPassword.SetString(_sqlPassword.GetString(), _sqlPassword.GetLength());
+    struct WipeSaved {
+        TQString& text;
+        ~WipeSaved() { os::wipe(text); }
+    } wipeSaved{savedPassword};
     const int savedDirect = _directLogon;
     PConnectHandleKYT* probe = new PConnectHandleKYT(conn, this);
     _connectHandle = probe;
@@ -493,7 +500,7 @@ void TQDatastoreKYT::_checkPassword(const char* userId, const char* password) {
         _dsHandle = savedDsHandle;
         _dbconnected = savedDbConnected;
         _sqlUser = savedUser;
-        _sqlPassword = savedPassword;
+        _setSqlPassword(savedPassword);
         _dbUser = savedDbUser;
         _serverName = savedServer;
         _directLogon = savedDirect;
@@ -509,7 +516,7 @@ void TQDatastoreKYT::_checkPassword(const char* userId, const char* password) {
         restore();
         delete probe;
         try {
-            returnNewConnection(conn);
+            disconnectDB_Imp(conn, 0);
         } catch (...) {
             // The probe's connection is given up either way.
         }
@@ -517,5 +524,6 @@ void TQDatastoreKYT::_checkPassword(const char* userId, const char* password) {
     }
     restore();
     delete probe;
-    returnNewConnection(conn);
+    // Not kept for a cursor: it held another user's logon.
+    disconnectDB_Imp(conn, 0);
 }

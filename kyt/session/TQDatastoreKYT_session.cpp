@@ -1,7 +1,10 @@
 // The library-server connections of a connected datastore: disconnect, the
 // idle protocol with the watchdog, extra connections for transaction
 // managers, the connection test and the reset of per-session state.
+#include <cstring>
 #include <exception>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "KYTConnection.h"
@@ -16,11 +19,93 @@
 #include "PMutexWrapper.h"
 #include "PThrow.h"
 #include "PTimeoutConnKYT.h"
+#include "TQAny.h"
 #include "TQDatastoreKYT.h"
 #include "TQExceptionLocation.h"
 #include "TQHandle.h"
 #include "TQLogAccessor.h"
+#include "os/OsWipe.h"
 #include "tqExtension.h"
+
+// A cursor's transaction manager takes a connection of its own for each
+// query and gives it back at the query's end. A connection given back is
+// rolled back and kept for the datastore's next taker, a few at most, so
+// that a query does not open and log on to a connection each time; each is
+// kept with the access mode and isolation level it was opened under and
+// serves only while those options stand. The kept ones are closed at
+// disconnect and when the watchdog closes the idle session's connection.
+namespace {
+
+constexpr size_t kSpareConnections = 4;
+
+struct Spare {
+    KYT::Connection* connection;
+    long mode;
+    long isolation;
+};
+
+// The kept connections of every connected datastore, by datastore.
+class SpareConnections {
+public:
+    static SpareConnections& instance() {
+        static SpareConnections* spares = new SpareConnections();   // never freed: datastores may outlive statics
+        return *spares;
+    }
+
+    KYT::Connection* take(const TQDatastoreKYT* ds, long mode, long isolation, std::vector<Spare>& stale) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto it = _byDatastore.find(ds);
+        if (it == _byDatastore.end()) return nullptr;
+        KYT::Connection* found = nullptr;
+        std::vector<Spare> kept;
+        for (const Spare& spare : it->second) {
+            if (found == nullptr && spare.mode == mode && spare.isolation == isolation)
+                found = spare.connection;
+            else if (spare.mode == mode && spare.isolation == isolation)
+                kept.push_back(spare);
+            else
+                stale.push_back(spare);
+        }
+        if (kept.empty()) _byDatastore.erase(it);
+        else it->second.swap(kept);
+        return found;
+    }
+
+    bool keep(const TQDatastoreKYT* ds, const Spare& spare) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        std::vector<Spare>& spares = _byDatastore[ds];
+        if (spares.size() >= kSpareConnections) return false;
+        spares.push_back(spare);
+        return true;
+    }
+
+    std::vector<Spare> takeAll(const TQDatastoreKYT* ds) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        std::vector<Spare> all;
+        auto it = _byDatastore.find(ds);
+        if (it == _byDatastore.end()) return all;
+        all.swap(it->second);
+        _byDatastore.erase(it);
+        return all;
+    }
+
+private:
+    std::mutex _mutex;
+    std::map<const TQDatastoreKYT*, std::vector<Spare>> _byDatastore;
+};
+
+void closeSpares(const std::vector<Spare>& spares) {
+    for (const Spare& spare : spares) {
+        try {
+            spare.connection->close();
+        } catch (TQException&) {
+            // Gone with the server: it is deleted anyway.
+        }
+        delete spare.connection;
+    }
+}
+
+}  // namespace
 
 void TQDatastoreKYT::disconnect() {
     inMethodFrameKYT(_log, "TQDatastoreKYT::disconnect()", [&] {
@@ -51,6 +136,8 @@ void TQDatastoreKYT::disconnect() {
             removeAllFromCallbackList();
             _reapEndedCallbacks();
             removeAllCursors();
+            // The cursors gave their connections back: none is taken now.
+            closeSpares(SpareConnections::instance().takeAll(this));
             {
                 std::lock_guard<std::recursive_mutex> lock(_registryMutex);
                 PKeyStringCollection::Cursor cursor(*_extensions);
@@ -98,6 +185,7 @@ void TQDatastoreKYT::disconnect() {
         // session completely, so that a later connect starts without the
         // old server's definition, connection or options.
         _dropDefinition();
+        closeSpares(SpareConnections::instance().takeAll(this));
         if (conn != nullptr) {
             try {
                 conn->close();
@@ -106,6 +194,8 @@ void TQDatastoreKYT::disconnect() {
             }
             delete conn;
         }
+        // The database password serves the session only.
+        os::wipe(_sqlPassword);
         _resetParameters();
         if (rollbackFailure) std::rethrow_exception(rollbackFailure);
         if (state != 0) vloRaiseCore<TQDatastoreError>(401, "TQDatastoreKYT::disconnect", __FILE__, __LINE__, "");
@@ -171,8 +261,10 @@ void TQDatastoreKYT::disconnectDB() {
         PMutexWrapper lock(_connMutex, 1);
         if (_log->isEnabled_trace())
             _log->trace(TQString(" TQDatastoreKYT::disconnectDB() _dbconnected=") + TQString(_dbconnected));
-        if (_dbconnected == 1 && _timing->busy == 0 && _connectHandle != nullptr)
+        if (_dbconnected == 1 && _timing->busy == 0 && _connectHandle != nullptr) {
             disconnectDB_Imp(_connectHandle->getConnection(), 1);
+            closeSpares(SpareConnections::instance().takeAll(this));
+        }
     });
 }
 
@@ -257,6 +349,16 @@ KYT::Connection* TQDatastoreKYT::createDBConnection_Imp(TQBoolean from_createDBC
 KYT::Connection* TQDatastoreKYT::getNewConnection() {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::getNewConnection()", [&] {
         PMutexWrapper lock(_connMutex, 1);
+        if (_connected == 1) {
+            TQAny mode, isolation;
+            getOption(60, mode);
+            getOption(1002, isolation);
+            std::vector<Spare> stale;
+            KYT::Connection* kept =
+                SpareConnections::instance().take(this, static_cast<long>(mode), static_cast<long>(isolation), stale);
+            closeSpares(stale);
+            if (kept != nullptr) return kept;
+        }
         return createDBConnection_Imp(0);
     });
 }
@@ -267,6 +369,22 @@ void TQDatastoreKYT::returnNewConnection(void* conn) {
         if (conn == nullptr)
             throwUsageError(303, "TQDatastoreKYT::returnNewConnection", __FILE__, __LINE__,
                             TQString(" [ Connection ") + "Object conn NULL]");
+        KYT::Connection* connection = static_cast<KYT::Connection*>(conn);
+        if (_connected == 1 && connection->isOpen()) {
+            // Whatever its holder left open ends here, not in the next one's work.
+            bool clean = true;
+            try {
+                connection->rollback();
+            } catch (TQException&) {
+                clean = false;
+            }
+            TQAny mode, isolation;
+            getOption(60, mode);
+            getOption(1002, isolation);
+            if (clean && SpareConnections::instance().keep(
+                             this, Spare{connection, static_cast<long>(mode), static_cast<long>(isolation)}))
+                return;
+        }
         disconnectDB_Imp(conn, 0);
     });
 }
@@ -304,6 +422,17 @@ short TQDatastoreKYT::validateConnection() {
     if (_log->isEnabled_trace())
         _log->trace(TQString("- TQDatastoreKYT::validateConnection() ret =") + TQString(static_cast<int>(result)));
     return result;
+}
+
+void TQDatastoreKYT::_setSqlPassword(const char* password) {
+    os::wipe(_sqlPassword);
+    if (password != nullptr) _sqlPassword.SetString(password, std::strlen(password));
+}
+
+void TQDatastoreKYT::_setSqlPassword(const TQString& password) {
+    if (&password == &_sqlPassword) return;
+    os::wipe(_sqlPassword);
+    _sqlPassword.SetString(password.GetString(), password.GetLength());
 }
 
 void TQDatastoreKYT::_resetParameters() {

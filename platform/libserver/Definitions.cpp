@@ -1,4 +1,3 @@
-
 // Attributes, resource managers with their collections, and the control
 // parameters, each in a table of the data source.
 #include <sqlite3.h>
@@ -15,16 +14,7 @@ namespace {
 
 using Value = tabracli::ResultValue;
 
-std::function<void(tabracli::ProcedureCall&)> groupListing;
-
 }  // namespace
-
-
-
-
-
-
-
 
 void addAttributes() {
     auto ensure = [](tabracli::ProcedureCall& call) {
@@ -36,11 +26,10 @@ void addAttributes() {
     serve("KYTGETATTRTYPE", [ensure](tabracli::ProcedureCall& call) {
         ensure(call);
         const long id = static_cast<long>(call.param(11).integer());
+        // Attribute id 0 asks for the attribute groups.
         if (id == 0) {
-            if (groupListing) {
-                groupListing(call);
-                return;
-            }
+            listAttrGroups(call);
+            return;
         }
         const char* columns = "SELECT ID, SQLTYPE, LEN, SCALE, STRTYPE, NAME, DESCRIPTION FROM ATTRDEF ";
         tabracli::ResultRows rows;
@@ -141,6 +130,7 @@ void addResourceManagers() {
         call.addResultSet(rows);
     });
     serveWrite("KYTDEFINERMS", [ensure](tabracli::ProcedureCall& call) {
+        if (!allowed(call, kPrivAdmin)) return;
         ensure(call);
         std::vector<Element> elements;
         std::string error;
@@ -177,6 +167,11 @@ void addResourceManagers() {
             return;
         }
         if (action == 3 && number[14] == 0) {
+            // Items keep their content there: the manager stays.
+            if (!query(call, "SELECT 1 FROM LS_ITEM WHERE RMCODE = ? LIMIT 1", {num(code)}).empty()) {
+                answerCodes(call, kInUse);
+                return;
+            }
             query(call, "DELETE FROM RMACCESS WHERE CODE = ?", {Value::ofInteger(code)});
             query(call, "DELETE FROM RMDEF WHERE CODE = ?", {Value::ofInteger(code)});
         } else if (action == 3) {
@@ -195,6 +190,8 @@ void addResourceManagers() {
         call.param(10).setInteger(code);
         answerCodes(call, 0);
     });
+    // The block carries the resource manager's password (element 188).
+    tabracli::Procedures::withhold("KYTDEFINERMS", {11, 12});
     serve("KYTLISTCOLL", [ensure](tabracli::ProcedureCall& call) {
         tabracli::ResultRows rows;
         rows.columns = {{"RMCODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},   {"CODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
@@ -216,6 +213,7 @@ void addResourceManagers() {
         call.addResultSet(rows);
     });
     serveWrite("KYTDEFINEREPLRULES", [ensure](tabracli::ProcedureCall& call) {
+        if (!allowed(call, kPrivAdmin)) return;
         ensure(call);
         query(call, "CREATE TABLE IF NOT EXISTS REPL(RMCODE INTEGER, CODE INTEGER, TORM INTEGER, TOCODE INTEGER)");
         std::vector<Element> elements;
@@ -227,6 +225,18 @@ void addResourceManagers() {
         }
         const long rmCode = static_cast<long>(call.param(11).integer());
         const long code = static_cast<long>(call.param(12).integer());
+        // Rules join collections the server has.
+        auto held = [&](long manager, long collection) {
+            return !query(call, "SELECT 1 FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(manager), num(collection)})
+                        .empty();
+        };
+        bool known = held(rmCode, code);
+        for (size_t i = 0; known && i + 1 < elements.size(); i += 2)
+            known = held(elements[i].asShort(), elements[i + 1].asShort());
+        if (!known) {
+            answerCodes(call, kNotFound);
+            return;
+        }
         if (call.param(10).integer() == 2)
             query(call, "DELETE FROM REPL WHERE RMCODE = ? AND CODE = ?", {Value::ofInteger(rmCode), Value::ofInteger(code)});
         for (size_t i = 0; i + 1 < elements.size(); i += 2)
@@ -236,90 +246,152 @@ void addResourceManagers() {
         answerCodes(call, 0);
     });
     serveWrite("KYTDEFINECOLL", [ensure](tabracli::ProcedureCall& call) {
+        if (!allowed(call, kPrivAdmin)) return;
         ensure(call);
-        const long rmCode = static_cast<long>(call.param(11).integer());
         const long action = static_cast<long>(call.param(10).integer());
-        if (action == 3) {
-            query(call, "DELETE FROM COLL WHERE RMCODE = ? AND CODE = ?",
-                   {Value::ofInteger(rmCode), Value::ofInteger(call.param(12).integer())});
-            answerCodes(call, 0);
+        const long rmCode = static_cast<long>(call.param(11).integer());
+        long code = static_cast<long>(call.param(12).integer());
+        const std::string name = textParam(call, 15);
+        const long prefetch = static_cast<long>(call.param(13).integer());
+        const long domain = static_cast<long>(call.param(14).integer());
+        if (action < 1 || action > 3) {
+            answerCodes(call, kBadRequest);
             return;
         }
-        auto max = query(call, "SELECT MAX(CODE) FROM COLL WHERE RMCODE = ?", {Value::ofInteger(rmCode)});
-        const long code = max.empty() || max[0][0].kind != Value::integer ? 1 : max[0][0].i + 1;
-        query(call, "INSERT INTO COLL VALUES(?, ?, ?, ?, ?)",
-               {Value::ofInteger(rmCode), Value::ofInteger(code), Value::ofText(untilZero(call.param(15).bytes())),
-                Value::ofInteger(call.param(14).integer()), Value::ofInteger(call.param(13).integer())});
+        if (action != 3 && name.empty()) {
+            answerCodes(call, kBadRequest);
+            return;
+        }
+        if (action == 1 && query(call, "SELECT 1 FROM RMDEF WHERE CODE = ?", {num(rmCode)}).empty()) {
+            answerCodes(call, kNotFound);
+            return;
+        }
+        const bool held =
+            action != 1 && !query(call, "SELECT 1 FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(rmCode), num(code)}).empty();
+        if (action != 1 && !held) {
+            answerCodes(call, kNotFound);
+            return;
+        }
+        // A collection's name is unique on its manager.
+        if (action != 3 && !query(call, "SELECT 1 FROM COLL WHERE RMCODE = ? AND NAME = ? AND CODE <> ?",
+                                  {num(rmCode), txt(name), num(action == 1 ? -1 : code)})
+                                .empty()) {
+            answerCodes(call, kAlreadyExists);
+            return;
+        }
+        if (action == 3) {
+            // Items keep their content there: the collection stays.
+            if (!query(call, "SELECT 1 FROM LS_ITEM WHERE RMCODE = ? AND COLLCODE = ? LIMIT 1", {num(rmCode), num(code)})
+                     .empty()) {
+                answerCodes(call, kInUse);
+                return;
+            }
+            query(call, "DELETE FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(rmCode), num(code)});
+        } else if (action == 2) {
+            query(call, "UPDATE COLL SET NAME = ?, DOMAIN = ?, PREFETCH = ? WHERE RMCODE = ? AND CODE = ?",
+                  {txt(name), num(domain), num(prefetch), num(rmCode), num(code)});
+        } else {
+            auto max = query(call, "SELECT MAX(CODE) FROM COLL WHERE RMCODE = ?", {num(rmCode)});
+            code = max.empty() || max[0][0].kind != Value::integer ? 1 : static_cast<long>(max[0][0].i) + 1;
+            query(call, "INSERT INTO COLL VALUES(?, ?, ?, ?, ?)",
+                  {num(rmCode), num(code), txt(name), num(domain), num(prefetch)});
+        }
         call.param(12).setInteger(code);
-        answerCodes(call, 0);
+        answerCodes(call, kOk);
     });
 }
 
+// The control parameters are kept as they were sent: every element of the
+// last KYTDEFCNTRLPARMS block with its place among the elements of its id
+// (15, 197 and 204 come twice, meaning other things each time). The
+// listing answers the columns from them; the password of element 188 is
+// not kept, nothing here reads it back.
+namespace {
+
+struct ControlColumn {
+    int element;       // 0: the server's own value
+    int occurrence;    // 1 for the first element of the id
+    char kind;         // 'i' integer, 's' smallint, 't' text, 'b' bytes
+};
+
+const ControlColumn kControlColumns[36] = {
+    {59, 1, 'i'},  {189, 1, 't'}, {190, 1, 't'}, {57, 1, 't'},  {0, 0, 's'},   {191, 1, 'i'}, {192, 1, 's'},
+    {136, 1, 'i'}, {193, 1, 's'}, {194, 1, 's'}, {195, 1, 's'}, {196, 1, 's'}, {197, 1, 'i'}, {15, 2, 's'},
+    {197, 2, 'i'}, {198, 1, 's'}, {186, 1, 's'}, {199, 1, 's'}, {200, 1, 's'}, {105, 1, 't'}, {0, 0, 't'},
+    {0, 0, 't'},   {201, 1, 't'}, {43, 1, 'b'},  {0, 0, 'i'},   {203, 1, 's'}, {184, 1, 's'}, {205, 1, 's'},
+    {0, 0, 's'},   {204, 1, 's'}, {206, 1, 's'}, {204, 2, 's'}, {214, 1, 't'}, {215, 1, 's'}, {217, 1, 'i'},
+    {223, 1, 'i'}};
+
+constexpr int kPasswordElement = 188;
+
+
+Value elementValue(const Element& e) {
+    if (e.isNull) return nul();
+    switch (e.type % 500) {
+        case 2: return num(e.asShort());
+        case 3: return num(e.asLong());
+        case 6: return num(e.asBigInt());
+        case 5: return Value::ofReal(e.asDouble());
+        case 4: return Value::ofBytes(e.value);
+        default: return txt(untilZero(e.value));
+    }
+}
+
+void defineControlParameters(Call& call) {
+    if (!allowed(call, kPrivAdmin)) return;
+    ensureDefinitionTables(call.db);
+    const std::vector<Element> elements = requestElements(call, 10);
+    query(call, "DELETE FROM LS_CNTRLPARM");
+    std::map<int, int> seen;
+    for (const Element& e : elements) {
+        const int occurrence = ++seen[e.id];
+        if (e.id == kPasswordElement) continue;
+        query(call, "INSERT INTO LS_CNTRLPARM VALUES (?, ?, ?)", {num(e.id), num(occurrence), elementValue(e)});
+    }
+    answerCodes(call, kOk);
+}
+
+void listControlParameters(Call& call) {
+    tabracli::ResultRows rows;
+    for (int c = 0; c < 36; ++c) {
+        const ControlColumn& k = kControlColumns[c];
+        const std::string name = "C" + std::to_string(c + 1);
+        if (k.kind == 'b') rows.columns.push_back({name, SQL_VARBINARY, 257, 0, SQL_NULLABLE});
+        else if (k.kind == 't') rows.columns.push_back({name, SQL_VARCHAR, 254, 0, SQL_NULLABLE});
+        else rows.columns.push_back({name, static_cast<SQLSMALLINT>(k.kind == 'i' ? SQL_INTEGER : SQL_SMALLINT), 10, 0, SQL_NULLABLE});
+    }
+    ensureDefinitionTables(call.db);
+    std::map<std::pair<long long, long long>, Value> kept;
+    for (auto& r : query(call, "SELECT ELEMENT, OCCURRENCE, VALUE FROM LS_CNTRLPARM")) kept[{r[0].i, r[1].i}] = r[2];
+    // The encryption key goes to administrators only: every user reads the
+    // password duration here.
+    const bool administrator = holds(call, kPrivAdmin);
+    if (!kept.empty()) {
+        std::vector<Value> row;
+        for (int c = 0; c < 36; ++c) {
+            const ControlColumn& k = kControlColumns[c];
+            auto found = kept.find({k.element, k.occurrence});
+            if (c == 20) row.push_back(txt(call.alias));        // the database
+            else if (c == 21) row.push_back(txt(call.schema));  // its schema
+            else if (found == kept.end() || (k.kind == 'b' && !administrator)) row.push_back(nul());
+            else if (k.kind == 'b') row.push_back(Value::ofBytes(found->second.s));
+            else row.push_back(found->second);
+        }
+        rows.rows.push_back(row);
+    }
+    answerCodes(call, kOk);
+    call.addResultSet(rows);
+}
+
+}  // namespace
+
 void addControlParameters() {
-    const int columns = 36, keyBytes = 0;
-    auto ensure = [](tabracli::ProcedureCall& call) {
-        query(call, "CREATE TABLE IF NOT EXISTS CNTRL(ID INTEGER, NAME TEXT, DESCR TEXT, LANG TEXT, ACLCODE INTEGER,"
-                     " MAXUSERS INTEGER, NUVUSER TEXT, PASSWORD TEXT, ENCKEY TEXT, TRACEUSER TEXT, EXTFLAGS INTEGER)");
-    };
-    serveWrite("KYTDEFCNTRLPARMS", [ensure](tabracli::ProcedureCall& call) {
-        ensure(call);
-        std::vector<Element> elements;
-        std::string error;
-        const Parts parts = receivedBlock(call, 10);
-        if (!readBlock(parts.clob, parts.blob, elements, error)) {
-            answerCodes(call, 7015);
-            return;
-        }
-        // Ids repeat (15, 197, 204): the first of each is kept.
-        std::map<int, const Element*> first;
-        for (const Element& e : elements) first.emplace(e.id, &e);
-        auto text = [&](int id) { return first.count(id) ? untilZero(first[id]->value) : std::string(); };
-        auto number = [&](int id) -> long long { return first.count(id) ? first[id]->asLong() : 0; };
-        query(call, "DELETE FROM CNTRL");
-        query(call, "INSERT INTO CNTRL VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               {Value::ofInteger(number(59)), Value::ofText(text(189)), Value::ofText(text(190)), Value::ofText(text(57)),
-                Value::ofInteger(number(136)), Value::ofInteger(number(197)), Value::ofText(text(105)),
-                Value::ofText(text(188)), Value::ofText(text(43)), Value::ofText(text(214)),
-                Value::ofInteger(first.count(223) ? number(223) : 0)});
-        answerCodes(call, 0);
-    });
-    serve("KYTLISTCNTRLPARM", [ensure](tabracli::ProcedureCall& call) {
-        tabracli::ResultRows rows;
-        for (int c = 1; c <= columns; ++c) {
-            const bool text = c == 2 || c == 3 || c == 4 || c == 20 || c == 21 || c == 22 || c == 23 || c == 33;
-            const bool isLong = c == 1 || c == 6 || c == 8 || c == 13 || c == 15 || c == 25 || c == 35 || c == 36;
-            if (c == 24) rows.columns.push_back({"C24", SQL_VARBINARY, 257, 0, SQL_NULLABLE});
-            else if (text) rows.columns.push_back({"C" + std::to_string(c), SQL_VARCHAR, 128, 0, SQL_NULLABLE});
-            else rows.columns.push_back({"C" + std::to_string(c), static_cast<SQLSMALLINT>(isLong ? SQL_INTEGER : SQL_SMALLINT), 10, 0, SQL_NULLABLE});
-        }
-        ensure(call);
-        for (auto& r : query(call, "SELECT ID, NAME, DESCR, LANG, ACLCODE, MAXUSERS, NUVUSER, ENCKEY, TRACEUSER,"
-                                    " EXTFLAGS FROM CNTRL")) {
-            std::vector<Value> row(static_cast<size_t>(columns), Value::ofInteger(7));
-            row[0] = r[0];
-            row[1] = r[1];
-            row[2] = r[2];
-            row[3] = r[3];
-            row[7] = r[4];
-            row[12] = r[5];
-            row[19] = r[6];
-            row[20] = Value::ofText("VLODB");
-            row[21] = Value::ofText("VLOSCHEMA");
-            row[22] = Value::ofText("trace.log");
-            std::string key = r[7].s;
-            if (keyBytes > 0) key = std::string(static_cast<size_t>(keyBytes), 'k');
-            row[23] = Value::ofBytes(key);
-            if (columns > 32) {
-                row[32] = r[8];
-                row[35] = r[9];
-            }
-            rows.rows.push_back(row);
-        }
-        answerCodes(call, 0);
-        call.addResultSet(rows);
-    });
-    serve("KYTKEYMGMT", [](tabracli::ProcedureCall& call) {
-        answerCodes(call, call.param(10).integer() == 2 ? 0 : 7015);
+    serveWrite("KYTDEFCNTRLPARMS", defineControlParameters);
+    serve("KYTLISTCNTRLPARM", listControlParameters);
+    // Request 2 flushes the server's cached keys; the stand-in caches none.
+    serveWrite("KYTKEYMGMT", [](Call& call) {
+        if (!allowed(call, kPrivAdmin)) return;
+        answerCodes(call, call.param(10).integer() == 2 ? kOk : kBadRequest);
     });
 }
 

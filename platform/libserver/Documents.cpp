@@ -3,8 +3,12 @@
 // parts, and the object data a client reports after moving content. A part
 // is an item of its part item type, its content on the resource manager
 // of that type; LS_PART lists each document's parts by number.
+#include "AccessControl.h"
 #include "ItemTypes.h"
 #include "Items.h"
+#include "Outcomes.h"
+#include "Versions.h"
+#include "Writers.h"
 
 namespace libserver {
 
@@ -57,9 +61,10 @@ void writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, bool fi
     if (itemId.empty()) itemId = newItemId(call);
     compId = create ? idOr(item.compId, "") : untilZero(item.compId);
     if (compId.empty()) compId = newCompId(call);
-    const int16_t version = item.version > 0 ? item.version : 1;
-    reply.text(53, itemId).shortValue(107, version).text(33, compId).longValue(138, item.itemTypeViewId);
     const long compType = compTypeOfView(call, item.compViewId);
+    const int16_t version = create || !final ? (item.version > 0 ? item.version : 1)
+                                             : versionToUpdate(call, item, itemId, compType);
+    reply.text(53, itemId).shortValue(107, version).text(33, compId).longValue(138, item.itemTypeViewId);
     if (final) {
         if (item.componentFlag == 1) {
             writeComponent(call, compType, itemId, version, item.root, compId, "", true, item.semanticType, item.aclCode);
@@ -83,9 +88,13 @@ void writeDoc(Call& call, int operation) {
         answerCodes(call, kCheckedOutByAnother);
         return;
     }
+    if (!(create ? newItemAllowed(call, d.document.itemTypeId, d.document.aclCode, kPrivItemWrite)
+                 : itemAllowed(call, untilZero(d.document.itemId), kPrivItemWrite)))
+        return;
     BlockWriter reply;
     std::string docId, docComp;
     writeGroup(call, reply, d.document, final, create, docId, docComp);
+    if (final) keepItemACL(call, docId, d.document.itemTypeId, d.document.aclCode, create);
     reply.shortValue(173, 0);
     reply.shortValue(150, d.partCount);
     for (const PartGroup& part : d.parts) {
@@ -112,8 +121,11 @@ void writeDoc(Call& call, int operation) {
         }
     }
     answerBlock(call, 12, reply.parts());
+    if (final) recordManagerTransactions(call);
     if (prepare) {
-        call.param(16).setBytes(newTransaction(call));
+        const std::string txId = newTransaction(call);
+        noteManagerTransaction(call, txId);
+        call.param(16).setBytes(txId);
         call.param(17).setBytes(transactionToken(call));
     }
     answerCodes(call, kOk);
@@ -128,6 +140,8 @@ void docToc(Call& call) {
             throw tabracli::ProcedureError{-99999, "22000", "bad table-of-contents request layout"};
         docs.emplace_back(elements[i + 4].asShort(), untilZero(elements[i + 3].value));
     }
+    for (const auto& doc : docs)
+        if (!itemAllowed(call, doc.second, kPrivItemRead)) return;
     BlockWriter reply;
     for (const auto& [version, docId] : docs) {
         auto parts = query(call, "SELECT ITEMTYPEID, COMPTYPEID, PARTITEMID, COMPONENTID, VERSIONID, PARTNUMBER"
@@ -160,6 +174,7 @@ void deleteDocs(Call& call) {
             answerCodes(call, kCheckedOutByAnother);
             return;
         }
+        if (!itemAllowed(call, id, kPrivItemWrite)) return;
     }
     for (const std::string& id : ids) {
         for (auto& p : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(id)})) removeItem(call, p[0].s);
@@ -176,16 +191,11 @@ void addDocuments() {
         {"KYTCREATEDOCPART", 5}, {"KYTUPDATEDOCPART", 6}, {"KYTPREPCRTDOCPART", 7}, {"KYTPREPUPDDOCPART", 8}};
     for (const auto& [name, operation] : procedures) {
         const int op = operation;
-        serveWrite(name, [op](Call& call) { writeDoc(call, op); });
+        if (op == 5 || op == 6) serveWrite(name, [op](Call& call) { writeDoc(call, op); });
+        else servePrepare(name, [op](Call& call) { writeDoc(call, op); });
     }
     serve("KYTGETDOCTOC", docToc);
     serveWrite("KYTDELETEDOC", deleteDocs);
-    // The object data a client reports after it moved content between
-    // collections: the stand-in keeps no copy of it apart from the item.
-    serveWrite("KYTUPDATEOBJDATA", [](Call& call) {
-        if (!allowed(call, kPrivItemWrite)) return;
-        answerCodes(call, kOk);
-    });
 }
 
 }  // namespace libserver

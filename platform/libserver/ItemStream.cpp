@@ -56,18 +56,17 @@ bool readResource(StreamReader& r, WrittenItem& item) {
         if (!r.s(161, rm) || !r.s(162, coll) || !r.s(182, priority)) return false;
     }
     if (!r.s(100, item.nuvRefFlag)) return false;
-    if (item.nuvRefFlag > 0) {
-        // The text-search reference: read to keep the stream in step; the
-        // stand-in indexes no text.
-        std::string t;
-        int16_t version = 0, tokenType = 0;
-        int32_t port = 0;
-        if (!r.t(53, t) || !r.s(107, version)) return false;
-        for (int16_t id : {105, 51, 26, 44, 92, 10, 43})
-            if (!r.t(id, t)) return false;
-        if (r.next(87) == nullptr || !r.l(83, port) || !r.s(14, tokenType) || !r.t(84, t)) return false;
-    }
-    return true;
+    return item.nuvRefFlag <= 0 || readTextReference(r);
+}
+
+bool readTextReference(StreamReader& r) {
+    std::string t;
+    int16_t version = 0, tokenType = 0;
+    int32_t port = 0;
+    if (!r.t(53, t) || !r.s(107, version)) return false;
+    for (int16_t id : {105, 51, 26, 44, 92, 10, 43})
+        if (!r.t(id, t)) return false;
+    return r.next(87) != nullptr && r.l(83, port) && r.s(14, tokenType) && r.t(84, t);
 }
 
 bool readVersionTail(StreamReader& r, WrittenItem& item) {

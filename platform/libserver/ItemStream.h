@@ -104,6 +104,9 @@ bool readComponent(StreamReader& r, WrittenComponent& c, int depth);
 bool readHeader(StreamReader& r, WrittenItem& item);
 // The resource part (element 173 on), a text-search reference included.
 bool readResource(StreamReader& r, WrittenItem& item);
+// The text-search reference group of a text object (read to keep the
+// stream in step).
+bool readTextReference(StreamReader& r);
 // The version tail of an update form: the new version, then the flag when sent.
 bool readVersionTail(StreamReader& r, WrittenItem& item);
 

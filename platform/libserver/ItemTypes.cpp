@@ -3,7 +3,9 @@
 // type, the keywords of its name and its data table; what KYTGETITEMTYPE
 // reads back is what the defines wrote.
 #include "ItemTypes.h"
+#include "TextSearch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -132,6 +134,7 @@ void defineItemType(Call& call) {
             return;
         }
         for (auto& comp : rowsOf(call, 1, "OWNER = ?", {num(id)})) {
+            dropTextIndexes(call, tableOf(static_cast<long>(comp[2].i)));
             exec(call, "DROP TABLE IF EXISTS " + tableOf(static_cast<long>(comp[2].i)));
             dropName(call, kClassCompType, static_cast<long>(comp[2].i));
             dropName(call, kClassCompView, static_cast<long>(comp[2].i));
@@ -190,7 +193,40 @@ void addAttrRows(Call& call, long owner, long comp, const std::vector<SentAttr>&
                {num(owner), num(comp), num(a.attrId), num(a.groupId), num(0), num(a.sequence), num(0), txt(""),
                 num(a.flags), num(a.min), num(a.max), num(a.defaultType), txt(a.defaultValue)});
         ensureColumn(call, table, attrColumn(a.attrId), attrType(call, a.attrId));
+        // A text-searchable attribute of the application's gets its text index.
+        if ((a.flags & 0x10) != 0 && a.attrId >= 1000) ensureTextIndex(call, table, attrColumn(a.attrId));
     }
+}
+
+// The content's system attributes the root of a resource item or part
+// type carries (the ones the part types of the system have): where the
+// content is, its size, type and name, and for text its code page,
+// language and format. Nullable, kept by the resource manager's side.
+std::vector<SentAttr> contentAttrs(Call& call, long itemTypeId, const std::vector<SentAttr>& sent) {
+    std::vector<SentAttr> out;
+    const short classification = classificationOf(call, itemTypeId);
+    if (classification != 1 && classification != 3) return out;
+    auto xdo = query(call, "SELECT C12 FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?", {num(itemTypeId)});
+    const long xdoClass = !xdo.empty() && xdo[0][0].kind == Value::integer ? static_cast<long>(xdo[0][0].i) : 1;
+    // Text adds its code page, language and format; streams their group,
+    // duration and bit rate.
+    std::vector<long> ids;
+    for (long id = 11; id <= 19; ++id) ids.push_back(id);
+    if (xdoClass == 2) ids.insert(ids.end(), {20, 21, 22});
+    if (xdoClass == 4 || xdoClass == 5) ids.insert(ids.end(), {23, 24, 25});
+    long sequence = 0;
+    for (const SentAttr& a : sent) sequence = std::max(sequence, a.sequence);
+    for (long id : ids) {
+        bool there = false;
+        for (const SentAttr& a : sent) there = there || a.attrId == id;
+        if (there) continue;
+        SentAttr a;
+        a.attrId = id;
+        a.sequence = ++sequence;
+        a.flags = 5;
+        out.push_back(a);
+    }
+    return out;
 }
 
 void defineCompType(Call& call) {
@@ -198,7 +234,7 @@ void defineCompType(Call& call) {
     ensureCatalog(call);
     const long action = static_cast<long>(call.param(10).integer());
     long id = static_cast<long>(call.param(26).integer());
-    const std::vector<SentAttr> attrs = sentAttrs(call, 24);
+    std::vector<SentAttr> attrs = sentAttrs(call, 24);
     requestElements(call, 21);   // the keys: read to check they hold together
     if (action == 1) {
         const long owner = static_cast<long>(call.param(14).integer());
@@ -219,6 +255,8 @@ void defineCompType(Call& call) {
         keepName(call, kClassCompType, id, name);
         keepName(call, kClassCompView, id, name);
         ensureItemTable(call, id);
+        if (id == owner)
+            for (const SentAttr& a : contentAttrs(call, owner, attrs)) attrs.push_back(a);
         addAttrRows(call, owner, id, attrs);
     } else if (action == 2) {
         query(call, "UPDATE LS_ITSET SET C2 = ? WHERE SETNO IN (1, 3) AND C3 = ?", {txt(textParam(call, 13)), num(id)});
@@ -230,6 +268,7 @@ void defineCompType(Call& call) {
         query(call, "DELETE FROM LS_ITSET WHERE (SETNO IN (1, 3) AND C3 = ?) OR (SETNO IN (2, 4) AND C2 = ?)"
                     " OR (SETNO = 5 AND C3 = ?)",
               {num(id), num(id), num(id)});
+        dropTextIndexes(call, tableOf(id));
         exec(call, "DROP TABLE IF EXISTS " + tableOf(id));
         dropName(call, kClassCompType, id);
         dropName(call, kClassCompView, id);
@@ -329,22 +368,6 @@ void listRelations(Call& call) {
     call.addResultSet(out);
 }
 
-// XDO classifications: one row each, without compile options.
-void listXDOs(Call& call) {
-    const long id = static_cast<long>(call.param(10).integer());
-    tabracli::ResultRows rows;
-    rows.columns = {{"ID", SQL_INTEGER, 10, 0, SQL_NO_NULLS},          {"GROUPID", SQL_INTEGER, 10, 0, SQL_NULLABLE},
-                    {"GROUPNAME", SQL_VARCHAR, 254, 0, SQL_NULLABLE}, {"NAME", SQL_VARCHAR, 254, 0, SQL_NO_NULLS},
-                    {"DESCRIPTION", SQL_VARCHAR, 254, 0, SQL_NULLABLE}, {"UNUSED", SQL_VARCHAR, 254, 0, SQL_NULLABLE},
-                    {"SYSTEMTYPE", SQL_SMALLINT, 5, 0, SQL_NULLABLE},   {"FACTORY", SQL_SMALLINT, 5, 0, SQL_NULLABLE},
-                    {"OPTION", SQL_VARCHAR, 254, 0, SQL_NULLABLE}};
-    rows.rows = query(call, "SELECT ID, GROUPID, GROUPNAME, NAME, DESCRIPTION, '', 0, 0, '' FROM LS_XDO"
-                            " WHERE ? <= 0 OR ID = ? ORDER BY ID",
-                      {num(id), num(id)});
-    answerCodes(call, kOk);
-    call.addResultSet(rows);
-}
-
 }  // namespace
 
 namespace {
@@ -428,15 +451,13 @@ void addSystemType(sqlite3* db, const std::string& user, long itemType, const ch
                     num(3)});
             add(4, {num(itemType), num(c.id), num(attr), num(0), num(0), num(sequence), num(0), txt(""), num(flags), num(0),
                     num(0), num(0), txt("")});
-            char column[32];
-            std::snprintf(column, sizeof column, "ATTR00000%05ld", attr);
-            columns += std::string(", ") + column + " " + declaredType(nullptr, db, attr);
+            columns += ", " + quoted(attrColumn(attr)) + " " + declaredType(nullptr, db, attr);
         }
         query(db, "CREATE TABLE IF NOT EXISTS " + tableOf(c.id) +
                       " (ITEMID CHAR(26) NOT NULL, COMPONENTID CHAR(18) NOT NULL, VERSIONID SMALLINT NOT NULL,"
                       " PARENTCOMPID CHAR(18), SEMANTICTYPE INTEGER, ACLCODE INTEGER, CREATETS TIMESTAMP,"
                       " CREATEUSERID CHAR(32), LASTCHANGEDTS TIMESTAMP, LASTCHANGEDUSERID CHAR(32)" +
-                      columns + ", PRIMARY KEY (ITEMID, COMPONENTID))");
+                      columns + ", PRIMARY KEY (ITEMID, COMPONENTID, VERSIONID))");
     }
 }
 
@@ -454,7 +475,17 @@ void addSystemItemTypes(sqlite3* db, const std::string& user) {
     // The link type of folder membership (link types are keywords of class 4).
     query(db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = 4 AND CODE = 1");
     query(db, "INSERT INTO NLSKEYWORD SELECT CODE, 4, 1, 'TQFolder', 'folder membership' FROM NLSLANG");
+    // The access-control list every item is written under when the client
+    // names none (ACL code 1); ACL names are keywords of class 13.
+    query(db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = 13 AND CODE = 1");
+    query(db, "INSERT INTO NLSKEYWORD SELECT CODE, 13, 1, 'VLOPUBLIC', 'every user with the privilege a call needs'"
+              " FROM NLSLANG");
 
+    // The system attributes every component's table has, which queries
+    // name as they are.
+    defineSystemAttrs(db, {{2, "SEMANTICTYPE", 496, 0},    {3, "VERSIONID", 500, 0},          {4, "CREATETS", 392, 0},
+                           {5, "CREATEUSERID", 448, 32},   {6, "LASTCHANGEDTS", 392, 0},      {7, "LASTCHANGEDUSERID", 448, 32},
+                           {8, "ACLCODE", 496, 0}});
     // The system attributes of a part's content, which the client reports
     // with every part it writes and reads back with it: nullable (1), kept
     // by the resource manager's side (4).
@@ -462,7 +493,8 @@ void addSystemItemTypes(sqlite3* db, const std::string& user) {
                            {14, "MIMETYPEID", 496, 0},     {15, "OBJECTUPDATED", 392, 0}, {16, "RESOURCEFLAG", 500, 0},
                            {17, "XDOCLASSID", 496, 0},     {18, "EXTOBJECTNAME", 448, 254},
                            {19, "OBJECTCREATED", 392, 0},  {20, "CCSID", 496, 0},         {21, "LANGUAGECODE", 448, 3},
-                           {22, "FORMAT", 448, 254}});
+                           {22, "FORMAT", 448, 254},      {23, "MEDIAASSETGRP", 448, 254},
+                           {24, "MEDIADURSECONDS", 496, 0}, {25, "MEDIABITRATE", 496, 0}});
     // One part item type per content class: classification 3 (document
     // part), stored on resource manager 1, collection 1.
     const struct {
@@ -519,12 +551,14 @@ void addSystemItemTypes(sqlite3* db, const std::string& user) {
                   {{1620, "WORKLIST", 0, range(1671, 1677)}, {1621, "WORKLISTNODES", 1620, range(1681, 1682)}});
 }
 
+void ensureItemTypeCatalog(Call& call) { ensureCatalog(call); }
+
 void ensureItemTable(Call& call, long compTypeId) {
     exec(call, "CREATE TABLE IF NOT EXISTS " + tableOf(compTypeId) +
                    " (ITEMID CHAR(26) NOT NULL, COMPONENTID CHAR(18) NOT NULL, VERSIONID SMALLINT NOT NULL,"
                    " PARENTCOMPID CHAR(18), SEMANTICTYPE INTEGER, ACLCODE INTEGER, CREATETS TIMESTAMP,"
                    " CREATEUSERID CHAR(32), LASTCHANGEDTS TIMESTAMP, LASTCHANGEDUSERID CHAR(32),"
-                   " PRIMARY KEY (ITEMID, COMPONENTID))");
+                   " PRIMARY KEY (ITEMID, COMPONENTID, VERSIONID))");
 }
 
 std::string tableOf(long compTypeId) {
@@ -534,6 +568,13 @@ std::string tableOf(long compTypeId) {
 }
 
 std::string attrColumn(long attrId) {
+    // A system attribute's column has its name, as the query compiler
+    // names it.
+    static const char* const kContent[] = {"RMCODE",        "SMSCOLLCODE",     "RESOURCELENGTH", "MIMETYPEID",
+                                           "OBJECTUPDATED", "RESOURCEFLAG",    "XDOCLASSID",     "EXTOBJECTNAME",
+                                           "OBJECTCREATED", "CCSID",           "LANGUAGECODE",   "FORMAT",
+                                           "MEDIAASSETGRP", "MEDIADURSECONDS", "MEDIABITRATE"};
+    if (attrId >= 11 && attrId <= 25) return kContent[attrId - 11];
     char name[24];
     std::snprintf(name, sizeof name, "ATTR00000%05ld", attrId % 100000);
     return name;
@@ -564,6 +605,31 @@ void ensureColumn(Call& call, const std::string& table, const std::string& colum
     for (auto& row : query(call, "SELECT name FROM pragma_table_info(?)", {txt(table)}))
         if (row[0].s == column) return;
     exec(call, "ALTER TABLE " + table + " ADD COLUMN " + quoted(column) + " " + type);
+}
+
+void addCatalogRow(Call& call, int set, long owner, const std::vector<Value>& values) {
+    ensureCatalog(call);
+    addRow(call, set, owner, values);
+}
+
+std::vector<std::vector<Value>> catalogRows(Call& call, int set, const std::string& where,
+                                            const std::vector<Value>& args) {
+    ensureCatalog(call);
+    return rowsOf(call, set, where, args);
+}
+
+std::vector<std::string> hiddenColumns(Call& call, long compViewId) {
+    std::vector<std::string> hidden;
+    const long type = compTypeOfView(call, compViewId);
+    if (type == compViewId) return hidden;
+    std::set<long> shown;
+    for (auto& row : rowsOf(call, 4, "C2 = ?", {num(compViewId)})) shown.insert(static_cast<long>(row[2].i));
+    for (auto& row : rowsOf(call, 4, "C2 = ?", {num(type)})) {
+        const long attr = static_cast<long>(row[2].i);
+        // The content's own attributes stay: the content is read through them.
+        if (attr >= 1000 && shown.count(attr) == 0) hidden.push_back(attrColumn(attr));
+    }
+    return hidden;
 }
 
 long compTypeOfView(Call& call, long viewId) {
@@ -610,9 +676,11 @@ void addItemTypes() {
     serve("KYTGETITEMTYPE", getItemType);
     serveWrite("KYTDEFITEMTYPEREL", defineRelations);
     serve("KYTLISTITEMTYPEREL", listRelations);
-    serve("KYTLISTXDOOBJECT", listXDOs);
-    for (const char* name : {"KYTBUILDCOMPTYPE", "KYTGENACCESSMODULE", "KYTBUILDCOMPVIEW", "KYTDEFINENUVINDEX"})
-        serve(name, [](Call& call) { answerCodes(call, kOk); });
+    // KYTBUILDCOMPVIEW builds the view's statement (Views.cpp).
+    for (const char* name : {"KYTBUILDCOMPTYPE", "KYTGENACCESSMODULE", "KYTDEFINENUVINDEX"})
+        serve(name, [](Call& call) {
+            if (allowed(call, kPrivAdmin)) answerCodes(call, kOk);
+        });
 }
 
 }  // namespace libserver

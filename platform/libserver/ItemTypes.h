@@ -10,6 +10,8 @@
 
 namespace libserver {
 
+// Makes LS_ITSET when it is missing.
+void ensureItemTypeCatalog(Call& call);
 // The table of a component type's items, as the query compiler names it.
 std::string tableOf(long compTypeId);
 // Makes the table with its system columns when it is missing.
@@ -29,6 +31,21 @@ short classificationOf(Call& call, long itemTypeId);
 // The system's item types (the part item types) and content classes, for
 // a new library server.
 void addSystemItemTypes(sqlite3* db, const std::string& user);
+
+// Rows of the catalogue: a row of result set `set` (0 to 9) that the item
+// type `owner` answers; the rows of a set (in the order written) that
+// satisfy `where` (SQL over C1 ...). The catalogue is made when missing.
+void addCatalogRow(Call& call, int set, long owner, const std::vector<Value>& values);
+std::vector<std::vector<Value>> catalogRows(Call& call, int set, const std::string& where = "",
+                                            const std::vector<Value>& args = {});
+// The columns of a component type's table that a component view shows: all
+// but the user attributes the view leaves out ("" for a base view: all).
+std::vector<std::string> hiddenColumns(Call& call, long compViewId);
+// Whether any view filters rows, and the search's rows (ITEMID,
+// COMPONENTID, VERSIONID, COMPONENTTYPEID = the view, ...) without those
+// that the filters of their view keep out.
+bool viewsFilterRows(Call& call);
+std::vector<std::vector<Value>> filteredByViews(Call& call, std::vector<std::vector<Value>> rows);
 
 // Adds a column to a data table when it is missing.
 void ensureColumn(Call& call, const std::string& table, const std::string& column, const std::string& type);

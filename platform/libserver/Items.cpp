@@ -3,16 +3,23 @@
 // component is a row of its component type's table; LS_ITEM indexes the
 // items with what the server keeps about them as a whole (type, version,
 // check-out, the content's place on the resource manager).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <set>
 #include <sys/time.h>
 
+#include "AccessControl.h"
 #include "ItemStream.h"
 #include "ItemTypes.h"
 #include "Items.h"
+#include "Outcomes.h"
+#include "Replicas.h"
 #include "ResourceManagers.h"
+#include "Versions.h"
+#include "Writers.h"
 
 namespace libserver {
 
@@ -79,8 +86,8 @@ void writeComponent(Call& call, long compTypeId, const std::string& itemId, int1
     query(call, "INSERT OR IGNORE INTO " + table + " (ITEMID, COMPONENTID, VERSIONID, CREATETS, CREATEUSERID)"
                 " VALUES (?, ?, ?, ?, ?)",
           {txt(itemId), txt(compId), num(version), txt(now), txt(user)});
-    std::string set = "VERSIONID = ?, LASTCHANGEDTS = ?, LASTCHANGEDUSERID = ?";
-    std::vector<Value> args = {num(version), txt(now), txt(user)};
+    std::string set = "LASTCHANGEDTS = ?, LASTCHANGEDUSERID = ?";
+    std::vector<Value> args = {txt(now), txt(user)};
     if (isRoot) {
         set += ", SEMANTICTYPE = ?, ACLCODE = COALESCE(?, ACLCODE, 1)";
         args.push_back(num(semantic));
@@ -97,19 +104,23 @@ void writeComponent(Call& call, long compTypeId, const std::string& itemId, int1
     }
     args.push_back(txt(itemId));
     args.push_back(txt(compId));
-    query(call, "UPDATE " + table + " SET " + set + " WHERE ITEMID = ? AND COMPONENTID = ?", args);
+    args.push_back(num(version));
+    query(call, "UPDATE " + table + " SET " + set + " WHERE ITEMID = ? AND COMPONENTID = ? AND VERSIONID = ?", args);
 }
 
-void removeComponent(Call& call, long compTypeId, const std::string& itemId, const std::string& compId) {
+void removeComponent(Call& call, long compTypeId, const std::string& itemId, const std::string& compId, int16_t version) {
+    const std::string ofVersion = version == -1 ? "" : " AND VERSIONID = " + std::to_string(version);
     for (long child : childTypesOf(call, compTypeId).empty() ? std::vector<long>{}
                                                                : childTypesOf(call, compTypeId).front()) {
         ensureItemTable(call, child);
-        for (auto& row : query(call, "SELECT COMPONENTID FROM " + tableOf(child) + " WHERE ITEMID = ? AND PARENTCOMPID = ?",
+        for (auto& row : query(call, "SELECT DISTINCT COMPONENTID FROM " + tableOf(child) +
+                                         " WHERE ITEMID = ? AND PARENTCOMPID = ?" + ofVersion,
                                {txt(itemId), txt(compId)}))
-            removeComponent(call, child, itemId, row[0].s);
+            removeComponent(call, child, itemId, row[0].s, version);
     }
     ensureItemTable(call, compTypeId);
-    query(call, "DELETE FROM " + tableOf(compTypeId) + " WHERE ITEMID = ? AND COMPONENTID = ?", {txt(itemId), txt(compId)});
+    query(call, "DELETE FROM " + tableOf(compTypeId) + " WHERE ITEMID = ? AND COMPONENTID = ?" + ofVersion,
+          {txt(itemId), txt(compId)});
 }
 
 void writeChildren(Call& call, BlockWriter& reply, const std::string& itemId, int16_t version, const WrittenComponent& c,
@@ -121,7 +132,7 @@ void writeChildren(Call& call, BlockWriter& reply, const std::string& itemId, in
         for (const WrittenComponent& child : t.children) {
             std::string id = child.compId;
             if (child.action == 3) {
-                removeComponent(call, t.compTypeId, itemId, id);
+                removeComponent(call, t.compTypeId, itemId, id, version);
                 reply.shortValue(15, 3).text(33, id).shortValue(68, 0);
                 continue;
             }
@@ -136,17 +147,14 @@ void writeChildren(Call& call, BlockWriter& reply, const std::string& itemId, in
 void removeItem(Call& call, const std::string& itemId) {
     auto found = query(call, "SELECT COMPTYPEID, COMPONENTID, RMCODE, COLLCODE FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
     if (found.empty()) return;
-    // The content goes with its item. The manager is told at once, not at
-    // the commit of the deleting transaction: a deletion rolled back
-    // afterwards leaves the item without its content.
-    if (found[0][2].kind == Value::integer) {
-        std::string error;
-        if (!deleteContent(call, static_cast<long>(found[0][2].i), static_cast<long>(found[0][3].i), itemId, error) &&
-            std::getenv("VLOLIBSERVER_TRACE") != nullptr)
-            std::fprintf(stderr, "[vlolibserver] content of %s not deleted: %s\n", itemId.c_str(), error.c_str());
-    }
-    removeComponent(call, static_cast<long>(found[0][0].i), itemId, found[0][1].s);
+    // The content goes with its item, once the deleting transaction is
+    // committed: a deletion rolled back keeps both.
+    if (found[0][2].kind == Value::integer)
+        deleteContentOnCommit(call, static_cast<long>(found[0][2].i), static_cast<long>(found[0][3].i), itemId);
+    removeReplicas(call, itemId);
+    removeComponent(call, static_cast<long>(found[0][0].i), itemId, found[0][1].s, -1);
     query(call, "DELETE FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
+    query(call, "DELETE FROM LS_VERSION WHERE ITEMID = ?", {txt(itemId)});
     query(call, "DELETE FROM LS_LINK WHERE SOURCEITEMID = ? OR TARGETITEMID = ?", {txt(itemId), txt(itemId)});
 }
 
@@ -163,9 +171,11 @@ void indexItem(Call& call, const WrittenItem& item, const std::string& itemId, c
         short rm = item.actualRM, coll = item.actualColl;
         if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
         query(call, "UPDATE LS_ITEM SET RMCODE = ?, COLLCODE = ? WHERE ITEMID = ?", {num(rm), num(coll), txt(itemId)});
+        makeReplicas(call, itemId, version, rm, coll);
     }
     if (item.checkInOut == 1) query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = NULL, CHECKOUTTS = NULL WHERE ITEMID = ?",
                                     {txt(itemId)});
+    keepVersion(call, item.itemTypeId, itemId, compTypeId, version);
 }
 
 // An update of an item that another user holds checked out is refused.
@@ -178,19 +188,29 @@ void answerTokenGroup(Call& call, BlockWriter& reply, const WrittenItem& item, c
     short rm = item.actualRM, coll = item.actualColl;
     if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
     const std::string now = timestampNow();
-    reply.text(92, objectToken(itemId)).shortValue(76, 1);
+    reply.text(92, objectToken(call, itemId, rm, "RW")).shortValue(76, 1);
     reply.shortValue(88, rm).shortValue(27, coll).shortValue(146, create ? 0 : 1).shortValue(158, 0);
     reply.text(207, now).text(183, now);
     reply.shortValue(181, 0);
 }
 
-std::string objectToken(const std::string& itemId) { return "VLOTOKEN" + itemId; }
+std::string objectToken(Call& call, const std::string& itemId, long rmCode, const std::string& access) {
+    return contentToken(call.db, call.alias, rmCode, itemId, access);
+}
 
 std::string newTransaction(Call& call) {
-    const std::string sent = untilZero(call.param(16).bytes()).substr(0, 26);
-    if (!sent.empty() && sent != "0000-00-00-00.00.00.000000") return sent;
-    std::string id = timestampNow();
-    id.replace(20, 6, padded('0', nextNumber(call, "TRANSACTION", 1) % 100000, 6));
+    std::string id = untilZero(call.param(16).bytes()).substr(0, 26);
+    if (id.empty() || id == "0000-00-00-00.00.00.000000") {
+        // The time to the microsecond, never twice from this process: a
+        // number from the database would come again after a rollback, and
+        // the manager may still hold the rolled-back transaction open.
+        static std::mutex lock;
+        static std::string last;
+        std::lock_guard<std::mutex> guard(lock);
+        do id = timestampNow();
+        while (id == last);
+        last = id;
+    }
     return id;
 }
 
@@ -207,11 +227,16 @@ void writeItems(Call& call, int operation) {
         throw tabracli::ProcedureError{-99999, "22000", "bad item request: " + error};
     if (call.param(11).integer() != static_cast<long long>(items.size()))
         throw tabracli::ProcedureError{-99999, "22000", "parameter 11 does not count the items"};
-    for (const WrittenItem& item : items)
+    for (const WrittenItem& item : items) {
         if (operation != 1 && operation != 3 && heldByAnother(call, item.itemId)) {
             answerCodes(call, kCheckedOutByAnother);
             return;
         }
+        const bool allowedHere = operation == 1 || operation == 3
+                                     ? newItemAllowed(call, item.itemTypeId, item.aclCode, kPrivItemWrite)
+                                     : itemAllowed(call, item.itemId, kPrivItemWrite);
+        if (!allowedHere) return;
+    }
     BlockWriter reply;
     for (const WrittenItem& item : items) {
         if (operation == 3 || operation == 4 || operation == 11) {
@@ -230,19 +255,23 @@ void writeItems(Call& call, int operation) {
             answerCodes(call, kNotFound);
             return;
         }
-        const int16_t version = item.version > 0 ? item.version : 1;
         const long compType = compTypeOfView(call, item.compViewId);
+        const int16_t version = create ? 1 : versionToUpdate(call, item, itemId, compType);
         if (item.componentFlag == 1)
             writeComponent(call, compType, itemId, version, item.root, compId, "", true, item.semanticType, item.aclCode);
         indexItem(call, item, itemId, compId, compType, version);
+        keepItemACL(call, itemId, item.itemTypeId, item.aclCode, create);
         reply.text(53, itemId).shortValue(107, version).text(33, compId).longValue(138, item.itemTypeViewId);
         if (item.componentFlag == 1) writeChildren(call, reply, itemId, version, item.root, compId);
         else reply.shortValue(68, 0);
         reply.shortValue(173, 0);
     }
     answerBlock(call, 12, reply.parts());
+    if (operation == 1 || operation == 2) recordManagerTransactions(call);
     if (operation == 3 || operation == 4 || operation == 11) {
-        call.param(16).setBytes(newTransaction(call));
+        const std::string txId = newTransaction(call);
+        noteManagerTransaction(call, txId);
+        call.param(16).setBytes(txId);
         call.param(17).setBytes(transactionToken(call));
     }
     answerCodes(call, kOk);
@@ -257,6 +286,7 @@ struct RequestedView {
     int32_t itemTypeViewId = 0;
     int32_t compViewId = 0;
     std::vector<std::string> itemIds;
+    std::vector<int16_t> versions;   // as sent: 0 for the latest
 };
 
 std::vector<RequestedView> decodeGetItem(Call& call) {
@@ -293,6 +323,7 @@ std::vector<RequestedView> decodeGetItem(Call& call) {
                 !r.s(155, request))
                 throw bad();
             v.itemIds.push_back(untilZero(itemId));
+            v.versions.push_back(version);
         }
         views.push_back(v);
     }
@@ -325,24 +356,30 @@ tabracli::ResultColumn columnOf(const std::string& name, std::string type) {
     return {name, SQL_VARCHAR, 254, 0, SQL_NULLABLE};
 }
 
-tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<std::string>& itemIds) {
+// The rows of the items in a component type's table, with the columns the
+// view shows (all for a base view).
+tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<std::string>& itemIds,
+                                 const std::vector<int16_t>& versions, long viewId) {
     ensureItemTable(call, compTypeId);
     const std::string table = tableOf(compTypeId);
+    const std::vector<std::string> hidden = hiddenColumns(call, viewId);
     tabracli::ResultRows out;
     std::string columns;
     for (auto& c : query(call, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid", {txt(table)})) {
+        if (std::find(hidden.begin(), hidden.end(), c[0].s) != hidden.end()) continue;
         out.columns.push_back(columnOf(c[0].s, c[1].s));
         columns += (columns.empty() ? "" : ", ") + quoted(c[0].s);
     }
-    std::string marks;
+    // Each item in the version asked for.
+    std::string which;
     std::vector<Value> args;
-    for (const std::string& id : itemIds) {
-        marks += marks.empty() ? "?" : ", ?";
-        args.push_back(txt(id));
+    for (size_t i = 0; i < itemIds.size(); ++i) {
+        which += which.empty() ? "(ITEMID = ? AND VERSIONID = ?)" : " OR (ITEMID = ? AND VERSIONID = ?)";
+        args.push_back(txt(itemIds[i]));
+        args.push_back(num(requestedVersion(call, itemIds[i], i < versions.size() ? versions[i] : 0)));
     }
     if (args.empty()) return out;
-    out.rows = query(call, "SELECT " + columns + " FROM " + table + " WHERE ITEMID IN (" + marks +
-                               ") ORDER BY ITEMID, COMPONENTID", args);
+    out.rows = query(call, "SELECT " + columns + " FROM " + table + " WHERE " + which + " ORDER BY ITEMID, COMPONENTID", args);
     // Dates and times as the database shows them.
     for (auto& row : out.rows)
         for (size_t i = 0; i < row.size(); ++i)
@@ -357,6 +394,9 @@ void getItem(Call& call) {
     const long level = static_cast<long>(call.param(13).integer());
     if (call.param(12).integer() != static_cast<long long>(views.size()))
         throw tabracli::ProcedureError{-99999, "22000", "parameter 12 does not count the views"};
+    for (const RequestedView& v : views)
+        for (const std::string& id : v.itemIds)
+            if (!itemAllowed(call, id, kPrivItemRead)) return;
     BlockWriter reply;
     reply.shortValue(158, 0);
     // The content's place for every requested resource item.
@@ -370,7 +410,7 @@ void getItem(Call& call) {
         }
         reply.shortValue(75, static_cast<int16_t>(resources.size()));
         for (auto& r : resources) {
-            reply.text(53, r[0].s).text(33, r[1].s).shortValue(107, static_cast<int16_t>(r[2].i)).text(92, objectToken(r[0].s));
+            reply.text(53, r[0].s).text(33, r[1].s).shortValue(107, static_cast<int16_t>(r[2].i)).text(92, objectToken(call, r[0].s, static_cast<long>(r[3].i), "R"));
             reply.shortValue(158, 1).shortValue(161, static_cast<int16_t>(r[3].i)).shortValue(162, static_cast<int16_t>(r[4].i));
             reply.shortValue(146, 1).doubleValue(87, r[5].kind == Value::null ? 0.0 : static_cast<double>(r[5].i));
             const std::string now = timestampNow();
@@ -384,12 +424,15 @@ void getItem(Call& call) {
         std::vector<std::vector<long>> groups{{root}};
         for (auto& g : childTypesOf(call, root)) groups.push_back(g);
         std::vector<long> ids;
+        // The root's rows are answered as the view asked for (a view of the
+        // type shows some of its attributes).
+        auto viewOf = [&](long id) { return static_cast<int32_t>(id == root ? v.compViewId : id); };
         if (level == 3) {
             reply.shortValue(116, static_cast<int16_t>(groups.size()));
             for (const auto& g : groups) {
                 reply.shortValue(71, static_cast<int16_t>(g.size()));
                 for (long id : g) {
-                    reply.longValue(38, static_cast<int32_t>(id));
+                    reply.longValue(38, viewOf(id));
                     ids.push_back(id);
                 }
             }
@@ -400,9 +443,9 @@ void getItem(Call& call) {
                 for (size_t g = 1; g < groups.size(); ++g) ids.insert(ids.end(), groups[g].begin(), groups[g].end());
             }
             reply.shortValue(71, static_cast<int16_t>(ids.size()));
-            for (long id : ids) reply.longValue(38, static_cast<int32_t>(id));
+            for (long id : ids) reply.longValue(38, viewOf(id));
         }
-        for (long id : ids) sets.push_back(rowsOfItems(call, id, v.itemIds));
+        for (long id : ids) sets.push_back(rowsOfItems(call, id, v.itemIds, v.versions, viewOf(id)));
     }
     answerBlock(call, 14, reply.parts());
     answerCodes(call, kOk);
@@ -441,6 +484,7 @@ void deleteItems(Call& call) {
             answerCodes(call, kCheckedOutByAnother);
             return;
         }
+        if (!itemAllowed(call, id, kPrivItemWrite)) return;
     }
     for (const std::string& id : ids) removeItem(call, id);
     answerCodes(call, kOk);
@@ -457,7 +501,11 @@ void checkIn(Call& call) {
         throw tabracli::ProcedureError{-99999, "22000", "bad check-in request: " + error};
     itemId = trimmed(itemId);
     call.param(11).setInteger(1);
-    if (force == 0 && heldByAnother(call, itemId)) {
+    if (!itemAllowed(call, itemId, kPrivItemWrite)) return;
+    // The client always asks to force; another user's check-out is
+    // released only for a user who holds, on the item, the privilege to
+    // release it.
+    if (heldByAnother(call, itemId) && (force == 0 || !itemHolds(call, itemId, kPrivReleaseCheckOut))) {
         answerCodes(call, kCheckedOutByAnother);
         return;
     }
@@ -477,6 +525,7 @@ void checkOut(Call& call) {
         throw tabracli::ProcedureError{-99999, "22000", "bad check-out request: " + error};
     itemId = trimmed(itemId);
     long rc = kOk;
+    if (!itemAllowed(call, itemId, queryOnly == 0 ? kPrivItemWrite : kPrivItemRead)) return;
     if (queryOnly == 0) {
         if (query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)}).empty()) rc = kNotFound;
         else if (heldByAnother(call, itemId)) rc = kCheckedOutByAnother;
@@ -512,7 +561,8 @@ void addItems() {
                                                   {"KYTPREPSMSTOKEN", 11}};
     for (const auto& [name, operation] : writes) {
         const int op = operation;
-        serveWrite(name, [op](Call& call) { writeItems(call, op); });
+        if (op == 1 || op == 2) serveWrite(name, [op](Call& call) { writeItems(call, op); });
+        else servePrepare(name, [op](Call& call) { writeItems(call, op); });
     }
     serve("KYTGETITEM", getItem);
     serveWrite("KYTDELETEITEM", deleteItems);

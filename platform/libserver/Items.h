@@ -12,9 +12,10 @@ constexpr long kCheckedOutByAnother = 7400;
 std::string timestampNow();   // "YYYY-MM-DD-HH.MM.SS.ffffff", UTC
 std::string newItemId(Call& call);
 std::string newCompId(Call& call);
-// The object token a resource manager is given for an item's content, and
-// the transaction token of the session.
-std::string objectToken(const std::string& itemId);
+// The security token for an item's content on manager `rmCode`, for
+// `access` ("R" read, "RW" read and write), and the transaction token of
+// the session.
+std::string objectToken(Call& call, const std::string& itemId, long rmCode, const std::string& access);
 std::string transactionToken(Call& call);
 // The transaction id sent in parameter 16, or a new one.
 std::string newTransaction(Call& call);
@@ -22,6 +23,9 @@ std::string newTransaction(Call& call);
 void writeComponent(Call& call, long compTypeId, const std::string& itemId, int16_t version, const WrittenComponent& c,
                     const std::string& compId, const std::string& parentCompId, bool isRoot, int32_t semantic,
                     int32_t acl);
+// A component with the ones below it, in one version of the item (every
+// version for -1).
+void removeComponent(Call& call, long compTypeId, const std::string& itemId, const std::string& compId, int16_t version);
 void writeChildren(Call& call, BlockWriter& reply, const std::string& itemId, int16_t version, const WrittenComponent& c,
                    const std::string& compId);
 void indexItem(Call& call, const WrittenItem& item, const std::string& itemId, const std::string& compId,

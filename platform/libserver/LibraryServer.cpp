@@ -1,5 +1,10 @@
 #include "LibraryServer.h"
 
+#include "AccessControl.h"
+#include "Outcomes.h"
+#include "Versions.h"
+#include "Writers.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -43,6 +48,44 @@ std::string textParam(Call& call, int number) {
     std::string t = untilZero(call.param(number).bytes());
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;
+}
+
+std::string encodeBase64(const std::string& bytes) {
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        for (int s : {18, 12, 6, 0}) out += alphabet[v >> s & 63];
+    }
+    if (i + 1 == bytes.size()) {
+        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        out += std::string{alphabet[v >> 18 & 63], alphabet[v >> 12 & 63]} + "==";
+    } else if (i + 2 == bytes.size()) {
+        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += std::string{alphabet[v >> 18 & 63], alphabet[v >> 12 & 63], alphabet[v >> 6 & 63]} + "=";
+    }
+    return out;
+}
+
+std::string decodeBase64(const std::string& text) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned int buffer = 0;
+    int bits = 0;
+    for (char c : text) {
+        if (c == '=' || c == '\0') break;
+        const size_t v = alphabet.find(c);
+        if (v == std::string::npos) return std::string();
+        buffer = (buffer << 6) | static_cast<unsigned int>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((buffer >> bits) & 0xFF);
+        }
+    }
+    return out;
 }
 
 Value num(long long n) { return Value::ofInteger(n); }
@@ -115,6 +158,8 @@ std::vector<std::vector<Value>> query(sqlite3* db, const std::string& sql, const
 }
 
 long nextNumber(Call& call, const std::string& counter, long floor) {
+    long reserved = 0;
+    if (reservedNumber(call, counter, floor, reserved)) return reserved;
     auto rows = query(call, "SELECT VALUE FROM LS_COUNTER WHERE NAME = ?", {txt(counter)});
     long next = rows.empty() ? floor : static_cast<long>(rows[0][0].i) + 1;
     if (next < floor) next = floor;
@@ -144,6 +189,13 @@ void closeSession(const std::string& token) {
     sessions().erase(token);
 }
 
+bool sessionOpenFor(const std::string& user) {
+    std::lock_guard<std::mutex> guard(sessionLock);
+    for (const auto& [token, holder] : sessions())
+        if (holder == user) return true;
+    return false;
+}
+
 std::string sessionUser(Call& call) {
     const std::string token = textParam(call, 8);
     std::lock_guard<std::mutex> guard(sessionLock);
@@ -151,19 +203,43 @@ std::string sessionUser(Call& call) {
     return found == sessions().end() ? std::string() : found->second;
 }
 
+bool holds(Call& call, long privilege) {
+    return !query(call,
+                  "SELECT 1 FROM LS_USER u JOIN LS_PRIVSETMEMBER m ON m.SETCODE = u.PRIVSETCODE"
+                  " WHERE u.USERID = ? AND m.PRIVCODE = ?",
+                  {txt(sessionUser(call)), num(privilege)})
+                .empty();
+}
+
 bool allowed(Call& call, long privilege) {
-    auto rows = query(call,
-                      "SELECT 1 FROM LS_USER u JOIN LS_PRIVSETMEMBER m ON m.SETCODE = u.PRIVSETCODE"
-                      " WHERE u.USERID = ? AND m.PRIVCODE = ?",
-                      {txt(sessionUser(call)), num(privilege)});
-    if (!rows.empty()) return true;
+    if (holds(call, privilege)) return true;
     answerCodes(call, kPrivilegeMissing, privilege);
     return false;
 }
 
+namespace {
+
+void finishSchema(sqlite3* db) {
+    ensureSystemViews(db);
+    char* message = nullptr;
+    if (sqlite3_exec(db, "PRAGMA user_version = 3", nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message ? message : "";
+        sqlite3_free(message);
+        throw tabracli::ProcedureError{-204, "42704", "the library server's tables cannot be brought up: " + text};
+    }
+}
+
+}  // namespace
+
 void ensureSchema(sqlite3* db) {
     auto version = query(db, "PRAGMA user_version");
-    if (!version.empty() && version[0][0].i >= 1) return;
+    const long long have = version.empty() ? 0 : version[0][0].i;
+    // 1: the first tables; 2: the outcome tables and the check-out privilege
+    // (upgradeSchema); 3: the versions and the system views the query
+    // compiler names (ensureSystemViews).
+    if (have >= 3) return;
+    if (have == 1) upgradeSchema(db);
+    if (have >= 1) return finishSchema(db);
     const char* sql =
         "CREATE TABLE IF NOT EXISTS LS_COUNTER(NAME TEXT PRIMARY KEY, VALUE INTEGER);"
         "CREATE TABLE IF NOT EXISTS LS_USER(USERID TEXT PRIMARY KEY, USERNAME TEXT, PRIVSETCODE INTEGER);"
@@ -202,11 +278,18 @@ void ensureSchema(sqlite3* db) {
         " (3, 0, 'image/png', '', '', 'png', 'PNG', 'PNG image'), (4, 0, 'image/jpeg', '', '', 'jpg', 'JPEG', 'JPEG image'),"
         " (5, 0, 'text/html', '', '', 'html', 'HTML', 'HTML text'), (6, 0, 'application/pdf', '', '', 'pdf', 'PDF', 'PDF');"
         "PRAGMA user_version = 1;";
+    makeTables(db, sql, "the library server's tables");
+    ensureDefinitionTables(db);
+    upgradeSchema(db);
+    finishSchema(db);
+}
+
+void makeTables(sqlite3* db, const char* sql, const char* what) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         std::string text = message ? message : "";
         sqlite3_free(message);
-        throw tabracli::ProcedureError{-204, "42704", "the library server's tables cannot be made: " + text};
+        throw tabracli::ProcedureError{-204, "42704", std::string(what) + " cannot be made: " + text};
     }
 }
 
@@ -217,9 +300,9 @@ void run(const std::string& name, Call& call, const tabracli::ProcedureHandler& 
     // reads anything: a transaction that read first could not write once
     // another session committed in between, and waiting for the lock must
     // not happen while holding anything of this process.
-    if (writes && sqlite3_get_autocommit(call.db) == 0)
-        sqlite3_exec(call.db, "UPDATE LS_COUNTER SET VALUE = VALUE WHERE 0", nullptr, nullptr, nullptr);
+    if (writes) takeWriteLock(call);
     ensureSchema(call.db);
+    ensureAccessSchema(call.db);
     static const bool tracing = std::getenv("VLOLIBSERVER_TRACE") != nullptr;
     if (tracing) std::fprintf(stderr, "[vlolibserver] %s\n", name.c_str());
     try {
@@ -233,11 +316,14 @@ void run(const std::string& name, Call& call, const tabracli::ProcedureHandler& 
 
 }  // namespace
 
+// The session token travels in parameter 8 of every call.
 void serve(const std::string& name, tabracli::ProcedureHandler handler) {
+    tabracli::Procedures::withhold(name, {8});
     tabracli::Procedures::add(name, [name, handler](Call& call) { run(name, call, handler, false); });
 }
 
 void serveWrite(const std::string& name, tabracli::ProcedureHandler handler) {
+    tabracli::Procedures::withhold(name, {8});
     tabracli::Procedures::add(name, [name, handler](Call& call) { run(name, call, handler, true); });
 }
 
@@ -255,4 +341,16 @@ extern "C" __attribute__((visibility("default"))) void tabracliRegisterProcedure
     libserver::addLinks();
     libserver::addRouting();
     libserver::addAccessControl();
+    libserver::addUsers();
+    libserver::addDomains();
+    libserver::addStorage();
+    libserver::addViews();
+    libserver::addReindex();
+    libserver::addReplicas();
+    libserver::addAttrGroups();
+    libserver::addXdoObjects();
+    libserver::addEvents();
+    libserver::addCompIndexes();
+    libserver::addAutoLinks();
+    libserver::addWorkflowActions();
 }

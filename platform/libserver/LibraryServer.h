@@ -25,11 +25,14 @@ constexpr long kBadRequest = 7015;        // a block that does not hold together
 constexpr long kPasswordExpired = 7171;
 constexpr long kLogonRefused = 7172;      // unknown user or wrong password
 constexpr long kPrivilegeMissing = 7215;  // reason code: the privilege's code
+constexpr long kAlreadyExists = 7027;     // a definition of that name or key is there
+constexpr long kInUse = 7023;             // still used by another definition or by items
 
 // Privileges the stand-in checks; a privilege set holds some of them.
 constexpr long kPrivAdmin = 40;        // definitions, users, configuration
 constexpr long kPrivItemRead = 41;     // retrieve and search
 constexpr long kPrivItemWrite = 42;    // create, update, delete, check-out, links, routing
+constexpr long kPrivReleaseCheckOut = 43;   // check in an item another user has checked out
 
 // Parameters 1 to 4 of every call.
 void answerCodes(Call& call, long returnCode, long reasonCode = 0, long sqlCode = 0, long sqlState = 0);
@@ -39,6 +42,12 @@ void answerBlock(Call& call, int clobParam, const Parts& parts);
 std::vector<Element> requestElements(Call& call, int clobParam);
 std::string untilZero(const std::string& bytes);
 std::string textParam(Call& call, int number);   // up to the first zero byte, trailing blanks cut
+
+// The Base64 text of some bytes, as the connector's configuration files and
+// the manager's credentials carry them.
+std::string encodeBase64(const std::string& bytes);
+// The bytes of a Base64 text; "" for one that is not Base64.
+std::string decodeBase64(const std::string& text);
 
 // Statements on the session's connection. Values bind as their kinds.
 void exec(Call& call, const std::string& sql);
@@ -59,10 +68,14 @@ long nextNumber(Call& call, const std::string& counter, long floor);
 // True when the session's library-server user holds `privilege`; otherwise
 // answers 7215 with the privilege as reason code and returns false.
 bool allowed(Call& call, long privilege);
+// The same without an answer.
+bool holds(Call& call, long privilege);
 // The library-server user of the session (from its logon token, parameter
 // 8 of every call); "" for a token no logon of this process handed out.
 std::string sessionUser(Call& call);
 void openSession(const std::string& token, const std::string& user);
+// True when a logon of this process holds a session of `user`.
+bool sessionOpenFor(const std::string& user);
 void closeSession(const std::string& token);
 
 // Registers a handler; every handler first makes sure the stand-in's tables
@@ -73,6 +86,10 @@ void serveWrite(const std::string& name, tabracli::ProcedureHandler handler);
 
 // Creates the stand-in's own tables when they are missing.
 void ensureSchema(sqlite3* db);
+// Those of the administration's definitions (DefinitionTables.cpp).
+void ensureDefinitionTables(sqlite3* db);
+// Runs the statements that make tables; a failure names `what`.
+void makeTables(sqlite3* db, const char* sql, const char* what);
 
 // The areas; each registers its procedures.
 void addSession();
@@ -90,5 +107,18 @@ void addSearch();
 void addLinks();
 void addRouting();
 void addAccessControl();
+void addStorage();
+void addViews();
+void addReindex();
+void addReplicas();
+// Definitions areas of their own files.
+void addAttrGroups();
+void addXdoObjects();
+void addEvents();
+void addCompIndexes();
+void addAutoLinks();
+void addWorkflowActions();
+// KYTGETATTRTYPE with attribute id 0: the attribute groups and their members.
+void listAttrGroups(Call& call);
 
 }  // namespace libserver

@@ -2,6 +2,7 @@
 // removes rows of LS_LINK in the session's transaction, KYTGETLINKEDITEMS
 // answers the links of one item in one direction with what the server
 // knows of the item at their other end.
+#include "AccessControl.h"
 #include "Items.h"
 
 namespace libserver {
@@ -46,6 +47,9 @@ void linkItems(Call& call) {
                 answerCodes(call, kNotFound);
                 return;
             }
+    // A link changes its source; its target must be one the user may read.
+    for (const LinkChange& c : changes)
+        if (!itemAllowed(call, c.source, kPrivItemWrite) || !itemAllowed(call, c.target, kPrivItemRead)) return;
     for (const LinkChange& c : changes) {
         if (c.action == 1)
             query(call, "INSERT OR REPLACE INTO LS_LINK VALUES (?, ?, ?, ?)",

@@ -39,6 +39,7 @@ const char* const kKeywordColumns = "SELECT LANG, KWCLASS, CODE, NAME, DESCRIPTI
 
 void addNLS() {
     serveWrite("KYTDEFINENLSLANG", [](tabracli::ProcedureCall& call) {
+        if (!allowed(call, kPrivAdmin)) return;
         const long action = static_cast<long>(call.param(10).integer());
         const std::string code = untilZero(call.param(11).bytes());
         const std::string name = untilZero(call.param(12).bytes());
@@ -59,6 +60,7 @@ void addNLS() {
         call.addResultSet(rows);
     });
     serveWrite("KYTDEFINENLSKEYWRD", [](tabracli::ProcedureCall& call) {
+        if (!allowed(call, kPrivAdmin)) return;
         const long action = static_cast<long>(call.param(10).integer());
         const long kwClass = static_cast<long>(call.param(11).integer());
         long code = static_cast<long>(call.param(12).integer());

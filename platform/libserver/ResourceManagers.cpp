@@ -1,52 +1,25 @@
 #include "ResourceManagers.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
+#include <poll.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+
+#include "LibraryServer.h"
+#include "RMToken.h"
+
 namespace libserver {
 
 namespace {
-
-std::string decodeBase64(const std::string& text) {
-    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    unsigned int buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        if (c == '=' || c == '\0') break;
-        const size_t v = alphabet.find(c);
-        if (v == std::string::npos) return std::string();
-        buffer = (buffer << 6) | static_cast<unsigned int>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((buffer >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
-
-std::string encodeBase64(const std::string& bytes) {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                           static_cast<unsigned char>(bytes[i + 2]);
-        for (int s : {18, 12, 6, 0}) out += alphabet[v >> s & 63];
-    }
-    if (i + 1 == bytes.size()) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        out += std::string{alphabet[v >> 18 & 63], alphabet[v >> 12 & 63]} + "==";
-    } else if (i + 2 == bytes.size()) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += std::string{alphabet[v >> 18 & 63], alphabet[v >> 12 & 63], alphabet[v >> 6 & 63]} + "=";
-    }
-    return out;
-}
 
 void wipe(std::string& s) {
     volatile char* p = s.data();
@@ -54,6 +27,11 @@ void wipe(std::string& s) {
     s.clear();
 }
 
+constexpr int kConnectMillis = 5000;   // a manager that does not take the connection
+constexpr int kReplyMillis = 15000;    // ... or sends no reply header in this time
+
+// A connected socket, or -1 with `error` set: the connect waits at most
+// kConnectMillis.
 int connectTo(const std::string& host, long port, std::string& error) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -63,50 +41,44 @@ int connectTo(const std::string& host, long port, std::string& error) {
         error = "unknown host " + host;
         return -1;
     }
-    const int fd = socket(found->ai_family, found->ai_socktype, found->ai_protocol);
-    timeval limit{10, 0};
+    const int fd = socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, found->ai_protocol);
+    bool connected = false;
     if (fd >= 0) {
-        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        if (connect(fd, found->ai_addr, found->ai_addrlen) == 0) {
+            connected = true;
+        } else if (errno == EINPROGRESS) {
+            pollfd wait{fd, POLLOUT, 0};
+            int soError = 0;
+            socklen_t length = sizeof soError;
+            connected = poll(&wait, 1, kConnectMillis) == 1 &&
+                        getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &length) == 0 && soError == 0;
+        }
     }
-    if (fd < 0 || connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
+    freeaddrinfo(found);
+    if (!connected || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         if (fd >= 0) close(fd);
-        freeaddrinfo(found);
         error = "cannot reach " + host + ":" + std::to_string(port);
         return -1;
     }
-    freeaddrinfo(found);
+    timeval limit{kReplyMillis / 1000, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     return fd;
 }
 
-}  // namespace
-
-bool deleteContent(Call& call, long rmCode, long collCode, const std::string& itemId, std::string& error) {
-    auto rm = query(call,
-                    "SELECT R.INET, A.PORT, A.DATA, R.RMUSER, R.PASSWORD, C.NAME FROM RMDEF R"
-                    " JOIN RMACCESS A ON A.CODE = R.CODE AND A.NAME = 'http' JOIN COLL C ON C.RMCODE = R.CODE"
-                    " WHERE R.CODE = ? AND C.CODE = ?",
-                    {num(rmCode), num(collCode)});
-    if (rm.empty()) {
-        error = "no resource manager " + std::to_string(rmCode) + " with collection " + std::to_string(collCode);
-        return false;
-    }
-    const std::string host = rm[0][0].s, servlet = rm[0][2].s, collection = rm[0][5].s;
-    const long port = static_cast<long>(rm[0][1].i);
-    std::string password = decodeBase64(rm[0][4].s);
-    std::string credentials = encodeBase64(rm[0][3].s + ":" + password);
-    wipe(password);
-    std::string request = "POST " + servlet + " HTTP/1.1\r\n" + "accept: */*\r\n" + "authorization: Basic " +
-                          credentials + "\r\n" + "host: " + host + ":" + std::to_string(port) + "\r\n" +
-                          "order: delete\r\n" + "version: 1\r\n" + "collection: " + collection + "\r\n" +
-                          "user: " + sessionUser(call) + "\r\n" + "objname: \r\n" + "token: \r\n" + "libname: " +
-                          call.alias + "\r\n" + "item-id: " + itemId + "\r\n" +
-                          "txid: 0000-00-00-00.00.00.000000\r\n" + "content-length: 0\r\n\r\n";
-    wipe(credentials);
-    const int fd = connectTo(host, port, error);
+// Sends the order (the request line and base lines are ours, `body` after
+// the head) and reads the reply's status line, and with `replyBody` the
+// body as long as the reply announces; the HTTP status, 0 when none came in
+// time.
+int exchange(const Manager& manager, const std::string& lines, std::string& status, std::string& error,
+             const std::string& method = "POST", const std::string& body = std::string(),
+             std::string* replyBody = nullptr) {
+    std::string request = method + " " + manager.servlet + " HTTP/1.1\r\n" + "accept: */*\r\n" +
+                          "authorization: Basic " + manager.credentials + "\r\n" + "host: " + manager.host + ":" +
+                          std::to_string(manager.port) + "\r\n" + lines + "\r\n" + body;
+    const int fd = connectTo(manager.host, manager.port, error);
     if (fd < 0) {
         wipe(request);
-        return false;
+        return 0;
     }
     size_t sent = 0;
     while (sent < request.size()) {
@@ -116,16 +88,159 @@ bool deleteContent(Call& call, long rmCode, long collCode, const std::string& it
     }
     wipe(request);
     std::string reply;
-    char buffer[512];
-    ssize_t n;
-    while (reply.find("\r\n") == std::string::npos && (n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+    char buffer[4096];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyMillis);
+    auto receive = [&]() {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd wait{fd, POLLIN, 0};
+        if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) != 1) return false;
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return false;
         reply.append(buffer, static_cast<size_t>(n));
+        return true;
+    };
+    const std::string until = replyBody != nullptr ? "\r\n\r\n" : "\r\n";
+    while (reply.find(until) == std::string::npos && receive()) {
+    }
+    bool whole = true;
+    if (replyBody != nullptr) {
+        const size_t headEnd = reply.find("\r\n\r\n");
+        whole = headEnd != std::string::npos;
+        if (whole) {
+            std::string head = reply.substr(0, headEnd);
+            for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const size_t at = head.find("\r\ncontent-length:");
+            const size_t length = at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + 17, nullptr, 10);
+            while (reply.size() - headEnd - 4 < length && receive()) {
+            }
+            whole = reply.size() - headEnd - 4 >= length;
+            *replyBody = reply.substr(headEnd + 4, length);
+        }
+    }
     close(fd);
-    const std::string status = reply.substr(0, reply.find("\r\n"));
+    const size_t end = reply.find("\r\n");
+    status = end == std::string::npos ? std::string() : reply.substr(0, end);
+    if (status.compare(0, 9, "HTTP/1.1 ") != 0 || status.size() < 12 || !whole) {
+        error = "the resource manager at " + manager.host + ":" + std::to_string(manager.port) +
+                (status.empty() ? std::string(" gave no reply in time")
+                                : !whole ? " sent less than it announced" : " answered " + status);
+        return 0;
+    }
+    return std::atoi(status.c_str() + 9);
+}
+
+}  // namespace
+
+Manager::~Manager() { wipe(credentials); }
+
+bool managerOf(sqlite3* db, long rmCode, Manager& manager, std::string& error) {
+    auto rm = query(db,
+                    "SELECT R.INET, A.PORT, A.DATA, R.RMUSER, R.PASSWORD FROM RMDEF R"
+                    " JOIN RMACCESS A ON A.CODE = R.CODE AND A.NAME = 'http' WHERE R.CODE = ?",
+                    {num(rmCode)});
+    if (rm.empty()) {
+        error = "no resource manager " + std::to_string(rmCode);
+        return false;
+    }
+    manager.host = rm[0][0].s;
+    manager.servlet = rm[0][2].s;
+    manager.port = static_cast<long>(rm[0][1].i);
+    std::string password = decodeBase64(rm[0][4].s);
+    std::string joined = rm[0][3].s + ":" + password;
+    manager.credentials = encodeBase64(joined);
+    wipe(password);
+    wipe(joined);
+    for (auto& row : rm) wipe(row[4].s);
+    return true;
+}
+
+std::vector<long> managerCodes(sqlite3* db) {
+    std::vector<long> codes;
+    for (auto& row : query(db, "SELECT DISTINCT CODE FROM RMDEF ORDER BY CODE")) codes.push_back(static_cast<long>(row[0].i));
+    return codes;
+}
+
+bool deleteContent(sqlite3* db, const std::string& libName, const std::string& user, long rmCode, long collCode,
+                   const std::string& itemId, std::string& error) {
+    auto coll = query(db, "SELECT NAME FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(rmCode), num(collCode)});
+    Manager manager;
+    if (coll.empty()) {
+        error = "no resource manager " + std::to_string(rmCode) + " with collection " + std::to_string(collCode);
+        return false;
+    }
+    if (!managerOf(db, rmCode, manager, error)) return false;
+    std::string status;
+    const int code = exchange(manager,
+                              "order: delete\r\nversion: 1\r\ncollection: " + coll[0][0].s + "\r\nuser: " + user +
+                                  "\r\nobjname: \r\ntoken: \r\nlibname: " + libName + "\r\nitem-id: " + itemId +
+                                  "\r\ntxid: 0000-00-00-00.00.00.000000\r\ncontent-length: 0\r\n",
+                              status, error);
     // An object already gone is no failure of the deletion.
-    if (status.find(" 200") != std::string::npos || status.find(" 404") != std::string::npos) return true;
-    error = "the resource manager answered " + (status.empty() ? std::string("nothing") : status);
+    if (code == 200 || code == 404) return true;
+    if (code != 0) error = "the resource manager answered " + status;
     return false;
+}
+
+bool copyContent(Call& call, long rmCode, long collCode, long toRM, long toColl, const std::string& itemId,
+                 std::string& error) {
+    auto from = query(call, "SELECT NAME FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(rmCode), num(collCode)});
+    auto to = query(call, "SELECT NAME FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(toRM), num(toColl)});
+    if (from.empty() || to.empty()) {
+        error = "no resource manager " + std::to_string(from.empty() ? rmCode : toRM) + " with collection " +
+                std::to_string(from.empty() ? collCode : toColl);
+        return false;
+    }
+    Manager source, target;
+    if (!managerOf(call.db, rmCode, source, error) || !managerOf(call.db, toRM, target, error)) return false;
+    const std::string common = "version: 1\r\nuser: " + sessionUser(call) + "\r\nobjname: " + itemId +
+                               "\r\ntoken: \r\nlibname: " + call.alias + "\r\nitem-id: " + itemId +
+                               "\r\ntxid: 0000-00-00-00.00.00.000000\r\n";
+    std::string status, content;
+    int code = exchange(source, "order: retrieve\r\ncollection: " + from[0][0].s + "\r\n" + common +
+                                    "content-length: 0\r\n",
+                        status, error, "GET", std::string(), &content);
+    if (code != 200) {
+        if (code != 0) error = "the resource manager answered " + status;
+        return false;
+    }
+    code = exchange(target, "order: store\r\ncollection: " + to[0][0].s + "\r\n" + common +
+                                "content-length: " + std::to_string(content.size()) + "\r\n",
+                    status, error, "POST", content);
+    if (code == 200) return true;
+    if (code != 0) error = "the resource manager answered " + status;
+    return false;
+}
+
+bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::string& txId,
+                     std::string& error) {
+    Manager manager;
+    if (!managerOf(db, rmCode, manager, error)) return false;
+    std::string status;
+    const int code = exchange(manager,
+                              "order: end-trans\r\nfunction: commit\r\nlibname: " + libName + "\r\ntxid: " + txId +
+                                  "\r\ncontent-length: 0\r\n",
+                              status, error);
+    // 404: the manager knows the transaction no more, it ended before.
+    if (code == 200 || code == 404) return true;
+    if (code != 0) error = "the resource manager answered " + status;
+    return false;
+}
+
+std::string contentToken(sqlite3* db, const std::string& libName, long rmCode, const std::string& itemId,
+                         const std::string& access) {
+    Manager manager;
+    std::string error;
+    if (!managerOf(db, rmCode, manager, error)) return "";
+    auto duration = query(db, "SELECT TOKENDUR FROM RMDEF WHERE CODE = ?", {num(rmCode)});
+    const long long seconds = duration.empty() || duration[0][0].i <= 0 ? 86400 : duration[0][0].i;
+    std::string nonce(16, '\0');
+    if (getrandom(nonce.data(), nonce.size(), 0) != static_cast<ssize_t>(nonce.size())) return "";
+    std::string key = vlotoken::keyOf(manager.credentials);
+    const std::string token =
+        vlotoken::make(key, libName, itemId, access, static_cast<int64_t>(time(nullptr)) + seconds, nonce);
+    wipe(key);
+    return token;
 }
 
 }  // namespace libserver

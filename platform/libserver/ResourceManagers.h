@@ -1,16 +1,63 @@
 #pragma once
-// What the library server itself asks of its resource managers: when an
-// item with content is deleted, its object goes from the manager. The
-// stand-in speaks the managers' HTTP with code of its own.
+// What the library server itself asks of its resource managers: an item's
+// object deleted once the item is gone, transactions that a client left in
+// doubt ended, and stored content copied to another collection as a replica
+// rule asks. The stand-in speaks the managers' HTTP with code of its
+// own, with a time-out for the connect and one for the whole reply.
+#include <sqlite3.h>
+
 #include <string>
+#include <vector>
 
 #include "LibraryServer.h"
 
 namespace libserver {
 
+// One order's sender: the manager's address and account as its definition
+// gives them (the credentials are wiped when it goes).
+struct Manager {
+    std::string host, servlet, credentials;
+    long port = 0;
+    Manager() = default;
+    Manager(const Manager&) = delete;
+    Manager& operator=(const Manager&) = delete;
+    ~Manager();
+};
+
+// The manager `rmCode` with its "http" access; false, with the reason in
+// `error`, when it has no such definition.
+bool managerOf(sqlite3* db, long rmCode, Manager& manager, std::string& error);
+// The codes of every manager defined.
+std::vector<long> managerCodes(sqlite3* db);
+
 // Sends the order "delete" for the object of `itemId` (named after the item)
-// in collection `collCode` of manager `rmCode`. False, with the reason in
-// `error`, when the manager is unknown, unreachable or refuses.
-bool deleteContent(Call& call, long rmCode, long collCode, const std::string& itemId, std::string& error);
+// in collection `collCode` of manager `rmCode`, for library server `libName`
+// and user `user`. True when the object is gone (it may have been before);
+// false, with the reason in `error`, when the manager is unknown,
+// unreachable, silent or refuses.
+bool deleteContent(sqlite3* db, const std::string& libName, const std::string& user, long rmCode, long collCode,
+                   const std::string& itemId, std::string& error);
+
+// Sends "end-trans" with "function: commit" for transaction `txId` of
+// library server `libName` to manager `rmCode`. True when the manager has
+// committed it or knows it no more (ended before); false, with the reason
+// in `error`, when it cannot be told.
+bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::string& txId,
+                     std::string& error);
+
+// A security token for the content of `itemId` on manager `rmCode`
+// (RMToken.h): sealed with the manager's key, for `access` ("R" or "RW"),
+// good for the manager's token duration. "" when the manager has no
+// definition or no random bytes can be had.
+std::string contentToken(sqlite3* db, const std::string& libName, long rmCode, const std::string& itemId,
+                         const std::string& access);
+
+// Copies the object of `itemId` from collection `collCode` of manager
+// `rmCode` to collection `toColl` of manager `toRM` (a replica), under the
+// same name, outside every transaction: the order "retrieve", then "store".
+// False, with the reason in `error`, when either manager is unknown,
+// unreachable or refuses.
+bool copyContent(Call& call, long rmCode, long collCode, long toRM, long toColl, const std::string& itemId,
+                 std::string& error);
 
 }  // namespace libserver

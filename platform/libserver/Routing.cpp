@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "AccessControl.h"
 #include "ItemTypes.h"
 #include "LibraryServer.h"
 
@@ -196,6 +197,7 @@ void addStart() {
         const std::string routed = textOf(call, 10);
         auto item = run(call.db, "SELECT COMPTYPEID, VERSIONID FROM LS_ITEM WHERE ITEMID = ?", {text(routed)});
         if (item.empty()) return answerCodes(call, 7502);
+        if (!itemAllowed(call, routed, kPrivItemWrite)) return;
         if (node == "END") {
             call.param(17).setBytes("-1");
             return answerCodes(call, 0);

@@ -3,34 +3,17 @@
 // row of their own here naming their privilege set; a logon opens a session
 // under a fresh token, which every later call carries.
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
-#include "LibraryServer.h"
+#include "AccessControl.h"
+#include "Outcomes.h"
 #include "TabraDataSources.h"
 
 namespace libserver {
 
 namespace {
-
-std::string decodeBase64(const std::string& text) {
-    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    unsigned int buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        if (c == '=' || c == '\0') break;
-        const size_t v = alphabet.find(c);
-        if (v == std::string::npos) return std::string();
-        buffer = (buffer << 6) | static_cast<unsigned int>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((buffer >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
 
 std::string newToken() {
     std::ifstream random("/dev/urandom", std::ios::binary);
@@ -69,6 +52,14 @@ void logon(Call& call) {
         answerCodes(call, kLogonRefused);
         return;
     }
+    // A password past the expiry date the user was given no longer opens a
+    // session.
+    if (!query(call, "SELECT 1 FROM LS_USER WHERE USERID = ? AND PWDEXPIRY IS NOT NULL AND PWDEXPIRY < date('now')",
+               {txt(user)})
+             .empty()) {
+        answerCodes(call, kPasswordExpired);
+        return;
+    }
     const std::string token = newToken();
     openSession(token, user);
     const long privSet = static_cast<long>(found[0][1].i);
@@ -85,7 +76,9 @@ void logon(Call& call) {
     call.param(22).setBytes(found[0][2].kind == Value::null ? std::string() : found[0][2].s);
     call.param(24).setBytes(setting(call, "RMNAME", ""));
     call.param(25).setBytes(setting(call, "COLLNAME", ""));
-    call.param(26).setInteger(0);
+    // The system flags: bit 0 when the server offers text search, 0x10 when
+    // it keeps administration domains.
+    call.param(26).setInteger((setting(call, "TEXTSEARCH", "1") == "1" ? 1 : 0) | (domainsEnabled(call) ? 0x10 : 0));
     call.param(28).setInteger(1);
 
     tabracli::ResultRows privileges;
@@ -122,17 +115,25 @@ void logon(Call& call) {
             long long value = 0;
             if (c == 10) value = 3;
             if (c == 18) value = 3600;
+            if (c == 26) value = std::atol(setting(call, "IDLETIMEOUT", "0").c_str());
             row.push_back(num(value));
         }
     }
     settings.rows.push_back(row);
     call.addResultSet(settings);
+    // What sessions killed before their end left unfinished.
+    try {
+        settleOutcomes(call);
+    } catch (const tabracli::ProcedureError&) {
+        // The logon stands; the next one tries again.
+    }
 }
 
 }  // namespace
 
 void addSession() {
     serve("KYTLOGON", logon);
+    tabracli::Procedures::withhold("KYTLOGON", {12});   // the scrambled password
     serve("KYTLOGOFF", [](Call& call) {
         closeSession(textParam(call, 8));
         answerCodes(call, kOk);

@@ -7,32 +7,15 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "AccessControl.h"
 #include "ItemTypes.h"
 #include "LibraryServer.h"
 #include "TabraDataSources.h"
+#include "Versions.h"
 
 namespace libserver {
 
 namespace {
-
-std::string base64(const std::string& bytes) {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                           static_cast<unsigned char>(bytes[i + 2]);
-        for (int s : {18, 12, 6, 0}) out += alphabet[v >> s & 63];
-    }
-    if (i + 1 == bytes.size()) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        out += std::string{alphabet[v >> 18 & 63], alphabet[v >> 12 & 63]} + "==";
-    } else if (i + 2 == bytes.size()) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += std::string{alphabet[v >> 18 & 63], alphabet[v >> 12 & 63], alphabet[v >> 6 & 63]} + "=";
-    }
-    return out;
-}
 
 // The database login the client connects with when a user's own
 // credentials are refused.
@@ -115,20 +98,27 @@ void setUpLibraryServer(SetUp& s) {
     Database d(info.file);
     try {
         ensureSchema(d.db());
+        ensureAccessSchema(d.db());
     } catch (const tabracli::ProcedureError& e) {
         throw std::runtime_error(e.message);
     }
     d.run("BEGIN IMMEDIATE");
-    d.run("INSERT OR REPLACE INTO LS_USER VALUES (?, ?, 1)", {txt(upper(s.admin)), txt(s.admin)});
+    // The administrator works in the super domain, under the system's ACL.
+    d.run("INSERT OR REPLACE INTO LS_USER(USERID, USERNAME, PRIVSETCODE, DOMAIN, ACLCODE) VALUES (?, ?, 1, 1, 1)",
+          {txt(upper(s.admin)), txt(s.admin)});
     d.run("DELETE FROM RMACCESS");
     d.run("DELETE FROM RMDEF");
     d.run("DELETE FROM COLL");
-    const std::string rmPassword = s.rmUser.empty() ? std::string() : base64(s.rmPassword);
-    d.run("INSERT INTO RMDEF VALUES (1, ?, 1, ?, 0, 86400, 1, ?, ?, '8.3.0.100', 0)",
+    const std::string rmPassword = s.rmUser.empty() ? std::string() : encodeBase64(s.rmPassword);
+    // The manager and its collection belong to the public domain: users of
+    // every domain store there.
+    d.run("INSERT INTO RMDEF VALUES (1, ?, 1, ?, 0, 86400, 2, ?, ?, '8.3.0.100', 0)",
           {txt(s.rmName), txt(s.rmHost), txt(s.rmUser), txt(rmPassword)});
     d.run("INSERT INTO RMACCESS VALUES (1, 1, 'http', ?, ?)", {num(s.rmPort), txt(s.rmPath)});
-    d.run("INSERT INTO COLL VALUES (1, 1, ?, 1, 0)", {txt(s.collection)});
-    d.run("INSERT OR REPLACE INTO LS_SETTING VALUES ('RMNAME', ?), ('COLLNAME', ?)", {txt(s.rmName), txt(s.collection)});
+    d.run("INSERT INTO COLL VALUES (1, 1, ?, 2, 0)", {txt(s.collection)});
+    d.run("INSERT OR REPLACE INTO LS_SETTING VALUES ('DOMAINS', ?)", {txt(s.domains ? "1" : "0")});
+    d.run("INSERT OR REPLACE INTO LS_SETTING VALUES ('RMNAME', ?), ('COLLNAME', ?), ('IDLETIMEOUT', ?), ('TEXTSEARCH', ?)",
+          {txt(s.rmName), txt(s.collection), txt(std::to_string(s.idleTimeout)), txt(s.textSearch ? "1" : "0")});
     try {
         addSystemItemTypes(d.db(), upper(s.admin));
     } catch (const tabracli::ProcedureError& e) {
@@ -151,7 +141,7 @@ void setUpLibraryServer(SetUp& s) {
         // environment file must hold it, readable by its owner only.
         std::string password = randomText(24);
         tabracli::DataSources::addLogin(s.alias, {kConnectUser, password, false});
-        std::string entry = upper(s.alias) + "=(" + base64(std::string(kConnectUser) + ";" + password) + ")\n";
+        std::string entry = upper(s.alias) + "=(" + encodeBase64(std::string(kConnectUser) + ";" + password) + ")\n";
         wipe(password);
         writeFile(config + "/vlokytenv.ini", entry);
         ::chmod((config + "/vlokytenv.ini").c_str(), 0600);
@@ -169,11 +159,65 @@ void addLibraryServerUser(const std::string& alias, const std::string& user, std
     if (user.empty() || !tabracli::DataSources::find(alias, info))
         throw std::runtime_error("no library server " + alias);
     Database d(info.file);
+    ensureSchema(d.db());
     auto set = query(d.db(), "SELECT CODE FROM LS_PRIVSET WHERE NAME = ?", {txt(upper(privilegeSet))});
     if (set.empty()) throw std::runtime_error("no privilege set " + privilegeSet);
     if (!tabracli::DataSources::addLogin(alias, {user, password, false})) throw std::runtime_error("no data source " + alias);
     wipe(password);
-    d.run("INSERT OR REPLACE INTO LS_USER VALUES (?, ?, ?)", {txt(upper(user)), txt(user), set[0][0]});
+    d.run("INSERT OR REPLACE INTO LS_USER(USERID, USERNAME, PRIVSETCODE) VALUES (?, ?, ?)",
+          {txt(upper(user)), txt(user), set[0][0]});
+}
+
+namespace {
+
+// The file of the library server behind `alias`, with its tables.
+std::string serverFile(const std::string& alias) {
+    tabracli::DataSourceInfo info;
+    if (!tabracli::DataSources::find(alias, info)) throw std::runtime_error("no library server " + alias);
+    return info.file;
+}
+
+bool userExists(Database& d, const std::string& user) {
+    try {
+        ensureAccessSchema(d.db());
+    } catch (const tabracli::ProcedureError& e) {
+        throw std::runtime_error(e.message);
+    }
+    return !query(d.db(), "SELECT 1 FROM LS_USER WHERE USERID = ?", {txt(user)}).empty();
+}
+
+}  // namespace
+
+void setLibraryServerPassword(const std::string& alias, const std::string& user, std::string& password) {
+    Database d(serverFile(alias));
+    if (!userExists(d, upper(user))) throw std::runtime_error("no user " + user + " on " + alias);
+    if (password.empty()) throw std::runtime_error("the new password is empty");
+    const bool stored = tabracli::DataSources::addLogin(alias, {upper(user), password, false});
+    wipe(password);
+    if (!stored) throw std::runtime_error("no data source " + alias);
+}
+
+void deleteLibraryServerUser(const std::string& alias, const std::string& user) {
+    Database d(serverFile(alias));
+    if (!userExists(d, upper(user))) throw std::runtime_error("no user " + user + " on " + alias);
+    d.run("BEGIN IMMEDIATE");
+    try {
+        removeUser(d.db(), alias, upper(user));
+    } catch (const tabracli::ProcedureError& e) {
+        d.run("ROLLBACK");
+        throw std::runtime_error(e.message);
+    }
+    d.run("COMMIT");
+}
+
+std::vector<std::pair<std::string, std::string>> listLibraryServerUsers(const std::string& alias) {
+    Database d(serverFile(alias));
+    userExists(d, "");
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto& row : query(d.db(), "SELECT u.USERID, COALESCE(s.NAME, '') FROM LS_USER u"
+                                   " LEFT JOIN LS_PRIVSET s ON s.CODE = u.PRIVSETCODE ORDER BY u.USERID"))
+        out.emplace_back(row[0].s, row[1].s);
+    return out;
 }
 
 }  // namespace libserver

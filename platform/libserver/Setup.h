@@ -4,6 +4,8 @@
 // manager with one collection. vlolsadmin runs it; tests and samples call it
 // directly.
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace libserver {
 
@@ -19,9 +21,15 @@ struct SetUp {
     std::string rmUser;                // the manager's account; empty: none
     std::string rmPassword;
     std::string collection = "VLO.DOCS";
+    long idleTimeout = 0;   // seconds a connector may stay idle before it closes; 0: no limit
     // When not empty, a client configuration tree is laid out here: point
     // ORVANELUROOT at it and the main connector finds the server.
     std::string clientRoot;
+    // Administration domains switched on: the server keeps domains of its
+    // own and a user sees the definitions of his domain and the public one.
+    bool domains = false;
+    // Whether the server offers text search (the logon tells the client).
+    bool textSearch = true;
 };
 
 // Throws std::runtime_error with the reason when anything fails. The
@@ -30,9 +38,19 @@ void setUpLibraryServer(SetUp& setUp);
 
 // Adds a user (or gives a user a new password and privilege set) to the
 // library server of `alias`. The privilege sets of a new server are VLOALL
-// (every privilege) and VLOREADER (retrieve and search only). The password
-// is wiped once stored.
+// (every privilege), VLOADMIN (the administrators'), VLOWRITER (read and
+// write items), VLOREADER (retrieve and search only) and VLONONE. The
+// password is wiped once stored.
 void addLibraryServerUser(const std::string& alias, const std::string& user, std::string& password,
                           const std::string& privilegeSet);
+
+// Gives a user of the library server of `alias` a new password (wiped once
+// stored); throws std::runtime_error for an unknown server or user.
+void setLibraryServerPassword(const std::string& alias, const std::string& user, std::string& password);
+// Deletes a user with his group memberships, ACL rules and login.
+void deleteLibraryServerUser(const std::string& alias, const std::string& user);
+// The users of the library server of `alias`, each with the name of his
+// privilege set, in the order of their ids.
+std::vector<std::pair<std::string, std::string>> listLibraryServerUsers(const std::string& alias);
 
 }  // namespace libserver

@@ -93,13 +93,17 @@ inline std::string readLine(int fd) {
 }
 
 // A running vlorm: started with a folder of its own and the manager's
-// account, stopped (SIGTERM, then waited for) when it goes.
+// account (on `port`, 0 for one the kernel picks, with `extra` arguments),
+// stopped (SIGTERM, then waited for) when it goes.
 class ResourceManager {
 public:
     ResourceManager(const std::string& binFolder, const std::string& root, const std::string& user,
-                    const std::string& password) {
+                    const std::string& password, int port = 0, const std::vector<std::string>& extra = {}) {
         int out = -1;
-        _pid = spawn({binFolder + "/vlorm", "--root", root, "--user", user, "--port", "0"}, {}, password + "\n", &out);
+        std::vector<std::string> argv = {binFolder + "/vlorm", "--root", root, "--user", user, "--port",
+                                         std::to_string(port)};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        _pid = spawn(argv, {}, password + "\n", &out);
         const std::string line = readLine(out);
         close(out);
         try {
@@ -114,9 +118,11 @@ public:
     ResourceManager& operator=(const ResourceManager&) = delete;
 
     int port() const { return _port; }
-    void stop() {
+    pid_t pid() const { return _pid; }
+    // SIGTERM stops it cleanly; SIGKILL as a crash would.
+    void stop(int signal = SIGTERM) {
         if (_pid <= 0) return;
-        kill(_pid, SIGTERM);
+        kill(_pid, signal);
         int status = 0;
         waitpid(_pid, &status, 0);
         _pid = 0;
@@ -137,14 +143,19 @@ struct LibraryServer {
     std::string rmUser;
     std::string rmPassword;
     std::string clientRoot;   // the client configuration tree (ORVANELUROOT)
+    long idleTimeout = 0;     // seconds before an idle connector closes (0: never)
+    bool domains = false;     // administration domains switched on
 };
 
 // Runs vlolsadmin; throws when it fails. Answers what it printed.
 inline std::string makeLibraryServer(const std::string& binFolder, const LibraryServer& s) {
     int out = -1;
-    const pid_t pid = spawn({binFolder + "/vlolsadmin", "create", s.alias, "file", s.file, "admin", s.admin, "rm",
-                             "127.0.0.1:" + std::to_string(s.rmPort), "rmuser", s.rmUser, "client", s.clientRoot},
-                            {"TABRACLI_DATASOURCES=" + s.registry}, s.adminPassword + "\n" + s.rmPassword + "\n",
+    std::vector<std::string> argv = {binFolder + "/vlolsadmin", "create", s.alias, "file", s.file, "admin", s.admin,
+                                     "rm", "127.0.0.1:" + std::to_string(s.rmPort), "rmuser", s.rmUser, "client",
+                                     s.clientRoot};
+    if (s.idleTimeout > 0) argv.insert(argv.end(), {"idle", std::to_string(s.idleTimeout)});
+    if (s.domains) argv.push_back("domains");
+    const pid_t pid = spawn(argv, {"TABRACLI_DATASOURCES=" + s.registry}, s.adminPassword + "\n" + s.rmPassword + "\n",
                             &out);
     std::string printed, line;
     while (!(line = readLine(out)).empty()) printed += line + "\n";
@@ -167,6 +178,23 @@ inline void addUser(const std::string& binFolder, const LibraryServer& s, const 
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("vlolsadmin adduser failed");
+}
+
+// Runs `vlolsadmin COMMAND ALIAS ARGUMENTS...` with `input` on standard
+// input; answers its exit status (-1 when it did not exit) and what it
+// printed.
+inline int runLsAdmin(const std::string& binFolder, const LibraryServer& s, const std::string& command,
+                      const std::vector<std::string>& arguments, const std::string& input, std::string& printed) {
+    std::vector<std::string> argv = {binFolder + "/vlolsadmin", command, s.alias};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    int out = -1;
+    const pid_t pid = spawn(argv, {"TABRACLI_DATASOURCES=" + s.registry}, input, &out);
+    printed.clear();
+    for (std::string line; !(line = readLine(out)).empty();) printed += line + "\n";
+    close(out);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace vlostandins

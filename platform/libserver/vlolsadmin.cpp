@@ -1,16 +1,24 @@
-// Makes a library server on the embedded stand-ins, in one command:
+// Makes a library server on the embedded stand-ins, in one command, and
+// keeps its users from a shell:
 //
 //   vlolsadmin create ALIAS [file F] admin USER rm HOST:PORT [rmuser U]
-//              [collection NAME] [client DIR]
-//   vlolsadmin adduser ALIAS USER [privset VLOALL|VLOREADER]
+//              [collection NAME] [client DIR] [idle SECONDS] [domains]
+//              [textsearch on|off]
+//   vlolsadmin adduser ALIAS USER [privset VLOALL|VLOWRITER|VLOREADER]
+//   vlolsadmin passwd ALIAS USER
+//   vlolsadmin deluser ALIAS USER
+//   vlolsadmin listusers ALIAS
 //
 // The administrator's password is the first line of standard input; with
-// rmuser, the manager's password is the second. adduser reads the user's
-// password the same way. The data source is
-// catalogued in the SQL/CLI stand-in's registry (TABRACLI_DATASOURCES);
-// `client DIR` also lays out a client configuration tree for ORVANELUROOT.
+// rmuser, the manager's password is the second. adduser and passwd read the
+// user's (new) password the same way. The data source is catalogued in the
+// SQL/CLI stand-in's registry (TABRACLI_DATASOURCES); `client DIR` also lays
+// out a client configuration tree for ORVANELUROOT; `domains` switches
+// administration domains on. Everything else an administrator does goes
+// through the connector's administration interface.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -20,66 +28,115 @@ namespace {
 
 int usage() {
     std::cerr << "usage: vlolsadmin create ALIAS [file F] admin USER rm HOST:PORT [rmuser U] [collection NAME]"
-                 " [client DIR]\n       vlolsadmin adduser ALIAS USER [privset VLOALL|VLOREADER]\n"
+                 " [client DIR] [idle SECONDS] [domains]"
+                 " [textsearch on|off]\n       vlolsadmin adduser ALIAS USER [privset VLOALL|VLOWRITER|VLOREADER]\n"
+                 "       vlolsadmin passwd ALIAS USER\n       vlolsadmin deluser ALIAS USER\n"
+                 "       vlolsadmin listusers ALIAS\n"
                  "       passwords on standard input, one a line\n";
     return 2;
 }
 
-}  // namespace
-
-int addUser(int argc, char** argv) {
-    if (argc != 4 && !(argc == 6 && std::string(argv[4]) == "privset")) return usage();
-    std::string password;
-    if (!std::getline(std::cin, password) || password.empty()) {
-        std::cerr << "vlolsadmin: the user's password is read from standard input\n";
-        return 2;
-    }
+// Runs one step, telling the reason of a failure.
+template <class F>
+int guarded(F&& step) {
     try {
-        libserver::addLibraryServerUser(argv[2], argv[3], password, argc == 6 ? argv[5] : "VLOALL");
+        step();
     } catch (const std::exception& e) {
         std::cerr << "vlolsadmin: " << e.what() << "\n";
         return 1;
     }
+    return 0;
+}
+
+bool passwordFromInput(std::string& password, const char* whose) {
+    if (std::getline(std::cin, password) && !password.empty()) return true;
+    std::cerr << "vlolsadmin: " << whose << " password is read from standard input\n";
+    return false;
+}
+
+int addUser(int argc, char** argv) {
+    if (argc != 4 && !(argc == 6 && std::string(argv[4]) == "privset")) return usage();
+    std::string password;
+    if (!passwordFromInput(password, "the user's")) return 2;
+    if (const int rc = guarded([&] {
+            libserver::addLibraryServerUser(argv[2], argv[3], password, argc == 6 ? argv[5] : "VLOALL");
+        }))
+        return rc;
     std::cout << "user " << argv[3] << " added to " << argv[2] << "\n";
     return 0;
 }
 
+int changePassword(int argc, char** argv) {
+    if (argc != 4) return usage();
+    std::string password;
+    if (!passwordFromInput(password, "the new")) return 2;
+    if (const int rc = guarded([&] { libserver::setLibraryServerPassword(argv[2], argv[3], password); })) return rc;
+    std::cout << "password of " << argv[3] << " changed on " << argv[2] << "\n";
+    return 0;
+}
+
+int deleteUser(int argc, char** argv) {
+    if (argc != 4) return usage();
+    if (const int rc = guarded([&] { libserver::deleteLibraryServerUser(argv[2], argv[3]); })) return rc;
+    std::cout << "user " << argv[3] << " deleted from " << argv[2] << "\n";
+    return 0;
+}
+
+int listUsers(int argc, char** argv) {
+    if (argc != 3) return usage();
+    return guarded([&] {
+        for (const auto& [user, privilegeSet] : libserver::listLibraryServerUsers(argv[2]))
+            std::cout << user << " " << privilegeSet << "\n";
+    });
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string(argv[1]) == "adduser") return addUser(argc, argv);
-    if (argc < 3 || std::string(argv[1]) != "create") return usage();
+    const std::string command = argc >= 2 ? argv[1] : "";
+    if (command == "adduser") return addUser(argc, argv);
+    if (command == "passwd") return changePassword(argc, argv);
+    if (command == "deluser") return deleteUser(argc, argv);
+    if (command == "listusers") return listUsers(argc, argv);
+    if (argc < 3 || command != "create") return usage();
     libserver::SetUp s;
     s.alias = argv[2];
     s.file = s.alias + ".sqlite";
     std::string rm;
-    for (int i = 3; i + 1 < argc; i += 2) {
-        const std::string key = argv[i], value = argv[i + 1];
+    for (int i = 3; i < argc; i += 2) {
+        const std::string key = argv[i];
+        if (key == "domains") {
+            s.domains = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) return usage();
+        const std::string value = argv[i + 1];
         if (key == "file") s.file = value;
         else if (key == "admin") s.admin = value;
         else if (key == "rm") rm = value;
         else if (key == "rmuser") s.rmUser = value;
         else if (key == "collection") s.collection = value;
         else if (key == "client") s.clientRoot = value;
+        else if (key == "idle") s.idleTimeout = std::atol(value.c_str());
+        else if (key == "textsearch" && (value == "on" || value == "off")) s.textSearch = value == "on";
         else return usage();
     }
-    if ((argc - 3) % 2 != 0 || s.admin.empty() || rm.empty()) return usage();
+    if (s.admin.empty() || rm.empty()) return usage();
     const size_t colon = rm.rfind(':');
     if (colon == std::string::npos) return usage();
     s.rmHost = rm.substr(0, colon);
-    s.rmPort = std::stoi(rm.substr(colon + 1));
-    if (!std::getline(std::cin, s.adminPassword) || s.adminPassword.empty()) {
-        std::cerr << "vlolsadmin: the administrator's password is read from standard input\n";
-        return 2;
+    try {
+        s.rmPort = std::stoi(rm.substr(colon + 1));
+    } catch (const std::exception&) {
+        return usage();
     }
+    if (!passwordFromInput(s.adminPassword, "the administrator's")) return 2;
     if (!s.rmUser.empty() && !std::getline(std::cin, s.rmPassword)) {
         std::cerr << "vlolsadmin: the manager's password is read from standard input\n";
         return 2;
     }
-    try {
-        libserver::setUpLibraryServer(s);
-    } catch (const std::exception& e) {
-        std::cerr << "vlolsadmin: " << e.what() << "\n";
-        return 1;
-    }
+    if (const int rc = guarded([&] { libserver::setUpLibraryServer(s); })) return rc;
     std::cout << "library server " << s.alias << " ready\n";
     return 0;
 }

@@ -444,6 +444,8 @@ sword runCall(Stmt& s, Session* session, Error* err) {
         call.params.push_back(p);
     }
 
+    // Values are copied into the record only while a test records calls.
+    const bool recording = tabracli::Procedures::recording();
     tabracli::CallRecord rec;
     rec.name = call.name;
     rec.alias = call.alias;
@@ -456,7 +458,7 @@ sword runCall(Stmt& s, Session* session, Error* err) {
         r.sqlType = p.sqlType;
         r.columnSize = p.columnSize;
         r.capacity = p.capacity;
-        if (p.isInput()) {
+        if (recording && p.isInput()) {
             r.inputNull = p.isNull();
             r.input = p.bytes();
         }
@@ -472,7 +474,9 @@ sword runCall(Stmt& s, Session* session, Error* err) {
         return sqliteFailure(err, session->db, s);
     if (Diagnostics d; injectedFault("CALL " + name, d) == OCI_ERROR) return failed(d.records[0].code, d.records[0].text.substr(11));
     tabracli::ProcedureHandler handler;
-    if (!tabracli::Procedures::find(name, handler))
+    // The OCI client names no procedure library: handlers a library
+    // registered for its data sources do not answer here.
+    if (!tabracli::Procedures::find(name, "", handler))
         return failed(6550, "line 1, column 7:\nPLS-00201: identifier '" + name + "' must be declared");
     try {
         handler(call);
@@ -484,7 +488,7 @@ sword runCall(Stmt& s, Session* session, Error* err) {
     sqlite3_exec(session->db, "RELEASE OCICALL", nullptr, nullptr, nullptr);
     for (size_t k = 0; k < markers; ++k) {
         const tabracli::ProcedureParam& p = call.params[k];
-        if (!slots[k].cursor) {
+        if (recording && !slots[k].cursor) {
             rec.params[k].outputNull = p.isNull();
             rec.params[k].output = p.isNull() ? std::string() : p.bytes();
         }

@@ -1,7 +1,9 @@
 #include "RMHttp.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 
@@ -57,6 +59,20 @@ std::string Request::field(const std::string& name) const {
     return found != query.end() ? found->second : "";
 }
 
+std::string Request::header(const std::string& name) const {
+    const std::string key = lower(name);
+    for (const auto& header : headers)
+        if (header.first == key) return header.second;
+    return "";
+}
+
+bool Request::hasHeader(const std::string& name) const {
+    const std::string key = lower(name);
+    for (const auto& header : headers)
+        if (header.first == key) return true;
+    return false;
+}
+
 bool Request::hasField(const std::string& name) const {
     const std::string key = lower(name);
     for (const auto& header : headers)
@@ -64,18 +80,41 @@ bool Request::hasField(const std::string& name) const {
     return query.count(name) != 0;
 }
 
-ReadResult readRequest(int socket, Request& request, std::string& extra) {
-    std::string head;
-    size_t end = std::string::npos;
+bool waitReadable(int socket, Clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd wait{socket, POLLIN, 0};
+        const int ready = poll(&wait, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return true;   // the recv that follows tells what went wrong
+    }
+}
+
+ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::time_point idleUntil,
+                       Clock::duration headerTime, const std::function<void()>& started) {
+    std::string head = std::move(extra);
+    extra.clear();
+    size_t end = head.find("\r\n\r\n");
+    Clock::time_point deadline = idleUntil;
+    if (!head.empty()) {
+        started();
+        deadline = Clock::now() + headerTime;
+    }
     char buffer[4096];
     while (end == std::string::npos) {
+        if (head.size() > kMaxHeader) return ReadResult::TooLarge;
+        if (!waitReadable(socket, deadline)) return head.empty() ? ReadResult::Closed : ReadResult::TimedOut;
         const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return head.empty() ? ReadResult::Closed : ReadResult::Malformed;
+        if (head.empty()) {
+            started();
+            deadline = Clock::now() + headerTime;
+        }
         const size_t from = head.size() < 3 ? 0 : head.size() - 3;
         head.append(buffer, static_cast<size_t>(got));
         end = head.find("\r\n\r\n", from);
-        if (end == std::string::npos && head.size() > kMaxHeader) return ReadResult::TooLarge;
     }
     if (end + 4 > kMaxHeader) return ReadResult::TooLarge;
     extra = head.substr(end + 4);
@@ -147,11 +186,11 @@ bool sendAll(int socket, const char* bytes, size_t count) {
 }
 
 std::string replyHead(const std::string& status, const std::vector<std::pair<std::string, std::string>>& headers,
-                      uint64_t length) {
+                      uint64_t length, bool keepAlive) {
     std::string head = status + "\r\n";
     for (const auto& header : headers) head += header.first + ": " + header.second + "\r\n";
     head += "Content-Length: " + std::to_string(length) + "\r\n";
-    head += "Connection: close\r\n\r\n";
+    head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     return head;
 }
 

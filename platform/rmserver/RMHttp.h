@@ -1,16 +1,19 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 // The manager's own reading of requests and writing of replies: plain
-// HTTP/1.1 over a socket, one request per connection. Header names are
-// matched without regard to case (our own client writes them in lower
-// case, a browser fetching a content URL does not); values are taken as
-// written after the ": ".
+// HTTP/1.1 over a socket, a connection kept for further requests unless a
+// side asks to close it. Header names are matched without regard to case
+// (our own client writes them in lower case, a browser fetching a content
+// URL does not); values are taken as written after the ": ". Every wait
+// for the peer has a deadline.
 namespace vlorm {
 
 struct Request {
@@ -24,28 +27,45 @@ struct Request {
     // its fields in the query); "" when neither holds one.
     std::string field(const std::string& name) const;
     bool hasField(const std::string& name) const;
+    // A header line's value alone ("" when there is none).
+    std::string header(const std::string& name) const;
+    bool hasHeader(const std::string& name) const;
 };
 
-enum class ReadResult { Ok, Closed, TooLarge, Malformed };
+enum class ReadResult { Ok, Closed, TooLarge, Malformed, TimedOut };
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until `socket` has bytes to read (or is closed); false once
+// `deadline` has passed.
+bool waitReadable(int socket, Clock::time_point deadline);
 
 // Reads one request header from `socket`, up to and with the empty line.
-// Bytes that arrived after it (the start of a body) are left in `extra`.
-ReadResult readRequest(int socket, Request& request, std::string& extra);
+// `extra` holds on entry what was read already (a former request's
+// follower) and on return the bytes after the header (the start of a
+// body). The first byte must come by `idleUntil` (else Closed), the whole
+// header within `headerTime` of it (else TimedOut); `started` is called
+// when the first byte is there.
+ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::time_point idleUntil,
+                       Clock::duration headerTime, const std::function<void()>& started);
 
 // Sends every byte; false when the peer is gone or a send times out.
 bool sendAll(int socket, const char* bytes, size_t count);
 
 // Receives exactly `count` bytes (after the `extra` already read) and hands
-// them to `take` piece by piece; false when the connection ends early.
+// them to `take` piece by piece; false when the connection ends early or
+// no piece comes within `chunkTime`.
 template <typename Take>
-bool receiveBody(int socket, std::string& extra, uint64_t count, Take take);
+bool receiveBody(int socket, std::string& extra, uint64_t count, Take take,
+                 Clock::duration chunkTime = std::chrono::seconds(10));
 
 // "%xx" and '+' decoded.
 std::string urlDecode(const std::string& text);
 
-// A status line, our headers, "Content-Length: " and the empty line.
+// A status line, our headers, "Content-Length: ", "Connection: " (close
+// unless `keepAlive`) and the empty line.
 std::string replyHead(const std::string& status, const std::vector<std::pair<std::string, std::string>>& headers,
-                      uint64_t length);
+                      uint64_t length, bool keepAlive = false);
 
 }  // namespace vlorm
 

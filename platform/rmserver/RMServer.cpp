@@ -12,7 +12,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <thread>
+
+#include "RMToken.h"
 
 namespace vlorm {
 
@@ -53,6 +56,7 @@ enum Code {
     kNotAuthorized = 20,
     kCannotWrite = 21,
     kNoSource = 24,
+    kHeld = 28,
 };
 
 constexpr int kTimeoutSeconds = 60;
@@ -68,6 +72,9 @@ const char kTooLarge[] = "HTTP/1.1 431 Request Header Fields Too Large";
 const char kServerError[] = "HTTP/1.1 500 Internal Server Error";
 const char kNotImplemented[] = "HTTP/1.1 501 Not Implemented";
 const char kBusy[] = "HTTP/1.1 503 Service Unavailable";
+const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+const char kTimeout[] = "HTTP/1.1 408 Request Timeout";
+const char kExpectationFailed[] = "HTTP/1.1 417 Expectation Failed";
 
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -174,73 +181,133 @@ int RMServer::start(std::string& error) {
     return ntohs(address.sin_port);
 }
 
+namespace {
+
+// Whether the reply to the request being answered on this thread may keep
+// the connection (the client has not asked to close, and the request's
+// body has been read to its end).
+thread_local bool keepConnection = false;
+
+}  // namespace
+
+bool RMServer::_admit(uint64_t id, int socket, uint32_t peer) {
+    unsigned fromPeer = 0;
+    for (const auto& c : _connections) fromPeer += c.second.peer == peer;
+    // At a bound, a kept connection idle between requests goes first (the
+    // longest idle), else the one that has waited longest without a whole
+    // request: a client that sends its request at once is never the one.
+    auto makeRoom = [&](bool samePeer) {
+        auto victim = _connections.end();
+        for (auto c = _connections.begin(); c != _connections.end(); ++c) {
+            if (c->second.state == State::Serving || (samePeer && c->second.peer != peer)) continue;
+            const bool kept = c->second.state == State::Kept;
+            if (victim == _connections.end() || (kept && victim->second.state != State::Kept) ||
+                (kept == (victim->second.state == State::Kept) && c->second.since < victim->second.since))
+                victim = c;
+        }
+        if (victim == _connections.end()) return false;
+        shutdown(victim->second.socket, SHUT_RDWR);
+        _connections.erase(victim);
+        return true;
+    };
+    if (fromPeer >= _settings.maxPerPeer && !makeRoom(true)) return false;
+    if (_connections.size() >= _settings.maxConnections && !makeRoom(false)) return false;
+    _connections[id] = Connection{socket, peer, State::Waiting, std::chrono::steady_clock::now()};
+    return true;
+}
+
+void RMServer::_setState(uint64_t id, State state) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto found = _connections.find(id);
+    if (found == _connections.end()) return;
+    found->second.state = state;
+    found->second.since = std::chrono::steady_clock::now();
+}
+
 void RMServer::run(int stopFd) {
+    uint64_t next = 0;
     for (;;) {
         pollfd waits[2] = {{_listener, POLLIN, 0}, {stopFd, POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0) {
+        const int ready = poll(waits, 2, 1000);
+        _store.expire(std::chrono::seconds(_settings.txTimeout));
+        if (ready < 0) {
             if (errno == EINTR) continue;
             break;
         }
+        if (ready == 0) continue;
         if (waits[1].revents != 0) break;
         if ((waits[0].revents & POLLIN) == 0) continue;
-        const int connection = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const int connection = accept4(_listener, reinterpret_cast<sockaddr*>(&from), &fromLength, SOCK_CLOEXEC);
         if (connection < 0) continue;
+        const uint64_t id = ++next;
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            if (_running >= _settings.maxConnections) {
+            if (!_admit(id, connection, from.sin_addr.s_addr)) {
                 const std::string body = document({{1083, std::to_string(kBadRequest)}, {999, "too many connections"}});
                 const std::string head = replyHead(kBusy, {{"Content-Type", "text/xml; charset=UTF-8"}}, body.size());
+                timeval brief{1, 0};
+                setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &brief, sizeof brief);
                 sendAll(connection, (head + body).data(), head.size() + body.size());
                 close(connection);
                 continue;
             }
             ++_running;
-            _open.insert(connection);
-            _idle.insert(connection);
         }
         try {
-            std::thread(&RMServer::_serve, this, connection).detach();
+            std::thread(&RMServer::_serve, this, id, connection).detach();
         } catch (const std::exception&) {
             std::lock_guard<std::mutex> lock(_mutex);
-            _open.erase(connection);
-            _idle.erase(connection);
+            _connections.erase(id);
             --_running;
             close(connection);
         }
     }
 
-    // Stop: no new connections; those that have not sent their header yet
-    // are cut off, those under way get some seconds to finish.
+    // Stop: no new connections; those that are not being served are cut
+    // off, those under way get some seconds to finish.
     _stopping = true;
     close(_listener);
     _listener = -1;
     std::unique_lock<std::mutex> lock(_mutex);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (_running > 0) {
-        for (int connection : _idle) shutdown(connection, SHUT_RDWR);
-        if (std::chrono::steady_clock::now() > deadline)
-            for (int connection : _open) shutdown(connection, SHUT_RDWR);
+        const bool late = std::chrono::steady_clock::now() > deadline;
+        for (const auto& c : _connections)
+            if (late || c.second.state != State::Serving) shutdown(c.second.socket, SHUT_RDWR);
         _ended.wait_for(lock, std::chrono::milliseconds(100));
     }
 }
 
-void RMServer::_serve(int socket) {
+void RMServer::_serve(uint64_t id, int socket) {
     timeval timeout{kTimeoutSeconds, 0};
-    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    Request request;
     std::string extra;
-    const ReadResult read = _stopping ? ReadResult::Closed : readRequest(socket, request, extra);
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _idle.erase(socket);
-    }
-    if (read == ReadResult::Ok) {
-        _answer(socket, request, extra);
-    } else if (read == ReadResult::TooLarge) {
-        _reply(socket, kTooLarge, {{1083, std::to_string(kBadRequest)}, {999, "request header too large"}});
-    } else if (read == ReadResult::Malformed) {
-        _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "malformed request"}});
+    bool first = true;
+    while (!_stopping) {
+        Request request;
+        const auto idleUntil = std::chrono::steady_clock::now() +
+                               std::chrono::seconds(first ? _settings.headerSeconds : _settings.idleSeconds);
+        const ReadResult read = readRequest(socket, request, extra, idleUntil,
+                                            std::chrono::seconds(_settings.headerSeconds),
+                                            [&] { _setState(id, State::Reading); });
+        first = false;
+        _setState(id, State::Serving);
+        keepConnection = false;
+        if (read == ReadResult::Ok) {
+            const std::string connection = lower(request.field("connection"));
+            keepConnection = request.version == "HTTP/1.1" && connection.find("close") == std::string::npos;
+            _answer(socket, request, extra);
+        } else if (read == ReadResult::TooLarge) {
+            _reply(socket, kTooLarge, {{1083, std::to_string(kBadRequest)}, {999, "request header too large"}});
+        } else if (read == ReadResult::Malformed) {
+            _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "malformed request"}});
+        } else if (read == ReadResult::TimedOut) {
+            _reply(socket, kTimeout, {{1083, std::to_string(kBadRequest)}, {999, "request header too slow"}});
+        }
+        if (!keepConnection) break;
+        _setState(id, State::Kept);
     }
     // The reply is out; a half close lets the peer read it to its end
     // before the connection goes.
@@ -248,9 +315,9 @@ void RMServer::_serve(int socket) {
     char rest[512];
     while (recv(socket, rest, sizeof rest, MSG_DONTWAIT) > 0) {
     }
-    close(socket);
     std::lock_guard<std::mutex> lock(_mutex);
-    _open.erase(socket);
+    _connections.erase(id);
+    close(socket);
     --_running;
     _ended.notify_all();
 }
@@ -264,8 +331,8 @@ void RMServer::_reply(int socket, const std::string& status,
     const std::string body = document(variables);
     std::vector<std::pair<std::string, std::string>> headers = {{"Content-Type", "text/xml; charset=UTF-8"}};
     if (status == kUnauthorized) headers.emplace_back("WWW-Authenticate", "Basic realm=\"vlorm\"");
-    const std::string head = replyHead(status, headers, body.size());
-    sendAll(socket, (head + body).data(), head.size() + body.size());
+    const std::string head = replyHead(status, headers, body.size(), keepConnection);
+    if (!sendAll(socket, (head + body).data(), head.size() + body.size())) keepConnection = false;
 }
 
 void RMServer::_failure(int socket, RMStore::Result result, const std::string& what) {
@@ -278,6 +345,9 @@ void RMServer::_failure(int socket, RMStore::Result result, const std::string& w
         break;
     case RMStore::Result::BadName:
         _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "object name refused"}});
+        break;
+    case RMStore::Result::Held:
+        _reply(socket, kConflict, {{1083, std::to_string(kHeld)}, {999, what + " held by an open transaction"}});
         break;
     default:
         _reply(socket, kServerError, {{1083, std::to_string(kCannotWrite)}, {999, "cannot keep " + what}});
@@ -301,8 +371,9 @@ bool RMServer::_authorized(const Request& request) const {
 
 // A retrieve may come without credentials (the client sends them to some
 // managers only, and a content URL fetched by an application carries none):
-// it is served when it carries the security token the object was stored
-// with.
+// it is served when it carries a security token that the library server
+// sealed for reading the item the object belongs to, and that has not
+// expired.
 bool RMServer::_tokenAllows(const Request& request) {
     const std::string token = request.field("token");
     if (token.empty()) return false;
@@ -313,13 +384,16 @@ bool RMServer::_tokenAllows(const Request& request) {
         RMStore::Result::Done)
         return false;
     close(fd);
-    return !meta.token.empty() && sameSecret(token, meta.token);
+    return !meta.itemId.empty() && vlotoken::check(_settings.tokenKey, token, request.field("libname"), meta.itemId,
+                                                   'R', static_cast<int64_t>(time(nullptr))) == vlotoken::Check::Good;
 }
 
 bool RMServer::_receive(int socket, std::string& extra, uint64_t length, const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     bool written = fd >= 0;
-    const bool whole = receiveBody(socket, extra, length, [&](const char* bytes, size_t count) {
+    const bool whole = receiveBody(
+        socket, extra, length,
+        [&](const char* bytes, size_t count) {
         while (written && count > 0) {
             const ssize_t n = write(fd, bytes, count);
             if (n <= 0) {
@@ -330,8 +404,9 @@ bool RMServer::_receive(int socket, std::string& extra, uint64_t length, const s
             count -= static_cast<size_t>(n);
         }
         return true;
-    });
-    if (fd >= 0 && close(fd) != 0) written = false;
+        },
+        std::chrono::seconds(_settings.chunkSeconds));
+    if (fd >= 0 && (fsync(fd) != 0 || close(fd) != 0)) written = false;
     if (!whole || !written) unlink(path.c_str());
     if (whole && !written)
         _reply(socket, kServerError, {{1083, std::to_string(kCannotWrite)}, {999, "cannot keep the content"}});
@@ -353,9 +428,20 @@ bool RMServer::_copyLocal(const std::string& from, const std::string& path) {
         if (n < 0 || write(out, buffer, static_cast<size_t>(n)) != n) copied = false;
     }
     close(in);
-    if (out >= 0 && close(out) != 0) copied = false;
+    if (out >= 0 && (fsync(out) != 0 || close(out) != 0)) copied = false;
     if (!copied) unlink(path.c_str());
     return copied;
+}
+
+void RMServer::_stored(int socket, const ObjectKey& key, uint64_t size, const ObjectMeta& meta) {
+    _reply(socket, kOk,
+           {{1083, "0"},
+            {999, "done"},
+            {1458, key.name},
+            {853, size < 0x7fffffffu ? std::to_string(size) : "0"},
+            {1452, meta.created},
+            {1467, meta.updated},
+            {1767, timestamp(1)}});
 }
 
 void RMServer::_sendContent(int socket, const Request& request, const ObjectKey& key) {
@@ -383,7 +469,7 @@ void RMServer::_sendContent(int socket, const Request& request, const ObjectKey&
          !meta.contentType.empty() && harmless(meta.contentType) ? meta.contentType : "application/octet-stream"}};
     if (!meta.fileName.empty() && harmless(meta.fileName) && meta.fileName.size() + 12 <= 511)
         headers.emplace_back("filename", meta.fileName);
-    const std::string head = replyHead(kOk, headers, count);
+    const std::string head = replyHead(kOk, headers, count, keepConnection);
     bool sent = sendAll(socket, head.data(), head.size());
     char buffer[65536];
     while (sent && count > 0) {
@@ -394,6 +480,7 @@ void RMServer::_sendContent(int socket, const Request& request, const ObjectKey&
         offset += static_cast<uint64_t>(n);
         count -= static_cast<uint64_t>(n);
     }
+    if (!sent || count > 0) keepConnection = false;
     close(fd);
 }
 
@@ -404,7 +491,9 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
     ObjectKey key{request.field("collection"), storing ? request.field("objname") : objectName(request)};
     const TxKey tx{request.field("libname"), request.field("txid")};
     const bool withBody = order == "store" || order == "replace";
-    const bool reading = order == "retrieve" || order == "cache-retrieve";
+    // Orders that read an object: its security token allows them.
+    const bool reading = order == "retrieve" || order == "cache-retrieve" || order == "retrieve-to" ||
+                         order == "retrieve-to-async" || order == "play";
     _log(order + " " + key.collection + "/" + key.name);
 
     if (request.path != _settings.servlet) {
@@ -415,35 +504,53 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
         _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "no order"}});
         return;
     }
-    uint64_t length = 0;
+    // Bodies come with their length; a chunked one is refused. The
+    // connection is kept only once a body has been read to its end.
+    if (request.hasHeader("transfer-encoding")) {
+        keepConnection = false;
+        _reply(socket, kLengthRequired,
+               {{1083, std::to_string(kBadRequest)}, {999, "a body needs a content length (no chunked bodies)"}});
+        return;
+    }
+    const std::string expect = lower(request.header("expect"));
+    if (!expect.empty() && expect != "100-continue") {
+        keepConnection = false;
+        _reply(socket, kExpectationFailed, {{1083, std::to_string(kBadRequest)}, {999, "expectation not supported"}});
+        return;
+    }
+    uint64_t length = 0, headerLength = 0;
+    if (request.hasHeader("content-length") && !decimal(request.header("content-length"), headerLength)) {
+        keepConnection = false;
+        _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "malformed content length"}});
+        return;
+    }
     if (withBody && !decimal(request.field("content-length"), length)) {
+        keepConnection = false;
         _reply(socket, kLengthRequired, {{1083, std::to_string(kBadRequest)}, {999, "no content length"}});
         return;
     }
+    const bool keep = keepConnection;
+    if (headerLength > 0 || length > 0) keepConnection = false;
     if (!_authorized(request) && !(reading && _tokenAllows(request))) {
         // The body is read and dropped, so that the client reads the
-        // refusal instead of a reset; a large one is not waited for.
-        if (withBody && length <= kDrainLimit)
-            receiveBody(socket, extra, length, [](const char*, size_t) { return true; });
+        // refusal instead of a reset; a large one, or one the client waits
+        // to be asked for, is not waited for.
+        if (withBody && length <= kDrainLimit && expect.empty() &&
+            receiveBody(socket, extra, length, [](const char*, size_t) { return true; },
+                        std::chrono::seconds(_settings.chunkSeconds)))
+            keepConnection = keep;
         _reply(socket, kUnauthorized, {{1083, std::to_string(kNotAuthorized)}, {999, "not authorized"}});
         return;
     }
+    if (withBody && !expect.empty() && !sendAll(socket, kContinue, sizeof kContinue - 1)) return;
 
-    auto stored = [&](uint64_t size, const ObjectMeta& meta) {
-        _reply(socket, kOk,
-               {{1083, "0"},
-                {999, "done"},
-                {1458, key.name},
-                {853, size < 0x7fffffffu ? std::to_string(size) : "0"},
-                {1452, meta.created},
-                {1467, meta.updated},
-                {1767, timestamp(1)}});
-    };
+    auto stored = [&](uint64_t size, const ObjectMeta& meta) { _stored(socket, key, size, meta); };
 
     if (withBody) {
         const std::string incoming = _store.incomingPath();
         if (!_receive(socket, extra, length, incoming)) return;
-        ObjectMeta meta{request.field("filename"), request.field("content-type"), "", "", request.field("token")};
+        keepConnection = keep;
+        ObjectMeta meta{request.field("filename"), request.field("content-type"), "", "", request.field("item-id")};
         uint64_t size = 0;
         const RMStore::Result result = order == "store"
                                            ? _store.store(key, incoming, meta, tx, size, request.field("item-id"))
@@ -451,6 +558,7 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
         if (result != RMStore::Result::Done) return _failure(socket, result, "object");
         return stored(size, meta);
     }
+    if (_answerOutside(socket, request, key, tx)) return;
     if (order == "store-from" || order == "store-from-async" || order == "replace-from" ||
         order == "replace-from-async") {
         if (lower(request.field("protocol")) != "file") {
@@ -465,7 +573,7 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
             _reply(socket, kNotFoundStatus, {{1083, std::to_string(kNoSource)}, {999, "source not readable"}});
             return;
         }
-        ObjectMeta meta{name, request.field("content-type"), "", "", request.field("token")};
+        ObjectMeta meta{name, request.field("content-type"), "", "", request.field("item-id")};
         uint64_t size = 0;
         const RMStore::Result result = storing ? _store.store(key, incoming, meta, tx, size, request.field("item-id"))
                                                : _store.replace(key, incoming, meta, tx, size);
@@ -490,11 +598,18 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
     }
     if (order == "end-trans") {
         const bool commit = request.field("function") != "rollback";
-        if (!_store.endTransaction(tx, commit)) {
-            _reply(socket, kServerError, {{1083, std::to_string(kCannotWrite)}, {999, "rollback incomplete"}});
-            return;
+        switch (_store.endTransaction(tx, commit)) {
+        case RMStore::End::Done:
+            return _reply(socket, kOk, {{1083, "0"}, {999, commit ? "committed" : "rolled back"}});
+        case RMStore::End::Unknown:
+            // Never seen, already ended, or rolled back after its time ran
+            // out: what the client asks cannot be confirmed.
+            return _reply(socket, kNotFoundStatus, {{1083, std::to_string(kNotFound)}, {999, "transaction not known"}});
+        case RMStore::End::Incomplete:
+            break;
         }
-        return _reply(socket, kOk, {{1083, "0"}, {999, commit ? "committed" : "rolled back"}});
+        return _reply(socket, kServerError,
+                      {{1083, std::to_string(kCannotWrite)}, {999, commit ? "commit not kept" : "rollback incomplete"}});
     }
     _reply(socket, kNotImplemented, {{1083, std::to_string(kNotSupported)}, {999, "order not supported"}});
 }

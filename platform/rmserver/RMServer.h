@@ -3,7 +3,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <set>
+#include <chrono>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,10 +13,13 @@
 #include "RMStore.h"
 
 // The resource manager's HTTP side: it listens on one address and port,
-// serves each connection on a thread of its own (one request, one reply,
-// then the connection closes, as the protocol's client expects), checks
-// the manager's credentials, carries out the order on the store and
-// answers with content or with a reply document.
+// serves each connection on a thread of its own (request after request
+// while the client keeps it), checks the manager's credentials, carries
+// out the order on the store and answers with content or with a reply
+// document. A client that cannot be served never stops others: every wait
+// has a deadline, connections are bounded in all and by peer address, and
+// at a bound the connection that has waited longest without a whole
+// request (idle ones first) makes room for the new one.
 namespace vlorm {
 
 struct Settings {
@@ -27,8 +31,23 @@ struct Settings {
     // The Basic credentials a request must carry: Base64 of "user:password"
     // trimmed of blanks, as the client builds them.
     std::string credentials;
+    // The key that seals security tokens (RMToken.h), from the credentials.
+    std::string tokenKey;
     bool verbose = false;
-    unsigned maxConnections = 64;
+    // The folder a retrieve-to may write files into; none: file targets are
+    // refused.
+    std::string outside;
+    unsigned maxConnections = 256;
+    unsigned maxPerPeer = 128;
+    // Seconds a kept connection may wait for its next request, and for the
+    // whole of a header once its first byte came; and for each piece of a
+    // body.
+    int idleSeconds = 30;
+    int headerSeconds = 10;
+    int chunkSeconds = 10;
+    // Seconds an open transaction may go without a change before it is
+    // rolled back.
+    int txTimeout = 300;
 };
 
 class RMServer {
@@ -50,7 +69,21 @@ public:
     static std::string base64(const std::string& text);
 
 private:
-    void _serve(int socket);
+    // Kept: idle between requests; Waiting: new, nothing received yet;
+    // Reading: receiving a header; Serving: a whole request is answered.
+    enum class State { Kept, Waiting, Reading, Serving };
+    struct Connection {
+        int socket;
+        uint32_t peer;
+        State state;
+        std::chrono::steady_clock::time_point since;
+    };
+
+    // Accepts `socket` from `peer` (making room if a bound is reached);
+    // false when every connection is being served.
+    bool _admit(uint64_t id, int socket, uint32_t peer);
+    void _setState(uint64_t id, State state);
+    void _serve(uint64_t id, int socket);
     void _answer(int socket, Request& request, std::string& extra);
     bool _authorized(const Request& request) const;
     bool _tokenAllows(const Request& request);
@@ -59,6 +92,9 @@ private:
     bool _receive(int socket, std::string& extra, uint64_t length, const std::string& path);
     bool _copyLocal(const std::string& from, const std::string& path);
     void _sendContent(int socket, const Request& request, const ObjectKey& key);
+    void _stored(int socket, const ObjectKey& key, uint64_t size, const ObjectMeta& meta);
+    // The orders of the outside location (RMOrders.cpp); false for any other.
+    bool _answerOutside(int socket, const Request& request, ObjectKey& key, const TxKey& tx);
     void _log(const std::string& line) const;
 
     Settings _settings;
@@ -66,9 +102,8 @@ private:
     int _listener = -1;
     std::mutex _mutex;
     std::condition_variable _ended;
-    std::set<int> _open;
-    std::set<int> _idle;   // connections still waiting for their header
-    unsigned _running = 0;
+    std::map<uint64_t, Connection> _connections;   // by number; those made room for are gone
+    unsigned _running = 0;                          // threads serving a connection
     std::atomic<bool> _stopping{false};
 };
 

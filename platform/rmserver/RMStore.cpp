@@ -11,7 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <sstream>
+#include <set>
 
 namespace vlorm {
 
@@ -26,13 +26,17 @@ bool exists(const std::string& path) {
 
 bool makeFolder(const std::string& path) { return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST; }
 
-// Removes the files of a folder (no deeper); the folder stays.
-void clearFolder(const std::string& path) {
+// Removes the files of a folder (no deeper) but those named in `keep`
+// (and their ".meta"); the folder stays.
+void clearFolder(const std::string& path, const std::set<std::string>& keep = {}) {
     DIR* dir = opendir(path.c_str());
     if (dir == nullptr) return;
     while (dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name != "." && name != "..") unlink((path + "/" + name).c_str());
+        const std::string base = name.size() > 5 && name.compare(name.size() - 5, 5, ".meta") == 0
+                                     ? name.substr(0, name.size() - 5)
+                                     : name;
+        if (name != "." && name != ".." && keep.count(base) == 0) unlink((path + "/" + name).c_str());
     }
     closedir(dir);
 }
@@ -54,9 +58,16 @@ std::string timestamp(int digits) {
     return std::string(text) + "." + std::string(fraction, static_cast<size_t>(digits < 1 ? 1 : digits > 6 ? 6 : digits));
 }
 
-RMStore::RMStore(std::string root) : _root(std::move(root)) {
-    while (_root.size() > 1 && _root.back() == '/') _root.pop_back();
+namespace {
+
+std::string withoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
 }
+
+}  // namespace
+
+RMStore::RMStore(std::string root) : _root(withoutTrailingSlash(std::move(root))), _log(_root + "/.journal") {}
 
 bool RMStore::open(std::string& error) {
     // The root with every folder above it that is missing.
@@ -73,8 +84,56 @@ bool RMStore::open(std::string& error) {
         error = _root + " is not a folder";
         return false;
     }
+    // Recovery: every transaction the journal shows is finished before
+    // anything is served.
+    std::vector<JournalRecord> records;
+    if (!_log.read(records, error)) return false;
+    std::map<std::string, std::vector<JournalRecord>> changes;
+    std::map<std::string, char> ends;
+    std::vector<std::string> order;
+    for (JournalRecord& record : records) {
+        if (record.kind == 'K' || record.kind == 'R') {
+            ends[record.tx] = record.kind;
+            continue;
+        }
+        if (changes.count(record.tx) == 0) order.push_back(record.tx);
+        changes[record.tx].push_back(std::move(record));
+    }
+    // A transaction that was still open is in doubt: its library server
+    // may have committed it and not yet said so. It is opened again, with
+    // its time to run out from now, so that the library server can still
+    // end it; if none does, it is rolled back then.
+    std::vector<JournalRecord> reopened;
+    std::set<std::string> kept;
+    for (const std::string& tx : order) {
+        const auto end = ends.find(tx);
+        if (end == ends.end()) {
+            Open& open = _journal[tx];
+            open.entries = changes[tx];
+            open.last = std::chrono::steady_clock::now();
+            for (const JournalRecord& record : open.entries) {
+                reopened.push_back(record);
+                std::string content, metaPath;
+                if (_paths({record.collection, record.name}, content, metaPath)) _holders[content] = tx;
+                if (record.kind == 'M' && _paths({record.fromCollection, record.fromName}, content, metaPath))
+                    _holders[content] = tx;
+                if (record.kind == 'S') kept.insert(record.saved.substr(record.saved.rfind('/') + 1));
+            }
+        } else if (end->second == 'K') {
+            _dropSaved(changes[tx]);
+        }
+    }
+    if (!_log.rewrite(reopened)) {
+        error = "cannot write " + _root + "/.journal: " + strerror(errno);
+        return false;
+    }
     clearFolder(_root + "/.incoming");
-    clearFolder(_root + "/.saved");
+    clearFolder(_root + "/.saved", kept);
+    syncFolder(_root);
+    // Names in .saved and .incoming go on from where no former run went.
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    _next = static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_usec);
     return true;
 }
 
@@ -124,21 +183,19 @@ std::string RMStore::incomingPath() {
     return _root + "/.incoming/" + std::to_string(++_next);
 }
 
-// One value a line, in a fixed order; values hold no line breaks (the
-// request reader refuses control bytes).
+// One value a line, in a fixed order (file name, type, created, updated,
+// item); values hold no line breaks (the request reader refuses control
+// bytes).
 bool RMStore::_writeMeta(const std::string& path, const ObjectMeta& meta) {
     const std::string temporary = _root + "/.incoming/m" + std::to_string(++_next);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << meta.fileName << '\n'
-            << meta.contentType << '\n'
-            << meta.created << '\n'
-            << meta.updated << '\n'
-            << meta.token << '\n';
-        if (!out.flush()) {
-            unlink(temporary.c_str());
-            return false;
-        }
+    const std::string text =
+        meta.fileName + '\n' + meta.contentType + '\n' + meta.created + '\n' + meta.updated + '\n' + meta.itemId + '\n';
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+    if (close(fd) != 0 || !written) {
+        unlink(temporary.c_str());
+        return false;
     }
     if (rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());
@@ -154,12 +211,11 @@ bool RMStore::_readMeta(const std::string& path, ObjectMeta& meta) {
     std::getline(in, meta.contentType);
     std::getline(in, meta.created);
     std::getline(in, meta.updated);
-    std::getline(in, meta.token);
+    std::getline(in, meta.itemId);
     return true;
 }
 
-bool RMStore::_saveCopy(const std::string& content, const std::string& meta, std::string& saved) {
-    saved = _root + "/.saved/" + std::to_string(++_next);
+bool RMStore::_saveCopy(const std::string& content, const std::string& meta, const std::string& saved) {
     if (rename(content.c_str(), saved.c_str()) != 0) return false;
     if (exists(meta) && rename(meta.c_str(), (saved + ".meta").c_str()) != 0) {
         rename(saved.c_str(), content.c_str());
@@ -169,6 +225,79 @@ bool RMStore::_saveCopy(const std::string& content, const std::string& meta, std
 }
 
 std::string RMStore::_txName(const TxKey& tx) { return tx.libName + '\n' + tx.txId; }
+
+bool RMStore::_heldByOther(const std::string& content, const TxKey& tx) const {
+    auto found = _holders.find(content);
+    return found != _holders.end() && (!tx.active() || found->second != _txName(tx));
+}
+
+bool RMStore::_note(const TxKey& tx, JournalRecord record) {
+    record.tx = _txName(tx);
+    if (!_log.append(record)) return false;
+    std::string content, metaPath;
+    if (_paths({record.collection, record.name}, content, metaPath)) _holders[content] = record.tx;
+    if (record.kind == 'M' && _paths({record.fromCollection, record.fromName}, content, metaPath))
+        _holders[content] = record.tx;
+    Open& open = _journal[record.tx];
+    open.entries.push_back(std::move(record));
+    open.last = std::chrono::steady_clock::now();
+    return true;
+}
+
+// The folders that name an object, synced after a rename into them.
+void RMStore::_synced(const ObjectKey& key) {
+    std::string folder;
+    if (!fileName(key.collection, folder)) return;
+    syncFolder(_root + "/" + folder);
+    syncFolder(_root + "/.meta/" + folder);
+}
+
+// Undoes the changes in reverse order. Each step looks before it acts, so
+// that undoing again what a crash interrupted does no harm: a creation is
+// undone by removing the object, a saved copy that is still there is put
+// back, a moved object that is still at its target moves back.
+bool RMStore::_undo(const std::vector<JournalRecord>& entries) {
+    bool whole = true;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        std::string content, metaPath;
+        if (!_paths({entry->collection, entry->name}, content, metaPath)) continue;
+        switch (entry->kind) {
+        case 'C':
+            if (unlink(content.c_str()) != 0 && errno != ENOENT) whole = false;
+            unlink(metaPath.c_str());
+            break;
+        case 'S':
+            if (!exists(entry->saved)) break;
+            _ensureCollection(entry->collection);
+            unlink(metaPath.c_str());
+            if (rename(entry->saved.c_str(), content.c_str()) != 0) whole = false;
+            rename((entry->saved + ".meta").c_str(), metaPath.c_str());
+            break;
+        case 'M': {
+            std::string fromContent, fromMeta;
+            if (!_paths({entry->fromCollection, entry->fromName}, fromContent, fromMeta)) break;
+            if (!exists(content) || exists(fromContent)) break;
+            _ensureCollection(entry->fromCollection);
+            if (rename(content.c_str(), fromContent.c_str()) != 0) whole = false;
+            rename(metaPath.c_str(), fromMeta.c_str());
+            _synced({entry->fromCollection, entry->fromName});
+            break;
+        }
+        default:
+            break;
+        }
+        _synced({entry->collection, entry->name});
+    }
+    return whole;
+}
+
+void RMStore::_dropSaved(const std::vector<JournalRecord>& entries) {
+    for (const JournalRecord& entry : entries)
+        if (entry.kind == 'S') {
+            unlink(entry.saved.c_str());
+            unlink((entry.saved + ".meta").c_str());
+        }
+}
 
 RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx,
                               uint64_t& length, bool replacing, const std::string& nameBase) {
@@ -181,13 +310,17 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, Objec
         const std::string base = nameBase.empty() ? "OBJ" : nameBase;
         std::string content, metaPath;
         key.name = base;
-        for (unsigned long n = 2; _paths(key, content, metaPath) && exists(content); ++n)
+        for (unsigned long n = 2; _paths(key, content, metaPath) && (exists(content) || _holders.count(content)); ++n)
             key.name = base + "." + std::to_string(n);
     }
     std::string content, metaPath;
     if (!_paths(key, content, metaPath)) {
         unlink(incoming.c_str());
         return Result::BadName;
+    }
+    if (_heldByOther(content, tx)) {
+        unlink(incoming.c_str());
+        return Result::Held;
     }
     const bool present = exists(content);
     if (present != replacing) {
@@ -206,13 +339,17 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, Objec
             meta.created = before.created;
             if (meta.fileName.empty()) meta.fileName = before.fileName;
             if (meta.contentType.empty()) meta.contentType = before.contentType;
-            if (meta.token.empty()) meta.token = before.token;
+            if (meta.itemId.empty()) meta.itemId = before.itemId;
         }
     }
     std::string saved;
-    if (replacing && tx.active() && !_saveCopy(content, metaPath, saved)) {
-        unlink(incoming.c_str());
-        return Result::Failed;
+    if (tx.active()) {
+        JournalRecord record{replacing ? 'S' : 'C', "", key.collection, key.name, "", "", ""};
+        if (replacing) record.saved = saved = _root + "/.saved/" + std::to_string(++_next);
+        if (!_note(tx, record) || (replacing && !_saveCopy(content, metaPath, saved))) {
+            unlink(incoming.c_str());
+            return Result::Failed;
+        }
     }
     if (rename(incoming.c_str(), content.c_str()) != 0 || !_writeMeta(metaPath, meta)) {
         unlink(incoming.c_str());
@@ -224,7 +361,7 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, Objec
         }
         return Result::Failed;
     }
-    if (tx.active()) _journal[_txName(tx)].push_back(Entry{replacing ? Kind::Saved : Kind::Created, key, saved, {}});
+    _synced(key);
     return Result::Done;
 }
 
@@ -243,15 +380,18 @@ RMStore::Result RMStore::remove(const ObjectKey& key, const TxKey& tx) {
     std::string content, metaPath;
     if (!_paths(key, content, metaPath)) return Result::BadName;
     std::lock_guard<std::mutex> lock(_mutex);
+    if (_heldByOther(content, tx)) return Result::Held;
     if (!exists(content)) return Result::Missing;
     if (tx.active()) {
-        std::string saved;
-        if (!_saveCopy(content, metaPath, saved)) return Result::Failed;
-        _journal[_txName(tx)].push_back(Entry{Kind::Saved, key, saved, {}});
+        const std::string saved = _root + "/.saved/" + std::to_string(++_next);
+        if (!_note(tx, {'S', "", key.collection, key.name, saved, "", ""}) || !_saveCopy(content, metaPath, saved))
+            return Result::Failed;
+        _synced(key);
         return Result::Done;
     }
     if (unlink(content.c_str()) != 0) return Result::Failed;
     unlink(metaPath.c_str());
+    _synced(key);
     return Result::Done;
 }
 
@@ -260,13 +400,17 @@ RMStore::Result RMStore::move(const ObjectKey& key, const std::string& targetCol
     std::string content, metaPath, toContent, toMeta;
     if (!_paths(key, content, metaPath) || !_paths(target, toContent, toMeta)) return Result::BadName;
     std::lock_guard<std::mutex> lock(_mutex);
+    if (_heldByOther(content, tx) || _heldByOther(toContent, tx)) return Result::Held;
     if (!exists(content)) return Result::Missing;
     if (content == toContent) return Result::Done;
     if (exists(toContent)) return Result::Exists;
     if (!_ensureCollection(targetCollection)) return Result::Failed;
+    if (tx.active() && !_note(tx, {'M', "", target.collection, target.name, "", key.collection, key.name}))
+        return Result::Failed;
     if (rename(content.c_str(), toContent.c_str()) != 0) return Result::Failed;
     if (exists(metaPath)) rename(metaPath.c_str(), toMeta.c_str());
-    if (tx.active()) _journal[_txName(tx)].push_back(Entry{Kind::Moved, target, "", key});
+    _synced(target);
+    _synced(key);
     return Result::Done;
 }
 
@@ -288,45 +432,46 @@ RMStore::Result RMStore::openContent(const ObjectKey& key, int& fd, uint64_t& si
     return Result::Done;
 }
 
-bool RMStore::endTransaction(const TxKey& tx, bool commit) {
+RMStore::End RMStore::endTransaction(const TxKey& tx, bool commit) {
     std::lock_guard<std::mutex> lock(_mutex);
-    auto found = _journal.find(_txName(tx));
-    if (found == _journal.end()) return true;
-    std::vector<Entry> entries = std::move(found->second);
-    _journal.erase(found);
-    bool whole = true;
+    return _end(_txName(tx), commit);
+}
+
+RMStore::End RMStore::_end(const std::string& name, bool commit) {
+    auto found = _journal.find(name);
+    if (found == _journal.end()) return End::Unknown;
+    JournalRecord end{commit ? 'K' : 'R', name, "", "", "", "", ""};
     if (commit) {
-        for (const Entry& entry : entries)
-            if (entry.kind == Kind::Saved) {
-                unlink(entry.saved.c_str());
-                unlink((entry.saved + ".meta").c_str());
-            }
-        return true;
+        // Durable first: once the commit is on disk the copies may go.
+        if (!_log.append(end)) return End::Incomplete;
+        _dropSaved(found->second.entries);
+    } else {
+        if (!_undo(found->second.entries)) return End::Incomplete;
+        _log.append(end);
     }
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-        std::string content, metaPath;
-        if (!_paths(entry->key, content, metaPath)) continue;
-        switch (entry->kind) {
-        case Kind::Created:
-            if (unlink(content.c_str()) != 0 && errno != ENOENT) whole = false;
-            unlink(metaPath.c_str());
-            break;
-        case Kind::Saved:
-            _ensureCollection(entry->key.collection);
-            unlink(metaPath.c_str());
-            if (rename(entry->saved.c_str(), content.c_str()) != 0) whole = false;
-            rename((entry->saved + ".meta").c_str(), metaPath.c_str());
-            break;
-        case Kind::Moved: {
-            std::string fromContent, fromMeta;
-            if (!_paths(entry->movedFrom, fromContent, fromMeta)) break;
-            if (rename(content.c_str(), fromContent.c_str()) != 0) whole = false;
-            rename(metaPath.c_str(), fromMeta.c_str());
-            break;
-        }
-        }
+    for (auto held = _holders.begin(); held != _holders.end();)
+        held = held->second == name ? _holders.erase(held) : std::next(held);
+    _journal.erase(found);
+    // A journal with nothing open starts again empty, so that it does not
+    // grow for ever; a large one keeps only what is open.
+    constexpr uint64_t kCompactAt = 1 << 20, kRewriteAt = 64u << 20;
+    if ((_journal.empty() && _log.size() > kCompactAt) || _log.size() > kRewriteAt) {
+        std::vector<JournalRecord> open;
+        for (const auto& tx : _journal) open.insert(open.end(), tx.second.entries.begin(), tx.second.entries.end());
+        _log.rewrite(open);
     }
-    return whole;
+    return End::Done;
+}
+
+size_t RMStore::expire(std::chrono::steady_clock::duration idle) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<std::string> stale;
+    for (const auto& tx : _journal)
+        if (now - tx.second.last >= idle) stale.push_back(tx.first);
+    size_t ended = 0;
+    for (const std::string& name : stale) ended += _end(name, false) == End::Done;
+    return ended;
 }
 
 }  // namespace vlorm

@@ -1,18 +1,22 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "RMJournal.h"
+
 // The manager's objects, kept in one folder:
 //
 //   <root>/<collection>/<object>         the content, byte for byte
 //   <root>/.meta/<collection>/<object>   its metadata (file name, type,
-//                                        dates, security token)
+//                                        dates, the item it belongs to)
 //   <root>/.saved/<n>, <n>.meta          copies an open transaction may
 //                                        have to put back
 //   <root>/.incoming/<n>                 bodies while they arrive
+//   <root>/.journal                      the transaction journal
 //
 // Collection and object names come from the network, so each becomes one
 // file name of its own: letters, digits, '-' and '_' stay, a '.' stays
@@ -21,9 +25,13 @@
 //
 // Every change is made under one lock, with renames, so an object is
 // always whole: bodies arrive in .incoming first and are renamed into
-// place. A change made under a transaction id is journalled; the
-// end-of-transaction commit drops the journal and its saved copies, a
-// rollback undoes the changes in reverse order.
+// place. Content, metadata and the folders that name them are synced
+// before a change is reported. A change made under a transaction id is
+// journalled on disk before it is made, and holds the object until the
+// transaction ends; the commit is journalled and then
+// drops the saved copies, a rollback undoes the changes in reverse order
+// and is journalled once done. At open, the journal is read again: a
+// committed transaction's copies go, an open one is open again.
 namespace vlorm {
 
 struct ObjectKey {
@@ -31,7 +39,9 @@ struct ObjectKey {
 };
 
 struct ObjectMeta {
-    std::string fileName, contentType, created, updated, token;
+    // `itemId`: the item the object was stored for, which a security token
+    // must name (see RMToken.h).
+    std::string fileName, contentType, created, updated, itemId;
 };
 
 // A transaction is known by the library server that runs it and its id;
@@ -43,13 +53,19 @@ struct TxKey {
 
 class RMStore {
 public:
-    enum class Result { Done, Exists, Missing, BadName, Failed };
+    // Held: another open transaction has changed the object and not ended.
+    enum class Result { Done, Exists, Missing, BadName, Failed, Held };
 
     explicit RMStore(std::string root);
 
-    // Makes the folders; clears what a former run left in .incoming and
-    // .saved (its open transactions stay as they were left). False with
-    // `error` set when the folder cannot be used.
+    enum class End { Done, Unknown, Incomplete };
+
+    // Makes the folders and recovers from the journal: what a committed
+    // transaction did stays, a rolled-back one stays undone, and one left
+    // open is open again (rolled back when its time runs out, unless its
+    // library server ends it first); then clears .incoming and what .saved
+    // holds for no open transaction. False with `error` set when the
+    // folder or the journal cannot be used.
     bool open(std::string& error);
 
     // A fresh path in .incoming for a body about to arrive.
@@ -63,7 +79,7 @@ public:
     Result store(ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx, uint64_t& length,
                  const std::string& nameBase = "");
     // New content for an existing object; its creation date and, when the
-    // request gives none, its file name, type and token stay.
+    // request gives none, its file name, type and item stay.
     Result replace(const ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx,
                    uint64_t& length);
     Result remove(const ObjectKey& key, const TxKey& tx);
@@ -73,9 +89,14 @@ public:
     // closes `fd`; a later change does not disturb what it reads.
     Result openContent(const ObjectKey& key, int& fd, uint64_t& size, ObjectMeta& meta);
 
-    // Commit (true) or roll back what the transaction changed. False when
-    // a change could not be undone.
-    bool endTransaction(const TxKey& tx, bool commit);
+    // Commit (true) or roll back what the transaction changed: Unknown
+    // for a transaction with nothing journalled (never seen, or ended),
+    // Incomplete when a change could not be undone.
+    End endTransaction(const TxKey& tx, bool commit);
+
+    // Rolls back every transaction that changed nothing for `idle`; the
+    // number rolled back.
+    size_t expire(std::chrono::steady_clock::duration idle);
 
     // The file that holds an object's content ("" for a name refused).
     std::string contentPath(const ObjectKey& key) const;
@@ -84,19 +105,22 @@ public:
     static bool fileName(const std::string& name, std::string& out);
 
 private:
-    enum class Kind { Created, Saved, Moved };
-    struct Entry {
-        Kind kind;
-        ObjectKey key;
-        std::string saved;     // Saved: the path of the copy in .saved
-        ObjectKey movedFrom;   // Moved: where the object was before
+    struct Open {
+        std::vector<JournalRecord> entries;
+        std::chrono::steady_clock::time_point last;
     };
 
     bool _paths(const ObjectKey& key, std::string& content, std::string& meta) const;
     bool _ensureCollection(const std::string& collection);
     bool _writeMeta(const std::string& path, const ObjectMeta& meta);
     bool _readMeta(const std::string& path, ObjectMeta& meta);
-    bool _saveCopy(const std::string& content, const std::string& meta, std::string& saved);
+    bool _saveCopy(const std::string& content, const std::string& meta, const std::string& saved);
+    // Journals a change of `tx` before it is made.
+    bool _note(const TxKey& tx, JournalRecord record);
+    bool _undo(const std::vector<JournalRecord>& entries);
+    void _dropSaved(const std::vector<JournalRecord>& entries);
+    void _synced(const ObjectKey& key);
+    End _end(const std::string& name, bool commit);
     Result _put(ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx, uint64_t& length,
                 bool replacing, const std::string& nameBase);
     static std::string _txName(const TxKey& tx);
@@ -104,7 +128,13 @@ private:
     std::string _root;
     std::mutex _mutex;
     uint64_t _next = 0;
-    std::map<std::string, std::vector<Entry>> _journal;
+    std::map<std::string, Open> _journal;
+    // The open transaction that changed each object (by its content path):
+    // no other may change it before that one ends, so that no rollback
+    // puts back what another transaction has changed since.
+    std::map<std::string, std::string> _holders;
+    bool _heldByOther(const std::string& content, const TxKey& tx) const;
+    RMJournal _log;
 };
 
 // The current local time in the manager's date form

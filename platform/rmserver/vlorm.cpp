@@ -1,8 +1,11 @@
 // vlorm: a resource manager on one machine, for programs and tests that
 // store content without an outside server. See README.md.
 //
-//   vlorm --root DIR --user NAME [--port N] [--listen ADDRESS]
-//         [--servlet PATH] [--verbose]     (password: first line of stdin)
+//   vlorm --root DIR --user NAME [--port N] [--listen ADDRESS] [--outside DIR]
+//         [--servlet PATH] [--tx-timeout SECONDS] [--header-timeout SECONDS]
+//         [--idle-timeout SECONDS] [--max-connections N] [--max-per-peer N]
+//         [--verbose]
+//         (password: first line of stdin)
 //
 // On start it prints the port it listens on, alone on one line, to
 // standard output; it stops cleanly on SIGTERM or SIGINT.
@@ -17,13 +20,16 @@
 
 #include "RMServer.h"
 #include "RMStore.h"
+#include "RMToken.h"
 
 namespace {
 
 int usage(const char* problem) {
     fprintf(stderr,
             "vlorm: %s\n"
-            "usage: vlorm --root DIR --user NAME [--port N] [--listen ADDRESS] [--servlet PATH] [--verbose]\n"
+            "usage: vlorm --root DIR --user NAME [--port N] [--listen ADDRESS] [--servlet PATH] [--outside DIR]\n"
+            "             [--tx-timeout SECONDS] [--header-timeout SECONDS] [--idle-timeout SECONDS]\n"
+            "             [--max-connections N] [--max-per-peer N] [--verbose]\n"
             "       the manager's password is the first line of standard input\n",
             problem);
     return 2;
@@ -75,6 +81,18 @@ int main(int argc, char** argv) {
             settings.listen = argv[++i];
         } else if (arg == "--servlet") {
             settings.servlet = argv[++i];
+        } else if (arg == "--outside") {
+            settings.outside = argv[++i];
+        } else if (arg == "--tx-timeout" || arg == "--header-timeout" || arg == "--idle-timeout" ||
+                   arg == "--max-connections" || arg == "--max-per-peer") {
+            char* end = nullptr;
+            const long value = strtol(argv[++i], &end, 10);
+            if (*end != '\0' || value < 1 || value > 86400) return usage((arg + " is a number from 1 to 86400").c_str());
+            if (arg == "--tx-timeout") settings.txTimeout = static_cast<int>(value);
+            else if (arg == "--header-timeout") settings.headerSeconds = settings.chunkSeconds = static_cast<int>(value);
+            else if (arg == "--idle-timeout") settings.idleSeconds = static_cast<int>(value);
+            else if (arg == "--max-connections") settings.maxConnections = static_cast<unsigned>(value);
+            else settings.maxPerPeer = static_cast<unsigned>(value);
         } else if (arg == "--port") {
             char* end = nullptr;
             const long port = strtol(argv[++i], &end, 10);
@@ -91,6 +109,7 @@ int main(int argc, char** argv) {
     if (!readPassword(password)) return usage("no password on standard input");
     std::string joined = trimmed(settings.user + ":" + password);
     settings.credentials = vlorm::RMServer::base64(joined);
+    settings.tokenKey = vlotoken::keyOf(settings.credentials);
     explicit_bzero(joined.data(), joined.size());
     explicit_bzero(password.data(), password.size());
 

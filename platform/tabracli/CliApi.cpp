@@ -33,6 +33,11 @@ bool loadProcedureLibrary(const std::string& name, std::string& error) {
     static std::mutex lock;
     static std::map<std::string, Entry> loaded;
     std::lock_guard<std::mutex> guard(lock);
+    // The handlers a library registers belong to it (TabraProcedures.h).
+    struct Registering {
+        explicit Registering(const std::string& library) { Procedures::registering(library); }
+        ~Registering() { Procedures::registering(""); }
+    } registering(name);
     if (auto found = loaded.find(name); found != loaded.end()) {
         found->second();
         return true;
@@ -316,6 +321,7 @@ SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in, SQLSMALLINT inLeng
         sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
         c->db = db;
         c->alias = upperAscii(dsn);
+        c->procedures = procedures;
         c->user = upperAscii(uid);
         c->schema = schema;
         c->path.clear();
@@ -549,9 +555,23 @@ SQLRETURN SQLGetData(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLP
     return s->getData(column, cType, buffer, capacity, indicator);
 }
 
+// A fault armed with a warning state (class "01") lets the move run and
+// succeed with information, as a server does that attaches a warning to the
+// next result set; any other state fails the call.
 SQLRETURN SQLMoreResults(SQLHSTMT stmt) {
-    STMT_ENTRY("SQLMoreResults");
-    return s->moreResults();
+    Stmt* s = stmtOf(stmt);
+    if (!s) return SQL_INVALID_HANDLE;
+    std::lock_guard<std::recursive_mutex> lock(s->conn->mutex);
+    s->clearDiags();
+    std::string state, message;
+    int native = 0;
+    bool armed = Faults::take("SQLMoreResults", state, native, message);
+    if (armed && state.rfind("01", 0) != 0) return s->error(state.c_str(), native, message);
+    if (!s->conn->db) return s->error("08003", -900, "The connection is not open.");
+    SQLRETURN rc = s->moreResults();
+    if (!armed || rc != SQL_SUCCESS) return rc;
+    s->warn(state.c_str(), message);
+    return SQL_SUCCESS_WITH_INFO;
 }
 
 SQLRETURN SQLRowCount(SQLHSTMT stmt, SQLLEN* count) {

@@ -79,6 +79,7 @@ struct Conn : Handle {
     SQLUINTEGER accessMode = SQL_MODE_READ_WRITE;
     SQLUINTEGER isolation = SQL_TXN_READ_COMMITTED;
     std::string alias, user, schema, path;
+    std::string procedures;   // the procedure library the data source names, "" for none
     std::vector<std::string> locks;
     std::unordered_map<SQLINTEGER, Locator> locators;
     SQLINTEGER nextLocator = 1;

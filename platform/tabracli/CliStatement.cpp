@@ -556,6 +556,8 @@ SQLRETURN Stmt::_runCall() {
         call.params.push_back(p);
     }
 
+    // Values are copied into the record only while a test records calls.
+    const bool recording = Procedures::recording();
     CallRecord rec;
     rec.name = call.name;
     rec.alias = call.alias;
@@ -569,7 +571,7 @@ SQLRETURN Stmt::_runCall() {
         r.sqlType = p.sqlType;
         r.columnSize = p.columnSize;
         r.capacity = p.capacity;
-        if (p.isInput()) {
+        if (recording && p.isInput()) {
             r.inputNull = p.isNull();
             r.input = p.bytes();
         }
@@ -584,8 +586,9 @@ SQLRETURN Stmt::_runCall() {
         return error(state.c_str(), native, message);
     }
     ProcedureHandler handler;
-    if (!(analysis.procedureSchema.size() && Procedures::find(analysis.procedureSchema + "." + call.name, handler)) &&
-        !Procedures::find(call.name, handler)) {
+    if (!(analysis.procedureSchema.size() &&
+          Procedures::find(analysis.procedureSchema + "." + call.name, conn->procedures, handler)) &&
+        !Procedures::find(call.name, conn->procedures, handler)) {
         rec.failed = true;
         Procedures::record(rec);
         return error("42884", -440, "No procedure " + call.name + " with " + std::to_string(call.params.size()) +
@@ -604,7 +607,7 @@ SQLRETURN Stmt::_runCall() {
     }
     for (size_t k = 0; k < call.params.size(); ++k) {
         const ProcedureParam& p = call.params[k];
-        if (!p.isOutput()) continue;
+        if (!recording || !p.isOutput()) continue;
         rec.params[k].outputNull = p.isNull();
         rec.params[k].output = p.bytes();
     }

@@ -179,6 +179,15 @@ bool DataSources::addLogin(const std::string& alias, const Login& login) {
     return true;
 }
 
+bool DataSources::removeLogin(const std::string& alias, const std::string& user) {
+    Registry r;
+    std::string db;
+    r.run("SELECT db FROM alias WHERE name = ?", {upper(alias)}, [&](sqlite3_stmt* st) { db = col(st, 0); });
+    if (db.empty()) return false;
+    r.run("DELETE FROM login WHERE db = ? AND user = ?", {db, upper(user)});
+    return true;
+}
+
 bool DataSources::setProcedures(const std::string& alias, const std::string& library) {
     Registry r;
     std::string db;

@@ -51,6 +51,9 @@ public:
     // Adds or replaces one login of the database behind `alias`; false when
     // the alias is unknown.
     static bool addLogin(const std::string& alias, const Login& login);
+    // Removes one login of the database behind `alias`; false when the
+    // alias is unknown.
+    static bool removeLogin(const std::string& alias, const std::string& user);
     // A procedure library that serves the CALL statements of the database
     // behind `alias` (a bare name, opened as lib<name>.so beside the client,
     // else through the search path); its entry tabracliRegisterProcedures()

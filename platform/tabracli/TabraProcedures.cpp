@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <deque>
 #include <map>
+#include <set>
 #include <mutex>
 #include <stdexcept>
 
@@ -15,13 +18,45 @@ std::mutex& registryMutex() {
     static std::mutex m;
     return m;
 }
-std::map<std::string, ProcedureHandler>& handlers() {
-    static std::map<std::string, ProcedureHandler> h;
+// By name, then by the library that added the handler ("" when none did):
+// two libraries loaded into one process may serve the same name, each on
+// its own data sources, and whichever connected last must not take the
+// name from the other.
+using Registered = std::map<std::string, ProcedureHandler>;
+std::map<std::string, Registered>& handlers() {
+    static std::map<std::string, Registered> h;
     return h;
 }
-std::vector<CallRecord>& records() {
-    static std::vector<CallRecord> r;
+// Per thread: a library registers on the thread that connects.
+std::string& registeringLibrary() {
+    thread_local std::string library;
+    return library;
+}
+std::deque<CallRecord>& records() {
+    static std::deque<CallRecord> r;
     return r;
+}
+std::atomic<bool>& recordingOn() {
+    static std::atomic<bool> on{false};
+    return on;
+}
+std::map<std::string, std::set<int>>& withheldParams() {
+    static std::map<std::string, std::set<int>> w;
+    return w;
+}
+
+void wipe(std::string& s) {
+    volatile char* p = s.data();
+    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
+    s.clear();
+}
+
+bool isWithheld(const std::string& name, int param) {
+    for (const std::string& key : {std::string("*"), name}) {
+        auto it = withheldParams().find(key);
+        if (it != withheldParams().end() && it->second.count(param)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -198,8 +233,10 @@ void ProcedureCall::addResultSet(const std::string& select) {
 
 void Procedures::add(const std::string& name, ProcedureHandler handler) {
     std::lock_guard<std::mutex> lock(registryMutex());
-    handlers()[detail::upperAscii(name)] = std::move(handler);
+    handlers()[detail::upperAscii(name)][registeringLibrary()] = std::move(handler);
 }
+
+void Procedures::registering(const std::string& library) { registeringLibrary() = library; }
 
 void Procedures::remove(const std::string& name) {
     std::lock_guard<std::mutex> lock(registryMutex());
@@ -215,14 +252,25 @@ void Procedures::clear() {
 bool Procedures::find(const std::string& name, ProcedureHandler& handler) {
     std::lock_guard<std::mutex> lock(registryMutex());
     auto it = handlers().find(detail::upperAscii(name));
+    if (it == handlers().end() || it->second.empty()) return false;
+    handler = it->second.begin()->second;
+    return true;
+}
+
+bool Procedures::find(const std::string& name, const std::string& library, ProcedureHandler& handler) {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    auto it = handlers().find(detail::upperAscii(name));
     if (it == handlers().end()) return false;
-    handler = it->second;
+    auto own = it->second.find(library);
+    if (own == it->second.end()) own = it->second.find("");
+    if (own == it->second.end()) return false;
+    handler = own->second;
     return true;
 }
 
 std::vector<CallRecord> Procedures::calls() {
     std::lock_guard<std::mutex> lock(registryMutex());
-    return records();
+    return std::vector<CallRecord>(records().begin(), records().end());
 }
 
 void Procedures::clearCalls() {
@@ -232,7 +280,28 @@ void Procedures::clearCalls() {
 
 void Procedures::record(CallRecord record) {
     std::lock_guard<std::mutex> lock(registryMutex());
+    for (RecordedParam& p : record.params) {
+        if (!isWithheld(detail::upperAscii(record.name), p.number)) continue;
+        wipe(p.input);
+        wipe(p.output);
+    }
+    if (!recordingOn().load()) return;
     records().push_back(std::move(record));
+    while (records().size() > kRecordLimit) records().pop_front();
+}
+
+void Procedures::setRecording(bool on) { recordingOn().store(on); }
+
+bool Procedures::recording() { return recordingOn().load(); }
+
+void Procedures::withhold(const std::string& name, std::vector<int> params) {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    withheldParams()[name == "*" ? name : detail::upperAscii(name)].insert(params.begin(), params.end());
+}
+
+bool Procedures::withheld(const std::string& name, int param) {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    return isWithheld(detail::upperAscii(name), param);
 }
 
 }  // namespace tabracli

@@ -4,8 +4,8 @@
 // fixtures play the server's part). The handler sees every parameter exactly
 // as the caller bound it, writes output values into the caller's buffers,
 // may return any number of result sets, and reports a failure by throwing
-// ProcedureError. Every call is recorded so that a test can assert what was
-// sent.
+// ProcedureError. A test may switch on the record of calls to assert what
+// was sent.
 
 #include <functional>
 #include <string>
@@ -120,16 +120,39 @@ struct CallRecord {
     bool failed = false;
 };
 
+// The record of calls is for tests: it is off until a test switches it on,
+// keeps at most kRecordLimit calls (the newest), and never keeps the input
+// or output of a parameter that a procedure's server declared a credential
+// (withhold): those record as empty.
+
 class TABRACLI_API Procedures {
 public:
+    // A handler added while a procedure library registers belongs to that
+    // library: a session finds it only when its data source names the
+    // library. Handlers added otherwise (tests, fixtures) answer everywhere.
     static void add(const std::string& name, ProcedureHandler handler);
     static void remove(const std::string& name);
     static void clear();                       // handlers and records
+    // Any handler of the name, whoever added it.
     static bool find(const std::string& name, ProcedureHandler& handler);
+    // The handler a session of a data source naming `library` ("" for none)
+    // may call.
+    static bool find(const std::string& name, const std::string& library, ProcedureHandler& handler);
+    // While a library's registration entry runs: the library its handlers
+    // belong to ("" afterwards).
+    static void registering(const std::string& library);
+
+    static constexpr size_t kRecordLimit = 10000;
 
     static std::vector<CallRecord> calls();
     static void clearCalls();
     static void record(CallRecord record);
+    static void setRecording(bool on);
+    static bool recording();
+    // Parameters (by number) of the procedure `name` that carry a password or
+    // a session token; "*" names every procedure.
+    static void withhold(const std::string& name, std::vector<int> params);
+    static bool withheld(const std::string& name, int param);
 };
 
 }  // namespace tabracli

@@ -221,6 +221,27 @@ typedef struct tagTIMESTAMP_STRUCT {
 #define SQL_DESC_OCTET_LENGTH 1013
 #define SQL_COLUMN_DISPLAY_SIZE 6
 
+// Environment attributes, and what SQLGetInfo answers about identifiers,
+// positioned statements and schemas: for the callers of a client that has
+// those calls (this one has neither)
+#define SQL_ATTR_ODBC_VERSION 200
+#define SQL_OV_ODBC3 3UL
+#define SQL_DBMS_NAME 17
+#define SQL_IDENTIFIER_CASE 28
+#define SQL_IDENTIFIER_QUOTE_CHAR 29
+#define SQL_POSITIONED_STATEMENTS 80
+#define SQL_SCHEMA_USAGE 91
+#define SQL_IC_UPPER 1
+#define SQL_IC_LOWER 2
+#define SQL_IC_SENSITIVE 3
+#define SQL_IC_MIXED 4
+#define SQL_PS_POSITIONED_DELETE 0x1L
+#define SQL_PS_POSITIONED_UPDATE 0x2L
+#define SQL_SU_DML_STATEMENTS 0x1L
+#define SQL_WCHAR (-8)
+#define SQL_WVARCHAR (-9)
+#define SQL_WLONGVARCHAR (-10)
+
 // Large-object file options
 #define SQL_FILE_READ 2
 #define SQL_FILE_CREATE 8

@@ -7,6 +7,8 @@
 // an installed application does.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -37,9 +39,14 @@ public:
         char folder[] = "/tmp/vlo-e2e-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         dir = folder;
-        rm = std::make_unique<vlostandins::ResourceManager>(VLO_E2E_BIN_DIR, dir + "/rm", kRMUser, kRMPassword);
+        // The manager catalogs files from, and delivers files to, dir/outside.
+        std::filesystem::create_directory(dir + "/outside");
+        rm = std::make_unique<vlostandins::ResourceManager>(VLO_E2E_BIN_DIR, dir + "/rm", kRMUser, kRMPassword, 0,
+                                                            std::vector<std::string>{"--outside", dir + "/outside"});
         ls = {dir + "/registry", "E2ELIB",  dir + "/e2elib.sqlite", kAdmin,         kAdminPassword,
               rm->port(),        kRMUser, rmPassword(),            dir + "/client"};
+        ls.idleTimeout = idleTimeout();
+        ls.domains = withDomains();
         vlostandins::makeLibraryServer(VLO_E2E_BIN_DIR, ls);
         setenv("TABRACLI_DATASOURCES", ls.registry.c_str(), 1);
         setenv("ORVANELUROOT", ls.clientRoot.c_str(), 1);
@@ -54,6 +61,10 @@ public:
     // The manager's password the library server is told (a test may make
     // it wrong).
     virtual std::string rmPassword() const { return kRMPassword; }
+    // The seconds the library server lets a connector stay idle (0: no limit).
+    virtual long idleTimeout() const { return 0; }
+    // Whether the server is made with administration domains switched on.
+    virtual bool withDomains() const { return false; }
 
     static std::unique_ptr<TQDatastoreKYT> connect(const char* user = kAdmin, const char* password = kAdminPassword) {
         auto ds = std::make_unique<TQDatastoreKYT>();
@@ -193,6 +204,60 @@ public:
         }
         std::sort(out.begin(), out.end());
         return out;
+    }
+};
+
+// Runs this test program again with `mode` as its one argument (its main
+// answers it as a child) and returns what the child wrote.
+inline std::string runChild(const char* mode) {
+    int out = -1;
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "<no program>";
+    const pid_t pid = vlostandins::spawn({self, mode}, {}, "", &out);
+    std::string text;
+    char c;
+    while (read(out, &c, 1) == 1) text += c;
+    close(out);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return text;
+}
+
+// A test that works in one session of the administrator, opened before it
+// and closed after it.
+class Connected : public EndToEnd {
+public:
+    std::unique_ptr<TQDatastoreKYT> ds;
+
+    void SetUp() override {
+        EndToEnd::SetUp();
+        if (!HasFatalFailure()) ds = connect();
+    }
+    void TearDown() override {
+        if (ds) ds->disconnect();
+        ds.reset();
+        EndToEnd::TearDown();
+    }
+
+    // A resource item type whose items hold content of class `xdo`, with
+    // the attribute Title (defineReport defines it).
+    void defineResourceType(const char* name, const char* xdo = "TQLobKYT") {
+        TQItemTypeDefKYT type(ds.get());
+        type.setName(name);
+        type.setClassification(1);
+        type.setXDOClassName(xdo);
+        type.addAttr(static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->retrieveAttr("Title"));
+        type.add();
+    }
+
+    // A second storage collection of resource manager 1; its code.
+    short addCollection(const char* name) {
+        TQRMConfigurationMgmtKYT config(ds.get());
+        TQSMSCollectionDefKYT collection(name);
+        collection.setRMCode(1);
+        config.addSMSCollection(&collection);
+        return collection.getSMSCollectionCode();
     }
 };
 

@@ -128,21 +128,6 @@ int readBack() {
     return 0;
 }
 
-std::string runChild(const char* mode) {
-    int out = -1;
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "<no program>";
-    const pid_t pid = vlostandins::spawn({self, mode}, {}, "", &out);
-    std::string text, line;
-    char c;
-    while (read(out, &c, 1) == 1) text += c;
-    close(out);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return text;
-}
-
 TEST_F(EndToEnd, ASecondProcessReadsBackWhatTheFirstStored) {
     auto ds = connect();
     defineReport(*ds);

@@ -1,4 +1,4 @@
-// The two connector factory plug-ins, opened through PDSFactory by name as
+// The connector factory plug-ins, opened through PDSFactory by name as
 // the connectors open them: the class names each accepts, and null for
 // every other name. The datastores read the configuration tree when made.
 #include <gtest/gtest.h>
@@ -48,6 +48,24 @@ TEST_F(FactoryTest, FederatedPluginMakesFederatedDatastoresOnly) {
     }
     EXPECT_EQ(create(fed)(nullptr), nullptr);
     EXPECT_EQ(withConfig(fed)(nullptr, nullptr), nullptr);
+}
+
+TEST_F(FactoryTest, RelationalPluginMakesMemberDatastoresOnly) {
+    PDSFactory tabra("vlotabrafac8171d");
+    std::unique_ptr<tqDatastore> one(static_cast<tqDatastore*>(create(tabra)("TQDatastoreTABRA")));
+    std::unique_ptr<tqDatastore> two(static_cast<tqDatastore*>(create(tabra)("TQDatastoreTABRA")));
+    ASSERT_NE(one, nullptr);
+    EXPECT_NE(one.get(), two.get());
+    EXPECT_STREQ(one->datastoreType(), "TABRA");
+    EXPECT_EQ(one->isConnected(), 0);
+    std::unique_ptr<tqDatastore> configured(static_cast<tqDatastore*>(withConfig(tabra)("TQDatastoreTABRA", "")));
+    EXPECT_NE(configured, nullptr);
+    for (const char* other : {"TQDatastoreTabra", "TQDatastoreKYT", "TQDatastoreTABRA ", ""}) {
+        EXPECT_EQ(create(tabra)(other), nullptr) << other;
+        EXPECT_EQ(withConfig(tabra)(other, ""), nullptr) << other;
+    }
+    EXPECT_EQ(create(tabra)(nullptr), nullptr);
+    EXPECT_EQ(withConfig(tabra)(nullptr, nullptr), nullptr);
 }
 
 TEST_F(FactoryTest, MainPluginMakesDatastoresAndContentObjects) {

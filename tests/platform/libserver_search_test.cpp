@@ -19,10 +19,15 @@ struct SearchAnswer {
     long long count = -1;
 };
 
+SearchAnswer searchBlock(SQLHSTMT s, const libserver::Parts& block);
+
 SearchAnswer searchCount(CliTest& test, SQLHDBC on, SQLHSTMT s, const std::string& statement) {
     (void)test;
     (void)on;
-    const libserver::Parts block = libserver::BlockWriter().text(166, statement).parts();
+    return searchBlock(s, libserver::BlockWriter().text(166, statement).parts());
+}
+
+SearchAnswer searchBlock(SQLHSTMT s, const libserver::Parts& block) {
     SQLINTEGER codes[4] = {}, ninth = 0, sixth = -1, eleventh = 0;
     SQLSMALLINT trace = 0, countFlag = 1;
     char info[64] = "", token[33] = "SEARCHTEST";
@@ -79,10 +84,49 @@ TEST_F(CliTest, TheLibraryServersSearchRunsOneQueryAndNothingElse) {
     EXPECT_TRUE(query.ok) << query.message;
     EXPECT_EQ(query.count, 1);
     for (const char* refused : {"DELETE FROM LS_USER", "SELECT X FROM KYTFICTITIOUS; DELETE FROM LS_USER",
-                                "UPDATE LS_USER SET PRIVSETCODE = 2", "DROP TABLE LS_USER"}) {
+                                "UPDATE LS_USER SET PRIVSETCODE = 2", "DROP TABLE LS_USER",
+                                "ATTACH DATABASE 'other.sqlite' AS other", "BEGIN", "COMMIT", "SAVEPOINT s",
+                                "PRAGMA writable_schema = ON", "SELECT PASSWORD FROM RMDEF",
+                                "SELECT X FROM KYTFICTITIOUS WHERE EXISTS (SELECT PASSWORD FROM RMDEF)"}) {
         const SearchAnswer answer = searchCount(*this, c, s, refused);
         EXPECT_FALSE(answer.ok) << refused;
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM LS_USER WHERE PRIVSETCODE = 1", c), 1) << refused;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
+    libserver::closeSession("SEARCHTEST");
+}
+
+// An access-control marker names the table alias and item id column its
+// condition reads: the names go into the statement, so only plain
+// identifiers pass; the condition holds for the items the user may read.
+TEST_F(CliTest, TheLibraryServersSearchReadsEachMarkerAsTheUsersReadCondition) {
+    libserver::SetUp setUp;
+    setUp.alias = "LSDB";
+    setUp.file = "ls.sqlite";
+    setUp.admin = "editor";
+    setUp.adminPassword = "search-test-pw";
+    setUp.rmPort = 1;
+    libserver::setUpLibraryServer(setUp);
+    SQLHDBC c = connect("DSN=LSDB;UID=editor;PWD=search-test-pw");
+    ASSERT_NE(c, nullptr) << lastDiag.message;
+    libserver::openSession("SEARCHTEST", "EDITOR");
+    SQLHSTMT s = stmt(c);
+    auto marked = [&](const std::string& alias, const std::string& column) {
+        return searchBlock(s, libserver::BlockWriter()
+                                  .text(166, "SELECT X FROM KYTFICTITIOUS T WHERE ")
+                                  .text(170, alias)
+                                  .text(167, column)
+                                  .parts());
+    };
+    // The fictitious row is no item: no one may read it.
+    const SearchAnswer plain = marked("T", "X");
+    EXPECT_TRUE(plain.ok) << plain.message;
+    EXPECT_EQ(plain.count, 0);
+    for (auto [alias, column] : std::vector<std::pair<std::string, std::string>>{
+             {"T", "X) OR 1=1 OR (1"}, {"T\" OR 1=1 --", "X"}, {"", "X"}, {"T", ""}}) {
+        const SearchAnswer refused = marked(alias, column);
+        EXPECT_FALSE(refused.ok) << alias << " " << column;
+        EXPECT_NE(refused.message.find("plain table alias"), std::string::npos) << refused.message;
     }
     SQLFreeHandle(SQL_HANDLE_STMT, s);
     libserver::closeSession("SEARCHTEST");

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "OciFixture.h"
+#include "RecordedCalls.h"
 
 using namespace ocitest;
 

@@ -152,3 +152,32 @@ TEST_F(CliTest, AProcedureLibraryIsLoadedOnConnectAndAMissingOneRefusesIt) {
     ASSERT_TRUE(tabracli::DataSources::setProcedures("TESTDB", ""));
     EXPECT_EQ(tabracli::DataSources::proceduresOf("TESTDB"), "");
 }
+
+// The handlers a procedure library registers answer only on sessions of
+// data sources that name it; a data source that names none, in the same
+// process, finds no such procedure. Handlers a program adds itself answer
+// on every session.
+TEST_F(CliTest, ALibrarysProceduresAnswerOnlyOnTheDataSourcesThatNameIt) {
+    ASSERT_TRUE(tabracli::DataSources::setProcedures("TESTDB", "vlolibserver"));
+    SQLHDBC served = connect("DSN=TESTDB;UID=alice;PWD=secret1");
+    ASSERT_NE(served, nullptr) << lastDiag.message;
+    tabracli::DataSources::create({"PLAINDB", "plain.sqlite", {{"alice", "secret1", false}}, true, ""});
+    SQLHDBC plain = connect("DSN=PLAINDB;UID=alice;PWD=secret1");
+    ASSERT_NE(plain, nullptr) << lastDiag.message;
+    tabracli::Procedures::add("VLOPLAIN", [](tabracli::ProcedureCall&) {});
+
+    auto callState = [&](SQLHDBC on, const char* text) {
+        SQLHSTMT s = stmt(on);
+        std::string state = SQLExecDirect(s, sql(text), SQL_NTS) == SQL_SUCCESS ? "" : diagOf(nullptr, nullptr, s).state;
+        SQLFreeHandle(SQL_HANDLE_STMT, s);
+        return state;
+    };
+    // Nine parameters and no logon: the stand-in answers (a failed logon
+    // is an answer), it is not "No procedure".
+    const char* logoff = "CALL KYTLOGOFF(0, 0, 0, 0, 0, 0, '', '', 0)";
+    EXPECT_NE(callState(served, logoff), "42884");
+    EXPECT_EQ(callState(plain, logoff), "42884");
+    EXPECT_EQ(callState(plain, "CALL VLOPLAIN()"), "");
+    EXPECT_EQ(callState(served, "CALL VLOPLAIN()"), "");
+    ASSERT_TRUE(tabracli::DataSources::setProcedures("TESTDB", ""));
+}

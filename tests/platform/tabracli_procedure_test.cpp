@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "CliFixture.h"
+#include "RecordedCalls.h"
 
 using namespace clitest;
 using tabracli::ProcedureCall;
@@ -148,4 +149,72 @@ TEST_F(CliTest, PathAndCurrentSqlidAreSeenByTheHandler) {
         exec("CALL SEEPATH()");
         EXPECT_EQ(seenPath, c.want) << c.set;
     }
+}
+
+// The record of calls serves tests alone: switched off, it keeps nothing; on,
+// it keeps the newest calls up to its limit; and a parameter declared a
+// credential is never in it, neither as sent nor as answered.
+TEST_F(CliTest, TheRecordOfCallsIsBoundedAndHoldsNoCredential) {
+    tabracli::Procedures::add("SIGNS", [](ProcedureCall&) {});
+    tabracli::Procedures::withhold("signs", {2});
+    tabracli::Procedures::clearCalls();
+    tabracli::Procedures::setRecording(false);
+    exec("CALL SIGNS('plain', 'secret-token')");
+    EXPECT_TRUE(tabracli::Procedures::calls().empty());
+    tabracli::Procedures::setRecording(true);
+    exec("CALL SIGNS('plain', 'secret-token')");
+    auto calls = tabracli::Procedures::calls();
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].params.size(), 2u);
+    EXPECT_EQ(calls[0].params[0].input, "plain");
+    EXPECT_EQ(calls[0].params[1].input, "");
+    EXPECT_TRUE(tabracli::Procedures::withheld("SIGNS", 2));
+    EXPECT_FALSE(tabracli::Procedures::withheld("SIGNS", 1));
+
+    tabracli::CallRecord answered;
+    answered.name = "signs";
+    answered.params.push_back(tabracli::RecordedParam{2, SQL_PARAM_INPUT_OUTPUT, 0, 0, 0, 0, false, "in", false, "out"});
+    tabracli::Procedures::record(answered);
+    EXPECT_EQ(tabracli::Procedures::calls().back().params[0].output, "");
+
+    tabracli::Procedures::clearCalls();
+    const size_t limit = tabracli::Procedures::kRecordLimit;
+    for (size_t i = 0; i < limit + 5; ++i) {
+        tabracli::CallRecord r;
+        r.name = "N" + std::to_string(i);
+        tabracli::Procedures::record(std::move(r));
+    }
+    calls = tabracli::Procedures::calls();
+    ASSERT_EQ(calls.size(), limit);
+    EXPECT_EQ(calls.front().name, "N5");   // the oldest went first
+    EXPECT_EQ(calls.back().name, "N" + std::to_string(limit + 4));
+    tabracli::Procedures::clearCalls();
+}
+
+// Two procedure libraries loaded into one process may serve the same name,
+// each on the data sources that name it: a library that registers again
+// (every connect does) must not take the name from the other.
+TEST(ProcedureRegistry, TwoLibrariesServeOneNameEachOnItsOwnDataSources) {
+    using tabracli::ProcedureHandler;
+    using tabracli::Procedures;
+    std::string served;
+    auto handlerOf = [&served](const char* library) {
+        return ProcedureHandler([&served, library](ProcedureCall&) { served = library; });
+    };
+    for (const char* library : {"vlotesta", "vlotestb", "vlotesta"}) {
+        Procedures::registering(library);
+        Procedures::add("VLOTWICE", handlerOf(library));
+    }
+    Procedures::registering("");
+    ProcedureCall call;
+    ProcedureHandler found;
+    for (const char* library : {"vlotesta", "vlotestb"}) {
+        ASSERT_TRUE(Procedures::find("VLOTWICE", library, found)) << library;
+        found(call);
+        EXPECT_EQ(served, library);
+    }
+    EXPECT_FALSE(Procedures::find("VLOTWICE", "vlotestc", found));
+    EXPECT_FALSE(Procedures::find("VLOTWICE", "", found));
+    Procedures::remove("VLOTWICE");
+    EXPECT_FALSE(Procedures::find("VLOTWICE", found));
 }

@@ -6,7 +6,10 @@
 // before it goes, fopen calls are counted (a stdio stream keeps what it read
 // in a buffer of its own that fclose frees unwiped), and
 // freedStringBlocksWithSecret() reads back the calling thread's freed string
-// storage, as later strings would get it.
+// storage, as later strings would get it. A test that runs over stand-ins
+// names their libraries with skipFreesWithin: a block they free (the
+// stand-in of a database client keeps what it is sent as it likes) is not
+// the code under test's.
 //
 //   const std::vector<std::string> secrets = {"pw"};
 //   probe::arm(secrets);
@@ -15,6 +18,7 @@
 //   probe::disarm();
 //   EXPECT_EQ(probe::freedWithSecret(), 0);
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <malloc.h>
 
 #include <atomic>
@@ -35,6 +39,29 @@ inline std::atomic<bool> g_probing{false};
 inline const std::vector<std::string>* g_secrets = nullptr;
 inline std::atomic<int> g_freedWithSecret{0};
 inline std::atomic<int> g_stdioOpens{0};
+
+// Libraries whose own frees are not counted.
+inline std::vector<std::string> g_skipped;
+inline void skipFreesWithin(std::vector<std::string> libraries) { g_skipped = std::move(libraries); }
+
+// True when a frame of the caller's stack lies in a skipped library.
+inline bool freedWithinSkipped() {
+    if (g_skipped.empty()) return false;
+    static thread_local bool walking = false;
+    if (walking) return true;
+    walking = true;
+    void* frames[64];
+    const int n = backtrace(frames, 64);
+    bool skipped = false;
+    for (int i = 0; i < n && !skipped; ++i) {
+        Dl_info info{};
+        if (dladdr(frames[i], &info) == 0 || info.dli_fname == nullptr) continue;
+        for (const std::string& library : g_skipped)
+            if (std::strstr(info.dli_fname, library.c_str()) != nullptr) skipped = true;
+    }
+    walking = false;
+    return skipped;
+}
 
 inline bool holdsSecret(const void* bytes, size_t size) {
     for (const std::string& secret : *g_secrets)
@@ -61,7 +88,7 @@ inline void* allocate(size_t size) {
 
 inline void release(void* p) {
     if (p == nullptr) return;
-    if (g_probing.load() && holdsSecret(p, malloc_usable_size(p))) ++g_freedWithSecret;
+    if (g_probing.load() && holdsSecret(p, malloc_usable_size(p)) && !freedWithinSkipped()) ++g_freedWithSecret;
     free(p);
 }
 

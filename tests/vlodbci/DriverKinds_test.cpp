@@ -8,6 +8,7 @@
 
 #include "DriverKinds.h"
 #include "TQException.h"
+#include "RecordedCalls.h"
 
 using namespace kindtest;
 using tabracli::ProcedureCall;

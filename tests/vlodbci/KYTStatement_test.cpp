@@ -9,6 +9,7 @@
 #include "DbciFixture.h"
 #include "PDBCallSpecKYT.h"
 #include "TQException.h"
+#include "RecordedCalls.h"
 
 using namespace dbcitest;
 using tabracli::ProcedureCall;
@@ -344,4 +345,45 @@ TEST_F(DbciTest, LargeObjectsOutliveTheirStatementOnlyForDeletion) {
     EXPECT_THROW(clob->length(), TQUsageError);
     clob.reset();
     blobs.clear();
+}
+
+// A result set bound as the second cursor moves to its rows itself; a move
+// that succeeds with information is still a move, and its rows are read.
+// Without a call layout from the registry a statement has 30 parameter positions, so
+// its cursors are positions 31 and 32.
+TEST_F(DbciTest, AWarningOnTheMoveToAResultSetKeepsItsRows) {
+    tabracli::Procedures::add("TWOSETS", [](ProcedureCall& call) {
+        call.addResultSet(rows("A", {1}));
+        call.addResultSet(rows("B", {2, 3}));
+    });
+    for (bool warned : {false, true}) {
+        KYT::Statement st(*conn, "CALL TWOSETS()", nullptr);
+        KYT::ResultSet first, second;
+        st.bind(31, first);
+        st.bind(32, second);
+        st.execute();
+        long value = 0;
+        first.bind(1, value);
+        ASSERT_TRUE(first.next());
+        EXPECT_EQ(value, 1);
+        EXPECT_FALSE(first.next());
+        if (warned) tabracli::Faults::failOnce("SQLMoreResults", "01000", 0, "a warning with the next result set");
+        std::vector<long> seen;
+        second.bind(1, value);
+        while (second.next()) seen.push_back(value);
+        EXPECT_EQ(seen, (std::vector<long>{2, 3})) << (warned ? "warned" : "plain");
+        EXPECT_EQ(tabracli::Faults::pending(), 0u);
+    }
+    // A real failure of the move is still raised.
+    KYT::Statement st(*conn, "CALL TWOSETS()", nullptr);
+    KYT::ResultSet first, second;
+    st.bind(31, first);
+    st.bind(32, second);
+    st.execute();
+    long value = 0;
+    first.bind(1, value);
+    while (first.next()) {}
+    second.bind(1, value);
+    tabracli::Faults::failOnce("SQLMoreResults", "HY000", -901, "lost");
+    EXPECT_THROW(second.next(), TQDatastoreAccessError);
 }

@@ -62,9 +62,9 @@ TEST_F(OracleTest, CatalogingIsRefusedWithTheClientFileNamed) {
         FAIL() << "catalogued";
     } catch (const TQUsageError& e) {
         EXPECT_EQ(e.errorId(), 706u);
-        std::string text = e.text(0);
-        EXPECT_NE(text.find(" tnsnames.ora "), std::string::npos) << text;
-        EXPECT_NE(text.find(" need to manually configure the client "), std::string::npos) << text;
+        // The insert in its place, once, and nothing after the added text.
+        EXPECT_STREQ(e.text(0), "PAV0706A: Access to the configuration file[ tnsnames.ora ] failed."
+                                " need to manually configure the client ");
     }
     conn->setIsolationLevel(7);   // ignored
     conn->setAccessMode(9);

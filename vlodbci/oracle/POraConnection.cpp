@@ -218,7 +218,9 @@ void POraConnection::catalogDatabase(void*) {
     // The Oracle client is configured by hand, never by the program.
     TQLogMessageInserts inserts;
     inserts.insert(" tnsnames.ora ");
-    TQString text = tqSubstituteInserts(PClsEnv::gantryMsg(706), inserts) + " need to manually configure the client ";
+    // The exception puts the insert into the text, once; the substitution
+    // ends the text with the blank that closes the added words.
+    TQString text = TQString(PClsEnv::gantryMsg(706)) + " need to manually configure the client";
     vloRaise<TQUsageError>(text, 706, PThrowSite{__FILE__, "KYT::POraConnection::catalogDatabase", __LINE__}, inserts, 0,
                            "");
 }

@@ -8,6 +8,7 @@
 
 #include "PClsEnv.h"
 #include "PCliConnectText.h"
+#include "PCliDialect.h"
 #include "PCliDiagnostic.h"
 #include "PDriverErrors.h"
 #include "PSqlText.h"
@@ -209,15 +210,21 @@ bool PTabraConnection::getAutoCommit() const { return _autoCommit; }
 
 void PTabraConnection::setSchema(const char* schema) {
     _trace("+ void PTabraConnection::setSchema(const char* schema)");
-    static const char prefix[] = "SET PATH = SYSORVANE, SYSFUN, ";
     // Only an ordinary identifier goes into the statement: anything else
     // could change what the statement does.
-    if (!PSqlText::isPlainIdentifier(schema, PSqlText::Kind::tabra) ||
-        sizeof prefix + std::strlen(schema) > SCHEMA_STATEMENT_SIZE)
+    if (!PSqlText::isPlainIdentifier(schema, PSqlText::Kind::tabra))
+        throwUsageError(303, "KYT::PTabraConnection::setSchema", __FILE__, __LINE__, " [schema name]");
+    // In the database's own words; a database without schemas has none.
+    std::string text = PCliDialect::of(_open ? _hdbc : nullptr).schemaStatement(schema);
+    if (text.size() + 1 > SCHEMA_STATEMENT_SIZE)
         throwUsageError(303, "KYT::PTabraConnection::setSchema", __FILE__, __LINE__, " [schema name]");
     _schema = schema;
+    if (text.empty()) {
+        _trace("- void PTabraConnection::setSchema(const char* schema)");
+        return;
+    }
     char statement[SCHEMA_STATEMENT_SIZE] = {};
-    std::snprintf(statement, sizeof statement, "%s%s", prefix, schema);
+    std::snprintf(statement, sizeof statement, "%s", text.c_str());
     SQLHSTMT hstmt = nullptr;
     try {
         SQLRETURN rc = _cli.SQLAllocHandle(SQL_HANDLE_STMT, _hdbc, &hstmt);

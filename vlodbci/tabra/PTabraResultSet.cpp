@@ -85,8 +85,10 @@ void PTabraResultSet::close() {
     _byteLengths.clear();
 }
 
+// Success with information is success: the call did its work, and the
+// result set stays open. Only a failure closes it, once raised.
 void PTabraResultSet::_check(SQLRETURN rc) {
-    if (rc == SQL_SUCCESS || rc == SQL_NO_DATA) return;
+    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) return;
     if (_statement && _hstmt) _statement->_tabraConnection()->handleStatus(rc, _hstmt);
     close();
 }

@@ -109,9 +109,13 @@ TEST(TQChildCollection, ReplaceRecordsBothAndContentPartsAreRefused) {
 TEST(TQChildCollection, RemoveMemberMatchesByPidTextAndPassesTheOwner) {
     ConnectorItem ci;
     ci.ds.ext.supportAll();
-    ci.children->addElement(child(item(&ci.ds, "C")));
+    TQDDO* held = item(&ci.ds, "C");
+    ci.children->addElement(child(held));
     TQDDO other(&ci.ds, pidOf("C"));
     ci.children->removeMember(&other);
+    // Removed, not destroyed: the element's object stays with its holder.
+    EXPECT_STREQ(pidText(held), pidOf("C").pidString());
+    delete held;
     ASSERT_EQ(ci.ds.ext.calls.size(), 1u);
     EXPECT_EQ(ci.ds.ext.calls[0].first, static_cast<tqDataObject*>(ci.item));
     EXPECT_EQ(ci.ds.ext.calls[0].second, static_cast<tqDataObject*>(&other));

@@ -112,7 +112,10 @@ TEST(TQLinkCollection, MemberOperations) {
     TQLink lookalike("Other", item(&ci.ds, "ITEM"), item(&ci.ds, "a"), 0, 0);
     links.removeMember(&lookalike);  // matched by the pid texts of both ends
     EXPECT_EQ(ci.ds.ext.calls.back().first, &lookalike);
-    EXPECT_EQ(links.cardinality(), 0u);  // l1 is deleted: nobody else holds it
+    EXPECT_EQ(links.cardinality(), 0u);
+    // Removed, not destroyed: the caller who still holds l1 may read and delete it.
+    EXPECT_STREQ(pidText(l1->getTarget()), pidOf("a").pidString());
+    delete l1;
 
     TQLink* l2 = link(&ci.ds, "ITEM", "b");
     links.addMember(l2);

@@ -122,23 +122,24 @@ TEST(OsWaitedThread, ThreadsRunningAtOnceHaveStacksOfTheirOwn) {
     EXPECT_TRUE(CPU_EQUAL(&after, &starter));
 }
 
-void outlastTheAwakeWait(void* done) {
-    std::this_thread::sleep_for(os::WaitedThread::kAwakeWait * 5);
+constexpr std::chrono::milliseconds kLongWork{5};
+
+void workLong(void* done) {
+    std::this_thread::sleep_for(kLongWork);
     static_cast<std::atomic<bool>*>(done)->store(true);
 }
 
-// A join waits awake only for a while: work that outlasts it is still
-// waited for to its end, asleep, and the next start on the same object
-// waits for its own work, not for the first one's mark.
-TEST(OsWaitedThread, JoinWaitsForWorkLongerThanItsAwakeWait) {
+// A join waits for work that sleeps to its end, and the next start on the
+// same object waits for its own work, not for the first one's end.
+TEST(OsWaitedThread, JoinWaitsForWorkToItsEnd) {
     os::WaitedThread thread;
     for (int round = 0; round < 2; ++round) {
         std::atomic<bool> done{false};
         const auto started = std::chrono::steady_clock::now();
-        ASSERT_EQ(thread.start(outlastTheAwakeWait, &done), 0);
+        ASSERT_EQ(thread.start(workLong, &done), 0);
         thread.join();
         EXPECT_TRUE(done.load()) << round;
-        EXPECT_GE(std::chrono::steady_clock::now() - started, os::WaitedThread::kAwakeWait * 5) << round;
+        EXPECT_GE(std::chrono::steady_clock::now() - started, kLongWork) << round;
     }
 }
 

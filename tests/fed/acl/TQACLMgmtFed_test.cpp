@@ -383,4 +383,31 @@ TEST_F(FacadeTest, AfterDisconnectItRefusesAndAfterANewConnectItServesAgain) {
     EXPECT_EQ(serverACL("A")->rules.size(), 2u);
 }
 
+// The patron type is judged before anything needs the session: a
+// management without a datastore answers a bad type with 303 and its
+// text, and only a rule that would go to the catalogue with 310.
+TEST(ACLRulesWithoutADatastore, ThePatronTypeIsJudgedFirst) {
+    TQACLMgmtFed unbound;
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        unsigned long id;
+        const char* tail;
+    } cases[] = {
+        {"add, type 3", [&] { unbound.addACLRule(12, "JOE", 3, 4); }, 303, ": patron type = 3]"},
+        {"update, type -1", [&] { unbound.updateACLRule(12, "JOE", -1, 4); }, 303, ": patron type = -1]"},
+        {"update, public type for a user", [&] { unbound.updateACLRule(12, "JOE", 2, 4); }, 303,
+         ": patron type = 2: user id = JOE"},
+        {"add, a sound rule", [&] { unbound.addACLRule(12, "JOE", 0, 4); }, 310, nullptr},
+        {"update, a sound rule", [&] { unbound.updateACLRule(12, "KYTPUBLC", 2, 4); }, 310, nullptr},
+    };
+    for (const Case& c : cases) {
+        const Raised r(c.call);
+        EXPECT_EQ(r.id, c.id) << c.what << ": " << r.text;
+        if (c.tail != nullptr) {
+            EXPECT_NE(r.text.find(std::string("Invalid parameter") + c.tail), std::string::npos) << c.what << ": " << r.text;
+        }
+    }
+}
+
 }  // namespace

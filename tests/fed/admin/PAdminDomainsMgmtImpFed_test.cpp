@@ -17,6 +17,7 @@
 #include "TabraFaults.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
+#include "RecordedCalls.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "PClsEnvFed.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TabraFaults.h"
+#include "RecordedCalls.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "TabraProcedures.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
+#include "RecordedCalls.h"
 
 namespace {
 

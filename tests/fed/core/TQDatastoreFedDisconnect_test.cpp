@@ -19,6 +19,7 @@
 #include "TQSequentialCollection.h"
 #include "tqCallback.h"
 #include "TabraProcedures.h"
+#include "RecordedCalls.h"
 
 namespace {
 
@@ -140,6 +141,26 @@ TEST_F(FedDisconnectTest, DestroyingAConnectedDatastoreLogsOff) {
 
 // "DSTABRA" is the handle that connection() made, "DSFED" the session that
 // connect made; any other name, or one in another case, is none.
+// A logoff the client refuses reads as the logoff's own call: the call name
+// as it stands, the codes in brackets, the procedure after them (the logon
+// alone writes its call name in brackets).
+TEST_F(FedDisconnectTest, ARefusedLogoffNamesItsCall) {
+    TQDatastoreFed ds;
+    connect(ds);
+    tabracli::Procedures::add("KYTLOGOFF", [](tabracli::ProcedureCall&) {
+        throw tabracli::ProcedureError{-438, "38001", "the procedure failed"};
+    });
+    try {
+        ds.disconnect();
+        ADD_FAILURE() << "no refusal";
+    } catch (const TQDatastoreAccessError& e) {
+        const std::string text = e.text(0);
+        EXPECT_EQ(e.errorId(), 394u);
+        EXPECT_NE(text.find("SQLExecDirect [SQLCODE=-438,SQLSTATE=38001]KYTLOGOFF"), std::string::npos) << text;
+        EXPECT_EQ(text.find("[SQLExecDirect]"), std::string::npos) << text;
+    }
+}
+
 TEST_F(FedDisconnectTest, HandlesByName) {
     TQDatastoreFed ds;
     EXPECT_EQ(ds.handle("DSTABRA"), nullptr);

@@ -19,6 +19,7 @@
 #include "TQHandle.h"
 #include "TabraFaults.h"
 #include "TabraProcedures.h"
+#include "RecordedCalls.h"
 
 namespace {
 

@@ -73,6 +73,32 @@ TEST_F(FedServersTest, EntriesInFileOrderWithTheirValues) {
     delete[] names;
 }
 
+// A copy is whole: one kept after the listing is deleted still names the
+// remote server where it is, not the local default.
+TEST_F(FedServersTest, ACopyOfAnEntryKeepsWhereTheServerIs) {
+    vlotest::writeFile(servers(),
+                       "FEDSERVER=FEDDB;FEDSCHEMA=FEDADMIN;FEDSERVERREPTYPE=TABRACON;FEDSSO=TRUE;FEDDBAUTH=CLIENT;"
+                       "FEDREMOTE=TRUE;FEDHOSTNAME=h1;FEDPORT=50000;FEDREMOTEDB=RDB;FEDNODENAME=N1;FEDOSTYPE=LNX\n");
+    const std::string c = config();
+    TQDatastoreFed ds(c.c_str());
+    tqCollection* list = ds.listDataSources();
+    tqIterator* it = list->createIterator();
+    ASSERT_TRUE(it->more());
+    TQServerDefFed* entry = static_cast<TQServerDefFed*>(it->next()->value());
+    TQServerDefFed copy(*entry);
+    delete entry;
+    delete it;
+    delete list;
+    EXPECT_EQ(copy.getDatastore(), &ds);
+    const Entry seen{std::string(copy.getName()),       std::string(copy.getSchemaName()),
+                     std::string(copy.getRepositoryType()), std::string(copy.getHostName()),
+                     std::string(copy.getRemoteDatabase()), std::string(copy.getNodeName()),
+                     std::string(copy.getOSType()),     copy.isSingleSignOn(),
+                     copy.isServerAuthentication(),     copy.isRemote(),
+                     copy.getPortNumber()};
+    EXPECT_EQ(seen, (Entry{"FEDDB", "FEDADMIN", "TABRACON", "h1", "RDB", "N1", "LNX", 1, 0, 1, 50000}));
+}
+
 TEST_F(FedServersTest, LongLinesAreReadWhole) {
     const std::string host(180, 'h');
     vlotest::writeFile(servers(), "FEDSERVER=FAR;FEDREMOTE=TRUE;FEDHOSTNAME=" + host + ";FEDOSTYPE=LNX\n");

@@ -16,6 +16,7 @@
 #include "TQUserDataFed.h"
 #include "TQUserGroupDataFed.h"
 #include "TabraProcedures.h"
+#include "RecordedCalls.h"
 
 namespace {
 

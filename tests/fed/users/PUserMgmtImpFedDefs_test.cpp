@@ -18,6 +18,7 @@
 #include "TabraProcedures.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
+#include "RecordedCalls.h"
 
 namespace {
 

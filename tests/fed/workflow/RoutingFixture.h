@@ -16,6 +16,7 @@
 #include "TQDatastoreFed.h"
 #include "TQException.h"
 #include "TabraProcedures.h"
+#include "RecordedCalls.h"
 
 namespace routingtest {
 

@@ -17,6 +17,7 @@ using wftest::callsOf;
 using wftest::control;
 using wftest::errorOf;
 using wftest::handles;
+using wftest::WorkflowTest;
 
 class WorkflowItems : public wftest::WorkflowTest {
 protected:
@@ -118,6 +119,26 @@ TEST_F(WorkflowItems, StateTestsStartTransferAndFinish) {
     item.setOwner("bob");
     item.retrieve();
     EXPECT_STREQ(item.owner(), "BOB");
+}
+
+// A container the engine refuses to release (its session gone, the engine
+// restarted): what the client holds for it is freed all the same, which
+// the sanitizer build's leak check sees.
+TEST_F(WorkflowTest, AContainerTheEngineNoLongerKnowsFreesItsCell) {
+    auto service = connected();
+    TQWorkFlowFed p(service.get(), "P");
+    p.add("T");
+    p.start(nullptr);
+    auto item = std::make_unique<TQWorkItemFed>(service.get(), "P", "Review", "ada");
+    item->retrieve();
+    item->inContainer()->retrieve();
+    item->outContainer()->retrieve();
+    control("fail", "ZpajReadOnlyContainerDeallocate=130");
+    control("fail", "ZpajReadWriteContainerDeallocate=130");
+    control("clearcalls");
+    item.reset();
+    EXPECT_EQ(callsOf("ZpajReadOnlyContainerDeallocate"), 1);
+    EXPECT_EQ(callsOf("ZpajReadWriteContainerDeallocate"), 1);
 }
 
 TEST_F(WorkflowItems, AFailedProcessRetrieveReleasesWhatTheItemTook) {

@@ -15,6 +15,7 @@
 #include "TQPrivilegeGroupKYT.h"
 #include "TQPrivilegeKYT.h"
 #include "TQPrivilegeSetKYT.h"
+#include "RecordedCalls.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "TQPrivilegeKYT.h"
 #include "TQPrivilegeSetKYT.h"
 #include "TQSequentialCollection.h"
+#include "RecordedCalls.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "TQDatastoreDefKYT.h"
 #include "TQPrivilegeKYT.h"
 #include "TQPrivilegeSetKYT.h"
+#include "tqPrivilegeGroup.h"
+#include "tqPrivilege.h"
+#include "tqPrivilegeSet.h"
 
 namespace {
 
@@ -110,6 +114,37 @@ TEST_F(AuthorizationTest, AHeldManagementRefusesWhileDisconnectedAndServesTheNex
 
     ds->connect("VLOLIB", "alice", "secret1", "");
     EXPECT_EQ(check({"DocACL", "Other"}, "ItemRead"), (std::vector<int>{1, 0}));
+}
+
+// A guarded read answers its own usage error, and what failed underneath
+// travels as its insert instead of being lost.
+TEST_F(AuthorizationTest, AFailedGuardedReadCarriesTheFailureUnderneath) {
+    TQAuthorizationMgmtKYT kept(ds);
+    ds->disconnect();
+    struct Case {
+        const char* what;
+        std::function<void()> read;
+        unsigned long id;
+    } cases[] = {
+        {"privilege group", [&] { delete kept.retrievePrivilegeGroup("Readers"); }, 3755},
+        {"privileges in a group", [&] { delete kept.listPrivInGroup(1001L); }, 3755},
+        {"privilege set", [&] { delete kept.retrievePrivilegeSet("Readers"); }, 3751},
+        {"privileges in a set", [&] { delete kept.listPrivInSet(1001L); }, 3751},
+        {"privilege", [&] { delete kept.retrievePrivilege("ItemRead"); }, 3747},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.read();
+            ADD_FAILURE() << "no refusal";
+        } catch (const TQUsageError& e) {
+            const std::string text = e.text(0);
+            EXPECT_EQ(e.errorId(), c.id);
+            EXPECT_EQ(text.find("[ID ="), std::string::npos) << text;
+            EXPECT_NE(text.find(" [ADDITONAL INFO]: PAV0310A: Connection not found"), std::string::npos) << text;
+        }
+    }
+    ds->connect("VLOLIB", "alice", "secret1", "");
 }
 
 TEST_F(AuthorizationTest, TheCompiledACLBelongsToTheUserAndTheCacheItCameWith) {

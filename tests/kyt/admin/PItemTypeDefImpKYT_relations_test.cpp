@@ -27,6 +27,7 @@
 #include "TQNLSKeywordDefKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqIterator.h"
+#include "RecordedCalls.h"
 
 namespace {
 

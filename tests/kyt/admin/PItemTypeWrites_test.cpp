@@ -3,6 +3,10 @@
 // compensating deletions after a failure, and what reads back.
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +32,7 @@
 #include "TQItemTypeViewDefKYT.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQSequentialCollection.h"
+#include "RecordedCalls.h"
 
 namespace {
 
@@ -238,6 +243,25 @@ TEST_F(ItemTypeWriteTest, AddedDocumentReadsBackAndIsDeletedByItsLongId) {
     unknown.setItemTypeId(-1);
     EXPECT_EQ(refusalOf([&] { worker->delItemType(&unknown); }), 3886u);
     EXPECT_EQ(lsdouble::callTrail(kItemTypeCalls), "");
+}
+
+// A document's relations are read as copies before its delete sends their
+// removal; when that removal fails, the copies go with the failed call.
+TEST_F(ItemTypeWriteTest, AFailedDeleteOfADocumentsRelationsLeaksNoCopy) {
+    catalog->sets[0].push_back(itemTypeRow(1500, "Page", 3));
+    catalog->sets[1].push_back(compRow(1500, 1500, "Page", 0));
+    catalog->sets[9].push_back({1000, {num(1000), num(1500), num(1), num(2), num(9), num(3), num(1)}});
+    lsdouble::addRelationProcedures(catalog);
+    std::unique_ptr<TQItemTypeDefKYT> claim(worker->getItemType(1000L));
+    ASSERT_NE(claim, nullptr);
+    lsdouble::failNthCall("KYTDEFITEMTYPEREL", 1, 7913, -530);
+    tabracli::Procedures::clearCalls();
+    EXPECT_NE(refusalOf([&] { worker->delItemType(claim.get()); }), 0u);
+    EXPECT_EQ(lsdouble::callCount("KYTDEFITEMTYPEREL"), 1);
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINEITEMTYPE"), 0);   // the item type stays
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 TEST_F(ItemTypeWriteTest, UpdateSendsOnlyTheDifferences) {

@@ -23,6 +23,7 @@
 #include "TQSequentialCollection.h"
 #include "TQXDOClassificationDefKYT.h"
 #include "tqIterator.h"
+#include "RecordedCalls.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "ErrorOf.h"
 #include "TQAdminDomainDefKYT.h"
 #include "TQAdminDomainsMgmtKYT.h"
+#include "RecordedCalls.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "TQMimeTypeMgmtKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqIterator.h"
+#include "RecordedCalls.h"
 
 namespace {
 

@@ -9,6 +9,7 @@ using namespace realworker;
 #define VIEW_CACHE_SUITE ViewCacheOverTheRealWorker
 #define VIEW_CACHE_BASE RealWorkerCacheTest
 #include "../cache/ViewCacheCases.inc"
+#include "RecordedCalls.h"
 
 // The readings above reached the double: one KYTGETITEMTYPE of every view
 // (retrieve option 246) fills the view cache.

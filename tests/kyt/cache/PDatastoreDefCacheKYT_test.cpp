@@ -383,6 +383,24 @@ TEST_F(CacheTest, AWorkerRefusingTheDatastoreLeavesNoCache) {
               310u);
 }
 
+// An ACL code the server cannot name is asked for once, however many items
+// carry it; a name added for it later is found, and a clear asks again.
+TEST_F(CacheTest, AnACLCodeWithoutANameIsAskedForOnce) {
+    const long before = store.calls("retrieveName");
+    for (int item = 0; item < 3; ++item) EXPECT_EQ(str(cache->retrieveName(13, 4242)), "") << item;
+    EXPECT_EQ(store.calls("retrieveName"), before + 1);
+    EXPECT_EQ(str(cache->retrieveName(13, 1500)), "ClaimsOnly");   // named codes as before
+    EXPECT_EQ(cache->retrieveID(13, ""), -1);                       // the kept miss names nothing
+    cache->addToKeywordCache(13, 4242, "LateComers");
+    EXPECT_EQ(str(cache->retrieveName(13, 4242)), "LateComers");
+    EXPECT_EQ(cache->retrieveID(13, "LateComers"), 4242);
+    EXPECT_EQ(store.calls("retrieveName"), before + 1);
+    cache->clearNLSKeywordsCache();
+    EXPECT_EQ(str(cache->retrieveName(13, 4243)), "");
+    EXPECT_EQ(str(cache->retrieveName(13, 4243)), "");
+    EXPECT_EQ(store.calls("retrieveName"), before + 2);
+}
+
 TEST_F(CacheTest, TheKeywordCacheKeepsClassesApartAndFirstNames) {
     store.views = {{1000, 1000, "ClaimView"}};
     EXPECT_EQ(str(cache->retrieveName(2, 1000)), "Claim");

@@ -21,9 +21,7 @@ protected:
     std::shared_ptr<lsdouble::ItemStore> items = std::make_shared<lsdouble::ItemStore>();
 
     void configure() override {
-        store.itemTypes.push_back({1200, "Photo", 1});
-        store.views.push_back({1200, 1200, "Photo", 1});
-        store.compTypes.push_back({1200, 1200, "Photo"});
+        addPhotoType();
         store.views.push_back({1002, 1002, "Scans", 3});
         store.compTypes.push_back({1002, 1002, "Scans"});
         lsdouble::addItemProcedures(items);

@@ -52,6 +52,14 @@ protected:
     // Called before the datastore connects.
     virtual void configure() {}
 
+    // A plain resource item type "Photo" (1200) with its view and component
+    // type, for a configure() to add.
+    void addPhotoType() {
+        store.itemTypes.push_back({1200, "Photo", 1});
+        store.views.push_back({1200, 1200, "Photo", 1});
+        store.compTypes.push_back({1200, 1200, "Photo"});
+    }
+
     void SetUp() override {
         kyttest::ConnectTest::SetUp();
         store.rms = {loopback(1, "VLORM", rm1.port()), loopback(2, "OWNERRM", rm2.port())};

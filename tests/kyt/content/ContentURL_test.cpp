@@ -15,7 +15,9 @@
 #include "ContentFixture.h"
 #include "ErrorOf.h"
 #include "ItemDouble.h"
+#include "PClsEnvKYT.h"
 #include "TQRMInfoKYT.h"
+#include "tqExtension.h"
 
 namespace {
 
@@ -57,9 +59,7 @@ protected:
     std::shared_ptr<lsdouble::ContentCalls> calls = std::make_shared<lsdouble::ContentCalls>();
 
     void configure() override {
-        store.itemTypes.push_back({1200, "Photo", 1});
-        store.views.push_back({1200, 1200, "Photo", 1});
-        store.compTypes.push_back({1200, 1200, "Photo"});
+        addPhotoType();
         store.views.push_back({1002, 1002, "Scans", 3});
         store.compTypes.push_back({1002, 1002, "Scans"});
         store.collections.push_back({1, 3, "VLO.COLL03"});
@@ -102,6 +102,31 @@ TEST_F(ContentURLTest, TheURLHasItsExactFormAndFetchesTheContent) {
     lob->_getResourceMeta()->setOrgFileName("letter.txt");
     CONTENT_OK(url = lob->getContentURL(-1, -1, -1));
     EXPECT_NE(std::string(static_cast<char*>(url)).find("&org-filename=letter.txt&"), std::string::npos);
+}
+
+// A URL's retrieve is the object's own: it needs a datastore, reads the
+// metadata once, fetches nothing from a manager the object is not on, and
+// leaves the changed marks cleared.
+TEST_F(ContentURLTest, TheURLRetrievesAsARetrieveDoes) {
+    TQLobKYT alone;
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { alone.getContentURL(-1, -1, -1); }), 422u);
+
+    rm1.putObject("VLO.COLL01", "obj", "hello");
+    auto lob = stored(1, 2, "obj");
+    lob->_getResourceMeta()->setContentLength(5);
+    lob->_getResourceMeta()->setMetaChanged(1);
+    lob->_getResourceMeta()->setOrgFileNameChanged(1);
+    CONTENT_OK(lob->getContentURL(1, 16384, -1, -1));
+    EXPECT_EQ(ordersOf(rm1, "retrieve").size(), 1u);
+    EXPECT_EQ(lob->_getResourceMeta()->isMetaChanged(), 0);
+    EXPECT_EQ(lob->_getResourceMeta()->isOrgFileNameChanged(), 0);
+
+    // Not on any manager: no manager is asked for content, and the URL has
+    // no manager to name.
+    auto fresh = stored(0, 0, "fresh");
+    const size_t before = rm1.requests().size() + rm2.requests().size();
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { fresh->getContentURL(1, 16384, -1, -1); }), 3901u);
+    EXPECT_EQ(rm1.requests().size() + rm2.requests().size(), before);
 }
 
 TEST_F(ContentURLTest, RefusedOperationsAndOptions) {
@@ -202,6 +227,51 @@ TEST_F(ContentURLTest, AFailedMoveKeepsTheOldCollection) {
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { nowhere->changeSMSInfo("VLO.COLL03"); }), 7186u);
     EXPECT_EQ(ordersOf(rm1, "changeSMS").size(), 1u);
     EXPECT_EQ(tx()->getTxState(), 0);
+}
+
+// An object whose manager is not its best replica's is refused with the
+// manager's name as the message's insert, at severity 1.
+TEST_F(ContentURLTest, AMoveOffTheBestReplicaNamesTheManagerAsItsInsert) {
+    for (const char* name : {"OWNERRM", "OWN%1RM"}) {
+        SCOPED_TRACE(name);
+        store.rms[1].name = name;
+        ds->disconnect();
+        store.install();
+        ds->connect("VLOLIB", "alice", "secret1", "");
+        TQLobKYT lob(ds, "Photo");
+        lob.getORCreateRMInfo(1, 2);   // the best replica
+        lob._setRMCode(2);
+        lob._setCollCode(5);
+        lob.setResourceName("elsewhere");
+        lob._setMetaRetrieved(1);
+        try {
+            lob.changeSMSInfo("OWN.COLL05");
+            ADD_FAILURE() << "no refusal";
+        } catch (const TQUsageError& e) {
+            EXPECT_EQ(e.errorId(), 7186u);
+            EXPECT_EQ(static_cast<int>(e.severity()), 1);
+            const std::string text = e.text(0);
+            const std::string tail = std::string(" [ADDITONAL INFO]: ") + name;
+            EXPECT_EQ(text.rfind(static_cast<char*>(PClsEnvKYT::gantryMsg(7186)), 0), 0u) << text;
+            ASSERT_GE(text.size(), tail.size());
+            EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+        }
+        EXPECT_TRUE(ordersOf(rm2, "changeSMS").empty());
+    }
+}
+
+// The storage move reads its collection from the connector's own extension
+// only: another class held under that name is no extension of this kind.
+TEST_F(ContentURLTest, AForeignExtensionUnderTheStorageNameRequestsNoMove) {
+    struct Foreign : tqExtension {
+        std::string collection = "VLO.COLL03";
+    };
+    auto lob = added("photo", "12345");
+    lob->addExtension("TQStorageManageInfoKYT", new Foreign);
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { lob->changeStorage(); }), 3911u);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { lob->_changeStorage(); }), 3914u);
+    EXPECT_TRUE(ordersOf(rm1, "changeSMS").empty());
+    EXPECT_EQ(std::string(static_cast<char*>(lob->getSMSCollName())), "VLO.COLL01");
 }
 
 }  // namespace

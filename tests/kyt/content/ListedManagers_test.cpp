@@ -15,6 +15,7 @@
 #include "TQAccessTypeDef.h"
 #include "TQRMConfigurationMgmtKYT.h"
 #include "TQResourceMgrDefKYT.h"
+#include "RecordedCalls.h"
 
 namespace {
 

@@ -237,9 +237,7 @@ protected:
     std::shared_ptr<lsdouble::ItemStore> items = std::make_shared<lsdouble::ItemStore>();
 
     void configure() override {
-        store.itemTypes.push_back({1200, "Photo", 1});
-        store.views.push_back({1200, 1200, "Photo", 1});
-        store.compTypes.push_back({1200, 1200, "Photo"});
+        addPhotoType();
         // The play values travel as the stream's own resource attributes.
         for (const auto& [id, name, type] : {std::tuple<long, const char*, unsigned short>{50, "MEDIAASSETGRP", 1},
                                              {51, "MEDIABITRATE", 4},

@@ -70,7 +70,7 @@ TEST_F(TransferTest, AFailedReplyBecomesAnXDOErrorAndTheRollbackReachesTheManage
     } catch (const TQXDOError& e) {
         EXPECT_EQ(std::string(e.text(0)).rfind("no space::HTTP/1.1 500", 0), 0u) << e.text(0);
         EXPECT_EQ(e.errorCode(), 17);
-        EXPECT_EQ(e.errorId(), 0u);
+        EXPECT_EQ(e.errorId(), 3601u);   // the connector's, for a server failure without a message of its own
     }
     // Recorded before the reply was judged; the content keeps its mark.
     EXPECT_EQ(tx()->getRMInfoCount(), 1u);
@@ -123,6 +123,23 @@ TEST_F(TransferTest, AStoreFromAFileSendsTheFileAndAShrunkFileIsRefusedBeforeThe
                  TQXDOError);
     tx()->rollbackImplicitTx();
     EXPECT_EQ(rm1.requests().size(), before);
+}
+
+// The object is never handed an input stream to send from: a store from
+// one is refused before the manager sees a header it would wait behind.
+TEST_F(TransferTest, AStoreFromAStreamIsRefusedBeforeTheHeader) {
+    auto lob = stored(1, 2, "streamed");
+    lob->_getResourceMeta()->setContentLength(10);
+    tx()->startImplicitTx();
+    const size_t before = rm1.requests().size();
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] {
+                  lob->_validatePrimaryRMForStoreOrReplace(TQLobKYT::RM_STORE, TQLobKYT::CONTENT_FROM_STREAM);
+              }),
+              385u);
+    EXPECT_EQ(rm1.requests().size(), before);
+    tx()->rollbackImplicitTx();
+    // The manager took no part in the transaction: no rollback reaches it.
+    EXPECT_TRUE(rm1.requests().empty());
 }
 
 TEST_F(TransferTest, AReplyLongerThanExpectedIsRefusedBeforeReceiving) {

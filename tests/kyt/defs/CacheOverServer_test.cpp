@@ -22,6 +22,7 @@
 #include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "TQNLSKeywordDefKYT.h"
+#include "RecordedCalls.h"
 
 namespace {
 

@@ -196,6 +196,19 @@ TEST_F(ConnectedDefsTest, TheReadOnlyListingAnswersHeldChildren) {
     EXPECT_EQ(claim.getSubEntitiesFromMemory().size(), names.size());   // nothing dropped
 }
 
+// Option 71 is read for its check at every listing, also when the held
+// children answer without the server.
+TEST_F(ConnectedDefsTest, TheReadOnlyListingRefusesAnUnknownCachingValue) {
+    Subclass claim(&ds());
+    claim.setName("Claim");
+    claim.setIntId(1000);
+    int mustDelete = 1;
+    delete claim.listSubEntities_RO(112, mustDelete);   // the children are held from here
+    ds().forcedCaching = 2;
+    EXPECT_EQ(errorOf<TQUsageError>([&] { delete claim.listSubEntities_RO(112, mustDelete); }), 313u);
+    ds().forcedCaching = -1;
+}
+
 TEST(ComponentTypeCaches, TheReadOnlyListingNeedsAConnection) {
     Subclass loose;
     int mustDelete = 1;

@@ -31,6 +31,7 @@
 #include "TQSequentialCollection.h"
 #include "TQTimestamp.h"
 #include "TQXDOClassificationDefKYT.h"
+#include "RecordedCalls.h"
 
 namespace {
 

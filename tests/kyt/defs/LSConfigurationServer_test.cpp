@@ -19,6 +19,7 @@
 #include "TQDatastoreKYT.h"
 #include "TQLSCfgDefKYT.h"
 #include "TQLSConfigurationMgmtKYT.h"
+#include "RecordedCalls.h"
 
 using vlotest::errorOf;
 

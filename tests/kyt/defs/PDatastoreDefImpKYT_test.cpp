@@ -20,6 +20,7 @@
 #include "TQAttrDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQNLSKeywordDefKYT.h"
+#include "RecordedCalls.h"
 
 using vlotest::errorOf;
 

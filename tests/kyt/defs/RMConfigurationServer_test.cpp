@@ -24,6 +24,7 @@
 #include "TQSMSCollectionDefKYT.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
+#include "RecordedCalls.h"
 
 using vlotest::errorOf;
 

@@ -20,6 +20,7 @@
 #include "TQSMSCollectionDefKYT.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
+#include "RecordedCalls.h"
 
 using vlotest::errorOf;
 

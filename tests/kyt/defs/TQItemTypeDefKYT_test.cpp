@@ -191,6 +191,59 @@ TEST_F(ConnectedDefsTest, TheRelationListFollowsWhatTheServerChanged) {
     EXPECT_EQ(store.calls("getItemType"), reads + 1);
 }
 
+// One relation by its target: the server's answer, held from then on with
+// caching, so that the next ask sends nothing.
+TEST_F(ConnectedDefsTest, OneRelationByItsTarget) {
+    store.relations.push_back({1000, 301, "Claim", "KYTBASETEXT"});
+    for (int cached : {0, 1}) {
+        SCOPED_TRACE(cached);
+        caching(cached);
+        TQItemTypeDefKYT claim(&ds());
+        claim.setName("Claim");
+        claim.setIntId(1000);
+        claim.setItemTypeName("Claim");
+        std::unique_ptr<TQItemTypeRelationDefKYT> found(claim.retrieveItemTypeRelation(301));
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->getTargetItemTypeID(), 301);
+        EXPECT_EQ(found->getSourceItemTypeID(), 1000);
+        std::unique_ptr<TQItemTypeRelationDefKYT> again(claim.retrieveItemTypeRelation(301));
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again.get(), found.get());   // a copy each time
+        EXPECT_EQ(targetsOf(claim.getItemTypeRelations()), cached ? std::vector<long>{301} : std::vector<long>{});
+        EXPECT_EQ(std::unique_ptr<TQItemTypeRelationDefKYT>(claim.retrieveItemTypeRelation(304)), nullptr);
+        EXPECT_EQ(std::unique_ptr<TQItemTypeRelationDefKYT>(claim.retrieveItemTypeRelation(0)), nullptr);
+    }
+    // Held, the relation answers even once the server no longer has it.
+    caching(1);
+    TQItemTypeDefKYT held(&ds());
+    held.setName("Claim");
+    held.setIntId(1000);
+    held.setItemTypeName("Claim");
+    delete held.retrieveItemTypeRelation(301);
+    store.relations.clear();
+    std::unique_ptr<TQItemTypeRelationDefKYT> kept(held.retrieveItemTypeRelation(301));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getTargetItemTypeID(), 301);
+}
+
+// The item type's update sends its own parts only: a view held in memory
+// that the server does not know is refused before anything is sent, never
+// passed over as if it had been stored.
+TEST_F(ConnectedDefsTest, AnUpdateRefusesAViewItCannotSend) {
+    caching(1);
+    std::unique_ptr<TQItemTypeDefKYT> claim(dynamic_cast<TQItemTypeDefKYT*>(def().getEntity("Claim")));
+    ASSERT_NE(claim, nullptr);
+    const long updates = store.calls("updateItemType");
+    auto* view = new TQItemTypeViewDefKYT(&ds());
+    view->setName("ClaimNew");
+    claim->addItemTypeView(view);
+    EXPECT_EQ(errorOf<TQUsageError>([&] { claim->update(); }), 341u);
+    EXPECT_EQ(store.calls("updateItemType"), updates);
+    claim->removeItemTypeView("ClaimNew");
+    claim->update();
+    EXPECT_EQ(store.calls("updateItemType"), updates + 1);
+}
+
 TEST_F(ConnectedDefsTest, ViewsAreReadOnceThenHeld) {
     caching(1);
     TQItemTypeDefKYT claim(&ds());

@@ -169,6 +169,13 @@ TEST_F(UtilCRUDConnectedTest, AclCodeOfAChangedNameUnchangedOrDefault) {
 TEST_F(UtilCRUDConnectedTest, UnknownAclNameIsRefused) {
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { PUtilCRUDKYT::getACLCode(claimWithAcl("NoSuchAcl").get(), &def()); }),
               3670u);
+    // The refusal names the ACL it could not find.
+    try {
+        PUtilCRUDKYT::getACLCode(claimWithAcl("NoSuchAcl").get(), &def());
+    } catch (const TQDatastoreError& e) {
+        const std::string text = e.text(0);
+        EXPECT_NE(text.find(" [ADDITONAL INFO]: NoSuchAcl"), std::string::npos) << text;
+    }
 }
 
 TEST_F(UtilCRUDConnectedTest, DefinitionsBehindTheDDO) {

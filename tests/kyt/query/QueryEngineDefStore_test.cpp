@@ -6,6 +6,7 @@
 #include "../defs/ConnectedDefsFixture.h"
 #include "EngineFixture.h"
 #include "TabraProcedures.h"
+#include "RecordedCalls.h"
 
 using namespace enginetest;
 

@@ -14,6 +14,7 @@
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQException.h"
+#include "RecordedCalls.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "ErrorOf.h"
 #include "ResultCursorFixture.h"
 #include "TQSequentialCollection.h"
+#include "RecordedCalls.h"
 
 using namespace cursortest;
 

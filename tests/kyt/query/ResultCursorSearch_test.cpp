@@ -12,6 +12,7 @@
 #include "TQQSubExpr.h"
 #include "TQQTerm.h"
 #include "TabraFaults.h"
+#include "RecordedCalls.h"
 
 using namespace cursortest;
 

@@ -15,6 +15,7 @@
 #include "PTxManagerKYT.h"
 #include "TQRMInfoKYT.h"
 #include "os/OsFault.h"
+#include "os/OsThread.h"
 #include "pEndTranThreadKYT.h"
 
 namespace {
@@ -82,21 +83,55 @@ TEST_F(TxManagerTest, CommitNotifiesEachTouchedResourceManagerOnceAfterTheLibrar
     EXPECT_EQ(rm2.requests()[0].field("token"), "TOK2");
 }
 
+// Several resource managers each get their order from a worker of its own.
 // A worker whose thread cannot be made: the commit raises 3854 after the
 // library server committed, no notice goes out and nothing stays open; the
-// next commit's worker starts again.
+// next commit's workers start again.
 TEST_F(TxManagerTest, AWorkerThatCannotStartFailsTheCommitAndTheNextOneStarts) {
     PTxManagerKYT* m = ds->getTxManagerKYT();
     for (bool fail : {true, false}) {
         m->startImplicitTx();
         m->setTxID("2024-05-01-10.00.00.000001");
         touch(m, record(1, 10, rm1, "TOK1", "x"));
+        touch(m, record(2, 20, rm2, "TOK2", "y"));
         if (fail) os::failNext(os::Call::startThread, EAGAIN);
         EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { m->commitImplicitTx(); }), fail ? 3854u : 0u);
         EXPECT_EQ(m->getState(), PTxManagerKYT::TX_NONE);
         EXPECT_EQ(m->getRMInfoCount(), 0u);
         EXPECT_EQ(rm1.requests().size(), fail ? 0u : 1u);
+        EXPECT_EQ(rm2.requests().size(), fail ? 0u : 1u);
     }
+}
+
+// One resource manager is told from the committing thread itself: a system
+// that can make no thread does not stop its order. Several are told at
+// once: the commit lasts about as long as the slowest of them, not the sum.
+TEST_F(TxManagerTest, OneOrderGoesOutOnTheCallersThreadSeveralAtOnce) {
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    m->startImplicitTx();
+    m->setTxID("2024-05-01-10.00.00.000001");
+    touch(m, record(1, 10, rm1, "TOK1", "x"));
+    os::failNext(os::Call::startThread, EAGAIN);
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { m->commitImplicitTx(); }), 0u);
+    ASSERT_EQ(rm1.requests().size(), 1u);
+    EXPECT_EQ(rm1.requests()[0].field("function"), "commit");
+    os::WaitedThread unmade;   // the armed failure is still there, unused
+    EXPECT_EQ(unmade.start([](void*) {}, nullptr), EAGAIN);
+
+    constexpr int kDelayMs = 400;
+    rm1.script(vlotest::RMScript::Delay, kDelayMs);
+    rm2.script(vlotest::RMScript::Delay, kDelayMs);
+    m->startImplicitTx();
+    m->setTxID("2024-05-01-10.00.00.000002");
+    touch(m, record(1, 10, rm1, "TOK1", "x"));
+    touch(m, record(2, 20, rm2, "TOK2", "y"));
+    const auto start = std::chrono::steady_clock::now();
+    m->commitImplicitTx();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(kDelayMs));
+    EXPECT_LT(took, std::chrono::milliseconds(2 * kDelayMs));
+    EXPECT_EQ(rm1.requests().size(), 2u);
+    EXPECT_EQ(rm2.requests().size(), 1u);
 }
 
 // The library server commits first: each resource manager, when its

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,28 @@ TEST_F(EndTransTest, ConnectingToAResourceManagerThatNeverAcceptsIsBounded) {
     EXPECT_EQ(linesWith("end-trans rollback not reached").size(), 1u);
     for (int s : fillers) close(s);
     close(listener);
+}
+
+// The manager's entry line and the worker's construction line come before
+// anything the worker itself writes, each with its object's address.
+TEST_F(EndTransTest, CreatingAWorkerWritesTheEntryLinesOfManagerAndThread) {
+    vlotest::LoopbackResourceManager rm;
+    TQRMInfoKYT r;
+    fill(r, rm.port(), vlotest::LoopbackResourceManager::servlet());
+    pEndTranThreadMgrKYT mgr;
+    factory.log.lines.clear();
+    const long id = mgr.createThread("VLOLIB", &r, "2024-05-01-10.00.00.000009", pEndTranThreadKYT::COMMIT, "");
+    mgr.joinThread(id);
+    char manager[160], worker[64];
+    std::snprintf(manager, sizeof manager,
+                  "+ pEndTranThreadMgrKYT::createThread(TQString,tqDatastore,TQRMInfoKYT,TQString,int,TQString) %p",
+                  static_cast<void*>(&mgr));
+    std::snprintf(worker, sizeof worker, " pThreadKYT::pThreadKYT() %p", reinterpret_cast<void*>(id));
+    const auto& lines = factory.log.lines;
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], manager);
+    EXPECT_EQ(lines[1], worker);
+    EXPECT_NE(lines[2].find("+ pEndTranThreadKYT::_run() "), std::string::npos) << lines[2];
 }
 
 }  // namespace

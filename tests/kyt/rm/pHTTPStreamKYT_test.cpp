@@ -302,6 +302,7 @@ TEST_F(ExchangeTest, SocketFailuresCarryCodeStateAndText) {
             ADD_FAILURE();
         } catch (const TQXDOError& e) {
             EXPECT_EQ(e.errorCode(), 10061);
+            EXPECT_EQ(e.errorId(), 5326u);   // the connector's message, never 0
             EXPECT_STREQ(e.errorState(), "WSAECONNREFUSED");
             EXPECT_EQ(textOf(e).find(std::string(PClsEnvKYT::gantryMsg(5326))), 0u);
         }
@@ -381,6 +382,11 @@ TEST_F(ExchangeTest, EarlyCloseRaisesAtOnce) {
                 ADD_FAILURE() << int(script) << " " << int(form);
             } catch (const TQXDOError& e) {
                 EXPECT_EQ(e.errorCode(), 10101) << int(script);
+                EXPECT_EQ(e.errorId(), 5337u) << int(script);
+                // Host, port, socket and counts; no address of a buffer.
+                const std::string text = textOf(e);
+                EXPECT_EQ(text.find("0x"), std::string::npos) << text;
+                EXPECT_EQ(text.find("[pBuffer]"), std::string::npos) << text;
             }
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
             if (form == Form::MappedFile) {

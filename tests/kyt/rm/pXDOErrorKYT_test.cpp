@@ -2,6 +2,7 @@
 // client's raised failures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "PClsEnvKYT.h"
@@ -59,12 +60,58 @@ TEST(pXDOErrorKYT, UnknownAndUnrecoverableCodesUseFixedTexts) {
 
 TEST(pXDOErrorKYT, ItemsOfEveryKind) {
     try {
-        // 64-bit address in full, a double without blank, an unknown kind
-        // that takes no value.
+        // An address is left out, a double goes without blank, an unknown
+        // kind takes no value.
         pXDOErrorKYT(-1, 7, 0, "[A]", 1, -5, 2, 4000000000u, 3, reinterpret_cast<const void*>(0x123456789aULL),
                      4, 6442450944.0, 9, 0, "[B]");
+        ADD_FAILURE() << "no throw";
     } catch (const TQXDOError& e) {
-        EXPECT_EQ(textOf(e), "Unknown :: [A] -5 4000000000 0x123456789a 6442450944[B] ");
+        EXPECT_EQ(textOf(e), "Unknown :: [A] -5 4000000000 6442450944[B] ");
+    }
+}
+
+// No address reaches a text: neither a labelled one nor a bare one, from
+// either form of the raise.
+TEST(pXDOErrorKYT, NoAddressReachesTheText) {
+    int local = 0;
+    const void* address = &local;
+    char hex[32];
+    snprintf(hex, sizeof hex, "%p", address);
+    try {
+        pXDOErrorKYT::raise(10054, {"[Remote host name]", "127.0.0.1", "[Port]", 8080, "[pBuffer]", address,
+                                    "[Bytes received]", 12.0});
+        ADD_FAILURE() << "no throw";
+    } catch (const TQXDOError& e) {
+        const std::string text = textOf(e);
+        EXPECT_EQ(text, std::string(PClsEnvKYT::gantryMsg(5325)) +
+                            " :: [Remote host name] 127.0.0.1 [Port] 8080 [Bytes received] 12");
+        EXPECT_EQ(text.find(hex), std::string::npos) << text;
+        EXPECT_EQ(text.find("pBuffer"), std::string::npos) << text;
+    }
+    try {
+        pXDOErrorKYT(10022, 4, 0, "[&Sock Addr]", 3, address, 0, "[Socket]", 1, 7);
+        ADD_FAILURE() << "no throw";
+    } catch (const TQXDOError& e) {
+        EXPECT_EQ(textOf(e), std::string(PClsEnvKYT::gantryMsg(5304)) + " :: [Socket] 7 ");
+    }
+}
+
+// The error id is the connector's message for the code, never 0: a broken
+// connection, a refused or reset one each name their own; a code the
+// connector has no message for takes the one of a failure without its own.
+TEST(pXDOErrorKYT, TheErrorIdIsTheConnectorsMessage) {
+    struct Case {
+        int code;
+        unsigned long id;
+    } cases[] = {{10101, 5337}, {10061, 5326}, {10054, 5325}, {10060, 5332}, {2, 5364}, {-1, 3601}, {12345, 3601}};
+    for (const Case& c : cases) {
+        try {
+            pXDOErrorKYT::raise(c.code);
+            ADD_FAILURE() << c.code;
+        } catch (const TQXDOError& e) {
+            EXPECT_EQ(e.errorId(), c.id) << c.code;
+            EXPECT_EQ(e.errorCode(), c.code);
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 #include "TQWorkListKYT.h"
 #include "TQWorkNodeKYT.h"
 #include "TabraProcedures.h"
+#include "RecordedCalls.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "TQWorkFlowActionKYT.h"
 #include "TQWorkFlowActionListKYT.h"
 #include "../session/DatastoreAccess.h"
+#include "RecordedCalls.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "TQWorkPackageKYT.h"
 #include "TabraDataSources.h"
 #include "tqIterator.h"
+#include "RecordedCalls.h"
 
 namespace routingtest {
 

@@ -18,6 +18,7 @@
 #include "TQDocRoutingServiceKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQException.h"
+#include "RecordedCalls.h"
 
 namespace {
 

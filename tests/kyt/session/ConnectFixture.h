@@ -11,6 +11,7 @@
 #include "LibraryServerDouble.h"
 #include "TQDatastoreKYT.h"
 #include "TempConfigTree.h"
+#include "RecordedCalls.h"
 
 // The suite's own executable knows where tabracmd is built; an isolated
 // test that never catalogues goes without.

@@ -11,6 +11,7 @@
 #include "TQDatastoreDefKYT.h"
 #include "TextIndexDouble.h"
 #include "tqOracleTextIndexKYT.h"
+#include "RecordedCalls.h"
 
 // The Oracle driver writes each caller's indicator back when a call has run,
 // so a variable bound by a helper that has returned is written after its

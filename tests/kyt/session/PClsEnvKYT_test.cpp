@@ -33,3 +33,13 @@ TEST(PClsEnvKYT, CatalogueHoldsTheMessagesTheConnectorRaisesHere) {
         EXPECT_EQ(text.find("[ID ="), std::string::npos) << id << ": " << text;
     }
 }
+
+// The failures of the definition and configuration calls: resource managers
+// (3900, 3907), collections (3910, 3917), index listings (3981), event
+// writing (4003), action-list readings (7214).
+TEST(PClsEnvKYT, CatalogueHoldsTheMessagesOfTheDefinitionCalls) {
+    for (int id : {3900, 3907, 3910, 3917, 3981, 4003, 7214}) {
+        const std::string text = PClsEnvKYT::gantryMsg(id).operator const char*();
+        EXPECT_EQ(text.rfind("PAV" + std::to_string(id) + "A: ", 0), 0u) << id << ": " << text;
+    }
+}

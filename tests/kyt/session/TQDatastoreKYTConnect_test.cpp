@@ -56,7 +56,8 @@ TEST_F(ConnectTest, SharedUserFallbackLogsOnAndDisconnectLogsOff) {
     const auto logons = callsOf("KYTLOGON");
     ASSERT_EQ(logons.size(), 1u);
     EXPECT_EQ(logons[0].user, "ALICE");   // the database session is the shared user's
-    EXPECT_EQ(lsdouble::sentPassword(logons[0].params[11]), "bobpw");
+    EXPECT_EQ(lsdouble::sentPassword(), "bobpw");
+    EXPECT_EQ(logons[0].params[11].input, "");   // never in the record of calls
     EXPECT_EQ(logons[0].params[10].input.substr(0, 3), "BOB");
 
     ds.disconnect();

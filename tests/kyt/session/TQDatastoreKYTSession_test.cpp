@@ -296,6 +296,33 @@ TEST_F(SessionTest, ExtraConnectionsAndTheConnectionTest) {
     EXPECT_TRUE(Access::connectHandle(ds)->getConnection()->isOpen());
 }
 
+// A connection given back is kept for the next taker, so that a cursor's
+// query does not log on again; a change of the isolation level drops the
+// kept ones, and the next taker opens a new connection.
+TEST_F(SessionTest, ConnectionsGivenBackServeTheNextTakerUntilTheOptionsChange) {
+    TQDatastoreKYT& ds = *holder;
+    connect();
+    KYT::Connection* first = ds.getNewConnection();
+    KYT::Connection* second = ds.getNewConnection();
+    ASSERT_NE(first, second);
+    ds.returnNewConnection(first);
+    ds.returnNewConnection(second);
+    tabracli::Faults::failOnce("SQLDriverConnect", "08001", -30081, "SQL30081N A communication error");
+    KYT::Connection* again = ds.getNewConnection();
+    EXPECT_TRUE(again == first || again == second);
+    EXPECT_TRUE(again->isOpen());
+    EXPECT_EQ(tabracli::Faults::pending(), 1u);   // no connection was opened
+    ds.returnNewConnection(again);
+
+    TQAny level(3L);
+    ds.setOption(1002, level);
+    EXPECT_THROW(ds.returnNewConnection(ds.getNewConnection()), TQException);   // the armed failure
+    EXPECT_EQ(tabracli::Faults::pending(), 0u);
+    KYT::Connection* fresh = ds.getNewConnection();
+    EXPECT_TRUE(fresh->isOpen());
+    ds.returnNewConnection(fresh);
+}
+
 TEST_F(SessionTest, FeatureFlagsAndTheWorkflowQuestion) {
     TQDatastoreKYT& ds = *holder;
     // Administration domains and the workflow option: workflow is the

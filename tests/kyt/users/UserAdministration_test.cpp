@@ -14,6 +14,7 @@
 #include "TQUserDefKYT.h"
 #include "TQUserGroupDefKYT.h"
 #include "TQUserMgmtKYT.h"
+#include "RecordedCalls.h"
 
 namespace {
 

@@ -55,21 +55,16 @@ public:
         }
         root = dir + "/objects";
         writeFile(dir + "/password", password);
-        std::vector<std::string> argv = {VLORM_PROGRAM, "--root", root, "--user", kUser, "--port", "0"};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        os::ProgramStreams streams;
-        streams.input = dir + "/password";
-        streams.output = dir + "/out";
-        if (os::startProgram(argv, streams, _pid) != 0 || !expectStart) return;
-        for (int i = 0; i < 200 && port == 0; ++i) {
-            const std::string out = readFile(dir + "/out");
-            if (out.find('\n') != std::string::npos) {
-                port = std::stoi(out);
-                firstLine = out.substr(0, out.find('\n'));
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
+        _start(extra, expectStart);
+    }
+
+    // Stops this vlorm with `signal` (SIGKILL: as a crash) and starts
+    // another on the same folder; false when it does not start.
+    bool restart(int signal, const std::vector<std::string>& extra = {}) {
+        stop(signal);
+        port = 0;
+        _start(extra, true);
+        return port > 0;
     }
 
     ~Vlorm() {
@@ -102,6 +97,25 @@ public:
     int port = 0;
 
 private:
+    void _start(const std::vector<std::string>& extra, bool expectStart) {
+        std::vector<std::string> argv = {VLORM_PROGRAM, "--root", root, "--user", kUser, "--port", "0"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        os::ProgramStreams streams;
+        streams.input = dir + "/password";
+        streams.output = dir + "/out";
+        unlink((dir + "/out").c_str());
+        if (os::startProgram(argv, streams, _pid) != 0 || !expectStart) return;
+        for (int i = 0; i < 200 && port == 0; ++i) {
+            const std::string out = readFile(dir + "/out");
+            if (out.find('\n') != std::string::npos) {
+                port = std::stoi(out);
+                firstLine = out.substr(0, out.find('\n'));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+    }
+
     pid_t _pid = 0;
     int _status = -1;
 };
@@ -121,19 +135,33 @@ struct Reply {
     std::string rc() const { return variables.count(1083) ? variables.at(1083) : "(none)"; }
 };
 
-// Sends `raw` on a new connection and reads everything until the manager
-// closes it.
-inline Reply roundTrip(int port, const std::string& raw) {
-    Reply reply;
+// A connection to the manager from `from` (any 127.x.x.x address is the
+// machine itself, so tests can play several peers); -1 when refused.
+inline int openConnection(int port, const char* from = "127.0.0.1") {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         close(s);
-        return reply;
+        return -1;
     }
+    timeval limit{15, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    return s;
+}
+
+// Sends `raw` on a new connection and reads everything until the manager
+// closes it.
+inline Reply roundTrip(int port, const std::string& raw) {
+    Reply reply;
+    const int s = openConnection(port);
+    if (s < 0) return reply;
     size_t sent = 0;
     while (sent < raw.size()) {
         const ssize_t n = send(s, raw.data() + sent, raw.size() - sent, MSG_NOSIGNAL);

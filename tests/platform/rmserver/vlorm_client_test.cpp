@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "RMToken.h"
 #include "VlormProcess.h"
 #include "pHTTPStreamKYT.h"
 #include "pRMReplyKYT.h"
@@ -25,17 +26,20 @@ protected:
         s->setHost("127.0.0.1");
         s->setPort(rm.port);
         s->setServlet(Vlorm::kServlet);
-        s->setCollection("CBR.CLLCT001");
+        s->setCollection("VLO.STORE01");
         s->setObjName(name.c_str());
-        s->setUser("ICMUSER");
+        s->setUser("rmwriter");
         s->setLibName("LIBSRV01");
-        s->setToken(("sec-" + name).c_str());
-        s->setItemId("A1001001A26L18B07000");
+        // A token as the library server seals it for the item.
+        const std::string joined = std::string(Vlorm::kUser) + ":" + Vlorm::kPassword;
+        s->setToken(vlotoken::make(vlotoken::keyOf(base64(joined)), "LIBSRV01", "VLOITEM7Q2026X000417", "R",
+                                   static_cast<int64_t>(time(nullptr)) + 60, std::string(16, '\x11'))
+                        .c_str());
+        s->setItemId("VLOITEM7Q2026X000417");
         s->setTxId(txid);
         s->setFileName("report.txt");
         s->setContentType("text/plain");
         // As the content objects build it: Base64 of "user:password".
-        const std::string joined = std::string(Vlorm::kUser) + ":" + Vlorm::kPassword;
         s->setAuthorization(base64(joined).c_str());
         s->setTimeOut(10, 0);
         return s;
@@ -93,15 +97,15 @@ protected:
 
 TEST_F(VlormClientTest, StoreRetrieveRangeMoveAndDeleteThroughTheExchangeObject) {
     const std::string bytes = "The quick brown fox jumps over the lazy dog";
-    auto s = stream("A1001001A26L18B07000C.01");
+    auto s = stream("VLOITEM7Q2026X000417C.01");
     store(*s, bytes);
     ASSERT_TRUE(s->isStatusOK()) << s->reply().statusLine() << s->getRMMessage();
-    EXPECT_EQ(s->reply().text(pRMReplyKYT::RESOURCE_NAME), "A1001001A26L18B07000C.01");
+    EXPECT_EQ(s->reply().text(pRMReplyKYT::RESOURCE_NAME), "VLOITEM7Q2026X000417C.01");
     EXPECT_EQ(s->reply().number(pRMReplyKYT::CONTENT_LENGTH), static_cast<long>(bytes.size()));
     EXPECT_EQ(s->reply().text(pRMReplyKYT::CREATED).size(), 26u);
-    EXPECT_EQ(readFile(rm.root + "/CBR.CLLCT001/A1001001A26L18B07000C.01"), bytes);
+    EXPECT_EQ(readFile(rm.root + "/VLO.STORE01/VLOITEM7Q2026X000417C.01"), bytes);
 
-    auto r = stream("A1001001A26L18B07000C.01");
+    auto r = stream("VLOITEM7Q2026X000417C.01");
     r->setContentLength(static_cast<double>(bytes.size()));
     r->setContentRange(("bytes 0-" + std::to_string(bytes.size() - 1) + "/" + std::to_string(bytes.size())).c_str());
     EXPECT_EQ(retrieve(*r), bytes);
@@ -117,13 +121,13 @@ TEST_F(VlormClientTest, StoreRetrieveRangeMoveAndDeleteThroughTheExchangeObject)
     const std::string target = url.substr(url.find(Vlorm::kServlet));
     EXPECT_EQ(roundTrip(rm.port, "GET " + target + " HTTP/1.1\r\n\r\n").body, "fox");
 
-    s->setTargetCollection("CBR.CLLCT002");
+    s->setTargetCollection("VLO.STORE02");
     simple(*s, &pHTTPStreamKYT::BuildChangeSMS);
     EXPECT_TRUE(s->isStatusOK()) << s->getRMMessage();
-    s->setCollection("CBR.CLLCT002");
+    s->setCollection("VLO.STORE02");
     simple(*s, &pHTTPStreamKYT::BuildDelete);
     EXPECT_TRUE(s->isStatusOK()) << s->getRMMessage();
-    EXPECT_FALSE(fileExists(rm.root + "/CBR.CLLCT002/A1001001A26L18B07000C.01"));
+    EXPECT_FALSE(fileExists(rm.root + "/VLO.STORE02/VLOITEM7Q2026X000417C.01"));
 
     // A refusal reaches the client as a failed exchange with its reasons.
     simple(*s, &pHTTPStreamKYT::BuildDelete);
@@ -147,7 +151,7 @@ TEST_F(VlormClientTest, EndTransactionOrdersCommitAndRollBack) {
 
     auto end = [&](const char* id, short function) {
         pHTTPStreamKYT e;
-        e.setUser("ICMUSER");
+        e.setUser("rmwriter");
         e.setLibName("LIBSRV01");
         e.setHost("127.0.0.1");
         e.setPort(rm.port);
@@ -165,6 +169,6 @@ TEST_F(VlormClientTest, EndTransactionOrdersCommitAndRollBack) {
     };
     EXPECT_TRUE(end(tx, 1));
     EXPECT_TRUE(end("2026-12-18-07.10.00.000043", 0));
-    EXPECT_FALSE(fileExists(rm.root + "/CBR.CLLCT001/ROLLED"));
-    EXPECT_EQ(readFile(rm.root + "/CBR.CLLCT001/KEPT"), "kept after commit");
+    EXPECT_FALSE(fileExists(rm.root + "/VLO.STORE01/ROLLED"));
+    EXPECT_EQ(readFile(rm.root + "/VLO.STORE01/KEPT"), "kept after commit");
 }

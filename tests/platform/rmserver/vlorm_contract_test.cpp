@@ -8,6 +8,7 @@
 #include <atomic>
 #include <thread>
 
+#include "RMToken.h"
 #include "VlormProcess.h"
 
 using namespace rmserver;
@@ -46,6 +47,13 @@ std::string credentials(const std::string& userPassword) {
 }
 
 const std::string kGood = "Basic " + credentials(std::string(Vlorm::kUser) + ":" + Vlorm::kPassword);
+
+// A security token as a library server seals it, good for `seconds` more.
+std::string sealed(const std::string& libName, const std::string& itemId, const std::string& access, long seconds,
+                   const std::string& account = std::string(Vlorm::kUser) + ":" + Vlorm::kPassword) {
+    return vlotoken::make(vlotoken::keyOf(credentials(account)), libName, itemId, access,
+                          static_cast<int64_t>(time(nullptr)) + seconds, std::string(16, '\x5a'));
+}
 
 class VlormTest : public ::testing::Test {
 protected:
@@ -172,7 +180,12 @@ TEST_F(VlormTest, StoreRetrieveReplaceDeleteKeepTheBytesInTheFolder) {
 }
 
 TEST_F(VlormTest, RefusesRequestsWithoutTheManagersCredentials) {
-    ASSERT_EQ(store("C", "KEPT", "secret bytes").rc(), "0");
+    Order kept = order("store", "C", "KEPT");
+    const std::string secret = "secret bytes";
+    kept.lines.push_back({"item-id", "A1001"});
+    kept.body = &secret;
+    ASSERT_EQ(send(kept).rc(), "0");
+    const std::string token = sealed("LIB01", "A1001", "R", 60);
     const std::string wrongPassword = "Basic " + credentials(std::string(Vlorm::kUser) + ":nope");
     const std::string wrongUser = "Basic " + credentials(std::string("other:") + Vlorm::kPassword);
     for (const std::string& authorization : {std::string(), std::string("Basic "), wrongPassword, wrongUser,
@@ -189,27 +202,54 @@ TEST_F(VlormTest, RefusesRequestsWithoutTheManagersCredentials) {
             EXPECT_EQ(r.code(), 401) << kind << " with '" << authorization << "'";
             EXPECT_EQ(r.rc(), "20") << kind;
         }
-        // A retrieve without credentials needs the object's own token.
+        // A retrieve without credentials needs a token sealed for the item.
         Order o = order("retrieve", "C", "KEPT");
         o.method = "GET";
         o.lines[0].second = authorization;
-        o.lines[3].second = "tok-other";
-        EXPECT_EQ(send(o).code(), 401) << authorization;
         o.lines[3].second = "";
         EXPECT_EQ(send(o).code(), 401) << authorization;
-        o.lines[3].second = "tok-KEPT";
+        o.lines[3].second = token;
         EXPECT_EQ(send(o).body, "secret bytes") << authorization;
     }
+    struct Refused {
+        const char* why;
+        std::string token;
+    };
+    std::string forged = token;
+    forged.back() = forged.back() == '0' ? '1' : '0';
+    const Refused refused[] = {
+        {"guessed", "V1.99999999999.R.00000000000000000000000000000000.00000000000000000000000000000000"},
+        {"the old form", "VLOTOKENA1001"},
+        {"forged seal", forged},
+        {"expired", sealed("LIB01", "A1001", "R", -1)},
+        {"another item's", sealed("LIB01", "A1002", "R", 60)},
+        {"another library server's", sealed("LIB02", "A1001", "R", 60)},
+        {"sealed with another key", sealed("LIB01", "A1001", "R", 60, "someone:else")},
+    };
+    for (const Refused& r : refused) {
+        Order o = order("retrieve", "C", "KEPT");
+        o.method = "GET";
+        o.lines.erase(o.lines.begin());
+        o.lines[2].second = r.token;
+        const Reply reply = send(o);
+        EXPECT_EQ(reply.code(), 401) << r.why;
+        EXPECT_EQ(reply.rc(), "20") << r.why;
+    }
+    Order readWrite = order("retrieve", "C", "KEPT");
+    readWrite.method = "GET";
+    readWrite.lines.erase(readWrite.lines.begin());
+    readWrite.lines[2].second = sealed("LIB01", "A1001", "RW", 60);
+    EXPECT_EQ(send(readWrite).body, "secret bytes") << "a token to write reads too";
     EXPECT_EQ(content("C", "KEPT"), "secret bytes");
     EXPECT_FALSE(fileExists(rm.root + "/D/KEPT"));
 
     // The content URL: fields in the query, the token or an Authorization line.
-    std::string url = std::string("GET ") + Vlorm::kServlet +
-                      "?order=retrieve&libname=LIB01&token=tok-KEPT&objname=KEPT&collection=C"
+    std::string url = std::string("GET ") + Vlorm::kServlet + "?order=retrieve&libname=LIB01&token=" + token +
+                      "&objname=KEPT&collection=C"
                       "&content-length=6&content-range=bytes+7-12%2F12&update-date=x&log-id=%3F HTTP/1.1\r\n\r\n";
     EXPECT_EQ(roundTrip(rm.port, url).body, "bytes");
     std::string byCredentials = url;
-    byCredentials.replace(byCredentials.find("tok-KEPT"), 8, "tok-zzzz");
+    byCredentials.replace(byCredentials.find(token), token.size(), forged);
     EXPECT_EQ(roundTrip(rm.port, byCredentials).code(), 401);
     byCredentials.replace(byCredentials.size() - 2, 2, "Authorization: " + kGood + "\r\n\r\n");
     EXPECT_EQ(roundTrip(rm.port, byCredentials).body, "bytes");
@@ -243,7 +283,11 @@ TEST_F(VlormTest, StoreFromReplaceFromAndCollectionMoves) {
     EXPECT_FALSE(fileExists(rm.root + "/C1/F1"));
     EXPECT_EQ(send(move).rc(), "16");
 
-    for (const char* kind : {"catalog", "play", "retrieve-to"}) EXPECT_EQ(send(order(kind, "C2", "F1")).rc(), "4");
+    // The orders of an outside location: without a source or a target they
+    // are refused; play streams the object.
+    EXPECT_EQ(send(order("catalog", "C2", "F3")).rc(), "24");
+    EXPECT_EQ(send(order("retrieve-to", "C2", "F1")).rc(), "4");
+    EXPECT_EQ(send(order("play", "C2", "F1")).body, "second version");
 }
 
 TEST_F(VlormTest, EndOfTransactionKeepsOrUndoesWhatTheTransactionChanged) {
@@ -272,7 +316,7 @@ TEST_F(VlormTest, EndOfTransactionKeepsOrUndoesWhatTheTransactionChanged) {
 
     const std::string t1 = "2026-12-18-07.00.00.000001";
     work(t1);
-    EXPECT_EQ(end(t1, "rollback", "OTHERLIB").rc(), "0") << "another library server's transaction";
+    EXPECT_EQ(end(t1, "rollback", "OTHERLIB").rc(), "16") << "another library server's transaction";
     EXPECT_EQ(content("C", "NEW" + t1), "new, replaced");
     Reply r = end(t1, "rollback");
     EXPECT_EQ(r.rc(), "0");
@@ -281,12 +325,14 @@ TEST_F(VlormTest, EndOfTransactionKeepsOrUndoesWhatTheTransactionChanged) {
     EXPECT_EQ(content("C", "OLD-D"), "old to delete");
     EXPECT_EQ(content("C", "OLD-M"), "old to move");
     EXPECT_FALSE(fileExists(rm.root + "/C9/OLD-M"));
-    EXPECT_EQ(end(t1, "rollback").rc(), "0") << "an ended transaction is unknown, and that is no failure";
+    r = end(t1, "rollback");
+    EXPECT_EQ(r.code(), 404) << "an ended transaction is unknown: its end cannot be confirmed";
+    EXPECT_EQ(r.rc(), "16");
 
     const std::string t2 = "2026-12-18-07.00.00.000002";
     work(t2);
     EXPECT_EQ(end(t2, "commit").rc(), "0");
-    EXPECT_EQ(end(t2, "rollback").rc(), "0");
+    EXPECT_EQ(end(t2, "rollback").rc(), "16") << "a committed transaction is not rolled back";
     EXPECT_EQ(content("C", "NEW" + t2), "new, replaced");
     EXPECT_EQ(content("C", "OLD-R"), "replaced in " + t2);
     EXPECT_EQ(retrieve("C", "OLD-D").code(), 404);
@@ -295,7 +341,7 @@ TEST_F(VlormTest, EndOfTransactionKeepsOrUndoesWhatTheTransactionChanged) {
 
     // Outside a transaction nothing is journalled.
     ASSERT_EQ(store("C", "PLAIN", "kept").rc(), "0");
-    EXPECT_EQ(end(kNoTx, "rollback").rc(), "0");
+    EXPECT_EQ(end(kNoTx, "rollback").rc(), "16");
     EXPECT_EQ(content("C", "PLAIN"), "kept");
 }
 
@@ -369,4 +415,307 @@ TEST_F(VlormTest, ServesClientsAtOnce) {
         });
     for (std::thread& t : clients) t.join();
     EXPECT_EQ(good.load(), kClients * kEach);
+}
+
+namespace {
+
+Order endOrder(const std::string& tx, const char* function) {
+    Order o;
+    o.order = "end-trans";
+    o.lines = {{"function", function}, {"libname", "LIB01"}, {"txid", tx}, {"authorization", kGood}};
+    return o;
+}
+
+}  // namespace
+
+// A crash (SIGKILL) leaves the journal; the next start reads it before
+// serving: committed transactions stay, open ones are in doubt and open
+// again, so that their library server can still end them, and are rolled
+// back when their time runs out. Recovery that is itself cut short runs
+// again to the same end.
+TEST_F(VlormTest, ACrashedManagerRecoversFromItsJournal) {
+    ASSERT_EQ(store("C", "OLD-R", "old to replace").rc(), "0");
+    ASSERT_EQ(store("C", "OLD-D", "old to delete").rc(), "0");
+    ASSERT_EQ(store("C", "OLD-M", "old to move").rc(), "0");
+    ASSERT_EQ(store("C", "OLD-K", "old, deleted for good").rc(), "0");
+    const std::string open = "2026-12-18-08.00.00.000001", committed = "2026-12-18-08.00.00.000002",
+                      doubt = "2026-12-18-08.00.00.000003";
+    ASSERT_EQ(store("C", "NEW-OPEN", "stored, never committed", open).rc(), "0");
+    ASSERT_EQ(store("C", "OLD-R", "replaced, never committed", open, "replace").rc(), "0");
+    ASSERT_EQ(send(order("delete", "C", "OLD-D", open)).rc(), "0");
+    Order move = order("changeSMS", "C", "OLD-M", open);
+    move.lines.push_back({"target-collection", "C9"});
+    ASSERT_EQ(send(move).rc(), "0");
+    ASSERT_EQ(store("C", "NEW-KEPT", "committed", committed).rc(), "0");
+    ASSERT_EQ(send(order("delete", "C", "OLD-K", committed)).code(), 200);
+    ASSERT_EQ(send(endOrder(committed, "commit")).rc(), "0");
+    ASSERT_EQ(store("C", "NEW-DOUBT", "committed after the crash", doubt).rc(), "0");
+    // A record cut short by the crash (no line end) is no change.
+    std::ofstream(rm.root + "/.journal", std::ios::app) << "C LIB01%0A2026 C HALF";
+
+    const std::vector<std::string> quick = {"--tx-timeout", "2"};
+    ASSERT_TRUE(rm.restart(SIGKILL, quick));
+    ASSERT_TRUE(rm.restart(SIGKILL, quick)) << "a second recovery comes to the same";
+    EXPECT_EQ(content("C", "NEW-KEPT"), "committed");
+    EXPECT_EQ(retrieve("C", "OLD-K").code(), 404) << "deleted by the committed transaction";
+    EXPECT_EQ(content("C", "NEW-OPEN"), "stored, never committed") << "in doubt until its time runs out";
+    EXPECT_EQ(send(endOrder(doubt, "commit")).rc(), "0") << "a transaction in doubt can still be committed";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    EXPECT_EQ(retrieve("C", "NEW-OPEN").code(), 404);
+    EXPECT_EQ(content("C", "OLD-R"), "old to replace");
+    EXPECT_EQ(content("C", "OLD-D"), "old to delete");
+    EXPECT_EQ(content("C", "OLD-M"), "old to move");
+    EXPECT_FALSE(fileExists(rm.root + "/C9/OLD-M"));
+    EXPECT_EQ(content("C", "NEW-DOUBT"), "committed after the crash");
+    EXPECT_TRUE(folderEmpty(rm.root + "/.saved"));
+    EXPECT_TRUE(folderEmpty(rm.root + "/.incoming"));
+    for (const std::string& tx : {open, committed, doubt}) {
+        const Reply r = send(endOrder(tx, "commit"));
+        EXPECT_EQ(r.code(), 404) << tx;
+        EXPECT_EQ(r.rc(), "16") << tx << " has ended";
+    }
+    ASSERT_TRUE(rm.restart(SIGKILL));
+    EXPECT_EQ(content("C", "OLD-R"), "old to replace") << "a rollback is not undone again";
+    EXPECT_EQ(content("C", "NEW-DOUBT"), "committed after the crash");
+}
+
+TEST(VlormExpiry, AnOpenTransactionWithoutChangesForItsTimeIsRolledBack) {
+    Vlorm rm({"--tx-timeout", "1"});
+    ASSERT_GT(rm.port, 0);
+    auto stored = [&](const std::string& name, const std::string& tx) {
+        const std::string bytes = "bytes of " + name;
+        Order o;
+        o.order = "store";
+        o.lines = {{"authorization", kGood}, {"collection", "C"}, {"objname", name}, {"libname", "LIB01"}, {"txid", tx}};
+        o.body = &bytes;
+        return roundTrip(rm.port, o.text()).rc();
+    };
+    const std::string idle = "2026-12-18-09.00.00.000001", busy = "2026-12-18-09.00.00.000002";
+    ASSERT_EQ(stored("IDLE", idle), "0");
+    // The busy transaction changes something every half second; only the
+    // time since its last change counts.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(stored("BUSY" + std::to_string(i), busy), "0");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_FALSE(fileExists(rm.root + "/C/IDLE"));
+    EXPECT_TRUE(fileExists(rm.root + "/C/BUSY0"));
+    EXPECT_EQ(roundTrip(rm.port, endOrder(idle, "commit").text()).rc(), "16") << "rolled back, not committed";
+    EXPECT_EQ(roundTrip(rm.port, endOrder(busy, "commit").text()).rc(), "0");
+    EXPECT_TRUE(fileExists(rm.root + "/C/BUSY4"));
+    EXPECT_EQ(rm.stop(SIGTERM), 0);
+}
+
+namespace {
+
+void sendText(int s, const std::string& text) {
+    size_t sent = 0;
+    while (sent < text.size()) {
+        const ssize_t n = send(s, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<size_t>(n);
+    }
+}
+
+// One reply read by its Content-Length, leaving the connection as it is:
+// its status line, its "Connection: " value and its body.
+struct OneReply {
+    std::string status, connection, body;
+};
+
+OneReply readOne(int s) {
+    OneReply reply;
+    std::string in;
+    char c;
+    while (in.find("\r\n\r\n") == std::string::npos && recv(s, &c, 1, 0) == 1) in += c;
+    reply.status = in.substr(0, in.find("\r\n"));
+    size_t length = 0;
+    std::istringstream head(in);
+    std::string line;
+    while (std::getline(head, line)) {
+        line = line.substr(0, line.find('\r'));
+        if (line.rfind("Content-Length: ", 0) == 0) length = std::stoul(line.substr(16));
+        if (line.rfind("Connection: ", 0) == 0) reply.connection = line.substr(12);
+    }
+    while (reply.body.size() < length && recv(s, &c, 1, 0) == 1) reply.body += c;
+    return reply;
+}
+
+// True when the manager has closed `s` (or reset it) within the socket's
+// receive time-out.
+bool closedByManager(int s) {
+    char c;
+    const ssize_t n = recv(s, &c, 1, 0);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+}  // namespace
+
+TEST_F(VlormTest, KeepsAConnectionForRequestAfterRequestUntilAskedToClose) {
+    const int s = openConnection(rm.port);
+    ASSERT_GE(s, 0);
+    const std::string bytes = "kept alive";
+    Order put = order("store", "C", "KA");
+    put.body = &bytes;
+    sendText(s, put.text());
+    OneReply r = readOne(s);
+    EXPECT_EQ(r.status, "HTTP/1.1 200 OK");
+    EXPECT_EQ(r.connection, "keep-alive");
+    // Two requests sent at once are answered in order.
+    Order get = order("retrieve", "C", "KA");
+    get.method = "GET";
+    sendText(s, get.text() + get.text());
+    EXPECT_EQ(readOne(s).body, bytes);
+    EXPECT_EQ(readOne(s).body, bytes);
+    get.lines.push_back({"connection", "close"});
+    sendText(s, get.text());
+    r = readOne(s);
+    EXPECT_EQ(r.body, bytes);
+    EXPECT_EQ(r.connection, "close");
+    EXPECT_TRUE(closedByManager(s));
+    close(s);
+
+    // HTTP/1.0, and a refusal that leaves a body unread, close.
+    std::string old = get.text();
+    old.replace(old.find("HTTP/1.1"), 8, "HTTP/1.0");
+    EXPECT_EQ(roundTrip(rm.port, old).header("Connection"), "close");
+    const int refused = openConnection(rm.port);
+    Order noRight = put;
+    noRight.lines.erase(noRight.lines.begin());
+    const std::string large(2 << 20, 'x');
+    noRight.body = &large;
+    const std::string text = noRight.text();
+    sendText(refused, text.substr(0, text.find("\r\n\r\n") + 4));
+    r = readOne(refused);
+    EXPECT_EQ(r.status, "HTTP/1.1 401 Unauthorized");
+    EXPECT_EQ(r.connection, "close");
+    close(refused);
+}
+
+TEST_F(VlormTest, AnExpectedContinueIsSentOnlyToAClientWithTheRight) {
+    Order put = order("store", "C", "EXP");
+    const std::string bytes = "sent after the go-ahead";
+    put.body = &bytes;
+    put.lines.push_back({"expect", "100-continue"});
+    const std::string text = put.text();
+    const std::string head = text.substr(0, text.find("\r\n\r\n") + 4);
+    int s = openConnection(rm.port);
+    sendText(s, head);
+    EXPECT_EQ(readOne(s).status, "HTTP/1.1 100 Continue");
+    sendText(s, bytes);
+    EXPECT_EQ(readOne(s).status, "HTTP/1.1 200 OK");
+    close(s);
+    EXPECT_EQ(content("C", "EXP"), bytes);
+
+    std::string refusedHead = head;
+    refusedHead.erase(refusedHead.find("authorization: "), refusedHead.find("\r\n", refusedHead.find("authorization: ")) -
+                                                               refusedHead.find("authorization: ") + 2);
+    s = openConnection(rm.port);
+    sendText(s, refusedHead);
+    EXPECT_EQ(readOne(s).status, "HTTP/1.1 401 Unauthorized") << "no go-ahead for a body that would be refused";
+    close(s);
+
+    std::string odd = text;
+    odd.replace(odd.find("100-continue"), 12, "a-miracle");
+    EXPECT_EQ(roundTrip(rm.port, odd).code(), 417);
+    std::string chunked = head;
+    chunked.replace(chunked.find("content-length: "), 16, "transfer-encoding: chunked\r\nx-was-length: ");
+    EXPECT_EQ(roundTrip(rm.port, chunked + "5\r\nhello\r\n0\r\n\r\n").code(), 411);
+    EXPECT_EQ(retrieve("C", "EXP").code(), 200);
+}
+
+TEST(VlormLimits, ASlowHeaderOrAnIdleConnectionIsCutOffAtItsDeadline) {
+    Vlorm rm({"--header-timeout", "1"});
+    ASSERT_GT(rm.port, 0);
+    // A header trickled a byte at a time gets 408 once its second is up,
+    // however steadily the bytes come.
+    const int slow = openConnection(rm.port);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string line = "POST /vlorm/store HTTP/1.1\r\norder: retrieve\r\n";
+    std::thread trickle([&] {
+        for (char c : line) {
+            if (send(slow, &c, 1, MSG_NOSIGNAL) <= 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    EXPECT_EQ(readOne(slow).status, "HTTP/1.1 408 Request Timeout");
+    trickle.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    close(slow);
+    const int idle = openConnection(rm.port);
+    EXPECT_TRUE(closedByManager(idle)) << "a connection that sends nothing goes";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+    close(idle);
+    EXPECT_EQ(rm.stop(SIGTERM), 0);
+}
+
+TEST(VlormLimits, AtABoundTheOldestIdleConnectionMakesRoom) {
+    Vlorm rm({"--max-per-peer", "3", "--max-connections", "5"});
+    ASSERT_GT(rm.port, 0);
+    // Gone at once, not at the end of its time.
+    auto madeRoom = [](int s) {
+        timeval brief{1, 0};
+        setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &brief, sizeof brief);
+        return closedByManager(s);
+    };
+    auto opened = [&](const char* from) {
+        const int s = openConnection(rm.port, from);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return s;
+    };
+    const std::string ask = "GET /vlorm/store HTTP/1.1\r\norder: none\r\nconnection: close\r\n\r\n";
+    // Three idle connections from one peer: a fourth from it makes the
+    // oldest go and is served.
+    std::vector<int> idle;
+    for (int i = 0; i < 3; ++i) idle.push_back(opened("127.0.0.1"));
+    const int fourth = opened("127.0.0.1");
+    sendText(fourth, ask);
+    EXPECT_EQ(readOne(fourth).status, "HTTP/1.1 401 Unauthorized") << "served";
+    EXPECT_TRUE(madeRoom(idle[0])) << "the oldest idle connection of the peer";
+    close(fourth);
+    // Another peer fills the bound of all, one of its connections kept
+    // after a request: a third peer's connection makes that one go first,
+    // then the one that has waited longest.
+    for (int i = 0; i < 3; ++i) idle.push_back(opened("127.0.0.2"));
+    sendText(idle[5], "GET /vlorm/store HTTP/1.1\r\norder: none\r\n\r\n");
+    EXPECT_EQ(readOne(idle[5]).connection, "keep-alive");
+    // The manager marks the connection kept just after its reply has gone:
+    // give its thread that moment before the bound is reached.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int other = opened("127.0.0.3");
+    sendText(other, ask);
+    EXPECT_EQ(readOne(other).status, "HTTP/1.1 401 Unauthorized") << "served";
+    EXPECT_TRUE(madeRoom(idle[5])) << "the connection kept idle after its request";
+    EXPECT_FALSE(madeRoom(idle[1]));
+    close(other);
+    idle.push_back(opened("127.0.0.2"));
+    other = opened("127.0.0.3");
+    sendText(other, ask);
+    EXPECT_EQ(readOne(other).status, "HTTP/1.1 401 Unauthorized") << "served";
+    EXPECT_TRUE(madeRoom(idle[1])) << "the connection that has waited longest";
+    close(other);
+    for (int s : idle) close(s);
+    EXPECT_EQ(rm.stop(SIGTERM), 0);
+}
+
+// An object changed by an open transaction is held until it ends: a
+// rollback must never put back what another has changed since.
+TEST_F(VlormTest, AnObjectChangedByAnOpenTransactionIsHeldUntilItEnds) {
+    ASSERT_EQ(store("C", "X", "first").rc(), "0");
+    const std::string a = "2026-12-18-10.00.00.000001", b = "2026-12-18-10.00.00.000002";
+    ASSERT_EQ(store("C", "X", "by a", a, "replace").rc(), "0");
+    EXPECT_EQ(store("C", "X", "by a again", a, "replace").rc(), "0") << "its own transaction goes on";
+    const Reply held = store("C", "X", "by b", b, "replace");
+    EXPECT_EQ(held.code(), 409);
+    EXPECT_EQ(held.rc(), "28");
+    EXPECT_EQ(send(order("delete", "C", "X")).rc(), "28") << "nor outside a transaction";
+    Order move = order("changeSMS", "C", "X", b);
+    move.lines.push_back({"target-collection", "D"});
+    EXPECT_EQ(send(move).rc(), "28");
+    ASSERT_EQ(send(endOrder(a, "rollback")).rc(), "0");
+    EXPECT_EQ(content("C", "X"), "first");
+    EXPECT_EQ(store("C", "X", "by b", b, "replace").rc(), "0");
+    ASSERT_EQ(send(endOrder(b, "commit")).rc(), "0");
+    EXPECT_EQ(content("C", "X"), "by b");
 }

@@ -1,16 +1,12 @@
 #include "FedCatalog.h"
 
 #include <cstdlib>
-#include <sstream>
 
+#include "Catalogue.h"
 #include "TabraDataSources.h"
 #include "TabraFaults.h"
 #include "TabraProcedures.h"
 #include "tabracli.h"
-
-#ifndef VLO_FED_CATALOG_SCRIPT
-#error "the build names the catalogue script"
-#endif
 
 namespace fedtest {
 namespace {
@@ -95,26 +91,6 @@ void seed(const std::string& statement) { runStatements(DATA_SOURCE, USER, PASSW
 
 }  // namespace
 
-std::vector<std::string> scriptStatements(const std::string& script) {
-    std::istringstream lines(script);
-    std::string line, current;
-    std::vector<std::string> out;
-    while (std::getline(lines, line)) {
-        const size_t comment = line.find("--");
-        if (comment != std::string::npos) line.erase(comment);
-        size_t semicolon;
-        while ((semicolon = line.find(';')) != std::string::npos) {
-            current += line.substr(0, semicolon);
-            if (current.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(current);
-            current.clear();
-            line.erase(0, semicolon + 1);
-        }
-        current += line + "\n";
-    }
-    if (current.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(current);
-    return out;
-}
-
 void runStatements(const std::string& dataSource, const std::string& user, const std::string& password,
                    const std::vector<std::string>& statements) {
     Session session(dataSource, user, password);
@@ -169,7 +145,7 @@ void FedCatalogTest::SetUp() {
     tabracli::Procedures::clear();
     tabracli::Faults::clear();
     tabracli::DataSources::create({DATA_SOURCE, "feddb.sqlite", {{USER, PASSWORD, false}}, true, SCHEMA});
-    runStatements(DATA_SOURCE, USER, PASSWORD, scriptStatements(vlotest::readFile(VLO_FED_CATALOG_SCRIPT)));
+    runStatements(DATA_SOURCE, USER, PASSWORD, fedcat::catalogueStatements());
     tree.writeEnvironmentFile("LUCFGDIR=" + configDirectory() + "\n");
     vlotest::makeDirectories(configDirectory());
     tree.exportRoot();

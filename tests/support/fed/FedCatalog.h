@@ -1,7 +1,8 @@
 #pragma once
 // The federated catalogue database as the federated connector's tests see
 // it: a stand-in data source FEDDB whose tables (schema FEDADMIN) are made
-// by running vlofedcat.sql through the SQL/CLI client, helpers that seed
+// by running the catalogue's one definition (platform/fedcat/vlofedcat.sql,
+// as vlofedadmin has it) through the SQL/CLI client, helpers that seed
 // rows, and the configuration tree the connector reads (vloluenv.properties
 // naming the folder of vlods.ini and vlofedenv.ini).
 #include <gtest/gtest.h>
@@ -17,10 +18,6 @@ inline constexpr const char* DATA_SOURCE = "FEDDB";
 inline constexpr const char* SCHEMA = "FEDADMIN";
 inline constexpr const char* USER = "fedadm";
 inline constexpr const char* PASSWORD = "cat4logue";
-
-// Statements of a script: ";"-separated, "--" comments dropped, blank
-// statements skipped.
-std::vector<std::string> scriptStatements(const std::string& script);
 
 // Runs `statements` on a fresh connection to `dataSource` and commits; a
 // failing statement fails the test with the client's diagnostics.

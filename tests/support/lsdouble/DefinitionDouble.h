@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "TabraProcedures.h"
+#include "RecordedCalls.h"
 
 namespace lsdouble {
 

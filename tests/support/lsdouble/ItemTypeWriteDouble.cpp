@@ -7,6 +7,7 @@
 #include "DefinitionDouble.h"
 #include "LSBlock.h"
 #include "LibraryServerDouble.h"
+#include "RecordedCalls.h"
 
 namespace lsdouble {
 

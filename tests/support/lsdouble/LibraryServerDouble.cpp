@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <mutex>
+#include <string>
 
 #include "TabraDataSources.h"
 #include "TabraFaults.h"
@@ -70,14 +72,29 @@ std::string untilZero(const std::string& bytes) { return bytes.substr(0, bytes.f
 
 }  // namespace
 
-std::string sentPassword(const tabracli::RecordedParam& parameter12) {
-    return decodeBase64(untilZero(parameter12.input));
+std::mutex& passwordMutex() {
+    static std::mutex m;
+    return m;
+}
+std::string& latestPassword() {
+    static std::string p;
+    return p;
+}
+
+std::string sentPassword() {
+    std::lock_guard<std::mutex> lock(passwordMutex());
+    return latestPassword();
 }
 
 void addLogon(const LogonAnswer& answer) {
+    tabracli::Procedures::withhold("KYTLOGON", {12});
     tabracli::Procedures::add("KYTLOGON", [answer](tabracli::ProcedureCall& call) {
         const std::string user = untilZero(call.param(11).bytes());
         const std::string password = decodeBase64(untilZero(call.param(12).bytes()));
+        {
+            std::lock_guard<std::mutex> lock(passwordMutex());
+            latestPassword() = password;
+        }
         long rc = answer.returnCode;
         if (rc == 0 && !answer.users.empty()) {
             auto found = answer.users.find(user);

@@ -68,9 +68,10 @@ struct LogonAnswer {
 void addLogon(const LogonAnswer& answer);
 // Registers "KYTLOGOFF": return code 0.
 void addLogoff();
-// The password a logon call sent (parameter 12, Base64 decoded by the
-// double's own decoder); "" for 48 zero bytes.
-std::string sentPassword(const tabracli::RecordedParam& parameter12);
+// The password the latest logon call sent (parameter 12, Base64 decoded by
+// the double's own decoder); "" for 48 zero bytes. The stand-in's record of
+// calls withholds it, as it withholds every credential.
+std::string sentPassword();
 
 // A procedure that only sets its return codes.
 void addReturnCodes(const std::string& name, long returnCode, long reasonCode, long sqlCode, long sqlState);

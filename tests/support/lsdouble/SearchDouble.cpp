@@ -5,6 +5,7 @@
 #include "ItemDouble.h"
 #include "LibraryServerDouble.h"
 #include "TabraProcedures.h"
+#include "RecordedCalls.h"
 
 namespace lsdouble {
 

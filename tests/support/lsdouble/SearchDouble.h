@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "LSBlock.h"
+#include "RecordedCalls.h"
 
 namespace lsdouble {
 

@@ -1,12 +1,14 @@
--- The federated catalogue tables, for tests only. The system ships no
--- creation script; this one lays the tables out the way the connector's
--- statements expect them: every writer inserts whole rows without a column
--- list, so the column order below is part of the format. Text widths are one
--- less than the buffers the readers fetch into. Identifiers that the writers
--- allocate (largest + 1) and the pairs the readers address rows by are the
--- keys; a server name is unique, so a second server of that name fails with
--- 23505 as the administration code expects. Columns that no statement names
--- carry names of our own (UNUSED..., TEXTSEARCHOPT..., GRANTVALUE, LOGTEXT).
+-- The federated catalogue's tables, as vlofedadmin makes them and the
+-- federated connector's tests lay them out: one definition for both. The
+-- connector's statements expect them so: every writer inserts whole rows
+-- without a column list, so the column order below is part of the format.
+-- Text widths are one less than the buffers the readers fetch into.
+-- Identifiers that the writers allocate (largest + 1) and the pairs the
+-- readers address rows by are the keys; a server name is unique, so a second
+-- server of that name fails with 23505 as the administration code expects.
+-- Columns that no statement names carry names of our own (UNUSED...,
+-- TEXTSEARCHOPT..., GRANTVALUE, LOGTEXT). Statements end with ";", comments
+-- start with "--".
 
 CREATE TABLE FANLSWORD (
     TYPE SMALLINT NOT NULL,

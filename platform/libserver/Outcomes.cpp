@@ -1,0 +1,221 @@
+#include "Outcomes.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "ResourceManagers.h"
+
+namespace libserver {
+
+namespace {
+
+// At most so many rows are settled at one logon or commit, so that a
+// backlog does not hold up one caller for long.
+constexpr int kSettleAtOnce = 100;
+// After a manager failed to answer, commits of this process leave it alone
+// so long (a logon tries again at once).
+constexpr auto kRetryAfter = std::chrono::seconds(10);
+
+// The outcome work runs on a connection of its own, in autocommit: what
+// it finishes stays finished whatever the session's transaction does.
+struct Side {
+    std::mutex lock;
+    std::map<std::string, sqlite3*> connections;   // by database file
+    std::map<long, std::chrono::steady_clock::time_point> quietUntil;   // by manager
+};
+
+Side& side() {
+    static Side* kept = new Side;   // used at exit by sessions still committing
+    return *kept;
+}
+
+}  // namespace
+
+std::unique_lock<std::mutex> sideLock() { return std::unique_lock<std::mutex>(side().lock); }
+
+sqlite3* sideConnection(sqlite3* db) {
+    const char* file = sqlite3_db_filename(db, "main");
+    if (file == nullptr || *file == '\0') return nullptr;
+    sqlite3*& held = side().connections[file];
+    if (held == nullptr) {
+        if (sqlite3_open_v2(file, &held, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(held);
+            held = nullptr;
+            return nullptr;
+        }
+        sqlite3_busy_timeout(held, 30000);
+    }
+    return held;
+}
+
+namespace {
+
+bool managerQuiet(long rmCode) {
+    auto found = side().quietUntil.find(rmCode);
+    return found != side().quietUntil.end() && std::chrono::steady_clock::now() < found->second;
+}
+
+void trace(const std::string& line) {
+    static const bool tracing = std::getenv("VLOLIBSERVER_TRACE") != nullptr;
+    if (tracing) std::fprintf(stderr, "[vlolibserver] %s\n", line.c_str());
+}
+
+// Deletes the objects whose items are gone; the caller holds side().lock.
+// A logon tries every manager; a commit leaves alone one that failed lately.
+void finishDeletions(sqlite3* db, bool atLogon) {
+    std::vector<std::vector<Value>> rows;
+    try {
+        rows = query(db,
+                     "SELECT P.RMCODE, P.COLLCODE, P.ITEMID, P.LIBNAME, P.USERID FROM LS_PENDINGDELETE P"
+                     " WHERE NOT EXISTS (SELECT 1 FROM LS_ITEM I WHERE I.ITEMID = P.ITEMID) LIMIT " +
+                         std::to_string(kSettleAtOnce));
+    } catch (const tabracli::ProcedureError& e) {
+        trace("pending deletions not read: " + e.message);
+        return;
+    }
+    for (auto& row : rows) {
+        const long rm = static_cast<long>(row[0].i);
+        if (!atLogon && managerQuiet(rm)) continue;
+        std::string error;
+        if (!deleteContent(db, row[3].s, row[4].s, rm, static_cast<long>(row[1].i), row[2].s, error)) {
+            trace("content of " + row[2].s + " not deleted yet: " + error);
+            side().quietUntil[rm] = std::chrono::steady_clock::now() + kRetryAfter;
+            continue;
+        }
+        try {
+            query(db, "DELETE FROM LS_PENDINGDELETE WHERE RMCODE = ? AND COLLCODE = ? AND ITEMID = ?",
+                  {row[0], row[1], row[2]});
+        } catch (const tabracli::ProcedureError&) {
+            // Deleted again at the next chance: the manager answers that
+            // the object is gone.
+        }
+    }
+}
+
+// Commits at the managers the transactions whose rows are committed.
+void finishTransactions(sqlite3* db) {
+    std::vector<std::vector<Value>> rows;
+    try {
+        rows = query(db, "SELECT TXID, LIBNAME FROM LS_MANAGERTX ORDER BY NOTED LIMIT " + std::to_string(kSettleAtOnce));
+    } catch (const tabracli::ProcedureError& e) {
+        trace("transactions in doubt not read: " + e.message);
+        return;
+    }
+    const std::vector<long> managers = managerCodes(db);
+    for (auto& row : rows) {
+        bool told = true;
+        for (long rm : managers) {
+            std::string error;
+            if (!commitAtManager(db, row[1].s, rm, row[0].s, error)) {
+                if (!error.empty()) {
+                    trace("transaction " + row[0].s + " not ended at manager " + std::to_string(rm) + ": " + error);
+                    side().quietUntil[rm] = std::chrono::steady_clock::now() + kRetryAfter;
+                }
+                told = false;
+            }
+        }
+        if (!told) continue;
+        try {
+            query(db, "DELETE FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?", {row[0], row[1]});
+        } catch (const tabracli::ProcedureError&) {
+        }
+    }
+}
+
+// After every commit of a connection that deleted content. SQLite calls it
+// once the transaction is durable and its write lock released; it also
+// takes over the checkpoints SQLite's own hook would have made.
+int afterCommit(void*, sqlite3* db, const char* name, int pages) {
+    if (pages >= 1000) sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    std::lock_guard<std::mutex> lock(side().lock);
+    if (sqlite3* own = sideConnection(db)) finishDeletions(own, false);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+void ensureOutcomeTables(sqlite3* db) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db,
+                                "CREATE TABLE IF NOT EXISTS LS_MANAGERTX(TXID TEXT, LIBNAME TEXT, NOTED TEXT,"
+                                " PRIMARY KEY (TXID, LIBNAME));"
+                                "CREATE TABLE IF NOT EXISTS LS_PENDINGDELETE(RMCODE INTEGER, COLLCODE INTEGER,"
+                                " ITEMID TEXT, LIBNAME TEXT, USERID TEXT, PRIMARY KEY (RMCODE, COLLCODE, ITEMID));",
+                                nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const std::string text = message ? message : "";
+        sqlite3_free(message);
+        throw tabracli::ProcedureError{-204, "42704", "the library server's tables cannot be made: " + text};
+    }
+}
+
+void upgradeSchema(sqlite3* db) {
+    ensureOutcomeTables(db);
+    char* message = nullptr;
+    const std::string sql = "INSERT OR IGNORE INTO LS_PRIVILEGE VALUES (" + std::to_string(kPrivReleaseCheckOut) +
+                            ", 'VLOCHECKINANY', 'release the check-out of another user');"
+                            "INSERT OR IGNORE INTO LS_PRIVSETMEMBER VALUES (1, " +
+                            std::to_string(kPrivReleaseCheckOut) + ");"
+                            "INSERT OR IGNORE INTO LS_PRIVSET VALUES (4, 'VLOWRITER', 'read and write items');"
+                            "INSERT OR IGNORE INTO LS_PRIVSETMEMBER VALUES (4, 41), (4, 42);"
+                            "PRAGMA user_version = 2;";
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message ? message : "";
+        sqlite3_free(message);
+        throw tabracli::ProcedureError{-204, "42704", "the library server's tables cannot be brought up: " + text};
+    }
+}
+
+namespace {
+
+// By session token: the transaction ids its prepare calls handed out.
+std::mutex pendingLock;
+std::map<std::string, std::set<std::string>>& pendingIds() {
+    static auto* kept = new std::map<std::string, std::set<std::string>>;
+    return *kept;
+}
+
+std::string sessionToken(Call& call) { return untilZero(call.param(8).bytes()); }
+
+}  // namespace
+
+void noteManagerTransaction(Call& call, const std::string& txId) {
+    std::lock_guard<std::mutex> lock(pendingLock);
+    pendingIds()[sessionToken(call)].insert(txId);
+}
+
+void recordManagerTransactions(Call& call) {
+    std::set<std::string> ids;
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        auto found = pendingIds().find(sessionToken(call));
+        if (found == pendingIds().end()) return;
+        ids.swap(found->second);
+        pendingIds().erase(found);
+    }
+    for (const std::string& id : ids)
+        query(call, "INSERT OR IGNORE INTO LS_MANAGERTX VALUES (?, ?, strftime('%Y-%m-%d %H:%M:%f', 'now'))",
+              {txt(id), txt(call.alias)});
+}
+
+void deleteContentOnCommit(Call& call, long rmCode, long collCode, const std::string& itemId) {
+    query(call, "INSERT OR REPLACE INTO LS_PENDINGDELETE VALUES (?, ?, ?, ?, ?)",
+          {num(rmCode), num(collCode), txt(itemId), txt(call.alias), txt(sessionUser(call))});
+    sqlite3_wal_hook(call.db, afterCommit, nullptr);
+}
+
+void settleOutcomes(Call& call) {
+    std::lock_guard<std::mutex> lock(side().lock);
+    sqlite3* db = sideConnection(call.db);
+    if (db == nullptr) return;
+    ensureOutcomeTables(db);
+    finishTransactions(db);
+    finishDeletions(db, true);
+}
+
+}  // namespace libserver

@@ -1,0 +1,54 @@
+#pragma once
+// What the library server keeps so that it and its resource managers agree
+// on every outcome, whichever process is killed when:
+//
+// - LS_MANAGERTX: every transaction id handed to a client for content,
+//   written in the client's own transaction by the call that writes the
+//   items. Once that transaction is
+//   committed the row is there; the client then ends the transaction at the
+//   managers itself, and a client killed before it did leaves the row,
+//   which the next logon acts on: it commits the transaction at every
+//   manager (a manager that no longer knows it says so, and the row goes).
+// - LS_PENDINGDELETE: the object of every deleted item, written in the
+//   deleting transaction. The object is deleted only once that transaction
+//   is committed (a rolled-back deletion keeps item and object); what a
+//   crash or a manager out of reach leaves is deleted at a later commit or
+//   logon.
+#include <mutex>
+#include <string>
+
+#include "LibraryServer.h"
+
+namespace libserver {
+
+// The connection of this process to `db`'s file that works outside every
+// session's transaction, in autocommit (null when the file cannot be
+// opened again); used only while holding the lock sideLock() gives.
+std::unique_lock<std::mutex> sideLock();
+sqlite3* sideConnection(sqlite3* db);
+
+// The tables above, when missing.
+void ensureOutcomeTables(sqlite3* db);
+// Brings the stand-in's tables from their first form to their second:
+// the tables above, the privilege to release another user's check-out
+// (held by the set of every privilege), and the privilege set of a user
+// who reads and writes items (4 VLOWRITER, without that privilege; set 3
+// is the administrators' set the connector compares a user's with).
+void upgradeSchema(sqlite3* db);
+
+// Notes `txId`, handed to the session by a prepare call; the session's
+// next final call (the one that writes the items) records it in its
+// transaction (recordManagerTransactions).
+void noteManagerTransaction(Call& call, const std::string& txId);
+void recordManagerTransactions(Call& call);
+
+// Records that the object of `itemId` goes once the session's transaction
+// is committed.
+void deleteContentOnCommit(Call& call, long rmCode, long collCode, const std::string& itemId);
+
+// At logon: the transactions and deletions that earlier sessions left
+// unfinished are finished (a bounded number at a time, outside the
+// session's transaction).
+void settleOutcomes(Call& call);
+
+}  // namespace libserver

@@ -1,0 +1,265 @@
+#include "TextSearch.h"
+
+#include <cctype>
+#include <regex>
+#include <vector>
+
+namespace libserver {
+
+namespace {
+
+std::string indexName(const std::string& table, const std::string& column) { return "LS_TEXT_" + table + "_" + column; }
+
+std::string literal(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// One term of a Tabra text as FTS5 writes it: a phrase in double quotes,
+// "*" after it for a trailing "%".
+std::string ftsTerm(const std::string& term, bool escaped) {
+    std::string text;
+    bool prefix = false;
+    for (size_t i = 0; i < term.size(); ++i) {
+        const char c = term[i];
+        if (escaped && c == '\\' && i + 1 < term.size()) {
+            text += term[++i];
+            continue;
+        }
+        if (c == '%' && i + 1 == term.size()) {
+            prefix = true;
+            continue;
+        }
+        if (c == '%' || c == '_') throw TextSearchError("the text engine matches a wildcard only at the end of a term");
+        text += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
+    if (text.empty()) throw TextSearchError("an empty search term");
+    return "\"" + text + "\"" + (prefix ? " *" : "");
+}
+
+}  // namespace
+
+std::string ftsQuery(const std::string& tabra) {
+    struct Token {
+        enum Kind { term, andOp, orOp, notOp, open, close } kind;
+        std::string text;
+    };
+    std::vector<Token> tokens;
+    size_t i = 0;
+    auto word = [&]() {
+        size_t start = i;
+        while (i < tabra.size() && isWordChar(tabra[i])) ++i;
+        return upper(tabra.substr(start, i - start));
+    };
+    auto skipSpace = [&] {
+        while (i < tabra.size() && isSpace(tabra[i])) ++i;
+    };
+    auto readQuoted = [&]() {
+        std::string text;
+        for (++i; i < tabra.size(); ++i) {
+            if (tabra[i] != '"') {
+                text += tabra[i];
+                continue;
+            }
+            if (i + 1 < tabra.size() && tabra[i + 1] == '"') {
+                text += '"';
+                ++i;
+                continue;
+            }
+            ++i;
+            return text;
+        }
+        throw TextSearchError("a search term is not closed");
+    };
+    while (true) {
+        skipSpace();
+        if (i >= tabra.size()) break;
+        const char c = tabra[i];
+        if (c == '"') {
+            std::string term = readQuoted();
+            // An ESCAPE clause after the term makes its backslashes escapes.
+            size_t save = i;
+            skipSpace();
+            bool escaped = false;
+            if (upper(tabra.substr(i, 6)) == "ESCAPE" && (i + 6 >= tabra.size() || !isWordChar(tabra[i + 6]))) {
+                i += 6;
+                skipSpace();
+                if (i >= tabra.size() || tabra[i] != '"') throw TextSearchError("ESCAPE without its character");
+                if (readQuoted() != "\\") throw TextSearchError("the text engine takes only the backslash as escape");
+                escaped = true;
+            } else {
+                i = save;
+            }
+            tokens.push_back({Token::term, ftsTerm(term, escaped)});
+        } else if (c == '&') {
+            tokens.push_back({Token::andOp, ""});
+            ++i;
+        } else if (c == '|') {
+            tokens.push_back({Token::orOp, ""});
+            ++i;
+        } else if (c == '(') {
+            tokens.push_back({Token::open, ""});
+            ++i;
+        } else if (c == ')') {
+            tokens.push_back({Token::close, ""});
+            ++i;
+        } else if (isWordChar(c)) {
+            const std::string w = word();
+            if (w == "NOT") {
+                tokens.push_back({Token::notOp, ""});
+            } else if (w == "FUZZY" || w == "PRECISE") {
+                // The text engine matches the term as written.
+                skipSpace();
+                if (word() != "FORM") throw TextSearchError("FORM expected after " + w);
+                skipSpace();
+                if (word() != "OF") throw TextSearchError("OF expected after FORM");
+                skipSpace();
+                if (w == "FUZZY" && i < tabra.size() && std::isdigit(static_cast<unsigned char>(tabra[i]))) word();
+            } else {
+                throw TextSearchError("the text engine has no " + w + " in a text search");
+            }
+        } else {
+            throw TextSearchError(std::string("unexpected character '") + c + "' in a text search");
+        }
+    }
+    // FTS5: AND, OR and a NOT that follows what it is taken from.
+    std::string out;
+    bool operand = false;   // the last token ends an operand
+    int depth = 0;
+    for (size_t t = 0; t < tokens.size(); ++t) {
+        const Token& k = tokens[t];
+        switch (k.kind) {
+            case Token::term:
+            case Token::open:
+                if (operand) throw TextSearchError("an operator is missing between two terms");
+                if (k.kind == Token::open) {
+                    ++depth;
+                    out += "(";
+                } else {
+                    out += k.text;
+                    operand = true;
+                }
+                break;
+            case Token::close:
+                if (!operand || depth == 0) throw TextSearchError("a parenthesis does not match");
+                --depth;
+                out += ")";
+                break;
+            case Token::andOp:
+            case Token::orOp:
+                if (!operand) throw TextSearchError("an operator without its left side");
+                // "& NOT" is FTS5's NOT.
+                if (k.kind == Token::andOp && t + 1 < tokens.size() && tokens[t + 1].kind == Token::notOp) break;
+                out += k.kind == Token::andOp ? " AND " : " OR ";
+                operand = false;
+                break;
+            case Token::notOp:
+                if (!operand) throw TextSearchError("the text engine cannot search for what a text lacks alone");
+                out += " NOT ";
+                operand = false;
+                break;
+        }
+    }
+    if (!operand || depth != 0) throw TextSearchError("the text search ends early");
+    return out;
+}
+
+void ensureTextIndex(Call& call, const std::string& table, const std::string& column) {
+    const std::string index = indexName(table, column);
+    if (!query(call, "SELECT 1 FROM sqlite_master WHERE name = ?", {txt(index)}).empty()) return;
+    const std::string i = quoted(index), c = quoted(column), t = quoted(table);
+    exec(call, "CREATE VIRTUAL TABLE " + i + " USING fts5(" + c + ", content=" + literal(table) + ", content_rowid='rowid')");
+    exec(call, "CREATE TRIGGER " + quoted(index + "_AI") + " AFTER INSERT ON " + t + " BEGIN INSERT INTO " + i +
+                   "(rowid, " + c + ") VALUES (new.rowid, new." + c + "); END");
+    exec(call, "CREATE TRIGGER " + quoted(index + "_AD") + " AFTER DELETE ON " + t + " BEGIN INSERT INTO " + i + "(" +
+                   i + ", rowid, " + c + ") VALUES ('delete', old.rowid, old." + c + "); END");
+    exec(call, "CREATE TRIGGER " + quoted(index + "_AU") + " AFTER UPDATE OF " + c + " ON " + t + " BEGIN INSERT INTO " +
+                   i + "(" + i + ", rowid, " + c + ") VALUES ('delete', old.rowid, old." + c + "); INSERT INTO " + i +
+                   "(rowid, " + c + ") VALUES (new.rowid, new." + c + "); END");
+    exec(call, "INSERT INTO " + i + "(" + i + ") VALUES ('rebuild')");
+}
+
+void dropTextIndexes(Call& call, const std::string& table) {
+    for (auto& row : query(call, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE ? ESCAPE '\\'",
+                           {txt("LS\\_TEXT\\_" + table + "\\_%")}))
+        exec(call, "DROP TABLE IF EXISTS " + quoted(row[0].s));
+}
+
+std::string withTextSearch(sqlite3* db, const std::string& sql) {
+    // contains(alias.column, 'text') and score(alias.column, 'text'),
+    // outside quoted texts.
+    static const std::regex call(R"(^(contains|score)\s*\(\s*([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\s*,\s*')",
+                                 std::regex::icase);
+    std::string out;
+    for (size_t i = 0; i < sql.size();) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            size_t j = i + 1;
+            for (; j < sql.size(); ++j)
+                if (sql[j] == c) {
+                    if (j + 1 < sql.size() && sql[j + 1] == c) ++j;
+                    else break;
+                }
+            out.append(sql, i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        std::smatch m;
+        const bool atWord = i == 0 || !isWordChar(sql[i - 1]);
+        const std::string rest = atWord && (c == 'c' || c == 'C' || c == 's' || c == 'S') ? sql.substr(i, 200) : "";
+        if (rest.empty() || !std::regex_search(rest, m, call)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        // The text: a SQL literal, its quotes doubled.
+        size_t j = i + static_cast<size_t>(m.length(0));
+        std::string text;
+        for (; j < sql.size(); ++j) {
+            if (sql[j] != '\'') {
+                text += sql[j];
+                continue;
+            }
+            if (j + 1 < sql.size() && sql[j + 1] == '\'') {
+                text += '\'';
+                ++j;
+                continue;
+            }
+            break;
+        }
+        size_t close = j + 1;
+        while (close < sql.size() && isSpace(sql[close])) ++close;
+        if (j >= sql.size() || close >= sql.size() || sql[close] != ')')
+            throw TextSearchError("a text-search function does not hold together");
+        const std::string alias = m[2].str(), column = m[3].str();
+        // The alias's table, as the FROM clause names it.
+        std::smatch from;
+        const std::regex aliased("([A-Za-z_][A-Za-z0-9_]*)\\s+" + alias + "\\b");
+        std::string table;
+        for (auto it = std::sregex_iterator(sql.begin(), sql.end(), aliased); it != std::sregex_iterator(); ++it)
+            if (upper((*it)[1].str()).rfind("KYTUT", 0) == 0) table = (*it)[1].str();
+        const std::string index = indexName(table, column);
+        if (table.empty() || query(db, "SELECT 1 FROM sqlite_master WHERE name = ?", {txt(index)}).empty())
+            throw TextSearchError("no text index on " + alias + "." + column);
+        const std::string match = literal(ftsQuery(text));
+        if (upper(m[1].str()) == "CONTAINS")
+            out += "(" + alias + ".rowid IN (SELECT rowid FROM " + quoted(index) + " WHERE " + quoted(index) + " MATCH " +
+                   match + "))";
+        else
+            out += "COALESCE((SELECT -bm25(" + quoted(index) + ") FROM " + quoted(index) + " WHERE " + quoted(index) +
+                   " MATCH " + match + " AND rowid = " + alias + ".rowid), 0)";
+        i = close + 1;
+    }
+    return out;
+}
+
+}  // namespace libserver

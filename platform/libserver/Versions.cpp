@@ -1,0 +1,116 @@
+#include "Versions.h"
+
+#include "ItemTypes.h"
+#include "Items.h"
+
+namespace libserver {
+
+namespace {
+
+// The item type's version control (0 never, 1 always, 2 on request) and
+// the most versions it keeps (0: no limit).
+void versionPolicy(Call& call, long itemTypeId, long& control, long& maximum) {
+    auto rows = query(call, "SELECT C19, C20 FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?", {num(itemTypeId)});
+    control = rows.empty() || rows[0][0].kind != Value::integer ? 0 : static_cast<long>(rows[0][0].i);
+    maximum = rows.empty() || rows[0][1].kind != Value::integer ? 0 : static_cast<long>(rows[0][1].i);
+}
+
+// The component types of an item: its root's and every one below it.
+std::vector<long> compTypesOf(Call& call, long rootCompType) {
+    std::vector<long> all{rootCompType};
+    for (const auto& level : childTypesOf(call, rootCompType)) all.insert(all.end(), level.begin(), level.end());
+    return all;
+}
+
+void copyVersion(Call& call, long rootCompType, const std::string& itemId, int16_t from, int16_t to) {
+    for (long type : compTypesOf(call, rootCompType)) {
+        ensureItemTable(call, type);
+        const std::string table = tableOf(type);
+        std::string columns, values;
+        for (auto& c : query(call, "SELECT name FROM pragma_table_info(?) ORDER BY cid", {txt(table)})) {
+            columns += (columns.empty() ? "" : ", ") + quoted(c[0].s);
+            values += (values.empty() ? "" : ", ") + (c[0].s == "VERSIONID" ? std::string("?") : quoted(c[0].s));
+        }
+        query(call, "INSERT INTO " + table + " (" + columns + ") SELECT " + values + " FROM " + table +
+                        " WHERE ITEMID = ? AND VERSIONID = ?",
+              {num(to), txt(itemId), num(from)});
+    }
+}
+
+void dropVersion(Call& call, long rootCompType, const std::string& itemId, int16_t version) {
+    for (long type : compTypesOf(call, rootCompType)) {
+        ensureItemTable(call, type);
+        query(call, "DELETE FROM " + tableOf(type) + " WHERE ITEMID = ? AND VERSIONID = ?", {txt(itemId), num(version)});
+    }
+    query(call, "DELETE FROM LS_VERSION WHERE ITEMID = ? AND VERSIONID = ?", {txt(itemId), num(version)});
+}
+
+}  // namespace
+
+void ensureSystemViews(sqlite3* db) {
+    static const char* const kViews[][2] = {
+        {"LS_VERSION", "CREATE TABLE IF NOT EXISTS LS_VERSION(ITEMID TEXT, VERSIONID INTEGER, CREATETS TEXT,"
+                       " CREATEUSERID TEXT, PRIMARY KEY (ITEMID, VERSIONID))"},
+        {"KYTSVALLITEM001001",
+         "CREATE VIEW IF NOT EXISTS KYTSVALLITEM001001 AS SELECT v.ITEMID AS ITEMID, i.COMPONENTID AS COMPONENTID,"
+         " v.VERSIONID AS VERSIONID, i.COMPTYPEID AS COMPONENTTYPEID, i.ITEMTYPEID AS ITEMTYPEID,"
+         " i.SEMANTICTYPE AS SEMANTICTYPE FROM LS_VERSION v JOIN LS_ITEM i ON i.ITEMID = v.ITEMID"},
+        {"KYTSTITEMS001001",
+         "CREATE VIEW IF NOT EXISTS KYTSTITEMS001001 AS SELECT ITEMID, COMPONENTID, VERSIONID,"
+         " COMPTYPEID AS COMPONENTTYPEID, ITEMTYPEID, SEMANTICTYPE, CREATETS FROM LS_ITEM"},
+        {"KYTSTLINKS001001",
+         "CREATE VIEW IF NOT EXISTS KYTSTLINKS001001 AS SELECT SOURCEITEMID, TARGETITEMID, LINKTYPE, LINKITEMID"
+         " FROM LS_LINK"},
+        {"KYTSTCHECKEDOUT",
+         "CREATE VIEW IF NOT EXISTS KYTSTCHECKEDOUT AS SELECT ITEMID, CHECKOUTUSER AS USERID, CHECKOUTTS AS CREATED"
+         " FROM LS_ITEM WHERE CHECKOUTUSER IS NOT NULL"},
+    };
+    auto present = query(db, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('LS_VERSION', 'KYTSVALLITEM001001',"
+                             " 'KYTSTITEMS001001', 'KYTSTLINKS001001', 'KYTSTCHECKEDOUT')");
+    if (!present.empty() && present[0][0].i == static_cast<long long>(sizeof kViews / sizeof kViews[0])) return;
+    for (const auto& v : kViews) query(db, v[1]);
+    // Items written before versions were kept have their one version.
+    query(db, "INSERT OR IGNORE INTO LS_VERSION (ITEMID, VERSIONID, CREATETS) SELECT ITEMID, VERSIONID, CREATETS"
+              " FROM LS_ITEM");
+}
+
+int16_t latestVersion(Call& call, const std::string& itemId) {
+    auto rows = query(call, "SELECT VERSIONID FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
+    return rows.empty() || rows[0][0].kind != Value::integer ? 0 : static_cast<int16_t>(rows[0][0].i);
+}
+
+int16_t requestedVersion(Call& call, const std::string& itemId, int16_t sent) {
+    return sent > 0 ? sent : latestVersion(call, itemId);
+}
+
+int16_t versionToUpdate(Call& call, const WrittenItem& item, const std::string& itemId, long rootCompType) {
+    const int16_t latest = latestVersion(call, itemId);
+    long control = 0, maximum = 0;
+    versionPolicy(call, item.itemTypeId, control, maximum);
+    const bool makeNew = control == 1 || (control == 2 && item.versionFlag == 1);
+    if (!makeNew || latest <= 0) return item.version > 0 ? item.version : (latest > 0 ? latest : 1);
+    // The new version starts as a copy of the one the client read.
+    auto known = query(call, "SELECT 1 FROM LS_VERSION WHERE ITEMID = ? AND VERSIONID = ?", {txt(itemId), num(item.version)});
+    const int16_t base = item.version > 0 && !known.empty() ? item.version : latest;
+    auto highest = query(call, "SELECT MAX(VERSIONID) FROM LS_VERSION WHERE ITEMID = ?", {txt(itemId)});
+    int16_t next = static_cast<int16_t>(latest + 1);
+    if (!highest.empty() && highest[0][0].kind == Value::integer && highest[0][0].i >= next)
+        next = static_cast<int16_t>(highest[0][0].i + 1);
+    copyVersion(call, rootCompType, itemId, base, next);
+    return next;
+}
+
+void keepVersion(Call& call, long itemTypeId, const std::string& itemId, long rootCompType, int16_t version) {
+    query(call, "INSERT OR IGNORE INTO LS_VERSION (ITEMID, VERSIONID, CREATETS, CREATEUSERID) VALUES (?, ?, ?, ?)",
+          {txt(itemId), num(version), txt(timestampNow()), txt(sessionUser(call))});
+    query(call, "UPDATE LS_ITEM SET VERSIONID = (SELECT MAX(VERSIONID) FROM LS_VERSION WHERE ITEMID = ?) WHERE ITEMID = ?",
+          {txt(itemId), txt(itemId)});
+    long control = 0, maximum = 0;
+    versionPolicy(call, itemTypeId, control, maximum);
+    if (maximum <= 0) return;
+    auto versions = query(call, "SELECT VERSIONID FROM LS_VERSION WHERE ITEMID = ? ORDER BY VERSIONID", {txt(itemId)});
+    for (size_t i = 0; i + static_cast<size_t>(maximum) < versions.size(); ++i)
+        dropVersion(call, rootCompType, itemId, static_cast<int16_t>(versions[i][0].i));
+}
+
+}  // namespace libserver

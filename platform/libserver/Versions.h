@@ -1,0 +1,35 @@
+#pragma once
+// Versions of items. Every version of an item has its own rows in its
+// component types' tables (the same component ids under another VERSIONID)
+// and a row in LS_VERSION; LS_ITEM holds the latest. The item type's
+// version control decides whether an update makes a new version: never
+// (0), always (1) or when the client asks (2); past the item type's
+// maximum the oldest versions go.
+#include <string>
+
+#include "ItemStream.h"
+#include "LibraryServer.h"
+
+namespace libserver {
+
+// The system views the query compiler names (all item versions, the
+// items, links, check-outs) and the version table, made when missing.
+void ensureSystemViews(sqlite3* db);
+
+// The latest version of an item, 0 when it has none.
+int16_t latestVersion(Call& call, const std::string& itemId);
+
+// The version an update writes: a new one (the latest + 1, its rows copied
+// from the version the client updates) when the item type's version
+// control asks for it, else the version the client names (the latest when
+// it names none).
+int16_t versionToUpdate(Call& call, const WrittenItem& item, const std::string& itemId, long rootCompType);
+
+// Records a version of an item and drops the oldest ones past the item
+// type's maximum.
+void keepVersion(Call& call, long itemTypeId, const std::string& itemId, long rootCompType, int16_t version);
+
+// A version of an item that the client named: the latest for 0 or less.
+int16_t requestedVersion(Call& call, const std::string& itemId, int16_t sent);
+
+}  // namespace libserver

@@ -1,0 +1,117 @@
+#include "Writers.h"
+
+#include <map>
+#include <mutex>
+
+#include "Outcomes.h"
+
+namespace libserver {
+
+namespace {
+
+constexpr long kBlock = 64;
+
+struct Block {
+    long next = 0, end = 0;
+};
+
+// By database file, then counter; guarded by blocksLock alone, which is
+// never held while waiting for the database (a writer holding the write
+// lock takes numbers from here while another may wait for that lock).
+std::mutex blocksLock;
+std::map<std::string, std::map<std::string, Block>>& blocks() {
+    static auto* kept = new std::map<std::string, std::map<std::string, Block>>;
+    return *kept;
+}
+
+const char* const kReserved[] = {"ITEM", "COMPONENT"};
+
+std::string fileOf(sqlite3* db) {
+    const char* file = sqlite3_db_filename(db, "main");
+    return file == nullptr ? std::string() : file;
+}
+
+// A new block of every reserved counter, committed on the side connection.
+// Only while the session holds no view of its own (a commit made now would
+// outdate it), unless `mayOutdateView`: the session has written nothing and
+// begins again when it writes. Never while it holds the write lock.
+void reserve(Call& call, bool mayOutdateView) {
+    const int state = sqlite3_txn_state(call.db, "main");
+    if (state == SQLITE_TXN_WRITE || (state == SQLITE_TXN_READ && !mayOutdateView)) return;
+    const std::string file = fileOf(call.db);
+    auto low = [&] {
+        std::lock_guard<std::mutex> guard(blocksLock);
+        auto& mine = blocks()[file];
+        for (const char* counter : kReserved)
+            if (mine[counter].end - mine[counter].next < kBlock / 4) return true;
+        return false;
+    };
+    if (!low()) return;
+    auto lock = sideLock();
+    if (!low()) return;   // another thread took blocks meanwhile
+    sqlite3* db = sideConnection(call.db);
+    if (db == nullptr) return;
+    sqlite3_busy_timeout(db, kWriteWaitSeconds * 1000);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    try {
+        ensureSchema(db);
+        std::map<std::string, Block> taken;
+        for (const char* counter : kReserved) {
+            auto rows = query(db, "SELECT VALUE FROM LS_COUNTER WHERE NAME = ?", {txt(counter)});
+            const long from = rows.empty() ? 1 : static_cast<long>(rows[0][0].i) + 1;
+            query(db, "INSERT OR REPLACE INTO LS_COUNTER VALUES (?, ?)", {txt(counter), num(from + kBlock - 1)});
+            taken[counter] = Block{from, from + kBlock};
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            std::lock_guard<std::mutex> guard(blocksLock);
+            for (auto& [counter, block] : taken) blocks()[file][counter] = block;
+            return;
+        }
+    } catch (const tabracli::ProcedureError&) {
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+int lockStatement(sqlite3* db) {
+    return sqlite3_exec(db, "UPDATE LS_COUNTER SET VALUE = VALUE WHERE 0", nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+void takeWriteLock(Call& call) {
+    if (sqlite3_get_autocommit(call.db) != 0) return;
+    reserve(call, false);
+    if (sqlite3_txn_state(call.db, "main") == SQLITE_TXN_WRITE) return;
+    sqlite3_busy_timeout(call.db, kWriteWaitSeconds * 1000);
+    int rc = lockStatement(call.db);
+    if (rc == SQLITE_BUSY && sqlite3_txn_state(call.db, "main") == SQLITE_TXN_READ) {
+        // Only read so far: SQLite does not wait for the lock while the
+        // transaction holds a view (another writer may have outdated it),
+        // so end it and begin again, waiting for the lock.
+        if (sqlite3_exec(call.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_exec(call.db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+            rc = lockStatement(call.db);
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_ERROR)
+        throw tabracli::ProcedureError{-911, "57033",
+                                       std::string("the database stayed locked for the write: ") + sqlite3_errmsg(call.db)};
+}
+
+void servePrepare(const std::string& name, tabracli::ProcedureHandler handler) {
+    serve(name, [handler](Call& call) {
+        reserve(call, true);
+        handler(call);
+    });
+}
+
+bool reservedNumber(Call& call, const std::string& counter, long floor, long& value) {
+    std::lock_guard<std::mutex> lock(blocksLock);
+    auto file = blocks().find(fileOf(call.db));
+    if (file == blocks().end()) return false;
+    auto found = file->second.find(counter);
+    if (found == file->second.end() || found->second.next >= found->second.end) return false;
+    value = std::max(found->second.next++, floor);
+    return true;
+}
+
+}  // namespace libserver

@@ -1,0 +1,170 @@
+#include "RMJournal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vlorm {
+
+namespace {
+
+// Fields are written with every blank, control byte and '%' as "%XX", so
+// that a blank separates them and a line end ends the record.
+std::string escaped(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out = text.empty() ? "-" : "";
+    for (unsigned char c : text) {
+        if (c <= 0x20 || c == '%' || c == 0x7f || (c == '-' && text.size() == 1)) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0f];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool unescaped(const std::string& field, std::string& out) {
+    out.clear();
+    if (field == "-") return true;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '%') {
+            out += field[i];
+            continue;
+        }
+        if (i + 2 >= field.size()) return false;
+        const int high = hexValue(field[i + 1]), low = hexValue(field[i + 2]);
+        if (high < 0 || low < 0) return false;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return true;
+}
+
+std::string line(const JournalRecord& r) {
+    return std::string(1, r.kind) + ' ' + escaped(r.tx) + ' ' + escaped(r.collection) + ' ' + escaped(r.name) + ' ' +
+           escaped(r.saved) + ' ' + escaped(r.fromCollection) + ' ' + escaped(r.fromName) + '\n';
+}
+
+bool parse(const std::string& text, JournalRecord& r) {
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', from)) {
+        fields.push_back(text.substr(from, at - from));
+        from = at + 1;
+    }
+    fields.push_back(text.substr(from));
+    if (fields.size() != 7 || fields[0].size() != 1) return false;
+    r.kind = fields[0][0];
+    return unescaped(fields[1], r.tx) && unescaped(fields[2], r.collection) && unescaped(fields[3], r.name) &&
+           unescaped(fields[4], r.saved) && unescaped(fields[5], r.fromCollection) &&
+           unescaped(fields[6], r.fromName);
+}
+
+bool writeWhole(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool syncFolder(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+RMJournal::RMJournal(std::string path) : _path(std::move(path)) {}
+
+RMJournal::~RMJournal() {
+    if (_fd >= 0) close(_fd);
+}
+
+bool RMJournal::read(std::vector<JournalRecord>& records, std::string& error) const {
+    records.clear();
+    const int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        error = "cannot read " + _path + ": " + strerror(errno);
+        return false;
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read " + _path + ": " + strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    size_t from = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', from)) {
+        JournalRecord record;
+        // A line that does not read (never written by us) is passed over.
+        if (parse(text.substr(from, end - from), record)) records.push_back(std::move(record));
+        from = end + 1;
+    }
+    return true;
+}
+
+bool RMJournal::append(const JournalRecord& record) {
+    const std::string text = line(record);
+    if (_fd < 0 || !writeWhole(_fd, text) || fdatasync(_fd) != 0) return false;
+    _size += text.size();
+    return true;
+}
+
+bool RMJournal::rewrite(const std::vector<JournalRecord>& records) {
+    const std::string temporary = _path + ".new";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::string text;
+    for (const JournalRecord& record : records) text += line(record);
+    if (!writeWhole(fd, text) || fsync(fd) != 0) {
+        close(fd);
+        unlink(temporary.c_str());
+        return false;
+    }
+    close(fd);
+    if (rename(temporary.c_str(), _path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    syncFolder(folderOf(_path));
+    const int appending = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (appending < 0) return false;
+    if (_fd >= 0) close(_fd);
+    _fd = appending;
+    _size = text.size();
+    return true;
+}
+
+}  // namespace vlorm

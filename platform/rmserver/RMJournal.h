@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The manager's transaction journal: one file, one line a record, each
+// written and synced before the change it announces is made and before
+// the reply that reports it. A line cut short by a crash has no line end
+// and is ignored: its change was never made.
+namespace vlorm {
+
+struct JournalRecord {
+    // 'C' an object created, 'S' an object put aside (replaced or deleted:
+    // `saved` holds the copy), 'M' an object moved (`from` is where it was),
+    // 'K' the transaction committed, 'R' rolled back.
+    char kind = 0;
+    std::string tx;
+    std::string collection, name;
+    std::string saved;
+    std::string fromCollection, fromName;
+};
+
+class RMJournal {
+public:
+    explicit RMJournal(std::string path);
+    ~RMJournal();
+    RMJournal(const RMJournal&) = delete;
+    RMJournal& operator=(const RMJournal&) = delete;
+
+    // Reads every whole record the file holds (none when there is no file).
+    bool read(std::vector<JournalRecord>& records, std::string& error) const;
+    // Appends one record and syncs it; false when it may not be on disk.
+    bool append(const JournalRecord& record);
+    // Replaces the file's records with `records` (synced, atomically) and
+    // opens it for appending.
+    bool rewrite(const std::vector<JournalRecord>& records);
+    uint64_t size() const { return _size; }
+
+private:
+    std::string _path;
+    int _fd = -1;
+    uint64_t _size = 0;
+};
+
+// Syncs a folder, so that a rename or a new file in it survives a crash.
+bool syncFolder(const std::string& path);
+
+}  // namespace vlorm

@@ -1,0 +1,210 @@
+// Queries over the installed stand-ins as an application runs them: sorted
+// results on several keys in both directions, results of two item types
+// combined, the set operators, result limits and results fetched in blocks,
+// and every query shape the compiler's own table holds, run on the library
+// server rather than only printed.
+#include "EndToEndFixture.h"
+
+namespace e2e {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class Queries : public Connected {
+protected:
+    void SetUp() override {
+        Connected::SetUp();
+        defineReport(*ds);
+        auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+        TQItemTypeDefKYT memo(ds.get());
+        memo.setName("Memo");
+        memo.setClassification(0);
+        for (const char* name : {"Title", "Pages"}) memo.addAttr(def->retrieveAttr(name));
+        memo.add();
+        // Pages: Annual 42, Audit 7, Budget 7, Minutes 3; memos 7 and 50.
+        for (auto [title, pages] : std::vector<std::pair<const char*, long>>{
+                 {"Audit", 7}, {"Minutes", 3}, {"Annual", 42}, {"Budget", 7}})
+            addReport(*ds, title, pages, std::string("Text of ") + title + ".");
+        for (auto [title, pages] : std::vector<std::pair<const char*, long>>{{"Call", 7}, {"Board", 50}}) {
+            std::unique_ptr<TQDDO> m(ds->createDDO("Memo", 2));
+            m->setData(m->dataId("ATTR", "Title"), TQAny(TQString(title)));
+            m->setData(m->dataId("ATTR", "Pages"), TQAny(pages));
+            m->add();
+        }
+    }
+
+    // The titles found, in the order of the results; `options` as the
+    // application writes them.
+    Strings inOrder(const char* query, const TQNVPair* options = nullptr) {
+        Strings out;
+        std::unique_ptr<tqResultSetCursor> cursor(ds->execute(query, 7, options));
+        while (TQDDO* fetched = cursor->fetchNext()) {
+            std::unique_ptr<TQDDO> item(fetched);
+            item->retrieve();
+            out.push_back(static_cast<const char*>(static_cast<TQString>(item->getDataByName("Title"))));
+        }
+        return out;
+    }
+};
+
+TEST_F(Queries, SortedOnTwoKeysInBothDirections) {
+    EXPECT_EQ(inOrder("/Report SORTBY (@Pages descending, @Title)"),
+              (Strings{"Annual", "Audit", "Budget", "Minutes"}));
+    EXPECT_EQ(inOrder("/Report SORTBY (@Pages ascending, @Title descending)"),
+              (Strings{"Minutes", "Budget", "Audit", "Annual"}));
+    EXPECT_EQ(inOrder("/Report[@Pages > 5] SORTBY (@Title descending)"), (Strings{"Budget", "Audit", "Annual"}));
+}
+
+TEST_F(Queries, TwoItemTypesCombined) {
+    // "|" and UNION: the items of both types, sorted together.
+    EXPECT_EQ(inOrder("(/Report | /Memo) SORTBY (@Title)"),
+              (Strings{"Annual", "Audit", "Board", "Budget", "Call", "Minutes"}));
+    EXPECT_EQ(inOrder("(/Report[@Pages = 7] UNION /Memo[@Pages = 7]) SORTBY (@Title descending)"),
+              (Strings{"Call", "Budget", "Audit"}));
+    EXPECT_EQ(titles(*ds, "/Report[@Pages > 5] | /Memo[@Pages > 40]"), (Strings{"Annual", "Audit", "Board", "Budget"}));
+    // INTERSECT and EXCEPT within one type.
+    EXPECT_EQ(titles(*ds, "/Report[@Pages > 5] INTERSECT /Report[@Pages < 10]"), (Strings{"Audit", "Budget"}));
+    EXPECT_EQ(titles(*ds, "/Report EXCEPT /Report[@Pages = 7]"), (Strings{"Annual", "Minutes"}));
+    EXPECT_EQ(titles(*ds, "(/Report EXCEPT /Report[@Pages = 7]) | /Memo[@Pages = 7]"),
+              (Strings{"Annual", "Call", "Minutes"}));
+}
+
+TEST_F(Queries, ResultLimitsAndBlocks) {
+    // At most two results, the first two of the order.
+    const TQNVPair limit[] = {TQNVPair("MAX_RESULTS", TQAny(TQString("2"))), TQNVPair("End")};
+    EXPECT_EQ(inOrder("/Report SORTBY (@Pages descending, @Title)", limit), (Strings{"Annual", "Audit"}));
+    // Blocks of two, fetched two at a time: all of them, in order.
+    const TQNVPair blocks[] = {TQNVPair("PREFETCH_SIZE", TQAny(TQString("2"))), TQNVPair("End")};
+    std::unique_ptr<tqResultSetCursor> cursor(ds->execute("(/Report | /Memo) SORTBY (@Pages, @Title)", 7, blocks));
+    Strings all;
+    for (int round = 0; round < 5; ++round) {
+        TQSequentialCollection block;
+        cursor->fetchNextN(2, block);
+        if (block.cardinality() == 0) break;
+        std::unique_ptr<tqIterator> it(block.createIterator());
+        while (TQAny* held = it->next()) {
+            std::unique_ptr<TQDDO> item(static_cast<TQDDO*>(static_cast<tqDataObjectBase*>(held->value())));
+            item->retrieve();
+            all.push_back(static_cast<const char*>(static_cast<TQString>(item->getDataByName("Title"))));
+        }
+    }
+    EXPECT_EQ(all, (Strings{"Minutes", "Audit", "Budget", "Call", "Annual", "Board"}));
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Journal (Title, Issued) with entries (Pages) that hold notes (Title): the
+// item type the compiler's own table of query shapes is written for.
+class QueryShapes : public Connected {
+protected:
+    void SetUp() override {
+        Connected::SetUp();
+        auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+        const std::tuple<const char*, short, long> attrs[] = {{"Title", 1, 80}, {"Pages", 4, 0}, {"Issued", 7, 0}};
+        for (auto [name, type, size] : attrs) {
+            TQAttrDefKYT a(ds.get());
+            a.setName(name);
+            a.setType(type);
+            if (size > 0) a.setSize(size);
+            a.add();
+        }
+        TQItemTypeDefKYT journal(ds.get());
+        journal.setName("Journal");
+        journal.setClassification(0);
+        journal.addAttr(def->retrieveAttr("Title"));
+        journal.addAttr(def->retrieveAttr("Issued"));
+        auto* entry = new TQComponentTypeDefKYT(ds.get());
+        entry->setName("Entry");
+        entry->addAttr(def->retrieveAttr("Pages"));
+        auto* note = new TQComponentTypeDefKYT(ds.get());
+        note->setName("Note");
+        note->addAttr(def->retrieveAttr("Title"));
+        entry->addSubEntity(note);
+        journal.addSubEntity(entry);
+        journal.add();
+        // Alpha: entries of 1 and 5 pages, a note on the second; Beta: one
+        // entry of 1 page; O'Neil: none, no date.
+        addJournal("Alpha", "2001-01-01", {{1, ""}, {5, "remark"}});
+        addJournal("Beta", "2002-06-30", {{1, ""}});
+        addJournal("O'Neil", "", {});
+    }
+
+    TQDDO* child(TQDDO& parent, const char* view) {
+        int mustDelete = 0;
+        auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+        TQItemTypeViewDefKYT* root = def->retrieveItemTypeView_RO("Journal", mustDelete);
+        TQComponentTypeViewDefKYT* childView = def->getComponentTypeView_RO(view, mustDelete);
+        TQDDO* made = ds->createChildDDO(root, childView);
+        auto* children =
+            dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(parent.getData(parent.dataId("CHILD", view))));
+        children->addElement(TQAny(static_cast<tqDataObjectBase*>(made)));
+        return made;
+    }
+
+    void addJournal(const char* title, const char* issued, const std::vector<std::pair<long, std::string>>& entries) {
+        std::unique_ptr<TQDDO> j(ds->createDDO("Journal", 2));
+        j->setData(j->dataId("ATTR", "Title"), TQAny(TQString(title)));
+        if (*issued != '\0') j->setData(j->dataId("ATTR", "Issued"), TQAny(TQDate(issued)));
+        for (const auto& [pages, remark] : entries) {
+            TQDDO* e = child(*j, "Entry");
+            e->setData(e->dataId("ATTR", "Pages"), TQAny(pages));
+            if (!remark.empty()) {
+                TQDDO* n = child(*e, "Note");
+                n->setData(n->dataId("ATTR", "Title"), TQAny(TQString(remark.c_str())));
+            }
+        }
+        j->add();
+    }
+
+    // How many results the query finds, or the message it fails with.
+    std::string found(const char* query) {
+        try {
+            std::unique_ptr<tqResultSetCursor> cursor(ds->execute(query, 7, nullptr));
+            long n = 0;
+            while (TQDDO* fetched = cursor->fetchNext()) {
+                delete fetched;
+                ++n;
+            }
+            return std::to_string(n);
+        } catch (const TQException& e) {
+            return "error " + std::to_string(e.errorId()) + ": " + static_cast<const char*>(e.text(0));
+        }
+    }
+};
+
+TEST_F(QueryShapes, EveryShapeOfTheCompilersTableRuns) {
+    const struct {
+        const char* query;
+        const char* found;
+    } table[] = {
+        {"//Journal", "3"},
+        {"/Journal[@Title = \"Beta\"]", "1"},
+        {"/Journal/Entry", "3"},
+        {"/Journal[@Title = \"Alpha\"]/Entry", "2"},
+        {"/Journal//Note", "1"},
+        {"/Journal[@Issued IN (\"2001-01-01\", \"2002-06-30\")]", "2"},
+        {"/Journal[@Issued = \"2002-06-30\"]", "1"},
+        {"/Journal[@Title LIKE \"O'%\" ESCAPE \"'\"]", "0"},
+        {"/Journal[@Title LIKE \"O''%\" ESCAPE \"'\"]", "1"},
+        {"/Journal[@Title = \"Alpha\" or @Title = \"Beta\"]", "2"},
+        {"/Journal[@Title = \"Alpha\" and not(@Title = \"Beta\")]", "1"},
+        {"/Journal[not(Entry)]", "1"},
+        {"/Journal[@Issued not between \"2001-01-01\" and \"2001-12-31\"]", "1"},
+        {"/Journal[@Issued is not null]", "2"},
+        {"/Journal[@Title != \"Alpha\"]", "2"},
+        {"/Journal[@Title not in (\"Alpha\", 1, 2.50)]", "2"},
+        {"//Entry[@Pages > 1]/..", "1"},
+        {"//Entry[@Pages = 1]", "2"},
+        {"/*", "3"},
+        {"(/Journal/Entry/Note | //Note)[@Title = \"remark\"]", "1"},
+        {"//Journal SORTBY (@Title descending)", "3"},
+    };
+    for (const auto& row : table) EXPECT_EQ(found(row.query), row.found) << row.query;
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,85 @@
+// Replicas over the installed stand-ins: a replica rule of the storage
+// collection makes a copy of stored content on its target collection; the
+// content object lists the replica's URL beside its own, the replica reads
+// back over that URL, and deleting the item takes the replica along.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "EndToEndFixture.h"
+
+namespace e2e {
+namespace {
+
+// The body of a plain HTTP GET of `url` (http://127.0.0.1:port/path?query).
+std::string fetch(const std::string& url) {
+    const size_t hostStart = url.find("://") + 3, pathStart = url.find('/', hostStart);
+    const std::string hostPort = url.substr(hostStart, pathStart - hostStart);
+    const int port = std::stoi(hostPort.substr(hostPort.find(':') + 1));
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return "<unreachable>";
+    }
+    const std::string request = "GET " + url.substr(pathStart) + " HTTP/1.1\r\nhost: " + hostPort + "\r\nconnection: close\r\n\r\n";
+    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        close(fd);
+        return "<not sent>";
+    }
+    std::string reply;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    const size_t body = reply.find("\r\n\r\n");
+    if (reply.compare(0, 12, "HTTP/1.1 200") != 0 || body == std::string::npos) return "<" + reply.substr(0, reply.find("\r\n")) + ">";
+    return reply.substr(body + 4);
+}
+
+class Replicas : public Connected {
+protected:
+    void SetUp() override {
+        Connected::SetUp();
+        defineReport(*ds);
+        defineResourceType("Scan");
+        // VLO.DOCS keeps a replica of everything on VLO.ARCHIVE.
+        const short archive = addCollection("VLO.ARCHIVE");
+        TQRMConfigurationMgmtKYT config(ds.get());
+        std::unique_ptr<TQSMSCollectionDefKYT> docs(config.retrieveSMSCollection("VLO.DOCS", static_cast<short>(1)));
+        ASSERT_NE(docs, nullptr);
+        docs->addReplica(1, archive);
+        config.updateReplicaRulesForSMSCollection(docs.get());
+    }
+};
+
+TEST_F(Replicas, StoredContentIsReplicatedListedReadAndDeletedWithItsItem) {
+    std::unique_ptr<TQLobKYT> scan(dynamic_cast<TQLobKYT*>(ds->createDDO("Scan", 1)));
+    ASSERT_NE(scan, nullptr);
+    scan->setData(scan->dataId("ATTR", "Title"), TQAny(TQString("Receipt")));
+    const std::string content = "scanned receipt, kept twice";
+    scan->setContent(const_cast<char*>(content.data()), static_cast<long long>(content.size()));
+    scan->add();
+    const std::string itemId = itemIdOf(*scan);
+    EXPECT_EQ(storedObjects(), (std::vector<std::string>{"VLO.ARCHIVE/" + itemId, "VLO.DOCS/" + itemId}));
+
+    long count = 0;
+    std::unique_ptr<TQString[]> urls;
+    const Failure listed = failureOf([&] { urls.reset(scan->getContentURLs(1, -1, -1, -1, count, 2)); });
+    ASSERT_FALSE(listed.raised) << listed.id << " " << listed.text;
+    ASSERT_EQ(count, 2);
+    const std::string primary = static_cast<const char*>(urls[0]), replica = static_cast<const char*>(urls[1]);
+    EXPECT_NE(primary.find("collection=VLO.DOCS"), std::string::npos) << primary;
+    EXPECT_NE(replica.find("collection=VLO.ARCHIVE"), std::string::npos) << replica;
+    EXPECT_EQ(fetch(replica), content);
+    EXPECT_EQ(fetch(primary), content);
+
+    scan->del();
+    EXPECT_EQ(storedObjects(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace e2e

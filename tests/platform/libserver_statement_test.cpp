@@ -1,0 +1,81 @@
+// The search statement in the form the data source runs: parenthesised
+// operands of the set operators become subqueries, other parentheses stay,
+// quoted texts are never read as SQL, and the sort, the limit and the
+// latest-version filter wrap the whole.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "SearchStatement.h"
+
+namespace {
+
+TEST(SearchStatement, SetOperandsBecomeSubqueriesAndNothingElseChanges) {
+    const struct {
+        const char* compiled;
+        const char* runnable;
+    } cases[] = {
+        {"SELECT A FROM T WHERE (1=1)", "SELECT A FROM T WHERE (1=1)"},
+        {"(SELECT A FROM T)", "SELECT * FROM (SELECT A FROM T)"},
+        {"((SELECT A FROM T) UNION (SELECT B FROM U))",
+         "SELECT * FROM (SELECT * FROM (SELECT A FROM T) UNION SELECT * FROM (SELECT B FROM U))"},
+        {"(SELECT A FROM T) EXCEPT ((SELECT B FROM U) INTERSECT (SELECT C FROM V))",
+         "SELECT * FROM (SELECT A FROM T) EXCEPT SELECT * FROM (SELECT * FROM (SELECT B FROM U) INTERSECT SELECT * FROM "
+         "(SELECT C FROM V))"},
+        {"(SELECT A FROM T) UNION ALL(SELECT B FROM U)",
+         "SELECT * FROM (SELECT A FROM T) UNION ALL SELECT * FROM (SELECT B FROM U)"},
+        // Subqueries of conditions stay; the set operators inside them are
+        // rewritten in place.
+        {"SELECT A FROM T WHERE EXISTS (SELECT 1 FROM U) AND A IN ((SELECT B FROM U) UNION (SELECT C FROM V))",
+         "SELECT A FROM T WHERE EXISTS (SELECT 1 FROM U) AND A IN (SELECT * FROM (SELECT B FROM U) UNION SELECT * FROM "
+         "(SELECT C FROM V))"},
+        // A parenthesis, keyword or quote inside a quoted text is text.
+        {"(SELECT A FROM T WHERE B = ') UNION (' AND \"x(\" = 1)",
+         "SELECT * FROM (SELECT A FROM T WHERE B = ') UNION (' AND \"x(\" = 1)"},
+        {"(SELECT A FROM T WHERE B = 'O''Neil (x)')", "SELECT * FROM (SELECT A FROM T WHERE B = 'O''Neil (x)')"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(libserver::runnableForm(c.compiled), c.runnable) << c.compiled;
+}
+
+TEST(SearchStatement, SortLimitAndLatestVersionsWrapTheWhole) {
+    EXPECT_EQ(libserver::searchStatement("SELECT A FROM T", "", 0), "SELECT A FROM T");
+    EXPECT_EQ(libserver::searchStatement("(SELECT A, X AS Exp_1 FROM T)", " ORDER BY Exp_1 DESC", 5),
+              "SELECT * FROM (SELECT * FROM (SELECT A, X AS Exp_1 FROM T)) AS found ORDER BY Exp_1 DESC LIMIT 5");
+    EXPECT_EQ(libserver::searchStatement("SELECT ITEMID, VERSIONID FROM T", "", 0, true),
+              "SELECT * FROM (SELECT ITEMID, VERSIONID FROM T) AS found WHERE found.VERSIONID = (SELECT VERSIONID FROM "
+              "LS_ITEM WHERE ITEMID = found.ITEMID)");
+}
+
+TEST(SearchStatement, UnbalancedTextIsRefused) {
+    for (const char* bad : {"(SELECT A FROM T", "SELECT A FROM T WHERE B = 'x", "((SELECT A) UNION (SELECT B)"})
+        EXPECT_THROW(libserver::runnableForm(bad), std::invalid_argument) << bad;
+}
+
+}  // namespace
+
+#include "TextSearch.h"
+
+namespace {
+
+TEST(TextSearchQuery, TabraTextsBecomeFts5Queries) {
+    const struct {
+        const char* tabra;
+        const char* fts;
+    } cases[] = {
+        {"\"moon\"", "\"moon\""},
+        {"\"x\" &  FUZZY FORM OF 70 \"word\"", "\"x\" AND \"word\""},
+        {"\"a b\" | (\"c\" & NOT \"d\")", "\"a b\" OR (\"c\" NOT \"d\")"},
+        {"PRECISE FORM OF \"gard%\"", "\"gard\" *"},
+        {"\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\""},
+        {"\"100\\%\" ESCAPE \"\\\"", "\"100%\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(libserver::ftsQuery(c.tabra), c.fts) << c.tabra;
+}
+
+TEST(TextSearchQuery, WhatTheEngineCannotRunIsRefused) {
+    for (const char* bad : {"NOT \"moon\"", "\"m%n\"", "\"m_n\"", "SYNONYM FORM OF \"moon\"", "\"a\" \"b\"", "\"a\" &",
+                            "(\"a\"", "\"open", "\"a\" ESCAPE \"#\"", "\"\""})
+        EXPECT_THROW(libserver::ftsQuery(bad), libserver::TextSearchError) << bad;
+}
+
+}  // namespace
