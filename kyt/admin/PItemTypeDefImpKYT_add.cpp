@@ -289,8 +289,8 @@ PVector* PItemTypeDefImpKYT::findAllCompTypesForItemType(long itemTypeId) {
             char name[33] = {}, description[255] = {};
             long id = 0, owner = 0, parent = 0;
             short cardMin = 0, cardMax = 0, deleteRule = 0, compClass = 0;
-            rows->bind(1, name, sizeof name);
-            rows->bind(2, description, sizeof description);
+            rows->bind(1, name, sizeof name - 1);
+            rows->bind(2, description, sizeof description - 1);
             rows->bind(3, id);
             rows->bind(4, owner);
             rows->bind(5, parent);

@@ -443,7 +443,7 @@ TQAny PItemTypeDefImpKYT::readCompTypeLists(long id, const char* name, int reque
             rows->bind(7, defaultType);
             rows->bind(8, minValue);
             rows->bind(9, maxValue);
-            rows->bind(10, defaultValue, sizeof defaultValue);
+            rows->bind(10, defaultValue, sizeof defaultValue - 1);
             rows->bind(11, usage);
             auto fill = [&](TQAttrDefKYT* a) {
                 a->setSequenceNo(sequence);
@@ -564,12 +564,12 @@ void PItemTypeDefImpKYT::readKeysOf(long compTypeId, PTempAttrDefCacheKYT* attrs
     rows->bind(5, targetComp);
     rows->bind(6, targetAttr);
     rows->bind(7, targetGroup);
-    rows->bind(8, targetColumn, sizeof targetColumn);
+    rows->bind(8, targetColumn, sizeof targetColumn - 1);
     rows->bind(9, deleteRule);
     rows->bind(10, updateRule);
-    rows->bind(11, constraint, sizeof constraint);
-    rows->bind(12, schema, sizeof schema);
-    rows->bind(13, table, sizeof table);
+    rows->bind(11, constraint, sizeof constraint - 1);
+    rows->bind(12, schema, sizeof schema - 1);
+    rows->bind(13, table, sizeof table - 1);
     if (isLSVersion83()) rows->bind(14, pairFlag);
     auto attrName = [&](long id) -> TQString {
         if (id == 0) return TQString("");

@@ -87,7 +87,7 @@ long PItemTypeDefImpKYT::getItemTypeIdFromCompIdOrName(long compTypeId, const ch
     char name[33];
     long id = 0, itemTypeId = 0;
     directRead(_datastore, "PItemTypeDefImpKYT::getItemTypeIdFromCompIdOrName", -1, 4, [&](KYT::ResultSet& rows) {
-        rows.bind(1, name, sizeof name);
+        rows.bind(1, name, sizeof name - 1);
         rows.bind(3, id);
         rows.bind(4, itemTypeId);
         for (;;) {
@@ -133,7 +133,7 @@ TQString* PItemTypeDefImpKYT::listItemTypeNames(long kind, long* count) {
     long id = 0;
     short classification = 0;
     directRead(_datastore, "PItemTypeDefImpKYT::listItemTypeNames", -1, 2, [&](KYT::ResultSet& rows) {
-        rows.bind(1, name, sizeof name);
+        rows.bind(1, name, sizeof name - 1);
         rows.bind(3, id);
         rows.bind(4, classification);
         for (;;) {
@@ -157,7 +157,7 @@ TQString* PItemTypeDefImpKYT::listCompTypeNames(long kind, long* count) {
     long id = 0, parentId = 0;
     short compClass = 0;
     directRead(_datastore, "PItemTypeDefImpKYT::listCompTypeNames", -1, 4, [&](KYT::ResultSet& rows) {
-        rows.bind(1, name, sizeof name);
+        rows.bind(1, name, sizeof name - 1);
         rows.bind(3, id);
         rows.bind(5, parentId);
         rows.bind(9, compClass);
@@ -181,7 +181,7 @@ TQString* PItemTypeDefImpKYT::listViewNames(long kind, long, long* count, int it
     char name[33];
     long viewId = 0, compTypeId = 0, itemTypeId = 0, parentId = 0;
     directRead(_datastore, "PItemTypeDefImpKYT::listViewNames", -1, 16, [&](KYT::ResultSet& rows) {
-        rows.bind(1, name, sizeof name);
+        rows.bind(1, name, sizeof name - 1);
         rows.bind(3, viewId);
         rows.bind(4, compTypeId);
         rows.bind(6, itemTypeId);

@@ -235,8 +235,8 @@ PKeyLongCollection* PItemTypeDefImpKYT::getItemTypeInfo(TQAny* typeMaps, KYT::Re
     long id = 0, aclCode = 0, retention = 0, xdoId = 0, priority = 0;
     short classification = 0, aclFlags = 0, rmCode = 0, collCode = 0, prefetch = 0, retentionUnit = 0;
     short autoLink = 0, autoLinkColl = 0, versionControl = 0, versionMax = 0, eventFlag = 0;
-    rows->bind(1, name.buffer, kName);
-    rows->bind(2, description.buffer, kDescription);
+    rows->bind(1, name.buffer, kName - 1);
+    rows->bind(2, description.buffer, kDescription - 1);
     rows->bind(3, id);
     rows->bind(4, classification);
     rows->bind(5, aclFlags);
@@ -252,7 +252,7 @@ PKeyLongCollection* PItemTypeDefImpKYT::getItemTypeInfo(TQAny* typeMaps, KYT::Re
     rows->bind(19, versionControl);
     rows->bind(20, versionMax);
     rows->bind(21, eventFlag);
-    rows->bind(24, process.buffer, kName);
+    rows->bind(24, process.buffer, kName - 1);
     rows->bind(25, priority);
     for (;;) {
         name.clear();
@@ -312,8 +312,8 @@ PKeyLongCollection* PItemTypeDefImpKYT::getCompTypeInfo(TQAny* typeMaps, KYT::Re
     Text<kDescription> description;
     long id = 0, itemTypeId = 0, parentId = 0;
     short cardMin = 0, cardMax = 0, deleteRule = 0, compClass = 0;
-    rows->bind(1, name.buffer, kName);
-    rows->bind(2, description.buffer, kDescription);
+    rows->bind(1, name.buffer, kName - 1);
+    rows->bind(2, description.buffer, kDescription - 1);
     rows->bind(3, id);
     rows->bind(4, itemTypeId);
     rows->bind(5, parentId);
@@ -376,7 +376,7 @@ void PItemTypeDefImpKYT::getAllCompAttrInfo(KYT::ResultSet* rows, PKeyLongCollec
     rows->bind(7, defaultType);
     rows->bind(8, minValue);
     rows->bind(9, maxValue);
-    rows->bind(10, defaultValue, sizeof defaultValue);
+    rows->bind(10, defaultValue, sizeof defaultValue - 1);
     rows->bind(11, usage);
     const int cached = groups == nullptr;
     for (;;) {
@@ -461,12 +461,12 @@ void PItemTypeDefImpKYT::getForeignKeyCursorForAllCompTypes(PKeyLongCollection* 
     rows->bind(5, targetComp);
     rows->bind(6, targetAttr);
     rows->bind(7, targetGroup);
-    rows->bind(8, targetColumn.buffer, 19);
+    rows->bind(8, targetColumn.buffer, 18);
     rows->bind(9, deleteRule);
     rows->bind(10, updateRule);
-    rows->bind(11, constraint.buffer, 19);
-    rows->bind(12, schema.buffer, 129);
-    rows->bind(13, table.buffer, 19);
+    rows->bind(11, constraint.buffer, 18);
+    rows->bind(12, schema.buffer, 128);
+    rows->bind(13, table.buffer, 18);
     if (v83) rows->bind(14, pairFlag);
     auto attrName = [&](long id) -> TQString {
         if (id == 0) return TQString("");
@@ -610,19 +610,19 @@ void PItemTypeDefImpKYT::setComponentViewInfo(TQAny* viewMaps, PKeyLongCollectio
     long viewId = 0, compId = 0, itemTypeId = 0, moduleResult = 0, parentId = 0;
     short segment = 0, moduleStatus = 0, moduleVersion = 0;
     KYT::Timestamp created(*_connectHandle->getConnection());
-    rows->bind(1, name.buffer, kName);
-    rows->bind(2, description.buffer, kDescription);
+    rows->bind(1, name.buffer, kName - 1);
+    rows->bind(2, description.buffer, kDescription - 1);
     rows->bind(3, viewId);
     rows->bind(4, compId);
     rows->bind(5, segment);
     rows->bind(6, itemTypeId);
-    rows->bind(7, unused.buffer, kName);
-    rows->bind(8, module.buffer, 9);
+    rows->bind(7, unused.buffer, kName - 1);
+    rows->bind(8, module.buffer, 8);
     rows->bind(9, moduleStatus);
     rows->bind(10, moduleResult);
     rows->bind(11, moduleVersion);
-    rows->bind(12, previous.buffer, 9);
-    rows->bind(13, user.buffer, kName);
+    rows->bind(12, previous.buffer, 8);
+    rows->bind(13, user.buffer, kName - 1);
     rows->bind(14, created);
     rows->bind(15, parentId);
     for (;;) {
@@ -682,12 +682,12 @@ void PItemTypeDefImpKYT::setComponentViewAttrInfo(TQAny* viewMaps, PTempAttrDefC
     rows->bind(5, viewFlags);
     rows->bind(6, sequence);
     rows->bind(7, op);
-    rows->bind(8, compare, sizeof compare);
+    rows->bind(8, compare, sizeof compare - 1);
     rows->bind(9, flags);
     rows->bind(10, minValue);
     rows->bind(11, maxValue);
     rows->bind(12, defaultType);
-    rows->bind(13, defaultValue, sizeof defaultValue);
+    rows->bind(13, defaultValue, sizeof defaultValue - 1);
     for (;;) {
         std::memset(compare, 0, sizeof compare);
         std::memset(defaultValue, 0, sizeof defaultValue);
@@ -784,7 +784,7 @@ void PItemTypeDefImpKYT::setItemTypeViewInfo(TQAny* viewMaps, PKeyLongCollection
     rows->bind(2, itemTypeViewId);
     rows->bind(3, viewId);
     rows->bind(4, aclCode);
-    rows->bind(5, user.buffer, kName);
+    rows->bind(5, user.buffer, kName - 1);
     rows->bind(6, created);
     std::set<const void*> attached;
     for (;;) {

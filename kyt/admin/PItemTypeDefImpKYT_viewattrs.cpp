@@ -82,12 +82,12 @@ TQSequentialCollection* PItemTypeDefImpKYT::retrieveViewAttrsOrGroups(const char
             rows->bind(5, viewFlags);
             rows->bind(6, sequence);
             rows->bind(7, op);
-            rows->bind(8, compare, sizeof compare);
+            rows->bind(8, compare, sizeof compare - 1);
             rows->bind(9, flags);
             rows->bind(10, minValue);
             rows->bind(11, maxValue);
             rows->bind(12, defaultType);
-            rows->bind(13, defaultValue, sizeof defaultValue);
+            rows->bind(13, defaultValue, sizeof defaultValue - 1);
             for (;;) {
                 std::memset(compare, 0, sizeof compare);
                 std::memset(defaultValue, 0, sizeof defaultValue);

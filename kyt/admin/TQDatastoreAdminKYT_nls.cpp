@@ -60,7 +60,7 @@ struct KeywordRow {
     char description[kDescriptionField] = {};
 
     void bindTo(KYT::ResultSet& rows) {
-        rows.bind(1, language, kCodeField);
+        rows.bind(1, language, kCodeField - 1);
         rows.bind(2, keywordClass);
         rows.bind(3, code);
         rows.bind(4, name, kNameField - 1);
@@ -158,8 +158,8 @@ tqCollection* TQDatastoreAdminKYT::listNLSLanguages() {
                 _refuse(3831, call, "listNLSLanguage()", operation);
         },
         [&](Call& call) {
-            call.rows->bind(1, name, kNameField);
-            call.rows->bind(2, code, kCodeField);
+            call.rows->bind(1, name, kNameField - 1);
+            call.rows->bind(2, code, kCodeField - 1);
             while (call.rows->next()) {
                 TQString* pair = new TQString[2];
                 pair[0] = code;

@@ -397,7 +397,7 @@ TQString* TQLobKYT::getContentURLs(int operation, int option, int offset, int le
                 double length = 0.0;
                 KYT::Timestamp created(*conn);
                 KYT::Timestamp updated(*conn);
-                rows.bind(1, rowItem, sizeof rowItem);
+                rows.bind(1, rowItem, sizeof rowItem - 1);
                 rows.bind(2, rowVersion);
                 rows.bind(3, rmCode);
                 rows.bind(4, collCode);

@@ -187,8 +187,8 @@ void OracleManager::fillDefinedPreferences(KYT::ResultSet& rows, ColumnBuffers& 
     const unsigned int field = ColumnBuffers::FIELD;
     char* name = buffers.name;
     char* preferenceClass = buffers.preferenceClass;
-    rows.bind(1, name, field);
-    rows.bind(2, preferenceClass, field);
+    rows.bind(1, name, field - 1);
+    rows.bind(2, preferenceClass, field - 1);
     using Add = void (DefinedPreferencesImpl::*)(const TQString&);
     static const struct {
         const char* preferenceClass;

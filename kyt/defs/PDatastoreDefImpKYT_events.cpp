@@ -137,9 +137,9 @@ void PDatastoreDefImpKYT::listEventsByCaller(TQAny& result, const char* name, sh
                 unsigned column = 1;
                 rows.bind(column++, rowCode);
                 rows.bind(column++, created);
-                rows.bind(column++, rowUser, kUserField);
-                if (withItem) rows.bind(column++, rowItem, kItemIdField);
-                for (auto& data : rowData) rows.bind(column++, data, kDataField);
+                rows.bind(column++, rowUser, kUserField - 1);
+                if (withItem) rows.bind(column++, rowItem, kItemIdField - 1);
+                for (auto& data : rowData) rows.bind(column++, data, kDataField - 1);
                 auto next = [&] {
                     std::memset(rowUser, 0, sizeof rowUser);
                     std::memset(rowItem, 0, sizeof rowItem);

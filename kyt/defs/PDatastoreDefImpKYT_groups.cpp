@@ -145,8 +145,8 @@ void PDatastoreDefImpKYT::listAttrGroupByCaller(TQAny& out, const char* name, sh
             [&](PDefSpCallKYT& call) {
                 KYT::ResultSet& groups = *call.rows;
                 groups.bind(1, rowGroupId);
-                groups.bind(2, rowName, kNameField);
-                groups.bind(3, rowDescription, kDescriptionField);
+                groups.bind(2, rowName, kNameField - 1);
+                groups.bind(3, rowDescription, kDescriptionField - 1);
                 auto nextGroup = [&] {
                     std::memset(rowName, 0, sizeof rowName);
                     std::memset(rowDescription, 0, sizeof rowDescription);

@@ -135,13 +135,13 @@ TQAny& PDatastoreDefImpKYT::listOrRetrieveCPIndexes(TQAny& result, const char* i
             [&](PDefSpCallKYT& call) {
                 KYT::ResultSet& rows = *call.rows;
                 rows.bind(1, rowCompType);
-                rows.bind(2, rowName, kNameColumn);
-                rows.bind(3, rowSchema, kSchemaColumn);
-                rows.bind(4, rowRule, kRuleColumn);
+                rows.bind(2, rowName, kNameColumn - 1);
+                rows.bind(3, rowSchema, kSchemaColumn - 1);
+                rows.bind(4, rowRule, kRuleColumn - 1);
                 rows.bind(5, rowColumns);
-                rows.bind(6, rowColumn, kColumnNameColumn);
+                rows.bind(6, rowColumn, kColumnNameColumn - 1);
                 rows.bind(7, rowPosition);
-                rows.bind(8, rowOrder, kOrderColumn);
+                rows.bind(8, rowOrder, kOrderColumn - 1);
                 auto next = [&] {
                     std::memset(rowName, 0, sizeof rowName);
                     std::memset(rowSchema, 0, sizeof rowSchema);

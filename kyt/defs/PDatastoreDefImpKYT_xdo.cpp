@@ -140,13 +140,13 @@ TQAny& PDatastoreDefImpKYT::listOrRetrieveXDOs(TQAny& result, const char* name, 
                 KYT::ResultSet& rows = *call.rows;
                 rows.bind(1, rowId);
                 rows.bind(2, rowGroupId);
-                rows.bind(3, rowGroupName, kTextField);
-                rows.bind(4, rowName, kTextField);
-                rows.bind(5, rowDescription, kTextField);
-                rows.bind(6, rowUnused, kTextField);
+                rows.bind(3, rowGroupName, kTextField - 1);
+                rows.bind(4, rowName, kTextField - 1);
+                rows.bind(5, rowDescription, kTextField - 1);
+                rows.bind(6, rowUnused, kTextField - 1);
                 rows.bind(7, rowSystemType);
                 rows.bind(8, rowFactory);
-                rows.bind(9, rowOption, kTextField);
+                rows.bind(9, rowOption, kTextField - 1);
                 auto next = [&] {
                     std::memset(rowGroupName, 0, sizeof rowGroupName);
                     std::memset(rowName, 0, sizeof rowName);

@@ -84,10 +84,10 @@ void CursorHandler::readOracleRows(KYT::ResultSet& rows) {
     rows.bind(1, row.key);
     rows.bind(2, unused);
     rows.bind(3, row.componentTypeId);
-    rows.bind(4, row.indexName, sizeof row.indexName);
-    rows.bind(5, row.attrName, sizeof row.attrName);
-    rows.bind(6, row.optionName, sizeof row.optionName);
-    rows.bind(7, row.optionValue, sizeof row.optionValue);
+    rows.bind(4, row.indexName, sizeof row.indexName - 1);
+    rows.bind(5, row.attrName, sizeof row.attrName - 1);
+    rows.bind(6, row.optionName, sizeof row.optionName - 1);
+    rows.bind(7, row.optionValue, sizeof row.optionValue - 1);
     rows.bind(8, row.kind);
     while (rows.next()) {
         takeText(rows, 4, row.indexName, sizeof row.indexName);
@@ -192,7 +192,7 @@ void CursorHandler::readTabraRows(KYT::ResultSet& rows) {
                        {17, row.udfName, sizeof row.udfName},
                        {18, row.udfSchema, sizeof row.udfSchema}};
     for (const auto& n : numbers) rows.bind(n.column, *n.value);
-    for (const auto& t : texts) rows.bind(t.column, t.buffer, t.size);
+    for (const auto& t : texts) rows.bind(t.column, t.buffer, t.size - 1);
     while (rows.next()) {
         for (const auto& n : numbers)
             if (rows.isNull(n.column)) *n.value = -1;

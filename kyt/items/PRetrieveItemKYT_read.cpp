@@ -651,7 +651,7 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
             const long size = c.size > 0 ? c.size : 0;
             c.size = size;
             c.buffer.reset(new char[static_cast<size_t>(size) + 1]());
-            rs.bind(number, c.buffer.get(), static_cast<unsigned int>(size + 1));
+            rs.bind(number, c.buffer.get(), static_cast<unsigned int>(size));
             break;
         }
         case KYT::DT_DATE: c.date = std::make_unique<KYT::Date>(conn); rs.bind(number, *c.date); break;

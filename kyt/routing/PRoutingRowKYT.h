@@ -37,25 +37,25 @@ struct PWorkRowKYT {
 
     // Columns 1 to 20, and 23 at library-server level 2.
     void bind(KYT::ResultSet& rows, int level) {
-        rows.bind(1, componentId, sizeof componentId);
-        rows.bind(2, itemId, sizeof itemId);
+        rows.bind(1, componentId, sizeof componentId - 1);
+        rows.bind(2, itemId, sizeof itemId - 1);
         rows.bind(3, priority);
-        rows.bind(4, unused4, sizeof unused4);
+        rows.bind(4, unused4, sizeof unused4 - 1);
         rows.bind(5, unused5);
-        rows.bind(6, userLastMoved, sizeof userLastMoved);
+        rows.bind(6, userLastMoved, sizeof userLastMoved - 1);
         rows.bind(7, lastMoved);
         rows.bind(8, notifyState);
         rows.bind(9, notifyTime);
         rows.bind(10, suspendState);
         rows.bind(11, resumeTime);
-        rows.bind(12, owner, sizeof owner);
-        rows.bind(13, routedItemId, sizeof routedItemId);
+        rows.bind(12, owner, sizeof owner - 1);
+        rows.bind(13, routedItemId, sizeof routedItemId - 1);
         rows.bind(14, unused14);
-        rows.bind(15, routedComponentId, sizeof routedComponentId);
+        rows.bind(15, routedComponentId, sizeof routedComponentId - 1);
         rows.bind(16, routedComponentType);
         rows.bind(17, routedVersion);
-        rows.bind(18, processName, sizeof processName);
-        rows.bind(19, workNodeName, sizeof workNodeName);
+        rows.bind(18, processName, sizeof processName - 1);
+        rows.bind(19, workNodeName, sizeof workNodeName - 1);
         rows.bind(20, version);
         if (level == 2) rows.bind(23, completion);
     }

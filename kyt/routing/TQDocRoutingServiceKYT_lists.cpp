@@ -99,8 +99,8 @@ TQAny TQDocRoutingServiceKYT::_getWorkList(short countFlag, const char* workList
         }
         if (flag == 1) {
             PWorkRowKYT row(*call.handle->getConnection());
-            rows->bind(1, row.componentId, sizeof row.componentId);
-            rows->bind(2, row.itemId, sizeof row.itemId);
+            rows->bind(1, row.componentId, sizeof row.componentId - 1);
+            rows->bind(2, row.itemId, sizeof row.itemId - 1);
             rows->bind(20, row.version);
             std::vector<TQString> pids;
             while ((total <= 0 || static_cast<long>(pids.size()) < total) && rows->next())
@@ -176,8 +176,8 @@ TQAny TQDocRoutingServiceKYT::_listWorkPackagesWithItem(const char* itemPid, lon
     frame.read = [&](PRoutingCallKYT& call) {
         if (flag == 1) {
             PWorkRowKYT row(*call.handle->getConnection());
-            rows->bind(1, row.componentId, sizeof row.componentId);
-            rows->bind(2, row.itemId, sizeof row.itemId);
+            rows->bind(1, row.componentId, sizeof row.componentId - 1);
+            rows->bind(2, row.itemId, sizeof row.itemId - 1);
             rows->bind(20, row.version);
             std::vector<TQString> pids;
             while (rows->next()) pids.push_back(_buildWorkPackagePidString(row.componentId, row.itemId, row.version));

@@ -126,16 +126,16 @@ TQAny TQDocRoutingServiceKYT::_getWork(short sType, const char* szIdString, cons
             char unused2[19] = {}, unused3[27] = {}, unused5[19] = {}, unused6[24] = {}, unused7[24] = {};
             char itemType[33] = {};
             resume->bind(1, unused1);
-            resume->bind(2, unused2, sizeof unused2);
-            resume->bind(3, unused3, sizeof unused3);
+            resume->bind(2, unused2, sizeof unused2 - 1);
+            resume->bind(3, unused3, sizeof unused3 - 1);
             resume->bind(4, unused4);
-            resume->bind(5, unused5, sizeof unused5);
-            resume->bind(6, unused6, sizeof unused6);
-            resume->bind(7, unused7, sizeof unused7);
+            resume->bind(5, unused5, sizeof unused5 - 1);
+            resume->bind(6, unused6, sizeof unused6 - 1);
+            resume->bind(7, unused7, sizeof unused7 - 1);
             resume->bind(8, unused8);
             if (level == 2) resume->bind(9, quantityLong);
             else resume->bind(9, quantityShort);
-            resume->bind(10, itemType, sizeof itemType);
+            resume->bind(10, itemType, sizeof itemType - 1);
             tqCollection* list = nullptr;
             try {
                 while (resume->next()) {
@@ -166,8 +166,8 @@ TQAny TQDocRoutingServiceKYT::_getWork(short sType, const char* szIdString, cons
             }
             char name[33] = {};
             char value[255] = {};
-            container->bind(1, name, sizeof name);
-            container->bind(2, value, sizeof value);
+            container->bind(1, name, sizeof name - 1);
+            container->bind(2, value, sizeof value - 1);
             tqCollection* list = nullptr;
             try {
                 while (container->next()) {

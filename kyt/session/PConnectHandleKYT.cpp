@@ -26,7 +26,7 @@ const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 PConnectHandleKYT::PConnectHandleKYT(KYT::Connection* connection, tqDatastore* datastore)
     : _traceServerLevel(0), _privSetCode(0), _grantSetCode(0), _thirdCode(0), _rmCode(0), _collCode(0),
       _privileges(nullptr), _systemFlags(0), _logon27(0), _platform(-1), _logon29(0), _connectionTimeout(0),
-      _clientInfo(new PSPClientInfoKYT), _maxTxDuration(-1),
+      _clientInfo(new PSPClientInfoKYT), _logIdWaits(false), _maxTxDuration(-1),
       _log(PLogManagerKYT::makeLogManager("PConnectHandleKYT", datastore)), _lsTraceLevel(0), _connection(connection),
       _datastore(datastore), _versionMajor(0), _versionMinor(0), _versionRelease(0), _versionFix(0),
       _extendedSystemFlags(0) {
@@ -41,7 +41,7 @@ PConnectHandleKYT::PConnectHandleKYT(KYT::Connection* connection, tqDatastore* d
 PConnectHandleKYT::PConnectHandleKYT(void*, void*)
     : _traceServerLevel(0), _privSetCode(0), _grantSetCode(0), _thirdCode(0), _rmCode(0), _collCode(0),
       _privileges(nullptr), _systemFlags(0), _logon27(0), _platform(-1), _logon29(0), _connectionTimeout(0),
-      _clientInfo(nullptr), _maxTxDuration(-1), _log(nullptr), _lsTraceLevel(0), _connection(nullptr),
+      _clientInfo(nullptr), _logIdWaits(false), _maxTxDuration(-1), _log(nullptr), _lsTraceLevel(0), _connection(nullptr),
       _datastore(nullptr), _versionMajor(0), _versionMinor(0), _versionRelease(0), _versionFix(0),
       _extendedSystemFlags(0) {
     throwUsageError(341, "PConnectHandleKYT::PConnectHandleKYT", __FILE__, __LINE__,
@@ -68,6 +68,7 @@ void PConnectHandleKYT::setLogonInfo(const char* clientInfo, const char* token, 
                                      const char* thirdName, short rmCode, const char* rmName, short collCode,
                                      const char* collName, PVector* privileges, short systemFlags, long logon27,
                                      short platform, long logon29) {
+    _dropWaitingLogID();   // the logon's text replaces what an earlier id would have changed
     _clientInfo->setTexts(clientInfo, token);
     _userName = orEmpty(userName);
     _languageCode = orEmpty(languageCode);
@@ -92,6 +93,7 @@ void PConnectHandleKYT::setLogonInfo(const char* clientInfo, const char* token, 
 }
 
 void PConnectHandleKYT::clearLogonInfo() {
+    _dropWaitingLogID();
     _traceServerLevel = 0;
     _clientInfo->reset();
     _userName = "";
@@ -141,7 +143,22 @@ KYT::Connection* PConnectHandleKYT::getDBConnection() { return _connection; }
 void PConnectHandleKYT::setConnection(KYT::Connection* connection) { _connection = connection; }
 
 void PConnectHandleKYT::setLogID(const char* logId) {
-    const std::string part = std::string(";LID=") + (logId != nullptr && logId[0] != '\0' ? logId : "?") + ";";
+    std::lock_guard<std::mutex> lock(_logIdLock);
+    _waitingLogId = logId != nullptr ? logId : "";
+    _logIdWaits = true;
+}
+
+void PConnectHandleKYT::_dropWaitingLogID() {
+    std::lock_guard<std::mutex> lock(_logIdLock);
+    _waitingLogId.clear();
+    _logIdWaits = false;
+}
+
+void PConnectHandleKYT::applyLogID() {
+    std::lock_guard<std::mutex> lock(_logIdLock);
+    if (!_logIdWaits) return;
+    _logIdWaits = false;
+    const std::string part = std::string(";LID=") + (_waitingLogId.empty() ? "?" : _waitingLogId) + ";";
     std::string text(_clientInfo->clientInfo, strnlen(_clientInfo->clientInfo, PSPClientInfoKYT::CLIENT_INFO_SIZE));
     const size_t old = text.find(";LID=");
     if (old != std::string::npos) {

@@ -7,6 +7,8 @@
 // out behind its "DSKYT" handle.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <string>
 
 #include "TQString.h"
 #include "vloexport.h"
@@ -63,9 +65,18 @@ public:
     KYT::Connection* getDBConnection();
     void setConnection(KYT::Connection* connection);
 
-    // Puts ";LID=<id>;" (or ";LID=?;") at the end of the client-information
-    // text, replacing an earlier log-id part and keeping the rest in order.
+    // A transaction's log id for the calls to come. The text is not touched
+    // here: a transaction starts on the caller's thread while a call of
+    // another thread (a callback's delivery) may be sending it, so the id
+    // waits until applyLogID, which the next call runs under the datastore's
+    // call mutex.
     void setLogID(const char* logId);
+    // Puts ";LID=<id>;" (or ";LID=?;") for the id last given to setLogID at
+    // the end of the client-information text, replacing an earlier log-id
+    // part and keeping the rest in order; does nothing when no id waits.
+    // Only a caller that holds the datastore's call mutex (or owns the
+    // handle alone) may run it.
+    void applyLogID();
 
     short systemFlags();
     void setSystemFlags(short flags);
@@ -120,6 +131,7 @@ private:
     int _bit(int bit);
     void _setBit(int bit, int on);
     void _deletePrivileges();
+    void _dropWaitingLogID();
     void _entryExit(const TQString& line);
     void _info(const TQString& line);
 
@@ -147,6 +159,13 @@ private:
     long _logon29;
     long _connectionTimeout;
     PSPClientInfoKYT* _clientInfo;
+    // The log id given last and not yet put into the client information.
+    // setLogID takes the lock under the transaction manager's lock, the call
+    // under the datastore's call mutex, and nothing else is locked while it
+    // is held: it orders no other lock against another.
+    std::mutex _logIdLock;
+    std::string _waitingLogId;
+    bool _logIdWaits;
     long _maxTxDuration;
     PLogManagerKYT* _log;
     TQString _lsVersion;

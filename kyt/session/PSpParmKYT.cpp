@@ -51,6 +51,8 @@ void PSpParmKYT::_initAllParameters() {
     _traceLevel = 0;
     _buildFailed = 0;
     _clobCapacity = _blobCapacity = 0;
+    _handle = nullptr;
+    _textDirection = KYT::PARAM_IN;
 }
 
 void PSpParmKYT::initLobsForBuild() {
@@ -73,15 +75,26 @@ void PSpParmKYT::initCommonParameters(PConnectHandleKYT* handle, int inOut) {
     _traceLevel = handle != nullptr ? handle->getTraceServerLevel() : 0;
     _statement->bind(5, _traceLevel, KYT::PARAM_IN, nullptr);
     _statement->bind(6, _sixth, KYT::PARAM_IN, nullptr);
-    if (handle != nullptr) {
-        // The handle's own fields: an answer of the server lands there.
-        _statement->bindVarchar(7, handle->getClientInfo(), PSPClientInfoKYT::CLIENT_INFO_SIZE, textDirection, nullptr);
-        _statement->bindChar(8, handle->getUserToken(), PSPClientInfoKYT::TOKEN_SIZE, textDirection, nullptr);
-    } else {
+    // The session's texts are bound when the call runs: a driver reads a
+    // text's length as it binds, and another thread's call may be changing
+    // the text until this one holds the call mutex.
+    _handle = handle;
+    _textDirection = textDirection;
+    if (handle == nullptr) {
         _statement->setNull(7);
         _statement->setNull(8);
     }
     _statement->bind(9, _ninth, KYT::PARAM_OUT, nullptr);
+}
+
+void PSpParmKYT::_bindSessionTexts() {
+    if (_handle == nullptr) return;
+    // The log id of a transaction started since the last call goes with
+    // this one.
+    _handle->applyLogID();
+    // The handle's own fields: an answer of the server lands there.
+    _statement->bindVarchar(7, _handle->getClientInfo(), PSPClientInfoKYT::CLIENT_INFO_SIZE, _textDirection, nullptr);
+    _statement->bindChar(8, _handle->getUserToken(), PSPClientInfoKYT::TOKEN_SIZE, _textDirection, nullptr);
 }
 
 void PSpParmKYT::_build(short elementId, unsigned short dataType, long length, const void* value) {
@@ -154,6 +167,7 @@ void PSpParmKYT::setLobParameters(int index) { bind(index, KYT::PARAM_IN); }
 void PSpParmKYT::setLobParametersForOutput(int index) { bind(index, KYT::PARAM_INOUT); }
 
 long PSpParmKYT::callSP() {
+    _bindSessionTexts();
     _statement->execute();
     setReturnCodes();
     return 0;

@@ -48,6 +48,8 @@ public:
     void setLobParameters(int index);
     void setLobParametersForOutput(int index);
 
+    // Runs the call. TQDatastoreKYT::callSP calls it under the datastore's
+    // call mutex, the only time the session's texts are read or written.
     long callSP();
     void setReturnCodes();
     long returnCode();
@@ -72,6 +74,7 @@ private:
 
     void _initAllParameters();
     void _build(short elementId, unsigned short dataType, long length, const void* value);
+    void _bindSessionTexts();
 
     KYT::Statement* _statement;
     int32_t _returnCode;
@@ -89,4 +92,8 @@ private:
     int _buildFailed;
     int32_t _clobCapacity;    // the buffers' real sizes, for reading the answer
     int32_t _blobCapacity;
+    // The session whose client information and token are parameters 7 and
+    // 8, bound when the call runs (null: both are null parameters).
+    PConnectHandleKYT* _handle;
+    KYT::ParamType _textDirection;
 };

@@ -415,6 +415,9 @@ long TQDatastoreKYT::callSP(PSpParmKYT* parms) {
     const char* const scopeName = "TQDatastoreKYT::callSP(PSpParmKYT* spParms)";
     PTraceScopeKYT scope(_log, scopeName);
     try {
+        // The session's client information and token are read, and its
+        // waiting log id written into them, only under this mutex (the
+        // parameter object binds them as the call runs).
         PMutexWrapper lock(_spMutex, 1);
         if (parms == nullptr) return 0;
         bool timed = _log->isEnabled_perf();

@@ -107,7 +107,7 @@ TEST_P(DriverKindTest, ResultSetsAreWalkedInOrderWithTheirColumns) {
     int k = 0;
     char v[11] = {};
     rs.bind(1, k);
-    rs.bind(2, v, sizeof v);
+    rs.bind(2, v, sizeof v - 1);
     std::vector<std::string> first;
     while (rs.next()) first.push_back(std::to_string(k) + v);
     EXPECT_EQ(first, (std::vector<std::string>{"1one", "2two"}));
@@ -120,6 +120,48 @@ TEST_P(DriverKindTest, ResultSetsAreWalkedInOrderWithTheirColumns) {
     EXPECT_EQ(second, (std::vector<long>{40, 50, 60}));
     EXPECT_FALSE(list.next());
     EXPECT_FALSE(list.next());   // and again after the end
+}
+
+// A column bound with a size holds that many characters and its
+// terminator: a value as long as its column arrives whole on either driver,
+// and nothing is written past the terminator.
+TEST_P(DriverKindTest, TextsAsLongAsTheirBoundSizeArriveWhole) {
+    const std::string language = "ENU", name(32, 'n'), description = std::string(253, 'd') + "z";
+    catalog.add("WIDE", 0, 1);
+    tabracli::Procedures::add("WIDE", [&](ProcedureCall& call) {
+        announceResults(call, 0, 1);
+        ResultRows r;
+        r.columns = {{"LANG", SQL_CHAR, 3, 0, SQL_NULLABLE},
+                     {"NAME", SQL_VARCHAR, 32, 0, SQL_NULLABLE},
+                     {"TEXT", SQL_VARCHAR, 254, 0, SQL_NULLABLE}};
+        r.rows.push_back({ResultValue::ofText(language), ResultValue::ofText(name), ResultValue::ofText(description)});
+        call.addResultSet(r);
+    });
+    KYT::Statement st(*conn, "WIDE", &catalog);
+    KYT::ResultSet rs;
+    KYT::ResultSetList list(rs);
+    st.bind(list);
+    st.execute();
+    ASSERT_TRUE(list.next());
+    // Each field is followed by guard bytes the driver must leave alone.
+    struct {
+        char lang[4];
+        char guard1[4];
+        char name[33];
+        char guard2[4];
+        char text[255];
+        char guard3[4];
+    } row;
+    std::memset(&row, 'G', sizeof row);
+    rs.bind(1, row.lang, sizeof row.lang - 1);
+    rs.bind(2, row.name, sizeof row.name - 1);
+    rs.bind(3, row.text, sizeof row.text - 1);
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(std::string(row.lang), language);
+    EXPECT_EQ(std::string(row.name), name);
+    EXPECT_EQ(std::string(row.text), description);
+    for (const char* guard : {row.guard1, row.guard2, row.guard3}) EXPECT_EQ(std::string(guard, 4), "GGGG");
+    EXPECT_FALSE(rs.next());
 }
 
 TEST_P(DriverKindTest, PlainSqlSendsItsBoundParameters) {
@@ -151,7 +193,7 @@ TEST_P(DriverKindTest, PlainSqlSendsItsBoundParameters) {
     int key = 0, n = 5;
     char text[21] = {};
     rs.bind(1, key);
-    rs.bind(2, text, sizeof text);
+    rs.bind(2, text, sizeof text - 1);
     rs.bind(3, n);
     std::vector<std::string> rows;
     while (rs.next()) rows.push_back(std::to_string(key) + text + (rs.isNull(3) ? "-" : "+"));

@@ -2,6 +2,7 @@
 // paging through a follow-up procedure, temporary large objects and the
 // session restart they force, and its own column details. Connect failures
 // and the schema statement are in the two-driver suite (DriverConnect_test).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,15 +44,64 @@ ResultRows single(long long value) {
 
 }  // namespace
 
-TEST_F(OracleTest, AWarningAtLogonLeavesAnOpenUsableSession) {
+// Success with information is raised like an error, whichever call answers
+// it: a warning at logon leaves the connection closed, and a value longer
+// than its bound size raises at the fetch instead of arriving cut.
+TEST_F(OracleTest, EveryWarningIsRaised) {
+    catalog.add("LONGER", 0, 1);
+    tabracli::Procedures::add("LONGER", [](ProcedureCall& call) {
+        announceResults(call, 0, 1);
+        ResultRows r;
+        r.columns = {{"LANG", SQL_VARCHAR, 4, 0, SQL_NULLABLE}};
+        r.rows.push_back({ResultValue::ofText("ENUS")});
+        call.addResultSet(r);
+    });
     KYT::Connection other(KYT::DB_ORACLE, "TESTDB", "");
-    tabracli::Faults::failOnce("OCISessionBegin", "01000", 28002, "the password will expire within 7 days");
-    ASSERT_NO_THROW(other.open("alice", "secret1", nullptr));
-    EXPECT_TRUE(other.isOpen());
-    KYT::Statement st(other, "CREATE TABLE W(A INTEGER)", nullptr);
-    st.execute();
-    other.close();
+    char lang[4] = {};
+    struct Case {
+        const char* what;
+        long code;
+        std::function<void()> run;
+    } cases[] = {
+        {"logon", 28002,
+         [&] {
+             tabracli::Faults::failOnce("OCISessionBegin", "01000", 28002, "the password will expire within 7 days");
+             other.open("alice", "secret1", nullptr);
+         }},
+        {"execute", 24347,
+         [&] {
+             tabracli::Faults::failOnce("OCIStmtExecute", "01000", 24347, "NULL column in a SQL aggregate function");
+             KYT::Statement st(*conn, "CREATE TABLE W(A INTEGER)", nullptr);
+             st.execute();
+         }},
+        {"fetch", 1406,
+         [&] {
+             KYT::Statement st(*conn, "LONGER", &catalog);
+             KYT::ResultSet rs;
+             KYT::ResultSetList list(rs);
+             st.bind(list);
+             st.execute();
+             ASSERT_TRUE(list.next());
+             rs.bind(1, lang, sizeof lang - 1);
+             rs.next();
+         }},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.what << ": nothing raised";
+        } catch (const TQDatastoreAccessError& e) {
+            EXPECT_EQ(e.errorId(), 394u) << c.what;
+            EXPECT_EQ(e.errorCode(), c.code) << c.what;
+        }
+    }
     EXPECT_FALSE(other.isOpen());
+    EXPECT_EQ(std::string(lang), "ENU");   // what came before the raise
+    // No warning now; the session the warning came with was ended, or the
+    // client would refuse a second begin on the same handle.
+    other.open("alice", "secret1", nullptr);
+    EXPECT_TRUE(other.isOpen());
+    other.close();
     other.close();   // nothing to do
 }
 
@@ -205,7 +255,7 @@ TEST_F(OracleTest, ColumnsReportOracleTypesAndDeclaredSizes) {
     KYT::Date date(*conn);
     KYT::Timestamp stamp(*conn);
     rs.bind(1, v, vLength, sizeof v);
-    rs.bind(3, c, sizeof c);
+    rs.bind(3, c, sizeof c - 1);
     rs.bind(5, date);
     rs.bind(6, stamp);
     ASSERT_TRUE(rs.next());

@@ -104,9 +104,16 @@ void POraConnection::open(const char* userName, const char* password, const char
     handleStatus(_oci.OCIAttrSet(_session, OCI_HTYPE_SESSION, const_cast<char*>(secret), ub4(std::strlen(secret)),
                                  OCI_ATTR_PASSWORD, _err),
                  _err);
-    // A warning (a password about to expire) is a begun session: handleStatus
-    // logs it and returns, and the session is recorded as open below.
-    handleStatus(_oci.OCISessionBegin(_svc, _err, _session, OCI_CRED_RDBMS, _sessionMode), _err);
+    // A warning (a password about to expire) is raised like an error, but the
+    // session did begin: it is ended before the warning travels on, so that
+    // a failed open leaves no session behind.
+    const int begun = _oci.OCISessionBegin(_svc, _err, _session, OCI_CRED_RDBMS, _sessionMode);
+    try {
+        handleStatus(begun, _err);
+    } catch (...) {
+        if (begun == OCI_SUCCESS_WITH_INFO) _oci.OCISessionEnd(_svc, _err, _session, OCI_DEFAULT);
+        throw;
+    }
     try {
         handleStatus(_oci.OCIAttrSet(_svc, OCI_HTYPE_SVCCTX, _session, 0, OCI_ATTR_SESSION, _err), _err);
     } catch (...) {
@@ -237,13 +244,9 @@ void POraConnection::handleStatus(int status, OCIError* errorHandle) {
     } else if (_env) {
         _oci.OCIErrorGet(_env, 1, nullptr, &code, message, sizeof message, OCI_HTYPE_ENV);
     }
+    // Success with information is raised like any other status: a client
+    // warning, a value cut on fetch among them, must not pass unseen.
     const char* fetched = reinterpret_cast<const char*>(message);
-    if (status == OCI_SUCCESS_WITH_INFO) {
-        // Success with information is success: the call did its work.
-        TQString warning = TQString("Warning - OCI_SUCCESS_WITH_INFO\n") + fetched;
-        TQLogAccessor::getInstance()->info(warning);
-        return;
-    }
     char line[96];
     std::snprintf(line, sizeof line, "+ void POraConnection::handleStatus(sword %d , OCIError* errhp)", status);
     _trace(line);

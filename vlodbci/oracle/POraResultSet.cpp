@@ -94,8 +94,11 @@ void POraResultSet::bind(unsigned int column, float& value) { _define(column, &v
 void POraResultSet::bind(unsigned int column, double& value) {
     _define(column, &value, sizeof value, SQLT_FLT, nullptr);
 }
+// `size` counts the characters the caller's buffer holds besides its
+// terminator, as on the SQL/CLI driver: the client is given room for both,
+// so a value as long as its column arrives whole.
 void POraResultSet::bind(unsigned int column, char* buffer, unsigned int size) {
-    _define(column, buffer, sb4(size), SQLT_STR, nullptr);
+    _define(column, buffer, sb4(size) + 1, SQLT_STR, nullptr);
 }
 void POraResultSet::bind(unsigned int column, char* buffer, unsigned int& length, unsigned int size) {
     _define(column, buffer, sb4(size), SQLT_CHR, &length);

@@ -17,6 +17,7 @@
 #include "PDatastoreDefImpKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PPlainCollectionKYT.h"
+#include "PVector.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeIndexDefKYT.h"
@@ -621,6 +622,35 @@ TEST_F(XDOServerTest, ListingGroupsRowsByClassAndAnswersEachRequest) {
     EXPECT_EQ(errorOf<TQUsageError>([&] { imp->defineXDO(&x, 2); }), 3927u);
     TQXDOClassificationDefKYT unbound;
     unbound.add();   // nothing without a datastore
+}
+
+// Keyword texts as long as their columns: a three-letter language code, a
+// name of 32 characters and a description of 254 come back whole, on an
+// Oracle server as on a Tabra one.
+void keywordsComeBackWhole(TQDatastoreKYT* ds, PDatastoreDefCacheKYT* cache, PDatastoreDefImpKYT* imp) {
+    const std::string name(32, 'K'), description = std::string(253, 'd') + "z";
+    TQNLSKeywordDefKYT k(ds);
+    k.setClass(2);
+    k.setName(name.c_str());
+    k.setDescription(description.c_str());
+    cache->defineNLSKeyword(&k, 1);
+    TQAny all;
+    imp->listNLSKeyword(all, 2, 1, -1, "");
+    auto* vector = static_cast<PVector*>(all.value());
+    ASSERT_NE(vector, nullptr);
+    ASSERT_EQ(vector->size(), 1u);
+    std::unique_ptr<TQNLSKeywordDefKYT> listed(static_cast<TQNLSKeywordDefKYT*>((*vector)[0]));
+    delete vector;
+    EXPECT_EQ(str(listed->getLanguageCode()), "ENU");
+    EXPECT_EQ(str(listed->getName()), name);
+    EXPECT_EQ(str(listed->getDescription()), description);
+}
+
+TEST_F(DataModelServerTest, KeywordTextsAsLongAsTheirColumnsComeBackWhole) {
+    keywordsComeBackWhole(ds.get(), cache.get(), imp.get());
+}
+TEST_F(OracleDataModelTest, KeywordTextsAsLongAsTheirColumnsComeBackWhole) {
+    keywordsComeBackWhole(ds.get(), cache.get(), imp.get());
 }
 
 // The list procedures on an Oracle server, where the rows come through the

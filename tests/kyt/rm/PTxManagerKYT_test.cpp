@@ -3,14 +3,22 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../session/ConnectFixture.h"
 #include "ErrorOf.h"
+#include "KYTStatement.h"
 #include "LoopbackResourceManager.h"
 #include "NLSDouble.h"
+#include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
+#include "PSpParmKYT.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
+#include "TQHandle.h"
 #include "TabraFaults.h"
 #include "PTxManagerKYT.h"
 #include "TQRMInfoKYT.h"
@@ -289,6 +297,57 @@ TEST_F(TxManagerTest, ADoomedExplicitTransactionRefusesUntilRolledBack) {
     EXPECT_EQ(vlotest::errorOf<TQException>([&] { ds->commit(); }), 5392u);
     ds->rollback();
     EXPECT_EQ(m->getState(), PTxManagerKYT::TX_NONE);
+}
+
+// Transactions that start and end on the application's thread while another
+// thread of the same datastore (a callback's delivery) makes its calls: no
+// call sees a half-written client information, and the next call after a
+// start carries that transaction's log id.
+TEST_F(TxManagerTest, ALogIdGivenBesideACallOfAnotherThreadGoesWithTheNextCall) {
+    std::mutex sentLock;
+    std::vector<std::string> sent;
+    tabracli::Procedures::add("KYTLISTNLSLANG", [&](tabracli::ProcedureCall& call) {
+        lsdouble::answerCodes(call, 0);
+        std::lock_guard<std::mutex> lock(sentLock);
+        sent.push_back(call.param(7).bytes());
+    });
+    auto* handle = static_cast<PConnectHandleKYT*>(ds->handle("DSKYT")->handle());
+    KYT::Connection* connection = handle->getConnection();
+    auto call = [&] {
+        KYT::Statement statement(*connection, "KYTLISTNLSLANG", PDBCallSpecKYT::getInstance());
+        PSpParmKYT parms(&statement, 0, handle, 1, 0);
+        ds->callSP(&parms);
+    };
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    m->reset();   // every call from here on carries a log-id part
+    constexpr int kCalls = 200;
+    std::thread delivery([&] {
+        for (int i = 0; i < kCalls; ++i) call();
+    });
+    for (int i = 0; i < kCalls; ++i) {
+        m->startImplicitTx();
+        m->reset();
+    }
+    delivery.join();
+
+    m->startImplicitTx();
+    const std::string id = static_cast<const char*>(m->getLogID());
+    call();
+    m->reset();
+    std::lock_guard<std::mutex> lock(sentLock);
+    ASSERT_EQ(sent.size(), static_cast<size_t>(kCalls + 1));
+    const std::string& last = sent.back();
+    ASSERT_GE(last.size(), 26u);
+    EXPECT_EQ(last.substr(last.size() - 26), ";LID=" + id + ";");
+    // Every text is the logon's text and one whole log-id part after it.
+    const std::string logonText = last.substr(0, last.size() - 26);
+    for (const std::string& text : sent) {
+        ASSERT_EQ(text.compare(0, logonText.size(), logonText), 0) << text;
+        const std::string part = text.substr(logonText.size());
+        EXPECT_TRUE(part == ";LID=?;" || (part.size() == 26 && part.compare(0, 5, ";LID=") == 0 &&
+                                          part.find(';', 5) == 25))
+            << text;
+    }
 }
 
 }  // namespace
