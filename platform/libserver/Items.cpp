@@ -3,13 +3,20 @@
 // component is a row of its component type's table; LS_ITEM indexes the
 // items with what the server keeps about them as a whole (type, version,
 // check-out, the content's place on the resource manager).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <set>
-#include <sys/time.h>
 
 #include "AccessControl.h"
 #include "ItemStream.h"
@@ -198,18 +205,77 @@ std::string objectToken(Call& call, const std::string& itemId, long rmCode, cons
     return contentToken(call.db, call.alias, rmCode, itemId, access);
 }
 
+namespace {
+
+// The id one microsecond after `id` (the same form); "" when `id` is not
+// of the form.
+std::string microsecondAfter(const std::string& id) {
+    struct tm t {};
+    long micros = 0;
+    char tail = 0;
+    if (id.size() != 26 || std::sscanf(id.c_str(), "%4d-%2d-%2d-%2d.%2d.%2d.%6ld%c", &t.tm_year, &t.tm_mon,
+                                       &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec, &micros, &tail) != 7)
+        return "";
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    time_t seconds = timegm(&t);
+    if (++micros == 1000000) {
+        micros = 0;
+        ++seconds;
+    }
+    gmtime_r(&seconds, &t);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d.%02d.%02d.%06ld", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec, micros);
+    return text;
+}
+
+}  // namespace
+
+std::string transactionIdFor(const std::string& file) {
+    // The time to the microsecond, later than the last id given out for
+    // the database, by this process or any other: the last one is kept in
+    // a file beside the database, read and written under an exclusive
+    // lock. A number from the database itself would come again after a
+    // rollback, and the manager may still hold the rolled-back transaction
+    // open. The file needs no sync: after a crash the clock has passed
+    // every id a lost write held.
+    static std::mutex lock;
+    static std::map<std::string, std::string> lastOf;   // by file, for a database in memory
+    std::lock_guard<std::mutex> guard(lock);
+    std::string& last = lastOf[file];
+    int fd = -1;
+    if (!file.empty()) {
+        fd = ::open((file + ".txid").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0) {
+            const std::string reason = std::strerror(errno);
+            if (fd >= 0) ::close(fd);
+            throw tabracli::ProcedureError{-902, "58004", "no transaction id can be given out: " + file + ".txid: " + reason};
+        }
+        char held[26];
+        if (pread(fd, held, sizeof held, 0) == static_cast<ssize_t>(sizeof held)) {
+            const std::string kept(held, sizeof held);
+            if (kept > last) last = kept;
+        }
+    }
+    std::string id = timestampNow();
+    if (id <= last) {
+        const std::string next = microsecondAfter(last);
+        id = next.empty() ? id : next;
+    }
+    const bool written = fd < 0 || pwrite(fd, id.data(), id.size(), 0) == static_cast<ssize_t>(id.size());
+    if (fd >= 0) ::close(fd);   // and the lock with it
+    if (!written)
+        throw tabracli::ProcedureError{-902, "58004", "no transaction id can be given out: " + file + ".txid not written"};
+    last = id;
+    return id;
+}
+
 std::string newTransaction(Call& call) {
     std::string id = untilZero(call.param(16).bytes()).substr(0, 26);
     if (id.empty() || id == "0000-00-00-00.00.00.000000") {
-        // The time to the microsecond, never twice from this process: a
-        // number from the database would come again after a rollback, and
-        // the manager may still hold the rolled-back transaction open.
-        static std::mutex lock;
-        static std::string last;
-        std::lock_guard<std::mutex> guard(lock);
-        do id = timestampNow();
-        while (id == last);
-        last = id;
+        const char* file = sqlite3_db_filename(call.db, "main");
+        id = transactionIdFor(file == nullptr ? std::string() : file);
     }
     return id;
 }

@@ -19,6 +19,9 @@ std::string objectToken(Call& call, const std::string& itemId, long rmCode, cons
 std::string transactionToken(Call& call);
 // The transaction id sent in parameter 16, or a new one.
 std::string newTransaction(Call& call);
+// A new transaction id for the database in `file` ("" for one in memory):
+// never one given out for that file before, by any process.
+std::string transactionIdFor(const std::string& file);
 
 void writeComponent(Call& call, long compTypeId, const std::string& itemId, int16_t version, const WrittenComponent& c,
                     const std::string& compId, const std::string& parentCompId, bool isRoot, int32_t semantic,

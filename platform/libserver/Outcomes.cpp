@@ -20,6 +20,19 @@ constexpr int kSettleAtOnce = 100;
 // After a manager failed to answer, commits of this process leave it alone
 // so long (a logon tries again at once).
 constexpr auto kRetryAfter = std::chrono::seconds(10);
+// A logon settles for at most so long: a manager that takes connections
+// but does not answer must not hold the user at the door; what is left is
+// settled at the next logon.
+constexpr auto kLogonSettleTime = std::chrono::seconds(2);
+
+// One round of settling: the managers that failed in it are left alone for
+// the rest of it, and nothing is begun after its deadline.
+struct Round {
+    bool atLogon = false;
+    Deadline deadline = Deadline::max();
+    std::set<long> failed;
+    bool over() const { return deadline != Deadline::max() && std::chrono::steady_clock::now() >= deadline; }
+};
 
 // The outcome work runs on a connection of its own, in autocommit: what
 // it finishes stays finished whatever the session's transaction does.
@@ -67,7 +80,7 @@ void trace(const std::string& line) {
 
 // Deletes the objects whose items are gone; the caller holds side().lock.
 // A logon tries every manager; a commit leaves alone one that failed lately.
-void finishDeletions(sqlite3* db, bool atLogon) {
+void finishDeletions(sqlite3* db, Round& round) {
     std::vector<std::vector<Value>> rows;
     try {
         rows = query(db,
@@ -79,12 +92,14 @@ void finishDeletions(sqlite3* db, bool atLogon) {
         return;
     }
     for (auto& row : rows) {
+        if (round.over()) return;
         const long rm = static_cast<long>(row[0].i);
-        if (!atLogon && managerQuiet(rm)) continue;
+        if (round.failed.count(rm) != 0 || (!round.atLogon && managerQuiet(rm))) continue;
         std::string error;
-        if (!deleteContent(db, row[3].s, row[4].s, rm, static_cast<long>(row[1].i), row[2].s, error)) {
+        if (!deleteContent(db, row[3].s, row[4].s, rm, static_cast<long>(row[1].i), row[2].s, error, round.deadline)) {
             trace("content of " + row[2].s + " not deleted yet: " + error);
             side().quietUntil[rm] = std::chrono::steady_clock::now() + kRetryAfter;
+            round.failed.insert(rm);
             continue;
         }
         try {
@@ -98,7 +113,7 @@ void finishDeletions(sqlite3* db, bool atLogon) {
 }
 
 // Commits at the managers the transactions whose rows are committed.
-void finishTransactions(sqlite3* db) {
+void finishTransactions(sqlite3* db, Round& round) {
     std::vector<std::vector<Value>> rows;
     try {
         rows = query(db, "SELECT TXID, LIBNAME FROM LS_MANAGERTX ORDER BY NOTED LIMIT " + std::to_string(kSettleAtOnce));
@@ -108,13 +123,17 @@ void finishTransactions(sqlite3* db) {
     }
     const std::vector<long> managers = managerCodes(db);
     for (auto& row : rows) {
+        if (round.over()) return;
         bool told = true;
         for (long rm : managers) {
             std::string error;
-            if (!commitAtManager(db, row[1].s, rm, row[0].s, error)) {
+            if (round.failed.count(rm) != 0) {
+                told = false;
+            } else if (!commitAtManager(db, row[1].s, rm, row[0].s, error, round.deadline)) {
                 if (!error.empty()) {
                     trace("transaction " + row[0].s + " not ended at manager " + std::to_string(rm) + ": " + error);
                     side().quietUntil[rm] = std::chrono::steady_clock::now() + kRetryAfter;
+                    round.failed.insert(rm);
                 }
                 told = false;
             }
@@ -133,7 +152,8 @@ void finishTransactions(sqlite3* db) {
 int afterCommit(void*, sqlite3* db, const char* name, int pages) {
     if (pages >= 1000) sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     std::lock_guard<std::mutex> lock(side().lock);
-    if (sqlite3* own = sideConnection(db)) finishDeletions(own, false);
+    Round round;
+    if (sqlite3* own = sideConnection(db)) finishDeletions(own, round);
     return SQLITE_OK;
 }
 
@@ -210,12 +230,19 @@ void deleteContentOnCommit(Call& call, long rmCode, long collCode, const std::st
 }
 
 void settleOutcomes(Call& call) {
-    std::lock_guard<std::mutex> lock(side().lock);
+    // Another thread of this process settling, or taking numbers, would
+    // keep the logon waiting for as long as it takes: the logon leaves the
+    // settling to it, or to the next logon.
+    std::unique_lock<std::mutex> lock(side().lock, std::try_to_lock);
+    if (!lock.owns_lock()) return;
     sqlite3* db = sideConnection(call.db);
     if (db == nullptr) return;
     ensureOutcomeTables(db);
-    finishTransactions(db);
-    finishDeletions(db, true);
+    Round round;
+    round.atLogon = true;
+    round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
+    finishTransactions(db, round);
+    finishDeletions(db, round);
 }
 
 }  // namespace libserver

@@ -9,6 +9,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <chrono>
@@ -30,9 +31,17 @@ void wipe(std::string& s) {
 constexpr int kConnectMillis = 5000;   // a manager that does not take the connection
 constexpr int kReplyMillis = 15000;    // ... or sends no reply header in this time
 
+// The milliseconds left of `limit` milliseconds from now, cut to what is
+// left until `deadline`.
+long long millisLeft(long long limit, Deadline deadline) {
+    if (deadline == Deadline::max()) return limit;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return std::max<long long>(0, std::min<long long>(limit, left.count()));
+}
+
 // A connected socket, or -1 with `error` set: the connect waits at most
-// kConnectMillis.
-int connectTo(const std::string& host, long port, std::string& error) {
+// kConnectMillis, and not past `deadline`.
+int connectTo(const std::string& host, long port, std::string& error, Deadline deadline) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -50,7 +59,7 @@ int connectTo(const std::string& host, long port, std::string& error) {
             pollfd wait{fd, POLLOUT, 0};
             int soError = 0;
             socklen_t length = sizeof soError;
-            connected = poll(&wait, 1, kConnectMillis) == 1 &&
+            connected = poll(&wait, 1, static_cast<int>(millisLeft(kConnectMillis, deadline))) == 1 &&
                         getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &length) == 0 && soError == 0;
         }
     }
@@ -68,14 +77,14 @@ int connectTo(const std::string& host, long port, std::string& error) {
 // Sends the order (the request line and base lines are ours, `body` after
 // the head) and reads the reply's status line, and with `replyBody` the
 // body as long as the reply announces; the HTTP status, 0 when none came in
-// time.
+// time (within kReplyMillis, and not past `deadline`).
 int exchange(const Manager& manager, const std::string& lines, std::string& status, std::string& error,
-             const std::string& method = "POST", const std::string& body = std::string(),
-             std::string* replyBody = nullptr) {
+             Deadline deadline = Deadline::max(), const std::string& method = "POST",
+             const std::string& body = std::string(), std::string* replyBody = nullptr) {
     std::string request = method + " " + manager.servlet + " HTTP/1.1\r\n" + "accept: */*\r\n" +
                           "authorization: Basic " + manager.credentials + "\r\n" + "host: " + manager.host + ":" +
                           std::to_string(manager.port) + "\r\n" + lines + "\r\n" + body;
-    const int fd = connectTo(manager.host, manager.port, error);
+    const int fd = connectTo(manager.host, manager.port, error, deadline);
     if (fd < 0) {
         wipe(request);
         return 0;
@@ -89,10 +98,10 @@ int exchange(const Manager& manager, const std::string& lines, std::string& stat
     wipe(request);
     std::string reply;
     char buffer[4096];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyMillis);
+    const auto replyBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(millisLeft(kReplyMillis, deadline));
     auto receive = [&]() {
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(replyBy - std::chrono::steady_clock::now()).count();
         pollfd wait{fd, POLLIN, 0};
         if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) != 1) return false;
         const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
@@ -162,7 +171,7 @@ std::vector<long> managerCodes(sqlite3* db) {
 }
 
 bool deleteContent(sqlite3* db, const std::string& libName, const std::string& user, long rmCode, long collCode,
-                   const std::string& itemId, std::string& error) {
+                   const std::string& itemId, std::string& error, Deadline deadline) {
     auto coll = query(db, "SELECT NAME FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(rmCode), num(collCode)});
     Manager manager;
     if (coll.empty()) {
@@ -175,7 +184,7 @@ bool deleteContent(sqlite3* db, const std::string& libName, const std::string& u
                               "order: delete\r\nversion: 1\r\ncollection: " + coll[0][0].s + "\r\nuser: " + user +
                                   "\r\nobjname: \r\ntoken: \r\nlibname: " + libName + "\r\nitem-id: " + itemId +
                                   "\r\ntxid: 0000-00-00-00.00.00.000000\r\ncontent-length: 0\r\n",
-                              status, error);
+                              status, error, deadline);
     // An object already gone is no failure of the deletion.
     if (code == 200 || code == 404) return true;
     if (code != 0) error = "the resource manager answered " + status;
@@ -199,28 +208,28 @@ bool copyContent(Call& call, long rmCode, long collCode, long toRM, long toColl,
     std::string status, content;
     int code = exchange(source, "order: retrieve\r\ncollection: " + from[0][0].s + "\r\n" + common +
                                     "content-length: 0\r\n",
-                        status, error, "GET", std::string(), &content);
+                        status, error, Deadline::max(), "GET", std::string(), &content);
     if (code != 200) {
         if (code != 0) error = "the resource manager answered " + status;
         return false;
     }
     code = exchange(target, "order: store\r\ncollection: " + to[0][0].s + "\r\n" + common +
                                 "content-length: " + std::to_string(content.size()) + "\r\n",
-                    status, error, "POST", content);
+                    status, error, Deadline::max(), "POST", content);
     if (code == 200) return true;
     if (code != 0) error = "the resource manager answered " + status;
     return false;
 }
 
 bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::string& txId,
-                     std::string& error) {
+                     std::string& error, Deadline deadline) {
     Manager manager;
     if (!managerOf(db, rmCode, manager, error)) return false;
     std::string status;
     const int code = exchange(manager,
                               "order: end-trans\r\nfunction: commit\r\nlibname: " + libName + "\r\ntxid: " + txId +
                                   "\r\ncontent-length: 0\r\n",
-                              status, error);
+                              status, error, deadline);
     // 404: the manager knows the transaction no more, it ended before.
     if (code == 200 || code == 404) return true;
     if (code != 0) error = "the resource manager answered " + status;

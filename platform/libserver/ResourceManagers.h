@@ -6,12 +6,17 @@
 // own, with a time-out for the connect and one for the whole reply.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "LibraryServer.h"
 
 namespace libserver {
+
+// A time after which an order is no longer waited for: its connect and its
+// reply wait no longer than their own limits, nor past it.
+using Deadline = std::chrono::steady_clock::time_point;
 
 // One order's sender: the manager's address and account as its definition
 // gives them (the credentials are wiped when it goes).
@@ -34,16 +39,16 @@ std::vector<long> managerCodes(sqlite3* db);
 // in collection `collCode` of manager `rmCode`, for library server `libName`
 // and user `user`. True when the object is gone (it may have been before);
 // false, with the reason in `error`, when the manager is unknown,
-// unreachable, silent or refuses.
+// unreachable, silent (until `deadline`) or refuses.
 bool deleteContent(sqlite3* db, const std::string& libName, const std::string& user, long rmCode, long collCode,
-                   const std::string& itemId, std::string& error);
+                   const std::string& itemId, std::string& error, Deadline deadline = Deadline::max());
 
 // Sends "end-trans" with "function: commit" for transaction `txId` of
 // library server `libName` to manager `rmCode`. True when the manager has
 // committed it or knows it no more (ended before); false, with the reason
-// in `error`, when it cannot be told.
+// in `error`, when it cannot be told (by `deadline`).
 bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::string& txId,
-                     std::string& error);
+                     std::string& error, Deadline deadline = Deadline::max());
 
 // A security token for the content of `itemId` on manager `rmCode`
 // (RMToken.h): sealed with the manager's key, for `access` ("R" or "RW"),

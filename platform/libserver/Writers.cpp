@@ -72,6 +72,11 @@ void reserve(Call& call, bool mayOutdateView) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+bool tableExists(sqlite3* db, const char* name) {
+    return sqlite3_table_column_metadata(db, "main", name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+           SQLITE_OK;
+}
+
 int lockStatement(sqlite3* db) {
     return sqlite3_exec(db, "UPDATE LS_COUNTER SET VALUE = VALUE WHERE 0", nullptr, nullptr, nullptr);
 }
@@ -81,20 +86,35 @@ int lockStatement(sqlite3* db) {
 void takeWriteLock(Call& call) {
     if (sqlite3_get_autocommit(call.db) != 0) return;
     reserve(call, false);
-    if (sqlite3_txn_state(call.db, "main") == SQLITE_TXN_WRITE) return;
-    sqlite3_busy_timeout(call.db, kWriteWaitSeconds * 1000);
-    int rc = lockStatement(call.db);
-    if (rc == SQLITE_BUSY && sqlite3_txn_state(call.db, "main") == SQLITE_TXN_READ) {
-        // Only read so far: SQLite does not wait for the lock while the
-        // transaction holds a view (another writer may have outdated it),
-        // so end it and begin again, waiting for the lock.
-        if (sqlite3_exec(call.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK &&
-            sqlite3_exec(call.db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
-            rc = lockStatement(call.db);
+    auto take = [&] {
+        if (sqlite3_txn_state(call.db, "main") == SQLITE_TXN_WRITE) return SQLITE_OK;
+        sqlite3_busy_timeout(call.db, kWriteWaitSeconds * 1000);
+        int rc = lockStatement(call.db);
+        if (rc == SQLITE_BUSY && sqlite3_txn_state(call.db, "main") == SQLITE_TXN_READ) {
+            // Only read so far: SQLite does not wait for the lock while the
+            // transaction holds a view (another writer may have outdated it),
+            // so end it and begin again, waiting for the lock.
+            if (sqlite3_exec(call.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                sqlite3_exec(call.db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+                rc = lockStatement(call.db);
+        }
+        return rc;
+    };
+    int rc = take();
+    if (rc == SQLITE_ERROR && !tableExists(call.db, "LS_COUNTER")) {
+        // A data source whose tables are not made yet (reserve made them
+        // only if this process had no numbers of the file): making them
+        // takes the lock.
+        ensureSchema(call.db);
+        rc = take();
     }
-    if (rc != SQLITE_OK && rc != SQLITE_ERROR)
+    if (rc == SQLITE_OK) return;
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw tabracli::ProcedureError{-911, "57033",
                                        std::string("the database stayed locked for the write: ") + sqlite3_errmsg(call.db)};
+    throw tabracli::ProcedureError{-902, "58004",
+                                   std::string("the database's write lock cannot be taken: ") + sqlite3_errmsg(call.db)};
 }
 
 void servePrepare(const std::string& name, tabracli::ProcedureHandler handler) {

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -283,6 +284,11 @@ void RMServer::run(int stopFd) {
 void RMServer::_serve(uint64_t id, int socket) {
     timeval timeout{kTimeoutSeconds, 0};
     setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    // A reply goes out in pieces (its head, then the body): on a kept
+    // connection the kernel would hold each last piece back until the
+    // client acknowledged the one before, some 40 ms a request.
+    const int on = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     std::string extra;
     bool first = true;
     while (!_stopping) {
@@ -496,6 +502,13 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
                          order == "retrieve-to-async" || order == "play";
     _log(order + " " + key.collection + "/" + key.name);
 
+    // A body not read to its end would be read as the next request: until
+    // it has been, no reply keeps the connection, whatever ends the request.
+    const bool keep = keepConnection;
+    uint64_t length = 0, headerLength = 0;
+    const bool lengthOk = !request.hasHeader("content-length") || decimal(request.header("content-length"), headerLength);
+    if (withBody || headerLength > 0 || !lengthOk) keepConnection = false;
+
     if (request.path != _settings.servlet) {
         _reply(socket, kNotFoundStatus, {{1083, std::to_string(kBadRequest)}, {999, "no servlet here"}});
         return;
@@ -518,19 +531,14 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
         _reply(socket, kExpectationFailed, {{1083, std::to_string(kBadRequest)}, {999, "expectation not supported"}});
         return;
     }
-    uint64_t length = 0, headerLength = 0;
-    if (request.hasHeader("content-length") && !decimal(request.header("content-length"), headerLength)) {
-        keepConnection = false;
+    if (!lengthOk) {
         _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "malformed content length"}});
         return;
     }
     if (withBody && !decimal(request.field("content-length"), length)) {
-        keepConnection = false;
         _reply(socket, kLengthRequired, {{1083, std::to_string(kBadRequest)}, {999, "no content length"}});
         return;
     }
-    const bool keep = keepConnection;
-    if (headerLength > 0 || length > 0) keepConnection = false;
     if (!_authorized(request) && !(reading && _tokenAllows(request))) {
         // The body is read and dropped, so that the client reads the
         // refusal instead of a reset; a large one, or one the client waits

@@ -92,79 +92,129 @@ protected:
         for (const std::string& p : found.problems) text += "\n  " + p;
         return text;
     }
+
+    // Who is killed at the random point: the client, or the manager (which
+    // is started again on its port at once, while the client goes on).
+    enum class Killed { client, manager };
+    Child runKilling(Killed who, const std::vector<std::string>& args, Micros work) {
+        if (who == Killed::client) return runChild(args, somewhen(work));
+        bool restarted = false;
+        Child child = runChild(args, somewhen(work), [&] {
+            restartManager(SIGKILL);
+            restarted = true;
+        });
+        child.killed = child.killed || restarted;
+        return child;
+    }
+
+    // Each run adds a document, and something is killed on the way: after
+    // recovery every document found is whole and there once, and every
+    // one the client was told was added is there.
+    void killDuringAdds(Killed who, const std::string& prefix) {
+        const Micros work = timeOf({"add", prefix + "measured"});
+        std::set<std::string> told;
+        int killed = 0;
+        for (int r = 0; r < runs; ++r) {
+            const std::string title = prefix + std::to_string(r);
+            const Child child = runKilling(who, {"add", title}, work);
+            killed += child.killed;
+            if (child.done()) told.insert(title);
+        }
+        const Found found = recoverAndSurvey();
+        EXPECT_EQ(found.problems, std::vector<std::string>{}) << report(found);
+        for (const std::string& title : told) EXPECT_EQ(found.titles.count(title), 1u) << title << " was reported added";
+        for (const auto& [title, count] : found.titles) EXPECT_EQ(count, 1) << title;
+        std::cout << "[ counts   ] " << killed << " killed, " << told.size() << " told done, " << found.titles.size()
+                  << " documents found" << std::endl;
+    }
+
+    // Each run gives one of six documents a new title and new content:
+    // after recovery each has the one version or the other, never a mix,
+    // and the version the client was told of, or a later one.
+    void killDuringUpdates(Killed who, const std::string& prefix) {
+        std::vector<std::string> current;
+        for (int d = 0; d < 6; ++d) current.push_back(prefix + std::to_string(d) + "-v0");
+        addDocuments(current);
+        const std::string first = prefix + "0-v1";
+        const Micros work = timeOf({"update", current[0], first});
+        current[0] = first;
+        int killed = 0;
+        for (int r = 0; r < runs; ++r) {
+            const int d = r % static_cast<int>(current.size());
+            const std::string next = prefix + std::to_string(d) + "-v" + std::to_string(r + 2);
+            const Child child = runKilling(who, {"update", current[d], next}, work);
+            killed += child.killed;
+            // An update that was not told done may still have been
+            // committed: the survey says which version the document has.
+            if (child.done()) current[d] = next;
+            else {
+                const Found now = survey();
+                if (now.titles.count(next)) current[d] = next;
+            }
+        }
+        const Found found = recoverAndSurvey();
+        EXPECT_EQ(found.problems, std::vector<std::string>{}) << report(found);
+        EXPECT_EQ(found.titles.size(), current.size());
+        for (const std::string& title : current) EXPECT_EQ(found.titles.count(title), 1u) << title;
+        std::cout << "[ counts   ] " << killed << " killed" << std::endl;
+    }
+
+    // Each run deletes a document: after recovery each is whole or gone
+    // with all its content, and every one the client was told was deleted
+    // is gone.
+    void killDuringDeletes(Killed who, const std::string& prefix) {
+        std::vector<std::string> titles;
+        for (int r = 0; r <= runs; ++r) titles.push_back(prefix + std::to_string(r));
+        addDocuments(titles);
+        const Micros work = timeOf({"delete", titles[runs]});
+        std::set<std::string> told;
+        int killed = 0;
+        for (int r = 0; r < runs; ++r) {
+            const Child child = runKilling(who, {"delete", titles[r]}, work);
+            killed += child.killed;
+            if (child.done()) told.insert(titles[r]);
+        }
+        const Found found = recoverAndSurvey();
+        EXPECT_EQ(found.problems, std::vector<std::string>{}) << report(found);
+        for (const std::string& title : told) EXPECT_EQ(found.titles.count(title), 0u) << title << " was reported deleted";
+        std::cout << "[ counts   ] " << killed << " killed, " << told.size() << " told done, " << found.titles.size()
+                  << " documents left" << std::endl;
+    }
 };
 
 TEST_F(Crash, AClientKilledDuringAMultiPartAddLeavesAllOrNothing) {
     seed(9301);
-    const Micros work = timeOf({"add", "measured"});
-    std::set<std::string> told;
-    int killed = 0;
-    for (int r = 0; r < runs; ++r) {
-        const std::string title = "add-" + std::to_string(r);
-        const Child child = runChild({"add", title}, somewhen(work));
-        killed += child.killed;
-        if (child.done()) told.insert(title);
-    }
-    const Found found = recoverAndSurvey();
-    EXPECT_EQ(found.problems, std::vector<std::string>{}) << report(found);
-    for (const std::string& title : told) EXPECT_EQ(found.titles.count(title), 1u) << title << " was reported added";
-    for (const auto& [title, count] : found.titles) EXPECT_EQ(count, 1) << title;
-    std::cout << "[ counts   ] " << killed << " killed, " << told.size() << " told done, " << found.titles.size()
-              << " documents found" << std::endl;
+    killDuringAdds(Killed::client, "add-");
 }
 
 TEST_F(Crash, AClientKilledDuringAnUpdateLeavesOneVersionOrTheOther) {
     seed(9302);
-    std::vector<std::string> current;
-    for (int d = 0; d < 6; ++d) current.push_back("upd-" + std::to_string(d) + "-v0");
-    addDocuments(current);
-    const Micros work = timeOf({"update", current[0], "upd-0-v1"});
-    current[0] = "upd-0-v1";
-    std::map<int, int> version;   // of each document, as the last run that was told done left it
-    int killed = 0;
-    for (int r = 0; r < runs; ++r) {
-        const int d = r % static_cast<int>(current.size());
-        const std::string next = "upd-" + std::to_string(d) + "-v" + std::to_string(r + 2);
-        const Child child = runChild({"update", current[d], next}, somewhen(work));
-        killed += child.killed;
-        // A killed update that was not told done may still have been
-        // committed: the survey says which version the document has.
-        if (child.done()) current[d] = next;
-        else {
-            const Found now = survey();
-            if (now.titles.count(next)) current[d] = next;
-        }
-    }
-    const Found found = recoverAndSurvey();
-    EXPECT_EQ(found.problems, std::vector<std::string>{}) << report(found);
-    EXPECT_EQ(found.titles.size(), current.size());
-    for (const std::string& title : current) EXPECT_EQ(found.titles.count(title), 1u) << title;
-    std::cout << "[ counts   ] " << killed << " killed" << std::endl;
+    killDuringUpdates(Killed::client, "upd-");
 }
 
 TEST_F(Crash, AClientKilledDuringADeleteLeavesTheDocumentWholeOrGoneWithItsContent) {
     seed(9303);
-    std::vector<std::string> titles;
-    for (int r = 0; r <= runs; ++r) titles.push_back("del-" + std::to_string(r));
-    addDocuments(titles);
-    const Micros work = timeOf({"delete", titles[runs]});
-    std::set<std::string> told;
-    int killed = 0;
-    for (int r = 0; r < runs; ++r) {
-        const Child child = runChild({"delete", titles[r]}, somewhen(work));
-        killed += child.killed;
-        if (child.done()) told.insert(titles[r]);
-    }
-    const Found found = recoverAndSurvey();
-    EXPECT_EQ(found.problems, std::vector<std::string>{}) << report(found);
-    for (const std::string& title : told) EXPECT_EQ(found.titles.count(title), 0u) << title << " was reported deleted";
-    std::cout << "[ counts   ] " << killed << " killed, " << told.size() << " told done, " << found.titles.size()
-              << " documents left" << std::endl;
+    killDuringDeletes(Killed::client, "del-");
 }
 
-// The manager killed (as a crash) at a random point of a client's add,
-// update or delete, and started again on its port: the client is told of a
-// failure or of success, and what it was told holds.
+TEST_F(Crash, AManagerKilledDuringAMultiPartAddLeavesAllOrNothing) {
+    seed(9305);
+    killDuringAdds(Killed::manager, "rmadd-");
+}
+
+TEST_F(Crash, AManagerKilledDuringAnUpdateLeavesOneVersionOrTheOther) {
+    seed(9306);
+    killDuringUpdates(Killed::manager, "rmupd-");
+}
+
+TEST_F(Crash, AManagerKilledDuringADeleteLeavesTheDocumentWholeOrGoneWithItsContent) {
+    seed(9307);
+    killDuringDeletes(Killed::manager, "rmdel-");
+}
+
+// The manager killed (as a crash) at a random point of a mixed run of adds,
+// updates and deletes, and started again on its port: the client is told of
+// a failure or of success, and what it was told holds.
 TEST_F(Crash, AManagerKilledDuringTheWorkOfAClientRecoversToWhatTheClientWasTold) {
     seed(9304);
     const Micros work = timeOf({"add", "measured"});

@@ -1,7 +1,7 @@
 // Hostile clients of the resource manager: 200 connections that stay idle
 // or trickle a header a byte at a time do not keep a real client from
 // storing and reading a document; content is read without credentials only
-// with a valid token of its own item.
+// with a valid token of its own item that has not expired.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,6 +9,8 @@
 #include <atomic>
 
 #include "FaultFixture.h"
+#include "RMToken.h"
+#include "base/PBase64.h"
 
 namespace e2e {
 namespace {
@@ -101,7 +103,17 @@ TEST_F(Hostile, ContentIsReadWithoutCredentialsOnlyWithAValidTokenOfItsItem) {
         const std::string old = token(url);
         return url.replace(url.find("token=") + 6, old.size(), value);
     };
+    // A token sealed as the library server seals one, for the first item:
+    // good for a minute, or ended a second ago.
+    auto sealedFor = [&](const std::string& url, long seconds) {
+        const size_t at = url.find("item-id=") + 8;
+        const std::string item = url.substr(at, url.find('&', at) - at);
+        const TQString account = PBase64().encode((std::string(kRMUser) + ":" + kRMPassword).c_str());
+        return vlotoken::make(vlotoken::keyOf(static_cast<const char*>(account)), "E2ELIB", item, "R",
+                              static_cast<int64_t>(time(nullptr)) + seconds, std::string(16, '\x3c'));
+    };
     ASSERT_EQ(token(first).rfind("V1.", 0), 0u) << first;
+    EXPECT_EQ(fetch(port, withToken(first, sealedFor(first, 60))).first, "HTTP/1.1 200 OK") << "sealed as the server seals";
     const auto good = fetch(port, first);
     EXPECT_EQ(good.first, "HTTP/1.1 200 OK");
     EXPECT_EQ(good.second.rfind("first-part-", 0), 0u) << good.second;
@@ -112,6 +124,7 @@ TEST_F(Hostile, ContentIsReadWithoutCredentialsOnlyWithAValidTokenOfItsItem) {
         std::string target;
     } refused[] = {
         {"another item's token", withToken(first, token(second))},
+        {"an expired token", withToken(first, sealedFor(first, -1))},
         {"a forged token", withToken(first, forged)},
         {"a guessed token", withToken(first, "V1.9999999999.R.0123456789abcdef0123456789abcdef.0123456789abcdef0123456789abcdef")},
         {"the old form", withToken(first, "VLOTOKEN" + token(first).substr(0, 4))},

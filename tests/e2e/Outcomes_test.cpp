@@ -1,6 +1,11 @@
 // The library server and the manager agree on the outcome of a delete: the
 // content goes only with a committed deletion, and a manager out of reach
-// at the commit gets the deletion once it is back.
+// at the commit gets the deletion once it is back. A manager that takes
+// connections but never answers does not hold up a logon.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include "FaultFixture.h"
 
 namespace e2e {
@@ -44,6 +49,46 @@ TEST_F(Outcomes, ADeletionCommittedWhileTheManagerIsDownCompletesOnceItIsBack) {
     const Found found = survey();
     EXPECT_EQ(found.problems, std::vector<std::string>{});
     EXPECT_EQ(found.titles, (std::map<std::string, int>{{"stays", 1}}));
+}
+
+// A socket that listens on the manager's port and never accepts: the
+// kernel takes connections, nothing ever answers.
+int silentListener(int port) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 64) != 0) {
+        close(s);
+        return -1;
+    }
+    return s;
+}
+
+TEST_F(Outcomes, AManagerThatTakesConnectionsButNeverAnswersDoesNotHoldUpALogon) {
+    auto ds = connect();
+    newDocument(*ds, "gone")->add();
+    std::unique_ptr<tqResultSetCursor> cursor(ds->execute("/Report[@Title = \"gone\"]", 7, nullptr));
+    std::unique_ptr<TQDDO> doc(cursor->fetchNext());
+    cursor.reset();
+    ASSERT_NE(doc, nullptr);
+    doc->retrieve();
+    rm->stop();
+    EXPECT_FALSE(failureOf([&] { doc->del(); }).raised) << "the deletion of the item is kept";
+    ds->disconnect();
+    // The deletions left for later now find a manager that never replies.
+    const int silent = silentListener(port);
+    ASSERT_GE(silent, 0);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(failureOf([&] { connect()->disconnect(); }).raised);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(8)) << "the logon waited for the manager";
+    close(silent);
+    restartManager(SIGTERM);
+    connect()->disconnect();   // a logon finishes what is left
+    EXPECT_EQ(storedObjects(), std::vector<std::string>{});
 }
 
 }  // namespace

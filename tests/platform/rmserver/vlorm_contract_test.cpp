@@ -593,6 +593,49 @@ TEST_F(VlormTest, KeepsAConnectionForRequestAfterRequestUntilAskedToClose) {
     close(refused);
 }
 
+// A kept connection pays no wait of its own: a hundred retrieves one after
+// another on it take well under the time the kernel's holding back of each
+// reply's last piece would cost (some 40 ms each).
+TEST_F(VlormTest, RequestsOnAKeptConnectionAreAnsweredWithoutDelay) {
+    const std::string bytes(4096, 'k');
+    ASSERT_EQ(store("C", "FAST", bytes).rc(), "0");
+    const int s = openConnection(rm.port);
+    ASSERT_GE(s, 0);
+    Order get = order("retrieve", "C", "FAST");
+    get.method = "GET";
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i) {
+        sendText(s, get.text());
+        const OneReply r = readOne(s);
+        ASSERT_EQ(r.body, bytes) << "request " << i;
+        ASSERT_EQ(r.connection, "keep-alive");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    close(s);
+}
+
+// A request answered before its body was read (a wrong servlet, no order)
+// closes its connection: the body, here itself a whole request, must never
+// be taken for the next one.
+TEST_F(VlormTest, ABodyLeftUnreadIsNeverTakenForTheNextRequest) {
+    ASSERT_EQ(store("C", "VICTIM", "still here").rc(), "0");
+    const std::string smuggled = order("delete", "C", "VICTIM").text();
+    Order wrongPath = order("store", "C", "X");
+    wrongPath.target = "/elsewhere";
+    Order noOrder = order("", "C", "X");
+    for (Order* o : {&wrongPath, &noOrder}) {
+        o->body = &smuggled;
+        const int s = openConnection(rm.port);
+        sendText(s, o->text());
+        const OneReply r = readOne(s);
+        EXPECT_NE(r.status, "HTTP/1.1 200 OK") << o->target;
+        EXPECT_EQ(r.connection, "close") << o->target;
+        EXPECT_TRUE(closedByManager(s)) << "no second reply on " << o->target;
+        close(s);
+    }
+    EXPECT_EQ(content("C", "VICTIM"), "still here");
+}
+
 TEST_F(VlormTest, AnExpectedContinueIsSentOnlyToAClientWithTheRight) {
     Order put = order("store", "C", "EXP");
     const std::string bytes = "sent after the go-ahead";

@@ -1,0 +1,140 @@
+// The library-server stand-in's writers: transaction ids that no two
+// processes on one database share, and a write lock that is either taken
+// or refused, never passed over.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <sstream>
+
+#include "Items.h"
+#include "TempConfigTree.h"
+#include "Writers.h"
+
+namespace {
+
+// The ids `count` calls give in a child process, one a line; the children
+// start together once `go` is written to.
+pid_t idsInChild(const std::string& file, int count, int go, int& out) {
+    int lines[2];
+    if (pipe(lines) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(lines[0]);
+        char c;
+        if (read(go, &c, 1) != 1) _exit(2);
+        std::string all;
+        for (int i = 0; i < count; ++i) all += libserver::transactionIdFor(file) + "\n";
+        const char* at = all.data();
+        size_t left = all.size();
+        while (left > 0) {
+            const ssize_t n = write(lines[1], at, left);
+            if (n <= 0) _exit(3);
+            at += n;
+            left -= static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(lines[1]);
+    out = lines[0];
+    return pid;
+}
+
+TEST(TransactionIds, TwoProcessesOnOneDatabaseNeverGiveOutTheSameId) {
+    vlotest::TempDir dir("vlotxid");
+    const std::string file = dir.file("lib.db");
+    constexpr int kEach = 3000;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    int out[2] = {-1, -1};
+    const pid_t children[2] = {idsInChild(file, kEach, go[0], out[0]), idsInChild(file, kEach, go[0], out[1])};
+    ASSERT_GT(children[0], 0);
+    ASSERT_GT(children[1], 0);
+    ASSERT_EQ(write(go[1], "gg", 2), 2);
+    std::set<std::string> all;
+    for (int k = 0; k < 2; ++k) {
+        std::string text;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(out[k], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+        close(out[k]);
+        int status = 0;
+        waitpid(children[k], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        std::istringstream lines(text);
+        std::string id, before;
+        int count = 0;
+        while (std::getline(lines, id)) {
+            ASSERT_EQ(id.size(), 26u) << id;
+            EXPECT_GT(id, before) << "each process's ids rise";
+            before = id;
+            all.insert(id);
+            ++count;
+        }
+        EXPECT_EQ(count, kEach);
+    }
+    close(go[0]);
+    close(go[1]);
+    EXPECT_EQ(all.size(), static_cast<size_t>(2 * kEach)) << "an id was given out twice";
+}
+
+TEST(TransactionIds, AnIdKeptForTheDatabaseIsPassedEvenWhenTheClockIsBehindIt) {
+    vlotest::TempDir dir("vlotxid");
+    const std::string file = dir.file("lib.db");
+    vlotest::writeFile(file + ".txid", "9998-12-31-23.59.59.999999");
+    EXPECT_EQ(libserver::transactionIdFor(file), "9999-01-01-00.00.00.000000");
+    EXPECT_EQ(libserver::transactionIdFor(file), "9999-01-01-00.00.00.000001");
+}
+
+struct Database {
+    sqlite3* db = nullptr;
+    explicit Database(const std::string& file) { sqlite3_open(file.c_str(), &db); }
+    ~Database() { sqlite3_close(db); }
+    void exec(const char* sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+};
+
+TEST(WriteLock, IsTakenOnADatabaseWithoutTablesAndRefusedWhenItCannotBe) {
+    vlotest::TempDir dir("vlolock");
+    {
+        // The tables are made, and the lock is held, before the call goes on.
+        Database d(dir.file("fresh.db"));
+        d.exec("BEGIN");
+        tabracli::ProcedureCall call;
+        call.db = d.db;
+        libserver::takeWriteLock(call);
+        EXPECT_EQ(sqlite3_txn_state(d.db, "main"), SQLITE_TXN_WRITE);
+        d.exec("COMMIT");
+    }
+    {
+        // In memory there is no second connection to make them on: the
+        // call's own makes them, and takes the lock with it.
+        Database d(":memory:");
+        d.exec("BEGIN");
+        tabracli::ProcedureCall call;
+        call.db = d.db;
+        libserver::takeWriteLock(call);
+        EXPECT_EQ(sqlite3_txn_state(d.db, "main"), SQLITE_TXN_WRITE);
+        d.exec("COMMIT");
+    }
+    {
+        // A counter that cannot be written: the lock cannot be taken, and
+        // the call says so instead of going on without it.
+        Database d(dir.file("odd.db"));
+        d.exec("CREATE VIEW LS_COUNTER AS SELECT 'ITEM' AS NAME, 1 AS VALUE; PRAGMA user_version = 3; BEGIN");
+        tabracli::ProcedureCall call;
+        call.db = d.db;
+        try {
+            libserver::takeWriteLock(call);
+            ADD_FAILURE() << "the write lock was not taken, and nothing said so";
+        } catch (const tabracli::ProcedureError& e) {
+            EXPECT_EQ(e.sqlState, "58004");
+            EXPECT_NE(e.message.find("write lock"), std::string::npos) << e.message;
+        }
+        EXPECT_NE(sqlite3_txn_state(d.db, "main"), SQLITE_TXN_WRITE);
+        d.exec("ROLLBACK");
+    }
+}
+
+}  // namespace
