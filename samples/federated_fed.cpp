@@ -10,6 +10,7 @@
 
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "fedcat/VloFedStandIns.h"
@@ -159,12 +160,19 @@ int main() {
             std::unique_ptr<tqResultSetCursor> cursor(
                 ds.execute("PARAMETRIC_SEARCH=(ENTITY=DOCUMENT,COND=(PAGES > 5))", 6, nullptr));
             std::cout << "federated query PAGES > 5:";
+            std::set<std::string> members;
             while (TQDDO* fetched = cursor->fetchNext()) {
                 std::unique_ptr<TQDDO> row(fetched);
+                members.insert(static_cast<const char*>(row->getPidObject()->getDatastoreName()));
                 std::cout << " [" << static_cast<const char*>(row->getPidObject()->getDatastoreName()) << "] "
                           << text(row->getDataByName("TITLE"));
             }
             std::cout << "\n";
+            // The query is federated only if both members answered it.
+            if (members != std::set<std::string>{"DOCLIB", "STAFFDB"}) {
+                std::cerr << "failed: the federated query did not return rows from both DOCLIB and STAFFDB\n";
+                return 1;
+            }
         }
 
         // One object added to each member through the federated datastore:

@@ -15,6 +15,7 @@
 #include "LibraryServer.h"
 #include "TabraDataSources.h"
 #include "Users.h"
+#include "Workflow.h"
 #include "tabracli.h"
 
 namespace fedcat {
@@ -228,6 +229,9 @@ void setUpCatalogue(SetUp& s) {
                   {libserver::num(code), libserver::txt(text.substr(2)), libserver::num(code)});
         }
         ensureCatalogueTables(d.db());
+        // Made here, so that a listing never has to make them without the
+        // write lock a define takes.
+        ensureWorkflowTables(d.db());
         d.run("COMMIT");
     }
     std::vector<std::string> statements = catalogueStatements();

@@ -5,11 +5,15 @@
 // sets and administration domains that decide who is an administrator, the
 // definition and listing of users and groups, Users.cpp) is served here
 // from those tables and the catalogue's own, for any procedure the library
-// server does not serve itself; where it does, its answer stands.
+// server does not serve itself; where it does, its answer stands, so that
+// one user table and one domain table answer both connectors. The routing
+// definitions (Workflow.cpp) are the catalogue's alone: the library server
+// keeps its own under other names, and nothing it registers takes theirs.
 #include <dlfcn.h>
 
 #include "LibraryServer.h"
 #include "Users.h"
+#include "Workflow.h"
 
 namespace fedcat {
 
@@ -92,11 +96,15 @@ void listDomains(Call& call) {
     call.addResultSet(rows);
 }
 
+void serveHere(const char* name, tabracli::ProcedureHandler handler, bool writes = false) {
+    if (writes) libserver::serveWrite(name, std::move(handler));
+    else libserver::serve(name, std::move(handler));
+}
+
 void serveUnlessServed(const char* name, tabracli::ProcedureHandler handler, bool writes = false) {
     tabracli::ProcedureHandler existing;
     if (tabracli::Procedures::find(name, existing)) return;
-    if (writes) libserver::serveWrite(name, std::move(handler));
-    else libserver::serve(name, std::move(handler));
+    serveHere(name, std::move(handler), writes);
 }
 
 using Register = void (*)();
@@ -121,5 +129,8 @@ extern "C" __attribute__((visibility("default"))) void tabracliRegisterProcedure
     fedcat::serveUnlessServed("KYTLISTDOMAIN", fedcat::listDomains);
     fedcat::addUserProcedures([](const char* name, tabracli::ProcedureHandler handler, bool writes) {
         fedcat::serveUnlessServed(name, std::move(handler), writes);
+    });
+    fedcat::addWorkflowProcedures([](const char* name, tabracli::ProcedureHandler handler, bool writes) {
+        fedcat::serveHere(name, std::move(handler), writes);
     });
 }

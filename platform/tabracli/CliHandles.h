@@ -90,6 +90,10 @@ struct Conn : Handle {
     explicit Conn(Env* e) : Handle(kDbcMagic, SQL_HANDLE_DBC), env(e) {}
     SQLRETURN beginIfNeeded(Handle& reporter);
     SQLRETURN endTransaction(bool commit, Handle& reporter);
+    // Ends and begins again a unit of work that has only read, holds no
+    // statement open and runs at read-committed isolation or below; false
+    // (and nothing done) for any other.
+    bool restartReadOnlyUnit();
     void disconnect();
     void noteCreated(const std::string& table, const std::string& schema);
     void noteDropped(const std::string& table);

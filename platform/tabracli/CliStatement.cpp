@@ -76,6 +76,21 @@ SQLRETURN Conn::endTransaction(bool commit, Handle& reporter) {
     return rc == SQLITE_OK ? SQL_SUCCESS : sqliteError(reporter, db, rc, false);
 }
 
+// A unit of work that has only read holds a view of the database, which a
+// commit of another connection outdates; SQLite then refuses the unit's
+// first write at once (an outdated view cannot become a writer's), where a
+// server at read-committed isolation writes on the rows as they now are.
+// Having changed nothing and holding no cursor open, the unit loses nothing
+// by ending its view and beginning again.
+bool Conn::restartReadOnlyUnit() {
+    if (autocommit || sqlite3_get_autocommit(db) || sqlite3_txn_state(db, "main") != SQLITE_TXN_READ) return false;
+    if (isolation != SQL_TXN_READ_COMMITTED && isolation != SQL_TXN_READ_UNCOMMITTED) return false;
+    for (sqlite3_stmt* p = sqlite3_next_stmt(db, nullptr); p; p = sqlite3_next_stmt(db, p))
+        if (sqlite3_stmt_busy(p)) return false;
+    return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 void Conn::disconnect() {
     for (Stmt* s : stmts) s->finalize();
     dropQueries();
@@ -457,6 +472,12 @@ SQLRETURN Stmt::_runPlain() {
     }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc == SQLITE_BUSY) {
+        sqlite3_reset(st);
+        if (conn->restartReadOnlyUnit())
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            }
     }
     if (rc != SQLITE_DONE) {
         SQLRETURN e = _sqliteError(rc);

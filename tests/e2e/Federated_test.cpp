@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <tuple>
 
 #include "FederatedFixture.h"
 #include "tqCallback.h"
@@ -58,6 +59,54 @@ TEST_F(Federated, PredicatesAndAResultLimitApplyOnEveryMember) {
     EXPECT_EQ(limited[0].substr(0, 7), "DOCLIB:");
     EXPECT_EQ(limited[1].substr(0, 8), "STAFFDB:");
     EXPECT_EQ(query("PARAMETRIC_SEARCH=(ENTITY=DOCUMENT,COND=(PAGES > 1000))"), Rows{});
+}
+
+// The rows of a query come member by member, each member's together, in
+// the order of the entity's schema mappings; a second mapping of the
+// entity on a member is a query of its own, in its place.
+TEST_F(Federated, RowsComeMemberByMemberInTheOrderOfTheEntitysMappings) {
+    {
+        TQDatastoreTabra db;
+        db.connect("STAFFDB", kAdmin, kPassword, "");
+        delete db.execute("CREATE TABLE NOTES(ID INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(80), PAGES INTEGER)", 4,
+                          nullptr);
+        delete db.execute("INSERT INTO NOTES VALUES (1, 'Note', 50)", 4, nullptr);
+        db.commit();
+        db.disconnect();
+    }
+    map("STAFFDB", "NOTES", {{"DOCID", "ID"}, {"TITLE", "TITLE"}, {"PAGES", "PAGES"}});
+    ds->disconnect();
+    ds = connect();
+
+    std::vector<std::string> servers;   // the member of each mapping, in order
+    {
+        std::unique_ptr<tqEntityDef> entity(ds->datastoreDef()->getEntity("DOCUMENT"));
+        long count = 0;
+        std::unique_ptr<TQString[]> names(static_cast<TQEntityDefFed*>(entity.get())->listSchemaMappingNames(count));
+        ASSERT_EQ(count, 3);
+        for (long i = 0; i < count; ++i) {
+            const std::string name = static_cast<const char*>(names[i]);
+            const size_t first = name.find(';');
+            servers.push_back(name.substr(first + 1, name.find(';', first + 1) - first - 1));
+        }
+    }
+    const Rows rows = query(kBig);
+    EXPECT_EQ(sorted(rows), (Rows{"DOCLIB:Annual report:42", "DOCLIB:Budget:18", "STAFFDB:Census:30",
+                                 "STAFFDB:Field notes:12", "STAFFDB:Note:50"}));
+    // The members in the order their rows came, one entry for each run of
+    // rows, against the members of the mappings with repeats run together.
+    std::vector<std::string> delivered, expected;
+    for (const std::string& row : rows) {
+        const std::string server = row.substr(0, row.find(':'));
+        if (delivered.empty() || delivered.back() != server) delivered.push_back(server);
+    }
+    for (const std::string& server : servers)
+        if (expected.empty() || expected.back() != server) expected.push_back(server);
+    EXPECT_EQ(delivered, expected);
+    // With a limit, each mapping's query gives at most its own share.
+    const Rows limited = query("PARAMETRIC_SEARCH=(ENTITY=DOCUMENT,MAX_RESULTS=1,COND=(PAGES > 10))");
+    ASSERT_EQ(limited.size(), servers.size());
+    for (size_t i = 0; i < servers.size(); ++i) EXPECT_EQ(limited[i].substr(0, limited[i].find(':')), servers[i]);
 }
 
 // Rows delivered to a callback on the connector's worker threads.
@@ -174,12 +223,26 @@ TEST_F(Federated, BadInputIsRefusedAndChangesNothing) {
     // A member that is not catalogued.
     const Raised server([&] { ds->createDDO("DOCUMENT;NOSUCH;PAPERS", 0); });
     EXPECT_EQ(server.id, 2434u) << server.text;
-    // A mapping to a column the member's table lacks: the query on it is
-    // refused by the member.
-    map("STAFFDB", "PAPERS", {{"AUTHOR", "NOCOLUMN"}}, "ESSAY");
-    const Raised attribute([&] { query("PARAMETRIC_SEARCH=(ENTITY=ESSAY,COND=(AUTHOR > 1))"); });
-    EXPECT_EQ(attribute.id, 484u) << attribute.text;
-    EXPECT_NE(attribute.text.find("NOCOLUMN"), std::string::npos) << attribute.text;
+    // A mapping to an attribute the member lacks (a column of the table, an
+    // attribute of the item type): the catalogue keeps what it is told, and
+    // the query on it is refused by the member, naming what it lacks.
+    const std::tuple<const char*, const char*, const char*, const char*> missing[] = {
+        {"STAFFDB", "PAPERS", "NOCOLUMN", "ESSAY"}, {"DOCLIB", "Report", "NoSuchAttr", "MEMO"}};
+    for (const auto& [server, native, lacking, entity] : missing) {
+        map(server, native, {{"AUTHOR", lacking}}, entity);
+        const Raised attribute([&] {
+            query(std::string("PARAMETRIC_SEARCH=(ENTITY=") + entity + ",COND=(AUTHOR > 1))");
+        });
+        EXPECT_EQ(attribute.id, 484u) << server << ": " << attribute.text;
+        EXPECT_NE(attribute.text.find(lacking), std::string::npos) << server << ": " << attribute.text;
+        EXPECT_NE(attribute.text.find(server), std::string::npos) << server << ": " << attribute.text;
+    }
+    // A mapping to an attribute without a name is refused by the catalogue,
+    // and leaves no entity behind.
+    const Raised unnamed([&] { map("STAFFDB", "PAPERS", {{"AUTHOR", ""}}, "NOTE"); });
+    EXPECT_EQ(unnamed.id, 2413u) << unnamed.text;
+    const Raised noEntity([&] { query("PARAMETRIC_SEARCH=(ENTITY=NOTE,COND=(AUTHOR > 1))"); });
+    EXPECT_EQ(noEntity.id, 470u) << noEntity.text;
     EXPECT_EQ(sorted(query(kBig)), before);
     // A member that is down: its data source is gone.
     tabracli::DataSources::remove("STAFFDB");
