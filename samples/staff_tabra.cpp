@@ -1,6 +1,7 @@
 // Shows the relational connector at work on the embedded SQL/CLI stand-in:
 // a data source in a temporary folder, a connected TQDatastoreTabra, a table
-// whose rows are data objects, a query, an update, a delete and a disconnect.
+// whose rows are data objects, a large object written to a row and read
+// back through a query, an update, a delete and a disconnect.
 #include <stdlib.h>
 
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "tabracli/TabraDataSources.h"
+#include "TQBlobTabra.h"
 #include "TQDate.h"
 #include "TQPid.h"
 #include "vlotabra.h"
@@ -37,6 +39,34 @@ void printStaff(TQDatastoreTabra& ds) {
     }
 }
 
+// A photo of a few bytes, NULs and all, as the row's PHOTO large object:
+// written by the row's key, then read back from the row a query returns.
+bool storePhoto(TQDatastoreTabra& ds, long id) {
+    const std::string photo("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    std::unique_ptr<TQDDO> row(ds.createDDO("STAFF", 0));
+    row->setData(row->dataId("ID"), TQAny(id));
+    row->retrieve();
+    TQBlobTabra written(&ds, TQString(photo.data(), static_cast<unsigned long>(photo.size())));
+    written.setTable("STAFF");
+    written.setColumn("PHOTO");
+    written.setDataPredicate(TQPid(row->getPid()).getPrimaryId());
+    written.update();
+    ds.commit();
+
+    std::unique_ptr<tqResultSetCursor> cursor(
+        ds.execute(("SELECT ID, PHOTO FROM STAFF WHERE ID = " + std::to_string(id)).c_str(), 4, nullptr));
+    std::unique_ptr<TQDDO> fetched(cursor->fetchNext());
+    auto* read = fetched ? dynamic_cast<TQBlobTabra*>(static_cast<tqDataObjectBase*>(fetched->getDataByName("PHOTO")))
+                         : nullptr;
+    if (!read) return false;
+    read->retrieve();
+    TQString content = read->getContent();
+    const bool same = std::string(static_cast<const char*>(content), content.length()) == photo;
+    std::cout << "photo    " << TQPid(row->getPid()).getPrimaryId() << ", " << content.length() << " bytes"
+              << (same ? ", as written" : ", changed") << "\n";
+    return same;
+}
+
 }  // namespace
 
 int main() {
@@ -59,6 +89,10 @@ int main() {
         addStaff(ds, 3, "Linus", "4800.25", TQDate(2021, 11, 30));
         ds.commit();
         printStaff(ds);
+        if (!storePhoto(ds, 1)) {
+            std::cerr << "failed: the photo did not come back as written\n";
+            return 1;
+        }
 
         // Read one row by its key, raise the salary, write it back.
         std::unique_ptr<TQDDO> grace(ds.createDDO("STAFF", 0));

@@ -34,7 +34,8 @@ PCliDialect PCliDialect::of(void* connection) {
                            : identifierCase == SQL_IC_UPPER ? Case::upper
                                                             : Case::asWritten;
     std::string quote;
-    if (text(cli, connection, SQL_IDENTIFIER_QUOTE_CHAR, quote) && quote.size() == 1) d.quote = quote[0];
+    if (text(cli, connection, SQL_IDENTIFIER_QUOTE_CHAR, quote) && quote.size() == 1)
+        d.quote = quote[0] == ' ' ? '\0' : quote[0];
     SQLUINTEGER positioned = 0;
     if (number(cli, connection, SQL_POSITIONED_STATEMENTS, positioned)) {
         d.positionedUpdate = (positioned & SQL_PS_POSITIONED_UPDATE) != 0;
@@ -80,6 +81,18 @@ std::string PCliDialect::readOnlyStatement() const {
     if (isPostgreSQL()) return "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY";
     if (isSQLite()) return "PRAGMA query_only = 1";
     return std::string();
+}
+
+std::string PCliDialect::rowIdentity() const {
+    if (isPostgreSQL()) return "ctid";
+    if (isSQLite()) return "_ROWID_";
+    return std::string();
+}
+
+std::string PCliDialect::rowIdentityParameter() const {
+    // The identity is read and sent as text; PostgreSQL compares its row
+    // identifiers with their own type only.
+    return isPostgreSQL() ? "CAST(? AS tid)" : "?";
 }
 
 std::string PCliDialect::folded(const std::string& name) const {

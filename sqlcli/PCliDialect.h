@@ -10,6 +10,9 @@ struct PCliDialect {
     enum class Case { upper, lower, asWritten };
 
     Case identifierCase = Case::upper;
+    // The character of delimited identifiers; NUL where the database has
+    // none (the driver answers a blank), and then a name that needs
+    // delimiters cannot be written.
     char quote = '"';
     bool positionedUpdate = true;
     bool positionedDelete = true;
@@ -29,6 +32,12 @@ struct PCliDialect {
     // Makes the session read-only where the driver does not do it for the
     // access-mode attribute.
     std::string readOnlyStatement() const;
+    // The column that names a row of any table without a key, as the
+    // database calls it, and how a parameter is compared with it: the
+    // driver reports none for such a table (SQLSpecialColumns), but the
+    // database has one. Empty where there is none to be had.
+    std::string rowIdentity() const;
+    std::string rowIdentityParameter() const;
     // A name written without delimiters, as the database folds it.
     std::string folded(const std::string& name) const;
 

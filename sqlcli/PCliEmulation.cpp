@@ -374,9 +374,15 @@ SQLRETURN allocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output) {
         std::lock_guard<std::recursive_mutex> guard(lock);
         connections[*output] = input;
     }
-    if (type == SQL_HANDLE_ENV && SQL_SUCCEEDED(rc) && raw.SQLSetEnvAttr) {
+    if (type == SQL_HANDLE_ENV && SQL_SUCCEEDED(rc) && output && raw.SQLSetEnvAttr) {
         SQLRETURN set = raw.SQLSetEnvAttr(*output, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        if (!SQL_SUCCEEDED(set)) return set;
+        // An environment that cannot be set is of no use: it is not left
+        // to the caller, who would not free what it was told failed.
+        if (!SQL_SUCCEEDED(set)) {
+            raw.SQLFreeHandle(SQL_HANDLE_ENV, *output);
+            *output = SQL_NULL_HANDLE;
+            return set;
+        }
     }
     return rc;
 }

@@ -42,17 +42,23 @@ PTabraClient load() {
 #undef VLO_BIND
     library.bindIfPresent("SQLSetEnvAttr", c.SQLSetEnvAttr);
     library.bindIfPresent("SQLGetInfo", c.SQLGetInfo);
-    // The four large-object calls come all together or not at all.
-    bool native = library.bindIfPresent("SQLGetLength", c.SQLGetLength);
-    native = library.bindIfPresent("SQLGetSubString", c.SQLGetSubString) && native;
-    native = library.bindIfPresent("SQLBindFileToParam", c.SQLBindFileToParam) && native;
-    native = library.bindIfPresent("SQLBindFileToCol", c.SQLBindFileToCol) && native;
-    c.emulated = !native;
-    if (c.emulated) PCliEmulation::install(c);
+    library.bindIfPresent("SQLGetLength", c.SQLGetLength);
+    library.bindIfPresent("SQLGetSubString", c.SQLGetSubString);
+    library.bindIfPresent("SQLBindFileToParam", c.SQLBindFileToParam);
+    library.bindIfPresent("SQLBindFileToCol", c.SQLBindFileToCol);
+    PTabraClient::complete(c);
     return c;
 }
 
 }  // namespace
+
+void PTabraClient::complete(PTabraClient& c) {
+    // The four large-object calls come all together or not at all.
+    c.emulated = !(c.SQLGetLength && c.SQLGetSubString && c.SQLBindFileToParam && c.SQLBindFileToCol);
+    // A driver manager that has the four calls still refuses connections
+    // until the version is set: the set-up goes in whatever the client.
+    PCliEmulation::install(c);
+}
 
 [[gnu::hot]] const PTabraClient& PTabraClient::get() {
     // A failed load is tried again at the next call.

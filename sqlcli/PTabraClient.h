@@ -61,4 +61,10 @@ struct PTabraClient {
     // Raises TQSystemError 301 when the library cannot be loaded and 428
     // when it lacks a function.
     static const PTabraClient& get();
+
+    // Finishes a table of bound functions as get() does: every environment
+    // it allocates set to ODBC 3 behaviour where the client has
+    // SQLSetEnvAttr, whether or not it has the large-object calls, and
+    // those emulated where it lacks them.
+    static void complete(PTabraClient& client);
 };

@@ -64,7 +64,7 @@ TQString sqlName(const TQString& name, const PCliDialect& dialect) {
         for (const char* p = name; *p; ++p) upper = upper && !(*p >= 'a' && *p <= 'z');
         if (upper) return name;
     }
-    return PSqlText::quoteIdentifier(name, PSqlText::Kind::tabra);
+    return PSqlText::quoteIdentifier(name, PSqlText::Kind::tabra, dialect.quote);
 }
 
 TQString catalogueName(const TQString& part, const PCliDialect& dialect) {

@@ -50,8 +50,9 @@ TQString presentedName(const char* name, const PCliDialect& dialect);
 
 // A name as the connector hands it out, for a statement: a plain name that
 // the database folds to the catalogue's form goes as it is, any other is
-// delimited.
-TQString sqlName(const TQString& name, const PCliDialect& dialect);
+// delimited with the database's quote character (refused with 303 where it
+// has none).
+VLO_EXPORT TQString sqlName(const TQString& name, const PCliDialect& dialect);
 
 // One part of a name as a user writes it, as the catalogue holds it: a
 // delimited identifier without its delimiters, a plain one folded as the

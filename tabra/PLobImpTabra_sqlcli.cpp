@@ -186,13 +186,16 @@ void PLobImpTabra::_checkPredicate() {
 }
 
 TQString PLobImpTabra::_writeStatement() {
+    if (_datastore && _datastore->_readOnly) _datastore->_refuseWrite(0, "PLobImpTabra::updateV", __LINE__);
     _checkPredicate();
-    return PLobSqlTabra::updateText(_pid->getTable(), _pid->getColumn(), _pid->getDataPredicate(), _lowerCase());
+    return PLobSqlTabra::updateText(_pid->getTable(), _pid->getColumn(), _pid->getDataPredicate(), _lowerCase(),
+                                   PCliTabra::dialect(_dbc()).quote);
 }
 
 TQString PLobImpTabra::_readStatement() {
     _checkPredicate();
-    return PLobSqlTabra::selectText(_pid->getTable(), _pid->getColumn(), _pid->getDataPredicate(), _lowerCase());
+    return PLobSqlTabra::selectText(_pid->getTable(), _pid->getColumn(), _pid->getDataPredicate(), _lowerCase(),
+                                   PCliTabra::dialect(_dbc()).quote);
 }
 
 void* PLobImpTabra::_preparedWrite(const char* function) {

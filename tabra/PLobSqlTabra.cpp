@@ -18,14 +18,21 @@ std::string folded(std::string text, bool lowerCase) {
     return text;
 }
 
-// A name of the large-object statements as a delimited identifier: one
-// already written as a complete delimited identifier stays as it is; any
-// other is folded to upper case and quoted.
-std::string quotedPart(const std::string& part, bool lowerCase) {
+// A name of the large-object statements as a delimited identifier in the
+// database's quote character: one already written as a complete delimited
+// identifier names what it encloses; any other is folded as the database
+// folds it.
+std::string quotedPart(const std::string& part, bool lowerCase, char quote) {
     TQString text(part.data(), part.size());
-    if (PSqlText::isDelimitedIdentifier(text)) return part;
-    std::string upperPart = folded(part, lowerCase);
-    TQString quoted = PSqlText::quoteIdentifier(TQString(upperPart.data(), upperPart.size()), PSqlText::Kind::tabra);
+    TQString name;
+    if (PSqlText::isDelimitedIdentifier(text)) {
+        if (quote == '"') return part;
+        name = PSqlText::undelimited(text);
+    } else {
+        std::string foldedPart = folded(part, lowerCase);
+        name = TQString(foldedPart.data(), foldedPart.size());
+    }
+    TQString quoted = PSqlText::quoteIdentifier(name, PSqlText::Kind::tabra, quote);
     return std::string(static_cast<const char*>(quoted), quoted.length());
 }
 
@@ -45,11 +52,11 @@ std::vector<std::string> partsOf(const std::string& name) {
 }
 
 // A table name is quoted part by part.
-std::string quotedName(const char* name, bool lowerCase) {
+std::string quotedName(const char* name, bool lowerCase, char quote) {
     std::string out;
     for (const std::string& part : partsOf(name ? name : "")) {
         if (!out.empty()) out += ".";
-        out += quotedPart(part, lowerCase);
+        out += quotedPart(part, lowerCase, quote);
     }
     return out;
 }
@@ -74,14 +81,17 @@ bool sameColumn(const std::string& term, const std::string& key) {
 
 namespace PLobSqlTabra {
 
-TQString selectText(const TQString& table, const TQString& column, const TQString& predicate, bool lowerCase) {
-    std::string text = "SELECT " + quotedName(column, lowerCase) + " FROM " + quotedName(table, lowerCase) + " WHERE " +
+TQString selectText(const TQString& table, const TQString& column, const TQString& predicate, bool lowerCase,
+                    char quote) {
+    std::string text = "SELECT " + quotedName(column, lowerCase, quote) + " FROM " + quotedName(table, lowerCase, quote) +
+                       " WHERE " +
                        static_cast<const char*>(predicate);
     return TQString(text.c_str());
 }
 
-TQString updateText(const TQString& table, const TQString& column, const TQString& predicate, bool lowerCase) {
-    std::string text = "UPDATE " + quotedName(table, lowerCase) + " SET " + quotedName(column, lowerCase) +
+TQString updateText(const TQString& table, const TQString& column, const TQString& predicate, bool lowerCase,
+                    char quote) {
+    std::string text = "UPDATE " + quotedName(table, lowerCase, quote) + " SET " + quotedName(column, lowerCase, quote) +
                        " = ? WHERE " +
                        static_cast<const char*>(predicate);
     return TQString(text.c_str());

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "TQString.h"
+#include "vloexport.h"
 
 // The SQL text of the statements that read and write one large-object
 // value, and the reading of the row predicate they end in. A persistent id
@@ -10,16 +11,17 @@
 // predicate the datastore built over the row's key columns; nothing of it
 // enters a statement unless it passes here. Names are quoted through the
 // SQL-text module. A database that folds plain names to lower case
-// (`lowerCase`) has them folded so; any other, to upper case.
+// (`lowerCase`) has them folded so; any other, to upper case. They are
+// delimited with the database's quote character (`quote`).
 namespace PLobSqlTabra {
 
 // SELECT <column> FROM <table> WHERE <predicate>
-TQString selectText(const TQString& table, const TQString& column, const TQString& predicate,
-                    bool lowerCase = false);
+VLO_EXPORT TQString selectText(const TQString& table, const TQString& column, const TQString& predicate,
+                               bool lowerCase = false, char quote = '"');
 
 // UPDATE <table> SET <column> = ? WHERE <predicate>
-TQString updateText(const TQString& table, const TQString& column, const TQString& predicate,
-                    bool lowerCase = false);
+VLO_EXPORT TQString updateText(const TQString& table, const TQString& column, const TQString& predicate,
+                               bool lowerCase = false, char quote = '"');
 
 // The connector's own row predicate: terms "column = literal" joined by
 // AND, a literal being a quoted character literal (quotes doubled) or a

@@ -145,6 +145,7 @@ void TQDatastoreTabra::_bindValue(PRowPlan& plan, size_t index, PRowValueTabra& 
 
 void TQDatastoreTabra::_runChange(PRowPlan& plan, const TQString& text, std::vector<PRowValueTabra>& values,
                                   const char* function, int underSavepoint) {
+    if (_readOnly) _refuseWrite(0, function, __LINE__);
     const PTabraClient& c = cli();
     void* dbc = _connectionHandle->handle();
     const PRowReportTabra report = _rowReport(function);

@@ -115,6 +115,7 @@ private:
     friend class PCallbackThreadTabra;
     friend class TQResultSetCursorTabra;
     friend class TQResultSetCursorEmptyTabra;
+    friend class PLobImpTabra;
 
     struct PRowPlan;
 
@@ -139,6 +140,14 @@ private:
     void _unregisterCallbackThread(PCallbackThreadTabra* worker);
     static TQString _nextId(long& counter);
     void _startWorker(tqResultSetCursor* cursor, tqCallback* callback);
+
+    // A datastore connected read-only has every write refused by the
+    // connector itself, as a read-only database refuses it (SQLSTATE
+    // 25006): the stand-in keeps the access mode advisory, as drivers may.
+    // A statement run by execute is refused as a failed statement is
+    // (`statement` 1, TQUsageError 468); a row or large-object change as a
+    // failed change (TQDatastoreAccessError).
+    [[noreturn]] void _refuseWrite(int statement, const char* function, unsigned long line);
 
     // Queries and their translation (TQDatastoreTabra_query.cpp).
     tqResultSetCursor* _runStatement(const TQString& text, const TQNVPair* options, TQCQExpr* expression,
@@ -168,6 +177,8 @@ private:
     TQHandle* _connectionHandle;
     TQHandle* _environmentHandle;
     int _connected;
+    // Whether the connection was made read-only (option 60 other than 62).
+    int _readOnly = 0;
     PKeyLongCollection* _options;
     PKeyStringCollection* _callbackThreads;
     PKeyStringCollection* _cursors;

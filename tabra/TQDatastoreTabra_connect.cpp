@@ -170,6 +170,7 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
     setDatastoreName(datastoreName);
     setUserName(userName);
     _connected = 1;
+    _readOnly = accessMode == SQL_MODE_READ_ONLY ? 1 : 0;
     if (!_definition) _definition = new TQDatastoreDefTabra(this);
 
     PCliTabra::forgetDialect(dbc);
@@ -225,6 +226,14 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
         }
         c.SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     }
+}
+
+void TQDatastoreTabra::_refuseWrite(int statement, const char* function, unsigned long line) {
+    _sqlCode = 0;
+    _sqlState = "25006";
+    TQString text = TQString("[read-only] The datastore ") + datastoreName() + " is connected read-only.";
+    if (statement) _classify(text, 1, 1, function, line);
+    PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, SOURCE, function, line);
 }
 
 TQString TQDatastoreTabra::_getSQLErrorText(void* environment, void* connection, void* statement,

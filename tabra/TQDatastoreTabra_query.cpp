@@ -2,6 +2,7 @@
 // cursors, their rows gathered, callbacks, and the translation of a query
 // over schema mappings into one over the tables.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "PCliTabra.h"
@@ -46,6 +47,24 @@ TQString unDoubleQuote(const TQString& text) {
     return TQString(p + 1, n - 2);
 }
 
+// The first word of a statement, in upper case.
+std::string firstWord(const TQString& text) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '(') ++p;
+    std::string word;
+    for (; (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'); ++p)
+        word += static_cast<char>(*p >= 'a' ? *p - 'a' + 'A' : *p);
+    return word;
+}
+
+// What a read-only datastore runs: queries, and the statements that set,
+// end or undo the session's work. Anything else may write.
+bool readsOnly(const TQString& text, SQLSMALLINT columns) {
+    const std::string word = firstWord(text);
+    if (columns > 0) return word == "SELECT" || word == "VALUES" || word == "WITH";
+    return word == "SET" || word == "COMMIT" || word == "ROLLBACK";
+}
+
 bool oneOf(const TQString& state, std::initializer_list<const char*> states) {
     for (const char* s : states)
         if (state == s) return true;
@@ -87,6 +106,10 @@ tqResultSetCursor* TQDatastoreTabra::_runStatement(const TQString& text, const T
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) failWith("[SQLPrepare]", 0, __LINE__);
     SQLSMALLINT columns = 0;
     if (c.SQLNumResultCols(stmt, &columns) != SQL_SUCCESS) failWith("[SQLNumResultCols]", 0, __LINE__);
+    if (_readOnly && !readsOnly(text, columns)) {
+        c.SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        _refuseWrite(1, function, __LINE__);
+    }
     if (columns > 0) {
         TQHandle* handed = statement.release();
         if (expression)

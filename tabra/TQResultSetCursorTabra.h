@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "TQAny.h"
 #include "TQString.h"
 #include "tqResultSetCursor.h"
@@ -88,9 +91,15 @@ private:
     // The current row object, rebuilt from the buffers when it was lent to
     // the caller of fetchNext; null when there is none.
     TQDDO* _current();
-    // Where an UPDATE (`update` 1) or DELETE of the current row ends:
-    // positioned on the cursor, or by the key of `row`, the current row.
-    TQString _currentRowCondition(TQDDO* row, int update, const char* function);
+    // Where an UPDATE (`update` 1) or DELETE of `table` ends: positioned on
+    // the cursor, or by the values of the current row, whose parameters are
+    // appended to `values`.
+    TQString _currentRowCondition(const TQString& table, int update, const char* function,
+                                  struct PPositionedValues& values);
+    // The first `limit` values of the first column that a query with these
+    // parameters gives, as texts (a count, row identities).
+    std::vector<std::string> _firstTexts(const TQString& text, const char* function,
+                                         struct PPositionedValues* values, size_t limit);
     void _dropCurrent();
     int _isPrimaryKeyColumn(const char* name);
     TQDDO* _copyDDO(tqDataObjectBase* source);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PCliTabra.h"
+#include "PCursorColumnTabra.h"
 #include "PSqlText.h"
 #include "PThrow.h"
 #include "TQBlobTabra.h"
@@ -25,13 +26,16 @@
 
 using PCliTabra::cli;
 
-// Values of a positioned update, bound as parameters.
+// Values of a positioned change, bound as parameters: the new values of an
+// update, then those of a condition that reaches the row by its values.
 struct PPositionedValues {
     struct Value {
         SQLSMALLINT cType;
         SQLSMALLINT sqlType;
         std::string bytes;
         SQLLEN length;
+        SQLULEN size = 0;  // 0: the length of the bytes
+        SQLSMALLINT digits = 0;
     };
     std::vector<Value> values;
 };
@@ -67,6 +71,37 @@ struct PSideStatement {
         PCliTabra::raise<TQDatastoreAccessError>(text, sqlCode, sqlState, __FILE__, function, line);
     }
 };
+
+// The value a column's buffer holds for the row just fetched, as a
+// parameter of the same kind; false when the buffer cannot give it whole (a
+// locator, a large object, a value cut to fit the buffer, no length).
+bool fetchedValue(const PCursorColumnTabra& col, PPositionedValues::Value& v) {
+    if (col.lob || col.indicator < 0) return false;
+    SQLLEN length = col.indicator;
+    switch (col.cType) {
+    case SQL_C_CHAR:
+        if (length >= col.bufferLength) return false;
+        break;
+    case SQL_C_DBCHAR:
+        if (length + 1 >= col.bufferLength) return false;
+        break;
+    case SQL_C_BINARY:
+        if (length > col.bufferLength) return false;
+        break;
+    case SQL_C_BLOB_LOCATOR:
+    case SQL_C_CLOB_LOCATOR:
+    case SQL_C_DBCLOB_LOCATOR: return false;
+    default: length = col.bufferLength; break;
+    }
+    v = {col.cType, col.sqlType, std::string(col.buffer, static_cast<size_t>(length)), length};
+    v.size = col.size;
+    if (col.sqlType == SQL_TYPE_TIMESTAMP && col.size > 20) v.digits = static_cast<SQLSMALLINT>(col.size - 20);
+    if ((col.sqlType == SQL_DECIMAL || col.sqlType == SQL_NUMERIC) && col.cType == SQL_C_CHAR) {
+        size_t point = v.bytes.find('.');
+        if (point != std::string::npos) v.digits = static_cast<SQLSMALLINT>(v.bytes.size() - point - 1);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -126,38 +161,156 @@ TQString TQResultSetCursorTabra::_positionedTable(TQDDO* object, int renameItems
     return mapping->getEntityName();
 }
 
+namespace {
+
+void bindValues(PSideStatement& side, PPositionedValues* values) {
+    if (!values) return;
+    SQLUSMALLINT number = 0;
+    for (PPositionedValues::Value& v : values->values) {
+        ++number;
+        SQLULEN size = v.size ? v.size : static_cast<SQLULEN>(v.bytes.size());
+        if (side.c.SQLBindParameter(side.stmt, number, SQL_PARAM_INPUT, v.cType, v.sqlType, size, v.digits,
+                                    v.bytes.data(), static_cast<SQLLEN>(v.bytes.size()),
+                                    &v.length) != SQL_SUCCESS)
+            side.fail("[SQLBindParameter]", __LINE__);
+    }
+}
+
+}  // namespace
+
 void TQResultSetCursorTabra::_runPositioned(const TQString& text, const char* function, PPositionedValues* values) {
     PSideStatement side{cli(),
                         [&](void* s, const char* where) { return _getSQLErrorText(_env(), _dbc(), s, where, ""); },
                         _sqlCode, _sqlState, function};
     side.allocate(_dbc(), __LINE__);
-    const PTabraClient& c = side.c;
-    SQLHANDLE& stmt = side.stmt;
-    if (values) {
-        SQLUSMALLINT number = 0;
-        for (PPositionedValues::Value& v : values->values) {
-            ++number;
-            if (c.SQLBindParameter(stmt, number, SQL_PARAM_INPUT, v.cType, v.sqlType,
-                                   static_cast<SQLULEN>(v.bytes.size()), 0, v.bytes.data(),
-                                   static_cast<SQLLEN>(v.bytes.size()), &v.length) != SQL_SUCCESS)
-                side.fail("[SQLBindParameter]", __LINE__);
-        }
-    }
+    bindValues(side, values);
     std::string statement(static_cast<const char*>(text), text.length());
-    SQLRETURN rc = c.SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(statement.data()), SQL_NTS);
+    SQLRETURN rc = side.c.SQLExecDirect(side.stmt, reinterpret_cast<SQLCHAR*>(statement.data()), SQL_NTS);
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) side.fail("[SQLExecDirect]", __LINE__);
-    c.SQLFreeStmt(stmt, SQL_DROP);
+    side.c.SQLFreeStmt(side.stmt, SQL_DROP);
 }
 
-TQString TQResultSetCursorTabra::_currentRowCondition(TQDDO* row, int update, const char* function) {
+std::vector<std::string> TQResultSetCursorTabra::_firstTexts(const TQString& text, const char* function,
+                                                          PPositionedValues* values, size_t limit) {
+    PSideStatement side{cli(),
+                        [&](void* s, const char* where) { return _getSQLErrorText(_env(), _dbc(), s, where, ""); },
+                        _sqlCode, _sqlState, function};
+    side.allocate(_dbc(), __LINE__);
+    bindValues(side, values);
+    std::string statement(static_cast<const char*>(text), text.length());
+    SQLRETURN rc = side.c.SQLExecDirect(side.stmt, reinterpret_cast<SQLCHAR*>(statement.data()), SQL_NTS);
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) side.fail("[SQLExecDirect]", __LINE__);
+    // Counts and row identities are short texts.
+    char buffer[128] = {0};
+    SQLLEN indicator = 0;
+    if (side.c.SQLBindCol(side.stmt, 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator) != SQL_SUCCESS)
+        side.fail("[SQLBindCol]", __LINE__);
+    std::vector<std::string> texts;
+    while (rc != SQL_NO_DATA && texts.size() < limit) {
+        rc = side.c.SQLFetch(side.stmt);
+        if (rc == SQL_NO_DATA) break;
+        if (rc != SQL_SUCCESS) side.fail("[SQLFetch]", __LINE__);
+        if (indicator == SQL_NULL_DATA || indicator >= static_cast<SQLLEN>(sizeof buffer))
+            side.fail("[SQLFetch]", __LINE__);
+        texts.emplace_back(buffer, static_cast<size_t>(indicator));
+    }
+    side.c.SQLFreeStmt(side.stmt, SQL_DROP);
+    return texts;
+}
+
+namespace {
+
+// The column names of a table, as the catalogue hands them out.
+std::vector<TQString> tableColumns(TQDatastoreTabra* datastore, const TQString& table) {
+    std::unique_ptr<tqCollection> columns(datastore->datastoreDef()->listEntityAttrs(table));
+    std::vector<TQString> names;
+    if (columns) {
+        std::unique_ptr<tqIterator> it(columns->createIterator());
+        while (it->more()) {
+            TQColumnDefTabra* column = static_cast<TQColumnDefTabra*>(static_cast<void*>(*it->next()));
+            names.push_back(column->getName());
+            delete column;
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+TQString TQResultSetCursorTabra::_currentRowCondition(const TQString& table, int update, const char* function,
+                                                      PPositionedValues& values) {
+    // The statement names the table of the row the cursor stands on, never
+    // another that the object handed in names.
+    if (!_current()) throwUsageError(337, function, SOURCE, __LINE__, "");
+    if (_positionedTable(_currentDDO, 0) != table) throwUsageError(303, function, SOURCE, __LINE__, TQString(" [") + table + "]");
     const PCliDialect& dialect = PCliTabra::dialect(_dbc());
     if (update ? dialect.positionedUpdate : dialect.positionedDelete) return TQString(" WHERE CURRENT OF ") + _cursorName;
-    // A database without positioned statements reaches the row by its key:
-    // the predicate the cursor wrote over the row's primary-key columns.
-    TQString predicate = row ? TQString(const_cast<TQPid*>(row->getPidObject())->getPrimaryId()) : TQString();
-    if (predicate.length() == 0 || !_primaryKeyCount)
-        throwUsageError(303, function, SOURCE, __LINE__, " [no primary key]");
-    return TQString(" WHERE ") + predicate;
+    // A database without positioned statements reaches the row the cursor
+    // stands on by the values its fetch left in the buffers, bound as
+    // parameters, never by the identifier the row object carries (which
+    // its holder may have changed): by the row's key when every key column
+    // was fetched; else by the database's own identity of the one row that
+    // holds the row's values in every column of the table that it can be
+    // compared on. Rows that agree in every column of the table cannot be
+    // told apart, and any one of them is this row; rows that agree only in
+    // what the cursor read can, and the change is refused.
+    PPositionedValues::Value v{SQL_C_CHAR, SQL_VARCHAR, std::string(), 0};
+    long keys = 0;
+    for (unsigned short i = 0; i < _columnCount; ++i)
+        if (_columns[i].key && fetchedValue(_columns[i], v)) ++keys;
+    const bool byKey = _primaryKeyCount > 0 && keys >= _primaryKeyCount;
+    std::vector<TQString> columnNames;
+    if (!byKey) columnNames = tableColumns(_datastore, table);
+    PPositionedValues own;
+    TQString condition;
+    std::vector<TQString> compared;
+    for (unsigned short i = 0; i < _columnCount; ++i) {
+        const PCursorColumnTabra& col = _columns[i];
+        if (byKey && !col.key) continue;
+        const bool isNull = col.indicator == SQL_NULL_DATA;
+        if (!isNull && !fetchedValue(col, v)) continue;
+        if (!byKey) {
+            bool known = false;
+            for (const TQString& name : columnNames) known = known || name == col.name;
+            if (!known) continue;
+        }
+        bool again = false;
+        for (const TQString& name : compared) again = again || name == col.name;
+        if (!again) compared.push_back(col.name);
+        condition += condition.length() == 0 ? " WHERE " : " AND ";
+        condition += PCliTabra::sqlName(TQString(col.name), dialect);
+        if (isNull) {
+            condition += " IS NULL";
+        } else {
+            condition += " = ?";
+            own.values.push_back(v);
+        }
+    }
+    if (condition.length() == 0) throwUsageError(303, function, SOURCE, __LINE__, " [no primary key]");
+    if (byKey) {
+        values.values.insert(values.values.end(), own.values.begin(), own.values.end());
+        return condition;
+    }
+    // Rows that agree in every column of the table are alike (a column
+    // read twice counts once).
+    const bool wholeRow = compared.size() >= columnNames.size();
+    const std::string identity = dialect.rowIdentity();
+    if (identity.empty()) {
+        // Without an identity only a condition that selects this row alone
+        // reaches it.
+        std::vector<std::string> count = _firstTexts(TQString("SELECT COUNT(*) FROM ") + table + condition, function, &own, 1);
+        if (count.size() != 1 || count[0] != "1")
+            throwUsageError(303, function, SOURCE, __LINE__, " [no primary key, not one row alike]");
+        values.values.insert(values.values.end(), own.values.begin(), own.values.end());
+        return condition;
+    }
+    std::vector<std::string> rows =
+        _firstTexts(TQString("SELECT ") + identity.c_str() + " FROM " + table + condition, function, &own, 2);
+    if (rows.empty() || (rows.size() > 1 && !wholeRow))
+        throwUsageError(303, function, SOURCE, __LINE__, " [no primary key, not one row alike]");
+    PPositionedValues::Value id{SQL_C_CHAR, SQL_VARCHAR, rows[0], static_cast<SQLLEN>(rows[0].size())};
+    values.values.push_back(id);
+    return TQString(" WHERE ") + identity.c_str() + " = " + dialect.rowIdentityParameter().c_str();
 }
 
 void TQResultSetCursorTabra::deleteObject() {
@@ -166,8 +319,9 @@ void TQResultSetCursorTabra::deleteObject() {
     if (!_current()) return;
     TQString table = _positionedTable(_currentDDO, 0);
     if (table.length() == 0) return;
-    _runPositioned(TQString("DELETE FROM ") + table + _currentRowCondition(_currentDDO, 0, function), function,
-                   nullptr);
+    PPositionedValues values;
+    TQString condition = _currentRowCondition(table, 0, function, values);
+    _runPositioned(TQString("DELETE FROM ") + table + condition, function, &values);
     _dropCurrent();
 }
 
@@ -181,16 +335,7 @@ void TQResultSetCursorTabra::updateObject(TQDDO* ddo) {
     // Item names become column names only when the table has a column of
     // exactly that name, and they are written delimited; values go in as
     // parameters, never as text of the statement.
-    std::unique_ptr<tqCollection> columns(_datastore->datastoreDef()->listEntityAttrs(table));
-    std::vector<TQString> columnNames;
-    if (columns) {
-        std::unique_ptr<tqIterator> it(columns->createIterator());
-        while (it->more()) {
-            TQColumnDefTabra* column = static_cast<TQColumnDefTabra*>(static_cast<void*>(*it->next()));
-            columnNames.push_back(column->getName());
-            delete column;
-        }
-    }
+    const std::vector<TQString> columnNames = tableColumns(_datastore, table);
     if (columnNames.empty()) throwUsageError(490, function, SOURCE, __LINE__, table);
 
     const PCliDialect& dialect = PCliTabra::dialect(_dbc());
@@ -266,6 +411,6 @@ void TQResultSetCursorTabra::updateObject(TQDDO* ddo) {
             values.values.push_back(v);
         }
     }
-    _runPositioned(TQString("UPDATE ") + table + " SET " + assignments + _currentRowCondition(ddo, 1, function), function,
-                   &values);
+    TQString condition = _currentRowCondition(table, 1, function, values);
+    _runPositioned(TQString("UPDATE ") + table + " SET " + assignments + condition, function, &values);
 }

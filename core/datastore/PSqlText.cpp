@@ -93,10 +93,10 @@ void appendQuoted(std::string& out, const char* p, size_t n, char quote) {
 }
 
 // A name as a delimited identifier; empty or with a NUL it cannot be one.
-void appendDelimited(std::string& out, const char* p, size_t n, const char* function) {
+void appendDelimited(std::string& out, const char* p, size_t n, const char* function, char quote = '"') {
     if (n == 0 || std::memchr(p, '\0', n))
         throwUsageError(303, function, __FILE__, __LINE__, " [identifier]");
-    appendQuoted(out, p, n, '"');
+    appendQuoted(out, p, n, quote);
 }
 
 std::string folded(const char* p, size_t n) {
@@ -177,6 +177,13 @@ bool isLiteral(const char* text) {
 TQString quoteIdentifier(const TQString& name, Kind) {
     std::string out;
     appendDelimited(out, name, name.length(), "PSqlText::quoteIdentifier");
+    return toText(out);
+}
+
+TQString quoteIdentifier(const TQString& name, Kind, char quote) {
+    if (quote == '\0') throwUsageError(303, "PSqlText::quoteIdentifier", __FILE__, __LINE__, " [identifier]");
+    std::string out;
+    appendDelimited(out, name, name.length(), "PSqlText::quoteIdentifier", quote);
     return toText(out);
 }
 

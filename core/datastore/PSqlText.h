@@ -41,6 +41,9 @@ VLO_EXPORT bool isLiteral(const char* text);
 // every '"' doubled, the whole enclosed in '"'. An empty name, or one that
 // holds a NUL, cannot be written: refused with 303.
 VLO_EXPORT TQString quoteIdentifier(const TQString& name, Kind kind);
+// The same, delimited with `quote`, the character a database names for its
+// delimited identifiers (doubled inside as '"' is).
+VLO_EXPORT TQString quoteIdentifier(const TQString& name, Kind kind, char quote);
 
 // A name as the user writes it, as delimited identifiers part by part (the
 // parts split at every dot): a plain part is upper-cased first, so that it

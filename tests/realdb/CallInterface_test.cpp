@@ -9,8 +9,10 @@
 
 #include "PCliDialect.h"
 #include "RealDatabaseFixture.h"
+#include "TQBlobTabra.h"
 #include "TQDatastoreDefTabra.h"
 #include "TQHandle.h"
+#include "TQPidXDOTabra.h"
 #include "vloludbci.h"
 
 namespace {
@@ -53,24 +55,67 @@ TEST_F(RealDatabaseTest, CallInterfaceSetsItsSchemaInTheDatabasesWordsAndStaysOp
     });
 }
 
+// The SQLSTATE of the TQDatastoreAccessError that `call` raised; empty when
+// it raised none.
+template <class F>
+std::string accessStateOf(F&& call) {
+    try {
+        call();
+    } catch (const TQDatastoreAccessError& e) {
+        return e.errorState();
+    }
+    return std::string();
+}
+
 TEST_F(RealDatabaseTest, AReadOnlyDatastoreHasItsWritesRefusedAndItsReadsServed) {
-    if (PCliDialect::of(ds->connection()->handle()).readOnlyStatement().empty())
-        GTEST_SKIP() << "the stand-in keeps the access mode advisory, as the standard allows";
     guarded([&] {
-        dropAndCreate("GUARDED", "K INTEGER NOT NULL PRIMARY KEY");
-        sql("INSERT INTO GUARDED VALUES (1)");
+        dropAndCreate("GUARDED", "K INTEGER NOT NULL PRIMARY KEY, DOC BLOB");
+        sql("INSERT INTO GUARDED VALUES (1, NULL)");
         ds->disconnect();
         TQAny readOnly(61L);
         ds->setOption(TQDatastoreTabra::OPT_ACCESS_MODE, readOnly);
         ds->connect(dsn.c_str(), "bob", "bobpw", "");
-        for (const char* write : {"INSERT INTO GUARDED VALUES (2)", "DELETE FROM GUARDED"}) {
+        // Whatever the database makes of the access mode (the stand-in
+        // keeps it advisory), nothing is written.
+        for (const char* write : {"INSERT INTO GUARDED VALUES (2, NULL)", "DELETE FROM GUARDED",
+                                  "UPDATE GUARDED SET K = 3", "CREATE TABLE GUARDED2 (K INTEGER)",
+                                  "DROP TABLE GUARDED"}) {
             EXPECT_EQ(realdbtest::errorOf<TQUsageError>([&] { sql(write); }), 468u) << write;
             ds->rollback();
         }
-        std::unique_ptr<tqResultSetCursor> cursor(ds->execute("SELECT K FROM GUARDED", 4, nullptr));
+        std::unique_ptr<TQDDO> added(ds->createDDO("GUARDED", 0));
+        added->setData(added->dataId("K"), TQAny(2L));
+        EXPECT_EQ(accessStateOf([&] { added->add(); }), "25006");
+        ds->rollback();
+        std::unique_ptr<TQDDO> first(ds->createDDO("GUARDED", 0));
+        first->setData(first->dataId("K"), TQAny(1L));
+        EXPECT_EQ(accessStateOf([&] { first->del(); }), "25006");
+        ds->rollback();
+        {
+            std::unique_ptr<tqResultSetCursor> cursor(ds->execute("SELECT K, DOC FROM GUARDED", 4, nullptr));
+            std::unique_ptr<TQDDO> row(cursor->fetchNext());
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(static_cast<long>(row->getDataByName("K")), 1);
+            EXPECT_EQ(realdbtest::errorOf<TQUsageError>([&] { cursor->deleteObject(); }), 340u);
+        }
+        TQBlobTabra doc(ds.get(), TQString("not to be kept"));
+        TQPidXDOTabra pid;
+        pid.setTable("GUARDED");
+        pid.setColumn("DOC");
+        pid.setDataPredicate("K = 1");
+        doc.setPidObject(&pid);
+        EXPECT_EQ(accessStateOf([&] { doc.update(); }), "25006");
+        ds->rollback();
+
+        ds->disconnect();
+        TQAny readWrite(62L);
+        ds->setOption(TQDatastoreTabra::OPT_ACCESS_MODE, readWrite);
+        ds->connect(dsn.c_str(), "bob", "bobpw", "");
+        std::unique_ptr<tqResultSetCursor> cursor(ds->execute("SELECT K, DOC FROM GUARDED", 4, nullptr));
         std::unique_ptr<TQDDO> row(cursor->fetchNext());
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(static_cast<long>(row->getDataByName("K")), 1);
+        EXPECT_TRUE(row->isNull(row->dataId("DOC")));
+        EXPECT_EQ(cursor->fetchNext(), nullptr);
     });
 }
 

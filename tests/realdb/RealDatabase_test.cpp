@@ -209,3 +209,113 @@ TEST_F(RealDatabaseTest, ACursorUpdatesAndDeletesItsCurrentRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of a two-column table as "first:second" texts, in the order given.
+std::vector<std::string> pairsOf(TQDatastoreTabra& ds, const char* query) {
+    std::unique_ptr<tqResultSetCursor> cursor(ds.execute(query, 4, nullptr));
+    std::vector<std::string> rows;
+    while (TQDDO* fetched = cursor->fetchNext()) {
+        std::unique_ptr<TQDDO> row(fetched);
+        auto text = [&](unsigned short id) {
+            return row->isNull(id) ? std::string("-") : bytesOf(row->getData(id).toString());
+        };
+        rows.push_back(text(1) + ":" + text(2));
+    }
+    return rows;
+}
+
+TEST_F(RealDatabaseTest, ACursorChangesOnlyItsOwnRowWhateverItsKeyOrIdentifierHolds) {
+    guarded([&] {
+        dropAndCreate("KEYED", "K VARCHAR(20) NOT NULL PRIMARY KEY, NAME VARCHAR(20)");
+        sql("INSERT INTO KEYED VALUES ('O''Brien', 'a')");
+        sql("INSERT INTO KEYED VALUES ('1 OR 1=1', 'b')");
+        sql("INSERT INTO KEYED VALUES ('1', 'c')");
+        dropAndCreate("KEYED2", "K VARCHAR(20) NOT NULL PRIMARY KEY, NAME VARCHAR(20)");
+        sql("INSERT INTO KEYED2 VALUES ('O''Brien', 'kept')");
+        {
+            std::unique_ptr<tqResultSetCursor> cursor(ds->execute("SELECT K, NAME FROM KEYED ORDER BY NAME", 4, nullptr));
+            std::unique_ptr<TQDDO> first(cursor->fetchNext());
+            ASSERT_NE(first, nullptr);
+            first->setData(first->dataId("NAME"), TQAny(TQString("a2")));
+            // An identifier changed by the application names no other row,
+            // nor another table.
+            TQPid pid(first->getPid());
+            pid.setObjectType("KEYED2");
+            first->setPidObject(&pid);
+            EXPECT_EQ(errorOf<TQUsageError>([&] { cursor->updateObject(first.get()); }), 303u);
+            pid.setObjectType("KEYED");
+            pid.setPrimaryId("K = '1' OR 1=1");
+            first->setPidObject(&pid);
+            cursor->updateObject(first.get());
+            std::unique_ptr<TQDDO> second(cursor->fetchNext());
+            ASSERT_NE(second, nullptr);
+            cursor->deleteObject();
+        }
+        ds->commit();
+        EXPECT_EQ(pairsOf(*ds, "SELECT K, NAME FROM KEYED ORDER BY NAME"),
+                  (std::vector<std::string>{"O'Brien:a2", "1:c"}));
+        EXPECT_EQ(pairsOf(*ds, "SELECT K, NAME FROM KEYED2"), (std::vector<std::string>{"O'Brien:kept"}));
+    });
+}
+
+// The rows of UNKEYED as "ID:NOTE:EXTRA" texts, NULL as "-".
+std::vector<std::string> unkeyedRows(TQDatastoreTabra& ds) {
+    std::unique_ptr<tqResultSetCursor> cursor(
+        ds.execute("SELECT ID, NOTE, EXTRA FROM UNKEYED ORDER BY ID, EXTRA", 4, nullptr));
+    std::vector<std::string> rows;
+    while (TQDDO* fetched = cursor->fetchNext()) {
+        std::unique_ptr<TQDDO> row(fetched);
+        std::string text;
+        for (unsigned short id = 1; id <= 3; ++id)
+            text += (id > 1 ? ":" : "") + (row->isNull(id) ? std::string("-") : bytesOf(row->getData(id).toString()));
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+TEST_F(RealDatabaseTest, ACursorOnATableWithoutKeyChangesTheRowItStandsOnNullsAndLikeRowsIncluded) {
+    guarded([&] {
+        dropAndCreate("UNKEYED", "ID INTEGER, NOTE VARCHAR(20), EXTRA INTEGER");
+        for (const char* values : {"1, NULL, 0", "2, 'x', 0", "3, NULL, 0", "3, NULL, 0", "5, 'z', 1", "5, 'z', 2"})
+            sql(std::string("INSERT INTO UNKEYED VALUES (") + values + ")");
+        {
+            // Every column read: two rows alike in all of them are one
+            // row's value twice, and a change reaches one of them.
+            std::unique_ptr<tqResultSetCursor> cursor(
+                ds->execute("SELECT ID, NOTE, EXTRA FROM UNKEYED WHERE ID < 5 ORDER BY ID", 4, nullptr));
+            std::unique_ptr<TQDDO> row(cursor->fetchNext());
+            ASSERT_NE(row, nullptr);
+            row->setData(row->dataId("NOTE"), TQAny(TQString("one")));
+            cursor->updateObject(row.get());
+            row.reset(cursor->fetchNext());
+            cursor->deleteObject();
+            row.reset(cursor->fetchNext());
+            cursor->deleteObject();
+            row.reset(cursor->fetchNext());
+            ASSERT_NE(row, nullptr);
+            row->setData(row->dataId("NOTE"), TQAny(TQString("three")));
+            cursor->updateObject(row.get());
+        }
+        ds->commit();
+        EXPECT_EQ(unkeyedRows(*ds), (std::vector<std::string>{"1:one:0", "3:three:0", "5:z:1", "5:z:2"}));
+
+        // Two rows alike only in what the cursor read: without positioned
+        // statements the one it stands on cannot be told apart, and the
+        // change is refused rather than made to the other one or to both.
+        const bool positioned = PCliDialect::of(ds->connection()->handle()).positionedDelete;
+        {
+            std::unique_ptr<tqResultSetCursor> cursor(
+                ds->execute("SELECT ID, NOTE FROM UNKEYED WHERE ID = 5", 4, nullptr));
+            std::unique_ptr<TQDDO> row(cursor->fetchNext());
+            ASSERT_NE(row, nullptr);
+            if (positioned) cursor->deleteObject();
+            else EXPECT_EQ(errorOf<TQUsageError>([&] { cursor->deleteObject(); }), 303u);
+        }
+        ds->commit();
+        EXPECT_EQ(unkeyedRows(*ds).size(), positioned ? 3u : 4u);
+    });
+}
+
+}  // namespace

@@ -53,7 +53,7 @@ if(EXISTS /usr/lib/x86_64-linux-gnu/libodbc.so.2 AND EXISTS ${odbc_drivers}/psql
     set_tests_properties(StaffSample.postgresql PROPERTIES FIXTURES_REQUIRED realdb TIMEOUT 120
       ENVIRONMENT "${odbc_env};ODBCINI=${realdb_run}/odbc.ini"
       FAIL_REGULAR_EXPRESSION "failed:;Sanitizer"
-      PASS_REGULAR_EXPRESSION "query    2 rows\n  1  Ada  5200\\.00  2019-03-01\n  2  Grace  6500\\.00  2020-07-15\ndisconnected")
+      PASS_REGULAR_EXPRESSION "photo    ID = 1, 16 bytes, as written\n.*query    2 rows\n  1  Ada  5200\\.00  2019-03-01\n  2  Grace  6500\\.00  2020-07-15\ndisconnected")
   endif()
 else()
   message(STATUS "unixODBC, psqlODBC, SQLite's ODBC driver or PostgreSQL missing: "

@@ -43,6 +43,7 @@ TEST(PCliDialect, NamesFoldAndSessionStatementsFollowTheDatabase) {
     EXPECT_EQ(own.folded("Staff_1"), "STAFF_1");
     EXPECT_EQ(own.schemaStatement("BOB"), "SET PATH = SYSORVANE, SYSFUN, BOB");
     EXPECT_EQ(own.readOnlyStatement(), "");
+    EXPECT_EQ(own.rowIdentity(), "");   // it has positioned statements
 
     PCliDialect postgres;
     postgres.identifierCase = PCliDialect::Case::lower;
@@ -50,6 +51,7 @@ TEST(PCliDialect, NamesFoldAndSessionStatementsFollowTheDatabase) {
     EXPECT_EQ(postgres.folded("Staff_1"), "staff_1");
     EXPECT_EQ(postgres.schemaStatement("BOB"), "SET search_path TO BOB");
     EXPECT_EQ(postgres.readOnlyStatement(), "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+    EXPECT_EQ(postgres.rowIdentity() + " = " + postgres.rowIdentityParameter(), "ctid = CAST(? AS tid)");
 
     PCliDialect sqlite;
     sqlite.identifierCase = PCliDialect::Case::asWritten;
@@ -58,6 +60,7 @@ TEST(PCliDialect, NamesFoldAndSessionStatementsFollowTheDatabase) {
     EXPECT_EQ(sqlite.folded("Staff_1"), "Staff_1");
     EXPECT_EQ(sqlite.schemaStatement("BOB"), "");
     EXPECT_EQ(sqlite.readOnlyStatement(), "PRAGMA query_only = 1");
+    EXPECT_EQ(sqlite.rowIdentity() + " = " + sqlite.rowIdentityParameter(), "_ROWID_ = ?");
 
     // A database of another make with schemas: no words of ours for it.
     PCliDialect other;

@@ -114,6 +114,12 @@ TEST(PSqlText, WritesNamesAsDelimitedIdentifiers) {
         EXPECT_EQ(str(PSqlText::quoteName(c.name, Kind::tabra)), c.quoted) << c.name;
         EXPECT_EQ(str(PSqlText::quoteIdentifier(c.name, Kind::tabra)), c.exact) << c.name;
     }
+    // In a database's own quote character, doubled inside as '"' is; a
+    // database without one has no delimited names.
+    EXPECT_EQ(str(PSqlText::quoteIdentifier("odd`na\"me", Kind::tabra, '`')), "`odd``na\"me`");
+    EXPECT_EQ(str(PSqlText::quoteIdentifier("say \"hi\"", Kind::tabra, '"')), "\"say \"\"hi\"\"\"");
+    expectRefused([] { PSqlText::quoteIdentifier("Staff", Kind::tabra, '\0'); }, "no quote character");
+    expectRefused([] { PSqlText::quoteIdentifier("", Kind::tabra, '`'); }, "empty in another quote");
     // Nothing to name, or a NUL no identifier can hold.
     expectRefused([] { PSqlText::quoteIdentifier("", Kind::tabra); }, "empty");
     expectRefused([] { PSqlText::quoteName("a..b", Kind::tabra); }, "empty part");
