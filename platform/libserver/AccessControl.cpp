@@ -451,9 +451,12 @@ void listPrivilegeGroups(Call& call) {
     call.addResultSet(rows);
 }
 
+// A privilege set of a domain the user does not see is not there for him;
+// privilege groups belong to no domain.
 void listPrivilegesIn(Call& call, const PrivilegeList& list) {
     const long code = intParam(call, 10);
-    if (!exists(call, std::string("SELECT 1 FROM ") + list.kind.table + " WHERE CODE = ?", {num(code)}))
+    if (!exists(call, std::string("SELECT 1 FROM ") + list.kind.table + " WHERE CODE = ?", {num(code)}) ||
+        (&list == &kSets && !visibleSet(call, code)))
         return answerCodes(call, kNoData);
     tabracli::ResultRows rows;
     rows.columns = {intCol("PRIVCODE")};
@@ -592,21 +595,26 @@ void listUserACL(Call& call) {
     rows.columns = {intCol("CODE"),       textCol("NAME", 32),         textCol("DESCRIPTION", 254),
                     textCol("RESERVED", 4), intCol("DOMAINCODE"),      textCol("DOMAINNAME", 128),
                     textCol("DOMAINDESC", 254), shortCol("ACLTYPE")};
-    rows.rows = query(call,
-                      "SELECT a.CODE, a.NAME, a.DESCRIPTION, '', COALESCE(d.CODE, -1), COALESCE(d.NAME, ''),"
-                      " COALESCE(d.DESCRIPTION, ''), a.ACLTYPE FROM LS_ACL a LEFT JOIN LS_DOMAINACL x ON x.ACLCODE = a.CODE"
-                      " LEFT JOIN LS_DOMAIN d ON d.CODE = x.DOMAIN WHERE a.ACLTYPE = ?1 AND (?2 = '' OR EXISTS"
-                      " (SELECT 1 FROM LS_ACLRULE r WHERE r.ACLCODE = a.CODE AND r.PATRONTYPE = 0 AND r.PATRON = ?2))"
-                      " ORDER BY a.CODE, d.CODE",
-                      {num(listType == 1 ? 1 : 0), txt(user)});
+    // With domains, the ACLs (and their rows of domains) the user sees, as
+    // KYTLISTACL answers them.
+    const std::string visible = visibleDomains(call);
+    std::string sql =
+        "SELECT a.CODE, a.NAME, a.DESCRIPTION, '', COALESCE(d.CODE, -1), COALESCE(d.NAME, ''),"
+        " COALESCE(d.DESCRIPTION, ''), a.ACLTYPE FROM LS_ACL a LEFT JOIN LS_DOMAINACL x ON x.ACLCODE = a.CODE"
+        " LEFT JOIN LS_DOMAIN d ON d.CODE = x.DOMAIN WHERE a.ACLTYPE = ?1 AND (?2 = '' OR EXISTS"
+        " (SELECT 1 FROM LS_ACLRULE r WHERE r.ACLCODE = a.CODE AND r.PATRONTYPE = 0 AND r.PATRON = ?2))";
+    if (!visible.empty()) sql += " AND x.DOMAIN IN " + visible;
+    rows.rows = query(call, sql + " ORDER BY a.CODE, d.CODE", {num(listType == 1 ? 1 : 0), txt(user)});
     answerCodes(call, kOk);
     call.addResultSet(rows);
 }
 
 // Action 4 finds the ACLs of type 1 whose user rules are exactly those
 // sent (elements 105 user, 156 privilege set); action 6 follows the
-// definition of one and answers it. Result: code, name, description.
+// definition of one and answers it; with domains, only ACLs the user sees.
+// Result: code, name, description.
 void defineUserACL(Call& call) {
+    if (!allowed(call, kPrivAdmin)) return;
     const long action = intParam(call, 10);
     const long code = intParam(call, 14);
     std::vector<std::pair<std::string, long>> wanted;
@@ -624,7 +632,8 @@ void defineUserACL(Call& call) {
     tabracli::ResultRows rows;
     rows.columns = {intCol("CODE"), textCol("NAME", 32), textCol("DESCRIPTION", 254)};
     if (action == 6) {
-        rows.rows = query(call, "SELECT CODE, NAME, DESCRIPTION FROM LS_ACL WHERE CODE = ?", {num(code)});
+        if (visibleACL(call, code))
+            rows.rows = query(call, "SELECT CODE, NAME, DESCRIPTION FROM LS_ACL WHERE CODE = ?", {num(code)});
     } else if (action == 4) {
         for (auto& acl : query(call, "SELECT CODE, NAME, DESCRIPTION FROM LS_ACL WHERE ACLTYPE = 1 ORDER BY CODE")) {
             std::vector<std::pair<std::string, long>> held;
@@ -632,7 +641,7 @@ void defineUserACL(Call& call) {
                                  {acl[0]}))
                 held.emplace_back(r[0].s, static_cast<long>(r[1].i));
             std::sort(held.begin(), held.end());
-            if (held == wanted) rows.rows.push_back(acl);
+            if (held == wanted && visibleACL(call, static_cast<long>(acl[0].i))) rows.rows.push_back(acl);
         }
     } else {
         return answerCodes(call, kBadRequest);

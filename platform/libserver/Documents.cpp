@@ -91,6 +91,24 @@ void writeDoc(Call& call, int operation) {
     if (!(create ? newItemAllowed(call, d.document.itemTypeId, d.document.aclCode, kPrivItemWrite)
                  : itemAllowed(call, untilZero(d.document.itemId), kPrivItemWrite)))
         return;
+    // The document's ACL is what the user was checked against, so the
+    // request touches no other item: a part updated or deleted is one of
+    // the document's own, and a new document or part (and the write token
+    // a prepare call answers for it) takes no id an item has.
+    auto isItem = [&](const std::string& id) {
+        return !id.empty() && !query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(id)}).empty();
+    };
+    auto isPart = [&](const std::string& id) {
+        return !query(call, "SELECT 1 FROM LS_PART WHERE DOCITEMID = ? AND PARTITEMID = ?",
+                      {txt(untilZero(d.document.itemId)), txt(id)})
+                    .empty();
+    };
+    if (create && isItem(idOr(d.document.itemId, ""))) return answerCodes(call, kAlreadyExists);
+    for (const PartGroup& part : d.parts) {
+        const std::string partId = idOr(part.item.itemId, "");
+        if (part.action == 1 ? isItem(partId) : !isPart(partId))
+            return answerCodes(call, part.action == 1 ? kAlreadyExists : kNotFound);
+    }
     BlockWriter reply;
     std::string docId, docComp;
     writeGroup(call, reply, d.document, final, create, docId, docComp);

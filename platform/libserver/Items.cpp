@@ -294,6 +294,14 @@ void writeItems(Call& call, int operation) {
     if (call.param(11).integer() != static_cast<long long>(items.size()))
         throw tabracli::ProcedureError{-99999, "22000", "parameter 11 does not count the items"};
     for (const WrittenItem& item : items) {
+        // A create keeps the id its prepare call gave, which no item has
+        // yet: one naming an item that is there would rewrite it under the
+        // ACL a new item gets instead of its own.
+        if (operation == 1 && !item.itemId.empty() && item.itemId != "0" &&
+            !query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(item.itemId)}).empty()) {
+            answerCodes(call, kAlreadyExists);
+            return;
+        }
         if (operation != 1 && operation != 3 && heldByAnother(call, item.itemId)) {
             answerCodes(call, kCheckedOutByAnother);
             return;

@@ -1,7 +1,8 @@
 // Links between items, folder membership among them: KYTLINKITEMS adds and
 // removes rows of LS_LINK in the session's transaction, KYTGETLINKEDITEMS
 // answers the links of one item in one direction with what the server
-// knows of the item at their other end.
+// knows of the item at their other end, leaving out the links to items the
+// user may not read.
 #include "AccessControl.h"
 #include "Items.h"
 
@@ -64,6 +65,7 @@ void linkItems(Call& call) {
 void getLinkedItems(Call& call) {
     if (!allowed(call, kPrivItemRead)) return;
     const std::string id = textParam(call, 10);
+    if (!itemAllowed(call, id, kPrivItemRead)) return;
     const long code = static_cast<long>(call.param(11).integer());
     const long sense = static_cast<long>(call.param(12).integer());   // 0: links to the item, else from it
     const long choice = static_cast<long>(call.param(13).integer());
@@ -72,7 +74,8 @@ void getLinkedItems(Call& call) {
     auto links = query(call,
                        "SELECT " + other + ", I.ITEMTYPEID, I.CREATETS, L.LINKTYPE, L.LINKITEMID, I.COMPTYPEID,"
                        " I.VERSIONID, I.COMPONENTID FROM LS_LINK L JOIN LS_ITEM I ON I.ITEMID = " + other +
-                       " WHERE " + mine + " = ? AND (? = -1 OR L.LINKTYPE = ?) ORDER BY L.ROWID",
+                       " WHERE " + mine + " = ? AND (? = -1 OR L.LINKTYPE = ?) AND " +
+                           readCondition(call, "I", "ITEMID") + " ORDER BY L.ROWID",
                        {txt(id), num(code), num(code)});
     tabracli::ResultRows rows;
     const tabracli::ResultColumn itemId{"ITEMID", SQL_CHAR, 26, 0, SQL_NO_NULLS};

@@ -2,6 +2,7 @@
 // id, its links, its folders and its content; its rows leave the old type's
 // tables and it is written anew, with the values the client carried over,
 // in the new type's, as one version: the one it had.
+#include "AccessControl.h"
 #include "ItemTypes.h"
 #include "Items.h"
 
@@ -43,6 +44,8 @@ void reindexItem(Call& call) {
     auto found = query(call, "SELECT ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID FROM LS_ITEM WHERE ITEMID = ?",
                        {txt(itemId)});
     if (found.empty()) return answerCodes(call, kNotFound);
+    // Moving an item rewrites it: only a user who may write it moves it.
+    if (!itemAllowed(call, itemId, kPrivItemWrite)) return;
     if (heldByAnother(call, itemId)) return answerCodes(call, kCheckedOutByAnother);
     const long fromType = static_cast<long>(found[0][0].i), toType = d.item.itemTypeId;
     const long toComp = compTypeOfView(call, d.item.compViewId);

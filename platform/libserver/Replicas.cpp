@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "AccessControl.h"
 #include "Items.h"
 #include "Outcomes.h"
 #include "ResourceManagers.h"
@@ -37,6 +38,9 @@ void getReplicas(Call& call) {
     }
     auto item = query(call, "SELECT RMCODE FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
     if (item.empty()) return answerCodes(call, kNotFound);
+    // The token answered lets its holder read the content: only a reader of
+    // the item gets one.
+    if (!itemAllowed(call, itemId, kPrivItemRead)) return;
     BlockWriter reply;
     reply.text(53, itemId).shortValue(107, version).text(92, objectToken(call, itemId, static_cast<long>(item[0][0].i), "R"));
     answerBlock(call, 12, reply.parts());

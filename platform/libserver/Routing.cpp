@@ -14,7 +14,11 @@
 // Refusal codes: KYTSTARTPROCESS 7500 no such process, 7502 no such item;
 // KYTITEMROUTE 7502 no such work package, 7508 no step of that selection,
 // 7524 suspended; KYTENDPROCESS and KYTUPDATEWORKPKG 7503 no such work
-// package; KYTGETWORK and KYTGETWORKLIST 7511 no such work list.
+// package; KYTGETWORK and KYTGETWORKLIST 7511 no such work list. A
+// package is worked under the ACL of the item it routes: moving, ending or
+// changing it needs the write privilege there, being handed or shown it the
+// read privilege (the write privilege for a check-out with it), as does
+// listing the packages that route an item.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -184,6 +188,21 @@ void dropPackage(sqlite3* db, const std::string& compId) {
     run(db, "DELETE FROM LS_CONTAINER WHERE COMPID = ?", {text(compId)});
 }
 
+// The item a work package routes; "" for no such package.
+std::string routedItem(sqlite3* db, const std::string& compId) {
+    auto rows = run(db, "SELECT ROUTEDITEM FROM LS_PACKAGE WHERE COMPID = ?", {text(compId)});
+    return rows.empty() || rows[0][0].kind == Value::null ? std::string() : rows[0][0].s;
+}
+
+// The rows of work the session's user may be handed: those whose routed
+// item (column 13) grants him `privilege`.
+void keepAllowed(tabracli::ProcedureCall& call, tabracli::ResultRows& rows, long privilege) {
+    std::vector<std::vector<Value>> kept;
+    for (auto& row : rows.rows)
+        if (itemHolds(call, row[12].s, privilege)) kept.push_back(std::move(row));
+    rows.rows = std::move(kept);
+}
+
 void addStart() {
     serveWrite("KYTSTARTPROCESS", [](tabracli::ProcedureCall& call) {
         if (!allowed(call, kPrivItemWrite)) return;
@@ -226,6 +245,7 @@ void addRoute() {
         auto found = run(call.db, "SELECT PROCESS, NODE, SUSPENDSTATE, ITEMID FROM LS_PACKAGE WHERE COMPID = ?",
                          {text(compId)});
         if (found.empty()) return answerCodes(call, 7502);
+        if (!itemAllowed(call, routedItem(call.db, compId), kPrivItemWrite)) return;
         if (found[0][2].i != 0) return answerCodes(call, 7524);
         std::string to;
         const std::string selection = textOf(call, 12);
@@ -258,6 +278,7 @@ void addRoute() {
         if (run(call.db, "SELECT 1 FROM LS_PACKAGE WHERE COMPID = ? AND ITEMID = ?", {text(compId), text(textOf(call, 11))})
                 .empty())
             return answerCodes(call, 7503);
+        if (!itemAllowed(call, routedItem(call.db, compId), kPrivItemWrite)) return;
         dropPackage(call.db, compId);
         answerCodes(call, 0);
     });
@@ -276,8 +297,8 @@ void addGetWork() {
         container.columns = {col("NAME", SQL_CHAR, 32), col("VALUE", SQL_VARCHAR, 254), col("C3", SQL_INTEGER, 10),
                              col("C4", SQL_INTEGER, 10), col("C5", SQL_INTEGER, 10)};
         tabracli::ResultRows work = packageRows(call.db, "WHERE 0 = 1", {});
-        auto answer = [&](long rc) {
-            answerCodes(call, rc);
+        auto answer = [&](long rc, long reason = 0) {
+            answerCodes(call, rc, reason);
             call.addResultSet(work);
             call.addResultSet(resume);
             call.addResultSet(container);
@@ -285,16 +306,24 @@ void addGetWork() {
         const long type = numberOf(call, 10);
         const std::string id = textOf(call, 11);
         const std::string owner = textOf(call, 13);
+        const long needed = numberOf(call, 14) == 1 ? kPrivItemWrite : kPrivItemRead;
         if (type == 2) {
             bool exists = false;
             const std::vector<std::string> nodes = nodesOf(call.db, id, exists);
             if (!exists) return answer(7511);
             std::vector<Value> args = {text(owner), text(owner)};
             const std::string where = atList(nodes, args);
-            work = packageRows(call.db, where + " LIMIT 1", args);
+            // The first package of the list on an item the user may work on.
+            work = packageRows(call.db, where, args);
+            keepAllowed(call, work, needed);
+            if (work.rows.size() > 1) work.rows.resize(1);
         } else {
             work = packageRows(call.db, "WHERE COMPID = ? AND ITEMID = ?", {text(id), text(textOf(call, 12))});
             if (work.rows.empty()) return answer(7503);
+            if (!itemHolds(call, work.rows[0][12].s, needed)) {
+                work.rows.clear();
+                return answer(kPrivilegeMissing, needed);
+            }
         }
         if (!work.rows.empty()) {
             const std::string compId = work.rows[0][0].s;
@@ -324,6 +353,7 @@ void addUpdate() {
         auto found = run(call.db, "SELECT SUSPENDSTATE FROM LS_PACKAGE WHERE COMPID = ? AND ITEMID = ?",
                          {text(compId), text(textOf(call, 12))});
         if (found.empty()) return answerCodes(call, 7503);
+        if (!itemAllowed(call, routedItem(call.db, compId), kPrivItemWrite)) return;
         const bool suspended = found[0][0].i != 0;
         switch (numberOf(call, 10)) {
         case 0: {
@@ -371,6 +401,7 @@ void addLists() {
         std::vector<Value> args = {text(owner), text(owner)};
         const std::string where = atList(nodes, args);
         rows = packageRows(call.db, where, args);
+        keepAllowed(call, rows, kPrivItemRead);
         call.param(14).setInteger(static_cast<long long>(rows.rows.size()));
         if (numberOf(call, 13) == 1) rows.rows.clear();
         answerCodes(call, 0);
@@ -378,10 +409,14 @@ void addLists() {
     });
     serve("KYTGETITEMROUTING", [](tabracli::ProcedureCall& call) {
         ensure(call.db);
-        tabracli::ResultRows rows = packageRows(call.db, "WHERE 0 = 1", {});
-        rows = packageRows(call.db, "WHERE ROUTEDITEM = ? ORDER BY SEQ", {text(textOf(call, 10))});
+        const std::string routed = textOf(call, 10);
+        // Where an item is routed tells of the item: only its readers learn it.
+        if (!itemAllowed(call, routed, kPrivItemRead)) {
+            call.addResultSet(packageRows(call.db, "WHERE 0 = 1", {}));
+            return;
+        }
         answerCodes(call, 0);
-        call.addResultSet(rows);
+        call.addResultSet(packageRows(call.db, "WHERE ROUTEDITEM = ? ORDER BY SEQ", {text(routed)}));
     });
 }
 

@@ -117,6 +117,9 @@ void setUpLibraryServer(SetUp& s) {
     d.run("INSERT INTO RMACCESS VALUES (1, 1, 'http', ?, ?)", {num(s.rmPort), txt(s.rmPath)});
     d.run("INSERT INTO COLL VALUES (1, 1, ?, 2, 0)", {txt(s.collection)});
     d.run("INSERT OR REPLACE INTO LS_SETTING VALUES ('DOMAINS', ?)", {txt(s.domains ? "1" : "0")});
+    // The administrator the server is made with stays: the shell never
+    // deletes him.
+    d.run("INSERT OR REPLACE INTO LS_SETTING VALUES ('ADMIN', ?)", {txt(upper(s.admin))});
     d.run("INSERT OR REPLACE INTO LS_SETTING VALUES ('RMNAME', ?), ('COLLNAME', ?), ('IDLETIMEOUT', ?), ('TEXTSEARCH', ?)",
           {txt(s.rmName), txt(s.collection), txt(std::to_string(s.idleTimeout)), txt(s.textSearch ? "1" : "0")});
     try {
@@ -200,6 +203,8 @@ void setLibraryServerPassword(const std::string& alias, const std::string& user,
 void deleteLibraryServerUser(const std::string& alias, const std::string& user) {
     Database d(serverFile(alias));
     if (!userExists(d, upper(user))) throw std::runtime_error("no user " + user + " on " + alias);
+    if (!query(d.db(), "SELECT 1 FROM LS_SETTING WHERE NAME = 'ADMIN' AND VALUE = ?", {txt(upper(user))}).empty())
+        throw std::runtime_error(upper(user) + " is the administrator " + alias + " was made with: not deleted");
     d.run("BEGIN IMMEDIATE");
     try {
         removeUser(d.db(), alias, upper(user));

@@ -47,7 +47,8 @@ void addLibraryServerUser(const std::string& alias, const std::string& user, std
 // Gives a user of the library server of `alias` a new password (wiped once
 // stored); throws std::runtime_error for an unknown server or user.
 void setLibraryServerPassword(const std::string& alias, const std::string& user, std::string& password);
-// Deletes a user with his group memberships, ACL rules and login.
+// Deletes a user with his group memberships, ACL rules and login; the
+// administrator the server was made with is refused.
 void deleteLibraryServerUser(const std::string& alias, const std::string& user);
 // The users of the library server of `alias`, each with the name of his
 // privilege set, in the order of their ids.

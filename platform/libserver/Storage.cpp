@@ -4,6 +4,7 @@
 // (which retrieval reads the content's place from) and in the content's
 // system attributes of its rows, so the moved content reads back and
 // queries see the new collection.
+#include "AccessControl.h"
 #include "ItemStream.h"
 #include "ItemTypes.h"
 #include "Items.h"
@@ -60,7 +61,14 @@ void updateObjectData(Call& call) {
     // Everything is checked before anything changes.
     for (const ObjectData& d : moved) {
         auto item = query(call, "SELECT RMCODE FROM LS_ITEM WHERE ITEMID = ?", {txt(d.itemId)});
-        if (item.empty() || item[0][0].kind != Value::integer) {
+        if (item.empty()) {
+            answerCodes(call, kNotFound);
+            return;
+        }
+        // The new place is where retrieval looks for the content: only a
+        // user who may write the item records it.
+        if (!itemAllowed(call, d.itemId, kPrivItemWrite)) return;
+        if (item[0][0].kind != Value::integer) {   // no content kept
             answerCodes(call, kNotFound);
             return;
         }

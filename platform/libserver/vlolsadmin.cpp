@@ -14,8 +14,9 @@
 // user's (new) password the same way. The data source is catalogued in the
 // SQL/CLI stand-in's registry (TABRACLI_DATASOURCES); `client DIR` also lays
 // out a client configuration tree for ORVANELUROOT; `domains` switches
-// administration domains on. Everything else an administrator does goes
-// through the connector's administration interface.
+// administration domains on. deluser refuses the administrator the server
+// was made with. Everything else an administrator does goes through the
+// connector's administration interface.
 #include <unistd.h>
 
 #include <cstdlib>

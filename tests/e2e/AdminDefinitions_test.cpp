@@ -202,6 +202,13 @@ TEST_F(AdminDefinitions, TheShellSetsAPasswordDeletesAUserAndListsTheUsers) {
     EXPECT_NE(failureOf([&] { connect("clerk", "clerk-pw"); }).text.find("[LS RC = 7172]"), std::string::npos);
     connect("clerk", "clerk-new")->disconnect();
     EXPECT_NE(vlostandins::runLsAdmin(VLO_E2E_BIN_DIR, ls, "passwd", {"nobody"}, "pw\n", printed), 0);
+    // The administrator the server was made with stays, whatever the case
+    // of his name; a user who is not there is no success either.
+    for (const char* kept : {kAdmin, "EDITOR", "nobody"}) {
+        EXPECT_NE(vlostandins::runLsAdmin(VLO_E2E_BIN_DIR, ls, "deluser", {kept}, "", printed), 0) << kept;
+        EXPECT_EQ(printed.find("deleted"), std::string::npos) << kept << ": " << printed;
+    }
+    connect()->disconnect();
     EXPECT_EQ(vlostandins::runLsAdmin(VLO_E2E_BIN_DIR, ls, "deluser", {"clerk"}, "", printed), 0) << printed;
     EXPECT_NE(failureOf([&] { connect("clerk", "clerk-new"); }).text.find("[LS RC = 7172]"), std::string::npos);
     EXPECT_EQ(vlostandins::runLsAdmin(VLO_E2E_BIN_DIR, ls, "listusers", {}, "", printed), 0);
@@ -219,6 +226,7 @@ TEST_F(AdminDomains, AUserOfOneDomainSeesNothingOfAnother) {
     auto ds = connect();
     EXPECT_EQ(ds->adminDomainEnabled(), 1);
     TQAdminDomainsMgmtKYT domains(ds.get());
+    long labStaff = -1;
     for (const std::string name : {"SALES", "LAB"}) {
         TQAdminDomainDefKYT domain(ds.get());
         domain.setName(name.c_str());
@@ -233,6 +241,7 @@ TEST_F(AdminDomains, AUserOfOneDomainSeesNothingOfAnother) {
         in->setName(name.c_str());
         set.getAdminDomains()->addElement(TQAny(static_cast<void*>(in)));
         authorizationOf(*ds)->add(&set);
+        if (name == "LAB") labStaff = set.getID();
         for (const std::string& id : {name + "BOSS", name + "CLERK"}) {
             TQUserDefKYT user(ds.get());
             user.setName(id.c_str());
@@ -274,6 +283,35 @@ TEST_F(AdminDomains, AUserOfOneDomainSeesNothingOfAnother) {
     const Strings labACLs = namesOf([&](long& n) { return authorizationOf(*lab)->listAccessControlListNames(n); });
     EXPECT_NE(std::find(labACLs.begin(), labACLs.end(), "LABACL"), labACLs.end());
     lab->disconnect();
+    // The user-ACL listing and the privileges of a set keep to the domain
+    // too: a set of another domain is one the server does not have.
+    ASSERT_GT(labStaff, 0);
+    struct Case {
+        const char* user;
+        bool seesLab;
+    };
+    for (const Case& c : {Case{"SALESBOSS", false}, Case{"LABCLERK", true}}) {
+        SCOPED_TRACE(c.user);
+        auto ds = connect(c.user, (std::string(c.user) + "-pw").c_str());
+        TQAuthorizationMgmtKYT* auth = authorizationOf(*ds);
+        const Strings listed = namesOf([&](long& n) { return auth->listUserAccessControlListNames(0, n); });
+        EXPECT_EQ(std::find(listed.begin(), listed.end(), "LABACL") != listed.end(), c.seesLab);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), "VLOPUBLICACL"), listed.end());
+        Strings privileges;
+        const Failure inSet = failureOf([&] {
+            std::unique_ptr<tqCollection> held(auth->listPrivInSet(labStaff));
+            if (!held) return;
+            std::unique_ptr<tqIterator> it(held->createIterator());
+            while (TQAny* p = it->next()) {
+                std::unique_ptr<TQPrivilegeKYT> each(static_cast<TQPrivilegeKYT*>(p->value()));
+                privileges.push_back(static_cast<const char*>(each->getName()));
+            }
+        });
+        EXPECT_EQ(inSet.raised, !c.seesLab) << inSet.text;
+        std::sort(privileges.begin(), privileges.end());
+        EXPECT_EQ(privileges, c.seesLab ? (Strings{"VLODEFINE", "VLOITEMREAD", "VLOITEMWRITE"}) : Strings{});
+        ds->disconnect();
+    }
 }
 
 }  // namespace
