@@ -7,6 +7,7 @@
 #include "ItemTypes.h"
 #include "Items.h"
 #include "Outcomes.h"
+#include "TextSearch.h"
 #include "Versions.h"
 #include "Writers.h"
 
@@ -115,10 +116,17 @@ void writeDoc(Call& call, int operation) {
     if (final) keepItemACL(call, docId, d.document.itemTypeId, d.document.aclCode, create);
     reply.shortValue(173, 0);
     reply.shortValue(150, d.partCount);
+    const long docCompType = compTypeOfView(call, d.document.compViewId);
+    int16_t docVersion = 1;
+    if (final) {
+        auto rows = query(call, "SELECT VERSIONID FROM LS_ITEM WHERE ITEMID = ?", {txt(docId)});
+        if (!rows.empty()) docVersion = static_cast<int16_t>(rows[0][0].i);
+    }
     for (const PartGroup& part : d.parts) {
         if (part.action == 3) {
             if (final) {
                 const std::string partId = untilZero(part.item.itemId);
+                unindexPartText(call, docCompType, docId, untilZero(part.item.compId));
                 removeItem(call, partId);
                 query(call, "DELETE FROM LS_PART WHERE DOCITEMID = ? AND PARTITEMID = ?", {txt(docId), txt(partId)});
             }
@@ -132,6 +140,11 @@ void writeDoc(Call& call, int operation) {
                   {txt(docId), txt(partId), num(part.partNumber), num(part.item.itemTypeId),
                    num(compTypeOfView(call, part.item.compViewId)), txt(partComp),
                    num(part.item.version > 0 ? part.item.version : 1)});
+            auto place = query(call, "SELECT RMCODE, COLLCODE FROM LS_ITEM WHERE ITEMID = ? AND RMCODE IS NOT NULL",
+                               {txt(partId)});
+            if (!place.empty())
+                indexPartText(call, docCompType, docId, docComp, docVersion, part.item.itemTypeId, part.item.nuvRefFlag,
+                              partId, partComp, static_cast<long>(place[0][0].i), static_cast<long>(place[0][1].i));
             reply.shortValue(173, 0);
         } else {
             reply.shortValue(173, 1);

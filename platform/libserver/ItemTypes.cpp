@@ -104,6 +104,13 @@ void defineItemType(Call& call) {
     const long action = static_cast<long>(call.param(10).integer());
     const std::string name = textParam(call, 12);
     long id = static_cast<long>(call.param(29).integer());
+    // Version control never (0), always (1) or on request (2), and a
+    // maximum of versions kept that is not negative (0: no maximum).
+    const long long control = call.param(27).integer(), maximum = call.param(28).integer();
+    if ((action == 1 || action == 2) && (control < 0 || control > 2 || maximum < 0)) {
+        answerCodes(call, kBadRequest);
+        return;
+    }
     if (action == 1) {
         if (!rowsOf(call, 0, "C1 = ?", {txt(name)}).empty()) {
             answerCodes(call, kNotFound);
@@ -155,7 +162,19 @@ struct SentAttr {
     long attrId = 0, groupId = 0, sequence = 0, flags = 0, min = 0, max = 0;
     short defaultType = 0;
     std::string defaultValue;
+    // The text-index settings the client writes after every attribute:
+    // code pages, minimum changes and commit count, then language, format,
+    // update frequency, folders, model and function names.
+    long indexCCSID = -1, modelCCSID = -1, minChanges = -1, commitCount = -1;
+    std::string indexTexts[9];
 };
+
+// The element ids of the text-index texts, in the order of the text-index
+// rows' text columns from the language on (two unused columns between the
+// format and the update frequency stay empty).
+constexpr int16_t kIndexTextIds[9] = {57, 46, 103, 48, 108, 67, 66, 101, 102};
+
+long numberOf(const Element& e) { return e.type == 2 || e.type == 502 ? e.asShort() : e.asLong(); }
 
 std::vector<SentAttr> sentAttrs(Call& call, int clobParam) {
     std::vector<SentAttr> out;
@@ -179,9 +198,33 @@ std::vector<SentAttr> sentAttrs(Call& call, int clobParam) {
         else if (e.id == 34) a.min = e.asLong();
         else if (e.id == 35) a.max = e.asLong();
         else if (e.id == 31) a.defaultValue = untilZero(e.value);
+        else if (e.id == 21) a.indexCCSID = numberOf(e);
+        else if (e.id == 65) a.modelCCSID = numberOf(e);
+        else if (e.id == 64) a.minChanges = numberOf(e);
+        else if (e.id == 29) a.commitCount = numberOf(e);
+        else
+            for (int t = 0; t < 9; ++t)
+                if (e.id == kIndexTextIds[t]) a.indexTexts[t] = untilZero(e.value);
     }
     return out;
 }
+
+// The text index of a text-searchable attribute (of the application's, or
+// the text-search reference of content): its FTS5 table, and its row in
+// the text-index definitions (set 6) that an item-type read lists, keyed
+// by the indexed column's name.
+void defineTextIndex(Call& call, long owner, long comp, const SentAttr& a) {
+    const std::string table = tableOf(comp), column = attrColumn(a.attrId);
+    ensureTextIndex(call, table, column);
+    query(call, "DELETE FROM LS_ITSET WHERE SETNO = 6 AND C2 = ? AND C9 = ?", {num(comp), txt(column)});
+    addRow(call, 6, owner,
+           {num(nextNumber(call, "TEXTINDEX", 1)), num(comp), num(a.indexCCSID), num(a.modelCCSID), num(a.minChanges),
+            num(a.commitCount), txt(a.indexTexts[0]), txt(a.indexTexts[1]), txt(column), txt(""), txt(""),
+            txt(a.indexTexts[2]), txt(a.indexTexts[3]), txt(a.indexTexts[4]), txt(a.indexTexts[5]),
+            txt(a.indexTexts[6]), txt(a.indexTexts[7]), txt(a.indexTexts[8])});
+}
+
+bool textIndexed(const SentAttr& a) { return (a.flags & 0x10) != 0 && (a.attrId >= 1000 || a.attrId == kTextReferenceAttr); }
 
 void addAttrRows(Call& call, long owner, long comp, const std::vector<SentAttr>& attrs) {
     const std::string table = tableOf(comp);
@@ -193,8 +236,9 @@ void addAttrRows(Call& call, long owner, long comp, const std::vector<SentAttr>&
                {num(owner), num(comp), num(a.attrId), num(a.groupId), num(0), num(a.sequence), num(0), txt(""),
                 num(a.flags), num(a.min), num(a.max), num(a.defaultType), txt(a.defaultValue)});
         ensureColumn(call, table, attrColumn(a.attrId), attrType(call, a.attrId));
-        // A text-searchable attribute of the application's gets its text index.
-        if ((a.flags & 0x10) != 0 && a.attrId >= 1000) ensureTextIndex(call, table, attrColumn(a.attrId));
+        // A text-searchable attribute of the application's, or the
+        // text-search reference of content, gets its text index.
+        if (textIndexed(a)) defineTextIndex(call, owner, comp, a);
     }
 }
 
@@ -212,7 +256,7 @@ std::vector<SentAttr> contentAttrs(Call& call, long itemTypeId, const std::vecto
     // duration and bit rate.
     std::vector<long> ids;
     for (long id = 11; id <= 19; ++id) ids.push_back(id);
-    if (xdoClass == 2) ids.insert(ids.end(), {20, 21, 22});
+    if (xdoClass == 2) ids.insert(ids.end(), {26, 21, 22});
     if (xdoClass == 4 || xdoClass == 5) ids.insert(ids.end(), {23, 24, 25});
     long sequence = 0;
     for (const SentAttr& a : sent) sequence = std::max(sequence, a.sequence);
@@ -265,7 +309,7 @@ void defineCompType(Call& call) {
             query(call, "DELETE FROM LS_ITSET WHERE SETNO IN (2, 4) AND C2 = ? AND C3 = ?", {num(id), num(a.attrId)});
         addAttrRows(call, owner, id, attrs);
     } else if (action == 3) {
-        query(call, "DELETE FROM LS_ITSET WHERE (SETNO IN (1, 3) AND C3 = ?) OR (SETNO IN (2, 4) AND C2 = ?)"
+        query(call, "DELETE FROM LS_ITSET WHERE (SETNO IN (1, 3) AND C3 = ?) OR (SETNO IN (2, 4, 6) AND C2 = ?)"
                     " OR (SETNO = 5 AND C3 = ?)",
               {num(id), num(id), num(id)});
         dropTextIndexes(call, tableOf(id));
@@ -274,6 +318,43 @@ void defineCompType(Call& call) {
         dropName(call, kClassCompView, id);
     }
     call.param(26).setInteger(id);
+    answerCodes(call, kOk);
+}
+
+// KYTDEFINENUVINDEX: the text indexes of a component type (parameter 10)
+// made again from its table (action 1, create: every text-searchable
+// attribute gets its index and its listed definition), brought up to date
+// with the table (2) or merged into one segment (8, reorganise).
+void defineTextIndexes(Call& call) {
+    if (!allowed(call, kPrivAdmin)) return;
+    ensureCatalog(call);
+    const long comp = static_cast<long>(call.param(10).integer());
+    const long action = static_cast<long>(call.param(11).integer());
+    const long owner = itemTypeOfCompType(call, comp);
+    if (owner == 0) return answerCodes(call, kNotFound);
+    if (action != 1 && action != 2 && action != 8) return answerCodes(call, kBadRequest);
+    const std::string table = tableOf(comp);
+    if (action == 1) {
+        ensureItemTable(call, comp);
+        for (auto& row : rowsOf(call, 2, "C2 = ?", {num(comp)})) {
+            SentAttr a;
+            a.attrId = static_cast<long>(row[2].i);
+            a.flags = static_cast<long>(row[5].i);
+            if (!textIndexed(a)) continue;
+            // A definition listed before keeps its settings.
+            auto listed = query(call, "SELECT C3, C4, C5, C6, C7, C8, C12, C13, C14, C15, C16, C17, C18 FROM LS_ITSET"
+                                      " WHERE SETNO = 6 AND C2 = ? AND C9 = ?",
+                                {num(comp), txt(attrColumn(a.attrId))});
+            if (!listed.empty()) {
+                long* numbers[] = {&a.indexCCSID, &a.modelCCSID, &a.minChanges, &a.commitCount};
+                for (int n = 0; n < 4; ++n) *numbers[n] = static_cast<long>(listed[0][n].i);
+                for (int t = 0; t < 9; ++t) a.indexTexts[t] = listed[0][4 + t].s;
+            }
+            ensureColumn(call, table, attrColumn(a.attrId), attrType(call, a.attrId));
+            defineTextIndex(call, owner, comp, a);
+        }
+    }
+    refreshTextIndexes(call, table, action == 8);
     answerCodes(call, kOk);
 }
 
@@ -492,9 +573,9 @@ void addSystemItemTypes(sqlite3* db, const std::string& user) {
     defineSystemAttrs(db, {{11, "RMCODE", 500, 0},         {12, "SMSCOLLCODE", 500, 0},   {13, "RESOURCELENGTH", 480, 0},
                            {14, "MIMETYPEID", 496, 0},     {15, "OBJECTUPDATED", 392, 0}, {16, "RESOURCEFLAG", 500, 0},
                            {17, "XDOCLASSID", 496, 0},     {18, "EXTOBJECTNAME", 448, 254},
-                           {19, "OBJECTCREATED", 392, 0},  {20, "CCSID", 496, 0},         {21, "LANGUAGECODE", 448, 3},
+                           {19, "OBJECTCREATED", 392, 0},  {20, "NUVREF", 448, 254},      {21, "LANGUAGECODE", 448, 3},
                            {22, "FORMAT", 448, 254},      {23, "MEDIAASSETGRP", 448, 254},
-                           {24, "MEDIADURSECONDS", 496, 0}, {25, "MEDIABITRATE", 496, 0}});
+                           {24, "MEDIADURSECONDS", 496, 0}, {25, "MEDIABITRATE", 496, 0}, {26, "CCSID", 496, 0}});
     // One part item type per content class: classification 3 (document
     // part), stored on resource manager 1, collection 1.
     const struct {
@@ -504,7 +585,9 @@ void addSystemItemTypes(sqlite3* db, const std::string& user) {
     } parts[] = {{900, "VloPartLob", 1}, {901, "VloPartText", 2}, {902, "VloPartImage", 3}};
     for (const auto& p : parts) {
         std::vector<std::pair<long, short>> attrs;
-        for (long a = 11; a <= (p.xdo == 2 ? 22 : 19); ++a) attrs.emplace_back(a, 5);
+        for (long a = 11; a <= 19; ++a) attrs.emplace_back(a, 5);
+        if (p.xdo == 2)
+            for (long a : {26, 21, 22}) attrs.emplace_back(a, 5);
         addSystemType(db, user, p.id, p.name, 3, p.xdo, {{p.id, p.name, 0, attrs}});
     }
 
@@ -572,9 +655,9 @@ std::string attrColumn(long attrId) {
     // names it.
     static const char* const kContent[] = {"RMCODE",        "SMSCOLLCODE",     "RESOURCELENGTH", "MIMETYPEID",
                                            "OBJECTUPDATED", "RESOURCEFLAG",    "XDOCLASSID",     "EXTOBJECTNAME",
-                                           "OBJECTCREATED", "CCSID",           "LANGUAGECODE",   "FORMAT",
-                                           "MEDIAASSETGRP", "MEDIADURSECONDS", "MEDIABITRATE"};
-    if (attrId >= 11 && attrId <= 25) return kContent[attrId - 11];
+                                           "OBJECTCREATED", "NUVREF",          "LANGUAGECODE",   "FORMAT",
+                                           "MEDIAASSETGRP", "MEDIADURSECONDS", "MEDIABITRATE",   "CCSID"};
+    if (attrId >= 11 && attrId <= 26) return kContent[attrId - 11];
     char name[24];
     std::snprintf(name, sizeof name, "ATTR00000%05ld", attrId % 100000);
     return name;
@@ -676,8 +759,9 @@ void addItemTypes() {
     serve("KYTGETITEMTYPE", getItemType);
     serveWrite("KYTDEFITEMTYPEREL", defineRelations);
     serve("KYTLISTITEMTYPEREL", listRelations);
+    serveWrite("KYTDEFINENUVINDEX", defineTextIndexes);
     // KYTBUILDCOMPVIEW builds the view's statement (Views.cpp).
-    for (const char* name : {"KYTBUILDCOMPTYPE", "KYTGENACCESSMODULE", "KYTDEFINENUVINDEX"})
+    for (const char* name : {"KYTBUILDCOMPTYPE", "KYTGENACCESSMODULE"})
         serve(name, [](Call& call) {
             if (allowed(call, kPrivAdmin)) answerCodes(call, kOk);
         });

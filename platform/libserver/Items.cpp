@@ -25,6 +25,7 @@
 #include "Outcomes.h"
 #include "Replicas.h"
 #include "ResourceManagers.h"
+#include "TextSearch.h"
 #include "Versions.h"
 #include "Writers.h"
 
@@ -179,6 +180,7 @@ void indexItem(Call& call, const WrittenItem& item, const std::string& itemId, c
         if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
         query(call, "UPDATE LS_ITEM SET RMCODE = ?, COLLCODE = ? WHERE ITEMID = ?", {num(rm), num(coll), txt(itemId)});
         makeReplicas(call, itemId, version, rm, coll);
+        indexContentText(call, compTypeId, itemId, compId, version, rm, coll);
     }
     if (item.checkInOut == 1) query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = NULL, CHECKOUTTS = NULL WHERE ITEMID = ?",
                                     {txt(itemId)});
@@ -436,7 +438,10 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
                                  const std::vector<int16_t>& versions, long viewId) {
     ensureItemTable(call, compTypeId);
     const std::string table = tableOf(compTypeId);
-    const std::vector<std::string> hidden = hiddenColumns(call, viewId);
+    std::vector<std::string> hidden = hiddenColumns(call, viewId);
+    // The text-search reference is the server's own: the text its index
+    // reads, never a value of the item.
+    hidden.push_back("NUVREF");
     tabracli::ResultRows out;
     std::string columns;
     for (auto& c : query(call, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid", {txt(table)})) {
@@ -452,7 +457,11 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
         args.push_back(txt(itemIds[i]));
         args.push_back(num(requestedVersion(call, itemIds[i], i < versions.size() ? versions[i] : 0)));
     }
-    if (args.empty()) return out;
+    // A document's parts component holds the text index of its text parts
+    // alone; the parts themselves come with the table of contents.
+    if (args.empty() || !query(call, "SELECT 1 FROM LS_ITSET WHERE SETNO = 1 AND C3 = ? AND C1 LIKE 'KYTPARTS%'",
+                               {num(compTypeId)}).empty())
+        return out;
     out.rows = query(call, "SELECT " + columns + " FROM " + table + " WHERE " + which + " ORDER BY ITEMID, COMPONENTID", args);
     // Dates and times as the database shows them.
     for (auto& row : out.rows)
@@ -472,7 +481,19 @@ void getItem(Call& call) {
         for (const std::string& id : v.itemIds)
             if (!itemAllowed(call, id, kPrivItemRead)) return;
     BlockWriter reply;
-    reply.shortValue(158, 0);
+    // The LAN-cache flags: every manager may serve as the LAN cache of
+    // another, for reads and writes (the connector takes that route only
+    // when the application asks for it).
+    reply.shortValue(158, 1);
+    // The copy a user reads is the replica on his own default manager and
+    // collection when there is one, else the primary copy.
+    long userRM = 1, userColl = 1;
+    auto user = query(call, "SELECT COALESCE(RMCODE, 1), COALESCE(COLLCODE, 1) FROM LS_USER WHERE USERID = ?",
+                      {txt(sessionUser(call))});
+    if (!user.empty()) {
+        userRM = static_cast<long>(user[0][0].i);
+        userColl = static_cast<long>(user[0][1].i);
+    }
     // The content's place for every requested resource item.
     for (const RequestedView& v : views) {
         std::vector<std::vector<Value>> resources;
@@ -484,11 +505,23 @@ void getItem(Call& call) {
         }
         reply.shortValue(75, static_cast<int16_t>(resources.size()));
         for (auto& r : resources) {
-            reply.text(53, r[0].s).text(33, r[1].s).shortValue(107, static_cast<int16_t>(r[2].i)).text(92, objectToken(call, r[0].s, static_cast<long>(r[3].i), "R"));
-            reply.shortValue(158, 1).shortValue(161, static_cast<int16_t>(r[3].i)).shortValue(162, static_cast<int16_t>(r[4].i));
-            reply.shortValue(146, 1).doubleValue(87, r[5].kind == Value::null ? 0.0 : static_cast<double>(r[5].i));
-            const std::string now = timestampNow();
-            reply.text(207, now).text(208, now).shortValue(158, 0);
+            long rm = static_cast<long>(r[3].i), coll = static_cast<long>(r[4].i);
+            double length = r[5].kind == Value::null ? 0.0 : static_cast<double>(r[5].i);
+            std::string created = timestampNow(), updated = created;
+            if (rm != userRM || coll != userColl) {
+                auto replica = replicaOf(call, r[0].s, userRM, userColl);
+                if (!replica.empty()) {
+                    rm = userRM;
+                    coll = userColl;
+                    if (replica[0].kind != Value::null) length = static_cast<double>(replica[0].i);
+                    created = replica[1].s;
+                    updated = replica[2].s;
+                }
+            }
+            reply.text(53, r[0].s).text(33, r[1].s).shortValue(107, static_cast<int16_t>(r[2].i)).text(92, objectToken(call, r[0].s, rm, "R"));
+            reply.shortValue(158, 1).shortValue(161, static_cast<int16_t>(rm)).shortValue(162, static_cast<int16_t>(coll));
+            reply.shortValue(146, 1).doubleValue(87, length);
+            reply.text(207, created).text(208, updated).shortValue(158, 0);
         }
     }
     std::vector<tabracli::ResultRows> sets;

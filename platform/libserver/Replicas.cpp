@@ -82,6 +82,14 @@ void makeReplicas(Call& call, const std::string& itemId, int16_t version, long r
     }
 }
 
+std::vector<Value> replicaOf(Call& call, const std::string& itemId, long rmCode, long collCode) {
+    // A read: a server that never made a replica has no table to read.
+    if (query(call, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'LS_REPLICA'", {}).empty()) return {};
+    auto rows = query(call, "SELECT LENGTH, CREATETS, UPDATETS FROM LS_REPLICA WHERE ITEMID = ? AND RMCODE = ? AND COLLCODE = ?",
+                      {txt(itemId), num(rmCode), num(collCode)});
+    return rows.empty() ? std::vector<Value>{} : rows[0];
+}
+
 void removeReplicas(Call& call, const std::string& itemId) {
     ensureReplicaTables(call);
     // Like the item's own object, once the deleting transaction is committed.

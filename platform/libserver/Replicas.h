@@ -4,6 +4,7 @@
 // when content is stored and listed in LS_REPLICA; KYTGETREPLICAS answers
 // them.
 #include <string>
+#include <vector>
 
 #include "LibraryServer.h"
 
@@ -15,5 +16,8 @@ void makeReplicas(Call& call, const std::string& itemId, int16_t version, long r
 // Deletes the replicas of an item from LS_REPLICA; their objects go from
 // their managers once the session's transaction is committed.
 void removeReplicas(Call& call, const std::string& itemId);
+// The replica of an item on manager `rmCode`, collection `collCode`: one
+// row of its length, creation and update timestamps, or none.
+std::vector<Value> replicaOf(Call& call, const std::string& itemId, long rmCode, long collCode);
 
 }  // namespace libserver

@@ -191,31 +191,53 @@ bool deleteContent(sqlite3* db, const std::string& libName, const std::string& u
     return false;
 }
 
+namespace {
+
+std::string orderLines(Call& call, const std::string& itemId) {
+    return "version: 1\r\nuser: " + sessionUser(call) + "\r\nobjname: " + itemId + "\r\ntoken: \r\nlibname: " +
+           call.alias + "\r\nitem-id: " + itemId + "\r\ntxid: 0000-00-00-00.00.00.000000\r\n";
+}
+
+std::string collectionName(Call& call, long rmCode, long collCode, std::string& error) {
+    auto rows = query(call, "SELECT NAME FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(rmCode), num(collCode)});
+    if (rows.empty()) {
+        error = "no resource manager " + std::to_string(rmCode) + " with collection " + std::to_string(collCode);
+        return "";
+    }
+    return rows[0][0].s;
+}
+
+}  // namespace
+
+bool fetchContent(Call& call, long rmCode, long collCode, const std::string& itemId, std::string& content,
+                  std::string& error) {
+    error.clear();
+    const std::string from = collectionName(call, rmCode, collCode, error);
+    if (!error.empty()) return false;
+    Manager source;
+    if (!managerOf(call.db, rmCode, source, error)) return false;
+    std::string status;
+    const int code = exchange(source, "order: retrieve\r\ncollection: " + from + "\r\n" + orderLines(call, itemId) +
+                                          "content-length: 0\r\n",
+                              status, error, Deadline::max(), "GET", std::string(), &content);
+    if (code == 200) return true;
+    if (code != 0) error = "the resource manager answered " + status;
+    return false;
+}
+
 bool copyContent(Call& call, long rmCode, long collCode, long toRM, long toColl, const std::string& itemId,
                  std::string& error) {
-    auto from = query(call, "SELECT NAME FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(rmCode), num(collCode)});
-    auto to = query(call, "SELECT NAME FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(toRM), num(toColl)});
-    if (from.empty() || to.empty()) {
-        error = "no resource manager " + std::to_string(from.empty() ? rmCode : toRM) + " with collection " +
-                std::to_string(from.empty() ? collCode : toColl);
-        return false;
-    }
-    Manager source, target;
-    if (!managerOf(call.db, rmCode, source, error) || !managerOf(call.db, toRM, target, error)) return false;
-    const std::string common = "version: 1\r\nuser: " + sessionUser(call) + "\r\nobjname: " + itemId +
-                               "\r\ntoken: \r\nlibname: " + call.alias + "\r\nitem-id: " + itemId +
-                               "\r\ntxid: 0000-00-00-00.00.00.000000\r\n";
-    std::string status, content;
-    int code = exchange(source, "order: retrieve\r\ncollection: " + from[0][0].s + "\r\n" + common +
-                                    "content-length: 0\r\n",
-                        status, error, Deadline::max(), "GET", std::string(), &content);
-    if (code != 200) {
-        if (code != 0) error = "the resource manager answered " + status;
-        return false;
-    }
-    code = exchange(target, "order: store\r\ncollection: " + to[0][0].s + "\r\n" + common +
-                                "content-length: " + std::to_string(content.size()) + "\r\n",
-                    status, error, Deadline::max(), "POST", content);
+    error.clear();
+    const std::string to = collectionName(call, toRM, toColl, error);
+    if (!error.empty()) return false;
+    std::string content;
+    if (!fetchContent(call, rmCode, collCode, itemId, content, error)) return false;
+    Manager target;
+    if (!managerOf(call.db, toRM, target, error)) return false;
+    std::string status;
+    const int code = exchange(target, "order: store\r\ncollection: " + to + "\r\n" + orderLines(call, itemId) +
+                                          "content-length: " + std::to_string(content.size()) + "\r\n",
+                              status, error, Deadline::max(), "POST", content);
     if (code == 200) return true;
     if (code != 0) error = "the resource manager answered " + status;
     return false;

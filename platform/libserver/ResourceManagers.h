@@ -57,6 +57,12 @@ bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const
 std::string contentToken(sqlite3* db, const std::string& libName, long rmCode, const std::string& itemId,
                          const std::string& access);
 
+// The object of `itemId` in collection `collCode` of manager `rmCode`
+// (the order "retrieve", outside every transaction). False, with the
+// reason in `error`, when the manager is unknown, unreachable or refuses.
+bool fetchContent(Call& call, long rmCode, long collCode, const std::string& itemId, std::string& content,
+                  std::string& error);
+
 // Copies the object of `itemId` from collection `collCode` of manager
 // `rmCode` to collection `toColl` of manager `toRM` (a replica), under the
 // same name, outside every transaction: the order "retrieve", then "store".

@@ -70,12 +70,22 @@ void logon(Call& call) {
     call.param(11).setBytes(user);
     call.param(15).setBytes(found[0][0].kind == Value::null ? user : found[0][0].s);
     call.param(16).setInteger(privSet);
-    call.param(19).setInteger(1);
-    call.param(20).setInteger(2);
+    // The user's own default manager and collection (the server's first
+    // for a user defined without them), with their names.
+    long rmCode = 1, collCode = 1;
+    auto place = query(call, "SELECT COALESCE(RMCODE, 1), COALESCE(COLLCODE, 1) FROM LS_USER WHERE USERID = ?", {txt(user)});
+    if (!place.empty()) {
+        rmCode = static_cast<long>(place[0][0].i);
+        collCode = static_cast<long>(place[0][1].i);
+    }
+    auto rmName = query(call, "SELECT NAME FROM RMDEF WHERE CODE = ?", {num(rmCode)});
+    auto collName = query(call, "SELECT NAME FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(rmCode), num(collCode)});
+    call.param(19).setInteger(rmCode);
+    call.param(20).setInteger(collCode);
     call.param(21).setBytes(found[0][2].kind == Value::null ? std::string() : found[0][2].s);
     call.param(22).setBytes(found[0][2].kind == Value::null ? std::string() : found[0][2].s);
-    call.param(24).setBytes(setting(call, "RMNAME", ""));
-    call.param(25).setBytes(setting(call, "COLLNAME", ""));
+    call.param(24).setBytes(rmName.empty() ? setting(call, "RMNAME", "") : rmName[0][0].s);
+    call.param(25).setBytes(collName.empty() ? setting(call, "COLLNAME", "") : collName[0][0].s);
     // The system flags: bit 0 when the server offers text search, 0x10 when
     // it keeps administration domains.
     call.param(26).setInteger((setting(call, "TEXTSEARCH", "1") == "1" ? 1 : 0) | (domainsEnabled(call) ? 0x10 : 0));

@@ -1,8 +1,14 @@
 #include "TextSearch.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <vector>
+
+#include "ItemTypes.h"
+#include "Items.h"
+#include "ResourceManagers.h"
 
 namespace libserver {
 
@@ -192,6 +198,85 @@ void dropTextIndexes(Call& call, const std::string& table) {
     for (auto& row : query(call, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE ? ESCAPE '\\'",
                            {txt("LS\\_TEXT\\_" + table + "\\_%")}))
         exec(call, "DROP TABLE IF EXISTS " + quoted(row[0].s));
+}
+
+void refreshTextIndexes(Call& call, const std::string& table, bool optimize) {
+    // The indexes themselves, not the tables FTS5 keeps beside them.
+    for (auto& row : query(call, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE ? ESCAPE '\\'"
+                                 " AND sql LIKE 'CREATE VIRTUAL TABLE%'",
+                           {txt("LS\\_TEXT\\_" + table + "\\_%")})) {
+        const std::string i = quoted(row[0].s);
+        exec(call, "INSERT INTO " + i + "(" + i + ") VALUES (" + (optimize ? "'optimize'" : "'rebuild'") + ")");
+    }
+}
+
+namespace {
+
+void trace(const std::string& what) {
+    if (std::getenv("VLOLIBSERVER_TRACE") != nullptr) std::fprintf(stderr, "[vlolibserver] %s\n", what.c_str());
+}
+
+const std::string kReference = "NUVREF";
+
+bool referenceIndexed(Call& call, const std::string& table) {
+    return !query(call, "SELECT 1 FROM sqlite_master WHERE name = ?", {txt(indexName(table, kReference))}).empty();
+}
+
+// The content as text: up to its first zero byte.
+bool contentText(Call& call, long rmCode, long collCode, const std::string& itemId, std::string& text) {
+    std::string error;
+    if (!fetchContent(call, rmCode, collCode, itemId, text, error)) {
+        trace("the text of " + itemId + " is not indexed: " + error);
+        return false;
+    }
+    text = untilZero(text);
+    return true;
+}
+
+// The parts component of a document's root: its child type whose name
+// begins with KYTPARTS.
+long partsTypeOf(Call& call, long docCompTypeId) {
+    auto rows = query(call, "SELECT C3 FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? AND C1 LIKE 'KYTPARTS%'",
+                      {num(docCompTypeId)});
+    return rows.empty() ? 0 : static_cast<long>(rows[0][0].i);
+}
+
+}  // namespace
+
+void indexContentText(Call& call, long compTypeId, const std::string& itemId, const std::string& compId,
+                      int16_t version, long rmCode, long collCode) {
+    const std::string table = tableOf(compTypeId);
+    if (!referenceIndexed(call, table)) return;
+    std::string text;
+    if (!contentText(call, rmCode, collCode, itemId, text)) return;
+    query(call, "UPDATE " + table + " SET " + quoted(kReference) + " = ? WHERE ITEMID = ? AND COMPONENTID = ? AND VERSIONID = ?",
+          {txt(text), txt(itemId), txt(compId), num(version)});
+}
+
+void indexPartText(Call& call, long docCompTypeId, const std::string& docId, const std::string& docCompId,
+                   int16_t docVersion, long partItemTypeId, int16_t textFlag, const std::string& partId,
+                   const std::string& partCompId, long rmCode, long collCode) {
+    const long parts = partsTypeOf(call, docCompTypeId);
+    if (parts == 0 || !referenceIndexed(call, tableOf(parts))) return;
+    // Text content: a part of the text class, or one the client marks.
+    auto xdo = query(call, "SELECT C12 FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?", {num(partItemTypeId)});
+    const bool text = textFlag > 0 || (!xdo.empty() && xdo[0][0].kind == Value::integer && xdo[0][0].i == 2);
+    if (!text) return;
+    std::string content;
+    if (!contentText(call, rmCode, collCode, partId, content)) return;
+    const std::string table = tableOf(parts);
+    query(call, "DELETE FROM " + table + " WHERE ITEMID = ? AND COMPONENTID = ? AND VERSIONID = ?",
+          {txt(docId), txt(partCompId), num(docVersion)});
+    query(call, "INSERT INTO " + table + " (ITEMID, COMPONENTID, VERSIONID, PARENTCOMPID, CREATETS, " + quoted(kReference) +
+                    ") VALUES (?, ?, ?, ?, ?, ?)",
+          {txt(docId), txt(partCompId), num(docVersion), txt(docCompId), txt(timestampNow()), txt(content)});
+}
+
+void unindexPartText(Call& call, long docCompTypeId, const std::string& docId, const std::string& partCompId) {
+    const long parts = partsTypeOf(call, docCompTypeId);
+    if (parts == 0) return;
+    ensureItemTable(call, parts);
+    query(call, "DELETE FROM " + tableOf(parts) + " WHERE ITEMID = ? AND COMPONENTID = ?", {txt(docId), txt(partCompId)});
 }
 
 std::string withTextSearch(sqlite3* db, const std::string& sql) {

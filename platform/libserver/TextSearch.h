@@ -19,10 +19,32 @@ struct TextSearchError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The system attribute of the text-search reference (column NUVREF): on a
+// text-searchable resource item type it holds the text of the item's
+// content, on a document's parts component the text of each text part, so
+// that the text index of that column finds the item by its content.
+constexpr long kTextReferenceAttr = 20;
+
 // Makes the text index of `column` of `table` (and fills it) when missing;
-// drops the text indexes of a table.
+// drops the text indexes of a table; fills every index of a table again
+// from its column, or merges each (`optimize`, a reorganisation).
 void ensureTextIndex(Call& call, const std::string& table, const std::string& column);
 void dropTextIndexes(Call& call, const std::string& table);
+void refreshTextIndexes(Call& call, const std::string& table, bool optimize);
+
+// The text of stored content, read from its manager, as the text-search
+// reference of the row `itemId`/`compId`/`version` of `compTypeId`'s table,
+// when that table's reference has a text index. A text that cannot be read
+// is left out and traced: the item stays.
+void indexContentText(Call& call, long compTypeId, const std::string& itemId, const std::string& compId,
+                      int16_t version, long rmCode, long collCode);
+// A document's text part in the text index of the document's parts
+// component (a row under the document's root, keyed by the part's
+// component id), or out of it again.
+void indexPartText(Call& call, long docCompTypeId, const std::string& docId, const std::string& docCompId,
+                   int16_t docVersion, long partItemTypeId, int16_t textFlag, const std::string& partId,
+                   const std::string& partCompId, long rmCode, long collCode);
+void unindexPartText(Call& call, long docCompTypeId, const std::string& docId, const std::string& partCompId);
 
 // The FTS5 query of a Tabra text: quoted terms (a doubled quote inside),
 // "&", "|", "NOT" after a term, parentheses, "FUZZY FORM OF n" and

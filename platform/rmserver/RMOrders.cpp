@@ -145,7 +145,47 @@ bool insideFolder(const std::string& folder, const std::string& relative, std::s
     return true;
 }
 
+// Header lines that belong to one connection, or that the next manager
+// must not see: the client's credentials are this manager's, not its.
+bool passedOn(const std::string& name) {
+    return name != "authorization" && name != "rm-name" && name != "host" && name != "connection" &&
+           name != "keep-alive" && name != "expect" && name != "transfer-encoding" && name != "content-length" &&
+           name.compare(0, 6, "proxy-") != 0;
+}
+
 }  // namespace
+
+bool RMServer::_relay(int socket, const Request& request, const std::string& rmName) {
+    const auto peer = _settings.peers.find(rmName);
+    if (peer == _settings.peers.end()) {
+        _reply(socket, kNotFoundStatus, {{1083, "16"}, {999, "no resource manager " + rmName + " is read through here"}});
+        return true;
+    }
+    const size_t mark = request.target.find('?');
+    const std::string target = peer->second.servlet + (mark == std::string::npos ? "" : request.target.substr(mark));
+    std::string head = request.method + " " + target + " HTTP/1.1\r\nhost: " + peer->second.host + ":" +
+                       peer->second.port + "\r\nconnection: close\r\n";
+    for (const auto& [name, value] : request.headers)
+        if (passedOn(name) && plainValue(name) && plainValue(value)) head += name + ": " + value + "\r\n";
+    head += "\r\n";
+    const int fd = connectTo(peer->second.host, peer->second.port);
+    if (fd < 0 || !sendAll(fd, head.data(), head.size())) {
+        if (fd >= 0) close(fd);
+        _reply(socket, kBadGateway, {{1083, "16"}, {999, "the resource manager " + rmName + " is out of reach"}});
+        return true;
+    }
+    // Its reply as it comes, to the end of its body (it closes after it).
+    char buffer[65536];
+    ssize_t n;
+    bool sent = true, any = false;
+    while (sent && (n = recv(fd, buffer, sizeof buffer, 0)) > 0) {
+        any = true;
+        sent = sendAll(socket, buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    if (!any) _reply(socket, kBadGateway, {{1083, "16"}, {999, "the resource manager " + rmName + " did not answer"}});
+    return false;
+}
 
 bool RMServer::_answerOutside(int socket, const Request& request, ObjectKey& key, const TxKey& tx) {
     const std::string order = request.field("order");

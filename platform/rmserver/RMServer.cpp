@@ -539,6 +539,19 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
         _reply(socket, kLengthRequired, {{1083, std::to_string(kBadRequest)}, {999, "no content length"}});
         return;
     }
+    // A read of another manager's object, through this one as its LAN
+    // cache: that manager judges the request's token.
+    std::string rmName = request.field("rm-name");
+    while (!rmName.empty() && (rmName.front() == ' ' || rmName.front() == '\t')) rmName.erase(0, 1);
+    while (!rmName.empty() && (rmName.back() == ' ' || rmName.back() == '\t')) rmName.pop_back();
+    if (reading && order != "cache-retrieve" && !_settings.name.empty() && !rmName.empty() && rmName != _settings.name) {
+        if (headerLength > 0) {
+            keepConnection = false;
+            return _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "a read carries no body"}});
+        }
+        if (!_relay(socket, request, rmName)) keepConnection = false;
+        return;
+    }
     if (!_authorized(request) && !(reading && _tokenAllows(request))) {
         // The body is read and dropped, so that the client reads the
         // refusal instead of a reset; a large one, or one the client waits

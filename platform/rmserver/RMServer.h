@@ -48,6 +48,15 @@ struct Settings {
     // Seconds an open transaction may go without a change before it is
     // rolled back.
     int txTimeout = 300;
+    // The manager's own name (the "rm-name: " of a read meant for its own
+    // objects), and the managers it reads for as their LAN cache, by name:
+    // a read whose "rm-name: " names one of them is passed on to it. With
+    // no name the manager takes every read as its own.
+    std::string name;
+    struct Peer {
+        std::string host, port, servlet;
+    };
+    std::map<std::string, Peer> peers;
 };
 
 class RMServer {
@@ -95,6 +104,9 @@ private:
     void _stored(int socket, const ObjectKey& key, uint64_t size, const ObjectMeta& meta);
     // The orders of the outside location (RMOrders.cpp); false for any other.
     bool _answerOutside(int socket, const Request& request, ObjectKey& key, const TxKey& tx);
+    // A read for the manager `rmName` (RMOrders.cpp): passed on to it, its
+    // reply sent back as it comes. False when the connection must close.
+    bool _relay(int socket, const Request& request, const std::string& rmName);
     void _log(const std::string& line) const;
 
     Settings _settings;

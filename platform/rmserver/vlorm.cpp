@@ -4,7 +4,7 @@
 //   vlorm --root DIR --user NAME [--port N] [--listen ADDRESS] [--outside DIR]
 //         [--servlet PATH] [--tx-timeout SECONDS] [--header-timeout SECONDS]
 //         [--idle-timeout SECONDS] [--max-connections N] [--max-per-peer N]
-//         [--verbose]
+//         [--name NAME] [--peer NAME=HOST:PORT[/SERVLET]]... [--verbose]
 //         (password: first line of stdin)
 //
 // On start it prints the port it listens on, alone on one line, to
@@ -29,7 +29,8 @@ int usage(const char* problem) {
             "vlorm: %s\n"
             "usage: vlorm --root DIR --user NAME [--port N] [--listen ADDRESS] [--servlet PATH] [--outside DIR]\n"
             "             [--tx-timeout SECONDS] [--header-timeout SECONDS] [--idle-timeout SECONDS]\n"
-            "             [--max-connections N] [--max-per-peer N] [--verbose]\n"
+            "             [--max-connections N] [--max-per-peer N] [--name NAME] [--peer NAME=HOST:PORT[/SERVLET]]...\n"
+            "             [--verbose]\n"
             "       the manager's password is the first line of standard input\n",
             problem);
     return 2;
@@ -83,6 +84,24 @@ int main(int argc, char** argv) {
             settings.servlet = argv[++i];
         } else if (arg == "--outside") {
             settings.outside = argv[++i];
+        } else if (arg == "--name") {
+            settings.name = argv[++i];
+        } else if (arg == "--peer") {
+            // NAME=HOST:PORT, or NAME=HOST:PORT/SERVLET.
+            const std::string value = argv[++i];
+            const size_t equals = value.find('='), colon = value.find(':', equals == std::string::npos ? 0 : equals);
+            const size_t slash = value.find('/', colon == std::string::npos ? 0 : colon);
+            if (equals == std::string::npos || equals == 0 || colon == std::string::npos || colon == equals + 1)
+                return usage("--peer is NAME=HOST:PORT[/SERVLET]");
+            vlorm::Settings::Peer peer{value.substr(equals + 1, colon - equals - 1),
+                                       value.substr(colon + 1, slash == std::string::npos ? std::string::npos : slash - colon - 1),
+                                       slash == std::string::npos ? "/vlorm/store" : value.substr(slash)};
+            char* end = nullptr;
+            const long port = strtol(peer.port.c_str(), &end, 10);
+            if (peer.port.empty() || *end != '\0' || port < 1 || port > 65535 ||
+                peer.servlet.find_first_of(" \r\n?") != std::string::npos || peer.host.find_first_of(" \r\n") != std::string::npos)
+                return usage("--peer is NAME=HOST:PORT[/SERVLET]");
+            settings.peers[value.substr(0, equals)] = peer;
         } else if (arg == "--tx-timeout" || arg == "--header-timeout" || arg == "--idle-timeout" ||
                    arg == "--max-connections" || arg == "--max-per-peer") {
             char* end = nullptr;

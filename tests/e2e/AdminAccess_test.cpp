@@ -226,6 +226,11 @@ TEST_F(AdminAccess, TheACLDecidesWhatEachUserFindsReadsChangesDeletesAndChecksOu
         SCOPED_TRACE(c.user);
         auto ds = as(c.user);
         EXPECT_EQ(titles(*ds, "/Memo"), c.reads ? Strings{"Budget"} : Strings{});
+        // Every operand of a combined or sorted query is held to the ACL.
+        for (const char* query : {"(/Memo | /Memo[@Title = \"Budget\"]) SORTBY (@Title descending)",
+                                  "/Memo[@Title = \"Budget\"] UNION /Memo", "/Memo EXCEPT /Memo[@Title = \"Other\"]",
+                                  "/Memo INTERSECT /Memo[@Title LIKE \"B%\"]"})
+            EXPECT_EQ(titles(*ds, query), c.reads ? Strings{"Budget"} : Strings{}) << query;
         std::unique_ptr<TQDDO> memo(ds->createDDO(TQString(pid.c_str())));
         const Failure read = failureOf([&] { memo->retrieve(); });
         EXPECT_EQ(read.raised, !c.reads) << read.text;

@@ -207,14 +207,17 @@ public:
     }
 };
 
-// Runs this test program again with `mode` as its one argument (its main
-// answers it as a child) and returns what the child wrote.
-inline std::string runChild(const char* mode) {
+// Runs this test program again with `mode` as its first argument (its main
+// answers it as a child), and `argument` after it when given, and returns
+// what the child wrote.
+inline std::string runChild(const char* mode, const char* argument = nullptr) {
     int out = -1;
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return "<no program>";
-    const pid_t pid = vlostandins::spawn({self, mode}, {}, "", &out);
+    std::vector<std::string> args{self, mode};
+    if (argument != nullptr) args.emplace_back(argument);
+    const pid_t pid = vlostandins::spawn(args, {}, "", &out);
     std::string text;
     char c;
     while (read(out, &c, 1) == 1) text += c;

@@ -259,8 +259,13 @@ TEST_F(EndToEnd, TwoClientsAddAndQueryAtOnce) {
 }  // namespace
 }  // namespace e2e
 
+namespace e2e {
+int readBackItems(const char* folder);   // ItemsReadBack_test.cpp
+}
+
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--read-back") return e2e::readBack();
+    if (argc == 3 && std::string(argv[1]) == "--read-back-items") return e2e::readBackItems(argv[2]);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -97,14 +97,16 @@ TEST_F(Queries, ResultLimitsAndBlocks) {
 namespace e2e {
 namespace {
 
-// Journal (Title, Issued) with entries (Pages) that hold notes (Title): the
-// item type the compiler's own table of query shapes is written for.
+// Journal (Title, Issued) with entries (Pages) that hold notes (Title)
+// with remarks (Slot, a time): the item type the compiler's own table of
+// query shapes is written for.
 class QueryShapes : public Connected {
 protected:
     void SetUp() override {
         Connected::SetUp();
         auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
-        const std::tuple<const char*, short, long> attrs[] = {{"Title", 1, 80}, {"Pages", 4, 0}, {"Issued", 7, 0}};
+        const std::tuple<const char*, short, long> attrs[] = {
+            {"Title", 1, 80}, {"Pages", 4, 0}, {"Issued", 7, 0}, {"Slot", 8, 0}};
         for (auto [name, type, size] : attrs) {
             TQAttrDefKYT a(ds.get());
             a.setName(name);
@@ -115,7 +117,10 @@ protected:
         TQItemTypeDefKYT journal(ds.get());
         journal.setName("Journal");
         journal.setClassification(0);
-        journal.addAttr(def->retrieveAttr("Title"));
+        // The journal's title is text-searchable, for the compiler's text forms.
+        TQAttrDefKYT* title = def->retrieveAttr("Title");
+        title->setTextSearchable(1);
+        journal.addAttr(title);
         journal.addAttr(def->retrieveAttr("Issued"));
         auto* entry = new TQComponentTypeDefKYT(ds.get());
         entry->setName("Entry");
@@ -123,6 +128,10 @@ protected:
         auto* note = new TQComponentTypeDefKYT(ds.get());
         note->setName("Note");
         note->addAttr(def->retrieveAttr("Title"));
+        auto* remark = new TQComponentTypeDefKYT(ds.get());
+        remark->setName("Remark");
+        remark->addAttr(def->retrieveAttr("Slot"));
+        note->addSubEntity(remark);
         entry->addSubEntity(note);
         journal.addSubEntity(entry);
         journal.add();
@@ -155,6 +164,8 @@ protected:
             if (!remark.empty()) {
                 TQDDO* n = child(*e, "Note");
                 n->setData(n->dataId("ATTR", "Title"), TQAny(TQString(remark.c_str())));
+                TQDDO* r = child(*n, "Remark");
+                r->setData(r->dataId("ATTR", "Slot"), TQAny(TQTime("10.30.00")));
             }
         }
         j->add();
@@ -202,6 +213,15 @@ TEST_F(QueryShapes, EveryShapeOfTheCompilersTableRuns) {
         {"/*", "3"},
         {"(/Journal/Entry/Note | //Note)[@Title = \"remark\"]", "1"},
         {"//Journal SORTBY (@Title descending)", "3"},
+        {"/Journal[contains-text-basic(@Title, \"alpha\") = 1]", "1"},
+        {"/Journal[contains-text-basic(@Title, \"beta +alpha\") = 1]", "0"},
+        {"/Journal[contains-text-tabra(@Title, \"'alpha' | 'beta'\") = 1]", "2"},
+        {"/Journal[@Issued = latest-version(.)]", "0"},
+        {"/Journal[@VERSIONID = latest-version(.)]", "3"},
+        {"/Journal[UPPER(@Title) = \"BETA\"]", "1"},
+        {"/Journal[lu-date(\"2001-01-01\") = @Issued]", "1"},
+        {"(/Journal/Entry/Note/Remark | //Remark)[@Slot = \"10.30.00\"]", "1"},
+        {"//Remark[@Slot = \"11.00.00\"]", "0"},
     };
     for (const auto& row : table) EXPECT_EQ(found(row.query), row.found) << row.query;
 }

@@ -119,7 +119,15 @@ TEST(Vlorm, RefusesToStartWithoutPasswordOrWithBadArguments) {
         std::vector<std::string> extra;
         std::string password;
     };
-    const Case cases[] = {{{}, ""}, {{}, "\n"}, {{"--port", "70000"}, "pw\n"}, {{"--bogus", "1"}, "pw\n"}};
+    const Case cases[] = {{{}, ""},
+                          {{}, "\n"},
+                          {{"--port", "70000"}, "pw\n"},
+                          {{"--bogus", "1"}, "pw\n"},
+                          // A manager read through here: a name, a host and a port.
+                          {{"--peer", "ELSEWHERE"}, "pw\n"},
+                          {{"--peer", "OTHER=127.0.0.1"}, "pw\n"},
+                          {{"--peer", "OTHER=127.0.0.1:70000"}, "pw\n"},
+                          {{"--peer", "=127.0.0.1:80"}, "pw\n"}};
     for (const Case& c : cases) {
         Vlorm rm(c.extra, c.password, false);
         EXPECT_EQ(rm.wait(), 2) << (c.extra.empty() ? "password '" + c.password + "'" : c.extra[0]);
@@ -761,4 +769,36 @@ TEST_F(VlormTest, AnObjectChangedByAnOpenTransactionIsHeldUntilItEnds) {
     EXPECT_EQ(store("C", "X", "by b", b, "replace").rc(), "0");
     ASSERT_EQ(send(endOrder(b, "commit")).rc(), "0");
     EXPECT_EQ(content("C", "X"), "by b");
+}
+
+// A manager with a name reads for the managers it names as their LAN
+// cache: a read naming another manager ("rm-name: ") is passed on without
+// this manager's credentials, so the owner judges the security token; a
+// manager it does not name is not reached, and its own name means its own
+// objects.
+TEST_F(VlormTest, AReadNamingAnotherManagerIsPassedOnToIt) {
+    Order kept = order("store", "C", "KEPT");
+    const std::string secret = "secret bytes";
+    kept.lines.push_back({"item-id", "A1001"});
+    kept.body = &secret;
+    ASSERT_EQ(send(kept).rc(), "0");
+    Vlorm cache({"--name", "NEAR", "--peer", "FAR=127.0.0.1:" + std::to_string(rm.port)});
+    ASSERT_GT(cache.port, 0);
+    Order read = order("retrieve", "C", "KEPT");
+    read.method = "GET";
+    read.lines[3].second = sealed("LIB01", "A1001", "R", 60);
+    read.lines.push_back({"rm-name", "FAR"});
+    Reply r = roundTrip(cache.port, read.text());
+    EXPECT_EQ(r.code(), 200);
+    EXPECT_EQ(r.body, secret);
+    read.lines[3].second = "";
+    EXPECT_EQ(roundTrip(cache.port, read.text()).code(), 401) << "the credentials went on to the owner";
+    read.lines[3].second = sealed("LIB01", "A1001", "R", 60);
+    read.lines.back().second = "ELSEWHERE";
+    r = roundTrip(cache.port, read.text());
+    EXPECT_EQ(r.code(), 404);
+    EXPECT_EQ(r.rc(), "16");
+    read.lines.back().second = "NEAR";
+    EXPECT_EQ(roundTrip(cache.port, read.text()).code(), 404) << "the cache holds no object of its own";
+    EXPECT_EQ(cache.stop(SIGTERM), 0);
 }
