@@ -137,7 +137,7 @@ bool RMJournal::read(std::vector<JournalRecord>& records, std::string& error) co
 
 bool RMJournal::append(const JournalRecord& record) {
     const std::string text = line(record);
-    if (_fd < 0 || !writeWhole(_fd, text) || fdatasync(_fd) != 0) return false;
+    if (_fd < 0 || !writeWhole(_fd, text) || (_sync && fdatasync(_fd) != 0)) return false;
     _size += text.size();
     return true;
 }
@@ -148,7 +148,7 @@ bool RMJournal::rewrite(const std::vector<JournalRecord>& records) {
     if (fd < 0) return false;
     std::string text;
     for (const JournalRecord& record : records) text += line(record);
-    if (!writeWhole(fd, text) || fsync(fd) != 0) {
+    if (!writeWhole(fd, text) || (_sync && fsync(fd) != 0)) {
         close(fd);
         unlink(temporary.c_str());
         return false;
@@ -158,7 +158,7 @@ bool RMJournal::rewrite(const std::vector<JournalRecord>& records) {
         unlink(temporary.c_str());
         return false;
     }
-    syncFolder(folderOf(_path));
+    if (_sync) syncFolder(folderOf(_path));
     const int appending = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (appending < 0) return false;
     if (_fd >= 0) close(_fd);

@@ -35,11 +35,14 @@ public:
     // opens it for appending.
     bool rewrite(const std::vector<JournalRecord>& records);
     uint64_t size() const { return _size; }
+    // Off: records are written and not synced (for measurements only).
+    void setSync(bool sync) { _sync = sync; }
 
 private:
     std::string _path;
     int _fd = -1;
     uint64_t _size = 0;
+    bool _sync = true;
 };
 
 // Syncs a folder, so that a rename or a new file in it survives a crash.

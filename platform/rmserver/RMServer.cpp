@@ -255,29 +255,64 @@ void RMServer::run(int stopFd) {
                 continue;
             }
             ++_running;
-        }
-        try {
-            std::thread(&RMServer::_serve, this, id, connection).detach();
-        } catch (const std::exception&) {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _connections.erase(id);
-            --_running;
-            close(connection);
+            if (!_dispatch(id, connection)) {
+                _connections.erase(id);
+                --_running;
+                close(connection);
+            }
         }
     }
 
     // Stop: no new connections; those that are not being served are cut
     // off, those under way get some seconds to finish.
-    _stopping = true;
     close(_listener);
     _listener = -1;
     std::unique_lock<std::mutex> lock(_mutex);
+    _stopping = true;
+    _wake.notify_all();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (_running > 0) {
         const bool late = std::chrono::steady_clock::now() > deadline;
         for (const auto& c : _connections)
             if (late || c.second.state != State::Serving) shutdown(c.second.socket, SHUT_RDWR);
         _ended.wait_for(lock, std::chrono::milliseconds(100));
+    }
+    lock.unlock();
+    for (std::thread& worker : _workers) worker.join();
+    _workers.clear();
+}
+
+bool RMServer::_dispatch(uint64_t id, int socket) {
+    _queue.emplace_back(id, socket);
+    if (_queue.size() <= _idle) {
+        _wake.notify_one();
+        return true;
+    }
+    try {
+        _workers.emplace_back(&RMServer::_work, this);
+        return true;
+    } catch (const std::exception&) {
+        // No new worker: a busy one takes the connection once it is free;
+        // with none at all, nobody would.
+        if (!_workers.empty()) return true;
+        _queue.pop_back();
+        return false;
+    }
+}
+
+void RMServer::_work() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    for (;;) {
+        ++_idle;
+        _wake.wait(lock, [this] { return !_queue.empty() || _stopping; });
+        --_idle;
+        // At the stop, what is queued is still taken, to be closed.
+        if (_queue.empty()) return;
+        const auto [id, socket] = _queue.front();
+        _queue.pop_front();
+        lock.unlock();
+        _serve(id, socket);
+        lock.lock();
     }
 }
 
@@ -412,7 +447,9 @@ bool RMServer::_receive(int socket, std::string& extra, uint64_t length, const s
         return true;
         },
         std::chrono::seconds(_settings.chunkSeconds));
-    if (fd >= 0 && (fsync(fd) != 0 || close(fd) != 0)) written = false;
+    // Not synced here: the store syncs the body with its metadata before
+    // it makes it the object.
+    if (fd >= 0 && close(fd) != 0) written = false;
     if (!whole || !written) unlink(path.c_str());
     if (whole && !written)
         _reply(socket, kServerError, {{1083, std::to_string(kCannotWrite)}, {999, "cannot keep the content"}});
@@ -434,7 +471,7 @@ bool RMServer::_copyLocal(const std::string& from, const std::string& path) {
         if (n < 0 || write(out, buffer, static_cast<size_t>(n)) != n) copied = false;
     }
     close(in);
-    if (out >= 0 && (fsync(out) != 0 || close(out) != 0)) copied = false;
+    if (out >= 0 && close(out) != 0) copied = false;   // synced by the store, as a received body
     if (!copied) unlink(path.c_str());
     return copied;
 }

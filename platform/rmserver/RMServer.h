@@ -2,10 +2,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,10 +15,12 @@
 #include "RMStore.h"
 
 // The resource manager's HTTP side: it listens on one address and port,
-// serves each connection on a thread of its own (request after request
-// while the client keeps it), checks the manager's credentials, carries
-// out the order on the store and answers with content or with a reply
-// document. A client that cannot be served never stops others: every wait
+// hands each connection to a worker of its pool (request after request
+// while the client keeps it; a worker serves one connection at a time and
+// then waits for the next, and the pool grows only when every worker is
+// busy, so no thread is made per connection), checks the manager's
+// credentials, carries out the order on the store and answers with
+// content or with a reply document. A client that cannot be served never stops others: every wait
 // has a deadline, connections are bounded in all and by peer address, and
 // at a bound the connection that has waited longest without a whole
 // request (idle ones first) makes room for the new one.
@@ -68,7 +72,7 @@ public:
     int start(std::string& error);
     // Serves until `stopFd` becomes readable; then stops accepting, lets
     // the requests under way finish (cutting off idle connections) and
-    // returns once every connection thread has ended.
+    // returns once every worker has ended.
     void run(int stopFd);
 
     // The reply document: "<kytrm>" with one "<name>value</name>" line for
@@ -91,6 +95,12 @@ private:
     // Accepts `socket` from `peer` (making room if a bound is reached);
     // false when every connection is being served.
     bool _admit(uint64_t id, int socket, uint32_t peer);
+    // Gives an admitted connection to an idle worker, or to a new one when
+    // every worker is busy (caller holds `_mutex`); false when there is no
+    // worker to take it.
+    bool _dispatch(uint64_t id, int socket);
+    // A worker: serves connections from the queue until the stop.
+    void _work();
     void _setState(uint64_t id, State state);
     void _serve(uint64_t id, int socket);
     void _answer(int socket, Request& request, std::string& extra);
@@ -115,7 +125,11 @@ private:
     std::mutex _mutex;
     std::condition_variable _ended;
     std::map<uint64_t, Connection> _connections;   // by number; those made room for are gone
-    unsigned _running = 0;                          // threads serving a connection
+    unsigned _running = 0;                          // connections admitted and not yet closed
+    std::deque<std::pair<uint64_t, int>> _queue;    // admitted, waiting for a worker
+    std::condition_variable _wake;                  // a connection queued, or the stop
+    unsigned _idle = 0;                             // workers waiting for a connection
+    std::vector<std::thread> _workers;
     std::atomic<bool> _stopping{false};
 };
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,8 @@ namespace vlorm {
 namespace {
 
 const char kNoTx[] = "0000-00-00-00.00.00.000000";
+// The attribute of a content file that holds its metadata.
+const char kMetaAttribute[] = "user.vlorm.meta";
 
 bool exists(const std::string& path) {
     struct stat info {};
@@ -69,11 +72,20 @@ std::string withoutTrailingSlash(std::string path) {
 
 RMStore::RMStore(std::string root) : _root(withoutTrailingSlash(std::move(root))), _log(_root + "/.journal") {}
 
+void RMStore::setSync(bool sync) {
+    _sync = sync;
+    _log.setSync(sync);
+}
+
+void RMStore::_syncFolder(const std::string& path) {
+    if (_sync) syncFolder(path);
+}
+
 bool RMStore::open(std::string& error) {
     // The root with every folder above it that is missing.
     for (size_t at = _root.find('/', 1); at != std::string::npos; at = _root.find('/', at + 1))
         makeFolder(_root.substr(0, at));
-    for (const std::string& folder : {_root, _root + "/.meta", _root + "/.saved", _root + "/.incoming"}) {
+    for (const std::string& folder : {_root, _root + "/.saved", _root + "/.incoming"}) {
         if (!makeFolder(folder)) {
             error = "cannot make " + folder + ": " + strerror(errno);
             return false;
@@ -129,7 +141,7 @@ bool RMStore::open(std::string& error) {
     }
     clearFolder(_root + "/.incoming");
     clearFolder(_root + "/.saved", kept);
-    syncFolder(_root);
+    _syncFolder(_root);
     // Names in .saved and .incoming go on from where no former run went.
     timeval now{};
     gettimeofday(&now, nullptr);
@@ -172,10 +184,28 @@ std::string RMStore::contentPath(const ObjectKey& key) const {
     return _paths(key, content, meta) ? content : "";
 }
 
+bool RMStore::_ensureFolder(const std::string& path) {
+    if (_folders.count(path)) return true;
+    if (mkdir(path.c_str(), 0700) == 0) {
+        // A new folder is named in the one above it, which must survive a
+        // crash as the objects in it do.
+        _syncFolder(path.substr(0, path.rfind('/')));
+    } else if (errno != EEXIST) {
+        return false;
+    }
+    _folders.insert(path);
+    return true;
+}
+
 bool RMStore::_ensureCollection(const std::string& collection) {
     std::string folder;
-    if (!fileName(collection, folder)) return false;
-    return makeFolder(_root + "/" + folder) && makeFolder(_root + "/.meta/" + folder);
+    return fileName(collection, folder) && _ensureFolder(_root + "/" + folder);
+}
+
+bool RMStore::_ensureMetaFolder(const std::string& collection) {
+    std::string folder;
+    return fileName(collection, folder) && _ensureFolder(_root + "/.meta") &&
+           _ensureFolder(_root + "/.meta/" + folder);
 }
 
 std::string RMStore::incomingPath() {
@@ -183,16 +213,77 @@ std::string RMStore::incomingPath() {
     return _root + "/.incoming/" + std::to_string(++_next);
 }
 
+namespace {
+
 // One value a line, in a fixed order (file name, type, created, updated,
 // item); values hold no line breaks (the request reader refuses control
 // bytes).
+std::string metaText(const ObjectMeta& meta) {
+    return meta.fileName + '\n' + meta.contentType + '\n' + meta.created + '\n' + meta.updated + '\n' + meta.itemId +
+           '\n';
+}
+
+void parseMeta(const std::string& text, ObjectMeta& meta) {
+    std::string* fields[] = {&meta.fileName, &meta.contentType, &meta.created, &meta.updated, &meta.itemId};
+    size_t from = 0;
+    for (std::string* field : fields) {
+        if (from >= text.size()) break;
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        *field = text.substr(from, end - from);
+        from = end + 1;
+    }
+}
+
+// The metadata attribute of an open file (fd >= 0) or of the file at
+// `path`: false when it has none.
+bool readAttribute(int fd, const std::string& path, std::string& text) {
+    auto get = [&](char* into, size_t size) {
+        return fd >= 0 ? fgetxattr(fd, kMetaAttribute, into, size) : lgetxattr(path.c_str(), kMetaAttribute, into, size);
+    };
+    char buffer[4096];
+    ssize_t n = get(buffer, sizeof buffer);
+    if (n >= 0) {
+        text.assign(buffer, static_cast<size_t>(n));
+        return true;
+    }
+    // Larger than the buffer: asked for its size, then read whole.
+    for (int tries = 0; errno == ERANGE && tries < 3; ++tries) {
+        n = get(nullptr, 0);
+        if (n < 0) return false;
+        text.assign(static_cast<size_t>(n), '\0');
+        n = get(text.data(), text.size());
+        if (n >= 0) {
+            text.resize(static_cast<size_t>(n));
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool RMStore::_prepare(const std::string& incoming, const ObjectMeta& meta, bool& inFile) {
+    const int fd = ::open(incoming.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    const std::string text = metaText(meta);
+    // A file system that keeps no attributes, or none this large (a long
+    // file name), gets the metadata in a file of its own instead.
+    inFile = fsetxattr(fd, kMetaAttribute, text.data(), text.size(), 0) == 0;
+    // The content and its metadata reach the disk together, before the
+    // rename that makes them the object. This is the one sync of a body:
+    // whoever wrote it into .incoming left that to here.
+    const bool synced = !_sync || fsync(fd) == 0;
+    return close(fd) == 0 && synced;
+}
+
 bool RMStore::_writeMeta(const std::string& path, const ObjectMeta& meta) {
     const std::string temporary = _root + "/.incoming/m" + std::to_string(++_next);
-    const std::string text =
-        meta.fileName + '\n' + meta.contentType + '\n' + meta.created + '\n' + meta.updated + '\n' + meta.itemId + '\n';
+    const std::string text = metaText(meta);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+    const bool written =
+        write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && (!_sync || fsync(fd) == 0);
     if (close(fd) != 0 || !written) {
         unlink(temporary.c_str());
         return false;
@@ -204,7 +295,12 @@ bool RMStore::_writeMeta(const std::string& path, const ObjectMeta& meta) {
     return true;
 }
 
-bool RMStore::_readMeta(const std::string& path, ObjectMeta& meta) {
+bool RMStore::_readMeta(int fd, const std::string& content, const std::string& path, ObjectMeta& meta) {
+    std::string text;
+    if (readAttribute(fd, content, text)) {
+        parseMeta(text, meta);
+        return true;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::getline(in, meta.fileName);
@@ -244,12 +340,14 @@ bool RMStore::_note(const TxKey& tx, JournalRecord record) {
     return true;
 }
 
-// The folders that name an object, synced after a rename into them.
+// The folders that name an object, synced after a rename into them (the
+// older layout's metadata folder only where there is one).
 void RMStore::_synced(const ObjectKey& key) {
     std::string folder;
-    if (!fileName(key.collection, folder)) return;
+    if (!_sync || !fileName(key.collection, folder)) return;
     syncFolder(_root + "/" + folder);
-    syncFolder(_root + "/.meta/" + folder);
+    const std::string meta = _root + "/.meta/" + folder;
+    if (exists(meta)) syncFolder(meta);
 }
 
 // Undoes the changes in reverse order. Each step looks before it acts, so
@@ -271,7 +369,8 @@ bool RMStore::_undo(const std::vector<JournalRecord>& entries) {
             _ensureCollection(entry->collection);
             unlink(metaPath.c_str());
             if (rename(entry->saved.c_str(), content.c_str()) != 0) whole = false;
-            rename((entry->saved + ".meta").c_str(), metaPath.c_str());
+            if (exists(entry->saved + ".meta") && _ensureMetaFolder(entry->collection))
+                rename((entry->saved + ".meta").c_str(), metaPath.c_str());
             break;
         case 'M': {
             std::string fromContent, fromMeta;
@@ -279,7 +378,8 @@ bool RMStore::_undo(const std::vector<JournalRecord>& entries) {
             if (!exists(content) || exists(fromContent)) break;
             _ensureCollection(entry->fromCollection);
             if (rename(content.c_str(), fromContent.c_str()) != 0) whole = false;
-            rename(metaPath.c_str(), fromMeta.c_str());
+            if (exists(metaPath) && _ensureMetaFolder(entry->fromCollection))
+                rename(metaPath.c_str(), fromMeta.c_str());
             _synced({entry->fromCollection, entry->fromName});
             break;
         }
@@ -335,12 +435,17 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, Objec
     meta.created = meta.updated;
     if (replacing) {
         ObjectMeta before;
-        if (_readMeta(metaPath, before)) {
+        if (_readMeta(-1, content, metaPath, before)) {
             meta.created = before.created;
             if (meta.fileName.empty()) meta.fileName = before.fileName;
             if (meta.contentType.empty()) meta.contentType = before.contentType;
             if (meta.itemId.empty()) meta.itemId = before.itemId;
         }
+    }
+    bool inFile = true;
+    if (!_prepare(incoming, meta, inFile)) {
+        unlink(incoming.c_str());
+        return Result::Failed;
     }
     std::string saved;
     if (tx.active()) {
@@ -351,7 +456,11 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, Objec
             return Result::Failed;
         }
     }
-    if (rename(incoming.c_str(), content.c_str()) != 0 || !_writeMeta(metaPath, meta)) {
+    // An older layout's metadata file of a replaced object would hide
+    // nothing (the attribute is read first) but is stale: it goes.
+    const bool placed = rename(incoming.c_str(), content.c_str()) == 0;
+    if (placed && inFile && saved.empty()) unlink(metaPath.c_str());
+    if (!placed || (!inFile && (!_ensureMetaFolder(key.collection) || !_writeMeta(metaPath, meta)))) {
         unlink(incoming.c_str());
         if (!saved.empty()) {
             rename(saved.c_str(), content.c_str());
@@ -408,7 +517,7 @@ RMStore::Result RMStore::move(const ObjectKey& key, const std::string& targetCol
     if (tx.active() && !_note(tx, {'M', "", target.collection, target.name, "", key.collection, key.name}))
         return Result::Failed;
     if (rename(content.c_str(), toContent.c_str()) != 0) return Result::Failed;
-    if (exists(metaPath)) rename(metaPath.c_str(), toMeta.c_str());
+    if (exists(metaPath) && _ensureMetaFolder(targetCollection)) rename(metaPath.c_str(), toMeta.c_str());
     _synced(target);
     _synced(key);
     return Result::Done;
@@ -428,7 +537,7 @@ RMStore::Result RMStore::openContent(const ObjectKey& key, int& fd, uint64_t& si
     }
     size = static_cast<uint64_t>(info.st_size);
     meta = ObjectMeta{};
-    _readMeta(metaPath, meta);
+    _readMeta(fd, content, metaPath, meta);
     return Result::Done;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,11 @@
 
 // The manager's objects, kept in one folder:
 //
-//   <root>/<collection>/<object>         the content, byte for byte
-//   <root>/.meta/<collection>/<object>   its metadata (file name, type,
-//                                        dates, the item it belongs to)
-//   <root>/.saved/<n>, <n>.meta          copies an open transaction may
+//   <root>/<collection>/<object>         the content, byte for byte, with
+//                                        its metadata (file name, type,
+//                                        dates, the item it belongs to) in
+//                                        the file's attribute "user.vlorm.meta"
+//   <root>/.saved/<n>                    copies an open transaction may
 //                                        have to put back
 //   <root>/.incoming/<n>                 bodies while they arrive
 //   <root>/.journal                      the transaction journal
@@ -23,10 +25,19 @@
 // unless it comes first, every other byte is written "%XX"; an empty name
 // is "%". No name can reach outside its folder or into the dot folders.
 //
+// An object is one file: its metadata goes wherever the file goes (renamed
+// into place, put aside, moved), so the two never part. A folder made by
+// an older manager keeps the metadata in <root>/.meta/<collection>/<object>
+// (and <n>.meta beside a saved copy); such a file is still read, moved and
+// put back with its object, and is what is written where the attribute
+// cannot be (a file system that keeps none, or metadata larger than it
+// allows).
+//
 // Every change is made under one lock, with renames, so an object is
 // always whole: bodies arrive in .incoming first and are renamed into
-// place. Content, metadata and the folders that name them are synced
-// before a change is reported. A change made under a transaction id is
+// place. Content, metadata and the folder that names them are synced
+// before a change is reported (unless syncing is turned off, for
+// measurements only). A change made under a transaction id is
 // journalled on disk before it is made, and holds the object until the
 // transaction ends; the commit is journalled and then
 // drops the saved copies, a rollback undoes the changes in reverse order
@@ -57,6 +68,10 @@ public:
     enum class Result { Done, Exists, Missing, BadName, Failed, Held };
 
     explicit RMStore(std::string root);
+
+    // Off: nothing is synced (content, folders, journal), so a crash of the
+    // machine may lose what was reported done. For measurements only.
+    void setSync(bool sync);
 
     enum class End { Done, Unknown, Incomplete };
 
@@ -111,9 +126,20 @@ private:
     };
 
     bool _paths(const ObjectKey& key, std::string& content, std::string& meta) const;
+    // A collection's folder (or, for an older layout's metadata, its
+    // folder under .meta), made the first time it is needed.
     bool _ensureCollection(const std::string& collection);
+    bool _ensureMetaFolder(const std::string& collection);
+    bool _ensureFolder(const std::string& path);
+    // Puts the metadata on the file at `incoming` and syncs it: false
+    // when it cannot; `inFile` false when the file keeps no such attribute
+    // (the metadata then goes to a file of its own).
+    bool _prepare(const std::string& incoming, const ObjectMeta& meta, bool& inFile);
     bool _writeMeta(const std::string& path, const ObjectMeta& meta);
-    bool _readMeta(const std::string& path, ObjectMeta& meta);
+    // From the content file's attribute (of `fd` when it is open), else
+    // from an older layout's file at `path`.
+    bool _readMeta(int fd, const std::string& content, const std::string& path, ObjectMeta& meta);
+    void _syncFolder(const std::string& path);
     bool _saveCopy(const std::string& content, const std::string& meta, const std::string& saved);
     // Journals a change of `tx` before it is made.
     bool _note(const TxKey& tx, JournalRecord record);
@@ -126,6 +152,9 @@ private:
     static std::string _txName(const TxKey& tx);
 
     std::string _root;
+    bool _sync = true;
+    // The folders known to be there, so that a store makes none again.
+    std::set<std::string> _folders;
     std::mutex _mutex;
     uint64_t _next = 0;
     std::map<std::string, Open> _journal;

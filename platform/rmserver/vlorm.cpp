@@ -4,7 +4,7 @@
 //   vlorm --root DIR --user NAME [--port N] [--listen ADDRESS] [--outside DIR]
 //         [--servlet PATH] [--tx-timeout SECONDS] [--header-timeout SECONDS]
 //         [--idle-timeout SECONDS] [--max-connections N] [--max-per-peer N]
-//         [--name NAME] [--peer NAME=HOST:PORT[/SERVLET]]... [--verbose]
+//         [--name NAME] [--peer NAME=HOST:PORT[/SERVLET]]... [--verbose] [--no-sync]
 //         (password: first line of stdin)
 //
 // On start it prints the port it listens on, alone on one line, to
@@ -30,7 +30,7 @@ int usage(const char* problem) {
             "usage: vlorm --root DIR --user NAME [--port N] [--listen ADDRESS] [--servlet PATH] [--outside DIR]\n"
             "             [--tx-timeout SECONDS] [--header-timeout SECONDS] [--idle-timeout SECONDS]\n"
             "             [--max-connections N] [--max-per-peer N] [--name NAME] [--peer NAME=HOST:PORT[/SERVLET]]...\n"
-            "             [--verbose]\n"
+            "             [--verbose] [--no-sync]\n"
             "       the manager's password is the first line of standard input\n",
             problem);
     return 2;
@@ -64,11 +64,14 @@ std::string trimmed(const std::string& text) {
 
 int main(int argc, char** argv) {
     vlorm::Settings settings;
+    bool sync = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--verbose") {
             settings.verbose = true;
+        } else if (arg == "--no-sync") {
+            sync = false;
         } else if (arg == "--help") {
             usage("a resource manager keeping its objects in a folder");
             return 0;
@@ -144,6 +147,7 @@ int main(int argc, char** argv) {
     if (stopFd < 0) return usage("cannot watch for signals");
 
     vlorm::RMStore store(settings.root);
+    store.setSync(sync);
     std::string error;
     if (!store.open(error)) return usage(error.c_str());
     vlorm::RMServer server(settings, store);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -147,7 +149,7 @@ TEST_F(VlormTest, StoreRetrieveReplaceDeleteKeepTheBytesInTheFolder) {
     EXPECT_EQ(r.variables[1452][10], ' ');
     EXPECT_EQ(r.variables[1767].size(), 21u) << "the client adds five digits to the manager's time stamp";
     EXPECT_EQ(readFile(rm.root + "/COLL1/A1001"), bytes);
-    const std::string created = r.variables[1452];
+    const std::string created = r.variables.at(1452);
 
     r = retrieve("COLL1", "A1001", "bytes 0-99999/100000");
     ASSERT_EQ(r.code(), 200);
@@ -488,6 +490,179 @@ TEST_F(VlormTest, ACrashedManagerRecoversFromItsJournal) {
     EXPECT_EQ(content("C", "NEW-DOUBT"), "committed after the crash");
 }
 
+namespace {
+
+std::vector<std::string> folderNames(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(path.c_str());
+    if (dir == nullptr) return names;
+    while (dirent* entry = readdir(dir))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// An object is one file, its metadata with it, whether every change is
+// synced or not: a store leaves nothing beside it, and what it was stored
+// with comes back after a crash. Metadata too large to go with the file
+// (a very long file name) is kept all the same.
+TEST(VlormFolder, AnObjectIsOneFileWhoseMetadataOutlivesACrash) {
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, std::vector<std::string>{"--no-sync"}}) {
+        const std::string mode = extra.empty() ? "synced" : "not synced";
+        Vlorm rm(extra);
+        ASSERT_GT(rm.port, 0) << mode;
+        auto put = [&](const std::string& collection, const std::string& name, const std::string& fileName,
+                       const std::string& tx, const char* kind) {
+            const std::string bytes = "bytes of " + name;
+            Order o;
+            o.order = kind;
+            o.lines = {{"authorization", kGood}, {"collection", collection}, {"objname", name}, {"libname", "LIB01"},
+                       {"txid", tx}, {"filename", fileName}, {"content-type", "text/x-" + name},
+                       {"item-id", "ITEM-" + name}};
+            o.body = &bytes;
+            return roundTrip(rm.port, o.text());
+        };
+        auto get = [&](const std::string& collection, const std::string& name) {
+            Order o;
+            o.order = "retrieve";
+            o.method = "GET";
+            o.lines = {{"authorization", kGood}, {"collection", collection}, {"objname", name}};
+            return roundTrip(rm.port, o.text());
+        };
+        const std::string tx = "2026-12-18-10.00.00.000001";
+        const std::string longName(6000, 'n');
+        ASSERT_EQ(put("C", "PLAIN", "plain.txt", kNoTx, "store").rc(), "0") << mode;
+        ASSERT_EQ(put("C", "LONG", longName, kNoTx, "store").rc(), "0") << mode << ": a file name too long to go with the file";
+        ASSERT_EQ(put("C", "INTX", "in-tx.txt", tx, "store").rc(), "0") << mode;
+        ASSERT_EQ(put("C", "PLAIN", "", tx, "replace").rc(), "0") << mode;
+        ASSERT_EQ(roundTrip(rm.port, endOrder(tx, "commit").text()).rc(), "0") << mode;
+        std::string created;
+        {
+            const Reply r = put("D", "NEWCOLL", "first.txt", kNoTx, "store");
+            ASSERT_EQ(r.rc(), "0") << mode;
+            created = r.variables.at(1452);
+        }
+        EXPECT_FALSE(fileExists(rm.root + "/.meta/C/PLAIN")) << mode << ": no second file for an object";
+        EXPECT_EQ(folderNames(rm.root + "/D"), std::vector<std::string>{"NEWCOLL"}) << mode;
+
+        ASSERT_TRUE(rm.restart(SIGKILL, extra)) << mode;
+        struct Case {
+            const char *collection, *name, *fileName, *type;
+        };
+        const Case cases[] = {
+            {"C", "PLAIN", "plain.txt", "text/x-PLAIN"},  // a replace that names none keeps them
+            {"C", "LONG", "", "text/x-LONG"},             // the name is kept, not sent: too long for a header
+            {"C", "INTX", "in-tx.txt", "text/x-INTX"},
+            {"D", "NEWCOLL", "first.txt", "text/x-NEWCOLL"},
+        };
+        for (const Case& c : cases) {
+            const Reply r = get(c.collection, c.name);
+            EXPECT_EQ(r.code(), 200) << mode << " " << c.name;
+            EXPECT_EQ(r.body, std::string("bytes of ") + c.name) << mode;
+            EXPECT_EQ(r.header("filename"), c.fileName) << mode << " " << c.name;
+            EXPECT_EQ(r.header("Content-Type"), c.type) << mode << " " << c.name;
+        }
+        // The item it was stored for is kept too: its token reads it.
+        Order byToken;
+        byToken.order = "retrieve";
+        byToken.method = "GET";
+        byToken.lines = {{"collection", "C"}, {"objname", "LONG"}, {"libname", "LIB01"},
+                         {"token", sealed("LIB01", "ITEM-LONG", "R", 60)}};
+        EXPECT_EQ(roundTrip(rm.port, byToken.text()).code(), 200) << mode;
+        // A replace of the long-named object with a short name leaves no
+        // metadata file behind that could speak for it later.
+        const Reply again = put("C", "LONG", "short.txt", kNoTx, "replace");
+        EXPECT_EQ(again.rc(), "0") << mode;
+        EXPECT_FALSE(fileExists(rm.root + "/.meta/C/LONG")) << mode;
+        EXPECT_EQ(get("C", "LONG").header("filename"), "short.txt") << mode;
+        EXPECT_EQ(put("D", "NEWCOLL", "", kNoTx, "replace").variables[1452], created) << mode;
+        EXPECT_EQ(rm.stop(SIGTERM), 0) << mode;
+    }
+}
+
+// A folder written by an earlier vlorm keeps each object's metadata in a
+// file of its own under .meta: it is served as it is, and every change of
+// such an object (replace, move, delete, each also rolled back) keeps its
+// metadata with it and leaves no stale file.
+TEST(VlormFolder, AFolderOfTheEarlierLayoutIsServedAsItIs) {
+    Vlorm rm;
+    ASSERT_GT(rm.port, 0);
+    ASSERT_EQ(rm.stop(SIGTERM), 0);
+    const std::string created = "2020-01-02 03:04:05.000006";
+    const char* names[] = {"REPLACED", "MOVED", "DELETED", "REPLACED-TX", "MOVED-TX", "DELETED-TX"};
+    ASSERT_EQ(mkdir((rm.root + "/OLD").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((rm.root + "/.meta").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((rm.root + "/.meta/OLD").c_str(), 0700), 0);
+    for (const std::string name : names) {
+        writeFile(rm.root + "/OLD/" + name, "old bytes of " + name);
+        writeFile(rm.root + "/.meta/OLD/" + name,
+                  name + ".pdf\napplication/pdf\n" + created + "\n" + created + "\nITEM-" + name + "\n");
+    }
+    ASSERT_TRUE(rm.restart(SIGTERM));
+
+    auto send = [&](const std::string& kind, const std::string& collection, const std::string& name,
+                    const std::string& tx, std::vector<std::pair<std::string, std::string>> more = {},
+                    const std::string* body = nullptr) {
+        Order o;
+        o.order = kind;
+        o.method = kind == "retrieve" ? "GET" : "POST";
+        o.lines = {{"authorization", kGood}, {"collection", collection}, {"objname", name}, {"libname", "LIB01"},
+                   {"txid", tx}};
+        o.lines.insert(o.lines.end(), more.begin(), more.end());
+        o.body = body;
+        return roundTrip(rm.port, o.text());
+    };
+    auto expectOld = [&](const std::string& collection, const std::string& name, const std::string& why) {
+        const Reply r = send("retrieve", collection, name, kNoTx);
+        EXPECT_EQ(r.code(), 200) << name << " " << why;
+        EXPECT_EQ(r.body, "old bytes of " + name) << why;
+        EXPECT_EQ(r.header("filename"), name + ".pdf") << name << " " << why;
+        EXPECT_EQ(r.header("Content-Type"), "application/pdf") << name << " " << why;
+        Order byToken;
+        byToken.order = "retrieve";
+        byToken.method = "GET";
+        byToken.lines = {{"collection", collection}, {"objname", name}, {"libname", "LIB01"},
+                         {"token", sealed("LIB01", "ITEM-" + name, "R", 60)}};
+        EXPECT_EQ(roundTrip(rm.port, byToken.text()).code(), 200) << name << " " << why << ": its item is kept";
+    };
+    for (const std::string name : names) expectOld("OLD", name, "as found");
+
+    // Changed under a transaction and rolled back: as they were.
+    const std::string tx = "2026-12-18-11.00.00.000001";
+    const std::string bytes = "new bytes";
+    EXPECT_EQ(send("replace", "OLD", "REPLACED-TX", tx, {{"content-type", "text/plain"}}, &bytes).rc(), "0");
+    EXPECT_EQ(send("changeSMS", "OLD", "MOVED-TX", tx, {{"target-collection", "NEW"}}).rc(), "0");
+    expectOld("NEW", "MOVED-TX", "moved");
+    EXPECT_EQ(send("delete", "OLD", "DELETED-TX", tx).rc(), "0");
+    EXPECT_EQ(roundTrip(rm.port, endOrder(tx, "rollback").text()).rc(), "0");
+    for (const char* name : {"REPLACED-TX", "MOVED-TX", "DELETED-TX"}) expectOld("OLD", name, "rolled back");
+
+    // Changed for good.
+    Reply r = send("replace", "OLD", "REPLACED", kNoTx, {{"content-type", "text/plain"}}, &bytes);
+    EXPECT_EQ(r.rc(), "0");
+    EXPECT_EQ(r.variables[1452], created) << "a replace keeps the creation date it finds";
+    EXPECT_EQ(send("changeSMS", "OLD", "MOVED", kNoTx, {{"target-collection", "NEW"}}).rc(), "0");
+    EXPECT_EQ(send("delete", "OLD", "DELETED", kNoTx).rc(), "0");
+    ASSERT_TRUE(rm.restart(SIGKILL));
+    r = send("retrieve", "OLD", "REPLACED", kNoTx);
+    EXPECT_EQ(r.body, bytes);
+    EXPECT_EQ(r.header("Content-Type"), "text/plain");
+    EXPECT_EQ(r.header("filename"), "REPLACED.pdf") << "a replace that names no file keeps the name";
+    expectOld("NEW", "MOVED", "moved for good");
+    EXPECT_EQ(send("retrieve", "OLD", "DELETED", kNoTx).code(), 404);
+    // No stale metadata file is left to speak for a later object.
+    EXPECT_EQ(folderNames(rm.root + "/.meta/OLD"), (std::vector<std::string>{"DELETED-TX", "MOVED-TX", "REPLACED-TX"}));
+    const std::string fresh = "fresh";
+    EXPECT_EQ(send("store", "OLD", "DELETED", kNoTx, {{"content-type", "text/x-fresh"}}, &fresh).rc(), "0");
+    r = send("retrieve", "OLD", "DELETED", kNoTx);
+    EXPECT_EQ(r.header("Content-Type"), "text/x-fresh");
+    EXPECT_EQ(r.header("filename"), "");
+    EXPECT_EQ(rm.stop(SIGTERM), 0);
+}
+
 TEST(VlormExpiry, AnOpenTransactionWithoutChangesForItsTimeIsRolledBack) {
     Vlorm rm({"--tx-timeout", "1"});
     ASSERT_GT(rm.port, 0);
@@ -642,6 +817,42 @@ TEST_F(VlormTest, ABodyLeftUnreadIsNeverTakenForTheNextRequest) {
         close(s);
     }
     EXPECT_EQ(content("C", "VICTIM"), "still here");
+}
+
+// Clients that each keep one connection get every answer at once: a
+// reply in pieces (head, then content) is not held back waiting for the
+// peer's acknowledgement, which would cost tens of milliseconds a request.
+TEST_F(VlormTest, RequestsOnKeptConnectionsAreAnsweredWithoutDelay) {
+    constexpr int kClients = 4, kRounds = 100;
+    std::atomic<int> good{0};
+    std::atomic<long long> slowest{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] {
+            const int s = openConnection(rm.port);
+            if (s < 0) return;
+            const std::string name = "KEPT" + std::to_string(c), bytes = name + " content";
+            Order put = order("store", "C", name);
+            put.body = &bytes;
+            sendText(s, put.text());
+            if (readOne(s).connection != "keep-alive") return close(s), void();
+            Order get = order("retrieve", "C", name);
+            get.method = "GET";
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kRounds; ++i) {
+                sendText(s, get.text());
+                const OneReply read = readOne(s);
+                good += read.connection == "keep-alive" && read.body == bytes;
+            }
+            const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start).count();
+            for (long long seen = slowest; ms > seen && !slowest.compare_exchange_weak(seen, ms);) {
+            }
+            close(s);
+        });
+    for (std::thread& t : clients) t.join();
+    EXPECT_EQ(good.load(), kClients * kRounds);
+    EXPECT_LT(slowest.load(), 1500) << kRounds << " retrieves on one connection, in ms";
 }
 
 TEST_F(VlormTest, AnExpectedContinueIsSentOnlyToAClientWithTheRight) {
