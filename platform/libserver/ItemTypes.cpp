@@ -3,6 +3,7 @@
 // type, the keywords of its name and its data table; what KYTGETITEMTYPE
 // reads back is what the defines wrote.
 #include "ItemTypes.h"
+#include "Kept.h"
 #include "TextSearch.h"
 
 #include <algorithm>
@@ -86,10 +87,22 @@ std::vector<std::vector<Value>> rowsOf(Call& call, int set, const std::string& w
                  all);
 }
 
-void ensureCatalog(Call& call) {
+// The catalogue's table with the indexes of its look-ups: by owner, by a
+// component's or view's id, by a parent's id.
+std::string catalogTable() {
     std::string columns;
     for (int i = 1; i <= 25; ++i) columns += ", C" + std::to_string(i);
-    exec(call, "CREATE TABLE IF NOT EXISTS LS_ITSET(SETNO INTEGER, OWNER INTEGER" + columns + ")");
+    return "CREATE TABLE IF NOT EXISTS LS_ITSET(SETNO INTEGER, OWNER INTEGER" + columns + ");"
+           "CREATE INDEX IF NOT EXISTS LS_ITSET_OWNER ON LS_ITSET(SETNO, OWNER);"
+           "CREATE INDEX IF NOT EXISTS LS_ITSET_C3 ON LS_ITSET(SETNO, C3);"
+           "CREATE INDEX IF NOT EXISTS LS_ITSET_C5 ON LS_ITSET(SETNO, C5)";
+}
+
+void ensureCatalog(Call& call) {
+    Kept* k = kept(call);
+    if (k != nullptr && k->tables.count("LS_ITSET") != 0) return;
+    exec(call, catalogTable());
+    if (k != nullptr) k->tables.insert("LS_ITSET");
 }
 
 std::string now() {
@@ -235,7 +248,7 @@ void addAttrRows(Call& call, long owner, long comp, const std::vector<SentAttr>&
         addRow(call, 4, owner,
                {num(owner), num(comp), num(a.attrId), num(a.groupId), num(0), num(a.sequence), num(0), txt(""),
                 num(a.flags), num(a.min), num(a.max), num(a.defaultType), txt(a.defaultValue)});
-        ensureColumn(call, table, attrColumn(a.attrId), attrType(call, a.attrId));
+        ensureAttrColumn(call, table, a.attrId);
         // A text-searchable attribute of the application's, or the
         // text-search reference of content, gets its text index.
         if (textIndexed(a)) defineTextIndex(call, owner, comp, a);
@@ -350,7 +363,7 @@ void defineTextIndexes(Call& call) {
                 for (int n = 0; n < 4; ++n) *numbers[n] = static_cast<long>(listed[0][n].i);
                 for (int t = 0; t < 9; ++t) a.indexTexts[t] = listed[0][4 + t].s;
             }
-            ensureColumn(call, table, attrColumn(a.attrId), attrType(call, a.attrId));
+            ensureAttrColumn(call, table, a.attrId);
             defineTextIndex(call, owner, comp, a);
         }
     }
@@ -545,9 +558,7 @@ void addSystemType(sqlite3* db, const std::string& user, long itemType, const ch
 }  // namespace
 
 void addSystemItemTypes(sqlite3* db, const std::string& user) {
-    std::string columns;
-    for (int i = 1; i <= 25; ++i) columns += ", C" + std::to_string(i);
-    query(db, "CREATE TABLE IF NOT EXISTS LS_ITSET(SETNO INTEGER, OWNER INTEGER" + columns + ")");
+    makeTables(db, catalogTable().c_str(), "the item-type catalogue");
     // The content classes the factory makes objects of, by the name of
     // their class.
     query(db, "INSERT OR REPLACE INTO LS_XDO VALUES (1, 0, '', 'TQLobKYT', 'content of any kind'),"
@@ -637,11 +648,15 @@ void addSystemItemTypes(sqlite3* db, const std::string& user) {
 void ensureItemTypeCatalog(Call& call) { ensureCatalog(call); }
 
 void ensureItemTable(Call& call, long compTypeId) {
-    exec(call, "CREATE TABLE IF NOT EXISTS " + tableOf(compTypeId) +
+    Kept* k = kept(call);
+    const std::string table = tableOf(compTypeId);
+    if (k != nullptr && k->tables.count(table) != 0) return;
+    exec(call, "CREATE TABLE IF NOT EXISTS " + table +
                    " (ITEMID CHAR(26) NOT NULL, COMPONENTID CHAR(18) NOT NULL, VERSIONID SMALLINT NOT NULL,"
                    " PARENTCOMPID CHAR(18), SEMANTICTYPE INTEGER, ACLCODE INTEGER, CREATETS TIMESTAMP,"
                    " CREATEUSERID CHAR(32), LASTCHANGEDTS TIMESTAMP, LASTCHANGEDUSERID CHAR(32),"
                    " PRIMARY KEY (ITEMID, COMPONENTID, VERSIONID))");
+    if (k != nullptr) k->tables.insert(table);
 }
 
 std::string tableOf(long compTypeId) {
@@ -684,10 +699,43 @@ std::string attrType(Call& call, long attrId) {
     }
 }
 
-void ensureColumn(Call& call, const std::string& table, const std::string& column, const std::string& type) {
-    for (auto& row : query(call, "SELECT name FROM pragma_table_info(?)", {txt(table)}))
-        if (row[0].s == column) return;
+std::vector<std::pair<std::string, std::string>> tableColumns(Call& call, const std::string& table) {
+    Kept* k = kept(call);
+    if (k != nullptr) {
+        auto known = k->columns.find(table);
+        if (known != k->columns.end()) return known->second;
+    }
+    std::vector<std::pair<std::string, std::string>> columns;
+    for (auto& row : query(call, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid", {txt(table)}))
+        columns.emplace_back(row[0].s, row[1].s);
+    // A table that is not there has no columns: nothing is learnt of it.
+    if (k != nullptr && !columns.empty()) k->columns[table] = columns;
+    return columns;
+}
+
+namespace {
+
+bool hasColumn(Call& call, const std::string& table, const std::string& column) {
+    for (const auto& c : tableColumns(call, table))
+        if (c.first == column) return true;
+    return false;
+}
+
+// The table changes, and with it the schema version: what the connection
+// knew of the table is forgotten.
+void addColumn(Call& call, const std::string& table, const std::string& column, const std::string& type) {
     exec(call, "ALTER TABLE " + table + " ADD COLUMN " + quoted(column) + " " + type);
+}
+
+}  // namespace
+
+void ensureColumn(Call& call, const std::string& table, const std::string& column, const std::string& type) {
+    if (!hasColumn(call, table, column)) addColumn(call, table, column, type);
+}
+
+void ensureAttrColumn(Call& call, const std::string& table, long attrId) {
+    const std::string column = attrColumn(attrId);
+    if (!hasColumn(call, table, column)) addColumn(call, table, column, attrType(call, attrId));
 }
 
 void addCatalogRow(Call& call, int set, long owner, const std::vector<Value>& values) {

@@ -4,6 +4,7 @@
 // C1 ...); and each component type's data table, which item rows go to and
 // the search runs over.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LibraryServer.h"
@@ -47,8 +48,13 @@ std::vector<std::string> hiddenColumns(Call& call, long compViewId);
 bool viewsFilterRows(Call& call);
 std::vector<std::vector<Value>> filteredByViews(Call& call, std::vector<std::vector<Value>> rows);
 
+// A table's columns with their declared types, in the table's order; none
+// when it is not there. Learnt once per connection.
+std::vector<std::pair<std::string, std::string>> tableColumns(Call& call, const std::string& table);
 // Adds a column to a data table when it is missing.
 void ensureColumn(Call& call, const std::string& table, const std::string& column, const std::string& type);
+// The same for an attribute's column, of the attribute's declared type.
+void ensureAttrColumn(Call& call, const std::string& table, long attrId);
 // The column name and declared type of an attribute.
 std::string attrColumn(long attrId);
 std::string attrType(Call& call, long attrId);

@@ -106,7 +106,7 @@ void writeComponent(Call& call, long compTypeId, const std::string& itemId, int1
     }
     for (const WrittenAttr& a : c.attrs) {
         const std::string column = attrColumn(a.attrId);
-        ensureColumn(call, table, column, attrType(call, a.attrId));
+        ensureAttrColumn(call, table, a.attrId);
         set += ", " + quoted(column) + " = ?";
         args.push_back(valueFor(a));
     }
@@ -444,10 +444,10 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
     hidden.push_back("NUVREF");
     tabracli::ResultRows out;
     std::string columns;
-    for (auto& c : query(call, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid", {txt(table)})) {
-        if (std::find(hidden.begin(), hidden.end(), c[0].s) != hidden.end()) continue;
-        out.columns.push_back(columnOf(c[0].s, c[1].s));
-        columns += (columns.empty() ? "" : ", ") + quoted(c[0].s);
+    for (const auto& [name, type] : tableColumns(call, table)) {
+        if (std::find(hidden.begin(), hidden.end(), name) != hidden.end()) continue;
+        out.columns.push_back(columnOf(name, type));
+        columns += (columns.empty() ? "" : ", ") + quoted(name);
     }
     // Each item in the version asked for.
     std::string which;

@@ -1,6 +1,7 @@
 #include "LibraryServer.h"
 
 #include "AccessControl.h"
+#include "Kept.h"
 #include "Outcomes.h"
 #include "Versions.h"
 #include "Writers.h"
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <stdexcept>
@@ -108,16 +110,24 @@ namespace {
 
 void exec(Call& call, const std::string& sql) {
     char* message = nullptr;
-    if (sqlite3_exec(call.db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    const int rc = sqlite3_exec(call.db, sql.c_str(), nullptr, nullptr, &message);
+    // What runs here makes, alters or drops tables, the statements before a
+    // failing one included: what the connection knew of them is learnt
+    // again if the schema moved.
+    noteDefinitions(call);
+    if (rc != SQLITE_OK) {
         std::string text = message ? message : "";
         sqlite3_free(message);
         throw tabracli::ProcedureError{-104, "42601", text + " in: " + sql};
     }
 }
 
-std::vector<std::vector<Value>> query(sqlite3* db, const std::string& sql, const std::vector<Value>& args) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) fail(db, sql);
+namespace {
+
+// Binds `args`, steps `st` to its end and answers its rows; the statement
+// is left reset and unbound either way.
+std::vector<std::vector<Value>> rowsOf(sqlite3* db, sqlite3_stmt* st, const std::string& sql,
+                                       const std::vector<Value>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
         const Value& v = args[i];
@@ -131,9 +141,10 @@ std::vector<std::vector<Value>> query(sqlite3* db, const std::string& sql, const
     }
     std::vector<std::vector<Value>> rows;
     int rc;
+    const int columns = sqlite3_column_count(st);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::vector<Value> row;
-        const int columns = sqlite3_column_count(st);
+        row.reserve(static_cast<size_t>(columns));
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(st, c)) {
                 case SQLITE_INTEGER: row.push_back(num(sqlite3_column_int64(st, c))); break;
@@ -152,9 +163,35 @@ std::vector<std::vector<Value>> query(sqlite3* db, const std::string& sql, const
         }
         rows.push_back(std::move(row));
     }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) fail(db, sql);
+    if (rc != SQLITE_DONE) {
+        const std::string message = sqlite3_errmsg(db);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        throw tabracli::ProcedureError{-104, "42601", message + " in: " + sql};
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
     return rows;
+}
+
+}  // namespace
+
+std::vector<std::vector<Value>> query(sqlite3* db, const std::string& sql, const std::vector<Value>& args) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        fail(db, sql);
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(st, sqlite3_finalize);
+    return rowsOf(db, st, sql, args);
+}
+
+std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const std::vector<Value>& args) {
+    Kept* k = kept(call);
+    if (k == nullptr) return query(call.db, sql, args);
+    sqlite3_stmt* st = k->statement(sql);
+    if (st == nullptr) fail(call.db, sql);
+    return rowsOf(call.db, st, sql, args);
 }
 
 long nextNumber(Call& call, const std::string& counter, long floor) {
@@ -301,8 +338,15 @@ void run(const std::string& name, Call& call, const tabracli::ProcedureHandler& 
     // another session committed in between, and waiting for the lock must
     // not happen while holding anything of this process.
     if (writes) takeWriteLock(call);
-    ensureSchema(call.db);
-    ensureAccessSchema(call.db);
+    // The tables are made once per connection, unless what it knows of the
+    // schema no longer holds.
+    checkKept(call);
+    Kept* k = kept(call);
+    if (k == nullptr || !k->schemaReady) {
+        ensureSchema(call.db);
+        ensureAccessSchema(call.db);
+        if (k != nullptr) k->schemaReady = true;
+    }
     static const bool tracing = std::getenv("VLOLIBSERVER_TRACE") != nullptr;
     if (tracing) std::fprintf(stderr, "[vlolibserver] %s\n", name.c_str());
     try {

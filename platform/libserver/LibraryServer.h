@@ -52,9 +52,9 @@ std::string decodeBase64(const std::string& text);
 // Statements on the session's connection. Values bind as their kinds.
 void exec(Call& call, const std::string& sql);
 std::vector<std::vector<Value>> query(sqlite3* db, const std::string& sql, const std::vector<Value>& args = {});
-inline std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const std::vector<Value>& args = {}) {
-    return query(call.db, sql, args);
-}
+// On the session's connection the statement is prepared once and kept for
+// the connection's later calls.
+std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const std::vector<Value>& args = {});
 Value num(long long n);
 Value txt(const std::string& s);
 Value nul();

@@ -1,3 +1,4 @@
+#include "Kept.h"
 #include "Replicas.h"
 
 #include <cstdio>
@@ -13,10 +14,13 @@ namespace libserver {
 namespace {
 
 void ensureReplicaTables(Call& call) {
+    Kept* k = kept(call);
+    if (k != nullptr && k->tables.count("LS_REPLICA") != 0) return;
     exec(call, "CREATE TABLE IF NOT EXISTS REPL(RMCODE INTEGER, CODE INTEGER, TORM INTEGER, TOCODE INTEGER);"
                "CREATE TABLE IF NOT EXISTS LS_REPLICA(ITEMID TEXT, VERSIONID INTEGER, RMCODE INTEGER, COLLCODE INTEGER,"
                " LENGTH INTEGER, CREATETS TEXT, UPDATETS TEXT, PRIORITY INTEGER,"
                " PRIMARY KEY (ITEMID, RMCODE, COLLCODE))");
+    if (k != nullptr) k->tables.insert("LS_REPLICA");
 }
 
 void trace(const std::string& what) {

@@ -319,6 +319,7 @@ SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in, SQLSMALLINT inLeng
         }
         sqlite3_busy_timeout(db, 5000);
         sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+        sqlite3_rollback_hook(db, &Conn::rolledBack, c);
         c->db = db;
         c->alias = upperAscii(dsn);
         c->procedures = procedures;

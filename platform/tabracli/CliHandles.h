@@ -86,6 +86,11 @@ struct Conn : Handle {
     std::vector<Stmt*> stmts;
     unsigned cursorSeq = 0;
     bool catalogReady = false;
+    // What procedure libraries keep for this connection: destroyed before
+    // the database closes, told of every rollback (see ConnectionState).
+    ConnectionStates procedureStates;
+    // Installed on the database when it opens: tells the kept states.
+    static void rolledBack(void* conn);
 
     explicit Conn(Env* e) : Handle(kDbcMagic, SQL_HANDLE_DBC), env(e) {}
     SQLRETURN beginIfNeeded(Handle& reporter);

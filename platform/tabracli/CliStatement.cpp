@@ -91,11 +91,16 @@ bool Conn::restartReadOnlyUnit() {
            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+void Conn::rolledBack(void* conn) {
+    for (auto& kept : static_cast<Conn*>(conn)->procedureStates) kept.second->rolledBack();
+}
+
 void Conn::disconnect() {
     for (Stmt* s : stmts) s->finalize();
     dropQueries();
     for (auto& held : catalogStatements) sqlite3_finalize(held.second);
     catalogStatements.clear();
+    procedureStates.clear();   // their statements go before the database
     if (db) {
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db);
@@ -545,6 +550,7 @@ SQLRETURN Stmt::_runCall() {
     call.schema = conn->schema;
     call.path = conn->path;
     call.db = conn->db;
+    call.states = &conn->procedureStates;
     literals.clear();
     literalLengths.clear();
     int marker = 0;

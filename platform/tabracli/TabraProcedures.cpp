@@ -216,6 +216,8 @@ ResultValue ResultValue::ofBytes(std::string v) {
     return r;
 }
 
+ConnectionState::~ConnectionState() = default;
+
 ProcedureParam& ProcedureCall::param(int number) {
     if (number < 1 || size_t(number) > params.size())
         throw std::out_of_range("procedure " + name + " has no parameter " + std::to_string(number));

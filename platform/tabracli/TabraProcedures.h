@@ -8,6 +8,8 @@
 // was sent.
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +79,22 @@ struct TABRACLI_API ProcedureError {
     std::string message;
 };
 
+// What a procedure library keeps for one connection between its calls (its
+// prepared statements, what it has learnt of the schema). The connection
+// owns it and destroys it before it closes the database, so nothing it holds
+// outlives the database handle; every rollback of the connection, however
+// it comes (a client's, an error's), is told to it, since the work undone
+// may have made tables the library remembers. rolledBack runs inside the
+// rollback: it may only note that, never use the database.
+class TABRACLI_API ConnectionState {
+public:
+    virtual ~ConnectionState();
+    virtual void rolledBack() {}
+};
+
+// A connection's kept states, by the key each library chose.
+using ConnectionStates = std::map<const void*, std::unique_ptr<ConnectionState>>;
+
 class TABRACLI_API ProcedureCall {
 public:
     std::string name;              // upper case, without schema
@@ -86,6 +104,7 @@ public:
     std::string schema;            // the session's default schema
     std::string path;              // the session's SQL path ("SET PATH = ..."), empty when never set
     sqlite3* db = nullptr;         // the session's connection, inside its transaction
+    ConnectionStates* states = nullptr;   // the connection's kept states; null where the caller keeps none
     std::vector<ProcedureParam> params;   // in argument order; number = position
     std::vector<ResultRows> results;
 

@@ -1,6 +1,10 @@
 // CALL statements and the procedure registry.
 
+#include <sqlite3.h>
+
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "CliFixture.h"
 #include "RecordedCalls.h"
@@ -217,4 +221,79 @@ TEST(ProcedureRegistry, TwoLibrariesServeOneNameEachOnItsOwnDataSources) {
     EXPECT_FALSE(Procedures::find("VLOTWICE", "", found));
     Procedures::remove("VLOTWICE");
     EXPECT_FALSE(Procedures::find("VLOTWICE", found));
+}
+
+// What a procedure library keeps for a connection: one state per connection,
+// the same one on every call of it, told of each rollback however it comes
+// and of no commit, and destroyed when the connection disconnects, before
+// its database closes.
+namespace {
+
+struct Noted {
+    int made = 0, rollbacks = 0, destroyed = 0;
+    bool databaseOpenAtDestruction = false;
+};
+
+struct NotingState : tabracli::ConnectionState {
+    NotingState(Noted& n, sqlite3* database) : noted(n), db(database) { ++noted.made; }
+    ~NotingState() override {
+        ++noted.destroyed;
+        // A database still open answers a statement.
+        noted.databaseOpenAtDestruction = sqlite3_exec(db, "SELECT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    void rolledBack() override { ++noted.rollbacks; }
+    Noted& noted;
+    sqlite3* db;
+};
+
+const char kNotingKey = 0;
+
+}  // namespace
+
+TEST_F(CliTest, AConnectionsKeptStateLastsItsCallsHearsItsRollbacksAndGoesBeforeItsDatabase) {
+    Noted noted;
+    std::vector<const tabracli::ConnectionState*> seen;
+    tabracli::Procedures::add("KYTKEEP", [&](ProcedureCall& call) {
+        ASSERT_NE(call.states, nullptr);
+        auto& slot = (*call.states)[&kNotingKey];
+        if (slot == nullptr) slot = std::make_unique<NotingState>(noted, call.db);
+        seen.push_back(slot.get());
+        sqlite3_exec(call.db, "CREATE TABLE IF NOT EXISTS kept_t(x INTEGER); INSERT INTO kept_t VALUES (1)", nullptr,
+                     nullptr, nullptr);
+    });
+    ASSERT_EQ(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
+              SQL_SUCCESS);
+    exec("CALL KYTKEEP()");
+    ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT), SQL_SUCCESS);
+    exec("CALL KYTKEEP()");
+    EXPECT_EQ(noted.rollbacks, 0) << "a commit is no rollback";
+    ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK), SQL_SUCCESS);
+    EXPECT_EQ(noted.rollbacks, 1);
+    exec("CALL KYTKEEP()");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(seen[1], seen[2]);
+    EXPECT_EQ(noted.made, 1);
+
+    ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT), SQL_SUCCESS);
+
+    // A second connection has a state of its own.
+    SQLHDBC other = connect("DSN=TESTDB;UID=alice;PWD=secret1");
+    ASSERT_NE(other, nullptr) << lastDiag.message;
+    exec("CALL KYTKEEP()", other);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_NE(seen[3], seen[0]);
+    EXPECT_EQ(noted.made, 2);
+    exec("CALL KYTKEEP()");
+
+    // The open transaction rolled back by the disconnect is no business of a
+    // state already gone; the state goes while the database is still open.
+    ASSERT_EQ(SQLDisconnect(dbc), SQL_SUCCESS);
+    EXPECT_EQ(noted.destroyed, 1);
+    EXPECT_TRUE(noted.databaseOpenAtDestruction);
+    EXPECT_EQ(noted.rollbacks, 1);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    dbc = nullptr;
+    ASSERT_EQ(SQLDisconnect(other), SQL_SUCCESS);
+    EXPECT_EQ(noted.destroyed, 2);
 }

@@ -1,0 +1,77 @@
+#include "Kept.h"
+
+namespace libserver {
+
+Kept::~Kept() { forgetStatements(); }
+
+sqlite3_stmt* Kept::statement(const std::string& sql) {
+    auto found = statements.find(sql);
+    if (found != statements.end()) return found->second;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    // Texts that carry values of their own (a version in the text, a list
+    // of columns) would grow the cache without end: start again when full.
+    if (statements.size() >= kStatementsKept) forgetStatements();
+    statements.emplace(sql, st);
+    return st;
+}
+
+void Kept::forgetStatements() {
+    for (auto& held : statements) sqlite3_finalize(held.second);
+    statements.clear();
+}
+
+void Kept::forgetSchema() {
+    schemaReady = false;
+    tables.clear();
+    columns.clear();
+}
+
+namespace {
+
+const char kKeptKey = 0;
+
+long long schemaVersionOf(Kept& k) {
+    sqlite3_stmt* st = k.statement("PRAGMA schema_version");
+    if (st == nullptr) return -1;
+    const long long version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_reset(st);
+    return version;
+}
+
+}  // namespace
+
+Kept* kept(Call& call) {
+    if (call.states == nullptr || call.db == nullptr) return nullptr;
+    auto& slot = (*call.states)[&kKeptKey];
+    if (slot == nullptr || static_cast<Kept*>(slot.get())->db != call.db) slot = std::make_unique<Kept>(call.db);
+    return static_cast<Kept*>(slot.get());
+}
+
+void checkKept(Call& call) {
+    Kept* k = kept(call);
+    if (k == nullptr) return;
+    const long long version = schemaVersionOf(*k);
+    if (k->stale || version != k->schemaVersion || version < 0) {
+        k->forgetSchema();
+        k->stale = false;
+        k->schemaVersion = version;
+    }
+}
+
+void noteDefinitions(Call& call) {
+    Kept* k = kept(call);
+    if (k == nullptr) return;
+    // A table made "if not exists" that was there changes nothing, and all
+    // that is known still holds.
+    const long long version = schemaVersionOf(*k);
+    if (version != k->schemaVersion || version < 0) {
+        k->forgetSchema();
+        k->schemaVersion = version;
+    }
+}
+
+}  // namespace libserver

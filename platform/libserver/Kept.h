@@ -1,0 +1,60 @@
+#pragma once
+// What the library server keeps for one connection between its calls: the
+// statements it has prepared, by their text, and what it has learnt of the
+// schema (its own tables there, the data tables and their columns; an
+// attribute's declared type is read only when its column has to be added).
+// The connection owns it and frees it before it closes. What it knows of
+// the schema is forgotten when the connection rolls back (the work undone
+// may have made a table), when the database's schema version has moved
+// since (another connection changed it, or this one outside a procedure),
+// and when a procedure of this connection makes, alters or drops a table.
+// The statements stay: SQLite prepares a kept statement again by itself
+// when the schema has moved under it.
+#include <sqlite3.h>
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "LibraryServer.h"
+
+namespace libserver {
+
+struct Kept : tabracli::ConnectionState {
+    explicit Kept(sqlite3* database) : db(database) {}
+    ~Kept() override;
+    void rolledBack() override { stale = true; }
+
+    // A prepared statement of `sql`, reset and unbound; nullptr when the
+    // text cannot be prepared. One kept statement serves one use at a time.
+    sqlite3_stmt* statement(const std::string& sql);
+    void forgetStatements();
+    // Forgets what it knows of the schema.
+    void forgetSchema();
+
+    sqlite3* const db;
+    std::unordered_map<std::string, sqlite3_stmt*> statements;
+    static constexpr size_t kStatementsKept = 256;
+
+    bool stale = false;
+    long long schemaVersion = -1;
+    bool schemaReady = false;   // the stand-in's own tables are there
+    // Tables known to be there.
+    std::unordered_set<std::string> tables;
+    // The columns of a table with their declared types, in the table's order
+    // (read on the first question about them).
+    std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> columns;
+};
+
+// The connection's kept state, made on first use; nullptr where the caller
+// of the procedure keeps none.
+Kept* kept(Call& call);
+// At the start of every procedure: forgets what no longer holds.
+void checkKept(Call& call);
+// After a statement of this connection that may have made, altered or
+// dropped a table: forgets what no longer holds.
+void noteDefinitions(Call& call);
+
+}  // namespace libserver

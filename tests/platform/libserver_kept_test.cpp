@@ -1,0 +1,123 @@
+// What the library server keeps of the schema for a connection holds only
+// while the schema does: a table made in work rolled back is made again, a
+// column another connection added is seen at the next procedure, a column
+// added here is seen at once, and a table that is not there is not taken for
+// one that is.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ItemTypes.h"
+#include "Kept.h"
+#include "TempConfigTree.h"
+
+namespace {
+
+struct Connection {
+    sqlite3* db = nullptr;
+    tabracli::ConnectionStates states;
+
+    explicit Connection(const std::string& file) {
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        // As the SQL/CLI connection does: the kept states hear of a rollback.
+        sqlite3_rollback_hook(
+            db,
+            [](void* self) {
+                for (auto& kept : static_cast<Connection*>(self)->states) kept.second->rolledBack();
+            },
+            this);
+    }
+    ~Connection() {
+        states.clear();   // the kept statements go before the database
+        sqlite3_close(db);
+    }
+    void run(const char* sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+
+    // A procedure's call on this connection: what is kept is checked first,
+    // as every procedure does.
+    libserver::Call call() {
+        libserver::Call c;
+        c.db = db;
+        c.states = &states;
+        libserver::checkKept(c);
+        return c;
+    }
+};
+
+bool tableThere(sqlite3* db, const std::string& table) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    const bool there = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return there;
+}
+
+bool hasColumn(libserver::Call& call, const std::string& table, const std::string& column) {
+    const auto columns = libserver::tableColumns(call, table);
+    return std::any_of(columns.begin(), columns.end(), [&](const auto& c) { return c.first == column; });
+}
+
+}  // namespace
+
+TEST(LibraryServerKept, WhatIsKeptOfTheSchemaFollowsTheSchema) {
+    vlotest::TempDir dir{"lskept"};
+    const std::string file = dir.path() + "/ls.sqlite";
+    Connection mine(file), other(file);
+    const std::string table = libserver::tableOf(4001);
+
+    // A table made in work rolled back is not there, and is made again.
+    mine.run("BEGIN");
+    {
+        auto call = mine.call();
+        libserver::ensureItemTable(call, 4001);
+        EXPECT_TRUE(tableThere(mine.db, table));
+    }
+    mine.run("ROLLBACK");
+    EXPECT_FALSE(tableThere(mine.db, table));
+    // Another connection's change brings the schema's version back to the
+    // one the rolled-back work had made: the version alone cannot tell.
+    other.run("CREATE TABLE UNRELATED(X INTEGER)");
+    {
+        auto call = mine.call();
+        libserver::ensureItemTable(call, 4001);
+        EXPECT_TRUE(tableThere(mine.db, table));
+        EXPECT_TRUE(hasColumn(call, table, "ITEMID"));
+        EXPECT_FALSE(hasColumn(call, table, "ATTR0000001001"));
+    }
+
+    // A column added by another connection is seen at the next procedure.
+    other.run(("ALTER TABLE " + table + " ADD COLUMN ATTR0000001001 INTEGER").c_str());
+    {
+        auto call = mine.call();
+        EXPECT_TRUE(hasColumn(call, table, "ATTR0000001001"));
+        // A column added here is seen at once, with its type.
+        libserver::ensureColumn(call, table, "ATTR0000001002", "VARCHAR(40)");
+        const auto columns = libserver::tableColumns(call, table);
+        ASSERT_FALSE(columns.empty());
+        EXPECT_EQ(columns.back(), std::make_pair(std::string("ATTR0000001002"), std::string("VARCHAR(40)")));
+        libserver::ensureColumn(call, table, "ATTR0000001002", "VARCHAR(40)");   // there: nothing to do
+    }
+
+    // A table dropped by another connection is made again here.
+    other.run(("DROP TABLE " + table).c_str());
+    {
+        auto call = mine.call();
+        libserver::ensureItemTable(call, 4001);
+        EXPECT_TRUE(tableThere(mine.db, table));
+        EXPECT_FALSE(hasColumn(call, table, "ATTR0000001002"));
+    }
+
+    // Asking for the columns of a table that is not there does not make it
+    // known to be there.
+    const std::string missing = libserver::tableOf(4002);
+    {
+        auto call = mine.call();
+        EXPECT_TRUE(libserver::tableColumns(call, missing).empty());
+        libserver::ensureItemTable(call, 4002);
+        EXPECT_TRUE(tableThere(mine.db, missing));
+    }
+}
