@@ -1,16 +1,30 @@
-# cmake -DROOT=<dir> -DLAYERS=<a,b,...> -DUPWARD=<from>to,...> -DSTAMP=<file> -P VloLayerCheck.cmake
+# cmake -DROOT=<dir> -DLAYER_FILE=<file> -DLIBRARY=<CORE|KYT|FED> -DSTAMP=<file> -P VloLayerCheck.cmake
 #
-# Checks that the area folders under ROOT form layers: a file includes
-# headers of its own area and of the areas listed before it in LAYERS. An
-# include of a header that lives in an area listed after the file's own
-# fails the check, naming both files, unless the pair of areas is named in
-# UPWARD ("from>to"), where the folder's CMakeLists.txt gives the reason.
-# Subfolders belong to the area folder they sit in; files at ROOT itself
-# (the umbrella) belong to no area.
+# Checks that the area folders under ROOT form layers. The layers are the
+# library's own list, VLO_<LIBRARY>_AREAS in LAYER_FILE (lowest first), the
+# same list the build makes the library from: a file includes headers of
+# its own area and of the areas listed before it. An include of a header
+# that lives in an area listed after the file's own fails the check, naming
+# both files, unless the pair of areas is named in VLO_<LIBRARY>_UPWARD
+# ("from>to"), where LAYER_FILE gives the reason. Subfolders belong to the
+# area folder they sit in; files at ROOT itself (the umbrella) belong to no
+# area. Headers are told apart by file name, as the includes name them.
 
 cmake_minimum_required(VERSION 3.20)
-string(REPLACE "," ";" LAYERS "${LAYERS}")
-string(REPLACE "," ";" UPWARD "${UPWARD}")
+include("${LAYER_FILE}")
+set(LAYERS ${VLO_${LIBRARY}_AREAS})
+set(UPWARD ${VLO_${LIBRARY}_UPWARD})
+if(NOT LAYERS)
+  message(FATAL_ERROR "${LAYER_FILE} names no areas in VLO_${LIBRARY}_AREAS")
+endif()
+foreach(pair IN LISTS UPWARD)
+  string(REPLACE ">" ";" ends "${pair}")
+  foreach(area IN LISTS ends)
+    if(NOT area IN_LIST LAYERS)
+      message(FATAL_ERROR "${LAYER_FILE}: the upward pair ${pair} names ${area}, which is no area")
+    endif()
+  endforeach()
+endforeach()
 
 set(files)
 foreach(area IN LISTS LAYERS)
@@ -57,6 +71,6 @@ endforeach()
 if(problems)
   list(JOIN problems "\n  " text)
   message(FATAL_ERROR "Includes that point up the layers of ${ROOT}:\n  ${text}\n"
-    "Include downwards only, or name the pair with its reason in the folder's CMakeLists.txt.")
+    "Include downwards only, or name the pair with its reason in ${LAYER_FILE}.")
 endif()
 file(TOUCH "${STAMP}")

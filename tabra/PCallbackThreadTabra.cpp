@@ -9,6 +9,7 @@
 #include "TQDatastoreTabra.h"
 #include "TQException.h"
 #include "TQSequentialCollection.h"
+#include "os/OsThread.h"
 #include "tqCallback.h"
 #include "tqResultSetCursor.h"
 
@@ -61,7 +62,7 @@ void PCallbackThreadTabra::start() {
     {
         std::lock_guard<std::mutex> gate(_startGate);
         try {
-            _thread = std::thread(&PCallbackThreadTabra::threadEntry, this);
+            _thread = os::startThread([this] { threadEntry(this); });
             _threadId = static_cast<unsigned int>(std::hash<std::thread::id>{}(_thread.get_id()));
             return;
         } catch (const std::system_error&) {

@@ -17,6 +17,7 @@
 #include "os/OsFileReplace.h"
 #include "os/OsSpawn.h"
 #include "os/OsTempFile.h"
+#include "os/OsThread.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ void PLobImpTabra::openV(char* fileName) {
         // Nobody waits for the program; a thread of its own collects it when
         // it ends, so no finished child lingers.
         try {
-            std::thread([child] { os::waitProgram(child); }).detach();
+            os::startThread([child] { os::waitProgram(child); }).detach();
         } catch (const std::system_error&) {
         }
     }

@@ -5,6 +5,7 @@
 
 #include "TQException.h"
 #include "TQPoolTabra.h"
+#include "os/OsThread.h"
 
 namespace {
 std::atomic<long> minuteMilliseconds{60000};
@@ -30,7 +31,7 @@ void PTimingThreadTabra::_stop() {
 void PTimingThreadTabra::start() {
     _running = 1;
     try {
-        _thread = std::thread([this] { ThreadMemberFunc(); });
+        _thread = os::startThread([this] { ThreadMemberFunc(); });
     } catch (const std::system_error&) {
         _running = 0;
     }

@@ -12,6 +12,7 @@
 #include "TQDatastorePool.h"
 #include "TQException.h"
 #include "TQLogAccessor.h"
+#include "os/OsThread.h"
 #include "tqDatastore.h"
 #include "tqLog.h"
 
@@ -57,7 +58,7 @@ void PTimeoutThread::start() {
     }
     _running.store(1);
     try {
-        _thread = std::thread(_threadStart, this);
+        _thread = os::startThread([this] { _threadStart(this); });
     } catch (...) {
         _running.store(0);
         _keepError(new TQSystemError(" create thread fails", 0, TQExceptionBase::TQ_SEVERITY_DEFAULT, 0, "",

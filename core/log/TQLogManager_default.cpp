@@ -18,6 +18,7 @@
 #include "TQLogAccessor.h"
 #include "TQLogPriority_default.h"
 #include "os/OsProcess.h"
+#include "os/OsThread.h"
 #include "tqLogException.h"
 
 #ifndef VLO_BUILD_STAMP
@@ -422,7 +423,7 @@ void _loadConfiguration() {
     if (state.watcherDelay > 0 && !state.watcher) {
         try {
             state.stopWatcher = false;
-            state.watcher = new std::thread(_watch);
+            state.watcher = new std::thread(os::startThread(_watch));
         } catch (...) {
             state.watcher = nullptr;
         }

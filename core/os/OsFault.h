@@ -9,7 +9,11 @@ namespace os {
 
 enum class Call { startProgram, makeTempFile, makeTempDirectory, startThread };
 
-VLO_EXPORT void failNext(Call call, int error);
+// Arms `call`: the use after the next `after` ones (the next one, by
+// default) fails with `error`; the uses before it go through. A test whose
+// scenario makes other such calls first (the delivery threads of members
+// before the worker that waits for them) names how many.
+VLO_EXPORT void failNext(Call call, int error, int after = 0);
 
 // The armed error of `call` (disarming it), or 0: for the port layer itself.
 int takeFault(Call call);

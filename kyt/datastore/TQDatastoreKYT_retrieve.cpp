@@ -52,19 +52,6 @@ void checkFirst(tqCollection* ddos) {
         raiseKYT<TQUsageError>(5240, "", "TQDatastoreKYT::retrieveObjects", kUnit, __LINE__);
 }
 
-// Every DDO of a block counts as not retrieved until it is filled.
-void markNotRetrieved(tqCollection* ddos) {
-    std::unique_ptr<tqIterator> it(ddos->createIterator());
-    const TQAny fail(TQNVPair("RETRIEVE", TQAny(TQString("FAIL"))));
-    while (it->more()) {
-        auto* ddo = dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(*it->next()));
-        if (ddo == nullptr) continue;
-        const unsigned short id = ddo->propertyId("last_operation");
-        if (id == 0) ddo->addProperty("last_operation", fail);
-        else ddo->setProperty(id, fail);
-    }
-}
-
 }  // namespace
 
 PTxManagerKYT* TQDatastoreKYT::txManager() { return getTxManagerKYT(); }
@@ -143,16 +130,7 @@ void TQDatastoreKYT::retrieveObjects(tqCollection* ddos) {
     if (_log->isEnabled_perf()) _log->perf(TQString(" - ") + method + " " + describe(ddos));
 }
 
-// A retriever the tests give in place of the item retrieval fills the block.
-void TQDatastoreKYT::_retrieveBlock(tqCollection* ddos, const TQNVPair* options, long count, int option,
-                                    PTxManagerKYT* tx) {
-    if (ddos == nullptr) throwUsageError(303, "TQDatastoreKYT::retrieveObjects", __FILE__, __LINE__, "");
-    markNotRetrieved(ddos);
-    _itemRetriever(ddos, options, count, option, tx);
-}
-
 void TQDatastoreKYT::retrieveObjects(tqCollection* ddos, int option, PTxManagerKYT* tx) {
-    if (_itemRetriever) return _retrieveBlock(ddos, nullptr, 0, option, tx);
     const char* method = "TQDatastoreKYT::retrieveObjects";
     if (_log->isEnabled_trace_entry_exit())
         _log->trace_entry_exit(TQString(" + ") + method + " " + describe(ddos) + ",option=" + TQString(static_cast<long>(option)) +
@@ -175,7 +153,6 @@ void TQDatastoreKYT::retrieveObjects(tqCollection* ddos, int option, PTxManagerK
 }
 
 void TQDatastoreKYT::retrieveObjects(tqCollection* ddos, const TQNVPair* options, long count, PTxManagerKYT* tx) {
-    if (_itemRetriever) return _retrieveBlock(ddos, options, count, 0, tx);
     const char* method = "TQDatastoreKYT::retrieveObjects";
     runRetrieval(_log, method, describe(ddos) + " options,arraySize='" + TQString(count) + "'", [&] {
         _verifyObject(ddos);

@@ -19,6 +19,7 @@
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
 #include "TQByteArray.h"
+#include "os/OsThread.h"
 #include "pXDOErrorKYT.h"
 
 namespace {
@@ -100,5 +101,5 @@ void PLobResourceKYT::_startHandler(const TQString& file, bool temporary, const 
         return;
     }
     // Nobody follows the handler, but its exit must still be collected.
-    std::thread([child] { os::waitProgram(child); }).detach();
+    os::startThread([child] { os::waitProgram(child); }).detach();
 }

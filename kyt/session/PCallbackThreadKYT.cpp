@@ -11,6 +11,7 @@
 #include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "TQSequentialCollection.h"
+#include "os/OsThread.h"
 #include "tqCallback.h"
 #include "tqResultSetCursor.h"
 
@@ -78,7 +79,7 @@ void PCallbackThreadKYT::waitForCompletion() {
 void PCallbackThreadKYT::_startThread(std::function<void()> body) {
     std::lock_guard<std::mutex> lock(_threadMutex);
     _running.store(1);
-    _thread = std::thread([this, body = std::move(body)]() {
+    _thread = os::startThread([this, body = std::move(body)]() {
         _threadId.store(std::this_thread::get_id());
         { std::lock_guard<std::mutex> started(_threadMutex); }
         body();

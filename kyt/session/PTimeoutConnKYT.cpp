@@ -7,6 +7,7 @@
 #include "PThrow.h"
 #include "TQDatastoreKYT.h"
 #include "TQException.h"
+#include "os/OsThread.h"
 
 PTimeoutConnKYT::PTimeoutConnKYT(tqDatastore* ds, int timeoutSeconds)
     : _stopSignalled(false), _ds(ds), _running(0), _timeout(timeoutSeconds * 1000), _name("PTimeoutConnKYT"),
@@ -45,7 +46,7 @@ void PTimeoutConnKYT::start() {
     }
     _running = 1;
     try {
-        _thread = std::thread([this] { ThreadMemberFunc(); });
+        _thread = os::startThread([this] { ThreadMemberFunc(); });
     } catch (const std::system_error&) {
         _running = 0;
         try {

@@ -441,10 +441,6 @@ private:
     };
     std::function<TQResultSetCursorKYT*(TQDatastoreKYT*, const CursorRequest&)> _cursorMaker;
     TQResultSetCursorKYT* _makeCursor(const CursorRequest& request);
-    // What fills a block of DDOs for retrieveObjects (options, their count,
-    // the single option when there are none, the manager).
-    std::function<void(tqCollection*, const TQNVPair*, long, int, PTxManagerKYT*)> _itemRetriever;
-    void _retrieveBlock(tqCollection* ddos, const TQNVPair* options, long count, int option, PTxManagerKYT* tx);
     void _checkQueryText(const char* command, short commandLangType);
     TQAny _evaluate(const char* traceName, const char* perfName, const TQString& timerText, bool traceBeforeDelete,
                     const std::function<tqResultSetCursor*(PTxManagerKYT*)>& make);

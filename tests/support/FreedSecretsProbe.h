@@ -9,7 +9,9 @@
 // storage, as later strings would get it. A test that runs over stand-ins
 // names their libraries with skipFreesWithin: a block they free (the
 // stand-in of a database client keeps what it is sent as it likes) is not
-// the code under test's.
+// the code under test's, and is wiped here before it goes, so that what the
+// stand-in left in it is never found again in a later block that reuses
+// its memory and that the code under test frees.
 //
 //   const std::vector<std::string> secrets = {"pw"};
 //   probe::arm(secrets);
@@ -88,7 +90,11 @@ inline void* allocate(size_t size) {
 
 inline void release(void* p) {
     if (p == nullptr) return;
-    if (g_probing.load() && holdsSecret(p, malloc_usable_size(p)) && !freedWithinSkipped()) ++g_freedWithSecret;
+    const size_t size = malloc_usable_size(p);
+    if (g_probing.load() && holdsSecret(p, size)) {
+        if (freedWithinSkipped()) explicit_bzero(p, size);
+        else ++g_freedWithSecret;
+    }
     free(p);
 }
 

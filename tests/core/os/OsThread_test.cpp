@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <system_error>
 #include <thread>
 
 #include "os/OsFault.h"
@@ -152,6 +153,22 @@ TEST(OsWaitedThread, AnArmedFailureRefusesTheStart) {
     ASSERT_EQ(thread.start(note, &seen), 0);  // disarmed by the failure
     thread.join();
     EXPECT_EQ(seen.runs.load(), 1);
+}
+
+// Armed past the next two starts: those two run, the third is refused with
+// the armed error, and the one after it runs again.
+TEST(OsThread, AnArmedFailureCanLetTheNextStartsThrough) {
+    std::atomic<int> runs{0};
+    os::failNext(os::Call::startThread, EAGAIN, 2);
+    for (int i = 0; i < 2; ++i) os::startThread([&runs] { ++runs; }).join();
+    try {
+        os::startThread([&runs] { ++runs; }).join();
+        ADD_FAILURE() << "the third start went through";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code().value(), EAGAIN);
+    }
+    os::startThread([&runs] { ++runs; }).join();
+    EXPECT_EQ(runs.load(), 3);
 }
 
 }  // namespace

@@ -294,7 +294,9 @@ TEST_F(FedCallbackTest, WithoutMemberQueriesTheCallerGetsOneEmptyLastBlock) {
 TEST_F(FedCallbackTest, WithoutAWorkerThreadTheMembersAreStoppedAndGivenBackFirst) {
     fakemember::scriptCallback("FAKE1", {{10}, 1, true});
     Recorder caller(10);
-    os::failNext(os::Call::startThread, EAGAIN);
+    // The two relational members start their delivery threads first; the
+    // federated worker's start is the one refused.
+    os::failNext(os::Call::startThread, EAGAIN, 2);
     EXPECT_EQ(raised([&] { ds->executeWithCallback(ALL, 6, nullptr, &caller); }).rfind("TQSystemError 0  create thread fails", 0),
               0u);
     EXPECT_EQ(caller.lastCalls(), 1);

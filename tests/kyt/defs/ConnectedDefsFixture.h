@@ -3,14 +3,19 @@
 // definition cache reads a definition store. Option 71 can be forced to a
 // value the datastore itself would refuse, to show what the readers do
 // with it.
+#include <functional>
 #include <memory>
 
 #include "../session/ConnectFixture.h"
 #include "DefStore.h"
 #include "DefsFixture.h"
 #include "TQAny.h"
+#include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
+#include "TQNVPair.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
 
 namespace defstest {
 
@@ -20,6 +25,37 @@ public:
     void getOption(long option, TQAny& value) override {
         if (option == 71 && forcedCaching != -1) value = forcedCaching;
         else TQDatastoreKYT::getOption(option, value);
+    }
+
+    // When set, fills the blocks the result cursor retrieves in place of the
+    // item retrieval: (DDOs, options or null, their count, the single
+    // option, the manager). Every DDO of a block counts as not retrieved
+    // until the retriever fills it, as with the item retrieval.
+    using ItemRetriever = std::function<void(tqCollection*, const TQNVPair*, long, int, PTxManagerKYT*)>;
+    ItemRetriever itemRetriever;
+
+    using TQDatastoreKYT::retrieveObjects;
+    void retrieveObjects(tqCollection* ddos, int option, PTxManagerKYT* tx) override {
+        if (!itemRetriever) return TQDatastoreKYT::retrieveObjects(ddos, option, tx);
+        retrieveBlock(ddos, nullptr, 0, option, tx);
+    }
+    void retrieveObjects(tqCollection* ddos, const TQNVPair* options, long count, PTxManagerKYT* tx) override {
+        if (!itemRetriever) return TQDatastoreKYT::retrieveObjects(ddos, options, count, tx);
+        retrieveBlock(ddos, options, count, 0, tx);
+    }
+
+private:
+    void retrieveBlock(tqCollection* ddos, const TQNVPair* options, long count, int option, PTxManagerKYT* tx) {
+        std::unique_ptr<tqIterator> it(ddos->createIterator());
+        const TQAny fail(TQNVPair("RETRIEVE", TQAny(TQString("FAIL"))));
+        while (it->more()) {
+            auto* ddo = dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(*it->next()));
+            if (ddo == nullptr) continue;
+            const unsigned short id = ddo->propertyId("last_operation");
+            if (id == 0) ddo->addProperty("last_operation", fail);
+            else ddo->setProperty(id, fail);
+        }
+        itemRetriever(ddos, options, count, option, tx);
     }
 };
 

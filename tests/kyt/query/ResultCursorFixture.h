@@ -77,8 +77,8 @@ protected:
         caching(1);
         search = lsdouble::SearchDouble::install();
         std::shared_ptr<Retrievals> r = retrievals;
-        Access::setItemRetriever(ds(), [r](tqCollection* ddos, const TQNVPair* options, long count, int option,
-                                           PTxManagerKYT*) {
+        ds().itemRetriever = [r](tqCollection* ddos, const TQNVPair* options, long count, int option,
+                                 PTxManagerKYT*) {
             std::vector<TQDDO*> block;
             std::unique_ptr<tqIterator> it(ddos->createIterator());
             while (it->more()) block.push_back(dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(*it->next())));
@@ -97,7 +97,7 @@ protected:
                 vloRaise<TQDataObjectNotFound>("not found", 491, PThrowSite{__FILE__, "retrieveObjects", __LINE__});
             const TQAny done(TQNVPair("RETRIEVE", TQAny(TQString("SUCCESS"))));
             for (TQDDO* d : block) d->setProperty(d->propertyId("last_operation"), done);
-        });
+        };
     }
 
     // A cursor over the query text on the datastore's own manager.

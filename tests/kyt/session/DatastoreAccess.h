@@ -110,8 +110,4 @@ public:
         };
     }
     static PTxManagerKYT* ownTxManager(TQDatastoreKYT& ds) { return ds._txManager; }
-    // What fills the result cursor's blocks: (DDOs, options or null, their
-    // count, the single option, the manager).
-    using ItemRetriever = std::function<void(tqCollection*, const TQNVPair*, long, int, PTxManagerKYT*)>;
-    static void setItemRetriever(TQDatastoreKYT& ds, ItemRetriever retriever) { ds._itemRetriever = std::move(retriever); }
 };

@@ -1,0 +1,26 @@
+# The layers of the libraries that are built from area folders: each
+# library's list of areas, lowest first, and the upward pairs it allows live
+# in one file in its folder (core/, kyt/, fed/). The build reads them here,
+# for the exception-location maps and the area folders each library is made
+# from, and the layer check reads the same file.
+include(${CMAKE_CURRENT_LIST_DIR}/../core/Layers.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../kyt/Layers.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../fed/Layers.cmake)
+
+# vlo_layer_check(<library target> <CORE|KYT|FED>): every build of the
+# target first checks the includes between the areas of the current folder
+# against the library's layers (cmake/VloLayerCheck.cmake), and fails on an
+# upward include that the library's Layers.cmake does not name.
+function(vlo_layer_check target library)
+  set(root ${CMAKE_CURRENT_SOURCE_DIR})
+  set(layer_file ${root}/Layers.cmake)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_layer_check.stamp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.h ${root}/*.cpp ${root}/*.inc ${root}/*.y ${root}/*.l)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${root} -DLAYER_FILE=${layer_file} -DLIBRARY=${library} -DSTAMP=${stamp}
+      -P ${PROJECT_SOURCE_DIR}/cmake/VloLayerCheck.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/VloLayerCheck.cmake ${layer_file} ${sources}
+    COMMENT "Checking that the includes of ${target} point down its layers" VERBATIM)
+  add_custom_target(${target}_layer_check ALL DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_layer_check)
+endfunction()

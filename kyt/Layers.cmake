@@ -1,0 +1,34 @@
+# The areas of the main connector, lowest first: the one list that the build
+# makes the library from and that the layer check (cmake/VloLayerCheck.cmake)
+# holds its includes to. The session (connection, logon, options,
+# stored-procedure calls) is at the bottom; the datastore facade, which makes
+# and hands out every manager, is at the top. A file includes headers of its
+# own area and of the areas before it; the pairs below may include upwards,
+# each for its reason, and any other upward include fails the build.
+set(VLO_KYT_AREAS session rm defs cache admin acl users ops items content query routing datastore)
+set(VLO_KYT_UPWARD
+  # The connector's globals, the text-index type constants among them, are
+  # defined in one translation unit so that their construction order is fixed.
+  "session>defs"
+  # Content metadata and replica completion read the resource-manager,
+  # collection and datastore definitions.
+  "rm>defs"
+  # Content metadata finds MIME types through the datastore's administration.
+  "rm>admin"
+  # The transaction manager ends the transfers of content objects.
+  "rm>content"
+  # A definition object asks the definition cache for what it does not hold.
+  "defs>cache"
+  # Definitions carry their administration domain, write events through the
+  # administration and are read by the definition-management workers.
+  "defs>admin"
+  # The definition cache asks its stored-procedure workers (definition management).
+  "cache>admin"
+  # The administration hands out authorization management and checks privileges.
+  "admin>acl"
+  # The administration hands out user management; domains list their users.
+  "admin>users"
+  # Access-control lists name users and user groups.
+  "acl>users"
+  # Item retrieval and writing read and build document parts as content objects.
+  "items>content")

@@ -1,0 +1,3 @@
+#pragma once
+// The upper area of the layer check's own tests.
+#include "Other.h"
