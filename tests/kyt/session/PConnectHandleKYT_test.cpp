@@ -38,12 +38,14 @@ TEST(PConnectHandleKYT, LogIdPartAlwaysClosesTheClientInformation) {
         PConnectHandleKYT h(kNoConnection, nullptr);
         logon(h, c.before, "");
         h.setLogID(c.id);
+        h.applyLogID();   // what the next stored-procedure call does first
         EXPECT_STREQ(h.getClientInfo(), c.after) << c.before;
     }
     // A text that leaves no room keeps the new part and cuts the rest.
     PConnectHandleKYT h(kNoConnection, nullptr);
     logon(h, std::string(254, 'a').c_str(), "");
     h.setLogID("12345678901234567890");
+    h.applyLogID();
     const std::string info = h.getClientInfo();
     EXPECT_EQ(info.size(), 254u);
     EXPECT_EQ(info.substr(info.size() - 26), ";LID=12345678901234567890;");
