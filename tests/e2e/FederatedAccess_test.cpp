@@ -15,17 +15,6 @@ namespace {
 constexpr int kItemRead = 41;   // in every privilege set
 constexpr int kDefine = 40;     // in the administrator's set only
 
-// A name listing as sorted strings; the count is set by the call.
-template <class List>
-std::vector<std::string> listed(List list) {
-    long count = 0;
-    std::unique_ptr<TQString[]> owned(list(count));
-    std::vector<std::string> out;
-    for (long i = 0; i < count; ++i) out.push_back(static_cast<const char*>(owned[i]));
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 bool holds(const std::vector<std::string>& names, const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -38,7 +27,7 @@ TEST_F(Federated, PrivilegeSetsAndAccessControlListsAreKeptAndJudged) {
     vlostandins::LibraryServer catalogue{registry, "FEDCAT", "", "", "", 0, "", "", client};
     vlostandins::addUser(VLO_E2E_BIN_DIR, catalogue, "clerk", "clerk-pw", "VLOREADER");
     TQACLMgmtFed* acls = aclsOf(*ds);
-    const auto sets = listed([&](long& n) { return acls->listPrivilegeSetNames(n); });
+    const auto sets = names([&](long& n) { return acls->listPrivilegeSetNames(n); });
     EXPECT_TRUE(holds(sets, "VLOALL") && holds(sets, "VLOREADER")) << sets.size();
     {
         std::unique_ptr<tqPrivilegeSet> reader(acls->retrievePrivilegeSet("VLOREADER"));
@@ -59,10 +48,10 @@ TEST_F(Federated, PrivilegeSetsAndAccessControlListsAreKeptAndJudged) {
     ds->disconnect();
     ds = connect();
     acls = aclsOf(*ds);
-    EXPECT_TRUE(holds(listed([&](long& n) { return acls->listAccessControlListNames(n); }), "CLAIMSACL"));
+    EXPECT_TRUE(holds(names([&](long& n) { return acls->listAccessControlListNames(n); }), "CLAIMSACL"));
     std::unique_ptr<tqAccessControlList> read(acls->retrieveAccessControlList("CLAIMSACL"));
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(listed([&](long& n) { return read->listUsers(n); }), std::vector<std::string>{"CLERK"});
+    EXPECT_EQ(names([&](long& n) { return read->listUsers(n); }), std::vector<std::string>{"CLERK"});
     // Rule by rule: what the list grants whom (1 a user).
     const std::tuple<int, const char*, int> rules[] = {
         {kItemRead, "CLERK", 1}, {kDefine, "CLERK", 0}, {kItemRead, "EDITOR", 0}};
@@ -77,16 +66,16 @@ TEST_F(Federated, PrivilegeSetsAndAccessControlListsAreKeptAndJudged) {
     EXPECT_EQ(Raised([&] { aclsOf(*clerk)->add(&own); }).id, 2402u);
     EXPECT_EQ(Raised([&] { aclsOf(*clerk)->removeAccessControlList("CLAIMSACL"); }).id, 2402u);
     clerk->disconnect();
-    const auto after = listed([&](long& n) { return acls->listAccessControlListNames(n); });
+    const auto after = names([&](long& n) { return acls->listAccessControlListNames(n); });
     EXPECT_TRUE(holds(after, "CLAIMSACL"));
     EXPECT_FALSE(holds(after, "CLERKACL"));
 }
 
 TEST_F(Federated, TheCataloguesAdministrationDomainsAreAnswered) {
     auto* domains = static_cast<TQAdminDomainsMgmtFed*>(admin()->adminDomainsMgmt());
-    const auto names = listed([&](long& n) { return domains->listAdminDomainNames(n); });
+    const auto listedDomains = names([&](long& n) { return domains->listAdminDomainNames(n); });
     for (const char* system : {"SuperDomain", "PublicDomain", "DefaultDomain"})
-        EXPECT_TRUE(holds(names, system)) << system;
+        EXPECT_TRUE(holds(listedDomains, system)) << system;
     // A domain's code is the one its listing gives, and its definition
     // reads back by name.
     std::unique_ptr<tqAdminDomainDef> open(domains->retrieve("PublicDomain"));
@@ -101,7 +90,7 @@ TEST_F(Federated, TheCataloguesAdministrationDomainsAreAnswered) {
     const Raised refused([&] { domains->add(&desk); });
     EXPECT_EQ(refused.id, 556u) << refused.text;
     EXPECT_NE(refused.text.find("ClaimsDesk"), std::string::npos) << refused.text;
-    EXPECT_EQ(listed([&](long& n) { return domains->listAdminDomainNames(n); }), names);
+    EXPECT_EQ(names([&](long& n) { return domains->listAdminDomainNames(n); }), listedDomains);
 
     // Nor does a user without the administrator's privilege try.
     vlostandins::LibraryServer catalogue{registry, "FEDCAT", "", "", "", 0, "", "", client};

@@ -21,17 +21,6 @@ std::vector<std::string> described(tqCollection* raw, Show show) {
     return out;
 }
 
-// The names a listing answers with their count, sorted.
-template <class List>
-std::vector<std::string> names(List list) {
-    long count = 0;
-    std::unique_ptr<TQString[]> owned(list(count));
-    std::vector<std::string> out;
-    for (long i = 0; i < count; ++i) out.push_back(static_cast<const char*>(owned[i]));
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 TEST_F(Federated, ServersTypesAndAssociationsAreKept) {
     EXPECT_EQ(names([&](long& n) { return admin()->listServerNames(n); }), (std::vector<std::string>{"DOCLIB", "STAFFDB"}));
     EXPECT_EQ(names([&](long& n) { return admin()->listServerTypeNames(n); }), (std::vector<std::string>{"KYT", "TABRA"}));

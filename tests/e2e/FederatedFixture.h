@@ -235,4 +235,16 @@ public:
     }
 };
 
+// The names a listing answers with their count, sorted; the listing owns
+// nothing once it has answered.
+template <class List>
+std::vector<std::string> names(List list) {
+    long count = 0;
+    std::unique_ptr<TQString[]> owned(list(count));
+    std::vector<std::string> out;
+    for (long i = 0; i < count; ++i) out.push_back(static_cast<const char*>(owned[i]));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 }  // namespace e2efed
