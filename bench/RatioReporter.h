@@ -91,6 +91,29 @@ public:
         return median(ratios);
     }
 
+    // The median over the rounds of `subject`'s time less `reference`'s in
+    // the same round, in the report's unit; 0 when the two never ran in one
+    // round.
+    double difference(const std::string& subject, const std::string& reference, bool cpuTime) const {
+        auto s = _runs.find(subject);
+        auto r = _runs.find(reference);
+        if (s == _runs.end() || r == _runs.end()) return 0;
+        std::vector<double> differences;
+        for (size_t i = 0; i < s->second.size() && i < r->second.size(); ++i) {
+            const std::vector<double>& top = cpuTime ? s->second[i].cpu : s->second[i].real;
+            const std::vector<double>& bottom = cpuTime ? r->second[i].cpu : r->second[i].real;
+            if (!top.empty() && !bottom.empty()) differences.push_back(median(top) - median(bottom));
+        }
+        return median(differences);
+    }
+
+    // What a program prints after a row's bound (a column of its own, with
+    // its leading blanks); nothing by default.
+    virtual std::string note(const std::string& subject, const std::string& reference, bool cpuTime) const {
+        (void)subject, (void)reference, (void)cpuTime;
+        return "";
+    }
+
     // The table of ratios, after the last round.
     virtual void printRatios() {
         std::ostream& out = GetOutputStream();
@@ -107,8 +130,9 @@ public:
                 if (value <= 0) continue;
                 char bound[16] = "      -";
                 if (ratio.limit > 0) std::snprintf(bound, sizeof bound, "%7.2fx", ratio.limit);
-                std::snprintf(line, sizeof line, "%-50s %-28s %6.2fx %8s%s%s\n", name.c_str(),
-                              ratio.reference.c_str(), value, bound, ratio.cpuTime ? " (CPU)" : "",
+                const std::string more = note(name, ratio.reference + rest, ratio.cpuTime);
+                std::snprintf(line, sizeof line, "%-50s %-28s %6.2fx %8s%s%s%s\n", name.c_str(),
+                              ratio.reference.c_str(), value, bound, more.c_str(), ratio.cpuTime ? " (CPU)" : "",
                               ratio.limit > 0 && value > ratio.limit ? "  over" : "");
                 out << line;
             }

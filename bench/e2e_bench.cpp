@@ -1,26 +1,53 @@
 // The main connector end to end on the embedded stand-ins, beside its
-// floor. One iteration adds 1,000 documents of one 4 KB text part each (each
-// document in its own transaction: the library server's calls, the store on
-// vlorm, the commit and its end-trans order), then finds them with a path
-// query that asks for their content and reads each part's bytes. The floor
-// does the same storage work with nothing between: the same rows inserted
-// with raw sqlite3 into a WAL database, one transaction a document, the same
-// bytes written as one file a part, then one SELECT and the files read back.
-// The ratio has no bound; the counters split each iteration into its add and
-// its find, so the report shows where the time goes.
+// floor, for the two jobs an application does most: an add (one document of
+// one 4 KB text part in its own transaction: the library server's calls,
+// the store on vlorm, the commit and its end-trans order) and a find (a path
+// query for 1,000 documents that asks for their content, and each part's
+// bytes read). Each is timed per document.
+//
+// The floor does the same storage work with nothing between: the same rows
+// inserted with raw sqlite3 into a WAL database, one transaction a document,
+// the part's bytes sent over one kept loopback connection to a thread that
+// keeps them as one file; a find is one SELECT and the files fetched back
+// the same way. Subject and floor keep their data in the same folder with
+// the same durability, in two variants:
+// - synced: every commit synchronous (SQLite synchronous=FULL on both sides)
+//   and every part's content and folder fsynced before its commit;
+// - unsynced: no fsync on either side (synchronous=OFF, no fsync of the
+//   floor's files; vlorm started with --no-sync, or, where it has no such
+//   option, both sides kept on a memory file system, where an fsync does
+//   nothing). The set-up prints which.
+// One fsync costs this machine between 0.15 and 5 ms from one minute to the
+// next: with both sides paying the same, the ratio follows the code. Beside
+// each ratio is the difference in ms a document.
+//
+// After the rounds, a scaling run (unsynced) grows a library server of its
+// own to 1,000 and 10,000 documents, and 100,000 with VLO_E2E_LARGE=1 (the
+// last step adds 90,000 documents and takes several minutes), and prints at
+// each size the add, a retrieve of a document with its content, and a
+// search by an indexed title that finds one document, each per document; a
+// one-hit search must stay within 2x of the same search at 1,000.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RatioReporter.h"
@@ -35,8 +62,9 @@
 
 namespace {
 
-constexpr int kDocuments = 1000;
+constexpr int kDocuments = 1000;  // added a round, and found by one query
 constexpr size_t kPartSize = 4096;
+constexpr int kScaleSample = 200;  // retrieves and searches at each size
 
 using Clock = std::chrono::steady_clock;
 
@@ -45,17 +73,64 @@ double seconds(Clock::time_point from, Clock::time_point to) {
 }
 
 // The 4 KB of document `n`: text that differs from document to document.
-std::string partBytes(int n) {
+std::string partBytes(long n) {
     std::string bytes(kPartSize, ' ');
     const std::string line = "Document " + std::to_string(n) + " of the end-to-end benchmark.\n";
     for (size_t i = 0; i < kPartSize; ++i) bytes[i] = line[i % line.size()];
     return bytes;
 }
 
-std::string tempFolder(const char* prefix) {
-    std::string dir = os::tempDirectory() + "/" + prefix + "XXXXXX";
-    if (os::makeTempDirectory(dir) != 0) std::abort();
+std::string tempFolder(const std::string& parent, const char* prefix) {
+    std::string dir = parent + "/" + prefix + "XXXXXX";
+    if (os::makeTempDirectory(dir) != 0) throw std::runtime_error("cannot make a folder in " + parent);
     return dir;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void appendFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << text;
+}
+
+// ---- SQLite's durability, the same on both sides
+
+// Every connection this process opens on a file below one of these folders
+// commits with that synchronous setting: the floor's own, and the library
+// server's, which the SQL/CLI stand-in opens in this process.
+struct SyncRule {
+    std::string folder;
+    const char* pragma;
+};
+std::vector<SyncRule> syncRules;
+std::mutex syncMutex;
+long syncedConnections = 0;
+
+int applySyncRule(sqlite3* db, const char**, const void*) {
+    const char* file = sqlite3_db_filename(db, "main");
+    if (file == nullptr) return SQLITE_OK;
+    std::lock_guard<std::mutex> lock(syncMutex);
+    for (const SyncRule& rule : syncRules) {
+        if (std::strncmp(file, rule.folder.c_str(), rule.folder.size()) != 0 || file[rule.folder.size()] != '/')
+            continue;
+        sqlite3_exec(db, rule.pragma, nullptr, nullptr, nullptr);
+        ++syncedConnections;
+        break;
+    }
+    return SQLITE_OK;
+}
+
+void syncBelow(const std::string& folder, bool synced) {
+    {
+        std::lock_guard<std::mutex> lock(syncMutex);
+        syncRules.push_back({folder, synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF"});
+    }
+    static const bool registered =
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(reinterpret_cast<void*>(&applySyncRule))) == SQLITE_OK;
+    if (!registered) throw std::runtime_error("cannot register the synchronous setting with sqlite3");
 }
 
 // ---- the subject: TQDatastoreKYT on the library-server stand-in and vlorm
@@ -71,23 +146,39 @@ TQLobKYT* firstPart(TQDDO& doc) {
     return it->more() ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(it->next()->value())) : nullptr;
 }
 
-// A library server made by vlolsadmin, a vlorm, a connected datastore and
-// the item type BenchDoc (Title, Batch and a text part), made once.
-struct Stack {
-    std::string dir = tempFolder("vloe2ebench");
-    std::unique_ptr<vlostandins::ResourceManager> rm;
-    TQDatastoreKYT* ds = nullptr;
+// The length of the content of `doc`'s part, fetched when the document
+// came without it; 0 when it has none.
+size_t contentOf(TQDDO& doc) {
+    TQLobKYT* part = firstPart(doc);
+    if (part == nullptr) {
+        doc.retrieve();
+        part = firstPart(doc);
+    }
+    if (part == nullptr) return 0;
+    if (part->getContentBytes() == nullptr || part->getContentBytes()->length() == 0) part->retrieve();
+    return part->getContentBytes() == nullptr ? 0 : static_cast<size_t>(part->getContentBytes()->length());
+}
 
-    Stack() {
-        const std::string bin = VLO_BENCH_BIN_DIR;
-        rm = std::make_unique<vlostandins::ResourceManager>(bin, dir + "/rm", "rmbench", "rm-bench-only");
-        vlostandins::LibraryServer ls{dir + "/registry", "BENCHLIB", dir + "/benchlib.sqlite", "bencher",
-                                      "bench-only", rm->port(), "rmbench", "rm-bench-only", dir + "/client"};
-        vlostandins::makeLibraryServer(bin, ls);
-        setenv("TABRACLI_DATASOURCES", ls.registry.c_str(), 1);
-        setenv("ORVANELUROOT", ls.clientRoot.c_str(), 1);
+// A library server made by vlolsadmin in `folder`, on a vlorm of its own.
+struct Server {
+    std::string folder;
+    std::string alias;
+    std::unique_ptr<vlostandins::ResourceManager> rm;
+    std::string clientRoot;
+    std::string note;  // how its content is kept
+};
+
+// A connected datastore with the item type BenchDoc (Title, Batch and a
+// text part).
+struct Subject {
+    TQDatastoreKYT* ds = nullptr;
+    std::vector<std::string> bytes;  // the parts of documents 0 to kDocuments - 1
+    long next = 0;                   // the next document's number
+
+    explicit Subject(const std::string& alias, bool indexedTitle) {
+        for (int n = 0; n < kDocuments; ++n) bytes.push_back(partBytes(n));
         ds = new TQDatastoreKYT();
-        ds->connect("BENCHLIB", "bencher", "bench-only", "");
+        ds->connect(alias.c_str(), "bencher", "bench-only", "");
         auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
         TQAttrDefKYT title(ds);
         title.setName("Title");
@@ -107,90 +198,218 @@ struct Stack {
         text->setTargetItemTypeID(901);
         type.addItemTypeRelation(text);
         type.add();
+        if (indexedTitle) {
+            // The index an application defines for the attribute it
+            // searches by.
+            std::unique_ptr<TQItemTypeDefKYT> made(dynamic_cast<TQItemTypeDefKYT*>(def->retrieveEntity("BenchDoc")));
+            TQComponentTypeIndexDefKYT index(ds);
+            index.setName("BENCHTITLE");
+            index.setComponentTypeId(made->getComponentTypeId());
+            index.setUnique(0);
+            index.addAttr(def->retrieveAttr("Title"));
+            def->add(&index);
+        }
+    }
+
+    // Adds document `next` to `batch`; answers its pid.
+    std::string add(long batch) {
+        const long n = next++;
+        std::unique_ptr<TQDDO> doc(ds->createDDO("BenchDoc", 1));
+        doc->setData(doc->dataId("ATTR", "Title"), TQAny(TQString(("Doc " + std::to_string(n)).c_str())));
+        doc->setData(doc->dataId("ATTR", "Batch"), TQAny(batch));
+        auto* part = dynamic_cast<TQLobKYT*>(ds->createDDO("VloPartText", 0));
+        std::string& content = bytes[static_cast<size_t>(n % kDocuments)];
+        part->setContent(content.data(), static_cast<long long>(kPartSize));
+        part->setPartNumber(1);
+        partsOf(*doc)->addElement(TQAny(static_cast<tqDataObjectBase*>(static_cast<tqXDO*>(part))));
+        doc->add();
+        return static_cast<const char*>(TQPidKYT(*static_cast<const TQPidKYT*>(doc->getPidObject())).pidString());
+    }
+
+    // Finds the documents of `batch` with their content; answers how many
+    // there were and adds up their bytes.
+    int find(long batch, size_t& read) {
+        TQNVPair options[] = {TQNVPair("CONTENT", TQAny(TQString("YES"))), TQNVPair("End", TQAny())};
+        const std::string query = "/BenchDoc[@Batch = " + std::to_string(batch) + "]";
+        std::unique_ptr<tqResultSetCursor> cursor(ds->execute(query.c_str(), 7, options));
+        int found = 0;
+        read = 0;
+        while (TQDDO* fetched = cursor->fetchNext()) {
+            std::unique_ptr<TQDDO> doc(fetched);
+            read += contentOf(*doc);
+            ++found;
+        }
+        return found;
+    }
+
+    ~Subject() {
+        try {
+            ds->disconnect();
+        } catch (const TQException&) {
+        }
+        delete ds;
     }
 };
 
-Stack* madeStack = nullptr;
+// ---- the floor: raw sqlite3 and files kept behind a loopback connection
 
-Stack& stack() {
-    if (madeStack == nullptr) madeStack = new Stack();
-    return *madeStack;
+bool sendAll(int fd, const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = send(fd, bytes, size, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
 }
 
-void BM_E2EAddAndFind(benchmark::State& state) {
-    Stack* s = nullptr;
-    try {
-        s = &stack();
-    } catch (const TQException& e) {
-        state.SkipWithError((std::string("set-up failed: ") + static_cast<const char*>(e.text(0))).c_str());
-        return;
-    } catch (const std::exception& e) {
-        state.SkipWithError((std::string("set-up failed: ") + e.what()).c_str());
-        return;
+bool receiveAll(int fd, void* data, size_t size) {
+    char* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = recv(fd, bytes, size, 0);
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
     }
-    TQDatastoreKYT& ds = *s->ds;
-    static long batch = 0;
-    double add = 0, find = 0;
-    std::vector<std::string> bytes;
-    for (int n = 0; n < kDocuments; ++n) bytes.push_back(partBytes(n));
-    TQNVPair options[] = {TQNVPair("CONTENT", TQAny(TQString("YES"))), TQNVPair("End", TQAny())};
-    for (auto _ : state) {
-        ++batch;
-        const auto start = Clock::now();
-        try {
-            for (int n = 0; n < kDocuments; ++n) {
-                std::unique_ptr<TQDDO> doc(ds.createDDO("BenchDoc", 1));
-                doc->setData(doc->dataId("ATTR", "Title"), TQAny(TQString(("Doc " + std::to_string(n)).c_str())));
-                doc->setData(doc->dataId("ATTR", "Batch"), TQAny(batch));
-                auto* part = dynamic_cast<TQLobKYT*>(ds.createDDO("VloPartText", 0));
-                part->setContent(const_cast<char*>(bytes[n].data()), static_cast<long long>(kPartSize));
-                part->setPartNumber(1);
-                partsOf(*doc)->addElement(TQAny(static_cast<tqDataObjectBase*>(static_cast<tqXDO*>(part))));
-                doc->add();
-            }
-            const auto added = Clock::now();
-            const std::string query = "/BenchDoc[@Batch = " + std::to_string(batch) + "]";
-            std::unique_ptr<tqResultSetCursor> cursor(ds.execute(query.c_str(), 7, options));
-            int found = 0;
-            size_t read = 0;
-            while (TQDDO* fetched = cursor->fetchNext()) {
-                std::unique_ptr<TQDDO> doc(fetched);
-                TQLobKYT* part = firstPart(*doc);
-                if (part == nullptr) {
-                    doc->retrieve();
-                    part = firstPart(*doc);
+    return true;
+}
+
+// The floor's content store: a thread that keeps each object as one file of
+// its folder (fsynced with the folder when synced), reached over one kept
+// TCP connection on the loopback interface, so that the floor's bytes cross
+// a socket to a server as the subject's do. A request is its kind ('P' or
+// 'G'), the name's length and the body's (native order), the name and the
+// body; a put is answered with one byte, a get with the length (~0 for none)
+// and the bytes.
+class FloorStore {
+public:
+    FloorStore(std::string folder, bool synced) : _folder(std::move(folder)), _synced(synced) {
+        mkdir(_folder.c_str(), 0700);
+        _folderFd = open(_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("the floor's store cannot listen");
+        _client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (connect(_client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("the floor's store cannot be reached");
+        const int server = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        close(listener);
+        const int one = 1;
+        setsockopt(_client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        _thread = std::thread([this, server] { _serve(server); });
+    }
+    ~FloorStore() {
+        shutdown(_client, SHUT_RDWR);
+        _thread.join();
+        close(_client);
+        if (_folderFd >= 0) close(_folderFd);
+    }
+
+    bool put(const std::string& name, const std::string& bytes) {
+        char answer = 0;
+        return _send('P', name, bytes) && receiveAll(_client, &answer, 1) && answer == 1;
+    }
+
+    size_t get(const std::string& name, std::string& into) {
+        uint32_t length = 0;
+        if (!_send('G', name, "") || !receiveAll(_client, &length, sizeof length) || length == ~0u) return 0;
+        into.resize(length);
+        return receiveAll(_client, into.data(), length) ? length : 0;
+    }
+
+private:
+    bool _send(char kind, const std::string& name, const std::string& body) {
+        char head[9];
+        head[0] = kind;
+        const uint32_t nameLength = static_cast<uint32_t>(name.size());
+        const uint32_t bodyLength = static_cast<uint32_t>(body.size());
+        std::memcpy(head + 1, &nameLength, 4);
+        std::memcpy(head + 5, &bodyLength, 4);
+        iovec parts[] = {{head, sizeof head},
+                         {const_cast<char*>(name.data()), name.size()},
+                         {const_cast<char*>(body.data()), body.size()}};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = 3;
+        const ssize_t sent = sendmsg(_client, &message, MSG_NOSIGNAL);
+        const size_t whole = sizeof head + name.size() + body.size();
+        if (sent < 0) return false;
+        if (static_cast<size_t>(sent) == whole) return true;
+        // The rest, after what went in one piece.
+        std::string rest = std::string(head, sizeof head) + name + body;
+        return sendAll(_client, rest.data() + sent, whole - static_cast<size_t>(sent));
+    }
+
+    void _serve(int fd) {
+        std::string name, body;
+        char head[9];
+        while (receiveAll(fd, head, sizeof head)) {
+            uint32_t nameLength = 0, bodyLength = 0;
+            std::memcpy(&nameLength, head + 1, 4);
+            std::memcpy(&bodyLength, head + 5, 4);
+            name.resize(nameLength);
+            body.resize(bodyLength);
+            if (!receiveAll(fd, name.data(), nameLength) || !receiveAll(fd, body.data(), bodyLength)) break;
+            const std::string path = _folder + "/" + name;
+            if (head[0] == 'P') {
+                const char answer = _keep(path, body) ? 1 : 0;
+                if (!sendAll(fd, &answer, 1)) break;
+            } else {
+                uint32_t length = ~0u;
+                const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                struct stat info {};
+                if (file >= 0 && fstat(file, &info) == 0) {
+                    body.resize(static_cast<size_t>(info.st_size));
+                    if (read(file, body.data(), body.size()) == static_cast<ssize_t>(body.size()))
+                        length = static_cast<uint32_t>(body.size());
                 }
-                if (part == nullptr) break;
-                if (part->getContentBytes() == nullptr || part->getContentBytes()->length() == 0) part->retrieve();
-                read += static_cast<size_t>(part->getContentBytes()->length());
-                ++found;
+                if (file >= 0) close(file);
+                if (!sendAll(fd, &length, sizeof length) || (length != ~0u && !sendAll(fd, body.data(), length)))
+                    break;
             }
-            find += seconds(added, Clock::now());
-            add += seconds(start, added);
-            if (found != kDocuments || read != kDocuments * kPartSize) {
-                state.SkipWithError(("found " + std::to_string(found) + " documents, " + std::to_string(read) +
-                                     " bytes")
-                                        .c_str());
-                return;
-            }
-        } catch (const TQException& e) {
-            state.SkipWithError((std::string("failed: ") + static_cast<const char*>(e.text(0))).c_str());
-            return;
         }
+        close(fd);
     }
-    state.counters["add_s"] = benchmark::Counter(add, benchmark::Counter::kAvgIterations);
-    state.counters["find_s"] = benchmark::Counter(find, benchmark::Counter::kAvgIterations);
-}
 
-// ---- the floor: raw sqlite3 and plain files
+    bool _keep(const std::string& path, const std::string& bytes) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        bool kept = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        if (_synced) kept = kept && fsync(fd) == 0;
+        kept = close(fd) == 0 && kept;
+        if (_synced) kept = kept && fsync(_folderFd) == 0;
+        return kept;
+    }
+
+    std::string _folder;
+    bool _synced;
+    int _folderFd = -1;
+    int _client = -1;
+    std::thread _thread;
+};
 
 struct Floor {
-    std::string dir = tempFolder("vloe2efloor");
+    std::unique_ptr<FloorStore> store;
     sqlite3* db = nullptr;
+    sqlite3_stmt* doc = nullptr;
+    sqlite3_stmt* part = nullptr;
+    sqlite3_stmt* select = nullptr;
+    std::vector<std::string> bytes;
+    long next = 0;
 
-    Floor() {
-        mkdir((dir + "/objects").c_str(), 0700);
-        sqlite3_open((dir + "/floor.sqlite").c_str(), &db);
+    Floor(const std::string& folder, bool synced) {
+        for (int n = 0; n < kDocuments; ++n) bytes.push_back(partBytes(n));
+        mkdir(folder.c_str(), 0700);
+        store = std::make_unique<FloorStore>(folder + "/objects", synced);
+        syncBelow(folder, synced);
+        sqlite3_open((folder + "/floor.sqlite").c_str(), &db);
         sqlite3_exec(db,
                      "PRAGMA journal_mode=WAL;"
                      "CREATE TABLE DOCS(ITEMID TEXT PRIMARY KEY, COMPONENTID TEXT, VERSIONID INTEGER, "
@@ -200,118 +419,353 @@ struct Floor {
                      "  COLLCODE INTEGER, OBJNAME TEXT, LENGTH INTEGER, MIMETYPE TEXT);"
                      "CREATE INDEX PARTSDOC ON PARTS(DOCID);",
                      nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO DOCS VALUES(?1, ?1, 1, 1000, ?2, ?2, ?3, ?4)", -1, &doc, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO PARTS VALUES(?1, ?2, 1, 1, 1, ?1, ?3, 'text/plain')", -1, &part, nullptr);
+        sqlite3_prepare_v2(db,
+                           "SELECT D.ITEMID, D.TITLE, D.BATCH, P.OBJNAME, P.LENGTH FROM DOCS D JOIN PARTS P "
+                           "ON P.DOCID = D.ITEMID WHERE D.BATCH = ?1 ORDER BY D.ITEMID",
+                           -1, &select, nullptr);
     }
-};
+    ~Floor() {
+        sqlite3_finalize(doc);
+        sqlite3_finalize(part);
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+    }
 
-Floor* madeFloor = nullptr;
+    bool add(long batch) {
+        const long n = next++;
+        char docId[32], partId[32];
+        snprintf(docId, sizeof docId, "A%025ld", 2 * n + 1);
+        snprintf(partId, sizeof partId, "A%025ld", 2 * n + 2);
+        const std::string title = "Doc " + std::to_string(n);
+        bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_bind_text(doc, 1, docId, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(doc, 2, "2026-12-18-07.00.00.000000", -1, SQLITE_STATIC);
+        sqlite3_bind_text(doc, 3, title.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(doc, 4, batch);
+        ok = ok && sqlite3_step(doc) == SQLITE_DONE;
+        sqlite3_reset(doc);
+        sqlite3_bind_text(part, 1, partId, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(part, 2, docId, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(part, 3, static_cast<sqlite3_int64>(kPartSize));
+        ok = ok && sqlite3_step(part) == SQLITE_DONE;
+        sqlite3_reset(part);
+        ok = ok && store->put(partId, bytes[static_cast<size_t>(n % kDocuments)]);
+        ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return ok;
+    }
 
-Floor& floorStore() {
-    if (madeFloor == nullptr) madeFloor = new Floor();
-    return *madeFloor;
-}
-
-bool writeWhole(const std::string& path, const std::string& bytes) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    return close(fd) == 0 && written;
-}
-
-size_t readWhole(const std::string& path, std::string& into) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    into.resize(kPartSize);
-    const ssize_t n = read(fd, into.data(), into.size());
-    close(fd);
-    return n > 0 ? static_cast<size_t>(n) : 0;
-}
-
-void BM_FloorAddAndFind(benchmark::State& state) {
-    Floor& f = floorStore();
-    static long batch = 0;
-    static long next = 0;
-    double add = 0, find = 0;
-    std::vector<std::string> bytes;
-    for (int n = 0; n < kDocuments; ++n) bytes.push_back(partBytes(n));
-    sqlite3_stmt *doc = nullptr, *part = nullptr, *select = nullptr;
-    sqlite3_prepare_v2(f.db, "INSERT INTO DOCS VALUES(?1, ?1, 1, 1000, ?2, ?2, ?3, ?4)", -1, &doc, nullptr);
-    sqlite3_prepare_v2(f.db, "INSERT INTO PARTS VALUES(?1, ?2, 1, 1, 1, ?1, ?3, 'text/plain')", -1, &part, nullptr);
-    sqlite3_prepare_v2(f.db,
-                       "SELECT D.ITEMID, D.TITLE, D.BATCH, P.OBJNAME, P.LENGTH FROM DOCS D JOIN PARTS P "
-                       "ON P.DOCID = D.ITEMID WHERE D.BATCH = ?1 ORDER BY D.ITEMID",
-                       -1, &select, nullptr);
-    for (auto _ : state) {
-        ++batch;
-        const auto start = Clock::now();
-        bool ok = true;
-        for (int n = 0; n < kDocuments && ok; ++n) {
-            char docId[32], partId[32];
-            snprintf(docId, sizeof docId, "A%025ld", ++next);
-            snprintf(partId, sizeof partId, "A%025ld", ++next);
-            const std::string title = "Doc " + std::to_string(n);
-            ok = sqlite3_exec(f.db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-            sqlite3_bind_text(doc, 1, docId, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(doc, 2, "2026-12-18-07.00.00.000000", -1, SQLITE_STATIC);
-            sqlite3_bind_text(doc, 3, title.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(doc, 4, batch);
-            ok = ok && sqlite3_step(doc) == SQLITE_DONE;
-            sqlite3_reset(doc);
-            sqlite3_bind_text(part, 1, partId, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(part, 2, docId, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(part, 3, static_cast<sqlite3_int64>(kPartSize));
-            ok = ok && sqlite3_step(part) == SQLITE_DONE;
-            sqlite3_reset(part);
-            ok = ok && writeWhole(f.dir + "/objects/" + partId, bytes[n]);
-            ok = ok && sqlite3_exec(f.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        }
-        const auto added = Clock::now();
+    int find(long batch, size_t& read) {
         int found = 0;
-        size_t read = 0;
+        read = 0;
         std::string content;
         sqlite3_bind_int64(select, 1, batch);
-        while (ok && sqlite3_step(select) == SQLITE_ROW) {
-            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(select, 3));
-            read += readWhole(f.dir + "/objects/" + name, content);
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            read += store->get(reinterpret_cast<const char*>(sqlite3_column_text(select, 3)), content);
             ++found;
         }
         sqlite3_reset(select);
-        find += seconds(added, Clock::now());
-        add += seconds(start, added);
-        if (!ok || found != kDocuments || read != kDocuments * kPartSize) {
+        return found;
+    }
+};
+
+// ---- the two variants, each a subject and its floor in one folder
+
+struct Variant {
+    Server server;
+    std::unique_ptr<Subject> subject;
+    std::unique_ptr<Floor> floor;
+};
+
+// Everything the benchmarks and the scaling run share: one registry of data
+// sources and one client tree for every library server, since the
+// connector reads both from process-wide settings.
+struct Bench {
+    std::string dir;
+    std::string memoryDir;  // on a memory file system, when vlorm cannot skip its fsyncs
+    Variant variants[2];    // unsynced, synced
+    Server scaling;
+    std::string unsyncedNote;
+
+    Bench() {
+        const std::string bin = VLO_BENCH_BIN_DIR;
+        dir = tempFolder(os::tempDirectory(), "vloe2ebench");
+        const std::string registry = dir + "/registry";
+        const std::string client = dir + "/client";
+        for (int synced = 0; synced < 2; ++synced)
+            _makeServer(bin, registry, synced != 0, synced ? "BENCHSYNC" : "BENCHNOSYNC", variants[synced].server);
+        _makeServer(bin, registry, false, "BENCHSCALE", scaling);
+        unsyncedNote = variants[0].server.note;
+        // One client tree that lists every server and holds every connect
+        // login.
+        std::filesystem::create_directories(client + "/lugmt");
+        std::filesystem::create_directories(client + "/config");
+        appendFile(client + "/lugmt/vloluenv.properties", "LUCFGDIR=" + client + "/config\n");
+        for (const Server* s : {&variants[0].server, &variants[1].server, &scaling}) {
+            for (const char* file : {"/config/vlokytsrvs.ini", "/config/vlokytenv.ini"})
+                appendFile(client + file, readFile(s->clientRoot + file));
+            std::filesystem::remove_all(s->clientRoot);
+        }
+        std::filesystem::permissions(client + "/config/vlokytenv.ini", std::filesystem::perms::owner_read |
+                                                                        std::filesystem::perms::owner_write);
+        setenv("TABRACLI_DATASOURCES", registry.c_str(), 1);
+        setenv("ORVANELUROOT", client.c_str(), 1);
+        for (int synced = 0; synced < 2; ++synced) {
+            Variant& v = variants[synced];
+            v.subject = std::make_unique<Subject>(v.server.alias, false);
+            v.floor = std::make_unique<Floor>(v.server.folder + "/floor", synced != 0);
+            // The documents every find looks for (batch 0).
+            for (int n = 0; n < kDocuments; ++n) {
+                v.subject->add(0);
+                if (!v.floor->add(0)) throw std::runtime_error("the floor's rows or files went wrong");
+            }
+        }
+    }
+
+    ~Bench() {
+        for (Variant& v : variants) {
+            v.subject.reset();
+            v.floor.reset();
+            v.server.rm.reset();
+        }
+        scaling.rm.reset();
+        std::filesystem::remove_all(dir);
+        if (!memoryDir.empty()) std::filesystem::remove_all(memoryDir);
+    }
+
+private:
+    // A vlorm and a library server in a folder of their own. Unsynced,
+    // vlorm is asked to skip its fsyncs; one that does not know how is
+    // started again in a folder on a memory file system.
+    void _makeServer(const std::string& bin, const std::string& registry, bool synced, const char* alias,
+                     Server& s) {
+        s.alias = alias;
+        s.folder = dir + "/" + alias;
+        std::filesystem::create_directories(s.folder);
+        s.note = "fsynced by vlorm";
+        if (!synced) {
+            try {
+                s.rm = std::make_unique<vlostandins::ResourceManager>(bin, s.folder + "/rm", "rmbench",
+                                                                      "rm-bench-only", 0,
+                                                                      std::vector<std::string>{"--no-sync"});
+                s.note = "vlorm --no-sync";
+            } catch (const std::exception&) {
+                std::filesystem::remove_all(s.folder);
+                try {
+                    if (memoryDir.empty()) memoryDir = tempFolder("/dev/shm", "vloe2ebench");
+                    s.folder = memoryDir + "/" + alias;
+                    s.note = "vlorm has no --no-sync: both sides kept on the memory file system /dev/shm";
+                } catch (const std::exception&) {
+                    s.note = "vlorm has no --no-sync and there is no /dev/shm: its content fsynced";
+                }
+                std::filesystem::create_directories(s.folder);
+            }
+        }
+        if (!s.rm) s.rm = std::make_unique<vlostandins::ResourceManager>(bin, s.folder + "/rm", "rmbench", "rm-bench-only");
+        syncBelow(s.folder, synced);
+        s.clientRoot = s.folder + "/client";
+        vlostandins::LibraryServer ls{registry, alias, s.folder + "/lib.sqlite", "bencher", "bench-only",
+                                      s.rm->port(), "rmbench", "rm-bench-only", s.clientRoot};
+        vlostandins::makeLibraryServer(bin, ls);
+    }
+};
+
+Bench* madeBench = nullptr;
+std::string benchFailure;
+
+Bench* shared(benchmark::State& state) {
+    if (madeBench == nullptr && benchFailure.empty()) {
+        try {
+            madeBench = new Bench();
+        } catch (const TQException& e) {
+            benchFailure = std::string("set-up failed: ") + static_cast<const char*>(e.text(0));
+        } catch (const std::exception& e) {
+            benchFailure = std::string("set-up failed: ") + e.what();
+        }
+    }
+    if (madeBench == nullptr) state.SkipWithError(benchFailure.c_str());
+    return madeBench;
+}
+
+std::string failureOf(const TQException& e) { return std::string("failed: ") + static_cast<const char*>(e.text(0)); }
+
+// One iteration: one document added in its own transaction.
+void BM_E2EAdd(benchmark::State& state) {
+    Bench* b = shared(state);
+    if (b == nullptr) return;
+    Subject& subject = *b->variants[state.range(0)].subject;
+    try {
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            subject.add(1);
+            state.SetIterationTime(seconds(start, Clock::now()));
+        }
+    } catch (const TQException& e) {
+        state.SkipWithError(failureOf(e).c_str());
+    }
+}
+
+void BM_FloorAdd(benchmark::State& state) {
+    Bench* b = shared(state);
+    if (b == nullptr) return;
+    Floor& floor = *b->variants[state.range(0)].floor;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool added = floor.add(1);
+        state.SetIterationTime(seconds(start, Clock::now()));
+        if (!added) {
             state.SkipWithError("the floor's rows or files went wrong");
             break;
         }
     }
-    sqlite3_finalize(doc);
-    sqlite3_finalize(part);
-    sqlite3_finalize(select);
-    state.counters["add_s"] = benchmark::Counter(add, benchmark::Counter::kAvgIterations);
-    state.counters["find_s"] = benchmark::Counter(find, benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(BM_E2EAddAndFind)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FloorAddAndFind)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// One iteration: the 1,000 documents of batch 0 found with their content;
+// its time is per document.
+template <typename Side>
+void findAll(benchmark::State& state, Side& side) {
+    for (auto _ : state) {
+        size_t read = 0;
+        const auto start = Clock::now();
+        const int found = side.find(0, read);
+        state.SetIterationTime(seconds(start, Clock::now()) / kDocuments);
+        if (found != kDocuments || read != kDocuments * kPartSize) {
+            state.SkipWithError(("found " + std::to_string(found) + " documents, " + std::to_string(read) + " bytes")
+                                    .c_str());
+            break;
+        }
+    }
+}
+
+void BM_E2EFind(benchmark::State& state) {
+    Bench* b = shared(state);
+    if (b == nullptr) return;
+    try {
+        findAll(state, *b->variants[state.range(0)].subject);
+    } catch (const TQException& e) {
+        state.SkipWithError(failureOf(e).c_str());
+    }
+}
+
+void BM_FloorFind(benchmark::State& state) {
+    Bench* b = shared(state);
+    if (b == nullptr) return;
+    findAll(state, *b->variants[state.range(0)].floor);
+}
+
+BENCHMARK(BM_E2EAdd)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kDocuments);
+BENCHMARK(BM_FloorAdd)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kDocuments);
+BENCHMARK(BM_E2EFind)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_FloorFind)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// ---- the scaling run
+
+struct Step {
+    long documents;
+    double add, retrieve, search;  // ms a document
+};
+
+// Grows the scaling server to each size and measures there.
+std::vector<Step> scale(Bench& b, std::string& failure) {
+    std::vector<long> sizes = {1000, 10000};
+    const char* large = std::getenv("VLO_E2E_LARGE");
+    if (large != nullptr && std::strcmp(large, "1") == 0) sizes.push_back(100000);
+    std::vector<Step> steps;
+    try {
+        Subject subject(b.scaling.alias, true);
+        std::vector<std::string> pids;
+        for (long size : sizes) {
+            Step step{size, 0, 0, 0};
+            const long before = subject.next;
+            auto start = Clock::now();
+            while (subject.next < size) pids.push_back(subject.add(1));
+            step.add = seconds(start, Clock::now()) * 1000 / static_cast<double>(size - before);
+            // Documents spread over the whole server, the same ones for the
+            // retrieve and the search.
+            std::vector<long> sample;
+            for (int i = 0; i < kScaleSample; ++i) sample.push_back((static_cast<long>(i) * 7919 + 13) % size);
+            start = Clock::now();
+            for (long n : sample) {
+                std::unique_ptr<TQDDO> doc(subject.ds->createDDO(TQString(pids[static_cast<size_t>(n)].c_str())));
+                doc->retrieve();
+                if (contentOf(*doc) != kPartSize) throw std::runtime_error("a retrieve came without its content");
+            }
+            step.retrieve = seconds(start, Clock::now()) * 1000 / kScaleSample;
+            TQNVPair options[] = {TQNVPair("End", TQAny())};
+            start = Clock::now();
+            for (long n : sample) {
+                const std::string query = "/BenchDoc[@Title = \"Doc " + std::to_string(n) + "\"]";
+                std::unique_ptr<tqResultSetCursor> cursor(subject.ds->execute(query.c_str(), 7, options));
+                int found = 0;
+                while (TQDDO* fetched = cursor->fetchNext()) {
+                    delete fetched;
+                    ++found;
+                }
+                if (found != 1) throw std::runtime_error("a one-hit search found " + std::to_string(found));
+            }
+            step.search = seconds(start, Clock::now()) * 1000 / kScaleSample;
+            steps.push_back(step);
+        }
+    } catch (const TQException& e) {
+        failure = failureOf(e);
+    } catch (const std::exception& e) {
+        failure = std::string("failed: ") + e.what();
+    }
+    return steps;
+}
+
+// The ratio table with the difference a document beside each ratio.
+class Reporter : public bench::RatioReporter {
+public:
+    Reporter()
+        : RatioReporter({{"BM_E2EAdd", "BM_FloorAdd", 4.0}, {"BM_E2EFind", "BM_FloorFind", 3.0}}) {}
+
+    std::string note(const std::string& subject, const std::string& reference, bool cpuTime) const override {
+        char text[48];
+        std::snprintf(text, sizeof text, "  %+7.3f ms/doc", difference(subject, reference, cpuTime));
+        return text;
+    }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // Three rounds, each in random order: a shared machine's load falls on
     // both alike.
-    const int rc = bench::runWithRatios(argc, argv, {{"BM_E2EAddAndFind", "BM_FloorAddAndFind", 0}},
-                                        {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"});
-    // The datastore disconnects, vlorm stops, the folders go.
-    if (madeStack != nullptr) {
-        try {
-            madeStack->ds->disconnect();
-        } catch (const TQException&) {
+    Reporter reporter;
+    const int rc = bench::runWithReporter(argc, argv, reporter,
+                                          {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"});
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) listing = listing || std::strncmp(argv[i], "--benchmark_list_tests", 22) == 0;
+    if (rc == 0 && !listing && madeBench != nullptr) {
+        std::printf("\nsynced: SQLite synchronous=FULL, content and folders fsynced; unsynced: SQLite "
+                    "synchronous=OFF, floor files not fsynced, %s (SQLite connections of this process so set: %ld)\n",
+                    madeBench->unsyncedNote.c_str(), syncedConnections);
+        std::string failure;
+        const std::vector<Step> steps = scale(*madeBench, failure);
+        std::printf("\nscaling (unsynced, each document in its own transaction; a search by an indexed title "
+                    "that finds one)\n%10s %14s %18s %20s\n",
+                    "documents", "add ms/doc", "retrieve ms/doc", "one-hit search ms");
+        for (const Step& step : steps)
+            std::printf("%10ld %14.3f %18.3f %20.3f\n", step.documents, step.add, step.retrieve, step.search);
+        if (std::getenv("VLO_E2E_LARGE") == nullptr) std::printf("(100,000 documents with VLO_E2E_LARGE=1)\n");
+        if (steps.size() >= 2) {
+            const Step& small = steps.front();
+            const Step& big = steps.back();
+            const std::string subject = "one-hit search at " + std::to_string(big.documents) + " documents";
+            const std::string reference = "the same at " + std::to_string(small.documents);
+            const double ratio = big.search / small.search;
+            std::printf("%-50s %-28s %6.2fx %7.2fx  %+7.3f ms/doc%s\n", subject.c_str(), reference.c_str(), ratio,
+                        2.0, big.search - small.search, ratio > 2.0 ? "  over" : "");
         }
-        delete madeStack->ds;
-        madeStack->rm.reset();
-        std::filesystem::remove_all(madeStack->dir);
+        if (!failure.empty()) {
+            std::printf("scaling %s\n", failure.c_str());
+            delete madeBench;
+            return 1;
+        }
     }
-    if (madeFloor != nullptr) {
-        sqlite3_close(madeFloor->db);
-        std::filesystem::remove_all(madeFloor->dir);
-    }
+    delete madeBench;
     return rc;
 }

@@ -21,7 +21,7 @@ filter=${1:-}
 # The benchmarks over test fixtures need the tests' support targets.
 if [ -f "$build/CMakeCache.txt" ]; then
   for option in VLO_BENCH VLO_TESTS; do
-    if ! grep -Eq "^$option:BOOL=(ON|1|TRUE|YES)$" "$build/CMakeCache.txt"; then
+    if ! grep -Eiq "^$option:BOOL=(ON|1|TRUE|YES|Y)$" "$build/CMakeCache.txt"; then
       echo "$build is not configured with -D$option=ON; configure it so, or name another folder in VLO_BENCH_BUILD"
       exit 1
     fi
