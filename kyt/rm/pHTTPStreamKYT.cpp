@@ -338,12 +338,12 @@ void pHTTPStreamKYT::_waitReadable(double received, bool withCount) {
     if (_timeOutSeconds == -1 && _timeOutMicroseconds == -1) {
         // No limit: wait in long steps until something arrives.
         do {
-            ready = os::socketWaitReadable(_socket->getSocket(), INT_MAX / 1000, 0, _awakeWait);
+            ready = os::socketWaitReadable(_socket->getSocket(), INT_MAX / 1000, 0);
         } while (ready == 0);
     } else {
         const long seconds = _timeOutSeconds > INT_MAX / 1000 ? INT_MAX / 1000 : _timeOutSeconds;
         ready = os::socketWaitReadable(_socket->getSocket(), static_cast<int>(seconds),
-                                       static_cast<int>(_timeOutMicroseconds), _awakeWait);
+                                       static_cast<int>(_timeOutMicroseconds));
     }
     if (ready > 0) return;
     const uint32_t code = ready == 0 ? os::WSAETIMEDOUT_CODE : os::getLastError();

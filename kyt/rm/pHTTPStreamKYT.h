@@ -12,7 +12,6 @@
 // shows a field of an earlier one.
 #include <netinet/in.h>
 
-#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <initializer_list>
@@ -163,10 +162,6 @@ public:
     // Bounds connecting and each send of later exchanges (-1, the default:
     // the system's own limits). The receive wait is bounded by setTimeOut.
     void setConnectTimeOut(long seconds);
-    // How much of each receive wait is waited awake before the rest is
-    // waited asleep (none unless set): for a worker whose starter waits for
-    // its one exchange awake, so that the reply finds it where it is.
-    void setAwakeWait(std::chrono::microseconds awake) { _awakeWait = awake; }
     void setGranularityFactor(int factor);
     void setBufferSize(int size);
     int getBufferSize();
@@ -235,7 +230,6 @@ private:
     long _timeOutSeconds;
     long _timeOutMicroseconds;
     long _connectTimeOutSeconds;
-    std::chrono::microseconds _awakeWait{0};
 
     // Content transfer.
     uint32_t _granularity;

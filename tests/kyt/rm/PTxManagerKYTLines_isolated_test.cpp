@@ -1,7 +1,8 @@
 // The debug lines a commit writes about the notices it sends: how many
 // resource managers, each one's code with its token masked, and each
-// worker's id, in that order around the notice itself. Its own executable:
-// it installs a capturing log factory for the whole process.
+// worker's id, in that order around the notice itself; with one resource
+// manager, no worker and the order's own lines. Its own executable: it
+// installs a capturing log factory for the whole process.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -120,6 +121,41 @@ TEST_F(TxLinesTest, ACommitNamesItsResourceManagersTokensMaskedAndEachWorker) {
     EXPECT_EQ(lines[3], "end-trans to RM 2, token ");
     EXPECT_EQ(lines[4].rfind("worker ", 0), 0u) << lines[4];
     for (const std::string& line : logs.log.lines) EXPECT_EQ(line.find("SECRET-ONE"), std::string::npos) << line;
+}
+
+// One resource manager is told from the committing thread: no worker is
+// made or named, and the order still writes its own lines, from its
+// construction to the end of its run, in that order.
+TEST_F(TxLinesTest, ACommitWithOneResourceManagerWritesTheOrdersLinesWithoutAWorker) {
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    m->startImplicitTx();
+    m->setTxID(kTxId);
+    touch(m, 1, rm1, "SECRET-ONE");
+    logs.log.clear();
+    m->commitImplicitTx();
+    ASSERT_EQ(rm1.requests().size(), 1u);
+    const std::vector<std::string> notices = noticeLines();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0], std::string("resource managers to notify: 1, txId ") + kTxId);
+    EXPECT_EQ(notices[1], "end-trans to RM 1, token ********");
+    size_t constructed = std::string::npos, entered = std::string::npos, left = std::string::npos;
+    const std::vector<std::string>& lines = logs.log.lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].find("pEndTranThreadMgrKYT::createThread"), std::string::npos) << lines[i];
+        if (lines[i].rfind(" pThreadKYT::pThreadKYT() ", 0) == 0) constructed = i;
+        // The order's own log has no datastore: its lines carry no user's prefix.
+        if (lines[i].find("+ pEndTranThreadKYT::_run() ") != std::string::npos) entered = i;
+        if (lines[i].find("- pEndTranThreadKYT::_run() ") != std::string::npos) left = i;
+    }
+    ASSERT_NE(constructed, std::string::npos);
+    ASSERT_NE(entered, std::string::npos);
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_LT(constructed, entered);
+    EXPECT_LT(entered, left);
+    // The same object throughout: its address ends both the construction
+    // line and the run's entry line.
+    const std::string address = lines[constructed].substr(lines[constructed].rfind(' ') + 1);
+    EXPECT_EQ(lines[entered].substr(lines[entered].size() - address.size()), address);
 }
 
 }  // namespace

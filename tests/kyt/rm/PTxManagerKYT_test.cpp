@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -111,20 +112,29 @@ TEST_F(TxManagerTest, AWorkerThatCannotStartFailsTheCommitAndTheNextOneStarts) {
     }
 }
 
-// One resource manager is told from the committing thread itself: a system
-// that can make no thread does not stop its order. Several are told at
-// once: the commit lasts about as long as the slowest of them, not the sum.
+// One resource manager is told from the committing or rolling-back thread
+// itself: a system that can make no thread does not stop its order. Several
+// are told at once: the commit lasts about as long as the slowest of them,
+// not the sum.
 TEST_F(TxManagerTest, OneOrderGoesOutOnTheCallersThreadSeveralAtOnce) {
     PTxManagerKYT* m = ds->getTxManagerKYT();
-    m->startImplicitTx();
-    m->setTxID("2024-05-01-10.00.00.000001");
-    touch(m, record(1, 10, rm1, "TOK1", "x"));
-    os::failNext(os::Call::startThread, EAGAIN);
-    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { m->commitImplicitTx(); }), 0u);
-    ASSERT_EQ(rm1.requests().size(), 1u);
-    EXPECT_EQ(rm1.requests()[0].field("function"), "commit");
-    os::WaitedThread unmade;   // the armed failure is still there, unused
-    EXPECT_EQ(unmade.start([](void*) {}, nullptr), EAGAIN);
+    for (bool commit : {true, false}) {
+        m->startImplicitTx();
+        m->setTxID("2024-05-01-10.00.00.000001");
+        touch(m, record(1, 10, rm1, "TOK1", "x"));
+        os::failNext(os::Call::startThread, EAGAIN);
+        EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] {
+                      if (commit)
+                          m->commitImplicitTx();
+                      else
+                          m->rollbackImplicitTx();
+                  }),
+                  0u);
+        ASSERT_EQ(rm1.requests().size(), commit ? 1u : 2u);
+        EXPECT_EQ(rm1.requests().back().field("function"), commit ? "commit" : "rollback");
+        os::WaitedThread unmade;   // the armed failure is still there, unused
+        EXPECT_EQ(unmade.start([](void*) {}, nullptr), EAGAIN);
+    }
 
     constexpr int kDelayMs = 400;
     rm1.script(vlotest::RMScript::Delay, kDelayMs);
@@ -138,7 +148,7 @@ TEST_F(TxManagerTest, OneOrderGoesOutOnTheCallersThreadSeveralAtOnce) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(kDelayMs));
     EXPECT_LT(took, std::chrono::milliseconds(2 * kDelayMs));
-    EXPECT_EQ(rm1.requests().size(), 2u);
+    EXPECT_EQ(rm1.requests().size(), 3u);
     EXPECT_EQ(rm2.requests().size(), 1u);
 }
 
@@ -236,6 +246,37 @@ TEST_F(TxManagerTest, NestingAndAMuteResourceManager) {
     EXPECT_EQ(m->getState(), PTxManagerKYT::TX_NONE);
     m->setTxID("ignored");   // state 0: ignored
     EXPECT_EQ(m->getTxID(), PTxManagerKYT::NO_TX_ID);
+}
+
+// A notice waits for its reply asleep, on the committing thread for one
+// resource manager and on the workers for several: a commit held by silent
+// managers for its whole time-out takes little processor time.
+TEST_F(TxManagerTest, ACommitWaitingForSilentResourceManagersSleeps) {
+    auto processorTime = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
+    pEndTranThreadKYT::setTimeOutSeconds(1);
+    rm1.script(vlotest::RMScript::Silent);
+    rm2.script(vlotest::RMScript::Silent);
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    for (int managers : {1, 2}) {
+        SCOPED_TRACE(managers);
+        m->startImplicitTx();
+        m->setTxID("2024-05-01-10.00.00.000004");
+        touch(m, record(1, 10, rm1, "T1", "t"));
+        if (managers == 2) touch(m, record(2, 20, rm2, "T2", "t"));
+        const auto wallStart = std::chrono::steady_clock::now();
+        const auto processorStart = processorTime();
+        m->commitImplicitTx();
+        const auto used = processorTime() - processorStart;
+        const auto took = std::chrono::steady_clock::now() - wallStart;
+        EXPECT_GE(took, std::chrono::milliseconds(900));
+        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_LT(used, std::chrono::milliseconds(250));
+        EXPECT_EQ(m->getState(), PTxManagerKYT::TX_NONE);
+    }
 }
 
 TEST_F(TxManagerTest, ExplicitTransactions) {
