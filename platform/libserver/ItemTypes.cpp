@@ -4,6 +4,7 @@
 // reads back is what the defines wrote.
 #include "ItemTypes.h"
 #include "Kept.h"
+#include "OracleForms.h"
 #include "TextSearch.h"
 
 #include <algorithm>
@@ -384,6 +385,27 @@ void modifyCompAttrs(Call& call) {
     answerCodes(call, kOk);
 }
 
+constexpr int kTextIndexSet = 6;
+
+// The text indexes as the Oracle kind lists them: one row an index (its
+// key, component type, name and the attribute's column) and one a setting
+// beside it (name, value and kind: 1 and 4 options, 2 synchronisation, 3
+// optimisation). The indexes here have no settings of Oracle's; the name
+// (OracleForms.h) is the one KYTCTXSYNC_WRAPPER is given.
+tabracli::ResultRows oracleTextIndexRows(const tabracli::ResultRows& tabra) {
+    tabracli::ResultRows out;
+    out.columns = {{"C1", SQL_INTEGER, 10, 0, SQL_NULLABLE},  {"C2", SQL_SMALLINT, 5, 0, SQL_NULLABLE},
+                   {"C3", SQL_INTEGER, 10, 0, SQL_NULLABLE},  {"C4", SQL_VARCHAR, 128, 0, SQL_NULLABLE},
+                   {"C5", SQL_VARCHAR, 128, 0, SQL_NULLABLE}, {"C6", SQL_VARCHAR, 128, 0, SQL_NULLABLE},
+                   {"C7", SQL_VARCHAR, 254, 0, SQL_NULLABLE}, {"C8", SQL_SMALLINT, 5, 0, SQL_NULLABLE}};
+    for (const auto& r : tabra.rows) {
+        if (r.size() < 9) continue;
+        const long comp = static_cast<long>(r[1].i);
+        out.rows.push_back({r[0], num(0), r[1], txt(oracleTextIndexName(comp, r[8].s)), r[8], nul(), nul(), nul()});
+    }
+    return out;
+}
+
 void getItemType(Call& call) {
     ensureCatalog(call);
     const short option = static_cast<short>(call.param(14).integer());
@@ -400,6 +422,7 @@ void getItemType(Call& call) {
         if (option != 1 && (kBits[set] & option) == 0) continue;
         tabracli::ResultRows rows = emptySet(kLayouts[set]);
         rows.rows = id == -1 ? rowsOf(call, set) : rowsOf(call, set, "OWNER = ?", {num(id)});
+        if (set == kTextIndexSet && call.kind == tabracli::DatabaseKind::oracle) rows = oracleTextIndexRows(rows);
         call.addResultSet(rows);
     }
 }

@@ -1,5 +1,7 @@
 #include "LibraryServer.h"
 
+#include "OracleForms.h"
+
 #include "AccessControl.h"
 #include "Kept.h"
 #include "Outcomes.h"
@@ -222,8 +224,11 @@ void openSession(const std::string& token, const std::string& user) {
     sessions()[token] = user;
 }
 void closeSession(const std::string& token) {
-    std::lock_guard<std::mutex> guard(sessionLock);
-    sessions().erase(token);
+    {
+        std::lock_guard<std::mutex> guard(sessionLock);
+        sessions().erase(token);
+    }
+    forgetOracleState(token);
 }
 
 bool sessionOpenFor(const std::string& user) {
@@ -355,6 +360,7 @@ void run(const std::string& name, Call& call, const tabracli::ProcedureHandler& 
         if (tracing) std::fprintf(stderr, "[vlolibserver] %s failed: %s\n", name.c_str(), e.message.c_str());
         throw;
     }
+    answerOracleForm(name, call);
     if (tracing) std::fprintf(stderr, "[vlolibserver] %s rc %lld\n", name.c_str(), call.param(1).integer());
 }
 
@@ -371,10 +377,20 @@ void serveWrite(const std::string& name, tabracli::ProcedureHandler handler) {
     tabracli::Procedures::add(name, [name, handler](Call& call) { run(name, call, handler, true); });
 }
 
+void serveWithoutCommons(const std::string& name, tabracli::ProcedureHandler handler) {
+    tabracli::Procedures::add(name, [name, handler](Call& call) {
+        ensureSchema(call.db);
+        static const bool tracing = std::getenv("VLOLIBSERVER_TRACE") != nullptr;
+        if (tracing) std::fprintf(stderr, "[vlolibserver] %s\n", name.c_str());
+        handler(call);
+    });
+}
+
 }  // namespace libserver
 
 extern "C" __attribute__((visibility("default"))) void tabracliRegisterProcedures() {
     libserver::addSession();
+    libserver::addOracleForms();
     libserver::addDefinitions();
     libserver::addNLS();
     libserver::addMimeTypes();

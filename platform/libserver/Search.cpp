@@ -10,6 +10,7 @@
 #include "AccessControl.h"
 #include "ItemTypes.h"
 #include "LibraryServer.h"
+#include "OracleForms.h"
 #include "SearchStatement.h"
 #include "TextSearch.h"
 
@@ -94,9 +95,13 @@ void search(Call& call) {
     const SearchOptions options = searchOptions(request);
     // Rows that a view's filters keep out go before the limit counts.
     const bool filtered = viewsFilterRows(call);
+    // The compiler writes dates and times for the Oracle kind with Oracle's
+    // conversion functions, and its text searches in Oracle's text syntax.
+    const bool oracle = call.kind == tabracli::DatabaseKind::oracle;
+    if (oracle) addOracleFunctions(call.db);
     std::string sql;
     try {
-        sql = searchStatement(withTextSearch(call.db, joinedStatement(call, request)), options.orderBy,
+        sql = searchStatement(withTextSearch(call.db, joinedStatement(call, request), oracle), options.orderBy,
                               filtered ? 0 : options.maxResults, options.latestOnly);
     } catch (const TextSearchError& e) {
         // A text the engine cannot run, or no text index: the search's own

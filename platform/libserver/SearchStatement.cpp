@@ -65,7 +65,7 @@ std::string wordAfter(const std::string& s, size_t from, size_t end) {
 }
 
 bool isSetOperator(const std::string& word) {
-    return word == "UNION" || word == "INTERSECT" || word == "EXCEPT" || word == "ALL";
+    return word == "UNION" || word == "INTERSECT" || word == "EXCEPT" || word == "MINUS" || word == "ALL";
 }
 
 // True when the text in [begin, end) starts a query: SELECT, or a
@@ -90,6 +90,15 @@ std::string rewrite(const std::string& s, size_t begin, size_t end) {
             const size_t next = afterQuoted(s, i);
             out.append(s, i, next - i);
             i = next;
+            continue;
+        }
+        if (isWordChar(c) && (i == begin || !isWordChar(s[i - 1]))) {
+            // A whole word: Oracle's MINUS is the EXCEPT of the data source.
+            size_t after = i;
+            while (after < end && isWordChar(s[after])) ++after;
+            const std::string word = s.substr(i, after - i);
+            out += upper(word) == "MINUS" ? std::string("EXCEPT") : word;
+            i = after;
             continue;
         }
         if (c != '(') {

@@ -11,8 +11,8 @@ namespace libserver {
 
 // Every parenthesised query that is an operand of UNION, INTERSECT or
 // EXCEPT, or the whole statement, becomes a subquery ("SELECT * FROM (...)");
-// a parenthesised query elsewhere (EXISTS, IN) stays as it is. Quoted texts
-// and names are copied unread.
+// a parenthesised query elsewhere (EXISTS, IN) stays as it is; Oracle's
+// MINUS becomes EXCEPT. Quoted texts and names are copied unread.
 std::string runnableForm(const std::string& compiled);
 
 // The statement as run: the runnable form, only the rows of each item's

@@ -101,7 +101,7 @@ void logon(Call& call) {
     call.addResultSet(privileges);
 
     // The server's settings row: 31 columns, of which the connector keeps
-    // the database type (17), the longest transaction (18), the idle
+    // the database type (17: 0 Tabra, 1 Oracle), the longest transaction (18), the idle
     // time-out (26), the version (27), the server's tuple (23) and the
     // extended flags (31).
     const int ints[] = {1, 4, 6, 11, 13, 18, 20, 28, 29, 30, 31};
@@ -125,6 +125,9 @@ void logon(Call& call) {
             long long value = 0;
             if (c == 10) value = 3;
             if (c == 18) value = 3600;
+            // The database kind the client reached the server as: the
+            // connector compiles its queries for it.
+            if (c == 17) value = call.kind == tabracli::DatabaseKind::oracle ? 1 : 0;
             if (c == 26) value = std::atol(setting(call, "IDLETIMEOUT", "0").c_str());
             row.push_back(num(value));
         }

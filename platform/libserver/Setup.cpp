@@ -136,7 +136,7 @@ void setUpLibraryServer(SetUp& s) {
         makeFolders(config);
         writeFile(s.clientRoot + "/lugmt/vloluenv.properties", "LUCFGDIR=" + config + "\n");
         writeFile(config + "/vlokytsrvs.ini",
-                  "KYTSERVER=" + upper(s.alias) + ";KYTSERVERREPTYPE=TABRA;KYTSCHEMA=" + schema + ";KYTOSTYPE=LINUX\n");
+                  "KYTSERVER=" + upper(s.alias) + ";KYTSERVERREPTYPE=" + std::string(s.oracle ? "ORACLE" : "TABRA") + ";KYTSCHEMA=" + schema + ";KYTOSTYPE=LINUX\n");
         // The shared connect login: a database login of its own (no
         // library-server user), which the connector opens the database with
         // when a user's own credentials do not; the library server's logon

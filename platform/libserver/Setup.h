@@ -30,6 +30,10 @@ struct SetUp {
     bool domains = false;
     // Whether the server offers text search (the logon tells the client).
     bool textSearch = true;
+    // The database kind the client's server list names: the connector then
+    // reaches the server through the SQL/CLI client (Tabra) or the Oracle
+    // Call Interface (Oracle); the procedures are the same.
+    bool oracle = false;
 };
 
 // Throws std::runtime_error with the reason when anything fails. The

@@ -1,5 +1,6 @@
 #include "TextSearch.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -279,7 +280,48 @@ void unindexPartText(Call& call, long docCompTypeId, const std::string& docId, c
     query(call, "DELETE FROM " + tableOf(parts) + " WHERE ITEMID = ? AND COMPONENTID = ?", {txt(docId), txt(partCompId)});
 }
 
-std::string withTextSearch(sqlite3* db, const std::string& sql) {
+std::string tabraFormOfOracleText(const std::string& oracle) {
+    std::string out;
+    for (size_t i = 0; i < oracle.size();) {
+        const char c = oracle[i];
+        if (c == '"') {
+            // A quoted term, its doubled quotes inside, is copied as it is.
+            size_t j = i + 1;
+            for (; j < oracle.size(); ++j)
+                if (oracle[j] == '"') {
+                    if (j + 1 < oracle.size() && oracle[j + 1] == '"') ++j;
+                    else break;
+                }
+            out.append(oracle, i, std::min(j + 1, oracle.size()) - i);
+            i = j + 1;
+            continue;
+        }
+        if (isWordChar(c)) {
+            // A bare word is a term (with a "%" at its end, a prefix), but
+            // for the operators written as words.
+            size_t j = i;
+            while (j < oracle.size() && isWordChar(oracle[j])) ++j;
+            const std::string w = upper(oracle.substr(i, j - i));
+            if (w == "AND") out += "&";
+            else if (w == "OR") out += "|";
+            else if (w == "NOT") out += "NOT";
+            else {
+                while (j < oracle.size() && oracle[j] == '%') ++j;
+                out += "\"" + oracle.substr(i, j - i) + "\"";
+            }
+            i = j;
+            continue;
+        }
+        // The fuzzy form is matched as written; "~" is NOT; "%" alone (what
+        // every text holds) leaves a NOT that the engine refuses alone.
+        if (c == '~') out += " NOT ";
+        else if (c != '?' && c != '%') out += c;
+        ++i;
+    }
+    return out;
+}
+
+std::string withTextSearch(sqlite3* db, const std::string& sql, bool oracle) {
     // contains(alias.column, 'text') and score(alias.column, 'text'),
     // outside quoted texts.
     static const std::regex call(R"(^(contains|score)\s*\(\s*([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\s*,\s*')",
@@ -335,7 +377,7 @@ std::string withTextSearch(sqlite3* db, const std::string& sql) {
         const std::string index = indexName(table, column);
         if (table.empty() || query(db, "SELECT 1 FROM sqlite_master WHERE name = ?", {txt(index)}).empty())
             throw TextSearchError("no text index on " + alias + "." + column);
-        const std::string match = literal(ftsQuery(text));
+        const std::string match = literal(ftsQuery(oracle ? tabraFormOfOracleText(text) : text));
         if (upper(m[1].str()) == "CONTAINS")
             out += "(" + alias + ".rowid IN (SELECT rowid FROM " + quoted(index) + " WHERE " + quoted(index) + " MATCH " +
                    match + "))";

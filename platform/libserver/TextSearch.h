@@ -55,6 +55,14 @@ std::string ftsQuery(const std::string& tabra);
 // The statement with its contains() and score() calls on text-indexed
 // columns turned into FTS5 matches and ranks; throws for a column without
 // a text index or a text FTS5 cannot run.
-std::string withTextSearch(sqlite3* db, const std::string& sql);
+// `oracle`: the texts are written in the Oracle kind's text syntax.
+std::string withTextSearch(sqlite3* db, const std::string& sql, bool oracle = false);
+
+// The Tabra form of a text written in Oracle's text syntax as the compiler
+// prints it for the Oracle kind: quoted terms and bare words (a "%" at the
+// end of either makes it a prefix), "&" or AND, "|" or OR, "~"
+// or NOT between terms, "?" before a term (the fuzzy form, matched as
+// written here) and "%" alone (every text, which only a NOT follows).
+std::string tabraFormOfOracleText(const std::string& oracle);
 
 }  // namespace libserver

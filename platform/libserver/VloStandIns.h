@@ -145,6 +145,7 @@ struct LibraryServer {
     std::string clientRoot;   // the client configuration tree (ORVANELUROOT)
     long idleTimeout = 0;     // seconds before an idle connector closes (0: never)
     bool domains = false;     // administration domains switched on
+    bool oracle = false;      // the client reaches it as an Oracle library server (OCI)
 };
 
 // Runs vlolsadmin; throws when it fails. Answers what it printed.
@@ -155,6 +156,7 @@ inline std::string makeLibraryServer(const std::string& binFolder, const Library
                                      s.clientRoot};
     if (s.idleTimeout > 0) argv.insert(argv.end(), {"idle", std::to_string(s.idleTimeout)});
     if (s.domains) argv.push_back("domains");
+    if (s.oracle) argv.insert(argv.end(), {"kind", "oracle"});
     const pid_t pid = spawn(argv, {"TABRACLI_DATASOURCES=" + s.registry}, s.adminPassword + "\n" + s.rmPassword + "\n",
                             &out);
     std::string printed, line;

@@ -3,7 +3,7 @@
 //
 //   vlolsadmin create ALIAS [file F] admin USER rm HOST:PORT [rmuser U]
 //              [collection NAME] [client DIR] [idle SECONDS] [domains]
-//              [textsearch on|off]
+//              [textsearch on|off] [kind tabra|oracle]
 //   vlolsadmin adduser ALIAS USER [privset VLOALL|VLOWRITER|VLOREADER]
 //   vlolsadmin passwd ALIAS USER
 //   vlolsadmin deluser ALIAS USER
@@ -30,7 +30,7 @@ namespace {
 int usage() {
     std::cerr << "usage: vlolsadmin create ALIAS [file F] admin USER rm HOST:PORT [rmuser U] [collection NAME]"
                  " [client DIR] [idle SECONDS] [domains]"
-                 " [textsearch on|off]\n       vlolsadmin adduser ALIAS USER [privset VLOALL|VLOWRITER|VLOREADER]\n"
+                 " [textsearch on|off] [kind tabra|oracle]\n       vlolsadmin adduser ALIAS USER [privset VLOALL|VLOWRITER|VLOREADER]\n"
                  "       vlolsadmin passwd ALIAS USER\n       vlolsadmin deluser ALIAS USER\n"
                  "       vlolsadmin listusers ALIAS\n"
                  "       passwords on standard input, one a line\n";
@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
         else if (key == "client") s.clientRoot = value;
         else if (key == "idle") s.idleTimeout = std::atol(value.c_str());
         else if (key == "textsearch" && (value == "on" || value == "off")) s.textSearch = value == "on";
+        else if (key == "kind" && (value == "tabra" || value == "oracle")) s.oracle = value == "oracle";
         else return usage();
     }
     if (s.admin.empty() || rm.empty()) return usage();

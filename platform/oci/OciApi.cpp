@@ -8,6 +8,7 @@
 #include "OciFaults.h"
 #include "OciHandles.h"
 #include "TabraDataSources.h"
+#include "TabraProcedures.h"
 
 using namespace ociclient::detail;
 
@@ -203,6 +204,16 @@ sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 
         return fail(err, nullptr, 12514, "TNS:listener does not currently know of service requested in connect descriptor");
     default: return fail(err, nullptr, 1017, "invalid username/password; logon denied");
     }
+    // The data source's procedure library answers its CALLs, as it does
+    // for the SQL/CLI client.
+    std::string procedures, loadError;
+    try {
+        procedures = tabracli::DataSources::proceduresOf(srv->alias);
+    } catch (const std::exception& e) {
+        return fail(err, nullptr, 12154, std::string("TNS:the service registry cannot be read: ") + e.what());
+    }
+    if (!procedures.empty() && !tabracli::Procedures::loadLibrary(procedures, loadError))
+        return fail(err, nullptr, 1034, "ORACLE not available: the procedure library cannot be loaded: " + loadError);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -216,6 +227,7 @@ sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 
     sqlite3_exec(db, "CREATE TEMP VIEW IF NOT EXISTS DUAL AS SELECT 'X' AS DUMMY", nullptr, nullptr, nullptr);
     s->db = db;
     s->alias = srv->alias;
+    s->procedures = procedures;
     s->schema = upperAscii(schema.empty() ? s->user : schema);
     s->begun = true;
     s->temporaryLobs = 0;

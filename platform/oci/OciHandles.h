@@ -69,6 +69,7 @@ struct Session : Handle {
     uint64_t serial = 0;        // identifies one begin..end span
     sqlite3* db = nullptr;
     std::string alias;
+    std::string procedures;     // the data source's procedure library ("" for none)
     std::string schema;         // CURRENT_SCHEMA
     int temporaryLobs = 0;      // live temporary LOBs of this span
     explicit Session(Env* e) : Handle(OCI_HTYPE_SESSION, e) {}

@@ -474,9 +474,9 @@ sword runCall(Stmt& s, Session* session, Error* err) {
         return sqliteFailure(err, session->db, s);
     if (Diagnostics d; injectedFault("CALL " + name, d) == OCI_ERROR) return failed(d.records[0].code, d.records[0].text.substr(11));
     tabracli::ProcedureHandler handler;
-    // The OCI client names no procedure library: handlers a library
-    // registered for its data sources do not answer here.
-    if (!tabracli::Procedures::find(name, "", handler))
+    // The session's data source names the library whose handlers answer
+    // (with those added outside any library).
+    if (!tabracli::Procedures::find(name, session->procedures, handler))
         return failed(6550, "line 1, column 7:\nPLS-00201: identifier '" + name + "' must be declared");
     try {
         handler(call);

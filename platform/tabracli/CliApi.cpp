@@ -198,6 +198,10 @@ const ColumnInfo* describedColumn(Stmt* s, SQLUSMALLINT column, SQLRETURN& rc) {
 
 }  // namespace
 
+bool tabracli::Procedures::loadLibrary(const std::string& library, std::string& error) {
+    return loadProcedureLibrary(library, error);
+}
+
 extern "C" {
 
 SQLRETURN SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output) {

@@ -160,6 +160,11 @@ public:
     // While a library's registration entry runs: the library its handlers
     // belong to ("" afterwards).
     static void registering(const std::string& library);
+    // Opens a procedure library by name (lib<name>.so beside this client,
+    // else through the search path) and lets it register its handlers again;
+    // false with the loader's text when it cannot. Every client of the
+    // registry (SQL/CLI and OCI) loads a data source's library this way.
+    static bool loadLibrary(const std::string& library, std::string& error);
 
     static constexpr size_t kRecordLimit = 10000;
 

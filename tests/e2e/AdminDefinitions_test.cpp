@@ -124,16 +124,29 @@ const char* const kAllDefined =
 
 using AdminDefinitions = EndToEnd;
 
-TEST_F(AdminDefinitions, EveryDefinitionIsReadBackByANewConnectionAndByAnotherProcess) {
+void definitionsReadBack() {
     {
-        auto ds = connect();
+        auto ds = EndToEnd::connect();
         defineAll(*ds);
         ds->disconnect();
     }
-    auto again = connect();
+    auto again = EndToEnd::connect();
     EXPECT_EQ(definitionsOf(*again), kAllDefined);
     again->disconnect();
     EXPECT_EQ(runChild("--admin-read-back"), kAllDefined);
+}
+
+TEST_F(AdminDefinitions, EveryDefinitionIsReadBackByANewConnectionAndByAnotherProcess) { definitionsReadBack(); }
+
+// The same on the Oracle kind, whose listings answer through the cursor
+// each listing binds as its last parameter.
+class AdminDefinitionsOnOracle : public EndToEnd {
+public:
+    bool oracleKind() const override { return true; }
+};
+
+TEST_F(AdminDefinitionsOnOracle, EveryDefinitionIsReadBackByANewConnectionAndByAnotherProcess) {
+    definitionsReadBack();
 }
 
 TEST_F(AdminDefinitions, BadInputIsRefusedWithTheConnectorsMessageAndChangesNothing) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,6 +48,7 @@ public:
               rm->port(),        kRMUser, rmPassword(),            dir + "/client"};
         ls.idleTimeout = idleTimeout();
         ls.domains = withDomains();
+        ls.oracle = oracleKind();
         vlostandins::makeLibraryServer(VLO_E2E_BIN_DIR, ls);
         setenv("TABRACLI_DATASOURCES", ls.registry.c_str(), 1);
         setenv("ORVANELUROOT", ls.clientRoot.c_str(), 1);
@@ -65,6 +67,12 @@ public:
     virtual long idleTimeout() const { return 0; }
     // Whether the server is made with administration domains switched on.
     virtual bool withDomains() const { return false; }
+    // Whether the client reaches the server as an Oracle library server;
+    // VLO_E2E_KIND=oracle runs every test of the fixture on that kind.
+    virtual bool oracleKind() const {
+        const char* kind = std::getenv("VLO_E2E_KIND");
+        return kind != nullptr && std::string(kind) == "oracle";
+    }
 
     static std::unique_ptr<TQDatastoreKYT> connect(const char* user = kAdmin, const char* password = kAdminPassword) {
         auto ds = std::make_unique<TQDatastoreKYT>();
@@ -206,6 +214,9 @@ public:
         return out;
     }
 };
+
+// The documents sample's flow, its results checked (EndToEnd_test.cpp).
+void sampleFlow(EndToEnd& fixture);
 
 // Runs this test program again with `mode` as its first argument (its main
 // answers it as a child), and `argument` after it when given, and returns

@@ -12,31 +12,32 @@
 #include "EndToEndFixture.h"
 
 namespace e2e {
-namespace {
 
-using Strings = std::vector<std::string>;
-
-TEST_F(EndToEnd, TheSampleFlowStoresFindsChangesAndDeletesDocuments) {
-    auto ds = connect();
-    defineReport(*ds);
-    auto annual = addReport(*ds, "Annual report", 42, "Text of the annual report.");
-    auto audit = addReport(*ds, "Audit findings", 7, "Text of the audit.");
-    auto minutes = addReport(*ds, "Minutes", 3, "Text of the minutes.");
+// The documents sample's flow with its results checked; run on each kind
+// of library server (OracleKind_test.cpp runs it on the Oracle kind).
+void sampleFlow(EndToEnd& fixture) {
+    using Strings = std::vector<std::string>;
+    auto storedObjects = [&] { return fixture.storedObjects(); };
+    auto ds = EndToEnd::connect();
+    EndToEnd::defineReport(*ds);
+    auto annual = EndToEnd::addReport(*ds, "Annual report", 42, "Text of the annual report.");
+    auto audit = EndToEnd::addReport(*ds, "Audit findings", 7, "Text of the audit.");
+    auto minutes = EndToEnd::addReport(*ds, "Minutes", 3, "Text of the minutes.");
     EXPECT_EQ(storedObjects().size(), 3u);
 
-    EXPECT_EQ(titles(*ds, "/Report[@Pages > 5]"), (Strings{"Annual report", "Audit findings"}));
-    EXPECT_EQ(titles(*ds, "/Report[@Title LIKE \"M%\"]"), (Strings{"Minutes"}));
-    EXPECT_EQ(contentOf(*annual), "Text of the annual report.");
+    EXPECT_EQ(EndToEnd::titles(*ds, "/Report[@Pages > 5]"), (Strings{"Annual report", "Audit findings"}));
+    EXPECT_EQ(EndToEnd::titles(*ds, "/Report[@Title LIKE \"M%\"]"), (Strings{"Minutes"}));
+    EXPECT_EQ(EndToEnd::contentOf(*annual), "Text of the annual report.");
 
     // An attribute and a part's content change in one update.
     audit->setData(audit->dataId("ATTR", "Pages"), TQAny(9L));
     const std::string revised = "Revised audit.";
-    firstPart(*audit)->setContent(const_cast<char*>(revised.data()), static_cast<long long>(revised.size()));
+    EndToEnd::firstPart(*audit)->setContent(const_cast<char*>(revised.data()), static_cast<long long>(revised.size()));
     audit->update();
     std::unique_ptr<TQDDO> again(ds->createDDO(TQPidKYT(*static_cast<const TQPidKYT*>(audit->getPidObject())).pidString()));
     again->retrieve();
     EXPECT_EQ(static_cast<long>(again->getDataByName("Pages")), 9L);
-    EXPECT_EQ(contentOf(*audit), revised);
+    EXPECT_EQ(EndToEnd::contentOf(*audit), revised);
 
     // Checked out, another user's update is refused; checked in, it is not.
     auto* ext = static_cast<TQDatastoreExtKYT*>(ds->getExtension("DATASTORE_EXTENSION"));
@@ -54,7 +55,7 @@ TEST_F(EndToEnd, TheSampleFlowStoresFindsChangesAndDeletesDocuments) {
     std::unique_ptr<TQDDO> binder(ds->createDDO("Binder", 2));
     binder->setData(binder->dataId("ATTR", "Title"), TQAny(TQString("Year-end")));
     auto* members = dynamic_cast<TQFolder*>(static_cast<tqCollection*>(binder->getData(binder->dataId("ATTR", "TQFolder"))));
-    TQDDO* budget = addReport(*ds, "Budget", 12, "Figures.").release();   // the folder owns its members
+    TQDDO* budget = EndToEnd::addReport(*ds, "Budget", 12, "Figures.").release();   // the folder owns its members
     members->addElement(TQAny(static_cast<tqDataObjectBase*>(budget)));
     binder->add();
     std::unique_ptr<TQSequentialCollection> holders;
@@ -71,24 +72,30 @@ TEST_F(EndToEnd, TheSampleFlowStoresFindsChangesAndDeletesDocuments) {
     // A two-step routing process: started, the document waits at Draft;
     // moved on, at Approval; approved, it leaves the process.
     TQDocRoutingServiceKYT routing(ds.get());
-    defineReview(routing);
-    const TQString package = routing.startProcess("Review", pidOf(*audit).c_str(), 1, "");
-    EXPECT_EQ(nodesRouting(routing, pidOf(*audit)), Strings{"Draft"});
+    EndToEnd::defineReview(routing);
+    const TQString package = routing.startProcess("Review", EndToEnd::pidOf(*audit).c_str(), 1, "");
+    EXPECT_EQ(EndToEnd::nodesRouting(routing, EndToEnd::pidOf(*audit)), Strings{"Draft"});
     const TQString moved = routing.continueProcess(package, "submit", "");
-    EXPECT_EQ(nodesRouting(routing, pidOf(*audit)), Strings{"Approval"});
+    EXPECT_EQ(EndToEnd::nodesRouting(routing, EndToEnd::pidOf(*audit)), Strings{"Approval"});
     EXPECT_EQ(failureOf([&] { routing.continueProcess(moved, "no-such-selection", ""); }).raised, true);
     routing.continueProcess(moved, "approve", "");
-    EXPECT_EQ(nodesRouting(routing, pidOf(*audit)), Strings{});
+    EXPECT_EQ(EndToEnd::nodesRouting(routing, EndToEnd::pidOf(*audit)), Strings{});
 
     // Deleting a document takes its content off the manager.
-    const std::string object = "VLO.DOCS/" + itemIdOf(*firstPart(*minutes));
+    const std::string object = "VLO.DOCS/" + EndToEnd::itemIdOf(*EndToEnd::firstPart(*minutes));
     ASSERT_NE(std::find(storedObjects().begin(), storedObjects().end(), object), storedObjects().end());
     minutes->del();
     const Strings left = storedObjects();
     EXPECT_EQ(std::find(left.begin(), left.end(), object), left.end());
-    EXPECT_EQ(titles(*ds, "/Report[@Title = \"Minutes\"]"), Strings{});
+    EXPECT_EQ(EndToEnd::titles(*ds, "/Report[@Title = \"Minutes\"]"), Strings{});
     ds->disconnect();
 }
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST_F(EndToEnd, TheSampleFlowStoresFindsChangesAndDeletesDocuments) { sampleFlow(*this); }
 
 // The child's side of the read-back test: everything it finds, one line a
 // document, "title|pages|content|folders holding it|nodes routing it".

@@ -10,8 +10,11 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class Queries : public Connected {
+// Each on both kinds of library server: the compiler prints the SQL of the
+// kind the logon reports.
+class Queries : public Connected, public ::testing::WithParamInterface<bool> {
 protected:
+    bool oracleKind() const override { return GetParam(); }
     void SetUp() override {
         Connected::SetUp();
         defineReport(*ds);
@@ -47,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(Queries, SortedOnTwoKeysInBothDirections) {
+TEST_P(Queries, SortedOnTwoKeysInBothDirections) {
     EXPECT_EQ(inOrder("/Report SORTBY (@Pages descending, @Title)"),
               (Strings{"Annual", "Audit", "Budget", "Minutes"}));
     EXPECT_EQ(inOrder("/Report SORTBY (@Pages ascending, @Title descending)"),
@@ -55,7 +58,7 @@ TEST_F(Queries, SortedOnTwoKeysInBothDirections) {
     EXPECT_EQ(inOrder("/Report[@Pages > 5] SORTBY (@Title descending)"), (Strings{"Budget", "Audit", "Annual"}));
 }
 
-TEST_F(Queries, TwoItemTypesCombined) {
+TEST_P(Queries, TwoItemTypesCombined) {
     // "|" and UNION: the items of both types, sorted together.
     EXPECT_EQ(inOrder("(/Report | /Memo) SORTBY (@Title)"),
               (Strings{"Annual", "Audit", "Board", "Budget", "Call", "Minutes"}));
@@ -69,7 +72,7 @@ TEST_F(Queries, TwoItemTypesCombined) {
               (Strings{"Annual", "Call", "Minutes"}));
 }
 
-TEST_F(Queries, ResultLimitsAndBlocks) {
+TEST_P(Queries, ResultLimitsAndBlocks) {
     // At most two results, the first two of the order.
     const TQNVPair limit[] = {TQNVPair("MAX_RESULTS", TQAny(TQString("2"))), TQNVPair("End")};
     EXPECT_EQ(inOrder("/Report SORTBY (@Pages descending, @Title)", limit), (Strings{"Annual", "Audit"}));
@@ -91,6 +94,9 @@ TEST_F(Queries, ResultLimitsAndBlocks) {
     EXPECT_EQ(all, (Strings{"Minutes", "Audit", "Budget", "Call", "Annual", "Board"}));
 }
 
+std::string kindName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Oracle" : "Tabra"; }
+INSTANTIATE_TEST_SUITE_P(Kinds, Queries, ::testing::Values(false, true), kindName);
+
 }  // namespace
 }  // namespace e2e
 
@@ -100,10 +106,17 @@ namespace {
 // Journal (Title, Issued) with entries (Pages) that hold notes (Title)
 // with remarks (Slot, a time): the item type the compiler's own table of
 // query shapes is written for.
-class QueryShapes : public Connected {
+class QueryShapes : public Connected, public ::testing::WithParamInterface<bool> {
 protected:
+    bool oracleKind() const override { return GetParam(); }
     void SetUp() override {
         Connected::SetUp();
+        if (HasFatalFailure()) return;
+        const Failure made = failureOf([&] { defineJournals(); });
+        ASSERT_FALSE(made.raised) << made.id << " " << made.text;
+    }
+
+    void defineJournals() {
         auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
         const std::tuple<const char*, short, long> attrs[] = {
             {"Title", 1, 80}, {"Pages", 4, 0}, {"Issued", 7, 0}, {"Slot", 8, 0}};
@@ -187,10 +200,14 @@ protected:
     }
 };
 
-TEST_F(QueryShapes, EveryShapeOfTheCompilersTableRuns) {
+TEST_P(QueryShapes, EveryShapeOfTheCompilersTableRuns) {
     const struct {
         const char* query;
         const char* found;
+        // What the Oracle kind answers instead, when it differs (the start
+        // of the message): the compiler knows the Tabra text functions on
+        // the Tabra kind only.
+        const char* onOracle = nullptr;
     } table[] = {
         {"//Journal", "3"},
         {"/Journal[@Title = \"Beta\"]", "1"},
@@ -215,7 +232,8 @@ TEST_F(QueryShapes, EveryShapeOfTheCompilersTableRuns) {
         {"//Journal SORTBY (@Title descending)", "3"},
         {"/Journal[contains-text-basic(@Title, \"alpha\") = 1]", "1"},
         {"/Journal[contains-text-basic(@Title, \"beta +alpha\") = 1]", "0"},
-        {"/Journal[contains-text-tabra(@Title, \"'alpha' | 'beta'\") = 1]", "2"},
+        {"/Journal[contains-text-tabra(@Title, \"'alpha' | 'beta'\") = 1]", "2", "error 7227:"},
+        {"/Journal[contains-text-oracle(@Title, \"'alpha' | 'beta'\") > 0]", "error 7227:", "2"},
         {"/Journal[@Issued = latest-version(.)]", "0"},
         {"/Journal[@VERSIONID = latest-version(.)]", "3"},
         {"/Journal[UPPER(@Title) = \"BETA\"]", "1"},
@@ -223,8 +241,16 @@ TEST_F(QueryShapes, EveryShapeOfTheCompilersTableRuns) {
         {"(/Journal/Entry/Note/Remark | //Remark)[@Slot = \"10.30.00\"]", "1"},
         {"//Remark[@Slot = \"11.00.00\"]", "0"},
     };
-    for (const auto& row : table) EXPECT_EQ(found(row.query), row.found) << row.query;
+    for (const auto& row : table) {
+        const std::string expected = GetParam() && row.onOracle != nullptr ? row.onOracle : row.found;
+        const std::string answer = found(row.query);
+        if (expected.rfind("error", 0) == 0) EXPECT_EQ(answer.rfind(expected, 0), 0u) << row.query << ": " << answer;
+        else EXPECT_EQ(answer, expected) << row.query;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, QueryShapes, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Oracle" : "Tabra"; });
 
 }  // namespace
 }  // namespace e2e

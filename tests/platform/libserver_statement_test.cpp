@@ -33,6 +33,10 @@ TEST(SearchStatement, SetOperandsBecomeSubqueriesAndNothingElseChanges) {
         {"(SELECT A FROM T WHERE B = ') UNION (' AND \"x(\" = 1)",
          "SELECT * FROM (SELECT A FROM T WHERE B = ') UNION (' AND \"x(\" = 1)"},
         {"(SELECT A FROM T WHERE B = 'O''Neil (x)')", "SELECT * FROM (SELECT A FROM T WHERE B = 'O''Neil (x)')"},
+        // Oracle's MINUS is EXCEPT; the word in a text or as part of a name
+        // stays.
+        {"(SELECT A FROM T) MINUS (SELECT B FROM U WHERE C = ' MINUS ' AND MINUS_X = 1)",
+         "SELECT * FROM (SELECT A FROM T) EXCEPT SELECT * FROM (SELECT B FROM U WHERE C = ' MINUS ' AND MINUS_X = 1)"},
     };
     for (const auto& c : cases) EXPECT_EQ(libserver::runnableForm(c.compiled), c.runnable) << c.compiled;
 }
@@ -70,6 +74,25 @@ TEST(TextSearchQuery, TabraTextsBecomeFts5Queries) {
         {"\"100\\%\" ESCAPE \"\\\"", "\"100%\""},
     };
     for (const auto& c : cases) EXPECT_EQ(libserver::ftsQuery(c.tabra), c.fts) << c.tabra;
+}
+
+// The Oracle kind's text syntax, as the compiler prints it, runs as its
+// Tabra form; text inside quoted terms is never read as syntax.
+TEST(TextSearchQuery, OracleTextsBecomeFts5Queries) {
+    const struct {
+        const char* oracle;
+        const char* fts;
+    } cases[] = {
+        {" ?\"alpha\"", "\"alpha\""},
+        {"\"alpha\" &  ?\"beta\"", "\"alpha\" AND \"beta\""},
+        {"\"a\" ~ \"b\"", "\"a\" NOT \"b\""},
+        {"\"a\" and (\"b\" or \"c\")", "\"a\" AND (\"b\" OR \"c\")"},
+        {"\"x ~ ? y\"", "\"x ~ ? y\""},
+        {"moon | gard%", "\"moon\" OR \"gard\" *"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(libserver::ftsQuery(libserver::tabraFormOfOracleText(c.oracle)), c.fts) << c.oracle;
+    // Only what a text lacks is refused on both kinds.
+    EXPECT_THROW(libserver::ftsQuery(libserver::tabraFormOfOracleText(" % NOT \"moon\"")), libserver::TextSearchError);
 }
 
 TEST(TextSearchQuery, WhatTheEngineCannotRunIsRefused) {

@@ -419,3 +419,44 @@ TEST_F(OciTest, FreeingTheEnvironmentFreesTheStatementsLeftInIt) {
     EXPECT_EQ(OCIHandleFree(env, OCI_HTYPE_ENV), OCI_SUCCESS);
     EXPECT_EQ(OCIHandleFree(left, OCI_HTYPE_STMT), OCI_INVALID_HANDLE);
 }
+
+// A service may name a procedure library, as a data source of the SQL/CLI
+// client does: a session opens it when it begins and its handlers answer
+// that session's calls; a library that cannot be opened refuses the
+// session. A session begun before, without it, still finds no such
+// procedure.
+TEST_F(OciTest, AServicesProcedureLibraryAnswersItsSessionsAndAMissingOneRefusesThem) {
+    ASSERT_TRUE(tabracli::DataSources::setProcedures("ORADB", "vlonosuchprocedures"));
+    {
+        Session s;
+        ASSERT_EQ(s.attach("ORADB"), OCI_SUCCESS);
+        EXPECT_EQ(s.begin("alice", "secret1"), OCI_ERROR);
+        std::string text;
+        EXPECT_EQ(s.code(&text), 1034);
+        EXPECT_NE(text.find("libvlonosuchprocedures.so"), std::string::npos) << text;
+    }
+    ASSERT_TRUE(tabracli::DataSources::setProcedures("ORADB", "vlolibserver"));
+    Session served;
+    ASSERT_EQ(served.attach("ORADB"), OCI_SUCCESS);
+    ASSERT_EQ(served.begin("alice", "secret1"), OCI_SUCCESS);
+
+    // A logoff without a logon: the library answers it (a token it never
+    // handed out is an answer), where no library means PLS-00201.
+    auto logoff = [](Session& on) {
+        OCIStmt* st = on.prepare("CALL KYTLSPKG.KYTLOGOFF(:1,:2,:3,:4,:5,:6,:7,:8,:9)");
+        int codes[7] = {-1, -1, -1, -1, 0, -1, 0};
+        char info[8] = "", token[8] = "";
+        OCIBind* b = nullptr;
+        for (ub4 k = 0; k < 6; ++k)
+            OCIBindByPos(st, &b, on.err, k + 1, &codes[k], 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0);
+        OCIBindByPos(st, &b, on.err, 7, info, sizeof info, SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr, 0);
+        OCIBindByPos(st, &b, on.err, 8, token, sizeof token, SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr, 0);
+        OCIBindByPos(st, &b, on.err, 9, &codes[6], 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0);
+        const sword rc = on.execute(st);
+        OCIHandleFree(st, OCI_HTYPE_STMT);
+        return rc == OCI_SUCCESS ? 0 : on.code();
+    };
+    EXPECT_EQ(logoff(served), 0);
+    EXPECT_EQ(logoff(main), 6550);
+    ASSERT_TRUE(tabracli::DataSources::setProcedures("ORADB", ""));
+}
