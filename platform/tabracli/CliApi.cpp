@@ -76,6 +76,9 @@ Conn* connOf(SQLHANDLE h) { return static_cast<Conn*>(asHandle(h, kDbcMagic)); }
 Stmt* stmtOf(SQLHANDLE h) { return static_cast<Stmt*>(asHandle(h, kStmtMagic)); }
 
 bool injected(Handle* h, const char* function, SQLRETURN& rc) {
+    // Every call of the client passes here: with nothing armed it returns
+    // before making the texts a failure would fill.
+    if (Faults::pending() == 0) return false;
     std::string state, message;
     int native = 0;
     if (!Faults::take(function, state, native, message)) return false;

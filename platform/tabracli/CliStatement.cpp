@@ -674,7 +674,10 @@ SQLRETURN Stmt::_writeColumn(const Cell& cell, const ColumnInfo& info, const Col
     char* base = static_cast<char*>(b.buffer);
     char* ind = reinterpret_cast<char*>(b.indicator);
     SQLLEN offset = bindOffset ? *bindOffset : 0;
-    if (bindType == SQL_BIND_BY_COLUMN) {
+    if (row == 0) {
+        // The first row of a block lies at the start of its buffers, bound
+        // by column or by row: one row per fetch needs no element size.
+    } else if (bindType == SQL_BIND_BY_COLUMN) {
         size_t element = fixedSize(cType);
         if (!element) element = size_t(b.capacity);
         if (base) base += row * element;
