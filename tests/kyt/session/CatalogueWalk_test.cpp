@@ -55,6 +55,9 @@ TEST(CatalogueWalk, EveryIdTheConnectorRaisesHasAText) {
     for (const auto& [id, where] : ids) EXPECT_TRUE(hasText(id)) << id << " raised in " << where;
     // Those an application met as "Message ID not found".
     for (int id : {3670, 3747, 3751, 3755, 5206}) EXPECT_TRUE(ids.count(id) == 1 && hasText(id)) << id;
+    // An item type's define chooses its id by action (add, delete,
+    // update), which the walk cannot read off the raise site.
+    for (int id : {3887, 3888, 3889}) EXPECT_TRUE(hasText(id)) << id;
 }
 
 TEST(CatalogueWalk, EveryIdTheTablesMapOntoHasAText) {
