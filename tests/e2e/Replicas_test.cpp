@@ -54,32 +54,44 @@ protected:
         docs->addReplica(1, archive);
         config.updateReplicaRulesForSMSCollection(docs.get());
     }
+
+    // Content stored under the rule is kept twice, both copies listed and
+    // read over their URLs, and both go with the item.
+    void replicatedListedReadAndDeleted() {
+        std::unique_ptr<TQLobKYT> scan(dynamic_cast<TQLobKYT*>(ds->createDDO("Scan", 1)));
+        ASSERT_NE(scan, nullptr);
+        scan->setData(scan->dataId("ATTR", "Title"), TQAny(TQString("Receipt")));
+        const std::string content = "scanned receipt, kept twice";
+        scan->setContent(const_cast<char*>(content.data()), static_cast<long long>(content.size()));
+        scan->add();
+        const std::string itemId = itemIdOf(*scan);
+        EXPECT_EQ(storedObjects(), (std::vector<std::string>{"VLO.ARCHIVE/" + itemId, "VLO.DOCS/" + itemId}));
+
+        long count = 0;
+        std::unique_ptr<TQString[]> urls;
+        const Failure listed = failureOf([&] { urls.reset(scan->getContentURLs(1, -1, -1, -1, count, 2)); });
+        ASSERT_FALSE(listed.raised) << listed.id << " " << listed.text;
+        ASSERT_EQ(count, 2);
+        const std::string primary = static_cast<const char*>(urls[0]), replica = static_cast<const char*>(urls[1]);
+        EXPECT_NE(primary.find("collection=VLO.DOCS"), std::string::npos) << primary;
+        EXPECT_NE(replica.find("collection=VLO.ARCHIVE"), std::string::npos) << replica;
+        EXPECT_EQ(fetch(replica), content);
+        EXPECT_EQ(fetch(primary), content);
+
+        scan->del();
+        EXPECT_EQ(storedObjects(), std::vector<std::string>{});
+    }
 };
 
-TEST_F(Replicas, StoredContentIsReplicatedListedReadAndDeletedWithItsItem) {
-    std::unique_ptr<TQLobKYT> scan(dynamic_cast<TQLobKYT*>(ds->createDDO("Scan", 1)));
-    ASSERT_NE(scan, nullptr);
-    scan->setData(scan->dataId("ATTR", "Title"), TQAny(TQString("Receipt")));
-    const std::string content = "scanned receipt, kept twice";
-    scan->setContent(const_cast<char*>(content.data()), static_cast<long long>(content.size()));
-    scan->add();
-    const std::string itemId = itemIdOf(*scan);
-    EXPECT_EQ(storedObjects(), (std::vector<std::string>{"VLO.ARCHIVE/" + itemId, "VLO.DOCS/" + itemId}));
+// The same on a server of the Oracle kind, where the replicas come back as
+// the call's last (cursor) parameter.
+class ReplicasOnOracle : public Replicas {
+public:
+    bool oracleKind() const override { return true; }
+};
 
-    long count = 0;
-    std::unique_ptr<TQString[]> urls;
-    const Failure listed = failureOf([&] { urls.reset(scan->getContentURLs(1, -1, -1, -1, count, 2)); });
-    ASSERT_FALSE(listed.raised) << listed.id << " " << listed.text;
-    ASSERT_EQ(count, 2);
-    const std::string primary = static_cast<const char*>(urls[0]), replica = static_cast<const char*>(urls[1]);
-    EXPECT_NE(primary.find("collection=VLO.DOCS"), std::string::npos) << primary;
-    EXPECT_NE(replica.find("collection=VLO.ARCHIVE"), std::string::npos) << replica;
-    EXPECT_EQ(fetch(replica), content);
-    EXPECT_EQ(fetch(primary), content);
-
-    scan->del();
-    EXPECT_EQ(storedObjects(), std::vector<std::string>{});
-}
+TEST_F(Replicas, StoredContentIsReplicatedListedReadAndDeletedWithItsItem) { replicatedListedReadAndDeleted(); }
+TEST_F(ReplicasOnOracle, StoredContentIsReplicatedListedReadAndDeletedWithItsItem) { replicatedListedReadAndDeleted(); }
 
 // Item retrieval names the copy on the user's own default collection: a
 // user of the archive reads the replica, so his read holds when the
