@@ -252,6 +252,12 @@ typename RedBlackTree<K>::Node* RedBlackTree<K>::_find(SearchArg key) const {
     // could not foretell for keys asked in no particular order.
     Node* atLeast = nullptr;
     for (Node* node = _root; node != nullptr;) {
+        // Without branches the processor has no guess of the next node to
+        // load, so a tree larger than the caches would wait for each step's
+        // node in turn: both children are asked for while this one is
+        // compared. A prefetch of a missing child is a no-op.
+        __builtin_prefetch(node->left);
+        __builtin_prefetch(node->right);
         // All ones when the node is below the key: the choices are masks,
         // which the compiler cannot turn back into branches.
         const uintptr_t below = -static_cast<uintptr_t>(_isBelow(node, key, prefix));
