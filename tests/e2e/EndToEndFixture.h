@@ -217,6 +217,8 @@ public:
 
 // The documents sample's flow, its results checked (EndToEnd_test.cpp).
 void sampleFlow(EndToEnd& fixture);
+// An item's children read back with their values (EndToEnd_test.cpp).
+void childValuesReadBack();
 
 // Runs this test program again with `mode` as its first argument (its main
 // answers it as a child), and `argument` after it when given, and returns

@@ -1,7 +1,8 @@
 // The main connector end to end over the installed stand-ins: the
 // documents sample's flow with its results checked, a second process that
 // reads back what the first stored, a failed content store undone on both
-// sides, refused logons and privileges, and two clients at once.
+// sides, refused logons and privileges, two clients at once, and an
+// item's children read back with their values.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,11 +92,126 @@ void sampleFlow(EndToEnd& fixture) {
     ds->disconnect();
 }
 
+// The values of an item's Entry children, one "Pages/Note" a child,
+// sorted; a null value reads as "null".
+static std::vector<std::string> entryValues(TQDDO& item) {
+    std::vector<std::string> out;
+    auto* children =
+        dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(item.getData(item.dataId("CHILD", "Entry"))));
+    if (children == nullptr) return out;
+    std::unique_ptr<tqIterator> it(children->createIterator());
+    while (TQAny* held = it->next()) {
+        auto* child = dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(*held));
+        if (child == nullptr) {
+            out.emplace_back("<not an item>");
+            continue;
+        }
+        const TQAny pages = child->getData(child->dataId("ATTR", "Pages"));
+        const TQAny note = child->getData(child->dataId("ATTR", "Note"));
+        out.push_back((pages.isNull() ? std::string("null") : std::to_string(static_cast<long>(pages))) + "/" +
+                      (note.isNull() ? std::string("null")
+                                     : std::string(static_cast<const char*>(static_cast<TQString>(note)))));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// An item with two children of a component type with attributes, read
+// back with a fresh retrieval in the session that added it and from a
+// second session (OracleKind_test.cpp runs it on the Oracle kind). The
+// item tree brings the children with their values; the plain retrieval,
+// attributes level, brings the root's values and the children as
+// placeholders, their values left for a later retrieval.
+void childValuesReadBack() {
+    using Strings = std::vector<std::string>;
+    auto ds = EndToEnd::connect();
+    auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+    for (auto [name, type] : {std::pair<const char*, short>{"Title", 1}, {"Note", 1}, {"Pages", 4}}) {
+        TQAttrDefKYT a(ds.get());
+        a.setName(name);
+        a.setType(type);
+        if (type == 1) a.setSize(40);
+        a.add();
+    }
+    TQItemTypeDefKYT logbook(ds.get());
+    logbook.setName("Logbook");
+    logbook.setClassification(0);
+    logbook.addAttr(def->retrieveAttr("Title"));
+    auto* entry = new TQComponentTypeDefKYT(ds.get());
+    entry->setName("Entry");
+    entry->addAttr(def->retrieveAttr("Pages"));
+    entry->addAttr(def->retrieveAttr("Note"));
+    logbook.addSubEntity(entry);
+    logbook.add();
+
+    std::unique_ptr<TQDDO> item(ds->createDDO("Logbook", 2));
+    item->setData(item->dataId("ATTR", "Title"), TQAny(TQString("Harbour log")));
+    int mustDelete = 0;
+    TQItemTypeViewDefKYT* root = def->retrieveItemTypeView_RO("Logbook", mustDelete);
+    auto* entries =
+        dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(item->getData(item->dataId("CHILD", "Entry"))));
+    ASSERT_NE(entries, nullptr);
+    for (auto [pages, note] : {std::pair<long, const char*>{12, "arrival"}, {30, "departure"}}) {
+        TQDDO* made = ds->createChildDDO(root, def->getComponentTypeView_RO("Entry", mustDelete));
+        made->setData(made->dataId("ATTR", "Pages"), TQAny(pages));
+        made->setData(made->dataId("ATTR", "Note"), TQAny(TQString(note)));
+        entries->addElement(TQAny(static_cast<tqDataObjectBase*>(made)));
+    }
+    item->add();
+    EXPECT_EQ(entryValues(*item), (Strings{"12/arrival", "30/departure"})) << "as added";
+    const std::string pid = EndToEnd::pidOf(*item);
+
+    constexpr long kAttributes = 0x40;   // what retrieve() with no option asks for
+    constexpr long kItemTree = 0x80;
+    const struct {
+        const char* how;
+        long option;
+        Strings children;
+    } table[] = {
+        {"the item tree", kItemTree, {"12/arrival", "30/departure"}},
+        {"the attributes level", kAttributes, {"null/null", "null/null"}},
+    };
+    auto readBack = [&](TQDatastoreKYT& session, const char* where) {
+        for (const auto& row : table) {
+            std::unique_ptr<TQDDO> fresh(session.createDDO(pid.c_str()));
+            const Failure read = failureOf([&] { fresh->retrieve(row.option); });
+            ASSERT_FALSE(read.raised) << where << ", " << row.how << ": " << read.id << " " << read.text;
+            EXPECT_EQ(std::string(static_cast<const char*>(static_cast<TQString>(fresh->getDataByName("Title")))),
+                      "Harbour log")
+                << where << ", " << row.how;
+            EXPECT_EQ(entryValues(*fresh), row.children) << where << ", " << row.how;
+        }
+        // retrieve() with no option is the attributes level.
+        std::unique_ptr<TQDDO> plain(session.createDDO(pid.c_str()));
+        plain->retrieve();
+        EXPECT_EQ(entryValues(*plain), (Strings{"null/null", "null/null"})) << where << ", no option";
+        // A placeholder's own retrieval brings its values.
+        auto* children =
+            dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(plain->getData(plain->dataId("CHILD", "Entry"))));
+        ASSERT_NE(children, nullptr) << where;
+        std::unique_ptr<tqIterator> it(children->createIterator());
+        while (TQAny* held = it->next()) {
+            auto* child = dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(*held));
+            ASSERT_NE(child, nullptr) << where;
+            const Failure read = failureOf([&] { child->retrieve(); });
+            ASSERT_FALSE(read.raised) << where << ", a child: " << read.id << " " << read.text;
+        }
+        EXPECT_EQ(entryValues(*plain), (Strings{"12/arrival", "30/departure"})) << where << ", each child retrieved";
+    };
+    readBack(*ds, "the session that added it");
+    ds->disconnect();
+    auto reader = EndToEnd::connect();
+    readBack(*reader, "a second session");
+    reader->disconnect();
+}
+
 namespace {
 
 using Strings = std::vector<std::string>;
 
 TEST_F(EndToEnd, TheSampleFlowStoresFindsChangesAndDeletesDocuments) { sampleFlow(*this); }
+
+TEST_F(EndToEnd, AnItemsChildrenReadBackWithTheirValues) { childValuesReadBack(); }
 
 // The child's side of the read-back test: everything it finds, one line a
 // document, "title|pages|content|folders holding it|nodes routing it".

@@ -16,6 +16,7 @@ public:
 
 // The sample's whole flow: documents, check-out, a folder, routing.
 TEST_F(OracleKind, TheSampleFlowStoresFindsChangesAndDeletesDocuments) { sampleFlow(*this); }
+TEST_F(OracleKind, AnItemsChildrenReadBackWithTheirValues) { childValuesReadBack(); }
 
 TEST_F(OracleKind, TheDocumentsFlowStoresFindsChangesAndDeletesDocuments) {
     auto ds = connect();
@@ -55,7 +56,8 @@ TEST_F(OracleKind, TheDocumentsFlowStoresFindsChangesAndDeletesDocuments) {
 
 // An item of a type with more component types than a retrieval has
 // cursors: the first ten result sets come with KYTGETITEM, the others
-// through its follow-up, each with its own rows.
+// through its follow-up, each with its own rows and, read as the item
+// tree, its values.
 void readsBackAnItemOfManyComponentTypes() {
     auto ds = EndToEnd::connect();
     auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
@@ -111,6 +113,31 @@ void readsBackAnItemOfManyComponentTypes() {
         });
         EXPECT_FALSE(sheetRead.raised) << view << ": " << sheetRead.id << " " << sheetRead.text;
         EXPECT_EQ(count, 1u) << view;
+    }
+    // The plain retrieval above is the attributes level: the children come
+    // as placeholders. The item tree brings every sheet with its value, the
+    // result sets of the follow-up pages included.
+    constexpr long kItemTree = 0x80;
+    std::unique_ptr<TQDDO> tree(
+        reader->createDDO(TQPidKYT(*static_cast<const TQPidKYT*>(item->getPidObject())).pidString()));
+    const Failure treeRead = failureOf([&] { tree->retrieve(kItemTree); });
+    ASSERT_FALSE(treeRead.raised) << treeRead.id << " " << treeRead.text;
+    for (int k = 1; k <= kSheets; ++k) {
+        const std::string view = "Sheet" + std::to_string(k);
+        std::vector<std::string> pages;
+        const Failure sheetRead = failureOf([&] {
+            auto* children = dynamic_cast<TQChildCollection*>(
+                static_cast<tqCollection*>(tree->getData(tree->dataId("CHILD", view.c_str()))));
+            if (children == nullptr) return;
+            std::unique_ptr<tqIterator> it(children->createIterator());
+            while (TQAny* held = it->next()) {
+                auto* sheet = dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(*held));
+                const TQAny value = sheet == nullptr ? TQAny() : sheet->getData(sheet->dataId("ATTR", "Pages"));
+                pages.push_back(value.isNull() ? "null" : std::to_string(static_cast<long>(value)));
+            }
+        });
+        EXPECT_FALSE(sheetRead.raised) << view << ": " << sheetRead.id << " " << sheetRead.text;
+        EXPECT_EQ(pages, std::vector<std::string>{std::to_string(100 + k)}) << view;
     }
     reader->disconnect();
 }
