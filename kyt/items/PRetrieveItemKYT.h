@@ -138,6 +138,16 @@ protected:
     // Reads the current result set into the DDOs (PRetrieveItemKYT_read.cpp).
     void readCursorSetValues(KYT::Statement& statement, std::map<std::string, TQDDO*>& createdDDOs,
                              TQComponentTypeViewDefKYT* view, int readValues, long depth);
+private:
+    // Steps of readCursorSetValues.
+    struct CursorColumnTable;
+    void bindCursorColumns(KYT::Statement& statement, short count, TQComponentTypeViewDefKYT* view, const char* fn,
+                           CursorColumnTable& table, int& posItem, int& posComp, int& posVersion, int& posParent);
+    void attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& createdDDO, std::map<std::string, TQDDO*>& created,
+                       TQComponentTypeViewDefKYT* view, const TQString& parentCompId, long depth, bool folded,
+                       const TQString& checkOutUser, const TQAny& checkOutTime);
+
+protected:
     void clearChildComponentsOfRootDDO(TQDDO* root, TQComponentTypeDefKYT* rootView);
     int addDDOToParentDDO(TQDDO* child, std::map<std::string, TQDDO*>& tree, const TQString& parentKey,
                           TQComponentTypeViewDefKYT* view);

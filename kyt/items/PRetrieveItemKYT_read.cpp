@@ -589,26 +589,20 @@ int PRetrieveItemKYT::addDDOToParentDDO(TQDDO* child, std::map<std::string, TQDD
 
 // ---------------------------------------------------------------- rows
 
-void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<std::string, TQDDO*>& created,
-                                           TQComponentTypeViewDefKYT* view, int readValues, long depth) {
-    const char* fn = "PRetrieveItemKYT::readCursorSetValues";
+// Every column of the open cursor by its index: its name and kind, and a cell
+// bound to it.
+struct PRetrieveItemKYT::CursorColumnTable : ColumnTable {};
+
+// Describes and binds every column of the result set, and finds the columns
+// that place a row; a result set that cannot be placed is refused.
+void PRetrieveItemKYT::bindCursorColumns(KYT::Statement& statement, short count, TQComponentTypeViewDefKYT* view,
+                                         const char* fn, CursorColumnTable& table, int& posItem, int& posComp,
+                                         int& posVersion, int& posParent) {
     KYT::ResultSet& rs = *_resultSet;
-    const short count = rs.getColumnCount();
-    if (static_cast<unsigned short>(count) & 0x8000)
-        vloRaise<TQException>("No columns found", 0, PThrowSite{kFile, fn, __LINE__});
-    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + ") + fn);
-    Held<TQItemTypeViewDefKYT> itemView;
-    itemView.def = _dsDef->retrieveItemTypeView_RO(view->getItemTypeViewId(), itemView.mustDelete);
-    if (itemView.def == nullptr)
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3955) + "\nItemTypeViewId: " + TQString(view->getItemTypeViewId()), 3955,
-                              PThrowSite{kFile, fn, __LINE__});
-    const bool resourceRoot = view->isRoot() && (isResource(itemView.def) || isDocumentPart(itemView.def));
     auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
     KYT::Connection& conn = *handle->getConnection();
 
-    ColumnTable table;
     table.columns.resize(static_cast<size_t>(count > 0 ? count : 0));
-    int posItem = -1, posComp = -1, posVersion = -1, posParent = -1;
     for (short i = 0; i < count; ++i) {
         Column& c = table.columns[static_cast<size_t>(i)];
         const unsigned int number = static_cast<unsigned int>(i + 1);
@@ -674,6 +668,56 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
                 raise3854(": an identifier column is not a character column", fn, __LINE__);
         }
     }
+}
+
+// Hangs a newly made component under its parent, or drops it when the parent
+// is not there, and settles the row's DDO once its values are in.
+void PRetrieveItemKYT::attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& createdDDO, std::map<std::string, TQDDO*>& created,
+                                     TQComponentTypeViewDefKYT* view, const TQString& parentCompId, long depth, bool folded,
+                                     const TQString& checkOutUser, const TQAny& checkOutTime) {
+    if (createdDDO != nullptr) {
+        auto* pid = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+        std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
+        const TQString parentKey = formCompKey(dynamic_cast<TQComponentTypeDefKYT*>(parentView.get()), pid->getItemId(),
+                                               parentCompId, pid->getVersionNumber());
+        const int attached = depth <= 1 ? addDDOToParentDDO(ddo, _keyTree, parentKey, view)
+                                        : addDDOToParentDDO(ddo, created, parentKey, view);
+        if (attached == 0) {
+            createdDDO.reset();
+            ddo = nullptr;
+        } else {
+            createdDDO.release();
+            created.emplace(std::string(static_cast<const char*>(
+                                formCompKey(view, pid->getItemId(), pid->getComponentId(), pid->getVersionNumber()))),
+                            ddo);
+        }
+    }
+    if (ddo != nullptr) {
+        if (!(_options.isFed() == 1 && folded)) setCheckOutStatus(ddo, checkOutUser, checkOutTime);
+        ddo->resetDataChanged();
+        ddo->resetDataPropertyChanged();
+        ddo->resetPropertyChanged();
+        _found = 1;
+    }
+}
+
+void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<std::string, TQDDO*>& created,
+                                           TQComponentTypeViewDefKYT* view, int readValues, long depth) {
+    const char* fn = "PRetrieveItemKYT::readCursorSetValues";
+    KYT::ResultSet& rs = *_resultSet;
+    const short count = rs.getColumnCount();
+    if (static_cast<unsigned short>(count) & 0x8000)
+        vloRaise<TQException>("No columns found", 0, PThrowSite{kFile, fn, __LINE__});
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + ") + fn);
+    Held<TQItemTypeViewDefKYT> itemView;
+    itemView.def = _dsDef->retrieveItemTypeView_RO(view->getItemTypeViewId(), itemView.mustDelete);
+    if (itemView.def == nullptr)
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3955) + "\nItemTypeViewId: " + TQString(view->getItemTypeViewId()), 3955,
+                              PThrowSite{kFile, fn, __LINE__});
+    const bool resourceRoot = view->isRoot() && (isResource(itemView.def) || isDocumentPart(itemView.def));
+    CursorColumnTable table;
+    int posItem = -1, posComp = -1, posVersion = -1, posParent = -1;
+    bindCursorColumns(statement, count, view, fn, table, posItem, posComp, posVersion, posParent);
 
     // The view's name and id go into every row's pid: taken once.
     const TQString viewName = view->getName();
@@ -877,30 +921,7 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
         }
         if (resourceRoot) setResourceMetaIntoDDO(resourceAttrs, ddo);
 
-        if (createdDDO != nullptr) {
-            auto* pid = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
-            std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
-            const TQString parentKey = formCompKey(dynamic_cast<TQComponentTypeDefKYT*>(parentView.get()), pid->getItemId(),
-                                                   parentCompId, pid->getVersionNumber());
-            const int attached = depth <= 1 ? addDDOToParentDDO(ddo, _keyTree, parentKey, view)
-                                            : addDDOToParentDDO(ddo, created, parentKey, view);
-            if (attached == 0) {
-                createdDDO.reset();
-                ddo = nullptr;
-            } else {
-                createdDDO.release();
-                created.emplace(std::string(static_cast<const char*>(
-                                    formCompKey(view, pid->getItemId(), pid->getComponentId(), pid->getVersionNumber()))),
-                                ddo);
-            }
-        }
-        if (ddo != nullptr) {
-            if (!(_options.isFed() == 1 && folded)) setCheckOutStatus(ddo, checkOutUser, checkOutTime);
-            ddo->resetDataChanged();
-            ddo->resetDataPropertyChanged();
-            ddo->resetPropertyChanged();
-            _found = 1;
-        }
+        attachReadRow(ddo, createdDDO, created, view, parentCompId, depth, folded, checkOutUser, checkOutTime);
     }
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - ") + fn);
 }
