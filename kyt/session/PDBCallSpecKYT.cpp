@@ -15,6 +15,9 @@ struct Row {
 };
 
 // Oracle and Tabra parameter counts of every procedure, in name-list order.
+// An Oracle count includes the result cursors a call binds as its last
+// parameters (KYTGETLINKEDITEMS, KYTGETREPLICAS: one more than on Tabra,
+// which returns the rows as a result set instead).
 const Row kRows[] = {
     {"KYTBUILDCOMPTYPE", 10, 10},    {"KYTBUILDCOMPVIEW", 10, 10},   {"KYTCHECKINITEM", 17, 15},
     {"KYTCHECKOUTITEM", 18, 16},     {"KYTCOMPILEACL", 9, 9},        {"KYTCREATEDOC", 16, 16},

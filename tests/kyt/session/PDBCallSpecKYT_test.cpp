@@ -42,6 +42,9 @@ TEST(PDBCallSpecKYT, DescriptionsOfBothKinds) {
         {1, "KYTDEFINEITEMTYPE", 32, 32, 0, 0, false}, {0, "KYTDEFINEITEMTYPE", 32, 32, 0, 0, false},
         {0, "KYTLOGOFF", 9, 9, 0, 0, false},          {1, "KYTLOGOFF", 9, 9, 0, 0, false},
         {1, "KYTCTXSYNC_WRAPPER", 3, 3, 0, 0, false},
+        // The content-URL call binds its result at 14: on Oracle a cursor
+        // marker of its own, on Tabra a returned result set.
+        {1, "KYTGETREPLICAS", 14, 14, 0, 0, false},   {0, "KYTGETREPLICAS", 13, 13, 0, 0, false},
     };
     for (const Case& c : cases) {
         const KYT::StatementCallSpec* s = callSpec(c.kind, c.name);
