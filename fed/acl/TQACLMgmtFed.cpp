@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "PACLMgmtImpFed.h"
 #include "PClsEnvFed.h"
@@ -284,61 +285,6 @@ tqCollection* TQACLMgmtFed::getPrivilegeSets() { return listPrivilegeSets(); }
 
 // ------------------------------------------------------------ add, del, update
 
-// The cache switch is read before the catalogue changes: a switch that
-// cannot be read must not report a change that took effect as failed.
-
-void TQACLMgmtFed::add(tqPrivilege* privilege) {
-    guarded("TQACLMgmtFed::add", [&] {
-        _adminOnly("TQACLMgmtFed::add");
-        auto* object = static_cast<TQPrivilegeFed*>(privilege);
-        const int cached = _isCached();
-        object->setID(_imp()->addPrivilege(object));
-        if (cached == 0 || (_privilegeListCached == 0 && _privilegeNamesCached == 0)) return;
-        cacheAdded(_privilegeCache, _privilegeListCached, _privilegeNameCache, _privilegeNamesCached, object->getName(),
-                   _privilegeListCached != 0 ? new TQPrivilegeFed(*object) : nullptr);
-    });
-}
-
-void TQACLMgmtFed::add(tqPrivilegeGroup* group) {
-    guarded("TQACLMgmtFed::add", [&] {
-        _adminOnly("TQACLMgmtFed::add");
-        auto* object = static_cast<TQPrivilegeGroupFed*>(group);
-        const int cached = _isCached();
-        object->setID(_imp()->addPrivilegeGroup(object));
-        if (cached == 0 || (_privilegeGroupListCached == 0 && _privilegeGroupNamesCached == 0)) return;
-        cacheAdded(_privilegeGroupCache, _privilegeGroupListCached, _privilegeGroupNameCache, _privilegeGroupNamesCached,
-                   object->getName(), _privilegeGroupListCached != 0 ? new TQPrivilegeGroupFed(*object) : nullptr);
-    });
-}
-
-void TQACLMgmtFed::add(tqPrivilegeSet* set) {
-    guarded("TQACLMgmtFed::add", [&] {
-        _adminOnly("TQACLMgmtFed::add");
-        auto* object = static_cast<TQPrivilegeSetFed*>(set);
-        const int cached = _isCached();
-        const long code = _imp()->addPrivilegeSet(object);
-        object->setID(code);
-        if (cached == 0 || (_privilegeSetListCached == 0 && _privilegeSetNamesCached == 0)) return;
-        auto* read = static_cast<TQPrivilegeSetFed*>(_imp()->retrievePrivilegeSet(code));
-        if (read != nullptr) read->setRetrieved(1);
-        cacheAdded(_privilegeSetCache, _privilegeSetListCached, _privilegeSetNameCache, _privilegeSetNamesCached,
-                   object->getName(), read);
-    });
-}
-
-void TQACLMgmtFed::add(tqAccessControlList* acl) {
-    guarded("TQACLMgmtFed::add", [&] {
-        _adminOnly("TQACLMgmtFed::add");
-        auto* object = static_cast<TQAccessControlListFed*>(acl);
-        const int cached = _isCached();
-        const long code = _imp()->addACL(object);
-        object->setID(code);
-        _dropCompiled();
-        if (cached == 0 || (_aclListCached == 0 && _aclNamesCached == 0)) return;
-        cacheAdded(_aclCache, _aclListCached, _aclNameCache, _aclNamesCached, object->getName(), _imp()->retrieveACL(code));
-    });
-}
-
 namespace {
 // A definition of a code below 1000 is the system's (-1: not known yet).
 template <class T>
@@ -355,118 +301,143 @@ void refuseWithoutCode(T* object, unsigned long message, const char* function) {
         vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(message) + object->getName(), message,
                                PThrowSite{FILE_NAME, function, __LINE__});
 }
+
+template <class T>
+constexpr bool isACL = std::is_same_v<T, TQAccessControlListFed>;
 }  // namespace
 
-void TQACLMgmtFed::del(tqPrivilege* privilege) {
+TQACLMgmtFed::Lists TQACLMgmtFed::_lists(TQPrivilegeFed*) {
+    return {_privilegeCache, _privilegeListCached, _privilegeNameCache, _privilegeNamesCached};
+}
+TQACLMgmtFed::Lists TQACLMgmtFed::_lists(TQPrivilegeGroupFed*) {
+    return {_privilegeGroupCache, _privilegeGroupListCached, _privilegeGroupNameCache, _privilegeGroupNamesCached};
+}
+TQACLMgmtFed::Lists TQACLMgmtFed::_lists(TQPrivilegeSetFed*) {
+    return {_privilegeSetCache, _privilegeSetListCached, _privilegeSetNameCache, _privilegeSetNamesCached};
+}
+TQACLMgmtFed::Lists TQACLMgmtFed::_lists(TQAccessControlListFed*) {
+    return {_aclCache, _aclListCached, _aclNameCache, _aclNamesCached};
+}
+
+// An add, delete or update of one definition, the same for the four kinds:
+// the administrator's right first, then the cache switch (a switch that
+// cannot be read must not report a change that took effect as failed), the
+// catalogue call, and the cached lists brought in step. A written ACL makes
+// the compiled ACLs stale. The lists are read after the call: a new logon
+// found by the call empties them.
+template <class T, class Store, class Copy>
+void TQACLMgmtFed::_add(T* object, Store store, Copy copy) {
+    guarded("TQACLMgmtFed::add", [&] {
+        _adminOnly("TQACLMgmtFed::add");
+        const int cached = _isCached();
+        const long code = store();
+        object->setID(code);
+        if constexpr (isACL<T>) _dropCompiled();
+        const Lists lists = _lists(object);
+        if (cached == 0 || (lists.objectsFilled == 0 && lists.namesFilled == 0)) return;
+        cacheAdded(lists.objects, lists.objectsFilled, lists.names, lists.namesFilled, object->getName(),
+                   copy(code, lists.objectsFilled));
+    });
+}
+
+template <class T, class Remove>
+void TQACLMgmtFed::_del(T* object, unsigned long systemRefusal, Remove remove) {
     static constexpr const char* FUNCTION = "TQACLMgmtFed::del";
     guarded(FUNCTION, [&] {
         _adminOnly(FUNCTION);
-        auto* object = static_cast<TQPrivilegeFed*>(privilege);
-        refuseSystemDefined(object, 2576, FUNCTION);
+        refuseSystemDefined(object, systemRefusal, FUNCTION);
         const int cached = _isCached();
-        _imp()->delPrivilege(object);
+        remove();
+        if constexpr (isACL<T>) _dropCompiled();
         if (cached == 0) return;
-        cacheDeleted<TQPrivilegeFed>(_privilegeCache, _privilegeListCached, _privilegeNameCache, _privilegeNamesCached,
-                                     object->getName(), object->getID());
+        const Lists lists = _lists(object);
+        cacheDeleted<T>(lists.objects, lists.objectsFilled, lists.names, lists.namesFilled, object->getName(),
+                        object->getID());
     });
+}
+
+template <class T, class Change>
+void TQACLMgmtFed::_update(T* object, unsigned long codeRefusal, Change change) {
+    static constexpr const char* FUNCTION = "TQACLMgmtFed::update";
+    guarded(FUNCTION, [&] {
+        _adminOnly(FUNCTION);
+        refuseWithoutCode(object, codeRefusal, FUNCTION);
+        const int cached = _isCached();
+        change();
+        if constexpr (isACL<T>) _dropCompiled();
+        if (cached == 0) return;
+        const Lists lists = _lists(object);
+        cacheUpdated(lists.objects, lists.objectsFilled, lists.names, lists.namesFilled, object);
+    });
+}
+
+void TQACLMgmtFed::add(tqPrivilege* privilege) {
+    auto* object = static_cast<TQPrivilegeFed*>(privilege);
+    _add(object, [&] { return _imp()->addPrivilege(object); },
+         [&](long, int listFilled) { return listFilled != 0 ? new TQPrivilegeFed(*object) : nullptr; });
+}
+
+void TQACLMgmtFed::add(tqPrivilegeGroup* group) {
+    auto* object = static_cast<TQPrivilegeGroupFed*>(group);
+    _add(object, [&] { return _imp()->addPrivilegeGroup(object); },
+         [&](long, int listFilled) { return listFilled != 0 ? new TQPrivilegeGroupFed(*object) : nullptr; });
+}
+
+// A set and an ACL are read back: the catalogue completes them.
+void TQACLMgmtFed::add(tqPrivilegeSet* set) {
+    auto* object = static_cast<TQPrivilegeSetFed*>(set);
+    _add(object, [&] { return _imp()->addPrivilegeSet(object); },
+         [&](long code, int) {
+             auto* read = static_cast<TQPrivilegeSetFed*>(_imp()->retrievePrivilegeSet(code));
+             if (read != nullptr) read->setRetrieved(1);
+             return read;
+         });
+}
+
+void TQACLMgmtFed::add(tqAccessControlList* acl) {
+    auto* object = static_cast<TQAccessControlListFed*>(acl);
+    _add(object, [&] { return _imp()->addACL(object); }, [&](long code, int) { return _imp()->retrieveACL(code); });
+}
+
+void TQACLMgmtFed::del(tqPrivilege* privilege) {
+    auto* object = static_cast<TQPrivilegeFed*>(privilege);
+    _del(object, 2576, [&] { _imp()->delPrivilege(object); });
 }
 
 void TQACLMgmtFed::del(tqPrivilegeGroup* group) {
-    static constexpr const char* FUNCTION = "TQACLMgmtFed::del";
-    guarded(FUNCTION, [&] {
-        _adminOnly(FUNCTION);
-        auto* object = static_cast<TQPrivilegeGroupFed*>(group);
-        refuseSystemDefined(object, 2580, FUNCTION);
-        const int cached = _isCached();
-        _imp()->delPrivilegeGroup(object);
-        if (cached == 0) return;
-        cacheDeleted<TQPrivilegeGroupFed>(_privilegeGroupCache, _privilegeGroupListCached, _privilegeGroupNameCache,
-                                          _privilegeGroupNamesCached, object->getName(), object->getID());
-    });
+    auto* object = static_cast<TQPrivilegeGroupFed*>(group);
+    _del(object, 2580, [&] { _imp()->delPrivilegeGroup(object); });
 }
 
 void TQACLMgmtFed::del(tqPrivilegeSet* set) {
-    static constexpr const char* FUNCTION = "TQACLMgmtFed::del";
-    guarded(FUNCTION, [&] {
-        _adminOnly(FUNCTION);
-        auto* object = static_cast<TQPrivilegeSetFed*>(set);
-        refuseSystemDefined(object, 2578, FUNCTION);
-        const int cached = _isCached();
-        _imp()->delPrivilegeSet(object);
-        if (cached == 0) return;
-        cacheDeleted<TQPrivilegeSetFed>(_privilegeSetCache, _privilegeSetListCached, _privilegeSetNameCache,
-                                        _privilegeSetNamesCached, object->getName(), object->getID());
-    });
+    auto* object = static_cast<TQPrivilegeSetFed*>(set);
+    _del(object, 2578, [&] { _imp()->delPrivilegeSet(object); });
 }
 
 void TQACLMgmtFed::del(tqAccessControlList* acl) {
-    static constexpr const char* FUNCTION = "TQACLMgmtFed::del";
-    guarded(FUNCTION, [&] {
-        _adminOnly(FUNCTION);
-        auto* object = static_cast<TQAccessControlListFed*>(acl);
-        refuseSystemDefined(object, 2574, FUNCTION);
-        const int cached = _isCached();
-        _imp()->delACL(object);
-        _dropCompiled();
-        if (cached == 0) return;
-        cacheDeleted<TQAccessControlListFed>(_aclCache, _aclListCached, _aclNameCache, _aclNamesCached,
-                                             object->getName(), object->getID());
-    });
+    auto* object = static_cast<TQAccessControlListFed*>(acl);
+    _del(object, 2574, [&] { _imp()->delACL(object); });
 }
 
+// An updated privilege keeps its code; the catalogue answers the others'.
 void TQACLMgmtFed::update(tqPrivilege* privilege) {
-    static constexpr const char* FUNCTION = "TQACLMgmtFed::update";
-    guarded(FUNCTION, [&] {
-        _adminOnly(FUNCTION);
-        auto* object = static_cast<TQPrivilegeFed*>(privilege);
-        refuseWithoutCode(object, 2582, FUNCTION);
-        const int cached = _isCached();
-        _imp()->updatePrivilege(object);
-        if (cached == 0) return;
-        cacheUpdated(_privilegeCache, _privilegeListCached, _privilegeNameCache, _privilegeNamesCached, object);
-    });
+    auto* object = static_cast<TQPrivilegeFed*>(privilege);
+    _update(object, 2582, [&] { _imp()->updatePrivilege(object); });
 }
 
 void TQACLMgmtFed::update(tqPrivilegeGroup* group) {
-    static constexpr const char* FUNCTION = "TQACLMgmtFed::update";
-    guarded(FUNCTION, [&] {
-        _adminOnly(FUNCTION);
-        auto* object = static_cast<TQPrivilegeGroupFed*>(group);
-        refuseWithoutCode(object, 2584, FUNCTION);
-        const int cached = _isCached();
-        object->setID(_imp()->updatePrivilegeGroup(object));
-        if (cached == 0) return;
-        cacheUpdated(_privilegeGroupCache, _privilegeGroupListCached, _privilegeGroupNameCache,
-                     _privilegeGroupNamesCached, object);
-    });
+    auto* object = static_cast<TQPrivilegeGroupFed*>(group);
+    _update(object, 2584, [&] { object->setID(_imp()->updatePrivilegeGroup(object)); });
 }
 
 void TQACLMgmtFed::update(tqPrivilegeSet* set) {
-    static constexpr const char* FUNCTION = "TQACLMgmtFed::update";
-    guarded(FUNCTION, [&] {
-        _adminOnly(FUNCTION);
-        auto* object = static_cast<TQPrivilegeSetFed*>(set);
-        refuseWithoutCode(object, 2583, FUNCTION);
-        const int cached = _isCached();
-        object->setID(_imp()->updatePrivilegeSet(object));
-        if (cached == 0) return;
-        cacheUpdated(_privilegeSetCache, _privilegeSetListCached, _privilegeSetNameCache, _privilegeSetNamesCached,
-                     object);
-    });
+    auto* object = static_cast<TQPrivilegeSetFed*>(set);
+    _update(object, 2583, [&] { object->setID(_imp()->updatePrivilegeSet(object)); });
 }
 
 void TQACLMgmtFed::update(tqAccessControlList* acl) {
-    static constexpr const char* FUNCTION = "TQACLMgmtFed::update";
-    guarded(FUNCTION, [&] {
-        _adminOnly(FUNCTION);
-        auto* object = static_cast<TQAccessControlListFed*>(acl);
-        refuseWithoutCode(object, 2585, FUNCTION);
-        const int cached = _isCached();
-        object->setID(_imp()->updateACL(object));
-        _dropCompiled();
-        if (cached == 0) return;
-        cacheUpdated(_aclCache, _aclListCached, _aclNameCache, _aclNamesCached, object);
-    });
+    auto* object = static_cast<TQAccessControlListFed*>(acl);
+    _update(object, 2585, [&] { object->setID(_imp()->updateACL(object)); });
 }
 
 void TQACLMgmtFed::removeAccessControlList(const char* name) {
@@ -520,15 +491,7 @@ void TQACLMgmtFed::addACLRule(long aclCode, const char* userId, short patronType
     if (patronType == 2) user = PUBLIC_PATRON;
     else if (user == PUBLIC_PATRON) patronType = 2;
     _adminOnly(FUNCTION);
-    try {
-        _imp()->setACLRule(aclCode, user, patronType, privSetCode, 1);
-    } catch (TQException&) {
-        _dropCompiled();
-        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2560) + ": acl code = " + TQString(aclCode) + ": user id = " + user +
-                                   ": priv set code = " + TQString(privSetCode),
-                               2560, PThrowSite{FILE_NAME, FUNCTION, __LINE__});
-    }
-    _dropCompiled();
+    _writeRule(FUNCTION, {aclCode, user, patronType, privSetCode, 1}, 2560, true);
 }
 
 void TQACLMgmtFed::updateACLRule(long aclCode, const char* userId, short patronType, long privSetCode) {
@@ -538,27 +501,25 @@ void TQACLMgmtFed::updateACLRule(long aclCode, const char* userId, short patronT
     if (user == PUBLIC_PATRON) patronType = 2;
     else if (patronType == 2) invalidPatron(patronType, TQString(": user id = ") + user, FUNCTION);
     _adminOnly(FUNCTION);
-    try {
-        _imp()->setACLRule(aclCode, user, patronType, privSetCode, 2);
-    } catch (TQException&) {
-        _dropCompiled();
-        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2562) + ": acl code = " + TQString(aclCode) + ": user id = " + user +
-                                   ": priv set code = " + TQString(privSetCode),
-                               2562, PThrowSite{FILE_NAME, FUNCTION, __LINE__});
-    }
-    _dropCompiled();
+    _writeRule(FUNCTION, {aclCode, user, patronType, privSetCode, 2}, 2562, true);
 }
 
 void TQACLMgmtFed::deleteACLRule(long aclCode, const char* userId) {
     static constexpr const char* FUNCTION = "TQACLMgmtFed::deleteACLRule";
     _adminOnly(FUNCTION);
-    const TQString user = userId != nullptr ? userId : "";
+    _writeRule(FUNCTION, {aclCode, userId != nullptr ? userId : "", 0, 0, 3}, 2561, false);
+}
+
+// A rule written or refused leaves the compiled ACLs stale either way; a
+// refusal names the rule (its privilege set where it gives one).
+void TQACLMgmtFed::_writeRule(const char* function, const Rule& rule, unsigned long refusal, bool namesSet) {
     try {
-        _imp()->setACLRule(aclCode, user, 0, 0, 3);
+        _imp()->setACLRule(rule.aclCode, rule.user, rule.patronType, rule.privSetCode, rule.action);
     } catch (TQException&) {
         _dropCompiled();
-        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2561) + ": acl code = " + TQString(aclCode) + ": user id = " + user,
-                               2561, PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+        TQString text = PClsEnvFed::gantryMsg(refusal) + ": acl code = " + TQString(rule.aclCode) + ": user id = " + rule.user;
+        if (namesSet) text += TQString(": priv set code = ") + TQString(rule.privSetCode);
+        vloRaise<TQUsageError>(text, refusal, PThrowSite{FILE_NAME, function, __LINE__});
     }
     _dropCompiled();
 }

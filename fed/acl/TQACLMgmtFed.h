@@ -179,6 +179,36 @@ private:
     template <class T>
     void _fill(PVector* cache, int& flag, tqCollection* listed, tqCollection* result, bool indexACLs);
 
+    // The object list and name list that cache one kind of definition, each
+    // with the switch that says it was filled.
+    struct Lists {
+        PVector* objects;
+        int& objectsFilled;
+        PVector* names;
+        int& namesFilled;
+    };
+    Lists _lists(TQPrivilegeFed*);
+    Lists _lists(TQPrivilegeGroupFed*);
+    Lists _lists(TQPrivilegeSetFed*);
+    Lists _lists(TQAccessControlListFed*);
+    template <class T, class Store, class Copy>
+    void _add(T* object, Store store, Copy copy);
+    template <class T, class Remove>
+    void _del(T* object, unsigned long systemRefusal, Remove remove);
+    template <class T, class Change>
+    void _update(T* object, unsigned long codeRefusal, Change change);
+
+    // One ACL rule as the catalogue's rule call takes it (action 1 add,
+    // 2 update, 3 delete).
+    struct Rule {
+        long aclCode;
+        TQString user;
+        short patronType;
+        long privSetCode;
+        int action;
+    };
+    void _writeRule(const char* function, const Rule& rule, unsigned long refusal, bool namesSet);
+
     int _traceEnabled = 1;
     int _aclListCached = 0;
     int _privilegeListCached = 0;
