@@ -1,9 +1,10 @@
 #pragma once
-// The call sequence that every stored-procedure method of the access-control
-// and user administration shares: an implicit transaction around a new
-// statement and its parameters, the call, the state text, the judgement of
-// the return code, reading the rows, commit; a failure rolls back, gets the
-// method's location and goes on (anything that is not a TQException becomes
+// The call sequence that every stored-procedure method of the administration
+// shares (domains, MIME types, access control, users and groups; it lives
+// with the lowest of them): an implicit transaction around a new statement
+// and its parameters, the call, the state text, the judgement of the return
+// code, reading the rows, commit; a failure rolls back, gets the method's
+// location and goes on (anything that is not a TQException becomes
 // TQException 3854).
 #include <functional>
 #include <memory>
