@@ -1,22 +1,11 @@
 #include "TQDatastoreAdminKYT.h"
 
 #include "PLogManagerKYT.h"
-#include "TQAuthorizationMgmtKYT.h"
 #include "TQConfigurationMgmtKYT.h"
 #include "TQEventMgmtKYT.h"
 #include "TQMimeTypeMgmtKYT.h"
-#include "TQUserMgmtKYT.h"
-
-namespace {
-// Made once under the facade's lock; a constructor that raises leaves the
-// slot empty, so that a later call tries again.
-template <class T>
-T* handOut(std::mutex& lock, T*& slot, tqDatastore* ds) {
-    std::lock_guard<std::mutex> guard(lock);
-    if (slot == nullptr) slot = new T(ds);
-    return slot;
-}
-}  // namespace
+#include "tqAuthorizationMgmt.h"
+#include "tqUserManagement.h"
 
 TQDatastoreAdminKYT::TQDatastoreAdminKYT(tqDatastore* ds)
     : _ds(nullptr), _userMgmt(nullptr), _authorizationMgmt(nullptr), _configurationMgmt(nullptr),
@@ -43,12 +32,12 @@ void TQDatastoreAdminKYT::setDatastore(tqDatastore* ds) {
     tqDatastoreAdmin::setDatastore(ds);
 }
 
-TQUserMgmtKYT* TQDatastoreAdminKYT::userManagement() { return handOut(_makeLock, _userMgmt, _ds); }
-tqAuthorizationMgmt* TQDatastoreAdminKYT::authorizationMgmt() { return handOut(_makeLock, _authorizationMgmt, _ds); }
+// userManagement and authorizationMgmt are made in the datastore's area
+// (kyt/datastore/TQDatastoreAdminKYT_managers.cpp), above their own.
 tqConfigurationMgmt* TQDatastoreAdminKYT::configurationManagement() {
-    return handOut(_makeLock, _configurationMgmt, _ds);
+    return _handOut<TQConfigurationMgmtKYT>(_configurationMgmt);
 }
-TQEventMgmtKYT* TQDatastoreAdminKYT::eventManagement() { return handOut(_makeLock, _eventMgmt, _ds); }
-TQMimeTypeMgmtKYT* TQDatastoreAdminKYT::mimeTypeMgmt() { return handOut(_makeLock, _mimeTypeMgmt, _ds); }
+TQEventMgmtKYT* TQDatastoreAdminKYT::eventManagement() { return _handOut<TQEventMgmtKYT>(_eventMgmt); }
+TQMimeTypeMgmtKYT* TQDatastoreAdminKYT::mimeTypeMgmt() { return _handOut<TQMimeTypeMgmtKYT>(_mimeTypeMgmt); }
 
 void TQDatastoreAdminKYT::clearCache() {}

@@ -14,13 +14,11 @@
 
 #include "TQAny.h"
 #include "TQString.h"
-#include "TQUserMgmtKYT.h"
 #include "tqDatastoreAdmin.h"
 #include "vloexport.h"
 
 class PLogManagerKYT;
 class PSpParmKYT;
-class TQAuthorizationMgmtKYT;
 class TQConfigurationMgmtKYT;
 class TQEventMgmtKYT;
 class TQMimeTypeMgmtKYT;
@@ -46,7 +44,8 @@ public:
     void setDatastore(tqDatastore* ds) override;
     tqAuthorizationMgmt* authorizationMgmt() override;
     tqConfigurationMgmt* configurationManagement() override;
-    TQUserMgmtKYT* userManagement() override;
+    // The facade's TQUserMgmtKYT.
+    tqUserManagement* userManagement() override;
     // The management objects keep their own caches.
     void clearCache() override;
 
@@ -130,10 +129,22 @@ private:
     void commitImplicitTx();
     void rollbackImplicitTx();
 
+    // Made once under the facade's lock; a constructor that raises leaves the
+    // slot empty, so that a later call tries again.
+    template <class Made, class Slot>
+    Slot* _handOut(Slot*& slot) {
+        std::lock_guard<std::mutex> guard(_makeLock);
+        if (slot == nullptr) slot = new Made(_ds);
+        return slot;
+    }
+
     tqDatastore* _ds;
     std::mutex _makeLock;
-    TQUserMgmtKYT* _userMgmt;
-    TQAuthorizationMgmtKYT* _authorizationMgmt;
+    // Held by their interfaces: the user and the authorization management
+    // live above the administration, and the datastore's area makes them
+    // (kyt/datastore/TQDatastoreAdminKYT_managers.cpp).
+    tqUserManagement* _userMgmt;
+    tqAuthorizationMgmt* _authorizationMgmt;
     TQConfigurationMgmtKYT* _configurationMgmt;
     TQEventMgmtKYT* _eventMgmt;
     TQMimeTypeMgmtKYT* _mimeTypeMgmt;

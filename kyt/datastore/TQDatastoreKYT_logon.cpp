@@ -22,6 +22,7 @@ void TQDatastoreKYT::changePassword(const char* userId, const char* oldPwd, cons
                          // server authorises.
                          if (target == self) _checkPassword(userId, oldPwd);
                          TQDatastoreDefKYT* definition = static_cast<TQDatastoreDefKYT*>(datastoreDef());
-                         definition->datastoreAdmin()->userManagement()->changePassword(userId, newPwd);
+                         static_cast<TQUserMgmtKYT*>(definition->datastoreAdmin()->userManagement())
+                             ->changePassword(userId, newPwd);
                      });
 }

@@ -49,7 +49,8 @@ tqCollection* TQUserGroupDefKYT::listUsers() {
     // connect makes another, so it is taken at each asking.
     auto userMgmt = [&] {
         if (ds->isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
-        return static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin()->userManagement();
+        return static_cast<TQUserMgmtKYT*>(
+            static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin()->userManagement());
     };
     const TQString name = getName();
     if (option == 0) return userMgmt()->listUsersInGroup(name);

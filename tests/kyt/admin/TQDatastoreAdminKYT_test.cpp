@@ -32,7 +32,9 @@ class AdminHandOutTest : public defstest::DefsTest {};
 
 TEST_F(AdminHandOutTest, EachManagementObjectIsMadeOnceAndOwned) {
     TQDatastoreAdminKYT admin(&ds);
-    TQUserMgmtKYT* users = admin.userManagement();
+    tqUserManagement* users = admin.userManagement();
+    // The connector's own, which applications cast to for its operations.
+    EXPECT_NE(dynamic_cast<TQUserMgmtKYT*>(users), nullptr);
     EXPECT_EQ(admin.userManagement(), users);
     EXPECT_EQ(admin.authorizationMgmt(), admin.authorizationMgmt());
     EXPECT_EQ(admin.configurationManagement(), admin.configurationManagement());
@@ -58,7 +60,7 @@ TEST_F(AdminHandOutTest, RebindingKeepsWhatWasMadeBefore) {
     defstest::StubDatastore second;
     TQDatastoreAdminKYT admin(&ds);
     admin.setDatastore(&ds);
-    TQUserMgmtKYT* before = admin.userManagement();
+    tqUserManagement* before = admin.userManagement();
     admin.setDatastore(&second);
     EXPECT_EQ(admin.getDatastore(), &second);
     EXPECT_EQ(admin.userManagement(), before);

@@ -77,7 +77,8 @@ TEST_F(UserAdminSecretsTest, AddingUpdatingAndChangingPasswordsLogNoPassword) {
     const std::string first = "First-pw-9";
     const std::string second = "Second-pw-8";
     const std::string third = "Third-pw-7";
-    TQUserMgmtKYT* mgmt = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin()->userManagement();
+    auto* mgmt = static_cast<TQUserMgmtKYT*>(
+        static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin()->userManagement());
     factory.log.lines.clear();
     {
         TQUserDefKYT user(ds);

@@ -42,7 +42,8 @@ protected:
     }
 
     TQUserMgmtKYT* mgmt() {
-        return static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin()->userManagement();
+        return static_cast<TQUserMgmtKYT*>(
+            static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin()->userManagement());
     }
 
     std::unique_ptr<TQUserDefKYT> newUser(const char* id, const char* password = "pw12345") {

@@ -59,7 +59,7 @@ TQDatastoreAdminKYT* TQAdminDomainsMgmtKYT::_admin() {
     return static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin();
 }
 
-TQUserMgmtKYT* TQAdminDomainsMgmtKYT::_users() { return _admin()->userManagement(); }
+TQUserMgmtKYT* TQAdminDomainsMgmtKYT::_users() { return static_cast<TQUserMgmtKYT*>(_admin()->userManagement()); }
 
 TQAuthorizationMgmtKYT* TQAdminDomainsMgmtKYT::_authorization() {
     return static_cast<TQAuthorizationMgmtKYT*>(_admin()->authorizationMgmt());

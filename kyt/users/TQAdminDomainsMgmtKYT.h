@@ -2,7 +2,9 @@
 // The administration domains of a main-connector datastore: creating,
 // retrieving, listing, adding, updating and deleting domains, and moving
 // users, groups, privilege sets and ACLs into and out of them through the
-// user and authorization management.
+// user and authorization management. It stands over both of those, so it
+// lives with the higher one (users) while the domain definitions and their
+// worker stay in the administration below.
 #include "tqAdminDomainsMgmt.h"
 #include "vloexport.h"
 
