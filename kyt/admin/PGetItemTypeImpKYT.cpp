@@ -14,13 +14,9 @@
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
-#include "TQAuthorizationMgmtKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQNVPair.h"
-#include "TQPrivilegeKYT.h"
-#include "tqCollection.h"
-#include "tqIterator.h"
 
 namespace {
 
@@ -68,40 +64,18 @@ void PGetItemTypeImpKYT::_fillPrivileges(PSpParmKYT& block) {
     if (names.isNull() || names.value() == nullptr || _privilegeNameCount <= 0) return;
     auto* given = static_cast<TQString*>(names.value());
     std::vector<long> codes;
-    TQAuthorizationMgmtKYT authorization(_datastore);
-    tqCollection* privileges = authorization.listPrivileges();
-    auto dropList = [&] {
-        if (privileges == nullptr) return;
-        tqIterator* it = privileges->createIterator();
-        while (it->more()) delete static_cast<tqPrivilege*>(it->next()->value());
-        delete it;
-        delete privileges;
-        privileges = nullptr;
-    };
-    try {
-        for (long i = 0; i < _privilegeNameCount; ++i) {
-            long code = -1;
-            if (privileges != nullptr) {
-                tqIterator* it = privileges->createIterator();
-                while (code == -1 && it->more()) {
-                    auto* privilege = static_cast<tqPrivilege*>(it->next()->value());
-                    if (equalsIgnoreCase(privilege->getName(), given[i]))
-                        code = static_cast<TQPrivilegeKYT*>(privilege)->getID();
-                }
-                delete it;
-            }
-            // An unknown name would leave its element unset and filter by
-            // whatever the block held: refuse it before anything is sent.
-            if (code == -1)
-                vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3786) + " " + given[i], 3786,
-                                              PThrowSite{__FILE__, kCall, __LINE__});
-            codes.push_back(code);
-        }
-    } catch (...) {
-        dropList();
-        throw;
+    const std::vector<std::pair<TQString, long>> privileges = _privilegeCodes(_datastore);
+    for (long i = 0; i < _privilegeNameCount; ++i) {
+        long code = -1;
+        for (auto it = privileges.begin(); code == -1 && it != privileges.end(); ++it)
+            if (equalsIgnoreCase(it->first, given[i])) code = it->second;
+        // An unknown name would leave its element unset and filter by
+        // whatever the block held: refuse it before anything is sent.
+        if (code == -1)
+            vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3786) + " " + given[i], 3786,
+                                          PThrowSite{__FILE__, kCall, __LINE__});
+        codes.push_back(code);
     }
-    dropList();
     for (long code : codes) block.store(kPrivilegeElement, code);
     _privilegeCountSent = static_cast<long>(codes.size());
 }

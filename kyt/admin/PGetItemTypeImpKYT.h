@@ -3,6 +3,8 @@
 // filters by go in two parameter blocks, the retrieve option picks the
 // result sets, which the reader then takes one after the other.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "TQString.h"
 #include "vloexport.h"
@@ -44,6 +46,10 @@ private:
     PGetItemTypeImpKYT& operator=(const PGetItemTypeImpKYT&) = delete;
 
     void _fillPrivileges(PSpParmKYT& block);
+    // The name and code of each privilege that a fresh authorization
+    // management of `ds` lists. Access control, above the administration,
+    // defines it (acl/PGetItemTypeImpKYT_privileges.cpp).
+    static std::vector<std::pair<TQString, long>> _privilegeCodes(tqDatastore* ds);
 
     short _retrieveOption;
     TQString _name;
