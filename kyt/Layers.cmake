@@ -24,11 +24,5 @@ set(VLO_KYT_UPWARD
   "defs>admin"
   # The definition cache asks its stored-procedure workers (definition management).
   "cache>admin"
-  # The administration hands out authorization management and checks privileges.
-  "admin>acl"
-  # The administration hands out user management; domains list their users.
-  "admin>users"
-  # Access-control lists name users and user groups.
-  "acl>users"
   # Item retrieval and writing read and build document parts as content objects.
   "items>content")

@@ -14,10 +14,10 @@
 #include "PConnectHandleKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
+#include "PPatronInfoKYT.h"
 #include "PPrivilegeListKYT.h"
 #include "PSpCallKYT.h"
 #include "PTxManagerKYT.h"
-#include "PUserMgmtImpKYT.h"
 #include "PVector.h"
 #include "TQACLData.h"
 #include "TQAccessControlListKYT.h"
@@ -30,8 +30,6 @@
 #include "TQPrivilegeGroupKYT.h"
 #include "TQPrivilegeKYT.h"
 #include "TQPrivilegeSetKYT.h"
-#include "TQUserDefKYT.h"
-#include "TQUserGroupDefKYT.h"
 #include "TQSortString.h"
 
 using namespace paclimp;
@@ -134,7 +132,7 @@ PACLMgmtImpKYT::PACLMgmtImpKYT(tqDatastore* ds)
     : _ds(static_cast<TQDatastoreKYT*>(ds)),
       _log(PLogManagerKYT::makeLogManager("PACLMgmtImpKYT", ds)),
       _domains(nullptr),
-      _users(nullptr) {
+      _patrons(nullptr) {
     if (_ds == nullptr || _ds->isConnected() == 0) {
         PLogManagerKYT::releaseLogManager(_log);
         vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpKYT::PACLMgmtImpKYT", __FILE__, __LINE__, "");
@@ -154,13 +152,13 @@ PConnectHandleKYT* PACLMgmtImpKYT::_session() {
 
 PACLMgmtImpKYT::~PACLMgmtImpKYT() {
     delete _domains;
-    delete _users;
+    delete _patrons;
     PLogManagerKYT::releaseLogManager(_log);
 }
 
-PUserMgmtImpKYT* PACLMgmtImpKYT::_userImp() {
-    if (_users == nullptr) _users = new PUserMgmtImpKYT(_ds);
-    return _users;
+PPatronInfoKYT* PACLMgmtImpKYT::_patronInfo() {
+    if (_patrons == nullptr) _patrons = PPatronInfoKYT::make(_ds);
+    return _patrons;
 }
 
 PAdminDomainsMgmtImpKYT* PACLMgmtImpKYT::_domainImp() {

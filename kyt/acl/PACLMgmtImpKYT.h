@@ -5,8 +5,8 @@
 // its extension "PACLMgmtKYT"; the authorization management and the
 // datastore extension make their own.
 //
-// The user implementation it reads rule owners through lives one area up
-// (users/): the two administrations call each other.
+// It reads the users and groups its rules name through PPatronInfoKYT,
+// which the user management, one area up, answers.
 #include "TQAny.h"
 #include "TQString.h"
 #include "tqExtension.h"
@@ -16,7 +16,7 @@ class PAdminDomainsMgmtImpKYT;
 class PConnectHandleKYT;
 class PKeyLongCollection;
 class PLogManagerKYT;
-class PUserMgmtImpKYT;
+class PPatronInfoKYT;
 class PVector;
 class TQACLData;
 class TQAccessControlListKYT;
@@ -146,7 +146,7 @@ private:
 
     // The session's connect handle, taken from the datastore at each call.
     PConnectHandleKYT* _session();
-    PUserMgmtImpKYT* _userImp();
+    PPatronInfoKYT* _patronInfo();
     PAdminDomainsMgmtImpKYT* _domainImp();
     long _domainCode(const char* domainName, const char* method);
     tqCollection* _aclsWithRules(PKeyLongCollection* table);
@@ -166,5 +166,5 @@ private:
     TQDatastoreKYT* _ds;
     PLogManagerKYT* _log;
     PAdminDomainsMgmtImpKYT* _domains;
-    PUserMgmtImpKYT* _users;
+    PPatronInfoKYT* _patrons;
 };

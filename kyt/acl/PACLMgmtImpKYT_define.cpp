@@ -16,10 +16,10 @@
 #include "PConnectHandleKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
+#include "PPatronInfoKYT.h"
 #include "PPrivilegeListKYT.h"
 #include "PSpCallKYT.h"
 #include "PTxManagerKYT.h"
-#include "PUserMgmtImpKYT.h"
 #include "PVector.h"
 #include "TQACLData.h"
 #include "TQAccessControlListKYT.h"
@@ -32,8 +32,6 @@
 #include "TQPrivilegeGroupKYT.h"
 #include "TQPrivilegeKYT.h"
 #include "TQPrivilegeSetKYT.h"
-#include "TQUserDefKYT.h"
-#include "TQUserGroupDefKYT.h"
 #include "TQSortString.h"
 
 using namespace paclimp;
@@ -417,11 +415,9 @@ void PACLMgmtImpKYT::setACL(long aclCode, TQACLData* rule, short action) {
     long domainCode = -1;
     bool known = true;
     if (patronType == 0) {
-        std::unique_ptr<TQUserDefKYT> user(_userImp()->retrieveUserDef(upper(name)));
-        domainCode = user->getDomainId();
+        domainCode = _patronInfo()->userDomainCode(upper(name));
     } else if (patronType == 1) {
-        std::unique_ptr<TQUserGroupDefKYT> group(_userImp()->retrieveUserGroupDef(upper(name)));
-        domainCode = group->getDomainId();
+        domainCode = _patronInfo()->groupDomainCode(upper(name));
     } else {
         known = false;
     }

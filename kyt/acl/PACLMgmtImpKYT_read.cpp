@@ -17,10 +17,10 @@
 #include "PConnectHandleKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
+#include "PPatronInfoKYT.h"
 #include "PPrivilegeListKYT.h"
 #include "PSpCallKYT.h"
 #include "PTxManagerKYT.h"
-#include "PUserMgmtImpKYT.h"
 #include "PVector.h"
 #include "TQACLData.h"
 #include "TQAccessControlListKYT.h"
@@ -33,8 +33,6 @@
 #include "TQPrivilegeGroupKYT.h"
 #include "TQPrivilegeKYT.h"
 #include "TQPrivilegeSetKYT.h"
-#include "TQUserDefKYT.h"
-#include "TQUserGroupDefKYT.h"
 #include "TQSortString.h"
 
 using namespace paclimp;
@@ -106,8 +104,7 @@ TQPrivilegeSetKYT* PACLMgmtImpKYT::retrievePrivilegeSet(const char* name) {
 }
 
 TQPrivilegeSetKYT* PACLMgmtImpKYT::retrieveUserPrivilegeSet(const char* userName) {
-    std::unique_ptr<TQUserDefKYT> user(_userImp()->retrieveUserDef(userName));
-    return retrievePrivilegeSet(user->getPrivSetCode());
+    return retrievePrivilegeSet(_patronInfo()->userPrivilegeSetCode(userName));
 }
 
 int PACLMgmtImpKYT::isPrivilegeSetInDomain(TQPrivilegeSetKYT* set, long domainCode) {

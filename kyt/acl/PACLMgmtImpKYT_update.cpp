@@ -19,7 +19,6 @@
 #include "PPrivilegeListKYT.h"
 #include "PSpCallKYT.h"
 #include "PTxManagerKYT.h"
-#include "PUserMgmtImpKYT.h"
 #include "PVector.h"
 #include "TQACLData.h"
 #include "TQAccessControlListKYT.h"
@@ -32,8 +31,6 @@
 #include "TQPrivilegeGroupKYT.h"
 #include "TQPrivilegeKYT.h"
 #include "TQPrivilegeSetKYT.h"
-#include "TQUserDefKYT.h"
-#include "TQUserGroupDefKYT.h"
 #include "TQSortString.h"
 
 using namespace paclimp;

@@ -5,6 +5,7 @@
 #include "PPrivilegeListKYT.h"
 #include "PThrow.h"
 #include "PClsEnvKYT.h"
+#include "PPatronInfoKYT.h"
 #include "TQACLData.h"
 #include "TQAdminDomainDefKYT.h"
 #include "TQAuthorizationMgmtKYT.h"
@@ -12,8 +13,6 @@
 #include "TQDatastoreDefKYT.h"
 #include "TQPrivilegeKYT.h"
 #include "TQPrivilegeSetKYT.h"
-#include "TQUserDefKYT.h"
-#include "TQUserMgmtKYT.h"
 #include "tqDatastore.h"
 
 namespace {
@@ -152,15 +151,12 @@ void TQAccessControlListKYT::addACLData(TQACLData* rule) {
     if (rule->getPatronType() == 0) {
         bool superAccess = false;
         try {
+            TQString setName;
+            const bool known = PPatronInfoKYT::privilegeSetNameOf(getDatastore(), name, setName);
             auto* def = static_cast<TQDatastoreDefKYT*>(getDatastore()->datastoreDef());
-            TQDatastoreAdminKYT* admin = def->datastoreAdmin();
-            std::unique_ptr<TQUserDefKYT> user(
-                static_cast<TQUserDefKYT*>(admin->userManagement()->retrieveUserDef(name)));
-            auto* authorization = static_cast<TQAuthorizationMgmtKYT*>(admin->authorizationMgmt());
+            auto* authorization = static_cast<TQAuthorizationMgmtKYT*>(def->datastoreAdmin()->authorizationMgmt());
             std::unique_ptr<TQPrivilegeSetKYT> set(
-                user != nullptr
-                    ? static_cast<TQPrivilegeSetKYT*>(authorization->retrievePrivilegeSet(user->getPrivSetName()))
-                    : nullptr);
+                known ? static_cast<TQPrivilegeSetKYT*>(authorization->retrievePrivilegeSet(setName)) : nullptr);
             // A set the server cannot find holds nothing to refuse.
             tqCollection* privileges = set != nullptr ? set->listPrivileges() : nullptr;
             pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) {
