@@ -17,12 +17,13 @@ set(VLO_KYT_UPWARD
   "rm>admin"
   # The transaction manager ends the transfers of content objects.
   "rm>content"
-  # A definition object asks the definition cache for what it does not hold.
+  # The datastore definition owns the definition cache and passes every
+  # look-up and change of a definition to it.
   "defs>cache"
-  # Definitions carry their administration domain, write events through the
-  # administration and are read by the definition-management workers.
+  # The datastore definition hands out the administration facade under its
+  # own type (callers rely on the covariant return), and the event types and
+  # the configuration objects reach the administration's event management,
+  # NLS keywords and domains through it.
   "defs>admin"
-  # The definition cache asks its stored-procedure workers (definition management).
-  "cache>admin"
   # Item retrieval and writing read and build document parts as content objects.
   "items>content")
