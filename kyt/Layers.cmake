@@ -17,9 +17,6 @@ set(VLO_KYT_UPWARD
   "rm>admin"
   # The transaction manager ends the transfers of content objects.
   "rm>content"
-  # The datastore definition owns the definition cache and passes every
-  # look-up and change of a definition to it.
-  "defs>cache"
   # The datastore definition hands out the administration facade under its
   # own type (callers rely on the covariant return), and the event types and
   # the configuration objects reach the administration's event management,

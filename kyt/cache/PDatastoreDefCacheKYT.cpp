@@ -48,6 +48,10 @@ void eachGroup(tqCollection* coll, F f) {
     PDefCollectionKYT::forEach<tqAttrGroupDef>(coll, [&](tqAttrGroupDef* g) { f(static_cast<TQAttrGroupDefKYT*>(g)); });
 }
 
+// Every datastore definition holds a cache of this kind.
+PDefinitionCacheKYT* makeCache(tqDatastore* datastore) { return new PDatastoreDefCacheKYT(datastore); }
+[[maybe_unused]] const bool installed = (PDefinitionCacheKYT::install(makeCache), true);
+
 }  // namespace
 
 PReservedWordSetKYT::PReservedWordSetKYT() : dbType(0), words(nullptr), wordValue(nullptr), loaded(0) {}

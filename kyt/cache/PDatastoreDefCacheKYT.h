@@ -4,7 +4,8 @@
 // option 71, read once per public call) it keeps what it read from the
 // library server in maps that fill on first use. It owns the six
 // stored-procedure workers, which call back into it on the same thread
-// while it holds its lock.
+// while it holds its lock. The datastore definition holds it as its
+// PDefinitionCacheKYT.
 //
 // Attributes, attribute groups, item types and component types with their
 // checks, component-type indexes, text-index maintenance, auto links, link
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "PDefinitionCacheKYT.h"
 #include "PKeyCollection.h"
 #include "PMutex.h"
 #include "TQAny.h"
@@ -86,14 +88,14 @@ private:
     PReservedWordSetKYT& operator=(const PReservedWordSetKYT&) = delete;
 };
 
-class VLO_EXPORT PDatastoreDefCacheKYT {
+class VLO_EXPORT PDatastoreDefCacheKYT : public PDefinitionCacheKYT {
 public:
     // Makes the workers through the installed factory (the standard one
     // unless a PDefWorkerFactoryKYT::Scope is alive). A worker refusing the
     // datastore (TQDatastoreError 310) leaves no cache and nothing made.
     explicit PDatastoreDefCacheKYT(tqDatastore* datastore);
     PDatastoreDefCacheKYT(tqDatastore* datastore, PDefWorkerFactoryKYT& factory);
-    virtual ~PDatastoreDefCacheKYT();
+    ~PDatastoreDefCacheKYT() override;
 
     // Core.
     int cacheIsOn();

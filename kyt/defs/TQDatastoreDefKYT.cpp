@@ -1,7 +1,7 @@
 #include "TQDatastoreDefKYT.h"
 
 #include "PClsEnvKYT.h"
-#include "PDatastoreDefCacheKYT.h"
+#include "PDefinitionCacheKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
@@ -76,7 +76,7 @@ void TQDatastoreDefKYT::checkConnected() {
     tqDatastore* ds = getDatastore();
     if (ds == nullptr || !ds->isConnected())
         vloRaiseCore<TQDatastoreError>(310, "TQDatastoreDefKYT::checkConnected", __FILE__, __LINE__, "");
-    if (_cache == nullptr) _cache = new PDatastoreDefCacheKYT(ds);
+    if (_cache == nullptr) _cache = PDefinitionCacheKYT::make(ds);
 }
 
 int TQDatastoreDefKYT::isCached() {

@@ -25,7 +25,7 @@
 #include "tqDatastoreDef.h"
 #include "vloexport.h"
 
-class PDatastoreDefCacheKYT;
+class PDefinitionCacheKYT;
 class PMutex;
 class PTextIndexManagersKYT;
 class TQAttrDefKYT;
@@ -363,7 +363,7 @@ private:
     void _relations(tqCollection* relations, short action, const char* function);
 
     TQDatastoreKYT* _datastoreKYT;
-    PDatastoreDefCacheKYT* _cache;
+    PDefinitionCacheKYT* _cache;
     PTextIndexManagersKYT* _textIndexManagers;
     PMutex* _adminMutex;
 };

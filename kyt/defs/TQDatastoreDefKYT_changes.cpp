@@ -1,7 +1,7 @@
 // Changing the data model: the checks made before the definition cache
 // sends a change to the server, and the guard that hands every failure on
 // as a plain TQException.
-#include "PDatastoreDefCacheKYT.h"
+#include "PDefinitionCacheKYT.h"
 #include "PDefSourceKYT.h"
 #include "PPlainCollectionKYT.h"
 #include "PRaiseKYT.h"

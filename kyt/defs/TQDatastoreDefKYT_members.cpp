@@ -2,7 +2,7 @@
 // groups, children and foreign keys, and the item-type relations.
 #include <algorithm>
 
-#include "PDatastoreDefCacheKYT.h"
+#include "PDefinitionCacheKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefNameKYT.h"
 #include "PMemberLookUpKYT.h"

@@ -1,6 +1,6 @@
 // The datastore definition's look-ups of component-type views and of the
 // active views.
-#include "PDatastoreDefCacheKYT.h"
+#include "PDefinitionCacheKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PMemberLookUpKYT.h"
 #include "PRaiseKYT.h"

@@ -1,0 +1,19 @@
+#include "PDefinitionCacheKYT.h"
+
+#include <atomic>
+
+#include "PThrow.h"
+
+namespace {
+std::atomic<PDefinitionCacheKYT::Factory> installed{nullptr};
+}  // namespace
+
+PDefinitionCacheKYT::~PDefinitionCacheKYT() = default;
+
+PDefinitionCacheKYT* PDefinitionCacheKYT::make(tqDatastore* datastore) {
+    Factory factory = installed.load();
+    if (factory == nullptr) throwUsageError(341, "PDefinitionCacheKYT::make", __FILE__, __LINE__);
+    return factory(datastore);
+}
+
+void PDefinitionCacheKYT::install(Factory factory) { installed.store(factory); }
