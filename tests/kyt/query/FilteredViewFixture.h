@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "../admin/RealWorkerCacheFixture.h"
+#include "../cache/RealWorkerCacheFixture.h"
 #include "../session/ConnectFixture.h"
 #include "ItemDouble.h"
 #include "NLSDouble.h"

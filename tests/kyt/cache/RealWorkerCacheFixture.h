@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../cache/CacheFixture.h"
+#include "CacheFixture.h"
 #include "../session/ConnectFixture.h"
 #include "DefinitionDouble.h"
 #include "ItemTypeDouble.h"

@@ -8,4 +8,4 @@ using namespace realworker;
 
 #define ITEMTYPE_CACHE_SUITE ItemTypeCacheOverTheRealWorker
 #define ITEMTYPE_CACHE_BASE RealWorkerCacheTest
-#include "../cache/ItemTypeCacheCases.inc"
+#include "ItemTypeCacheCases.inc"

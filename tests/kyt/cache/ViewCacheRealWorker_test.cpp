@@ -8,7 +8,7 @@ using namespace realworker;
 
 #define VIEW_CACHE_SUITE ViewCacheOverTheRealWorker
 #define VIEW_CACHE_BASE RealWorkerCacheTest
-#include "../cache/ViewCacheCases.inc"
+#include "ViewCacheCases.inc"
 #include "RecordedCalls.h"
 
 // The readings above reached the double: one KYTGETITEMTYPE of every view
