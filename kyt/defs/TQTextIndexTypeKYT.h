@@ -8,6 +8,10 @@
 // empty reserved operations, so later additions keep the slot order that
 // applications were built against. Objects are made by managers, never by
 // applications, and belong to the manager that made them.
+//
+// The constants below are built by constexpr constructors, so they hold
+// their values before any code of the library runs, whatever the order in
+// which its files are initialized.
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -21,7 +25,7 @@ public:
     unsigned short id() const;
 
 private:
-    explicit TQTextIndexTypeKYT(unsigned short id);
+    explicit constexpr TQTextIndexTypeKYT(unsigned short id) : _id(id) {}
 
     unsigned short _id;
 };
@@ -64,7 +68,7 @@ public:
         static const Filter INSO;
 
     private:
-        Filter();
+        constexpr Filter() {}
         Filter(const Filter&) = delete;
         Filter& operator=(const Filter&) = delete;
     };
@@ -75,7 +79,7 @@ public:
         static const ContentLocation RESOURCE_MGR;
 
     private:
-        ContentLocation();
+        constexpr ContentLocation() {}
         ContentLocation(const ContentLocation&) = delete;
         ContentLocation& operator=(const ContentLocation&) = delete;
     };
@@ -168,7 +172,7 @@ public:
     static const OptionKind OPTIMIZE;     // 3
     static const OptionKind OTHER;        // 4
 
-    explicit OptionKind(short id);
+    explicit constexpr OptionKind(short id) : _id(id) {}
     // Stored rows of an unknown kind read as preferences.
     static const OptionKind& fromId(short id);
     short id() const;

@@ -8,7 +8,6 @@
 #include "PThreadLocalStorage.h"
 #include "TQLogMessageInserts.h"
 #include "TQNVPair.h"
-#include "TQTextIndexTypeKYT.h"
 
 namespace {
 
@@ -78,17 +77,6 @@ SlotOwner queryTreeSlotOwner;
 PThreadLocalStorage* callbackTxSlot = callbackTxSlotOwner.slot;
 PThreadLocalStorage* lexerSlot = lexerSlotOwner.slot;
 PThreadLocalStorage* queryTreeSlot = queryTreeSlotOwner.slot;
-
-const TQTextIndexTypeKYT TQTextIndexTypeKYT::ORACLE(1);
-const TQTextIndexTypeKYT TQTextIndexTypeKYT::Tabra(2);
-const tqGenericTextIndexOptionsKYT::Filter tqGenericTextIndexOptionsKYT::Filter::NO_FILTER;
-const tqGenericTextIndexOptionsKYT::Filter tqGenericTextIndexOptionsKYT::Filter::INSO;
-const tqGenericTextIndexOptionsKYT::ContentLocation tqGenericTextIndexOptionsKYT::ContentLocation::ATTRIBUTE;
-const tqGenericTextIndexOptionsKYT::ContentLocation tqGenericTextIndexOptionsKYT::ContentLocation::RESOURCE_MGR;
-const TextIndexImpl::OptionKind TextIndexImpl::OptionKind::PREFERENCE(1);
-const TextIndexImpl::OptionKind TextIndexImpl::OptionKind::SYNC(2);
-const TextIndexImpl::OptionKind TextIndexImpl::OptionKind::OPTIMIZE(3);
-const TextIndexImpl::OptionKind TextIndexImpl::OptionKind::OTHER(4);
 
 PMutex genericOptionsManagerMutex;
 PManagerHolder genericOptionsManagerHolder;
