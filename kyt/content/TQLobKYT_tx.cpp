@@ -8,6 +8,7 @@
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
+#include "PTxContentKYT.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQDatastoreKYT.h"
@@ -41,10 +42,26 @@ void TQLobKYT::_rollBackImplicit() {
     });
 }
 
+namespace {
+// The content object as its transaction manager asks for it.
+class TxContent final : public PTxContentKYT {
+public:
+    explicit TxContent(TQLobKYT* lob) : _lob(lob) {}
+    TQRMInfoKYT* transferRMInfo() override {
+        TQRMInfoKYT* rm = _lob->getReplicaInfo()->getRMInfo(_lob->_getRMCode(), _lob->_getCollCode());
+        return rm != nullptr ? rm : _lob->getORCreateRMInfo(_lob->_getRMCode(), _lob->_getCollCode());
+    }
+
+private:
+    TQLobKYT* _lob;
+};
+}  // namespace
+
 void TQLobKYT::_updateObjectData() {
     traced(_logManager, "TQLobKYT::_updateObjectData()", [&] {
         if (_txManager == nullptr && _kytDatastore() != nullptr) _txManager = _kytDatastore()->getTxManagerKYT();
-        if (_txManager != nullptr) _txManager->updateObjectData(this);
+        TxContent content(this);
+        if (_txManager != nullptr) _txManager->updateObjectData(&content);
     });
 }
 

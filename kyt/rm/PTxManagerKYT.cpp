@@ -11,10 +11,10 @@
 #include "PConnectHandleKYT.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
+#include "PTxContentKYT.h"
 #include "PUIDKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
-#include "TQLobKYT.h"
 #include "TQLogMessageInserts.h"
 #include "TQRMInfoKYT.h"
 #include "pEndTranThreadKYT.h"
@@ -524,18 +524,16 @@ int PTxManagerKYT::_isRMInList(TQRMInfoKYT* rm) {
     return 0;
 }
 
-void PTxManagerKYT::updateObject(TQRMInfoKYT* rm, TQLobKYT* lob) {
+void PTxManagerKYT::updateObject(TQRMInfoKYT* rm, PTxContentKYT* content) {
     Lock lock(_mutex);
-    if (rm == nullptr || lob == nullptr) return;
+    if (rm == nullptr || content == nullptr) return;
     if (_isRMInList(rm) == 0) _rmInfo.push_back(new TQRMInfoKYT(rm));
 }
 
-void PTxManagerKYT::updateObjectData(TQLobKYT* lob) {
+void PTxManagerKYT::updateObjectData(PTxContentKYT* content) {
     Lock lock(_mutex);
-    if (lob == nullptr) return;
-    TQRMInfoKYT* rm = lob->getReplicaInfo()->getRMInfo(lob->_getRMCode(), lob->_getCollCode());
-    if (rm == nullptr) rm = lob->getORCreateRMInfo(lob->_getRMCode(), lob->_getCollCode());
-    updateObject(rm, lob);
+    if (content == nullptr) return;
+    updateObject(content->transferRMInfo(), content);
 }
 
 unsigned long PTxManagerKYT::getRMInfoCount() {

@@ -20,7 +20,7 @@
 class PConnectHandleKYT;
 class PLogManagerKYT;
 class TQDatastoreKYT;
-class TQLobKYT;
+class PTxContentKYT;
 class TQRMInfoKYT;
 class pEndTranThreadMgrKYT;
 
@@ -77,11 +77,11 @@ public:
 
     // The resource managers the transaction touched: one record per
     // resource-manager code, copied, in the order of first touch.
-    void updateObject(TQRMInfoKYT* rm, TQLobKYT* lob);
+    void updateObject(TQRMInfoKYT* rm, PTxContentKYT* content);
     // A content object stored content on a resource manager under this
     // transaction: its record of that resource manager and collection
     // (made when the object has none) goes to updateObject.
-    void updateObjectData(TQLobKYT* lob);
+    void updateObjectData(PTxContentKYT* content);
     unsigned long getRMInfoCount();
 
 private:

@@ -87,7 +87,7 @@ protected:
                     const_cast<char*>(""));
         r.setHost(const_cast<char*>("127.0.0.1"));
         r.setTxToken(const_cast<char*>(token));
-        m->updateObject(&r, reinterpret_cast<TQLobKYT*>(&r));  // only its presence is read
+        m->updateObject(&r, reinterpret_cast<PTxContentKYT*>(&r));  // only its presence is read
     }
 
     // The lines of the commit's notices, each cut to what follows "PTxManagerKYT: ".

@@ -60,7 +60,7 @@ protected:
     }
 
     void touch(PTxManagerKYT* m, TQRMInfoKYT* r) {
-        m->updateObject(r, reinterpret_cast<TQLobKYT*>(r));   // only its presence is read
+        m->updateObject(r, reinterpret_cast<PTxContentKYT*>(r));   // only its presence is read
         delete r;
     }
 };
