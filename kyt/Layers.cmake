@@ -7,16 +7,6 @@
 # each for its reason, and any other upward include fails the build.
 set(VLO_KYT_AREAS session rm defs cache admin acl users ops items content query routing datastore)
 set(VLO_KYT_UPWARD
-  # The connector's globals, the text-index type constants among them, are
-  # defined in one translation unit so that their construction order is fixed.
-  "session>defs"
-  # Content metadata and replica completion read the resource-manager,
-  # collection and datastore definitions.
-  "rm>defs"
-  # Content metadata finds MIME types through the datastore's administration.
-  "rm>admin"
-  # The transaction manager ends the transfers of content objects.
-  "rm>content"
   # The datastore definition hands out the administration facade under its
   # own type (callers rely on the covariant return), and the event types and
   # the configuration objects reach the administration's event management,
