@@ -4,7 +4,7 @@
 #include <new>
 
 #include "PClsEnvKYT.h"
-#include "PCreateUpdateItemKYT.h"
+#include "PLobItemWriterKYT.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
 #include "TQAccessTypeDef.h"
@@ -48,7 +48,7 @@ PLobUtilKYT::~PLobUtilKYT() {
 }
 
 void PLobUtilKYT::_initDataMembers() {
-    _itemHelper = new (std::nothrow) PCreateUpdateItemKYT();
+    _itemHelper = PLobItemWriterKYT::make();
     if (_itemHelper == nullptr)
         vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375,
                                 PThrowSite{__FILE__, "PLobUtilKYT::_initDataMembers", __LINE__});
@@ -217,7 +217,12 @@ void PLobUtilKYT::prepareUpdateItem(TQLobKYT* lob, int options) {
 
 void PLobUtilKYT::prepSMSToken(TQLobKYT* lob) { _items().prepSMSToken(lob); }
 
-PCreateUpdateItemKYT& PLobUtilKYT::_items() {
+// Reads the object and its configuration only: the worker needs no session.
+void PLobUtilKYT::storeTextSearchReference(PSpParmKYT* parms, TQLobKYT* lob) {
+    _itemHelper->storeTextSearchReference(parms, lob);
+}
+
+PLobItemWriterKYT& PLobUtilKYT::_items() {
     // A content object outlives sessions: bound once, the worker would keep
     // the definition and connection a disconnect freed.
     _itemHelper->setDatastore(_ds);

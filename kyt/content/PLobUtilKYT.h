@@ -3,13 +3,15 @@
 // datastore's resource-manager configuration, what a transfer must settle
 // before it talks to a resource manager. The replica set makes a short-lived
 // one to read the "http" access type of a resource manager.
-// For a stand-alone resource item it forwards creation and update, and
-// their prepare calls, to the item operations.
+// For a stand-alone resource item it forwards creation and update, their
+// prepare calls and the text-search reference to the item operations,
+// through the writer they register (PLobItemWriterKYT).
 #include "TQString.h"
 #include "vloexport.h"
 
-class PCreateUpdateItemKYT;
+class PLobItemWriterKYT;
 class PLogManagerKYT;
+class PSpParmKYT;
 class PResourceMetaKYT;
 class TQLobKYT;
 class TQAccessTypeDef;
@@ -73,6 +75,7 @@ public:
     void prepCreateItem(TQLobKYT* lob, int options);
     void prepareUpdateItem(TQLobKYT* lob, int options);
     void prepSMSToken(TQLobKYT* lob);
+    void storeTextSearchReference(PSpParmKYT* parms, TQLobKYT* lob);
 
 private:
     PLobUtilKYT(const PLobUtilKYT&) = delete;
@@ -85,9 +88,9 @@ private:
     TQConfigurationMgmtKYT* _configuration();
     TQRMConfigurationMgmtKYT* _rm();
     // The item worker, bound to the datastore's current session.
-    PCreateUpdateItemKYT& _items();
+    PLobItemWriterKYT& _items();
 
     PLogManagerKYT* _logger;
     tqDatastore* _ds;
-    PCreateUpdateItemKYT* _itemHelper;
+    PLobItemWriterKYT* _itemHelper;
 };

@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "PBuildCreateUpdateStructKYT.h"
 #include "KYTDateTime.h"
 #include "KYTResultSet.h"
 #include "KYTStatement.h"
@@ -212,7 +211,7 @@ void TQLobKYT::changeSMSInfo(TQString collection) {
                 _resourceMeta->storeRMSystemAttrs(parms.get());
                 if (getXDOClassId() == 2 && _resourceMeta->getTextSearchable() != 0) {
                     parms->store(100, static_cast<short>(1));
-                    PBuildCreateUpdateStructKYT::_createNUVRefStruct(parms.get(), this);
+                    _lobUtil->storeTextSearchReference(parms.get(), this);
                 } else {
                     parms->store(100, static_cast<short>(0));
                 }
