@@ -3,8 +3,9 @@
 // names, found or made through the member registry, given the object's
 // schema mapping and connected on demand; a collection is grouped by target
 // datastore first, so that each target gets one call for its whole group.
-// Kept under the class's own source name: its exceptions are located at
-// "fed/TQDatastoreFed".
+// Its exceptions are located under the class's own source name,
+// "fed/TQDatastoreFed", as they always were: the file has a name of its own
+// so that no file name is in two folders.
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -40,6 +41,8 @@
 #include "tqLog.h"
 
 namespace {
+
+constexpr const char* FILE_NAME = "fed/TQDatastoreFed.cpp";
 
 TQString identity(const void* object) { return TQString(static_cast<long>(reinterpret_cast<intptr_t>(object))); }
 
@@ -266,7 +269,7 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
                 }
                 made.reset();
                 TQExceptionBase::setThrown(1);
-                e.addLocation(vloLocation(__FILE__, op.method, __LINE__));
+                e.addLocation(vloLocation(FILE_NAME, op.method, __LINE__));
                 throw;
             }
             std::string secret = text(password);
@@ -314,7 +317,7 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
 
 void TQDatastoreFed::_routeObject(tqDataObject* object, const ObjectOp& op) {
     _trace(op.entry);
-    if (object == nullptr) throwUsageError(385, op.method, __FILE__, __LINE__, "");
+    if (object == nullptr) throwUsageError(385, op.method, FILE_NAME, __LINE__, "");
     const short protocol = object->protocol();
     TQDDO* bindable = nullptr;
     if (protocol == 5 || protocol == 13) {
@@ -328,7 +331,7 @@ void TQDatastoreFed::_routeObject(tqDataObject* object, const ObjectOp& op) {
         }
         if (bindable != nullptr) bindable->setDatastore(nullptr);
     } else if (protocol != 1) {
-        throwUsageError(386, op.method, __FILE__, __LINE__, TQString(static_cast<long>(protocol)));
+        throwUsageError(386, op.method, FILE_NAME, __LINE__, TQString(static_cast<long>(protocol)));
     }
     tqDatastore* member = _memberForObject(object, op, nullptr);
     op.single(*member, object);
@@ -339,7 +342,7 @@ void TQDatastoreFed::_routeObject(tqDataObject* object, const ObjectOp& op) {
 
 void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
     _trace(op.entry);
-    if (objects == nullptr) throwUsageError(303, op.method, __FILE__, __LINE__, "");
+    if (objects == nullptr) throwUsageError(303, op.method, FILE_NAME, __LINE__, "");
     struct Group {
         tqDatastore* target;
         std::unique_ptr<TQSequentialCollection> objects;  // holds the caller's objects, owns none
@@ -410,7 +413,7 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
             // searches of the class tree.
             TQDDO* ddo = base != nullptr && typeid(*base) == typeid(TQDDO) ? static_cast<TQDDO*>(base) : nullptr;
             tqDataObject* object = ddo != nullptr ? ddo : base != nullptr ? dynamic_cast<tqDataObject*>(base) : nullptr;
-            if (object == nullptr) throwUsageError(400, op.method, __FILE__, __LINE__, "");
+            if (object == nullptr) throwUsageError(400, op.method, FILE_NAME, __LINE__, "");
             tqDatastore* target = nullptr;
             const short protocol = object->protocol();
             if (protocol == 5 || protocol == 13) {
@@ -424,7 +427,7 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
                     target = bound;
                 }
             } else if (protocol != 1) {
-                throwUsageError(386, op.method, __FILE__, __LINE__, TQString(static_cast<long>(protocol)));
+                throwUsageError(386, op.method, FILE_NAME, __LINE__, TQString(static_cast<long>(protocol)));
             }
             // Only a target can be dropped; without one the identifier is
             // read whole by the routing below.
@@ -450,7 +453,7 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
         it.reset();
         releaseGroups();
         TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(__FILE__, op.method, __LINE__));
+        e.addLocation(vloLocation(FILE_NAME, op.method, __LINE__));
         throw;
     }
     it.reset();
