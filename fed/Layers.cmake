@@ -4,28 +4,19 @@
 # catalogue connection (its statements, handles and call parameters, the
 # quoting of literals, the catalogue cache) and the message lookup that every
 # area uses; then the user and group records, the workflow service, the
-# datastore itself (configuration, connect, logon), the definitions (with the
-# catalogue cache's look-ups, which build them), the administration, the
-# object operations, access control, and on top the federated queries. A
-# file includes headers of its own area and of the areas before it; the pairs
-# below may include upwards, each for its reason, and any other upward
-# include fails the build.
+# datastore itself (configuration with its server list, connect, logon), the
+# definitions (with the catalogue cache's look-ups, which build them), the
+# administration, the object operations, access control, and on top the
+# federated queries. A file includes headers of its own area and of the
+# areas before it, and any upward include fails the build.
 set(VLO_FED_AREAS catalog users workflow core defs admin ops acl query)
-set(VLO_FED_UPWARD
-  # User management lists and checks the administration domains, and a user
-  # group's data object reaches user management through the administration.
-  "users>admin"
-  # User management reads a user's privilege set, its privileges and domains,
-  # through the access-control management.
-  "users>acl"
-  # The datastore reads its member servers' definitions and makes its
-  # datastore definition.
-  "core>defs"
-  # The datastore keeps its open result cursors and closes them at disconnect.
-  "core>query"
-  # The search templates a user sees depend on whether the user administers
-  # and on the user's groups, which only the federated user management lists.
-  "defs>admin"
-  # The administration hands out access-control management and reads
-  # privilege sets.
-  "admin>acl")
+# No area includes upwards. Where a lower area needs a higher one it owns
+# the interface that the higher one implements: the user and group records
+# and the search templates ask for group memberships through
+# PGroupMembershipFed (users/), which the user-management facade
+# implements; the datastore knows its open cursors as PDatastoreCursorFed
+# (core/). Code that works on a lower area's objects but needs a higher
+# area lives with the higher one: the checks of user definitions against
+# privilege sets, and the administration's access-control management, are
+# in acl/.
+set(VLO_FED_UPWARD)

@@ -6,7 +6,6 @@
 #include "PAdminDomainsMgmtImpFed.h"
 #include "PClsEnvFed.h"
 #include "PThrow.h"
-#include "TQACLMgmtFed.h"
 #include "TQAdminDomainDefFed.h"
 #include "TQDatastoreAdminFed.h"
 #include "TQException.h"
@@ -115,25 +114,6 @@ TQString* TQAdminDomainsMgmtFed::listUserNames(const char* domain, long& count) 
 TQString* TQAdminDomainsMgmtFed::listGroupNames(const char* domain, long& count) {
     return _userMgmt->listUserGroupNames(domain, count);
 }
-TQString* TQAdminDomainsMgmtFed::listPrivSetNames(const char* domain, long& count) {
-    return _aclMgmt->listPrivilegeSetNames(domain, count);
-}
-TQString* TQAdminDomainsMgmtFed::listACLNames(const char* domain, long& count) {
-    return _aclMgmt->listAccessControlListNames(domain, count);
-}
-void TQAdminDomainsMgmtFed::addACLNames(const char* domain, const char** names, long count) {
-    _aclMgmt->addDomainACL(domain, names, count);
-}
-void TQAdminDomainsMgmtFed::removeACLNames(const char* domain, const char** names, long count) {
-    _aclMgmt->removeDomainACL(domain, names, count);
-}
-void TQAdminDomainsMgmtFed::addPrivSetNames(const char* domain, const char** names, long count) {
-    _aclMgmt->addDomainPrivilegeSet(domain, names, count);
-}
-void TQAdminDomainsMgmtFed::removePrivSetNames(const char* domain, const char** names, long count) {
-    _aclMgmt->removeDomainPrivilegeSet(domain, names, count);
-}
-
 // Every name is resolved before anyone moves; with `from` given, a user of
 // another domain is refused (303) and nobody moves.
 void TQAdminDomainsMgmtFed::_moveUsers(const char* to, const char* from, const char** names, long count,

@@ -8,7 +8,6 @@
 #include "PCliDiagnostic.h"
 #include "PClsEnvFed.h"
 #include "PThrow.h"
-#include "TQACLMgmtFed.h"
 #include "TQAdminDomainsMgmtFed.h"
 #include "TQAny.h"
 #include "TQDDO.h"
@@ -19,6 +18,7 @@
 #include "TQUserMgmtFed.h"
 #include "TQWorkFlowMgmtFed.h"
 #include "appendNumber.h"
+#include "tqAuthorizationMgmt.h"
 #include "tqDatastore.h"
 #include "tqSysAdminImpFed.h"
 
@@ -83,13 +83,6 @@ tqUserManagement* TQDatastoreAdminFed::userManagement() {
     if (_userMgmt == nullptr) _userMgmt = new TQUserMgmtFed(getDatastore());
     return _userMgmt;
 }
-
-TQACLMgmtFed* TQDatastoreAdminFed::aclManagement() {
-    if (_aclMgmt == nullptr) _aclMgmt = new TQACLMgmtFed(getDatastore());
-    return _aclMgmt;
-}
-
-tqAuthorizationMgmt* TQDatastoreAdminFed::authorizationMgmt() { return aclManagement(); }
 
 tqAdminDomainsMgmt* TQDatastoreAdminFed::adminDomainsMgmt() {
     if (_domainsMgmt == nullptr) {

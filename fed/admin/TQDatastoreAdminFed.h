@@ -24,6 +24,7 @@ class TQUserMgmtFed;
 class tqCollection;
 class tqSysAdminImpFed;
 class tqAccessControl;
+class tqAuthorizationMgmt;
 class tqWorkFlowMgmt;
 class TQWorkFlowMgmtFed;
 
@@ -139,7 +140,7 @@ private:
     PConnectHandleFed* _connectHandle = nullptr;
     long _sqlCode = 0;
     TQString _sqlState;
-    TQACLMgmtFed* _aclMgmt = nullptr;
+    tqAuthorizationMgmt* _aclMgmt = nullptr;  // a TQACLMgmtFed
     tqSysAdminImpFed* _sysAdmin = nullptr;
     TQWorkFlowMgmtFed* _workFlowMgmt = nullptr;
     TQAdminDomainsMgmtFed* _domainsMgmt = nullptr;

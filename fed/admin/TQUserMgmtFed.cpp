@@ -12,7 +12,6 @@
 #include "PClsEnvFed.h"
 #include "PConnectHandleFed.h"
 #include "TQDatastoreFed.h"
-#include "TQPrivilegeFed.h"
 #include "tqIterator.h"
 #include "tqPrivilegeSet.h"
 #include "tqUserDef.h"
@@ -45,28 +44,6 @@ int TQUserMgmtFed::isUserMappingEnable() {
 tqCollection* TQUserMgmtFed::listMapUsers() {
     PUserMgmtImpFed users(getDatastore());
     return users.listMapUsers();
-}
-
-// The privilege set the library server holds for the user decides, not the
-// privileges of the session's logon: it answers for any user, and a set
-// changed since the logon counts at once. A user the server does not know
-// fails in the lookup.
-int TQUserMgmtFed::isAdminUser(const char* userName) {
-    TQString name = userName != nullptr ? userName : "";
-    name.upperCase();
-    std::unique_ptr<tqPrivilegeSet> set(getUserPrivilege(name));
-    if (set == nullptr) return 0;
-    std::unique_ptr<tqCollection> listed(set->listPrivileges());
-    if (listed == nullptr) return 0;
-    int admin = 0;
-    std::unique_ptr<tqIterator> it(listed->createIterator());
-    while (it->more() != 0) {
-        std::unique_ptr<TQPrivilegeFed> privilege(static_cast<TQPrivilegeFed*>(it->next()->value()));
-        if (privilege == nullptr) continue;
-        const long code = privilege->getID();
-        if (code == 800 || (code >= 900 && code <= 908)) admin = 1;
-    }
-    return admin;
 }
 
 TQString* TQUserMgmtFed::listGroupNamesForUser(const char* userName, long& count) {

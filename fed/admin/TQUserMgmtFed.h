@@ -6,6 +6,7 @@
 // the member-server account mappings of the logged-on user for the
 // datastore's member logons. Changes of definitions and group mappings are
 // reserved to administrators (2402).
+#include "PGroupMembershipFed.h"
 #include "TQString.h"
 #include "tqUserManagement.h"
 #include "vloexport.h"
@@ -21,7 +22,7 @@ class TQUserMapDataFed;
 class tqCollection;
 class tqPrivilegeSet;
 
-class VLO_EXPORT TQUserMgmtFed : public tqUserManagement {
+class VLO_EXPORT TQUserMgmtFed : public tqUserManagement, public PGroupMembershipFed {
 public:
     explicit TQUserMgmtFed(tqDatastore* datastore);
     ~TQUserMgmtFed() override;
@@ -126,7 +127,7 @@ public:
     void removeFromGroup(const char* groupName, const char* userName) override;
     void removeUsersFromGroup(const char* groupName, const char** userNames, long count);
     // Names upper-cased; new results the caller owns.
-    tqCollection* listUsersInGroup(const char* groupName);
+    tqCollection* listUsersInGroup(const char* groupName) override;
     tqCollection* listGroupsForUser(const char* userName);
     // The members' names; null (count as it was) for none.
     TQString* listGroupUsers(const char* groupName, long& count);
@@ -152,7 +153,7 @@ public:
     int isAdminUser(const char* userName) override;
     // The groups of a user (at most 32 characters; 303 otherwise), through
     // the library server; 2604 when it refuses.
-    TQString* listGroupNamesForUser(const char* userName, long& count);
+    TQString* listGroupNamesForUser(const char* userName, long& count) override;
     // A password is checked by a logon to the federated library server on a
     // connection of its own. checkUser: 0 for a wrong password, else 1 for
     // an administrator and 0 for others. validateUser: 2404 for a user

@@ -9,9 +9,6 @@
 #include "PThrow.h"
 #include "PUserMgmtImpFed.h"
 #include "PVector.h"
-#include "TQACLMgmtFed.h"
-#include "TQCommonPrivilege.h"
-#include "TQPrivilegeSetFed.h"
 #include "TQAny.h"
 #include "TQDatastoreFed.h"
 #include "TQException.h"
@@ -636,13 +633,4 @@ TQString TQUserMgmtFed::getGroupCoordinator(const char*) {
 }
 TQString* TQUserMgmtFed::getWFPotentialCoordinators(long&) {
     throwUsageError(482, "TQUserMgmtFed::getWFPotentialCoordinators", FILE_NAME, __LINE__, "");
-}
-
-TQCommonPrivilege* TQUserMgmtFed::getCommonPrivilege(const char* userName) {
-    TQString user = userName != nullptr ? userName : "";
-    if (user.length() == 0) user = _requiredDatastore("TQUserMgmtFed::getCommonPrivilege")->userName();
-    TQACLMgmtFed acl(getDatastore());
-    std::unique_ptr<tqPrivilegeSet> set(acl.retrieveUserPrivilegeSet(upperCased(user)));
-    if (set == nullptr) return nullptr;
-    return static_cast<TQPrivilegeSetFed*>(set.get())->getPrivilege();
 }

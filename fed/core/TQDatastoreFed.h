@@ -18,6 +18,7 @@
 class PCallbackThreadFed;
 class PConnectHandleFed;
 class TQDatastoreDefFed;
+class PDatastoreCursorFed;
 class TQResultSetCursorFed;
 class PDatastoreFed_Extra;
 struct PConnectStateFed;
@@ -241,7 +242,7 @@ private:
     // The registries of cursors and callback workers, by id text: the
     // decimal text of a counter that runs from 1 to 90000000 and starts
     // again at 1.
-    TQString _addCursor(TQResultSetCursorFed* cursor);
+    TQString _addCursor(PDatastoreCursorFed* cursor);
     void _removeCursor(const TQString& cursorId);
     TQString _addCallback(PCallbackThreadFed* worker);
     void _removeCallback(const TQString& callbackId);
@@ -400,8 +401,8 @@ private:
     TQString _loadSM;
     TQString _reqMulConn;
     TQString _queryOnly;
-    TQDatastoreDefFed* _datastoreDef = nullptr;
-    std::map<std::string, TQResultSetCursorFed*> _cursors;    // not owned
+    tqDatastoreDef* _datastoreDef = nullptr;  // a TQDatastoreDefFed
+    std::map<std::string, PDatastoreCursorFed*> _cursors;     // not owned
     std::map<std::string, PCallbackThreadFed*> _callbacks;    // not owned
     long _lastSQLCode = 0;
     TQString _lastSQLState;

@@ -13,7 +13,7 @@
 #include "PCallbackThreadFed.h"
 #include "os/OsThread.h"
 #include "PUserMgmtImpFed.h"
-#include "TQResultSetCursorFed.h"
+#include "PDatastoreCursorFed.h"
 #include "PParseSeparatedString.h"
 #include "PParseTokenString.h"
 #include "PThrow.h"
@@ -268,7 +268,7 @@ void TQDatastoreFed::disconnect() {
     }
     // A cursor of this datastore is gone after disconnect.
     while (!_cursors.empty()) {
-        TQResultSetCursorFed* cursor = _cursors.begin()->second;
+        PDatastoreCursorFed* cursor = _cursors.begin()->second;
         _cursors.erase(_cursors.begin());
         cursor->datastoreDisconnected();
         delete cursor;
@@ -291,7 +291,7 @@ TQString TQDatastoreFed::_nextId(long& counter) {
     return TQString(counter);
 }
 
-TQString TQDatastoreFed::_addCursor(TQResultSetCursorFed* cursor) {
+TQString TQDatastoreFed::_addCursor(PDatastoreCursorFed* cursor) {
     std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
     const TQString id = _nextId(_nextCursorId);
     _cursors[static_cast<const char*>(id)] = cursor;

@@ -6,15 +6,16 @@
 #include <memory>
 
 #include "PCliStatementFed.h"
+#include "PGroupMembershipFed.h"
 #include "PClsEnvFed.h"
 #include "PTabraClient.h"
 #include "PThrow.h"
 #include "TQException.h"
 #include "TQHandle.h"
-#include "TQUserMgmtFed.h"
 #include "tqDatastoreAdmin.h"
 #include "tqDatastoreDef.h"
 #include "tqDatastore.h"
+#include "tqUserManagement.h"
 
 namespace {
 
@@ -140,11 +141,12 @@ std::vector<TQString> visibleTemplateNames(tqDatastore* federated, PTemplateSqlF
     static const char* const FUNCTION = "visibleTemplateNames";
     tqDatastoreDef* def = federated->datastoreDef();
     tqDatastoreAdmin* admin = def != nullptr ? def->datastoreAdmin() : nullptr;
-    auto* users = admin != nullptr ? dynamic_cast<TQUserMgmtFed*>(admin->userManagement()) : nullptr;
+    tqUserManagement* management = admin != nullptr ? admin->userManagement() : nullptr;
+    auto* users = dynamic_cast<PGroupMembershipFed*>(management);
     if (users == nullptr) throwUsageError(458, FUNCTION, __FILE__, __LINE__, "");
     const TQString user = federated->userName();
     std::vector<TQString> names;
-    if (users->isAdminUser(user) != 0) {
+    if (management->isAdminUser(user) != 0) {
         names = sql.texts("select name from fanlsword where languagecode = 'ENU' and type = 5 and nlsid in "
                           "(select nlsid from fatemplate)");
         sql.commit();

@@ -1,5 +1,5 @@
 // The federated datastore's definition object lives with the definitions;
-// the datastore only makes it, keeps it and deletes it.
+// the datastore only makes it here, keeps it by its base and deletes it.
 #include "TQDatastoreDefFed.h"
 #include "TQDatastoreFed.h"
 
@@ -9,5 +9,5 @@ tqDatastoreDef* TQDatastoreFed::datastoreDef() {
 }
 
 void TQDatastoreFed::_dropCatalogueCache() {
-    if (_datastoreDef != nullptr) _datastoreDef->_dropCache();
+    if (_datastoreDef != nullptr) static_cast<TQDatastoreDefFed*>(_datastoreDef)->_dropCache();
 }

@@ -8,6 +8,7 @@
 // when the cursor leaves the list (destroy or delete).
 #include <vector>
 
+#include "PDatastoreCursorFed.h"
 #include "TQString.h"
 #include "tqResultSetCursor.h"
 #include "vloexport.h"
@@ -15,7 +16,7 @@
 class TQDatastoreFed;
 class tqLog;
 
-class VLO_EXPORT TQResultSetCursorFed : public tqResultSetCursor {
+class VLO_EXPORT TQResultSetCursorFed : public tqResultSetCursor, public PDatastoreCursorFed {
 public:
     // Opens the cursor unless the options hold "Prepare Query" before "End",
     // then lists it with the datastore. A disconnected datastore gives 310.
@@ -66,7 +67,7 @@ public:
     tqResultSetCursor* fetchNextRSCursor();
     // The datastore is going away: closes an open cursor and makes every
     // later use fail with 310, without touching the datastore's list.
-    virtual void datastoreDisconnected();
+    void datastoreDisconnected() override;
     // The id under which the datastore lists the cursor.
     TQString getCursorId();
 

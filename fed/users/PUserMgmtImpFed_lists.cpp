@@ -1,11 +1,8 @@
 // The name and definition lists through which the user-management facade
-// lists users and groups, whole or of one administration domain, and the
-// keyword lists of privilege sets and domains that the checks use.
+// lists users and groups, whole or of one administration domain.
 #include <memory>
 #include <vector>
 
-#include "PACLMgmtImpFed.h"
-#include "PAdminDomainsMgmtImpFed.h"
 #include "PClsEnvFed.h"
 #include "PThrow.h"
 #include "PUserMgmtImpFed.h"
@@ -129,15 +126,3 @@ tqCollection* PUserMgmtImpFed::listUserGroupDefs() {
 }
 
 tqCollection* PUserMgmtImpFed::listUsersOfGroup(const char* groupName) { return listUsersInGroup(groupName); }
-
-PVector* PUserMgmtImpFed::listPrivSetKeywords() {
-    PACLMgmtImpFed acl(_datastore);
-    return acl.listNLSKeywords(11);
-}
-
-void PUserMgmtImpFed::freePrivSetList(PVector* list) { PACLMgmtImpFed::freeNLSKeywords(list); }
-
-PVector* PUserMgmtImpFed::listAdminDomains() {
-    PAdminDomainsMgmtImpFed domains(_datastore);
-    return domains.listAdminDomainKeywords();
-}

@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "PACLMgmtImpFed.h"
 #include "PClsEnvFed.h"
 #include "PConnectHandleFed.h"
 #include "PSpCallFed.h"
@@ -19,7 +18,6 @@
 #include "PUserMgmtImpFed.h"
 #include "TQAny.h"
 #include "TQException.h"
-#include "TQPrivilegeSetFed.h"
 #include "TQSequentialCollection.h"
 #include "TQUserDataFed.h"
 #include "os/OsWipe.h"
@@ -63,18 +61,6 @@ std::map<long, TQString> PUserMgmtImpFed::_domainNames() {
             if (names.find(code) == names.end()) names[code] = nameIndicator != SQL_NULL_DATA ? stripped(name) : TQString();
         call.release();
     });
-    return names;
-}
-
-std::map<long, TQString> PUserMgmtImpFed::_privSetNames() {
-    PACLMgmtImpFed acl(_datastore);
-    std::unique_ptr<tqCollection> sets(static_cast<tqCollection*>(acl.listOrRetrievePrivilegeSets("", 1, -1, 0).value()));
-    std::map<long, TQString> names;
-    std::unique_ptr<tqIterator> it(sets->createIterator());
-    while (it->more() != 0) {
-        std::unique_ptr<TQPrivilegeSetFed> set(static_cast<TQPrivilegeSetFed*>(it->next()->value()));
-        if (names.find(set->getID()) == names.end()) names[set->getID()] = set->getName();
-    }
     return names;
 }
 

@@ -4,17 +4,18 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PGroupMembershipFed.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQException.h"
 #include "TQSequentialCollection.h"
 #include "TQUserDataFed.h"
-#include "TQUserMgmtFed.h"
 #include "doubleSingleQuotes.h"
 #include "tqDatastore.h"
 #include "tqDatastoreAdmin.h"
 #include "tqDatastoreDef.h"
 #include "tqIterator.h"
+#include "tqUserManagement.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ tqCollection* TQUserGroupDataFed::listUsers() {
     const long caching = static_cast<long>(option);
     if (caching != 0 && caching != 1) throwUsageError(313, FUNCTION, __FILE__, __LINE__, "");
     if (_userMgmt == nullptr)
-        _userMgmt = static_cast<TQUserMgmtFed*>(datastore->datastoreDef()->datastoreAdmin()->userManagement());
+        _userMgmt = dynamic_cast<PGroupMembershipFed*>(datastore->datastoreDef()->datastoreAdmin()->userManagement());
     if (caching == 0) return _userMgmt->listUsersInGroup(getUserGroupName());
     if (_retrieved == 0) {
         std::unique_ptr<tqCollection> fetched(_userMgmt->listUsersInGroup(getUserGroupName()));

@@ -8,7 +8,7 @@
 #include "tqUserGroupDef.h"
 #include "vloexport.h"
 
-class TQUserMgmtFed;
+class PGroupMembershipFed;
 class tqCollection;
 class tqDatastore;
 class tqUserDef;
@@ -65,7 +65,7 @@ private:
 
     TQString _newUserGroupName;
     int _retrieved = 0;
-    TQUserMgmtFed* _userMgmt = nullptr;
+    PGroupMembershipFed* _userMgmt = nullptr;
     tqCollection* _users = nullptr;
     TQString _domainName;
     int32_t _domainId = -1;

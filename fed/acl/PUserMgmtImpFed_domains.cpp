@@ -1,12 +1,16 @@
 // The checks a user or group definition passes before it reaches the
 // server: password rules, administration domain and privilege set, and the
-// workflow service the definitions need when workflow integration is on.
+// workflow service the definitions need when workflow integration is on;
+// with them the privilege-set and domain lists the checks read. They ask
+// the access-control management and the administration domains, which sit
+// above the user records, so they live here with the access control.
 // Lookups that find nothing never hand on a missing object.
 #include <cstring>
 #include <map>
 #include <memory>
 
 #include "PACLMgmtImpFed.h"
+#include "PAdminDomainsMgmtImpFed.h"
 #include "PClsEnvFed.h"
 #include "PConnectHandleFed.h"
 #include "PThrow.h"
@@ -30,9 +34,6 @@
 namespace {
 
 constexpr const char* FILE_NAME = __FILE__;
-const TQString PUBLIC_DOMAIN("PublicDomain");
-const TQString SUPER_DOMAIN("SuperDomain");
-const TQString DEFAULT_DOMAIN("DefaultDomain");
 
 template <class E>
 [[noreturn]] void raiseCore(unsigned long id, const TQString& name, const char* function, unsigned long line) {
@@ -65,6 +66,18 @@ TQString PUserMgmtImpFed::privSetNameFromList(long code) {
     const std::map<long, TQString> sets = _privSetNames();
     auto found = sets.find(code);
     return found != sets.end() ? found->second : TQString();
+}
+
+std::map<long, TQString> PUserMgmtImpFed::_privSetNames() {
+    PACLMgmtImpFed acl(_datastore);
+    std::unique_ptr<tqCollection> sets(static_cast<tqCollection*>(acl.listOrRetrievePrivilegeSets("", 1, -1, 0).value()));
+    std::map<long, TQString> names;
+    std::unique_ptr<tqIterator> it(sets->createIterator());
+    while (it->more() != 0) {
+        std::unique_ptr<TQPrivilegeSetFed> set(static_cast<TQPrivilegeSetFed*>(it->next()->value()));
+        if (names.find(set->getID()) == names.end()) names[set->getID()] = set->getName();
+    }
+    return names;
 }
 
 TQACLMgmtFed* PUserMgmtImpFed::_acl() {
@@ -213,4 +226,16 @@ tqService* PUserMgmtImpFed::getWFService() {
         }
     }
     vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2521), 0, PThrowSite{FILE_NAME, "PUserMgmtImpFed::getWFService", __LINE__});
+}
+
+PVector* PUserMgmtImpFed::listPrivSetKeywords() {
+    PACLMgmtImpFed acl(_datastore);
+    return acl.listNLSKeywords(11);
+}
+
+void PUserMgmtImpFed::freePrivSetList(PVector* list) { PACLMgmtImpFed::freeNLSKeywords(list); }
+
+PVector* PUserMgmtImpFed::listAdminDomains() {
+    PAdminDomainsMgmtImpFed domains(_datastore);
+    return domains.listAdminDomainKeywords();
 }

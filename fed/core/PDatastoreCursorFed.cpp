@@ -1,0 +1,3 @@
+#include "PDatastoreCursorFed.h"
+
+PDatastoreCursorFed::~PDatastoreCursorFed() = default;

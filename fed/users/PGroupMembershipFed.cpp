@@ -1,0 +1,3 @@
+#include "PGroupMembershipFed.h"
+
+PGroupMembershipFed::~PGroupMembershipFed() = default;
