@@ -12,8 +12,6 @@
 #include "PClsEnvFed.h"
 #include "PConnectHandleFed.h"
 #include "TQDatastoreFed.h"
-#include "tqIterator.h"
-#include "tqPrivilegeSet.h"
 #include "tqUserDef.h"
 #include "PSpParmFed.h"
 #include "PTabraClient.h"
