@@ -3,11 +3,13 @@
 # holds its includes to. A file includes headers of its own area and of the
 # areas before it; the pairs below may include upwards, each for its reason,
 # and any other upward include fails the build.
+# The base area holds, with the strings, containers and tokenizers, the
+# system's exceptions, the throw sequence and the catalogue message lookup:
+# the exceptions are made of strings, and strings, containers and tokenizers
+# raise them. Logging sits above in log/: it gives the throw sequence the
+# writer of its entries as the library loads (vloSetThrowLogWriter).
 set(VLO_CORE_AREAS os base log net data datastore admin)
 set(VLO_CORE_UPWARD
-  # Strings, containers and tokenizers raise the system's exceptions, and the
-  # exceptions are made of strings.
-  "base>log"
   # Collections, data objects and content objects call the datastore and its
   # extension, which hold and hand them their items.
   "data>datastore")

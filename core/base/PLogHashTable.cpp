@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "PLogStatics.h"
+#include "PBaseStatics.h"
 #include "PMutexWrapper.h"
 
 PLogHashTable::PLogHashTable(unsigned long bucketCount, Disposer disposer)
@@ -50,7 +50,7 @@ PLogHashTable::_Node* PLogHashTable::_find(const char* key, unsigned long bucket
 void* PLogHashTable::put(const char* key, void* value) {
     if (!key) key = "";
     unsigned long bucket = hash(key) % _bucketCount;
-    PMutexWrapper guard(&plog::_hashTableMutex(), 1);
+    PMutexWrapper guard(&pbase::_hashTableMutex(), 1);
     if (_Node* node = _find(key, bucket)) {
         void* old = node->value;
         node->value = value;
@@ -66,7 +66,7 @@ void* PLogHashTable::put(const char* key, void* value) {
 void* PLogHashTable::get(const char* key) const {
     if (!key) key = "";
     unsigned long bucket = hash(key) % _bucketCount;
-    PMutexWrapper guard(&plog::_hashTableMutex(), 1);
+    PMutexWrapper guard(&pbase::_hashTableMutex(), 1);
     _Node* node = _find(key, bucket);
     return node ? node->value : nullptr;
 }

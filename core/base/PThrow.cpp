@@ -1,10 +1,18 @@
 #include "PThrow.h"
 
-#include "TQLogAccessor.h"
-#include "tqLog.h"
-
+#include <atomic>
 #include <cstring>
 #include <string>
+
+namespace {
+
+// Constant-initialised: a throw before the log installs its writer finds
+// none.
+std::atomic<PThrowLogWriter> gLogWriter{nullptr};
+
+}  // namespace
+
+void vloSetThrowLogWriter(PThrowLogWriter writer) { gLogWriter.store(writer); }
 
 TQExceptionLocation vloLocation(const char* file, const char* function, unsigned long line) {
     if (!file) return TQExceptionLocation(file, function, line);
@@ -17,7 +25,7 @@ TQExceptionLocation vloLocation(const char* file, const char* function, unsigned
 
 void vloPrepareThrow(TQExceptionBase& exception, const PThrowSite& site) {
     exception.addLocation(vloLocation(site.file, site.function, site.line));
-    if (tqLog* log = TQLogAccessor::getInstance()) log->error(exception);
+    if (PThrowLogWriter writer = gLogWriter.load()) writer(exception);
     // Set after logging: writing the entry reads the texts, and reading
     // texts clears the flag, which would leave it unset while the exception
     // is on its way up.

@@ -20,6 +20,12 @@ struct PThrowSite {
 VLO_EXPORT TQExceptionLocation vloLocation(const char* file, const char* function,
                                            unsigned long line);
 
+// The writer of a throw's log entry. The log sits above the exceptions and
+// installs it as the library loads (TQLogAccessor.cpp), ahead of the
+// library's ordinary load-time objects; without one a throw writes no entry.
+using PThrowLogWriter = void (*)(const tqLogException& exception);
+VLO_EXPORT void vloSetThrowLogWriter(PThrowLogWriter writer);
+
 // The steps of every throw that come after construction: mark the exception
 // as on its way, record the site, log it at error level.
 VLO_EXPORT void vloPrepareThrow(TQExceptionBase& exception, const PThrowSite& site);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "PLogHashTable.h"
-#include "PLogStatics.h"
+#include "PBaseStatics.h"
 #include "PMutexWrapper.h"
 
 namespace {
@@ -84,7 +84,7 @@ int TQLogMessageInserts::size() const { return _count; }
 TQString tqSubstituteInserts(const char* text, const TQLogMessageInserts& inserts) {
     enum class State { text, afterPercent, number, afterHash };
 
-    PMutexWrapper guard(&plog::_substitutionMutex(), 1);
+    PMutexWrapper guard(&pbase::_substitutionMutex(), 1);
     const std::string source = text ? text : "";
     const int count = inserts.size();
     std::string out;

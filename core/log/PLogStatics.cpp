@@ -26,9 +26,7 @@ TQLogPriority_default gCurrentPriority VLO_LOG_STATIC(TQLogPriority_default::ERR
                                                        TQLogPriority_default::ERROR_STR);
 PMutex gSizeMutex VLO_LOG_STATIC;
 PMutex gCountMutex VLO_LOG_STATIC;
-PMutex gSubstitutionMutex VLO_LOG_STATIC;
 _HostFacts gHostFacts VLO_LOG_STATIC;
-PMutex gHashTableMutex VLO_LOG_STATIC;
 // Last, so that it is destroyed first: its destructor joins the watcher,
 // which uses everything above.
 _LogState gLogState VLO_LOG_STATIC;
@@ -56,9 +54,7 @@ _StreamHolder& _streamHolder() { return gStreamHolder; }
 TQLogPriority_default& _currentPriority() { return gCurrentPriority; }
 PMutex& _sizeMutex() { return gSizeMutex; }
 PMutex& _countMutex() { return gCountMutex; }
-PMutex& _substitutionMutex() { return gSubstitutionMutex; }
 _HostFacts& _hostFacts() { return gHostFacts; }
-PMutex& _hashTableMutex() { return gHashTableMutex; }
 _LogState& _logState() { return gLogState; }
 
 _AccessorState::~_AccessorState() {

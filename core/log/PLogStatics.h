@@ -49,10 +49,10 @@ _StreamHolder& _streamHolder();
 TQLogPriority_default& _currentPriority();
 
 // Bytes-written counter and size limit; exception counts and the
-// suppression switch; insert substitution and building of error entries.
+// suppression switch. Insert substitution has its mutex in the base area
+// (PBaseStatics.h), with the inserts.
 PMutex& _sizeMutex();
 PMutex& _countMutex();
-PMutex& _substitutionMutex();
 
 // Host name, host address and user name shown in error entries. They are
 // looked up once, at first use, not while the library loads: a name lookup
@@ -68,8 +68,6 @@ _HostFacts& _hostFacts();
 const std::string& _hostName();
 const std::string& _hostAddress();
 const std::string& _userName();
-
-PMutex& _hashTableMutex();
 
 // Everything the default log manager keeps for the whole process. The
 // watcher thread uses this state, the stream and the mutexes above, so the

@@ -5,6 +5,7 @@
 
 #include "PLogStatics.h"
 #include "PMutexWrapper.h"
+#include "PThrow.h"
 #include "TQLogManagerFactory_default.h"
 #include "tqLog.h"
 
@@ -23,6 +24,19 @@ tqLogManagerFactory* _installedFactory() {
     }
     return state.factory;
 }
+
+// Every throw writes its entry to the process's log. The throw sequence sits
+// below the log and is given this writer as the library loads: after the
+// log's own statics (init_priority 1000), ahead of the ordinary load-time
+// objects, whose initialisers may already throw.
+void _writeThrow(const tqLogException& exception) {
+    if (tqLog* log = TQLogAccessor::getInstance()) log->error(exception);
+}
+
+struct _ThrowLogInstaller {
+    _ThrowLogInstaller() { vloSetThrowLogWriter(&_writeThrow); }
+};
+_ThrowLogInstaller gThrowLogInstaller __attribute__((init_priority(1001)));
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "PBaseStatics.h"
 #include "PLogStatics.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
@@ -533,7 +534,7 @@ void TQLogManager_default::_errorEntry(const char* exceptionName, const char* me
     const std::string& user = plog::_userName();
     std::string entry;
     {
-        PMutexWrapper guard(&plog::_substitutionMutex(), 1);
+        PMutexWrapper guard(&pbase::_substitutionMutex(), 1);
         std::string directory = os::currentDirectory();
         if (directory.size() > 127) directory.clear();
         entry = "\n[EXC]: " + _timeStamp() + " @ " + host + " (" + address + "); " + exceptionName + " # " +
@@ -553,7 +554,7 @@ void TQLogManager_default::error(const tqLogException& e) {
         if (_suppressed(e.errorMessageId())) return;
         TQString text;
         {
-            PMutexWrapper guard(&plog::_substitutionMutex(), 1);
+            PMutexWrapper guard(&pbase::_substitutionMutex(), 1);
             text = e.toString();
         }
         _errorEntry(e.name() ? e.name() : "", text);
