@@ -1,15 +1,17 @@
 # The areas of the core library, lowest first: the one list that the build
 # makes the library from and that the layer check (cmake/VloLayerCheck.cmake)
 # holds its includes to. A file includes headers of its own area and of the
-# areas before it; the pairs below may include upwards, each for its reason,
-# and any other upward include fails the build.
+# areas before it, and any upward include fails the build.
 # The base area holds, with the strings, containers and tokenizers, the
 # system's exceptions, the throw sequence and the catalogue message lookup:
 # the exceptions are made of strings, and strings, containers and tokenizers
 # raise them. Logging sits above in log/: it gives the throw sequence the
 # writer of its entries as the library loads (vloSetThrowLogWriter).
+# Data objects and collections reach the server through interfaces data/
+# owns: the datastore extension (tqDatastoreExt) and the query evaluator
+# that queryable collections and datastores share. The calls that need the
+# datastore itself (a data object's add, retrieve, update and delete, the
+# look-up of a datastore's extension) are defined with it in datastore/,
+# and so are the query results that its queries make (TQResults).
 set(VLO_CORE_AREAS os base log net data datastore admin)
-set(VLO_CORE_UPWARD
-  # Collections, data objects and content objects call the datastore and its
-  # extension, which hold and hand them their items.
-  "data>datastore")
+set(VLO_CORE_UPWARD)

@@ -11,7 +11,6 @@
 #include "TQSequentialCollection.h"
 #include "TQSequentialIterator.h"
 #include "tqCollection.h"
-#include "tqDatastore.h"
 #include "tqDatastoreExt.h"
 #include "tqIterator.h"
 #include "tqXDO.h"
@@ -115,14 +114,6 @@ int holds(tqCollection& collection, tqDataObjectBase* object) {
         if (element && identity(objectOf(*element)) == wanted) return 1;
     }
     return 0;
-}
-
-tqDatastoreExt* extensionFor(tqDatastore* datastore, const char* function, const char* location, const char* file,
-                             unsigned long line) {
-    tqDatastoreExt* extension = dynamic_cast<tqDatastoreExt*>(datastore->getExtension("DATASTORE_EXTENSION"));
-    if (extension == nullptr || extension->isSupported(function) == 0)
-        vloRaiseCore<TQUsageError>(459, location, file, line, "");
-    return extension;
 }
 
 int holdsCollection(TQDDOBase* item, const char* name, tqCollection* collection) {

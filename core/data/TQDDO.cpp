@@ -5,7 +5,6 @@
 #include "PKeptRooms.h"
 #include "PThrow.h"
 #include "TQDDODef.h"
-#include "tqDatastore.h"
 
 namespace {
 
@@ -82,64 +81,4 @@ tqDatastore* TQDDO::getDatastore() const { return _datastore; }
 tqDatastore& TQDDO::_bound(const char* function, unsigned long line) const {
     if (_datastore == nullptr) throwUsageError(422, function, __FILE__, line, "");
     return *_datastore;
-}
-
-tqDataObjectBase& TQDDO::add(const TQNVPair* options, long count) {
-    _bound("TQDDO::add", __LINE__).addObject(this, options, count);
-    return *this;
-}
-
-tqDataObjectBase& TQDDO::add(long option) {
-    _bound("TQDDO::add", __LINE__).addObject(this, option);
-    return *this;
-}
-
-tqDataObjectBase& TQDDO::add() {
-    _bound("TQDDO::add", __LINE__).addObject(this);
-    return *this;
-}
-
-tqDataObjectBase& TQDDO::retrieve(const TQNVPair* options, long count) {
-    _bound("TQDDO::retrieve", __LINE__).retrieveObject(this, options, count);
-    return *this;
-}
-
-tqDataObjectBase& TQDDO::retrieve(long option) {
-    _bound("TQDDO::retrieve", __LINE__).retrieveObject(this, option);
-    return *this;
-}
-
-tqDataObjectBase& TQDDO::retrieve() {
-    _bound("TQDDO::retrieve", __LINE__).retrieveObject(this);
-    return *this;
-}
-
-tqDataObjectBase& TQDDO::update(const TQNVPair* options, long count) {
-    _bound("TQDDO::update", __LINE__).updateObject(this, options, count);
-    return *this;
-}
-
-tqDataObjectBase& TQDDO::update(long option) {
-    _bound("TQDDO::update", __LINE__).updateObject(this, option);
-    return *this;
-}
-
-tqDataObjectBase& TQDDO::update() {
-    _bound("TQDDO::update", __LINE__).updateObject(this);
-    return *this;
-}
-
-tqDataObjectBase& TQDDO::del(const TQNVPair* options, long count) {
-    _bound("TQDDO::del", __LINE__).deleteObject(this, options, count);
-    return *this;
-}
-
-tqDataObjectBase& TQDDO::del(long option) {
-    _bound("TQDDO::del", __LINE__).deleteObject(this, option);
-    return *this;
-}
-
-tqDataObjectBase& TQDDO::del() {
-    _bound("TQDDO::del", __LINE__).deleteObject(this);
-    return *this;
 }
