@@ -33,12 +33,14 @@ class PLobUtilKYT;
 class PLogManagerKYT;
 class PMoveObjectKYT;
 class PMutex;
+class PParseSeparatedString;
 class PSpParmKYT;
 class PTimeoutConnKYT;
 class PTxManagerKYT;
 class PVector;
 class TQAttrDefKYT;
 class TQDDO;
+class TQException;
 class tqDataObject;
 class tqXDO;
 class TQCQExpr;
@@ -377,12 +379,43 @@ private:
     void _handleEnvLine(const TQString& line, const TQString& wanted, TQString& result);
     void _handleServerLine(const TQString& line, TQString* values, tqCollection* result);
     void _releaseSession(KYT::Connection*& conn);
+    // The steps of connect, over what one call knows on its way
+    // (session/TQDatastoreKYT_connect.cpp).
+    struct ConnectRequest;
+    void _refuseConnect(ConnectRequest& r);
+    void _readConnectString(ConnectRequest& r);
+    void _readConnectValues(ConnectRequest& r, PParseSeparatedString& tokens);
+    void _readConnectModes(ConnectRequest& r, PParseSeparatedString& tokens);
+    void _decideConnectWay(ConnectRequest& r);
+    void _applyServerEntry(ConnectRequest& r, bool keep);
+    void _constructConnection(ConnectRequest& r);
+    [[noreturn]] void _raiseOpenFailure(ConnectRequest& r, const TQException& failure, const TQString& failureUser);
+    bool _catalogueRetry(ConnectRequest& r, const TQException& failure, const TQString& failureUser, bool quiet,
+                         const std::function<void()>& openAgain);
+    void _openDatabase(ConnectRequest& r);
+    void _openOrRetry(ConnectRequest& r, const TQString& failureUser, const std::function<void()>& open);
+    void _openAsCaller(ConnectRequest& r);
+    void _openAsSharedUser(ConnectRequest& r);
+    void _refuseSharedStandIn(ConnectRequest& r);
+    void _startSession(ConnectRequest& r);
+    void _startIdleWatchdog();
 
     // logon, logoff
     void logon(const char* user_name, const char* szPassword, const char* szNewPassword,
                const char* datastore_name);
     void logoff();
     void _checkPassword(const char* userId, const char* password);
+    // The steps of logon, over what one call knows on its way
+    // (session/TQDatastoreKYT_signon.cpp).
+    struct LogonRequest;
+    void _checkLogonValues(LogonRequest& r, const char* szNewPassword);
+    void _fillLogonCall(LogonRequest& r);
+    void _runLogonCall(LogonRequest& r);
+    [[noreturn]] void _raiseLogonDatabaseError(LogonRequest& r, const TQException& caught);
+    bool _answerRefusedLogon(LogonRequest& r);
+    void _reopenAsLogonUser(LogonRequest& r);
+    [[noreturn]] void _raiseLogonRefusal(LogonRequest& r, const TQString& state);
+    void _takeLogonResults(LogonRequest& r);
 
     // disconnect
     void _resetParameters();

@@ -30,6 +30,8 @@
 
 namespace {
 
+const char* const kLogon = "TQDatastoreKYT::logon";
+
 constexpr unsigned int USER_ID_SIZE = 33;
 constexpr unsigned int PASSWORD_LIMIT = 36;
 constexpr unsigned int PASSWORD_PARM_SIZE = 48;
@@ -227,6 +229,25 @@ struct LogonCall {
 
 }  // namespace
 
+// What one logon call knows on its way: the caller's values, the parsed
+// new-password list, the KYTLOGON call with its statement and result sets.
+// The result sets and the statement go before the call's buffers.
+struct TQDatastoreKYT::LogonRequest {
+    const TQString user;
+    const TQString dsName;
+    const char* password;
+    KYT::Connection* connection;
+    NewPasswordList list;
+    LogonCall call;
+    std::unique_ptr<KYT::Statement> statementHolder;
+    KYT::ResultSet privilegeRows{3};
+    KYT::ResultSet settingsRow{31};
+
+    LogonRequest(const char* userName, const char* szPassword, const char* datastoreName, KYT::Connection* conn)
+        : user(userName != nullptr ? userName : ""), dsName(datastoreName != nullptr ? datastoreName : ""),
+          password(szPassword), connection(conn) {}
+};
+
 void TQDatastoreKYT::logon(const char* user_name, const char* szPassword, const char* szNewPassword,
                            const char* datastore_name) {
     inMethodFrameKYT(
@@ -234,225 +255,251 @@ void TQDatastoreKYT::logon(const char* user_name, const char* szPassword, const 
         "TQDatastoreKYT::logon(const char* user_name, const char* szPassword, const char* szNewPassword,const "
         "char* datastore_name)",
         [&] {
-            const char* const function = "TQDatastoreKYT::logon";
-            const TQString user(user_name != nullptr ? user_name : "");
-            const TQString dsName(datastore_name != nullptr ? datastore_name : "");
-            KYT::Connection* connection = _connectHandle->getConnection();
-
-            // Values the fixed parameters cannot hold are refused, never cut:
-            // a cut password or user would log on as somebody else.
-            if (user.length() > USER_ID_SIZE)
-                throwUsageError(303, function, __FILE__, __LINE__, TQString(" [") + user + "]");
-            if (szPassword != nullptr && std::strlen(szPassword) > PASSWORD_LIMIT)
-                throwUsageError(303, function, __FILE__, __LINE__, " [password longer than 36 bytes]");
-            NewPasswordList list;
-            if (szNewPassword != nullptr && szNewPassword[0] != '\0') list.parse(szNewPassword);
-            if (list.newPassword.size() > PASSWORD_LIMIT)
-                throwUsageError(303, function, __FILE__, __LINE__, " [new password longer than 36 bytes]");
-
-            LogonCall call;
-            copyInto(call.userId, USER_ID_SIZE, user);
-            if (_applName.length() == 0) _applName = "KYT Connector";
-            copyInto(call.applName, APPL_NAME_SIZE, _applName);
-
-            std::string host = static_cast<const char*>(list.host);
-            bool haveHost = list.host.length() != 0;
-            if (!haveHost) haveHost = os::hostName(host);
-            std::string info;
-            if (haveHost) info = "HOSTNAME=" + host.substr(0, 150);
-            info += ";AL=";
-            info += "0803000000";
-            info += ";";
-            copyInto(call.clientInfo, CLIENT_INFO_SIZE, info.c_str());
-
-            copyInto(call.language, 4, _language);
-            call.traceLevel = _traceServerLevel;
-            PBase64 base64;
-            if (szPassword != nullptr && szPassword[0] != '\0') {
-                // A 36-byte password encodes to exactly the 48 bytes of the
-                // field, which is sent by length and needs no terminator.
-                TQString encoded = base64.encode(szPassword);
-                std::memcpy(call.password, encoded, std::min<size_t>(encoded.length(), PASSWORD_PARM_SIZE));
+            LogonRequest r(user_name, szPassword, datastore_name, _connectHandle->getConnection());
+            _checkLogonValues(r, szNewPassword);
+            _fillLogonCall(r);
+            _runLogonCall(r);
+            if (r.call.returnCode != 0 && _answerRefusedLogon(r)) {
+                const TQString forwarded = r.list.forwarded;
+                logon(r.user, szPassword, forwarded, r.dsName);
+                return;
             }
-            const bool hasNewPassword = !list.newPassword.empty();
-            if (hasNewPassword) {
-                TQString encoded = base64.encode(list.newPassword.c_str());
-                std::memcpy(call.newPassword, encoded, std::min<size_t>(encoded.length(), PASSWORD_PARM_SIZE));
-            }
-
-            // The statement is let go before a retry closes its connection:
-            // a driver statement must not outlive the connection it reads
-            // through.
-            auto statementHolder =
-                std::make_unique<KYT::Statement>(*connection, "KYTLOGON", PDBCallSpecKYT::getInstance());
-            KYT::Statement& statement = *statementHolder;
-            KYT::ResultSet privilegeRows(3);
-            KYT::ResultSet settingsRow(31);
-            call.bind(statement, *connection, hasNewPassword, privilegeRows, settingsRow);
-
-            // The database layer's failures become access errors carrying
-            // the return codes as they stand.
-            auto raiseDatabaseError = [&](const TQException& caught) {
-                _lastErrorCode = caught.errorCode();
-                const TQString state =
-                    _packageErrorStateKYT(call.returnCode, call.reasonCode, call.sqlCode, call.sqlState);
-                const unsigned long id = caught.errorCode() == -1109 ? 595 : 394;
-                const TQString text = PClsEnv::gantryMsg(static_cast<int>(id)) + " TQDatastoreKYT.connect [SERVER = " +
-                                      dsName + ", USERID = " + user + "];  " + PClsEnvLS::gantryMsg(call.returnCode);
-                vloRaise<TQDatastoreAccessError>(text, id, PThrowSite{__FILE__, function, __LINE__},
-                                                 PCoreStatics::emptyInserts(), call.returnCode, state);
-            };
-
-            const bool timed = _log->isEnabled_perf();
-            if (timed) {
-                const os::SystemTime now = os::systemTime();
-                _timing->spStartSeconds = static_cast<int64_t>(now.seconds);
-                _timing->spStartMillis = now.milliseconds;
-                _timing->spName = "KYTLOGON";
-            }
-            try {
-                statement.execute();
-            } catch (TQException& e) {
-                if (_log->isEnabled_perf()) {
-                    _timing->spStartSeconds = 0;
-                    _timing->spStartMillis = 0;
-                    _log->error("TQDatastoreKYT::callSP [?], cardinality = ?, elapsed time = ? msecs.");
-                }
-                raiseDatabaseError(e);
-            }
-            if (timed && _log->isEnabled_perf()) {
-                const os::SystemTime now = os::systemTime();
-                const long elapsed = static_cast<long>(
-                    (static_cast<int64_t>(now.seconds) - _timing->spStartSeconds) * 1000 +
-                    (now.milliseconds - _timing->spStartMillis));
-                if (elapsed >= _timing->threshold || _log->isEnabled_trace_native_api())
-                    _log->perf(TQString("TQDatastoreKYT::callSP [KYTLOGON], cardinality = n/a, elapsed time = ") +
-                               TQString(elapsed) + " msecs.");
-                _timing->spStartSeconds = 0;
-                _timing->spStartMillis = 0;
-            }
-
-            if (call.returnCode != 0) {
-                TQString state;
-                try {
-                    // Result sets and statement go before the connection
-                    // they read through may be closed.
-                    privilegeRows.close();
-                    settingsRow.close();
-                    statement.close();
-                    statementHolder.reset();
-                    connection->commit();
-                    _dbconnected = 0;
-                    state = _packageErrorStateKYT(call.returnCode, call.reasonCode, call.sqlCode, call.sqlState);
-                    if (list.connectUser != 0 && call.returnCode == 7172 && call.reasonCode == 9) {
-                        // The server wants this user's own database connection.
-                        connection->close();
-                        connection->setAutoCommit(false);
-                        TQAny mode;
-                        getOption(60, mode);
-                        connection->setAccessMode(static_cast<long>(mode) == 62 ? 1 : 0);
-                        connection->open(user, szPassword != nullptr ? szPassword : "", nullptr);
-                        _sqlUser = user;
-                        _setSqlPassword(szPassword);
-                        _dbconnected = 1;
-                        _dbUser = user;
-                        _directLogon = 1;
-                        _setIsolation(connection);
-                        if (_schemaName.length() != 0) connection->setSchema(_schemaName);
-                    } else {
-                        list.connectUser = -1;   // no retry
-                    }
-                } catch (TQException& e) {
-                    if (list.connectUser == 1) {
-                        try {
-                            connection->close();
-                        } catch (...) {
-                            // Already closed.
-                        }
-                    }
-                    raiseDatabaseError(e);
-                }
-                if (list.connectUser == 1) {
-                    _serverName = dsName;
-                    delete _dsHandle;
-                    _dsHandle = nullptr;
-                    delete _connectHandle;
-                    _connectHandle = new PConnectHandleKYT(connection, this);
-                    _dsHandle = new TQHandle(_connectHandle, "DSKYT");
-                    const TQString forwarded = list.forwarded;
-                    logon(user, szPassword, forwarded, dsName);
-                    return;
-                }
-                const TQString serverText = PClsEnvLS::gantryMsg(call.returnCode);
-                const TQString where = TQString(" TQDatastoreKYT.connect [SERVER = ") + dsName + ", USERID = " + user +
-                                       "];  " + serverText;
-                const PThrowSite site{__FILE__, function, __LINE__};
-                switch (call.returnCode) {
-                case 7172: case 7127: case 7191: case 7198:
-                    vloRaise<TQLogonFailure>(PClsEnv::gantryMsg(394) + where, 394, site, PCoreStatics::emptyInserts(),
-                                             call.returnCode, state);
-                case 7171:
-                    vloRaise<TQPasswordExpiredException>(PClsEnv::gantryMsg(586) + where, 586, site,
-                                                         PCoreStatics::emptyInserts(), call.returnCode, state);
-                default:
-                    break;
-                }
-                if (_log->isEnabled_error())
-                    _log->error(
-                        "\n------------------------------------------------------------------\n"
-                        " LOGON ERROR DETECTED!\n"
-                        " The library server refused the logon with an error that counts as internal.\n"
-                        " Review the usual causes:\n"
-                        "  - a library that could not be loaded: missing, deleted or moved;\n"
-                        "  - a wrong SCHEMA name at logon, or in the server-list and data-source\n"
-                        "    configuration files (the connect string may give SCHEMA, typically\n"
-                        "    KYTADMIN, to override them; the configuration files must lie where\n"
-                        "    ORVANELUROOT points);\n"
-                        "  - an erroneous environment configuration.\n"
-                        "------------------------------------------------------------------\n");
-                if (_lastErrorCode == -1109)
-                    vloRaise<TQDatastoreAccessError>(PClsEnvKYT::gantryMsg(7225) + where, 595, site,
-                                                     PCoreStatics::emptyInserts(), call.returnCode, state);
-                vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + where, 394, site,
-                                                 PCoreStatics::emptyInserts(), call.returnCode, state);
-            }
-
-            call.readPrivileges(privilegeRows);
-            if (_log->isEnabled_debug())
-                // The token is the session's credential: it stays out of the
-                // log like the passwords.
-                _log->debug(TQString("  TQDatastoreKYT: -> userInfo = ") + call.clientInfo + ", userToken = " +
-                            "********" + ", userName = " + call.userName + ", userPrivSetCode = " +
-                            TQString(static_cast<long>(call.privSetCode)) + ", userPrivSet = " + call.privSetName +
-                            ", userGrantSet = " + call.grantSetName + ", rmName = " + call.rmName +
-                            ", SMSCollectionName: = " + call.collName);
-            call.readSettings(settingsRow);
-            statement.close();
-            connection->commit();
-
-            _connectHandle->setLSTuple(call.s23);
-            _connectHandle->setConnectionTimeout(call.s26);
-            _connectHandle->setDBType(call.s17);
-            _connectHandle->setMaxTxDuration(call.s18);
-            _connectHandle->setLSVersion(call.s27);
-            _connectHandle->setLSTraceLevel(call.s10);
-            _connectHandle->setLSTraceFileName(call.s25);
-            _connectHandle->setExtendedSystemFlags(call.s31);
-            short traceLevel = call.traceLevel;
-            const TQString version(call.s27);
-            if (version.length() == 0 || version.indexOf(TQString("8.2"), 1) != 0) traceLevel = 0;
-            _connectHandle->setTraceServerLevel(traceLevel);
-            _connectHandle->setUserId(call.userId);
-            TQString clientInfo(call.clientInfo);
-            clientInfo.strip();
-            PVector* privileges = call.privileges;
-            call.privileges = nullptr;
-            _connectHandle->setLogonInfo(clientInfo, call.token, call.userName, call.language, call.privSetCode,
-                                         call.privSetName, call.grantCode, call.grantSetName, call.thirdCode,
-                                         call.thirdName, call.rmCode, call.rmName, call.collCode, call.collName,
-                                         privileges, call.systemFlags, call.flags27, call.platform, call.last29);
-            os::wipe(call.token, sizeof call.token);
+            _takeLogonResults(r);
         });
+}
+
+// Values the fixed parameters cannot hold are refused, never cut: a cut
+// password or user would log on as somebody else.
+void TQDatastoreKYT::_checkLogonValues(LogonRequest& r, const char* szNewPassword) {
+    const char* const function = kLogon;
+    if (r.user.length() > USER_ID_SIZE)
+        throwUsageError(303, function, __FILE__, __LINE__, TQString(" [") + r.user + "]");
+    if (r.password != nullptr && std::strlen(r.password) > PASSWORD_LIMIT)
+        throwUsageError(303, function, __FILE__, __LINE__, " [password longer than 36 bytes]");
+    if (szNewPassword != nullptr && szNewPassword[0] != '\0') r.list.parse(szNewPassword);
+    if (r.list.newPassword.size() > PASSWORD_LIMIT)
+        throwUsageError(303, function, __FILE__, __LINE__, " [new password longer than 36 bytes]");
+}
+
+// The call's input buffers: user, application, client information,
+// language, trace level and the encoded passwords.
+void TQDatastoreKYT::_fillLogonCall(LogonRequest& r) {
+    LogonCall& call = r.call;
+    copyInto(call.userId, USER_ID_SIZE, r.user);
+    if (_applName.length() == 0) _applName = "KYT Connector";
+    copyInto(call.applName, APPL_NAME_SIZE, _applName);
+
+    std::string host = static_cast<const char*>(r.list.host);
+    bool haveHost = r.list.host.length() != 0;
+    if (!haveHost) haveHost = os::hostName(host);
+    std::string info;
+    if (haveHost) info = "HOSTNAME=" + host.substr(0, 150);
+    info += ";AL=";
+    info += "0803000000";
+    info += ";";
+    copyInto(call.clientInfo, CLIENT_INFO_SIZE, info.c_str());
+
+    copyInto(call.language, 4, _language);
+    call.traceLevel = _traceServerLevel;
+    PBase64 base64;
+    if (r.password != nullptr && r.password[0] != '\0') {
+        // A 36-byte password encodes to exactly the 48 bytes of the field,
+        // which is sent by length and needs no terminator.
+        TQString encoded = base64.encode(r.password);
+        std::memcpy(call.password, encoded, std::min<size_t>(encoded.length(), PASSWORD_PARM_SIZE));
+    }
+    if (!r.list.newPassword.empty()) {
+        TQString encoded = base64.encode(r.list.newPassword.c_str());
+        std::memcpy(call.newPassword, encoded, std::min<size_t>(encoded.length(), PASSWORD_PARM_SIZE));
+    }
+}
+
+// KYTLOGON bound and run, timed as callSP times a call.
+void TQDatastoreKYT::_runLogonCall(LogonRequest& r) {
+    // The statement is let go before a retry closes its connection: a
+    // driver statement must not outlive the connection it reads through.
+    r.statementHolder = std::make_unique<KYT::Statement>(*r.connection, "KYTLOGON", PDBCallSpecKYT::getInstance());
+    KYT::Statement& statement = *r.statementHolder;
+    r.call.bind(statement, *r.connection, !r.list.newPassword.empty(), r.privilegeRows, r.settingsRow);
+
+    const bool timed = _log->isEnabled_perf();
+    if (timed) {
+        const os::SystemTime now = os::systemTime();
+        _timing->spStartSeconds = static_cast<int64_t>(now.seconds);
+        _timing->spStartMillis = now.milliseconds;
+        _timing->spName = "KYTLOGON";
+    }
+    try {
+        statement.execute();
+    } catch (TQException& e) {
+        if (_log->isEnabled_perf()) {
+            _timing->spStartSeconds = 0;
+            _timing->spStartMillis = 0;
+            _log->error("TQDatastoreKYT::callSP [?], cardinality = ?, elapsed time = ? msecs.");
+        }
+        _raiseLogonDatabaseError(r, e);
+    }
+    if (timed && _log->isEnabled_perf()) {
+        const os::SystemTime now = os::systemTime();
+        const long elapsed = static_cast<long>(
+            (static_cast<int64_t>(now.seconds) - _timing->spStartSeconds) * 1000 +
+            (now.milliseconds - _timing->spStartMillis));
+        if (elapsed >= _timing->threshold || _log->isEnabled_trace_native_api())
+            _log->perf(TQString("TQDatastoreKYT::callSP [KYTLOGON], cardinality = n/a, elapsed time = ") +
+                       TQString(elapsed) + " msecs.");
+        _timing->spStartSeconds = 0;
+        _timing->spStartMillis = 0;
+    }
+}
+
+// The database layer's failures become access errors carrying the return
+// codes as they stand.
+void TQDatastoreKYT::_raiseLogonDatabaseError(LogonRequest& r, const TQException& caught) {
+    const char* const function = kLogon;
+    const LogonCall& call = r.call;
+    _lastErrorCode = caught.errorCode();
+    const TQString state =
+        _packageErrorStateKYT(call.returnCode, call.reasonCode, call.sqlCode, call.sqlState);
+    const unsigned long id = caught.errorCode() == -1109 ? 595 : 394;
+    const TQString text = PClsEnv::gantryMsg(static_cast<int>(id)) + " TQDatastoreKYT.connect [SERVER = " +
+                          r.dsName + ", USERID = " + r.user + "];  " + PClsEnvLS::gantryMsg(call.returnCode);
+    vloRaise<TQDatastoreAccessError>(text, id, PThrowSite{__FILE__, function, __LINE__},
+                                     PCoreStatics::emptyInserts(), call.returnCode, state);
+}
+
+// A logon the library server refused. True when the server wants the
+// user's own database connection and the session's handles are made anew
+// on it for a retry; any other refusal is raised.
+bool TQDatastoreKYT::_answerRefusedLogon(LogonRequest& r) {
+    LogonCall& call = r.call;
+    TQString state;
+    try {
+        // Result sets and statement go before the connection they read
+        // through may be closed.
+        r.privilegeRows.close();
+        r.settingsRow.close();
+        r.statementHolder->close();
+        r.statementHolder.reset();
+        r.connection->commit();
+        _dbconnected = 0;
+        state = _packageErrorStateKYT(call.returnCode, call.reasonCode, call.sqlCode, call.sqlState);
+        if (r.list.connectUser != 0 && call.returnCode == 7172 && call.reasonCode == 9) _reopenAsLogonUser(r);
+        else r.list.connectUser = -1;   // no retry
+    } catch (TQException& e) {
+        if (r.list.connectUser == 1) {
+            try {
+                r.connection->close();
+            } catch (...) {
+                // Already closed.
+            }
+        }
+        _raiseLogonDatabaseError(r, e);
+    }
+    if (r.list.connectUser != 1) _raiseLogonRefusal(r, state);
+    _serverName = r.dsName;
+    delete _dsHandle;
+    _dsHandle = nullptr;
+    delete _connectHandle;
+    _connectHandle = new PConnectHandleKYT(r.connection, this);
+    _dsHandle = new TQHandle(_connectHandle, "DSKYT");
+    return true;
+}
+
+// The server wants this user's own database connection.
+void TQDatastoreKYT::_reopenAsLogonUser(LogonRequest& r) {
+    KYT::Connection* connection = r.connection;
+    connection->close();
+    connection->setAutoCommit(false);
+    TQAny mode;
+    getOption(60, mode);
+    connection->setAccessMode(static_cast<long>(mode) == 62 ? 1 : 0);
+    connection->open(r.user, r.password != nullptr ? r.password : "", nullptr);
+    _sqlUser = r.user;
+    _setSqlPassword(r.password);
+    _dbconnected = 1;
+    _dbUser = r.user;
+    _directLogon = 1;
+    _setIsolation(connection);
+    if (_schemaName.length() != 0) connection->setSchema(_schemaName);
+}
+
+// What a refusal that is not retried becomes.
+void TQDatastoreKYT::_raiseLogonRefusal(LogonRequest& r, const TQString& state) {
+    const char* const function = kLogon;
+    const LogonCall& call = r.call;
+    const TQString serverText = PClsEnvLS::gantryMsg(call.returnCode);
+    const TQString where = TQString(" TQDatastoreKYT.connect [SERVER = ") + r.dsName + ", USERID = " + r.user +
+                           "];  " + serverText;
+    const PThrowSite site{__FILE__, function, __LINE__};
+    switch (call.returnCode) {
+    case 7172: case 7127: case 7191: case 7198:
+        vloRaise<TQLogonFailure>(PClsEnv::gantryMsg(394) + where, 394, site, PCoreStatics::emptyInserts(),
+                                 call.returnCode, state);
+    case 7171:
+        vloRaise<TQPasswordExpiredException>(PClsEnv::gantryMsg(586) + where, 586, site,
+                                             PCoreStatics::emptyInserts(), call.returnCode, state);
+    default:
+        break;
+    }
+    if (_log->isEnabled_error())
+        _log->error(
+            "\n------------------------------------------------------------------\n"
+            " LOGON ERROR DETECTED!\n"
+            " The library server refused the logon with an error that counts as internal.\n"
+            " Review the usual causes:\n"
+            "  - a library that could not be loaded: missing, deleted or moved;\n"
+            "  - a wrong SCHEMA name at logon, or in the server-list and data-source\n"
+            "    configuration files (the connect string may give SCHEMA, typically\n"
+            "    KYTADMIN, to override them; the configuration files must lie where\n"
+            "    ORVANELUROOT points);\n"
+            "  - an erroneous environment configuration.\n"
+            "------------------------------------------------------------------\n");
+    if (_lastErrorCode == -1109)
+        vloRaise<TQDatastoreAccessError>(PClsEnvKYT::gantryMsg(7225) + where, 595, site,
+                                         PCoreStatics::emptyInserts(), call.returnCode, state);
+    vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + where, 394, site,
+                                     PCoreStatics::emptyInserts(), call.returnCode, state);
+}
+
+// An accepted logon: the privileges and the server's settings read, and
+// everything later calls carry handed to the connect handle.
+void TQDatastoreKYT::_takeLogonResults(LogonRequest& r) {
+    LogonCall& call = r.call;
+    call.readPrivileges(r.privilegeRows);
+    if (_log->isEnabled_debug())
+        // The token is the session's credential: it stays out of the log
+        // like the passwords.
+        _log->debug(TQString("  TQDatastoreKYT: -> userInfo = ") + call.clientInfo + ", userToken = " +
+                    "********" + ", userName = " + call.userName + ", userPrivSetCode = " +
+                    TQString(static_cast<long>(call.privSetCode)) + ", userPrivSet = " + call.privSetName +
+                    ", userGrantSet = " + call.grantSetName + ", rmName = " + call.rmName +
+                    ", SMSCollectionName: = " + call.collName);
+    call.readSettings(r.settingsRow);
+    r.statementHolder->close();
+    r.connection->commit();
+
+    _connectHandle->setLSTuple(call.s23);
+    _connectHandle->setConnectionTimeout(call.s26);
+    _connectHandle->setDBType(call.s17);
+    _connectHandle->setMaxTxDuration(call.s18);
+    _connectHandle->setLSVersion(call.s27);
+    _connectHandle->setLSTraceLevel(call.s10);
+    _connectHandle->setLSTraceFileName(call.s25);
+    _connectHandle->setExtendedSystemFlags(call.s31);
+    short traceLevel = call.traceLevel;
+    const TQString version(call.s27);
+    if (version.length() == 0 || version.indexOf(TQString("8.2"), 1) != 0) traceLevel = 0;
+    _connectHandle->setTraceServerLevel(traceLevel);
+    _connectHandle->setUserId(call.userId);
+    TQString clientInfo(call.clientInfo);
+    clientInfo.strip();
+    PVector* privileges = call.privileges;
+    call.privileges = nullptr;
+    _connectHandle->setLogonInfo(clientInfo, call.token, call.userName, call.language, call.privSetCode,
+                                 call.privSetName, call.grantCode, call.grantSetName, call.thirdCode,
+                                 call.thirdName, call.rmCode, call.rmName, call.collCode, call.collName,
+                                 privileges, call.systemFlags, call.flags27, call.platform, call.last29);
+    os::wipe(call.token, sizeof call.token);
 }
 
 void TQDatastoreKYT::logoff() {
