@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ class tqCollection;
 class tqDataObjectBase;
 class tqXDO;
 struct PCursorColumnTabra;
+struct PRowTerms;
+class TQPidXDOTabra;
+class TQQSubExpr;
 
 // The relational connector's cursor over the result set of one prepared SQL
 // statement. It moves forward only; each row it reaches becomes a TQDDO
@@ -88,6 +92,15 @@ private:
     // `shaped` tells whether the row's keys leave it the shared shape.
     void _buildShapedRow();
     void _buildRow(int lookUpKeys, bool shaped);
+    // The steps of the whole way.
+    void _splitTableReference();
+    bool _lookUpPrimaryKeys();
+    bool _addMappedItems(TQDDO* row, const TQString& tableText, bool shaped, TQString& mappedType);
+    TQQSubExpr* _selectingSubQuery(const TQString& tableText);
+    unsigned short _columnItem(const PCursorColumnTabra& col, TQDDO* row, TQQSubExpr* selecting);
+    void _fillColumn(PCursorColumnTabra& col, TQDDO* row, bool shaped, TQQSubExpr* selecting,
+                     const TQString& tableText, PRowTerms& terms, std::unique_ptr<TQPidXDOTabra>& lobPid);
+    void _keepRowShape(TQDDO* row, int typed);
     // The current row object, rebuilt from the buffers when it was lent to
     // the caller of fetchNext; null when there is none.
     TQDDO* _current();

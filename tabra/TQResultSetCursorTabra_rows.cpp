@@ -141,7 +141,10 @@ TQString firstWord(const TQString& text) {
     return words.numberOfStrings() > 0 ? words.string(1) : TQString();
 }
 
-// The row predicate of one row, written in place as its terms come.
+}  // namespace
+
+// The row predicate of one row, written in place as its terms come. Named
+// outside this file's own namespace: the row builder's steps take it.
 struct PRowTerms {
     std::string text;
     // The text of an integer key's term after its name, " = '<digits>'"
@@ -183,6 +186,12 @@ struct PRowTerms {
         std::memcpy(p, " = '", 4);
         keyDigits = p;
     }
+    // A column's term: an integer key's from its digits, any other's from
+    // its text.
+    void addColumn(const char* name, const TQString& value) {
+        if (keyDigits) addInteger(name, strnlen(name, 255));
+        else add(name, value, value.length());
+    }
     // The whole term goes in with one append; a column's name is a text in
     // its 255-byte buffer.
     [[gnu::hot]] void addInteger(const char* name, size_t nameLength) {
@@ -196,6 +205,8 @@ struct PRowTerms {
         text.append(term, static_cast<size_t>(at + tail - term));
     }
 };
+
+namespace {
 
 // The term text of a key column of a floating or temporal kind, from its
 // bound buffer as the value just stored was read: few keys are of these
@@ -302,6 +313,184 @@ const TQAny& itemTypeValue() {
 
 }
 
+// One column of a row built item by item: its data-item type, its value
+// and whether it gives a term; the term's text is the column's `text`.
+struct PColumnValue {
+    unsigned short type = 1;
+    TQAny value;
+    const TQAny* stored = &value;
+    bool hasTerm = true;
+    int lobKind = 0;  // 1 blob, 2 clob, 3 dbclob
+    TQString lobContent;
+    bool lobHasContent = false;
+
+    PColumnValue() = default;
+    PColumnValue(const PColumnValue&) = delete;
+    PColumnValue& operator=(const PColumnValue&) = delete;
+};
+
+// The lengths of a column's buffer that its kinds read.
+struct PColumnSpans {
+    size_t binary, doubled, text, l;
+    explicit PColumnSpans(const PCursorColumnTabra& col) {
+        const SQLLEN reported = col.indicator < 0 ? 0 : col.indicator;
+        binary = static_cast<size_t>(reported) < col.bufferBytes ? static_cast<size_t>(reported) : col.bufferBytes;
+        doubled = 2 * static_cast<size_t>(reported) < col.bufferBytes ? 2 * static_cast<size_t>(reported)
+                                                                       : col.bufferBytes;
+        // Only a column bound as text is read up to its terminator.
+        text = col.cType == SQL_C_CHAR ? strnlen(col.buffer, col.bufferBytes) : 0;
+        // L bytes of a column bound as text never run past its terminator.
+        l = col.cType == SQL_C_CHAR && binary > text ? text : binary;
+    }
+};
+
+// A column bound to its own C kind: the value of its kind, or its text.
+void readTypedColumn(PCursorColumnTabra& col, const PColumnSpans& span, int locators, bool key, PRowTerms& terms,
+                     PColumnValue& v) {
+    const bool isNull = col.indicator == SQL_NULL_DATA;
+    TQString& predicateText = col.text;
+    auto setText = [&](size_t length) { predicateText.SetString(col.buffer, length); };
+    // A large object fetched as a locator has no content here, so it gives
+    // no search term; otherwise its content is the term.
+    auto largeObject = [&](int kind, bool asLocator, size_t length) {
+        v.type = 49, v.lobKind = kind;
+        if (asLocator) {
+            v.hasTerm = false;
+        } else {
+            v.lobHasContent = true;
+            v.lobContent = TQString(col.buffer, length);
+            predicateText.SetString(v.lobContent, v.lobContent.length());
+        }
+    };
+    switch (col.sqlType) {
+    case SQL_CHAR:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_REAL: setText(span.text); break;
+    case SQL_VARCHAR: setText(span.l); break;
+    case SQL_INTEGER: {
+        const long n = boundValue<int32_t>(col);
+        v.type = 4;
+        v.value = n;
+        if (key) terms.integer(n);
+        break;
+    }
+    case SQL_SMALLINT: {
+        const short n = boundValue<int16_t>(col);
+        v.type = 3;
+        v.value = n;
+        if (key) terms.integer(n);
+        break;
+    }
+    case SQL_FLOAT:
+    case SQL_DOUBLE: {
+        const double n = boundValue<double>(col);
+        v.type = 10;
+        v.value = n;
+        if (key) predicateText = TQString(n);
+        break;
+    }
+    case SQL_TYPE_DATE: {
+        v.type = 7;
+        if (!isNull) {
+            const TQDate date = dateOf(col);
+            v.stored = &reuse(col.value, TQAny::tc_date, date);
+            if (key) predicateText = date.asString();
+        }
+        break;
+    }
+    case SQL_TYPE_TIME: {
+        v.type = 8;
+        if (!isNull) {
+            const TQTime time = timeOf(col);
+            v.stored = &reuse(col.value, TQAny::tc_time, time);
+            if (key) predicateText = time.asString();
+        }
+        break;
+    }
+    case SQL_TYPE_TIMESTAMP: {
+        v.type = 9;
+        if (!isNull) {
+            const TQTimestamp stamp = stampOf(col);
+            v.stored = &reuse(col.value, TQAny::tc_timestamp, stamp);
+            if (key) predicateText = stamp.asString();
+        }
+        break;
+    }
+    case SQL_LONGVARCHAR: largeObject(2, false, span.text); break;
+    case SQL_CLOB: largeObject(2, locators, span.text); break;
+    case SQL_LONGVARBINARY: largeObject(1, false, span.binary); break;
+    case SQL_BLOB: largeObject(1, locators, span.binary); break;
+    case SQL_LONGVARGRAPHIC: largeObject(3, false, span.doubled); break;
+    case SQL_DBCLOB: largeObject(3, locators, span.doubled); break;
+    case SQL_GRAPHIC:
+    case SQL_VARGRAPHIC: setText(span.doubled); break;
+    default: setText(span.l); break;
+    }
+    if (v.type == 1 && !isNull) v.stored = &reuse(col.value, predicateText);
+}
+
+// A column of a row built item by item, read as text or by its kind; its
+// term's text is left in the column's `text`.
+void readColumnValue(PCursorColumnTabra& col, int typed, int locators, bool key, PRowTerms& terms,
+                     PColumnValue& v) {
+    const PColumnSpans span(col);
+    terms.keyDigits = nullptr;
+    col.text.SetString(col.buffer, 0);
+    if (typed) {
+        readTypedColumn(col, span, locators, key, terms, v);
+        return;
+    }
+    switch (untypedSpan(col.sqlType)) {
+    case TextSpan::Terminated: col.text.SetString(col.buffer, span.text); break;
+    case TextSpan::Doubled: col.text.SetString(col.buffer, span.doubled); break;
+    case TextSpan::Reported: col.text.SetString(col.buffer, span.l); break;
+    case TextSpan::None: break;
+    }
+    if (col.indicator != SQL_NULL_DATA) v.stored = &reuse(col.value, col.text);
+}
+
+// The large object a column holds, with its identifier; the identifier's
+// common part is made once for the row.
+tqXDO* makeLob(TQDatastoreTabra* datastore, std::unique_ptr<TQPidXDOTabra>& lobPid, const TQString& table,
+               const char* column, const PColumnValue& v) {
+    static const char* const CLASS_NAMES[] = {"", "TQBlobTabra", "TQClobTabra", "TQDBClobTabra"};
+    if (!lobPid) {
+        lobPid.reset(new TQPidXDOTabra());
+        lobPid->setDatastoreType(datastore->datastoreType());
+        lobPid->setDatastoreName(datastore->datastoreName());
+        lobPid->setTable(table);
+    }
+    lobPid->setObjectType(CLASS_NAMES[v.lobKind]);
+    lobPid->setColumn(column);
+    tqXDO* lob = nullptr;
+    if (v.lobKind == 1)
+        lob = v.lobHasContent ? new TQBlobTabra(datastore, v.lobContent) : new TQBlobTabra(datastore);
+    else if (v.lobKind == 2)
+        lob = v.lobHasContent ? new TQClobTabra(datastore, v.lobContent) : new TQClobTabra(datastore);
+    else
+        lob = v.lobHasContent ? new TQDBClobTabra(datastore, v.lobContent) : new TQDBClobTabra(datastore);
+    lob->setPidObject(lobPid.get());
+    return lob;
+}
+
+// Every large-object value of the row learns which row it belongs to. Only
+// the row builder stores values in the row, and it stores data objects only
+// for large objects.
+void attachLobsToRow(TQDDO* row, const char* predicate) {
+    for (unsigned short id = 1; id <= row->dataCount(); ++id) {
+        TQAny item = row->getData(id);
+        if (item.typeCode() != TQAny::tc_dobase) continue;
+        tqDataObjectBase* object = static_cast<tqDataObjectBase*>(item);
+        if (!object || object->protocol() != 12) continue;
+        tqXDO* lob = static_cast<tqXDO*>(object);
+        std::unique_ptr<TQPid> clone(const_cast<TQPid*>(lob->getPidObject())->clone());
+        if (TQPidXDOTabra* lobId = dynamic_cast<TQPidXDOTabra*>(clone.get())) lobId->setDataPredicate(predicate);
+        else clone->setPrimaryId(predicate);
+        lob->setPidObject(clone.get());
+    }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ row objects
@@ -384,38 +573,11 @@ void TQResultSetCursorTabra::_buildRow(int lookUpKeys, bool shaped) {
 
     if (oneTable) {
         // The table reference is the same for every row: split it once.
-        if (!_tableParsed) {
-            std::unique_ptr<tqIterator> it(_tables->createIterator());
-            TQString reference = *static_cast<TQString*>(static_cast<void*>(*it->next()));
-            _qualifiedTable = firstWord(reference);
-            PParseSeparatedString parts(_qualifiedTable, '.', 1);
-            _plainTable = _qualifiedTable;
-            _tableSchema = TQString();
-            unsigned long n = parts.numberOfStrings();
-            if (n > 1) {
-                _plainTable = parts.string(n);
-                _tableSchema = parts.string(n - 1);
-            }
-            // The table text and the schema of the key lookup, in upper case.
-            _qualifiedTable.upperCase();
-            _tableSchema.upperCase();
-            _tableParsed = 1;
-        }
-        if (_primaryKeyCount == 0 && lookUpKeys) {
-            // The definition is shared with every other user of the datastore,
-            // callback workers included: the schema goes to the lookup, never
-            // into the definition.
-            TQDatastoreDefTabra* definition = static_cast<TQDatastoreDefTabra*>(_datastore->datastoreDef());
-            long count = 0;
-            TQString* names = definition->listPrimaryKeyNames(_tableSchema, _plainTable, count);
-            delete[] _primaryKeyNames;
-            _primaryKeyNames = names;
-            _primaryKeyCount = names ? count : 0;
-            // Keys found now change the shape of the rows.
-            if (names && shaped) {
-                shaped = false;
-                row = newRow();
-            }
+        if (!_tableParsed) _splitTableReference();
+        // Keys found now change the shape of the rows.
+        if (_primaryKeyCount == 0 && lookUpKeys && _lookUpPrimaryKeys() && shaped) {
+            shaped = false;
+            row = newRow();
         }
     }
     // Read in place: the table text is the same for every row.
@@ -424,64 +586,14 @@ void TQResultSetCursorTabra::_buildRow(int lookUpKeys, bool shaped) {
     const TQString* objectType = &tableText;
 
     const int typed = _boundTyped;
-    const int locators = _boundLocators;
     row->addProperty("item-type", itemTypeValue());
-
     // Mapped data items come first when the cursor runs a query expression.
-    TQQSubExpr* sub = nullptr;
-    if (_queryExpression) {
-        long count = _queryExpression->subQueryCount();
-        for (long i = 0; i < count; ++i) {
-            TQQSubExpr* candidate = _queryExpression->getSubQuery(i);
-            if (TQString(candidate->getEntityName()).upperCase() == tableText) {
-                sub = candidate;
-                break;
-            }
-        }
-        if (sub) {
-            TQString mappingName = sub->getMappingName();
-            tqSchemaMapping* mapping = mappingName.length() ? _datastore->getMapping(mappingName) : nullptr;
-            if (mapping) {
-                mappedType = mappingName;
-                objectType = &mappedType;
-            }
-            long displayCount = 0;
-            std::unique_ptr<TQString[]> display(mapping && !shaped ? sub->getDisplayList(displayCount) : nullptr);
-            if (mapping && !shaped) {
-                if (displayCount > 0) {
-                    for (long d = 0; d < displayCount; ++d) {
-                        tqAttrMapping* attr = mapping->getAttrMappingByMapToName(display[d]);
-                        TQString itemName = attr ? attr->getMappedAttrName() : TQString();
-                        if (_fetchContent) row->addData(itemName);
-                    }
-                } else {
-                    std::unique_ptr<tqCollection> attrs(mapping->listAttrMappings());
-                    std::unique_ptr<tqIterator> it(attrs->createIterator());
-                    while (it->more()) {
-                        tqAttrMapping* attr = static_cast<tqAttrMapping*>(static_cast<void*>(*it->next()));
-                        if (_fetchContent) row->addData(attr->getMappedAttrName());
-                    }
-                }
-            }
-        }
-    }
+    if (_queryExpression && _addMappedItems(row, tableText, shaped, mappedType)) objectType = &mappedType;
     // The sub-query that selects columns (compared without upper-casing).
-    TQQSubExpr* selecting = nullptr;
-    if (_queryExpression && !shaped) {
-        long count = _queryExpression->subQueryCount();
-        for (long i = 0; i < count && !selecting; ++i)
-            if (_queryExpression->getSubQuery(i)->getEntityName() == tableText)
-                selecting = _queryExpression->getSubQuery(i);
-    }
+    TQQSubExpr* selecting = _queryExpression && !shaped ? _selectingSubQuery(tableText) : nullptr;
 
     // The row predicate is written in place: it is made for every row.
     PRowTerms rowTerms;
-    std::string& terms = rowTerms.text;
-    auto addTerm = [&](const char* name, const TQString& text) { rowTerms.add(name, text, text.length()); };
-    const char*& keyDigits = rowTerms.keyDigits;
-    auto integerText = [&](long v) { rowTerms.integer(v); };
-    auto addIntegerTerm = [&](const char* name, size_t nameLength) { rowTerms.addInteger(name, nameLength); };
-
     std::unique_ptr<TQPidXDOTabra> lobPid;
 
     // A row of the shared shape without large objects or mapped items, the
@@ -489,214 +601,13 @@ void TQResultSetCursorTabra::_buildRow(int lookUpKeys, bool shaped) {
     // which item each column fills and which columns are keys is known.
     const bool plainShaped = shaped && !_queryExpression && _lobColumns == 0;
     if (plainShaped) fillShapedRow(_columns, _columnCount, row, rowTerms);
-
-    for (unsigned short i = 0; !plainShaped && i < _columnCount; ++i) {
-        PCursorColumnTabra& col = _columns[i];
-        const char* name = col.name;
-        // Which data item the column fills; the shared shape knows it.
-        if (!shaped) {
-            col.nameLength = strnlen(name, 255);
-            col.item = 0;
-            if (!_queryExpression) {
-                if (_fetchContent) col.item = row->addData(name);
-            } else if (selecting) {
-                long displayCount = 0;
-                std::unique_ptr<TQString[]> display(selecting->getDisplayList(displayCount));
-                bool selected = displayCount == 0;
-                for (long d = 0; d < displayCount && !selected; ++d) selected = display[d] == name;
-                TQString mappingName = selecting->getMappingName();
-                if (selected && mappingName.length() > 0) {
-                    tqSchemaMapping* mapping = _datastore->getMapping(mappingName);
-                    tqAttrMapping* attr = mapping ? mapping->getAttrMappingByMapToName(name) : nullptr;
-                    if (attr) {
-                        if (_fetchContent) col.item = row->dataId(attr->getMappedAttrName());
-                    }
-                } else if (selected && _fetchContent) {
-                    col.item = row->addData(name);
-                }
-            }
-        }
-        const unsigned short id = col.item;
-
-        // The value, its data-item type and its text for the row predicate.
-        const bool isNull = col.indicator == SQL_NULL_DATA;
-        SQLLEN reported = col.indicator < 0 ? 0 : col.indicator;
-        const size_t binaryLength = static_cast<size_t>(reported) < col.bufferBytes
-                                        ? static_cast<size_t>(reported)
-                                        : col.bufferBytes;
-        const size_t doubleLength = 2 * static_cast<size_t>(reported) < col.bufferBytes
-                                        ? 2 * static_cast<size_t>(reported)
-                                        : col.bufferBytes;
-        if (!shaped) col.key = _primaryKeyCount > 0 && _isPrimaryKeyColumn(name) != 0;
-        const bool key = col.key;
-        // Only a column bound as text is read up to its terminator.
-        const size_t textLength = col.cType == SQL_C_CHAR ? strnlen(col.buffer, col.bufferBytes) : 0;
-        // L bytes of a column bound as text never run past its terminator.
-        const size_t lLength = col.cType == SQL_C_CHAR && binaryLength > textLength ? textLength : binaryLength;
-        auto text = [&]() { return TQString(col.buffer, textLength); };
-        unsigned short type = 1;
-        keyDigits = nullptr;
-        TQAny value;
-        const TQAny* stored = &value;
-        TQString& predicateText = col.text;
-        auto setText = [&](size_t length) { predicateText.SetString(col.buffer, length); };
-        setText(0);
-        bool hasTerm = true;
-        int lobKind = 0;  // 1 blob, 2 clob, 3 dbclob
-        TQString lobContent;
-        bool lobHasContent = false;
-        auto binary = [&]() { return TQString(col.buffer, binaryLength); };
-        auto graphic = [&]() { return TQString(col.buffer, doubleLength); };
-        // A large object fetched as a locator has no content here, so it
-        // gives no search term; otherwise its content is the term.
-        auto largeObject = [&](int kind, bool asLocator, auto content) {
-            type = 49, lobKind = kind;
-            if (asLocator) hasTerm = false;
-            else lobHasContent = true, lobContent = content(), predicateText.SetString(lobContent, lobContent.length());
-        };
-        if (!typed) {
-            switch (untypedSpan(col.sqlType)) {
-            case TextSpan::Terminated: setText(textLength); break;
-            case TextSpan::Doubled: setText(doubleLength); break;
-            case TextSpan::Reported: setText(lLength); break;
-            case TextSpan::None: break;
-            }
-            if (!isNull) stored = &reuse(col.value, predicateText);
-        } else {
-            switch (col.sqlType) {
-            case SQL_CHAR:
-            case SQL_NUMERIC:
-            case SQL_DECIMAL:
-            case SQL_REAL: setText(textLength); break;
-            case SQL_VARCHAR: setText(lLength); break;
-            case SQL_INTEGER: {
-                const long v = boundValue<int32_t>(col);
-                type = 4;
-                value = v;
-                if (key) integerText(v);
-                break;
-            }
-            case SQL_SMALLINT: {
-                const short v = boundValue<int16_t>(col);
-                type = 3;
-                value = v;
-                if (key) integerText(v);
-                break;
-            }
-            case SQL_FLOAT:
-            case SQL_DOUBLE: {
-                const double v = boundValue<double>(col);
-                type = 10;
-                value = v;
-                if (key) predicateText = TQString(v);
-                break;
-            }
-            case SQL_TYPE_DATE: {
-                type = 7;
-                if (!isNull) {
-                    const TQDate date = dateOf(col);
-                    stored = &reuse(col.value, TQAny::tc_date, date);
-                    if (key) predicateText = date.asString();
-                }
-                break;
-            }
-            case SQL_TYPE_TIME: {
-                type = 8;
-                if (!isNull) {
-                    const TQTime time = timeOf(col);
-                    stored = &reuse(col.value, TQAny::tc_time, time);
-                    if (key) predicateText = time.asString();
-                }
-                break;
-            }
-            case SQL_TYPE_TIMESTAMP: {
-                type = 9;
-                if (!isNull) {
-                    const TQTimestamp stamp = stampOf(col);
-                    stored = &reuse(col.value, TQAny::tc_timestamp, stamp);
-                    if (key) predicateText = stamp.asString();
-                }
-                break;
-            }
-            case SQL_LONGVARCHAR: largeObject(2, false, text); break;
-            case SQL_CLOB: largeObject(2, locators, text); break;
-            case SQL_LONGVARBINARY: largeObject(1, false, binary); break;
-            case SQL_BLOB: largeObject(1, locators, binary); break;
-            case SQL_LONGVARGRAPHIC: largeObject(3, false, graphic); break;
-            case SQL_DBCLOB: largeObject(3, locators, graphic); break;
-            case SQL_GRAPHIC:
-            case SQL_VARGRAPHIC: setText(doubleLength); break;
-            default: setText(lLength); break;
-            }
-            if (type == 1 && !isNull) stored = &reuse(col.value, predicateText);
-        }
-
-        if (!shaped) {
-            col.keyedItem = id != 0 && key && hasTerm;
-            col.lob = lobKind != 0;
-        }
-        auto addColumnTerm = [&] {
-            if (keyDigits) addIntegerTerm(name, strnlen(name, 255));
-            else addTerm(name, predicateText);
-        };
-        if (id == 0) {
-            if (key && !isNull && hasTerm) addColumnTerm();
-            continue;
-        }
-        if (!shaped) {
-            row->addDataProperty(id, "nullable", TQAny(static_cast<int>(col.nullable == SQL_NULLABLE ? 1 : 0)));
-            row->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(type)));
-        }
-        if (isNull) {
-            row->setNull(id);
-            continue;
-        }
-        if (lobKind) {
-            static const char* const CLASS_NAMES[] = {"", "TQBlobTabra", "TQClobTabra", "TQDBClobTabra"};
-            if (!lobPid) {
-                lobPid.reset(new TQPidXDOTabra());
-                lobPid->setDatastoreType(_datastore->datastoreType());
-                lobPid->setDatastoreName(_datastore->datastoreName());
-                lobPid->setTable(tableText);
-            }
-            lobPid->setObjectType(CLASS_NAMES[lobKind]);
-            lobPid->setColumn(name);
-            tqXDO* lob = nullptr;
-            if (lobKind == 1)
-                lob = lobHasContent ? new TQBlobTabra(_datastore, lobContent) : new TQBlobTabra(_datastore);
-            else if (lobKind == 2)
-                lob = lobHasContent ? new TQClobTabra(_datastore, lobContent) : new TQClobTabra(_datastore);
-            else
-                lob = lobHasContent ? new TQDBClobTabra(_datastore, lobContent) : new TQDBClobTabra(_datastore);
-            lob->setPidObject(lobPid.get());
-            value = static_cast<tqDataObjectBase*>(lob);
-            stored = &value;
-        }
-        if (key && hasTerm) {
-            if (!shaped) row->addDataProperty(id, "primary key", TQAny(1L));
-            addColumnTerm();
-        }
-        row->setData(id, *stored);
-    }
+    for (unsigned short i = 0; !plainShaped && i < _columnCount; ++i)
+        _fillColumn(_columns[i], row, shaped, selecting, tableText, rowTerms, lobPid);
 
     // The identifier takes the predicate as a NUL-terminated text, as it
     // takes every text.
-    const char* predicate = terms.c_str();
-
-    // Every large-object value of the row learns which row it belongs to.
-    // Only this function stores values in the row, and it stores data
-    // objects only for large objects: without one there is nothing to visit.
-    for (unsigned short id = 1; lobPid && id <= row->dataCount(); ++id) {
-        TQAny item = row->getData(id);
-        if (item.typeCode() != TQAny::tc_dobase) continue;
-        tqDataObjectBase* object = static_cast<tqDataObjectBase*>(item);
-        if (!object || object->protocol() != 12) continue;
-        tqXDO* lob = static_cast<tqXDO*>(object);
-        std::unique_ptr<TQPid> clone(const_cast<TQPid*>(lob->getPidObject())->clone());
-        if (TQPidXDOTabra* lobId = dynamic_cast<TQPidXDOTabra*>(clone.get())) lobId->setDataPredicate(predicate);
-        else clone->setPrimaryId(predicate);
-        lob->setPidObject(clone.get());
-    }
+    const char* predicate = rowTerms.text.c_str();
+    if (lobPid) attachLobsToRow(row, predicate);
 
     // The row's identifier is still the one it was made with (fresh, or the
     // cursor's copy that holds all but the primary id): it is filled in
@@ -708,22 +619,169 @@ void TQResultSetCursorTabra::_buildRow(int lookUpKeys, bool shaped) {
         pid->setDatastoreName(_datastore->datastoreName());
     }
     pid->setPrimaryId(predicate);
+    if (!shaped) _keepRowShape(row, typed);
+}
 
-    if (!shaped) {
-        _lobColumns = 0;
-        _keyedCount = 0;
-        for (unsigned short i = 0; i < _columnCount; ++i) {
-            _columns[i].shapedKey = _columns[i].keyedItem && _columns[i].indicator != SQL_NULL_DATA;
-            // The columns stay bound as they are for the cursor's life.
-            _columns[i].shapedSpan = static_cast<unsigned char>(shapedSpan(_columns[i].sqlType, typed));
-            if (_columns[i].lob) ++_lobColumns;
-            if (_columns[i].keyedItem && _keyedCount <= KEYED_KEPT) {
-                if (_keyedCount < KEYED_KEPT) _keyedAt[_keyedCount] = i;
-                ++_keyedCount;
-            }
-        }
-        _rowShape = new TQDDO(_datastore, "", *row);
+// The cursor's one table reference split into its table text, plain table
+// name and schema.
+void TQResultSetCursorTabra::_splitTableReference() {
+    std::unique_ptr<tqIterator> it(_tables->createIterator());
+    TQString reference = *static_cast<TQString*>(static_cast<void*>(*it->next()));
+    _qualifiedTable = firstWord(reference);
+    PParseSeparatedString parts(_qualifiedTable, '.', 1);
+    _plainTable = _qualifiedTable;
+    _tableSchema = TQString();
+    unsigned long n = parts.numberOfStrings();
+    if (n > 1) {
+        _plainTable = parts.string(n);
+        _tableSchema = parts.string(n - 1);
     }
+    // The table text and the schema of the key lookup, in upper case.
+    _qualifiedTable.upperCase();
+    _tableSchema.upperCase();
+    _tableParsed = 1;
+}
+
+// The table's primary-key names, looked up; true when it has any.
+bool TQResultSetCursorTabra::_lookUpPrimaryKeys() {
+    // The definition is shared with every other user of the datastore,
+    // callback workers included: the schema goes to the lookup, never into
+    // the definition.
+    TQDatastoreDefTabra* definition = static_cast<TQDatastoreDefTabra*>(_datastore->datastoreDef());
+    long count = 0;
+    TQString* names = definition->listPrimaryKeyNames(_tableSchema, _plainTable, count);
+    delete[] _primaryKeyNames;
+    _primaryKeyNames = names;
+    _primaryKeyCount = names ? count : 0;
+    return names != nullptr;
+}
+
+// The mapped data items of the query expression's sub-query of the table,
+// added to a row not of the shared shape; true when the sub-query names a
+// mapping, whose name is then the row's object type (`mappedType`).
+bool TQResultSetCursorTabra::_addMappedItems(TQDDO* row, const TQString& tableText, bool shaped,
+                                             TQString& mappedType) {
+    TQQSubExpr* sub = nullptr;
+    long count = _queryExpression->subQueryCount();
+    for (long i = 0; i < count; ++i) {
+        TQQSubExpr* candidate = _queryExpression->getSubQuery(i);
+        if (TQString(candidate->getEntityName()).upperCase() == tableText) {
+            sub = candidate;
+            break;
+        }
+    }
+    if (!sub) return false;
+    TQString mappingName = sub->getMappingName();
+    tqSchemaMapping* mapping = mappingName.length() ? _datastore->getMapping(mappingName) : nullptr;
+    if (!mapping) return false;
+    mappedType = mappingName;
+    if (shaped) return true;
+    long displayCount = 0;
+    std::unique_ptr<TQString[]> display(sub->getDisplayList(displayCount));
+    if (displayCount > 0) {
+        for (long d = 0; d < displayCount; ++d) {
+            tqAttrMapping* attr = mapping->getAttrMappingByMapToName(display[d]);
+            TQString itemName = attr ? attr->getMappedAttrName() : TQString();
+            if (_fetchContent) row->addData(itemName);
+        }
+    } else {
+        std::unique_ptr<tqCollection> attrs(mapping->listAttrMappings());
+        std::unique_ptr<tqIterator> it(attrs->createIterator());
+        while (it->more()) {
+            tqAttrMapping* attr = static_cast<tqAttrMapping*>(static_cast<void*>(*it->next()));
+            if (_fetchContent) row->addData(attr->getMappedAttrName());
+        }
+    }
+    return true;
+}
+
+TQQSubExpr* TQResultSetCursorTabra::_selectingSubQuery(const TQString& tableText) {
+    long count = _queryExpression->subQueryCount();
+    for (long i = 0; i < count; ++i)
+        if (_queryExpression->getSubQuery(i)->getEntityName() == tableText) return _queryExpression->getSubQuery(i);
+    return nullptr;
+}
+
+// Which data item a column fills in a row built item by item (0: none).
+unsigned short TQResultSetCursorTabra::_columnItem(const PCursorColumnTabra& col, TQDDO* row,
+                                                   TQQSubExpr* selecting) {
+    const char* name = col.name;
+    if (!_queryExpression) return _fetchContent ? row->addData(name) : 0;
+    if (!selecting) return 0;
+    long displayCount = 0;
+    std::unique_ptr<TQString[]> display(selecting->getDisplayList(displayCount));
+    bool selected = displayCount == 0;
+    for (long d = 0; d < displayCount && !selected; ++d) selected = display[d] == name;
+    TQString mappingName = selecting->getMappingName();
+    if (selected && mappingName.length() > 0) {
+        tqSchemaMapping* mapping = _datastore->getMapping(mappingName);
+        tqAttrMapping* attr = mapping ? mapping->getAttrMappingByMapToName(name) : nullptr;
+        if (attr && _fetchContent) return row->dataId(attr->getMappedAttrName());
+    } else if (selected && _fetchContent) {
+        return row->addData(name);
+    }
+    return 0;
+}
+
+// One column of a row built item by item: the item it fills (learned for
+// the shared shape when the row is not of it), its value, its term.
+void TQResultSetCursorTabra::_fillColumn(PCursorColumnTabra& col, TQDDO* row, bool shaped, TQQSubExpr* selecting,
+                                         const TQString& tableText, PRowTerms& terms,
+                                         std::unique_ptr<TQPidXDOTabra>& lobPid) {
+    const char* name = col.name;
+    if (!shaped) {
+        col.nameLength = strnlen(name, 255);
+        col.item = _columnItem(col, row, selecting);
+        col.key = _primaryKeyCount > 0 && _isPrimaryKeyColumn(name) != 0;
+    }
+    const unsigned short id = col.item;
+    const bool key = col.key;
+    PColumnValue v;
+    readColumnValue(col, _boundTyped, _boundLocators, key, terms, v);
+    const bool isNull = col.indicator == SQL_NULL_DATA;
+    if (!shaped) {
+        col.keyedItem = id != 0 && key && v.hasTerm;
+        col.lob = v.lobKind != 0;
+    }
+    if (id == 0) {
+        if (key && !isNull && v.hasTerm) terms.addColumn(name, col.text);
+        return;
+    }
+    if (!shaped) {
+        row->addDataProperty(id, "nullable", TQAny(static_cast<int>(col.nullable == SQL_NULLABLE ? 1 : 0)));
+        row->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(v.type)));
+    }
+    if (isNull) {
+        row->setNull(id);
+        return;
+    }
+    if (v.lobKind) {
+        v.value = static_cast<tqDataObjectBase*>(makeLob(_datastore, lobPid, tableText, name, v));
+        v.stored = &v.value;
+    }
+    if (key && v.hasTerm) {
+        if (!shaped) row->addDataProperty(id, "primary key", TQAny(1L));
+        terms.addColumn(name, col.text);
+    }
+    row->setData(id, *v.stored);
+}
+
+// The shape of a row built in full, shared by the rows after it: where its
+// keyed items and large objects are, and how each column reads.
+void TQResultSetCursorTabra::_keepRowShape(TQDDO* row, int typed) {
+    _lobColumns = 0;
+    _keyedCount = 0;
+    for (unsigned short i = 0; i < _columnCount; ++i) {
+        _columns[i].shapedKey = _columns[i].keyedItem && _columns[i].indicator != SQL_NULL_DATA;
+        // The columns stay bound as they are for the cursor's life.
+        _columns[i].shapedSpan = static_cast<unsigned char>(shapedSpan(_columns[i].sqlType, typed));
+        if (_columns[i].lob) ++_lobColumns;
+        if (_columns[i].keyedItem && _keyedCount <= KEYED_KEPT) {
+            if (_keyedCount < KEYED_KEPT) _keyedAt[_keyedCount] = i;
+            ++_keyedCount;
+        }
+    }
+    _rowShape = new TQDDO(_datastore, "", *row);
 }
 
 // What _buildCurrent makes of a row of the shared shape without large
