@@ -20,6 +20,7 @@
 //
 // The members the compiler's SQL tree calls are virtual so that its tests
 // can print trees over a scripted engine.
+#include <initializer_list>
 #include <type_traits>
 
 #include "KYTDBType.h"
@@ -183,6 +184,25 @@ private:
     void addPathsToChildrenWithAttr(PVector* result, long contextCompID, TQComponentTypeDefKYT* comp, long attrID,
                                     int directChildrenOnly, int isRefAttr, int includeContextInPath);
     int containsAttr(TQComponentTypeDefKYT* comp, long attrId, int isRefAttr);
+    // The steps of getIntermediate and attrGetIntermediate, by the
+    // context's reference status, over what one expansion asks.
+    struct CompPathQuery;
+    void _compPathDirect(CompPathQuery& q, long ctx);
+    PVector* _compPathsOfWildcard(CompPathQuery& q, bool roots, long filterScope, long wildcard,
+                                  std::initializer_list<long> fallback);
+    PVector* _compPathsBeforeReference(CompPathQuery& q);
+    PVector* _compPathsAfterReference(CompPathQuery& q);
+    PVector* _compPathsAfterBackwardReference(CompPathQuery& q);
+    void _addReferencingAncestors(CompPathQuery& q);
+    PVector* _compPathsWithoutReference(CompPathQuery& q);
+    void _compPathsFromStar(CompPathQuery& q);
+    void _compPathsFromUserContext(CompPathQuery& q);
+    struct AttrPathQuery;
+    PVector* _attrLinkPaths(AttrPathQuery& q);
+    PVector* _attrPathsAfterReference(AttrPathQuery& q);
+    PVector* _attrPathsAfterBackwardReference(AttrPathQuery& q);
+    PVector* _attrPathsWithoutReference(AttrPathQuery& q);
+    PVector* _attrPathsFromStar(AttrPathQuery& q);
 
     // Cuts _rawSqlString at its markers into _queryParts and _sqlString.
     void parseRawQuery();

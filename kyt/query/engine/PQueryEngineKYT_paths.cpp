@@ -136,11 +136,26 @@ PVector* PQueryEngineKYT::getPathsToComponents(PVector* components, int bDeleteV
     });
 }
 
+// What one component-path expansion asks, and the paths it finds.
+struct PQueryEngineKYT::CompPathQuery {
+    long contextCompId, compId;
+    int child, isDereference;
+    long referenceStatus, T;
+    int checkForFilteringOnTarget, wildcardAttrsOnly;
+    int sysContext, sysComp;
+    qwalk::Paths result;
+};
+
+namespace {
+const char* const kIntermediateScope = "PQUERYENGINEKYT::GETINTERMEDIATE(-)";
+const char* const kIntermediate = "PQueryEngineKYT::getIntermediate";
+}  // namespace
+
 PVector* PQueryEngineKYT::getIntermediate(long contextCompId, long compId, int child, int isDereference,
                                           long referenceStatus, long T, int checkForFilteringOnTarget,
                                           int wildcardAttrsOnly) {
-    const char* scope = "PQUERYENGINEKYT::GETINTERMEDIATE(-)";
-    const char* function = "PQueryEngineKYT::getIntermediate";
+    const char* scope = kIntermediateScope;
+    const char* function = kIntermediate;
     return inMethodFrameKYT(_logger, scope, [&]() -> PVector* {
         _debug(scope, [&] { return fmt("parm contextCompId: %ld", contextCompId); });
         _debug(scope, [&] { return fmt("parm compId: %ld", compId); });
@@ -150,216 +165,259 @@ PVector* PQueryEngineKYT::getIntermediate(long contextCompId, long compId, int c
         _debug(scope, [&] { return fmt("parm referenceTargetCompTypeId: %ld", T); });
         _debug(scope, [&] { return fmt("parm checkForFilteringOnTarget?: %d", checkForFilteringOnTarget); });
         _debug(scope, [&] { return fmt("parm wildcardAttrsOnly?: %d", wildcardAttrsOnly); });
-        qwalk::Paths result;
-        const int sysContext = isSysComp(contextCompId);
-        const int sysComp = isSysComp(compId);
-
-        // The direct path from ctx to compId; on the child axis only one of
-        // a single id.
-        auto direct = [&](long ctx) {
-            qwalk::View target;
-            target.view = _viewOrRaise(compId, target.mustDelete, function);
-            PVector* path = getDirectPath(ctx, target.view, child, 0);
-            if (path == nullptr) return;
-            qwalk::Ids owned(path);
-            if (child == 1 && path->size() != 1) return;
-            result.v->addLast(path);
-            owned.release();
-        };
-        auto walk = [&](long ctx, int withContext) {
-            qwalk::View view;
-            view.view = _viewOrRaise(ctx, view.mustDelete, function);
-            addPathsToChildren(result.v, ctx, view.view, child, withContext);
-        };
-        // The expansion of "*" under filtering.
-        auto ruleW = [&](auto list, long filterScope, long wildcard, std::initializer_list<long> fallback) -> PVector* {
-            if (checkForFilteringOnTarget && !wildcardAttrsOnly) return getPathsToComponents(list(-1), 1);
-            if (checkForFilteringOnTarget && _filtered(filterScope)) {
-                PVector* ids = list(-2);
-                {
-                    qwalk::Ids owned(ids);
-                    PQueryUtilKYT::PVectorAddLong(ids, wildcard);
-                    owned.release();
-                }
-                return getPathsToComponents(ids, 1);
-            }
-            result.add(fallback);
-            return result.release();
-        };
-        auto roots = [&](long selector) { return getAllComponents(1, selector); };
-        auto withRefs = [&](long selector) { return getAllComponentsWithReferences(0, selector); };
-        auto sysContextError = [&] {
-            qerr::raise(7099, function, {getSysComponentName(contextCompId)});
-        };
-
-        if (compId == -1) return result.release();
-
-        if (referenceStatus == QE_BEFORE_REFERENCE_STATUS) {
-            if (sysContext) sysContextError();
-            if (compId == -208) return ruleW(roots, ROOT_FILTERING_SCOPE, ROOT_FILTER_WILDCARD, {});
-            if (!sysComp && isRootComp(compId)) result.add({compId});
-            return result.release();
-        }
-
-        if (referenceStatus == QE_AFTER_REFERENCE_STATUS) {
-            if (sysContext) sysContextError();
-            if (isLinkOrRefTable(compId)) {
-                if (T == -208 || isRootComp(T)) result.add({compId});
-            } else if (compId == -216) {
-                if (T == -208) {
-                    eachId(getAllKYTPARTSComponents(-6), [&](long id) { result.add({id}); });
-                } else {
-                    const long parts = getKYTPARTSComponentTypeViewID(T);
-                    if (parts != -1) result.add({parts});
-                }
-            } else if (compId == -208 && T == -208) {
-                eachId(getAllComponents(0, -6), [&](long id) {
-                    if ((child == 1 && isFirstLevelChildComp(id)) || (child == 0 && !isRootComp(id))) result.add({id});
-                });
-            } else if (compId == -208) {
-                qwalk::View target;
-                target.view = _viewOrRaise(T, target.mustDelete, function);
-                addPathsToChildren(result.v, T, target.view, child, 0);
-            } else if (sysComp) {
-                qerr::raise(7101, function, {TQString(compId), TQString("INBOUNDLINK, REFERENCEDBY, KYTPARTS, and \"*\"")});
-            } else if (T == -208) {
-                if (!_filtered(getRootCompTypeViewId(compId))) {
-                    if (child == 1 ? isFirstLevelChildComp(compId) : !isRootComp(compId)) result.add({compId});
-                }
-            } else {
-                direct(T);
-            }
-            return result.release();
-        }
-
-        if (referenceStatus == QE_AFTER_BACKWARD_REFERENCE_STATUS) {
-            if (contextCompId != -215) {
-                if (_logger != nullptr && _logger->isEnabled_error())
-                    _logger->error(TQString("  ") + scope + "=> contextCompId = " + TQString(contextCompId) +
-                                   " is not allowed to be in AFTER_BACKWARD_REFERENCE_STATUS (only REFERENCEDBY is "
-                                   "allowed).");
-                qerr::raise(5270, function);
-            }
-            if (compId == -208) {
-                int mustDelete = 0;
-                tqCollection* views = listActiveCompTypeViewsWithReferences(0, mustDelete, -3);
-                qwalk::eachView(views, mustDelete,
-                                [&](TQComponentTypeDefKYT* view) -> int {
-                                    addPathsToChildren(result.v, view->getComponentViewId(), view, child, 1);
-                                    return 0;
-                                });
-            } else if (isLinkOrRefTable(compId) || compId == -216) {
-                int mustDelete = 0;
-                tqCollection* views = listActiveCompTypeViewsWithReferences(1, mustDelete, -3);
-                qwalk::eachView(views, mustDelete,
-                                [&](TQComponentTypeDefKYT* view) -> int {
-                                    const long v = view->getComponentViewId();
-                                    if (compId != -216) {
-                                        result.add({v, compId});
-                                    } else {
-                                        const long parts = getKYTPARTSComponentTypeViewID(view);
-                                        if (parts != -1) result.add({v, parts});
-                                    }
-                                    return 0;
-                                });
-            } else if (sysComp) {
-                qerr::raise(5271, function);
-            } else if (isRootComp(compId)) {
-                // A root is referenced by nothing below it.
-            } else if (child == 1) {
-                const long parentId = getParentCompId(compId);
-                qwalk::View parent;
-                parent.view = _viewOrRaise(parentId, parent.mustDelete, function);
-                if (containsReferenceAttr(parent.view) && !_filtered(parentId)) result.add({parentId, compId});
-            } else {
-                qwalk::View current;
-                current.view = _viewOrRaise(compId, current.mustDelete, function);
-                for (;;) {
-                    qwalk::View ancestor;
-                    ancestor.view = _cat()->getParent(current.view, ancestor.mustDelete);
-                    current.reset();
-                    if (!ancestor) break;
-                    const long a = ancestor->getComponentViewId();
-                    if (containsReferenceAttr(ancestor.view) && !_filtered(a)) result.add({a, compId});
-                    current.view = ancestor.view;
-                    current.mustDelete = ancestor.mustDelete;
-                    ancestor.view = nullptr;
-                    ancestor.mustDelete = 0;
-                }
-            }
-            return result.release();
-        }
-
+        CompPathQuery q{contextCompId, compId, child, isDereference, referenceStatus, T, checkForFilteringOnTarget,
+                        wildcardAttrsOnly, isSysComp(contextCompId), isSysComp(compId), qwalk::Paths()};
+        if (compId == -1) return q.result.release();
+        if (referenceStatus == QE_BEFORE_REFERENCE_STATUS) return _compPathsBeforeReference(q);
+        if (referenceStatus == QE_AFTER_REFERENCE_STATUS) return _compPathsAfterReference(q);
+        if (referenceStatus == QE_AFTER_BACKWARD_REFERENCE_STATUS) return _compPathsAfterBackwardReference(q);
         if (referenceStatus != QE_NO_REFERENCE_STATUS)
             _internal(scope,
                       TQString("Expect referenceStatus = ") + TQString(referenceStatus) + " to be QE_NO_REFERENCE_STATUS",
                       function);
-
-        if (contextCompId == -203 || contextCompId == -202) {
-            if (isDereference == 1) {
-                if (compId == -208) return ruleW(roots, ROOT_FILTERING_SCOPE, ROOT_FILTER_WILDCARD, {-210});
-                if (isRootComp(compId)) result.add({compId});
-            } else if (compId == -213) {
-                result.add({-213});
-            }
-        } else if (contextCompId == -204) {
-            // The checked-out table leads nowhere.
-        } else if (contextCompId == -211 || contextCompId == -210) {
-            if (!sysComp) {
-                if (!isRootComp(compId) && !(child == 1 && !isFirstLevelChildComp(compId)) &&
-                    !_filtered(getRootCompTypeViewId(compId)))
-                    result.add({compId});
-            } else if (compId == -215) {
-                result.add({-215});
-            } else if (compId == -216) {
-                eachId(getAllKYTPARTSComponents(-6), [&](long id) { result.add({id}); });
-            } else if (compId == -203 || compId == -202 || compId == -204) {
-                result.add({compId});
-            } else if (compId == -208) {
-                eachId(getAllComponents(0, -6), [&](long id) {
-                    if (!isRootComp(id) && (child != 1 || isFirstLevelChildComp(id))) result.add({id});
-                });
-            } else {
-                _internal(scope,
-                          TQString("Unknown query-defined compId = ") + TQString(compId) +
-                              " in the context of * in QE_NO_REFERENCE_STATUS.",
-                          function);
-            }
-        } else if (contextCompId == -215) {
-            if (isDereference == 1) {
-                if (compId == -208)
-                    return ruleW(withRefs, BACKWARD_REF_TRAVERSAL_FILTERING_SCOPE, BACKWARD_REF_TRAVERSAL_FILTER_WILDCARD,
-                                 {});
-                if (!sysComp) {
-                    qwalk::View view;
-                    view.view = _viewOrRaise(compId, view.mustDelete, function);
-                    if (containsReferenceAttr(view.view)) result.add({compId});
-                }
-            }
-        } else if (sysContext) {
-            _internal(scope,
-                      TQString("System-defined contextCompId = ") + TQString(contextCompId) +
-                          " should not appear at this stage.  Only a user-defined component type view is expected as "
-                          "a context.",
-                      function);
-        } else if (isLinkOrRefTable(compId)) {
-            if (isRootComp(contextCompId)) result.add({compId});
-        } else if (compId == -208) {
-            walk(contextCompId, 0);
-        } else if (compId == -216) {
-            const long parts = getKYTPARTSComponentTypeViewID(contextCompId);
-            if (parts != -1) result.add({parts});
-        } else if (sysComp) {
-            _internal(scope,
-                      TQString("System-defined compId = ") + TQString(compId) +
-                          " should not appear at this stage.  Only a user-defined component type view is expected as "
-                          "the target.",
-                      function);
-        } else {
-            direct(contextCompId);
-        }
-        return result.release();
+        return _compPathsWithoutReference(q);
     });
+}
+
+// The direct path from ctx to the component; on the child axis only one of
+// a single id.
+void PQueryEngineKYT::_compPathDirect(CompPathQuery& q, long ctx) {
+    const char* function = kIntermediate;
+    qwalk::View target;
+    target.view = _viewOrRaise(q.compId, target.mustDelete, function);
+    PVector* path = getDirectPath(ctx, target.view, q.child, 0);
+    if (path == nullptr) return;
+    qwalk::Ids owned(path);
+    if (q.child == 1 && path->size() != 1) return;
+    q.result.v->addLast(path);
+    owned.release();
+}
+
+// The expansion of "*" under filtering, over the roots or over the
+// components with references.
+PVector* PQueryEngineKYT::_compPathsOfWildcard(CompPathQuery& q, bool roots, long filterScope, long wildcard,
+                                               std::initializer_list<long> fallback) {
+    auto list = [&](long selector) {
+        return roots ? getAllComponents(1, selector) : getAllComponentsWithReferences(0, selector);
+    };
+    if (q.checkForFilteringOnTarget && !q.wildcardAttrsOnly) return getPathsToComponents(list(-1), 1);
+    if (q.checkForFilteringOnTarget && _filtered(filterScope)) {
+        PVector* ids = list(-2);
+        {
+            qwalk::Ids owned(ids);
+            PQueryUtilKYT::PVectorAddLong(ids, wildcard);
+            owned.release();
+        }
+        return getPathsToComponents(ids, 1);
+    }
+    q.result.add(fallback);
+    return q.result.release();
+}
+
+PVector* PQueryEngineKYT::_compPathsBeforeReference(CompPathQuery& q) {
+    const char* function = kIntermediate;
+    if (q.sysContext) qerr::raise(7099, function, {getSysComponentName(q.contextCompId)});
+    if (q.compId == -208) return _compPathsOfWildcard(q, true, ROOT_FILTERING_SCOPE, ROOT_FILTER_WILDCARD, {});
+    if (!q.sysComp && isRootComp(q.compId)) q.result.add({q.compId});
+    return q.result.release();
+}
+
+PVector* PQueryEngineKYT::_compPathsAfterReference(CompPathQuery& q) {
+    const char* function = kIntermediate;
+    const long compId = q.compId, T = q.T;
+    const int child = q.child;
+    qwalk::Paths& result = q.result;
+    if (q.sysContext) qerr::raise(7099, function, {getSysComponentName(q.contextCompId)});
+    if (isLinkOrRefTable(compId)) {
+        if (T == -208 || isRootComp(T)) result.add({compId});
+    } else if (compId == -216) {
+        if (T == -208) {
+            eachId(getAllKYTPARTSComponents(-6), [&](long id) { result.add({id}); });
+        } else {
+            const long parts = getKYTPARTSComponentTypeViewID(T);
+            if (parts != -1) result.add({parts});
+        }
+    } else if (compId == -208 && T == -208) {
+        eachId(getAllComponents(0, -6), [&](long id) {
+            if ((child == 1 && isFirstLevelChildComp(id)) || (child == 0 && !isRootComp(id))) result.add({id});
+        });
+    } else if (compId == -208) {
+        qwalk::View target;
+        target.view = _viewOrRaise(T, target.mustDelete, function);
+        addPathsToChildren(result.v, T, target.view, child, 0);
+    } else if (q.sysComp) {
+        qerr::raise(7101, function, {TQString(compId), TQString("INBOUNDLINK, REFERENCEDBY, KYTPARTS, and \"*\"")});
+    } else if (T == -208) {
+        if (!_filtered(getRootCompTypeViewId(compId))) {
+            if (child == 1 ? isFirstLevelChildComp(compId) : !isRootComp(compId)) result.add({compId});
+        }
+    } else {
+        _compPathDirect(q, T);
+    }
+    return result.release();
+}
+
+PVector* PQueryEngineKYT::_compPathsAfterBackwardReference(CompPathQuery& q) {
+    const char* scope = kIntermediateScope;
+    const char* function = kIntermediate;
+    const long compId = q.compId;
+    const int child = q.child;
+    qwalk::Paths& result = q.result;
+    if (q.contextCompId != -215) {
+        if (_logger != nullptr && _logger->isEnabled_error())
+            _logger->error(TQString("  ") + scope + "=> contextCompId = " + TQString(q.contextCompId) +
+                           " is not allowed to be in AFTER_BACKWARD_REFERENCE_STATUS (only REFERENCEDBY is "
+                           "allowed).");
+        qerr::raise(5270, function);
+    }
+    if (compId == -208) {
+        int mustDelete = 0;
+        tqCollection* views = listActiveCompTypeViewsWithReferences(0, mustDelete, -3);
+        qwalk::eachView(views, mustDelete,
+                        [&](TQComponentTypeDefKYT* view) -> int {
+                            addPathsToChildren(result.v, view->getComponentViewId(), view, child, 1);
+                            return 0;
+                        });
+    } else if (isLinkOrRefTable(compId) || compId == -216) {
+        int mustDelete = 0;
+        tqCollection* views = listActiveCompTypeViewsWithReferences(1, mustDelete, -3);
+        qwalk::eachView(views, mustDelete,
+                        [&](TQComponentTypeDefKYT* view) -> int {
+                            const long v = view->getComponentViewId();
+                            if (compId != -216) {
+                                result.add({v, compId});
+                            } else {
+                                const long parts = getKYTPARTSComponentTypeViewID(view);
+                                if (parts != -1) result.add({v, parts});
+                            }
+                            return 0;
+                        });
+    } else if (q.sysComp) {
+        qerr::raise(5271, function);
+    } else if (isRootComp(compId)) {
+        // A root is referenced by nothing below it.
+    } else if (child == 1) {
+        const long parentId = getParentCompId(compId);
+        qwalk::View parent;
+        parent.view = _viewOrRaise(parentId, parent.mustDelete, function);
+        if (containsReferenceAttr(parent.view) && !_filtered(parentId)) result.add({parentId, compId});
+    } else {
+        _addReferencingAncestors(q);
+    }
+    return result.release();
+}
+
+// Every ancestor of the component that has a reference attribute and is not
+// filtered, as a path to the component.
+void PQueryEngineKYT::_addReferencingAncestors(CompPathQuery& q) {
+    const char* function = kIntermediate;
+    qwalk::View current;
+    current.view = _viewOrRaise(q.compId, current.mustDelete, function);
+    for (;;) {
+        qwalk::View ancestor;
+        ancestor.view = _cat()->getParent(current.view, ancestor.mustDelete);
+        current.reset();
+        if (!ancestor) break;
+        const long a = ancestor->getComponentViewId();
+        if (containsReferenceAttr(ancestor.view) && !_filtered(a)) q.result.add({a, q.compId});
+        current.view = ancestor.view;
+        current.mustDelete = ancestor.mustDelete;
+        ancestor.view = nullptr;
+        ancestor.mustDelete = 0;
+    }
+}
+
+PVector* PQueryEngineKYT::_compPathsWithoutReference(CompPathQuery& q) {
+    const char* scope = kIntermediateScope;
+    const char* function = kIntermediate;
+    const long contextCompId = q.contextCompId, compId = q.compId;
+    qwalk::Paths& result = q.result;
+    if (contextCompId == -203 || contextCompId == -202) {
+        if (q.isDereference == 1) {
+            if (compId == -208) return _compPathsOfWildcard(q, true, ROOT_FILTERING_SCOPE, ROOT_FILTER_WILDCARD, {-210});
+            if (isRootComp(compId)) result.add({compId});
+        } else if (compId == -213) {
+            result.add({-213});
+        }
+    } else if (contextCompId == -204) {
+        // The checked-out table leads nowhere.
+    } else if (contextCompId == -211 || contextCompId == -210) {
+        _compPathsFromStar(q);
+    } else if (contextCompId == -215) {
+        if (q.isDereference == 1) {
+            if (compId == -208)
+                return _compPathsOfWildcard(q, false, BACKWARD_REF_TRAVERSAL_FILTERING_SCOPE,
+                                            BACKWARD_REF_TRAVERSAL_FILTER_WILDCARD, {});
+            if (!q.sysComp) {
+                qwalk::View view;
+                view.view = _viewOrRaise(compId, view.mustDelete, function);
+                if (containsReferenceAttr(view.view)) result.add({compId});
+            }
+        }
+    } else if (q.sysContext) {
+        _internal(scope,
+                  TQString("System-defined contextCompId = ") + TQString(contextCompId) +
+                      " should not appear at this stage.  Only a user-defined component type view is expected as "
+                      "a context.",
+                  function);
+    } else {
+        _compPathsFromUserContext(q);
+    }
+    return result.release();
+}
+
+// The context "*" (the item or component tables).
+void PQueryEngineKYT::_compPathsFromStar(CompPathQuery& q) {
+    const char* scope = kIntermediateScope;
+    const char* function = kIntermediate;
+    const long compId = q.compId;
+    const int child = q.child;
+    qwalk::Paths& result = q.result;
+    if (!q.sysComp) {
+        if (!isRootComp(compId) && !(child == 1 && !isFirstLevelChildComp(compId)) &&
+            !_filtered(getRootCompTypeViewId(compId)))
+            result.add({compId});
+    } else if (compId == -215) {
+        result.add({-215});
+    } else if (compId == -216) {
+        eachId(getAllKYTPARTSComponents(-6), [&](long id) { result.add({id}); });
+    } else if (compId == -203 || compId == -202 || compId == -204) {
+        result.add({compId});
+    } else if (compId == -208) {
+        eachId(getAllComponents(0, -6), [&](long id) {
+            if (!isRootComp(id) && (child != 1 || isFirstLevelChildComp(id))) result.add({id});
+        });
+    } else {
+        _internal(scope,
+                  TQString("Unknown query-defined compId = ") + TQString(compId) +
+                      " in the context of * in QE_NO_REFERENCE_STATUS.",
+                  function);
+    }
+}
+
+// A user-defined component type view as the context.
+void PQueryEngineKYT::_compPathsFromUserContext(CompPathQuery& q) {
+    const char* scope = kIntermediateScope;
+    const char* function = kIntermediate;
+    const long contextCompId = q.contextCompId, compId = q.compId;
+    if (isLinkOrRefTable(compId)) {
+        if (isRootComp(contextCompId)) q.result.add({compId});
+    } else if (compId == -208) {
+        qwalk::View view;
+        view.view = _viewOrRaise(contextCompId, view.mustDelete, function);
+        addPathsToChildren(q.result.v, contextCompId, view.view, q.child, 0);
+    } else if (compId == -216) {
+        const long parts = getKYTPARTSComponentTypeViewID(contextCompId);
+        if (parts != -1) q.result.add({parts});
+    } else if (q.sysComp) {
+        _internal(scope,
+                  TQString("System-defined compId = ") + TQString(compId) +
+                      " should not appear at this stage.  Only a user-defined component type view is expected as "
+                      "the target.",
+                  function);
+    } else {
+        _compPathDirect(q, contextCompId);
+    }
 }
 
 // Attribute paths.
@@ -453,10 +511,30 @@ PVector* PQueryEngineKYT::getParents(long attrId, int isRootOnly, int isRefAttr,
     });
 }
 
+// What one attribute-path expansion asks, and the paths it finds.
+struct PQueryEngineKYT::AttrPathQuery {
+    long contextCompId, attrId;
+    int child, isRefAttr;
+    long status, T;
+    int* out;
+    int pid, componentIdAttr;
+    qwalk::Paths result;
+
+    // Paths that reach the far side of a reference are told to the caller.
+    void markFarSide() {
+        if (out != nullptr && result.v->size() > 0) *out = 1;
+    }
+};
+
+namespace {
+const char* const kAttrIntermediateScope = "PQUERYENGINEKYT::ATTRGETINTERMEDIATE(-)";
+const char* const kAttrIntermediate = "PQueryEngineKYT::attrGetIntermediate";
+}  // namespace
+
 PVector* PQueryEngineKYT::attrGetIntermediate(long contextCompId, long attrId, int child, int isRefAttr,
                                               long status, long T, int* out) {
-    const char* scope = "PQUERYENGINEKYT::ATTRGETINTERMEDIATE(-)";
-    const char* function = "PQueryEngineKYT::attrGetIntermediate";
+    const char* scope = kAttrIntermediateScope;
+    const char* function = kAttrIntermediate;
     return inMethodFrameKYT(_logger, scope, [&]() -> PVector* {
         _debug(scope, [&] { return fmt("parm contextCompId: %ld", contextCompId); });
         _debug(scope, [&] { return fmt("parm attrId: %ld", attrId); });
@@ -464,143 +542,173 @@ PVector* PQueryEngineKYT::attrGetIntermediate(long contextCompId, long attrId, i
         _debug(scope, [&] { return fmt("parm isRefAttr?: %d", isRefAttr); });
         _debug(scope, [&] { return fmt("parm contextReferenceStatus: %ld", status); });
         _debug(scope, [&] { return fmt("parm contextReferenceTargetCompTypeID: %ld", T); });
-        qwalk::Paths result;
-        const int pid = isPIDAttr(attrId, isRefAttr);
-        const int componentIdAttr = attrId == 2 || attrId == -102;
-        auto diagnostic = [&](const TQString& text) { _internal(scope, text, function); };
-        auto linkPaths = [&]() -> PVector* {
-            if (child) return result.release();
-            return getPathsToLinkAttr(attrId);
-        };
-        auto farSide = [&]() {
-            if (out != nullptr && result.v->size() > 0) *out = 1;
-        };
-
-        if (attrId == -1) return result.release();
+        AttrPathQuery q{contextCompId, attrId, child, isRefAttr, status, T, out, isPIDAttr(attrId, isRefAttr),
+                        attrId == 2 || attrId == -102, qwalk::Paths()};
+        if (attrId == -1) return q.result.release();
         if (status == QE_BEFORE_REFERENCE_STATUS)
             qerr::raise(7103, function, {TQString(attrId), TQString(contextCompId)});
-
-        if (status == QE_AFTER_REFERENCE_STATUS) {
-            if (pid && (child || !componentIdAttr)) {
-                result.add({});
-                return result.release();
-            }
-            if (isLinkAttr(attrId)) return linkPaths();
-            if (isSysComp(T)) {
-                if (T == -208 && attrId != -114) {
-                    PVector* paths = getPathsToComponents(getParents(attrId, child, isRefAttr, -6), 1);
-                    if (out != nullptr && paths->size() > 0) *out = 1;
-                    return paths;
-                }
-                if (T == -208) {
-                    if (child == 1) {
-                        result.add({});
-                        return result.release();
-                    }
-                    diagnostic(
-                        "COMPONENTTYPEID is not supported as a descendent attribute of a wildcard for forward traversal "
-                        "of references. For example, //Conference_Note/@SYSREFERENCEATTRS => *[.//@COMPONENTTYPEID NOT "
-                        "IN (1005, 1010, 1015)]");
-                }
-                diagnostic(TQString("Cannot have system component with ID ") + TQString(T) +
-                           " as the target of the dereference for forward traversal of references involving attribute "
-                           "ID " +
-                           TQString(attrId) + " because only * is allowed as a system-defined target.");
-            }
-            qwalk::View target;
-            target.view = _viewOrRaise(T, target.mustDelete, function);
-            if (containsAttr(target.view, attrId, isRefAttr)) result.add({T});
-            if (child == 0) addPathsToChildrenWithAttr(result.v, T, target.view, attrId, 0, isRefAttr, 0);
-            farSide();
-            return result.release();
-        }
-
-        if (status == QE_AFTER_BACKWARD_REFERENCE_STATUS) {
-            if (contextCompId != -215) qerr::raise(5270, function);
-            if (isLinkAttr(attrId)) return linkPaths();
-            int onContext = 0;
-            if (attrId == -114) {
-                if (child != 1)
-                    diagnostic(
-                        "COMPONENTTYPEID is not allowed as a descendent attribute of a wildcard for backward traversal "
-                        "of references (e.g. //REFERENCEDBY/@REFERENCER => * [.//@COMPONENTTYPEID = 1005]");
-                onContext = 1;
-            } else if (pid) {
-                onContext = !componentIdAttr || child;
-            } else {
-                onContext = attrId == getAttrID("SEMANTICTYPE", 0, 0, 0);
-            }
-            if (onContext) {
-                result.add({});
-                return result.release();
-            }
-            int mustDelete = 0;
-            tqCollection* views = listActiveCompTypeViewsWithReferences(0, mustDelete, -3);
-            qwalk::eachView(views, mustDelete,
-                            [&](TQComponentTypeDefKYT* view) -> int {
-                                const long v = view->getComponentViewId();
-                                if (containsAttr(view, attrId, isRefAttr)) result.add({v});
-                                if (child == 0) addPathsToChildrenWithAttr(result.v, v, view, attrId, 0, isRefAttr, 1);
-                                return 0;
-                            });
-            farSide();
-            return result.release();
-        }
-
-        if (contextCompId == -203 || contextCompId == -202) {
-            if (attrId == -110) result.add({-213});
-            else if (attrId == -107) result.add({});
-            else if (contextCompId == -203 && attrId == -105) result.add({});
-            else if (contextCompId == -202 && attrId == -106) result.add({});
-        } else if (contextCompId == -204) {
-            if (attrId == -116 || attrId == -117) result.add({});
-        } else if (contextCompId == -215) {
-            if (attrId == -72) result.add({});
-        } else if (contextCompId == -211 || contextCompId == -210) {
-            if (pid && (child || !componentIdAttr)) {
-                result.add({});
-            } else if (!isSysAttr(attrId) && attrId == getAttrID("SEMANTICTYPE", 0, 0, 0)) {
-                result.add({});
-            } else if (child && attrId == -114) {
-                result.add({});
-            } else if (!child && componentIdAttr) {
-                result.add({});
-                eachId(getAllComponents(0, -6), [&](long id) {
-                    if (isRootComp(id)) result.add({});
-                    else result.add({id});
-                });
-            } else if (!isSysAttr(attrId)) {
-                return getPathsToComponents(getParents(attrId, child, isRefAttr, -6), 1);
-            } else if (attrId == -72) {
-                if (!child) result.add({-215});
-            } else if (attrId == -116 || attrId == -117) {
-                if (!child) result.add({-204});
-            } else if (isLinkAttr(attrId)) {
-                return linkPaths();
-            } else {
-                diagnostic(TQString("Attribute ID ") + TQString(attrId) + " with child = " + TQString(child) +
-                           " cannot be handled in the context of *");
-            }
-        } else if (isSysComp(contextCompId)) {
-            diagnostic(TQString("System-defined contextCompId = ") + TQString(contextCompId) +
-                       " should not appear at this stage in attrGetIntermediate method for attribute with ID " +
-                       TQString(attrId) + ".  Only a user-defined component type view is expected as a context.");
-        } else if (attrId == -72 || isLinkAttr(attrId)) {
-            if (!child && isRootComp(contextCompId)) {
-                if (attrId == -72) result.add({-215});
-                else return getPathsToLinkAttr(attrId);
-            }
-        } else if (attrId == -116 || attrId == -117) {
-            if (!child && isRootComp(contextCompId)) result.add({-204});
-        } else if (isSysAttr(attrId)) {
-            diagnostic(TQString("Unhandled attribute ID ") + TQString(attrId) + " with child = " + TQString(child) +
-                       " in the user-defined context of contextCompId = " + TQString(contextCompId));
-        } else {
-            qwalk::View view;
-            view.view = _viewOrRaise(contextCompId, view.mustDelete, function);
-            if (containsAttr(view.view, attrId, isRefAttr)) result.add({});
-            if (child == 0) addPathsToChildrenWithAttr(result.v, contextCompId, view.view, attrId, 0, isRefAttr, 0);
-        }
-        return result.release();
+        if (status == QE_AFTER_REFERENCE_STATUS) return _attrPathsAfterReference(q);
+        if (status == QE_AFTER_BACKWARD_REFERENCE_STATUS) return _attrPathsAfterBackwardReference(q);
+        return _attrPathsWithoutReference(q);
     });
+}
+
+PVector* PQueryEngineKYT::_attrLinkPaths(AttrPathQuery& q) {
+    if (q.child) return q.result.release();
+    return getPathsToLinkAttr(q.attrId);
+}
+
+PVector* PQueryEngineKYT::_attrPathsAfterReference(AttrPathQuery& q) {
+    const char* scope = kAttrIntermediateScope;
+    const char* function = kAttrIntermediate;
+    auto diagnostic = [&](const TQString& text) { _internal(scope, text, function); };
+    const long attrId = q.attrId, T = q.T;
+    const int child = q.child, isRefAttr = q.isRefAttr;
+    qwalk::Paths& result = q.result;
+    if (q.pid && (child || !q.componentIdAttr)) {
+        result.add({});
+        return result.release();
+    }
+    if (isLinkAttr(attrId)) return _attrLinkPaths(q);
+    if (isSysComp(T)) {
+        if (T == -208 && attrId != -114) {
+            PVector* paths = getPathsToComponents(getParents(attrId, child, isRefAttr, -6), 1);
+            if (q.out != nullptr && paths->size() > 0) *q.out = 1;
+            return paths;
+        }
+        if (T == -208) {
+            if (child == 1) {
+                result.add({});
+                return result.release();
+            }
+            diagnostic(
+                "COMPONENTTYPEID is not supported as a descendent attribute of a wildcard for forward traversal "
+                "of references. For example, //Conference_Note/@SYSREFERENCEATTRS => *[.//@COMPONENTTYPEID NOT "
+                "IN (1005, 1010, 1015)]");
+        }
+        diagnostic(TQString("Cannot have system component with ID ") + TQString(T) +
+                   " as the target of the dereference for forward traversal of references involving attribute "
+                   "ID " +
+                   TQString(attrId) + " because only * is allowed as a system-defined target.");
+    }
+    qwalk::View target;
+    target.view = _viewOrRaise(T, target.mustDelete, function);
+    if (containsAttr(target.view, attrId, isRefAttr)) result.add({T});
+    if (child == 0) addPathsToChildrenWithAttr(result.v, T, target.view, attrId, 0, isRefAttr, 0);
+    q.markFarSide();
+    return result.release();
+}
+
+PVector* PQueryEngineKYT::_attrPathsAfterBackwardReference(AttrPathQuery& q) {
+    const char* scope = kAttrIntermediateScope;
+    const char* function = kAttrIntermediate;
+    auto diagnostic = [&](const TQString& text) { _internal(scope, text, function); };
+    const long attrId = q.attrId;
+    const int child = q.child, isRefAttr = q.isRefAttr;
+    qwalk::Paths& result = q.result;
+    if (q.contextCompId != -215) qerr::raise(5270, function);
+    if (isLinkAttr(attrId)) return _attrLinkPaths(q);
+    int onContext = 0;
+    if (attrId == -114) {
+        if (child != 1)
+            diagnostic(
+                "COMPONENTTYPEID is not allowed as a descendent attribute of a wildcard for backward traversal "
+                "of references (e.g. //REFERENCEDBY/@REFERENCER => * [.//@COMPONENTTYPEID = 1005]");
+        onContext = 1;
+    } else if (q.pid) {
+        onContext = !q.componentIdAttr || child;
+    } else {
+        onContext = attrId == getAttrID("SEMANTICTYPE", 0, 0, 0);
+    }
+    if (onContext) {
+        result.add({});
+        return result.release();
+    }
+    int mustDelete = 0;
+    tqCollection* views = listActiveCompTypeViewsWithReferences(0, mustDelete, -3);
+    qwalk::eachView(views, mustDelete,
+                    [&](TQComponentTypeDefKYT* view) -> int {
+                        const long v = view->getComponentViewId();
+                        if (containsAttr(view, attrId, isRefAttr)) result.add({v});
+                        if (child == 0) addPathsToChildrenWithAttr(result.v, v, view, attrId, 0, isRefAttr, 1);
+                        return 0;
+                    });
+    q.markFarSide();
+    return result.release();
+}
+
+PVector* PQueryEngineKYT::_attrPathsWithoutReference(AttrPathQuery& q) {
+    const char* scope = kAttrIntermediateScope;
+    const char* function = kAttrIntermediate;
+    auto diagnostic = [&](const TQString& text) { _internal(scope, text, function); };
+    const long contextCompId = q.contextCompId, attrId = q.attrId;
+    const int child = q.child, isRefAttr = q.isRefAttr;
+    qwalk::Paths& result = q.result;
+    if (contextCompId == -203 || contextCompId == -202) {
+        if (attrId == -110) result.add({-213});
+        else if (attrId == -107) result.add({});
+        else if (contextCompId == -203 && attrId == -105) result.add({});
+        else if (contextCompId == -202 && attrId == -106) result.add({});
+    } else if (contextCompId == -204) {
+        if (attrId == -116 || attrId == -117) result.add({});
+    } else if (contextCompId == -215) {
+        if (attrId == -72) result.add({});
+    } else if (contextCompId == -211 || contextCompId == -210) {
+        return _attrPathsFromStar(q);
+    } else if (isSysComp(contextCompId)) {
+        diagnostic(TQString("System-defined contextCompId = ") + TQString(contextCompId) +
+                   " should not appear at this stage in attrGetIntermediate method for attribute with ID " +
+                   TQString(attrId) + ".  Only a user-defined component type view is expected as a context.");
+    } else if (attrId == -72 || isLinkAttr(attrId)) {
+        if (!child && isRootComp(contextCompId)) {
+            if (attrId == -72) result.add({-215});
+            else return getPathsToLinkAttr(attrId);
+        }
+    } else if (attrId == -116 || attrId == -117) {
+        if (!child && isRootComp(contextCompId)) result.add({-204});
+    } else if (isSysAttr(attrId)) {
+        diagnostic(TQString("Unhandled attribute ID ") + TQString(attrId) + " with child = " + TQString(child) +
+                   " in the user-defined context of contextCompId = " + TQString(contextCompId));
+    } else {
+        qwalk::View view;
+        view.view = _viewOrRaise(contextCompId, view.mustDelete, function);
+        if (containsAttr(view.view, attrId, isRefAttr)) result.add({});
+        if (child == 0) addPathsToChildrenWithAttr(result.v, contextCompId, view.view, attrId, 0, isRefAttr, 0);
+    }
+    return result.release();
+}
+
+// The context "*" (the item or component tables).
+PVector* PQueryEngineKYT::_attrPathsFromStar(AttrPathQuery& q) {
+    const char* scope = kAttrIntermediateScope;
+    const char* function = kAttrIntermediate;
+    auto diagnostic = [&](const TQString& text) { _internal(scope, text, function); };
+    const long attrId = q.attrId;
+    const int child = q.child;
+    qwalk::Paths& result = q.result;
+    if (q.pid && (child || !q.componentIdAttr)) {
+        result.add({});
+    } else if (!isSysAttr(attrId) && attrId == getAttrID("SEMANTICTYPE", 0, 0, 0)) {
+        result.add({});
+    } else if (child && attrId == -114) {
+        result.add({});
+    } else if (!child && q.componentIdAttr) {
+        result.add({});
+        eachId(getAllComponents(0, -6), [&](long id) {
+            if (isRootComp(id)) result.add({});
+            else result.add({id});
+        });
+    } else if (!isSysAttr(attrId)) {
+        return getPathsToComponents(getParents(attrId, child, q.isRefAttr, -6), 1);
+    } else if (attrId == -72) {
+        if (!child) result.add({-215});
+    } else if (attrId == -116 || attrId == -117) {
+        if (!child) result.add({-204});
+    } else if (isLinkAttr(attrId)) {
+        return _attrLinkPaths(q);
+    } else {
+        diagnostic(TQString("Attribute ID ") + TQString(attrId) + " with child = " + TQString(child) +
+                   " cannot be handled in the context of *");
+    }
+    return result.release();
 }
