@@ -21,6 +21,7 @@ class PQueryEngineKYT;
 class PSpParmKYT;
 class PTxManagerKYT;
 class TQCQExpr;
+class TQComponentTypeViewDefKYT;
 class TQDatastoreDefKYT;
 class TQDatastoreKYT;
 class TQException;
@@ -157,6 +158,14 @@ private:
     void _checkConnectedAndValid(const char* function, unsigned long line) const;
     void _checkForChange(const char* function, unsigned long line, bool needsObject, const TQDDO* ddo) const;
     void _retrieveOneByOne();
+    // The steps of getDDO: what a row's DDO is made as; false when the row
+    // is skipped.
+    struct RowType;
+    bool _mappedRowType(long viewId, RowType& type);
+    bool _knownRowType(long viewId, RowType& type);
+    bool _nativeRowType(const RowKey& key, RowType& type);
+    TQComponentTypeViewDefKYT* _activeViewOfUnseenBase(const RowKey& key, int& mustDelete);
+    bool _takeActiveView(long viewId, TQComponentTypeViewDefKYT*& view, int& mustDelete);
     void _resetAfterSearch();
     void _endImplicitTx();
     static TQString _pidText(TQPidKYT& pid);

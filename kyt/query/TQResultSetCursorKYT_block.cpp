@@ -191,135 +191,169 @@ void TQResultSetCursorKYT::_retrieveOneByOne() {
     }
 }
 
+// What a row's DDO is made as: its object type and the id of the view it
+// names, and the federated attributes of a mapped one.
+struct TQResultSetCursorKYT::RowType {
+    TQString objectType;
+    long viewId = 0;
+    TQString* fedAttrs = nullptr;
+    long fedAttrCount = 0;
+};
+
 TQDDO* TQResultSetCursorKYT::getDDO(long index) {
     return inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::GETDDO(index)", [&]() -> TQDDO* {
         if (_isEnd != 0 || _isValid != 1) return nullptr;
         const RowKey& key = _blockKeys[index];
-        const long viewId = key.componentTypeViewId;
-        char line[512];
-        TQString objectType;
-        long viewIdText = 0;
-        TQString* fedAttrs = nullptr;
-        long fedAttrCount = 0;
-        bool resolved = false;
+        RowType type;
         if (_doMapping == 1) {
-            _debug("  Creating a Federated (mapped) DDO...");
-            _debug("  Use the mapped view to return results, with the ID of the view that was used in query.");
-            HeldDefinition<TQComponentTypeViewDefKYT> view;
-            view.object = _datastoreDef->getComponentTypeView_RO(viewId, view.mustDelete);
-            if (view.object == nullptr) {
-                std::snprintf(line, sizeof line,
-                              "  Warning: No component type view was found for compTypeViewID = %dl.  Skipping this DDO.",
-                              static_cast<int>(viewId));
-                _trace(line);
-                return nullptr;
-            }
-            const TQString viewName = view.object->getName();
-            auto* entry = _subExprMap != nullptr ? static_cast<SubExprInfo*>(_subExprMap->elementWithKey(viewName))
-                                                 : nullptr;
-            if (entry == nullptr) {
-                if (_log->isEnabled_trace())
-                    _log->trace(TQString("  Internal KYT Query ERROR: No Federated subexpression was found for "
-                                         "compTypeViewName = ") +
-                                viewName);
-                view.reset();
-                TQQueryException missing(5002, PClsEnvKYT::gantryMsg(5002));
-                vloPrepareThrow(missing, PThrowSite{__FILE__, "TQResultSetCursorKYT::getDDO", __LINE__});
-                throw missing;
-            }
-            fedAttrs = entry->dispList;
-            fedAttrCount = entry->size;
-            objectType = entry->mapName;
-            viewIdText = view.object->getComponentViewId();
-        } else {
-            _debug("  Creating a native DDO...");
-            const ViewAnswer* known = nullptr;
-            if (_keepViewAnswers)
-                for (const ViewAnswer& answer : _viewAnswers)
-                    if (answer.viewId == viewId) known = &answer;
-            if (known != nullptr) {
-                objectType = known->objectType;
-                viewIdText = known->componentViewId;
-            }
-            resolved = known != nullptr;
-        }
-        if (_doMapping != 1 && !resolved) {
-            TQAny option;
-            _datastore->getOption(1009, option);
-            const int code = option.typeCode();
-            const long activeOption = code >= 1 && code <= 4 ? static_cast<long>(option)
-                                      : code == 6          ? static_cast<long>(static_cast<int>(option))
-                                                           : 0;
-            HeldDefinition<TQComponentTypeViewDefKYT> view;
-            view.object = _datastoreDef->getComponentTypeView_RO(viewId, view.mustDelete);
-            bool useActive = (activeOption & 1) != 0;
-            if (view.object == nullptr) {
-                _traceLong("  Could not retrieve component type view for compTypeViewID = %ld.", viewId);
-                _trace("  The view that was queried on must be a base view obtained directly from a system table like "
-                       "ITEMS or REFERENCES table, but this base view is not accessible to the user.");
-                HeldDefinition<TQComponentTypeDefKYT> type;
-                type.object = _datastoreDef->getComponentType_RO(viewId, type.mustDelete);
-                if (type.object != nullptr) {
-                    const TQString typeName = type.object->getComponentTypeName();
-                    type.reset();
-                    int held = 0;
-                    view.object = _datastoreDef->getActiveComponentTypeView_RO(typeName, held);
-                    view.mustDelete = held;
-                } else {
-                    _traceLong("  WARNING: An item was returned for the component type with ID of %ld. This user "
-                               "cannot see this item type.",
-                               viewId);
-                }
-                if (view.object == nullptr) {
-                    if (_log->isEnabled_trace()) {
-                        _log->trace(TQString("  WARNING: An active component type view was returned for the component "
-                                             "typeID = ") +
-                                    TQString(viewId) + ", itemID = " + key.itemId + ", versionID = " +
-                                    TQString(static_cast<long>(key.versionId)) +
-                                    ". This user cannot see this active component type view.");
-                        _log->trace(" One possible reason is that the user has access to an item (with item level ACL "
-                                    "access), but does not have access to any view/component type for the item type. "
-                                    "Normally, this is a configuration issue that should be resolved by the LU "
-                                    "administrator.");
-                    }
-                    return nullptr;
-                }
-            }
-            if (view.object->getComponentTypeId() == view.object->getComponentViewId()) useActive = true;
-            if (useActive) {
-                const TQString typeName = view.object->getComponentTypeName();
-                int held = 0;
-                TQComponentTypeViewDefKYT* active = _datastoreDef->getActiveComponentTypeView_RO(typeName, held);
-                if (active == nullptr) {
-                    std::snprintf(line, sizeof line,
-                                  "  Warning: No active view was found for compTypeViewID = %dl.  Skipping this DDO.",
-                                  static_cast<int>(viewId));
-                    _trace(line);
-                    return nullptr;
-                }
-                if (_log->isEnabled_trace())
-                    _log->trace(TQString("  Found active view through the query view name.  Active view name = ") +
-                                active->getName());
-                view.reset();
-                view.object = active;
-                view.mustDelete = held;
-            }
-            objectType = view.object->getName();
-            viewIdText = view.object->getComponentViewId();
-            if (_keepViewAnswers) _viewAnswers.push_back(ViewAnswer{viewId, objectType, viewIdText});
+            if (!_mappedRowType(key.componentTypeViewId, type)) return nullptr;
+        } else if (!_knownRowType(key.componentTypeViewId, type) && !_nativeRowType(key, type)) {
+            return nullptr;
         }
         TQPidKYT pid;  // already four id strings
-        pid.setObjectType(objectType);
+        pid.setObjectType(type.objectType);
         pid.setIdString(0, key.itemId);
         pid.setIdString(1, key.componentId);
         char version[24];
         char view[24];
         pid.setIdString(2, decimalText(static_cast<long>(key.versionId), version));
-        pid.setIdString(3, decimalText(viewIdText, view));
+        pid.setIdString(3, decimalText(type.viewId, view));
         pid.setDatastoreName(_datastore->datastoreName());
-        if (_doMapping == 1) return _datastore->createDDO(&pid, fedAttrs, fedAttrCount);
+        if (_doMapping == 1) return _datastore->createDDO(&pid, type.fedAttrs, type.fedAttrCount);
         return _datastore->createDDO(&pid);
     });
+}
+
+// A mapped row: the mapping of the federated sub-expression of its view;
+// false when the view is gone and the row is skipped.
+bool TQResultSetCursorKYT::_mappedRowType(long viewId, RowType& type) {
+    _debug("  Creating a Federated (mapped) DDO...");
+    _debug("  Use the mapped view to return results, with the ID of the view that was used in query.");
+    HeldDefinition<TQComponentTypeViewDefKYT> view;
+    view.object = _datastoreDef->getComponentTypeView_RO(viewId, view.mustDelete);
+    if (view.object == nullptr) {
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "  Warning: No component type view was found for compTypeViewID = %dl.  Skipping this DDO.",
+                      static_cast<int>(viewId));
+        _trace(line);
+        return false;
+    }
+    const TQString viewName = view.object->getName();
+    auto* entry = _subExprMap != nullptr ? static_cast<SubExprInfo*>(_subExprMap->elementWithKey(viewName))
+                                         : nullptr;
+    if (entry == nullptr) {
+        if (_log->isEnabled_trace())
+            _log->trace(TQString("  Internal KYT Query ERROR: No Federated subexpression was found for "
+                                 "compTypeViewName = ") +
+                        viewName);
+        view.reset();
+        TQQueryException missing(5002, PClsEnvKYT::gantryMsg(5002));
+        vloPrepareThrow(missing, PThrowSite{__FILE__, "TQResultSetCursorKYT::getDDO", __LINE__});
+        throw missing;
+    }
+    type.fedAttrs = entry->dispList;
+    type.fedAttrCount = entry->size;
+    type.objectType = entry->mapName;
+    type.viewId = view.object->getComponentViewId();
+    return true;
+}
+
+// A native row whose view an earlier row of the block resolved.
+bool TQResultSetCursorKYT::_knownRowType(long viewId, RowType& type) {
+    _debug("  Creating a native DDO...");
+    const ViewAnswer* known = nullptr;
+    if (_keepViewAnswers)
+        for (const ViewAnswer& answer : _viewAnswers)
+            if (answer.viewId == viewId) known = &answer;
+    if (known == nullptr) return false;
+    type.objectType = known->objectType;
+    type.viewId = known->componentViewId;
+    return true;
+}
+
+// A native row: its view, or the active view of its component type where
+// the options or the view ask for it; false when the user sees neither and
+// the row is skipped.
+bool TQResultSetCursorKYT::_nativeRowType(const RowKey& key, RowType& type) {
+    const long viewId = key.componentTypeViewId;
+    TQAny option;
+    _datastore->getOption(1009, option);
+    const int code = option.typeCode();
+    const long activeOption = code >= 1 && code <= 4 ? static_cast<long>(option)
+                              : code == 6          ? static_cast<long>(static_cast<int>(option))
+                                                   : 0;
+    HeldDefinition<TQComponentTypeViewDefKYT> view;
+    view.object = _datastoreDef->getComponentTypeView_RO(viewId, view.mustDelete);
+    bool useActive = (activeOption & 1) != 0;
+    if (view.object == nullptr) {
+        view.object = _activeViewOfUnseenBase(key, view.mustDelete);
+        if (view.object == nullptr) return false;
+    }
+    if (view.object->getComponentTypeId() == view.object->getComponentViewId()) useActive = true;
+    if (useActive && !_takeActiveView(viewId, view.object, view.mustDelete)) return false;
+    type.objectType = view.object->getName();
+    type.viewId = view.object->getComponentViewId();
+    if (_keepViewAnswers) _viewAnswers.push_back(ViewAnswer{viewId, type.objectType, type.viewId});
+    return true;
+}
+
+// A row of a base view the user cannot see: the active view of its
+// component type, or null (with the reasons traced).
+TQComponentTypeViewDefKYT* TQResultSetCursorKYT::_activeViewOfUnseenBase(const RowKey& key, int& mustDelete) {
+    const long viewId = key.componentTypeViewId;
+    TQComponentTypeViewDefKYT* active = nullptr;
+    _traceLong("  Could not retrieve component type view for compTypeViewID = %ld.", viewId);
+    _trace("  The view that was queried on must be a base view obtained directly from a system table like "
+           "ITEMS or REFERENCES table, but this base view is not accessible to the user.");
+    HeldDefinition<TQComponentTypeDefKYT> type;
+    type.object = _datastoreDef->getComponentType_RO(viewId, type.mustDelete);
+    if (type.object != nullptr) {
+        const TQString typeName = type.object->getComponentTypeName();
+        type.reset();
+        int held = 0;
+        active = _datastoreDef->getActiveComponentTypeView_RO(typeName, held);
+        mustDelete = held;
+    } else {
+        _traceLong("  WARNING: An item was returned for the component type with ID of %ld. This user "
+                   "cannot see this item type.",
+                   viewId);
+    }
+    if (active == nullptr && _log->isEnabled_trace()) {
+        _log->trace(TQString("  WARNING: An active component type view was returned for the component "
+                             "typeID = ") +
+                    TQString(viewId) + ", itemID = " + key.itemId + ", versionID = " +
+                    TQString(static_cast<long>(key.versionId)) +
+                    ". This user cannot see this active component type view.");
+        _log->trace(" One possible reason is that the user has access to an item (with item level ACL "
+                    "access), but does not have access to any view/component type for the item type. "
+                    "Normally, this is a configuration issue that should be resolved by the LU "
+                    "administrator.");
+    }
+    return active;
+}
+
+// The active view of the view's component type in place of the view; false
+// when there is none and the row is skipped (the view stays held).
+bool TQResultSetCursorKYT::_takeActiveView(long viewId, TQComponentTypeViewDefKYT*& view, int& mustDelete) {
+    const TQString typeName = view->getComponentTypeName();
+    int held = 0;
+    TQComponentTypeViewDefKYT* active = _datastoreDef->getActiveComponentTypeView_RO(typeName, held);
+    if (active == nullptr) {
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "  Warning: No active view was found for compTypeViewID = %dl.  Skipping this DDO.",
+                      static_cast<int>(viewId));
+        _trace(line);
+        return false;
+    }
+    if (_log->isEnabled_trace())
+        _log->trace(TQString("  Found active view through the query view name.  Active view name = ") +
+                    active->getName());
+    if (mustDelete != 0) delete view;
+    view = active;
+    mustDelete = held;
+    return true;
 }
 
 TQDDO* TQResultSetCursorKYT::currentDDO(int setNull) {
