@@ -64,36 +64,7 @@ void TQDatastoreTabra::retrieveObject(tqDataObject* object) {
         } else if (rc != SQL_SUCCESS) {
             report.raise(stmt, "[SQLExecute]", "", __LINE__);
         }
-        TQAny option;
-        getOption(OPT_TYPED_ACCESS, option);
-        const bool typed = static_cast<long>(option) == 1;
-        getOption(OPT_LOB_ACCESS, option);
-        const bool locators = static_cast<long>(option) == 1;
-        columns.resize(static_cast<size_t>(count));
-        const PCliDialect& dialect = PCliTabra::dialect(_connectionHandle ? _connectionHandle->handle() : nullptr);
-        for (SQLSMALLINT i = 0; i < count; ++i) {
-            PResultColumnTabra& col = columns[static_cast<size_t>(i)];
-            const PRowPlan::Column& planned = plan.columns[static_cast<size_t>(i)];
-            SQLSMALLINT nameLength = 0;
-            SQLSMALLINT digits = 0;
-            if (c.SQLDescribeCol(stmt, static_cast<SQLUSMALLINT>(i + 1), reinterpret_cast<SQLCHAR*>(col.name),
-                                 sizeof col.name, &nameLength, &col.sqlType, &col.size, &digits,
-                                 &col.nullable) != SQL_SUCCESS)
-                report.raise(stmt, "[SQLDescribeCol]", "", __LINE__);
-            PCliTabra::presentName(col.name, dialect);
-            bool textMode = !typed;
-            if (planned.key && planned.item) {
-                unsigned short declared = itemType(plan.ddo, planned.item);
-                if (declared == 1) textMode = true;
-                else if (declared != 0) textMode = false;
-            }
-            if (col.size > static_cast<SQLULEN>(INT32_MAX / 4))
-                col.size = INT32_MAX / 4;  // a buffer the client can be told about
-            col.chooseBinding(textMode, locators);
-            if (c.SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), col.cType, col.buffer.data(), col.bufferLength,
-                             &col.indicator) != SQL_SUCCESS)
-                report.raise(stmt, "[SQLBindCol]", "", __LINE__);
-        }
+        _bindRetrievedColumns(stmt, report, plan, count, columns);
         rc = c.SQLFetch(stmt);
         if (rc == SQL_SUCCESS_WITH_INFO) {
             report.show(stmt, "[SQLFetch:SQL_SUCCESS_WITH_INFO]");
@@ -108,6 +79,50 @@ void TQDatastoreTabra::retrieveObject(tqDataObject* object) {
     }
     report.drop(c, stmt, __LINE__);
 
+    _storeRetrievedValues(plan, columns, lobPredicate);
+}
+
+// The columns of the read row described and bound: as text or by their
+// kinds, as the options and the declared types of the key items say.
+void TQDatastoreTabra::_bindRetrievedColumns(void* stmt, const PRowReportTabra& report, const PRowPlan& plan,
+                                             short count, std::vector<PResultColumnTabra>& columns) {
+    const PTabraClient& c = cli();
+    TQAny option;
+    getOption(OPT_TYPED_ACCESS, option);
+    const bool typed = static_cast<long>(option) == 1;
+    getOption(OPT_LOB_ACCESS, option);
+    const bool locators = static_cast<long>(option) == 1;
+    columns.resize(static_cast<size_t>(count));
+    const PCliDialect& dialect = PCliTabra::dialect(_connectionHandle ? _connectionHandle->handle() : nullptr);
+    for (SQLSMALLINT i = 0; i < count; ++i) {
+        PResultColumnTabra& col = columns[static_cast<size_t>(i)];
+        const PRowPlan::Column& planned = plan.columns[static_cast<size_t>(i)];
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT digits = 0;
+        if (c.SQLDescribeCol(stmt, static_cast<SQLUSMALLINT>(i + 1), reinterpret_cast<SQLCHAR*>(col.name),
+                             sizeof col.name, &nameLength, &col.sqlType, &col.size, &digits,
+                             &col.nullable) != SQL_SUCCESS)
+            report.raise(stmt, "[SQLDescribeCol]", "", __LINE__);
+        PCliTabra::presentName(col.name, dialect);
+        bool textMode = !typed;
+        if (planned.key && planned.item) {
+            unsigned short declared = itemType(plan.ddo, planned.item);
+            if (declared == 1) textMode = true;
+            else if (declared != 0) textMode = false;
+        }
+        if (col.size > static_cast<SQLULEN>(INT32_MAX / 4))
+            col.size = INT32_MAX / 4;  // a buffer the client can be told about
+        col.chooseBinding(textMode, locators);
+        if (c.SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), col.cType, col.buffer.data(), col.bufferLength,
+                         &col.indicator) != SQL_SUCCESS)
+            report.raise(stmt, "[SQLBindCol]", "", __LINE__);
+    }
+}
+
+// The read values stored in the object's data items; an item the object
+// lacks is added with its type, nullability and key mark.
+void TQDatastoreTabra::_storeRetrievedValues(PRowPlan& plan, std::vector<PResultColumnTabra>& columns,
+                                             const TQString& lobPredicate) {
     TQDDO* ddo = plan.ddo;
     for (size_t i = 0; i < columns.size(); ++i) {
         PResultColumnTabra& col = columns[i];

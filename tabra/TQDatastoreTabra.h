@@ -1,6 +1,8 @@
 #pragma once
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "PKeyCollection.h"
@@ -10,6 +12,7 @@
 #include "vloexport.h"
 
 class PCallbackThreadTabra;
+struct PResultColumnTabra;
 struct PRowReportTabra;
 struct PRowValueTabra;
 class PVector;
@@ -128,6 +131,13 @@ private:
     void _configure(const char* configuration);
     TQString _getSQLErrorText(void* environment, void* connection, void* statement, const char* where,
                               const char* extra);
+    // The steps of connect.
+    void _allocateHandles(std::string& text, void*& environment, void*& connection);
+    void _freeConnectHandles(void* env, void* dbc);
+    void _driverConnect(std::string& text, void* env, void* dbc, uintptr_t accessMode, const char* datastoreName,
+                        const char* userName);
+    void _setIsolationLevel(void* env, void* dbc);
+    void _makeSessionReadOnly(void* env, void* dbc, std::string readOnly);
     void _releaseConnection(int endTransaction);
     void _resetConnectionState();
     int _exceptionPending() const;
@@ -173,6 +183,11 @@ private:
     void _savepoint(const char* statement, const char* function);
     void _bindValue(PRowPlan& plan, size_t column, PRowValueTabra& value, const char* function);
     PRowReportTabra _rowReport(const char* function);
+    // The steps of retrieveObject.
+    void _bindRetrievedColumns(void* stmt, const PRowReportTabra& report, const PRowPlan& plan, short count,
+                               std::vector<PResultColumnTabra>& columns);
+    void _storeRetrievedValues(PRowPlan& plan, std::vector<PResultColumnTabra>& columns,
+                               const TQString& lobPredicate);
 
     TQHandle* _connectionHandle;
     TQHandle* _environmentHandle;

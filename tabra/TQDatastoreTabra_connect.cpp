@@ -67,6 +67,27 @@ TQString defaultSchemaOf(void* dbc, const char* userName, const PCliDialect& dia
     return TQString(folded.data(), folded.size());
 }
 
+// The connect string's native connect text (in parentheses) and schema.
+void readConnectString(const char* connectString, TQString& native, TQString& schema, int& schemaGiven) {
+    const char* function = "TQDatastoreTabra::connect";
+    PParseSeparatedString tokens(connectString, ';', 1);
+    unsigned long i = tokens.tokenStringNumber("NATIVECONNECTSTRING");
+    if (i) {
+        TQString value = tokens.tokenString(i).value();
+        if (value.length() > 0) {
+            const char* text = value;
+            if (text[0] != '(' || value.length() < 2 || text[value.length() - 1] != ')')
+                throwUsageError(303, function, SOURCE, __LINE__, TQString(" [") + value + "]");
+            native = value.subString(2, value.length() - 2);
+        }
+    }
+    i = tokens.tokenStringNumber("SCHEMA");
+    if (i) {
+        schema = tokens.tokenString(i).value();
+        schemaGiven = 1;
+    }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ connect
@@ -80,24 +101,7 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
     TQString native;
     TQString schema;
     int schemaGiven = 0;
-    if (connectString && *connectString) {
-        PParseSeparatedString tokens(connectString, ';', 1);
-        unsigned long i = tokens.tokenStringNumber("NATIVECONNECTSTRING");
-        if (i) {
-            TQString value = tokens.tokenString(i).value();
-            if (value.length() > 0) {
-                const char* text = value;
-                if (text[0] != '(' || value.length() < 2 || text[value.length() - 1] != ')')
-                    throwUsageError(303, function, SOURCE, __LINE__, TQString(" [") + value + "]");
-                native = value.subString(2, value.length() - 2);
-            }
-        }
-        i = tokens.tokenStringNumber("SCHEMA");
-        if (i) {
-            schema = tokens.tokenString(i).value();
-            schemaGiven = 1;
-        }
-    }
+    if (connectString && *connectString) readConnectString(connectString, native, schema, schemaGiven);
 
     // The password serves only this text, which is wiped once the client
     // has read it.
@@ -109,63 +113,11 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
         os::wipe(text);
         throwUsageError(303, function, SOURCE, __LINE__, " [connect string longer than 256 characters]");
     }
-
-    const PTabraClient& c = cli();
-    SQLHANDLE env = nullptr;
-    if (c.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) != SQL_SUCCESS) {
-        os::wipe(text);
-        TQString error = _getSQLErrorText(env, nullptr, nullptr, "[SQLAllocHandle]", "");
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
-    }
-    _environmentHandle = new TQHandle(env, TYPE_NAME);
-    SQLHANDLE dbc = nullptr;
-    if (c.SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc) != SQL_SUCCESS) {
-        os::wipe(text);
-        TQString error = _getSQLErrorText(env, nullptr, nullptr, "[SQLAllocHandle]", "");
-        c.SQLFreeHandle(SQL_HANDLE_ENV, env);
-        delete _environmentHandle;
-        _environmentHandle = nullptr;
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
-    }
-    _connectionHandle = new TQHandle(dbc, TYPE_NAME);
-
-    auto release = [&]() {
-        c.SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        c.SQLFreeHandle(SQL_HANDLE_ENV, env);
-        delete _connectionHandle;
-        delete _environmentHandle;
-        _connectionHandle = nullptr;
-        _environmentHandle = nullptr;
-    };
-
-    uintptr_t accessMode = _optionLong(OPT_ACCESS_MODE) == 62 ? SQL_MODE_READ_WRITE : SQL_MODE_READ_ONLY;
-    uintptr_t autoCommit = _optionLong(OPT_AUTOCOMMIT) == 2 ? SQL_AUTOCOMMIT_OFF : SQL_AUTOCOMMIT_ON;
-    if (c.SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(accessMode), SQL_IS_UINTEGER) !=
-            SQL_SUCCESS ||
-        c.SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(autoCommit), SQL_IS_UINTEGER) !=
-            SQL_SUCCESS) {
-        os::wipe(text);
-        TQString error = _getSQLErrorText(env, dbc, nullptr, "[SQLSetConnectAttr]", "");
-        release();
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
-    }
-
-    SQLCHAR output[CONNECT_TEXT_MAX + 1] = {0};
-    SQLSMALLINT outputLength = 0;
-    SQLRETURN rc = c.SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, output,
-                                      static_cast<SQLSMALLINT>(CONNECT_TEXT_MAX), &outputLength,
-                                      SQL_DRIVER_NOPROMPT);
-    os::wipe(text);
-    os::wipe(output, sizeof output);
-    if (rc != SQL_SUCCESS) {
-        TQString error = _getSQLErrorText(env, dbc, nullptr, "[SQLDriverConnect]", "");
-        release();
-        if (oneOf(_sqlState, {"08004", "28000", "08001", "42602"})) {
-            error += TQString("[SERVER=") + datastoreName + ":USERID=" + userName + "]";
-            PCliTabra::raise<TQLogonFailure>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
-        }
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
-    }
+    void* env = nullptr;
+    void* dbc = nullptr;
+    _allocateHandles(text, env, dbc);
+    const uintptr_t accessMode = _optionLong(OPT_ACCESS_MODE) == 62 ? SQL_MODE_READ_WRITE : SQL_MODE_READ_ONLY;
+    _driverConnect(text, env, dbc, accessMode, datastoreName, userName);
 
     setDatastoreName(datastoreName);
     setUserName(userName);
@@ -188,7 +140,90 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
         schema = defaultSchemaOf(dbc, userName, dialect);
         _definition->setSchemaName(schema);
     }
+    _setIsolationLevel(env, dbc);
+    // A driver that ignores the access mode leaves it to the database: the
+    // session is made read-only in its own words, and the database refuses
+    // every write.
+    if (accessMode == SQL_MODE_READ_ONLY) _makeSessionReadOnly(env, dbc, dialect.readOnlyStatement());
+}
 
+// The environment and connection handles of a connect; on a failure the
+// connect text is wiped and what was allocated is freed.
+void TQDatastoreTabra::_allocateHandles(std::string& text, void*& environment, void*& connection) {
+    const char* function = "TQDatastoreTabra::connect";
+    const PTabraClient& c = cli();
+    SQLHANDLE env = nullptr;
+    if (c.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) != SQL_SUCCESS) {
+        os::wipe(text);
+        TQString error = _getSQLErrorText(env, nullptr, nullptr, "[SQLAllocHandle]", "");
+        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+    }
+    _environmentHandle = new TQHandle(env, TYPE_NAME);
+    SQLHANDLE dbc = nullptr;
+    if (c.SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc) != SQL_SUCCESS) {
+        os::wipe(text);
+        TQString error = _getSQLErrorText(env, nullptr, nullptr, "[SQLAllocHandle]", "");
+        c.SQLFreeHandle(SQL_HANDLE_ENV, env);
+        delete _environmentHandle;
+        _environmentHandle = nullptr;
+        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+    }
+    _connectionHandle = new TQHandle(dbc, TYPE_NAME);
+    environment = env;
+    connection = dbc;
+}
+
+// The handles of a connect that failed, freed.
+void TQDatastoreTabra::_freeConnectHandles(void* env, void* dbc) {
+    const PTabraClient& c = cli();
+    c.SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    c.SQLFreeHandle(SQL_HANDLE_ENV, env);
+    delete _connectionHandle;
+    delete _environmentHandle;
+    _connectionHandle = nullptr;
+    _environmentHandle = nullptr;
+}
+
+// The access mode and autocommit set, then the connection made with the
+// connect text, which is wiped as soon as the client has read it.
+void TQDatastoreTabra::_driverConnect(std::string& text, void* env, void* dbc, uintptr_t accessMode,
+                                      const char* datastoreName, const char* userName) {
+    const char* function = "TQDatastoreTabra::connect";
+    const PTabraClient& c = cli();
+    uintptr_t autoCommit = _optionLong(OPT_AUTOCOMMIT) == 2 ? SQL_AUTOCOMMIT_OFF : SQL_AUTOCOMMIT_ON;
+    if (c.SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(accessMode), SQL_IS_UINTEGER) !=
+            SQL_SUCCESS ||
+        c.SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(autoCommit), SQL_IS_UINTEGER) !=
+            SQL_SUCCESS) {
+        os::wipe(text);
+        TQString error = _getSQLErrorText(env, dbc, nullptr, "[SQLSetConnectAttr]", "");
+        _freeConnectHandles(env, dbc);
+        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+    }
+
+    SQLCHAR output[CONNECT_TEXT_MAX + 1] = {0};
+    SQLSMALLINT outputLength = 0;
+    SQLRETURN rc = c.SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, output,
+                                      static_cast<SQLSMALLINT>(CONNECT_TEXT_MAX), &outputLength,
+                                      SQL_DRIVER_NOPROMPT);
+    os::wipe(text);
+    os::wipe(output, sizeof output);
+    if (rc != SQL_SUCCESS) {
+        TQString error = _getSQLErrorText(env, dbc, nullptr, "[SQLDriverConnect]", "");
+        _freeConnectHandles(env, dbc);
+        if (oneOf(_sqlState, {"08004", "28000", "08001", "42602"})) {
+            error += TQString("[SERVER=") + datastoreName + ":USERID=" + userName + "]";
+            PCliTabra::raise<TQLogonFailure>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+        }
+        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+    }
+}
+
+// The isolation level option, when one is set; a refusal undoes the
+// connect.
+void TQDatastoreTabra::_setIsolationLevel(void* env, void* dbc) {
+    const char* function = "TQDatastoreTabra::connect";
+    const PTabraClient& c = cli();
     static const long ISOLATION[] = {0, SQL_TXN_READ_UNCOMMITTED, SQL_TXN_READ_COMMITTED, SQL_TXN_REPEATABLE_READ,
                                      SQL_TXN_SERIALIZABLE};
     long isolation = _optionLong(OPT_ISOLATION);
@@ -199,16 +234,18 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
             TQString error = _getSQLErrorText(env, dbc, nullptr, "[SQLSetConnectAttr]", "");
             c.SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
             c.SQLDisconnect(dbc);
-            release();
+            _freeConnectHandles(env, dbc);
             _connected = 0;
             PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
         }
     }
+}
 
-    // A driver that ignores the access mode leaves it to the database: the
-    // session is made read-only in its own words, and the database refuses
-    // every write.
-    std::string readOnly = accessMode == SQL_MODE_READ_ONLY ? dialect.readOnlyStatement() : std::string();
+// The dialect's statement that makes the session read-only, run where the
+// dialect has one; a failure undoes the connect.
+void TQDatastoreTabra::_makeSessionReadOnly(void* env, void* dbc, std::string readOnly) {
+    const char* function = "TQDatastoreTabra::connect";
+    const PTabraClient& c = cli();
     if (!readOnly.empty()) {
         SQLHSTMT stmt = nullptr;
         SQLRETURN rc = c.SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
@@ -220,7 +257,7 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
             c.SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
             PCliTabra::forgetDialect(dbc);
             c.SQLDisconnect(dbc);
-            release();
+            _freeConnectHandles(env, dbc);
             _connected = 0;
             PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
         }

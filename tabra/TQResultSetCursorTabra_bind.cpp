@@ -17,6 +17,68 @@ namespace {
 // Located in the cursor's own file, as the system names its locations.
 const char* const SOURCE = "tabra/TQResultSetCursorTabra.cpp";
 
+// The C type a column is bound to, as text or by its kind, and the length
+// of its buffer that the client is told about (`length`) and that is made
+// (`bytes`, 0 when it is the same).
+void chooseCType(PCursorColumnTabra& col, int typed, int locators, unsigned long long& length,
+                 unsigned long long& bytes) {
+    const unsigned long long s = col.size;
+    switch (col.sqlType) {
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_REAL:
+    case SQL_BIT:
+    case SQL_TINYINT: col.cType = SQL_C_CHAR; length = s + 1; break;
+    case SQL_NUMERIC:
+    case SQL_DECIMAL: col.cType = SQL_C_CHAR; length = s + 2; break;
+    case SQL_INTEGER:
+        if (typed) col.cType = SQL_C_LONG, length = 4;
+        else col.cType = SQL_C_CHAR, length = s + 1;
+        break;
+    case SQL_SMALLINT:
+        if (typed) col.cType = SQL_C_SHORT, length = 2;
+        else col.cType = SQL_C_CHAR, length = s + 1;
+        break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        if (typed) col.cType = SQL_C_DOUBLE, length = 8;
+        else col.cType = SQL_C_CHAR, length = s + 1;
+        break;
+    case SQL_TYPE_DATE:
+        if (typed) col.cType = SQL_C_TYPE_DATE, length = sizeof(DATE_STRUCT);
+        else col.cType = SQL_C_CHAR, length = s + 1;
+        break;
+    case SQL_TYPE_TIME:
+        if (typed) col.cType = SQL_C_TYPE_TIME, length = sizeof(TIME_STRUCT);
+        else col.cType = SQL_C_CHAR, length = s + 1;
+        break;
+    case SQL_TYPE_TIMESTAMP:
+        if (typed) col.cType = SQL_C_TYPE_TIMESTAMP, length = sizeof(TIMESTAMP_STRUCT);
+        else col.cType = SQL_C_CHAR, length = s + 1;
+        break;
+    case SQL_CLOB:
+        if (typed && locators) col.cType = SQL_C_CLOB_LOCATOR, length = 4;
+        else col.cType = SQL_C_CHAR, length = s + 1;
+        break;
+    case SQL_BLOB:
+        if (typed && locators) col.cType = SQL_C_BLOB_LOCATOR, length = 4;
+        else col.cType = SQL_C_BINARY, length = 2 * s + 2;
+        break;
+    case SQL_DBCLOB:
+        if (typed && locators) col.cType = SQL_C_DBCLOB_LOCATOR, length = 4;
+        else col.cType = SQL_C_DBCHAR, length = 2 * s + 2, bytes = 4 * s + 4;
+        break;
+    case SQL_GRAPHIC:
+    case SQL_VARGRAPHIC:
+    case SQL_LONGVARGRAPHIC: col.cType = SQL_C_DBCHAR; length = 2 * s + 2; bytes = 4 * s + 4; break;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY: col.cType = SQL_C_BINARY; length = 2 * s + 2; break;
+    default: col.cType = SQL_C_CHAR; length = 2 * s + 2; break;
+    }
+}
+
 }  // namespace
 
 void TQResultSetCursorTabra::bindCols() {
@@ -45,60 +107,7 @@ void TQResultSetCursorTabra::bindCols() {
         const unsigned long long s = col.size;
         unsigned long long length = 0;
         unsigned long long bytes = 0;
-        switch (col.sqlType) {
-        case SQL_CHAR:
-        case SQL_VARCHAR:
-        case SQL_LONGVARCHAR:
-        case SQL_REAL:
-        case SQL_BIT:
-        case SQL_TINYINT: col.cType = SQL_C_CHAR; length = s + 1; break;
-        case SQL_NUMERIC:
-        case SQL_DECIMAL: col.cType = SQL_C_CHAR; length = s + 2; break;
-        case SQL_INTEGER:
-            if (typed) col.cType = SQL_C_LONG, length = 4;
-            else col.cType = SQL_C_CHAR, length = s + 1;
-            break;
-        case SQL_SMALLINT:
-            if (typed) col.cType = SQL_C_SHORT, length = 2;
-            else col.cType = SQL_C_CHAR, length = s + 1;
-            break;
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-            if (typed) col.cType = SQL_C_DOUBLE, length = 8;
-            else col.cType = SQL_C_CHAR, length = s + 1;
-            break;
-        case SQL_TYPE_DATE:
-            if (typed) col.cType = SQL_C_TYPE_DATE, length = sizeof(DATE_STRUCT);
-            else col.cType = SQL_C_CHAR, length = s + 1;
-            break;
-        case SQL_TYPE_TIME:
-            if (typed) col.cType = SQL_C_TYPE_TIME, length = sizeof(TIME_STRUCT);
-            else col.cType = SQL_C_CHAR, length = s + 1;
-            break;
-        case SQL_TYPE_TIMESTAMP:
-            if (typed) col.cType = SQL_C_TYPE_TIMESTAMP, length = sizeof(TIMESTAMP_STRUCT);
-            else col.cType = SQL_C_CHAR, length = s + 1;
-            break;
-        case SQL_CLOB:
-            if (typed && locators) col.cType = SQL_C_CLOB_LOCATOR, length = 4;
-            else col.cType = SQL_C_CHAR, length = s + 1;
-            break;
-        case SQL_BLOB:
-            if (typed && locators) col.cType = SQL_C_BLOB_LOCATOR, length = 4;
-            else col.cType = SQL_C_BINARY, length = 2 * s + 2;
-            break;
-        case SQL_DBCLOB:
-            if (typed && locators) col.cType = SQL_C_DBCLOB_LOCATOR, length = 4;
-            else col.cType = SQL_C_DBCHAR, length = 2 * s + 2, bytes = 4 * s + 4;
-            break;
-        case SQL_GRAPHIC:
-        case SQL_VARGRAPHIC:
-        case SQL_LONGVARGRAPHIC: col.cType = SQL_C_DBCHAR; length = 2 * s + 2; bytes = 4 * s + 4; break;
-        case SQL_BINARY:
-        case SQL_VARBINARY:
-        case SQL_LONGVARBINARY: col.cType = SQL_C_BINARY; length = 2 * s + 2; break;
-        default: col.cType = SQL_C_CHAR; length = 2 * s + 2; break;
-        }
+        chooseCType(col, typed, locators, length, bytes);
         if (bytes < length) bytes = length;
         // A buffer the client could not be told about, or one that cannot be
         // had, fails the open rather than bind less than it declares.
