@@ -91,6 +91,67 @@ TQString quotesPass(const TQString& value, Literal* literal) {
     }
     return TQString(text.data(), text.size());
 }
+
+// The name a text-search function goes by on the database kind: the forms
+// of the other kind are refused, and a kind's own form goes by the plain
+// name.
+TQString backendFunctionName(const TQString& written, bool tabra) {
+    TQString local = written;
+    auto refuse = [&] {
+        TQLogMessageInserts inserts;
+        inserts.insert(written);
+        xqpe::fail(7227, inserts, 0, 0, WHERE);
+    };
+    if (tabra) {
+        if (is(local, "score-oracle") || is(local, "contains-text-oracle")) refuse();
+        if (is(local, "score-tabra")) local = "score";
+        else if (is(local, "contains-text-tabra")) local = "contains-text";
+    } else {
+        if (is(local, "score") || is(local, "score-tabra") || is(local, "contains-text") ||
+            is(local, "contains-text-tabra"))
+            refuse();
+        if (is(local, "score-oracle")) local = "score";
+        else if (is(local, "contains-text-oracle")) local = "contains-text";
+    }
+    return local;
+}
+
+// A text-search function's search-text argument: the basic syntax's text
+// generated into the database's own (`basic`), a native text's quotes
+// doubled (`native`); any other argument as it is.
+ExpressionWithOptionalSortBy* textSearchArgument(ExpressionWithOptionalSortBy* node, PQueryEngineKYT* qe, bool basic,
+                                                 bool native, bool tabra, bool phrase) {
+    Literal* literal = searchLiteral(node);
+    if (literal && basic) {
+        if (literal->kind != Literal::STRING) xqpe::fail(5016, literal->getLeft(), literal->getRight(), WHERE);
+        KYTDBType kind = qe->getDBType();
+        TQString generated;
+        try {
+            PSimpleTextGenerateKYT generator(&kind);
+            generated = generator.Generate(literal->text ? *literal->text : TQString(), phrase ? 1 : 0);
+        } catch (PQuerySyntaxExceptionKYT& e) {
+            TQQueryException error(e.text(0), 5015, literal->getLeft(), literal->getRight());
+            vloPrepareThrow(error, PThrowSite{xqpe::SEMANTICS_FILE, WHERE, 0});
+            throw error;
+        }
+        auto* replaced = new Literal(new TQString(generated), literal->getLeft(), literal->getRight());
+        replaced->doubleQuotes = 1;
+        return replaced;
+    }
+    if (literal && native) {
+        if (literal->kind != Literal::STRING) {
+            if (tabra) xqpe::fail(5016, literal->getLeft(), literal->getRight(), WHERE);
+        } else {
+            TQString value = literal->text ? *literal->text : TQString();
+            PQueryUtilKYT::TQStringReplace(value, "\"", "\"\"");
+            auto* replaced =
+                new Literal(new TQString(quotesPass(value, literal)), literal->getLeft(), literal->getRight());
+            replaced->doubleQuotes = 0;
+            return replaced;
+        }
+    }
+    return node;
+}
 }  // namespace
 
 int FunctionInvocation::checkArgument(QEClassInstance* node) {
@@ -178,24 +239,8 @@ SqlStatement* FunctionInvocation::getSql(SqlContext* context, PQueryEngineKYT* q
             QEClassInstance* mapped = qe->getDatetimeMap()->map(this);
             return static_cast<ExpressionWithOptionalSortBy*>(mapped)->getSql(context, qe);
         }
-        TQString local = written;
         const bool tabra = qe->getDBType().getType() == KYTDBType::Tabra;
-        auto refuse = [&] {
-            TQLogMessageInserts inserts;
-            inserts.insert(written);
-            xqpe::fail(7227, inserts, 0, 0, WHERE);
-        };
-        if (tabra) {
-            if (is(local, "score-oracle") || is(local, "contains-text-oracle")) refuse();
-            if (is(local, "score-tabra")) local = "score";
-            else if (is(local, "contains-text-tabra")) local = "contains-text";
-        } else {
-            if (is(local, "score") || is(local, "score-tabra") || is(local, "contains-text") ||
-                is(local, "contains-text-tabra"))
-                refuse();
-            if (is(local, "score-oracle")) local = "score";
-            else if (is(local, "contains-text-oracle")) local = "contains-text";
-        }
+        TQString local = backendFunctionName(written, tabra);
         const bool phrase = is(local, "score-basic");
         if (phrase && !tabra) local = "contains-text-basic";
         if (is(local, "current-version")) xqpe::fail(7130, 0, 0, WHERE);
@@ -223,34 +268,7 @@ SqlStatement* FunctionInvocation::getSql(SqlContext* context, PQueryEngineKYT* q
         for (unsigned long i = 0; i < count; ++i) {
             auto* node = static_cast<ExpressionWithOptionalSortBy*>((*arguments->expressions)[i]);
             const bool last = i + 1 == count;
-            Literal* literal = searchLiteral(node);
-            if (literal && basic && last) {
-                if (literal->kind != Literal::STRING) xqpe::fail(5016, literal->getLeft(), literal->getRight(), WHERE);
-                KYTDBType kind = qe->getDBType();
-                TQString generated;
-                try {
-                    PSimpleTextGenerateKYT generator(&kind);
-                    generated = generator.Generate(literal->text ? *literal->text : TQString(), phrase ? 1 : 0);
-                } catch (PQuerySyntaxExceptionKYT& e) {
-                    TQQueryException error(e.text(0), 5015, literal->getLeft(), literal->getRight());
-                    vloPrepareThrow(error, PThrowSite{xqpe::SEMANTICS_FILE, WHERE, 0});
-                    throw error;
-                }
-                auto* replaced = new Literal(new TQString(generated), literal->getLeft(), literal->getRight());
-                replaced->doubleQuotes = 1;
-                node = replaced;
-            } else if (literal && native && (!tabra || last)) {
-                if (literal->kind != Literal::STRING) {
-                    if (tabra) xqpe::fail(5016, literal->getLeft(), literal->getRight(), WHERE);
-                } else {
-                    TQString value = literal->text ? *literal->text : TQString();
-                    PQueryUtilKYT::TQStringReplace(value, "\"", "\"\"");
-                    auto* replaced =
-                        new Literal(new TQString(quotesPass(value, literal)), literal->getLeft(), literal->getRight());
-                    replaced->doubleQuotes = 0;
-                    node = replaced;
-                }
-            }
+            node = textSearchArgument(node, qe, basic && last, native && (!tabra || last), tabra, phrase);
             SqlStatement* argument = node->getSql(context, qe);
             if (argument->interExcept()) xqpe::fail(5004, node->getLeft(), node->getRight(), WHERE);
             SqlStatement* merged = nullptr;

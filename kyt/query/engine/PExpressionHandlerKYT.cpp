@@ -528,61 +528,7 @@ TQString PExpressionHandlerKYT::qTermParametricToXQPE(TQQTerm* term, TQQSubExpr*
             }
             if (values == nullptr || count < 1) queryError(7118, function);
             if ((code == 10 || code == 15) && count != 2) queryError(7119, function, &opText);
-            switch (code) {
-            case 1:
-            case 2:
-                result = attr;
-                if (handlertext::equalsIgnoreCase(TQString("NULL"), values[0]) ||
-                    handlertext::equalsIgnoreCase(TQString("'NULL'"), values[0])) {
-                    result += " IS ";
-                    if (code == 2) result += "NOT ";
-                    result += "NULL";
-                } else {
-                    result += toXString(code);
-                    appendHandlingQuotes(values[0], result);
-                }
-                break;
-            case 3:
-            case 4:
-            case 5:
-            case 9:
-            case 13:
-            case 14:
-                result = attr + toXString(code);
-                appendHandlingQuotes(values[0], result);
-                break;
-            case 10:
-            case 15:
-                result = attr + toXString(code);
-                appendHandlingQuotes(values[0], result);
-                result += " AND ";
-                appendHandlingQuotes(values[1], result);
-                break;
-            case 11:
-            case 12:
-                result = attr + toXString(code) + "(";
-                for (long i = 0; i < count; ++i) {
-                    if (i > 0) result += ",";
-                    appendHandlingQuotes(values[i], result);
-                }
-                result += ")";
-                break;
-            case 16:
-                result = toXString(code) + "(" + attr + ", ";
-                appendHandlingQuotes(values[0], result);
-                result += ")=1";
-                break;
-            case 17:
-                result = toXString(code) + "(" + textSearchAttrName(getNativeEntityName(*qsubexpr, 3)) + ", ";
-                appendHandlingQuotes(values[0], result);
-                result += ")=1";
-                break;
-            default:
-                logInfo(TQString("Ignoring operator: ") + opText + "with opCode " + TQString(static_cast<long>(code)) +
-                        " between an attribute and values.");
-                result = _falseCondition;
-                break;
-            }
+            result = _parametricCondition(code, opText, attr, values.get(), count, qsubexpr);
         } else {
             logDebug("inner term");
             if (!isEmptyString(name) || values != nullptr) queryError(7120, function);
@@ -605,4 +551,68 @@ TQString PExpressionHandlerKYT::qTermParametricToXQPE(TQQTerm* term, TQQSubExpr*
         logDebug(TQString("result = ") + result);
         return result;
     });
+}
+
+// A condition on one attribute: the operator of the code between the
+// native attribute and the values (the text-search operator names the
+// entity's text-search column instead).
+TQString PExpressionHandlerKYT::_parametricCondition(short code, const TQString& opText, const TQString& attr,
+                                                     const TQString* values, long count, TQQSubExpr* qsubexpr) {
+    TQString result;
+    switch (code) {
+    case 1:
+    case 2:
+        result = attr;
+        if (handlertext::equalsIgnoreCase(TQString("NULL"), values[0]) ||
+            handlertext::equalsIgnoreCase(TQString("'NULL'"), values[0])) {
+            result += " IS ";
+            if (code == 2) result += "NOT ";
+            result += "NULL";
+        } else {
+            result += toXString(code);
+            appendHandlingQuotes(values[0], result);
+        }
+        break;
+    case 3:
+    case 4:
+    case 5:
+    case 9:
+    case 13:
+    case 14:
+        result = attr + toXString(code);
+        appendHandlingQuotes(values[0], result);
+        break;
+    case 10:
+    case 15:
+        result = attr + toXString(code);
+        appendHandlingQuotes(values[0], result);
+        result += " AND ";
+        appendHandlingQuotes(values[1], result);
+        break;
+    case 11:
+    case 12:
+        result = attr + toXString(code) + "(";
+        for (long i = 0; i < count; ++i) {
+            if (i > 0) result += ",";
+            appendHandlingQuotes(values[i], result);
+        }
+        result += ")";
+        break;
+    case 16:
+        result = toXString(code) + "(" + attr + ", ";
+        appendHandlingQuotes(values[0], result);
+        result += ")=1";
+        break;
+    case 17:
+        result = toXString(code) + "(" + textSearchAttrName(getNativeEntityName(*qsubexpr, 3)) + ", ";
+        appendHandlingQuotes(values[0], result);
+        result += ")=1";
+        break;
+    default:
+        logInfo(TQString("Ignoring operator: ") + opText + "with opCode " + TQString(static_cast<long>(code)) +
+                " between an attribute and values.");
+        result = _falseCondition;
+        break;
+    }
+    return result;
 }

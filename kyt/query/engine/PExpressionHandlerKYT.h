@@ -79,6 +79,8 @@ private:
     TQString qExprParametricToXQPE(TQQExpr* qExpr);
     TQString qExprTextToXQPE(TQQExpr* qExpr);
     TQString qTermParametricToXQPE(TQQTerm* term, TQQSubExpr* qsubexpr);
+    TQString _parametricCondition(short code, const TQString& opText, const TQString& attr, const TQString* values,
+                                  long count, TQQSubExpr* qsubexpr);
 
     TQString _fictitiousQuery;
     TQString _falseCondition;
