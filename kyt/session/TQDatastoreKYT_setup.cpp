@@ -1,3 +1,7 @@
+// The datastore's construction and configuration: the locations of the
+// server list and the environment file (from the configuration string or
+// the installation root), the options with their defaults, the handles, and
+// the stored-procedure call that every area makes through the session.
 #include "TQDatastoreKYT.h"
 
 #include "os/OsWipe.h"
