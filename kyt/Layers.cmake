@@ -3,15 +3,9 @@
 # holds its includes to. The session (connection, logon, options,
 # stored-procedure calls) is at the bottom; the datastore facade, which makes
 # and hands out every manager, is at the top. A file includes headers of its
-# own area and of the areas before it; the pairs below may include upwards,
-# each for its reason, and any other upward include fails the build.
+# own area and of the areas before it; any upward include fails the build.
 # Content objects sit below the item operations, which retrieve and build
 # document parts as content objects; a content object's own item writing
 # goes through the writer that items registers (content/PLobItemWriterKYT.h).
 set(VLO_KYT_AREAS session rm defs cache admin acl users ops content items query routing datastore)
-set(VLO_KYT_UPWARD
-  # The datastore definition hands out the administration facade under its
-  # own type (callers rely on the covariant return), and the event types and
-  # the configuration objects reach the administration's event management,
-  # NLS keywords and domains through it.
-  "defs>admin")
+set(VLO_KYT_UPWARD)

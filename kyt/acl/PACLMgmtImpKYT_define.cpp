@@ -464,7 +464,7 @@ long PACLMgmtImpKYT::retrieveID(short keywordClass, const char* name) {
         // session: a datastore whose definition is not loaded yet can still
         // run the other calls.
         PConnectHandleKYT* handle = _session();
-        auto* admin = static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef())->datastoreAdmin();
+        auto* admin = static_cast<TQDatastoreAdminKYT*>(_ds->datastoreDef()->datastoreAdmin());
         std::unique_ptr<TQNLSKeywordDefKYT> keyword(admin->retrieveNLSKeyword(handle->getLanguageCode(), 13, orEmpty(name)));
         return keyword->getCode();
     }

@@ -841,7 +841,7 @@ long TQAuthorizationMgmtKYT::_resolve(const char* name, short keywordClass, std:
     // The administration object goes with the datastore definition, which
     // a disconnect frees and a new logon replaces: it is taken afresh at
     // every resolution and never kept.
-    auto* admin = static_cast<TQDatastoreDefKYT*>(getDatastore()->datastoreDef())->datastoreAdmin();
+    auto* admin = static_cast<TQDatastoreAdminKYT*>(getDatastore()->datastoreDef()->datastoreAdmin());
     if (_language.empty()) _language = key(admin->getDefaultLanguageCode());
     const int cached = isCached();
     std::map<std::string, long> fresh;

@@ -106,7 +106,7 @@ void PResourceMetaKYT::setReplacePending(bool on) {
 TQMimeTypeMgmtKYT* PResourceMetaKYT::_mimeTypes() {
     if (_ds == nullptr || _ds->isConnected() == 0)
         vloRaiseCore<TQDatastoreError>(310, "PResourceMetaKYT::_mimeTypes", __FILE__, __LINE__, "");
-    return static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef())->datastoreAdmin()->mimeTypeMgmt();
+    return static_cast<TQDatastoreAdminKYT*>(_ds->datastoreDef()->datastoreAdmin())->mimeTypeMgmt();
 }
 
 TQString PResourceMetaKYT::getMime() {

@@ -1,5 +1,6 @@
 #include "TQDatastoreDefKYT.h"
 
+#include "PAdministrationKYT.h"
 #include "PClsEnvKYT.h"
 #include "PDefinitionCacheKYT.h"
 #include "PDefCollectionKYT.h"
@@ -13,7 +14,6 @@
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
-#include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
@@ -50,7 +50,12 @@ long intIdOf(tqEntityDef* entity) {
 }  // namespace
 
 TQDatastoreDefKYT::TQDatastoreDefKYT(tqDatastore* ds)
-    : tqDatastoreDef(ds), _datastoreKYT(nullptr), _cache(nullptr), _textIndexManagers(nullptr), _adminMutex(nullptr) {
+    : tqDatastoreDef(ds),
+      _datastoreKYT(nullptr),
+      _cache(nullptr),
+      _administration(nullptr),
+      _textIndexManagers(nullptr),
+      _adminMutex(nullptr) {
     setDatastore(ds);
     _datastoreKYT = dynamic_cast<TQDatastoreKYT*>(ds);
     checkConnected();
@@ -65,6 +70,8 @@ TQDatastoreDefKYT::TQDatastoreDefKYT(tqDatastore* ds)
 }
 
 TQDatastoreDefKYT::~TQDatastoreDefKYT() {
+    // It answers through the facade: gone before it.
+    delete _administration;
     delete _datastoreAdmin;
     _datastoreAdmin = nullptr;
     delete _cache;
@@ -103,14 +110,7 @@ tqAttrDef* TQDatastoreDefKYT::createAttr() { return new TQAttrDefKYT(getDatastor
 tqAttrGroupDef* TQDatastoreDefKYT::createAttrGroup() { return new TQAttrGroupDefKYT(getDatastore()); }
 tqAttrGroupDef* TQDatastoreDefKYT::createAttrGroup(long kind) { return new TQAttrGroupDefKYT(getDatastore(), kind); }
 
-// Administration, text-index managers, conversions.
-
-TQDatastoreAdminKYT* TQDatastoreDefKYT::datastoreAdmin() {
-    // Two threads asking at once must share one facade.
-    PMutexWrapper lock(_adminMutex, 1);
-    if (_datastoreAdmin == nullptr) _datastoreAdmin = new TQDatastoreAdminKYT(getDatastore());
-    return static_cast<TQDatastoreAdminKYT*>(_datastoreAdmin);
-}
+// Text-index managers, conversions.
 
 tqTextIndexKYT::Manager* TQDatastoreDefKYT::textIndexManager() {
     if (_datastoreKYT != nullptr && _datastoreKYT->getDBType() == 1) return _textIndexManagers->oracle(getDatastore());

@@ -20,11 +20,12 @@
 //
 // The virtual operations keep tqDatastoreDef's order, then append update,
 // getEntity(long), listAttrs() and listAttrNames(long&) in this order.
-#include "TQDatastoreAdminKYT.h"
 #include "TQTextIndexTypeKYT.h"
+#include "tqDatastoreAdmin.h"
 #include "tqDatastoreDef.h"
 #include "vloexport.h"
 
+class PAdministrationKYT;
 class PDefinitionCacheKYT;
 class PMutex;
 class PTextIndexManagersKYT;
@@ -69,8 +70,9 @@ public:
     TQString* listEntityNames(long& count) override;
     tqCollection* listEntityAttrs(const char* entityName) override;
     TQString* listEntityAttrNames(const char* entityName, long& count) override;
-    // Made on the first call, once, and owned by the definition.
-    TQDatastoreAdminKYT* datastoreAdmin() override;
+    // A TQDatastoreAdminKYT, made on the first call, once, and owned by the
+    // definition (kyt/admin/TQDatastoreDefKYT_admin.cpp).
+    tqDatastoreAdmin* datastoreAdmin() override;
     void clearCache() override;
     // Appended slots.
     virtual void update(tqEntityDef* entityDef);
@@ -86,6 +88,9 @@ public:
 
     short getEntityClassification(const char* name);
     static short conConstantKYTToLU(short code);
+    // The connector's own: what the definitions ask of the administration,
+    // made with the facade and owned by the definition.
+    PAdministrationKYT* administration();
     // Borrowed: the definition owns the managers.
     tqTextIndexKYT::Manager* textIndexManager();
     tqTextIndexKYT::Manager* textIndexManager(const TQTextIndexTypeKYT& type);
@@ -364,6 +369,7 @@ private:
 
     TQDatastoreKYT* _datastoreKYT;
     PDefinitionCacheKYT* _cache;
+    PAdministrationKYT* _administration;
     PTextIndexManagersKYT* _textIndexManagers;
     PMutex* _adminMutex;
 };

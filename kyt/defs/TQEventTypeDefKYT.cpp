@@ -1,8 +1,8 @@
 #include "TQEventTypeDefKYT.h"
 
+#include "PAdministrationKYT.h"
 #include "PKeywordTypeKYT.h"
 #include "PThrow.h"
-#include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQEventMgmtKYT.h"
 #include "TQException.h"
@@ -35,8 +35,7 @@ void TQEventTypeDefKYT::_bindEventMgmt() {
     try {
         auto* def = dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
         if (def == nullptr) return;
-        auto* admin = dynamic_cast<TQDatastoreAdminKYT*>(def->datastoreAdmin());
-        if (admin != nullptr) _eventMgmt = admin->eventManagement();
+        _eventMgmt = def->administration()->eventManagement();
     } catch (TQException&) {
         // Without a management object the change is refused below.
     }

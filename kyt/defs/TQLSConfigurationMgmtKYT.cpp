@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "PAdministrationKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PThrow.h"
-#include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
@@ -277,9 +277,9 @@ TQLSCfgDefKYT* TQLSConfigurationMgmtKYT::retrieveConfigParameters() {
                         os::wipe(bare);
                     }
                     auto* def = dynamic_cast<TQDatastoreDefKYT*>(_ds->datastoreDef());
-                    TQDatastoreAdminKYT* admin = def != nullptr ? def->datastoreAdmin() : nullptr;
-                    if (admin != nullptr)
-                        c->setLibraryACLName(admin->retrieveNLSKeywordName(stripped(languageCode), 13, aclCode));
+                    if (def != nullptr)
+                        c->setLibraryACLName(
+                            def->administration()->retrieveNLSKeywordName(stripped(languageCode), 13, aclCode));
                     last = std::move(c);
                 }
             });

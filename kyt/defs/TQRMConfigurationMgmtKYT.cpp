@@ -3,7 +3,6 @@
 #include "PClsEnvKYT.h"
 #include "PDefReaderKYT.h"
 #include "PDefSourceKYT.h"
-#include "PAdminDomainsMgmtImpKYT.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
 #include "TQResourceMgrDefKYT.h"

@@ -35,11 +35,10 @@
 #include "tqExtension.h"
 #include "vloexport.h"
 
-class PAdminDomainsMgmtImpKYT;
+class PAdministrationKYT;
 class PDefReaderKYT;
 class PLogManagerKYT;
 class TQAccessTypeDef;
-class TQDatastoreAdminKYT;
 class TQNLSKeywordDefKYT;
 class TQResourceMgrDefKYT;
 class tqCollection;
@@ -168,7 +167,7 @@ private:
     void _uncacheSMSCollection(const char* name, short rmCode);
     tqCollection* _listCachedSMSCollections(long domainCode);
     tqCollection* _getSMSCollCacheByRMCode(short rmCode);
-    TQDatastoreAdminKYT* _admin(const char* function);
+    PAdministrationKYT* _admin(const char* function);
     const char* _language(const char* function);
     void _cacheResourceMgrs(tqCollection* list);
     void _cacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm);
@@ -210,7 +209,6 @@ private:
     void _reindex();
     void _clearIndex();
     int _rmListComplete = 0;
-    std::unique_ptr<PAdminDomainsMgmtImpKYT> _domains;   // made on first use
     // Collections by name; "code:manager code" -> that name.
     std::map<std::string, CollectionList> _collLists;
     std::map<std::string, std::string> _collIndex;

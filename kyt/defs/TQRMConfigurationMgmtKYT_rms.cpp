@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "KYTDateTime.h"
-#include "PAdminDomainsMgmtImpKYT.h"
+#include "PAdministrationKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDefReaderKYT.h"
 #include "PDefSourceKYT.h"
@@ -18,7 +18,6 @@
 #include "PRMRowsKYT.h"
 #include "PVector.h"
 #include "TQAdminDomainDefKYT.h"
-#include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQNLSKeywordDefKYT.h"
@@ -245,10 +244,10 @@ void TQRMConfigurationMgmtKYT::addResourceMgr(TQResourceMgrDefKYT* rm) {
 }
 
 long TQRMConfigurationMgmtKYT::_getAdminDomainCode(const char* domainName) {
-    if (!_domains) _domains = std::make_unique<PAdminDomainsMgmtImpKYT>(_ds);
-    std::unique_ptr<tqAdminDomainDef> domain(_domains->retrieveAdminDomain(domainName));
+    const char* const function = "TQRMConfigurationMgmtKYT::_getAdminDomainCode";
+    std::unique_ptr<tqAdminDomainDef> domain(_admin(function)->retrieveAdminDomain(domainName));
     if (domain == nullptr)
-        refuseKYT<TQNotExistException>("TQRMConfigurationMgmtKYT::_getAdminDomainCode", 4169, domainName);
+        refuseKYT<TQNotExistException>(function, 4169, domainName);
     return domain->getID();
 }
 
@@ -387,10 +386,10 @@ void TQRMConfigurationMgmtKYT::delResourceMgrByID(short rmCode) {
     }
 }
 
-TQDatastoreAdminKYT* TQRMConfigurationMgmtKYT::_admin(const char* function) {
+PAdministrationKYT* TQRMConfigurationMgmtKYT::_admin(const char* function) {
     auto* def = dynamic_cast<TQDatastoreDefKYT*>(connectedKYT(_ds, function)->datastoreDef());
     if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
-    return def->datastoreAdmin();
+    return def->administration();
 }
 
 const char* TQRMConfigurationMgmtKYT::_language(const char* function) {

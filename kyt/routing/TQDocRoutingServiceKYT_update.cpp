@@ -40,7 +40,7 @@ int cardinalityOf(tqCollection* list) { return list != nullptr ? static_cast<int
 
 long TQDocRoutingServiceKYT::_retrieveID(short keywordClass, TQString name) {
     _enter("_retrieveID");
-    TQDatastoreAdminKYT* admin = _definition("_retrieveID")->datastoreAdmin();
+    auto* admin = static_cast<TQDatastoreAdminKYT*>(_definition("_retrieveID")->datastoreAdmin());
     std::unique_ptr<TQNLSKeywordDefKYT> keyword(admin->retrieveNLSKeyword(_languageCode, keywordClass, name));
     const long code = keyword->getCode();
     _leave("_retrieveID");

@@ -88,7 +88,7 @@ PConnectHandleKYT* PUserMgmtImpKYT::_session() {
 
 TQDatastoreAdminKYT* PUserMgmtImpKYT::_datastoreAdmin() {
     _session();
-    return static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef())->datastoreAdmin();
+    return static_cast<TQDatastoreAdminKYT*>(_ds->datastoreDef()->datastoreAdmin());
 }
 
 PUserMgmtImpKYT::~PUserMgmtImpKYT() {

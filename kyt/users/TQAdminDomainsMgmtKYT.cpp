@@ -56,7 +56,7 @@ TQDatastoreAdminKYT* TQAdminDomainsMgmtKYT::_admin() {
     tqDatastore* ds = getDatastore();
     if (ds == nullptr || ds->isConnected() == 0)
         vloRaiseCore<TQDatastoreError>(310, "TQAdminDomainsMgmtKYT::_admin", __FILE__, __LINE__, "");
-    return static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin();
+    return static_cast<TQDatastoreAdminKYT*>(ds->datastoreDef()->datastoreAdmin());
 }
 
 TQUserMgmtKYT* TQAdminDomainsMgmtKYT::_users() { return static_cast<TQUserMgmtKYT*>(_admin()->userManagement()); }

@@ -25,6 +25,9 @@ constexpr long kItemEventCode = 400;
 constexpr const char* kEventItem = "VLOEVENT7Q2026X00000000042";
 
 TQDatastoreDefKYT* defOf(TQDatastoreKYT& ds) { return static_cast<TQDatastoreDefKYT*>(ds.datastoreDef()); }
+TQDatastoreAdminKYT* adminOf(TQDatastoreKYT& ds) {
+    return static_cast<TQDatastoreAdminKYT*>(ds.datastoreDef()->datastoreAdmin());
+}
 
 std::string str(const TQString& text) { return static_cast<const char*>(text); }
 
@@ -294,7 +297,7 @@ TEST_F(Definitions, EveryDefinitionReadsBackOnANewConnectionAndInASecondProcess)
 std::string describeConfiguration(TQDatastoreKYT& ds) {
     std::ostringstream out;
     out << "languages";
-    eachOf<TQString>(defOf(ds)->datastoreAdmin()->listNLSLanguages(), [&](TQString* pair) {
+    eachOf<TQString>(adminOf(ds)->listNLSLanguages(), [&](TQString* pair) {
         out << " " << str(pair[0]);
         delete[] pair;
     });
@@ -322,7 +325,7 @@ TEST_F(Definitions, AReaderIsRefusedEveryDefinitionAndNothingChanges) {
     TQDocRoutingServiceMgmtKYT* mgmt = routing.getDocRoutingServiceMgmt();
     TQRMConfigurationMgmtKYT rms(reader.get());
     TQLSConfigurationMgmtKYT config(reader.get());
-    TQDatastoreAdminKYT* readerAdmin = defOf(*reader)->datastoreAdmin();
+    TQDatastoreAdminKYT* readerAdmin = adminOf(*reader);
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {
         {"attribute group", [&] { addGroup(*reader, "Contacts", {"Street"}); }},
         {"XDO classification", [&] { addXdo(*reader, "Faxed", "Address"); }},

@@ -34,7 +34,7 @@ protected:
                    : nullptr;
     }
 
-    TQDatastoreAdminKYT* admin() { return static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin(); }
+    TQDatastoreAdminKYT* admin() { return static_cast<TQDatastoreAdminKYT*>(ds->datastoreDef()->datastoreAdmin()); }
 
     void caching(long value) {
         TQAny option(value);

@@ -112,7 +112,7 @@ protected:
         lsdouble::addNLS();
         ds = new TQDatastoreKYT("");
         ds->connect("VLOLIB", "alice", "secret1", "");
-        admin = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin();
+        admin = static_cast<TQDatastoreAdminKYT*>(ds->datastoreDef()->datastoreAdmin());
     }
     void TearDown() override {
         ds->disconnect();

@@ -79,7 +79,7 @@ const std::vector<int> kElements = {180, 15, 59, 189, 190, 191, 192, 136, 193, 1
 
 TEST_F(LSConfigTest, DefineThenRetrieveOnAn83Server) {
     connectTo("8.3.0.100", 36);
-    TQDatastoreAdminKYT* admin = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin();
+    TQDatastoreAdminKYT* admin = static_cast<TQDatastoreAdminKYT*>(ds->datastoreDef()->datastoreAdmin());
     admin->addNLSKeyword("ENU", 13, "ClaimsOnly", "claims");
     TQConfigurationMgmtKYT root(ds.get());
     TQLSConfigurationMgmtKYT* ls = root.lsConfigurationMgmt();

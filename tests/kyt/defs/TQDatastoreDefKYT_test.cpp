@@ -11,6 +11,7 @@
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
+#include "TQDatastoreAdminKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "VtableSlot.h"
 #include "tqCollection.h"
@@ -257,17 +258,21 @@ TEST_F(DefsTest, SharedObjectsAreMadeOnceAcrossThreads) {
     TQDatastoreDefKYT def(&ds);
     for (int round = 0; round < 20; ++round) {
         TQDatastoreDefKYT fresh(&ds);
-        void* seen[2][3] = {};
+        void* seen[2][4] = {};
         auto ask = [&](int t) {
             seen[t][0] = fresh.datastoreAdmin();
             seen[t][1] = fresh.textIndexManager(TQTextIndexTypeKYT::Tabra);
             seen[t][2] = fresh.genericTextIndexOptionsManager();
+            seen[t][3] = fresh.administration();
         };
         std::thread a(ask, 0), b(ask, 1);
         a.join();
         b.join();
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(seen[0][k], seen[1][k]) << k;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(seen[0][k], seen[1][k]) << k;
     }
+    // The administration comes as the core type; callers rely on it being
+    // the connector's own facade.
+    EXPECT_NE(dynamic_cast<TQDatastoreAdminKYT*>(def.datastoreAdmin()), nullptr);
     EXPECT_EQ(def.textIndexManager(), def.textIndexManager(TQTextIndexTypeKYT::Tabra));
     EXPECT_NE(def.textIndexManager(TQTextIndexTypeKYT::ORACLE), def.textIndexManager(TQTextIndexTypeKYT::Tabra));
 }

@@ -177,7 +177,7 @@ TEST_F(TxManagerTest, EachResourceManagerSeesTheLibraryServersRowWhenItsEndTrans
     PTxManagerKYT* m = ds->getTxManagerKYT();
     m->startImplicitTx();
     // The facade's own implicit transaction nests in this one.
-    static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin()->addNLSLanguage("FRA", "French");
+    static_cast<TQDatastoreAdminKYT*>(ds->datastoreDef()->datastoreAdmin())->addNLSLanguage("FRA", "French");
     m->setTxID("2024-05-01-10.00.00.000003");
     touch(m, record(1, 10, rm1, "TOK1", "t1"));
     touch(m, record(1, 11, rm1, "TOK1", "t1"));
@@ -194,7 +194,7 @@ TEST_F(TxManagerTest, EachResourceManagerSeesTheLibraryServersRowWhenItsEndTrans
 // the caller's rollback still finds the work; no resource manager is told.
 TEST_F(TxManagerTest, AFailedLibraryServerCommitLeavesTheTransactionToRollBack) {
     lsdouble::addNLS();
-    TQDatastoreAdminKYT* admin = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin();
+    TQDatastoreAdminKYT* admin = static_cast<TQDatastoreAdminKYT*>(ds->datastoreDef()->datastoreAdmin());
     PTxManagerKYT* m = ds->getTxManagerKYT();
     for (const char* txId : {PTxManagerKYT::NO_TX_ID, "2024-05-01-10.00.00.000004"}) {
         m->startImplicitTx();

@@ -86,7 +86,7 @@ TEST_F(RMConfigurationTest, ARecordIsCompletedFromTheResourceManagersHttpAccessT
 }
 
 TEST_F(RMConfigurationTest, ResourceManagersAreReadOnceWhileCachingIsOn) {
-    auto* admin = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin();
+    auto* admin = static_cast<TQDatastoreAdminKYT*>(ds->datastoreDef()->datastoreAdmin());
     auto* config = static_cast<TQConfigurationMgmtKYT*>(admin->configurationManagement());
     TQRMConfigurationMgmtKYT* rms = config->rmConfigurationMgmt();
     EXPECT_EQ(config->rmConfigurationMgmt(), rms);
