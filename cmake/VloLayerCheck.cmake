@@ -8,7 +8,9 @@
 # both files, unless the pair of areas is named in VLO_<LIBRARY>_UPWARD
 # ("from>to"), where LAYER_FILE gives the reason. Subfolders belong to the
 # area folder they sit in; files at ROOT itself (the umbrella) belong to no
-# area. Headers are told apart by file name, as the includes name them.
+# area. Headers are told apart by file name, as the includes name them. A
+# named pair fails too when the higher area leads back to the lower one,
+# directly or through other areas: the areas of a library form no circle.
 
 cmake_minimum_required(VERSION 3.20)
 include("${LAYER_FILE}")
@@ -59,6 +61,9 @@ foreach(path IN LISTS files)
       continue()
     endif()
     set(to ${header_area_${name}})
+    if(NOT from STREQUAL to AND NOT to IN_LIST reaches_${from})
+      list(APPEND reaches_${from} ${to})
+    endif()
     if(rank_of_${to} GREATER rank_of_${from} AND NOT "${from}>${to}" IN_LIST UPWARD)
       file(RELATIVE_PATH shown_from "${ROOT}" "${path}")
       file(RELATIVE_PATH shown_to "${ROOT}" "${header_path_${name}}")
@@ -66,6 +71,37 @@ foreach(path IN LISTS files)
         "${shown_from} includes ${shown_to}: area ${from} may not include area ${to}, which lies above it")
     endif()
   endforeach()
+endforeach()
+
+# A named pair may point up only where nothing leads back down to it: an
+# area that includes a higher one which, directly or through others,
+# includes it again ties them into one knot.
+foreach(pair IN LISTS UPWARD)
+  string(REPLACE ">" ";" ends "${pair}")
+  list(GET ends 0 from)
+  list(GET ends 1 to)
+  if(NOT to IN_LIST reaches_${from})
+    continue()
+  endif()
+  set(seen ${to})
+  set(queue ${to})
+  set(path_${to} "${to}")
+  while(queue)
+    list(POP_FRONT queue area)
+    foreach(next IN LISTS reaches_${area})
+      if(next STREQUAL from)
+        list(APPEND problems
+          "areas ${from} and ${to} include each other around a circle: ${from} -> ${path_${area}} -> ${from}")
+        set(queue)
+        break()
+      endif()
+      if(NOT next IN_LIST seen)
+        list(APPEND seen ${next})
+        list(APPEND queue ${next})
+        set(path_${next} "${path_${area}} -> ${next}")
+      endif()
+    endforeach()
+  endwhile()
 endforeach()
 
 if(problems)
