@@ -14,7 +14,7 @@ fuzz_libraries vlokyt8171d vlomsgkyt8171d
 engine="$repo/kyt/query/engine"
 compiler="$repo/kyt/query/compiler"
 optimizer="$repo/kyt/query/optimizer"
-includes=(-I"$engine" -I"$compiler" -I"$optimizer" $(printf -- ' -I%s' "$repo"/kyt/*/) -I"$repo/kyt"
+includes=(-I"$engine" -I"$compiler" -I"$optimizer" $(printf -- ' -I%s' "$repo"/kyt/*/ "$repo"/kyt/defs/textindex/) -I"$repo/kyt"
   -I"$repo/vlodbci" -I"$repo/parmblock" -I"$repo/tests/support/querycat" -I"$build/kyt")
 sources=("$engine"/*.cpp "$compiler"/*.cpp "$optimizer"/*.cpp "$build/kyt/xqpe_tab.cpp" "$build/kyt/xqpe_lex.cpp")
 # A smaller tree budget: a runaway query then ends with its error within the

@@ -15,7 +15,7 @@ fuzz_libraries vlolu8171d vlotabra8171d vlokyt8171d vlomsgfed8171d vlomsgls8171d
 # connector's definitions, as the library does.
 fuzz_compile fed_config_fuzz \
   $(printf -- ' -I%s' "$repo"/fed/*/) -I"$repo/tabra" -I"$repo/platform/tabracli" -I"$repo/sqlcli" \
-  -I"$repo/parmblock" -I"$repo/kyt" $(printf -- ' -I%s' "$repo"/kyt/*/) -I"$repo/vlodbci" \
+  -I"$repo/parmblock" -I"$repo/kyt" $(printf -- ' -I%s' "$repo"/kyt/*/ "$repo"/kyt/defs/textindex/) -I"$repo/vlodbci" \
   "$here/fed_config_fuzz.cpp" "$repo"/fed/*/*.cpp \
   "$build/sqlcli/libvlosqlcli.a" "$build/parmblock/libvloparmblock.a" -lvlotabra8171d -lvlokyt8171d \
   -lvloludbci8171d -lvlolu8171d -ltabracli

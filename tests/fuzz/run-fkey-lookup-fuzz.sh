@@ -11,7 +11,7 @@ source "$(dirname "$0")/fuzz-common.sh"
 # into the fuzzer with the sanitizers.
 fuzz_libraries vlokyt8171d vlomsgkyt8171d
 compiler="$repo/kyt/query/compiler"
-fuzz_compile fkey_lookup_fuzz -I"$compiler" $(printf -- ' -I%s' "$repo"/kyt/*/) -I"$repo/kyt" \
+fuzz_compile fkey_lookup_fuzz -I"$compiler" $(printf -- ' -I%s' "$repo"/kyt/*/ "$repo"/kyt/defs/textindex/) -I"$repo/kyt" \
   -I"$repo/tests/kyt/query" -I"$build/kyt" -I"$repo/vlodbci" \
   "$here/fkey_lookup_fuzz.cpp" "$repo/kyt/defs/TQForeignKeyDefKYT.cpp" "$repo/kyt/defs/TQForeignKeyDefKYT_lookup.cpp" \
   "$compiler/QEClassInstance.cpp" "$compiler/ParseNode.cpp" \

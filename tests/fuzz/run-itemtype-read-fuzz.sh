@@ -10,7 +10,7 @@ source "$(dirname "$0")/fuzz-common.sh"
 # The worker's read side is compiled into the fuzzer with the sanitizers;
 # the cache, the definitions and the double come from the libraries.
 fuzz_libraries vlokyt8171d vlomsgkyt8171d vlomsgls8171d vlolutabra8171d vlolsdouble vlotestsupport tabracli tabracmd
-fuzz_compile itemtype_read_fuzz -I"$repo/kyt" $(printf -- ' -I%s' "$repo"/kyt/*/) -I"$repo/vlodbci" \
+fuzz_compile itemtype_read_fuzz -I"$repo/kyt" $(printf -- ' -I%s' "$repo"/kyt/*/ "$repo"/kyt/defs/textindex/) -I"$repo/vlodbci" \
   -I"$repo/parmblock" -I"$repo/build-fuzz/kyt" -I"$repo/platform/tabracli" -I"$repo/tests/support" -I"$repo/tests/support/lsdouble" \
   -DVLO_FUZZ_BIN_DIR="\"$build/bin\"" "$here/itemtype_read_fuzz.cpp" \
   "$repo/kyt/admin/PGetItemTypeImpKYT.cpp" "$repo"/kyt/admin/PItemTypeDefImpKYT_*.cpp "$repo/kyt/defs/PDefSpCallKYT.cpp" \

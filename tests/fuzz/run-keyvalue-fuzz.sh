@@ -9,7 +9,7 @@ source "$(dirname "$0")/fuzz-common.sh"
 # The metadata is compiled into the fuzzer with the sanitizers; what it
 # raises and logs through comes from the libraries as usual.
 fuzz_libraries vlokyt8171d vlomsgkyt8171d
-fuzz_compile keyvalue_fuzz -I"$repo/kyt" $(printf -- ' -I%s' "$repo"/kyt/*/) -I"$repo/vlodbci" \
+fuzz_compile keyvalue_fuzz -I"$repo/kyt" $(printf -- ' -I%s' "$repo"/kyt/*/ "$repo"/kyt/defs/textindex/) -I"$repo/vlodbci" \
   -I"$repo/parmblock" "$here/keyvalue_fuzz.cpp" "$repo/kyt/rm/PResourceMetaKYT.cpp" "$repo/kyt/rm/PResourceMetaKYT_keyvalues.cpp" \
   "$repo/kyt/rm/PVersionRecordKYT.cpp" -lvlokyt8171d -lvlolu8171d
 

@@ -10,7 +10,7 @@ source "$(dirname "$0")/fuzz-common.sh"
 # The reply reader and the content object's reply and date code are
 # compiled into the fuzzer with the sanitizers; the rest comes as usual.
 fuzz_libraries vlokyt8171d vlomsgkyt8171d
-fuzz_compile lob_reply_fuzz $(printf -- ' -I%s' "$repo"/kyt/*/) -I"$repo/kyt" -I"$build/kyt" \
+fuzz_compile lob_reply_fuzz $(printf -- ' -I%s' "$repo"/kyt/*/ "$repo"/kyt/defs/textindex/) -I"$repo/kyt" -I"$build/kyt" \
   "$here/lob_reply_fuzz.cpp" "$repo/kyt/rm/pRMReplyKYT.cpp" \
   "$repo/kyt/content/TQLobKYT_tx.cpp" "$repo/kyt/content/TQLobKYT_props.cpp" -lvlokyt8171d -lvlolu8171d
 

@@ -10,7 +10,7 @@ source "$(dirname "$0")/fuzz-common.sh"
 # the tests' scripted catalogue go into the fuzzer with the sanitizers.
 fuzz_libraries vlokyt8171d vlomsgkyt8171d
 engine="$repo/kyt/query/engine"
-fuzz_compile rawquery_fuzz -I"$engine" -I"$repo/kyt/query/compiler" -I"$repo/kyt/query/optimizer" $(printf -- ' -I%s' "$repo"/kyt/*/) \
+fuzz_compile rawquery_fuzz -I"$engine" -I"$repo/kyt/query/compiler" -I"$repo/kyt/query/optimizer" $(printf -- ' -I%s' "$repo"/kyt/*/ "$repo"/kyt/defs/textindex/) \
   -I"$repo/vlodbci" -I"$repo/parmblock" -I"$repo/tests/support/querycat" -I"$build/kyt" \
   "$here/rawquery_fuzz.cpp" "$engine"/*.cpp "$repo/tests/support/querycat/QueryCatalogue.cpp" \
   -lvlokyt8171d -lvlolu8171d

@@ -12,7 +12,7 @@ source "$(dirname "$0")/fuzz-common.sh"
 # classes are compiled into the fuzzer with the sanitizers.
 fuzz_libraries vlokyt8171d vlomsgkyt8171d vlolsdouble vlodefstore vlotestsupport tabracli vlolutabra8171d vlomsgls8171d tabracmd
 routing="$repo/kyt/routing"
-fuzz_compile routing_actions_fuzz $(printf -- ' -I%s' "$repo"/kyt/*/) -I"$repo/kyt" -I"$repo/vlodbci" \
+fuzz_compile routing_actions_fuzz $(printf -- ' -I%s' "$repo"/kyt/*/ "$repo"/kyt/defs/textindex/) -I"$repo/kyt" -I"$repo/vlodbci" \
   -I"$repo/parmblock" -I"$repo/platform/tabracli" -I"$repo/tests/support" -I"$repo/tests/support/lsdouble" \
   -I"$repo/tests/support/defstore" \
   "$here/routing_actions_fuzz.cpp" "$routing"/TQDocRoutingServiceMgmtKYT*.cpp "$routing/PDocRoutingCacheKYT.cpp" \

@@ -11,7 +11,7 @@ source "$(dirname "$0")/fuzz-common.sh"
 # scanner comes from the library as usual.
 fuzz_libraries vlokyt8171d vlomsgkyt8171d
 routing="$repo/kyt/routing"
-fuzz_compile routing_query_fuzz $(printf -- ' -I%s' "$repo"/kyt/*/) -I"$repo/kyt" -I"$repo/kyt/query/compiler" \
+fuzz_compile routing_query_fuzz $(printf -- ' -I%s' "$repo"/kyt/*/ "$repo"/kyt/defs/textindex/) -I"$repo/kyt" -I"$repo/kyt/query/compiler" \
   -I"$build/kyt" -I"$repo/vlodbci" \
   "$here/routing_query_fuzz.cpp" "$routing/PRoutingLookupKYT.cpp" "$routing/PRoutingCheckKYT.cpp" \
   -lvlokyt8171d -lvloludbci8171d -lvlolu8171d -lpthread

@@ -8,7 +8,7 @@ source "$(dirname "$0")/fuzz-common.sh"
 # The reader's own unit goes into the fuzzer; the text class comes from the
 # core library.
 fuzz_libraries vlolu8171d vlomsg8171d
-fuzz_compile stream_mime_fuzz $(printf -- ' -I%s' "$repo"/kyt/*/) -I"$repo/kyt" -I"$build/kyt" \
+fuzz_compile stream_mime_fuzz $(printf -- ' -I%s' "$repo"/kyt/*/ "$repo"/kyt/defs/textindex/) -I"$repo/kyt" -I"$build/kyt" \
   "$here/stream_mime_fuzz.cpp" "$repo/kyt/content/TQStreamKYT_mime.cpp" -lvlolu8171d
 
 corpus="$build/fuzz/stream-mime-corpus"

@@ -9,8 +9,8 @@ source "$(dirname "$0")/fuzz-common.sh"
 # The reader is compiled into the fuzzer with the sanitizers; the model it
 # makes comes from the library as usual.
 fuzz_libraries vlokyt8171d vlomsgkyt8171d
-fuzz_compile textindex_rows_fuzz -I"$repo/kyt" $(printf -- ' -I%s' "$repo"/kyt/*/) -I"$repo/vlodbci" \
-  "$here/textindex_rows_fuzz.cpp" "$repo/kyt/defs/TextIndexReader.cpp" -lvlokyt8171d -lvloludbci8171d -lvlolu8171d
+fuzz_compile textindex_rows_fuzz -I"$repo/kyt" $(printf -- ' -I%s' "$repo"/kyt/*/ "$repo"/kyt/defs/textindex/) -I"$repo/vlodbci" \
+  "$here/textindex_rows_fuzz.cpp" "$repo/kyt/defs/textindex/TextIndexReader.cpp" -lvlokyt8171d -lvloludbci8171d -lvlolu8171d
 
 mkdir -p "$build/fuzz/textindex-corpus"
 # An Oracle row with a preference and a Tabra row with NULL numbers.

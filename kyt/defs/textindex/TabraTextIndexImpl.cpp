@@ -31,16 +31,6 @@ TQTextIndexTypeKYT TabraTextIndexImpl::type() const { return TQTextIndexTypeKYT:
 void TabraTextIndexImpl::addOption(tqTextIndexOptionKYT*) {}
 void TabraTextIndexImpl::removeOption(const TQString&) {}
 tqTextIndexOptionsKYT* TabraTextIndexImpl::options() { return nullptr; }
-void TabraTextIndexImpl::reserved1() {}
-void TabraTextIndexImpl::reserved2() {}
-void TabraTextIndexImpl::reserved3() {}
-void TabraTextIndexImpl::reserved4() {}
-void TabraTextIndexImpl::reserved5() {}
-void TabraTextIndexImpl::reserved6() {}
-void TabraTextIndexImpl::reserved7() {}
-void TabraTextIndexImpl::reserved8() {}
-void TabraTextIndexImpl::reserved9() {}
-void TabraTextIndexImpl::reserved10() {}
 
 void TabraTextIndexImpl::indexDefinition(const TQTextIndexDefKYT* definition) {
     if (definition == nullptr) invalid("TextIndexImpl::TabraTextIndexImpl::indexDefinition", __LINE__);
@@ -161,44 +151,9 @@ TabraTextIndex* TabraManager::copyTextIndex(const TabraTextIndex* index) {
     return copy;
 }
 
-void TabraManager::reserved1() {}
-void TabraManager::reserved2() {}
-void TabraManager::reserved3() {}
-void TabraManager::reserved4() {}
-void TabraManager::reserved5() {}
-void TabraManager::reserved6() {}
-void TabraManager::reserved7() {}
-void TabraManager::reserved8() {}
-void TabraManager::reserved9() {}
-void TabraManager::reserved10() {}
-
-TabraTextIndexWrapper::TabraTextIndexWrapper(TabraTextIndex* index, bool shared, BaseWrapper::Manager* registry,
-                                             TabraTextIndexImpl::ManagerImpl* manager)
-    : BaseWrapper(index, shared, registry, index), _manager(manager) {}
 TabraTextIndexWrapper::~TabraTextIndexWrapper() = default;
 
 tqTextIndexKYT* TabraTextIndexWrapper::cloneWrapped(tqTextIndexKYT*) { return _manager->copyTextIndex(wrappedIndex()); }
-tqTextIndexKYT* TabraTextIndexWrapper::newWrapper(tqTextIndexKYT* index, bool shared) {
-    // A handle on this handle's own object needs no look-up of its type.
-    auto* typed = index == wrapped() ? wrappedIndex() : dynamic_cast<TabraTextIndex*>(index);
-    return static_cast<TabraTextIndex*>(new TabraTextIndexWrapper(
-        typed, shared, wrapperManager(), _manager));
-}
-// The registry part and the index are one object of this manager's making.
-TabraTextIndex* TabraTextIndexWrapper::wrappedIndex() const { return static_cast<TabraTextIndex*>(use()); }
-IndexUse* TabraTextIndexWrapper::useOf(tqTextIndexKYT* index) const { return dynamic_cast<TabraTextIndex*>(index); }
-TabraTextIndexImpl::ManagerImpl* TabraTextIndexWrapper::indexManager() const { return _manager; }
-
-TQTextIndexTypeKYT TabraTextIndexWrapper::type() const { return wrappedIndex()->type(); }
-void TabraTextIndexWrapper::addOption(tqTextIndexOptionKYT* option) {
-    setShared(false);
-    wrappedIndex()->addOption(option);
-}
-void TabraTextIndexWrapper::removeOption(const TQString& name) {
-    setShared(false);
-    wrappedIndex()->removeOption(name);
-}
-tqTextIndexOptionsKYT* TabraTextIndexWrapper::options() { return wrappedIndex()->options(); }
 void TabraTextIndexWrapper::indexDefinition(const TQTextIndexDefKYT* definition) {
     setShared(false);
     wrappedIndex()->indexDefinition(definition);
@@ -215,32 +170,9 @@ void TabraTextIndexWrapper::componentTypeId(long id) {
     wrappedIndex()->componentTypeId(id);
 }
 const TQTextIndexDefKYT* TabraTextIndexWrapper::definition() const { return wrappedIndex()->definition(); }
-void TabraTextIndexWrapper::reserved1() {}
-void TabraTextIndexWrapper::reserved2() {}
-void TabraTextIndexWrapper::reserved3() {}
-void TabraTextIndexWrapper::reserved4() {}
-void TabraTextIndexWrapper::reserved5() {}
-void TabraTextIndexWrapper::reserved6() {}
-void TabraTextIndexWrapper::reserved7() {}
-void TabraTextIndexWrapper::reserved8() {}
-void TabraTextIndexWrapper::reserved9() {}
-void TabraTextIndexWrapper::reserved10() {}
-
-namespace {
-void disposeTabra(void* held) {
-    auto* manager = static_cast<std::shared_ptr<TabraManager>*>(held);
-    (*manager)->detach();
-    delete manager;
-}
-}  // namespace
 
 TabraManager* processTabraManager() {
-    PMutexWrapper lock(&tabraIndexManagerMutex, 1);
-    if (tabraIndexManagerHolder.manager == nullptr) {
-        tabraIndexManagerHolder.manager = new std::shared_ptr<TabraManager>(TabraManager::create(nullptr));
-        tabraIndexManagerHolder.dispose = disposeTabra;
-    }
-    return static_cast<std::shared_ptr<TabraManager>*>(tabraIndexManagerHolder.manager)->get();
+    return processManager<TabraManager>(tabraIndexManagerHolder, tabraIndexManagerMutex);
 }
 
 }  // namespace TextIndexImpl

@@ -16,7 +16,9 @@
 #include <atomic>
 #include <memory>
 
+#include "PMutexWrapper.h"
 #include "TQTextIndexTypeKYT.h"
+#include "TextIndexSlots.h"
 
 namespace TextIndexImpl {
 
@@ -165,5 +167,55 @@ private:
     BaseWrapper* _prev;
     BaseWrapper* _next;
 };
+
+// The handle on an index object of one kind (Index, made by IndexManager;
+// Self is the handle class itself). The registry part and the index are one
+// object of the manager's making. A change goes to a private copy first.
+template <class Self, class Index, class IndexManager>
+class VLO_EXPORT TypedWrapper : public BaseWrapper, public Index {
+public:
+    TypedWrapper(Index* index, bool shared, BaseWrapper::Manager* registry, IndexManager* manager)
+        : BaseWrapper(index, shared, registry, index), _manager(manager) {}
+
+    tqTextIndexKYT* newWrapper(tqTextIndexKYT* index, bool shared) override {
+        // A handle on this handle's own object needs no look-up of its type.
+        auto* typed = index == wrapped() ? wrappedIndex() : dynamic_cast<Index*>(index);
+        return static_cast<Index*>(new Self(typed, shared, wrapperManager(), _manager));
+    }
+    virtual Index* wrappedIndex() const { return static_cast<Index*>(use()); }
+    virtual IndexManager* indexManager() const { return _manager; }
+    IndexUse* useOf(tqTextIndexKYT* index) const override { return dynamic_cast<Index*>(index); }
+
+    TQTextIndexTypeKYT type() const override { return wrappedIndex()->type(); }
+    void addOption(tqTextIndexOptionKYT* option) override {
+        setShared(false);
+        wrappedIndex()->addOption(option);
+    }
+    void removeOption(const TQString& name) override {
+        setShared(false);
+        wrappedIndex()->removeOption(name);
+    }
+    tqTextIndexOptionsKYT* options() override { return wrappedIndex()->options(); }
+    VLO_TEXT_INDEX_RESERVED_1_5
+
+protected:
+    IndexManager* _manager;
+};
+
+// The process-wide manager of one kind for work without a datastore: made
+// at first use, detached and freed with the process's globals.
+template <class IndexManager, class Holder>
+IndexManager* processManager(Holder& holder, PMutex& mutex) {
+    PMutexWrapper lock(&mutex, 1);
+    if (holder.manager == nullptr) {
+        holder.manager = new std::shared_ptr<IndexManager>(IndexManager::create(nullptr));
+        holder.dispose = [](void* held) {
+            auto* manager = static_cast<std::shared_ptr<IndexManager>*>(held);
+            (*manager)->detach();
+            delete manager;
+        };
+    }
+    return static_cast<std::shared_ptr<IndexManager>*>(holder.manager)->get();
+}
 
 }  // namespace TextIndexImpl

@@ -30,11 +30,6 @@ unsigned long Impl::ParallelDegreeImpl::degree() const { return _degree; }
 void Impl::ParallelDegreeImpl::degree(unsigned long degree) {
     _degree = counted(degree, "TextIndexImpl::OracleTextIndexImpl::ParallelDegreeImpl::degree", __LINE__);
 }
-void Impl::ParallelDegreeImpl::reserved1() {}
-void Impl::ParallelDegreeImpl::reserved2() {}
-void Impl::ParallelDegreeImpl::reserved3() {}
-void Impl::ParallelDegreeImpl::reserved4() {}
-void Impl::ParallelDegreeImpl::reserved5() {}
 
 Impl::MinutesImpl::MinutesImpl(unsigned long minutes)
     : _minutes(counted(minutes, "TextIndexImpl::OracleTextIndexImpl::MinutesImpl::MinutesImpl", __LINE__)) {}
@@ -43,11 +38,6 @@ unsigned long Impl::MinutesImpl::minutes() const { return _minutes; }
 void Impl::MinutesImpl::minutes(unsigned long minutes) {
     _minutes = counted(minutes, "TextIndexImpl::OracleTextIndexImpl::MinutesImpl::minutes", __LINE__);
 }
-void Impl::MinutesImpl::reserved1() {}
-void Impl::MinutesImpl::reserved2() {}
-void Impl::MinutesImpl::reserved3() {}
-void Impl::MinutesImpl::reserved4() {}
-void Impl::MinutesImpl::reserved5() {}
 
 Impl::MemoryImpl::MemoryImpl(unsigned long size)
     : _size(counted(size, "TextIndexImpl::OracleTextIndexImpl::MemoryImpl::MemoryImpl", __LINE__)) {}
@@ -56,11 +46,6 @@ unsigned long Impl::MemoryImpl::size() const { return _size; }
 void Impl::MemoryImpl::size(unsigned long size) {
     _size = counted(size, "TextIndexImpl::OracleTextIndexImpl::MemoryImpl::size", __LINE__);
 }
-void Impl::MemoryImpl::reserved1() {}
-void Impl::MemoryImpl::reserved2() {}
-void Impl::MemoryImpl::reserved3() {}
-void Impl::MemoryImpl::reserved4() {}
-void Impl::MemoryImpl::reserved5() {}
 
 Impl::UpdateFrequencyImpl::UpdateFrequencyImpl(const TQString& text)
     : _interval(checkedInterval(text, "TextIndexImpl::OracleTextIndexImpl::UpdateFrequencyImpl::UpdateFrequencyImpl",
@@ -77,11 +62,6 @@ tqOracleTextIndexKYT::ParallelDegree* Impl::UpdateFrequencyImpl::parallelDegree(
 void Impl::UpdateFrequencyImpl::parallelDegree(ParallelDegree* degree) { _parallelDegree = degree; }
 tqOracleTextIndexKYT::Memory* Impl::UpdateFrequencyImpl::memory() const { return _memory; }
 void Impl::UpdateFrequencyImpl::memory(Memory* memory) { _memory = memory; }
-void Impl::UpdateFrequencyImpl::reserved1() {}
-void Impl::UpdateFrequencyImpl::reserved2() {}
-void Impl::UpdateFrequencyImpl::reserved3() {}
-void Impl::UpdateFrequencyImpl::reserved4() {}
-void Impl::UpdateFrequencyImpl::reserved5() {}
 
 Impl::OptimizationFrequencyImpl::OptimizationFrequencyImpl(const TQString& text)
     : _interval(checkedInterval(
@@ -100,11 +80,6 @@ tqOracleTextIndexKYT::ParallelDegree* Impl::OptimizationFrequencyImpl::parallelD
 void Impl::OptimizationFrequencyImpl::parallelDegree(ParallelDegree* degree) { _parallelDegree = degree; }
 tqOracleTextIndexKYT::Minutes* Impl::OptimizationFrequencyImpl::maxTime() const { return _maxTime; }
 void Impl::OptimizationFrequencyImpl::maxTime(Minutes* maxTime) { _maxTime = maxTime; }
-void Impl::OptimizationFrequencyImpl::reserved1() {}
-void Impl::OptimizationFrequencyImpl::reserved2() {}
-void Impl::OptimizationFrequencyImpl::reserved3() {}
-void Impl::OptimizationFrequencyImpl::reserved4() {}
-void Impl::OptimizationFrequencyImpl::reserved5() {}
 
 using Preferences = Impl::DefinedPreferencesImpl;
 
@@ -122,11 +97,6 @@ void Preferences::PreferenceNamesImpl::addName(const TQString& name) {
     PMutexWrapper lock(&_mutex, 1);
     _names.push_back(name);
 }
-void Preferences::PreferenceNamesImpl::reserved1() {}
-void Preferences::PreferenceNamesImpl::reserved2() {}
-void Preferences::PreferenceNamesImpl::reserved3() {}
-void Preferences::PreferenceNamesImpl::reserved4() {}
-void Preferences::PreferenceNamesImpl::reserved5() {}
 
 Preferences::DefinedPreferencesImpl() = default;
 Preferences::~DefinedPreferencesImpl() = default;
@@ -151,10 +121,5 @@ void Preferences::addWordlist(const TQString& name) { _add(WORDLIST, name); }
 void Preferences::addStorage(const TQString& name) { _add(STORAGE, name); }
 void Preferences::addStoplist(const TQString& name) { _add(STOPLIST, name); }
 void Preferences::addSectionGroup(const TQString& name) { _add(SECTIONGROUP, name); }
-void Preferences::reserved1() {}
-void Preferences::reserved2() {}
-void Preferences::reserved3() {}
-void Preferences::reserved4() {}
-void Preferences::reserved5() {}
 
 }  // namespace TextIndexImpl

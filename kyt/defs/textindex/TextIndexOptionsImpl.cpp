@@ -45,11 +45,6 @@ void TextIndexOptionImpl::value(const TQString& value) {
 }
 OptionKind TextIndexOptionImpl::kind() const { return _kind; }
 void TextIndexOptionImpl::kind(const OptionKind& kind) { _kind = kind; }
-void TextIndexOptionImpl::reserved1() {}
-void TextIndexOptionImpl::reserved2() {}
-void TextIndexOptionImpl::reserved3() {}
-void TextIndexOptionImpl::reserved4() {}
-void TextIndexOptionImpl::reserved5() {}
 
 TextIndexOptionsImpl::TextIndexOptionsImpl() = default;
 TextIndexOptionsImpl::TextIndexOptionsImpl(const TextIndexOptionsImpl& other) : tqTextIndexOptionsKYT() {
@@ -95,12 +90,6 @@ void TextIndexOptionsImpl::removeOption(const TQString& name) {
     _remove(name);
 }
 
-void TextIndexOptionsImpl::reserved1() {}
-void TextIndexOptionsImpl::reserved2() {}
-void TextIndexOptionsImpl::reserved3() {}
-void TextIndexOptionsImpl::reserved4() {}
-void TextIndexOptionsImpl::reserved5() {}
-
 using Generic = GenericTextIndexOptionsImpl;
 
 Generic::FrequencyImpl::FrequencyImpl() : _minutes(0), _hours(0), _days(0) {}
@@ -121,11 +110,6 @@ void Generic::FrequencyImpl::days(long days) {
     _days = days;
 }
 long Generic::FrequencyImpl::totalMinutes() const { return minutes() + 60 * hours() + 1440 * days(); }
-void Generic::FrequencyImpl::reserved1() {}
-void Generic::FrequencyImpl::reserved2() {}
-void Generic::FrequencyImpl::reserved3() {}
-void Generic::FrequencyImpl::reserved4() {}
-void Generic::FrequencyImpl::reserved5() {}
 
 Generic::ManagerImpl::ManagerImpl() = default;
 Generic::ManagerImpl::~ManagerImpl() {
@@ -144,11 +128,6 @@ tqGenericTextIndexOptionsKYT::Frequency* Generic::ManagerImpl::createFrequency()
     _madeFrequencies.push_back(made);
     return made;
 }
-void Generic::ManagerImpl::reserved1() {}
-void Generic::ManagerImpl::reserved2() {}
-void Generic::ManagerImpl::reserved3() {}
-void Generic::ManagerImpl::reserved4() {}
-void Generic::ManagerImpl::reserved5() {}
 
 Generic::GenericTextIndexOptionsImpl() : _frequency(nullptr), _filter(nullptr), _contentLocation(nullptr) {}
 Generic::~GenericTextIndexOptionsImpl() = default;
@@ -158,10 +137,5 @@ const tqGenericTextIndexOptionsKYT::Filter* Generic::filter() const { return _fi
 void Generic::filter(const Filter* filter) { _filter = filter; }
 const tqGenericTextIndexOptionsKYT::ContentLocation* Generic::contentLocation() const { return _contentLocation; }
 void Generic::contentLocation(const ContentLocation* location) { _contentLocation = location; }
-void Generic::reserved1() {}
-void Generic::reserved2() {}
-void Generic::reserved3() {}
-void Generic::reserved4() {}
-void Generic::reserved5() {}
 
 }  // namespace TextIndexImpl

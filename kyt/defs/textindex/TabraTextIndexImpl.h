@@ -4,10 +4,22 @@
 #include <vector>
 
 #include "PMutex.h"
+#include "TextIndexSlots.h"
 #include "TextIndexWrapper.h"
 #include "tqTabraTextIndexKYT.h"
 
 class tqDatastore;
+
+// What the Tabra index and its handle both implement beyond the base calls.
+#define VLO_TABRA_TEXT_INDEX_CALLS                                      \
+    void indexDefinition(const TQTextIndexDefKYT* definition) override; \
+    TQTextIndexDefKYT* indexDefinition() const override;                \
+    VLO_TEXT_INDEX_RESERVED_6_10                                        \
+    TQString attrName() const override;                                 \
+    void attrName(const TQString& name) override;                       \
+    long componentTypeId() const override;                              \
+    void componentTypeId(long id) override;                             \
+    const TQTextIndexDefKYT* definition() const override;
 
 namespace TextIndexImpl {
 
@@ -33,27 +45,8 @@ public:
     explicit TabraTextIndexImpl(const TabraTextIndex& source);
     ~TabraTextIndexImpl() override;
 
-    TQTextIndexTypeKYT type() const override;
-    void addOption(tqTextIndexOptionKYT* option) override;
-    void removeOption(const TQString& name) override;
-    tqTextIndexOptionsKYT* options() override;
-    void reserved1() override;
-    void reserved2() override;
-    void reserved3() override;
-    void reserved4() override;
-    void reserved5() override;
-    void indexDefinition(const TQTextIndexDefKYT* definition) override;
-    TQTextIndexDefKYT* indexDefinition() const override;
-    void reserved6() override;
-    void reserved7() override;
-    void reserved8() override;
-    void reserved9() override;
-    void reserved10() override;
-    TQString attrName() const override;
-    void attrName(const TQString& name) override;
-    long componentTypeId() const override;
-    void componentTypeId(long id) override;
-    const TQTextIndexDefKYT* definition() const override;
+    VLO_TEXT_INDEX_CALLS
+    VLO_TABRA_TEXT_INDEX_CALLS
 
 private:
     TabraTextIndexImpl& operator=(const TabraTextIndexImpl&) = delete;
@@ -71,20 +64,9 @@ public:
     static std::shared_ptr<ManagerImpl> create(tqDatastore* datastore);
     ~ManagerImpl() override;
 
-    tqTextIndexOptionKYT* createTextIndexOption() override;
-    tqTextIndexKYT* createTextIndex(const tqGenericTextIndexOptionsKYT* options) override;
-    tqTextIndexKYT* createTextIndex() override;
-    void reserved1() override;
-    void reserved2() override;
-    void reserved3() override;
-    void reserved4() override;
-    void reserved5() override;
+    VLO_TEXT_INDEX_MANAGER_CALLS
     tqTabraTextIndexKYT* createTextIndex(const TQTextIndexDefKYT* definition) override;
-    void reserved6() override;
-    void reserved7() override;
-    void reserved8() override;
-    void reserved9() override;
-    void reserved10() override;
+    VLO_TEXT_INDEX_RESERVED_6_10
 
     virtual tqTabraTextIndexKYT* createTextIndex(TQTextIndexDefKYT* definition, bool copyDefinition);
     virtual tqTabraTextIndexKYT* createReadOnlyTextIndex(TQTextIndexDefKYT* definition, const TQString& attrName,
@@ -114,42 +96,14 @@ private:
     PMutex _defaultMutex;
 };
 
-class VLO_EXPORT TabraTextIndexWrapper : public BaseWrapper, public TabraTextIndex {
+class VLO_EXPORT TabraTextIndexWrapper
+    : public TypedWrapper<TabraTextIndexWrapper, TabraTextIndex, TabraTextIndexImpl::ManagerImpl> {
 public:
-    TabraTextIndexWrapper(TabraTextIndex* index, bool shared, BaseWrapper::Manager* registry,
-                          TabraTextIndexImpl::ManagerImpl* manager);
+    using TypedWrapper::TypedWrapper;
     ~TabraTextIndexWrapper() override;
 
     tqTextIndexKYT* cloneWrapped(tqTextIndexKYT* index) override;
-    tqTextIndexKYT* newWrapper(tqTextIndexKYT* index, bool shared) override;
-    virtual TabraTextIndex* wrappedIndex() const;
-    virtual TabraTextIndexImpl::ManagerImpl* indexManager() const;
-    IndexUse* useOf(tqTextIndexKYT* index) const override;
-
-    TQTextIndexTypeKYT type() const override;
-    void addOption(tqTextIndexOptionKYT* option) override;
-    void removeOption(const TQString& name) override;
-    tqTextIndexOptionsKYT* options() override;
-    void reserved1() override;
-    void reserved2() override;
-    void reserved3() override;
-    void reserved4() override;
-    void reserved5() override;
-    void indexDefinition(const TQTextIndexDefKYT* definition) override;
-    TQTextIndexDefKYT* indexDefinition() const override;
-    void reserved6() override;
-    void reserved7() override;
-    void reserved8() override;
-    void reserved9() override;
-    void reserved10() override;
-    TQString attrName() const override;
-    void attrName(const TQString& name) override;
-    long componentTypeId() const override;
-    void componentTypeId(long id) override;
-    const TQTextIndexDefKYT* definition() const override;
-
-private:
-    TabraTextIndexImpl::ManagerImpl* _manager;
+    VLO_TABRA_TEXT_INDEX_CALLS
 };
 
 // The process-wide manager for work without a datastore.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PMutex.h"
+#include "TextIndexSlots.h"
 #include "TQTextIndexTypeKYT.h"
 
 namespace TextIndexImpl {
@@ -21,11 +22,7 @@ public:
     void name(const TQString& name) override;
     TQString value() const override;
     void value(const TQString& value) override;
-    void reserved1() override;
-    void reserved2() override;
-    void reserved3() override;
-    void reserved4() override;
-    void reserved5() override;
+    VLO_TEXT_INDEX_RESERVED_1_5
     virtual OptionKind kind() const;
     virtual void kind(const OptionKind& kind);
 
@@ -47,11 +44,7 @@ public:
     unsigned long count() const override;
     tqTextIndexOptionKYT* option(const TQString& name) const override;
     tqTextIndexOptionKYT* option(unsigned long index) const override;
-    void reserved1() override;
-    void reserved2() override;
-    void reserved3() override;
-    void reserved4() override;
-    void reserved5() override;
+    VLO_TEXT_INDEX_RESERVED_1_5
     // An option of a name already present replaces it and moves to the end.
     virtual void addOption(tqTextIndexOptionKYT* option);
     virtual void removeOption(const TQString& name);
@@ -77,11 +70,7 @@ public:
         void hours(long hours) override;
         long days() const override;
         void days(long days) override;
-        void reserved1() override;
-        void reserved2() override;
-        void reserved3() override;
-        void reserved4() override;
-        void reserved5() override;
+        VLO_TEXT_INDEX_RESERVED_1_5
         virtual long totalMinutes() const;
 
     private:
@@ -96,11 +85,7 @@ public:
         ~ManagerImpl() override;
         tqGenericTextIndexOptionsKYT* createGenericTextIndexOptions() override;
         Frequency* createFrequency() override;
-        void reserved1() override;
-        void reserved2() override;
-        void reserved3() override;
-        void reserved4() override;
-        void reserved5() override;
+        VLO_TEXT_INDEX_RESERVED_1_5
 
     private:
         ManagerImpl(const ManagerImpl&) = delete;
@@ -120,11 +105,7 @@ public:
     void filter(const Filter* filter) override;
     const ContentLocation* contentLocation() const override;
     void contentLocation(const ContentLocation* location) override;
-    void reserved1() override;
-    void reserved2() override;
-    void reserved3() override;
-    void reserved4() override;
-    void reserved5() override;
+    VLO_TEXT_INDEX_RESERVED_1_5
 
 private:
     const Frequency* _frequency;

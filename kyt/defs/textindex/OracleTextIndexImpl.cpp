@@ -134,20 +134,17 @@ void OracleTextIndexImpl::setPreference(const TQString& preferenceClass, const T
     _options.addOption(row);
 }
 
-TQString OracleTextIndexImpl::datastore() const { return preference("DATASTORE"); }
-void OracleTextIndexImpl::datastore(const TQString& value) { setPreference("DATASTORE", value); }
-TQString OracleTextIndexImpl::filter() const { return preference("FILTER"); }
-void OracleTextIndexImpl::filter(const TQString& value) { setPreference("FILTER", value); }
-TQString OracleTextIndexImpl::lexer() const { return preference("LEXER"); }
-void OracleTextIndexImpl::lexer(const TQString& value) { setPreference("LEXER", value); }
-TQString OracleTextIndexImpl::wordlist() const { return preference("WORDLIST"); }
-void OracleTextIndexImpl::wordlist(const TQString& value) { setPreference("WORDLIST", value); }
-TQString OracleTextIndexImpl::storage() const { return preference("STORAGE"); }
-void OracleTextIndexImpl::storage(const TQString& value) { setPreference("STORAGE", value); }
-TQString OracleTextIndexImpl::stoplist() const { return preference("STOPLIST"); }
-void OracleTextIndexImpl::stoplist(const TQString& value) { setPreference("STOPLIST", value); }
-TQString OracleTextIndexImpl::sectionGroup() const { return preference("SECTIONGROUP"); }
-void OracleTextIndexImpl::sectionGroup(const TQString& value) { setPreference("SECTIONGROUP", value); }
+#define VLO_ORACLE_PREFERENCE(getter, preferenceClass)                                             \
+    TQString OracleTextIndexImpl::getter() const { return preference(preferenceClass); }              \
+    void OracleTextIndexImpl::getter(const TQString& value) { setPreference(preferenceClass, value); }
+VLO_ORACLE_PREFERENCE(datastore, "DATASTORE")
+VLO_ORACLE_PREFERENCE(filter, "FILTER")
+VLO_ORACLE_PREFERENCE(lexer, "LEXER")
+VLO_ORACLE_PREFERENCE(wordlist, "WORDLIST")
+VLO_ORACLE_PREFERENCE(storage, "STORAGE")
+VLO_ORACLE_PREFERENCE(stoplist, "STOPLIST")
+VLO_ORACLE_PREFERENCE(sectionGroup, "SECTIONGROUP")
+#undef VLO_ORACLE_PREFERENCE
 
 tqOracleTextIndexKYT::UpdateFrequency* OracleTextIndexImpl::updateFrequency() { return _updateFrequency; }
 void OracleTextIndexImpl::updateFrequency(UpdateFrequency* frequency) { _updateFrequency = frequency; }
@@ -162,62 +159,28 @@ TQString OracleTextIndexImpl::attrName() const { return _attrName; }
 ComponentTypeId* OracleTextIndexImpl::componentTypeId() const { return _componentTypeId.get(); }
 OracleTextIndexImpl::ManagerImpl* OracleTextIndexImpl::manager() const { return _manager; }
 
-void OracleTextIndexImpl::reserved1() {}
-void OracleTextIndexImpl::reserved2() {}
-void OracleTextIndexImpl::reserved3() {}
-void OracleTextIndexImpl::reserved4() {}
-void OracleTextIndexImpl::reserved5() {}
-void OracleTextIndexImpl::reserved6() {}
-void OracleTextIndexImpl::reserved7() {}
-void OracleTextIndexImpl::reserved8() {}
-void OracleTextIndexImpl::reserved9() {}
-void OracleTextIndexImpl::reserved10() {}
-
 // ---------------------------------------------------------------- handle
 
-OracleTextIndexWrapper::OracleTextIndexWrapper(OracleTextIndex* index, bool shared, BaseWrapper::Manager* registry,
-                                               OracleTextIndexImpl::ManagerImpl* manager)
-    : BaseWrapper(index, shared, registry, index), _manager(manager) {}
 OracleTextIndexWrapper::~OracleTextIndexWrapper() = default;
 
 tqTextIndexKYT* OracleTextIndexWrapper::cloneWrapped(tqTextIndexKYT*) {
     return static_cast<OracleTextIndex*>(_manager->copyTextIndex(*wrappedIndex()));
 }
-tqTextIndexKYT* OracleTextIndexWrapper::newWrapper(tqTextIndexKYT* index, bool shared) {
-    auto* typed = index == wrapped() ? wrappedIndex() : dynamic_cast<OracleTextIndex*>(index);
-    return static_cast<OracleTextIndex*>(new OracleTextIndexWrapper(
-        typed, shared, wrapperManager(), _manager));
-}
-// The registry part and the index are one object of this manager's making.
-OracleTextIndex* OracleTextIndexWrapper::wrappedIndex() const { return static_cast<OracleTextIndex*>(use()); }
-IndexUse* OracleTextIndexWrapper::useOf(tqTextIndexKYT* index) const { return dynamic_cast<OracleTextIndex*>(index); }
-OracleTextIndexImpl::ManagerImpl* OracleTextIndexWrapper::indexManager() const { return _manager; }
 
-TQTextIndexTypeKYT OracleTextIndexWrapper::type() const { return wrappedIndex()->type(); }
-void OracleTextIndexWrapper::addOption(tqTextIndexOptionKYT* option) {
-    setShared(false);
-    wrappedIndex()->addOption(option);
-}
-void OracleTextIndexWrapper::removeOption(const TQString& name) {
-    setShared(false);
-    wrappedIndex()->removeOption(name);
-}
-tqTextIndexOptionsKYT* OracleTextIndexWrapper::options() { return wrappedIndex()->options(); }
-
-#define VLO_ORACLE_PREFERENCE(getter)                                          \
+#define VLO_ORACLE_HANDLE_PREFERENCE(getter)                                             \
     TQString OracleTextIndexWrapper::getter() const { return wrappedIndex()->getter(); } \
-    void OracleTextIndexWrapper::getter(const TQString& value) {               \
-        setShared(false);                                                      \
-        wrappedIndex()->getter(value);                                         \
+    void OracleTextIndexWrapper::getter(const TQString& value) {                         \
+        setShared(false);                                                                \
+        wrappedIndex()->getter(value);                                                   \
     }
-VLO_ORACLE_PREFERENCE(datastore)
-VLO_ORACLE_PREFERENCE(filter)
-VLO_ORACLE_PREFERENCE(lexer)
-VLO_ORACLE_PREFERENCE(wordlist)
-VLO_ORACLE_PREFERENCE(storage)
-VLO_ORACLE_PREFERENCE(stoplist)
-VLO_ORACLE_PREFERENCE(sectionGroup)
-#undef VLO_ORACLE_PREFERENCE
+VLO_ORACLE_HANDLE_PREFERENCE(datastore)
+VLO_ORACLE_HANDLE_PREFERENCE(filter)
+VLO_ORACLE_HANDLE_PREFERENCE(lexer)
+VLO_ORACLE_HANDLE_PREFERENCE(wordlist)
+VLO_ORACLE_HANDLE_PREFERENCE(storage)
+VLO_ORACLE_HANDLE_PREFERENCE(stoplist)
+VLO_ORACLE_HANDLE_PREFERENCE(sectionGroup)
+#undef VLO_ORACLE_HANDLE_PREFERENCE
 
 // The frequency handed out can be changed in place: the copy comes first.
 tqOracleTextIndexKYT::UpdateFrequency* OracleTextIndexWrapper::updateFrequency() {
@@ -240,16 +203,5 @@ tqTextIndexOptionsKYT* OracleTextIndexWrapper::otherOptions() { return wrappedIn
 TQString OracleTextIndexWrapper::indexName() const { return wrappedIndex()->indexName(); }
 TQString OracleTextIndexWrapper::attrName() const { return wrappedIndex()->attrName(); }
 ComponentTypeId* OracleTextIndexWrapper::componentTypeId() const { return wrappedIndex()->componentTypeId(); }
-
-void OracleTextIndexWrapper::reserved1() {}
-void OracleTextIndexWrapper::reserved2() {}
-void OracleTextIndexWrapper::reserved3() {}
-void OracleTextIndexWrapper::reserved4() {}
-void OracleTextIndexWrapper::reserved5() {}
-void OracleTextIndexWrapper::reserved6() {}
-void OracleTextIndexWrapper::reserved7() {}
-void OracleTextIndexWrapper::reserved8() {}
-void OracleTextIndexWrapper::reserved9() {}
-void OracleTextIndexWrapper::reserved10() {}
 
 }  // namespace TextIndexImpl

@@ -7,6 +7,7 @@
 
 #include "OracleTextIndexImpl.h"
 #include "PMutex.h"
+#include "TextIndexSlots.h"
 
 namespace TextIndexImpl {
 
@@ -16,11 +17,7 @@ public:
     ~ParallelDegreeImpl() override;
     unsigned long degree() const override;
     void degree(unsigned long degree) override;
-    void reserved1() override;
-    void reserved2() override;
-    void reserved3() override;
-    void reserved4() override;
-    void reserved5() override;
+    VLO_TEXT_INDEX_RESERVED_1_5
 
 private:
     unsigned long _degree;
@@ -32,11 +29,7 @@ public:
     ~MinutesImpl() override;
     unsigned long minutes() const override;
     void minutes(unsigned long minutes) override;
-    void reserved1() override;
-    void reserved2() override;
-    void reserved3() override;
-    void reserved4() override;
-    void reserved5() override;
+    VLO_TEXT_INDEX_RESERVED_1_5
 
 private:
     unsigned long _minutes;
@@ -48,11 +41,7 @@ public:
     ~MemoryImpl() override;
     unsigned long size() const override;
     void size(unsigned long size) override;
-    void reserved1() override;
-    void reserved2() override;
-    void reserved3() override;
-    void reserved4() override;
-    void reserved5() override;
+    VLO_TEXT_INDEX_RESERVED_1_5
 
 private:
     unsigned long _size;
@@ -68,11 +57,7 @@ public:
     void parallelDegree(ParallelDegree* degree) override;
     Memory* memory() const override;
     void memory(Memory* memory) override;
-    void reserved1() override;
-    void reserved2() override;
-    void reserved3() override;
-    void reserved4() override;
-    void reserved5() override;
+    VLO_TEXT_INDEX_RESERVED_1_5
 
 private:
     TQString _interval;
@@ -90,11 +75,7 @@ public:
     void parallelDegree(ParallelDegree* degree) override;
     Minutes* maxTime() const override;
     void maxTime(Minutes* maxTime) override;
-    void reserved1() override;
-    void reserved2() override;
-    void reserved3() override;
-    void reserved4() override;
-    void reserved5() override;
+    VLO_TEXT_INDEX_RESERVED_1_5
 
 private:
     TQString _interval;
@@ -110,11 +91,7 @@ public:
         ~PreferenceNamesImpl() override;
         unsigned long count() const override;
         TQString name(unsigned long index) const override;
-        void reserved1() override;
-        void reserved2() override;
-        void reserved3() override;
-        void reserved4() override;
-        void reserved5() override;
+        VLO_TEXT_INDEX_RESERVED_1_5
         virtual void addName(const TQString& name);
 
     private:
@@ -131,11 +108,7 @@ public:
     PreferenceNames* storage() const override;
     PreferenceNames* stoplist() const override;
     PreferenceNames* sectionGroup() const override;
-    void reserved1() override;
-    void reserved2() override;
-    void reserved3() override;
-    void reserved4() override;
-    void reserved5() override;
+    VLO_TEXT_INDEX_RESERVED_1_5
     virtual void addDatastore(const TQString& name);
     virtual void addFilter(const TQString& name);
     virtual void addLexer(const TQString& name);

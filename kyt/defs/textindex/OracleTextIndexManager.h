@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "OracleTextIndexSettings.h"
+#include "TextIndexSlots.h"
 
 class tqDatastore;
 namespace KYT {
@@ -20,25 +21,14 @@ public:
     static std::shared_ptr<ManagerImpl> create(tqDatastore* datastore);
     ~ManagerImpl() override;
 
-    tqTextIndexOptionKYT* createTextIndexOption() override;
-    tqTextIndexKYT* createTextIndex(const tqGenericTextIndexOptionsKYT* options) override;
-    tqTextIndexKYT* createTextIndex() override;
-    void reserved1() override;
-    void reserved2() override;
-    void reserved3() override;
-    void reserved4() override;
-    void reserved5() override;
+    VLO_TEXT_INDEX_MANAGER_CALLS
     OptimizationFrequency* createOptimizationFrequency(const TQString& interval) override;
     UpdateFrequency* createUpdateFrequency(const TQString& interval) override;
     ParallelDegree* createParallelDegree(unsigned long degree) override;
     Memory* createMemory(unsigned long size) override;
     Minutes* createMinutes(unsigned long minutes) override;
     DefinedPreferences* definedPreferences() override;
-    void reserved6() override;
-    void reserved7() override;
-    void reserved8() override;
-    void reserved9() override;
-    void reserved10() override;
+    VLO_TEXT_INDEX_RESERVED_6_10
 
     virtual tqTextIndexOptionKYT* createTextIndexOption(const TQString& name, const TQString& value,
                                                        const OptionKind& kind);

@@ -213,32 +213,8 @@ void OracleManager::fillDefinedPreferences(KYT::ResultSet& rows, ColumnBuffers& 
     }
 }
 
-void OracleManager::reserved1() {}
-void OracleManager::reserved2() {}
-void OracleManager::reserved3() {}
-void OracleManager::reserved4() {}
-void OracleManager::reserved5() {}
-void OracleManager::reserved6() {}
-void OracleManager::reserved7() {}
-void OracleManager::reserved8() {}
-void OracleManager::reserved9() {}
-void OracleManager::reserved10() {}
-
-namespace {
-void disposeOracle(void* held) {
-    auto* manager = static_cast<std::shared_ptr<OracleManager>*>(held);
-    (*manager)->detach();
-    delete manager;
-}
-}  // namespace
-
 OracleManager* processOracleManager() {
-    PMutexWrapper lock(&oracleIndexManagerMutex, 1);
-    if (oracleIndexManagerHolder.manager == nullptr) {
-        oracleIndexManagerHolder.manager = new std::shared_ptr<OracleManager>(OracleManager::create(nullptr));
-        oracleIndexManagerHolder.dispose = disposeOracle;
-    }
-    return static_cast<std::shared_ptr<OracleManager>*>(oracleIndexManagerHolder.manager)->get();
+    return processManager<OracleManager>(oracleIndexManagerHolder, oracleIndexManagerMutex);
 }
 
 }  // namespace TextIndexImpl
