@@ -36,6 +36,15 @@ TQComponentTypeViewDefKYT* asCompView(void* element) {
     return asComponentViewKYT(static_cast<TQComponentTypeDefKYT*>(element));
 }
 
+// The view the cache holds under that id, or null.
+TQItemTypeViewDefKYT* heldItemTypeView(PKeyLongCollection* byId, long id) {
+    return byId != nullptr ? asItemTypeView(byId->elementWithKey(id)) : nullptr;
+}
+
+TQComponentTypeViewDefKYT* heldCompView(PKeyLongCollection* byId, long id) {
+    return byId != nullptr ? asCompView(byId->elementWithKey(id)) : nullptr;
+}
+
 // A worker's answer as an item-type view; anything else is freed.
 TQItemTypeViewDefKYT* itemTypeViewOf(tqEntityDef* read) {
     if (read == nullptr) return nullptr;
@@ -80,6 +89,37 @@ int admitsCompViewName(long option, long compTypeId, long viewId, bool parts) {
 }
 
 tqCollection* orEmpty(tqCollection* list) { return list != nullptr ? list : new TQSequentialCollection(); }
+
+// A view just read from the server, as the caller gets it. The server
+// strips blanks: the answer may be a view the cache already holds under its
+// own id (same), which a read-only caller gets in its place. Otherwise the
+// cache takes the view itself for a read-only caller, else a copy.
+template <class View, class AddToCache>
+View* published(std::unique_ptr<View> read, View* same, int readOnly, AddToCache addToCache) {
+    if (same != nullptr) return readOnly ? same : read.release();
+    addToCache(readOnly ? read.get() : read->clone());
+    return read.release();
+}
+
+// Copies of the held views that the test admits; the list is empty without
+// held views.
+template <class Admits>
+tqCollection* copiesOf(PVector* views, Admits admits) {
+    auto* list = new TQSequentialCollection();
+    if (views == nullptr) return list;
+    try {
+        for (unsigned long i = 0; i < views->size(); ++i) {
+            auto* view = static_cast<TQComponentTypeDefKYT*>((*views)[i]);
+            if (admits(view)) PDefCollectionKYT::add<tqEntityDef>(list, view->clone());
+        }
+    } catch (...) {
+        PDefCollectionKYT::deleteAll<tqEntityDef>(list);
+        throw;
+    }
+    return list;
+}
+
+bool everyView(TQComponentTypeDefKYT*) { return true; }
 
 }  // namespace
 
@@ -135,17 +175,8 @@ TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::_getItemTypeView(const char* name, 
             }
             std::unique_ptr<TQItemTypeViewDefKYT> read = fetch();
             if (read == nullptr) return nullptr;
-            // The server strips blanks: the answer may be a view the cache
-            // holds under its own id.
-            if (itemTypeViewsById != nullptr)
-                if (TQItemTypeViewDefKYT* same = asItemTypeView(itemTypeViewsById->elementWithKey(read->getItemTypeViewId())))
-                    return readOnly ? same : read.release();
-            if (readOnly) {
-                addViewToCache(read.get());
-                return read.release();
-            }
-            addViewToCache(read->clone());
-            return read.release();
+            TQItemTypeViewDefKYT* same = heldItemTypeView(itemTypeViewsById, read->getItemTypeViewId());
+            return published(std::move(read), same, readOnly, [&](TQComponentTypeDefKYT* view) { addViewToCache(view); });
         });
     _trace("- PDatastoreDefCacheKYT::getItemTypeView()");
     return out;
@@ -175,15 +206,8 @@ TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::_getCompTypeView(const char* n
                 return held;
             std::unique_ptr<TQComponentTypeViewDefKYT> read = fetch();
             if (read == nullptr) return nullptr;
-            if (compTypeViewsById != nullptr)
-                if (TQComponentTypeViewDefKYT* same = asCompView(compTypeViewsById->elementWithKey(read->getComponentViewId())))
-                    return readOnly ? same : read.release();
-            if (readOnly) {
-                addViewToCache(read.get());
-                return read.release();
-            }
-            addViewToCache(read->clone());
-            return read.release();
+            TQComponentTypeViewDefKYT* same = heldCompView(compTypeViewsById, read->getComponentViewId());
+            return published(std::move(read), same, readOnly, [&](TQComponentTypeDefKYT* view) { addViewToCache(view); });
         });
     _trace("- PDatastoreDefCacheKYT::getCompTypeView()");
     return out;
@@ -207,50 +231,22 @@ tqEntityDef* PDatastoreDefCacheKYT::retrieveEntityInternal(long id, int kind, in
         if (!caching) return getItemTypeView(id, readOnly);
         // The view cache is not loaded for this: only the id map is asked,
         // then the server.
-        if (itemTypeViewsById != nullptr)
-            if (TQItemTypeViewDefKYT* held = asItemTypeView(itemTypeViewsById->elementWithKey(id)))
-                return readOnly ? held : held->clone();
+        if (TQItemTypeViewDefKYT* held = heldItemTypeView(itemTypeViewsById, id)) return readOnly ? held : held->clone();
         std::unique_ptr<TQItemTypeViewDefKYT> read(itemTypeViewOf(itemTypeViewDefImp->getItemTypeView(id)));
         if (read == nullptr) return nullptr;
         setFullyQualifiedNames(read.get());
-        if (itemTypeViewsById != nullptr)
-            if (TQItemTypeViewDefKYT* same = asItemTypeView(itemTypeViewsById->elementWithKey(read->getItemTypeViewId())))
-                return readOnly ? same : read.release();
-        if (readOnly) {
-            addViewToCache(read.get());
-            return read.release();
-        }
-        addViewToCache(read->clone());
-        return read.release();
+        TQItemTypeViewDefKYT* same = heldItemTypeView(itemTypeViewsById, read->getItemTypeViewId());
+        return published(std::move(read), same, readOnly, [&](TQComponentTypeDefKYT* view) { addViewToCache(view); });
     });
 }
 
 // Listings.
 
-tqCollection* PDatastoreDefCacheKYT::getItemTypeViewClonedColl() {
-    auto* out = new TQSequentialCollection();
-    if (itemTypeViewList == nullptr) return out;
-    try {
-        for (unsigned long i = 0; i < itemTypeViewList->size(); ++i)
-            PDefCollectionKYT::add<tqEntityDef>(out, static_cast<TQComponentTypeDefKYT*>((*itemTypeViewList)[i])->clone());
-    } catch (...) {
-        PDefCollectionKYT::deleteAll<tqEntityDef>(out);
-        throw;
-    }
-    return out;
-}
+tqCollection* PDatastoreDefCacheKYT::getItemTypeViewClonedColl() { return copiesOf(itemTypeViewList, everyView); }
 
 tqCollection* PDatastoreDefCacheKYT::getCompTypeViewClonedColl() {
     if (compTypeViewList == nullptr) return nullptr;
-    auto* out = new TQSequentialCollection();
-    try {
-        for (unsigned long i = 0; i < compTypeViewList->size(); ++i)
-            PDefCollectionKYT::add<tqEntityDef>(out, static_cast<TQComponentTypeDefKYT*>((*compTypeViewList)[i])->clone());
-    } catch (...) {
-        PDefCollectionKYT::deleteAll<tqEntityDef>(out);
-        throw;
-    }
-    return out;
+    return copiesOf(compTypeViewList, everyView);
 }
 
 tqCollection* PDatastoreDefCacheKYT::listItemTypeViews() {
@@ -271,18 +267,8 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypeViews(long itemTypeId) {
     tqCollection* out = located(__FILE__, "PDatastoreDefCacheKYT::listItemTypeViews", __LINE__, [&]() -> tqCollection* {
         if (!_caching()) return itemTypeViewDefImp->listItemTypeViews(itemTypeId);
         if (!compTypeViewCacheLoaded) loadItemTypeCache();
-        auto* list = new TQSequentialCollection();
-        if (itemTypeViewList == nullptr) return list;
-        try {
-            for (unsigned long i = 0; i < itemTypeViewList->size(); ++i) {
-                auto* view = static_cast<TQComponentTypeDefKYT*>((*itemTypeViewList)[i]);
-                if (view->getItemTypeId() == itemTypeId) PDefCollectionKYT::add<tqEntityDef>(list, view->clone());
-            }
-        } catch (...) {
-            PDefCollectionKYT::deleteAll<tqEntityDef>(list);
-            throw;
-        }
-        return list;
+        return copiesOf(itemTypeViewList,
+                        [&](TQComponentTypeDefKYT* view) { return view->getItemTypeId() == itemTypeId; });
     });
     _trace("- PDatastoreDefCacheKYT::listItemTypeViews()");
     return out;
@@ -295,18 +281,7 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypeViews(const char* itemTypeName)
     tqCollection* out = located(__FILE__, "PDatastoreDefCacheKYT::listItemTypeViews", __LINE__, [&]() -> tqCollection* {
         if (!_caching()) return itemTypeViewDefImp->listItemTypeViews(wanted);
         if (!compTypeViewCacheLoaded) loadItemTypeCache();
-        auto* list = new TQSequentialCollection();
-        if (itemTypeViewList == nullptr) return list;
-        try {
-            for (unsigned long i = 0; i < itemTypeViewList->size(); ++i) {
-                auto* view = static_cast<TQComponentTypeDefKYT*>((*itemTypeViewList)[i]);
-                if (view->getItemTypeName() == wanted) PDefCollectionKYT::add<tqEntityDef>(list, view->clone());
-            }
-        } catch (...) {
-            PDefCollectionKYT::deleteAll<tqEntityDef>(list);
-            throw;
-        }
-        return list;
+        return copiesOf(itemTypeViewList, [&](TQComponentTypeDefKYT* view) { return view->getItemTypeName() == wanted; });
     });
     _trace("- PDatastoreDefCacheKYT::listItemTypeViews()");
     return out;
