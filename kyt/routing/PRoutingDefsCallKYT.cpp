@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include "PClsEnv.h"
+#include "PClsEnvKYT.h"
 #include "PRoutingCheckKYT.h"
+#include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
+#include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "TQLogMessageInserts.h"
 
@@ -23,6 +27,16 @@ void raiseServer(unsigned long message, const TQString& text, const char* insert
     TQException failure(text, message, static_cast<TQExceptionBase::TQSeverity>(1), returnCode, state, inserts);
     vloPrepareThrow(failure, site);
     throw failure;
+}
+
+long knownCode(long code, unsigned long missing, const char* name, const PThrowSite& site) {
+    if (code == -1) raiseServer(missing, PClsEnvKYT::gantryMsg(static_cast<int>(missing)), name, 0, "", site);
+    return code;
+}
+
+void callProcedure(TQDatastoreKYT* datastore, PSpParmKYT& parms, const PThrowSite& site) {
+    if (datastore->callSP(&parms) != 0)
+        vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + " [" + parms.getState() + "]", 394, site);
 }
 
 void rollbackQuietly(PTxManagerKYT* tx) {

@@ -6,7 +6,9 @@
 #include "PThrow.h"
 #include "TQString.h"
 
+class PSpParmKYT;
 class PTxManagerKYT;
+class TQDatastoreKYT;
 
 namespace routing {
 
@@ -19,6 +21,16 @@ void fillField(char* buffer, unsigned size, const char* value, const char* label
 // when null).
 [[noreturn]] void raiseServer(unsigned long message, const TQString& text, const char* insert, long returnCode,
                               const TQString& state, const PThrowSite& site);
+
+// The code the server looked up for a name (an action's or a list's):
+// -1, none, is refused through raiseServer with connector message
+// `missing`, naming it.
+long knownCode(long code, unsigned long missing, const char* name, const PThrowSite& site);
+
+// Runs the stored procedure that `parms` holds; a call that fails as a call
+// (not by the procedure's own return code) raises message 394 with the
+// call's state.
+void callProcedure(TQDatastoreKYT* datastore, PSpParmKYT& parms, const PThrowSite& site);
 
 // Rolls the implicit transaction back; the failure that led here is the
 // one to report.

@@ -5,6 +5,7 @@
 // reading of the answer and the commit; a failure rolls back and leaves
 // with the operation's location (a missing privilege names the privilege
 // the operation needs).
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,6 +61,12 @@ struct PRoutingCallKYT {
 };
 
 struct PRoutingFrameKYT {
+    PRoutingFrameKYT() = default;
+    // The operation by its qualified name ("TQDocRoutingServiceKYT::..."),
+    // whose last part is the method's own name, and the procedure it calls.
+    PRoutingFrameKYT(const char* qualifiedName, const char* procedureName)
+        : method(lastPart(qualifiedName)), qualified(qualifiedName), procedure(procedureName) {}
+
     const char* method = "";        // the method's own name, for the trace lines
     const char* qualified = "";     // "TQDocRoutingServiceKYT::..." for locations
     const char* procedure = "";
@@ -73,4 +80,10 @@ struct PRoutingFrameKYT {
     std::function<void(PRoutingCallKYT&)> read;
     std::function<void()> onFailure;
     bool endedQuietly = false;
+
+private:
+    static const char* lastPart(const char* name) {
+        const char* colon = std::strrchr(name, ':');
+        return colon != nullptr ? colon + 1 : name;
+    }
 };

@@ -65,10 +65,7 @@ TQAny TQDocRoutingServiceKYT::_getWorkList(short countFlag, const char* workList
     TQAny result;
     result.setNull();
 
-    PRoutingFrameKYT frame;
-    frame.method = "_getWorkList";
-    frame.qualified = "TQDocRoutingServiceKYT::_getWorkList";
-    frame.procedure = "KYTGETWORKLIST";
+    PRoutingFrameKYT frame("TQDocRoutingServiceKYT::_getWorkList", "KYTGETWORKLIST");
     frame.privilege = "ItemGetWork/ItemGetAssignedWork";
     frame.debugLine = [&] {
         return routing::format(" TQDocRoutingServiceKYT._getWorkList --> szWListName = [%s]",
@@ -155,10 +152,7 @@ TQAny TQDocRoutingServiceKYT::_listWorkPackagesWithItem(const char* itemPid, lon
     TQAny result;
     result.setNull();
 
-    PRoutingFrameKYT frame;
-    frame.method = "_listWorkPackagesWithItem";
-    frame.qualified = "TQDocRoutingServiceKYT::_listWorkPackagesWithItem";
-    frame.procedure = "KYTGETITEMROUTING";
+    PRoutingFrameKYT frame("TQDocRoutingServiceKYT::_listWorkPackagesWithItem", "KYTGETITEMROUTING");
     frame.catchAll = 3854;
     frame.bind = [&](PRoutingCallKYT& call) {
         const routing::WorkIds ids = routing::workIdsOf(itemPid, here);

@@ -63,10 +63,7 @@ TQString TQDocRoutingServiceKYT::startProcess(const char* processName, const cha
     short count = 0;
     TQString result("");
 
-    PRoutingFrameKYT frame;
-    frame.method = "startProcess";
-    frame.qualified = "TQDocRoutingServiceKYT::startProcess";
-    frame.procedure = "KYTSTARTPROCESS";
+    PRoutingFrameKYT frame("TQDocRoutingServiceKYT::startProcess", "KYTSTARTPROCESS");
     frame.useBlock = 1;
     frame.privilege = "ItemRouteStart";
     frame.debugLine = [&] {
@@ -130,10 +127,7 @@ TQString TQDocRoutingServiceKYT::continueProcess(const char* workPackagePid, con
     short count = 0;
     TQString result("");
 
-    PRoutingFrameKYT frame;
-    frame.method = "continueProcess";
-    frame.qualified = "TQDocRoutingServiceKYT::continueProcess";
-    frame.procedure = "KYTITEMROUTE";
+    PRoutingFrameKYT frame("TQDocRoutingServiceKYT::continueProcess", "KYTITEMROUTE");
     frame.useBlock = 1;
     frame.privilege = "ItemRoute";
     frame.debugLine = [&] {
@@ -182,10 +176,7 @@ void TQDocRoutingServiceKYT::terminateProcess(const char* workPackagePid) {
     const PThrowSite here = routing::serviceSite("TQDocRoutingServiceKYT::terminateProcess", __LINE__);
     char component[routing::COMPONENT_ID_SIZE] = {};
     char item[routing::ITEM_ID_SIZE] = {};
-    PRoutingFrameKYT frame;
-    frame.method = "terminateProcess";
-    frame.qualified = "TQDocRoutingServiceKYT::terminateProcess";
-    frame.procedure = "KYTENDPROCESS";
+    PRoutingFrameKYT frame("TQDocRoutingServiceKYT::terminateProcess", "KYTENDPROCESS");
     frame.privilege = "ItemRouteEnd";
     frame.debugLine = [&] {
         return routing::format(" TQDocRoutingServiceKYT.terminateProcess --> workpackage pid = [%s]",

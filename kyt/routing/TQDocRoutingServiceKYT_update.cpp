@@ -64,10 +64,7 @@ void TQDocRoutingServiceKYT::_updateWorkPackage(TQString workPackagePid, int sus
     short containerCount = 0;
     std::unique_ptr<PSpParmKYT> second;
 
-    PRoutingFrameKYT frame;
-    frame.method = "_updateWorkPackage";
-    frame.qualified = "TQDocRoutingServiceKYT::_updateWorkPackage";
-    frame.procedure = "KYTUPDATEWORKPKG";
+    PRoutingFrameKYT frame("TQDocRoutingServiceKYT::_updateWorkPackage", "KYTUPDATEWORKPKG");
     frame.useBlock = 1;
     frame.privilege = "ItemUpdateWork";
     frame.debugLine = [&] {

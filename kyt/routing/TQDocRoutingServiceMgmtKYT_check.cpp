@@ -151,10 +151,7 @@ TQString TQDocRoutingServiceMgmtKYT::verifyDPExpression(const char* expression) 
             KYT::Statement statement(*handle->getConnection(), "KYTVALIDATESQL", PDBCallSpecKYT::getInstance());
             PSpParmKYT parms(&statement, 0, handle, 1, 0);
             statement.bindVarcharA(10, buffer.get(), 16001, KYT::PARAM_INOUT, nullptr);
-            const long rc = _datastore->callSP(&parms);
-            if (rc != 0)
-                vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + " [" + parms.getState() + "]", 394,
-                                                 routing::mgmtSite(qualified, __LINE__));
+            routing::callProcedure(_datastore, parms, routing::mgmtSite(qualified, __LINE__));
             TQString result("");
             const long lsRC = parms.returnCode();
             if (lsRC != 0) {

@@ -19,10 +19,8 @@
 void TQDocRoutingServiceMgmtKYT::update(TQWorkFlowActionKYT* action) {
     _validateActionParameters(action);
     const TQString name = action->getName();
-    const long code = _retrieveID(33, name);
-    if (code == -1)
-        routing::raiseServer(7203, PClsEnvKYT::gantryMsg(7203), name, 0, "",
-                             routing::mgmtSite("TQDocRoutingServiceMgmtKYT::update", __LINE__));
+    const long code = routing::knownCode(_retrieveID(33, name), 7203, name,
+                                         routing::mgmtSite("TQDocRoutingServiceMgmtKYT::update", __LINE__));
     action->_actionCode = code;
     _defineWorkFlowAction(action, 2, code);
     if (_isCached()) _record->actionCache->add(_cloneWorkFlowAction(action), name);
@@ -31,10 +29,8 @@ void TQDocRoutingServiceMgmtKYT::update(TQWorkFlowActionKYT* action) {
 void TQDocRoutingServiceMgmtKYT::update(TQWorkFlowActionListKYT* list) {
     _validateActionListParameters(list);
     const TQString name = list->getName();
-    const long code = _retrieveID(34, name);
-    if (code == -1)
-        routing::raiseServer(7209, PClsEnvKYT::gantryMsg(7209), name, 0, "",
-                             routing::mgmtSite("TQDocRoutingServiceMgmtKYT::update", __LINE__));
+    const long code = routing::knownCode(_retrieveID(34, name), 7209, name,
+                                         routing::mgmtSite("TQDocRoutingServiceMgmtKYT::update", __LINE__));
     list->_actionListCode = code;
     _defineWorkFlowActionList(list, 2, code);
     if (_isCached()) _record->actionListCache->add(_cloneWorkFlowActionList(list), name);

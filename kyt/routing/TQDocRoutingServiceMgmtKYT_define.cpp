@@ -82,10 +82,7 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowAction(TQWorkFlowActionKYT* acti
     long code = 0;
     if (defineAction != 1) {
         code = action->_actionCode;
-        if (code < 0) {
-            code = _retrieveID(33, name);
-            if (code == -1) routing::raiseServer(7203, PClsEnvKYT::gantryMsg(7203), name, 0, "", here);
-        }
+        if (code < 0) code = routing::knownCode(_retrieveID(33, name), 7203, name, here);
     }
     PTxManagerKYT* tx = nullptr;
     PConnectHandleKYT* handle = _getConnectHandle(tx);
@@ -131,10 +128,7 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowAction(TQWorkFlowActionKYT* acti
             statement.bindVarcharA(23, orNull(buffers->url), sizeof buffers->url, KYT::PARAM_IN, nullptr);
             statement.bindBytes(24, iconLength > 0 ? buffers->icon : nullptr, sizeof buffers->icon, KYT::PARAM_IN,
                                 &iconIndicator);
-            const long rc = _datastore->callSP(&parms);
-            if (rc != 0)
-                vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + " [" + parms.getState() + "]", 394,
-                                                 routing::mgmtSite(qualified, __LINE__));
+            routing::callProcedure(_datastore, parms, routing::mgmtSite(qualified, __LINE__));
             const long lsRC = parms.returnCode();
             if (lsRC != 0) {
                 const TQString failure = parms.getState() + " : lActionCode = " + TQString(code);
@@ -172,10 +166,7 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowActionList(TQWorkFlowActionListK
     long code = 0;
     if (defineAction != 1) {
         code = list->_actionListCode;
-        if (code < 0) {
-            code = _retrieveID(34, listName);
-            if (code == -1) routing::raiseServer(7209, PClsEnvKYT::gantryMsg(7209), listName, 0, "", here);
-        }
+        if (code < 0) code = routing::knownCode(_retrieveID(34, listName), 7209, listName, here);
     }
     return routing::guarded(
         routing::mgmtSite(qualified, __LINE__),
@@ -193,11 +184,8 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowActionList(TQWorkFlowActionListK
                     if (actionName.length() == 0)
                         vloRaise<TQException>(PClsEnvKYT::gantryMsg(7202), 7202,
                                               routing::mgmtSite(qualified, __LINE__));
-                    const long found = _retrieveID(33, actionName);
-                    if (found == -1)
-                        routing::raiseServer(7203, PClsEnvKYT::gantryMsg(7203), actionName, 0, "",
-                                             routing::mgmtSite(qualified, __LINE__));
-                    action->_actionCode = found;
+                    action->_actionCode = routing::knownCode(_retrieveID(33, actionName), 7203, actionName,
+                                                             routing::mgmtSite(qualified, __LINE__));
                 }
                 parms.store(static_cast<short>(117), action->_actionCode);
             }
@@ -221,10 +209,7 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowActionList(TQWorkFlowActionListK
                     routing::format(", lActionListCode = [%ld], sNumOfDefCode = [%d]", code, count) +
                     routing::format(", szActionListName = [%s]", name) +
                     routing::format(", szActionListDesc = [%s]", description));
-            const long rc = _datastore->callSP(&parms);
-            if (rc != 0)
-                vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + " [" + parms.getState() + "]", 394,
-                                                 routing::mgmtSite(qualified, __LINE__));
+            routing::callProcedure(_datastore, parms, routing::mgmtSite(qualified, __LINE__));
             const long lsRC = parms.returnCode();
             if (lsRC != 0) {
                 const TQString failure = parms.getState() + " lActionListCode = " + TQString(code);
@@ -260,10 +245,8 @@ void TQDocRoutingServiceMgmtKYT::add(TQWorkFlowActionListKYT* list) {
 
 void TQDocRoutingServiceMgmtKYT::delWorkFlowAction(const char* name) {
     const TQString wanted(name != nullptr ? name : "");
-    const long code = _retrieveID(33, wanted);
-    if (code == -1)
-        routing::raiseServer(7203, PClsEnvKYT::gantryMsg(7203), wanted, 0, "",
-                             routing::mgmtSite("TQDocRoutingServiceMgmtKYT::delWorkFlowAction", __LINE__));
+    const long code = routing::knownCode(_retrieveID(33, wanted), 7203, wanted,
+                                         routing::mgmtSite("TQDocRoutingServiceMgmtKYT::delWorkFlowAction", __LINE__));
     TQWorkFlowActionKYT temporary;
     temporary.setName(name);
     temporary._actionCode = code;   // found already: no second look-up
@@ -273,10 +256,8 @@ void TQDocRoutingServiceMgmtKYT::delWorkFlowAction(const char* name) {
 
 void TQDocRoutingServiceMgmtKYT::delWorkFlowActionList(const char* name) {
     const TQString wanted(name != nullptr ? name : "");
-    const long code = _retrieveID(34, wanted);
-    if (code == -1)
-        routing::raiseServer(7209, PClsEnvKYT::gantryMsg(7209), wanted, 0, "",
-                             routing::mgmtSite("TQDocRoutingServiceMgmtKYT::delWorkFlowActionList", __LINE__));
+    const long code = routing::knownCode(_retrieveID(34, wanted), 7209, wanted,
+                                         routing::mgmtSite("TQDocRoutingServiceMgmtKYT::delWorkFlowActionList", __LINE__));
     TQWorkFlowActionListKYT temporary;
     temporary.setName(name);
     temporary._actionListCode = code;

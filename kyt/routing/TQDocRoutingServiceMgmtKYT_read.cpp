@@ -196,10 +196,7 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_readActions(const char* pro
             statement.bind(13, audits);
             statement.bind(14, prompts);
             statement.bind(15, shortcuts);
-            const long rc = _datastore->callSP(&parms);
-            if (rc != 0)
-                vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + " [" + parms.getState() + "]", 394,
-                                                 routing::mgmtSite(qualified, __LINE__));
+            routing::callProcedure(_datastore, parms, routing::mgmtSite(qualified, __LINE__));
             if (parms.returnCode() != 0)
                 routing::raiseServer(message,
                                      PClsEnvKYT::gantryMsg(static_cast<int>(message), static_cast<int>(parms.returnCode())),
@@ -251,10 +248,7 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_retrieveWorkFlowActionLists
             if (_record->logger->isEnabled_debug())
                 _record->logger->debug(routing::format(
                     " TQDocRoutingServiceMgmtKYT._retrieveWorkFlowActionLists --> keywordcode = [%ld]", actionListCode));
-            const long rc = _datastore->callSP(&parms);
-            if (rc != 0)
-                vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + " [" + parms.getState() + "]", 394,
-                                                 routing::mgmtSite(qualified, __LINE__));
+            routing::callProcedure(_datastore, parms, routing::mgmtSite(qualified, __LINE__));
             if (parms.returnCode() != 0)
                 routing::raiseServer(7214, PClsEnvKYT::gantryMsg(7214, static_cast<int>(parms.returnCode())), nullptr,
                                      parms.returnCode(), parms.getState(), routing::mgmtSite(qualified, __LINE__));
