@@ -2,26 +2,20 @@
 // An event type of the library server: an NLS keyword of class 16 with its
 // code, name, description and language. It adds, deletes and updates itself
 // through the event management object of its datastore.
-#include "TQString.h"
+#include "TQKeywordTypeValueKYT.h"
 #include "vloexport.h"
 
 class TQEventMgmtKYT;
 class tqDatastore;
 
-class VLO_EXPORT TQEventTypeDefKYT {
+class VLO_EXPORT TQEventTypeDefKYT : public TQKeywordTypeValueKYT {
 public:
     explicit TQEventTypeDefKYT(tqDatastore* datastore = nullptr);
     TQEventTypeDefKYT(const TQEventTypeDefKYT& other);
-    virtual ~TQEventTypeDefKYT();
+    ~TQEventTypeDefKYT() override;
 
-    long getCode() const;
-    void setCode(long code);
-    TQString getName() const;
-    void setName(const char* name);
-    TQString getDescription() const;
-    void setDescription(const char* description);
-    TQString getLanguageCode() const;
-    void setLanguageCode(const char* code);
+    using TQKeywordTypeValueKYT::getDescription;
+    using TQKeywordTypeValueKYT::setDescription;
 
     // Through the event management object; without a datastore or one,
     // TQDatastoreError 310.
@@ -40,9 +34,4 @@ private:
     TQEventMgmtKYT* _management(const char* function);
 
     TQEventMgmtKYT* _eventMgmt;
-    tqDatastore* _datastore;
-    long _code;
-    TQString _name;
-    TQString _description;
-    TQString _languageCode;
 };

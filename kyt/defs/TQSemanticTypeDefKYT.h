@@ -2,28 +2,20 @@
 // A semantic type of the data model: an NLS keyword of class 14 with its code,
 // name and a description per language. The value is kept here; the
 // datastore definition does the work on the library server.
-#include "TQString.h"
+#include "TQKeywordTypeValueKYT.h"
 #include "vloexport.h"
 
 class tqDatastore;
 
-class VLO_EXPORT TQSemanticTypeDefKYT {
+class VLO_EXPORT TQSemanticTypeDefKYT : public TQKeywordTypeValueKYT {
 public:
     explicit TQSemanticTypeDefKYT(tqDatastore* datastore = nullptr);
     TQSemanticTypeDefKYT(const TQSemanticTypeDefKYT& other);
-    virtual ~TQSemanticTypeDefKYT();
+    ~TQSemanticTypeDefKYT() override;
 
-    tqDatastore* getDatastore() const;
-    // 0 for a new semantic type; below 1000 a system one.
-    long getCode() const;
-    void setCode(long code);
-    TQString getName() const;
-    void setName(const char* name);
-    // The description and language that add and update send.
-    TQString getDescription() const;
-    void setDescription(const char* description);
-    TQString getLanguageCode() const;
-    void setLanguageCode(const char* languageCode);
+    using TQKeywordTypeValueKYT::getDatastore;
+    using TQKeywordTypeValueKYT::getDescription;
+    using TQKeywordTypeValueKYT::setDescription;
 
     // Through the datastore definition; add answers the new code. Without
     // a datastore add answers 0 and nothing is done.
@@ -38,10 +30,4 @@ public:
 
 private:
     TQSemanticTypeDefKYT& operator=(const TQSemanticTypeDefKYT&) = delete;
-
-    tqDatastore* _datastore;
-    long _code;
-    TQString _name;
-    TQString _description;
-    TQString _languageCode;
 };
