@@ -59,72 +59,51 @@ int TQLSCfgDefKYT::isIgnoreACLNameCheckingEnabled() { return _flag(0x1000); }
 void TQLSCfgDefKYT::setExtendedSystemFlag(long flags) { _extension->extendedSystemFlag = flags; }
 long TQLSCfgDefKYT::getExtendedSystemFlag() { return _extension->extendedSystemFlag; }
 
-short TQLSCfgDefKYT::getACLBindingLevel() { return _aclBindingLevel; }
-void TQLSCfgDefKYT::setACLBindingLevel(short value) { _aclBindingLevel = value; }
-long TQLSCfgDefKYT::getCurrentUsers() { return _currentUsers; }
-void TQLSCfgDefKYT::setCurrentUsers(long value) { _currentUsers = value; }
-TQString TQLSCfgDefKYT::getDatabaseName() { return _databaseName; }
-void TQLSCfgDefKYT::setDatabaseName(const char* value) { _databaseName = value ? value : ""; }
-TQString TQLSCfgDefKYT::getDatabaseSchemaName() { return _databaseSchemaName; }
-void TQLSCfgDefKYT::setDatabaseSchemaName(const char* value) { _databaseSchemaName = value ? value : ""; }
-short TQLSCfgDefKYT::getDefaultACLChoice() { return _defaultACLChoice; }
-void TQLSCfgDefKYT::setDefaultACLChoice(short value) { _defaultACLChoice = value; }
+// The plain settings: a number kept as it is given, or a text kept with
+// null read as empty.
+#define VLO_LSCFG_VALUE(type, name, field)            \
+    type TQLSCfgDefKYT::get##name() { return field; } \
+    void TQLSCfgDefKYT::set##name(type value) { field = value; }
+#define VLO_LSCFG_TEXT(name, field)                       \
+    TQString TQLSCfgDefKYT::get##name() { return field; } \
+    void TQLSCfgDefKYT::set##name(const char* value) { field = value ? value : ""; }
+
+VLO_LSCFG_VALUE(short, ACLBindingLevel, _aclBindingLevel)
+VLO_LSCFG_VALUE(long, CurrentUsers, _currentUsers)
+VLO_LSCFG_TEXT(DatabaseName, _databaseName)
+VLO_LSCFG_TEXT(DatabaseSchemaName, _databaseSchemaName)
+VLO_LSCFG_VALUE(short, DefaultACLChoice, _defaultACLChoice)
 TQString TQLSCfgDefKYT::getEncryptionKey() { return TQString(_encryptionKey.c_str()); }
 void TQLSCfgDefKYT::setEncryptionKey(const char* value) { _replaceSecret(_encryptionKey, value); }
-TQString TQLSCfgDefKYT::getLanguageCode() { return _languageCode; }
-void TQLSCfgDefKYT::setLanguageCode(const char* value) { _languageCode = value ? value : ""; }
-long TQLSCfgDefKYT::getLibraryACLCode() { return _libraryACLCode; }
-void TQLSCfgDefKYT::setLibraryACLCode(long value) { _libraryACLCode = value; }
-TQString TQLSCfgDefKYT::getLibraryServerDesc() { return _libraryServerDesc; }
-void TQLSCfgDefKYT::setLibraryServerDesc(const char* value) { _libraryServerDesc = value ? value : ""; }
-long TQLSCfgDefKYT::getLibraryServerID() { return _libraryServerID; }
-void TQLSCfgDefKYT::setLibraryServerID(long value) { _libraryServerID = value; }
-TQString TQLSCfgDefKYT::getLibraryServerName() { return _libraryServerName; }
-void TQLSCfgDefKYT::setLibraryServerName(const char* value) { _libraryServerName = value ? value : ""; }
-short TQLSCfgDefKYT::getMaxLogonRetry() { return _maxLogonRetry; }
-void TQLSCfgDefKYT::setMaxLogonRetry(short value) { _maxLogonRetry = value; }
-short TQLSCfgDefKYT::getMaxUserAction() { return _maxUserAction; }
-void TQLSCfgDefKYT::setMaxUserAction(short value) { _maxUserAction = value; }
-long TQLSCfgDefKYT::getMaxUsers() { return _maxUsers; }
-void TQLSCfgDefKYT::setMaxUsers(long value) { _maxUsers = value; }
-short TQLSCfgDefKYT::getPasswordDuration() { return _passwordDuration; }
-void TQLSCfgDefKYT::setPasswordDuration(short value) { _passwordDuration = value; }
-short TQLSCfgDefKYT::getPublicAccessEnabled() { return _publicAccessEnabled; }
-void TQLSCfgDefKYT::setPublicAccessEnabled(short value) { _publicAccessEnabled = value; }
-short TQLSCfgDefKYT::getSMSChoice() { return _smsChoice; }
-void TQLSCfgDefKYT::setSMSChoice(short value) { _smsChoice = value; }
-short TQLSCfgDefKYT::getSysAdminEventFlag() { return _sysAdminEventFlag; }
-void TQLSCfgDefKYT::setSysAdminEventFlag(short value) { _sysAdminEventFlag = value; }
-short TQLSCfgDefKYT::getSystemFlag() { return _systemFlag; }
-void TQLSCfgDefKYT::setSystemFlag(short value) { _systemFlag = value; }
-long TQLSCfgDefKYT::getSystemSegmentThreshold() { return _systemSegmentThreshold; }
-void TQLSCfgDefKYT::setSystemSegmentThreshold(long value) { _systemSegmentThreshold = value; }
-short TQLSCfgDefKYT::getSystemTraceLevel() { return _systemTraceLevel; }
-void TQLSCfgDefKYT::setSystemTraceLevel(short value) { _systemTraceLevel = value; }
-TQString TQLSCfgDefKYT::getNUVUserID() { return _nuvUserID; }
-void TQLSCfgDefKYT::setNUVUserID(const char* value) { _nuvUserID = value ? value : ""; }
-TQString TQLSCfgDefKYT::getTraceFileName() { return _traceFileName; }
-void TQLSCfgDefKYT::setTraceFileName(const char* value) { _traceFileName = value ? value : ""; }
-long TQLSCfgDefKYT::getMaxResultsetSize() { return _maxResultsetSize; }
-void TQLSCfgDefKYT::setMaxResultsetSize(long value) { _maxResultsetSize = value; }
-short TQLSCfgDefKYT::getDatabaseType() { return _databaseType; }
-void TQLSCfgDefKYT::setDatabaseType(short value) { _databaseType = value; }
-short TQLSCfgDefKYT::getPlatform() { return _platform; }
-void TQLSCfgDefKYT::setPlatform(short value) { _platform = value; }
-short TQLSCfgDefKYT::getTrustedLogon() { return _trustedLogon; }
-void TQLSCfgDefKYT::setTrustedLogon(short value) { _trustedLogon = value; }
+VLO_LSCFG_TEXT(LanguageCode, _languageCode)
+VLO_LSCFG_VALUE(long, LibraryACLCode, _libraryACLCode)
+VLO_LSCFG_TEXT(LibraryServerDesc, _libraryServerDesc)
+VLO_LSCFG_VALUE(long, LibraryServerID, _libraryServerID)
+VLO_LSCFG_TEXT(LibraryServerName, _libraryServerName)
+VLO_LSCFG_VALUE(short, MaxLogonRetry, _maxLogonRetry)
+VLO_LSCFG_VALUE(short, MaxUserAction, _maxUserAction)
+VLO_LSCFG_VALUE(long, MaxUsers, _maxUsers)
+VLO_LSCFG_VALUE(short, PasswordDuration, _passwordDuration)
+VLO_LSCFG_VALUE(short, PublicAccessEnabled, _publicAccessEnabled)
+VLO_LSCFG_VALUE(short, SMSChoice, _smsChoice)
+VLO_LSCFG_VALUE(short, SysAdminEventFlag, _sysAdminEventFlag)
+VLO_LSCFG_VALUE(short, SystemFlag, _systemFlag)
+VLO_LSCFG_VALUE(long, SystemSegmentThreshold, _systemSegmentThreshold)
+VLO_LSCFG_VALUE(short, SystemTraceLevel, _systemTraceLevel)
+VLO_LSCFG_TEXT(NUVUserID, _nuvUserID)
+VLO_LSCFG_TEXT(TraceFileName, _traceFileName)
+VLO_LSCFG_VALUE(long, MaxResultsetSize, _maxResultsetSize)
+VLO_LSCFG_VALUE(short, DatabaseType, _databaseType)
+VLO_LSCFG_VALUE(short, Platform, _platform)
+VLO_LSCFG_VALUE(short, TrustedLogon, _trustedLogon)
 TQString TQLSCfgDefKYT::getNUVUserPassword() { return TQString(_nuvUserPassword.c_str()); }
-TQString TQLSCfgDefKYT::getLibraryACLName() { return _libraryACLName; }
-void TQLSCfgDefKYT::setLibraryACLName(const char* value) { _libraryACLName = value ? value : ""; }
-short TQLSCfgDefKYT::getTimeOut() { return _extension->timeOut; }
-void TQLSCfgDefKYT::setTimeOut(short value) { _extension->timeOut = value; }
-short TQLSCfgDefKYT::getInterval() { return _extension->interval; }
-void TQLSCfgDefKYT::setInterval(short value) { _extension->interval = value; }
-short TQLSCfgDefKYT::getNuvInterval() { return _extension->nuvInterval; }
-void TQLSCfgDefKYT::setNuvInterval(short value) { _extension->nuvInterval = value; }
-TQString TQLSCfgDefKYT::getTraceUser() { return _extension->traceUser; }
-void TQLSCfgDefKYT::setTraceUser(const char* value) { _extension->traceUser = value ? value : ""; }
-short TQLSCfgDefKYT::getMaxLogfileNum() { return _extension->maxLogfileNum; }
-void TQLSCfgDefKYT::setMaxLogfileNum(short value) { _extension->maxLogfileNum = value; }
-long TQLSCfgDefKYT::getMaxLogfileSize() { return _extension->maxLogfileSize; }
-void TQLSCfgDefKYT::setMaxLogfileSize(long value) { _extension->maxLogfileSize = value; }
+VLO_LSCFG_TEXT(LibraryACLName, _libraryACLName)
+VLO_LSCFG_VALUE(short, TimeOut, _extension->timeOut)
+VLO_LSCFG_VALUE(short, Interval, _extension->interval)
+VLO_LSCFG_VALUE(short, NuvInterval, _extension->nuvInterval)
+VLO_LSCFG_TEXT(TraceUser, _extension->traceUser)
+VLO_LSCFG_VALUE(short, MaxLogfileNum, _extension->maxLogfileNum)
+VLO_LSCFG_VALUE(long, MaxLogfileSize, _extension->maxLogfileSize)
+
+#undef VLO_LSCFG_VALUE
+#undef VLO_LSCFG_TEXT
