@@ -30,13 +30,9 @@ void OracleManager::Registry<T>::clear() {
     made.clear();
 }
 
-std::shared_ptr<OracleManager> OracleManager::create(tqDatastore* datastore) {
-    std::shared_ptr<OracleManager> made(new OracleManager(datastore));
-    made->_handles.setCore(made);
-    return made;
-}
+std::shared_ptr<OracleManager> OracleManager::create(tqDatastore* datastore) { return inCore(new OracleManager(datastore)); }
 
-OracleManager::ManagerImpl(tqDatastore* datastore) : _datastore(datastore), _handles(this), _defaultHandle(nullptr) {}
+OracleManager::ManagerImpl(tqDatastore* datastore) : ManagerCore(datastore, this) {}
 
 OracleManager::~ManagerImpl() {
     // Handles and text indexes first, defined preferences last.
@@ -51,17 +47,6 @@ OracleManager::~ManagerImpl() {
     _definedPreferences.clear();
 }
 
-void OracleManager::detach() {
-    _datastore = nullptr;
-    {
-        PMutexWrapper lock(&_defaultMutex, 1);
-        _defaultHandle = nullptr;   // never kept: freed with the others below
-    }
-    _handles.detach();
-}
-
-BaseWrapper::Manager* OracleManager::handles() { return &_handles; }
-tqDatastore* OracleManager::datastore() const { return _datastore; }
 
 tqTextIndexKYT* OracleManager::_handleOn(OracleTextIndexImpl* index, bool shared) {
     return static_cast<OracleTextIndex*>(new OracleTextIndexWrapper(index, shared, &_handles, this));

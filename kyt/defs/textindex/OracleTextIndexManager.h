@@ -16,7 +16,8 @@ class ResultSet;
 namespace TextIndexImpl {
 
 class VLO_EXPORT OracleTextIndexImpl::ManagerImpl : public tqOracleTextIndexKYT::Manager,
-                                                    public std::enable_shared_from_this<ManagerImpl> {
+                                                    public std::enable_shared_from_this<ManagerImpl>,
+                                                    public ManagerCore {
 public:
     static std::shared_ptr<ManagerImpl> create(tqDatastore* datastore);
     ~ManagerImpl() override;
@@ -51,10 +52,6 @@ public:
     virtual void registerTextIndex(OracleTextIndexImpl* index);
     virtual void registerTextIndexOption(tqTextIndexOptionKYT* option);
 
-    BaseWrapper::Manager* handles();
-    tqDatastore* datastore() const;
-    // The datastore definition goes: frees the handles no definition holds.
-    void detach();
 
 private:
     // Objects of one sort, owned until the manager goes.
@@ -71,10 +68,6 @@ private:
     ManagerImpl& operator=(const ManagerImpl&) = delete;
     tqTextIndexKYT* _handleOn(OracleTextIndexImpl* index, bool shared);
 
-    tqDatastore* _datastore;
-    BaseWrapper::Manager _handles;
-    BaseWrapper* _defaultHandle;
-    PMutex _defaultMutex;
     Registry<TextIndexOptionsImpl> _optionLists;
     Registry<tqTextIndexOptionKYT> _options;
     Registry<OptimizationFrequency> _optimizationFrequencies;

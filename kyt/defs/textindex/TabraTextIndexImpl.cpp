@@ -45,29 +45,14 @@ const TQTextIndexDefKYT* TabraTextIndexImpl::definition() const { return _defini
 
 using TabraManager = TabraTextIndexImpl::ManagerImpl;
 
-std::shared_ptr<TabraManager> TabraManager::create(tqDatastore* datastore) {
-    std::shared_ptr<TabraManager> made(new TabraManager(datastore));
-    made->_handles.setCore(made);
-    return made;
-}
+std::shared_ptr<TabraManager> TabraManager::create(tqDatastore* datastore) { return inCore(new TabraManager(datastore)); }
 
-TabraManager::ManagerImpl(tqDatastore* datastore) : _datastore(datastore), _defaultHandle(nullptr), _handles(this) {}
+TabraManager::ManagerImpl(tqDatastore* datastore) : ManagerCore(datastore, this) {}
 
 // Handles keep the manager alive, so none is left but those of a manager
 // that was never detached.
 TabraManager::~ManagerImpl() { _handles.clear(); }
 
-void TabraManager::detach() {
-    _datastore = nullptr;
-    {
-        PMutexWrapper lock(&_defaultMutex, 1);
-        _defaultHandle = nullptr;   // never kept: freed with the others below
-    }
-    _handles.detach();
-}
-
-BaseWrapper::Manager* TabraManager::handles() { return &_handles; }
-tqDatastore* TabraManager::datastore() const { return _datastore; }
 
 tqTextIndexOptionKYT* TabraManager::createTextIndexOption() { return nullptr; }
 

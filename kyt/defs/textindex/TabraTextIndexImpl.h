@@ -59,7 +59,8 @@ private:
 // Shared between the datastore definition (or the process) and every handle
 // that a definition object keeps: see TextIndexWrapper.h.
 class VLO_EXPORT TabraTextIndexImpl::ManagerImpl : public tqTabraTextIndexKYT::Manager,
-                                                   public std::enable_shared_from_this<ManagerImpl> {
+                                                   public std::enable_shared_from_this<ManagerImpl>,
+                                                   public ManagerCore {
 public:
     static std::shared_ptr<ManagerImpl> create(tqDatastore* datastore);
     ~ManagerImpl() override;
@@ -79,10 +80,6 @@ public:
     virtual void registerTextIndex(TabraTextIndex* index);
     virtual TabraTextIndex* copyTextIndex(const TabraTextIndex* index);
 
-    BaseWrapper::Manager* handles();
-    tqDatastore* datastore() const;
-    // The datastore definition goes: frees the handles no definition holds.
-    void detach();
 
 private:
     explicit ManagerImpl(tqDatastore* datastore);
@@ -90,10 +87,6 @@ private:
     ManagerImpl& operator=(const ManagerImpl&) = delete;
     tqTabraTextIndexKYT* _handleOn(TabraTextIndex* index, bool shared);
 
-    tqDatastore* _datastore;
-    BaseWrapper* _defaultHandle;
-    BaseWrapper::Manager _handles;
-    PMutex _defaultMutex;
 };
 
 class VLO_EXPORT TabraTextIndexWrapper

@@ -257,4 +257,20 @@ void BaseWrapper::keep() { _kept.store(true, std::memory_order_relaxed); }
 
 IndexUse* BaseWrapper::use() const { return _use; }
 
+ManagerCore::ManagerCore(tqDatastore* datastore, void* owner)
+    : _datastore(datastore), _handles(owner), _defaultHandle(nullptr) {}
+ManagerCore::~ManagerCore() = default;
+
+BaseWrapper::Manager* ManagerCore::handles() { return &_handles; }
+tqDatastore* ManagerCore::datastore() const { return _datastore; }
+
+void ManagerCore::detach() {
+    _datastore = nullptr;
+    {
+        PMutexWrapper lock(&_defaultMutex, 1);
+        _defaultHandle = nullptr;   // never kept: freed with the others below
+    }
+    _handles.detach();
+}
+
 }  // namespace TextIndexImpl

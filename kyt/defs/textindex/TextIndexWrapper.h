@@ -20,6 +20,8 @@
 #include "TQTextIndexTypeKYT.h"
 #include "TextIndexSlots.h"
 
+class tqDatastore;
+
 namespace TextIndexImpl {
 
 // Guards one registry. The critical sections are a few pointer moves, so a
@@ -200,6 +202,39 @@ public:
 
 protected:
     IndexManager* _manager;
+};
+
+// What the managers of both kinds keep alike: the datastore until its
+// definition goes, the registry of handles and index objects, and the
+// handle on the default index.
+class VLO_EXPORT ManagerCore {
+public:
+    BaseWrapper::Manager* handles();
+    tqDatastore* datastore() const;
+    // The datastore definition goes: frees the handles no definition holds.
+    void detach();
+
+protected:
+    // `owner` is the manager itself, which the registry names as its owner.
+    ManagerCore(tqDatastore* datastore, void* owner);
+    ~ManagerCore();
+    // A manager just made, in the shared core that its registry keeps alive
+    // while a handle is entered.
+    template <class IndexManager>
+    static std::shared_ptr<IndexManager> inCore(IndexManager* made) {
+        std::shared_ptr<IndexManager> core(made);
+        static_cast<ManagerCore*>(made)->_handles.setCore(core);
+        return core;
+    }
+
+    tqDatastore* _datastore;
+    BaseWrapper::Manager _handles;
+    BaseWrapper* _defaultHandle;
+    PMutex _defaultMutex;
+
+private:
+    ManagerCore(const ManagerCore&) = delete;
+    ManagerCore& operator=(const ManagerCore&) = delete;
 };
 
 // The process-wide manager of one kind for work without a datastore: made
