@@ -23,29 +23,19 @@ const TQString& checkedInterval(const TQString& text, const char* function, unsi
 
 using Impl = OracleTextIndexImpl;
 
-Impl::ParallelDegreeImpl::ParallelDegreeImpl(unsigned long degree)
-    : _degree(counted(degree, "TextIndexImpl::OracleTextIndexImpl::ParallelDegreeImpl::ParallelDegreeImpl", __LINE__)) {}
-Impl::ParallelDegreeImpl::~ParallelDegreeImpl() = default;
-unsigned long Impl::ParallelDegreeImpl::degree() const { return _degree; }
-void Impl::ParallelDegreeImpl::degree(unsigned long degree) {
-    _degree = counted(degree, "TextIndexImpl::OracleTextIndexImpl::ParallelDegreeImpl::degree", __LINE__);
-}
-
-Impl::MinutesImpl::MinutesImpl(unsigned long minutes)
-    : _minutes(counted(minutes, "TextIndexImpl::OracleTextIndexImpl::MinutesImpl::MinutesImpl", __LINE__)) {}
-Impl::MinutesImpl::~MinutesImpl() = default;
-unsigned long Impl::MinutesImpl::minutes() const { return _minutes; }
-void Impl::MinutesImpl::minutes(unsigned long minutes) {
-    _minutes = counted(minutes, "TextIndexImpl::OracleTextIndexImpl::MinutesImpl::minutes", __LINE__);
-}
-
-Impl::MemoryImpl::MemoryImpl(unsigned long size)
-    : _size(counted(size, "TextIndexImpl::OracleTextIndexImpl::MemoryImpl::MemoryImpl", __LINE__)) {}
-Impl::MemoryImpl::~MemoryImpl() = default;
-unsigned long Impl::MemoryImpl::size() const { return _size; }
-void Impl::MemoryImpl::size(unsigned long size) {
-    _size = counted(size, "TextIndexImpl::OracleTextIndexImpl::MemoryImpl::size", __LINE__);
-}
+// The location names each count's own call.
+#define VLO_ORACLE_COUNT(Kind, name)                                                                   \
+    Impl::Kind::Kind(unsigned long value)                                                              \
+        : _value(counted(value, "TextIndexImpl::OracleTextIndexImpl::" #Kind "::" #Kind, __LINE__)) {} \
+    Impl::Kind::~Kind() = default;                                                                     \
+    unsigned long Impl::Kind::name() const { return _value; }                                          \
+    void Impl::Kind::name(unsigned long value) {                                                       \
+        _value = counted(value, "TextIndexImpl::OracleTextIndexImpl::" #Kind "::" #name, __LINE__);    \
+    }
+VLO_ORACLE_COUNT(ParallelDegreeImpl, degree)
+VLO_ORACLE_COUNT(MinutesImpl, minutes)
+VLO_ORACLE_COUNT(MemoryImpl, size)
+#undef VLO_ORACLE_COUNT
 
 Impl::UpdateFrequencyImpl::UpdateFrequencyImpl(const TQString& text)
     : _interval(checkedInterval(text, "TextIndexImpl::OracleTextIndexImpl::UpdateFrequencyImpl::UpdateFrequencyImpl",

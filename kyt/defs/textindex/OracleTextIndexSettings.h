@@ -11,41 +11,23 @@
 
 namespace TextIndexImpl {
 
-class VLO_EXPORT OracleTextIndexImpl::ParallelDegreeImpl : public tqOracleTextIndexKYT::ParallelDegree {
-public:
-    explicit ParallelDegreeImpl(unsigned long degree);
-    ~ParallelDegreeImpl() override;
-    unsigned long degree() const override;
-    void degree(unsigned long degree) override;
-    VLO_TEXT_INDEX_RESERVED_1_5
-
-private:
-    unsigned long _degree;
-};
-
-class VLO_EXPORT OracleTextIndexImpl::MinutesImpl : public tqOracleTextIndexKYT::Minutes {
-public:
-    explicit MinutesImpl(unsigned long minutes);
-    ~MinutesImpl() override;
-    unsigned long minutes() const override;
-    void minutes(unsigned long minutes) override;
-    VLO_TEXT_INDEX_RESERVED_1_5
-
-private:
-    unsigned long _minutes;
-};
-
-class VLO_EXPORT OracleTextIndexImpl::MemoryImpl : public tqOracleTextIndexKYT::Memory {
-public:
-    explicit MemoryImpl(unsigned long size);
-    ~MemoryImpl() override;
-    unsigned long size() const override;
-    void size(unsigned long size) override;
-    VLO_TEXT_INDEX_RESERVED_1_5
-
-private:
-    unsigned long _size;
-};
+// A count of one unit (the degree, minutes, megabytes), never 0.
+#define VLO_ORACLE_COUNT_CLASS(Kind, Interface, name)                                     \
+    class VLO_EXPORT OracleTextIndexImpl::Kind : public tqOracleTextIndexKYT::Interface { \
+    public:                                                                               \
+        explicit Kind(unsigned long name);                                                \
+        ~Kind() override;                                                                 \
+        unsigned long name() const override;                                              \
+        void name(unsigned long name) override;                                           \
+        VLO_TEXT_INDEX_RESERVED_1_5                                                       \
+                                                                                          \
+    private:                                                                              \
+        unsigned long _value;                                                             \
+    };
+VLO_ORACLE_COUNT_CLASS(ParallelDegreeImpl, ParallelDegree, degree)
+VLO_ORACLE_COUNT_CLASS(MinutesImpl, Minutes, minutes)
+VLO_ORACLE_COUNT_CLASS(MemoryImpl, Memory, size)
+#undef VLO_ORACLE_COUNT_CLASS
 
 class VLO_EXPORT OracleTextIndexImpl::UpdateFrequencyImpl : public tqOracleTextIndexKYT::UpdateFrequency {
 public:
