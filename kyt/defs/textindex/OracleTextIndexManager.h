@@ -52,7 +52,6 @@ public:
     virtual void registerTextIndex(OracleTextIndexImpl* index);
     virtual void registerTextIndexOption(tqTextIndexOptionKYT* option);
 
-
 private:
     // Objects of one sort, owned until the manager goes.
     template <class T>

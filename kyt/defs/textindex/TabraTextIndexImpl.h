@@ -80,13 +80,11 @@ public:
     virtual void registerTextIndex(TabraTextIndex* index);
     virtual TabraTextIndex* copyTextIndex(const TabraTextIndex* index);
 
-
 private:
     explicit ManagerImpl(tqDatastore* datastore);
     ManagerImpl(const ManagerImpl&) = delete;
     ManagerImpl& operator=(const ManagerImpl&) = delete;
     tqTabraTextIndexKYT* _handleOn(TabraTextIndex* index, bool shared);
-
 };
 
 class VLO_EXPORT TabraTextIndexWrapper
