@@ -191,9 +191,32 @@ long itemACL(Call& call, const std::string& itemId) {
     return rows.empty() ? -1 : static_cast<long>(rows[0][0].i);
 }
 
+namespace {
+
+// Whether `user` holds `privilege` on the ACL `aclCode`, by the same rule as
+// compiled() but asked of the one pair: SQLite answers it through the
+// tables' keys, without the temporary tables the whole list needs, which
+// every read of an item would otherwise pay for.
+bool holdsOn(Call& call, const std::string& user, long aclCode, long privilege) {
+    if (aclCode == -1) return privilegesOn(call, user, aclCode).count(privilege) != 0;
+    return !query(call,
+                  "SELECT 1 FROM LS_USER u JOIN LS_PRIVSETMEMBER own ON own.SETCODE = u.PRIVSETCODE AND own.PRIVCODE = ?3"
+                  " WHERE u.USERID = ?1 AND EXISTS (SELECT 1 FROM LS_ACLRULE r JOIN LS_PRIVSETMEMBER m"
+                  "  ON m.SETCODE = r.SETCODE AND m.PRIVCODE = ?3 WHERE r.ACLCODE = ?2 AND"
+                  "  CASE WHEN EXISTS (SELECT 1 FROM LS_ACLRULE y WHERE y.ACLCODE = ?2 AND y.PATRONTYPE = 0"
+                  "   AND y.PATRON = ?1) THEN r.PATRONTYPE = 0 AND r.PATRON = ?1"
+                  "  ELSE (r.PATRONTYPE = 1 AND EXISTS (SELECT 1 FROM LS_GROUPMEMBER g WHERE g.USERID = ?1"
+                  "   AND g.GROUPNAME = r.PATRON)) OR r.PATRONTYPE = 2 END)"
+                  " LIMIT 1",
+                  {txt(user), num(aclCode), num(privilege)})
+                .empty();
+}
+
+}  // namespace
+
 bool itemHolds(Call& call, const std::string& itemId, long privilege) {
     const long acl = itemACL(call, itemId);
-    return acl == -1 || privilegesOn(call, sessionUser(call), acl).count(privilege) != 0;
+    return acl == -1 || holdsOn(call, sessionUser(call), acl, privilege);
 }
 
 bool itemAllowed(Call& call, const std::string& itemId, long privilege) {
@@ -230,7 +253,7 @@ bool newItemAllowed(Call& call, long itemTypeId, long sentACL, long privilege) {
         if (sentACL > 0) acl = sentACL;
         else if ((flags >> 1) == 1) acl = defaultACLOf(call, sessionUser(call));
     }
-    if (privilegesOn(call, sessionUser(call), acl).count(privilege) != 0) return true;
+    if (holdsOn(call, sessionUser(call), acl, privilege)) return true;
     answerCodes(call, kPrivilegeMissing, privilege);
     return false;
 }

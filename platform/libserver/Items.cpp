@@ -204,7 +204,7 @@ void answerTokenGroup(Call& call, BlockWriter& reply, const WrittenItem& item, c
 }
 
 std::string objectToken(Call& call, const std::string& itemId, long rmCode, const std::string& access) {
-    return contentToken(call.db, call.alias, rmCode, itemId, access);
+    return contentToken(call, rmCode, itemId, access);
 }
 
 namespace {

@@ -143,7 +143,12 @@ int exchange(const Manager& manager, const std::string& lines, std::string& stat
 
 Manager::~Manager() { wipe(credentials); }
 
-bool managerOf(sqlite3* db, long rmCode, Manager& manager, std::string& error) {
+namespace {
+
+// The definition of manager `rmCode` read through `db` (a connection, or a
+// procedure's call with its kept statements).
+template <typename Db>
+bool readManager(Db& db, long rmCode, Manager& manager, std::string& error) {
     auto rm = query(db,
                     "SELECT R.INET, A.PORT, A.DATA, R.RMUSER, R.PASSWORD FROM RMDEF R"
                     " JOIN RMACCESS A ON A.CODE = R.CODE AND A.NAME = 'http' WHERE R.CODE = ?",
@@ -162,6 +167,12 @@ bool managerOf(sqlite3* db, long rmCode, Manager& manager, std::string& error) {
     wipe(joined);
     for (auto& row : rm) wipe(row[4].s);
     return true;
+}
+
+}  // namespace
+
+bool managerOf(sqlite3* db, long rmCode, Manager& manager, std::string& error) {
+    return readManager(db, rmCode, manager, error);
 }
 
 std::vector<long> managerCodes(sqlite3* db) {
@@ -258,18 +269,19 @@ bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const
     return false;
 }
 
-std::string contentToken(sqlite3* db, const std::string& libName, long rmCode, const std::string& itemId,
-                         const std::string& access) {
+std::string contentToken(Call& call, long rmCode, const std::string& itemId, const std::string& access) {
+    // Read through the call's kept statements: every item a read answers
+    // gets a token.
     Manager manager;
     std::string error;
-    if (!managerOf(db, rmCode, manager, error)) return "";
-    auto duration = query(db, "SELECT TOKENDUR FROM RMDEF WHERE CODE = ?", {num(rmCode)});
+    if (!readManager(call, rmCode, manager, error)) return "";
+    auto duration = query(call, "SELECT TOKENDUR FROM RMDEF WHERE CODE = ?", {num(rmCode)});
     const long long seconds = duration.empty() || duration[0][0].i <= 0 ? 86400 : duration[0][0].i;
     std::string nonce(16, '\0');
     if (getrandom(nonce.data(), nonce.size(), 0) != static_cast<ssize_t>(nonce.size())) return "";
     std::string key = vlotoken::keyOf(manager.credentials);
     const std::string token =
-        vlotoken::make(key, libName, itemId, access, static_cast<int64_t>(time(nullptr)) + seconds, nonce);
+        vlotoken::make(key, call.alias, itemId, access, static_cast<int64_t>(time(nullptr)) + seconds, nonce);
     wipe(key);
     return token;
 }

@@ -50,12 +50,11 @@ bool deleteContent(sqlite3* db, const std::string& libName, const std::string& u
 bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::string& txId,
                      std::string& error, Deadline deadline = Deadline::max());
 
-// A security token for the content of `itemId` on manager `rmCode`
-// (RMToken.h): sealed with the manager's key, for `access` ("R" or "RW"),
-// good for the manager's token duration. "" when the manager has no
-// definition or no random bytes can be had.
-std::string contentToken(sqlite3* db, const std::string& libName, long rmCode, const std::string& itemId,
-                         const std::string& access);
+// A security token of the library server of `call` for the content of
+// `itemId` on manager `rmCode` (RMToken.h): sealed with the manager's key,
+// for `access` ("R" or "RW"), good for the manager's token duration. ""
+// when the manager has no definition or no random bytes can be had.
+std::string contentToken(Call& call, long rmCode, const std::string& itemId, const std::string& access);
 
 // The object of `itemId` in collection `collCode` of manager `rmCode`
 // (the order "retrieve", outside every transaction). False, with the
