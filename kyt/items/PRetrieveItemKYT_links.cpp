@@ -2,6 +2,7 @@
 // replica records of content objects, links, and the parts of documents.
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
@@ -26,6 +27,7 @@
 #include "TQRMInfoKYT.h"
 #include "TQReplicaInfoKYT.h"
 #include "TQResourceMgrDefKYT.h"
+#include "TQSequentialCollection.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
 
@@ -123,13 +125,87 @@ void PRetrieveItemKYT::retrieveLinks() {
     }
 }
 
+namespace {
+
+// Documents whose parts are listed by one call at a time: the reply of each
+// must fit the call's block, which grows by 200 bytes a document.
+constexpr int kDocumentsPerListing = 50;
+
+TQDDO* ddoOf(TQAny* element) {
+    return element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+}
+
+// Lists the parts of `documents` in one call; when that call fails for a
+// group, each document is listed alone, so that one document's failure
+// costs only it and is raised as it would be on its own.
+void listParts(PRetrievePartItemKYT& parts, TQSequentialCollection& documents) {
+    if (documents.cardinality() == 1) {
+        parts.retrievePartItem(&documents);
+        return;
+    }
+    try {
+        parts.retrievePartItem(&documents);
+    } catch (TQException&) {
+        std::unique_ptr<tqIterator> it(documents.createIterator());
+        while (it->more()) parts.retrievePartItem(static_cast<tqDataObject*>(ddoOf(it->next())));
+    }
+}
+
+// The metadata of the parts of `documents`, asked for by a retrieve that
+// wants their content: one get-item call for all of them instead of one
+// per part when each is read. A part the call did not answer keeps reading
+// its own metadata when its content is read, and gets its own error there.
+void retrievePartMeta(tqDatastore* ds, PTxManagerKYT* tx, TQSequentialCollection& documents) {
+    TQSequentialCollection lobs;
+    std::vector<TQLobKYT*> held;
+    std::unique_ptr<tqIterator> docs(documents.createIterator());
+    while (docs->more()) {
+        TQDDO* doc = ddoOf(docs->next());
+        const unsigned short id = doc != nullptr ? doc->dataId("ATTR", "TQParts") : 0;
+        if (id == 0) continue;
+        const TQAny value = doc->getData(id);
+        if (value.typeCode() != 15) continue;
+        auto* list = static_cast<tqCollection*>(value);
+        if (list == nullptr) continue;
+        std::unique_ptr<tqIterator> it(list->createIterator());
+        while (it->more()) {
+            auto* lob = dynamic_cast<TQLobKYT*>(ddoOf(it->next()));
+            if (lob == nullptr) continue;
+            lobs.addElement(TQAny(static_cast<tqDataObjectBase*>(static_cast<TQDDO*>(lob))));
+            held.push_back(lob);
+        }
+    }
+    if (held.empty()) return;
+    try {
+        PRetrieveItemKYT meta(ds, tx);
+        meta.retrieveItem(&lobs, 512);
+    } catch (TQException&) {
+        return;
+    }
+    for (TQLobKYT* lob : held) {
+        const TQNVPair last = static_cast<TQNVPair>(lob->getPropertyByName("last_operation"));
+        if (last.getName() != "RETRIEVE" || last.getValue().toString() != "SUCCESS") continue;
+        lob->_setMetaRetrieved(1);
+        lob->_retrieveMeta(512);  // with the metadata there, the manager's record alone
+    }
+}
+
+}  // namespace
+
 void PRetrieveItemKYT::retrieveParts(tqCollection* ddos) {
     const char* fn = "PRetrieveItemKYT::retrieveParts";
     PRetrievePartItemKYT parts(_ds, _ds->getTxManagerKYT());
+    const bool content = (_options.getOptions() & 0x200) != 0;
+    TQSequentialCollection documents;
+    auto flush = [&] {
+        if (documents.cardinality() == 0) return;
+        listParts(parts, documents);
+        if (content) retrievePartMeta(_ds, _ds->getTxManagerKYT(), documents);
+        documents.removeAllElements();
+    };
     std::unique_ptr<tqIterator> it(ddos->createIterator());
     while (it->more()) {
-        TQAny* element = it->next();
-        auto* ddo = element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        TQDDO* ddo = ddoOf(it->next());
         if (ddo == nullptr) continue;
         auto* pid = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
         const TQString type = PUtilCRUDKYT::getObjectType(pid, 1);
@@ -139,8 +215,11 @@ void PRetrieveItemKYT::retrieveParts(tqCollection* ddos) {
             vloRaise<TQException>(PClsEnvKYT::gantryMsg(3962) + "\nObject Type: " + type, 3962, PThrowSite{kFile, fn, __LINE__});
         const bool root = view->isRoot() != 0;
         if (mustDelete) delete view;
-        if (root && _ds->isDocument(ddo)) parts.retrievePartItem(ddo);
+        if (!root || !_ds->isDocument(ddo)) continue;
+        documents.addElement(TQAny(static_cast<tqDataObjectBase*>(ddo)));
+        if (documents.cardinality() >= kDocumentsPerListing) flush();
     }
+    flush();
 }
 
 void PRetrieveItemKYT::retrieveContentForParts(TQDDO* ddo) {
