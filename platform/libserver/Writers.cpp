@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "Kept.h"
 #include "Outcomes.h"
 
 namespace libserver {
@@ -77,8 +78,16 @@ bool tableExists(sqlite3* db, const char* name) {
            SQLITE_OK;
 }
 
-int lockStatement(sqlite3* db) {
-    return sqlite3_exec(db, "UPDATE LS_COUNTER SET VALUE = VALUE WHERE 0", nullptr, nullptr, nullptr);
+// Takes the write lock with a write that changes nothing; through the
+// connection's kept statement, since every writing call takes it.
+int lockStatement(Call& call) {
+    static const std::string text = "UPDATE LS_COUNTER SET VALUE = VALUE WHERE 0";
+    Kept* k = kept(call);
+    sqlite3_stmt* st = k != nullptr ? k->statement(text) : nullptr;
+    if (st == nullptr) return sqlite3_exec(call.db, text.c_str(), nullptr, nullptr, nullptr);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 }  // namespace
@@ -89,14 +98,14 @@ void takeWriteLock(Call& call) {
     auto take = [&] {
         if (sqlite3_txn_state(call.db, "main") == SQLITE_TXN_WRITE) return SQLITE_OK;
         sqlite3_busy_timeout(call.db, kWriteWaitSeconds * 1000);
-        int rc = lockStatement(call.db);
+        int rc = lockStatement(call);
         if (rc == SQLITE_BUSY && sqlite3_txn_state(call.db, "main") == SQLITE_TXN_READ) {
             // Only read so far: SQLite does not wait for the lock while the
             // transaction holds a view (another writer may have outdated it),
             // so end it and begin again, waiting for the lock.
             if (sqlite3_exec(call.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK &&
                 sqlite3_exec(call.db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
-                rc = lockStatement(call.db);
+                rc = lockStatement(call);
         }
         return rc;
     };
