@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "ItemTypes.h"
 
@@ -223,6 +224,23 @@ bool itemAllowed(Call& call, const std::string& itemId, long privilege) {
     if (itemHolds(call, itemId, privilege)) return true;
     answerCodes(call, kPrivilegeMissing, privilege);
     return false;
+}
+
+bool itemsAllowed(Call& call, const std::vector<std::string>& itemIds, long privilege) {
+    // Within one call the user's privileges stand still: each ACL the items
+    // name is asked once.
+    const std::string user = sessionUser(call);
+    std::map<long, bool> held;
+    for (const std::string& id : itemIds) {
+        const long acl = itemACL(call, id);
+        if (acl == -1) continue;
+        auto known = held.find(acl);
+        if (known == held.end()) known = held.emplace(acl, holdsOn(call, user, acl, privilege)).first;
+        if (known->second) continue;
+        answerCodes(call, kPrivilegeMissing, privilege);
+        return false;
+    }
+    return true;
 }
 
 namespace {

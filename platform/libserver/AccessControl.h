@@ -58,6 +58,8 @@ long itemACL(Call& call, const std::string& itemId);
 bool itemHolds(Call& call, const std::string& itemId, long privilege);
 // The same; otherwise answers 7215 with the privilege as reason code.
 bool itemAllowed(Call& call, const std::string& itemId, long privilege);
+// itemAllowed for each of `itemIds` in turn, up to the first refused.
+bool itemsAllowed(Call& call, const std::vector<std::string>& itemIds, long privilege);
 // True when the session's user holds `privilege` on the ACL a new item of
 // `itemTypeId` gets, `sentACL` (> 0) when the item names one.
 bool newItemAllowed(Call& call, long itemTypeId, long sentACL, long privilege);

@@ -171,8 +171,9 @@ void docToc(Call& call) {
             throw tabracli::ProcedureError{-99999, "22000", "bad table-of-contents request layout"};
         docs.emplace_back(elements[i + 4].asShort(), untilZero(elements[i + 3].value));
     }
-    for (const auto& doc : docs)
-        if (!itemAllowed(call, doc.second, kPrivItemRead)) return;
+    std::vector<std::string> asked;
+    for (const auto& doc : docs) asked.push_back(doc.second);
+    if (!itemsAllowed(call, asked, kPrivItemRead)) return;
     BlockWriter reply;
     for (const auto& [version, docId] : docs) {
         auto parts = query(call, "SELECT ITEMTYPEID, COMPTYPEID, PARTITEMID, COMPONENTID, VERSIONID, PARTNUMBER"

@@ -477,9 +477,9 @@ void getItem(Call& call) {
     const long level = static_cast<long>(call.param(13).integer());
     if (call.param(12).integer() != static_cast<long long>(views.size()))
         throw tabracli::ProcedureError{-99999, "22000", "parameter 12 does not count the views"};
-    for (const RequestedView& v : views)
-        for (const std::string& id : v.itemIds)
-            if (!itemAllowed(call, id, kPrivItemRead)) return;
+    std::vector<std::string> asked;
+    for (const RequestedView& v : views) asked.insert(asked.end(), v.itemIds.begin(), v.itemIds.end());
+    if (!itemsAllowed(call, asked, kPrivItemRead)) return;
     BlockWriter reply;
     // The LAN-cache flags: every manager may serve as the LAN cache of
     // another, for reads and writes (the connector takes that route only
