@@ -32,6 +32,34 @@ PConnectHandleKYT* PAdminDomainsMgmtImpKYT::_handle(const char* function, unsign
     return static_cast<PConnectHandleKYT*>(connection->handle());
 }
 
+namespace {
+
+// What was built before a later step failed.
+void dropDomainResult(TQAny& result, short request) {
+    void* made = result.value();
+    if (made == nullptr || result.typeCode() == TQAny::tc_long || result.typeCode() == TQAny::tc_string)
+        return;
+    if (request == 1 || request == 4) {
+        auto* list = static_cast<tqCollection*>(made);
+        std::unique_ptr<tqIterator> it(list->createIterator());
+        while (it->more()) {
+            void* element = it->next()->value();
+            if (request == 1) delete static_cast<TQAdminDomainDefKYT*>(element);
+            else delete static_cast<TQString*>(element);
+        }
+        delete list;
+    } else if (request == 2) delete static_cast<TQAdminDomainDefKYT*>(made);
+    else if (request == 5) {
+        auto* keywords = static_cast<PVector*>(made);
+        for (unsigned long i = 0; i < keywords->size(); ++i)
+            delete static_cast<TQNLSKeywordDefKYT*>((*keywords)[i]);
+        delete keywords;
+    }
+    result = TQAny();
+}
+
+}  // namespace
+
 TQAny PAdminDomainsMgmtImpKYT::listOrRetrieveAdminDomains(const char* name, short request, long code) {
     const PSpSiteKYT site{__FILE__, "PAdminDomainsMgmtImpKYT::listOrRetrieveAdminDomains"};
     if (_log->isEnabled_trace()) _log->trace("In PAdminDomainsMgmtImpKYT + listOrRetrieveAdminDomains()");
@@ -123,29 +151,7 @@ TQAny PAdminDomainsMgmtImpKYT::listOrRetrieveAdminDomains(const char* name, shor
                  default: break;
                  }
              },
-             [&] {
-                 // What was built before a later step failed.
-                 void* made = result.value();
-                 if (made == nullptr || result.typeCode() == TQAny::tc_long || result.typeCode() == TQAny::tc_string)
-                     return;
-                 if (request == 1 || request == 4) {
-                     auto* list = static_cast<tqCollection*>(made);
-                     std::unique_ptr<tqIterator> it(list->createIterator());
-                     while (it->more()) {
-                         void* element = it->next()->value();
-                         if (request == 1) delete static_cast<TQAdminDomainDefKYT*>(element);
-                         else delete static_cast<TQString*>(element);
-                     }
-                     delete list;
-                 } else if (request == 2) delete static_cast<TQAdminDomainDefKYT*>(made);
-                 else if (request == 5) {
-                     auto* keywords = static_cast<PVector*>(made);
-                     for (unsigned long i = 0; i < keywords->size(); ++i)
-                         delete static_cast<TQNLSKeywordDefKYT*>((*keywords)[i]);
-                     delete keywords;
-                 }
-                 result = TQAny();
-             });
+             [&] { dropDomainResult(result, request); });
     return result;
 }
 

@@ -21,6 +21,7 @@ namespace KYT {
 class ResultSet;
 }
 class PConnectHandleKYT;
+class PGetItemTypeImpKYT;
 class PDatastoreDefCacheKYT;
 class PDatastoreDefImpKYT;
 class PKeyLongCollection;
@@ -28,6 +29,7 @@ class PKeyStringCollection;
 class PParseUpdatedAutoLinks;
 class PVector;
 class PSpParmKYT;
+struct PCompTypeSendKYT;
 class TQForeignKeyDefKYT;
 class TQTextIndexDefKYT;
 class tqTextIndexKYT;
@@ -345,6 +347,29 @@ private:
     int _storeFKtoSpParm(TQForeignKeyDefKYT* key, const char* attrName, PSpParmKYT& block);
     void _storeFKConstraintToSpParm(TQForeignKeyDefKYT* key, PSpParmKYT& block);
     void _storeEmptyReference(PSpParmKYT& block);
+    // The steps of defineComponentType and defineItemType.
+    void _chooseCompTypeSends(TQComponentTypeDefKYT* def, PCompTypeSendKYT& send);
+    void _sendRootSearchAttr(TQComponentTypeDefKYT* def, PCompTypeSendKYT& send);
+    short _storeCompTypeAttrs(PCompTypeSendKYT& send, PSpParmKYT& block, short dbType, short compClass,
+                              const char* method);
+    void _storeCompTypeKeys(PCompTypeSendKYT& send, PSpParmKYT& keyBlock);
+    void _checkItemTypeACL(TQItemTypeDefKYT* def, short action, int v83, short& aclFlag, long aclCode,
+                           const char* method);
+    long _itemTypeXDOClass(TQItemTypeDefKYT* def, const char* method);
+    // The steps of getComponentTypes1 and readCompTypeLists.
+    bool _readTypeTreeSets(PGetItemTypeImpKYT& call, KYT::ResultSet*& rows, TQAny*& viewMaps, TQAny* typeMaps,
+                           PKeyLongCollection* itemTypes, PKeyLongCollection* compTypes, PTempAttrDefCacheKYT* attrs,
+                           PTempAttrGroupDefCacheKYT* groups, bool wholeRead, bool& viewTreesBuilt);
+    // A step of retrieveViewAttrsOrGroups.
+    TQComponentTypeAttrGroupDefKYT* _viewAttrGroup(TQSequentialCollection* result, long groupId, long rowViewId,
+                                                   const char* viewName, PTempAttrGroupDefCacheKYT* groupSnapshot);
+    // The steps of getForeignKeyCursorForAllCompTypes.
+    TQString _keyAttrName(long id, PTempAttrDefCacheKYT* attrs);
+    TQString _keyGroupName(long id, PTempAttrGroupDefCacheKYT* groups);
+    TQForeignKeyDefKYT* _handKeyToComponent(TQComponentTypeDefKYT* current, TQForeignKeyDefKYT* pending);
+    struct CompTypeLists;
+    void _readCompAttrRows(KYT::ResultSet* rows, CompTypeLists& lists, PTempAttrDefCacheKYT* attrs,
+                           PTempAttrGroupDefCacheKYT* groupDefs);
 
     PItemTypeDefImpKYT(const PItemTypeDefImpKYT&) = delete;
     PItemTypeDefImpKYT& operator=(const PItemTypeDefImpKYT&) = delete;
@@ -417,6 +442,10 @@ protected:
     static constexpr int noOwnTx = 0;
 
 private:
+    // A step of defineComponentTypeView.
+    short _storeViewEntries(PSpParmKYT& block, tqCollection* attrs, tqCollection* groups, const TQString& name,
+                            const char* method);
+
     PItemTypeViewDefImpKYT(const PItemTypeViewDefImpKYT&) = delete;
     PItemTypeViewDefImpKYT& operator=(const PItemTypeViewDefImpKYT&) = delete;
 };

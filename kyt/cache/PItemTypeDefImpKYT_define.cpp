@@ -157,6 +157,26 @@ TQString strippedCopy(const TQString& text) {
     return t;
 }
 
+// The call's language field: the session's code, not terminated when it
+// fills the field.
+void copyLanguage(char (&field)[4], const char* language) {
+    copyCut(field, sizeof field, "");
+    if (language != nullptr) std::memcpy(field, language, std::min(std::strlen(language), sizeof field));
+}
+
+// The keyword cache follows a definition added or deleted, in both of the
+// classes the definition's name is kept under.
+void followInKeywordCache(PDatastoreDefCacheKYT* cache, short action, long id, const TQString& name, int classOne,
+                          int classTwo) {
+    if (action == 1) {
+        cache->addToKeywordCache(classOne, id, name);
+        cache->addToKeywordCache(classTwo, id, name);
+    } else if (action == 3) {
+        cache->removeFromKeywordCache(classOne, id, name);
+        cache->removeFromKeywordCache(classTwo, id, name);
+    }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ build steps
@@ -258,32 +278,11 @@ void PItemTypeDefImpKYT::callGenNuvIndex(PVector* components) {
 
 // ---------------------------------------------------------- the item type
 
-long PItemTypeDefImpKYT::defineItemType(tqEntityDef* entity, short action) {
-    const char* const method = "PItemTypeDefImpKYT::defineItemType";
-    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT::defineItemType()");
-    auto* def = static_cast<TQItemTypeDefKYT*>(entity);
-    const int v83 = isLSVersion83();
-    const TQString name = def->getName();
-    short aclFlag = def->getItemLevelACLFlag();
-    long aclCode = def->getItemTypeACLCode();
-    const short choice = def->getDefaultACLChoice();
-    if (v83) {
-        aclFlag = static_cast<short>(aclFlag | ((choice == -1 ? 0 : choice) << 1));
-        if (aclCode == -1 && (action == 1 || action == 2)) {
-            if (_logger->isEnabled_error())
-                _logger->error(TQString("PItemTypeDefImpKYT: ->defineItemType : ACL code is -1, invalid ACL name specified : ") +
-                               def->getItemTypeACLName());
-            raiseInsertsKYT<TQUsageError>(3670, {def->getItemTypeACLName()}, method, __FILE__, __LINE__);
-        }
-    } else if (choice != -1) {
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7235), 7235, PThrowSite{__FILE__, method, __LINE__});
-    }
-    // The field holds 32 bytes: a longer name is refused, not cut.
-    const TQString process = def->getProcessName();
-    if (process.length() > 32) throwUsageError(303, method, __FILE__, __LINE__, " [process name]");
-    checkName(_cache, name, method);
+namespace {
 
-    const char* language = _connectHandle->getLanguageCode();
+// The description sent: the session language's keyword when one was set,
+// else the stored text, else the name.
+TQString itemTypeDescription(TQItemTypeDefKYT* def, const char* language, const TQString& name) {
     if (def->isDescriptionChanged()) {
         if (TQNLSKeywordDefKYT* keyword = def->getNLSKeywordObject()) {
             keyword->setClass(2);
@@ -298,20 +297,76 @@ long PItemTypeDefImpKYT::defineItemType(tqEntityDef* entity, short action) {
         def->setDescription(name);
         description = name;
     }
+    return description;
+}
 
-    long xdoId = 0;
-    const short classification = def->getClassification();
-    if (classification == 1 || classification == 3) {
-        TQXDOClassificationDefKYT* xdo = def->getXDOClassID() != 0 ? _cache->getXDOClass(def->getXDOClassID())
-                                                                   : _cache->getXDOClass(def->getXDOClassName());
-        if (xdo == nullptr) refuseWith(3930, method, __LINE__, def->getXDOClassName());
-        def->setXDOClassID(xdo->getId());
-        def->setXDOClassName(xdo->getName());
-        xdoId = xdo->getId();
-        delete xdo;
-    } else {
-        def->setXDOClassID(0);
+[[noreturn]] void raiseItemTypeFailure(const char* method, short action, const PDefSpCallKYT& call,
+                                       const TQString& name) {
+    const long rc = call.returnCode;
+    if (rc == 7351 || rc == 7010 || rc == 7027 || rc == 7914)
+        raiseDefSpKYT<TQAlreadyExistException>(method, 4012, call, name);
+    if (rc == 7355) raiseDefSpKYT<TQUsageError>(method, 3718, call, name);
+    if (rc == 7354) raiseDefSpKYT<TQUsageError>(method, 3717, call, name);
+    if (rc == 7019) raiseDefSpKYT<TQUsageError>(method, 4164, call);
+    raiseDefSpKYT<TQUsageError>(method, action == 1 ? 3887 : action == 3 ? 3888 : 3889, call, name);
+}
+
+}  // namespace
+
+// Servers from 8.3 on take the default ACL choice in the flag's upper bits;
+// older ones refuse a choice.
+void PItemTypeDefImpKYT::_checkItemTypeACL(TQItemTypeDefKYT* def, short action, int v83, short& aclFlag,
+                                           long aclCode, const char* method) {
+    const short choice = def->getDefaultACLChoice();
+    if (v83) {
+        aclFlag = static_cast<short>(aclFlag | ((choice == -1 ? 0 : choice) << 1));
+        if (aclCode == -1 && (action == 1 || action == 2)) {
+            if (_logger->isEnabled_error())
+                _logger->error(TQString("PItemTypeDefImpKYT: ->defineItemType : ACL code is -1, invalid ACL name specified : ") +
+                               def->getItemTypeACLName());
+            raiseInsertsKYT<TQUsageError>(3670, {def->getItemTypeACLName()}, method, __FILE__, __LINE__);
+        }
+    } else if (choice != -1) {
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7235), 7235, PThrowSite{__FILE__, method, __LINE__});
     }
+}
+
+// The XDO class of a classification 1 or 3 item type, by id or name; the
+// definition takes the class's stored id and name.
+long PItemTypeDefImpKYT::_itemTypeXDOClass(TQItemTypeDefKYT* def, const char* method) {
+    const short classification = def->getClassification();
+    if (classification != 1 && classification != 3) {
+        def->setXDOClassID(0);
+        return 0;
+    }
+    TQXDOClassificationDefKYT* xdo = def->getXDOClassID() != 0 ? _cache->getXDOClass(def->getXDOClassID())
+                                                               : _cache->getXDOClass(def->getXDOClassName());
+    if (xdo == nullptr) refuseWith(3930, method, __LINE__, def->getXDOClassName());
+    def->setXDOClassID(xdo->getId());
+    def->setXDOClassName(xdo->getName());
+    const long xdoId = xdo->getId();
+    delete xdo;
+    return xdoId;
+}
+
+long PItemTypeDefImpKYT::defineItemType(tqEntityDef* entity, short action) {
+    const char* const method = "PItemTypeDefImpKYT::defineItemType";
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT::defineItemType()");
+    auto* def = static_cast<TQItemTypeDefKYT*>(entity);
+    const int v83 = isLSVersion83();
+    const TQString name = def->getName();
+    short aclFlag = def->getItemLevelACLFlag();
+    long aclCode = def->getItemTypeACLCode();
+    _checkItemTypeACL(def, action, v83, aclFlag, aclCode, method);
+    // The field holds 32 bytes: a longer name is refused, not cut.
+    const TQString process = def->getProcessName();
+    if (process.length() > 32) throwUsageError(303, method, __FILE__, __LINE__, " [process name]");
+    checkName(_cache, name, method);
+
+    const char* language = _connectHandle->getLanguageCode();
+    const TQString description = itemTypeDescription(def, language, name);
+    const short classification = def->getClassification();
+    long xdoId = _itemTypeXDOClass(def, method);
 
     long id = 0;
     if (action != 1) {
@@ -327,8 +382,7 @@ long PItemTypeDefImpKYT::defineItemType(tqEntityDef* entity, short action) {
     char nameField[33];
     char descriptionField[255];
     char processField[33];
-    copyCut(languageField, sizeof languageField, "");
-    if (language != nullptr) std::memcpy(languageField, language, std::min(std::strlen(language), sizeof languageField));
+    copyLanguage(languageField, language);
     copyCut(nameField, sizeof nameField, name);
     copyCut(descriptionField, sizeof descriptionField, description);
     copyCut(processField, sizeof processField, process);
@@ -370,14 +424,7 @@ long PItemTypeDefImpKYT::defineItemType(tqEntityDef* entity, short action) {
             st.bind(32, priority, KYT::PARAM_IN, nullptr);
         },
         [&](PDefSpCallKYT& call) {
-            if (!call.failed()) return;
-            const long rc = call.returnCode;
-            if (rc == 7351 || rc == 7010 || rc == 7027 || rc == 7914)
-                raiseDefSpKYT<TQAlreadyExistException>(method, 4012, call, name);
-            if (rc == 7355) raiseDefSpKYT<TQUsageError>(method, 3718, call, name);
-            if (rc == 7354) raiseDefSpKYT<TQUsageError>(method, 3717, call, name);
-            if (rc == 7019) raiseDefSpKYT<TQUsageError>(method, 4164, call);
-            raiseDefSpKYT<TQUsageError>(method, action == 1 ? 3887 : action == 3 ? 3888 : 3889, call, name);
+            if (call.failed()) raiseItemTypeFailure(method, action, call, name);
         },
         nullptr);
 
@@ -391,15 +438,7 @@ long PItemTypeDefImpKYT::defineItemType(tqEntityDef* entity, short action) {
         }
     }
     def->setDescriptionChanged(false);
-    if (_cache->isItemTypeKeywordsLoaded()) {
-        if (action == 1) {
-            _cache->addToKeywordCache(2, id, name);
-            _cache->addToKeywordCache(18, id, name);
-        } else if (action == 3) {
-            _cache->removeFromKeywordCache(2, id, name);
-            _cache->removeFromKeywordCache(18, id, name);
-        }
-    }
+    if (_cache->isItemTypeKeywordsLoaded()) followInKeywordCache(_cache, action, id, name, 2, 18);
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT::defineItemType()");
     return id;
 }
@@ -488,58 +527,26 @@ void PItemTypeDefImpKYT::_storeFKConstraintToSpParm(TQForeignKeyDefKYT* key, PSp
     block.store(kTargetSchema, static_cast<const char*>(key->getTargetSchemaName()));
 }
 
-long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short action) {
-    const char* const method = "PItemTypeDefImpKYT::defineComponentType";
-    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT::defineComponentType()");
-    isLSVersion83();   // element 213 depends on it
-
-    // What is sent: every attribute, group and key for add and delete; for
-    // an update only what differs from the stored form.
+// What one component-type call sends. For add and delete that is every
+// attribute, group and key; for an update only what differs from the
+// stored form.
+struct PCompTypeSendKYT {
+    short action = 0;
+    TQString name;
     std::unique_ptr<tqCollection> attrs;
     std::unique_ptr<tqCollection> groups;
     std::unique_ptr<tqCollection> keyList;
+    std::vector<TQForeignKeyDefKYT*> keys;
     PVector dropped, added;
     int keysChanged = 0;
     long keyCount = 0;
-    if (action == 2) {
-        keysChanged = isForeignKeyModified(def, &dropped, &added);
-        attrs.reset(getModifiedAttrs(def));
-        groups.reset(getModifiedAttrGroups(def));
-        keyCount = static_cast<long>(dropped.size() + added.size());
-        if (keysChanged) {
-            std::unique_ptr<tqCollection> all(def->getAttrs(90));
-            auto named = [&](const TQString& source) {
-                for (unsigned long i = 0; i < dropped.size() + added.size(); ++i) {
-                    auto* key = static_cast<TQForeignKeyDefKYT*>(i < dropped.size() ? dropped[i] : added[i - dropped.size()]);
-                    long n = 0;
-                    std::unique_ptr<TQString[]> sources(key->listSourceAttrNames(n));
-                    for (long j = 0; j < n; ++j)
-                        if (_cache->isSameName(sources[j], source)) return true;
-                }
-                return false;
-            };
-            if (attrs != nullptr) {
-                for (TQAttrDefKYT* a : heldItems<TQAttrDefKYT>(all.get())) {
-                    if (!named(a->getName())) continue;
-                    bool present = false;
-                    for (TQAttrDefKYT* held : heldItems<TQAttrDefKYT>(attrs.get()))
-                        present = present || _cache->isSameName(held->getAttrGroupMemberName(), a->getAttrGroupMemberName());
-                    if (!present) PDefCollectionKYT::add<tqAttrDef>(attrs.get(), a);
-                }
-            }
-        }
-    } else {
-        attrs.reset(def->getAttrs(90));
-        groups.reset(def->getAttrGroups(95));
-        keyList.reset(def->getForeignKeys());
-    }
-    const std::vector<TQForeignKeyDefKYT*> keys = plainKeys(keyList.get());
-    if (action != 2) keyCount = static_cast<long>(keys.size());
+};
 
-    TQString name = def->getName();
-    if (name.length() == 0) name = def->getComponentTypeName();
-    checkName(_cache, name, method);
-    const char* language = _connectHandle->getLanguageCode();
+namespace {
+
+// The description sent: the session language's keyword when one was set,
+// else the stored text, else the name.
+TQString compTypeDescription(TQComponentTypeDefKYT* def, const char* language, const TQString& name) {
     if (def->isDescriptionChanged()) {
         TQNLSKeywordDefKYT* keyword = def->getNLSKeywordObject();
         if (keyword != nullptr && keyword->getLanguageCode() == (language != nullptr ? language : "")) {
@@ -553,33 +560,203 @@ long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short a
         description = name;
         def->setDescription(name);
     }
+    return description;
+}
 
-    // The item type's text-search attribute travels with its root.
-    std::unique_ptr<tqCollection> ownAttrs;
-    if (def->isRoot() && (action == 1 || action == 2)) {
-        auto* itemType = static_cast<TQItemTypeDefKYT*>(def);
-        TQAttrDefKYT* search = itemType->isTextSearchable() ? itemType->getTextSearchAttr() : nullptr;
-        if (search != nullptr && itemType->getClassification() != 2) {
-            bool send = action == 1;
-            if (action == 2) {
-                auto* stored = static_cast<TQItemTypeDefKYT*>(getOriginalItemType());
-                TQAttrDefKYT* storedSearch = stored != nullptr ? stored->getTextSearchAttr() : nullptr;
-                send = storedSearch == nullptr || areAttrsEqual(storedSearch, search) == 0;
-                if (send) search->setGroupId(4);
-            }
-            if (send) {
-                if (attrs == nullptr) attrs.reset(new TQSequentialCollection());
-                PDefCollectionKYT::add<tqAttrDef>(attrs.get(), search);
-            }
+[[noreturn]] void raiseCompTypeFailure(const char* method, short action, const PDefSpCallKYT& call) {
+    const long rc = call.returnCode;
+    if (rc == 7010 || rc == 7027) raiseDefSpKYT<TQUsageError>(method, 4011, call);
+    struct Map {
+        long rc;
+        int message;
+    };
+    for (Map m : {Map{7300, 3704}, Map{7302, 3706}, Map{7303, 3707}, Map{7304, 3708}, Map{7305, 3709},
+                  Map{7307, 3711}})
+        if (rc == m.rc) raiseDefSpKYT<TQUsageError>(method, m.message, call);
+    if (action == 1) raiseDefSpKYT<TQUsageError>(method, 3892, call);
+    if (action == 3 && rc == 7968 && call.parms->extReasonCode() == 8001)
+        raiseDefSpKYT<TQUsageError>(method, 5258, call);
+    raiseDefSpKYT<TQUsageError>(method, action == 3 ? 3893 : 3894, call);
+}
+
+}  // namespace
+
+void PItemTypeDefImpKYT::_chooseCompTypeSends(TQComponentTypeDefKYT* def, PCompTypeSendKYT& send) {
+    if (send.action != 2) {
+        send.attrs.reset(def->getAttrs(90));
+        send.groups.reset(def->getAttrGroups(95));
+        send.keyList.reset(def->getForeignKeys());
+        send.keys = plainKeys(send.keyList.get());
+        send.keyCount = static_cast<long>(send.keys.size());
+        return;
+    }
+    PVector& dropped = send.dropped;
+    PVector& added = send.added;
+    send.keysChanged = isForeignKeyModified(def, &dropped, &added);
+    send.attrs.reset(getModifiedAttrs(def));
+    send.groups.reset(getModifiedAttrGroups(def));
+    send.keyCount = static_cast<long>(dropped.size() + added.size());
+    if (!send.keysChanged) return;
+    // An attribute named by a key that changed is sent even when it did not.
+    std::unique_ptr<tqCollection> all(def->getAttrs(90));
+    if (send.attrs == nullptr) return;
+    auto named = [&](const TQString& source) {
+        for (unsigned long i = 0; i < dropped.size() + added.size(); ++i) {
+            auto* key = static_cast<TQForeignKeyDefKYT*>(i < dropped.size() ? dropped[i] : added[i - dropped.size()]);
+            long n = 0;
+            std::unique_ptr<TQString[]> sources(key->listSourceAttrNames(n));
+            for (long j = 0; j < n; ++j)
+                if (_cache->isSameName(sources[j], source)) return true;
+        }
+        return false;
+    };
+    for (TQAttrDefKYT* a : heldItems<TQAttrDefKYT>(all.get())) {
+        if (!named(a->getName())) continue;
+        bool present = false;
+        for (TQAttrDefKYT* held : heldItems<TQAttrDefKYT>(send.attrs.get()))
+            present = present || _cache->isSameName(held->getAttrGroupMemberName(), a->getAttrGroupMemberName());
+        if (!present) PDefCollectionKYT::add<tqAttrDef>(send.attrs.get(), a);
+    }
+}
+
+// The item type's text-search attribute travels with its root.
+void PItemTypeDefImpKYT::_sendRootSearchAttr(TQComponentTypeDefKYT* def, PCompTypeSendKYT& send) {
+    const short action = send.action;
+    if (!def->isRoot() || (action != 1 && action != 2)) return;
+    auto* itemType = static_cast<TQItemTypeDefKYT*>(def);
+    TQAttrDefKYT* search = itemType->isTextSearchable() ? itemType->getTextSearchAttr() : nullptr;
+    if (search == nullptr || itemType->getClassification() == 2) return;
+    bool sent = action == 1;
+    if (action == 2) {
+        auto* stored = static_cast<TQItemTypeDefKYT*>(getOriginalItemType());
+        TQAttrDefKYT* storedSearch = stored != nullptr ? stored->getTextSearchAttr() : nullptr;
+        sent = storedSearch == nullptr || areAttrsEqual(storedSearch, search) == 0;
+        if (sent) search->setGroupId(4);
+    }
+    if (!sent) return;
+    if (send.attrs == nullptr) send.attrs.reset(new TQSequentialCollection());
+    PDefCollectionKYT::add<tqAttrDef>(send.attrs.get(), search);
+}
+
+// Every attribute row of the call: the component type's own attributes,
+// then each group's members. Returns how many rows were written.
+short PItemTypeDefImpKYT::_storeCompTypeAttrs(PCompTypeSendKYT& send, PSpParmKYT& block, short dbType,
+                                              short compClass, const char* method) {
+    const short action = send.action;
+    const TQString& name = send.name;
+    TextIndexImpl::ParmWriter textIndexes(&block, dbType);
+    short position = 1;
+    bool numbered = false;
+    long written = 0;
+    auto writeAttr = [&](TQAttrDefKYT* a, long composite, short flag, const TQString& refName, short refDeleteRule,
+                         bool member) {
+        long attrId = a->getGroupMemberId();
+        if (attrId < 0) attrId = _cache->retrieveID(1, a->getAttrGroupMemberName());
+        if (attrId < 0) refuseWith(3729, method, __LINE__, a->getName());
+        if (position == 1 && a->getSequenceNo() != 0) numbered = true;
+        if (numbered && a->getSequenceNo() == 0)
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3941) + name, 3941,
+                                   PThrowSite{__FILE__, method, __LINE__});
+        if (!member && a->isUnique() && a->isNullable())
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3973), 3973, PThrowSite{__FILE__, method, __LINE__});
+        if (!member && a->getType() == 1 && a->getMax() > static_cast<long>(a->getSize())) {
+            if (_logger->isEnabled_error())
+                _logger->error(TQString("PItemTypeDefImpKYT: -> The component attribute max value exceeds the "
+                                        "attribute definition max value") +
+                               " Attribute Name= " + a->getName() + " Component Type Name= " + name);
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5389), 5389, PThrowSite{__FILE__, method, __LINE__});
+        }
+        block.store(kAttrId, attrId);
+        block.store(kCompositeId, composite);
+        block.store(kSequenceNo, numbered ? a->getSequenceNo() : position);
+        block.store(kAttrFlag, flag);
+        block.store(kDefaultType, a->getDefaultType());
+        block.store(kMinValue, a->getMin());
+        block.store(kMaxValue, a->getMax());
+        block.store(kDefaultValue, static_cast<const char*>(a->getDefaultValue()));
+        block.store(kAttrFlag, static_cast<short>(a->isRepresentative() ? 1 : 0));
+        textIndexes.storeTextIndex(a, flag);
+        bool referenced = false;
+        if (action == 1)
+            for (TQForeignKeyDefKYT* k : send.keys)
+                if (!referenced && _storeFKtoSpParm(k, refName, block)) referenced = true;
+        if (action == 2)
+            for (unsigned long i = 0; i < send.added.size() && !referenced; ++i)
+                if (_storeFKtoSpParm(static_cast<TQForeignKeyDefKYT*>(send.added[i]), refName, block)) referenced = true;
+        if (!referenced) _storeEmptyReference(block);
+        block.store(kDeleteRule, refDeleteRule);
+        ++written;
+        if (member || attrId != 20) ++position;
+    };
+    for (TQAttrDefKYT* a : heldItems<TQAttrDefKYT>(send.attrs.get())) {
+        if (action == 2 && a->getSequenceNo() == 0) continue;
+        short flag = a->getAttrFlag();
+        if (a->getGroupMemberId() == 20 && a->isTextSearchable())
+            flag = static_cast<short>(compClass == 2 && flag == 3 ? 3 : 23);
+        writeAttr(a, a->getGroupId() > 0 ? a->getGroupId() : 0, flag, a->getName(), 0, false);
+    }
+    for (auto* g : heldItems<TQComponentTypeAttrGroupDefKYT>(send.groups.get())) {
+        long groupId = g->getID();
+        if (groupId < 0) groupId = _cache->retrieveID(6, g->getName());
+        if (groupId == -1)
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3798) + g->getName(), 3798,
+                                   PThrowSite{__FILE__, method, __LINE__});
+        std::unique_ptr<tqCollection> members(g->getAttrs(106));
+        for (TQAttrDefKYT* m : heldItems<TQAttrDefKYT>(members.get())) {
+            const short flag = m->getGroupMemberId() == 20 && m->isTextSearchable() ? 23 : m->getAttrFlag();
+            writeAttr(m, groupId, flag, g->getName() + "." + m->getAttrGroupMemberName(),
+                      g->isReferenceAttributeGroup() ? g->getRefDeleteRule() : 0, true);
         }
     }
+    return static_cast<short>(written);
+}
+
+// The key rows: every key on add; on update the dropped keys, then the
+// added ones, or none when no key changed.
+void PItemTypeDefImpKYT::_storeCompTypeKeys(PCompTypeSendKYT& send, PSpParmKYT& keyBlock) {
+    if (send.action == 1) {
+        for (TQForeignKeyDefKYT* k : send.keys) {
+            keyBlock.store(kFkAction, static_cast<short>(1));
+            _storeFKConstraintToSpParm(k, keyBlock);
+        }
+    } else if (send.action == 2 && send.keysChanged) {
+        for (unsigned long i = 0; i < send.dropped.size(); ++i) {
+            keyBlock.store(kFkAction, static_cast<short>(2));
+            _storeFKConstraintToSpParm(static_cast<TQForeignKeyDefKYT*>(send.dropped[i]), keyBlock);
+        }
+        for (unsigned long i = 0; i < send.added.size(); ++i) {
+            keyBlock.store(kFkAction, static_cast<short>(1));
+            _storeFKConstraintToSpParm(static_cast<TQForeignKeyDefKYT*>(send.added[i]), keyBlock);
+        }
+    } else if (send.action == 2) {
+        send.keyCount = 0;
+    }
+}
+
+long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short action) {
+    const char* const method = "PItemTypeDefImpKYT::defineComponentType";
+    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT::defineComponentType()");
+    isLSVersion83();   // element 213 depends on it
+
+    PCompTypeSendKYT send;
+    send.action = action;
+    _chooseCompTypeSends(def, send);
+
+    TQString name = def->getName();
+    if (name.length() == 0) name = def->getComponentTypeName();
+    checkName(_cache, name, method);
+    send.name = name;
+    const char* language = _connectHandle->getLanguageCode();
+    const TQString description = compTypeDescription(def, language, name);
+
+    _sendRootSearchAttr(def, send);
     // A document part (a class-2 child) is searched through its parent's
     // text-search attribute: an update sends it when the parent became
     // searchable or its attribute changed; a parent no longer searchable
     // cannot be stored.
     std::unique_ptr<TQAttrDefKYT> madeSearch;   // the attribute sent: a copy the call owns
     if (action == 2 && !def->isRoot() && def->getParentId() > 0 && def->getComponentTypeClass() == 2)
-        sendPartSearchAttr(this, _datastore, def, attrs, madeSearch, method);
+        sendPartSearchAttr(this, _datastore, def, send.attrs, madeSearch, method);
 
     long id = def->getComponentTypeId();
     if (action == 1) {
@@ -594,8 +771,7 @@ long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short a
     char languageField[4];
     char nameField[19];
     char descriptionField[255];
-    copyCut(languageField, sizeof languageField, "");
-    if (language != nullptr) std::memcpy(languageField, language, std::min(std::strlen(language), sizeof languageField));
+    copyLanguage(languageField, language);
     copyCut(nameField, sizeof nameField, name);
     copyCut(descriptionField, sizeof descriptionField, description);
     short sentAction = action;
@@ -614,88 +790,8 @@ long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short a
             PSpParmKYT& block = *call.parms;
             keyBlockHolder = std::make_unique<PSpParmKYT>(call.statement, 1, call.handle, 0, 0);
             PSpParmKYT& keyBlock = *keyBlockHolder;
-            TextIndexImpl::ParmWriter textIndexes(&block, dbType);
-            short position = 1;
-            bool numbered = false;
-            long written = 0;
-            auto writeAttr = [&](TQAttrDefKYT* a, long composite, short flag, const TQString& refName,
-                                 short refDeleteRule, bool member) {
-                long attrId = a->getGroupMemberId();
-                if (attrId < 0) attrId = _cache->retrieveID(1, a->getAttrGroupMemberName());
-                if (attrId < 0) refuseWith(3729, method, __LINE__, a->getName());
-                if (position == 1 && a->getSequenceNo() != 0) numbered = true;
-                if (numbered && a->getSequenceNo() == 0)
-                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3941) + name, 3941,
-                                           PThrowSite{__FILE__, method, __LINE__});
-                if (!member && a->isUnique() && a->isNullable())
-                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3973), 3973, PThrowSite{__FILE__, method, __LINE__});
-                if (!member && a->getType() == 1 && a->getMax() > static_cast<long>(a->getSize())) {
-                    if (_logger->isEnabled_error())
-                        _logger->error(TQString("PItemTypeDefImpKYT: -> The component attribute max value exceeds the "
-                                                "attribute definition max value") +
-                                       " Attribute Name= " + a->getName() + " Component Type Name= " + name);
-                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5389), 5389, PThrowSite{__FILE__, method, __LINE__});
-                }
-                block.store(kAttrId, attrId);
-                block.store(kCompositeId, composite);
-                block.store(kSequenceNo, numbered ? a->getSequenceNo() : position);
-                block.store(kAttrFlag, flag);
-                block.store(kDefaultType, a->getDefaultType());
-                block.store(kMinValue, a->getMin());
-                block.store(kMaxValue, a->getMax());
-                block.store(kDefaultValue, static_cast<const char*>(a->getDefaultValue()));
-                block.store(kAttrFlag, static_cast<short>(a->isRepresentative() ? 1 : 0));
-                textIndexes.storeTextIndex(a, flag);
-                bool referenced = false;
-                if (action == 1)
-                    for (TQForeignKeyDefKYT* k : keys)
-                        if (!referenced && _storeFKtoSpParm(k, refName, block)) referenced = true;
-                if (action == 2)
-                    for (unsigned long i = 0; i < added.size() && !referenced; ++i)
-                        if (_storeFKtoSpParm(static_cast<TQForeignKeyDefKYT*>(added[i]), refName, block)) referenced = true;
-                if (!referenced) _storeEmptyReference(block);
-                block.store(kDeleteRule, refDeleteRule);
-                ++written;
-                if (member || attrId != 20) ++position;
-            };
-            for (TQAttrDefKYT* a : heldItems<TQAttrDefKYT>(attrs.get())) {
-                if (action == 2 && a->getSequenceNo() == 0) continue;
-                short flag = a->getAttrFlag();
-                if (a->getGroupMemberId() == 20 && a->isTextSearchable())
-                    flag = static_cast<short>(compClass == 2 && flag == 3 ? 3 : 23);
-                writeAttr(a, a->getGroupId() > 0 ? a->getGroupId() : 0, flag, a->getName(), 0, false);
-            }
-            for (auto* g : heldItems<TQComponentTypeAttrGroupDefKYT>(groups.get())) {
-                long groupId = g->getID();
-                if (groupId < 0) groupId = _cache->retrieveID(6, g->getName());
-                if (groupId == -1)
-                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3798) + g->getName(), 3798,
-                                           PThrowSite{__FILE__, method, __LINE__});
-                std::unique_ptr<tqCollection> members(g->getAttrs(106));
-                for (TQAttrDefKYT* m : heldItems<TQAttrDefKYT>(members.get())) {
-                    const short flag = m->getGroupMemberId() == 20 && m->isTextSearchable() ? 23 : m->getAttrFlag();
-                    writeAttr(m, groupId, flag, g->getName() + "." + m->getAttrGroupMemberName(),
-                              g->isReferenceAttributeGroup() ? g->getRefDeleteRule() : 0, true);
-                }
-            }
-            attrCount = static_cast<short>(written);
-            if (action == 1) {
-                for (TQForeignKeyDefKYT* k : keys) {
-                    keyBlock.store(kFkAction, static_cast<short>(1));
-                    _storeFKConstraintToSpParm(k, keyBlock);
-                }
-            } else if (action == 2 && keysChanged) {
-                for (unsigned long i = 0; i < dropped.size(); ++i) {
-                    keyBlock.store(kFkAction, static_cast<short>(2));
-                    _storeFKConstraintToSpParm(static_cast<TQForeignKeyDefKYT*>(dropped[i]), keyBlock);
-                }
-                for (unsigned long i = 0; i < added.size(); ++i) {
-                    keyBlock.store(kFkAction, static_cast<short>(1));
-                    _storeFKConstraintToSpParm(static_cast<TQForeignKeyDefKYT*>(added[i]), keyBlock);
-                }
-            } else if (action == 2) {
-                keyCount = 0;
-            }
+            attrCount = _storeCompTypeAttrs(send, block, dbType, compClass, method);
+            _storeCompTypeKeys(send, keyBlock);
             KYT::Statement& st = *call.statement;
             st.bind(10, sentAction, KYT::PARAM_IN, nullptr);
             st.bindChar(11, languageField, sizeof languageField, KYT::PARAM_IN, nullptr);
@@ -707,27 +803,14 @@ long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short a
             st.bind(17, cardMax, KYT::PARAM_IN, nullptr);
             st.bind(18, deleteRule, KYT::PARAM_IN, nullptr);
             st.bind(19, compClass, KYT::PARAM_IN, nullptr);
-            st.bind(20, keyCount, KYT::PARAM_IN, nullptr);
+            st.bind(20, send.keyCount, KYT::PARAM_IN, nullptr);
             keyBlock.bind(21, KYT::PARAM_IN);
             st.bind(23, attrCount, KYT::PARAM_IN, nullptr);
             block.bind(24, KYT::PARAM_IN);
             st.bind(26, id, KYT::PARAM_INOUT, nullptr);
         },
         [&](PDefSpCallKYT& call) {
-            if (!call.failed()) return;
-            const long rc = call.returnCode;
-            if (rc == 7010 || rc == 7027) raiseDefSpKYT<TQUsageError>(method, 4011, call);
-            struct Map {
-                long rc;
-                int message;
-            };
-            for (Map m : {Map{7300, 3704}, Map{7302, 3706}, Map{7303, 3707}, Map{7304, 3708}, Map{7305, 3709},
-                          Map{7307, 3711}})
-                if (rc == m.rc) raiseDefSpKYT<TQUsageError>(method, m.message, call);
-            if (action == 1) raiseDefSpKYT<TQUsageError>(method, 3892, call);
-            if (action == 3 && rc == 7968 && call.parms->extReasonCode() == 8001)
-                raiseDefSpKYT<TQUsageError>(method, 5258, call);
-            raiseDefSpKYT<TQUsageError>(method, action == 3 ? 3893 : 3894, call);
+            if (call.failed()) raiseCompTypeFailure(method, action, call);
         },
         nullptr);
 
@@ -740,15 +823,7 @@ long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short a
         }
         def->setDescriptionChanged(false);
     }
-    if (_cache->isCompTypeKeywordsLoaded()) {
-        if (action == 1) {
-            _cache->addToKeywordCache(5, id, name);
-            _cache->addToKeywordCache(3, id, name);
-        } else if (action == 3) {
-            _cache->removeFromKeywordCache(5, id, name);
-            _cache->removeFromKeywordCache(3, id, name);
-        }
-    }
+    if (_cache->isCompTypeKeywordsLoaded()) followInKeywordCache(_cache, action, id, name, 5, 3);
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT::defineComponentType()");
     return id;
 }

@@ -54,6 +54,17 @@ struct ReadState {
     PTempAttrGroupDefCacheKYT* groups = nullptr;
     bool viewTreesBuilt = false;   // the item-type views own their trees
 
+    // The maps leave the read whole, or only the array that held them.
+    TQAny* releaseTypeMaps() {
+        TQAny* maps = typeMaps;
+        typeMaps = nullptr;
+        return maps;
+    }
+    void forgetTypeMaps() {
+        delete[] typeMaps;
+        typeMaps = nullptr;
+    }
+
     ~ReadState() {
         delete attrs;
         delete groups;
@@ -137,6 +148,49 @@ struct ReadState {
 
 }  // namespace
 
+// The result sets after the item and component types: attributes, views,
+// text indexes, auto-link rules, keys and relations. With caching on the
+// cache takes the views of a read of everything (`wholeRead`); returns true
+// when it did.
+bool PItemTypeDefImpKYT::_readTypeTreeSets(PGetItemTypeImpKYT& call, KYT::ResultSet*& rows, TQAny*& viewMaps,
+                                           TQAny* typeMaps, PKeyLongCollection* itemTypes,
+                                           PKeyLongCollection* compTypes, PTempAttrDefCacheKYT* attrs,
+                                           PTempAttrGroupDefCacheKYT* groups, bool wholeRead, bool& viewTreesBuilt) {
+    auto next = [&] {
+        rows = call.nextResultSet();
+        return rows != nullptr;
+    };
+    bool handedViews = false;
+    if (next()) getAllCompAttrInfo(rows, compTypes, attrs, groups);
+    if (next()) setComponentViewInfo(viewMaps, compTypes, rows);
+    if (next()) setComponentViewAttrInfo(viewMaps, attrs, groups, rows);
+    if (next()) {
+        viewTreesBuilt = true;
+        // The item types get their view clones once the text indexes are on
+        // the views, or the clones would go without them.
+        _viewClonesDeferred = 1;
+        try {
+            setItemTypeViewInfo(viewMaps, itemTypes, rows);
+        } catch (...) {
+            _viewClonesDeferred = 0;
+            throw;
+        }
+        _viewClonesDeferred = 0;
+    }
+    if (next()) setTextIndexDefInfo(typeMaps, viewMaps, rows);
+    if (viewTreesBuilt) giveItemTypesTheirViews(viewMaps, itemTypes);
+    if (wholeRead && viewTreesBuilt && cacheIsOn() != 0) {
+        _cache->loadItemTypeViewCache(viewMaps);
+        delete[] viewMaps;
+        viewMaps = nullptr;
+        handedViews = true;
+    }
+    if (next()) setAutoLinkInfo(itemTypes, rows);
+    if (next()) getForeignKeyCursorForAllCompTypes(compTypes, attrs, groups, rows);
+    if (next()) readRelations(itemTypes, rows);
+    return handedViews;
+}
+
 TQAny PItemTypeDefImpKYT::getComponentTypes1(long id, const char* name, int request, int byItemType) {
     const char* const method = "PItemTypeDefImpKYT::getComponentTypes1";
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT::getComponentTypes1()");
@@ -159,7 +213,6 @@ TQAny PItemTypeDefImpKYT::getComponentTypes1(long id, const char* name, int requ
     read.viewMaps = newMapPair(nullptr);
     std::unique_ptr<PGetItemTypeImpKYT> call;
     KYT::ResultSet* rows = nullptr;
-    bool handedViews = false;
     try {
         txOf(_datastore)->startImplicitTx();
         call = std::make_unique<PGetItemTypeImpKYT>(_datastore, nullptr, itemTypeId, 2, nullptr, 0, 1);
@@ -195,45 +248,16 @@ TQAny PItemTypeDefImpKYT::getComponentTypes1(long id, const char* name, int requ
             root = static_cast<TQItemTypeDefKYT*>(_cache->getObjectFromPKeyColl(itemTypes, itemTypeId));
             if (root != nullptr && compTypes->elementWithKey(root->getComponentTypeId()) != root) root = nullptr;
         }
-        if (next()) getAllCompAttrInfo(rows, compTypes, read.attrs, read.groups);
-        if (next()) setComponentViewInfo(read.viewMaps, compTypes, rows);
-        if (next()) setComponentViewAttrInfo(read.viewMaps, read.attrs, read.groups, rows);
-        if (next()) {
-            read.viewTreesBuilt = true;
-            // The item types get their view clones once the text indexes
-            // are on the views, or the clones would go without them.
-            _viewClonesDeferred = 1;
-            try {
-                setItemTypeViewInfo(read.viewMaps, itemTypes, rows);
-            } catch (...) {
-                _viewClonesDeferred = 0;
-                throw;
-            }
-            _viewClonesDeferred = 0;
-        }
-        if (next()) setTextIndexDefInfo(read.typeMaps, read.viewMaps, rows);
-        if (read.viewTreesBuilt) giveItemTypesTheirViews(read.viewMaps, itemTypes);
-        // With caching on the cache takes the views of a read of everything.
-        if (request == 1 && read.viewTreesBuilt && cacheIsOn() != 0) {
-            _cache->loadItemTypeViewCache(read.viewMaps);
-            delete[] read.viewMaps;
-            read.viewMaps = nullptr;
-            handedViews = true;
-        }
-        if (next()) setAutoLinkInfo(itemTypes, rows);
-        if (next()) getForeignKeyCursorForAllCompTypes(compTypes, read.attrs, read.groups, rows);
-        if (next()) readRelations(itemTypes, rows);
+        _readTypeTreeSets(*call, rows, read.viewMaps, read.typeMaps, itemTypes, compTypes, read.attrs,
+                          read.groups, request == 1, read.viewTreesBuilt);
         rows = nullptr;
         call.reset();
         txOf(_datastore)->commitImplicitTx();
-        (void)handedViews;
 
         if (request == 1) {
-            TQAny* maps = read.typeMaps;
-            read.typeMaps = nullptr;
             if (_logger->isEnabled_trace_entry_exit())
                 _logger->trace_entry_exit("- PItemTypeDefImpKYT::getComponentTypes1()");
-            return TQAny(static_cast<void*>(maps));
+            return TQAny(static_cast<void*>(read.releaseTypeMaps()));
         }
         if (root == nullptr) return TQAny();
         attachSubComponents(root, compTypes);
@@ -241,8 +265,7 @@ TQAny PItemTypeDefImpKYT::getComponentTypes1(long id, const char* name, int requ
         ReadState::dropTypesOf(itemTypes, compTypes, root);
         delete itemTypes;
         delete compTypes;
-        delete[] read.typeMaps;
-        read.typeMaps = nullptr;
+        read.forgetTypeMaps();
         if (_logger->isEnabled_trace_entry_exit())
             _logger->trace_entry_exit("- PItemTypeDefImpKYT::getComponentTypes1()");
         return TQAny(static_cast<void*>(static_cast<tqEntityDef*>(root)));
@@ -375,6 +398,110 @@ TQAny* PItemTypeDefImpKYT::retrieveAllViews() {
     return views;
 }
 
+// What readCompTypeLists gathers for its request, and what it frees of it.
+struct PItemTypeDefImpKYT::CompTypeLists {
+    int request;
+    long compTypeId;
+    TQString name;
+    std::vector<TQAttrDefKYT*> all{};             // request 8: every attribute of the component
+    std::vector<TQAttrDefKYT*> direct{};          // request 8: those outside groups
+    std::vector<TQComponentTypeAttrGroupDefKYT*> groups{};   // requests 9, 22
+    std::vector<TQAttrDefKYT*> members{};         // requests 9, 22: copies of the members
+    TQSequentialCollection* keys = nullptr;     // requests 9, 12
+
+    // Frees the work; with `keepResult` what the request answers stays.
+    void drop(bool keepResult) {
+        if (!(keepResult && request == 8)) for (TQAttrDefKYT* a : all) delete a;
+        else
+            for (TQAttrDefKYT* a : all)
+                if (a->getGroupId() != 0) delete a;
+        if (!(keepResult && request == 22)) for (TQAttrDefKYT* m : members) delete m;
+        if (!(keepResult && request == 9)) for (auto* g : groups) delete g;
+        if (keys != nullptr && !(keepResult && request == 12)) {
+            tqIterator* it = keys->createIterator();
+            while (it->more()) delete static_cast<TQForeignKeyDefKYT*>(it->next()->value());
+            delete it;
+            delete keys;
+            keys = nullptr;
+        }
+    }
+};
+
+// The component attribute rows of the component asked for: its attributes
+// (request 8), or its groups with copies of their members (9, 22).
+void PItemTypeDefImpKYT::_readCompAttrRows(KYT::ResultSet* rows, CompTypeLists& lists, PTempAttrDefCacheKYT* attrs,
+                                           PTempAttrGroupDefCacheKYT* groupDefs) {
+    long entityId = 0, compId = 0, attrId = 0, groupId = 0, minValue = 0, maxValue = 0;
+    short sequence = 0, flags = 0, defaultType = 0, usage = 0;
+    char defaultValue[257];
+    rows->bind(1, entityId);
+    rows->bind(2, compId);
+    rows->bind(3, attrId);
+    rows->bind(4, groupId);
+    rows->bind(5, sequence);
+    rows->bind(6, flags);
+    rows->bind(7, defaultType);
+    rows->bind(8, minValue);
+    rows->bind(9, maxValue);
+    rows->bind(10, defaultValue, sizeof defaultValue - 1);
+    rows->bind(11, usage);
+    auto fill = [&](TQAttrDefKYT* a) {
+        a->setSequenceNo(sequence);
+        setAttrFlags(flags, a);
+        a->setDefaultType(defaultType);
+        a->setMin(minValue);
+        a->setMax(maxValue);
+        a->setDefaultValue(defaultValue);
+        a->setReadable((usage & 1) != 0 ? 1 : 0);
+        a->setWriteable((usage & 2) != 0 ? 1 : 0);
+        a->setRepresentative((usage & 4) != 0 ? 1 : 0);
+    };
+    for (;;) {
+        std::memset(defaultValue, 0, sizeof defaultValue);
+        if (!rows->next()) break;
+        if (compId != lists.compTypeId) continue;
+        if (lists.request == 8) {
+            TQAttrDefKYT* a = attrs != nullptr ? attrs->retrieveAttr(attrId) : _cache->getAttr(attrId);
+            if (a == nullptr) continue;
+            a->setGroupId(groupId);
+            a->setGroupMemberId(attrId);
+            a->setName(a->getAttrGroupMemberName());
+            a->setAttrGroupName("");
+            fill(a);
+            lists.all.push_back(a);
+            if (groupId == 0) lists.direct.push_back(a);
+        } else if ((lists.request == 9 || lists.request == 22) && groupId != 0) {
+            TQComponentTypeAttrGroupDefKYT* group = nullptr;
+            for (auto* g : lists.groups)
+                if (group == nullptr && g->getID() == groupId) group = g;
+            if (group == nullptr) {
+                TQAttrGroupDefKYT* base = groupDefs != nullptr ? groupDefs->retrieveAttrGroup(groupId)
+                                                                 : _cache->getAttrGroup(groupId, 0);
+                if (base == nullptr) continue;
+                group = new TQComponentTypeAttrGroupDefKYT(_datastore);
+                copyAttrGroup(group, base, 0);
+                group->setComponentTypeId(lists.compTypeId);
+                group->setComponentTypeName(lists.name);
+                group->setRetrieved(1);
+                group->setIsView(0);
+                lists.groups.push_back(group);
+                delete base;
+            }
+            if (groupId > 0) {
+                TQAttrDefKYT* member = group->getAttr(attrId);
+                if (member == nullptr) continue;
+                member->setGroupMemberId(attrId);
+                member->setGroupId(groupId);
+                member->setName(group->getName() + "." + member->getAttrGroupMemberName());
+                if (attrId == 100) group->setReferenceSequenceNumber(sequence);
+                fill(member);
+                lists.members.push_back(new TQAttrDefKYT(*member));
+            }
+        }
+    }
+    rows->close();
+}
+
 TQAny PItemTypeDefImpKYT::readCompTypeLists(long id, const char* name, int request, int byItemType) {
     const char* const method = "PItemTypeDefImpKYT::getComponentTypes1";
     long itemTypeId = -1;
@@ -396,26 +523,11 @@ TQAny PItemTypeDefImpKYT::readCompTypeLists(long id, const char* name, int reque
     read.typeMaps = newMapPair(nullptr);
     std::unique_ptr<PGetItemTypeImpKYT> call;
     KYT::ResultSet* rows = nullptr;
-    std::vector<TQAttrDefKYT*> all;             // request 8: every attribute of the component
-    std::vector<TQAttrDefKYT*> direct;          // request 8: those outside groups
-    std::vector<TQComponentTypeAttrGroupDefKYT*> groups;   // requests 9, 22
-    std::vector<TQAttrDefKYT*> members;         // requests 9, 22: copies of the members
-    TQSequentialCollection* keys = nullptr;     // requests 9, 12
-    auto dropWork = [&](bool keepResult) {
-        if (!(keepResult && request == 8)) for (TQAttrDefKYT* a : all) delete a;
-        else
-            for (TQAttrDefKYT* a : all)
-                if (a->getGroupId() != 0) delete a;
-        if (!(keepResult && request == 22)) for (TQAttrDefKYT* m : members) delete m;
-        if (!(keepResult && request == 9)) for (auto* g : groups) delete g;
-        if (keys != nullptr && !(keepResult && request == 12)) {
-            tqIterator* it = keys->createIterator();
-            while (it->more()) delete static_cast<TQForeignKeyDefKYT*>(it->next()->value());
-            delete it;
-            delete keys;
-            keys = nullptr;
-        }
-    };
+    CompTypeLists lists{request, compTypeId, name != nullptr ? name : ""};
+    std::vector<TQAttrDefKYT*>& direct = lists.direct;
+    std::vector<TQComponentTypeAttrGroupDefKYT*>& groups = lists.groups;
+    std::vector<TQAttrDefKYT*>& members = lists.members;
+    TQSequentialCollection*& keys = lists.keys;
     try {
         txOf(_datastore)->startImplicitTx();
         call = std::make_unique<PGetItemTypeImpKYT>(_datastore, nullptr, itemTypeId, 2, nullptr, 0, 1);
@@ -430,77 +542,8 @@ TQAny PItemTypeDefImpKYT::readCompTypeLists(long id, const char* name, int reque
             auto* root = static_cast<TQItemTypeDefKYT*>(_cache->getObjectFromPKeyColl(mapAt(read.typeMaps, 0), itemTypeId));
             compTypeId = root != nullptr ? root->getComponentTypeId() : -1;
         }
-        if (next()) {
-            long entityId = 0, compId = 0, attrId = 0, groupId = 0, minValue = 0, maxValue = 0;
-            short sequence = 0, flags = 0, defaultType = 0, usage = 0;
-            char defaultValue[257];
-            rows->bind(1, entityId);
-            rows->bind(2, compId);
-            rows->bind(3, attrId);
-            rows->bind(4, groupId);
-            rows->bind(5, sequence);
-            rows->bind(6, flags);
-            rows->bind(7, defaultType);
-            rows->bind(8, minValue);
-            rows->bind(9, maxValue);
-            rows->bind(10, defaultValue, sizeof defaultValue - 1);
-            rows->bind(11, usage);
-            auto fill = [&](TQAttrDefKYT* a) {
-                a->setSequenceNo(sequence);
-                setAttrFlags(flags, a);
-                a->setDefaultType(defaultType);
-                a->setMin(minValue);
-                a->setMax(maxValue);
-                a->setDefaultValue(defaultValue);
-                a->setReadable((usage & 1) != 0 ? 1 : 0);
-                a->setWriteable((usage & 2) != 0 ? 1 : 0);
-                a->setRepresentative((usage & 4) != 0 ? 1 : 0);
-            };
-            for (;;) {
-                std::memset(defaultValue, 0, sizeof defaultValue);
-                if (!rows->next()) break;
-                if (compId != compTypeId) continue;
-                if (request == 8) {
-                    TQAttrDefKYT* a = read.attrs != nullptr ? read.attrs->retrieveAttr(attrId) : _cache->getAttr(attrId);
-                    if (a == nullptr) continue;
-                    a->setGroupId(groupId);
-                    a->setGroupMemberId(attrId);
-                    a->setName(a->getAttrGroupMemberName());
-                    a->setAttrGroupName("");
-                    fill(a);
-                    all.push_back(a);
-                    if (groupId == 0) direct.push_back(a);
-                } else if ((request == 9 || request == 22) && groupId != 0) {
-                    TQComponentTypeAttrGroupDefKYT* group = nullptr;
-                    for (auto* g : groups)
-                        if (group == nullptr && g->getID() == groupId) group = g;
-                    if (group == nullptr) {
-                        TQAttrGroupDefKYT* base = read.groups != nullptr ? read.groups->retrieveAttrGroup(groupId)
-                                                                         : _cache->getAttrGroup(groupId, 0);
-                        if (base == nullptr) continue;
-                        group = new TQComponentTypeAttrGroupDefKYT(_datastore);
-                        copyAttrGroup(group, base, 0);
-                        group->setComponentTypeId(compTypeId);
-                        group->setComponentTypeName(name != nullptr ? name : "");
-                        group->setRetrieved(1);
-                        group->setIsView(0);
-                        groups.push_back(group);
-                        delete base;
-                    }
-                    if (groupId > 0) {
-                        TQAttrDefKYT* member = group->getAttr(attrId);
-                        if (member == nullptr) continue;
-                        member->setGroupMemberId(attrId);
-                        member->setGroupId(groupId);
-                        member->setName(group->getName() + "." + member->getAttrGroupMemberName());
-                        if (attrId == 100) group->setReferenceSequenceNumber(sequence);
-                        fill(member);
-                        members.push_back(new TQAttrDefKYT(*member));
-                    }
-                }
-            }
-            rows->close();
-        }
+        lists.compTypeId = compTypeId;
+        if (next()) _readCompAttrRows(rows, lists, read.attrs, read.groups);
         for (int set = 4; set <= 6; ++set) next();   // views are not asked for here
         if (next()) {
             // The text indexes go to the attributes the request answers.
@@ -523,13 +566,13 @@ TQAny PItemTypeDefImpKYT::readCompTypeLists(long id, const char* name, int reque
     } catch (TQException& e) {
         if (rows != nullptr) rows->close();
         call.reset();
-        dropWork(false);
+        lists.drop(false);
         rollbackQuietly(_datastore);
         e.addLocation(vloLocation(__FILE__, method, __LINE__));
         throw;
     } catch (...) {
         call.reset();
-        dropWork(false);
+        lists.drop(false);
         rollbackQuietly(_datastore);
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
     }
@@ -547,7 +590,7 @@ TQAny PItemTypeDefImpKYT::readCompTypeLists(long id, const char* name, int reque
         delete keys;
         keys = nullptr;
     }
-    dropWork(true);
+    lists.drop(true);
     return TQAny(static_cast<tqCollection*>(result));
 }
 

@@ -444,6 +444,50 @@ void PItemTypeDefImpKYT::getAllCompAttrInfo(KYT::ResultSet* rows, PKeyLongCollec
     rows->close();
 }
 
+// The names a key row's ids stand for; "" for id 0 or an unknown one.
+TQString PItemTypeDefImpKYT::_keyAttrName(long id, PTempAttrDefCacheKYT* attrs) {
+    if (id == 0) return TQString("");
+    TQAttrDefKYT* a = _attrCopy(id, attrs);
+    if (a == nullptr) return TQString("");
+    TQString n = a->getName();
+    delete a;
+    return n;
+}
+
+TQString PItemTypeDefImpKYT::_keyGroupName(long id, PTempAttrGroupDefCacheKYT* groups) {
+    if (id == 0) return TQString("");
+    if (groups != nullptr) {
+        TQAttrGroupDefKYT* g = groups->retrieveAttrGroup(id);
+        if (g == nullptr) return TQString("");
+        TQString n = g->getName();
+        delete g;
+        return n;
+    }
+    return _cache->retrieveName(6, id);
+}
+
+// The component keeps the key, or frees one without pairs; a key it
+// refuses is freed here. Returns the key while the component holds it.
+TQForeignKeyDefKYT* PItemTypeDefImpKYT::_handKeyToComponent(TQComponentTypeDefKYT* current,
+                                                            TQForeignKeyDefKYT* pending) {
+    try {
+        current->addForeignKeyInternal(pending, 0);
+    } catch (...) {
+        delete pending;
+        throw;
+    }
+    TQForeignKeyDefKYT* key = nullptr;
+    std::unique_ptr<tqCollection> held(current->getForeignKeys());
+    if (held != nullptr) {
+        tqIterator* it = held->createIterator();
+        while (it->more())
+            if (it->next()->value() == pending) key = pending;
+        delete it;
+    }
+    current->setForeignKeyRetrieved(1);
+    return key;
+}
+
 void PItemTypeDefImpKYT::getForeignKeyCursorForAllCompTypes(PKeyLongCollection* compTypes,
                                                             PTempAttrDefCacheKYT* attrs,
                                                             PTempAttrGroupDefCacheKYT* groups, KYT::ResultSet* rows) {
@@ -468,25 +512,8 @@ void PItemTypeDefImpKYT::getForeignKeyCursorForAllCompTypes(PKeyLongCollection* 
     rows->bind(12, schema.buffer, 128);
     rows->bind(13, table.buffer, 18);
     if (v83) rows->bind(14, pairFlag);
-    auto attrName = [&](long id) -> TQString {
-        if (id == 0) return TQString("");
-        TQAttrDefKYT* a = _attrCopy(id, attrs);
-        if (a == nullptr) return TQString("");
-        TQString n = a->getName();
-        delete a;
-        return n;
-    };
-    auto groupName = [&](long id) -> TQString {
-        if (id == 0) return TQString("");
-        if (groups != nullptr) {
-            TQAttrGroupDefKYT* g = groups->retrieveAttrGroup(id);
-            if (g == nullptr) return TQString("");
-            TQString n = g->getName();
-            delete g;
-            return n;
-        }
-        return _cache->retrieveName(6, id);
-    };
+    auto attrName = [&](long id) { return _keyAttrName(id, attrs); };
+    auto groupName = [&](long id) { return _keyGroupName(id, groups); };
     auto compose = [](const TQString& group, const TQString& attr) {
         return group.length() > 0 ? group + "." + attr : attr;
     };
@@ -539,25 +566,10 @@ void PItemTypeDefImpKYT::getForeignKeyCursorForAllCompTypes(PKeyLongCollection* 
         if (targetAttr == 0 || targetName.length() == 0) targetName = targetColumn.stripped();
         key->addSrcAndTgtAttrName(source, targetName, number, pairFlag != 0 ? 1 : 0);
         if (!keyAdded) {
-            // The component keeps the key, or frees one without pairs; a key
-            // it refuses is freed here.
             TQForeignKeyDefKYT* pending = key;
             key = nullptr;
             keyAdded = true;
-            try {
-                current->addForeignKeyInternal(pending, 0);
-            } catch (...) {
-                delete pending;
-                throw;
-            }
-            std::unique_ptr<tqCollection> held(current->getForeignKeys());
-            if (held != nullptr) {
-                tqIterator* it = held->createIterator();
-                while (it->more())
-                    if (it->next()->value() == pending) key = pending;
-                delete it;
-            }
-            current->setForeignKeyRetrieved(1);
+            key = _handKeyToComponent(current, pending);
         }
     }
     } catch (...) {

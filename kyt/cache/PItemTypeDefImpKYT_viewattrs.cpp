@@ -28,7 +28,49 @@ PTxManagerKYT* txOf(tqDatastore* ds) { return static_cast<TQDatastoreKYT*>(ds)->
 constexpr short kViewAttrRows = 32;
 constexpr short kNoSelection = 3;
 
+// The view flags: readable, writeable, representative, row excluded.
+void setViewUsage(TQAttrDefKYT* attr, short viewFlags) {
+    attr->setReadable((viewFlags & 1) != 0 ? 1 : 0);
+    attr->setWriteable((viewFlags & 2) != 0 ? 1 : 0);
+    attr->setRepresentative((viewFlags & 4) != 0 ? 1 : 0);
+    attr->setExcludeRow((viewFlags & 8) != 0 ? 1 : 0);
+}
+
+void rollbackQuietly(tqDatastore* ds) {
+    try {
+        txOf(ds)->rollbackImplicitTx();
+    } catch (TQException&) {
+        // The failure that made the rollback is the one to report.
+    }
+}
+
 }  // namespace
+
+// The view's copy of a group already in `result`, or a new one added to it;
+// none for a group that no definition holds.
+TQComponentTypeAttrGroupDefKYT* PItemTypeDefImpKYT::_viewAttrGroup(TQSequentialCollection* result, long groupId,
+                                                                   long rowViewId, const char* viewName,
+                                                                   PTempAttrGroupDefCacheKYT* groupSnapshot) {
+    TQComponentTypeAttrGroupDefKYT* group = nullptr;
+    PDefCollectionKYT::forEach<tqAttrGroupDef>(result, [&](tqAttrGroupDef* g) {
+        auto* held = static_cast<TQComponentTypeAttrGroupDefKYT*>(g);
+        if (group == nullptr && held->getID() == groupId) group = held;
+    });
+    if (group != nullptr) return group;
+    int mustDelete = 0;
+    TQAttrGroupDefKYT* base = groupSnapshot != nullptr ? groupSnapshot->retrieveAttrGroup(groupId)
+                                                       : _cache->getAttrGroup(groupId, 1, &mustDelete);
+    if (base == nullptr) return nullptr;
+    group = new TQComponentTypeAttrGroupDefKYT(_datastore);
+    copyAttrGroup(group, base, 1);
+    group->setComponentTypeId(rowViewId);
+    group->setComponentTypeName(viewName);
+    group->setRetrieved(1);
+    group->setIsView(1);
+    PDefCollectionKYT::add<tqAttrGroupDef>(result, group);
+    if (groupSnapshot != nullptr || mustDelete) delete base;
+    return group;
+}
 
 TQSequentialCollection* PItemTypeDefImpKYT::retrieveViewAttrGroups(long viewId) {
     return retrieveViewAttrsOrGroups(nullptr, viewId, 1);
@@ -99,10 +141,7 @@ TQSequentialCollection* PItemTypeDefImpKYT::retrieveViewAttrsOrGroups(const char
                 attr->setComponentViewId(rowViewId);
                 attr->setGroupMemberId(attrId);
                 attr->setGroupId(groupId);
-                attr->setReadable((viewFlags & 1) != 0 ? 1 : 0);
-                attr->setWriteable((viewFlags & 2) != 0 ? 1 : 0);
-                attr->setRepresentative((viewFlags & 4) != 0 ? 1 : 0);
-                attr->setExcludeRow((viewFlags & 8) != 0 ? 1 : 0);
+                setViewUsage(attr.get(), viewFlags);
                 attr->setViewSequenceNo(sequence);
                 attr->setViewOperator(op);
                 attr->setViewCompareValue(compare);
@@ -118,26 +157,10 @@ TQSequentialCollection* PItemTypeDefImpKYT::retrieveViewAttrsOrGroups(const char
                     continue;
                 }
                 if (groupId == 0) continue;
-                TQComponentTypeAttrGroupDefKYT* group = nullptr;
-                PDefCollectionKYT::forEach<tqAttrGroupDef>(result.get(), [&](tqAttrGroupDef* g) {
-                    auto* held = static_cast<TQComponentTypeAttrGroupDefKYT*>(g);
-                    if (group == nullptr && held->getID() == groupId) group = held;
-                });
-                if (group == nullptr) {
-                    int mustDelete = 0;
-                    TQAttrGroupDefKYT* base = groupSnapshot != nullptr
-                                                  ? groupSnapshot->retrieveAttrGroup(groupId)
-                                                  : _cache->getAttrGroup(groupId, 1, &mustDelete);
-                    if (base == nullptr) continue;
-                    group = new TQComponentTypeAttrGroupDefKYT(_datastore);
-                    copyAttrGroup(group, base, 1);
-                    group->setComponentTypeId(rowViewId);
-                    group->setComponentTypeName(viewId < 0 && viewName != nullptr ? viewName : "");
-                    group->setRetrieved(1);
-                    group->setIsView(1);
-                    PDefCollectionKYT::add<tqAttrGroupDef>(result.get(), group);
-                    if (groupSnapshot != nullptr || mustDelete) delete base;
-                }
+                TQComponentTypeAttrGroupDefKYT* group =
+                    _viewAttrGroup(result.get(), groupId, rowViewId, viewId < 0 && viewName != nullptr ? viewName : "",
+                                   groupSnapshot.get());
+                if (group == nullptr) continue;
                 group->addAttr(attr.release());
             }
             rows->close();
@@ -149,20 +172,13 @@ TQSequentialCollection* PItemTypeDefImpKYT::retrieveViewAttrsOrGroups(const char
         if (rows != nullptr) rows->close();
         call.reset();
         dropResult();
-        try {
-            txOf(_datastore)->rollbackImplicitTx();
-        } catch (TQException&) {
-            // The failure that made the rollback is the one to report.
-        }
+        rollbackQuietly(_datastore);
         e.addLocation(vloLocation(__FILE__, method, __LINE__));
         throw;
     } catch (...) {
         call.reset();
         dropResult();
-        try {
-            txOf(_datastore)->rollbackImplicitTx();
-        } catch (TQException&) {
-        }
+        rollbackQuietly(_datastore);
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
     }
     return result.release();

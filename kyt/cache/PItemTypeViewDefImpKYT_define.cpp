@@ -234,6 +234,81 @@ long PItemTypeViewDefImpKYT::defineItemTypeView(TQItemTypeViewDefKYT* view, shor
 
 // ---------------------------------------------------- one component view
 
+namespace {
+
+[[noreturn]] void raiseCompViewFailure(const char* method, short action, const PDefSpCallKYT& call,
+                                       const TQString& name) {
+    const long rc = call.returnCode;
+    struct Map {
+        long rc;
+        int message;
+    };
+    for (Map m : {Map{7300, 3704}, Map{7303, 3707}, Map{7304, 3708}, Map{7305, 3709}, Map{7307, 3711}})
+        if (rc == m.rc) raiseDefSpKYT<TQUsageError>(method, m.message, call);
+    if (rc == 7010 || rc == 7027)
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4011, static_cast<int>(rc)) +
+                                   " component type view name = " + name,
+                               4011, PThrowSite{__FILE__, method, __LINE__}, PCoreStatics::emptyInserts(), rc,
+                               call.state);
+    raiseDefSpKYT<TQUsageError>(method, action == 1 ? 3892 : action == 3 ? 3893 : 3894, call);
+}
+
+}  // namespace
+
+// The attribute entries of a new view: its own attributes, then each
+// group's members; a member known by name takes its id, group and filter
+// from the cache. Returns how many were stored.
+short PItemTypeViewDefImpKYT::_storeViewEntries(PSpParmKYT& block, tqCollection* attrs, tqCollection* groups,
+                                                const TQString& name, const char* method) {
+    short entries = 0;
+    auto entry = [&](TQAttrDefKYT* attr, long groupId, bool member) {
+        long attrId = attr->getGroupMemberId();
+        TQString compare = attr->getViewCompareValue();
+        TQAttrDefKYT* source = attr;
+        std::unique_ptr<TQAttrDefKYT> fetched;
+        auto filter = [&](TQAttrDefKYT* a) {
+            applyFilter(a);
+            const unsigned short type = a->getType();
+            if (!member && a->getViewCompareValue().length() > 0 && (type == 18 || type == 19)) {
+                TQLogMessageInserts inserts;
+                inserts.insert(a->getName());
+                inserts.insert(name);
+                inserts.insert(name);
+                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7249), 7249,
+                                       PThrowSite{__FILE__, method, __LINE__}, inserts);
+            }
+        };
+        filter(attr);
+        const TQString memberName = attr->getAttrGroupMemberName();
+        if (attrId < 0 && memberName.length() > 0) {
+            fetched.reset(_cache->getAttr(memberName));
+            if (fetched != nullptr) {
+                attrId = fetched->getGroupMemberId();
+                if (!member) groupId = fetched->getGroupId();
+                compare = fetched->getViewCompareValue();
+                filter(fetched.get());
+                source = fetched.get();
+                if (attrId < 0) refuseKYT<TQUsageError>(method, 3729, memberName);
+            }
+        }
+        block.store(kAttrId, attrId);
+        block.store(kCompositeId, groupId);
+        block.store(kAttrFlag, source->getAttrViewFlag());
+        block.store(kViewOperator, source->getViewOperator());
+        block.store(kCompareValue, static_cast<const char*>(compare));
+        ++entries;
+    };
+    for (TQAttrDefKYT* a : itemsOf<TQAttrDefKYT>(attrs)) entry(a, a->getGroupId(), false);
+    for (auto* g : itemsOf<TQComponentTypeAttrGroupDefKYT>(groups)) {
+        long groupId = g->getID();
+        if (groupId < 0) groupId = _cache->retrieveID(6, g->getName());
+        if (groupId < 0) refuseKYT<TQUsageError>(method, 3798, g->getName());
+        std::unique_ptr<tqCollection> members(g->getAttrs(90));
+        for (TQAttrDefKYT* m : itemsOf<TQAttrDefKYT>(members.get())) entry(m, groupId, true);
+    }
+    return entries;
+}
+
 void PItemTypeViewDefImpKYT::defineComponentTypeView(TQComponentTypeViewDefKYT* view, short action, int withOwnTx) {
     const char* const method = "PItemTypeViewDefImpKYT::defineComponentTypeView";
     if (_logger->isEnabled_trace_entry_exit())
@@ -267,53 +342,7 @@ void PItemTypeViewDefImpKYT::defineComponentTypeView(TQComponentTypeViewDefKYT* 
             if (action == 3 && viewId < 1000) refuseKYT<TQUsageError>(method, 3966, name);
             if (action != 1) id = viewId;
             PSpParmKYT& block = *call.parms;
-            if (action == 1) {
-                auto entry = [&](TQAttrDefKYT* attr, long groupId, bool member) {
-                    long attrId = attr->getGroupMemberId();
-                    TQString compare = attr->getViewCompareValue();
-                    TQAttrDefKYT* source = attr;
-                    std::unique_ptr<TQAttrDefKYT> fetched;
-                    auto filter = [&](TQAttrDefKYT* a) {
-                        applyFilter(a);
-                        const unsigned short type = a->getType();
-                        if (!member && a->getViewCompareValue().length() > 0 && (type == 18 || type == 19)) {
-                            TQLogMessageInserts inserts;
-                            inserts.insert(a->getName());
-                            inserts.insert(name);
-                            inserts.insert(name);
-                            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7249), 7249,
-                                                   PThrowSite{__FILE__, method, __LINE__}, inserts);
-                        }
-                    };
-                    filter(attr);
-                    const TQString memberName = attr->getAttrGroupMemberName();
-                    if (attrId < 0 && memberName.length() > 0) {
-                        fetched.reset(_cache->getAttr(memberName));
-                        if (fetched != nullptr) {
-                            attrId = fetched->getGroupMemberId();
-                            if (!member) groupId = fetched->getGroupId();
-                            compare = fetched->getViewCompareValue();
-                            filter(fetched.get());
-                            source = fetched.get();
-                            if (attrId < 0) refuseKYT<TQUsageError>(method, 3729, memberName);
-                        }
-                    }
-                    block.store(kAttrId, attrId);
-                    block.store(kCompositeId, groupId);
-                    block.store(kAttrFlag, source->getAttrViewFlag());
-                    block.store(kViewOperator, source->getViewOperator());
-                    block.store(kCompareValue, static_cast<const char*>(compare));
-                    ++entries;
-                };
-                for (TQAttrDefKYT* a : itemsOf<TQAttrDefKYT>(attrs.get())) entry(a, a->getGroupId(), false);
-                for (auto* g : itemsOf<TQComponentTypeAttrGroupDefKYT>(groups.get())) {
-                    long groupId = g->getID();
-                    if (groupId < 0) groupId = _cache->retrieveID(6, g->getName());
-                    if (groupId < 0) refuseKYT<TQUsageError>(method, 3798, g->getName());
-                    std::unique_ptr<tqCollection> members(g->getAttrs(90));
-                    for (TQAttrDefKYT* m : itemsOf<TQAttrDefKYT>(members.get())) entry(m, groupId, true);
-                }
-            }
+            if (action == 1) entries = _storeViewEntries(block, attrs.get(), groups.get(), name, method);
             KYT::Statement& st = *call.statement;
             st.bind(10, sentAction, KYT::PARAM_IN, nullptr);
             st.bindChar(11, languageField, sizeof languageField, KYT::PARAM_IN, nullptr);
@@ -325,20 +354,7 @@ void PItemTypeViewDefImpKYT::defineComponentTypeView(TQComponentTypeViewDefKYT* 
             block.bind(17, KYT::PARAM_IN);
         },
         [&](PDefSpCallKYT& call) {
-            if (call.returnCode == 0) return;
-            const long rc = call.returnCode;
-            struct Map {
-                long rc;
-                int message;
-            };
-            for (Map m : {Map{7300, 3704}, Map{7303, 3707}, Map{7304, 3708}, Map{7305, 3709}, Map{7307, 3711}})
-                if (rc == m.rc) raiseDefSpKYT<TQUsageError>(method, m.message, call);
-            if (rc == 7010 || rc == 7027)
-                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4011, static_cast<int>(rc)) +
-                                           " component type view name = " + name,
-                                       4011, PThrowSite{__FILE__, method, __LINE__}, PCoreStatics::emptyInserts(), rc,
-                                       call.state);
-            raiseDefSpKYT<TQUsageError>(method, action == 1 ? 3892 : action == 3 ? 3893 : 3894, call);
+            if (call.returnCode != 0) raiseCompViewFailure(method, action, call, name);
         });
     if ((action == 1 || action == 2) && view->isDescriptionChanged()) {
         TQNLSKeywordDefKYT* keyword = view->getNLSKeywordObject();
