@@ -125,6 +125,7 @@ private:
     TQString _sessionLanguage();
     bool _tracing();
     void _trace(const TQString& line);
+    void _sqlShapeOfAttr(TQAttrDefKYT* attr, bool oracle, short& sqlType, long& lengthValue, long& scaleValue);
 
     tqDatastore* _datastore;
     PDatastoreDefCacheKYT* _cache;

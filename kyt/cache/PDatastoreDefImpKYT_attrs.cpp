@@ -185,41 +185,39 @@ void PDatastoreDefImpKYT::updateAttr(TQAttrDefKYT* attr) {
     }
 }
 
-void PDatastoreDefImpKYT::defineAttribute(TQAttrDefKYT* attr, short action) {
-    _trace("+ PDatastoreDefImpKYT::defineAttribute()");
-    if (attr == nullptr) throwUsageError(303, kDefine, __FILE__, __LINE__);
-    TQDatastoreKYT* ds = connectedKYT(_datastore, kDefine);
-    long id = attr->getGroupMemberId();
-    const long userFlag = attr->getUserFlag();
-    const TQString name = attr->getName();
-    const bool oracle = ds->getDBType() == 1;
-    const TQString session = _sessionLanguage();
+namespace {
 
-    if (!isValidUserAttrName(name)) refuse(3672, name);
-    if (oracle && _cache->isOracleKeyword(name)) refuse(4162, TQString("(") + name + ")");
-    switch (_cache->isValidName(name)) {
-        case 1: refuse(4150, name);
-        case 2: refuse(3940, name);
-        case 3: refuse(4153, name);
+[[noreturn]] void raiseAttrFailure(const PDefSpCallKYT& call, const TQString& name) {
+    int message = 3730;
+    switch (call.returnCode) {
+        case 7010:
+        case 7027: message = 3611; break;
+        case 7103: message = 3637; break;
+        case 7105: message = 3639; break;
+        case 7106: message = 3640; break;
+        case 7107: message = 3641; break;
+        case 7110: message = 3644; break;
+        case 7111: message = 3645; break;
+        case 7131: message = 3665; break;
+        case 7123: {
+            const TQString text = PCoreStatics::coreMessage(303, (TQString(": ") + name).operator const char*()) +
+                                  ";  " + PClsEnvLS::gantryMsg(7123);
+            vloRaise<TQUsageError>(text, 303, PThrowSite{__FILE__, kDefine, __LINE__},
+                                   PCoreStatics::emptyInserts(), call.returnCode, call.state);
+        }
         default: break;
     }
+    raiseDefSpKYT<TQUsageError>(kDefine, message, call, name);
+}
 
-    TQNLSKeywordDefKYT* keyword = attr->getNLSKeywordObject();
-    if (attr->isDescriptionChanged() && keyword != nullptr && keyword->getLanguageCode() == session) {
-        attr->setDescription(keyword->getDescription());
-        attr->setDescriptionChanged(false);
-    }
-    TQString description = attr->getDescription();
-    description.strip();
-    if (description.length() == 0) {
-        attr->setDescription(name);
-        description = name;
-    }
-    const TQString language3 = session.subString(1, 3);
+}  // namespace
 
-    short sqlType = 0;
-    long lengthValue = 0;
-    long scaleValue = 0;
+// The SQL type, length and scale the attribute is stored with; the
+// attribute takes the size, bounds or precision its type implies. A type or
+// width the database cannot hold is refused.
+void PDatastoreDefImpKYT::_sqlShapeOfAttr(TQAttrDefKYT* attr, bool oracle, short& sqlType, long& lengthValue,
+                                          long& scaleValue) {
+    const TQString name = attr->getName();
     switch (attr->getType()) {
         case 9: sqlType = 392; attr->setSize(26); lengthValue = 26; break;
         case 1: {
@@ -288,6 +286,44 @@ void PDatastoreDefImpKYT::defineAttribute(TQAttrDefKYT* attr, short action) {
             break;
         default: refuse(5121, TQString(": ") + TQString(static_cast<long>(attr->getType())));
     }
+}
+
+void PDatastoreDefImpKYT::defineAttribute(TQAttrDefKYT* attr, short action) {
+    _trace("+ PDatastoreDefImpKYT::defineAttribute()");
+    if (attr == nullptr) throwUsageError(303, kDefine, __FILE__, __LINE__);
+    TQDatastoreKYT* ds = connectedKYT(_datastore, kDefine);
+    long id = attr->getGroupMemberId();
+    const long userFlag = attr->getUserFlag();
+    const TQString name = attr->getName();
+    const bool oracle = ds->getDBType() == 1;
+    const TQString session = _sessionLanguage();
+
+    if (!isValidUserAttrName(name)) refuse(3672, name);
+    if (oracle && _cache->isOracleKeyword(name)) refuse(4162, TQString("(") + name + ")");
+    switch (_cache->isValidName(name)) {
+        case 1: refuse(4150, name);
+        case 2: refuse(3940, name);
+        case 3: refuse(4153, name);
+        default: break;
+    }
+
+    TQNLSKeywordDefKYT* keyword = attr->getNLSKeywordObject();
+    if (attr->isDescriptionChanged() && keyword != nullptr && keyword->getLanguageCode() == session) {
+        attr->setDescription(keyword->getDescription());
+        attr->setDescriptionChanged(false);
+    }
+    TQString description = attr->getDescription();
+    description.strip();
+    if (description.length() == 0) {
+        attr->setDescription(name);
+        description = name;
+    }
+    const TQString language3 = session.subString(1, 3);
+
+    short sqlType = 0;
+    long lengthValue = 0;
+    long scaleValue = 0;
+    _sqlShapeOfAttr(attr, oracle, sqlType, lengthValue, scaleValue);
 
     if (action == 1) {
         id = 0;
@@ -330,27 +366,7 @@ void PDatastoreDefImpKYT::defineAttribute(TQAttrDefKYT* attr, short action) {
             call.statement->bind(18, userFlagValue, KYT::PARAM_IN, nullptr);
         },
         [&](PDefSpCallKYT& call) {
-            if (!call.failed()) return;
-            int message = 3730;
-            switch (call.returnCode) {
-                case 7010:
-                case 7027: message = 3611; break;
-                case 7103: message = 3637; break;
-                case 7105: message = 3639; break;
-                case 7106: message = 3640; break;
-                case 7107: message = 3641; break;
-                case 7110: message = 3644; break;
-                case 7111: message = 3645; break;
-                case 7131: message = 3665; break;
-                case 7123: {
-                    const TQString text = PCoreStatics::coreMessage(303, (TQString(": ") + name).operator const char*()) +
-                                          ";  " + PClsEnvLS::gantryMsg(7123);
-                    vloRaise<TQUsageError>(text, 303, PThrowSite{__FILE__, kDefine, __LINE__},
-                                           PCoreStatics::emptyInserts(), call.returnCode, call.state);
-                }
-                default: break;
-            }
-            raiseDefSpKYT<TQUsageError>(kDefine, message, call, name);
+            if (call.failed()) raiseAttrFailure(call, name);
         },
         [&](PDefSpCallKYT&) {
             attr->setGroupMemberId(idValue);

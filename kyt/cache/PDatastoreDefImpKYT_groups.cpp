@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
@@ -41,44 +42,22 @@ struct GroupRow {
 
 }  // namespace
 
-void PDatastoreDefImpKYT::listAttrGroupByCaller(TQAny& out, const char* name, short request, long id) {
-    _trace("+ PDatastoreDefImpKYT::listAttrGroupByCaller()");
-    out = TQAny();
-    checkConnected();
+namespace {
 
-    // Members are copies from the attribute cache while it is on, else from
-    // a snapshot taken for this call alone.
+// One listAttrGroupByCaller read: the buffers the result sets are bound
+// to, and what the rows make. Members are copies from the attribute cache
+// while it is on, else from a snapshot taken for this call alone.
+struct GroupListing {
+    PDatastoreDefCacheKYT* cache;
+    tqDatastore* datastore;
+    short request;
+    TQString groupName;
+    bool cached = false;
     PTempAttrDefCacheKYT* snapshot = nullptr;
-    const bool cached = _cache->cacheIsOn() != 0;
-    if (cached) _cache->loadAttrCache();
-    else snapshot = _cache->createTempAttrDefCache();
-    auto memberOf = [&](long attrId) -> TQAttrDefKYT* {
-        if (cached) return _cache->getAttr(attrId);
-        TQAttrDefKYT* found = nullptr;
-        PDefCollectionKYT::forEach<tqAttrDef>(snapshot->attrs(), [&](tqAttrDef* a) {
-            auto* attr = static_cast<TQAttrDefKYT*>(a);
-            if (found == nullptr && attr->getGroupMemberId() == attrId) found = attr->clone();
-        });
-        return found;
-    };
 
-    TQString groupName(name != nullptr ? name : "");
-    if (request == 2) {
-        id = _cache->retrieveID(6, groupName);
-        if (id == -1) {
-            delete snapshot;
-            _trace("- PDatastoreDefImpKYT::listAttrGroupByCaller()");
-            return;
-        }
-    }
-    if ((request == 3 || request == 7) && groupName.length() == 0) groupName = _cache->retrieveName(6, id);
-
-    char language[kLanguageField];
-    int32_t attrIdParam = 0;
-    int32_t groupIdParam = static_cast<int32_t>(id);
     int32_t rowGroupId = 0;
-    char rowName[kNameField];
-    char rowDescription[kDescriptionField];
+    char rowName[kNameField] = {};
+    char rowDescription[kDescriptionField] = {};
     int32_t memberGroupId = 0;
     int32_t memberAttrId = 0;
     short memberSequence = 0;
@@ -87,7 +66,17 @@ void PDatastoreDefImpKYT::listAttrGroupByCaller(TQAny& out, const char* name, sh
     TQAttrGroupDefKYT* single = nullptr;
     TQAttrGroupDefKYT* current = nullptr;
     std::map<long, GroupRow> pending;
-    auto dropAll = [&] {
+
+    GroupListing(PDatastoreDefCacheKYT* c, tqDatastore* d, short r, const char* name)
+        : cache(c), datastore(d), request(r), groupName(name != nullptr ? name : "") {
+        cached = cache->cacheIsOn() != 0;
+        if (cached) cache->loadAttrCache();
+        else snapshot = cache->createTempAttrDefCache();
+    }
+    ~GroupListing() { delete snapshot; }
+
+    // What a failed read made is dropped; a finished one hands it over.
+    void dropAll() {
         if (list != nullptr) {
             if (request == 1) PDefCollectionKYT::deleteAll<tqAttrGroupDef>(list);
             else if (request == 7) PDefCollectionKYT::deleteAll<tqAttrDef>(list);
@@ -98,8 +87,21 @@ void PDatastoreDefImpKYT::listAttrGroupByCaller(TQAny& out, const char* name, sh
         single = nullptr;
         delete current;
         current = nullptr;
-    };
-    auto handleMember = [&](TQAttrGroupDefKYT* group) -> TQAttrDefKYT* {
+    }
+
+    TQAttrDefKYT* memberOf(long attrId) {
+        if (cached) return cache->getAttr(attrId);
+        TQAttrDefKYT* found = nullptr;
+        PDefCollectionKYT::forEach<tqAttrDef>(snapshot->attrs(), [&](tqAttrDef* a) {
+            auto* attr = static_cast<TQAttrDefKYT*>(a);
+            if (found == nullptr && attr->getGroupMemberId() == attrId) found = attr->clone();
+        });
+        return found;
+    }
+
+    // The member of the current member row; a reference member marks its
+    // group a reference group.
+    TQAttrDefKYT* handleMember(TQAttrGroupDefKYT* group) {
         if (memberAttrId == 0) return nullptr;
         TQAttrDefKYT* attr = memberOf(memberAttrId);
         if (attr == nullptr) return nullptr;
@@ -117,16 +119,130 @@ void PDatastoreDefImpKYT::listAttrGroupByCaller(TQAny& out, const char* name, sh
             attr->setName(groupName + "." + plain);
         }
         return attr;
-    };
-    auto newGroup = [&](long groupId, const GroupRow& row) {
-        auto* group = new TQAttrGroupDefKYT(_datastore);
+    }
+
+    TQAttrGroupDefKYT* newGroup(long groupId, const GroupRow& row) {
+        auto* group = new TQAttrGroupDefKYT(datastore);
         group->setID(groupId);
         group->setName(row.name);
         group->setDescription(row.description);
         group->setRetrieved(1);
         return group;
-    };
+    }
 
+    bool nextGroup(KYT::ResultSet& groups) {
+        std::memset(rowName, 0, sizeof rowName);
+        std::memset(rowDescription, 0, sizeof rowDescription);
+        return groups.next();
+    }
+
+    GroupRow row() const {
+        TQString n(rowName);
+        n.strip();
+        TQString d(rowDescription);
+        d.strip();
+        return GroupRow{n, d};
+    }
+
+    // Both result sets read through one statement handle: the member
+    // columns are bound once the group rows are done.
+    void bindMembers(KYT::ResultSet& groups, KYT::ResultSet& members) {
+        while (nextGroup(groups)) {
+        }
+        members.bind(1, memberGroupId);
+        members.bind(2, memberAttrId);
+        members.bind(3, memberSequence);
+    }
+
+    // Request 1: every group with its members, in member order; a group
+    // without members comes last.
+    void readAllGroups(KYT::ResultSet& groups, KYT::ResultSet& members) {
+        while (nextGroup(groups)) pending[rowGroupId] = row();
+        list = new TQSequentialCollection();
+        bindMembers(groups, members);
+        while (members.next()) {
+            auto entry = pending.find(memberGroupId);
+            if (memberGroupId == 0) {
+                if (entry != pending.end()) pending.erase(entry);
+                continue;
+            }
+            if (memberSequence == 1) {
+                if (current != nullptr) PDefCollectionKYT::add<tqAttrGroupDef>(list, current);
+                current = nullptr;
+                // A member row whose group the first result set did not
+                // name is not made into a nameless group.
+                if (entry == pending.end()) continue;
+                current = newGroup(memberGroupId, entry->second);
+                pending.erase(entry);
+            }
+            if (current == nullptr || current->getID() != memberGroupId) continue;
+            if (TQAttrDefKYT* attr = handleMember(current)) current->addAttr(attr);
+        }
+        if (current != nullptr) PDefCollectionKYT::add<tqAttrGroupDef>(list, current);
+        current = nullptr;
+        for (const auto& [groupId, pendingRow] : pending)
+            PDefCollectionKYT::add<tqAttrGroupDef>(list, newGroup(groupId, pendingRow));
+    }
+
+    void read(PDefSpCallKYT& call) {
+        KYT::ResultSet& groups = *call.rows;
+        groups.bind(1, rowGroupId);
+        groups.bind(2, rowName, kNameField - 1);
+        groups.bind(3, rowDescription, kDescriptionField - 1);
+        KYT::ResultSet& members = *call.moreRows;
+        switch (request) {
+            case 1: readAllGroups(groups, members); break;
+            case 2:
+            case 3: {
+                if (!nextGroup(groups)) break;
+                single = newGroup(rowGroupId, row());
+                bindMembers(groups, members);
+                while (members.next())
+                    if (TQAttrDefKYT* attr = handleMember(single)) single->addAttr(attr);
+                break;
+            }
+            case 4: {
+                list = new TQSequentialCollection();
+                while (nextGroup(groups)) {
+                    TQString n(rowName);
+                    n.strip();
+                    TQAny text(n);
+                    list->addElement(text);
+                }
+                break;
+            }
+            case 7: {
+                list = new TQSequentialCollection();
+                bindMembers(groups, members);
+                while (members.next())
+                    if (TQAttrDefKYT* attr = handleMember(nullptr)) PDefCollectionKYT::add<tqAttrDef>(list, attr);
+                break;
+            }
+            default: list = new TQSequentialCollection(); break;
+        }
+    }
+};
+
+}  // namespace
+
+void PDatastoreDefImpKYT::listAttrGroupByCaller(TQAny& out, const char* name, short request, long id) {
+    _trace("+ PDatastoreDefImpKYT::listAttrGroupByCaller()");
+    out = TQAny();
+    checkConnected();
+    GroupListing listing(_cache, _datastore, request, name);
+    TQString& groupName = listing.groupName;
+    if (request == 2) {
+        id = _cache->retrieveID(6, groupName);
+        if (id == -1) {
+            _trace("- PDatastoreDefImpKYT::listAttrGroupByCaller()");
+            return;
+        }
+    }
+    if ((request == 3 || request == 7) && groupName.length() == 0) groupName = _cache->retrieveName(6, id);
+
+    char language[kLanguageField];
+    int32_t attrIdParam = 0;
+    int32_t groupIdParam = static_cast<int32_t>(id);
     try {
         runDefSpKYT(
             _datastore, kList, "KYTGETATTRTYPE", 0,
@@ -142,109 +258,64 @@ void PDatastoreDefImpKYT::listAttrGroupByCaller(TQAny& out, const char* name, sh
             [&](PDefSpCallKYT& call) {
                 if (call.failed()) raiseDefSpKYT<TQUsageError>(kList, 3801, call, groupName);
             },
-            [&](PDefSpCallKYT& call) {
-                KYT::ResultSet& groups = *call.rows;
-                groups.bind(1, rowGroupId);
-                groups.bind(2, rowName, kNameField - 1);
-                groups.bind(3, rowDescription, kDescriptionField - 1);
-                auto nextGroup = [&] {
-                    std::memset(rowName, 0, sizeof rowName);
-                    std::memset(rowDescription, 0, sizeof rowDescription);
-                    return groups.next();
-                };
-                // Both result sets read through one statement handle: the
-                // member columns are bound once the group rows are done.
-                KYT::ResultSet& members = *call.moreRows;
-                auto bindMembers = [&] {
-                    while (nextGroup()) {
-                    }
-                    members.bind(1, memberGroupId);
-                    members.bind(2, memberAttrId);
-                    members.bind(3, memberSequence);
-                };
-
-                switch (request) {
-                    case 1: {
-                        while (nextGroup()) {
-                            TQString n(rowName);
-                            n.strip();
-                            TQString d(rowDescription);
-                            d.strip();
-                            pending[rowGroupId] = GroupRow{n, d};
-                        }
-                        list = new TQSequentialCollection();
-                        bindMembers();
-                        while (members.next()) {
-                            auto entry = pending.find(memberGroupId);
-                            if (memberGroupId == 0) {
-                                if (entry != pending.end()) pending.erase(entry);
-                                continue;
-                            }
-                            if (memberSequence == 1) {
-                                if (current != nullptr) PDefCollectionKYT::add<tqAttrGroupDef>(list, current);
-                                current = nullptr;
-                                // A member row whose group the first result set
-                                // did not name is not made into a nameless group.
-                                if (entry == pending.end()) continue;
-                                current = newGroup(memberGroupId, entry->second);
-                                pending.erase(entry);
-                            }
-                            if (current == nullptr || current->getID() != memberGroupId) continue;
-                            if (TQAttrDefKYT* attr = handleMember(current)) current->addAttr(attr);
-                        }
-                        if (current != nullptr) PDefCollectionKYT::add<tqAttrGroupDef>(list, current);
-                        current = nullptr;
-                        for (const auto& [groupId, row] : pending)
-                            PDefCollectionKYT::add<tqAttrGroupDef>(list, newGroup(groupId, row));
-                        break;
-                    }
-                    case 2:
-                    case 3: {
-                        if (!nextGroup()) break;
-                        TQString n(rowName);
-                        n.strip();
-                        TQString d(rowDescription);
-                        d.strip();
-                        single = newGroup(rowGroupId, GroupRow{n, d});
-                        bindMembers();
-                        while (members.next())
-                            if (TQAttrDefKYT* attr = handleMember(single)) single->addAttr(attr);
-                        break;
-                    }
-                    case 4: {
-                        list = new TQSequentialCollection();
-                        while (nextGroup()) {
-                            TQString n(rowName);
-                            n.strip();
-                            TQAny text(n);
-                            list->addElement(text);
-                        }
-                        break;
-                    }
-                    case 7: {
-                        list = new TQSequentialCollection();
-                        bindMembers();
-                        while (members.next())
-                            if (TQAttrDefKYT* attr = handleMember(nullptr)) PDefCollectionKYT::add<tqAttrDef>(list, attr);
-                        break;
-                    }
-                    default: list = new TQSequentialCollection(); break;
-                }
-            });
+            [&](PDefSpCallKYT& call) { listing.read(call); });
     } catch (...) {
-        dropAll();
-        delete snapshot;
+        listing.dropAll();
         throw;
     }
-    delete snapshot;
-    if (single != nullptr) out = TQAny(static_cast<void*>(static_cast<tqAttrGroupDef*>(single)));
-    else if (list != nullptr) out = TQAny(static_cast<void*>(list));
+    if (listing.single != nullptr) out = TQAny(static_cast<void*>(static_cast<tqAttrGroupDef*>(listing.single)));
+    else if (listing.list != nullptr) out = TQAny(static_cast<void*>(listing.list));
     _trace("- PDatastoreDefImpKYT::listAttrGroupByCaller()");
 }
 
 long PDatastoreDefImpKYT::addAttrGroup(TQAttrGroupDefKYT* group) { return defineAttrGroup(group, 1); }
 void PDatastoreDefImpKYT::delAttrGroup(TQAttrGroupDefKYT* group) { defineAttrGroup(group, 3); }
 void PDatastoreDefImpKYT::updateAttrGroup(TQAttrGroupDefKYT* group) { defineAttrGroup(group, 2); }
+
+namespace {
+
+// The member ids go into the parameter block; a member known by name only
+// takes its id from the cache. Returns how many were stored.
+short storeGroupMembers(PDatastoreDefCacheKYT* cache, TQAttrGroupDefKYT* group, long id, PSpParmKYT& parms) {
+    short count = 0;
+    std::unique_ptr<tqCollection> members(group->getAttrs(90));
+    PDefCollectionKYT::forEach<tqAttrDef>(members.get(), [&](tqAttrDef* a) {
+        auto* member = static_cast<TQAttrDefKYT*>(a);
+        if (member->getGroupMemberId() == -1) {
+            const TQString memberName = member->getAttrGroupMemberName();
+            const long memberId = memberName.length() != 0 ? cache->retrieveID(1, memberName) : -1;
+            if (memberId == -1) {
+                TQLogMessageInserts inserts;
+                inserts.insert(memberName);
+                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3729), 3729, PThrowSite{__FILE__, kDefine, __LINE__},
+                                       inserts);
+            }
+            member->setGroupMemberId(memberId);
+            member->setGroupId(id);
+        }
+        parms.store(16, static_cast<long>(member->getGroupMemberId()));
+        ++count;
+    });
+    return count;
+}
+
+[[noreturn]] void raiseGroupFailure(const PDefSpCallKYT& call, long sqlCode, int failure, const TQString& name,
+                                    bool reference, int32_t idValue) {
+    const long rc = call.returnCode;
+    if (rc == 7010 || rc == 7027 || (rc == 7015 && sqlCode == -803)) {
+        TQString text = PClsEnvKYT::gantryMsg(3799, static_cast<int>(rc));
+        if (reference)
+            text += TQString(": : Reference Attribute = ") + name + ", : Reference Attribute ID = " +
+                    TQString(static_cast<long>(idValue));
+        else
+            text += TQString(": attrGroup = ") + name + ", attrGroup ID = " + TQString(static_cast<long>(idValue));
+        vloRaise<TQAlreadyExistException>(text, 3799, PThrowSite{__FILE__, kDefine, __LINE__},
+                                          PCoreStatics::emptyInserts(), rc, call.state);
+    }
+    raiseDefSpKYT<TQUsageError>(kDefine, failure, call);
+}
+
+}  // namespace
 
 long PDatastoreDefImpKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action) {
     _trace("+ PDatastoreDefImpKYT::defineAttrGroup()");
@@ -300,33 +371,7 @@ long PDatastoreDefImpKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action
         _datastore, kDefine, "KYTDEFATTRGROUP", 1,
         [&](PDefSpCallKYT& call) {
             checkConnected();
-            if (action == 1 || action == 2) {
-                tqCollection* members = group->getAttrs(90);
-                try {
-                    PDefCollectionKYT::forEach<tqAttrDef>(members, [&](tqAttrDef* a) {
-                        auto* member = static_cast<TQAttrDefKYT*>(a);
-                        if (member->getGroupMemberId() == -1) {
-                            const TQString memberName = member->getAttrGroupMemberName();
-                            const long memberId =
-                                memberName.length() != 0 ? _cache->retrieveID(1, memberName) : -1;
-                            if (memberId == -1) {
-                                TQLogMessageInserts inserts;
-                                inserts.insert(memberName);
-                                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3729), 3729,
-                                                       PThrowSite{__FILE__, kDefine, __LINE__}, inserts);
-                            }
-                            member->setGroupMemberId(memberId);
-                            member->setGroupId(id);
-                        }
-                        call.parms->store(16, static_cast<long>(member->getGroupMemberId()));
-                        ++count;
-                    });
-                } catch (...) {
-                    delete members;
-                    throw;
-                }
-                delete members;
-            }
+            if (action == 1 || action == 2) count = storeGroupMembers(_cache, group, id, *call.parms);
             call.statement->bind(10, actionValue, KYT::PARAM_IN, nullptr);
             call.statement->bindChar(11, language, kLanguageField, KYT::PARAM_IN, nullptr);
             call.statement->bindVarchar(12, nameValue, kNameField, KYT::PARAM_IN, nullptr);
@@ -338,19 +383,7 @@ long PDatastoreDefImpKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action
         [&](PDefSpCallKYT& call) {
             group->setID(idValue);
             sqlCode = call.parms->extReturnCode();
-            if (!call.failed()) return;
-            const long rc = call.returnCode;
-            if (rc == 7010 || rc == 7027 || (rc == 7015 && sqlCode == -803)) {
-                TQString text = PClsEnvKYT::gantryMsg(3799, static_cast<int>(rc));
-                if (reference)
-                    text += TQString(": : Reference Attribute = ") + name + ", : Reference Attribute ID = " +
-                            TQString(static_cast<long>(idValue));
-                else
-                    text += TQString(": attrGroup = ") + name + ", attrGroup ID = " + TQString(static_cast<long>(idValue));
-                vloRaise<TQAlreadyExistException>(text, 3799, PThrowSite{__FILE__, kDefine, __LINE__},
-                                                  PCoreStatics::emptyInserts(), rc, call.state);
-            }
-            raiseDefSpKYT<TQUsageError>(kDefine, failure, call);
+            if (call.failed()) raiseGroupFailure(call, sqlCode, failure, name, reference, idValue);
         },
         nullptr);
 

@@ -91,6 +91,47 @@ long PDatastoreDefImpKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT* i
     return compTypeId;
 }
 
+namespace {
+
+// An index of the first row of its columns, still without them.
+TQComponentTypeIndexDefKYT* newIndex(tqDatastore* datastore, int32_t compType, const char* rowName,
+                                     const char* rowSchema, const char* rowRule) {
+    auto* index = new TQComponentTypeIndexDefKYT(datastore);
+    index->setComponentTypeId(compType);
+    TQString name(rowName);
+    name.strip();
+    index->setName(name);
+    index->setIndexSchema(rowSchema);
+    TQString rule(rowRule);
+    rule.strip();
+    index->setUnique(rule == "U" || rule == "P");
+    index->setAttrs(new TQSequentialCollection());
+    return index;
+}
+
+// One column of an index as the attribute it stands for, with its order.
+TQAttrDefKYT* indexColumn(tqDatastore* datastore, const char* rowColumn, const char* rowOrder) {
+    auto* attr = new TQAttrDefKYT(datastore);
+    TQString column(rowColumn);
+    column.strip();
+    // Only a name of the full "ATTR" + 5 + 5 digit form is read as ids;
+    // anything shorter is a plain column name.
+    if (column.length() < 14 || std::strncmp(column, "ATTR", 4) != 0) {
+        attr->setAttrGroupMemberName(column);
+        attr->setGroupId(0);
+        attr->setGroupMemberId(0);
+    } else {
+        attr->setGroupId(digitsAt(column, 4, 5));
+        attr->setGroupMemberId(digitsAt(column, 9, 5));
+    }
+    TQString order(rowOrder);
+    order.strip();
+    attr->setIndexOrder(order == "A" ? 0 : 1);
+    return attr;
+}
+
+}  // namespace
+
 TQAny& PDatastoreDefImpKYT::listOrRetrieveCPIndexes(TQAny& result, const char* indexName, short request,
                                                     long componentTypeId) {
     _trace("+ PDatastoreDefImpKYT::listOrRetrieveCPIndexes()");
@@ -160,36 +201,11 @@ TQAny& PDatastoreDefImpKYT::listOrRetrieveCPIndexes(TQAny& result, const char* i
                             delete retrieved;
                             retrieved = nullptr;
                         }
-                        current = new TQComponentTypeIndexDefKYT(_datastore);
+                        current = newIndex(_datastore, rowCompType, rowName, rowSchema, rowRule);
                         if (request == 2) retrieved = current;
-                        current->setComponentTypeId(rowCompType);
-                        TQString name(rowName);
-                        name.strip();
-                        current->setName(name);
-                        current->setIndexSchema(rowSchema);
-                        TQString rule(rowRule);
-                        rule.strip();
-                        current->setUnique(rule == "U" || rule == "P");
-                        current->setAttrs(new TQSequentialCollection());
                     }
                     if (current == nullptr) continue;
-                    auto* attr = new TQAttrDefKYT(_datastore);
-                    TQString column(rowColumn);
-                    column.strip();
-                    // Only a name of the full "ATTR" + 5 + 5 digit form is read
-                    // as ids; anything shorter is a plain column name.
-                    if (column.length() < 14 || std::strncmp(column, "ATTR", 4) != 0) {
-                        attr->setAttrGroupMemberName(column);
-                        attr->setGroupId(0);
-                        attr->setGroupMemberId(0);
-                    } else {
-                        attr->setGroupId(digitsAt(column, 4, 5));
-                        attr->setGroupMemberId(digitsAt(column, 9, 5));
-                    }
-                    TQString order(rowOrder);
-                    order.strip();
-                    attr->setIndexOrder(order == "A" ? 0 : 1);
-                    PDefCollectionKYT::add<tqAttrDef>(current->getAttrs(), attr);
+                    PDefCollectionKYT::add<tqAttrDef>(current->getAttrs(), indexColumn(_datastore, rowColumn, rowOrder));
                     if (rowPosition == rowColumns && request == 1) {
                         TQAny element(static_cast<void*>(current));
                         list->addElement(element);

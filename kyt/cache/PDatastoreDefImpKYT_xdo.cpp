@@ -95,26 +95,29 @@ long PDatastoreDefImpKYT::defineXDO(TQXDOClassificationDefKYT* classification, s
     return id;
 }
 
-TQAny& PDatastoreDefImpKYT::listOrRetrieveXDOs(TQAny& result, const char* name, short request, long id) {
-    _trace("+ PDatastoreDefImpKYT::listOrRetrieveXDOs()");
-    result = TQAny();
-    checkConnected();
-    const TQString wanted(name != nullptr ? name : "");
-    int32_t idParam = static_cast<int32_t>(id);
-    char language[kLanguageField];
+namespace {
+
+// One listOrRetrieveXDOs read: the buffers the rows are bound to and what
+// they make. A classification's rows follow one another, one compile
+// option each.
+struct XDOListing {
+    tqDatastore* datastore;
+    short request;
     int32_t rowId = 0;
     int32_t rowGroupId = 0;
-    char rowGroupName[kTextField];
-    char rowName[kTextField];
-    char rowDescription[kTextField];
-    char rowUnused[kTextField];
+    char rowGroupName[kTextField] = {};
+    char rowName[kTextField] = {};
+    char rowDescription[kTextField] = {};
+    char rowUnused[kTextField] = {};
     short rowSystemType = 0;
     short rowFactory = 0;
-    char rowOption[kTextField];
-
+    char rowOption[kTextField] = {};
     TQSequentialCollection* list = nullptr;
     TQXDOClassificationDefKYT* current = nullptr;   // not yet in the list
-    auto dropAll = [&] {
+
+    XDOListing(tqDatastore* d, short r) : datastore(d), request(r) {}
+
+    void dropAll() {
         if (list != nullptr) {
             if (request == 4) PPlainCollectionKYT::forEach<TQString>(list, [](TQString* s) { delete s; });
             else PPlainCollectionKYT::forEach<TQXDOClassificationDefKYT>(list, [](TQXDOClassificationDefKYT* x) { delete x; });
@@ -123,7 +126,114 @@ TQAny& PDatastoreDefImpKYT::listOrRetrieveXDOs(TQAny& result, const char* name, 
         }
         delete current;
         current = nullptr;
-    };
+    }
+    void bind(KYT::ResultSet& rows) {
+        rows.bind(1, rowId);
+        rows.bind(2, rowGroupId);
+        rows.bind(3, rowGroupName, kTextField - 1);
+        rows.bind(4, rowName, kTextField - 1);
+        rows.bind(5, rowDescription, kTextField - 1);
+        rows.bind(6, rowUnused, kTextField - 1);
+        rows.bind(7, rowSystemType);
+        rows.bind(8, rowFactory);
+        rows.bind(9, rowOption, kTextField - 1);
+    }
+    bool next(KYT::ResultSet& rows) {
+        std::memset(rowGroupName, 0, sizeof rowGroupName);
+        std::memset(rowName, 0, sizeof rowName);
+        std::memset(rowDescription, 0, sizeof rowDescription);
+        std::memset(rowOption, 0, sizeof rowOption);
+        return rows.next();
+    }
+    TQXDOClassificationDefKYT* build(KYT::ResultSet& rows) {
+        auto* x = new TQXDOClassificationDefKYT(datastore);
+        x->setId(rowId);
+        x->setAttrGroupId(rowGroupId);
+        x->setAttrGroupName(rowGroupName);
+        x->setName(rowName);
+        if (!rows.isNull(5)) x->setDescription(rowDescription);
+        x->setCppXdoClassName(rowName);
+        return x;
+    }
+    void addOption() {
+        if (rowSystemType != 0 || rowFactory != 0)
+            current->addCompileOptionForSystemTypeOnFactory(rowSystemType, rowFactory, rowOption);
+    }
+    void hand() {
+        if (current == nullptr) return;
+        TQAny element(static_cast<void*>(current));
+        list->addElement(element);
+        current = nullptr;
+    }
+
+    void read(KYT::ResultSet& rows, const TQString& wanted, TQAny& result) {
+        bind(rows);
+        switch (request) {
+            case 1:
+                list = new TQSequentialCollection();
+                while (next(rows)) {
+                    if (current != nullptr && current->getId() != rowId) hand();
+                    if (current == nullptr) current = build(rows);
+                    addOption();
+                }
+                hand();
+                break;
+            case 2:
+                while (next(rows)) {
+                    TQString rowText(rowName);
+                    rowText.strip();
+                    if (!(rowText == wanted)) {
+                        if (current != nullptr) break;
+                        continue;
+                    }
+                    if (current == nullptr) current = build(rows);
+                    addOption();
+                }
+                break;
+            case 3:
+                while (next(rows)) {
+                    if (current == nullptr) current = build(rows);
+                    addOption();
+                }
+                break;
+            case 4: {
+                list = new TQSequentialCollection();
+                TQString last;
+                bool any = false;
+                while (next(rows)) {
+                    TQString rowText(rowName);
+                    if (any && rowText == last) continue;
+                    any = true;
+                    last = rowText;
+                    TQAny element(static_cast<void*>(new TQString(rowText)));
+                    list->addElement(element);
+                }
+                break;
+            }
+            case 11:
+                result = TQAny(-1L);
+                while (next(rows)) {
+                    if (TQString(rowName) == wanted) {
+                        result = TQAny(static_cast<long>(rowId));
+                        break;
+                    }
+                }
+                break;
+            default: break;
+        }
+    }
+};
+
+}  // namespace
+
+TQAny& PDatastoreDefImpKYT::listOrRetrieveXDOs(TQAny& result, const char* name, short request, long id) {
+    _trace("+ PDatastoreDefImpKYT::listOrRetrieveXDOs()");
+    result = TQAny();
+    checkConnected();
+    const TQString wanted(name != nullptr ? name : "");
+    int32_t idParam = static_cast<int32_t>(id);
+    char language[kLanguageField];
+    XDOListing listing(_datastore, request);
     try {
         runDefSpKYT(
             _datastore, kList, "KYTLISTXDOOBJECT", 0,
@@ -136,107 +246,14 @@ TQAny& PDatastoreDefImpKYT::listOrRetrieveXDOs(TQAny& result, const char* name, 
             [&](PDefSpCallKYT& call) {
                 if (call.failed()) raiseDefSpKYT<TQUsageError>(kList, 3942, call);
             },
-            [&](PDefSpCallKYT& call) {
-                KYT::ResultSet& rows = *call.rows;
-                rows.bind(1, rowId);
-                rows.bind(2, rowGroupId);
-                rows.bind(3, rowGroupName, kTextField - 1);
-                rows.bind(4, rowName, kTextField - 1);
-                rows.bind(5, rowDescription, kTextField - 1);
-                rows.bind(6, rowUnused, kTextField - 1);
-                rows.bind(7, rowSystemType);
-                rows.bind(8, rowFactory);
-                rows.bind(9, rowOption, kTextField - 1);
-                auto next = [&] {
-                    std::memset(rowGroupName, 0, sizeof rowGroupName);
-                    std::memset(rowName, 0, sizeof rowName);
-                    std::memset(rowDescription, 0, sizeof rowDescription);
-                    std::memset(rowOption, 0, sizeof rowOption);
-                    return rows.next();
-                };
-                auto build = [&] {
-                    auto* x = new TQXDOClassificationDefKYT(_datastore);
-                    x->setId(rowId);
-                    x->setAttrGroupId(rowGroupId);
-                    x->setAttrGroupName(rowGroupName);
-                    x->setName(rowName);
-                    if (!rows.isNull(5)) x->setDescription(rowDescription);
-                    x->setCppXdoClassName(rowName);
-                    return x;
-                };
-                auto addOption = [&] {
-                    if (rowSystemType != 0 || rowFactory != 0)
-                        current->addCompileOptionForSystemTypeOnFactory(rowSystemType, rowFactory, rowOption);
-                };
-                switch (request) {
-                    case 1:
-                        list = new TQSequentialCollection();
-                        while (next()) {
-                            if (current != nullptr && current->getId() != rowId) {
-                                TQAny element(static_cast<void*>(current));
-                                list->addElement(element);
-                                current = nullptr;
-                            }
-                            if (current == nullptr) current = build();
-                            addOption();
-                        }
-                        if (current != nullptr) {
-                            TQAny element(static_cast<void*>(current));
-                            list->addElement(element);
-                            current = nullptr;
-                        }
-                        break;
-                    case 2:
-                        while (next()) {
-                            TQString rowText(rowName);
-                            rowText.strip();
-                            if (!(rowText == wanted)) {
-                                if (current != nullptr) break;
-                                continue;
-                            }
-                            if (current == nullptr) current = build();
-                            addOption();
-                        }
-                        break;
-                    case 3:
-                        while (next()) {
-                            if (current == nullptr) current = build();
-                            addOption();
-                        }
-                        break;
-                    case 4: {
-                        list = new TQSequentialCollection();
-                        TQString last;
-                        bool any = false;
-                        while (next()) {
-                            TQString rowText(rowName);
-                            if (any && rowText == last) continue;
-                            any = true;
-                            last = rowText;
-                            TQAny element(static_cast<void*>(new TQString(rowText)));
-                            list->addElement(element);
-                        }
-                        break;
-                    }
-                    case 11:
-                        result = TQAny(-1L);
-                        while (next()) {
-                            if (TQString(rowName) == wanted) {
-                                result = TQAny(static_cast<long>(rowId));
-                                break;
-                            }
-                        }
-                        break;
-                    default: break;
-                }
-            });
+            [&](PDefSpCallKYT& call) { listing.read(*call.rows, wanted, result); });
     } catch (...) {
-        dropAll();
+        listing.dropAll();
         result = TQAny();
         throw;
     }
-    if (list != nullptr) result = TQAny(static_cast<tqCollection*>(list));
-    else if (current != nullptr) result = TQAny(static_cast<void*>(current));
+    if (listing.list != nullptr) result = TQAny(static_cast<tqCollection*>(listing.list));
+    else if (listing.current != nullptr) result = TQAny(static_cast<void*>(listing.current));
     _trace("- PDatastoreDefImpKYT::listOrRetrieveXDOs()");
     return result;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "TQFKeySpecificAttrResultsKYT.h"
 #include "TQString.h"
@@ -88,6 +89,9 @@ private:
     TQForeignKeyDefKYT& operator=(const TQForeignKeyDefKYT&) = delete;
 
     static bool _isSameName(const TQString& a, const TQString& b);
+    // A step of getSpecificAttrsForForeignKey.
+    std::vector<TQString> _projectedAttrs(char** columns, long columnCount, bool onSource,
+                                          const std::vector<TQString>& names);
     template <class Map>
     static typename Map::mapped_type* _findByName(Map& map, const TQString& key);
     TQDatastoreDefKYT* _definition() const;

@@ -67,7 +67,60 @@ TQString conditionText(const TQAny& value) {
     throwUsageError(303, kLookup, __FILE__, __LINE__, " [condition value]");
 }
 
+// Which of the values are the options SEARCHNODISTINCT and SEARCHONSOURCE
+// (in any case), and what they set.
+std::vector<bool> searchOptions(TQNVPair* values, long count, bool& distinct, bool& onSource) {
+    std::vector<bool> isOption(static_cast<size_t>(count), false);
+    for (long i = 0; i < count; ++i) {
+        TQString name = values[i].getName();
+        name.upperCase();
+        if (name == "SEARCHNODISTINCT") {
+            distinct = false;
+            isOption[static_cast<size_t>(i)] = true;
+        } else if (name == "SEARCHONSOURCE") {
+            onSource = true;
+            isOption[static_cast<size_t>(i)] = true;
+        }
+    }
+    return isOption;
+}
+
 }  // namespace
+
+// The attributes the lookup answers: the columns asked for, as named on
+// the side queried, or without columns every key attribute that no
+// condition names.
+std::vector<TQString> TQForeignKeyDefKYT::_projectedAttrs(char** columns, long columnCount, bool onSource,
+                                                          const std::vector<TQString>& names) {
+    std::vector<TQString> projected;
+    auto project = [&](const TQString& attr) {
+        requirePlain(attr);
+        projected.push_back(attr);
+    };
+    if (columns != nullptr && columnCount > 0) {
+        for (long c = 0; c < columnCount; ++c) {
+            const TQString column(columns[c] != nullptr ? columns[c] : "");
+            if (_sources.find(std::string(static_cast<const char*>(column))) == _sources.end()) notAKeyName(column);
+            if (onSource) {
+                project(column);
+            } else {
+                for (const auto& [source, entry] : _sources)
+                    if (_isSameName(TQString(source.c_str()), column)) project(entry[0]);
+            }
+        }
+    } else {
+        auto used = [&](const TQString& attr) {
+            for (const TQString& n : names)
+                if (_isSameName(n, attr)) return true;
+            return false;
+        };
+        for (const auto& [source, entry] : _sources) {
+            const TQString attr = onSource ? TQString(source.c_str()) : entry[0];
+            if (!used(attr)) project(attr);
+        }
+    }
+    return projected;
+}
 
 tqCollection* TQForeignKeyDefKYT::getSpecificAttrsForForeignKey(TQNVPair* values, long count, char** columns,
                                                                 long columnCount) {
@@ -83,18 +136,7 @@ tqCollection* TQForeignKeyDefKYT::getSpecificAttrsForForeignKey(TQNVPair* values
 
     bool distinct = true;
     bool onSource = false;
-    std::vector<bool> isOption(static_cast<size_t>(count), false);
-    for (long i = 0; i < count; ++i) {
-        TQString name = values[i].getName();
-        name.upperCase();
-        if (name == "SEARCHNODISTINCT") {
-            distinct = false;
-            isOption[static_cast<size_t>(i)] = true;
-        } else if (name == "SEARCHONSOURCE") {
-            onSource = true;
-            isOption[static_cast<size_t>(i)] = true;
-        }
-    }
+    const std::vector<bool> isOption = searchOptions(values, count, distinct, onSource);
     const TQString queriedType = onSource ? _sourceCompTypeName : targetType;
     requirePlain(queriedType);
 
@@ -127,33 +169,7 @@ tqCollection* TQForeignKeyDefKYT::getSpecificAttrsForForeignKey(TQNVPair* values
         query += " ]";
     }
 
-    std::vector<TQString> projected;
-    auto project = [&](const TQString& attr) {
-        requirePlain(attr);
-        projected.push_back(attr);
-    };
-    if (columns != nullptr && columnCount > 0) {
-        for (long c = 0; c < columnCount; ++c) {
-            const TQString column(columns[c] != nullptr ? columns[c] : "");
-            if (_sources.find(std::string(static_cast<const char*>(column))) == _sources.end()) notAKeyName(column);
-            if (onSource) {
-                project(column);
-            } else {
-                for (const auto& [source, entry] : _sources)
-                    if (_isSameName(TQString(source.c_str()), column)) project(entry[0]);
-            }
-        }
-    } else {
-        auto used = [&](const TQString& attr) {
-            for (const TQString& n : names)
-                if (_isSameName(n, attr)) return true;
-            return false;
-        };
-        for (const auto& [source, entry] : _sources) {
-            const TQString attr = onSource ? TQString(source.c_str()) : entry[0];
-            if (!used(attr)) project(attr);
-        }
-    }
+    const std::vector<TQString> projected = _projectedAttrs(columns, columnCount, onSource, names);
 
     auto* results = new TQSequentialCollection();
     if (projected.empty()) {

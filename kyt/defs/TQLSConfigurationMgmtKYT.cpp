@@ -144,13 +144,12 @@ void TQLSConfigurationMgmtKYT::defineConfigParameters(TQLSCfgDefKYT* config) {
     os::wipe(keyElement, sizeof keyElement);
 }
 
-TQLSCfgDefKYT* TQLSConfigurationMgmtKYT::retrieveConfigParameters() {
-    const char* const operation = "TQLSConfigurationMgmtKYT::retrieveConfigParameters";
-    PConnectHandleKYT* handle = _session(operation, __LINE__);
-    int32_t all = -1;
-    char language[4] = {};
-    std::unique_ptr<TQLSCfgDefKYT> last;
-    // The row's buffers, one per column.
+namespace {
+
+// One KYTLISTCNTRLPARM row, in the buffers its columns are bound to; the
+// columns after the 32nd come from 8.3 servers on. The key is wiped
+// whatever the outcome.
+struct ConfigRow {
     int32_t id, threshold, aclCode, maxUsers, currentUsers, unused25, maxLogSize, extended;
     short unused5, binding, publicAccess, defaultACL, sms, traceLevel, maxUserAction, logonRetry, pwDuration,
         eventFlag, systemFlag, dbType, platform, trusted, unused29, interval, timeOut, nuvInterval, maxLogNum;
@@ -158,8 +157,13 @@ TQLSCfgDefKYT* TQLSConfigurationMgmtKYT::retrieveConfigParameters() {
         traceUser[129];
     char key[258];
     unsigned keyLength = 0;
-    const bool is83 = _is83(handle);
-    auto reset = [&] {
+
+    ConfigRow() { reset(); }
+    ~ConfigRow() { os::wipe(key, sizeof key); }
+    ConfigRow(const ConfigRow&) = delete;
+    ConfigRow& operator=(const ConfigRow&) = delete;
+
+    void reset() {
         for (int32_t* v : {&id, &threshold, &aclCode, &maxUsers, &currentUsers, &unused25, &maxLogSize}) *v = -1;
         for (short* v : {&unused5, &binding, &publicAccess, &defaultACL, &sms, &traceLevel, &maxUserAction, &logonRetry,
                          &pwDuration, &eventFlag, &systemFlag, &dbType, &platform, &trusted, &interval, &timeOut,
@@ -173,121 +177,139 @@ TQLSCfgDefKYT* TQLSConfigurationMgmtKYT::retrieveConfigParameters() {
         for (char* t : {dbName, schema, traceFile, traceUser}) std::memset(t, 0, 129);
         os::wipe(key, sizeof key);
         keyLength = 0;
-    };
-    std::memcpy(language, handle->getLanguageCode(), strnlen(handle->getLanguageCode(), 3));
-    try {
-        runDefSpKYT(
-            _ds, operation, "KYTLISTCNTRLPARM", 0,
-            [&](PDefSpCallKYT& call) {
-                call.statement->bind(10, all, KYT::PARAM_IN, nullptr);
-                call.statement->bindChar(11, language, 4, KYT::PARAM_IN, nullptr);
-                call.resultSet(12, 36);
-            },
-            [&](PDefSpCallKYT& call) {
-                if (call.returnCode != 0) raiseDefSpKYT<TQException>(operation, 3919, call);
-            },
-            [&](PDefSpCallKYT& call) {
-                KYT::ResultSet& r = *call.rows;
-                r.bind(1, id);
-                r.bind(2, name, 32);
-                r.bind(3, description, 254);
-                r.bind(4, languageCode, 4);
-                r.bind(5, unused5);
-                r.bind(6, threshold);
-                r.bind(7, binding);
-                r.bind(8, aclCode);
-                r.bind(9, publicAccess);
-                r.bind(10, defaultACL);
-                r.bind(11, sms);
-                r.bind(12, traceLevel);
-                r.bind(13, maxUsers);
-                r.bind(14, maxUserAction);
-                r.bind(15, currentUsers);
-                r.bind(16, logonRetry);
-                r.bind(17, pwDuration);
-                r.bind(18, eventFlag);
-                r.bind(19, systemFlag);
-                r.bind(20, nuvUser, 32);
-                r.bind(21, dbName, 128);
-                r.bind(22, schema, 128);
-                r.bind(23, traceFile, 128);
-                // Up to 257 bytes, with or without a terminator: one byte
-                // more stays zero so the key always ends.
-                r.bindBytes(24, key, keyLength, 257);
-                r.bind(25, unused25);
-                r.bind(26, dbType);
-                r.bind(27, platform);
-                r.bind(28, trusted);
-                r.bind(29, unused29);
-                r.bind(30, interval);
-                r.bind(31, timeOut);
-                r.bind(32, nuvInterval);
-                if (is83) {
-                    r.bind(33, traceUser, 128);
-                    r.bind(34, maxLogNum);
-                    r.bind(35, maxLogSize);
-                    r.bind(36, extended);
-                }
-                for (reset(); r.next(); reset()) {
-                    auto c = std::make_unique<TQLSCfgDefKYT>();
-                    c->setLibraryServerID(id);
-                    c->setLibraryServerName(stripped(name));
-                    c->setLibraryServerDesc(stripped(description));
-                    c->setLanguageCode(stripped(languageCode));
-                    c->setSystemSegmentThreshold(threshold);
-                    c->setACLBindingLevel(binding);
-                    c->setLibraryACLCode(aclCode);
-                    c->setPublicAccessEnabled(publicAccess);
-                    c->setDefaultACLChoice(defaultACL);
-                    c->setSMSChoice(sms);
-                    c->setSystemTraceLevel(traceLevel);
-                    c->setMaxUsers(maxUsers);
-                    c->setMaxUserAction(maxUserAction);
-                    c->setCurrentUsers(currentUsers);
-                    c->setMaxLogonRetry(logonRetry);
-                    c->setPasswordDuration(pwDuration);
-                    c->setSysAdminEventFlag(eventFlag);
-                    c->setSystemFlag(systemFlag);
-                    c->setTrustedLogon(trusted);
-                    c->setPlatform(platform);
-                    c->setDatabaseType(dbType);
-                    c->setInterval(interval);
-                    c->setTimeOut(timeOut);
-                    c->setNuvInterval(nuvInterval);
-                    if (is83) {
-                        const TQString user = stripped(traceUser);
-                        if (user.length() != 0) c->setTraceUser(user);
-                        c->setMaxLogfileNum(maxLogNum);
-                        c->setMaxLogfileSize(maxLogSize);
-                        c->setExtendedSystemFlag(extended);
-                    }
-                    c->setNUVUserID(stripped(nuvUser));
-                    c->setDatabaseName(stripped(dbName));
-                    c->setDatabaseSchemaName(stripped(schema));
-                    c->setTraceFileName(stripped(traceFile));
-                    key[257] = '\0';
-                    {
-                        std::string secret(key, strnlen(key, keyLength < 257 ? keyLength : 257));
-                        const size_t first = secret.find_first_not_of(" \t\r\n");
-                        std::string bare = first == std::string::npos
-                                               ? std::string()
-                                               : secret.substr(first, secret.find_last_not_of(" \t\r\n") - first + 1);
-                        c->setEncryptionKey(bare.c_str());
-                        os::wipe(secret);
-                        os::wipe(bare);
-                    }
-                    auto* def = dynamic_cast<TQDatastoreDefKYT*>(_ds->datastoreDef());
-                    if (def != nullptr)
-                        c->setLibraryACLName(
-                            def->administration()->retrieveNLSKeywordName(stripped(languageCode), 13, aclCode));
-                    last = std::move(c);
-                }
-            });
-    } catch (...) {
-        os::wipe(key, sizeof key);
-        throw;
     }
-    os::wipe(key, sizeof key);
+
+    void bind(KYT::ResultSet& r, bool is83) {
+        r.bind(1, id);
+        r.bind(2, name, 32);
+        r.bind(3, description, 254);
+        r.bind(4, languageCode, 4);
+        r.bind(5, unused5);
+        r.bind(6, threshold);
+        r.bind(7, binding);
+        r.bind(8, aclCode);
+        r.bind(9, publicAccess);
+        r.bind(10, defaultACL);
+        r.bind(11, sms);
+        r.bind(12, traceLevel);
+        r.bind(13, maxUsers);
+        r.bind(14, maxUserAction);
+        r.bind(15, currentUsers);
+        r.bind(16, logonRetry);
+        r.bind(17, pwDuration);
+        r.bind(18, eventFlag);
+        r.bind(19, systemFlag);
+        r.bind(20, nuvUser, 32);
+        r.bind(21, dbName, 128);
+        r.bind(22, schema, 128);
+        r.bind(23, traceFile, 128);
+        // Up to 257 bytes, with or without a terminator: one byte more stays
+        // zero so the key always ends.
+        r.bindBytes(24, key, keyLength, 257);
+        r.bind(25, unused25);
+        r.bind(26, dbType);
+        r.bind(27, platform);
+        r.bind(28, trusted);
+        r.bind(29, unused29);
+        r.bind(30, interval);
+        r.bind(31, timeOut);
+        r.bind(32, nuvInterval);
+        if (is83) {
+            r.bind(33, traceUser, 128);
+            r.bind(34, maxLogNum);
+            r.bind(35, maxLogSize);
+            r.bind(36, extended);
+        }
+    }
+
+    // The key without the blanks around it; no copy of it outlives the call.
+    void putKey(TQLSCfgDefKYT* c) {
+        key[257] = '\0';
+        std::string secret(key, strnlen(key, keyLength < 257 ? keyLength : 257));
+        const size_t first = secret.find_first_not_of(" \t\r\n");
+        std::string bare = first == std::string::npos
+                               ? std::string()
+                               : secret.substr(first, secret.find_last_not_of(" \t\r\n") - first + 1);
+        c->setEncryptionKey(bare.c_str());
+        os::wipe(secret);
+        os::wipe(bare);
+    }
+
+    std::unique_ptr<TQLSCfgDefKYT> make(bool is83) {
+        auto c = std::make_unique<TQLSCfgDefKYT>();
+        c->setLibraryServerID(id);
+        c->setLibraryServerName(stripped(name));
+        c->setLibraryServerDesc(stripped(description));
+        c->setLanguageCode(stripped(languageCode));
+        c->setSystemSegmentThreshold(threshold);
+        c->setACLBindingLevel(binding);
+        c->setLibraryACLCode(aclCode);
+        c->setPublicAccessEnabled(publicAccess);
+        c->setDefaultACLChoice(defaultACL);
+        c->setSMSChoice(sms);
+        c->setSystemTraceLevel(traceLevel);
+        c->setMaxUsers(maxUsers);
+        c->setMaxUserAction(maxUserAction);
+        c->setCurrentUsers(currentUsers);
+        c->setMaxLogonRetry(logonRetry);
+        c->setPasswordDuration(pwDuration);
+        c->setSysAdminEventFlag(eventFlag);
+        c->setSystemFlag(systemFlag);
+        c->setTrustedLogon(trusted);
+        c->setPlatform(platform);
+        c->setDatabaseType(dbType);
+        c->setInterval(interval);
+        c->setTimeOut(timeOut);
+        c->setNuvInterval(nuvInterval);
+        if (is83) {
+            const TQString user = stripped(traceUser);
+            if (user.length() != 0) c->setTraceUser(user);
+            c->setMaxLogfileNum(maxLogNum);
+            c->setMaxLogfileSize(maxLogSize);
+            c->setExtendedSystemFlag(extended);
+        }
+        c->setNUVUserID(stripped(nuvUser));
+        c->setDatabaseName(stripped(dbName));
+        c->setDatabaseSchemaName(stripped(schema));
+        c->setTraceFileName(stripped(traceFile));
+        putKey(c.get());
+        return c;
+    }
+};
+
+}  // namespace
+
+TQLSCfgDefKYT* TQLSConfigurationMgmtKYT::retrieveConfigParameters() {
+    const char* const operation = "TQLSConfigurationMgmtKYT::retrieveConfigParameters";
+    PConnectHandleKYT* handle = _session(operation, __LINE__);
+    int32_t all = -1;
+    char language[4] = {};
+    std::unique_ptr<TQLSCfgDefKYT> last;
+    ConfigRow row;
+    const bool is83 = _is83(handle);
+    std::memcpy(language, handle->getLanguageCode(), strnlen(handle->getLanguageCode(), 3));
+    runDefSpKYT(
+        _ds, operation, "KYTLISTCNTRLPARM", 0,
+        [&](PDefSpCallKYT& call) {
+            call.statement->bind(10, all, KYT::PARAM_IN, nullptr);
+            call.statement->bindChar(11, language, 4, KYT::PARAM_IN, nullptr);
+            call.resultSet(12, 36);
+        },
+        [&](PDefSpCallKYT& call) {
+            if (call.returnCode != 0) raiseDefSpKYT<TQException>(operation, 3919, call);
+        },
+        [&](PDefSpCallKYT& call) {
+            KYT::ResultSet& r = *call.rows;
+            row.bind(r, is83);
+            for (row.reset(); r.next(); row.reset()) {
+                std::unique_ptr<TQLSCfgDefKYT> c = row.make(is83);
+                auto* def = dynamic_cast<TQDatastoreDefKYT*>(_ds->datastoreDef());
+                if (def != nullptr)
+                    c->setLibraryACLName(
+                        def->administration()->retrieveNLSKeywordName(stripped(row.languageCode), 13, row.aclCode));
+                last = std::move(c);
+            }
+        });
     return last.release();
 }
 
