@@ -293,6 +293,65 @@ TQAny buildPlain(tqDatastore* ds, KYT::ResultSet& rows, short request, const TQS
     }
 }
 
+// Privilege sets' request 1 and ACLs' request 11: each entity once by its
+// code, with one domain per row of it; a row of code 0 is passed over where
+// `skipNone`. On a failure what was made is freed.
+template <class T, class Next, class Make, class AddDomain>
+void collectByCode(PKeyLongCollection& byCode, Next next, const int32_t& code, bool skipNone, Make make,
+                   AddDomain addDomain) {
+    std::vector<T*> made;
+    try {
+        while (next()) {
+            if (skipNone && code == 0) continue;
+            auto* entity = static_cast<T*>(byCode.elementWithKey(code));
+            if (entity == nullptr) {
+                entity = make();
+                made.push_back(entity);
+                byCode.add(entity, code);
+            }
+            addDomain(entity);
+        }
+    } catch (...) {
+        byCode.removeAll();
+        for (T* e : made) delete e;
+        throw;
+    }
+}
+
+// ACLs' request 7: the ACL with every rule, and its domains in the order
+// the rows first name them. Rules read from the server are attached as
+// they are: the checks of addACLData are for applications, and would ask
+// the server per rule.
+template <class Next, class DomainOf>
+TQAccessControlListKYT* wholeACL(tqDatastore* ds, AclRow& row, Next next, DomainOf domainOf) {
+    std::unique_ptr<TQAccessControlListKYT> acl;
+    PKeyLongCollection domains(0, 1);
+    std::vector<TQAdminDomainDefKYT*> made;
+    try {
+        while (next()) {
+            if (!acl) acl.reset(row.acl(ds, row.name));
+            acl->attachACLData(row.rule(ds));
+            if (domains.elementWithKey(row.domainCode) == nullptr) {
+                made.push_back(domainOf(row.domainName));
+                domains.add(made.back(), row.domainCode);
+            }
+        }
+    } catch (...) {
+        for (auto* d : made) delete d;
+        throw;
+    }
+    if (acl) {
+        TQSequentialCollection ordered;
+        PKeyLongCollection::Cursor at(domains);
+        for (at.setToFirst(); at.isValid(); at.setToNext()) ordered.addElement(TQAny(at.element()));
+        acl->setAdminDomains(&ordered);
+    } else {
+        for (auto* d : made) delete d;
+    }
+    domains.removeAll();
+    return acl.release();
+}
+
 }  // namespace
 
 TQAny PACLMgmtImpKYT::listOrRetrievePrivileges(const char* name, short request, long code, long scope) {
@@ -394,22 +453,8 @@ TQAny PACLMgmtImpKYT::listOrRetrievePrivilegeSets(const char* name, short reques
                  switch (request) {
                  case 1: {
                      PKeyLongCollection byCode(0, 1);
-                     std::vector<TQPrivilegeSetKYT*> made;
-                     try {
-                         while (next()) {
-                             if (row.code == 0) continue;
-                             auto* set = static_cast<TQPrivilegeSetKYT*>(byCode.elementWithKey(row.code));
-                             if (set == nullptr) {
-                                 set = makeSet(trimmed(row.name));
-                                 made.push_back(set);
-                                 byCode.add(set, row.code);
-                             }
-                             addDomain(set);
-                         }
-                     } catch (...) {
-                         for (auto* s : made) delete s;
-                         throw;
-                     }
+                     collectByCode<TQPrivilegeSetKYT>(
+                         byCode, next, row.code, true, [&] { return makeSet(trimmed(row.name)); }, addDomain);
                      auto* list = new TQSequentialCollection();
                      PKeyLongCollection::Cursor at(byCode);
                      for (at.setToFirst(); at.isValid(); at.setToNext()) list->addElement(TQAny(at.element()));
@@ -524,38 +569,7 @@ TQAny PACLMgmtImpKYT::listOrRetrieveACLs(const char* name, short request, long c
                      result = TQAny(static_cast<void*>(acl.release()));
                      break;
                  }
-                 case 7: {
-                     std::unique_ptr<TQAccessControlListKYT> acl;
-                     PKeyLongCollection domains(0, 1);
-                     std::vector<TQAdminDomainDefKYT*> made;
-                     try {
-                         while (next()) {
-                             if (!acl) acl.reset(row.acl(_ds, row.name));
-                             // Rules read from the server are attached as they
-                             // are: the checks of addACLData are for
-                             // applications, and would ask the server per rule.
-                             acl->attachACLData(row.rule(_ds));
-                             if (domains.elementWithKey(row.domainCode) == nullptr) {
-                                 made.push_back(domainOf(row.domainName));
-                                 domains.add(made.back(), row.domainCode);
-                             }
-                         }
-                     } catch (...) {
-                         for (auto* d : made) delete d;
-                         throw;
-                     }
-                     if (acl) {
-                         TQSequentialCollection ordered;
-                         PKeyLongCollection::Cursor at(domains);
-                         for (at.setToFirst(); at.isValid(); at.setToNext()) ordered.addElement(TQAny(at.element()));
-                         acl->setAdminDomains(&ordered);
-                     } else {
-                         for (auto* d : made) delete d;
-                     }
-                     domains.removeAll();
-                     result = TQAny(static_cast<void*>(acl.release()));
-                     break;
-                 }
+                 case 7: result = TQAny(static_cast<void*>(wholeACL(_ds, row, next, domainOf))); break;
                  case 8:
                      result = readKeywords(next, [&] { return newKeyword(_ds, row.code, row.name, row.description); });
                      break;
@@ -563,21 +577,11 @@ TQAny PACLMgmtImpKYT::listOrRetrieveACLs(const char* name, short request, long c
                  case 10: result = firstName(next, [&] { return TQString(row.name); }); break;
                  case 11: {
                      auto table = std::make_unique<PKeyLongCollection>(0, 1);
-                     try {
-                         while (next()) {
-                             auto* acl = static_cast<TQAccessControlListKYT*>(table->elementWithKey(row.code));
-                             if (acl == nullptr) {
-                                 acl = row.acl(_ds, trimmed(row.name));
-                                 table->add(acl, row.code);
-                             }
+                     collectByCode<TQAccessControlListKYT>(
+                         *table, next, row.code, false, [&] { return row.acl(_ds, trimmed(row.name)); },
+                         [&](TQAccessControlListKYT* acl) {
                              acl->getAdminDomains()->addElement(TQAny(static_cast<void*>(domainOf(row.domainName))));
-                         }
-                     } catch (...) {
-                         PKeyLongCollection::Cursor at(*table);
-                         for (at.setToFirst(); at.isValid(); at.setToNext())
-                             delete static_cast<TQAccessControlListKYT*>(at.element());
-                         throw;
-                     }
+                         });
                      result = TQAny(static_cast<void*>(table.release()));
                      break;
                  }

@@ -20,6 +20,10 @@
 #include "tqResource.h"
 #include "vloexport.h"
 
+namespace KYT {
+class Connection;
+class ResultSet;
+}  // namespace KYT
 class PBase64;
 class PConnectHandleKYT;
 class PLobResourceKYT;
@@ -438,6 +442,12 @@ private:
     void _storeRemoteLocation(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
                               TQString filename);
     void _moveOnManager(TQString collection, int oldCode, TQString oldName);
+    // The steps of getContentURLs and changeSMSInfo.
+    void _fetchReplicas(const TQString& itemId, short version, long viewId, long compTypeId);
+    void _readReplicaRows(KYT::ResultSet& rows, KYT::Connection& conn, char* token);
+    TQString _replicaURL(pHTTPStreamKYT& request, TQRMInfoKYT* next, const TQString& itemId, short version);
+    void _checkSMSTarget(const TQString& collection, int rmCode);
+    void _sendSMSChange();
 
     std::unique_ptr<TQReplicaInfoKYT> _replicaInfo;
     TQString _thirdPartyHostname;

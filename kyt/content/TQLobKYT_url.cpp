@@ -137,6 +137,91 @@ void TQLobKYT::_moveOnManager(TQString collection, int oldCode, TQString oldName
     _setCollCode(_lobUtil->getCollIdByName(collection, static_cast<short>(_getRMCode())));
 }
 
+// The target of a move: the object's resource manager must be the one its
+// best replica is on, and the collection one of that manager's.
+void TQLobKYT::_checkSMSTarget(const TQString& collection, int rmCode) {
+    const char* const fn = "TQLobKYT::changeSMSInfo";
+    // The name for a message; a code nobody defines is named by
+    // its number.
+    auto nameOf = [&](int code) {
+        try {
+            return _lobUtil->getRMNameById(static_cast<short>(code));
+        } catch (const TQException&) {
+            return TQString(static_cast<long>(code));
+        }
+    };
+    TQRMInfoKYT* best = _replicaInfo->getCount() > 0 ? _replicaInfo->getRMInfo() : nullptr;
+    if (best == nullptr || rmCode != best->getRMCode()) {
+        const TQString rmName = nameOf(rmCode);
+        if (_logManager->isEnabled_error()) {
+            TQString line = TQString("Failed to change SMS for the object from one collection to other ") +
+                            "because the Resource Manager: [" + rmName + "] is either not available or not online";
+            _logManager->error(static_cast<char*>(line));
+        }
+        // The name goes as the message's insert, never into the text
+        // the inserts are put into.
+        TQLogMessageInserts inserts;
+        inserts.insert(rmName);
+        TQUsageError error(static_cast<char*>(PClsEnvKYT::gantryMsg(7186)), 7186,
+                           static_cast<TQExceptionBase::TQSeverity>(1), 0, "", inserts);
+        vloPrepareThrow(error, PThrowSite{"TQLobKYT", fn, __LINE__});
+        throw error;
+    }
+    if (!_lobUtil->validateSMSCollection(collection, static_cast<short>(rmCode))) {
+        const TQString rmName = nameOf(rmCode);
+        if (_logManager->isEnabled_error()) {
+            TQString line = TQString("The collection: [") + collection + "] is not part of Resource Manager: [" +
+                            rmName + "], so it is invalid.";
+            _logManager->error(static_cast<char*>(line));
+        }
+        lobkyt::raise<TQException>(3914, TQString(" [") + collection + "]", fn, __LINE__);
+    }
+}
+
+// The item's update that records the move (a create-update call of kind 9).
+void TQLobKYT::_sendSMSChange() {
+    const char* const fn = "TQLobKYT::changeSMSInfo";
+    std::unique_ptr<PSPBuilderKYT> builder(new (std::nothrow) PSPBuilderKYT(this, 9));
+    if (!builder) lobkyt::raise<TQDatastoreError>(5372, "", fn, __LINE__);
+    std::unique_ptr<PSpParmKYT> parms(builder->createSpParm());
+    builder->setSpParm(parms.get());
+    auto* def = static_cast<TQDatastoreDefKYT*>(getDatastore()->datastoreDef());
+    const TQString type = getObjectType();
+    std::unique_ptr<tqEntityDef> entity(def->retrieveEntity(static_cast<char*>(const_cast<TQString&>(type))));
+    // The builder owns the definition it is given.
+    if (auto* typeDef = dynamic_cast<TQItemTypeDefKYT*>(entity.get())) {
+        entity.release();
+        builder->setItemTypeDef(typeDef);
+    }
+    TQPidKYT pid(*getPidObject());
+    const short version = _resourceMeta->getUpdateState();
+    parms->store(180, "8.3.0.00");
+    parms->store(209, static_cast<short>(0));
+    parms->store(53, static_cast<char*>(pid.getItemId()));
+    parms->store(107, version);
+    parms->store(107, version);
+    parms->store(22, static_cast<short>(1));
+    parms->store(69, static_cast<short>(2));
+    _resourceMeta->storeRMSystemAttrs(parms.get());
+    if (getXDOClassId() == 2 && _resourceMeta->getTextSearchable() != 0) {
+        parms->store(100, static_cast<short>(1));
+        _lobUtil->storeTextSearchReference(parms.get(), this);
+    } else {
+        parms->store(100, static_cast<short>(0));
+    }
+    builder->execute();
+    const long rc = parms->returnCode();
+    if (rc != 0) {
+        const int id = tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(rc));
+        const TQString text = tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc));
+        const TQString state = parms->getState();
+        vloRaise<TQException>(static_cast<char*>(const_cast<TQString&>(text)),
+                              static_cast<unsigned long>(id), PThrowSite{"TQLobKYT", fn, __LINE__},
+                              PCoreStatics::emptyInserts(), rc, static_cast<char*>(const_cast<TQString&>(state)));
+    }
+    builder->setSpParm(nullptr);
+}
+
 void TQLobKYT::changeSMSInfo(TQString collection) {
     traced(
         _logManager, "TQLobKYT::changeSMSInfo(TQString)",
@@ -145,41 +230,7 @@ void TQLobKYT::changeSMSInfo(TQString collection) {
             if (_isPart()) lobkyt::raise<TQException>(7181, "", fn, __LINE__);
             _retrieveMeta(1);
             const int rmCode = _resourceMeta->getRMCode();
-            // The name for a message; a code nobody defines is named by
-            // its number.
-            auto nameOf = [&](int code) {
-                try {
-                    return _lobUtil->getRMNameById(static_cast<short>(code));
-                } catch (const TQException&) {
-                    return TQString(static_cast<long>(code));
-                }
-            };
-            TQRMInfoKYT* best = _replicaInfo->getCount() > 0 ? _replicaInfo->getRMInfo() : nullptr;
-            if (best == nullptr || rmCode != best->getRMCode()) {
-                const TQString rmName = nameOf(rmCode);
-                if (_logManager->isEnabled_error()) {
-                    TQString line = TQString("Failed to change SMS for the object from one collection to other ") +
-                                    "because the Resource Manager: [" + rmName + "] is either not available or not online";
-                    _logManager->error(static_cast<char*>(line));
-                }
-                // The name goes as the message's insert, never into the text
-                // the inserts are put into.
-                TQLogMessageInserts inserts;
-                inserts.insert(rmName);
-                TQUsageError error(static_cast<char*>(PClsEnvKYT::gantryMsg(7186)), 7186,
-                                   static_cast<TQExceptionBase::TQSeverity>(1), 0, "", inserts);
-                vloPrepareThrow(error, PThrowSite{"TQLobKYT", fn, __LINE__});
-                throw error;
-            }
-            if (!_lobUtil->validateSMSCollection(collection, static_cast<short>(rmCode))) {
-                const TQString rmName = nameOf(rmCode);
-                if (_logManager->isEnabled_error()) {
-                    TQString line = TQString("The collection: [") + collection + "] is not part of Resource Manager: [" +
-                                    rmName + "], so it is invalid.";
-                    _logManager->error(static_cast<char*>(line));
-                }
-                lobkyt::raise<TQException>(3914, TQString(" [") + collection + "]", fn, __LINE__);
-            }
+            _checkSMSTarget(collection, rmCode);
             const int oldCode = _getCollCode();
             const TQString oldName = _lobUtil->getCollNameById(static_cast<short>(_getRMCode()), oldCode);
             _startImplicit();
@@ -187,45 +238,7 @@ void TQLobKYT::changeSMSInfo(TQString collection) {
                 _lobUtil->prepSMSToken(this);
                 _moveOnManager(collection, oldCode, oldName);
 
-                std::unique_ptr<PSPBuilderKYT> builder(new (std::nothrow) PSPBuilderKYT(this, 9));
-                if (!builder) lobkyt::raise<TQDatastoreError>(5372, "", fn, __LINE__);
-                std::unique_ptr<PSpParmKYT> parms(builder->createSpParm());
-                builder->setSpParm(parms.get());
-                auto* def = static_cast<TQDatastoreDefKYT*>(getDatastore()->datastoreDef());
-                const TQString type = getObjectType();
-                std::unique_ptr<tqEntityDef> entity(def->retrieveEntity(static_cast<char*>(const_cast<TQString&>(type))));
-                // The builder owns the definition it is given.
-                if (auto* typeDef = dynamic_cast<TQItemTypeDefKYT*>(entity.get())) {
-                    entity.release();
-                    builder->setItemTypeDef(typeDef);
-                }
-                TQPidKYT pid(*getPidObject());
-                const short version = _resourceMeta->getUpdateState();
-                parms->store(180, "8.3.0.00");
-                parms->store(209, static_cast<short>(0));
-                parms->store(53, static_cast<char*>(pid.getItemId()));
-                parms->store(107, version);
-                parms->store(107, version);
-                parms->store(22, static_cast<short>(1));
-                parms->store(69, static_cast<short>(2));
-                _resourceMeta->storeRMSystemAttrs(parms.get());
-                if (getXDOClassId() == 2 && _resourceMeta->getTextSearchable() != 0) {
-                    parms->store(100, static_cast<short>(1));
-                    _lobUtil->storeTextSearchReference(parms.get(), this);
-                } else {
-                    parms->store(100, static_cast<short>(0));
-                }
-                builder->execute();
-                const long rc = parms->returnCode();
-                if (rc != 0) {
-                    const int id = tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(rc));
-                    const TQString text = tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc));
-                    const TQString state = parms->getState();
-                    vloRaise<TQException>(static_cast<char*>(const_cast<TQString&>(text)),
-                                          static_cast<unsigned long>(id), PThrowSite{"TQLobKYT", fn, __LINE__},
-                                          PCoreStatics::emptyInserts(), rc, static_cast<char*>(const_cast<TQString&>(state)));
-                }
-                builder->setSpParm(nullptr);
+                _sendSMSChange();
                 // The replica record of the old collection takes the new one
                 // after the commit; one that is missing stops the move before.
                 if (_replicaInfo->getRMInfo(_getRMCode(), oldCode) == nullptr)
@@ -298,6 +311,135 @@ TQString stampText(KYT::ResultSet& rows, unsigned column, KYT::Timestamp& stamp)
 
 }  // namespace
 
+// The replicas the library server knows for the object (KYTGETREPLICAS):
+// the first record held stays first, the server's rows follow.
+void TQLobKYT::_fetchReplicas(const TQString& itemId, short version, long viewId, long compTypeId) {
+    const char* const fn = "TQLobKYT::getContentURLs";
+    TQDatastoreKYT* ds = _kytDatastore();
+    PConnectHandleKYT* handle = _getConnectHandle();
+    PTxManagerKYT* tx = _getTxManager();
+    tx->startImplicitTx();
+    try {
+        KYT::Connection* conn = tx->getConnection() != nullptr ? tx->getConnection() : handle->getConnection();
+        KYT::Statement statement(*conn, "KYTGETREPLICAS", PDBCallSpecKYT::getInstance());
+        short one = 1, alsoOne = 1;
+        statement.bind(10, one, KYT::PARAM_IN, nullptr);
+        statement.bind(11, alsoOne, KYT::PARAM_IN, nullptr);
+        PSpParmKYT parms(&statement, 1, handle, 1, 0);
+        parms.store(53, static_cast<char*>(const_cast<TQString&>(itemId)));
+        parms.store(107, version);
+        parms.store(138, viewId);
+        parms.store(129, compTypeId);
+        parms.bind(12, KYT::PARAM_INOUT);
+        KYT::ResultSet rows(9);
+        statement.bind(14, rows);
+        ds->callSP(&parms);
+        if (parms.returnCode() != 0) {
+            if (_logManager->isEnabled_error()) {
+                TQString line = TQString(" Return Code     = ") +
+                                TQString(static_cast<unsigned long>(parms.returnCode())) +
+                                " Reason Code     = " + TQString(static_cast<unsigned long>(parms.reasonCode())) +
+                                " Ext Return Code = " +
+                                TQString(static_cast<unsigned long>(parms.extReturnCode())) +
+                                " Ext Reason Code = " + TQString(static_cast<unsigned long>(parms.extReasonCode()));
+                _logManager->error(static_cast<char*>(line));
+            }
+            lobkyt::raise<TQException>(7170, "", fn, __LINE__);
+        }
+        parms.extractLobParameters();
+        // Element 53 fits 26 characters and its end; the token its
+        // 256-byte field: nothing is read past either buffer.
+        char idBuffer[27] = {};
+        short replyVersion = 0;
+        char token[257] = {};
+        PUtilCRUDKYT::checkParseRC(parms.extractString(53, sizeof idBuffer, idBuffer), 53);
+        PUtilCRUDKYT::checkParseRC(parms.extractShort(107, replyVersion), 107);
+        PUtilCRUDKYT::checkParseRC(parms.extractString(92, sizeof token - 1, token), 92);
+        token[sizeof token - 1] = '\0';
+
+        TQRMInfoKYT* first = _replicaInfo->getSpecificRMInfo(0);
+        auto* kept = first != nullptr ? new TQRMInfoKYT(first) : nullptr;
+        _replicaInfo->clearAll();
+        if (kept != nullptr) _replicaInfo->addRMInfo(kept);
+
+        _readReplicaRows(rows, *conn, token);
+        rows.close();
+        tx->commitImplicitTx();
+        statement.close();
+    } catch (TQException& e) {
+        tx->rollbackImplicitTx();
+        e.addLocation(vloLocation("TQLobKYT", fn, __LINE__));
+        if (_logManager->isEnabled_error()) _logManager->error(e);
+        throw;
+    }
+}
+
+void TQLobKYT::_readReplicaRows(KYT::ResultSet& rows, KYT::Connection& conn, char* token) {
+    char rowItem[27] = {};
+    short rowVersion = 0, rmCode = 0, collCode = 0, flag = 0, priority = 0;
+    double length = 0.0;
+    KYT::Timestamp created(conn);
+    KYT::Timestamp updated(conn);
+    rows.bind(1, rowItem, sizeof rowItem - 1);
+    rows.bind(2, rowVersion);
+    rows.bind(3, rmCode);
+    rows.bind(4, collCode);
+    rows.bind(5, flag);
+    rows.bind(6, length);
+    rows.bind(7, created);
+    rows.bind(8, updated);
+    rows.bind(9, priority);
+    while (rows.next()) {
+        auto* replica = new TQRMInfoKYT();
+        replica->setRMCode(rmCode);
+        replica->setCollectionId(collCode);
+        replica->setResourceFlag(flag);
+        replica->setResourceLength(length);
+        replica->setCreatedTimestamp(static_cast<char*>(stampText(rows, 7, created)));
+        replica->setUpdatedTimestamp(static_cast<char*>(stampText(rows, 8, updated)));
+        replica->setPriority(priority);
+        replica->setToken(token);
+        _replicaInfo->addRMInfo(replica);
+        std::memset(rowItem, 0, sizeof rowItem);
+    }
+}
+
+// The URL of one replica's copy, from the record the priority order gave.
+TQString TQLobKYT::_replicaURL(pHTTPStreamKYT& request, TQRMInfoKYT* next, const TQString& itemId, short version) {
+    const char* const fn = "TQLobKYT::getContentURLs";
+    TQRMInfoKYT* replica = getORCreateRMInfo(next->getRMCode(), next->getCollectionId());
+    request.setServlet(replica->getServlet());
+    request.setHost(replica->getHost());
+    request.setPort(replica->getPort());
+    request.setRMName("");
+    request.setUser(static_cast<char*>(_userName));
+    request.setContentType(static_cast<char*>(getMimeType()));
+    request.setLibName(static_cast<char*>(_getLSTuple()));
+    request.setItemId(static_cast<char*>(const_cast<TQString&>(itemId)));
+    request.setCollection(replica->getCollection());
+    request.setTxId(replica->getTxId());
+    request.setToken(next->getToken());
+    request.setFileName(static_cast<char*>(_inputFilename));
+    request.setContentLength(next->getResourceLength());
+    request.setCreateDate(static_cast<char*>(_convertToRMDate(next->getCreatedTimestamp())));
+    request.setUpdateDate(static_cast<char*>(_convertToRMDate(next->getUpdatedTimestamp())));
+    request.setFilePath(static_cast<char*>(_inputFilepath));
+    request.setContentRange(static_cast<char*>(_contentRange));
+    request.setVersion(version);
+    request.setObjName(static_cast<char*>(_resourceMeta->getResourceName()));
+    std::unique_ptr<TQResourceMgrDefKYT> rmDef(_rmDef(next->getRMCode()));
+    if (!rmDef) lobkyt::raise<TQUsageError>(3901, "", fn, __LINE__);
+    const int platform3 = rmDef->getPlatform() == 3 ? 1 : 0;
+    if (platform3) {
+        const std::string pair = std::string(static_cast<char*>(rmDef->getRMUserid())) + ":" +
+                                 static_cast<char*>(rmDef->getRMPasswd());
+        TQString encoded = _base64->encode(pair.c_str());
+        request.setAuthorization(static_cast<char*>(encoded));
+        _debug("TQLobKYT::getContentURLs(): credentials built for a platform-3 resource manager");
+    }
+    return _checkedURL(request.buildURL("retrieve", platform3));
+}
+
 TQString* TQLobKYT::getContentURLs(int option, int offset, int len, long& arraySize, long lReplicaOtion) {
     return traced(_logManager, "TQLobKYT::getContentURLs(int option,int offset,int len,long & arraySize,long lReplicaOtion)",
                   [&] { return getContentURLs(1, option, offset, len, arraySize, lReplicaOtion); });
@@ -333,7 +475,6 @@ TQString* TQLobKYT::getContentURLs(int operation, int option, int offset, int le
             }
             TQDatastoreKYT* ds = _kytDatastore();
             if (ds == nullptr || !ds->isConnected()) lobkyt::raiseCore<TQDatastoreError>(310, "", fn, __LINE__);
-            PConnectHandleKYT* handle = _getConnectHandle();
             const TQString compTypeText = pid.getComponentTypeId();
             const long compTypeId =
                 compTypeText.length() > 0 ? std::atol(static_cast<char*>(const_cast<TQString&>(compTypeText))) : -1;
@@ -346,87 +487,7 @@ TQString* TQLobKYT::getContentURLs(int operation, int option, int offset, int le
             const long viewId = view->getItemTypeViewId();
             if (mustDelete) delete view;
 
-            PTxManagerKYT* tx = _getTxManager();
-            tx->startImplicitTx();
-            try {
-                KYT::Connection* conn = tx->getConnection() != nullptr ? tx->getConnection() : handle->getConnection();
-                KYT::Statement statement(*conn, "KYTGETREPLICAS", PDBCallSpecKYT::getInstance());
-                short one = 1, alsoOne = 1;
-                statement.bind(10, one, KYT::PARAM_IN, nullptr);
-                statement.bind(11, alsoOne, KYT::PARAM_IN, nullptr);
-                PSpParmKYT parms(&statement, 1, handle, 1, 0);
-                parms.store(53, static_cast<char*>(const_cast<TQString&>(itemId)));
-                parms.store(107, version);
-                parms.store(138, viewId);
-                parms.store(129, compTypeId);
-                parms.bind(12, KYT::PARAM_INOUT);
-                KYT::ResultSet rows(9);
-                statement.bind(14, rows);
-                ds->callSP(&parms);
-                if (parms.returnCode() != 0) {
-                    if (_logManager->isEnabled_error()) {
-                        TQString line = TQString(" Return Code     = ") +
-                                        TQString(static_cast<unsigned long>(parms.returnCode())) +
-                                        " Reason Code     = " + TQString(static_cast<unsigned long>(parms.reasonCode())) +
-                                        " Ext Return Code = " +
-                                        TQString(static_cast<unsigned long>(parms.extReturnCode())) +
-                                        " Ext Reason Code = " + TQString(static_cast<unsigned long>(parms.extReasonCode()));
-                        _logManager->error(static_cast<char*>(line));
-                    }
-                    lobkyt::raise<TQException>(7170, "", fn, __LINE__);
-                }
-                parms.extractLobParameters();
-                // Element 53 fits 26 characters and its end; the token its
-                // 256-byte field: nothing is read past either buffer.
-                char idBuffer[27] = {};
-                short replyVersion = 0;
-                char token[257] = {};
-                PUtilCRUDKYT::checkParseRC(parms.extractString(53, sizeof idBuffer, idBuffer), 53);
-                PUtilCRUDKYT::checkParseRC(parms.extractShort(107, replyVersion), 107);
-                PUtilCRUDKYT::checkParseRC(parms.extractString(92, sizeof token - 1, token), 92);
-                token[sizeof token - 1] = '\0';
-
-                TQRMInfoKYT* first = _replicaInfo->getSpecificRMInfo(0);
-                auto* kept = first != nullptr ? new TQRMInfoKYT(first) : nullptr;
-                _replicaInfo->clearAll();
-                if (kept != nullptr) _replicaInfo->addRMInfo(kept);
-
-                char rowItem[27] = {};
-                short rowVersion = 0, rmCode = 0, collCode = 0, flag = 0, priority = 0;
-                double length = 0.0;
-                KYT::Timestamp created(*conn);
-                KYT::Timestamp updated(*conn);
-                rows.bind(1, rowItem, sizeof rowItem - 1);
-                rows.bind(2, rowVersion);
-                rows.bind(3, rmCode);
-                rows.bind(4, collCode);
-                rows.bind(5, flag);
-                rows.bind(6, length);
-                rows.bind(7, created);
-                rows.bind(8, updated);
-                rows.bind(9, priority);
-                while (rows.next()) {
-                    auto* replica = new TQRMInfoKYT();
-                    replica->setRMCode(rmCode);
-                    replica->setCollectionId(collCode);
-                    replica->setResourceFlag(flag);
-                    replica->setResourceLength(length);
-                    replica->setCreatedTimestamp(static_cast<char*>(stampText(rows, 7, created)));
-                    replica->setUpdatedTimestamp(static_cast<char*>(stampText(rows, 8, updated)));
-                    replica->setPriority(priority);
-                    replica->setToken(token);
-                    _replicaInfo->addRMInfo(replica);
-                    std::memset(rowItem, 0, sizeof rowItem);
-                }
-                rows.close();
-                tx->commitImplicitTx();
-                statement.close();
-            } catch (TQException& e) {
-                tx->rollbackImplicitTx();
-                e.addLocation(vloLocation("TQLobKYT", fn, __LINE__));
-                if (_logManager->isEnabled_error()) _logManager->error(e);
-                throw;
-            }
+            _fetchReplicas(itemId, version, viewId, compTypeId);
 
             const int n = _replicaInfo->getCount() > 0 ? _replicaInfo->getCount() : 1;
             std::unique_ptr<TQString[]> out(new TQString[n]);
@@ -436,37 +497,7 @@ TQString* TQLobKYT::getContentURLs(int operation, int option, int offset, int le
             for (int i = 0; i < n - 1; ++i) {
                 TQRMInfoKYT* next = _replicaInfo->getNextBestRMInfo();
                 if (next == nullptr) break;
-                TQRMInfoKYT* replica = getORCreateRMInfo(next->getRMCode(), next->getCollectionId());
-                request.setServlet(replica->getServlet());
-                request.setHost(replica->getHost());
-                request.setPort(replica->getPort());
-                request.setRMName("");
-                request.setUser(static_cast<char*>(_userName));
-                request.setContentType(static_cast<char*>(getMimeType()));
-                request.setLibName(static_cast<char*>(_getLSTuple()));
-                request.setItemId(static_cast<char*>(const_cast<TQString&>(itemId)));
-                request.setCollection(replica->getCollection());
-                request.setTxId(replica->getTxId());
-                request.setToken(next->getToken());
-                request.setFileName(static_cast<char*>(_inputFilename));
-                request.setContentLength(next->getResourceLength());
-                request.setCreateDate(static_cast<char*>(_convertToRMDate(next->getCreatedTimestamp())));
-                request.setUpdateDate(static_cast<char*>(_convertToRMDate(next->getUpdatedTimestamp())));
-                request.setFilePath(static_cast<char*>(_inputFilepath));
-                request.setContentRange(static_cast<char*>(_contentRange));
-                request.setVersion(version);
-                request.setObjName(static_cast<char*>(_resourceMeta->getResourceName()));
-                std::unique_ptr<TQResourceMgrDefKYT> rmDef(_rmDef(next->getRMCode()));
-                if (!rmDef) lobkyt::raise<TQUsageError>(3901, "", fn, __LINE__);
-                const int platform3 = rmDef->getPlatform() == 3 ? 1 : 0;
-                if (platform3) {
-                    const std::string pair = std::string(static_cast<char*>(rmDef->getRMUserid())) + ":" +
-                                             static_cast<char*>(rmDef->getRMPasswd());
-                    TQString encoded = _base64->encode(pair.c_str());
-                    request.setAuthorization(static_cast<char*>(encoded));
-                    _debug("TQLobKYT::getContentURLs(): credentials built for a platform-3 resource manager");
-                }
-                out[i + 1] = _checkedURL(request.buildURL("retrieve", platform3));
+                out[i + 1] = _replicaURL(request, next, itemId, version);
             }
             arraySize = n;
             return out.release();

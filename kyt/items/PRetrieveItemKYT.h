@@ -146,6 +146,15 @@ private:
     void attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& createdDDO, std::map<std::string, TQDDO*>& created,
                        TQComponentTypeViewDefKYT* view, const TQString& parentCompId, long depth, bool folded,
                        const TQString& checkOutUser, const TQAny& checkOutTime);
+    struct CursorRead;
+    TQDDO* _rowDDO(CursorRead& read, const TQString& itemId, const TQString& compId, const TQString& parentCompId,
+                   const TQString& versionId, long depth, std::unique_ptr<TQDDO>& createdDDO, bool& folded);
+    void _resolveColumnAttr(CursorRead& read, short i);
+    void _readReferenceColumn(CursorRead& read, short i, std::vector<TQString>& groups,
+                              std::map<std::string, std::unique_ptr<TQPidKYT>>& groupPids);
+    void _readRowColumns(CursorRead& read, TQDDO* ddo, std::vector<TQString>& groups,
+                         std::map<std::string, std::unique_ptr<TQPidKYT>>& groupPids,
+                         std::vector<TQNVPair*>& resourceAttrs);
 
 protected:
     void clearChildComponentsOfRootDDO(TQDDO* root, TQComponentTypeDefKYT* rootView);

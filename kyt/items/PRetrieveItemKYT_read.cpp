@@ -353,6 +353,63 @@ void holdDecimal(TQAny& value, double cell, long scale) {
     value.replace(TQAny::tc_decimal, new TQDecimal(PRetrieveItemKYT::decimalOfCell(cell, scale)), 0);
 }
 
+// A date, time or timestamp cell (see cellValue). A NULL date or time is
+// set null, not left at an earlier value.
+void fillDateTime(TQAny& value, Column& c, unsigned short attrType, bool isNull, short& code) {
+    if (c.type == KYT::DT_DATE) {
+        if (attrType == 7) {
+            code = 7;
+            if (isNull) return;
+            char text[32] = {};
+            char format[] = "%4.4d-%2.2d-%2.2d";
+            c.date->getDateString(text, format);
+            if (std::strncmp(text, "0000-00-00", 10) != 0) value = TQDate::fromString(text);
+            return;
+        }
+        if (attrType == 8) {
+            code = 8;
+            if (isNull) return;
+            char text[32] = {};
+            char format[] = "%2.2d.%2.2d.%2.2d";
+            c.date->getTimeString(text, format);
+            value = TQTime::fromString(text);
+            return;
+        }
+        code = 0;
+        return;
+    }
+    if (c.type == KYT::DT_TIME) {
+        code = 8;
+        if (isNull) return;
+        char text[32] = {};
+        char format[] = "%2.2d.%2.2d.%2.2d";
+        c.time->getTimeString(text, format);
+        if (std::strncmp(text, "00.00.00", 8) != 0) value = TQTime::fromString(text);
+        return;
+    }
+    code = 9;
+    if (isNull) return;
+    char text[64] = {};
+    char format[] = "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d";
+    c.timestamp->getTimestampString(text, format);
+    value = TQTimestamp::fromString(text);
+}
+
+// A large-object cell: bytes for a BLOB, text for a CLOB; an empty or
+// unreadable one stays null.
+void fillLob(TQAny& value, Column& c, bool isNull, short& code) {
+    const bool bytes = c.type == KYT::DT_BLOB;
+    code = bytes ? 11 : 1;
+    if (isNull) return;
+    KYT::Lob* lob = bytes ? static_cast<KYT::Lob*>(c.blob.get()) : static_cast<KYT::Lob*>(c.clob.get());
+    const unsigned int length = lob->length();
+    if (length < 1) return;
+    std::unique_ptr<char[]> buffer(new char[length + 1]());
+    if (lob->readBuffer(buffer.get(), 0, length + 1) < 1) return;
+    if (bytes) value = TQByteArray(buffer.get(), static_cast<long>(length), 0);
+    else value = TQString(buffer.get());
+}
+
 // The value of a cell and its data-item type code; code 0 passes the
 // column over. Every path returns the one `value`, so that it is made in
 // the caller's place and not copied there.
@@ -399,61 +456,11 @@ TQAny cellValue(KYT::ResultSet& rs, unsigned int number, Column& c, TQAttrDefKYT
         if (!isNull) value.replace(TQAny::tc_string, new TQString(c.text()), 0);
         c.clearBuffer();
         return value;
-    case KYT::DT_DATE: {
-        // A NULL date or time is set null, not left at an earlier value.
-        if (attrType == 7) {
-            code = 7;
-            if (isNull) return value;
-            char text[32] = {};
-            char format[] = "%4.4d-%2.2d-%2.2d";
-            c.date->getDateString(text, format);
-            if (std::strncmp(text, "0000-00-00", 10) != 0) value = TQDate::fromString(text);
-            return value;
-        }
-        if (attrType == 8) {
-            code = 8;
-            if (isNull) return value;
-            char text[32] = {};
-            char format[] = "%2.2d.%2.2d.%2.2d";
-            c.date->getTimeString(text, format);
-            value = TQTime::fromString(text);
-            return value;
-        }
-        code = 0;
-        return value;
-    }
-    case KYT::DT_TIME: {
-        code = 8;
-        if (isNull) return value;
-        char text[32] = {};
-        char format[] = "%2.2d.%2.2d.%2.2d";
-        c.time->getTimeString(text, format);
-        if (std::strncmp(text, "00.00.00", 8) != 0) value = TQTime::fromString(text);
-        return value;
-    }
-    case KYT::DT_TIMESTAMP: {
-        code = 9;
-        if (isNull) return value;
-        char text[64] = {};
-        char format[] = "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d";
-        c.timestamp->getTimestampString(text, format);
-        value = TQTimestamp::fromString(text);
-        return value;
-    }
+    case KYT::DT_DATE:
+    case KYT::DT_TIME:
+    case KYT::DT_TIMESTAMP: fillDateTime(value, c, attrType, isNull, code); return value;
     case KYT::DT_BLOB:
-    case KYT::DT_CLOB: {
-        const bool bytes = c.type == KYT::DT_BLOB;
-        code = bytes ? 11 : 1;
-        if (isNull) return value;
-        KYT::Lob* lob = bytes ? static_cast<KYT::Lob*>(c.blob.get()) : static_cast<KYT::Lob*>(c.clob.get());
-        const unsigned int length = lob->length();
-        if (length < 1) return value;
-        std::unique_ptr<char[]> buffer(new char[length + 1]());
-        if (lob->readBuffer(buffer.get(), 0, length + 1) < 1) return value;
-        if (bytes) value = TQByteArray(buffer.get(), static_cast<long>(length), 0);
-        else value = TQString(buffer.get());
-        return value;
-    }
+    case KYT::DT_CLOB: fillLob(value, c, isNull, code); return value;
     default: break;
     }
     refuse();
@@ -701,6 +708,224 @@ void PRetrieveItemKYT::attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& create
     }
 }
 
+// What one result set's rows share: its columns, its views, and what the
+// rows carry from one to the next.
+struct PRetrieveItemKYT::CursorRead {
+    KYT::ResultSet& rs;
+    CursorColumnTable& table;
+    short count;
+    TQComponentTypeViewDefKYT* view;
+    TQItemTypeViewDefKYT* itemView;
+    bool resourceRoot;
+    int readValues;
+    const char* fn;
+    // The view's name and id go into every row's pid: taken once.
+    TQString viewName;
+    TQString viewIdText;
+    TQString checkOutUser{""};
+    TQAny checkOutTime{};
+    TQString groupName{};
+    bool groupNameFetched = false;
+    bool firstRow = true;
+};
+
+// The row's DDO: the root already in the tree, the parent a federated
+// read folds the row into, or a new child. A DDO not folded gets the
+// view's name and id in its pid.
+TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const TQString& compId,
+                                 const TQString& parentCompId, const TQString& versionId, long depth,
+                                 std::unique_ptr<TQDDO>& createdDDO, bool& folded) {
+    TQComponentTypeViewDefKYT* view = read.view;
+    const char* fn = read.fn;
+    TQDDO* ddo = nullptr;
+    if (depth == 0) ddo = findInTree(_keyTree, formCompKey(view, itemId, compId, versionId));
+    if (_options.isFed() == 1 && depth == 0 && ddo == nullptr) raiseKYT<TQException>(3653, "", fn, kFile, __LINE__);
+    if (ddo != nullptr) {
+        clearChildComponentsOfRootDDO(ddo, view);
+        setLastOperation(ddo, _markSuccess);
+    } else if (_options.isFed() != 0) {
+        std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
+        ddo = findInTree(_keyTree, formCompKey(dynamic_cast<TQComponentTypeDefKYT*>(parentView.get()), itemId,
+                                               parentCompId, versionId));
+        if (ddo == nullptr) raiseKYT<TQException>(3653, "", fn, kFile, __LINE__);
+        _keyTree.emplace(std::string(static_cast<const char*>(formCompKey(view, itemId, compId, versionId))), ddo);
+        folded = true;
+        return ddo;
+    } else {
+        createdDDO.reset(_ds->createChildDDO(read.itemView, view));
+        ddo = createdDDO.get();
+        setLastOperation(ddo, _markSuccess);
+    }
+    auto* own = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+    std::unique_ptr<TQPidKYT> made;
+    TQPidKYT* pid = own;
+    if (pid == nullptr) {
+        made = std::make_unique<TQPidKYT>();
+        made->setDatastoreName(_ds->datastoreName());
+        pid = made.get();
+    }
+    if (_options.isFed() == 0) {
+        pid->setObjectType(read.viewName);
+        pid->setComponentTypeId(static_cast<const char*>(read.viewIdText));
+    }
+    if (made != nullptr) ddo->setPidObject(made.get());
+    return ddo;
+}
+
+// The column's attribute definition, asked on the first row; a resource
+// root also finds it in its XDO class's group.
+void PRetrieveItemKYT::_resolveColumnAttr(CursorRead& read, short i) {
+    Column& c = read.table.columns[static_cast<size_t>(i)];
+    const TQString& name = c.attrName;
+    if (!c.resolved) {
+        c.resolved = true;
+        c.attr = static_cast<TQAttrDefKYT*>(read.view->retrieveAttr_RO(static_cast<const char*>(name), c.attrMustDelete));
+        if (c.attr == nullptr && read.resourceRoot) {
+            if (!read.groupNameFetched) {
+                read.groupNameFetched = true;
+                std::unique_ptr<TQXDOClassificationDefKYT> xdo(
+                    _dsDef->retrieveXdoClassification(read.itemView->getXDOClassID()));
+                if (xdo != nullptr) read.groupName = xdo->getAttrGroupName();
+            }
+            c.attr = retrieveGroupAttr(name, read.groupName, read.view, c.attrMustDelete);
+        }
+    }
+    if (c.attr == nullptr) {
+        _message = PClsEnvKYT::gantryMsg(3854) + ": " + name + "'s definition is NULL";
+        vloRaise<TQException>(_message, 3854, PThrowSite{kFile, read.fn, __LINE__});
+    }
+}
+
+// A reference member's cell goes into its group's pid: item id, component
+// id, version, the target's active view id (110) or name (101).
+void PRetrieveItemKYT::_readReferenceColumn(CursorRead& read, short i, std::vector<TQString>& groups,
+                                            std::map<std::string, std::unique_ptr<TQPidKYT>>& groupPids) {
+    Column& c = read.table.columns[static_cast<size_t>(i)];
+    const TQString& name = c.attrName;
+    const unsigned long dot = name.indexOf('.');
+    const TQString group = dot > 1 ? name.subString(1, dot - 1) : name;
+    bool known = false;
+    for (const TQString& g : groups)
+        if (g == group) known = true;
+    if (!known) groups.push_back(group);
+    std::unique_ptr<TQPidKYT>& gp = groupPids[std::string(static_cast<const char*>(group))];
+    if (gp == nullptr) gp.reset(createPid());
+    const bool isNull = read.rs.isNull(static_cast<unsigned int>(i + 1));
+    switch (c.attr->getGroupMemberId()) {
+    case 100: gp->setItemId(isNull ? "" : static_cast<const char*>(c.text())); break;
+    case 105: gp->setComponentId(isNull ? "" : static_cast<const char*>(c.text())); break;
+    case 115: {
+        char text[24] = {};
+        if (!isNull) std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(static_cast<unsigned short>(c.s)));
+        gp->setVersionNumber(text);
+        break;
+    }
+    case 110: {
+        TQString value("");
+        if (!isNull) {
+            Held<TQComponentTypeDefKYT> ct;
+            ct.def = _dsDef->getComponentType_RO(c.type == KYT::DT_SHORT ? c.s : c.l, ct.mustDelete);
+            if (ct.def == nullptr) {
+                _message = PClsEnvKYT::gantryMsg(3854) + " :: " + PClsEnvKYT::gantryMsg(385);
+                vloRaise<TQException>(_message, 3854, PThrowSite{kFile, read.fn, __LINE__});
+            }
+            const TQString itName = ct.def->getItemTypeName();
+            if (itName.length() != 0) {
+                Held<TQItemTypeViewDefKYT> active;
+                active.def = _dsDef->getActiveItemTypeView_RO(static_cast<const char*>(itName), active.mustDelete);
+                if (active.def != nullptr) value = TQString(active.def->getComponentViewId());
+            }
+        }
+        gp->setComponentTypeId(static_cast<const char*>(value));
+        break;
+    }
+    case 101: {
+        TQString value("");
+        const long id = c.type == KYT::DT_SHORT ? c.s : c.l;
+        if (!isNull && id != 0) {
+            const TQString entity = _dsDef->getEntityNameById(id);
+            if (entity.length() != 0) {
+                Held<TQItemTypeViewDefKYT> active;
+                active.def = _dsDef->getActiveItemTypeView_RO(static_cast<const char*>(entity), active.mustDelete);
+                if (active.def != nullptr) value = active.def->getName();
+            }
+        }
+        gp->setObjectType(static_cast<const char*>(value));
+        break;
+    }
+    default: break;
+    }
+    if (c.buffer != nullptr) c.clearBuffer();
+}
+
+// One row's cells into its DDO: the check-out columns and system columns
+// to their properties, resource-manager attributes to `resourceAttrs`,
+// reference members to their group's pid, the rest as values.
+void PRetrieveItemKYT::_readRowColumns(CursorRead& read, TQDDO* ddo, std::vector<TQString>& groups,
+                                       std::map<std::string, std::unique_ptr<TQPidKYT>>& groupPids,
+                                       std::vector<TQNVPair*>& resourceAttrs) {
+    KYT::ResultSet& rs = read.rs;
+    for (short i = 0; i < read.count; ++i) {
+        Column& c = read.table.columns[static_cast<size_t>(i)];
+        const unsigned int number = static_cast<unsigned int>(i + 1);
+        if (read.firstRow) c.attrName = getAttributeName(c.name.c_str());
+        const TQString& name = c.attrName;
+        if (c.role < 0) {
+            // Names are compared once per result set, not once per row.
+            if (name == "USERID") c.role = 1;
+            else if (name == "CREATED") c.role = 2;
+            else if ((c.systemCode = systemColumnOf(name)) != kNotSystem) c.role = 3;
+            else c.role = 0;
+        }
+        if (c.role == 1 && c.buffer != nullptr) {
+            read.checkOutUser = stripped(c.buffer.get());
+            c.clearBuffer();
+            continue;
+        }
+        if (c.role == 2 && (c.buffer != nullptr || c.timestamp != nullptr)) {
+            read.checkOutTime = TQAny();
+            if (!rs.isNull(number)) read.checkOutTime = getTimestamp(c.cell(), static_cast<short>(c.type));
+            continue;
+        }
+        if (c.role == 3) {
+            _setSystemColumn(c.systemCode, ddo, &c, static_cast<short>(c.type));
+            continue;
+        }
+        _resolveColumnAttr(read, i);
+        if (c.attr->isRMAttr()) {
+            if (!read.view->isRoot() && (name == "RESOURCENUM" || name == "NUVFLAG" || name == "RSRCVERSIONID")) continue;
+            const bool isNull = rs.isNull(number);
+            const unsigned short t = c.attr->getType();
+            if ((t == 1 || t == 2) && c.buffer == nullptr) continue;
+            resourceAttrs.push_back(createResourceAttrPair(c.attr, &c, static_cast<short>(c.type), isNull));
+            continue;
+        }
+        if (isReferenceMember(c.attr->getGroupMemberId())) {
+            _readReferenceColumn(read, i, groups, groupPids);
+            continue;
+        }
+        if (read.readValues != 1) continue;
+        short code = 0;
+        const TQAny value = cellValue(rs, number, c, c.attr, code, _message);
+        if (code != 0) {
+            if (!c.attrDefNameHeld) {
+                c.attrDefName = c.attr->getName();
+                c.attrDefNameHeld = true;
+            }
+            // The hint never outlives the call, a failed one included.
+            struct NameHint {
+                const TQString*& hint;
+                ~NameHint() { hint = nullptr; }
+            } nameHint{_attrNameHint};
+            _attrNameHint = &c.attrDefName;
+            _dataIdHint = c.dataIdHint;
+            setAttributePropertiesInDDO(ddo, c.attr, value, code);
+            c.dataIdHint = _dataIdHint;
+        }
+    }
+    read.firstRow = false;
+}
+
 void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<std::string, TQDDO*>& created,
                                            TQComponentTypeViewDefKYT* view, int readValues, long depth) {
     const char* fn = "PRetrieveItemKYT::readCursorSetValues";
@@ -719,14 +944,8 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
     int posItem = -1, posComp = -1, posVersion = -1, posParent = -1;
     bindCursorColumns(statement, count, view, fn, table, posItem, posComp, posVersion, posParent);
 
-    // The view's name and id go into every row's pid: taken once.
-    const TQString viewName = view->getName();
-    const TQString viewIdText(view->getComponentViewId());
-    TQString checkOutUser("");
-    TQAny checkOutTime;
-    TQString groupName;
-    bool groupNameFetched = false;
-    bool firstRow = true;
+    CursorRead read{rs, table, count, view, itemView.def, resourceRoot, readValues, fn,
+                    view->getName(), TQString(view->getComponentViewId())};
     while (count >= 1 && rs.next()) {
         _rowWord = 0;
         Column& vc = table.columns[static_cast<size_t>(posVersion)];
@@ -736,41 +955,9 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
         const TQString compId = stripped(table.columns[static_cast<size_t>(posComp)].buffer.get());
         const TQString parentCompId =
             posParent >= 0 ? stripped(table.columns[static_cast<size_t>(posParent)].buffer.get()) : TQString("");
-        TQDDO* ddo = nullptr;
         std::unique_ptr<TQDDO> createdDDO;
         bool folded = false;
-        if (depth == 0) ddo = findInTree(_keyTree, formCompKey(view, itemId, compId, versionId));
-        if (_options.isFed() == 1 && depth == 0 && ddo == nullptr) raiseKYT<TQException>(3653, "", fn, kFile, __LINE__);
-        if (ddo != nullptr) {
-            clearChildComponentsOfRootDDO(ddo, view);
-            setLastOperation(ddo, _markSuccess);
-        } else if (_options.isFed() != 0) {
-            std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
-            ddo = findInTree(_keyTree, formCompKey(dynamic_cast<TQComponentTypeDefKYT*>(parentView.get()), itemId,
-                                                   parentCompId, versionId));
-            if (ddo == nullptr) raiseKYT<TQException>(3653, "", fn, kFile, __LINE__);
-            _keyTree.emplace(std::string(static_cast<const char*>(formCompKey(view, itemId, compId, versionId))), ddo);
-            folded = true;
-        } else {
-            createdDDO.reset(_ds->createChildDDO(itemView.def, view));
-            ddo = createdDDO.get();
-            setLastOperation(ddo, _markSuccess);
-        }
-        if (!folded) {
-            auto* own = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
-            std::unique_ptr<TQPidKYT> made;
-            TQPidKYT* pid = own;
-            if (pid == nullptr) {
-                made = std::make_unique<TQPidKYT>();
-                made->setDatastoreName(_ds->datastoreName());
-                pid = made.get();
-            }
-            if (_options.isFed() == 0) {
-                pid->setObjectType(viewName);
-                pid->setComponentTypeId(static_cast<const char*>(viewIdText));
-            }
-            if (made != nullptr) ddo->setPidObject(made.get());
-        }
+        TQDDO* ddo = _rowDDO(read, itemId, compId, parentCompId, versionId, depth, createdDDO, folded);
 
         std::vector<TQString> groups;
         std::map<std::string, std::unique_ptr<TQPidKYT>> groupPids;
@@ -781,135 +968,7 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
                 for (auto it = v.rbegin(); it != v.rend(); ++it) delete *it;
             }
         } pairsGuard{resourceAttrs};
-
-        for (short i = 0; i < count; ++i) {
-            Column& c = table.columns[static_cast<size_t>(i)];
-            const unsigned int number = static_cast<unsigned int>(i + 1);
-            if (firstRow) c.attrName = getAttributeName(c.name.c_str());
-            const TQString& name = c.attrName;
-            if (c.role < 0) {
-                // Names are compared once per result set, not once per row.
-                if (name == "USERID") c.role = 1;
-                else if (name == "CREATED") c.role = 2;
-                else if ((c.systemCode = systemColumnOf(name)) != kNotSystem) c.role = 3;
-                else c.role = 0;
-            }
-            if (c.role == 1 && c.buffer != nullptr) {
-                checkOutUser = stripped(c.buffer.get());
-                c.clearBuffer();
-                continue;
-            }
-            if (c.role == 2 && (c.buffer != nullptr || c.timestamp != nullptr)) {
-                checkOutTime = TQAny();
-                if (!rs.isNull(number)) checkOutTime = getTimestamp(c.cell(), static_cast<short>(c.type));
-                continue;
-            }
-            if (c.role == 3) {
-                _setSystemColumn(c.systemCode, ddo, &c, static_cast<short>(c.type));
-                continue;
-            }
-            if (!c.resolved) {
-                c.resolved = true;
-                c.attr = static_cast<TQAttrDefKYT*>(view->retrieveAttr_RO(static_cast<const char*>(name), c.attrMustDelete));
-                if (c.attr == nullptr && resourceRoot) {
-                    if (!groupNameFetched) {
-                        groupNameFetched = true;
-                        std::unique_ptr<TQXDOClassificationDefKYT> xdo(
-                            _dsDef->retrieveXdoClassification(itemView.def->getXDOClassID()));
-                        if (xdo != nullptr) groupName = xdo->getAttrGroupName();
-                    }
-                    c.attr = retrieveGroupAttr(name, groupName, view, c.attrMustDelete);
-                }
-            }
-            if (c.attr == nullptr) {
-                _message = PClsEnvKYT::gantryMsg(3854) + ": " + name + "'s definition is NULL";
-                vloRaise<TQException>(_message, 3854, PThrowSite{kFile, fn, __LINE__});
-            }
-            if (c.attr->isRMAttr()) {
-                if (!view->isRoot() && (name == "RESOURCENUM" || name == "NUVFLAG" || name == "RSRCVERSIONID")) continue;
-                const bool isNull = rs.isNull(number);
-                const unsigned short t = c.attr->getType();
-                if ((t == 1 || t == 2) && c.buffer == nullptr) continue;
-                resourceAttrs.push_back(createResourceAttrPair(c.attr, &c, static_cast<short>(c.type), isNull));
-                continue;
-            }
-            if (isReferenceMember(c.attr->getGroupMemberId())) {
-                const unsigned long dot = name.indexOf('.');
-                const TQString group = dot > 1 ? name.subString(1, dot - 1) : name;
-                bool known = false;
-                for (const TQString& g : groups)
-                    if (g == group) known = true;
-                if (!known) groups.push_back(group);
-                std::unique_ptr<TQPidKYT>& gp = groupPids[std::string(static_cast<const char*>(group))];
-                if (gp == nullptr) gp.reset(createPid());
-                const bool isNull = rs.isNull(number);
-                switch (c.attr->getGroupMemberId()) {
-                case 100: gp->setItemId(isNull ? "" : static_cast<const char*>(c.text())); break;
-                case 105: gp->setComponentId(isNull ? "" : static_cast<const char*>(c.text())); break;
-                case 115: {
-                    char text[24] = {};
-                    if (!isNull) std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(static_cast<unsigned short>(c.s)));
-                    gp->setVersionNumber(text);
-                    break;
-                }
-                case 110: {
-                    TQString value("");
-                    if (!isNull) {
-                        Held<TQComponentTypeDefKYT> ct;
-                        ct.def = _dsDef->getComponentType_RO(c.type == KYT::DT_SHORT ? c.s : c.l, ct.mustDelete);
-                        if (ct.def == nullptr) {
-                            _message = PClsEnvKYT::gantryMsg(3854) + " :: " + PClsEnvKYT::gantryMsg(385);
-                            vloRaise<TQException>(_message, 3854, PThrowSite{kFile, fn, __LINE__});
-                        }
-                        const TQString itName = ct.def->getItemTypeName();
-                        if (itName.length() != 0) {
-                            Held<TQItemTypeViewDefKYT> active;
-                            active.def = _dsDef->getActiveItemTypeView_RO(static_cast<const char*>(itName), active.mustDelete);
-                            if (active.def != nullptr) value = TQString(active.def->getComponentViewId());
-                        }
-                    }
-                    gp->setComponentTypeId(static_cast<const char*>(value));
-                    break;
-                }
-                case 101: {
-                    TQString value("");
-                    const long id = c.type == KYT::DT_SHORT ? c.s : c.l;
-                    if (!isNull && id != 0) {
-                        const TQString entity = _dsDef->getEntityNameById(id);
-                        if (entity.length() != 0) {
-                            Held<TQItemTypeViewDefKYT> active;
-                            active.def = _dsDef->getActiveItemTypeView_RO(static_cast<const char*>(entity), active.mustDelete);
-                            if (active.def != nullptr) value = active.def->getName();
-                        }
-                    }
-                    gp->setObjectType(static_cast<const char*>(value));
-                    break;
-                }
-                default: break;
-                }
-                if (c.buffer != nullptr) c.clearBuffer();
-                continue;
-            }
-            if (readValues != 1) continue;
-            short code = 0;
-            const TQAny value = cellValue(rs, number, c, c.attr, code, _message);
-            if (code != 0) {
-                if (!c.attrDefNameHeld) {
-                    c.attrDefName = c.attr->getName();
-                    c.attrDefNameHeld = true;
-                }
-                // The hint never outlives the call, a failed one included.
-                struct NameHint {
-                    const TQString*& hint;
-                    ~NameHint() { hint = nullptr; }
-                } nameHint{_attrNameHint};
-                _attrNameHint = &c.attrDefName;
-                _dataIdHint = c.dataIdHint;
-                setAttributePropertiesInDDO(ddo, c.attr, value, code);
-                c.dataIdHint = _dataIdHint;
-            }
-        }
-        firstRow = false;
+        _readRowColumns(read, ddo, groups, groupPids, resourceAttrs);
 
         for (const TQString& group : groups) {
             TQPidKYT* gp = groupPids[std::string(static_cast<const char*>(group))].get();
@@ -921,7 +980,8 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
         }
         if (resourceRoot) setResourceMetaIntoDDO(resourceAttrs, ddo);
 
-        attachReadRow(ddo, createdDDO, created, view, parentCompId, depth, folded, checkOutUser, checkOutTime);
+        attachReadRow(ddo, createdDDO, created, view, parentCompId, depth, folded, read.checkOutUser,
+                      read.checkOutTime);
     }
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - ") + fn);
 }

@@ -9,6 +9,8 @@
 //
 // The worker's mutex is re-entrant; the operations that take it hold it
 // from start to end, the others run inside one of them.
+#include <memory>
+
 #include "PMutex.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -198,6 +200,12 @@ private:
     void _writeAdded(TQDDO* ddo, int direction);
     void _writeRemoved(TQDDO* ddo, int direction);
     void _retrievePass(TQDDO* ddo, int direction, int retrieveOptions);
+    // The steps of _retrievePass.
+    TQString _startLinkPass(TQDDO* ddo, int direction);
+    void _emptyFolderOf(TQDDO* ddo);
+    void _addToFolder(TQDDO* ddo, std::unique_ptr<TQDDO>& skeleton);
+    void _addLinkRow(TQDDO* ddo, std::unique_ptr<TQDDO>& skeleton, const TQString& linkItemId,
+                     const TQString& versionText, const TQString& typeName, int direction, PVector* withItems);
     tqCollection* _folderOf(TQDDO* folder, const char* function, bool usageError);
 
     TQDatastoreKYT* datastore;

@@ -140,6 +140,87 @@ void PLinkCRUDKYT::retrieveLinks(TQDDO* ddo, int direction, int retrieveOptions)
     _exit("retrieveLinks", "TQDDO* ddo, int direction, int retrieveOptions", args);
 }
 
+namespace {
+
+[[noreturn]] void raiseLinkedItemsFailure(long rc, long lsRC, TQString state) {
+    const char* fn = "PLinkCRUDKYT::retrieveLinks";
+    if (rc != 0) state += TQString(" [ODBC/CLI RC = ") + TQString(rc) + "]";
+    int message = lsRC == 7123 ? 5136 : (lsRC == 7015 ? 5138 : 3853);
+    vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(message, static_cast<int>(lsRC)),
+                               static_cast<unsigned long>(message), PThrowSite{__FILE__, fn, __LINE__},
+                               PCoreStatics::emptyInserts(), lsRC, state);
+}
+
+}  // namespace
+
+// The DDO's item id, and the DDO without the links of the direction read:
+// an outbound read starts from an empty folder, which the links read fill.
+TQString PLinkCRUDKYT::_startLinkPass(TQDDO* ddo, int direction) {
+    const char* fn = "PLinkCRUDKYT::retrieveLinks";
+    // The item id goes into a 27-byte field: a longer one would name
+    // another item once cut.
+    TQPidKYT* pid = plinks::pidOf(ddo);
+    if (pid == nullptr) raise<TQDatastoreError>(3854, "\nPid object for ddo does not exist.", fn, __FILE__, __LINE__);
+    const TQString itemId = pid->getItemId();
+    if (itemId.length() > kItemIdMax) vloRaiseCore<TQUsageError>(303, fn, __FILE__, __LINE__, " [item id]");
+
+    removeLinkObjectsFromDDO(ddo, direction);
+    datastore->reSetupAsKYTFolder(ddo);
+    if (direction == DIRECTION_OUTBOUND && datastore->isSetupLikeKYTFolder(ddo)) _emptyFolderOf(ddo);
+    return itemId;
+}
+
+void PLinkCRUDKYT::_emptyFolderOf(TQDDO* ddo) {
+    const char* fn = "PLinkCRUDKYT::retrieveLinks";
+    unsigned short id = ddo->dataId("ATTR", "TQFolder");
+    if (id == 0) raise<TQDatastoreError>(5047, nullptr, fn, __FILE__, __LINE__);
+    auto* folder = dynamic_cast<TQFolder*>(plinks::collectionAt(ddo, id));
+    if (folder == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+    folder->setTracking(0);
+    folder->removeAllElements();
+    folder->setTracking(1);
+}
+
+// A folder link read outbound puts the linked item in the folder, untracked;
+// the folder takes the skeleton over.
+void PLinkCRUDKYT::_addToFolder(TQDDO* ddo, std::unique_ptr<TQDDO>& skeleton) {
+    const char* fn = "PLinkCRUDKYT::retrieveLinks";
+    if (!datastore->isSetupLikeKYTFolder(ddo)) datastore->setupAsKYTFolder(ddo);
+    unsigned short id = ddo->dataId("ATTR", "TQFolder");
+    if (id < 1) raise<TQDatastoreError>(5047, nullptr, fn, __FILE__, __LINE__);
+    auto* folder = dynamic_cast<TQFolder*>(plinks::collectionAt(ddo, id));
+    if (folder == nullptr) {
+        folder = new TQFolder();
+        ddo->setData(id, TQAny(static_cast<tqCollection*>(folder)));
+    }
+    folder->setTracking(0);
+    try {
+        folder->addElement(TQAny(static_cast<tqDataObjectBase*>(skeleton.get())));
+    } catch (...) {
+        folder->setTracking(1);
+        throw;
+    }
+    skeleton.release();
+    folder->setTracking(1);
+}
+
+// Any other link row becomes a link of the DDO, untracked, between it and
+// the skeleton in the row's direction; a link with a link item is kept in
+// `withItems` for that item's read.
+void PLinkCRUDKYT::_addLinkRow(TQDDO* ddo, std::unique_ptr<TQDDO>& skeleton, const TQString& linkItemId,
+                               const TQString& versionText, const TQString& typeName, int direction,
+                               PVector* withItems) {
+    std::unique_ptr<TQDDO> itemSkeleton(createDDO(linkItemId, versionText));
+    const bool outbound = direction == DIRECTION_OUTBOUND;
+    TQDDO* skeletonEnd = skeleton.release();
+    TQDDO* itemEnd = itemSkeleton.release();
+    auto link = std::make_unique<TQLink>(typeName, outbound ? ddo : skeletonEnd, outbound ? skeletonEnd : ddo, itemEnd,
+                                         outbound ? 1 : 0, outbound ? 0 : 1, 0);
+    addLinkToDDOWithoutTracking(ddo, link.get());
+    TQLink* held = link.release();
+    if (itemEnd != nullptr) plinks::append(withItems, held);
+}
+
 void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions) {
     const char* fn = "PLinkCRUDKYT::retrieveLinks";
     if (direction != DIRECTION_INBOUND && direction != DIRECTION_OUTBOUND)
@@ -153,24 +234,7 @@ void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions)
         if (recordSources) sources = setNewFolderSourcesProperty(ddo);
     }
     PTxManagerKYT* tx = _tx();
-    // The item id goes into a 27-byte field: a longer one would name
-    // another item once cut.
-    TQPidKYT* pid = plinks::pidOf(ddo);
-    if (pid == nullptr) raise<TQDatastoreError>(3854, "\nPid object for ddo does not exist.", fn, __FILE__, __LINE__);
-    const TQString itemId = pid->getItemId();
-    if (itemId.length() > kItemIdMax) vloRaiseCore<TQUsageError>(303, fn, __FILE__, __LINE__, " [item id]");
-
-    removeLinkObjectsFromDDO(ddo, direction);
-    datastore->reSetupAsKYTFolder(ddo);
-    if (direction == DIRECTION_OUTBOUND && datastore->isSetupLikeKYTFolder(ddo)) {
-        unsigned short id = ddo->dataId("ATTR", "TQFolder");
-        if (id == 0) raise<TQDatastoreError>(5047, nullptr, fn, __FILE__, __LINE__);
-        auto* folder = dynamic_cast<TQFolder*>(plinks::collectionAt(ddo, id));
-        if (folder == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
-        folder->setTracking(0);
-        folder->removeAllElements();
-        folder->setTracking(1);
-    }
+    const TQString itemId = _startLinkPass(ddo, direction);
     if (debugMode != 0) debugPrint(TQString("Retrieving Links... (Direction = ") + TQString(static_cast<long>(direction)) + ")");
 
     plinks::Borrowed withItems(new PVector(10, 10));
@@ -201,14 +265,7 @@ void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions)
         }
         if (debugMode != 0) debugPrint("Finished Executing, retrieving links...");
         const long lsRC = parms.returnCode();
-        if (rc != 0 || lsRC != 0) {
-            TQString state = parms.getState();
-            if (rc != 0) state += TQString(" [ODBC/CLI RC = ") + TQString(rc) + "]";
-            int message = lsRC == 7123 ? 5136 : (lsRC == 7015 ? 5138 : 3853);
-            vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(message, static_cast<int>(lsRC)),
-                                       static_cast<unsigned long>(message), PThrowSite{__FILE__, fn, __LINE__},
-                                       PCoreStatics::emptyInserts(), lsRC, state);
-        }
+        if (rc != 0 || lsRC != 0) raiseLinkedItemsFailure(rc, lsRC, parms.getState());
         const unsigned cCode = detail == 0 ? 4 : 1, cItem = detail == 0 ? 1 : 3, cType = detail == 0 ? 2 : 4,
                        cComp = detail == 0 ? 8 : 5, cCompType = 6, cVersion = 7, cLinkItem = detail == 0 ? 5 : 10;
         long linkCode = 0;
@@ -239,38 +296,14 @@ void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions)
             TQString name = def->retrieveName(4, linkCode);
             if (name == TQString("TQFolder")) {
                 if (direction == DIRECTION_OUTBOUND) {
-                    if (!datastore->isSetupLikeKYTFolder(ddo)) datastore->setupAsKYTFolder(ddo);
-                    unsigned short id = ddo->dataId("ATTR", "TQFolder");
-                    if (id < 1) raise<TQDatastoreError>(5047, nullptr, fn, __FILE__, __LINE__);
-                    auto* folder = dynamic_cast<TQFolder*>(plinks::collectionAt(ddo, id));
-                    if (folder == nullptr) {
-                        folder = new TQFolder();
-                        ddo->setData(id, TQAny(static_cast<tqCollection*>(folder)));
-                    }
-                    folder->setTracking(0);
-                    try {
-                        folder->addElement(TQAny(static_cast<tqDataObjectBase*>(skeleton.get())));
-                    } catch (...) {
-                        folder->setTracking(1);
-                        throw;
-                    }
-                    skeleton.release();
-                    folder->setTracking(1);
+                    _addToFolder(ddo, skeleton);
                 } else if (recordSources) {
                     sources->addElement(TQAny(static_cast<tqDataObjectBase*>(skeleton.release())));
                 }
                 continue;
             }
-            std::unique_ptr<TQDDO> itemSkeleton(createDDO(linkItemId, versionText));
-            TQString typeName = def->getLinkTypeNameByID(linkCode);
-            const bool outbound = direction == DIRECTION_OUTBOUND;
-            TQDDO* skeletonEnd = skeleton.release();
-            TQDDO* itemEnd = itemSkeleton.release();
-            auto link = std::make_unique<TQLink>(typeName, outbound ? ddo : skeletonEnd, outbound ? skeletonEnd : ddo,
-                                                 itemEnd, outbound ? 1 : 0, outbound ? 0 : 1, 0);
-            addLinkToDDOWithoutTracking(ddo, link.get());
-            TQLink* held = link.release();
-            if (itemEnd != nullptr) plinks::append(withItems.get(), held);
+            _addLinkRow(ddo, skeleton, linkItemId, versionText, def->getLinkTypeNameByID(linkCode), direction,
+                        withItems.get());
         }
         rows.close();
         statement.close();

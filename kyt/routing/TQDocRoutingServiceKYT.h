@@ -89,6 +89,10 @@ private:
     TQString _getObjectType(TQPidKYT& pid);
     tqCollection* _fetchWorkPackages(PConnectHandleKYT* handle, KYT::ResultSet& rows, long maxRows);
     TQWorkPackageKYT* _workPackageOf(PWorkRowKYT& row, KYT::ResultSet& rows);
+    // The steps of _getWork.
+    tqCollection* _readResumeList(KYT::ResultSet& resume, int level);
+    tqCollection* _readContainerData(KYT::ResultSet& container);
+    TQAny _workRowAnswer(short flag, PWorkRowKYT& row);
     TQString _newWorkPackagePid(const char* itemId, const char* componentId);
 
     void _runFrame(PRoutingFrameKYT& frame);

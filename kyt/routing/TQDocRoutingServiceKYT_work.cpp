@@ -38,7 +38,78 @@ void checkNext(const char* workListName, const char* owner, const char* qualifie
     routing::checkText(workListName, "WORKLISTNAME", 1, 32, false, here);
 }
 
+TQString getWorkLine(const char* szIdString, short sType, short sCheckoutFlag, short flag,
+                     const char* szCurrentWNItemID, const char* givenOwner) {
+    return routing::format(" TQDocRoutingServiceKYT._getWork --> szIdString = [%s]", routing::orEmpty(szIdString)) +
+           routing::format(", sType = [%d], sCheckoutFlag = [%d], flag = [%d]", sType, sCheckoutFlag, flag) +
+           routing::format(", szCurrentWNItemID = [%s]", routing::orEmpty(szCurrentWNItemID)) +
+           routing::format(", szAssignedOwner = [%s]", routing::orEmpty(givenOwner));
+}
+
 }  // namespace
+
+// What the work row alone answers: the pid string (flag 1), the check-out
+// confirmation (3) or the owner (6).
+TQAny TQDocRoutingServiceKYT::_workRowAnswer(short flag, PWorkRowKYT& row) {
+    if (flag == 1) return TQAny(_buildWorkPackagePidString(row.componentId, row.itemId, row.version));
+    if (flag == 3) return TQAny(1);
+    return TQAny(_stripped(row.owner));
+}
+
+// The resume list: the item types still needed and how many of each; none
+// for no rows. The quantity column is long from level 2 on.
+tqCollection* TQDocRoutingServiceKYT::_readResumeList(KYT::ResultSet& resume, int level) {
+    int32_t unused1 = 0, unused8 = 0, quantityLong = 0;
+    short unused4 = 0, quantityShort = 0;
+    char unused2[19] = {}, unused3[27] = {}, unused5[19] = {}, unused6[24] = {}, unused7[24] = {};
+    char itemType[33] = {};
+    resume.bind(1, unused1);
+    resume.bind(2, unused2, sizeof unused2 - 1);
+    resume.bind(3, unused3, sizeof unused3 - 1);
+    resume.bind(4, unused4);
+    resume.bind(5, unused5, sizeof unused5 - 1);
+    resume.bind(6, unused6, sizeof unused6 - 1);
+    resume.bind(7, unused7, sizeof unused7 - 1);
+    resume.bind(8, unused8);
+    if (level == 2) resume.bind(9, quantityLong);
+    else resume.bind(9, quantityShort);
+    resume.bind(10, itemType, sizeof itemType - 1);
+    tqCollection* list = nullptr;
+    try {
+        while (resume.next()) {
+            if (list == nullptr) list = new TQSequentialCollection();
+            auto entry = std::make_unique<TQResumeListEntryKYT>();
+            entry->setRequiredItemTypeName(_stripped(itemType));
+            entry->setQuantityNeeded(level == 2 ? static_cast<int>(quantityLong) : quantityShort);
+            list->addElement(TQAny(static_cast<void*>(entry.get())));
+            entry.release();
+        }
+    } catch (...) {
+        routing::deleteOwned<TQResumeListEntryKYT>(list);
+        throw;
+    }
+    return list;
+}
+
+// The container data: (name, value) pairs; none for no rows.
+tqCollection* TQDocRoutingServiceKYT::_readContainerData(KYT::ResultSet& container) {
+    char name[33] = {};
+    char value[255] = {};
+    container.bind(1, name, sizeof name - 1);
+    container.bind(2, value, sizeof value - 1);
+    tqCollection* list = nullptr;
+    try {
+        while (container.next()) {
+            if (list == nullptr) list = new TQSequentialCollection();
+            list->addElement(TQAny(TQNVPair(_stripped(name), TQAny(_stripped(value)))));
+        }
+    } catch (...) {
+        delete list;
+        throw;
+    }
+    container.close();
+    return list;
+}
 
 TQAny TQDocRoutingServiceKYT::_getWork(short sType, const char* szIdString, const char* szCurrentWNItemID,
                                        const char* szAssignedOwner, short sCheckoutFlag, short flag) {
@@ -67,10 +138,7 @@ TQAny TQDocRoutingServiceKYT::_getWork(short sType, const char* szIdString, cons
     frame.procedure = "KYTGETWORK";
     frame.privilege = flag == 3 ? "ItemGetWork/ItemCheckInOut" : "ItemGetWork/ItemGetAssignedWork";
     frame.debugLine = [&] {
-        return routing::format(" TQDocRoutingServiceKYT._getWork --> szIdString = [%s]", routing::orEmpty(szIdString)) +
-               routing::format(", sType = [%d], sCheckoutFlag = [%d], flag = [%d]", sType, sCheckoutFlag, flag) +
-               routing::format(", szCurrentWNItemID = [%s]", routing::orEmpty(szCurrentWNItemID)) +
-               routing::format(", szAssignedOwner = [%s]", routing::orEmpty(givenOwner));
+        return getWorkLine(szIdString, sType, sCheckoutFlag, flag, szCurrentWNItemID, givenOwner);
     };
     frame.bind = [&](PRoutingCallKYT& call) {
         routing::copyField(idField, idWidth, szIdString, here);
@@ -103,16 +171,8 @@ TQAny TQDocRoutingServiceKYT::_getWork(short sType, const char* szIdString, cons
         PWorkRowKYT row(*call.handle->getConnection());
         row.bind(*work, level);
         if (!work->next()) return;
-        if (flag == 1) {
-            result = TQAny(_buildWorkPackagePidString(row.componentId, row.itemId, row.version));
-            return;
-        }
-        if (flag == 3) {
-            result = TQAny(1);
-            return;
-        }
-        if (flag == 6) {
-            result = TQAny(_stripped(row.owner));
+        if (flag == 1 || flag == 3 || flag == 6) {
+            result = _workRowAnswer(flag, row);
             return;
         }
         if (flag == 2) {
@@ -121,35 +181,7 @@ TQAny TQDocRoutingServiceKYT::_getWork(short sType, const char* szIdString, cons
             work->close();
         }
         if (flag == 2 || flag == 4) {
-            int32_t unused1 = 0, unused8 = 0, quantityLong = 0;
-            short unused4 = 0, quantityShort = 0;
-            char unused2[19] = {}, unused3[27] = {}, unused5[19] = {}, unused6[24] = {}, unused7[24] = {};
-            char itemType[33] = {};
-            resume->bind(1, unused1);
-            resume->bind(2, unused2, sizeof unused2 - 1);
-            resume->bind(3, unused3, sizeof unused3 - 1);
-            resume->bind(4, unused4);
-            resume->bind(5, unused5, sizeof unused5 - 1);
-            resume->bind(6, unused6, sizeof unused6 - 1);
-            resume->bind(7, unused7, sizeof unused7 - 1);
-            resume->bind(8, unused8);
-            if (level == 2) resume->bind(9, quantityLong);
-            else resume->bind(9, quantityShort);
-            resume->bind(10, itemType, sizeof itemType - 1);
-            tqCollection* list = nullptr;
-            try {
-                while (resume->next()) {
-                    if (list == nullptr) list = new TQSequentialCollection();
-                    auto entry = std::make_unique<TQResumeListEntryKYT>();
-                    entry->setRequiredItemTypeName(_stripped(itemType));
-                    entry->setQuantityNeeded(level == 2 ? static_cast<int>(quantityLong) : quantityShort);
-                    list->addElement(TQAny(static_cast<void*>(entry.get())));
-                    entry.release();
-                }
-            } catch (...) {
-                routing::deleteOwned<TQResumeListEntryKYT>(list);
-                throw;
-            }
+            tqCollection* list = _readResumeList(*resume, level);
             if (package != nullptr) {
                 if (list != nullptr) package->setResumeList(list);
                 package->_markLoaded(1);
@@ -164,21 +196,7 @@ TQAny TQDocRoutingServiceKYT::_getWork(short sType, const char* szIdString, cons
                 resume->bind(1, unused1);
                 resume->next();
             }
-            char name[33] = {};
-            char value[255] = {};
-            container->bind(1, name, sizeof name - 1);
-            container->bind(2, value, sizeof value - 1);
-            tqCollection* list = nullptr;
-            try {
-                while (container->next()) {
-                    if (list == nullptr) list = new TQSequentialCollection();
-                    list->addElement(TQAny(TQNVPair(_stripped(name), TQAny(_stripped(value)))));
-                }
-            } catch (...) {
-                delete list;
-                throw;
-            }
-            container->close();
+            tqCollection* list = _readContainerData(*container);
             if (package != nullptr) {
                 package->_setContainerData(list);
                 package->_markLoaded(2);

@@ -44,6 +44,39 @@ struct ActionBuffers {
 // The buffer when the text is not empty, else null (sent as SQL NULL).
 char* orNull(char* buffer) { return buffer[0] != '\0' ? buffer : nullptr; }
 
+void fillActionTexts(ActionBuffers& buffers, TQWorkFlowActionKYT* action, const TQString& name,
+                     const PThrowSite& here) {
+    routing::fillField(buffers.name, sizeof buffers.name, name, "ACTIONNAME", here);
+    routing::fillField(buffers.description, sizeof buffers.description, action->getDescription(), "ACTIONDESC", here);
+    routing::fillField(buffers.audit, sizeof buffers.audit, action->getAuditComment(), "auditComment", here);
+    routing::fillField(buffers.function, sizeof buffers.function, action->getWFUserExitFunction(), "UserExitFunction",
+                       here);
+    routing::fillField(buffers.library, sizeof buffers.library, action->getWFUserExitDLL(), "UserExitDLL", here);
+    routing::fillField(buffers.className, sizeof buffers.className, action->getWFUserExitClassName(),
+                       "UserExitClassName", here);
+    routing::fillField(buffers.url, sizeof buffers.url, action->getWFUserExitURL(), "UserExitURL", here);
+    routing::fillField(buffers.command, sizeof buffers.command, action->getCommand(), "Command", here);
+    routing::fillField(buffers.prompt, sizeof buffers.prompt, action->getPrompt(), "Prompt", here);
+    routing::fillField(buffers.shortcut, sizeof buffers.shortcut, action->getShortcut(), "Shortcut", here);
+}
+
+TQString actionLine(const ActionBuffers& buffers, short defineAction, const char* languageCode, long id, long code,
+                    long iconLength) {
+    return routing::format(" TQDocRoutingServiceMgmtKYT._defineWorkFlowAction --> sAction = [%d]", defineAction) +
+           routing::format(", languageCode = [%s]", languageCode) +
+           routing::format(", id = [%ld], lActionCode = [%ld], iconLen = [%ld]", id, code, iconLength) +
+           routing::format(", szActionName = [%s]", buffers.name) +
+           routing::format(", szActionDesc = [%s]", buffers.description) +
+           routing::format(", szAuditDescription = [%s]", buffers.audit) +
+           routing::format(", szClientFunc = [%s]", buffers.function) +
+           routing::format(", szDLLName = [%s]", buffers.library) +
+           routing::format(", szJavaClass = [%s]", buffers.className) +
+           routing::format(", szURLName = [%s]", buffers.url) +
+           routing::format(", szExeName = [%s]", buffers.command) +
+           routing::format(", szActionPromptDesc = [%s]", buffers.prompt) +
+           routing::format(", szShortcutDesc = [%s]", buffers.shortcut);
+}
+
 }  // namespace
 
 long TQDocRoutingServiceMgmtKYT::_defineWorkFlowAction(TQWorkFlowActionKYT* action, short defineAction, long id) {
@@ -55,18 +88,7 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowAction(TQWorkFlowActionKYT* acti
     std::memset(buffers.get(), 0, sizeof *buffers);
     const PThrowSite here = routing::mgmtSite(qualified, __LINE__);
     const TQString name = action->getName();
-    routing::fillField(buffers->name, sizeof buffers->name, name, "ACTIONNAME", here);
-    routing::fillField(buffers->description, sizeof buffers->description, action->getDescription(), "ACTIONDESC", here);
-    routing::fillField(buffers->audit, sizeof buffers->audit, action->getAuditComment(), "auditComment", here);
-    routing::fillField(buffers->function, sizeof buffers->function, action->getWFUserExitFunction(), "UserExitFunction",
-                       here);
-    routing::fillField(buffers->library, sizeof buffers->library, action->getWFUserExitDLL(), "UserExitDLL", here);
-    routing::fillField(buffers->className, sizeof buffers->className, action->getWFUserExitClassName(),
-                       "UserExitClassName", here);
-    routing::fillField(buffers->url, sizeof buffers->url, action->getWFUserExitURL(), "UserExitURL", here);
-    routing::fillField(buffers->command, sizeof buffers->command, action->getCommand(), "Command", here);
-    routing::fillField(buffers->prompt, sizeof buffers->prompt, action->getPrompt(), "Prompt", here);
-    routing::fillField(buffers->shortcut, sizeof buffers->shortcut, action->getShortcut(), "Shortcut", here);
+    fillActionTexts(*buffers, action, name, here);
     short predefined = action->isPredefined() != 0 ? 1 : 0;
     long iconLength = action->getIconDataLen();
     if (action->getIconData() != nullptr) {
@@ -88,19 +110,7 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowAction(TQWorkFlowActionKYT* acti
     PConnectHandleKYT* handle = _getConnectHandle(tx);
     if (_record->logger->isEnabled_debug())
         _record->logger->debug(
-            routing::format(" TQDocRoutingServiceMgmtKYT._defineWorkFlowAction --> sAction = [%d]", defineAction) +
-            routing::format(", languageCode = [%s]", orEmptyText(handle->getLanguageCode())) +
-            routing::format(", id = [%ld], lActionCode = [%ld], iconLen = [%ld]", id, code, iconLength) +
-            routing::format(", szActionName = [%s]", buffers->name) +
-            routing::format(", szActionDesc = [%s]", buffers->description) +
-            routing::format(", szAuditDescription = [%s]", buffers->audit) +
-            routing::format(", szClientFunc = [%s]", buffers->function) +
-            routing::format(", szDLLName = [%s]", buffers->library) +
-            routing::format(", szJavaClass = [%s]", buffers->className) +
-            routing::format(", szURLName = [%s]", buffers->url) +
-            routing::format(", szExeName = [%s]", buffers->command) +
-            routing::format(", szActionPromptDesc = [%s]", buffers->prompt) +
-            routing::format(", szShortcutDesc = [%s]", buffers->shortcut));
+            actionLine(*buffers, defineAction, orEmptyText(handle->getLanguageCode()), id, code, iconLength));
     return routing::guarded(
         routing::mgmtSite(qualified, __LINE__),
         [&] {

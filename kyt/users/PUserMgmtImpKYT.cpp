@@ -312,6 +312,68 @@ void PUserMgmtImpKYT::defineUserGroup(TQUserGroupDefKYT* group, short action) {
 
 // ---------------------------------------------------------------- list
 
+// The KYTLISTUSER rows: whole definitions for requests 1 to 3, the user
+// ids alone for 4 to 6.
+void PUserMgmtImpKYT::_readUserRows(KYT::ResultSet& rows, short request, std::vector<TQUserDefKYT*>& users,
+                                    TQSequentialCollection* ids) {
+    char rowId[kId] = {};
+    char rowText[kUserDescription] = {};
+    int32_t rowDomain = 0, rowSet = 0, rowGrant = 0, rowAcl = 0;
+    short rowRm = 0, rowColl = 0;
+    KYT::Date expiry(*_session()->getConnection());
+    char stored[18] = {};
+    char rowDN[1026] = {};
+    const bool definitions = request >= 1 && request <= 3;
+    rows.bind(1, rowId, kId - 1);
+    if (definitions) {
+        rows.bind(2, rowText, kUserDescription - 1);
+        rows.bind(3, rowDomain);
+        rows.bind(4, rowSet);
+        rows.bind(5, rowGrant);
+        rows.bind(6, rowAcl);
+        rows.bind(7, rowRm);
+        rows.bind(8, rowColl);
+        rows.bind(9, expiry);
+        rows.bind(10, stored, sizeof stored - 1);
+        rows.bind(11, rowDN, sizeof rowDN - 1);
+    }
+    for (;;) {
+        std::memset(rowId, 0, sizeof rowId);
+        std::memset(rowText, 0, sizeof rowText);
+        std::memset(stored, 0, sizeof stored);
+        std::memset(rowDN, 0, sizeof rowDN);
+        if (!rows.next()) break;
+        if (!definitions) {
+            if (request >= 4 && request <= 6)
+                ids->addElement(TQAny(static_cast<void*>(new TQString(stripped(rowId)))));
+            continue;
+        }
+        auto user = std::make_unique<TQUserDefKYT>(_ds);
+        user->setName(stripped(rowId));
+        user->setDescription(stripped(rowText));
+        user->setDomainId(rowDomain);
+        user->setPrivSetCode(rowSet);
+        user->setGrantPrivSetCode(rowGrant);
+        user->setDflItemACLCode(rowAcl);
+        user->setObjServerCode(rowRm);
+        user->setCollCode(rowColl);
+        if (!rows.isNull(9)) {
+            char date[32] = {};
+            char format[] = "%4.4d-%2.2d-%2.2d";
+            expiry.getDateString(date, format);
+            const TQString dateText = stripped(date);
+            if (dateText.length() > 0) user->setPwdExpire(pswdExpireDurationTime(dateText));
+        }
+        // The value the server keeps is never handed out:
+        // the definition only records that there is one.
+        user->_setServerHoldsPassword(stripped(stored).length() > 0 ? 1 : 0);
+        if (_captureStored != 0) _stored.assign(stored, strnlen(stored, sizeof stored));
+        os::wipe(stored, sizeof stored);
+        if (!rows.isNull(11)) user->setUserDN(stripped(rowDN));
+        users.push_back(user.release());
+    }
+}
+
 TQAny PUserMgmtImpKYT::listRetrieveUsers(const char* description, const char* userId, long domainCode,
                                          short request) {
     const char* const method = "PUserMgmtImpKYT::listRetrieveUsers";
@@ -352,65 +414,7 @@ TQAny PUserMgmtImpKYT::listRetrieveUsers(const char* description, const char* us
                      call.resultSet(14, 11);
                  },
                  nullptr,
-                 [&](PSpCallKYT& call) {
-                     KYT::ResultSet& rows = *call.rows;
-                     char rowId[kId] = {};
-                     char rowText[kUserDescription] = {};
-                     int32_t rowDomain = 0, rowSet = 0, rowGrant = 0, rowAcl = 0;
-                     short rowRm = 0, rowColl = 0;
-                     KYT::Date expiry(*_session()->getConnection());
-                     char stored[18] = {};
-                     char rowDN[1026] = {};
-                     const bool definitions = request >= 1 && request <= 3;
-                     rows.bind(1, rowId, kId - 1);
-                     if (definitions) {
-                         rows.bind(2, rowText, kUserDescription - 1);
-                         rows.bind(3, rowDomain);
-                         rows.bind(4, rowSet);
-                         rows.bind(5, rowGrant);
-                         rows.bind(6, rowAcl);
-                         rows.bind(7, rowRm);
-                         rows.bind(8, rowColl);
-                         rows.bind(9, expiry);
-                         rows.bind(10, stored, sizeof stored - 1);
-                         rows.bind(11, rowDN, sizeof rowDN - 1);
-                     }
-                     for (;;) {
-                         std::memset(rowId, 0, sizeof rowId);
-                         std::memset(rowText, 0, sizeof rowText);
-                         std::memset(stored, 0, sizeof stored);
-                         std::memset(rowDN, 0, sizeof rowDN);
-                         if (!rows.next()) break;
-                         if (!definitions) {
-                             if (request >= 4 && request <= 6)
-                                 ids->addElement(TQAny(static_cast<void*>(new TQString(stripped(rowId)))));
-                             continue;
-                         }
-                         auto user = std::make_unique<TQUserDefKYT>(_ds);
-                         user->setName(stripped(rowId));
-                         user->setDescription(stripped(rowText));
-                         user->setDomainId(rowDomain);
-                         user->setPrivSetCode(rowSet);
-                         user->setGrantPrivSetCode(rowGrant);
-                         user->setDflItemACLCode(rowAcl);
-                         user->setObjServerCode(rowRm);
-                         user->setCollCode(rowColl);
-                         if (!rows.isNull(9)) {
-                             char date[32] = {};
-                             char format[] = "%4.4d-%2.2d-%2.2d";
-                             expiry.getDateString(date, format);
-                             const TQString dateText = stripped(date);
-                             if (dateText.length() > 0) user->setPwdExpire(pswdExpireDurationTime(dateText));
-                         }
-                         // The value the server keeps is never handed out:
-                         // the definition only records that there is one.
-                         user->_setServerHoldsPassword(stripped(stored).length() > 0 ? 1 : 0);
-                         if (_captureStored != 0) _stored.assign(stored, strnlen(stored, sizeof stored));
-                         os::wipe(stored, sizeof stored);
-                         if (!rows.isNull(11)) user->setUserDN(stripped(rowDN));
-                         users.push_back(user.release());
-                     }
-                 },
+                 [&](PSpCallKYT& call) { _readUserRows(*call.rows, request, users, ids.get()); },
                  dropMade);
         if (request >= 1 && request <= 3) {
             for (auto* user : users) {

@@ -5,12 +5,16 @@
 // "PUserMgmtKYT"; the user management, the access-control implementation
 // and the datastore's workflow query make their own.
 #include <string>
+#include <vector>
 
 #include "TQAny.h"
 #include "TQString.h"
 #include "tqExtension.h"
 #include "vloexport.h"
 
+namespace KYT {
+class ResultSet;
+}  // namespace KYT
 class PAdminDomainsMgmtImpKYT;
 class PConnectHandleKYT;
 class PLogManagerKYT;
@@ -22,6 +26,7 @@ class TQDatastoreAdminKYT;
 class TQDatastoreKYT;
 class TQHandle;
 class TQRMConfigurationMgmtKYT;
+class TQSequentialCollection;
 class TQUserDefKYT;
 class TQUserGroupDefKYT;
 class tqCollection;
@@ -127,6 +132,11 @@ public:
 private:
     PUserMgmtImpKYT(const PUserMgmtImpKYT&) = delete;
     PUserMgmtImpKYT& operator=(const PUserMgmtImpKYT&) = delete;
+    // A step of validateDomains.
+    void _settleStorage(TQUserDefKYT* user, long& rmCode, long& collCode);
+    // A step of listRetrieveUsers.
+    void _readUserRows(KYT::ResultSet& rows, short request, std::vector<TQUserDefKYT*>& users,
+                       TQSequentialCollection* ids);
 
     // What the session owns, taken from the datastore at each call.
     PConnectHandleKYT* _session();

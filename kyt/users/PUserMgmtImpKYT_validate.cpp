@@ -176,6 +176,33 @@ TQString PUserMgmtImpKYT::getPrivSetDomain(TQString privSetName) {
     return TQString(super ? "SuperDomain" : "DefaultDomain");
 }
 
+// The user's resource manager and collection, each by its name or else by
+// its code (1 when none is given).
+void PUserMgmtImpKYT::_settleStorage(TQUserDefKYT* user, long& rmCode, long& collCode) {
+    TQString rmName = user->getObjServerName();
+    rmCode = user->getObjServerCode();
+    if (rmName.length() == 0) {
+        if (rmCode < 1) rmCode = 1;
+        rmName = retrieveRMName(static_cast<short>(rmCode));
+    } else {
+        rmCode = retrieveRMCode(rmName);
+    }
+    user->setObjServerCode(static_cast<short>(rmCode));
+    user->setObjServerName(rmName);
+    TQString collName = user->getCollName();
+    collCode = user->getCollCode();
+    if (collName.length() == 0) {
+        if (collCode < 1) collCode = 1;
+        collName = retrieveCollName(static_cast<short>(collCode), static_cast<short>(rmCode));
+    } else {
+        std::unique_ptr<TQSMSCollectionDefKYT> found(
+            rmCode >= 1 ? _rmConfig()->retrieveSMSCollection(collName, static_cast<short>(rmCode)) : nullptr);
+        collCode = found ? found->getSMSCollectionCode() : 0;
+    }
+    user->setCollCode(static_cast<short>(collCode));
+    user->setCollName(collName);
+}
+
 void PUserMgmtImpKYT::validateDomains(TQUserDefKYT* user) {
     const char* const method = "PUserMgmtImpKYT::validateDomains";
     const int domainsOn = _ds->adminDomainEnabled();
@@ -244,28 +271,8 @@ void PUserMgmtImpKYT::validateDomains(TQUserDefKYT* user) {
     user->setDflItemACLName(aclName);
     user->setDflItemACLCode(aclCode);
 
-    TQString rmName = user->getObjServerName();
-    long rmCode = user->getObjServerCode();
-    if (rmName.length() == 0) {
-        if (rmCode < 1) rmCode = 1;
-        rmName = retrieveRMName(static_cast<short>(rmCode));
-    } else {
-        rmCode = retrieveRMCode(rmName);
-    }
-    user->setObjServerCode(static_cast<short>(rmCode));
-    user->setObjServerName(rmName);
-    TQString collName = user->getCollName();
-    long collCode = user->getCollCode();
-    if (collName.length() == 0) {
-        if (collCode < 1) collCode = 1;
-        collName = retrieveCollName(static_cast<short>(collCode), static_cast<short>(rmCode));
-    } else {
-        std::unique_ptr<TQSMSCollectionDefKYT> found(
-            rmCode >= 1 ? _rmConfig()->retrieveSMSCollection(collName, static_cast<short>(rmCode)) : nullptr);
-        collCode = found ? found->getSMSCollectionCode() : 0;
-    }
-    user->setCollCode(static_cast<short>(collCode));
-    user->setCollName(collName);
+    long rmCode = 0, collCode = 0;
+    _settleStorage(user, rmCode, collCode);
     if (collCode == -1 || rmCode == -1 || aclCode == -1 || setCode == -1) refuseUser(582, true, user, method);
 
     auto refuseDomain = [&](const char* text) {
